@@ -1,0 +1,32 @@
+# Every outside library as an imported target; all come from Debian packages.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(TCL REQUIRED)
+find_package(X11 REQUIRED)
+
+add_library(dep_tcltk INTERFACE)
+target_include_directories(dep_tcltk SYSTEM INTERFACE ${TCL_INCLUDE_PATH} ${TK_INCLUDE_PATH})
+target_link_libraries(dep_tcltk INTERFACE ${TK_LIBRARY} ${TCL_LIBRARY} X11::X11)
+
+pkg_check_modules(VLC REQUIRED IMPORTED_TARGET libvlc)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2 fontconfig)
+pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext xrandr xscrnsaver)
+pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+
+# cpp-httplib is header-only here; its TLS server needs OpenSSL.
+find_path(HTTPLIB_INCLUDE httplib.h REQUIRED)
+add_library(dep_httplib INTERFACE)
+target_include_directories(dep_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE})
+target_compile_definitions(dep_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT)
+target_link_libraries(dep_httplib INTERFACE PkgConfig::OPENSSL PkgConfig::ZLIB Threads::Threads)

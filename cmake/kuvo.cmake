@@ -1,0 +1,36 @@
+# kuvo_biblioteca(<folder> DEPS <targets...>): one static library per folder of src/, from
+# every .cpp in it. Headers are included as "folder/file.h" from src/.
+function(kuvo_biblioteca nombre)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVADAS" ${ARGN})
+  file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(fuentes)
+    add_library(kuvo_${nombre} STATIC ${fuentes})
+    target_include_directories(kuvo_${nombre} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(kuvo_${nombre} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVADAS})
+  else()
+    add_library(kuvo_${nombre} INTERFACE)
+    target_include_directories(kuvo_${nombre} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(kuvo_${nombre} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kuvo_pruebas(<folder> DEPS <targets...> [GUI]): one GoogleTest program per folder of tests/.
+# GUI tests need an X display; the test command runs them under Xvfb.
+function(kuvo_pruebas nombre)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${nombre}/*.cpp)
+  if(NOT fuentes)
+    return()
+  endif()
+  add_executable(pruebas_${nombre} ${fuentes})
+  target_link_libraries(pruebas_${nombre} PRIVATE ${ARG_DEPS} kuvo_pruebas_comun GTest::gtest GTest::gmock GTest::gtest_main)
+  set(etiquetas ${nombre})
+  if(ARG_GUI)
+    list(APPEND etiquetas gui)
+  endif()
+  gtest_discover_tests(pruebas_${nombre}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${etiquetas}" TIMEOUT 300
+               ENVIRONMENT "KUVO_DATOS_PRUEBA=${PROJECT_SOURCE_DIR}/tests/data;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

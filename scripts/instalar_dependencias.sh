@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need. Idempotent.
+set -euo pipefail
+
+PAQUETES=(
+  build-essential cmake ninja-build ccache pkg-config
+  tcl-dev tk-dev
+  libvlc-dev vlc-plugin-base vlc-plugin-video-output
+  libcurl4-openssl-dev libssl-dev zlib1g-dev
+  nlohmann-json3-dev libsimdjson-dev
+  libpcre2-dev libicu-dev libpugixml-dev
+  libvips-dev libcairo2-dev libfreetype-dev libfontconfig-dev
+  libboost-dev libcpp-httplib-dev
+  libx11-dev libxext-dev libxrandr-dev libxss-dev
+  libcanberra-dev libsecret-1-dev
+  fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-bebas-neue
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils ffmpeg openssl ca-certificates
+)
+
+faltan=()
+for p in "${PAQUETES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+[ ${#faltan[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${faltan[@]}"

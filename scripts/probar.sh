@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer)
+# and runs every test; the ones that need a display run under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/instalar_dependencias.sh
+cmake -S . -B build-pruebas -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=ON >/dev/null
+cmake --build build-pruebas
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$(nproc)" "$@"

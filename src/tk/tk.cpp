@@ -1,0 +1,588 @@
+#include "tk/tk.h"
+
+#include <tcl.h>
+#include <tk.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tk {
+namespace {
+
+Tcl_Interp* interp_ = nullptr;
+std::thread::id hilo_ui_;
+ManejadorError manejador_error_;
+std::uint64_t siguiente_id_ = 0;
+
+// Photos released by another thread wait here for the UI thread.
+std::mutex pendientes_mtx_;
+std::vector<std::string> fotos_pendientes_;
+std::atomic<bool> hay_pendientes_{false};
+
+void reportar(const std::string& mensaje) {
+  if (manejador_error_) {
+    try {
+      manejador_error_(mensaje);
+      return;
+    } catch (...) {
+    }
+  }
+  std::fprintf(stderr, "kuvotv: error en una llamada de la interfaz: %s\n", mensaje.c_str());
+}
+
+void exigir_hilo_ui() {
+  if (!interp_) throw Error("tk: el intérprete no está iniciado");
+  if (std::this_thread::get_id() != hilo_ui_) {
+    std::fprintf(stderr, "kuvotv: llamada a Tk fuera del hilo de la interfaz\n");
+    std::abort();
+  }
+}
+
+void borrar_fotos_pendientes() {
+  if (!hay_pendientes_.exchange(false)) return;
+  std::vector<std::string> nombres;
+  {
+    std::lock_guard lock(pendientes_mtx_);
+    nombres.swap(fotos_pendientes_);
+  }
+  for (const auto& n : nombres) {
+    Tcl_Obj* v[3] = {Tcl_NewStringObj("image", -1), Tcl_NewStringObj("delete", -1),
+                     Tcl_NewStringObj(n.c_str(), static_cast<int>(n.size()))};
+    for (auto* o : v) Tcl_IncrRefCount(o);
+    Tcl_EvalObjv(interp_, 3, v, TCL_EVAL_GLOBAL);
+    for (auto* o : v) Tcl_DecrRefCount(o);
+  }
+}
+
+// Tcl stores characters beyond the BMP as surrogate pairs and NUL as C0 80; give back UTF-8.
+std::string utf8_de_tcl(const char* s, int n) {
+  std::string r;
+  r.reserve(static_cast<size_t>(n));
+  const auto* u = reinterpret_cast<const unsigned char*>(s);
+  for (int i = 0; i < n;) {
+    if (u[i] == 0xC0 && i + 1 < n && u[i + 1] == 0x80) {
+      r.push_back('\0');
+      i += 2;
+      continue;
+    }
+    if (u[i] == 0xED && i + 5 < n && (u[i + 1] & 0xF0) == 0xA0 && u[i + 3] == 0xED &&
+        (u[i + 4] & 0xF0) == 0xB0) {
+      unsigned alto = 0xD000u | ((u[i + 1] & 0x3Fu) << 6) | (u[i + 2] & 0x3Fu);
+      unsigned bajo = 0xD000u | ((u[i + 4] & 0x3Fu) << 6) | (u[i + 5] & 0x3Fu);
+      unsigned cp = 0x10000u + ((alto - 0xD800u) << 10) + (bajo - 0xDC00u);
+      r.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      r.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      r.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      i += 6;
+      continue;
+    }
+    r.push_back(s[i]);
+    ++i;
+  }
+  return r;
+}
+
+// Runs the command named in objv[1] with the rest as arguments, or nothing when its owner
+// has gone. Every script we hand to Tk starts with this, so a late event is inert.
+int si_existe(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  if (objc < 2) return TCL_OK;
+  if (!Tcl_GetCommandFromObj(interp, objv[1])) return TCL_OK;
+  return Tcl_EvalObjv(interp, objc - 1, objv + 1, TCL_EVAL_GLOBAL);
+}
+
+int numero(Tcl_Obj* o) {
+  const char* s = Tcl_GetString(o);
+  return static_cast<int>(std::strtol(s, nullptr, 10));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Obj
+
+Obj::Obj() : o_(Tcl_NewObj()) { Tcl_IncrRefCount(o_); }
+Obj::Obj(const char* s) : o_(Tcl_NewStringObj(s, -1)) { Tcl_IncrRefCount(o_); }
+Obj::Obj(std::string_view s) : o_(Tcl_NewStringObj(s.data(), static_cast<int>(s.size()))) {
+  Tcl_IncrRefCount(o_);
+}
+Obj::Obj(const std::string& s) : Obj(std::string_view(s)) {}
+Obj::Obj(int v) : o_(Tcl_NewIntObj(v)) { Tcl_IncrRefCount(o_); }
+Obj::Obj(long v) : o_(Tcl_NewLongObj(v)) { Tcl_IncrRefCount(o_); }
+Obj::Obj(long long v) : o_(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(v))) { Tcl_IncrRefCount(o_); }
+Obj::Obj(double v) : o_(Tcl_NewDoubleObj(v)) { Tcl_IncrRefCount(o_); }
+Obj::Obj(const Obj& o) : o_(o.o_) { Tcl_IncrRefCount(o_); }
+Obj::Obj(Obj&& o) noexcept : o_(o.o_) { o.o_ = nullptr; }
+Obj& Obj::operator=(const Obj& o) {
+  if (this != &o) {
+    Tcl_IncrRefCount(o.o_);
+    if (o_) Tcl_DecrRefCount(o_);
+    o_ = o.o_;
+  }
+  return *this;
+}
+Obj& Obj::operator=(Obj&& o) noexcept {
+  if (this != &o) {
+    if (o_) Tcl_DecrRefCount(o_);
+    o_ = o.o_;
+    o.o_ = nullptr;
+  }
+  return *this;
+}
+Obj::~Obj() {
+  if (o_) Tcl_DecrRefCount(o_);
+}
+
+Obj Obj::lista(const std::vector<Obj>& elementos) {
+  std::vector<Tcl_Obj*> v;
+  v.reserve(elementos.size());
+  for (const auto& e : elementos) v.push_back(e.o_);
+  return Obj::de(Tcl_NewListObj(static_cast<int>(v.size()), v.data()));
+}
+
+Obj Obj::de(Tcl_Obj* o) {
+  Obj r;
+  Tcl_IncrRefCount(o);
+  Tcl_DecrRefCount(r.o_);
+  r.o_ = o;
+  return r;
+}
+
+std::string Obj::str() const {
+  int n = 0;
+  const char* s = Tcl_GetStringFromObj(o_, &n);
+  if (!std::memchr(s, 0xED, static_cast<size_t>(n)) && !std::memchr(s, 0xC0, static_cast<size_t>(n)))
+    return std::string(s, static_cast<size_t>(n));
+  return utf8_de_tcl(s, n);
+}
+
+int Obj::entero() const {
+  int v = 0;
+  if (Tcl_GetIntFromObj(nullptr, o_, &v) != TCL_OK) throw Error("no es un entero: " + str());
+  return v;
+}
+
+double Obj::real() const {
+  double v = 0;
+  if (Tcl_GetDoubleFromObj(nullptr, o_, &v) != TCL_OK) throw Error("no es un número: " + str());
+  return v;
+}
+
+bool Obj::booleano() const {
+  int v = 0;
+  if (Tcl_GetBooleanFromObj(nullptr, o_, &v) != TCL_OK) throw Error("no es un booleano: " + str());
+  return v != 0;
+}
+
+std::vector<Obj> Obj::elementos() const {
+  int n = 0;
+  Tcl_Obj** v = nullptr;
+  if (Tcl_ListObjGetElements(nullptr, o_, &n, &v) != TCL_OK) throw Error("no es una lista: " + str());
+  std::vector<Obj> r;
+  r.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) r.push_back(Obj::de(v[i]));
+  return r;
+}
+
+// ---------------------------------------------------------------- interpreter
+
+void preparar_x() { XInitThreads(); }
+
+void iniciar(std::string_view clase) {
+  if (interp_) return;
+  hilo_ui_ = std::this_thread::get_id();
+  Tcl_FindExecutable(nullptr);
+  interp_ = Tcl_CreateInterp();
+  if (Tcl_Init(interp_) != TCL_OK) {
+    std::string m = Tcl_GetStringResult(interp_);
+    interp_ = nullptr;
+    throw Error("Tcl no pudo iniciar: " + m);
+  }
+  // The root's name gives its X11 class (WM_CLASS).
+  Obj argv = Obj::lista({"-name", Obj(clase)});
+  Tcl_SetVar2Ex(interp_, "argv", nullptr, argv.crudo(), TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(interp_, "argc", nullptr, Tcl_NewIntObj(2), TCL_GLOBAL_ONLY);
+  if (Tk_Init(interp_) != TCL_OK) {
+    std::string m = Tcl_GetStringResult(interp_);
+    Tcl_DeleteInterp(interp_);
+    interp_ = nullptr;
+    throw Error("Tk no pudo iniciar: " + m);
+  }
+  Tcl_CreateNamespace(interp_, "::kuvo", nullptr, nullptr);
+  Tcl_CreateObjCommand(interp_, "::kuvo::si", si_existe, nullptr, nullptr);
+}
+
+bool iniciado() { return interp_ != nullptr; }
+bool en_hilo_ui() { return interp_ && std::this_thread::get_id() == hilo_ui_; }
+Tcl_Interp* interp() { return interp_; }
+
+Obj llamar(std::initializer_list<Obj> argumentos) {
+  return llamar(std::vector<Obj>(argumentos));
+}
+
+Obj llamar(const std::vector<Obj>& argumentos) {
+  exigir_hilo_ui();
+  borrar_fotos_pendientes();
+  std::vector<Tcl_Obj*> v;
+  v.reserve(argumentos.size());
+  for (const auto& a : argumentos) v.push_back(a.crudo());
+  int rc = Tcl_EvalObjv(interp_, static_cast<int>(v.size()), v.data(), TCL_EVAL_GLOBAL);
+  Obj r = Obj::de(Tcl_GetObjResult(interp_));
+  Tcl_ResetResult(interp_);
+  if (rc != TCL_OK && rc != TCL_RETURN) throw Error(r.str());
+  return r;
+}
+
+void bucle() {
+  exigir_hilo_ui();
+  Tk_MainLoop();
+}
+
+void actualizar(bool solo_tareas_ociosas) {
+  if (solo_tareas_ociosas)
+    llamar({"update", "idletasks"});
+  else
+    llamar({"update"});
+}
+
+bool existe(std::string_view ventana) {
+  return llamar({"winfo", "exists", Obj(ventana)}).booleano();
+}
+
+void al_error(ManejadorError manejador) { manejador_error_ = std::move(manejador); }
+
+// ---------------------------------------------------------------- timers
+
+struct Temporizador::Estado {
+  Dueno::Impl* dueno = nullptr;
+  std::function<void()> f;
+  Tcl_TimerToken token = nullptr;
+  bool ocioso = false;
+  bool pendiente = false;
+};
+
+struct Dueno::Impl {
+  struct Llamada : std::enable_shared_from_this<Llamada> {
+    std::function<void()> simple;
+    std::function<Obj(const std::vector<Obj>&)> con_args;
+    std::function<void(const Evento&)> evento;
+    int rueda = 0;  // fixed delta for Button-4/5
+    Tcl_Command token = nullptr;
+    std::string nombre;
+  };
+  struct Enlace {
+    std::string lienzo;  // empty for bind
+    Obj etiqueta;
+    std::string destino, secuencia, script;
+  };
+
+  std::unordered_map<Llamada*, std::shared_ptr<Llamada>> llamadas;
+  std::unordered_map<Temporizador::Estado*, std::shared_ptr<Temporizador::Estado>> temporizadores;
+  std::vector<Enlace> enlaces;
+
+  static int trampolin(ClientData cd, Tcl_Interp* ip, int objc, Tcl_Obj* const objv[]) {
+    auto* l = static_cast<Llamada*>(cd);
+    auto guardia = l->shared_from_this();  // the owner may go while the callback runs
+    try {
+      if (l->simple) {
+        l->simple();
+      } else if (l->con_args) {
+        std::vector<Obj> args;
+        args.reserve(static_cast<size_t>(objc));
+        for (int i = 1; i < objc; ++i) args.push_back(Obj::de(objv[i]));
+        Obj r = l->con_args(args);
+        Tcl_SetObjResult(ip, r.crudo());
+      } else if (l->evento) {
+        Evento e;
+        if (objc >= 11) {
+          e.x = numero(objv[1]);
+          e.y = numero(objv[2]);
+          e.X = numero(objv[3]);
+          e.Y = numero(objv[4]);
+          e.W = Obj::de(objv[5]).str();
+          e.delta = l->rueda ? l->rueda : numero(objv[6]);
+          e.K = Obj::de(objv[7]).str();
+          e.w = numero(objv[8]);
+          e.h = numero(objv[9]);
+          e.estado = static_cast<unsigned>(std::strtoul(Tcl_GetString(objv[10]), nullptr, 10));
+        }
+        l->evento(e);
+        if (e.cortar) return TCL_BREAK;
+      }
+    } catch (const std::exception& ex) {
+      reportar(ex.what());
+    } catch (...) {
+      reportar("excepción desconocida");
+    }
+    return TCL_OK;
+  }
+
+  Llamada& nueva() {
+    auto l = std::make_shared<Llamada>();
+    l->nombre = "::kuvo::c" + std::to_string(++siguiente_id_);
+    l->token = Tcl_CreateObjCommand(interp_, l->nombre.c_str(), trampolin, l.get(), nullptr);
+    Llamada& ref = *l;
+    llamadas.emplace(l.get(), std::move(l));
+    return ref;
+  }
+
+  Obj script_de(const Llamada& l) { return Obj::lista({"::kuvo::si", Obj(l.nombre)}); }
+
+  static void disparar(ClientData cd) {
+    auto* e = static_cast<Temporizador::Estado*>(cd);
+    std::shared_ptr<Temporizador::Estado> guardia;
+    if (e->dueno) {
+      auto it = e->dueno->temporizadores.find(e);
+      if (it != e->dueno->temporizadores.end()) {
+        guardia = std::move(it->second);
+        e->dueno->temporizadores.erase(it);
+      }
+    }
+    if (!guardia) return;
+    e->pendiente = false;
+    e->dueno = nullptr;
+    auto f = std::move(e->f);
+    try {
+      f();
+    } catch (const std::exception& ex) {
+      reportar(ex.what());
+    } catch (...) {
+      reportar("excepción desconocida");
+    }
+  }
+
+  Temporizador programar(int ms, bool ocioso, std::function<void()> f) {
+    exigir_hilo_ui();
+    auto e = std::make_shared<Temporizador::Estado>();
+    e->dueno = this;
+    e->f = std::move(f);
+    e->ocioso = ocioso;
+    e->pendiente = true;
+    if (ocioso)
+      Tcl_DoWhenIdle(disparar, e.get());
+    else
+      e->token = Tcl_CreateTimerHandler(ms < 0 ? 0 : ms, disparar, e.get());
+    temporizadores.emplace(e.get(), e);
+    Temporizador t;
+    t.e_ = std::move(e);
+    return t;
+  }
+
+  static void quitar_timer(Temporizador::Estado& e) {
+    if (!e.pendiente) return;
+    if (e.ocioso)
+      Tcl_CancelIdleCall(disparar, &e);
+    else
+      Tcl_DeleteTimerHandler(e.token);
+    e.pendiente = false;
+    e.dueno = nullptr;
+    e.f = nullptr;
+  }
+
+  void enlazar(std::string_view lienzo, const Obj& etiqueta, std::string_view destino,
+               std::string_view secuencia, std::function<void(const Evento&)> f, int rueda,
+               bool agregar) {
+    exigir_hilo_ui();
+    Llamada& l = nueva();
+    l.evento = std::move(f);
+    l.rueda = rueda;
+    std::string script = "::kuvo::si " + l.nombre + " %x %y %X %Y %W %D %K %w %h %s";
+    Obj texto(agregar ? "+" + script : script);
+    if (lienzo.empty())
+      llamar({"bind", Obj(destino), Obj(secuencia), texto});
+    else
+      llamar({Obj(lienzo), "bind", etiqueta, Obj(secuencia), texto});
+    enlaces.push_back({std::string(lienzo), etiqueta, std::string(destino), std::string(secuencia),
+                       std::move(script)});
+  }
+
+  // Takes our line out of a binding that may hold others' lines too.
+  void desenlazar(const Enlace& e) {
+    try {
+      const std::string& ventana = e.lienzo.empty() ? e.destino : e.lienzo;
+      if (!ventana.empty() && ventana[0] == '.' && !existe(ventana)) return;
+      Obj actual = e.lienzo.empty() ? llamar({"bind", Obj(e.destino), Obj(e.secuencia)})
+                                     : llamar({Obj(e.lienzo), "bind", e.etiqueta, Obj(e.secuencia)});
+      std::string s = actual.str();
+      auto pos = s.find(e.script);
+      if (pos == std::string::npos) return;
+      size_t fin = pos + e.script.size();
+      if (fin < s.size() && s[fin] == '\n') ++fin;
+      else if (pos > 0 && s[pos - 1] == '\n') --pos;
+      s.erase(pos, fin - pos);
+      if (e.lienzo.empty())
+        llamar({"bind", Obj(e.destino), Obj(e.secuencia), Obj(s)});
+      else
+        llamar({Obj(e.lienzo), "bind", e.etiqueta, Obj(e.secuencia), Obj(s)});
+    } catch (const Error&) {
+    }
+  }
+
+  void soltar() {
+    if (!interp_) return;
+    for (auto& [p, e] : temporizadores) quitar_timer(*e);
+    temporizadores.clear();
+    for (const auto& e : enlaces) desenlazar(e);
+    enlaces.clear();
+    for (auto& [p, l] : llamadas) Tcl_DeleteCommandFromToken(interp_, l->token);
+    llamadas.clear();
+  }
+};
+
+void Temporizador::cancelar() {
+  if (!e_ || !e_->pendiente) return;
+  Dueno::Impl* d = e_->dueno;
+  auto guardia = e_;
+  Dueno::Impl::quitar_timer(*e_);
+  if (d) d->temporizadores.erase(e_.get());
+}
+
+bool Temporizador::pendiente() const { return e_ && e_->pendiente; }
+
+// ---------------------------------------------------------------- Dueno
+
+Dueno::Dueno() : p_(std::make_unique<Impl>()) {}
+Dueno::~Dueno() { soltar(); }
+
+void Dueno::soltar() { p_->soltar(); }
+
+Obj Dueno::script(std::function<void()> f) {
+  exigir_hilo_ui();
+  auto& l = p_->nueva();
+  l.simple = std::move(f);
+  return p_->script_de(l);
+}
+
+Obj Dueno::script_args(std::function<Obj(const std::vector<Obj>&)> f) {
+  exigir_hilo_ui();
+  auto& l = p_->nueva();
+  l.con_args = std::move(f);
+  return p_->script_de(l);
+}
+
+Temporizador Dueno::despues(int ms, std::function<void()> f) {
+  return p_->programar(ms, false, std::move(f));
+}
+
+Temporizador Dueno::en_reposo(std::function<void()> f) {
+  return p_->programar(0, true, std::move(f));
+}
+
+void Dueno::enlazar(std::string_view destino, std::string_view secuencia,
+                    std::function<void(const Evento&)> f, bool agregar) {
+  p_->enlazar({}, Obj(), destino, secuencia, std::move(f), 0, agregar);
+}
+
+void Dueno::enlazar_lienzo(std::string_view lienzo, const Obj& etiqueta, std::string_view secuencia,
+                           std::function<void(const Evento&)> f) {
+  p_->enlazar(lienzo, etiqueta, {}, secuencia, std::move(f), 0, true);
+}
+
+void Dueno::enlazar_rueda(std::string_view destino, std::function<void(const Evento&)> f) {
+  p_->enlazar({}, Obj(), destino, "<MouseWheel>", f, 0, true);
+  p_->enlazar({}, Obj(), destino, "<Button-4>", f, 120, true);
+  p_->enlazar({}, Obj(), destino, "<Button-5>", std::move(f), -120, true);
+}
+
+// ---------------------------------------------------------------- photos
+
+namespace {
+void poner_bloque(const std::string& nombre, int ancho, int alto, const std::uint8_t* rgba,
+                  int paso_bytes) {
+  Tk_PhotoHandle h = Tk_FindPhoto(interp_, nombre.c_str());
+  if (!h) throw Error("no existe la imagen " + nombre);
+  if (Tk_PhotoSetSize(interp_, h, ancho, alto) != TCL_OK) throw Error("sin memoria para la imagen");
+  Tk_PhotoImageBlock b{};
+  b.pixelPtr = const_cast<unsigned char*>(rgba);
+  b.width = ancho;
+  b.height = alto;
+  b.pitch = paso_bytes > 0 ? paso_bytes : ancho * 4;
+  b.pixelSize = 4;
+  b.offset[0] = 0;
+  b.offset[1] = 1;
+  b.offset[2] = 2;
+  b.offset[3] = 3;
+  if (ancho > 0 && alto > 0 &&
+      Tk_PhotoPutBlock(interp_, h, &b, 0, 0, ancho, alto, TK_PHOTO_COMPOSITE_SET) != TCL_OK)
+    throw Error("sin memoria para la imagen");
+}
+}  // namespace
+
+Foto::Foto(std::string nombre, int ancho, int alto)
+    : nombre_(std::move(nombre)), ancho_(ancho), alto_(alto) {}
+
+std::shared_ptr<Foto> Foto::desde_rgba(int ancho, int alto, const std::uint8_t* rgba, int paso_bytes) {
+  exigir_hilo_ui();
+  std::string nombre = "::kuvo::img" + std::to_string(++siguiente_id_);
+  llamar({"image", "create", "photo", Obj(nombre)});
+  std::shared_ptr<Foto> f(new Foto(nombre, ancho, alto));
+  poner_bloque(nombre, ancho, alto, rgba, paso_bytes);
+  return f;
+}
+
+void Foto::poner(int ancho, int alto, const std::uint8_t* rgba, int paso_bytes) {
+  exigir_hilo_ui();
+  poner_bloque(nombre_, ancho, alto, rgba, paso_bytes);
+  ancho_ = ancho;
+  alto_ = alto;
+}
+
+std::vector<std::uint8_t> Foto::leer_rgba() const {
+  exigir_hilo_ui();
+  Tk_PhotoHandle h = Tk_FindPhoto(interp_, nombre_.c_str());
+  if (!h) throw Error("no existe la imagen " + nombre_);
+  Tk_PhotoImageBlock b{};
+  Tk_PhotoGetImage(h, &b);
+  std::vector<std::uint8_t> r(static_cast<size_t>(b.width) * static_cast<size_t>(b.height) * 4);
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      const unsigned char* p = b.pixelPtr + y * b.pitch + x * b.pixelSize;
+      std::uint8_t* d = &r[(static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)) * 4];
+      for (int c = 0; c < 4; ++c) d[c] = b.offset[c] >= 0 ? p[b.offset[c]] : 255;
+    }
+  }
+  return r;
+}
+
+Foto::~Foto() {
+  if (!interp_) return;
+  if (std::this_thread::get_id() == hilo_ui_) {
+    try {
+      llamar({"image", "delete", Obj(nombre_)});
+    } catch (const Error&) {
+    }
+    return;
+  }
+  std::lock_guard lock(pendientes_mtx_);
+  fotos_pendientes_.push_back(nombre_);
+  hay_pendientes_ = true;
+}
+
+// ---------------------------------------------------------------- fonts
+
+void fuente_crear(std::string_view nombre, std::string_view familia, int tam, bool negrita, bool cursiva) {
+  std::vector<Obj> opciones = {"-family", Obj(familia), "-size", Obj(tam), "-weight",
+                               negrita ? "bold" : "normal", "-slant", cursiva ? "italic" : "roman"};
+  bool ya = false;
+  for (const auto& n : llamar({"font", "names"}).elementos())
+    if (n.str() == nombre) ya = true;
+  std::vector<Obj> args = {"font", ya ? "configure" : "create", Obj(nombre)};
+  args.insert(args.end(), opciones.begin(), opciones.end());
+  llamar(args);
+}
+
+int medir(const Obj& fuente, std::string_view texto) {
+  return llamar({"font", "measure", fuente, Obj(texto)}).entero();
+}
+
+int alto_linea(const Obj& fuente) {
+  return llamar({"font", "metrics", fuente, "-linespace"}).entero();
+}
+
+}  // namespace tk

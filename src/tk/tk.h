@@ -1,0 +1,168 @@
+// The C++ face of Tcl/Tk. Only the first thread touches the interpreter. Every call passes
+// its arguments as separate Tcl objects, so text that comes from outside (a channel name, a
+// film title) is always data and never script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Tcl_Obj;
+struct Tcl_Interp;
+
+namespace tk {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A reference-counted Tcl value.
+class Obj {
+ public:
+  Obj();
+  Obj(const char* s);
+  Obj(std::string_view s);
+  Obj(const std::string& s);
+  Obj(int v);
+  Obj(long v);
+  Obj(long long v);
+  Obj(double v);
+  Obj(const Obj& o);
+  Obj(Obj&& o) noexcept;
+  Obj& operator=(const Obj& o);
+  Obj& operator=(Obj&& o) noexcept;
+  ~Obj();
+
+  static Obj lista(const std::vector<Obj>& elementos);
+  static Obj logico(bool v) { return Obj(v ? 1 : 0); }
+  // Takes a new reference to an object the caller got from Tcl.
+  static Obj de(Tcl_Obj* o);
+
+  // Text as real UTF-8 (Tcl keeps characters beyond the BMP as surrogate pairs).
+  std::string str() const;
+  int entero() const;  // throws Error when the value is not an integer
+  double real() const;
+  bool booleano() const;
+  std::vector<Obj> elementos() const;
+  Tcl_Obj* crudo() const { return o_; }
+
+ private:
+  Tcl_Obj* o_;
+};
+
+// XInitThreads(): first thing in main, before any other thread or X call (libVLC draws
+// from its own threads).
+void preparar_x();
+
+// Creates the interpreter and loads Tk on the calling thread, which becomes the UI thread.
+void iniciar(std::string_view clase = "KuvoTV");
+bool iniciado();
+bool en_hilo_ui();
+Tcl_Interp* interp();
+
+// Runs one Tcl command; throws Error with Tcl's message when it fails.
+Obj llamar(std::initializer_list<Obj> argumentos);
+Obj llamar(const std::vector<Obj>& argumentos);
+
+void bucle();                          // the Tk event loop, until the last window goes
+void actualizar(bool solo_tareas_ociosas = false);
+bool existe(std::string_view ventana);  // winfo exists
+
+// Receives what a callback threw: the callback is ended, the program goes on.
+using ManejadorError = std::function<void(const std::string& mensaje)>;
+void al_error(ManejadorError manejador);
+
+// The fields of a bound event. Fields Tk does not fill for this kind of event stay 0 or empty.
+struct Evento {
+  int x = 0, y = 0;    // %x %y
+  int X = 0, Y = 0;    // %X %Y (screen)
+  std::string W;       // %W
+  int delta = 0;       // %D, or ±120 for X11's Button-4/5
+  std::string K;       // %K
+  int w = 0, h = 0;    // %w %h
+  unsigned estado = 0; // %s
+  mutable bool cortar = false;  // set by a handler to stop later bindings ("break")
+};
+
+// Handle of a pending `after` or `after idle`. Cancelling a fired or dead one is harmless.
+class Temporizador {
+ public:
+  Temporizador() = default;
+  void cancelar();
+  bool pendiente() const;
+
+ private:
+  friend class Dueno;
+  struct Estado;
+  std::shared_ptr<Estado> e_;
+};
+
+// Owner of callbacks. Every command, timer and binding made through a Dueno is taken away
+// when it goes: a late event or timer then does nothing.
+class Dueno {
+ public:
+  Dueno();
+  ~Dueno();
+  Dueno(const Dueno&) = delete;
+  Dueno& operator=(const Dueno&) = delete;
+
+  // A script for options such as -command: runs f when Tcl calls it.
+  Obj script(std::function<void()> f);
+  // A script whose call passes its words on, as for -yscrollcommand or -validatecommand.
+  Obj script_args(std::function<Obj(const std::vector<Obj>&)> f);
+
+  Temporizador despues(int ms, std::function<void()> f);
+  Temporizador en_reposo(std::function<void()> f);
+
+  // bind destino secuencia. With agregar, other bindings of the same sequence stay.
+  void enlazar(std::string_view destino, std::string_view secuencia,
+               std::function<void(const Evento&)> f, bool agregar = true);
+  // Canvas item or tag binding.
+  void enlazar_lienzo(std::string_view lienzo, const Obj& etiqueta, std::string_view secuencia,
+                      std::function<void(const Evento&)> f);
+  // The wheel: <MouseWheel> and X11's <Button-4>/<Button-5>, all as Evento::delta.
+  void enlazar_rueda(std::string_view destino, std::function<void(const Evento&)> f);
+
+  // Drops every callback now, as the destructor does.
+  void soltar();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> p_;
+};
+
+// A Tk photo image, deleted when its last holder lets it go. UI thread only.
+class Foto {
+ public:
+  static std::shared_ptr<Foto> desde_rgba(int ancho, int alto, const std::uint8_t* rgba,
+                                          int paso_bytes = 0);
+  ~Foto();
+  Foto(const Foto&) = delete;
+  Foto& operator=(const Foto&) = delete;
+
+  const std::string& nombre() const { return nombre_; }
+  int ancho() const { return ancho_; }
+  int alto() const { return alto_; }
+  void poner(int ancho, int alto, const std::uint8_t* rgba, int paso_bytes = 0);
+  std::vector<std::uint8_t> leer_rgba() const;
+
+ private:
+  Foto(std::string nombre, int ancho, int alto);
+  std::string nombre_;
+  int ancho_, alto_;
+};
+
+// Fonts. tam > 0 is points, < 0 pixels, as in Tk.
+void fuente_crear(std::string_view nombre, std::string_view familia, int tam, bool negrita = false,
+                  bool cursiva = false);
+int medir(const Obj& fuente, std::string_view texto);
+int alto_linea(const Obj& fuente);
+
+}  // namespace tk

@@ -1,0 +1,227 @@
+#include "tk/tk.h"
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class Tk : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tk::preparar_x();
+    tk::iniciar("KuvoTV");
+  }
+  void TearDown() override {
+    for (const auto& h : tk::llamar({"winfo", "children", "."}).elementos()) tk::llamar({"destroy", h});
+  }
+};
+
+// Pumps events for a while (vwait with a timer that sets the variable).
+void bombear(int ms) {
+  tk::Dueno d;
+  d.despues(ms, [] { tk::llamar({"set", "::kuvo_bomba", "1"}); });
+  tk::llamar({"vwait", "::kuvo_bomba"});
+}
+
+TEST_F(Tk, TextoDeFueraQuedaInerte) {
+  const char* marca = "/tmp/kuvo_inyeccion";
+  std::filesystem::remove(marca);
+  const std::string malicioso = std::string("[exec touch ") + marca + "]";
+  tk::llamar({"label", ".l", "-text", malicioso});
+  tk::llamar({"pack", ".l"});
+  tk::llamar({"wm", "title", ".", malicioso});
+  tk::llamar({"canvas", ".c"});
+  tk::llamar({".c", "create", "text", 10, 10, "-text", malicioso, "-tags", malicioso});
+  bombear(50);
+  EXPECT_EQ(tk::llamar({".l", "cget", "-text"}).str(), malicioso);
+  EXPECT_FALSE(std::filesystem::exists(marca));
+}
+
+TEST_F(Tk, TextoFueraDelPlanoBasicoVuelveEnUtf8) {
+  const std::string texto = "Gol 🏀 ñandú 🔔";
+  tk::llamar({"label", ".l", "-text", texto});
+  EXPECT_EQ(tk::llamar({".l", "cget", "-text"}).str(), texto);
+  tk::llamar({"entry", ".e"});
+  tk::llamar({".e", "insert", 0, texto});
+  EXPECT_EQ(tk::llamar({".e", "get"}).str(), texto);
+}
+
+TEST_F(Tk, ErrorDeTclSeLanzaComoExcepcion) {
+  EXPECT_THROW(tk::llamar({"comando_que_no_existe"}), tk::Error);
+  EXPECT_THROW(tk::Obj("abc").entero(), tk::Error);
+}
+
+TEST_F(Tk, LlamadaDeDuenoMuertoNoCorre) {
+  int llamadas = 0;
+  tk::Obj script;
+  {
+    tk::Dueno d;
+    script = d.script([&] { ++llamadas; });
+    tk::llamar({"button", ".b", "-command", script});
+    d.enlazar(".b", "<<Prueba>>", [&](const tk::Evento&) { ++llamadas; });
+    d.despues(1, [&] { ++llamadas; });
+    d.en_reposo([&] { ++llamadas; });
+    tk::llamar({".b", "invoke"});
+    EXPECT_EQ(llamadas, 1);
+  }
+  // The button, its binding and the timers outlive the owner; none may run or raise.
+  tk::llamar({".b", "invoke"});
+  tk::llamar({"event", "generate", ".b", "<<Prueba>>"});
+  tk::llamar({"uplevel", "#0", script});
+  bombear(30);
+  EXPECT_EQ(llamadas, 1);
+  EXPECT_EQ(tk::llamar({"bind", ".b", "<<Prueba>>"}).str(), "");
+}
+
+TEST_F(Tk, DuenoQueMuereDentroDeSuPropiaLlamada) {
+  auto d = std::make_unique<tk::Dueno>();
+  int n = 0;
+  tk::llamar({"button", ".b", "-command", d->script([&] {
+                 d.reset();
+                 ++n;
+               })});
+  tk::llamar({".b", "invoke"});
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(d, nullptr);
+}
+
+TEST_F(Tk, TemporizadoresYCancelacion) {
+  tk::Dueno d;
+  std::vector<int> orden;
+  auto t1 = d.despues(20, [&] { orden.push_back(1); });
+  auto t2 = d.despues(5, [&] { orden.push_back(2); });
+  auto t3 = d.en_reposo([&] { orden.push_back(3); });
+  auto t4 = d.despues(10, [&] { orden.push_back(4); });
+  t4.cancelar();
+  EXPECT_FALSE(t4.pendiente());
+  EXPECT_TRUE(t1.pendiente());
+  bombear(60);
+  EXPECT_EQ(orden, (std::vector<int>{3, 2, 1}));
+  EXPECT_FALSE(t1.pendiente());
+  t1.cancelar();  // already fired: harmless
+  t4.cancelar();
+}
+
+TEST_F(Tk, ExcepcionDeUnaLlamadaVaAlManejador) {
+  std::string visto;
+  tk::al_error([&](const std::string& m) { visto = m; });
+  tk::Dueno d;
+  tk::llamar({"button", ".b", "-command", d.script([] { throw std::runtime_error("fallo de prueba"); })});
+  EXPECT_NO_THROW(tk::llamar({".b", "invoke"}));
+  EXPECT_EQ(visto, "fallo de prueba");
+  tk::al_error(nullptr);
+}
+
+TEST_F(Tk, EventosEntreganSusCamposYLaRuedaDeX11) {
+  tk::llamar({"frame", ".f", "-width", 100, "-height", 100});
+  tk::llamar({"pack", ".f"});
+  tk::Dueno d;
+  std::vector<tk::Evento> vistos;
+  d.enlazar(".f", "<<Toque>>", [&](const tk::Evento& e) { vistos.push_back(e); });
+  d.enlazar_rueda(".f", [&](const tk::Evento& e) { vistos.push_back(e); });
+  d.enlazar(".f", "<Configure>", [&](const tk::Evento& e) { vistos.push_back(e); });
+  tk::actualizar();
+  vistos.clear();
+  tk::llamar({"event", "generate", ".f", "<<Toque>>", "-x", 7, "-y", 9});
+  tk::llamar({"event", "generate", ".f", "<Button-4>", "-x", 1, "-y", 1});
+  tk::llamar({"event", "generate", ".f", "<Button-5>", "-x", 1, "-y", 1});
+  tk::llamar({"event", "generate", ".f", "<MouseWheel>", "-delta", -240});
+  tk::llamar({"event", "generate", ".f", "<Configure>", "-width", 321, "-height", 123});
+  ASSERT_EQ(vistos.size(), 5u);
+  EXPECT_EQ(vistos[0].x, 7);
+  EXPECT_EQ(vistos[0].y, 9);
+  EXPECT_EQ(vistos[0].W, ".f");
+  EXPECT_EQ(vistos[1].delta, 120);
+  EXPECT_EQ(vistos[2].delta, -120);
+  EXPECT_EQ(vistos[3].delta, -240);
+  EXPECT_EQ(vistos[4].w, 321);
+  EXPECT_EQ(vistos[4].h, 123);
+}
+
+TEST_F(Tk, EnlaceAgregadoSeQuitaSinTocarLosAjenos) {
+  tk::llamar({"frame", ".f"});
+  tk::llamar({"bind", ".f", "<<X>>", "set ::ajeno 1"});
+  {
+    tk::Dueno d;
+    d.enlazar(".f", "<<X>>", [](const tk::Evento&) {});
+    EXPECT_NE(tk::llamar({"bind", ".f", "<<X>>"}).str(), "set ::ajeno 1");
+  }
+  EXPECT_EQ(tk::llamar({"bind", ".f", "<<X>>"}).str(), "set ::ajeno 1");
+}
+
+TEST_F(Tk, CortarDetieneLosEnlacesSiguientes) {
+  tk::llamar({"frame", ".f"});
+  tk::Dueno d;
+  int clase = 0;
+  d.enlazar("Frame", "<<Y>>", [&](const tk::Evento&) { ++clase; });
+  d.enlazar(".f", "<<Y>>", [](const tk::Evento& e) { e.cortar = true; });
+  tk::llamar({"event", "generate", ".f", "<<Y>>"});
+  EXPECT_EQ(clase, 0);
+}
+
+TEST_F(Tk, FotoDevuelveLosMismosPixeles) {
+  const int w = 3, h = 2;
+  std::vector<std::uint8_t> rgba = {255, 0,   0, 255, 0,   255, 0,  128, 0,  0,   255, 0,
+                                    10,  20,  30, 40, 200, 100, 50, 255, 1,  2,   3,   255};
+  auto foto = tk::Foto::desde_rgba(w, h, rgba.data());
+  EXPECT_EQ(foto->leer_rgba(), rgba);
+  const std::string nombre = foto->nombre();
+  EXPECT_NO_THROW(tk::llamar({"image", "width", nombre}));
+  foto.reset();
+  EXPECT_THROW(tk::llamar({"image", "width", nombre}), tk::Error);
+}
+
+TEST_F(Tk, FuentesSeCreanYMiden) {
+  tk::fuente_crear("kuvo_prueba", "DejaVu Sans", 12, true);
+  int corto = tk::medir("kuvo_prueba", "ab");
+  int largo = tk::medir("kuvo_prueba", "abcdefgh");
+  EXPECT_GT(corto, 0);
+  EXPECT_GT(largo, corto);
+  EXPECT_GT(tk::alto_linea("kuvo_prueba"), 0);
+  tk::fuente_crear("kuvo_prueba", "DejaVu Sans", 24);  // again: reconfigures
+  EXPECT_GT(tk::medir("kuvo_prueba", "ab"), corto);
+}
+
+// Counts clearly coloured pixels (not grey) in a window's on-screen image.
+int pixeles_de_color(const std::string& ventana) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return -1;
+  auto id = static_cast<Window>(std::stoul(tk::llamar({"winfo", "id", ventana}).str(), nullptr, 0));
+  int w = tk::llamar({"winfo", "width", ventana}).entero();
+  int h = tk::llamar({"winfo", "height", ventana}).entero();
+  XImage* img = XGetImage(dpy, id, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  int n = 0;
+  if (img) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        unsigned long p = XGetPixel(img, x, y);
+        int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+            b = static_cast<int>(p & 0xFF);
+        int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+        if (mx - mn > 60) ++n;
+      }
+    XDestroyImage(img);
+  }
+  XCloseDisplay(dpy);
+  return n;
+}
+
+// Settles whether Tk draws single-character emoji in colour with the installed fonts.
+TEST_F(Tk, EmojiSeDibujaEnColor) {
+  for (const char* emoji : {"🏀", "🔔"}) {
+    tk::llamar({"label", ".e", "-text", emoji, "-font", "{DejaVu Sans} 28", "-bg", "white", "-fg", "black"});
+    tk::llamar({"pack", ".e"});
+    tk::llamar({"wm", "deiconify", "."});
+    tk::llamar({"raise", "."});
+    tk::actualizar();
+    bombear(150);
+    EXPECT_GT(pixeles_de_color(".e"), 40) << emoji;
+    tk::llamar({"destroy", ".e"});
+  }
+}
+
+}  // namespace
