@@ -22,7 +22,9 @@ function(kuvo_pruebas nombre)
   if(NOT fuentes)
     return()
   endif()
-  add_executable(pruebas_${nombre} ${fuentes})
+  add_executable(pruebas_${nombre} ${fuentes} ${PROJECT_SOURCE_DIR}/tests/soporte/sanitizador.cpp)
+  target_compile_definitions(pruebas_${nombre} PRIVATE KUVO_DATOS_PRUEBA="${PROJECT_SOURCE_DIR}/tests/data"
+                             KUVO_BINARIOS="${CMAKE_BINARY_DIR}")
   target_link_libraries(pruebas_${nombre} PRIVATE ${ARG_DEPS} kuvo_pruebas_comun GTest::gtest GTest::gmock GTest::gtest_main)
   set(etiquetas ${nombre})
   if(ARG_GUI)
@@ -31,6 +33,5 @@ function(kuvo_pruebas nombre)
   gtest_discover_tests(pruebas_${nombre}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${etiquetas}" TIMEOUT 300
-               ENVIRONMENT "KUVO_DATOS_PRUEBA=${PROJECT_SOURCE_DIR}/tests/data;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES LABELS "${etiquetas}" TIMEOUT 300)
 endfunction()
