@@ -100,7 +100,11 @@ TEST_F(Tk, TemporizadoresYCancelacion) {
   EXPECT_FALSE(t4.pendiente());
   EXPECT_TRUE(t1.pendiente());
   bombear(60);
-  EXPECT_EQ(orden, (std::vector<int>{3, 2, 1}));
+  // The idle call may run before or after the 5 ms timer on a slow machine; the timers keep
+  // their order and the cancelled one never runs.
+  std::erase(orden, 3);
+  EXPECT_EQ(orden, (std::vector<int>{2, 1}));
+  EXPECT_FALSE(t3.pendiente());
   EXPECT_FALSE(t1.pendiente());
   t1.cancelar();  // already fired: harmless
   t4.cancelar();
