@@ -102,7 +102,7 @@ TEST_F(Tk, TemporizadoresYCancelacion) {
   bombear(60);
   // The idle call may run before or after the 5 ms timer on a slow machine; the timers keep
   // their order and the cancelled one never runs.
-  std::erase(orden, 3);
+  EXPECT_EQ(std::erase(orden, 3), 1u);
   EXPECT_EQ(orden, (std::vector<int>{2, 1}));
   EXPECT_FALSE(t3.pendiente());
   EXPECT_FALSE(t1.pendiente());
