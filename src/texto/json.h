@@ -1,0 +1,31 @@
+// JSON text exactly as Python's json.dumps writes it, and a tolerant reader.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace texto {
+
+struct OpcionesJson {
+  std::optional<int> indent;  // none: one line; N: new lines and N blanks per level (0 too)
+  // Item and key separators; without a value, ", " and ": " (with indent, "," and ": ").
+  std::optional<std::pair<std::string, std::string>> separators;
+  bool ensure_ascii = true;  // non-ASCII as \uXXXX (surrogate pairs beyond the BMP)
+  bool sort_keys = false;    // by code point, as Python sorts str keys
+};
+
+// json.dumps(valor, ...). Floats are written as Python's repr (NaN, Infinity and -Infinity
+// as Python writes them); invalid UTF-8 in strings is written as U+FFFD. Throws
+// std::invalid_argument for binary or discarded values, which have no JSON form.
+std::string escribir_json(const nlohmann::ordered_json& valor, const OpcionesJson& opciones = {});
+std::string escribir_json(const nlohmann::json& valor, const OpcionesJson& opciones = {});
+
+// Parses JSON text, skipping a leading UTF-8 byte-order mark. Throws nlohmann's
+// parse_error when the text is not JSON.
+nlohmann::ordered_json leer_json(std::string_view texto);
+
+}  // namespace texto

@@ -1,0 +1,116 @@
+// Regular expressions with the behaviour of Python's `re` on str patterns: PCRE2 in UTF +
+// UCP mode, so \d, \w, \s and \b are Unicode-aware. A compiled Regex is immutable and may be
+// used from several threads at once. Offsets are byte offsets into the UTF-8 subject.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace texto {
+
+class ErrorRegex : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum Bandera : unsigned {
+  ninguna = 0,
+  ignorar_mayusculas = 1u << 0,  // re.IGNORECASE
+  multilinea = 1u << 1,          // re.MULTILINE
+  punto_todo = 1u << 2,          // re.DOTALL
+  extendido = 1u << 3,           // re.VERBOSE
+};
+constexpr Bandera operator|(Bandera a, Bandera b) { return Bandera(unsigned(a) | unsigned(b)); }
+
+namespace detalle {
+struct Patron;
+}
+
+// One match. It points into the subject text, which must outlive it.
+class Coincidencia {
+ public:
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  // Group 0 is the whole match. A group that did not take part gives "" from grupo() and
+  // false from participa(); grupo_opt() tells the two apart.
+  std::string_view grupo(std::size_t i = 0) const;
+  std::string_view grupo(std::string_view nombre) const;
+  std::optional<std::string_view> grupo_opt(std::size_t i) const;
+  std::optional<std::string_view> grupo_opt(std::string_view nombre) const;
+  bool participa(std::size_t i) const;
+  bool participa(std::string_view nombre) const;
+  std::size_t inicio(std::size_t i = 0) const;  // npos when the group did not take part
+  std::size_t fin(std::size_t i = 0) const;
+  std::size_t cantidad_grupos() const { return ov_.size() / 2 - 1; }  // without group 0
+  // Index of a named group; throws std::out_of_range when the pattern has no such name.
+  std::size_t indice(std::string_view nombre) const;
+  // Groups 1..n, as Python's groups().
+  std::vector<std::optional<std::string_view>> grupos() const;
+  std::string_view sujeto() const { return sujeto_; }
+
+ private:
+  friend class Regex;
+  Coincidencia(std::shared_ptr<const detalle::Patron> p, std::string_view sujeto, std::vector<std::size_t> ov)
+      : patron_(std::move(p)), sujeto_(sujeto), ov_(std::move(ov)) {}
+  std::shared_ptr<const detalle::Patron> patron_;
+  std::string_view sujeto_;
+  std::vector<std::size_t> ov_;  // start/end pairs; npos for groups that did not take part
+};
+
+class Regex {
+ public:
+  // Throws ErrorRegex with PCRE2's message (and the offset) when the pattern is invalid.
+  explicit Regex(std::string_view patron, Bandera banderas = ninguna);
+
+  // re.search from byte offset `desde` ("^" still means the real start of the text).
+  std::optional<Coincidencia> buscar(std::string_view texto, std::size_t desde = 0) const;
+  // re.match: anchored at `desde`.
+  std::optional<Coincidencia> coincidir(std::string_view texto, std::size_t desde = 0) const;
+  // re.fullmatch.
+  std::optional<Coincidencia> coincidir_completo(std::string_view texto) const;
+
+  // Quick yes/no forms of the three above, without building a Coincidencia.
+  bool encuentra(std::string_view texto) const;
+  bool empieza(std::string_view texto) const;
+  bool completo(std::string_view texto) const;
+
+  // re.finditer: every non-overlapping match, left to right, with Python's rules for empty
+  // matches. The callback returns false to stop.
+  void recorrer(std::string_view texto, const std::function<bool(const Coincidencia&)>& f) const;
+  std::vector<Coincidencia> todas(std::string_view texto) const;
+  // re.findall for patterns with no group (whole match) or one group (that group, "" when it
+  // did not take part). With more groups use todas().
+  std::vector<std::string> hallar_todo(std::string_view texto) const;
+
+  // re.sub. The template understands \1..\99, \g<n>, \g<name>, \\, \n, \t, \r, \f, \v, \a,
+  // \b and octal escapes; a group that did not take part inserts nothing. `max` 0 means all.
+  // `hechas`, when given, receives the number of replacements (re.subn).
+  std::string sustituir(std::string_view texto, std::string_view plantilla, std::size_t max = 0,
+                        std::size_t* hechas = nullptr) const;
+  std::string sustituir(std::string_view texto, const std::function<std::string(const Coincidencia&)>& f,
+                        std::size_t max = 0, std::size_t* hechas = nullptr) const;
+
+  // re.split: the captured groups go into the result between the pieces; a group that did
+  // not take part is nullopt in dividir_grupos() and "" in dividir(). `max` 0 means all.
+  std::vector<std::string> dividir(std::string_view texto, std::size_t max = 0) const;
+  std::vector<std::optional<std::string>> dividir_grupos(std::string_view texto, std::size_t max = 0) const;
+
+  std::size_t cantidad_grupos() const;
+  // Named groups and their numbers.
+  std::vector<std::pair<std::string, std::size_t>> nombres() const;
+  const std::string& patron() const;
+
+  // re.escape: a backslash before each of ()[]{}?*+-|^$\.&~# and blanks (space, \t\n\r\v\f).
+  static std::string escapar(std::string_view texto);
+
+ private:
+  std::shared_ptr<const detalle::Patron> p_;
+};
+
+}  // namespace texto

@@ -1,0 +1,71 @@
+// Unicode text services over ICU, with the semantics of Python 3's str methods. Text is
+// UTF-8; invalid bytes in input are read as U+FFFD. Pure ASCII takes a fast path.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace texto {
+
+// Normal forms (unicodedata.normalize).
+std::string nfd(std::string_view s);
+std::string nfc(std::string_view s);
+std::string nfkd(std::string_view s);
+std::string nfkc(std::string_view s);
+
+// Drops every code point of general category Mn (combining marks). Apply after nfd/nfkd to
+// remove accents.
+std::string sin_marcas(std::string_view s);
+
+// str.lower(), str.upper(), str.casefold(), str.title(): full case mapping ("ß".upper() is
+// "SS", "ß".casefold() is "ss", final sigma in lower()).
+std::string minusculas(std::string_view s);
+std::string mayusculas(std::string_view s);
+std::string plegar(std::string_view s);
+std::string titulo(std::string_view s);
+
+// Per code point tests with Python's meaning.
+bool es_digito(char32_t c);    // str.isdigit: Numeric_Type Digit or Decimal
+bool es_decimal(char32_t c);   // str.isdecimal: Numeric_Type Decimal
+bool es_numerico(char32_t c);  // str.isnumeric: any Numeric_Type
+bool es_alfa(char32_t c);      // str.isalpha: categories Lu Ll Lt Lm Lo
+bool es_alnum(char32_t c);     // str.isalnum
+bool es_espacio(char32_t c);   // str.isspace: Zs or bidi class WS, B, S
+bool es_imprimible(char32_t c);  // str.isprintable: not Cc Cf Cs Co Cn Zl Zp Zs, except " "
+// Whole-text forms: true when the text is not empty and every code point passes.
+bool es_digito(std::string_view s);
+bool es_decimal(std::string_view s);
+bool es_numerico(std::string_view s);
+bool es_alfa(std::string_view s);
+bool es_alnum(std::string_view s);
+bool es_espacio(std::string_view s);
+bool es_imprimible(std::string_view s);  // true for "" as in Python
+
+// unicodedata.category: two letters such as "Lu", "Mn", "Zs", "Cn".
+std::string_view categoria(char32_t c);
+
+// str.strip() / lstrip() / rstrip() with no argument: Unicode white space.
+std::string_view recortar(std::string_view s);
+std::string_view recortar_izq(std::string_view s);
+std::string_view recortar_der(std::string_view s);
+// str.split() with no argument: runs of Unicode white space separate words.
+std::vector<std::string_view> palabras(std::string_view s);
+
+// UTF-8 helpers. Invalid sequences decode to one U+FFFD per maximal ill-formed part, as
+// Python's bytes.decode("utf-8", "replace").
+bool utf8_valido(std::string_view s);
+std::string reparar_utf8(std::string_view s);
+std::u32string decodificar_utf8(std::string_view s);
+std::string codificar_utf8(std::u32string_view s);
+void agregar_utf8(std::string& destino, char32_t c);  // U+FFFD for surrogates and > U+10FFFF
+std::size_t longitud(std::string_view s);  // in code points
+// Code points [desde, desde + cuantos) of s, cut at code point boundaries (Python s[a:a+n]
+// for non-negative a and n; past the end gives what is there).
+std::string_view subcadena(std::string_view s, std::size_t desde,
+                           std::size_t cuantos = std::string_view::npos);
+// Reads one code point at byte offset i and moves i past it (U+FFFD for an invalid part).
+char32_t siguiente(std::string_view s, std::size_t& i);
+
+}  // namespace texto
