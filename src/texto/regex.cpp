@@ -44,10 +44,13 @@ bool hex_en(std::string_view p, std::size_t i, std::size_t n) {
 }
 
 // Python's str patterns differ from PCRE2's in a few escapes: \Z is the very end (PCRE2's
-// \z), \uXXXX and \UXXXXXXXX name code points, and \s also takes the separators
-// \x1c-\x1f and NEL, which Python counts as white space.
+// \z), \v is the vertical tab (not a class), \uXXXX and \UXXXXXXXX name code points, and
+// \s is exactly str.isspace(), which takes \x1c-\x1f but not U+180E. Inside a class \S
+// keeps PCRE2's meaning: a class cannot subtract.
 std::string traducir(std::string_view p, bool extendido) {
-  static constexpr std::string_view kEspacios = "\\s\\x{1c}-\\x{1f}\\x{85}";
+  static constexpr std::string_view kEspacios =
+      "\\x{9}-\\x{d}\\x{1c}-\\x{20}\\x{85}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}"
+      "\\x{205f}\\x{3000}";
   std::string r;
   r.reserve(p.size() + 16);
   bool en_clase = false;
@@ -58,6 +61,8 @@ std::string traducir(std::string_view p, bool extendido) {
       const char d = p[i + 1];
       if (d == 'Z' && !en_clase) {
         r += "\\z";
+      } else if (d == 'v') {
+        r += "\\x{b}";
       } else if (d == 's') {
         if (en_clase) {
           r += kEspacios;

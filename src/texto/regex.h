@@ -75,6 +75,20 @@ class Regex {
   // re.fullmatch.
   std::optional<Coincidencia> coincidir_completo(std::string_view texto) const;
 
+  // A match points into its subject, so a temporary std::string is refused here.
+  std::optional<Coincidencia> buscar(std::string&&, std::size_t = 0) const = delete;
+  std::optional<Coincidencia> coincidir(std::string&&, std::size_t = 0) const = delete;
+  std::optional<Coincidencia> coincidir_completo(std::string&&) const = delete;
+  std::optional<Coincidencia> buscar(const char* t, std::size_t desde = 0) const {
+    return buscar(std::string_view(t), desde);
+  }
+  std::optional<Coincidencia> coincidir(const char* t, std::size_t desde = 0) const {
+    return coincidir(std::string_view(t), desde);
+  }
+  std::optional<Coincidencia> coincidir_completo(const char* t) const {
+    return coincidir_completo(std::string_view(t));
+  }
+
   // Quick yes/no forms of the three above, without building a Coincidencia.
   bool encuentra(std::string_view texto) const;
   bool empieza(std::string_view texto) const;
@@ -84,6 +98,8 @@ class Regex {
   // matches. The callback returns false to stop.
   void recorrer(std::string_view texto, const std::function<bool(const Coincidencia&)>& f) const;
   std::vector<Coincidencia> todas(std::string_view texto) const;
+  std::vector<Coincidencia> todas(std::string&&) const = delete;
+  std::vector<Coincidencia> todas(const char* t) const { return todas(std::string_view(t)); }
   // re.findall for patterns with no group (whole match) or one group (that group, "" when it
   // did not take part). With more groups use todas().
   std::vector<std::string> hallar_todo(std::string_view texto) const;

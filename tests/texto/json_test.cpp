@@ -1,0 +1,134 @@
+#include "texto/json.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+using nlohmann::ordered_json;
+using texto::OpcionesJson;
+using texto::escribir_json;
+
+struct Caso {
+  const char* nombre;
+  ordered_json valor;
+  OpcionesJson opciones;
+  std::string esperado;
+};
+
+OpcionesJson sangria(int n) {
+  OpcionesJson o;
+  o.indent = n;
+  return o;
+}
+
+OpcionesJson separadores(const char* item, const char* clave, std::optional<int> indent = std::nullopt) {
+  OpcionesJson o;
+  o.separators = std::pair<std::string, std::string>(item, clave);
+  o.indent = indent;
+  return o;
+}
+
+OpcionesJson sin_ascii() {
+  OpcionesJson o;
+  o.ensure_ascii = false;
+  return o;
+}
+
+OpcionesJson ordenado() {
+  OpcionesJson o;
+  o.sort_keys = true;
+  return o;
+}
+
+// Expected texts are what Python 3's json.dumps gives for the same value and options.
+TEST(Json, EscribeComoPython) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::string especiales = "\"\\\n\r\t\b\f" + std::string(1, '\0') + "\x1f\x7f/é😀€";
+  const Caso casos[] = {
+      {"real entero", 1.0, {}, "1.0"},
+      {"cien", 100.0, {}, "100.0"},
+      {"1e15 aún fijo", 1e15, {}, "1000000000000000.0"},
+      {"16 cifras", 9999999999999998.0, {}, "9999999999999998.0"},
+      {"1e16 exponente", 1e16, {}, "1e+16"},
+      {"grande", 123456789012345678.0, {}, "1.2345678901234568e+17"},
+      {"1e-4 fijo", 0.0001, {}, "0.0001"},
+      {"1e-5 exponente", 1e-5, {}, "1e-05"},
+      {"negativo pequeño", -1e-7, {}, "-1e-07"},
+      {"décima", 0.1, {}, "0.1"},
+      {"tercio", 1.0 / 3, {}, "0.3333333333333333"},
+      {"decimales", 123.456, {}, "123.456"},
+      {"cero negativo", -0.0, {}, "-0.0"},
+      {"exponente de tres cifras", 1.5e300, {}, "1.5e+300"},
+      {"subnormal", 5e-324, {}, "5e-324"},
+      {"máximo", 1.7976931348623157e308, {}, "1.7976931348623157e+308"},
+      {"NaN", std::nan(""), {}, "NaN"},
+      {"infinito", inf, {}, "Infinity"},
+      {"menos infinito", -inf, {}, "-Infinity"},
+      {"u64 máximo", std::numeric_limits<std::uint64_t>::max(), {}, "18446744073709551615"},
+      {"i64 mínimo", std::numeric_limits<std::int64_t>::min(), {}, "-9223372036854775808"},
+      {"null y lógicos", ordered_json::array({nullptr, true, false}), {}, "[null, true, false]"},
+      {"orden de inserción", ordered_json::parse(R"({"b":1,"a":[true,false]})"), {}, R"({"b": 1, "a": [true, false]})"},
+      {"indent 2", ordered_json::parse(R"({"a":[1,{"b":null}],"c":{},"d":[]})"), sangria(2),
+       "{\n  \"a\": [\n    1,\n    {\n      \"b\": null\n    }\n  ],\n  \"c\": {},\n  \"d\": []\n}"},
+      {"indent 0", ordered_json::parse(R"({"a":[1,2]})"), sangria(0), "{\n\"a\": [\n1,\n2\n]\n}"},
+      {"vacíos con indent", ordered_json::parse("[[], {}]"), sangria(4), "[\n    [],\n    {}\n]"},
+      {"lista vacía sola", ordered_json::array(), sangria(4), "[]"},
+      {"objeto vacío solo", ordered_json::object(), sangria(4), "{}"},
+      {"separadores compactos", ordered_json::parse(R"({"a":[1,2]})"), separadores(",", ":"), R"({"a":[1,2]})"},
+      {"separadores con indent", ordered_json::parse(R"({"a":[1,2]})"), separadores(",", ":", 1),
+       "{\n \"a\":[\n  1,\n  2\n ]\n}"},
+      {"claves ordenadas por código", ordered_json::parse(R"({"b":1,"a":2,"é":3,"Z":4,"😀":5,"ｚ":6})"), ordenado(),
+       R"({"Z": 4, "a": 2, "b": 1, "\u00e9": 3, "\uff5a": 6, "\ud83d\ude00": 5})"},
+      {"escapes ascii", especiales, {}, R"("\"\\\n\r\t\b\f\u0000\u001f\u007f/\u00e9\ud83d\ude00\u20ac")"},
+      {"escapes utf-8", especiales, sin_ascii(), "\"\\\"\\\\\\n\\r\\t\\b\\f\\u0000\\u001f\x7f/é😀€\""},
+      {"claves sin ascii", ordered_json::parse(R"({"é":"ü"})"), sin_ascii(), R"({"é": "ü"})"},
+      {"utf-8 inválido", std::string("a\xff"), {}, R"("a\ufffd")"},
+      {"utf-8 inválido crudo", std::string("a\xc3"), sin_ascii(), "\"a\uFFFD\""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    EXPECT_EQ(escribir_json(c.valor, c.opciones), c.esperado);
+  }
+}
+
+TEST(Json, ObjetoSinOrdenDeNlohmann) {
+  const nlohmann::json v = {{"b", 1.5}, {"a", {1, 2}}};
+  EXPECT_EQ(escribir_json(v), R"({"a": [1, 2], "b": 1.5})");
+}
+
+TEST(Json, RealesVuelvenAlMismoValor) {
+  std::mt19937_64 gen(7);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  for (int k = 0; k < 20000; ++k) {
+    const std::uint64_t b = bits(gen);
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const std::string t = escribir_json(ordered_json(x));
+    ASSERT_EQ(std::strtod(t.c_str(), nullptr), x) << t;
+    // Python's float syntax: a point or an exponent always shows it is a float.
+    ASSERT_NE(t.find_first_of(".e"), std::string::npos) << t;
+  }
+}
+
+TEST(Json, SinFormaJsonLanza) {
+  EXPECT_THROW(escribir_json(ordered_json::binary({1, 2})), std::invalid_argument);
+}
+
+TEST(Json, LeerAceptaMarcaDeOrden) {
+  const auto v = texto::leer_json("\xEF\xBB\xBF{\"z\": 1, \"a\": [1.0, \"é\"]}");
+  EXPECT_EQ(v.begin().key(), "z");
+  EXPECT_EQ(escribir_json(v), R"({"z": 1, "a": [1.0, "\u00e9"]})");
+  EXPECT_EQ(texto::leer_json(" [] "), ordered_json::array());
+  for (const char* malo : {"", "\xEF\xBB\xBF", "{", "[1,]", "{'a': 1}", "[] x"})
+    EXPECT_THROW(texto::leer_json(malo), nlohmann::json::parse_error) << malo;
+}
+
+}  // namespace

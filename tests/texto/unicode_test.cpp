@@ -1,0 +1,202 @@
+#include "texto/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace texto;
+
+struct CasoNormal {
+  const char* entrada;
+  const char* nfd;
+  const char* nfc;
+  const char* nfkd;
+  const char* nfkc;
+};
+
+TEST(Unicode, FormasNormales) {
+  const CasoNormal casos[] = {
+      {"plain ascii", "plain ascii", "plain ascii", "plain ascii", "plain ascii"},
+      {"ﬁ½²ª Ａ１", "ﬁ½²ª Ａ１", "ﬁ½²ª Ａ１", "fi1⁄22a A1", "fi1⁄22a A1"},
+      {"Cámara niños", "Ca\u0301mara nin\u0303os", "Cámara niños", "Ca\u0301mara nin\u0303os", "Cámara niños"},
+      {"e\u0301", "e\u0301", "é", "e\u0301", "é"},
+      {"①", "①", "①", "1", "1"},
+      {"ǅ", "ǅ", "ǅ", "Dz\u030c", "Dž"},
+      {"a\xff", "a\uFFFD", "a\uFFFD", "a\uFFFD", "a\uFFFD"},  // invalid bytes read as U+FFFD
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.entrada);
+    EXPECT_EQ(nfd(c.entrada), c.nfd);
+    EXPECT_EQ(nfc(c.entrada), c.nfc);
+    EXPECT_EQ(nfkd(c.entrada), c.nfkd);
+    EXPECT_EQ(nfkc(c.entrada), c.nfkc);
+  }
+}
+
+TEST(Unicode, SinMarcasQuitaSoloMn) {
+  EXPECT_EQ(sin_marcas(nfd("Cámara niños Ørsted ß")), "Camara ninos Ørsted ß");
+  EXPECT_EQ(sin_marcas(nfkd("Ｃａｆé")), "Cafe");
+  // Spacing (Mc) and enclosing (Me) marks stay.
+  EXPECT_EQ(sin_marcas("क\u093e\u20dd"), "क\u093e\u20dd");
+  EXPECT_EQ(sin_marcas("abc"), "abc");
+}
+
+struct CasoCaso {
+  const char* entrada;
+  const char* lower;
+  const char* upper;
+  const char* casefold;
+  const char* title;
+};
+
+TEST(Unicode, MayusculasMinusculasPlegadoYTitulo) {
+  const CasoCaso casos[] = {
+      {"Hola Mundo", "hola mundo", "HOLA MUNDO", "hola mundo", "Hola Mundo"},
+      {"ß", "ß", "SS", "ss", "Ss"},
+      {"ﬁ", "ﬁ", "FI", "fi", "Fi"},
+      {"İ", "i\u0307", "İ", "i\u0307", "İ"},
+      {"ΣΑΣ ΑΣ.", "σας ας.", "ΣΑΣ ΑΣ.", "σασ ασ.", "Σας Ας."},  // final sigma
+      {"ŉ", "ŉ", "ʼN", "ʼn", "ʼN"},
+      {"ǅ", "ǆ", "Ǆ", "ǆ", "ǅ"},
+      {"Straße", "straße", "STRASSE", "strasse", "Straße"},
+      {"ǰ", "ǰ", "J\u030c", "j\u030c", "J\u030c"},
+      {"\u0390", "\u0390", "\u0399\u0308\u0301", "\u03b9\u0308\u0301", "\u0399\u0308\u0301"},
+      {"hello wORLD ǆemal ßtraße 3rd o'neil", "hello world ǆemal ßtraße 3rd o'neil",
+       "HELLO WORLD ǄEMAL SSTRASSE 3RD O'NEIL", "hello world ǆemal sstrasse 3rd o'neil",
+       "Hello World ǅemal Sstraße 3Rd O'Neil"},
+      {"Ñandú ÉL", "ñandú él", "ÑANDÚ ÉL", "ñandú él", "Ñandú Él"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.entrada);
+    EXPECT_EQ(minusculas(c.entrada), c.lower);
+    EXPECT_EQ(mayusculas(c.entrada), c.upper);
+    EXPECT_EQ(plegar(c.entrada), c.casefold);
+    EXPECT_EQ(titulo(c.entrada), c.title);
+  }
+}
+
+struct CasoClase {
+  char32_t c;
+  bool digit, decimal, numeric, alpha, alnum, space, printable;
+  const char* categoria;
+};
+
+TEST(Unicode, ClasesDeCaracterComoPython) {
+  const CasoClase casos[] = {
+      {U'5', true, true, true, false, true, false, true, "Nd"},
+      {U'\u0663', true, true, true, false, true, false, true, "Nd"},
+      {U'²', true, false, true, false, true, false, true, "No"},
+      {U'①', true, false, true, false, true, false, true, "No"},
+      {U'½', false, false, true, false, true, false, true, "No"},
+      {U'Ⅷ', false, false, true, false, true, false, true, "Nl"},
+      {U'a', false, false, false, true, true, false, true, "Ll"},
+      {U'Z', false, false, false, true, true, false, true, "Lu"},
+      {U'ñ', false, false, false, true, true, false, true, "Ll"},
+      {U'ǅ', false, false, false, true, true, false, true, "Lt"},
+      {U'ʰ', false, false, false, true, true, false, true, "Lm"},
+      {U'中', false, false, false, true, true, false, true, "Lo"},
+      {U'\u0301', false, false, false, false, false, false, true, "Mn"},
+      {U' ', false, false, false, false, false, true, true, "Zs"},
+      {U'\u2003', false, false, false, false, false, true, false, "Zs"},
+      {U'\t', false, false, false, false, false, true, false, "Cc"},
+      {U'\x1c', false, false, false, false, false, true, false, "Cc"},
+      {U'\u0085', false, false, false, false, false, true, false, "Cc"},
+      {U'\u00a0', false, false, false, false, false, true, false, "Zs"},
+      {U'\u2028', false, false, false, false, false, true, false, "Zl"},
+      {U'\u200b', false, false, false, false, false, false, false, "Cf"},
+      {U'\u180e', false, false, false, false, false, false, false, "Cf"},
+      {U'_', false, false, false, false, false, false, true, "Pc"},
+      {U'\x7f', false, false, false, false, false, false, false, "Cc"},
+      {U'\u00ad', false, false, false, false, false, false, false, "Cf"},
+      {U'\U000E0001', false, false, false, false, false, false, false, "Cf"},
+      {U'\U0010FFFF', false, false, false, false, false, false, false, "Cn"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << std::hex << "U+" << std::uint32_t(c.c));
+    EXPECT_EQ(es_digito(c.c), c.digit);
+    EXPECT_EQ(es_decimal(c.c), c.decimal);
+    EXPECT_EQ(es_numerico(c.c), c.numeric);
+    EXPECT_EQ(es_alfa(c.c), c.alpha);
+    EXPECT_EQ(es_alnum(c.c), c.alnum);
+    EXPECT_EQ(es_espacio(c.c), c.space);
+    EXPECT_EQ(es_imprimible(c.c), c.printable);
+    EXPECT_EQ(categoria(c.c), c.categoria);
+  }
+}
+
+TEST(Unicode, ClasesDeTextoCompleto) {
+  EXPECT_TRUE(es_digito("12²"));
+  EXPECT_FALSE(es_decimal("12²"));
+  EXPECT_FALSE(es_digito(""));
+  EXPECT_FALSE(es_alfa(""));
+  EXPECT_TRUE(es_alfa("Ñandú"));
+  EXPECT_FALSE(es_alfa("Ñandú!"));
+  EXPECT_TRUE(es_alnum("abc½"));
+  EXPECT_TRUE(es_numerico("½Ⅷ"));
+  EXPECT_TRUE(es_espacio(" \u3000\t"));
+  EXPECT_FALSE(es_espacio(""));
+  EXPECT_TRUE(es_imprimible(""));
+  EXPECT_TRUE(es_imprimible("Hola, ¿qué tal? 😀"));
+  EXPECT_FALSE(es_imprimible("línea\nnueva"));
+  EXPECT_FALSE(es_alfa("ab\xff"));
+}
+
+TEST(Unicode, RecortarYPalabras) {
+  const std::string t = " \u3000\x1c a b\u2003c \u0085\u00a0";
+  EXPECT_EQ(recortar(t), "a b\u2003c");
+  EXPECT_EQ(recortar_izq(t), "a b\u2003c \u0085\u00a0");
+  EXPECT_EQ(recortar_der(t), " \u3000\x1c a b\u2003c");
+  EXPECT_EQ(palabras(t), (std::vector<std::string_view>{"a", "b", "c"}));
+  EXPECT_EQ(recortar("  \t\n"), "");
+  EXPECT_EQ(recortar("\u200bx\u200b"), "\u200bx\u200b");  // zero-width space is not white space
+  // An invalid tail stops the trimming without reading past the start.
+  EXPECT_EQ(recortar("\x80 x \xe3\x80"), "\x80 x \xe3\x80");
+  EXPECT_EQ(recortar_der("\xa0"), "\xa0");
+  EXPECT_TRUE(palabras(" \t ").empty());
+}
+
+struct CasoUtf8 {
+  std::string entrada;
+  bool valido;
+  std::string reparado;
+  std::size_t longitud;
+};
+
+TEST(Unicode, Utf8InvalidoComoDecodeReplace) {
+  const std::string r = "\uFFFD";
+  const CasoUtf8 casos[] = {
+      {"", true, "", 0},
+      {"añ😀", true, "añ😀", 3},
+      {"\uFFFD", true, "\uFFFD", 1},
+      {"a\xff" "b", false, "a" + r + "b", 3},
+      {"\xe0\x80" "c", false, r + r + "c", 3},          // overlong start: one per byte
+      {"\xf0\x90\x80" "d", false, r + "d", 2},           // truncated: one for the whole part
+      {"\xed\xa0\x80" "e", false, r + r + r + "e", 4},  // surrogate
+      {"\xc0\xaf" "z", false, r + r + "z", 3},
+      {"\xf4\x90\x80\x80", false, r + r + r + r, 4},    // beyond U+10FFFF
+      {"x\xc3", false, "x" + r, 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::PrintToString(c.entrada));
+    EXPECT_EQ(utf8_valido(c.entrada), c.valido);
+    EXPECT_EQ(reparar_utf8(c.entrada), c.reparado);
+    EXPECT_EQ(longitud(c.entrada), c.longitud);
+    EXPECT_EQ(codificar_utf8(decodificar_utf8(c.entrada)), c.reparado);
+  }
+}
+
+TEST(Unicode, CodificarYSubcadena) {
+  EXPECT_EQ(decodificar_utf8("a😀ñ"), (std::u32string{U'a', U'\U0001F600', U'ñ'}));
+  EXPECT_EQ(codificar_utf8(std::u32string{U'\u20ac', char32_t(0xD800), char32_t(0x110000)}), "€\uFFFD\uFFFD");
+  const std::string t = "añ😀bc";
+  EXPECT_EQ(subcadena(t, 1, 2), "ñ😀");
+  EXPECT_EQ(subcadena(t, 3), "bc");
+  EXPECT_EQ(subcadena(t, 0, 0), "");
+  EXPECT_EQ(subcadena(t, 9, 2), "");
+  EXPECT_EQ(subcadena(t, 4, 99), "c");
+  std::size_t i = 1;
+  EXPECT_EQ(siguiente(t, i), U'ñ');
+  EXPECT_EQ(i, 3u);
+}
+
+}  // namespace
