@@ -1,0 +1,82 @@
+// Small threaded HTTP server over cpp-httplib, bound to 127.0.0.1 only. Routes are added
+// before `iniciar`; handlers run on the server's worker threads.
+#pragma once
+
+#include "red/cabeceras.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace red {
+
+struct PeticionEntrante {
+  std::string metodo;
+  std::string ruta;  // decoded path, without the query
+  Cabeceras cabeceras;
+  Parametros consulta;              // decoded query fields
+  std::vector<std::string> grupos;  // captures of the route's pattern; [0] is the whole path
+  std::string cuerpo;
+  int puerto_cliente = 0;
+
+  std::optional<std::string> parametro(std::string_view nombre) const;
+};
+
+// Where a streamed body goes.
+class Escritor {
+ public:
+  virtual ~Escritor() = default;
+  // False when the client went away or the server is stopping: stop writing then.
+  virtual bool escribir(std::string_view datos) = 0;
+  // Sleeps up to `tiempo`; false at once when the server is stopping.
+  virtual bool esperar(std::chrono::milliseconds tiempo) = 0;
+};
+
+struct RespuestaSaliente {
+  int estado = 200;
+  Cabeceras cabeceras;
+  std::string tipo = "text/plain; charset=utf-8";
+  std::string cuerpo;
+  // When set, the body is written by this function instead of `cuerpo`, chunked unless
+  // `longitud` is given. Returning false (or writing less than `longitud`) drops the connection.
+  std::function<bool(Escritor&)> flujo;
+  std::optional<std::uint64_t> longitud;
+};
+
+using Manejador = std::function<void(const PeticionEntrante&, RespuestaSaliente&)>;
+
+struct Tls {
+  std::string certificado_pem;  // the server's certificate, then its chain
+  std::string clave_pem;
+};
+
+class Servidor {
+ public:
+  Servidor();
+  explicit Servidor(const Tls& tls);  // HTTPS; throws std::runtime_error on unreadable PEM
+  ~Servidor();                        // stops
+  Servidor(const Servidor&) = delete;
+  Servidor& operator=(const Servidor&) = delete;
+
+  // `metodo` "GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS" or "*" for all of them (GET
+  // also answers HEAD); `patron` is a regular expression the whole path must match.
+  void ruta(const std::string& metodo, const std::string& patron, Manejador manejador);
+
+  // Binds 127.0.0.1 (port 0: any free one), starts serving and returns the port.
+  // Throws std::runtime_error when the port cannot be bound.
+  int iniciar(int puerto = 0);
+  void detener();  // waits for the running handlers; repeatable
+  int puerto() const;
+  std::string url() const;  // "http://127.0.0.1:<port>" (https for TLS)
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace red

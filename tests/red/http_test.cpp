@@ -1,0 +1,433 @@
+#include "red/http.h"
+
+#include "fakes/servidor_falso.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace red {
+void PrintTo(TipoError t, std::ostream* o) { *o << nombre(t); }
+}  // namespace red
+
+namespace {
+
+// Runs `f` and returns the type of the ErrorRed it throws; fails the test if it throws none.
+template <class F>
+red::TipoError tipo_de_error(F&& f) {
+  try {
+    f();
+  } catch (const red::ErrorRed& e) {
+    return e.tipo;
+  }
+  ADD_FAILURE() << "no hubo ErrorRed";
+  return red::TipoError::otro;
+}
+
+red::Opciones rapidas() {
+  red::Opciones o;
+  o.conexion = 2s;
+  o.lectura = 1s;
+  return o;
+}
+
+TEST(Url, CodificaComoFormulario) {
+  const std::pair<std::string, std::string> casos[] = {
+      {"abcXYZ019_.-~", "abcXYZ019_.-~"},
+      {"a b", "a+b"},
+      {"a+b&c=d/e?f#g%", "a%2Bb%26c%3Dd%2Fe%3Ff%23g%25"},
+      {"ñandú", "%C3%B1and%C3%BA"},
+      {"", ""},
+  };
+  for (const auto& [entrada, esperado] : casos) EXPECT_EQ(red::codificar_url(entrada), esperado) << entrada;
+}
+
+TEST(Url, AnadeParametrosSegunLaBase) {
+  const red::Parametros p{{"username", "ana maría"}, {"action", "get_live_streams"}};
+  EXPECT_EQ(red::construir_url("http://h/p.php", p), "http://h/p.php?username=ana+mar%C3%ADa&action=get_live_streams");
+  EXPECT_EQ(red::construir_url("http://h/p.php?x=1", p).substr(0, 26), "http://h/p.php?x=1&usernam");
+  EXPECT_EQ(red::construir_url("http://h/p.php?", {{"a", "1"}}), "http://h/p.php?a=1");
+  EXPECT_EQ(red::construir_url("http://h/p#frag", {{"a", "1"}}), "http://h/p?a=1#frag");
+  EXPECT_EQ(red::construir_url("http://h/p", {}), "http://h/p");
+}
+
+TEST(Cliente, GetLlevaParametrosCabecerasYAgente) {
+  fakes::ServidorFalso srv;
+  fakes::Guion g;
+  g.cuerpo = "hola";
+  g.cabeceras = {{"Date", "Tue, 02 Jan 2024 10:00:00 GMT"}, {"age", "30"}, {"X-Varios", "a"}, {"x-varios", "b"}};
+  srv.responder("/api", g);
+  red::Cliente cli;
+  cli.poner_agente("Agente/1.0");
+  cli.poner_cabecera("X-Sesion", "s1");
+  red::Peticion p;
+  p.url = srv.url("/api");
+  p.parametros = {{"q", "a b&c"}, {"n", "ñ"}};
+  p.cabeceras = {{"X-Propia", "1"}};
+  const red::Respuesta r = cli.enviar(p);
+  EXPECT_EQ(r.estado, 200);
+  EXPECT_EQ(r.cuerpo, "hola");
+  EXPECT_EQ(r.url, red::construir_url(srv.url("/api"), p.parametros));
+  EXPECT_EQ(r.cabeceras.valor("DATE"), "Tue, 02 Jan 2024 10:00:00 GMT");
+  EXPECT_EQ(r.cabeceras.valor("Age"), "30");
+  EXPECT_EQ(r.cabeceras.todos("X-VARIOS"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(r.cabeceras.valor("No-Existe"));
+
+  const auto log = srv.peticiones();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].metodo, "GET");
+  EXPECT_EQ(log[0].consulta, (red::Parametros{{"n", "ñ"}, {"q", "a b&c"}}));
+  EXPECT_EQ(log[0].cabeceras.valor("User-Agent"), "Agente/1.0");
+  EXPECT_EQ(log[0].cabeceras.valor("X-Sesion"), "s1");
+  EXPECT_EQ(log[0].cabeceras.valor("X-Propia"), "1");
+}
+
+TEST(Cliente, CabeceraDeLaPeticionReemplazaLaDelCliente) {
+  fakes::ServidorFalso srv;
+  srv.responder("/", fakes::Guion{});
+  red::Cliente cli;
+  cli.poner_cabecera("X-Sesion", "cliente");
+  red::Peticion p;
+  p.url = srv.url("/");
+  p.cabeceras = {{"User-Agent", "Otro/2"}, {"x-sesion", "peticion"}};
+  cli.enviar(p);
+  const auto log = srv.peticiones();
+  EXPECT_EQ(log[0].cabeceras.todos("User-Agent"), std::vector<std::string>{"Otro/2"});
+  EXPECT_EQ(log[0].cabeceras.todos("X-Sesion"), std::vector<std::string>{"peticion"});
+}
+
+TEST(Cliente, CabeceraConSaltoDeLineaSeRechaza) {
+  fakes::ServidorFalso srv;
+  red::Cliente cli;
+  red::Peticion p;
+  p.url = srv.url("/");
+  p.cabeceras = {{"X-A", "1\r\nX-Inyectada: 2"}};
+  EXPECT_EQ(tipo_de_error([&] { cli.enviar(p); }), red::TipoError::otro);
+  EXPECT_TRUE(srv.peticiones().empty());
+}
+
+TEST(Cliente, PostEnviaCuerpoYTipo) {
+  fakes::ServidorFalso srv;
+  srv.responder("/f", [](const fakes::Registro& r) {
+    fakes::Guion g;
+    g.cuerpo = "eco:" + r.cuerpo;
+    return g;
+  });
+  red::Cliente cli;
+  const std::string grande(2 << 20, 'x');  // large enough that libcurl would ask for 100-continue
+  for (const std::string& cuerpo : {std::string(R"({"accion":"reglas"})"), grande}) {
+    const auto r = cli.post(srv.url("/f"), cuerpo, "application/json");
+    EXPECT_EQ(r.cuerpo, "eco:" + cuerpo);
+  }
+  const auto log = srv.peticiones();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].metodo, "POST");
+  EXPECT_EQ(log[0].cabeceras.valor("Content-Type"), "application/json");
+}
+
+TEST(Cliente, ReusaLaConexionYGuardaCookies) {
+  fakes::ServidorFalso srv;
+  fakes::Guion g;
+  g.cabeceras = {{"Set-Cookie", "sesion=abc; Path=/"}};
+  srv.responder("/a", g);
+  srv.responder("/b", fakes::Guion{});
+  red::Cliente cli;
+  cli.get(srv.url("/a"));
+  cli.get(srv.url("/b"));
+  const auto log = srv.peticiones();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].puerto_cliente, log[1].puerto_cliente);
+  EXPECT_EQ(log[1].cabeceras.valor("Cookie"), "sesion=abc");
+
+  red::Cliente otro;  // another session shares neither
+  otro.get(srv.url("/b"));
+  EXPECT_FALSE(srv.peticiones()[2].cabeceras.tiene("Cookie"));
+}
+
+TEST(Cliente, VariosHilosALaVez) {
+  fakes::ServidorFalso srv;
+  srv.responder("/n", [](const fakes::Registro& r) {
+    fakes::Guion g;
+    g.cuerpo = r.consulta.at(0).second;
+    return g;
+  });
+  red::Cliente cli;
+  std::atomic<int> bien{0};
+  std::vector<std::thread> hilos;
+  for (int h = 0; h < 6; ++h)
+    hilos.emplace_back([&, h] {
+      for (int i = 0; i < 15; ++i) {
+        const std::string v = std::to_string(h * 100 + i);
+        if (cli.get(srv.url("/n"), {{"v", v}}).cuerpo == v) ++bien;
+      }
+    });
+  for (auto& t : hilos) t.join();
+  EXPECT_EQ(bien, 6 * 15);
+}
+
+TEST(Cliente, EstadoDeErrorSoloSiSePide) {
+  fakes::ServidorFalso srv;
+  fakes::Guion g;
+  g.estado = 404;
+  g.cuerpo = "no está";
+  srv.responder("/x", g);
+  red::Cliente cli;
+  const auto r = cli.get(srv.url("/x"));
+  EXPECT_EQ(r.estado, 404);
+  EXPECT_EQ(r.cuerpo, "no está");
+
+  red::Opciones o;
+  o.error_si_estado = true;
+  try {
+    cli.get(srv.url("/x"), {}, o);
+    FAIL() << "sin error";
+  } catch (const red::ErrorRed& e) {
+    EXPECT_EQ(e.tipo, red::TipoError::estado_http);
+    EXPECT_EQ(e.estado, 404);
+  }
+}
+
+TEST(Redirecciones, SeSiguenHastaLaUltima) {
+  fakes::ServidorFalso srv;
+  srv.redirigir("/1", "/2", 301);
+  srv.redirigir("/2", srv.url("/3"), 302);
+  fakes::Guion g;
+  g.cuerpo = "final";
+  g.cabeceras = {{"X-Final", "si"}};
+  srv.responder("/3", g);
+  red::Cliente cli;
+  const auto r = cli.get(srv.url("/1"));
+  EXPECT_EQ(r.estado, 200);
+  EXPECT_EQ(r.cuerpo, "final");  // nothing of the redirect bodies
+  EXPECT_EQ(r.url, srv.url("/3"));
+  EXPECT_EQ(r.cabeceras.valor("X-Final"), "si");
+  EXPECT_FALSE(r.cabeceras.tiene("Location"));
+
+  red::Opciones sin;
+  sin.redirecciones = false;
+  const auto r2 = cli.get(srv.url("/1"), {}, sin);
+  EXPECT_EQ(r2.estado, 301);
+  EXPECT_EQ(r2.cabeceras.valor("Location"), "/2");
+}
+
+TEST(Redirecciones, PostPasaAGetTras302) {
+  fakes::ServidorFalso srv;
+  srv.redirigir("/p", "/g", 302);
+  srv.responder("/g", fakes::Guion{});
+  red::Cliente cli;
+  cli.post(srv.url("/p"), "x=1", "application/x-www-form-urlencoded");
+  const auto log = srv.peticiones();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].metodo, "GET");
+}
+
+TEST(Redirecciones, PermitidasYRechazadas) {
+  fakes::ServidorFalso http;
+  fakes::ServidorFalso https(fakes::ServidorFalso::Modo::https);
+  http.responder("/fin", fakes::Guion{});
+  https.responder("/fin", fakes::Guion{});
+  https.redirigir("/a-http", http.url("/fin"));
+  https.redirigir("/a-https", https.url("/fin"));
+  http.redirigir("/a-https", https.url("/a-http"));  // http -> https -> http
+  http.redirigir("/archivo", "file:///etc/passwd");
+  http.redirigir("/bucle", "/bucle");
+  red::Cliente cli;
+  red::Opciones o = rapidas();
+  o.bundle = https.ca_pem();
+  o.max_redirecciones = 5;
+
+  EXPECT_EQ(cli.get(https.url("/a-https"), {}, o).estado, 200);
+  for (const std::string& url : {https.url("/a-http"), http.url("/a-https"), http.url("/archivo"), http.url("/bucle")})
+    EXPECT_EQ(tipo_de_error([&] { cli.get(url, {}, o); }), red::TipoError::redireccion) << url;
+  for (const auto& r : http.peticiones()) EXPECT_NE(r.ruta, "/fin");
+}
+
+TEST(Tope, CortaSinLeerTodoElCuerpo) {
+  fakes::ServidorFalso srv;
+  fakes::Guion g;
+  g.cuerpo.assign(32u << 20, 'z');
+  srv.responder("/grande", g);
+  srv.responder("/justo", fakes::Guion{.cuerpo = std::string(1000, 'j')});
+  red::Cliente cli;
+  red::Opciones o = rapidas();
+  o.tope = 64 * 1024;
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/grande"), {}, o); }), red::TipoError::tamano);
+  o.tope = 1000;
+  EXPECT_EQ(cli.get(srv.url("/justo"), {}, o).cuerpo.size(), 1000u);
+  o.tope = 999;
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/justo"), {}, o); }), red::TipoError::tamano);
+  EXPECT_LT(srv.peticiones()[0].enviados, g.cuerpo.size());
+}
+
+TEST(Flujo, TrozosHastaQueElLectorPara) {
+  fakes::ServidorFalso srv;
+  fakes::Guion g;
+  g.cuerpo.assign(32u << 20, 'f');
+  g.cabeceras = {{"Content-Type", "video/mp2t"}};
+  srv.responder("/vivo", g);
+  srv.responder("/corto", fakes::Guion{.cuerpo = "abcdef", .trozo = 2});
+  red::Cliente cli;
+  red::Peticion p;
+  p.url = srv.url("/vivo");
+  p.opciones = rapidas();
+  size_t leidos = 0;
+  int estado_visto = 0;
+  const auto r = cli.flujo(
+      p,
+      [&](std::string_view t) {
+        leidos += t.size();
+        return leidos < 100'000;
+      },
+      [&](const red::Respuesta& c) {
+        estado_visto = c.estado;
+        return true;
+      });
+  EXPECT_EQ(estado_visto, 200);
+  EXPECT_EQ(r.estado, 200);
+  EXPECT_GE(leidos, 100'000u);
+  EXPECT_LT(srv.peticiones()[0].enviados, g.cuerpo.size());
+
+  p.url = srv.url("/corto");
+  std::string todo;
+  cli.flujo(p, [&](std::string_view t) {
+    todo += t;
+    return true;
+  });
+  EXPECT_EQ(todo, "abcdef");
+
+  // Stopping at the headers reads no body at all.
+  bool llamado = false;
+  p.url = srv.url("/vivo");
+  cli.flujo(
+      p,
+      [&](std::string_view) { return llamado = true; }, [](const red::Respuesta&) { return false; });
+  EXPECT_FALSE(llamado);
+}
+
+TEST(Flujo, ExcepcionDelLectorLlegaAlLlamador) {
+  fakes::ServidorFalso srv;
+  srv.responder("/", fakes::Guion{.cuerpo = "x"});
+  red::Cliente cli;
+  red::Peticion p;
+  p.url = srv.url("/");
+  EXPECT_THROW(cli.flujo(p, [](std::string_view) -> bool { throw std::logic_error("mal"); }), std::logic_error);
+  EXPECT_EQ(cli.get(srv.url("/")).cuerpo, "x");  // the client is still usable
+}
+
+TEST(Tiempos, ConexionYLecturaSonDistintos) {
+  fakes::ServidorFalso srv;
+  fakes::Guion goteo;  // a byte every 200 ms
+  goteo.cuerpo = "0123456789";
+  goteo.trozo = 1;
+  goteo.pausa = 200ms;
+  srv.responder("/goteo", goteo);
+  fakes::Guion lento = goteo;  // then a gap longer than the read time-out
+  lento.trozo = 5;
+  lento.pausa = 2500ms;
+  srv.responder("/lento", lento);
+  srv.responder("/mudo", fakes::Guion{.silencio = true});
+  srv.responder("/tarde", fakes::Guion{.cuerpo = "ok", .demora = 2500ms});
+
+  red::Cliente cli;
+  const red::Opciones o = rapidas();
+  EXPECT_EQ(cli.get(srv.url("/goteo"), {}, o).cuerpo, "0123456789");
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/lento"), {}, o); }), red::TipoError::tiempo_lectura);
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/mudo"), {}, o); }), red::TipoError::tiempo_lectura);
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/tarde"), {}, o); }), red::TipoError::tiempo_lectura);
+
+  fakes::PuertoSaturado lleno;
+  const std::string url_lleno = "http://127.0.0.1:" + std::to_string(lleno.puerto()) + "/";
+  EXPECT_EQ(tipo_de_error([&] { cli.get(url_lleno, {}, o); }), red::TipoError::tiempo_conexion);
+  // A TLS handshake nobody answers counts as connecting.
+  const std::string tls_lleno = "https://127.0.0.1:" + std::to_string(lleno.puerto()) + "/";
+  EXPECT_EQ(tipo_de_error([&] { cli.get(tls_lleno, {}, o); }), red::TipoError::tiempo_conexion);
+
+  const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/";
+  EXPECT_EQ(tipo_de_error([&] { cli.get(cerrado, {}, o); }), red::TipoError::rechazada);
+}
+
+TEST(Tiempos, PlazoTerminaUnGoteo) {
+  fakes::ServidorFalso srv;
+  fakes::Guion goteo;
+  goteo.cuerpo.assign(100, 'g');
+  goteo.trozo = 1;
+  goteo.pausa = 100ms;  // ten seconds in all, never idle for the read time-out
+  srv.responder("/goteo", goteo);
+  red::Cliente cli;
+  red::Opciones o = rapidas();
+  o.plazo = 1500ms;
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/goteo"), {}, o); }), red::TipoError::plazo);
+
+  // A deadline shorter than the connect time-out is what ends a hanging connect.
+  fakes::PuertoSaturado lleno;
+  o.conexion = 30s;
+  o.plazo = 1s;
+  EXPECT_EQ(tipo_de_error([&] { cli.get("http://127.0.0.1:" + std::to_string(lleno.puerto()) + "/", {}, o); }),
+            red::TipoError::plazo);
+}
+
+TEST(Tiempos, BanderaDeCancelar) {
+  fakes::ServidorFalso srv;
+  srv.responder("/mudo", fakes::Guion{.silencio = true});
+  red::Cliente cli;
+  std::atomic<bool> cancelar{false};
+  red::Opciones o;
+  o.lectura = 60s;
+  o.cancelar = &cancelar;
+  std::thread t([&] {
+    std::this_thread::sleep_for(300ms);
+    cancelar = true;
+  });
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/mudo"), {}, o); }), red::TipoError::cancelada);
+  t.join();
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/mudo"), {}, o); }), red::TipoError::cancelada);
+}
+
+TEST(Cliente, ConexionCortadaEsUnError) {
+  fakes::ServidorFalso srv;
+  fakes::Guion g;
+  g.cuerpo.assign(5000, 'c');
+  g.cortar_en = 1000;
+  srv.responder("/largo", g);
+  g.por_trozos = true;
+  srv.responder("/trozos", g);
+  red::Cliente cli;
+  for (const char* ruta : {"/largo", "/trozos"})
+    EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url(ruta), {}, rapidas()); }), red::TipoError::otro) << ruta;
+}
+
+TEST(Tls, VerificaContraElBundleDado) {
+  fakes::ServidorFalso srv(fakes::ServidorFalso::Modo::https);
+  srv.responder("/", fakes::Guion{.cuerpo = "seguro"});
+  red::Cliente cli;
+  red::Opciones o = rapidas();
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/"), {}, o); }), red::TipoError::tls);
+
+  o.bundle = srv.ca_pem();
+  EXPECT_EQ(cli.get(srv.url("/"), {}, o).cuerpo, "seguro");
+
+  red::poner_bundle(srv.ca_pem());
+  EXPECT_EQ(cli.get(srv.url("/"), {}, rapidas()).cuerpo, "seguro");
+  red::poner_bundle("");
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/"), {}, rapidas()); }), red::TipoError::tls);
+
+  // Another server's CA does not vouch for this one.
+  fakes::ServidorFalso otro(fakes::ServidorFalso::Modo::https);
+  o.bundle = otro.ca_pem();
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/"), {}, o); }), red::TipoError::tls);
+
+  o.bundle.clear();
+  o.verificar_tls = false;
+  EXPECT_EQ(cli.get(srv.url("/"), {}, o).cuerpo, "seguro");
+}
+
+TEST(Cliente, DireccionNoHttpSeRechaza) {
+  red::Cliente cli;
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "sin-esquema"})
+    EXPECT_EQ(tipo_de_error([&] { cli.get(url); }), red::TipoError::otro) << url;
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "red/servidor.h"
+
+#include "red/http.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(Servidor, RutasConGruposConsultaYCuerpo) {
+  red::Servidor srv;
+  srv.ruta("GET", R"(/canal/(\d+)\.m3u8)", [](const red::PeticionEntrante& p, red::RespuestaSaliente& r) {
+    r.tipo = "application/vnd.apple.mpegurl";
+    r.cabeceras.agregar("X-Canal", p.grupos.at(1));
+    r.cuerpo = "canal " + p.grupos.at(1) + " calidad " + p.parametro("q").value_or("-") + " agente " +
+               p.cabeceras.valor("user-agent").value_or("");
+  });
+  srv.ruta("POST", "/entregar", [](const red::PeticionEntrante& p, red::RespuestaSaliente& r) {
+    r.estado = 201;
+    r.cuerpo = p.metodo + ":" + p.cuerpo;
+  });
+  srv.ruta("*", "/falla", [](const red::PeticionEntrante&, red::RespuestaSaliente&) {
+    throw std::runtime_error("secreto interno");
+  });
+  const int puerto = srv.iniciar();
+  ASSERT_GT(puerto, 0);
+  EXPECT_EQ(srv.puerto(), puerto);
+  EXPECT_EQ(srv.url(), "http://127.0.0.1:" + std::to_string(puerto));
+
+  red::Cliente cli;
+  cli.poner_agente("Prueba/1");
+  auto r = cli.get(srv.url() + "/canal/42.m3u8", {{"q", "alta definición"}});
+  EXPECT_EQ(r.estado, 200);
+  EXPECT_EQ(r.cuerpo, "canal 42 calidad alta definición agente Prueba/1");
+  EXPECT_EQ(r.cabeceras.valor("Content-Type"), "application/vnd.apple.mpegurl");
+  EXPECT_EQ(r.cabeceras.valor("X-Canal"), "42");
+
+  r = cli.post(srv.url() + "/entregar", "{\"abrir\":1}", "application/json");
+  EXPECT_EQ(r.estado, 201);
+  EXPECT_EQ(r.cuerpo, "POST:{\"abrir\":1}");
+
+  EXPECT_EQ(cli.get(srv.url() + "/canal/x.m3u8").estado, 404);  // the whole path must match
+  EXPECT_EQ(cli.get(srv.url() + "/entregar").estado, 404);      // wrong method
+  r = cli.get(srv.url() + "/falla");
+  EXPECT_EQ(r.estado, 500);
+  EXPECT_EQ(r.cuerpo.find("secreto"), std::string::npos);
+  EXPECT_EQ(r.cabeceras.valor("EXCEPTION_WHAT"), std::nullopt);
+}
+
+TEST(Servidor, CuerpoEnFlujoPorTrozosYConLongitud) {
+  red::Servidor srv;
+  srv.ruta("GET", "/trozos", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.flujo = [](red::Escritor& e) {
+      for (int i = 0; i < 5; ++i)
+        if (!e.escribir(std::to_string(i))) return false;
+      return true;
+    };
+  });
+  srv.ruta("GET", "/longitud", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = 6;
+    r.flujo = [](red::Escritor& e) { return e.escribir("abc") && e.escribir("def"); };
+  });
+  srv.ruta("GET", "/corto", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = 10;
+    r.flujo = [](red::Escritor& e) { return e.escribir("abc"); };  // less than announced
+  });
+  srv.iniciar();
+  red::Cliente cli;
+  auto r = cli.get(srv.url() + "/trozos");
+  EXPECT_EQ(r.cuerpo, "01234");
+  EXPECT_EQ(r.cabeceras.valor("Transfer-Encoding"), "chunked");
+  r = cli.get(srv.url() + "/longitud");
+  EXPECT_EQ(r.cuerpo, "abcdef");
+  EXPECT_EQ(r.cabeceras.valor("Content-Length"), "6");
+  EXPECT_THROW(cli.get(srv.url() + "/corto"), red::ErrorRed);
+}
+
+// Stopping must not wait for a stream that would go on for ever.
+TEST(Servidor, DetenerTerminaLosFlujosAbiertos) {
+  auto srv = std::make_unique<red::Servidor>();
+  std::atomic<bool> empezo{false};
+  srv->ruta("GET", "/sin_fin", [&](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.flujo = [&](red::Escritor& e) {
+      empezo = true;
+      while (e.escribir("x"))
+        if (!e.esperar(50ms)) return false;
+      return false;
+    };
+  });
+  srv->iniciar();
+  std::thread lector([url = srv->url()] {
+    red::Cliente cli;
+    red::Peticion p;
+    p.url = url + "/sin_fin";
+    try {
+      cli.flujo(p, [](std::string_view) { return true; });
+    } catch (const red::ErrorRed&) {
+    }
+  });
+  while (!empezo) std::this_thread::sleep_for(10ms);
+  srv->detener();
+  srv->detener();
+  lector.join();
+}
+
+TEST(Servidor, PuertoOcupadoSeInforma) {
+  red::Servidor a;
+  const int puerto = a.iniciar();
+  red::Servidor b;
+  EXPECT_THROW(b.iniciar(puerto), std::runtime_error);
+}
+
+}  // namespace
