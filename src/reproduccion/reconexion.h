@@ -1,0 +1,189 @@
+// Reconnection ladder of a live channel's signals, and the two stall detectors of live
+// playback. No clock, timer or window here: every call takes the caller's monotonic time
+// in whole milliseconds and answers with an action for the caller to carry out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace reconexion {
+
+inline constexpr std::array<int64_t, 6> ESPERAS_ESCALERA{3000, 6000, 12000, 20000, 30000, 30000};
+inline constexpr int64_t ESPERA_SEGUNDA = 2000;
+inline constexpr int64_t RECUPERADO_MS = 20000;
+inline constexpr int64_t PANEL_MS = 180000;
+inline constexpr int64_t AUTO_MS = 30000;
+inline constexpr int64_t AUTO_TOTAL_MS = 600000;
+
+// Error kinds, the argument of Maquina::error.
+inline constexpr std::string_view FORMATO = "formato";
+inline constexpr std::string_view CONEXION = "conexion";
+inline constexpr std::string_view CUENTA = "cuenta_en_uso";
+inline constexpr std::string_view COD = "codec";
+inline constexpr std::string_view OTRO = "otro";
+
+// Values of Maquina::fase.
+inline constexpr std::string_view CONECTANDO = "conectando";
+inline constexpr std::string_view REPRODUCIENDO = "reproduciendo";
+inline constexpr std::string_view F_TODAS = "todas";
+inline constexpr std::string_view F_CUENTA = "cuenta_en_uso";
+inline constexpr std::string_view F_CODEC = "codec";
+
+// ("abrir", indice, alterno, caido), ("esperar"), ("todas", caido), ("nada"), ("inestable"),
+// ("codec"), ("cuenta_en_uso"). Fields a kind does not carry stay at their defaults.
+struct Accion {
+  std::string_view tipo;
+  int indice = 0;
+  bool alterno = false;
+  std::optional<int> caido;
+  bool operator==(const Accion&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Accion& a);
+
+Accion abrir(int indice, bool alterno = false, std::optional<int> caido = std::nullopt);
+Accion todas(std::optional<int> caido = std::nullopt);
+inline const Accion NADA{"nada"};
+inline const Accion ESPERAR{"esperar"};
+inline const Accion INESTABLE{"inestable"};
+inline const Accion CODEC{"codec"};
+inline const Accion CUENTA_EN_USO{"cuenta_en_uso"};
+
+// Step j of the ladder: whether it opens another signal than the origin, and the wait in ms
+// before it opens.
+std::pair<bool, int64_t> plan(int j, bool hay_otra);
+
+// State machine of the signals of one live channel. One owner, one thread.
+class Maquina {
+ public:
+  explicit Maquina(int n, int inicio = 0, int64_t limite_ms = 7000, int64_t inestable_ms = 8000,
+                   int64_t auto_ms = 12000, int64_t recuperar_ms = 12000);
+
+  // Events. `ahora` never goes back between calls.
+  Accion iniciar(int64_t ahora);
+  void adoptar(int64_t ahora);
+  void primer_cuadro(int64_t ahora);
+  void buffering(int64_t ahora, bool activo);
+  Accion corte(int64_t ahora);
+  Accion error(int64_t ahora, std::string_view f);
+  Accion tick(int64_t ahora);
+  Accion saltar(int64_t ahora, int delta);
+  Accion reintentar(int64_t ahora);
+  Accion probar_otra(int64_t ahora);
+  Accion volver_a_original(int64_t ahora);
+
+  // Read-only queries.
+  int numero() const { return indice + 1; }
+  bool cargando() const { return _buf_desde >= 0; }
+  bool en_recuperacion() const { return recuperando || _volviendo || _intento_panel; }
+  int64_t reintento_en() const { return _reintento_en; }
+  bool esperando() const { return fase == CONECTANDO && _reintento_en >= 0; }
+  int64_t plazo_ms() const;
+  std::string texto_conectando() const;
+  std::optional<int64_t> segundos_para_auto(int64_t ahora) const;
+
+  int n;
+  int64_t limite_ms;
+  int64_t inestable_ms;
+  int64_t auto_ms;
+  int64_t recuperar_ms;
+  int indice;
+  std::string_view fase = CONECTANDO;
+  bool alterno = false;
+  bool inestable = false;
+  std::optional<std::string> aviso;
+  int64_t desde = 0;
+  bool recuperando = false;
+  int intento = 0;
+  bool probando_otra = false;
+  std::optional<int> volver_a;
+  bool panel_auto = false;
+  // Display name of a signal; the caller may replace it.
+  std::function<std::string(int)> nombres;
+
+ private:
+  Accion _pedir(int64_t ahora, std::optional<int> caido = std::nullopt, bool recup = false);
+  void _limpiar_modos();
+  std::optional<int> _sig_no_probada() const;
+  Accion _falla_senal(int64_t ahora);
+  int _otra_de();
+  Accion _escalera(int64_t ahora);
+  Accion _a_panel(int64_t ahora);
+  Accion _intento_de_panel(int64_t ahora, std::optional<bool> otra = std::nullopt);
+  Accion _volver_al_panel(int64_t ahora);
+  Accion _volver_a_previa(int64_t ahora);
+  Accion _fallo_intento(int64_t ahora);
+
+  int64_t _buf_desde = -1;
+  std::set<int> _probados;
+  int64_t _episodio_desde = -1;
+  int _paso = 0;
+  int _origen = 0;
+  int _otra_ptr = 0;
+  int64_t _reintento_en = -1;
+  int64_t _andando_desde = -1;
+  bool _volviendo = false;
+  int _previa = 0;
+  bool _intento_panel = false;
+  int64_t _panel_desde = 0;
+  int64_t _auto_en = -1;
+  int _auto_n = 0;
+};
+
+// A channel that shows neither new pictures nor new sound. `ahora` is the caller's monotonic
+// clock: a wall-clock step would fire a false reconnect or blind the detector.
+class SinProgreso {
+ public:
+  explicit SinProgreso(int64_t umbral_ms = 5000, int64_t gracia_ms = 10000);
+  void reiniciar();
+  // Counts of 0 and absent counts are the same: pass 0.
+  bool ver(int64_t video, int64_t audio, int64_t ahora, bool debe_reproducir, bool habilitado = true);
+
+  int64_t umbral_ms;
+  int64_t gracia_ms;
+
+ private:
+  int64_t _ult_v = -1;
+  int64_t _ult_a = -1;
+  int64_t _progreso = 0;
+  int64_t _primer_video = -1;
+};
+
+// Short repeated stays in loading of a live channel raise a stutter level (0 or 1).
+class Tartamudeo {
+ public:
+  static constexpr int64_t GRACIA_SALTO_MS = 2000;
+
+  explicit Tartamudeo(int64_t corte_min_ms = 800, int n = 3, int64_t ventana1_ms = 90000,
+                      int64_t calma_ms = 180000);
+  void entrar(int64_t ahora, bool quiere_play = true);
+  void pausa();
+  void salto(int64_t ahora);
+  void conexion_nueva();
+  void nuevo_titulo();
+  int salir(int64_t ahora, bool quiere_play = true);
+  bool tick(int64_t ahora);
+
+  int64_t corte_min_ms;
+  int n;
+  int64_t ventana1_ms;
+  int64_t calma_ms;
+  int nivel = 0;
+
+ private:
+  int64_t _carga_desde = -1;
+  bool _valida = false;
+  bool _base = false;
+  int64_t _salto_en = -1000000;
+  std::vector<int64_t> _cortes;
+  int64_t _ultimo = -1;
+};
+
+}  // namespace reconexion
