@@ -1,0 +1,231 @@
+#include "imagen/lienzo.h"
+
+#include <cairo.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace imagen {
+
+struct Lienzo::Impl {
+  Imagen* destino;
+  cairo_surface_t* sup = nullptr;
+  cairo_t* cr = nullptr;
+  bool suave = true;
+
+  explicit Impl(Imagen& img) : destino(&img) {
+    sup = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.ancho(), img.alto());
+    if (cairo_surface_status(sup) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(sup);
+      throw Error("no se pudo crear la superficie de dibujo");
+    }
+    cargar();
+    nuevo_contexto();
+  }
+  ~Impl() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(sup);
+  }
+
+  void nuevo_contexto() {
+    if (cr) cairo_destroy(cr);
+    cr = cairo_create(sup);
+    cairo_set_antialias(cr, suave ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  }
+  // A Cairo context that met an error ignores every later call; start a fresh one.
+  void revisar() {
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) nuevo_contexto();
+  }
+
+  // Straight RGBA to Cairo's premultiplied native-endian ARGB32, and back.
+  void cargar() {
+    cairo_surface_flush(sup);
+    unsigned char* base = cairo_image_surface_get_data(sup);
+    const int paso = cairo_image_surface_get_stride(sup);
+    for (int y = 0; y < destino->alto(); ++y) {
+      const std::uint8_t* s = destino->datos() + static_cast<std::size_t>(y) * destino->paso();
+      auto* d = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * paso);
+      for (int x = 0; x < destino->ancho(); ++x, s += 4) {
+        const std::uint32_t a = s[3];
+        auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        d[x] = a << 24 | pm(s[0]) << 16 | pm(s[1]) << 8 | pm(s[2]);
+      }
+    }
+    cairo_surface_mark_dirty(sup);
+  }
+  void volcar() {
+    cairo_surface_flush(sup);
+    const unsigned char* base = cairo_image_surface_get_data(sup);
+    const int paso = cairo_image_surface_get_stride(sup);
+    for (int y = 0; y < destino->alto(); ++y) {
+      const auto* s = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * paso);
+      std::uint8_t* d = destino->datos() + static_cast<std::size_t>(y) * destino->paso();
+      for (int x = 0; x < destino->ancho(); ++x, d += 4) {
+        const std::uint32_t v = s[x], a = v >> 24;
+        auto up = [a](std::uint32_t c) {
+          return a == 0 ? 0u : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+        };
+        d[0] = static_cast<std::uint8_t>(up(v >> 16 & 0xFF));
+        d[1] = static_cast<std::uint8_t>(up(v >> 8 & 0xFF));
+        d[2] = static_cast<std::uint8_t>(up(v & 0xFF));
+        d[3] = static_cast<std::uint8_t>(a);
+      }
+    }
+  }
+
+  void fuente(const Fuente& f) {
+    cairo_select_font_face(cr, f.familia.c_str(), f.cursiva ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           f.negrita ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, f.tam);
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_antialias(o, suave ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(cr, o);
+    cairo_font_options_destroy(o);
+  }
+
+  void fuente_color(Color c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+
+  // Paints the current path as the style says and clears it.
+  void pintar(const Estilo& e) {
+    if (e.relleno) {
+      fuente_color(*e.relleno);
+      cairo_fill_preserve(cr);
+    }
+    if (e.borde && e.grosor > 0) {
+      fuente_color(*e.borde);
+      cairo_set_line_width(cr, e.grosor);
+      cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+    revisar();
+  }
+
+  // Path of the arc of the ellipse inscribed in the box, in degrees.
+  void trayecto_arco(double x0, double y0, double x1, double y1, double inicio, double fin) {
+    const double rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+    if (rx <= 0 || ry <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, x0 + rx, y0 + ry);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, inicio * std::numbers::pi / 180, fin * std::numbers::pi / 180);
+    cairo_restore(cr);
+  }
+  void centro(double x0, double y0, double x1, double y1) { cairo_move_to(cr, (x0 + x1) / 2, (y0 + y1) / 2); }
+};
+
+namespace {
+// Valid UTF-8 for Cairo, which refuses anything else.
+std::string utf8_valido(std::string_view s) {
+  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return std::string(s);
+  gchar* v = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+  std::string r(v);
+  g_free(v);
+  return r;
+}
+}  // namespace
+
+Lienzo::Lienzo(Imagen& destino) : p_(std::make_unique<Impl>(destino)) {}
+
+Lienzo::~Lienzo() { terminar(); }
+
+void Lienzo::terminar() { p_->volcar(); }
+
+void Lienzo::suavizado(bool si) {
+  p_->suave = si;
+  cairo_set_antialias(p_->cr, si ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void Lienzo::limpiar(Color c) {
+  cairo_save(p_->cr);
+  cairo_set_operator(p_->cr, CAIRO_OPERATOR_SOURCE);
+  p_->fuente_color(c);
+  cairo_paint(p_->cr);
+  cairo_restore(p_->cr);
+}
+
+void Lienzo::rectangulo(double x0, double y0, double x1, double y1, const Estilo& e) {
+  cairo_rectangle(p_->cr, x0, y0, x1 - x0, y1 - y0);
+  p_->pintar(e);
+}
+
+void Lienzo::rect_redondeado(double x0, double y0, double x1, double y1, double radio, const Estilo& e) {
+  const double r = std::clamp(radio, 0.0, std::min(x1 - x0, y1 - y0) / 2);
+  const double pi = std::numbers::pi;
+  cairo_t* cr = p_->cr;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x1 - r, y0 + r, r, -pi / 2, 0);
+  cairo_arc(cr, x1 - r, y1 - r, r, 0, pi / 2);
+  cairo_arc(cr, x0 + r, y1 - r, r, pi / 2, pi);
+  cairo_arc(cr, x0 + r, y0 + r, r, pi, 3 * pi / 2);
+  cairo_close_path(cr);
+  p_->pintar(e);
+}
+
+void Lienzo::elipse(double x0, double y0, double x1, double y1, const Estilo& e) {
+  cairo_new_sub_path(p_->cr);
+  p_->trayecto_arco(x0, y0, x1, y1, 0, 360);
+  cairo_close_path(p_->cr);
+  p_->pintar(e);
+}
+
+void Lienzo::poligono(const std::vector<Punto>& puntos, const Estilo& e) {
+  if (puntos.size() < 2) return;
+  cairo_move_to(p_->cr, puntos[0].x, puntos[0].y);
+  for (std::size_t i = 1; i < puntos.size(); ++i) cairo_line_to(p_->cr, puntos[i].x, puntos[i].y);
+  cairo_close_path(p_->cr);
+  p_->pintar(e);
+}
+
+void Lienzo::arco(double x0, double y0, double x1, double y1, double inicio, double fin, Color c, double grosor) {
+  p_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
+  p_->pintar(borde(c, grosor));
+}
+
+void Lienzo::sector(double x0, double y0, double x1, double y1, double inicio, double fin, const Estilo& e) {
+  p_->centro(x0, y0, x1, y1);
+  p_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
+  cairo_close_path(p_->cr);
+  p_->pintar(e);
+}
+
+void Lienzo::cuerda(double x0, double y0, double x1, double y1, double inicio, double fin, const Estilo& e) {
+  cairo_new_sub_path(p_->cr);
+  p_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
+  cairo_close_path(p_->cr);
+  p_->pintar(e);
+}
+
+void Lienzo::linea(const std::vector<Punto>& puntos, Color c, double grosor) {
+  if (puntos.size() < 2) return;
+  cairo_move_to(p_->cr, puntos[0].x, puntos[0].y);
+  for (std::size_t i = 1; i < puntos.size(); ++i) cairo_line_to(p_->cr, puntos[i].x, puntos[i].y);
+  p_->pintar(borde(c, grosor));
+}
+
+void Lienzo::texto(double x, double y, std::string_view utf8, const Fuente& f, Color c) {
+  const std::string t = utf8_valido(utf8);
+  p_->fuente(f);
+  cairo_font_extents_t fe;
+  cairo_font_extents(p_->cr, &fe);
+  p_->fuente_color(c);
+  cairo_move_to(p_->cr, x, y + fe.ascent);
+  cairo_show_text(p_->cr, t.c_str());
+  cairo_new_path(p_->cr);
+  p_->revisar();
+}
+
+Medida Lienzo::medir(std::string_view utf8, const Fuente& f) {
+  const std::string t = utf8_valido(utf8);
+  p_->fuente(f);
+  cairo_font_extents_t fe;
+  cairo_font_extents(p_->cr, &fe);
+  cairo_text_extents_t te;
+  cairo_text_extents(p_->cr, t.c_str(), &te);
+  p_->revisar();
+  return {te.x_advance, fe.ascent, fe.descent};
+}
+
+}  // namespace imagen
