@@ -110,12 +110,8 @@ std::string traducir(std::string_view p, bool extendido) {
       if (i < p.size() && p[i] == ']') r += p[i++];  // a "]" first in a class is literal
       continue;
     }
-    std::size_t fin = std::string_view::npos;
-    if (extendido && c == '#')
-      fin = p.find('\n', i);
-    else if (p.substr(i, 3) == "(?#")
-      fin = p.find(')', i);
-    if (fin != std::string_view::npos || (extendido && c == '#')) {
+    if ((extendido && c == '#') || p.substr(i, 3) == "(?#") {  // comments go through untouched
+      const std::size_t fin = p.find(c == '#' ? '\n' : ')', i);
       const std::size_t hasta = fin == std::string_view::npos ? p.size() : fin + 1;
       r.append(p.substr(i, hasta - i));
       i = hasta;
@@ -309,8 +305,11 @@ Regex::Regex(std::string_view patron, Bandera banderas) {
   PCRE2_SIZE pos = 0;
   p->codigo = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(traducido.data()), traducido.size(), opciones, &err, &pos, ctx);
   pcre2_compile_context_free(ctx);
-  if (!p->codigo)
-    throw ErrorRegex("regex /" + p->fuente + "/: " + mensaje_pcre2(err) + " (posición " + std::to_string(pos) + ")");
+  if (!p->codigo) {
+    // The offset only means something when the pattern went to PCRE2 unchanged.
+    const std::string donde = traducido == patron ? " (posición " + std::to_string(pos) + ")" : "";
+    throw ErrorRegex("regex /" + p->fuente + "/: " + mensaje_pcre2(err) + donde);
+  }
   pcre2_jit_compile(p->codigo, PCRE2_JIT_COMPLETE);  // without JIT support the interpreter runs
 
   std::uint32_t n = 0;

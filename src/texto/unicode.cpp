@@ -93,6 +93,31 @@ std::size_t ultimo(std::string_view s, char32_t& c) {
   return i == s.size() ? s.size() - inicio : 0;
 }
 
+// Copies s with every ill-formed part as U+FFFD and, when asked, without combining marks.
+// Bytes that stay are copied in runs.
+std::string filtrar(std::string_view s, bool quitar_marcas) {
+  std::string r;
+  r.reserve(s.size());
+  std::size_t i = 0;
+  std::size_t copiar_desde = 0;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t aqui = i;
+    const char32_t c = siguiente(s, i);
+    const bool invalido = c == 0xFFFD && s.compare(aqui, i - aqui, "\xEF\xBF\xBD") != 0;
+    if (invalido || (quitar_marcas && u_charType(UChar32(c)) == U_NON_SPACING_MARK)) {
+      r.append(s, copiar_desde, aqui - copiar_desde);
+      if (invalido) agregar_utf8(r, c);
+      copiar_desde = i;
+    }
+  }
+  r.append(s, copiar_desde);
+  return r;
+}
+
 }  // namespace
 
 std::string nfd(std::string_view s) { return normalizar(s, &icu::Normalizer2::getNFDInstance); }
@@ -102,14 +127,7 @@ std::string nfkc(std::string_view s) { return normalizar(s, &icu::Normalizer2::g
 
 std::string sin_marcas(std::string_view s) {
   if (es_ascii(s)) return std::string(s);
-  std::string r;
-  r.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const char32_t c = siguiente(s, i);
-    if (u_charType(UChar32(c)) != U_NON_SPACING_MARK) agregar_utf8(r, c);
-  }
-  return r;
+  return filtrar(s, true);
 }
 
 std::string minusculas(std::string_view s) {
@@ -303,20 +321,7 @@ bool utf8_valido(std::string_view s) {
   return true;
 }
 
-std::string reparar_utf8(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t aqui = i;
-    const char32_t c = siguiente(s, i);
-    if (c == 0xFFFD && !(i - aqui == 3 && s.compare(aqui, 3, "\xEF\xBF\xBD") == 0))
-      agregar_utf8(r, c);
-    else
-      r.append(s.substr(aqui, i - aqui));
-  }
-  return r;
-}
+std::string reparar_utf8(std::string_view s) { return filtrar(s, false); }
 
 std::u32string decodificar_utf8(std::string_view s) {
   std::u32string r;
