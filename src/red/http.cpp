@@ -123,7 +123,8 @@ bool fin_de_cabeceras(Transferencia& t) {
   const int e = t.resp.estado;
   if (e >= 100 && e < 200) return true;  // the real answer follows
   const auto destino = t.resp.cabeceras.valor("Location");
-  if (t.op.redirecciones && e >= 300 && e < 400 && e != 304 && destino) {
+  const bool redirige = e == 301 || e == 302 || e == 303 || e == 307 || e == 308;
+  if (t.op.redirecciones && redirige && destino && !destino->empty()) {
     // libcurl checks the scheme list; going from https down to http is refused at every hop.
     char* actual = nullptr;
     curl_easy_getinfo(t.h, CURLINFO_EFFECTIVE_URL, &actual);
@@ -164,9 +165,10 @@ size_t al_cabecera(char* datos, size_t, size_t n, void* u) {
   if (linea.starts_with("HTTP/")) {
     t.resp.cabeceras.limpiar();
     t.resp.estado = 0;
+    t.recibidos = 0;
     const auto esp = linea.find(' ');
     if (esp != std::string_view::npos)
-      for (char c : linea.substr(esp + 1)) {
+      for (char c : linea.substr(esp + 1, 3)) {
         if (!es_digito(c)) break;
         t.resp.estado = t.resp.estado * 10 + (c - '0');
       }
@@ -183,12 +185,12 @@ size_t al_cabecera(char* datos, size_t, size_t n, void* u) {
 size_t al_cuerpo(char* datos, size_t, size_t n, void* u) {
   auto& t = *static_cast<Transferencia*>(u);
   t.ultima = Reloj::now();
-  if (t.descartar || n == 0) return n;
-  t.recibidos += n;
+  t.recibidos += n;  // counted per answer, so an endless redirect body is cut too
   if (t.op.tope && t.recibidos > t.op.tope) {
     t.motivo = TipoError::tamano;
     return 0;
   }
+  if (t.descartar || n == 0) return n;
   if (!t.trozo) {
     t.resp.cuerpo.append(datos, n);
     return n;
@@ -401,15 +403,12 @@ Respuesta Cliente::Impl::ejecutar(const Peticion& p, const Trozo* trozo, const A
   if (esq != "http" && esq != "https") lanzar(TipoError::otro, 0, "dirección no HTTP");
 
   ListaCurl lista;
-  std::string agente_;
+  std::string ua;
   {
     std::lock_guard l(m);
-    agente_ = agente;
+    ua = agente;
     for (const auto& [n, v] : cabeceras.lista())
-      if (!p.cabeceras.tiene(n)) {
-        validar_cabecera(n, v);
-        lista.agregar(v.empty() ? n + ";" : n + ": " + v);
-      }
+      if (!p.cabeceras.tiene(n)) lista.agregar(v.empty() ? n + ";" : n + ": " + v);
   }
   for (const auto& [n, v] : p.cabeceras.lista()) {
     validar_cabecera(n, v);
@@ -446,7 +445,7 @@ Respuesta Cliente::Impl::ejecutar(const Peticion& p, const Trozo* trozo, const A
   if (op.conexion.count() > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(op.conexion.count()));
   if (op.plazo.count() > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(op.plazo.count()));
   if (op.descomprimir) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  if (!agente_.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, agente_.c_str());
+  if (!ua.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, ua.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, lista.get());
 
   if (!op.verificar_tls) {
@@ -508,7 +507,7 @@ Respuesta Cliente::Impl::ejecutar(const Peticion& p, const Trozo* trozo, const A
       const bool plazo = op.plazo.count() > 0 && Reloj::now() - inicio >= op.plazo - std::chrono::milliseconds(5);
       lanzar(plazo ? TipoError::plazo : TipoError::tiempo_conexion);
     }
-    case CURLE_TOO_MANY_REDIRECTS: lanzar(TipoError::redireccion);
+    case CURLE_TOO_MANY_REDIRECTS: throw ErrorRed(TipoError::redireccion, "Demasiadas redirecciones.");
     case CURLE_UNSUPPORTED_PROTOCOL: lanzar(TipoError::redireccion, 0, error.data());
     case CURLE_FILESIZE_EXCEEDED: lanzar(TipoError::tamano);
     default:
@@ -522,11 +521,13 @@ Cliente::Cliente() : impl_(std::make_unique<Impl>()) {}
 Cliente::~Cliente() = default;
 
 void Cliente::poner_agente(std::string agente) {
+  validar_cabecera("User-Agent", agente);
   std::lock_guard l(impl_->m);
   impl_->agente = std::move(agente);
 }
 
 void Cliente::poner_cabecera(std::string nombre, std::string valor) {
+  validar_cabecera(nombre, valor);
   std::lock_guard l(impl_->m);
   impl_->cabeceras.poner(std::move(nombre), std::move(valor));
 }

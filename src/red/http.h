@@ -51,8 +51,8 @@ std::string construir_url(std::string_view base, const Parametros& parametros);
 inline constexpr std::uint64_t TOPE_POR_OMISION = 256ull << 20;
 
 struct Opciones {
-  std::chrono::milliseconds conexion{10'000};  // TCP connect and TLS handshake
-  std::chrono::milliseconds lectura{30'000};   // longest time without a byte once connected
+  std::chrono::milliseconds conexion{10'000};  // TCP connect and TLS handshake; 0: libcurl's 300 s
+  std::chrono::milliseconds lectura{30'000};   // longest time without a byte once connected; 0: none
   std::chrono::milliseconds plazo{0};          // the whole request, redirects included; 0: none
   bool redirecciones = true;
   int max_redirecciones = 10;
@@ -88,6 +88,8 @@ class Cliente {
   Cliente(const Cliente&) = delete;
   Cliente& operator=(const Cliente&) = delete;
 
+  // Both throw ErrorRed (`otro`) for a name or value that would break the request apart;
+  // so do requests that carry such a header.
   void poner_agente(std::string agente);  // "KuvoTV" unless set
   void poner_cabecera(std::string nombre, std::string valor);
 

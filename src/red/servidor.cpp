@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -16,7 +17,6 @@ namespace red {
 
 namespace {
 
-constexpr size_t HILOS = 8;
 constexpr size_t MAX_CUERPO_ENTRANTE = 16u << 20;
 
 struct Bio {
@@ -91,14 +91,14 @@ struct Servidor::Impl {
     std::optional<std::uint64_t> limite_;
   };
 
-  void preparar() {
+  void preparar(size_t hilos) {
     // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which lets a second
     // server share a port that is taken.
     svr->set_socket_options([](int s) {
       int si = 1;
       setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
     });
-    svr->new_task_queue = [] { return new httplib::ThreadPool(HILOS); };
+    svr->new_task_queue = [hilos] { return new httplib::ThreadPool(hilos); };
     svr->set_keep_alive_timeout(1);  // idle connections must not hold up `detener`
     svr->set_payload_max_length(MAX_CUERPO_ENTRANTE);
     svr->set_exception_handler([](const httplib::Request&, httplib::Response& r, std::exception_ptr) {
@@ -128,9 +128,13 @@ struct Servidor::Impl {
         r.set_content(std::move(s.cuerpo), s.tipo);
       return;
     }
+    // A stream goes out as it is written: httplib would compress a chunked text body and hold
+    // its pieces back. The request is httplib's own non-const object, so it may be changed.
+    const_cast<httplib::Request&>(q).headers.erase("Accept-Encoding");
     auto flujo = std::make_shared<std::function<bool(Escritor&)>>(std::move(s.flujo));
+    const std::string tipo = s.tipo.empty() ? "application/octet-stream" : s.tipo;
     if (!s.longitud) {
-      r.set_chunked_content_provider(s.tipo, [this, flujo](size_t, httplib::DataSink& sink) {
+      r.set_chunked_content_provider(tipo, [this, flujo](size_t, httplib::DataSink& sink) {
         EscritorSink e(*this, sink, std::nullopt);
         if (!(*flujo)(e)) return false;
         sink.done();
@@ -140,7 +144,7 @@ struct Servidor::Impl {
     }
     const std::uint64_t total = *s.longitud;
     auto llamado = std::make_shared<bool>(false);
-    r.set_content_provider(total, s.tipo, [this, flujo, total, llamado](size_t, size_t, httplib::DataSink& sink) {
+    r.set_content_provider(total, tipo, [this, flujo, total, llamado](size_t, size_t, httplib::DataSink& sink) {
       if (*llamado) return false;  // it wrote less than it announced
       *llamado = true;
       EscritorSink e(*this, sink, total);
@@ -149,16 +153,16 @@ struct Servidor::Impl {
   }
 };
 
-Servidor::Servidor() : impl_(std::make_unique<Impl>()) {
+Servidor::Servidor(int hilos) : impl_(std::make_unique<Impl>()) {
   impl_->svr = std::make_unique<httplib::Server>();
-  impl_->preparar();
+  impl_->preparar(static_cast<size_t>(std::max(hilos, 1)));
 }
 
-Servidor::Servidor(const Tls& tls) : impl_(std::make_unique<Impl>()) {
+Servidor::Servidor(const Tls& tls, int hilos) : impl_(std::make_unique<Impl>()) {
   impl_->svr = std::make_unique<httplib::SSLServer>([&](SSL_CTX& ctx) { return cargar_tls(ctx, tls); });
   if (!impl_->svr->is_valid()) throw std::runtime_error("Certificado o clave TLS no válidos.");
   impl_->tls = true;
-  impl_->preparar();
+  impl_->preparar(static_cast<size_t>(std::max(hilos, 1)));
 }
 
 Servidor::~Servidor() { detener(); }

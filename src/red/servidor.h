@@ -19,7 +19,7 @@ struct PeticionEntrante {
   std::string metodo;
   std::string ruta;  // decoded path, without the query
   Cabeceras cabeceras;
-  Parametros consulta;              // decoded query fields
+  Parametros consulta;              // decoded query fields, sorted by name
   std::vector<std::string> grupos;  // captures of the route's pattern; [0] is the whole path
   std::string cuerpo;
   int puerto_cliente = 0;
@@ -57,8 +57,9 @@ struct Tls {
 
 class Servidor {
  public:
-  Servidor();
-  explicit Servidor(const Tls& tls);  // HTTPS; throws std::runtime_error on unreadable PEM
+  // `hilos`: requests served at once; more wait their turn.
+  explicit Servidor(int hilos = 8);
+  explicit Servidor(const Tls& tls, int hilos = 8);  // HTTPS; throws std::runtime_error on bad PEM
   ~Servidor();                        // stops
   Servidor(const Servidor&) = delete;
   Servidor& operator=(const Servidor&) = delete;
@@ -70,7 +71,7 @@ class Servidor {
   // Binds 127.0.0.1 (port 0: any free one), starts serving and returns the port.
   // Throws std::runtime_error when the port cannot be bound.
   int iniciar(int puerto = 0);
-  void detener();  // waits for the running handlers; repeatable
+  void detener();  // waits for the running handlers; repeatable; a stopped server stays stopped
   int puerto() const;
   std::string url() const;  // "http://127.0.0.1:<port>" (https for TLS)
 

@@ -19,6 +19,10 @@
 
 namespace fakes {
 
+namespace {
+constexpr int HILOS = 32;  // silent and trickling answers hold their thread
+}  // namespace
+
 struct ServidorFalso::Impl {
   std::unique_ptr<ArchivoTemporal> ca;
   std::unique_ptr<red::Servidor> servidor;
@@ -83,9 +87,9 @@ ServidorFalso::ServidorFalso(Modo modo) : impl_(std::make_unique<Impl>()) {
   if (modo == Modo::https) {
     const Certificados c = crear_certificados();
     impl_->ca = std::make_unique<ArchivoTemporal>(c.ca_pem);
-    impl_->servidor = std::make_unique<red::Servidor>(red::Tls{c.certificado_pem, c.clave_pem});
+    impl_->servidor = std::make_unique<red::Servidor>(red::Tls{c.certificado_pem, c.clave_pem}, HILOS);
   } else {
-    impl_->servidor = std::make_unique<red::Servidor>();
+    impl_->servidor = std::make_unique<red::Servidor>(HILOS);
   }
   impl_->servidor->ruta("*", ".*", [i = impl_.get()](const red::PeticionEntrante& p, red::RespuestaSaliente& s) {
     i->atender(p, s);

@@ -29,7 +29,7 @@ red::TipoError tipo_de_error(F&& f) {
 
 red::Opciones rapidas() {
   red::Opciones o;
-  o.conexion = 2s;
+  o.conexion = 1s;
   o.lectura = 1s;
   return o;
 }
@@ -106,6 +106,8 @@ TEST(Cliente, CabeceraConSaltoDeLineaSeRechaza) {
   p.url = srv.url("/");
   p.cabeceras = {{"X-A", "1\r\nX-Inyectada: 2"}};
   EXPECT_EQ(tipo_de_error([&] { cli.enviar(p); }), red::TipoError::otro);
+  EXPECT_EQ(tipo_de_error([&] { cli.poner_agente("UA\nX-Inyectada: 2"); }), red::TipoError::otro);
+  EXPECT_EQ(tipo_de_error([&] { cli.poner_cabecera("X-B:", "1"); }), red::TipoError::otro);
   EXPECT_TRUE(srv.peticiones().empty());
 }
 

@@ -79,6 +79,35 @@ TEST(Servidor, CuerpoEnFlujoPorTrozosYConLongitud) {
   EXPECT_THROW(cli.get(srv.url() + "/corto"), red::ErrorRed);
 }
 
+// Each piece of a stream reaches the client before the next is written, even for text a
+// client would take compressed.
+TEST(Servidor, FlujoNoSeRetiene) {
+  red::Servidor srv;
+  std::atomic<bool> llego{false};
+  std::atomic<bool> llego_a_tiempo{false};
+  srv.ruta("GET", "/eventos", [&](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.tipo = "text/plain; charset=utf-8";
+    r.flujo = [&](red::Escritor& e) {
+      if (!e.escribir("uno\n")) return false;
+      for (int i = 0; i < 1000 && !llego; ++i) e.esperar(10ms);
+      llego_a_tiempo = llego.load();
+      return e.escribir("dos\n");
+    };
+  });
+  srv.iniciar();
+  red::Cliente cli;
+  red::Peticion p;
+  p.url = srv.url() + "/eventos";
+  std::string todo;
+  cli.flujo(p, [&](std::string_view t) {
+    todo += t;
+    if (todo.starts_with("uno\n")) llego = true;
+    return true;
+  });
+  EXPECT_EQ(todo, "uno\ndos\n");
+  EXPECT_TRUE(llego_a_tiempo);
+}
+
 // Stopping must not wait for a stream that would go on for ever.
 TEST(Servidor, DetenerTerminaLosFlujosAbiertos) {
   auto srv = std::make_unique<red::Servidor>();
