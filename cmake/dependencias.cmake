@@ -24,9 +24,7 @@ pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 
-# cpp-httplib is header-only here; its TLS server needs OpenSSL.
-find_path(HTTPLIB_INCLUDE httplib.h REQUIRED)
+# Debian's cpp-httplib is a compiled library built with OpenSSL, zlib and brotli.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(dep_httplib INTERFACE)
-target_include_directories(dep_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE})
-target_compile_definitions(dep_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT)
-target_link_libraries(dep_httplib INTERFACE PkgConfig::OPENSSL PkgConfig::ZLIB Threads::Threads)
+target_link_libraries(dep_httplib INTERFACE PkgConfig::HTTPLIB PkgConfig::OPENSSL PkgConfig::ZLIB Threads::Threads)
