@@ -1,0 +1,320 @@
+#include "plataforma/secretos.h"
+
+#include "plataforma/carpetas.h"
+
+#include <fcntl.h>
+#include <libsecret/secret.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace plataforma {
+
+namespace {
+
+constexpr std::uint8_t VERSION = 1;
+constexpr std::size_t NONCE = 12, ETIQUETA = 16, LARGO_CLAVE = 32;
+// The Secret Service may sit behind an unlock prompt; start-up does not wait for it.
+constexpr auto PLAZO_SERVICIO = std::chrono::seconds(2);
+
+// Wiped when it goes.
+struct Clave {
+  std::array<std::uint8_t, LARGO_CLAVE> b{};
+  Clave() = default;
+  Clave(const Clave& o) : b(o.b) {}
+  Clave& operator=(const Clave& o) {
+    b = o.b;
+    return *this;
+  }
+  ~Clave() { OPENSSL_cleanse(b.data(), b.size()); }
+};
+
+Clave clave_nueva() {
+  Clave c;
+  if (RAND_priv_bytes(c.b.data(), static_cast<int>(c.b.size())) != 1) throw Error("sin azar para la clave");
+  return c;
+}
+
+// --- key file ---------------------------------------------------------------------------------
+
+bool leer_todo(int fd, std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r, n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+bool escribir_todo(int fd, const std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::write(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r, n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// nullopt when there is no file; Error when there is one we must not trust or cannot read.
+std::optional<Clave> leer_archivo_clave(const fs::path& archivo) {
+  const int fd = ::open(archivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw Error("no se pudo abrir el archivo de clave");
+  }
+  struct stat st {};
+  Clave c;
+  const bool bien = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                    (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(LARGO_CLAVE) &&
+                    leer_todo(fd, c.b.data(), c.b.size());
+  ::close(fd);
+  if (!bien) throw Error("el archivo de clave no es privado o está dañado");
+  return c;
+}
+
+// The file appears whole or not at all: written under a unique name (mkstemp: O_EXCL, 0600)
+// and linked into place, which fails rather than replace a key another process made first.
+Clave archivo_clave(const fs::path& carpeta) {
+  const fs::path archivo = carpeta / ARCHIVO_CLAVE;
+  if (auto c = leer_archivo_clave(archivo)) return *c;
+  if (!crear_carpeta(carpeta)) throw Error("no se pudo crear la carpeta de la clave");
+  std::string plantilla = (carpeta / (std::string(".") + ARCHIVO_CLAVE + ".XXXXXX")).string();
+  const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
+  if (fd < 0) throw Error("no se pudo crear el archivo de clave");
+  const Clave c = clave_nueva();
+  const bool escrito = ::fchmod(fd, 0600) == 0 && escribir_todo(fd, c.b.data(), c.b.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  const bool enlazado = escrito && ::link(plantilla.c_str(), archivo.c_str()) == 0;
+  const int error_enlace = errno;
+  ::unlink(plantilla.c_str());
+  if (enlazado) return c;
+  if (escrito && error_enlace == EEXIST) {
+    if (auto otra = leer_archivo_clave(archivo)) return *otra;
+  }
+  throw Error("no se pudo guardar el archivo de clave");
+}
+
+// --- Secret Service ---------------------------------------------------------------------------
+
+const SecretSchema* esquema() {
+  static const SecretSchema e = {
+      "org.kuvotv.KuvoTV.Clave", SECRET_SCHEMA_NONE, {{"uso", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}}};
+  return &e;
+}
+
+// Only when a session bus is there to ask: with none, GLib would try to start one.
+bool hay_bus_de_sesion() {
+  if (const char* d = std::getenv("DBUS_SESSION_BUS_ADDRESS"); d && *d) return true;
+  if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) {
+    std::error_code ec;
+    return fs::exists(fs::path(r) / "bus", ec);
+  }
+  return false;
+}
+
+std::string hex(const Clave& c) {
+  static const char* d = "0123456789abcdef";
+  std::string s;
+  for (auto b : c.b) s += d[b >> 4], s += d[b & 15];
+  return s;
+}
+
+std::optional<Clave> de_hex(const char* s) {
+  if (!s || std::strlen(s) != 2 * LARGO_CLAVE) return std::nullopt;
+  auto v = [](char ch) {
+    return ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+  };
+  Clave c;
+  for (std::size_t i = 0; i < LARGO_CLAVE; ++i) {
+    const int a = v(s[2 * i]), b = v(s[2 * i + 1]);
+    if (a < 0 || b < 0) return std::nullopt;
+    c.b[i] = static_cast<std::uint8_t>(a * 16 + b);
+  }
+  return c;
+}
+
+enum class Respuesta { clave, no_hay, fallo };
+
+struct Resultado {
+  Respuesta r = Respuesta::fallo;
+  Clave clave;
+};
+
+// Runs f on a thread of its own and waits at most the time-out; a late answer is dropped.
+template <class F>
+Resultado con_plazo(F f) {
+  struct Estado {
+    std::mutex m;
+    std::condition_variable cv;
+    bool listo = false;
+    Resultado res;
+  };
+  auto e = std::make_shared<Estado>();
+  std::thread([e, f] {
+    Resultado r = f();
+    std::lock_guard l(e->m);
+    e->res = r;
+    e->listo = true;
+    e->cv.notify_all();
+  }).detach();
+  std::unique_lock l(e->m);
+  if (!e->cv.wait_for(l, PLAZO_SERVICIO, [&] { return e->listo; })) return {};
+  return e->res;
+}
+
+Resultado buscar_en_servicio() {
+  return con_plazo([] {
+    GError* error = nullptr;
+    gchar* s = secret_password_lookup_sync(esquema(), nullptr, &error, "uso", "secretos", nullptr);
+    Resultado r;
+    if (error) {
+      g_error_free(error);
+    } else if (!s) {
+      r.r = Respuesta::no_hay;
+    } else if (auto c = de_hex(s)) {
+      r.r = Respuesta::clave;
+      r.clave = *c;
+    }
+    if (s) secret_password_free(s);
+    return r;
+  });
+}
+
+bool guardar_en_servicio(const Clave& c) {
+  return con_plazo([c] {
+    GError* error = nullptr;
+    std::string h = hex(c);
+    const gboolean ok = secret_password_store_sync(esquema(), SECRET_COLLECTION_DEFAULT, "Kuvo TV", h.c_str(),
+                                                   nullptr, &error, "uso", "secretos", nullptr);
+    OPENSSL_cleanse(h.data(), h.size());
+    Resultado r;
+    if (error) g_error_free(error);
+    if (ok && !error) r.r = Respuesta::clave;
+    return r;
+  }).r == Respuesta::clave;
+}
+
+// --- the key of this process -----------------------------------------------------------------
+
+std::mutex m_clave;
+std::optional<Clave> clave_actual;     // guarded by m_clave
+std::optional<fs::path> carpeta_forzada;  // guarded by m_clave
+
+// A key found in the Secret Service wins; else a key file already there; else a new key goes
+// to the Secret Service, or to a new key file when the service cannot take it.
+Clave elegir_clave() {
+  std::optional<fs::path> forzada = carpeta_forzada;
+  if (!forzada) {
+    if (const char* c = std::getenv("KUVO_CLAVE_CARPETA"); c && *c) forzada = fs::path(c);
+  }
+  if (forzada) return archivo_clave(*forzada);
+  const fs::path carpeta = carpeta_datos();
+  if (hay_bus_de_sesion()) {
+    Resultado r = buscar_en_servicio();
+    if (r.r == Respuesta::clave) return r.clave;
+    if (r.r == Respuesta::no_hay) {
+      if (auto c = leer_archivo_clave(carpeta / ARCHIVO_CLAVE)) return *c;
+      const Clave nueva = clave_nueva();
+      if (guardar_en_servicio(nueva)) return nueva;
+    }
+  }
+  return archivo_clave(carpeta);
+}
+
+Clave clave() {
+  std::lock_guard l(m_clave);
+  if (!clave_actual) clave_actual = elegir_clave();
+  return *clave_actual;
+}
+
+struct Ctx {
+  EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+  ~Ctx() { EVP_CIPHER_CTX_free(c); }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> proteger(std::span<const std::uint8_t> datos) {
+  const Clave k = clave();
+  std::vector<std::uint8_t> out(1 + NONCE + datos.size() + ETIQUETA);
+  out[0] = VERSION;
+  std::uint8_t* nonce = out.data() + 1;
+  std::uint8_t* cifrado = nonce + NONCE;
+  if (RAND_bytes(nonce, NONCE) != 1) throw Error("sin azar para el cifrado");
+  Ctx ctx;
+  int n = 0, fin = 0;
+  const bool ok =
+      ctx.c && EVP_EncryptInit_ex(ctx.c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_SET_IVLEN, NONCE, nullptr) == 1 &&
+      EVP_EncryptInit_ex(ctx.c, nullptr, nullptr, k.b.data(), nonce) == 1 &&
+      EVP_EncryptUpdate(ctx.c, nullptr, &n, out.data(), 1) == 1 &&  // the version byte as AAD
+      EVP_EncryptUpdate(ctx.c, cifrado, &n, datos.data(), static_cast<int>(datos.size())) == 1 &&
+      EVP_EncryptFinal_ex(ctx.c, cifrado + n, &fin) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_GET_TAG, ETIQUETA, cifrado + datos.size()) == 1;
+  if (!ok) throw Error("no se pudo cifrar");
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> desproteger(std::span<const std::uint8_t> blob) {
+  if (blob.size() < 1 + NONCE + ETIQUETA || blob[0] != VERSION) return std::nullopt;
+  std::optional<Clave> k;
+  try {
+    k = clave();
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  const std::uint8_t* nonce = blob.data() + 1;
+  const std::uint8_t* cifrado = nonce + NONCE;
+  const std::size_t largo = blob.size() - 1 - NONCE - ETIQUETA;
+  std::vector<std::uint8_t> out(largo);
+  std::array<std::uint8_t, ETIQUETA> etiqueta;
+  std::memcpy(etiqueta.data(), cifrado + largo, ETIQUETA);
+  Ctx ctx;
+  int n = 0, fin = 0;
+  const bool ok =
+      ctx.c && EVP_DecryptInit_ex(ctx.c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_SET_IVLEN, NONCE, nullptr) == 1 &&
+      EVP_DecryptInit_ex(ctx.c, nullptr, nullptr, k->b.data(), nonce) == 1 &&
+      EVP_DecryptUpdate(ctx.c, nullptr, &n, blob.data(), 1) == 1 &&
+      EVP_DecryptUpdate(ctx.c, out.data(), &n, cifrado, static_cast<int>(largo)) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_SET_TAG, ETIQUETA, etiqueta.data()) == 1 &&
+      EVP_DecryptFinal_ex(ctx.c, out.data() + n, &fin) == 1;
+  if (!ok) {
+    OPENSSL_cleanse(out.data(), out.size());
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> proteger_texto(std::string_view texto) {
+  return proteger(std::span(reinterpret_cast<const std::uint8_t*>(texto.data()), texto.size()));
+}
+
+std::optional<std::string> desproteger_texto(std::span<const std::uint8_t> blob) {
+  auto b = desproteger(blob);
+  if (!b) return std::nullopt;
+  return std::string(b->begin(), b->end());
+}
+
+void usar_archivo_clave(const fs::path& carpeta) {
+  std::lock_guard l(m_clave);
+  carpeta_forzada = carpeta.empty() ? std::nullopt : std::optional(carpeta);
+  clave_actual.reset();
+}
+
+}  // namespace plataforma

@@ -1,0 +1,37 @@
+// Protection of stored secrets (remembered passwords, pairing keys): AES-256-GCM under a
+// random per-user key. The key lives in the Secret Service when the session has one, else
+// in a key file of mode 0600 in the data folder.
+//
+// Blob: version byte (1), 12-byte nonce, ciphertext, 16-byte tag; the version byte is
+// authenticated too.
+#pragma once
+
+#include "plataforma/error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plataforma {
+
+// Throws Error when no key can be had (no Secret Service and no usable key file).
+std::vector<std::uint8_t> proteger(std::span<const std::uint8_t> datos);
+// nullopt for a damaged, foreign or truncated blob, or when no key can be had.
+std::optional<std::vector<std::uint8_t>> desproteger(std::span<const std::uint8_t> blob);
+
+std::vector<std::uint8_t> proteger_texto(std::string_view texto);
+std::optional<std::string> desproteger_texto(std::span<const std::uint8_t> blob);
+
+// Uses only the key file in this folder from now on (tests; the environment variable
+// KUVO_CLAVE_CARPETA does the same). An empty path goes back to the normal choice. Forgets
+// the key held in memory.
+void usar_archivo_clave(const std::filesystem::path& carpeta);
+
+// Name of the key file inside its folder.
+inline constexpr const char* ARCHIVO_CLAVE = "clave_secretos";
+
+}  // namespace plataforma

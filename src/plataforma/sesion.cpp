@@ -1,0 +1,70 @@
+#include "plataforma/sesion.h"
+
+#include "plataforma/conexion_x.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace plataforma {
+
+std::uint64_t inactividad_ms() {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  int evento = 0, error = 0;
+  if (!d || !XScreenSaverQueryExtension(d, &evento, &error)) return 0;
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  if (!info) return 0;
+  std::uint64_t ms = 0;
+  if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info)) ms = info->idle;
+  XFree(info);
+  return ms;
+}
+
+bool sesion_bloqueada() {
+  // Only with a system bus to ask: GIO would otherwise wait for one.
+  const char* dir = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  std::error_code ec;
+  if (!(dir && *dir) && !std::filesystem::exists("/run/dbus/system_bus_socket", ec)) return false;
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+  if (!bus) {
+    g_clear_error(&error);
+    return false;
+  }
+  // "auto" is logind's name for the caller's own session.
+  GVariant* r = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.login1", "/org/freedesktop/login1/session/auto", "org.freedesktop.DBus.Properties",
+      "Get", g_variant_new("(ss)", "org.freedesktop.login1.Session", "LockedHint"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, 300, nullptr, &error);
+  g_object_unref(bus);
+  if (!r) {
+    g_clear_error(&error);
+    return false;
+  }
+  GVariant* v = nullptr;
+  g_variant_get(r, "(v)", &v);
+  const bool bloqueada = v && g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(v);
+  if (v) g_variant_unref(v);
+  g_variant_unref(r);
+  return bloqueada;
+}
+
+std::string id_maquina() {
+  for (const char* ruta : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream f(ruta);
+    std::string id;
+    if (!(f >> id)) continue;
+    if (id.size() == 32 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c); }))
+      return id;
+  }
+  return {};
+}
+
+}  // namespace plataforma

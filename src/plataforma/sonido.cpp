@@ -1,0 +1,76 @@
+#include "plataforma/sonido.h"
+
+#include <canberra.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace plataforma {
+
+namespace {
+
+// One thread owns the libcanberra context: opening it may wait for a sound server, and the
+// UI thread must not.
+class Reproductor {
+ public:
+  Reproductor() : hilo_([this] { bucle(); }) {}
+  ~Reproductor() {
+    {
+      std::lock_guard l(m_);
+      fin_ = true;
+    }
+    cv_.notify_all();
+    hilo_.join();
+  }
+
+  void pedir(std::string ruta) {
+    {
+      std::lock_guard l(m_);
+      pendiente_ = std::move(ruta);  // a newer request replaces one not yet played
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  void bucle() {
+    ca_context* ctx = nullptr;
+    for (;;) {
+      std::string ruta;
+      {
+        std::unique_lock l(m_);
+        cv_.wait(l, [&] { return fin_ || pendiente_; });
+        if (fin_) break;
+        ruta = std::move(*pendiente_);
+        pendiente_.reset();
+      }
+      if (!ctx && ca_context_create(&ctx) == CA_SUCCESS)
+        ca_context_change_props(ctx, CA_PROP_APPLICATION_NAME, "Kuvo TV", nullptr);
+      if (!ctx) continue;
+      ca_context_cancel(ctx, 1);  // a new click cuts short the one still playing
+      ca_context_play(ctx, 1, CA_PROP_MEDIA_FILENAME, ruta.c_str(), CA_PROP_EVENT_DESCRIPTION, "clic", nullptr);
+    }
+    if (ctx) ca_context_destroy(ctx);
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::optional<std::string> pendiente_;  // guarded by m_
+  bool fin_ = false;                      // guarded by m_
+  std::thread hilo_;
+};
+
+}  // namespace
+
+void reproducir_sonido(const std::filesystem::path& wav) {
+  try {
+    static Reproductor r;
+    r.pedir(wav.string());
+  } catch (...) {
+    // No thread for sounds: stay silent.
+  }
+}
+
+}  // namespace plataforma

@@ -1,0 +1,147 @@
+#include "plataforma/secretos.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "entorno.h"
+#include "temporal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class Secretos : public ::testing::Test {
+ protected:
+  void SetUp() override { plataforma::usar_archivo_clave(carpeta.ruta()); }
+  void TearDown() override { plataforma::usar_archivo_clave({}); }
+  CarpetaTemporal carpeta;
+};
+
+TEST_F(Secretos, IdaYVuelta) {
+  const Bytes datos = {0, 1, 2, 250, 255, 'a'};
+  const auto blob = plataforma::proteger(datos);
+  EXPECT_EQ(blob.size(), 1 + 12 + datos.size() + 16);
+  EXPECT_EQ(plataforma::desproteger(blob), datos);
+  EXPECT_EQ(plataforma::desproteger_texto(plataforma::proteger_texto("contraseña ñandú")), "contraseña ñandú");
+  EXPECT_EQ(plataforma::desproteger_texto(plataforma::proteger_texto("")), "");
+  // A fresh nonce each time: the same secret never gives the same blob.
+  EXPECT_NE(plataforma::proteger(datos), blob);
+}
+
+TEST_F(Secretos, BlobAlteradoSeRechaza) {
+  const Bytes datos(40, 'x');
+  const auto blob = plataforma::proteger(datos);
+  struct Region {
+    const char* nombre;
+    std::size_t desde, hasta;
+  };
+  const Region regiones[] = {
+      {"version", 0, 1},
+      {"nonce", 1, 13},
+      {"cifrado", 13, 13 + datos.size()},
+      {"etiqueta", 13 + datos.size(), blob.size()},
+  };
+  for (const Region& r : regiones) {
+    for (std::size_t i : {r.desde, (r.desde + r.hasta) / 2, r.hasta - 1}) {
+      Bytes malo = blob;
+      malo[i] ^= 0x01;
+      EXPECT_EQ(plataforma::desproteger(malo), std::nullopt) << r.nombre << " byte " << i;
+    }
+  }
+  const Bytes cortos[] = {{}, Bytes(blob.begin(), blob.begin() + 28), Bytes(blob.begin(), blob.end() - 1)};
+  for (const auto& c : cortos) EXPECT_EQ(plataforma::desproteger(c), std::nullopt) << c.size();
+  Bytes extra = blob;
+  extra.push_back(0);
+  EXPECT_EQ(plataforma::desproteger(extra), std::nullopt);
+  // Plain text that was never protected.
+  const std::string plano = "usuario:clave-en-claro-de-mas-de-29-bytes";
+  EXPECT_EQ(plataforma::desproteger(Bytes(plano.begin(), plano.end())), std::nullopt);
+}
+
+TEST_F(Secretos, ClaveAjenaSeRechaza) {
+  const auto blob = plataforma::proteger_texto("secreto");
+  CarpetaTemporal otra;
+  plataforma::usar_archivo_clave(otra.ruta());
+  EXPECT_EQ(plataforma::desproteger(blob), std::nullopt);
+  // The first key is still on disk and still opens it.
+  plataforma::usar_archivo_clave(carpeta.ruta());
+  EXPECT_EQ(plataforma::desproteger_texto(blob), "secreto");
+}
+
+TEST_F(Secretos, ArchivoDeClavePrivado) {
+  plataforma::proteger_texto("x");
+  const fs::path archivo = carpeta / plataforma::ARCHIVO_CLAVE;
+  struct stat st {};
+  ASSERT_EQ(::lstat(archivo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 32);
+  int archivos = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(carpeta.ruta())) ++archivos;
+  EXPECT_EQ(archivos, 1);  // no temporary left behind
+}
+
+TEST_F(Secretos, ArchivoDeClaveInseguroOPeligrosoNoSeUsa) {
+  const fs::path archivo = carpeta / plataforma::ARCHIVO_CLAVE;
+  auto preparar = [&](auto&& hacer) {
+    fs::remove(archivo);
+    hacer();
+    plataforma::usar_archivo_clave(carpeta.ruta());  // forget the key held in memory
+  };
+  struct Caso {
+    const char* nombre;
+    std::function<void()> hacer;
+  };
+  CarpetaTemporal otra;
+  const Caso casos[] = {
+      {"legible por otros",
+       [&] {
+         std::ofstream(archivo) << std::string(32, 'k');
+         ::chmod(archivo.c_str(), 0644);
+       }},
+      {"corto",
+       [&] {
+         std::ofstream(archivo) << std::string(31, 'k');
+         ::chmod(archivo.c_str(), 0600);
+       }},
+      {"enlace",
+       [&] {
+         std::ofstream(otra / "k") << std::string(32, 'k');
+         ::chmod((otra / "k").c_str(), 0600);
+         fs::create_symlink(otra / "k", archivo);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    preparar(c.hacer);
+    EXPECT_THROW(plataforma::proteger_texto("x"), plataforma::Error);
+    EXPECT_EQ(plataforma::desproteger(Bytes(60, 1)), std::nullopt);
+  }
+}
+
+TEST_F(Secretos, VariableDeEntornoEligeLaCarpeta) {
+  CarpetaTemporal otra;
+  EntornoTemporal e;
+  e.poner("KUVO_CLAVE_CARPETA", otra.ruta().string());
+  plataforma::usar_archivo_clave({});
+  plataforma::proteger_texto("x");
+  EXPECT_TRUE(fs::exists(otra / plataforma::ARCHIVO_CLAVE));
+  EXPECT_FALSE(fs::exists(carpeta / plataforma::ARCHIVO_CLAVE));
+}
+
+TEST_F(Secretos, SinSecretServiceVaAlArchivoDeLaCarpetaDeDatos) {
+  EntornoTemporal e;
+  e.poner("KUVO_CLAVE_CARPETA", std::nullopt);
+  e.poner("XDG_DATA_HOME", carpeta.ruta().string());
+  // A bus address that leads nowhere: the service lookup fails and the key file is used.
+  e.poner("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (carpeta / "no-hay-bus").string());
+  plataforma::usar_archivo_clave({});
+  const auto blob = plataforma::proteger_texto("x");
+  EXPECT_TRUE(fs::exists(carpeta / "KuvoTV" / plataforma::ARCHIVO_CLAVE));
+  EXPECT_EQ(plataforma::desproteger_texto(blob), "x");
+}
+
+}  // namespace
