@@ -1,12 +1,11 @@
 #include "reproduccion/intro.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 
 #include <nlohmann/json.hpp>
 
-#include "reproduccion/enteros.h"
+#include "reproduccion/numeros.h"
 
 namespace intro {
 
@@ -43,6 +42,17 @@ std::string escapar(std::string_view k, bool porcentaje) {
 
 Mapa::iterator buscar_en(Mapa& marcas, std::string_view k) {
   return std::find_if(marcas.begin(), marcas.end(), [&](const auto& e) { return e.first == k; });
+}
+
+// A copy of the map with `cambio` applied to the active mark of `k`; candidates and absent
+// keys leave the map as it was.
+template <class Cambio>
+Mapa con_activa(const Mapa& marcas, std::string_view k, Cambio cambio) {
+  const Marca* m = buscar(marcas, k);
+  if (!m || !m->activa) return marcas;
+  Mapa r = marcas;
+  cambio(r, buscar_en(r, k));
+  return r;
 }
 
 std::optional<std::pair<std::string_view, Marca>> leer_linea(std::string_view linea) {
@@ -98,7 +108,12 @@ std::optional<Obs> registrar_salto(int64_t desde, int64_t hasta, int64_t pos_ini
 }
 
 bool coinciden(const Obs& a, const Obs& b) {
-  return std::llabs(a.first - b.first) <= COINCIDE_MS && std::llabs(a.second - b.second) <= COINCIDE_MS;
+  // Unsigned differences: observations read back from the settings may hold any value.
+  const auto cerca = [](int64_t x, int64_t y) {
+    const uint64_t d = x >= y ? uint64_t(x) - uint64_t(y) : uint64_t(y) - uint64_t(x);
+    return d <= uint64_t{COINCIDE_MS};
+  };
+  return cerca(a.first, b.first) && cerca(a.second, b.second);
 }
 
 Mapa aprender(const Mapa& marcas, std::string_view k, const Obs& obs, int64_t ahora) {
@@ -161,31 +176,26 @@ Mapa recortar(const Mapa& marcas) {
 }
 
 Mapa sin_usar(const Mapa& marcas, std::string_view k, int64_t ahora) {
-  const Marca* m = buscar(marcas, k);
-  if (!m || !m->activa) return marcas;
-  Mapa r = marcas;
-  const auto it = buscar_en(r, k);
-  if (m->sin_usar + 1 >= SIN_USAR_MAX) {
-    r.erase(it);
-  } else {
-    it->second.sin_usar += 1;
-    it->second.t = ahora;
-  }
-  return r;
+  return con_activa(marcas, k, [&](Mapa& r, Mapa::iterator it) {
+    if (it->second.sin_usar + 1 >= SIN_USAR_MAX) {
+      r.erase(it);
+    } else {
+      it->second.sin_usar += 1;
+      it->second.t = ahora;
+    }
+  });
 }
 
 Mapa usada(const Mapa& marcas, std::string_view k, int64_t ahora) {
-  const Marca* m = buscar(marcas, k);
-  if (!m || !m->activa) return marcas;
-  Mapa r = marcas;
-  const auto it = buscar_en(r, k);
-  it->second.sin_usar = 0;
-  it->second.t = ahora;
-  return r;
+  return con_activa(marcas, k, [&](Mapa&, Mapa::iterator it) {
+    it->second.sin_usar = 0;
+    it->second.t = ahora;
+  });
 }
 
 bool mostrar_boton(int64_t pos, const Marca* marca) {
-  return marca && marca->activa && marca->inicio - ANTES_MS <= pos && pos < marca->fin - DESPUES_MS;
+  // Written around `pos`, a player position, so that no mark value can overflow.
+  return marca && marca->activa && marca->inicio <= pos + ANTES_MS && pos + DESPUES_MS < marca->fin;
 }
 
 int64_t mediana(std::vector<int64_t> lista) {

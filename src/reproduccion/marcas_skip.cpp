@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
-#include "reproduccion/enteros.h"
+#include "reproduccion/numeros.h"
 
 namespace marcas_skip {
 
@@ -15,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 using reproduccion_detalle::entero;
-using reproduccion_detalle::sin_blancos;
+using reproduccion_detalle::real;
 
 // A JSON number (fraction cut toward zero) or a text holding a whole decimal number.
 std::optional<int64_t> a_entero(const json& v) {
@@ -35,13 +34,7 @@ std::optional<int64_t> a_entero(const json& v) {
 std::optional<double> a_real(const json& v) {
   if (v.is_number()) return v.get<double>();
   if (!v.is_string()) return std::nullopt;
-  std::string_view s = sin_blancos(v.get_ref<const std::string&>());
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
-  double d = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (ec != std::errc{} || p != s.data() + s.size()) return std::nullopt;
-  return d;
+  return real(v.get_ref<const std::string&>());
 }
 
 bool vacio(const json& v) {
@@ -152,7 +145,9 @@ Salto desde_skip(std::string_view tipo, const Seg& seg, int64_t duracion_ms) {
 }
 
 Salto desde_aprendida(const intro::Marca& m) {
-  return Salto{INTRO, m.inicio - intro::ANTES_MS, m.fin - intro::DESPUES_MS, intro::destino(m), true};
+  // A mark read back from the settings may hold any value: saturate instead of overflowing.
+  const auto menos = [](int64_t a, int64_t b) { return std::max(a, INT64_MIN + b) - b; };
+  return Salto{INTRO, menos(m.inicio, intro::ANTES_MS), menos(m.fin, intro::DESPUES_MS), intro::destino(m), true};
 }
 
 bool visible(int64_t pos, const std::optional<Salto>& s) { return s && s->desde <= pos && pos < s->hasta; }

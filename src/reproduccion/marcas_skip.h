@@ -76,7 +76,7 @@ class Cache {
   size_t _tope;
   std::mutex _l;
   std::vector<std::pair<std::string, Marcas>> _m;  // guarded by _l
-  std::atomic<size_t> _n{0};
+  std::atomic<size_t> _n{0};  // entries, read without the lock
 };
 
 // The module-wide cache that `consultar` uses by default.

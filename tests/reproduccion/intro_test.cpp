@@ -221,6 +221,16 @@ TEST(IntroTexto, SerieConBarraOSaltoDeLineaNoRompeElTexto) {
   EXPECT_EQ(leida[1], ajena[1]);
 }
 
+TEST(IntroTexto, ValoresExtremosLeidosNoDesbordan) {
+  const Mapa m = intro::leer("k|-9223372036854775808|9223372036854775807|2|0|5|-9223372036854775808:9223372036854775807|1");
+  const Marca* k = intro::buscar(m, "k");
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(intro::mostrar_boton(0, k));
+  const Mapa r = intro::aprender(m, "k", {30000, 95000}, 6);
+  EXPECT_EQ(intro::buscar(r, "k")->inicio, INT64_MIN);  // no agreement: the active mark stays
+  EXPECT_TRUE(intro::leer("k|1|2|2|0|5|1:99999999999999999999|1").empty());
+}
+
 TEST(IntroTexto, AjustesJson) {
   nlohmann::ordered_json cfg = {{"volumen", 80}};
   EXPECT_TRUE(intro::leer_cfg(cfg).empty());

@@ -181,6 +181,10 @@ TEST(MarcasSkipReglas, MarcaAprendidaComoRespaldo) {
   EXPECT_EQ(marcas_skip::boton_activo(40000, DUR, servicio, &activa), std::nullopt);
   EXPECT_FALSE(marcas_skip::usa_aprendida(servicio, DUR, &activa));
   EXPECT_EQ(marcas_skip::desde_aprendida(activa), aprendido);
+
+  const intro::Marca extrema{INT64_MIN, INT64_MIN + 1, 2, {}, 0, 0, true};
+  EXPECT_EQ(marcas_skip::desde_aprendida(extrema).desde, INT64_MIN);
+  EXPECT_EQ(marcas_skip::boton_activo(0, DUR, std::nullopt, &extrema), std::nullopt);
 }
 
 TEST(MarcasSkipReglas, IntroGanaAlResumenSolapado) {

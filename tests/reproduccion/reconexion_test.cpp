@@ -132,7 +132,10 @@ TEST(Maquina, UnaSenalHastaElPanelYSusIntentosAutomaticos) {
                   {"probar", 342000, NADA},  // one signal: nothing to try
               });
   EXPECT_EQ(m.segundos_para_auto(341000), 30);
-  recorrer(m, {{"reintentar", 350000, abrir(0)}});
+  recorrer(m, {{"reintentar", 350000, abrir(0)}, {"primer", 351000}});
+  // A picture from a panel attempt is steady play: the next cut starts a fresh count.
+  EXPECT_EQ(m.intento, 0);
+  recorrer(m, {{"corte", 400000, abrir(0), -1, "Reconectando…"}});
 }
 
 TEST(Maquina, DosSenalesAlternanOrigenYOtra) {
