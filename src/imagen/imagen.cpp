@@ -3,6 +3,7 @@
 #include <vips/vips8>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -84,6 +85,10 @@ void iniciar_vips() {
   static std::once_flag hecho;
   std::call_once(hecho, [] {
     if (VIPS_INIT("kuvotv") != 0) throw Error("no se pudo iniciar libvips");
+    // Damaged pictures from outside are refused through exceptions; libvips' own warnings
+    // about them would only fill the terminal.
+    g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
+                      nullptr);
     // Results are always copied out at once; the operation cache would only hold memory.
     vips_cache_set_max(0);
   });
@@ -128,9 +133,9 @@ Imagen materializar(VImage im) {
 
 // Any decoded image to 8-bit sRGB with alpha.
 VImage a_rgba(VImage im) {
-  if (im.format() != VIPS_FORMAT_UCHAR || im.interpretation() != VIPS_INTERPRETATION_sRGB ||
-      im.bands() < 3)
-    im = im.colourspace(VIPS_INTERPRETATION_sRGB);
+  const bool rgb8 = im.format() == VIPS_FORMAT_UCHAR && im.bands() >= 3 &&
+                    im.interpretation() != VIPS_INTERPRETATION_CMYK;
+  if (!rgb8) im = im.colourspace(VIPS_INTERPRETATION_sRGB);
   if (im.format() != VIPS_FORMAT_UCHAR) im = im.cast(VIPS_FORMAT_UCHAR);
   if (im.bands() == 3) im = im.bandjoin_const({255});
   if (im.bands() > 4) im = im.extract_band(0, VImage::option()->set("n", 4));
@@ -184,8 +189,9 @@ std::vector<std::uint8_t> a_bytes(VipsBlob* blob) {
 }
 
 void escribir_atomico(const std::filesystem::path& archivo, const std::vector<std::uint8_t>& bytes) {
+  static std::atomic<unsigned> serie{0};  // two threads may write the same file
   auto tmp = archivo;
-  tmp += "." + std::to_string(::getpid()) + ".tmp";
+  tmp += "." + std::to_string(::getpid()) + "." + std::to_string(serie++) + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

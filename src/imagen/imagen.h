@@ -81,8 +81,8 @@ void guardar_png(const Imagen& img, const std::filesystem::path& archivo);
 void guardar_webp(const Imagen& img, const std::filesystem::path& archivo, int calidad = 90,
                   bool sin_perdida = false);
 
-// Lanczos-3 to exactly ancho × alto; colours are weighted by alpha, so transparent pixels
-// lend no colour.
+// To exactly ancho × alto: Lanczos-3 along an axis that shrinks, bicubic along one that grows
+// (as libvips' resize does). Colours are weighted by alpha, so transparent pixels lend none.
 Imagen escalar(const Imagen& img, int ancho, int alto);
 // The source box (x0, y0)-(x1, y1) in real pixel coordinates (edges, not centres), resampled
 // to ancho × alto: output pixel i samples the source at x0 + (i + 0.5) × (x1 − x0) / ancho.

@@ -55,8 +55,10 @@ std::vector<std::uint8_t> leer_bytes(const fs::path& p) {
 }
 
 // ffmpeg converts our PNG into the formats we only read.
-void convertir(const fs::path& de, const fs::path& a) {
-  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-i", de.string(), a.string()};
+void convertir(const fs::path& de, const fs::path& a, const char* formato_pixel = nullptr) {
+  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-i", de.string()};
+  if (formato_pixel) args.insert(args.end(), {"-pix_fmt", formato_pixel});
+  args.push_back(a.string());
   std::vector<char*> argv;
   for (auto& s : args) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -155,6 +157,23 @@ TEST(Codecs, JpegYGifHechosPorOtro) {
     EXPECT_EQ(imagen::decodificar(bytes), de);
     EXPECT_THROW(imagen::decodificar(std::span(bytes).first(bytes.size() * 2 / 3)), imagen::Error);
   }
+  // Grey and 16-bit PNGs come out as 8-bit RGBA too.
+  for (const char* formato : {"gray", "ya8", "rgb48be", "rgba64be"}) {
+    SCOPED_TRACE(formato);
+    convertir(t / "origen.png", t / (std::string(formato) + ".png"), formato);
+    const Imagen de = imagen::leer(t / (std::string(formato) + ".png"));
+    ASSERT_EQ(de.ancho(), 40);
+    const bool gris = formato[0] != 'r';
+    const Color izq = de.pixel(5, 10), der = de.pixel(35, 10);
+    EXPECT_EQ(izq.a, 255);
+    if (gris) {
+      EXPECT_EQ(izq.r, izq.g);
+      EXPECT_EQ(izq.g, izq.b);
+    } else {
+      EXPECT_EQ(izq, img.pixel(5, 10));
+      EXPECT_EQ(der, img.pixel(35, 10));
+    }
+  }
   EXPECT_EQ(imagen::leer_cabecera(leer_bytes(t / "a.jpg")).formato, imagen::Formato::jpeg);
   EXPECT_EQ(imagen::leer_cabecera(leer_bytes(t / "a.gif")).formato, imagen::Formato::gif);
 }
@@ -248,6 +267,13 @@ TEST(Escalar, TamanoExacto) {
     EXPECT_EQ(r.ancho(), w);
     EXPECT_EQ(r.alto(), h);
   }
+  // Small pictures to every small size: no "shrunk to nothing" on the way.
+  for (int w0 = 1; w0 <= 7; ++w0)
+    for (int w = 1; w <= 9; ++w) {
+      const Imagen r = imagen::escalar(patron(w0, 3), w, 2);
+      ASSERT_EQ(r.ancho(), w) << w0;
+      ASSERT_EQ(r.alto(), 2) << w0;
+    }
   EXPECT_THROW(imagen::escalar(img, 0, 5), imagen::Error);
   EXPECT_THROW(imagen::escalar(Imagen(), 5, 5), imagen::Error);
 }
