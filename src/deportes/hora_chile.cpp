@@ -127,7 +127,7 @@ std::string host_de(const std::string& url) {
 
 }  // namespace
 
-Cortes cortes(int anio) {
+Cortes _cortes(int anio) {
   const int i = anio - PRIMER_ANIO;
   if (i >= 0 && i < static_cast<int>(g_cortes_cache.size())) {
     const std::uint8_t v = g_cortes_cache[i].load(std::memory_order_relaxed);
@@ -150,7 +150,7 @@ int offset_min(double ts) {
     return m;
   }
   const int anio = static_cast<int>(year_month_day{dia_utc(ts)}.year());
-  const Cortes c = cortes(anio);
+  const Cortes c = _cortes(anio);
   if (ts < c.baja || ts >= c.sube) return VERANO;
   return BASE;
 }
@@ -329,7 +329,7 @@ void fijar_hosts_confiables(std::string host_api, std::string sufijo_backend) {
   g_confiables.publicar(std::make_shared<const Confiables>(Confiables{std::move(host_api), std::move(sufijo_backend)}));
 }
 
-bool host_ok(std::string_view h) {
+bool _host_ok(std::string_view h) {
   const auto c = g_confiables.leer();
   if (!c || h.empty()) return false;
   if (!c->host_api.empty() && h == c->host_api) return true;
@@ -338,7 +338,7 @@ bool host_ok(std::string_view h) {
 
 void aprender(const red::Respuesta& r, double t0, double t1) {
   try {
-    if (!host_ok(host_de(r.url))) return;
+    if (!_host_ok(host_de(r.url))) return;
     const auto date = r.cabeceras.valor("Date");
     if (!date || date->empty()) return;
     const time_t fecha = curl_getdate(date->c_str(), nullptr);

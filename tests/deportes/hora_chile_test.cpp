@@ -80,7 +80,7 @@ TEST_F(HoraChile, CortesDeCadaAnio) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.anio);
     for (int vez = 0; vez < 2; ++vez) {  // the second read comes from the cache
-      const auto k = hora_chile::cortes(c.anio);
+      const auto k = hora_chile::_cortes(c.anio);
       EXPECT_EQ(k.baja, c.baja);
       EXPECT_EQ(k.sube, c.sube);
     }
@@ -95,7 +95,7 @@ TEST_F(HoraChile, CortesDeCadaAnio) {
 }
 
 TEST_F(HoraChile, DeTsAlrededorDeLosCambios) {
-  const auto k = hora_chile::cortes(2026);
+  const auto k = hora_chile::_cortes(2026);
   struct Caso {
     double ts;
     const char* esperado;

@@ -1,0 +1,66 @@
+// Helpers shared by the tests of this folder.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace prueba {
+
+// One gzip member holding `texto`.
+inline std::string gzip(std::string_view texto) {
+  z_stream z;
+  std::memset(&z, 0, sizeof z);
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2");
+  std::string r(deflateBound(&z, texto.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texto.data()));
+  z.avail_in = static_cast<uInt>(texto.size());
+  z.next_out = reinterpret_cast<Bytef*>(r.data());
+  z.avail_out = static_cast<uInt>(r.size());
+  const int e = deflate(&z, Z_FINISH);
+  r.resize(z.total_out);
+  deflateEnd(&z);
+  if (e != Z_STREAM_END) throw std::runtime_error("deflate");
+  return r;
+}
+
+// A file of tests/data/deportes.
+inline std::string fixture(const std::string& nombre) {
+  const char* base = std::getenv("KUVO_DATOS_PRUEBA");
+  const std::string ruta = std::string(base ? base : KUVO_DATOS_PRUEBA) + "/deportes/" + nombre;
+  std::ifstream f(ruta, std::ios::binary);
+  if (!f) throw std::runtime_error("falta " + ruta);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A fresh folder, removed with the object.
+class Carpeta {
+ public:
+  Carpeta() {
+    std::string plantilla = (std::filesystem::temp_directory_path() / "kuvo_deportes_XXXXXX").string();
+    if (!mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
+    ruta_ = plantilla;
+  }
+  ~Carpeta() {
+    std::error_code ec;
+    std::filesystem::remove_all(ruta_, ec);
+  }
+  Carpeta(const Carpeta&) = delete;
+  Carpeta& operator=(const Carpeta&) = delete;
+  const std::filesystem::path& ruta() const { return ruta_; }
+
+ private:
+  std::filesystem::path ruta_;
+};
+
+}  // namespace prueba
