@@ -34,6 +34,15 @@ red::Opciones rapidas() {
   return o;
 }
 
+// For answers that must arrive: a loaded machine running the sanitizer build can stall a
+// loopback peer for more than a second.
+red::Opciones holgadas() {
+  red::Opciones o;
+  o.conexion = 15s;
+  o.lectura = 15s;
+  return o;
+}
+
 TEST(Url, CodificaComoFormulario) {
   const std::pair<std::string, std::string> casos[] = {
       {"abcXYZ019_.-~", "abcXYZ019_.-~"},
@@ -274,7 +283,7 @@ TEST(Flujo, TrozosHastaQueElLectorPara) {
   red::Cliente cli;
   red::Peticion p;
   p.url = srv.url("/vivo");
-  p.opciones = rapidas();
+  p.opciones = holgadas();
   size_t leidos = 0;
   int estado_visto = 0;
   const auto r = cli.flujo(
@@ -405,7 +414,7 @@ TEST(Tls, VerificaContraElBundleDado) {
   fakes::ServidorFalso srv(fakes::ServidorFalso::Modo::https);
   srv.responder("/", fakes::Guion{.cuerpo = "seguro"});
   red::Cliente cli;
-  red::Opciones o = rapidas();
+  red::Opciones o = holgadas();
   EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/"), {}, o); }), red::TipoError::tls);
 
   o.bundle = srv.ca_pem();
