@@ -1,16 +1,93 @@
+// The start-up road: the notice process, the set-up, the single-instance rule with its
+// hand-off, the main window and the fatal-error path.
+#include "app/app.h"
+#include "app/arranque.h"
+#include "app/carpetas.h"
+#include "app/constantes.h"
+#include "app/registro.h"
+#include "plataforma/carpetas.h"
+#include "servicio/actualizador_stub.h"
 #include "tk/tk.h"
+#include "windows/aviso_win.h"
+#include "windows/certs_win.h"
+#include "windows/instancia_win.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-int main() {
-  tk::preparar_x();
+namespace {
+
+// Test-only: makes building the window fail, to exercise the fatal path end to end.
+constexpr const char* FALLO_DE_PRUEBA = "KUVO_PRUEBA_FALLO_VENTANA";
+
+int principal(const std::vector<std::string>& args) {
+  auto t0 = std::chrono::steady_clock::now();
+  certs_win::preparar(app::DATOS_DIR);
+  char linea[96];
+  std::snprintf(linea, sizeof linea, "certificados de Windows: %.0f ms",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  app::log_info(linea);
+
+  std::string abrir = app::leer_abrir_evento(args);
+  if (!instancia_win::ser_unica(abrir)) return 0;
+
+  app::CajaPedidos caja;
+  instancia_win::Servidor servidor([&caja](const std::string& a) { caja.pedido(a); });
   try {
-    tk::iniciar("KuvoTV");
-    tk::llamar({"wm", "title", ".", "Kuvo TV"});
-    tk::bucle();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kuvotv: %s\n", e.what());
+    servidor.iniciar();
+  } catch (...) {
+    app::log_error(app::detalle_excepcion());
+  }
+
+  std::unique_ptr<App> ventana;
+  try {
+    ventana = std::make_unique<App>();
+    if (std::getenv(FALLO_DE_PRUEBA)) throw std::runtime_error("fallo de prueba al armar la ventana");
+    App* v = ventana.get();
+    auto pendientes = caja.publicar([v](const std::string& a) { v->q.poner([v, a] { v->_instancia_pedido(a); }); });
+    if (!abrir.empty()) v->_evento_pend = abrir;
+    for (const auto& a : pendientes) v->q.poner([v, a] { v->_instancia_pedido(a); });
+    v->after(3000, [v] { v->_borrar_avisos_cerrado(); });
+    v->mainloop();
+  } catch (...) {
+    caja.retirar();
+    std::string detalle = app::detalle_excepcion();
+    std::string mensaje = detalle;
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      mensaje = e.what();
+    } catch (...) {
+    }
+    if (ventana) {
+      detalle = ventana->limpiar(detalle);
+      mensaje = ventana->limpiar(mensaje);
+    }
+    app::log_error(detalle);
+    app::guardar_reporte(detalle, "cierre");
+    app::mostrar_error_fatal(mensaje);
+    // A crash is not a success: unlike the other ends, this one exits non-zero.
     return 1;
   }
+  caja.retirar();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tk::preparar_x();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (app::tiene_aviso(args)) return aviso_win::main(args);
+
+  app::ACTUALIZADOR = actualizador::cargar();
+  app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());
+  app::abrir_registro(app::LOG_FILE);
+  app::cargar_vlc(app::VLC_LOCAL);
+  return principal(args);
 }

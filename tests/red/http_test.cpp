@@ -246,7 +246,7 @@ TEST(Redirecciones, PermitidasYRechazadas) {
   http.redirigir("/archivo", "file:///etc/passwd");
   http.redirigir("/bucle", "/bucle");
   red::Cliente cli;
-  red::Opciones o = rapidas();
+  red::Opciones o = holgadas();
   o.bundle = https.ca_pem();
   o.max_redirecciones = 5;
 
@@ -263,7 +263,7 @@ TEST(Tope, CortaSinLeerTodoElCuerpo) {
   srv.responder("/grande", g);
   srv.responder("/justo", fakes::Guion{.cuerpo = std::string(1000, 'j')});
   red::Cliente cli;
-  red::Opciones o = rapidas();
+  red::Opciones o = holgadas();
   o.tope = 64 * 1024;
   EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/grande"), {}, o); }), red::TipoError::tamano);
   o.tope = 1000;
@@ -407,7 +407,7 @@ TEST(Cliente, ConexionCortadaEsUnError) {
   srv.responder("/trozos", g);
   red::Cliente cli;
   for (const char* ruta : {"/largo", "/trozos"})
-    EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url(ruta), {}, rapidas()); }), red::TipoError::otro) << ruta;
+    EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url(ruta), {}, holgadas()); }), red::TipoError::otro) << ruta;
 }
 
 TEST(Tls, VerificaContraElBundleDado) {
@@ -421,9 +421,9 @@ TEST(Tls, VerificaContraElBundleDado) {
   EXPECT_EQ(cli.get(srv.url("/"), {}, o).cuerpo, "seguro");
 
   red::poner_bundle(srv.ca_pem());
-  EXPECT_EQ(cli.get(srv.url("/"), {}, rapidas()).cuerpo, "seguro");
+  EXPECT_EQ(cli.get(srv.url("/"), {}, holgadas()).cuerpo, "seguro");
   red::poner_bundle("");
-  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/"), {}, rapidas()); }), red::TipoError::tls);
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/"), {}, holgadas()); }), red::TipoError::tls);
 
   // Another server's CA does not vouch for this one.
   fakes::ServidorFalso otro(fakes::ServidorFalso::Modo::https);
