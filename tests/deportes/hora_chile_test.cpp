@@ -419,3 +419,32 @@ TEST_F(HoraChile, AprenderDeLasCabeceras) {
 }
 
 }  // namespace
+
+#include "fakes/servidor_falso.h"
+
+namespace {
+
+TEST_F(HoraChile, AprenderDeUnServidorReal) {
+  // A loopback server whose clock is 1000 s ahead of this one, through the real client.
+  const auto ahora = std::chrono::system_clock::now();
+  g_pc = std::chrono::duration<double>(ahora.time_since_epoch()).count();
+  hora_chile::fijar_hosts_confiables("127.0.0.1", "");
+  fakes::ServidorFalso servidor;
+  fakes::Guion g;
+  g.cabeceras.poner("Date", fakes::fecha_http(ahora + std::chrono::seconds(1000)));
+  g.cabeceras.poner("Age", "20");
+  g.cuerpo = "{}";
+  servidor.responder("/apis/site/v2/sports/soccer/chi.1/scoreboard", g);
+  red::Cliente cliente;
+  const double t0 = g_pc;
+  const auto r = cliente.get(servidor.url("/apis/site/v2/sports/soccer/chi.1/scoreboard"));
+  hora_chile::aprender(r, t0, t0);
+  EXPECT_NEAR(hora_chile::desfase(), 1020.5, 1.5);
+  hora_chile::fijar_hosts_confiables("site.api.espn.com", "");
+  hora_chile::soltar_ancla();
+  hora_chile::fijar_desfase_date(0.0);
+  hora_chile::aprender(r, t0, t0);  // no longer a trusted host
+  EXPECT_EQ(hora_chile::desfase(), 0.0);
+}
+
+}  // namespace
