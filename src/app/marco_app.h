@@ -1,0 +1,72 @@
+// The class frame of the main window: its class constants and the defaults its instance
+// fields have before their first assignment.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace app {
+
+// Placement of the picture-in-picture box in one corner of the video column.
+struct EsquinaPip {
+  std::string_view esquina;
+  double rel_x, rel_y;  // anchor point as fractions of the column
+  int dx, dy;           // screen pixels toward the inside, not scaled
+  std::string_view ancla;
+};
+
+struct MarcoApp {
+  static constexpr std::array<std::string_view, 12> NAV_TECLAS = {
+      "up", "down", "left", "right", "return", "kp_enter", "prior", "next", "home", "end", "tab", "iso_left_tab"};
+
+  // Vendor back-end functions, under the back end's base address (a setting).
+  static std::string URL_SYNC();
+  static std::string URL_TRAILER();
+
+  static constexpr std::array<EsquinaPip, 4> PIP_ESQ = {{
+      {"se", 1.0, 1.0, -16, -16, "se"},
+      {"sw", 0.0, 1.0, 16, -16, "sw"},
+      {"ne", 1.0, 0.0, -16, 16, "ne"},
+      {"nw", 0.0, 0.0, 16, 16, "nw"},
+  }};
+  // The row of `pip_pos`; any other value gets the "se" row.
+  static const EsquinaPip& esquina_pip(std::string_view pip_pos);
+
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> PIP_FLECHA = {{
+      {"left", "izq"}, {"right", "der"}, {"up", "arr"}, {"down", "aba"}}};
+
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> MIME = {{
+      {"mp4", "video/mp4"},
+      {"m4v", "video/mp4"},
+      {"mkv", "video/x-matroska"},
+      {"avi", "video/x-msvideo"},
+      {"mpg", "video/mpeg"},
+      {"ts", "video/mp2t"},
+  }};
+  // The content type of a container extension; "video/mp4" for one MIME lacks.
+  static std::string_view mime_de(std::string_view ext);
+
+  static constexpr std::array<std::string_view, 7> DIAS = {"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
+  static constexpr std::array<std::string_view, 12> MESES = {
+      "enero", "febrero", "marzo", "abril", "mayo", "junio",
+      "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+
+  // Xtream actions of each section: categories first, then items.
+  struct Acciones {
+    std::string_view seccion, categorias, items;
+  };
+  static constexpr std::array<Acciones, 3> ACCIONES = {{
+      {"live", "get_live_categories", "get_live_streams"},
+      {"vod", "get_vod_categories", "get_vod_streams"},
+      {"series", "get_series_categories", "get_series"},
+  }};
+
+  static constexpr std::string_view PIN_OLVIDADO = "olvidado";
+
+  static constexpr std::array<std::string_view, 6> CATS_AJUSTES = {
+      "Mi cuenta", "Apariencia", "Deportes y avisos", "Familia", "Reproducción y equipos", "Ayuda y acerca de"};
+};
+
+}  // namespace app

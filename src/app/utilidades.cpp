@@ -1,0 +1,171 @@
+#include "app/utilidades.h"
+
+#include "texto/base64.h"
+#include "texto/json.h"
+#include "texto/regex.h"
+#include "texto/unicode.h"
+
+#include <algorithm>
+#include <map>
+
+namespace app {
+
+bool json_verdadero(const Json& v) {
+  if (v.is_null()) return false;
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number_integer()) return v.get<long long>() != 0;
+  if (v.is_number_unsigned()) return v.get<unsigned long long>() != 0;
+  if (v.is_number_float()) return v.get<double>() != 0.0;
+  if (v.is_string()) return !v.get_ref<const std::string&>().empty();
+  if (v.is_array() || v.is_object()) return !v.empty();
+  return true;
+}
+
+std::string json_texto(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
+  if (v.is_null()) return "None";
+  return texto::escribir_json(v);
+}
+
+namespace {
+
+const Json* miembro(const Json& m, std::string_view k) {
+  if (!m.is_object()) return nullptr;
+  auto it = m.find(k);
+  return it == m.end() ? nullptr : &*it;
+}
+
+bool puesto(const Json* v) { return v && json_verdadero(*v); }
+
+}  // namespace
+
+std::string decodificar_epg(std::string_view t) {
+  std::string crudo(texto::recortar(t));
+  if (crudo.empty()) return {};
+  std::string relleno = crudo + std::string((4 - crudo.size() % 4) % 4, '=');
+  auto bytes = texto::decodificar_base64(relleno, texto::Alfabeto::estandar, true);
+  if (!bytes || !texto::utf8_valido(*bytes)) return crudo;
+  std::string_view limpio = texto::recortar(*bytes);
+  if (limpio.empty()) return crudo;
+  std::size_t i = 0;
+  while (i < bytes->size()) {
+    char32_t c = texto::siguiente(*bytes, i);
+    if (c != U'\n' && c != U'\t' && !texto::es_imprimible(c)) return crudo;
+  }
+  return std::string(limpio);
+}
+
+Json recortar_por_cuenta(const Json& lista, long long tope) {
+  Json r = Json::array();
+  if (!lista.is_array()) return r;
+  std::map<std::string, long long> cuenta;
+  for (const auto& e : lista) {
+    const Json* acc = miembro(e, "acc");
+    // Entries without an account key share one count; "v" keeps it apart from real keys.
+    std::string k = (acc && !acc->is_null()) ? "v" + acc->dump() : std::string();
+    if (++cuenta[k] <= tope) r.push_back(e);
+  }
+  return r;
+}
+
+Json mismo_tipo(const Json& items, const Json& it) {
+  auto tipo = [](const Json& x) -> Json {
+    const Json* t = miembro(x, "t");
+    return t ? *t : Json();
+  };
+  Json r = Json::array();
+  if (!items.is_array()) return r;
+  Json buscado = tipo(it);
+  for (const auto& x : items) {
+    if (tipo(x) == buscado) r.push_back(x);
+  }
+  return r;
+}
+
+Json ep_filas(const LimpiaEpisodio& limpio, const Json& num, const Json& lista_api, std::string_view cid,
+              std::string_view icono, std::string_view sid, std::string_view sn) {
+  Json filas = Json::array();
+  if (!lista_api.is_array()) return filas;
+  for (const auto& ep : lista_api) {
+    const Json* id = miembro(ep, "id");
+    if (!id || id->is_null() || (id->is_string() && id->get_ref<const std::string&>().empty())) continue;
+
+    const Json* en = miembro(ep, "episode_num");
+    Json numero = puesto(en) ? *en : Json("");
+    std::string numero_txt = puesto(en) ? json_texto(*en) : std::string();
+    Json info = Json::object();
+    if (const Json* i = miembro(ep, "info"); i && i->is_object()) info = *i;
+
+    const Json* titulo = miembro(ep, "title");
+    std::string base = puesto(titulo) ? json_texto(*titulo) : "Episodio " + numero_txt;
+    std::string n = limpio(base, numero);
+
+    const Json* ext = miembro(ep, "container_extension");
+    const Json* imagen = miembro(info, "movie_image");
+    const Json* dur = miembro(info, "duration");
+    const Json* plot = miembro(info, "plot");
+    const Json* dur_s = miembro(info, "duration_secs");
+
+    std::string sub = "T" + json_texto(num) + " \u00b7 E" + numero_txt;
+    if (puesto(dur)) sub += " \u00b7 " + json_texto(*dur);
+
+    Json f = Json::object();
+    f["t"] = "ep";
+    f["id"] = json_texto(*id);
+    f["n"] = n;
+    f["k"] = texto::plegar(n);
+    f["ext"] = puesto(ext) ? json_texto(*ext) : std::string("mp4");
+    f["icon"] = puesto(imagen) ? *imagen : Json(std::string(icono));
+    f["badge"] = numero_txt.empty() ? std::string() : "E" + numero_txt;
+    f["cid"] = std::string(cid);
+    f["sub"] = sub;
+    f["plot"] = plot ? *plot : Json("");
+    f["dur_s"] = puesto(dur_s) ? *dur_s : Json(0);
+    f["sid"] = std::string(sid);
+    f["sn"] = std::string(sn);
+    filas.push_back(std::move(f));
+  }
+  return filas;
+}
+
+std::vector<std::pair<std::string, Json>> temporadas_de(const Json& data) {
+  std::vector<std::pair<std::string, Json>> r;
+  const Json* crudo = miembro(data, "episodes");
+  if (!crudo) return r;
+  if (crudo->is_array()) {
+    r.emplace_back("1", *crudo);
+    return r;
+  }
+  if (!crudo->is_object()) return r;
+  for (auto it = crudo->begin(); it != crudo->end(); ++it) r.emplace_back(it.key(), it.value());
+  // The season number of a key made only of 0-9, as a digit string without leading zeros,
+  // so that keys of any length compare as numbers.
+  auto numero = [](const std::string& k) -> std::string {
+    if (k.empty() || !std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
+    auto p = k.find_first_not_of('0');
+    return p == std::string::npos ? "" : k.substr(p);
+  };
+  std::stable_sort(r.begin(), r.end(), [&](const auto& a, const auto& b) {
+    std::string x = numero(a.first), y = numero(b.first);
+    if (x.size() != y.size()) return x.size() < y.size();
+    return x < y;
+  });
+  return r;
+}
+
+bool parece_radio(std::string_view nombre, std::string_view categoria) {
+  static const texto::Regex patron(R"(\b(radios?|fm|am|emisoras?|m[uú]sica|podcast)\b|\d\s*fm\b|\bfm\s*\d)");
+  std::string s = texto::plegar(" " + std::string(nombre) + " | " + std::string(categoria) + " ");
+  return patron.encuentra(s);
+}
+
+bool vod_fin_real(std::optional<double> longitud, std::optional<double> tiempo, std::optional<double> posicion) {
+  if (longitud && *longitud != 0 && *longitud > 0) {
+    if (!tiempo) return false;  // the comparison with an absent time fails
+    if (*tiempo >= 0 && *longitud - *tiempo < 30000) return true;
+  }
+  return posicion && *posicion > 0.97;
+}
+
+}  // namespace app

@@ -1,0 +1,261 @@
+// The start-up road end to end: the kuvotv program run as a child process, with its XDG
+// folders in a temporary tree.
+#include "fakes/cliente_tcp.h"
+#include "texto/base64.h"
+#include "windows/instancia_win.h"
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using reloj = std::chrono::steady_clock;
+
+namespace {
+
+const std::string CLAVE_EVENTO = "2026-12-18|21:00|A vs. B";
+
+fs::path programa() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kuvotv"; }
+
+std::string leer(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+// Waits up to `limite` for the condition; a guard against hanging, not a measure.
+bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 20s) {
+  auto fin = reloj::now() + limite;
+  while (reloj::now() < fin) {
+    if (listo()) return true;
+    std::this_thread::sleep_for(25ms);
+  }
+  return listo();
+}
+
+pid_t lanzar(const std::string& archivo, const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> textos = {archivo};
+  textos.insert(textos.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : textos) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  // The process's environment with `extra` replacing variables of the same name.
+  std::vector<std::string> entorno = extra;
+  for (char** e = environ; *e; ++e) {
+    std::string_view v(*e);
+    std::string_view nombre = v.substr(0, v.find('=') + 1);
+    bool reemplazada = false;
+    for (const auto& x : extra) reemplazada |= x.starts_with(nombre);
+    if (!reemplazada) entorno.emplace_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& s : entorno) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  int r = archivo.find('/') == std::string::npos
+              ? posix_spawnp(&pid, archivo.c_str(), nullptr, nullptr, argv.data(), envp.data())
+              : posix_spawn(&pid, archivo.c_str(), nullptr, nullptr, argv.data(), envp.data());
+  EXPECT_EQ(r, 0) << archivo;
+  return pid;
+}
+
+// The exit status once the process ends, nullopt when it is still running after `limite`.
+std::optional<int> estado_al_salir(pid_t pid, std::chrono::milliseconds limite = 30s) {
+  std::optional<int> estado;
+  esperar(
+      [&] {
+        int st = 0;
+        if (waitpid(pid, &st, WNOHANG) == pid) estado = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return estado.has_value();
+      },
+      limite);
+  return estado;
+}
+
+// xdotool's answer (window ids), or "" when it found nothing.
+std::string xdotool(const std::vector<std::string>& args) {
+  int tubo[2];
+  if (pipe(tubo) != 0) return {};
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
+  posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> textos = {"xdotool"};
+  textos.insert(textos.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : textos) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int r = posix_spawnp(&pid, "xdotool", &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  close(tubo[1]);
+  std::string salida;
+  char buf[256];
+  ssize_t n;
+  while (r == 0 && (n = read(tubo[0], buf, sizeof buf)) > 0) salida.append(buf, static_cast<size_t>(n));
+  close(tubo[0]);
+  if (r == 0) waitpid(pid, nullptr, 0);
+  while (!salida.empty() && (salida.back() == '\n' || salida.back() == ' ')) salida.pop_back();
+  return salida;
+}
+
+// Asks the window to close as a window manager does (WM_DELETE_WINDOW), aimed at that one
+// window, so that no other test's window gets a key.
+void cerrar_como_el_gestor(unsigned long ventana) {
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = ventana;
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, ventana, False, NoEventMask, &ev);
+  XCloseDisplay(d);
+}
+
+class Arranque : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char plantilla[] = "/tmp/kuvo_arranque_XXXXXX";
+    dir_ = mkdtemp(plantilla);
+    for (const char* d : {"datos", "estado", "ejecucion"}) fs::create_directories(dir_ / d);
+    fs::permissions(dir_ / "ejecucion", fs::perms::owner_all);
+    entorno_ = {"XDG_DATA_HOME=" + (dir_ / "datos").string(), "XDG_STATE_HOME=" + (dir_ / "estado").string(),
+                "XDG_RUNTIME_DIR=" + (dir_ / "ejecucion").string(), "HOME=" + dir_.string(),
+                // The program's exit status is what is tested here, not the toolkit's leaks.
+                "ASAN_OPTIONS=detect_leaks=0"};
+    // The test process shares the run-time folder, to stand in for a running copy.
+    setenv("XDG_RUNTIME_DIR", (dir_ / "ejecucion").c_str(), 1);
+    ASSERT_TRUE(fs::exists(programa())) << programa();
+  }
+  void TearDown() override {
+    for (pid_t p : hijos_) {
+      kill(p, SIGKILL);
+      waitpid(p, nullptr, 0);
+    }
+    instancia_win::soltar();
+    fs::remove_all(dir_);
+  }
+
+  pid_t kuvotv(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+    auto e = entorno_;
+    e.insert(e.end(), extra.begin(), extra.end());
+    pid_t p = lanzar(programa().string(), args, e);
+    hijos_.push_back(p);
+    return p;
+  }
+  std::optional<int> fin(pid_t p, std::chrono::milliseconds limite = 30s) {
+    auto r = estado_al_salir(p, limite);
+    if (r) std::erase(hijos_, p);
+    return r;
+  }
+  fs::path datos() const { return dir_ / "datos" / "KuvoTV"; }
+
+  fs::path dir_;
+  std::vector<std::string> entorno_;
+  std::vector<pid_t> hijos_;
+};
+
+TEST_F(Arranque, ProcesoDeAviso) {
+  const std::string bueno = texto::codificar_base64(
+      R"({"ev":"A vs. B","h":"21:00","k":")" + CLAVE_EVENTO + R"(","f":10})", texto::Alfabeto::url, false);
+  struct Caso {
+    std::vector<std::string> args;
+    int estado;
+  };
+  for (const Caso& c : std::vector<Caso>{{{"--aviso", "x"}, 1},
+                                         {{"--aviso"}, 1},
+                                         {{"--abrir-evento", "k", "--aviso", bueno}, 0},
+                                         {{"--aviso", bueno}, 0}}) {
+    EXPECT_EQ(fin(kuvotv(c.args)), c.estado) << c.args.back();
+    EXPECT_FALSE(fs::exists(datos())) << "el proceso de aviso no crea la carpeta de datos";
+  }
+}
+
+using fakes::Recibidos;
+
+TEST_F(Arranque, SegundaCopiaEntregaSuClave) {
+  // This test process is the running copy: it holds the mark and serves hand-offs.
+  ASSERT_TRUE(instancia_win::tomar());
+  Recibidos recibidos;
+  instancia_win::Servidor servidor(std::ref(recibidos));
+  servidor.iniciar();
+
+  auto t0 = reloj::now();
+  // With no bundle named in the environment (an empty value counts as none), the start
+  // writes its own from the system trust store.
+  EXPECT_EQ(fin(kuvotv({"--abrir-evento", CLAVE_EVENTO},
+                       {"REQUESTS_CA_BUNDLE=", "CURL_CA_BUNDLE=", "SSL_CERT_FILE="})),
+            0);
+  RecordProperty("ms_segunda_copia",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - t0).count()));
+  EXPECT_EQ(recibidos.copia(), std::vector<std::string>{CLAVE_EVENTO});
+  std::string sistema = leer("/etc/ssl/certs/ca-certificates.crt");
+  ASSERT_FALSE(sistema.empty());
+  EXPECT_EQ(leer(datos() / "certificados.pem"), sistema.substr(0, sistema.find_last_not_of(" \t\r\n") + 1) + "\n");
+}
+
+TEST_F(Arranque, DosProgramas) {
+  pid_t primero = kuvotv({});
+  fs::path info = dir_ / "ejecucion" / "KuvoTV" / "instancia.json";
+  ASSERT_TRUE(esperar([&] { return fs::exists(info) && instancia_win::hay_app_abierta(); }));
+  ASSERT_TRUE(esperar([] { return instancia_win::traer_por_titulo("Kuvo TV"); })) << "la ventana del primero";
+
+  std::string txt = leer(info);
+  int puerto = std::stoi(txt.substr(txt.find("\"puerto\": ") + 10));
+  EXPECT_EQ(fakes::conversar(puerto, {instancia_win::armar_mensaje(std::string(32, 'f'), CLAVE_EVENTO)}), "")
+      << "con otra clave no se recibe nada";
+  EXPECT_EQ(fakes::conversar(puerto, {"{\"abrir\": \"x\"}\n"}), "");
+
+  pid_t segundo = kuvotv({"--abrir-evento", CLAVE_EVENTO});
+  EXPECT_EQ(fin(segundo), 0);
+  int st = 0;
+  EXPECT_EQ(waitpid(primero, &st, WNOHANG), 0) << "el primero sigue abierto";
+  EXPECT_FALSE(fs::exists(dir_ / "datos" / "KuvoTV" / "reporte_pendiente.json"));
+}
+
+TEST_F(Arranque, ErrorAlArmarLaVentana) {
+  pid_t p = kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"});
+  std::string ventana;
+  ASSERT_TRUE(esperar([&] {
+    ventana = xdotool({"search", "--name", "^Error fatal$"});
+    return !ventana.empty();
+  })) << "la caja \"Error fatal\"";
+  ventana = ventana.substr(0, ventana.find('\n'));
+  std::optional<int> estado;
+  ASSERT_TRUE(esperar([&] {
+    cerrar_como_el_gestor(std::stoul(ventana));
+    estado = fin(p, 500ms);
+    return estado.has_value();
+  }));
+  EXPECT_EQ(*estado, 1) << "un cierre por error no es un éxito";
+
+  std::string log = leer(datos() / "errores.log");
+  EXPECT_NE(log.find("fallo de prueba al armar la ventana"), std::string::npos) << log;
+  std::string reporte = leer(datos() / "reporte_pendiente.json");
+  EXPECT_NE(reporte.find("\"seccion\": \"cierre\""), std::string::npos) << reporte;
+  EXPECT_NE(reporte.find("fallo de prueba al armar la ventana"), std::string::npos) << reporte;
+  EXPECT_NE(reporte.find("\"v\": \"2.25.2\"}"), std::string::npos) << reporte;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "windows/aviso_win.h"
+
+#include "texto/base64.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string datos(const std::string& json) {
+  return texto::codificar_base64(json, texto::Alfabeto::url, false);
+}
+
+TEST(Decodificar, Casos) {
+  struct Caso {
+    const char* nombre;
+    std::string texto;
+    bool hay;
+    aviso_win::DatosAviso esperado;
+  };
+  const std::string bueno = datos(R"({"ev":"A vs. B","h":"21:00","k":"2026-12-18|21:00|A vs. B","f":10})");
+  const std::vector<Caso> casos = {
+      {"completo", bueno, true, {"A vs. B", "21:00", "2026-12-18|21:00|A vs. B", 10}},
+      {"con relleno y blancos", "  " + texto::codificar_base64(R"({"ev":"Ñuble · Colo","f":0})", texto::Alfabeto::url) + " ",
+       true, {"Ñuble · Colo", "", "", 0}},
+      {"hora larga", datos(R"({"ev":"x","h":"21:00:00"})"), true, {"x", "21:00", "", 0}},
+      {"f negativo", datos(R"({"ev":"x","f":-5})"), true, {"x", "", "", 0}},
+      {"f con fracción", datos(R"({"ev":"x","f":9.7})"), true, {"x", "", "", 9}},
+      {"f en texto", datos(R"({"ev":"x","f":"10"})"), true, {"x", "", "", 10}},
+      {"f nulo", datos(R"({"ev":"x","f":null})"), true, {"x", "", "", 0}},
+      {"f no entero", datos(R"({"ev":"x","f":"diez"})"), false, {}},
+      {"ev vacío", datos(R"({"ev":"  ","f":10})"), false, {}},
+      {"sin ev", datos(R"({"f":10})"), false, {}},
+      {"lista", datos(R"(["ev"])"), false, {}},
+      {"no Base64", "x", false, {}},
+      {"no UTF-8", texto::codificar_base64("\xff\xfe", texto::Alfabeto::url, false), false, {}},
+  };
+  for (const auto& c : casos) {
+    auto d = aviso_win::decodificar(c.texto);
+    ASSERT_EQ(d.has_value(), c.hay) << c.nombre;
+    if (!d) continue;
+    EXPECT_EQ(d->ev, c.esperado.ev) << c.nombre;
+    EXPECT_EQ(d->h, c.esperado.h) << c.nombre;
+    EXPECT_EQ(d->k, c.esperado.k) << c.nombre;
+    EXPECT_EQ(d->f, c.esperado.f) << c.nombre;
+  }
+}
+
+TEST(Main, EstadoDeSalida) {
+  char plantilla[] = "/tmp/kuvo_aviso_XXXXXX";
+  std::filesystem::path dir = mkdtemp(plantilla);
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  const std::string bueno = datos(R"({"ev":"A vs. B","h":"21:00","k":"k","f":0})");
+  EXPECT_EQ(aviso_win::main({"--aviso"}), 1);
+  EXPECT_EQ(aviso_win::main({"--aviso", "x"}), 1);
+  EXPECT_EQ(aviso_win::main({"--otra", "--aviso", bueno}), 0);
+  EXPECT_EQ(aviso_win::main({"--aviso", bueno, "--aviso", "x"}), 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
