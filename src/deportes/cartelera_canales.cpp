@@ -97,14 +97,14 @@ bool texto_aceptable(std::string_view t) {
 
 bool aceptable(const nlohmann::ordered_json& v) { return v.is_string() && texto_aceptable(v.get_ref<const std::string&>()); }
 
+const ItemCatalogo& registro(const ItemCatalogo& c) { return c; }
+const ItemCatalogo& registro(const ItemCatalogo* c) { return *c; }
+
 template <class Lista>
 IndicePlataforma indexar_de(const Lista& items) {
   IndicePlataforma idx;
   for (const auto& x : items) {
-    const ItemCatalogo& c = [&]() -> const ItemCatalogo& {
-      if constexpr (std::is_pointer_v<std::decay_t<decltype(x)>>) return *x;
-      else return x;
-    }();
+    const ItemCatalogo& c = registro(x);
     idx[base_canal(c.n)].push_back(&c);
   }
   return idx;
@@ -114,10 +114,7 @@ template <class Lista>
 IndiceEventos indexar_eventos_de(const Lista& items, const NombreCategoria& nombre_categoria) {
   IndiceEventos idx;
   for (const auto& x : items) {
-    const ItemCatalogo& c = [&]() -> const ItemCatalogo& {
-      if constexpr (std::is_pointer_v<std::decay_t<decltype(x)>>) return *x;
-      else return x;
-    }();
+    const ItemCatalogo& c = registro(x);
     if (texto::mayusculas(nombre_categoria(c.cid)).find("EVENTO") == std::string::npos) continue;
     CanalEvento e{&c, {}};
     const std::string n = norm(c.n);

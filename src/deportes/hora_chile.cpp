@@ -89,23 +89,30 @@ double minutos_a_seg(int off) { return 60.0 * off; }
 
 std::shared_ptr<const std::function<void(double)>> persistir_vigente() { return g_persistir.leer(); }
 
-std::optional<std::int64_t> entero_decimal(std::string_view s) {
+// An optional sign and what follows it, or none when a second sign follows the first.
+std::optional<std::string_view> sin_mas(std::string_view s) {
   s = texto::recortar(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
+  if (s.empty() || s.front() != '+') return s;
+  s.remove_prefix(1);
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) return std::nullopt;
+  return s;
+}
+
+std::optional<std::int64_t> entero_decimal(std::string_view texto) {
+  const auto s = sin_mas(texto);
+  if (!s) return std::nullopt;
   std::int64_t v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  const auto [p, ec] = std::from_chars(s->data(), s->data() + s->size(), v);
+  if (ec != std::errc() || p != s->data() + s->size()) return std::nullopt;
   return v;
 }
 
-std::optional<double> real_de_texto(std::string_view s) {
-  s = texto::recortar(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
+std::optional<double> real_de_texto(std::string_view texto) {
+  const auto s = sin_mas(texto);
+  if (!s) return std::nullopt;
   double v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  const auto [p, ec] = std::from_chars(s->data(), s->data() + s->size(), v);
+  if (ec != std::errc() || p != s->data() + s->size()) return std::nullopt;
   return v;
 }
 
@@ -162,18 +169,17 @@ FechaHora de_ts(double ts) {
 
 double a_ts(FechaHora dt) {
   const double w = static_cast<double>(dt.time_since_epoch().count()) / 1e6;
-  std::vector<int> candidatos{VERANO, BASE};
+  const auto encaja = [w](int off) { return offset_min(w - minutos_a_seg(off)) == off; };
+  if (encaja(VERANO)) return w - minutos_a_seg(VERANO);
+  if (encaja(BASE)) return w - minutos_a_seg(BASE);
   if (const auto remoto = g_remoto.leer()) {
     std::vector<int> otros;
     for (const Tramo& t : *remoto)
       if (t.min != VERANO && t.min != BASE) otros.push_back(t.min);
     std::sort(otros.begin(), otros.end());
     otros.erase(std::unique(otros.begin(), otros.end()), otros.end());
-    candidatos.insert(candidatos.end(), otros.begin(), otros.end());
-  }
-  for (int off : candidatos) {
-    const double t = w - minutos_a_seg(off);
-    if (offset_min(t) == off) return t;
+    for (const int off : otros)
+      if (encaja(off)) return w - minutos_a_seg(off);
   }
   return w - minutos_a_seg(BASE);
 }
