@@ -72,7 +72,8 @@ std::optional<int> entero_corto(std::string_view s) {
   return signo * v;
 }
 
-// The state of a reading: rules a, b and c applied to one line at a time.
+// The state of a reading, one line at a time: inside a programme, at the start tag of one, or
+// anywhere else (channels).
 class Analizador {
  public:
   explicit Analizador(std::int64_t ahora) : desde_(ahora - VENTANA_ANTES_S), hasta_(ahora + VENTANA_DESPUES_S) {}
