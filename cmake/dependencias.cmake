@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(TCL REQUIRED)
 find_package(X11 REQUIRED)
+find_package(LibXml2 REQUIRED)  # HTML tokenizer of the listings page
 
 add_library(dep_tcltk INTERFACE)
 target_include_directories(dep_tcltk SYSTEM INTERFACE ${TCL_INCLUDE_PATH} ${TK_INCLUDE_PATH})

@@ -8,7 +8,7 @@ PAQUETES=(
   libvlc-dev vlc-plugin-base vlc-plugin-video-output
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libsimdjson-dev
-  libpcre2-dev libicu-dev libpugixml-dev
+  libpcre2-dev libicu-dev libpugixml-dev libxml2-dev
   libvips-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   libboost-dev libcpp-httplib-dev
   libx11-dev libxext-dev libxrandr-dev libxss-dev

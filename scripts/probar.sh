@@ -9,3 +9,8 @@ cmake --build build-pruebas
 export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$(nproc)" "$@"
+
+# Tables shared between threads, under ThreadSanitizer.
+cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=OFF >/dev/null
+cmake --build build-hilos --target pruebas_deportes
+TSAN_OPTIONS="halt_on_error=1" ./build-hilos/tests/pruebas_deportes --gtest_filter='Concurrencia*'
