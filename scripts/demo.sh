@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Tries the program without an IPTV account: starts the demo Xtream server (a fake panel on
+# 127.0.0.1 with a generated catalogue and test videos) and the program pointed at it. The
+# server stops when the program exits. KUVO_DEMO_CLAVE sets the demo password (else a random
+# one), KUVO_DEMO_PUERTO the port (else any free one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/instalar_dependencias.sh
+cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DKUVO_TESTS=ON -DKUVO_BENCH=OFF >/dev/null
+cmake --build build-demo --target kuvotv xtream_demo
+
+clave="${KUVO_DEMO_CLAVE:-$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')}"
+salida="$(mktemp)"
+# The password goes through the environment, not the command line.
+KUVO_DEMO_CLAVE="$clave" ./build-demo/xtream_demo --puerto "${KUVO_DEMO_PUERTO:-0}" >"$salida" &
+servidor=$!
+trap 'kill "$servidor" 2>/dev/null || true; wait "$servidor" 2>/dev/null || true; rm -f "$salida"' EXIT
+
+for _ in $(seq 100); do
+  grep -q '^KUVO_DEMO_CLAVE=' "$salida" && break
+  kill -0 "$servidor" 2>/dev/null || { echo "El servidor de demostración no arrancó." >&2; exit 1; }
+  sleep 0.1
+done
+while IFS='=' read -r nombre valor; do
+  case "$nombre" in
+    KUVO_DEMO_SERVIDOR | KUVO_DEMO_USUARIO | KUVO_DEMO_CLAVE) export "$nombre=$valor" ;;
+  esac
+done <"$salida"
+[ -n "${KUVO_DEMO_SERVIDOR:-}" ] || { echo "El servidor de demostración no dio su dirección." >&2; exit 1; }
+
+cat <<FIN
+Cuenta de demostración (servidor Xtream de prueba en este equipo):
+  Servidor:   $KUVO_DEMO_SERVIDOR
+  Usuario:    $KUVO_DEMO_USUARIO
+  Contraseña: $KUVO_DEMO_CLAVE
+FIN
+./build-demo/kuvotv "$@"

@@ -1,0 +1,287 @@
+#include "fakes/xtream_falso_medios.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace fakes::medios {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Made and emptied here; nothing of it outlives the generation.
+class CarpetaTemporal {
+ public:
+  CarpetaTemporal() {
+    std::string plantilla = (fs::temp_directory_path() / "kuvo_xtream_XXXXXX").string();
+    if (!::mkdtemp(plantilla.data())) throw std::runtime_error("no se pudo crear la carpeta de medios");
+    ruta_ = plantilla;
+  }
+  ~CarpetaTemporal() {
+    std::error_code e;
+    fs::remove_all(ruta_, e);
+  }
+  CarpetaTemporal(const CarpetaTemporal&) = delete;
+  CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;
+  fs::path operator/(const std::string& nombre) const { return ruta_ / nombre; }
+
+ private:
+  fs::path ruta_;
+};
+
+std::string leer(const fs::path& archivo) {
+  std::ifstream f(archivo, std::ios::binary);
+  if (!f) throw std::runtime_error("ffmpeg no dejó " + archivo.filename().string());
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// ffmpeg with fixed arguments, no shell; its messages go to a log file read back on failure.
+void ffmpeg(const CarpetaTemporal& carpeta, const std::vector<std::string>& argumentos) {
+  std::vector<std::string> todos = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+  todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+  std::vector<char*> argv;
+  for (auto& a : todos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const std::string log = (carpeta / "ffmpeg.log").string();
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int r = posix_spawnp(&pid, "ffmpeg", &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  if (r != 0) throw std::runtime_error("no se pudo ejecutar ffmpeg");
+  int estado = 0;
+  while (::waitpid(pid, &estado, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("waitpid falló");
+  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+    std::string mensaje;
+    try {
+      mensaje = leer(log);
+    } catch (const std::exception&) {
+    }
+    throw std::runtime_error("ffmpeg falló: " + mensaje);
+  }
+}
+
+// Shared by the live loop and the films: small H.264 + AAC, a keyframe every second, so HLS
+// segments and seeks land on whole seconds.
+std::vector<std::string> fuentes(const char* patron, int segundos) {
+  const std::string s = std::to_string(segundos);
+  return {"-f",
+          "lavfi",
+          "-i",
+          std::string(patron) + "=size=320x180:rate=25:duration=" + s,
+          "-f",
+          "lavfi",
+          "-i",
+          "sine=frequency=440:sample_rate=48000:duration=" + s,
+          "-c:v",
+          "libx264",
+          "-preset",
+          "ultrafast",
+          "-pix_fmt",
+          "yuv420p",
+          "-g",
+          "25",
+          "-keyint_min",
+          "25",
+          "-sc_threshold",
+          "0",
+          "-b:v",
+          "300k",
+          "-c:a",
+          "aac",
+          "-b:a",
+          "64k"};
+}
+
+std::vector<Segmento> leer_hls(const CarpetaTemporal& carpeta) {
+  std::istringstream lista(leer(carpeta / "lista.m3u8"));
+  std::vector<Segmento> segmentos;
+  double duracion = 0;
+  for (std::string linea; std::getline(lista, linea);) {
+    if (linea.rfind("#EXTINF:", 0) == 0) {
+      duracion = std::strtod(linea.c_str() + 8, nullptr);
+    } else if (!linea.empty() && linea[0] != '#') {
+      // Named as we asked ffmpeg to name them, in playlist order.
+      segmentos.push_back({duracion, leer(carpeta / ("seg" + std::to_string(segmentos.size()) + ".ts"))});
+    }
+  }
+  if (segmentos.empty()) throw std::runtime_error("ffmpeg no cortó segmentos HLS");
+  return segmentos;
+}
+
+int pid_de(const unsigned char* p) { return ((p[1] & 0x1F) << 8) | p[2]; }
+
+Medios::Contadores contar_cc(const std::string& ts) {
+  std::array<int, 8192> primero, ultimo;
+  primero.fill(-1);
+  ultimo.fill(-1);
+  const auto* d = reinterpret_cast<const unsigned char*>(ts.data());
+  for (std::size_t i = 0; i + PAQUETE_TS <= ts.size(); i += PAQUETE_TS) {
+    const unsigned char* p = d + i;
+    if (p[0] != 0x47 || !(p[3] & 0x10)) continue;  // no payload: the counter does not move
+    const int pid = pid_de(p);
+    if (primero[pid] < 0) primero[pid] = p[3] & 0x0F;
+    ultimo[pid] = p[3] & 0x0F;
+  }
+  Medios::Contadores v{};
+  for (int pid = 0; pid < 8192; ++pid)
+    if (primero[pid] >= 0) v[pid] = static_cast<std::uint8_t>((ultimo[pid] - primero[pid] + 1) & 0x0F);
+  return v;
+}
+
+constexpr std::uint64_t MASCARA_33 = (1ull << 33) - 1;
+
+std::uint64_t leer_marca(const unsigned char* b) {
+  return (static_cast<std::uint64_t>((b[0] >> 1) & 7) << 30) | (std::uint64_t{b[1]} << 22) |
+         (static_cast<std::uint64_t>(b[2] >> 1) << 15) | (std::uint64_t{b[3]} << 7) | (b[4] >> 1);
+}
+
+void escribir_marca(unsigned char* b, std::uint64_t t) {
+  b[0] = static_cast<unsigned char>((b[0] & 0xF1) | ((t >> 29) & 0x0E));
+  b[1] = static_cast<unsigned char>(t >> 22);
+  b[2] = static_cast<unsigned char>(((t >> 14) & 0xFE) | 1);
+  b[3] = static_cast<unsigned char>(t >> 7);
+  b[4] = static_cast<unsigned char>(((t << 1) & 0xFE) | 1);
+}
+
+std::unique_ptr<const Medios> generar() {
+  CarpetaTemporal carpeta;
+  const std::string ts = (carpeta / "vivo.ts").string();
+  const std::string mp4 = (carpeta / "pelicula.mp4").string();
+  const std::string mkv = (carpeta / "pelicula.mkv").string();
+
+  auto args = fuentes("testsrc", SEGUNDOS_VIVO);
+  args.insert(args.end(), {"-f", "mpegts", ts});
+  ffmpeg(carpeta, args);
+
+  args = fuentes("testsrc2", SEGUNDOS_PELICULA);
+  args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", mp4});
+  ffmpeg(carpeta, args);
+  ffmpeg(carpeta, {"-i", mp4, "-c", "copy", "-f", "matroska", mkv});
+
+  ffmpeg(carpeta,
+         {"-i", ts, "-c", "copy", "-f", "hls", "-hls_time", std::to_string(SEGUNDOS_SEGMENTO), "-hls_list_size", "0",
+          "-hls_segment_filename", (carpeta / "seg%d.ts").string(), (carpeta / "lista.m3u8").string()});
+
+  auto m = std::make_unique<Medios>();
+  m->vivo_ts = leer(ts);
+  if (m->vivo_ts.empty() || m->vivo_ts.size() % PAQUETE_TS != 0)
+    throw std::runtime_error("ffmpeg no dejó un MPEG-TS entero");
+  m->cc_vivo = contar_cc(m->vivo_ts);
+  m->mp4 = leer(mp4);
+  m->mkv = leer(mkv);
+  m->hls = leer_hls(carpeta);
+  std::string todos;
+  for (const auto& s : m->hls) todos += s.datos;
+  m->cc_hls = contar_cc(todos);
+  return m;
+}
+
+constexpr unsigned N_COLORES = 12;
+
+// Every poster and logo in one ffmpeg run: one frame per colour, the hue turned 30° each frame.
+std::unique_ptr<const std::vector<std::string>> generar_carteles() {
+  CarpetaTemporal carpeta;
+  auto fuente = [](const char* tam) {
+    return std::string("color=c=0x1E88E5:size=") + tam + ":rate=25:duration=" + std::to_string(N_COLORES * 0.04) +
+           ",hue=h=n*30,drawbox=x=12:y=12:w=iw-24:h=ih-24:color=white@0.5:t=6";
+  };
+  ffmpeg(carpeta, {"-f",
+                   "lavfi",
+                   "-i",
+                   fuente("200x300"),
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   fuente("200x200"),
+                   "-map",
+                   "0:v",
+                   "-frames:v",
+                   std::to_string(N_COLORES),
+                   "-f",
+                   "image2",
+                   (carpeta / "cartel%d.png").string(),
+                   "-map",
+                   "1:v",
+                   "-frames:v",
+                   std::to_string(N_COLORES),
+                   "-f",
+                   "image2",
+                   (carpeta / "logo%d.png").string()});
+  auto v = std::make_unique<std::vector<std::string>>();
+  for (const char* tipo : {"cartel", "logo"})
+    for (unsigned i = 1; i <= N_COLORES; ++i) v->push_back(leer(carpeta / (tipo + std::to_string(i) + ".png")));
+  return v;
+}
+
+}  // namespace
+
+void continuar_ts(std::string& paquetes, const Medios::Contadores& cc, std::uint64_t vuelta) {
+  if (vuelta == 0) return;
+  const std::uint64_t avance = vuelta * SEGUNDOS_VIVO * 90'000ull;  // 90 kHz clock
+  auto* d = reinterpret_cast<unsigned char*>(paquetes.data());
+  for (std::size_t i = 0; i + PAQUETE_TS <= paquetes.size(); i += PAQUETE_TS) {
+    unsigned char* p = d + i;
+    if (p[0] != 0x47) continue;
+    const int control = (p[3] >> 4) & 3;
+    if (control & 1) p[3] = static_cast<unsigned char>((p[3] & 0xF0) | ((p[3] + vuelta * cc[pid_de(p)]) & 0x0F));
+    std::size_t carga = 4;
+    if (control & 2) {
+      const std::size_t largo = p[4];
+      if (largo >= 7 && (p[5] & 0x10)) {  // PCR: 33-bit base, then 6 reserved bits and a 9-bit extension
+        std::uint64_t base = (std::uint64_t{p[6]} << 25) | (std::uint64_t{p[7]} << 17) | (std::uint64_t{p[8]} << 9) |
+                             (std::uint64_t{p[9]} << 1) | (p[10] >> 7);
+        base = (base + avance) & MASCARA_33;
+        p[6] = static_cast<unsigned char>(base >> 25);
+        p[7] = static_cast<unsigned char>(base >> 17);
+        p[8] = static_cast<unsigned char>(base >> 9);
+        p[9] = static_cast<unsigned char>(base >> 1);
+        p[10] = static_cast<unsigned char>((p[10] & 0x7F) | ((base & 1) << 7));
+      }
+      carga += 1 + largo;
+    }
+    // A PES header of an audio or video stream at the start of the payload.
+    if (!(p[1] & 0x40) || !(control & 1) || carga + 19 > PAQUETE_TS) continue;
+    unsigned char* pes = p + carga;
+    if (pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || pes[3] < 0xC0 || pes[3] > 0xEF) continue;
+    const int marcas = pes[7] >> 6;
+    if (marcas & 2) escribir_marca(pes + 9, (leer_marca(pes + 9) + avance) & MASCARA_33);
+    if (marcas == 3) escribir_marca(pes + 14, (leer_marca(pes + 14) + avance) & MASCARA_33);
+  }
+}
+
+const Medios& medios() {
+  static std::mutex m;
+  static std::unique_ptr<const Medios> hechos;  // guarded by m
+  std::lock_guard l(m);
+  if (!hechos) hechos = generar();
+  return *hechos;
+}
+
+const std::string& cartel(bool logo, unsigned color) {
+  static std::mutex m;
+  static std::unique_ptr<const std::vector<std::string>> hechos;  // guarded by m
+  std::lock_guard l(m);
+  if (!hechos) hechos = generar_carteles();
+  return (*hechos)[(logo ? N_COLORES : 0) + color % N_COLORES];
+}
+
+}  // namespace fakes::medios

@@ -1,0 +1,45 @@
+// Test media of the fake Xtream panel, made by ffmpeg the first time they are asked for and kept
+// in memory for the rest of the process.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fakes::medios {
+
+inline constexpr int SEGUNDOS_VIVO = 8;       // the live loop
+inline constexpr int SEGUNDOS_PELICULA = 10;  // films and episodes
+inline constexpr int SEGUNDOS_SEGMENTO = 2;   // HLS
+inline constexpr std::size_t PAQUETE_TS = 188;
+
+struct Segmento {
+  double segundos = 0;
+  std::string datos;
+};
+
+struct Medios {
+  std::string vivo_ts;  // H.264 + AAC in MPEG-TS, a keyframe every second, exactly SEGUNDOS_VIVO long
+  std::string mp4;
+  std::string mkv;
+  std::vector<Segmento> hls;  // the live loop cut into segments
+  // Per PID, how far one pass over the loop moves its continuity counter.
+  using Contadores = std::array<std::uint8_t, 8192>;
+  Contadores cc_vivo{};
+  Contadores cc_hls{};
+};
+
+// Makes pass number `vuelta` of the live loop follow the previous pass as one stream: timestamps
+// (PCR, PTS, DTS) move on by the loop's length and continuity counters go on counting, so
+// players neither stall nor drop packets at the wrap. `paquetes` starts on a packet boundary; a
+// trailing partial packet is left as it is.
+void continuar_ts(std::string& paquetes, const Medios::Contadores& cc, std::uint64_t vuelta);
+
+// Throw std::runtime_error when ffmpeg is missing or fails (and again at the next call).
+const Medios& medios();
+// A poster (200 × 300) or a channel logo (200 × 200) in one of a few colours.
+const std::string& cartel(bool logo, unsigned color);
+
+}  // namespace fakes::medios
