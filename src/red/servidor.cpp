@@ -99,6 +99,7 @@ struct Servidor::Impl {
       setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
     });
     svr->new_task_queue = [hilos] { return new httplib::ThreadPool(hilos); };
+    svr->set_tcp_nodelay(true);  // else each kept-alive answer waits for the delayed ACK
     svr->set_keep_alive_timeout(1);  // idle connections must not hold up `detener`
     svr->set_payload_max_length(MAX_CUERPO_ENTRANTE);
     svr->set_exception_handler([](const httplib::Request&, httplib::Response& r, std::exception_ptr) {
