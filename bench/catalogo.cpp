@@ -1,0 +1,267 @@
+// Catalogue figures on an account of 50,000 channels, 200,000 films and 30,000 series:
+// list cache write and read, search index build, and the search per keystroke.
+//   bench_catalogo [folder]   (default: a fresh folder under the system temporary folder)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogo/busqueda.h"
+#include "catalogo/cache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Reloj = std::chrono::steady_clock;
+
+double ms_desde(Reloj::time_point t) { return std::chrono::duration<double, std::milli>(Reloj::now() - t).count(); }
+
+const std::vector<std::string> PALABRAS = {
+    "amor", "noche", "guerra", "estrella", "ciudad", "sombra", "fuego", "mar", "cielo", "tierra", "camino",
+    "secreto", "último", "perdido", "rey", "reina", "corazón", "misión", "imposible", "rápidos", "furiosos",
+    "caballero", "oscuro", "leyenda", "dragón", "señor", "anillos", "piratas", "caribe", "hombre", "araña",
+    "mujer", "maravilla", "niño", "pequeño", "gran", "héroe", "villano", "tiempo", "futuro", "pasado",
+    "regreso", "venganza", "final", "origen", "despertar", "sueño", "miedo", "terror", "casa", "papel",
+    "fútbol", "liga", "copa", "mundial", "campeón", "deportes", "noticias", "música", "cine", "comedia",
+    "drama", "acción", "aventura", "historia", "planeta", "océano", "montaña", "desierto", "isla", "río",
+    "bosque", "lobo", "tigre", "león", "águila", "serpiente", "sangre", "hielo", "luz", "oro", "plata",
+    "hierro", "acero", "cristal", "espejo", "puerta", "llave", "ventana", "jardín", "invierno", "verano",
+    "otoño", "primavera", "lluvia", "tormenta", "viento", "trueno", "matrix", "galaxia", "universo"};
+
+// Appends every piece to s (plain appends keep GCC 12's -Wrestrict quiet at -O3).
+template <class... Piezas>
+void agregar(std::string& s, const Piezas&... piezas) {
+  (s.append(piezas), ...);
+}
+
+struct Generador {
+  std::mt19937 azar{2024};
+  std::vector<std::string> raras;  // a long tail of rarer words, as real catalogues have
+
+  Generador() {
+    static const char* silabas[] = {"ka", "lo", "mi", "ra", "te", "su", "no", "ve", "da", "pi", "zo", "gu",
+                                    "fe", "cha", "bri", "tor", "lan", "mer", "qui", "sol", "ven", "dor", "al", "es"};
+    for (int i = 0; i < 60000; ++i) {
+      std::string p;
+      const std::size_t n = 2 + elegir(3);
+      for (std::size_t k = 0; k < n; ++k) p += silabas[elegir(24)];
+      raras.push_back(p);
+    }
+  }
+  std::size_t elegir(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(azar); }
+  std::string numero(std::size_t n) { return std::to_string(n); }
+  std::string titulo(std::size_t palabras) {
+    std::string t;
+    for (std::size_t i = 0; i < palabras; ++i) {
+      std::string p = elegir(3) == 0 ? raras[elegir(raras.size())] : PALABRAS[elegir(PALABRAS.size())];
+      if (i == 0) p[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+      if (i) t += ' ';
+      t += p;
+    }
+    return t;
+  }
+  static std::string json_texto(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+    return out;
+  }
+
+  std::string categorias(int n, const char* prefijo) {
+    std::string s = "[";
+    for (int i = 0; i < n; ++i) {
+      if (i) s += ", ";
+      std::string nombre = prefijo;
+      nombre += titulo(2);
+      agregar(s, "{\"category_id\": \"", numero(i + 1), "\", \"category_name\": ", json_texto(nombre),
+              ", \"parent_id\": 0}");
+    }
+    return s + "]";
+  }
+
+  std::string vivos(int n) {
+    static const char* paises[] = {"ES | ", "AR | ", "MX | ", "CL* | ", "US| ", ""};
+    static const char* calidades[] = {" FHD", " HD", " SD", " 4K", ""};
+    std::string s = "[";
+    for (int i = 0; i < n; ++i) {
+      if (i) s += ", ";
+      std::string nombre = paises[elegir(6)];
+      agregar(nombre, titulo(1 + elegir(3)), " ", numero(elegir(10)), calidades[elegir(5)]);
+      agregar(s, "{\"num\": ", numero(i + 1), ", \"name\": ", json_texto(nombre),
+              ", \"stream_type\": \"live\", \"stream_id\": ", numero(100000 + i),
+              ", \"stream_icon\": \"http://logos.example/canales/", numero(i), ".png\", \"epg_channel_id\": \"canal",
+              numero(i), ".es\", \"added\": \"", numero(1600000000 + i), "\", \"is_adult\": \"0\", \"category_id\": \"",
+              numero(1 + elegir(400)), "\", \"custom_sid\": \"\", \"tv_archive\": 0, \"direct_source\": \"\",",
+              " \"tv_archive_duration\": 0}");
+    }
+    return s + "]";
+  }
+
+  std::string peliculas(int n) {
+    static const char* prefijos[] = {"VOD | ", "NETFLIX | ", "", "", ""};
+    static const char* notas[] = {"", " (Latino)", " [4K]", " dual", " HD", ""};
+    std::string s = "[";
+    for (int i = 0; i < n; ++i) {
+      if (i) s += ", ";
+      std::string nombre = prefijos[elegir(5)];
+      nombre += titulo(1 + elegir(4));
+      if (elegir(4) == 0) agregar(nombre, " ", numero(2 + elegir(4)));
+      agregar(nombre, " (", numero(1960 + elegir(65)), ")", notas[elegir(6)]);
+      char nota[16];
+      std::snprintf(nota, sizeof nota, "%.1f", static_cast<double>(elegir(100)) / 10);
+      agregar(s, "{\"num\": ", numero(i + 1), ", \"name\": ", json_texto(nombre),
+              ", \"stream_type\": \"movie\", \"stream_id\": ", numero(500000 + i),
+              ", \"stream_icon\": \"https://image.tmdb.example/t/p/w600_and_h900_bestv2/", numero(i),
+              "abcdefghij.jpg\", \"rating\": \"", nota, "\", \"rating_5based\": 3.5, \"added\": \"",
+              numero(1500000000 + i * 7), "\", \"is_adult\": \"0\", \"category_id\": \"", numero(1 + elegir(300)),
+              "\", \"container_extension\": \"mkv\", \"custom_sid\": \"\", \"direct_source\": \"\"}");
+    }
+    return s + "]";
+  }
+
+  std::string series(int n) {
+    std::string s = "[";
+    for (int i = 0; i < n; ++i) {
+      if (i) s += ", ";
+      std::string nombre = titulo(1 + elegir(3));
+      agregar(nombre, " (", numero(1990 + elegir(35)), ")");
+      std::string trama = "Una historia de ";
+      agregar(trama, titulo(8), ".");
+      agregar(s, "{\"num\": ", numero(i + 1), ", \"name\": ", json_texto(nombre), ", \"series_id\": ",
+              numero(900000 + i), ", \"cover\": \"https://image.tmdb.example/t/p/w600/", numero(i),
+              "serie.jpg\", \"plot\": ", json_texto(trama), ", \"cast\": ", json_texto(titulo(4)),
+              ", \"director\": ", json_texto(titulo(2)),
+              ", \"genre\": \"Drama / Acción\", \"releaseDate\": \"2019-05-01\", \"last_modified\": \"",
+              numero(1600000000 + i), "\", \"rating\": \"7.4\", \"rating_5based\": 3.7,",
+              " \"backdrop_path\": [\"https://image.tmdb.example/t/p/w1280/fondo.jpg\"], \"youtube_trailer\": \"\",",
+              " \"episode_run_time\": \"45\", \"category_id\": \"", numero(1 + elegir(150)), "\"}");
+    }
+    return s + "]";
+  }
+};
+
+long memoria_kb(const char* campo) {
+  std::ifstream f("/proc/self/status");
+  std::string linea;
+  while (std::getline(f, linea)) {
+    if (linea.rfind(campo, 0) == 0) return std::stol(linea.substr(std::string(campo).size()));
+  }
+  return 0;
+}
+
+double percentil(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string nombre = "kuvo_bench_catalogo_";
+  nombre += std::to_string(::getpid());
+  const fs::path carpeta = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / nombre;
+  const std::string servidor = "http://127.0.0.1:8080", usuario = "demo";
+
+  Generador g;
+  const char* tipos[] = {"live", "vod", "series"};
+  std::vector<std::pair<std::string, std::string>> respuestas = {
+      {g.categorias(400, "Canales "), g.vivos(50000)},
+      {g.categorias(300, "VOD | "), g.peliculas(200000)},
+      {g.categorias(150, "Series "), g.series(30000)}};
+  std::size_t bytes = 0;
+  for (const auto& [c, s] : respuestas) bytes += c.size() + s.size();
+  std::printf("catalogue: 50000 channels + 200000 films + 30000 series, %.1f MB of JSON\n", static_cast<double>(bytes) / 1e6);
+
+  auto t = Reloj::now();
+  std::vector<std::vector<ItemCatalogo>> de_red;
+  for (int i = 0; i < 3; ++i) de_red.push_back(catalogo::items_de_xtream(tipos[i], respuestas[i].second));
+  std::printf("server answers to records (items_de_xtream): %8.1f ms\n", ms_desde(t));
+  t = Reloj::now();
+  for (int i = 0; i < 3; ++i) cache::guardar(carpeta, servidor, usuario, tipos[i], respuestas[i].first, de_red[i]);
+  std::printf("cache write (3 files, atomic): %8.1f ms\n", ms_desde(t));
+  respuestas.clear();
+  respuestas.shrink_to_fit();
+  de_red.clear();
+  de_red.shrink_to_fit();
+
+  const long antes_kb = memoria_kb("VmRSS:");
+  t = Reloj::now();
+  std::vector<ListaItems> listas;
+  for (const char* tipo : tipos) {
+    auto copia = cache::leer(carpeta, servidor, usuario, tipo);
+    if (!copia) {
+      std::printf("cache read failed for %s\n", tipo);
+      return 1;
+    }
+    listas.push_back(std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)));
+  }
+  const double lectura = ms_desde(t);
+  std::size_t total = 0;
+  for (const auto& l : listas) total += l->size();
+  std::printf("cache read to browsable lists (%zu records): %8.1f ms   [budget 400 ms]\n", total, lectura);
+  std::size_t bytes_registros = 0;
+  for (const auto& l : listas) {
+    for (const ItemCatalogo& it : *l) {
+      bytes_registros += sizeof it;
+      for (const std::string* s : {&it.t, &it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r}) {
+        if (s->capacity() > 15) bytes_registros += s->capacity() + 1;
+      }
+    }
+  }
+  std::printf("  records: %.0f MB (process grew by %.0f MB)\n", static_cast<double>(bytes_registros) / 1e6,
+              static_cast<double>(memoria_kb("VmRSS:") - antes_kb) / 1024);
+
+  t = Reloj::now();
+  const busqueda::Indice ix(listas, busqueda::clave_item);
+  std::printf("search index build: %8.1f ms\n", ms_desde(t));
+
+  // Typing titles of the catalogue letter by letter, plus mistyped and missing words.
+  std::vector<std::string> textos;
+  std::mt19937 azar(11);
+  for (int i = 0; i < 12; ++i) {
+    const auto& l = *listas[1 + static_cast<std::size_t>(i % 2)];
+    textos.push_back(busqueda::clave_item(l[azar() % l.size()]));
+  }
+  for (const char* extra : {"rapidos y furiosos 3", "matirx", "la casa de papel", "futbol liga", "cnal 5 fhd",
+                            "zzzz qqq", "estrella galaxa"}) {
+    textos.emplace_back(extra);
+  }
+  std::vector<double> tiempos;
+  std::size_t encontrados = 0;
+  for (const std::string& texto : textos) {
+    for (std::size_t n = 1; n <= texto.size(); ++n) {
+      if ((static_cast<unsigned char>(texto[n - 1]) & 0xC0) == 0x80) continue;  // inside a letter
+      const auto t0 = Reloj::now();
+      encontrados += busqueda::filtrar_indice(ix, texto.substr(0, n), 400, true, busqueda::anio_item).size();
+      tiempos.push_back(ms_desde(t0));
+    }
+  }
+  std::printf("search per keystroke over %zu records (%zu keystrokes): median %.2f ms, p95 %.2f ms, max %.2f ms"
+              "   [budget 30 ms]\n",
+              total, tiempos.size(), percentil(tiempos, 0.5), percentil(tiempos, 0.95),
+              *std::max_element(tiempos.begin(), tiempos.end()));
+
+  std::vector<const ItemCatalogo*> todos = ix.items();
+  std::vector<double> sin_indice;
+  for (const char* texto : {"m", "matrix", "noche estrella"}) {
+    const auto t0 = Reloj::now();
+    encontrados += busqueda::filtrar(todos, texto, busqueda::clave_item, 400, true, busqueda::anio_item).size();
+    sin_indice.push_back(ms_desde(t0));
+  }
+  std::printf("search without the index (while it builds): median %.0f ms\n", percentil(sin_indice, 0.5));
+  std::printf("memory: peak %.0f MB, now %.0f MB   [budget 600 MB]\n", static_cast<double>(memoria_kb("VmHWM:")) / 1024,
+              static_cast<double>(memoria_kb("VmRSS:")) / 1024);
+  std::printf("(%zu results in all)\n", encontrados);
+
+  if (argc <= 1) fs::remove_all(carpeta);
+  return 0;
+}

@@ -1,0 +1,465 @@
+#include "catalogo/cache.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include <openssl/evp.h>
+#include <simdjson.h>
+
+#include "texto/json.h"
+#include "texto/unicode.h"
+
+namespace dom = simdjson::dom;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Building many records at once
+
+// Fills `out` with n records, calling llenar(estado, i, record) for each, on up to 8 threads,
+// each with its own `estado` made by crear(). The vector grows block by block on this thread
+// while the others fill the blocks already made, so that the (costly) first touch of its memory
+// overlaps the work. False when some llenar returned false.
+template <class Crear, class Llenar>
+bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& crear, Llenar&& llenar) {
+  constexpr std::size_t BLOQUE = 2048;
+  out.clear();
+  out.reserve(n);
+  ItemCatalogo* const base = out.data();  // stable: the vector never grows past its capacity
+  const std::size_t bloques = (n + BLOQUE - 1) / BLOQUE;
+  std::atomic<std::size_t> hechos{0};      // records constructed so far
+  std::atomic<std::size_t> siguiente{0};   // next block to fill
+  std::atomic<bool> bien{true};
+
+  auto trabajar = [&] {
+    auto estado = crear();
+    for (std::size_t b; (b = siguiente.fetch_add(1)) < bloques;) {
+      const std::size_t ini = b * BLOQUE, fin = std::min(n, ini + BLOQUE);
+      for (std::size_t listos = hechos.load(std::memory_order_acquire); listos < fin;
+           listos = hechos.load(std::memory_order_acquire)) {
+        hechos.wait(listos, std::memory_order_acquire);
+      }
+      for (std::size_t i = ini; i < fin && bien.load(std::memory_order_relaxed); ++i) {
+        if (!llenar(estado, i, base[i])) bien.store(false, std::memory_order_relaxed);
+      }
+    }
+  };
+
+  const std::size_t hilos = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  {
+    std::vector<std::jthread> ayudantes;
+    for (std::size_t h = 1; h < std::min(hilos, bloques); ++h) ayudantes.emplace_back(trabajar);
+    for (std::size_t k = 0; k < n; k += BLOQUE) {
+      out.resize(std::min(n, k + BLOQUE));
+      hechos.store(out.size(), std::memory_order_release);
+      hechos.notify_all();
+    }
+    trabajar();
+  }
+  return bien.load();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Xtream entries into records
+
+// A member of an entry, or nothing when the entry lacks it.
+using Miembro = std::optional<dom::element>;
+
+// "Empty" as the catalogue rules read it: missing, null, false, 0, "", [] and {}.
+bool vacio(const Miembro& m) {
+  if (!m) return true;
+  const dom::element v = *m;
+  switch (v.type()) {
+    case dom::element_type::NULL_VALUE: return true;
+    case dom::element_type::STRING: return std::string_view(v).empty();
+    case dom::element_type::INT64: return std::int64_t(v) == 0;
+    case dom::element_type::UINT64: return std::uint64_t(v) == 0;
+    case dom::element_type::DOUBLE: return double(v) == 0;
+    case dom::element_type::BOOL: return !bool(v);
+    case dom::element_type::ARRAY: return dom::array(v).size() == 0;
+    case dom::element_type::OBJECT: return dom::object(v).size() == 0;
+  }
+  return true;
+}
+
+// The text form: a text as it is, a number as Python writes it.
+std::string texto_de(dom::element v) {
+  switch (v.type()) {
+    case dom::element_type::STRING: return std::string(std::string_view(v));
+    case dom::element_type::INT64: return std::to_string(std::int64_t(v));
+    case dom::element_type::UINT64: return std::to_string(std::uint64_t(v));
+    case dom::element_type::DOUBLE: return texto::escribir_json(nlohmann::json(double(v)));
+    case dom::element_type::BOOL: return bool(v) ? "True" : "False";
+    case dom::element_type::NULL_VALUE: return {};
+    default: return simdjson::minify(v);
+  }
+}
+
+std::string texto_o_vacio(const Miembro& m) { return vacio(m) ? std::string() : texto_de(*m); }
+
+bool es_numero(dom::element v) {
+  const auto t = v.type();
+  return t == dom::element_type::INT64 || t == dom::element_type::UINT64 || t == dom::element_type::DOUBLE;
+}
+
+std::int64_t agregado_de(dom::element v) {
+  switch (v.type()) {
+    case dom::element_type::INT64: return std::int64_t(v);
+    case dom::element_type::UINT64: return std::numeric_limits<std::int64_t>::max();
+    case dom::element_type::DOUBLE: {
+      const double d = double(v);
+      if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return 0;
+      return static_cast<std::int64_t>(d);
+    }
+    case dom::element_type::STRING: {
+      std::string_view s = texto::recortar(std::string_view(v));
+      bool negativo = false;
+      if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negativo = s.front() == '-';
+        s.remove_prefix(1);
+      }
+      if (s.empty() || s.size() > 18) return 0;
+      std::int64_t n = 0;
+      for (char c : s) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+      }
+      return negativo ? -n : n;
+    }
+    default: return 0;
+  }
+}
+
+std::string_view clave_id(std::string_view tipo) { return tipo == "series" ? "series_id" : "stream_id"; }
+
+// Whether an element of an entry list makes a record: a map with a usable id.
+bool con_id(dom::element e, std::string_view tipo) {
+  if (e.type() != dom::element_type::OBJECT) return false;
+  Miembro id;
+  for (const auto [clave, valor] : dom::object(e)) {
+    if (clave == clave_id(tipo)) id = valor;  // the last one counts, as in a JSON map
+  }
+  return id && !id->is_null() && !(id->is_string() && std::string_view(*id).empty());
+}
+
+void entrada(dom::element e, std::string_view tipo, ItemCatalogo& it) {
+  Miembro id, nombre, icono, portada, categoria, extension, nota, agregado, modificado;
+  for (const auto [clave, valor] : dom::object(e)) {
+    if (clave == clave_id(tipo)) {
+      id = valor;
+    } else if (clave == "name") {
+      nombre = valor;
+    } else if (clave == "stream_icon") {
+      icono = valor;
+    } else if (clave == "cover") {
+      portada = valor;
+    } else if (clave == "category_id") {
+      categoria = valor;
+    } else if (clave == "container_extension") {
+      extension = valor;
+    } else if (clave == "rating") {
+      nota = valor;
+    } else if (clave == "added") {
+      agregado = valor;
+    } else if (clave == "last_modified") {
+      modificado = valor;
+    }
+  }
+  it.t = tipo;
+  it.id = texto_de(*id);
+  it.n = vacio(nombre) ? "Sin nombre" : texto_de(*nombre);
+  it.k = texto::plegar(it.n);
+  it.icon = texto_o_vacio(tipo == "series" && !vacio(portada) ? portada : icono);
+  it.cid = texto_o_vacio(categoria);
+  it.ext = texto_o_vacio(extension);
+  it.r = texto_o_vacio(nota);
+  it.r_num = !vacio(nota) && es_numero(*nota);
+  const Miembro& cuando = vacio(agregado) ? modificado : agregado;
+  it.add = vacio(cuando) ? 0 : agregado_de(*cuando);
+}
+
+// Records of an entry answer; nothing when the text is not JSON, none when it is no list.
+std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json) {
+  dom::parser parser;
+  dom::element doc;
+  if (parser.parse(json.data(), json.size(), true).get(doc)) return std::nullopt;
+  std::vector<ItemCatalogo> out;
+  if (doc.type() != dom::element_type::ARRAY) return out;
+  std::vector<dom::element> utiles;
+  for (dom::element e : dom::array(doc)) {
+    if (con_id(e, tipo)) utiles.push_back(e);
+  }
+  llenar_en_paralelo(
+      out, utiles.size(), [] { return 0; },
+      [&](int, std::size_t i, ItemCatalogo& it) {
+        entrada(utiles[i], tipo, it);
+        return true;
+      });
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+std::string sha256_hex(std::string_view datos) {
+  unsigned char resumen[EVP_MAX_MD_SIZE];
+  unsigned int largo = 0;
+  if (EVP_Digest(datos.data(), datos.size(), resumen, &largo, EVP_sha256(), nullptr) != 1) return {};
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < largo; ++i) {
+    out += hex[resumen[i] >> 4];
+    out += hex[resumen[i] & 15];
+  }
+  return out;
+}
+
+double ahora_epoch() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+constexpr std::string_view FIN = "]}\n";
+
+// A read-only view of a whole file followed by zero bytes, as simdjson wants to read past
+// the end. File pages come from the page cache, without a copy.
+class Mapa {
+ public:
+  explicit Mapa(const std::filesystem::path& ruta) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      const std::size_t pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+      largo_ = static_cast<std::size_t>(st.st_size);
+      total_ = (largo_ + simdjson::SIMDJSON_PADDING + pagina - 1) / pagina * pagina;
+      void* zona = ::mmap(nullptr, total_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (zona != MAP_FAILED) {
+        if (::mmap(zona, largo_, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED) {
+          datos_ = static_cast<const char*>(zona);
+        } else {
+          ::munmap(zona, total_);
+        }
+      }
+    }
+    ::close(fd);
+  }
+  ~Mapa() {
+    if (datos_) ::munmap(const_cast<char*>(datos_), total_);
+  }
+  Mapa(const Mapa&) = delete;
+  Mapa& operator=(const Mapa&) = delete;
+
+  std::string_view texto() const { return datos_ ? std::string_view(datos_, largo_) : std::string_view(); }
+
+ private:
+  const char* datos_ = nullptr;
+  std::size_t largo_ = 0, total_ = 0;
+};
+
+// One record line: ["id", "n", "k", "icon", "cid", "ext", "r", r_num, add]
+bool leer_linea(dom::parser& parser, std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+  dom::element doc;
+  dom::array a;
+  // The line lies inside the mapped file, so the padding after it is readable: no copy.
+  if (parser.parse(linea.data(), linea.size(), false).get(doc) || doc.get_array().get(a) || a.size() != 9) return false;
+  std::string* textos[] = {&it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r};
+  std::size_t i = 0;
+  for (dom::element e : a) {
+    if (i < 7) {
+      std::string_view s;
+      if (e.get_string().get(s)) return false;
+      textos[i]->assign(s);
+    } else if (i == 7) {
+      if (e.get_bool().get(it.r_num)) return false;
+    } else if (e.get_int64().get(it.add)) {
+      return false;
+    }
+    ++i;
+  }
+  it.t = tipo;
+  return true;
+}
+
+std::string linea_de(const ItemCatalogo& it) {
+  const nlohmann::json fila = {it.id, it.n, it.k, it.icon, it.cid, it.ext, it.r, it.r_num, it.add};
+  return fila.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool escribir_todo(int fd, std::string_view datos) {
+  while (!datos.empty()) {
+    const ssize_t n = ::write(fd, datos.data(), datos.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    datos.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The category answer on one line, when the text is one JSON value.
+std::optional<std::string> una_linea(std::string_view json) {
+  dom::parser parser;
+  dom::element doc;
+  if (parser.parse(json.data(), json.size(), true).get(doc)) return std::nullopt;
+  return simdjson::minify(doc);
+}
+
+}  // namespace
+
+namespace catalogo {
+
+std::vector<ItemCatalogo> items_de_xtream(std::string_view tipo, std::string_view json) {
+  return entradas(tipo, json).value_or(std::vector<ItemCatalogo>{});
+}
+
+}  // namespace catalogo
+
+namespace cache {
+
+std::filesystem::path archivo(const std::filesystem::path& carpeta, std::string_view servidor,
+                              std::string_view usuario, std::string_view tipo) {
+  if (tipo != "live" && tipo != "vod" && tipo != "series") return {};
+  // The length first, so that no other server and user pair gives the same bytes.
+  std::string cuenta = std::to_string(servidor.size());
+  cuenta.append(":").append(servidor).append(usuario);
+  const std::string resumen = sha256_hex(cuenta);
+  if (resumen.empty()) return {};
+  return carpeta / std::string("lista_").append(tipo).append("_").append(resumen).append(".json");
+}
+
+std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+                          std::string_view tipo, double ahora) {
+  const auto ruta = archivo(carpeta, servidor, usuario, tipo);
+  if (ruta.empty()) return std::nullopt;
+  const Mapa mapa(ruta);
+  std::string_view texto = mapa.texto();
+  if (!texto.ends_with(FIN)) return std::nullopt;  // also a file cut short
+  texto.remove_suffix(FIN.size());
+
+  // Head: {"ts": ..., "cats": [...], "items": [  — read as a document of its own.
+  const std::size_t fin_cabeza = texto.find('\n');
+  if (fin_cabeza == std::string_view::npos) return std::nullopt;
+  Copia copia;
+  {
+    const std::string cabeza = std::string(texto.substr(0, fin_cabeza)).append("]}");
+    dom::parser parser;
+    dom::element doc, ts, cats, items;
+    if (parser.parse(cabeza).get(doc) || doc["ts"].get(ts) || doc["cats"].get(cats) || doc["items"].get(items)) {
+      return std::nullopt;
+    }
+    if (!es_numero(ts) || cats.type() != dom::element_type::ARRAY) return std::nullopt;
+    copia.guardado = double(ts);
+    if (!std::isfinite(copia.guardado) || !(ahora - copia.guardado < MAX_DIAS * 86400.0)) return std::nullopt;
+    copia.cats = nlohmann::json::parse(simdjson::minify(cats), nullptr, false);
+    if (!copia.cats.is_array()) return std::nullopt;
+  }
+
+  // Body: one record per line, each but the last followed by a comma.
+  std::vector<std::string_view> lineas;
+  for (std::size_t i = fin_cabeza + 1; i < texto.size();) {
+    std::size_t j = texto.find('\n', i);
+    if (j == std::string_view::npos) j = texto.size();
+    lineas.push_back(texto.substr(i, j - i));
+    i = j + 1;
+  }
+  if (lineas.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < lineas.size(); ++i) {
+    const bool coma = lineas[i].ends_with(',');
+    if (coma != (i + 1 < lineas.size())) return std::nullopt;
+    if (coma) lineas[i].remove_suffix(1);
+  }
+  const bool bien = llenar_en_paralelo(
+      copia.items, lineas.size(), [] { return dom::parser(); },
+      [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, lineas[i], tipo, it); });
+  if (!bien) return std::nullopt;
+  return copia;
+}
+
+std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+                          std::string_view tipo) {
+  return leer(carpeta, servidor, usuario, tipo, ahora_epoch());
+}
+
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items, double ahora) {
+  const auto ruta = archivo(carpeta, servidor, usuario, tipo);
+  const auto cats_linea = una_linea(cats);
+  if (ruta.empty() || !std::isfinite(ahora) || !cats_linea) return;
+
+  // Lines are made on several threads, in blocks, and written in order.
+  const std::size_t hilos = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::vector<std::string> partes(hilos);
+  {
+    std::vector<std::jthread> trabajos;
+    for (std::size_t h = 0; h < hilos; ++h) {
+      trabajos.emplace_back([&, h] {
+        const std::size_t ini = items.size() * h / hilos, fin = items.size() * (h + 1) / hilos;
+        std::size_t largo = 0;
+        for (std::size_t i = ini; i < fin; ++i) {
+          const ItemCatalogo& it = items[i];
+          largo += it.id.size() + it.n.size() + it.k.size() + it.icon.size() + it.cid.size() + it.ext.size() +
+                   it.r.size() + 64;
+        }
+        partes[h].reserve(largo);
+        for (std::size_t i = ini; i < fin; ++i) {
+          partes[h] += linea_de(items[i]);
+          if (i + 1 < items.size()) partes[h] += ',';
+          partes[h] += '\n';
+        }
+      });
+    }
+  }
+
+  char ts[64];
+  std::snprintf(ts, sizeof ts, "%.6f", ahora);
+  std::string cabeza = "{\"ts\": ";
+  cabeza.append(ts).append(", \"cats\": ").append(*cats_linea).append(", \"items\": [\n");
+
+  std::error_code ec;
+  std::filesystem::create_directories(carpeta, ec);
+  std::string temporal = ruta.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temporal.data());
+  if (fd < 0) return;
+  bool bien = escribir_todo(fd, cabeza);
+  for (const std::string& p : partes) bien = bien && escribir_todo(fd, p);
+  bien = bien && escribir_todo(fd, FIN) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !bien || ::rename(temporal.c_str(), ruta.c_str()) != 0) ::unlink(temporal.c_str());
+}
+
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items) {
+  guardar(carpeta, servidor, usuario, tipo, cats, items, ahora_epoch());
+}
+
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, std::string_view streams, double ahora) {
+  if (const auto items = entradas(tipo, streams)) guardar(carpeta, servidor, usuario, tipo, cats, *items, ahora);
+}
+
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, std::string_view streams) {
+  guardar(carpeta, servidor, usuario, tipo, cats, streams, ahora_epoch());
+}
+
+double guardado_en(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+                   std::string_view tipo) {
+  const auto ruta = archivo(carpeta, servidor, usuario, tipo);
+  struct stat st {};
+  if (ruta.empty() || ::stat(ruta.c_str(), &st) != 0) return 0;
+  return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+}
+
+}  // namespace cache

@@ -1,0 +1,65 @@
+// The per-account disk cache of the Xtream lists: one JSON file per server, user and section
+// in the cache folder. The file name is a SHA-256 of server and user, so no name from outside
+// becomes a path and two servers never share a user's lists. Files are replaced atomically.
+//
+// Layout, one JSON document written one record per line so that it reads back in parallel:
+//   {"ts": <epoch seconds written>, "cats": <category answer>, "items": [
+//   ["<id>", "<n>", "<k>", "<icon>", "<cid>", "<ext>", "<r>", <r is a number>, <add>],
+//   ...
+//   ]}
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogo/item.h"
+
+namespace cache {
+
+inline constexpr int MAX_DIAS = 7;
+
+// One cached section: the category answer as stored and the entries as records.
+struct Copia {
+  nlohmann::json cats;
+  std::vector<ItemCatalogo> items;
+  double guardado = 0;  // epoch seconds of the write
+};
+
+// The file of that server, user and section ("live", "vod", "series"); empty for another
+// section name.
+std::filesystem::path archivo(const std::filesystem::path& carpeta, std::string_view servidor,
+                              std::string_view usuario, std::string_view tipo);
+
+// The cached copy, when the file exists, was written less than MAX_DIAS days before `ahora`,
+// and holds a category list and at least one record; otherwise nothing (also on any read or
+// format error). Records come back with `t` = `tipo`.
+std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+                          std::string_view tipo, double ahora);
+std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+                          std::string_view tipo);
+
+// Stores the category answer (JSON text) and the section's records with the time `ahora`,
+// through a temporary file renamed over the old one. A category text that is not one JSON
+// value, and any file error, leave the old file as it was; nothing is raised. Creates the
+// folder when needed. An empty record list is written too (and refused when read).
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items, double ahora);
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items);
+// The same from the two answers as JSON texts; the entry answer goes through
+// catalogo::items_de_xtream. An entry text that is not JSON leaves the old file.
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, std::string_view streams, double ahora);
+void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+             std::string_view tipo, std::string_view cats, std::string_view streams);
+
+// Modification time (epoch seconds) of that file, or 0 when it is missing or unreadable.
+double guardado_en(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+                   std::string_view tipo);
+
+}  // namespace cache

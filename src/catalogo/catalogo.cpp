@@ -1,0 +1,407 @@
+#include "catalogo/catalogo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "catalogo/cartelera_norm.h"
+#include "texto/regex.h"
+#include "texto/unicode.h"
+
+namespace catalogo {
+
+namespace {
+
+using Conjunto = std::unordered_set<std::string_view>;
+
+// Words (as cartelera::norm writes them) that mark a version of a title rather than the title.
+// They are dropped at the end of a name and make a bracketed note droppable.
+const Conjunto& palabras_version() {
+  static const Conjunto c = {
+      // quality and source
+      "hd", "fhd", "uhd", "sd", "hq", "4k", "8k", "2k", "1080p", "1080", "720p", "2160p", "480p", "hdr",
+      "hdr10", "hevc", "h264", "h265", "x264", "x265", "3d", "cam", "hdrip", "bdrip", "brrip", "webrip",
+      "webdl", "dvdrip", "bluray", "remux",
+      // language
+      "dual", "latino", "latina", "latam", "castellano", "subtitulado", "subtitulada", "subtitulos", "vose",
+      "multi", "multiaudio", "espanol", "ingles", "english", "spanish", "doblado", "doblada", "dubbed",
+      // platforms
+      "netflix", "nflx", "amazon", "amzn", "hbo", "hbomax", "disney", "dsnp", "appletv", "atvp", "paramount",
+      "hulu", "peacock", "crunchyroll", "vix", "movistar", "mubi", "filmin", "starz", "showtime",
+      "skyshowtime", "rakuten"};
+  return c;
+}
+
+// Short or common words that only count inside a bracketed note or in a prefix before "|",
+// where they cannot be part of the title.
+const Conjunto& palabras_nota() {
+  static const Conjunto c = {"vod", "es",  "en",   "lat",   "sub",  "subs",  "vo",    "vos",    "cast",
+                             "esp", "spa", "eng",  "audio", "mx",   "ar",    "pt",    "br",     "fr",
+                             "it",  "us",  "uk",   "max",   "prime", "video", "apple", "tv",     "star",
+                             "plus", "fox", "web", "claro", "pluto", "nf",   "d",     "original"};
+  return c;
+}
+
+bool es_de_version(std::string_view palabra) { return palabras_version().count(palabra) != 0; }
+bool es_de_nota(std::string_view palabra) { return es_de_version(palabra) || palabras_nota().count(palabra) != 0; }
+
+std::vector<std::string_view> partir(std::string_view normal) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < normal.size()) {
+    const std::size_t j = std::min(normal.find(' ', i), normal.size());
+    out.push_back(normal.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+std::string colapsar(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::string_view p : texto::palabras(s)) {
+    if (!out.empty()) out += ' ';
+    out.append(p);
+  }
+  return out;
+}
+
+// Removes the characters of " -|·:" at both ends.
+std::string_view recortar_marcas(std::string_view s) {
+  static constexpr std::string_view punto = "\xC2\xB7";  // U+00B7
+  auto ascii = [](char c) { return c == ' ' || c == '-' || c == '|' || c == ':'; };
+  for (;;) {
+    if (!s.empty() && ascii(s.front())) {
+      s.remove_prefix(1);
+    } else if (s.starts_with(punto)) {
+      s.remove_prefix(punto.size());
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    if (!s.empty() && ascii(s.back())) {
+      s.remove_suffix(1);
+    } else if (s.ends_with(punto)) {
+      s.remove_suffix(punto.size());
+    } else {
+      break;
+    }
+  }
+  return s;
+}
+
+bool es_anio(std::string_view s) {
+  if (s.size() != 4) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return s.starts_with("19") || s.starts_with("20");
+}
+
+std::string_view sin_blancos(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Whether the text has words and every one of them passes `prueba`.
+bool todas_las_palabras(std::string_view s, bool (*prueba)(std::string_view)) {
+  const std::string n = cartelera::norm(s);
+  const auto ps = partir(n);
+  return !ps.empty() && std::all_of(ps.begin(), ps.end(), prueba);
+}
+
+// A prefix before "|" made only of VOD, platform, language and quality words.
+bool es_prefijo(std::string_view s) { return todas_las_palabras(s, es_de_nota); }
+
+bool nota_de_version(std::string_view dentro) {
+  const std::string n = cartelera::norm(dentro);
+  for (std::string_view p : partir(n)) {
+    if (es_de_nota(p)) return true;
+  }
+  return false;
+}
+
+bool palabra_final_de_version(std::string_view palabra) { return todas_las_palabras(palabra, es_de_version); }
+
+char cierre_de(char c) { return c == '(' ? ')' : ']'; }
+
+std::optional<double> numero(std::string_view r) {
+  std::string t(texto::recortar(r));
+  std::replace(t.begin(), t.end(), ',', '.');
+  if (!t.empty() && t.front() == '+') t.erase(0, 1);
+  if (t.empty()) return std::nullopt;
+  double v = 0;
+  const auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || fin != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+// Rating 0-10 as a number, 0 when missing, unreadable or outside that range.
+double nota_de(std::string_view r) {
+  const auto v = numero(r);
+  if (!v || !(*v >= 0 && *v <= 10)) return 0;
+  return *v;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> titulo_limpio(std::string_view nombre) {
+  const std::string completo = colapsar(nombre);
+  std::string_view resto = completo;
+  for (std::size_t barra; (barra = resto.find('|')) != std::string_view::npos && es_prefijo(resto.substr(0, barra));) {
+    resto.remove_prefix(barra + 1);
+  }
+  std::string t(resto);
+
+  std::string anio;
+  for (std::size_t i = 0; i < t.size() && anio.empty(); ++i) {
+    if (t[i] != '(' && t[i] != '[') continue;
+    const std::size_t j = t.find(cierre_de(t[i]), i + 1);
+    if (j == std::string::npos) continue;
+    const std::string_view dentro = sin_blancos(std::string_view(t).substr(i + 1, j - i - 1));
+    if (es_anio(dentro)) {
+      anio = dentro;
+      std::string sin_anio = t.substr(0, i);
+      sin_anio += ' ';
+      sin_anio.append(t, j + 1);
+      t = std::move(sin_anio);
+    }
+  }
+  if (anio.empty() && t.size() > 4) {
+    const std::string_view cola = std::string_view(t).substr(t.size() - 4);
+    const char antes = t[t.size() - 5];
+    if (es_anio(cola) && (antes == ' ' || antes == '_')) {
+      anio = cola;
+      t.resize(t.size() - 5);
+    }
+  }
+
+  std::string sin_notas;
+  sin_notas.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '(' || t[i] == '[') {
+      const std::size_t j = t.find(cierre_de(t[i]), i + 1);
+      if (j != std::string::npos && nota_de_version(std::string_view(t).substr(i + 1, j - i - 1))) {
+        sin_notas += ' ';
+        i = j;
+        continue;
+      }
+    }
+    sin_notas += t[i];
+  }
+
+  std::string limpio = colapsar(sin_notas);
+  std::string_view v = recortar_marcas(limpio);
+  for (;;) {
+    const std::size_t blanco = v.rfind(' ');
+    const std::string_view ultima = blanco == std::string_view::npos ? v : v.substr(blanco + 1);
+    if (v.empty() || !palabra_final_de_version(ultima)) break;
+    v = recortar_marcas(v.substr(0, blanco == std::string_view::npos ? 0 : blanco));
+  }
+  if (v.empty()) return {completo, anio};
+  return {std::string(v), anio};
+}
+
+std::string episodio_limpio(std::string_view titulo, std::string_view numero_ep) {
+  static const texto::Regex marca(R"(\b(?:[ST]\d{1,3}\s*[._-]?\s*EP?\s*\d{1,4}|\d{1,3}x\d{1,4})\b)",
+                                  texto::ignorar_mayusculas);
+  if (const auto m = marca.buscar(titulo)) {
+    const std::string_view despues = recortar_marcas(titulo.substr(m->fin()));
+    if (!despues.empty()) return std::string(despues);
+    if (!numero_ep.empty()) return std::string("Episodio ").append(numero_ep);
+    return std::string(texto::recortar(titulo));
+  }
+  return titulo_limpio(titulo).first;
+}
+
+std::string categoria_limpia(std::string_view nombre) {
+  static constexpr std::string_view puntuacion = ".,;:!?'\"&/+%()[]-";
+  static constexpr std::string_view invertidos[] = {"\xC2\xBF", "\xC2\xA1"};  // ¿ ¡
+  std::string s;
+  s.reserve(nombre.size());
+  for (std::size_t i = 0; i < nombre.size();) {
+    const std::size_t ini = i;
+    const char32_t c = texto::siguiente(nombre, i);
+    const std::string_view car = nombre.substr(ini, i - ini);
+    const char clase = texto::categoria(c)[0];
+    const bool guarda = clase == 'L' || clase == 'M' || clase == 'N' ||
+                        (c < 0x80 && puntuacion.find(static_cast<char>(c)) != std::string_view::npos) ||
+                        car == invertidos[0] || car == invertidos[1];
+    if (guarda && !texto::es_espacio(c)) {
+      s.append(car);
+    } else {
+      s += ' ';
+    }
+  }
+
+  static const texto::Regex vod(R"(\bVOD\b)", texto::ignorar_mayusculas);
+  static const texto::Regex vacios(R"(\(\s*\)|\[\s*\])");
+  s = vod.sustituir(s, " ");
+  for (std::size_t hechas = 1; hechas != 0;) s = vacios.sustituir(s, " ", 0, &hechas);
+
+  std::string limpio = colapsar(s);
+  std::string_view v = limpio;
+  auto borde = [](char c) { return c == ' ' || c == '-' || c == ':' || c == '.' || c == ',' || c == ';' || c == '/'; };
+  while (!v.empty() && borde(v.front())) v.remove_prefix(1);
+  while (!v.empty() && borde(v.back())) v.remove_suffix(1);
+  if (v.empty()) return colapsar(nombre);
+
+  std::string out(v);
+  const std::string bajas = texto::minusculas(out);
+  if (texto::mayusculas(out) == out && bajas != out) {
+    // Shouting: sentence case, words holding digits (4K, T2) kept as written.
+    std::string frase;
+    for (std::string_view p : partir(out)) {
+      if (!frase.empty()) frase += ' ';
+      const bool con_digito = std::any_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+      frase += con_digito ? std::string(p) : texto::minusculas(p);
+    }
+    for (std::size_t i = 0; i < frase.size();) {
+      const std::size_t ini = i;
+      const char32_t c = texto::siguiente(frase, i);
+      if (texto::es_alfa(c)) {
+        frase.replace(ini, i - ini, texto::mayusculas(frase.substr(ini, i - ini)));
+        break;
+      }
+    }
+    out = frase;
+  }
+  return out;
+}
+
+bool es_adulto(std::string_view nombre) {
+  static const Conjunto adultas = {"xxx",     "adult",   "adults",  "adulto",   "adultos",  "adulta",
+                                   "adultas", "porn",    "porno",   "porns",    "erotic",   "erotico",
+                                   "erotica", "eroticos", "eroticas", "playboy", "hustler",  "brazzers",
+                                   "onlyfans"};
+  const std::string n = cartelera::norm(nombre);
+  const auto ps = partir(n);
+  for (std::size_t i = 0; i < ps.size(); ++i) {
+    if (adultas.count(ps[i])) return true;
+    if (i + 1 < ps.size() && ((ps[i] == "18" && ps[i + 1] == "plus") || (ps[i] == "plus" && ps[i + 1] == "18"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string nota_txt(std::string_view r) {
+  const auto v = numero(r);
+  if (!v || !(*v > 0 && *v <= 10)) return {};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.1f", *v);
+  return buf;
+}
+
+const ItemCatalogo* sorpresa(const std::vector<const ItemCatalogo*>& items,
+                             const std::function<std::size_t(std::size_t)>& azar) {
+  if (items.empty()) return nullptr;
+  std::vector<const ItemCatalogo*> buenas;
+  for (const ItemCatalogo* it : items) {
+    const double n = nota_de(it->r);
+    if (n >= 6.5 && n < 9.95) buenas.push_back(it);
+  }
+  const auto& bolsa = buenas.empty() ? items : buenas;
+  std::size_t i = 0;
+  if (azar) {
+    i = azar(bolsa.size());
+  } else {
+    thread_local std::mt19937_64 motor{std::random_device{}()};
+    i = std::uniform_int_distribution<std::size_t>(0, bolsa.size() - 1)(motor);
+  }
+  return bolsa[std::min(i, bolsa.size() - 1)];
+}
+
+std::vector<const ItemCatalogo*> ordenar(const std::vector<const ItemCatalogo*>& items, std::string_view modo) {
+  std::vector<std::size_t> orden(items.size());
+  std::iota(orden.begin(), orden.end(), std::size_t{0});
+  if (modo == "nota") {
+    std::vector<double> notas(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const double n = nota_de(items[i]->r);
+      notas[i] = n < 9.95 ? n : 0;
+    }
+    std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) {
+      if (notas[a] != notas[b]) return notas[a] > notas[b];
+      return items[a]->add > items[b]->add;
+    });
+  } else if (modo == "az") {
+    std::vector<std::string> claves(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) claves[i] = texto::plegar(titulo_limpio(items[i]->n).first);
+    std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return claves[a] < claves[b]; });
+  } else {
+    std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return items[a]->add > items[b]->add; });
+  }
+  std::vector<const ItemCatalogo*> out;
+  out.reserve(items.size());
+  for (std::size_t i : orden) out.push_back(items[i]);
+  return out;
+}
+
+std::string clave_canal(std::string_view nombre, const Lector& corto) {
+  static const texto::Regex etiqueta(R"(\s+(?:FHD|UHD|HD|SD|HQ|4K|FULL\s+HD|720P|1080P)$)", texto::ignorar_mayusculas);
+  const std::string c = corto(nombre);
+  const std::string sin = etiqueta.sustituir(texto::recortar(c), "", 1);
+  return texto::plegar(sin);
+}
+
+std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items, const Lector& corto,
+                                   const Lector& calidad, const Prueba& es_evento,
+                                   const std::map<std::string, std::string>& preferidas) {
+  struct Fila {
+    std::string clave;
+    std::vector<const ItemCatalogo*> miembros;
+  };
+  std::vector<Fila> filas;
+  std::unordered_map<std::string, std::size_t> por_clave;
+  for (const ItemCatalogo* it : items) {
+    if (es_evento(it->n)) {
+      filas.push_back({{}, {it}});
+      continue;
+    }
+    std::string clave = clave_canal(it->n, corto);
+    const auto [pos, nueva] = por_clave.try_emplace(clave, filas.size());
+    if (nueva) {
+      filas.push_back({std::move(clave), {}});
+    }
+    filas[pos->second].miembros.push_back(it);
+  }
+
+  auto rango = [&](const ItemCatalogo* it) {
+    const std::string q = calidad(it->n);
+    if (q == "4K" || q == "UHD") return 0;
+    if (q == "FHD") return 1;
+    if (q == "HD") return 2;
+    if (q == "SD") return 4;
+    return 3;
+  };
+  std::vector<Grupo> out;
+  out.reserve(filas.size());
+  for (Fila& f : filas) {
+    auto& m = f.miembros;
+    if (m.size() > 1) {
+      std::vector<std::pair<int, const ItemCatalogo*>> r;
+      r.reserve(m.size());
+      for (const ItemCatalogo* it : m) r.emplace_back(rango(it), it);
+      std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t i = 0; i < m.size(); ++i) m[i] = r[i].second;
+      if (!preferidas.empty()) {
+        if (const auto p = preferidas.find(f.clave); p != preferidas.end()) {
+          const auto elegido = std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id == p->second; });
+          if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);
+        }
+      }
+    }
+    out.push_back({m.front(), std::make_shared<const std::vector<const ItemCatalogo*>>(std::move(m))});
+  }
+  return out;
+}
+
+}  // namespace catalogo

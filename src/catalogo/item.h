@@ -1,0 +1,46 @@
+// One entry of a catalogue section (a live channel, a film or a series), as every list, card,
+// queue and store of the program passes it around. Records are published in immutable lists
+// (std::shared_ptr<const std::vector<ItemCatalogo>>) and referred to by pointer, so the
+// identity of a record means "the same entry".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct ItemCatalogo {
+  std::string t;     // "live", "vod", "series" (other records: "ep")
+  std::string id;    // text form of the server's id
+  std::string n;     // name, "Sin nombre" when the server sent none
+  std::string k;     // n case-folded
+  std::string icon;  // picture address as sent, or empty
+  std::string cid;   // category id, or empty
+  std::string ext;   // container extension, or empty
+  std::string r;     // rating as sent: the text, or a number's text form when r_num
+  bool r_num = false;
+  std::int64_t add = 0;  // time added, epoch seconds
+
+  bool operator==(const ItemCatalogo&) const = default;
+};
+
+using ListaItems = std::shared_ptr<const std::vector<ItemCatalogo>>;
+
+namespace catalogo {
+
+// The record under its own short keys ("t", "id", "n", "k", "icon", "cid", "ext", "r", "add"),
+// "r" as a number when it came as one. item_de_json reads that form back; missing or
+// mistyped members give the empty value.
+nlohmann::json a_json(const ItemCatalogo& it);
+ItemCatalogo item_de_json(const nlohmann::json& j);
+
+// An Xtream entry list (the answer of get_live_streams, get_vod_streams or get_series, as JSON
+// text) turned into records for the section `tipo` ("live", "vod", "series"): elements that
+// are not objects and entries without an id are skipped; an answer that is not a list, or not
+// JSON, gives no records. Defined beside the list cache reader, which shares its parser.
+std::vector<ItemCatalogo> items_de_xtream(std::string_view tipo, std::string_view json);
+
+}  // namespace catalogo

@@ -1,0 +1,208 @@
+#include "catalogo/busqueda.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> buscar(const std::vector<std::string>& nombres, std::string_view texto,
+                                std::optional<std::size_t> limite = std::nullopt, bool ordenar = true) {
+  return busqueda::filtrar(nombres, texto, [](const std::string& n) { return n; }, limite, ordenar);
+}
+
+using Lista = std::vector<std::string>;
+
+TEST(Cerca, DistanciaDeAlineacionOptima) {
+  struct Caso {
+    std::string a, b;
+    int maximo;
+    bool cerca;
+  };
+  const std::vector<Caso> casos = {
+      {"casa", "casa", 0, true},     {"casa", "caza", 1, true},       {"casa", "acsa", 1, true},
+      {"casa", "cas", 1, true},      {"casa", "casas", 1, true},      {"casa", "cosas", 1, false},
+      {"casa", "cosas", 2, true},    {"ca", "abc", 2, false},         {"ca", "abc", 3, true},
+      {"Casa", "casa", 0, false},    {"\u00F1and\u00FA", "nandu", 1, false}, {"\u00F1andu", "nandu", 1, true},
+      {"abc", "abcdef", 2, false},   {"", "ab", 2, true},             {"", "", 0, true},
+      {"abcdef", "badcfe", 3, true}, {"abcdef", "badcfe", 2, false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(busqueda::_cerca(c.a, c.b, c.maximo), c.cerca) << c.a << " / " << c.b;
+}
+
+TEST(Filtrar, OrdenPorPuntos) {
+  const Lista nombres = {"La casa de papel", "Casa", "Casablanca", "Mi casa es tu casa", "Encasados", "Papel"};
+  EXPECT_EQ(buscar(nombres, "casa"), (Lista{"Casa", "La casa de papel", "Mi casa es tu casa", "Casablanca", "Encasados"}));
+  EXPECT_EQ(buscar(nombres, "CASA", std::nullopt, false),
+            (Lista{"La casa de papel", "Casa", "Casablanca", "Mi casa es tu casa", "Encasados"}));
+  EXPECT_EQ(buscar(nombres, "casa", 2), (Lista{"Casa", "La casa de papel"}));
+  EXPECT_EQ(buscar(nombres, "casa", 0), Lista{});
+  EXPECT_EQ(buscar(nombres, "casa pap"), (Lista{"La casa de papel"}));
+  EXPECT_EQ(buscar(nombres, "zzz"), Lista{});
+  // Nothing to search for: everything, in order, uncut.
+  EXPECT_EQ(buscar(nombres, "  \u00BF? ", 1), nombres);
+  EXPECT_EQ(buscar(nombres, ""), nombres);
+}
+
+TEST(Filtrar, NormalizaTextoYClaves) {
+  const Lista nombres = {"Pok\u00E9mon: La pel\u00EDcula", "POKEMON", "Disney+ Kids", "Se\u00F1al 2"};
+  EXPECT_EQ(buscar(nombres, "pokemon"), (Lista{"POKEMON", "Pok\u00E9mon: La pel\u00EDcula"}));
+  EXPECT_EQ(buscar(nombres, "Pok\u00C9MON la"), (Lista{"Pok\u00E9mon: La pel\u00EDcula"}));
+  EXPECT_EQ(buscar(nombres, "disney plus"), (Lista{"Disney+ Kids"}));
+  EXPECT_EQ(buscar(nombres, "senal"), (Lista{"Se\u00F1al 2"}));
+}
+
+TEST(Filtrar, PalabrasAproximadasSoloConMenosDeCinco) {
+  const Lista pocas = {"Matrix", "The Matrix Revolutions", "Animatrix", "Matrix Reloaded", "Titanic"};
+  // No exact match: the typo-tolerant pass finds the swapped letters, shorter titles first.
+  EXPECT_EQ(buscar(pocas, "matirx"), (Lista{"Matrix", "Matrix Reloaded", "The Matrix Revolutions"}));
+  // A word being typed, one letter wrong, matches the start of a word.
+  EXPECT_EQ(buscar(pocas, "titna"), (Lista{"Titanic"}));
+  // Two mistakes need eight letters or more.
+  EXPECT_EQ(buscar({"Interstellar", "Intersecci\u00F3n"}, "intrestelar"), (Lista{"Interstellar"}));
+  EXPECT_EQ(buscar({"Titanic"}, "tatinc"), Lista{});
+  // Short words are never approximated.
+  EXPECT_EQ(buscar({"Up", "Pop"}, "ip"), Lista{});
+
+  // Four exact hits: the typo pass runs and adds the near one, after them.
+  Lista cuatro = {"Matrix 1", "Matrix 2", "Matrlx", "Matrix 3", "Matrix 4"};
+  EXPECT_EQ(buscar(cuatro, "matrix"), (Lista{"Matrix 1", "Matrix 2", "Matrix 3", "Matrix 4", "Matrlx"}));
+  // Five exact hits: no typo pass.
+  cuatro.push_back("Matrix 5");
+  EXPECT_EQ(buscar(cuatro, "matrix"), (Lista{"Matrix 1", "Matrix 2", "Matrix 3", "Matrix 4", "Matrix 5"}));
+}
+
+TEST(Filtrar, RegistrosPorPunteroYClaveDelItem) {
+  std::deque<ItemCatalogo> r;
+  auto poner = [&](std::string t, std::string n) -> const ItemCatalogo* {
+    ItemCatalogo it;
+    it.t = std::move(t);
+    it.n = std::move(n);
+    r.push_back(it);
+    return &r.back();
+  };
+  const std::vector<const ItemCatalogo*> items = {poner("live", "ES | Canal 2019 HD"), poner("vod", "VOD | Matrix (1999) [4K]"),
+                                                  poner("series", "Lost"), poner("", "Sin tipo (2001)")};
+  EXPECT_EQ(busqueda::clave_item(*items[0]), "ES | Canal 2019 HD");
+  EXPECT_EQ(busqueda::clave_item(*items[1]), "Matrix 1999");
+  EXPECT_EQ(busqueda::clave_item(*items[2]), "Lost");
+  EXPECT_EQ(busqueda::clave_item(*items[3]), "Sin tipo (2001)");
+  EXPECT_EQ(busqueda::anio_item(*items[0]), 0);
+  EXPECT_EQ(busqueda::anio_item(*items[1]), 1999);
+  EXPECT_EQ(busqueda::anio_item(*items[2]), 0);
+
+  const auto hall = busqueda::filtrar(items, "matrix 1999", busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
+  ASSERT_EQ(hall.size(), 1u);
+  EXPECT_EQ(hall[0], items[1]);  // the very record
+  EXPECT_EQ(busqueda::filtrar(items, "4k", busqueda::clave_item).size(), 0u);  // quality notes are not searched
+}
+
+class Saga : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"Saga (2001)", "Saga: La venganza (2005)", "Saga 2 (2003)", "Saga: El final (2009)",
+                          "Saga: El final (2009)", "Otra saga (1999)", "Sagaz (2004)"}) {
+      ItemCatalogo it;
+      it.t = "vod";
+      it.n = n;
+      registros.push_back(it);
+    }
+    for (const auto& it : registros) items.push_back(&it);
+  }
+  std::vector<std::string> buscar_saga(std::string_view texto, bool con_anio = true) {
+    std::vector<const ItemCatalogo*> h =
+        con_anio ? busqueda::filtrar(items, texto, busqueda::clave_item, std::nullopt, true, busqueda::anio_item)
+                 : busqueda::filtrar(items, texto, busqueda::clave_item);
+    std::vector<std::string> out;
+    for (const auto* it : h) out.push_back(it->n);
+    return out;
+  }
+  std::deque<ItemCatalogo> registros;
+  std::vector<const ItemCatalogo*> items;
+};
+
+TEST_F(Saga, NumeroQueNingunTituloLlevaEligeElEnesimoPorAnio) {
+  // By year: Saga 2001, Saga 2 2003, La venganza 2005, El final 2009 (two copies count once).
+  EXPECT_EQ(buscar_saga("saga 4"), (Lista{"Saga: El final (2009)"}));
+  EXPECT_EQ(buscar_saga("saga 3"), (Lista{"Saga: La venganza (2005)"}));
+  // "1" only starts the year of a title outside the saga; the first by year goes before it.
+  EXPECT_EQ(buscar_saga("saga 1"), (Lista{"Saga (2001)", "Otra saga (1999)"}));
+  // A title that carries the number: plain ranking.
+  EXPECT_EQ(buscar_saga("saga 2")[0], "Saga 2 (2003)");
+  // No N-th title, or no year function: plain ranking.
+  EXPECT_EQ(buscar_saga("saga 9"), Lista{});
+  EXPECT_EQ(buscar_saga("saga 4", false), Lista{});
+}
+
+TEST(Alias, PideAliasYUnir) {
+  EXPECT_TRUE(busqueda::pide_alias("R\u00E1pidos", 0));
+  EXPECT_TRUE(busqueda::pide_alias("a b c d", 2));
+  EXPECT_FALSE(busqueda::pide_alias("matrix", 3));
+  EXPECT_FALSE(busqueda::pide_alias("abc", 0));
+  EXPECT_FALSE(busqueda::pide_alias("1234 5678", 0));
+
+  std::deque<ItemCatalogo> r(4);
+  const ItemCatalogo *a = &r[0], *b = &r[1], *c = &r[2], *d = &r[3];  // equal contents, four records
+  const auto unidos = busqueda::unir_alias({a, b}, {{c, a}, {}, {d, c, b}});
+  EXPECT_EQ(unidos, (std::vector<const ItemCatalogo*>{a, b, c, d}));
+}
+
+// The index gives exactly what the plain scan gives, for any text.
+TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
+  const std::vector<std::string> palabras = {"casa",  "papel",   "matrix", "saga",    "amor",   "se\u00F1al",
+                                             "noche", "caf\u00E9", "r\u00EDo", "guerra", "estrella", "futbol",
+                                             "2",     "3",       "II",     "Latino",  "4K",     "pel\u00EDcula"};
+  std::mt19937 azar(7);
+  auto elegir = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(azar); };
+  auto listas = std::make_shared<std::vector<ItemCatalogo>>();
+  for (int i = 0; i < 1200; ++i) {
+    ItemCatalogo it;
+    it.t = i % 3 == 0 ? "live" : (i % 3 == 1 ? "vod" : "series");
+    const std::size_t largo = 1 + elegir(4);
+    for (std::size_t k = 0; k < largo; ++k) it.n += (k ? " " : "") + palabras[elegir(palabras.size())];
+    if (it.t != "live" && elegir(2)) it.n += " (" + std::to_string(1990 + elegir(30)) + ")";
+    listas->push_back(it);
+  }
+  auto vivos = std::make_shared<std::vector<ItemCatalogo>>(listas->begin(), listas->begin() + 700);
+  auto resto = std::make_shared<std::vector<ItemCatalogo>>(listas->begin() + 700, listas->end());
+  // Search texts worked out once, so the many scans below stay quick.
+  std::unordered_map<const ItemCatalogo*, std::pair<std::string, int>> claves;
+  for (const auto& l : {vivos, resto}) {
+    for (const ItemCatalogo& it : *l) claves[&it] = {busqueda::clave_item(it), busqueda::anio_item(it)};
+  }
+  auto clave = [&](const ItemCatalogo& it) { return claves.at(&it).first; };
+  auto anio = [&](const ItemCatalogo& it) { return claves.at(&it).second; };
+
+  const busqueda::Indice ix(std::vector<ListaItems>{vivos, resto}, clave);
+  ASSERT_EQ(ix.items().size(), 1200u);
+  EXPECT_EQ(ix.items()[700], &(*resto)[0]);
+
+  std::vector<std::string> textos = {"casa", "cas", "c", "casa papel", "matirx", "sga", "estrela", "pelicula 2",
+                                     "saga 3", "amor 1", "2", "cafe", "guerra estrellas", "xyz", "", "  ",
+                                     "papel casa", "e", "ii"};
+  for (int i = 0; i < 150; ++i) {
+    std::string t = palabras[elegir(palabras.size())];
+    t = t.substr(0, 1 + elegir(t.size()));
+    if (elegir(3) == 0 && t.size() > 3) t[elegir(t.size())] = 'x';
+    if (elegir(3) == 0) t += " " + palabras[elegir(palabras.size())];
+    if (elegir(4) == 0) t += " " + std::to_string(1 + elegir(5));
+    textos.push_back(t);
+  }
+  std::vector<const ItemCatalogo*> todos = ix.items();
+  for (const std::string& t : textos) {
+    for (auto limite : {std::optional<std::size_t>{}, std::optional<std::size_t>{7}}) {
+      for (bool ordenar : {true, false}) {
+        const auto simple = busqueda::filtrar(todos, t, clave, limite, ordenar, anio);
+        const auto indexada = busqueda::filtrar_indice(ix, t, limite, ordenar, anio);
+        ASSERT_EQ(simple, indexada) << "texto «" << t << "»";
+      }
+    }
+    ASSERT_EQ(busqueda::filtrar(todos, t, clave), busqueda::filtrar_indice(ix, t)) << t;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "catalogo/cache.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double T0 = 1'700'000'000.0;
+constexpr double DIA = 86400.0;
+const std::string SERVIDOR = "http://iptv.example:8080";
+
+class Cache : public testing::Test {
+ protected:
+  void SetUp() override {
+    carpeta = fs::temp_directory_path() / ("kuvo_cache_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(carpeta);
+    carpeta /= "cache";  // not there yet: guardar makes it
+  }
+  void TearDown() override { fs::remove_all(carpeta.parent_path()); }
+
+  std::size_t archivos() const {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(carpeta)) ++n;
+    return n;
+  }
+
+  fs::path carpeta;
+};
+
+const char* CATS = R"([{"category_id": "5", "category_name": "Noticias"}])";
+
+TEST_F(Cache, GuardaYLeeLosRegistros) {
+  const std::string streams = R"([
+    {"stream_id": 0, "name": "", "stream_icon": "http://i/0.png", "category_id": 5, "rating": 0, "added": "1700000000"},
+    {"stream_id": "", "name": "sin id"},
+    "no es un mapa",
+    {"stream_id": 12.5, "name": "Canal \u00d1", "rating": "7,5", "added": " -12 ", "container_extension": "ts"},
+    {"stream_id": 13, "name": "Otro", "rating": 8.25, "added": "ayer", "last_modified": 99, "category_id": null},
+    {"stream_id": 14, "name": "Viejo", "added": 0, "last_modified": "1600000000", "rating": "0"}
+  ])";
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, streams, T0);
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0 + 60);
+  ASSERT_TRUE(copia);
+  EXPECT_EQ(copia->guardado, T0);
+  EXPECT_EQ(copia->cats, nlohmann::json::parse(CATS));
+  ASSERT_EQ(copia->items.size(), 4u);
+
+  const ItemCatalogo& a = copia->items[0];
+  EXPECT_EQ(a.t, "live");
+  EXPECT_EQ(a.id, "0");
+  EXPECT_EQ(a.n, "Sin nombre");
+  EXPECT_EQ(a.k, "sin nombre");
+  EXPECT_EQ(a.icon, "http://i/0.png");
+  EXPECT_EQ(a.cid, "5");
+  EXPECT_EQ(a.r, "");
+  EXPECT_FALSE(a.r_num);
+  EXPECT_EQ(a.add, 1700000000);
+
+  const ItemCatalogo& b = copia->items[1];
+  EXPECT_EQ(b.id, "12.5");
+  EXPECT_EQ(b.n, "Canal \u00D1");
+  EXPECT_EQ(b.k, "canal \u00F1");
+  EXPECT_EQ(b.r, "7,5");
+  EXPECT_FALSE(b.r_num);
+  EXPECT_EQ(b.add, -12);
+  EXPECT_EQ(b.ext, "ts");
+
+  const ItemCatalogo& c = copia->items[2];
+  EXPECT_EQ(c.r, "8.25");
+  EXPECT_TRUE(c.r_num);
+  EXPECT_EQ(c.add, 0);  // "added" is set but is no number: last_modified is not used
+  EXPECT_EQ(c.cid, "");
+
+  EXPECT_EQ(copia->items[3].add, 1600000000);
+  EXPECT_EQ(copia->items[3].r, "0");  // a text "0" is a rating as sent
+}
+
+TEST_F(Cache, RegistrosDeIdaYVuelta) {
+  std::vector<ItemCatalogo> items = {
+      {"vod", "1", "Comillas \" y \\ barra\nsalto", "comillas", "http:\\/\\/x", "3", "mkv", "7.5", true, -5},
+      {"vod", "2", "\u00D1and\u00FA \U0001F3AC", "\u00F1and\u00FA", "", "", "", "", false, 0},
+      {"vod", "3", std::string("mal \xFF utf8"), "k", "", "", "", "8,5", false, 9'000'000'000}};
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", "[]", items, T0);
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+  ASSERT_TRUE(copia);
+  ASSERT_EQ(copia->items.size(), 3u);
+  EXPECT_EQ(copia->items[0], items[0]);
+  EXPECT_EQ(copia->items[1], items[1]);
+  items[2].n = "mal \uFFFD utf8";  // invalid bytes are not kept
+  EXPECT_EQ(copia->items[2], items[2]);
+
+  // Records come back with the section they were read for.
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", "[]", items, T0);
+  EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->items.at(0).t, "live");
+}
+
+TEST_F(Cache, SeriesTomanLaPortada) {
+  const std::string series = R"([{"series_id": 7, "name": "S", "cover": "c.jpg", "stream_icon": "i.jpg"},
+                                  {"series_id": 8, "name": "T", "cover": "", "stream_icon": "i.jpg"},
+                                  {"stream_id": 9, "name": "sin series_id"}])";
+  cache::guardar(carpeta, SERVIDOR, "ana", "series", "[]", series, T0);
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "series", T0);
+  ASSERT_TRUE(copia);
+  ASSERT_EQ(copia->items.size(), 2u);
+  EXPECT_EQ(copia->items[0].icon, "c.jpg");
+  EXPECT_EQ(copia->items[1].icon, "i.jpg");
+  EXPECT_EQ(copia->items[0].t, "series");
+}
+
+TEST_F(Cache, RechazaCopiasViejasVaciasOMalFormadas) {
+  const std::string uno = R"([{"stream_id": 1, "name": "x"}])";
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, uno, T0);
+  EXPECT_TRUE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0 + 7 * DIA - 1));
+  EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0 + 7 * DIA));
+  EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "live", T0));  // never written
+
+  // Written as the server answered, refused when read.
+  const std::vector<std::pair<std::string, std::string>> malas = {
+      {CATS, "[]"}, {CATS, R"({"user_info": {"auth": 0}})"}, {R"({"error": 1})", uno}, {CATS, "null"}};
+  for (const auto& [cats, streams] : malas) {
+    cache::guardar(carpeta, SERVIDOR, "ana", "vod", cats, streams, T0);
+    EXPECT_GT(cache::guardado_en(carpeta, SERVIDOR, "ana", "vod"), 0);
+    EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)) << cats << " " << streams;
+  }
+
+  // Damaged files: cut short anywhere, or edited out of shape.
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, R"([{"stream_id": 1}, {"stream_id": 2}])", T0);
+  const fs::path ruta = cache::archivo(carpeta, SERVIDOR, "ana", "vod");
+  std::string entero;
+  {
+    std::ifstream f(ruta);
+    entero.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  ASSERT_TRUE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0));
+  for (std::size_t corte = 0; corte < entero.size(); ++corte) {
+    std::ofstream(ruta, std::ios::trunc) << entero.substr(0, corte);
+    ASSERT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)) << corte;
+  }
+  auto cambiar = [&](const std::string& de, const std::string& a) {
+    std::string s = entero;
+    s.replace(s.find(de), de.size(), a);
+    return s;
+  };
+  for (const std::string& contenido :
+       {cambiar("\"ts\": ", "\"ts\": \"hoy\", \"x\": "), cambiar("\"cats\": [", "\"cats\": {\"a\": ["),
+        cambiar("],\n", "]\n"), cambiar("]\n]}", "],\n]}"), cambiar("[\"2\"", "[2"), cambiar("false,0]", "false]"),
+        std::string("[1, 2]\n]}\n")}) {
+    std::ofstream(ruta, std::ios::trunc) << contenido;
+    EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)) << contenido;
+  }
+}
+
+TEST_F(Cache, ReemplazoAtomicoYTextosQueNoSonJson) {
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, R"([{"stream_id": 1, "name": "uno"}])", T0);
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, R"([{"stream_id": 2, "name": "dos"}])", T0 + 1);
+  auto copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0 + 2);
+  ASSERT_TRUE(copia);
+  EXPECT_EQ(copia->items.at(0).n, "dos");
+  EXPECT_EQ(archivos(), 1u);  // no temporary file left behind
+
+  // A text that is not one JSON value never reaches the file, not even to add members.
+  for (const char* malo : {R"([{"stream_id": 3}], "ts": 9999999999)", "[1", "", "[1] [2]", "{\"a\": tru}"}) {
+    cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, malo, T0 + 3);
+    cache::guardar(carpeta, SERVIDOR, "ana", "live", malo, R"([{"stream_id": 4}])", T0 + 3);
+    copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0 + 3);
+    ASSERT_TRUE(copia) << malo;
+    EXPECT_EQ(copia->guardado, T0 + 1);
+  }
+  EXPECT_EQ(archivos(), 1u);
+
+  // A folder that cannot be made: nothing written, nothing raised.
+  const fs::path bloqueada = carpeta / "archivo";
+  std::ofstream(bloqueada) << "x";
+  cache::guardar(bloqueada / "cache", SERVIDOR, "ana", "live", CATS, "[1]", T0);
+  EXPECT_FALSE(fs::exists(bloqueada / "cache"));
+}
+
+TEST_F(Cache, ArchivoPorServidorYUsuarioDentroDeLaCarpeta) {
+  const std::string lista = R"([{"stream_id": 1, "name": "a"}])";
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, lista, T0);
+  EXPECT_FALSE(cache::leer(carpeta, "http://otro.example", "ana", "vod", T0));
+  EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ANA", "vod", T0));
+  // Length-prefixed: moving characters between server and user gives another file.
+  EXPECT_NE(cache::archivo(carpeta, "ab", "c", "vod"), cache::archivo(carpeta, "a", "bc", "vod"));
+
+  for (const char* usuario : {"../../../etc/passwd", "/abs", "a/b", "..", "", "\u00F1\n\t*?"}) {
+    const fs::path ruta = cache::archivo(carpeta, SERVIDOR, usuario, "live");
+    EXPECT_EQ(ruta.parent_path(), carpeta) << usuario;
+    EXPECT_EQ(ruta.filename().string().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_."), std::string::npos);
+    cache::guardar(carpeta, SERVIDOR, usuario, "live", CATS, lista, T0);
+    EXPECT_TRUE(cache::leer(carpeta, SERVIDOR, usuario, "live", T0)) << usuario;
+  }
+  EXPECT_TRUE(cache::archivo(carpeta, SERVIDOR, "ana", "../x").empty());
+  cache::guardar(carpeta, SERVIDOR, "ana", "../x", CATS, lista, T0);
+  EXPECT_FALSE(fs::exists(carpeta.parent_path() / "x"));
+}
+
+TEST_F(Cache, GuardadoEnEsLaHoraDelArchivo) {
+  EXPECT_EQ(cache::guardado_en(carpeta, SERVIDOR, "ana", "series"), 0);
+  cache::guardar(carpeta, SERVIDOR, "ana", "series", CATS, R"([{"series_id": 1}])");
+  const double t = cache::guardado_en(carpeta, SERVIDOR, "ana", "series");
+  const double mtime = std::chrono::duration<double>(
+                           std::chrono::file_clock::to_sys(fs::last_write_time(cache::archivo(carpeta, SERVIDOR, "ana", "series")))
+                               .time_since_epoch())
+                           .count();
+  EXPECT_NEAR(t, mtime, 1e-3);
+  EXPECT_TRUE(cache::leer(carpeta, SERVIDOR, "ana", "series"));  // stamped with the present time
+}
+
+}  // namespace

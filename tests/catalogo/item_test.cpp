@@ -1,0 +1,48 @@
+#include "catalogo/item.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+TEST(ItemCatalogo, JsonDeIdaYVuelta) {
+  ItemCatalogo it{"vod", "12", "Matrix", "matrix", "http://i/1.jpg", "3", "mkv", "7.5", true, 1700000000};
+  const nlohmann::json j = catalogo::a_json(it);
+  EXPECT_EQ(j, nlohmann::json::parse(R"({"t": "vod", "id": "12", "n": "Matrix", "k": "matrix",
+      "icon": "http://i/1.jpg", "cid": "3", "ext": "mkv", "r": 7.5, "add": 1700000000})"));
+  EXPECT_EQ(catalogo::item_de_json(j), it);
+
+  it.r = "8,1";
+  it.r_num = false;
+  EXPECT_EQ(catalogo::a_json(it)["r"], "8,1");
+  EXPECT_EQ(catalogo::item_de_json(catalogo::a_json(it)), it);
+
+  const ItemCatalogo raro = catalogo::item_de_json(nlohmann::json::parse(R"({"id": 5, "n": null, "add": "42", "r": 6})"));
+  EXPECT_EQ(raro.id, "5");
+  EXPECT_EQ(raro.n, "");
+  EXPECT_EQ(raro.add, 42);
+  EXPECT_EQ(raro.r, "6");
+  EXPECT_TRUE(raro.r_num);
+  EXPECT_EQ(catalogo::item_de_json(nlohmann::json::array()), ItemCatalogo{});
+}
+
+TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
+  const auto items = catalogo::items_de_xtream(
+      "vod", R"([{"stream_id": "8", "name": "Peli", "stream_icon": "", "cover": "c.jpg", "rating": 6,
+                 "added": 1.9e9, "container_extension": "mp4"}, 3, {"name": "sin id"}])");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].t, "vod");
+  EXPECT_EQ(items[0].id, "8");
+  EXPECT_EQ(items[0].icon, "");  // films read only stream_icon
+  EXPECT_EQ(items[0].r, "6");
+  EXPECT_TRUE(items[0].r_num);
+  EXPECT_EQ(items[0].add, 1900000000);
+  EXPECT_EQ(items[0].ext, "mp4");
+
+  for (const char* no : {R"({"user_info": {}})", "", "[", "null", "[] []"}) {
+    EXPECT_TRUE(catalogo::items_de_xtream("live", no).empty()) << no;
+  }
+}
+
+}  // namespace
