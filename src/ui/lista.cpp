@@ -1,0 +1,265 @@
+#include "ui/lista.h"
+
+#include "app/dibujo.h"
+#include "tk/tk.h"
+#include "ui/barra_scroll.h"
+#include "ui/escenas.h"
+#include "ui/estilo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr int MARGEN_MURO = 6;
+constexpr double PASO_MURO = 130;
+
+}  // namespace
+
+std::shared_ptr<Lista> Lista::crear(std::string_view parent, int row_h, Dibujar dibujar,
+                                    AlClick al_click, std::string_view bg) {
+  std::shared_ptr<Lista> l(new Lista());
+  l->ruta_ = nuevo_hijo(parent, "lista");
+  l->row_h = row_h;
+  l->dibujar = std::move(dibujar);
+  l->al_click = std::move(al_click);
+  l->row_h_lista = row_h;
+  tk::llamar({"frame", tk::Obj(l->ruta_), "-bg", tk::Obj(bg)});
+  l->cv_ = l->ruta_ + ".cv";
+  tk::llamar({"canvas", tk::Obj(l->cv_), "-bg", tk::Obj(bg), "-highlightthickness", 0, "-bd", 0});
+  tk::llamar({"pack", tk::Obj(l->cv_), "-fill", "both", "-expand", 1});
+  atar(l->ruta_, l);
+  atar(l->cv_, l);
+  std::weak_ptr<Lista> w = l;
+  l->sb_ = BarraScroll::crear(l->ruta_, [w](const std::vector<tk::Obj>& p) {
+    if (auto s = w.lock(); s && s->vivo()) s->_sb_cmd(p);
+  }, bg);
+  l->sb_->vincular(l->cv_);
+  Lista* p = l.get();
+  auto& d = l->d_;
+  d.enlazar(l->cv_, "<Configure>", manejador(p, [](Lista& s, const tk::Evento&) { s.pedir(); }));
+  d.enlazar(l->cv_, "<Motion>", manejador(p, [](Lista& s, const tk::Evento& e) { s._mov(e.x, e.y); }));
+  d.enlazar(l->cv_, "<Leave>", manejador(p, [](Lista& s, const tk::Evento&) { s._salir(); }));
+  d.enlazar(l->cv_, "<Button-1>", manejador(p, [](Lista& s, const tk::Evento& e) { s._click(e.x, e.y); }));
+  return l;
+}
+
+std::shared_ptr<Lista> Lista::de_lienzo(std::string_view cv) {
+  auto l = buscar<Lista>(cv);
+  return l && l->cv_ == cv ? l : nullptr;
+}
+
+int Lista::ancho() const { return tk::llamar({"winfo", "width", tk::Obj(cv_)}).entero(); }
+int Lista::alto() const { return tk::llamar({"winfo", "height", tk::Obj(cv_)}).entero(); }
+
+void Lista::modo_muro(int ancho_celda, int alto_celda, DibujarCelda d) {
+  if (celda && celda->ancho == ancho_celda) return;
+  celda = Celda{ancho_celda, std::move(d)};
+  row_h = alto_celda;
+  top = 0;
+  pedir();
+}
+
+void Lista::modo_lista() {
+  if (!celda) return;
+  celda.reset();
+  row_h = row_h_lista;
+  top = 0;
+  pedir();
+}
+
+void Lista::set_items(long cuantos, bool conservar) {
+  n_ = std::max(0L, cuantos);
+  if (conservar) {
+    sel = std::min(sel, n_ - 1);
+  } else {
+    top = 0;
+    sel = -1;
+  }
+  hover = -1;
+  pedir();
+}
+
+void Lista::sel_a(long i) {
+  if (n_ == 0) return;
+  sel = std::clamp(i, 0L, n_ - 1);
+  kb = true;
+  double y0 = static_cast<double>(sel / _cols()) * row_h;
+  int h = alto();
+  if (y0 < top)
+    top = y0;
+  else if (y0 + row_h > top + h)
+    top = y0 + row_h - h;
+  top = std::min(std::max(0.0, top), _max_top());
+  pedir();
+}
+
+void Lista::mover(long d) {
+  if (sel < 0)
+    sel_a(0);
+  else
+    sel_a(sel + d * _cols());
+}
+
+void Lista::lado(long d) {
+  if (sel < 0)
+    sel_a(0);
+  else
+    sel_a(sel + d);
+}
+
+void Lista::pagina(long d) {
+  long k = celda ? 0 : 1;
+  long filas = static_cast<long>(std::floor(static_cast<double>(alto()) / row_h));
+  mover(d * std::max(1L, filas - k));
+}
+
+void Lista::activar() {
+  if (sel >= 0 && sel < n_ && al_click) al_click(sel, 0, ancho());
+}
+
+void Lista::scroll_a(double y) {
+  top = std::min(std::max(0.0, y), _max_top());
+  pedir();
+}
+
+void Lista::_sb_cmd(const std::vector<tk::Obj>& p) {
+  if (p.empty()) return;
+  double tot = static_cast<double>(_filas()) * row_h;
+  std::string orden = p[0].str();
+  if (orden == "moveto" && p.size() >= 2) {
+    scroll_a(std::trunc(p[1].real() * tot));
+  } else if (orden == "scroll" && p.size() >= 2) {
+    long n = p[1].entero();
+    bool unidades = p.size() >= 3 && p[2].str() == "units";
+    scroll_a(top + static_cast<double>(n) * (unidades ? row_h : alto()));
+  }
+}
+
+void Lista::_rueda(long delta) {
+  double paso = celda ? PASO_MURO : 2.0 * row_h;
+  scroll_a(top - static_cast<double>(delta) / 120.0 * paso);
+}
+
+void Lista::_rueda(const tk::Evento& e) { _rueda(static_cast<long>(e.delta)); }
+
+double Lista::_max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h - alto()); }
+
+long Lista::_cols() const {
+  if (!celda) return 1;
+  return std::max(1L, static_cast<long>(std::floor((ancho() - 2.0 * MARGEN_MURO) / celda->ancho)));
+}
+
+long Lista::_filas() const {
+  long c = _cols();
+  return (n_ + c - 1) / c;
+}
+
+long Lista::_idx(double y, double x) const {
+  long i = static_cast<long>(std::floor((y + top) / row_h));
+  if (celda) {
+    long c = _cols();
+    double slot = (ancho() - 2.0 * MARGEN_MURO) / static_cast<double>(c);
+    long col = static_cast<long>(std::floor((x - MARGEN_MURO) / slot));
+    if (col < 0 || col >= c) return -1;
+    i = i * c + col;
+  }
+  return i >= 0 && i < n_ ? i : -1;
+}
+
+void Lista::_mov(int x, int y) {
+  if (kb) {
+    kb = false;
+    pedir();
+  }
+  long i = _idx(y, x);
+  if (i != hover) {
+    hover = i;
+    tk::llamar({tk::Obj(cv_), "configure", "-cursor", i >= 0 ? "hand2" : ""});
+    pedir();
+  }
+}
+
+void Lista::_salir() {
+  if (hover != -1) {
+    hover = -1;
+    pedir();
+  }
+}
+
+void Lista::_click(int x, int y) {
+  long i = _idx(y, x);
+  if (zona_cb) zona_cb();
+  if (i >= 0) {
+    sel = i;
+    if (al_click) al_click(i, celda ? 0 : x, ancho());
+  }
+}
+
+void Lista::pedir() {
+  if (_pend) return;
+  _pend = true;
+  d_.en_reposo(llamada(this, [](Lista& s) { s._dib(); }));
+}
+
+void Lista::_dib() {
+  _pend = false;
+  ++pintadas_;
+  try {
+    tk::Obj cv(cv_);
+    tk::llamar({cv, "delete", "all"});
+    fondo_.reset();
+    int W = ancho(), H = alto();
+    if (W <= 1) return;
+    if (ambiente) {
+      fondo_ = ambiente_en(cv_);
+      if (fondo_) tk::llamar({cv, "create", "image", 0, 0, "-image", tk::Obj(fondo_->nombre()), "-anchor", "nw"});
+    }
+    top = std::min(top, _max_top());
+    if (n_ == 0) {
+      if (!vacio.empty())
+        tk::llamar({cv, "create", "text", W / 2, 70, "-text", tk::Obj(vacio), "-fill", tk::Obj(color("t3")),
+                    "-font", tk::Obj(fuente("ui")), "-width", std::max(50, W - 40), "-justify", "center"});
+    } else if (celda) {
+      if (antes_muro) antes_muro();
+      long c = _cols();
+      double slot = (W - 2.0 * MARGEN_MURO) / static_cast<double>(c);
+      long r = static_cast<long>(std::floor(top / row_h));
+      double y = static_cast<double>(r) * row_h - top;
+      auto pintar = celda->dibujar;  // a callback may switch modes meanwhile
+      while (r * c < n_ && y < H) {
+        for (long col = 0; col < c; ++col) {
+          long i = r * c + col;
+          if (i >= n_) break;
+          bool resaltado = i == hover || (kb && i == sel);
+          pintar(cv_, i, static_cast<int>(MARGEN_MURO + col * slot), static_cast<int>(y),
+                 static_cast<int>(slot), resaltado);
+        }
+        ++r;
+        y += row_h;
+      }
+    } else {
+      long i = static_cast<long>(std::floor(top / row_h));
+      double y = static_cast<double>(i) * row_h - top;
+      while (i < n_ && y < H) {
+        bool foco = kb && i == sel;
+        if (dibujar) dibujar(cv_, i, y, W, i == hover || foco);
+        if (foco)
+          app::rrect(cv_, 6, y + 2, W - 6, y + row_h - 2, 10,
+                     {"-fill", "", "-outline", tk::Obj(color("rojo")), "-width", 2});
+        ++i;
+        y += row_h;
+      }
+    }
+    double tot = static_cast<double>(_filas()) * row_h;
+    if (tot <= H)
+      sb_->set(0.0, 1.0);
+    else
+      sb_->set(top / tot, (top + H) / tot);
+  } catch (const tk::Error&) {
+  }
+}
+
+}  // namespace ui

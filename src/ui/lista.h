@@ -1,0 +1,117 @@
+// The scrolling collection of the program: a frame holding a canvas and an overlay scrollbar,
+// painting only the visible rows (list mode) or poster cells (wall mode) of a sequence of
+// items. The list knows only how many items there are; its owner keeps them and paints and
+// acts on them by index. Repaint requests merge into one idle-time paint, so a paint costs
+// the visible rows whatever the count. Pixels are plain canvas pixels, already scaled.
+#pragma once
+
+#include "ui/vida.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk {
+class Foto;
+}
+
+namespace ui {
+
+class BarraScroll;
+
+class Lista : public Atado {
+ public:
+  // Paints row i with its top at canvas y (fractional, negative for a half-hidden first row)
+  // across the canvas width; resaltado: under the pointer or holding the keyboard focus.
+  using Dibujar = std::function<void(const std::string& cv, long i, double y, int ancho, bool resaltado)>;
+  // Paints cell i in the slot whose top-left corner is (x, y), `slot` pixels wide.
+  using DibujarCelda =
+      std::function<void(const std::string& cv, long i, int x, int y, int slot, bool resaltado)>;
+  // Acts on item i; x is the pointer's canvas x for a click in list mode, else 0.
+  using AlClick = std::function<void(long i, int x, int ancho)>;
+
+  struct Celda {
+    int ancho;
+    DibujarCelda dibujar;
+  };
+
+  static std::shared_ptr<Lista> crear(std::string_view parent, int row_h, Dibujar dibujar,
+                                      AlClick al_click, std::string_view bg);
+  // The list whose canvas is `cv`, or null: how a window-wide wheel handler finds it.
+  static std::shared_ptr<Lista> de_lienzo(std::string_view cv);
+
+  const std::string& ruta() const { return ruta_; }
+  const std::string& cv() const { return cv_; }
+  const std::shared_ptr<BarraScroll>& sb() const { return sb_; }
+
+  // Modes.
+  void modo_muro(int ancho, int alto, DibujarCelda dibujar);
+  void modo_lista();
+
+  // A new sequence of `cuantos` items. conservar keeps the scroll position and the selection
+  // (moved to the last item when it lay beyond).
+  void set_items(long cuantos, bool conservar = false);
+  long cuantos() const { return n_; }
+
+  // Selection and keyboard moves.
+  void sel_a(long i);
+  void mover(long d);
+  void lado(long d);
+  void pagina(long d);
+  void activar();
+
+  // Scrolling.
+  void scroll_a(double y);
+  void _sb_cmd(const std::vector<tk::Obj>& palabras);
+  void _rueda(const tk::Evento& e);
+  void _rueda(long delta);
+  double _max_top() const;
+
+  // Geometry and hit test.
+  long _cols() const;
+  long _filas() const;
+  long _idx(double y, double x = 0) const;
+
+  // Pointer handlers.
+  void _mov(int x, int y);
+  void _salir();
+  void _click(int x, int y);
+
+  // Painting: pedir queues one idle paint; _dib paints now.
+  void pedir();
+  void _dib();
+  bool pendiente() const { return _pend; }
+  // Paints made so far.
+  long pintadas() const { return pintadas_; }
+
+  int row_h;
+  Dibujar dibujar;
+  AlClick al_click;
+  double top = 0;
+  long hover = -1;
+  std::string vacio;
+  long sel = -1;
+  bool kb = false;
+  std::function<void()> zona_cb;
+  std::optional<Celda> celda;
+  int row_h_lista;
+  std::function<void()> antes_muro;
+  bool ambiente = true;
+
+ private:
+  Lista() = default;
+  int ancho() const;
+  int alto() const;
+
+  std::string ruta_, cv_;
+  std::shared_ptr<BarraScroll> sb_;
+  long n_ = 0;
+  bool _pend = false;
+  long pintadas_ = 0;
+  std::shared_ptr<tk::Foto> fondo_;  // the background piece on the canvas now
+};
+
+}  // namespace ui

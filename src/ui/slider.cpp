@@ -1,0 +1,104 @@
+#include "ui/slider.h"
+
+#include "ui/estilo.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr int MARGEN = 8;
+constexpr int GROSOR = 4;
+
+int ancho_de(const std::string& ruta) { return tk::llamar({"winfo", "width", tk::Obj(ruta)}).entero(); }
+
+}  // namespace
+
+std::shared_ptr<Slider> Slider::crear(std::string_view parent, Opciones o) {
+  std::shared_ptr<Slider> s(new Slider());
+  s->ruta_ = nuevo_hijo(parent, "slider");
+  s->command = std::move(o.command);
+  s->color = o.color.empty() ? ui::color("rojo") : o.color;
+  std::vector<tk::Obj> args = {"canvas", tk::Obj(s->ruta_), "-height", tk::Obj(o.height), "-bg",
+                               tk::Obj(o.bg.empty() ? ui::color("bg2") : o.bg),
+                               "-highlightthickness", 0, "-bd", 0, "-cursor", "hand2"};
+  args.insert(args.end(), o.mas.begin(), o.mas.end());
+  tk::llamar(args);
+  atar(s->ruta_, s);
+  auto& d = s->d_;
+  Slider* p = s.get();
+  d.enlazar(s->ruta_, "<Configure>", manejador(p, [](Slider& x, const tk::Evento&) { x._dibujar(); }));
+  d.enlazar(s->ruta_, "<Button-1>", manejador(p, [](Slider& x, const tk::Evento& e) { x._press(e.x); }));
+  d.enlazar(s->ruta_, "<B1-Motion>", manejador(p, [](Slider& x, const tk::Evento& e) { x._drag(e.x); }));
+  d.enlazar(s->ruta_, "<ButtonRelease-1>",
+            manejador(p, [](Slider& x, const tk::Evento& e) { x._release(e.x); }));
+  d.enlazar(s->ruta_, "<Enter>", manejador(p, [](Slider& x, const tk::Evento&) { x._set_hover(true); }));
+  d.enlazar(s->ruta_, "<Leave>", manejador(p, [](Slider& x, const tk::Evento&) { x._set_hover(false); }));
+  return s;
+}
+
+void Slider::set(double v) {
+  if (arrastrando) return;
+  valor = std::clamp(v, 0.0, 1.0);
+  _dibujar();
+}
+
+void Slider::set(const tk::Obj& v) {
+  if (arrastrando) return;
+  set(v.real());
+}
+
+double Slider::_x2v(double x) const {
+  double w = std::max(1, ancho_de(ruta_) - 2 * MARGEN);
+  return std::clamp((x - MARGEN) / w, 0.0, 1.0);
+}
+
+void Slider::_press(int x) {
+  if (!habilitado) return;
+  arrastrando = true;
+  valor = _x2v(x);
+  _dibujar();
+  if (command) command(valor, false);
+}
+
+void Slider::_drag(int x) {
+  if (!arrastrando) return;
+  valor = _x2v(x);
+  _dibujar();
+  if (command) command(valor, false);
+}
+
+void Slider::_release(int x) {
+  if (!arrastrando) return;
+  valor = _x2v(x);
+  arrastrando = false;
+  _dibujar();
+  if (command) command(valor, true);
+}
+
+void Slider::_set_hover(bool h) {
+  _hover = h;
+  _dibujar();
+}
+
+void Slider::_dibujar() {
+  tk::Obj cv(ruta_);
+  tk::llamar({cv, "delete", "all"});
+  int w = ancho_de(ruta_);
+  int h = tk::llamar({"winfo", "height", cv}).entero();
+  if (w <= 20) return;
+  int cy = h / 2;
+  tk::llamar({cv, "create", "line", MARGEN, cy, w - MARGEN, cy, "-width", GROSOR, "-fill",
+              tk::Obj(ui::color("line")), "-capstyle", "round"});
+  double x = MARGEN + (w - 2 * MARGEN) * valor;
+  if (x > MARGEN)
+    tk::llamar({cv, "create", "line", MARGEN, cy, x, cy, "-width", GROSOR, "-fill", tk::Obj(color),
+                "-capstyle", "round"});
+  if (!habilitado) return;
+  int r = (_hover || arrastrando) ? 7 : 5;
+  tk::llamar({cv, "create", "oval", x - r, cy - r, x + r, cy + r, "-fill", tk::Obj(ui::color("blanco")),
+              "-outline", ""});
+}
+
+}  // namespace ui

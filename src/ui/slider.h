@@ -1,0 +1,56 @@
+// Flat horizontal slider on a canvas: a thin track, the part up to the value in an accent
+// colour, and a round knob that grows under the pointer. Sizes are screen pixels.
+#pragma once
+
+#include "ui/vida.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+class Slider : public Atado {
+ public:
+  // Called with the value and whether this is the release of a drag.
+  using Orden = std::function<void(double valor, bool soltado)>;
+
+  struct Opciones {
+    Orden command;
+    int height = 18;
+    std::string color;         // empty: palette "rojo"
+    std::string bg;            // empty: palette "bg2"
+    std::vector<tk::Obj> mas;  // further canvas options (a width...)
+  };
+
+  static std::shared_ptr<Slider> crear(std::string_view parent, Opciones o);
+
+  const std::string& ruta() const { return ruta_; }
+  // Ignored while the user drags; otherwise clamped to 0..1 and drawn.
+  void set(double v);
+  void set(const tk::Obj& v);
+
+  double valor = 0.0;
+  Orden command;
+  std::string color;
+  bool habilitado = true;
+  bool arrastrando = false;
+
+  // Handlers.
+  double _x2v(double x) const;
+  void _press(int x);
+  void _drag(int x);
+  void _release(int x);
+  void _set_hover(bool h);
+  void _dibujar();
+  bool hover() const { return _hover; }
+
+ private:
+  Slider() = default;
+  std::string ruta_;
+  bool _hover = false;
+};
+
+}  // namespace ui

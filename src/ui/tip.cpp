@@ -1,0 +1,161 @@
+#include "ui/tip.h"
+
+#include "app/monitores.h"
+#include "ui/estilo.h"
+
+namespace ui {
+
+namespace {
+
+std::weak_ptr<Tip> actual_;
+
+int entero(std::initializer_list<tk::Obj> orden) { return tk::llamar(orden).entero(); }
+
+// Keyboard access of one widget: its key bindings live as long as it.
+class Accesible : public Atado {
+ public:
+  tk::Dueno& dueno() { return d_; }
+};
+
+}  // namespace
+
+std::shared_ptr<Tip> Tip::crear(std::string_view w, std::string_view texto) {
+  std::shared_ptr<Tip> t(new Tip());
+  t->w_ = w;
+  t->texto_ = texto;
+  atar(t->w_, t);
+  auto in = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._in(); });
+  auto out = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._out(); });
+  t->d_.enlazar(t->w_, "<Enter>", in);
+  t->d_.enlazar(t->w_, "<Leave>", out);
+  t->d_.enlazar(t->w_, "<Button-1>", out);
+  t->d_.enlazar(t->w_, "<FocusIn>", in);
+  t->d_.enlazar(t->w_, "<FocusOut>", out);
+  return t;
+}
+
+void Tip::ocultar() {
+  if (auto t = actual_.lock()) t->_out();
+}
+
+std::shared_ptr<Tip> Tip::actual() { return actual_.lock(); }
+
+void Tip::_in() {
+  _out();
+  job_ = d_.despues(RETRASO_MS, llamada(this, [](Tip& s) { s._mostrar(); }));
+}
+
+void Tip::_out() {
+  job_.cancelar();
+  if (!tw_.empty()) {
+    try {
+      tk::llamar({"destroy", tk::Obj(tw_)});
+    } catch (const tk::Error&) {
+    }
+    tw_.clear();
+  }
+  if (actual_.lock().get() == this) actual_.reset();
+}
+
+void Tip::_mostrar() {
+  if (!tw_.empty()) return;
+  std::string hecha;
+  try {
+    tk::Obj w(w_);
+    int wx = entero({"winfo", "rootx", w});
+    int wy = entero({"winfo", "rooty", w});
+    int x = wx + 8;
+    int y = wy + entero({"winfo", "height", w}) + 6;
+    app::Area area = app::_area_trabajo(w_, app::Punto{static_cast<double>(wx), static_cast<double>(wy)});
+    if (wy > area.y1 + (area.y2 - area.y1) * 0.6) y = wy - 34;
+    hecha = nuevo_hijo(w_, "tip");
+    tk::llamar({"toplevel", tk::Obj(hecha)});
+    tk::llamar({"wm", "overrideredirect", tk::Obj(hecha), 1});
+    tk::llamar({"wm", "attributes", tk::Obj(hecha), "-topmost", 1});
+    std::string etiqueta = hecha + ".l";
+    tk::llamar({"label", tk::Obj(etiqueta), "-text", tk::Obj(texto_), "-bg", tk::Obj(color("bg3")),
+                "-fg", tk::Obj(color("blanco")), "-font", tk::Obj(fuente("small")), "-padx", 8,
+                "-pady", 3, "-bd", 1, "-relief", "solid"});
+    tk::llamar({"pack", tk::Obj(etiqueta)});
+    tk::actualizar(true);
+    int tw = entero({"winfo", "reqwidth", tk::Obj(hecha)});
+    int th = entero({"winfo", "reqheight", tk::Obj(hecha)});
+    auto [cx, cy] = app::_clamp_area(area, x, y, tw, th, 4);
+    tk::llamar({"wm", "geometry", tk::Obj(hecha),
+                tk::Obj("+" + std::to_string(cx) + "+" + std::to_string(cy))});
+    tw_ = hecha;
+    actual_ = std::static_pointer_cast<Tip>(shared_from_this());
+  } catch (const tk::Error&) {
+    // Typically the widget went during the wait. A half-built box goes too.
+    if (!hecha.empty()) {
+      try {
+        tk::llamar({"destroy", tk::Obj(hecha)});
+      } catch (const tk::Error&) {
+      }
+    }
+    tw_.clear();
+  }
+}
+
+std::string hacer_accesible(std::string_view w, std::function<void()> accion) {
+  std::string ruta(w);
+  try {
+    std::string fondo;
+    try {
+      std::string padre = tk::llamar({"winfo", "parent", tk::Obj(ruta)}).str();
+      if (padre.empty()) throw tk::Error("sin contenedor");
+      fondo = tk::llamar({tk::Obj(padre), "cget", "-bg"}).str();
+    } catch (const tk::Error&) {
+      fondo = tk::llamar({tk::Obj(ruta), "cget", "-bg"}).str();
+    }
+    tk::llamar({tk::Obj(ruta), "configure", "-takefocus", 1, "-highlightthickness", 2,
+                "-highlightbackground", tk::Obj(fondo), "-highlightcolor", tk::Obj(color("rojo"))});
+  } catch (const tk::Error&) {
+    return ruta;
+  }
+  auto acc = std::make_shared<Accesible>();
+  atar(ruta, acc);
+  auto activar = [ruta, accion = std::move(accion)](const tk::Evento& e) {
+    e.cortar = true;
+    if (accion) {
+      accion();
+      return;
+    }
+    // A whole click, so that widgets acting on the release (the flat button) act too.
+    try {
+      tk::llamar({"event", "generate", tk::Obj(ruta), "<ButtonPress-1>", "-x", 3, "-y", 3});
+      tk::llamar({"event", "generate", tk::Obj(ruta), "<ButtonRelease-1>", "-x", 3, "-y", 3});
+    } catch (const tk::Error&) {
+    }
+  };
+  for (const char* tecla : {"<Return>", "<KP_Enter>", "<space>"}) acc->dueno().enlazar(ruta, tecla, activar);
+  return ruta;
+}
+
+std::shared_ptr<Equis> Equis::crear(std::string_view parent, const std::vector<tk::Obj>& opciones) {
+  std::shared_ptr<Equis> x(new Equis());
+  x->ruta_ = nuevo_hijo(parent, "equis");
+  std::vector<tk::Obj> args = {"label", tk::Obj(x->ruta_)};
+  args.insert(args.end(), opciones.begin(), opciones.end());
+  tk::llamar(args);
+  for (std::size_t i = 0; i + 1 < opciones.size(); i += 2) {
+    std::string n = opciones[i].str();
+    if (n == "-fg" || n == "-foreground") x->_fg0 = opciones[i + 1].str();
+  }
+  if (x->_fg0.empty()) x->_fg0 = color("t2");
+  atar(x->ruta_, x);
+  auto claro = manejador(x.get(), [](Equis& s, const tk::Evento&) {
+    tk::llamar({tk::Obj(s.ruta_), "configure", "-fg", tk::Obj(color("blanco"))});
+  });
+  auto reposo = manejador(x.get(), [](Equis& s, const tk::Evento&) {
+    tk::llamar({tk::Obj(s.ruta_), "configure", "-fg", tk::Obj(s._fg0)});
+  });
+  x->d_.enlazar(x->ruta_, "<Enter>", claro);
+  x->d_.enlazar(x->ruta_, "<Leave>", reposo);
+  hacer_accesible(x->ruta_);
+  x->d_.enlazar(x->ruta_, "<FocusIn>", claro);
+  x->d_.enlazar(x->ruta_, "<FocusOut>", reposo);
+  return x;
+}
+
+}  // namespace ui

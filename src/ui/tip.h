@@ -1,0 +1,62 @@
+// Tooltips, keyboard access for clickable labels, and the close cross of headers.
+#pragma once
+
+#include "ui/vida.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// A small frameless box that explains a widget, shown 600 ms after the pointer or the focus
+// reaches it, below the widget or above it in the lowest 40 % of the work area. It lives as
+// long as the widget; callers need not keep it.
+class Tip : public Atado {
+ public:
+  static constexpr int RETRASO_MS = 600;
+
+  static std::shared_ptr<Tip> crear(std::string_view w, std::string_view texto);
+  // Hides the tooltip on view, if any.
+  static void ocultar();
+  // The tooltip shown last and not hidden since, or null.
+  static std::shared_ptr<Tip> actual();
+
+  void _in();
+  void _out();
+  void _mostrar();
+
+  const std::string& w() const { return w_; }
+  const std::string& texto() const { return texto_; }
+  // The tooltip window while shown, else empty.
+  const std::string& tw() const { return tw_; }
+  bool esperando() const { return job_.pendiente(); }
+
+ private:
+  Tip() = default;
+  std::string w_, texto_, tw_;
+  tk::Temporizador job_;
+};
+
+// Puts the label w in the Tab order with a focus ring in the palette's "rojo"; Return, keypad
+// Enter and space run accion, or, without one, click the widget at (3, 3). Returns w.
+std::string hacer_accesible(std::string_view w, std::function<void()> accion = nullptr);
+
+// The close cross of panel and window headers: brightens under the pointer or the focus and
+// is keyboard accessible. Callers give it its caption and bind <Button-1> to their close.
+class Equis : public Atado {
+ public:
+  // opciones: label options as "-name", value pairs.
+  static std::shared_ptr<Equis> crear(std::string_view parent, const std::vector<tk::Obj>& opciones);
+  const std::string& ruta() const { return ruta_; }
+  const std::string& fg0() const { return _fg0; }
+
+ private:
+  Equis() = default;
+  std::string ruta_;
+  std::string _fg0;
+};
+
+}  // namespace ui
