@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -31,7 +32,8 @@ std::size_t bloques_para(std::size_t n, std::size_t minimo) {
 
 // Splits [0, n) into contiguous blocks (at least `minimo` items each, at most one per core, up
 // to MAX_BLOQUES) and runs fn(bloque, ini, fin) for each on its own thread. Results are put by
-// index or by block, so the outcome never depends on the split.
+// index or by block, so the outcome never depends on the split. An exception of any block
+// reaches the caller once all blocks have ended.
 template <class Fn>
 void en_bloques(std::size_t n, std::size_t minimo, Fn&& fn) {
   const std::size_t bloques = bloques_para(n, minimo);
@@ -40,13 +42,29 @@ void en_bloques(std::size_t n, std::size_t minimo, Fn&& fn) {
     fn(std::size_t{0}, std::size_t{0}, n);
     return;
   }
-  std::vector<std::jthread> hilos;
-  hilos.reserve(bloques - 1);
-  for (std::size_t b = 1; b < bloques; ++b) {
-    const std::size_t ini = std::min(n, b * paso), fin = std::min(n, ini + paso);
-    hilos.emplace_back([&fn, b, ini, fin] { fn(b, ini, fin); });
+  std::vector<std::exception_ptr> errores(bloques);
+  {
+    std::vector<std::jthread> hilos;
+    hilos.reserve(bloques - 1);
+    for (std::size_t b = 1; b < bloques; ++b) {
+      const std::size_t ini = std::min(n, b * paso), fin = std::min(n, ini + paso);
+      hilos.emplace_back([&fn, &errores, b, ini, fin] {
+        try {
+          fn(b, ini, fin);
+        } catch (...) {
+          errores[b] = std::current_exception();
+        }
+      });
+    }
+    try {
+      fn(std::size_t{0}, std::size_t{0}, std::min(n, paso));
+    } catch (...) {
+      errores[0] = std::current_exception();
+    }
   }
-  fn(std::size_t{0}, std::size_t{0}, std::min(n, paso));
+  for (const auto& e : errores) {
+    if (e) std::rethrow_exception(e);
+  }
 }
 
 // Calls fn for each blank-separated word of a normalised text.

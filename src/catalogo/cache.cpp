@@ -31,7 +31,7 @@ namespace {
 // Fills `out` with n records, calling llenar(estado, i, record) for each, on up to 8 threads,
 // each with its own `estado` made by crear(). The vector grows block by block on this thread
 // while the others fill the blocks already made, so that the (costly) first touch of its memory
-// overlaps the work. False when some llenar returned false.
+// overlaps the work. False when some llenar returned false or anything threw (out of memory).
 template <class Crear, class Llenar>
 bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& crear, Llenar&& llenar) {
   constexpr std::size_t BLOQUE = 2048;
@@ -39,21 +39,27 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
   out.reserve(n);
   ItemCatalogo* const base = out.data();  // stable: the vector never grows past its capacity
   const std::size_t bloques = (n + BLOQUE - 1) / BLOQUE;
-  std::atomic<std::size_t> hechos{0};      // records constructed so far
-  std::atomic<std::size_t> siguiente{0};   // next block to fill
-  std::atomic<bool> bien{true};
+  std::atomic<std::size_t> hechos{0};     // records constructed so far
+  std::atomic<std::size_t> siguiente{0};  // next block to fill
+  std::atomic<bool> bien{true}, roto{false};
 
   auto trabajar = [&] {
-    auto estado = crear();
-    for (std::size_t b; (b = siguiente.fetch_add(1)) < bloques;) {
-      const std::size_t ini = b * BLOQUE, fin = std::min(n, ini + BLOQUE);
-      for (std::size_t listos = hechos.load(std::memory_order_acquire); listos < fin;
-           listos = hechos.load(std::memory_order_acquire)) {
-        hechos.wait(listos, std::memory_order_acquire);
+    try {
+      auto estado = crear();
+      for (std::size_t b; (b = siguiente.fetch_add(1)) < bloques;) {
+        const std::size_t ini = b * BLOQUE, fin = std::min(n, ini + BLOQUE);
+        std::size_t listos = hechos.load(std::memory_order_acquire);
+        while (listos < fin && !roto.load(std::memory_order_acquire)) {
+          hechos.wait(listos, std::memory_order_acquire);
+          listos = hechos.load(std::memory_order_acquire);
+        }
+        if (roto.load(std::memory_order_acquire)) return;
+        for (std::size_t i = ini; i < fin && bien.load(std::memory_order_relaxed); ++i) {
+          if (!llenar(estado, i, base[i])) bien.store(false, std::memory_order_relaxed);
+        }
       }
-      for (std::size_t i = ini; i < fin && bien.load(std::memory_order_relaxed); ++i) {
-        if (!llenar(estado, i, base[i])) bien.store(false, std::memory_order_relaxed);
-      }
+    } catch (...) {
+      bien.store(false);
     }
   };
 
@@ -61,9 +67,17 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
   {
     std::vector<std::jthread> ayudantes;
     for (std::size_t h = 1; h < std::min(hilos, bloques); ++h) ayudantes.emplace_back(trabajar);
-    for (std::size_t k = 0; k < n; k += BLOQUE) {
-      out.resize(std::min(n, k + BLOQUE));
-      hechos.store(out.size(), std::memory_order_release);
+    try {
+      for (std::size_t k = 0; k < n; k += BLOQUE) {
+        out.resize(std::min(n, k + BLOQUE));
+        hechos.store(out.size(), std::memory_order_release);
+        hechos.notify_all();
+      }
+    } catch (...) {
+      // Wake the helpers waiting for blocks that will not come.
+      bien.store(false);
+      roto.store(true, std::memory_order_release);
+      hechos.fetch_add(1, std::memory_order_release);
       hechos.notify_all();
     }
     trabajar();
@@ -190,7 +204,8 @@ void entrada(dom::element e, std::string_view tipo, ItemCatalogo& it) {
   it.add = vacio(cuando) ? 0 : agregado_de(*cuando);
 }
 
-// Records of an entry answer; nothing when the text is not JSON, none when it is no list.
+// Records of an entry answer; none when it is no list; nothing when the text is not JSON or
+// the records could not be made.
 std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json) {
   dom::parser parser;
   dom::element doc;
@@ -201,12 +216,13 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
   for (dom::element e : dom::array(doc)) {
     if (con_id(e, tipo)) utiles.push_back(e);
   }
-  llenar_en_paralelo(
+  const bool bien = llenar_en_paralelo(
       out, utiles.size(), [] { return 0; },
       [&](int, std::size_t i, ItemCatalogo& it) {
         entrada(utiles[i], tipo, it);
         return true;
       });
+  if (!bien) return std::nullopt;
   return out;
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <random>
-#include <unordered_map>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -203,6 +205,37 @@ TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
     }
     ASSERT_EQ(busqueda::filtrar(todos, t, clave), busqueda::filtrar_indice(ix, t)) << t;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Several threads search one index at once (the alias worker beside the UI thread).
+TEST(Indice, BusquedasSimultaneas) {
+  auto lista = std::make_shared<std::vector<ItemCatalogo>>();
+  for (const char* n : {"Matrix", "Matrix Reloaded", "La casa de papel", "Casablanca", "Casa", "Titanic", "Saga 2"}) {
+    ItemCatalogo it;
+    it.t = "vod";
+    it.n = n;
+    lista->push_back(it);
+  }
+  const busqueda::Indice ix(std::vector<ListaItems>{lista}, busqueda::clave_item);
+  const std::vector<std::string> textos = {"casa", "matirx", "tita", "saga 1", "m", "papel casa", "xyz"};
+  std::vector<std::vector<const ItemCatalogo*>> esperado;
+  for (const auto& t : textos) esperado.push_back(busqueda::filtrar_indice(ix, t));
+  std::vector<std::jthread> hilos;
+  std::atomic<int> errores{0};
+  for (int h = 0; h < 4; ++h) {
+    hilos.emplace_back([&, h] {
+      for (int vuelta = 0; vuelta < 50; ++vuelta) {
+        const std::size_t k = static_cast<std::size_t>(vuelta + h) % textos.size();
+        if (busqueda::filtrar_indice(ix, textos[k]) != esperado[k]) ++errores;
+      }
+    });
+  }
+  hilos.clear();
+  EXPECT_EQ(errores.load(), 0);
 }
 
 }  // namespace
