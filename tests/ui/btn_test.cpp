@@ -160,9 +160,7 @@ TEST_F(BtnTest, TeclaEnUnBotonAccesibleDispara) {
   int disparos = 0;
   auto b = boton({.command = [&] { ++disparos; }});
   ui::hacer_accesible(b->ruta());
-  tk::llamar({"focus", "-force", tk::Obj(b->ruta())});
-  bombear();
-  tk::llamar({"event", "generate", tk::Obj(b->ruta()), "<KeyPress-Return>"});
+  ASSERT_TRUE(prueba::tecla(b->ruta(), "<KeyPress-Return>"));
   bombear();
   EXPECT_EQ(disparos, 1);
 }

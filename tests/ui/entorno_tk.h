@@ -44,6 +44,19 @@ inline void generar(const std::string& w, const std::string& evento, int x, int 
   tk::llamar({"event", "generate", tk::Obj(w), tk::Obj(evento), "-x", x, "-y", y});
 }
 
+// Gives w the keyboard focus and sends it a key. Other programs on the same display may take
+// the focus meanwhile, so the focus is checked right before the key, with no event run between.
+inline bool tecla(const std::string& w, const std::string& evento) {
+  for (int intento = 0; intento < 50; ++intento) {
+    tk::llamar({"focus", "-force", tk::Obj(w)});
+    bombear();
+    if (tk::llamar({"focus"}).str() != w) continue;
+    tk::llamar({"event", "generate", tk::Obj(w), tk::Obj(evento)});
+    return true;
+  }
+  return false;
+}
+
 // A fresh toplevel of the given size and place for each test, destroyed after it; errors
 // that reach the Tk binding's handler are collected.
 class VentanaTk : public ::testing::Test {

@@ -169,10 +169,8 @@ TEST_F(TipTest, AccesibleConAccionCortaLaTecla) {
   EXPECT_EQ(tk::llamar({tk::Obj(l), "cget", "-highlightcolor"}).str(), app::C.at("rojo"));
   EXPECT_EQ(tk::llamar({tk::Obj(l), "cget", "-highlightbackground"}).str(),
             tk::llamar({tk::Obj(top), "cget", "-bg"}).str());
-  tk::llamar({"focus", "-force", tk::Obj(l)});
-  bombear();
   for (const char* tecla : {"<KeyPress-space>", "<KeyPress-Return>", "<KeyPress-KP_Enter>"})
-    tk::llamar({"event", "generate", tk::Obj(l), tecla});
+    ASSERT_TRUE(prueba::tecla(l, tecla)) << tecla;
   bombear();
   EXPECT_EQ(acciones, 3);
   EXPECT_EQ(atajos, 0);
@@ -203,10 +201,8 @@ TEST_F(TipTest, EquisResaltaYSeActivaConTeclado) {
   EXPECT_EQ(fg(), app::C.at("blanco"));
   generar(x->ruta(), "<Leave>", 2, 2);
   EXPECT_EQ(fg(), app::C.at("t2"));
-  tk::llamar({"focus", "-force", tk::Obj(x->ruta())});
-  bombear();
-  EXPECT_EQ(fg(), app::C.at("blanco"));
-  tk::llamar({"event", "generate", tk::Obj(x->ruta()), "<KeyPress-Return>"});
+  ASSERT_TRUE(prueba::tecla(x->ruta(), "<KeyPress-Return>"));
+  EXPECT_EQ(fg(), app::C.at("blanco"));  // it has the focus
   bombear();
   EXPECT_EQ(clics, 1);
 }
