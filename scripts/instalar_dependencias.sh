@@ -14,6 +14,7 @@ PAQUETES=(
   libx11-dev libxext-dev libxrandr-dev libxss-dev
   libcanberra-dev libsecret-1-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-bebas-neue
+  fonts-fantasma fonts-b612 fonts-klaudia-berenika fonts-courier-prime fonts-comfortaa fonts-ferrite-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils ffmpeg openssl ca-certificates
 )
