@@ -1,0 +1,234 @@
+#include "app/almacen_config.h"
+
+#include "app/config.h"
+#include "texto/json.h"
+#include "texto/unicode.h"
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path con_sufijo(const fs::path& p, std::string_view sufijo) {
+  fs::path r = p;
+  r += sufijo;
+  return r;
+}
+
+[[noreturn]] void fallo(int err, const std::string& que, const fs::path& p) {
+  throw std::system_error(err, std::generic_category(), que + " " + p.string());
+}
+
+// The whole file; nullopt when it does not exist.
+std::optional<std::string> leer_archivo(const fs::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fallo(errno, "open", p);
+  }
+  std::string r;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      fallo(e, "read", p);
+    }
+    if (n == 0) break;
+    r.append(buf, std::size_t(n));
+  }
+  ::close(fd);
+  return r;
+}
+
+// Created or emptied, written whole, forced to the disk and closed.
+void escribir_sincronizado(const fs::path& p, std::string_view datos) {
+  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) fallo(errno, "open", p);
+  std::size_t hecho = 0;
+  while (hecho < datos.size()) {
+    ssize_t n = ::write(fd, datos.data() + hecho, datos.size() - hecho);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      fallo(e, "write", p);
+    }
+    hecho += std::size_t(n);
+  }
+  if (::fsync(fd) != 0) {
+    int e = errno;
+    ::close(fd);
+    fallo(e, "fsync", p);
+  }
+  if (::close(fd) != 0) fallo(errno, "close", p);
+}
+
+void sincronizar_carpeta(const fs::path& carpeta) {
+  int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fallo(errno, "open", carpeta);
+  int r = ::fsync(fd);
+  int e = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder; the rename stands all the same.
+  if (r != 0 && e != EINVAL) fallo(e, "fsync", carpeta);
+}
+
+// The text of the file when it holds a JSON object, else nullopt.
+std::optional<std::string> texto_legible(const fs::path& p) {
+  try {
+    auto t = leer_archivo(p);
+    if (t && texto::leer_json(*t).is_object()) return t;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+// The good settings just before the swap become the backup copy. A hard link shares the
+// bytes without copying them; config.json is never changed in place afterwards, only
+// replaced, so the link keeps the old version.
+void guardar_respaldo(const fs::path& archivo, const std::string& texto_actual, const fs::path& bak) {
+  if (::unlink(bak.c_str()) != 0 && errno != ENOENT) fallo(errno, "unlink", bak);
+  if (::link(archivo.c_str(), bak.c_str()) == 0) return;
+  escribir_sincronizado(bak, texto_actual);
+}
+
+std::string texto_de(const Json& v) {
+  if (v.is_null()) return {};
+  return json_texto(v);
+}
+
+}  // namespace
+
+std::string texto_config(const Json& doc) {
+  texto::OpcionesJson o;
+  o.indent = 2;
+  o.separators = std::pair<std::string, std::string>(",", ": ");
+  o.ensure_ascii = false;
+  std::string lf = texto::escribir_json(doc, o);
+  // Line breaks inside texts are escaped, so every raw one is the layout's.
+  std::string r;
+  r.reserve(lf.size() + lf.size() / 16);
+  for (char c : lf) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
+
+void arreglar_config(Json& doc) {
+  if (!doc.is_object()) doc = Json::object();
+  Json& progreso = doc["progreso"];
+  if (!progreso.is_object()) progreso = Json::object();
+  for (const char* clave : {"favoritos", "recientes"}) {
+    Json& lista = doc[clave];
+    Json limpia = Json::array();
+    if (lista.is_array()) {
+      for (Json& e : lista) {
+        if (!e.is_object()) continue;
+        auto id = e.find("id");
+        auto t = e.find("t");
+        if (id == e.end() || t == e.end() || !json_verdadero(*id) || !json_verdadero(*t)) continue;
+        auto n = e.find("n");
+        e["k"] = texto::plegar(n == e.end() ? std::string() : texto_de(*n));
+        limpia.push_back(std::move(e));
+      }
+    }
+    lista = std::move(limpia);
+  }
+}
+
+Json leer_config(const fs::path& archivo, const AlFallar& al_fallar) {
+  Json doc = Json::object();
+  for (const fs::path& p : {archivo, con_sufijo(archivo, ".bak")}) {
+    try {
+      auto t = leer_archivo(p);
+      if (!t) continue;
+      Json v = texto::leer_json(*t);
+      if (v.is_object()) {
+        doc = std::move(v);
+        break;
+      }
+    } catch (...) {
+      if (al_fallar) al_fallar();
+    }
+  }
+  arreglar_config(doc);
+  return doc;
+}
+
+void claves_al_escribir(CfgPerfil& cfg, bool recordar, long long volumen, std::string_view aspecto) {
+  Json& d = cfg.doc();
+  d.erase("url");
+  d.erase("pwd");
+  d["recordar"] = recordar;
+  d["volumen"] = volumen;
+  cfg.set("aspecto", std::string(aspecto));
+}
+
+void reemplazar(const fs::path& a, const fs::path& b, const Renombrar& renombrar) {
+  for (int intento = 1;; ++intento) {
+    int err = 0;
+    if (renombrar) {
+      err = renombrar(a.c_str(), b.c_str());
+    } else if (::rename(a.c_str(), b.c_str()) != 0) {
+      err = errno;
+    }
+    if (err == 0) return;
+    if ((err == EACCES || err == EPERM) && intento < 4) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      continue;
+    }
+    fallo(err, "rename " + a.string() + " ->", b);
+  }
+}
+
+void escribir_config(const fs::path& archivo, std::string_view texto) {
+  fs::path tmp = con_sufijo(archivo, ".tmp");
+  escribir_sincronizado(tmp, texto);
+  if (auto actual = texto_legible(archivo)) guardar_respaldo(archivo, *actual, con_sufijo(archivo, ".bak"));
+  reemplazar(tmp, archivo);
+  fs::path carpeta = archivo.parent_path();
+  sincronizar_carpeta(carpeta.empty() ? fs::path(".") : carpeta);
+}
+
+void TemporizadorUnico::armar(int ms, std::function<void()> f) {
+  cancelar();
+  cancelar_ = armar_(ms, std::move(f));
+}
+
+bool TemporizadorUnico::cancelar() {
+  auto c = std::exchange(cancelar_, nullptr);
+  if (!c) return false;
+  try {
+    c();
+  } catch (...) {
+    // A timer that already fired or is firing: nothing left to cancel.
+  }
+  return true;
+}
+
+void GuardadoPendiente::pedir() {
+  if (job_.armado()) return;
+  job_.armar(ESPERA_MS, [this] { volcar(); });
+}
+
+void GuardadoPendiente::volcar() {
+  if (job_.cancelar()) escribir_();
+}
+
+}  // namespace app

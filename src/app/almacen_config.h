@@ -1,0 +1,91 @@
+// The settings file config.json: its text form, the reader with its fix-ups, the durable
+// writer and the batching of save requests. The file is only ever replaced whole, so a crash
+// at any moment leaves a complete config.json, or the previous settings in config.json.bak.
+#pragma once
+
+#include "app/utilidades.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace app {
+
+class CfgPerfil;
+
+// Arms a one-shot timer of `ms` milliseconds on the UI thread; the result cancels it, and
+// cancelling a timer that fired or is firing is harmless.
+using Armar = std::function<std::function<void()>(int ms, std::function<void()> f)>;
+
+// Called inside the catch block of a failure, so that the handler can log the exception.
+using AlFallar = std::function<void()>;
+
+// The file's text: 2 blanks per level, "," and ": ", non-ASCII as is, CR LF line ends, no
+// final line end, keys in stored order.
+std::string texto_config(const Json& doc);
+
+// The reader's guarantees: "progreso" an object; "favoritos" and "recientes" lists of objects
+// with a non-empty "id" and "t", each with "k" set anew from "n".
+void arreglar_config(Json& doc);
+
+// config.json, else config.json.bak (a file that is missing or holds no JSON object is passed
+// over; an unreadable one is reported through `al_fallar` first), fixed up.
+Json leer_config(const std::filesystem::path& archivo, const AlFallar& al_fallar);
+
+// The keys every write refreshes: drops "url" and "pwd", stores "recordar", "volumen" and
+// the current profile's "aspecto".
+void claves_al_escribir(CfgPerfil& cfg, bool recordar, long long volumen, std::string_view aspecto);
+
+// Replaces `archivo` with `texto`: config.json.tmp written and synced; a config.json that
+// holds a JSON object kept as config.json.bak (a damaged one never replaces a good copy);
+// one atomic rename; the folder synced. Throws std::system_error; on failure `archivo` is
+// as it was.
+void escribir_config(const std::filesystem::path& archivo, std::string_view texto);
+
+// Renames a onto b. A refusal for lack of access (another program holding the file) is
+// tried again after 80 ms, four attempts in all; other failures throw at once.
+using Renombrar = std::function<int(const char* a, const char* b)>;  // 0 or an errno value
+void reemplazar(const std::filesystem::path& a, const std::filesystem::path& b, const Renombrar& renombrar = {});
+
+// One timer slot: arming it again cancels the timer it held. Kept after the timer fires, until
+// cancelled or armed again.
+class TemporizadorUnico {
+ public:
+  explicit TemporizadorUnico(Armar armar) : armar_(std::move(armar)) {}
+  ~TemporizadorUnico() { cancelar(); }
+  TemporizadorUnico(const TemporizadorUnico&) = delete;
+  TemporizadorUnico& operator=(const TemporizadorUnico&) = delete;
+
+  void armar(int ms, std::function<void()> f);
+  // Empties the slot; true when it held a timer.
+  bool cancelar();
+  bool armado() const { return static_cast<bool>(cancelar_); }
+
+ private:
+  Armar armar_;
+  std::function<void()> cancelar_;
+};
+
+// The pending save (`_cfg_job`): the first request of a burst arms one timer of ESPERA_MS and
+// later ones ride along, so a burst costs one write, ESPERA_MS after its first request.
+class GuardadoPendiente {
+ public:
+  static constexpr int ESPERA_MS = 400;
+
+  GuardadoPendiente(Armar armar, std::function<void()> escribir)
+      : job_(std::move(armar)), escribir_(std::move(escribir)) {}
+
+  // `_guardar_config`.
+  void pedir();
+  // `_flush_config`: writes now when a save is pending, else nothing.
+  void volcar();
+  bool pendiente() const { return job_.armado(); }
+
+ private:
+  TemporizadorUnico job_;
+  std::function<void()> escribir_;
+};
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "catalogo/recientes.h"
+
+#include "app/utilidades.h"
+#include "catalogo/catalogo.h"
+#include "catalogo/favoritos.h"
+
+namespace catalogo {
+
+Json registro_reciente(const DatosItem& it, std::string_view acc, std::int64_t ts) {
+  Json r = registro_favorito(it, acc);
+  r["ts"] = ts;
+  if (!it.sid.empty()) {
+    r["sid"] = it.sid;
+    r["sn"] = it.sn;
+  }
+  return r;
+}
+
+Json agregar_reciente(const Json& recientes, const DatosItem& it, std::string_view acc, std::int64_t ts) {
+  Json nuevo = registro_reciente(it, acc, ts);
+  const std::string k = clave(it);
+  Json lista = Json::array();
+  lista.push_back(std::move(nuevo));
+  if (recientes.is_array()) {
+    for (const Json& r : recientes) {
+      if (texto_de(r, "acc") == acc && clave(r) == k) continue;
+      lista.push_back(r);
+    }
+  }
+  return app::recortar_por_cuenta(lista, MAX_RECIENTES);
+}
+
+std::optional<std::string> ultimo_ep_de_serie(const Json& recientes, std::string_view acc, std::string_view sid,
+                                              const DatosItem* actual) {
+  if (actual && actual->t == "ep" && actual->sid == sid) return actual->id;
+  if (!recientes.is_array()) return std::nullopt;
+  for (const Json& r : recientes) {
+    if (texto_de(r, "acc") == acc && texto_de(r, "t") == "ep" && texto_de(r, "sid") == sid) return texto_de(r, "id");
+  }
+  return std::nullopt;
+}
+
+std::optional<Continuar> serie_continuar(const DatosItem& serie, const Json& eps_data,
+                                         const std::optional<std::string>& ep, const Json& progreso,
+                                         std::string_view pid) {
+  if (!ep || !eps_data.is_object()) return std::nullopt;
+  Json respuesta = Json::object();
+  respuesta["episodes"] = eps_data;
+  auto limpio = [](std::string_view titulo, const Json& numero) { return episodio_limpio(titulo, texto_de(numero)); };
+  for (const auto& [temporada, episodios] : app::temporadas_de(respuesta)) {
+    Json filas = app::ep_filas(limpio, Json(temporada), episodios, serie.cid, serie.icon, serie.id, serie.n);
+    for (const Json& f : filas) {
+      if (texto_de(f, "id") != *ep) continue;
+      std::int64_t pos = 0;
+      if (progreso.is_object()) {
+        auto p = progreso.find(clave_progreso(clave(f), pid));
+        if (p != progreso.end()) pos = entero_de(*p, 0);
+      }
+      if (pos <= CONTINUAR_DESDE_MS) return std::nullopt;
+      return Continuar{f, filas, pos, temporada};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace catalogo

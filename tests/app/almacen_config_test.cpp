@@ -1,0 +1,345 @@
+#include "app/almacen_config.h"
+
+#include "app/config.h"
+#include "app/registro.h"
+#include "fakes/temporizadores_falsos.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string leer(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void escribir(const fs::path& p, std::string_view txt) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << txt;
+}
+
+class AlmacenConfig : public testing::Test {
+ protected:
+  void SetUp() override {
+    char plantilla[] = "/tmp/kuvo_almacen_XXXXXX";
+    dir_ = mkdtemp(plantilla);
+    archivo_ = dir_ / "config.json";
+    bak_ = dir_ / "config.json.bak";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Reads the settings, counting the failures reported.
+  Json cargar() {
+    return app::leer_config(archivo_, [this] {
+      ++fallos_;
+      detalle_ = app::detalle_excepcion();
+    });
+  }
+  void guardar(const Json& doc) { app::escribir_config(archivo_, app::texto_config(doc)); }
+
+  fs::path dir_, archivo_, bak_;
+  int fallos_ = 0;
+  std::string detalle_;
+};
+
+TEST_F(AlmacenConfig, TextoEscritoIgualAlDeReferencia) {
+  const fs::path datos = fs::path(KUVO_DATOS_PRUEBA) / "ajustes";
+  fs::copy_file(datos / "entrada.json", archivo_);
+  app::CfgPerfil cfg(cargar());
+  EXPECT_EQ(fallos_, 0);
+  app::claves_al_escribir(cfg, true, 80, "zoom115");
+  guardar(cfg.doc());
+
+  const std::string esperado = leer(datos / "config_esperada.json");
+  const std::string escrito = leer(archivo_);
+  EXPECT_EQ(escrito, esperado);
+  EXPECT_NE(escrito.find("\"escala\": 1.0,\r\n"), std::string::npos) << "1.0 sigue siendo 1.0";
+  EXPECT_NE(escrito.find("ÑandÚ"), std::string::npos) << "sin escapes \\u";
+  EXPECT_EQ(escrito.find("claro"), std::string::npos) << "pwd quitada";
+  EXPECT_NE(escrito.back(), '\n');
+
+  // Read back and written again, the text does not move.
+  app::CfgPerfil otra(cargar());
+  EXPECT_EQ(app::texto_config(otra.doc()), esperado);
+  EXPECT_EQ(leer(bak_), leer(datos / "entrada.json")) << "la versión anterior queda como copia";
+}
+
+TEST_F(AlmacenConfig, LecturaConRespaldo) {
+  const std::string bueno = R"({"de": "bak"})";
+  struct Caso {
+    const char* nombre;
+    std::optional<std::string> principal, respaldo;
+    std::string de;  // where the settings came from; "" for none
+    int fallos;
+  };
+  const std::vector<Caso> casos = {
+      {"principal bueno", R"({"de": "principal"})", bueno, "principal", 0},
+      {"falta principal", std::nullopt, bueno, "bak", 0},
+      {"principal es lista", "[1, 2]", bueno, "bak", 0},
+      {"principal es número", "3", bueno, "bak", 0},
+      {"principal roto", R"({"de": "princ)", bueno, "bak", 1},
+      {"principal con UTF-8 inválido", "{\"de\": \"\xff\"}", bueno, "bak", 1},
+      {"principal vacío", "", bueno, "bak", 1},
+      {"con BOM", "\xEF\xBB\xBF{\"de\": \"principal\"}", bueno, "principal", 0},
+      {"ninguno", std::nullopt, std::nullopt, "", 0},
+      {"ambos inservibles", "[]", "{roto", "", 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fs::remove(archivo_);
+    fs::remove(bak_);
+    if (c.principal) escribir(archivo_, *c.principal);
+    if (c.respaldo) escribir(bak_, *c.respaldo);
+    fallos_ = 0;
+    Json d = cargar();
+    EXPECT_EQ(fallos_, c.fallos) << detalle_;
+    if (c.de.empty()) {
+      EXPECT_EQ(d.dump(), R"({"progreso":{},"favoritos":[],"recientes":[]})");
+    } else {
+      EXPECT_EQ(d.value("de", ""), c.de);
+    }
+  }
+}
+
+TEST_F(AlmacenConfig, ArreglosAlLeer) {
+  escribir(archivo_, R"({"recientes": {"no": "lista"}, "progreso": [1],
+    "favoritos": [{"t": "vod", "id": "1", "n": "ÁRBOL Straße", "k": "viejo"}, {"t": "vod", "id": ""},
+                  {"id": "2"}, "suelto", 5, {"t": "live", "id": 0}, {"t": "live", "id": "3", "n": 42}]})");
+  Json d = cargar();
+  EXPECT_EQ(d["progreso"], Json::object());
+  EXPECT_EQ(d["recientes"], Json::array());
+  ASSERT_EQ(d["favoritos"].size(), 2u);
+  EXPECT_EQ(d["favoritos"][0]["k"], "árbol strasse");
+  EXPECT_EQ(d["favoritos"][1]["k"], "42");
+}
+
+TEST_F(AlmacenConfig, ClavesDeCadaEscritura) {
+  app::CfgPerfil cfg(Json::parse(R"({"url": "http://x", "pwd": "claro", "aspecto": "16:9", "perfil": "p2"})"));
+  app::claves_al_escribir(cfg, false, 35, "zoom");
+  EXPECT_EQ(cfg.doc().dump(),
+            R"({"aspecto":"16:9","perfil":"p2","recordar":false,"volumen":35,"por_perfil":{"p2":{"aspecto":"zoom"}}})");
+  EXPECT_EQ(cfg.get("aspecto"), "zoom");
+}
+
+TEST_F(AlmacenConfig, RespaldoSoloDeUnArchivoBueno) {
+  guardar(Json{{"n", 1}});
+  EXPECT_FALSE(fs::exists(bak_)) << "sin archivo anterior no hay respaldo";
+  guardar(Json{{"n", 2}});
+  EXPECT_EQ(Json::parse(leer(bak_))["n"], 1);
+  EXPECT_EQ(Json::parse(leer(archivo_))["n"], 2);
+
+  escribir(archivo_, "{\"n\": 3, corrupto");
+  guardar(Json{{"n", 4}});
+  EXPECT_EQ(Json::parse(leer(bak_))["n"], 1) << "un archivo dañado no pisa un buen respaldo";
+  EXPECT_EQ(Json::parse(leer(archivo_))["n"], 4);
+  EXPECT_FALSE(fs::exists(dir_ / "config.json.tmp"));
+
+  escribir(archivo_, "basura");
+  EXPECT_EQ(cargar()["n"], 1);
+  EXPECT_EQ(fallos_, 1);
+
+  // Between the two renames of an older version: no config.json, the settings in the copy.
+  fs::remove(archivo_);
+  guardar(Json{{"n", 5}});
+  EXPECT_EQ(Json::parse(leer(bak_))["n"], 1) << "sin config.json la copia queda";
+}
+
+TEST_F(AlmacenConfig, FalloAlEscribirNoTocaNada) {
+  guardar(Json{{"n", 1}});
+  guardar(Json{{"n", 2}});
+  fs::create_directory(dir_ / "config.json.tmp");
+  EXPECT_THROW(guardar(Json{{"n", 3}}), std::system_error);
+  EXPECT_EQ(Json::parse(leer(archivo_))["n"], 2);
+  EXPECT_EQ(Json::parse(leer(bak_))["n"], 1);
+}
+
+TEST_F(AlmacenConfig, RenombrarReintentaSoloSiFaltaAcceso) {
+  escribir(dir_ / "a", "x");
+  struct Caso {
+    const char* nombre;
+    std::vector<int> errores;  // one per attempt; 0 lets the rename through
+    int intentos;
+    bool lanza;
+  };
+  const std::vector<Caso> casos = {
+      {"a la primera", {0}, 1, false},
+      {"tres negativas y pasa", {EACCES, EPERM, EACCES, 0}, 4, false},
+      {"cuatro negativas", {EACCES, EACCES, EACCES, EACCES, 0}, 4, true},
+      {"otro error: sin reintento", {ENOENT, 0}, 1, true},
+  };
+  for (const auto& c : casos) {
+    int llamadas = 0;
+    auto renombrar = [&](const char* a, const char* b) {
+      int e = c.errores.at(std::size_t(llamadas++));
+      return e ? e : (::rename(a, b) == 0 ? 0 : errno);
+    };
+    if (c.lanza) {
+      EXPECT_THROW(app::reemplazar(dir_ / "a", dir_ / "b", renombrar), std::system_error) << c.nombre;
+    } else {
+      app::reemplazar(dir_ / "a", dir_ / "b", renombrar);
+      EXPECT_TRUE(fs::exists(dir_ / "b")) << c.nombre;
+      fs::rename(dir_ / "b", dir_ / "a");
+    }
+    EXPECT_EQ(llamadas, c.intentos) << c.nombre;
+  }
+}
+
+TEST(GuardadoPendiente, UnaRafagaEsUnaEscritura) {
+  fakes::TemporizadoresFalsos reloj;
+  int escrituras = 0;
+  app::GuardadoPendiente g(reloj.armar(), [&] { ++escrituras; });
+
+  for (int i = 0; i < 20; ++i) g.pedir();
+  ASSERT_EQ(reloj.armados.size(), 1u);
+  EXPECT_EQ(reloj.armados[0]->ms, 400);
+  EXPECT_EQ(reloj.disparar(), 1);
+  EXPECT_EQ(escrituras, 1);
+  EXPECT_FALSE(g.pendiente());
+
+  g.volcar();
+  EXPECT_EQ(escrituras, 1) << "sin nada pendiente no escribe";
+
+  g.pedir();
+  g.volcar();
+  EXPECT_EQ(escrituras, 2) << "volcar escribe al instante";
+  EXPECT_EQ(reloj.disparar(), 0) << "y el temporizador ya no escribe otra vez";
+  EXPECT_EQ(escrituras, 2);
+}
+
+TEST(GuardadoPendiente, PedidoDuranteLaEscrituraArmaOtro) {
+  fakes::TemporizadoresFalsos reloj;
+  int escrituras = 0;
+  std::function<void()> al_escribir;
+  app::GuardadoPendiente g(reloj.armar(), [&] {
+    ++escrituras;
+    if (al_escribir) al_escribir();
+  });
+  al_escribir = [&] { g.pedir(); };
+  g.pedir();
+  reloj.disparar();
+  EXPECT_EQ(escrituras, 1);
+  EXPECT_TRUE(g.pendiente());
+  EXPECT_EQ(reloj.vivos().size(), 1u);
+}
+
+// The saving child: from the state on disk `d`, saves states n+1, n+2, ... for ever, telling
+// the parent the number of each one before writing it.
+[[noreturn]] void hijo_que_guarda(const fs::path& archivo, Json d, int aviso) {
+  try {
+    std::int64_t n = d.value("n", std::int64_t(0));
+    for (;;) {
+      ++n;
+      if (::write(aviso, &n, sizeof n) != sizeof n) ::_exit(3);
+      d["n"] = n;
+      d["relleno"] = std::string(2000 + std::size_t(n % 7) * 300, char('a' + n % 26));
+      d["texto"] = "Canción Ñandú ⚽";
+      app::escribir_config(archivo, app::texto_config(d));
+    }
+  } catch (...) {
+    ::_exit(2);
+  }
+}
+
+// Reads every complete number the child sent; false once the child closed its end.
+bool leer_avisos(int fd, std::string& resto, std::int64_t& ultimo, int& cuantos) {
+  char buf[4096];
+  ssize_t n = ::read(fd, buf, sizeof buf);
+  if (n <= 0) return false;
+  resto.append(buf, std::size_t(n));
+  while (resto.size() >= sizeof(std::int64_t)) {
+    std::memcpy(&ultimo, resto.data(), sizeof ultimo);
+    resto.erase(0, sizeof ultimo);
+    ++cuantos;
+  }
+  return true;
+}
+
+// A child process that never outlives the test, whatever fails.
+struct Hijo {
+  pid_t pid;
+  int matar() {
+    int estado = 0;
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &estado, 0);
+      pid = -1;
+    }
+    return estado;
+  }
+  ~Hijo() { matar(); }
+};
+
+TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
+  // A kill leaves the page cache in place, so the disk's own sync adds nothing here but time:
+  // memory-backed files when there are some.
+  if (fs::is_directory("/dev/shm")) {
+    char plantilla[] = "/dev/shm/kuvo_almacen_XXXXXX";
+    if (const char* d = mkdtemp(plantilla)) {
+      fs::remove_all(dir_);
+      dir_ = d;
+      archivo_ = dir_ / "config.json";
+      bak_ = dir_ / "config.json.bak";
+    }
+  }
+  guardar(Json{{"n", 0}});
+  Json en_disco = cargar();
+  std::int64_t ultimo = 0;  // the last state a child began to save
+  std::mt19937 azar(20240611);
+  for (int ronda = 0; ronda < 200; ++ronda) {
+    SCOPED_TRACE("ronda " + std::to_string(ronda));
+    int tubo[2];
+    ASSERT_EQ(::pipe2(tubo, O_CLOEXEC), 0);
+    Hijo hijo{::fork()};
+    ASSERT_GE(hijo.pid, 0);
+    if (hijo.pid == 0) {
+      ::close(tubo[0]);
+      hijo_que_guarda(archivo_, en_disco, tubo[1]);
+    }
+    ::close(tubo[1]);
+
+    // Let the child begin one or two saves, then kill it a random moment later (a save takes
+    // about a millisecond).
+    int meta = std::uniform_int_distribution<int>(1, 2)(azar), vistos = 0;
+    std::string resto;
+    while (vistos < meta) {
+      pollfd p{tubo[0], POLLIN, 0};
+      ASSERT_EQ(::poll(&p, 1, 30000), 1) << "el hijo no avanza";
+      ASSERT_TRUE(leer_avisos(tubo[0], resto, ultimo, vistos)) << "el hijo terminó solo";
+    }
+    ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 3000)(azar)));
+    int estado = hijo.matar();
+    ASSERT_TRUE(WIFSIGNALED(estado)) << "salida " << WEXITSTATUS(estado);
+    while (leer_avisos(tubo[0], resto, ultimo, vistos)) {
+    }
+    ::close(tubo[0]);
+
+    en_disco = cargar();
+    ASSERT_EQ(fallos_, 0) << "config.json siempre completo: " << detalle_;
+    std::int64_t n = en_disco.value("n", std::int64_t(-1));
+    ASSERT_TRUE(n == ultimo || n == ultimo - 1) << "leído " << n << ", último empezado " << ultimo;
+  }
+}
+
+}  // namespace
