@@ -1,79 +1,235 @@
 #include "app/app.h"
 
+#include "app/cache_escudos.h"
+#include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/dibujo.h"
 #include "app/escala.h"
+#include "app/imagenes.h"
+#include "app/pendientes.h"
 #include "app/registro.h"
+#include "app/rotas.h"
+#include "deportes/hora_chile.h"
+#include "inicio/inicio.h"
+#include "mascaras/temas.h"
+#include "red/http.h"
+#include "texto/unicode.h"
 #include "tk/tk.h"
+#include "ui/escenas.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+double ahora_s() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The setting "volumen" as a whole number: a decimal is cut toward zero, a text must hold a
+// whole number (blanks around it allowed); anything else gives the default.
+int volumen_de(const nlohmann::ordered_json& v) {
+  if (v.is_number_integer()) return static_cast<int>(std::clamp<long long>(v.get<long long>(), INT_MIN, INT_MAX));
+  if (v.is_number_float()) {
+    const double d = std::trunc(v.get<double>());
+    if (std::isfinite(d) && d >= INT_MIN && d <= INT_MAX) return static_cast<int>(d);
+  }
+  if (v.is_string()) {
+    std::string_view t = texto::recortar(v.get_ref<const std::string&>());
+    if (t.starts_with('+')) t.remove_prefix(1);
+    int n = 0;
+    auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec == std::errc() && fin == t.data() + t.size() && !t.empty()) return n;
+  }
+  return 80;
+}
+
+}  // namespace
 
 App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk::Dueno>()) {
+  // Nothing to declare to the system on Linux; the root comes up hidden.
   if (!tk::iniciado()) tk::iniciar("KuvoTV");
   tk::llamar({"wm", "withdraw", "."});
+  // Scale, work area, panel factor.
   app::Area area = app::paso_escala(".");
+  _cerrando = false;
+  tk::llamar({"wm", "title", ".", std::string(app::NOMBRE_APP)});
   int w = area.ancho() - 20, h = area.alto() - 20;
   tk::llamar({"wm", "geometry", ".",
               std::to_string(std::min(app::dp(1380), w)) + "x" + std::to_string(std::min(app::dp(820), h))});
   tk::llamar({"wm", "minsize", ".", std::min(app::dp(980), w), std::min(app::dp(600), h)});
-  tk::llamar({"wm", "title", ".", std::string(app::NOMBRE_APP)});
-  tk::al_error([this](const std::string& m) { _tk_error(m); });
-
-  tema = "grafito";
+  // The saved theme before anything is drawn (cfg does not exist yet).
+  tema = temas::tema_guardado(app::CONFIG_FILE);
+  temas::aplicar(app::C, tema);
+  ui::TEMA_ACT() = tema;
+  tk::llamar({".", "configure", "-background", app::C["bg"]});
   _fuentes();
-  ua_ok = std::string(app::UAS[0]);
-  // The settings store fills the document; the move of old reminders runs on whatever it holds.
+  _icono_ventana();
+  _splash_t0 = ahora_s();
+  _mostrar_splash();
+  _estilos();
+  // Shared services.
+  session = std::make_unique<red::Cliente>();
+  ua_ok = app::UAS[0];
+  sesion = std::make_unique<Sesion>(*this);
+  pool = std::make_unique<app::Pool>(4);
+  pool_ficha = std::make_unique<app::Pool>(2);
+  pool_muro = std::make_unique<app::Pool>(4);
+  pool_esc = std::make_unique<app::Pool>(3);
+  vlc_exec = std::make_unique<app::Pool>(1);
+  pool_trabajos = std::make_unique<app::Pool>(8);
+  {
+    std::lock_guard lock(_vlc_lock);
+    _vlc_pend = 0;
+  }
+  // The state of each feature, in the order of its first field.
+  reproductor = std::make_unique<Reproductor>(*this);
+  liberar_vlc = [r = reproductor.get()] { r->liberar_vlc(); };
+  supervision = std::make_unique<Supervision>(*this);
+  superficie = std::make_unique<Superficie>(*this);
+  guia = std::make_unique<PaginaGuia>(*this);
+  auto al_ui = [d = q.debil()](std::function<void()> f) { d.poner(std::move(f)); };
+  auto agente = [this] { return ua_ok.get(); };
+  rotas = std::make_unique<app::Rotas>(app::DATOS_DIR);
+  imagenes = std::make_unique<app::CacheImagenes>(app::CacheImagenes::Config{
+      app::DATOS_DIR / "caratulas", pool.get(), pool_ficha.get(), pool_muro.get(), rotas.get(), al_ui, agente, {}});
+  escudos = std::make_unique<app::CacheEscudos>(app::CacheEscudos::Config{app::IMG_DIR, pool_esc.get(), al_ui, agente, {}});
+  navegacion = std::make_unique<Navegacion>(*this);
+  detalle = std::make_unique<Detalle>(*this);
+  esqueleto = std::make_unique<Esqueleto>(*this);
+  controles = std::make_unique<Controles>(*this);
+  emergentes = std::make_unique<Emergentes>(*this);
+  recordatorios = std::make_unique<Recordatorios>(*this);
+  barra_tv = std::make_unique<BarraTv>(*this);
+  // Settings, clock, sounds, volume, picture format.
+  cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   cfg->migrar_recordatorios();
+  hora_chile::fijar_desfase_sync(cfg->get("sync_desfase"));
+  try {
+    auto d = cfg->get("hora_desfase_date");
+    if (d.is_null() || (d.is_string() && d.get<std::string>().empty())) d = 0;
+    hora_chile::fijar_desfase_date(d);
+  } catch (...) {
+    hora_chile::fijar_desfase_date(0.0);
+  }
+  // The clock learns on workers; the settings are touched on the UI thread only.
+  hora_chile::instalar_persistir([d = q.debil(), this](double v) {
+    d.poner([this, v] { cfg->set("hora_desfase_date", v); });
+  });
   auto sonidos = cfg->get("sonidos", true);
   app::SONIDOS.activo = !sonidos.is_boolean() || sonidos.get<bool>();
-
-  tk::llamar({"wm", "deiconify", "."});
-  _poll();
+  superficie->volumen = volumen_de(cfg->get("volumen", 80));
+  auto aspecto = cfg->get("aspecto", "auto");
+  superficie->aspecto = "auto";
+  for (const auto& [clave, txt] : app::ASPECTOS)
+    if (aspecto.is_string() && aspecto.get<std::string>() == clave) superficie->aspecto = std::string(clave);
+  // The error hook, then the features' own set-up.
+  tk::al_error([this](const std::string& m) { _tk_error(m); });
+  esqueleto->_crear_ui();
+  reproductor->_iniciar_vlc();
+  controles->_atajos();
+  _cargar_campos();
+  // Window events and activity times.
+  _eventos_ventana();
+  // Timers.
+  dueno_->despues(60000, [this] { sesion->_tic_regreso(); });
+  _act = nullptr;
+  _act_win.clear();
+  // The updater's clean-up of old installers starts here once the updater exists.
+  dueno_->despues(100, [this] { _poll(); });
+  dueno_->despues(500, [this] { supervision->_tick(); });
+  dueno_->despues(250, [this] { sesion->_inicio(); });
+  const double pasado = (ahora_s() - _splash_t0) * 1000.0;
+  dueno_->despues(std::max(0, static_cast<int>(app::SPLASH_MS - pasado)), [this] { _fin_splash(); });
 }
 
-App::~App() { tk::al_error({}); }
+void App::_eventos_ventana() {
+  auto propio = [](const tk::Evento& e) { return e.W == "."; };
+  dueno_->enlazar(".", "<Configure>", [this](const tk::Evento& e) { superficie->_on_root_configure(e); }, false);
+  dueno_->enlazar(".", "<Map>", [this](const tk::Evento& e) { superficie->_on_window_map(e); }, false);
+  tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { cerrar(); })});
+  dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
+    if (propio(e)) emergentes->_emergentes(false);
+  });
+  dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
+    if (propio(e)) emergentes->_emergentes(true);
+  });
+  dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
+    if (propio(e) && inicio) after(300, [this] {
+        if (inicio) al_restaurar(*inicio);
+      });
+  });
+  dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
+    if (propio(e)) barra_tv->_viendo_parar();
+  });
+  dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
+    if (propio(e)) after(400, [this] { barra_tv->_viendo_alvolver(); });
+  });
+  dueno_->enlazar(".", "<FocusOut>", [this](const tk::Evento&) { after(150, [this] { emergentes->_foco_perdido(); }); });
+  dueno_->enlazar(".", "<FocusIn>", [this](const tk::Evento&) {
+    emergentes->_emergentes_delante(true);
+    sesion->_al_volver();
+  });
+  emergentes->_fuera_desde = 0.0;
+  sesion->_tic_t = ahora_s();
+  controles->_ultima_actividad = ahora_s();
+  dueno_->enlazar("all", "<Motion>", [this](const tk::Evento& e) { controles->_actividad(e); });
+  dueno_->enlazar("all", "<ButtonPress>", [this](const tk::Evento& e) { controles->_actividad(e); });
+}
+
+App::~App() {
+  // Workers first, so that none is left holding the caches or the queue.
+  for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc, &vlc_exec, &pool_trabajos}) p->reset();
+  hora_chile::instalar_persistir({});
+  tk::al_error({});
+  // A later window of the same process (tests) starts from the palette the first one found.
+  app::C = app::paleta_inicial();
+  dueno_->soltar();
+  try {
+    for (const auto& hijo : tk::llamar({"winfo", "children", "."}).elementos()) tk::llamar({"destroy", hijo});
+    tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", ""});
+    tk::llamar({"wm", "withdraw", "."});
+  } catch (...) {
+  }
+}
 
 tk::Temporizador App::after(int ms, std::function<void()> f) { return dueno_->despues(ms, std::move(f)); }
 
 void App::mainloop() { tk::bucle(); }
 
-std::string App::limpiar(std::string_view texto) const { return std::string(texto); }
-
-void App::_tk_error(const std::string& detalle) {
-  std::string txt = limpiar(detalle);
-  app::log_error(txt);
-  app::guardar_reporte(txt, seccion);
+std::string App::limpiar(std::string_view texto) const {
+  auto [user, pwd] = cuenta.par();
+  return app::limpiar(texto, user, pwd);
 }
 
-void App::_fuentes() {
-  const char* cara = "Helvetica";
-  struct Fila {
-    const char* clave;
-    int tam;
-    bool negrita;
-  };
-  static constexpr Fila filas[] = {
-      {"ui", 10, false},     {"bold", 10, true},    {"small", 9, false},   {"small_b", 9, true},
-      {"medio", 11, true},   {"titulo", 14, true},  {"grande", 22, true},  {"icon", 12, false},
-      {"icon_l", 15, false}, {"icon_xl", 17, false}, {"hero", 26, true},   {"hero_s", 21, true},
-      {"score", 34, true},   {"score_s", 16, true},  {"emoji", 44, false}, {"emoji_s", 24, false},
-  };
-  app::MDL2 = false;
-  for (const auto& f : filas) {
-    std::string nombre = std::string("kuvo_") + f.clave;
-    tk::fuente_crear(nombre, cara, f.tam, f.negrita);
-    app::F[f.clave] = nombre;
+void App::_tk_error(const std::string& detalle) {
+  try {
+    // Inside the binding's handler the failed callback's exception is still being handled.
+    std::string txt = limpiar(std::current_exception() ? app::detalle_excepcion() : detalle);
+    app::log_error(txt);
+    app::guardar_reporte(txt, navegacion ? navegacion->seccion : std::string());
+  } catch (...) {
+  }
+  try {
+    estado("Ocurrió un error inesperado. Detalle en errores.log");
+  } catch (...) {
   }
 }
 
 void App::_poll() {
-  for (auto& tarea : q.tomar_todo()) {
+  // The next run is armed first, so that a failing item never breaks the chain.
+  if (!_cerrando) dueno_->despues(100, [this] { _poll(); });
+  while (auto tarea = q.tomar()) {
     try {
-      tarea();
+      (*tarea)();
     } catch (...) {
-      app::log_error(limpiar(app::detalle_excepcion()));
+      _log_exc();
     }
   }
-  dueno_->despues(100, [this] { _poll(); });
 }

@@ -3,29 +3,69 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace app {
+
+namespace detalle {
+
+struct EstadoCola {
+  using Tarea = std::function<void()>;
+
+  void poner(Tarea t) {
+    std::lock_guard lock(mtx);
+    tareas.push_back(std::move(t));
+  }
+  std::optional<Tarea> tomar() {
+    std::lock_guard lock(mtx);
+    if (tareas.empty()) return std::nullopt;
+    Tarea t = std::move(tareas.front());
+    tareas.pop_front();
+    return t;
+  }
+
+  std::mutex mtx;
+  std::deque<Tarea> tareas;  // guarded by mtx
+};
+
+}  // namespace detalle
 
 class ColaUI {
  public:
   using Tarea = std::function<void()>;
 
-  void poner(Tarea t) {
-    std::lock_guard lock(mtx_);
-    tareas_.push_back(std::move(t));
-  }
-  // Everything queued so far, oldest first; the queue is left empty.
-  std::deque<Tarea> tomar_todo() {
-    std::lock_guard lock(mtx_);
-    std::deque<Tarea> r;
-    r.swap(tareas_);
-    return r;
-  }
+  // A handle that a thread may keep longer than the queue lives: once the queue has gone,
+  // what it puts is dropped.
+  class Debil {
+   public:
+    bool poner(Tarea t) const {
+      auto e = e_.lock();
+      if (!e) return false;
+      e->poner(std::move(t));
+      return true;
+    }
+
+   private:
+    friend class ColaUI;
+    explicit Debil(std::weak_ptr<detalle::EstadoCola> e) : e_(std::move(e)) {}
+    std::weak_ptr<detalle::EstadoCola> e_;
+  };
+
+  ColaUI() : e_(std::make_shared<detalle::EstadoCola>()) {}
+  ColaUI(const ColaUI&) = delete;
+  ColaUI& operator=(const ColaUI&) = delete;
+
+  // Never refuses.
+  void poner(Tarea t) { e_->poner(std::move(t)); }
+  // The oldest item, taken out; nothing when the queue is empty. No lock is held while the
+  // caller runs it, so it may put more items or open a nested event loop.
+  std::optional<Tarea> tomar() { return e_->tomar(); }
+  Debil debil() const { return Debil(e_); }
 
  private:
-  std::mutex mtx_;
-  std::deque<Tarea> tareas_;  // guarded by mtx_
+  std::shared_ptr<detalle::EstadoCola> e_;
 };
 
 }  // namespace app

@@ -1,0 +1,95 @@
+// The close: what must survive is written first, then the media library is released and the
+// process ends, whatever a hanging network call or media-library call still does.
+#include "app/cierre.h"
+
+#include "app/app.h"
+#include "app/config.h"
+#include "app/pendientes.h"
+#include "app/trabajos.h"
+#include "tk/tk.h"
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace app {
+
+struct HiloSuelto::Estado {
+  std::mutex mtx;
+  std::condition_variable cv;
+  bool fin = false;  // guarded by mtx
+};
+
+HiloSuelto HiloSuelto::lanzar(std::function<void()> f) {
+  HiloSuelto h;
+  h.e_ = std::make_shared<Estado>();
+  std::thread([e = h.e_, f = std::move(f)] {
+    try {
+      f();
+    } catch (...) {
+    }
+    std::lock_guard lock(e->mtx);
+    e->fin = true;
+    e->cv.notify_all();
+  }).detach();
+  return h;
+}
+
+bool HiloSuelto::esperar(std::chrono::milliseconds limite) const {
+  if (!e_) return true;
+  std::unique_lock lock(e_->mtx);
+  return e_->cv.wait_for(lock, limite, [&] { return e_->fin; });
+}
+
+}  // namespace app
+
+namespace {
+
+[[noreturn]] void terminar() {
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+
+}  // namespace
+
+void App::cerrar() {
+  if (_cerrando) terminar();
+  _cerrando = true;
+  try {
+    if (tk::llamar({"wm", "state", "."}).str() != "withdrawn" && !_mascara) {
+      const int x = tk::llamar({"winfo", "rootx", "."}).entero(), y = tk::llamar({"winfo", "rooty", "."}).entero();
+      const int w = tk::llamar({"winfo", "width", "."}).entero(), h = tk::llamar({"winfo", "height", "."}).entero();
+      auto mitad = [](int v) { return static_cast<int>(std::floor(v / 2.0)); };
+      cfg->set("pantalla_app", nlohmann::ordered_json::array({x + mitad(w), y + mitad(h)}));
+    }
+  } catch (...) {
+  }
+  try {
+    reproductor->_guardar_progreso_actual();
+    _guardar_config();
+    _flush_config();
+  } catch (...) {
+    _log_exc();
+  }
+  try {
+    tk::llamar({"wm", "withdraw", "."});
+  } catch (...) {
+  }
+  auto avisos = recordatorios->_dejar_avisos();
+  if (liberar_vlc) app::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
+  if (avisos) avisos->esperar(std::chrono::milliseconds(1000));
+  for (auto* p : {pool.get(), pool_esc.get(), vlc_exec.get()}) {
+    try {
+      if (p) p->apagar();
+    } catch (...) {
+    }
+  }
+  // Every record of the error log is flushed as it is written; nothing is left to close.
+  terminar();
+}

@@ -1,0 +1,285 @@
+#include "app/imagenes.h"
+
+#include "app/rotas.h"
+#include "app/trabajos.h"
+#include "catalogo/caratulas_rotas.h"
+#include "imagen/foto.h"
+#include "imagen/imagen.h"
+#include "red/http.h"
+#include "tk/tk.h"
+#include "ui/mezcla.h"
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <span>
+#include <system_error>
+#include <thread>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+std::string sha1_hex(std::string_view texto) {
+  unsigned char resumen[EVP_MAX_MD_SIZE];
+  unsigned int largo = 0;
+  if (EVP_Digest(texto.data(), texto.size(), resumen, &largo, EVP_sha1(), nullptr) != 1) return {};
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string r;
+  for (unsigned int i = 0; i < largo; ++i) {
+    r += hex[resumen[i] >> 4];
+    r += hex[resumen[i] & 15];
+  }
+  return r;
+}
+
+double reloj_monotono() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Bajada bajar_imagen(const std::string& url, const std::string& agente, int conexion_ms, int lectura_ms) {
+  red::Peticion p;
+  p.url = url;
+  p.cabeceras.poner("User-Agent", agente);
+  p.opciones.conexion = std::chrono::milliseconds(conexion_ms);
+  p.opciones.lectura = std::chrono::milliseconds(lectura_ms);
+  p.opciones.tope = TOPE_IMAGEN;
+  red::Cliente cliente;
+  red::Respuesta r = cliente.enviar(p);
+  return {r.estado, std::move(r.cuerpo)};
+}
+
+bool fallo_pasajero(const std::exception& e) {
+  auto* r = dynamic_cast<const red::ErrorRed*>(&e);
+  if (!r) return false;
+  switch (r->tipo) {
+    case red::TipoError::redireccion:
+    case red::TipoError::tamano:
+    case red::TipoError::estado_http:
+    case red::TipoError::cancelada:
+      return false;
+    default:
+      return true;
+  }
+}
+
+TamImagen TamImagen::poster() { return caja(ui::POSTER.first, ui::POSTER.second); }
+
+bool TamImagen::es_poster() const { return *this == poster(); }
+
+MemoriaFotos::MemoriaFotos(std::size_t maximo, std::size_t quitar, std::function<double()> reloj)
+    : maximo_(maximo), quitar_(quitar), reloj_(reloj ? std::move(reloj) : std::function<double()>(reloj_monotono)) {}
+
+MemoriaFotos::~MemoriaFotos() = default;
+
+std::shared_ptr<tk::Foto> MemoriaFotos::consultar(const std::string& k, bool& cargar) {
+  cargar = false;
+  if (auto it = indice_.find(k); it != indice_.end()) return it->second->second;
+  if (pend_.contains(k)) return nullptr;
+  if (auto it = reintento_.find(k); it != reintento_.end()) {
+    if (reloj_() < it->second) return nullptr;
+    reintento_.erase(it);
+  }
+  pend_.insert(k);
+  cargar = true;
+  return nullptr;
+}
+
+void MemoriaFotos::soltar(const std::string& k) { pend_.erase(k); }
+
+MemoriaFotos::Llegada MemoriaFotos::llegar(const std::string& k, const Carga& c) {
+  pend_.erase(k);
+  if (c.tipo == Carga::reintentar) {
+    if (reintento_.size() > maximo_) reintento_.clear();
+    reintento_[k] = reloj_() + REINTENTO_S;
+    return Llegada::reintento;
+  }
+  std::shared_ptr<tk::Foto> foto;
+  if (c.tipo == Carga::imagen && c.img) {
+    try {
+      foto = imagen::a_foto(*c.img);
+    } catch (...) {
+      foto = nullptr;
+    }
+  }
+  if (orden_.size() > maximo_) {
+    for (std::size_t n = 0; n < quitar_ && !orden_.empty(); ++n) {
+      indice_.erase(orden_.front().first);
+      orden_.pop_front();
+    }
+  }
+  const Llegada r = foto ? Llegada::foto : Llegada::fallo;
+  if (auto it = indice_.find(k); it != indice_.end()) {
+    it->second->second = std::move(foto);
+  } else {
+    orden_.emplace_back(k, std::move(foto));
+    indice_.emplace(k, std::prev(orden_.end()));
+  }
+  return r;
+}
+
+MemoriaFotos::Estado MemoriaFotos::estado(const std::string& k) const {
+  if (auto it = indice_.find(k); it != indice_.end()) return it->second->second ? Estado::lista : Estado::fallida;
+  return pend_.contains(k) ? Estado::pendiente : Estado::ausente;
+}
+
+void avisar(const std::function<void()>& cb) {
+  if (!cb) return;
+  try {
+    cb();
+  } catch (...) {
+  }
+}
+
+CacheImagenes::CacheImagenes(Config c) : c_(std::move(c)), mem_(MAX_MEMORIA, QUITAR, c_.reloj) {}
+
+std::string CacheImagenes::clave(const std::string& url, const TamImagen& tam) {
+  return url + '\n' + std::to_string(tam.ancho) + 'x' + std::to_string(tam.alto) + tam.color;
+}
+
+std::shared_ptr<tk::Foto> CacheImagenes::imagen(const std::string& url, const TamImagen& tam,
+                                                std::function<void()> cb) {
+  if (!url.starts_with("http")) return nullptr;
+  bool cargar = false;
+  auto foto = mem_.consultar(clave(url, tam), cargar);
+  if (!cargar) return foto;
+  Pool* p = tam.es_poster() ? c_.pool_muro : tam.es_caja() ? c_.pool_ficha : c_.pool;
+  if (!p || !p->enviar([this, url, tam, cb = std::move(cb)] { _bajar_img(url, tam, cb); })) mem_.soltar(clave(url, tam));
+  return nullptr;
+}
+
+CacheImagenes::Estado CacheImagenes::estado(const std::string& url, const TamImagen& tam) const {
+  return mem_.estado(clave(url, tam));
+}
+
+void CacheImagenes::limpiar_visibles() {
+  std::lock_guard lock(vis_mtx_);
+  img_vis_.clear();
+}
+
+void CacheImagenes::visible(const std::string& url) {
+  std::lock_guard lock(vis_mtx_);
+  img_vis_.insert(url);
+}
+
+fs::path CacheImagenes::_disco_ruta(std::string_view url) const { return c_.carpeta / sha1_hex(url); }
+
+void CacheImagenes::_bajar_img(const std::string& url, const TamImagen& tam, const std::function<void()>& cb) {
+  if (tam.es_poster()) {
+    std::lock_guard lock(vis_mtx_);
+    if (!img_vis_.contains(url)) {
+      c_.al_ui([this, k = clave(url, tam)] { mem_.soltar(k); });
+      return;
+    }
+  }
+  c_.al_ui([this, url, tam, res = cargar(url, tam), cb] { _img_lista(url, tam, res, cb); });
+}
+
+namespace {
+
+// The whole file, or empty when it cannot be read or holds more than `tope` bytes.
+std::string leer_copia(const fs::path& ruta, std::uint64_t tope) {
+  std::ifstream f(ruta, std::ios::binary);
+  if (!f) return {};
+  std::string s;
+  s.resize(static_cast<std::size_t>(tope) + 1);
+  f.read(s.data(), static_cast<std::streamsize>(s.size()));
+  if (f.bad() || static_cast<std::uint64_t>(f.gcount()) > tope) return {};
+  s.resize(static_cast<std::size_t>(f.gcount()));
+  return s;
+}
+
+// Written under a name of this process and thread, then renamed over the copy.
+void guardar_copia(const fs::path& ruta, std::string_view bytes) {
+  std::error_code ec;
+  fs::create_directories(ruta.parent_path(), ec);
+  fs::path tmp = ruta;
+  tmp += '.';
+  tmp += std::to_string(::getpid());
+  tmp += '.';
+  tmp += std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  tmp += ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f.flush()) {
+      f.close();
+      fs::remove(tmp, ec);
+      return;
+    }
+  }
+  fs::rename(tmp, ruta, ec);
+  if (ec) fs::remove(tmp, ec);
+}
+
+std::span<const std::uint8_t> bytes_de(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+}  // namespace
+
+MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImagen& tam) const {
+  MemoriaFotos::Carga r;
+  const bool grande = tam.grande();
+  try {
+    std::string bytes;
+    if (tam.es_caja()) bytes = leer_copia(_disco_ruta(url), TOPE_IMAGEN);
+    if (bytes.empty()) {
+      Bajada b = bajar_imagen(url, c_.agente ? c_.agente() : std::string(), grande ? 4000 : 8000, 8000);
+      if (grande && c_.rotas && b.estado != 200) c_.rotas->_rota_marcar(url, caratulas_rotas::no_existe(b.estado));
+      if (b.estado == 200 && !b.cuerpo.empty()) {
+        bytes = std::move(b.cuerpo);
+        if (tam.es_caja() && bytes.size() < TOPE_IMAGEN) guardar_copia(_disco_ruta(url), bytes);
+      }
+    }
+    if (!bytes.empty()) {
+      imagen::Imagen im = imagen::decodificar(bytes_de(bytes), MAX_PIXELES_IMAGEN);
+      if (tam.es_caja()) {
+        std::optional<std::string_view> color;
+        if (!tam.color.empty()) color = tam.color;
+        im = ui::_afiche(im, tam.ancho, tam.alto, color);
+      } else {
+        im = imagen::reducir_para_caber(im, tam.ancho, tam.ancho);
+      }
+      r.img = std::make_shared<const imagen::Imagen>(std::move(im));
+      r.tipo = MemoriaFotos::Carga::imagen;
+    }
+  } catch (const red::ErrorRed& e) {
+    if (grande) {
+      if (c_.rotas) c_.rotas->_rota_marcar(url, false);
+    } else if (fallo_pasajero(e)) {
+      r.tipo = MemoriaFotos::Carga::reintentar;
+    }
+  } catch (...) {
+    // A picture that does not decode is remembered as failed, like any other.
+  }
+  return r;
+}
+
+void CacheImagenes::_img_lista(const std::string& url, const TamImagen& tam, const MemoriaFotos::Carga& res,
+                               const std::function<void()>& cb) {
+  if (mem_.llegar(clave(url, tam), res) != MemoriaFotos::Llegada::reintento) avisar(cb);
+}
+
+void CacheImagenes::_disco_podar() {
+  if (c_.pool) c_.pool->enviar([carpeta = c_.carpeta] { podar(carpeta, MAX_DISCO); });
+}
+
+void CacheImagenes::podar(const fs::path& carpeta, std::size_t maximo) {
+  try {
+    std::vector<std::pair<fs::file_time_type, fs::path>> archivos;
+    for (const auto& entrada : fs::directory_iterator(carpeta)) archivos.emplace_back(entrada.last_write_time(), entrada.path());
+    if (archivos.size() <= maximo) return;
+    std::sort(archivos.begin(), archivos.end());
+    for (std::size_t i = 0; i < archivos.size() - maximo; ++i) fs::remove(archivos[i].second);
+  } catch (...) {
+    // What could not be deleted waits for the next pruning.
+  }
+}
+
+}  // namespace app

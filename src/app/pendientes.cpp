@@ -1,0 +1,90 @@
+#include "app/pendientes.h"
+
+#include "app/almacen_config.h"
+#include "app/app.h"
+#include "app/cache_escudos.h"
+#include "app/carpetas.h"
+#include "app/cierre.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/monitores.h"
+#include "app/trabajos.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+double ahora_s() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Sesion::Sesion(App& app) : app_(app) {}
+
+void Sesion::_inicio() {
+  if (app_.pool) app_.pool->enviar([carpeta = app::IMG_DIR] { app::CacheEscudos::_podar_imagenes(carpeta, ahora_s()); });
+}
+
+Navegacion::Navegacion(App&) {
+  for (auto m : app::MEDIA) {
+    datos.emplace(std::string(m), _datos_vacios());
+    cat_sel.emplace(std::string(m), std::nullopt);
+  }
+}
+
+void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
+
+Esqueleto::Esqueleto(App& app) : app_(app) {}
+
+void Esqueleto::_crear_ui() {
+  const std::string var = "::kuvo_estado";
+  tk::llamar({"set", var, "Listo."});
+  tk::llamar({"label", ".estado", "-textvariable", var, "-anchor", "w", "-padx", 8, "-background", app::C["bg2"],
+              "-foreground", app::C["t2"], "-font", app::F["small"]});
+  tk::llamar({"pack", ".estado", "-side", "bottom", "-fill", "x"});
+  app_.var_estado = var;
+}
+
+Emergentes::Emergentes(App& app) : app_(app) {}
+
+std::pair<int, int> Emergentes::_centrar_en_app(const std::string& top, int w, int h) {
+  (void)app_;
+  const app::Area a = app::_area_trabajo(".");
+  w = std::min(w, a.ancho());
+  h = std::min(h, a.alto());
+  double cx = a.x1 + (a.ancho() - w) / 2.0, cy = a.y1 + (a.alto() - h) / 2.0;
+  try {
+    const std::string estado = tk::llamar({"wm", "state", "."}).str();
+    if (estado != "withdrawn" && estado != "iconic" && tk::llamar({"winfo", "ismapped", "."}).entero()) {
+      const int rx = tk::llamar({"winfo", "rootx", "."}).entero(), ry = tk::llamar({"winfo", "rooty", "."}).entero();
+      const int rw = tk::llamar({"winfo", "width", "."}).entero(), rh = tk::llamar({"winfo", "height", "."}).entero();
+      if (app::_pantalla_existe(app::Punto{rx + rw / 2.0, ry + rh / 2.0})) {
+        cx = rx + (rw - w) / 2.0;
+        cy = ry + (rh - h) / 2.0;
+      }
+    }
+  } catch (const tk::Error&) {
+  }
+  auto [x, y] = app::_clamp_area(a, cx, cy, w, h);
+  tk::llamar({"wm", "geometry", top,
+              std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y)});
+  return {x, y};
+}
+
+std::optional<app::HiloSuelto> Recordatorios::_dejar_avisos() { return std::nullopt; }
+
+// Until the settings store joins the window: the file read and written whole through its
+// reader and writer, a save request written 400 ms later.
+nlohmann::ordered_json App::_leer_config() {
+  return app::leer_config(app::CONFIG_FILE, [this] { _log_exc(); });
+}
+
+void App::_guardar_config() {
+  after(400, [this] { _flush_config(); });
+}
+
+void App::_flush_config() { app::escribir_config(app::CONFIG_FILE, app::texto_config(cfg->doc())); }

@@ -1,0 +1,227 @@
+// Stand-ins for the feature groups of the main window that are not built yet. Each keeps the
+// state its feature will own, with the values the window starts with, and answers the calls
+// the core makes into it; most do nothing. A feature replaces its stand-in with its own class
+// of the same name in its own folder, removes it from here and includes its header where the
+// core used this one (app.cpp, cierre.cpp, dialogo.cpp, vigilancia.cpp).
+#pragma once
+
+#include "app/utilidades.h"
+#include "tk/tk.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class App;
+class Inicio;
+struct libvlc_instance_t;
+struct libvlc_media_player_t;
+
+namespace app {
+class HiloSuelto;
+}
+
+// Session and sign-in (subsystem 5).
+class Sesion {
+ public:
+  explicit Sesion(App& app);
+  // Runs once, 250 ms after the constructor: for now only the old crests are pruned.
+  void _inicio();
+  void _tic_regreso() {}
+  void _al_volver() {}
+
+  std::string base;
+  bool conectado = false;
+  app::Json ui_info = app::Json::object();
+  std::vector<std::string> formatos = {"ts", "m3u8"};
+  int id_sesion = 0;
+  double _tic_t = 0.0;
+
+ private:
+  App& app_;
+};
+
+// Catalogue state of one browse section.
+struct EstadoSeccion {
+  app::Json cats = app::Json::array();
+  app::Json items = app::Json::array();
+  app::Json por_cat = app::Json::object();
+  bool cargado = false;
+  bool cargando = false;
+};
+
+// Catalogue loading and browse views (subsystem 7).
+class Navegacion {
+ public:
+  explicit Navegacion(App&);
+  static EstadoSeccion _datos_vacios() { return {}; }
+
+  std::string vista = "muro";
+  std::string orden_vod = "recientes";
+  std::string seccion = "conexion";
+  std::string ultima_browse = "live";
+  std::map<std::string, EstadoSeccion> datos;
+  std::map<std::string, std::optional<std::string>> cat_sel;
+  std::map<std::pair<std::string, std::string>, std::string> cat_nombre;
+  app::Json shown = app::Json::array();
+  bool panels = true;
+  bool _ph_on = false;
+  tk::Temporizador _buscar_job;
+};
+
+// Playback engine (subsystem 9). The media library comes with it.
+class Reproductor {
+ public:
+  explicit Reproductor(App&) {}
+  void _iniciar_vlc() {}
+  void _guardar_progreso_actual() {}
+  // At close, on a thread of its own: stops and releases `mp`, then releases `instance`.
+  void liberar_vlc() {}
+
+  std::optional<unsigned long> _hwnd_vlc;
+  std::map<std::string, double> _caidos;
+  int token_play = 0;
+  std::vector<std::string> intentos;
+  long long _dur_ext = 0;
+  app::Json _dur_pedida;
+  app::Json actual;
+  app::Json cola = app::Json::array();
+  int cola_idx = -1;
+  std::string epg;
+  libvlc_instance_t* instance = nullptr;
+  libvlc_media_player_t* mp = nullptr;
+  std::string _res;
+  bool _error_reproduccion = false;
+  long long _resume_time = 0;
+};
+
+// Player controls and keyboard navigation (subsystem 10).
+class Controles {
+ public:
+  explicit Controles(App&) {}
+  void _atajos() {}
+  void _actividad(const tk::Evento&);
+
+  double _ultima_actividad = 0.0;
+};
+
+// Playback supervision (subsystem 11).
+class Supervision {
+ public:
+  explicit Supervision(App&) {}
+  void _tick() {}
+
+  int _fin_token = -1;
+  long long _last_time = 0;
+  long long _last_length = 0;
+};
+
+// Video surface (subsystem 14).
+class Superficie {
+ public:
+  explicit Superficie(App&) {}
+  void _on_root_configure(const tk::Evento&) {}
+  void _on_window_map(const tk::Evento&) {}
+  void _reenganchar_vlc() {}
+  void _aplicar_aspecto() {}
+
+  tk::Temporizador _fs_job;
+  double _fs_ult = 0.0;
+  bool fullscreen = false;
+  bool silenciado = false;
+  tk::Temporizador _aspecto_job;
+  double _fs_t = 0;
+  std::pair<int, int> _fs_pos{0, 0};
+  bool _fs_custom_override = false;
+  std::optional<std::string> _prev_geom;
+  int _prev_video_w = 0;
+  int _prev_video_h = 0;
+  int volumen = 80;
+  std::string aspecto = "auto";
+};
+
+// Sports guide page (subsystem 23).
+class PaginaGuia {
+ public:
+  explicit PaginaGuia(App&) {}
+  std::vector<std::string> _cola_guia;
+  std::set<std::string> _guia_probados;
+};
+
+// Detail card of films and series (subsystem 16).
+class Detalle {
+ public:
+  explicit Detalle(App&) {}
+  std::map<std::pair<std::string, std::string>, app::Json> _fichas;
+  app::Json serie_eps_cola = app::Json::array();
+};
+
+// The permanent widget tree (subsystem 8). For now: the status line at the bottom.
+class Esqueleto {
+ public:
+  explicit Esqueleto(App& app);
+  void _crear_ui();
+  void ocultar_cargando() {}
+
+  std::string f_loading;  // the loading overlay, "" until the tree has one
+  std::shared_ptr<tk::Foto> _avatar_img;
+
+ private:
+  App& app_;
+};
+
+// Popup windows (subsystem 15).
+class Emergentes {
+ public:
+  explicit Emergentes(App& app);
+  void _emergentes(bool) {}
+  void _emergentes_delante(bool) {}
+  void _foco_perdido() {}
+  // Sizes `top` to at most the main window's work area and centres it on the main window (on
+  // that work area when the main window is not shown), inside the area; returns its corner.
+  std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);
+
+  double _fuera_desde = 0.0;
+
+ private:
+  App& app_;
+};
+
+// Match reminders (subsystem 28): nothing to leave to the system at close yet.
+class Recordatorios {
+ public:
+  explicit Recordatorios(App&) {}
+  std::optional<app::HiloSuelto> _dejar_avisos();
+};
+
+// Watching-on-TV bar (subsystem 33).
+class BarraTv {
+ public:
+  explicit BarraTv(App&) {}
+  void _viendo_parar(bool olvidar = false) { (void)olvidar; }
+  void _viendo_alvolver() {}
+};
+
+namespace mascara {
+
+// The mask mini-player window (subsystem 35), open while App::_mascara holds it.
+class Mascara {
+ public:
+  std::string top;  // its art window
+  int x = 0, y = 0;
+  void mover_a(int nx, int ny) {
+    x = nx;
+    y = ny;
+  }
+};
+
+}  // namespace mascara
+
+// The home screen's (subsystem 18) answer to the main window coming back.
+inline void al_restaurar(Inicio&) {}

@@ -1,0 +1,140 @@
+#include "app/rotas.h"
+
+#include "catalogo/caratulas_rotas.h"
+#include "texto/json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+struct Rotas::Estado {
+  fs::path carpeta;
+  std::chrono::milliseconds espera;
+  Reloj reloj;
+
+  std::mutex mtx;
+  std::optional<std::unordered_map<std::string, double>> persistentes;  // guarded by mtx
+  std::unordered_map<std::string, double> temporales;                  // guarded by mtx
+  bool guardar = false;                                                // guarded by mtx
+  std::size_t guardados = 0;                                           // guarded by mtx
+
+  std::mutex escritura;  // one writer of the file at a time
+
+  fs::path archivo() const { return carpeta / "caratulas_rotas2.json"; }
+
+  // Under mtx.
+  std::unordered_map<std::string, double>& cargar() {
+    if (persistentes) return *persistentes;
+    std::unordered_map<std::string, double> marcas;
+    try {
+      std::ifstream f(archivo(), std::ios::binary);
+      if (f) {
+        std::string t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        marcas = caratulas_rotas::vigentes(texto::leer_json(t), reloj());
+      }
+    } catch (...) {
+      marcas.clear();
+    }
+    std::error_code ec;
+    fs::remove(carpeta / "caratulas_rotas.json", ec);
+    persistentes = std::move(marcas);
+    return *persistentes;
+  }
+
+  static void guardar_luego(const std::shared_ptr<Estado>& e) {
+    std::thread([e] {
+      std::this_thread::sleep_for(e->espera);
+      std::vector<std::pair<std::string, double>> vivas;
+      {
+        std::lock_guard lock(e->mtx);
+        e->guardar = false;
+        const double ahora = e->reloj();
+        for (const auto& [url, vence] : e->cargar())
+          if (vence > ahora) vivas.emplace_back(url, vence);
+      }
+      std::sort(vivas.begin(), vivas.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+      });
+      if (vivas.size() > MAX_ARCHIVO) vivas.resize(MAX_ARCHIVO);
+      nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+      for (auto& [url, vence] : vivas) doc[url] = vence;
+      std::lock_guard escribiendo(e->escritura);
+      try {
+        const std::string txt = texto::escribir_json(doc);
+        fs::path tmp = e->archivo();
+        tmp += ".tmp";
+        {
+          std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+          f.write(txt.data(), static_cast<std::streamsize>(txt.size()));
+          if (!f.flush()) return;
+        }
+        std::error_code ec;
+        fs::rename(tmp, e->archivo(), ec);
+      } catch (...) {
+      }
+      std::lock_guard lock(e->mtx);
+      ++e->guardados;
+    }).detach();
+  }
+};
+
+Rotas::Rotas(fs::path carpeta, std::chrono::milliseconds espera, Reloj reloj) : e_(std::make_shared<Estado>()) {
+  e_->carpeta = std::move(carpeta);
+  e_->espera = espera;
+  e_->reloj = reloj ? std::move(reloj) : Reloj([] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  });
+}
+
+Rotas::~Rotas() = default;
+
+std::unordered_map<std::string, double> Rotas::_rotas() {
+  std::lock_guard lock(e_->mtx);
+  return e_->cargar();
+}
+
+bool Rotas::_es_rota(std::string_view url) {
+  if (url.empty()) return false;
+  std::lock_guard lock(e_->mtx);
+  const double ahora = e_->reloj();
+  const std::string clave(url);
+  // A persistent mark that ran out during the run leaves the decision to a memory mark.
+  for (const auto* marcas : {&e_->cargar(), &e_->temporales}) {
+    auto it = marcas->find(clave);
+    if (it != marcas->end() && it->second > ahora) return true;
+  }
+  return false;
+}
+
+void Rotas::_rota_marcar(const std::string& url, bool no_existe) {
+  std::lock_guard lock(e_->mtx);
+  const double ahora = e_->reloj();
+  if (!no_existe) {
+    if (e_->temporales.size() > MAX_MEMORIA) e_->temporales.clear();
+    e_->temporales[url] = ahora + caratulas_rotas::TEMPORAL;
+    return;
+  }
+  e_->cargar()[url] = ahora + caratulas_rotas::SIETE_DIAS;
+  if (e_->guardar) return;
+  e_->guardar = true;
+  Estado::guardar_luego(e_);
+}
+
+std::size_t Rotas::guardados() const {
+  std::lock_guard lock(e_->mtx);
+  return e_->guardados;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// Broken-cover memory: picture addresses that failed, so that lists show their fallback cover
+// at once and a dead address is not asked for at every paint. A "does not exist" answer is
+// remembered for 7 days, also across runs (caratulas_rotas2.json); any other failure for 10
+// minutes in memory. Safe from any thread.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace app {
+
+class Rotas {
+ public:
+  using Reloj = std::function<double()>;  // seconds since the epoch
+
+  static constexpr std::size_t MAX_ARCHIVO = 4000;
+  static constexpr std::size_t MAX_MEMORIA = 4000;
+
+  // `carpeta` holds the file; a persistent mark is saved `espera` after the first mark that
+  // asked for a save. Without a clock, the system clock.
+  explicit Rotas(std::filesystem::path carpeta, std::chrono::milliseconds espera = std::chrono::seconds(3),
+                 Reloj reloj = {});
+  ~Rotas();
+  Rotas(const Rotas&) = delete;
+  Rotas& operator=(const Rotas&) = delete;
+
+  // The persistent marks (address to expiry), loaded from the file at the first use.
+  std::unordered_map<std::string, double> _rotas();
+  // Whether the address carries a mark still in force.
+  bool _es_rota(std::string_view url);
+  // no_existe: a persistent mark of 7 days, saved a moment later; else a memory mark of 10
+  // minutes.
+  void _rota_marcar(const std::string& url, bool no_existe);
+
+  // Saves finished so far (tests wait on it).
+  std::size_t guardados() const;
+
+ private:
+  struct Estado;
+  std::shared_ptr<Estado> e_;  // shared with the saver thread, which nothing waits for
+};
+
+}  // namespace app

@@ -1,0 +1,66 @@
+// The core services of the main window that every feature calls: background jobs, the error
+// log, the status line and the picture caches.
+#include "app/app.h"
+
+#include "app/cache_escudos.h"
+#include "app/errores.h"
+#include "app/imagenes.h"
+#include "app/registro.h"
+#include "app/rotas.h"
+#include "tk/tk.h"
+
+#include <stdexcept>
+
+void App::_ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
+                    app::Vigia dueno) {
+  if (!pool_trabajos) return;
+  pool_trabajos->enviar([this, d = q.debil(), trabajo = std::move(trabajo), err = std::move(err), silencioso,
+                         dueno = std::move(dueno)]() mutable {
+    std::function<void()> entrega;
+    try {
+      entrega = [ok = trabajo(), dueno]() mutable {
+        if (dueno.vivo()) ok();
+      };
+    } catch (...) {
+      if (!silencioso) _log_exc();
+      entrega = [err = std::move(err), msg = app::traducir_error(std::current_exception()), dueno] {
+        if (dueno.vivo()) err(msg);
+      };
+    }
+    d.poner(std::move(entrega));
+  });
+}
+
+void App::renovar_vlc_exec() {
+  if (vlc_exec) vlc_exec->abandonar();
+  vlc_exec = std::make_unique<app::Pool>(1);
+}
+
+void App::_log_exc() const {
+  try {
+    app::log_error(limpiar(app::detalle_excepcion()));
+  } catch (...) {
+  }
+}
+
+void App::_log_exc_lim(std::string_view clave, double cada) const {
+  try {
+    app::log_error_lim(clave, limpiar(app::detalle_excepcion()), cada);
+  } catch (...) {
+  }
+}
+
+void App::estado(std::string_view texto) {
+  if (var_estado.empty()) throw std::logic_error("la línea de estado todavía no existe");
+  tk::llamar({"set", var_estado, limpiar(texto)});
+}
+
+std::shared_ptr<tk::Foto> App::imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb) {
+  return imagenes->imagen(url, tam, std::move(cb));
+}
+
+bool App::_es_rota(std::string_view url) { return rotas->_es_rota(url); }
+
+std::shared_ptr<tk::Foto> App::_escudo(const std::string& url, int lado, std::function<void()> cb) {
+  return escudos->_escudo(url, lado, std::move(cb));
+}

@@ -1,0 +1,82 @@
+#include "app/trabajos.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace app {
+
+struct Pool::Estado {
+  std::mutex mtx;
+  std::condition_variable cv;
+  std::deque<Tarea> cola;  // guarded by mtx
+  bool apagado = false;    // guarded by mtx
+};
+
+Pool::Pool(int hilos) : n_(hilos < 1 ? 1 : hilos), e_(std::make_shared<Estado>()) {}
+
+Pool::~Pool() {
+  for (auto& h : cerrar()) {
+    if (h.joinable()) h.join();
+  }
+}
+
+std::vector<std::thread> Pool::cerrar() {
+  std::vector<std::thread> hilos;
+  {
+    std::lock_guard lock(e_->mtx);
+    e_->apagado = true;
+    e_->cola.clear();
+    hilos.swap(hilos_);
+  }
+  e_->cv.notify_all();
+  return hilos;
+}
+
+bool Pool::enviar(Tarea tarea) {
+  {
+    std::lock_guard lock(e_->mtx);
+    if (e_->apagado) return false;
+    e_->cola.push_back(std::move(tarea));
+    if (hilos_.empty()) {
+      for (int i = 0; i < n_; ++i) {
+        hilos_.emplace_back([e = e_] {
+          while (true) {
+            Tarea t;
+            {
+              std::unique_lock lock(e->mtx);
+              e->cv.wait(lock, [&] { return e->apagado || !e->cola.empty(); });
+              if (e->apagado) return;
+              t = std::move(e->cola.front());
+              e->cola.pop_front();
+            }
+            try {
+              t();
+            } catch (...) {
+            }
+          }
+        });
+      }
+    }
+  }
+  e_->cv.notify_one();
+  return true;
+}
+
+void Pool::apagar() {
+  std::lock_guard lock(e_->mtx);
+  e_->apagado = true;
+  e_->cola.clear();
+  e_->cv.notify_all();
+}
+
+void Pool::abandonar() {
+  for (auto& h : cerrar()) h.detach();
+}
+
+std::size_t Pool::en_cola() const {
+  std::lock_guard lock(e_->mtx);
+  return e_->cola.size();
+}
+
+}  // namespace app

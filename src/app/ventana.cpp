@@ -1,0 +1,192 @@
+// Showing the main window: the splash while it is built, then maximised on the screen where
+// it was last closed; afterwards the watch that brings it (and the mask mini-player) back to
+// the primary screen when their screen is unplugged.
+#include "app/app.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/escala.h"
+#include "app/monitores.h"
+#include "app/pendientes.h"
+#include "app/registro.h"
+#include "imagen/foto.h"
+#include "imagen/imagen.h"
+#include "mascaras/temas.h"
+#include "tk/tk.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using tk::Obj;
+
+int div_piso(int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); }
+
+std::string posicion(int x, int y) {
+  std::string r = "+";
+  r += std::to_string(x);
+  r += '+';
+  r += std::to_string(y);
+  return r;
+}
+
+// X11 has no "zoomed" window state: maximising is the -zoomed attribute.
+void maximizar(bool si) { tk::llamar({"wm", "attributes", ".", "-zoomed", si ? 1 : 0}); }
+bool maximizada() { return tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano(); }
+
+std::string color_defecto(std::string_view rol) {
+  for (const auto& c : temas::buscar(temas::DEFECTO)->c)
+    if (c.rol == rol) return std::string(c.valor);
+  return "#000000";
+}
+
+std::string familia(const std::string& fuente) { return tk::llamar({"font", "actual", fuente, "-family"}).str(); }
+
+}  // namespace
+
+void App::_mostrar_splash() {
+  _splash.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(app::LOGO, ec)) return;
+  const std::string bg = color_defecto("bg"), blanco = color_defecto("blanco"), rojo = color_defecto("rojo");
+  const std::string top = ".splash";
+  try {
+    tk::llamar({"toplevel", top, "-background", bg});
+    tk::llamar({"wm", "overrideredirect", top, 1});
+    tk::llamar({"wm", "attributes", top, "-topmost", 1});
+    const int w = app::dp(420), h = app::dp(440);
+    auto puntero = tk::llamar({"winfo", "pointerxy", top}).elementos();
+    app::Punto p{static_cast<double>(puntero.at(0).entero()), static_cast<double>(puntero.at(1).entero())};
+    app::Area a = app::_area_trabajo(top, p);
+    auto [x, y] = app::_clamp_area(a, div_piso(a.x1 + a.x2 - w, 2), div_piso(a.y1 + a.y2 - h, 2), w, h, 0);
+    tk::llamar({"wm", "geometry", top, std::to_string(w) + "x" + std::to_string(h) + posicion(x, y)});
+    auto logo = imagen::leer(app::LOGO);
+    _splash_img = imagen::a_foto(imagen::escalar(logo, app::dp(260), app::dp(260)));
+    tk::llamar({"label", top + ".logo", "-image", _splash_img->nombre(), "-background", bg, "-borderwidth", 0});
+    tk::llamar({"pack", top + ".logo", "-pady", Obj::lista({34, 14})});
+    tk::llamar({"label", top + ".nombre", "-text", std::string(app::NOMBRE_APP), "-font",
+                Obj::lista({familia(app::F["bold"]), 24, "bold"}), "-foreground", blanco, "-background", bg});
+    tk::llamar({"pack", top + ".nombre"});
+    tk::llamar({"label", top + ".eslogan", "-text", std::string(app::ESLOGAN), "-font",
+                Obj::lista({familia(app::F["ui"]), 13, "normal"}), "-foreground", rojo, "-background", bg});
+    tk::llamar({"pack", top + ".eslogan"});
+    tk::llamar({"frame", top + ".barra", "-height", 4, "-background", rojo});
+    tk::llamar({"pack", top + ".barra", "-side", "bottom", "-fill", "x"});
+    // The constructor goes on for a while before the event loop runs: draw now.
+    tk::actualizar();
+    _splash = top;
+  } catch (...) {
+    _log_exc();
+    try {
+      if (tk::existe(top)) tk::llamar({"destroy", top});
+    } catch (...) {
+    }
+    _splash.clear();
+  }
+}
+
+void App::_fin_splash() {
+  if (!_splash.empty()) {
+    try {
+      // Without a window manager the splash may hold the focus implicitly (the pointer is
+      // over it). Tk 8.6 then keeps a pointer to it after it is destroyed, and the next
+      // "focus -force" reads freed memory; an explicit focus first is released cleanly.
+      if (tk::llamar({"winfo", "ismapped", _splash}).entero()) tk::llamar({"focus", "-force", _splash});
+      tk::llamar({"destroy", _splash});
+    } catch (const tk::Error&) {
+    }
+    _splash.clear();
+  }
+  const auto p = cfg->get("pantalla_app");
+  if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number()) {
+    app::Punto punto{p[0].get<double>(), p[1].get<double>()};
+    if (app::_pantalla_existe(punto)) {
+      app::Area a = app::_area_trabajo(".", punto);
+      try {
+        tk::llamar({"wm", "geometry", ".", posicion(a.x1 + 40, a.y1 + 30)});
+      } catch (const tk::Error&) {
+      }
+    }
+  }
+  // Marked maximised before it is mapped, the window appears maximised at once (and a
+  // window manager reads the mark from the window itself).
+  try {
+    maximizar(true);
+  } catch (const tk::Error&) {
+  }
+  tk::llamar({"wm", "deiconify", "."});
+  after(80, [this] { _asegurar_maximizada(); });
+  tk::llamar({"raise", "."});
+  tk::llamar({"focus", "-force", "."});
+  if (!_vigila_pantallas) {
+    _vigila_pantallas = true;
+    after(3000, [this] { _vigilar_pantallas(); });
+  }
+}
+
+void App::_asegurar_maximizada() {
+  try {
+    if (!superficie->fullscreen && !maximizada()) maximizar(true);
+  } catch (...) {
+  }
+}
+
+void App::_vigilar_pantallas() {
+  if (_cerrando) return;
+  try {
+    if (tk::llamar({"wm", "state", "."}).str() != "iconic" && tk::llamar({"winfo", "ismapped", "."}).entero()) {
+      const int x = tk::llamar({"winfo", "rootx", "."}).entero(), y = tk::llamar({"winfo", "rooty", "."}).entero();
+      const int w = tk::llamar({"winfo", "width", "."}).entero(), h = tk::llamar({"winfo", "height", "."}).entero();
+      app::Punto centro{static_cast<double>(x + div_piso(w, 2)), static_cast<double>(y + div_piso(h, 2))};
+      if (!app::_pantalla_existe(centro)) _rescatar_a_principal();
+    }
+    if (_mascara && tk::existe(_mascara->top) && tk::llamar({"winfo", "ismapped", _mascara->top}).entero()) {
+      const int w = tk::llamar({"winfo", "width", _mascara->top}).entero();
+      const int h = tk::llamar({"winfo", "height", _mascara->top}).entero();
+      app::Punto centro{static_cast<double>(_mascara->x + div_piso(w, 2)),
+                        static_cast<double>(_mascara->y + div_piso(h, 2))};
+      if (!app::_pantalla_existe(centro)) {
+        app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+        app::log_info("la pantalla de la máscara se desconectó: pasa a la principal");
+        _mascara->mover_a(a.x2 - w - 24, a.y2 - h - 24);
+      }
+    }
+  } catch (const std::exception& e) {
+    app::log_error(limpiar(std::string("_vigilar_pantallas: ") + e.what()));
+  } catch (...) {
+    app::log_error("_vigilar_pantallas: error desconocido");
+  }
+  after(2000, [this] { _vigilar_pantallas(); });
+}
+
+void App::_rescatar_a_principal() {
+  app::log_info("la pantalla de la app se desconectó: pasa a la principal");
+  app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+  const int px = a.x1 + 40, py = a.y1 + 30;
+  auto mover = [&] { tk::llamar({"wm", "geometry", ".", posicion(px, py)}); };
+  if (superficie->fullscreen && superficie->_fs_custom_override) {
+    mover();
+    tk::actualizar(true);
+    if (auto g = app::_obtener_geom_monitor_actual("."))
+      tk::llamar({"wm", "geometry", ".", std::to_string(g->ancho) + "x" + std::to_string(g->alto) + posicion(g->x, g->y)});
+  } else if (superficie->fullscreen) {
+    tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});
+    mover();
+    tk::actualizar(true);
+    tk::llamar({"wm", "attributes", ".", "-fullscreen", 1});
+  } else {
+    tk::llamar({"wm", "state", ".", "normal"});
+    maximizar(false);
+    mover();
+    tk::actualizar(true);
+    maximizar(true);
+  }
+  cfg->set("pantalla_app", nlohmann::ordered_json::array({px, py}));
+  after(100, [this] { superficie->_reenganchar_vlc(); });
+  after(300, [this] { superficie->_aplicar_aspecto(); });
+}

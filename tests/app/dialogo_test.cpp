@@ -1,0 +1,157 @@
+// The program's modal dialog: its answers and its look.
+#include "entorno_nucleo.h"
+
+#include "app/app.h"
+#include "app/constantes.h"
+#include "app/escala.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nucleo::modal_abierto;
+
+// The button of the open dialog that shows `texto`.
+std::string boton(const std::string& texto) {
+  const std::string fila = modal_abierto() + ".botones";
+  for (const auto& b : tk::llamar({"winfo", "children", fila}).elementos())
+    if (tk::llamar({b, "cget", "-text"}).str() == texto) return b.str();
+  return {};
+}
+
+class Dialogo : public nucleo::ConApp {
+ protected:
+  // Opens the dialog and, once it is up, does each step in turn; the dialog's answer, or
+  // nullopt when it was still open after the steps.
+  std::optional<bool> responder(std::string_view tipo, const std::vector<std::function<void()>>& pasos) {
+    std::size_t i = 0;
+    std::string visto;  // the dialog of this call, once it is up
+    tk::Temporizador t;  // cancelled on return: the steps refer to this call's locals
+    std::function<void()> paso = [&] {
+      if (visto.empty()) {
+        if (modal_abierto().empty() || !tk::llamar({"winfo", "viewable", modal_abierto()}).entero()) {
+          t = app_->after(10, paso);
+          return;
+        }
+        visto = modal_abierto();
+      }
+      if (!tk::existe(visto)) return;
+      if (i < pasos.size()) {
+        pasos[i++]();
+        t = app_->after(10, paso);
+      } else {
+        tk::llamar({"destroy", visto});  // nobody answered
+      }
+    };
+    t = app_->after(10, paso);
+    const bool r = app_->popup_modal("Título", "Mensaje", tipo);
+    t.cancelar();
+    if (i < pasos.size()) return std::nullopt;
+    return r;
+  }
+};
+
+std::function<void()> tecla(const char* k) {
+  return [k] { ASSERT_TRUE(nucleo::tecla(modal_abierto(), std::string("<Key-") + k + ">")) << k; };
+}
+
+std::function<void()> pulsar(const char* texto) {
+  return [texto] {
+    tk::actualizar(true);  // the button's size is laid out at idle time
+    const std::string b = boton(texto);
+    ASSERT_FALSE(b.empty()) << texto;
+    tk::llamar({"event", "generate", b, "<ButtonPress-1>", "-x", 4, "-y", 4});
+    tk::llamar({"event", "generate", b, "<ButtonRelease-1>", "-x", 4, "-y", 4});
+  };
+}
+
+TEST_F(Dialogo, Respuestas) {
+  struct Caso {
+    const char* nombre;
+    const char* tipo;
+    std::vector<std::function<void()>> pasos;
+    bool esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"info: Return", "info", {tecla("Return")}, true},
+      {"info: Escape", "info", {tecla("Escape")}, false},
+      {"info: Aceptar", "info", {pulsar("Aceptar")}, true},
+      {"error: Return", "error", {tecla("Return")}, true},
+      {"otro tipo: Return", "aviso", {tecla("Return")}, true},
+      {"ask: el botón si", "ask", {pulsar("Reanudar")}, true},
+      {"ask: el botón no", "ask", {pulsar("Empezar de Cero")}, false},
+      {"ask: Return no responde, Escape sí", "ask", {tecla("Return"), tecla("Escape")}, false},
+  };
+  for (const auto& c : casos) {
+    app_->_modal_res = !c.esperado;
+    auto r = responder(c.tipo, c.pasos);
+    ASSERT_TRUE(r.has_value()) << c.nombre << ": el diálogo se cerró antes de tiempo";
+    EXPECT_EQ(*r, c.esperado) << c.nombre;
+    EXPECT_EQ(app_->_modal_res, c.esperado) << c.nombre;
+    EXPECT_TRUE(modal_abierto().empty()) << c.nombre;
+  }
+  // Destroyed from elsewhere: false.
+  EXPECT_FALSE(responder("info", {}).value_or(true));
+}
+
+TEST_F(Dialogo, AspectoDeLaPregunta) {
+  struct Visto {
+    std::string titulo, color_titulo, color_msg;
+    int ancho = 0, alto = 0, x_si = 0, x_no = 0;
+    std::string bg_si, bg_no;
+  } v;
+  app_->after(10, [&] {
+    std::function<void()> mirar = [&] {
+      const std::string m = modal_abierto();
+      if (m.empty() || !tk::llamar({"winfo", "viewable", m}).entero()) {
+        app_->after(10, mirar);
+        return;
+      }
+      tk::actualizar(true);
+      v.titulo = tk::llamar({m + ".cab.t", "cget", "-text"}).str();
+      v.color_titulo = tk::llamar({m + ".cab.t", "cget", "-foreground"}).str();
+      v.color_msg = tk::llamar({m + ".cuerpo.m", "cget", "-foreground"}).str();
+      v.ancho = tk::llamar({"winfo", "width", m}).entero();
+      v.alto = tk::llamar({"winfo", "height", m}).entero();
+      v.x_si = tk::llamar({"winfo", "x", boton("Sí, borrar")}).entero();
+      v.x_no = tk::llamar({"winfo", "x", boton("Cancelar")}).entero();
+      v.bg_si = tk::llamar({boton("Sí, borrar"), "cget", "-background"}).str();
+      v.bg_no = tk::llamar({boton("Cancelar"), "cget", "-background"}).str();
+      tecla("Escape")();
+    };
+    mirar();
+  });
+  EXPECT_FALSE(app_->popup_modal("¿Borrar el año de señal?", "Texto", "ask", 220, "Sí, borrar", "Cancelar"));
+  EXPECT_EQ(v.titulo, "▶ ¿BORRAR EL AÑO DE SEÑAL?");
+  EXPECT_EQ(v.color_titulo, app::C["blanco"]);
+  EXPECT_EQ(v.color_msg, app::C["blanco"]);
+  EXPECT_EQ(v.ancho, app::dp(480));
+  EXPECT_EQ(v.alto, app::dp(220));
+  EXPECT_LT(v.x_si, v.x_no) << "si a la izquierda de no";
+  EXPECT_EQ(v.bg_si, app::C["rojo"]);
+  EXPECT_EQ(v.bg_no, app::C["bg3"]);
+}
+
+TEST_F(Dialogo, MostrarErrorLimpiaLaLineaDeEstadoYElDialogo) {
+  app_->cuenta.poner("usuario1", "secreto");
+  std::string titulo, mensaje;
+  std::function<void()> mirar = [&] {
+    const std::string m = modal_abierto();
+    if (m.empty()) {
+      app_->after(10, mirar);
+      return;
+    }
+    titulo = tk::llamar({m + ".cab.t", "cget", "-text"}).str();
+    mensaje = tk::llamar({m + ".cuerpo.m", "cget", "-text"}).str();
+    tk::llamar({"destroy", m});
+  };
+  app_->after(10, mirar);
+  app_->mostrar_error("No se pudo entrar como usuario1");
+  EXPECT_EQ(titulo, "⚠ ERROR");
+  EXPECT_EQ(mensaje, "No se pudo entrar como ***");
+  EXPECT_EQ(tk::llamar({"set", app_->var_estado}).str(), "No se pudo entrar como ***");
+}
+
+}  // namespace

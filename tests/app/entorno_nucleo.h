@@ -1,0 +1,165 @@
+// Shared by the tests of the main window's core: a data folder of its own for each test, the
+// error log in it, and helpers that pump Tk events until something holds.
+#pragma once
+
+#include "app/app.h"
+#include "app/carpetas.h"
+#include "app/cola.h"
+#include "app/registro.h"
+#include "app/trabajos.h"
+#include "fakes/servidor_falso.h"
+#include "imagen/imagen.h"
+#include "plataforma/carpetas.h"
+#include "tk/tk.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nucleo {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under /tmp, removed with its contents at the end.
+class Temporal {
+ public:
+  Temporal() {
+    std::string p = (fs::temp_directory_path() / "kuvo_nucleo_XXXXXX").string();
+    if (!::mkdtemp(p.data())) throw std::runtime_error("mkdtemp");
+    ruta_ = p;
+  }
+  ~Temporal() {
+    std::error_code ec;
+    fs::remove_all(ruta_, ec);
+  }
+  const fs::path& ruta() const { return ruta_; }
+
+ private:
+  fs::path ruta_;
+};
+
+inline std::string leer(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Pumps Tk events (timers included) until cond holds or `limite_ms` pass; cond's last value.
+inline bool bombear_hasta(const std::function<bool()>& cond, int limite_ms = 10000) {
+  auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limite_ms);
+  while (true) {
+    tk::actualizar();
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() > fin) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+inline void bombear_durante(int ms) {
+  bombear_hasta([] { return false; }, ms);
+}
+
+// The program folder of the source tree and a data folder of the test's own, with the error
+// log in it. Tk is started on this thread.
+class ConDatos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tk::preparar_x();
+    tk::iniciar();
+    app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "KuvoTV");
+    app::abrir_registro(app::LOG_FILE);
+  }
+  void TearDown() override { app::abrir_registro("/dev/null"); }
+
+  std::string log() const { return leer(app::LOG_FILE); }
+
+  Temporal tmp;
+};
+
+// The same with the main window built.
+class ConApp : public ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    app_ = std::make_unique<App>();
+  }
+  void TearDown() override {
+    app_.reset();
+    ConDatos::TearDown();
+  }
+  std::string estado() const { return tk::llamar({"set", app_->var_estado}).str(); }
+
+  std::unique_ptr<App> app_;
+};
+
+// Gives w the keyboard focus and sends it a key. Other programs on the same display may take
+// the focus meanwhile, so the focus is checked right before the key.
+inline bool tecla(const std::string& w, const std::string& evento) {
+  for (int intento = 0; intento < 50; ++intento) {
+    tk::llamar({"focus", "-force", w});
+    tk::actualizar();
+    if (tk::llamar({"focus"}).str() != w) continue;
+    tk::llamar({"event", "generate", w, evento});
+    return true;
+  }
+  return false;
+}
+
+// The modal dialog open now, or "".
+inline std::string modal_abierto() {
+  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+    if (w.str().starts_with(".modal")) return w.str();
+  return {};
+}
+
+// A loopback picture host and the queue through which workers hand back their results.
+class ConHost : public ::testing::Test {
+ protected:
+  void SetUp() override { tk::iniciar(); }
+  // Workers stop (and are waited for) before what they use goes.
+  void TearDown() override { pools.clear(); }
+  app::Pool* pool_de(int hilos) { return pools.emplace_back(std::make_unique<app::Pool>(hilos)).get(); }
+
+  // Runs what the workers handed back until cond holds.
+  bool drenar_hasta(const std::function<bool()>& cond, int limite_ms = 15000) {
+    auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limite_ms);
+    while (true) {
+      while (auto t = q.tomar()) (*t)();
+      if (cond()) return true;
+      if (std::chrono::steady_clock::now() > fin) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  std::size_t pedidas(std::string_view ruta) const {
+    std::size_t n = 0;
+    for (const auto& r : srv.peticiones()) n += r.ruta == ruta;
+    return n;
+  }
+  // A PNG answer; bytes after the end of a PNG are ignored by its readers.
+  static fakes::Guion png(const imagen::Imagen& im, std::size_t relleno_hasta = 0) {
+    auto b = imagen::codificar_png(im);
+    fakes::Guion g;
+    g.tipo = "image/png";
+    g.cuerpo.assign(b.begin(), b.end());
+    if (g.cuerpo.size() < relleno_hasta) g.cuerpo.resize(relleno_hasta, '\0');
+    return g;
+  }
+  std::function<void(std::function<void()>)> al_ui() {
+    return [this](std::function<void()> f) { q.poner(std::move(f)); };
+  }
+
+  Temporal tmp;
+  fakes::ServidorFalso srv;
+  app::ColaUI q;
+  std::vector<std::unique_ptr<app::Pool>> pools;
+};
+
+}  // namespace nucleo

@@ -1,0 +1,163 @@
+// The main window's look and placement: fonts, icon, styles, the splash and its end, and the
+// rescue from an unplugged screen.
+#include "entorno_nucleo.h"
+
+#include "app/app.h"
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/dibujo.h"
+#include "app/escala.h"
+#include "app/monitores.h"
+#include "app/pendientes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+using nucleo::bombear_hasta;
+namespace fs = std::filesystem;
+
+class Ventana : public nucleo::ConApp {
+ protected:
+  static std::string opcion(const std::string& fuente, const char* op) {
+    return tk::llamar({"font", "configure", fuente, op}).str();
+  }
+};
+
+TEST_F(Ventana, FuentesSinCarasDeWindowsNiFuenteDeTema) {
+  struct Caso {
+    const char* clave;
+    const char* tam;
+    const char* peso;
+  };
+  const Caso casos[] = {{"ui", "10", "normal"},   {"bold", "10", "bold"},    {"small", "9", "normal"},
+                        {"small_b", "9", "bold"},  {"medio", "11", "bold"},   {"titulo", "14", "bold"},
+                        {"grande", "22", "bold"},  {"icon", "12", "normal"},  {"icon_l", "15", "normal"},
+                        {"icon_xl", "17", "normal"}, {"hero", "26", "bold"},   {"hero_s", "21", "bold"},
+                        {"score", "34", "bold"},   {"score_s", "16", "bold"}, {"emoji", "44", "normal"},
+                        {"emoji_s", "24", "normal"}};
+  EXPECT_EQ(app::F.size(), 16u);
+  EXPECT_FALSE(app::MDL2);
+  for (const auto& c : casos) {
+    const std::string f = app::F.at(c.clave);
+    EXPECT_EQ(opcion(f, "-size"), c.tam) << c.clave;
+    EXPECT_EQ(opcion(f, "-weight"), c.peso) << c.clave;
+    if (std::string(c.clave) != "hero_s") {
+      EXPECT_EQ(opcion(f, "-family"), "Helvetica") << c.clave;
+    }
+  }
+}
+
+TEST_F(Ventana, IconoDelArchivoODibujado) {
+  EXPECT_EQ(app_->_icono.size(), 5u) << "256, 64, 48, 32 y 16";
+  EXPECT_EQ(app_->_icono.front()->ancho(), 256);
+
+  const fs::path roto = tmp.ruta() / "roto.png";
+  std::ofstream(roto) << "no es un png";
+  struct Caso {
+    const char* nombre;
+    fs::path archivo;
+    bool registra;
+  };
+  const Caso casos[] = {{"sin archivo", tmp.ruta() / "no_existe.png", false}, {"archivo dañado", roto, true}};
+  for (const auto& c : casos) {
+    const auto antes = log().size();
+    app::LOGO_ICONO = c.archivo;
+    app_->_icono_ventana();
+    ASSERT_EQ(app_->_icono.size(), 1u) << c.nombre;
+    const auto rgba = app_->_icono[0]->leer_rgba();
+    auto color = [&](int x, int y) {
+      const std::size_t i = (static_cast<std::size_t>(y) * 32 + static_cast<std::size_t>(x)) * 4;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02X%02X%02X", rgba[i], rgba[i + 1], rgba[i + 2]);
+      return std::string(hex);
+    };
+    EXPECT_EQ(color(0, 0), app::C["azul_sel"]) << c.nombre;
+    EXPECT_EQ(color(15, 1), app::C["blanco"]) << c.nombre << ": el anillo";
+    EXPECT_EQ(color(15, 4), app::C["rojo"]) << c.nombre << ": el disco";
+    EXPECT_EQ(color(13, 15), app::C["blanco"]) << c.nombre << ": el triángulo";
+    EXPECT_EQ(log().size() > antes, c.registra) << c.nombre;
+  }
+}
+
+TEST_F(Ventana, SeleccionDeTextoEnElColorDelTema) {
+  tk::llamar({"entry", ".prueba_entrada"});
+  EXPECT_EQ(tk::llamar({".prueba_entrada", "cget", "-selectbackground"}).str(), app::C["rojo"]);
+  EXPECT_EQ(tk::llamar({".prueba_entrada", "cget", "-selectforeground"}).str(), app::C["sobre"]);
+  tk::llamar({"destroy", ".prueba_entrada"});
+}
+
+TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
+  ASSERT_EQ(app_->_splash, ".splash");
+  EXPECT_EQ(tk::llamar({"winfo", "width", ".splash"}).entero(), app::dp(420));
+  EXPECT_EQ(tk::llamar({"winfo", "height", ".splash"}).entero(), app::dp(440));
+  EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "withdrawn");
+
+  const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+  struct Caso {
+    const char* nombre;
+    nlohmann::ordered_json pantalla_app;
+    bool mueve;
+  };
+  const Caso casos[] = {
+      {"un punto de una pantalla conectada", {a.x1 + 100, a.y1 + 100}, true},
+      {"tres números", {a.x1 + 100, a.y1 + 100, 1}, false},
+      {"un punto fuera de toda pantalla", {-30000, -30000}, false},
+  };
+  for (const auto& c : casos) {
+    tk::llamar({"wm", "withdraw", "."});
+    tk::llamar({"wm", "geometry", ".", "+300+200"});
+    app_->cfg->set("pantalla_app", c.pantalla_app);
+    app_->_fin_splash();
+    EXPECT_TRUE(app_->_splash.empty());
+    EXPECT_FALSE(tk::existe(".splash"));
+    EXPECT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; })) << c.nombre;
+    EXPECT_TRUE(tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano()) << c.nombre;
+    const std::string esperado = c.mueve ? "+" + std::to_string(a.x1 + 40) + "+" + std::to_string(a.y1 + 30) : "+300+200";
+    EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with(esperado)) << c.nombre;
+  }
+  EXPECT_TRUE(app_->_vigila_pantallas);
+}
+
+TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
+  app_->_fin_splash();
+  ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; }));
+  const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+
+  // The main window's centre on no screen: it comes back to the primary one, maximised.
+  tk::llamar({"wm", "attributes", ".", "-zoomed", 0});
+  tk::llamar({"wm", "geometry", ".", "400x300+-30000+-30000"});
+  ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "rootx", "."}).entero() < -20000; }));
+  app_->_vigilar_pantallas();
+  EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with("+" + std::to_string(a.x1 + 40) + "+" +
+                                                                   std::to_string(a.y1 + 30)));
+  EXPECT_TRUE(tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano());
+  EXPECT_EQ(app_->cfg->get("pantalla_app"), nlohmann::ordered_json::array({a.x1 + 40, a.y1 + 30}));
+
+  // The mask's centre on no screen: it goes 24 pixels inside the primary work area's corner.
+  tk::llamar({"toplevel", ".prueba_mascara", "-width", 100, "-height", 80});
+  tk::llamar({"wm", "geometry", ".prueba_mascara", "100x80+10+10"});
+  ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", ".prueba_mascara"}).entero() == 1; }));
+  app_->_mascara = std::make_unique<mascara::Mascara>();
+  app_->_mascara->top = ".prueba_mascara";
+  app_->_mascara->x = -30000;
+  app_->_mascara->y = 10;
+  app_->_vigilar_pantallas();
+  EXPECT_EQ(app_->_mascara->x, a.x2 - 100 - 24);
+  EXPECT_EQ(app_->_mascara->y, a.y2 - 80 - 24);
+  app_->_mascara.reset();
+  tk::llamar({"destroy", ".prueba_mascara"});
+
+  // Once the close has begun the watch stops.
+  app_->_cerrando = true;
+  tk::llamar({"wm", "geometry", ".", "+-30000+-30000"});
+  app_->_vigilar_pantallas();
+  EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with("+-30000+-30000"));
+  app_->_cerrando = false;
+}
+
+}  // namespace
