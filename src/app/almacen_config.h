@@ -19,6 +19,15 @@ class CfgPerfil;
 // cancelling a timer that fired or is firing is harmless.
 using Armar = std::function<std::function<void()>(int ms, std::function<void()> f)>;
 
+// The timers of an owner whose after(ms, f) returns a timer with cancelar() (the window).
+template <class Dueno>
+Armar armar_de(Dueno& dueno) {
+  return [&dueno](int ms, std::function<void()> f) {
+    auto t = dueno.after(ms, std::move(f));
+    return std::function<void()>([t]() mutable { t.cancelar(); });
+  };
+}
+
 // Called inside the catch block of a failure, so that the handler can log the exception.
 using AlFallar = std::function<void()>;
 

@@ -1,5 +1,8 @@
 #include "app/app.h"
 
+#include "app/almacen_config.h"
+#include "catalogo/memoria.h"
+
 #include "app/cache_escudos.h"
 #include "app/carpetas.h"
 #include "app/config.h"
@@ -109,6 +112,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   barra_tv = std::make_unique<BarraTv>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
+  memoria = std::make_unique<Memoria>(*this);
   cfg->migrar_recordatorios();
   hora_chile::fijar_desfase_sync(cfg->get("sync_desfase"));
   try {

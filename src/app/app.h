@@ -4,6 +4,7 @@
 // modal dialog, the splash, the screen watch, fonts and styles, the picture and crest caches
 // and the close. Each feature group is a class of its own, owned by App and made by the
 // constructor in this order (stand-ins in app/pendientes.h until the feature is built):
+//   keys, favourites, recents, history (_acc, toggle_fav, ...)       -> Memoria       memoria
 //   session and sign-in (_inicio, _tic_regreso, _al_volver)        -> Sesion        sesion
 //   playback engine (_iniciar_vlc, _guardar_progreso_actual)       -> Reproductor   reproductor
 //   playback supervision (_tick)                                    -> Supervision   supervision
@@ -44,6 +45,7 @@ class Temporizador;
 namespace app {
 class CfgPerfil;
 class CacheEscudos;
+class GuardadoPendiente;
 class CacheImagenes;
 class Rotas;
 struct TamImagen;
@@ -58,6 +60,7 @@ class Mascara;
 }
 
 class Inicio;
+class Memoria;
 class Sesion;
 class Navegacion;
 class Reproductor;
@@ -162,11 +165,21 @@ class App : public app::MarcoApp {
   std::string tema;                     // current theme id
   app::TextoCompartido ua_ok;           // the user agent that worked last; workers read it
   std::unique_ptr<red::Cliente> session;
-  // The settings file (stand-ins in app/pendientes.cpp until the settings store is built).
+  // The settings file, read once; saves batched (400 ms) and written on the UI thread
+  // (app/almacen_app.cpp), and the remembered account of the sign-in page.
   nlohmann::ordered_json _leer_config();
   void _guardar_config();
   void _flush_config();
-  void _cargar_campos() {}
+  void _escribir_config();
+  std::unique_ptr<app::GuardadoPendiente> _cfg_job;  // made by the first save request
+  void _cargar_campos();
+  void _guardar_credenciales(std::string_view user, std::string_view pwd);
+  bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
+  // The sign-in page's entries and its "Recordar datos" variable; "" until the widget tree
+  // sets them.
+  std::string e_user, e_pass, var_recordar;
+  // Keys, favourites, recents, continue-watching and history wipe.
+  std::unique_ptr<Memoria> memoria;
 
   // --- feature groups, in the order the constructor makes them
   std::unique_ptr<Sesion> sesion;

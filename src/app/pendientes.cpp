@@ -1,6 +1,5 @@
 #include "app/pendientes.h"
 
-#include "app/almacen_config.h"
 #include "app/app.h"
 #include "app/cache_escudos.h"
 #include "app/carpetas.h"
@@ -76,15 +75,3 @@ std::pair<int, int> Emergentes::_centrar_en_app(const std::string& top, int w, i
 }
 
 std::optional<app::HiloSuelto> Recordatorios::_dejar_avisos() { return std::nullopt; }
-
-// Until the settings store joins the window: the file read and written whole through its
-// reader and writer, a save request written 400 ms later.
-nlohmann::ordered_json App::_leer_config() {
-  return app::leer_config(app::CONFIG_FILE, [this] { _log_exc(); });
-}
-
-void App::_guardar_config() {
-  after(400, [this] { _flush_config(); });
-}
-
-void App::_flush_config() { app::escribir_config(app::CONFIG_FILE, app::texto_config(cfg->doc())); }

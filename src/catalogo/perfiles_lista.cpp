@@ -60,8 +60,11 @@ std::vector<RegistroPerfil> leer(const Json& lista) {
       p.nombre = nombre;
       if (const Json* c = miembro(e, "color")) {
         long long v = -1;
-        if (c->is_boolean()) v = c->get<bool>() ? 1 : 0;
-        else if (c->is_number_integer()) v = c->get<long long>();
+        if (c->is_boolean()) {
+          v = c->get<bool>() ? 1 : 0;
+        } else if (c->is_number_integer()) {
+          v = c->get<long long>();
+        }
         if (v >= 0 && v < N_COLORES) p.color = int(v);
       }
       p.avatar = p.color;

@@ -1,0 +1,88 @@
+// The main window's side of what the program remembers per account and profile: the keys,
+// the profile-sync scheduler and corrected clock, favourites, recents, continue-watching of
+// series and the history wipe. Owned by App; UI thread only. The rules themselves are the
+// pure functions of claves.h, favoritos.h, recientes.h and historial.h.
+#pragma once
+
+#include "catalogo/claves.h"
+#include "catalogo/recientes.h"
+#include "catalogo/sync_programa.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+class App;
+
+class Memoria {
+ public:
+  explicit Memoria(App& app);
+  Memoria(const Memoria&) = delete;
+  Memoria& operator=(const Memoria&) = delete;
+
+  // --- keys and profile state, derived anew at every call
+  std::string _acc() const;
+  static std::string _clave(const ItemCatalogo& it) { return catalogo::clave(it); }
+  static std::string _clave(const catalogo::Json& it) { return catalogo::clave(it); }
+  std::string _kp(const ItemCatalogo& it) const;
+  std::string _kp(const catalogo::Json& it) const;
+  std::vector<perfiles::RegistroPerfil> _perfiles() const;
+  std::string _perfil_id() const;
+  perfiles::RegistroPerfil _perfil() const;
+  bool _parental() const;
+
+  // --- profile sync: one exchange for a burst of changes, and the corrected clock
+  void _sync_pronto(int espera = catalogo::ProgramaSync::ESPERA_MS);
+  std::int64_t _ahora_ms() const;
+  // The exchange itself (profile sync); does nothing until that is built.
+  std::function<void()> _sync_ahora = [] {};
+
+  // --- favourites
+  std::unordered_set<std::string> fav_keys;  // item keys of the current account key's favourites
+  void _recalc_favs();
+  bool _es_fav(const ItemCatalogo& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
+  bool _es_fav(const catalogo::Json& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
+  void toggle_fav(const ItemCatalogo& it) { alternar(catalogo::datos_item(it)); }
+  void toggle_fav(const catalogo::Json& it);
+  void _fav_actual();
+  void _actualizar_fav_btn();
+
+  // --- recents and continue-watching
+  void _agregar_reciente(const ItemCatalogo& it) { agregar(catalogo::datos_item(it)); }
+  void _agregar_reciente(const catalogo::Json& it);
+  std::optional<std::string> _ultimo_ep_de_serie(std::string_view sid) const;
+  std::optional<catalogo::Continuar> _serie_continuar(const ItemCatalogo& it, const catalogo::Json& eps_data) const;
+
+  // --- history
+  void _borrar_historial();
+  void _sync_quitar_local(const std::string& pid);
+
+  // What screens built elsewhere do after a change here. Each starts as a stand-in until its
+  // screen connects it: the browse list and home rows do nothing yet, the heart button is not
+  // drawn yet, a parental PIN that is set cannot be asked yet (so it refuses), and a profile
+  // switch only stores the choice.
+  struct Pantallas {
+    std::function<void()> pedir_lista;       // one redraw of the item column (row hearts)
+    std::function<void()> refrescar_lista;   // rebuild of the item column of the section
+    std::function<void()> refrescar_inicio;  // the home rows that need no network
+    std::function<void(std::string_view texto, std::string_view color)> pintar_fav;  // the heart
+    std::function<bool(std::string_view titulo, std::string_view texto)> verificar_pin;
+    std::function<void(const std::string& pid, bool forzar)> cambiar_perfil;
+  };
+  Pantallas pantallas;
+
+ private:
+  void alternar(const catalogo::DatosItem& it);
+  void agregar(const catalogo::DatosItem& it);
+  std::optional<catalogo::DatosItem> actual() const;
+  bool sync_encendido() const;
+  bool _verificar_pin(std::string_view titulo, std::string_view texto);
+  void cambiar_perfil(const std::string& pid, bool forzar);
+
+  App& app_;
+  catalogo::ProgramaSync sync_job_;  // `_sync_job`
+};

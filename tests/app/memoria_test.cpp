@@ -1,0 +1,170 @@
+// The main window's side of the settings file, the remembered account, favourites and the
+// history wipe, with the window built.
+#include "entorno_nucleo.h"
+
+#include "app/almacen_config.h"
+#include "app/config.h"
+#include "app/pendientes.h"
+#include "app/secretos.h"
+#include "catalogo/memoria.h"
+#include "plataforma/secretos.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using nucleo::bombear_hasta;
+using nucleo::modal_abierto;
+
+ino_t inodo(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The settings file of an older version, put in the data folder before the window is built.
+class MemoriaVentana : public nucleo::ConApp {
+ protected:
+  void SetUp() override {
+    nucleo::ConDatos::SetUp();
+    plataforma::usar_archivo_clave(tmp.ruta());
+    std::ofstream(app::CONFIG_FILE, std::ios::binary)
+        << R"({"url": "http://viejo:8080", "user": "ana", "pwd": "clave vieja", "recordar": true,
+              "perfiles": [{"id": "p1", "nombre": "Nico", "infantil": true}],
+              "recientes": [{"t": "live", "id": "1", "n": "Uno", "acc": "http://srv|ana"},
+                            {"t": "live", "id": "2", "n": "Dos", "acc": "http://otro|ana"}],
+              "progreso": {"vod:9": 60000, "vod:9~p1": 7000}})";
+    app_ = std::make_unique<App>();
+  }
+  void TearDown() override {
+    nucleo::ConApp::TearDown();
+    plataforma::usar_archivo_clave({});
+  }
+  bool escrito() {
+    return bombear_hasta([&] { return !app_->_cfg_job || !app_->_cfg_job->pendiente(); });
+  }
+  void iniciar_sesion() {
+    app_->sesion->base = "http://srv";
+    app_->cuenta.poner("ana", "x");
+    app_->sesion->conectado = true;
+  }
+  // Runs `f` on the dialog once it is up, from inside its wait.
+  void con_dialogo(std::function<void(const std::string&)> f) {
+    paso_ = [this, f] {
+      const std::string m = modal_abierto();
+      if (m.empty() || !tk::llamar({"winfo", "viewable", m}).entero()) {
+        t_ = app_->after(10, paso_);
+        return;
+      }
+      f(m);
+    };
+    t_ = app_->after(10, paso_);
+  }
+  static void pulsar(const std::string& modal, const std::string& texto) {
+    tk::actualizar(true);
+    for (const auto& b : tk::llamar({"winfo", "children", modal + ".botones"}).elementos()) {
+      if (tk::llamar({b, "cget", "-text"}).str() != texto) continue;
+      tk::llamar({"event", "generate", b, "<ButtonPress-1>", "-x", 4, "-y", 4});
+      tk::llamar({"event", "generate", b, "<ButtonRelease-1>", "-x", 4, "-y", 4});
+      return;
+    }
+    ADD_FAILURE() << "sin botón " << texto;
+  }
+
+  std::function<void()> paso_;
+  tk::Temporizador t_;
+};
+
+TEST_F(MemoriaVentana, ArchivoAntiguoMigradoAlEscribir) {
+  ASSERT_TRUE(app_->_cfg_job && app_->_cfg_job->pendiente()) << "la migración pide guardar";
+  ASSERT_TRUE(escrito());
+  const Json d = Json::parse(nucleo::leer(app::CONFIG_FILE));
+  EXPECT_FALSE(d.contains("pwd"));
+  EXPECT_FALSE(d.contains("url"));
+  EXPECT_EQ(d["user"], "ana");
+  EXPECT_EQ(app::descifrar_txt(d["pwd_cif"].get<std::string>()), "clave vieja");
+  EXPECT_EQ(d["recordar"], true);
+  EXPECT_EQ(d["volumen"], 80);
+  EXPECT_EQ(nucleo::leer(app::CONFIG_FILE).find("clave vieja"), std::string::npos);
+  EXPECT_TRUE(Json::parse(nucleo::leer(app::CONFIG_FILE.string() + ".bak")).contains("pwd"))
+      << "el anterior, de respaldo";
+}
+
+TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
+  ASSERT_TRUE(escrito());
+  const ino_t antes = inodo(app::CONFIG_FILE);
+  for (int i = 0; i < 20; ++i) {
+    app_->cfg->set("sigues_horas", i);
+    app_->_guardar_config();
+  }
+  EXPECT_EQ(inodo(app::CONFIG_FILE), antes) << "nada se escribe al pedir";
+  ASSERT_TRUE(escrito());
+  const ino_t una = inodo(app::CONFIG_FILE);
+  EXPECT_NE(una, antes);
+  EXPECT_EQ(Json::parse(nucleo::leer(app::CONFIG_FILE))["sigues_horas"], 19);
+
+  app_->_flush_config();
+  EXPECT_EQ(inodo(app::CONFIG_FILE), una) << "sin pedido pendiente no escribe";
+  app_->_guardar_config();
+  app_->_flush_config();
+  EXPECT_NE(inodo(app::CONFIG_FILE), una) << "volcar escribe al instante";
+}
+
+TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
+  iniciar_sesion();
+  ItemCatalogo peli{.t = "vod", .id = "12", .n = "Coco"};
+  EXPECT_EQ(app_->memoria->_acc(), "http://srv|ana");
+  app_->memoria->toggle_fav(peli);
+  EXPECT_TRUE(app_->memoria->_es_fav(peli));
+  EXPECT_EQ(app_->cfg->get("favoritos")[0]["acc"], "http://srv|ana");
+  EXPECT_TRUE(app_->_cfg_job->pendiente());
+
+  app_->cfg->set("perfil", "p1");
+  app_->memoria->_recalc_favs();
+  EXPECT_FALSE(app_->memoria->_es_fav(peli)) << "otro perfil, otros favoritos";
+  EXPECT_EQ(app_->memoria->_kp(peli), "vod:12~p1");
+}
+
+TEST_F(MemoriaVentana, BorrarHistorial) {
+  iniciar_sesion();
+  ASSERT_TRUE(escrito());
+  const Json antes = app_->cfg->doc();
+
+  con_dialogo([](const std::string& m) { tk::llamar({"destroy", m}); });
+  app_->memoria->_borrar_historial();
+  EXPECT_EQ(app_->cfg->doc(), antes) << "cancelado: nada cambia";
+
+  // A profile switch while the question is open cancels the wipe it asked about.
+  con_dialogo([this](const std::string& m) {
+    app_->cfg->set("perfil", "p1");
+    pulsar(m, "Sí, borrar");
+  });
+  app_->memoria->_borrar_historial();
+  EXPECT_EQ(app_->cfg->get("recientes"), antes["recientes"]);
+  app_->cfg->set("perfil", "");
+
+  con_dialogo([](const std::string& m) { pulsar(m, "Sí, borrar"); });
+  app_->memoria->_borrar_historial();
+  EXPECT_EQ(app_->cfg->get("recientes").size(), 1u);
+  EXPECT_EQ(app_->cfg->get("recientes")[0]["acc"], "http://otro|ana");
+  EXPECT_EQ(app_->cfg->get("progreso"), (Json{{"vod:9~p1", 7000}}));
+  EXPECT_FALSE(app_->cfg->contains("sync_hist"));
+  EXPECT_TRUE(app_->_cfg_job->pendiente());
+  EXPECT_EQ(estado(), "Historial de Principal borrado en este equipo.");
+}
+
+TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinPreguntarlo) {
+  iniciar_sesion();
+  app_->cfg->set("perfil", "p1");
+  app_->cfg->set("pin_parental", "hash");
+  const Json antes = app_->cfg->doc();
+  app_->memoria->_borrar_historial();
+  EXPECT_TRUE(modal_abierto().empty());
+  EXPECT_EQ(app_->cfg->doc(), antes);
+}
+
+}  // namespace
