@@ -1,0 +1,58 @@
+// The background work of sign-in and of the list reload: what runs off the UI thread between
+// the button and the window's callbacks. Blocking; never on the UI thread.
+#pragma once
+
+#include "app/utilidades.h"
+#include "catalogo/item.h"
+#include "catalogo/sesion_reglas.h"
+#include "catalogo/xtream.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sesion {
+
+// One section's two lists, ready for the catalogue: the category answer and the entries.
+struct Listas {
+  nlohmann::json cats;
+  std::vector<ItemCatalogo> items;
+};
+
+// What a sign-in hands to `_conectado`.
+struct Conexion {
+  xtream::Cuenta cuenta;  // the server that accepted the account, with it
+  app::Json ui_info;      // its `user_info`
+  std::vector<std::string> formatos;
+  Listas vivo;            // the live lists
+  bool de_cache = false;  // they came from the list cache (a quiet refresh should follow)
+};
+
+// The server for a user name and the default server (servicio::servidor).
+using BuscarServidor = std::function<std::string(std::string_view usuario, std::string_view defecto)>;
+// Tells the UI what the work is doing now ("Descargando canales…").
+using Aviso = std::function<void(std::string_view texto)>;
+
+// One section downloaded: both lists, the category action first. Written to the list cache
+// when `guardar` still holds (the user name has not changed meanwhile). Raises what the
+// client raises, and ApiError(SIN_DATOS) for lists that are not JSON.
+Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
+                 const std::filesystem::path& cache_dir, const std::function<bool()>& guardar);
+
+// The sign-in: the server from the lookup, the account answer checked, then the live lists
+// from the list cache or, without a usable copy, from the server. Raises ApiError for a
+// refused sign-in and the network's errors as they come.
+Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const BuscarServidor& buscar,
+                  const std::filesystem::path& cache_dir, const Aviso& aviso);
+
+// The reload: every section of MEDIA downloaded again; a section that fails is missing from
+// the result (and keeps what it had).
+std::map<std::string, Listas> recargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta,
+                                       const std::filesystem::path& cache_dir,
+                                       const std::function<bool()>& guardar);
+
+}  // namespace sesion

@@ -1,0 +1,66 @@
+#include "catalogo/servicio_sesion.h"
+
+#include "app/constantes.h"
+#include "catalogo/sesion_reglas.h"
+#include "red/http.h"
+#include "texto/json.h"
+
+namespace servicio {
+
+namespace {
+
+// The back end's answers are small; a longer one is refused unread.
+constexpr std::uint64_t TOPE = 64 * 1024;
+
+// A back end under the reserved ".invalid" domain is no back end: the built-in default until
+// the setting names one. Nothing is sent there, not even a name lookup.
+bool sin_back_end(const std::string& url) {
+  const auto host = sesion::host_de(url);
+  return host && (*host == "invalid" || host->ends_with(".invalid"));
+}
+
+red::Respuesta pedir(const std::string& url, const app::Json& cuerpo, const Tiempos& t, std::uint64_t tope) {
+  if (sin_back_end(url)) throw red::ErrorRed(red::TipoError::nombre, "Sin back end.");
+  red::Opciones o;
+  o.conexion = t.conexion;
+  o.lectura = t.lectura;
+  o.tope = tope;
+  red::Cliente c;
+  return c.post(url, texto::escribir_json(cuerpo), "application/json", o);
+}
+
+}  // namespace
+
+std::string URL_SERVICIO() { return app::BACKEND + "/functions/v1/servicio"; }
+
+std::string servidor(std::string_view usuario, std::string_view defecto, const std::string& url,
+                     const Tiempos& tiempos) {
+  try {
+    app::Json q = {{"accion", "servidor"}, {"usuario", std::string(usuario)}, {"servidor", std::string(defecto)}};
+    const red::Respuesta r = pedir(url, q, tiempos, sesion::TOPE_BUSQUEDA);
+    if (r.estado == 200) {
+      if (auto s = sesion::servidor_de_respuesta(r.cuerpo)) return *s;
+    }
+  } catch (const std::exception&) {
+  }
+  return std::string(defecto);
+}
+
+void calentar(const std::string& url, const Tiempos& tiempos) {
+  try {
+    pedir(url, {{"accion", "reglas"}}, tiempos, TOPE);
+  } catch (const std::exception&) {
+  }
+}
+
+bool enviar_reporte(const app::Json& reporte, const std::string& url, const Tiempos& tiempos) {
+  try {
+    const red::Respuesta r = pedir(url, {{"accion", "reporte"}, {"reporte", reporte}}, tiempos, TOPE);
+    const app::Json d = texto::leer_json(r.cuerpo);
+    return d.is_object() && d.contains("ok") && app::json_verdadero(d.at("ok"));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace servicio

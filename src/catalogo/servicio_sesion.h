@@ -1,0 +1,36 @@
+// The vendor back end's calls that sign-in and start-up make: the per-user server lookup, the
+// warm-up and the anonymous error report. Each is one POST of a JSON object with its
+// `accion` to the back end's service function, outside the Xtream session, with time-outs of
+// 5 s to connect and 10 s of silence. They block: background threads only.
+#pragma once
+
+#include "app/utilidades.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace servicio {
+
+// The service function under the back end's address (the setting app::BACKEND).
+std::string URL_SERVICIO();
+
+struct Tiempos {
+  std::chrono::milliseconds conexion{5'000};
+  std::chrono::milliseconds lectura{10'000};
+};
+
+// The server to sign `usuario` in to: the lookup's answer when it is an address the account
+// may go to (sesion::servidor_de_respuesta), else `defecto`. Sends the user name and
+// `defecto`, never the password. Never throws.
+std::string servidor(std::string_view usuario, std::string_view defecto, const std::string& url = URL_SERVICIO(),
+                     const Tiempos& tiempos = {});
+
+// Wakes the back end; its answer is not read and no failure reaches the caller.
+void calentar(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
+
+// True when the back end took the report (an object whose "ok" is truthy); false on every
+// network or answer failure.
+bool enviar_reporte(const app::Json& reporte, const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
+
+}  // namespace servicio

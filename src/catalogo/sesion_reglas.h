@@ -1,0 +1,110 @@
+// The rules of sign-in and of the account that need no window: the sign-in fields, where the
+// password may go, what an account answer must hold, the values of the home account box and
+// the crash report sent at start-up. Pure; any thread.
+#pragma once
+
+#include "app/utilidades.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sesion {
+
+// ---- sign-in fields
+
+inline constexpr std::string_view FALTAN_CAMPOS = "Falta el usuario o la contraseña.";
+
+// Raised by leer_campos; its text is FALTAN_CAMPOS.
+class CamposIncompletos : public std::runtime_error {
+ public:
+  CamposIncompletos() : std::runtime_error(std::string(FALTAN_CAMPOS)) {}
+};
+
+struct Campos {
+  std::string servidor;
+  std::string user;
+  std::string pwd;
+};
+
+// `_leer_campos`: the server to try with the user name and password, both stripped of
+// surrounding blanks; CamposIncompletos when either is empty after that.
+Campos leer_campos(std::string_view servidor, std::string_view user, std::string_view pwd);
+
+// ---- where the password goes
+
+// An address the account may be sent to: "http" or "https", a host, an optional port and
+// path, and nothing else (no user info, query or fragment; ASCII without blanks or control
+// characters; at most 2048 bytes). Returns it as the URL parser writes it (scheme in lower
+// case) without a final "/", or nothing.
+std::optional<std::string> servidor_valido(std::string_view url);
+
+// The host of an address that servidor_valido accepts, in lower case; nothing otherwise.
+std::optional<std::string> host_de(std::string_view url);
+
+// The back end's per-user server lookup: the answer is bounded to TOPE_BUSQUEDA bytes and
+// must be a JSON object whose "servidor" is a text that servidor_valido accepts.
+inline constexpr std::size_t TOPE_BUSQUEDA = 16 * 1024;
+std::optional<std::string> servidor_de_respuesta(std::string_view cuerpo);
+
+// ---- the account answer
+
+inline constexpr std::string_view CUENTA_RECHAZADA = "Usuario o contraseña incorrectos.";
+
+// The `user_info` of the answer without `action`, when the server accepted the account
+// ("auth" reads "1"). app::ApiError with CUENTA_RECHAZADA when it did not, with
+// xtream::SIN_DATOS when the answer has no `user_info` object.
+app::Json verificar_cuenta(const app::Json& respuesta);
+// Whether a `user_info` value says the account was accepted.
+bool cuenta_aceptada(const app::Json& ui_info);
+
+// The live container order: "m3u8" first when `allowed_output_formats` is a non-empty list
+// that holds "m3u8" but not "ts"; "ts" first otherwise.
+std::vector<std::string> formatos(const app::Json& ui_info);
+
+// ---- the home account box
+
+// Chile civil time of an epoch instant (hora_chile::de_ts); it may throw for an instant it
+// cannot convert.
+using Civil = std::chrono::local_time<std::chrono::microseconds>;
+using DeTs = std::function<Civil(double ts)>;
+
+// `exp_date` as whole epoch seconds: a number (its fraction dropped) or the text of a whole
+// number (sign and surrounding blanks allowed); nothing for absent, null, "", "null" and
+// anything else.
+std::optional<std::int64_t> vencimiento(const app::Json& ui_info);
+
+struct EstadoCuenta {
+  std::string texto;  // "Activa", "Vencida", "Suspendida", "Deshabilitada" or the status
+  std::string color;  // OK_VERDE for "Activa", else `error`
+  std::string vence;  // "Vence el dd-mm-aaaa" or "Sin vencimiento"
+};
+
+// `_estado_cuenta` at the instant `ahora` (epoch seconds of the PC clock).
+EstadoCuenta estado_cuenta(const app::Json& ui_info, double ahora, const DeTs& de_ts, std::string_view error);
+// `_dias_cuenta`: whole days left, rounded down, at least 0; nothing without a usable expiry.
+std::optional<long long> dias_cuenta(const app::Json& ui_info, double ahora, const DeTs& de_ts);
+// `_color_dias`.
+std::string color_dias(long long dias, std::string_view error, std::string_view rojo);
+// The connections pill: `active_cons`, " de ", `max_connections` ("0" and "1" when missing
+// or null).
+std::string conexiones(const app::Json& ui_info);
+// Width of the days bar's fill: max(6, whole part of `ancho` × `frac` limited to 0..1).
+int ancho_dias(double frac, int ancho);
+
+// ---- the crash report offered at start-up
+
+// The record to send for the text of reporte_pendiente.json, or nothing when the file does
+// not hold a JSON object or was written by another version (`v` set and not `version`). Its
+// error text is cleaned once more with app::sanear_error.
+std::optional<app::Json> reporte_a_enviar(std::string_view archivo, std::string_view version,
+                                          std::string_view sistema);
+// This machine's system name and release, at most 60 characters.
+std::string sistema();
+
+}  // namespace sesion

@@ -1,0 +1,92 @@
+#include "catalogo/xtream.h"
+
+#include "app/constantes.h"
+#include "app/errores.h"
+#include "red/http.h"
+#include "texto/json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+namespace xtream {
+
+std::string frase_estado(int estado) {
+  const std::string n = std::to_string(estado);
+  if (estado == 404) return "El servidor no tiene la API en esa dirección (404).";
+  if (estado >= 500) return "El servidor tiene problemas (error " + n + ").";
+  return "El servidor respondió con error " + n + ".";
+}
+
+std::string frase_rechazo(int estado) { return "El servidor rechazó el acceso (error " + std::to_string(estado) + ")."; }
+
+bool rechaza_agente(int estado) { return estado == 401 || estado == 403 || estado == 406; }
+
+std::vector<std::string> orden_agentes(std::string_view ultimo) {
+  std::vector<std::string> v;
+  if (!ultimo.empty()) v.emplace_back(ultimo);
+  for (auto ua : app::UAS) {
+    if (ua != ultimo) v.emplace_back(ua);
+  }
+  return v;
+}
+
+std::string url_api(std::string_view base) {
+  while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+  return std::string(base) + "/player_api.php";
+}
+
+red::Parametros parametros(const Cuenta& cuenta, const red::Parametros& extra) {
+  red::Parametros p = {{"username", cuenta.user}, {"password", cuenta.pwd}};
+  p.insert(p.end(), extra.begin(), extra.end());
+  return p;
+}
+
+std::string_view sin_bom(std::string_view cuerpo) {
+  if (cuerpo.starts_with("\xEF\xBB\xBF")) cuerpo.remove_prefix(3);
+  return cuerpo;
+}
+
+app::Json leer(std::string_view cuerpo) {
+  try {
+    return texto::leer_json(cuerpo);
+  } catch (const nlohmann::json::exception&) {
+    throw app::ApiError(std::string(SIN_DATOS));
+  }
+}
+
+Cliente::Cliente(red::Cliente& http, app::TextoCompartido& ua_ok, Limites limites)
+    : http_(http), ua_ok_(ua_ok), limites_(limites) {}
+
+std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope) const {
+  red::Peticion p;
+  p.url = url_api(cuenta.base);
+  p.parametros = parametros(cuenta, extra);
+  p.opciones.conexion = limites_.conexion;
+  p.opciones.lectura = limites_.lectura;
+  p.opciones.tope = tope;
+  int rechazo = 0;
+  for (const std::string& ua : orden_agentes(ua_ok_.get())) {
+    p.cabeceras.poner("User-Agent", ua);
+    red::Respuesta r = http_.enviar(p);
+    if (rechaza_agente(r.estado)) {
+      rechazo = r.estado;
+      continue;
+    }
+    if (r.estado != 200) throw app::ApiError(frase_estado(r.estado));
+    ua_ok_ = ua;
+    if (sin_bom(r.cuerpo).size() != r.cuerpo.size()) r.cuerpo.erase(0, 3);
+    return std::move(r.cuerpo);
+  }
+  throw app::ApiError(frase_rechazo(rechazo));
+}
+
+app::Json Cliente::api(const Cuenta& cuenta, const red::Parametros& extra) const {
+  return leer(pedir(cuenta, extra, limites_.tope_json));
+}
+
+std::string Cliente::texto(const Cuenta& cuenta, const red::Parametros& extra) const {
+  return pedir(cuenta, extra, limites_.tope_texto);
+}
+
+}  // namespace xtream

@@ -1,0 +1,88 @@
+// The one way to the account's Xtream server: a GET of "/player_api.php" with the account and
+// the request's parameters. The user agent that worked last goes first; a 401, 403 or 406
+// moves on to the next one. Answers are bounded in size before they are read, and every
+// answer the client refuses becomes an app::ApiError whose text is the user's sentence.
+// Network failures pass through as red::ErrorRed. Any thread, never the UI thread.
+#pragma once
+
+#include "app/compartido.h"
+#include "app/utilidades.h"
+#include "red/cabeceras.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace red {
+class Cliente;
+}
+
+namespace xtream {
+
+inline constexpr std::string_view SIN_DATOS = "El servidor no devolvió datos válidos.";
+
+// The sentence for an answer that is neither 200 nor a refused agent.
+std::string frase_estado(int estado);
+// The sentence when every agent was refused; `estado` is the last refusal.
+std::string frase_rechazo(int estado);
+// 401, 403 and 406: the server may take another agent.
+bool rechaza_agente(int estado);
+
+// The agents in the order they are tried: `ultimo` (the one that worked last) first, then the
+// rest of UAS in their order. An `ultimo` that is not one of UAS is tried first all the same.
+std::vector<std::string> orden_agentes(std::string_view ultimo);
+
+// The account a request speaks for. The password travels only inside requests.
+struct Cuenta {
+  std::string base;  // "http(s)://host[:port][/path]", without a final "/"
+  std::string user;
+  std::string pwd;
+};
+
+// `base` followed by "/player_api.php".
+std::string url_api(std::string_view base);
+// `username`, `password`, then `extra` in its order.
+red::Parametros parametros(const Cuenta& cuenta, const red::Parametros& extra);
+
+// The answer without a leading UTF-8 byte-order mark.
+std::string_view sin_bom(std::string_view cuerpo);
+// The answer read as JSON (a byte-order mark allowed); ApiError(SIN_DATOS) when it is not.
+app::Json leer(std::string_view cuerpo);
+
+// Bodies kept for `api`, which builds a whole JSON tree (accounts, cards, guides), and for
+// `texto`, which hands the big catalogue lists to a streaming parser.
+inline constexpr std::uint64_t TOPE_JSON = 32ull << 20;
+inline constexpr std::uint64_t TOPE_TEXTO = 256ull << 20;
+
+struct Limites {
+  std::chrono::milliseconds conexion{8'000};
+  std::chrono::milliseconds lectura{60'000};
+  std::uint64_t tope_json = TOPE_JSON;
+  std::uint64_t tope_texto = TOPE_TEXTO;
+};
+
+class Cliente {
+ public:
+  // `http` is the program's session with the Xtream server; `ua_ok` the agent that worked
+  // last, which this client replaces after every answer 200. Both outlive the client.
+  Cliente(red::Cliente& http, app::TextoCompartido& ua_ok, Limites limites = {});
+
+  // `App.api`: the decoded answer (any JSON value).
+  app::Json api(const Cuenta& cuenta, const red::Parametros& extra = {}) const;
+  // The same request, its answer handed back as text (byte-order mark removed) without being
+  // read; for the catalogue lists, which the caller parses itself.
+  std::string texto(const Cuenta& cuenta, const red::Parametros& extra = {}) const;
+
+  const Limites& limites() const { return limites_; }
+
+ private:
+  std::string pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope) const;
+
+  red::Cliente& http_;
+  app::TextoCompartido& ua_ok_;
+  Limites limites_;
+};
+
+}  // namespace xtream

@@ -1,0 +1,262 @@
+// Sign-in rules without a window: fields, where the password may go, the account answer, the
+// home account box, the start-up crash report, and the back end's calls against a fake.
+#include "catalogo/sesion_reglas.h"
+
+#include "app/constantes.h"
+#include "app/errores.h"
+#include "catalogo/servicio_sesion.h"
+#include "fakes/servidor_falso.h"
+#include "texto/json.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+using app::Json;
+
+namespace {
+
+TEST(SesionReglas, Campos) {
+  const auto c = sesion::leer_campos("http://srv:8080", "  ana \t", " clave con blancos ");
+  EXPECT_EQ(c.servidor, "http://srv:8080");
+  EXPECT_EQ(c.user, "ana");
+  EXPECT_EQ(c.pwd, "clave con blancos");
+  for (auto [u, p] : {std::pair{"", "x"}, std::pair{"ana", ""}, std::pair{"   ", "x"}, std::pair{"ana", "\t \n"}}) {
+    try {
+      sesion::leer_campos("http://srv:8080", u, p);
+      ADD_FAILURE() << "'" << u << "' '" << p << "'";
+    } catch (const sesion::CamposIncompletos& e) {
+      EXPECT_STREQ(e.what(), "Falta el usuario o la contraseña.");
+    }
+  }
+}
+
+TEST(SesionReglas, ServidorValido) {
+  struct Caso {
+    std::string url;
+    std::optional<std::string> sale;
+  };
+  const std::vector<Caso> casos = {
+      {"http://srv.ejemplo.cl:8080", "http://srv.ejemplo.cl:8080"},
+      {"https://srv.ejemplo.cl", "https://srv.ejemplo.cl"},
+      {"http://srv.ejemplo.cl:8080/", "http://srv.ejemplo.cl:8080"},
+      {"HTTP://srv.ejemplo.cl:8080", "http://srv.ejemplo.cl:8080"},
+      {"http://10.0.0.7:25461/panel", "http://10.0.0.7:25461/panel"},
+      {"http://[::1]:8080", "http://[::1]:8080"},
+      // Where the password must never go.
+      {"http://alguien@srv.ejemplo.cl:8080", std::nullopt},
+      {"http://alguien:clave@srv.ejemplo.cl", std::nullopt},
+      {"http://srv.ejemplo.cl@otro.cl", std::nullopt},
+      {"http://srv.ejemplo.cl:8080/?x=1", std::nullopt},
+      {"http://srv.ejemplo.cl#f", std::nullopt},
+      {"ftp://srv.ejemplo.cl", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"srv.ejemplo.cl:8080", std::nullopt},
+      {"//srv.ejemplo.cl", std::nullopt},
+      {"http://", std::nullopt},
+      {"http://srv ejemplo.cl", std::nullopt},
+      {"http://srv.ejemplo.cl\r\nX: y", std::nullopt},
+      {"http://srv.ejemplo.cl\\@otro.cl", std::nullopt},
+      {"http://sérvidor.cl", std::nullopt},
+      {"http://srv.ejemplo.cl/" + std::string(3000, 'a'), std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : casos) EXPECT_EQ(sesion::servidor_valido(c.url), c.sale) << c.url;
+
+  EXPECT_EQ(sesion::host_de("HTTPS://Srv.Ejemplo.CL:8443/x"), "srv.ejemplo.cl");
+  EXPECT_EQ(sesion::host_de("http://u@srv.ejemplo.cl"), std::nullopt);
+
+  EXPECT_EQ(sesion::servidor_de_respuesta(R"({"servidor": "http://otro.cl:8080/"})"), "http://otro.cl:8080");
+  EXPECT_EQ(sesion::servidor_de_respuesta("\xEF\xBB\xBF{\"servidor\": \"http://otro.cl\"}"), "http://otro.cl");
+  for (const std::string& malo : std::vector<std::string>{R"({"servidor": "http://u:p@otro.cl"})", R"({"servidor": ["http://otro.cl"]})",
+                           R"(["http://otro.cl"])", R"({"server": "http://otro.cl"})", "http://otro.cl", "",
+                           R"({"servidor": "http://otro.cl", "x": ")" + std::string(20000, 'x') + "\"}"}) {
+    EXPECT_EQ(sesion::servidor_de_respuesta(malo), std::nullopt) << malo.substr(0, 60);
+  }
+}
+
+TEST(SesionReglas, BusquedaDelServidor) {
+  fakes::ServidorFalso be;
+  const std::string url = be.url("/functions/v1/servicio");
+  const std::string defecto = "http://defecto.cl:8080";
+  struct Caso {
+    fakes::Guion guion;
+    std::string sale;
+  };
+  const std::vector<Caso> casos = {
+      {{.tipo = "application/json", .cuerpo = R"({"servidor": "https://propio.cl:8443/"})"}, "https://propio.cl:8443"},
+      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://u:p@ladron.cl"})"}, defecto},
+      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://ladron.cl?x="})"}, defecto},
+      {{.tipo = "application/json", .cuerpo = R"({"servidor": null})"}, defecto},
+      {{.estado = 500, .tipo = "application/json", .cuerpo = R"({"servidor": "http://otro.cl"})"}, defecto},
+      {{.cuerpo = "<html>no</html>"}, defecto},
+      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://otro.cl", "relleno": ")" +
+                                               std::string(100'000, 'x') + "\"}"},
+       defecto},
+      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://propio.cl"})", .cortar_en = 10}, defecto},
+  };
+  for (const auto& c : casos) {
+    be.responder("/functions/v1/servicio", c.guion);
+    EXPECT_EQ(servicio::servidor("ana", defecto, url), c.sale) << c.guion.cuerpo.substr(0, 60);
+  }
+  // The lookup learns the user name and the default server, never a password.
+  const auto pet = be.peticiones();
+  ASSERT_FALSE(pet.empty());
+  EXPECT_EQ(pet[0].metodo, "POST");
+  EXPECT_EQ(texto::leer_json(pet[0].cuerpo),
+            Json::parse(R"({"accion": "servidor", "usuario": "ana", "servidor": "http://defecto.cl:8080"})"));
+
+  // No back end at all: the default server stays.
+  const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
+  EXPECT_EQ(servicio::servidor("ana", defecto, cerrado), defecto);
+}
+
+TEST(SesionReglas, CuentaVerificada) {
+  const auto frase = [](const char* j) -> std::string {
+    try {
+      sesion::verificar_cuenta(Json::parse(j));
+      return "";
+    } catch (const app::ApiError& e) {
+      return e.what();
+    }
+  };
+  EXPECT_EQ(frase(R"({"user_info": {"auth": 1, "status": "Active"}})"), "");
+  EXPECT_EQ(frase(R"({"user_info": {"auth": "1"}})"), "");
+  EXPECT_EQ(frase(R"({"user_info": {"auth": 0}})"), "Usuario o contraseña incorrectos.");
+  EXPECT_EQ(frase(R"({"user_info": {"auth": true}})"), "Usuario o contraseña incorrectos.");
+  EXPECT_EQ(frase(R"({"user_info": {}})"), "Usuario o contraseña incorrectos.");
+  EXPECT_EQ(frase(R"({"user_info": []})"), "El servidor no devolvió datos válidos.");
+  EXPECT_EQ(frase(R"([])"), "El servidor no devolvió datos válidos.");
+  EXPECT_EQ(frase(R"(null)"), "El servidor no devolvió datos válidos.");
+
+  using V = std::vector<std::string>;
+  const V ts{"ts", "m3u8"}, m3u8{"m3u8", "ts"};
+  EXPECT_EQ(sesion::formatos(Json::parse(R"({"allowed_output_formats": ["m3u8", "rtmp"]})")), m3u8);
+  EXPECT_EQ(sesion::formatos(Json::parse(R"({"allowed_output_formats": ["m3u8", "ts"]})")), ts);
+  EXPECT_EQ(sesion::formatos(Json::parse(R"({"allowed_output_formats": ["rtmp"]})")), ts);
+  EXPECT_EQ(sesion::formatos(Json::parse(R"({"allowed_output_formats": []})")), ts);
+  EXPECT_EQ(sesion::formatos(Json::parse(R"({"allowed_output_formats": "m3u8"})")), ts);
+  EXPECT_EQ(sesion::formatos(Json::object()), ts);
+}
+
+// Chile civil time as UTC-3, enough for a table.
+sesion::Civil chile(double ts) {
+  using namespace std::chrono;
+  const auto t = sys_time<microseconds>(duration_cast<microseconds>(duration<double>(ts))) - hours(3);
+  return local_time<microseconds>(t.time_since_epoch());
+}
+
+TEST(SesionReglas, CajaDeCuenta) {
+  const double ahora = 1'767'236'400;  // 2026-01-01 00:00 Chile
+  const long long dia = 86'400;
+  const std::string err = "#F26D6D", rojo = "#C23B4E", verde(app::OK_VERDE), ambar = "#F2B84B";
+  struct Caso {
+    Json ui;
+    std::string texto, color, vence;
+    std::optional<long long> dias;
+    std::string con;
+  };
+  const auto en = [&](long long s) { return static_cast<long long>(ahora) + s; };
+  const std::vector<Caso> casos = {
+      {Json::object(), "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"status", "Active"}, {"exp_date", std::to_string(en(45 * dia))}, {"active_cons", "1"},
+        {"max_connections", "3"}},
+       "Activa", verde, "Vence el 15-02-2026", 45, "1 de 3"},
+      {{{"status", "active"}, {"exp_date", en(10 * dia + 5)}, {"active_cons", 2}, {"max_connections", 2}},
+       "Activa", verde, "Vence el 11-01-2026", 10, "2 de 2"},
+      {{{"exp_date", static_cast<double>(en(5 * dia)) + 0.9}}, "Activa", verde, "Vence el 06-01-2026", 5, "0 de 1"},
+      {{{"exp_date", " " + std::to_string(en(3600)) + " "}}, "Activa", verde, "Vence el 01-01-2026", 0, "0 de 1"},
+      {{{"status", "Active"}, {"exp_date", std::to_string(en(-dia))}}, "Vencida", err, "Vence el 31-12-2025", 0,
+       "0 de 1"},
+      {{{"status", "Expired"}, {"exp_date", "null"}}, "Vencida", err, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"status", "Expired"}, {"exp_date", nullptr}}, "Vencida", err, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"status", "BANNED"}, {"exp_date", ""}}, "Suspendida", err, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"status", "Disabled"}}, "Deshabilitada", err, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"status", "tRIAL"}}, "Trial", err, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"status", "Active"}, {"exp_date", "1767236400.5"}}, "Activa", verde, "Sin vencimiento", std::nullopt,
+       "0 de 1"},
+      {{{"exp_date", "mañana"}, {"active_cons", nullptr}, {"max_connections", nullptr}}, "Activa", verde,
+       "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"exp_date", 1e300}}, "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"exp_date", true}}, "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
+  };
+  for (const auto& c : casos) {
+    const auto e = sesion::estado_cuenta(c.ui, ahora, chile, err);
+    EXPECT_EQ(e.texto, c.texto) << c.ui.dump();
+    EXPECT_EQ(e.color, c.color) << c.ui.dump();
+    EXPECT_EQ(e.vence, c.vence) << c.ui.dump();
+    EXPECT_EQ(sesion::dias_cuenta(c.ui, ahora, chile), c.dias) << c.ui.dump();
+    EXPECT_EQ(sesion::conexiones(c.ui), c.con) << c.ui.dump();
+  }
+
+  // A conversion that refuses the instant leaves the account without expiry.
+  const sesion::DeTs rechaza = [](double) -> sesion::Civil { throw std::out_of_range("año"); };
+  const Json ui = {{"exp_date", en(-dia)}};
+  EXPECT_EQ(sesion::estado_cuenta(ui, ahora, rechaza, err).texto, "Activa");
+  EXPECT_EQ(sesion::dias_cuenta(ui, ahora, rechaza), std::nullopt);
+
+  // The days bar: colour and fill of 170 pixels.
+  struct Barra {
+    long long dias;
+    std::string color;
+    int ancho;
+  };
+  for (const Barra& b : {Barra{45, rojo, 170}, Barra{11, rojo, 62}, Barra{10, ambar, 56}, Barra{6, ambar, 34},
+                         Barra{5, err, 28}, Barra{0, err, 6}}) {
+    EXPECT_EQ(sesion::color_dias(b.dias, err, rojo), b.color) << b.dias;
+    EXPECT_EQ(sesion::ancho_dias(b.dias / 30.0, 170), b.ancho) << b.dias;
+  }
+  EXPECT_EQ(sesion::ancho_dias(-1, 170), 6);
+}
+
+TEST(SesionReglas, ReporteDeInicio) {
+  const std::string v(app::VERSION_APP);
+  const auto r = sesion::reporte_a_enviar(
+      R"({"error": "Fallo en http://srv.cl:8080/live/ana/secreta/1.ts desde 10.0.0.7:80", "seccion": ")" +
+          std::string(50, 's') + R"(", "ts": 1.5, "v": ")" + v + "\"}",
+      v, "Linux 6.1.0-18-amd64");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->at("plataforma"), "linux");
+  EXPECT_EQ(r->at("version"), v);
+  EXPECT_EQ(r->at("sistema"), "Linux 6.1.0-18-amd64");
+  EXPECT_EQ(r->at("modelo"), "PC");
+  EXPECT_EQ(r->at("seccion"), std::string(40, 's'));
+  EXPECT_EQ(r->at("error"), Json({{"detalle", "Fallo en [link] desde [ip]"}}));
+
+  EXPECT_TRUE(sesion::reporte_a_enviar(R"({"error": "x"})", v, "Linux"));
+  EXPECT_TRUE(sesion::reporte_a_enviar(R"({"error": "x", "v": ""})", v, "Linux"));
+  EXPECT_FALSE(sesion::reporte_a_enviar(R"({"error": "x", "v": "2.24.0"})", v, "Linux"));
+  EXPECT_FALSE(sesion::reporte_a_enviar(R"({"error": "x", "v": "2.2)", v, "Linux"));
+  EXPECT_FALSE(sesion::reporte_a_enviar("[]", v, "Linux"));
+}
+
+TEST(SesionReglas, EnvioDelReporte) {
+  fakes::ServidorFalso be;
+  const std::string url = be.url("/functions/v1/servicio");
+  const Json rep = {{"plataforma", "linux"}, {"error", {{"detalle", "x"}}}};
+  struct Caso {
+    fakes::Guion guion;
+    bool sale;
+  };
+  for (const Caso& c : {Caso{{.cuerpo = R"({"ok": true})"}, true}, Caso{{.cuerpo = R"({"ok": 1})"}, true},
+                        Caso{{.estado = 500, .cuerpo = R"({"ok": "si"})"}, true},
+                        Caso{{.cuerpo = R"({"ok": false})"}, false}, Caso{{.cuerpo = "{}"}, false},
+                        Caso{{.cuerpo = "[true]"}, false}, Caso{{.cuerpo = "<html>error</html>"}, false}}) {
+    be.responder("/functions/v1/servicio", c.guion);
+    EXPECT_EQ(servicio::enviar_reporte(rep, url), c.sale) << c.guion.cuerpo;
+  }
+  EXPECT_EQ(texto::leer_json(be.peticiones().at(0).cuerpo), Json({{"accion", "reporte"}, {"reporte", rep}}));
+  const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
+  EXPECT_FALSE(servicio::enviar_reporte(rep, cerrado));
+  servicio::calentar(cerrado);  // never throws
+
+  // The built-in address names no back end: nothing leaves the machine for it.
+  EXPECT_FALSE(servicio::enviar_reporte(rep, "https://backend.kuvotv.invalid/functions/v1/servicio"));
+  EXPECT_EQ(servicio::servidor("ana", "http://d.cl", "https://BACKEND.KUVOTV.INVALID/f"), "http://d.cl");
+}
+
+}  // namespace
