@@ -13,6 +13,7 @@
 #include "app/pendientes.h"
 #include "app/registro.h"
 #include "app/rotas.h"
+#include "catalogo/sesion.h"
 #include "deportes/hora_chile.h"
 #include "inicio/inicio.h"
 #include "mascaras/temas.h"
@@ -81,6 +82,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   session = std::make_unique<red::Cliente>();
   ua_ok = app::UAS[0];
   sesion = std::make_unique<Sesion>(*this);
+  sesion->de_ts = hora_chile::de_ts;
   pool = std::make_unique<app::Pool>(4);
   pool_ficha = std::make_unique<app::Pool>(2);
   pool_muro = std::make_unique<app::Pool>(4);

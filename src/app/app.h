@@ -59,6 +59,10 @@ namespace mascara {
 class Mascara;
 }
 
+namespace ui {
+class Btn;
+}
+
 class Inicio;
 class Memoria;
 class Sesion;
@@ -178,6 +182,9 @@ class App : public app::MarcoApp {
   // The sign-in page's entries and its "Recordar datos" variable; "" until the widget tree
   // sets them.
   std::string e_user, e_pass, var_recordar;
+  // Its message line and its button, which the sign-in writes on.
+  std::string lbl_conn_msg;
+  std::shared_ptr<ui::Btn> btn_conectar;
   // Keys, favourites, recents, continue-watching and history wipe.
   std::unique_ptr<Memoria> memoria;
 

@@ -22,17 +22,17 @@ double ahora_s() {
 
 }  // namespace
 
-Sesion::Sesion(App& app) : app_(app) {}
-
-void Sesion::_inicio() {
-  if (app_.pool) app_.pool->enviar([carpeta = app::IMG_DIR] { app::CacheEscudos::_podar_imagenes(carpeta, ahora_s()); });
-}
-
 Navegacion::Navegacion(App&) {
   for (auto m : app::MEDIA) {
     datos.emplace(std::string(m), _datos_vacios());
     cat_sel.emplace(std::string(m), std::nullopt);
   }
+}
+
+void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json&, const std::vector<ItemCatalogo>&) {
+  auto& d = datos[s];
+  d.cargado = true;
+  d.cargando = false;
 }
 
 void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }

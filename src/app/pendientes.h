@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/utilidades.h"
+#include "catalogo/item.h"
 #include "tk/tk.h"
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,26 +28,6 @@ struct libvlc_media_player_t;
 namespace app {
 class HiloSuelto;
 }
-
-// Session and sign-in (subsystem 5).
-class Sesion {
- public:
-  explicit Sesion(App& app);
-  // Runs once, 250 ms after the constructor: for now only the old crests are pruned.
-  void _inicio();
-  void _tic_regreso() {}
-  void _al_volver() {}
-
-  std::string base;
-  bool conectado = false;
-  app::Json ui_info = app::Json::object();
-  std::vector<std::string> formatos = {"ts", "m3u8"};
-  int id_sesion = 0;
-  double _tic_t = 0.0;
-
- private:
-  App& app_;
-};
 
 // Catalogue state of one browse section.
 struct EstadoSeccion {
@@ -61,6 +43,12 @@ class Navegacion {
  public:
   explicit Navegacion(App&);
   static EstadoSeccion _datos_vacios() { return {}; }
+  void ir(const std::string& s) { seccion = s; }
+  // For now a section only counts as loaded.
+  void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
+  void _actualizar_desde_red(const std::string&, const nlohmann::json&, const std::vector<ItemCatalogo>&) {}
+  void _refrescar_cats() {}
+  void _refrescar_lista() {}
 
   std::string vista = "muro";
   std::string orden_vod = "recientes";
@@ -83,6 +71,7 @@ class Reproductor {
   void _guardar_progreso_actual() {}
   // At close, on a thread of its own: stops and releases `mp`, then releases `instance`.
   void liberar_vlc() {}
+  void detener() {}
 
   std::optional<unsigned long> _hwnd_vlc;
   std::map<std::string, double> _caidos;
@@ -130,6 +119,7 @@ class Superficie {
   void _on_window_map(const tk::Evento&) {}
   void _reenganchar_vlc() {}
   void _aplicar_aspecto() {}
+  void toggle_fullscreen(std::optional<bool> v = std::nullopt) { (void)v; }
 
   tk::Temporizador _fs_job;
   double _fs_ult = 0.0;
@@ -160,6 +150,7 @@ class Detalle {
   explicit Detalle(App&) {}
   std::map<std::pair<std::string, std::string>, app::Json> _fichas;
   app::Json serie_eps_cola = app::Json::array();
+  void _ocultar_detalle() {}
 };
 
 // The permanent widget tree (subsystem 8). For now: the status line at the bottom.
@@ -167,6 +158,7 @@ class Esqueleto {
  public:
   explicit Esqueleto(App& app);
   void _crear_ui();
+  void mostrar_cargando(std::string_view texto = "Cargando un momento…") { (void)texto; }
   void ocultar_cargando() {}
 
   std::string f_loading;  // the loading overlay, "" until the tree has one
@@ -206,6 +198,7 @@ class BarraTv {
   explicit BarraTv(App&) {}
   void _viendo_parar(bool olvidar = false) { (void)olvidar; }
   void _viendo_alvolver() {}
+  void _viendo_iniciar() {}
 };
 
 namespace mascara {

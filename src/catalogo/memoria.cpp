@@ -7,6 +7,7 @@
 #include "app/pendientes.h"
 #include "catalogo/favoritos.h"
 #include "catalogo/historial.h"
+#include "catalogo/sesion.h"
 #include "tk/tk.h"
 
 Memoria::Memoria(App& app) : app_(app), sync_job_(app::armar_de(app), [this] { _sync_ahora(); }) {}

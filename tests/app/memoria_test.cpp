@@ -7,6 +7,7 @@
 #include "app/pendientes.h"
 #include "app/secretos.h"
 #include "catalogo/memoria.h"
+#include "catalogo/sesion.h"
 #include "plataforma/secretos.h"
 
 #include <sys/stat.h>

@@ -1,0 +1,379 @@
+#include "catalogo/sesion.h"
+
+#include "app/app.h"
+#include "app/cache_escudos.h"
+#include "app/carpetas.h"
+#include "app/cierre.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/dibujo.h"
+#include "app/pendientes.h"
+#include "catalogo/memoria.h"
+#include "catalogo/servicio_sesion.h"
+#include "imagen/foto.h"
+#include "imagen/imagen.h"
+#include "texto/unicode.h"
+#include "tk/tk.h"
+#include "ui/btn.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+double reloj() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The PC's local time, until the window hands over the program's clock.
+sesion::Civil hora_local(double ts) {
+  using namespace std::chrono;
+  if (!std::isfinite(ts) || std::fabs(ts) > 1e15) throw std::out_of_range("instante");
+  const std::time_t t = static_cast<std::time_t>(std::floor(ts));
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) throw std::out_of_range("instante");
+  return sesion::Civil(duration_cast<microseconds>(duration<double>(ts)) + seconds(tm.tm_gmtoff));
+}
+
+bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
+
+// A PC that slept, or a program left in the background, longer than this catches up.
+constexpr double AUSENCIA_S = 600;
+
+}  // namespace
+
+Sesion::Sesion(App& app)
+    : de_ts(hora_local),
+      buscar_servidor([](std::string_view u, std::string_view d) { return servicio::servidor(u, d); }),
+      app_(app),
+      dueno_(std::make_unique<tk::Dueno>()),
+      cli_(std::make_shared<const xtream::Cliente>(*app.session, app.ua_ok)) {}
+
+Sesion::~Sesion() = default;
+
+double Sesion::ahora() const { return reloj(); }
+
+// ---------------------------------------------------------------------------------------------
+// The Xtream server
+
+xtream::Cuenta Sesion::cuenta() const {
+  std::lock_guard lock(mtx_);
+  if (abierta_) return *abierta_;
+  return {};
+}
+
+app::Json Sesion::api(const red::Parametros& extra) const { return cli_->api(cuenta(), extra); }
+
+std::string Sesion::api_texto(const red::Parametros& extra) const { return cli_->texto(cuenta(), extra); }
+
+// ---------------------------------------------------------------------------------------------
+// Sign-in
+
+sesion::Campos Sesion::_leer_campos() const {
+  const auto leer = [](const std::string& e) { return existe(e) ? tk::llamar({e, "get"}).str() : std::string(); };
+  return sesion::leer_campos(app::SERVIDOR, leer(app_.e_user), leer(app_.e_pass));
+}
+
+void Sesion::mensaje(std::string_view texto, std::string_view color) {
+  if (existe(app_.lbl_conn_msg)) {
+    tk::llamar({app_.lbl_conn_msg, "configure", "-text", texto, "-foreground", app::C[std::string(color)]});
+  }
+}
+
+void Sesion::boton(std::string_view texto) {
+  if (app_.btn_conectar && existe(app_.btn_conectar->ruta())) app_.btn_conectar->set_texto(texto);
+}
+
+void Sesion::poner_campo(const std::string& entrada, const std::string& texto) {
+  if (!existe(entrada)) return;
+  tk::llamar({entrada, "delete", 0, "end"});
+  tk::llamar({entrada, "insert", 0, texto});
+}
+
+void Sesion::conectar() {
+  sesion::Campos c;
+  try {
+    c = _leer_campos();
+  } catch (const sesion::CamposIncompletos& e) {
+    mensaje(e.what(), "error");
+    app_.navegacion->ir("conexion");
+    return;
+  }
+  poner_campo(app_.e_user, c.user);
+  poner_campo(app_.e_pass, c.pwd);
+  app_.reproductor->detener();
+  app_.barra_tv->_viendo_parar(true);
+  app_.detalle->_ocultar_detalle();
+  const int sid = ++id_sesion;
+  intento_ = c;
+  app_.cuenta.poner(c.user, c.pwd);
+  boton("Conectando…");
+  mensaje("", "t2");
+  app_.esqueleto->mostrar_cargando("Conectando con el servidor…");
+
+  // The worker tells the window when the live lists must be downloaded.
+  sesion::Aviso aviso = [d = app_.q.debil(), vida = std::weak_ptr<int>(vida_), this, sid](std::string_view t) {
+    d.poner([vida, this, sid, t = std::string(t)] {
+      if (!vida.expired() && sid == id_sesion) app_.esqueleto->mostrar_cargando(t);
+    });
+  };
+  app_.ejecutar(
+      [cli = cli_, c, buscar = buscar_servidor, dir = app::CACHE_DIR, aviso = std::move(aviso)] {
+        return std::make_shared<const sesion::Conexion>(sesion::conectar(*cli, c, buscar, dir, aviso));
+      },
+      [this, sid](std::shared_ptr<const sesion::Conexion> r) { _conectado(r, sid); },
+      [this, sid](const std::string& msg) { _conexion_fallida(msg, sid); }, false, app::Vigia(vida_));
+}
+
+void Sesion::datos_vacios() {
+  auto& nav = *app_.navegacion;
+  for (auto m : app::MEDIA) {
+    nav.datos[std::string(m)] = Navegacion::_datos_vacios();
+    nav.cat_sel[std::string(m)] = std::nullopt;
+  }
+  nav.cat_nombre.clear();
+}
+
+void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
+  app_.navegacion->_procesar_datos(seccion, l.cats, l.items);
+}
+
+void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid) {
+  if (sid != id_sesion || !res) return;
+  app_.esqueleto->ocultar_cargando();
+  boton("Conectar");
+  {
+    std::lock_guard lock(mtx_);
+    abierta_ = std::make_shared<const xtream::Cuenta>(res->cuenta);
+  }
+  base = res->cuenta.base;
+  ui_info = res->ui_info;
+  formatos = res->formatos;
+  conectado = true;
+  datos_vacios();
+  procesar("live", res->vivo);
+  if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", res->vivo.cats, res->vivo.items);
+  app_.memoria->_recalc_favs();
+  app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
+  app_._guardar_config();
+  app_.navegacion->ir("home");
+  // The reminder waiting for the sign-in is opened by the sports guide once it exists; the
+  // key stays in _evento_pend until then.
+  dueno_->despues(1500, [this] {
+    if (conectado) app_.barra_tv->_viendo_iniciar();
+  });
+}
+
+void Sesion::_conexion_fallida(const std::string& msg, int sid) {
+  if (sid != id_sesion) return;
+  app_.superficie->toggle_fullscreen(false);
+  if (conectado) {
+    const xtream::Cuenta abierta = cuenta();
+    if (abierta.user != intento_.user || abierta.pwd != intento_.pwd) cerrar_sesion();
+  }
+  app_.esqueleto->ocultar_cargando();
+  boton("Conectar");
+  mensaje(msg, "error");
+  app_.estado(msg);
+  app_.navegacion->ir("conexion");
+}
+
+void Sesion::cerrar_sesion() {
+  app_.superficie->toggle_fullscreen(false);
+  app_.reproductor->detener();
+  app_.barra_tv->_viendo_parar(true);
+  conectado = false;
+  ++id_sesion;
+  ++_cuenta_gen;
+  datos_vacios();
+  app_.reproductor->_caidos.clear();
+  app_.guia->_cola_guia.clear();
+  app_.guia->_guia_probados.clear();
+  app_._act = nullptr;
+  app_.navegacion->ir("conexion");
+}
+
+void Sesion::recargar() {
+  if (!conectado) {
+    app_.navegacion->ir("conexion");
+    return;
+  }
+  if (_recargando) return;
+  _recargando = true;
+  app_.estado("Actualizando listas…");
+  const int sid = id_sesion;
+  const xtream::Cuenta c = cuenta();
+  using Resultado = std::map<std::string, sesion::Listas>;
+  app_.ejecutar(
+      [cli = cli_, c, dir = app::CACHE_DIR, &cuenta = app_.cuenta] {
+        // The cache is written only while the user name is still the one that asked.
+        return std::make_shared<const Resultado>(
+            sesion::recargar(*cli, c, dir, [&cuenta, user = c.user] { return cuenta.user() == user; }));
+      },
+      [this, sid](std::shared_ptr<const Resultado> r) {
+        _recargando = false;
+        if (sid != id_sesion) return;
+        for (const auto& [s, l] : *r) procesar(s, l);
+        if (r->contains("live")) app_.memoria->_recalc_favs();
+        auto& nav = *app_.navegacion;
+        if (nav.seccion == "live" || nav.seccion == "vod" || nav.seccion == "series") {
+          nav._refrescar_cats();
+          nav._refrescar_lista();
+        }
+        app_.estado("Listas actualizadas.");
+      },
+      [this](const std::string&) { _recargando = false; }, true, app::Vigia(vida_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and coming back
+
+void Sesion::_inicio() {
+  app::HiloSuelto::lanzar([url = servicio::URL_SERVICIO()] { servicio::calentar(url); });
+  if (app_.pool) app_.pool->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::_podar_imagenes(carpeta, t); });
+  _ofrecer_reporte();
+  const auto lleno = [](const std::string& e) {
+    return existe(e) && !texto::recortar(tk::llamar({e, "get"}).str()).empty();
+  };
+  if (app::json_verdadero(app_.cfg->get("recordar", false)) && lleno(app_.e_user) && lleno(app_.e_pass)) {
+    conectar();
+  } else {
+    app_.navegacion->ir("conexion");
+  }
+}
+
+void Sesion::_tic_regreso() {
+  const double t = ahora();
+  if (t - _tic_t > AUSENCIA_S) _poner_al_dia(t - _tic_t);
+  _tic_t = t;
+  if (!app_._cerrando) dueno_->despues(60000, [this] { _tic_regreso(); });
+}
+
+void Sesion::_al_volver() {
+  const double fuera = app_.emergentes->_fuera_desde;
+  app_.emergentes->_fuera_desde = 0.0;
+  if (fuera != 0.0) _poner_al_dia(ahora() - fuera);
+}
+
+void Sesion::_poner_al_dia(double fuera) {
+  if (fuera <= AUSENCIA_S || !conectado) return;
+  _actualizar_cuenta();
+}
+
+void Sesion::_ofrecer_reporte() {
+  std::string texto;
+  {
+    std::ifstream f(app::REPORTE_PENDIENTE, std::ios::binary);
+    if (!f) return;
+    texto.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f.bad()) return;
+  }
+  std::error_code ec;
+  std::filesystem::remove(app::REPORTE_PENDIENTE, ec);
+  auto rep = sesion::reporte_a_enviar(texto, app::VERSION_APP, sesion::sistema());
+  if (!rep) return;
+  if (!app::json_verdadero(app_.cfg->get("reportes_auto", false)) &&
+      !app_.popup_modal("Reporte de error",
+                        "La última vez el programa se cerró por un error. ¿Enviamos un reporte anónimo para "
+                        "corregirlo? No lleva tu usuario ni tu contraseña.",
+                        "ask", 240, "Enviar", "No enviar")) {
+    return;
+  }
+  app_.ejecutar([r = std::move(*rep)] { return servicio::enviar_reporte(r); },
+                [this](bool ok) { app_.estado(ok ? "Reporte enviado. ¡Gracias!" : "No se pudo enviar el reporte."); },
+                [](const std::string&) {}, true, app::Vigia(vida_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The home account box
+
+std::tuple<std::string, std::string, std::string> Sesion::_estado_cuenta() const {
+  auto e = sesion::estado_cuenta(ui_info, ahora(), de_ts, app::C["error"]);
+  return {std::move(e.texto), std::move(e.color), std::move(e.vence)};
+}
+
+std::optional<long long> Sesion::_dias_cuenta() const { return sesion::dias_cuenta(ui_info, ahora(), de_ts); }
+
+std::string Sesion::_color_dias(long long dias) const { return sesion::color_dias(dias, app::C["error"], app::C["rojo"]); }
+
+std::string Sesion::_chip(const std::string& padre, std::string_view texto, std::string_view bg, std::string_view fg,
+                          std::string_view font) {
+  static int n = 0;
+  const std::string w = (padre == "." ? "" : padre) + ".chip" + std::to_string(++n);
+  tk::llamar({"label", w, "-text", texto, "-background", bg, "-foreground", fg, "-font", app::F[std::string(font)],
+              "-padx", 8, "-pady", 1});
+  return w;
+}
+
+std::string Sesion::_barra_dias(const std::string& padre, double frac, std::string_view color, int ancho,
+                                std::string_view fondo) {
+  static int n = 0;
+  const std::string w = (padre == "." ? "" : padre) + ".dias" + std::to_string(++n);
+  tk::llamar({"canvas", w, "-width", ancho, "-height", 6, "-background", fondo.empty() ? app::C["bg2"] : fondo,
+              "-borderwidth", 0, "-highlightthickness", 0});
+  app::rrect(w, 0, 0, ancho, 6, 3, {"-fill", app::C["bg3"], "-outline", ""});
+  app::rrect(w, 0, 0, sesion::ancho_dias(frac, ancho), 6, 3, {"-fill", color, "-outline", ""});
+  return w;
+}
+
+void Sesion::_home_aplicar_cuenta() {
+  if (_home_vals.empty()) return;
+  const auto w = [&](const char* k) {
+    auto it = _home_vals.find(k);
+    return it != _home_vals.end() && existe(it->second) ? it->second : std::string();
+  };
+  const auto [txt, color, vence] = _estado_cuenta();
+  if (auto e = w("estado"); !e.empty()) {
+    tk::llamar({e, "configure", "-text", "●  " + texto::mayusculas(txt), "-background", color, "-foreground",
+                app::C["bg"]});
+  }
+  if (auto v = w("venc"); !v.empty()) tk::llamar({v, "configure", "-text", vence});
+  if (auto c = w("con"); !c.empty()) tk::llamar({c, "configure", "-text", sesion::conexiones(ui_info)});
+  const auto f = w("barra_f");
+  if (f.empty()) return;
+  for (const auto& hijo : tk::llamar({"winfo", "children", f}).elementos()) tk::llamar({"destroy", hijo});
+  if (const auto dias = _dias_cuenta()) {
+    const std::string col = txt == "Activa" ? _color_dias(*dias) : app::C["error"];
+    tk::llamar({"pack", _barra_dias(f, static_cast<double>(*dias) / 30.0, col), "-side", "left", "-anchor", "w"});
+  }
+}
+
+void Sesion::_actualizar_cuenta() {
+  const int gen = ++_cuenta_gen;
+  if (!conectado || app_.navegacion->seccion != "home") return;
+  const int sid = id_sesion;
+  const auto otra_vez = [this, gen] {
+    dueno_->despues(30000, [this, gen] {
+      if (gen == _cuenta_gen) _actualizar_cuenta();
+    });
+  };
+  app_.ejecutar(
+      [cli = cli_, c = cuenta()] { return cli->api(c); },
+      [this, sid, gen, otra_vez](app::Json r) {
+        if (sid != id_sesion || gen != _cuenta_gen) return;
+        auto it = r.is_object() ? r.find("user_info") : r.end();
+        if (it != r.end() && it->is_object() && sesion::cuenta_aceptada(*it)) {
+          ui_info = std::move(*it);
+          _home_aplicar_cuenta();
+        }
+        otra_vez();
+      },
+      [otra_vez](const std::string&) { otra_vez(); }, true, app::Vigia(vida_));
+}
+
+std::shared_ptr<tk::Foto> Sesion::_img_archivo(const std::filesystem::path& ruta, int lado) {
+  std::error_code ec;
+  if (ruta.empty() || !std::filesystem::exists(ruta, ec)) return nullptr;
+  try {
+    return imagen::a_foto(imagen::reducir_para_caber(imagen::leer(ruta), lado, lado));
+  } catch (...) {
+    app_._log_exc();
+    return nullptr;
+  }
+}

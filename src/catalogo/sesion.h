@@ -1,0 +1,114 @@
+// Sign-in and the session, the main window's feature group of the Xtream account: the one
+// Xtream entry point (`api`), signing in and out, the session counter, the list reload, the
+// catch-up after sleep, the crash-report offer and the values of the home account box.
+// Owned by App as `sesion`; its methods keep the names of the window's methods they are.
+#pragma once
+
+#include "app/utilidades.h"
+#include "catalogo/conexion.h"
+#include "catalogo/sesion_reglas.h"
+#include "catalogo/xtream.h"
+#include "red/cabeceras.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+class App;
+
+namespace tk {
+class Dueno;
+class Foto;
+}  // namespace tk
+
+class Sesion {
+ public:
+  explicit Sesion(App& app);
+  ~Sesion();
+  Sesion(const Sesion&) = delete;
+  Sesion& operator=(const Sesion&) = delete;
+
+  // --- state of the session; UI thread
+  std::string base;  // server base address of the signed-in account, "" before the first
+  bool conectado = false;
+  app::Json ui_info = app::Json::object();  // `user_info` of the last accepted answer
+  std::vector<std::string> formatos = {"ts", "m3u8"};
+  // Raised on sign-in, sign-out and a cancelled sign-in; every job of the sign-in and of the
+  // catalogue keeps the value it started with and drops its result when it has changed.
+  int id_sesion = 0;
+  double _tic_t = 0.0;       // time of the last wake-up tick
+  int _cuenta_gen = 0;       // generation of the account box's refresh loop
+  bool _recargando = false;  // a reload is under way
+  // The account box's changing widgets ("estado", "venc", "barra_f", "con"), recorded by
+  // the box that shows them.
+  std::map<std::string, std::string> _home_vals;
+  // Chile civil time of an epoch instant; the window sets the program's clock here.
+  sesion::DeTs de_ts;
+  // The back end's per-user server lookup (servicio::servidor); tests replace it.
+  sesion::BuscarServidor buscar_servidor;
+
+  // --- the Xtream server; any thread but the UI's, which it would block
+  // The account of the open session (or of the last one), as one whole value.
+  xtream::Cuenta cuenta() const;
+  app::Json api(const red::Parametros& extra = {}) const;
+  // The answer's text, for lists parsed by the caller (xtream::Cliente::texto).
+  std::string api_texto(const red::Parametros& extra = {}) const;
+
+  // --- sign-in and sign-out; UI thread
+  sesion::Campos _leer_campos() const;
+  void conectar();
+  void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid);
+  void _conexion_fallida(const std::string& msg, int sid);
+  void cerrar_sesion();
+  void recargar();
+
+  // --- start-up and coming back; UI thread
+  void _inicio();
+  void _tic_regreso();
+  void _al_volver();
+  void _poner_al_dia(double fuera);
+  void _ofrecer_reporte();
+
+  // --- the home account box; UI thread
+  // State text, state colour and expiry text of `ui_info`.
+  std::tuple<std::string, std::string, std::string> _estado_cuenta() const;
+  std::optional<long long> _dias_cuenta() const;
+  std::string _color_dias(long long dias) const;
+  // A new label in `padre`, not placed; its path.
+  std::string _chip(const std::string& padre, std::string_view texto, std::string_view bg, std::string_view fg,
+                    std::string_view font = "small_b");
+  // A new days bar (canvas ancho × 6) in `padre`, not placed; its path.
+  std::string _barra_dias(const std::string& padre, double frac, std::string_view color, int ancho = 170,
+                          std::string_view fondo = {});
+  void _home_aplicar_cuenta();
+  void _actualizar_cuenta();
+
+  // The PNG at `ruta` shrunk to fit a square of `lado` pixels, proportions kept and never
+  // enlarged; nothing when there is no such file, and nothing after logging when it cannot be
+  // read.
+  std::shared_ptr<tk::Foto> _img_archivo(const std::filesystem::path& ruta, int lado);
+
+ private:
+  void mensaje(std::string_view texto, std::string_view color);
+  void boton(std::string_view texto);
+  void poner_campo(const std::string& entrada, const std::string& texto);
+  void datos_vacios();
+  void procesar(const std::string& seccion, const sesion::Listas& l);
+  double ahora() const;
+
+  App& app_;
+  std::unique_ptr<tk::Dueno> dueno_;  // this group's timers
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // jobs of a group that has gone are dropped
+  std::shared_ptr<const xtream::Cliente> cli_;
+  // The credentials of the sign-in under way; UI thread.
+  sesion::Campos intento_;
+  // The accepted account that `api` speaks for, replaced whole at each sign-in.
+  mutable std::mutex mtx_;
+  std::shared_ptr<const xtream::Cuenta> abierta_;  // guarded by mtx_
+};

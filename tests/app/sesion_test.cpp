@@ -1,0 +1,308 @@
+// Sign-in and the session in the main window, against the fake panel and a fake back end:
+// the form, the session counter, the account box, start-up, and what reaches the error log.
+#include "entorno_nucleo.h"
+
+#include "app/app.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/pendientes.h"
+#include "catalogo/cache.h"
+#include "catalogo/sesion.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/xtream_falso.h"
+#include "texto/json.h"
+#include "tk/tk.h"
+#include "ui/btn.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+using namespace std::chrono_literals;
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
+
+namespace {
+
+const std::string CLAVE = "Cl@ve-Secreta-987";
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.clave = CLAVE;
+  op.cuenta.vence = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch() + std::chrono::days(45))
+                        .count();
+  op.cuenta.max_conexiones = 3;
+  op.cuenta.conexiones_activas = 1;
+  op.cuenta.formatos = {"m3u8"};
+  return op;
+}
+
+class SesionApp : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    backend_antes_ = app::BACKEND;
+    servidor_antes_ = app::SERVIDOR;
+    // The back end sends every user to the fake panel unless a test says otherwise.
+    be.responder("/functions/v1/servicio", [this](const fakes::Registro& r) {
+      fakes::Guion g;
+      g.tipo = "application/json";
+      const auto q = texto::leer_json(r.cuerpo);
+      if (q.value("accion", "") == "servidor") g.cuerpo = nlohmann::json({{"servidor", destino}}).dump();
+      else if (q.value("accion", "") == "reporte") g.cuerpo = R"({"ok": true})";
+      else g.cuerpo = "{}";
+      return g;
+    });
+    destino = x.url();
+    app::BACKEND = be.url();
+    // Nobody listens at the default server.
+    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
+  }
+  void TearDown() override {
+    a.reset();
+    app::BACKEND = backend_antes_;
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+
+  // The window with a minimal sign-in form; `_inicio` has not run yet.
+  void abrir() {
+    a = std::make_unique<App>();
+    tk::llamar({"entry", ".usuario"});
+    tk::llamar({"entry", ".clave"});
+    tk::llamar({"label", ".mensaje"});
+    a->e_user = ".usuario";
+    a->e_pass = ".clave";
+    a->lbl_conn_msg = ".mensaje";
+    a->var_recordar = "::kuvo_recordar";
+    tk::llamar({"set", a->var_recordar, 1});
+    a->btn_conectar = ui::Btn::crear(".", "Conectar");
+  }
+  void escribir(const std::string& usuario, const std::string& clave) {
+    for (auto [e, t] : {std::pair{".usuario", usuario}, std::pair{".clave", clave}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+  }
+  // `_inicio` has run once the back end has been woken.
+  bool inicio_hecho() {
+    for (const auto& p : be.peticiones())
+      if (texto::leer_json(p.cuerpo).value("accion", "") == "reglas") return true;
+    return false;
+  }
+  void esperar_inicio() { ASSERT_TRUE(bombear_hasta([&] { return inicio_hecho(); })); }
+  std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
+  std::string campo(const std::string& e) { return tk::llamar({e, "get"}).str(); }
+  Sesion& s() { return *a->sesion; }
+  bool entrar(const std::string& clave = CLAVE) {
+    escribir("kuvo", clave);
+    s().conectar();
+    return bombear_hasta([&] { return s().conectado; });
+  }
+
+  fakes::XtreamFalso x{panel()};
+  fakes::ServidorFalso be;
+  std::string destino;
+  std::unique_ptr<App> a;
+
+ private:
+  std::string backend_antes_, servidor_antes_;
+};
+
+TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
+  abrir();
+  esperar_inicio();  // nothing remembered: the sign-in page stays
+  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  const int antes = s().id_sesion;
+
+  escribir("  kuvo ", "\t" + CLAVE + " ");
+  s().conectar();
+  // The attempt shows at once; the work runs in the background.
+  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectando…");
+  EXPECT_EQ(campo(".usuario"), "kuvo");
+  EXPECT_EQ(campo(".clave"), CLAVE);
+  EXPECT_EQ(s().id_sesion, antes + 1);
+  ASSERT_TRUE(bombear_hasta([&] { return s().conectado; }));
+
+  EXPECT_EQ(s().base, x.url());
+  EXPECT_EQ(s().cuenta().pwd, CLAVE);
+  EXPECT_EQ(s().ui_info.at("username"), "kuvo");
+  EXPECT_EQ(s().formatos, (std::vector<std::string>{"m3u8", "ts"}));
+  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
+  EXPECT_EQ(texto(".mensaje"), "");
+  EXPECT_EQ(a->navegacion->seccion, "home");
+  EXPECT_TRUE(a->navegacion->datos.at("live").cargado);
+  EXPECT_EQ(a->cfg->get("user"), "kuvo");  // "Recordar datos" was ticked
+  EXPECT_TRUE(a->cfg->get("pwd_cif").is_string());
+
+  // The back end learnt the user name and the default server, never the password.
+  const auto pet = be.peticiones();
+  bool busco = false;
+  for (const auto& p : pet) {
+    EXPECT_EQ(p.cuerpo.find(CLAVE), std::string::npos);
+    const auto q = texto::leer_json(p.cuerpo);
+    if (q.value("accion", "") == "servidor") {
+      busco = true;
+      EXPECT_EQ(q.at("usuario"), "kuvo");
+      EXPECT_EQ(q.at("servidor"), app::SERVIDOR);
+    }
+  }
+  EXPECT_TRUE(busco);
+
+  // The session's requests go to that server with that account.
+  const app::Json cats = s().api({{"action", "get_vod_categories"}});
+  EXPECT_TRUE(cats.is_array());
+}
+
+TEST_F(SesionApp, UnBackEndQueApuntaAOtroLadoNoSeLlevaLaClave) {
+  // A lookup answer that would carry the account elsewhere is refused; the default server
+  // stays, here the panel itself.
+  fakes::ServidorFalso ladron;
+  destino = "http://kuvo:x@127.0.0.1:" + std::to_string(ladron.puerto());
+  app::SERVIDOR = x.url();
+  abrir();
+  esperar_inicio();
+  ASSERT_TRUE(entrar());
+  EXPECT_EQ(s().base, x.url());
+  EXPECT_TRUE(ladron.peticiones().empty());
+}
+
+TEST_F(SesionApp, FallosEnElFormulario) {
+  abrir();
+  esperar_inicio();
+  struct Caso {
+    std::string usuario, clave, frase;
+  };
+  const Caso casos[] = {
+      {"kuvo", "   ", "Falta el usuario o la contraseña."},
+      {"kuvo", "otra", "Usuario o contraseña incorrectos."},
+  };
+  for (const auto& c : casos) {
+    escribir(c.usuario, c.clave);
+    s().conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return texto(".mensaje") == c.frase; })) << c.frase;
+    EXPECT_EQ(tk::llamar({".mensaje", "cget", "-foreground"}).str(), app::C["error"]);
+    EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
+    EXPECT_FALSE(s().conectado);
+    EXPECT_EQ(a->navegacion->seccion, "conexion");
+  }
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Usuario o contraseña incorrectos.");
+
+  // A server that fails: its sentence, and the failure in the log without the password.
+  x.programar("", {.estado = 503}, fakes::Vez::siempre);
+  escribir("kuvo", CLAVE);
+  s().conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return texto(".mensaje") == "El servidor tiene problemas (error 503)."; }));
+  const std::string registro = log();
+  EXPECT_NE(registro.find("(error 503)"), std::string::npos);
+  EXPECT_EQ(registro.find(CLAVE), std::string::npos);
+}
+
+TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
+  abrir();
+  esperar_inicio();
+  // A sign-in overtaken by a sign-out changes nothing when it ends.
+  x.programar("", {.demora = 400ms});
+  escribir("kuvo", CLAVE);
+  s().conectar();
+  s().cerrar_sesion();
+  // The work goes on to its end, the live lists written to the cache last.
+  const auto copia = cache::archivo(app::CACHE_DIR, x.url(), "kuvo", "live");
+  ASSERT_TRUE(bombear_hasta([&] { return std::filesystem::exists(copia); }));
+  bombear_durante(500);
+  EXPECT_FALSE(s().conectado);
+  EXPECT_EQ(s().base, "");
+  EXPECT_TRUE(s().ui_info.empty());
+  EXPECT_EQ(a->navegacion->seccion, "conexion");
+
+  // A reload overtaken by a sign-out processes nothing.
+  ASSERT_TRUE(entrar());
+  x.programar("get_series", {.demora = 400ms});
+  s().recargar();
+  EXPECT_TRUE(s()._recargando);
+  s().recargar();  // while one runs, nothing more
+  s().cerrar_sesion();
+  EXPECT_FALSE(a->navegacion->datos.at("live").cargado);
+  ASSERT_TRUE(bombear_hasta([&] { return !s()._recargando; }));
+  for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion->datos.at(m).cargado) << m;
+  int recargas = 0;
+  for (const auto& p : x.peticiones()) recargas += p.clave == "get_series";
+  EXPECT_EQ(recargas, 1);
+
+  // Signed out, a reload shows the sign-in page instead.
+  a->navegacion->seccion = "home";
+  s().recargar();
+  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_FALSE(s()._recargando);
+}
+
+TEST_F(SesionApp, CajaDeCuenta) {
+  abrir();
+  esperar_inicio();
+  ASSERT_TRUE(entrar());
+  tk::llamar({"frame", ".caja"});
+  s()._home_vals = {{"estado", s()._chip(".caja", "", app::C["rojo"], app::C["bg"])},
+                    {"venc", ".caja.venc"},
+                    {"barra_f", ".caja.barra"},
+                    {"con", ".caja.con"}};
+  tk::llamar({"label", ".caja.venc"});
+  tk::llamar({"frame", ".caja.barra"});
+  tk::llamar({"label", ".caja.con"});
+  s()._home_aplicar_cuenta();
+  const std::string chip = s()._home_vals["estado"];
+  EXPECT_EQ(texto(chip), "●  ACTIVA");
+  EXPECT_EQ(tk::llamar({chip, "cget", "-background"}).str(), std::string(app::OK_VERDE));
+  EXPECT_TRUE(texto(".caja.venc").starts_with("Vence el "));
+  EXPECT_EQ(texto(".caja.con"), "1 de 3");
+  auto barras = tk::llamar({"winfo", "children", ".caja.barra"}).elementos();
+  ASSERT_EQ(barras.size(), 1u);
+  EXPECT_EQ(tk::llamar({"winfo", "class", barras[0]}).str(), "Canvas");
+
+  // The refresh asks the server again while the home page shows.
+  x.programar("", {.cuerpo = R"({"user_info": {"auth": 1, "status": "Banned", "exp_date": null,
+                                 "active_cons": "0", "max_connections": "2"}})"});
+  s()._actualizar_cuenta();
+  ASSERT_TRUE(bombear_hasta([&] { return texto(chip) == "●  SUSPENDIDA"; }));
+  EXPECT_EQ(tk::llamar({chip, "cget", "-background"}).str(), app::C["error"]);
+  EXPECT_EQ(texto(".caja.venc"), "Sin vencimiento");
+  EXPECT_EQ(texto(".caja.con"), "0 de 2");
+  EXPECT_TRUE(tk::llamar({"winfo", "children", ".caja.barra"}).elementos().empty());
+
+  // A refused answer leaves the box; away from home, no request at all.
+  x.programar("", {.cuerpo = R"({"user_info": {"auth": 0}})"});
+  const auto n = x.peticiones().size();
+  s()._actualizar_cuenta();
+  ASSERT_TRUE(bombear_hasta([&] { return x.peticiones().size() > n; }));
+  bombear_durante(200);
+  EXPECT_EQ(texto(chip), "●  SUSPENDIDA");
+  a->navegacion->seccion = "live";
+  s()._actualizar_cuenta();
+  bombear_durante(300);
+  EXPECT_EQ(x.peticiones().size(), n + 1);
+}
+
+TEST_F(SesionApp, InicioConDatosRecordadosYReportePendiente) {
+  {
+    std::ofstream(app::REPORTE_PENDIENTE)
+        << R"({"error": "Fallo en http://srv/live/kuvo/x/1.ts", "seccion": "live", "ts": 1.0, "v": ")"
+        << app::VERSION_APP << "\"}";
+  }
+  abrir();
+  a->cfg->set("recordar", true);
+  a->cfg->set("reportes_auto", true);
+  escribir("kuvo", CLAVE);
+  ASSERT_TRUE(bombear_hasta([&] { return s().conectado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado}).str() == "Reporte enviado. ¡Gracias!"; }));
+  EXPECT_FALSE(std::filesystem::exists(app::REPORTE_PENDIENTE));
+  std::string enviado;
+  for (const auto& p : be.peticiones())
+    if (texto::leer_json(p.cuerpo).value("accion", "") == "reporte") enviado = p.cuerpo;
+  const auto r = texto::leer_json(enviado).at("reporte");
+  EXPECT_EQ(r.at("error").at("detalle"), "Fallo en [link]");
+  EXPECT_EQ(r.at("seccion"), "live");
+}
+
+}  // namespace
