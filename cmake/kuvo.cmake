@@ -1,5 +1,6 @@
-# kuvo_biblioteca(<folder> DEPS <targets...>): one static library per folder of src/, from
-# every .cpp in it. Headers are included as "folder/file.h" from src/.
+# kuvo_biblioteca(<folder> DEPS <targets...>): one static library per folder of src/, from the
+# rule modules at the top of the folder (its ventana/ subfolder is window code, built by
+# kuvo_ventana). Headers are included as "folder/file.h" from src/.
 function(kuvo_biblioteca nombre)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVADAS" ${ARGN})
   file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,4 +35,15 @@ function(kuvo_pruebas nombre)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${etiquetas}" TIMEOUT 300)
+endfunction()
+
+# kuvo_ventana(DEPS <targets...>): the window floor as one library: the widget kit (src/ui) and
+# every folder's ventana/ subfolder. The main window owns every feature class and each of them
+# uses the main window, so they link as one unit above all rule libraries.
+function(kuvo_ventana)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVADAS" ${ARGN})
+  file(GLOB fuentes CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/*.cpp ${PROJECT_SOURCE_DIR}/src/*/ventana/*.cpp)
+  add_library(kuvo_ventana STATIC ${fuentes})
+  target_include_directories(kuvo_ventana PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(kuvo_ventana PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVADAS})
 endfunction()

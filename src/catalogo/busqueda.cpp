@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "catalogo/cartelera_norm.h"
+#include "texto/cartelera_norm.h"
 #include "catalogo/catalogo.h"
 #include "texto/unicode.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "catalogo/cartelera_norm.h"
+#include "texto/cartelera_norm.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogo/cartelera_norm.h"  // cartelera::norm
+#include "texto/cartelera_norm.h"  // cartelera::norm
 
 namespace cartelera {
 

@@ -1,4 +1,4 @@
-#include "catalogo/servicio_sesion.h"
+#include "servicio/servicio.h"
 
 #include "app/constantes.h"
 #include "catalogo/sesion_reglas.h"

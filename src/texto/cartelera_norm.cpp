@@ -1,4 +1,4 @@
-#include "catalogo/cartelera_norm.h"
+#include "texto/cartelera_norm.h"
 
 #include "texto/unicode.h"
 

@@ -1,6 +1,6 @@
-// The program-wide text normaliser of channel, event, team and title names. It belongs to the
-// channel-name vocabulary (deportes/cartelera.h) but lives here because the search, which
-// comes earlier in the build order, is built on it.
+// The text normaliser of channel, event, team and title names, the vocabulary of the sports
+// listings (deportes/cartelera.h). The catalogue's search is built on it too, and the sports
+// modules use the catalogue, so it lives in the text layer below both. Pure; any thread.
 #pragma once
 
 #include <string>

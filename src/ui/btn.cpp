@@ -1,8 +1,8 @@
 #include "ui/btn.h"
 
-#include "app/dibujo.h"
+#include "app/ventana/dibujo.h"
 #include "ui/estilo.h"
-#include "ui/rueda.h"
+#include "kuvo/rueda.h"
 #include "ui/tip.h"
 
 namespace ui {
@@ -80,7 +80,7 @@ void Btn::_soltar(const tk::Evento& e) {
   try {
     int w = tk::llamar({"winfo", "width", tk::Obj(ruta_)}).entero();
     int h = tk::llamar({"winfo", "height", tk::Obj(ruta_)}).entero();
-    adentro = punto_dentro(e.x, e.y, w, h);
+    adentro = rueda::punto_dentro(e.x, e.y, w, h);
   } catch (const tk::Error&) {
   }
   if (armado && adentro && command) {

@@ -1,6 +1,6 @@
 #include "ui/lista.h"
 
-#include "app/dibujo.h"
+#include "app/ventana/dibujo.h"
 #include "tk/tk.h"
 #include "ui/barra_scroll.h"
 #include "ui/escenas.h"

@@ -1,6 +1,6 @@
 #include "ui/tip.h"
 
-#include "app/monitores.h"
+#include "app/ventana/monitores.h"
 #include "ui/estilo.h"
 
 namespace ui {

@@ -2,7 +2,7 @@
 // manager; and the close itself when the media library hangs.
 #include "entorno_nucleo.h"
 
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/config.h"
 
 #include <X11/Xatom.h>

@@ -1,9 +1,9 @@
 // The program's modal dialog: its answers and its look.
 #include "entorno_nucleo.h"
 
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/constantes.h"
-#include "app/escala.h"
+#include "app/ventana/escala.h"
 
 #include <functional>
 #include <string>

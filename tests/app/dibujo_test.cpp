@@ -1,4 +1,4 @@
-#include "app/dibujo.h"
+#include "app/ventana/dibujo.h"
 
 #include "tk/tk.h"
 

@@ -2,7 +2,7 @@
 // error log in it, and helpers that pump Tk events until something holds.
 #pragma once
 
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/carpetas.h"
 #include "app/cola.h"
 #include "app/registro.h"

@@ -1,4 +1,4 @@
-#include "app/escala.h"
+#include "app/ventana/escala.h"
 
 #include "tk/tk.h"
 

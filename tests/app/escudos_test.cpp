@@ -1,7 +1,7 @@
 // The crest and logo cache against a loopback picture host.
 #include "entorno_nucleo.h"
 
-#include "app/cache_escudos.h"
+#include "app/ventana/cache_escudos.h"
 #include "app/cola.h"
 #include "app/trabajos.h"
 #include "fakes/servidor_falso.h"

@@ -2,8 +2,8 @@
 #include "entorno_nucleo.h"
 
 #include "app/cola.h"
-#include "app/imagenes.h"
-#include "app/rotas.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/rotas.h"
 #include "app/trabajos.h"
 #include "fakes/servidor_falso.h"
 #include "imagen/imagen.h"

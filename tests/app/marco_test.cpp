@@ -1,8 +1,8 @@
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/constantes.h"
-#include "app/escala.h"
+#include "app/ventana/escala.h"
 #include "app/registro.h"
-#include "inicio/inicio.h"
+#include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 
 #include "app/almacen_config.h"
 #include "app/config.h"
-#include "app/pendientes.h"
+#include "app/ventana/pendientes.h"
 #include "app/secretos.h"
-#include "catalogo/memoria.h"
-#include "catalogo/sesion.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/sesion.h"
 #include "plataforma/secretos.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/monitores.h"
+#include "app/ventana/monitores.h"
 
 #include "app/registro.h"
 #include "plataforma/monitores.h"

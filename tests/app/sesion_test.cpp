@@ -2,12 +2,12 @@
 // the form, the session counter, the account box, start-up, and what reaches the error log.
 #include "entorno_nucleo.h"
 
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/pendientes.h"
+#include "app/ventana/pendientes.h"
 #include "catalogo/cache.h"
-#include "catalogo/sesion.h"
+#include "catalogo/ventana/sesion.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
 #include "texto/json.h"

@@ -2,14 +2,14 @@
 // rescue from an unplugged screen.
 #include "entorno_nucleo.h"
 
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/dibujo.h"
-#include "app/escala.h"
-#include "app/monitores.h"
-#include "app/pendientes.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/monitores.h"
+#include "app/ventana/pendientes.h"
 
 #include <nlohmann/json.hpp>
 

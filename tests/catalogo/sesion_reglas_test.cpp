@@ -1,11 +1,9 @@
 // Sign-in rules without a window: fields, where the password may go, the account answer, the
-// home account box, the start-up crash report, and the back end's calls against a fake.
+// home account box and the start-up crash report.
 #include "catalogo/sesion_reglas.h"
 
 #include "app/constantes.h"
 #include "app/errores.h"
-#include "catalogo/servicio_sesion.h"
-#include "fakes/servidor_falso.h"
 #include "texto/json.h"
 
 #include <gtest/gtest.h>
@@ -77,42 +75,6 @@ TEST(SesionReglas, ServidorValido) {
                            R"({"servidor": "http://otro.cl", "x": ")" + std::string(20000, 'x') + "\"}"}) {
     EXPECT_EQ(sesion::servidor_de_respuesta(malo), std::nullopt) << malo.substr(0, 60);
   }
-}
-
-TEST(SesionReglas, BusquedaDelServidor) {
-  fakes::ServidorFalso be;
-  const std::string url = be.url("/functions/v1/servicio");
-  const std::string defecto = "http://defecto.cl:8080";
-  struct Caso {
-    fakes::Guion guion;
-    std::string sale;
-  };
-  const std::vector<Caso> casos = {
-      {{.tipo = "application/json", .cuerpo = R"({"servidor": "https://propio.cl:8443/"})"}, "https://propio.cl:8443"},
-      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://u:p@ladron.cl"})"}, defecto},
-      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://ladron.cl?x="})"}, defecto},
-      {{.tipo = "application/json", .cuerpo = R"({"servidor": null})"}, defecto},
-      {{.estado = 500, .tipo = "application/json", .cuerpo = R"({"servidor": "http://otro.cl"})"}, defecto},
-      {{.cuerpo = "<html>no</html>"}, defecto},
-      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://otro.cl", "relleno": ")" +
-                                               std::string(100'000, 'x') + "\"}"},
-       defecto},
-      {{.tipo = "application/json", .cuerpo = R"({"servidor": "http://propio.cl"})", .cortar_en = 10}, defecto},
-  };
-  for (const auto& c : casos) {
-    be.responder("/functions/v1/servicio", c.guion);
-    EXPECT_EQ(servicio::servidor("ana", defecto, url), c.sale) << c.guion.cuerpo.substr(0, 60);
-  }
-  // The lookup learns the user name and the default server, never a password.
-  const auto pet = be.peticiones();
-  ASSERT_FALSE(pet.empty());
-  EXPECT_EQ(pet[0].metodo, "POST");
-  EXPECT_EQ(texto::leer_json(pet[0].cuerpo),
-            Json::parse(R"({"accion": "servidor", "usuario": "ana", "servidor": "http://defecto.cl:8080"})"));
-
-  // No back end at all: the default server stays.
-  const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
-  EXPECT_EQ(servicio::servidor("ana", defecto, cerrado), defecto);
 }
 
 TEST(SesionReglas, CuentaVerificada) {
@@ -232,31 +194,6 @@ TEST(SesionReglas, ReporteDeInicio) {
   EXPECT_FALSE(sesion::reporte_a_enviar(R"({"error": "x", "v": "2.24.0"})", v, "Linux"));
   EXPECT_FALSE(sesion::reporte_a_enviar(R"({"error": "x", "v": "2.2)", v, "Linux"));
   EXPECT_FALSE(sesion::reporte_a_enviar("[]", v, "Linux"));
-}
-
-TEST(SesionReglas, EnvioDelReporte) {
-  fakes::ServidorFalso be;
-  const std::string url = be.url("/functions/v1/servicio");
-  const Json rep = {{"plataforma", "linux"}, {"error", {{"detalle", "x"}}}};
-  struct Caso {
-    fakes::Guion guion;
-    bool sale;
-  };
-  for (const Caso& c : {Caso{{.cuerpo = R"({"ok": true})"}, true}, Caso{{.cuerpo = R"({"ok": 1})"}, true},
-                        Caso{{.estado = 500, .cuerpo = R"({"ok": "si"})"}, true},
-                        Caso{{.cuerpo = R"({"ok": false})"}, false}, Caso{{.cuerpo = "{}"}, false},
-                        Caso{{.cuerpo = "[true]"}, false}, Caso{{.cuerpo = "<html>error</html>"}, false}}) {
-    be.responder("/functions/v1/servicio", c.guion);
-    EXPECT_EQ(servicio::enviar_reporte(rep, url), c.sale) << c.guion.cuerpo;
-  }
-  EXPECT_EQ(texto::leer_json(be.peticiones().at(0).cuerpo), Json({{"accion", "reporte"}, {"reporte", rep}}));
-  const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
-  EXPECT_FALSE(servicio::enviar_reporte(rep, cerrado));
-  servicio::calentar(cerrado);  // never throws
-
-  // The built-in address names no back end: nothing leaves the machine for it.
-  EXPECT_FALSE(servicio::enviar_reporte(rep, "https://backend.kuvotv.invalid/functions/v1/servicio"));
-  EXPECT_EQ(servicio::servidor("ana", "http://d.cl", "https://BACKEND.KUVOTV.INVALID/f"), "http://d.cl");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "ui/btn.h"
 
 #include "app/constantes.h"
-#include "app/dibujo.h"
+#include "app/ventana/dibujo.h"
 #include "ui/tip.h"
 
 #include "entorno_tk.h"

@@ -65,7 +65,7 @@ TEST(Rueda, PuntoDentro) {
   };
   const std::vector<Caso> casos = {{0, 0, true},    {99, 29, true}, {100, 10, false},
                                    {10, 30, false}, {-1, 5, false}, {5, -1, false}};
-  for (const auto& c : casos) EXPECT_EQ(ui::punto_dentro(c.x, c.y, 100, 30), c.dentro) << c.x << "," << c.y;
+  for (const auto& c : casos) EXPECT_EQ(rueda::punto_dentro(c.x, c.y, 100, 30), c.dentro) << c.x << "," << c.y;
 }
 
 TEST(Mezcla, RedondeaMitadesAlPar) {

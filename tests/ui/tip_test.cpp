@@ -1,7 +1,7 @@
 #include "ui/tip.h"
 
 #include "app/constantes.h"
-#include "app/monitores.h"
+#include "app/ventana/monitores.h"
 
 #include "entorno_tk.h"
 

@@ -1,12 +1,12 @@
 // The main window's side of the settings file and of the remembered account: reading once at
 // construction, batched saves on the UI thread, and the sign-in page's fields.
-#include "app/app.h"
+#include "app/ventana/app.h"
 
 #include "app/almacen_config.h"
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/credenciales.h"
-#include "app/pendientes.h"
+#include "app/ventana/pendientes.h"
 #include "tk/tk.h"
 
 nlohmann::ordered_json App::_leer_config() {

@@ -1,4 +1,4 @@
-#include "app/arranque.h"
+#include "app/ventana/arranque.h"
 
 #include "tk/tk.h"
 

@@ -1,4 +1,4 @@
-#include "app/cache_escudos.h"
+#include "app/ventana/cache_escudos.h"
 
 #include "app/trabajos.h"
 #include "imagen/foto.h"

@@ -3,7 +3,7 @@
 // most, trimmed of its transparent border when loaded and fitted into the square asked for.
 #pragma once
 
-#include "app/imagenes.h"
+#include "app/ventana/imagenes.h"
 
 #include <cstddef>
 #include <filesystem>

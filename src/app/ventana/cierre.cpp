@@ -1,10 +1,10 @@
 // The close: what must survive is written first, then the media library is released and the
 // process ends, whatever a hanging network call or media-library call still does.
-#include "app/cierre.h"
+#include "app/ventana/cierre.h"
 
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/config.h"
-#include "app/pendientes.h"
+#include "app/ventana/pendientes.h"
 #include "app/trabajos.h"
 #include "tk/tk.h"
 

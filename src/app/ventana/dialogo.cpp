@@ -1,9 +1,9 @@
 // The program's own modal dialog, drawn in the palette of the current theme.
-#include "app/app.h"
+#include "app/ventana/app.h"
 
 #include "app/constantes.h"
-#include "app/escala.h"
-#include "app/pendientes.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/pendientes.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/btn.h"

@@ -1,4 +1,4 @@
-#include "app/dibujo.h"
+#include "app/ventana/dibujo.h"
 
 #include "app/carpetas.h"
 #include "plataforma/sonido.h"

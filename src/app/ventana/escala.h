@@ -2,7 +2,7 @@
 // screen pixels with dp (UI scale) or dpp (UI scale and panel factor).
 #pragma once
 
-#include "app/monitores.h"
+#include "app/ventana/monitores.h"
 
 #include <optional>
 #include <string_view>

@@ -1,9 +1,9 @@
 // The program's look at start-up: the font table, the window icon and the widget styles.
-#include "app/app.h"
+#include "app/ventana/app.h"
 
 #include "app/carpetas.h"
 #include "app/constantes.h"
-#include "app/dibujo.h"
+#include "app/ventana/dibujo.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
 #include "tk/tk.h"

@@ -1,6 +1,6 @@
-#include "app/imagenes.h"
+#include "app/ventana/imagenes.h"
 
-#include "app/rotas.h"
+#include "app/ventana/rotas.h"
 #include "app/trabajos.h"
 #include "catalogo/caratulas_rotas.h"
 #include "imagen/foto.h"

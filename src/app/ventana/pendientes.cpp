@@ -1,12 +1,12 @@
-#include "app/pendientes.h"
+#include "app/ventana/pendientes.h"
 
-#include "app/app.h"
-#include "app/cache_escudos.h"
+#include "app/ventana/app.h"
+#include "app/ventana/cache_escudos.h"
 #include "app/carpetas.h"
-#include "app/cierre.h"
+#include "app/ventana/cierre.h"
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/monitores.h"
+#include "app/ventana/monitores.h"
 #include "app/trabajos.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "app/rotas.h"
+#include "app/ventana/rotas.h"
 
 #include "catalogo/caratulas_rotas.h"
 #include "texto/json.h"

@@ -1,12 +1,12 @@
 // The core services of the main window that every feature calls: background jobs, the error
 // log, the status line and the picture caches.
-#include "app/app.h"
+#include "app/ventana/app.h"
 
-#include "app/cache_escudos.h"
+#include "app/ventana/cache_escudos.h"
 #include "app/errores.h"
-#include "app/imagenes.h"
+#include "app/ventana/imagenes.h"
 #include "app/registro.h"
-#include "app/rotas.h"
+#include "app/ventana/rotas.h"
 #include "tk/tk.h"
 
 #include <stdexcept>

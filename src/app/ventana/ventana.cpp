@@ -1,14 +1,14 @@
 // Showing the main window: the splash while it is built, then maximised on the screen where
 // it was last closed; afterwards the watch that brings it (and the mask mini-player) back to
 // the primary screen when their screen is unplugged.
-#include "app/app.h"
+#include "app/ventana/app.h"
 
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/escala.h"
-#include "app/monitores.h"
-#include "app/pendientes.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/monitores.h"
+#include "app/ventana/pendientes.h"
 #include "app/registro.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"

@@ -1,13 +1,13 @@
-#include "catalogo/memoria.h"
+#include "catalogo/ventana/memoria.h"
 
-#include "app/app.h"
+#include "app/ventana/app.h"
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/dibujo.h"
-#include "app/pendientes.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/pendientes.h"
 #include "catalogo/favoritos.h"
 #include "catalogo/historial.h"
-#include "catalogo/sesion.h"
+#include "catalogo/ventana/sesion.h"
 #include "tk/tk.h"
 
 Memoria::Memoria(App& app) : app_(app), sync_job_(app::armar_de(app), [this] { _sync_ahora(); }) {}

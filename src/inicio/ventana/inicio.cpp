@@ -1,6 +1,6 @@
-#include "inicio/inicio.h"
+#include "inicio/ventana/inicio.h"
 
-#include "app/escala.h"
+#include "app/ventana/escala.h"
 
 std::string_view Inicio::TITULO(std::string_view fila) {
   for (const auto& f : FILAS) {
