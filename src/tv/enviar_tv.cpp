@@ -1,8 +1,23 @@
 #include "tv/enviar_tv.h"
 
+#include "red/http.h"
+#include "texto/json.h"
+#include "texto/regex.h"
+#include "texto/unicode.h"
+#include "tv/valores.h"
+
 #include <arpa/inet.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <stdexcept>
 
 namespace enviar_tv {
 
@@ -153,6 +168,381 @@ std::string anfitrion_url(std::string_view ip) {
 
 std::string url_http(std::string_view ip, int puerto, std::string_view ruta) {
   return "http://" + anfitrion_url(ip) + ":" + std::to_string(puerto) + std::string(ruta);
+}
+
+
+namespace {
+
+constexpr char HEX_MIN[] = "0123456789abcdef";
+
+std::string hex(const unsigned char* p, std::size_t n) {
+  std::string r;
+  r.reserve(n * 2);
+  for (std::size_t i = 0; i < n; ++i) {
+    r += HEX_MIN[p[i] >> 4];
+    r += HEX_MIN[p[i] & 15];
+  }
+  return r;
+}
+
+int valor_hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Must match the companion app's prefix.
+constexpr std::string_view PREFIJO_CUENTA = "KuvoTV-cuenta:";
+static_assert(PREFIJO_CUENTA.size() == 14 && PREFIJO_CUENTA.back() == ':');
+
+// Printable characters only, at most 48, "TV" when nothing is left.
+std::string nombre_tv(const nlohmann::ordered_json& v) {
+  if (!valores::verdad(v)) return "TV";
+  std::u32string limpio;
+  for (const char32_t c : texto::decodificar_utf8(valores::texto(v))) {
+    if (limpio.size() == 48) break;
+    if (texto::es_imprimible(c)) limpio += c;
+  }
+  return limpio.empty() ? "TV" : texto::codificar_utf8(limpio);
+}
+
+bool ok(const Respuesta& r) { return r.is_object() && r.contains("ok") && valores::verdad(r["ok"]); }
+
+std::string texto_json(const nlohmann::ordered_json& o, bool compacto) {
+  texto::OpcionesJson op;
+  if (compacto) {
+    op.separators = std::pair<std::string, std::string>{",", ":"};
+    op.ensure_ascii = false;
+  }
+  return texto::escribir_json(o, op);
+}
+
+}  // namespace
+
+// --- Discovery --------------------------------------------------------------------------
+
+std::optional<TvEncontrado> leer_respuesta_descubrir(std::string_view datagrama, std::string_view origen) {
+  if (datagrama.size() > TOPE_DATAGRAMA) return std::nullopt;
+  const std::string txt = texto::reparar_utf8(datagrama);
+  if (!std::string_view(txt).starts_with(RESPUESTA)) return std::nullopt;
+  nlohmann::ordered_json d;
+  try {
+    d = nlohmann::ordered_json::parse(std::string_view(txt).substr(RESPUESTA.size()));
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+  if (!d.is_object() || !d.contains("id") || !valores::verdad(d["id"]) || !ip_local(origen)) return std::nullopt;
+  int64_t puerto = PUERTO_TCP;
+  if (d.contains("puerto")) {
+    try {
+      puerto = valores::entero(d["puerto"]);
+    } catch (const std::invalid_argument&) {
+      return std::nullopt;
+    }
+  }
+  if (puerto < 1 || puerto > 65535) return std::nullopt;
+  TvEncontrado tv;
+  const std::string id = valores::texto(d["id"]);
+  tv.id = std::string(texto::subcadena(id, 0, 32));
+  tv.nombre = nombre_tv(d.contains("nombre") ? d["nombre"] : nlohmann::ordered_json());
+  tv.ip = std::string(texto::recortar(origen));
+  tv.puerto = int(puerto);
+  return tv;
+}
+
+std::vector<TvEncontrado> descubrir(const OpcionesDescubrir& opciones) {
+  namespace asio = boost::asio;
+  using asio::ip::udp;
+  using reloj = std::chrono::steady_clock;
+  std::vector<TvEncontrado> lista;
+  std::map<std::string, std::size_t> indice;
+  if (opciones.ms <= 0) return lista;
+
+  asio::io_context ctx;
+  udp::socket sock(ctx);
+  boost::system::error_code ec;
+  sock.open(udp::v4(), ec);
+  if (!ec) sock.set_option(asio::socket_base::broadcast(true), ec);
+  if (ec) return lista;
+
+  std::vector<udp::endpoint> destinos;
+  std::vector<std::string> direcciones{opciones.difusion};
+  direcciones.insert(direcciones.end(), opciones.extras.begin(), opciones.extras.end());
+  for (const auto& d : direcciones) {
+    const auto a = asio::ip::make_address_v4(std::string(texto::recortar(d)), ec);
+    if (!ec) destinos.emplace_back(a, uint16_t(opciones.puerto));
+  }
+
+  const auto limite = reloj::now() + std::chrono::milliseconds(opciones.ms);
+  std::optional<reloj::time_point> ultima_pasada;
+  std::array<char, TOPE_DATAGRAMA + 1> buf{};
+  while (reloj::now() < limite) {
+    if (!ultima_pasada || reloj::now() - *ultima_pasada > std::chrono::milliseconds(600)) {
+      for (const auto& d : destinos) {
+        boost::system::error_code e;
+        sock.send_to(asio::buffer(PREGUNTA.data(), PREGUNTA.size()), d, 0, e);
+      }
+      ultima_pasada = reloj::now();
+    }
+    udp::endpoint origen;
+    std::optional<boost::system::error_code> fin;
+    std::size_t n = 0;
+    sock.async_receive_from(asio::buffer(buf), origen, [&](const boost::system::error_code& e, std::size_t k) {
+      fin = e;
+      n = k;
+    });
+    ctx.restart();
+    ctx.run_for(std::chrono::milliseconds(300));
+    if (!fin) {
+      sock.cancel(ec);
+      ctx.restart();
+      ctx.run();
+      if (fin && !*fin) fin.reset();  // arrived while cancelling: too late for this wait
+      continue;
+    }
+    if (*fin) break;  // a real receive error ends the search
+    const auto tv = leer_respuesta_descubrir(std::string_view(buf.data(), n), origen.address().to_string());
+    if (!tv) continue;
+    if (const auto i = indice.find(tv->id); i != indice.end()) {
+      lista[i->second] = *tv;
+    } else {
+      indice.emplace(tv->id, lista.size());
+      lista.push_back(*tv);
+    }
+  }
+  sock.close(ec);
+  return lista;
+}
+
+// --- Identity, keys and bodies ----------------------------------------------------------
+
+std::string nuevo_id() {
+  std::array<unsigned char, 8> b{};
+  if (RAND_bytes(b.data(), int(b.size())) != 1) throw std::runtime_error("sin azar del sistema");
+  return hex(b.data(), b.size());
+}
+
+std::string huella_cuenta(std::string_view usuario) {
+  const std::string datos = std::string(PREFIJO_CUENTA) + texto::minusculas(texto::recortar(usuario));
+  std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
+  unsigned int n = 0;
+  EVP_Digest(datos.data(), datos.size(), md.data(), &n, EVP_sha256(), nullptr);
+  return hex(md.data(), n).substr(0, 16);
+}
+
+std::optional<std::string> bytes_clave(std::string_view clave) {
+  if (clave.size() != 64) return std::nullopt;
+  std::string r(32, '\0');
+  for (std::size_t i = 0; i < 32; ++i) {
+    const int a = valor_hex(clave[2 * i]);
+    const int b = valor_hex(clave[2 * i + 1]);
+    if (a < 0 || b < 0) return std::nullopt;
+    r[i] = char(a * 16 + b);
+  }
+  return r;
+}
+
+bool clave_valida(std::string_view clave) { return bytes_clave(clave).has_value(); }
+
+std::string cuerpo_orden(std::string_view cuenta, std::string_view accion, const nlohmann::ordered_json& datos,
+                         std::optional<int64_t> ahora_ms) {
+  const int64_t ts = ahora_ms.value_or(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count());
+  nlohmann::ordered_json o;
+  o["ts"] = ts;
+  o["cuenta"] = std::string(cuenta);
+  o["accion"] = std::string(accion);
+  if (datos.is_object()) {
+    for (const auto& [k, v] : datos.items()) o[k] = v;
+  }
+  return texto_json(o, true);
+}
+
+std::string firma(std::string_view clave, std::string_view cuerpo) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
+  unsigned int n = 0;
+  HMAC(EVP_sha256(), clave.data(), int(clave.size()), reinterpret_cast<const unsigned char*>(cuerpo.data()),
+       cuerpo.size(), md.data(), &n);
+  return hex(md.data(), n);
+}
+
+// --- Requests ---------------------------------------------------------------------------
+
+Respuesta fallo(std::string_view texto) {
+  Respuesta r;
+  r["ok"] = false;
+  r["error"] = std::string(texto);
+  return r;
+}
+
+Respuesta leer_respuesta_http(int estado, std::string_view cuerpo) {
+  if (estado < 200 || estado > 299 || cuerpo.size() > TOPE_CUERPO || !texto::utf8_valido(cuerpo)) return fallo();
+  if (cuerpo.empty()) return Respuesta::object();
+  try {
+    auto r = Respuesta::parse(cuerpo);
+    if (r.is_object()) return r;
+  } catch (const nlohmann::json::exception&) {
+  }
+  return fallo();
+}
+
+Respuesta post(std::string_view ip, int puerto, std::string_view ruta, std::string_view cuerpo,
+               const std::vector<std::pair<std::string, std::string>>& cab, double espera_s) {
+  if (!ip_local(ip)) return fallo();
+  try {
+    red::Peticion p;
+    p.metodo = "POST";
+    p.url = url_http(ip, puerto, ruta);
+    p.cuerpo = std::string(cuerpo);
+    p.tipo_contenido = "application/json; charset=utf-8";
+    for (const auto& [nombre, valor] : cab) {
+      if (texto::plegar(nombre) == "content-type") {
+        p.tipo_contenido = valor;
+      } else {
+        p.cabeceras.poner(nombre, valor);
+      }
+    }
+    const auto espera = std::chrono::milliseconds(int64_t(std::max(espera_s, 0.001) * 1000));
+    p.opciones.conexion = espera;
+    p.opciones.lectura = espera;
+    p.opciones.redirecciones = false;
+    p.opciones.tope = TOPE_CUERPO;
+    p.opciones.descomprimir = false;
+    red::Cliente cliente;
+    const auto r = cliente.enviar(p);
+    return leer_respuesta_http(r.estado, r.cuerpo);
+  } catch (const std::exception&) {
+    return fallo();
+  }
+}
+
+std::string cuerpo_emparejar(std::string_view mi_id, std::string_view mi_nombre) {
+  nlohmann::ordered_json o;
+  o["id"] = std::string(mi_id);
+  o["nombre"] = std::string(mi_nombre);
+  return texto_json(o, false);
+}
+
+std::string cuerpo_confirmar(std::string_view mi_id, std::string_view codigo) {
+  nlohmann::ordered_json o;
+  o["id"] = std::string(mi_id);
+  o["codigo"] = std::string(texto::recortar(codigo));
+  return texto_json(o, false);
+}
+
+Respuesta pedir_codigo(const TvEncontrado& tv, std::string_view mi_id, std::string_view mi_nombre) {
+  return post(tv.ip, tv.puerto, "/emparejar", cuerpo_emparejar(mi_id, mi_nombre));
+}
+
+Emparejamiento confirmar(const TvEncontrado& tv, std::string_view mi_id, std::string_view codigo) {
+  const Respuesta r = post(tv.ip, tv.puerto, "/confirmar", cuerpo_confirmar(mi_id, codigo));
+  if (ok(r) && r.contains("clave") && r["clave"].is_string() && clave_valida(r["clave"].get<std::string>())) {
+    TvEmparejado e{tv.id, r.contains("tv") ? nombre_tv(r["tv"]) : tv.nombre, r["clave"].get<std::string>(), tv.ip,
+                   tv.puerto};
+    return {std::move(e), ""};
+  }
+  return {std::nullopt, r.is_object() && r.contains("error") ? valores::texto(r["error"]) : std::string(NO_EMPAREJADO)};
+}
+
+Respuesta enviar(const TvEmparejado& tv, std::string_view mi_id, std::string_view cuenta, std::string_view accion,
+                 const nlohmann::ordered_json& datos, double espera_s) {
+  const auto clave = bytes_clave(tv.clave);
+  if (!clave) return fallo(REEMPAREJAR);
+  const std::string cuerpo = cuerpo_orden(cuenta, accion, datos);
+  return post(tv.ip, tv.puerto, "/orden", cuerpo, {{"X-Disp", std::string(mi_id)}, {"X-Firma", firma(*clave, cuerpo)}},
+              espera_s);
+}
+
+bool sin_soporte(const Respuesta& r) {
+  if (!r.is_object() || (r.contains("ok") && valores::verdad(r["ok"]))) return false;
+  const auto igual = [&](const char* k, std::string_view v) {
+    return r.contains(k) && r[k].is_string() && r[k].get_ref<const std::string&>() == v;
+  };
+  return igual("motivo", "Formato") || igual("error", "Orden no reconocida.");
+}
+
+Respuesta marcar(Respuesta r) {
+  if (sin_soporte(r)) r["soportado"] = false;
+  return r;
+}
+
+Respuesta estado(const TvEmparejado& tv, std::string_view mi_id, std::string_view cuenta, double espera_s) {
+  return marcar(enviar(tv, mi_id, cuenta, "estado", {}, espera_s));
+}
+
+Respuesta esperar(const TvEmparejado& tv, std::string_view mi_id, std::string_view cuenta, int64_t v) {
+  nlohmann::ordered_json datos;
+  datos["v"] = v;
+  return marcar(enviar(tv, mi_id, cuenta, "espera", datos, ESPERA_LECTURA_S));
+}
+
+Respuesta repro(const TvEmparejado& tv, std::string_view mi_id, std::string_view cuenta, std::string_view que,
+                const nlohmann::ordered_json& params) {
+  nlohmann::ordered_json datos;
+  datos["que"] = std::string(que);
+  if (params.is_object()) {
+    for (const auto& [k, v] : params.items()) datos[k] = v;
+  }
+  return marcar(enviar(tv, mi_id, cuenta, "repro", datos));
+}
+
+// --- Orders of series and episodes --------------------------------------------------------
+
+namespace {
+
+int64_t id_de(const nlohmann::ordered_json& o, const char* clave) {
+  if (!o.is_object() || !o.contains(clave)) throw std::invalid_argument(std::string("falta ") + clave);
+  return valores::entero(o[clave]);
+}
+
+std::string campo_texto(const nlohmann::ordered_json& o, const char* clave) {
+  return o.is_object() && o.contains(clave) && valores::verdad(o[clave]) ? valores::texto(o[clave]) : "";
+}
+
+}  // namespace
+
+std::string etiqueta_ep(const nlohmann::ordered_json& ep) {
+  static const texto::Regex temporada_ep("T(\\d+)\\s*·\\s*E(\\d+)");
+  const std::string sub = campo_texto(ep, "sub");
+  const std::string sn = campo_texto(ep, "sn");
+  if (const auto m = temporada_ep.buscar(sub); m && !sn.empty()) {
+    return sn + " · T" + std::string(m->grupo(1)) + " E" + std::string(m->grupo(2));
+  }
+  return campo_texto(ep, "n");
+}
+
+Pedido pedido_ep(const nlohmann::ordered_json& ep, std::optional<double> pos) {
+  const int64_t sid = id_de(ep, "sid");
+  const int64_t id = id_de(ep, "id");
+  const double p = pos && std::isfinite(*pos) ? std::trunc(*pos) : 0.0;
+  nlohmann::ordered_json datos;
+  datos["tipo"] = "serie";
+  datos["id"] = sid;
+  datos["ep"] = id;
+  datos["pos"] = p > 0 ? int64_t(std::min(p, 9.2e18)) : int64_t(0);
+  return {"vod", std::move(datos), etiqueta_ep(ep)};
+}
+
+Pedido pedido_ficha_serie(const nlohmann::ordered_json& serie) {
+  nlohmann::ordered_json datos;
+  datos["tipo"] = "serie";
+  datos["id"] = id_de(serie, "id");
+  datos["pos"] = 0;
+  return {"vod", std::move(datos), serie.contains("n") ? valores::texto(serie["n"]) : ""};
+}
+
+std::optional<std::size_t> ep_para_enviar(const std::vector<nlohmann::ordered_json>& eps,
+                                          const std::optional<std::string>& ult_id, std::optional<double> pos) {
+  if (!ult_id) return std::nullopt;
+  for (std::size_t i = 0; i < eps.size(); ++i) {
+    if (!eps[i].is_object() || !eps[i].contains("id") || valores::texto(eps[i]["id"]) != *ult_id) continue;
+    if (pos && std::isfinite(*pos) && std::trunc(*pos) > 0) return i;
+    if (i + 1 < eps.size()) return i + 1;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace enviar_tv
