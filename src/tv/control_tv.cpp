@@ -103,12 +103,7 @@ std::optional<std::string> tv_a_seguir(const std::optional<std::string>& ultimo_
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-const Json* miembro(const Json& o, const char* k) {
-  if (!o.is_object()) return nullptr;
-  const auto i = o.find(k);
-  return i == o.end() ? nullptr : &*i;
-}
+using valores::miembro;
 
 int64_t entero_o_cero(const Json& o, const char* k) {
   const Json* v = miembro(o, k);

@@ -17,6 +17,7 @@ namespace {
 using enviar_tv::Respuesta;
 using enviar_tv::TvEmparejado;
 using Json = nlohmann::ordered_json;
+using valores::miembro;
 
 class ApiRed : public ApiTv {
  public:
@@ -61,12 +62,6 @@ Respuesta fallida() {
 
 bool es_ok(const Respuesta& r) { return r.is_object() && r.contains("ok") && valores::verdad(r["ok"]); }
 
-const Json* miembro(const Respuesta& r, const char* k) {
-  if (!r.is_object()) return nullptr;
-  const auto i = r.find(k);
-  return i == r.end() ? nullptr : &*i;
-}
-
 int64_t version_de(const Respuesta& r) {
   const Json* v = miembro(r, "v");
   if (!v || !valores::verdad(*v)) return 0;
@@ -77,7 +72,7 @@ int64_t version_de(const Respuesta& r) {
   }
 }
 
-bool refusal_final(const Respuesta& r) {
+bool rechazo_final(const Respuesta& r) {
   const Json* m = miembro(r, "motivo");
   if (!m || !m->is_string()) return false;
   const auto& s = m->get_ref<const std::string&>();
@@ -489,7 +484,7 @@ struct Seguidor::Nucleo : std::enable_shared_from_this<Nucleo> {
       if (!vigente(g)) return;
       if (!es_ok(r)) {
         const Json* sop = miembro(r, "soportado");
-        if ((sop && sop->is_boolean() && !sop->get<bool>()) || refusal_final(r)) {
+        if ((sop && sop->is_boolean() && !sop->get<bool>()) || rechazo_final(r)) {
           quitar(tv.id);
           return;
         }

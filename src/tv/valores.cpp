@@ -81,6 +81,12 @@ bool verdad(const nlohmann::ordered_json& v) {
   return !v.empty();  // lists, objects
 }
 
+const nlohmann::ordered_json* miembro(const nlohmann::ordered_json& o, const char* k) {
+  if (!o.is_object()) return nullptr;
+  const auto i = o.find(k);
+  return i == o.end() ? nullptr : &*i;
+}
+
 std::string texto(const nlohmann::ordered_json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "";

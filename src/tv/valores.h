@@ -18,6 +18,8 @@ int64_t entero(const nlohmann::ordered_json& v);
 double real(const nlohmann::ordered_json& v);
 // False for null, false, 0, and empty texts, lists and objects.
 bool verdad(const nlohmann::ordered_json& v);
+// The member `k` of an object, or nothing (also when `o` is not an object).
+const nlohmann::ordered_json* miembro(const nlohmann::ordered_json& o, const char* k);
 // Texts as they are, null as "", true/false as "True"/"False", numbers and the rest as JSON.
 std::string texto(const nlohmann::ordered_json& v);
 

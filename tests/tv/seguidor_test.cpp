@@ -1,5 +1,7 @@
 #include "tv/control_tv.h"
 
+#include "fakes/hilos_prueba.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,14 +18,7 @@ using enviar_tv::Respuesta;
 using enviar_tv::TvEmparejado;
 using Json = nlohmann::ordered_json;
 
-bool esperar_hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = std::chrono::seconds(5)) {
-  const auto fin = std::chrono::steady_clock::now() + plazo;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using fakes::esperar_hasta;
 
 // Replies handed out in order to estado and esperar; a call with none waiting blocks, like a
 // long poll, until the test gives one or closes.
@@ -106,25 +101,13 @@ class SeguidorTest : public ::testing::Test {
           std::lock_guard l(m);
           listas.push_back(v);
         },
-        [this](std::function<void()> f) {
-          std::lock_guard l(m);
-          hilos.emplace_back(std::move(f));
-        },
-        entorno);
+        hilos.lanzar(), entorno);
   }
 
   void TearDown() override {
     if (s) s->parar();
     api->cerrar();
-    for (;;) {
-      std::vector<std::thread> h;
-      {
-        std::lock_guard l(m);
-        h.swap(hilos);
-      }
-      if (h.empty()) break;
-      for (auto& t : h) t.join();
-    }
+    hilos.unir();
   }
 
   size_t n_listas() {
@@ -141,8 +124,8 @@ class SeguidorTest : public ::testing::Test {
   std::unique_ptr<Seguidor> s;
   TvEmparejado tv{"tv1", "Kuvo · Sala", std::string(64, 'a'), "192.168.1.5", 47817};
 
+  fakes::HilosPrueba hilos;
   std::mutex m;
-  std::vector<std::thread> hilos;
   std::vector<std::vector<VistaTv>> listas;
   std::vector<int64_t> dormidas;
   std::vector<double> timers;
@@ -217,10 +200,7 @@ TEST_F(SeguidorTest, RechazoDeFirmaTerminaSinReintentos) {
   s->iniciar({tv});
   s->seguir(tv, false, 7);
   api->dar(Json{{"ok", false}, {"error", "x"}, {"motivo", "Firma"}});
-  ASSERT_TRUE(esperar_hasta([&] {
-    std::lock_guard l(m);
-    return hilos.size() >= 2;
-  }));
+  ASSERT_TRUE(esperar_hasta([&] { return hilos.lanzados() >= 2; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(api->llamadas(), std::vector<std::string>({"esperar:7"}));
   std::lock_guard l(m);

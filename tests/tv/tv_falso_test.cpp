@@ -1,3 +1,4 @@
+#include "fakes/hilos_prueba.h"
 #include "fakes/tv_falso.h"
 #include "tv/control_tv.h"
 #include "tv/enviar_tv.h"
@@ -11,14 +12,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool esperar_hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = std::chrono::seconds(10)) {
-  const auto fin = std::chrono::steady_clock::now() + plazo;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using fakes::esperar_hasta;
 
 enviar_tv::OpcionesDescubrir hacia(const fakes::TvFalso& tv, int ms = 400) {
   return {.ms = ms, .extras = {"127.0.0.1"}, .difusion = "127.0.0.1", .puerto = tv.puerto_udp()};
@@ -100,8 +94,8 @@ TEST(TvFalso, ElSeguidorSigueElLargoSondeo) {
   enviar_tv::pedir_codigo(lista[0], mi_id, "PC");
   const auto emp = *enviar_tv::confirmar(lista[0], mi_id, tv.codigo()).tv;
 
+  fakes::HilosPrueba hilos;
   std::mutex m;
-  std::vector<std::thread> hilos;
   std::vector<control_tv::VistaTv> ultima;
   {
     control_tv::Seguidor s(
@@ -110,10 +104,7 @@ TEST(TvFalso, ElSeguidorSigueElLargoSondeo) {
           std::lock_guard l(m);
           ultima = v;
         },
-        [&](std::function<void()> f) {
-          std::lock_guard l(m);
-          hilos.emplace_back(std::move(f));
-        });
+        hilos.lanzar());
     s.iniciar({emp});
     Json film;
     film["tipo"] = "pelicula";
@@ -133,15 +124,7 @@ TEST(TvFalso, ElSeguidorSigueElLargoSondeo) {
     ASSERT_TRUE(esperar_hasta([&] { return vista() && !vista()->foto.jugando; }));
     s.parar();
   }
-  for (;;) {
-    std::vector<std::thread> h;
-    {
-      std::lock_guard l(m);
-      h.swap(hilos);
-    }
-    if (h.empty()) break;
-    for (auto& t : h) t.join();
-  }
+  hilos.unir();
 }
 
 }  // namespace
