@@ -10,7 +10,8 @@ bool vacio(const Json* v) {
   if (v->is_number_integer()) return v->get<std::int64_t>() == 0;
   if (v->is_number_unsigned()) return v->get<std::uint64_t>() == 0;
   if (v->is_number_float()) return v->get<double>() == 0.0;
-  return v->empty();  // strings, lists, objects
+  if (v->is_string()) return v->get_ref<const std::string&>().empty();
+  return v->empty();  // lists and objects
 }
 
 const Json* miembro(const Json* o, std::string_view k) {
