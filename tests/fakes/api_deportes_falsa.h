@@ -31,7 +31,7 @@ class ApiDeportesFalsa {
   ApiDeportesFalsa& operator=(const ApiDeportesFalsa&) = delete;
 
   std::string url(std::string_view ruta = "") const;  // scheme and host, then `ruta`
-  std::string ca_pem() const;                          // HTTPS only
+  std::string ca_pem() const;                          // HTTPS only: the CA file to trust
 
   // The answer of a path, for any query.
   void fijar(const std::string& ruta, Guion g);
