@@ -243,6 +243,33 @@ TEST(EscudosEnLinea, NombresQueNoSeBuscan) {
   EXPECT_EQ(b.api.pedidos(), 0);
 }
 
+TEST(Escudos, DirectorioPropioApuntaANuestrosDibujos) {
+  const fs::path assets = fs::path(KUVO_DATOS_PRUEBA) / ".." / ".." / "assets";
+  Escudos e({.ruta = assets / "escudos.json"});
+  const auto archivo = [](const std::string& url) {
+    EXPECT_TRUE(url.starts_with("file://")) << url;
+    return fs::path(url.substr(7));
+  };
+  const auto dir = escudos::leer_directorio(leer(assets / "escudos.json"), assets);
+  const auto amb = escudos::leer_ambiguedad(leer(assets / "escudos_amb.json"), assets);
+  ASSERT_GT(dir.size(), 40u);
+  ASSERT_FALSE(amb.amb.empty());
+  for (const auto& [k, url] : dir) {
+    EXPECT_EQ(escudos::limpio(k), k);
+    EXPECT_EQ(imagen::leer(archivo(url)).ancho(), 160) << k;
+  }
+  for (const auto& [k, por] : amb.amb)
+    for (const auto& [pais, url] : por) EXPECT_TRUE(fs::exists(archivo(url))) << k << " " << pais;
+
+  EXPECT_NE(e.buscar("Everton", "Colo-Colo"), e.buscar("Everton", "Liverpool"));
+  EXPECT_EQ(e.buscar("Everton", "Colo-Colo"), e.buscar("Everton"));
+  EXPECT_NE(e.buscar("Racing", "Peñarol"), e.buscar("Racing"));
+  EXPECT_NE(e.buscar("Barcelona", "Universidad Católica"), e.buscar("Barcelona"));  // Ecuador in common
+  EXPECT_EQ(e.buscar("Nacional", "Barcelona"), e.buscar("Nacional"));               // none in common
+  EXPECT_EQ(e.deporte_de("Chile"), "seleccion");
+  EXPECT_EQ(e.deporte_de("Lakers"), "basquetbol");
+}
+
 // ---- The plain crest download ----
 
 std::string png(int lado) {
