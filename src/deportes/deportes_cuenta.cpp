@@ -11,13 +11,6 @@ namespace {
 
 using namespace std::chrono;
 
-std::string hhmm(hora_chile::FechaHora t) {
-  const auto m = duration_cast<minutes>(t - floor<days>(t)).count();
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d:%02d", static_cast<int>(m / 60), static_cast<int>(m % 60));
-  return b;
-}
-
 int entero(std::string_view digitos) { return std::stoi(std::string(digitos)); }
 
 }  // namespace
@@ -83,13 +76,13 @@ std::vector<EntradaGuia> eventos_cuenta(const cartelera::Canales& items, const c
     const auto ini = hora_chile::de_ts(ts);
     if (Fecha{floor<days>(ini)} != Fecha{hoy} && !(madrugada && jornada(ini) == jornada(ahora))) continue;
     const std::string& liga = partes.size() > 2 ? partes[2] : cat;
-    auto clave = std::make_pair(hhmm(ini), cartelera::norm(partes[1]));
+    auto clave = std::make_pair(_hhmm(ini), cartelera::norm(partes[1]));
     if (const auto e = por_titulo.find(clave); e != por_titulo.end()) {
       r[e->second].enlaces.push_back(it);
       continue;
     }
     por_titulo.emplace(std::move(clave), r.size());
-    r.push_back(_entrada(hhmm(ini), partes[1], liga, deporte_evento(liga, cat, partes[1], deporte_de), {}, {it}));
+    r.push_back(_entrada(_hhmm(ini), partes[1], liga, deporte_evento(liga, cat, partes[1], deporte_de), {}, {it}));
   }
   return r;
 }

@@ -27,13 +27,6 @@ std::string dia_texto(Fecha f) {
 
 Fecha fecha_de(hora_chile::FechaHora t) { return Fecha{floor<days>(t)}; }
 
-std::string hhmm(hora_chile::FechaHora t) {
-  const hh_mm_ss<minutes> h{floor<minutes>(t - floor<days>(t))};
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d:%02d", static_cast<int>(h.hours().count()), static_cast<int>(h.minutes().count()));
-  return b;
-}
-
 // The competitions of an event: its own, else those of its groupings in order.
 std::vector<const Json*> competiciones(const Json* e) {
   auto comps = suelto::lista(miembro(e, "competitions"));
@@ -62,6 +55,13 @@ const Json* estado_de(const Json* e, const Json* c) {
 double reloj_sistema() { return duration<double>(system_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
+
+std::string _hhmm(hora_chile::FechaHora t) {
+  const hh_mm_ss<minutes> h{floor<minutes>(t - floor<days>(t))};
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d:%02d", static_cast<int>(h.hours().count()), static_cast<int>(h.minutes().count()));
+  return b;
+}
 
 std::optional<double> instante_iso(std::string_view t) {
   static const texto::Regex re(
@@ -327,7 +327,7 @@ std::vector<EntradaGuia> ApiEspn::_espn_liga_(std::string_view ruta, Fecha consu
       extra.cancha = vacio(cancha) ? std::string() : texto_de(cancha);
     }
     if (k.evento.empty()) continue;
-    r.push_back(_entrada(hhmm(k.ini), k.evento, std::string(l->nombre), std::string(l->deporte), {}, {}, extra));
+    r.push_back(_entrada(_hhmm(k.ini), k.evento, std::string(l->nombre), std::string(l->deporte), {}, {}, extra));
   }
   return r;
 }
@@ -421,7 +421,7 @@ std::vector<RegistroMarcador> ApiEspn::_marcadores_liga(std::string_view ruta, F
         const Json* b = miembro(visita, "score");
         marcador = l->deporte == "tenis" ? _sets(k.lados) : linea_marcador(a ? *a : Json(), b ? *b : Json());
       }
-      const std::string hora = hhmm(k.ini);
+      const std::string hora = _hhmm(k.ini);
       const Json* det = miembro(tipo, "detail");
       if (vacio(det)) det = miembro(tipo, "description");
       const std::string detalle = vacio(det) ? std::string() : texto_de(det);

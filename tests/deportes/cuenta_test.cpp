@@ -7,27 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "ayudas.h"
+
 namespace {
 
 using namespace std::chrono;
 using deportes::EntradaGuia;
 using hora_chile::FechaHora;
 
-FechaHora chile(int a, unsigned m, unsigned d, int h = 0, int mi = 0) {
-  return FechaHora{local_days{year{a} / month{m} / day{d}} + hours{h} + minutes{mi}};
-}
-
-ItemCatalogo canal(std::string id, std::string n, std::string cid = "ev") {
-  ItemCatalogo c;
-  c.t = "live";
-  c.id = std::move(id);
-  c.n = std::move(n);
-  c.cid = std::move(cid);
-  return c;
-}
+using prueba::canal;
+using prueba::chile;
 
 std::string categoria(std::string_view cid) {
-  if (cid == "ev") return "EVENTOS PPV";
+  if (cid == "1") return "EVENTOS PPV";
   if (cid == "nba") return "Eventos NBA";
   return "DEPORTES";
 }

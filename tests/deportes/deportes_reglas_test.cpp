@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "ayudas.h"
+
 namespace {
 
 using namespace std::chrono;
 using deportes::Json;
 using hora_chile::FechaHora;
 
-FechaHora chile(int a, unsigned m, unsigned d, int h = 0, int mi = 0) {
-  return FechaHora{local_days{year{a} / month{m} / day{d}} + hours{h} + minutes{mi}};
-}
+using prueba::chile;
 
 std::string opc(const std::optional<std::string>& s) { return s ? *s : "(nada)"; }
 
