@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +14,26 @@
 #include <string>
 #include <string_view>
 
+#include "catalogo/item.h"
+#include "deportes/hora_chile.h"
+
 namespace prueba {
+
+// A live channel record.
+inline ItemCatalogo canal(std::string id, std::string n, std::string cid = "1") {
+  ItemCatalogo c;
+  c.t = "live";
+  c.id = std::move(id);
+  c.n = std::move(n);
+  c.cid = std::move(cid);
+  return c;
+}
+
+// A Chile wall time.
+inline hora_chile::FechaHora chile(int a, unsigned m, unsigned d, int h = 0, int mi = 0) {
+  using namespace std::chrono;
+  return hora_chile::FechaHora{local_days{year{a} / month{m} / day{d}} + hours{h} + minutes{mi}};
+}
 
 // One gzip member holding `texto`.
 inline std::string gzip(std::string_view texto) {

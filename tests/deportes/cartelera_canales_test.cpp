@@ -7,18 +7,13 @@
 
 #include "deportes/cartelera_canales.h"
 
+#include "ayudas.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-ItemCatalogo canal(std::string id, std::string n, std::string cid = "1") {
-  ItemCatalogo c;
-  c.t = "live";
-  c.id = std::move(id);
-  c.n = std::move(n);
-  c.cid = std::move(cid);
-  return c;
-}
+using prueba::canal;
 
 std::vector<std::string> nombres(const cartelera::Canales& cs) {
   std::vector<std::string> r;

@@ -1,0 +1,76 @@
+#include "deportes/cuadrilla.h"
+
+#include <utility>
+
+namespace deportes {
+
+Cuadrilla::Cuadrilla(int hilos, std::size_t tope) : n_(hilos < 1 ? 1 : hilos), tope_(tope) {}
+
+Cuadrilla::~Cuadrilla() {
+  std::vector<std::thread> hilos;
+  {
+    std::lock_guard<std::mutex> l(m_);
+    fin_ = true;
+    cola_.clear();
+    hilos.swap(hilos_);
+  }
+  cv_.notify_all();
+  for (auto& h : hilos) h.join();
+}
+
+bool Cuadrilla::enviar(Tarea tarea) {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    if (fin_ || (tope_ > 0 && cola_.size() >= tope_)) return false;
+    cola_.push_back(std::move(tarea));
+    if (hilos_.size() < static_cast<std::size_t>(n_)) hilos_.emplace_back([this] { trabajar(); });
+  }
+  cv_.notify_one();
+  return true;
+}
+
+std::size_t Cuadrilla::en_cola() const {
+  std::lock_guard<std::mutex> l(m_);
+  return cola_.size();
+}
+
+void Cuadrilla::trabajar() {
+  while (true) {
+    Tarea t;
+    {
+      std::unique_lock<std::mutex> l(m_);
+      cv_.wait(l, [this] { return fin_ || !cola_.empty(); });
+      if (fin_) return;
+      t = std::move(cola_.front());
+      cola_.pop_front();
+    }
+    try {
+      t();
+    } catch (...) {
+    }
+  }
+}
+
+void Cuadrilla::todas(const std::vector<Tarea>& tareas) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t faltan = tareas.size();
+  const auto una_menos = [&] {
+    std::lock_guard<std::mutex> l(m);
+    if (--faltan == 0) cv.notify_all();
+  };
+  for (const auto& t : tareas) {
+    auto envuelta = [&t, &una_menos] {
+      try {
+        t();
+      } catch (...) {
+      }
+      una_menos();
+    };
+    if (!enviar(envuelta)) envuelta();
+  }
+  std::unique_lock<std::mutex> l(m);
+  cv.wait(l, [&] { return faltan == 0; });
+}
+
+}  // namespace deportes

@@ -1,0 +1,117 @@
+// The sports API's scoreboards: one answer per league route and day, kept in memory and
+// shared by the guide's day listings and the live scores.
+//
+// Cache rules, per key (route, day as YYYYMMDD): an answer younger than the caller's life is
+// returned without a request (30 minutes, or 25 seconds while the league is hot: a game in
+// play or one not started within 20 minutes of its start); after a failed request the key is
+// not asked again for 60 seconds and its last answer, or none, is served; above 160 keys the
+// 40 stored longest ago are dropped. One request per key at a time: a caller of a key being
+// fetched waits and then finds the fresh answer, while other keys go in parallel.
+//
+// Answers are immutable snapshots; a caller keeps the one it was given without any lock.
+// Every member may be called from any thread; the blocking ones (all but the lookups) only
+// from background work. A reader of answers of the wrong shape drops the whole league-day.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "deportes/cuadrilla.h"
+#include "deportes/deportes.h"
+#include "red/http.h"
+
+namespace deportes {
+
+struct Liga {
+  std::string_view ruta;
+  std::string_view nombre;
+  std::string_view deporte;
+};
+// The 24 leagues read, in the order every consumer walks them.
+const std::vector<Liga>& LIGAS_ESPN();
+const Liga* liga(std::string_view ruta);
+
+inline constexpr double TTL_ESPN = 1800;
+inline constexpr double TTL_ESPN_VIVO = 25;
+inline constexpr double ESPERA_FALLO = 60;
+inline constexpr std::size_t MAX_CLAVES = 160;
+inline constexpr std::size_t RECORTE = 40;
+inline constexpr double VENTANA_CALIENTE = 1200;
+inline constexpr std::uint64_t TOPE_RESPUESTA = 16u << 20;  // body bytes of one scoreboard
+inline constexpr int HILOS_ESPN = 8;
+
+// The path of a league's scoreboard below the API's base address.
+std::string ruta_marcador(std::string_view ruta);
+// Whether an answer shows a game in play or one not started within 1200 s of `ahora`
+// (epoch seconds, server-corrected).
+bool _caliente(const Json* j, double ahora);
+
+class ApiEspn {
+ public:
+  // Sends one request; throws red::ErrorRed for a failure of the exchange.
+  using Pedir = std::function<red::Respuesta(const red::Peticion&)>;
+
+  struct Config {
+    std::string base = "https://site.api.espn.com";  // scheme and host; a setting
+    std::string bundle;                             // CA file; empty: the program's trust store
+    Pedir pedir;                                    // empty: a plain request of its own
+    std::function<double()> reloj;                  // PC clock, epoch seconds; empty: the system's
+    std::function<double()> ahora;                  // corrected clock; empty: hora_chile::ahora_ts
+    std::function<Fecha()> hoy;                     // Chile date; empty: hora_chile::hoy
+    // Sees every answer with the PC clock before and after it; empty: hora_chile::aprender.
+    std::function<void(const red::Respuesta&, double, double)> aprender;
+  };
+
+  ApiEspn();
+  explicit ApiEspn(Config c);
+  // No call may still be running.
+  ~ApiEspn();
+  ApiEspn(const ApiEspn&) = delete;
+  ApiEspn& operator=(const ApiEspn&) = delete;
+
+  using Respuesta = std::shared_ptr<const Json>;
+  // The answer of a league and day (see the cache rules above), or none.
+  Respuesta _espn_json(std::string_view ruta, Fecha consulta, double ttl = TTL_ESPN);
+  // The stored answer of a key, whatever its age, without any request.
+  Respuesta guardada(std::string_view ruta, Fecha consulta) const;
+  std::size_t claves() const;
+
+  // Guide entries of every league for the Chile day `dia` (48 league-days, 8 at a time).
+  std::vector<EntradaGuia> espn_dia(Fecha dia);
+  std::vector<EntradaGuia> _espn_liga(std::string_view ruta, Fecha consulta, Fecha dia);
+  std::vector<EntradaGuia> _espn_liga_(std::string_view ruta, Fecha consulta, Fecha dia);
+
+  // Scoreboard records of every league for the Chile day `dia`; leagues that are hot are
+  // read again after 25 s.
+  std::vector<RegistroMarcador> espn_marcadores(Fecha dia);
+  std::vector<RegistroMarcador> _marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia);
+
+ private:
+  using Clave = std::pair<std::string, std::string>;
+  struct Guardada {
+    double cuando;
+    Respuesta j;
+    std::uint64_t orden;  // order of first entry, for equal times
+  };
+  double reloj() const;
+  std::optional<Json> pedir(std::string_view ruta, const std::string& dia);
+
+  Config c_;
+  mutable std::mutex m_;
+  std::map<Clave, Guardada> cache_;                     // guarded by m_
+  std::map<Clave, double> fallos_;                      // guarded by m_
+  std::map<Clave, std::shared_ptr<std::mutex>> locks_;  // guarded by m_; each held across its request
+  std::uint64_t entradas_ = 0;                          // guarded by m_
+  Cuadrilla obreros_{HILOS_ESPN};
+};
+
+}  // namespace deportes

@@ -1,0 +1,60 @@
+// A fake public sports API (and the vendor back end's crest answer) on 127.0.0.1: every path
+// answers what the test set for it, optionally per value of one query field (the scoreboard's
+// "dates", the team search's "query"); faults are scripted per path for the next requests;
+// a thinking delay before every answer shows how many requests the client runs at once; and
+// every request is counted. Paths without an answer give 404.
+#pragma once
+
+#include "fakes/servidor_falso.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fakes {
+
+// "/apis/site/v2/sports/<liga>/scoreboard".
+std::string ruta_marcador(std::string_view liga);
+inline constexpr std::string_view RUTA_BUSQUEDA = "/apis/search/v2";
+inline constexpr std::string_view RUTA_FICHA = "/functions/v1/ficha";
+
+// A JSON answer with its type.
+Guion json(std::string cuerpo, int estado = 200);
+
+class ApiDeportesFalsa {
+ public:
+  explicit ApiDeportesFalsa(ServidorFalso::Modo modo = ServidorFalso::Modo::http);
+  ~ApiDeportesFalsa();
+  ApiDeportesFalsa(const ApiDeportesFalsa&) = delete;
+  ApiDeportesFalsa& operator=(const ApiDeportesFalsa&) = delete;
+
+  std::string url(std::string_view ruta = "") const;  // scheme and host, then `ruta`
+  std::string ca_pem() const;                          // HTTPS only: the CA file to trust
+
+  // The answer of a path, for any query.
+  void fijar(const std::string& ruta, Guion g);
+  // The answer of a path when the query field `campo` is `valor`; it wins over the path's.
+  void fijar(const std::string& ruta, const std::string& campo, const std::string& valor, Guion g);
+  void marcador(std::string_view liga, const std::string& dia, std::string cuerpo);
+  void equipos(const std::string& consulta, std::string cuerpo);
+  void ficha(const std::string& equipo, std::string cuerpo);
+  // The next `veces` requests of the path get `g` (a status, a drop, silence...).
+  void fallar(const std::string& ruta, Guion g, int veces = 1);
+  // Thinking time before every answer.
+  void demorar(std::chrono::milliseconds d);
+
+  int pedidos() const;
+  int pedidos(const std::string& ruta) const;
+  int pedidos(const std::string& ruta, const std::string& campo, const std::string& valor) const;
+  // The most requests that were being answered at the same time.
+  int en_vuelo_max() const;
+  std::vector<Registro> peticiones() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fakes
