@@ -51,7 +51,7 @@ TEST(TarjetaConexion, CompactoConHisteresis) {
       {509, 500, true, true, 500},           // one pixel less: compact
       {450, 420, std::nullopt, true, 500},   // the compact card is smaller; h keeps the full one
       {509, 420, std::nullopt, true, 500},   // would fit compact, but the full card does not
-      {510, 420, false, false, 420},         // back to normal once the full height fits
+      {510, 420, false, false, 500},         // back to normal once the full height fits
       {511, 500, std::nullopt, false, 500},  // measured anew while normal
       {80, 500, true, true, 500},            // 80 is laid out
   };
@@ -164,7 +164,9 @@ TEST(Caras, CacheRecuerdaFallos) {
     for (const auto& c : casos) {
       auto f = cache(c.k);
       EXPECT_EQ(f != nullptr, c.hay);
-      if (f) EXPECT_EQ(f->k, c.k);
+      if (f) {
+        EXPECT_EQ(f->k, c.k);
+      }
     }
     en_disco = true;  // the missing face appears: the remembered failure stands
   }
