@@ -34,4 +34,5 @@ Cuenta de demostración (servidor Xtream de prueba en este equipo):
   Usuario:    $KUVO_DEMO_USUARIO
   Contraseña: $KUVO_DEMO_CLAVE
 FIN
-./build-demo/kuvotv "$@"
+# The program signs in to the demo server: only the user name and password are typed.
+KUVO_SERVIDOR="$KUVO_DEMO_SERVIDOR" ./build-demo/kuvotv "$@"

@@ -118,4 +118,11 @@ Json a_json(const std::vector<RegistroPerfil>& lista) {
   return r;
 }
 
+std::vector<RegistroPerfil> fijar_avatar(std::vector<RegistroPerfil> lista, std::string_view pid, int n) {
+  if (n < 0 || n >= AVATARES) return lista;
+  for (auto& p : lista)
+    if (p.id == pid) p.avatar = n;
+  return lista;
+}
+
 }  // namespace perfiles

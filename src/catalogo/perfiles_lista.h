@@ -4,6 +4,8 @@
 // thread.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,9 @@ inline constexpr std::size_t MAX = 5;
 inline constexpr std::size_t LARGO = 14;
 inline constexpr int AVATARES = 10;
 inline constexpr int N_COLORES = 6;
+// The profile colours, by the index `color` (taken modulo N_COLORES).
+inline constexpr std::array<std::string_view, N_COLORES> COLORES = {"#2E7DF6", "#E5484D", "#30A46C",
+                                                                     "#F5A524", "#8E4EC6", "#12A594"};
 
 struct RegistroPerfil {
   std::string id;  // "" for the main profile
@@ -44,6 +49,9 @@ RegistroPerfil buscar(const std::vector<RegistroPerfil>& lista, std::string_view
 
 // The list without that profile; the main profile ("") is never removed.
 std::vector<RegistroPerfil> quitar(const std::vector<RegistroPerfil>& lista, std::string_view pid);
+
+// The list with the cat face `n` on the profile `pid`; unchanged when n is not a face.
+std::vector<RegistroPerfil> fijar_avatar(std::vector<RegistroPerfil> lista, std::string_view pid, int n);
 
 // The stored form, fields in the order id, nombre, color, infantil, tema, avatar.
 nlohmann::ordered_json a_json(const RegistroPerfil& p);

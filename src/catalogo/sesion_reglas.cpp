@@ -105,6 +105,16 @@ std::optional<std::string> servidor_valido(std::string_view url) {
   return r;
 }
 
+std::optional<std::string> direccion_configurada(const app::Json& guardada, const char* entorno,
+                                                 std::string_view nombre) {
+  std::string valor;
+  if (entorno && *entorno) valor = entorno;
+  else if (guardada.is_string() && !guardada.get_ref<const std::string&>().empty()) valor = guardada.get<std::string>();
+  else return std::nullopt;
+  if (auto v = servidor_valido(valor)) return v;
+  throw std::invalid_argument("Dirección no válida en " + std::string(nombre));
+}
+
 std::optional<std::string> host_de(std::string_view url) {
   const auto u = analizar(url);
   auto h = u ? u->parte(CURLUPART_HOST) : std::nullopt;

@@ -44,6 +44,12 @@ Campos leer_campos(std::string_view servidor, std::string_view user, std::string
 // case) without a final "/", or nothing.
 std::optional<std::string> servidor_valido(std::string_view url);
 
+// The address a setting names ("servidor", "backend"): the environment variable's value when
+// set, else the settings file's text; nullopt when neither names one (the built-in default
+// stays). A value that servidor_valido refuses throws std::invalid_argument naming it.
+std::optional<std::string> direccion_configurada(const app::Json& guardada, const char* entorno,
+                                                 std::string_view nombre);
+
 // The host of an address that servidor_valido accepts, in lower case; nothing otherwise.
 std::optional<std::string> host_de(std::string_view url);
 

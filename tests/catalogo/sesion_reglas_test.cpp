@@ -77,6 +77,32 @@ TEST(SesionReglas, ServidorValido) {
   }
 }
 
+TEST(SesionReglas, DireccionConfigurada) {
+  struct Caso {
+    Json guardada;
+    const char* entorno;
+    std::optional<std::string> esperada;
+    bool error = false;
+  };
+  const Caso casos[] = {
+      {nullptr, nullptr, std::nullopt},                                          // neither: the default stays
+      {"", "", std::nullopt},
+      {"http://mio.example:8080/", nullptr, "http://mio.example:8080"},         // the settings file
+      {"http://mio.example:8080", "http://127.0.0.1:9000", "http://127.0.0.1:9000"},  // the environment wins
+      {42, nullptr, std::nullopt},                                               // not a text: ignored
+      {"ftp://mio.example", nullptr, std::nullopt, true},                       // not http(s)
+      {nullptr, "http://ana:clave@mio.example", std::nullopt, true},           // credentials in it
+      {nullptr, "mio.example", std::nullopt, true},
+  };
+  for (const auto& c : casos) {
+    if (c.error) {
+      EXPECT_THROW(sesion::direccion_configurada(c.guardada, c.entorno, "servidor"), std::invalid_argument);
+    } else {
+      EXPECT_EQ(sesion::direccion_configurada(c.guardada, c.entorno, "servidor"), c.esperada) << c.guardada.dump();
+    }
+  }
+}
+
 TEST(SesionReglas, CuentaVerificada) {
   const auto frase = [](const char* j) -> std::string {
     try {

@@ -14,12 +14,14 @@
 #include "app/registro.h"
 #include "app/ventana/rotas.h"
 #include "catalogo/ventana/sesion.h"
+#include "catalogo/sesion_reglas.h"
 #include "deportes/hora_chile.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "red/http.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
+#include "ui/esqueleto.h"
 #include "ui/escenas.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +31,8 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -115,6 +119,16 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);
+  // The Xtream server and the back end: the environment, then the settings file, then the
+  // built-in hosts that never resolve.
+  for (auto [clave, entorno, destino] : {std::tuple{"servidor", "KUVO_SERVIDOR", &app::SERVIDOR},
+                                         std::tuple{"backend", "KUVO_BACKEND", &app::BACKEND}}) {
+    try {
+      if (auto d = sesion::direccion_configurada(cfg->get(clave), std::getenv(entorno), clave)) *destino = *d;
+    } catch (const std::invalid_argument& e) {
+      app::log_error(e.what());
+    }
+  }
   cfg->migrar_recordatorios();
   hora_chile::fijar_desfase_sync(cfg->get("sync_desfase"));
   try {

@@ -3,7 +3,8 @@
 // The core lives here: the UI queue and the worker pools, logging and the status line, the
 // modal dialog, the splash, the screen watch, fonts and styles, the picture and crest caches
 // and the close. Each feature group is a class of its own, owned by App and made by the
-// constructor in this order (stand-ins in app/pendientes.h until the feature is built):
+// constructor in this order (stand-ins in app/pendientes.h until the feature is built; the
+// widget tree's classes live in src/ui):
 //   keys, favourites, recents, history (_acc, toggle_fav, ...)       -> Memoria       memoria
 //   session and sign-in (_inicio, _tic_regreso, _al_volver)        -> Sesion        sesion
 //   playback engine (_iniciar_vlc, _guardar_progreso_actual)       -> Reproductor   reproductor
@@ -12,7 +13,7 @@
 //   sports guide page                                               -> PaginaGuia    guia
 //   browse views (_datos_vacios, seccion, datos, ...)               -> Navegacion    navegacion
 //   detail card                                                     -> Detalle       detalle
-//   widget tree (_crear_ui, ocultar_cargando)                       -> Esqueleto     esqueleto
+//   widget tree, overlay, rail, top bar, pages, faces (_crear_ui)   -> Esqueleto     esqueleto
 //   controls and keyboard (_atajos, _actividad)                     -> Controles     controles
 //   popup windows (_emergentes, _foco_perdido, _centrar_en_app)    -> Emergentes    emergentes
 //   reminders (_dejar_avisos)                                       -> Recordatorios recordatorios

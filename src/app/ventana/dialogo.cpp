@@ -6,6 +6,7 @@
 #include "app/ventana/pendientes.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
+#include "ui/esqueleto.h"
 #include "ui/btn.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ bool App::popup_modal(std::string_view titulo, std::string_view mensaje, std::st
   using tk::Obj;
   auto& C = app::C;
   _modal_res = false;
-  if (esqueleto && !esqueleto->f_loading.empty()) esqueleto->ocultar_cargando();
+  if (esqueleto && esqueleto->construido()) esqueleto->ocultar_cargando();
   static int n = 0;
   const std::string top = ".modal" + std::to_string(++n);
   const Tipo k = tipo_de(tipo);

@@ -8,6 +8,7 @@
 #include "app/constantes.h"
 #include "app/ventana/monitores.h"
 #include "app/trabajos.h"
+#include "ui/esqueleto.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,11 +23,16 @@ double ahora_s() {
 
 }  // namespace
 
-Navegacion::Navegacion(App&) {
+Navegacion::Navegacion(App& app) : app_(app) {
   for (auto m : app::MEDIA) {
     datos.emplace(std::string(m), _datos_vacios());
     cat_sel.emplace(std::string(m), std::nullopt);
   }
+}
+
+void Navegacion::ir(const std::string& s) {
+  seccion = s;
+  if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->mostrar_pagina(s);
 }
 
 void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json&, const std::vector<ItemCatalogo>&) {
@@ -36,17 +42,6 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json&, co
 }
 
 void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
-
-Esqueleto::Esqueleto(App& app) : app_(app) {}
-
-void Esqueleto::_crear_ui() {
-  const std::string var = "::kuvo_estado";
-  tk::llamar({"set", var, "Listo."});
-  tk::llamar({"label", ".estado", "-textvariable", var, "-anchor", "w", "-padx", 8, "-background", app::C["bg2"],
-              "-foreground", app::C["t2"], "-font", app::F["small"]});
-  tk::llamar({"pack", ".estado", "-side", "bottom", "-fill", "x"});
-  app_.var_estado = var;
-}
 
 Emergentes::Emergentes(App& app) : app_(app) {}
 

@@ -43,7 +43,22 @@ class Navegacion {
  public:
   explicit Navegacion(App&);
   static EstadoSeccion _datos_vacios() { return {}; }
-  void ir(const std::string& s) { seccion = s; }
+  // For now the section's page is shown as the skeleton lays it out.
+  void ir(const std::string& s);
+  // What the browse page's lists and the top bar's search field call; they do nothing yet.
+  void _dib_cat(const std::string&, long, double, int, bool) {}
+  void _click_cat(long, int, int) {}
+  void _dib_item(const std::string&, long, double, int, bool) {}
+  void _click_item(long, int, int) {}
+  void _set_orden(const std::string&) {}
+  void _sorprender() {}
+  void toggle_paneles() {}
+  void _ph_poner() {}
+  void _ph_in() {}
+  void _ph_out() {}
+  void _buscar_cambio(const tk::Evento&) {}
+  void _limpiar_buscar(bool refrescar) { (void)refrescar; }
+  void _menu_busquedas() {}
   // For now a section only counts as loaded.
   void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
   void _actualizar_desde_red(const std::string&, const nlohmann::json&, const std::vector<ItemCatalogo>&) {}
@@ -61,6 +76,9 @@ class Navegacion {
   bool panels = true;
   bool _ph_on = false;
   tk::Temporizador _buscar_job;
+
+ private:
+  App& app_;
 };
 
 // Playback engine (subsystem 9). The media library comes with it.
@@ -96,6 +114,7 @@ class Controles {
   explicit Controles(App&) {}
   void _atajos() {}
   void _actividad(const tk::Evento&);
+  void _set_zona_lista(const std::string& zona, bool kb = true) { (void)zona, (void)kb; }
 
   double _ultima_actividad = 0.0;
 };
@@ -120,6 +139,7 @@ class Superficie {
   void _reenganchar_vlc() {}
   void _aplicar_aspecto() {}
   void toggle_fullscreen(std::optional<bool> v = std::nullopt) { (void)v; }
+  void _video_resize(const tk::Evento&) {}
 
   tk::Temporizador _fs_job;
   double _fs_ult = 0.0;
@@ -153,21 +173,6 @@ class Detalle {
   void _ocultar_detalle() {}
 };
 
-// The permanent widget tree (subsystem 8). For now: the status line at the bottom.
-class Esqueleto {
- public:
-  explicit Esqueleto(App& app);
-  void _crear_ui();
-  void mostrar_cargando(std::string_view texto = "Cargando un momento…") { (void)texto; }
-  void ocultar_cargando() {}
-
-  std::string f_loading;  // the loading overlay, "" until the tree has one
-  std::shared_ptr<tk::Foto> _avatar_img;
-
- private:
-  App& app_;
-};
-
 // Popup windows (subsystem 15).
 class Emergentes {
  public:
@@ -175,6 +180,7 @@ class Emergentes {
   void _emergentes(bool) {}
   void _emergentes_delante(bool) {}
   void _foco_perdido() {}
+  void _menu_contextual_video(const tk::Evento&) {}
   // Sizes `top` to at most the main window's work area and centres it on the main window (on
   // that work area when the main window is not shown), inside the area; returns its corner.
   std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);
@@ -190,6 +196,7 @@ class Recordatorios {
  public:
   explicit Recordatorios(App&) {}
   std::optional<app::HiloSuelto> _dejar_avisos();
+  void _recordar_tic() {}
 };
 
 // Watching-on-TV bar (subsystem 33).

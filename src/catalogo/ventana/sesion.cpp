@@ -14,6 +14,8 @@
 #include "imagen/imagen.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
+#include "ui/elegir_kuvo.h"
+#include "ui/esqueleto.h"
 #include "ui/btn.h"
 
 #include <nlohmann/json.hpp>
@@ -163,6 +165,14 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
   app_._guardar_config();
   app_.navegacion->ir("home");
+  app_.esqueleto->mostrar_cuenta(res->cuenta.user);
+  // The first sign-in of the run offers the cat faces once, until one is chosen or dismissed.
+  if (!primera_hecha_ && !app::json_verdadero(app_.cfg->get("avatar_elegido", false))) {
+    dueno_->despues(900, [this] {
+      if (conectado) app_.esqueleto->elegir().elegir_kuvo(true);
+    });
+  }
+  primera_hecha_ = true;
   // The reminder waiting for the sign-in is opened by the sports guide once it exists; the
   // key stays in _evento_pend until then.
   dueno_->despues(1500, [this] {
@@ -196,6 +206,7 @@ void Sesion::cerrar_sesion() {
   app_.guia->_cola_guia.clear();
   app_.guia->_guia_probados.clear();
   app_._act = nullptr;
+  app_.esqueleto->mostrar_cuenta("");
   app_.navegacion->ir("conexion");
 }
 

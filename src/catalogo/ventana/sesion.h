@@ -65,6 +65,8 @@ class Sesion {
   void conectar();
   void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid);
   void _conexion_fallida(const std::string& msg, int sid);
+  // A cancelled sign-in: its late result is dropped.
+  void cancelar_intento() { ++id_sesion; }
   void cerrar_sesion();
   void recargar();
 
@@ -108,6 +110,7 @@ class Sesion {
   std::shared_ptr<const xtream::Cliente> cli_;
   // The credentials of the sign-in under way; UI thread.
   sesion::Campos intento_;
+  bool primera_hecha_ = false;  // a sign-in of this run has succeeded
   // The accepted account that `api` speaks for, replaced whole at each sign-in.
   mutable std::mutex mtx_;
   std::shared_ptr<const xtream::Cuenta> abierta_;  // guarded by mtx_

@@ -1,0 +1,138 @@
+#include "ui/barra_superior.h"
+
+#include "app/ventana/app.h"
+#include "app/constantes.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/sesion.h"
+#include "tk/tk.h"
+#include "ui/btn.h"
+#include "ui/elegir_kuvo.h"
+#include "ui/esqueleto.h"
+#include "ui/tip.h"
+
+#include <functional>
+
+using app::C;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+std::shared_ptr<ui::Btn> boton_icono(const std::string& padre, std::string_view icono, const char* tip,
+                                     std::function<void()> accion, int padx, int pady, std::string bg = {}) {
+  ui::Btn::Opciones o;
+  o.command = std::move(accion);
+  o.font = F["icon"];
+  o.padx = padx;
+  o.pady = pady;
+  o.tip = tip;
+  o.bg = std::move(bg);
+  return ui::Btn::crear(padre, app::ic(icono), std::move(o));
+}
+
+void etiqueta(const std::string& w, std::string_view texto, std::string_view fg, std::string_view fuente) {
+  tk::llamar({"label", Obj(w), "-text", Obj(texto), "-foreground", Obj(fg), "-background", C["bg2"], "-font",
+              Obj(fuente), "-anchor", "w", "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(w), "-side", "top", "-anchor", "w"});
+}
+
+}  // namespace
+
+BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : app_(app) {
+  // Account chip.
+  chip_cuenta = top + ".cuenta";
+  tk::llamar({"frame", Obj(chip_cuenta), "-background", C["bg2"], "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(chip_cuenta), "-side", "left", "-padx", Obj::lista({12, 8}), "-pady", 4});
+  av = chip_cuenta + ".av";
+  tk::llamar({"canvas", Obj(av), "-width", app::dp(40), "-height", app::dp(40), "-background", C["bg2"],
+              "-highlightthickness", 0, "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(av), "-side", "left", "-padx", Obj::lista({8, 6}), "-pady", 2});
+  const std::string txt = chip_cuenta + ".txt";
+  tk::llamar({"frame", Obj(txt), "-background", C["bg2"], "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(txt), "-side", "left", "-padx", Obj::lista({0, 8})});
+  lbl_user = txt + ".user";
+  etiqueta(lbl_user, "Sin conexión", C["blanco"], F["bold"]);
+  lbl_tipo = txt + ".tipo";
+  etiqueta(lbl_tipo, "Cuenta de TV", C["t2"], F["small"]);
+  // The avatar is painted by the skeleton once this bar is the window's.
+
+  // Profile chip, placed after the account chip's buttons.
+  chip_perfil = top + ".perfil";
+  tk::llamar({"frame", Obj(chip_perfil), "-background", C["bg2"], "-cursor", "hand2"});
+  av_perfil = chip_perfil + ".av";
+  tk::llamar({"canvas", Obj(av_perfil), "-width", app::dp(36), "-height", app::dp(36), "-background", C["bg2"],
+              "-highlightthickness", 0, "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(av_perfil), "-side", "left", "-padx", Obj::lista({8, 6}), "-pady", 4});
+  const std::string ptxt = chip_perfil + ".txt";
+  tk::llamar({"frame", Obj(ptxt), "-background", C["bg2"], "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(ptxt), "-side", "left", "-padx", Obj::lista({0, 12})});
+  lbl_perfil = ptxt + ".nombre";
+  etiqueta(lbl_perfil, "", C["blanco"], F["bold"]);
+  lbl_perfil_sub = ptxt + ".sub";
+  etiqueta(lbl_perfil_sub, "Cambiar perfil", C["t2"], F["small"]);
+  for (const auto& w : {chip_perfil, av_perfil, ptxt, lbl_perfil, lbl_perfil_sub}) {
+    // Until the profiles window exists, the chip opens its face chooser.
+    d.enlazar(w, "<Button-1>", [this](const tk::Evento&) {
+      app::sonido();
+      app_.esqueleto->elegir().alternar();
+    });
+    d.enlazar(w, "<Enter>", [this](const tk::Evento&) {
+      tk::llamar({Obj(lbl_perfil_sub), "configure", "-foreground", C["rojo"]});
+    });
+    d.enlazar(w, "<Leave>", [this](const tk::Evento&) {
+      tk::llamar({Obj(lbl_perfil_sub), "configure", "-foreground", C["t2"]});
+    });
+  }
+  ui::Tip::crear(chip_perfil, "Cambiar de perfil o de kuvo");
+
+  auto recargar = boton_icono(chip_cuenta, "refresh", "Recargar listas", [this] { app_.sesion->recargar(); }, 8, 6);
+  auto chev = boton_icono(chip_cuenta, "chev", "Cuenta", [] {}, 8, 6);
+  tk::llamar({"pack", Obj(recargar->ruta()), "-side", "left"});
+  tk::llamar({"pack", Obj(chev->ruta()), "-side", "left", "-padx", Obj::lista({0, 4})});
+  // The account menu binds its opening to a release over the chip once it exists.
+  tk::llamar({"pack", Obj(chip_perfil), "-side", "left", "-padx", Obj::lista({0, 8}), "-pady", 4});
+
+  btn_ajustes = boton_icono(top, "settings", "Ajustes", [] {}, 10, 6, C["bg"]);
+  tk::llamar({"pack", Obj(btn_ajustes->ruta()), "-side", "right", "-padx", Obj::lista({0, 10})});
+  auto full = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie->toggle_fullscreen(); }, 10, 6,
+                          C["bg"]);
+  tk::llamar({"pack", Obj(full->ruta()), "-side", "right"});
+  auto paneles = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion->toggle_paneles(); },
+                             10, 6, C["bg"]);
+  tk::llamar({"pack", Obj(paneles->ruta()), "-side", "right"});
+
+  // Search frame.
+  const std::string fb = top + ".buscar";
+  tk::llamar({"frame", Obj(fb), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground", C["line"],
+              "-highlightcolor", C["line"]});
+  tk::llamar({"pack", Obj(fb), "-side", "left", "-fill", "y", "-padx", Obj::lista({4, 8}), "-pady", 10});
+  const std::string lupa = fb + ".lupa";
+  tk::llamar({"label", Obj(lupa), "-text", Obj(app::ic("search")), "-font", F["icon"], "-foreground", C["t2"],
+              "-background", C["bg2"]});
+  tk::llamar({"pack", Obj(lupa), "-side", "left", "-padx", Obj::lista({12, 6})});
+  const std::string atajo = fb + ".atajo";
+  tk::llamar({"label", Obj(atajo), "-text", "Ctrl+K", "-font", F["small_b"], "-foreground", C["t2"], "-background",
+              C["bg3"], "-padx", 8, "-pady", 2});
+  tk::llamar({"pack", Obj(atajo), "-side", "right", "-padx", 8});
+  btn_x = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion->_limpiar_buscar(true); }, 6, 2);
+  tk::llamar({"pack", Obj(btn_x->ruta()), "-side", "right"});
+  btn_busq = boton_icono(fb, "recent", "Búsquedas recientes", [this] { app_.navegacion->_menu_busquedas(); }, 6, 2);
+  tk::llamar({"pack", Obj(btn_busq->ruta()), "-side", "right"});
+  e_buscar = fb + ".e";
+  tk::llamar({"entry", Obj(e_buscar), "-relief", "flat", "-borderwidth", 0, "-highlightthickness", 0, "-width", 46,
+              "-foreground", C["t3"], "-background", C["bg2"], "-insertbackground", C["blanco"], "-font", F["ui"]});
+  tk::llamar({"pack", Obj(e_buscar), "-side", "left", "-fill", "y", "-ipady", 4});
+  d.enlazar(e_buscar, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion->_ph_in(); });
+  d.enlazar(e_buscar, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion->_ph_out(); });
+  d.enlazar(e_buscar, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion->_buscar_cambio(e); });
+  d.enlazar(e_buscar, "<Escape>", [this](const tk::Evento&) { app_.navegacion->_limpiar_buscar(true); });
+  // The keyboard zones bind Tab, Down and Return here once they exist; the placeholder is put
+  // once this bar is the window's.
+}
+
+void BarraSuperior::mostrar_cuenta(std::string_view user) {
+  tk::llamar({Obj(lbl_user), "configure", "-text", Obj(user.empty() ? std::string_view("Sin conexión") : user)});
+  if (user.empty()) tk::llamar({Obj(lbl_tipo), "configure", "-text", "Cuenta de TV", "-foreground", C["t2"]});
+}

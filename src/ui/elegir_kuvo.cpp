@@ -1,0 +1,161 @@
+#include "ui/elegir_kuvo.h"
+
+#include "app/ventana/app.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/perfiles_lista.h"
+#include "tk/tk.h"
+#include "ui/avatares.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/tip.h"
+
+using app::C;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+constexpr int LADO = 108;
+constexpr int CARA = 92;
+
+}  // namespace
+
+ElegirKuvo::ElegirKuvo(App& app) : app_(app) {}
+
+ElegirKuvo::~ElegirKuvo() = default;
+
+bool ElegirKuvo::abierto() const { return !ventana.empty() && tk::existe(ventana); }
+
+void ElegirKuvo::quitar() {
+  d_.reset();
+  if (abierto()) tk::llamar({"destroy", Obj(ventana)});
+  ventana.clear();
+}
+
+void ElegirKuvo::alternar() {
+  if (abierto()) quitar();
+  else elegir_kuvo(false);
+}
+
+void ElegirKuvo::elegir_kuvo(bool primera) {
+  quitar();
+  static int n = 0;
+  ventana = ".kuvos" + std::to_string(++n);
+  d_ = std::make_unique<tk::Dueno>();
+  tk::Dueno& d = *d_;
+  tk::llamar({"toplevel", Obj(ventana), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",
+              C["line"], "-highlightcolor", C["line"]});
+  tk::llamar({"wm", "overrideredirect", Obj(ventana), 1});
+  tk::llamar({"wm", "transient", Obj(ventana), "."});
+  tk::llamar({"wm", "attributes", Obj(ventana), "-topmost", 1});
+  const perfiles::RegistroPerfil p = app_.memoria->_perfil();
+
+  const std::string cab = ventana + ".cab";
+  tk::llamar({"frame", Obj(cab), "-height", app::dp(40), "-background", C["bg3"]});
+  tk::llamar({"pack", Obj(cab), "-fill", "x"});
+  tk::llamar({"pack", "propagate", Obj(cab), 0});
+  const std::string titulo = cab + ".t";
+  tk::llamar({"label", Obj(titulo), "-text", "ELIGE TU KUVO", "-font", F["bold"], "-foreground", C["blanco"],
+              "-background", C["bg3"]});
+  tk::llamar({"pack", Obj(titulo), "-side", "left", "-padx", 15});
+  auto equis = ui::Equis::crear(cab, {"-text", "✕", "-font", Obj(F["bold"]), "-foreground", Obj(C["t2"]),
+                                      "-background", Obj(C["bg3"]), "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(equis->ruta()), "-side", "right", "-padx", 12});
+  d.enlazar(equis->ruta(), "<Button-1>", [this](const tk::Evento&) { cerrar(); });
+
+  const std::string txt = ventana + ".txt";
+  tk::llamar({"label", Obj(txt), "-text",
+              Obj("Para el perfil " + p.nombre +
+                  ". Lo verás arriba, junto a tu cuenta, y al elegir quién está viendo."),
+              "-font", F["small"], "-foreground", C["t2"], "-background", C["bg2"], "-wraplength", app::dp(620),
+              "-justify", "center"});
+  tk::llamar({"pack", Obj(txt), "-padx", 24, "-pady", Obj::lista({16, 8})});
+
+  const std::string grid = ventana + ".caras";
+  tk::llamar({"frame", Obj(grid), "-background", C["bg2"]});
+  tk::llamar({"pack", Obj(grid), "-padx", 24, "-pady", Obj::lista({4, 8})});
+  for (int k = 0; k < perfiles::AVATARES; ++k) {
+    const bool elegida = k == p.avatar;
+    const std::string cv = grid + ".c" + std::to_string(k);
+    tk::llamar({"canvas", Obj(cv), "-width", LADO, "-height", LADO, "-background", C["bg2"], "-highlightthickness", 0,
+                "-cursor", "hand2"});
+    tk::llamar({"grid", Obj(cv), "-row", k / 5, "-column", k % 5, "-padx", 8, "-pady", 8});
+    const auto aro = [cv, elegida] {
+      tk::llamar({Obj(cv), "itemconfigure", "aro", "-outline", elegida ? C["rojo"] : "", "-width", elegida ? 4 : 0});
+    };
+    tk::llamar({Obj(cv), "create", "oval", 2, 2, LADO - 2, LADO - 2, "-tags", "aro"});
+    aro();
+    if (auto f = app_.esqueleto->avatares()._img_kuvo(k, CARA))
+      tk::llamar({Obj(cv), "create", "image", LADO / 2, LADO / 2, "-image", Obj(f->nombre()), "-tags", "cara"});
+    d.enlazar(cv, "<Enter>", [this, cv, k](const tk::Evento&) {
+      tk::llamar({Obj(cv), "itemconfigure", "aro", "-outline", C["blanco"], "-width", 4});
+      pestaneo(cv, k);
+    });
+    d.enlazar(cv, "<Leave>", [aro](const tk::Evento&) { aro(); });
+    d.enlazar(cv, "<Button-1>", [this, k](const tk::Evento&) { elegir(k); });
+  }
+
+  const std::string pie = ventana + ".pie";
+  tk::llamar({"frame", Obj(pie), "-background", C["bg2"]});
+  tk::llamar({"pack", Obj(pie), "-pady", Obj::lista({6, 18})});
+  ui::Btn::Opciones o;
+  o.command = [this] { cerrar(); };
+  o.fg = C["blanco"];
+  o.bg = C["bg3"];
+  o.hover = C["line"];
+  o.font = F["bold"];
+  o.padx = 18;
+  auto b = ui::Btn::crear(pie, primera ? "Ahora no" : "Cancelar", std::move(o));
+  tk::llamar({"pack", Obj(b->ruta())});
+  d.enlazar(ventana, "<Escape>", [this](const tk::Evento&) { cerrar(); });
+
+  tk::actualizar(true);
+  const int w = tk::llamar({"winfo", "reqwidth", Obj(ventana)}).entero();
+  const int h = tk::llamar({"winfo", "reqheight", Obj(ventana)}).entero();
+  app_.emergentes->_centrar_en_app(ventana, w, h);
+  const std::string v = ventana;
+  for (int espera : {0, 120, 400}) {
+    d.despues(espera, [v] {
+      if (!tk::existe(v)) return;
+      tk::llamar({"raise", Obj(v)});
+      try {
+        tk::llamar({"focus", "-force", Obj(v)});
+      } catch (const tk::Error&) {
+      }
+    });
+  }
+}
+
+void ElegirKuvo::pestaneo(const std::string& cv, int n) {
+  auto& av = app_.esqueleto->avatares();
+  auto p = av._img_kuvo(n, CARA, true);
+  if (!p) return;
+  tk::llamar({Obj(cv), "itemconfigure", "cara", "-image", Obj(p->nombre())});
+  d_->despues(160, [this, cv, n] {
+    if (!tk::existe(cv)) return;
+    if (auto f = app_.esqueleto->avatares()._img_kuvo(n, CARA)) tk::llamar({Obj(cv), "itemconfigure", "cara", "-image", Obj(f->nombre())});
+  });
+}
+
+void ElegirKuvo::cerrar() {
+  app_.cfg->set("avatar_elegido", true);
+  app_._guardar_config();
+  quitar();
+}
+
+void ElegirKuvo::elegir(int n) {
+  app::sonido();
+  auto lista = perfiles::fijar_avatar(app_.memoria->_perfiles(), app_.memoria->_perfil_id(), n);
+  app_.cfg->set("perfiles", perfiles::a_json(lista));
+  app_.cfg->set("avatar_elegido", true);
+  app_._guardar_config();
+  app_.memoria->_sync_pronto();
+  app_.esqueleto->avatares()._pintar_perfil();
+  quitar();
+  app_.estado("¡Listo! Ese es tu kuvo.");
+}

@@ -1,0 +1,354 @@
+#include "ui/esqueleto.h"
+
+#include "app/ventana/app.h"
+#include "app/constantes.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/sesion.h"
+#include "inicio/ventana/inicio.h"
+#include "mascaras/temas.h"
+#include "ui/avatares.h"
+#include "ui/barra_superior.h"
+#include "ui/btn.h"
+#include "ui/elegir_kuvo.h"
+#include "ui/escenas.h"
+#include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
+#include "ui/rail.h"
+
+#include <random>
+
+using app::C;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+constexpr std::string_view VAR_ESTADO = "::kuvo_estado";
+constexpr std::string_view VAR_RECORDAR = "::kuvo_recordar";
+
+// Each tree gets a root frame of its own name, so that the new one can stand beside the old.
+int siguiente_raiz() {
+  static int n = 0;
+  return ++n;
+}
+
+}  // namespace
+
+Arbol::Arbol() = default;
+Arbol::~Arbol() = default;
+
+Esqueleto::Esqueleto(App& app)
+    : app_(app), avatares_(std::make_unique<Avatares>(app)), elegir_(std::make_unique<ElegirKuvo>(app)) {}
+
+Esqueleto::~Esqueleto() = default;
+
+void Esqueleto::_crear_ui() {
+  tk::llamar({"set", Obj(VAR_RECORDAR), 0});
+  instalar(construir());
+}
+
+bool Esqueleto::_rearmar_ui(std::string_view tema) {
+  const std::string viejo = app_.tema;
+  const bool recordar = app_._recordar();
+  const auto poner_tema = [this](const std::string& t) {
+    app_.tema = t;
+    temas::aplicar(C, t);
+    ui::TEMA_ACT() = t;
+    tk::llamar({".", "configure", "-background", C["bg"]});
+    app_._fuentes();
+    app_._estilos();
+  };
+  try {
+    poner_tema(std::string(tema));
+    instalar(construir());
+  } catch (...) {
+    app_._log_exc();
+    try {
+      poner_tema(viejo);
+    } catch (...) {
+      app_._log_exc();
+    }
+    return false;
+  }
+  if (!app_.sesion->conectado) {
+    try {
+      app_._cargar_campos();
+    } catch (...) {
+    }
+  }
+  // The box keeps what it showed, whatever the stored setting says.
+  tk::llamar({"set", Obj(VAR_RECORDAR), Obj::logico(recordar)});
+  if (!app_.sesion->conectado) {
+    app_.navegacion->ir("conexion");
+  } else {
+    mostrar_cuenta(app_.cuenta.user());
+    app_.navegacion->ir(app_.navegacion->seccion);
+  }
+  return true;
+}
+
+std::unique_ptr<Arbol> Esqueleto::construir() {
+  auto a = std::make_unique<Arbol>();
+  a->raiz = ".u" + std::to_string(siguiente_raiz());
+  tk::llamar({"frame", Obj(a->raiz), "-background", C["bg"], "-borderwidth", 0, "-highlightthickness", 0});
+  try {
+    const std::string& r = a->raiz;
+    tk::llamar({"set", Obj(VAR_ESTADO), "Listo."});
+    a->top = r + ".top";
+    tk::llamar({"frame", Obj(a->top), "-height", app::dp(58), "-background", C["bg"]});
+    tk::llamar({"pack", "propagate", Obj(a->top), 0});
+    tk::llamar({"pack", Obj(a->top), "-side", "top", "-fill", "x"});
+    franja(*a);
+    a->status = r + ".status";
+    tk::llamar({"label", Obj(a->status), "-textvariable", Obj(VAR_ESTADO), "-background", C["rail"], "-foreground",
+                C["t3"], "-font", F["small"], "-anchor", "w", "-padx", 12, "-pady", 2});
+    tk::llamar({"pack", Obj(a->status), "-side", "bottom", "-fill", "x"});
+    a->ctrl = r + ".ctrl";
+    tk::llamar({"frame", Obj(a->ctrl), "-background", C["bg2"]});
+    tk::llamar({"pack", Obj(a->ctrl), "-side", "bottom", "-fill", "x"});
+    // The watching-on-TV bar joins here, hidden, once it exists.
+    a->body = r + ".body";
+    tk::llamar({"frame", Obj(a->body), "-background", C["bg"]});
+    tk::llamar({"pack", Obj(a->body), "-side", "top", "-fill", "both", "-expand", 1});
+    a->barra = std::make_unique<BarraSuperior>(app_, a->top, a->d);
+    a->rail = std::make_unique<Rail>(app_, a->body, a->d);
+    a->contenido = a->body + ".contenido";
+    tk::llamar({"frame", Obj(a->contenido), "-background", C["negro"]});
+    tk::llamar({"pack", Obj(a->contenido), "-side", "left", "-fill", "both", "-expand", 1});
+    a->browse = std::make_unique<PaginaBrowse>(app_, a->contenido, a->d);
+    a->conexion = std::make_unique<PaginaConexion>(app_, a->contenido, a->d);
+    a->pg_home = a->contenido + ".home";
+    tk::llamar({"frame", Obj(a->pg_home), "-background", C["bg"]});
+    a->h_cab = a->pg_home + ".cab";
+    a->h_cuerpo = a->pg_home + ".cuerpo";
+    tk::llamar({"frame", Obj(a->h_cab), "-background", C["bg"]});
+    tk::llamar({"frame", Obj(a->h_cuerpo), "-background", C["bg"]});
+    // The home screen object is made in instalar, once this tree is the window's.
+    tk::llamar({"pack", Obj(a->h_cab), "-side", "top", "-fill", "x", "-padx", 44, "-pady", Obj::lista({16, 10})});
+    tk::llamar({"pack", Obj(a->h_cuerpo), "-side", "top", "-fill", "both", "-expand", 1});
+    a->pg_guia = a->contenido + ".guia";
+    tk::llamar({"frame", Obj(a->pg_guia), "-background", C["bg"]});
+    // The statistics page and the control bar's contents come with their features.
+    a->pg_stats = a->contenido + ".stats";
+    tk::llamar({"frame", Obj(a->pg_stats), "-background", C["bg"]});
+    velo(*a);
+    // The control bar shows only while something is loaded.
+    a->d.despues(0, [this, ctrl = a->ctrl] {
+      if (app_.reproductor->actual.is_null() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
+    });
+    a->d.despues(8000, [this] {
+      if (app_.pool && app_.imagenes) app_.pool->enviar([c = app_.imagenes.get()] { c->_disco_podar(); });
+    });
+  } catch (...) {
+    try {
+      tk::llamar({"destroy", Obj(a->raiz)});
+    } catch (...) {
+    }
+    throw;
+  }
+  return a;
+}
+
+void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
+  std::unique_ptr<Arbol> viejo = std::move(arbol_);
+  arbol_ = std::move(nuevo);
+  tk::llamar({"pack", Obj(arbol_->raiz), "-fill", "both", "-expand", 1});
+  app_.var_estado = std::string(VAR_ESTADO);
+  app_.var_recordar = std::string(VAR_RECORDAR);
+  const PaginaConexion& pc = *arbol_->conexion;
+  app_.e_user = pc.e_user;
+  app_.e_pass = pc.e_pass;
+  app_.lbl_conn_msg = pc.lbl_conn_msg;
+  app_.btn_conectar = pc.btn_conectar;
+  app_.inicio = std::make_unique<Inicio>(app_);
+  if (viejo) {
+    // The old widgets first, so that nothing of theirs runs after their owner is gone.
+    try {
+      tk::llamar({"grab", "release", Obj(viejo->f_loading)});
+    } catch (const tk::Error&) {
+    }
+    tk::llamar({"destroy", Obj(viejo->raiz)});
+    viejo.reset();
+  }
+  ++construcciones_;
+  avatares_->_dibujar_avatar();
+  avatares_->_pintar_perfil();
+  app_.navegacion->_ph_poner();
+  armar_ticks();
+}
+
+void Esqueleto::franja(Arbol& a) {
+  const ui::Escena* e = ui::escena(app_.tema);
+  if (!e || e->colores.size() < 2) return;
+  if (e->estilo == "goteo") {
+    const std::string cv = a.raiz + ".franja";
+    tk::llamar({"canvas", Obj(cv), "-height", 16, "-background", C["bg"], "-highlightthickness", 0,
+                "-borderwidth", 0});
+    tk::llamar({"pack", Obj(cv), "-side", "top", "-fill", "x"});
+    a.d.enlazar(cv, "<Configure>", [cv, col = std::string(e->colores[0])](const tk::Evento&) { gotear(cv, col); });
+    return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    const std::string f = a.raiz + ".franja" + std::to_string(i);
+    tk::llamar({"frame", Obj(f), "-height", i == 0 ? 3 : 2, "-background", Obj(e->colores[static_cast<std::size_t>(i)]),
+                "-borderwidth", 0, "-highlightthickness", 0});
+    tk::llamar({"pack", Obj(f), "-side", "top", "-fill", "x"});
+  }
+}
+
+void gotear(const std::string& cv, const std::string& col) {
+  tk::llamar({Obj(cv), "delete", "all"});
+  const int w = tk::llamar({"winfo", "width", Obj(cv)}).entero();
+  std::mt19937 g(3);
+  const auto entero = [&g](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
+  tk::llamar({Obj(cv), "create", "rectangle", 0, 0, w, 3, "-fill", Obj(col), "-outline", ""});
+  for (int x = entero(4, 30); x < w; x += 36) {
+    const int l = entero(4, 15);
+    const int ga = entero(2, 4);
+    tk::llamar({Obj(cv), "create", "polygon", x - ga, 2, x + ga, 2, x + 1, l, x - 1, l, "-fill", Obj(col), "-outline", ""});
+    if (std::uniform_real_distribution<double>(0, 1)(g) < 0.6)
+      tk::llamar({Obj(cv), "create", "oval", x - 0.7 * ga, l - 2, x + 0.7 * ga, l + 3, "-fill", Obj(col), "-outline", ""});
+  }
+}
+
+void Esqueleto::velo(Arbol& a) {
+  a.f_loading = a.raiz + ".loading";
+  tk::llamar({"frame", Obj(a.f_loading), "-background", C["bg3"], "-padx", 50, "-pady", 35, "-highlightthickness", 2,
+              "-highlightbackground", C["azul_sel"], "-highlightcolor", C["azul_sel"]});
+  const std::string reloj = a.f_loading + ".reloj";
+  tk::llamar({"label", Obj(reloj), "-text", "⏳", "-font", F["icon_xl"], "-foreground", C["rojo"], "-background",
+              C["bg3"]});
+  tk::llamar({"pack", Obj(reloj), "-pady", Obj::lista({0, 12})});
+  a.lbl_loading = a.f_loading + ".msg";
+  tk::llamar({"label", Obj(a.lbl_loading), "-text", "Cargando…", "-font", F["medio"], "-foreground", C["blanco"],
+              "-background", C["bg3"]});
+  tk::llamar({"pack", Obj(a.lbl_loading)});
+  ui::Btn::Opciones o;
+  o.command = [this] { _cancelar_carga(); };
+  o.font = F["small_b"];
+  o.fg = C["t2"];
+  o.bg = C["bg2"];
+  o.hover = C["line"];
+  o.padx = 18;
+  o.pady = 6;
+  a.btn_loading = ui::Btn::crear(a.f_loading, "Cancelar", std::move(o));
+  a.d.enlazar(a.f_loading, "<Button-1>", [](const tk::Evento& e) { e.cortar = true; }, false);
+  a.d.enlazar(a.f_loading, "<Escape>", [this](const tk::Evento& e) {
+    _cancelar_carga();
+    e.cortar = true;
+  }, false);
+  a._loading_job = {};
+}
+
+esqueleto::EstadoCarga Esqueleto::estado_carga() const {
+  return arbol_ ? arbol_->carga : esqueleto::EstadoCarga::oculto;
+}
+
+void Esqueleto::mostrar_cargando(std::string_view texto) {
+  if (!arbol_) return;
+  Arbol& a = *arbol_;
+  tk::llamar({Obj(a.lbl_loading), "configure", "-text", Obj(texto)});
+  tk::llamar({"pack", "forget", Obj(a.btn_loading->ruta())});
+  a._loading_job.cancelar();
+  a.carga = esqueleto::siguiente(a.carga, esqueleto::EventoCarga::mostrar);
+  a._loading_job = a.d.despues(esqueleto::PLAZO_BOTON_MS, [&a] {
+    const bool mapeado = tk::llamar({"winfo", "ismapped", Obj(a.f_loading)}).booleano();
+    a.carga = esqueleto::siguiente(a.carga, esqueleto::EventoCarga::plazo, mapeado);
+    if (a.carga == esqueleto::EstadoCarga::con_boton)
+      tk::llamar({"pack", Obj(a.btn_loading->ruta()), "-pady", Obj::lista({16, 0})});
+  });
+  tk::llamar({"raise", Obj(a.f_loading)});
+  tk::llamar({"place", Obj(a.f_loading), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+  tk::actualizar(true);
+  try {
+    tk::llamar({"grab", "set", Obj(a.f_loading)});
+    tk::llamar({"focus", Obj(a.f_loading)});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Esqueleto::ocultar_cargando() {
+  if (arbol_) {
+    Arbol& a = *arbol_;
+    a._loading_job.cancelar();
+    a._loading_job = {};
+    a.carga = esqueleto::siguiente(a.carga, esqueleto::EventoCarga::ocultar);
+    for (auto orden : {std::vector<Obj>{"pack", "forget", Obj(a.btn_loading->ruta())},
+                       std::vector<Obj>{"grab", "release", Obj(a.f_loading)},
+                       std::vector<Obj>{"place", "forget", Obj(a.f_loading)}}) {
+      try {
+        tk::llamar(orden);
+      } catch (const tk::Error&) {
+      }
+    }
+  }
+  ticks_.despues(40, [this] { _recuperar_teclado(); });
+}
+
+void Esqueleto::_cancelar_carga() {
+  ocultar_cargando();
+  const esqueleto::Cancelacion c = esqueleto::al_cancelar(app_.sesion->conectado);
+  if (c.subir_sesion) app_.sesion->cancelar_intento();
+  if (c.boton_conectar) {
+    try {
+      if (app_.btn_conectar) app_.btn_conectar->set_texto("Conectar");
+    } catch (const tk::Error&) {
+    }
+  }
+  if (c.ir_conexion) app_.navegacion->ir("conexion");
+  app_.estado("Carga cancelada.");
+}
+
+void Esqueleto::_recuperar_teclado() {
+  try {
+    if (!tk::llamar({"grab", "current"}).str().empty()) return;
+    const std::string f = tk::llamar({"focus"}).str();
+    if (!f.empty() && tk::existe(f) && tk::llamar({"winfo", "viewable", Obj(f)}).booleano()) return;
+    // Without -force: while another program is in front, Tk only remembers it.
+    tk::llamar({"focus", "."});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Esqueleto::mostrar_pagina(std::string_view seccion) {
+  if (!arbol_) return;
+  Arbol& a = *arbol_;
+  std::string pagina;
+  if (seccion == "home") pagina = a.pg_home;
+  else if (seccion == "conexion") pagina = a.conexion->pg_conexion;
+  else if (seccion == "guia") pagina = a.pg_guia;
+  else if (seccion == "stats") pagina = a.pg_stats;
+  else pagina = a.browse->browse;
+  for (const auto& p : {a.pg_home, a.conexion->pg_conexion, a.pg_guia, a.pg_stats, a.browse->browse})
+    if (p != pagina) tk::llamar({"pack", "forget", Obj(p)});
+  if (pagina == a.browse->browse) a.browse->mostrar_columnas();
+  tk::llamar({"pack", Obj(pagina), "-fill", "both", "-expand", 1});
+  a.rail->_marcar_rail(std::string(seccion));
+  if (seccion == "conexion") a.conexion->foco_inicial();
+}
+
+void Esqueleto::mostrar_cuenta(std::string_view user) {
+  if (!arbol_) return;
+  arbol_->barra->mostrar_cuenta(user);
+  avatares_->_dibujar_avatar(user);
+  avatares_->_pintar_perfil();
+}
+
+void Esqueleto::armar_ticks() {
+  if (ticks_armados_) return;
+  ticks_armados_ = true;
+  ticks_.despues(45000, [this] { _kuvo_tic(); });
+  ticks_.despues(20000, [this] { _recordar_tic(); });
+}
+
+void Esqueleto::_kuvo_tic() {
+  if (!app_._cerrando) ticks_.despues(45000, [this] { _kuvo_tic(); });
+  // The mascot's walk across a live match is decided here once the mascot exists.
+}
+
+void Esqueleto::_recordar_tic() {
+  if (!app_._cerrando) ticks_.despues(30000, [this] { _recordar_tic(); });
+  app_.recordatorios->_recordar_tic();
+}

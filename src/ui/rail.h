@@ -1,0 +1,43 @@
+// The navigation rail: the column of icon buttons on the left of the body, one per section,
+// with a tooltip each. A click goes to the section; the current section's button has a red
+// bar and a white icon; the pointer lights a button; while the keyboard works in the rail a red
+// ring marks the button at the keyboard index. Rows share the rail's height (34 to 52 dp).
+// Built once per tree; UI thread.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class App;
+
+namespace tk {
+class Dueno;
+}
+
+class Rail {
+ public:
+  struct Boton {
+    std::string fila, barra, icono;
+  };
+
+  Rail(App& app, const std::string& body, tk::Dueno& d);
+
+  void _rail_click(const std::string& clave);
+  void _rail_hover(const std::string& clave, bool dentro);
+  void _marcar_rail(const std::string& sel);
+  void _rail_bordes();
+  void ajustar_rail();
+
+  const Boton* boton(const std::string& clave) const;
+
+  std::string rail;
+  // Section key and its button, in the keyboard order: 0 is "home", 9 is "conexion".
+  std::vector<std::pair<std::string, Boton>> rail_btn;
+  std::vector<std::string> filas_rail;
+  int filas_ajustadas = 0;  // rows given a new height so far
+
+ private:
+  void add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d);
+  App& app_;
+};

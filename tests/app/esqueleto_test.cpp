@@ -1,0 +1,323 @@
+// The main window's tree in the real window: built at start, rebuilt by theme changes without
+// leaving anything behind, the loading overlay, the rail, the pictures of the top bar, and a
+// sign-in typed key by key against the fake panel.
+#include "entorno_nucleo.h"
+
+#include "app/ventana/app.h"
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/cache.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/perfiles_lista.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/xtream_falso.h"
+#include "tk/tk.h"
+#include "ui/avatares.h"
+#include "ui/barra_superior.h"
+#include "ui/btn.h"
+#include "ui/elegir_kuvo.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
+#include "ui/rail.h"
+
+#include <fstream>
+#include <map>
+#include <string>
+
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
+
+namespace {
+
+bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
+std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
+std::string gestor(const std::string& w) { return tk::llamar({"winfo", "manager", w}).str(); }
+int comandos() { return static_cast<int>(tk::llamar({"info", "commands"}).elementos().size()); }
+int temporizadores() { return static_cast<int>(tk::llamar({"after", "info"}).elementos().size()); }
+
+class EsqueletoApp : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    servidor_antes_ = app::SERVIDOR;
+    app::SERVIDOR = x.url();
+  }
+  void TearDown() override {
+    a.reset();
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+  void abrir() {
+    a = std::make_unique<App>();
+    Esqueleto& e = esq();
+    // Past the splash, with the sign-in page up.
+    ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.conexion().pg_conexion); }, 15000));
+  }
+  Esqueleto& esq() { return *a->esqueleto; }
+
+  fakes::XtreamFalso x{[] {
+    fakes::OpcionesXtream op;
+    op.cuenta.usuario = "kuvo";
+    op.cuenta.clave = "a+b/c%d&e f";
+    op.catalogo.canales = 37;
+    return op;
+  }()};
+  std::unique_ptr<App> a;
+
+ private:
+  std::string servidor_antes_;
+};
+
+// Types `t` into `w` with generated key presses, the keyboard focus held by `w`.
+bool teclear(const std::string& w, const std::string& t) {
+  static const std::map<char, std::string> NOMBRES = {{'+', "plus"},    {'/', "slash"}, {'%', "percent"},
+                                                      {'&', "ampersand"}, {' ', "space"}, {'-', "minus"},
+                                                      {'@', "at"},      {'.', "period"}};
+  for (char c : t) {
+    auto it = NOMBRES.find(c);
+    const std::string ks = it != NOMBRES.end() ? it->second : std::string(1, c);
+    if (!nucleo::tecla(w, "<KeyPress-" + ks + ">")) return false;
+  }
+  return true;
+}
+
+TEST_F(EsqueletoApp, ArbolAlArrancar) {
+  abrir();
+  Esqueleto& e = esq();
+  Arbol& t = e.arbol();
+  // Status line, top bar and the hidden overlay.
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Listo.");
+  EXPECT_EQ(tk::llamar({"winfo", "height", t.top}).entero(), app::dp(58));
+  EXPECT_FALSE(mapeado(t.f_loading));
+  EXPECT_EQ(gestor(t.btn_loading->ruta()), "");
+  EXPECT_EQ(e.estado_carga(), esqueleto::EstadoCarga::oculto);
+  // The sign-in page shows alone, with the keyboard in "Usuario"; the rail marks it.
+  EXPECT_EQ(a->e_user, e.conexion().e_user);
+  EXPECT_EQ(tk::llamar({"focus", "-lastfor", "."}).str(), a->e_user);
+  for (const auto& p : {t.pg_home, t.pg_guia, t.pg_stats, e.browse().browse}) EXPECT_EQ(gestor(p), "") << p;
+  // The rail: ten buttons in keyboard order, the last at the foot.
+  const Rail& r = e.rail();
+  std::vector<std::string> claves;
+  for (const auto& [k, b] : r.rail_btn) claves.push_back(k);
+  EXPECT_EQ(claves, (std::vector<std::string>{"home", "guia", "search", "fav", "recent", "live", "vod", "series",
+                                              "stats", "conexion"}));
+  EXPECT_EQ(tk::llamar({r.boton("conexion")->barra, "cget", "-background"}).str(), app::C["rojo"]);
+  EXPECT_EQ(tk::llamar({r.boton("home")->barra, "cget", "-background"}).str(), app::C["rail"]);
+  // Account chip signed out; the avatar shows the default theme's badge.
+  EXPECT_EQ(texto(e.barra().lbl_user), "Sin conexión");
+  EXPECT_EQ(texto(e.barra().lbl_tipo), "Cuenta de TV");
+  EXPECT_EQ(tk::llamar({e.barra().av, "type", "all"}).str(), "oval");
+  EXPECT_EQ(texto(e.barra().lbl_perfil_sub), "Perfiles y tu kuvo");
+}
+
+TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
+  abrir();
+  Rail& r = esq().rail();
+  const int antes = r.filas_ajustadas;
+  r.ajustar_rail();
+  EXPECT_EQ(r.filas_ajustadas, antes);  // same height: no row touched
+  // The pointer lights another button but not the marked one.
+  const auto* vivo = r.boton("live");
+  r._rail_hover("live", true);
+  EXPECT_EQ(tk::llamar({vivo->fila, "cget", "-background"}).str(), app::C["bg2"]);
+  EXPECT_EQ(tk::llamar({vivo->icono, "cget", "-foreground"}).str(), app::C["blanco"]);
+  EXPECT_EQ(tk::llamar({vivo->barra, "cget", "-background"}).str(), app::C["rail"]);
+  r._rail_hover("live", false);
+  EXPECT_EQ(tk::llamar({vivo->fila, "cget", "-background"}).str(), app::C["rail"]);
+  const auto* con = r.boton("conexion");
+  r._rail_hover("conexion", false);
+  EXPECT_EQ(tk::llamar({con->fila, "cget", "-background"}).str(), app::C["bg2"]);
+  // The keyboard ring on the fourth button only.
+  a->_zona = "rail";
+  a->_rail_i = 3;
+  r._rail_bordes();
+  for (std::size_t i = 0; i < r.rail_btn.size(); ++i) {
+    const auto& b = r.rail_btn[i].second;
+    const std::string anillo = tk::llamar({b.fila, "cget", "-highlightbackground"}).str();
+    EXPECT_EQ(anillo == app::C["rojo"], i == 3) << r.rail_btn[i].first;
+  }
+  // A click goes to the section and shows its page.
+  nucleo::tecla(vivo->icono, "<Enter>");
+  tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
+  EXPECT_EQ(a->navegacion->seccion, "live");
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(esq().browse().col_video); }));
+  EXPECT_TRUE(mapeado(esq().browse().lbl_vid));
+  EXPECT_EQ(texto(esq().browse().lbl_vid), "Elige un canal para comenzar");
+}
+
+TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
+  abrir();
+  Esqueleto& e = esq();
+  const std::string velo = e.arbol().f_loading;
+  e.mostrar_cargando("Descargando canales…");
+  EXPECT_TRUE(mapeado(velo));
+  EXPECT_EQ(texto(e.arbol().lbl_loading), "Descargando canales…");
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), velo);
+  EXPECT_EQ(e.estado_carga(), esqueleto::EstadoCarga::sin_boton);
+  EXPECT_TRUE(e.arbol()._loading_job.pendiente());
+  e.ocultar_cargando();
+  EXPECT_FALSE(mapeado(velo));
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
+  EXPECT_FALSE(e.arbol()._loading_job.pendiente());
+  e.ocultar_cargando();  // twice: harmless
+
+  // Escape during a sign-in: the attempt is dropped and the page comes back.
+  tk::llamar({a->e_user, "insert", 0, "kuvo"});
+  tk::llamar({a->e_pass, "insert", 0, "a+b/c%d&e f"});
+  x.programar("", {.demora = std::chrono::milliseconds(3000)}, fakes::Vez::siempre);
+  a->sesion->conectar();
+  const int sid = a->sesion->id_sesion;
+  ASSERT_TRUE(mapeado(velo));
+  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectando…");
+  ASSERT_TRUE(nucleo::tecla(velo, "<KeyPress-Escape>"));
+  EXPECT_FALSE(mapeado(velo));
+  EXPECT_EQ(a->sesion->id_sesion, sid + 1);
+  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
+  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Carga cancelada.");
+  bombear_durante(3500);  // the late answer changes nothing
+  EXPECT_FALSE(a->sesion->conectado);
+  EXPECT_EQ(a->navegacion->seccion, "conexion");
+}
+
+TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
+  abrir();
+  Esqueleto& e = esq();
+  tk::llamar({"set", a->var_recordar, 1});
+  ASSERT_TRUE(e._rearmar_ui("udechile"));
+  bombear_durante(50);
+  const int cmd1 = comandos(), tim1 = temporizadores();
+  const std::string raiz1 = e.arbol().raiz, user1 = a->e_user;
+  const int fotos1 = static_cast<int>(tk::llamar({"image", "names"}).elementos().size());
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(e._rearmar_ui(i % 2 ? "udechile" : "apocalipsis"));
+  ASSERT_TRUE(e._rearmar_ui("udechile"));
+  bombear_durante(50);
+  EXPECT_EQ(comandos(), cmd1);
+  EXPECT_EQ(temporizadores(), tim1);
+  EXPECT_EQ(static_cast<int>(tk::llamar({"image", "names"}).elementos().size()), fotos1);
+  // A new tree, nothing of the old one left; the fields name the new widgets.
+  EXPECT_FALSE(tk::existe(raiz1));
+  EXPECT_FALSE(tk::existe(user1));
+  EXPECT_TRUE(tk::existe(a->e_user));
+  EXPECT_TRUE(a->e_user.starts_with(e.arbol().raiz + "."));
+  EXPECT_EQ(tk::llamar({".", "configure", "-background"}).elementos().back().str(), app::C["bg"]);
+  EXPECT_EQ(e.construcciones(), 13);
+  // Carried over and shown again: "Recordar datos" and the sign-in page.
+  EXPECT_TRUE(tk::llamar({"set", a->var_recordar}).booleano());
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.conexion().pg_conexion); }));
+  // The crest of the club theme on the avatar.
+  EXPECT_EQ(tk::llamar({e.barra().av, "type", "all"}).str(), "image");
+  // The "goteo" strip of the series theme: a band and its drips.
+  ASSERT_TRUE(e._rearmar_ui("apocalipsis"));
+  const std::string franja = e.arbol().raiz + ".franja";
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(franja); }));
+  EXPECT_EQ(tk::llamar({"winfo", "height", franja}).entero(), 16);
+  const int items = static_cast<int>(tk::llamar({franja, "find", "all"}).elementos().size());
+  gotear(franja, "#FF0000");
+  EXPECT_EQ(static_cast<int>(tk::llamar({franja, "find", "all"}).elementos().size()), items);
+  EXPECT_GT(items, 10);
+}
+
+TEST_F(EsqueletoApp, TemaQueFallaDejaElArbolQueHabia) {
+  abrir();
+  Esqueleto& e = esq();
+  const std::string raiz = e.arbol().raiz, tema = a->tema, bg = app::C["bg"];
+  const std::string negro = app::C["negro"];
+  app::C.erase("negro");  // the content frame cannot be made
+  EXPECT_FALSE(e._rearmar_ui("boca"));
+  app::C["negro"] = negro;
+  EXPECT_EQ(e.arbol().raiz, raiz);
+  EXPECT_TRUE(mapeado(e.conexion().pg_conexion));
+  EXPECT_EQ(a->tema, tema);
+  EXPECT_EQ(app::C["bg"], bg);
+  for (const auto& hijo : tk::llamar({"winfo", "children", "."}).elementos())
+    EXPECT_FALSE(hijo.str().starts_with(".u") && hijo.str() != raiz) << hijo.str();
+  EXPECT_NE(log().find("unknown color name"), std::string::npos);
+  EXPECT_TRUE(e._rearmar_ui("boca"));
+}
+
+TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
+  abrir();
+  Esqueleto& e = esq();
+  const auto base = app::BASE_DIR;
+  app::BASE_DIR = tmp.ruta() / "programa";
+  std::filesystem::create_directories(app::BASE_DIR / "skins");
+  std::ofstream(app::BASE_DIR / "skins" / "river.png") << "no es un png";
+  a->tema = "river";
+  for (int i = 0; i < 3; ++i) e.avatares()._dibujar_avatar("kuvo");
+  // The badge instead: the circle and the four initials in small_b.
+  const std::string av = e.barra().av;
+  EXPECT_EQ(tk::llamar({av, "type", "all"}).str(), "oval");
+  const auto ids = tk::llamar({av, "find", "all"}).elementos();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(tk::llamar({av, "itemcget", ids[1], "-text"}).str(), "CARP");
+  EXPECT_EQ(tk::llamar({av, "itemcget", ids[1], "-font"}).str(), app::F["small_b"]);
+  std::size_t lineas = 0;
+  for (std::size_t p = log().find("Error escudo river"); p != std::string::npos; p = log().find("Error escudo river", p + 1))
+    ++lineas;
+  EXPECT_EQ(lineas, 1u);
+  // A face that cannot be found: the circle in the profile's colour; it stays missing.
+  perfiles::RegistroPerfil p = perfiles::principal();
+  p.avatar = 5;
+  p.color = 1;
+  a->cfg->set("perfiles", perfiles::a_json(std::vector{p}));
+  e.avatares()._pintar_perfil();
+  EXPECT_EQ(tk::llamar({e.barra().av_perfil, "type", "all"}).str(), "oval");
+  EXPECT_EQ(tk::llamar({e.barra().av_perfil, "itemcget", "all", "-fill"}).str(), perfiles::COLORES[1]);
+  EXPECT_EQ(e.avatares()._img_kuvo(5, 50), nullptr);
+  app::BASE_DIR = base;
+  EXPECT_EQ(e.avatares()._img_kuvo(5, 50), nullptr);  // remembered failure
+  EXPECT_NE(e.avatares()._img_kuvo(5, 51), nullptr);
+}
+
+TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
+  abrir();
+  Esqueleto& e = esq();
+  // The keyboard starts in "Usuario"; Tab goes on to "Contraseña".
+  ASSERT_EQ(tk::llamar({"focus", "-lastfor", "."}).str(), a->e_user);
+  ASSERT_TRUE(teclear(a->e_user, "kuvo"));
+  ASSERT_TRUE(nucleo::tecla(a->e_user, "<KeyPress-Tab>"));
+  EXPECT_EQ(tk::llamar({"focus"}).str(), a->e_pass);
+  // A wrong password first: the error on the page.
+  ASSERT_TRUE(teclear(a->e_pass, "otra"));
+  ASSERT_TRUE(nucleo::tecla(a->e_pass, "<KeyPress-Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return texto(a->lbl_conn_msg) == "Usuario o contraseña incorrectos."; }));
+  EXPECT_EQ(tk::llamar({a->lbl_conn_msg, "cget", "-foreground"}).str(), app::C["error"]);
+  EXPECT_TRUE(mapeado(e.conexion().pg_conexion));
+  EXPECT_FALSE(mapeado(e.arbol().f_loading));
+
+  tk::llamar({a->e_pass, "delete", 0, "end"});
+  ASSERT_TRUE(teclear(a->e_pass, "a+b/c%d&e f"));
+  EXPECT_EQ(tk::llamar({a->e_pass, "get"}).str(), "a+b/c%d&e f");
+  ASSERT_TRUE(nucleo::tecla(a->e_pass, "<KeyPress-Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.arbol().pg_home); }));
+  EXPECT_TRUE(a->sesion->conectado);
+  EXPECT_TRUE(mapeado(e.rail().rail));
+  EXPECT_EQ(tk::llamar({e.rail().boton("home")->barra, "cget", "-background"}).str(), app::C["rojo"]);
+  EXPECT_EQ(texto(e.barra().lbl_user), "kuvo");
+  // The live lists reached the list cache; the browse page shows for them.
+  const auto copia = cache::leer(app::CACHE_DIR, x.url(), "kuvo", "live");
+  ASSERT_TRUE(copia);
+  EXPECT_EQ(copia->items.size(), 37u);
+  EXPECT_TRUE(a->navegacion->datos.at("live").cargado);
+  e.rail()._rail_click("live");
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items->ruta()); }));
+  // The first sign-in offers the cat faces.
+  ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }, 3000));
+  e.elegir().elegir(4);
+  EXPECT_FALSE(e.elegir().abierto());
+  EXPECT_EQ(a->memoria->_perfil().avatar, 4);
+  EXPECT_EQ(a->cfg->get("avatar_elegido"), true);
+  EXPECT_EQ(tk::llamar({e.barra().av_perfil, "type", "all"}).str(), "image");
+  // Nothing written holds the password.
+  a->_flush_config();
+  EXPECT_EQ(nucleo::leer(app::CONFIG_FILE).find("a+b/c%d&e f"), std::string::npos);
+  EXPECT_EQ(log().find("a+b/c%d&e f"), std::string::npos);
+}
+
+}  // namespace
