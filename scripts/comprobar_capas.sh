@@ -1,7 +1,7 @@
 #!/bin/sh
 # Reads the #include lines under src/ and fails when the floors are crossed upward:
-#  - a base layer (tk, plataforma, texto, red, imagen) includes a folder listed after it, a rule
-#    module or window code;
+#  - a base layer (tk, texto, plataforma, red, imagen, in this order) includes a layer listed
+#    after it, a rule module or window code;
 #  - a rule module (a file of src/<folder>/ outside ventana/) includes src/tk, src/ui, any
 #    ventana/ header, or Tcl/Tk's own headers;
 #  - a rule folder includes a folder listed after it in the top CMakeLists.txt, or the rule
@@ -27,7 +27,7 @@ trap 'rm -f "$aristas"' EXIT
 find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) | sort |
   xargs awk -v src="$src/" -v orden="$orden" -v carpetas="$carpetas" -v aristas="$aristas" '
     BEGIN {
-      nb = split("tk plataforma texto red imagen", b, " ")
+      nb = split("tk texto plataforma red imagen", b, " ")
       for (i = 1; i <= nb; i++) base[b[i]] = i
       n = split(orden, o, " ")
       for (i = 1; i <= n; i++) pos[o[i]] = i

@@ -1,10 +1,10 @@
 // The start-up road: the notice process, the set-up, the single-instance rule with its
 // hand-off, the main window and the fatal-error path.
-#include "app/ventana/app.h"
-#include "app/ventana/arranque.h"
 #include "app/carpetas.h"
 #include "app/constantes.h"
 #include "app/registro.h"
+#include "app/ventana/app.h"
+#include "app/ventana/arranque.h"
 #include "plataforma/carpetas.h"
 #include "servicio/actualizador_stub.h"
 #include "tk/tk.h"

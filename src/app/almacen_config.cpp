@@ -1,6 +1,7 @@
 #include "app/almacen_config.h"
 
 #include "app/config.h"
+#include "plataforma/archivos.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
 
@@ -55,39 +56,6 @@ std::optional<std::string> leer_archivo(const fs::path& p) {
   return r;
 }
 
-// Created or emptied, written whole, forced to the disk and closed.
-void escribir_sincronizado(const fs::path& p, std::string_view datos) {
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fallo(errno, "open", p);
-  std::size_t hecho = 0;
-  while (hecho < datos.size()) {
-    ssize_t n = ::write(fd, datos.data() + hecho, datos.size() - hecho);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      fallo(e, "write", p);
-    }
-    hecho += std::size_t(n);
-  }
-  if (::fsync(fd) != 0) {
-    int e = errno;
-    ::close(fd);
-    fallo(e, "fsync", p);
-  }
-  if (::close(fd) != 0) fallo(errno, "close", p);
-}
-
-void sincronizar_carpeta(const fs::path& carpeta) {
-  int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) fallo(errno, "open", carpeta);
-  int r = ::fsync(fd);
-  int e = errno;
-  ::close(fd);
-  // Some file systems cannot sync a folder; the rename stands all the same.
-  if (r != 0 && e != EINVAL) fallo(e, "fsync", carpeta);
-}
-
 // The text of the file when it holds a JSON object, else nullopt.
 std::optional<std::string> texto_legible(const fs::path& p) {
   try {
@@ -104,7 +72,7 @@ std::optional<std::string> texto_legible(const fs::path& p) {
 void guardar_respaldo(const fs::path& archivo, const std::string& texto_actual, const fs::path& bak) {
   if (::unlink(bak.c_str()) != 0 && errno != ENOENT) fallo(errno, "unlink", bak);
   if (::link(archivo.c_str(), bak.c_str()) == 0) return;
-  escribir_sincronizado(bak, texto_actual);
+  plataforma::escribir_atomico(bak, texto_actual, {.modo = 0600});
 }
 
 std::string texto_de(const Json& v) {
@@ -198,12 +166,19 @@ void reemplazar(const fs::path& a, const fs::path& b, const Renombrar& renombrar
 }
 
 void escribir_config(const fs::path& archivo, std::string_view texto) {
-  fs::path tmp = con_sufijo(archivo, ".tmp");
-  escribir_sincronizado(tmp, texto);
-  if (auto actual = texto_legible(archivo)) guardar_respaldo(archivo, *actual, con_sufijo(archivo, ".bak"));
-  reemplazar(tmp, archivo);
-  fs::path carpeta = archivo.parent_path();
-  sincronizar_carpeta(carpeta.empty() ? fs::path(".") : carpeta);
+  plataforma::OpcionesEscritura op{.modo = 0600};
+  op.antes_de_colocar = [&archivo] {
+    if (auto actual = texto_legible(archivo)) guardar_respaldo(archivo, *actual, con_sufijo(archivo, ".bak"));
+  };
+  op.renombrar = [](const char* a, const char* b) {
+    try {
+      reemplazar(a, b);
+      return 0;
+    } catch (const std::system_error& e) {
+      return e.code().value();
+    }
+  };
+  plataforma::escribir_atomico(archivo, texto, op);
 }
 
 void TemporizadorUnico::armar(int ms, std::function<void()> f) {

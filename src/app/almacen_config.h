@@ -47,9 +47,9 @@ Json leer_config(const std::filesystem::path& archivo, const AlFallar& al_fallar
 // the current profile's "aspecto".
 void claves_al_escribir(CfgPerfil& cfg, bool recordar, long long volumen, std::string_view aspecto);
 
-// Replaces `archivo` with `texto`: config.json.tmp written and synced; a config.json that
-// holds a JSON object kept as config.json.bak (a damaged one never replaces a good copy);
-// one atomic rename; the folder synced. Throws std::system_error; on failure `archivo` is
+// Replaces `archivo` with `texto` through plataforma::escribir_atomico (mode 0600); just
+// before the swap, a config.json that holds a JSON object is kept as config.json.bak (a
+// damaged one never replaces a good copy). Throws std::system_error; on failure `archivo` is
 // as it was.
 void escribir_config(const std::filesystem::path& archivo, std::string_view texto);
 

@@ -2,6 +2,8 @@
 
 #include "app/carpetas.h"
 #include "app/constantes.h"
+#include "plataforma/archivos.h"
+#include "plataforma/reloj.h"
 #include "texto/json.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
@@ -160,7 +162,7 @@ void registrar(Nivel nivel, std::string_view mensaje) {
 void log_error_lim(std::string_view clave, std::string_view mensaje, double cada) {
   static std::mutex mtx;
   static std::map<std::string, double, std::less<>> ultimos;
-  double ahora = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  double ahora = plataforma::segundos_epoca();
   {
     std::lock_guard lock(mtx);
     auto it = ultimos.find(clave);
@@ -243,24 +245,7 @@ std::string armar_reporte(std::string_view txt, std::string_view seccion, double
 
 void guardar_reporte_en(const std::filesystem::path& archivo, std::string_view txt, std::string_view seccion) {
   try {
-    double ts = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string datos = armar_reporte(txt, seccion, ts);
-    auto tmp = archivo;
-    tmp += ".tmp";
-    {
-      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-      if (!f) return;
-      f.write(datos.data(), static_cast<std::streamsize>(datos.size()));
-      f.close();
-      if (!f) {
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
-        return;
-      }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, archivo, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    plataforma::escribir_atomico(archivo, armar_reporte(txt, seccion, plataforma::segundos_epoca()), {.modo = 0600});
   } catch (...) {
   }
 }

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "texto/cartelera_norm.h"
 #include "catalogo/catalogo.h"
+#include "texto/cartelera_norm.h"
 #include "texto/unicode.h"
 
 namespace busqueda {

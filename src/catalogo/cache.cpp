@@ -18,6 +18,9 @@
 #include <openssl/evp.h>
 #include <simdjson.h>
 
+#include "plataforma/archivos.h"
+#include "plataforma/reloj.h"
+#include "texto/hex.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
 
@@ -233,18 +236,10 @@ std::string sha256_hex(std::string_view datos) {
   unsigned char resumen[EVP_MAX_MD_SIZE];
   unsigned int largo = 0;
   if (EVP_Digest(datos.data(), datos.size(), resumen, &largo, EVP_sha256(), nullptr) != 1) return {};
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < largo; ++i) {
-    out += hex[resumen[i] >> 4];
-    out += hex[resumen[i] & 15];
-  }
-  return out;
+  return texto::hex(resumen, largo);
 }
 
-double ahora_epoch() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double ahora_epoch() { return plataforma::segundos_epoca(); }
 
 constexpr std::string_view FIN = "]}\n";
 
@@ -311,18 +306,6 @@ bool leer_linea(dom::parser& parser, std::string_view linea, std::string_view ti
 std::string linea_de(const ItemCatalogo& it) {
   const nlohmann::json fila = {it.id, it.n, it.k, it.icon, it.cid, it.ext, it.r, it.r_num, it.add};
   return fila.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-bool escribir_todo(int fd, std::string_view datos) {
-  while (!datos.empty()) {
-    const ssize_t n = ::write(fd, datos.data(), datos.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    datos.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // The category answer on one line, when the text is one JSON value.
@@ -446,13 +429,16 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
 
   std::error_code ec;
   std::filesystem::create_directories(carpeta, ec);
-  std::string temporal = ruta.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporal.data());
-  if (fd < 0) return;
-  bool bien = escribir_todo(fd, cabeza);
-  for (const std::string& p : partes) bien = bien && escribir_todo(fd, p);
-  bien = bien && escribir_todo(fd, FIN) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !bien || ::rename(temporal.c_str(), ruta.c_str()) != 0) ::unlink(temporal.c_str());
+  try {
+    plataforma::escribir_atomico(ruta, [&](int fd) {
+      using plataforma::escribir_todo;
+      bool bien = escribir_todo(fd, cabeza);
+      for (const std::string& p : partes) bien = bien && escribir_todo(fd, p);
+      return bien && escribir_todo(fd, FIN);
+    }, {.modo = 0600});
+  } catch (const std::system_error&) {
+    // A list that cannot be stored is fetched again next time.
+  }
 }
 
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,

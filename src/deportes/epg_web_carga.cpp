@@ -8,6 +8,8 @@
 
 #include "deportes/epg_web.h"
 #include "deportes/hora_chile.h"
+#include "plataforma/archivos.h"
+#include "plataforma/reloj.h"
 #include "red/http.h"
 
 namespace epg_web {
@@ -16,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 double reloj_pc() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return plataforma::segundos_epoca();
 }
 
 std::optional<double> modificado(const fs::path& ruta) {
@@ -68,14 +70,12 @@ GuiaWeb descargar(const Fuente& f, const Descarga& d, std::int64_t ahora, std::s
   return lector.terminar();
 }
 
-void escribir(const fs::path& ruta, const fs::path& tmp, const std::string& datos) {
-  {
-    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-    o.write(datos.data(), static_cast<std::streamsize>(datos.size()));
-    o.close();
-    if (!o) throw ErrorXmltv("no se pudo escribir " + tmp.filename().string());
+void escribir(const fs::path& ruta, const std::string& datos) {
+  try {
+    plataforma::escribir_atomico(ruta, datos);
+  } catch (const std::system_error&) {
+    throw ErrorXmltv("no se pudo escribir " + ruta.filename().string());
   }
-  fs::rename(tmp, ruta);
 }
 
 }  // namespace
@@ -130,8 +130,6 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar(const Fuente& f, const fs::path&
 std::shared_ptr<const GuiaWeb> Cargador::cargar_sin_cerrojo(const Fuente& f, const fs::path& carpeta, double ahora,
                                                             bool& fallo) {
   const fs::path ruta = carpeta / f.archivo;
-  fs::path tmp = ruta;
-  tmp += ".tmp";
   const std::int64_t corregido = ahora_corregido(ahora);
   try {
     if (const auto t = modificado(ruta); t && ahora - *t <= VIGENCIA_ARCHIVO_S)
@@ -139,12 +137,10 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar_sin_cerrojo(const Fuente& f, con
     std::string cuerpo;
     GuiaWeb guia = descargar(f, descarga_, corregido, cuerpo);
     fs::create_directories(carpeta);
-    escribir(ruta, tmp, cuerpo);
+    escribir(ruta, cuerpo);
     return std::make_shared<const GuiaWeb>(std::move(guia));
   } catch (const std::exception&) {
     fallo = true;
-    std::error_code ec;
-    fs::remove(tmp, ec);
     return nullptr;
   }
 }

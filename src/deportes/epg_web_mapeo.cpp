@@ -9,6 +9,7 @@
 #include "deportes/cartelera.h"
 #include "deportes/epg_web.h"
 #include "deportes/hora_chile.h"
+#include "plataforma/reloj.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
 
@@ -178,8 +179,7 @@ std::optional<std::string> mapear(std::string_view nombre_cuenta, const std::vec
 
 std::optional<Consulta> consultar(const std::filesystem::path& carpeta, std::string_view nombre_cuenta, double ahora,
                                   const std::vector<Fuente>& fuentes, Cargador& cargador) {
-  if (ahora == 0)
-    ahora = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  if (ahora == 0) ahora = plataforma::segundos_epoca();
   const auto c = analizar(nombre_cuenta);
   if (!c) return std::nullopt;
   std::vector<const Fuente*> candidatas;

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "deportes/publicado.h"
+#include "plataforma/reloj.h"
 #include "red/http.h"
 #include "texto/unicode.h"
 
@@ -37,7 +38,7 @@ struct Confiables {
   std::string sufijo;
 };
 
-double reloj_sistema() { return duration<double>(system_clock::now().time_since_epoch()).count(); }
+double reloj_sistema() { return plataforma::segundos_epoca(); }
 double reloj_fijo_sistema() { return duration<double>(steady_clock::now().time_since_epoch()).count(); }
 
 // Every value below is replaced whole by one store and read by one load.

@@ -1,5 +1,7 @@
 #include "imagen/imagen.h"
 
+#include "plataforma/archivos.h"
+
 #include <vips/vips8>
 
 #include <algorithm>
@@ -189,23 +191,9 @@ std::vector<std::uint8_t> a_bytes(VipsBlob* blob) {
 }
 
 void escribir_atomico(const std::filesystem::path& archivo, const std::vector<std::uint8_t>& bytes) {
-  static std::atomic<unsigned> serie{0};  // two threads may write the same file
-  auto tmp = archivo;
-  tmp += "." + std::to_string(::getpid()) + "." + std::to_string(serie++) + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    if (!f) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      throw Error("no se pudo escribir " + archivo.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, archivo, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
+  try {
+    plataforma::escribir_atomico(archivo, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  } catch (const std::system_error&) {
     throw Error("no se pudo escribir " + archivo.string());
   }
 }

@@ -1,6 +1,8 @@
 #include "plataforma/secretos.h"
 
+#include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
+#include "texto/hex.h"
 
 #include <fcntl.h>
 #include <libsecret/secret.h>
@@ -53,16 +55,6 @@ Clave clave_nueva() {
 bool leer_todo(int fd, std::uint8_t* p, std::size_t n) {
   while (n > 0) {
     const ssize_t r = ::read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r, n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-bool escribir_todo(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t r = ::write(fd, p, n);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     p += r, n -= static_cast<std::size_t>(r);
@@ -127,12 +119,7 @@ bool hay_bus_de_sesion() {
   return false;
 }
 
-std::string hex(const Clave& c) {
-  static const char* d = "0123456789abcdef";
-  std::string s;
-  for (auto b : c.b) s += d[b >> 4], s += d[b & 15];
-  return s;
-}
+std::string hex(const Clave& c) { return texto::hex(c.b.data(), c.b.size()); }
 
 std::optional<Clave> de_hex(const char* s) {
   if (!s || std::strlen(s) != 2 * LARGO_CLAVE) return std::nullopt;

@@ -1,8 +1,8 @@
 #include "ui/btn.h"
 
 #include "app/ventana/dibujo.h"
-#include "ui/estilo.h"
 #include "kuvo/rueda.h"
+#include "ui/estilo.h"
 #include "ui/tip.h"
 
 namespace ui {

@@ -1,5 +1,6 @@
 #include "windows/certs_win.h"
 
+#include "plataforma/archivos.h"
 #include "red/http.h"
 #include "texto/base64.h"
 
@@ -100,16 +101,11 @@ std::optional<fs::path> preparar(const fs::path& carpeta, const Enumerador& enum
     if (ec) return std::nullopt;
     fs::path ruta = carpeta / ARCHIVO;
     if (leer(ruta) != datos) {
-      fs::path tmp = ruta;
-      tmp += ".tmp";
-      {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(datos.data(), static_cast<std::streamsize>(datos.size()));
-        f.close();
-        if (!f) return std::nullopt;
+      try {
+        plataforma::escribir_atomico(ruta, datos);
+      } catch (const std::system_error&) {
+        return std::nullopt;
       }
-      fs::rename(tmp, ruta, ec);
-      if (ec) return std::nullopt;
     }
     if (entorno) {
       (*entorno)[std::string(VARIABLES[0])] = ruta.string();

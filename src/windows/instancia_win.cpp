@@ -1,6 +1,8 @@
 #include "windows/instancia_win.h"
 
+#include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
+#include "texto/hex.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
 
@@ -79,39 +81,12 @@ std::string clave_nueva() {
     if (n <= 0) throw std::runtime_error("sin fuente de azar para la clave de la instancia");
     hecho += static_cast<std::size_t>(n);
   }
-  static const char* hex = "0123456789abcdef";
-  std::string r;
-  for (unsigned char c : b) {
-    r.push_back(hex[c >> 4]);
-    r.push_back(hex[c & 15]);
-  }
-  return r;
+  return texto::hex(b, sizeof b);
 }
 
-// Writes the file through a private temporary file and a rename, mode 0600.
+// Private to the user: mode 0600.
 void escribir_privado(const fs::path& ruta, const std::string& datos) {
-  fs::path tmp = ruta;
-  tmp += ".tmp";
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw std::runtime_error("no se pudo escribir " + tmp.string() + ": " + std::strerror(errno));
-  std::string_view resto = datos;
-  while (!resto.empty()) {
-    ssize_t n = ::write(fd, resto.data(), resto.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      throw std::runtime_error("no se pudo escribir " + tmp.string() + ": " + std::strerror(e));
-    }
-    resto.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), ruta.c_str()) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    throw std::runtime_error("no se pudo escribir " + ruta.string() + ": " + std::strerror(e));
-  }
+  plataforma::escribir_atomico(ruta, datos, {.modo = 0600});
 }
 
 // Connects to 127.0.0.1:puerto within `espera` seconds; -1 on failure.

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,7 +155,7 @@ TEST_F(AlmacenConfig, RespaldoSoloDeUnArchivoBueno) {
   guardar(Json{{"n", 4}});
   EXPECT_EQ(Json::parse(leer(bak_))["n"], 1) << "un archivo dañado no pisa un buen respaldo";
   EXPECT_EQ(Json::parse(leer(archivo_))["n"], 4);
-  EXPECT_FALSE(fs::exists(dir_ / "config.json.tmp"));
+  for (const auto& e : fs::directory_iterator(dir_)) EXPECT_FALSE(e.path().string().ends_with(".tmp")) << e.path();
 
   escribir(archivo_, "basura");
   EXPECT_EQ(cargar()["n"], 1);
@@ -169,10 +170,23 @@ TEST_F(AlmacenConfig, RespaldoSoloDeUnArchivoBueno) {
 TEST_F(AlmacenConfig, FalloAlEscribirNoTocaNada) {
   guardar(Json{{"n", 1}});
   guardar(Json{{"n", 2}});
-  fs::create_directory(dir_ / "config.json.tmp");
-  EXPECT_THROW(guardar(Json{{"n", 3}}), std::system_error);
+  {
+    // A full disk, as the file-size limit makes one: the write of the new file fails.
+    rlimit antes{};
+    ::getrlimit(RLIMIT_FSIZE, &antes);
+    auto senal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tope = antes;
+    tope.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &tope);
+    EXPECT_THROW(guardar(Json{{"n", 3}, {"relleno", std::string(100, 'x')}}), std::system_error);
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    ::signal(SIGXFSZ, senal);
+  }
   EXPECT_EQ(Json::parse(leer(archivo_))["n"], 2);
   EXPECT_EQ(Json::parse(leer(bak_))["n"], 1);
+  std::vector<fs::path> dejados;
+  for (const auto& e : fs::directory_iterator(dir_)) dejados.push_back(e.path().filename());
+  EXPECT_EQ(dejados.size(), 2u) << "ningún temporal queda";
 }
 
 TEST_F(AlmacenConfig, RenombrarReintentaSoloSiFaltaAcceso) {

@@ -2,8 +2,9 @@
 // manager; and the close itself when the media library hangs.
 #include "entorno_nucleo.h"
 
-#include "app/ventana/app.h"
 #include "app/config.h"
+#include "app/ventana/app.h"
+#include "soporte/cierre_x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -85,19 +86,6 @@ std::vector<std::string> atomos(Display* d, Window w, const char* propiedad) {
     XFree(datos);
   }
   return r;
-}
-
-// What a window manager sends when the user closes the window.
-void pedir_cierre(Display* d, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
 }
 
 // An X server of the test's own, so that no other program's window is taken for ours.

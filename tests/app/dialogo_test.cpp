@@ -1,8 +1,8 @@
 // The program's modal dialog: its answers and its look.
 #include "entorno_nucleo.h"
 
-#include "app/ventana/app.h"
 #include "app/constantes.h"
+#include "app/ventana/app.h"
 #include "app/ventana/escala.h"
 
 #include <functional>

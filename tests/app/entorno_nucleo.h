@@ -2,11 +2,11 @@
 // error log in it, and helpers that pump Tk events until something holds.
 #pragma once
 
-#include "app/ventana/app.h"
 #include "app/carpetas.h"
 #include "app/cola.h"
 #include "app/registro.h"
 #include "app/trabajos.h"
+#include "app/ventana/app.h"
 #include "fakes/servidor_falso.h"
 #include "imagen/imagen.h"
 #include "plataforma/carpetas.h"

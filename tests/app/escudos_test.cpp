@@ -1,9 +1,9 @@
 // The crest and logo cache against a loopback picture host.
 #include "entorno_nucleo.h"
 
-#include "app/ventana/cache_escudos.h"
 #include "app/cola.h"
 #include "app/trabajos.h"
+#include "app/ventana/cache_escudos.h"
 #include "fakes/servidor_falso.h"
 #include "imagen/imagen.h"
 

@@ -2,9 +2,9 @@
 #include "entorno_nucleo.h"
 
 #include "app/cola.h"
+#include "app/trabajos.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/rotas.h"
-#include "app/trabajos.h"
 #include "fakes/servidor_falso.h"
 #include "imagen/imagen.h"
 #include "texto/json.h"
@@ -14,8 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,7 +33,8 @@ class Imagenes : public nucleo::ConHost {
  protected:
   void SetUp() override {
     ConHost::SetUp();
-    rotas = std::make_unique<app::Rotas>(tmp.ruta(), std::chrono::milliseconds(100), [this] { return epoca.load(); });
+    rotas = std::make_unique<app::Rotas>(tmp.ruta(), app::Rotas::Programar{}, std::chrono::milliseconds(100),
+                                         [this] { return epoca.load(); });
     cache = std::make_unique<CacheImagenes>(CacheImagenes::Config{
         tmp.ruta() / "caratulas", pool_de(4), pool_de(2), pool_de(4), rotas.get(), al_ui(),
         [] { return std::string("VLC/3.0.20 LibVLC/3.0.20"); }, [this] { return monotono; }});
@@ -228,16 +232,18 @@ TEST(PodaDeCaratulas, SeQuedanLas1500MasNuevas) {
 
 class Rotas : public ::testing::Test {
  protected:
+  // The saves are held here until the test runs them, as the window's timer would.
   std::unique_ptr<app::Rotas> nuevas() {
-    return std::make_unique<app::Rotas>(tmp.ruta(), std::chrono::milliseconds(500), [this] { return epoca.load(); });
+    return std::make_unique<app::Rotas>(
+        tmp.ruta(),
+        [this](std::chrono::milliseconds ms, std::function<void()> f) {
+          EXPECT_EQ(ms, std::chrono::milliseconds(500));
+          programadas.push_back(std::move(f));
+        },
+        std::chrono::milliseconds(500), [this] { return epoca.load(); });
   }
-  bool esperar_guardados(app::Rotas& r, std::size_t n) {
-    auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (r.guardados() < n) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+  void correr_programadas() {
+    for (auto tareas = std::exchange(programadas, {}); auto& f : tareas) f();
   }
   nlohmann::ordered_json archivo() const {
     try {
@@ -249,6 +255,7 @@ class Rotas : public ::testing::Test {
 
   nucleo::Temporal tmp;
   std::atomic<double> epoca{1'700'000'000.0};
+  std::vector<std::function<void()>> programadas;
 };
 
 TEST_F(Rotas, LasMarcasDe404SobrevivenAlReinicioYLasOtrasNo) {
@@ -258,9 +265,12 @@ TEST_F(Rotas, LasMarcasDe404SobrevivenAlReinicioYLasOtrasNo) {
     r->_rota_marcar("http://x/503", false);
     EXPECT_TRUE(r->_es_rota("http://x/3"));
     EXPECT_TRUE(r->_es_rota("http://x/503"));
-    ASSERT_TRUE(esperar_guardados(*r, 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(r->guardados(), 1u) << "una ráfaga, una escritura";
+    EXPECT_EQ(programadas.size(), 1u) << "una ráfaga, una escritura";
+    correr_programadas();
+    EXPECT_EQ(r->guardados(), 1u);
+    r->_rota_marcar("http://x/0", true);
+    EXPECT_EQ(programadas.size(), 1u) << "una marca después del guardado programa otro";
+    programadas.clear();
   }
   EXPECT_EQ(archivo().size(), 10u);
   EXPECT_EQ(nucleo::leer(tmp.ruta() / "caratulas_rotas2.json").find("\n"), std::string::npos);
@@ -276,13 +286,8 @@ TEST_F(Rotas, ElArchivoGuardaLas4000QueMasDuranEnOrden) {
     epoca = 1'700'000'000.0 + i;
     r->_rota_marcar("http://x/" + std::to_string(i), true);
   }
-  // A save may have started before the last mark; the one after it holds them all.
-  nlohmann::ordered_json doc;
-  auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    doc = archivo();
-  } while (!(doc.is_object() && doc.contains("http://x/4499")) && std::chrono::steady_clock::now() < fin);
+  correr_programadas();
+  const auto doc = archivo();
   ASSERT_EQ(doc.size(), 4000u);
   EXPECT_EQ(doc.begin().key(), "http://x/4499");
   EXPECT_EQ(doc.begin().value().get<double>(), 1'700'000'000.0 + 4499 + 604800);

@@ -1,7 +1,7 @@
-#include "app/ventana/app.h"
 #include "app/constantes.h"
-#include "app/ventana/escala.h"
 #include "app/registro.h"
+#include "app/ventana/app.h"
+#include "app/ventana/escala.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
 

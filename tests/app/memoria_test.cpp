@@ -4,8 +4,8 @@
 
 #include "app/almacen_config.h"
 #include "app/config.h"
-#include "app/ventana/pendientes.h"
 #include "app/secretos.h"
+#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/secretos.h"

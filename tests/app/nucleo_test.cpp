@@ -1,10 +1,10 @@
 // The main window's queue, worker pools, background jobs, text cleaning and error hook.
 #include "entorno_nucleo.h"
 
-#include "app/ventana/app.h"
 #include "app/compartido.h"
 #include "app/errores.h"
 #include "app/trabajos.h"
+#include "app/ventana/app.h"
 #include "red/http.h"
 
 #include <atomic>

@@ -2,9 +2,9 @@
 // the form, the session counter, the account box, start-up, and what reaches the error log.
 #include "entorno_nucleo.h"
 
-#include "app/ventana/app.h"
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/sesion.h"

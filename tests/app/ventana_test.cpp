@@ -2,10 +2,10 @@
 // rescue from an unplugged screen.
 #include "entorno_nucleo.h"
 
-#include "app/ventana/app.h"
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"

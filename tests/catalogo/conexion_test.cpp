@@ -4,8 +4,8 @@
 #include "app/constantes.h"
 #include "app/errores.h"
 #include "fakes/xtream_falso.h"
-#include "plataforma/temporal.h"
 #include "red/http.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #include "windows/instancia_win.h"
 
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
+// After GoogleTest: Xlib defines macros its headers would trip on.
+#include "soporte/cierre_x11.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -115,22 +116,6 @@ std::string xdotool(const std::vector<std::string>& args) {
   if (r == 0) waitpid(pid, nullptr, 0);
   while (!salida.empty() && (salida.back() == '\n' || salida.back() == ' ')) salida.pop_back();
   return salida;
-}
-
-// Asks the window to close as a window manager does (WM_DELETE_WINDOW), aimed at that one
-// window, so that no other test's window gets a key.
-void cerrar_como_el_gestor(unsigned long ventana) {
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr);
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = ventana;
-  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, ventana, False, NoEventMask, &ev);
-  XCloseDisplay(d);
 }
 
 class Arranque : public ::testing::Test {
@@ -244,7 +229,7 @@ TEST_F(Arranque, ErrorAlArmarLaVentana) {
   ventana = ventana.substr(0, ventana.find('\n'));
   std::optional<int> estado;
   ASSERT_TRUE(esperar([&] {
-    cerrar_como_el_gestor(std::stoul(ventana));
+    if (!pedir_cierre(std::stoul(ventana))) return false;
     estado = fin(p, 500ms);
     return estado.has_value();
   }));

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "temporal.h"
+#include "soporte/carpeta_temporal.h"
 
 namespace {
 

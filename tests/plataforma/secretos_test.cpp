@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "entorno.h"
-#include "temporal.h"
+#include "soporte/carpeta_temporal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "temporal.h"
+#include "soporte/carpeta_temporal.h"
 
 namespace {
 

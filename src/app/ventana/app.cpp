@@ -3,21 +3,22 @@
 #include "app/almacen_config.h"
 #include "catalogo/ventana/memoria.h"
 
-#include "app/ventana/cache_escudos.h"
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/registro.h"
+#include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
-#include "app/registro.h"
 #include "app/ventana/rotas.h"
 #include "catalogo/ventana/sesion.h"
 #include "catalogo/sesion_reglas.h"
 #include "deportes/hora_chile.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
+#include "plataforma/reloj.h"
 #include "red/http.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
@@ -36,9 +37,7 @@
 
 namespace {
 
-double ahora_s() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double ahora_s() { return plataforma::segundos_epoca(); }
 
 // The setting "volumen" as a whole number: a decimal is cut toward zero, a text must hold a
 // whole number (blanks around it allowed); anything else gives the default.
@@ -105,7 +104,15 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   guia = std::make_unique<PaginaGuia>(*this);
   auto al_ui = [d = q.debil()](std::function<void()> f) { d.poner(std::move(f)); };
   auto agente = [this] { return ua_ok.get(); };
-  rotas = std::make_unique<app::Rotas>(app::DATOS_DIR);
+  // The broken-cover saver waits on the window's timer, then writes on a pool.
+  auto programar = [d = q.debil(), this](std::chrono::milliseconds ms, std::function<void()> f) {
+    d.poner([this, ms, f = std::move(f)]() mutable {
+      after(static_cast<int>(ms.count()), [this, f = std::move(f)] {
+        if (pool) pool->enviar(f);
+      });
+    });
+  };
+  rotas = std::make_unique<app::Rotas>(app::DATOS_DIR, programar);
   imagenes = std::make_unique<app::CacheImagenes>(app::CacheImagenes::Config{
       app::DATOS_DIR / "caratulas", pool.get(), pool_ficha.get(), pool_muro.get(), rotas.get(), al_ui, agente, {}});
   escudos = std::make_unique<app::CacheEscudos>(app::CacheEscudos::Config{app::IMG_DIR, pool_esc.get(), al_ui, agente, {}});

@@ -2,10 +2,10 @@
 // process ends, whatever a hanging network call or media-library call still does.
 #include "app/ventana/cierre.h"
 
-#include "app/ventana/app.h"
 #include "app/config.h"
-#include "app/ventana/pendientes.h"
 #include "app/trabajos.h"
+#include "app/ventana/app.h"
+#include "app/ventana/pendientes.h"
 #include "tk/tk.h"
 
 #include <nlohmann/json.hpp>

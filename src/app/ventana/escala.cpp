@@ -1,7 +1,7 @@
 #include "app/ventana/escala.h"
 
-#include "tk/tk.h"
 #include "texto/unicode.h"
+#include "tk/tk.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,13 @@
 #include "app/ventana/imagenes.h"
 
-#include "app/ventana/rotas.h"
 #include "app/trabajos.h"
+#include "app/ventana/rotas.h"
 #include "catalogo/caratulas_rotas.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
+#include "plataforma/archivos.h"
 #include "red/http.h"
+#include "texto/hex.h"
 #include "tk/tk.h"
 #include "ui/mezcla.h"
 
@@ -29,13 +31,7 @@ std::string sha1_hex(std::string_view texto) {
   unsigned char resumen[EVP_MAX_MD_SIZE];
   unsigned int largo = 0;
   if (EVP_Digest(texto.data(), texto.size(), resumen, &largo, EVP_sha1(), nullptr) != 1) return {};
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string r;
-  for (unsigned int i = 0; i < largo; ++i) {
-    r += hex[resumen[i] >> 4];
-    r += hex[resumen[i] & 15];
-  }
-  return r;
+  return texto::hex(resumen, largo);
 }
 
 double reloj_monotono() {
@@ -194,27 +190,14 @@ std::string leer_copia(const fs::path& ruta, std::uint64_t tope) {
   return s;
 }
 
-// Written under a name of this process and thread, then renamed over the copy.
+// A copy that cannot be written is fetched again next time.
 void guardar_copia(const fs::path& ruta, std::string_view bytes) {
   std::error_code ec;
   fs::create_directories(ruta.parent_path(), ec);
-  fs::path tmp = ruta;
-  tmp += '.';
-  tmp += std::to_string(::getpid());
-  tmp += '.';
-  tmp += std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f.flush()) {
-      f.close();
-      fs::remove(tmp, ec);
-      return;
-    }
+  try {
+    plataforma::escribir_atomico(ruta, bytes);
+  } catch (const std::system_error&) {
   }
-  fs::rename(tmp, ruta, ec);
-  if (ec) fs::remove(tmp, ec);
 }
 
 std::span<const std::uint8_t> bytes_de(const std::string& s) {

@@ -1,13 +1,14 @@
 #include "app/ventana/pendientes.h"
 
-#include "app/ventana/app.h"
-#include "app/ventana/cache_escudos.h"
 #include "app/carpetas.h"
-#include "app/ventana/cierre.h"
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/ventana/monitores.h"
 #include "app/trabajos.h"
+#include "app/ventana/app.h"
+#include "app/ventana/cache_escudos.h"
+#include "app/ventana/cierre.h"
+#include "app/ventana/monitores.h"
+#include "plataforma/reloj.h"
 #include "ui/esqueleto.h"
 
 #include <nlohmann/json.hpp>
@@ -17,9 +18,7 @@
 
 namespace {
 
-double ahora_s() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double ahora_s() { return plataforma::segundos_epoca(); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "app/ventana/rotas.h"
 
 #include "catalogo/caratulas_rotas.h"
+#include "plataforma/archivos.h"
+#include "plataforma/reloj.h"
 #include "texto/json.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,49 +54,39 @@ struct Rotas::Estado {
     return *persistentes;
   }
 
-  static void guardar_luego(const std::shared_ptr<Estado>& e) {
-    std::thread([e] {
-      std::this_thread::sleep_for(e->espera);
-      std::vector<std::pair<std::string, double>> vivas;
-      {
-        std::lock_guard lock(e->mtx);
-        e->guardar = false;
-        const double ahora = e->reloj();
-        for (const auto& [url, vence] : e->cargar())
-          if (vence > ahora) vivas.emplace_back(url, vence);
-      }
-      std::sort(vivas.begin(), vivas.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-      });
-      if (vivas.size() > MAX_ARCHIVO) vivas.resize(MAX_ARCHIVO);
-      nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-      for (auto& [url, vence] : vivas) doc[url] = vence;
+  // Writes the marks in force; one writer of the file at a time.
+  static void escribir(const std::shared_ptr<Estado>& e) {
+    std::vector<std::pair<std::string, double>> vivas;
+    {
+      std::lock_guard lock(e->mtx);
+      e->guardar = false;
+      const double ahora = e->reloj();
+      for (const auto& [url, vence] : e->cargar())
+        if (vence > ahora) vivas.emplace_back(url, vence);
+    }
+    std::sort(vivas.begin(), vivas.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    if (vivas.size() > MAX_ARCHIVO) vivas.resize(MAX_ARCHIVO);
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (auto& [url, vence] : vivas) doc[url] = vence;
+    {
       std::lock_guard escribiendo(e->escritura);
       try {
-        const std::string txt = texto::escribir_json(doc);
-        fs::path tmp = e->archivo();
-        tmp += ".tmp";
-        {
-          std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-          f.write(txt.data(), static_cast<std::streamsize>(txt.size()));
-          if (!f.flush()) return;
-        }
-        std::error_code ec;
-        fs::rename(tmp, e->archivo(), ec);
+        plataforma::escribir_atomico(e->archivo(), texto::escribir_json(doc));
       } catch (...) {
       }
-      std::lock_guard lock(e->mtx);
-      ++e->guardados;
-    }).detach();
+    }
+    std::lock_guard lock(e->mtx);
+    ++e->guardados;
   }
 };
 
-Rotas::Rotas(fs::path carpeta, std::chrono::milliseconds espera, Reloj reloj) : e_(std::make_shared<Estado>()) {
+Rotas::Rotas(fs::path carpeta, Programar programar, std::chrono::milliseconds espera, Reloj reloj)
+    : e_(std::make_shared<Estado>()), programar_(std::move(programar)) {
   e_->carpeta = std::move(carpeta);
   e_->espera = espera;
-  e_->reloj = reloj ? std::move(reloj) : Reloj([] {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  });
+  e_->reloj = reloj ? std::move(reloj) : Reloj(plataforma::segundos_epoca);
 }
 
 Rotas::~Rotas() = default;
@@ -119,17 +110,24 @@ bool Rotas::_es_rota(std::string_view url) {
 }
 
 void Rotas::_rota_marcar(const std::string& url, bool no_existe) {
-  std::lock_guard lock(e_->mtx);
-  const double ahora = e_->reloj();
-  if (!no_existe) {
-    if (e_->temporales.size() > MAX_MEMORIA) e_->temporales.clear();
-    e_->temporales[url] = ahora + caratulas_rotas::TEMPORAL;
-    return;
+  {
+    std::lock_guard lock(e_->mtx);
+    const double ahora = e_->reloj();
+    if (!no_existe) {
+      if (e_->temporales.size() > MAX_MEMORIA) e_->temporales.clear();
+      e_->temporales[url] = ahora + caratulas_rotas::TEMPORAL;
+      return;
+    }
+    e_->cargar()[url] = ahora + caratulas_rotas::SIETE_DIAS;
+    if (e_->guardar) return;
+    e_->guardar = true;
   }
-  e_->cargar()[url] = ahora + caratulas_rotas::SIETE_DIAS;
-  if (e_->guardar) return;
-  e_->guardar = true;
-  Estado::guardar_luego(e_);
+  auto guardar = [e = e_] { Estado::escribir(e); };
+  if (programar_) {
+    programar_(e_->espera, std::move(guardar));
+  } else {
+    guardar();
+  }
 }
 
 std::size_t Rotas::guardados() const {

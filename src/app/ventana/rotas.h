@@ -18,14 +18,17 @@ namespace app {
 class Rotas {
  public:
   using Reloj = std::function<double()>;  // seconds since the epoch
+  // Runs the task on a worker once the delay has passed (the window's timers and pools).
+  using Programar = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
 
   static constexpr std::size_t MAX_ARCHIVO = 4000;
   static constexpr std::size_t MAX_MEMORIA = 4000;
 
   // `carpeta` holds the file; a persistent mark is saved `espera` after the first mark that
-  // asked for a save. Without a clock, the system clock.
-  explicit Rotas(std::filesystem::path carpeta, std::chrono::milliseconds espera = std::chrono::seconds(3),
-                 Reloj reloj = {});
+  // asked for a save, through `programar` (without it, at once on the marking thread).
+  // Without a clock, the system clock.
+  explicit Rotas(std::filesystem::path carpeta, Programar programar = {},
+                 std::chrono::milliseconds espera = std::chrono::seconds(3), Reloj reloj = {});
   ~Rotas();
   Rotas(const Rotas&) = delete;
   Rotas& operator=(const Rotas&) = delete;
@@ -43,7 +46,8 @@ class Rotas {
 
  private:
   struct Estado;
-  std::shared_ptr<Estado> e_;  // shared with the saver thread, which nothing waits for
+  std::shared_ptr<Estado> e_;  // shared with the pending save, which nothing waits for
+  Programar programar_;
 };
 
 }  // namespace app

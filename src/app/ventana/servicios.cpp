@@ -2,10 +2,10 @@
 // log, the status line and the picture caches.
 #include "app/ventana/app.h"
 
-#include "app/ventana/cache_escudos.h"
 #include "app/errores.h"
-#include "app/ventana/imagenes.h"
 #include "app/registro.h"
+#include "app/ventana/cache_escudos.h"
+#include "app/ventana/imagenes.h"
 #include "app/ventana/rotas.h"
 #include "tk/tk.h"
 

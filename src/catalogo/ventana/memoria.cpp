@@ -1,8 +1,8 @@
 #include "catalogo/ventana/memoria.h"
 
-#include "app/ventana/app.h"
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
 #include "catalogo/favoritos.h"

@@ -1,17 +1,17 @@
 #include "catalogo/ventana/sesion.h"
 
-#include "app/ventana/app.h"
-#include "app/ventana/cache_escudos.h"
 #include "app/carpetas.h"
-#include "app/ventana/cierre.h"
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
 #include "catalogo/ventana/memoria.h"
-#include "servicio/servicio.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
+#include "plataforma/reloj.h"
+#include "servicio/servicio.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/elegir_kuvo.h"
@@ -29,9 +29,7 @@
 
 namespace {
 
-double reloj() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double reloj() { return plataforma::segundos_epoca(); }
 
 // The PC's local time, until the window hands over the program's clock.
 sesion::Civil hora_local(double ts) {
@@ -246,7 +244,8 @@ void Sesion::recargar() {
 // Start-up and coming back
 
 void Sesion::_inicio() {
-  app::HiloSuelto::lanzar([url = servicio::URL_SERVICIO()] { servicio::calentar(url); });
+  // Its answer is not read: a silent job with nothing to hand back.
+  app_.ejecutar([url = servicio::URL_SERVICIO()] { servicio::calentar(url); }, [] {}, [](const std::string&) {}, true);
   if (app_.pool) app_.pool->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::_podar_imagenes(carpeta, t); });
   _ofrecer_reporte();
   const auto lleno = [](const std::string& e) {
