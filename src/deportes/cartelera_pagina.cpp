@@ -8,7 +8,9 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -126,12 +128,31 @@ struct Tabla::Impl {
     if (celda) celda->append(t);
   }
 
-  static void al_inicio(void* yo, const xmlChar* nombre, const xmlChar**) {
-    static_cast<Impl*>(yo)->inicio(reinterpret_cast<const char*>(nombre));
+  // libxml2's handlers: nothing may unwind through the parser's C frames, so the first failure
+  // is kept, the parser stopped, and the failure raised again once it has returned.
+  htmlParserCtxtPtr ctx = nullptr;
+  std::exception_ptr error;
+  template <class F>
+  static void guardado(void* yo, F&& f) {
+    auto* impl = static_cast<Impl*>(yo);
+    if (impl->error) return;
+    try {
+      f(*impl);
+    } catch (...) {
+      impl->error = std::current_exception();
+      if (impl->ctx) xmlStopParser(impl->ctx);
+    }
   }
-  static void al_fin(void* yo, const xmlChar* nombre) { static_cast<Impl*>(yo)->fin(reinterpret_cast<const char*>(nombre)); }
+  static void al_inicio(void* yo, const xmlChar* nombre, const xmlChar**) {
+    guardado(yo, [&](Impl& i) { i.inicio(reinterpret_cast<const char*>(nombre)); });
+  }
+  static void al_fin(void* yo, const xmlChar* nombre) {
+    guardado(yo, [&](Impl& i) { i.fin(reinterpret_cast<const char*>(nombre)); });
+  }
   static void al_texto(void* yo, const xmlChar* t, int n) {
-    static_cast<Impl*>(yo)->texto(std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)));
+    guardado(yo, [&](Impl& i) {
+      i.texto(std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)));
+    });
   }
 };
 
@@ -152,11 +173,14 @@ void Tabla::alimentar(std::string_view html) {
                               HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC);
   // The page is fed whole and the parser is not closed: elements left open at the end are not
   // closed for us, as a plain tokenizer would not.
-  for (std::size_t i = 0; i < html.size(); i += 1 << 20) {
+  impl_->ctx = ctx;
+  for (std::size_t i = 0; i < html.size() && !impl_->error; i += 1 << 20) {
     const std::string_view trozo = html.substr(i, 1 << 20);
     htmlParseChunk(ctx, trozo.data(), static_cast<int>(trozo.size()), 0);
   }
+  impl_->ctx = nullptr;
   htmlFreeParserCtxt(ctx);
+  if (auto e = std::exchange(impl_->error, nullptr)) std::rethrow_exception(e);
 }
 
 std::optional<year_month_day> fecha_iso(std::string_view s) {

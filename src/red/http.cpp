@@ -157,8 +157,9 @@ bool fin_de_cabeceras(Transferencia& t) {
   return true;
 }
 
-size_t al_cabecera(char* datos, size_t, size_t n, void* u) {
-  auto& t = *static_cast<Transferencia*>(u);
+// libcurl's callbacks: nothing may unwind through libcurl's C frames, so a failure is kept
+// in the transfer and the transfer stopped.
+size_t cabecera(Transferencia& t, char* datos, size_t n) {
   t.ultima = Reloj::now();
   std::string_view linea(datos, n);
   while (!linea.empty() && (linea.back() == '\n' || linea.back() == '\r')) linea.remove_suffix(1);
@@ -182,8 +183,17 @@ size_t al_cabecera(char* datos, size_t, size_t n, void* u) {
   return n;
 }
 
-size_t al_cuerpo(char* datos, size_t, size_t n, void* u) {
+size_t al_cabecera(char* datos, size_t, size_t n, void* u) {
   auto& t = *static_cast<Transferencia*>(u);
+  try {
+    return cabecera(t, datos, n);
+  } catch (...) {
+    t.excepcion = std::current_exception();
+    return 0;
+  }
+}
+
+size_t cuerpo(Transferencia& t, char* datos, size_t n) {
   t.ultima = Reloj::now();
   t.recibidos += n;  // counted per answer, so an endless redirect body is cut too
   if (t.op.tope && t.recibidos > t.op.tope) {
@@ -195,13 +205,19 @@ size_t al_cuerpo(char* datos, size_t, size_t n, void* u) {
     t.resp.cuerpo.append(datos, n);
     return n;
   }
+  if ((*t.trozo)(std::string_view(datos, n))) return n;
+  t.parado = true;
+  return 0;
+}
+
+size_t al_cuerpo(char* datos, size_t, size_t n, void* u) {
+  auto& t = *static_cast<Transferencia*>(u);
   try {
-    if ((*t.trozo)(std::string_view(datos, n))) return n;
-    t.parado = true;
+    return cuerpo(t, datos, n);
   } catch (...) {
     t.excepcion = std::current_exception();
+    return 0;
   }
-  return 0;
 }
 
 int al_progreso(void* u, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t subidos) {

@@ -145,6 +145,16 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   } catch (...) {
     hora_chile::fijar_desfase_date(0.0);
   }
+  // Global hooks point at this window: a failure further on takes them out again, so that the
+  // fatal-error path never runs one on a half-built window.
+  struct Ganchos {
+    bool quitar = true;
+    ~Ganchos() {
+      if (!quitar) return;
+      hora_chile::instalar_persistir({});
+      tk::al_error({});
+    }
+  } ganchos;
   // The clock learns on workers; the settings are touched on the UI thread only.
   hora_chile::instalar_persistir([d = q.debil(), this](double v) {
     d.poner([this, v] { cfg->set("hora_desfase_date", v); });
@@ -174,6 +184,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   dueno_->despues(250, [this] { sesion->_inicio(); });
   const double pasado = (ahora_s() - _splash_t0) * 1000.0;
   dueno_->despues(std::max(0, static_cast<int>(app::SPLASH_MS - pasado)), [this] { _fin_splash(); });
+  ganchos.quitar = false;
 }
 
 void App::_eventos_ventana() {
@@ -211,8 +222,15 @@ void App::_eventos_ventana() {
 }
 
 App::~App() {
-  // Workers first, so that none is left holding the caches or the queue.
-  for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc, &vlc_exec, &pool_trabajos}) p->reset();
+  // Workers first, so that none is left holding the caches or the queue. A job that asks
+  // for another while its pool winds down finds none and drops it.
+  for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc, &vlc_exec}) p->reset();
+  std::unique_ptr<app::Pool> trabajos;
+  {
+    std::lock_guard lock(_trabajos_mtx);
+    trabajos = std::move(pool_trabajos);
+  }
+  trabajos.reset();
   hora_chile::instalar_persistir({});
   tk::al_error({});
   // A later window of the same process (tests) starts from the palette the first one found.

@@ -107,7 +107,10 @@ class App : public app::MarcoApp {
   std::unique_ptr<app::Pool> pool_muro;      // poster-wall pictures (4)
   std::unique_ptr<app::Pool> pool_esc;       // crests and logos (3)
   std::unique_ptr<app::Pool> vlc_exec;       // media-library calls, one at a time (1); UI thread replaces it
-  std::unique_ptr<app::Pool> pool_trabajos;  // the jobs of ejecutar (8)
+  // The jobs of ejecutar (8). ejecutar reads the pointer from any thread, ~App empties it:
+  // both under _trabajos_mtx.
+  std::unique_ptr<app::Pool> pool_trabajos;
+  std::mutex _trabajos_mtx;
   std::mutex _vlc_lock;
   int _vlc_pend = 0;  // guarded by _vlc_lock
   // A new media-library worker in place of one that is stuck; the stuck call is left to end

@@ -38,68 +38,79 @@ bool App::popup_modal(std::string_view titulo, std::string_view mensaje, std::st
   const std::string top = ".modal" + std::to_string(++n);
   const Tipo k = tipo_de(tipo);
   tk::llamar({"toplevel", top, "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground", C["line"]});
-  tk::llamar({"wm", "overrideredirect", top, 1});
-  tk::llamar({"update", "idletasks"});
-  emergentes->_centrar_en_app(top, app::dp(480), app::dp(alto));
-  // On X11 a transient window follows its master into the withdrawn state: a dialog over a
-  // hidden main window stays a plain top-level window.
-  const std::string principal = tk::llamar({"wm", "state", "."}).str();
-  if (principal != "withdrawn" && principal != "iconic") tk::llamar({"wm", "transient", top, "."});
-  tk::llamar({"wm", "attributes", top, "-topmost", 1});
-  tk::llamar({"raise", top});
-  tk::llamar({"focus", "-force", top});
-  try {
-    tk::llamar({"grab", "set", top});
-  } catch (const tk::Error&) {
-    // Not mapped yet: the grab waits until it is.
-    tk::llamar({"tkwait", "visibility", top});
-    tk::llamar({"grab", "set", top});
-  }
-
-  const std::string cab = top + ".cab";
-  tk::llamar({"frame", cab, "-background", C["bg3"], "-height", app::dp(40)});
-  tk::llamar({"pack", cab, "-side", "top", "-fill", "x"});
-  tk::llamar({"pack", "propagate", cab, 0});
-  tk::llamar({"label", cab + ".t", "-text", std::string(k.prefijo) + texto::mayusculas(titulo), "-font", app::F["bold"],
-              "-foreground", C[std::string(k.titulo)], "-background", C["bg3"]});
-  tk::llamar({"pack", cab + ".t", "-side", "left", "-padx", 15});
-
-  // The button row is packed before the message so that a long message never pushes it out.
-  const std::string fila = top + ".botones";
-  tk::llamar({"frame", fila, "-background", C["bg2"]});
-  tk::llamar({"pack", fila, "-side", "bottom", "-fill", "x", "-padx", 20, "-pady", Obj::lista({0, 20})});
-  const std::string cuerpo = top + ".cuerpo";
-  tk::llamar({"frame", cuerpo, "-background", C["bg2"]});
-  tk::llamar({"pack", cuerpo, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 25});
-  tk::llamar({"label", cuerpo + ".m", "-text", limpiar(mensaje), "-font", app::F["ui"], "-foreground",
-              C[std::string(k.mensaje)], "-background", C["bg2"], "-wraplength", app::dp(420), "-justify", "center"});
-  tk::llamar({"pack", cuerpo + ".m", "-expand", 1});
-
   // The answer of this dialog: a nested dialog keeps its own.
   auto respuesta = std::make_shared<bool>(false);
   tk::Dueno d;
-  auto responder = [this, top, respuesta](bool v) {
-    *respuesta = v;
-    _modal_res = v;
-    if (tk::existe(top)) tk::llamar({"destroy", top});
-  };
-  d.enlazar(top, "<Escape>", [responder](const tk::Evento&) { responder(false); });
-  if (k.enter) d.enlazar(top, "<Return>", [responder](const tk::Evento&) { responder(true); });
-  auto boton = [&](std::string_view texto, bool v, const char* bg, const char* hover, std::string fg, int padx) {
-    ui::Btn::Opciones o;
-    o.command = [responder, v] { responder(v); };
-    o.font = app::F["bold"];
-    o.bg = C[bg];
-    o.hover = C[hover];
-    o.fg = std::move(fg);
-    o.padx = padx;
-    return ui::Btn::crear(fila, texto, std::move(o))->ruta();
-  };
-  if (tipo == "ask") {
-    tk::llamar({"pack", boton(no, false, "bg3", "line", C["blanco"], 15), "-side", "right", "-padx", Obj::lista({10, 0})});
-    tk::llamar({"pack", boton(si, true, "rojo", "rojo_h", C["sobre"], 20), "-side", "right"});
-  } else {
-    tk::llamar({"pack", boton("Aceptar", true, "azul", "azul_sel", "#FFFFFF", 30)});
+  // The grab comes last, once the dialog stands; a failure before it takes the dialog down
+  // rather than leave a window, or a grab, that nothing answers.
+  try {
+    tk::llamar({"wm", "overrideredirect", top, 1});
+    tk::llamar({"update", "idletasks"});
+    emergentes->_centrar_en_app(top, app::dp(480), app::dp(alto));
+    // On X11 a transient window follows its master into the withdrawn state: a dialog over a
+    // hidden main window stays a plain top-level window.
+    const std::string principal = tk::llamar({"wm", "state", "."}).str();
+    if (principal != "withdrawn" && principal != "iconic") tk::llamar({"wm", "transient", top, "."});
+    tk::llamar({"wm", "attributes", top, "-topmost", 1});
+    tk::llamar({"raise", top});
+    tk::llamar({"focus", "-force", top});
+
+    const std::string cab = top + ".cab";
+    tk::llamar({"frame", cab, "-background", C["bg3"], "-height", app::dp(40)});
+    tk::llamar({"pack", cab, "-side", "top", "-fill", "x"});
+    tk::llamar({"pack", "propagate", cab, 0});
+    tk::llamar({"label", cab + ".t", "-text", std::string(k.prefijo) + texto::mayusculas(titulo), "-font",
+                app::F["bold"], "-foreground", C[std::string(k.titulo)], "-background", C["bg3"]});
+    tk::llamar({"pack", cab + ".t", "-side", "left", "-padx", 15});
+
+    // The button row is packed before the message so that a long message never pushes it out.
+    const std::string fila = top + ".botones";
+    tk::llamar({"frame", fila, "-background", C["bg2"]});
+    tk::llamar({"pack", fila, "-side", "bottom", "-fill", "x", "-padx", 20, "-pady", Obj::lista({0, 20})});
+    const std::string cuerpo = top + ".cuerpo";
+    tk::llamar({"frame", cuerpo, "-background", C["bg2"]});
+    tk::llamar({"pack", cuerpo, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 25});
+    tk::llamar({"label", cuerpo + ".m", "-text", limpiar(mensaje), "-font", app::F["ui"], "-foreground",
+                C[std::string(k.mensaje)], "-background", C["bg2"], "-wraplength", app::dp(420), "-justify", "center"});
+    tk::llamar({"pack", cuerpo + ".m", "-expand", 1});
+
+    auto responder = [this, top, respuesta](bool v) {
+      *respuesta = v;
+      _modal_res = v;
+      if (tk::existe(top)) tk::llamar({"destroy", top});
+    };
+    d.enlazar(top, "<Escape>", [responder](const tk::Evento&) { responder(false); });
+    if (k.enter) d.enlazar(top, "<Return>", [responder](const tk::Evento&) { responder(true); });
+    auto boton = [&](std::string_view texto, bool v, const char* bg, const char* hover, std::string fg, int padx) {
+      ui::Btn::Opciones o;
+      o.command = [responder, v] { responder(v); };
+      o.font = app::F["bold"];
+      o.bg = C[bg];
+      o.hover = C[hover];
+      o.fg = std::move(fg);
+      o.padx = padx;
+      return ui::Btn::crear(fila, texto, std::move(o))->ruta();
+    };
+    if (tipo == "ask") {
+      tk::llamar({"pack", boton(no, false, "bg3", "line", C["blanco"], 15), "-side", "right", "-padx",
+                  Obj::lista({10, 0})});
+      tk::llamar({"pack", boton(si, true, "rojo", "rojo_h", C["sobre"], 20), "-side", "right"});
+    } else {
+      tk::llamar({"pack", boton("Aceptar", true, "azul", "azul_sel", "#FFFFFF", 30)});
+    }
+    try {
+      tk::llamar({"grab", "set", top});
+    } catch (const tk::Error&) {
+      // Not mapped yet: the grab waits until it is.
+      tk::llamar({"tkwait", "visibility", top});
+      tk::llamar({"grab", "set", top});
+    }
+  } catch (...) {
+    try {
+      if (tk::existe(top)) tk::llamar({"destroy", top});
+    } catch (...) {
+    }
+    throw;
   }
   tk::llamar({"tkwait", "window", top});
   return *respuesta;

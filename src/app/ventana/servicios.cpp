@@ -13,6 +13,7 @@
 
 void App::_ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
                     app::Vigia dueno) {
+  std::lock_guard lock(_trabajos_mtx);
   if (!pool_trabajos) return;
   pool_trabajos->enviar([this, d = q.debil(), trabajo = std::move(trabajo), err = std::move(err), silencioso,
                          dueno = std::move(dueno)]() mutable {
