@@ -20,7 +20,7 @@ std::string nombre_corto(const std::exception& e) {
 std::string traducir_error(const std::exception& e) {
   try {
     if (auto* a = dynamic_cast<const ApiError*>(&e)) return a->what();
-    if (auto* r = dynamic_cast<const red::ErrorRed*>(&e); r && HTTP_DISPONIBLE) {
+    if (auto* r = dynamic_cast<const red::ErrorRed*>(&e); r) {
       switch (r->tipo) {
         case red::TipoError::tls:
           return "Error SSL. Prueba usando http:// en vez de https://.";

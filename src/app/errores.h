@@ -13,9 +13,6 @@ class ApiError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The HTTP client is linked in, so it is always there; kept as the flag the Parts test.
-inline constexpr bool HTTP_DISPONIBLE = true;
-
 // The sentence for any error; pure, never throws, any thread.
 std::string traducir_error(const std::exception& e);
 std::string traducir_error(const std::exception_ptr& e);

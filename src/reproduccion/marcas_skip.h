@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -36,6 +37,12 @@ inline constexpr std::string_view OTRO = "otro";
 inline constexpr long CONEXION_MS = 4000;
 inline constexpr long LECTURA_MS = 6000;
 inline constexpr long PLAZO_TOTAL_MS = 15000;
+
+struct Tiempos {
+  std::chrono::milliseconds conexion{CONEXION_MS};
+  std::chrono::milliseconds lectura{LECTURA_MS};  // silence allowed while reading
+  std::chrono::milliseconds plazo{PLAZO_TOTAL_MS};
+};
 
 struct Seg {
   int64_t inicio = 0;
@@ -85,7 +92,8 @@ Cache& cache_global();
 // One blocking GET per episode not yet answered in this run; worker threads only.
 // SIN_DATOS on 404 (kept); none on any other failure (nothing kept).
 std::optional<Marcas> consultar(red::Cliente& sesion, std::string_view imdb, int64_t temporada,
-                                int64_t episodio, int64_t duracion_ms, Cache& cache = cache_global());
+                                int64_t episodio, int64_t duracion_ms, Cache& cache = cache_global(),
+                                const Tiempos& tiempos = {});
 
 // The IMDb id forced by KUVO_SKIPDB_IMDB, empty when unset.
 std::string imdb_forzado();

@@ -34,15 +34,15 @@ std::string imdb_forzado() {
 }
 
 std::optional<Marcas> consultar(red::Cliente& sesion, std::string_view imdb, int64_t temporada,
-                                int64_t episodio, int64_t duracion_ms, Cache& cache) {
+                                int64_t episodio, int64_t duracion_ms, Cache& cache, const Tiempos& tiempos) {
   if (imdb.empty() || temporada <= 0 || episodio <= 0 || duracion_ms <= 0) return std::nullopt;
   const std::string k = clave(imdb, temporada, episodio);
   if (auto guardada = cache.get(k)) return guardada;
 
   red::Opciones op;
-  op.conexion = std::chrono::milliseconds(CONEXION_MS);
-  op.lectura = std::chrono::milliseconds(LECTURA_MS);
-  op.plazo = std::chrono::milliseconds(PLAZO_TOTAL_MS);
+  op.conexion = tiempos.conexion;
+  op.lectura = tiempos.lectura;
+  op.plazo = tiempos.plazo;
   op.tope = 1 << 20;  // a few small JSON members
   red::Respuesta r;
   try {

@@ -5,12 +5,55 @@
 
 namespace reconexion {
 
+Error error_de(std::string_view n) {
+  for (Error e : {Error::formato, Error::conexion, Error::cuenta_en_uso, Error::codec})
+    if (nombre(e) == n) return e;
+  return Error::otro;
+}
+
+std::string_view nombre(Error e) {
+  switch (e) {
+    case Error::formato: return "formato";
+    case Error::conexion: return "conexion";
+    case Error::cuenta_en_uso: return "cuenta_en_uso";
+    case Error::codec: return "codec";
+    case Error::otro: break;
+  }
+  return "otro";
+}
+
+std::string_view nombre(Fase f) {
+  switch (f) {
+    case Fase::conectando: return "conectando";
+    case Fase::reproduciendo: return "reproduciendo";
+    case Fase::todas: return "todas";
+    case Fase::cuenta_en_uso: return "cuenta_en_uso";
+    case Fase::codec: break;
+  }
+  return "codec";
+}
+
+std::string_view nombre(TipoAccion t) {
+  switch (t) {
+    case TipoAccion::abrir: return "abrir";
+    case TipoAccion::esperar: return "esperar";
+    case TipoAccion::todas: return "todas";
+    case TipoAccion::nada: return "nada";
+    case TipoAccion::inestable: return "inestable";
+    case TipoAccion::codec: return "codec";
+    case TipoAccion::cuenta_en_uso: break;
+  }
+  return "cuenta_en_uso";
+}
+
+std::ostream& operator<<(std::ostream& os, Fase f) { return os << nombre(f); }
+
 std::ostream& operator<<(std::ostream& os, const Accion& a) {
-  os << "(" << a.tipo;
-  if (a.tipo == "abrir") {
+  os << "(" << nombre(a.tipo);
+  if (a.tipo == TipoAccion::abrir) {
     os << ", " << a.indice << ", " << (a.alterno ? "true" : "false");
   }
-  if (a.tipo == "abrir" || a.tipo == "todas") {
+  if (a.tipo == TipoAccion::abrir || a.tipo == TipoAccion::todas) {
     os << ", ";
     if (a.caido) {
       os << *a.caido;
@@ -22,10 +65,10 @@ std::ostream& operator<<(std::ostream& os, const Accion& a) {
 }
 
 Accion abrir(int indice, bool alterno, std::optional<int> caido) {
-  return Accion{"abrir", indice, alterno, caido};
+  return Accion{TipoAccion::abrir, indice, alterno, caido};
 }
 
-Accion todas(std::optional<int> caido) { return Accion{"todas", 0, false, caido}; }
+Accion todas(std::optional<int> caido) { return Accion{TipoAccion::todas, 0, false, caido}; }
 
 std::pair<bool, int64_t> plan(int j, bool hay_otra) {
   const auto ultima = static_cast<int>(ESPERAS_ESCALERA.size()) - 1;
@@ -250,7 +293,7 @@ void Maquina::buffering(int64_t ahora, bool activo) {
 
 Accion Maquina::corte(int64_t ahora) { return _escalera(ahora); }
 
-Accion Maquina::error(int64_t ahora, std::string_view f) {
+Accion Maquina::error(int64_t ahora, Error f) {
   if (fase == F_TODAS || fase == F_CUENTA || fase == F_CODEC) return NADA;
   if (fase == CONECTANDO && _reintento_en >= 0) return NADA;
   const bool grave = f == COD || f == CUENTA;

@@ -24,23 +24,37 @@ inline constexpr int64_t AUTO_MS = 30000;
 inline constexpr int64_t AUTO_TOTAL_MS = 600000;
 
 // Error kinds, the argument of Maquina::error.
-inline constexpr std::string_view FORMATO = "formato";
-inline constexpr std::string_view CONEXION = "conexion";
-inline constexpr std::string_view CUENTA = "cuenta_en_uso";
-inline constexpr std::string_view COD = "codec";
-inline constexpr std::string_view OTRO = "otro";
+enum class Error { formato, conexion, cuenta_en_uso, codec, otro };
+inline constexpr Error FORMATO = Error::formato;
+inline constexpr Error CONEXION = Error::conexion;
+inline constexpr Error CUENTA = Error::cuenta_en_uso;
+inline constexpr Error COD = Error::codec;
+inline constexpr Error OTRO = Error::otro;
+// The kind named by its text ("formato", "conexion", ...); any other text is `otro`.
+Error error_de(std::string_view nombre);
 
-// Values of Maquina::fase.
-inline constexpr std::string_view CONECTANDO = "conectando";
-inline constexpr std::string_view REPRODUCIENDO = "reproduciendo";
-inline constexpr std::string_view F_TODAS = "todas";
-inline constexpr std::string_view F_CUENTA = "cuenta_en_uso";
-inline constexpr std::string_view F_CODEC = "codec";
+// Phases of Maquina::fase: connecting, playing, or stopped on the all-signals panel, on an
+// account in use or on a codec none of the signals can play.
+enum class Fase { conectando, reproduciendo, todas, cuenta_en_uso, codec };
+inline constexpr Fase CONECTANDO = Fase::conectando;
+inline constexpr Fase REPRODUCIENDO = Fase::reproduciendo;
+inline constexpr Fase F_TODAS = Fase::todas;
+inline constexpr Fase F_CUENTA = Fase::cuenta_en_uso;
+inline constexpr Fase F_CODEC = Fase::codec;
 
-// ("abrir", indice, alterno, caido), ("esperar"), ("todas", caido), ("nada"), ("inestable"),
-// ("codec"), ("cuenta_en_uso"). Fields a kind does not carry stay at their defaults.
+// What the caller does: open a signal, wait, show the all-signals panel, nothing, show the
+// unstable notice, or stop on a codec or on an account in use.
+enum class TipoAccion { abrir, esperar, todas, nada, inestable, codec, cuenta_en_uso };
+
+std::string_view nombre(Error e);
+std::string_view nombre(Fase f);
+std::string_view nombre(TipoAccion t);
+std::ostream& operator<<(std::ostream& os, Fase f);
+
+// (abrir, indice, alterno, caido), (todas, caido), and the kinds without fields. Fields a
+// kind does not carry stay at their defaults.
 struct Accion {
-  std::string_view tipo;
+  TipoAccion tipo = TipoAccion::nada;
   int indice = 0;
   bool alterno = false;
   std::optional<int> caido;
@@ -50,11 +64,11 @@ std::ostream& operator<<(std::ostream& os, const Accion& a);
 
 Accion abrir(int indice, bool alterno = false, std::optional<int> caido = std::nullopt);
 Accion todas(std::optional<int> caido = std::nullopt);
-inline const Accion NADA{"nada"};
-inline const Accion ESPERAR{"esperar"};
-inline const Accion INESTABLE{"inestable"};
-inline const Accion CODEC{"codec"};
-inline const Accion CUENTA_EN_USO{"cuenta_en_uso"};
+inline const Accion NADA{TipoAccion::nada};
+inline const Accion ESPERAR{TipoAccion::esperar};
+inline const Accion INESTABLE{TipoAccion::inestable};
+inline const Accion CODEC{TipoAccion::codec};
+inline const Accion CUENTA_EN_USO{TipoAccion::cuenta_en_uso};
 
 // Step j of the ladder: whether it opens another signal than the origin, and the wait in ms
 // before it opens.
@@ -72,7 +86,7 @@ class Maquina {
   void primer_cuadro(int64_t ahora);
   void buffering(int64_t ahora, bool activo);
   Accion corte(int64_t ahora);
-  Accion error(int64_t ahora, std::string_view f);
+  Accion error(int64_t ahora, Error f);
   Accion tick(int64_t ahora);
   Accion saltar(int64_t ahora, int delta);
   Accion reintentar(int64_t ahora);
@@ -95,7 +109,7 @@ class Maquina {
   int64_t auto_ms;
   int64_t recuperar_ms;
   int indice;
-  std::string_view fase = CONECTANDO;
+  Fase fase = Fase::conectando;
   bool alterno = false;
   bool inestable = false;
   std::optional<std::string> aviso;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -35,13 +36,14 @@ class Consulta : public ::testing::Test {
   }
   std::optional<Marcas> consultar(std::string_view imdb = "tt0944947", int64_t t = 2, int64_t e = 5,
                                   int64_t dur = DUR) {
-    return marcas_skip::consultar(sesion, imdb, t, e, dur, cache);
+    return marcas_skip::consultar(sesion, imdb, t, e, dur, cache, tiempos);
   }
   size_t pedidas() const { return falso.peticiones().size(); }
 
   fakes::ServidorFalso falso;
   red::Cliente sesion;
   marcas_skip::Cache cache;
+  marcas_skip::Tiempos tiempos;
 };
 
 TEST_F(Consulta, RespuestaLeidaYGuardadaParaElEpisodio) {
@@ -125,15 +127,22 @@ TEST_F(Consulta, ImdbForzadoVaCodificado) {
 }
 
 TEST_F(Consulta, ServidorMudoOLentoDaNada) {
-  // Silent after the request: the 6 s read time-out.
+  // The limits scaled down; the default ones are the same rules at 4, 6 and 15 s.
+  tiempos = {.conexion = std::chrono::milliseconds(2000), .lectura = std::chrono::milliseconds(300),
+             .plazo = std::chrono::milliseconds(1000)};
+  // Silent after the request: the read time-out.
   falso.responder(RUTA, fakes::Guion{.silencio = true});
+  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(consultar(), std::nullopt);
-  // A body trickled forever: the whole query is bounded.
-  fakes::Guion goteo{200, {}, "application/json", std::string(200, ' ') + RESPUESTA};
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  // A body trickled faster than the read time-out, but forever: the whole query is bounded.
+  fakes::Guion goteo{200, {}, "application/json", std::string(2000, ' ') + RESPUESTA};
   goteo.trozo = 1;
-  goteo.pausa = std::chrono::milliseconds(1000);
+  goteo.pausa = std::chrono::milliseconds(20);
   falso.responder(RUTA, goteo);
+  t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(consultar(), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
   EXPECT_EQ(cache.size(), 0u);
 }
 

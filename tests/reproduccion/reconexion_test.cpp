@@ -34,7 +34,7 @@ Accion aplicar(Maquina& m, const std::string& ev, int64_t t) {
   if (ev == "volver") return m.volver_a_original(t);
   if (ev == "reintentar") return m.reintentar(t);
   if (ev == "probar") return m.probar_otra(t);
-  if (ev.starts_with("error:")) return m.error(t, ev.substr(6));
+  if (ev.starts_with("error:")) return m.error(t, reconexion::error_de(ev.substr(6)));
   if (ev.starts_with("saltar:")) return m.saltar(t, std::stoi(ev.substr(7)));
   if (ev == "primer") {
     m.primer_cuadro(t);
@@ -120,7 +120,7 @@ TEST(Maquina, UnaSenalHastaElPanelYSusIntentosAutomaticos) {
                   {"tick", 287000, abrir(0)},
                   {"tick", 299000, todas()},
               });
-  EXPECT_EQ(m.fase, "todas");
+  EXPECT_EQ(m.fase, reconexion::Fase::todas);
   EXPECT_TRUE(m.panel_auto);
   EXPECT_FALSE(m.recuperando);
   EXPECT_EQ(m.segundos_para_auto(299000), 30);
@@ -273,7 +273,7 @@ TEST(Maquina, VueltaALaSenalOriginal) {
 
   recorrer(exito, {{"volver", 30000, abrir(0)}, {"primer", 31000}});
   EXPECT_EQ(exito.volver_a, std::nullopt);
-  EXPECT_EQ(exito.fase, "reproduciendo");
+  EXPECT_EQ(exito.fase, reconexion::Fase::reproduciendo);
   EXPECT_EQ(exito.volver_a_original(32000), NADA);
 }
 
@@ -313,7 +313,7 @@ TEST(Maquina, ErroresDeFormatoCodecYCuenta) {
                   {"tick", 500000, NADA},
                   {"primer", 500001},
               });
-  EXPECT_EQ(c.fase, "codec");
+  EXPECT_EQ(c.fase, reconexion::Fase::codec);
 
   Maquina r(3);
   recorrer(r, {{"adoptar", 0}, {"corte", 100, abrir(0)}, {"error:codec", 200, abrir(1)}});
@@ -361,7 +361,7 @@ TEST(Maquina, SaltarYFasesDetenidas) {
   recorrer(m, {{"iniciar", 0, abrir(0)}, {"saltar:-1", 100, abrir(2)}, {"saltar:4", 200, abrir(0)}});
   Maquina una(1);
   recorrer(una, {{"iniciar", 0, abrir(0)}, {"saltar:1", 100, NADA}, {"probar", 200, NADA}});
-  EXPECT_EQ(una.fase, "conectando");
+  EXPECT_EQ(una.fase, reconexion::Fase::conectando);
 
   // A jump drops the way back and any recovery.
   Maquina v(2);
@@ -374,7 +374,7 @@ TEST(Maquina, SaltarYFasesDetenidas) {
   Maquina t(3);
   recorrer(t, {{"iniciar", 0, abrir(0)}, {"tick", 7000, abrir(1, false, 0)}, {"tick", 14000, abrir(2, false, 1)},
                {"tick", 21000, todas(2)}, {"primer", 21001}, {"buf+", 21002}});
-  EXPECT_EQ(t.fase, "todas");
+  EXPECT_EQ(t.fase, reconexion::Fase::todas);
   EXPECT_FALSE(t.cargando());
 }
 
@@ -484,6 +484,18 @@ TEST(Tartamudeo, SaltoPausaYConexiones) {
   t.nuevo_titulo();
   EXPECT_EQ(t.nivel, 0);
   EXPECT_FALSE(t.tick(1000000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Reconexion, TipoDeErrorPorSuNombre) {
+  using reconexion::Error;
+  for (Error e : {Error::formato, Error::conexion, Error::cuenta_en_uso, Error::codec, Error::otro})
+    EXPECT_EQ(reconexion::error_de(reconexion::nombre(e)), e) << reconexion::nombre(e);
+  for (const char* raro : {"", "Formato", "codec ", "desconocido"})
+    EXPECT_EQ(reconexion::error_de(raro), Error::otro) << raro;
 }
 
 }  // namespace

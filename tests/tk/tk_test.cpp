@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -25,6 +26,17 @@ void bombear(int ms) {
   tk::Dueno d;
   d.despues(ms, [] { tk::llamar({"set", "::kuvo_bomba", "1"}); });
   tk::llamar({"vwait", "::kuvo_bomba"});
+}
+
+// Pumps events until `listo` holds, 10 s at most; whether it held.
+template <class F>
+bool bombear_hasta(F listo) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!listo()) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    bombear(5);
+  }
+  return true;
 }
 
 TEST_F(Tk, TextoDeFueraQuedaInerte) {
@@ -99,7 +111,8 @@ TEST_F(Tk, TemporizadoresYCancelacion) {
   t4.cancelar();
   EXPECT_FALSE(t4.pendiente());
   EXPECT_TRUE(t1.pendiente());
-  bombear(60);
+  // The 20 ms timer fires after the cancelled 10 ms one would have.
+  ASSERT_TRUE(bombear_hasta([&] { return orden.size() >= 3; }));
   // The idle call may run before or after the 5 ms timer on a slow machine; the timers keep
   // their order and the cancelled one never runs.
   EXPECT_EQ(std::erase(orden, 3), 1u);
@@ -222,8 +235,7 @@ TEST_F(Tk, EmojiSeDibujaEnColor) {
     tk::llamar({"wm", "deiconify", "."});
     tk::llamar({"raise", "."});
     tk::actualizar();
-    bombear(150);
-    EXPECT_GT(pixeles_de_color(".e"), 40) << emoji;
+    EXPECT_TRUE(bombear_hasta([] { return pixeles_de_color(".e") > 40; })) << emoji;
     tk::llamar({"destroy", ".e"});
   }
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,11 +153,20 @@ TEST_F(Instancia, UnClienteMudoNoDetieneAlServidor) {
   Recibidos recibidos;
   instancia_win::Servidor srv(std::ref(recibidos));
   srv.iniciar();
-  std::thread mudo([&] { EXPECT_EQ(conversar(srv.puerto(), {}), ""); });
-  std::this_thread::sleep_for(100ms);
+  // The silent client is connected, and so first in the server's queue, before the real one.
+  const int mudo = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(mudo, 0);
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_port = htons(static_cast<std::uint16_t>(srv.puerto()));
+  dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(mudo, reinterpret_cast<const sockaddr*>(&dir), sizeof dir), 0);
   EXPECT_TRUE(instancia_win::avisar_a_la_abierta("tras el mudo", std::nullopt, 5.0));
-  mudo.join();
   EXPECT_EQ(recibidos.copia(), std::vector<std::string>{"tras el mudo"});
+  // The silent one is sent nothing and closed in the end.
+  char c;
+  EXPECT_EQ(::recv(mudo, &c, 1, 0), 0);
+  ::close(mudo);
 }
 
 TEST_F(Instancia, ErrorDelLlamadoIgualResponde) {

@@ -82,7 +82,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   _mostrar_splash();
   _estilos();
   // Shared services.
-  session = std::make_unique<red::Cliente>();
+  cliente_http = std::make_unique<red::Cliente>();
   ua_ok = app::UAS[0];
   sesion = std::make_unique<Sesion>(*this);
   sesion->de_ts = hora_chile::de_ts;

@@ -172,7 +172,8 @@ class App : public app::MarcoApp {
   std::unique_ptr<app::CfgPerfil> cfg;  // UI thread
   std::string tema;                     // current theme id
   app::TextoCompartido ua_ok;           // the user agent that worked last; workers read it
-  std::unique_ptr<red::Cliente> session;
+  // The HTTP client shared by the Xtream calls (its connections are reused); any thread.
+  std::unique_ptr<red::Cliente> cliente_http;
   // The settings file, read once; saves batched (400 ms) and written on the UI thread
   // (app/almacen_app.cpp), and the remembered account of the sign-in page.
   nlohmann::ordered_json _leer_config();

@@ -1,7 +1,7 @@
 // Stand-ins for the feature groups of the main window that are not built yet. Each keeps the
 // state its feature will own, with the values the window starts with, and answers the calls
 // the core makes into it; most do nothing. A feature replaces its stand-in with its own class
-// of the same name in its own folder, removes it from here and includes its header where the
+// of the same name in its folder's ventana/, removes it from here and includes its header where the
 // core used this one (app.cpp, cierre.cpp, dialogo.cpp, vigilancia.cpp).
 #pragma once
 
@@ -38,7 +38,7 @@ struct EstadoSeccion {
   bool cargando = false;
 };
 
-// Catalogue loading and browse views (subsystem 7).
+// Catalogue loading and browse views.
 class Navegacion {
  public:
   explicit Navegacion(App&);
@@ -81,7 +81,7 @@ class Navegacion {
   App& app_;
 };
 
-// Playback engine (subsystem 9). The media library comes with it.
+// Playback engine. The media library comes with it.
 class Reproductor {
  public:
   explicit Reproductor(App&) {}
@@ -108,7 +108,7 @@ class Reproductor {
   long long _resume_time = 0;
 };
 
-// Player controls and keyboard navigation (subsystem 10).
+// Player controls and keyboard navigation.
 class Controles {
  public:
   explicit Controles(App&) {}
@@ -119,7 +119,7 @@ class Controles {
   double _ultima_actividad = 0.0;
 };
 
-// Playback supervision (subsystem 11).
+// Playback supervision.
 class Supervision {
  public:
   explicit Supervision(App&) {}
@@ -130,7 +130,7 @@ class Supervision {
   long long _last_length = 0;
 };
 
-// Video surface (subsystem 14).
+// Video surface.
 class Superficie {
  public:
   explicit Superficie(App&) {}
@@ -156,7 +156,7 @@ class Superficie {
   std::string aspecto = "auto";
 };
 
-// Sports guide page (subsystem 23).
+// Sports guide page.
 class PaginaGuia {
  public:
   explicit PaginaGuia(App&) {}
@@ -164,7 +164,7 @@ class PaginaGuia {
   std::set<std::string> _guia_probados;
 };
 
-// Detail card of films and series (subsystem 16).
+// Detail card of films and series.
 class Detalle {
  public:
   explicit Detalle(App&) {}
@@ -173,7 +173,7 @@ class Detalle {
   void _ocultar_detalle() {}
 };
 
-// Popup windows (subsystem 15).
+// Popup windows.
 class Emergentes {
  public:
   explicit Emergentes(App& app);
@@ -191,7 +191,7 @@ class Emergentes {
   App& app_;
 };
 
-// Match reminders (subsystem 28): nothing to leave to the system at close yet.
+// Match reminders: nothing to leave to the system at close yet.
 class Recordatorios {
  public:
   explicit Recordatorios(App&) {}
@@ -199,7 +199,7 @@ class Recordatorios {
   void _recordar_tic() {}
 };
 
-// Watching-on-TV bar (subsystem 33).
+// Watching-on-TV bar.
 class BarraTv {
  public:
   explicit BarraTv(App&) {}
@@ -210,7 +210,7 @@ class BarraTv {
 
 namespace mascara {
 
-// The mask mini-player window (subsystem 35), open while App::_mascara holds it.
+// The mask mini-player window, open while App::_mascara holds it.
 class Mascara {
  public:
   std::string top;  // its art window
@@ -223,5 +223,5 @@ class Mascara {
 
 }  // namespace mascara
 
-// The home screen's (subsystem 18) answer to the main window coming back.
+// The home screen's answer to the main window coming back.
 inline void al_restaurar(Inicio&) {}

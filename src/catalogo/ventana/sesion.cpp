@@ -53,7 +53,7 @@ Sesion::Sesion(App& app)
       buscar_servidor([](std::string_view u, std::string_view d) { return servicio::servidor(u, d); }),
       app_(app),
       dueno_(std::make_unique<tk::Dueno>()),
-      cli_(std::make_shared<const xtream::Cliente>(*app.session, app.ua_ok)) {}
+      cli_(std::make_shared<const xtream::Cliente>(*app.cliente_http, app.ua_ok)) {}
 
 Sesion::~Sesion() = default;
 

@@ -1,7 +1,7 @@
 // Sign-in and the session, the main window's feature group of the Xtream account: the one
 // Xtream entry point (`api`), signing in and out, the session counter, the list reload, the
 // catch-up after sleep, the crash-report offer and the values of the home account box.
-// Owned by App as `sesion`; its methods keep the names of the window's methods they are.
+// Owned by App as `sesion`; UI thread unless a method says otherwise.
 #pragma once
 
 #include "app/utilidades.h"
