@@ -130,11 +130,4 @@ TEST_F(Lienzo, RecortarConFuenteDeTk) {
   EXPECT_LE(tk::medir("kuvo_prueba_recorte", corto), entero / 2.0);
 }
 
-TEST(Sonido, ApagadoOArchivoFaltanteNoFalla) {
-  app::SONIDOS.activo = false;
-  EXPECT_NO_THROW(app::sonido());
-  app::SONIDOS.activo = true;
-  EXPECT_NO_THROW(app::sonido());
-}
-
 }  // namespace

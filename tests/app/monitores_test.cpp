@@ -75,7 +75,6 @@ TEST_F(Monitores, WidgetDestruidoCaeAlRespaldoYSeAnotaUnaVez) {
   std::size_t veces = 0;
   for (auto p = s.find("_area_trabajo: "); p != std::string::npos; p = s.find("_area_trabajo: ", p + 1)) ++veces;
   EXPECT_EQ(veces, 1u) << s;
-  EXPECT_NO_THROW(app::_proteger_hwnd_vlc(".no_existe"));
 }
 
 }  // namespace

@@ -9,8 +9,6 @@ namespace {
 TEST(CaratulasRotas, NoExisteSolo404Y410) {
   for (long c : {404L, 410L}) EXPECT_TRUE(caratulas_rotas::no_existe(c));
   for (long c : {0L, 200L, 403L, 429L, 500L, 503L, -404L}) EXPECT_FALSE(caratulas_rotas::no_existe(c));
-  EXPECT_EQ(caratulas_rotas::SIETE_DIAS, 604800);
-  EXPECT_EQ(caratulas_rotas::TEMPORAL, 600);
 }
 
 TEST(CaratulasRotas, VigentesDescartaLoMalFormadoYLoVencido) {

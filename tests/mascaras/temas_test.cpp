@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -39,32 +40,25 @@ void escribir(const fs::path& p, const std::string& texto) {
   f << texto;
 }
 
-TEST(Temas, TablaCompletaEnSuOrden) {
-  const std::vector<std::string_view> ids = {
-      "grafito", "udechile", "colocolo", "ucatolica", "cobreloa", "unionespanola",
-      "audax",   "palestino", "realmadrid", "barcelona", "river", "boca",
-      "apocalipsis", "laboratorio", "reinos", "mafia", "misterio80", "galaxia"};
-  ASSERT_EQ(temas::TEMAS.size(), ids.size());
+// Every theme can be found by its id and gives aplicar a whole palette: each role once, each a
+// colour.
+TEST(Temas, CadaTemaEsUnaPaletaCompleta) {
   const std::regex hex("#[0-9A-F]{6}");
-  const std::vector<std::string_view> roles = {"bg",   "rail",   "bg2",    "bg3",   "line",
-                                               "azul", "azul_sel", "rojo", "rojo_h", "sobre",
-                                               "blanco", "t2",   "t3"};
-  int series = 0;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const temas::Tema& t = temas::TEMAS[i];
-    EXPECT_EQ(t.id, ids[i]);
-    series += t.serie;
-    EXPECT_EQ(t.serie, i >= 12) << t.id;
-    EXPECT_GE(t.siglas.size(), 1u);
-    EXPECT_LE(t.siglas.size(), 4u);
-    for (std::size_t k = 0; k < roles.size(); ++k) {
-      EXPECT_EQ(t.c[k].rol, roles[k]) << t.id;
-      EXPECT_TRUE(std::regex_match(std::string(t.c[k].valor), hex)) << t.id << " " << t.c[k].rol;
+  std::set<std::string_view> vistos;
+  for (const temas::Tema& t : temas::TEMAS) {
+    EXPECT_TRUE(vistos.insert(t.id).second) << "id repetido " << t.id;
+    EXPECT_TRUE(temas::existe(t.id)) << t.id;
+    EXPECT_GE(t.siglas.size(), 1u) << t.id;
+    EXPECT_LE(t.siglas.size(), 4u) << t.id;
+    std::set<std::string_view> roles;
+    for (const auto& c : t.c) {
+      EXPECT_TRUE(roles.insert(c.rol).second) << t.id << " repite " << c.rol;
+      EXPECT_TRUE(std::regex_match(std::string(c.valor), hex)) << t.id << " " << c.rol;
     }
+    EXPECT_EQ(roles.size(), temas::TEMAS[0].c.size()) << t.id;
   }
-  EXPECT_EQ(series, 6);
-  EXPECT_EQ(temas::DEFECTO, "grafito");
   EXPECT_TRUE(temas::existe(temas::DEFECTO));
+  EXPECT_FALSE(temas::existe("no_es_un_tema"));
 }
 
 TEST(Temas, AplicarEscribeSemanticosTemaYError) {

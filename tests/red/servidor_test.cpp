@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -121,19 +123,25 @@ TEST(Servidor, DetenerTerminaLosFlujosAbiertos) {
     };
   });
   srv->iniciar();
-  std::thread lector([url = srv->url()] {
+  std::atomic<std::size_t> recibido{0};
+  auto lector = std::async(std::launch::async, [url = srv->url(), &recibido] {
     red::Cliente cli;
     red::Peticion p;
     p.url = url + "/sin_fin";
     try {
-      cli.flujo(p, [](std::string_view) { return true; });
+      cli.flujo(p, [&](std::string_view t) {
+        recibido += t.size();
+        return true;
+      });
     } catch (const red::ErrorRed&) {
     }
   });
-  while (!empezo) std::this_thread::sleep_for(10ms);
+  while (!empezo || recibido == 0) std::this_thread::sleep_for(10ms);
   srv->detener();
   srv->detener();
-  lector.join();
+  // The endless answer is cut: the reader comes back.
+  EXPECT_EQ(lector.wait_for(10s), std::future_status::ready);
+  EXPECT_GT(recibido.load(), 0u);
 }
 
 TEST(Servidor, PuertoOcupadoSeInforma) {
