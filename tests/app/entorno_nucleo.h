@@ -10,6 +10,7 @@
 #include "fakes/servidor_falso.h"
 #include "imagen/imagen.h"
 #include "plataforma/carpetas.h"
+#include "soporte/carpeta_temporal.h"
 #include "tk/tk.h"
 
 #include <gtest/gtest.h>
@@ -29,23 +30,7 @@ namespace nucleo {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under /tmp, removed with its contents at the end.
-class Temporal {
- public:
-  Temporal() {
-    std::string p = (fs::temp_directory_path() / "kuvo_nucleo_XXXXXX").string();
-    if (!::mkdtemp(p.data())) throw std::runtime_error("mkdtemp");
-    ruta_ = p;
-  }
-  ~Temporal() {
-    std::error_code ec;
-    fs::remove_all(ruta_, ec);
-  }
-  const fs::path& ruta() const { return ruta_; }
-
- private:
-  fs::path ruta_;
-};
+using Temporal = CarpetaTemporal;
 
 inline std::string leer(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

@@ -1,6 +1,8 @@
 // Helpers shared by the tests of this folder.
 #pragma once
 
+#include "soporte/carpeta_temporal.h"
+
 #include <zlib.h>
 
 #include <chrono>
@@ -65,23 +67,6 @@ inline std::string fixture(const std::string& nombre) {
 }
 
 // A fresh folder, removed with the object.
-class Carpeta {
- public:
-  Carpeta() {
-    std::string plantilla = (std::filesystem::temp_directory_path() / "kuvo_deportes_XXXXXX").string();
-    if (!mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
-    ruta_ = plantilla;
-  }
-  ~Carpeta() {
-    std::error_code ec;
-    std::filesystem::remove_all(ruta_, ec);
-  }
-  Carpeta(const Carpeta&) = delete;
-  Carpeta& operator=(const Carpeta&) = delete;
-  const std::filesystem::path& ruta() const { return ruta_; }
-
- private:
-  std::filesystem::path ruta_;
-};
+using Carpeta = CarpetaTemporal;
 
 }  // namespace prueba
