@@ -6,6 +6,7 @@
 #include <set>
 
 #include "deportes/json_suelto.h"
+#include "plataforma/reloj.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
 
@@ -52,7 +53,7 @@ const Json* estado_de(const Json* e, const Json* c) {
   return o_vacio(st);
 }
 
-double reloj_sistema() { return duration<double>(system_clock::now().time_since_epoch()).count(); }
+double reloj_sistema() { return plataforma::segundos_epoca(); }
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 
 #include "deportes/json_suelto.h"
 #include "imagen/imagen.h"
+#include "plataforma/archivos.h"
+#include "plataforma/reloj.h"
 #include "texto/json.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
@@ -81,27 +83,11 @@ std::string leer_archivo(const fs::path& ruta) {
   return s.str();
 }
 
-double reloj_sistema() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double reloj_sistema() { return plataforma::segundos_epoca(); }
 
-// The whole text written through a temporary file renamed over the target.
 void escribir_atomico(const fs::path& ruta, const std::string& datos) {
   if (ruta.has_parent_path()) fs::create_directories(ruta.parent_path());
-  const std::string tmp = ruta.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("no se pudo crear " + tmp);
-  std::size_t hecho = 0;
-  bool bien = true;
-  while (bien && hecho < datos.size()) {
-    const ssize_t n = ::write(fd, datos.data() + hecho, datos.size() - hecho);
-    if (n < 0 && errno == EINTR) continue;
-    bien = n > 0;
-    if (bien) hecho += static_cast<std::size_t>(n);
-  }
-  bien = bien && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !bien || ::rename(tmp.c_str(), ruta.c_str()) != 0)
-    throw std::runtime_error("no se pudo escribir " + ruta.string());
+  plataforma::escribir_atomico(ruta, datos, {.modo = 0600});
 }
 
 }  // namespace

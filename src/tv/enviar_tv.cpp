@@ -1,6 +1,7 @@
 #include "tv/enviar_tv.h"
 
 #include "red/http.h"
+#include "texto/hex.h"
 #include "texto/json.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
@@ -173,18 +174,6 @@ std::string url_http(std::string_view ip, int puerto, std::string_view ruta) {
 
 namespace {
 
-constexpr char HEX_MIN[] = "0123456789abcdef";
-
-std::string hex(const unsigned char* p, std::size_t n) {
-  std::string r;
-  r.reserve(n * 2);
-  for (std::size_t i = 0; i < n; ++i) {
-    r += HEX_MIN[p[i] >> 4];
-    r += HEX_MIN[p[i] & 15];
-  }
-  return r;
-}
-
 int valor_hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -320,7 +309,7 @@ std::vector<TvEncontrado> descubrir(const OpcionesDescubrir& opciones) {
 std::string nuevo_id() {
   std::array<unsigned char, 8> b{};
   if (RAND_bytes(b.data(), int(b.size())) != 1) throw std::runtime_error("sin azar del sistema");
-  return hex(b.data(), b.size());
+  return texto::hex(b.data(), b.size());
 }
 
 std::string huella_cuenta(std::string_view usuario) {
@@ -328,7 +317,7 @@ std::string huella_cuenta(std::string_view usuario) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
   unsigned int n = 0;
   EVP_Digest(datos.data(), datos.size(), md.data(), &n, EVP_sha256(), nullptr);
-  return hex(md.data(), n).substr(0, 16);
+  return texto::hex(md.data(), n).substr(0, 16);
 }
 
 std::optional<std::string> bytes_clave(std::string_view clave) {
@@ -365,7 +354,7 @@ std::string firma(std::string_view clave, std::string_view cuerpo) {
   unsigned int n = 0;
   HMAC(EVP_sha256(), clave.data(), int(clave.size()), reinterpret_cast<const unsigned char*>(cuerpo.data()),
        cuerpo.size(), md.data(), &n);
-  return hex(md.data(), n);
+  return texto::hex(md.data(), n);
 }
 
 // --- Requests ---------------------------------------------------------------------------
