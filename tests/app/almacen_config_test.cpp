@@ -166,6 +166,24 @@ TEST_F(AlmacenConfig, RespaldoSoloDeUnArchivoBueno) {
   EXPECT_EQ(Json::parse(leer(bak_))["n"], 1) << "sin config.json la copia queda";
 }
 
+TEST_F(AlmacenConfig, MigrarUnaClaveEnClaroNoLaDejaEnNingunArchivo) {
+  // An older version's file: readable by all, with the password in clear.
+  escribir(archivo_, R"({"url": "http://panel", "user": "kuvo", "pwd": "clave-en-claro", "volumen": 70})");
+  fs::permissions(archivo_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+  app::CfgPerfil cfg(cargar());
+  app::claves_al_escribir(cfg, true, 70, "16:9");
+  guardar(cfg.doc());
+  for (const fs::path& p : {archivo_, bak_}) {
+    ASSERT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(leer(p).find("clave-en-claro"), std::string::npos) << p;
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << p;
+  }
+  // The copy is the older settings otherwise.
+  EXPECT_EQ(Json::parse(leer(bak_))["volumen"], 70);
+  EXPECT_EQ(Json::parse(leer(bak_))["user"], "kuvo");
+}
+
 TEST_F(AlmacenConfig, FalloAlEscribirNoTocaNada) {
   guardar(Json{{"n", 1}});
   guardar(Json{{"n", 2}});
@@ -304,6 +322,7 @@ TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
     }
   }
   guardar(Json{{"n", 0}});
+  guardar(Json{{"n", 0}});  // so that a copy exists from now on
   Json en_disco = cargar();
   std::int64_t ultimo = 0;  // the last state a child began to save
   std::mt19937 azar(20240611);
@@ -337,6 +356,8 @@ TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
 
     en_disco = cargar();
     ASSERT_EQ(fallos_, 0) << "config.json siempre completo: " << detalle_;
+    // The copy is replaced in one step too: never missing, never torn.
+    ASSERT_TRUE(Json::parse(leer(bak_), nullptr, false).is_object()) << "config.json.bak: " << leer(bak_);
     std::int64_t n = en_disco.value("n", std::int64_t(-1));
     ASSERT_TRUE(n == ultimo || n == ultimo - 1) << "leído " << n << ", último empezado " << ultimo;
   }

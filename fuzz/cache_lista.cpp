@@ -1,0 +1,39 @@
+// A list cache file as found on disk (damaged, cut short, edited): the reader must refuse it
+// or give records, within memory bounded by the file's size, and never throw.
+#include "catalogo/cache.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::filesystem::path& carpeta() {
+  static const std::filesystem::path c = [] {
+    std::string plantilla = (std::filesystem::temp_directory_path() / "kuvo_fuzz_cache_XXXXXX").string();
+    if (!::mkdtemp(plantilla.data())) std::abort();
+    return std::filesystem::path(plantilla);
+  }();
+  return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+  const auto ruta = cache::archivo(carpeta(), "http://fuzz", "u", "vod");
+  {
+    std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(datos), static_cast<std::streamsize>(largo));
+  }
+  const auto copia = cache::leer(carpeta(), "http://fuzz", "u", "vod", 1.7e9);
+  if (copia) {
+    for (const ItemCatalogo& it : copia->items) {
+      if (it.t != "vod") __builtin_trap();
+    }
+    if (!copia->cats.is_array()) __builtin_trap();
+  }
+  return 0;
+}
