@@ -2,23 +2,16 @@
 // or give records, within memory bounded by the file's size, and never throw.
 #include "catalogo/cache.h"
 
+#include "soporte/carpeta.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-const std::filesystem::path& carpeta() {
-  static const std::filesystem::path c = [] {
-    std::string plantilla = (std::filesystem::temp_directory_path() / "kuvo_fuzz_cache_XXXXXX").string();
-    if (!::mkdtemp(plantilla.data())) std::abort();
-    return std::filesystem::path(plantilla);
-  }();
-  return c;
-}
+const std::filesystem::path& carpeta() { return carpeta_temporal("cache"); }
 
 }  // namespace
 

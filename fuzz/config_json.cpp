@@ -4,23 +4,16 @@
 #include "app/config.h"
 #include "app/credenciales.h"
 
+#include "soporte/carpeta.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-const std::filesystem::path& carpeta() {
-  static const std::filesystem::path c = [] {
-    std::string plantilla = (std::filesystem::temp_directory_path() / "kuvo_fuzz_config_XXXXXX").string();
-    if (!::mkdtemp(plantilla.data())) std::abort();
-    return std::filesystem::path(plantilla);
-  }();
-  return c;
-}
+const std::filesystem::path& carpeta() { return carpeta_temporal("config"); }
 
 void escribir(const std::filesystem::path& p, std::string_view t) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);

@@ -6,23 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "soporte/carpeta.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
-const std::filesystem::path& carpeta() {
-  static const std::filesystem::path c = [] {
-    std::string plantilla = (std::filesystem::temp_directory_path() / "kuvo_fuzz_lista_XXXXXX").string();
-    if (!::mkdtemp(plantilla.data())) std::abort();
-    return std::filesystem::path(plantilla);
-  }();
-  return c;
-}
+const std::filesystem::path& carpeta() { return carpeta_temporal("lista"); }
 
 }  // namespace
 

@@ -38,25 +38,9 @@ std::string url_api(std::string_view base) {
 }
 
 std::string url_flujo(const Cuenta& cuenta, std::string_view segmento, std::string_view id, std::string_view ext) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  const auto codificar = [](std::string& d, std::string_view s) {
-    for (const unsigned char c : s) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-          c == '_' || c == '~') {
-        d += static_cast<char>(c);
-      } else {
-        d += '%';
-        d += HEX[c >> 4];
-        d += HEX[c & 15];
-      }
-    }
-  };
   std::string u = cuenta.base;
-  u.append("/").append(segmento).append("/");
-  codificar(u, cuenta.user);
-  u += '/';
-  codificar(u, cuenta.pwd);
-  u.append("/").append(id).append(".").append(ext);
+  u.append("/").append(segmento).append("/").append(red::codificar_segmento(cuenta.user));
+  u.append("/").append(red::codificar_segmento(cuenta.pwd)).append("/").append(id).append(".").append(ext);
   return u;
 }
 

@@ -83,7 +83,11 @@ TEST_F(AlmacenConfig, TextoEscritoIgualAlDeReferencia) {
   // Read back and written again, the text does not move.
   app::CfgPerfil otra(cargar());
   EXPECT_EQ(app::texto_config(otra.doc()), esperado);
-  EXPECT_EQ(leer(bak_), leer(datos / "entrada.json")) << "la versión anterior queda como copia";
+  // The older version stays as the copy, without its password in clear.
+  Json anterior = Json::parse(leer(datos / "entrada.json"));
+  anterior.erase("pwd");
+  EXPECT_EQ(Json::parse(leer(bak_)), anterior) << "la versión anterior queda como copia";
+  EXPECT_EQ(leer(bak_).find("claro"), std::string::npos);
 }
 
 TEST_F(AlmacenConfig, LecturaConRespaldo) {

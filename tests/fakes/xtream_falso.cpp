@@ -3,6 +3,7 @@
 #include "fakes/certificados.h"
 #include "fakes/xtream_falso_json.h"
 #include "fakes/xtream_falso_medios.h"
+#include "red/http.h"
 #include "red/servidor.h"
 
 #include <algorithm>
@@ -52,23 +53,6 @@ std::int64_t numero(const std::optional<std::string>& texto, std::int64_t si_no 
   std::int64_t v = 0;
   const auto r = std::from_chars(texto->data(), texto->data() + texto->size(), v);
   return r.ec == std::errc() && r.ptr == texto->data() + texto->size() ? v : si_no;
-}
-
-// Percent-encoding of a path segment: all but ASCII letters, digits and "-._~".
-std::string codificar_segmento(std::string_view s) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string r;
-  for (const unsigned char c : s) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      r += static_cast<char>(c);
-    } else {
-      r += '%';
-      r += HEX[c >> 4];
-      r += HEX[c & 15];
-    }
-  }
-  return r;
 }
 
 std::int64_t ahora() {
@@ -285,8 +269,8 @@ struct XtreamFalso::Impl {
     for (std::uint64_t s = primero; s < primero + 3; ++s) {
       char dur[32];
       std::snprintf(dur, sizeof dur, "%.6f", segs[s % n].segundos);
-      o += "#EXTINF:" + std::string(dur) + ",\n/hlsr/" + codificar_segmento(usuario) + "/" + codificar_segmento(clave) +
-           "/" + std::to_string(id) + "/" + std::to_string(s) + ".ts\n";
+      o += "#EXTINF:" + std::string(dur) + ",\n/hlsr/" + red::codificar_segmento(usuario) + "/" +
+           red::codificar_segmento(clave) + "/" + std::to_string(id) + "/" + std::to_string(s) + ".ts\n";
     }
     return o;
   }
@@ -461,8 +445,8 @@ const CatalogoXtream& XtreamFalso::catalogo() const { return impl_->catalogo; }
 
 std::string XtreamFalso::url_flujo(Seccion s, std::int64_t id, std::string_view ext) const {
   static constexpr const char* RUTAS[] = {"/live/", "/movie/", "/series/"};
-  return impl_->base + RUTAS[static_cast<int>(s)] + codificar_segmento(impl_->op.cuenta.usuario) + "/" +
-         codificar_segmento(impl_->op.cuenta.clave) + "/" + std::to_string(id) + "." + std::string(ext);
+  return impl_->base + RUTAS[static_cast<int>(s)] + red::codificar_segmento(impl_->op.cuenta.usuario) + "/" +
+         red::codificar_segmento(impl_->op.cuenta.clave) + "/" + std::to_string(id) + "." + std::string(ext);
 }
 
 void XtreamFalso::programar(std::string_view clave, Falla falla, Vez vez) {
