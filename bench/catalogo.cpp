@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
 
   auto t = Reloj::now();
   std::vector<std::vector<ItemCatalogo>> de_red;
-  for (int i = 0; i < 3; ++i) de_red.push_back(catalogo::items_de_xtream(tipos[i], respuestas[i].second));
+  for (int i = 0; i < 3; ++i) {
+    de_red.push_back(catalogo::items_de_xtream(tipos[i], respuestas[i].second).value_or(std::vector<ItemCatalogo>{}));
+  }
   std::printf("server answers to records (items_de_xtream): %8.1f ms\n", ms_desde(t));
   t = Reloj::now();
   for (int i = 0; i < 3; ++i) cache::guardar(carpeta, servidor, usuario, tipos[i], respuestas[i].first, de_red[i]);

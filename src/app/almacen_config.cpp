@@ -66,13 +66,29 @@ std::optional<std::string> texto_legible(const fs::path& p) {
   return std::nullopt;
 }
 
-// The good settings just before the swap become the backup copy. A hard link shares the
-// bytes without copying them; config.json is never changed in place afterwards, only
-// replaced, so the link keeps the old version.
+// The good settings just before the swap become the backup copy, put in place by one atomic
+// rename so that a crash leaves either the old or the new copy. A hard link shares the bytes
+// without copying them; config.json is never changed in place afterwards, only replaced, so
+// the link keeps the old version. Settings of an older version that still hold the password
+// in clear ("pwd") are copied without it, so that no file keeps it once the next version has
+// been written; the copy is private (0600) like config.json.
 void guardar_respaldo(const fs::path& archivo, const std::string& texto_actual, const fs::path& bak) {
-  if (::unlink(bak.c_str()) != 0 && errno != ENOENT) fallo(errno, "unlink", bak);
-  if (::link(archivo.c_str(), bak.c_str()) == 0) return;
-  plataforma::escribir_atomico(bak, texto_actual, {.modo = 0600});
+  Json actual = texto::leer_json(texto_actual);
+  if (actual.contains("pwd")) {
+    actual.erase("pwd");
+    plataforma::escribir_atomico(bak, texto_config(actual), {.modo = 0600});
+    return;
+  }
+  const fs::path tmp = con_sufijo(bak, ".tmp");
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) fallo(errno, "unlink", tmp);
+  bool enlazado = ::link(archivo.c_str(), tmp.c_str()) == 0;
+  // The link is config.json itself: never write through it.
+  if (enlazado && ::chmod(tmp.c_str(), 0600) != 0) enlazado = ::unlink(tmp.c_str()) != 0;
+  if (!enlazado) {
+    plataforma::escribir_atomico(bak, texto_actual, {.modo = 0600});
+    return;
+  }
+  reemplazar(tmp, bak);
 }
 
 std::string texto_de(const Json& v) {

@@ -161,22 +161,58 @@ std::int64_t agregado_de(dom::element v) {
 
 std::string_view clave_id(std::string_view tipo) { return tipo == "series" ? "series_id" : "stream_id"; }
 
-// Whether an element of an entry list makes a record: a map with a usable id.
-bool con_id(dom::element e, std::string_view tipo) {
-  if (e.type() != dom::element_type::OBJECT) return false;
-  Miembro id;
-  for (const auto [clave, valor] : dom::object(e)) {
-    if (clave == clave_id(tipo)) id = valor;  // the last one counts, as in a JSON map
+// The id of an entry in one form, so that 12, 12.0, "12" and " 012 " name the same entry:
+// a whole number of at most 18 digits written in decimal. Anything else (fractions, signs,
+// other texts, booleans, null, maps, lists) is unusable.
+std::optional<std::string> id_usable(dom::element v) {
+  constexpr std::uint64_t MAX_ID = 999'999'999'999'999'999ull;
+  std::uint64_t n = 0;
+  switch (v.type()) {
+    case dom::element_type::INT64:
+      if (std::int64_t(v) < 0) return std::nullopt;
+      n = static_cast<std::uint64_t>(std::int64_t(v));
+      break;
+    case dom::element_type::UINT64: n = std::uint64_t(v); break;
+    case dom::element_type::DOUBLE: {
+      const double d = double(v);
+      if (!(d >= 0 && d <= 1e18) || d != std::trunc(d)) return std::nullopt;
+      n = static_cast<std::uint64_t>(d);
+      break;
+    }
+    case dom::element_type::STRING: {
+      std::string_view s = std::string_view(v);
+      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+      while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+      if (s.empty()) return std::nullopt;
+      for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (n > MAX_ID / 10) return std::nullopt;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+      break;
+    }
+    default: return std::nullopt;
   }
-  return id && !id->is_null() && !(id->is_string() && std::string_view(*id).empty());
+  if (n > MAX_ID) return std::nullopt;
+  return std::to_string(n);
 }
 
-void entrada(dom::element e, std::string_view tipo, ItemCatalogo& it) {
-  Miembro id, nombre, icono, portada, categoria, extension, nota, agregado, modificado;
+// The usable id of an element of an entry list: a map whose id member (the last one counts,
+// as in a JSON map) gives one.
+std::optional<std::string> id_de(dom::element e, std::string_view tipo) {
+  if (e.type() != dom::element_type::OBJECT) return std::nullopt;
+  Miembro id;
   for (const auto [clave, valor] : dom::object(e)) {
-    if (clave == clave_id(tipo)) {
-      id = valor;
-    } else if (clave == "name") {
+    if (clave == clave_id(tipo)) id = valor;
+  }
+  if (!id) return std::nullopt;
+  return id_usable(*id);
+}
+
+void entrada(dom::element e, std::string_view tipo, std::string id, ItemCatalogo& it) {
+  Miembro nombre, icono, portada, categoria, extension, nota, agregado, modificado;
+  for (const auto [clave, valor] : dom::object(e)) {
+    if (clave == "name") {
       nombre = valor;
     } else if (clave == "stream_icon") {
       icono = valor;
@@ -195,7 +231,7 @@ void entrada(dom::element e, std::string_view tipo, ItemCatalogo& it) {
     }
   }
   it.t = tipo;
-  it.id = texto_de(*id);
+  it.id = std::move(id);
   it.n = vacio(nombre) ? "Sin nombre" : texto_de(*nombre);
   it.k = texto::plegar(it.n);
   it.icon = texto_o_vacio(tipo == "series" && !vacio(portada) ? portada : icono);
@@ -207,22 +243,39 @@ void entrada(dom::element e, std::string_view tipo, ItemCatalogo& it) {
   it.add = vacio(cuando) ? 0 : agregado_de(*cuando);
 }
 
-// Records of an entry answer; none when it is no list; nothing when the text is not JSON or
-// the records could not be made.
+// Records of an entry answer: a list, or a map keyed by index ({"0": {...}, "1": {...}}, as
+// PHP writes an array with gaps) read as the list of its values. Nothing when the text is
+// not JSON, has another shape, or the records could not be made. Bytes that are not UTF-8
+// are read as Latin-1 first, so that one badly encoded name does not cost the list.
 std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json) {
+  std::string reparado;
+  if (!simdjson::validate_utf8(json.data(), json.size())) {
+    reparado = texto::reparar_utf8_latin1(json);
+    json = reparado;
+  }
   dom::parser parser;
   dom::element doc;
   if (parser.parse(json.data(), json.size(), true).get(doc)) return std::nullopt;
-  std::vector<ItemCatalogo> out;
-  if (doc.type() != dom::element_type::ARRAY) return out;
-  std::vector<dom::element> utiles;
-  for (dom::element e : dom::array(doc)) {
-    if (con_id(e, tipo)) utiles.push_back(e);
+  std::vector<dom::element> elementos;
+  if (doc.type() == dom::element_type::ARRAY) {
+    for (dom::element e : dom::array(doc)) elementos.push_back(e);
+  } else if (doc.type() == dom::element_type::OBJECT) {
+    for (const auto [clave, valor] : dom::object(doc)) {
+      if (clave.empty() || clave.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+      elementos.push_back(valor);
+    }
+  } else {
+    return std::nullopt;
   }
+  std::vector<std::pair<dom::element, std::string>> utiles;
+  for (dom::element e : elementos) {
+    if (auto id = id_de(e, tipo)) utiles.emplace_back(e, std::move(*id));
+  }
+  std::vector<ItemCatalogo> out;
   const bool bien = llenar_en_paralelo(
       out, utiles.size(), [] { return 0; },
       [&](int, std::size_t i, ItemCatalogo& it) {
-        entrada(utiles[i], tipo, it);
+        entrada(utiles[i].first, tipo, std::move(utiles[i].second), it);
         return true;
       });
   if (!bien) return std::nullopt;
@@ -320,8 +373,12 @@ std::optional<std::string> una_linea(std::string_view json) {
 
 namespace catalogo {
 
-std::vector<ItemCatalogo> items_de_xtream(std::string_view tipo, std::string_view json) {
-  return entradas(tipo, json).value_or(std::vector<ItemCatalogo>{});
+std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, std::string_view json) {
+  try {
+    return entradas(tipo, json);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace catalogo
@@ -339,10 +396,14 @@ std::filesystem::path archivo(const std::filesystem::path& carpeta, std::string_
   return carpeta / std::string("lista_").append(tipo).append("_").append(resumen).append(".json");
 }
 
-std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
-                          std::string_view tipo, double ahora) {
-  const auto ruta = archivo(carpeta, servidor, usuario, tipo);
-  if (ruta.empty()) return std::nullopt;
+namespace {
+
+// The shortest record line the writer can make: ["","","","","","","",true,0]. A file of
+// shorter lines is damaged, and refusing them bounds what a file can make the reader
+// allocate to a small multiple of its size.
+constexpr std::size_t LINEA_MINIMA = 29;
+
+std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_view tipo, double ahora) {
   const Mapa mapa(ruta);
   std::string_view texto = mapa.texto();
   if (!texto.ends_with(FIN)) return std::nullopt;  // also a file cut short
@@ -362,7 +423,9 @@ std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view
     if (!es_numero(ts) || cats.type() != dom::element_type::ARRAY) return std::nullopt;
     copia.guardado = double(ts);
     if (!std::isfinite(copia.guardado) || !(ahora - copia.guardado < MAX_DIAS * 86400.0)) return std::nullopt;
-    copia.cats = nlohmann::json::parse(simdjson::minify(cats), nullptr, false);
+    const std::string cats_texto = simdjson::minify(cats);
+    if (!::texto::anidamiento_aceptable(cats_texto)) return std::nullopt;
+    copia.cats = nlohmann::json::parse(cats_texto, nullptr, false);
     if (!copia.cats.is_array()) return std::nullopt;
   }
 
@@ -371,6 +434,7 @@ std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view
   for (std::size_t i = fin_cabeza + 1; i < texto.size();) {
     std::size_t j = texto.find('\n', i);
     if (j == std::string_view::npos) j = texto.size();
+    if (j - i < LINEA_MINIMA) return std::nullopt;
     lineas.push_back(texto.substr(i, j - i));
     i = j + 1;
   }
@@ -385,6 +449,20 @@ std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view
       [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, lineas[i], tipo, it); });
   if (!bien) return std::nullopt;
   return copia;
+}
+
+}  // namespace
+
+std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
+                          std::string_view tipo, double ahora) {
+  const auto ruta = archivo(carpeta, servidor, usuario, tipo);
+  if (ruta.empty()) return std::nullopt;
+  // Out of memory or any other failure means no usable copy; nothing escapes.
+  try {
+    return leer_copia(ruta, tipo, ahora);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,

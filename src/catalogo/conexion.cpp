@@ -4,6 +4,8 @@
 #include "app/errores.h"
 #include "app/marco_app.h"
 #include "catalogo/cache.h"
+#include "texto/json.h"
+#include "texto/unicode.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,14 +26,17 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
                  const std::filesystem::path& cache_dir, const std::function<bool()>& guardar) {
   const auto* a = acciones(seccion);
   if (!a) throw std::invalid_argument("sección desconocida");
-  const std::string cats = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
+  std::string cats = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
   const std::string streams = cli.texto(cuenta, {{"action", std::string(a->items)}});
+  // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
+  if (!texto::utf8_valido(cats)) cats = texto::reparar_utf8_latin1(cats);
+  if (!texto::anidamiento_aceptable(cats)) throw app::ApiError(std::string(xtream::SIN_DATOS));
   Listas l;
   l.cats = nlohmann::json::parse(cats, nullptr, false);
   if (l.cats.is_discarded()) throw app::ApiError(std::string(xtream::SIN_DATOS));
-  l.items = catalogo::items_de_xtream(seccion, streams);
-  // No entries: either an empty or odd answer, which the catalogue shows as it is, or no JSON.
-  if (l.items.empty() && !nlohmann::json::accept(streams)) throw app::ApiError(std::string(xtream::SIN_DATOS));
+  auto items = catalogo::items_de_xtream(seccion, streams);
+  if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));
+  l.items = std::move(*items);
   if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, l.items);
   return l;
 }
@@ -39,7 +44,10 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
 Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const BuscarServidor& buscar,
                   const std::filesystem::path& cache_dir, const Aviso& aviso) {
   Conexion c;
-  c.cuenta = {buscar ? buscar(campos.user, campos.servidor) : campos.servidor, campos.user, campos.pwd};
+  // Checked and written in one form (no final "/"), since stream addresses continue it.
+  const auto base = servidor_valido(buscar ? buscar(campos.user, campos.servidor) : campos.servidor);
+  if (!base) throw app::ApiError(std::string(DIRECCION_INVALIDA));
+  c.cuenta = {*base, campos.user, campos.pwd};
   c.ui_info = verificar_cuenta(cli.api(c.cuenta));
   c.formatos = formatos(c.ui_info);
   if (auto copia = cache::leer(cache_dir, c.cuenta.base, c.cuenta.user, "live")) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,13 @@ nlohmann::json a_json(const ItemCatalogo& it);
 ItemCatalogo item_de_json(const nlohmann::json& j);
 
 // An Xtream entry list (the answer of get_live_streams, get_vod_streams or get_series, as JSON
-// text) turned into records for the section `tipo` ("live", "vod", "series"): elements that
-// are not objects and entries without an id are skipped; an answer that is not a list, or not
-// JSON, gives no records. Defined beside the list cache reader, which shares its parser.
-std::vector<ItemCatalogo> items_de_xtream(std::string_view tipo, std::string_view json);
+// text) turned into records for the section `tipo` ("live", "vod", "series"). The list may
+// come as a JSON list or as a map keyed by index ({"0": {...}, "1": {...}}); bytes that are
+// not UTF-8 are read as Latin-1. Ids are written in one form (12, 12.0, "12" and " 012 " all
+// give "12"); elements that are not objects and entries without a usable id (a whole number
+// of at most 18 digits, or such a text) are skipped one by one. Nothing for text that is not
+// JSON or has another shape (an error object, a number...). Defined beside the list cache
+// reader, which shares its parser.
+std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, std::string_view json);
 
 }  // namespace catalogo

@@ -157,7 +157,9 @@ std::vector<std::string> formatos(const app::Json& ui_info) {
   return {"ts", "m3u8"};
 }
 
-std::optional<std::int64_t> vencimiento(const app::Json& ui_info) {
+namespace {
+
+std::optional<std::int64_t> vencimiento_leido(const app::Json& ui_info) {
   const app::Json* e = dado(ui_info, "exp_date");
   if (!e) return std::nullopt;
   if (e->is_number_integer()) return e->get<std::int64_t>();
@@ -177,6 +179,15 @@ std::optional<std::int64_t> vencimiento(const app::Json& ui_info) {
     return entero_de_texto(s);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> vencimiento(const app::Json& ui_info) {
+  const auto ts = vencimiento_leido(ui_info);
+  // Beyond these the clock conversions overflow; no real account expires there.
+  if (!ts || *ts < 0 || *ts > VENCIMIENTO_MAX) return std::nullopt;
+  return ts;
 }
 
 namespace {

@@ -50,6 +50,10 @@ std::optional<std::string> servidor_valido(std::string_view url);
 std::optional<std::string> direccion_configurada(const app::Json& guardada, const char* entorno,
                                                  std::string_view nombre);
 
+// The sentence for a server address that servidor_valido refuses (no scheme, another
+// scheme, user info...), instead of a network error.
+inline constexpr std::string_view DIRECCION_INVALIDA = "La dirección del servidor no es válida.";
+
 // The host of an address that servidor_valido accepts, in lower case; nothing otherwise.
 std::optional<std::string> host_de(std::string_view url);
 
@@ -81,8 +85,9 @@ using Civil = std::chrono::local_time<std::chrono::microseconds>;
 using DeTs = std::function<Civil(double ts)>;
 
 // `exp_date` as whole epoch seconds: a number (its fraction dropped) or the text of a whole
-// number (sign and surrounding blanks allowed); nothing for absent, null, "", "null" and
-// anything else.
+// number (sign and surrounding blanks allowed); nothing for absent, null, "", "null",
+// instants before 1970 or after the year 9999 (VENCIMIENTO_MAX), and anything else.
+inline constexpr std::int64_t VENCIMIENTO_MAX = 253'402'300'799;  // 9999-12-31 23:59:59 UTC
 std::optional<std::int64_t> vencimiento(const app::Json& ui_info);
 
 struct EstadoCuenta {

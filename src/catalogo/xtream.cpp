@@ -2,6 +2,7 @@
 
 #include "app/constantes.h"
 #include "app/errores.h"
+#include "catalogo/sesion_reglas.h"
 #include "red/http.h"
 #include "texto/json.h"
 
@@ -36,6 +37,13 @@ std::string url_api(std::string_view base) {
   return std::string(base) + "/player_api.php";
 }
 
+std::string url_flujo(const Cuenta& cuenta, std::string_view segmento, std::string_view id, std::string_view ext) {
+  std::string u = cuenta.base;
+  u.append("/").append(segmento).append("/").append(red::codificar_segmento(cuenta.user));
+  u.append("/").append(red::codificar_segmento(cuenta.pwd)).append("/").append(id).append(".").append(ext);
+  return u;
+}
+
 red::Parametros parametros(const Cuenta& cuenta, const red::Parametros& extra) {
   red::Parametros p = {{"username", cuenta.user}, {"password", cuenta.pwd}};
   p.insert(p.end(), extra.begin(), extra.end());
@@ -55,21 +63,40 @@ app::Json leer(std::string_view cuerpo) {
   }
 }
 
+namespace {
+
+// A refusal status whose body is the panel's account answer saying no to the user: trying
+// other agents cannot help, and the user must read why.
+bool cuenta_rechazada(std::string_view cuerpo) {
+  try {
+    const app::Json d = leer(cuerpo);
+    const auto ui = d.is_object() ? d.find("user_info") : d.end();
+    return ui != d.end() && ui->is_object() && !sesion::cuenta_aceptada(*ui);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 Cliente::Cliente(red::Cliente& http, app::TextoCompartido& ua_ok, Limites limites)
     : http_(http), ua_ok_(ua_ok), limites_(limites) {}
 
-std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope) const {
+std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+                           std::chrono::milliseconds plazo) const {
   red::Peticion p;
   p.url = url_api(cuenta.base);
   p.parametros = parametros(cuenta, extra);
   p.opciones.conexion = limites_.conexion;
   p.opciones.lectura = limites_.lectura;
   p.opciones.tope = tope;
+  p.opciones.plazo = plazo;
   int rechazo = 0;
   for (const std::string& ua : orden_agentes(ua_ok_.get())) {
     p.cabeceras.poner("User-Agent", ua);
     red::Respuesta r = http_.enviar(p);
     if (rechaza_agente(r.estado)) {
+      if (cuenta_rechazada(r.cuerpo)) throw app::ApiError(std::string(sesion::CUENTA_RECHAZADA));
       rechazo = r.estado;
       continue;
     }
@@ -82,11 +109,11 @@ std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, s
 }
 
 app::Json Cliente::api(const Cuenta& cuenta, const red::Parametros& extra) const {
-  return leer(pedir(cuenta, extra, limites_.tope_json));
+  return leer(pedir(cuenta, extra, limites_.tope_json, limites_.plazo_json));
 }
 
 std::string Cliente::texto(const Cuenta& cuenta, const red::Parametros& extra) const {
-  return pedir(cuenta, extra, limites_.tope_texto);
+  return pedir(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
 }
 
 }  // namespace xtream

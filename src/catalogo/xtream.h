@@ -1,6 +1,7 @@
 // The one way to the account's Xtream server: a GET of "/player_api.php" with the account and
 // the request's parameters. The user agent that worked last goes first; a 401, 403 or 406
-// moves on to the next one. Answers are bounded in size before they are read, and every
+// moves on to the next one, unless its body is the panel's account answer refusing the user
+// ({"user_info":{"auth":0}}), which ends the request as a refused sign-in at once. Answers are bounded in size before they are read, and every
 // answer the client refuses becomes an app::ApiError whose text is the user's sentence.
 // Network failures pass through as red::ErrorRed. Any thread, never the UI thread.
 #pragma once
@@ -43,6 +44,10 @@ struct Cuenta {
 
 // `base` followed by "/player_api.php".
 std::string url_api(std::string_view base);
+// A stream address: `base`, the path segment ("live", "movie", "series"), user and password
+// percent-encoded from UTF-8 (all but ASCII letters, digits and "-._~", so "/", "+", "%", "&"
+// and blanks are encoded), then "<id>.<ext>" as they are.
+std::string url_flujo(const Cuenta& cuenta, std::string_view segmento, std::string_view id, std::string_view ext);
 // `username`, `password`, then `extra` in its order.
 red::Parametros parametros(const Cuenta& cuenta, const red::Parametros& extra);
 
@@ -56,9 +61,15 @@ app::Json leer(std::string_view cuerpo);
 inline constexpr std::uint64_t TOPE_JSON = 32ull << 20;
 inline constexpr std::uint64_t TOPE_TEXTO = 256ull << 20;
 
+// A server that trickles a byte now and then never trips the read limit, so every request
+// also has a total deadline: the account answer and the small actions well under a minute,
+// the lists (up to about 100 MB from a slow panel) a few minutes. A deadline gives
+// red::TipoError::plazo, which the user reads as the time-out sentence.
 struct Limites {
   std::chrono::milliseconds conexion{8'000};
   std::chrono::milliseconds lectura{60'000};
+  std::chrono::milliseconds plazo_json{30'000};
+  std::chrono::milliseconds plazo_texto{300'000};
   std::uint64_t tope_json = TOPE_JSON;
   std::uint64_t tope_texto = TOPE_TEXTO;
 };
@@ -78,7 +89,8 @@ class Cliente {
   const Limites& limites() const { return limites_; }
 
  private:
-  std::string pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope) const;
+  std::string pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+                    std::chrono::milliseconds plazo) const;
 
   red::Cliente& http_;
   app::TextoCompartido& ua_ok_;

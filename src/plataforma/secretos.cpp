@@ -79,26 +79,12 @@ std::optional<Clave> leer_archivo_clave(const fs::path& archivo) {
   return c;
 }
 
-// The file appears whole or not at all: written under a unique name (mkstemp: O_EXCL, 0600)
-// and linked into place, which fails rather than replace a key another process made first.
+Clave fijar_archivo_clave(const fs::path& carpeta, const Clave& c);
+
+// The key file's key; a new one when there is none.
 Clave archivo_clave(const fs::path& carpeta) {
-  const fs::path archivo = carpeta / ARCHIVO_CLAVE;
-  if (auto c = leer_archivo_clave(archivo)) return *c;
-  if (!crear_carpeta(carpeta)) throw Error("no se pudo crear la carpeta de la clave");
-  std::string plantilla = (carpeta / (std::string(".") + ARCHIVO_CLAVE + ".XXXXXX")).string();
-  const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
-  if (fd < 0) throw Error("no se pudo crear el archivo de clave");
-  const Clave c = clave_nueva();
-  const bool escrito = ::fchmod(fd, 0600) == 0 && escribir_todo(fd, c.b.data(), c.b.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  const bool enlazado = escrito && ::link(plantilla.c_str(), archivo.c_str()) == 0;
-  const int error_enlace = errno;
-  ::unlink(plantilla.c_str());
-  if (enlazado) return c;
-  if (escrito && error_enlace == EEXIST) {
-    if (auto otra = leer_archivo_clave(archivo)) return *otra;
-  }
-  throw Error("no se pudo guardar el archivo de clave");
+  if (auto c = leer_archivo_clave(carpeta / ARCHIVO_CLAVE)) return *c;
+  return fijar_archivo_clave(carpeta, clave_nueva());
 }
 
 // --- Secret Service ---------------------------------------------------------------------------
@@ -142,68 +128,138 @@ struct Resultado {
   Clave clave;
 };
 
-// Runs f on a thread of its own and waits at most the time-out; a late answer is dropped.
+// One call to the service on a thread of its own. Whoever asked waits a while for the answer;
+// an answer that comes later stays here for the next look.
+struct Llamada {
+  std::mutex m;
+  std::condition_variable cv;
+  bool listo = false;  // guarded by m
+  Resultado res;       // guarded by m
+
+  // The answer, or nothing when it has not come within `plazo`.
+  std::optional<Resultado> esperar(std::chrono::milliseconds plazo) {
+    std::unique_lock l(m);
+    if (!cv.wait_for(l, plazo, [&] { return listo; })) return std::nullopt;
+    return res;
+  }
+};
+
 template <class F>
-Resultado con_plazo(F f) {
-  struct Estado {
-    std::mutex m;
-    std::condition_variable cv;
-    bool listo = false;
-    Resultado res;
-  };
-  auto e = std::make_shared<Estado>();
+std::shared_ptr<Llamada> lanzar(F f) {
+  auto e = std::make_shared<Llamada>();
   std::thread([e, f] {
-    Resultado r = f();
+    Resultado r;
+    try {
+      r = f();
+    } catch (...) {
+    }
     std::lock_guard l(e->m);
     e->res = r;
     e->listo = true;
     e->cv.notify_all();
   }).detach();
-  std::unique_lock l(e->m);
-  if (!e->cv.wait_for(l, PLAZO_SERVICIO, [&] { return e->listo; })) return {};
-  return e->res;
+  return e;
 }
 
-Resultado buscar_en_servicio() {
-  return con_plazo([] {
-    GError* error = nullptr;
-    gchar* s = secret_password_lookup_sync(esquema(), nullptr, &error, "uso", "secretos", nullptr);
+std::mutex m_servicio;
+ServicioClaves servicio_sustituto;  // guarded by m_servicio
+
+ServicioClaves servicio() {
+  std::lock_guard l(m_servicio);
+  return servicio_sustituto;
+}
+
+std::shared_ptr<Llamada> buscar_en_servicio() {
+  return lanzar([sustituto = servicio().buscar] {
     Resultado r;
-    if (error) {
-      g_error_free(error);
-    } else if (!s) {
+    std::optional<std::string> hallada;
+    if (sustituto) {
+      bool error = false;
+      hallada = sustituto(error);
+      if (error) return r;
+    } else {
+      GError* error = nullptr;
+      gchar* s = secret_password_lookup_sync(esquema(), nullptr, &error, "uso", "secretos", nullptr);
+      if (s) {
+        hallada = std::string(s);
+        secret_password_free(s);
+      }
+      if (error) {
+        g_error_free(error);
+        if (hallada) OPENSSL_cleanse(hallada->data(), hallada->size());
+        return r;
+      }
+    }
+    if (!hallada) {
       r.r = Respuesta::no_hay;
-    } else if (auto c = de_hex(s)) {
+    } else if (auto c = de_hex(hallada->c_str())) {
       r.r = Respuesta::clave;
       r.clave = *c;
     }
-    if (s) secret_password_free(s);
+    if (hallada) OPENSSL_cleanse(hallada->data(), hallada->size());
     return r;
   });
 }
 
-bool guardar_en_servicio(const Clave& c) {
-  return con_plazo([c] {
-    GError* error = nullptr;
+std::shared_ptr<Llamada> guardar_en_servicio(const Clave& c) {
+  return lanzar([c, sustituto = servicio().guardar] {
     std::string h = hex(c);
-    const gboolean ok = secret_password_store_sync(esquema(), SECRET_COLLECTION_DEFAULT, "Kuvo TV", h.c_str(),
-                                                   nullptr, &error, "uso", "secretos", nullptr);
-    OPENSSL_cleanse(h.data(), h.size());
     Resultado r;
-    if (error) g_error_free(error);
-    if (ok && !error) r.r = Respuesta::clave;
+    if (sustituto) {
+      if (sustituto(h)) r.r = Respuesta::clave;
+    } else {
+      GError* error = nullptr;
+      const gboolean ok = secret_password_store_sync(esquema(), SECRET_COLLECTION_DEFAULT, "Kuvo TV", h.c_str(),
+                                                     nullptr, &error, "uso", "secretos", nullptr);
+      if (error) g_error_free(error);
+      if (ok && !error) r.r = Respuesta::clave;
+    }
+    OPENSSL_cleanse(h.data(), h.size());
     return r;
-  }).r == Respuesta::clave;
+  });
+}
+
+std::chrono::milliseconds plazo_servicio() {
+  const auto p = servicio().plazo;
+  return p.count() > 0 ? p : std::chrono::duration_cast<std::chrono::milliseconds>(PLAZO_SERVICIO);
 }
 
 // --- the key of this process -----------------------------------------------------------------
 
 std::mutex m_clave;
-std::optional<Clave> clave_actual;     // guarded by m_clave
+std::optional<Clave> clave_actual;        // guarded by m_clave
 std::optional<fs::path> carpeta_forzada;  // guarded by m_clave
+std::shared_ptr<Llamada> busqueda;        // guarded by m_clave: a lookup that did not answer in time
 
-// A key found in the Secret Service wins; else a key file already there; else a new key goes
-// to the Secret Service, or to a new key file when the service cannot take it.
+// Writes `c` as the key file unless one is there, whose key then wins. The file appears whole
+// or not at all: written under a unique name (mkstemp: O_EXCL, 0600) and linked into place,
+// which fails rather than replace a key another process made first.
+Clave fijar_archivo_clave(const fs::path& carpeta, const Clave& c) {
+  const fs::path archivo = carpeta / ARCHIVO_CLAVE;
+  if (!crear_carpeta(carpeta)) throw Error("no se pudo crear la carpeta de la clave");
+  std::string plantilla = (carpeta / (std::string(".") + ARCHIVO_CLAVE + ".XXXXXX")).string();
+  const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
+  if (fd < 0) throw Error("no se pudo crear el archivo de clave");
+  const bool escrito = ::fchmod(fd, 0600) == 0 && escribir_todo(fd, c.b.data(), c.b.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  const bool enlazado = escrito && ::link(plantilla.c_str(), archivo.c_str()) == 0;
+  const int error_enlace = errno;
+  ::unlink(plantilla.c_str());
+  if (enlazado) return c;
+  if (escrito && error_enlace == EEXIST) {
+    if (auto otra = leer_archivo_clave(archivo)) return *otra;
+  }
+  throw Error("no se pudo guardar el archivo de clave");
+}
+
+// Every blob is made with the key chosen here, and the key chosen is the key kept:
+// - a key file, when there is one, holds the key of everything protected since it was made;
+// - else the Secret Service's key; when it has none, a new key goes there, and when the
+//   service does not confirm the store in time the same key also goes to the key file, so
+//   that a late store changes nothing;
+// - a lookup that does not answer in time gives no key for now (nothing is protected or read
+//   with a key that may not be the service's); its late answer is used by the next call;
+// - a service that fails, or no service at all, gives a key file.
 Clave elegir_clave() {
   std::optional<fs::path> forzada = carpeta_forzada;
   if (!forzada) {
@@ -211,13 +267,24 @@ Clave elegir_clave() {
   }
   if (forzada) return archivo_clave(*forzada);
   const fs::path carpeta = carpeta_datos();
-  if (hay_bus_de_sesion()) {
-    Resultado r = buscar_en_servicio();
-    if (r.r == Respuesta::clave) return r.clave;
-    if (r.r == Respuesta::no_hay) {
-      if (auto c = leer_archivo_clave(carpeta / ARCHIVO_CLAVE)) return *c;
+  try {
+    if (auto c = leer_archivo_clave(carpeta / ARCHIVO_CLAVE)) return *c;
+  } catch (const Error&) {
+    // Not ours or damaged: the service may still hold the key.
+  }
+  const bool sustituto = static_cast<bool>(servicio().buscar);
+  if (sustituto || hay_bus_de_sesion()) {
+    const bool pendiente = static_cast<bool>(busqueda);
+    if (!pendiente) busqueda = buscar_en_servicio();
+    const auto r = busqueda->esperar(pendiente ? std::chrono::milliseconds(0) : plazo_servicio());
+    if (!r) throw Error("el servicio de secretos no respondió a tiempo");
+    busqueda.reset();
+    if (r->r == Respuesta::clave) return r->clave;
+    if (r->r == Respuesta::no_hay) {
       const Clave nueva = clave_nueva();
-      if (guardar_en_servicio(nueva)) return nueva;
+      const auto guardado = guardar_en_servicio(nueva)->esperar(plazo_servicio());
+      if (guardado && guardado->r == Respuesta::clave) return nueva;
+      return fijar_archivo_clave(carpeta, nueva);
     }
   }
   return archivo_clave(carpeta);
@@ -302,6 +369,16 @@ void usar_archivo_clave(const fs::path& carpeta) {
   std::lock_guard l(m_clave);
   carpeta_forzada = carpeta.empty() ? std::nullopt : std::optional(carpeta);
   clave_actual.reset();
+}
+
+void usar_servicio(ServicioClaves s) {
+  {
+    std::lock_guard l(m_servicio);
+    servicio_sustituto = std::move(s);
+  }
+  std::lock_guard l(m_clave);
+  clave_actual.reset();
+  busqueda.reset();
 }
 
 }  // namespace plataforma

@@ -1,6 +1,10 @@
 // Protection of stored secrets (remembered passwords, pairing keys): AES-256-GCM under a
 // random per-user key. The key lives in the Secret Service when the session has one, else
-// in a key file of mode 0600 in the data folder.
+// in a key file of mode 0600 in the data folder. The key a blob was made with is the key
+// kept: a key file, once made, wins over the service; a new key whose store in the service
+// was not confirmed within 2 s also goes to the key file; and while a lookup has not
+// answered there is no key (proteger throws, desproteger gives nothing) rather than a
+// different one.
 //
 // Blob: version byte (1), 12-byte nonce, ciphertext, 16-byte tag; the version byte is
 // authenticated too.
@@ -8,8 +12,10 @@
 
 #include "plataforma/error.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +36,18 @@ std::optional<std::string> desproteger_texto(std::span<const std::uint8_t> blob)
 // KUVO_CLAVE_CARPETA does the same). An empty path goes back to the normal choice. Forgets
 // the key held in memory.
 void usar_archivo_clave(const std::filesystem::path& carpeta);
+
+// Tests: stand-ins for the Secret Service (each may take as long as it likes, like the real
+// one), used while `buscar` is set; a default value goes back to the real service. `buscar`
+// gives the stored key's text or nothing, and sets `error` for a failed lookup; `guardar`
+// stores a key's text. `plazo` replaces the 2 s the program waits for either. Forgets the
+// key held in memory.
+struct ServicioClaves {
+  std::function<std::optional<std::string>(bool& error)> buscar;
+  std::function<bool(const std::string& clave)> guardar;
+  std::chrono::milliseconds plazo{0};
+};
+void usar_servicio(ServicioClaves servicio);
 
 // Name of the key file inside its folder.
 inline constexpr const char* ARCHIVO_CLAVE = "clave_secretos";

@@ -296,7 +296,9 @@ const char* nombre(TipoError tipo) {
   return "otro";
 }
 
-std::string codificar_url(std::string_view texto) {
+namespace {
+
+std::string codificar(std::string_view texto, bool blanco_mas) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string r;
   r.reserve(texto.size() * 3);
@@ -304,7 +306,7 @@ std::string codificar_url(std::string_view texto) {
     const auto b = static_cast<unsigned char>(c);
     if (es_letra(c) || es_digito(c) || c == '_' || c == '.' || c == '-' || c == '~') {
       r += c;
-    } else if (c == ' ') {
+    } else if (c == ' ' && blanco_mas) {
       r += '+';
     } else {
       r += '%';
@@ -314,6 +316,12 @@ std::string codificar_url(std::string_view texto) {
   }
   return r;
 }
+
+}  // namespace
+
+std::string codificar_url(std::string_view texto) { return codificar(texto, true); }
+
+std::string codificar_segmento(std::string_view texto) { return codificar(texto, false); }
 
 std::string construir_url(std::string_view base, const Parametros& parametros) {
   const auto ancla = base.find('#');

@@ -44,6 +44,9 @@ class ErrorRed : public std::runtime_error {
 // Form encoding, as browsers send query strings: letters, digits and "_.-~" stay, the blank
 // becomes "+", every other byte of the UTF-8 text becomes %XX.
 std::string codificar_url(std::string_view texto);
+// Percent-encoding of one path segment: the same, but the blank becomes %20 ("+" is itself in
+// a path), so "/", "+", "%", "&" and blanks never change the path's meaning.
+std::string codificar_segmento(std::string_view texto);
 // `base` followed by the encoded fields ("?" or "&" as `base` needs).
 std::string construir_url(std::string_view base, const Parametros& parametros);
 

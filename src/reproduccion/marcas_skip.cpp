@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "reproduccion/numeros.h"
+#include "texto/json.h"
 
 namespace marcas_skip {
 
@@ -58,17 +59,23 @@ const json* miembro(const json& o, const char* nombre) {
   return it == o.end() ? nullptr : &*it;
 }
 
+// Marks further than this from the start (about three years) are nonsense from the service;
+// refusing them keeps every sum and product below far from overflowing.
+constexpr int64_t MARCA_MAX_MS = 100'000'000'000;
+
+bool marca_razonable(int64_t ms) { return ms >= -MARCA_MAX_MS && ms <= MARCA_MAX_MS; }
+
 std::optional<Seg> _seg(const json* o) {
   if (!o || !o->is_object()) return std::nullopt;
   const json* ini = miembro(*o, "start_ms");
   if (!ini || ini->is_null()) return std::nullopt;
   Seg s;
   const auto inicio = a_entero(*ini);
-  if (!inicio) return std::nullopt;
+  if (!inicio || !marca_razonable(*inicio)) return std::nullopt;
   s.inicio = *inicio;
   if (const json* fin = miembro(*o, "end_ms"); fin && !fin->is_null()) {
     s.fin = a_entero(*fin);
-    if (!s.fin) return std::nullopt;
+    if (!s.fin || !marca_razonable(*s.fin)) return std::nullopt;
   }
   if (const json* c = miembro(*o, "confidence"); c && !vacio(*c)) {
     const auto conf = a_real(*c);
@@ -88,6 +95,7 @@ std::optional<int64_t> _fin(const Seg& seg, std::string_view tipo, int64_t durac
 }  // namespace
 
 std::optional<Marcas> parsear(std::string_view texto) {
+  if (!::texto::anidamiento_aceptable(texto)) return std::nullopt;
   const json v = json::parse(texto.begin(), texto.end(), nullptr, false);
   if (v.is_discarded()) return std::nullopt;
   return parsear_valor(v);
@@ -131,7 +139,7 @@ bool usable(const std::optional<Seg>& seg, std::string_view tipo, int64_t duraci
   if (!seg || (seg->match != EXACT && seg->match != SHIFTED) || !(seg->confianza >= CONF_MIN)) return false;
   const auto fin = _fin(*seg, tipo, duracion_ms);
   if (!fin || *fin <= seg->inicio || seg->inicio < 0) return false;
-  if (tipo == CREDITOS) return duracion_ms > 0 && seg->inicio * 10 > duracion_ms * 6;
+  if (tipo == CREDITOS) return duracion_ms > 0 && seg->inicio * 10 > std::min(duracion_ms, INT64_MAX / 6) * 6;
   if (tipo == INTRO || tipo == RESUMEN) {
     const int64_t largo = *fin - seg->inicio;
     return largo >= MIN_SEG_MS && largo <= MAX_SEG_MS && *fin < TERMINA_ANTES_MS;

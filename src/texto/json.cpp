@@ -216,8 +216,33 @@ std::string escribir(const J& v, const OpcionesJson& o) {
 std::string escribir_json(const nlohmann::ordered_json& v, const OpcionesJson& o) { return escribir(v, o); }
 std::string escribir_json(const nlohmann::json& v, const OpcionesJson& o) { return escribir(v, o); }
 
+bool anidamiento_aceptable(std::string_view texto, std::size_t maximo) {
+  std::size_t nivel = 0;
+  bool en_texto = false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (en_texto) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        en_texto = false;
+      }
+    } else if (c == '"') {
+      en_texto = true;
+    } else if (c == '[' || c == '{') {
+      if (++nivel > maximo) return false;
+    } else if ((c == ']' || c == '}') && nivel > 0) {
+      --nivel;
+    }
+  }
+  return true;
+}
+
 nlohmann::ordered_json leer_json(std::string_view texto) {
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  if (!anidamiento_aceptable(texto)) {
+    throw nlohmann::ordered_json::parse_error::create(101, 0, "anidamiento demasiado profundo", nullptr);
+  }
   return nlohmann::ordered_json::parse(texto.begin(), texto.end());
 }
 

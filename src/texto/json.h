@@ -1,6 +1,7 @@
 // JSON text exactly as Python's json.dumps writes it, and a tolerant reader.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,17 @@ struct OpcionesJson {
 std::string escribir_json(const nlohmann::ordered_json& valor, const OpcionesJson& opciones = {});
 std::string escribir_json(const nlohmann::json& valor, const OpcionesJson& opciones = {});
 
+// Deepest nesting of arrays and objects read from outside or from files. Trees deeper than
+// this would overflow the stack of whatever copies or writes them, and no real answer or
+// settings file comes near it.
+inline constexpr std::size_t PROFUNDIDAD_MAX = 256;
+
+// Whether the arrays and objects of the text nest at most `maximo` levels deep. Brackets
+// inside texts do not count; the text need not be valid JSON. One pass, no allocation.
+bool anidamiento_aceptable(std::string_view texto, std::size_t maximo = PROFUNDIDAD_MAX);
+
 // Parses JSON text, skipping a leading UTF-8 byte-order mark. Throws nlohmann's
-// parse_error when the text is not JSON.
+// parse_error when the text is not JSON or nests deeper than PROFUNDIDAD_MAX.
 nlohmann::ordered_json leer_json(std::string_view texto);
 
 }  // namespace texto

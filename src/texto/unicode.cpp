@@ -323,6 +323,30 @@ bool utf8_valido(std::string_view s) {
 
 std::string reparar_utf8(std::string_view s) { return filtrar(s, false); }
 
+std::string reparar_utf8_latin1(std::string_view s) {
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  const int64_t n = int64_t(s.size());
+  std::string r;
+  r.reserve(s.size() + s.size() / 8);
+  int64_t k = 0;
+  while (k < n) {
+    const int64_t ini = k;
+    if (p[k] < 0x80) {
+      ++k;
+    } else {
+      UChar32 c;
+      U8_NEXT(p, k, n, c);
+      if (c < 0) {
+        agregar_utf8(r, char32_t(p[ini]));
+        k = ini + 1;
+        continue;
+      }
+    }
+    r.append(s.data() + ini, std::size_t(k - ini));
+  }
+  return r;
+}
+
 std::u32string decodificar_utf8(std::string_view s) {
   std::u32string r;
   r.reserve(s.size());

@@ -257,37 +257,90 @@ void Servidor::cerrar() {
   }
 }
 
+namespace {
+
+// Connections served at once, and how long each may take to send its line: a local process
+// that connects and stays silent holds one slot for a moment, never the hand-off.
+constexpr std::size_t CONEXIONES_MAX = 16;
+constexpr auto PLAZO_CONEXION = std::chrono::milliseconds(1000);
+constexpr std::size_t LINEA_MAX = 2048;
+
+struct Conexion {
+  int fd;
+  std::chrono::steady_clock::time_point limite;
+  std::string datos;
+};
+
+}  // namespace
+
 void Servidor::_bucle() {
+  using Reloj = std::chrono::steady_clock;
+  std::vector<Conexion> abiertas;
+  const auto cerrar_todas = [&] {
+    for (const Conexion& c : abiertas) ::close(c.fd);
+  };
   while (true) {
-    int s = sock_.load();
-    if (s < 0) return;
-    int c = ::accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
-    if (c < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;
+    const int s = sock_.load();
+    if (s < 0) break;
+    std::vector<pollfd> fds;
+    fds.push_back({s, static_cast<short>(abiertas.size() < CONEXIONES_MAX ? POLLIN : 0), 0});
+    auto espera = std::chrono::milliseconds(200);  // also how soon cerrar() is noticed
+    const auto ahora = Reloj::now();
+    for (const Conexion& c : abiertas) {
+      fds.push_back({c.fd, POLLIN, 0});
+      espera = std::min(espera, std::chrono::duration_cast<std::chrono::milliseconds>(c.limite - ahora) +
+                                    std::chrono::milliseconds(1));
     }
-    atender(c);
-    ::close(c);
+    const int n = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(0, espera.count())));
+    if (n < 0 && errno != EINTR) break;
+    if (sock_.load() < 0) break;
+
+    std::vector<Conexion> siguen;
+    const auto despues = Reloj::now();
+    for (std::size_t i = 0; i < abiertas.size(); ++i) {
+      Conexion& c = abiertas[i];
+      bool terminada = false;
+      if (n > 0 && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
+        char buf[1024];
+        const ssize_t r = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (r > 0) c.datos.append(buf, static_cast<std::size_t>(r));
+        const bool linea = c.datos.find('\n') != std::string::npos || c.datos.size() >= LINEA_MAX;
+        if (linea || r == 0) {
+          atender(c.fd, c.datos);
+          terminada = true;
+        } else if (r < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+          terminada = true;
+        }
+      }
+      if (!terminada && despues >= c.limite) terminada = true;  // silent or slow: no callback, no reply
+      if (terminada) {
+        ::close(c.fd);
+      } else {
+        siguen.push_back(std::move(c));
+      }
+    }
+    abiertas = std::move(siguen);
+
+    if (n > 0 && (fds[0].revents & POLLIN)) {
+      const int c = ::accept4(s, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (c >= 0) {
+        abiertas.push_back({c, Reloj::now() + PLAZO_CONEXION, {}});
+      } else if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN && errno != EWOULDBLOCK) {
+        break;
+      }
+    }
   }
+  cerrar_todas();
 }
 
-void Servidor::atender(int c) {
-  fijar_espera(c, 2.0);
-  std::string datos;
-  char buf[1024];
-  while (datos.find('\n') == std::string::npos && datos.size() < 2048) {
-    ssize_t n = ::recv(c, buf, sizeof buf, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;  // time-out or network error: no callback, no reply
-    if (n == 0) break;
-    datos.append(buf, static_cast<std::size_t>(n));
-  }
+void Servidor::atender(int c, const std::string& datos) {
   auto abrir = leer_mensaje(datos, clave_);
   if (!abrir) return;
   try {
     if (al_pedido_) al_pedido_(*abrir);
   } catch (...) {
   }
+  // The peer waits for these three bytes; a full socket buffer cannot happen this early.
   enviar_todo(c, "ok\n");
 }
 

@@ -4,7 +4,8 @@
 // The mark is an flock on a file of the run-time folder, held for the life of the process.
 // The running copy listens on 127.0.0.1 and publishes its port, a fresh random key and its
 // pid in "instancia.json" (mode 0600) of the same folder; a message is one JSON line
-// {"c": key, "abrir": request}, answered "ok\n" only when the key is right.
+// {"c": key, "abrir": request}, answered "ok\n" only when the key is right. The listener
+// serves up to 16 connections at once on its one thread, each given 1 s to send its line.
 #pragma once
 
 #include <atomic>
@@ -59,7 +60,7 @@ class Servidor {
 
  private:
   void _bucle();
-  void atender(int conexion);
+  void atender(int conexion, const std::string& datos);
 
   AlPedido al_pedido_;
   fs::path ruta_;

@@ -84,7 +84,11 @@ TEST_F(AlmacenConfig, TextoEscritoIgualAlDeReferencia) {
   // Read back and written again, the text does not move.
   app::CfgPerfil otra(cargar());
   EXPECT_EQ(app::texto_config(otra.doc()), esperado);
-  EXPECT_EQ(leer(bak_), leer(datos / "entrada.json")) << "la versión anterior queda como copia";
+  // The older version stays as the copy, without its password in clear.
+  Json anterior = Json::parse(leer(datos / "entrada.json"));
+  anterior.erase("pwd");
+  EXPECT_EQ(Json::parse(leer(bak_)), anterior) << "la versión anterior queda como copia";
+  EXPECT_EQ(leer(bak_).find("claro"), std::string::npos);
 }
 
 TEST_F(AlmacenConfig, LecturaConRespaldo) {
@@ -165,6 +169,24 @@ TEST_F(AlmacenConfig, RespaldoSoloDeUnArchivoBueno) {
   fs::remove(archivo_);
   guardar(Json{{"n", 5}});
   EXPECT_EQ(Json::parse(leer(bak_))["n"], 1) << "sin config.json la copia queda";
+}
+
+TEST_F(AlmacenConfig, MigrarUnaClaveEnClaroNoLaDejaEnNingunArchivo) {
+  // An older version's file: readable by all, with the password in clear.
+  escribir(archivo_, R"({"url": "http://panel", "user": "kuvo", "pwd": "clave-en-claro", "volumen": 70})");
+  fs::permissions(archivo_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+  app::CfgPerfil cfg(cargar());
+  app::claves_al_escribir(cfg, true, 70, "16:9");
+  guardar(cfg.doc());
+  for (const fs::path& p : {archivo_, bak_}) {
+    ASSERT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(leer(p).find("clave-en-claro"), std::string::npos) << p;
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << p;
+  }
+  // The copy is the older settings otherwise.
+  EXPECT_EQ(Json::parse(leer(bak_))["volumen"], 70);
+  EXPECT_EQ(Json::parse(leer(bak_))["user"], "kuvo");
 }
 
 TEST_F(AlmacenConfig, FalloAlEscribirNoTocaNada) {
@@ -318,6 +340,7 @@ TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
     }
   }
   guardar(Json{{"n", 0}});
+  guardar(Json{{"n", 0}});  // so that a copy exists from now on
   Json en_disco = cargar();
   std::int64_t ultimo = 0;  // the last state a child began to save
   std::mt19937 azar(20240611);
@@ -351,6 +374,8 @@ TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
 
     en_disco = cargar();
     ASSERT_EQ(fallos_, 0) << "config.json siempre completo: " << detalle_;
+    // The copy is replaced in one step too: never missing, never torn.
+    ASSERT_TRUE(Json::parse(leer(bak_), nullptr, false).is_object()) << "config.json.bak: " << leer(bak_);
     std::int64_t n = en_disco.value("n", std::int64_t(-1));
     ASSERT_TRUE(n == ultimo || n == ultimo - 1) << "leído " << n << ", último empezado " << ultimo;
   }

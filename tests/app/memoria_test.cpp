@@ -91,8 +91,10 @@ TEST_F(MemoriaVentana, ArchivoAntiguoMigradoAlEscribir) {
   EXPECT_EQ(d["recordar"], true);
   EXPECT_EQ(d["volumen"], 80);
   EXPECT_EQ(nucleo::leer(app::CONFIG_FILE).find("clave vieja"), std::string::npos);
-  EXPECT_TRUE(Json::parse(nucleo::leer(app::CONFIG_FILE.string() + ".bak")).contains("pwd"))
-      << "el anterior, de respaldo";
+  // The copy keeps the older settings, but no file keeps the password in clear.
+  const std::string bak = nucleo::leer(app::CONFIG_FILE.string() + ".bak");
+  EXPECT_TRUE(Json::parse(bak).contains("url")) << "el anterior, de respaldo";
+  EXPECT_EQ(bak.find("clave vieja"), std::string::npos);
 }
 
 TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {

@@ -42,7 +42,7 @@ TEST_F(Cache, GuardaYLeeLosRegistros) {
     {"stream_id": 0, "name": "", "stream_icon": "http://i/0.png", "category_id": 5, "rating": 0, "added": "1700000000"},
     {"stream_id": "", "name": "sin id"},
     "no es un mapa",
-    {"stream_id": 12.5, "name": "Canal \u00d1", "rating": "7,5", "added": " -12 ", "container_extension": "ts"},
+    {"stream_id": " 012 ", "name": "Canal \u00d1", "rating": "7,5", "added": " -12 ", "container_extension": "ts"},
     {"stream_id": 13, "name": "Otro", "rating": 8.25, "added": "ayer", "last_modified": 99, "category_id": null},
     {"stream_id": 14, "name": "Viejo", "added": 0, "last_modified": "1600000000", "rating": "0"}
   ])";
@@ -65,7 +65,7 @@ TEST_F(Cache, GuardaYLeeLosRegistros) {
   EXPECT_EQ(a.add, 1700000000);
 
   const ItemCatalogo& b = copia->items[1];
-  EXPECT_EQ(b.id, "12.5");
+  EXPECT_EQ(b.id, "12");
   EXPECT_EQ(b.n, "Canal \u00D1");
   EXPECT_EQ(b.k, "canal \u00F1");
   EXPECT_EQ(b.r, "7,5");
@@ -152,7 +152,13 @@ TEST_F(Cache, RechazaCopiasViejasVaciasOMalFormadas) {
   for (const std::string& contenido :
        {cambiar("\"ts\": ", "\"ts\": \"hoy\", \"x\": "), cambiar("\"cats\": [", "\"cats\": {\"a\": ["),
         cambiar("],\n", "]\n"), cambiar("]\n]}", "],\n]}"), cambiar("[\"2\"", "[2"), cambiar("false,0]", "false]"),
-        std::string("[1, 2]\n]}\n")}) {
+        std::string("[1, 2]\n]}\n"),
+        // Many short lines, as a damaged file may hold: refused before any room is made for them.
+        cambiar("],\n", "],\n" + [] {
+          std::string cortas;
+          for (int i = 0; i < 100000; ++i) cortas += ",\n";
+          return cortas;
+        }())}) {
     std::ofstream(ruta, std::ios::trunc) << contenido;
     EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)) << contenido;
   }

@@ -7,18 +7,24 @@
 #include "red/http.h"
 #include "soporte/carpeta_temporal.h"
 
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 using fakes::Vez;
+using namespace std::chrono_literals;
 
 namespace {
 
 struct Banco {
-  Banco() : ua(app::UAS[0]), cli(http, ua) {}
+  explicit Banco(fakes::OpcionesXtream op = {}, xtream::Limites lim = {})
+      : x(std::move(op)), ua(app::UAS[0]), cli(http, ua, lim) {}
   fakes::XtreamFalso x;
   red::Cliente http;
   app::TextoCompartido ua;
@@ -26,15 +32,36 @@ struct Banco {
   CarpetaTemporal cache;
   std::vector<std::string> avisos;
 
-  sesion::Conexion conectar(std::string pwd, const std::string& servidor = "http://defecto.invalid:8080") {
+  // `base`: what the back end's lookup answers; the fake's address when empty.
+  sesion::Conexion conectar(std::string pwd, const std::string& base = "") {
+    const std::string servidor = "http://defecto.invalid:8080";
     const auto campos = sesion::leer_campos(servidor, " kuvo ", pwd);
     // The back end sends this user to the fake.
     const sesion::BuscarServidor buscar = [&](std::string_view u, std::string_view d) {
       EXPECT_EQ(u, "kuvo");
       EXPECT_EQ(d, servidor);
-      return x.url();
+      return base.empty() ? x.url() : base;
     };
     return sesion::conectar(cli, campos, buscar, cache.ruta(), [&](std::string_view t) { avisos.emplace_back(t); });
+  }
+  // The user's sentence for a failed sign-in; "" when it succeeds.
+  std::string frase(const std::string& pwd, const std::string& base = "") {
+    try {
+      conectar(pwd, base);
+      return "";
+    } catch (const std::exception& e) {
+      return app::traducir_error(e);
+    }
+  }
+  std::vector<std::string> nombres(const std::vector<ItemCatalogo>& items) const {
+    std::vector<std::string> v;
+    for (const auto& it : items) v.push_back(it.n);
+    return v;
+  }
+  std::vector<std::string> nombres_del_panel(fakes::Seccion s) const {
+    std::vector<std::string> v;
+    for (const auto& e : x.catalogo().entradas(s)) v.push_back(e.nombre);
+    return v;
   }
 };
 
@@ -78,9 +105,140 @@ TEST(Conexion, Rechazos) {
   EXPECT_EQ(frase("prueba"), "El servidor no devolvió datos válidos.");
   b.x.programar("get_live_categories", {.estado = 502});
   EXPECT_EQ(frase("prueba"), "El servidor tiene problemas (error 502).");
-  // An error object instead of a list is a section without entries, as the panel sent it.
-  b.x.programar("get_live_streams", {.cuerpo = R"({"error": "sin permiso"})"});
+  // An error object or any other shape instead of a list is a failure, never an empty section.
+  for (const char* otra : {R"({"error": "sin permiso"})", R"({"user_info": {"auth": 0}})", "7", "null", "\"[]\""}) {
+    b.x.programar("get_live_streams", {.cuerpo = otra});
+    EXPECT_EQ(frase("prueba"), "El servidor no devolvió datos válidos.") << otra;
+  }
+  b.x.programar("get_live_streams", {.cuerpo = "[]"});
   EXPECT_TRUE(b.conectar("prueba").vivo.items.empty());
+}
+
+TEST(Conexion, DireccionesDelServidor) {
+  Banco b;
+  for (const std::string& mala : std::vector<std::string>{"127.0.0.1:" + std::to_string(b.x.puerto()), "ftp://127.0.0.1/",
+                                 "http://kuvo:clave@127.0.0.1/", "javascript:alert(1)"}) {
+    EXPECT_EQ(b.frase("prueba", mala), "La dirección del servidor no es válida.") << mala;
+  }
+  EXPECT_TRUE(b.x.peticiones().empty()) << "nada sale hacia una dirección inválida";
+  // A final "/" is dropped once, so that addresses continue the base with one "/".
+  const auto c = b.conectar("prueba", b.x.url() + "/");
+  EXPECT_EQ(c.cuenta.base, b.x.url());
+  EXPECT_EQ(b.x.peticiones().front().ruta, "/player_api.php");
+}
+
+TEST(Conexion, ServidorQueGoteaTerminaEnSuPlazo) {
+  // Headers, then a byte every 200 ms: the read limit never fires, the deadline does.
+  xtream::Limites lim;
+  lim.plazo_json = 1500ms;
+  Banco b({}, lim);
+  b.x.programar("", {.cuerpo = std::string(100, ' ') + "{}", .trozo = 1, .pausa = 200ms});
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(b.frase("prueba"), "El servidor tardó demasiado en responder.");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
+  // The lists have their own, longer deadline.
+  lim = {};
+  lim.plazo_texto = 1500ms;
+  Banco c({}, lim);
+  c.x.programar("get_live_streams", {.cuerpo = std::string(100, ' ') + "[]", .trozo = 1, .pausa = 200ms});
+  EXPECT_EQ(c.frase("prueba"), "El servidor tardó demasiado en responder.");
+  EXPECT_GE(xtream::Limites{}.plazo_texto, 4 * xtream::Limites{}.plazo_json);
+}
+
+TEST(Conexion, ListasComoLasMandanLosPanelesReales) {
+  // The generated catalogue mixes ids as numbers and texts, nulls, missing fields and names in
+  // Latin-1: every entry arrives, under its name and its id in one form.
+  fakes::OpcionesXtream op;
+  op.catalogo = {400, 10, 10, 5};
+  Banco b(op);
+  const auto c = b.conectar("prueba");
+  EXPECT_EQ(b.nombres(c.vivo.items), b.nombres_del_panel(fakes::Seccion::vivo));
+  int latin1 = 0;
+  for (std::size_t i = 0; i < c.vivo.items.size(); ++i) {
+    const auto& e = b.x.catalogo().entradas(fakes::Seccion::vivo)[i];
+    EXPECT_EQ(c.vivo.items[i].id, std::to_string(e.id));
+    const bool ascii = std::all_of(e.nombre.begin(), e.nombre.end(), [](char ch) { return ch >= 0; });
+    latin1 += (e.rareza & 2) && !ascii;
+  }
+  EXPECT_GT(latin1, 0) << "el catálogo trae nombres en Latin-1";
+
+  // One Latin-1 byte in a list costs nothing: the name reads as it was meant.
+  b.x.programar("get_vod_streams", {.cuerpo = "[{\"stream_id\":1,\"name\":\"Espa\xf1" "a TV\"},{\"stream_id\":2,"
+                                              "\"name\":\"Cine\"}]"});
+  b.x.programar("get_vod_categories", {.cuerpo = "[{\"category_id\":\"1\",\"category_name\":\"Espa\xf1" "a\"}]"});
+  const auto vod = sesion::descargar(b.cli, c.cuenta, "vod", b.cache.ruta(), {});
+  EXPECT_EQ(b.nombres(vod.items), (std::vector<std::string>{"España TV", "Cine"}));
+  EXPECT_EQ(vod.cats.at(0).at("category_name"), "España");
+
+  // Ids: numbers and digit texts in one form; unusable ids drop their entry only.
+  b.x.programar("get_live_streams", {.cuerpo = R"([{"stream_id": 12.0, "name": "a"}, {"stream_id": " 13 ", "name": "b"},
+      {"stream_id": true, "name": "c"}, {"stream_id": {"id": 1}, "name": "d"}, {"stream_id": [1], "name": "e"},
+      {"stream_id": "abc", "name": "f"}, {"stream_id": 1.5, "name": "g"}, {"stream_id": -4, "name": "h"},
+      {"stream_id": "007", "name": "i"}, {"stream_id": null, "name": "j"}, {"name": "k"}, 5,
+      {"stream_id": "99999999999999999999", "name": "l"}])"});
+  const auto vivo = sesion::descargar(b.cli, c.cuenta, "live", b.cache.ruta(), {});
+  std::vector<std::string> ids;
+  for (const auto& it : vivo.items) ids.push_back(it.id + ":" + it.n);
+  EXPECT_EQ(ids, (std::vector<std::string>{"12:a", "13:b", "7:i"}));
+}
+
+TEST(Conexion, ListaComoMapaPorIndice) {
+  fakes::OpcionesXtream op;
+  op.listas_con_claves = true;
+  Banco b(op);
+  const auto c = b.conectar("prueba");
+  EXPECT_EQ(b.nombres(c.vivo.items), b.nombres_del_panel(fakes::Seccion::vivo));
+  const auto r = sesion::recargar(b.cli, c.cuenta, b.cache.ruta(), {});
+  ASSERT_TRUE(r.contains("series"));
+  EXPECT_EQ(b.nombres(r.at("series").items), b.nombres_del_panel(fakes::Seccion::series));
+}
+
+TEST(Conexion, ClaveIncorrectaConEstado401) {
+  // The panel's own refusal in the body of a 401: said once, without trying other agents.
+  fakes::OpcionesXtream op;
+  op.estado_rechazo = 401;
+  Banco b(op);
+  EXPECT_EQ(b.frase("mala"), "Usuario o contraseña incorrectos.");
+  EXPECT_EQ(b.x.peticiones().size(), 1u);
+}
+
+TEST(Conexion, ContrasenaConSignosEntraYReproduce) {
+  fakes::OpcionesXtream op;
+  op.cuenta.clave = "a+b/c%d&e f";
+  op.catalogo = {6, 6, 3, 1};
+  Banco b(op);
+  const auto c = b.conectar(op.cuenta.clave);
+  EXPECT_EQ(c.vivo.items.size(), 6u);
+  const auto r = sesion::recargar(b.cli, c.cuenta, b.cache.ruta(), {});
+  ASSERT_TRUE(r.contains("vod"));
+  ASSERT_EQ(r.at("vod").items.size(), 6u);
+
+  // Opening: the stream addresses the program builds answer 200 with media.
+  const auto abrir = [&](const std::string& url, std::size_t cuantos) {
+    red::Peticion p;
+    p.url = url;
+    p.opciones.tope = 0;
+    std::string datos;
+    const auto resp = b.http.flujo(p, [&](std::string_view t) {
+      datos.append(t);
+      return datos.size() < cuantos;
+    });
+    EXPECT_EQ(resp.estado, 200) << url;
+    return datos;
+  };
+  const std::string vivo = abrir(xtream::url_flujo(c.cuenta, "live", c.vivo.items[0].id, "ts"), 188 * 10);
+  ASSERT_GE(vivo.size(), 188u * 10);
+  EXPECT_EQ(vivo[0], 0x47) << "paquetes MPEG-TS";
+  const auto& peli = r.at("vod").items[0];
+  const std::string film = abrir(xtream::url_flujo(c.cuenta, "movie", peli.id, peli.ext), 1 << 30);
+  EXPECT_TRUE(film.find(peli.ext == "mkv" ? "\x1A\x45\xDF\xA3" : "ftyp") < 16) << peli.ext;
+  // HLS: the playlist's segment addresses carry the account encoded, and answer too.
+  const std::string lista = abrir(xtream::url_flujo(c.cuenta, "live", c.vivo.items[0].id, "m3u8"), 1 << 20);
+  const auto seg = lista.find("/hlsr/");
+  ASSERT_NE(seg, std::string::npos) << lista;
+  EXPECT_NE(lista.find("a%2Bb%2Fc%25d%26e%20f"), std::string::npos) << lista;
+  const std::string primero = lista.substr(seg, lista.find('\n', seg) - seg);
+  EXPECT_EQ(abrir(b.x.url() + primero, 188)[0], 0x47);
 }
 
 TEST(Conexion, RecargaConFallos) {

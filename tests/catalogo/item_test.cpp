@@ -28,9 +28,11 @@ TEST(ItemCatalogo, JsonDeIdaYVuelta) {
 }
 
 TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
-  const auto items = catalogo::items_de_xtream(
+  const auto lista = catalogo::items_de_xtream(
       "vod", R"([{"stream_id": "8", "name": "Peli", "stream_icon": "", "cover": "c.jpg", "rating": 6,
                  "added": 1.9e9, "container_extension": "mp4"}, 3, {"name": "sin id"}])");
+  ASSERT_TRUE(lista);
+  const auto& items = *lista;
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].t, "vod");
   EXPECT_EQ(items[0].id, "8");
@@ -40,9 +42,22 @@ TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
   EXPECT_EQ(items[0].add, 1900000000);
   EXPECT_EQ(items[0].ext, "mp4");
 
-  for (const char* no : {R"({"user_info": {}})", "", "[", "null", "[] []"}) {
-    EXPECT_TRUE(catalogo::items_de_xtream("live", no).empty()) << no;
+  // Other shapes are no list at all, not an empty one.
+  for (const char* no : {R"({"user_info": {}})", R"({"0": {"stream_id": 1}, "x": {}})", "", "[", "null", "[] []",
+                         "\"[]\"", "12"}) {
+    EXPECT_FALSE(catalogo::items_de_xtream("live", no)) << no;
   }
+  EXPECT_EQ(catalogo::items_de_xtream("live", "[]"), std::vector<ItemCatalogo>{});
+  EXPECT_EQ(catalogo::items_de_xtream("live", "{}"), std::vector<ItemCatalogo>{});
+
+  // A map keyed by index is the list of its values, in its order; Latin-1 bytes read as such.
+  const auto mapa = catalogo::items_de_xtream("series", "{\"3\": {\"series_id\": 4, \"name\": \"Ca\xf1\xf3n\"}, "
+                                                        "\"1\": {\"series_id\": \"2\", \"name\": \"B\"}}");
+  ASSERT_TRUE(mapa);
+  ASSERT_EQ(mapa->size(), 2u);
+  EXPECT_EQ((*mapa)[0].id, "4");
+  EXPECT_EQ((*mapa)[0].n, "Cañón");
+  EXPECT_EQ((*mapa)[1].id, "2");
 }
 
 }  // namespace

@@ -171,6 +171,11 @@ TEST(SesionReglas, CajaDeCuenta) {
        "Sin vencimiento", std::nullopt, "0 de 1"},
       {{{"exp_date", 1e300}}, "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
       {{{"exp_date", true}}, "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
+      // Out of range of any calendar the box can show: no expiry, never a broken date.
+      {{{"exp_date", "99999999999999"}}, "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"exp_date", 253402300800.0}}, "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"exp_date", "-1"}}, "Activa", verde, "Sin vencimiento", std::nullopt, "0 de 1"},
+      {{{"exp_date", "253402300799"}}, "Activa", verde, "Vence el 31-12-9999", 2912442, "0 de 1"},
   };
   for (const auto& c : casos) {
     const auto e = sesion::estado_cuenta(c.ui, ahora, chile, err);

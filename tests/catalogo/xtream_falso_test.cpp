@@ -37,10 +37,11 @@ class Panel {
     p.insert(p.end(), extra.begin(), extra.end());
     return cli.get(x.url() + "/player_api.php", p, o);
   }
+  // Lists hold a few names in Latin-1 bytes, which the program reads as Latin-1 too.
   Json json(const std::string& accion = "", red::Parametros extra = {}) {
     const auto r = api(accion, std::move(extra));
     EXPECT_EQ(r.estado, 200) << accion;
-    return texto::leer_json(r.cuerpo);
+    return texto::leer_json(texto::reparar_utf8_latin1(r.cuerpo));
   }
 
   XtreamFalso x;
@@ -118,15 +119,22 @@ TEST(XtreamFalso, ListasDeLasTresSecciones) {
 
     std::map<std::string, std::vector<Json>> por_cat;
     std::set<long> ids;
+    int en_texto = 0;
     for (const Json& e : todo) {
-      EXPECT_TRUE(e.at(s.id).is_number_integer());
-      EXPECT_TRUE(ids.insert(e.at(s.id).get<long>()).second) << "id repetido";
+      // Ids come as numbers or as texts of digits, as real panels send them.
+      const Json& id = e.at(s.id);
+      ASSERT_TRUE(id.is_number_integer() || id.is_string()) << id;
+      en_texto += id.is_string();
+      EXPECT_TRUE(ids.insert(id.is_string() ? std::stol(id.get<std::string>()) : id.get<long>()).second)
+          << "id repetido";
       EXPECT_FALSE(e.at("name").get<std::string>().empty());
       por_cat[e.at("category_id").get<std::string>()].push_back(e);
     }
     std::set<std::string> con_nombre;
     for (const Json& c : cats) con_nombre.insert(c.at("category_id").get<std::string>());
     for (const auto& [id, lista] : por_cat) EXPECT_TRUE(con_nombre.count(id)) << "categoría sin nombre " << id;
+    EXPECT_GT(en_texto, 0);
+    EXPECT_LT(en_texto, s.cuantos);
 
     // Filtering by category gives exactly that category's entries, in list order.
     for (const auto& [id, lista] : por_cat) EXPECT_EQ(p.json(s.streams, {{"category_id", id}}), Json(lista)) << id;
@@ -137,7 +145,8 @@ TEST(XtreamFalso, ListasDeLasTresSecciones) {
   const std::string crudo = p.api("get_live_streams").cuerpo;
   EXPECT_NE(crudo.find("\"http:\\/\\/127.0.0.1:"), std::string::npos);
   EXPECT_NE(p.api("get_live_categories").cuerpo.find("ESPA\\u00d1A"), std::string::npos);
-  EXPECT_EQ(p.json("get_no_existe"), Json::array());
+  // An unknown action answers the account, as panels do.
+  EXPECT_EQ(p.json("get_no_existe").at("user_info").at("auth"), 1);
 }
 
 TEST(XtreamFalso, CatalogoConLoQueElProgramaDistingue) {
@@ -195,7 +204,7 @@ TEST(XtreamFalso, MismaSemillaMismoCatalogo) {
     EXPECT_EQ(a.lista_json(accion), b.lista_json(accion)) << accion;
   EXPECT_NE(a.lista_json("get_vod_streams"), c.lista_json("get_vod_streams"));
   EXPECT_EQ(a.info_serie_json(7, "http://h"), b.info_serie_json(7, "http://h"));
-  EXPECT_EQ(texto::leer_json(a.lista_json("get_vod_streams")).size(), 1500u);
+  EXPECT_EQ(texto::leer_json(texto::reparar_utf8_latin1(a.lista_json("get_vod_streams"))).size(), 1500u);
 }
 
 TEST(XtreamFalso, FichasDePeliculaYSerie) {
@@ -207,9 +216,11 @@ TEST(XtreamFalso, FichasDePeliculaYSerie) {
   EXPECT_EQ(f.at("movie_data").at("container_extension"), peli.mkv ? "mkv" : "mp4");
   EXPECT_EQ(f.at("info").at("duration_secs"), fakes::medios::SEGUNDOS_PELICULA);  // the real length of the file
   EXPECT_FALSE(f.at("info").at("plot").get<std::string>().empty());
+  // Unknown ids get the empty objects panels answer.
   for (const char* id : {"0", "999999", "abc", ""})
-    EXPECT_EQ(p.json("get_vod_info", {{"vod_id", id}}), Json::array()) << id;
-  EXPECT_EQ(p.json("get_series_info", {{"series_id", "999999"}}), Json::array());
+    EXPECT_EQ(p.json("get_vod_info", {{"vod_id", id}}), Json::parse(R"({"info":[],"movie_data":[]})")) << id;
+  EXPECT_EQ(p.json("get_series_info", {{"series_id", "999999"}}),
+            Json::parse(R"({"seasons":[],"info":[],"episodes":[]})"));
 
   // Episodes by season key, or a bare list for some one-season series, as panels vary.
   for (std::size_t i = 0; i < cat.entradas(Seccion::series).size(); ++i) {
@@ -464,7 +475,7 @@ TEST(XtreamFalso, CaratulasYLogos) {
   int rotas = 0, vacias = 0, buenas = 0;
   for (const Json* lista : {&canales, &pelis})
     for (const Json& e : *lista) {
-      const std::string url = e.at("stream_icon");
+      const std::string url = e.at("stream_icon").is_null() ? "" : e.at("stream_icon").get<std::string>();
       if (url.empty()) {
         ++vacias;
         continue;

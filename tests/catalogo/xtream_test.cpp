@@ -91,15 +91,25 @@ TEST(Xtream, ClaveIncorrecta) {
   }
   EXPECT_EQ(p.agentes(), std::vector<std::string>{VLC});
 
-  // Panels that answer with a status: every agent is tried, then the refusal sentence.
-  fakes::OpcionesXtream op;
-  op.estado_rechazo = 403;
-  Panel estricto(op);
-  mala = estricto.cuenta();
-  mala.pwd = "otra";
-  EXPECT_EQ(estricto.frase(mala), "El servidor rechazó el acceso (error 403).");
-  EXPECT_EQ(estricto.agentes(), (std::vector<std::string>{VLC, NAVEGADOR, OKHTTP}));
-  EXPECT_EQ(estricto.ua.get(), VLC);  // nothing worked: the last good agent stays
+  // Panels that answer with a status and their refusal in the body: said at once, with no
+  // other agent tried.
+  for (const int estado : {401, 403}) {
+    fakes::OpcionesXtream op;
+    op.estado_rechazo = estado;
+    Panel estricto(op);
+    mala = estricto.cuenta();
+    mala.pwd = "otra";
+    EXPECT_EQ(estricto.frase(mala), "Usuario o contraseña incorrectos.") << estado;
+    EXPECT_EQ(estricto.agentes(), std::vector<std::string>{VLC});
+  }
+
+  // A refusal without the panel's answer (the web server's page): every agent is tried, then
+  // the refusal sentence.
+  Panel p2;
+  p2.x.programar("", {.estado = 403}, Vez::siempre);
+  EXPECT_EQ(p2.frase(p2.cuenta()), "El servidor rechazó el acceso (error 403).");
+  EXPECT_EQ(p2.agentes(), (std::vector<std::string>{VLC, NAVEGADOR, OKHTTP}));
+  EXPECT_EQ(p2.ua.get(), VLC);  // nothing worked: the last good agent stays
 }
 
 TEST(Xtream, RotacionDeAgentes) {

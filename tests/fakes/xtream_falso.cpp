@@ -3,6 +3,7 @@
 #include "fakes/certificados.h"
 #include "fakes/xtream_falso_json.h"
 #include "fakes/xtream_falso_medios.h"
+#include "red/http.h"
 #include "red/servidor.h"
 
 #include <algorithm>
@@ -161,6 +162,12 @@ struct XtreamFalso::Impl {
   bool credenciales(std::string_view usuario, std::string_view clave) const {
     return usuario == op.cuenta.usuario && clave == op.cuenta.clave;
   }
+  // A stream path's "<user>/<password>", decoded: either may hold "/".
+  bool credenciales_ruta(std::string_view cuenta) const {
+    return cuenta.size() == op.cuenta.usuario.size() + 1 + op.cuenta.clave.size() &&
+           cuenta.starts_with(op.cuenta.usuario) && cuenta[op.cuenta.usuario.size()] == '/' &&
+           cuenta.ends_with(op.cuenta.clave);
+  }
 
   // ---- the player API ----
 
@@ -205,7 +212,9 @@ struct XtreamFalso::Impl {
     std::lock_guard l(m_listas);
     auto i = listas.find(accion);
     if (i == listas.end())
-      i = listas.emplace(std::string(accion), std::make_shared<const std::string>(catalogo.lista_json(accion, base)))
+      i = listas
+              .emplace(std::string(accion), std::make_shared<const std::string>(catalogo.lista_json(
+                                                accion, base, {}, op.listas_con_claves)))
               .first;
     return i->second;
   }
@@ -226,9 +235,9 @@ struct XtreamFalso::Impl {
     if (categoria.empty() || accion.find("categories") != std::string::npos) {
       r.datos = lista(accion);
     } else {
-      r.datos = std::make_shared<const std::string>(catalogo.lista_json(accion, base, categoria));
+      r.datos = std::make_shared<const std::string>(catalogo.lista_json(accion, base, categoria, op.listas_con_claves));
     }
-    if (r.datos->empty()) r.datos = std::make_shared<const std::string>("[]");  // an unknown action
+    if (r.datos->empty()) return Respuesta::texto(cuenta_json());  // an unknown action, as panels answer
     return r;
   }
 
@@ -260,8 +269,8 @@ struct XtreamFalso::Impl {
     for (std::uint64_t s = primero; s < primero + 3; ++s) {
       char dur[32];
       std::snprintf(dur, sizeof dur, "%.6f", segs[s % n].segundos);
-      o += "#EXTINF:" + std::string(dur) + ",\n/hlsr/" + usuario + "/" + clave + "/" + std::to_string(id) + "/" +
-           std::to_string(s) + ".ts\n";
+      o += "#EXTINF:" + std::string(dur) + ",\n/hlsr/" + red::codificar_segmento(usuario) + "/" +
+           red::codificar_segmento(clave) + "/" + std::to_string(id) + "/" + std::to_string(s) + ".ts\n";
     }
     return o;
   }
@@ -273,14 +282,14 @@ struct XtreamFalso::Impl {
 
   Respuesta flujo(const red::PeticionEntrante& p) {
     const std::string& tipo = p.grupos.at(1);
-    const std::string& ext = p.grupos.at(5);
-    if (!credenciales(p.grupos.at(2), p.grupos.at(3))) return Respuesta::error(403);
-    const std::int64_t id = numero(p.grupos.at(4));
+    const std::string& ext = p.grupos.at(4);
+    if (!credenciales_ruta(p.grupos.at(2))) return Respuesta::error(403);
+    const std::int64_t id = numero(p.grupos.at(3));
     if (tipo == "live") {
       if (!catalogo.buscar(Seccion::vivo, id) || (ext != "ts" && ext != "m3u8")) return Respuesta::error(404);
       if (!formato_permitido(ext)) return Respuesta::error(403);
       if (ext == "m3u8")
-        return Respuesta::texto(lista_hls(p.grupos.at(2), p.grupos.at(3), id), "application/vnd.apple.mpegurl");
+        return Respuesta::texto(lista_hls(op.cuenta.usuario, op.cuenta.clave, id), "application/vnd.apple.mpegurl");
       const medios::Medios* m = &medios::medios();
       Respuesta r;
       r.tipo = "video/mp2t";
@@ -300,10 +309,10 @@ struct XtreamFalso::Impl {
   }
 
   Respuesta segmento(const red::PeticionEntrante& p) {
-    if (!credenciales(p.grupos.at(1), p.grupos.at(2))) return Respuesta::error(403);
-    if (!catalogo.buscar(Seccion::vivo, numero(p.grupos.at(3)))) return Respuesta::error(404);
+    if (!credenciales_ruta(p.grupos.at(1))) return Respuesta::error(403);
+    if (!catalogo.buscar(Seccion::vivo, numero(p.grupos.at(2)))) return Respuesta::error(404);
     const auto& segs = medios::medios().hls;
-    const std::int64_t s = numero(p.grupos.at(4));
+    const std::int64_t s = numero(p.grupos.at(3));
     if (s < 0) return Respuesta::error(404);
     const auto n = static_cast<std::uint64_t>(segs.size());
     const auto seq = static_cast<std::uint64_t>(s);
@@ -387,11 +396,12 @@ struct XtreamFalso::Impl {
       const std::string accion = p.parametro("action").value_or("");
       atender(p, s, accion, [&] { return api(p, accion); });
     });
-    sv.ruta("GET", R"(/(live|movie|series)/([^/]+)/([^/]+)/([0-9]+)\.([A-Za-z0-9]+))",
+    // Paths arrive decoded, so "<user>/<password>" may hold more "/" than the one between them.
+    sv.ruta("GET", R"(/(live|movie|series)/(.+/.+)/([0-9]+)\.([A-Za-z0-9]+))",
             [this](const red::PeticionEntrante& p, red::RespuestaSaliente& s) {
               atender(p, s, "/" + p.grupos.at(1), [&] { return flujo(p); });
             });
-    sv.ruta("GET", R"(/hlsr/([^/]+)/([^/]+)/([0-9]+)/([0-9]+)\.ts)",
+    sv.ruta("GET", R"(/hlsr/(.+/.+)/([0-9]+)/([0-9]+)\.ts)",
             [this](const red::PeticionEntrante& p, red::RespuestaSaliente& s) {
               atender(p, s, std::string(SEGMENTO), [&] { return segmento(p); });
             });
@@ -435,8 +445,8 @@ const CatalogoXtream& XtreamFalso::catalogo() const { return impl_->catalogo; }
 
 std::string XtreamFalso::url_flujo(Seccion s, std::int64_t id, std::string_view ext) const {
   static constexpr const char* RUTAS[] = {"/live/", "/movie/", "/series/"};
-  return impl_->base + RUTAS[static_cast<int>(s)] + impl_->op.cuenta.usuario + "/" + impl_->op.cuenta.clave + "/" +
-         std::to_string(id) + "." + std::string(ext);
+  return impl_->base + RUTAS[static_cast<int>(s)] + red::codificar_segmento(impl_->op.cuenta.usuario) + "/" +
+         red::codificar_segmento(impl_->op.cuenta.clave) + "/" + std::to_string(id) + "." + std::string(ext);
 }
 
 void XtreamFalso::programar(std::string_view clave, Falla falla, Vez vez) {

@@ -42,6 +42,9 @@ struct EntradaXtream {
   std::int16_t nota = -1;       // rating × 10; -1: none
   std::uint8_t forma = 0;       // how the rating and a few other fields are written
   bool mkv = false;             // films and series: container "mkv", else "mp4"
+  // How the entry is written in the lists, as real panels vary: the id as a number or a text
+  // of digits, the name now and then in Latin-1 bytes, now and then nulls and missing fields.
+  std::uint8_t rareza = 0;
 };
 
 struct EpisodioXtream {
@@ -66,10 +69,12 @@ class CatalogoXtream {
   // The JSON text of a list action ("get_live_categories", "get_live_streams",
   // "get_vod_categories", "get_vod_streams", "get_series_categories", "get_series"), streamed
   // straight into text. `base` starts picture addresses; `categoria`, when not empty, keeps
-  // the entries of that category id. Empty for any other action.
+  // the entries of that category id; `con_claves` writes an entry list as a map keyed by
+  // index ({"0":{...},"1":{...}}), as some panels do. Empty for any other action.
   std::string lista_json(std::string_view accion, std::string_view base = "http://127.0.0.1",
-                         std::string_view categoria = {}) const;
-  // "get_vod_info" / "get_series_info" answers; "[]" for an unknown id, as panels answer.
+                         std::string_view categoria = {}, bool con_claves = false) const;
+  // "get_vod_info" / "get_series_info" answers; for an unknown id the empty objects panels
+  // answer ({"info":[],"movie_data":[]} and {"seasons":[],"info":[],"episodes":[]}).
   std::string info_pelicula_json(std::int64_t id, std::string_view base) const;
   std::string info_serie_json(std::int64_t id, std::string_view base) const;
   // "get_short_epg": the programme on air at `ahora` and the next ones, one an hour, titles
@@ -139,6 +144,8 @@ struct OpcionesXtream {
   // Wrong credentials on the API: 200 with {"user_info":{"auth":0}} as Xtream-Codes panels
   // answer, or this status (some panels answer 401 or 403).
   int estado_rechazo = 200;
+  // Entry lists (get_live_streams, get_vod_streams, get_series) as maps keyed by index.
+  bool listas_con_claves = false;
 };
 
 class XtreamFalso {
@@ -154,7 +161,9 @@ class XtreamFalso {
   const CuentaXtream& cuenta() const;
   const CatalogoXtream& catalogo() const;
 
-  // "<url>/<live|movie|series>/<user>/<password>/<id>.<ext>"
+  // "<url>/<live|movie|series>/<user>/<password>/<id>.<ext>", user and password
+  // percent-encoded. Stream routes take any user and password so encoded ("/", "+", "%",
+  // "&", blanks...), and HLS playlists write their segment addresses the same way.
   std::string url_flujo(Seccion s, std::int64_t id, std::string_view ext) const;
 
   void programar(std::string_view clave, Falla falla, Vez vez = Vez::siguiente);

@@ -14,6 +14,22 @@ namespace fakes {
 
 namespace json_php {
 
+void texto_latin1(std::string& o, std::string_view s) {
+  o += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t antes = i;
+    const char32_t cp = texto::siguiente(s, i);
+    if (cp >= 0x80 && cp <= 0xFF) {
+      o += static_cast<char>(cp);
+    } else {
+      std::string t;
+      texto(t, s.substr(antes, i - antes));
+      o.append(t, 1, t.size() - 2);
+    }
+  }
+  o += '"';
+}
+
 void texto(std::string& o, std::string_view s) {
   static constexpr char HEX[] = "0123456789abcdef";
   auto u = [&o](unsigned v) {
@@ -84,6 +100,7 @@ enum Campo : unsigned {
   C_ELENCO,
   C_PROGRAMA,
   C_EVENTO,
+  C_RAREZA,
 };
 
 struct Azar {
@@ -256,6 +273,19 @@ constexpr const char* PROGRAMAS[] = {"Noticiero central",
                                      "Fútbol: Colo-Colo vs. Universidad de Chile",
                                      "Informe especial"};
 
+// Bits of EntradaXtream::rareza.
+constexpr std::uint8_t R_ID_TEXTO = 1;  // the id as a text of digits
+constexpr std::uint8_t R_LATIN1 = 2;    // the name in Latin-1 bytes, not UTF-8
+constexpr std::uint8_t R_NULOS = 4;     // picture null, "added" missing, rating null
+
+std::uint8_t rareza(std::uint64_t h) {
+  std::uint8_t r = 0;
+  if (h % 3 == 0) r |= R_ID_TEXTO;
+  if ((h >> 8) % 25 == 0) r |= R_LATIN1;
+  if ((h >> 16) % 20 == 0) r |= R_NULOS;
+  return r;
+}
+
 // Bits of EntradaXtream::forma.
 constexpr std::uint8_t F_NOTA = 3;           // 0 text "7.3", 1 number 7.3, 2 text "7,3"
 constexpr std::uint8_t F_SIN_ICONO = 4;      // empty picture address
@@ -416,6 +446,10 @@ struct CatalogoXtream::Datos {
 namespace {
 
 void agregar_icono(std::string& o, std::string_view base, const EntradaXtream& e, const char* marca = "") {
+  if (e.rareza & R_NULOS) {
+    o += "null";
+    return;
+  }
   if (e.forma & F_SIN_ICONO) {
     o += "\"\"";
     return;
@@ -430,7 +464,9 @@ void agregar_icono(std::string& o, std::string_view base, const EntradaXtream& e
 
 void agregar_nota(std::string& o, const EntradaXtream& e) {
   o += ",\"rating\":";
-  if (e.nota < 0) {
+  if (e.rareza & R_NULOS) {
+    o += "null";
+  } else if (e.nota < 0) {
     o += "\"\"";
   } else if ((e.forma & F_NOTA) == 1) {
     decimal(o, e.nota);
@@ -502,6 +538,7 @@ CatalogoXtream::CatalogoXtream(const OpcionesCatalogo& op) {
         e.id = d->primer_id[s] + static_cast<std::int64_t>(i);
         e.categoria = c;
         e.forma = forma(d->azar(sec, i, C_FORMA));
+        e.rareza = rareza(d->azar(sec, i, C_RAREZA));
         e.anadido = 1'600'000'000 + static_cast<std::int64_t>(d->azar(sec, i, C_ANADIDO) % 120'000'000);
         const std::uint64_t h = d->azar(sec, i, C_NOMBRE);
         std::string guia;  // channels: the guide's id; empty: no guide
@@ -606,8 +643,8 @@ std::optional<EpisodioXtream> CatalogoXtream::buscar_episodio(std::int64_t id) c
   return std::nullopt;
 }
 
-std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view base,
-                                       std::string_view categoria) const {
+std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view base, std::string_view categoria,
+                                       bool con_claves) const {
   const Datos& d = *d_;
   Seccion s;
   bool cats;
@@ -643,6 +680,18 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
       if (d.cats[si][c].id == categoria) filtro = c;
     if (!filtro) return "[]";
   }
+  const auto id = [](std::string& o, const EntradaXtream& e) {
+    if (e.rareza & R_ID_TEXTO)
+      entero_texto(o, e.id);
+    else
+      entero(o, e.id);
+  };
+  const auto agregado = [](std::string& o, const EntradaXtream& e) {
+    if (e.rareza & R_NULOS) return;
+    o += ",\"added\":";
+    entero_texto(o, e.anadido);
+  };
+  if (con_claves) o[0] = '{';
   const auto& v = d.entradas[si];
   o.reserve(filtro ? 4096 : v.size() * (s == Seccion::series ? 560 : 340));
   bool primero = true;
@@ -650,17 +699,24 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
     const EntradaXtream& e = v[i];
     if (filtro && e.categoria != *filtro) continue;
     if (!primero) o += ',';
+    if (con_claves) {
+      entero_texto(o, static_cast<std::int64_t>(i));
+      o += ':';
+    }
     primero = false;
     o += "{\"num\":";
     entero(o, static_cast<std::int64_t>(i + 1));
     o += ",\"name\":";
-    texto(o, e.nombre);
+    if (e.rareza & R_LATIN1)
+      texto_latin1(o, e.nombre);
+    else
+      texto(o, e.nombre);
     const CategoriaXtream& cat = d.cats[si][e.categoria];
     const bool adulto = d.defs[si][e.categoria]->tipo == Tipo::adultos;
     switch (s) {
       case Seccion::vivo:
         o += ",\"stream_type\":\"live\",\"stream_id\":";
-        entero(o, e.id);
+        id(o, e);
         o += ",\"stream_icon\":";
         agregar_icono(o, base, e);
         o += ",\"epg_channel_id\":";
@@ -668,20 +724,18 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
           o += "null";
         else
           texto(o, d.epg_id[i]);
-        o += ",\"added\":";
-        entero_texto(o, e.anadido);
+        agregado(o, e);
         o += adulto ? ",\"is_adult\":1" : ",\"is_adult\":0";
         agregar_categoria(o, cat);
         o += ",\"custom_sid\":null,\"tv_archive\":0,\"direct_source\":\"\",\"tv_archive_duration\":0}";
         break;
       case Seccion::peliculas:
         o += ",\"stream_type\":\"movie\",\"stream_id\":";
-        entero(o, e.id);
+        id(o, e);
         o += ",\"stream_icon\":";
         agregar_icono(o, base, e);
         agregar_nota(o, e);
-        o += ",\"added\":";
-        entero_texto(o, e.anadido);
+        agregado(o, e);
         o += adulto ? ",\"is_adult\":1" : ",\"is_adult\":0";
         agregar_categoria(o, cat);
         o += e.mkv ? ",\"container_extension\":\"mkv\"" : ",\"container_extension\":\"mp4\"";
@@ -689,7 +743,7 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
         break;
       case Seccion::series:
         o += ",\"series_id\":";
-        entero(o, e.id);
+        id(o, e);
         o += ",\"cover\":";
         if (e.forma & F_ICONO_APARTE) {
           o += "\"\",\"stream_icon\":";
@@ -702,13 +756,13 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
         break;
     }
   }
-  o += ']';
+  o += con_claves ? '}' : ']';
   return o;
 }
 
 std::string CatalogoXtream::info_pelicula_json(std::int64_t id, std::string_view base) const {
   const EntradaXtream* e = buscar(Seccion::peliculas, id);
-  if (!e) return "[]";
+  if (!e) return R"({"info":[],"movie_data":[]})";
   const Datos& d = *d_;
   const auto s = Seccion::peliculas;
   const std::size_t i = static_cast<std::size_t>(id - d.primer_id[1]);
@@ -763,7 +817,7 @@ std::string CatalogoXtream::info_pelicula_json(std::int64_t id, std::string_view
 
 std::string CatalogoXtream::info_serie_json(std::int64_t id, std::string_view base) const {
   const EntradaXtream* e = buscar(Seccion::series, id);
-  if (!e) return "[]";
+  if (!e) return R"({"seasons":[],"info":[],"episodes":[]})";
   const Datos& d = *d_;
   const auto s = Seccion::series;
   const std::size_t i = static_cast<std::size_t>(id - d.primer_id[2]);

@@ -11,6 +11,9 @@
 namespace fakes::json_php {
 
 void texto(std::string& o, std::string_view s);
+// The same with every character from U+0080 to U+00FF as its single Latin-1 byte, as panels
+// whose database is not UTF-8 send names.
+void texto_latin1(std::string& o, std::string_view s);
 
 inline void entero(std::string& o, std::int64_t v) {
   char b[24];

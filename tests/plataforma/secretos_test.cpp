@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "entorno.h"
 #include "soporte/carpeta_temporal.h"
@@ -11,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 class Secretos : public ::testing::Test {
@@ -142,6 +147,133 @@ TEST_F(Secretos, SinSecretServiceVaAlArchivoDeLaCarpetaDeDatos) {
   const auto blob = plataforma::proteger_texto("x");
   EXPECT_TRUE(fs::exists(carpeta / "KuvoTV" / plataforma::ARCHIVO_CLAVE));
   EXPECT_EQ(plataforma::desproteger_texto(blob), "x");
+}
+
+// A Secret Service that answers when the test lets it, as one behind an unlock prompt does.
+class ServicioLento {
+ public:
+  // `guardada`: the key text the service already holds.
+  explicit ServicioLento(std::optional<std::string> guardada = std::nullopt) : guardada_(std::move(guardada)) {}
+
+  // `plazo`: how long the program waits for it.
+  plataforma::ServicioClaves claves(std::chrono::milliseconds plazo = 50ms) {
+    return {[this](bool&) {
+              esperar(buscar_);
+              std::lock_guard l(m_);
+              return guardada_;
+            },
+            [this](const std::string& clave) {
+              esperar(guardar_);
+              std::lock_guard l(m_);
+              guardada_ = clave;
+              return true;
+            },
+            plazo};
+  }
+  void soltar_busqueda() { soltar(buscar_); }
+  void soltar_guardado() { soltar(guardar_); }
+  std::optional<std::string> guardada() {
+    std::lock_guard l(m_);
+    return guardada_;
+  }
+
+ private:
+  void esperar(bool& suelto) {
+    std::unique_lock l(m_);
+    cv_.wait(l, [&] { return suelto; });
+  }
+  void soltar(bool& suelto) {
+    std::lock_guard l(m_);
+    suelto = true;
+    cv_.notify_all();
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool buscar_ = true, guardar_ = false;
+  std::optional<std::string> guardada_;
+};
+
+class SecretosConServicio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    entorno.poner("KUVO_CLAVE_CARPETA", std::nullopt);
+    entorno.poner("XDG_DATA_HOME", carpeta.ruta().string());
+    plataforma::usar_archivo_clave({});
+  }
+  void TearDown() override { plataforma::usar_servicio({}); }
+  // A later start of the program with this service.
+  void arrancar(ServicioLento& s, std::chrono::milliseconds plazo = 50ms) {
+    plataforma::usar_servicio(s.claves(plazo));
+  }
+  fs::path archivo() const { return carpeta / "KuvoTV" / plataforma::ARCHIVO_CLAVE; }
+
+  CarpetaTemporal carpeta;
+  EntornoTemporal entorno;
+};
+
+TEST_F(SecretosConServicio, GuardadoTardioNoCambiaLaClave) {
+  ServicioLento lento;
+  arrancar(lento);
+  const auto blob = plataforma::proteger_texto("recordada");
+  // The store was not confirmed in time: the same key went to the key file as well.
+  EXPECT_TRUE(fs::exists(archivo()));
+  lento.soltar_guardado();
+  for (auto limite = std::chrono::steady_clock::now() + 5s; !lento.guardada();) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limite) << "el servicio no guardó";
+    std::this_thread::yield();
+  }
+  // Next start, from either store, the remembered password opens.
+  ServicioLento con_clave(lento.guardada());
+  arrancar(con_clave);
+  EXPECT_EQ(plataforma::desproteger_texto(blob), "recordada");
+  fs::remove(archivo());
+  arrancar(con_clave);
+  EXPECT_EQ(plataforma::desproteger_texto(blob), "recordada");
+}
+
+TEST_F(SecretosConServicio, BusquedaTardiaNoInventaOtraClave) {
+  // The key of an earlier start, held by a service that is slow to answer this time.
+  ServicioLento antes;
+  antes.soltar_guardado();
+  arrancar(antes, 30s);
+  const auto blob = plataforma::proteger_texto("recordada");
+  ASSERT_TRUE(antes.guardada());
+  ASSERT_FALSE(fs::exists(archivo()));
+
+  ServicioLento lento(antes.guardada());
+  lento.soltar_guardado();
+  {
+    // Only the lookup is slow.
+    auto c = lento.claves();
+    bool suelta = false;
+    std::mutex m;
+    std::condition_variable cv;
+    auto buscar = c.buscar;
+    c.buscar = [&, buscar](bool& error) {
+      std::unique_lock l(m);
+      cv.wait(l, [&] { return suelta; });
+      return buscar(error);
+    };
+    plataforma::usar_servicio(c);
+    // No key yet: nothing is opened or protected with another one, and no key file appears.
+    EXPECT_EQ(plataforma::desproteger_texto(blob), std::nullopt);
+    EXPECT_THROW(plataforma::proteger_texto("x"), plataforma::Error);
+    EXPECT_FALSE(fs::exists(archivo()));
+    {
+      std::lock_guard l(m);
+      suelta = true;
+      cv.notify_all();
+    }
+    // The late answer serves the next calls.
+    std::optional<std::string> abierto;
+    for (auto limite = std::chrono::steady_clock::now() + 5s; !abierto;) {
+      ASSERT_LT(std::chrono::steady_clock::now(), limite);
+      abierto = plataforma::desproteger_texto(blob);
+    }
+    EXPECT_EQ(abierto, "recordada");
+    plataforma::usar_servicio({});
+  }
+  EXPECT_FALSE(fs::exists(archivo()));
 }
 
 }  // namespace

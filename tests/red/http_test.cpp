@@ -52,6 +52,9 @@ TEST(Url, CodificaComoFormulario) {
       {"", ""},
   };
   for (const auto& [entrada, esperado] : casos) EXPECT_EQ(red::codificar_url(entrada), esperado) << entrada;
+  // In a path segment the blank is %20, since "+" stands for itself there.
+  EXPECT_EQ(red::codificar_segmento("a+b/c%d&e f"), "a%2Bb%2Fc%25d%26e%20f");
+  EXPECT_EQ(red::codificar_segmento("abcXYZ019_.-~"), "abcXYZ019_.-~");
 }
 
 TEST(Url, AnadeParametrosSegunLaBase) {

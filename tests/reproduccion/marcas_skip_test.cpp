@@ -57,6 +57,10 @@ TEST(MarcasSkipParsear, Segmentos) {
       {R"({"start_ms": [5]})", std::nullopt},
       {R"({"start_ms": true})", std::nullopt},
       {R"({"start_ms": 1e300})", std::nullopt},
+      // Far beyond any episode: refused before the arithmetic that would overflow.
+      {R"({"start_ms": 1000000000000000000, "end_ms": 2000, "match": "exact", "confidence": 1})", std::nullopt},
+      {R"({"start_ms": 5, "end_ms": "-9000000000000000000"})", std::nullopt},
+      {R"({"start_ms": 99999999999, "end_ms": 100000000000})", Seg{99999999999, 100000000000, "otro", 0.0}},
       {R"({"start_ms": null, "end_ms": 5})", std::nullopt},
       {R"({"end_ms": 5})", std::nullopt},
       {R"("60000")", std::nullopt},

@@ -131,4 +131,22 @@ TEST(Json, LeerAceptaMarcaDeOrden) {
     EXPECT_THROW(texto::leer_json(malo), nlohmann::json::parse_error) << malo;
 }
 
+TEST(Json, AnidamientoAcotado) {
+  const auto anidado = [](std::size_t n, char a, char c) { return std::string(n, a) + std::string(n, c); };
+  EXPECT_EQ(texto::leer_json(anidado(texto::PROFUNDIDAD_MAX, '[', ']')).size(), 1u);
+  // Deeper text is refused as not JSON, whatever the brackets and however deep (the tree would
+  // overflow the stack of the first copy or write).
+  for (const std::string& hondo : {anidado(texto::PROFUNDIDAD_MAX + 1, '[', ']'), anidado(300000, '[', ']'),
+                                   "{\"user_info\":{\"auth\":" + anidado(50000, '[', ']') + "}}"}) {
+    EXPECT_FALSE(texto::anidamiento_aceptable(hondo));
+    EXPECT_THROW(texto::leer_json(hondo), nlohmann::json::parse_error);
+  }
+  // Brackets inside texts are not nesting, escaped quotes included.
+  const std::string en_texto = "[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]";
+  EXPECT_TRUE(texto::anidamiento_aceptable(en_texto));
+  EXPECT_EQ(texto::leer_json(en_texto).size(), 1u);
+  EXPECT_TRUE(texto::anidamiento_aceptable("]]]][", 1));
+  EXPECT_FALSE(texto::anidamiento_aceptable("[{", 1));
+}
+
 }  // namespace

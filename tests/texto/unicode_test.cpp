@@ -185,6 +185,22 @@ TEST(Unicode, Utf8InvalidoComoDecodeReplace) {
   }
 }
 
+TEST(Unicode, Utf8InvalidoLeidoComoLatin1) {
+  const std::pair<std::string, std::string> casos[] = {
+      {"Espa\xf1" "a TV", "España TV"},
+      {"a\xff" "b", "aÿb"},
+      {"añ😀", "añ😀"},                             // valid text stays as it is
+      {"\xf0\x90\x80" "d", "ð\u0090\u0080d"},  // each byte of a cut sequence on its own
+      {"\xed\xa0\x80", "í\u00a0\u0080"},       // a surrogate is no character
+      {"x\xc3", "xÃ"},
+      {"\xc3\xa9\xe9", "éé"},
+  };
+  for (const auto& [entrada, esperado] : casos) {
+    EXPECT_EQ(reparar_utf8_latin1(entrada), esperado) << testing::PrintToString(entrada);
+    EXPECT_TRUE(utf8_valido(reparar_utf8_latin1(entrada)));
+  }
+}
+
 TEST(Unicode, CodificarYSubcadena) {
   EXPECT_EQ(decodificar_utf8("a😀ñ"), (std::u32string{U'a', U'\U0001F600', U'ñ'}));
   EXPECT_EQ(codificar_utf8(std::u32string{U'\u20ac', char32_t(0xD800), char32_t(0x110000)}), "€\uFFFD\uFFFD");

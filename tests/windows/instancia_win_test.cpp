@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -149,24 +150,31 @@ TEST_F(Instancia, ServidorEntregaConLaClaveYNadaSinElla) {
             (std::vector<std::string>{"2026-12-18|21:00|A vs. B", "2026-12-18|21:00|A vs. B", ""}));
 }
 
-TEST_F(Instancia, UnClienteMudoNoDetieneAlServidor) {
+TEST_F(Instancia, ClientesMudosNoDetienenAlServidor) {
   Recibidos recibidos;
   instancia_win::Servidor srv(std::ref(recibidos));
   srv.iniciar();
-  // The silent client is connected, and so first in the server's queue, before the real one.
-  const int mudo = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(mudo, 0);
-  sockaddr_in dir{};
-  dir.sin_family = AF_INET;
-  dir.sin_port = htons(static_cast<std::uint16_t>(srv.puerto()));
-  dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(mudo, reinterpret_cast<const sockaddr*>(&dir), sizeof dir), 0);
-  EXPECT_TRUE(instancia_win::avisar_a_la_abierta("tras el mudo", std::nullopt, 5.0));
-  EXPECT_EQ(recibidos.copia(), std::vector<std::string>{"tras el mudo"});
-  // The silent one is sent nothing and closed in the end.
-  char c;
-  EXPECT_EQ(::recv(mudo, &c, 1, 0), 0);
-  ::close(mudo);
+  // Local processes that connect and say nothing, still connected during the hand-off.
+  std::vector<int> mudos;
+  for (int i = 0; i < 8; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_port = htons(static_cast<std::uint16_t>(srv.puerto()));
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+    mudos.push_back(fd);
+  }
+  EXPECT_TRUE(instancia_win::avisar_a_la_abierta("tras los mudos", std::nullopt, 5.0));
+  EXPECT_EQ(recibidos.copia(), std::vector<std::string>{"tras los mudos"});
+  // Each silent one is dropped after its short deadline, without a reply.
+  for (const int fd : mudos) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 10000), 1);
+    char c;
+    EXPECT_EQ(recv(fd, &c, 1, 0), 0);
+    close(fd);
+  }
 }
 
 TEST_F(Instancia, ErrorDelLlamadoIgualResponde) {

@@ -34,7 +34,8 @@ double reloj() { return plataforma::segundos_epoca(); }
 // The PC's local time, until the window hands over the program's clock.
 sesion::Civil hora_local(double ts) {
   using namespace std::chrono;
-  if (!std::isfinite(ts) || std::fabs(ts) > 1e15) throw std::out_of_range("instante");
+  // Microseconds of int64 reach about 2.9e5 years: refuse well before.
+  if (!std::isfinite(ts) || std::fabs(ts) > 1e12) throw std::out_of_range("instante");
   const std::time_t t = static_cast<std::time_t>(std::floor(ts));
   std::tm tm{};
   if (!localtime_r(&t, &tm)) throw std::out_of_range("instante");

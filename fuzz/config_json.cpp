@@ -1,0 +1,46 @@
+// config.json as found on disk: read with its fall-back to the copy and its fix-ups; what is
+// read, written back by the settings writer, must read back equal.
+#include "app/almacen_config.h"
+#include "app/config.h"
+#include "app/credenciales.h"
+
+#include "soporte/carpeta.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::filesystem::path& carpeta() { return carpeta_temporal("config"); }
+
+void escribir(const std::filesystem::path& p, std::string_view t) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(t.data(), static_cast<std::streamsize>(t.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+  const std::filesystem::path archivo = carpeta() / "config.json";
+  std::filesystem::remove(carpeta() / "config.json.bak");
+  escribir(archivo, std::string_view(reinterpret_cast<const char*>(datos), largo));
+  app::Json doc = app::leer_config(archivo, {});
+
+  app::CfgPerfil cfg(doc);
+  cfg.migrar_recordatorios();
+  cfg.get("aspecto");
+  cfg.set("volumen", 50);
+  app::campos_guardados(cfg, [](std::string_view) { return std::string(); });
+  app::migrar_credenciales(cfg, true, [](std::string_view t) { return std::string(t.size(), 'x'); });
+
+  // The writer's text reads back as the same settings.
+  const std::string texto = app::texto_config(cfg.doc());
+  escribir(archivo, texto);
+  app::Json vuelta = app::leer_config(archivo, {});
+  app::Json esperado = cfg.doc();
+  app::arreglar_config(esperado);
+  if (vuelta != esperado) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,39 @@
+// An entry list of an Xtream panel (get_live_streams, get_vod_streams, get_series): the
+// first byte picks the section, the rest is the answer. Every record read must come back
+// equal through the list cache's writer and reader, and through the record's JSON form.
+#include "catalogo/cache.h"
+#include "catalogo/item.h"
+
+#include <nlohmann/json.hpp>
+
+#include "soporte/carpeta.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const std::filesystem::path& carpeta() { return carpeta_temporal("lista"); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+  if (largo == 0) return 0;
+  static constexpr std::string_view TIPOS[] = {"live", "vod", "series"};
+  const std::string_view tipo = TIPOS[datos[0] % 3];
+  const std::string_view texto(reinterpret_cast<const char*>(datos) + 1, largo - 1);
+  const auto items = catalogo::items_de_xtream(tipo, texto);
+  if (!items) return 0;
+  for (const ItemCatalogo& it : *items) {
+    if (it.id.empty() || it.id.find_first_not_of("0123456789") != std::string::npos) __builtin_trap();
+    if (catalogo::item_de_json(catalogo::a_json(it)) != it) __builtin_trap();
+  }
+  if (items->empty()) return 0;
+  constexpr double T = 1.7e9;
+  cache::guardar(carpeta(), "http://fuzz", "u", tipo, "[]", *items, T);
+  const auto copia = cache::leer(carpeta(), "http://fuzz", "u", tipo, T);
+  if (!copia || copia->items != *items) __builtin_trap();
+  return 0;
+}
