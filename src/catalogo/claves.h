@@ -8,7 +8,7 @@
 #pragma once
 
 #include "catalogo/item.h"
-#include "catalogo/perfiles_lista.h"
+#include "perfiles/perfiles.h"
 
 #include <cstdint>
 #include <string>

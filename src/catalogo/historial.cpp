@@ -2,7 +2,7 @@
 
 #include "app/config.h"
 #include "catalogo/claves.h"
-#include "catalogo/perfiles_lista.h"
+#include "perfiles/perfiles.h"
 
 #include <functional>
 

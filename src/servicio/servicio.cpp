@@ -12,13 +12,6 @@ namespace {
 // The back end's answers are small; a longer one is refused unread.
 constexpr std::uint64_t TOPE = 64 * 1024;
 
-// A back end under the reserved ".invalid" domain is no back end: the built-in default until
-// the setting names one. Nothing is sent there, not even a name lookup.
-bool sin_back_end(const std::string& url) {
-  const auto host = sesion::host_de(url);
-  return host && (*host == "invalid" || host->ends_with(".invalid"));
-}
-
 red::Respuesta pedir(const std::string& url, const app::Json& cuerpo, const Tiempos& t, std::uint64_t tope) {
   if (sin_back_end(url)) throw red::ErrorRed(red::TipoError::nombre, "Sin back end.");
   red::Opciones o;
@@ -30,6 +23,11 @@ red::Respuesta pedir(const std::string& url, const app::Json& cuerpo, const Tiem
 }
 
 }  // namespace
+
+bool sin_back_end(const std::string& url) {
+  const auto host = sesion::host_de(url);
+  return host && (*host == "invalid" || host->ends_with(".invalid"));
+}
 
 std::string URL_SERVICIO() { return app::BACKEND + "/functions/v1/servicio"; }
 

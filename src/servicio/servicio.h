@@ -15,6 +15,10 @@ namespace servicio {
 // The service function under the back end's address (the setting app::BACKEND).
 std::string URL_SERVICIO();
 
+// A back end under the reserved ".invalid" domain is no back end: the built-in default until
+// the setting names one. Nothing is sent there, not even a name lookup.
+bool sin_back_end(const std::string& url);
+
 struct Tiempos {
   std::chrono::milliseconds conexion{5'000};
   std::chrono::milliseconds lectura{10'000};

@@ -6,7 +6,7 @@
 #include "app/ventana/escala.h"
 #include "app/registro.h"
 #include "catalogo/ventana/memoria.h"
-#include "catalogo/perfiles_lista.h"
+#include "perfiles/perfiles.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
 #include "mascaras/temas.h"

@@ -7,7 +7,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
 #include "catalogo/ventana/memoria.h"
-#include "catalogo/perfiles_lista.h"
+#include "perfiles/perfiles.h"
 #include "tk/tk.h"
 #include "ui/avatares.h"
 #include "ui/btn.h"

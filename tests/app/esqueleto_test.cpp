@@ -11,7 +11,7 @@
 #include "app/ventana/pendientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/memoria.h"
-#include "catalogo/perfiles_lista.h"
+#include "perfiles/perfiles.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
 #include "tk/tk.h"

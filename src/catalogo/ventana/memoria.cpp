@@ -1,16 +1,103 @@
 #include "catalogo/ventana/memoria.h"
 
+#include "app/ventana/app.h"
+#include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/ventana/app.h"
+#include "app/registro.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
 #include "catalogo/favoritos.h"
 #include "catalogo/historial.h"
 #include "catalogo/ventana/sesion.h"
+#include "deportes/hora_chile.h"
+#include "mascaras/temas.h"
+#include "servicio/identidad.h"
+#include "servicio/sincronizar.h"
 #include "tk/tk.h"
 
-Memoria::Memoria(App& app) : app_(app), sync_job_(app::armar_de(app), [this] { _sync_ahora(); }) {}
+#include <cstdio>
+
+namespace {
+
+// What profile sync needs of the window.
+catalogo::Entorno entorno_sync(App& app, Memoria& m) {
+  catalogo::Entorno e;
+  e.cfg = app.cfg.get();
+  e.conectado = [&app] { return app.sesion->conectado; };
+  e.base = [&app] { return app.sesion->base; };
+  e.usuario = [&app] { return app.cuenta.user(); };
+  e.pwd = [&app] { return app.cuenta.pwd(); };
+  e.hwid = [] { return servicio::hwid(app::DATOS_DIR); };
+  e.prueba = [](std::string_view s, std::string_view u, std::string_view p) { return servicio::prueba(s, u, p); };
+  e.armar = app::armar_de(app);
+  e.enviar = [&app](catalogo::Json cuerpo, std::function<void(catalogo::Json)> ok, std::function<void()> err) {
+    app.ejecutar([cuerpo = std::move(cuerpo), url = servicio::URL_SYNC()] { return servicio::sincronizar(url, cuerpo); },
+                 std::move(ok), [err = std::move(err)](const std::string&) { err(); }, true);
+  };
+  e.al_ui = [d = app.q.debil()](std::function<void()> f) { d.poner(std::move(f)); };
+  e.guardar = [&app] { app._guardar_config(); };
+  e.estado = [&app](std::string_view t) { app.estado(t); };
+  e.registrar = [](std::string_view t) { app::log_info(t); };
+  e.reloj_ms = [] { return catalogo::reloj_ms(); };
+  e.cerrando = [&app] { return app._cerrando; };
+  e.perfil_id = [&m] { return m._perfil_id(); };
+  e.items = [&app] {
+    std::vector<catalogo::Json> r;
+    for (const char* s : {"live", "vod", "series"}) {
+      auto it = app.navegacion->datos.find(s);
+      if (it == app.navegacion->datos.end() || !it->second.items.is_array()) continue;
+      for (const auto& i : it->second.items) r.push_back(i);
+    }
+    return r;
+  };
+  e.hora = [] {
+    const auto t = std::chrono::hh_mm_ss(hora_chile::ahora() - std::chrono::floor<std::chrono::days>(hora_chile::ahora()));
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d:%02d", static_cast<int>(t.hours().count()), static_cast<int>(t.minutes().count()));
+    return std::string(b);
+  };
+  e.reloj_chile = [](const catalogo::Json& desfase, double ancla_s) {
+    hora_chile::fijar_desfase_sync(desfase);
+    hora_chile::anclar(ancla_s);
+  };
+  e.confirmar_activar = [&app] {
+    return app.popup_modal("PERFILES EN TODOS TUS EQUIPOS",
+                           "Se activa en todos los equipos de tu cuenta (PC, celular y TV), casi al instante: favoritos, "
+                           "Mi lista, recientes, Seguir viendo y el tema de cada perfil. Los perfiles con el mismo nombre "
+                           "se juntan y no se borra nada.\n\nPuedes deshacerlo durante 7 días.",
+                           "ask", 300, "Activar", "Ahora no");
+  };
+  e.canal = [](const catalogo::Json& rt, vivo::Canal::AlEvento ev, vivo::Canal::AlEstado est) {
+    return std::make_unique<vivo::Canal>(catalogo::texto_de(rt.value("url", catalogo::Json())),
+                                         catalogo::texto_de(rt["key"]), catalogo::texto_de(rt["canal"]), std::move(ev),
+                                         std::move(est));
+  };
+  e.reproduccion = [&app]() -> std::optional<catalogo::Reproduccion> {
+    const catalogo::Json& a = app.reproductor->actual;
+    if (!a.is_object() || a.empty()) return std::nullopt;
+    // The media player's pause state arrives with the player; until then it reads as playing.
+    return catalogo::Reproduccion{a, app.supervision->_last_time, app.supervision->_last_length, false};
+  };
+  e.recalc_favs = [&m] { m._recalc_favs(); };
+  e.refrescar = [&app, &m] {
+    const std::string& s = app.navegacion->seccion;
+    if (s == "fav" || s == "recent") {
+      if (m.pantallas.refrescar_lista) m.pantallas.refrescar_lista();
+    } else if (s == "home") {
+      if (m.pantallas.refrescar_inicio) m.pantallas.refrescar_inicio();
+    } else if (s != "conexion" && m.pantallas.pedir_lista) {
+      m.pantallas.pedir_lista();
+    }
+  };
+  e.recargar = [&app] { app.sesion->recargar(); };
+  e.tema_existe = [](const std::string& tid) { return temas::buscar(tid) != nullptr; };
+  return e;
+}
+
+}  // namespace
+
+Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {}
 
 std::string Memoria::_acc() const {
   return catalogo::clave_cuenta(app_.sesion->base, app_.cuenta.user(), _perfil_id());
@@ -32,11 +119,9 @@ perfiles::RegistroPerfil Memoria::_perfil() const { return catalogo::perfil_acti
 
 bool Memoria::_parental() const { return catalogo::parental(*app_.cfg); }
 
-void Memoria::_sync_pronto(int espera) {
-  sync_job_.pronto(catalogo::sync_activo(*app_.cfg, app_.sesion->conectado), espera);
-}
+void Memoria::_sync_pronto(int espera) { sync->_sync_pronto(espera); }
 
-std::int64_t Memoria::_ahora_ms() const { return catalogo::ahora_ms(*app_.cfg, catalogo::reloj_ms()); }
+std::int64_t Memoria::_ahora_ms() const { return sync->_ahora_ms(); }
 
 void Memoria::_recalc_favs() { fav_keys = catalogo::claves_favoritas(app_.cfg->get("favoritos"), _acc()); }
 

@@ -6,10 +6,12 @@
 
 #include "catalogo/claves.h"
 #include "catalogo/recientes.h"
+#include "catalogo/sincronizacion.h"
 #include "catalogo/sync_programa.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +40,8 @@ class Memoria {
   // --- profile sync: one exchange for a burst of changes, and the corrected clock
   void _sync_pronto(int espera = catalogo::ProgramaSync::ESPERA_MS);
   std::int64_t _ahora_ms() const;
-  // The exchange itself (profile sync); does nothing until that is built.
-  std::function<void()> _sync_ahora = [] {};
+  // Profile sync itself: exchanges, the doorbell, the user's switches.
+  std::unique_ptr<catalogo::Sincronizacion> sync;
 
   // --- favourites
   std::unordered_set<std::string> fav_keys;  // item keys of the current account key's favourites
@@ -84,5 +86,4 @@ class Memoria {
   void cambiar_perfil(const std::string& pid, bool forzar);
 
   App& app_;
-  catalogo::ProgramaSync sync_job_;  // `_sync_job`
 };

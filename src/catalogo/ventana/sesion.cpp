@@ -161,6 +161,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   procesar("live", res->vivo);
   if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", res->vivo.cats, res->vivo.items);
   app_.memoria->_recalc_favs();
+  app_.memoria->sync->al_iniciar_sesion();
   app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
   app_._guardar_config();
   app_.navegacion->ir("home");
@@ -198,6 +199,7 @@ void Sesion::cerrar_sesion() {
   app_.reproductor->detener();
   app_.barra_tv->_viendo_parar(true);
   conectado = false;
+  app_.memoria->sync->cerrar_canal();
   ++id_sesion;
   ++_cuenta_gen;
   datos_vacios();

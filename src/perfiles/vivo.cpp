@@ -1,0 +1,464 @@
+#include "perfiles/vivo.h"
+
+#include "red/http.h"
+#include "texto/json.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <openssl/x509v3.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <deque>
+#include <thread>
+
+namespace vivo {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = beast::error_code;
+
+// ---------------------------------------------------------------------------------------------
+// Pure pieces
+
+std::optional<Destino> destino(std::string_view url, std::string_view key, bool permitir_claro) {
+  const std::size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return std::nullopt;
+  std::string esquema(url.substr(0, sep));
+  std::transform(esquema.begin(), esquema.end(), esquema.begin(), [](unsigned char c) { return std::tolower(c); });
+  Destino d;
+  if (esquema == "wss") {
+    d.tls = true;
+  } else if (esquema == "ws" && permitir_claro) {
+    d.tls = false;
+  } else {
+    return std::nullopt;
+  }
+  std::string_view resto = url.substr(sep + 3);
+  resto = resto.substr(0, resto.find('#'));
+  const std::size_t fin_autoridad = resto.find_first_of("/?");
+  std::string_view autoridad = resto.substr(0, fin_autoridad);
+  std::string_view ruta = fin_autoridad == std::string_view::npos ? std::string_view() : resto.substr(fin_autoridad);
+  ruta = ruta.substr(0, ruta.find('?'));
+  if (autoridad.find('@') != std::string_view::npos) return std::nullopt;
+  std::string_view puerto;
+  if (!autoridad.empty() && autoridad[0] == '[') {
+    const std::size_t cierre = autoridad.find(']');
+    if (cierre == std::string_view::npos) return std::nullopt;
+    d.host = std::string(autoridad.substr(1, cierre - 1));
+    std::string_view tras = autoridad.substr(cierre + 1);
+    if (!tras.empty()) {
+      if (tras[0] != ':') return std::nullopt;
+      puerto = tras.substr(1);
+    }
+  } else {
+    const std::size_t dos = autoridad.rfind(':');
+    d.host = std::string(autoridad.substr(0, dos));
+    if (dos != std::string_view::npos) puerto = autoridad.substr(dos + 1);
+  }
+  std::transform(d.host.begin(), d.host.end(), d.host.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (d.host.empty() || d.host.find_first_of(" \t\r\n") != std::string::npos) return std::nullopt;
+  if (puerto.empty()) {
+    d.puerto = d.tls ? "443" : "80";
+  } else {
+    if (puerto.size() > 5 || !std::all_of(puerto.begin(), puerto.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoi(std::string(puerto)) > 65535) {
+      return std::nullopt;
+    }
+    d.puerto = std::string(puerto);
+  }
+  if (ruta.find_first_of(" \t\r\n") != std::string_view::npos) return std::nullopt;
+  d.objetivo = (ruta.empty() ? std::string("/") : std::string(ruta)) + "?apikey=" + red::codificar_url(key) +
+               "&vsn=" + std::string(VSN);
+  return d;
+}
+
+std::chrono::milliseconds siguiente_espera(std::chrono::milliseconds espera, const Tiempos& t) {
+  return std::min(espera * 2, t.espera_max);
+}
+
+namespace {
+
+std::string mensaje(std::string_view topic, std::string_view evento, Json payload, long long ref) {
+  Json m = Json::object();
+  m["topic"] = std::string(topic);
+  m["event"] = std::string(evento);
+  m["payload"] = std::move(payload);
+  m["ref"] = std::to_string(ref);
+  return texto::escribir_json(m);
+}
+
+bool vacio(const Json& v) {
+  if (v.is_null()) return true;
+  if (v.is_boolean()) return !v.get<bool>();
+  if (v.is_number()) return v == 0;
+  if (v.is_string()) return v.get_ref<const std::string&>().empty();
+  return (v.is_array() || v.is_object()) && v.empty();
+}
+
+}  // namespace
+
+std::string mensaje_union(std::string_view canal, long long ref) {
+  Json config = {{"broadcast", {{"self", false}}}, {"presence", {{"key", ""}}}};
+  return mensaje("realtime:" + std::string(canal), "phx_join", Json{{"config", std::move(config)}}, ref);
+}
+
+std::string mensaje_latido(long long ref) { return mensaje("phoenix", "heartbeat", Json::object(), ref); }
+
+Despacho despachar(std::string_view texto, std::string_view canal) {
+  Despacho d;
+  Json m;
+  try {
+    m = texto::leer_json(texto);
+  } catch (const std::exception&) {
+    return d;
+  }
+  if (!m.is_object()) {
+    d.tipo = Despacho::Tipo::romper;
+    return d;
+  }
+  const Json evento = m.value("event", Json());
+  if (evento == "phx_reply" && m.value("topic", Json()) == "realtime:" + std::string(canal)) {
+    const Json p = m.value("payload", Json());
+    if (vacio(p)) return d;
+    if (!p.is_object()) {
+      d.tipo = Despacho::Tipo::romper;
+      return d;
+    }
+    if (p.value("status", Json()) == "ok") d.tipo = Despacho::Tipo::unido;
+    return d;
+  }
+  if (evento == "broadcast") {
+    const Json p = m.value("payload", Json());
+    if (vacio(p)) {
+      d.tipo = Despacho::Tipo::evento;
+      return d;
+    }
+    if (!p.is_object()) return d;
+    const Json ev = p.value("event", Json());
+    const Json interno = p.value("payload", Json());
+    if (!vacio(interno) && !interno.is_object()) return d;
+    if (!ev.is_null() && !ev.is_string()) return d;
+    d.tipo = Despacho::Tipo::evento;
+    if (ev.is_string()) d.evento = ev.get<std::string>();
+    if (!vacio(interno)) d.payload = interno;
+  }
+  return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The channel
+
+namespace {
+
+// One connection, plain or TLS; lives on the channel's thread.
+class Conexion {
+ public:
+  virtual ~Conexion() = default;
+  virtual void escribir(std::string texto) = 0;
+  virtual void cerrar() = 0;
+};
+
+}  // namespace
+
+struct Canal::Impl {
+  std::string url, key, canal;
+  AlEvento al_evento;
+  AlEstado al_estado;
+  Opciones op;
+
+  asio::io_context ioc;
+  std::thread hilo;
+  std::atomic<bool> vivo{false};
+  std::atomic<bool> conectado{false};
+  std::atomic<bool> corriendo{false};  // the thread has not ended yet
+  // The rest belongs to the channel's thread.
+  long long ref = 0;
+  std::chrono::milliseconds espera{0};
+  asio::steady_timer reintento{ioc};
+  std::shared_ptr<Conexion> conexion;
+  std::unique_ptr<asio::ssl::context> ssl;  // made by the first wss attempt
+
+  void intentar();
+  // A connection got through its set-up: the wait starts again from the beginning.
+  void establecida() { espera = op.tiempos.espera_inicial; }
+  // A connection (or an attempt) ended.
+  void terminada(const Conexion* c);
+  void marcar(bool c) {
+    if (conectado.exchange(c) == c) return;
+    if (al_estado) {
+      try {
+        al_estado(c);
+      } catch (...) {
+      }
+    }
+  }
+  void recibido(const std::string& texto, const std::shared_ptr<Conexion>& c) {
+    const Despacho d = despachar(texto, canal);
+    switch (d.tipo) {
+      case Despacho::Tipo::nada:
+        break;
+      case Despacho::Tipo::unido:
+        marcar(true);
+        break;
+      case Despacho::Tipo::romper:
+        c->cerrar();
+        break;
+      case Despacho::Tipo::evento:
+        try {
+          al_evento(d.evento, d.payload);
+        } catch (...) {
+        }
+        break;
+    }
+  }
+};
+
+namespace {
+
+template <class Flujo>
+class ConexionWs : public Conexion, public std::enable_shared_from_this<ConexionWs<Flujo>> {
+ public:
+  template <class... Args>
+  ConexionWs(Canal::Impl& c, Destino d, Args&&... args)
+      : c_(c), d_(std::move(d)), ws_(std::forward<Args>(args)...), resolver_(c.ioc), latido_(c.ioc) {}
+
+  void empezar() {
+    auto self = this->shared_from_this();
+    resolver_.async_resolve(d_.host, d_.puerto, [self](error_code ec, tcp::resolver::results_type r) {
+      if (ec || self->cerrada_) return self->terminar();
+      auto& capa = beast::get_lowest_layer(self->ws_);
+      capa.expires_after(self->c_.op.tiempos.conexion);
+      capa.async_connect(r, [self](error_code ec2, const tcp::endpoint&) {
+        if (ec2 || self->cerrada_) return self->terminar();
+        self->tls();
+      });
+    });
+  }
+
+  void escribir(std::string texto) override {
+    if (cerrada_) return;
+    cola_.push_back(std::move(texto));
+    if (!escribiendo_) siguiente();
+  }
+
+  void cerrar() override { terminar(); }
+
+ private:
+  void tls() {
+    if constexpr (std::is_same_v<Flujo, beast::ssl_stream<beast::tcp_stream>>) {
+      SSL* ssl = ws_.next_layer().native_handle();
+      X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+      error_code ec;
+      asio::ip::make_address(d_.host, ec);
+      const bool ip = !ec;
+      if (ip ? X509_VERIFY_PARAM_set1_ip_asc(param, d_.host.c_str()) != 1
+             : (X509_VERIFY_PARAM_set1_host(param, d_.host.c_str(), d_.host.size()) != 1 ||
+                SSL_set_tlsext_host_name(ssl, d_.host.c_str()) != 1)) {
+        return terminar();
+      }
+      auto self = this->shared_from_this();
+      ws_.next_layer().async_handshake(asio::ssl::stream_base::client, [self](error_code ec2) {
+        if (ec2 || self->cerrada_) return self->terminar();
+        self->saludo();
+      });
+    } else {
+      saludo();
+    }
+  }
+
+  void saludo() {
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout t{};
+    t.handshake_timeout = c_.op.tiempos.conexion;
+    t.idle_timeout = c_.op.tiempos.silencio;
+    t.keep_alive_pings = false;
+    ws_.set_option(t);
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "KuvoTV"); }));
+    ws_.read_message_max(c_.op.tope);
+    const bool defecto = d_.puerto == (d_.tls ? "443" : "80");
+    const std::string host = (d_.host.find(':') != std::string::npos ? "[" + d_.host + "]" : d_.host) +
+                             (defecto ? std::string() : ":" + d_.puerto);
+    auto self = this->shared_from_this();
+    ws_.async_handshake(host, d_.objetivo, [self](error_code ec) {
+      if (ec || self->cerrada_) return self->terminar();
+      self->unirse();
+    });
+  }
+
+  void unirse() {
+    establecida_ = true;
+    c_.establecida();
+    escribir(mensaje_union(c_.canal, ++c_.ref));
+    latir();
+    leer();
+  }
+
+  void latir() {
+    auto self = this->shared_from_this();
+    latido_.expires_after(c_.op.tiempos.latido);
+    latido_.async_wait([self](error_code ec) {
+      if (ec || self->cerrada_ || !self->c_.vivo) return;
+      self->escribir(mensaje_latido(++self->c_.ref));
+      self->latir();
+    });
+  }
+
+  void leer() {
+    auto self = this->shared_from_this();
+    ws_.async_read(buf_, [self](error_code ec, std::size_t) {
+      if (ec || self->cerrada_) return self->terminar();
+      const bool texto = self->ws_.got_text();
+      std::string m = beast::buffers_to_string(self->buf_.data());
+      self->buf_.consume(self->buf_.size());
+      if (texto) self->c_.recibido(m, self);
+      if (self->cerrada_ || !self->c_.vivo) return self->terminar();
+      self->leer();
+    });
+  }
+
+  void siguiente() {
+    escribiendo_ = true;
+    ws_.text(true);
+    auto self = this->shared_from_this();
+    ws_.async_write(asio::buffer(cola_.front()), [self](error_code ec, std::size_t) {
+      self->cola_.pop_front();
+      if (ec) return self->terminar();
+      if (self->cola_.empty()) {
+        self->escribiendo_ = false;
+      } else {
+        self->siguiente();
+      }
+    });
+  }
+
+  void terminar() {
+    if (cerrada_) return;
+    cerrada_ = true;
+    latido_.cancel();
+    resolver_.cancel();
+    error_code ec;
+    beast::get_lowest_layer(ws_).socket().close(ec);
+    c_.terminada(this);
+  }
+
+  Canal::Impl& c_;
+  Destino d_;
+  websocket::stream<Flujo> ws_;
+  tcp::resolver resolver_;
+  asio::steady_timer latido_;
+  beast::flat_buffer buf_;
+  std::deque<std::string> cola_;
+  bool escribiendo_ = false;
+  bool establecida_ = false;
+  bool cerrada_ = false;
+};
+
+}  // namespace
+
+void Canal::Impl::intentar() {
+  if (!vivo) return;
+  auto d = destino(url, key, op.permitir_claro);
+  if (d && d->tls) {
+    try {
+      if (!ssl) {
+        auto ctx = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+        ctx->set_verify_mode(asio::ssl::verify_peer);
+        const std::string b = op.bundle.empty() ? red::bundle() : op.bundle;
+        if (b.empty()) {
+          ctx->set_default_verify_paths();
+        } else {
+          ctx->load_verify_file(b);
+        }
+        ssl = std::move(ctx);
+      }
+      auto c = std::make_shared<ConexionWs<beast::ssl_stream<beast::tcp_stream>>>(*this, *d, ioc, *ssl);
+      conexion = c;
+      c->empezar();
+      return;
+    } catch (const std::exception&) {
+    }
+  } else if (d) {
+    auto c = std::make_shared<ConexionWs<beast::tcp_stream>>(*this, *d, ioc);
+    conexion = c;
+    c->empezar();
+    return;
+  }
+  terminada(nullptr);
+}
+
+void Canal::Impl::terminada(const Conexion* c) {
+  if (c && c != conexion.get()) return;
+  // The connection object stays alive through its own pending handlers.
+  asio::post(ioc, [this, c] {
+    if (c && c != conexion.get()) return;
+    conexion.reset();
+    marcar(false);
+    if (!vivo) return;
+    reintento.expires_after(espera);
+    espera = siguiente_espera(espera, op.tiempos);
+    reintento.async_wait([this](error_code ec) {
+      if (!ec) intentar();
+    });
+  });
+}
+
+Canal::Canal(std::string url, std::string key, std::string canal, AlEvento al_evento, AlEstado al_estado,
+             Opciones opciones)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->url = std::move(url);
+  impl_->key = std::move(key);
+  impl_->canal = std::move(canal);
+  impl_->al_evento = std::move(al_evento);
+  impl_->al_estado = std::move(al_estado);
+  impl_->op = std::move(opciones);
+  impl_->espera = impl_->op.tiempos.espera_inicial;
+}
+
+Canal::~Canal() {
+  detener();
+  if (impl_->hilo.joinable()) impl_->hilo.join();
+}
+
+void Canal::iniciar() {
+  Impl& c = *impl_;
+  if (c.corriendo) return;
+  if (c.hilo.joinable()) c.hilo.join();
+  c.vivo = true;
+  c.corriendo = true;
+  c.espera = c.op.tiempos.espera_inicial;
+  c.ioc.restart();
+  asio::post(c.ioc, [&c] { c.intentar(); });
+  c.hilo = std::thread([&c] {
+    pthread_setname_np(pthread_self(), "sync-vivo");
+    c.ioc.run();
+    c.corriendo = false;
+  });
+}
+
+void Canal::detener() {
+  Impl& c = *impl_;
+  c.vivo = false;
+  asio::post(c.ioc, [&c] {
+    c.reintento.cancel();
+    if (c.conexion) c.conexion->cerrar();
+  });
+}
+
+bool Canal::conectado() const { return impl_->conectado; }
+const std::string& Canal::canal() const { return impl_->canal; }
+const std::string& Canal::key() const { return impl_->key; }
+
+}  // namespace vivo

@@ -1,0 +1,314 @@
+#include "fakes/canal_falso.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <future>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace fakes {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = beast::error_code;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// One write step; it calls `listo` when done.
+using Paso = std::function<void(std::function<void()> listo)>;
+
+}  // namespace
+
+struct Sesion;
+
+struct CanalFalso::Impl {
+  asio::io_context ioc;
+  tcp::acceptor aceptor{ioc};
+  std::thread hilo;
+  mutable std::mutex mtx;
+  int conexiones = 0;
+  int pongs = 0;
+  bool rechazar = false;
+  std::vector<Json> recibidos;
+  std::vector<std::string> objetivos;
+  std::set<std::shared_ptr<Sesion>> sesiones;  // io thread
+
+  void aceptar();
+  template <class F>
+  void en_cada(F f);
+};
+
+struct Sesion : std::enable_shared_from_this<Sesion> {
+  CanalFalso::Impl& s;
+  websocket::stream<beast::tcp_stream> ws;
+  beast::flat_buffer buf;
+  http::request<http::string_body> req;
+  std::set<std::string> topicos;
+  std::deque<Paso> cola;
+  bool escribiendo = false;
+  bool fin = false;
+
+  Sesion(CanalFalso::Impl& s_, tcp::socket sock) : s(s_), ws(std::move(sock)) {}
+
+  void empezar() {
+    auto self = shared_from_this();
+    http::async_read(ws.next_layer(), buf, req, [self](error_code ec, std::size_t) {
+      if (ec) return self->terminar();
+      {
+        std::lock_guard l(self->s.mtx);
+        self->s.objetivos.push_back(std::string(self->req.target()));
+      }
+      // The stream keeps the callback: a pointer, not `self`, or the session would own itself.
+      self->ws.control_callback([&s = self->s](websocket::frame_type t, beast::string_view) {
+        if (t == websocket::frame_type::pong) {
+          std::lock_guard l(s.mtx);
+          ++s.pongs;
+        }
+      });
+      self->ws.async_accept(self->req, [self](error_code ec2) {
+        if (ec2) return self->terminar();
+        self->leer();
+      });
+    });
+  }
+
+  void leer() {
+    auto self = shared_from_this();
+    ws.async_read(buf, [self](error_code ec, std::size_t) {
+      if (ec) return self->terminar();
+      Json m;
+      try {
+        m = Json::parse(beast::buffers_to_string(self->buf.data()));
+      } catch (...) {
+      }
+      self->buf.consume(self->buf.size());
+      bool rechazar;
+      {
+        std::lock_guard l(self->s.mtx);
+        self->s.recibidos.push_back(m);
+        rechazar = self->s.rechazar;
+      }
+      if (m.is_object()) {
+        const std::string topic = m.value("topic", "");
+        const std::string ev = m.value("event", "");
+        const Json ref = m.value("ref", Json());
+        if (ev == "phx_join" || ev == "heartbeat") {
+          const bool ok = ev == "heartbeat" || !rechazar;
+          if (ev == "phx_join" && ok) self->topicos.insert(topic);
+          Json r = {{"topic", topic},
+                    {"event", "phx_reply"},
+                    {"payload", {{"status", ok ? "ok" : "error"}, {"response", Json::object()}}},
+                    {"ref", ref}};
+          self->texto(r.dump());
+        }
+      }
+      self->leer();
+    });
+  }
+
+  void encolar(Paso p) {
+    if (fin) return;
+    cola.push_back(std::move(p));
+    if (!escribiendo) siguiente();
+  }
+  void siguiente() {
+    if (cola.empty() || fin) {
+      escribiendo = false;
+      return;
+    }
+    escribiendo = true;
+    Paso p = std::move(cola.front());
+    cola.pop_front();
+    auto self = shared_from_this();
+    p([self] { self->siguiente(); });
+  }
+  // The completion of one step: on failure the session ends.
+  std::function<void(error_code, std::size_t)> luego(std::function<void()> listo) {
+    auto self = shared_from_this();
+    return [self, listo](error_code ec, std::size_t) {
+      if (ec) return self->terminar();
+      listo();
+    };
+  }
+
+  void texto(std::string t) {
+    auto datos = std::make_shared<std::string>(std::move(t));
+    encolar([this, datos](std::function<void()> listo) {
+      ws.text(true);
+      ws.async_write(asio::buffer(*datos), [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+    });
+  }
+  void en_trozos(std::string t) {
+    auto datos = std::make_shared<std::string>(std::move(t));
+    const std::size_t a = datos->size() / 3, b = 2 * datos->size() / 3;
+    encolar([this, datos, a](std::function<void()> listo) {
+      ws.text(true);
+      ws.async_write_some(false, asio::buffer(datos->data(), a),
+                          [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+    });
+    encolar([this](std::function<void()> listo) {
+      ws.async_ping({}, [f = luego(listo)](error_code ec) { f(ec, 0); });
+    });
+    encolar([this, datos, a, b](std::function<void()> listo) {
+      ws.async_write_some(false, asio::buffer(datos->data() + a, b - a),
+                          [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+    });
+    encolar([this, datos, b](std::function<void()> listo) {
+      ws.async_write_some(true, asio::buffer(datos->data() + b, datos->size() - b),
+                          [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+    });
+  }
+  void ping() {
+    encolar([this](std::function<void()> listo) {
+      ws.async_ping({}, [f = luego(listo)](error_code ec) { f(ec, 0); });
+    });
+  }
+  void cerrar() {
+    encolar([this](std::function<void()> listo) {
+      ws.async_close(websocket::close_code::going_away, [f = luego(listo)](error_code ec) { f(ec, 0); });
+    });
+  }
+  void enorme() {
+    // 0x81, 127 and a 64-bit length of 2^62: what a broken or hostile peer might send.
+    static const unsigned char bytes[] = {0x81, 0x7f, 0x40, 0, 0, 0, 0, 0, 0, 0, 'h', 'o', 'l', 'a'};
+    encolar([this](std::function<void()> listo) {
+      asio::async_write(ws.next_layer(), asio::buffer(bytes, sizeof bytes),
+                        [f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+    });
+  }
+
+  void terminar() {
+    if (fin) return;
+    fin = true;
+    error_code ec;
+    beast::get_lowest_layer(ws).socket().close(ec);
+    s.sesiones.erase(shared_from_this());
+  }
+};
+
+void CanalFalso::Impl::aceptar() {
+  aceptor.async_accept([this](error_code ec, tcp::socket sock) {
+    if (ec) return;
+    {
+      std::lock_guard l(mtx);
+      ++conexiones;
+    }
+    auto s = std::make_shared<Sesion>(*this, std::move(sock));
+    sesiones.insert(s);
+    s->empezar();
+    aceptar();
+  });
+}
+
+template <class F>
+void CanalFalso::Impl::en_cada(F f) {
+  asio::post(ioc, [this, f] {
+    auto copia = sesiones;
+    for (const auto& s : copia) f(*s);
+  });
+}
+
+CanalFalso::CanalFalso() : impl_(std::make_unique<Impl>()) {
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+  impl_->aceptor.open(ep.protocol());
+  impl_->aceptor.set_option(asio::socket_base::reuse_address(true));
+  impl_->aceptor.bind(ep);
+  impl_->aceptor.listen();
+  impl_->aceptar();
+  impl_->hilo = std::thread([this] { impl_->ioc.run(); });
+}
+
+CanalFalso::~CanalFalso() {
+  impl_->ioc.stop();
+  impl_->hilo.join();
+  // Sessions hold handlers that refer to the io context: gone before it is.
+  impl_->sesiones.clear();
+}
+
+std::string CanalFalso::url(std::string_view ruta) const {
+  return "ws://127.0.0.1:" + std::to_string(impl_->aceptor.local_endpoint().port()) + std::string(ruta);
+}
+
+namespace {
+
+std::string difusion(const std::string& canal, const std::string& evento, const Json& payload) {
+  return Json{{"topic", "realtime:" + canal},
+              {"event", "broadcast"},
+              {"payload", {{"type", "broadcast"}, {"event", evento}, {"payload", payload}}},
+              {"ref", nullptr}}
+      .dump();
+}
+
+}  // namespace
+
+void CanalFalso::difundir(const std::string& canal, const std::string& evento, const Json& payload) {
+  impl_->en_cada([t = difusion(canal, evento, payload), topic = "realtime:" + canal](Sesion& s) {
+    if (s.topicos.count(topic)) s.texto(t);
+  });
+}
+
+void CanalFalso::difundir_en_trozos(const std::string& canal, const std::string& evento, const Json& payload) {
+  impl_->en_cada([t = difusion(canal, evento, payload), topic = "realtime:" + canal](Sesion& s) {
+    if (s.topicos.count(topic)) s.en_trozos(t);
+  });
+}
+
+void CanalFalso::ping() {
+  impl_->en_cada([](Sesion& s) { s.ping(); });
+}
+
+void CanalFalso::cerrar_todas() {
+  impl_->en_cada([](Sesion& s) { s.cerrar(); });
+}
+
+void CanalFalso::marco_enorme() {
+  impl_->en_cada([](Sesion& s) { s.enorme(); });
+}
+
+void CanalFalso::rechazar_uniones(bool si) {
+  std::lock_guard l(impl_->mtx);
+  impl_->rechazar = si;
+}
+
+int CanalFalso::conexiones() const {
+  std::lock_guard l(impl_->mtx);
+  return impl_->conexiones;
+}
+
+int CanalFalso::unidos(const std::string& canal) const {
+  std::promise<int> p;
+  auto f = p.get_future();
+  asio::post(impl_->ioc, [this, &p, topic = "realtime:" + canal] {
+    int n = 0;
+    for (const auto& s : impl_->sesiones) n += s->topicos.count(topic) ? 1 : 0;
+    p.set_value(n);
+  });
+  return f.get();
+}
+
+int CanalFalso::pongs() const {
+  std::lock_guard l(impl_->mtx);
+  return impl_->pongs;
+}
+
+std::vector<Json> CanalFalso::recibidos() const {
+  std::lock_guard l(impl_->mtx);
+  return impl_->recibidos;
+}
+
+std::vector<std::string> CanalFalso::objetivos() const {
+  std::lock_guard l(impl_->mtx);
+  return impl_->objetivos;
+}
+
+}  // namespace fakes
