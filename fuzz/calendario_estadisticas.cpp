@@ -4,13 +4,11 @@
 #include <string>
 
 #include "deportes/estadisticas.h"
+#include "estadisticas_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) {
   const std::string cuerpo(reinterpret_cast<const char*>(datos), n);
-  estadisticas::Estadisticas::Config c;
-  c.pedir = [&](const red::Peticion& p) { return red::Respuesta{200, {}, cuerpo, p.url}; };
-  c.reloj = [] { return 1'800'000'000.0; };
-  estadisticas::Estadisticas est(c);
+  estadisticas::Estadisticas est(fuzz::sirviendo(cuerpo));
   const auto ps = est.calendario(*estadisticas::liga("chi.1"), "1");
   for (const auto& p : ps) {
     (void)estadisticas::resultado(p);

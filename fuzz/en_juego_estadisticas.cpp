@@ -6,13 +6,11 @@
 #include <string>
 
 #include "deportes/estadisticas.h"
+#include "estadisticas_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) {
   const std::string cuerpo(reinterpret_cast<const char*>(datos), n);
-  estadisticas::Estadisticas::Config c;
-  c.pedir = [&](const red::Peticion& p) { return red::Respuesta{200, {}, cuerpo, p.url}; };
-  c.reloj = [] { return 1'800'000'000.0; };
-  estadisticas::Estadisticas est(c);
+  estadisticas::Estadisticas est(fuzz::sirviendo(cuerpo));
   const auto& chi = *estadisticas::liga("chi.1");
   const auto juegos = est.en_juego(chi);
   (void)estadisticas::en_vivo(est.tabla(chi), juegos);
