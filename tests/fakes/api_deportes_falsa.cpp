@@ -10,9 +10,13 @@
 
 namespace fakes {
 
-std::string ruta_marcador(std::string_view liga) {
-  return "/apis/site/v2/sports/" + std::string(liga) + "/scoreboard";
+std::string ruta_sitio(std::string_view liga, std::string_view resto) {
+  return "/apis/site/v2/sports/" + std::string(liga) + "/" + std::string(resto);
 }
+
+std::string ruta_marcador(std::string_view liga) { return ruta_sitio(liga, "scoreboard"); }
+
+std::string ruta_posiciones(std::string_view liga) { return "/apis/v2/sports/" + std::string(liga) + "/standings"; }
 
 Guion json(std::string cuerpo, int estado) {
   Guion g;

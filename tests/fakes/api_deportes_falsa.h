@@ -17,7 +17,12 @@ namespace fakes {
 
 // "/apis/site/v2/sports/<liga>/scoreboard".
 std::string ruta_marcador(std::string_view liga);
+// "/apis/site/v2/sports/<liga>/<resto>" (rankings, teams/<id>/schedule...).
+std::string ruta_sitio(std::string_view liga, std::string_view resto);
+// "/apis/v2/sports/<liga>/standings".
+std::string ruta_posiciones(std::string_view liga);
 inline constexpr std::string_view RUTA_BUSQUEDA = "/apis/search/v2";
+inline constexpr std::string_view RUTA_BUSQUEDA_EQUIPOS = "/apis/common/v3/search";
 inline constexpr std::string_view RUTA_FICHA = "/functions/v1/ficha";
 
 // A JSON answer with its type.
