@@ -289,7 +289,7 @@ std::vector<std::string> lados(std::string_view evento) {
 bool es_chile(std::string_view lado) {
   const std::string n = norm(lado);
   if (std::find(SELECCION_CHILE.begin(), SELECCION_CHILE.end(), n) != SELECCION_CHILE.end()) return true;
-  return n.starts_with("chile ") && pal(n, "sub") && (" " + n + " ").find(" sub ") != std::string::npos;
+  return n.starts_with("chile ") && (n + " ").find(" sub ") != std::string::npos;
 }
 
 bool deportista_chileno(const Tablas& t, std::string_view txt, const std::vector<std::string>& paises) {
@@ -344,7 +344,7 @@ Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view 
   const std::string tx(texto_sv);
   const std::string dep = e.deporte.empty() ? "futbol" : e.deporte;
   const auto ls = lados(e.evento);
-  const std::string txt_ev = norm(e.evento) + " " + e.competencia;
+  const std::string txt_ev = norm(e.evento + " " + e.competencia);
   const bool chileno = deportista_chileno(t, e.evento, e.paises) || deportista_chileno(t, tx);
   const bool femenino = tras_no_letra(norm(e.evento) + " " + tx, "(femenin[oa]s?|women|feminas?)(?![a-z])");
   const bool lado_chile = std::any_of(ls.begin(), ls.end(), [](const std::string& l) { return es_chile(l); });
