@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,27 @@ TEST_F(Relevancia, ActualizarConElBuscadorDelProveedor) {
   EXPECT_EQ(tablas()->chilenos.back(), "cristobal perez");
   actualizar([] { return std::optional<Json>(); });  // back end unreachable
   EXPECT_EQ(tablas()->chilenos, base().chilenos);
+}
+
+// Evaluations keep the snapshot they took while the guide fetch replaces the tables.
+TEST(ConcurrenciaRelevancia, EvaluarMientrasSeReemplazanLasReglas) {
+  const Json mover = Json::parse(R"({"relevancia": {"ligas": {"futbol": {"3": ["Copa Chile"]}}}})");
+  const EventoDeportivo e{.evento = "Colo Colo vs Cobreloa", .competencia = "Copa Chile", .deporte = "futbol"};
+  std::atomic<bool> fin{false};
+  std::atomic<int> raros{0};
+  std::vector<std::thread> lectores;
+  for (int i = 0; i < 3; ++i)
+    lectores.emplace_back([&] {
+      while (!fin) {
+        const int n = nivel_deporte(*tablas(), e).nivel;
+        if (n != 1 && n != 3) ++raros;
+      }
+    });
+  for (int i = 0; i < 200; ++i) aplicar_reglas(i % 2 ? Json::object() : mover);
+  fin = true;
+  for (auto& h : lectores) h.join();
+  aplicar_reglas(Json::object());
+  EXPECT_EQ(raros.load(), 0);
 }
 
 }  // namespace
