@@ -249,8 +249,10 @@ void Chromecast::_enviar(std::string_view destino, std::string_view ns, const Js
   if (!i.abierta || i.terminada) throw std::system_error(std::make_error_code(std::errc::not_connected), "canal Cast");
   auto hecho = std::make_shared<std::promise<boost::system::error_code>>();
   auto futuro = hecho->get_future();
-  asio::post(i.io, [self = impl_, trama = mensaje_cast(ORIGEN, destino, ns, carga), hecho]() mutable {
-    self->encolar(std::move(trama), std::move(hecho));
+  // Posted work holds the object weakly: a post that the channel's thread never runs (it has
+  // ended) must not keep the object alive through its own io_context.
+  asio::post(i.io, [w = std::weak_ptr(impl_), trama = mensaje_cast(ORIGEN, destino, ns, carga), hecho]() mutable {
+    if (const auto self = w.lock()) self->encolar(std::move(trama), std::move(hecho));
   });
   if (futuro.wait_for(ms(i.esperas.escritura)) != std::future_status::ready)
     throw std::system_error(std::make_error_code(std::errc::timed_out), "escritura Cast");
@@ -341,7 +343,9 @@ void Chromecast::detener() {
 void Chromecast::cerrar() {
   Impl& i = *impl_;
   if (i.hilo.joinable()) {
-    asio::post(i.io, [self = impl_] { self->terminar(); });
+    asio::post(i.io, [w = std::weak_ptr(impl_)] {
+      if (const auto self = w.lock()) self->terminar();
+    });
     return;
   }
   i.terminada = true;
