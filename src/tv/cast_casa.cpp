@@ -181,21 +181,12 @@ std::vector<DispositivoCasa> descubrir_chromecast(int ms, const DestinoBusqueda&
     }
   }
 
-  const std::string consulta = _consulta_mdns();
+  detalle::Reenvio consulta(_consulta_mdns(), destino.grupo, destino.puerto, REENVIO_S);
   const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
-  std::optional<Reloj::time_point> ultimo_envio;
   std::vector<std::string> orden;
   std::map<std::string, DispositivoCasa> vistos;
   while (Reloj::now() < fin) {
-    const auto ahora = Reloj::now();
-    if (!ultimo_envio || std::chrono::duration<double>(ahora - *ultimo_envio).count() > REENVIO_S) {
-      ultimo_envio = ahora;
-      try {
-        envio.enviar(consulta, destino.grupo, destino.puerto);
-      } catch (const std::system_error&) {
-        // No route for multicast: devices that announce themselves to the group still count.
-      }
-    }
+    consulta.tocar(envio);
     for (detalle::Udp* s : {&envio, escucha ? &*escucha : nullptr}) {
       if (!s) continue;
       const auto dg = s->recibir(TAMANO_DATAGRAMA);

@@ -195,20 +195,11 @@ std::vector<DispositivoCasa> descubrir_dlna(int ms, const DestinoBusqueda& desti
     detalle::Udp s;
     s.ttl_multicast(2);
     s.espera_recepcion(ESPERA_RECEPCION_S);
-    const std::string busqueda = _busqueda_ssdp();
+    detalle::Reenvio busqueda(_busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_S);
     const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
-    std::optional<Reloj::time_point> ultimo_envio;
     std::set<std::string> vistas;
     while (Reloj::now() < fin) {
-      const auto ahora = Reloj::now();
-      if (!ultimo_envio || std::chrono::duration<double>(ahora - *ultimo_envio).count() > REENVIO_S) {
-        ultimo_envio = ahora;
-        try {
-          s.enviar(busqueda, destino.grupo, destino.puerto);
-        } catch (const std::system_error&) {
-          // No route for multicast this time; keep listening.
-        }
-      }
+      busqueda.tocar(s);
       const auto dg = s.recibir(TAMANO_DATAGRAMA);
       if (!dg) continue;
       auto loc = _location_ssdp(dg->datos);

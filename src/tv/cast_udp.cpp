@@ -93,4 +93,14 @@ std::optional<Datagrama> Udp::recibir(std::size_t maximo) {
   return Datagrama{std::move(b), texto};
 }
 
+void Reenvio::tocar(Udp& s) {
+  const auto ahora = std::chrono::steady_clock::now();
+  if (ultimo_ && std::chrono::duration<double>(ahora - *ultimo_).count() <= intervalo_) return;
+  ultimo_ = ahora;
+  try {
+    s.enviar(datos_, ip_, puerto_);
+  } catch (const std::system_error&) {
+  }
+}
+
 }  // namespace cast_casa::detalle

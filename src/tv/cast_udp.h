@@ -1,6 +1,7 @@
 // IPv4 UDP sockets of the device searches and the route lookup. Internal to cast_casa.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,23 @@ class Udp {
 
  private:
   int fd_ = -1;
+};
+
+// The repeated request of a search: sent at the first call of `tocar` and again once more than
+// `intervalo` seconds have passed. A send the system refuses (no route for multicast) is
+// skipped: answers and announcements may still arrive.
+class Reenvio {
+ public:
+  Reenvio(std::string datos, std::string ip, int puerto, double intervalo)
+      : datos_(std::move(datos)), ip_(std::move(ip)), puerto_(puerto), intervalo_(intervalo) {}
+  void tocar(Udp& s);
+
+ private:
+  std::string datos_;
+  std::string ip_;
+  int puerto_;
+  double intervalo_;
+  std::optional<std::chrono::steady_clock::time_point> ultimo_;
 };
 
 }  // namespace cast_casa::detalle

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tv/hasta.h"
+
+#include <functional>
+
 #include <thread>
 
 namespace {
@@ -32,15 +36,7 @@ std::size_t cuantos(const std::vector<MensajeFalso>& v, std::string_view tipo) {
   return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [&](const auto& m) { return m.carga.value("type", "") == tipo; }));
 }
 
-template <class F>
-bool hasta(F cond, std::chrono::milliseconds plazo = 10s) {
-  const auto fin = std::chrono::steady_clock::now() + plazo;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
+bool hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = 10s) { return pruebas_tv::hasta(cond, plazo); }
 
 TEST(Chromecast, PeliculaDeComienzoAFin) {
   for (const auto& [nombre, op] : std::vector<std::pair<const char*, OpcionesCast>>{

@@ -7,6 +7,10 @@
 #include "tv/cast_mensajes.h"
 
 #include <gtest/gtest.h>
+
+#include "tv/hasta.h"
+
+#include <functional>
 #include <vlc/vlc.h>
 
 #include <dlfcn.h>
@@ -23,15 +27,7 @@ namespace {
 using cast_casa::PuenteHLS;
 using namespace std::chrono_literals;
 
-template <class F>
-bool hasta(F cond, std::chrono::milliseconds plazo = 30s) {
-  const auto fin = std::chrono::steady_clock::now() + plazo;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+bool hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = 30s) { return pruebas_tv::hasta(cond, plazo); }
 
 red::Respuesta pedir(const std::string& url, const std::string& metodo = "GET") {
   red::Cliente c;
