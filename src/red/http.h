@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,13 @@ std::string codificar_url(std::string_view texto);
 std::string codificar_segmento(std::string_view texto);
 // `base` followed by the encoded fields ("?" or "&" as `base` needs).
 std::string construir_url(std::string_view base, const Parametros& parametros);
+
+// RFC 3986 resolution of `referencia` (absolute or relative; empty gives `base`) against the
+// absolute URL `base`. None when either does not parse.
+std::optional<std::string> resolver_url(std::string_view base, std::string_view referencia);
+// The host that a request to the absolute URL `url` connects to (an IPv6 literal without its
+// brackets); none when the URL does not parse or has no host.
+std::optional<std::string> anfitrion_url(std::string_view url);
 
 // Bodies kept in memory stop here unless the request says otherwise.
 inline constexpr std::uint64_t TOPE_POR_OMISION = 256ull << 20;

@@ -47,6 +47,28 @@ bool cargar_tls(SSL_CTX& ctx, const Tls& tls) {
   return ok_clave && SSL_CTX_check_private_key(&ctx) == 1;
 }
 
+// The one byte range of a 206 answer, clamped to the body. No `largo`: none or several ranges.
+struct Corte {
+  std::uint64_t desde = 0;
+  std::optional<std::uint64_t> largo;
+  bool insatisfacible = false;
+};
+
+Corte cortar(const httplib::Ranges& rangos, std::uint64_t total) {
+  if (rangos.size() != 1) return {};
+  const auto [a, b] = rangos.front();
+  if (a < 0) {  // the last b bytes
+    if (b <= 0 || total == 0) return {0, std::nullopt, true};
+    const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(b), total);
+    return {total - n, n, false};
+  }
+  const auto ini = static_cast<std::uint64_t>(a);
+  if (ini >= total) return {0, std::nullopt, true};
+  if (b >= 0 && b < a) return {};
+  const std::uint64_t fin = b < 0 ? total - 1 : std::min<std::uint64_t>(static_cast<std::uint64_t>(b), total - 1);
+  return {ini, fin - ini + 1, false};
+}
+
 }  // namespace
 
 std::optional<std::string> PeticionEntrante::parametro(std::string_view nombre) const {
@@ -61,34 +83,46 @@ struct Servidor::Impl {
   std::thread hilo;
   std::atomic<bool> terminado{false};  // the listening thread has returned
   int puerto = 0;
+  std::string direccion = "127.0.0.1";
 
   std::mutex m;
   std::condition_variable cv;
   bool deteniendo = false;  // guarded by m
   std::atomic<bool> parando{false};
 
+  // Passes on the bytes of [desde, hasta) of the body the stream writes; a stream of known
+  // length may not write more than `total`.
   class EscritorSink : public Escritor {
    public:
-    EscritorSink(Impl& i, httplib::DataSink& s, std::optional<std::uint64_t> limite)
-        : impl_(i), sink_(s), limite_(limite) {}
+    EscritorSink(Impl& i, httplib::DataSink& s, std::optional<std::uint64_t> total, std::uint64_t desde,
+                 std::uint64_t hasta)
+        : impl_(i), sink_(s), total_(total), desde_(desde), hasta_(hasta) {}
     bool escribir(std::string_view datos) override {
       if (impl_.parando.load()) return false;
-      if (limite_ && escritos + datos.size() > *limite_) return false;
-      if (datos.empty()) return true;
-      if (!sink_.write(datos.data(), datos.size())) return false;
-      escritos += datos.size();
-      return true;
+      if (total_ && visto + datos.size() > *total_) return false;
+      const std::uint64_t ini = visto;
+      visto += datos.size();
+      const std::uint64_t a = std::max(ini, desde_);
+      const std::uint64_t b = std::min(visto, hasta_);
+      if (a < b) {
+        if (!sink_.write(datos.data() + (a - ini), b - a)) return false;
+        enviados += b - a;
+      }
+      return visto < hasta_;  // past the slice the stream may stop
     }
     bool esperar(std::chrono::milliseconds tiempo) override {
       std::unique_lock l(impl_.m);
       return !impl_.cv.wait_for(l, tiempo, [&] { return impl_.deteniendo; });
     }
-    std::uint64_t escritos = 0;
+    std::uint64_t visto = 0;     // body bytes the stream wrote
+    std::uint64_t enviados = 0;  // of them, sent
 
    private:
     Impl& impl_;
     httplib::DataSink& sink_;
-    std::optional<std::uint64_t> limite_;
+    std::optional<std::uint64_t> total_;
+    std::uint64_t desde_;
+    std::uint64_t hasta_;
   };
 
   void preparar(size_t hilos) {
@@ -112,6 +146,7 @@ struct Servidor::Impl {
     PeticionEntrante p;
     p.metodo = q.method;
     p.ruta = q.path;
+    p.objetivo = q.target;
     for (const auto& [n, v] : q.headers) p.cabeceras.agregar(n, v);
     for (const auto& [n, v] : q.params) p.consulta.emplace_back(n, v);
     for (const auto& g : q.matches) p.grupos.push_back(g.str());
@@ -120,6 +155,33 @@ struct Servidor::Impl {
 
     RespuestaSaliente s;
     manejador(p, s);
+    // Ranges are ours: httplib 0.11 would cut even a 200 answer, and hands a stream an offset
+    // that the stream cannot take.
+    auto& pedida = const_cast<httplib::Request&>(q);  // httplib's own non-const object
+    const httplib::Ranges rangos = std::move(pedida.ranges);
+    pedida.ranges.clear();
+    std::uint64_t desde = 0;
+    std::optional<std::uint64_t> largo;
+    if (s.estado == 206) {
+      const std::optional<std::uint64_t> total = s.flujo ? s.longitud : std::optional<std::uint64_t>(s.cuerpo.size());
+      const Corte c = total ? cortar(rangos, *total) : Corte{};
+      if (c.insatisfacible) {
+        RespuestaSaliente vacia;
+        vacia.estado = 416;
+        vacia.cabeceras = std::move(s.cabeceras);
+        vacia.tipo.clear();
+        s = std::move(vacia);
+        s.cabeceras.poner("Content-Range", "bytes */" + std::to_string(*total));
+      } else if (!c.largo) {
+        s.estado = 200;  // not one usable range: the whole body
+      } else {
+        desde = c.desde;
+        largo = c.largo;
+        s.cabeceras.poner("Content-Range", "bytes " + std::to_string(desde) + "-" +
+                                               std::to_string(desde + *c.largo - 1) + "/" + std::to_string(*total));
+        if (!s.flujo) s.cuerpo = s.cuerpo.substr(desde, *c.largo);
+      }
+    }
     r.status = s.estado;
     for (const auto& [n, v] : s.cabeceras.lista()) r.headers.emplace(n, v);
     if (!s.flujo || s.longitud == 0u) {  // httplib sends no length for an empty provided body
@@ -130,13 +192,13 @@ struct Servidor::Impl {
       return;
     }
     // A stream goes out as it is written: httplib would compress a chunked text body and hold
-    // its pieces back. The request is httplib's own non-const object, so it may be changed.
-    const_cast<httplib::Request&>(q).headers.erase("Accept-Encoding");
+    // its pieces back.
+    pedida.headers.erase("Accept-Encoding");
     auto flujo = std::make_shared<std::function<bool(Escritor&)>>(std::move(s.flujo));
     const std::string tipo = s.tipo.empty() ? "application/octet-stream" : s.tipo;
     if (!s.longitud) {
       r.set_chunked_content_provider(tipo, [this, flujo](size_t, httplib::DataSink& sink) {
-        EscritorSink e(*this, sink, std::nullopt);
+        EscritorSink e(*this, sink, std::nullopt, 0, UINT64_MAX);
         if (!(*flujo)(e)) return false;
         sink.done();
         return true;
@@ -144,12 +206,14 @@ struct Servidor::Impl {
       return;
     }
     const std::uint64_t total = *s.longitud;
+    const std::uint64_t n = largo.value_or(total);
     auto llamado = std::make_shared<bool>(false);
-    r.set_content_provider(total, tipo, [this, flujo, total, llamado](size_t, size_t, httplib::DataSink& sink) {
+    r.set_content_provider(n, tipo, [this, flujo, total, desde, n, llamado](size_t, size_t, httplib::DataSink& sink) {
       if (*llamado) return false;  // it wrote less than it announced
       *llamado = true;
-      EscritorSink e(*this, sink, total);
-      return (*flujo)(e) && e.escritos == total;
+      EscritorSink e(*this, sink, total, desde, desde + n);
+      const bool completo = (*flujo)(e);
+      return e.enviados == n && (completo || e.visto < total);
     });
   }
 };
@@ -185,13 +249,14 @@ void Servidor::ruta(const std::string& metodo, const std::string& patron, Maneja
   if (!alguno) throw std::invalid_argument("Método HTTP no admitido: " + metodo);
 }
 
-int Servidor::iniciar(int puerto) {
+int Servidor::iniciar(int puerto, const std::string& direccion) {
   auto& i = *impl_;
   if (i.hilo.joinable()) return i.puerto;
+  i.direccion = direccion;
   if (puerto == 0)
-    i.puerto = i.svr->bind_to_any_port("127.0.0.1");
+    i.puerto = i.svr->bind_to_any_port(direccion);
   else
-    i.puerto = i.svr->bind_to_port("127.0.0.1", puerto) ? puerto : -1;
+    i.puerto = i.svr->bind_to_port(direccion, puerto) ? puerto : -1;
   if (i.puerto <= 0) throw std::runtime_error("No se pudo abrir el puerto local " + std::to_string(puerto) + ".");
   i.hilo = std::thread([&i] {
     i.svr->listen_after_bind();
@@ -219,7 +284,7 @@ void Servidor::detener() {
 int Servidor::puerto() const { return impl_->puerto; }
 
 std::string Servidor::url() const {
-  return std::string(impl_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->puerto);
+  return std::string(impl_->tls ? "https" : "http") + "://" + impl_->direccion + ":" + std::to_string(impl_->puerto);
 }
 
 }  // namespace red

@@ -1,5 +1,5 @@
-// Small threaded HTTP server over cpp-httplib, bound to 127.0.0.1 only. Routes are added
-// before `iniciar`; handlers run on the server's worker threads.
+// Small threaded HTTP server over cpp-httplib, bound to one IPv4 address (127.0.0.1 unless
+// told). Routes are added before `iniciar`; handlers run on the server's worker threads.
 #pragma once
 
 #include "red/cabeceras.h"
@@ -17,7 +17,8 @@ namespace red {
 
 struct PeticionEntrante {
   std::string metodo;
-  std::string ruta;  // decoded path, without the query
+  std::string ruta;      // decoded path, without the query
+  std::string objetivo;  // the request target as sent: path and query, not decoded
   Cabeceras cabeceras;
   Parametros consulta;              // decoded query fields, sorted by name
   std::vector<std::string> grupos;  // captures of the route's pattern; [0] is the whole path
@@ -44,6 +45,9 @@ struct RespuestaSaliente {
   std::string cuerpo;
   // When set, the body is written by this function instead of `cuerpo`, chunked unless
   // `longitud` is given. Returning false (or writing less than `longitud`) drops the connection.
+  // An `estado` of 206 answers the request's one byte range: the server cuts the body (in
+  // memory, or a stream with `longitud`, which still writes from its first byte) and adds
+  // Content-Range; a range past the end becomes 416, anything else the whole body with 200.
   std::function<bool(Escritor&)> flujo;
   std::optional<std::uint64_t> longitud;
 };
@@ -68,12 +72,12 @@ class Servidor {
   // also answers HEAD); `patron` is a regular expression the whole path must match.
   void ruta(const std::string& metodo, const std::string& patron, Manejador manejador);
 
-  // Binds 127.0.0.1 (port 0: any free one), starts serving and returns the port.
+  // Binds `direccion` (port 0: any free one), starts serving and returns the port.
   // Throws std::runtime_error when the port cannot be bound.
-  int iniciar(int puerto = 0);
+  int iniciar(int puerto = 0, const std::string& direccion = "127.0.0.1");
   void detener();  // waits for the running handlers; repeatable; a stopped server stays stopped
   int puerto() const;
-  std::string url() const;  // "http://127.0.0.1:<port>" (https for TLS)
+  std::string url() const;  // "http://<address>:<port>" (https for TLS)
 
  private:
   struct Impl;

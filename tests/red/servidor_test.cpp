@@ -152,3 +152,66 @@ TEST(Servidor, PuertoOcupadoSeInforma) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that answers 206 gets its body cut to the one byte range asked for, in memory
+// or streamed with a known length alike, whatever pieces the stream writes; any other status
+// sends the whole body.
+TEST(Servidor, RangoDeCuerpoEnMemoriaYEnFlujo) {
+  const std::string datos = "0123456789abcdefghij";
+  red::Servidor srv;
+  auto ruta = [&](const std::string& camino, bool flujo, bool parcial) {
+    srv.ruta("GET", camino, [&, flujo, parcial](const red::PeticionEntrante& p, red::RespuestaSaliente& r) {
+      r.tipo = "application/octet-stream";
+      if (parcial && p.cabeceras.tiene("Range")) r.estado = 206;
+      if (!flujo) {
+        r.cuerpo = datos;
+        return;
+      }
+      r.longitud = datos.size();
+      r.flujo = [&](red::Escritor& e) {
+        for (std::size_t i = 0; i < datos.size(); i += 3)
+          if (!e.escribir(std::string_view(datos).substr(i, 3))) return false;
+        return true;
+      };
+    });
+  };
+  ruta("/memoria", false, true);
+  ruta("/flujo", true, true);
+  ruta("/entero", true, false);
+  srv.iniciar();
+  red::Cliente cli;
+  struct Caso {
+    std::string camino;
+    std::string rango;
+    int estado;
+    std::string cuerpo;
+    std::string content_range;
+  };
+  std::vector<Caso> casos;
+  for (const std::string camino : {"/memoria", "/flujo"}) {
+    casos.push_back({camino, "", 200, datos, ""});
+    casos.push_back({camino, "bytes=0-", 206, datos, "bytes 0-19/20"});
+    casos.push_back({camino, "bytes=4-8", 206, "45678", "bytes 4-8/20"});
+    casos.push_back({camino, "bytes=5-", 206, datos.substr(5), "bytes 5-19/20"});
+    casos.push_back({camino, "bytes=-4", 206, "ghij", "bytes 16-19/20"});
+    casos.push_back({camino, "bytes=19-30", 206, "j", "bytes 19-19/20"});
+    casos.push_back({camino, "bytes=20-", 416, "", "bytes */20"});
+    casos.push_back({camino, "bytes=0-1,4-5", 200, datos, ""});  // several ranges: the whole body
+  }
+  casos.push_back({"/entero", "bytes=4-8", 200, datos, ""});
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.camino + " " + c.rango);
+    red::Peticion p;
+    p.url = srv.url() + c.camino;
+    if (!c.rango.empty()) p.cabeceras.poner("Range", c.rango);
+    const auto r = cli.enviar(p);
+    EXPECT_EQ(r.estado, c.estado);
+    EXPECT_EQ(r.cuerpo, c.cuerpo);
+    EXPECT_EQ(r.cabeceras.valor("Content-Range").value_or(""), c.content_range);
+    EXPECT_EQ(r.cabeceras.valor("Content-Length"), std::to_string(c.cuerpo.size()));
+  }
+}
+
+}  // namespace

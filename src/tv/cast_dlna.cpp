@@ -1,0 +1,288 @@
+#include "tv/cast_dlna.h"
+
+#include "red/http.h"
+#include "texto/unicode.h"
+#include "tv/cast_udp.h"
+#include "tv/enviar_tv.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <stdexcept>
+
+namespace cast_casa {
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::size_t TAMANO_DATAGRAMA = 4096;
+constexpr double ESPERA_RECEPCION_S = 0.3;
+constexpr double REENVIO_S = 1.0;
+constexpr std::chrono::milliseconds ESPERA_DESCRIPCION = 3s;
+constexpr std::chrono::milliseconds PLAZO_DESCRIPCIONES = 10s;
+constexpr std::size_t MAX_DESCRIPCIONES = 32;
+constexpr std::uint64_t TOPE_DESCRIPCION = 256u << 10;
+constexpr std::chrono::milliseconds ESPERA_SOAP = 6s;
+
+constexpr std::string_view NS_DISPOSITIVO = "urn:schemas-upnp-org:device-1-0";
+
+bool es_espacio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The namespace of an element's name, from the xmlns declarations in scope.
+std::string espacio_de_nombres(pugi::xml_node n) {
+  const std::string_view nombre = n.name();
+  const auto dos_puntos = nombre.find(':');
+  const std::string atributo =
+      dos_puntos == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(nombre.substr(0, dos_puntos));
+  for (pugi::xml_node a = n; a; a = a.parent())
+    if (const pugi::xml_attribute x = a.attribute(atributo.c_str())) return x.value();
+  return "";
+}
+
+std::string_view nombre_local(pugi::xml_node n) {
+  const std::string_view nombre = n.name();
+  const auto dos_puntos = nombre.find(':');
+  return dos_puntos == std::string_view::npos ? nombre : nombre.substr(dos_puntos + 1);
+}
+
+bool es(pugi::xml_node n, std::string_view local) {
+  return n.type() == pugi::node_element && nombre_local(n) == local && espacio_de_nombres(n) == NS_DISPOSITIVO;
+}
+
+pugi::xml_node hijo(pugi::xml_node padre, std::string_view local) {
+  for (pugi::xml_node h : padre.children())
+    if (es(h, local)) return h;
+  return {};
+}
+
+// The text of a direct child, empty when it is missing.
+std::string texto_hijo(pugi::xml_node padre, std::string_view local) { return hijo(padre, local).text().get(); }
+
+template <class F>
+void recorrer(pugi::xml_node n, std::string_view local, F&& f) {
+  for (pugi::xml_node h : n.children()) {
+    if (es(h, local)) f(h);
+    recorrer(h, local, f);
+  }
+}
+
+std::string recortado(std::string_view s, std::size_t caracteres) {
+  return std::string(texto::subcadena(texto::recortar(s), 0, caracteres));
+}
+
+// The host of an http(s) control URL, when the URL really connects there and it is at home.
+std::optional<std::string> ip_de_control(std::string_view control) {
+  std::string_view resto = control;
+  if (resto.starts_with("http://"))
+    resto.remove_prefix(7);
+  else if (resto.starts_with("https://"))
+    resto.remove_prefix(8);
+  else
+    return std::nullopt;
+  const std::string ip(resto.substr(0, resto.find_first_of(":/")));
+  if (red::anfitrion_url(control) != ip || !enviar_tv::ip_local(ip)) return std::nullopt;
+  return ip;
+}
+
+bool ubicacion_en_casa(std::string_view loc) {
+  const auto host = red::anfitrion_url(loc);
+  return host && enviar_tv::ip_local(*host) && (loc.starts_with("http://") || loc.starts_with("https://"));
+}
+
+std::optional<DispositivoCasa> leer_descripcion(const std::string& loc, std::string_view xml) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto)) return std::nullopt;
+  const pugi::xml_node raiz = doc.document_element();
+  std::string base(texto::recortar(texto_hijo(raiz, "URLBase")));
+  if (base.empty()) base = std::string(texto::recortar(loc));
+
+  std::optional<DispositivoCasa> r;
+  auto visitar = [&](pugi::xml_node dev) {
+    if (r) return;
+    recorrer(dev, "service", [&](pugi::xml_node s) {
+      if (r || texto_hijo(s, "serviceType").find("AVTransport") == std::string::npos) return;
+      const auto control = red::resolver_url(base, texto::recortar(texto_hijo(s, "controlURL")));
+      if (!control) return;
+      DispositivoCasa d;
+      d.tipo = TipoCasa::dlna;
+      const std::string nombre = texto_hijo(dev, "friendlyName");
+      d.nombre = recortado(nombre.empty() ? "Smart TV" : nombre, 40);
+      d.control = *control;
+      d.modelo = recortado(texto_hijo(dev, "manufacturer"), 20);
+      r = std::move(d);
+    });
+  };
+  if (es(raiz, "device")) visitar(raiz);
+  recorrer(raiz, "device", visitar);
+  if (!r) return std::nullopt;
+  const auto ip = ip_de_control(*r->control);
+  if (!ip) return std::nullopt;  // a control point outside the home would get the stream address
+  r->ip = *ip;
+  return r;
+}
+
+std::optional<DispositivoCasa> describir(const std::string& loc, std::optional<std::string_view> xml,
+                                         std::chrono::milliseconds plazo) {
+  try {
+    if (!ubicacion_en_casa(loc)) return std::nullopt;
+    if (xml) return leer_descripcion(loc, *xml);
+    red::Cliente cliente;
+    red::Opciones op;
+    op.conexion = ESPERA_DESCRIPCION;
+    op.lectura = ESPERA_DESCRIPCION;
+    op.plazo = plazo;
+    op.redirecciones = false;
+    op.tope = TOPE_DESCRIPCION;
+    return leer_descripcion(loc, cliente.get(loc, {}, op).cuerpo);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string _escapar_xml(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (const char c : s) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      case '\'': r += "&#x27;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+std::string _busqueda_ssdp() {
+  return "M-SEARCH * HTTP/1.1\r\n"
+         "HOST: 239.255.255.250:1900\r\n"
+         "MAN: \"ssdp:discover\"\r\n"
+         "MX: 2\r\n"
+         "ST: " + std::string(ST_AVTRANSPORT) + "\r\n\r\n";
+}
+
+std::optional<std::string> _location_ssdp(std::string_view respuesta) {
+  for (std::size_t ini = 0; ini < respuesta.size();) {
+    const std::size_t fin = std::min(respuesta.find('\n', ini), respuesta.size());
+    std::string_view linea = respuesta.substr(ini, fin - ini);
+    ini = fin + 1;
+    constexpr std::string_view CLAVE = "location:";
+    if (linea.size() < CLAVE.size() || !std::equal(CLAVE.begin(), CLAVE.end(), linea.begin(), [](char a, char b) {
+          return a == static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+        }))
+      continue;
+    linea.remove_prefix(CLAVE.size());
+    while (!linea.empty() && es_espacio(linea.front())) linea.remove_prefix(1);
+    const std::size_t n = std::find_if(linea.begin(), linea.end(), es_espacio) - linea.begin();
+    const std::string_view valor = linea.substr(0, n);
+    if (valor.empty() || !texto::utf8_valido(valor)) return std::nullopt;
+    return std::string(valor);
+  }
+  return std::nullopt;
+}
+
+std::vector<DispositivoCasa> descubrir_dlna(int ms, const DestinoBusqueda& destino) {
+  std::vector<std::string> ubicaciones;
+  {
+    detalle::Udp s;
+    s.ttl_multicast(2);
+    s.espera_recepcion(ESPERA_RECEPCION_S);
+    detalle::Reenvio busqueda(_busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_S);
+    const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
+    std::set<std::string> vistas;
+    while (Reloj::now() < fin) {
+      busqueda.tocar(s);
+      const auto dg = s.recibir(TAMANO_DATAGRAMA);
+      if (!dg) continue;
+      auto loc = _location_ssdp(dg->datos);
+      if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));
+    }
+  }
+
+  std::vector<DispositivoCasa> r;
+  const auto limite = Reloj::now() + PLAZO_DESCRIPCIONES;
+  for (std::size_t i = 0; i < ubicaciones.size() && i < MAX_DESCRIPCIONES; ++i) {
+    const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now());
+    if (queda <= 0ms) break;
+    if (auto dev = describir(ubicaciones[i], std::nullopt, queda)) r.push_back(std::move(*dev));
+  }
+  return r;
+}
+
+std::optional<DispositivoCasa> describir_dlna(const std::string& loc, std::optional<std::string_view> xml) {
+  return describir(loc, xml, ESPERA_DESCRIPCION * 4);
+}
+
+std::string _sobre_soap(std::string_view accion, std::string_view cuerpo) {
+  std::string r =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+      "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:";
+  r += accion;
+  r += " xmlns:u=\"";
+  r += ST_AVTRANSPORT;
+  r += "\"><InstanceID>0</InstanceID>";
+  r += cuerpo;
+  r += "</u:";
+  r += accion;
+  r += "></s:Body></s:Envelope>";
+  return r;
+}
+
+bool _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo) {
+  if (!dev.control || !ip_de_control(*dev.control))
+    throw std::invalid_argument("el dispositivo no tiene un punto de control en la red de casa");
+  red::Peticion p;
+  p.metodo = "POST";
+  p.url = *dev.control;
+  p.cuerpo = _sobre_soap(accion, cuerpo);
+  p.tipo_contenido = "text/xml; charset=\"utf-8\"";
+  p.cabeceras.poner("SOAPACTION", "\"" + std::string(ST_AVTRANSPORT) + "#" + std::string(accion) + "\"");
+  p.opciones.conexion = ESPERA_SOAP;
+  p.opciones.lectura = ESPERA_SOAP;
+  p.opciones.plazo = ESPERA_SOAP;
+  p.opciones.redirecciones = false;  // the request carries the stream address
+  red::Cliente cliente;
+  const auto r = cliente.flujo(p, [](std::string_view) { return false; }, [](const red::Respuesta&) { return false; });
+  return r.estado == 200;
+}
+
+std::string didl(std::string_view titulo, std::string_view url, std::string_view mime) {
+  std::string r =
+      "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\">"
+      "<item id=\"0\" parentID=\"-1\" restricted=\"1\"><dc:title>";
+  r += _escapar_xml(titulo);
+  r += "</dc:title><upnp:class>object.item.videoItem</upnp:class><res protocolInfo=\"http-get:*:";
+  r += mime;
+  r += ":*\">";
+  r += _escapar_xml(url);
+  r += "</res></item></DIDL-Lite>";
+  return r;
+}
+
+bool dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
+                     const std::string& titulo) {
+  const std::string argumentos = "<CurrentURI>" + _escapar_xml(url) + "</CurrentURI><CurrentURIMetaData>" +
+                                 _escapar_xml(didl(titulo, url, mime)) + "</CurrentURIMetaData>";
+  if (!_soap(dev, "SetAVTransportURI", argumentos)) return false;
+  return _soap(dev, "Play", "<Speed>1</Speed>");
+}
+
+bool dlna_detener(const DispositivoCasa& dev) {
+  try {
+    return _soap(dev, "Stop", "");
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace cast_casa
