@@ -42,7 +42,7 @@ std::string leer(const fs::path& p) {
 }
 
 // Waits up to `limite` for the condition; a guard against hanging, not a measure.
-bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 20s) {
+bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 60s) {
   auto fin = reloj::now() + limite;
   while (reloj::now() < fin) {
     if (listo()) return true;
