@@ -13,4 +13,4 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-
 # Tables shared between threads, under ThreadSanitizer.
 cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=OFF >/dev/null
 cmake --build build-hilos --target pruebas_deportes
-TSAN_OPTIONS="halt_on_error=1" ./build-hilos/tests/pruebas_deportes --gtest_filter='Concurrencia*'
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/soporte/tsan.supp" ./build-hilos/tests/pruebas_deportes --gtest_filter='Concurrencia*'

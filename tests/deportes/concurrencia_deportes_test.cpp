@@ -44,6 +44,7 @@ ApiEspn::Config config_fake(const fakes::ApiDeportesFalsa& api) {
 TEST(ConcurrenciaEspn, UnaPeticionPorClaveYClavesEnParalelo) {
   fakes::ApiDeportesFalsa api;
   api.demorar(milliseconds(150));
+  api.juntar(2);
   api.fijar(fakes::ruta_marcador("soccer/chi.1"), fakes::json(R"({"events": []})"));
   api.fijar(fakes::ruta_marcador("soccer/arg.1"), fakes::json(R"({"events": []})"));
   ApiEspn espn(config_fake(api));

@@ -49,6 +49,7 @@ struct ApiDeportesFalsa::Impl {
   std::map<std::string, Ruta> rutas;     // guarded by m
   std::set<std::string> registradas;     // guarded by m
   std::chrono::milliseconds demora{0};   // guarded by m
+  int juntar = 0;                        // guarded by m
   int en_vuelo = 0, en_vuelo_max = 0;    // guarded by m
   ServidorFalso servidor;                // last: stopped first
 
@@ -71,6 +72,10 @@ struct ApiDeportesFalsa::Impl {
           break;
         }
       if (!hallado && x.siempre) g = *x.siempre;
+    }
+    if (juntar > 0) {
+      cv.notify_all();
+      cv.wait_for(l, std::chrono::seconds(10), [&] { return cerrando || en_vuelo >= juntar; });
     }
     if (demora.count() > 0) cv.wait_for(l, demora, [&] { return cerrando; });
     --en_vuelo;
@@ -133,6 +138,11 @@ void ApiDeportesFalsa::fallar(const std::string& ruta, Guion g, int veces) {
 void ApiDeportesFalsa::demorar(std::chrono::milliseconds d) {
   std::lock_guard l(impl_->m);
   impl_->demora = d;
+}
+
+void ApiDeportesFalsa::juntar(int n) {
+  std::lock_guard l(impl_->m);
+  impl_->juntar = n;
 }
 
 int ApiDeportesFalsa::pedidos() const { return static_cast<int>(impl_->servidor.peticiones().size()); }

@@ -49,6 +49,9 @@ class ApiDeportesFalsa {
   void fallar(const std::string& ruta, Guion g, int veces = 1);
   // Thinking time before every answer.
   void demorar(std::chrono::milliseconds d);
+  // Each answer waits (10 s at most) until `n` requests are being answered at once, so that
+  // requests that may overlap are seen to, however slowly the threads start.
+  void juntar(int n);
 
   int pedidos() const;
   int pedidos(const std::string& ruta) const;
