@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/trabajos.h"
 #include "catalogo/catalogo.h"
 #include "texto/cartelera_norm.h"
 #include "texto/unicode.h"
@@ -25,47 +28,72 @@ constexpr std::uint8_t EXACTO = 6, PREFIJO = 4, DENTRO = 2, APROX = 1;
 
 constexpr std::size_t MAX_BLOQUES = 8;
 
-std::size_t bloques_para(std::size_t n, std::size_t minimo) {
-  const std::size_t nucleos = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MAX_BLOQUES);
-  return std::clamp<std::size_t>(n / minimo, 1, nucleos);
-}
+std::size_t nucleos() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MAX_BLOQUES); }
 
 // Splits [0, n) into contiguous blocks (at least `minimo` items each, at most one per core, up
-// to MAX_BLOQUES) and runs fn(bloque, ini, fin) for each on its own thread. Results are put by
-// index or by block, so the outcome never depends on the split. An exception of any block
-// reaches the caller once all blocks have ended.
-template <class Fn>
-void en_bloques(std::size_t n, std::size_t minimo, Fn&& fn) {
-  const std::size_t bloques = bloques_para(n, minimo);
-  const std::size_t paso = (n + bloques - 1) / bloques;
-  if (bloques == 1) {
-    fn(std::size_t{0}, std::size_t{0}, n);
-    return;
+// to MAX_BLOQUES) and runs fn(bloque, ini, fin) for each: small work on the calling thread
+// alone, larger work also on the threads of a pool that lives as long as its owner, so that
+// a search starts no thread. Results are put by index or by block, so the outcome never
+// depends on the split. An exception of any block reaches the caller once all blocks have ended.
+class Reparto {
+ public:
+  Reparto() {
+    if (nucleos() > 1) pool_ = std::make_unique<app::Pool>(static_cast<int>(nucleos() - 1));
   }
-  std::vector<std::exception_ptr> errores(bloques);
-  {
-    std::vector<std::jthread> hilos;
-    hilos.reserve(bloques - 1);
-    for (std::size_t b = 1; b < bloques; ++b) {
-      const std::size_t ini = std::min(n, b * paso), fin = std::min(n, ini + paso);
-      hilos.emplace_back([&fn, &errores, b, ini, fin] {
+
+  template <class Fn>
+  void en_bloques(std::size_t n, std::size_t minimo, Fn&& fn) const {
+    const std::size_t bloques = pool_ ? std::clamp<std::size_t>(n / minimo, 1, nucleos()) : 1;
+    if (bloques == 1) {
+      fn(std::size_t{0}, std::size_t{0}, n);
+      return;
+    }
+    const std::function<void(std::size_t, std::size_t, std::size_t)> trabajo = std::forward<Fn>(fn);
+    auto t = std::make_shared<Turnos>(bloques, (n + bloques - 1) / bloques, n, &trabajo);
+    // A helper that starts late (the pool busy with another search) finds no block left and
+    // touches nothing of this call.
+    for (std::size_t h = 1; h < bloques; ++h) pool_->enviar([t] { t->correr(); });
+    t->correr();
+    std::unique_lock espera(t->cerrojo);
+    t->fin.wait(espera, [&] { return t->hechos == t->bloques; });
+    for (const auto& e : t->errores) {
+      if (e) std::rethrow_exception(e);
+    }
+  }
+
+ private:
+  struct Turnos {
+    Turnos(std::size_t b, std::size_t p, std::size_t total,
+           const std::function<void(std::size_t, std::size_t, std::size_t)>* f)
+        : bloques(b), paso(p), n(total), fn(f), errores(b) {}
+
+    void correr() {
+      for (std::size_t b; (b = siguiente.fetch_add(1)) < bloques;) {
+        const std::size_t ini = std::min(n, b * paso), fin_b = std::min(n, ini + paso);
         try {
-          fn(b, ini, fin);
+          (*fn)(b, ini, fin_b);
         } catch (...) {
           errores[b] = std::current_exception();
         }
-      });
+        {
+          const std::lock_guard bloqueo(cerrojo);
+          ++hechos;
+        }
+        fin.notify_all();
+      }
     }
-    try {
-      fn(std::size_t{0}, std::size_t{0}, std::min(n, paso));
-    } catch (...) {
-      errores[0] = std::current_exception();
-    }
-  }
-  for (const auto& e : errores) {
-    if (e) std::rethrow_exception(e);
-  }
-}
+
+    const std::size_t bloques, paso, n;
+    const std::function<void(std::size_t, std::size_t, std::size_t)>* fn;  // valid while a block is left
+    std::atomic<std::size_t> siguiente{0};
+    std::vector<std::exception_ptr> errores;  // one per block, read once all have ended
+    std::mutex cerrojo;                       // guards hechos
+    std::condition_variable fin;
+    std::size_t hechos = 0;
+  };
+
+  std::unique_ptr<app::Pool> pool_;  // absent on a single core
+};
 
 // Calls fn for each blank-separated word of a normalised text.
 template <class Fn>
@@ -137,6 +165,25 @@ std::uint8_t peso(std::string_view w, std::string_view v, bool aprox) {
   return 0;
 }
 
+// The points of w read across neighbouring words of a search text, palabra(p) first, up to
+// palabra(n - 1): EXACTO when some of them joined give w, PREFIJO when w is some of them
+// joined followed by the start of the next. 0 when w does not go past palabra(p), which
+// `peso` has already scored.
+template <class Palabra>
+std::uint8_t peso_unido(std::string_view w, std::size_t p, std::size_t n, Palabra&& palabra) {
+  std::string_view v = palabra(p);
+  if (v.size() >= w.size() || !w.starts_with(v)) return 0;
+  std::string_view resto = w.substr(v.size());
+  for (std::size_t q = p + 1; q < n; ++q) {
+    v = palabra(q);
+    if (v == resto) return EXACTO;
+    if (v.starts_with(resto)) return PREFIJO;
+    if (v.empty() || !resto.starts_with(v)) return 0;
+    resto.remove_prefix(v.size());
+  }
+  return 0;
+}
+
 struct Consulta {
   explicit Consulta(std::string normal) : texto(std::move(normal)), con_blanco(std::string(" ").append(texto)) {
     por_palabra(texto, [&](std::string_view p) {
@@ -199,13 +246,17 @@ class FuenteLista final : public Fuente {
   std::vector<Hallado> puntuar(const Consulta& q, bool aprox) const override {
     std::vector<Hallado> out;
     std::vector<std::uint8_t> mejores(q.palabras.size());
+    std::vector<std::string_view> vs;
     for (std::size_t i = 0; i < claves_.size(); ++i) {
       std::fill(mejores.begin(), mejores.end(), 0);
-      por_palabra(claves_[i], [&](std::string_view v) {
+      vs.clear();
+      por_palabra(claves_[i], [&](std::string_view v) { vs.push_back(v); });
+      for (std::size_t p = 0; p < vs.size(); ++p) {
         for (std::size_t j = 0; j < q.palabras.size(); ++j) {
-          mejores[j] = std::max(mejores[j], peso(q.palabras[j], v, aprox));
+          const std::uint8_t unido = peso_unido(q.palabras[j], p, vs.size(), [&](std::size_t k) { return vs[k]; });
+          mejores[j] = std::max({mejores[j], peso(q.palabras[j], vs[p], aprox), unido});
         }
-      });
+      }
       std::uint32_t base = 0;
       bool todas = true;
       for (std::uint8_t m : mejores) {
@@ -322,11 +373,15 @@ struct Indice::Tabla final : Fuente {
   std::vector<std::uint64_t> letras;    // per word: which of a-z, 0-9 it holds
   std::vector<std::uint32_t> post;      // per word, the records holding it, ascending
   std::vector<std::uint32_t> post_ini;  // vocab.size() + 1 offsets into post
+  std::unordered_map<std::string_view, std::uint32_t> ids;  // word to its id
+  Reparto reparto;
 
-  // Points of one query word against every distinct word, and how many records hold a word
-  // that scores. The last few are kept: typing repeats the earlier words of a text.
+  // Points of one query word against every distinct word, the words that are a proper start
+  // of it (where a joined match may begin), and how many records hold a word of either kind.
+  // The last few are kept: typing repeats the earlier words of a text.
   struct Pesos {
     std::vector<std::uint8_t> por_palabra;
+    std::vector<std::uint32_t> primeras;
     std::size_t registros = 0;
   };
   mutable std::mutex cerrojo;  // guards recientes
@@ -347,15 +402,21 @@ struct Indice::Tabla final : Fuente {
     auto p = std::make_shared<Pesos>();
     p->por_palabra.resize(vocab.size());
     const int d = w.size() >= 8 ? 2 : 1;
-    en_bloques(vocab.size(), 8192, [&](std::size_t, std::size_t a, std::size_t b) {
+    reparto.en_bloques(vocab.size(), 8192, [&](std::size_t, std::size_t a, std::size_t b) {
       for (std::size_t v = a; v < b; ++v) {
         // A letter of w missing from the word costs an edit of its own: a quick way out.
         const bool posible = aprox && std::popcount(letras_w & ~letras[v]) <= d;
         p->por_palabra[v] = peso(w, vocab[v], posible);
       }
     });
+    for (std::size_t k = 1; k < w.size(); ++k) {
+      if (const auto v = ids.find(w.substr(0, k)); v != ids.end()) p->primeras.push_back(v->second);
+    }
     for (std::size_t v = 0; v < vocab.size(); ++v) {
       if (p->por_palabra[v]) p->registros += post_ini[v + 1] - post_ini[v];
+    }
+    for (std::uint32_t v : p->primeras) {
+      if (!p->por_palabra[v]) p->registros += post_ini[v + 1] - post_ini[v];
     }
     const std::lock_guard bloqueo(cerrojo);
     recientes.emplace_front(std::string(w), aprox, p);
@@ -375,10 +436,17 @@ struct Indice::Tabla final : Fuente {
 
     auto evaluar = [&](std::uint32_t i, std::vector<Hallado>& out) {
       std::uint32_t base = 0;
+      const std::uint32_t desde = pal_ini[i], hasta = pal_ini[i + 1];
       for (std::size_t j : orden) {
-        const std::uint8_t* pj = pesos[j]->por_palabra.data();
+        const Pesos& pj = *pesos[j];
         std::uint8_t m = 0;
-        for (std::uint32_t k = pal_ini[i]; k < pal_ini[i + 1]; ++k) m = std::max(m, pj[pal[k]]);
+        for (std::uint32_t k = desde; k < hasta; ++k) m = std::max(m, pj.por_palabra[pal[k]]);
+        if (m < EXACTO && !pj.primeras.empty()) {
+          for (std::uint32_t k = desde; k < hasta; ++k) {
+            if (std::find(pj.primeras.begin(), pj.primeras.end(), pal[k]) == pj.primeras.end()) continue;
+            m = std::max(m, peso_unido(q.palabras[j], k, hasta, [&](std::size_t x) { return vocab[pal[x]]; }));
+          }
+        }
         if (m == 0) return;
         base += m;
       }
@@ -391,8 +459,14 @@ struct Indice::Tabla final : Fuente {
       // Few records hold the rarest word: look only at those.
       std::vector<std::uint32_t> candidatos;
       candidatos.reserve(rara.registros);
+      auto tomar = [&](std::size_t v) {
+        candidatos.insert(candidatos.end(), post.begin() + post_ini[v], post.begin() + post_ini[v + 1]);
+      };
       for (std::size_t v = 0; v < vocab.size(); ++v) {
-        if (rara.por_palabra[v]) candidatos.insert(candidatos.end(), post.begin() + post_ini[v], post.begin() + post_ini[v + 1]);
+        if (rara.por_palabra[v]) tomar(v);
+      }
+      for (std::uint32_t v : rara.primeras) {
+        if (!rara.por_palabra[v]) tomar(v);
       }
       std::sort(candidatos.begin(), candidatos.end());
       candidatos.erase(std::unique(candidatos.begin(), candidatos.end()), candidatos.end());
@@ -400,7 +474,7 @@ struct Indice::Tabla final : Fuente {
       return todo;
     }
     std::vector<std::vector<Hallado>> partes(MAX_BLOQUES);
-    en_bloques(n, 16384, [&](std::size_t parte, std::size_t a, std::size_t b) {
+    reparto.en_bloques(n, 16384, [&](std::size_t parte, std::size_t a, std::size_t b) {
       for (std::size_t i = a; i < b; ++i) evaluar(static_cast<std::uint32_t>(i), partes[parte]);
     });
     std::size_t total = 0;
@@ -417,7 +491,7 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
   auto t = std::make_unique<Indice::Tabla>();
   const std::size_t n = items.size();
   std::vector<std::string> normales(n);
-  en_bloques(n, 4096, [&](std::size_t, std::size_t a, std::size_t b) {
+  t->reparto.en_bloques(n, 4096, [&](std::size_t, std::size_t a, std::size_t b) {
     for (std::size_t i = a; i < b; ++i) normales[i] = cartelera::norm(clave(*items[i]));
   });
 
@@ -432,7 +506,7 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
     std::string().swap(s);
   }
 
-  std::unordered_map<std::string_view, std::uint32_t> ids;
+  auto& ids = t->ids;
   ids.reserve(n);
   t->pal_ini.reserve(n + 1);
   t->pal_ini.push_back(0);

@@ -2,7 +2,11 @@
 //
 // The text and every record's search text are normalised with cartelera::norm and split into
 // words. Each word of the text must match a word of the record: equal (6 points), a prefix of
-// it (4), or inside it when the word has two or more characters (2). When fewer than 5 records
+// it (4), or inside it when the word has two or more characters (2). A word of the text also
+// matches neighbouring words of the record read as one, which is how titles split by a hyphen
+// or a blank are typed ("spiderman" finds "Spider-Man", "colocolo" finds "Colo Colo"): equal
+// to two or more of them joined (6), or to some of them joined followed by the start of the
+// next (4); approximate and inside matches do not cross words. When fewer than 5 records
 // match, every record is scored again also admitting approximate words (1 point): a word of 4
 // to 7 characters one edit away from a record word or from its start, 8 or more characters two
 // edits away. Records rank by their points, then by how the whole text sits in the search text
@@ -88,9 +92,11 @@ using AnioItem = std::function<int(const ItemCatalogo&)>;
 // a shared vocabulary, with the records holding each word. Building it costs about as much as
 // normalising every search text, spread over the machine's cores (`clave` is called from
 // several threads at once). A search scores each distinct word once, then looks only at the
-// records holding the rarest word of the text, or at all of them over compact word ids.
-// Immutable once built, but for a small memo of recent words; any number of threads may
-// search it at once.
+// records holding the rarest word of the text, or at all of them over compact word ids. The
+// index owns a pool of threads for its life (one fewer than the cores, up to 7): a large
+// search shares its work with them, a small one runs on the caller's thread alone, and no
+// search starts a thread. Immutable once built, but for a small memo of recent words; any
+// number of threads may search it at once.
 class Indice {
  public:
   // The caller keeps the records alive as long as the index.

@@ -47,8 +47,22 @@ const Conjunto& palabras_nota() {
   return c;
 }
 
+// Country and language codes that panels put before a title ("ES - ", "CL | ", "[MX] ").
+// Only read as codes before "|", before a dash or alone in brackets, written in capitals for
+// the last two, since several are also words ("de", "do", "it").
+const Conjunto& codigos_pais() {
+  static const Conjunto c = {
+      "ar",  "bo",  "cl",  "co",  "cr",  "cu",  "do",  "ec",    "gt",  "hn",  "mx",  "ni",  "pa",  "pe",
+      "pr",  "py",  "sv",  "uy",  "ve",  "es",  "us",  "usa",   "uk",  "gb",  "ca",  "br",  "pt",  "fr",
+      "de",  "it",  "nl",  "be",  "ch",  "at",  "ie",  "au",    "tr",  "ru",  "pl",  "ro",  "gr",  "in",
+      "jp",  "kr",  "cn",  "eu",  "lat", "latam", "latino", "spa", "esp", "eng", "en", "por", "ita", "ger",
+      "fre", "fra", "deu", "cat", "vo",  "vos", "sub", "dual", "multi"};
+  return c;
+}
+
 bool es_de_version(std::string_view palabra) { return palabras_version().count(palabra) != 0; }
 bool es_de_nota(std::string_view palabra) { return es_de_version(palabra) || palabras_nota().count(palabra) != 0; }
+bool es_codigo(std::string_view palabra) { return codigos_pais().count(palabra) != 0; }
 
 std::vector<std::string_view> partir(std::string_view normal) {
   std::vector<std::string_view> out;
@@ -117,15 +131,48 @@ bool todas_las_palabras(std::string_view s, bool (*prueba)(std::string_view)) {
   return !ps.empty() && std::all_of(ps.begin(), ps.end(), prueba);
 }
 
-// A prefix before "|" made only of VOD, platform, language and quality words.
-bool es_prefijo(std::string_view s) { return todas_las_palabras(s, es_de_nota); }
+// A prefix before "|" made only of VOD, platform, language, quality words and country codes.
+bool es_prefijo(std::string_view s) {
+  return todas_las_palabras(s, [](std::string_view p) { return es_de_nota(p) || es_codigo(p); });
+}
+
+// Country or language codes in capitals, alone or several ("ES", "ES/EN", "MX, AR").
+bool son_codigos(std::string_view s) {
+  const bool mayusculas = std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || c == ' ' || c == '/' || c == ',' || c == '-';
+  });
+  return mayusculas && todas_las_palabras(s, es_codigo);
+}
 
 bool nota_de_version(std::string_view dentro) {
   const std::string n = cartelera::norm(dentro);
   for (std::string_view p : partir(n)) {
     if (es_de_nota(p)) return true;
   }
-  return false;
+  return son_codigos(dentro);
+}
+
+// The name without the prefixes of real panels: "VOD | ", "NETFLIX | ", "ES| ", "|ES| ",
+// "CL | " and a code in capitals before a dash ("ES - ", "LAT- ").
+std::string_view sin_prefijos(std::string_view s) {
+  for (;;) {
+    s = sin_blancos(s);
+    if (s.starts_with('|')) {
+      s.remove_prefix(1);
+      continue;
+    }
+    if (const std::size_t barra = s.find('|'); barra != std::string_view::npos && es_prefijo(s.substr(0, barra))) {
+      s.remove_prefix(barra + 1);
+      continue;
+    }
+    const std::size_t guion = s.find('-');
+    if (guion != std::string_view::npos && guion + 1 < s.size() && s[guion + 1] == ' ' &&
+        son_codigos(s.substr(0, guion))) {
+      s.remove_prefix(guion + 1);
+      continue;
+    }
+    return s;
+  }
 }
 
 bool palabra_final_de_version(std::string_view palabra) { return todas_las_palabras(palabra, es_de_version); }
@@ -154,11 +201,7 @@ double nota_de(std::string_view r) {
 
 std::pair<std::string, std::string> titulo_limpio(std::string_view nombre) {
   const std::string completo = colapsar(nombre);
-  std::string_view resto = completo;
-  for (std::size_t barra; (barra = resto.find('|')) != std::string_view::npos && es_prefijo(resto.substr(0, barra));) {
-    resto.remove_prefix(barra + 1);
-  }
-  std::string t(resto);
+  std::string t(sin_prefijos(completo));
 
   std::string anio;
   for (std::size_t i = 0; i < t.size() && anio.empty(); ++i) {

@@ -78,6 +78,34 @@ TEST(Filtrar, PalabrasAproximadasSoloConMenosDeCinco) {
   EXPECT_EQ(buscar(cuatro, "matrix"), (Lista{"Matrix 1", "Matrix 2", "Matrix 3", "Matrix 4", "Matrix 5"}));
 }
 
+// Titles split by a hyphen or a blank are typed joined: a word of the text also matches
+// neighbouring words of the title read as one.
+TEST(Filtrar, PalabrasVecinasUnidas) {
+  const Lista nombres = {"Spiderman: Lejos de casa", "Spider-Man (2002)", "Spider-Man: Sin camino a casa", "Spider",
+                         "Colo Colo", "Colocolo FC", "La casa de papel", "Man Spider"};
+  struct Caso {
+    std::string texto;
+    Lista esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"spiderman", {"Spiderman: Lejos de casa", "Spider-Man (2002)", "Spider-Man: Sin camino a casa"}},
+      // Three hits: the typo pass adds the near "spider" after them.
+      {"spiderm", {"Spiderman: Lejos de casa", "Spider-Man (2002)", "Spider-Man: Sin camino a casa", "Spider",
+                   "Man Spider"}},
+      {"spider-man", {"Spider-Man (2002)", "Spider-Man: Sin camino a casa", "Man Spider", "Spiderman: Lejos de casa"}},
+      {"spiderman 2002", {"Spider-Man (2002)"}},
+      {"colocolo", {"Colocolo FC", "Colo Colo"}},
+      {"lacasadepapel", {"La casa de papel"}},
+      {"casadep", {"La casa de papel"}},
+      {"lacasa papel", {"La casa de papel"}},
+      // A join starts at a word's start and is read in order.
+      {"mancasa", Lista{}},
+      {"manspider", {"Man Spider"}},
+      {"olocolo", {"Colocolo FC"}},
+  };
+  for (const auto& c : casos) EXPECT_EQ(buscar(nombres, c.texto), c.esperado) << c.texto;
+}
+
 TEST(Filtrar, RegistrosPorPunteroYClaveDelItem) {
   std::deque<ItemCatalogo> r;
   auto poner = [&](std::string t, std::string n) -> const ItemCatalogo* {
@@ -140,6 +168,22 @@ TEST_F(Saga, NumeroQueNingunTituloLlevaEligeElEnesimoPorAnio) {
   EXPECT_EQ(buscar_saga("saga 4", false), Lista{});
 }
 
+// A country prefix of the panel is no part of the title: the film still belongs to its saga.
+TEST(Filtrar, SagaConPrefijoDePais) {
+  std::deque<ItemCatalogo> r;
+  std::vector<const ItemCatalogo*> items;
+  for (const char* n : {"Batman vs Superman (2016)", "ES - Batman Begins (2005)", "Batman (1989)", "Otra (2005)"}) {
+    ItemCatalogo it;
+    it.t = "vod";
+    it.n = n;
+    r.push_back(it);
+    items.push_back(&r.back());
+  }
+  const auto h = busqueda::filtrar(items, "batman 2", busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
+  ASSERT_FALSE(h.empty());
+  EXPECT_EQ(h[0]->n, "ES - Batman Begins (2005)");
+}
+
 TEST(Alias, PideAliasYUnir) {
   EXPECT_TRUE(busqueda::pide_alias("R\u00E1pidos", 0));
   EXPECT_TRUE(busqueda::pide_alias("a b c d", 2));
@@ -185,13 +229,19 @@ TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
 
   std::vector<std::string> textos = {"casa", "cas", "c", "casa papel", "matirx", "sga", "estrela", "pelicula 2",
                                      "saga 3", "amor 1", "2", "cafe", "guerra estrellas", "xyz", "", "  ",
-                                     "papel casa", "e", "ii"};
+                                     "papel casa", "e", "ii", "casapapel", "casapa", "latino4k", "pelicula2",
+                                     "sagasaga", "noche2", "estrellaguerra"};
   for (int i = 0; i < 150; ++i) {
     std::string t = palabras[elegir(palabras.size())];
     t = t.substr(0, 1 + elegir(t.size()));
     if (elegir(3) == 0 && t.size() > 3) t[elegir(t.size())] = 'x';
     if (elegir(3) == 0) t += " " + palabras[elegir(palabras.size())];
     if (elegir(4) == 0) t += " " + std::to_string(1 + elegir(5));
+    // Two words typed as one, the second maybe cut.
+    if (elegir(4) == 0) {
+      const std::string otra = palabras[elegir(palabras.size())];
+      t = palabras[elegir(palabras.size())] + otra.substr(0, 1 + elegir(otra.size()));
+    }
     textos.push_back(t);
   }
   std::vector<const ItemCatalogo*> todos = ix.items();

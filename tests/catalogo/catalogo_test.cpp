@@ -40,7 +40,19 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTitulo{"Mi pel\u00EDcula (Versi\u00F3n Espa\u00F1ol)", "Mi pel\u00EDcula", ""},
                     CasoTitulo{"Lo que el viento se llev\u00F3 | Cl\u00E1sico", "Lo que el viento se llev\u00F3 | Cl\u00E1sico", ""},
                     CasoTitulo{"- Up \u00B7", "Up", ""}, CasoTitulo{"Dual", "Dual", ""},
-                    CasoTitulo{"(2019)", "(2019)", "2019"}, CasoTitulo{"Pel\u00EDcula (2010) (2012)", "Pel\u00EDcula (2012)", "2010"}));
+                    CasoTitulo{"(2019)", "(2019)", "2019"}, CasoTitulo{"Pel\u00EDcula (2010) (2012)", "Pel\u00EDcula (2012)", "2010"},
+                    // Country and language prefixes of real panels.
+                    CasoTitulo{"ES - Batman Begins (2005)", "Batman Begins", "2005"},
+                    CasoTitulo{"ES| Batman Begins", "Batman Begins", ""},
+                    CasoTitulo{"|ES| Batman Begins", "Batman Begins", ""},
+                    CasoTitulo{"[ES] Batman Begins", "Batman Begins", ""},
+                    CasoTitulo{"CL | Colo Colo: La pel\u00EDcula", "Colo Colo: La pel\u00EDcula", ""},
+                    CasoTitulo{"LAT- Coco (2017) [CL]", "Coco", "2017"},
+                    CasoTitulo{"|ES|  4K | Dune", "Dune", ""},
+                    // Only codes in capitals before a dash, and only codes: these are titles.
+                    CasoTitulo{"It - Cap\u00EDtulo 2 (2019)", "It - Cap\u00EDtulo 2", "2019"},
+                    CasoTitulo{"AC/DC - Live", "AC/DC - Live", ""}, CasoTitulo{"X-Men (2000)", "X-Men", "2000"},
+                    CasoTitulo{"Coco (De vuelta)", "Coco (De vuelta)", ""}));
 
 struct CasoEpisodio {
   std::string titulo, numero, esperado;
