@@ -1,5 +1,5 @@
 // The info answers of an Xtream panel: a series' seasons and episodes (get_series_info) as
-// the episode rows, and guide titles of get_short_epg, which may come in Base64.
+// the episode rows (their ids normalised), and guide titles of get_short_epg, which may come in Base64.
 #include "app/utilidades.h"
 #include "texto/json.h"
 
@@ -21,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const auto limpio = [](std::string_view t, const app::Json&) { return std::string(t); };
   for (const auto& [num, lista] : app::temporadas_de(d)) {
     const app::Json filas = app::ep_filas(limpio, app::Json(num), lista, "7", "http://i", "9", "Serie");
+    // Episode ids come out in one form: decimal digits.
+    for (const app::Json& f : filas) {
+      const std::string& id = f.at("id").get_ref<const std::string&>();
+      if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) __builtin_trap();
+    }
     // Rows are written into settings and lists later: they must have a JSON form.
     texto::escribir_json(filas);
   }

@@ -6,6 +6,7 @@
 #include "texto/unicode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace app {
@@ -39,6 +40,44 @@ const Json* miembro(const Json& m, std::string_view k) {
 bool puesto(const Json* v) { return v && json_verdadero(*v); }
 
 }  // namespace
+
+namespace {
+constexpr unsigned long long MAX_ID = 999'999'999'999'999'999ull;
+}  // namespace
+
+std::optional<std::string> id_xtream_entero(unsigned long long n) {
+  if (n > MAX_ID) return std::nullopt;
+  return std::to_string(n);
+}
+
+std::optional<std::string> id_xtream_real(double d) {
+  if (!(d >= 0 && d <= 1e18) || d != std::trunc(d)) return std::nullopt;
+  return id_xtream_entero(static_cast<unsigned long long>(d));
+}
+
+std::optional<std::string> id_xtream_texto(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.empty()) return std::nullopt;
+  unsigned long long n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9' || n > MAX_ID / 10) return std::nullopt;
+    n = n * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return id_xtream_entero(n);
+}
+
+std::optional<std::string> id_xtream(const Json& v) {
+  if (v.is_number_unsigned()) return id_xtream_entero(v.get<unsigned long long>());
+  if (v.is_number_integer()) {
+    const long long n = v.get<long long>();
+    if (n < 0) return std::nullopt;
+    return id_xtream_entero(static_cast<unsigned long long>(n));
+  }
+  if (v.is_number_float()) return id_xtream_real(v.get<double>());
+  if (v.is_string()) return id_xtream_texto(v.get_ref<const std::string&>());
+  return std::nullopt;
+}
 
 std::string decodificar_epg(std::string_view t) {
   std::string crudo(texto::recortar(t));
@@ -88,8 +127,9 @@ Json ep_filas(const LimpiaEpisodio& limpio, const Json& num, const Json& lista_a
   Json filas = Json::array();
   if (!lista_api.is_array()) return filas;
   for (const auto& ep : lista_api) {
-    const Json* id = miembro(ep, "id");
-    if (!id || id->is_null() || (id->is_string() && id->get_ref<const std::string&>().empty())) continue;
+    const Json* crudo = miembro(ep, "id");
+    const auto id = crudo ? id_xtream(*crudo) : std::nullopt;
+    if (!id) continue;
 
     const Json* en = miembro(ep, "episode_num");
     Json numero = puesto(en) ? *en : Json("");
@@ -112,7 +152,7 @@ Json ep_filas(const LimpiaEpisodio& limpio, const Json& num, const Json& lista_a
 
     Json f = Json::object();
     f["t"] = "ep";
-    f["id"] = json_texto(*id);
+    f["id"] = *id;
     f["n"] = n;
     f["k"] = texto::plegar(n);
     f["ext"] = puesto(ext) ? json_texto(*ext) : std::string("mp4");

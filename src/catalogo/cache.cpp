@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <openssl/evp.h>
 #include <simdjson.h>
 
+#include "app/utilidades.h"
 #include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
 #include "texto/hex.h"
@@ -161,40 +163,17 @@ std::int64_t agregado_de(dom::element v) {
 
 std::string_view clave_id(std::string_view tipo) { return tipo == "series" ? "series_id" : "stream_id"; }
 
-// The id of an entry in one form, so that 12, 12.0, "12" and " 012 " name the same entry:
-// a whole number of at most 18 digits written in decimal. Anything else (fractions, signs,
-// other texts, booleans, null, maps, lists) is unusable.
+// The id of an entry in one form (app::id_xtream): 12, 12.0, "12" and " 012 " give "12".
 std::optional<std::string> id_usable(dom::element v) {
-  constexpr std::uint64_t MAX_ID = 999'999'999'999'999'999ull;
-  std::uint64_t n = 0;
   switch (v.type()) {
     case dom::element_type::INT64:
       if (std::int64_t(v) < 0) return std::nullopt;
-      n = static_cast<std::uint64_t>(std::int64_t(v));
-      break;
-    case dom::element_type::UINT64: n = std::uint64_t(v); break;
-    case dom::element_type::DOUBLE: {
-      const double d = double(v);
-      if (!(d >= 0 && d <= 1e18) || d != std::trunc(d)) return std::nullopt;
-      n = static_cast<std::uint64_t>(d);
-      break;
-    }
-    case dom::element_type::STRING: {
-      std::string_view s = std::string_view(v);
-      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-      while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-      if (s.empty()) return std::nullopt;
-      for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        if (n > MAX_ID / 10) return std::nullopt;
-        n = n * 10 + static_cast<std::uint64_t>(c - '0');
-      }
-      break;
-    }
+      return app::id_xtream_entero(static_cast<unsigned long long>(std::int64_t(v)));
+    case dom::element_type::UINT64: return app::id_xtream_entero(std::uint64_t(v));
+    case dom::element_type::DOUBLE: return app::id_xtream_real(double(v));
+    case dom::element_type::STRING: return app::id_xtream_texto(std::string_view(v));
     default: return std::nullopt;
   }
-  if (n > MAX_ID) return std::nullopt;
-  return std::to_string(n);
 }
 
 // The usable id of an element of an entry list: a map whose id member (the last one counts,
@@ -243,6 +222,85 @@ void entrada(dom::element e, std::string_view tipo, std::string id, ItemCatalogo
   it.add = vacio(cuando) ? 0 : agregado_de(*cuando);
 }
 
+// Whether a JSON number (as the grammar writes one) is too large for simdjson: an integer
+// beyond 64 bits or a value beyond the range of a double.
+bool numero_desbordado(std::string_view n) {
+  std::size_t i = n.starts_with('-') ? 1 : 0;
+  auto digitos = [&] {
+    const std::size_t desde = i;
+    while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+    return i > desde;
+  };
+  const std::size_t ini_entero = i;
+  if (!digitos() || (n[ini_entero] == '0' && i - ini_entero > 1)) return false;
+  bool entero = true;
+  if (i < n.size() && n[i] == '.') {
+    ++i;
+    entero = false;
+    if (!digitos()) return false;
+  }
+  if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+    ++i;
+    entero = false;
+    if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
+    if (!digitos()) return false;
+  }
+  if (i != n.size()) return false;
+  if (entero) {
+    if (n.starts_with('-')) {
+      std::int64_t v = 0;
+      return std::from_chars(n.data(), n.data() + n.size(), v).ec == std::errc::result_out_of_range;
+    }
+    std::uint64_t v = 0;
+    return std::from_chars(n.data(), n.data() + n.size(), v).ec == std::errc::result_out_of_range;
+  }
+  return std::isinf(std::strtod(std::string(n).c_str(), nullptr));
+}
+
+// The JSON text with every number too large for simdjson written as a text ("…"), so that
+// only the field holding it reads as unusable, not the whole answer. Nothing when it holds
+// none, so that a text that fails for another reason is not parsed twice.
+std::optional<std::string> numeros_grandes_como_texto(std::string_view json) {
+  std::string out;
+  bool cambiado = false;
+  for (std::size_t i = 0; i < json.size();) {
+    const char c = json[i];
+    if (c == '"') {
+      std::size_t j = i + 1;
+      while (j < json.size() && json[j] != '"') j += json[j] == '\\' ? 2 : 1;
+      j = std::min(json.size(), j + 1);
+      out.append(json, i, j - i);
+      i = j;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      std::size_t j = i;
+      while (j < json.size() && json[j] != '\0' && std::strchr("0123456789+-.eE", json[j]) != nullptr) ++j;
+      const std::string_view numero = json.substr(i, j - i);
+      if (numero_desbordado(numero)) {
+        out.append("\"").append(numero).append("\"");
+        cambiado = true;
+      } else {
+        out.append(numero);
+      }
+      i = j;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  if (!cambiado) return std::nullopt;
+  return out;
+}
+
+// Parses outside JSON; a number too large for simdjson costs only its own field.
+simdjson::error_code analizar(dom::parser& parser, std::string_view json, std::string& copia, dom::element& doc) {
+  auto error = parser.parse(json.data(), json.size(), true).get(doc);
+  if (error != simdjson::NUMBER_ERROR) return error;
+  auto reescrito = numeros_grandes_como_texto(json);
+  if (!reescrito) return error;
+  copia = std::move(*reescrito);
+  return parser.parse(copia.data(), copia.size(), true).get(doc);
+}
+
 // Records of an entry answer: a list, or a map keyed by index ({"0": {...}, "1": {...}}, as
 // PHP writes an array with gaps) read as the list of its values. Nothing when the text is
 // not JSON, has another shape, or the records could not be made. Bytes that are not UTF-8
@@ -255,7 +313,8 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
   }
   dom::parser parser;
   dom::element doc;
-  if (parser.parse(json.data(), json.size(), true).get(doc)) return std::nullopt;
+  std::string reescrito;
+  if (analizar(parser, json, reescrito, doc)) return std::nullopt;
   std::vector<dom::element> elementos;
   if (doc.type() == dom::element_type::ARRAY) {
     for (dom::element e : dom::array(doc)) elementos.push_back(e);
@@ -365,7 +424,8 @@ std::string linea_de(const ItemCatalogo& it) {
 std::optional<std::string> una_linea(std::string_view json) {
   dom::parser parser;
   dom::element doc;
-  if (parser.parse(json.data(), json.size(), true).get(doc)) return std::nullopt;
+  std::string reescrito;
+  if (analizar(parser, json, reescrito, doc)) return std::nullopt;
   return simdjson::minify(doc);
 }
 

@@ -43,7 +43,8 @@ ItemCatalogo item_de_json(const nlohmann::json& j);
 // come as a JSON list or as a map keyed by index ({"0": {...}, "1": {...}}); bytes that are
 // not UTF-8 are read as Latin-1. Ids are written in one form (12, 12.0, "12" and " 012 " all
 // give "12"); elements that are not objects and entries without a usable id (a whole number
-// of at most 18 digits, or such a text) are skipped one by one. Nothing for text that is not
+// of at most 18 digits, or such a text) are skipped one by one. A number too large for 64 bits
+// reads as the text of its digits, so it costs only its field (or its entry, as an id). Nothing for text that is not
 // JSON or has another shape (an error object, a number...). Defined beside the list cache
 // reader, which shares its parser.
 std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, std::string_view json);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,30 @@ TEST(EpFilas, FilasDeUnaTemporada) {
             Json::parse(R"({"t":"ep","id":"7","n":"Episodio |","k":"episodio |","ext":"mp4","icon":"http://serie.jpg",
               "badge":"","cid":"cat","sub":"T2 · E","plot":null,"dur_s":0,"sid":"77","sn":"La Serie"})").dump());
   EXPECT_TRUE(app::ep_filas(limpio, 1, Json()).empty());
+}
+
+// Episode ids are read like every other id of the panel: one form, unusable ones drop only
+// their episode.
+TEST(EpFilas, IdsEnUnaFormaYLosInservibleFuera) {
+  const std::vector<std::pair<const char*, std::optional<std::string>>> casos = {
+      {"12", "12"},        {"12.0", "12"},       {"\" 012 \"", "12"}, {"\"\\t7\"", "7"},
+      {"0", "0"},          {"\"0\"", "0"},       {"999999999999999999", "999999999999999999"},
+      {"1e18", std::nullopt}, {"\"1000000000000000000\"", std::nullopt}, {"18446744073709551615", std::nullopt},
+      {"12.5", std::nullopt}, {"-3", std::nullopt}, {"\"-3\"", std::nullopt}, {"\"+3\"", std::nullopt},
+      {"\"1 2\"", std::nullopt}, {"\"\"", std::nullopt}, {"\"  \"", std::nullopt}, {"\"abc\"", std::nullopt},
+      {"true", std::nullopt}, {"null", std::nullopt}, {"{}", std::nullopt}, {"[1]", std::nullopt}};
+  Json lista = Json::array();
+  std::vector<std::string> esperados;
+  for (const auto& [crudo, id] : casos) {
+    const Json v = Json::parse(crudo);
+    EXPECT_EQ(app::id_xtream(v), id) << crudo;
+    lista.push_back({{"id", v}, {"title", crudo}});
+    if (id) esperados.push_back(*id);
+  }
+  const auto limpio = [](std::string_view t, const Json&) { return std::string(t); };
+  std::vector<std::string> ids;
+  for (const Json& f : app::ep_filas(limpio, 1, lista)) ids.push_back(f["id"].get<std::string>());
+  EXPECT_EQ(ids, esperados);
 }
 
 TEST(TemporadasDe, OrdenPorNumero) {

@@ -115,6 +115,19 @@ TEST_F(Cache, SeriesTomanLaPortada) {
   EXPECT_EQ(copia->items[0].t, "series");
 }
 
+// A category id beyond 64 bits does not cost the copy: it is kept as its text.
+TEST_F(Cache, CategoriasConNumerosEnormes) {
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod",
+                 R"([{"category_id": 123456789012345678901234567890, "category_name": "Cine"}])",
+                 R"([{"stream_id": 1, "name": "x", "category_id": 123456789012345678901234567890}])", T0);
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+  ASSERT_TRUE(copia);
+  EXPECT_EQ(copia->cats, nlohmann::json::parse(R"([{"category_id": "123456789012345678901234567890",
+                                                    "category_name": "Cine"}])"));
+  ASSERT_EQ(copia->items.size(), 1u);
+  EXPECT_EQ(copia->items[0].cid, "123456789012345678901234567890");
+}
+
 TEST_F(Cache, RechazaCopiasViejasVaciasOMalFormadas) {
   const std::string uno = R"([{"stream_id": 1, "name": "x"}])";
   cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, uno, T0);

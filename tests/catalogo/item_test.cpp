@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 TEST(ItemCatalogo, JsonDeIdaYVuelta) {
@@ -58,6 +61,35 @@ TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
   EXPECT_EQ((*mapa)[0].id, "4");
   EXPECT_EQ((*mapa)[0].n, "Cañón");
   EXPECT_EQ((*mapa)[1].id, "2");
+}
+
+// simdjson cannot hold an integer beyond 64 bits or a number beyond a double: such a number
+// costs its own field (read as its text) or, as an id, its entry, never the list.
+TEST(ItemsDeXtream, NumerosDemasiadoGrandesSoloCuestanSuCampo) {
+  const auto lista = catalogo::items_de_xtream("vod", R"([
+    {"stream_id": 123456789012345678901234567890, "name": "id enorme"},
+    {"stream_id": 5, "name": "A", "added": 99999999999999999999999, "rating": 1e999},
+    {"stream_id": 6, "name": 123456789012345678901234567890, "category_id": -99999999999999999999},
+    {"stream_id": 7, "name": "B 18446744073709551616 \" 1e999", "added": -9223372036854775808},
+    {"stream_id": 18446744073709551615, "name": "id de 20 cifras"}
+  ])");
+  ASSERT_TRUE(lista);
+  ASSERT_EQ(lista->size(), 3u);
+  const auto& a = (*lista)[0];
+  EXPECT_EQ(a.id, "5");
+  EXPECT_EQ(a.add, 0);
+  EXPECT_EQ(a.r, "1e999");
+  EXPECT_FALSE(a.r_num);
+  EXPECT_EQ((*lista)[1].n, "123456789012345678901234567890");
+  EXPECT_EQ((*lista)[1].cid, "-99999999999999999999");
+  EXPECT_EQ((*lista)[2].n, "B 18446744073709551616 \" 1e999");  // texts are left alone
+  EXPECT_EQ((*lista)[2].add, std::numeric_limits<std::int64_t>::min());
+
+  // A number that is no JSON number stays an error of the whole answer.
+  for (const char* no : {R"([{"stream_id": 1, "added": 0123456789012345678901}])",
+                         R"([{"stream_id": 1, "added": 1.e999}])", R"([{"stream_id": 1, "added": --1}])"}) {
+    EXPECT_FALSE(catalogo::items_de_xtream("live", no)) << no;
+  }
 }
 
 }  // namespace

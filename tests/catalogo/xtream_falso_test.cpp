@@ -237,7 +237,7 @@ TEST(XtreamFalso, FichasDePeliculaYSerie) {
     ASSERT_EQ(eps.size(), esperados.size()) << serie.nombre;
     for (std::size_t k = 0; k < eps.size(); ++k) {
       EXPECT_EQ(eps[k].first, std::to_string(esperados[k].temporada));
-      EXPECT_EQ(eps[k].second.at("id"), std::to_string(esperados[k].id));  // text, as panels send it
+      EXPECT_EQ(texto_de(eps[k].second.at("id")), std::to_string(esperados[k].id));  // text or number
       EXPECT_EQ(texto_de(eps[k].second.at("episode_num")), std::to_string(esperados[k].numero));
       EXPECT_EQ(eps[k].second.at("container_extension"), esperados[k].ext);
       EXPECT_EQ(cat.buscar_episodio(esperados[k].id)->titulo, esperados[k].titulo);

@@ -291,7 +291,7 @@ constexpr std::uint8_t F_NOTA = 3;           // 0 text "7.3", 1 number 7.3, 2 te
 constexpr std::uint8_t F_SIN_ICONO = 4;      // empty picture address
 constexpr std::uint8_t F_ICONO_ROTO = 8;     // an address the server answers 404
 constexpr std::uint8_t F_ICONO_APARTE = 16;  // series: empty "cover", picture in "stream_icon"
-constexpr std::uint8_t F_NUM_TEXTO = 32;     // series: episode numbers as text
+constexpr std::uint8_t F_NUM_TEXTO = 32;     // series: episode numbers as text, ids as numbers
 constexpr std::uint8_t F_LISTA_SUELTA = 64;  // series: one season, "episodes" as a bare list
 constexpr std::uint8_t F_SIN_GUIA = 128;     // channels: no guide
 
@@ -867,8 +867,12 @@ std::string CatalogoXtream::info_serie_json(std::int64_t id, std::string_view ba
     }
     EntradaXtream imagen = *e;
     imagen.id = ep.id;
+    // Episode ids and numbers come as texts or as numbers, as on real panels.
     o += "{\"id\":";
-    entero_texto(o, ep.id);
+    if (e->forma & F_NUM_TEXTO)
+      entero(o, ep.id);
+    else
+      entero_texto(o, ep.id);
     o += ",\"episode_num\":";
     if (e->forma & F_NUM_TEXTO)
       entero_texto(o, ep.numero);
