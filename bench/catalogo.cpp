@@ -1,11 +1,14 @@
 // Catalogue figures on an account of 50,000 channels, 200,000 films and 30,000 series:
-// list cache write and read, search index build, and the search per keystroke.
-//   bench_catalogo [folder]   (default: a fresh folder under the system temporary folder)
+// list cache write and read, search index build, the search per keystroke and per pasted
+// title, and peak memory. Prints one figure a line as "name value unit"; writes only into a
+// temporary folder of its own, removed at the end. `bench_catalogo --help` lists the figures.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -163,12 +166,56 @@ double percentil(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
+// The prefixes of a text as typed one letter at a time: cut only between code points.
+std::vector<std::string> tecleado(const std::string& texto) {
+  std::vector<std::string> out;
+  for (std::size_t n = 1; n <= texto.size(); ++n) {
+    if (n < texto.size() && (static_cast<unsigned char>(texto[n]) & 0xC0) == 0x80) continue;
+    out.push_back(texto.substr(0, n));
+  }
+  return out;
+}
+
+constexpr const char* USO =
+    "uso: bench_catalogo\n"
+    "Genera un catálogo de 50.000 canales, 200.000 películas y 30.000 series, llena la caché de\n"
+    "listas en una carpeta temporal propia (borrada al final) y escribe una cifra por línea:\n"
+    "  json_mb                    tamaño de las respuestas del servidor\n"
+    "  respuestas_a_registros_ms  respuestas JSON a registros\n"
+    "  cache_escritura_ms         escritura de las tres listas en la caché\n"
+    "  cache_lectura_ms           caché a las tres listas de registros (presupuesto 400 ms)\n"
+    "  registros_mb               memoria de los registros\n"
+    "  indice_ms                  construcción del índice de búsqueda\n"
+    "  tecla_mediana_ms, tecla_p95_ms, tecla_max_ms\n"
+    "                             búsqueda por tecla con el índice (presupuesto 30 ms)\n"
+    "  pegado_mediana_ms          búsqueda de un título pegado de una vez\n"
+    "  sin_indice_ms              búsqueda sin índice (mientras se construye)\n"
+    "  rss_mb                     pico de memoria del proceso (presupuesto 600 MB)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string nombre = "kuvo_bench_catalogo_";
-  nombre += std::to_string(::getpid());
-  const fs::path carpeta = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / nombre;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(USO, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "argumento desconocido: %s\n%s", argv[i], USO);
+    return 2;
+  }
+  std::string plantilla = (fs::temp_directory_path() / "bench_catalogo_XXXXXX").string();
+  if (!::mkdtemp(plantilla.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path carpeta = plantilla;
+  struct Limpieza {
+    fs::path ruta;
+    ~Limpieza() {
+      std::error_code ec;
+      fs::remove_all(ruta, ec);
+    }
+  } limpieza{carpeta};
   const std::string servidor = "http://127.0.0.1:8080", usuario = "demo";
 
   Generador g;
@@ -179,39 +226,36 @@ int main(int argc, char** argv) {
       {g.categorias(150, "Series "), g.series(30000)}};
   std::size_t bytes = 0;
   for (const auto& [c, s] : respuestas) bytes += c.size() + s.size();
-  std::printf("catalogue: 50000 channels + 200000 films + 30000 series, %.1f MB of JSON\n", static_cast<double>(bytes) / 1e6);
+  std::printf("json_mb %.1f MB\n", static_cast<double>(bytes) / 1e6);
 
   auto t = Reloj::now();
   std::vector<std::vector<ItemCatalogo>> de_red;
   for (int i = 0; i < 3; ++i) {
     de_red.push_back(catalogo::items_de_xtream(tipos[i], respuestas[i].second).value_or(std::vector<ItemCatalogo>{}));
   }
-  std::printf("server answers to records (items_de_xtream): %8.1f ms\n", ms_desde(t));
+  std::printf("respuestas_a_registros_ms %.1f ms\n", ms_desde(t));
   t = Reloj::now();
   for (int i = 0; i < 3; ++i) cache::guardar(carpeta, servidor, usuario, tipos[i], respuestas[i].first, de_red[i]);
-  std::printf("cache write (3 files, atomic): %8.1f ms\n", ms_desde(t));
+  std::printf("cache_escritura_ms %.1f ms\n", ms_desde(t));
   respuestas.clear();
   respuestas.shrink_to_fit();
   de_red.clear();
   de_red.shrink_to_fit();
 
-  const long antes_kb = memoria_kb("VmRSS:");
   t = Reloj::now();
   std::vector<ListaItems> listas;
   for (const char* tipo : tipos) {
     auto copia = cache::leer(carpeta, servidor, usuario, tipo);
     if (!copia) {
-      std::printf("cache read failed for %s\n", tipo);
+      std::fprintf(stderr, "no se pudo leer la caché de %s\n", tipo);
       return 1;
     }
     listas.push_back(std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)));
   }
-  const double lectura = ms_desde(t);
-  std::size_t total = 0;
-  for (const auto& l : listas) total += l->size();
-  std::printf("cache read to browsable lists (%zu records): %8.1f ms   [budget 400 ms]\n", total, lectura);
-  std::size_t bytes_registros = 0;
+  std::printf("cache_lectura_ms %.1f ms\n", ms_desde(t));
+  std::size_t total = 0, bytes_registros = 0;
   for (const auto& l : listas) {
+    total += l->size();
     for (const ItemCatalogo& it : *l) {
       bytes_registros += sizeof it;
       for (const std::string* s : {&it.t, &it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r}) {
@@ -219,12 +263,11 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("  records: %.0f MB (process grew by %.0f MB)\n", static_cast<double>(bytes_registros) / 1e6,
-              static_cast<double>(memoria_kb("VmRSS:") - antes_kb) / 1024);
+  std::printf("registros_mb %.0f MB\n", static_cast<double>(bytes_registros) / 1e6);
 
   t = Reloj::now();
   const busqueda::Indice ix(listas, busqueda::clave_item);
-  std::printf("search index build: %8.1f ms\n", ms_desde(t));
+  std::printf("indice_ms %.1f ms\n", ms_desde(t));
 
   // Typing titles of the catalogue letter by letter, plus mistyped and missing words.
   std::vector<std::string> textos;
@@ -234,23 +277,31 @@ int main(int argc, char** argv) {
     textos.push_back(busqueda::clave_item(l[azar() % l.size()]));
   }
   for (const char* extra : {"rapidos y furiosos 3", "matirx", "la casa de papel", "futbol liga", "cnal 5 fhd",
-                            "zzzz qqq", "estrella galaxa"}) {
+                            "zzzz qqq", "estrella galaxa", "corazón de león", "dragónfuego"}) {
     textos.emplace_back(extra);
   }
   std::vector<double> tiempos;
   std::size_t encontrados = 0;
   for (const std::string& texto : textos) {
-    for (std::size_t n = 1; n <= texto.size(); ++n) {
-      if ((static_cast<unsigned char>(texto[n - 1]) & 0xC0) == 0x80) continue;  // inside a letter
+    for (const std::string& parte : tecleado(texto)) {
       const auto t0 = Reloj::now();
-      encontrados += busqueda::filtrar_indice(ix, texto.substr(0, n), 400, true, busqueda::anio_item).size();
+      encontrados += busqueda::filtrar_indice(ix, parte, 400, true, busqueda::anio_item).size();
       tiempos.push_back(ms_desde(t0));
     }
   }
-  std::printf("search per keystroke over %zu records (%zu keystrokes): median %.2f ms, p95 %.2f ms, max %.2f ms"
-              "   [budget 30 ms]\n",
-              total, tiempos.size(), percentil(tiempos, 0.5), percentil(tiempos, 0.95),
-              *std::max_element(tiempos.begin(), tiempos.end()));
+  std::printf("tecla_mediana_ms %.2f ms\n", percentil(tiempos, 0.5));
+  std::printf("tecla_p95_ms %.2f ms\n", percentil(tiempos, 0.95));
+  std::printf("tecla_max_ms %.2f ms\n", *std::max_element(tiempos.begin(), tiempos.end()));
+
+  // Whole titles pasted at once: every word is new to the index's memo of recent words.
+  std::vector<double> pegados;
+  for (int i = 0; i < 40; ++i) {
+    const auto& l = *listas[1];
+    const auto t0 = Reloj::now();
+    encontrados += busqueda::filtrar_indice(ix, l[azar() % l.size()].n, 400, true, busqueda::anio_item).size();
+    pegados.push_back(ms_desde(t0));
+  }
+  std::printf("pegado_mediana_ms %.2f ms\n", percentil(pegados, 0.5));
 
   std::vector<const ItemCatalogo*> todos = ix.items();
   std::vector<double> sin_indice;
@@ -259,11 +310,8 @@ int main(int argc, char** argv) {
     encontrados += busqueda::filtrar(todos, texto, busqueda::clave_item, 400, true, busqueda::anio_item).size();
     sin_indice.push_back(ms_desde(t0));
   }
-  std::printf("search without the index (while it builds): median %.0f ms\n", percentil(sin_indice, 0.5));
-  std::printf("memory: peak %.0f MB, now %.0f MB   [budget 600 MB]\n", static_cast<double>(memoria_kb("VmHWM:")) / 1024,
-              static_cast<double>(memoria_kb("VmRSS:")) / 1024);
-  std::printf("(%zu results in all)\n", encontrados);
-
-  if (argc <= 1) fs::remove_all(carpeta);
+  std::printf("sin_indice_ms %.0f ms\n", percentil(sin_indice, 0.5));
+  std::printf("rss_mb %.0f MB\n", static_cast<double>(memoria_kb("VmHWM:")) / 1024);
+  std::fprintf(stderr, "(%zu registros, %zu teclas, %zu resultados en total)\n", total, tiempos.size(), encontrados);
   return 0;
 }

@@ -1,12 +1,16 @@
 // Time of one scroll step of the virtualised list: the wheel moves the list two rows, the
 // list paints what shows and Tk redraws the canvas. A list of 200,000 rows must cost what one of 20 costs, well
-// under the 16 ms of a frame. Needs an X display (xvfb-run -a bench_lista).
+// under the 16 ms of a frame. Needs an X display (xvfb-run -a bench_lista). Prints one figure
+// a line as "name value unit"; `--help` says which.
 #include "tk/tk.h"
 #include "ui/lista.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,8 +55,42 @@ void BM_PasoDeRueda(benchmark::State& estado) {
   tk::actualizar();
 }
 
+// Each run as "paso_rueda_<rows>_ms value ms".
+class Cifras : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) {
+        std::fprintf(stderr, "%s: %s\n", r.benchmark_name().c_str(), r.error_message.c_str());
+        continue;
+      }
+      const auto filas = r.counters.find("filas");
+      const long n = filas == r.counters.end() ? 0 : static_cast<long>(filas->second.value);
+      std::printf("paso_rueda_%ld_ms %.3f ms\n", n, r.GetAdjustedRealTime());
+    }
+    std::fflush(stdout);
+  }
+};
+
 }  // namespace
 
 BENCHMARK(BM_PasoDeRueda)->Arg(20)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::printf("uso: xvfb-run -a bench_lista [opciones de Google Benchmark]\n"
+                  "Tiempo de un paso de rueda de la lista virtual (presupuesto 16 ms):\n"
+                  "  paso_rueda_20_ms       con 20 filas\n"
+                  "  paso_rueda_200000_ms   con 200.000 filas\n");
+      return 0;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  Cifras cifras;
+  benchmark::RunSpecifiedBenchmarks(&cifras);
+  benchmark::Shutdown();
+  return 0;
+}
