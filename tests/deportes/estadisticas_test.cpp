@@ -141,7 +141,7 @@ TEST(PedirEstadisticas, SoloUnDoscientosConJsonCuenta) {
   for (const auto& c : casos) {
     BancoEstadisticas b;
     b.api.fijar("/x", c.g);
-    EXPECT_EQ(b.est._pedir(b.api.url("/x")) != nullptr, c.guarda) << c.g.estado << " " << c.g.cuerpo;
+    EXPECT_EQ(b.est._pedir(b.api.url("/x")) != nullptr, c.guarda) << c.g.estado << " " << c.g.cuerpo.substr(0, 80);
     EXPECT_EQ(b.est.direcciones(), c.guarda ? 1u : 0u);
   }
   // Nobody listening.
