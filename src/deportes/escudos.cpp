@@ -318,7 +318,7 @@ std::string Escudos::crest_backend(const std::string& nombre) {
     p.opciones.conexion = std::chrono::milliseconds(10000);
     p.opciones.lectura = std::chrono::milliseconds(10000);
     const red::Respuesta r = pedir(std::move(p));
-    if (r.estado >= 400) return {};
+    if (r.estado >= 400 || !texto::anidamiento_aceptable(r.cuerpo)) return {};
     const Json j = Json::parse(r.cuerpo);
     if (suelto::vacio(&j)) return {};
     if (!j.is_object()) return {};
@@ -352,7 +352,8 @@ void Escudos::_buscar_en_linea(const std::string& k, const std::string& nombre) 
     p.opciones.lectura = std::chrono::milliseconds(12000);
     const red::Respuesta r = pedir(std::move(p));
     std::optional<Json> j;
-    if (r.estado < 400) j = Json::parse(r.cuerpo);
+    // The text form of a name recurses per level: refuse a body nested deeper than any answer.
+    if (r.estado < 400 && texto::anidamiento_aceptable(r.cuerpo)) j = Json::parse(r.cuerpo);
     if (!j || !j->is_object()) throw std::runtime_error("respuesta no válida");
     falla = ESPERA_FALLO;
 

@@ -8,6 +8,7 @@
 
 #include "deportes/deportes.h"
 #include "deportes/estadisticas_lectura.h"
+#include "texto/json.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
 
@@ -252,7 +253,9 @@ Estadisticas::Respuesta Estadisticas::_pedir(const std::string& url, double ttl)
   Respuesta j;
   try {
     const red::Respuesta r = c_.pedir(p);
-    if (r.estado != 200) return nullptr;
+    // Readers and the text form of a value recurse per level: a body nested deeper than any
+    // real answer is refused like one that is not JSON.
+    if (r.estado != 200 || !texto::anidamiento_aceptable(r.cuerpo)) return nullptr;
     j = std::make_shared<const Json>(Json::parse(r.cuerpo));
   } catch (const std::exception&) {
     return nullptr;

@@ -193,6 +193,10 @@ TEST(EscudosEnLinea, EsperasTrasFallo) {
       {"Equipo Caido", fakes::json("{}", 404), "", 600, false},
       {"Equipo Lista", fakes::json("[]"), "", 600, false},
       {"Equipo Html", fakes::json("<html>", 200), "", 600, false},
+      {"Equipo Hondo",
+       fakes::json(R"({"results": [{"contents": [{"image": {"default": "https://a.invalid/teamlogos/1.png"}, "displayName": )" +
+                   std::string(30000, '[') + std::string(30000, ']') + "}]}]}"),
+       "", 600, false},
       {"Equipo Nada", fakes::json(R"({"results": []})"), "", 86400, false},
       {"Equipo Raro", fakes::json(R"({"results": "x"})"), "", 86400, false},
       {"Equipo Http", fakes::json(R"({"results": []})"), R"({"escudo": "http://b.invalid/e.png"})", 86400, false},

@@ -93,12 +93,15 @@ TEST(CacheEspn, QueCuentaComoFallo) {
   fakes::Guion html;
   html.tipo = "text/html";
   html.cuerpo = "<html>mantención</html>";
+  // Valid JSON nested far deeper than any answer: its text form would exhaust the stack.
+  const std::string hondo = std::string(30000, '[') + std::string(30000, ']');
   const std::vector<Caso> casos{{fakes::json("{}", 404), false}, {fakes::json("[]"), false}, {html, false},
+                                {fakes::json(R"({"events": [{"name": )" + hondo + "}]}"), false},
                                 {fakes::json("{}"), true},       {fakes::json("{\"events\": 3}"), true}};
   for (const auto& c : casos) {
     Banco b;
     b.api.fijar(RUTA_CHI, c.g);
-    EXPECT_EQ(b.espn._espn_json("soccer/chi.1", DIA) != nullptr, c.guarda) << c.g.cuerpo;
+    EXPECT_EQ(b.espn._espn_json("soccer/chi.1", DIA) != nullptr, c.guarda) << c.g.cuerpo.substr(0, 80);
     EXPECT_EQ(b.espn.claves(), c.guarda ? 1u : 0u);
   }
 }

@@ -120,6 +120,8 @@ TEST(PedirEstadisticas, SoloUnDoscientosConJsonCuenta) {
   cortada.cortar_en = 5;
   fakes::Guion muda;
   muda.silencio = true;
+  // Valid JSON, but nested far deeper than any answer: reading it would exhaust the stack.
+  const std::string hondo = std::string(30000, '[') + std::string(30000, ']');
   struct Caso {
     fakes::Guion g;
     bool guarda;
@@ -131,6 +133,7 @@ TEST(PedirEstadisticas, SoloUnDoscientosConJsonCuenta) {
       {fakes::json("{}", 500), false},
       {html, false},
       {cortada, false},
+      {fakes::json(R"({"events": [{"id": )" + hondo + "}]}"), false},
       {fakes::json("{}"), true},
       {fakes::json("[]"), true},
       {fakes::json("7"), true},
@@ -138,7 +141,7 @@ TEST(PedirEstadisticas, SoloUnDoscientosConJsonCuenta) {
   for (const auto& c : casos) {
     BancoEstadisticas b;
     b.api.fijar("/x", c.g);
-    EXPECT_EQ(b.est._pedir(b.api.url("/x")) != nullptr, c.guarda) << c.g.estado << " " << c.g.cuerpo;
+    EXPECT_EQ(b.est._pedir(b.api.url("/x")) != nullptr, c.guarda) << c.g.estado << " " << c.g.cuerpo.substr(0, 80);
     EXPECT_EQ(b.est.direcciones(), c.guarda ? 1u : 0u);
   }
   // Nobody listening.
