@@ -104,14 +104,15 @@ TEST_F(Tk, DuenoQueMuereDentroDeSuPropiaLlamada) {
 TEST_F(Tk, TemporizadoresYCancelacion) {
   tk::Dueno d;
   std::vector<int> orden;
-  auto t1 = d.despues(20, [&] { orden.push_back(1); });
+  // Far apart, so that a slow machine between two lines cannot swap their deadlines.
+  auto t1 = d.despues(200, [&] { orden.push_back(1); });
   auto t2 = d.despues(5, [&] { orden.push_back(2); });
   auto t3 = d.en_reposo([&] { orden.push_back(3); });
-  auto t4 = d.despues(10, [&] { orden.push_back(4); });
+  auto t4 = d.despues(100, [&] { orden.push_back(4); });
   t4.cancelar();
   EXPECT_FALSE(t4.pendiente());
   EXPECT_TRUE(t1.pendiente());
-  // The 20 ms timer fires after the cancelled 10 ms one would have.
+  // The 200 ms timer fires after the cancelled 100 ms one would have.
   ASSERT_TRUE(bombear_hasta([&] { return orden.size() >= 3; }));
   // The idle call may run before or after the 5 ms timer on a slow machine; the timers keep
   // their order and the cancelled one never runs.
