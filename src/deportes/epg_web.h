@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,9 +91,9 @@ inline constexpr double PAUSA_FALLO_S = 600;             // no new try after a f
 inline constexpr double GRACIA_S = 1800;                 // outdated file read after a failure
 inline constexpr std::int64_t VENTANA_ANTES_S = 10800;   // programmes that end after now - 3 h
 inline constexpr std::int64_t VENTANA_DESPUES_S = 129600;  // ... and start before now + 36 h
-// A line longer than this many bytes is counted but not read (XMLTV files keep one element a
-// line; only a damaged or hostile file has longer ones).
-inline constexpr std::size_t TOPE_LINEA = 1 << 20;
+// A text or attribute value longer than this many bytes is not read (a damaged or hostile
+// file; real titles and descriptions are far shorter).
+inline constexpr std::size_t TOPE_VALOR = 1 << 20;
 
 class ErrorXmltv : public std::runtime_error {
  public:
@@ -101,28 +102,18 @@ class ErrorXmltv : public std::runtime_error {
 
 // An XMLTV time ("20261030134500 -0500") as epoch seconds, or none.
 std::optional<std::int64_t> tiempo(std::string_view t);
-// Character references decoded ("&amp;" last), white space trimmed at both ends.
-std::string _entidades(std::string_view s);
-// Reads XMLTV lines; `ahora` is server-corrected epoch seconds.
+
+// The next bytes of a gzip file: fills the buffer, answers how many, 0 at the end.
+using FuenteBytes = std::function<std::size_t(char*, std::size_t)>;
+
+// Reads a gzip XMLTV file with libxml2's streaming reader, inflating only as the reader asks
+// for more text, so neither the file nor its text is held whole. Undecodable bytes and
+// characters XML forbids read as U+FFFD. Throws ErrorXmltv when the bytes are no gzip, end
+// inside a member, or their text passes TOPE_TEXTO characters; malformed XML ends the reading
+// quietly, with what came before it kept. `ahora` is server-corrected epoch seconds.
+GuiaWeb leer_gzip(const FuenteBytes& fuente, std::int64_t ahora);
+// The same for XMLTV text given as lines, each taken as ended by a line feed.
 GuiaWeb parsear(const std::vector<std::string>& lineas, std::int64_t ahora);
-
-// Reads a gzip XMLTV file as its bytes arrive: inflates (several members too), splits lines
-// and parses each one at once, so nothing but the current line is held.
-class LectorXmltv {
- public:
-  explicit LectorXmltv(std::int64_t ahora);
-  ~LectorXmltv();
-  LectorXmltv(const LectorXmltv&) = delete;
-  LectorXmltv& operator=(const LectorXmltv&) = delete;
-  // Throws ErrorXmltv when the bytes are no gzip or the text passes TOPE_TEXTO.
-  void alimentar(std::string_view gz);
-  // Throws ErrorXmltv when the stream ended inside a member.
-  GuiaWeb terminar();
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
 
 GuiaWeb _leer(const std::filesystem::path& ruta, std::int64_t ahora);
 GuiaWeb _leer_bytes(std::string_view datos, std::int64_t ahora);

@@ -41,24 +41,15 @@ GuiaWeb descargar(const Fuente& f, const Descarga& d, std::int64_t ahora, std::s
   p.opciones.redirecciones = true;
   p.opciones.tope = TOPE_DESCARGA;
   p.opciones.bundle = d.bundle;
-  LectorXmltv lector(ahora);
   std::string error;
   const auto aceptable = [](const red::Respuesta& r) { return r.estado == 200 && r.url.starts_with("https://"); };
   const red::Respuesta r = cliente.flujo(
       p,
       [&](std::string_view trozo) {
         cuerpo.append(trozo);
-        if (cuerpo.size() > TOPE_DESCARGA) {
-          error = "archivo demasiado grande";
-          return false;
-        }
-        try {
-          lector.alimentar(trozo);
-        } catch (const ErrorXmltv& e) {
-          error = e.what();
-          return false;
-        }
-        return true;
+        if (cuerpo.size() <= TOPE_DESCARGA) return true;
+        error = "archivo demasiado grande";
+        return false;
       },
       [&](const red::Respuesta& r) {
         if (aceptable(r)) return true;
@@ -67,7 +58,8 @@ GuiaWeb descargar(const Fuente& f, const Descarga& d, std::int64_t ahora, std::s
       });
   if (error.empty() && !aceptable(r)) error = "http " + std::to_string(r.estado);
   if (!error.empty()) throw ErrorXmltv(error);
-  return lector.terminar();
+  // The body is kept for the cache file anyway; its text is read from it as it inflates.
+  return _leer_bytes(cuerpo, ahora);
 }
 
 void escribir(const fs::path& ruta, const std::string& datos) {

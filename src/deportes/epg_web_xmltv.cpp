@@ -1,59 +1,20 @@
-// XMLTV reading: line by line with six expressions, the way EPG Share writes its files (one
-// element a line). Only the channels, and the programmes of a window around now, are kept.
+// XMLTV reading with libxml2's streaming reader. The gzip file is inflated only as the reader
+// asks for text; only the channels, and the programmes of a window around now, are kept.
+#include <libxml/xmlreader.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <fstream>
 
 #include "deportes/epg_web.h"
-#include "texto/regex.h"
 #include "texto/unicode.h"
 
 namespace epg_web {
 namespace {
-
-struct Expresiones {
-  texto::Regex canal{R"re(<channel\s+id="([^"]*)")re"};
-  texto::Regex nombre{R"re(<display-name[^>]*>([^<]*)</display-name>)re"};
-  texto::Regex prog{R"re(<programme\s+([^>]*)>)re"};
-  texto::Regex attr{R"re((\w+)="([^"]*)")re"};
-  texto::Regex titulo{R"re(<title[^>]*>([^<]*)</title>)re"};
-  texto::Regex desc{R"re(<desc[^>]*>([^<]*)</desc>)re"};
-  texto::Regex numerica{R"re(&#([0-9]+);|&#[xX]([0-9a-fA-F]+);)re"};
-};
-
-const Expresiones& re() {
-  static const Expresiones e;
-  return e;
-}
-
-void reemplazar_todo(std::string& s, std::string_view de, std::string_view a) {
-  std::size_t i = 0;
-  while ((i = s.find(de, i)) != std::string::npos) {
-    s.replace(i, de.size(), a);
-    i += a.size();
-  }
-}
-
-// One numeric reference: its character, or nothing when the number is past U+10FFFF.
-std::string car(const texto::Coincidencia& m) {
-  const bool decimal = !m.grupo(1).empty();
-  const std::string_view cifras = decimal ? m.grupo(1) : m.grupo(2);
-  std::uint32_t v = 0;
-  for (const char c : cifras) {
-    const std::uint32_t d = decimal ? std::uint32_t(c - '0')
-                                    : std::uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    v = v * (decimal ? 10 : 16) + d;
-    if (v > 0x10FFFF) return {};
-  }
-  std::string r;
-  // NUL and surrogates have no place in our text: they read as U+FFFD.
-  texto::agregar_utf8(r, v == 0 ? 0xFFFD : char32_t(v));
-  return r;
-}
 
 bool digitos(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -72,33 +33,196 @@ std::optional<int> entero_corto(std::string_view s) {
   return signo * v;
 }
 
-// The state of a reading, one line at a time: inside a programme, at the start tag of one, or
-// anywhere else (channels).
+// Raw bytes of text: fills the buffer, answers how many, 0 at the end.
+using Crudo = std::function<std::size_t(char*, std::size_t)>;
+
+// The text of a gzip file, one member after another; zero padding after the last is skipped.
+class Inflador {
+ public:
+  explicit Inflador(const FuenteBytes& fuente) : fuente_(fuente) {
+    std::memset(&z_, 0, sizeof z_);
+    if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) throw ErrorXmltv("zlib no inicia");
+  }
+  ~Inflador() { inflateEnd(&z_); }
+  Inflador(const Inflador&) = delete;
+  Inflador& operator=(const Inflador&) = delete;
+
+  std::size_t leer(char* destino, std::size_t n) {
+    z_.next_out = reinterpret_cast<Bytef*>(destino);
+    z_.avail_out = static_cast<uInt>(n);
+    while (z_.avail_out == n) {
+      if (z_.avail_in == 0 && !fin_) {
+        const std::size_t k = fuente_(entrada_.data(), entrada_.size());
+        fin_ = k == 0;
+        z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
+        z_.avail_in = static_cast<uInt>(k);
+      }
+      if (!en_miembro_) {
+        while (z_.avail_in > 0 && *z_.next_in == 0 && miembros_ > 0) {
+          ++z_.next_in;
+          --z_.avail_in;
+        }
+        if (z_.avail_in == 0) {
+          if (fin_) return 0;
+          continue;
+        }
+        if (inflateReset(&z_) != Z_OK) throw ErrorXmltv("zlib");
+        en_miembro_ = true;
+      }
+      const int r = inflate(&z_, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) {
+        en_miembro_ = false;
+        ++miembros_;
+      } else if (r == Z_BUF_ERROR) {
+        if (fin_) throw ErrorXmltv("archivo gzip incompleto");
+      } else if (r != Z_OK) {
+        throw ErrorXmltv("no es un archivo gzip válido");
+      }
+    }
+    return n - z_.avail_out;
+  }
+
+ private:
+  const FuenteBytes& fuente_;
+  z_stream z_;
+  std::array<char, 65536> entrada_;
+  bool fin_ = false;
+  bool en_miembro_ = false;
+  int miembros_ = 0;
+};
+
+// The text as the XML reader gets it: undecodable bytes and the characters XML forbids (C0
+// controls but tab and line ends, U+FFFE, U+FFFF) as U+FFFD, so that a stray byte costs one
+// character and not the rest of the file. Counts the characters, a CR LF as one, against
+// TOPE_TEXTO.
+class Texto {
+ public:
+  explicit Texto(Crudo crudo) : crudo_(std::move(crudo)) {}
+
+  std::size_t leer(char* destino, std::size_t n) {
+    while (pos_ == listo_.size()) {
+      listo_.clear();
+      pos_ = 0;
+      if (fin_) return 0;
+      llenar();
+    }
+    const std::size_t k = std::min(n, listo_.size() - pos_);
+    std::memcpy(destino, listo_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+
+  // The rest, read only to check the file and its size.
+  void agotar() {
+    while (!fin_) {
+      listo_.clear();
+      pos_ = 0;
+      llenar();
+    }
+  }
+
+ private:
+  void llenar() {
+    std::array<char, 65536> b;
+    const std::size_t k = crudo_(b.data(), b.size());
+    if (k == 0) {
+      fin_ = true;
+      limpiar(resto_);
+      resto_.clear();
+      return;
+    }
+    resto_.append(b.data(), k);
+    // A code point cut at the end waits for the bytes that complete it.
+    std::size_t corte = resto_.size();
+    for (std::size_t i = 1; i <= 3 && i <= resto_.size(); ++i) {
+      const auto c = static_cast<unsigned char>(resto_[resto_.size() - i]);
+      if ((c & 0xC0) == 0x80) continue;
+      const std::size_t largo = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (c < 0xF8 && largo > i) corte = resto_.size() - i;
+      break;
+    }
+    limpiar(std::string_view(resto_).substr(0, corte));
+    resto_.erase(0, corte);
+  }
+
+  void limpiar(std::string_view bytes) {
+    std::string reparado;
+    if (!texto::utf8_valido(bytes)) {
+      reparado = texto::reparar_utf8(bytes);
+      bytes = reparado;
+    }
+    std::size_t desde = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if ((c & 0xC0) != 0x80) ++caracteres_;
+      if (c == '\n' && previo_ == '\r') --caracteres_;
+      previo_ = c;
+      const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+      const bool no_caracter = c == 0xEF && i + 2 < bytes.size() && bytes[i + 1] == '\xBF' &&
+                               (bytes[i + 2] == '\xBE' || bytes[i + 2] == '\xBF');
+      if (!control && !no_caracter) continue;
+      listo_.append(bytes.substr(desde, i - desde));
+      listo_.append("\xEF\xBF\xBD");
+      if (no_caracter) {
+        i += 2;
+        previo_ = 0xBF;
+      }
+      desde = i + 1;
+    }
+    listo_.append(bytes.substr(desde));
+    if (caracteres_ > TOPE_TEXTO) throw ErrorXmltv("archivo demasiado grande");
+  }
+
+  Crudo crudo_;
+  std::string resto_;  // bytes of a code point still incomplete
+  std::string listo_;  // clean text not yet read
+  std::size_t pos_ = 0;
+  bool fin_ = false;
+  std::size_t caracteres_ = 0;
+  unsigned char previo_ = 0;
+};
+
+std::string_view vista(const xmlChar* t) { return t ? std::string_view(reinterpret_cast<const char*>(t)) : std::string_view(); }
+
+// An attribute of the current element, white space trimmed; none when absent or too long.
+std::optional<std::string> atributo(xmlTextReaderPtr r, const char* nombre) {
+  xmlChar* v = xmlTextReaderGetAttribute(r, reinterpret_cast<const xmlChar*>(nombre));
+  if (!v) return std::nullopt;
+  const std::string_view t(reinterpret_cast<const char*>(v));
+  std::optional<std::string> valor;
+  if (t.size() <= TOPE_VALOR) valor = std::string(texto::recortar(t));
+  xmlFree(v);
+  return valor;
+}
+
+// The channels, and the programmes inside the window, from the reader's nodes in file order.
+// A channel is listed with its first display name; a programme with its first title (an empty
+// one drops it) and its first non-empty description.
 class Analizador {
  public:
   explicit Analizador(std::int64_t ahora) : desde_(ahora - VENTANA_ANTES_S), hasta_(ahora + VENTANA_DESPUES_S) {}
 
-  void linea(std::string_view l) {
-    const Expresiones& e = re();
-    if (abierto_) {
-      if (!titulo_ && l.find("<title") != std::string_view::npos)
-        if (const auto m = e.titulo.buscar(l)) titulo_ = _entidades(m->grupo(1));
-      if (desc_.empty() && l.find("<desc") != std::string_view::npos)
-        if (const auto m = e.desc.buscar(l)) desc_ = _entidades(m->grupo(1));
-      if (l.find("</programme>") != std::string_view::npos) cerrar();
-      return;
-    }
-    if (l.find("<programme") != std::string_view::npos) {
-      abrir(l);
-      return;
-    }
-    // The plain-text tests only spare expression searches that could not match.
-    if (l.find("<channel") != std::string_view::npos)
-      if (const auto m = e.canal.buscar(l)) pendiente_ = _entidades(m->grupo(1));
-    if (!pendiente_ || l.find("<display-name") == std::string_view::npos) return;
-    if (const auto m = e.nombre.buscar(l)) {
-      guia_.canales.emplace_back(std::move(*pendiente_), _entidades(m->grupo(1)));
-      pendiente_.reset();
+  void nodo(xmlTextReaderPtr r) {
+    const int prof = xmlTextReaderDepth(r);
+    switch (xmlTextReaderNodeType(r)) {
+      case XML_READER_TYPE_ELEMENT:
+        elemento(r, prof);
+        break;
+      case XML_READER_TYPE_END_ELEMENT:
+        fin_elemento(prof);
+        break;
+      case XML_READER_TYPE_TEXT:
+      case XML_READER_TYPE_CDATA:
+      case XML_READER_TYPE_WHITESPACE:
+      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+        agregar(vista(xmlTextReaderConstValue(r)));
+        break;
+      case XML_READER_TYPE_ENTITY_REFERENCE:
+        // A reference the file does not define is kept as written.
+        agregar("&" + std::string(vista(xmlTextReaderConstName(r))) + ";");
+        break;
+      default:
+        break;
     }
   }
 
@@ -109,54 +233,149 @@ class Analizador {
   }
 
  private:
-  void abrir(std::string_view l) {
-    const Expresiones& e = re();
-    const auto m = e.prog.buscar(l);
-    if (!m) return;
-    std::map<std::string, std::string, std::less<>> attrs;
-    e.attr.recorrer(m->grupo(1), [&](const texto::Coincidencia& a) {
-      attrs[std::string(a.grupo(1))] = std::string(a.grupo(2));
-      return true;
-    });
-    const auto valor = [&](std::string_view k) {
-      const auto it = attrs.find(k);
-      return it == attrs.end() ? std::string_view() : std::string_view(it->second);
+  enum class Campo { nada, nombre, titulo, desc };
+
+  void elemento(xmlTextReaderPtr r, int prof) {
+    if (campo_ != Campo::nada) return;
+    const std::string_view nombre = vista(xmlTextReaderConstName(r));
+    const bool vacio = xmlTextReaderIsEmptyElement(r) == 1;
+    if (prog_prof_ >= 0) {
+      if (nombre == "title" && !titulo_) empezar(Campo::titulo, prof, vacio);
+      else if (nombre == "desc" && desc_.empty()) empezar(Campo::desc, prof, vacio);
+      return;
+    }
+    if (nombre == "programme") {
+      abrir(r, prof);
+      if (vacio) cerrar();
+    } else if (nombre == "channel") {
+      canal_id_ = vacio ? std::nullopt : atributo(r, "id");
+      canal_prof_ = prof;
+    } else if (nombre == "display-name" && canal_id_) {
+      empezar(Campo::nombre, prof, vacio);
+    }
+  }
+
+  void fin_elemento(int prof) {
+    if (campo_ != Campo::nada) {
+      if (prof == campo_prof_) terminar_campo();
+    } else if (prog_prof_ >= 0) {
+      if (prof == prog_prof_) cerrar();
+    } else if (canal_id_ && prof == canal_prof_) {
+      canal_id_.reset();
+    }
+  }
+
+  void empezar(Campo c, int prof, bool vacio) {
+    campo_ = c;
+    campo_prof_ = prof;
+    valor_.clear();
+    largo_ = false;
+    if (vacio) terminar_campo();
+  }
+
+  void agregar(std::string_view t) {
+    if (campo_ == Campo::nada || largo_) return;
+    if (valor_.size() + t.size() > TOPE_VALOR) {
+      largo_ = true;
+      valor_.clear();
+      return;
+    }
+    valor_.append(t);
+  }
+
+  // A value too long to read counts as absent.
+  void terminar_campo() {
+    const Campo c = std::exchange(campo_, Campo::nada);
+    if (largo_) return;
+    std::string v(texto::recortar(valor_));
+    if (c == Campo::nombre) {
+      guia_.canales.emplace_back(std::move(*canal_id_), std::move(v));
+      canal_id_.reset();
+    } else if (c == Campo::titulo) {
+      titulo_ = std::move(v);
+    } else if (c == Campo::desc) {
+      desc_ = std::move(v);
+    }
+  }
+
+  void abrir(xmlTextReaderPtr r, int prof) {
+    const auto hora = [&](const char* nombre) {
+      const auto v = atributo(r, nombre);
+      return v ? tiempo(*v) : std::nullopt;
     };
-    const auto inicio = tiempo(valor("start"));
-    const auto fin = tiempo(valor("stop"));
-    const auto canal = attrs.find("channel");
-    if (!inicio || !fin || canal == attrs.end() || !(*fin > desde_) || !(*inicio < hasta_)) return;
-    abierto_ = true;
-    canal_ = _entidades(canal->second);
+    const auto inicio = hora("start");
+    const auto fin = hora("stop");
+    auto canal = atributo(r, "channel");
+    if (!inicio || !fin || !canal || !(*fin > desde_) || !(*inicio < hasta_)) return;
+    prog_prof_ = prof;
+    canal_ = std::move(*canal);
     inicio_ = *inicio;
     fin_ = *fin;
     titulo_.reset();
     desc_.clear();
-    if (const auto t = e.titulo.buscar(l)) titulo_ = _entidades(t->grupo(1));
-    if (l.find("</programme>") != std::string_view::npos) cerrar();
   }
 
   void cerrar() {
-    if (titulo_ && !titulo_->empty())
+    if (prog_prof_ >= 0 && titulo_ && !titulo_->empty())
       guia_.programas[canal_].push_back(ProgramaEpg{std::move(*titulo_), std::move(desc_), inicio_, fin_});
-    abierto_ = false;
+    prog_prof_ = -1;
     titulo_.reset();
     desc_.clear();
   }
 
   const std::int64_t desde_, hasta_;
   GuiaWeb guia_;
-  std::optional<std::string> pendiente_;
-  bool abierto_ = false;
+  std::optional<std::string> canal_id_;  // the channel being read, until its first display name
+  int canal_prof_ = -1;
+  int prog_prof_ = -1;  // depth of the programme taken, -1 when none is
   std::string canal_;
   std::int64_t inicio_ = 0, fin_ = 0;
   std::optional<std::string> titulo_;
   std::string desc_;
+  Campo campo_ = Campo::nada;  // the element whose text is being gathered
+  int campo_prof_ = -1;
+  std::string valor_;
+  bool largo_ = false;
 };
 
-// Code points of valid UTF-8: every byte that is not a continuation byte.
-std::size_t puntos(std::string_view s) {
-  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// The reader's input. Nothing may unwind through libxml2's C frames: a failure is kept, the
+// reader told of an error, and the failure raised again once it has returned.
+struct Entrada {
+  Texto& texto;
+  std::exception_ptr error;
+
+  static int leer(void* yo, char* b, int n) {
+    auto* e = static_cast<Entrada*>(yo);
+    if (e->error || n <= 0) return e->error ? -1 : 0;
+    try {
+      return static_cast<int>(e->texto.leer(b, static_cast<std::size_t>(n)));
+    } catch (...) {
+      e->error = std::current_exception();
+      return -1;
+    }
+  }
+};
+
+// No network, no external DTD, no entity expansion, no messages on stderr; the document's
+// own encoding name is ignored, as the text is UTF-8 by now.
+constexpr int OPCIONES =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_NOCDATA;
+
+GuiaWeb leer_texto(Texto& t, std::int64_t ahora) {
+  static const bool iniciado = (xmlInitParser(), true);
+  (void)iniciado;
+  Entrada entrada{t, nullptr};
+  Analizador a(ahora);
+  {
+    const std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
+        xmlReaderForIO(&Entrada::leer, nullptr, &entrada, nullptr, "UTF-8", OPCIONES), &xmlFreeTextReader);
+    if (r) {
+      while (xmlTextReaderRead(r.get()) == 1) a.nodo(r.get());
+    }
+  }
+  if (entrada.error) std::rethrow_exception(entrada.error);
+  t.agotar();
+  return a.terminar();
 }
 
 }  // namespace
@@ -193,157 +412,47 @@ std::optional<std::int64_t> tiempo(std::string_view t) {
   return instante.time_since_epoch().count() - desfase * 60;
 }
 
-std::string _entidades(std::string_view s) {
-  if (s.find('&') == std::string_view::npos) return std::string(texto::recortar(s));
-  std::string r(s);
-  reemplazar_todo(r, "&lt;", "<");
-  reemplazar_todo(r, "&gt;", ">");
-  reemplazar_todo(r, "&quot;", "\"");
-  reemplazar_todo(r, "&apos;", "'");
-  r = re().numerica.sustituir(r, [](const texto::Coincidencia& m) { return car(m); });
-  reemplazar_todo(r, "&amp;", "&");
-  return std::string(texto::recortar(r));
+
+namespace {
+
+// Bytes handed out from memory, as many as asked at a time.
+std::size_t de_memoria(std::string_view& resto, char* b, std::size_t n) {
+  const std::size_t k = std::min(n, resto.size());
+  std::memcpy(b, resto.data(), k);
+  resto.remove_prefix(k);
+  return k;
+}
+
+}  // namespace
+
+GuiaWeb leer_gzip(const FuenteBytes& fuente, std::int64_t ahora) {
+  Inflador inflador(fuente);
+  Texto t([&inflador](char* b, std::size_t n) { return inflador.leer(b, n); });
+  return leer_texto(t, ahora);
 }
 
 GuiaWeb parsear(const std::vector<std::string>& lineas, std::int64_t ahora) {
-  Analizador a(ahora);
-  for (const auto& l : lineas) a.linea(texto::utf8_valido(l) ? std::string_view(l) : std::string_view(texto::reparar_utf8(l)));
-  return a.terminar();
+  std::string todo;
+  for (const auto& l : lineas) (todo += l) += '\n';
+  std::string_view resto = todo;
+  Texto t([&resto](char* b, std::size_t n) { return de_memoria(resto, b, n); });
+  return leer_texto(t, ahora);
 }
-
-struct LectorXmltv::Impl {
-  explicit Impl(std::int64_t ahora) : analizador(ahora) {
-    std::memset(&z, 0, sizeof z);
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) throw ErrorXmltv("zlib no inicia");
-  }
-  ~Impl() { inflateEnd(&z); }
-
-  void alimentar(std::string_view gz) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-    z.avail_in = static_cast<uInt>(gz.size());
-    std::array<char, 65536> salida;
-    while (true) {
-      if (!en_miembro) {
-        // Between members: zero padding is skipped, anything else must start a new member.
-        while (z.avail_in > 0 && *z.next_in == 0 && miembros > 0) {
-          ++z.next_in;
-          --z.avail_in;
-        }
-        if (z.avail_in == 0) return;
-        if (inflateReset(&z) != Z_OK) throw ErrorXmltv("zlib");
-        en_miembro = true;
-      }
-      z.next_out = reinterpret_cast<Bytef*>(salida.data());
-      z.avail_out = static_cast<uInt>(salida.size());
-      const int r = inflate(&z, Z_NO_FLUSH);
-      texto_leido(std::string_view(salida.data(), salida.size() - z.avail_out));
-      if (r == Z_STREAM_END) {
-        en_miembro = false;
-        ++miembros;
-        continue;
-      }
-      if (r == Z_BUF_ERROR || (r == Z_OK && z.avail_in == 0 && z.avail_out != 0)) return;
-      if (r != Z_OK) throw ErrorXmltv("no es un archivo gzip válido");
-    }
-  }
-
-  GuiaWeb terminar() {
-    if (en_miembro) throw ErrorXmltv("archivo gzip incompleto");
-    if (!pendiente.empty() || larga) linea(false);
-    return analizador.terminar();
-  }
-
-  void texto_leido(std::string_view t) {
-    while (!t.empty()) {
-      if (cr_previo) {
-        cr_previo = false;
-        if (t.front() == '\n') {
-          t.remove_prefix(1);
-          continue;
-        }
-      }
-      const std::size_t fin = t.find_first_of("\r\n");
-      agregar(t.substr(0, fin));
-      if (fin == std::string_view::npos) return;
-      cr_previo = t[fin] == '\r';
-      linea(true);
-      t.remove_prefix(fin + 1);
-    }
-  }
-
-  void agregar(std::string_view trozo) {
-    pendiente.append(trozo);
-    if (pendiente.size() <= TOPE_LINEA) return;
-    // Too long to read: count it as it comes, keeping back only a code point that may go on.
-    larga = true;
-    std::size_t corte = pendiente.size();
-    for (std::size_t k = 1; k <= 4 && k <= pendiente.size(); ++k) {
-      if ((static_cast<unsigned char>(pendiente[pendiente.size() - k]) & 0xC0) != 0x80) {
-        corte = pendiente.size() - k;
-        break;
-      }
-    }
-    sumar(contar(std::string_view(pendiente).substr(0, corte)));
-    pendiente.erase(0, corte);
-  }
-
-  static std::size_t contar(std::string_view bytes) {
-    return texto::utf8_valido(bytes) ? puntos(bytes) : texto::longitud(texto::reparar_utf8(bytes));
-  }
-
-  void sumar(std::size_t n) {
-    caracteres += n;
-    if (caracteres > TOPE_TEXTO) throw ErrorXmltv("archivo demasiado grande");
-  }
-
-  void linea(bool con_fin) {
-    if (larga) {
-      sumar(contar(pendiente));
-    } else if (texto::utf8_valido(pendiente)) {
-      sumar(puntos(pendiente));
-      analizador.linea(pendiente);
-    } else {
-      const std::string reparada = texto::reparar_utf8(pendiente);
-      sumar(texto::longitud(reparada));
-      analizador.linea(reparada);
-    }
-    if (con_fin) sumar(1);
-    pendiente.clear();
-    larga = false;
-  }
-
-  z_stream z;
-  bool en_miembro = false;
-  int miembros = 0;
-  bool cr_previo = false;
-  bool larga = false;
-  std::string pendiente;  // bytes of the line being read
-  std::size_t caracteres = 0;
-  Analizador analizador;
-};
-
-LectorXmltv::LectorXmltv(std::int64_t ahora) : impl_(std::make_unique<Impl>(ahora)) {}
-LectorXmltv::~LectorXmltv() = default;
-void LectorXmltv::alimentar(std::string_view gz) { impl_->alimentar(gz); }
-GuiaWeb LectorXmltv::terminar() { return impl_->terminar(); }
 
 GuiaWeb _leer(const std::filesystem::path& ruta, std::int64_t ahora) {
   std::ifstream f(ruta, std::ios::binary);
   if (!f) throw ErrorXmltv("no se puede abrir " + ruta.filename().string());
-  LectorXmltv lector(ahora);
-  std::array<char, 65536> b;
-  while (f) {
-    f.read(b.data(), b.size());
-    if (f.gcount() > 0) lector.alimentar(std::string_view(b.data(), static_cast<std::size_t>(f.gcount())));
-  }
-  if (f.bad()) throw ErrorXmltv("error al leer " + ruta.filename().string());
-  return lector.terminar();
+  return leer_gzip(
+      [&f, &ruta](char* b, std::size_t n) {
+        f.read(b, static_cast<std::streamsize>(n));
+        if (f.bad()) throw ErrorXmltv("error al leer " + ruta.filename().string());
+        return static_cast<std::size_t>(f.gcount());
+      },
+      ahora);
 }
 
 GuiaWeb _leer_bytes(std::string_view datos, std::int64_t ahora) {
-  LectorXmltv lector(ahora);
-  lector.alimentar(datos);
-  return lector.terminar();
+  return leer_gzip([&datos](char* b, std::size_t n) { return de_memoria(datos, b, n); }, ahora);
 }
 
 }  // namespace epg_web

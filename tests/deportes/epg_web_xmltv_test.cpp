@@ -57,6 +57,13 @@ TEST(Xmltv, Tiempos) {
   for (const auto& c : casos) EXPECT_EQ(epg_web::tiempo(c.texto), c.esperado) << c.texto;
 }
 
+// One programme titled `titulo` (as written in the file) on channel "c", inside the window.
+std::string con_titulo(const std::string& titulo) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n<tv>\n"
+         "<programme start=\"20261030120000 -0300\" stop=\"20261030130000 -0300\" channel=\"c\"><title>" +
+         titulo + "</title></programme>\n</tv>\n";
+}
+
 TEST(Xmltv, Referencias) {
   struct Caso {
     const char* texto;
@@ -66,28 +73,30 @@ TEST(Xmltv, Referencias) {
       {"&amp;lt;", "&lt;"},
       {"&#233;", "é"},
       {"&#xE9;", "é"},
-      {"&#Xe9;", "é"},
-      {"&#1114112;", ""},
       {"&#1114111;", "\xF4\x8F\xBF\xBF"},
-      {"&#99999999999999999999999;", ""},
-      {"&nbsp;", "&nbsp;"},
+      {"&nbsp;", "&nbsp;"},  // not defined by the file: kept as written
       {" &#32;x ", "x"},
       {"&lt;b&gt; &quot;q&quot; &apos;a&apos;", "<b> \"q\" 'a'"},
       {"A &amp; B", "A & B"},
-      {"&#0;", "\xEF\xBF\xBD"},
-      {"&#xD800;", "\xEF\xBF\xBD"},
+      {"<![CDATA[a <b> & c]]>", "a <b> & c"},
+      {"uno <i>dos</i>", "uno dos"},
       {"\xC2\xA0 sin referencias \xC2\xA0", "sin referencias"},
       {"\xC2\xA0&amp;\xC2\xA0", "&"},
   };
-  for (const auto& c : casos) EXPECT_EQ(epg_web::_entidades(c.texto), c.esperado) << c.texto;
+  for (const auto& c : casos) {
+    const auto g = epg_web::parsear(lineas(con_titulo(c.texto)), AHORA);
+    ASSERT_TRUE(g.programas.contains("c")) << c.texto;
+    EXPECT_EQ(g.programas.at("c").at(0).titulo, c.esperado) << c.texto;
+  }
 }
 
 void comprobar_fixture(const epg_web::GuiaWeb& g) {
   const std::vector<epg_web::CanalXmltv> canales{
       {"Canal.Uno.cl", "Canal Uno"},
       {"Deportes&Mas.cl", "Deportes & Más HD"},
+      {"Orden.cl", "Atributo no primero"},
+      {"Comillas.cl", "Comillas simples"},
       {"Tarde.cl", "Tarde"},
-      {"Dentro.de.programa.sin.fin", "Se lista"},  // the programme without stop falls to channel lines
   };
   EXPECT_EQ(g.canales, canales);
   const std::int64_t h = AHORA - 12 * 3600;  // 2026-10-30 00:00 at -03:00
@@ -95,14 +104,14 @@ void comprobar_fixture(const epg_web::GuiaWeb& g) {
       {"Matinal", "", h + 11 * 3600, h + 12 * 3600},
       {"Misma hora, después en el archivo", "", h + 11 * 3600, h + 11 * 3600 + 1800},
       {"Noticias &lt;mediodía&gt;", "Resumen del día", h + 12 * 3600, h + 13 * 3600},
-      {"En una línea", "", h + 13 * 3600, h + 14 * 3600},
-      {"Empieza con pdc", "", h + 15 * 3600 + 900, h + 16 * 3600},
+      {"En una línea", "También se lee", h + 13 * 3600, h + 14 * 3600},
+      {"Empieza con pdc", "", h + 15 * 3600, h + 16 * 3600},
   };
   ASSERT_TRUE(g.programas.contains("Canal.Uno.cl"));
   EXPECT_EQ(g.programas.at("Canal.Uno.cl"), uno);
   ASSERT_TRUE(g.programas.contains("Deportes&Mas.cl"));
   EXPECT_EQ(g.programas.at("Deportes&Mas.cl"),
-            std::vector<ProgramaEpg>({{"Fútbol éxito é fin", "&nbsp;queda", h + 17 * 3600, h + 18 * 3600}}));
+            std::vector<ProgramaEpg>({{"Fútbol éxito é <fin>", "&nbsp;queda", h + 17 * 3600, h + 18 * 3600}}));
   ASSERT_TRUE(g.programas.contains(""));  // an empty channel attribute still counts
   EXPECT_EQ(g.programas.at("").size(), 1u);
   EXPECT_EQ(g.programas.size(), 3u);
@@ -127,10 +136,12 @@ TEST(Xmltv, VentanaDeProgramas) {
   };
   const std::int64_t desde = AHORA - 10800, hasta = AHORA + 129600;
   const std::vector<std::string> ls{
+      "<tv>",
       "<programme start=\"" + xml(desde - 60) + "\" stop=\"" + xml(desde) + "\" channel=\"c\"><title>termina en el borde</title></programme>",
       "<programme start=\"" + xml(desde - 60) + "\" stop=\"" + xml(desde + 1) + "\" channel=\"c\"><title>termina despues</title></programme>",
       "<programme start=\"" + xml(hasta) + "\" stop=\"" + xml(hasta + 60) + "\" channel=\"c\"><title>empieza en el borde</title></programme>",
       "<programme start=\"" + xml(hasta - 1) + "\" stop=\"" + xml(hasta + 60) + "\" channel=\"c\"><title>empieza antes</title></programme>",
+      "</tv>",
   };
   const auto g = epg_web::parsear(ls, AHORA);
   ASSERT_EQ(g.programas.at("c").size(), 2u);
@@ -140,17 +151,22 @@ TEST(Xmltv, VentanaDeProgramas) {
 
 TEST(Xmltv, LecturaEnFlujo) {
   const std::string xml = fixture("guia.xml");
-  // Byte by byte, with CR LF endings cut between their two bytes, and lone CR endings.
+  // A byte at a time, with CR LF endings cut between their two bytes, and lone CR endings.
   for (const std::string fin : {"\r\n", "\r"}) {
     std::string texto;
     for (const auto& l : lineas(xml)) texto += l + fin;
     const std::string gz = prueba::gzip(texto);
-    epg_web::LectorXmltv lector(AHORA);
-    for (const char c : gz) lector.alimentar(std::string_view(&c, 1));
-    comprobar_fixture(lector.terminar());
+    std::size_t i = 0;
+    comprobar_fixture(epg_web::leer_gzip(
+        [&](char* b, std::size_t n) -> std::size_t {
+          if (i == gz.size() || n == 0) return 0;
+          b[0] = gz[i++];
+          return 1;
+        },
+        AHORA));
   }
-  // Several members, with zero padding after the last, as one file.
-  const std::size_t mitad = xml.find("  <programme");
+  // Several members, cut inside an element, with zero padding after the last, as one file.
+  const std::size_t mitad = xml.find("Deportes &amp; Más");
   comprobar_fixture(epg_web::_leer_bytes(prueba::gzip(xml.substr(0, mitad)) + prueba::gzip(xml.substr(mitad)) +
                                             std::string(16, '\0'),
                                         AHORA));
@@ -163,10 +179,38 @@ TEST(Xmltv, ArchivosDanados) {
   EXPECT_THROW(epg_web::_leer_bytes("<?xml version=\"1.0\"?><tv></tv>", AHORA), epg_web::ErrorXmltv);
   EXPECT_THROW(epg_web::_leer_bytes(gz.substr(0, gz.size() / 2), AHORA), epg_web::ErrorXmltv);
   EXPECT_THROW(epg_web::_leer_bytes(gz + "basura", AHORA), epg_web::ErrorXmltv);
-  // Undecodable bytes read as U+FFFD.
-  const auto g = epg_web::_leer_bytes(prueba::gzip("<channel id=\"a\"><display-name>x\xFFy</display-name>\n"), AHORA);
-  ASSERT_EQ(g.canales.size(), 1u);
-  EXPECT_EQ(g.canales[0].second, "x\xEF\xBF\xBDy");
+  // Bad XML is no failure, but the gzip after it is still checked.
+  EXPECT_THROW(epg_web::_leer_bytes(prueba::gzip("<tv><</tv>") + "basura", AHORA), epg_web::ErrorXmltv);
+}
+
+TEST(Xmltv, ContenidoDanado) {
+  const auto canal = [](const std::string& id, const std::string& nombre) {
+    return "<channel id=\"" + id + "\"><display-name>" + nombre + "</display-name></channel>\n";
+  };
+  // The reader goes some hundred bytes ahead of what it hands out: a fault ends the reading
+  // there, so what comes well before it is kept.
+  const std::string lejos = "<!--" + std::string(8192, '.') + "-->\n";
+  struct Caso {
+    std::string danado;  // between channels "a" and "z"
+    std::vector<epg_web::CanalXmltv> esperado;
+  };
+  const std::vector<epg_web::CanalXmltv> solo_a{{"a", "A"}};
+  const Caso casos[] = {
+      // Undecodable bytes, control characters and non-characters read as U+FFFD.
+      {canal("m", "x\xFFy\x01z\xEF\xBF\xBF"), {{"a", "A"}, {"m", "x\xEF\xBF\xBDy\xEF\xBF\xBDz\xEF\xBF\xBD"}, {"z", "Z"}}},
+      // Broken markup ends the reading with what came before it.
+      {canal("m", "M</x>"), solo_a},
+      {canal("m", "&#0;"), solo_a},
+      {canal("m", "&#1114112;"), solo_a},
+      {canal("m", "&#xD800;"), solo_a},
+      {canal("m", "&desconocida;"), solo_a},  // without a DOCTYPE nothing may be left undefined
+      // An element left open: the end tag that does not match it ends the reading.
+      {"<channel id=\"m\"><display-name>M</display-name>\n", solo_a},
+  };
+  for (const auto& c : casos) {
+    const std::string xml = "<tv>\n" + canal("a", "A") + lejos + c.danado + canal("z", "Z") + "</tv>\n";
+    EXPECT_EQ(epg_web::_leer_bytes(prueba::gzip(xml), AHORA).canales, c.esperado) << c.danado;
+  }
 }
 
 TEST(Xmltv, TopeDeTexto) {
@@ -192,9 +236,11 @@ TEST(Xmltv, TopeDeTexto) {
   }
 }
 
-TEST(Xmltv, LineaDemasiadoLargaNoSeLee) {
-  std::string texto = "<channel id=\"largo\"><display-name>" + std::string(epg_web::TOPE_LINEA, 'a') + "</display-name>\n";
-  texto += "<channel id=\"tras\"><display-name>Tras la larga</display-name>\n";
+TEST(Xmltv, ValorDemasiadoLargoNoSeLee) {
+  const std::string largo(epg_web::TOPE_VALOR + 1, 'a');
+  std::string texto = "<tv>\n<channel id=\"largo\"><display-name>" + largo + "</display-name></channel>\n";
+  texto += "<channel id=\"" + largo + "\"><display-name>Id largo</display-name></channel>\n";
+  texto += "<channel id=\"tras\"><display-name>Tras la larga</display-name></channel>\n</tv>\n";
   const auto g = epg_web::_leer_bytes(prueba::gzip(texto), AHORA);
   ASSERT_EQ(g.canales.size(), 1u);
   EXPECT_EQ(g.canales[0].first, "tras");
