@@ -209,6 +209,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<mascara::Mascara> _mascara;         // while the mask mini-player is open
   std::shared_ptr<const nlohmann::ordered_json> _act;  // the last update announcement
+  void _olvidar_anuncio() { _act = nullptr; }
   std::string _act_win;                                // the open update notice
 
   // --- reminders (src/perfiles)

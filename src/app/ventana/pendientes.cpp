@@ -29,6 +29,14 @@ Navegacion::Navegacion(App& app) : app_(app) {
   }
 }
 
+void Navegacion::vaciar_datos() {
+  for (auto m : app::MEDIA) {
+    datos[std::string(m)] = _datos_vacios();
+    cat_sel[std::string(m)] = std::nullopt;
+  }
+  cat_nombre.clear();
+}
+
 void Navegacion::ir(const std::string& s) {
   seccion = s;
   if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->mostrar_pagina(s);

@@ -43,6 +43,8 @@ class Navegacion {
  public:
   explicit Navegacion(App&);
   static EstadoSeccion _datos_vacios() { return {}; }
+  // Every section's lists, chosen category and category names forgotten, as before a sign-in.
+  void vaciar_datos();
   // For now the section's page is shown as the skeleton lays it out.
   void ir(const std::string& s);
   // What the browse page's lists and the top bar's search field call; they do nothing yet.
@@ -90,6 +92,8 @@ class Reproductor {
   // At close, on a thread of its own: stops and releases `mp`, then releases `instance`.
   void liberar_vlc() {}
   void detener() {}
+  // The signals marked as down are tried again.
+  void olvidar_caidos() { _caidos.clear(); }
 
   std::optional<unsigned long> _hwnd_vlc;
   std::map<std::string, double> _caidos;
@@ -160,6 +164,12 @@ class Superficie {
 class PaginaGuia {
  public:
   explicit PaginaGuia(App&) {}
+  // The queue of the guide's pending lookups and the channels already tried are dropped.
+  void olvidar_cola() {
+    _cola_guia.clear();
+    _guia_probados.clear();
+  }
+
   std::vector<std::string> _cola_guia;
   std::set<std::string> _guia_probados;
 };
@@ -184,6 +194,8 @@ class Emergentes {
   // Sizes `top` to at most the main window's work area and centres it on the main window (on
   // that work area when the main window is not shown), inside the area; returns its corner.
   std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);
+  // When the program went to the background (epoch seconds, 0 when it did not), cleared.
+  double tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0); }
 
   double _fuera_desde = 0.0;
 

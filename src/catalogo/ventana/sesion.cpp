@@ -132,15 +132,6 @@ void Sesion::conectar() {
       [this, sid](const std::string& msg) { _conexion_fallida(msg, sid); }, false, app::Vigia(vida_));
 }
 
-void Sesion::datos_vacios() {
-  auto& nav = *app_.navegacion;
-  for (auto m : app::MEDIA) {
-    nav.datos[std::string(m)] = Navegacion::_datos_vacios();
-    nav.cat_sel[std::string(m)] = std::nullopt;
-  }
-  nav.cat_nombre.clear();
-}
-
 void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
   app_.navegacion->_procesar_datos(seccion, l.cats, l.items);
 }
@@ -157,7 +148,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   ui_info = res->ui_info;
   formatos = res->formatos;
   conectado = true;
-  datos_vacios();
+  app_.navegacion->vaciar_datos();
   procesar("live", res->vivo);
   if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", res->vivo.cats, res->vivo.items);
   app_.memoria->_recalc_favs();
@@ -202,11 +193,10 @@ void Sesion::cerrar_sesion() {
   app_.memoria->sync->cerrar_canal();
   ++id_sesion;
   ++_cuenta_gen;
-  datos_vacios();
-  app_.reproductor->_caidos.clear();
-  app_.guia->_cola_guia.clear();
-  app_.guia->_guia_probados.clear();
-  app_._act = nullptr;
+  app_.navegacion->vaciar_datos();
+  app_.reproductor->olvidar_caidos();
+  app_.guia->olvidar_cola();
+  app_._olvidar_anuncio();
   app_.esqueleto->mostrar_cuenta("");
   app_.navegacion->ir("conexion");
 }
@@ -269,8 +259,7 @@ void Sesion::_tic_regreso() {
 }
 
 void Sesion::_al_volver() {
-  const double fuera = app_.emergentes->_fuera_desde;
-  app_.emergentes->_fuera_desde = 0.0;
+  const double fuera = app_.emergentes->tomar_fuera_desde();
   if (fuera != 0.0) _poner_al_dia(ahora() - fuera);
 }
 

@@ -100,7 +100,6 @@ class Sesion {
   void mensaje(std::string_view texto, std::string_view color);
   void boton(std::string_view texto);
   void poner_campo(const std::string& entrada, const std::string& texto);
-  void datos_vacios();
   void procesar(const std::string& seccion, const sesion::Listas& l);
   double ahora() const;
 
