@@ -3,8 +3,8 @@
 #include "app/config.h"
 #include "app/utilidades.h"
 #include "catalogo/claves.h"
+#include "plataforma/reloj.h"
 
-#include <chrono>
 
 namespace catalogo {
 
@@ -16,10 +16,7 @@ bool sync_activo(const app::CfgPerfil& cfg, bool conectado) {
   return conectado && app::json_verdadero(cfg.get("sync_on", false));
 }
 
-std::int64_t reloj_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+std::int64_t reloj_ms() { return plataforma::ms_epoca(); }
 
 std::int64_t ahora_ms(const app::CfgPerfil& cfg, std::int64_t reloj) {
   return reloj + entero_de(cfg.get("sync_desfase"), 0);

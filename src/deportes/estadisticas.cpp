@@ -8,6 +8,7 @@
 
 #include "deportes/deportes.h"
 #include "deportes/estadisticas_lectura.h"
+#include "plataforma/reloj.h"
 #include "texto/json.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
@@ -227,7 +228,7 @@ std::string Estadisticas::BASE() const { return c_.base + "/apis/"; }
 
 double Estadisticas::reloj() const {
   if (c_.reloj) return c_.reloj();
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return plataforma::segundos_epoca();
 }
 
 void Estadisticas::registrar(const std::string& que) const {

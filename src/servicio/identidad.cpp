@@ -1,5 +1,6 @@
 #include "servicio/identidad.h"
 
+#include "texto/hex.h"
 #include "texto/unicode.h"
 
 #include <openssl/evp.h>
@@ -19,24 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string hex(const unsigned char* d, std::size_t n) {
-  static constexpr char cifras[] = "0123456789abcdef";
-  std::string r;
-  r.reserve(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    r += cifras[d[i] >> 4];
-    r += cifras[d[i] & 15];
-  }
-  return r;
-}
-
 std::string sha256_hex(std::string_view datos) {
   unsigned char resumen[EVP_MAX_MD_SIZE];
   unsigned int largo = 0;
   if (EVP_Digest(datos.data(), datos.size(), resumen, &largo, EVP_sha256(), nullptr) != 1) {
     throw std::runtime_error("SHA-256");
   }
-  return hex(resumen, largo);
+  return texto::hex(resumen, largo);
 }
 
 std::string leer(const fs::path& p) {
@@ -59,7 +49,7 @@ std::string id_nuevo() {
   if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) throw std::runtime_error("RAND_bytes");
   b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-  return hex(b.data(), b.size());
+  return texto::hex(b.data(), b.size());
 }
 
 void agregar_campo(std::string& sal, std::string_view campo) {
@@ -110,7 +100,7 @@ std::string derivar(std::string_view pwd, std::string_view sal, int iteraciones)
                         out.data()) != 1) {
     throw std::runtime_error("PBKDF2");
   }
-  return hex(out.data(), out.size());
+  return texto::hex(out.data(), out.size());
 }
 
 std::string prueba(std::string_view servidor, std::string_view usuario, std::string_view pwd) {

@@ -1,5 +1,6 @@
 #include "tv/control_tv.h"
 
+#include "plataforma/reloj.h"
 #include "tv/valores.h"
 
 #include <algorithm>
@@ -522,11 +523,7 @@ Seguidor::Seguidor(std::shared_ptr<ApiTv> api, std::string mi_id, std::string cu
     };
   }
   if (!e.reloj_ms) {
-    e.reloj_ms = [] {
-      return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count());
-    };
+    e.reloj_ms = [] { return plataforma::ms_epoca(); };
   }
   if (!e.crear_timer) {
     e.crear_timer = [lanzar = n_->lanzar](double ms, std::function<void()> fn) {

@@ -1,5 +1,6 @@
 #include "tv/enviar_tv.h"
 
+#include "plataforma/reloj.h"
 #include "red/http.h"
 #include "texto/hex.h"
 #include "texto/json.h"
@@ -336,9 +337,7 @@ bool clave_valida(std::string_view clave) { return bytes_clave(clave).has_value(
 
 std::string cuerpo_orden(std::string_view cuenta, std::string_view accion, const nlohmann::ordered_json& datos,
                          std::optional<int64_t> ahora_ms) {
-  const int64_t ts = ahora_ms.value_or(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::system_clock::now().time_since_epoch())
-                                           .count());
+  const int64_t ts = ahora_ms.value_or(plataforma::ms_epoca());
   nlohmann::ordered_json o;
   o["ts"] = ts;
   o["cuenta"] = std::string(cuenta);
