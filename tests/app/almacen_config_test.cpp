@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/registro.h"
 #include "fakes/temporizadores_falsos.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,9 @@ void escribir(const fs::path& p, std::string_view txt) {
 class AlmacenConfig : public testing::Test {
  protected:
   void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_almacen_XXXXXX";
-    dir_ = mkdtemp(plantilla);
     archivo_ = dir_ / "config.json";
     bak_ = dir_ / "config.json.bak";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Reads the settings, counting the failures reported.
   Json cargar() {
@@ -60,7 +58,8 @@ class AlmacenConfig : public testing::Test {
   }
   void guardar(const Json& doc) { app::escribir_config(archivo_, app::texto_config(doc)); }
 
-  fs::path dir_, archivo_, bak_;
+  CarpetaTemporal carpeta_;
+  fs::path dir_ = carpeta_.ruta(), archivo_, bak_;
   int fallos_ = 0;
   std::string detalle_;
 };
@@ -330,14 +329,12 @@ struct Hijo {
 TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
   // A kill leaves the page cache in place, so the disk's own sync adds nothing here but time:
   // memory-backed files when there are some.
+  std::optional<CarpetaTemporal> en_memoria;
   if (fs::is_directory("/dev/shm")) {
-    char plantilla[] = "/dev/shm/kuvo_almacen_XXXXXX";
-    if (const char* d = mkdtemp(plantilla)) {
-      fs::remove_all(dir_);
-      dir_ = d;
-      archivo_ = dir_ / "config.json";
-      bak_ = dir_ / "config.json.bak";
-    }
+    en_memoria.emplace("/dev/shm");
+    dir_ = en_memoria->ruta();
+    archivo_ = dir_ / "config.json";
+    bak_ = dir_ / "config.json.bak";
   }
   guardar(Json{{"n", 0}});
   guardar(Json{{"n", 0}});  // so that a copy exists from now on

@@ -3,6 +3,7 @@
 #include "app/almacen_config.h"
 #include "app/config.h"
 #include "plataforma/secretos.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,13 @@ namespace {
 class Credenciales : public testing::Test {
  protected:
   void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_credenciales_XXXXXX";
-    dir_ = mkdtemp(plantilla);
     plataforma::usar_archivo_clave(dir_);
   }
   void TearDown() override {
     plataforma::usar_archivo_clave({});
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
 };
 
 TEST_F(Credenciales, RecordarGuardaElParProtegido) {

@@ -3,6 +3,7 @@
 #include "app/registro.h"
 #include "plataforma/monitores.h"
 #include "tk/tk.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,13 @@ class Monitores : public ::testing::Test {
     tk::iniciar("KuvoTV");
   }
   void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_monitores_XXXXXX";
-    dir_ = mkdtemp(plantilla);
     app::abrir_registro(dir_ / "errores.log");
   }
   void TearDown() override {
     app::abrir_registro("/dev/null");
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
 };
 
 TEST_F(Monitores, AreaDelMonitorQueTieneElPunto) {

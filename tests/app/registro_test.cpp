@@ -1,6 +1,7 @@
 #include "app/registro.h"
 
 #include "app/carpetas.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,15 +23,11 @@ std::string leer(const fs::path& p) {
 
 class Carpeta : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_registro_XXXXXX";
-    dir_ = mkdtemp(plantilla);
-  }
   void TearDown() override {
     fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
 };
 
 TEST(SanearError, Casos) {

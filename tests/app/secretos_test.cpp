@@ -2,6 +2,7 @@
 
 #include "plataforma/secretos.h"
 #include "texto/base64.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,15 @@ namespace {
 class Secretos : public ::testing::Test {
  protected:
   void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_secretos_XXXXXX";
-    dir_ = mkdtemp(plantilla);
     fs::create_directories(dir_ / "uno");
     fs::create_directories(dir_ / "otro");
     plataforma::usar_archivo_clave(dir_ / "uno");
   }
   void TearDown() override {
     plataforma::usar_archivo_clave({});
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
 };
 
 TEST_F(Secretos, IdaYVuelta) {

@@ -1,4 +1,5 @@
 #include "fakes/xtream_falso_medios.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,25 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Made and emptied here; nothing of it outlives the generation.
-class CarpetaTemporal {
- public:
-  CarpetaTemporal() {
-    std::string plantilla = (fs::temp_directory_path() / "kuvo_xtream_XXXXXX").string();
-    if (!::mkdtemp(plantilla.data())) throw std::runtime_error("no se pudo crear la carpeta de medios");
-    ruta_ = plantilla;
-  }
-  ~CarpetaTemporal() {
-    std::error_code e;
-    fs::remove_all(ruta_, e);
-  }
-  CarpetaTemporal(const CarpetaTemporal&) = delete;
-  CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;
-  fs::path operator/(const std::string& nombre) const { return ruta_ / nombre; }
-
- private:
-  fs::path ruta_;
-};
 
 std::string leer(const fs::path& archivo) {
   std::ifstream f(archivo, std::ios::binary);

@@ -3,6 +3,7 @@
 #include "fakes/cliente_tcp.h"
 #include "texto/base64.h"
 #include "windows/instancia_win.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib defines macros its headers would trip on.
@@ -121,8 +122,6 @@ std::string xdotool(const std::vector<std::string>& args) {
 class Arranque : public ::testing::Test {
  protected:
   void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_arranque_XXXXXX";
-    dir_ = mkdtemp(plantilla);
     for (const char* d : {"datos", "estado", "ejecucion"}) fs::create_directories(dir_ / d);
     fs::permissions(dir_ / "ejecucion", fs::perms::owner_all);
     entorno_ = {"XDG_DATA_HOME=" + (dir_ / "datos").string(), "XDG_STATE_HOME=" + (dir_ / "estado").string(),
@@ -139,7 +138,6 @@ class Arranque : public ::testing::Test {
       waitpid(p, nullptr, 0);
     }
     instancia_win::soltar();
-    fs::remove_all(dir_);
   }
 
   pid_t kuvotv(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
@@ -156,7 +154,8 @@ class Arranque : public ::testing::Test {
   }
   fs::path datos() const { return dir_ / "datos" / "KuvoTV"; }
 
-  fs::path dir_;
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
   std::vector<std::string> entorno_;
   std::vector<pid_t> hijos_;
 };

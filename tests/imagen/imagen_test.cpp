@@ -1,4 +1,5 @@
 #include "imagen/imagen.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -32,22 +33,6 @@ Imagen patron(int w, int h) {
   return img;
 }
 
-class Temporal {
- public:
-  Temporal() {
-    std::string plantilla = (fs::temp_directory_path() / "kuvo_imagen_XXXXXX").string();
-    if (!::mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
-    dir_ = plantilla;
-  }
-  ~Temporal() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path operator/(const std::string& n) const { return dir_ / n; }
-
- private:
-  fs::path dir_;
-};
 
 std::vector<std::uint8_t> leer_bytes(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -139,7 +124,7 @@ TEST(Codecs, WebpConPerdidaConservaAlfa) {
 }
 
 TEST(Codecs, JpegYGifHechosPorOtro) {
-  Temporal t;
+  CarpetaTemporal t;
   // Pure colours survive ffmpeg's fixed GIF palette.
   Imagen img(40, 20, Color{255, 0, 0, 255});
   for (int y = 0; y < 20; ++y)
@@ -179,7 +164,7 @@ TEST(Codecs, JpegYGifHechosPorOtro) {
 }
 
 TEST(Codecs, GuardarEsAtomicoYReemplaza) {
-  Temporal t;
+  CarpetaTemporal t;
   const fs::path destino = t / "x.png";
   imagen::guardar_png(Imagen(2, 2, Color{1, 1, 1, 255}), destino);
   imagen::guardar_webp(patron(5, 5), t / "x.webp", 90, true);

@@ -1,4 +1,5 @@
 #include "mascaras/temas.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,6 @@ namespace {
 
 using Paleta = std::map<std::string, std::string>;
 
-class CarpetaTemporal {
- public:
-  CarpetaTemporal() {
-    std::string plantilla = (fs::temp_directory_path() / "kuvo_temas_XXXXXX").string();
-    if (!mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
-    dir_ = plantilla;
-  }
-  ~CarpetaTemporal() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& ruta() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 void escribir(const fs::path& p, const std::string& texto) {
   std::ofstream f(p, std::ios::binary);

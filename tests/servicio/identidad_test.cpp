@@ -1,5 +1,6 @@
 // The device id and the account proof.
 #include "servicio/identidad.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Carpeta {
- public:
-  Carpeta() {
-    std::string p = (fs::temp_directory_path() / "kuvo_identidad_XXXXXX").string();
-    if (!::mkdtemp(p.data())) throw std::runtime_error("mkdtemp");
-    ruta_ = p;
-  }
-  ~Carpeta() {
-    std::error_code ec;
-    fs::permissions(ruta_, fs::perms::owner_all, ec);
-    fs::remove_all(ruta_, ec);
-  }
-  const fs::path& ruta() const { return ruta_; }
-
- private:
-  fs::path ruta_;
-};
 
 std::string leer(const fs::path& p) {
   std::ifstream f(p);
@@ -57,7 +41,7 @@ TEST(Identidad, PruebaSinAmbiguedades) {
 }
 
 TEST(Identidad, HwidDeLaMaquina) {
-  Carpeta c;
+  CarpetaTemporal c;
   std::ofstream(c.ruta() / "machine-id") << "0123456789abcdef0123456789abcdef\n";
   const std::string a = servicio::hwid(c.ruta() / "datos", c.ruta() / "machine-id");
   EXPECT_EQ(a.size(), 32u);
@@ -81,7 +65,7 @@ TEST(Identidad, IdLocalSinMaquina) {
       {"hola", false},
   };
   for (const auto& caso : casos) {
-    Carpeta c;
+    CarpetaTemporal c;
     std::ofstream(c.ruta() / "hwid_local") << caso.guardado;
     const std::string id = servicio::_id_local(c.ruta());
     EXPECT_EQ(id == bueno, caso.se_conserva) << caso.guardado;
@@ -92,7 +76,7 @@ TEST(Identidad, IdLocalSinMaquina) {
     EXPECT_EQ(servicio::hwid(c.ruta(), c.ruta() / "no-hay"), servicio::hwid(c.ruta(), c.ruta() / "no-hay"));
   }
   // A folder that cannot be written: an id for this process all the same.
-  Carpeta c;
+  CarpetaTemporal c;
   fs::permissions(c.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
   const std::string id = servicio::_id_local(c.ruta() / "sub");
   EXPECT_EQ(id.size(), 32u);

@@ -17,6 +17,8 @@ class CarpetaTemporal {
   }
   ~CarpetaTemporal() {
     std::error_code ec;
+    // A test may have left it read-only.
+    std::filesystem::permissions(ruta_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(ruta_, ec);
   }
   CarpetaTemporal(const CarpetaTemporal&) = delete;

@@ -5,6 +5,7 @@
 #include "ui/lista.h"
 
 #include "entorno_tk.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,9 +40,7 @@ class EscenasTest : public prueba::VentanaTk {
  protected:
   void SetUp() override {
     VentanaTk::SetUp();
-    std::string plantilla = (fs::temp_directory_path() / "kuvo_escenas_XXXXXX").string();
-    ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-    base = plantilla;
+    base = carpeta_.ruta();
     fs::create_directories(base / "assets" / "escenas");
     fs::create_directories(base / "assets" / "fuentes");
     base_antes = app::BASE_DIR;
@@ -60,8 +59,6 @@ class EscenasTest : public prueba::VentanaTk {
     ui::ESC_CACHE().clear();
     ui::TEMA_ACT() = "grafito";
     app::BASE_DIR = base_antes;
-    std::error_code ec;
-    fs::remove_all(base, ec);
     VentanaTk::TearDown();
   }
   fs::path dir() const { return base / "assets" / "escenas"; }
@@ -82,6 +79,7 @@ class EscenasTest : public prueba::VentanaTk {
     return f;
   }
 
+  CarpetaTemporal carpeta_;
   fs::path base, base_antes;
 };
 

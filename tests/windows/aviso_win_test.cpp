@@ -1,6 +1,7 @@
 #include "windows/aviso_win.h"
 
 #include "texto/base64.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,13 @@ TEST(Decodificar, Casos) {
 }
 
 TEST(Main, EstadoDeSalida) {
-  char plantilla[] = "/tmp/kuvo_aviso_XXXXXX";
-  std::filesystem::path dir = mkdtemp(plantilla);
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  const CarpetaTemporal dir;
+  setenv("XDG_RUNTIME_DIR", dir.ruta().c_str(), 1);
   const std::string bueno = datos(R"({"ev":"A vs. B","h":"21:00","k":"k","f":0})");
   EXPECT_EQ(aviso_win::main({"--aviso"}), 1);
   EXPECT_EQ(aviso_win::main({"--aviso", "x"}), 1);
   EXPECT_EQ(aviso_win::main({"--otra", "--aviso", bueno}), 0);
   EXPECT_EQ(aviso_win::main({"--aviso", bueno, "--aviso", "x"}), 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "windows/certs_win.h"
 
+#include "soporte/carpeta_temporal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,13 +98,12 @@ TEST(Armar, UnSaltoYSinRepetidos) {
 class Preparar : public ::testing::Test {
  protected:
   void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_certs_XXXXXX";
-    dir_ = mkdtemp(plantilla);
     base_ = dir_ / "sistema.crt";
     std::ofstream(base_) << "SISTEMA\n\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_, base_;
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
+  fs::path base_;
 };
 
 TEST_F(Preparar, EscribeUnaVezYFijaLaVariable) {

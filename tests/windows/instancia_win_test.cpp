@@ -1,6 +1,7 @@
 #include "windows/instancia_win.h"
 
 #include "fakes/cliente_tcp.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -79,14 +80,11 @@ TEST(ArmarMensaje, FormaExactaConTextoSinEscapar) {
 class Instancia : public ::testing::Test {
  protected:
   void SetUp() override {
-    char plantilla[] = "/tmp/kuvo_instancia_XXXXXX";
-    dir_ = mkdtemp(plantilla);
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
   }
   void TearDown() override {
     instancia_win::soltar();
     if (ajeno_ >= 0) close(ajeno_);
-    fs::remove_all(dir_);
   }
 
   // Holds the mark as another process would: its own open file with the lock.
@@ -101,7 +99,8 @@ class Instancia : public ::testing::Test {
     ajeno_ = -1;
   }
 
-  fs::path dir_;
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
   int ajeno_ = -1;
 };
 
