@@ -182,6 +182,14 @@ struct Servidor::Impl {
         if (!s.flujo) s.cuerpo = s.cuerpo.substr(desde, *c.largo);
       }
     }
+    // These answers carry no body: one sent anyway would be read as the start of the next
+    // answer on the same connection.
+    if (s.estado == 204 || s.estado == 304 || (s.estado >= 100 && s.estado < 200)) {
+      s.cuerpo.clear();
+      s.flujo = nullptr;
+      s.longitud.reset();
+      s.tipo.clear();
+    }
     r.status = s.estado;
     for (const auto& [n, v] : s.cabeceras.lista()) r.headers.emplace(n, v);
     if (!s.flujo || s.longitud == 0u) {  // httplib sends no length for an empty provided body

@@ -2,6 +2,8 @@
 
 #include "red/http.h"
 
+#include "fakes/cliente_tcp.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,6 +53,28 @@ TEST(Servidor, RutasConGruposConsultaYCuerpo) {
   EXPECT_EQ(r.estado, 500);
   EXPECT_EQ(r.cuerpo.find("secreto"), std::string::npos);
   EXPECT_EQ(r.cabeceras.valor("EXCEPTION_WHAT"), std::nullopt);
+}
+
+TEST(Servidor, SinCuerpoDondeElEstadoNoLoLleva) {
+  red::Servidor srv;
+  srv.ruta("GET", "/(\\d+)", [](const red::PeticionEntrante& p, red::RespuestaSaliente& r) {
+    r.estado = std::stoi(p.grupos.at(1));
+    r.tipo = "text/html";
+    r.cuerpo = "<html>pagina de error</html>";
+  });
+  const int puerto = srv.iniciar();
+  for (const char* estado : {"204", "304"}) {
+    const std::string r = fakes::conversar(
+        puerto, {"GET /" + std::string(estado) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"});
+    ASSERT_TRUE(r.starts_with("HTTP/1.1 " + std::string(estado))) << r;
+    EXPECT_TRUE(r.ends_with("\r\n\r\n")) << r;  // nothing after the headers
+  }
+  // On one kept connection the next answer reads whole.
+  red::Cliente cli;
+  EXPECT_EQ(cli.get(srv.url() + "/204").estado, 204);
+  const auto r = cli.get(srv.url() + "/404");
+  EXPECT_EQ(r.estado, 404);
+  EXPECT_EQ(r.cuerpo, "<html>pagina de error</html>");
 }
 
 TEST(Servidor, CuerpoEnFlujoPorTrozosYConLongitud) {
