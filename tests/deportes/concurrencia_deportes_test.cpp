@@ -155,7 +155,9 @@ TEST(ConcurrenciaEscudos, TresBusquedasALaVezYLecturasDuranteElGuardado) {
 
 TEST(ConcurrenciaEscudos, ColaAcotadaYCierreConBusquedasEnCurso) {
   fakes::ApiDeportesFalsa api;
-  api.demorar(milliseconds(300));
+  // Long enough that no search ends while the hundred names are asked for, however loaded the
+  // machine; closing waits for the running ones only.
+  api.demorar(milliseconds(3000));
   api.fijar(std::string(fakes::RUTA_BUSQUEDA), fakes::json(R"({"results": []})"));
   {
     escudos::Escudos e({.en_linea = true, .base_busqueda = api.url()});
