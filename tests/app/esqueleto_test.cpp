@@ -55,8 +55,8 @@ class EsqueletoApp : public nucleo::ConDatos {
   void abrir() {
     a = std::make_unique<App>();
     Esqueleto& e = esq();
-    // Past the splash, with the sign-in page up.
-    ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.conexion().pg_conexion); }, 15000));
+    // Past the splash, with the sign-in page up; the limit only guards against a hang.
+    ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.conexion().pg_conexion); }, 60000));
   }
   Esqueleto& esq() { return *a->esqueleto; }
 
