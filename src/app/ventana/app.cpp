@@ -219,6 +219,9 @@ void App::_eventos_ventana() {
 }
 
 App::~App() {
+  // The player stops before the window it draws into goes (the program itself ends through
+  // cerrar; this is a window of the tests going).
+  if (reproductor) reproductor->liberar_vlc(std::chrono::seconds(20));
   // Workers first, so that none is left holding the caches or the queue. A job that asks
   // for another while its pool winds down finds none and drops it.
   for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc}) p->reset();

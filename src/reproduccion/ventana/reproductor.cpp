@@ -334,7 +334,11 @@ void Reproductor::_iniciar_vlc() {
     if (app::VLC_ERROR) throw std::runtime_error(*app::VLC_ERROR);
     std::string falta;
     if (!vlc::disponible(&falta)) throw std::runtime_error("VLC no está disponible (falta " + falta + ")");
-    instance = vlc::Instancia::crear(opciones_vlc());
+    // One instance for the process, kept to its end: a later window (tests) reuses it, and
+    // libVLC's modules are never unloaded under a thread that may still run their code.
+    static auto* del_proceso = new std::shared_ptr<vlc::Instancia>();  // never destroyed
+    if (!*del_proceso) *del_proceso = vlc::Instancia::crear(opciones_vlc());
+    instance = *del_proceso;
     if (!instance) throw std::runtime_error("No se pudo iniciar VLC");
     nuevo_jugador();
   } catch (...) {
@@ -389,11 +393,11 @@ void Reproductor::_vlc_atascado() {
   app_.senal->_banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
 }
 
-void Reproductor::liberar_vlc() {
+void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
   // Runs on a thread of its own at close while the UI thread waits.
   std::shared_ptr<vlc::Jugador> j = std::move(mp);
   if (!j) return;
-  const bool hecho = trabajador_->ultimo([j = std::move(j)]() mutable { j.reset(); }, std::chrono::milliseconds(1400));
+  const bool hecho = trabajador_->ultimo([j = std::move(j)]() mutable { j.reset(); }, limite);
   (void)hecho;  // a player still in a running call is left to the process's end
   trabajador_->apagar();
   instance.reset();  // the instance itself goes with its last player

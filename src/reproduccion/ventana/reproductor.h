@@ -31,6 +31,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,7 +102,7 @@ class Reproductor {
   int _vlc_gen() const;
   // At close, on a thread of its own: stops and releases the player on the worker after what
   // is queued, waiting a bounded time; a player still in a running call is left alone.
-  void liberar_vlc();
+  void liberar_vlc(std::chrono::milliseconds limite = std::chrono::milliseconds(1400));
   std::shared_ptr<vlc::Instancia> instance;
   std::shared_ptr<vlc::Jugador> mp;  // the current generation's player; none when unusable
   std::optional<double> _vlc_espera_desde;
