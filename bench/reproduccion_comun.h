@@ -125,9 +125,13 @@ class Entorno {
     a->reproductor->guia_web = [](const std::string&) {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
     };
-    a->navegacion->ir("live");
+    // The sign-in may still lay out its own page: the live section is asked for until it shows.
     const std::string v = a->esqueleto->browse().video;
-    if (!hasta([&] { return tk::llamar({"winfo", "ismapped", v}).entero() == 1; }))
+    if (!hasta([&] {
+          if (tk::llamar({"winfo", "ismapped", v}).entero() == 1) return true;
+          if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+          return false;
+        }))
       throw std::runtime_error("el video no está en pantalla");
     return a;
   }
