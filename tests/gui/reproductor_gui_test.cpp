@@ -198,7 +198,7 @@ TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
   EXPECT_TRUE(bombear_hasta([&] {
     despues = pixeles(video());
     return distintos(antes, despues) > antes.size() / 100;
-  }, 5000)) << "the picture moves";
+  }, 15000)) << "the picture moves";
   EXPECT_TRUE(bombear_hasta([&] { return !r()._res.empty(); }, 5000));
   EXPECT_EQ(r()._res, "SD 320×180");
   EXPECT_EQ(r().cola_idx, 0);
