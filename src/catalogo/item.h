@@ -24,6 +24,10 @@ struct ItemCatalogo {
   std::string r;     // rating as sent: the text, or a number's text form when r_num
   bool r_num = false;
   std::int64_t add = 0;  // time added, epoch seconds
+  // Episodes only: series id and name, the sub line ("T2 · E7 · …") and the length in
+  // seconds as the series answer gave it (0 when none).
+  std::string sid, sn, sub;
+  std::int64_t dur_s = 0;
 
   bool operator==(const ItemCatalogo&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/sesion.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
@@ -136,7 +137,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     velo(*a);
     // The control bar shows only while something is loaded.
     a->d.despues(0, [this, ctrl = a->ctrl] {
-      if (app_.reproductor->actual.is_null() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
+      if (!app_.reproductor->actual && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
     });
     a->d.despues(8000, [this] {
       if (app_.pool && app_.imagenes) app_.pool->enviar([c = app_.imagenes.get()] { c->_disco_podar(); });

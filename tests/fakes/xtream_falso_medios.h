@@ -11,7 +11,7 @@
 namespace fakes::medios {
 
 inline constexpr int SEGUNDOS_VIVO = 8;       // the live loop
-inline constexpr int SEGUNDOS_PELICULA = 10;  // films and episodes
+inline constexpr int SEGUNDOS_PELICULA = 30;  // films and episodes: long enough to resume past 15 s
 inline constexpr int SEGUNDOS_SEGMENTO = 2;   // HLS
 inline constexpr std::size_t PAQUETE_TS = 188;
 

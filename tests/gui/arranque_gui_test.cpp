@@ -228,7 +228,9 @@ TEST_F(Arranque, ErrorAlArmarLaVentana) {
   ventana = ventana.substr(0, ventana.find('\n'));
   std::optional<int> estado;
   ASSERT_TRUE(esperar([&] {
-    if (!pedir_cierre(std::stoul(ventana))) return false;
+    // Once the box has gone the request fails; the process may still be releasing the media
+    // library, so its end is waited for all the same.
+    pedir_cierre(std::stoul(ventana));
     estado = fin(p, 500ms);
     return estado.has_value();
   }));

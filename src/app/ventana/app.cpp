@@ -12,6 +12,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/reproductor.h"
 #include "app/ventana/rotas.h"
 #include "catalogo/ventana/sesion.h"
 #include "catalogo/sesion_reglas.h"
@@ -90,16 +91,12 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   pool_ficha = std::make_unique<app::Pool>(2);
   pool_muro = std::make_unique<app::Pool>(4);
   pool_esc = std::make_unique<app::Pool>(3);
-  vlc_exec = std::make_unique<app::Pool>(1);
   pool_trabajos = std::make_unique<app::Pool>(8);
-  {
-    std::lock_guard lock(_vlc_lock);
-    _vlc_pend = 0;
-  }
   // The state of each feature, in the order of its first field.
   reproductor = std::make_unique<Reproductor>(*this);
   liberar_vlc = [r = reproductor.get()] { r->liberar_vlc(); };
   supervision = std::make_unique<Supervision>(*this);
+  senal = std::make_unique<SenalVivo>(*this);
   superficie = std::make_unique<Superficie>(*this);
   guia = std::make_unique<PaginaGuia>(*this);
   auto al_ui = [d = q.debil()](std::function<void()> f) { d.poner(std::move(f)); };
@@ -222,9 +219,12 @@ void App::_eventos_ventana() {
 }
 
 App::~App() {
+  // The player stops before the window it draws into goes (the program itself ends through
+  // cerrar; this is a window of the tests going).
+  if (reproductor) reproductor->liberar_vlc(std::chrono::seconds(20));
   // Workers first, so that none is left holding the caches or the queue. A job that asks
   // for another while its pool winds down finds none and drops it.
-  for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc, &vlc_exec}) p->reset();
+  for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc}) p->reset();
   std::unique_ptr<app::Pool> trabajos;
   {
     std::lock_guard lock(_trabajos_mtx);

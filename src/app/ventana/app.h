@@ -7,7 +7,8 @@
 // widget tree's classes live in src/ui):
 //   keys, favourites, recents, history (_acc, toggle_fav, ...)       -> Memoria       memoria
 //   session and sign-in (_inicio, _tic_regreso, _al_volver)        -> Sesion        sesion
-//   playback engine (_iniciar_vlc, _guardar_progreso_actual)       -> Reproductor   reproductor
+//   playback engine and the media library (reproducir, detener)     -> Reproductor   reproductor
+//   live-signal supervision and on-video band (_banda)             -> SenalVivo     senal
 //   playback supervision (_tick)                                    -> Supervision   supervision
 //   video surface (_on_root_configure, _reenganchar_vlc, ...)      -> Superficie    superficie
 //   sports guide page                                               -> PaginaGuia    guia
@@ -71,6 +72,7 @@ class Navegacion;
 class Reproductor;
 class Controles;
 class Supervision;
+class SenalVivo;
 class Superficie;
 class PaginaGuia;
 class Detalle;
@@ -106,16 +108,11 @@ class App : public app::MarcoApp {
   std::unique_ptr<app::Pool> pool_ficha;     // detail pictures (2)
   std::unique_ptr<app::Pool> pool_muro;      // poster-wall pictures (4)
   std::unique_ptr<app::Pool> pool_esc;       // crests and logos (3)
-  std::unique_ptr<app::Pool> vlc_exec;       // media-library calls, one at a time (1); UI thread replaces it
   // The jobs of ejecutar (8). ejecutar reads the pointer from any thread, ~App empties it:
   // both under _trabajos_mtx.
   std::unique_ptr<app::Pool> pool_trabajos;
   std::mutex _trabajos_mtx;
-  std::mutex _vlc_lock;
-  int _vlc_pend = 0;  // guarded by _vlc_lock
-  // A new media-library worker in place of one that is stuck; the stuck call is left to end
-  // on its own.
-  void renovar_vlc_exec();
+  // The media-library worker belongs to the playback engine (Reproductor).
 
   // --- logging, status line, dialogs
   app::Cuenta cuenta;  // user and pwd of the session; the sign-in code sets them
@@ -197,6 +194,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Sesion> sesion;
   std::unique_ptr<Reproductor> reproductor;
   std::unique_ptr<Supervision> supervision;
+  std::unique_ptr<SenalVivo> senal;
   std::unique_ptr<Superficie> superficie;
   std::unique_ptr<PaginaGuia> guia;
   std::unique_ptr<Navegacion> navegacion;

@@ -11,6 +11,7 @@
 namespace app {
 
 std::optional<std::string> VLC_ERROR;
+bool VLC_PEDIDA = false;
 bool ACTUALIZADOR = false;
 
 bool tiene_aviso(const std::vector<std::string>& args) {
@@ -24,6 +25,7 @@ std::string leer_abrir_evento(const std::vector<std::string>& args) {
 }
 
 void cargar_vlc(const std::filesystem::path& local, const std::string& sistema) {
+  VLC_PEDIDA = true;
   std::error_code ec;
   std::string archivo = sistema;
   auto propio = local / "libvlc.so.5";

@@ -15,6 +15,9 @@ namespace app {
 // Optional components, decided once at start-up.
 // The media library's load failure, or nullopt when it loaded.
 extern std::optional<std::string> VLC_ERROR;
+// Whether the start-up road asked for the media library at all (a window built without it,
+// as in tests of other features, simply has no player).
+extern bool VLC_PEDIDA;
 // Whether the updater is there.
 extern bool ACTUALIZADOR;
 

@@ -6,6 +6,7 @@
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
 
 #include <nlohmann/json.hpp>
@@ -84,7 +85,7 @@ void App::cerrar() {
   auto avisos = recordatorios->_dejar_avisos();
   if (liberar_vlc) app::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
   if (avisos) avisos->esperar(std::chrono::milliseconds(1000));
-  for (auto* p : {pool.get(), pool_esc.get(), vlc_exec.get()}) {
+  for (auto* p : {pool.get(), pool_esc.get()}) {
     try {
       if (p) p->apagar();
     } catch (...) {

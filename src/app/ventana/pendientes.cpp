@@ -9,6 +9,8 @@
 #include "app/ventana/cierre.h"
 #include "app/ventana/monitores.h"
 #include "plataforma/reloj.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +49,14 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json&, co
   d.cargado = true;
   d.cargando = false;
 }
+
+void Supervision::_actualizar_ctrl_info() { app_.reproductor->_barra(); }
+
+void Superficie::_aplicar_vol() {
+  if (app_.reproductor->mp) app_.reproductor->mp->volumen(silenciado ? 0 : std::clamp(volumen, 0, 100), silenciado);
+}
+
+int SenalVivo::_plazo_senal() const { return app::SENAL_SEG; }
 
 void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
 

@@ -66,6 +66,8 @@ class Navegacion {
   void _actualizar_desde_red(const std::string&, const nlohmann::json&, const std::vector<ItemCatalogo>&) {}
   void _refrescar_cats() {}
   void _refrescar_lista() {}
+  // For now the page of the current section, as the skeleton lays it out.
+  void _mostrar_vista() { ir(seccion); }
 
   std::string vista = "muro";
   std::string orden_vod = "recientes";
@@ -83,40 +85,14 @@ class Navegacion {
   App& app_;
 };
 
-// Playback engine. The media library comes with it.
-class Reproductor {
- public:
-  explicit Reproductor(App&) {}
-  void _iniciar_vlc() {}
-  void _guardar_progreso_actual() {}
-  // At close, on a thread of its own: stops and releases `mp`, then releases `instance`.
-  void liberar_vlc() {}
-  void detener() {}
-  // The signals marked as down are tried again.
-  void olvidar_caidos() { _caidos.clear(); }
-
-  std::optional<unsigned long> _hwnd_vlc;
-  std::map<std::string, double> _caidos;
-  int token_play = 0;
-  std::vector<std::string> intentos;
-  long long _dur_ext = 0;
-  app::Json _dur_pedida;
-  app::Json actual;
-  app::Json cola = app::Json::array();
-  int cola_idx = -1;
-  std::string epg;
-  libvlc_instance_t* instance = nullptr;
-  libvlc_media_player_t* mp = nullptr;
-  std::string _res;
-  bool _error_reproduccion = false;
-  long long _resume_time = 0;
-};
-
 // Player controls and keyboard navigation.
 class Controles {
  public:
   explicit Controles(App&) {}
   void _atajos() {}
+  // Another signal of the playing channel to try; none until signal variants exist.
+  std::shared_ptr<const ItemCatalogo> _alternativa_variante() { return nullptr; }
+  bool _ronda_vars = false;
   void _actividad(const tk::Evento&);
   void _set_zona_lista(const std::string& zona, bool kb = true) { (void)zona, (void)kb; }
 
@@ -126,18 +102,29 @@ class Controles {
 // Playback supervision.
 class Supervision {
  public:
-  explicit Supervision(App&) {}
+  explicit Supervision(App& app) : app_(app) {}
   void _tick() {}
+  void _fin_cerrar(bool fuera) { (void)fuera; }
+  // For now only shows or hides the control bar.
+  void _actualizar_ctrl_info();
+  void _actualizar_play_icon(bool reproduciendo) { (void)reproduciendo; }
+  void _actualizar_sub() {}
+  std::shared_ptr<const ItemCatalogo> _vig_item;
 
   int _fin_token = -1;
   long long _last_time = 0;
   long long _last_length = 0;
+
+ private:
+  App& app_;
 };
 
 // Video surface.
 class Superficie {
  public:
-  explicit Superficie(App&) {}
+  explicit Superficie(App& app) : app_(app) {}
+  // Volume and mute to the main player.
+  void _aplicar_vol();
   void _on_root_configure(const tk::Evento&) {}
   void _on_window_map(const tk::Evento&) {}
   void _reenganchar_vlc() {}
@@ -158,6 +145,9 @@ class Superficie {
   int _prev_video_h = 0;
   int volumen = 80;
   std::string aspecto = "auto";
+
+ private:
+  App& app_;
 };
 
 // Sports guide page.
@@ -169,6 +159,7 @@ class PaginaGuia {
     _cola_guia.clear();
     _guia_probados.clear();
   }
+  std::shared_ptr<const ItemCatalogo> _alternativa_guia() { return nullptr; }
 
   std::vector<std::string> _cola_guia;
   std::set<std::string> _guia_probados;
@@ -181,6 +172,37 @@ class Detalle {
   std::map<std::pair<std::string, std::string>, app::Json> _fichas;
   app::Json serie_eps_cola = app::Json::array();
   void _ocultar_detalle() {}
+  void _ficha_guardar(const std::pair<std::string, std::string>& clave, const app::Json& data) {
+    if (!data.is_object()) return;
+    if (_fichas.size() > 300) _fichas.clear();
+    _fichas[clave] = data;
+  }
+};
+
+// Live-signal supervision and the on-video band: no reconnection machine and no band yet.
+class SenalVivo {
+ public:
+  explicit SenalVivo(App&) {}
+  void _maq_cancelar() {}
+  void _maq_exito() {}
+  std::optional<std::string> _maq_texto() const { return std::nullopt; }
+  bool en_recuperacion() const { return false; }
+  // A connection failure reported to the recovering machine.
+  void _error_conexion(long long ahora_ms) { (void)ahora_ms; }
+  int _plazo_senal() const;
+  void _reconectar(double ahora) { (void)ahora; }
+  void _revisar_solo_audio(int token) { (void)token; }
+  void _revisar_sin_nada(int token) { (void)token; }
+  void _banda(const std::string& titulo, const std::string& sub = "", int seg = 4, bool error = false,
+              std::function<void()> accion = {}) {
+    (void)titulo, (void)sub, (void)seg, (void)error;
+    _banda_accion = std::move(accion);
+  }
+  void _banda_ocultar() {}
+  std::function<void()> _banda_accion;
+  bool _recuperando = false;
+  int _recon_n = 0;
+  std::optional<double> _buf_desde;
 };
 
 // Popup windows.

@@ -32,11 +32,6 @@ void App::_ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTr
   });
 }
 
-void App::renovar_vlc_exec() {
-  if (vlc_exec) vlc_exec->abandonar();
-  vlc_exec = std::make_unique<app::Pool>(1);
-}
-
 void App::_log_exc() const {
   try {
     app::log_error(limpiar(app::detalle_excepcion()));

@@ -7,6 +7,7 @@
 #include "app/registro.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/reproductor.h"
 #include "catalogo/favoritos.h"
 #include "catalogo/historial.h"
 #include "catalogo/ventana/sesion.h"
@@ -74,10 +75,11 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
                                          std::move(est));
   };
   e.reproduccion = [&app]() -> std::optional<catalogo::Reproduccion> {
-    const catalogo::Json& a = app.reproductor->actual;
-    if (!a.is_object() || a.empty()) return std::nullopt;
+    const auto& a = app.reproductor->actual;
+    if (!a) return std::nullopt;
     // The media player's pause state arrives with the player; until then it reads as playing.
-    return catalogo::Reproduccion{a, app.supervision->_last_time, app.supervision->_last_length, false};
+    return catalogo::Reproduccion{catalogo::Json(catalogo::a_json(*a)), app.supervision->_last_time,
+                                  app.supervision->_last_length, false};
   };
   e.recalc_favs = [&m] { m._recalc_favs(); };
   e.refrescar = [&app, &m] {
@@ -141,9 +143,9 @@ void Memoria::alternar(const catalogo::DatosItem& it) {
 }
 
 std::optional<catalogo::DatosItem> Memoria::actual() const {
-  const catalogo::Json& a = app_.reproductor->actual;
-  if (!a.is_object() || a.empty()) return std::nullopt;
-  return catalogo::datos_item(a);
+  const auto& a = app_.reproductor->actual;
+  if (!a) return std::nullopt;
+  return catalogo::datos_item(*a);
 }
 
 void Memoria::_fav_actual() {

@@ -1,0 +1,165 @@
+// Shared by the playback benchmarks: a data folder of their own, the fake panel with its
+// ffmpeg-made live stream, libVLC loaded as the program loads it, and helpers that run the Tk
+// event loop. Needs an X display (xvfb-run -a).
+#pragma once
+
+#include "app/carpetas.h"
+#include "app/constantes.h"
+#include "app/registro.h"
+#include "app/ventana/app.h"
+#include "app/ventana/arranque.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/xtream_falso.h"
+#include "plataforma/carpetas.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "soporte/carpeta_temporal.h"
+#include "texto/json.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What libVLC's modules keep past their unloading is not the benchmark's concern.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:alloc_dealloc_mismatch=0"; }
+
+namespace banco {
+
+using reloj = std::chrono::steady_clock;
+
+inline double ms_desde(reloj::time_point t0) {
+  return std::chrono::duration<double, std::milli>(reloj::now() - t0).count();
+}
+
+inline double mediana(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Pumps Tk events until cond holds; false after `limite_ms`.
+inline bool hasta(const std::function<bool()>& cond, int limite_ms = 20000) {
+  const auto fin = reloj::now() + std::chrono::milliseconds(limite_ms);
+  while (!cond()) {
+    if (reloj::now() > fin) return false;
+    tk::actualizar();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  return true;
+}
+
+// The real event loop for `ms`, as the program's mainloop runs it.
+inline void bucle_durante(int ms) {
+  tk::llamar({"after", ms, "set", "::kuvo_banco_fin", 1});
+  tk::llamar({"vwait", "::kuvo_banco_fin"});
+}
+
+// CPU seconds of the whole process so far.
+inline double cpu_s() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The process's setting: folders, log, Tk, libVLC, the fake panel with a few channels.
+class Entorno {
+ public:
+  Entorno() {
+    tk::preparar_x();
+    tk::iniciar();
+    app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "KuvoTV");
+    app::abrir_registro(app::LOG_FILE);
+    app::cargar_vlc(app::VLC_LOCAL);
+    if (app::VLC_ERROR) throw std::runtime_error("libVLC: " + *app::VLC_ERROR);
+    // No sound device and no graphics card under Xvfb.
+    Reproductor::opciones_extra() = {"--aout=adummy", "--avcodec-hw=none"};
+    fakes::XtreamFalso::preparar_medios();
+  }
+
+  std::string url_vivo(std::size_t i) const {
+    return x.url_flujo(fakes::Seccion::vivo, x.catalogo().entradas(fakes::Seccion::vivo).at(i).id, "ts");
+  }
+  ItemPtr canal(std::size_t i) const {
+    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
+    auto it = std::make_shared<ItemCatalogo>();
+    it->t = "live";
+    it->id = std::to_string(e.id);
+    it->n = e.nombre;
+    return it;
+  }
+
+  // The main window, signed in to the fake panel, on the live section with the video shown.
+  std::unique_ptr<App> ventana() {
+    be.responder("/functions/v1/servicio", [this](const fakes::Registro& r) {
+      fakes::Guion g;
+      g.tipo = "application/json";
+      const auto q = texto::leer_json(r.cuerpo);
+      g.cuerpo = q.value("accion", "") == "servidor" ? nlohmann::json({{"servidor", x.url()}}).dump() : "{}";
+      return g;
+    });
+    app::BACKEND = be.url();
+    app::SERVIDOR = x.url();
+    auto a = std::make_unique<App>();
+    if (!a->reproductor->mp) throw std::runtime_error("sin reproductor");
+    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    if (!hasta([&] { return a->sesion->conectado; })) throw std::runtime_error("no se pudo entrar al panel");
+    a->reproductor->guia_web = [](const std::string&) {
+      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
+    };
+    // The sign-in may still lay out its own page: the live section is asked for until it shows.
+    const std::string v = a->esqueleto->browse().video;
+    if (!hasta([&] {
+          if (tk::llamar({"winfo", "ismapped", v}).entero() == 1) return true;
+          if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+          return false;
+        }))
+      throw std::runtime_error("el video no está en pantalla");
+    return a;
+  }
+
+  CarpetaTemporal tmp;
+  fakes::XtreamFalso x{[] {
+    fakes::OpcionesXtream op;
+    op.cuenta.formatos = {"ts", "m3u8"};
+    op.catalogo.canales = 4;
+    op.catalogo.peliculas = 1;
+    op.catalogo.series = 1;
+    return op;
+  }()};
+  fakes::ServidorFalso be;
+};
+
+// A bare Tk frame of the given size in a window of its own, mapped; its path.
+inline std::string marco_propio(int w, int h) {
+  tk::llamar({"toplevel", ".banco"});
+  tk::llamar({"frame", ".banco.v", "-width", w, "-height", h, "-background", "black"});
+  tk::llamar({"pack", ".banco.v"});
+  if (!hasta([] { return tk::llamar({"winfo", "ismapped", ".banco.v"}).entero() == 1; }))
+    throw std::runtime_error("el marco no está en pantalla");
+  return ".banco.v";
+}
+
+inline unsigned long id_x(const std::string& w) {
+  return std::stoul(tk::llamar({"winfo", "id", w}).str(), nullptr, 0);
+}
+
+}  // namespace banco

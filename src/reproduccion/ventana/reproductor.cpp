@@ -1,0 +1,785 @@
+#include "reproduccion/ventana/reproductor.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/carpetas.h"
+#include "app/ventana/app.h"
+#include "app/ventana/arranque.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/monitores.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/catalogo.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/sesion.h"
+#include "deportes/cartelera.h"
+#include "deportes/epg_web.h"
+#include "deportes/hora_chile.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/retomar_logica.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/mezcla.h"
+#include "ui/pagina_browse.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <thread>
+
+using tk::Obj;
+using trabajador::Resultado;
+
+namespace {
+
+double ahora_s() { return plataforma::segundos_epoca(); }
+int64_t monotono_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
+
+}  // namespace
+
+Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  trabajador_ = std::make_unique<trabajador::Trabajador>([d = app_.q.debil()](std::function<void()> f) { return d.poner(std::move(f)); },
+                                                         [&app] { app._log_exc(); });
+  guia_web = [](const std::string& nombre)
+      -> std::optional<std::pair<std::vector<apertura::Programa>, std::string>> {
+    auto c = epg_web::consultar(app::CACHE_DIR, nombre);
+    if (!c) return std::nullopt;
+    std::vector<apertura::Programa> l;
+    for (const auto& p : c->programas) l.push_back({p.titulo, p.inicio, p.fin});
+    return std::pair{std::move(l), c->etiqueta};
+  };
+}
+
+Reproductor::~Reproductor() {
+  dueno_->soltar();
+  // The program ends through cerrar; this is a window of the tests going: what is queued
+  // ends first (bounded), and a call still running keeps its own player.
+  trabajador_->ultimo([] {}, std::chrono::seconds(3));
+  trabajador_.reset();
+}
+
+ItemPtr Reproductor::item_de(const ListaItems& lista, std::size_t i) {
+  if (!lista || i >= lista->size()) return nullptr;
+  return ItemPtr(lista, &(*lista)[i]);
+}
+
+ColaItems Reproductor::cola_de(const ListaItems& lista) {
+  ColaItems r;
+  if (!lista) return r;
+  r.reserve(lista->size());
+  for (const auto& it : *lista) r.emplace_back(lista, &it);
+  return r;
+}
+
+std::string Reproductor::video() const {
+  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string();
+}
+
+std::string Reproductor::lbl_vid() const {
+  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().lbl_vid : std::string();
+}
+
+bool Reproductor::video_visible() const {
+  const std::string v = video();
+  try {
+    return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playing an item
+
+void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_cero) {
+  if (!it) return;
+  app_.supervision->_fin_cerrar(false);
+  if (!_salto_auto) {
+    app_.senal->_recuperando = false;
+    app_.senal->_recon_n = 0;
+    app_.senal->_maq_cancelar();
+    app_.supervision->_vig_item = nullptr;
+  }
+  _vlc_espera_desde.reset();
+  if (!mp) {
+    app_.popup_modal("VLC NO DISPONIBLE",
+                     "La biblioteca de VLC no está cargada, así que no se puede reproducir.\n\nRevisa que VLC y su "
+                     "biblioteca (libvlc) estén instalados.",
+                     "error");
+    return;
+  }
+  auto& nav = *app_.navegacion;
+  const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion) != ui::MURO.end();
+  const bool media = std::find(app::MEDIA.begin(), app::MEDIA.end(), nav.seccion) != app::MEDIA.end();
+  if (muro || media) nav.vista = "video";
+  app_.detalle->_ocultar_detalle();
+  _guardar_progreso_actual();
+  _dur_ext = 0;
+  _dur_pedida = nullptr;
+  auto& cg = app_.guia->_cola_guia;
+  if (std::find(cg.begin(), cg.end(), it->id) == cg.end()) cg.clear();
+  if (const std::string v = video(); !v.empty()) {
+    try {
+      tk::llamar({"focus", Obj(v)});
+    } catch (const tk::Error&) {
+    }
+  }
+  _resume_time = 0;
+  _retomado = false;
+  if (es_pelicula(*it)) {
+    auto& prog = app_.cfg->setdefault("progreso", app::Json::object());
+    const std::string k = app_.memoria->_kp(*it);
+    int64_t p = 0;
+    if (prog.is_object() && prog.contains(k)) p = apertura::entero_de(prog[k]);
+    const auto r = apertura::retomar(p, desde_cero, _salto_auto, _sin_pildora);
+    if (r.borrar && prog.is_object()) prog[k] = 0;
+    _resume_time = r.desde_ms;
+    _retomado = r.retomado;
+  }
+  if (actual && actual->t == "live" && it->t == "live" && actual->id != it->id)
+    _canal_prev = std::pair{actual, cola.empty() ? std::nullopt : std::optional<ColaItems>(cola)};
+  actual = it;
+  epg.clear();
+  _res.clear();
+  nav._mostrar_vista();
+  if (cola_dada) {
+    ColaItems nueva;
+    nueva.reserve(cola_dada->size());
+    for (const auto& e : *cola_dada)
+      if (e && apertura::reproducible(e->t)) nueva.push_back(e);
+    cola = std::move(nueva);
+    auto pos = std::find_if(cola.begin(), cola.end(), [&](const ItemPtr& e) { return e.get() == it.get(); });
+    cola_idx = pos == cola.end() ? -1 : static_cast<int>(pos - cola.begin());
+  } else {
+    cola = {it};
+    cola_idx = 0;
+  }
+  _error_reproduccion = false;
+  intentos = apertura::intentos(it->t, it->ext, app_.sesion->formatos);
+  if (!_salto_auto) app_.memoria->_agregar_reciente(*it);
+  app_.supervision->_actualizar_ctrl_info();
+  if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+  _intentar();
+}
+
+std::string Reproductor::_url(const ItemCatalogo& it, std::string_view ext) const {
+  auto [user, pwd] = app_.cuenta.par();
+  return apertura::url(app_.sesion->base, it.t, user, pwd, it.id, ext);
+}
+
+std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) const {
+  if (!it) it = actual.get();
+  if (!it) return std::nullopt;
+  std::vector<std::string> ids;
+  ids.reserve(cola.size());
+  for (const auto& e : cola) ids.push_back(e->id);
+  return apertura::senal(it->id, ids, app_.guia->_cola_guia);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open attempts and the fallback chain
+
+void Reproductor::_intentar() {
+  if (!intentos.empty()) {
+    if (!actual || !mp) return;
+    const std::string ext = intentos.front();
+    intentos.erase(intentos.begin());
+    std::string url = _url(*actual, ext);
+    tk::actualizar(true);
+    const std::string v = video();
+    if (v.empty()) return;
+    app::_proteger_hwnd_vlc(app_.esqueleto->browse().col_video);
+    app::_proteger_hwnd_vlc(v);
+    const unsigned long hwnd = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
+    _hwnd_vlc = hwnd;
+    const std::string ua = app_.ua_ok.get();
+    const int tok = ++token_play;
+    const bool en_vivo = actual->t == "live";
+    try {
+      tk::llamar({"place", "forget", Obj(lbl_vid())});
+    } catch (const tk::Error&) {
+    }
+    const auto sn = _senal();
+    const std::string rec = en_vivo ? app_.senal->_maq_texto().value_or("") : "";
+    app_.estado(apertura::texto_abriendo(rec, sn, actual->n, ext));
+    if (video_visible()) app_.senal->_banda(_nombre_ver(*actual), apertura::sub_conectando(rec, sn), 0);
+    app_.supervision->_actualizar_play_icon(true);
+    // The job reads the play token without the lock as a cheap early exit: only the UI
+    // thread writes it, and _abierto checks it again.
+    token_hilo_->store(tok);
+    auto token = token_hilo_;
+    std::weak_ptr<int> vida = vida_;
+    _vlc(
+        [url = std::move(url), hwnd, ua, tok, en_vivo, token](vlc::Jugador& j) -> Resultado {
+          if (token->load() != tok) return std::nullopt;
+          j.detener();
+          if (en_vivo) {
+            try {
+              j.tasa(1.0f);
+            } catch (...) {
+            }
+          }
+          return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500", ":http-reconnect=true"}, hwnd);
+        },
+        [this, tok, vida](Resultado r) {
+          if (vida.expired()) return;
+          _abierto(tok, r);
+        });
+    return;
+  }
+  // No container left: the fallback chain.
+  const bool vivo = actual && actual->t == "live";
+  if (apertura::a_la_escalera(app_.senal->en_recuperacion(), vivo)) {
+    app_.senal->_error_conexion(monotono_ms());
+    return;
+  }
+  if (vivo) _caidos[actual->id] = ahora_s();
+  ItemPtr guia = app_.guia->_alternativa_guia();
+  ItemPtr variante = guia ? nullptr : app_.controles->_alternativa_variante();
+  switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal->_recuperando)) {
+    case apertura::PasoCadena::variante: {
+      app_.estado(apertura::texto_variante(cartelera::calidad(variante->n)));
+      ColaItems c = cola;
+      const int idx = cola_idx;
+      _salto_auto = true;
+      try {
+        reproducir(variante, &c);
+      } catch (...) {
+        _salto_auto = false;
+        throw;
+      }
+      _salto_auto = false;
+      cola_idx = idx;
+      return;
+    }
+    case apertura::PasoCadena::guia: {
+      app_.estado(apertura::texto_guia(_senal(), _senal(guia.get()), cartelera::nombre_corto(guia->n)));
+      ColaItems c = cola;
+      _salto_auto = true;
+      try {
+        reproducir(guia, &c);
+      } catch (...) {
+        _salto_auto = false;
+        throw;
+      }
+      _salto_auto = false;
+      return;
+    }
+    case apertura::PasoCadena::reconectar:
+      app_.senal->_reconectar(ahora_s());
+      return;
+    case apertura::PasoCadena::escalera:
+    case apertura::PasoCadena::fallo:
+      break;
+  }
+  _vlc([](vlc::Jugador& j) -> Resultado {
+    j.detener();
+    return 0;
+  });
+  _error_reproduccion = true;
+  app_.estado(apertura::TXT_FALLO_ESTADO);
+  app_.senal->_banda_ocultar();
+  if (const std::string l = lbl_vid(); !l.empty()) {
+    tk::llamar({l, "configure", "-text", Obj(apertura::TXT_FALLO_VIDEO), "-foreground", app::C["error"], "-justify",
+                "center"});
+    tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto->browse().col_video), "-relx", 0.5, "-rely", 0.5,
+                "-anchor", "center"});
+  }
+  app_.supervision->_actualizar_play_icon(false);
+}
+
+void Reproductor::_abierto(int tok, Resultado r) {
+  if (tok != token_play || app_._cerrando || !r) return;
+  if (*r == trabajador::FALLO) {
+    _intentar();
+    return;
+  }
+  _vigilar(tok, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The media library and its worker
+
+std::vector<std::string>& Reproductor::opciones_extra() {
+  static std::vector<std::string> extra;
+  return extra;
+}
+
+std::vector<std::string> Reproductor::opciones_vlc() {
+  std::vector<std::string> o = {"--no-video-title-show", "--quiet", "--no-sub-autodetect-file", "--avcodec-hw=any",
+                                "--freetype-rel-fontsize=18", "--sub-margin=15", "--deinterlace=-1",
+                                "--deinterlace-mode=yadif"};
+  for (const auto& e : opciones_extra()) o.push_back(e);
+  return o;
+}
+
+void Reproductor::nuevo_jugador() {
+  mp = vlc::Jugador::crear(instance);
+  if (!mp) throw std::runtime_error("No se pudo crear el reproductor de VLC");
+  try {
+    mp->entradas_propias(false);
+  } catch (...) {
+  }
+  app_.superficie->_aplicar_vol();
+}
+
+void Reproductor::_iniciar_vlc() {
+  if (!app::VLC_PEDIDA) return;
+  try {
+    if (app::VLC_ERROR) throw std::runtime_error(*app::VLC_ERROR);
+    std::string falta;
+    if (!vlc::disponible(&falta)) throw std::runtime_error("VLC no está disponible (falta " + falta + ")");
+    // One instance for the process, kept to its end: a later window (tests) reuses it, and
+    // libVLC's modules are never unloaded under a thread that may still run their code.
+    static auto* del_proceso = new std::shared_ptr<vlc::Instancia>();  // never destroyed
+    if (!*del_proceso) *del_proceso = vlc::Instancia::crear(opciones_vlc());
+    instance = *del_proceso;
+    if (!instance) throw std::runtime_error("No se pudo iniciar VLC");
+    nuevo_jugador();
+  } catch (...) {
+    app_._log_exc();
+    mp.reset();
+    instance.reset();
+    dueno_->despues(400, [this] {
+      app_.popup_modal("VLC NO DISPONIBLE",
+                       "No se pudo cargar VLC.\n\n• Instala VLC desde videolan.org o con el gestor de paquetes de tu "
+                       "sistema.\n• Debe ser de 64 bits, como este programa.\n• Instala también la biblioteca libvlc "
+                       "(paquete libvlc5 o vlc).\n\nPodrás conectar y ver listas, pero no reproducir.",
+                       "error", 320);
+    });
+  }
+}
+
+void Reproductor::_vlc(std::function<Resultado(vlc::Jugador&)> fn, std::function<void(Resultado)> listo) {
+  if (!mp) return;
+  trabajador_->enviar([j = mp, fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
+}
+
+bool Reproductor::_vlc_ocupado() const { return trabajador_->ocupado(); }
+
+int Reproductor::_vlc_gen() const { return trabajador_->generacion(); }
+
+void Reproductor::jugador_suelto(std::shared_ptr<vlc::Jugador> j) {
+  // Whoever holds the last reference releases the player: the stuck call when it returns,
+  // or this thread once it has; never the UI thread, which must not wait on it.
+  if (!j) return;
+  std::thread([j = std::move(j)]() mutable { j.reset(); }).detach();
+}
+
+void Reproductor::_vlc_atascado() {
+  ItemPtr it = actual;
+  std::optional<ColaItems> c;
+  if (!cola.empty()) c = cola;
+  trabajador_->abandonar();
+  auto viejo = std::move(mp);
+  try {
+    nuevo_jugador();
+  } catch (...) {
+    app_._log_exc();
+    mp.reset();
+  }
+  jugador_suelto(std::move(viejo));
+  _vlc_espera_desde.reset();
+  app_.estado("VLC no responde · Clic para reintentar");
+  _reintento = [this, it, c, vida = std::weak_ptr<int>(vida_)] {
+    if (vida.expired() || !it || app_._cerrando) return;
+    reproducir(it, c ? &*c : nullptr);
+  };
+  app_.senal->_banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
+}
+
+void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
+  // Runs on a thread of its own at close while the UI thread waits.
+  std::shared_ptr<vlc::Jugador> j = std::move(mp);
+  if (!j) return;
+  const bool hecho = trabajador_->ultimo([j = std::move(j)]() mutable { j.reset(); }, limite);
+  (void)hecho;  // a player still in a running call is left to the process's end
+  trabajador_->apagar();
+  instance.reset();  // the instance itself goes with its last player
+}
+
+// ---------------------------------------------------------------------------------------------
+// First-picture watchdog
+
+void Reproductor::_vigilar(int token, int n) {
+  if (token != token_play || app_._cerrando) return;
+  apertura::Pasada p;
+  p.ocupado = _vlc_ocupado();
+  p.ahora_s = ahora_s();
+  p.espera_desde = _vlc_espera_desde;
+  p.espera_max_s = app::VLC_ESPERA_MAX;
+  p.vivo = actual && actual->t == "live";
+  p.n = n;
+  p.plazo_vivo = p.vivo ? app_.senal->_plazo_senal() : 0;
+  if (!p.ocupado && mp) {
+    try {
+      p.estado = apertura::estado_de(mp->estado());
+    } catch (...) {
+    }
+    if (p.vivo && p.estado == apertura::Estado::reproduciendo) {
+      try {
+        p.progreso = mp->tiempo() > 0 || mp->tamano().first > 0;
+      } catch (...) {
+      }
+    }
+  }
+  const auto r = apertura::pasada(p);
+  _vlc_espera_desde = r.espera_desde;
+  switch (r.d) {
+    case apertura::Decision::otra_vez_ocupado:
+      dueno_->despues(apertura::PASADA_OCUPADO_MS, [this, token, n] { _vigilar(token, n); });
+      return;
+    case apertura::Decision::abandonar:
+      _vlc_atascado();
+      return;
+    case apertura::Decision::primer_cuadro: {
+      app_.senal->_buf_desde.reset();
+      app_.controles->_ronda_vars = false;
+      if (p.vivo) app_.senal->_maq_exito();
+      app_.guia->_guia_probados.clear();
+      const std::string nombre = _nombre_ver(*actual);
+      app_.estado("Reproduciendo: " + nombre);
+      if (video_visible()) {
+        if (p.vivo) app_.senal->_banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
+        else app_.senal->_banda_ocultar();
+      }
+      app_.superficie->_aplicar_aspecto();
+      app_.superficie->_aplicar_vol();
+      _cargar_epg(actual);
+      dueno_->despues(1500, [this] { _leer_resolucion(); });
+      if (app_.navegacion->seccion == "home") dueno_->despues(3000, [this] { app_.sesion->_actualizar_cuenta(); });
+      if (p.vivo) {
+        dueno_->despues(7000, [this, token] { app_.senal->_revisar_solo_audio(token); });
+        dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal->_revisar_sin_nada(token); });
+      }
+      if (_resume_time > 0) {
+        const int64_t t = _resume_time;
+        _resume_time = 0;
+        _reanudar(t, token);
+        _pildora_desde_inicio(t);
+      }
+      return;
+    }
+    case apertura::Decision::fallar:
+      if (r.vaciar_intentos) intentos.clear();
+      _intentar();
+      return;
+    case apertura::Decision::esperar:
+      if (p.vivo) {
+        const std::string seg = " " + std::to_string(r.restantes) + " s";
+        std::string txt;
+        if (auto rec = app_.senal->_maq_texto()) txt = *rec + seg;
+        else if (auto sn = _senal())
+          txt = "Conectando señal " + std::to_string(sn->first) + " de " + std::to_string(sn->second) + "…" + seg;
+        if (!txt.empty()) {
+          app_.estado(txt);
+          if (video_visible()) app_.senal->_banda(_nombre_ver(*actual), txt, 0);
+        }
+      }
+      dueno_->despues(apertura::PASADA_MS, [this, token, n] { _vigilar(token, n + 1); });
+      return;
+  }
+}
+
+void Reproductor::_leer_resolucion() {
+  if (!mp || !actual || _vlc_ocupado()) return;
+  try {
+    auto [w, h] = mp->tamano();
+    if (auto r = apertura::resolucion(static_cast<int>(w), static_cast<int>(h))) {
+      _res = *r;
+      app_.supervision->_actualizar_sub();
+    }
+  } catch (...) {
+    app_._log_exc_lim("resolucion");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stop, pause and queue stepping
+
+void Reproductor::detener(std::string_view msg) {
+  app_.supervision->_fin_cerrar(false);
+  app_.senal->_banda_ocultar();
+  _guardar_progreso_actual();
+  ++token_play;
+  token_hilo_->store(token_play);
+  if (mp) {
+    _vlc([](vlc::Jugador& j) -> Resultado {
+      j.detener();
+      return 0;
+    });
+    app_.estado(msg);
+  }
+  app_.supervision->_actualizar_play_icon(false);
+  auto& nav = *app_.navegacion;
+  const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion) != ui::MURO.end();
+  if (actual && es_pelicula(*actual) && nav.vista == "video" && !app_.superficie->fullscreen && muro) {
+    actual = nullptr;
+    nav.vista = "muro";
+    app_.supervision->_actualizar_ctrl_info();
+    nav._mostrar_vista();
+    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+  }
+}
+
+void Reproductor::play_pausa() {
+  if (!mp || !actual || _vlc_ocupado()) return;
+  std::optional<apertura::Estado> st;
+  try {
+    st = apertura::estado_de(mp->estado());
+  } catch (...) {
+  }
+  using E = apertura::Estado;
+  if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
+    if (actual->t == "live") detener("Pausado (toca play para volver al directo).");
+    else mp->pausa(true);
+  } else if (st == E::pausado) {
+    mp->pausa(false);
+  } else {
+    ColaItems c = cola;
+    const int idx = cola_idx;
+    reproducir(actual, &c);
+    cola_idx = idx;
+  }
+}
+
+void Reproductor::siguiente(int d) {
+  if (cola.empty()) return;
+  const int i = apertura::paso_cola(cola_idx, d, static_cast<int>(cola.size()));
+  cola_idx = i;
+  ItemPtr it = cola[static_cast<std::size_t>(i)];
+  ColaItems c = cola;
+  _sin_pildora = true;
+  try {
+    reproducir(it, &c);
+  } catch (...) {
+    _sin_pildora = false;
+    throw;
+  }
+  _sin_pildora = false;
+  cola_idx = i;
+}
+
+std::string Reproductor::_nombre_ver(const ItemCatalogo& it) {
+  if (it.t == "live") return cartelera::es_evento(it.n) ? it.n : cartelera::nombre_corto(it.n);
+  return catalogo::titulo_limpio(it.n).first;
+}
+
+bool Reproductor::_reproduciendo() {
+  if (!mp) return false;
+  try {
+    auto st = apertura::estado_de(mp->estado());
+    using E = apertura::Estado;
+    return st == E::reproduciendo || st == E::cargando || st == E::abriendo || st == E::pausado;
+  } catch (...) {
+    return false;
+  }
+}
+
+void Reproductor::_barra() {
+  if (app_.superficie->fullscreen || !app_.esqueleto || !app_.esqueleto->construido()) return;
+  const std::string ctrl = app_.esqueleto->arbol().ctrl;
+  if (actual) {
+    if (!tk::llamar({"winfo", "ismapped", Obj(ctrl)}).entero()) tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x"});
+  } else {
+    tk::llamar({"pack", "forget", Obj(ctrl)});
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resume points and durations
+
+void Reproductor::_guardar_progreso_actual() {
+  auto& sup = *app_.supervision;
+  const auto g = apertura::progreso_a_guardar(actual && es_pelicula(*actual), sup._last_time, sup._last_length);
+  if (g) {
+    const std::string k = app_.memoria->_kp(*actual);
+    auto& cfg = *app_.cfg;
+    cfg.setdefault("progreso", app::Json::object())[k] = *g;
+    if (*g != 0) cfg.setdefault("progreso_len", app::Json::object())[k] = sup._last_length;
+    cfg.setdefault("progreso_ts", app::Json::object())[k] = app_.memoria->_ahora_ms();
+    app_._guardar_config();
+    app_.memoria->_sync_pronto();
+  }
+  sup._last_time = 0;
+  sup._last_length = 0;
+}
+
+void Reproductor::_reanudar(int64_t t, int tok, int n) {
+  if (tok != token_play || !mp) return;
+  int64_t ln = 0;
+  try {
+    ln = mp->longitud();
+  } catch (...) {
+  }
+  switch (apertura::como_saltar(ln, n, _dur_ext)) {
+    case apertura::Salto::tiempo:
+      _vlc([t](vlc::Jugador& j) -> Resultado {
+        j.poner_tiempo(t);
+        return 0;
+      });
+      break;
+    case apertura::Salto::reintentar:
+      _buscar_dur();
+      dueno_->despues(500, [this, t, tok, n] { _reanudar(t, tok, n + 1); });
+      return;
+    case apertura::Salto::fraccion: {
+      const double f = std::min(0.99, static_cast<double>(t) / static_cast<double>(_dur_ext));
+      _vlc([f](vlc::Jugador& j) -> Resultado {
+        j.poner_posicion(f);
+        return 0;
+      });
+      break;
+    }
+    case apertura::Salto::nada:
+      return;
+  }
+  app_.estado("Continuando desde " + app::fmt_t(static_cast<double>(t)));
+}
+
+void Reproductor::_pildora_desde_inicio(int64_t t) {
+  const bool retomado = _retomado;
+  _retomado = false;
+  if (!retomar_logica::mostrar_desde_inicio(t, retomado, 0)) return;
+  ItemPtr it = actual;
+  app_.senal->_banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
+                     [this, it, vida = std::weak_ptr<int>(vida_)] {
+                       if (!vida.expired() && actual.get() == it.get() && !app_._cerrando) desde_inicio();
+                     });
+}
+
+void Reproductor::desde_inicio() {
+  ItemPtr it = actual;
+  if (!mp || !it || !es_pelicula(*it)) return;
+  _resume_time = 0;
+  _retomado = false;
+  app_.senal->_banda_ocultar();
+  try {
+    if (mp->longitud() > 0)
+      _vlc([](vlc::Jugador& j) -> Resultado {
+        j.poner_tiempo(0);
+        return 0;
+      });
+    else
+      _vlc([](vlc::Jugador& j) -> Resultado {
+        j.poner_posicion(0.0);
+        return 0;
+      });
+  } catch (...) {
+    app_._log_exc_lim("desde_inicio");
+  }
+  app_.supervision->_last_time = 0;
+  app_.cfg->setdefault("progreso", app::Json::object())[app_.memoria->_kp(*it)] = 0;
+  app_._guardar_config();
+  app_.memoria->_sync_pronto();
+  app_.estado(retomar_logica::TXT_AVISO);
+  app_.senal->_banda("↺ " + std::string(retomar_logica::TXT_AVISO), "", 2);
+}
+
+void Reproductor::_buscar_dur() {
+  ItemPtr it = actual;
+  if (!it || _dur_pedida.get() == it.get()) return;
+  _dur_pedida = it;
+  if (it->dur_s > 0) {
+    _dur_ext = it->dur_s * 1000;
+    return;
+  }
+  if (it->t != "vod") return;
+  const auto clave = std::pair<std::string, std::string>{"vod", it->id};
+  auto& fichas = app_.detalle->_fichas;
+  if (auto f = fichas.find(clave); f != fichas.end()) {
+    _aplicar_dur(f->second, it);
+    return;
+  }
+  Sesion* s = app_.sesion.get();
+  app_.ejecutar([s, id = it->id] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
+                [this, it, clave, vida = std::weak_ptr<int>(vida_)](apertura::Json data) {
+                  if (vida.expired()) return;
+                  app_.detalle->_ficha_guardar(clave, data);
+                  _aplicar_dur(data, it);
+                },
+                [](const std::string&) {}, true);
+}
+
+void Reproductor::_aplicar_dur(const apertura::Json& data, const ItemPtr& it) {
+  const int64_t ms = apertura::duracion_de_ficha(data);
+  if (actual.get() == it.get() && ms > 0) _dur_ext = ms;
+}
+
+double Reproductor::_dur_aprox() {
+  _buscar_dur();
+  if (_dur_ext > 0) return static_cast<double>(_dur_ext);
+  if (!mp) return 0;
+  try {
+    return apertura::dur_aprox(0, mp->posicion(), mp->tiempo());
+  } catch (...) {
+    return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Programme on air
+
+void Reproductor::_cargar_epg(const ItemPtr& it) {
+  if (!it || it->t != "live") return;
+  Sesion* s = app_.sesion.get();
+  auto web = guia_web;
+  app_.ejecutar(
+      [s, web, id = it->id, nombre = it->n]() -> apertura::Json {
+        apertura::Json r;
+        try {
+          r = s->api({{"action", "get_short_epg"}, {"stream_id", id}, {"limit", "2"}});
+        } catch (...) {
+          r = apertura::Json::object();
+        }
+        const bool sin = !r.is_object() || !r.contains("epg_listings") || !r["epg_listings"].is_array() ||
+                         r["epg_listings"].empty();
+        if (sin && web) {
+          try {
+            if (auto c = web(nombre)) {
+              if (auto t = apertura::programa_web(c->first, static_cast<int64_t>(hora_chile::ahora_ts())))
+                r = apertura::Json{{"web", *t}};
+            }
+          } catch (...) {
+          }
+        }
+        return r.is_object() ? r : apertura::Json::object();
+      },
+      [this, it, vida = std::weak_ptr<int>(vida_)](apertura::Json r) {
+        if (vida.expired() || actual.get() != it.get()) return;
+        try {
+          if (auto e = apertura::epg_de_respuesta(r)) {
+            epg = *e;
+            app_.supervision->_actualizar_sub();
+          }
+        } catch (...) {
+          app_._log_exc_lim("epg");
+        }
+      },
+      [](const std::string&) {}, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sleep timer
+
+void Reproductor::_apagar_en(int minutos) {
+  _apagar_job.cancelar();
+  _apagar_t = 0;
+  if (minutos != 0) {
+    _apagar_t = ahora_s() + minutos * 60.0;
+    _apagar_job = dueno_->despues(minutos * 60000, [this] {
+      detener("Temporizador: la reproducción se detuvo.");
+      _apagar_t = 0;
+    });
+    app_.estado("Se apagará en " + std::to_string(minutos) + " minutos.");
+  } else {
+    app_.estado("Temporizador cancelado.");
+  }
+}
+
+std::vector<apertura::FilaApagar> Reproductor::_filas_apagar() { return apertura::filas_apagar(_apagar_t, ahora_s()); }

@@ -1,0 +1,167 @@
+// The playback engine of the main window: what the user picks plays in the browse page's video
+// frame through libVLC.
+//
+// One road opens everything: `reproducir` makes the item current with its queue, lists the
+// containers to try and calls `_intentar`, which hands one open call per container to the
+// media-library worker; its result comes back to `_abierto`, which starts the first-picture
+// watchdog `_vigilar` (one pass a second). The watchdog either starts what follows a first
+// picture (programme on air, resolution, resume jump) or calls `_intentar` again, which tries
+// the next container or walks the fallback chain (reconnection ladder, another channel of a
+// guide match, another signal of the same channel, live reconnection, the failure label).
+//
+// The worker and the players. Every libVLC call that may block runs on the one worker, in
+// submission order (`_vlc`). The UI thread reads the player directly (state, time, size) only
+// while nothing is pending (`_vlc_ocupado`). A call that keeps the worker busy past
+// VLC_ESPERA_MAX is abandoned together with its worker and its player: that player becomes
+// the stuck call's alone (it is released on that thread, or never, when the call never ends),
+// and the next calls go to a new worker and a new player, so no UI read and no later call can
+// wait on the stuck one. At close the current player is stopped and released on the worker
+// within a bounded wait; a player still held by a running call is never freed under it.
+//
+// Items are the catalogue's records, held by shared pointers (`ItemPtr`); an item is found in
+// its queue by identity, never by equality. Everything here runs on the UI thread unless a
+// comment says otherwise.
+#pragma once
+
+#include "catalogo/item.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/trabajador.h"
+#include "tk/tk.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class App;
+
+namespace vlc {
+class Instancia;
+class Jugador;
+}  // namespace vlc
+
+using ItemPtr = std::shared_ptr<const ItemCatalogo>;
+using ColaItems = std::vector<ItemPtr>;
+
+class Reproductor {
+ public:
+  explicit Reproductor(App& app);
+  ~Reproductor();
+  Reproductor(const Reproductor&) = delete;
+  Reproductor& operator=(const Reproductor&) = delete;
+
+  // Entry `i` of a published list, as an item that keeps the list alive; and a whole list as
+  // a queue of such items (for the lists' row clicks).
+  static ItemPtr item_de(const ListaItems& lista, std::size_t i);
+  static ColaItems cola_de(const ListaItems& lista);
+
+  // --- playing an item
+  // Starts `it` ("live", "vod" or "ep"). `cola`: the list it was chosen from, or none.
+  // `desde_cero`: a film or episode starts from the beginning and forgets its saved position.
+  // Returns once the first open call is queued.
+  void reproducir(ItemPtr it, const ColaItems* cola = nullptr, bool desde_cero = false);
+  // The stream address; it carries the account's password: never log or show it.
+  std::string _url(const ItemCatalogo& it, std::string_view ext) const;
+  std::optional<std::pair<int, int>> _senal(const ItemCatalogo* it = nullptr) const;
+
+  ItemPtr actual;               // the item playing, or none
+  ColaItems cola;               // its queue: the caller's own records
+  int cola_idx = -1;            // actual's place in cola; -1 when not in it
+  std::vector<std::string> intentos;  // containers still to try, the next first
+  int64_t _resume_time = 0;     // ms to jump to at the first picture; 0: none
+  bool _retomado = false;
+  std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> _canal_prev;
+  bool _error_reproduccion = false;
+  bool _salto_auto = false;  // raised by callers around an automatic reopen
+  bool _sin_pildora = false;  // raised around a queue step
+
+  // --- open attempts and the fallback chain
+  void _intentar();
+  void _abierto(int tok, trabajador::Resultado r);
+  int token_play = 0;
+  std::map<std::string, double> _caidos;  // live id -> epoch s when all its containers failed
+  // The signals marked as down are tried again.
+  void olvidar_caidos() { _caidos.clear(); }
+  std::optional<unsigned long> _hwnd_vlc;
+
+  // --- the media library and its worker
+  void _iniciar_vlc();
+  // Queues `fn` on the worker with the current player; `listo` gets its value (or FALLO) on
+  // the UI thread, unless the worker is abandoned or shut down first. With no player `fn`
+  // is not run.
+  void _vlc(std::function<trabajador::Resultado(vlc::Jugador&)> fn, std::function<void(trabajador::Resultado)> listo = {});
+  bool _vlc_ocupado() const;
+  void _vlc_atascado();
+  int _vlc_gen() const;
+  // At close, on a thread of its own: stops and releases the player on the worker after what
+  // is queued, waiting a bounded time; a player still in a running call is left alone.
+  void liberar_vlc(std::chrono::milliseconds limite = std::chrono::milliseconds(1400));
+  std::shared_ptr<vlc::Instancia> instance;
+  std::shared_ptr<vlc::Jugador> mp;  // the current generation's player; none when unusable
+  std::optional<double> _vlc_espera_desde;
+  // The click action of the "VLC no responde" band (plays the remembered item again).
+  std::function<void()> _reintento;
+  // Instance options; the program's own first, then extra ones (tests add "--aout=adummy").
+  static std::vector<std::string> opciones_vlc();
+  static std::vector<std::string>& opciones_extra();
+
+  // --- first-picture watchdog
+  void _vigilar(int token, int n);
+  void _leer_resolucion();
+  std::string _res;
+
+  // --- stop, pause, queue
+  void detener(std::string_view msg = "Detenido.");
+  void play_pausa();
+  void siguiente(int d);
+  static std::string _nombre_ver(const ItemCatalogo& it);
+  bool _reproduciendo();
+  void _barra();
+
+  // --- resume points and durations
+  void _guardar_progreso_actual();
+  void _reanudar(int64_t t, int tok, int n = 0);
+  void _pildora_desde_inicio(int64_t t);
+  void desde_inicio();
+  void _buscar_dur();
+  void _aplicar_dur(const apertura::Json& data, const ItemPtr& it);
+  double _dur_aprox();
+  int64_t _dur_ext = 0;
+  ItemPtr _dur_pedida;
+
+  // --- programme on air
+  void _cargar_epg(const ItemPtr& it);
+  std::string epg;
+  // The public guides' lookup by channel name (blocking, off the UI thread); tests replace it.
+  std::function<std::optional<std::pair<std::vector<apertura::Programa>, std::string>>(const std::string& nombre)>
+      guia_web;
+
+  // --- sleep timer
+  void _apagar_en(int minutos);
+  std::vector<apertura::FilaApagar> _filas_apagar();
+  tk::Temporizador _apagar_job;
+  double _apagar_t = 0;
+
+ private:
+  std::string video() const;
+  std::string lbl_vid() const;
+  bool video_visible() const;
+  void nuevo_jugador();
+  void jugador_suelto(std::shared_ptr<vlc::Jugador> j);
+
+  App& app_;
+  std::unique_ptr<trabajador::Trabajador> trabajador_;
+  std::unique_ptr<tk::Dueno> dueno_;
+  // token_play as the worker sees it, for the open call's early exit.
+  std::shared_ptr<std::atomic<int>> token_hilo_ = std::make_shared<std::atomic<int>>(0);  // watchdog passes, jumps, timers
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // jobs of a gone player are dropped
+};

@@ -1,0 +1,151 @@
+#include "reproduccion/ventana/vlc.h"
+
+#include <vlc/vlc.h>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace vlc {
+
+namespace {
+
+// The functions used, found once in the loaded library.
+struct Tabla {
+#define KUVO_VLC(nombre) decltype(&::nombre) nombre = nullptr;
+#define KUVO_VLC_TODAS                                                                                  \
+  KUVO_VLC(libvlc_new) KUVO_VLC(libvlc_release) KUVO_VLC(libvlc_log_set) KUVO_VLC(libvlc_media_player_new) \
+  KUVO_VLC(libvlc_media_player_release) KUVO_VLC(libvlc_media_player_stop) KUVO_VLC(libvlc_media_player_play) \
+  KUVO_VLC(libvlc_media_player_set_rate) KUVO_VLC(libvlc_media_new_location) KUVO_VLC(libvlc_media_add_option) \
+  KUVO_VLC(libvlc_media_release) KUVO_VLC(libvlc_media_player_set_xwindow) KUVO_VLC(libvlc_media_player_set_media) \
+  KUVO_VLC(libvlc_media_player_get_state) KUVO_VLC(libvlc_media_player_get_time)                          \
+  KUVO_VLC(libvlc_media_player_set_time) KUVO_VLC(libvlc_media_player_get_length)                         \
+  KUVO_VLC(libvlc_media_player_get_position) KUVO_VLC(libvlc_media_player_set_position)                   \
+  KUVO_VLC(libvlc_media_player_set_pause) KUVO_VLC(libvlc_video_get_size) KUVO_VLC(libvlc_video_set_mouse_input) \
+  KUVO_VLC(libvlc_video_set_key_input) KUVO_VLC(libvlc_audio_set_volume) KUVO_VLC(libvlc_audio_set_mute)    \
+  KUVO_VLC(libvlc_media_player_event_manager) KUVO_VLC(libvlc_event_attach) KUVO_VLC(libvlc_event_detach)
+  KUVO_VLC_TODAS
+#undef KUVO_VLC
+  std::string falta;
+};
+
+const Tabla& tabla() {
+  static const Tabla t = [] {
+    Tabla r;
+#define KUVO_VLC(nombre)                                                            \
+  r.nombre = reinterpret_cast<decltype(&::nombre)>(::dlsym(RTLD_DEFAULT, #nombre)); \
+  if (!r.nombre && r.falta.empty()) r.falta = #nombre;
+    KUVO_VLC_TODAS
+#undef KUVO_VLC
+    return r;
+  }();
+  return t;
+}
+
+void sin_registro(void*, int, const libvlc_log_t*, const char*, va_list) {}
+
+}  // namespace
+
+bool disponible(std::string* falta) {
+  const auto& t = tabla();
+  if (falta) *falta = t.falta;
+  return t.falta.empty();
+}
+
+std::shared_ptr<Instancia> Instancia::crear(const std::vector<std::string>& opciones) {
+  if (!disponible()) return nullptr;
+  std::vector<const char*> argv;
+  for (const auto& o : opciones) argv.push_back(o.c_str());
+  libvlc_instance_t* p = tabla().libvlc_new(static_cast<int>(argv.size()), argv.data());
+  if (!p) return nullptr;
+  tabla().libvlc_log_set(p, sin_registro, nullptr);
+  return std::shared_ptr<Instancia>(new Instancia(p));
+}
+
+Instancia::~Instancia() { tabla().libvlc_release(p_); }
+
+struct Jugador::Eventos {
+  std::mutex mtx;
+  std::function<void()> f;  // guarded by mtx
+  std::atomic<bool> visto{false};
+  static void al_evento(const libvlc_event_t* e, void* datos) {
+    auto* ev = static_cast<Eventos*>(datos);
+    if (e->type == libvlc_MediaPlayerOpening) {
+      ev->visto = false;
+      return;
+    }
+    if (ev->visto.exchange(true)) return;
+    std::function<void()> f;
+    {
+      std::lock_guard lock(ev->mtx);
+      f = ev->f;
+    }
+    if (f) f();
+  }
+};
+
+Jugador::Jugador(std::shared_ptr<Instancia> inst, libvlc_media_player_t* p)
+    : inst_(std::move(inst)), p_(p), ev_(std::make_unique<Eventos>()) {
+  auto* em = tabla().libvlc_media_player_event_manager(p_);
+  for (auto tipo : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerTimeChanged})
+    tabla().libvlc_event_attach(em, tipo, &Eventos::al_evento, ev_.get());
+}
+
+std::shared_ptr<Jugador> Jugador::crear(std::shared_ptr<Instancia> inst) {
+  if (!inst) return nullptr;
+  libvlc_media_player_t* p = tabla().libvlc_media_player_new(inst->crudo());
+  if (!p) return nullptr;
+  return std::shared_ptr<Jugador>(new Jugador(std::move(inst), p));
+}
+
+Jugador::~Jugador() {
+  auto* em = tabla().libvlc_media_player_event_manager(p_);
+  for (auto tipo : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerTimeChanged})
+    tabla().libvlc_event_detach(em, tipo, &Eventos::al_evento, ev_.get());
+  tabla().libvlc_media_player_stop(p_);
+  tabla().libvlc_media_player_release(p_);
+}
+
+int Jugador::abrir(const std::string& url, const std::vector<std::string>& opciones, unsigned long xid) {
+  libvlc_media_t* m = tabla().libvlc_media_new_location(inst_->crudo(), url.c_str());
+  if (!m) return -1;
+  for (const auto& o : opciones) tabla().libvlc_media_add_option(m, o.c_str());
+  tabla().libvlc_media_player_set_xwindow(p_, static_cast<uint32_t>(xid));
+  tabla().libvlc_media_player_set_media(p_, m);
+  tabla().libvlc_media_release(m);
+  return tabla().libvlc_media_player_play(p_);
+}
+
+void Jugador::detener() { tabla().libvlc_media_player_stop(p_); }
+void Jugador::tasa(float r) { tabla().libvlc_media_player_set_rate(p_, r); }
+int Jugador::estado() { return static_cast<int>(tabla().libvlc_media_player_get_state(p_)); }
+int64_t Jugador::tiempo() { return tabla().libvlc_media_player_get_time(p_); }
+int64_t Jugador::longitud() { return tabla().libvlc_media_player_get_length(p_); }
+double Jugador::posicion() { return tabla().libvlc_media_player_get_position(p_); }
+void Jugador::poner_tiempo(int64_t ms) { tabla().libvlc_media_player_set_time(p_, ms); }
+void Jugador::poner_posicion(double f) { tabla().libvlc_media_player_set_position(p_, static_cast<float>(f)); }
+void Jugador::pausa(bool si) { tabla().libvlc_media_player_set_pause(p_, si ? 1 : 0); }
+
+std::pair<unsigned, unsigned> Jugador::tamano() {
+  unsigned w = 0, h = 0;
+  if (tabla().libvlc_video_get_size(p_, 0, &w, &h) != 0) return {0, 0};
+  return {w, h};
+}
+
+void Jugador::volumen(int v, bool mudo) {
+  tabla().libvlc_audio_set_volume(p_, v);
+  tabla().libvlc_audio_set_mute(p_, mudo ? 1 : 0);
+}
+
+void Jugador::entradas_propias(bool si) {
+  tabla().libvlc_video_set_mouse_input(p_, si ? 1 : 0);
+  tabla().libvlc_video_set_key_input(p_, si ? 1 : 0);
+}
+
+void Jugador::al_primer_cuadro(std::function<void()> f) {
+  std::lock_guard lock(ev_->mtx);
+  ev_->f = std::move(f);
+}
+
+}  // namespace vlc

@@ -1,0 +1,75 @@
+// libVLC 3 as the program uses it, resolved at run time from the library that the start-up
+// road loaded (nothing here links against it). An Instancia and its Jugadores are shared
+// owners: a player keeps its instance alive, so the instance is released only after the last
+// player, whichever thread lets that one go. libVLC's own log is switched off at the source:
+// nothing of it reaches a file, the terminal or the status line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct libvlc_instance_t;
+struct libvlc_media_player_t;
+
+namespace vlc {
+
+// Whether every function below was found; the text of what is missing otherwise.
+bool disponible(std::string* falta = nullptr);
+
+class Instancia {
+ public:
+  // None when the library is missing or libvlc_new refuses the options.
+  static std::shared_ptr<Instancia> crear(const std::vector<std::string>& opciones);
+  ~Instancia();
+  Instancia(const Instancia&) = delete;
+  Instancia& operator=(const Instancia&) = delete;
+  libvlc_instance_t* crudo() const { return p_; }
+
+ private:
+  explicit Instancia(libvlc_instance_t* p) : p_(p) {}
+  libvlc_instance_t* p_;
+};
+
+// One media player. Calls that may block (abrir, detener, saltos) belong on the media-library
+// worker; the reads are cheap but take the player's lock, so the UI thread makes them only
+// while no worker call is pending on this player.
+class Jugador {
+ public:
+  static std::shared_ptr<Jugador> crear(std::shared_ptr<Instancia> inst);
+  ~Jugador();
+  Jugador(const Jugador&) = delete;
+  Jugador& operator=(const Jugador&) = delete;
+
+  // Stops, sets a new media for `url` with `opciones` (":opt=value" each), binds the output to
+  // the X window `xid` and starts it. libvlc_media_player_play's result (0 or -1).
+  int abrir(const std::string& url, const std::vector<std::string>& opciones, unsigned long xid);
+  void detener();
+  void tasa(float r);
+  int estado();  // libvlc_state_t, -1 when unreadable
+  int64_t tiempo();
+  int64_t longitud();
+  double posicion();
+  void poner_tiempo(int64_t ms);
+  void poner_posicion(double f);
+  void pausa(bool si);
+  // Size of video output 0 (the source's picture); {0, 0} when none.
+  std::pair<unsigned, unsigned> tamano();
+  void volumen(int v, bool mudo);
+  void entradas_propias(bool si);  // the player's own mouse and key handling
+  // Calls `f` on a libVLC thread at the first picture shown (vout or first time change) of
+  // each media opened from now on; `f` must only set a flag or post.
+  void al_primer_cuadro(std::function<void()> f);
+  libvlc_media_player_t* crudo() const { return p_; }
+
+ private:
+  Jugador(std::shared_ptr<Instancia> inst, libvlc_media_player_t* p);
+  struct Eventos;
+  std::shared_ptr<Instancia> inst_;
+  libvlc_media_player_t* p_;
+  std::unique_ptr<Eventos> ev_;
+};
+
+}  // namespace vlc

@@ -1,0 +1,300 @@
+// Playback in the real main window, signed in to the fake panel, with real decoding of its
+// ffmpeg-made media: moving pictures in the video frame, a resumed film, the container
+// fallback, the failure label and a burst of channel changes.
+#include "app/entorno_nucleo.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/arranque.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/xtream_falso.h"
+#include "fakes/xtream_falso_medios.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/vlc.h"
+#include "texto/json.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
+
+// libVLC's HLS module (libadaptive_plugin) frees with free() what it got from operator new; that
+// is its fault, not ours, and it would end every HLS test.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+
+namespace {
+
+const std::string CLAVE = "cl@ve/con espacio ñ";
+
+int hilos() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// The video frame's pixels as they are on screen (libVLC may draw into a window of its own
+// inside the frame).
+std::vector<unsigned long> pixeles(const std::string& ventana) {
+  std::vector<unsigned long> r;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return r;
+  const int x0 = tk::llamar({"winfo", "rootx", ventana}).entero(), y0 = tk::llamar({"winfo", "rooty", ventana}).entero();
+  const int w = tk::llamar({"winfo", "width", ventana}).entero(), h = tk::llamar({"winfo", "height", ventana}).entero();
+  if (w > 0 && h > 0) {
+    if (XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(w),
+                                static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
+      for (int y = 0; y < h; y += 4)
+        for (int x = 0; x < w; x += 4) r.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
+      XDestroyImage(img);
+    }
+  }
+  XCloseDisplay(dpy);
+  return r;
+}
+
+size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+size_t no_negros(const std::vector<unsigned long>& a) {
+  size_t n = 0;
+  for (auto p : a) n += p != 0;
+  return n;
+}
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.usuario = "kuvo/prueba";
+  op.cuenta.clave = CLAVE;
+  op.cuenta.formatos = {"ts", "m3u8"};
+  op.catalogo.canales = 6;
+  op.catalogo.peliculas = 4;
+  op.catalogo.series = 1;
+  return op;
+}
+
+class Reproduccion : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    fakes::XtreamFalso::preparar_medios();
+    // Mesa's software driver, which libVLC's modules load and unload again, stays loaded, so
+    // that what it keeps is seen under its own name (and not as an unknown leak).
+    ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    app::cargar_vlc(app::VLC_LOCAL);
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+    // No sound device and no graphics card under Xvfb: plain X11 output (Mesa's software GL
+    // under the sanitizers is slow and keeps what it allocates past its unloading).
+    Reproductor::opciones_extra() = {"--aout=adummy", "--avcodec-hw=none", "--vout=xcb_x11"};
+    backend_antes_ = app::BACKEND;
+    servidor_antes_ = app::SERVIDOR;
+    be.responder("/functions/v1/servicio", [this](const fakes::Registro& r) {
+      fakes::Guion g;
+      g.tipo = "application/json";
+      const auto q = texto::leer_json(r.cuerpo);
+      g.cuerpo = q.value("accion", "") == "servidor" ? nlohmann::json({{"servidor", x.url()}}).dump() : "{}";
+      return g;
+    });
+    app::BACKEND = be.url();
+    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
+    a = std::make_unique<App>();
+    ASSERT_TRUE(a->reproductor->mp) << "libVLC started";
+    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, CLAVE}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }, 20000));
+    // No public guide is reached from the tests.
+    a->reproductor->guia_web = [](const std::string&) {
+      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
+    };
+    // The sign-in may still lay out its own page: the live section is asked for until it shows.
+    ASSERT_TRUE(bombear_hasta([&] {
+      if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
+      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+      return false;
+    }, 15000));
+  }
+  void TearDown() override {
+    a.reset();
+    Reproductor::opciones_extra().clear();
+    app::BACKEND = backend_antes_;
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+
+  std::string video() { return a->esqueleto->browse().video; }
+  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
+  Reproductor& r() { return *a->reproductor; }
+
+  ItemPtr item(fakes::Seccion s, size_t i) {
+    const auto& e = x.catalogo().entradas(s).at(i);
+    auto it = std::make_shared<ItemCatalogo>();
+    it->t = s == fakes::Seccion::vivo ? "live" : "vod";
+    it->id = std::to_string(e.id);
+    it->n = e.nombre;
+    if (s != fakes::Seccion::vivo) it->ext = e.mkv ? "mkv" : "mp4";
+    return it;
+  }
+  bool reproduciendo(const ItemPtr& it, int limite_ms = 20000) {
+    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
+    return bombear_hasta([&] { return estado() == esperado; }, limite_ms);
+  }
+  std::vector<fakes::PeticionXtream> flujos() {
+    std::vector<fakes::PeticionXtream> r;
+    for (auto& p : x.peticiones())
+      if (p.clave == fakes::VIVO || p.clave == fakes::PELICULA) r.push_back(p);
+    return r;
+  }
+
+  fakes::XtreamFalso x{panel()};
+  fakes::ServidorFalso be;
+  std::unique_ptr<App> a;
+
+ private:
+  std::string backend_antes_, servidor_antes_;
+};
+
+TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
+  auto canal = item(fakes::Seccion::vivo, 0);
+  r().reproducir(canal);
+  ASSERT_TRUE(reproduciendo(canal)) << estado();
+  // A user name and password holding "/", blanks and "ñ" reach the panel whole (it reads the
+  // decoded path and accepts only these credentials).
+  const auto f = flujos();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f.front().ruta, "/live/kuvo/prueba/" + CLAVE + "/" + canal->id + ".ts");
+  EXPECT_EQ(f.front().estado, 200);
+  std::vector<unsigned long> antes;
+  ASSERT_TRUE(bombear_hasta([&] {
+    antes = pixeles(video());
+    return no_negros(antes) > antes.size() / 4;
+  }, 10000)) << "a picture in the video frame";
+  std::vector<unsigned long> despues;
+  EXPECT_TRUE(bombear_hasta([&] {
+    despues = pixeles(video());
+    return distintos(antes, despues) > antes.size() / 100;
+  }, 15000)) << "the picture moves";
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._res.empty(); }, 5000));
+  EXPECT_EQ(r()._res, "SD 320×180");
+  EXPECT_EQ(r().cola_idx, 0);
+  EXPECT_FALSE(r()._error_reproduccion);
+  // Nothing of the address reaches the error log.
+  EXPECT_EQ(log().find(CLAVE), std::string::npos);
+  EXPECT_EQ(log().find("cl%40ve"), std::string::npos);
+}
+
+TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
+  auto peli = item(fakes::Seccion::peliculas, 0);
+  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 20000;
+  r().reproducir(peli);
+  EXPECT_EQ(r()._resume_time, 20000);
+  EXPECT_TRUE(r()._retomado);
+  // The first picture's status is followed at once by the jump's.
+  ASSERT_TRUE(bombear_hasta([&] { return estado() == "Continuando desde 00:20"; }, 20000)) << estado();
+  int64_t t = 0;
+  EXPECT_TRUE(bombear_hasta([&] {
+    if (r()._vlc_ocupado()) return false;
+    t = r().mp->tiempo();
+    return t >= 20000;
+  }, 10000)) << t;
+  EXPECT_EQ(r()._resume_time, 0);
+  // Leaving it near the end saves "finished".
+  a->supervision->_last_time = (fakes::medios::SEGUNDOS_PELICULA - 5) * 1000;
+  a->supervision->_last_length = fakes::medios::SEGUNDOS_PELICULA * 1000;
+  r().detener();
+  EXPECT_EQ(a->cfg->get("progreso")[a->memoria->_kp(*peli)], 0);
+}
+
+TEST_F(Reproduccion, UnTsQueResponde404PasaAM3u8) {
+  // libVLC asks twice (its two HTTP modules) before it gives an address up.
+  fakes::Falla no_esta;
+  no_esta.estado = 404;
+  x.programar(fakes::VIVO, no_esta);
+  x.programar(fakes::VIVO, no_esta);
+  auto canal = item(fakes::Seccion::vivo, 1);
+  r().reproducir(canal);
+  ASSERT_TRUE(reproduciendo(canal, 30000)) << estado();
+  const auto f = flujos();
+  std::string vistas;
+  for (const auto& p : f) vistas += p.ruta + " " + std::to_string(p.estado) + "\n";
+  ASSERT_GE(f.size(), 3u) << vistas;
+  EXPECT_TRUE(f[0].ruta.ends_with(".ts") && f[0].estado == 404) << vistas;
+  EXPECT_TRUE(f[1].ruta.ends_with(".ts") && f[1].estado == 404) << vistas;
+  EXPECT_TRUE(f[2].ruta.ends_with(".m3u8") && f[2].estado == 200) << vistas;
+  EXPECT_TRUE(r().intentos.empty());
+  EXPECT_EQ(r()._caidos.count(canal->id), 0u);
+}
+
+TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
+  fakes::Falla no_esta;
+  no_esta.estado = 404;
+  x.programar(fakes::VIVO, no_esta, fakes::Vez::siempre);
+  auto canal = item(fakes::Seccion::vivo, 2);
+  r().reproducir(canal);
+  ASSERT_TRUE(bombear_hasta([&] { return r()._error_reproduccion; }, 30000)) << estado();
+  EXPECT_EQ(estado(), apertura::TXT_FALLO_ESTADO);
+  const std::string lbl = a->esqueleto->browse().lbl_vid;
+  EXPECT_EQ(tk::llamar({lbl, "cget", "-text"}).str(), apertura::TXT_FALLO_VIDEO);
+  EXPECT_EQ(tk::llamar({"winfo", "manager", lbl}).str(), "place");
+  EXPECT_EQ(r()._caidos.count(canal->id), 1u) << "a live channel whose containers all failed is marked down";
+  // A new start hides the label and clears the failure.
+  x.limpiar_guion();
+  auto otro = item(fakes::Seccion::vivo, 3);
+  r().reproducir(otro);
+  EXPECT_FALSE(r()._error_reproduccion);
+  EXPECT_EQ(tk::llamar({"winfo", "manager", lbl}).str(), "");
+  EXPECT_TRUE(reproduciendo(otro)) << estado();
+}
+
+TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
+  ColaItems cola;
+  for (size_t i = 0; i < 6; ++i) cola.push_back(item(fakes::Seccion::vivo, i));
+  r().reproducir(cola[0], &cola);
+  ASSERT_TRUE(reproduciendo(cola[0])) << estado();
+  const auto jugador = r().mp;
+  const int gen = r()._vlc_gen();
+  bombear_durante(500);
+  const int hilos_antes = hilos();
+  for (int i = 1; i <= 50; ++i) {
+    r().siguiente(1);
+    bombear_durante(i % 10 == 0 ? 200 : 15);
+  }
+  const ItemPtr ultimo = r().actual;
+  EXPECT_EQ(ultimo.get(), cola[50 % 6].get());
+  EXPECT_EQ(r().cola_idx, 50 % 6);
+  ASSERT_TRUE(reproduciendo(ultimo, 30000)) << estado();
+  bombear_durante(1000);
+  EXPECT_EQ(r().mp, jugador) << "the same player";
+  EXPECT_EQ(r()._vlc_gen(), gen) << "no worker was abandoned";
+  EXPECT_EQ(jugador.use_count(), 2) << "nothing else holds a player";
+  EXPECT_LE(hilos(), hilos_antes + 6) << "threads before " << hilos_antes;
+  // Only the last attempt's watchdog ran: the status names the last channel.
+  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*ultimo));
+}
+
+}  // namespace
