@@ -1,6 +1,7 @@
 // How relevant a sports event is for a Chilean audience: the relevance lists (adjustable by
 // the vendor's remote rules), the level of an event by sport and competition, and the
-// notices about the user's own team. Pure functions; the caller passes the time.
+// notices about the user's own team. Pure functions; the caller passes the time (`evaluar`
+// reads the Chile clock only when its context has none).
 #pragma once
 
 #include <compare>

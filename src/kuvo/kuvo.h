@@ -1,5 +1,7 @@
-// The mascot's card rules: when a pass is due and with what, the texts of its card and the
-// timing of one pass across the video. Pure functions; the caller passes the time.
+// The mascot's card rules: which other matches it may show, the important moments between two
+// scoreboard reads, when a pass is due and with what, the texts of its card and the timing of
+// one pass across the video. Pure functions; the caller passes the time. Any thread: the only
+// shared state read is the relevance tables, taken as one snapshot per call of `candidatos`.
 #pragma once
 
 #include <functional>

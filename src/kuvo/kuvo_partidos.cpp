@@ -16,7 +16,8 @@ namespace {
 using deportes::EntradaGuia;
 using deportes::RegistroMarcador;
 
-const std::set<std::string, std::less<>>& genericas() {
+// Words that never, by themselves, make two team names one team.
+const std::set<std::string, std::less<>>& GENERICAS() {
   static const std::set<std::string, std::less<>> g{
       "athletic", "atletico", "borussia", "campeonato", "city",     "club",    "copa",      "cuartos", "deportes",
       "deportivo", "directo", "division", "fecha",      "femenino", "final",   "independiente", "inter", "jornada",
@@ -26,6 +27,7 @@ const std::set<std::string, std::less<>>& genericas() {
   return g;
 }
 
+// Words that tell apart clubs of one city.
 bool es_marca(std::string_view w) { return w == "united" || w == "city"; }
 
 std::vector<std::string_view> palabras(std::string_view s) {
@@ -40,13 +42,13 @@ std::vector<std::string_view> palabras(std::string_view s) {
 }
 
 std::vector<std::string> equipos_de(std::string_view evento, std::initializer_list<std::string_view> nombres) {
-  static const texto::Regex sep(R"(\s+(?:vs\.?|v/s|v\.?|x|-|–)\s+)", texto::ignorar_mayusculas);
+  static const texto::Regex SEP_EQ(R"(\s+(?:vs\.?|v/s|v\.?|x|-|–)\s+)", texto::ignorar_mayusculas);
   static const texto::Regex nota(R"(\([^)]*\))");
   const std::size_t corte = evento.find_last_of(":|");
   const std::string titulo =
       nota.sustituir(corte == std::string_view::npos ? evento : evento.substr(corte + 1), " ");
   std::vector<std::string> piezas;
-  for (const auto& p : sep.dividir(titulo)) {
+  for (const auto& p : SEP_EQ.dividir(titulo)) {
     const std::string_view t = texto::recortar(p);
     if (!t.empty()) piezas.emplace_back(t);
   }
@@ -112,7 +114,7 @@ bool calza_equipo(std::string_view x, std::string_view y) {
   for (auto w : py)
     if (es_marca(w)) my.insert(w);
   if (!mx.empty() && !my.empty() && mx != my) return false;
-  auto distintiva = [](std::string_view w) { return w.size() >= 4 && !genericas().contains(w); };
+  auto distintiva = [](std::string_view w) { return w.size() >= 4 && !GENERICAS().contains(w); };
   for (auto wy : py)
     if (distintiva(wy) && std::find(px.begin(), px.end(), wy) != px.end()) return true;
   return false;
