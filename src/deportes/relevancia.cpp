@@ -1,12 +1,12 @@
 #include "deportes/relevancia.h"
 
 #include <algorithm>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
 #include "deportes/hora_chile.h"
 #include "deportes/publicado.h"
+#include "texto/regex.h"
 #include "texto/unicode.h"
 
 namespace relevancia {
@@ -110,9 +110,9 @@ std::optional<std::string> aceptado(const Json& v) {
 std::optional<int> nivel_de_clave(const Json& k) {
   if (k.is_number_integer()) return k.get<long long>() >= 1 && k.get<long long>() <= 4 ? std::optional<int>(k.get<int>()) : std::nullopt;
   if (!k.is_string()) return std::nullopt;
-  static const std::regex num(R"(^\s*[+-]?[0-9]+\s*$)");
+  static const texto::Regex num(R"(\s*[+-]?[0-9]+\s*)");
   const auto& s = k.get_ref<const std::string&>();
-  if (!std::regex_match(s, num)) return std::nullopt;
+  if (!num.completo(s)) return std::nullopt;
   std::string d;
   for (char c : s)
     if (c >= '0' && c <= '9') d += c;
@@ -131,11 +131,12 @@ bool es_cifra(char c) { return c >= '0' && c <= '9'; }
 
 // A pattern on normalised text preceded by no letter: "(?<![a-z])" is emulated by consuming
 // the start or one non-letter.
+// PCRE2 rather than std::regex: compiling a std::regex touches the shared locale cache, which
+// races when several threads evaluate at once.
 bool tras_no_letra(const std::string& t, const std::string& patron) {
-  const std::regex r("(?:^|[^a-z])(?:" + patron + ")");
-  return std::regex_search(t, r);
+  return texto::Regex("(?:^|[^a-z])(?:" + patron + ")").encuentra(t);
 }
-bool hallado(const std::string& t, const char* patron) { return std::regex_search(t, std::regex(patron)); }
+bool hallado(const std::string& t, const char* patron) { return texto::Regex(patron).encuentra(t); }
 
 }  // namespace
 
@@ -260,22 +261,10 @@ std::optional<std::string> alguna(std::string_view texto, const std::vector<std:
 }
 
 std::vector<std::string> lados(std::string_view evento) {
-  std::string s(evento);
-  static const std::regex nota(R"(\([^)\n]*\))");
-  s = std::regex_replace(s, nota, "");
-  static const std::regex sep(R"(\s+vs\.?\s+)", std::regex::icase);
-  std::vector<std::string> partes;
-  std::sregex_token_iterator it(s.begin(), s.end(), sep, -1), fin;
-  for (; it != fin; ++it) partes.push_back(*it);
-  // A trailing separator leaves no last piece in the token iterator: count it as an empty side.
-  std::smatch m;
-  std::string resto = s;
-  std::size_t separadores = 0;
-  while (std::regex_search(resto, m, sep)) {
-    ++separadores;
-    resto = m.suffix();
-  }
-  if (separadores != 1 || partes.size() != 2) return {};
+  static const texto::Regex nota(R"(\([^)\n]*?\))");
+  static const texto::Regex sep(R"(\s+vs\.?\s+)", texto::ignorar_mayusculas);
+  const std::vector<std::string> partes = sep.dividir(nota.sustituir(evento, ""));
+  if (partes.size() != 2) return {};
   auto recortar = [](std::string x) {
     const auto a = x.find_first_not_of(" \t\n\r\f\v");
     if (a == std::string::npos) return std::string();

@@ -1,8 +1,11 @@
 // How relevant a sports event is for a Chilean audience: the relevance lists (adjustable by
 // the vendor's remote rules), the level of an event by sport and competition, and the
-// notices about the user's own team. Pure functions; the caller passes the time.
+// notices about the user's own team. Pure functions; the caller passes the time (`evaluar`
+// reads the Chile clock only when its context has none).
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,7 +80,99 @@ Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view 
 // With the stage and text computed as the evaluation does.
 Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e);
 
-// Own team and notices.
+// ---- Bonuses, evaluation and the home lists ----
+//
+// Within one level, bonus points rank events: in play 30 or starting within the hour 15, a
+// classic pairing 12, big clubs 8 (12 when both sides are one), final 10, semi-final 7,
+// quarter-final 4, a favourite sport 6. The sort key orders by group (has a channel, has
+// none, finished), level, more points, nearer start (before or after), normalised title.
+//
+// `evaluar` takes one snapshot of the tables for the whole evaluation, so it may run on any
+// thread while `aplicar_reglas` replaces them; `ordenar` takes one for the whole list.
+
+// The effective state of an event: a scoreboard state, or one the clock gives.
+enum class Estado { ninguno, pre, in, post };
+// Exactly "pre", "in" or "post"; anything else (other case included) is none.
+Estado estado_de(std::string_view s);
+std::string_view nombre(Estado e);  // "pre", "in", "post" or ""
+
+// An event the scoreboard still shows as not started although its hour has come.
+enum class Fase { ninguna, por_comenzar, demorado };
+std::string_view nombre(Fase f);  // "porComenzar", "demorado" or ""
+
+inline constexpr int MIN_POR_COMENZAR = 30;
+// Scoreboard details (the whole text, trimmed and lower-cased) under which a late event gets
+// no phase.
+inline constexpr std::string_view PRE_ANULADOS[] = {"postponed", "canceled",  "cancelled", "suspended",
+                                                    "delayed",   "rain delay", "abandoned"};
+inline constexpr int MIN_VER_AHORA = 30;
+inline constexpr std::size_t MAX_MAS_TARDE = 16;
+
+struct Bonos {
+  int puntos = 0;
+  std::vector<std::string> motivos;  // in the order earned
+};
+// `ls` the sides of a head-to-head (or empty), `ctx_ronda` the stage, `falta` minutes to the
+// start (negative once it has passed; none without a start time).
+Bonos bonos(const Tablas& t, const std::vector<std::string>& ls, std::string_view ctx_ronda, Estado estado,
+            std::optional<int> falta);
+
+struct ContextoRelevancia {
+  std::optional<int> ahora;                // minutes since Chile midnight; none: the Chile clock
+  std::vector<std::string> tu_equipo;      // names of the user's team; empty: none
+  std::set<std::string> deportes_pref;     // sport keys that earn the favourite bonus
+};
+
+struct Clave {
+  int grupo = 1;  // 0 with a channel, 1 without, 2 finished
+  int nivel = 4;
+  int menos_puntos = 0;
+  int cercania = 9999;  // |minutes to the start|, 9999 without a start time
+  std::string titulo;   // normalised event title
+  auto operator<=>(const Clave&) const = default;
+};
+
+struct ResultadoRelevancia {
+  int nivel = 4;  // 0 the user's team, 1 most relevant to 4
+  Clave clave;
+  Estado estado = Estado::ninguno;
+  bool tu_equipo = false;
+  std::vector<std::string> bonos;
+  std::string motivo;
+  Fase fase = Fase::ninguna;
+};
+
+ResultadoRelevancia evaluar(const Tablas& t, const EventoDeportivo& e, const ContextoRelevancia& ctx = {});
+// With the tables in force now.
+ResultadoRelevancia evaluar(const EventoDeportivo& e, const ContextoRelevancia& ctx = {});
+
+// `estado_espn` the scoreboard's own state as the event carries it.
+Fase fase_sin_arrancar(std::string_view estado_espn, std::string_view detalle, std::optional<int> ini, int ahora);
+// Whether watching now is the useful action (else a reminder). An empty `estado` means the
+// event's own.
+bool puede_ver_ahora(const EventoDeportivo& e, int ahora_min, std::string_view estado = {});
+// Whether the reminder bell applies: not started ("pre" or no state) and starting later.
+bool recordable(std::string_view estado, std::optional<int> hora_min, std::optional<int> ahora_min);
+
+// One event with its evaluation. The event is the caller's and must outlive the pair.
+struct Par {
+  const EventoDeportivo* e;
+  ResultadoRelevancia r;
+};
+// Every event evaluated, most relevant first; equal keys keep their input order.
+std::vector<Par> ordenar(const std::vector<EventoDeportivo>& eventos, const ContextoRelevancia& ctx = {});
+// The carousel, at most `n` pairs of `ordenados` (which must stay alive): unfinished events
+// (all of them when every one has finished), only those with a channel when there are any,
+// no level 4 while a level 2 or better remains, and at most `max_mismo` of one sport while an
+// event of another sport with level 2 or better is still waiting further down.
+std::vector<const Par*> destacados(const std::vector<Par>& ordenados, int n = 5, int max_mismo = 3);
+// "En vivo ahora": in play, then about to start; input order within each.
+std::vector<const Par*> en_vivo_rel(const std::vector<Par>& pares);
+// "Más tarde hoy": the `maximo` most relevant events still to come (late ones included), then
+// shown late ones first, each group by start time, ties in relevance order.
+std::vector<const Par*> mas_tarde_rel(const std::vector<Par>& pares, std::size_t maximo = MAX_MAS_TARDE);
+
+// ---- Own team and notices ----
 inline constexpr int AVISO_ANTES_MIN = 10;
 inline constexpr int AVISO_DIARIO_DESDE = 8;
 inline constexpr int AVISO_DIARIO_HASTA = 21;

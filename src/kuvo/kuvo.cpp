@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "texto/cartelera_norm.h"
+#include "deportes/relevancia.h"
 
 namespace kuvo {
 
@@ -128,7 +128,7 @@ std::pair<std::string, bool> subtitulo(const deportes::EntradaGuia& actual,
   if (!elegidos.empty() && elegidos != std::set<std::string>{actual.deporte}) return {"Tus deportes", false};
   std::set<std::string> ligas;
   const std::size_t n = std::min(partidos.size(), MAX_PARTIDOS);
-  for (std::size_t i = 0; i < n; ++i) ligas.insert(cartelera::norm(partidos[i]->competencia));
+  for (std::size_t i = 0; i < n; ++i) ligas.insert(relevancia::norm(partidos[i]->competencia));
   if (ligas.size() <= 1) return {n ? partidos[0]->competencia : actual.competencia, false};
   return {"Otros partidos", true};
 }

@@ -157,6 +157,9 @@ TEST(Letrero, Subtitulo) {
   EXPECT_EQ(kuvo::subtitulo(actual, {&a, &c}, {}), (P{"Otros partidos", true}));
   EXPECT_EQ(kuvo::subtitulo(actual, {&a, &b, &c}, {}), (P{"Primera División", false}));
   EXPECT_EQ(kuvo::subtitulo(actual, {}, {}), (P{"Primera División", false}));
+  // The relevance normaliser: "+" is punctuation, not the word "plus".
+  const auto mas = partido("G vs H", "Liga+"), sin = partido("I vs J", "Liga");
+  EXPECT_EQ(kuvo::subtitulo(actual, {&mas, &sin}, {}), (P{"Liga+", false}));
 }
 
 TEST(Letrero, Linea) {
