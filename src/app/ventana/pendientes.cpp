@@ -8,6 +8,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/cierre.h"
 #include "app/ventana/monitores.h"
+#include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
 #include "ui/esqueleto.h"
 
@@ -22,22 +23,21 @@ double ahora_s() { return plataforma::segundos_epoca(); }
 
 }  // namespace
 
-Navegacion::Navegacion(App& app) : app_(app) {
-  for (auto m : app::MEDIA) {
-    datos.emplace(std::string(m), _datos_vacios());
-    cat_sel.emplace(std::string(m), std::nullopt);
-  }
+void Supervision::_reproducir_ep_reciente(const app::Json& ep) {
+  app_.reproductor->reproducir(ep, app::Json::array({ep}));
 }
 
-void Navegacion::ir(const std::string& s) {
-  seccion = s;
-  if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->mostrar_pagina(s);
+void Detalle::abrir(const app::Json& it) {
+  app_._detalle_it = std::make_shared<const nlohmann::ordered_json>(it);
+  app_.navegacion->vista = "ficha";
+  app_.navegacion->_mostrar_vista();
 }
 
-void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json&, const std::vector<ItemCatalogo>&) {
-  auto& d = datos[s];
-  d.cargado = true;
-  d.cargando = false;
+void Detalle::_ocultar_detalle() {
+  app_._detalle_it = nullptr;
+  if (app_.navegacion->vista != "ficha") return;
+  app_.navegacion->vista = "muro";
+  app_.navegacion->_mostrar_vista();
 }
 
 void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
