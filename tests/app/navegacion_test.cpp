@@ -60,10 +60,11 @@ class NavegacionApp : public nucleo::ConDatos {
                 {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}, {"category_id": "2", "category_name": "[exec touch )" +
                                marca_.string() + R"(]"}])"},
                 fakes::Vez::siempre);
+    const std::string m = marca_.string();
     x.programar("get_vod_streams",
-                {.cuerpo = R"([{"stream_id": 1, "name": "Matrix (1999)", "category_id": "1", "added": "300", "rating": "7.5"},
-                   {"stream_id": 2, "name": "[exec touch )" + marca_.string() + R"(]", "category_id": "2", "added": "200"},
-                   {"stream_id": 3, "name": "$(touch )" + marca_.string() + R"() {x}", "category_id": "2", "added": "100"}])"},
+                {.cuerpo = R"j([{"stream_id": 1, "name": "Matrix (1999)", "category_id": "1", "added": "300", "rating": "7.5"},
+                   {"stream_id": 2, "name": "[exec touch )j" + m + R"j(]", "category_id": "2", "added": "200"},
+                   {"stream_id": 3, "name": "$(touch )j" + m + R"j() {x}", "category_id": "2", "added": "100"}])j"},
                 fakes::Vez::siempre);
   }
   void TearDown() override {

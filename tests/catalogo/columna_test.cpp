@@ -34,9 +34,9 @@ class Columna : public ::testing::Test {
            R"([{"stream_id": 1, "name": "Canal SD", "category_id": "1"}, {"stream_id": 2, "name": "Canal FHD", "category_id": "1"},
                {"stream_id": 3, "name": "Canal HD", "category_id": "1"}, {"stream_id": 4, "name": "Otro", "category_id": "1"}])");
     cargar("vod", R"([{"category_id": "7", "category_name": "★ ACCIÓN VOD ★"}, {"category_id": "8", "category_name": "Vacía"}])",
-           R"([{"stream_id": 10, "name": "Zorro (1998)", "category_id": "7", "added": 300, "rating": 5},
+           R"j([{"stream_id": 10, "name": "Zorro (1998)", "category_id": "7", "added": 300, "rating": 5},
                {"stream_id": 11, "name": "Avatar", "category_id": "7", "added": 100, "rating": 9},
-               {"stream_id": 12, "name": "Matrix", "category_id": "7", "added": 200, "rating": 7}])");
+               {"stream_id": 12, "name": "Matrix", "category_id": "7", "added": 200, "rating": 7}])j");
     datos["series"];
     e.datos = &datos;
     e.cat_nombre = &nombres;
