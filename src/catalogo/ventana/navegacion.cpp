@@ -61,6 +61,9 @@ app::Json a_reproducir(const columna::Entrada& e) {
   return j;
 }
 
+// A setting read in place (painters run for every visible cell), or null.
+const app::Json* ajuste(const app::CfgPerfil& cfg, std::string_view k) { return cfg.contains(k) ? &cfg.at(k) : nullptr; }
+
 bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano(); }
 bool gestionado(const std::string& w) { return !tk::llamar({"winfo", "manager", Obj(w)}).str().empty(); }
 void olvidar(const std::string& w) {
@@ -178,6 +181,8 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
         if (seccion == s) {
           _refrescar_cats();
           _refrescar_lista();
+        } else if (seccion == "home" && s != "live" && app_.memoria->pantallas.refrescar_inicio) {
+          app_.memoria->pantallas.refrescar_inicio();
         }
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
       },
@@ -620,9 +625,8 @@ void Navegacion::_refrescar_lista() {
   e.orden = orden_vod;
   const app::Json agrupar = app_.cfg->get("agrupar_senales", true);
   e.agrupar = !agrupar.is_boolean() || agrupar.get<bool>();
-  const app::Json favs = app_.cfg->get("favoritos"), recs = app_.cfg->get("recientes");
-  e.favoritos = &favs;
-  e.recientes = &recs;
+  e.favoritos = ajuste(*app_.cfg, "favoritos");
+  e.recientes = ajuste(*app_.cfg, "recientes");
   e.acc = app_.memoria->_acc();
   e.corto = [](std::string_view n) { return cartelera::nombre_corto(n); };
   e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
@@ -745,12 +749,13 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
                 F["small_b"]});
   }
   const std::string kp = app_.memoria->_kp(it);
-  const app::Json prog = app_.cfg->get("progreso"), largo = app_.cfg->get("progreso_len");
-  const auto num = [&kp](const app::Json& m) {
-    if (!m.is_object()) return 0.0;
-    auto f = m.find(kp);
-    return f != m.end() && f->is_number() ? f->get<double>() : 0.0;
+  const auto num = [&kp](const app::Json* m) {
+    if (!m || !m->is_object()) return 0.0;
+    auto f = m->find(kp);
+    return f != m->end() && f->is_number() ? f->get<double>() : 0.0;
   };
+  const app::Json* prog = ajuste(*app_.cfg, "progreso");
+  const app::Json* largo = ajuste(*app_.cfg, "progreso_len");
   if (auto frac = columna::progreso(num(prog), num(largo))) {
     tk::llamar({Obj(cv), "create", "rectangle", px, py + ph - 4, px + pw, py + ph, "-fill", C["line"], "-outline", ""});
     tk::llamar({Obj(cv), "create", "rectangle", px, py + ph - 4, px + pw * *frac, py + ph, "-fill", C["rojo"], "-outline", ""});
