@@ -74,8 +74,9 @@ class NavegacionApp : public nucleo::ConDatos {
   }
   Navegacion& nav() { return *a->navegacion; }
   PaginaBrowse& b() { return a->esqueleto->browse(); }
-  void entrar() {
+  void entrar(bool parental = true) {
     a = std::make_unique<App>();
+    a->cfg->set("parental", parental);
     ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 15000));
     for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
       tk::llamar({e, "delete", 0, "end"});
@@ -108,7 +109,7 @@ class NavegacionApp : public nucleo::ConDatos {
 };
 
 TEST_F(NavegacionApp, VistasClicsYFavoritos) {
-  entrar();
+  entrar(false);
   // The live list: every channel of the panel, the rows beside the video column.
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items->ruta()) && pintada(); }));
