@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   const catalogo::Lector calidad = [](std::string_view n) { return cartelera::calidad(n); };
   const catalogo::Prueba evento = [](std::string_view n) { return cartelera::es_evento(n); };
 
-  std::map<std::string, std::vector<double>> tiempos;
+  std::map<std::string, std::vector<double>> tiempos, leer, procesar;
   std::vector<double> juntas;
   std::map<std::string, secciones::EstadoSeccion> datos;
   columna::NombresCat nombres;
@@ -96,12 +96,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sin copia de %s\n", s);
         return 1;
       }
+      leer[s].push_back(ms_desde(t0));
+      const auto t1 = Reloj::now();
       auto r = secciones::procesar(copia->cats, std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),
                                    true);
       for (auto& [id, n] : r.nombres) nombres[{s, id}] = n;
       auto& d = datos[s];
       d.lista = r.contenido;
       d.cargado = true;
+      procesar[s].push_back(ms_desde(t1));
       columna::Estado e;
       e.seccion = s;
       e.datos = &datos;
@@ -117,8 +120,11 @@ int main(int argc, char** argv) {
     }
     juntas.push_back(total);
   }
-  for (const char* s : {"live", "vod", "series"})
+  for (const char* s : {"live", "vod", "series"}) {
     std::printf("cache_a_navegable_%s_ms %.1f ms\n", s, mediana(tiempos[s]));
+    std::printf("cache_leer_%s_ms %.1f ms\n", s, mediana(leer[s]));
+    std::printf("procesar_%s_ms %.1f ms\n", s, mediana(procesar[s]));
+  }
   std::printf("cache_a_navegable_ms %.1f ms\n", mediana(juntas));
 
   // A keystroke in the search view, with the index of the three lists built.
