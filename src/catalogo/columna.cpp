@@ -55,6 +55,11 @@ void seccion_media(const Estado& e, Columna& c) {
       e.txt.empty() ? base : busqueda::filtrar(base, e.txt, busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
   if (e.seccion == "live") {
     if (e.agrupar) {
+      if (e.grupos_vivo && !e.cat_sel && e.txt.empty()) {
+        c.entradas.reserve(e.grupos_vivo->size());
+        for (const auto& g : *e.grupos_vivo) c.entradas.push_back({g.item, g.vars, nullptr, {}, {}});
+        return;
+      }
       for (auto& g : catalogo::agrupar_canales(items, e.corto, e.calidad, e.es_evento, e.preferidas))
         c.entradas.push_back({g.item, std::move(g.vars), nullptr, {}, {}});
       return;

@@ -62,6 +62,9 @@ struct Estado {
   const busqueda::Indice* indice = nullptr;
   catalogo::Lector corto, calidad;
   catalogo::Prueba es_evento;
+  // The grouping of the whole live section, when the caller keeps one for these lists and
+  // preferred variants; used for the section without category or text.
+  const std::vector<catalogo::Grupo>* grupos_vivo = nullptr;
 };
 
 inline constexpr std::size_t LIMITE_BUSQUEDA = 400;

@@ -628,9 +628,23 @@ void Navegacion::_refrescar_lista() {
   e.favoritos = ajuste(*app_.cfg, "favoritos");
   e.recientes = ajuste(*app_.cfg, "recientes");
   e.acc = app_.memoria->_acc();
-  e.corto = [](std::string_view n) { return cartelera::nombre_corto(n); };
+  e.preferidas = senales_pref();
+  const auto& vivo = estado("live");
+  if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
+  e.corto = [m = &grupos_vivo_.cortos](std::string_view n) {
+    auto it = m->find(std::string(n));
+    if (it == m->end()) it = m->emplace(std::string(n), cartelera::nombre_corto(n)).first;
+    return it->second;
+  };
   e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
   e.es_evento = [](std::string_view n) { return cartelera::es_evento(n); };
+  if (seccion == "live" && e.agrupar && !e.cat_sel && txt.empty()) {
+    if (grupos_vivo_.grupos.empty() || grupos_vivo_.preferidas != e.preferidas) {
+      grupos_vivo_.grupos = catalogo::agrupar_canales(vivo.items(), e.corto, e.calidad, e.es_evento, e.preferidas);
+      grupos_vivo_.preferidas = e.preferidas;
+    }
+    e.grupos_vivo = &grupos_vivo_.grupos;
+  }
   std::shared_ptr<const IndiceCatalogo> ix;
   if (seccion == "search" && !txt.empty()) {
     ix = _indice_busqueda();
@@ -648,6 +662,17 @@ void Navegacion::_refrescar_lista() {
     tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown.cuenta)});
   }
   _alias_programar(seccion, txt, shown_items());
+}
+
+std::map<std::string, std::string> Navegacion::senales_pref() const {
+  // `senal_pref` of the settings: "<profile id>|<channel key>" to the preferred variant's id.
+  std::map<std::string, std::string> r;
+  const app::Json* p = ajuste(*app_.cfg, "senal_pref");
+  if (!p || !p->is_object()) return r;
+  const std::string prefijo = app_.memoria->_perfil_id() + "|";
+  for (auto it = p->begin(); it != p->end(); ++it)
+    if (it.key().starts_with(prefijo)) r[it.key().substr(prefijo.size())] = catalogo::texto_de(*it);
+  return r;
 }
 
 std::string Navegacion::_sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion, cat_nombre); }

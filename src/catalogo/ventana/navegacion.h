@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,7 @@ class Navegacion {
     std::size_t count = 0;
   };
   const secciones::EstadoSeccion& estado(const std::string& s) const;
+  std::map<std::string, std::string> senales_pref() const;
   std::string e_buscar() const;
 
   App& app_;
@@ -136,6 +138,15 @@ class Navegacion {
   std::unique_ptr<tk::Dueno> menu_;  // the commands of the recent-searches menu open now
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
   std::vector<FilaCat> filas_cat_;
+  // The grouping of the whole live section for its version and the preferred variants, and a
+  // memory of short names: regrouping 50,000 channels at every redraw would show.
+  struct GruposVivo {
+    std::uint64_t version = 0;
+    std::map<std::string, std::string> preferidas;
+    std::vector<catalogo::Grupo> grupos;
+    std::unordered_map<std::string, std::string> cortos;
+  };
+  GruposVivo grupos_vivo_;
   std::map<std::string, double> _img_t0;  // poster address to the time a cell first wanted it
   bool _carrera_prog = false;
 };
