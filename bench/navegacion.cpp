@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
   std::map<std::string, secciones::EstadoSeccion> datos;
   columna::NombresCat nombres;
   for (int ronda = 0; ronda < 5; ++ronda) {
+    // The previous round's lists are freed after the timing: a first load has none to free.
+    std::vector<secciones::Publicado> viejas;
+    for (auto& [s, d] : datos) viejas.push_back(std::move(d.lista));
     double total = 0;
     for (const char* s : {"live", "vod", "series"}) {
       const auto t0 = Reloj::now();
