@@ -380,7 +380,10 @@ std::vector<const ItemCatalogo*> ordenar(const std::vector<const ItemCatalogo*>&
     for (std::size_t i = 0; i < items.size(); ++i) claves[i] = texto::plegar(titulo_limpio(items[i]->n).first);
     std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return claves[a] < claves[b]; });
   } else {
-    std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return items[a]->add > items[b]->add; });
+    // Times side by side: the sort then never chases the records across memory.
+    std::vector<std::int64_t> adds(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) adds[i] = items[i]->add;
+    std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return adds[a] > adds[b]; });
   }
   std::vector<const ItemCatalogo*> out;
   out.reserve(items.size());

@@ -11,6 +11,7 @@
 #include "ui/elegir_kuvo.h"
 #include "ui/esqueleto.h"
 #include "ui/tip.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <functional>
 

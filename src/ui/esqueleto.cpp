@@ -17,6 +17,7 @@
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <random>
 

@@ -8,6 +8,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/lista.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <array>
 #include <utility>

@@ -24,6 +24,7 @@
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <fstream>
 #include <map>
@@ -141,7 +142,14 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
     const std::string anillo = tk::llamar({b.fila, "cget", "-highlightbackground"}).str();
     EXPECT_EQ(anillo == app::C["rojo"], i == 3) << r.rail_btn[i].first;
   }
-  // A click goes to the section and shows its page.
+  // Signed out, a click lands on the sign-in page.
+  nucleo::tecla(vivo->icono, "<Enter>");
+  tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
+  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
+  // Signed in (its lists already there), a click goes to the section and shows its page.
+  a->sesion->conectado = true;
+  a->navegacion->datos["live"].cargado = true;
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
   EXPECT_EQ(a->navegacion->seccion, "live");

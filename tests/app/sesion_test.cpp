@@ -13,6 +13,7 @@
 #include "texto/json.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <nlohmann/json.hpp>
 

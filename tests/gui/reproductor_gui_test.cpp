@@ -21,11 +21,11 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
+#include "vlc_prueba.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
-#include <dlfcn.h>
 
 #include <nlohmann/json.hpp>
 
@@ -101,14 +101,8 @@ class Reproduccion : public nucleo::ConDatos {
   void SetUp() override {
     ConDatos::SetUp();
     fakes::XtreamFalso::preparar_medios();
-    // Mesa's software driver, which libVLC's modules load and unload again, stays loaded, so
-    // that what it keeps is seen under its own name (and not as an unknown leak).
-    ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    app::cargar_vlc(app::VLC_LOCAL);
+    preparar_vlc_prueba();
     ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
-    // No sound device and no graphics card under Xvfb: plain X11 output (Mesa's software GL
-    // under the sanitizers is slow and keeps what it allocates past its unloading).
-    Reproductor::opciones_extra() = {"--aout=adummy", "--avcodec-hw=none", "--vout=xcb_x11"};
     backend_antes_ = app::BACKEND;
     servidor_antes_ = app::SERVIDOR;
     be.responder("/functions/v1/servicio", [this](const fakes::Registro& r) {

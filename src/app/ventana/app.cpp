@@ -25,6 +25,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/escenas.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -123,6 +124,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);
+  navegacion->_enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the
   // built-in hosts that never resolve.
   for (auto [clave, entorno, destino] : {std::tuple{"servidor", "KUVO_SERVIDOR", &app::SERVIDOR},

@@ -8,6 +8,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/cierre.h"
 #include "app/ventana/monitores.h"
+#include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/vlc.h"
@@ -24,30 +25,23 @@ double ahora_s() { return plataforma::segundos_epoca(); }
 
 }  // namespace
 
-Navegacion::Navegacion(App& app) : app_(app) {
-  for (auto m : app::MEDIA) {
-    datos.emplace(std::string(m), _datos_vacios());
-    cat_sel.emplace(std::string(m), std::nullopt);
-  }
+void Supervision::_reproducir_ep_reciente(const app::Json& ep) {
+  auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(ep));
+  const ColaItems cola{it};
+  app_.reproductor->reproducir(it, &cola);
 }
 
-void Navegacion::vaciar_datos() {
-  for (auto m : app::MEDIA) {
-    datos[std::string(m)] = _datos_vacios();
-    cat_sel[std::string(m)] = std::nullopt;
-  }
-  cat_nombre.clear();
+void Detalle::abrir(const app::Json& it) {
+  app_._detalle_it = std::make_shared<const nlohmann::ordered_json>(it);
+  app_.navegacion->vista = "ficha";
+  app_.navegacion->_mostrar_vista();
 }
 
-void Navegacion::ir(const std::string& s) {
-  seccion = s;
-  if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->mostrar_pagina(s);
-}
-
-void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json&, const std::vector<ItemCatalogo>&) {
-  auto& d = datos[s];
-  d.cargado = true;
-  d.cargando = false;
+void Detalle::_ocultar_detalle() {
+  app_._detalle_it = nullptr;
+  if (app_.navegacion->vista != "ficha") return;
+  app_.navegacion->vista = "muro";
+  app_.navegacion->_mostrar_vista();
 }
 
 void Supervision::_actualizar_ctrl_info() { app_.reproductor->_barra(); }

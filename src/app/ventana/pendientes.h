@@ -29,60 +29,6 @@ namespace app {
 class HiloSuelto;
 }
 
-// Catalogue state of one browse section.
-struct EstadoSeccion {
-  app::Json cats = app::Json::array();
-  app::Json items = app::Json::array();
-  app::Json por_cat = app::Json::object();
-  bool cargado = false;
-  bool cargando = false;
-};
-
-// Catalogue loading and browse views.
-class Navegacion {
- public:
-  explicit Navegacion(App&);
-  static EstadoSeccion _datos_vacios() { return {}; }
-  // Every section's lists, chosen category and category names forgotten, as before a sign-in.
-  void vaciar_datos();
-  // For now the section's page is shown as the skeleton lays it out.
-  void ir(const std::string& s);
-  // What the browse page's lists and the top bar's search field call; they do nothing yet.
-  void _dib_cat(const std::string&, long, double, int, bool) {}
-  void _click_cat(long, int, int) {}
-  void _dib_item(const std::string&, long, double, int, bool) {}
-  void _click_item(long, int, int) {}
-  void _set_orden(const std::string&) {}
-  void _sorprender() {}
-  void toggle_paneles() {}
-  void _ph_poner() {}
-  void _ph_in() {}
-  void _ph_out() {}
-  void _buscar_cambio(const tk::Evento&) {}
-  void _limpiar_buscar(bool refrescar) { (void)refrescar; }
-  void _menu_busquedas() {}
-  // For now a section only counts as loaded.
-  void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
-  void _actualizar_desde_red(const std::string&, const nlohmann::json&, const std::vector<ItemCatalogo>&) {}
-  void _refrescar_cats() {}
-  void _refrescar_lista() {}
-  // For now the page of the current section, as the skeleton lays it out.
-  void _mostrar_vista() { ir(seccion); }
-
-  std::string vista = "muro";
-  std::string orden_vod = "recientes";
-  std::string seccion = "conexion";
-  std::string ultima_browse = "live";
-  std::map<std::string, EstadoSeccion> datos;
-  std::map<std::string, std::optional<std::string>> cat_sel;
-  std::map<std::pair<std::string, std::string>, std::string> cat_nombre;
-  app::Json shown = app::Json::array();
-  bool panels = true;
-  bool _ph_on = false;
-  tk::Temporizador _buscar_job;
-
- private:
-  App& app_;
 };
 
 // Player controls and keyboard navigation.
@@ -110,6 +56,8 @@ class Supervision {
   void _actualizar_play_icon(bool reproduciendo) { (void)reproduciendo; }
   void _actualizar_sub() {}
   std::shared_ptr<const ItemCatalogo> _vig_item;
+  // Plays the episode at once; its season becomes the queue once the series card exists.
+  void _reproducir_ep_reciente(const app::Json& ep);
 
   int _fin_token = -1;
   long long _last_time = 0;
@@ -168,15 +116,24 @@ class PaginaGuia {
 // Detail card of films and series.
 class Detalle {
  public:
-  explicit Detalle(App&) {}
+  explicit Detalle(App& app) : app_(app) {}
   std::map<std::pair<std::string, std::string>, app::Json> _fichas;
   app::Json serie_eps_cola = app::Json::array();
-  void _ocultar_detalle() {}
   void _ficha_guardar(const std::pair<std::string, std::string>& clave, const app::Json& data) {
     if (!data.is_object()) return;
     if (_fichas.size() > 300) _fichas.clear();
     _fichas[clave] = data;
   }
+  // For now the card only records its item and takes the video column.
+  void abrir_detalle_vod(const app::Json& it) { abrir(it); }
+  void abrir_detalle_serie(const app::Json& it) { abrir(it); }
+  void _ocultar_detalle();
+  // A fallback cover address known for the item; none yet.
+  std::string _respaldo_celda(const ItemCatalogo&) { return {}; }
+
+ private:
+  void abrir(const app::Json& it);
+  App& app_;
 };
 
 // Live-signal supervision and the on-video band: no reconnection machine and no band yet.

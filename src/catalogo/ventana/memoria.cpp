@@ -16,6 +16,7 @@
 #include "servicio/identidad.h"
 #include "servicio/sincronizar.h"
 #include "tk/tk.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <cstdio>
 
@@ -47,8 +48,8 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
     std::vector<catalogo::Json> r;
     for (const char* s : {"live", "vod", "series"}) {
       auto it = app.navegacion->datos.find(s);
-      if (it == app.navegacion->datos.end() || !it->second.items.is_array()) continue;
-      for (const auto& i : it->second.items) r.push_back(i);
+      if (it == app.navegacion->datos.end()) continue;
+      for (const auto* i : it->second.items()) r.push_back(catalogo::Json(catalogo::a_json(*i)));
     }
     return r;
   };

@@ -18,6 +18,7 @@
 #include "ui/elegir_kuvo.h"
 #include "ui/esqueleto.h"
 #include "ui/btn.h"
+#include "catalogo/ventana/navegacion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -150,8 +151,10 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   formatos = res->formatos;
   conectado = true;
   app_.navegacion->vaciar_datos();
-  procesar("live", res->vivo);
-  if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", res->vivo.cats, res->vivo.items);
+  // One copy of the live records serves the section and the quiet refresh's comparison.
+  auto vivo = std::make_shared<const std::vector<ItemCatalogo>>(res->vivo.items);
+  app_.navegacion->_procesar_datos("live", res->vivo.cats, vivo);
+  if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", {res->vivo.cats, vivo});
   app_.memoria->_recalc_favs();
   app_.memoria->sync->al_iniciar_sesion();
   app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);

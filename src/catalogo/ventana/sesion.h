@@ -59,6 +59,8 @@ class Sesion {
   app::Json api(const red::Parametros& extra = {}) const;
   // The answer's text, for lists parsed by the caller (xtream::Cliente::texto).
   std::string api_texto(const red::Parametros& extra = {}) const;
+  // The Xtream client itself, for work that asks several things of the server.
+  std::shared_ptr<const xtream::Cliente> cliente() const { return cli_; }
 
   // --- sign-in and sign-out; UI thread
   sesion::Campos _leer_campos() const;

@@ -1,0 +1,237 @@
+#include "catalogo/columna.h"
+
+#include "texto/unicode.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace columna {
+
+namespace {
+
+bool es_media(std::string_view s) { return s == "live" || s == "vod" || s == "series"; }
+
+std::string nombre_cat(const NombresCat* m, const std::string& s, const std::string& id) {
+  if (!m) return {};
+  auto it = m->find({s, id});
+  return it == m->end() ? std::string() : it->second;
+}
+
+std::string titulo_categoria(const Estado& e) {
+  if (!e.cat_sel) {
+    if (e.seccion == "live") return "Todos";
+    return e.seccion == "vod" ? "Películas" : "Series";
+  }
+  std::string n = nombre_cat(e.cat_nombre, e.seccion, *e.cat_sel);
+  return e.seccion == "live" ? n : catalogo::categoria_limpia(n);
+}
+
+const std::vector<const ItemCatalogo*> NINGUNO;
+
+// Entries made of stored favourites or recents: copies of the records, the entries beside.
+void de_guardados(Columna& c, const std::vector<const catalogo::Json*>& regs) {
+  auto copias = std::make_shared<std::vector<catalogo::Json>>();
+  copias->reserve(regs.size());
+  for (const auto* r : regs) copias->push_back(*r);
+  auto items = std::make_shared<std::vector<ItemCatalogo>>();
+  items->reserve(copias->size());
+  for (const auto& r : *copias) items->push_back(catalogo::item_de_json(nlohmann::json(r)));
+  for (std::size_t i = 0; i < items->size(); ++i) c.entradas.push_back({&(*items)[i], nullptr, &(*copias)[i], {}, {}});
+  c.propios = std::move(items);
+  c.guardados = std::move(copias);
+}
+
+void seccion_media(const Estado& e, Columna& c) {
+  const auto& d = e.datos->at(e.seccion);
+  c.titulo = titulo_categoria(e);
+  if (!d.cargado) {
+    c.vacio = "Cargando…";
+    return;
+  }
+  c.vacio = "No hay resultados. Intenta otra categoría.";
+  c.vivos.push_back(d.lista);
+  const auto& base = base_seccion(d, e.cat_sel);
+  std::vector<const ItemCatalogo*> items =
+      e.txt.empty() ? base : busqueda::filtrar(base, e.txt, busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
+  if (e.seccion == "live") {
+    if (e.agrupar) {
+      if (e.grupos_vivo && !e.cat_sel && e.txt.empty()) {
+        c.entradas.reserve(e.grupos_vivo->size());
+        for (const auto& g : *e.grupos_vivo) c.entradas.push_back({g.item, g.vars, nullptr, {}, {}});
+        return;
+      }
+      for (auto& g : catalogo::agrupar_canales(items, e.corto, e.calidad, e.es_evento, e.preferidas))
+        c.entradas.push_back({g.item, std::move(g.vars), nullptr, {}, {}});
+      return;
+    }
+  } else if (e.txt.empty()) {
+    items = catalogo::ordenar(items, e.orden);
+  }
+  c.entradas.reserve(items.size());
+  for (const auto* it : items) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
+}
+
+void busqueda_global(const Estado& e, Columna& c) {
+  c.titulo = "Resultados";
+  std::vector<const ItemCatalogo*> r;
+  if (e.txt.empty()) {
+    c.vacio = "Escribe arriba para buscar en todo el contenido.";
+    r = secciones::sugerencias(*e.datos);
+    if (!r.empty()) c.titulo = "Lo más visto ahora";
+  } else {
+    std::vector<const ItemCatalogo*> todos;
+    std::vector<std::string> faltan;
+    for (const char* s : {"live", "vod", "series"}) {
+      const auto& d = e.datos->at(s);
+      if (!d.cargado) faltan.push_back(std::string(s) == "live" ? "canales" : std::string(s) == "vod" ? "películas" : "series");
+      if (!e.indice) todos.insert(todos.end(), d.items().begin(), d.items().end());
+    }
+    r = e.indice ? busqueda::filtrar_indice(*e.indice, e.txt, LIMITE_BUSQUEDA, true, busqueda::anio_item)
+                 : busqueda::filtrar(todos, e.txt, busqueda::clave_item, LIMITE_BUSQUEDA, true, busqueda::anio_item);
+    c.vacio = "Sin resultados para «" + e.txt + "».\nRevisa la palabra o prueba con menos letras.";
+    if (!faltan.empty()) {
+      c.vacio += "\n(Aún no se han descargado: ";
+      for (std::size_t i = 0; i < faltan.size(); ++i) c.vacio += (i ? ", " : "") + faltan[i];
+      c.vacio += ". Ábrelas una vez desde el menú.)";
+    }
+  }
+  for (const char* s : {"live", "vod", "series"}) c.vivos.push_back(e.datos->at(s).lista);
+  c.entradas.reserve(r.size());
+  for (const auto* it : r) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
+}
+
+}  // namespace
+
+const std::vector<const ItemCatalogo*>& base_seccion(const secciones::EstadoSeccion& d,
+                                                     const std::optional<std::string>& cat) {
+  if (!cat) return d.items();
+  auto it = d.lista->por_cat.find(*cat);
+  return it == d.lista->por_cat.end() ? NINGUNO : it->second;
+}
+
+std::vector<const catalogo::Json*> lista_favs(const catalogo::Json& favoritos, std::string_view acc,
+                                              std::string_view txt) {
+  std::vector<const catalogo::Json*> propios;
+  if (favoritos.is_array())
+    for (const auto& f : favoritos)
+      if (f.is_object() && catalogo::texto_de(f, "acc") == acc) propios.push_back(&f);
+  return busqueda::filtrar(propios, txt, [](const catalogo::Json& f) { return catalogo::texto_de(f, "n"); });
+}
+
+std::optional<Columna> contenido(const Estado& e) {
+  const std::string& s = e.seccion;
+  if (s == "home" || s == "conexion") return std::nullopt;
+  Columna c;
+  if (es_media(s)) {
+    seccion_media(e, c);
+  } else if (s == "fav") {
+    c.titulo = "Favoritos y Mi lista";
+    c.vacio = "Aún no tienes favoritos.\nToca el corazón de un canal, o «Mi lista» en una película o serie.";
+    auto favs = e.favoritos ? lista_favs(*e.favoritos, e.acc, e.txt) : std::vector<const catalogo::Json*>{};
+    std::stable_partition(favs.begin(), favs.end(),
+                          [](const catalogo::Json* f) { return catalogo::texto_de(*f, "t") == "live"; });
+    de_guardados(c, favs);
+  } else if (s == "recent") {
+    c.titulo = "Vistos recientemente";
+    c.vacio = "Aún no has reproducido nada.";
+    std::vector<const catalogo::Json*> propios;
+    if (e.recientes && e.recientes->is_array())
+      for (const auto& r : *e.recientes)
+        if (r.is_object() && catalogo::texto_de(r, "acc") == e.acc) propios.push_back(&r);
+    de_guardados(c, busqueda::filtrar(propios, e.txt, [](const catalogo::Json& r) { return catalogo::texto_de(r, "n"); }));
+  } else if (s == "search") {
+    busqueda_global(e, c);
+  }
+  for (const auto& x : c.entradas) c.cuenta += !x.it->t.empty();
+  return c;
+}
+
+std::size_t titulos(const std::vector<const ItemCatalogo*>& items) {
+  std::size_t n = 0;
+  for (const auto* it : items) n += !it->t.empty() && it->t != "live";
+  return n;
+}
+
+std::optional<std::vector<const ItemCatalogo*>> fusionar_alias(
+    std::string_view seccion, const std::vector<const ItemCatalogo*>& shown,
+    const std::vector<std::vector<const ItemCatalogo*>>& extras, const std::vector<const ItemCatalogo*>* base) {
+  std::unordered_set<const ItemCatalogo*> permitidos;
+  const bool busqueda = seccion == "search";
+  if (!busqueda && base) permitidos.insert(base->begin(), base->end());
+  std::vector<std::vector<const ItemCatalogo*>> filtradas;
+  for (const auto& l : extras) {
+    auto& f = filtradas.emplace_back();
+    for (const auto* it : l) {
+      const bool ok = busqueda ? (!it->t.empty() && it->t != "live") : permitidos.count(it) > 0;
+      if (ok) f.push_back(it);
+    }
+  }
+  auto r = busqueda::unir_alias(shown, filtradas);
+  if (r.size() == shown.size()) return std::nullopt;
+  return r;
+}
+
+std::string sub_base(const Entrada& e, std::string_view seccion, const NombresCat& cat_nombre) {
+  if (!e.sub.empty()) return e.sub;
+  const ItemCatalogo& it = *e.it;
+  const std::string tipo = it.t == "ep" ? "series" : it.t;
+  const std::string nombre = nombre_cat(&cat_nombre, tipo, it.cid);
+  if (seccion == "search" || seccion == "fav" || seccion == "recent") {
+    std::string palabra = it.t == "vod" ? "Película" : it.t == "series" ? "Serie" : it.t == "ep" ? "Episodio" : "Canal";
+    return nombre.empty() ? palabra : palabra + " · " + nombre;
+  }
+  if (it.t == "vod" && !it.r.empty()) return "★ " + it.r + (nombre.empty() ? "" : " · " + nombre);
+  return nombre;
+}
+
+std::string subtitulo(const Entrada& e, std::string_view base, const catalogo::Lector& calidad) {
+  std::string r(base);
+  const auto juntar = [&r](std::string_view p) {
+    if (p.empty()) return;
+    if (!r.empty()) r += " · ";
+    r += p;
+  };
+  if (e.it->t == "live" && calidad) juntar(calidad(e.it->n));
+  if (e.vars && e.vars->size() > 1) juntar(std::to_string(e.vars->size()) + " calidades");
+  return r;
+}
+
+std::string nombre_fila(const ItemCatalogo& it, const catalogo::Lector& corto, const catalogo::Prueba& es_evento) {
+  if (it.t == "live") return es_evento && es_evento(it.n) ? it.n : corto ? corto(it.n) : it.n;
+  return catalogo::titulo_limpio(it.n).first;
+}
+
+std::string texto_logo(const Entrada& e) {
+  if (!e.badge.empty()) return e.badge;
+  const std::string& n = e.it->n;
+  if (n.empty()) return "?";
+  const auto c = static_cast<unsigned char>(n[0]);
+  const std::size_t largo = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return texto::mayusculas(n.substr(0, std::min(largo, n.size())));
+}
+
+std::pair<std::string, std::string> textos_celda(const ItemCatalogo& it, const catalogo::Lector& corto) {
+  if (it.t == "live") return {corto ? corto(it.n) : it.n, "Canal"};
+  auto [titulo, anio] = catalogo::titulo_limpio(it.n);
+  if (anio.empty()) anio = it.t == "series" ? "Serie" : it.t == "ep" ? "Episodio" : "";
+  return {titulo, anio};
+}
+
+std::optional<double> progreso(double visto_ms, double largo_ms) {
+  if (!(visto_ms > 15000) || !(largo_ms > 0)) return std::nullopt;
+  return std::min(1.0, visto_ms / largo_ms);
+}
+
+Accion accion_click(std::string_view tipo, int x, int ancho, int zona) {
+  if (x > ancho - zona) return Accion::favorito;
+  if (tipo == "vod") return Accion::ficha_pelicula;
+  if (tipo == "series") return Accion::ficha_serie;
+  if (tipo == "ep") return Accion::episodio;
+  return Accion::reproducir;
+}
+
+bool recuerda_busqueda(Accion a, std::string_view seccion, std::string_view txt) {
+  return a != Accion::favorito && seccion == "search" && !txt.empty();
+}
+
+}  // namespace columna

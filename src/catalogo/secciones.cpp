@@ -1,0 +1,152 @@
+#include "catalogo/secciones.h"
+
+#include "app/errores.h"
+#include "app/marco_app.h"
+#include "catalogo/catalogo.h"
+#include "texto/json.h"
+#include "texto/unicode.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace secciones {
+
+namespace {
+
+// The text form of a value: a text as it is, a number in decimal; "" for anything else.
+std::string texto_de(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer() || v.is_number_unsigned()) return v.dump();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (d == static_cast<double>(static_cast<long long>(d))) return std::to_string(static_cast<long long>(d));
+    return v.dump();
+  }
+  return {};
+}
+
+bool vacio_json(const Json& v) {
+  return v.is_null() || (v.is_boolean() && !v.get<bool>()) || (v.is_number() && v.get<double>() == 0) ||
+         (v.is_string() && v.get_ref<const std::string&>().empty()) || (v.is_array() && v.empty()) ||
+         (v.is_object() && v.empty());
+}
+
+const Json* miembro(const Json& o, const char* k) {
+  auto it = o.find(k);
+  return it == o.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+const Publicado& vacio() {
+  static const Publicado v = [] {
+    auto c = std::make_shared<Contenido>();
+    c->base = std::make_shared<const std::vector<ItemCatalogo>>();
+    return Publicado(std::move(c));
+  }();
+  return v;
+}
+
+std::uint64_t nueva_version() {
+  static std::atomic<std::uint64_t> n{0};
+  return ++n;
+}
+
+Procesado procesar(const Json& cats, ListaItems items, bool parental) {
+  Procesado r;
+  auto c = std::make_shared<Contenido>();
+  c->base = items ? std::move(items) : vacio()->base;
+  c->version = nueva_version();
+  std::unordered_set<std::string> ocultas;
+  if (parental) {
+    if (!cats.is_array()) {
+      r.filtro_ciego = true;
+    } else {
+      for (const auto& e : cats) {
+        if (!e.is_object()) continue;
+        const Json* nombre = miembro(e, "category_name");
+        if (nombre && catalogo::es_adulto(texto_de(*nombre))) {
+          if (const Json* id = miembro(e, "category_id")) ocultas.insert(texto_de(*id));
+        }
+      }
+    }
+  }
+  if (!r.filtro_ciego) {
+    c->items.reserve(c->base->size());
+    for (const ItemCatalogo& it : *c->base) {
+      if (parental && (ocultas.count(it.cid) || catalogo::es_adulto(it.n))) continue;
+      c->items.push_back(&it);
+    }
+  }
+  for (const ItemCatalogo* it : c->items) c->por_cat[it->cid].push_back(it);
+  if (cats.is_array()) {
+    for (const auto& e : cats) {
+      if (!e.is_object()) continue;
+      const Json* idj = miembro(e, "category_id");
+      if (!idj) continue;
+      std::string id = texto_de(*idj);
+      if (ocultas.count(id)) continue;
+      const Json* nj = miembro(e, "category_name");
+      std::string n = nj && !vacio_json(*nj) ? texto_de(*nj) : std::string("Sin nombre");
+      if (n.empty()) n = "Sin nombre";
+      r.nombres.emplace_back(id, n);
+      auto g = c->por_cat.find(id);
+      if (g != c->por_cat.end() && !g->second.empty()) c->cats.push_back({id, n, g->second.size()});
+    }
+  }
+  r.contenido = std::move(c);
+  return r;
+}
+
+Carga decidir_carga(const EstadoSeccion& e, bool hay_copia) {
+  if (e.cargado || e.cargando) return Carga::nada;
+  return hay_copia ? Carga::desde_cache : Carga::descargar;
+}
+
+Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion) {
+  const app::MarcoApp::Acciones* a = nullptr;
+  for (const auto& x : app::MarcoApp::ACCIONES)
+    if (x.seccion == seccion) a = &x;
+  if (!a) throw std::invalid_argument("sección desconocida");
+  Respuestas r;
+  r.cats_txt = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
+  const std::string streams = cli.texto(cuenta, {{"action", std::string(a->items)}});
+  // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
+  if (!texto::utf8_valido(r.cats_txt)) r.cats_txt = texto::reparar_utf8_latin1(r.cats_txt);
+  if (texto::anidamiento_aceptable(r.cats_txt)) r.cats = Json::parse(r.cats_txt, nullptr, false);
+  r.items = catalogo::items_de_xtream(seccion, streams);
+  return r;
+}
+
+Listas validar_descarga(Respuestas r) {
+  if (r.cats.is_discarded() || !r.items) throw app::ApiError(std::string(xtream::SIN_DATOS));
+  return {std::move(r.cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(*r.items))};
+}
+
+Refresco decidir_refresco(const Respuestas& r, bool mismo_usuario, const Previo& previo) {
+  Refresco f;
+  if (r.cats.is_discarded() || !r.items || r.items->empty() || !mismo_usuario) return f;
+  f.guardar = true;
+  f.procesar = !(r.cats == previo.cats && previo.items && *r.items == *previo.items);
+  return f;
+}
+
+std::vector<const ItemCatalogo*> sugerencias(const std::map<std::string, EstadoSeccion>& datos, std::string_view palabra,
+                                             const std::vector<std::string>& secs, std::size_t por_categoria) {
+  std::vector<const ItemCatalogo*> r;
+  for (const auto& s : secs) {
+    auto d = datos.find(s);
+    if (d == datos.end()) continue;
+    const Contenido& c = *d->second.lista;
+    for (const FilaCategoria& f : c.cats) {
+      if (texto::mayusculas(f.n).find(palabra) == std::string::npos) continue;
+      auto g = c.por_cat.find(f.id);
+      if (g == c.por_cat.end()) continue;
+      for (std::size_t i = 0; i < g->second.size() && i < por_categoria; ++i) r.push_back(g->second[i]);
+    }
+  }
+  return r;
+}
+
+}  // namespace secciones

@@ -1,0 +1,854 @@
+#include "catalogo/ventana/navegacion.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/registro.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/busquedas_recientes.h"
+#include "catalogo/cache.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/sesion.h"
+#include "deportes/cartelera.h"
+#include "inicio/ficha_extra.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "texto/unicode.h"
+#include "ui/barra_superior.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/mezcla.h"
+#include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
+#include "ui/rail.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+using app::C;
+using app::dp;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+bool es_media(std::string_view s) { return s == "live" || s == "vod" || s == "series"; }
+bool es_pagina(std::string_view s) { return s == "home" || s == "conexion" || s == "guia" || s == "stats"; }
+bool es_muro_sec(std::string_view s) {
+  return s == "vod" || s == "series" || s == "search" || s == "fav" || s == "recent";
+}
+
+std::string texto_carga(std::string_view s) {
+  if (s == "live") return "Descargando canales…";
+  return s == "vod" ? "Descargando películas…" : "Descargando series…";
+}
+
+// The player's item as the player and the stores take it, with a grouped channel's variants.
+app::Json a_reproducir(const columna::Entrada& e) {
+  if (e.guardado) return *e.guardado;
+  app::Json j = app::Json(catalogo::a_json(*e.it));
+  if (e.vars) {
+    app::Json v = app::Json::array();
+    for (const auto* x : *e.vars) v.push_back(app::Json(catalogo::a_json(*x)));
+    j["vars"] = std::move(v);
+  }
+  return j;
+}
+
+// The column's records as the player's items: each keeps the column's lists alive.
+std::shared_ptr<const void> duenos_de(const columna::Columna& c) {
+  struct Duenos {
+    std::vector<secciones::Publicado> vivos;
+    std::shared_ptr<const std::vector<ItemCatalogo>> propios;
+    std::shared_ptr<const std::vector<catalogo::Json>> guardados;
+  };
+  return std::make_shared<const Duenos>(Duenos{c.vivos, c.propios, c.guardados});
+}
+ItemPtr a_item(const columna::Entrada& e, const std::shared_ptr<const void>& duenos) {
+  if (e.guardado) return std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*e.guardado));
+  return ItemPtr(duenos, e.it);
+}
+
+// A setting read in place (painters run for every visible cell), or null.
+const app::Json* ajuste(const app::CfgPerfil& cfg, std::string_view k) { return cfg.contains(k) ? &cfg.at(k) : nullptr; }
+
+bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano(); }
+bool gestionado(const std::string& w) { return !tk::llamar({"winfo", "manager", Obj(w)}).str().empty(); }
+void olvidar(const std::string& w) {
+  if (tk::existe(w) && gestionado(w)) tk::llamar({"pack", "forget", Obj(w)});
+}
+
+}  // namespace
+
+Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  for (auto m : app::MEDIA) {
+    datos.emplace(std::string(m), _datos_vacios());
+    cat_sel.emplace(std::string(m), std::nullopt);
+  }
+}
+
+Navegacion::~Navegacion() = default;
+
+void Navegacion::vaciar_datos() {
+  for (auto m : app::MEDIA) {
+    datos[std::string(m)] = _datos_vacios();
+    cat_sel[std::string(m)] = std::nullopt;
+  }
+  cat_nombre.clear();
+}
+
+void Navegacion::_enganchar() {
+  auto& p = app_.memoria->pantallas;
+  p.pedir_lista = [this] {
+    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+  };
+  p.refrescar_lista = [this] { _refrescar_lista(); };
+}
+
+const secciones::EstadoSeccion& Navegacion::estado(const std::string& s) const {
+  static const EstadoSeccion ninguno;
+  auto it = datos.find(s);
+  return it == datos.end() ? ninguno : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items) {
+  _procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
+}
+
+void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
+  previos[s] = {cats, items};
+  auto r = secciones::procesar(cats, std::move(items), app_.memoria ? app_.memoria->_parental() : true);
+  for (auto& [id, n] : r.nombres) cat_nombre[{s, id}] = std::move(n);
+  auto& d = datos[s];
+  d.lista = std::move(r.contenido);
+  d.cargado = true;
+  d.cargando = false;
+  if (r.filtro_ciego) app_.estado(secciones::FILTRO_CIEGO);
+  // The suggestion index of films and series comes with the detail card's suggestions.
+}
+
+void Navegacion::_cargar_seccion(const std::string& s) {
+  const std::string user = app_.cuenta.user();
+  const std::string base = app_.sesion->base;
+  std::optional<cache::Copia> copia;
+  if (!estado(s).cargado && !estado(s).cargando) copia = cache::leer(app::CACHE_DIR, base, user, s);
+  switch (secciones::decidir_carga(estado(s), copia.has_value())) {
+    case secciones::Carga::nada:
+      return;
+    case secciones::Carga::desde_cache: {
+      auto items = std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items));
+      _procesar_datos(s, copia->cats, items);
+      _actualizar_desde_red(s, {std::move(copia->cats), std::move(items)});
+      return;
+    }
+    case secciones::Carga::descargar:
+      break;
+  }
+  datos[s].cargando = true;
+  const int sid = app_.sesion->id_sesion;
+  app_.esqueleto->mostrar_cargando(texto_carga(s));
+  app_.estado(texto_carga(s));
+  app_.ejecutar(
+      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, &cuenta = app_.cuenta] {
+        auto l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
+        if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items);
+        return l;
+      },
+      [this, s, sid](secciones::Listas l) {
+        if (sid != app_.sesion->id_sesion) return;
+        app_.esqueleto->ocultar_cargando();
+        _procesar_datos(s, l.cats, l.items);
+        app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
+        if (seccion == s) {
+          _refrescar_cats();
+          _refrescar_lista();
+        }
+      },
+      [this, s, sid](const std::string& frase) {
+        if (sid != app_.sesion->id_sesion) return;
+        app_.esqueleto->ocultar_cargando();
+        datos[s].cargando = false;
+        app_.estado(frase);
+        app_.mostrar_error(frase);
+        if (seccion == s) _refrescar_lista();
+      },
+      false, app::Vigia(vida_));
+}
+
+void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo previo) {
+  const int sid = app_.sesion->id_sesion;
+  const std::string user = app_.cuenta.user();
+  app_.ejecutar(
+      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, previo = std::move(previo),
+       &cuenta = app_.cuenta]() -> std::optional<secciones::Listas> {
+        auto r = secciones::bajar(*cli, c, s);
+        const auto f = secciones::decidir_refresco(r, cuenta.user() == user, previo);
+        if (f.guardar) cache::guardar(app::CACHE_DIR, c.base, user, s, r.cats_txt, *r.items);
+        if (!f.procesar) return std::nullopt;
+        return secciones::validar_descarga(std::move(r));
+      },
+      [this, s, sid](std::optional<secciones::Listas> l) {
+        if (!l || sid != app_.sesion->id_sesion) return;
+        _procesar_datos(s, l->cats, l->items);
+        if (s == "live") app_.memoria->_recalc_favs();
+        if (seccion == s) {
+          _refrescar_cats();
+          _refrescar_lista();
+        } else if (seccion == "home" && s != "live" && app_.memoria->pantallas.refrescar_inicio) {
+          app_.memoria->pantallas.refrescar_inicio();
+        }
+        app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
+      },
+      [](const std::string&) {}, true, app::Vigia(vida_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views and layout
+
+void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
+  std::string s = destino;
+  if (s != "conexion" && !app_.sesion->conectado) {
+    s = "conexion";
+    app_.estado("Conéctate para continuar.");
+  }
+  const ItemPtr& actual = app_.reproductor->actual;
+  const std::string t_actual = actual ? actual->t : std::string();
+  const bool ocupado = app_.reproductor->_reproduciendo();
+  if (vista == "video" && (t_actual == "vod" || t_actual == "ep") && ocupado) app_.reproductor->detener();
+  const bool vivo = t_actual == "live" && ocupado;
+  vista = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
+  if (s == "conexion" && seccion != "conexion") {
+    app_.barra_tv->_viendo_parar(true);
+  } else if (s != "conexion" && seccion == "conexion" && app_.sesion->conectado) {
+    dueno_->despues(1000, [this] { app_.barra_tv->_viendo_iniciar(); });
+  }
+  if (limpiar_busqueda && s != seccion) _limpiar_buscar(false);
+  app_.detalle->_ocultar_detalle();
+  const bool construido = app_.esqueleto && app_.esqueleto->construido();
+  if (s != seccion) {
+    app_._zona_lista = es_media(s) ? "cat" : "items";
+    if (construido) {
+      app_.esqueleto->browse().lista_cat->kb = false;
+      app_.esqueleto->browse().lista_items->kb = false;
+    }
+    // The home screen and the guide's keyboard let go here once they exist.
+  }
+  seccion = s;
+  if (es_media(s)) _cargar_seccion(s);
+  if (!es_pagina(s)) ultima_browse = s;
+  if (!construido) return;
+  app_.esqueleto->rail()._marcar_rail(s);
+  _mostrar_vista();
+  if (s == "home") {
+    app_.sesion->_actualizar_cuenta();
+  } else if (s == "conexion") {
+    app_.esqueleto->conexion().foco_inicial();
+  } else if (!es_pagina(s)) {
+    _refrescar_cats();
+    _refrescar_lista();
+  }
+}
+
+bool Navegacion::_es_muro() const { return es_muro_sec(seccion) && vista == "muro" && !app_.superficie->fullscreen; }
+
+void Navegacion::_mostrar_vista() {
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
+  Arbol& a = app_.esqueleto->arbol();
+  PaginaBrowse& b = app_.esqueleto->browse();
+  for (const auto& p : {b.browse, a.pg_home, a.conexion->pg_conexion, a.pg_guia, a.pg_stats}) olvidar(p);
+  const bool fs = app_.superficie->fullscreen;
+  if (fs && es_pagina(seccion)) seccion = ultima_browse;
+  const std::string& rail = app_.esqueleto->rail().rail;
+  if (!fs && !mapeado(rail)) {
+    tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y", "-before", Obj(a.contenido)});
+  } else if (fs && gestionado(rail)) {
+    tk::llamar({"pack", "forget", Obj(rail)});
+  }
+  if (es_pagina(seccion)) {
+    const std::string p = seccion == "home" ? a.pg_home : seccion == "conexion" ? a.conexion->pg_conexion : seccion == "guia" ? a.pg_guia : a.pg_stats;
+    tk::llamar({"pack", Obj(p), "-fill", "both", "-expand", 1});
+    return;
+  }
+  tk::llamar({"pack", Obj(b.browse), "-fill", "both", "-expand", 1});
+  for (const auto& c : {b.col_cat, b.col_items, b.col_video}) olvidar(c);
+  if (_es_muro()) {
+    b.lista_items->modo_muro(ui::POSTER.first + 26, ui::POSTER.second + dp(84),
+                             [this](const std::string& cv, long i, int x, int y, int cw, bool hov) {
+                               _dib_celda(cv, i, x, y, cw, hov);
+                             });
+    if (es_media(seccion)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
+    tk::llamar({"pack", Obj(b.col_items), "-side", "left", "-fill", "both", "-expand", 1});
+    if (seccion == "vod" || seccion == "series") {
+      tk::llamar({"pack", Obj(b.f_orden), "-side", "right", "-padx", Obj::lista({0, 10})});
+      _pintar_orden();
+    } else {
+      olvidar(b.f_orden);
+    }
+    return;
+  }
+  b.lista_items->modo_lista();
+  olvidar(b.f_orden);
+  const ItemPtr& act = app_.reproductor->actual;
+  const std::string t = act ? act->t : std::string();
+  const bool solo_ver = vista == "ficha" || ((t == "vod" || t == "ep") && es_muro_sec(seccion));
+  if (!fs && panels && !solo_ver) {
+    if (es_media(seccion)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
+    tk::llamar({"pack", Obj(b.col_items), "-side", "left", "-fill", "y"});
+  }
+  tk::llamar({"pack", Obj(b.col_video), "-side", "left", "-fill", "both", "-expand", 1});
+}
+
+void Navegacion::toggle_paneles() {
+  panels = !panels;
+  _mostrar_vista();
+}
+
+void Navegacion::_set_orden(const std::string& k) {
+  orden_vod = k;
+  _pintar_orden();
+  _refrescar_lista();
+}
+
+void Navegacion::_pintar_orden() {
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
+  for (const auto& [k, btn] : app_.esqueleto->browse()._btn_orden) {
+    if (k == orden_vod) btn->set_colores(C["azul_sel"], C["blanco"]);
+    else btn->set_colores(C["bg3"], C["t2"]);
+  }
+}
+
+void Navegacion::_sorprender() {
+  std::vector<const ItemCatalogo*> pool;
+  std::vector<const columna::Entrada*> de;
+  for (const auto& e : shown.entradas) {
+    if (e.it->t == "vod" || e.it->t == "series") {
+      pool.push_back(e.it);
+      de.push_back(&e);
+    }
+  }
+  const ItemCatalogo* p = catalogo::sorpresa(pool);
+  if (!p) return;
+  const auto& e = *de[static_cast<std::size_t>(std::find(pool.begin(), pool.end(), p) - pool.begin())];
+  if (p->t == "series") app_.detalle->abrir_detalle_serie(a_reproducir(e));
+  else app_.detalle->abrir_detalle_vod(a_reproducir(e));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search box
+
+std::string Navegacion::e_buscar() const {
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return {};
+  return app_.esqueleto->barra().e_buscar;
+}
+
+void Navegacion::_ph_poner() {
+  const std::string e = e_buscar();
+  if (e.empty()) return;
+  tk::llamar({Obj(e), "delete", 0, "end"});
+  tk::llamar({Obj(e), "insert", 0, "Buscar en esta sección…"});
+  tk::llamar({Obj(e), "configure", "-foreground", C["t3"]});
+  _ph_on = true;
+}
+
+void Navegacion::_ph_in() {
+  const std::string e = e_buscar();
+  if (!_ph_on || e.empty()) return;
+  tk::llamar({Obj(e), "delete", 0, "end"});
+  tk::llamar({Obj(e), "configure", "-foreground", C["blanco"]});
+  _ph_on = false;
+}
+
+void Navegacion::_ph_out() {
+  const std::string e = e_buscar();
+  if (!e.empty() && tk::llamar({Obj(e), "get"}).str().empty()) _ph_poner();
+}
+
+std::string Navegacion::_txt_buscar() const {
+  const std::string e = e_buscar();
+  if (_ph_on || e.empty()) return {};
+  return texto::plegar(texto::recortar(tk::llamar({Obj(e), "get"}).str()));
+}
+
+void Navegacion::_limpiar_buscar(bool refrescar) {
+  const std::string e = e_buscar();
+  if (!e.empty()) tk::llamar({Obj(e), "delete", 0, "end"});
+  _ph_poner();
+  if (!refrescar) return;
+  try {
+    tk::llamar({"focus", "."});
+  } catch (const tk::Error&) {
+  }
+  app_._zona = "contenido";
+  if (seccion != "home" && seccion != "conexion") _refrescar_lista();
+}
+
+void Navegacion::_buscar_cambio(const tk::Evento&) {
+  _buscar_job.cancelar();
+  if (app_.sesion->conectado && !_txt_buscar().empty()) _indice_busqueda();
+  _buscar_job = dueno_->despues(120, [this] { _buscar_aplicar(); });
+}
+
+void Navegacion::_buscar_aplicar() {
+  _buscar_job = {};
+  if (!app_.sesion->conectado) return;
+  const std::string txt = _txt_buscar();
+  if (seccion == "home" || seccion == "conexion") {
+    if (!txt.empty()) ir("search", false);
+    return;
+  }
+  _refrescar_lista();
+}
+
+IndiceCatalogo::Clave Navegacion::clave_actual() const {
+  return {estado("live").lista->version, estado("vod").lista->version, estado("series").lista->version};
+}
+
+std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
+  const IndiceCatalogo::Clave clave = clave_actual();
+  if (_ix && _ix->clave == clave) return _ix;
+  if (_ix_armando != clave) {
+    _ix_armando = clave;
+    std::array<secciones::Publicado, 3> listas = {estado("live").lista, estado("vod").lista, estado("series").lista};
+    app_.ejecutar(
+        [listas, clave]() -> std::shared_ptr<const IndiceCatalogo> {
+          try {
+            auto ix = std::make_shared<IndiceCatalogo>();
+            ix->clave = clave;
+            ix->listas = listas;
+            std::vector<const ItemCatalogo*> todos;
+            for (const auto& l : listas) todos.insert(todos.end(), l->items.begin(), l->items.end());
+            ix->ix = std::make_unique<busqueda::Indice>(std::move(todos), busqueda::clave_item);
+            return ix;
+          } catch (...) {
+            app::log_error("indice busqueda\n" + app::detalle_excepcion());
+            return nullptr;
+          }
+        },
+        [this, clave](std::shared_ptr<const IndiceCatalogo> ix) {
+          if (ix) _indice_listo(clave, std::move(ix));
+        },
+        [](const std::string&) {}, true, app::Vigia(vida_));
+  }
+  return nullptr;
+}
+
+void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
+  _ix = std::move(ix);
+  _ix_armando.reset();
+  if (seccion == "search" && !_txt_buscar().empty()) _refrescar_lista();
+}
+
+void Navegacion::_cargar_cacheadas() {
+  for (auto m : app::MEDIA) {
+    const std::string s(m);
+    const auto& d = estado(s);
+    if (d.cargado || d.cargando) continue;
+    if (cache::guardado_en(app::CACHE_DIR, app_.sesion->base, app_.cuenta.user(), s) > 0) _cargar_seccion(s);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recent searches
+
+std::vector<std::string> Navegacion::_busquedas() const {
+  return busquedas::lista(app_.cfg->get("busquedas"), app_.memoria->_acc());
+}
+
+void Navegacion::_guardar_busqueda(std::string_view txt) {
+  app::Json b = app_.cfg->get("busquedas");
+  if (!busquedas::guardar(b, app_.memoria->_acc(), txt)) return;
+  app_.cfg->set("busquedas", std::move(b));
+  app_._guardar_config();
+}
+
+void Navegacion::_borrar_busquedas() {
+  app::Json b = app_.cfg->get("busquedas");
+  if (!busquedas::borrar(b, app_.memoria->_acc())) return;
+  app_.cfg->set("busquedas", std::move(b));
+  app_._guardar_config();
+}
+
+void Navegacion::_menu_busquedas() {
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
+  const std::string m = ".busquedas_menu";
+  if (tk::existe(m)) tk::llamar({"destroy", m});
+  menu_ = std::make_unique<tk::Dueno>();
+  tk::llamar({"menu", m, "-tearoff", 0, "-background", C["bg2"], "-foreground", C["blanco"], "-activebackground",
+              C["bg3"], "-activeforeground", C["blanco"], "-font", F["ui"], "-borderwidth", 0});
+  const auto lista = _busquedas();
+  if (lista.empty()) tk::llamar({m, "add", "command", "-label", "Sin búsquedas recientes", "-state", "disabled"});
+  for (const auto& t : lista)
+    tk::llamar({m, "add", "command", "-label", Obj(t), "-command", menu_->script([this, t] { _poner_busqueda(t); })});
+  if (!lista.empty()) {
+    tk::llamar({m, "add", "separator"});
+    tk::llamar({m, "add", "command", "-label", "Borrar búsquedas recientes", "-command",
+                menu_->script([this] { _borrar_busquedas(); })});
+  }
+  const std::string btn = app_.esqueleto->barra().btn_busq->ruta();
+  try {
+    const int x = tk::llamar({"winfo", "rootx", btn}).entero();
+    const int y = tk::llamar({"winfo", "rooty", btn}).entero() + tk::llamar({"winfo", "height", btn}).entero();
+    tk::llamar({"tk_popup", m, x, y});
+  } catch (const tk::Error&) {
+  }
+  try {
+    tk::llamar({"grab", "release", m});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Navegacion::_poner_busqueda(const std::string& r) {
+  const std::string e = e_buscar();
+  if (e.empty()) return;
+  _ph_in();
+  tk::llamar({Obj(e), "delete", 0, "end"});
+  tk::llamar({Obj(e), "insert", 0, Obj(r)});
+  tk::llamar({"focus", Obj(e)});
+  _buscar_cambio();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other names and trending suggestions
+
+void Navegacion::_alias_programar(const std::string& s, const std::string& txt,
+                                  const std::vector<const ItemCatalogo*>& items) {
+  _alias_job.cancelar();
+  _alias_job = {};
+  if ((s != "vod" && s != "series" && s != "search") || txt.empty()) return;
+  if (!busqueda::pide_alias(txt, columna::titulos(items))) return;
+  _alias_job = dueno_->despues(580, [this, s, txt] { _alias_lanzar(s, txt); });
+}
+
+void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
+  _alias_job = {};
+  if (_txt_buscar() != txt || seccion != s || !app_.sesion->conectado) return;
+  auto ix = _ix;
+  if (!ix || ix->clave != clave_actual()) return;
+  using Extras = std::vector<std::vector<const ItemCatalogo*>>;
+  app_.ejecutar(
+      [ix, txt]() -> std::shared_ptr<const Extras> {
+        const auto nombres = ficha_extra::alias(txt);
+        if (nombres.empty()) return nullptr;
+        auto r = std::make_shared<Extras>();
+        for (const auto& n : nombres)
+          r->push_back(busqueda::filtrar_indice(*ix->ix, n, columna::LIMITE_BUSQUEDA, true, busqueda::anio_item));
+        return r;
+      },
+      // The index is held until the merge, so the records it found stay alive.
+      [this, s, txt, ix](std::shared_ptr<const Extras> r) {
+        if (r) _alias_listo(s, txt, *r);
+      },
+      [](const std::string&) {}, true, app::Vigia(vida_));
+}
+
+void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
+                              const std::vector<std::vector<const ItemCatalogo*>>& extras) {
+  if (_txt_buscar() != txt || seccion != s) return;
+  const std::vector<const ItemCatalogo*>* base = nullptr;
+  if (es_media(s)) base = &columna::base_seccion(estado(s), cat_sel[s]);
+  auto r = columna::fusionar_alias(s, shown_items(), extras, base);
+  if (!r) return;
+  // The matches belong to the lists the search index holds: keep them alive with the column.
+  if (_ix)
+    for (const auto& l : _ix->listas) shown.vivos.push_back(l);
+  std::vector<columna::Entrada> entradas = shown.entradas;
+  for (std::size_t i = shown.entradas.size(); i < r->size(); ++i) entradas.push_back({(*r)[i], nullptr, nullptr, {}, {}});
+  shown.entradas = std::move(entradas);
+  shown.cuenta = 0;
+  for (const auto& e : shown.entradas) shown.cuenta += !e.it->t.empty();
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
+  PaginaBrowse& b = app_.esqueleto->browse();
+  b.lista_items->set_items(static_cast<long>(shown.entradas.size()));
+  tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown.cuenta)});
+}
+
+std::vector<const ItemCatalogo*> Navegacion::_sugerencias() const { return secciones::sugerencias(datos); }
+
+std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
+  std::vector<const ItemCatalogo*> r;
+  r.reserve(shown.entradas.size());
+  for (const auto& e : shown.entradas) r.push_back(e.it);
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The category column
+
+void Navegacion::_refrescar_cats() {
+  const std::string& s = seccion;
+  if (!es_media(s) || !app_.esqueleto || !app_.esqueleto->construido()) return;
+  PaginaBrowse& b = app_.esqueleto->browse();
+  const std::string titulo = s == "live" ? "Categorías en vivo" : s == "vod" ? "Categorías de películas" : "Categorías de series";
+  tk::llamar({Obj(b.lbl_cat_t), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
+  const auto& d = estado(s);
+  filas_cat_.clear();
+  b.lista_cat->vacio = d.cargado ? "" : "Cargando…";
+  if (d.cargado) {
+    const std::string todos = s == "live" ? "Todos los canales" : s == "vod" ? "Todas las películas" : "Todas las series";
+    filas_cat_.push_back({std::nullopt, todos, d.items().size()});
+    for (const auto& f : d.cats()) filas_cat_.push_back({f.id, f.n, f.count});
+  }
+  b.lista_cat->set_items(static_cast<long>(filas_cat_.size()), true);
+}
+
+void Navegacion::_click_cat(long i, int, int) {
+  if (!es_media(seccion) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
+  cat_sel[seccion] = filas_cat_[static_cast<std::size_t>(i)].id;
+  _limpiar_buscar(false);
+  app_.esqueleto->browse().lista_cat->pedir();
+  _refrescar_lista();
+}
+
+void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool hov) {
+  if (i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
+  const FilaCat& c = filas_cat_[static_cast<std::size_t>(i)];
+  const int h = dp(38);
+  const bool elegida = es_media(seccion) && c.id == cat_sel[seccion];
+  if (elegida) {
+    app::rrect(cv, dp(8), y + dp(2), w - dp(8), y + h - dp(2), dp(8), {"-fill", C["azul_sel"], "-outline", ""});
+    tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(9), dp(11), y + h - dp(9), "-fill", C["rojo"], "-outline", ""});
+  } else if (hov) {
+    app::rrect(cv, dp(8), y + dp(2), w - dp(8), y + h - dp(2), dp(8), {"-fill", C["bg3"], "-outline", ""});
+  }
+  const std::string cuenta = std::to_string(c.count);
+  const int x2 = w - dp(16);
+  const int x1 = x2 - tk::medir(Obj(F["small_b"]), cuenta) - dp(14);
+  app::rrect(cv, x1, y + dp(9), x2, y + h - dp(9), dp(9), {"-fill", elegida ? C["azul"] : C["bg3"], "-outline", ""});
+  tk::llamar({Obj(cv), "create", "text", (x1 + x2) / 2, y + h / 2, "-text", cuenta, "-fill",
+              elegida ? std::string("#FFFFFF") : C["t2"], "-font", F["small_b"]});
+  const std::string nombre = (seccion != "live" && c.id) ? catalogo::categoria_limpia(c.n) : c.n;
+  tk::llamar({Obj(cv), "create", "text", dp(22), y + h / 2, "-anchor", "w", "-text",
+              Obj(app::recortar(nombre, F["ui"], x1 - dp(34))), "-fill", elegida || hov ? C["blanco"] : C["t2"],
+              "-font", F["ui"]});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The item column
+
+void Navegacion::_refrescar_lista() {
+  if (seccion == "home" || seccion == "conexion") return;
+  const std::string txt = _txt_buscar();
+  if (seccion == "search" && !txt.empty()) _cargar_cacheadas();
+  columna::Estado e;
+  e.seccion = seccion;
+  e.txt = txt;
+  e.datos = &datos;
+  if (es_media(seccion)) e.cat_sel = cat_sel[seccion];
+  e.cat_nombre = &cat_nombre;
+  e.orden = orden_vod;
+  const app::Json agrupar = app_.cfg->get("agrupar_senales", true);
+  e.agrupar = !agrupar.is_boolean() || agrupar.get<bool>();
+  e.favoritos = ajuste(*app_.cfg, "favoritos");
+  e.recientes = ajuste(*app_.cfg, "recientes");
+  e.acc = app_.memoria->_acc();
+  e.preferidas = senales_pref();
+  const auto& vivo = estado("live");
+  if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
+  e.corto = [m = &grupos_vivo_.cortos](std::string_view n) {
+    auto it = m->find(std::string(n));
+    if (it == m->end()) it = m->emplace(std::string(n), cartelera::nombre_corto(n)).first;
+    return it->second;
+  };
+  e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
+  e.es_evento = [](std::string_view n) { return cartelera::es_evento(n); };
+  if (seccion == "live" && e.agrupar && !e.cat_sel && txt.empty()) {
+    if (grupos_vivo_.grupos.empty() || grupos_vivo_.preferidas != e.preferidas) {
+      grupos_vivo_.grupos = catalogo::agrupar_canales(vivo.items(), e.corto, e.calidad, e.es_evento, e.preferidas);
+      grupos_vivo_.preferidas = e.preferidas;
+    }
+    e.grupos_vivo = &grupos_vivo_.grupos;
+  }
+  std::shared_ptr<const IndiceCatalogo> ix;
+  if (seccion == "search" && !txt.empty()) {
+    ix = _indice_busqueda();
+    if (ix) e.indice = ix->ix.get();
+  }
+  auto c = columna::contenido(e);
+  if (!c) return;
+  if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
+  shown = std::move(*c);
+  if (app_.esqueleto && app_.esqueleto->construido()) {
+    PaginaBrowse& b = app_.esqueleto->browse();
+    b.lista_items->vacio = shown.vacio;
+    b.lista_items->set_items(static_cast<long>(shown.entradas.size()));
+    tk::llamar({Obj(b.lbl_items_t), "configure", "-text", app::recortar(shown.titulo, F["medio"], app::dpp(230))});
+    tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown.cuenta)});
+  }
+  _alias_programar(seccion, txt, shown_items());
+}
+
+std::map<std::string, std::string> Navegacion::senales_pref() const {
+  // `senal_pref` of the settings: "<profile id>|<channel key>" to the preferred variant's id.
+  std::map<std::string, std::string> r;
+  const app::Json* p = ajuste(*app_.cfg, "senal_pref");
+  if (!p || !p->is_object()) return r;
+  const std::string prefijo = app_.memoria->_perfil_id() + "|";
+  for (auto it = p->begin(); it != p->end(); ++it)
+    if (it.key().starts_with(prefijo)) r[it.key().substr(prefijo.size())] = catalogo::texto_de(*it);
+  return r;
+}
+
+std::string Navegacion::_sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion, cat_nombre); }
+
+void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool hov) {
+  if (i < 0 || static_cast<std::size_t>(i) >= shown.entradas.size()) return;
+  const columna::Entrada& e = shown.entradas[static_cast<std::size_t>(i)];
+  const ItemCatalogo& it = *e.it;
+  const int h = dp(56);
+  const ItemPtr& act = app_.reproductor->actual;
+  const bool activo = act && act->id == it.id && act->t == it.t;
+  std::string fondo = activo ? C["azul_sel"] : hov ? C["bg3"] : std::string();
+  if (!fondo.empty()) {
+    app::rrect(cv, dp(8), y + dp(3), w - dp(8), y + h - dp(3), dp(10), {"-fill", fondo, "-outline", ""});
+    if (activo)
+      tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(15), dp(11), y + h - dp(15), "-fill", C["rojo"], "-outline", ""});
+  }
+  app::rrect(cv, dp(18), y + dp(8), dp(58), y + dp(48), dp(8), {"-fill", fondo == C["bg3"] ? C["bg2"] : C["bg3"], "-outline", ""});
+  std::shared_ptr<tk::Foto> foto;
+  if (!it.icon.empty()) {
+    foto = app_.imagen(it.icon, app::TamImagen::lado(36), [this] {
+      if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+    });
+  }
+  if (foto) {
+    tk::llamar({Obj(cv), "create", "image", dp(38), y + dp(28), "-image", foto->nombre()});
+  } else {
+    tk::llamar({Obj(cv), "create", "text", dp(38), y + dp(28), "-text", Obj(columna::texto_logo(e)), "-fill", C["t3"],
+                "-font", F["bold"]});
+  }
+  const int ancho_txt = (w - dp(52)) - dp(70);
+  const std::string fuente = activo ? F["bold"] : F["ui"];
+  const std::string nombre = columna::nombre_fila(it, [](std::string_view n) { return cartelera::nombre_corto(n); },
+                                                  [](std::string_view n) { return cartelera::es_evento(n); });
+  tk::llamar({Obj(cv), "create", "text", dp(70), y + dp(21), "-anchor", "w", "-text",
+              Obj(app::recortar(nombre, fuente, ancho_txt)), "-fill", C["blanco"], "-font", fuente});
+  const std::string sub = columna::subtitulo(e, _sub(e), [](std::string_view n) { return cartelera::calidad(n); });
+  if (!sub.empty())
+    tk::llamar({Obj(cv), "create", "text", dp(70), y + dp(38), "-anchor", "w", "-text",
+                Obj(app::recortar(sub, F["small"], ancho_txt)), "-fill", C["t3"], "-font", F["small"]});
+  const bool fav = e.guardado ? app_.memoria->_es_fav(*e.guardado) : app_.memoria->_es_fav(it);
+  if (fav || hov)
+    tk::llamar({Obj(cv), "create", "text", w - dp(26), y + h / 2, "-text", fav ? "♥" : "♡", "-fill",
+                fav ? C["rojo_h"] : C["t2"], "-font", F["medio"]});
+}
+
+void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov) {
+  if (i < 0 || static_cast<std::size_t>(i) >= shown.entradas.size()) return;
+  const columna::Entrada& e = shown.entradas[static_cast<std::size_t>(i)];
+  const ItemCatalogo& it = *e.it;
+  const auto [pw, ph] = ui::POSTER;
+  const int px = x + (cw - pw) / 2, py = y + 12;
+  const bool vivo = it.t == "live";
+  auto [titulo, segunda] = columna::textos_celda(it, [](std::string_view n) { return cartelera::nombre_corto(n); });
+  app::rrect(cv, px, py, px + pw, py + ph, 8, {"-fill", C["bg3"], "-outline", ""});
+  auto pedir = [this] {
+    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+  };
+  std::shared_ptr<tk::Foto> foto;
+  if (vivo) {
+    if (!it.icon.empty()) foto = app_.imagen(it.icon, app::TamImagen::lado(110), pedir);
+  } else {
+    const app::TamImagen tam = app::TamImagen::poster();
+    std::string url = it.icon;
+    if (url.empty() || app_.imagenes->estado(url, tam) == app::CacheImagenes::Estado::fallida || app_._es_rota(url))
+      url = app_.detalle->_respaldo_celda(it);
+    if (!url.empty() && app_.imagenes->estado(url, tam) == app::CacheImagenes::Estado::ausente) {
+      if (_img_t0.size() > 5000) _img_t0.clear();
+      const double ahora = plataforma::segundos_epoca();
+      const double t0 = _img_t0.emplace(url, ahora).first->second;
+      if (ahora - t0 > 2) {
+        std::string r = app_.detalle->_respaldo_celda(it);
+        if (!r.empty()) url = std::move(r);
+      } else if (!_carrera_prog) {
+        _carrera_prog = true;
+        dueno_->despues(2100, [this, pedir] {
+          _carrera_prog = false;
+          pedir();
+        });
+      }
+    }
+    if (!url.empty()) {
+      app_.imagenes->visible(url);
+      foto = app_.imagen(url, tam, pedir);
+    }
+  }
+  if (foto) {
+    tk::llamar({Obj(cv), "create", "image", px + pw / 2, py + ph / 2, "-image", foto->nombre()});
+  } else {
+    tk::llamar({Obj(cv), "create", "text", px + pw / 2, py + ph / 2, "-text", Obj(ui::_siglas(titulo)), "-fill",
+                C["t3"], "-font", F["titulo"]});
+  }
+  const std::string nota = vivo ? std::string() : catalogo::nota_txt(it.r);
+  if (!nota.empty()) {
+    const std::string t = "★ " + nota;
+    const int tw = tk::medir(Obj(F["small_b"]), t) + 12;
+    app::rrect(cv, px + pw - tw - 5, py + 5, px + pw - 5, py + 25, 8, {"-fill", "#101018", "-outline", ""});
+    tk::llamar({Obj(cv), "create", "text", px + pw - tw / 2 - 5, py + 15, "-text", t, "-fill", "#EAB308", "-font",
+                F["small_b"]});
+  }
+  const std::string kp = app_.memoria->_kp(it);
+  const auto num = [&kp](const app::Json* m) {
+    if (!m || !m->is_object()) return 0.0;
+    auto f = m->find(kp);
+    return f != m->end() && f->is_number() ? f->get<double>() : 0.0;
+  };
+  const app::Json* prog = ajuste(*app_.cfg, "progreso");
+  const app::Json* largo = ajuste(*app_.cfg, "progreso_len");
+  if (auto frac = columna::progreso(num(prog), num(largo))) {
+    tk::llamar({Obj(cv), "create", "rectangle", px, py + ph - 4, px + pw, py + ph, "-fill", C["line"], "-outline", ""});
+    tk::llamar({Obj(cv), "create", "rectangle", px, py + ph - 4, px + pw * *frac, py + ph, "-fill", C["rojo"], "-outline", ""});
+  }
+  if (hov) app::rrect(cv, px - 2, py - 2, px + pw + 2, py + ph + 2, 9, {"-fill", "", "-outline", C["rojo"], "-width", 3});
+  tk::llamar({Obj(cv), "create", "text", px, py + ph + dp(8), "-anchor", "nw", "-width", pw, "-text",
+              Obj(app::recortar(titulo, F["ui"], 1.75 * pw)), "-fill", hov ? C["blanco"] : C["t2"], "-font", F["ui"]});
+  if (!segunda.empty())
+    tk::llamar({Obj(cv), "create", "text", px, py + ph + dp(50), "-anchor", "nw", "-text", Obj(segunda), "-fill", C["t3"],
+                "-font", F["small"]});
+}
+
+void Navegacion::_click_item(long i, int x, int w) {
+  if (i < 0 || static_cast<std::size_t>(i) >= shown.entradas.size()) return;
+  const columna::Entrada e = shown.entradas[static_cast<std::size_t>(i)];
+  const auto accion = columna::accion_click(e.it->t, x, w, dp(46));
+  if (accion == columna::Accion::favorito) {
+    if (e.guardado) app_.memoria->toggle_fav(*e.guardado);
+    else app_.memoria->toggle_fav(*e.it);
+    return;
+  }
+  if (columna::recuerda_busqueda(accion, seccion, _txt_buscar()))
+    _guardar_busqueda(tk::llamar({Obj(e_buscar()), "get"}).str());
+  const app::Json item = a_reproducir(e);
+  switch (accion) {
+    case columna::Accion::ficha_pelicula:
+      app_.detalle->abrir_detalle_vod(item);
+      break;
+    case columna::Accion::ficha_serie:
+      app_.detalle->abrir_detalle_serie(item);
+      break;
+    case columna::Accion::episodio:
+      app_.supervision->_reproducir_ep_reciente(item);
+      break;
+    default: {
+      app_.detalle->_ocultar_detalle();
+      const auto duenos = duenos_de(shown);
+      ColaItems cola;
+      ItemPtr elegido;
+      for (const auto& x2 : shown.entradas)
+        if (x2.it->t == e.it->t) {
+          cola.push_back(a_item(x2, duenos));
+          if (x2.it == e.it && x2.guardado == e.guardado) elegido = cola.back();
+        }
+      app_.reproductor->reproducir(elegido ? elegido : a_item(e, duenos), &cola);
+    }
+  }
+}

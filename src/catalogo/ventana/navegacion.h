@@ -1,0 +1,154 @@
+// Catalogue loading and the browse views, the main window's feature group of the catalogue:
+// the sections' state and their loading from the list cache and the server, the view router
+// and the browse layout, the search box and its index, recent searches, other names of
+// titles, and the category and item columns with their painters and clicks. Owned by App as
+// `navegacion`. UI thread, unless a comment says otherwise; the rules live in
+// catalogo/secciones.h, catalogo/columna.h and catalogo/busquedas_recientes.h.
+#pragma once
+
+#include "catalogo/busqueda.h"
+#include "catalogo/columna.h"
+#include "catalogo/secciones.h"
+#include "tk/tk.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+class App;
+
+using secciones::EstadoSeccion;
+
+// The catalogue-wide search index with the lists it was built from, which it keeps alive.
+struct IndiceCatalogo {
+  using Clave = std::array<std::uint64_t, 3>;  // the versions of "live", "vod", "series"
+  Clave clave{};
+  std::array<secciones::Publicado, 3> listas;
+  std::unique_ptr<busqueda::Indice> ix;
+};
+
+class Navegacion {
+ public:
+  explicit Navegacion(App& app);
+  ~Navegacion();
+  Navegacion(const Navegacion&) = delete;
+  Navegacion& operator=(const Navegacion&) = delete;
+
+  // Connects what the favourites and recents redraw (the window's memory exists by now).
+  void _enganchar();
+
+  static EstadoSeccion _datos_vacios() { return {}; }
+  // Every section's lists, chosen category and category names forgotten, as before a sign-in.
+  void vaciar_datos();
+
+  // --- sections and their loading
+  void _procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items);
+  void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
+  void _cargar_seccion(const std::string& s);
+  void _actualizar_desde_red(const std::string& s, secciones::Previo previo);
+
+  // --- views and layout
+  void ir(const std::string& s, bool limpiar_busqueda = true);
+  void _mostrar_vista();
+  bool _es_muro() const;
+  void toggle_paneles();
+  void _set_orden(const std::string& k);
+  void _pintar_orden();
+  void _sorprender();
+
+  // --- the search box
+  void _ph_poner();
+  void _ph_in();
+  void _ph_out();
+  std::string _txt_buscar() const;
+  void _limpiar_buscar(bool refrescar);
+  void _buscar_cambio(const tk::Evento& e = {});
+  void _buscar_aplicar();
+  // The index of exactly the current lists, or null while it is being built.
+  std::shared_ptr<const IndiceCatalogo> _indice_busqueda();
+  void _indice_listo(const IndiceCatalogo::Clave& clave, std::shared_ptr<const IndiceCatalogo> ix);
+  void _cargar_cacheadas();
+  IndiceCatalogo::Clave clave_actual() const;
+
+  // --- recent searches
+  std::vector<std::string> _busquedas() const;
+  void _guardar_busqueda(std::string_view txt);
+  void _menu_busquedas();
+  void _poner_busqueda(const std::string& r);
+  void _borrar_busquedas();
+
+  // --- other names and trending suggestions
+  void _alias_programar(const std::string& s, const std::string& txt, const std::vector<const ItemCatalogo*>& items);
+  void _alias_lanzar(const std::string& s, const std::string& txt);
+  void _alias_listo(const std::string& s, const std::string& txt,
+                    const std::vector<std::vector<const ItemCatalogo*>>& extras);
+  std::vector<const ItemCatalogo*> _sugerencias() const;
+
+  // --- the category and item columns
+  void _refrescar_cats();
+  void _click_cat(long i, int x, int w);
+  void _dib_cat(const std::string& cv, long i, double y, int w, bool hov);
+  void _refrescar_lista();
+  void _dib_item(const std::string& cv, long i, double y, int w, bool hov);
+  void _dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov);
+  std::string _sub(const columna::Entrada& e) const;
+  void _click_item(long i, int x, int w);
+
+  // The records the column shows, in display order.
+  std::vector<const ItemCatalogo*> shown_items() const;
+
+  // --- state
+  std::string vista = "muro";
+  std::string orden_vod = "recientes";
+  std::string seccion = "conexion";
+  std::string ultima_browse = "live";
+  std::map<std::string, EstadoSeccion> datos;
+  std::map<std::string, std::optional<std::string>> cat_sel;
+  columna::NombresCat cat_nombre;
+  columna::Columna shown;  // what the item column shows
+  bool panels = true;
+  bool _ph_on = false;
+  tk::Temporizador _buscar_job;
+  tk::Temporizador _alias_job;
+  std::shared_ptr<const IndiceCatalogo> _ix;
+  std::optional<IndiceCatalogo::Clave> _ix_armando;
+  // The raw lists last processed from the cache or the server, per section, for the quiet
+  // refresh's comparison.
+  std::map<std::string, secciones::Previo> previos;
+
+ private:
+  struct FilaCat {
+    std::optional<std::string> id;
+    std::string n;
+    std::size_t count = 0;
+  };
+  const secciones::EstadoSeccion& estado(const std::string& s) const;
+  std::map<std::string, std::string> senales_pref() const;
+  std::string e_buscar() const;
+
+  App& app_;
+  std::unique_ptr<tk::Dueno> dueno_;
+  std::unique_ptr<tk::Dueno> menu_;  // the commands of the recent-searches menu open now
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+  std::vector<FilaCat> filas_cat_;
+  // The grouping of the whole live section for its version and the preferred variants, and a
+  // memory of short names: regrouping 50,000 channels at every redraw would show.
+  struct GruposVivo {
+    std::uint64_t version = 0;
+    std::map<std::string, std::string> preferidas;
+    std::vector<catalogo::Grupo> grupos;
+    std::unordered_map<std::string, std::string> cortos;
+  };
+  GruposVivo grupos_vivo_;
+  std::map<std::string, double> _img_t0;  // poster address to the time a cell first wanted it
+  bool _carrera_prog = false;
+};

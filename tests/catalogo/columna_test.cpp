@@ -1,0 +1,211 @@
+// The item column's contents for every view, the texts of its rows and cells, the click, and
+// the merge of the other names' matches.
+#include "catalogo/columna.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using catalogo::Json;
+using secciones::EstadoSeccion;
+
+ListaItems lista(std::string_view tipo, std::string_view json) {
+  return std::make_shared<const std::vector<ItemCatalogo>>(*catalogo::items_de_xtream(tipo, json));
+}
+
+// A quality tag and short name good enough for the tests: the last word when it is a tag.
+std::string calidad(std::string_view n) {
+  for (const char* q : {"FHD", "HD", "SD"})
+    if (n.ends_with(std::string(" ") + q)) return q;
+  return {};
+}
+std::string corto(std::string_view n) {
+  const std::string q = calidad(n);
+  return std::string(q.empty() ? n : n.substr(0, n.size() - q.size() - 1));
+}
+
+class Columna : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cargar("live", R"([{"category_id": "1", "category_name": "Noticias"}])",
+           R"([{"stream_id": 1, "name": "Canal SD", "category_id": "1"}, {"stream_id": 2, "name": "Canal FHD", "category_id": "1"},
+               {"stream_id": 3, "name": "Canal HD", "category_id": "1"}, {"stream_id": 4, "name": "Otro", "category_id": "1"}])");
+    cargar("vod", R"([{"category_id": "7", "category_name": "★ ACCIÓN VOD ★"}, {"category_id": "8", "category_name": "Vacía"}])",
+           R"j([{"stream_id": 10, "name": "Zorro (1998)", "category_id": "7", "added": 300, "rating": 5},
+               {"stream_id": 11, "name": "Avatar", "category_id": "7", "added": 100, "rating": 9},
+               {"stream_id": 12, "name": "Matrix", "category_id": "7", "added": 200, "rating": 7}])j");
+    datos["series"];
+    e.datos = &datos;
+    e.cat_nombre = &nombres;
+    e.corto = corto;
+    e.calidad = calidad;
+    e.es_evento = [](std::string_view) { return false; };
+    e.acc = "srv|ana";
+  }
+  void cargar(const std::string& s, const char* cats, const char* items) {
+    auto r = secciones::procesar(Json::parse(cats), lista(s, items), false);
+    for (auto& [id, n] : r.nombres) nombres[{s, id}] = n;
+    datos[s].lista = r.contenido;
+    datos[s].cargado = true;
+  }
+  std::vector<std::string> ids(const columna::Columna& c) {
+    std::vector<std::string> r;
+    for (const auto& x : c.entradas) r.push_back(x.it->t + ":" + x.it->id);
+    return r;
+  }
+
+  std::map<std::string, EstadoSeccion> datos;
+  columna::NombresCat nombres;
+  columna::Estado e;
+};
+
+TEST_F(Columna, SeccionesDelCatalogo) {
+  struct Caso {
+    std::string seccion;
+    std::optional<std::string> cat;
+    std::string txt, orden;
+    bool agrupar;
+    std::vector<std::string> ids;
+    std::string titulo, vacio;
+  };
+  const std::string sin = "No hay resultados. Intenta otra categoría.";
+  const Caso casos[] = {
+      {"live", {}, "", "recientes", true, {"live:2", "live:4"}, "Todos", sin},
+      {"live", {}, "", "recientes", false, {"live:1", "live:2", "live:3", "live:4"}, "Todos", sin},
+      {"live", "1", "", "recientes", false, {"live:1", "live:2", "live:3", "live:4"}, "Noticias", sin},
+      {"vod", {}, "", "recientes", true, {"vod:10", "vod:12", "vod:11"}, "Películas", sin},
+      {"vod", "7", "", "nota", true, {"vod:11", "vod:12", "vod:10"}, "Acción", sin},
+      {"vod", "7", "", "az", true, {"vod:11", "vod:12", "vod:10"}, "Acción", sin},
+      // A search text keeps the relevance order, whatever the sort mode.
+      {"vod", "7", "zorro", "az", true, {"vod:10"}, "Acción", sin},
+      {"vod", "8", "", "recientes", true, {}, "Vacía", sin},
+      {"series", {}, "", "recientes", true, {}, "Series", "Cargando…"},
+      {"guia", {}, "", "recientes", true, {}, "", ""},
+  };
+  for (const auto& c : casos) {
+    e.seccion = c.seccion;
+    e.cat_sel = c.cat;
+    e.txt = c.txt;
+    e.orden = c.orden;
+    e.agrupar = c.agrupar;
+    const auto r = columna::contenido(e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(ids(*r), c.ids) << c.seccion << c.orden << c.txt;
+    EXPECT_EQ(r->titulo, c.titulo) << c.seccion;
+    EXPECT_EQ(r->vacio, c.vacio) << c.seccion;
+    EXPECT_EQ(r->cuenta, c.ids.size());
+  }
+  e.seccion = "home";
+  EXPECT_FALSE(columna::contenido(e)) << "home and sign-in leave the column as it is";
+}
+
+TEST_F(Columna, GrupoDeSenalesAlLado) {
+  e.seccion = "live";
+  const auto r = columna::contenido(e);
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->entradas[0].vars);
+  std::vector<std::string> vars;
+  for (const auto* v : *r->entradas[0].vars) vars.push_back(v->n);
+  EXPECT_EQ(vars, (std::vector<std::string>{"Canal FHD", "Canal HD", "Canal SD"}));
+  EXPECT_EQ(columna::subtitulo(r->entradas[0], columna::sub_base(r->entradas[0], "live", nombres), calidad),
+            "Noticias · FHD · 3 calidades");
+  EXPECT_EQ(columna::subtitulo(r->entradas[1], columna::sub_base(r->entradas[1], "live", nombres), calidad), "Noticias");
+}
+
+TEST_F(Columna, FavoritosRecientesYBusqueda) {
+  const Json favs = Json::parse(R"([{"t": "vod", "id": "10", "n": "Zorro", "acc": "srv|ana"},
+      {"t": "live", "id": "4", "n": "Otro", "acc": "srv|ana"}, {"t": "series", "id": "3", "n": "Serie", "acc": "srv|ana"},
+      {"t": "live", "id": "9", "n": "Ajeno", "acc": "srv|ana~p2"}])");
+  const Json recs = Json::parse(R"([{"t": "ep", "id": "55", "n": "Episodio 1", "acc": "srv|ana", "sid": "3"},
+      {"t": "vod", "id": "12", "n": "Matrix", "acc": "otra|ana"}])");
+  e.favoritos = &favs;
+  e.recientes = &recs;
+  e.seccion = "fav";
+  auto r = columna::contenido(e);
+  EXPECT_EQ(ids(*r), (std::vector<std::string>{"live:4", "vod:10", "series:3"}));
+  EXPECT_EQ(r->titulo, "Favoritos y Mi lista");
+  ASSERT_TRUE(r->entradas[0].guardado);
+  EXPECT_EQ((*r->entradas[0].guardado)["n"], "Otro");
+  e.seccion = "recent";
+  r = columna::contenido(e);
+  EXPECT_EQ(ids(*r), (std::vector<std::string>{"ep:55"}));
+  EXPECT_EQ(columna::sub_base(r->entradas[0], "recent", nombres), "Episodio");
+
+  e.seccion = "search";
+  e.txt = "matrix";
+  r = columna::contenido(e);
+  EXPECT_EQ(ids(*r), (std::vector<std::string>{"vod:12"}));
+  EXPECT_EQ(r->vacio, "Sin resultados para «matrix».\nRevisa la palabra o prueba con menos letras.\n"
+                      "(Aún no se han descargado: series. Ábrelas una vez desde el menú.)");
+  e.txt = "";
+  r = columna::contenido(e);
+  EXPECT_TRUE(r->entradas.empty());
+  EXPECT_EQ(r->titulo, "Resultados");
+  EXPECT_EQ(r->vacio, "Escribe arriba para buscar en todo el contenido.");
+}
+
+TEST_F(Columna, SubtitulosYTextos) {
+  const auto& vod = datos["vod"].items();
+  columna::Entrada zorro{vod[0], nullptr, nullptr, {}, {}};
+  EXPECT_EQ(columna::sub_base(zorro, "vod", nombres), "★ 5 · ★ ACCIÓN VOD ★");
+  EXPECT_EQ(columna::sub_base(zorro, "search", nombres), "Película · ★ ACCIÓN VOD ★");
+  columna::Entrada ep{vod[0], nullptr, nullptr, "E3", "T1 · E3"};
+  EXPECT_EQ(columna::sub_base(ep, "vod", nombres), "T1 · E3");
+  EXPECT_EQ(columna::texto_logo(ep), "E3");
+  EXPECT_EQ(columna::texto_logo(zorro), "Z");
+  ItemCatalogo sin_nombre{"vod", "1", "", "", "", "", "", "", false, 0};
+  EXPECT_EQ(columna::texto_logo({&sin_nombre, nullptr, nullptr, {}, {}}), "?");
+  ItemCatalogo acento{"vod", "1", "ángel", "", "", "", "", "", false, 0};
+  EXPECT_EQ(columna::texto_logo({&acento, nullptr, nullptr, {}, {}}), "Á");
+  EXPECT_EQ(columna::nombre_fila(*vod[0], corto, nullptr), "Zorro");
+  EXPECT_EQ(columna::textos_celda(*vod[0], corto), (std::pair<std::string, std::string>{"Zorro", "1998"}));
+  EXPECT_EQ(columna::textos_celda(*vod[1], corto).second, "");
+  EXPECT_EQ(columna::textos_celda(*datos["live"].items()[1], corto), (std::pair<std::string, std::string>{"Canal", "Canal"}));
+  struct Prog {
+    double visto, largo;
+    std::optional<double> r;
+  };
+  for (const auto& p : {Prog{15000, 60000, {}}, Prog{15001, 60000, 15001.0 / 60000}, Prog{90000, 60000, 1.0},
+                        Prog{90000, 0, {}}}) {
+    EXPECT_EQ(columna::progreso(p.visto, p.largo), p.r) << p.visto << " " << p.largo;
+  }
+}
+
+TEST(ColumnaClick, ZonaDelCorazonYAcciones) {
+  using A = columna::Accion;
+  struct Caso {
+    const char* t;
+    int x;
+    A r;
+  };
+  // Width 400, heart zone 46: x 354 is outside it, 355 inside.
+  for (const auto& c : {Caso{"vod", 354, A::ficha_pelicula}, Caso{"vod", 355, A::favorito}, Caso{"series", 0, A::ficha_serie},
+                        Caso{"ep", 10, A::episodio}, Caso{"live", 10, A::reproducir}, Caso{"", 10, A::reproducir}}) {
+    EXPECT_EQ(columna::accion_click(c.t, c.x, 400, 46), c.r) << c.t << c.x;
+  }
+  EXPECT_TRUE(columna::recuerda_busqueda(A::reproducir, "search", "ma"));
+  EXPECT_FALSE(columna::recuerda_busqueda(A::favorito, "search", "ma"));
+  EXPECT_FALSE(columna::recuerda_busqueda(A::reproducir, "vod", "ma"));
+  EXPECT_FALSE(columna::recuerda_busqueda(A::reproducir, "search", ""));
+}
+
+TEST_F(Columna, OtrosNombresSeUnenSinRepetir) {
+  const auto& vod = datos["vod"].items();
+  const auto& vivos = datos["live"].items();
+  const std::vector<const ItemCatalogo*> shown = {vod[0]};
+  // The search view never gains a channel; an item already shown is not added again.
+  auto r = columna::fusionar_alias("search", shown, {{vivos[0], vod[0], vod[2]}, {vod[2], vod[1]}}, nullptr);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, (std::vector<const ItemCatalogo*>{vod[0], vod[2], vod[1]}));
+  EXPECT_FALSE(columna::fusionar_alias("search", shown, {{vod[0], vivos[1]}}, nullptr)) << "nothing new";
+  // In a section only records of the list it shows, by identity.
+  const std::vector<const ItemCatalogo*> base = {vod[0], vod[1]};
+  r = columna::fusionar_alias("vod", shown, {{vod[2], vod[1]}}, &base);
+  EXPECT_EQ(*r, (std::vector<const ItemCatalogo*>{vod[0], vod[1]}));
+  EXPECT_EQ(columna::titulos({vivos[0], vod[0], vod[1]}), 2u);
+}
+
+}  // namespace

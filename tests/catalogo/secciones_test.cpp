@@ -1,0 +1,189 @@
+// A section's two answers turned into its state, the parental filter with list and non-list
+// category answers, when a section loads, and what a quiet refresh does with its answers.
+#include "catalogo/secciones.h"
+
+#include "app/errores.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using secciones::Json;
+
+ListaItems lista(std::string_view tipo, std::string_view json) {
+  auto r = catalogo::items_de_xtream(tipo, json);
+  EXPECT_TRUE(r) << json;
+  return std::make_shared<const std::vector<ItemCatalogo>>(r ? *r : std::vector<ItemCatalogo>{});
+}
+
+std::vector<std::string> ids(const std::vector<const ItemCatalogo*>& v) {
+  std::vector<std::string> r;
+  for (const auto* it : v) r.push_back(it->id);
+  return r;
+}
+
+TEST(Secciones, RegistrosDeLasRespuestas) {
+  struct Caso {
+    const char* tipo;
+    const char* entrada;
+    const char* campo;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {"live", R"({"stream_id": 0, "name": ""})", "id", "0"},
+      {"live", R"({"stream_id": 0, "name": ""})", "n", "Sin nombre"},
+      {"series", R"({"series_id": 4, "name": "S", "cover": "", "stream_icon": "s.png"})", "icon", "s.png"},
+      {"vod", R"({"stream_id": 4, "name": "P", "cover": "c.png"})", "icon", ""},
+      {"vod", R"({"stream_id": 4, "name": "P", "added": " 1700000000 "})", "add", "1700000000"},
+      {"vod", R"({"stream_id": 4, "name": "P", "last_modified": "1600000000"})", "add", "1600000000"},
+      {"vod", R"({"stream_id": 4, "name": "P", "added": "ayer"})", "add", "0"},
+      {"vod", R"({"stream_id": 4, "name": "P", "rating": "7,5"})", "r", "7,5"},
+      {"vod", R"({"stream_id": 4, "name": "P", "rating": 8})", "r", "8"},
+      {"vod", R"({"stream_id": 4, "name": "P", "rating": 0})", "r", ""},
+  };
+  for (const auto& c : casos) {
+    const auto l = lista(c.tipo, std::string("[") + c.entrada + "]");
+    ASSERT_EQ(l->size(), 1u) << c.entrada;
+    const ItemCatalogo& it = (*l)[0];
+    const std::string campo = c.campo;
+    const std::string v = campo == "id" ? it.id : campo == "n" ? it.n : campo == "icon" ? it.icon : campo == "r" ? it.r : std::to_string(it.add);
+    EXPECT_EQ(v, c.esperado) << c.entrada;
+  }
+  EXPECT_TRUE(lista("live", R"([{"stream_id": "", "name": "x"}, 5, {"stream_id": null}])")->empty());
+}
+
+const char* CATS = R"([{"category_id": "1", "category_name": "Noticias"},
+                       {"category_id": 2, "category_name": "ADULTOS XXX"},
+                       {"category_id": "3", "category_name": ""},
+                       {"category_id": "9", "category_name": "Vacía"},
+                       {"category_name": "sin id"}])";
+const char* VIVOS = R"([{"stream_id": 1, "name": "Noticias 24", "category_id": "1"},
+                        {"stream_id": 2, "name": "Canal X", "category_id": "2"},
+                        {"stream_id": 3, "name": "Hot XXX", "category_id": "1"},
+                        {"stream_id": 4, "name": "Otro", "category_id": "3"},
+                        {"stream_id": 5, "name": "Suelto", "category_id": "77"}])";
+
+TEST(Secciones, FiltroParentalYCategorias) {
+  struct Caso {
+    const char* cats;
+    bool parental;
+    std::vector<std::string> items;
+    std::vector<secciones::FilaCategoria> filas;
+    bool ciego;
+  };
+  const Caso casos[] = {
+      {CATS, true, {"1", "4", "5"}, {{"1", "Noticias", 1}, {"3", "Sin nombre", 1}}, false},
+      {CATS, false, {"1", "2", "3", "4", "5"}, {{"1", "Noticias", 2}, {"2", "ADULTOS XXX", 1}, {"3", "Sin nombre", 1}}, false},
+      // The adult categories cannot be known: nothing shows rather than everything.
+      {R"({"error": "x"})", true, {}, {}, true},
+      {R"({"error": "x"})", false, {"1", "2", "3", "4", "5"}, {}, false},
+  };
+  for (const auto& c : casos) {
+    const auto r = secciones::procesar(Json::parse(c.cats), lista("live", VIVOS), c.parental);
+    EXPECT_EQ(ids(r.contenido->items), c.items) << c.cats << c.parental;
+    EXPECT_EQ(r.contenido->cats, c.filas) << c.cats << c.parental;
+    EXPECT_EQ(r.filtro_ciego, c.ciego);
+    EXPECT_EQ(r.contenido->base->size(), 5u) << "the records as sent stay beside";
+    std::size_t agrupados = 0;
+    for (const auto& [cid, v] : r.contenido->por_cat) agrupados += v.size();
+    EXPECT_EQ(agrupados, c.items.size());
+  }
+  // Names are recorded for every category but the hidden ones, also without records.
+  const auto r = secciones::procesar(Json::parse(CATS), lista("live", VIVOS), true);
+  const std::vector<std::pair<std::string, std::string>> nombres = {
+      {"1", "Noticias"}, {"3", "Sin nombre"}, {"9", "Vacía"}};
+  EXPECT_EQ(r.nombres, nombres);
+  EXPECT_EQ(r.contenido->por_cat.at("77").size(), 1u) << "a record of an unknown category keeps its group";
+}
+
+TEST(Secciones, CadaPublicacionTieneSuVersion) {
+  const auto l = lista("live", VIVOS);
+  const auto a = secciones::procesar(Json::array(), l, false);
+  const auto b = secciones::procesar(Json::array(), l, false);
+  EXPECT_NE(a.contenido->version, b.contenido->version);
+  EXPECT_EQ(secciones::vacio()->version, 0u);
+  EXPECT_NE(a.contenido->version, 0u);
+}
+
+TEST(Secciones, DecisionDeCarga) {
+  struct Caso {
+    bool cargado, cargando, copia;
+    secciones::Carga r;
+  };
+  const Caso casos[] = {
+      {false, false, true, secciones::Carga::desde_cache}, {false, false, false, secciones::Carga::descargar},
+      {true, false, true, secciones::Carga::nada},         {false, true, false, secciones::Carga::nada},
+      {true, false, false, secciones::Carga::nada},
+  };
+  for (const auto& c : casos) {
+    secciones::EstadoSeccion e;
+    e.cargado = c.cargado;
+    e.cargando = c.cargando;
+    EXPECT_EQ(secciones::decidir_carga(e, c.copia), c.r);
+  }
+}
+
+secciones::Respuestas respuestas(const char* cats, const char* items) {
+  secciones::Respuestas r;
+  r.cats = Json::parse(cats, nullptr, false);
+  r.cats_txt = cats;
+  r.items = catalogo::items_de_xtream("live", items);
+  return r;
+}
+
+TEST(Secciones, DescargaQueNoEsUnaLista) {
+  // An error object, or a category answer that is not JSON, is a failure and is not cached.
+  for (auto [cats, items] : {std::pair{"[]", R"({"user_info": {"auth": 0}})"}, std::pair{"<html>", "[]"},
+                             std::pair{"[]", "5"}}) {
+    EXPECT_THROW(secciones::validar_descarga(respuestas(cats, items)), app::ApiError) << cats << items;
+  }
+  const auto l = secciones::validar_descarga(respuestas("[]", "[]"));
+  EXPECT_TRUE(l.items->empty()) << "an empty list is an empty section";
+}
+
+TEST(Secciones, RefrescoSilencioso) {
+  const secciones::Previo previo{Json::parse(CATS), lista("live", VIVOS)};
+  const std::string uno_mas = std::string(VIVOS).substr(0, std::string(VIVOS).size() - 1) +
+                              R"(, {"stream_id": 6, "name": "Nuevo", "category_id": "1"}])";
+  struct Caso {
+    const char* nombre;
+    std::string cats, items;
+    bool mismo_usuario;
+    secciones::Refresco r;
+  };
+  const Caso casos[] = {
+      {"igual", CATS, VIVOS, true, {true, false}},
+      {"un canal más", CATS, uno_mas, true, {true, true}},
+      {"otra categoría", R"([{"category_id": "1", "category_name": "Noticias"}])", VIVOS, true, {true, true}},
+      {"lista vacía", CATS, "[]", true, {false, false}},
+      {"objeto de error", CATS, R"({"error": 1})", true, {false, false}},
+      {"otro usuario", CATS, uno_mas, false, {false, false}},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(secciones::decidir_refresco(respuestas(c.cats.c_str(), c.items.c_str()), c.mismo_usuario, previo), c.r)
+        << c.nombre;
+  }
+}
+
+TEST(Secciones, Sugerencias) {
+  std::map<std::string, secciones::EstadoSeccion> datos;
+  std::string pelis = "[";
+  for (int i = 1; i <= 30; ++i) pelis += std::string(i > 1 ? "," : "") + R"({"stream_id": )" + std::to_string(i) +
+                                        R"(, "name": "P", "category_id": ")" + (i <= 26 ? "1" : "2") + "\"}";
+  pelis += "]";
+  datos["vod"].lista = secciones::procesar(Json::parse(R"([{"category_id": "1", "category_name": "Tendencias de hoy"},
+      {"category_id": "2", "category_name": "Estrenos"}])"), lista("vod", pelis), false).contenido;
+  datos["series"].lista = secciones::procesar(Json::parse(R"([{"category_id": "5", "category_name": "tendencia series"}])"),
+                                              lista("series", R"([{"series_id": 40, "name": "S", "category_id": 5}])"),
+                                              false).contenido;
+  const auto r = secciones::sugerencias(datos);
+  ASSERT_EQ(r.size(), 25u);
+  EXPECT_EQ(r[0]->id, "1");
+  EXPECT_EQ(r[23]->id, "24");
+  EXPECT_EQ(r[24]->id, "40");
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The browse views in the real window against the fake panel: signed in, each of the ten
+// views lays out as the router says, a row plays, a poster opens its card, the heart keeps a
+// favourite, a search finds across the catalogue, and outside titles stay text.
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/cache.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/xtream_falso.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
+#include "ui/barra_superior.h"
+#include "vlc_prueba.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
+std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
+
+// The texts drawn on a canvas now.
+std::vector<std::string> textos(const std::string& cv) {
+  std::vector<std::string> r;
+  for (const auto& id : tk::llamar({cv, "find", "all"}).elementos())
+    if (tk::llamar({cv, "type", id}).str() == "text") r.push_back(tk::llamar({cv, "itemcget", id, "-text"}).str());
+  return r;
+}
+bool dibujado(const std::string& cv, const std::string& t) {
+  for (const auto& x : textos(cv))
+    if (x == t) return true;
+  return false;
+}
+
+class NavegacionApp : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    preparar_vlc_prueba();
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+    marca_ = tmp.ruta() / "marca";
+    servidor_antes_ = app::SERVIDOR;
+    app::SERVIDOR = x.url();
+    // A film list of the panel's own kind, with titles a careless program would run.
+    x.programar("get_vod_categories",
+                {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}, {"category_id": "2", "category_name": "[exec touch )" +
+                               marca_.string() + R"(]"}])"},
+                fakes::Vez::siempre);
+    const std::string m = marca_.string();
+    x.programar("get_vod_streams",
+                {.cuerpo = R"j([{"stream_id": 1, "name": "Matrix (1999)", "category_id": "1", "added": "300", "rating": "7.5"},
+                   {"stream_id": 2, "name": "[exec touch )j" + m + R"j(]", "category_id": "2", "added": "200"},
+                   {"stream_id": 3, "name": "$(touch )j" + m + R"j() {x}", "category_id": "2", "added": "100"}])j"},
+                fakes::Vez::siempre);
+  }
+  void TearDown() override {
+    a.reset();
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+  Navegacion& nav() { return *a->navegacion; }
+  PaginaBrowse& b() { return a->esqueleto->browse(); }
+  void entrar(bool parental = true) {
+    a = std::make_unique<App>();
+    a->cfg->set("parental", parental);
+    ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 15000));
+    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
+  }
+  // Clicks the item list at (x, y) of its canvas, as the pointer does.
+  void click(int x, int y) {
+    tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", x, "-y", y});
+    tk::actualizar();
+  }
+  bool pintada() {
+    tk::actualizar(true);
+    return !b().lista_items->pendiente();
+  }
+
+  fakes::XtreamFalso x{[] {
+    fakes::OpcionesXtream op;
+    op.catalogo.canales = 37;
+    op.catalogo.series = 5;
+    return op;
+  }()};
+  fs::path marca_;
+  std::unique_ptr<App> a;
+
+ private:
+  std::string servidor_antes_;
+};
+
+TEST_F(NavegacionApp, VistasClicsYFavoritos) {
+  entrar(false);
+  // The live list: every channel of the panel, the rows beside the video column.
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items->ruta()) && pintada(); }));
+  EXPECT_EQ(nav().datos.at("live").items().size(), 37u);
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat->cv(), "Todos los canales"); }));
+  EXPECT_TRUE(dibujado(b().lista_cat->cv(), "37"));
+  EXPECT_EQ(texto(b().lbl_items_n), std::to_string(nav().shown.entradas.size()));
+  EXPECT_FALSE(nav().shown.entradas.empty());
+
+  // Each view as the router's table says.
+  struct Vista {
+    std::string s;
+    bool cat, items, video, orden;
+  };
+  for (const auto& v : std::vector<Vista>{{"live", true, true, true, false},
+                                          {"vod", true, true, false, true},
+                                          {"series", true, true, false, true},
+                                          {"fav", false, true, false, false},
+                                          {"recent", false, true, false, false},
+                                          {"search", false, true, false, false}}) {
+    nav().ir(v.s);
+    ASSERT_TRUE(bombear_hasta([&] { return nav().datos.count(v.s) == 0 || nav().datos.at(v.s).cargado; })) << v.s;
+    tk::actualizar();
+    EXPECT_TRUE(mapeado(b().browse)) << v.s;
+    EXPECT_EQ(mapeado(b().col_cat), v.cat) << v.s;
+    EXPECT_EQ(mapeado(b().col_items), v.items) << v.s;
+    EXPECT_EQ(mapeado(b().col_video), v.video) << v.s;
+    EXPECT_EQ(mapeado(b().f_orden), v.orden) << v.s;
+    EXPECT_EQ(b().lista_items->celda.has_value(), !v.video) << v.s << ": wall or rows";
+  }
+  Arbol& arbol = a->esqueleto->arbol();
+  for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
+           {"home", arbol.pg_home}, {"guia", arbol.pg_guia}, {"stats", arbol.pg_stats}}) {
+    nav().ir(s);
+    tk::actualizar();
+    EXPECT_TRUE(mapeado(pagina)) << s;
+    EXPECT_FALSE(mapeado(b().browse)) << s;
+  }
+
+  // A click on a channel row plays it, with the channels shown as the queue.
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
+  const int fila = tk::llamar({"winfo", "reqheight", b().lista_items->cv()}).entero() > 0 ? b().lista_items->row_h / 2 : 20;
+  click(60, fila);
+  const ItemCatalogo* primero = nav().shown.entradas.at(0).it;
+  ASSERT_TRUE(a->reproductor->actual);
+  EXPECT_EQ(a->reproductor->actual->id, primero->id);
+  EXPECT_EQ(a->reproductor->cola.size(), nav().shown.entradas.size());
+  // The heart zone keeps it as a favourite, and the favourites view shows it.
+  const int ancho = tk::llamar({"winfo", "width", b().lista_items->cv()}).entero();
+  click(ancho - 10, fila);
+  EXPECT_TRUE(a->memoria->_es_fav(*primero));
+  nav().ir("fav");
+  ASSERT_EQ(nav().shown.entradas.size(), 1u);
+  EXPECT_EQ(nav().shown.entradas[0].it->id, primero->id);
+  nav().ir("live");
+  click(ancho - 10, fila);
+  EXPECT_FALSE(a->memoria->_es_fav(*primero));
+
+  // A poster of the wall opens the film's card.
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  EXPECT_EQ(texto(b().lbl_items_t), "Películas");
+  click(80, 100);
+  ASSERT_TRUE(a->_detalle_it);
+  EXPECT_EQ((*a->_detalle_it)["id"], nav().shown.entradas.at(0).it->id);
+  EXPECT_EQ(nav().vista, "ficha");
+
+  // The outside titles are drawn as they are and run nothing.
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
+  bool visto = false;
+  for (const auto& t : textos(b().lista_items->cv())) visto |= t.find("touch") != std::string::npos;
+  EXPECT_TRUE(visto);
+  nav()._click_cat(2, 0, 200);  // the category named like a command
+  ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
+  EXPECT_EQ(nav().shown.entradas.size(), 2u);
+  EXPECT_FALSE(fs::exists(marca_));
+}
+
+TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
+  entrar();
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado; }));
+  nav().ir("home");
+  // Typed into the box on the home screen: the search view opens with the text kept.
+  const std::string e = a->esqueleto->barra().e_buscar;
+  nav()._ph_in();
+  tk::llamar({e, "insert", 0, "  MATRIX "});
+  nav()._buscar_cambio();
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "search" && !nav().shown.entradas.empty(); }));
+  EXPECT_EQ(nav()._txt_buscar(), "matrix");
+  EXPECT_EQ(nav().shown.entradas[0].it->n, "Matrix (1999)");
+  EXPECT_EQ(texto(b().lbl_items_t), "Resultados");
+  // Opening a result remembers the search as typed, trimmed.
+  ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
+  click(80, 100);
+  EXPECT_EQ(nav()._busquedas(), (std::vector<std::string>{"MATRIX"}));
+  // Escape empties the box and brings the placeholder back.
+  nav()._limpiar_buscar(true);
+  EXPECT_TRUE(nav()._ph_on);
+  EXPECT_EQ(nav()._txt_buscar(), "");
+  EXPECT_EQ(tk::llamar({e, "get"}).str(), "Buscar en esta sección…");
+  // Signed out, a browse view sends back to the sign-in page.
+  a->sesion->cerrar_sesion();
+  nav().ir("vod");
+  EXPECT_EQ(nav().seccion, "conexion");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
+}
+
+TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
+  entrar();
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado; }));
+  const auto version = nav().datos.at("vod").lista->version;
+  // Signed in again: the films come from the cache at once, and the equal answer of the
+  // quiet refresh publishes nothing new.
+  a->sesion->cerrar_sesion();
+  for (auto [w, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+    tk::llamar({w, "delete", 0, "end"});
+    tk::llamar({w, "insert", 0, t});
+  }
+  a->sesion->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
+  x.borrar_peticiones();
+  nav().ir("vod");
+  EXPECT_TRUE(nav().datos.at("vod").cargado) << "processed from the cache before any answer";
+  const auto desde_cache = nav().datos.at("vod").lista->version;
+  EXPECT_NE(desde_cache, version);
+  ASSERT_TRUE(bombear_hasta([&] {
+    int n = 0;
+    for (const auto& p : x.peticiones()) n += p.clave == "get_vod_streams";
+    return n == 1;
+  }));
+  bombear_durante(300);
+  EXPECT_EQ(nav().datos.at("vod").lista->version, desde_cache);
+}
+
+TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
+  x.programar("get_series", {.cuerpo = R"({"user_info": {"auth": 0}})"}, fakes::Vez::siempre);
+  entrar();
+  // The error dialog is modal: closed by hand as soon as it is up.
+  int dialogos = 0;
+  tk::Temporizador t;
+  std::function<void()> cerrar = [&] {
+    if (const std::string m = nucleo::modal_abierto(); !m.empty() && tk::llamar({"winfo", "viewable", m}).entero()) {
+      ++dialogos;
+      tk::llamar({"destroy", m});
+    }
+    t = a->after(20, cerrar);
+  };
+  t = a->after(20, cerrar);
+  nav().ir("series");
+  ASSERT_TRUE(bombear_hasta([&] { return !nav().datos.at("series").cargando && dialogos == 1; }));
+  EXPECT_FALSE(nav().datos.at("series").cargado);
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "El servidor no devolvió datos válidos.");
+  EXPECT_EQ(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
+  // Entering the section again tries again.
+  x.limpiar_guion();
+  nav().ir("home");
+  nav().ir("series");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("series").cargado; }));
+  EXPECT_EQ(nav().datos.at("series").items().size(), 5u);
+  EXPECT_GT(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
+  t.cancelar();
+}
+
+}  // namespace
