@@ -22,14 +22,10 @@
 
 class App;
 class Inicio;
-struct libvlc_instance_t;
-struct libvlc_media_player_t;
 
 namespace app {
 class HiloSuelto;
 }
-
-};
 
 // Player controls and keyboard navigation.
 class Controles {

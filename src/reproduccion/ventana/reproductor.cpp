@@ -10,6 +10,7 @@
 #include "app/ventana/pendientes.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/cartelera.h"
 #include "deportes/epg_web.h"
