@@ -222,7 +222,8 @@ TEST_F(Arranque, ErrorAlArmarLaVentana) {
   pid_t p = kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"});
   std::string ventana;
   ASSERT_TRUE(esperar([&] {
-    ventana = xdotool({"search", "--name", "^Error fatal$"});
+    // Its own box: other programs on the display may show one too.
+    ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^Error fatal$"});
     return !ventana.empty();
   })) << "la caja \"Error fatal\"";
   ventana = ventana.substr(0, ventana.find('\n'));
