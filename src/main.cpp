@@ -67,6 +67,13 @@ int principal(const std::vector<std::string>& args) {
     if (ventana) {
       detalle = ventana->limpiar(detalle);
       mensaje = ventana->limpiar(mensaje);
+      // The failed window goes first: its timers would otherwise keep running under the
+      // fatal box and open dialogs of their own (the report just written, among them).
+      try {
+        ventana.reset();
+      } catch (...) {
+        ventana.release();
+      }
     }
     app::log_error(detalle);
     app::guardar_reporte(detalle, "cierre");
