@@ -106,13 +106,7 @@ class Entorno {
 
   // The main window, signed in to the fake panel, on the live section with the video shown.
   std::unique_ptr<App> ventana() {
-    be.responder("/functions/v1/servicio", [this](const fakes::Registro& r) {
-      fakes::Guion g;
-      g.tipo = "application/json";
-      const auto q = texto::leer_json(r.cuerpo);
-      g.cuerpo = q.value("accion", "") == "servidor" ? nlohmann::json({{"servidor", x.url()}}).dump() : "{}";
-      return g;
-    });
+    fakes::backend_hacia(be, x.url());
     app::BACKEND = be.url();
     app::SERVIDOR = x.url();
     auto a = std::make_unique<App>();

@@ -1,10 +1,13 @@
 #include "fakes/xtream_falso.h"
 
 #include "fakes/certificados.h"
+#include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso_json.h"
 #include "fakes/xtream_falso_medios.h"
 #include "red/http.h"
 #include "red/servidor.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -476,6 +479,17 @@ void XtreamFalso::borrar_peticiones() {
 void XtreamFalso::preparar_medios() {
   medios::medios();
   medios::cartel(false, 0);
+}
+
+void backend_hacia(ServidorFalso& be, const std::string& panel) {
+  be.responder("/functions/v1/servicio", [panel](const Registro& r) {
+    Guion g;
+    g.tipo = "application/json";
+    const auto q = nlohmann::json::parse(r.cuerpo, nullptr, false);
+    const bool pide = q.is_object() && q.value("accion", "") == "servidor";
+    g.cuerpo = pide ? nlohmann::json({{"servidor", panel}}).dump() : "{}";
+    return g;
+  });
 }
 
 }  // namespace fakes

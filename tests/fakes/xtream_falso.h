@@ -180,4 +180,9 @@ class XtreamFalso {
   std::unique_ptr<Impl> impl_;
 };
 
+class ServidorFalso;
+
+// The vendor back end's sign-in service, sending every user to the panel at `panel`.
+void backend_hacia(ServidorFalso& be, const std::string& panel);
+
 }  // namespace fakes

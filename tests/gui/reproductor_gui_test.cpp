@@ -106,13 +106,7 @@ class Reproduccion : public nucleo::ConDatos {
     ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
     backend_antes_ = app::BACKEND;
     servidor_antes_ = app::SERVIDOR;
-    be.responder("/functions/v1/servicio", [this](const fakes::Registro& r) {
-      fakes::Guion g;
-      g.tipo = "application/json";
-      const auto q = texto::leer_json(r.cuerpo);
-      g.cuerpo = q.value("accion", "") == "servidor" ? nlohmann::json({{"servidor", x.url()}}).dump() : "{}";
-      return g;
-    });
+    fakes::backend_hacia(be, x.url());
     app::BACKEND = be.url();
     app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
     a = std::make_unique<App>();
