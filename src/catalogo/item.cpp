@@ -80,6 +80,9 @@ ItemCatalogo item_de_json(const nlohmann::json& j) {
   it.r = texto_de(r);
   it.r_num = r.is_number();
   it.add = entero_de(campo("add"));
+  // Episodes kept by the recents carry their series.
+  it.sid = texto_de(campo("sid"));
+  it.sn = texto_de(campo("sn"));
   return it;
 }
 

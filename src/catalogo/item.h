@@ -37,8 +37,8 @@ using ListaItems = std::shared_ptr<const std::vector<ItemCatalogo>>;
 namespace catalogo {
 
 // The record under its own short keys ("t", "id", "n", "k", "icon", "cid", "ext", "r", "add"),
-// "r" as a number when it came as one. item_de_json reads that form back; missing or
-// mistyped members give the empty value.
+// "r" as a number when it came as one. item_de_json reads that form back (and an episode's
+// "sid" and "sn", as the recents store them); missing or mistyped members give the empty value.
 nlohmann::json a_json(const ItemCatalogo& it);
 ItemCatalogo item_de_json(const nlohmann::json& j);
 

@@ -28,6 +28,12 @@ TEST(ItemCatalogo, JsonDeIdaYVuelta) {
   EXPECT_EQ(raro.r, "6");
   EXPECT_TRUE(raro.r_num);
   EXPECT_EQ(catalogo::item_de_json(nlohmann::json::array()), ItemCatalogo{});
+
+  // A recent episode brings its series back with it.
+  const ItemCatalogo ep = catalogo::item_de_json(
+      nlohmann::json::parse(R"({"t": "ep", "id": "77", "n": "Piloto", "sid": "9", "sn": "Dark"})"));
+  EXPECT_EQ(ep.sid, "9");
+  EXPECT_EQ(ep.sn, "Dark");
 }
 
 TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
