@@ -1,0 +1,241 @@
+#include "reproduccion/saltos_capitulo.h"
+
+#include <algorithm>
+
+#include "catalogo/item.h"
+
+namespace saltos_capitulo {
+
+namespace {
+
+constexpr std::string_view PUNTO = "\xC2\xB7";  // "·"
+
+bool blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+void blancos(std::string_view s, size_t& i) {
+  while (i < s.size() && blanco(s[i])) ++i;
+}
+
+// Digits at `i`; none when there are none (or too many to be a number of episodes).
+std::optional<int64_t> numero(std::string_view s, size_t& i) {
+  const size_t ini = i;
+  int64_t v = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (i - ini >= 15) return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+    ++i;
+  }
+  if (i == ini) return std::nullopt;
+  return v;
+}
+
+// "T<n>" at the start (after blanks): the season and where it ends.
+std::optional<std::pair<int64_t, size_t>> con_t(std::string_view sub) {
+  size_t i = 0;
+  blancos(sub, i);
+  if (i >= sub.size() || sub[i] != 'T') return std::nullopt;
+  ++i;
+  const auto n = numero(sub, i);
+  if (!n) return std::nullopt;
+  return std::pair{*n, i};
+}
+
+// End of "T<n> · E<m>" at the start, with both numbers.
+std::optional<std::pair<std::pair<int64_t, int64_t>, std::pair<size_t, size_t>>> con_te(std::string_view sub) {
+  const auto t = con_t(sub);
+  if (!t) return std::nullopt;
+  size_t i = t->second;
+  blancos(sub, i);
+  if (sub.substr(i, PUNTO.size()) != PUNTO) return std::nullopt;
+  i += PUNTO.size();
+  blancos(sub, i);
+  if (i >= sub.size() || sub[i] != 'E') return std::nullopt;
+  ++i;
+  const auto e = numero(sub, i);
+  if (!e) return std::nullopt;
+  size_t ini = 0;
+  blancos(sub, ini);
+  return std::pair{std::pair{t->first, *e}, std::pair{ini, i}};
+}
+
+}  // namespace
+
+int64_t temporada(std::string_view sub) {
+  const auto t = con_t(sub);
+  return t ? t->first : 0;
+}
+
+std::optional<std::pair<int64_t, int64_t>> temporada_episodio(std::string_view sub) {
+  const auto r = con_te(sub);
+  if (!r) return std::nullopt;
+  return r->first;
+}
+
+std::string etiqueta_siguiente(std::string_view sub, std::string_view nombre) {
+  std::string out;
+  if (const auto r = con_te(sub)) out = std::string(sub.substr(r->second.first, r->second.second - r->second.first));
+  if (!nombre.empty()) {
+    if (!out.empty()) out += " \xC2\xB7 ";
+    out += nombre;
+  }
+  return out;
+}
+
+std::string_view titulo(std::string_view tipo) {
+  if (tipo == marcas_skip::RESUMEN) return "\xE2\x8F\xAD Saltar resumen";
+  if (tipo == marcas_skip::CREDITOS) return "\xE2\x8F\xAD Siguiente episodio";
+  return "\xE2\x8F\xAD Saltar intro";
+}
+
+std::string sub_linea(std::string_view tipo, std::string_view sig_txt) {
+  if (tipo == marcas_skip::CREDITOS && !sig_txt.empty()) return std::string(sig_txt);
+  return "Clic o Enter";
+}
+
+bool Estado::abrir(const void* item, const ItemCatalogo& it, std::string_view marcas_txt, int64_t ahora_pared) {
+  if (item != nullptr && item == _item) return false;
+  // The previous item's key is still set; the new item is already current, so no start point.
+  bool guardar = false;
+  if (_agr) guardar = aprender(_agr->cerrar(), 0, ahora_pared);
+  _item = item;
+  _sub = it.sub;
+  _sn = it.sn;
+  _agr.emplace();
+  _est = {};
+  _desc.clear();
+  _skip.reset();
+  _pedido = false;
+  _act.reset();
+  _hay_sig.reset();
+  _k.reset();
+  if (it.t != "ep" || it.sid.empty()) return guardar;
+  _k = intro::clave(it.sid, temporada(it.sub));
+  // Just learned: the settings are about to hold exactly these marks.
+  if (!guardar) _marcas = intro::leer(marcas_txt);
+  return guardar;
+}
+
+std::optional<Pedido> Estado::consulta(int64_t ln) {
+  if (_pedido || _item == nullptr || ln <= 0 || !_k) return std::nullopt;
+  _pedido = true;
+  const auto te = temporada_episodio(_sub);
+  if (!te || _sn.empty()) return std::nullopt;
+  return Pedido{te->first, te->second, _sn, ln};
+}
+
+void Estado::respuesta(const void* item, std::optional<marcas_skip::Marcas> r) {
+  if (r && item == _item) _skip = std::move(r);
+}
+
+bool Estado::salto(int64_t desde, int64_t hasta, int64_t ahora_mono, int64_t inicio, int64_t ahora_pared) {
+  if (!_k) return false;
+  if (_est[0] && hasta > desde) _est[2] = true;
+  if (!_agr) _agr.emplace();
+  return aprender(_agr->salto(desde, hasta, ahora_mono, intro::USUARIO), inicio, ahora_pared);
+}
+
+bool Estado::aprender(std::optional<intro::Obs> g, int64_t inicio, int64_t ahora_pared) {
+  if (!_k || !g) return false;
+  const auto o = intro::registrar_salto(g->first, g->second, inicio);
+  if (!o) return false;
+  _est[2] = true;
+  _marcas = intro::aprender(_marcas, *_k, *o, ahora_pared);
+  return true;
+}
+
+bool Estado::hay_siguiente(const BuscarSiguiente& siguiente) {
+  if (_hay_sig) return *_hay_sig;
+  try {
+    const auto s = siguiente ? siguiente() : std::nullopt;
+    _hay_sig = s.has_value();
+    if (s) _sig_txt = etiqueta_siguiente(s->first, s->second);
+  } catch (...) {
+    _hay_sig = false;
+  }
+  return *_hay_sig;
+}
+
+Vista Estado::tick(const Entrada& e, const BuscarSiguiente& siguiente) {
+  Vista v;
+  if (!_k) return v;
+  if (_agr) v.guardar = aprender(_agr->vencido(e.ahora_mono), e.inicio, e.ahora_pared);
+  const intro::Marca* m = intro::buscar(_marcas, *_k);
+  const bool mostrable = e.reproduciendo && e.video_visible;
+  auto act = marcas_skip::boton_activo(e.tm, e.ln, _skip, m);
+  if (act && _desc.contains(act->tipo)) act.reset();
+  std::optional<double> prog;
+  if (!act && mostrable) {
+    const auto [vis, p] = marcas_skip::momento_siguiente(e.tm, e.ln, marcas_skip::inicio_creditos(_skip, e.ln), true,
+                                                         _desc.contains(marcas_skip::CREDITOS));
+    if (vis && hay_siguiente(siguiente)) {
+      act = marcas_skip::Salto{marcas_skip::CREDITOS, 0, 0, 0, false};
+      prog = p;
+    }
+  }
+  if (act && mostrable) {
+    if (act->aprendido) _est[0] = true;
+    const auto ant = _act;
+    _act = act;
+    if (!e.banda_nuestra || (ant && ant->tipo != act->tipo)) {
+      // A band of another feature keeps the screen; the offer waits for it to go.
+      if (e.banda_nuestra || !e.banda_visible) {
+        v.que = Banda::mostrar;
+        v.titulo = std::string(titulo(act->tipo));
+        v.sub = sub_linea(act->tipo, _sig_txt);
+        v.prog = prog;
+      }
+      return v;
+    }
+    if (prog && e.banda_nuestra) {
+      v.que = Banda::progreso;
+      v.prog = prog;
+    }
+    return v;
+  }
+  if (e.banda_nuestra) v.que = Banda::ocultar;
+  _act.reset();
+  if (m && _est[0] && !_est[1] && !_est[2] && e.tm >= m->fin) {
+    _est[1] = true;
+    _marcas = intro::sin_usar(_marcas, *_k, e.ahora_pared);
+    v.guardar = true;
+  }
+  return v;
+}
+
+Accion Estado::saltar(bool banda_nuestra, int64_t ln, int64_t dur_ext, int64_t ahora_pared) {
+  Accion a;
+  if (!_act || !_k) return a;
+  const auto act = *_act;
+  _est[2] = true;
+  a.ocultar = banda_nuestra;
+  if (act.tipo == marcas_skip::CREDITOS) {
+    _desc.insert(marcas_skip::CREDITOS);
+    a.como = Como::siguiente;
+    return a;
+  }
+  const int64_t d = act.destino;
+  if (ln > 0) {
+    a.como = Como::tiempo;
+    a.destino = d;
+  } else if (dur_ext != 0) {
+    a.como = Como::posicion;
+    a.destino = d;
+    a.posicion = std::min(0.99, static_cast<double>(d) / static_cast<double>(dur_ext));
+  } else {
+    return a;
+  }
+  _desc.insert(act.tipo);
+  if (act.aprendido) {
+    _marcas = intro::usada(_marcas, *_k, ahora_pared);
+    a.guardar = true;
+  }
+  a.estado = act.tipo == marcas_skip::RESUMEN ? "Resumen saltado" : "Intro saltada";
+  return a;
+}
+
+bool Estado::descartar(bool banda_nuestra) {
+  if (_act) _desc.insert(_act->tipo);
+  return banda_nuestra;
+}
+
+}  // namespace saltos_capitulo

@@ -1,0 +1,131 @@
+// Per-episode state of the skip offers: the service lookup of the opened episode, the
+// learning of the user's own intro jumps, and which offer the on-video band shows each tick.
+// No Tk here: the window feeds in the clocks, the player's state and the band's, and carries
+// out what comes back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "reproduccion/intro.h"
+#include "reproduccion/marcas_skip.h"
+
+struct ItemCatalogo;
+
+namespace saltos_capitulo {
+
+// Season after a leading "T" of an episode's sub line ("T2 · E7 · …"); 0 without one.
+int64_t temporada(std::string_view sub);
+// Season and episode of a sub line that starts "T<n> · E<m>".
+std::optional<std::pair<int64_t, int64_t>> temporada_episodio(std::string_view sub);
+// Card label of the next episode: its "T<n> · E<m>" part and its name, the non-empty ones
+// joined with " · ".
+std::string etiqueta_siguiente(std::string_view sub, std::string_view nombre);
+
+std::string_view titulo(std::string_view tipo);
+// Sub line of the band: the next episode's label on the card when there is one.
+std::string sub_linea(std::string_view tipo, std::string_view sig_txt);
+
+// What the one service lookup of an episode asks.
+struct Pedido {
+  int64_t temporada = 0;
+  int64_t episodio = 0;
+  std::string serie;
+  int64_t duracion_ms = 0;
+};
+
+// What a tick asks of the band.
+enum class Banda { nada, mostrar, progreso, ocultar };
+struct Vista {
+  Banda que = Banda::nada;
+  std::string titulo, sub;
+  std::optional<double> prog;
+  bool guardar = false;  // the learned marks changed
+};
+
+// What carrying out the offer on screen asks of the player.
+enum class Como { nada, siguiente, tiempo, posicion };
+struct Accion {
+  Como como = Como::nada;
+  int64_t destino = 0;    // ms, for Como::tiempo
+  double posicion = 0.0;  // for Como::posicion
+  bool ocultar = false;   // hide the band (it is ours)
+  bool guardar = false;
+  std::string estado;     // status line
+};
+
+class Estado {
+ public:
+  // Opening `item` (compared by identity). Reopening the very same record keeps everything;
+  // another record first learns from the previous item's pending jump group and then starts
+  // afresh. Returns whether the learned marks changed (save them).
+  bool abrir(const void* item, const ItemCatalogo& it, std::string_view marcas_txt, int64_t ahora_pared);
+
+  // The lookup to start now, once per opening and only with the player's real length.
+  std::optional<Pedido> consulta(int64_t ln);
+  // The lookup's answer; dropped when another record was opened meanwhile.
+  void respuesta(const void* item, std::optional<marcas_skip::Marcas> r);
+
+  // A seek by the user. `inicio`: the resume point pending for this item (0: none). Returns
+  // whether the learned marks changed.
+  bool salto(int64_t desde, int64_t hasta, int64_t ahora_mono, int64_t inicio, int64_t ahora_pared);
+  bool aprender(std::optional<intro::Obs> g, int64_t inicio, int64_t ahora_pared);
+
+  // Next episode: its sub line and name, or none. Asked at most once per opening; an
+  // exception counts as none.
+  using BuscarSiguiente = std::function<std::optional<std::pair<std::string, std::string>>()>;
+
+  struct Entrada {
+    bool reproduciendo = false;  // the player is playing
+    bool video_visible = false;  // the video frame is mapped
+    int64_t tm = 0;              // position, ms
+    int64_t ln = 0;              // the player's own length, 0 when only estimated
+    int64_t ahora_mono = 0;
+    int64_t ahora_pared = 0;
+    int64_t inicio = 0;          // as for `salto`
+    bool banda_nuestra = false;  // the band is on screen with the skip action
+    bool banda_visible = false;  // the band is on screen, whatever it shows
+  };
+  Vista tick(const Entrada& e, const BuscarSiguiente& siguiente);
+
+  // Carrying out the offer on screen. `ln`: the player's length; `dur_ext`: the outside
+  // estimate (0: none).
+  Accion saltar(bool banda_nuestra, int64_t ln, int64_t dur_ext, int64_t ahora_pared);
+  // Escape: the offer on screen is not shown again in this opening. Returns whether to hide
+  // the band (it is ours).
+  bool descartar(bool banda_nuestra);
+
+  bool activo() const { return _k.has_value(); }
+  const std::optional<std::string>& clave() const { return _k; }
+  const intro::Mapa& marcas() const { return _marcas; }
+  const std::optional<marcas_skip::Salto>& oferta() const { return _act; }
+  const std::set<std::string_view>& descartadas() const { return _desc; }
+  const std::array<bool, 3>& banderas() const { return _est; }
+  const std::optional<marcas_skip::Marcas>& skip() const { return _skip; }
+  const void* item() const { return _item; }
+  bool pedido() const { return _pedido; }
+
+ private:
+  bool hay_siguiente(const BuscarSiguiente& siguiente);
+
+  const void* _item = nullptr;
+  std::string _sub, _sn;
+  std::optional<std::string> _k;
+  intro::Mapa _marcas;
+  std::optional<intro::AgrupaSaltos> _agr;
+  std::array<bool, 3> _est{};
+  std::set<std::string_view> _desc;
+  std::optional<marcas_skip::Salto> _act;
+  std::optional<bool> _hay_sig;
+  std::string _sig_txt;
+  std::optional<marcas_skip::Marcas> _skip;
+  bool _pedido = false;
+};
+
+}  // namespace saltos_capitulo
