@@ -30,7 +30,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using nucleo::bombear_durante;
@@ -284,6 +286,64 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   EXPECT_LE(hilos(), hilos_antes + 6) << "threads before " << hilos_antes;
   // Only the last attempt's watchdog ran: the status names the last channel.
   EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*ultimo));
+}
+
+// A skip-marks service on loopback gives the episode an intro from 6 s to 20 s: the button
+// shows over the video while the position is inside it, a click jumps past it and it does
+// not come back in this opening.
+TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
+  fakes::ServidorFalso skipdb;
+  skipdb.responder("/api/segments", [](const fakes::Registro&) {
+    fakes::Guion g;
+    g.tipo = "application/json";
+    g.cuerpo = R"({"segments": {"intro": {"start_ms": 6000, "end_ms": 20000, "match": "exact", "confidence": 0.9}}})";
+    return g;
+  });
+  setenv("KUVO_SKIPDB_BASE", skipdb.url().c_str(), 1);
+  setenv("KUVO_SKIPDB_IMDB", "tt0000001", 1);
+  struct Limpia {
+    ~Limpia() {
+      unsetenv("KUVO_SKIPDB_BASE");
+      unsetenv("KUVO_SKIPDB_IMDB");
+    }
+  } limpia;
+  auto param = [](const red::Parametros& ps, std::string_view k) {
+    for (const auto& [n, v] : ps)
+      if (n == k) return v;
+    return std::string();
+  };
+  const auto eps = x.catalogo().episodios(0);
+  ASSERT_FALSE(eps.empty());
+  auto ep = std::make_shared<ItemCatalogo>();
+  ep->t = "ep";
+  ep->id = std::to_string(eps[0].id);
+  ep->n = eps[0].titulo;
+  ep->ext = eps[0].ext;
+  ep->sid = std::to_string(x.catalogo().entradas(fakes::Seccion::series).at(0).id);
+  ep->sn = "Serie";
+  ep->sub = "T2 \xC2\xB7 E7";
+  r().reproducir(ep);
+  ASSERT_TRUE(reproduciendo(ep)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return r()._intro_mia(); }, 25000)) << "the skip button shows";
+  const auto pet = skipdb.peticiones();
+  ASSERT_EQ(pet.size(), 1u);
+  EXPECT_EQ(param(pet[0].consulta, "season"), "2");
+  EXPECT_EQ(param(pet[0].consulta, "episode"), "7");
+  EXPECT_EQ(tk::llamar({r().boton_skip + ".t", "cget", "-text"}).str(), "\xE2\x8F\xAD Saltar intro");
+  EXPECT_EQ(tk::llamar({r().boton_skip + ".s", "cget", "-text"}).str(), "Clic o Enter");
+  tk::llamar({"event", "generate", r().boton_skip + ".t", "<ButtonRelease-1>"});
+  EXPECT_FALSE(r()._intro_mia());
+  EXPECT_EQ(estado(), "Intro saltada");
+  int64_t t = 0;
+  EXPECT_TRUE(bombear_hasta([&] {
+    if (r()._vlc_ocupado()) return false;
+    t = r().mp->tiempo();
+    return t >= 19000;
+  }, 10000)) << t;
+  // Used: no second offer, and no second request, for the rest of this opening.
+  bombear_hasta([] { return false; }, 1500);
+  EXPECT_FALSE(r()._intro_mia());
+  EXPECT_EQ(skipdb.peticiones().size(), 1u);
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   if (actual && actual->t == "live" && it->t == "live" && actual->id != it->id)
     _canal_prev = std::pair{actual, cola.empty() ? std::nullopt : std::optional<ColaItems>(cola)};
   actual = it;
+  _intro_abrir(it);
   epg.clear();
   _res.clear();
   nav._mostrar_vista();

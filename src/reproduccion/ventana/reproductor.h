@@ -25,6 +25,7 @@
 
 #include "catalogo/item.h"
 #include "reproduccion/apertura.h"
+#include "reproduccion/saltos_capitulo.h"
 #include "reproduccion/trabajador.h"
 #include "tk/tk.h"
 
@@ -151,11 +152,28 @@ class Reproductor {
   tk::Temporizador _apagar_job;
   double _apagar_t = 0;
 
+  // --- skip offers of episodes: the button over the video
+  void _intro_abrir(const ItemPtr& it);
+  // One pass every 500 ms while an episode is current.
+  void _intro_tick();
+  // A seek made by the user (keys, seek bar).
+  void _intro_salto(int64_t desde, int64_t hasta);
+  void _intro_saltar();
+  void _intro_descartar();
+  bool _intro_mia() const;
+  saltos_capitulo::Estado _intro;
+  std::string boton_skip;  // the button's top-level window, once made
+
  private:
   std::string video() const;
   std::string lbl_vid() const;
   bool video_visible() const;
   void nuevo_jugador();
+  void _intro_guardar();
+  void _intro_mostrar(const saltos_capitulo::Vista& v);
+  void _intro_ocultar();
+  void _intro_prog(double p);
+  tk::Temporizador intro_job_;
   void jugador_suelto(std::shared_ptr<vlc::Jugador> j);
 
   App& app_;
