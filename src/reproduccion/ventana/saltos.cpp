@@ -46,7 +46,11 @@ void Reproductor::_intro_guardar() {
 }
 
 void Reproductor::_intro_tick() {
-  if (!_intro.activo() || !actual || actual->t != "ep" || app_._cerrando) return;
+  if (!_intro.activo() || !actual || actual->t != "ep" || app_._cerrando) {
+    // Stopped or moved on: no offer outlives its episode.
+    if (_intro_mia()) _intro_ocultar();
+    return;
+  }
   intro_job_ = dueno_->despues(PASO_MS, [this] { _intro_tick(); });
   // The player is read only while the worker holds nothing of it.
   if (!mp || _vlc_ocupado()) return;
