@@ -190,7 +190,7 @@ TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
     despues = pixeles(video());
     return distintos(antes, despues) > antes.size() / 100;
   }, 15000)) << "the picture moves";
-  EXPECT_TRUE(bombear_hasta([&] { return !r()._res.empty(); }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._res.empty(); }, 15000));
   EXPECT_EQ(r()._res, "SD 320×180");
   EXPECT_EQ(r().cola_idx, 0);
   EXPECT_FALSE(r()._error_reproduccion);

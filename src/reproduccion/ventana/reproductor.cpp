@@ -488,17 +488,26 @@ void Reproductor::_vigilar(int token, int n) {
   }
 }
 
-void Reproductor::_leer_resolucion() {
-  if (!mp || !actual || _vlc_ocupado()) return;
-  try {
-    auto [w, h] = mp->tamano();
-    if (auto r = apertura::resolucion(static_cast<int>(w), static_cast<int>(h))) {
-      _res = *r;
-      app_.supervision->_actualizar_sub();
+void Reproductor::_leer_resolucion(int quedan) {
+  if (!mp || !actual) return;
+  if (!_vlc_ocupado()) {
+    try {
+      auto [w, h] = mp->tamano();
+      if (auto r = apertura::resolucion(static_cast<int>(w), static_cast<int>(h))) {
+        _res = *r;
+        app_.supervision->_actualizar_sub();
+        return;
+      }
+    } catch (...) {
+      app_._log_exc_lim("resolucion");
+      return;
     }
-  } catch (...) {
-    app_._log_exc_lim("resolucion");
   }
+  // A busy worker or a size not known yet: a few more tries for the same item.
+  if (quedan > 0)
+    dueno_->despues(1000, [this, tok = token_play, quedan] {
+      if (tok == token_play) _leer_resolucion(quedan - 1);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

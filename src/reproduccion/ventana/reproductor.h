@@ -117,7 +117,8 @@ class Reproductor {
 
   // --- first-picture watchdog
   void _vigilar(int token, int n);
-  void _leer_resolucion();
+  // The picture size as its label; retried `quedan` times a second apart while unknown.
+  void _leer_resolucion(int quedan = 5);
   std::string _res;
 
   // --- stop, pause, queue
