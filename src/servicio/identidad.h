@@ -37,7 +37,7 @@ std::string _id_local(const std::filesystem::path& carpeta_datos);
 // 64 lower-case hex digits.
 std::string prueba(std::string_view servidor, std::string_view usuario, std::string_view pwd);
 
-// The parts of the proof, for a known-answer test: the salt of (server, user), and the
+// The two steps of the proof, for a known-answer test: the salt of (server, user), and the
 // derivation itself.
 std::string sal_prueba(std::string_view servidor, std::string_view usuario);
 std::string derivar(std::string_view pwd, std::string_view sal, int iteraciones);
