@@ -4,6 +4,7 @@
 #include "app/registro.h"
 #include "fakes/temporizadores_falsos.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using soporte::leer;
 
 void escribir(const fs::path& p, std::string_view txt) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 
 #include "app/carpetas.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
+using soporte::leer;
 
 class Carpeta : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "ayudas.h"
 #include "fakes/api_deportes_falsa.h"
 #include "imagen/imagen.h"
+#include "soporte/leer_archivo.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ void escribir(const fs::path& p, const std::string& t) {
   o << t;
 }
 
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using soporte::leer;
 
 // Two countries share "nacional" and "universidad catolica"; our drawings are relative paths.
 void directorio(const fs::path& carpeta) {

@@ -4,6 +4,7 @@
 #include "texto/base64.h"
 #include "windows/instancia_win.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib defines macros its headers would trip on.
@@ -37,10 +38,7 @@ const std::string CLAVE_EVENTO = "2026-12-18|21:00|A vs. B";
 
 fs::path programa() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kuvotv"; }
 
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
+using soporte::leer;
 
 // Waits up to `limite` for the condition; a guard against hanging, not a measure.
 bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 60s) {

@@ -3,6 +3,7 @@
 #include "plataforma/archivos.h"
 
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using soporte::leer;
 
 std::vector<std::string> nombres(const fs::path& carpeta) {
   std::vector<std::string> r;

@@ -1,6 +1,7 @@
 // The device id and the account proof.
 #include "servicio/identidad.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 
-std::string leer(const fs::path& p) {
-  std::ifstream f(p);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using soporte::leer;
 
 TEST(Identidad, PruebaConocida) {
   // Computed apart with Python's hashlib.pbkdf2_hmac over the same length-prefixed salt.

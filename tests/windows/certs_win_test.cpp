@@ -1,6 +1,7 @@
 #include "windows/certs_win.h"
 
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ using certs_win::Certificado;
 
 namespace {
 
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
+using soporte::leer;
 
 std::vector<std::string> lineas(const std::string& s) {
   std::vector<std::string> r;
