@@ -1,6 +1,7 @@
 #include "app/compartido.h"
 
 #include "red/http.h"
+#include "texto/unicode.h"
 
 #include <array>
 #include <cstddef>
@@ -8,12 +9,6 @@
 namespace app {
 
 namespace {
-
-std::size_t caracteres(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 bool delimita(char c) {
   static constexpr std::string_view LIMITES = " \t\r\n/?&=#:@;,\"'<>()[]{}|\\";
@@ -49,7 +44,7 @@ std::string limpiar(std::string_view texto, std::string_view user, std::string_v
   std::string s(texto);
   for (std::string_view credencial : {pwd, user}) {
     if (credencial.empty()) continue;
-    const bool solo = caracteres(credencial) < 3;
+    const bool solo = texto::longitud(credencial) < 3;
     const std::string formulario = red::codificar_url(credencial);
     // The form encoding writes a blank as "+" and a "+" as "%2B", so every "+" was a blank.
     std::string porcentual;

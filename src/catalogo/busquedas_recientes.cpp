@@ -4,16 +4,6 @@
 
 namespace busquedas {
 
-namespace {
-
-std::size_t caracteres(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-}  // namespace
-
 std::vector<std::string> lista(const catalogo::Json& busquedas, std::string_view acc) {
   std::vector<std::string> r;
   if (!busquedas.is_object()) return r;
@@ -26,7 +16,7 @@ std::vector<std::string> lista(const catalogo::Json& busquedas, std::string_view
 
 bool guardar(catalogo::Json& busquedas, std::string_view acc, std::string_view txt) {
   const std::string t(texto::recortar(txt));
-  if (caracteres(t) < 2) return false;
+  if (texto::longitud(t) < 2) return false;
   const std::string plegado = texto::plegar(t);
   catalogo::Json nueva = catalogo::Json::array({t});
   for (const auto& v : lista(busquedas, acc)) {
