@@ -15,10 +15,12 @@ function(kuvo_biblioteca nombre)
   endif()
 endfunction()
 
-# kuvo_pruebas(<folder> DEPS <targets...> [GUI]): one GoogleTest program per folder of tests/.
-# GUI tests need an X display; the test command runs them under Xvfb.
+# kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n]): one GoogleTest program per folder of
+# tests/, labelled with the folder; PROCESADORES is how many cores ctest counts for each test.
+# The test command runs them all under Xvfb. (The discovery script splits list values, so each
+# test gets a single label.)
 function(kuvo_pruebas nombre)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROCESADORES" "DEPS" ${ARGN})
   file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${nombre}/*.cpp)
   if(NOT fuentes)
     return()
@@ -27,14 +29,13 @@ function(kuvo_pruebas nombre)
   target_compile_definitions(pruebas_${nombre} PRIVATE KUVO_DATOS_PRUEBA="${PROJECT_SOURCE_DIR}/tests/data"
                              KUVO_BINARIOS="${CMAKE_BINARY_DIR}")
   target_link_libraries(pruebas_${nombre} PRIVATE ${ARG_DEPS} kuvo_pruebas_comun GTest::gtest GTest::gmock GTest::gtest_main)
-  set(etiquetas ${nombre})
-  if(ARG_GUI)
-    list(APPEND etiquetas gui)
+  if(NOT ARG_PROCESADORES)
+    set(ARG_PROCESADORES 1)
   endif()
   gtest_discover_tests(pruebas_${nombre}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${etiquetas}" TIMEOUT 300)
+    PROPERTIES LABELS ${nombre} TIMEOUT 300 PROCESSORS ${ARG_PROCESADORES})
 endfunction()
 
 # kuvo_ventana(DEPS <targets...>): the window floor as one library: the widget kit (src/ui) and

@@ -38,7 +38,8 @@ inline std::string leer(const fs::path& p) {
 }
 
 // Pumps Tk events (timers included) until cond holds or `limite_ms` pass; cond's last value.
-inline bool bombear_hasta(const std::function<bool()>& cond, int limite_ms = 10000) {
+// The default is generous: a sanitized window among a thousand parallel tests can be slow.
+inline bool bombear_hasta(const std::function<bool()>& cond, int limite_ms = 30000) {
   auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limite_ms);
   while (true) {
     tk::actualizar();

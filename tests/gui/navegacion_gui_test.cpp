@@ -80,7 +80,7 @@ class NavegacionApp : public nucleo::ConDatos {
   void entrar(bool parental = true) {
     a = std::make_unique<App>();
     a->cfg->set("parental", parental);
-    ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 15000));
+    ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 60000));
     for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
