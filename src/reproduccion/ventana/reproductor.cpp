@@ -490,24 +490,26 @@ void Reproductor::_vigilar(int token, int n) {
 
 void Reproductor::_leer_resolucion(int quedan) {
   if (!mp || !actual) return;
-  if (!_vlc_ocupado()) {
-    try {
-      auto [w, h] = mp->tamano();
-      if (auto r = apertura::resolucion(static_cast<int>(w), static_cast<int>(h))) {
-        _res = *r;
-        app_.supervision->_actualizar_sub();
-        return;
-      }
-    } catch (...) {
-      app_._log_exc_lim("resolucion");
-      return;
-    }
-  }
-  // A busy worker or a size not known yet: a few more tries for the same item.
-  if (quedan > 0)
-    dueno_->despues(1000, [this, tok = token_play, quedan] {
-      if (tok == token_play) _leer_resolucion(quedan - 1);
-    });
+  // Read on the worker, after whatever it is doing: the UI thread never touches the player.
+  auto tam = std::make_shared<std::pair<unsigned, unsigned>>();
+  _vlc(
+      [tam](vlc::Jugador& j) -> Resultado {
+        *tam = j.tamano();
+        return 0;
+      },
+      [this, tam, tok = token_play, quedan](Resultado r) {
+        if (tok != token_play || r != 0) return;
+        if (auto res = apertura::resolucion(static_cast<int>(tam->first), static_cast<int>(tam->second))) {
+          _res = *res;
+          app_.supervision->_actualizar_sub();
+          return;
+        }
+        // The size is not known yet: a few more tries for the same item.
+        if (quedan > 0)
+          dueno_->despues(1000, [this, tok, quedan] {
+            if (tok == token_play) _leer_resolucion(quedan - 1);
+          });
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
