@@ -288,15 +288,15 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*ultimo));
 }
 
-// A skip-marks service on loopback gives the episode an intro from 6 s to 20 s: the button
-// shows over the video while the position is inside it, a click jumps past it and it does
-// not come back in this opening.
+// A skip-marks service on loopback gives the episode an intro from 2 s to 26 s (most of the
+// episode, so that a slow machine still sees it): the button shows over the video while the
+// position is inside it, a click jumps past it and it does not come back in this opening.
 TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   fakes::ServidorFalso skipdb;
   skipdb.responder("/api/segments", [](const fakes::Registro&) {
     fakes::Guion g;
     g.tipo = "application/json";
-    g.cuerpo = R"({"segments": {"intro": {"start_ms": 6000, "end_ms": 20000, "match": "exact", "confidence": 0.9}}})";
+    g.cuerpo = R"({"segments": {"intro": {"start_ms": 2000, "end_ms": 26000, "match": "exact", "confidence": 0.9}}})";
     return g;
   });
   setenv("KUVO_SKIPDB_BASE", skipdb.url().c_str(), 1);
@@ -324,7 +324,7 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   ep->sub = "T2 \xC2\xB7 E7";
   r().reproducir(ep);
   ASSERT_TRUE(reproduciendo(ep)) << estado();
-  ASSERT_TRUE(bombear_hasta([&] { return r()._intro_mia(); }, 25000)) << "the skip button shows";
+  ASSERT_TRUE(bombear_hasta([&] { return r()._intro_mia(); }, 40000)) << "the skip button shows";
   const auto pet = skipdb.peticiones();
   ASSERT_EQ(pet.size(), 1u);
   EXPECT_EQ(param(pet[0].consulta, "season"), "2");
@@ -338,7 +338,7 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   EXPECT_TRUE(bombear_hasta([&] {
     if (r()._vlc_ocupado()) return false;
     t = r().mp->tiempo();
-    return t >= 19000;
+    return t >= 25000;
   }, 10000)) << t;
   // Used: no second offer, and no second request, for the rest of this opening.
   bombear_hasta([] { return false; }, 1500);

@@ -163,6 +163,7 @@ class Reproductor {
   void _intro_descartar();
   bool _intro_mia() const;
   saltos_capitulo::Estado _intro;
+  int64_t _intro_ln = 0;  // the episode's length as the tick last read it
   std::string boton_skip;  // the button's top-level window, once made
 
  private:

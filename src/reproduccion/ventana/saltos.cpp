@@ -32,7 +32,10 @@ int64_t ms_mono() {
 
 void Reproductor::_intro_abrir(const ItemPtr& it) {
   if (!it) return;
-  if (_intro.item() != it.get() && _intro_mia()) _intro_ocultar();
+  if (_intro.item() != it.get()) {
+    if (_intro_mia()) _intro_ocultar();
+    _intro_ln = 0;
+  }
   const auto txt = app_.cfg->get("intro_marcas", "");
   const bool aprendio = _intro.abrir(it.get(), *it, txt.is_string() ? txt.get<std::string>() : std::string(),
                                      plataforma::ms_epoca());
@@ -57,6 +60,7 @@ void Reproductor::_intro_tick() {
   const int st = mp->estado();
   const int64_t tm = mp->tiempo();
   const int64_t ln = std::max<int64_t>(0, mp->longitud());
+  if (ln > 0) _intro_ln = ln;
   if (tm < 0 || (ln <= 0 && _dur_ext <= 0)) return;
   if (const auto p = _intro.consulta(ln)) {
     const std::string imdb = marcas_skip::imdb_forzado();
@@ -185,7 +189,8 @@ void Reproductor::_intro_ocultar() {
 
 void Reproductor::_intro_saltar() {
   if (!mp || !actual || actual->t != "ep") return;
-  const int64_t ln = _vlc_ocupado() ? 0 : std::max<int64_t>(0, mp->longitud());
+  // A click while the worker is busy still jumps, by the length the tick last read.
+  const int64_t ln = _vlc_ocupado() ? _intro_ln : std::max<int64_t>(0, mp->longitud());
   const auto a = _intro.saltar(_intro_mia(), ln, _dur_ext, plataforma::ms_epoca());
   if (a.ocultar) _intro_ocultar();
   switch (a.como) {
