@@ -2,7 +2,8 @@
 // a live channel from a loopback server that drops the connection every `--cada` seconds, for
 // `--minutos` minutes, with the playback tick's live watch every 500 ms. A drop counts as
 // recovered when a new connection streams and the player's clock moves again. Prints
-// `recuperaciones`, `caidas`, `hilos_max`, `hilos_final`, `rss_mb_inicio` and `rss_mb_final`.
+// `recuperaciones`, `caidas`, `cortes_vistos`, `hilos_inicio`, `hilos_max`, `hilos_final`,
+// `rss_mb_inicio` and `rss_mb_final`.
 // Needs an X display: xvfb-run -a bench/bench_aguante_vivo [--minutos 10] [--cada 20]
 #include "reproduccion_comun.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     else if (a == "--cada" && i + 1 < argc) cada = std::stod(argv[++i]);
   }
   banco::Entorno ent;
+  // Plain X11 output: Mesa's software GL would only slow a soak under Xvfb.
+  Reproductor::opciones_extra().push_back("--vout=xcb_x11");
   fakes::VivoFalso vivo;
   auto a = ent.ventana();
   a->sesion->base = vivo.url();
@@ -82,11 +85,12 @@ int main(int argc, char** argv) {
     }, limite_ms);
   };
   if (!moviendo(30000)) {
-    std::cerr << "el canal no arrancó\n";
+    std::cerr << "el canal no arrancó: " << tk::llamar({"set", a->var_estado}).str() << "\n";
     return 1;
   }
   const double rss0 = rss_mb();
-  int hmax = hilos(), caidas = 0, recuperaciones = 0;
+  const int h0 = hilos();
+  int hmax = h0, caidas = 0, recuperaciones = 0;
   const auto fin = banco::reloj::now() + std::chrono::milliseconds(static_cast<int64_t>(minutos * 60000));
   while (banco::reloj::now() < fin) {
     const auto proxima = banco::reloj::now() + std::chrono::milliseconds(static_cast<int64_t>(cada * 1000));
@@ -107,6 +111,7 @@ int main(int argc, char** argv) {
   std::printf("recuperaciones %d count\n", recuperaciones);
   std::printf("caidas %d count\n", caidas);
   std::printf("cortes_vistos %d count\n", a->senal->_cortes_total);
+  std::printf("hilos_inicio %d count\n", h0);
   std::printf("hilos_max %d count\n", hmax);
   std::printf("hilos_final %d count\n", hilos());
   std::printf("rss_mb_inicio %.1f MB\n", rss0);
