@@ -104,14 +104,21 @@ TEST_F(Banda, BarraDeProgresoTituloCortadoYLugar) {
   EXPECT_LT(t.size(), 400u);
   EXPECT_EQ(tk::llamar({"winfo", "ismapped", w(".caja.tx.pb")}).entero(), 0) << "no bar without progreso";
 
-  // The video frame is not on screen before sign-in: top right of the main window.
+  // The video frame is not on screen before sign-in: top right of the main window. The main
+  // window may still be taking its size, so the placement is asked again until it holds.
   s()._banda("Aviso", "", 0);
   ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }, 5000));
-  const int W = entero({"winfo", "reqwidth", s()._banda_top});
-  const std::string geo = tk::llamar({"wm", "geometry", s()._banda_top}).str();
-  const int x = entero({"winfo", "rootx", "."}) + entero({"winfo", "width", "."}) - W - 28;
-  const int y = entero({"winfo", "rooty", "."}) + 70;
-  EXPECT_TRUE(geo.ends_with("+" + std::to_string(x) + "+" + std::to_string(y))) << geo;
+  std::string geo, esperado;
+  EXPECT_TRUE(bombear_hasta([&] {
+    s()._banda_poner();
+    tk::actualizar();
+    const int W = entero({"winfo", "reqwidth", s()._banda_top});
+    const int x = entero({"winfo", "rootx", "."}) + entero({"winfo", "width", "."}) - W - 28;
+    const int y = entero({"winfo", "rooty", "."}) + 70;
+    geo = tk::llamar({"wm", "geometry", s()._banda_top}).str();
+    esperado = "+" + std::to_string(x) + "+" + std::to_string(y);
+    return geo.ends_with(esperado);
+  }, 10000)) << geo << " " << esperado;
 }
 
 // Pressing Backspace's action with no previous channel only says so.
