@@ -13,6 +13,7 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
 #include "app/ventana/rotas.h"
 #include "catalogo/ventana/sesion.h"
 #include "catalogo/sesion_reglas.h"

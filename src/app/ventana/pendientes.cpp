@@ -50,8 +50,6 @@ void Superficie::_aplicar_vol() {
   if (app_.reproductor->mp) app_.reproductor->mp->volumen(silenciado ? 0 : std::clamp(volumen, 0, 100), silenciado);
 }
 
-int SenalVivo::_plazo_senal() const { return app::SENAL_SEG; }
-
 void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
 
 Emergentes::Emergentes(App& app) : app_(app) {}

@@ -132,32 +132,6 @@ class Detalle {
   App& app_;
 };
 
-// Live-signal supervision and the on-video band: no reconnection machine and no band yet.
-class SenalVivo {
- public:
-  explicit SenalVivo(App&) {}
-  void _maq_cancelar() {}
-  void _maq_exito() {}
-  std::optional<std::string> _maq_texto() const { return std::nullopt; }
-  bool en_recuperacion() const { return false; }
-  // A connection failure reported to the recovering machine.
-  void _error_conexion(long long ahora_ms) { (void)ahora_ms; }
-  int _plazo_senal() const;
-  void _reconectar(double ahora) { (void)ahora; }
-  void _revisar_solo_audio(int token) { (void)token; }
-  void _revisar_sin_nada(int token) { (void)token; }
-  void _banda(const std::string& titulo, const std::string& sub = "", int seg = 4, bool error = false,
-              std::function<void()> accion = {}) {
-    (void)titulo, (void)sub, (void)seg, (void)error;
-    _banda_accion = std::move(accion);
-  }
-  void _banda_ocultar() {}
-  std::function<void()> _banda_accion;
-  bool _recuperando = false;
-  int _recon_n = 0;
-  std::optional<double> _buf_desde;
-};
-
 // Popup windows.
 class Emergentes {
  public:

@@ -17,6 +17,7 @@
 #include "inicio/ficha_extra.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
 #include "texto/unicode.h"
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
@@ -848,7 +849,13 @@ void Navegacion::_click_item(long i, int x, int w) {
           cola.push_back(a_item(x2, duenos));
           if (x2.it == e.it && x2.guardado == e.guardado) elegido = cola.back();
         }
-      app_.reproductor->reproducir(elegido ? elegido : a_item(e, duenos), &cola);
+      ItemPtr it = elegido ? elegido : a_item(e, duenos);
+      if (e.vars && e.vars->size() > 1) {
+        ColaItems vars;
+        for (const auto* v : *e.vars) vars.push_back(ItemPtr(duenos, v));
+        app_.senal->poner_variantes(it, std::move(vars));
+      }
+      app_.reproductor->reproducir(it, &cola);
     }
   }
 }

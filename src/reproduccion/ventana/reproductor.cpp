@@ -17,6 +17,7 @@
 #include "deportes/hora_chile.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/retomar_logica.h"
+#include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
@@ -34,10 +35,6 @@ using trabajador::Resultado;
 namespace {
 
 double ahora_s() { return plataforma::segundos_epoca(); }
-int64_t monotono_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
 
@@ -237,7 +234,7 @@ void Reproductor::_intentar() {
   // No container left: the fallback chain.
   const bool vivo = actual && actual->t == "live";
   if (apertura::a_la_escalera(app_.senal->en_recuperacion(), vivo)) {
-    app_.senal->_error_conexion(monotono_ms());
+    app_.senal->_error_conexion(app_.senal->_ms());
     return;
   }
   if (vivo) _caidos[actual->id] = ahora_s();
@@ -315,7 +312,7 @@ std::vector<std::string>& Reproductor::opciones_extra() {
 std::vector<std::string> Reproductor::opciones_vlc() {
   std::vector<std::string> o = {"--no-video-title-show", "--quiet", "--no-sub-autodetect-file", "--avcodec-hw=any",
                                 "--freetype-rel-fontsize=18", "--sub-margin=15", "--deinterlace=-1",
-                                "--deinterlace-mode=yadif"};
+                                "--deinterlace-mode=yadif", "--stats"};
   for (const auto& e : opciones_extra()) o.push_back(e);
   return o;
 }

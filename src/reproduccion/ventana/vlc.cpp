@@ -24,7 +24,8 @@ struct Tabla {
   KUVO_VLC(libvlc_media_player_get_position) KUVO_VLC(libvlc_media_player_set_position)                   \
   KUVO_VLC(libvlc_media_player_set_pause) KUVO_VLC(libvlc_video_get_size) KUVO_VLC(libvlc_video_set_mouse_input) \
   KUVO_VLC(libvlc_video_set_key_input) KUVO_VLC(libvlc_audio_set_volume) KUVO_VLC(libvlc_audio_set_mute)    \
-  KUVO_VLC(libvlc_media_player_event_manager) KUVO_VLC(libvlc_event_attach) KUVO_VLC(libvlc_event_detach)
+  KUVO_VLC(libvlc_media_player_event_manager) KUVO_VLC(libvlc_event_attach) KUVO_VLC(libvlc_event_detach)   \
+  KUVO_VLC(libvlc_media_player_get_media) KUVO_VLC(libvlc_media_get_stats) KUVO_VLC(libvlc_audio_get_mute)
   KUVO_VLC_TODAS
 #undef KUVO_VLC
   std::string falta;
@@ -142,6 +143,20 @@ void Jugador::entradas_propias(bool si) {
   tabla().libvlc_video_set_mouse_input(p_, si ? 1 : 0);
   tabla().libvlc_video_set_key_input(p_, si ? 1 : 0);
 }
+
+bool Jugador::estadisticas(std::array<int64_t, 6>& seis) {
+  seis.fill(0);
+  libvlc_media_t* m = tabla().libvlc_media_player_get_media(p_);
+  if (!m) return false;
+  libvlc_media_stats_t st{};
+  const bool ok = tabla().libvlc_media_get_stats(m, &st) != 0;
+  tabla().libvlc_media_release(m);
+  seis = {st.i_read_bytes,        st.i_demux_read_bytes, st.i_decoded_video,
+          st.i_decoded_audio,     st.i_displayed_pictures, st.i_played_abuffers};
+  return ok;
+}
+
+int Jugador::mudo() { return tabla().libvlc_audio_get_mute(p_); }
 
 void Jugador::al_primer_cuadro(std::function<void()> f) {
   std::lock_guard lock(ev_->mtx);

@@ -5,6 +5,7 @@
 // nothing of it reaches a file, the terminal or the status line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,7 +59,12 @@ class Jugador {
   // Size of video output 0 (the source's picture); {0, 0} when none.
   std::pair<unsigned, unsigned> tamano();
   void volumen(int v, bool mudo);
-  void entradas_propias(bool si);  // the player's own mouse and key handling
+  void entradas_propias(bool si);
+  // The current media's six counters (read bytes, demuxed bytes, decoded video, decoded
+  // audio, displayed pictures, played audio buffers); false when there is no media or libVLC
+  // refused the read. They count only with the instance option --stats.
+  bool estadisticas(std::array<int64_t, 6>& seis);
+  int mudo();  // 1 muted, 0 not, -1 unknown  // the player's own mouse and key handling
   // Calls `f` on a libVLC thread at the first picture shown (vout or first time change) of
   // each media opened from now on; `f` must only set a flag or post.
   void al_primer_cuadro(std::function<void()> f);

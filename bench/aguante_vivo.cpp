@@ -1,0 +1,120 @@
+// Soak of live supervision, run by hand (not in CI; it takes minutes): the main window plays
+// a live channel from a loopback server that drops the connection every `--cada` seconds, for
+// `--minutos` minutes, with the playback tick's live watch every 500 ms. A drop counts as
+// recovered when a new connection streams and the player's clock moves again. Prints
+// `recuperaciones`, `caidas`, `cortes_vistos`, `hilos_inicio`, `hilos_max`, `hilos_final`,
+// `rss_mb_inicio` and `rss_mb_final`.
+// Needs an X display: xvfb-run -a bench/bench_aguante_vivo [--minutos 10] [--cada 20]
+#include "reproduccion_comun.h"
+
+#include "fakes/vivo_falso.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/vlc.h"
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int hilos() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+double rss_mb() {
+  std::ifstream f("/proc/self/status");
+  std::string l;
+  while (std::getline(f, l))
+    if (l.rfind("VmRSS:", 0) == 0) return std::stod(l.substr(6)) / 1024.0;
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double minutos = 10, cada = 20;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << "uso: bench_aguante_vivo [--minutos M] [--cada S]\n"
+                   "Reproduce un canal en vivo cuyo servidor corta la conexión cada S segundos (20) durante M\n"
+                   "minutos (10) e imprime recuperaciones, caidas, hilos_max y rss_mb_final.\n";
+      return 0;
+    }
+    if (a == "--minutos" && i + 1 < argc) minutos = std::stod(argv[++i]);
+    else if (a == "--cada" && i + 1 < argc) cada = std::stod(argv[++i]);
+  }
+  banco::Entorno ent;
+  // Plain X11 output: Mesa's software GL would only slow a soak under Xvfb.
+  Reproductor::opciones_extra().push_back("--vout=xcb_x11");
+  fakes::VivoFalso vivo;
+  auto a = ent.ventana();
+  a->sesion->base = vivo.url();
+  a->sesion->formatos = {"ts"};
+  auto& r = *a->reproductor;
+  tk::Dueno dueno;
+  std::function<void()> tic = [&] {
+    dueno.despues(500, [&] {
+      if (r.mp && r.actual && r.actual->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.mp->estado());
+      tic();
+    });
+  };
+  tic();
+  auto it = std::make_shared<ItemCatalogo>();
+  it->t = "live";
+  it->id = "7";
+  it->n = "Canal Aguante HD";
+  r.reproducir(it);
+  const auto moviendo = [&](int limite_ms) {
+    int64_t t0 = -1;
+    return banco::hasta([&] {
+      if (!r.mp || r._vlc_ocupado()) return false;
+      const int64_t t = r.mp->tiempo();
+      if (t0 < 0 && t > 0) t0 = t;
+      return t0 >= 0 && t > t0 + 1000;
+    }, limite_ms);
+  };
+  if (!moviendo(30000)) {
+    std::cerr << "el canal no arrancó: " << tk::llamar({"set", a->var_estado}).str() << "\n";
+    return 1;
+  }
+  const double rss0 = rss_mb();
+  const int h0 = hilos();
+  int hmax = h0, caidas = 0, recuperaciones = 0;
+  const auto fin = banco::reloj::now() + std::chrono::milliseconds(static_cast<int64_t>(minutos * 60000));
+  while (banco::reloj::now() < fin) {
+    const auto proxima = banco::reloj::now() + std::chrono::milliseconds(static_cast<int64_t>(cada * 1000));
+    banco::hasta([&] {
+      hmax = std::max(hmax, hilos());
+      return banco::reloj::now() >= proxima;
+    }, static_cast<int>(cada * 1000) + 1000);
+    const int antes = vivo.peticiones();
+    vivo.cerrar();
+    ++caidas;
+    if (banco::hasta([&] {
+          hmax = std::max(hmax, hilos());
+          return vivo.peticiones() > antes;
+        }, 60000) &&
+        moviendo(60000))
+      ++recuperaciones;
+  }
+  std::printf("recuperaciones %d count\n", recuperaciones);
+  std::printf("caidas %d count\n", caidas);
+  std::printf("cortes_vistos %d count\n", a->senal->_cortes_total);
+  std::printf("hilos_inicio %d count\n", h0);
+  std::printf("hilos_max %d count\n", hmax);
+  std::printf("hilos_final %d count\n", hilos());
+  std::printf("rss_mb_inicio %.1f MB\n", rss0);
+  std::printf("rss_mb_final %.1f MB\n", rss_mb());
+  return 0;
+}

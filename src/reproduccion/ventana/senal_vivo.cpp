@@ -1,0 +1,612 @@
+#include "reproduccion/ventana/senal_vivo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/registro.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/navegacion.h"
+#include "deportes/cartelera.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+using tk::Obj;
+
+namespace {
+
+using reconexion::TipoAccion;
+
+const std::string BANDA = ".kuvo_banda";
+
+std::string num(long long v) { return std::to_string(v); }
+
+}  // namespace
+
+SenalVivo::SenalVivo(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+
+SenalVivo::~SenalVivo() { dueno_->soltar(); }
+
+bool SenalVivo::video_mapeado() const {
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return false;
+  const std::string v = app_.esqueleto->browse().video;
+  try {
+    return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+bool SenalVivo::agrupar() const {
+  const app::Json v = app_.cfg->get("agrupar_senales", true);
+  return !v.is_boolean() || v.get<bool>();
+}
+
+// =============================================================================================
+// The on-video band
+
+void SenalVivo::_banda_construir() {
+  const std::string& top = BANDA;
+  if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
+  const std::string bg2 = app::C["bg2"];
+  tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
+  tk::llamar({"wm", "withdraw", Obj(top)});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  try {
+    tk::llamar({"wm", "transient", Obj(top), "."});
+  } catch (const tk::Error&) {
+  }
+  tk::llamar({"frame", Obj(top + ".caja"), "-bg", Obj(bg2), "-padx", 14, "-pady", 10});
+  tk::llamar({"pack", Obj(top + ".caja"), "-padx", 1, "-pady", 1, "-fill", "both", "-expand", 1});
+  tk::llamar({"frame", Obj(top + ".caja.tx"), "-bg", Obj(bg2)});
+  tk::llamar({"label", Obj(top + ".caja.img"), "-bg", Obj(bg2), "-bd", 0});
+  tk::llamar({"pack", Obj(top + ".caja.tx"), "-side", "right", "-fill", "both", "-expand", 1});
+  tk::llamar({"label", Obj(top + ".caja.tx.t"), "-bg", Obj(bg2), "-fg", Obj(app::C["blanco"]), "-font",
+              Obj(app::F["bold"]), "-anchor", "w", "-justify", "left"});
+  tk::llamar({"label", Obj(top + ".caja.tx.s"), "-bg", Obj(bg2), "-fg", Obj(app::C["t2"]), "-font",
+              Obj(app::F["small"]), "-anchor", "w", "-justify", "left"});
+  tk::llamar({"frame", Obj(top + ".caja.tx.bts"), "-bg", Obj(bg2)});
+  // The button row is no click target: without the window's tag it does not get its click.
+  tk::llamar({"bindtags", Obj(top + ".caja.tx.bts"), Obj::lista({Obj(top + ".caja.tx.bts"), "Frame", "all"})});
+  tk::llamar({"frame", Obj(top + ".caja.tx.pb"), "-bg", Obj(app::C["bg3"]), "-height", 3});
+  tk::llamar({"frame", Obj(top + ".caja.tx.pb.f"), "-bg", Obj(app::C["rojo"])});
+  tk::llamar({"pack", Obj(top + ".caja.tx.t"), "-side", "top", "-anchor", "w", "-fill", "x"});
+  for (const std::string& w : {top, top + ".caja", top + ".caja.tx", top + ".caja.img", top + ".caja.tx.t",
+                              top + ".caja.tx.s", top + ".caja.tx.pb", top + ".caja.tx.pb.f"})
+    dueno_->enlazar(w, "<Button-1>", [this](const tk::Evento& e) {
+      e.cortar = true;
+      if (!_banda_accion) return;
+      auto f = _banda_accion;
+      _banda_ocultar();
+      f();
+    }, false);
+  _banda_top = top;
+  _banda_bt_clave.clear();
+  _banda_bt_cmds.clear();
+}
+
+void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double seg, bool error,
+                       std::function<void()> accion, OpcionesBanda mas) {
+  if (_banda_top.empty() || !tk::existe(_banda_top)) _banda_construir();
+  const std::string& top = _banda_top;
+  const std::string tx = top + ".caja.tx";
+  _banda_accion = std::move(accion);
+  tk::llamar({Obj(top), "configure", "-cursor", _banda_accion ? "hand2" : ""});
+  _banda_titulo = titulo;
+  _banda_sub = sub;
+  const double ancho = app::dp(520);
+  tk::llamar({Obj(tx + ".t"), "configure", "-text", Obj(app::recortar(titulo, app::F["bold"], ancho)), "-fg",
+              Obj(app::C[error ? "error" : "blanco"])});
+  // Rows below the title are laid out again in their fixed order.
+  for (const char* w : {".s", ".bts", ".pb"}) tk::llamar({"pack", "forget", Obj(tx + w)});
+  if (!sub.empty()) {
+    tk::llamar({Obj(tx + ".s"), "configure", "-text", Obj(app::recortar(sub, app::F["small"], ancho))});
+    tk::llamar({"pack", Obj(tx + ".s"), "-side", "top", "-anchor", "w", "-fill", "x"});
+  }
+  std::vector<std::string> textos;
+  _banda_bt_cmds.clear();
+  for (auto& [t, f] : mas.botones) {
+    textos.push_back(t);
+    _banda_bt_cmds.push_back(f);
+  }
+  if (textos != _banda_bt_clave) {
+    for (size_t k = 0; k < _banda_bt_clave.size(); ++k) {
+      const std::string b = tx + ".bts.b" + num(static_cast<long long>(k));
+      if (tk::existe(b)) tk::llamar({"destroy", Obj(b)});
+    }
+    for (size_t k = 0; k < textos.size(); ++k) {
+      const std::string b = tx + ".bts.b" + num(static_cast<long long>(k));
+      tk::llamar({"label", Obj(b), "-text", Obj(textos[k]), "-font", Obj(app::F["small_b"]), "-fg",
+                  Obj(app::C["blanco"]), "-bg", Obj(app::C["bg3"]), "-padx", 10, "-pady", 4, "-cursor", "hand2"});
+      tk::llamar({"pack", Obj(b), "-side", "left", "-padx", Obj(std::string("0 8"))});
+      dueno_->enlazar(b, "<Button-1>", [this, k](const tk::Evento& e) {
+        e.cortar = true;
+        _banda_bt(static_cast<int>(k));
+      }, false);
+    }
+    _banda_bt_clave = textos;
+  }
+  if (!textos.empty()) tk::llamar({"pack", Obj(tx + ".bts"), "-side", "top", "-anchor", "w", "-pady", Obj("8 0")});
+  if (mas.progreso) {
+    tk::llamar({Obj(tx + ".pb"), "configure", "-width", app::dp(300)});
+    tk::llamar({"pack", Obj(tx + ".pb"), "-side", "top", "-fill", "x", "-pady", Obj("6 0")});
+    _banda_prog(*mas.progreso);
+  }
+  if (mas.img) {
+    tk::llamar({Obj(top + ".caja.img"), "configure", "-image", Obj(mas.img->nombre())});
+    tk::llamar({"pack", Obj(top + ".caja.img"), "-side", "left", "-padx", Obj("0 12"), "-before", Obj(tx)});
+    _banda_img_ref = std::move(mas.img);
+  } else {
+    tk::llamar({"pack", "forget", Obj(top + ".caja.img")});
+    tk::llamar({Obj(top + ".caja.img"), "configure", "-image", ""});
+    _banda_img_ref.reset();
+  }
+  _banda_job.cancelar();
+  if (seg > 0) _banda_job = dueno_->despues(static_cast<int>(seg * 1000), [this] { _banda_ocultar(); });
+  tk::llamar({"update", "idletasks"});
+  _banda_poner();
+  tk::llamar({"wm", "deiconify", Obj(top)});
+  tk::llamar({"raise", Obj(top)});
+  if (mas.deslizar && video_mapeado()) {
+    const std::string v = app_.esqueleto->browse().video;
+    const int x1 = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
+    const int y = tk::llamar({"winfo", "y", Obj(top)}).entero();
+    for (int k = 1; k <= 8; ++k)
+      dueno_->despues(k * 25, [this, x = x1 - (8 - k) * 40, y] {
+        if (_banda_top.empty() || !tk::existe(_banda_top)) return;
+        tk::llamar({"wm", "geometry", Obj(_banda_top), Obj("+" + num(x) + "+" + num(y))});
+      });
+  }
+}
+
+void SenalVivo::_banda_prog(double p) {
+  try {
+    if (_banda_top.empty() || !tk::existe(_banda_top)) return;
+    tk::llamar({"place", Obj(_banda_top + ".caja.tx.pb.f"), "-x", 0, "-y", 0, "-relheight", 1, "-relwidth",
+                std::clamp(p, 0.0, 1.0)});
+  } catch (...) {
+  }
+}
+
+void SenalVivo::_banda_poner() {
+  if (_banda_top.empty() || !tk::existe(_banda_top)) return;
+  const int w = tk::llamar({"winfo", "reqwidth", Obj(_banda_top)}).entero();
+  const int h = tk::llamar({"winfo", "reqheight", Obj(_banda_top)}).entero();
+  int x = 0, y = 0;
+  // The mask mini-player's hole is not known to its stand-in yet: its rule falls through.
+  if (!video_mapeado()) {
+    x = tk::llamar({"winfo", "rootx", "."}).entero() + tk::llamar({"winfo", "width", "."}).entero() - w - 28;
+    y = tk::llamar({"winfo", "rooty", "."}).entero() + 70;
+  } else {
+    const std::string v = app_.esqueleto->browse().video;
+    x = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
+    y = tk::llamar({"winfo", "rooty", Obj(v)}).entero() + tk::llamar({"winfo", "height", Obj(v)}).entero() - h - 18;
+  }
+  tk::llamar({"wm", "geometry", Obj(_banda_top), Obj("+" + num(x) + "+" + num(y))});
+}
+
+void SenalVivo::_banda_reubicar() {
+  _banda_rj.cancelar();
+  _banda_rj = dueno_->despues(90, [this] {
+    if (!_banda_visible()) return;
+    try {
+      tk::llamar({"update", "idletasks"});
+      _banda_poner();
+    } catch (const tk::Error&) {
+    }
+  });
+}
+
+void SenalVivo::_banda_bt(int k) {
+  const auto cmds = _banda_bt_cmds;
+  _banda_ocultar();
+  if (k >= 0 && static_cast<size_t>(k) < cmds.size() && cmds[static_cast<size_t>(k)]) cmds[static_cast<size_t>(k)]();
+}
+
+void SenalVivo::_banda_ocultar() {
+  try {
+    if (!_banda_top.empty() && tk::existe(_banda_top)) tk::llamar({"wm", "withdraw", Obj(_banda_top)});
+  } catch (const tk::Error&) {
+  }
+}
+
+bool SenalVivo::_banda_visible() const {
+  try {
+    return !_banda_top.empty() && tk::existe(_banda_top) &&
+           tk::llamar({"winfo", "viewable", Obj(_banda_top)}).entero() != 0;
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+// =============================================================================================
+// The watch
+
+std::optional<vigilante_vivo::Contadores> SenalVivo::_flujo_vlc() {
+  auto& mp = app_.reproductor->mp;
+  if (!mp) return std::nullopt;
+  std::array<int64_t, 6> s{};
+  bool ok = false;
+  try {
+    ok = mp->estadisticas(s);
+  } catch (...) {
+    return std::nullopt;
+  }
+  return vigilante_vivo::lectura(ok, {s[0], s[1], s[2], s[3], s[4], s[5]});
+}
+
+void SenalVivo::_vigilar_corte(int st) {
+  auto& r = *app_.reproductor;
+  vigilante_vivo::Pasada p;
+  p.ahora_ms = _ms();
+  p.ahora = static_cast<double>(p.ahora_ms) / 1000.0;
+  p.st = apertura::estado_de(st);
+  p.token_play = r.token_play;
+  p.recon_tok = _recon_tok;
+  p.error_reproduccion = r._error_reproduccion;
+  p.maq = _maq.get();
+  p.tiempo = [&r] { return r.mp ? r.mp->tiempo() : int64_t{0}; };
+  p.mudo = [&r] { return r.mp ? r.mp->mudo() : -1; };
+  p.flujo = [this] { return _flujo_vlc(); };
+  p.senales = [this] { return static_cast<int>(_senales_lista().size()); };
+  const auto s = vigilante_vivo::vigilar(vig, _recuperando, p);
+  if (s.recuperado && r.actual) app_.estado("Reproduciendo: " + Reproductor::_nombre_ver(*r.actual));
+  if (s.estado) app_.estado(*s.estado);
+  if (s.accion == vigilante_vivo::Accion::reconectar) {
+    if (!s.registro.empty()) app::log_info(s.registro);
+    _reconectar();
+  }
+}
+
+void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto) {
+  auto& r = *app_.reproductor;
+  if (token != r.token_play || app_._cerrando || r._vlc_ocupado() || !r.actual || r.actual->t != "live" || !r.mp) return;
+  std::optional<vigilante_vivo::Contadores> c;
+  try {
+    const auto st = apertura::estado_de(r.mp->estado());
+    if (st != apertura::Estado::reproduciendo && st != apertura::Estado::cargando) return;
+    std::array<int64_t, 6> s{};
+    // Here a refused read is all zeros, and zeros are what this probe looks for; a refusal
+    // is no answer.
+    if (!r.mp->estadisticas(s)) return;
+    c = vigilante_vivo::Contadores{s[0], s[1], s[2], s[3], s[4], s[5]};
+  } catch (...) {
+    return;
+  }
+  const auto vars = agrupar() ? _vars_de(*r.actual) : nullptr;
+  const auto d = vigilante_vivo::sin_nada(visto, c->decoded_video, c->decoded_audio, r._senal(),
+                                          vars ? static_cast<int>(vars->size()) : 0);
+  using T = vigilante_vivo::SinNada::Tipo;
+  const std::string nombre = Reproductor::_nombre_ver(*r.actual);
+  switch (d.tipo) {
+    case T::nada:
+      return;
+    case T::otra_mirada:
+      dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token, v = d.visto] { _revisar_sin_nada(token, v); });
+      return;
+    case T::cambiar:
+      app::log_info("señal sin imagen ni audio: se pasa a la siguiente");
+      if (video_mapeado()) _banda(nombre, d.texto, 4);
+      app_.estado(d.texto);
+      r.intentos.clear();
+      r._intentar();
+      return;
+    case T::avisar:
+      if (video_mapeado()) _banda(nombre, std::string(vigilante_vivo::TXT_SIN_NADA_UNA), 10);
+      app_.estado(vigilante_vivo::TXT_SIN_NADA_ESTADO);
+      return;
+  }
+}
+
+void SenalVivo::_revisar_solo_audio(int token) {
+  auto& r = *app_.reproductor;
+  if (token != r.token_play || app_._cerrando || r._vlc_ocupado() || !r.mp) return;
+  vigilante_vivo::Contadores c;
+  int ancho = 0;
+  try {
+    if (apertura::estado_de(r.mp->estado()) != apertura::Estado::reproduciendo) return;
+    ancho = static_cast<int>(r.mp->tamano().first);
+    if (ancho != 0) return;
+    std::array<int64_t, 6> s{};
+    if (!r.mp->estadisticas(s)) return;
+    c = {s[0], s[1], s[2], s[3], s[4], s[5]};
+  } catch (...) {
+    return;
+  }
+  const ItemCatalogo vacio;
+  const ItemCatalogo& it = r.actual ? *r.actual : vacio;
+  std::string categoria;
+  if (app_.navegacion) {
+    const auto& cn = app_.navegacion->cat_nombre;
+    if (auto f = cn.find({"live", it.cid}); f != cn.end()) categoria = f->second;
+  }
+  const bool ya = _solo_audio_avisado.count(it.id) > 0;
+  const auto d = vigilante_vivo::solo_audio(ancho, c, it.n, categoria, ya, r._senal());
+  if (!d) return;
+  _solo_audio_avisado.insert(it.id);
+  if (video_mapeado())
+    _banda(std::string(vigilante_vivo::TXT_SOLO_AUDIO), d->sub, 12, false,
+           d->con_accion ? std::function<void()>([this] { siguiente(); }) : std::function<void()>());
+  app_.estado(d->estado);
+}
+
+void SenalVivo::siguiente() {
+  auto& r = *app_.reproductor;
+  r.intentos.clear();
+  r._intentar();
+}
+
+// =============================================================================================
+// The reconnection ladder
+
+int64_t SenalVivo::_ms() const { return reloj_ms ? reloj_ms() : reloj_real(); }
+
+int64_t SenalVivo::reloj_real() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<ItemPtr> SenalVivo::_senales_lista() const {
+  const auto& r = *app_.reproductor;
+  if (!r.actual) return {};
+  const auto& cg = app_.guia->_cola_guia;
+  const auto en_guia = [&](const std::string& id) { return std::find(cg.begin(), cg.end(), id) != cg.end(); };
+  if (en_guia(r.actual->id)) {
+    std::vector<ItemPtr> l;
+    for (const auto& e : r.cola)
+      if (e && en_guia(e->id)) l.push_back(e);
+    if (l.size() > 1) return l;
+  }
+  if (r.actual->t == "live" && agrupar()) {
+    if (auto v = _vars_de(*r.actual); v && v->size() >= 2) return *v;
+  }
+  return {r.actual};
+}
+
+std::string SenalVivo::_nombre_senal_lista(const std::vector<ItemPtr>& lista, int k) {
+  if (lista.empty()) return {};
+  const auto& it = lista[static_cast<size_t>(std::clamp(k, 0, static_cast<int>(lista.size()) - 1))];
+  const std::string n = it ? it->n : std::string();
+  const std::string corto = cartelera::nombre_corto(n);
+  const std::string cal = cartelera::calidad(n);
+  if (lista.size() > 1 && !cal.empty() && corto.find(cal) == std::string::npos) return corto + " " + cal;
+  return corto;
+}
+
+reconexion::Maquina& SenalVivo::_maq_get() {
+  const auto lista = _senales_lista();
+  std::vector<std::string> ids;
+  for (const auto& e : lista) ids.push_back(e->id);
+  if (!_maq || _maq_ids != ids) {
+    int inicio = 0;
+    const auto& actual = app_.reproductor->actual;
+    for (size_t i = 0; i < lista.size(); ++i)
+      if (actual && lista[i]->id == actual->id) {
+        inicio = static_cast<int>(i);
+        break;
+      }
+    _maq = std::make_unique<reconexion::Maquina>(static_cast<int>(std::max<size_t>(1, lista.size())), inicio);
+    _maq_ids = ids;
+    _maq->adoptar(_ms());
+  }
+  _maq_lista = lista;
+  _maq->nombres = [lista](int k) { return _nombre_senal_lista(lista, k); };
+  return *_maq;
+}
+
+bool SenalVivo::_maq_activa() const {
+  return _maq && (_maq->en_recuperacion() || _maq->esperando() ||
+                  (_maq->fase == reconexion::F_TODAS && _maq->panel_auto));
+}
+
+int SenalVivo::_plazo_senal() const {
+  if (_maq && _maq->en_recuperacion()) return std::max(1, static_cast<int>(_maq->plazo_ms() / 1000));
+  return app::SENAL_SEG;
+}
+
+std::optional<std::string> SenalVivo::_maq_texto() const {
+  if (_maq && _maq->en_recuperacion()) return _maq->texto_conectando();
+  return std::nullopt;
+}
+
+void SenalVivo::_maq_cancelar() {
+  _maq.reset();
+  ++_maq_gen;
+  _maq_job.cancelar();
+  if (_maq_panel) {
+    _maq_panel = false;
+    _banda_ocultar();
+  }
+}
+
+void SenalVivo::_maq_exito() {
+  if (!_maq || _maq->fase != reconexion::CONECTANDO) return;
+  _maq->primer_cuadro(_ms());
+  _recuperando = _maq->recuperando;
+  _maq_panel = false;
+  ++_exitos_total;
+  if (_maq->volver_a) {
+    const int tok = app_.reproductor->token_play;
+    dueno_->despues(4500, [this, tok] { _maq_pildora(tok); });
+  }
+}
+
+void SenalVivo::_maq_programar() {
+  _maq_job.cancelar();
+  if (!_maq) return;
+  const int gen = _maq_gen, tok = app_.reproductor->token_play;
+  int64_t espera = -1;
+  if (_maq->esperando()) espera = std::max<int64_t>(50, _maq->reintento_en() - _ms());
+  else if (_maq->fase == reconexion::F_TODAS && _maq->panel_auto) espera = 1000;
+  if (espera < 0) return;
+  _maq_job = dueno_->despues(static_cast<int>(espera), [this, gen, tok] { _maq_paso(gen, tok); });
+}
+
+void SenalVivo::_maq_paso(int gen, int tok) {
+  if (!_maq || gen != _maq_gen || app_._cerrando || tok != app_.reproductor->token_play) return;
+  const auto a = _maq->tick(_ms());
+  if (a != reconexion::NADA) {
+    _aplicar_maq(a);
+    return;
+  }
+  if (_maq->fase == reconexion::F_TODAS && _maq->panel_auto) _maq_panel_mostrar();
+  _maq_programar();
+}
+
+void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
+  auto& r = *app_.reproductor;
+  if (!_maq || !r.actual || r.actual->t != "live") return;
+  _recuperando = _maq->en_recuperacion();
+  switch (a.tipo) {
+    case TipoAccion::abrir: {
+      _maq_panel = false;
+      if (_maq_lista.empty()) return;
+      const ItemPtr senal =
+          _maq_lista[static_cast<size_t>(std::clamp(a.indice, 0, static_cast<int>(_maq_lista.size()) - 1))];
+      const ColaItems cola = r.cola;
+      const int idx = r.cola_idx;
+      const auto& cg = app_.guia->_cola_guia;
+      const bool variante = std::find(cg.begin(), cg.end(), senal->id) == cg.end() && _maq_lista.size() > 1;
+      // The variant carries the whole list beside it, so the same list (and machine) comes back.
+      if (variante) poner_variantes(senal, _maq_lista);
+      r._salto_auto = true;
+      try {
+        r.reproducir(senal, &cola);
+      } catch (...) {
+        r._salto_auto = false;
+        throw;
+      }
+      r._salto_auto = false;
+      if (variante) r.cola_idx = idx;
+      return;
+    }
+    case TipoAccion::esperar: {
+      _recon_tok = r.token_play;
+      r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+        j.detener();
+        return 0;
+      });
+      const std::string txt = _maq->texto_conectando();
+      app_.estado(txt);
+      if (video_mapeado()) _banda(Reproductor::_nombre_ver(*r.actual), txt, 0);
+      _maq_programar();
+      return;
+    }
+    case TipoAccion::todas:
+      _recon_tok = r.token_play;
+      r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+        j.detener();
+        return 0;
+      });
+      _maq_panel_mostrar();
+      _maq_programar();
+      return;
+    default:
+      return;
+  }
+}
+
+void SenalVivo::_reconectar(double ahora) {
+  (void)ahora;
+  const auto& r = *app_.reproductor;
+  if (!r.actual || r.actual->t != "live") return;
+  ++_recon_n;
+  ++_cortes_total;
+  auto& m = _maq_get();
+  _aplicar_maq(m.corte(_ms()));
+}
+
+void SenalVivo::_error_conexion(int64_t ahora_ms) {
+  if (!_maq) return;
+  _aplicar_maq(_maq->error(ahora_ms, reconexion::CONEXION));
+}
+
+// =============================================================================================
+// The recovery panel and the return pill
+
+void SenalVivo::_maq_panel_mostrar() {
+  if (!_maq) return;
+  const auto s = _maq->segundos_para_auto(_ms());
+  const std::string sub = s ? "Reintento automático en " + num(*s) + " s"
+                            : std::string("Puede que el servidor tenga problemas · reintenta en un rato");
+  const size_t n = _maq_lista.size();
+  const auto& r = *app_.reproductor;
+  const auto& cg = app_.guia->_cola_guia;
+  const bool guia = r.actual && std::find(cg.begin(), cg.end(), r.actual->id) != cg.end();
+  OpcionesBanda o;
+  o.botones.emplace_back("Reintentar ahora", [this] {
+    _maq_boton([](reconexion::Maquina& m, int64_t t) { return m.reintentar(t); });
+  });
+  if (n > 1)
+    o.botones.emplace_back("Probar otra señal", [this] {
+      _maq_boton([](reconexion::Maquina& m, int64_t t) { return m.probar_otra(t); });
+    });
+  o.botones.emplace_back(guia ? "Ver la guía" : "Volver", [this, guia] { _maq_salir(guia); });
+  _maq_panel = true;
+  app_.estado("La señal no responde · " + sub);
+  _banda("La señal no responde", sub, 0, true, {}, std::move(o));
+}
+
+void SenalVivo::_maq_boton(const std::function<reconexion::Accion(reconexion::Maquina&, int64_t)>& fn) {
+  if (!_maq) return;
+  _aplicar_maq(fn(*_maq, _ms()));
+}
+
+void SenalVivo::_maq_salir(bool guia) {
+  _maq_cancelar();
+  app_.reproductor->detener("Detenido.");
+  app_.navegacion->ir(guia ? "guia" : "live");
+}
+
+void SenalVivo::_maq_pildora(int tok) {
+  if (!_maq || tok != app_.reproductor->token_play || app_._cerrando || !_maq->volver_a ||
+      _maq->fase != reconexion::REPRODUCIENDO)
+    return;
+  if (!video_mapeado()) return;
+  _banda("↺ Volver a " + _nombre_senal_lista(_maq_lista, *_maq->volver_a), "La señal original falló · clic para volver",
+         12, false, [this] { _maq_volver(); });
+}
+
+void SenalVivo::_maq_volver() {
+  if (!_maq) return;
+  _aplicar_maq(_maq->volver_a_original(_ms()));
+}
+
+// =============================================================================================
+// The previous live channel
+
+void SenalVivo::canal_anterior() {
+  auto& r = *app_.reproductor;
+  if (!r._canal_prev || !r._canal_prev->first) {
+    app_.estado("Todavía no hay un canal anterior.");
+    return;
+  }
+  const auto [it, cola] = *r._canal_prev;
+  r.reproducir(it, cola ? &*cola : nullptr);
+}
+
+// =============================================================================================
+// Variants
+
+void SenalVivo::poner_variantes(const ItemPtr& it, std::vector<ItemPtr> vars) {
+  if (!it) return;
+  // A bounded side table: one entry per channel played in this run.
+  if (vars_.size() > 2000) vars_.clear();
+  auto l = std::make_shared<const std::vector<ItemPtr>>(std::move(vars));
+  vars_[it->id] = l;
+  for (const auto& v : *l)
+    if (v) vars_[v->id] = l;
+}
+
+std::shared_ptr<const std::vector<ItemPtr>> SenalVivo::_vars_de(const ItemCatalogo& it) const {
+  auto f = vars_.find(it.id);
+  return f == vars_.end() ? nullptr : f->second;
+}

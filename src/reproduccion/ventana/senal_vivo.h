@@ -1,0 +1,141 @@
+// Live-signal supervision and the on-video band of the main window.
+//
+// The band is the one notice laid over the video: a borderless top-level window (libVLC's own
+// X window covers any widget inside the video frame), built once and shown again; a new notice
+// replaces the one on screen. Its buttons are rebuilt only when their texts change, so the
+// recovery panel's countdown does not flicker.
+//
+// The watch: `_revisar` (the playback tick's entry, every 500 ms while a live channel is
+// current) runs the rule vigilante_vivo::vigilar over the player's state, time, mute state and
+// media counters, and hands a stall to `_reconectar`. The first-picture watchdog arms the two
+// probes, `_revisar_sin_nada` and `_revisar_solo_audio`.
+//
+// The ladder: `_reconectar` gets (or makes) the reconnection machine of the channel's list of
+// signals and carries out its answers: open a signal again through `reproducir` (with
+// `_salto_auto` raised so the machine survives), release the connection and wait on one
+// timer, or show the recovery panel with its countdown. A grouped channel's variants are
+// kept here beside the catalogue's items (`poner_variantes`), never written into them.
+//
+// Everything runs on the UI thread. The machine is fed monotonic milliseconds (`_ms`).
+#pragma once
+
+#include "reproduccion/reconexion.h"
+#include "reproduccion/vigilante_vivo.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "tk/tk.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class App;
+
+// The rarer options of a notice; titulo, sub, seg, error and accion are `_banda`'s own.
+struct OpcionesBanda {
+  std::shared_ptr<tk::Foto> img;
+  bool deslizar = false;
+  std::vector<std::pair<std::string, std::function<void()>>> botones;
+  std::optional<double> progreso;
+};
+
+class SenalVivo {
+ public:
+  explicit SenalVivo(App& app);
+  ~SenalVivo();
+  SenalVivo(const SenalVivo&) = delete;
+  SenalVivo& operator=(const SenalVivo&) = delete;
+
+  // --- the on-video band
+  // seg: hide after so many seconds (0: stays). accion: a click hides the band, then runs it.
+  void _banda(const std::string& titulo, const std::string& sub = "", double seg = 4, bool error = false,
+              std::function<void()> accion = {}, OpcionesBanda mas = {});
+  void _banda_prog(double p);
+  void _banda_poner();
+  void _banda_reubicar();
+  void _banda_bt(int k);
+  void _banda_ocultar();
+  bool _banda_visible() const;
+  std::string _banda_top;  // the band window; "" before the first notice
+  std::function<void()> _banda_accion;
+  std::vector<std::function<void()>> _banda_bt_cmds;
+  std::vector<std::string> _banda_bt_clave;
+  // The notice's texts as last shown, for whoever asks what is on the band.
+  std::string _banda_titulo, _banda_sub;
+
+  // --- the watch
+  // One pass; `st` is the player state the tick read (libvlc_state_t).
+  void _vigilar_corte(int st);
+  void _revisar(int st) { _vigilar_corte(st); }
+  void _revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto = std::nullopt);
+  void _revisar_solo_audio(int token);
+  // The click action of the audio-only notice: the next signal.
+  void siguiente();
+  // The six counters of the stream; none when unreadable, refused or all zero.
+  std::optional<vigilante_vivo::Contadores> _flujo_vlc();
+  vigilante_vivo::Estado vig;
+  std::optional<double>& _buf_desde = vig.buf_desde;
+  std::set<std::string> _solo_audio_avisado;
+  bool _recuperando = false;
+  int _recon_n = 0;  // cuts reported to the ladder since the user's last choice
+  int _cortes_total = 0;  // for the whole run
+  int _exitos_total = 0;  // pictures back after a cut, for the whole run
+
+  // --- the reconnection ladder
+  // Monotonic milliseconds; `reloj_ms` replaces the clock (tests move it forward).
+  int64_t _ms() const;
+  static int64_t reloj_real();
+  std::function<int64_t()> reloj_ms;
+  std::vector<ItemPtr> _senales_lista() const;
+  static std::string _nombre_senal_lista(const std::vector<ItemPtr>& lista, int k);
+  reconexion::Maquina& _maq_get();
+  bool _maq_activa() const;
+  bool en_recuperacion() const { return _maq && _maq->en_recuperacion(); }
+  int _plazo_senal() const;
+  std::optional<std::string> _maq_texto() const;
+  void _maq_cancelar();
+  void _maq_exito();
+  void _maq_programar();
+  void _maq_paso(int gen, int tok);
+  void _aplicar_maq(const reconexion::Accion& a);
+  void _reconectar(double ahora = 0);
+  // A connection failure of the attempt in progress, from the playback engine.
+  void _error_conexion(int64_t ahora_ms);
+  std::unique_ptr<reconexion::Maquina> _maq;
+  std::optional<std::vector<std::string>> _maq_ids;
+  std::vector<ItemPtr> _maq_lista;
+  int _maq_gen = 0;
+  tk::Temporizador _maq_job;
+  bool _maq_panel = false;
+  std::optional<int> _recon_tok;
+
+  // --- the recovery panel and the return pill
+  void _maq_panel_mostrar();
+  void _maq_boton(const std::function<reconexion::Accion(reconexion::Maquina&, int64_t)>& fn);
+  void _maq_salir(bool guia);
+  void _maq_pildora(int tok);
+  void _maq_volver();
+
+  // --- the previous live channel
+  void canal_anterior();
+
+  // --- variants of grouped channels, beside the catalogue's records
+  void poner_variantes(const ItemPtr& it, std::vector<ItemPtr> vars);
+  std::shared_ptr<const std::vector<ItemPtr>> _vars_de(const ItemCatalogo& it) const;
+
+ private:
+  bool video_mapeado() const;
+  bool agrupar() const;
+  void _banda_construir();
+  App& app_;
+  std::unique_ptr<tk::Dueno> dueno_;
+  tk::Temporizador _banda_job, _banda_rj;
+  std::shared_ptr<tk::Foto> _banda_img_ref;
+  // id -> the variants list the item was played with.
+  std::map<std::string, std::shared_ptr<const std::vector<ItemPtr>>> vars_;
+};

@@ -1,0 +1,232 @@
+// Live channels in the real main window, from a loopback live server that freezes, closes,
+// refuses or sends audio only on demand: the stall watch hands the cut to the reconnection
+// ladder, which opens the signal again, tries the second signal, or shows the recovery panel.
+// The playback tick is played here by a 500 ms timer of the test's own.
+#include "app/entorno_nucleo.h"
+
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/vivo_falso.h"
+#include "fakes/xtream_falso.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+#include "vlc_prueba.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
+
+namespace {
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 1;
+  op.catalogo.series = 1;
+  return op;
+}
+
+ItemPtr canal(const std::string& id, const std::string& nombre) {
+  auto it = std::make_shared<ItemCatalogo>();
+  it->t = "live";
+  it->id = id;
+  it->n = nombre;
+  return it;
+}
+
+class SenalEnVivo : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    fakes::XtreamFalso::preparar_medios();
+    preparar_vlc_prueba();
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+    backend_antes_ = app::BACKEND;
+    servidor_antes_ = app::SERVIDOR;
+    fakes::backend_hacia(be, x.url());
+    app::BACKEND = be.url();
+    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
+    a = std::make_unique<App>();
+    ASSERT_TRUE(a->reproductor->mp);
+    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }, 20000));
+    a->reproductor->guia_web = [](const std::string&) {
+      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
+    };
+    ASSERT_TRUE(bombear_hasta([&] {
+      if (tk::llamar({"winfo", "ismapped", a->esqueleto->browse().video}).entero() == 1) return true;
+      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+      return false;
+    }, 15000));
+    // Streams come from the live server; the panel only signed us in.
+    a->sesion->base = vivo.url();
+    a->sesion->formatos = {"ts"};
+    a->senal->reloj_ms = [this] { return SenalVivo::reloj_real() + salto_ms.load(); };
+    tic();
+  }
+  void TearDown() override {
+    dueno_.reset();
+    a.reset();
+    Reproductor::opciones_extra().clear();
+    app::BACKEND = backend_antes_;
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+
+  // The playback tick's share of live supervision: the state, when the worker is idle.
+  void tic() {
+    dueno_->despues(500, [this] {
+      auto& r = *a->reproductor;
+      if (r.mp && r.actual && r.actual->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.mp->estado());
+      tic();
+    });
+  }
+
+  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
+  bool reproduciendo(const ItemPtr& it, int limite_ms = 30000) {
+    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
+    return bombear_hasta([&] { return estado() == esperado && a->reproductor->actual &&
+                                      a->reproductor->actual->id == it->id; },
+                         limite_ms);
+  }
+  SenalVivo& s() { return *a->senal; }
+
+  fakes::XtreamFalso x{panel()};
+  fakes::ServidorFalso be;
+  fakes::VivoFalso vivo;
+  std::unique_ptr<App> a;
+  std::atomic<int64_t> salto_ms{0};
+
+ private:
+  std::unique_ptr<tk::Dueno> dueno_ = std::make_unique<tk::Dueno>();
+  std::string backend_antes_, servidor_antes_;
+};
+
+TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {
+  const auto uno = canal("101", "Canal Uno HD");
+  a->reproductor->reproducir(uno);
+  ASSERT_TRUE(reproduciendo(uno)) << estado();
+  ASSERT_EQ(vivo.peticiones("101"), 1);
+  // The counters the watch reads are live (libVLC runs with --stats).
+  EXPECT_TRUE(bombear_hasta([&] {
+    const auto f = s()._flujo_vlc();
+    return f && f->displayed_pictures > 0 && f->read_bytes > 0;
+  }, 10000));
+  vivo.congelar();
+  ASSERT_TRUE(bombear_hasta([&] { return s()._cortes_total > 0; }, 40000)) << estado();
+  EXPECT_TRUE(s()._maq) << "the cut went to the ladder";
+  ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") >= 2; }, 20000)) << "the same signal, a fresh connection";
+  ASSERT_TRUE(bombear_hasta([&] { return s()._exitos_total > 0; }, 30000)) << estado();
+  EXPECT_TRUE(reproduciendo(uno));
+  EXPECT_EQ(a->reproductor->actual->id, "101");
+  EXPECT_FALSE(s()._maq_panel);
+}
+
+TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
+  const auto uno = canal("101", "Canal Uno HD");
+  a->reproductor->reproducir(uno);
+  ASSERT_TRUE(reproduciendo(uno)) << estado();
+  vivo.modo("", fakes::VivoFalso::Modo::error, 503);
+  vivo.cerrar();
+  ASSERT_TRUE(bombear_hasta([&] { return s()._cortes_total > 0; }, 40000)) << estado();
+  // Three minutes of ladder later (the ladder's clock is moved, not waited for).
+  salto_ms += 200000;
+  ASSERT_TRUE(bombear_hasta([&] { return s()._maq_panel && s()._banda_visible(); }, 40000)) << estado();
+  EXPECT_EQ(s()._banda_titulo, "La señal no responde");
+  EXPECT_EQ(s()._banda_bt_clave, (std::vector<std::string>{"Reintentar ahora", "Volver"}));
+  EXPECT_TRUE(estado().starts_with("La señal no responde · Reintento automático en ")) << estado();
+  EXPECT_EQ(s()._recon_tok, a->reproductor->token_play) << "the ladder stopped the player itself";
+  const int antes = vivo.peticiones("101");
+  // The countdown refreshes the panel without rebuilding its buttons.
+  const std::string boton = s()._banda_top + ".caja.tx.bts.b0";
+  const std::string id_boton = tk::llamar({"winfo", "id", boton}).str();
+  bombear_durante(2500);
+  EXPECT_EQ(tk::llamar({"winfo", "id", boton}).str(), id_boton);
+  EXPECT_EQ(vivo.peticiones("101"), antes) << "nothing is asked while the panel waits";
+  // "Reintentar ahora" opens the signal again; the server has come back.
+  vivo.modo("", fakes::VivoFalso::Modo::normal);
+  s()._banda_bt(0);
+  EXPECT_FALSE(s()._maq_panel);
+  EXPECT_NE(s()._banda_titulo, "La señal no responde") << "the opening's own notice replaces the panel";
+  ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") > antes; }, 20000));
+  EXPECT_TRUE(reproduciendo(uno)) << estado();
+}
+
+TEST_F(SenalEnVivo, ConDosSenalesSePruebaLaSegunda) {
+  const auto uno = canal("101", "Canal Uno HD");
+  const auto dos = canal("102", "Canal Uno SD");
+  s().poner_variantes(uno, {uno, dos});
+  a->reproductor->reproducir(uno);
+  ASSERT_TRUE(reproduciendo(uno)) << estado();
+  vivo.modo("101", fakes::VivoFalso::Modo::error, 503);
+  vivo.cerrar();
+  ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("102") > 0; }, 60000)) << estado();
+  ASSERT_TRUE(reproduciendo(dos)) << estado();
+  // The variant knows its list from beside it; the catalogue's record is untouched.
+  ASSERT_TRUE(s()._vars_de(*dos));
+  EXPECT_EQ(s()._vars_de(*dos)->size(), 2u);
+  EXPECT_EQ(s()._senales_lista().size(), 2u);
+  // 4.5 s after the picture the pill offers the chosen signal back.
+  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible() && s()._banda_titulo.starts_with("↺ Volver a "); },
+                            15000))
+      << s()._banda_titulo;
+  EXPECT_EQ(s()._banda_sub, "La señal original falló · clic para volver");
+  // Back to the first channel chosen by hand, then Backspace's action returns to the second.
+  a->reproductor->reproducir(uno);
+  EXPECT_FALSE(s()._maq) << "a choice of the user resets the ladder";
+}
+
+TEST_F(SenalEnVivo, SoloAudioDaSuAviso) {
+  vivo.modo("", fakes::VivoFalso::Modo::solo_audio);
+  const auto uno = canal("101", "Canal Uno HD");
+  a->reproductor->reproducir(uno);
+  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_titulo == "Esta señal llega solo con audio, sin imagen"; }, 40000))
+      << estado();
+  EXPECT_EQ(s()._banda_sub, "Puede que el canal aún no transmita imagen");
+  EXPECT_EQ(estado(), "Solo audio en esta señal");
+  EXPECT_EQ(s()._solo_audio_avisado.count("101"), 1u);
+  EXPECT_EQ(s()._cortes_total, 0) << "a picture counter of 0 never counts as frozen";
+}
+
+TEST_F(SenalEnVivo, CanalAnterior) {
+  const auto uno = canal("101", "Canal Uno HD");
+  const auto dos = canal("102", "Canal Dos HD");
+  a->reproductor->reproducir(uno);
+  a->reproductor->reproducir(dos);
+  s().canal_anterior();
+  EXPECT_EQ(a->reproductor->actual->id, "101");
+  s().canal_anterior();
+  EXPECT_EQ(a->reproductor->actual->id, "102");
+  EXPECT_TRUE(reproduciendo(dos)) << estado();
+}
+
+// Long (60 s of playback): its own ctest entry, label "largo".
+TEST_F(SenalEnVivo, DISABLED_UnCanalSanoUnMinutoNoReconecta) {
+  const auto uno = canal("101", "Canal Uno HD");
+  a->reproductor->reproducir(uno);
+  ASSERT_TRUE(reproduciendo(uno)) << estado();
+  bombear_durante(60000);
+  EXPECT_EQ(s()._cortes_total, 0);
+  EXPECT_FALSE(s()._maq);
+  EXPECT_EQ(vivo.peticiones("101"), 1);
+  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*uno));
+}
+
+}  // namespace
