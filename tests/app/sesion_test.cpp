@@ -244,6 +244,8 @@ TEST_F(SesionApp, CajaDeCuenta) {
   abrir();
   esperar_inicio();
   ASSERT_TRUE(entrar());
+  // The account is asked for only while the home page shows.
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "home"; }));
   tk::llamar({"frame", ".caja"});
   s()._home_vals = {{"estado", s()._chip(".caja", "", app::C["rojo"], app::C["bg"])},
                     {"venc", ".caja.venc"},

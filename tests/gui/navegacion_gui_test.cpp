@@ -80,7 +80,11 @@ class NavegacionApp : public nucleo::ConDatos {
   void entrar(bool parental = true) {
     a = std::make_unique<App>();
     a->cfg->set("parental", parental);
-    ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 60000));
+    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000))
+        << "state " << tk::llamar({"wm", "state", "."}).str() << ", mapped " << tk::llamar({"winfo", "ismapped", "."}).str()
+        << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << nav().seccion
+        << ", parent mapped " << tk::llamar({"winfo", "ismapped", tk::llamar({"winfo", "parent", pg}).str()}).str();
     for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
