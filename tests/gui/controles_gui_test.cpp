@@ -77,8 +77,14 @@ class Controles_ : public nucleo::ConDatos {
   // A key press as the keyboard delivers it: to the widget holding the focus (the main
   // window when none does), with the modifier bits of X11.
   void tecla(const std::string& keysym, unsigned estado = 0) {
+    // Without a window manager the display may let go of the window (the video's own X window
+    // coming and going): the window is put in front again first, as a user would, with the
+    // focus where the program left it.
     std::string w = foco();
-    if (w.empty()) w = ".";
+    // The mascot chooser that the first sign-in opens is not what these keys are for.
+    if (w.empty() || tk::llamar({"winfo", "toplevel", w}).str() != ".") w = ".";
+    tk::llamar({"focus", "-force", w});
+    tk::actualizar();
     tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", keysym, "-state", static_cast<int>(estado)});
     tk::actualizar();
   }
@@ -288,6 +294,8 @@ TEST_F(Controles_, TeclasDelReproductor) {
     if (!r._vlc_ocupado()) e = apertura::estado_de(r.mp->estado());
     return e;
   };
+  // The key is only taken while no player call is pending.
+  ASSERT_TRUE(bombear_hasta([&] { return estado_mp() == apertura::Estado::reproduciendo; }, 15000));
   tecla("space");
   EXPECT_TRUE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 15000));
   tecla("space");
@@ -342,6 +350,10 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  // The mascot chooser of the first sign-in must not lie over the list.
+  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+    if (w.str().rfind(".kuvos", 0) == 0) tk::llamar({"destroy", w});
+  tk::actualizar(true);
   const auto& l = b().lista_items;
   ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";
   EXPECT_EQ(l->top, 0);
