@@ -5,6 +5,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/controles.h"
 #include "catalogo/ventana/sesion.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
@@ -128,9 +129,14 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   d.enlazar(e_buscar, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion->_ph_in(); });
   d.enlazar(e_buscar, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion->_ph_out(); });
   d.enlazar(e_buscar, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion->_buscar_cambio(e); });
-  d.enlazar(e_buscar, "<Escape>", [this](const tk::Evento&) { app_.navegacion->_limpiar_buscar(true); });
-  // The keyboard zones bind Tab, Down and Return here once they exist; the placeholder is put
-  // once this bar is the window's.
+  // The box's Escape is its own: it must not go on to the window's Escape as well (which
+  // would also close an open card).
+  d.enlazar(e_buscar, "<Escape>", [this](const tk::Evento& e) {
+    app_.navegacion->_limpiar_buscar(true);
+    e.cortar = true;
+  });
+  app_.controles->_bind_zonas(e_buscar, d);
+  // The placeholder is put once this bar is the window's.
 }
 
 void BarraSuperior::mostrar_cuenta(std::string_view user) {

@@ -5,6 +5,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/sesion.h"
 #include "inicio/ventana/inicio.h"
@@ -132,10 +133,11 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     tk::llamar({"pack", Obj(a->h_cuerpo), "-side", "top", "-fill", "both", "-expand", 1});
     a->pg_guia = a->contenido + ".guia";
     tk::llamar({"frame", Obj(a->pg_guia), "-background", C["bg"]});
-    // The statistics page and the control bar's contents come with their features.
+    // The statistics page comes with its feature.
     a->pg_stats = a->contenido + ".stats";
     tk::llamar({"frame", Obj(a->pg_stats), "-background", C["bg"]});
     velo(*a);
+    a->barra_ctrl = app_.controles->_crear_ctrl(a->ctrl, a->d);
     // The control bar shows only while something is loaded.
     a->d.despues(0, [this, ctrl = a->ctrl] {
       if (!app_.reproductor->actual && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});

@@ -31,6 +31,7 @@ class PaginaBrowse;
 class PaginaConexion;
 class Avatares;
 class ElegirKuvo;
+struct BarraCtrl;
 
 // One build of the tree. Widget fields are Tk paths; all of them die with the tree.
 struct Arbol {
@@ -46,6 +47,7 @@ struct Arbol {
   std::unique_ptr<BarraSuperior> barra;
   std::unique_ptr<PaginaBrowse> browse;
   std::unique_ptr<PaginaConexion> conexion;
+  std::shared_ptr<BarraCtrl> barra_ctrl;  // the control bar's widgets
   tk::Dueno d;  // bindings, commands and timers of this build
 };
 

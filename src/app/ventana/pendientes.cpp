@@ -9,7 +9,6 @@
 #include "app/ventana/cierre.h"
 #include "app/ventana/monitores.h"
 #include "catalogo/ventana/navegacion.h"
-#include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
@@ -19,12 +18,6 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-double ahora_s() { return plataforma::segundos_epoca(); }
-
-}  // namespace
-
 void Supervision::_reproducir_ep_reciente(const app::Json& ep) {
   auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(ep));
   const ColaItems cola{it};
@@ -33,6 +26,8 @@ void Supervision::_reproducir_ep_reciente(const app::Json& ep) {
 
 void Detalle::abrir(const app::Json& it) {
   app_._detalle_it = std::make_shared<const nlohmann::ordered_json>(it);
+  // A card without episodes takes the keyboard's sub-zone, as the real card will.
+  app_._zona_lista = "detalle";
   app_.navegacion->vista = "ficha";
   app_.navegacion->_mostrar_vista();
 }
@@ -50,7 +45,19 @@ void Superficie::_aplicar_vol() {
   if (app_.reproductor->mp) app_.reproductor->mp->volumen(silenciado ? 0 : std::clamp(volumen, 0, 100), silenciado);
 }
 
-void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
+void Superficie::cambiar_vol(int d) {
+  volumen = std::clamp(volumen + d, 0, 100);
+  _aplicar_vol();
+}
+
+void Supervision::saltar(int s) {
+  const auto& it = app_.reproductor->actual;
+  if (!it || (it->t != "vod" && it->t != "ep")) return;
+  app_.reproductor->_vlc([ms = static_cast<int64_t>(s) * 1000](vlc::Jugador& j) -> trabajador::Resultado {
+    j.poner_tiempo(std::max<int64_t>(0, j.tiempo() + ms));
+    return 0;
+  });
+}
 
 Emergentes::Emergentes(App& app) : app_(app) {}
 

@@ -27,20 +27,6 @@ namespace app {
 class HiloSuelto;
 }
 
-// Player controls and keyboard navigation.
-class Controles {
- public:
-  explicit Controles(App&) {}
-  void _atajos() {}
-  // Another signal of the playing channel to try; none until signal variants exist.
-  std::shared_ptr<const ItemCatalogo> _alternativa_variante() { return nullptr; }
-  bool _ronda_vars = false;
-  void _actividad(const tk::Evento&);
-  void _set_zona_lista(const std::string& zona, bool kb = true) { (void)zona, (void)kb; }
-
-  double _ultima_actividad = 0.0;
-};
-
 // Playback supervision.
 class Supervision {
  public:
@@ -54,6 +40,9 @@ class Supervision {
   std::shared_ptr<const ItemCatalogo> _vig_item;
   // Plays the episode at once; its season becomes the queue once the series card exists.
   void _reproducir_ep_reciente(const app::Json& ep);
+  // A jump of `s` seconds in the film or episode playing.
+  void saltar(int s);
+  void _seek_cb(double v, bool final) { (void)v, (void)final; }
 
   int _fin_token = -1;
   long long _last_time = 0;
@@ -75,6 +64,14 @@ class Superficie {
   void _aplicar_aspecto() {}
   void toggle_fullscreen(std::optional<bool> v = std::nullopt) { (void)v; }
   void _video_resize(const tk::Evento&) {}
+  // The volume by `d` points, within 0 to 100.
+  void cambiar_vol(int d);
+  void toggle_mute() {}
+  void ciclar_aspecto() {}
+  void _menu_mas() {}
+  void _menu_aspecto() {}
+  void toggle_mascara() {}
+  void _vol_cb(double v, bool final) { (void)v, (void)final; }
 
   tk::Temporizador _fs_job;
   double _fs_ult = 0.0;
@@ -104,6 +101,9 @@ class PaginaGuia {
     _guia_probados.clear();
   }
   std::shared_ptr<const ItemCatalogo> _alternativa_guia() { return nullptr; }
+  void _guia_esc() {}
+  void _guia_quitar_foco() {}
+  bool _guia_tecla(const std::string& k) { return (void)k, false; }
 
   std::vector<std::string> _cola_guia;
   std::set<std::string> _guia_probados;
@@ -132,6 +132,14 @@ class Detalle {
   App& app_;
 };
 
+// A row of the option panel: a text, a check mark, or a separator; `accion` runs when chosen.
+struct FilaPanel {
+  std::string texto;
+  bool marca = false;
+  bool separador = false;
+  std::function<void()> accion;
+};
+
 // Popup windows.
 class Emergentes {
  public:
@@ -140,6 +148,12 @@ class Emergentes {
   void _emergentes_delante(bool) {}
   void _foco_perdido() {}
   void _menu_contextual_video(const tk::Evento&) {}
+  // The option panel titled `titulo` under the widget `ancla`; none is drawn yet.
+  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla) {
+    (void)titulo, (void)filas, (void)ancla;
+  }
+  std::vector<FilaPanel> _filas_subs() { return {}; }
+  std::vector<FilaPanel> _filas_audio() { return {}; }
   // Sizes `top` to at most the main window's work area and centres it on the main window (on
   // that work area when the main window is not shown), inside the area; returns its corner.
   std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);

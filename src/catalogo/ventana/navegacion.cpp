@@ -9,6 +9,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/controles.h"
 #include "catalogo/busquedas_recientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/memoria.h"
@@ -602,6 +603,14 @@ void Navegacion::_refrescar_cats() {
   b.lista_cat->set_items(static_cast<long>(filas_cat_.size()), true);
 }
 
+long Navegacion::fila_cat_elegida() const {
+  auto c = cat_sel.find(seccion);
+  const std::optional<std::string> id = c == cat_sel.end() ? std::nullopt : c->second;
+  for (std::size_t i = 0; i < filas_cat_.size(); ++i)
+    if (filas_cat_[i].id == id) return static_cast<long>(i);
+  return -1;
+}
+
 void Navegacion::_click_cat(long i, int, int) {
   if (!es_media(seccion) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   cat_sel[seccion] = filas_cat_[static_cast<std::size_t>(i)].id;
@@ -844,18 +853,24 @@ void Navegacion::_click_item(long i, int x, int w) {
       const auto duenos = duenos_de(shown);
       ColaItems cola;
       ItemPtr elegido;
+      std::vector<std::pair<ItemPtr, columna::Variantes>> vars;
       for (const auto& x2 : shown.entradas)
         if (x2.it->t == e.it->t) {
           cola.push_back(a_item(x2, duenos));
+          if (x2.vars) vars.emplace_back(cola.back(), x2.vars);
           if (x2.it == e.it && x2.guardado == e.guardado) elegido = cola.back();
         }
-      ItemPtr it = elegido ? elegido : a_item(e, duenos);
-      if (e.vars && e.vars->size() > 1) {
-        ColaItems vars;
-        for (const auto* v : *e.vars) vars.push_back(ItemPtr(duenos, v));
-        app_.senal->poner_variantes(it, std::move(vars));
+      if (!elegido) {
+        elegido = a_item(e, duenos);
+        if (e.vars) vars.emplace_back(elegido, e.vars);
       }
-      app_.reproductor->reproducir(it, &cola);
+      if (e.vars && e.vars->size() > 1) {
+        ColaItems vs;
+        for (const auto* v : *e.vars) vs.push_back(ItemPtr(duenos, v));
+        app_.senal->poner_variantes(elegido, std::move(vs));
+      }
+      app_.controles->poner_variantes(vars);
+      app_.reproductor->reproducir(elegido, &cola);
     }
   }
 }

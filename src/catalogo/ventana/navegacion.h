@@ -96,6 +96,8 @@ class Navegacion {
   // --- the category and item columns
   void _refrescar_cats();
   void _click_cat(long i, int x, int w);
+  // The category row showing the section's chosen category, or -1.
+  long fila_cat_elegida() const;
   void _dib_cat(const std::string& cv, long i, double y, int w, bool hov);
   void _refrescar_lista();
   void _dib_item(const std::string& cv, long i, double y, int w, bool hov);

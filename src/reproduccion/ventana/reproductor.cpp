@@ -8,6 +8,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/controles.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
@@ -438,7 +439,7 @@ void Reproductor::_vigilar(int token, int n) {
       return;
     case apertura::Decision::primer_cuadro: {
       app_.senal->_buf_desde.reset();
-      app_.controles->_ronda_vars = false;
+      app_.controles->_ronda_vars.reset();
       if (p.vivo) app_.senal->_maq_exito();
       app_.guia->_guia_probados.clear();
       const std::string nombre = _nombre_ver(*actual);

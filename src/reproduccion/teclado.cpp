@@ -1,0 +1,94 @@
+#include "reproduccion/teclado.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+namespace teclado {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> NAV_TECLAS = {"up",     "down",     "left", "right", "return", "kp_enter",
+                                                         "prior",  "next",     "home", "end",   "tab",    "iso_left_tab"};
+
+}  // namespace
+
+bool es_nav(std::string_view k) { return std::find(NAV_TECLAS.begin(), NAV_TECLAS.end(), k) != NAV_TECLAS.end(); }
+
+std::string minusculas(std::string_view k) {
+  std::string r(k);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+Accion decidir(const Tecla& t, const Preguntas& p) {
+  if (t.grab || t.ajena || t.en_entrada) return Accion::ninguna;
+  const std::string k = minusculas(t.k);
+  if ((k == "return" || k == "kp_enter") && t.banda_skip) return Accion::saltar_intro;
+  if (t.pip_modo && p.pip && p.pip(k)) return Accion::usada;
+  if (es_nav(k) && (t.estado & (MOD_CONTROL | MOD_ALT)) == 0 && p.nav_activa &&
+      p.nav_activa(k == "tab" || k == "iso_left_tab") && p.nav && p.nav(k))
+    return Accion::usada;
+  const bool vod = t.tipo == Tipo::pelicula;
+  if (k == "space") return Accion::play_pausa;
+  if (k == "f" || k == "f11") return Accion::pantalla_completa;
+  if (k == "escape") return Accion::escape;
+  if (k == "m") return Accion::mudo;
+  if (k == "up") return Accion::vol_mas;
+  if (k == "down") return Accion::vol_menos;
+  if (k == "right") return vod ? Accion::adelantar : Accion::siguiente;
+  if (k == "left") return vod ? Accion::atrasar : Accion::anterior;
+  if (k == "next" || k == "n") return Accion::siguiente;
+  if (k == "prior" || k == "p") return Accion::anterior;
+  if (k == "backspace") return t.tipo == Tipo::vivo ? Accion::canal_previo : Accion::ninguna;
+  if (k == "a") return Accion::aspecto;
+  if (k == "home") return vod ? Accion::desde_inicio : Accion::ninguna;
+  if (k == "t") return Accion::paneles;
+  return Accion::ninguna;
+}
+
+bool corta(Accion a) { return a == Accion::saltar_intro || a == Accion::usada; }
+
+PasoEscape paso_escape(const EstadoEscape& e) {
+  if (e.tooltip) return PasoEscape::tooltip;
+  if (e.banda_skip) return PasoEscape::banda_skip;
+  if (e.pantalla_completa) return PasoEscape::pantalla;
+  if (e.zona == "rail") return PasoEscape::rail;
+  if (e.seccion == "guia" && e.guia_kb) return PasoEscape::guia;
+  if (e.detalle) return PasoEscape::detalle;
+  if (e.seccion != "home" && e.seccion != "conexion" && e.seccion != "guia" && e.hay_busqueda)
+    return PasoEscape::buscar;
+  return PasoEscape::nada;
+}
+
+bool nav_activa(const EstadoNav& e, bool tab) {
+  if (e.pantalla_completa || e.seccion == "conexion") return false;
+  if (e.zona_player && !tab) return false;
+  if (e.seccion == "home" || e.seccion == "guia") return true;
+  return e.panels;
+}
+
+std::string zona_ciclo(std::string_view zona, int d, bool con_rail) {
+  std::vector<std::string> orden;
+  if (con_rail) orden.emplace_back("rail");
+  orden.emplace_back("search");
+  orden.emplace_back("contenido");
+  const int n = static_cast<int>(orden.size());
+  int pos = n - 1;
+  for (int i = 0; i < n; ++i)
+    if (orden[static_cast<std::size_t>(i)] == zona) pos = i;
+  const int destino = ((pos + d) % n + n) % n;
+  return orden[static_cast<std::size_t>(destino)];
+}
+
+int rail_mover(int i, int n, std::string_view k) {
+  if (n <= 0) return 0;
+  if (k == "up") return std::max(0, i - 1);
+  if (k == "down") return std::min(n - 1, i + 1);
+  if (k == "home") return 0;
+  if (k == "end") return n - 1;
+  return i;
+}
+
+}  // namespace teclado

@@ -1,0 +1,109 @@
+// The keyboard of the main window, as decisions without Tk: what one key press does, which
+// step of the Escape chain runs, when the navigation keys navigate, the cycle of the keyboard
+// zones and the moves of the rail's cursor. The window asks Tk for the facts and carries out
+// the answer.
+//
+// A key press is decided by the first rule that applies: a modal grab, a secondary window or
+// a focused text entry take it away from the main window; Return with the skip button on view
+// skips; the picture-in-picture box in its keyboard mode may take it; a navigation key without
+// Control or Alt goes to the keyboard zones while they navigate and when the zone uses it;
+// anything left is a player key, whatever modifiers are held. Modifier bits are X11's:
+// Control 0x4, Alt (Mod1) 0x8; Shift, Caps Lock and NumLock (Mod2) never matter.
+// Pure functions; any thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace teclado {
+
+inline constexpr unsigned MOD_SHIFT = 0x1;
+inline constexpr unsigned MOD_CONTROL = 0x4;
+inline constexpr unsigned MOD_ALT = 0x8;
+
+// The keys the keyboard zones may take, lower case, in the order the window documents them.
+bool es_nav(std::string_view k);
+
+// What plays now, as far as the keys care.
+enum class Tipo { nada, vivo, pelicula };  // pelicula: a film or an episode
+
+enum class Accion {
+  ninguna,        // the key does nothing in the main window
+  saltar_intro,   // the skip button takes Return
+  usada,          // the picture-in-picture box or a keyboard zone used it ("break")
+  play_pausa,
+  pantalla_completa,
+  escape,         // the Escape chain (paso_escape)
+  mudo,
+  vol_mas,
+  vol_menos,
+  adelantar,      // +10 s
+  atrasar,        // -10 s
+  siguiente,      // next entry of the queue
+  anterior,       // previous entry of the queue
+  canal_previo,   // back to the previous live channel
+  aspecto,        // next picture format
+  desde_inicio,
+  paneles,
+};
+
+struct Tecla {
+  std::string k;           // the key symbol, any case
+  unsigned estado = 0;     // the event's modifier bits
+  bool grab = false;       // a modal grab is in force
+  bool ajena = false;      // the event belongs to a secondary window
+  bool en_entrada = false; // the focused widget is a text entry
+  bool banda_skip = false; // the skip button is on view
+  bool pip_modo = false;   // the picture-in-picture box is in its keyboard mode
+  Tipo tipo = Tipo::nada;
+};
+
+// The questions whose answers cost something or act: each is asked only when the rules reach
+// it. pip: whether the picture-in-picture box used the key; nav_activa(tab): whether the
+// navigation keys navigate; nav: whether the zones used the key.
+struct Preguntas {
+  std::function<bool(const std::string& k)> pip;
+  std::function<bool(bool tab)> nav_activa;
+  std::function<bool(const std::string& k)> nav;
+};
+
+// The lower-case key symbol ("F11" -> "f11", "Next" -> "next").
+std::string minusculas(std::string_view k);
+
+Accion decidir(const Tecla& t, const Preguntas& p);
+// Whether the answer stops Tk's further handling ("break").
+bool corta(Accion a);
+
+// The Escape chain: the first step that applies.
+enum class PasoEscape { tooltip, banda_skip, pantalla, rail, guia, detalle, buscar, nada };
+struct EstadoEscape {
+  bool tooltip = false;
+  bool banda_skip = false;
+  bool pantalla_completa = false;
+  std::string zona;  // "rail", "search", "contenido"
+  std::string seccion;
+  bool guia_kb = false;
+  bool detalle = false;  // the detail card is on screen
+  bool hay_busqueda = false;  // the search text is not empty
+};
+PasoEscape paso_escape(const EstadoEscape& e);
+
+// Whether the navigation keys navigate.
+struct EstadoNav {
+  bool pantalla_completa = false;
+  std::string seccion;
+  bool zona_player = false;
+  bool panels = true;
+};
+bool nav_activa(const EstadoNav& e, bool tab);
+
+// The zone `d` steps (+1, -1) from `zona` in the cycle rail, search, contenido, wrapping;
+// without the rail only search and contenido; a zone outside the cycle counts as the last.
+std::string zona_ciclo(std::string_view zona, int d, bool con_rail);
+
+// The rail cursor after "up", "down", "home" or "end" over `n` buttons (no wrap); other keys
+// leave it.
+int rail_mover(int i, int n, std::string_view k);
+
+}  // namespace teclado

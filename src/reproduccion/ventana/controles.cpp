@@ -1,0 +1,339 @@
+#include "reproduccion/ventana/controles.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/catalogo.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "deportes/cartelera.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/slider.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+using app::C;
+using app::F;
+using app::dp;
+using tk::Obj;
+
+namespace {
+
+std::string etiqueta_aspecto(std::string_view clave) {
+  for (const auto& [k, txt] : app::ASPECTOS)
+    if (k == clave) return std::string(txt);
+  return "Auto";
+}
+
+}  // namespace
+
+Controles::Controles(App& app)
+    : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+
+Controles::~Controles() = default;
+
+BarraCtrl* Controles::barra() const {
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return nullptr;
+  return app_.esqueleto->arbol().barra_ctrl.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The control bar
+
+std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::Dueno& d) {
+  (void)d;
+  auto b = std::make_shared<BarraCtrl>();
+  b->ctrl = ctrl;
+  const auto frame = [](const std::string& w, std::vector<Obj> mas = {}) {
+    std::vector<Obj> args = {"frame", Obj(w), "-background", C["bg2"]};
+    args.insert(args.end(), mas.begin(), mas.end());
+    tk::llamar(args);
+  };
+  // The line along the top.
+  const std::string linea = ctrl + ".linea";
+  tk::llamar({"frame", Obj(linea), "-height", 1, "-background", C["line"]});
+  tk::llamar({"pack", Obj(linea), "-fill", "x"});
+
+  // Row 1: elapsed time, seek bar, length.
+  const std::string f1 = ctrl + ".f1";
+  frame(f1);
+  tk::llamar({"pack", Obj(f1), "-fill", "x", "-padx", 14, "-pady", Obj::lista({6, 0})});
+  b->lbl_t1 = f1 + ".t1";
+  b->lbl_t2 = f1 + ".t2";
+  for (const auto& [w, anchor, lado] : {std::tuple{b->lbl_t1, "w", "left"}, std::tuple{b->lbl_t2, "e", "right"}}) {
+    tk::llamar({"label", Obj(w), "-text", "", "-width", 8, "-anchor", anchor, "-font", F["small"], "-foreground", C["t2"],
+                "-background", C["bg2"]});
+    tk::llamar({"pack", Obj(w), "-side", lado});
+  }
+  ui::Slider::Opciones so;
+  so.height = dp(16);
+  so.command = [this](double v, bool final) {
+    if (app_.supervision) app_.supervision->_seek_cb(v, final);
+  };
+  b->seek = ui::Slider::crear(f1, std::move(so));
+  tk::llamar({"pack", Obj(b->seek->ruta()), "-side", "left", "-fill", "x", "-expand", 1});
+
+  // Row 2: three groups, the centre one kept in the middle by two equal outer columns.
+  const std::string f2 = ctrl + ".f2";
+  frame(f2);
+  tk::llamar({"pack", Obj(f2), "-fill", "x", "-padx", 14, "-pady", Obj::lista({0, 10})});
+  tk::llamar({"grid", "columnconfigure", Obj(f2), 0, "-weight", 1, "-uniform", "g"});
+  tk::llamar({"grid", "columnconfigure", Obj(f2), 2, "-weight", 1, "-uniform", "g"});
+  tk::llamar({"grid", "columnconfigure", Obj(f2), 1, "-weight", 0});
+
+  const std::string izq = f2 + ".izq";
+  frame(izq);
+  tk::llamar({"grid", Obj(izq), "-row", 0, "-column", 0, "-sticky", "w"});
+  b->caja = izq + ".caja";
+  tk::llamar({"frame", Obj(b->caja), "-width", dp(52), "-height", dp(52), "-background", C["bg3"]});
+  tk::llamar({"pack", Obj(b->caja), "-side", "left"});
+  tk::llamar({"pack", "propagate", Obj(b->caja), 0});
+  b->lbl_logo = b->caja + ".logo";
+  tk::llamar({"label", Obj(b->lbl_logo), "-text", "", "-font", F["titulo"], "-foreground", C["t3"], "-background",
+              C["bg3"]});
+  tk::llamar({"pack", Obj(b->lbl_logo), "-fill", "both", "-expand", 1});
+  const std::string tx = izq + ".tx";
+  frame(tx);
+  tk::llamar({"pack", Obj(tx), "-side", "left", "-padx", Obj::lista({12, 0})});
+  b->lbl_nombre = tx + ".nombre";
+  tk::llamar({"label", Obj(b->lbl_nombre), "-text", "Nada en reproducción", "-font", F["medio"], "-foreground",
+              C["blanco"], "-background", C["bg2"], "-anchor", "w"});
+  tk::llamar({"pack", Obj(b->lbl_nombre), "-anchor", "w"});
+  b->sub = tx + ".sub";
+  frame(b->sub);
+  tk::llamar({"pack", Obj(b->sub), "-anchor", "w", "-pady", Obj::lista({2, 0})});
+  b->lbl_badge = b->sub + ".badge";
+  tk::llamar({"label", Obj(b->lbl_badge), "-text", "● EN VIVO", "-font", F["small_b"], "-foreground", C["sobre"],
+              "-background", C["rojo"], "-padx", 6});
+  b->lbl_sub = b->sub + ".txt";
+  tk::llamar({"label", Obj(b->lbl_sub), "-text", "", "-font", F["small"], "-foreground", C["t2"], "-background",
+              C["bg2"], "-anchor", "w"});
+  tk::llamar({"pack", Obj(b->lbl_sub), "-side", "left"});
+
+  // A button of the bar; `lado` empty: created, not packed.
+  const auto boton = [](const std::string& padre, std::string_view texto, const std::string& font, int padx, int pady,
+                        std::string tip, std::function<void()> cmd, bool claro = false) {
+    ui::Btn::Opciones o;
+    o.command = std::move(cmd);
+    o.font = font;
+    o.padx = padx;
+    o.pady = pady;
+    o.tip = std::move(tip);
+    if (claro) {
+      o.bg = C["bg3"];
+      o.hover = C["line"];
+      o.fg = C["blanco"];
+    }
+    return ui::Btn::crear(padre, texto, std::move(o));
+  };
+  const auto pack = [](const std::shared_ptr<ui::Btn>& btn, std::string_view lado, std::vector<Obj> mas = {}) {
+    std::vector<Obj> args = {"pack", Obj(btn->ruta()), "-side", Obj(lado)};
+    args.insert(args.end(), mas.begin(), mas.end());
+    tk::llamar(args);
+  };
+
+  b->cen = f2 + ".cen";
+  frame(b->cen);
+  tk::llamar({"grid", Obj(b->cen), "-row", 0, "-column", 1});
+  Reproductor* r = app_.reproductor.get();
+  b->btn_prev = boton(b->cen, app::ic("prev"), F["icon_l"], 12, 6, "Anterior (P)", [r] { r->siguiente(-1); });
+  pack(b->btn_prev, "left");
+  b->btn_atras = boton(b->cen, "-10s", F["small_b"], 6, 6, "Retroceder 10 s", [this] { app_.supervision->saltar(-10); });
+  {
+    ui::Btn::Opciones o;
+    o.command = [r] { r->play_pausa(); };
+    o.font = F["icon_xl"];
+    o.padx = 16;
+    o.pady = 8;
+    o.fg = C["sobre"];
+    o.bg = C["rojo"];
+    o.hover = C["rojo_h"];
+    o.tip = "Reproducir / Pausa (Espacio)";
+    b->btn_play = ui::Btn::crear(b->cen, app::ic("play"), std::move(o));
+    pack(b->btn_play, "left", {"-padx", 8});
+  }
+  b->btn_adel = boton(b->cen, "+10s", F["small_b"], 6, 6, "Adelantar 10 s", [this] { app_.supervision->saltar(10); });
+  b->btn_inicio = boton(b->cen, "↺", F["small_b"], 8, 6, "Ver desde el inicio (Inicio)", [r] { r->desde_inicio(); });
+  b->btn_stop = boton(b->cen, app::ic("stop"), F["icon_l"], 12, 6, "Detener", [r] { r->detener(); });
+  pack(b->btn_stop, "left");
+  b->btn_next = boton(b->cen, app::ic("next"), F["icon_l"], 12, 6, "Siguiente (N)", [r] { r->siguiente(1); });
+  pack(b->btn_next, "left");
+
+  b->der = f2 + ".der";
+  frame(b->der);
+  tk::llamar({"grid", Obj(b->der), "-row", 0, "-column", 2, "-sticky", "e"});
+  Superficie* s = app_.superficie.get();
+  b->btn_full = boton(b->der, app::ic("full"), F["icon_l"], 10, 6, "Pantalla completa (F)", [s] { s->toggle_fullscreen(); });
+  pack(b->btn_full, "right");
+  b->btn_mini = boton(b->der, app::ic("mini"), F["icon"], 8, 6, "Mini reproductor con la máscara del skin (Ctrl+M)",
+                      [s] { s->toggle_mascara(); });
+  pack(b->btn_mini, "right");
+  b->btn_panel = boton(b->der, app::ic("panel"), F["icon"], 8, 6, "Paneles (T)", [this] { app_.navegacion->toggle_paneles(); });
+  pack(b->btn_panel, "right");
+  b->btn_sub = boton(b->der, "CC", F["small_b"], 8, 6, "Subtítulos", [this] { _menu_subtitulos(); }, true);
+  pack(b->btn_sub, "right", {"-padx", Obj::lista({2, 4})});
+  b->btn_aud = boton(b->der, "♫", F["small_b"], 8, 6, "Pista de Audio", [this] { _menu_audio(); }, true);
+  pack(b->btn_aud, "right", {"-padx", Obj::lista({2, 2})});
+  b->btn_mas = boton(b->der, app::ic("more"), F["icon_l"], 8, 6, "Más opciones: velocidad, captura", [s] { s->_menu_mas(); });
+  pack(b->btn_mas, "right");
+  b->btn_calidad = boton(b->der, "Calidad", F["small_b"], 10, 6, "Elegir otra calidad de este canal",
+                         [this] { _menu_calidad(); }, true);
+  b->btn_aspecto = boton(b->der, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->_menu_aspecto(); }, true);
+  // Sending to the TV opens its window once that exists; with nothing current, nothing.
+  b->btn_tv = boton(b->der, "📺 Al TV", F["small_b"], 10, 6,
+                    "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [] {}, true);
+  pack(b->btn_tv, "right", {"-padx", Obj::lista({2, 6})});
+  pack(b->btn_aspecto, "right", {"-padx", 6});
+  b->lbl_vol = b->der + ".vol";
+  tk::llamar({"label", Obj(b->lbl_vol), "-text", "80%", "-font", F["small_b"], "-foreground", C["t2"], "-background",
+              C["bg2"], "-width", 5});
+  tk::llamar({"pack", Obj(b->lbl_vol), "-side", "right"});
+  ui::Slider::Opciones vo;
+  vo.height = dp(24);
+  vo.mas = {"-width", dp(110)};
+  vo.command = [s](double v, bool final) { s->_vol_cb(v, final); };
+  b->vol_sl = ui::Slider::crear(b->der, std::move(vo));
+  tk::llamar({"pack", Obj(b->vol_sl->ruta()), "-side", "right"});
+  b->btn_mute = boton(b->der, app::ic("vol"), F["icon"], 8, 6, "Silenciar (M)", [s] { s->toggle_mute(); });
+  pack(b->btn_mute, "right");
+  b->btn_fav = boton(b->der, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria->_fav_actual(); });
+  pack(b->btn_fav, "right");
+
+  // Initial state.
+  const int vol = std::clamp(s->volumen, 0, 100);
+  b->vol_sl->set(vol / 100.0);
+  tk::llamar({Obj(b->lbl_vol), "configure", "-text", std::to_string(vol) + "%"});
+  b->seek->habilitado = false;
+  b->seek->set(0.0);
+  b->btn_aspecto->set_texto(etiqueta_aspecto(s->aspecto));
+
+  // The heart is painted by the favourites, into whichever bar is on screen.
+  app_.memoria->pantallas.pintar_fav = [this](std::string_view texto, std::string_view color) {
+    if (BarraCtrl* bb = barra(); bb && bb->btn_fav && bb->btn_fav->vivo()) {
+      bb->btn_fav->set_texto(texto);
+      bb->btn_fav->set_colores({}, color);
+    }
+  };
+  return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Signal variants
+
+std::string Controles::clave_canal(const ItemCatalogo& it) const {
+  return catalogo::clave_canal(it.n, [](std::string_view n) { return cartelera::nombre_corto(n); });
+}
+
+std::map<std::string, std::string> Controles::_senales_pref() const {
+  const auto v = app_.cfg->get("senal_pref");
+  return variantes::preferencias(v, app_.memoria->_perfil_id());
+}
+
+void Controles::_preferir_senal(const ItemCatalogo& it, bool quitar) {
+  const std::string k = variantes::clave_pref(app_.memoria->_perfil_id(), clave_canal(it));
+  auto m = app_.cfg->get("senal_pref");
+  if (!m.is_object()) m = app::Json::object();
+  if (quitar) m.erase(k);
+  else m[k] = it.id;
+  app_.cfg->set("senal_pref", m);
+  app_._guardar_config();
+}
+
+void Controles::poner_variantes(
+    const std::vector<std::pair<std::shared_ptr<const ItemCatalogo>, columna::Variantes>>& vs) {
+  vars_.clear();
+  for (const auto& [it, v] : vs)
+    if (it && v) vars_[it.get()] = {it, v};
+}
+
+columna::Variantes Controles::variantes_de(const ItemCatalogo* it) const {
+  auto f = vars_.find(it);
+  if (f == vars_.end() || f->second.first.expired()) return nullptr;
+  return f->second.second;
+}
+
+std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
+  const auto& it = app_.reproductor->actual;
+  if (!it || it->t != "live") return nullptr;
+  const auto agrupar = app_.cfg->get("agrupar_senales", true);
+  if (agrupar.is_boolean() && !agrupar.get<bool>()) return nullptr;
+  const columna::Variantes vs = variantes_de(it.get());
+  if (!vs) return nullptr;
+  std::vector<std::string> ids;
+  for (const auto* v : *vs) ids.push_back(v->id);
+  const auto i = variantes::alternativa(_ronda_vars, vs.get(), ids, it->id, app_.reproductor->_caidos,
+                                        plataforma::segundos_epoca());
+  if (!i) return nullptr;
+  // The variant points into the same list as the item playing, which keeps it alive.
+  std::shared_ptr<const ItemCatalogo> v(it, (*vs)[*i]);
+  vars_[v.get()] = {v, vs};
+  return v;
+}
+
+void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const columna::Variantes& vs) {
+  Reproductor& r = *app_.reproductor;
+  const ColaItems cola = r.cola;
+  const int idx = r.cola_idx;
+  vars_[v.get()] = {v, vs};
+  _preferir_senal(*v);
+  r.reproducir(v, &cola);
+  r.cola_idx = idx;
+}
+
+void Controles::_menu_calidad() {
+  const auto it = app_.reproductor->actual;
+  const columna::Variantes vs = it ? variantes_de(it.get()) : nullptr;
+  std::string pref;
+  if (it) {
+    const auto prefs = _senales_pref();
+    if (auto p = prefs.find(clave_canal(*it)); p != prefs.end()) pref = p->second;
+  }
+  std::vector<std::string> ids, tags;
+  if (vs)
+    for (const auto* v : *vs) {
+      ids.push_back(v->id);
+      tags.push_back(cartelera::calidad(v->n));
+    }
+  std::vector<FilaPanel> filas;
+  for (const auto& f : variantes::filas_calidad(ids, tags, it ? it->id : std::string(), pref)) {
+    FilaPanel p;
+    p.texto = f.texto;
+    p.marca = f.marca;
+    p.separador = f.separador;
+    if (f.mejor) {
+      p.accion = [this, it, vs] {
+        _preferir_senal(*it, true);
+        if (vs && !vs->empty() && (*vs)[0]->id != it->id) {
+          poner(std::shared_ptr<const ItemCatalogo>(it, (*vs)[0]), vs);
+          _preferir_senal(*it, true);
+        }
+        app_.estado("Este canal vuelve a abrir con la mejor calidad.");
+      };
+    } else if (!f.separador) {
+      p.accion = [this, it, vs, i = f.indice] { poner(std::shared_ptr<const ItemCatalogo>(it, (*vs)[i]), vs); };
+    }
+    filas.push_back(std::move(p));
+  }
+  BarraCtrl* b = barra();
+  app_.emergentes->_panel("Calidad", std::move(filas), b && b->btn_calidad ? b->btn_calidad->ruta() : std::string());
+}
+
+void Controles::_menu_subtitulos() {
+  if (!app_.reproductor->mp) return;
+  BarraCtrl* b = barra();
+  app_.emergentes->_panel("Subtítulos", app_.emergentes->_filas_subs(), b && b->btn_sub ? b->btn_sub->ruta() : std::string());
+}
+
+void Controles::_menu_audio() {
+  if (!app_.reproductor->mp) return;
+  BarraCtrl* b = barra();
+  app_.emergentes->_panel("Audio", app_.emergentes->_filas_audio(), b && b->btn_aud ? b->btn_aud->ruta() : std::string());
+}

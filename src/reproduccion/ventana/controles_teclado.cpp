@@ -1,0 +1,637 @@
+// The keyboard and mouse of the main window: the application-wide bindings, the keyboard
+// zones and the cursor moves through the rail and the browse lists.
+#include "reproduccion/ventana/controles.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/navegacion.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/teclado.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "ui/barra_superior.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
+#include "ui/rail.h"
+#include "ui/rueda.h"
+#include "ui/tip.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+using app::C;
+using tk::Obj;
+
+namespace {
+
+double ahora_s() { return plataforma::segundos_epoca(); }
+
+bool hay_grab() {
+  try {
+    return !tk::llamar({"grab", "current"}).str().empty();
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+std::string foco() {
+  try {
+    return tk::llamar({"focus"}).str();
+  } catch (const tk::Error&) {
+    return {};
+  }
+}
+
+std::string clase(const std::string& w) {
+  try {
+    return w.empty() ? std::string() : tk::llamar({"winfo", "class", Obj(w)}).str();
+  } catch (const tk::Error&) {
+    return {};
+  }
+}
+
+bool es_entrada(const std::string& w) {
+  const std::string c = clase(w);
+  return c == "Entry" || c == "TEntry";
+}
+
+std::string padre(const std::string& w) {
+  try {
+    return tk::llamar({"winfo", "parent", Obj(w)}).str();
+  } catch (const tk::Error&) {
+    return {};
+  }
+}
+
+bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::MEDIA.end(), s) != app::MEDIA.end(); }
+
+}  // namespace
+
+bool Controles::mapeado(const std::string& w) const {
+  try {
+    return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano();
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bindings
+
+void Controles::_atajos() {
+  tk::Dueno& d = *dueno_;
+  // Alt+key too: Tk's own Alt binding on `all` (menu-bar traversal, and this window has no
+  // menu bar) would otherwise keep Alt+arrows from the player.
+  for (const char* s : {"<KeyPress>", "<Alt-KeyPress>"})
+    d.enlazar("all", s, [this](const tk::Evento& e) {
+      if (_tecla(e)) e.cortar = true;
+    }, false);
+  for (const char* s : {"<<NextWindow>>", "<<PrevWindow>>"}) tk::llamar({"bind", "all", s, ""});
+  for (const char* s : {"<Tab>", "<ISO_Left_Tab>", "<Shift-Tab>"}) {
+    try {
+      d.enlazar("all", s, [this](const tk::Evento& e) {
+        _tab_global(e);
+        e.cortar = true;
+      }, false);
+    } catch (const tk::Error&) {
+    }
+  }
+  d.enlazar("Toplevel", "<Destroy>", [this](const tk::Evento& e) {
+    bool top = false;
+    try {
+      top = tk::llamar({"winfo", "toplevel", Obj(e.W)}).str() == e.W;
+    } catch (const tk::Error&) {
+    }
+    if (top) dueno_->despues(40, [this] { _recuperar_teclado(); });
+  });
+  for (const char* s : {"<Control-m>", "<Control-M>"})
+    d.enlazar("all", s, [this](const tk::Evento& e) {
+      app_.superficie->toggle_mascara();
+      e.cortar = true;
+    }, false);
+  // Ctrl+K also on the entry classes, in place of their own Ctrl+K (delete to the end of the
+  // line), which would run first and lose the typed text.
+  for (const char* destino : {"all", "Entry", "TEntry"})
+    for (const char* s : {"<Control-k>", "<Control-K>"})
+      d.enlazar(destino, s, [this](const tk::Evento& e) {
+        _foco_buscar();
+        e.cortar = true;
+      }, false);
+  d.enlazar_rueda("all", [this](const tk::Evento& e) { _rueda_global(e); });
+  d.enlazar("all", "<Button-1>", [this](const tk::Evento& e) { _click_global(e); });
+}
+
+bool Controles::_tecla(const tk::Evento& e) {
+  _ultima_tecla = _ultima_actividad = ahora_s();
+  teclado::Tecla t;
+  t.k = e.K;
+  t.estado = e.estado;
+  t.grab = hay_grab();
+  t.ajena = !t.grab && _evento_ajeno(e);
+  t.en_entrada = !t.grab && !t.ajena && es_entrada(foco());
+  t.banda_skip = app_.reproductor->_intro_mia();
+  t.pip_modo = false;  // the picture-in-picture box has no keyboard mode yet
+  const auto& act = app_.reproductor->actual;
+  t.tipo = !act ? teclado::Tipo::nada
+           : (act->t == "vod" || act->t == "ep") ? teclado::Tipo::pelicula
+           : act->t == "live"                   ? teclado::Tipo::vivo
+                                                 : teclado::Tipo::nada;
+  teclado::Preguntas p;
+  p.nav_activa = [this](bool tab) { return _nav_activa(tab); };
+  p.nav = [this, &e](const std::string& k) { return _nav_tecla(k, e); };
+  const teclado::Accion a = teclado::decidir(t, p);
+  ejecutar_tecla(static_cast<int>(a));
+  return teclado::corta(a);
+}
+
+bool Controles::ejecutar_tecla(int accion) {
+  using A = teclado::Accion;
+  Reproductor& r = *app_.reproductor;
+  Superficie& s = *app_.superficie;
+  switch (static_cast<A>(accion)) {
+    case A::ninguna:
+    case A::usada:
+      return false;
+    case A::saltar_intro: r._intro_saltar(); break;
+    case A::play_pausa: r.play_pausa(); break;
+    case A::pantalla_completa: s.toggle_fullscreen(); break;
+    case A::escape: _escape(); break;
+    case A::mudo: s.toggle_mute(); break;
+    case A::vol_mas: s.cambiar_vol(5); break;
+    case A::vol_menos: s.cambiar_vol(-5); break;
+    case A::adelantar: app_.supervision->saltar(10); break;
+    case A::atrasar: app_.supervision->saltar(-10); break;
+    case A::siguiente: r.siguiente(1); break;
+    case A::anterior: r.siguiente(-1); break;
+    case A::canal_previo: app_.senal->canal_anterior(); break;
+    case A::aspecto: s.ciclar_aspecto(); break;
+    case A::desde_inicio: r.desde_inicio(); break;
+    case A::paneles: app_.navegacion->toggle_paneles(); break;
+  }
+  return true;
+}
+
+void Controles::_escape() {
+  teclado::EstadoEscape e;
+  e.tooltip = ui::Tip::actual() != nullptr;
+  e.banda_skip = app_.reproductor->_intro_mia();
+  e.pantalla_completa = app_.superficie->fullscreen;
+  e.zona = app_._zona;
+  e.seccion = app_.navegacion->seccion;
+  e.guia_kb = app_._guia_kb;
+  e.detalle = detalle_abierto();
+  e.hay_busqueda = !app_.navegacion->_txt_buscar().empty();
+  switch (teclado::paso_escape(e)) {
+    case teclado::PasoEscape::tooltip: ui::Tip::ocultar(); break;
+    case teclado::PasoEscape::banda_skip: app_.reproductor->_intro_descartar(); break;
+    case teclado::PasoEscape::pantalla: app_.superficie->toggle_fullscreen(false); break;
+    case teclado::PasoEscape::rail: _zona_ir("contenido"); break;
+    case teclado::PasoEscape::guia: app_.guia->_guia_esc(); break;
+    case teclado::PasoEscape::detalle: {
+      const bool era_cat = app_._zona_lista == "cat";
+      app_.detalle->_ocultar_detalle();
+      _set_zona_lista("items", !era_cat);
+      break;
+    }
+    case teclado::PasoEscape::buscar: app_.navegacion->_limpiar_buscar(true); break;
+    case teclado::PasoEscape::nada: break;
+  }
+}
+
+bool Controles::detalle_abierto() const {
+  if (!app_.esqueleto->construido()) return false;
+  // Until the card draws itself its open state is the card view with its item.
+  return mapeado(app_.esqueleto->browse().f_detalle) || (app_._detalle_it && app_.navegacion->vista == "ficha");
+}
+
+bool Controles::_evento_ajeno(const tk::Evento& e) const {
+  try {
+    const std::string top = tk::llamar({"winfo", "toplevel", Obj(e.W)}).str();
+    if (top == ".") return false;
+    const std::string& banda = app_.reproductor->boton_skip;
+    return banda.empty() || top != banda;
+  } catch (...) {
+    return false;
+  }
+}
+
+void Controles::_click_global(const tk::Evento& e) {
+  // A click in a secondary window leaves its focus and the zones alone.
+  if (_evento_ajeno(e)) return;
+  const bool en_entry = clase(e.W) == "Entry";
+  if (!en_entry) {
+    try {
+      tk::llamar({"focus", "."});
+    } catch (const tk::Error&) {
+    }
+  }
+  app_._zona = en_entry ? "search" : "contenido";
+  _zona_clic(e.W);
+  if (app_.esqueleto->construido()) app_.esqueleto->rail()._rail_bordes();
+  if (app_._guia_kb) app_.guia->_guia_quitar_foco();
+}
+
+void Controles::_rueda_global(const tk::Evento& e) {
+  const auto volumen = [this, &e] {
+    const long n = ui::pasos_de(e, "vol");
+    if (n != 0) app_.superficie->cambiar_vol(static_cast<int>(5 * n));
+  };
+  if (app_.superficie->fullscreen) {
+    volumen();
+    return;
+  }
+  // On the home page the home screen takes the wheel first once it scrolls itself.
+  std::string w;
+  try {
+    w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
+  } catch (const tk::Error&) {
+    return;
+  }
+  if (w.empty() || !app_.esqueleto->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto->browse();
+  for (; !w.empty(); w = padre(w)) {
+    if (auto l = ui::Lista::de_lienzo(w)) {
+      l->_rueda(e);
+      return;
+    }
+    if (w == b.video || w == b.col_video || w == b.f_detalle) {
+      volumen();
+      return;
+    }
+  }
+}
+
+void Controles::_recuperar_teclado() {
+  try {
+    if (hay_grab()) return;
+    const std::string f = tk::llamar({"focus"}).str();
+    if (!f.empty() && tk::existe(f) && tk::llamar({"winfo", "viewable", Obj(f)}).booleano()) return;
+    if (app_.emergentes->_fuera_desde == 0.0) tk::llamar({"focus", "-force", "."});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Controles::_foco_buscar() {
+  if (!app_.esqueleto->construido()) return;
+  const std::string& e = app_.esqueleto->barra().e_buscar;
+  try {
+    tk::llamar({"focus", Obj(e)});
+    tk::llamar({Obj(e), "selection", "range", 0, "end"});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard zones
+
+bool Controles::_nav_activa(bool tab) const {
+  teclado::EstadoNav e;
+  e.pantalla_completa = app_.superficie->fullscreen;
+  e.seccion = app_.navegacion->seccion;
+  e.zona_player = app_._zona_player;
+  e.panels = app_.navegacion->panels;
+  return teclado::nav_activa(e, tab);
+}
+
+bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
+  if (k == "tab" || k == "iso_left_tab") {
+    _hint_flechas();
+    _zona_ciclo(k == "iso_left_tab" || (e.estado & teclado::MOD_SHIFT) ? -1 : 1);
+    return true;
+  }
+  if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
+  if (app_._zona == "rail") return _nav_rail(k);
+  if (app_._zona == "search") app_._zona = "contenido";
+  const std::string& s = app_.navegacion->seccion;
+  // The home screen and the statistics page take keys once they have a keyboard cursor.
+  if (s == "home" || s == "stats") return false;
+  if (s == "guia") return app_.guia->_guia_tecla(k);
+  return _nav_browse(k);
+}
+
+void Controles::_hint_flechas() {
+  const auto visto = app_.cfg->get("hint_flechas", false);
+  if (app_._hint_visto || (visto.is_boolean() && visto.get<bool>())) return;
+  app_._hint_visto = true;
+  app_.cfg->set("hint_flechas", true);
+  app_._guardar_config();
+  app_.estado("Usa ↑↓←→ y Enter para navegar · Tab cambia de zona · Esc vuelve · Ctrl+↑↓ volumen");
+}
+
+void Controles::_zona_ciclo(int d) {
+  const bool con_rail = app_.esqueleto->construido() && mapeado(app_.esqueleto->rail().rail);
+  _zona_ir(teclado::zona_ciclo(app_._zona, d, con_rail));
+}
+
+void Controles::_zona_ir(const std::string& z) {
+  app_._zona = z;
+  app_._zona_player = false;
+  if (app_._guia_kb) app_.guia->_guia_quitar_foco();
+  if (!app_.esqueleto->construido()) return;
+  Rail& rail = app_.esqueleto->rail();
+  if (z == "rail") {
+    app_._rail_i = 0;
+    for (std::size_t i = 0; i < rail.rail_btn.size(); ++i)
+      if (rail.rail_btn[i].first == app_.navegacion->seccion) app_._rail_i = static_cast<int>(i);
+    try {
+      tk::llamar({"focus", "."});
+    } catch (const tk::Error&) {
+    }
+    _contenido_sin_foco();
+  } else if (z == "search") {
+    // The guide page's own box takes this once the guide page has one.
+    const std::string& e = app_.esqueleto->barra().e_buscar;
+    _contenido_sin_foco();
+    try {
+      tk::llamar({"focus", Obj(e)});
+      tk::llamar({Obj(e), "selection", "range", 0, "end"});
+    } catch (const tk::Error&) {
+    }
+  } else {
+    try {
+      tk::llamar({"focus", "."});
+    } catch (const tk::Error&) {
+    }
+    _contenido_foco();
+  }
+  rail._rail_bordes();
+}
+
+void Controles::_bind_zonas(const std::string& entry, tk::Dueno& d) {
+  const auto ligar = [&](const char* s, std::function<void()> f) {
+    try {
+      d.enlazar(entry, s, [f = std::move(f)](const tk::Evento& e) {
+        f();
+        e.cortar = true;
+      });
+    } catch (const tk::Error&) {
+    }
+  };
+  ligar("<Tab>", [this] {
+    app_._zona = "search";
+    _zona_ciclo(1);
+  });
+  for (const char* s : {"<ISO_Left_Tab>", "<Shift-Tab>"})
+    ligar(s, [this] {
+      app_._zona = "search";
+      _zona_ciclo(-1);
+    });
+  for (const char* s : {"<Down>", "<Return>"})
+    ligar(s, [this] {
+      app_._zona = "search";
+      _zona_ir("contenido");
+    });
+}
+
+void Controles::_tab_global(const tk::Evento& e) {
+  const std::string f = foco();
+  const std::string c = clase(f);
+  const bool estandar = hay_grab() || _evento_ajeno(e) || c == "Entry" || c == "TEntry" || c == "Text" ||
+                        !_nav_activa(true);
+  if (!estandar) {
+    _tecla(e);
+    return;
+  }
+  const bool atras = e.K == "ISO_Left_Tab" || (e.estado & teclado::MOD_SHIFT);
+  try {
+    const std::string destino =
+        tk::llamar({atras ? "tk_focusPrev" : "tk_focusNext", Obj(f.empty() ? std::string(".") : f)}).str();
+    if (!destino.empty()) tk::llamar({"tk::TabToWindow", Obj(destino)});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Controles::_zona_clic(const std::string& w) {
+  if (!app_.esqueleto->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto->browse();
+  const std::string& ctrl = app_.esqueleto->arbol().ctrl;
+  bool en_player = false;
+  for (std::string x = w; !x.empty(); x = padre(x)) {
+    if (x == b.f_detalle) break;
+    if (x == b.video || x == b.col_video || x == ctrl) {
+      en_player = true;
+      break;
+    }
+  }
+  if (!en_player) {
+    app_._zona_player = false;
+    return;
+  }
+  if (app_._zona_player) return;
+  app_._zona_player = true;
+  _contenido_sin_foco();
+  _flash_video();
+  const auto visto = app_.cfg->get("hint_player", false);
+  if (!(visto.is_boolean() && visto.get<bool>())) {
+    app_.cfg->set("hint_player", true);
+    app_._guardar_config();
+    app_.estado("↑↓ volumen · ←→ canal (clic en las listas para navegar)");
+  }
+}
+
+void Controles::_flash_video() {
+  try {
+    const PaginaBrowse& b = app_.esqueleto->browse();
+    const std::string& cont = app_.esqueleto->arbol().contenido;
+    if (!mapeado(b.col_video)) return;
+    const auto num = [](std::vector<Obj> a) { return tk::llamar(a).entero(); };
+    const int x = num({"winfo", "rootx", Obj(b.col_video)}) - num({"winfo", "rootx", Obj(cont)});
+    const int y = num({"winfo", "rooty", Obj(b.col_video)}) - num({"winfo", "rooty", Obj(cont)});
+    const int w = num({"winfo", "width", Obj(b.col_video)}), h = num({"winfo", "height", Obj(b.col_video)});
+    _quitar_flash();
+    if (app_.superficie->fullscreen) return;
+    const int tiras[4][4] = {{x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y, 2, h}, {x + w - 2, y, 2, h}};
+    for (int i = 0; i < 4; ++i) {
+      const std::string f = cont + ".flash" + std::to_string(i);
+      if (tk::existe(f)) tk::llamar({"destroy", Obj(f)});
+      tk::llamar({"frame", Obj(f), "-background", C["rojo"], "-borderwidth", 0, "-highlightthickness", 0});
+      tk::llamar({"place", Obj(f), "-x", tiras[i][0], "-y", tiras[i][1], "-width", tiras[i][2], "-height", tiras[i][3]});
+      tk::llamar({"raise", Obj(f)});
+      _flash_tiras.push_back(f);
+    }
+    _flash_job = dueno_->despues(1000, [this] { _quitar_flash(); });
+  } catch (const tk::Error&) {
+  }
+}
+
+void Controles::_quitar_flash() {
+  _flash_job.cancelar();
+  _flash_job = {};
+  for (const auto& f : _flash_tiras) {
+    try {
+      if (tk::existe(f)) tk::llamar({"destroy", Obj(f)});
+    } catch (const tk::Error&) {
+    }
+  }
+  _flash_tiras.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Content focus and list navigation
+
+std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
+  // The series card has no episode list yet.
+  return nullptr;
+}
+
+std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
+  if (!app_.esqueleto->construido()) return nullptr;
+  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (z == "cat") return b.lista_cat;
+  if (z == "items") return b.lista_items;
+  if (z == "eps") return _lista_eps_viva();
+  return nullptr;
+}
+
+void Controles::_set_zona_lista(const std::string& z, bool kb) {
+  app_._zona_lista = z;
+  for (const char* nombre : {"cat", "items", "eps"}) {
+    auto l = lista_de(nombre);
+    if (!l) continue;
+    const bool quiere = kb && z == nombre;
+    if (l->kb != quiere) {
+      l->kb = quiere;
+      l->pedir();
+    }
+  }
+}
+
+void Controles::_contenido_sin_foco() {
+  // The home screen's cursor goes here too once it has one.
+  for (const char* nombre : {"cat", "items", "eps"}) {
+    auto l = lista_de(nombre);
+    if (l && l->kb) {
+      l->kb = false;
+      l->pedir();
+    }
+  }
+}
+
+void Controles::_contenido_foco() {
+  const std::string& s = app_.navegacion->seccion;
+  // The home screen and the guide put their own cursor here once they have one.
+  if (s == "home" || s == "guia" || s == "stats" || s == "conexion") return;
+  if (!app_.esqueleto->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (detalle_abierto()) _set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
+  else _set_zona_lista(es_media(s) && mapeado(b.col_cat) ? "cat" : "items");
+  _foco_lista_inicial();
+}
+
+void Controles::_foco_lista_inicial() {
+  const std::string& z = app_._zona_lista;
+  if (z == "cat") {
+    if (auto l = lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion->fila_cat_elegida()));
+  } else if (z == "items" || z == "eps") {
+    if (auto l = lista_de(z)) l->sel_a(l->sel >= 0 ? l->sel : 0);
+  }
+}
+
+bool Controles::_nav_rail(const std::string& k) {
+  Rail& rail = app_.esqueleto->rail();
+  const int n = static_cast<int>(rail.rail_btn.size());
+  if (k == "return" || k == "kp_enter") {
+    if (n > 0) {
+      const std::string clave = rail.rail_btn[static_cast<std::size_t>(std::clamp(app_._rail_i, 0, n - 1))].first;
+      app_._zona = "contenido";
+      rail._rail_click(clave);
+      if (clave == "search") {
+        app_._zona = "search";
+      } else if (clave == "conexion") {
+        try {
+          tk::llamar({"focus", Obj(app_.e_user)});
+        } catch (const tk::Error&) {
+        }
+      } else {
+        // The new section's columns are mapped at idle time; they must be on screen to be
+        // chosen.
+        tk::actualizar(true);
+        _contenido_foco();
+      }
+    }
+  } else if (k == "right") {
+    _zona_ir("contenido");
+  } else {
+    app_._rail_i = teclado::rail_mover(app_._rail_i, n, k);
+  }
+  if (app_.esqueleto->construido()) app_.esqueleto->rail()._rail_bordes();
+  return true;
+}
+
+bool Controles::_nav_browse(const std::string& k) {
+  if (!app_.esqueleto->construido()) return true;
+  const PaginaBrowse& b = app_.esqueleto->browse();
+  const std::string& s = app_.navegacion->seccion;
+  const bool hay_cat = es_media(s) && mapeado(b.col_cat);
+  const bool card = detalle_abierto();
+  std::string z = app_._zona_lista;
+  if (z == "cat" && !hay_cat) z = "items";
+  if ((z == "eps" || z == "detalle") && !card) z = "items";
+  if (z == "eps" && !_lista_eps_viva()) z = "detalle";
+  const bool activar = k == "return" || k == "kp_enter";
+
+  if (z == "detalle") {
+    if (activar && app_._detalle_it) {
+      auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_._detalle_it));
+      const ColaItems cola{it};
+      app_.reproductor->reproducir(it, &cola);
+    } else if (k == "left") {
+      app_.detalle->_ocultar_detalle();
+      _set_zona_lista("items");
+      _foco_lista_inicial();
+    }
+    return true;
+  }
+  auto l = lista_de(z);
+  if (!l) return true;
+  const auto& items = b.lista_items;
+  const bool muro = items->celda.has_value();
+  if (k == "up" || k == "down") {
+    _set_zona_lista(z);
+    l->mover(k == "up" ? -1 : 1);
+  } else if (k == "prior" || k == "next") {
+    _set_zona_lista(z);
+    l->pagina(k == "prior" ? -1 : 1);
+  } else if (k == "home" || k == "end") {
+    _set_zona_lista(z);
+    if (l->cuantos() > 0) l->sel_a(k == "home" ? 0 : l->cuantos() - 1);
+  } else if (k == "left") {
+    if (z == "items" && muro && items->sel >= 0 && items->sel % items->_cols() > 0) {
+      items->lado(-1);
+    } else if (z == "items" && hay_cat) {
+      _set_zona_lista("cat");
+      _foco_lista_inicial();
+    } else if (z == "eps") {
+      app_.detalle->_ocultar_detalle();
+      _set_zona_lista("items");
+      _foco_lista_inicial();
+    }
+  } else if (k == "right") {
+    if (z == "cat") {
+      _set_zona_lista("items");
+      items->sel_a(items->sel >= 0 ? items->sel : 0);
+    } else if (z == "items" && muro) {
+      items->lado(1);
+    } else if (z == "items" && card) {
+      auto eps = _lista_eps_viva();
+      _set_zona_lista(eps ? "eps" : "detalle");
+      if (eps) eps->sel_a(eps->sel >= 0 ? eps->sel : 0);
+    }
+  } else if (activar) {
+    _set_zona_lista(z);
+    if (l->sel < 0) l->sel_a(0);
+    l->activar();
+    if (z == "cat") {
+      _set_zona_lista("items");
+      items->sel_a(0);
+    }
+  }
+  return true;
+}

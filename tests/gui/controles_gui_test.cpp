@@ -1,0 +1,372 @@
+// The keyboard and the mouse in the real window against the fake panel, with generated key,
+// click and wheel events: Tab through the zones, the arrows and Return through the rail, a
+// poster wall and a channel list up to playing, the player keys, Ctrl+K and Escape in the
+// search box, and the wheel over a list and over the video.
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/xtream_falso.h"
+#include "fakes/xtream_falso_medios.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tk/tk.h"
+#include "ui/barra_superior.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
+#include "ui/rail.h"
+#include "vlc_prueba.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
+
+class Controles_ : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    fakes::XtreamFalso::preparar_medios();
+    preparar_vlc_prueba();
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+    servidor_antes_ = app::SERVIDOR;
+    app::SERVIDOR = x.url();
+    a = std::make_unique<App>();
+    // Parental control as the profile sync will find it, so that no list reload follows the
+    // sign-in in the middle of a key sequence.
+    a->cfg->set("parental", false);
+    ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 15000));
+    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }, 20000));
+    a->reproductor->guia_web = [](const std::string&) {
+      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
+    };
+  }
+  void TearDown() override {
+    a.reset();
+    Reproductor::opciones_extra().clear();
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+
+  Navegacion& nav() { return *a->navegacion; }
+  PaginaBrowse& b() { return a->esqueleto->browse(); }
+  Rail& rail() { return a->esqueleto->rail(); }
+  std::string e_buscar() { return a->esqueleto->barra().e_buscar; }
+  std::string foco() { return tk::llamar({"focus"}).str(); }
+  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
+
+  // A key press as the keyboard delivers it: to the widget holding the focus (the main
+  // window when none does), with the modifier bits of X11.
+  void tecla(const std::string& keysym, unsigned estado = 0) {
+    // Without a window manager the display may let go of the window (the video's own X window
+    // coming and going): the window is put in front again first, as a user would, with the
+    // focus where the program left it.
+    std::string w = foco();
+    // The mascot chooser that the first sign-in opens is not what these keys are for.
+    if (w.empty() || tk::llamar({"winfo", "toplevel", w}).str() != ".") w = ".";
+    tk::llamar({"focus", "-force", w});
+    tk::actualizar();
+    tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", keysym, "-state", static_cast<int>(estado)});
+    tk::actualizar();
+  }
+  // A wheel notch (Button-4 up, Button-5 down) with the pointer over the middle of `w`.
+  void rueda(const std::string& w, bool arriba) {
+    const int x = tk::llamar({"winfo", "width", w}).entero() / 2, y = tk::llamar({"winfo", "height", w}).entero() / 2;
+    const int rx = tk::llamar({"winfo", "rootx", w}).entero() + x, ry = tk::llamar({"winfo", "rooty", w}).entero() + y;
+    tk::llamar({"event", "generate", w, arriba ? "<Button-4>" : "<Button-5>", "-x", x, "-y", y, "-rootx", rx, "-rooty",
+                ry, "-warp", 1});
+    tk::actualizar();
+  }
+  int indice_rail(const std::string& clave) {
+    for (std::size_t i = 0; i < rail().rail_btn.size(); ++i)
+      if (rail().rail_btn[i].first == clave) return static_cast<int>(i);
+    return -1;
+  }
+  // The rail cursor moved to `clave` by Up and Down.
+  void rail_a(const std::string& clave) {
+    const int meta = indice_rail(clave);
+    while (a->_rail_i < meta) tecla("Down");
+    while (a->_rail_i > meta) tecla("Up");
+  }
+  bool pintada() {
+    tk::actualizar(true);
+    return !b().lista_items->pendiente() && mapeado(b().lista_items->ruta());
+  }
+  bool reproduciendo(const ItemCatalogo& it, int limite_ms = 30000) {
+    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(it);
+    return bombear_hasta([&] { return estado() == esperado; }, limite_ms);
+  }
+  // The window in front, with the keyboard on the content.
+  void preparar_teclado() {
+    tk::llamar({"focus", "-force", "."});
+    tk::actualizar(true);
+    a->_zona = "contenido";
+    a->_zona_player = false;
+  }
+
+  fakes::XtreamFalso x{[] {
+    fakes::OpcionesXtream op;
+    op.catalogo.canales = 37;
+    op.catalogo.peliculas = 24;
+    op.catalogo.series = 3;
+    return op;
+  }()};
+  std::unique_ptr<App> a;
+
+ private:
+  std::string servidor_antes_;
+};
+
+}  // namespace
+
+TEST_F(Controles_, TabRecorreLasZonas) {
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  preparar_teclado();
+  tecla("Tab");
+  EXPECT_EQ(a->_zona, "rail");
+  EXPECT_EQ(a->_rail_i, indice_rail("live"));
+  EXPECT_EQ(foco(), ".");
+  tecla("Tab");
+  EXPECT_EQ(a->_zona, "search");
+  EXPECT_EQ(foco(), e_buscar());
+  // Tab in the box belongs to the zones, not to Tk's traversal.
+  tecla("Tab");
+  EXPECT_EQ(a->_zona, "contenido");
+  EXPECT_EQ(foco(), ".");
+  EXPECT_TRUE(b().lista_cat->kb || b().lista_items->kb) << "the content shows a cursor";
+  // Shift+Tab goes the other way.
+  tecla("ISO_Left_Tab", 0x1);
+  EXPECT_EQ(a->_zona, "search");
+  tecla("ISO_Left_Tab", 0x1);
+  EXPECT_EQ(a->_zona, "rail");
+  EXPECT_FALSE(b().lista_cat->kb || b().lista_items->kb) << "the rail takes the cursor away";
+  // Without the rail on screen only the search box and the content alternate.
+  tk::llamar({"pack", "forget", rail().rail});
+  tk::actualizar(true);
+  tecla("Tab");
+  EXPECT_EQ(a->_zona, "search");
+  tecla("Tab");
+  EXPECT_EQ(a->_zona, "contenido");
+  tecla("Tab");
+  EXPECT_EQ(a->_zona, "search");
+}
+
+TEST_F(Controles_, FlechasYEnterHastaReproducir) {
+  // Both sections loaded first, so that their columns are filled when the keys reach them.
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  preparar_teclado();
+  // Into the rail, up to the first button and no further, then down to the films.
+  tecla("Tab");
+  ASSERT_EQ(a->_zona, "rail");
+  for (int i = 0; i < 12; ++i) tecla("Up");
+  EXPECT_EQ(a->_rail_i, 0);
+  tecla("End");
+  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().rail_btn.size()) - 1);
+  tecla("Down");
+  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().rail_btn.size()) - 1);
+  rail_a("vod");
+  tecla("Return");
+  EXPECT_EQ(nav().seccion, "vod");
+  EXPECT_EQ(a->_zona, "contenido");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  // The films open on the category column, on the category shown.
+  EXPECT_EQ(a->_zona_lista, "cat");
+  EXPECT_TRUE(b().lista_cat->kb);
+  EXPECT_EQ(b().lista_cat->sel, 0);
+  // Into the poster wall: right and left move one poster, down a whole row.
+  tecla("Right");
+  ASSERT_EQ(a->_zona_lista, "items");
+  ASSERT_TRUE(b().lista_items->celda.has_value()) << "a poster wall";
+  EXPECT_EQ(b().lista_items->sel, 0);
+  tecla("Right");
+  EXPECT_EQ(b().lista_items->sel, 1);
+  tecla("Left");
+  EXPECT_EQ(b().lista_items->sel, 0);
+  tecla("Left");
+  EXPECT_EQ(a->_zona_lista, "cat") << "from the first column back to the categories";
+  tecla("Right");
+  const long cols = b().lista_items->_cols();
+  ASSERT_GE(cols, 2);
+  tecla("Down");
+  EXPECT_EQ(b().lista_items->sel, cols);
+  tecla("Right");
+  const long elegido = b().lista_items->sel;
+  ASSERT_EQ(elegido, cols + 1);
+  // Return opens the card of the poster, and Return in the card plays it.
+  const ItemCatalogo peli = *nav().shown.entradas.at(static_cast<std::size_t>(elegido)).it;
+  tecla("Return");
+  ASSERT_TRUE(a->_detalle_it);
+  EXPECT_EQ((*a->_detalle_it)["id"], peli.id);
+  EXPECT_EQ(a->_zona_lista, "detalle");
+  tecla("Return");
+  ASSERT_TRUE(a->reproductor->actual);
+  EXPECT_EQ(a->reproductor->actual->id, peli.id);
+  EXPECT_TRUE(reproduciendo(peli));
+
+  // Back through the rail to the channels; a row of the list plays with the list as queue.
+  tecla("Tab");
+  ASSERT_EQ(a->_zona, "rail") << "focus on " << foco();
+  rail_a("live");
+  tecla("Return");
+  ASSERT_EQ(nav().seccion, "live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  EXPECT_EQ(a->_zona_lista, "cat");
+  tecla("Right");
+  EXPECT_EQ(a->_zona_lista, "items");
+  EXPECT_FALSE(b().lista_items->celda.has_value()) << "a row list";
+  tecla("Down");
+  tecla("Down");
+  ASSERT_EQ(b().lista_items->sel, 2);
+  const ItemCatalogo canal = *nav().shown.entradas.at(2).it;
+  tecla("Return");
+  ASSERT_TRUE(a->reproductor->actual);
+  EXPECT_EQ(a->reproductor->actual->id, canal.id);
+  EXPECT_EQ(a->reproductor->cola.size(), nav().shown.entradas.size());
+  EXPECT_EQ(a->reproductor->cola_idx, 2);
+  tecla("End");
+  EXPECT_EQ(b().lista_items->sel, static_cast<long>(nav().shown.entradas.size()) - 1);
+}
+
+TEST_F(Controles_, TeclasDelReproductor) {
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  auto peli = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
+  const ColaItems cola{peli};
+  a->reproductor->reproducir(peli, &cola);
+  ASSERT_TRUE(reproduciendo(*peli));
+  preparar_teclado();
+  // Where the arrows navigate, Ctrl+arrows still change the volume.
+  const int vol = a->superficie->volumen;
+  tecla("Up", 0x4);
+  EXPECT_EQ(a->superficie->volumen, vol + 5);
+  tecla("Down", 0x8);
+  EXPECT_EQ(a->superficie->volumen, vol);
+  // A click on the video turns the player zone on: the plain arrows are player keys.
+  tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
+  tk::actualizar();
+  EXPECT_TRUE(a->_zona_player);
+  tecla("Up");
+  tecla("Up");
+  EXPECT_EQ(a->superficie->volumen, vol + 10);
+  tecla("Down");
+  EXPECT_EQ(a->superficie->volumen, vol + 5);
+  // Right seeks 10 s forward in a film.
+  Reproductor& r = *a->reproductor;
+  int64_t antes = -1;
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (r._vlc_ocupado()) return false;
+    antes = r.mp->tiempo();
+    return antes >= 0;
+  }));
+  tecla("Right");
+  int64_t t = 0;
+  EXPECT_TRUE(bombear_hasta([&] {
+    if (r._vlc_ocupado()) return false;
+    t = r.mp->tiempo();
+    return t >= antes + 9000;
+  }, 15000)) << antes << " -> " << t;
+  // Space pauses and plays again.
+  const auto estado_mp = [&] {
+    std::optional<apertura::Estado> e;
+    if (!r._vlc_ocupado()) e = apertura::estado_de(r.mp->estado());
+    return e;
+  };
+  // The key is only taken while no player call is pending.
+  ASSERT_TRUE(bombear_hasta([&] { return estado_mp() == apertura::Estado::reproduciendo; }, 15000));
+  tecla("space");
+  EXPECT_TRUE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 15000));
+  tecla("space");
+  EXPECT_TRUE(bombear_hasta([&] { return estado_mp() == apertura::Estado::reproduciendo; }, 15000));
+  // With the focus in the search box the same keys only edit the text.
+  tk::llamar({"focus", e_buscar()});
+  tk::actualizar();
+  const int v2 = a->superficie->volumen;
+  tecla("Up");
+  tecla("space");
+  EXPECT_EQ(a->superficie->volumen, v2);
+  EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
+}
+
+TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  preparar_teclado();
+  // Ctrl+K in the box, with the cursor at the start: the text stays, all of it selected.
+  tk::llamar({"focus", e_buscar()});
+  tk::actualizar();  // the placeholder leaves the box as it takes the focus
+  tk::llamar({e_buscar(), "delete", 0, "end"});
+  tk::llamar({e_buscar(), "insert", 0, "matrix"});
+  tk::llamar({e_buscar(), "icursor", 0});
+  tk::actualizar();
+  tecla("k", 0x4);
+  EXPECT_EQ(tk::llamar({e_buscar(), "get"}).str(), "matrix");
+  EXPECT_TRUE(tk::llamar({e_buscar(), "selection", "present"}).booleano());
+  // From anywhere in the window Ctrl+K puts the keyboard in the box.
+  tk::llamar({"focus", "."});
+  tk::actualizar();
+  tecla("K", 0x4 | 0x1);
+  EXPECT_EQ(foco(), e_buscar());
+
+  // One Escape in the box empties it and leaves an open card alone; the next closes the card.
+  tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+  tk::actualizar();
+  ASSERT_TRUE(a->_detalle_it);
+  tk::llamar({"focus", e_buscar()});
+  tk::actualizar();
+  tk::llamar({e_buscar(), "delete", 0, "end"});
+  tk::llamar({e_buscar(), "insert", 0, "algo"});
+  tk::actualizar();
+  tecla("Escape");
+  EXPECT_EQ(nav()._txt_buscar(), "");
+  EXPECT_TRUE(a->_detalle_it) << "the card stays open";
+  tecla("Escape");
+  EXPECT_FALSE(a->_detalle_it);
+  EXPECT_EQ(a->_zona_lista, "items");
+}
+
+TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  // The mascot chooser of the first sign-in must not lie over the list.
+  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+    if (w.str().rfind(".kuvos", 0) == 0) tk::llamar({"destroy", w});
+  tk::actualizar(true);
+  const auto& l = b().lista_items;
+  ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";
+  EXPECT_EQ(l->top, 0);
+  rueda(l->cv(), false);
+  EXPECT_GT(l->top, 0);
+  rueda(l->cv(), true);
+  EXPECT_EQ(l->top, 0);
+  // The category list is not moved by the wheel over the items.
+  EXPECT_EQ(b().lista_cat->top, 0);
+  // Over the video the wheel is the volume.
+  const int vol = a->superficie->volumen;
+  rueda(b().video, true);
+  EXPECT_EQ(a->superficie->volumen, vol + 5);
+  rueda(b().video, false);
+  EXPECT_EQ(a->superficie->volumen, vol);
+}
