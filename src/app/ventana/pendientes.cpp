@@ -8,6 +8,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/cierre.h"
 #include "app/ventana/monitores.h"
+#include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -25,12 +26,6 @@ double ahora_s() { return plataforma::segundos_epoca(); }
 
 }  // namespace
 
-void Supervision::_reproducir_ep_reciente(const app::Json& ep) {
-  auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(ep));
-  const ColaItems cola{it};
-  app_.reproductor->reproducir(it, &cola);
-}
-
 void Detalle::abrir(const app::Json& it) {
   app_._detalle_it = std::make_shared<const nlohmann::ordered_json>(it);
   app_.navegacion->vista = "ficha";
@@ -44,7 +39,14 @@ void Detalle::_ocultar_detalle() {
   app_.navegacion->_mostrar_vista();
 }
 
-void Supervision::_actualizar_ctrl_info() { app_.reproductor->_barra(); }
+void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
+  (void)ficha;
+  const std::string k = app_.memoria->_kp(it);
+  app_.cfg->setdefault("progreso", app::Json::object())[k] = 0;
+  if (auto& l = app_.cfg->setdefault("progreso_len", app::Json::object()); l.is_object()) l.erase(k);
+  app_._guardar_config();
+  app_.estado("Quitado de Continuar viendo.");
+}
 
 void Superficie::_aplicar_vol() {
   if (app_.reproductor->mp) app_.reproductor->mp->volumen(silenciado ? 0 : std::clamp(volumen, 0, 100), silenciado);

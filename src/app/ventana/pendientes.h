@@ -9,6 +9,7 @@
 #include "catalogo/item.h"
 #include "tk/tk.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -22,6 +23,11 @@
 
 class App;
 class Inicio;
+
+namespace ui {
+class Btn;
+class Slider;
+}  // namespace ui
 
 namespace app {
 class HiloSuelto;
@@ -39,28 +45,12 @@ class Controles {
   void _set_zona_lista(const std::string& zona, bool kb = true) { (void)zona, (void)kb; }
 
   double _ultima_actividad = 0.0;
-};
-
-// Playback supervision.
-class Supervision {
- public:
-  explicit Supervision(App& app) : app_(app) {}
-  void _tick() {}
-  void _fin_cerrar(bool fuera) { (void)fuera; }
-  // For now only shows or hides the control bar.
-  void _actualizar_ctrl_info();
-  void _actualizar_play_icon(bool reproduciendo) { (void)reproduciendo; }
-  void _actualizar_sub() {}
-  std::shared_ptr<const ItemCatalogo> _vig_item;
-  // Plays the episode at once; its season becomes the queue once the series card exists.
-  void _reproducir_ep_reciente(const app::Json& ep);
-
-  int _fin_token = -1;
-  long long _last_time = 0;
-  long long _last_length = 0;
-
- private:
-  App& app_;
+  // The control bar's widgets, none until the bar is built.
+  std::string lbl_logo, lbl_nombre, lbl_badge, lbl_sub, lbl_t1, lbl_t2;
+  std::shared_ptr<ui::Slider> seek;
+  std::shared_ptr<ui::Btn> btn_play, btn_atras, btn_adel, btn_inicio, btn_calidad, btn_aspecto;
+  std::shared_ptr<tk::Foto> logo_foto;  // kept while lbl_logo shows it
+  std::size_t vars_actual = 0;          // variants of the item playing
 };
 
 // Video surface.
@@ -126,6 +116,8 @@ class Detalle {
   void _ocultar_detalle();
   // A fallback cover address known for the item; none yet.
   std::string _respaldo_celda(const ItemCatalogo&) { return {}; }
+  // Removes a title from "Continuar viendo"; for now its saved position only.
+  void _quitar_seguir(const ItemCatalogo& it, bool ficha = true);
 
  private:
   void abrir(const app::Json& it);
@@ -140,6 +132,15 @@ class Emergentes {
   void _emergentes_delante(bool) {}
   void _foco_perdido() {}
   void _menu_contextual_video(const tk::Evento&) {}
+  // The option panel: one row per entry, whose command runs once the panel has closed.
+  struct FilaPanel {
+    std::string t;
+    std::function<void()> cmd;
+  };
+  void _panel(const std::string& titulo, const std::vector<FilaPanel>& filas,
+              std::optional<std::pair<int, int>> xy = std::nullopt) {
+    (void)titulo, (void)filas, (void)xy;
+  }
   // Sizes `top` to at most the main window's work area and centres it on the main window (on
   // that work area when the main window is not shown), inside the area; returns its corner.
   std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);
