@@ -856,7 +856,9 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
   _last_time = desde;
   r._salto_auto = true;
   try {
-    r.reproducir(it, cola ? &*cola : nullptr, desde <= 0);
+    // A title stalled before its first position is reopened as it was asked for: starting it
+    // "from zero" would wipe the point a resumed title was to start from.
+    r.reproducir(it, cola ? &*cola : nullptr);
   } catch (...) {
     r._salto_auto = false;
     throw;
