@@ -129,6 +129,12 @@ class Supervisada : public nucleo::ConDatos {
     const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
     return bombear_hasta([&] { return estado() == esperado; }, limite_ms);
   }
+  // `it` is current and the player plays it past `desde_ms`.
+  bool en_marcha(const ItemPtr& it, int64_t desde_ms = 0, int limite_ms = 30000) {
+    return bombear_hasta([&] {
+      return r().actual.get() == it.get() && !r()._vlc_ocupado() && r().mp->estado() == 3 && r().mp->tiempo() > desde_ms;
+    }, limite_ms);
+  }
   // The player's time once nothing is pending on the worker; -1 otherwise.
   int64_t tiempo() { return r()._vlc_ocupado() ? -1 : r().mp->tiempo(); }
   int64_t progreso(const ItemCatalogo& it) {
@@ -218,7 +224,7 @@ TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
   auto peli = pelicula(false);
   ASSERT_TRUE(peli);
   fakes::Falla calla;
-  calla.trozo = fakes::medios::medios().mp4.size() * 8 / fakes::medios::SEGUNDOS_PELICULA;
+  calla.trozo = fakes::medios::medios().mp4.size() * 12 / fakes::medios::SEGUNDOS_PELICULA;
   calla.pausa = std::chrono::hours(1);
   x.programar(fakes::PELICULA, calla);
   r().reproducir(peli);
@@ -230,14 +236,11 @@ TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
   EXPECT_TRUE(s()._vig_item.has_value()) << "the same watchdog goes on watching the reopened title";
   const int64_t parado = r()._retomado_en;
   EXPECT_GT(parado, 0);
-  EXPECT_LT(parado, 9000);
-  ASSERT_TRUE(reproduciendo(peli)) << estado();
-  int64_t t = 0;
-  EXPECT_TRUE(bombear_hasta([&] {
-    t = tiempo();
-    return t >= 12000;
-  }, 30000)) << t;
-  EXPECT_EQ(flujos().size(), 2u);
+  EXPECT_LT(parado, 13000);
+  EXPECT_TRUE(en_marcha(peli, parado + 3000)) << estado();
+  int desde_cero = 0;
+  for (const auto& p : flujos()) desde_cero += p.rango.empty() || p.rango == "bytes=0-";
+  EXPECT_EQ(desde_cero, 2) << "one reopen";
 }
 
 // The last episode of a season started from "Continuar viendo" ends for real: its season is
@@ -296,7 +299,7 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   ASSERT_TRUE(peli);
   a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 22000;
   r().reproducir(peli);
-  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  ASSERT_TRUE(en_marcha(peli)) << estado();
   // 2,399,999 ms: no suggestions are asked for.
   s()._fin_vigilar(0, 2399999);
   EXPECT_FALSE(s()._fin_calc);
@@ -313,10 +316,13 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   EXPECT_EQ(tk::llamar({s()._fin_top + ".caja.tabs.t0", "cget", "-text"}).str(), s()._fin_sug->front().first);
   EXPECT_EQ(tk::llamar({"winfo", "exists", s()._fin_top + ".caja.fila.p0"}).entero(), 1);
   // The film ends for real with the suggestions ready and not dismissed: the ended card.
+  const std::string credito = s()._fin_top;
   ASSERT_TRUE(bombear_hasta([&] {
-    return !s()._fin_top.empty() && tk::llamar({"winfo", "exists", cab + ".a"}).entero() &&
-           tk::llamar({cab + ".a", "cget", "-text"}).str() == "Terminó";
+    const std::string a1 = s()._fin_top + ".caja.cab.izq.a";
+    return !s()._fin_top.empty() && tk::llamar({"winfo", "exists", a1}).entero() &&
+           tk::llamar({a1, "cget", "-text"}).str() == "Terminó";
   }, 40000));
+  EXPECT_EQ(tk::llamar({"winfo", "exists", credito}).entero(), 0) << "the credits card made way";
   EXPECT_EQ(progreso(*peli), 0);
   // Escape dismisses it.
   s()._fin_cerrar();
