@@ -566,15 +566,9 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     auto cache = indice_;
     app_.ejecutar(
         [lista, cats, parental, peli, cache] {
-          std::vector<post_play::Fila> filas;
-          try {
-            const auto ix = cache->de(lista);
-            filas = post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
-          } catch (...) {
-            filas.clear();
-            throw;
-          }
-          return filas;
+          // The back end's rows come first once the extra-info card exists; the local rules now.
+          const auto ix = cache->de(lista);
+          return post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
         },
         [this, tok, vida = std::weak_ptr<int>(vida_)](std::vector<post_play::Fila> filas) {
           if (!vida.expired() && _fin_calc == tok) _fin_sug = std::move(filas);
