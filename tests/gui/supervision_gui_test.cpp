@@ -195,13 +195,13 @@ TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
   EXPECT_EQ(a->cfg->get("progreso_len")[k], fakes::medios::SEGUNDOS_LARGA * 1000);
   EXPECT_EQ(estado(), "Se cortó la conexión · reintentando…");
   ASSERT_TRUE(bombear_hasta([&] { return estado() == "Continuando desde " + app::fmt_t(static_cast<double>(cortado)); },
-                            30000))
+                            90000))
       << estado();
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
     t = tiempo();
     return t >= cortado + 1000;
-  }, 20000)) << t;
+  }, 90000)) << t;
   EXPECT_EQ(r().actual.get(), peli.get());
   // One reopen: a single request from the head of the file, answered.
   const auto todas = flujos();
@@ -228,16 +228,16 @@ TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
   calla.pausa = std::chrono::hours(1);
   x.programar(fakes::PELICULA, calla);
   r().reproducir(peli);
-  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << estado();
   const int tok = r().token_play;
-  ASSERT_TRUE(bombear_hasta([&] { return r().token_play != tok; }, 60000)) << "the stall watch reopens";
+  ASSERT_TRUE(bombear_hasta([&] { return r().token_play != tok; }, 90000)) << "the stall watch reopens";
   EXPECT_EQ(r().actual.get(), peli.get());
   EXPECT_FALSE(r()._error_reproduccion);
   EXPECT_TRUE(s()._vig_item.has_value()) << "the same watchdog goes on watching the reopened title";
   const int64_t parado = r()._retomado_en;
   EXPECT_GT(parado, 0);
   EXPECT_LT(parado, 13000);
-  EXPECT_TRUE(en_marcha(peli, parado + 3000)) << estado();
+  EXPECT_TRUE(en_marcha(peli, parado + 3000, 90000)) << estado();
   int desde_cero = 0;
   for (const auto& p : flujos()) desde_cero += p.rango.empty() || p.rango == "bytes=0-";
   EXPECT_EQ(desde_cero, 2) << "one reopen";

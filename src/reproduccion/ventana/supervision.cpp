@@ -468,7 +468,8 @@ void Supervision::_sigues_popup() {
   for (const char* k : {"<Return>", "<Escape>", "<space>"})
     dueno_->enlazar(w, k, [sigo](const tk::Evento&) { sigo(); });
   auto paso = std::make_shared<std::function<void()>>();
-  *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso] {
+  std::weak_ptr<std::function<void()>> paso_debil = paso;
+  *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso_debil] {
     if (vida.expired() || _sig_win != w || app_._cerrando) return;
     auto& r = *app_.reproductor;
     bool juega = false;
@@ -492,7 +493,8 @@ void Supervision::_sigues_popup() {
         return;
       case vigilancia_pc::PasoCaja::contar:
         texto(cuenta, "Se detendrá la reproducción en " + std::to_string(res.restante_s) + " s si no respondes.");
-        dueno_->despues(1000, [paso] { (*paso)(); });
+        // The pending step keeps the box's closures alive; the last step lets them go.
+        dueno_->despues(1000, [p = paso_debil.lock()] { (*p)(); });
         return;
     }
   };
