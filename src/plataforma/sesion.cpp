@@ -14,18 +14,20 @@
 
 namespace plataforma {
 
-std::uint64_t inactividad_ms() {
+std::optional<std::uint64_t> inactividad_ms_leida() {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = detalle::conexion_x();
   int evento = 0, error = 0;
-  if (!d || !XScreenSaverQueryExtension(d, &evento, &error)) return 0;
+  if (!d || !XScreenSaverQueryExtension(d, &evento, &error)) return std::nullopt;
   XScreenSaverInfo* info = XScreenSaverAllocInfo();
-  if (!info) return 0;
-  std::uint64_t ms = 0;
+  if (!info) return std::nullopt;
+  std::optional<std::uint64_t> ms;
   if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info)) ms = info->idle;
   XFree(info);
   return ms;
 }
+
+std::uint64_t inactividad_ms() { return inactividad_ms_leida().value_or(0); }
 
 bool sesion_bloqueada() {
   // Only with a system bus to ask: GIO would otherwise wait for one.

@@ -308,6 +308,8 @@ struct XtreamFalso::Impl {
     }
     if (esperado.empty() || ext != esperado) return Respuesta::error(404);
     const auto& m = medios::medios();
+    if (tipo == "movie" && ext == "mp4" && std::find(op.largas.begin(), op.largas.end(), id) != op.largas.end())
+      return archivo(medios::pelicula_larga(), "video/mp4", p);
     return ext == "mkv" ? archivo(m.mkv, "video/x-matroska", p) : archivo(m.mp4, "video/mp4", p);
   }
 
@@ -340,7 +342,8 @@ struct XtreamFalso::Impl {
     std::size_t indice = 0;
     {
       std::lock_guard l(m);
-      registro.push_back({p.ruta, clave, p.cabeceras.valor("User-Agent").value_or(""), p.consulta, 0});
+      registro.push_back({p.ruta, clave, p.cabeceras.valor("User-Agent").value_or(""),
+                          p.cabeceras.valor("Range").value_or(""), p.consulta, 0});
       indice = registro.size() - 1;
     }
     const std::optional<Falla> falla = tomar(clave);

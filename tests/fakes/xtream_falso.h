@@ -119,6 +119,7 @@ struct PeticionXtream {
   std::string ruta;
   std::string clave;   // as in the script: the action, or VIVO, PELICULA...; "?" for any other path
   std::string agente;  // User-Agent
+  std::string rango;   // the Range header, "" when none
   red::Parametros consulta;
   int estado = 0;  // of the answer
 };
@@ -146,6 +147,8 @@ struct OpcionesXtream {
   int estado_rechazo = 200;
   // Entry lists (get_live_streams, get_vod_streams, get_series) as maps keyed by index.
   bool listas_con_claves = false;
+  // Films (stream ids) served the long test film (medios::pelicula_larga) instead of the short one.
+  std::vector<std::int64_t> largas;
 };
 
 class XtreamFalso {

@@ -258,6 +258,21 @@ const Medios& medios() {
   return *hechos;
 }
 
+const std::string& pelicula_larga() {
+  static std::mutex m;
+  static std::unique_ptr<const std::string> hecha;  // guarded by m
+  std::lock_guard l(m);
+  if (!hecha) {
+    CarpetaTemporal carpeta;
+    const std::string mp4 = (carpeta / "larga.mp4").string();
+    auto args = fuentes("testsrc2", SEGUNDOS_LARGA);
+    args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", mp4});
+    ffmpeg(carpeta, args);
+    hecha = std::make_unique<const std::string>(leer(mp4));
+  }
+  return *hecha;
+}
+
 const std::string& cartel(bool logo, unsigned color) {
   static std::mutex m;
   static std::unique_ptr<const std::vector<std::string>> hechos;  // guarded by m

@@ -13,6 +13,7 @@ namespace fakes::medios {
 inline constexpr int SEGUNDOS_VIVO = 8;       // the live loop
 inline constexpr int SEGUNDOS_PELICULA = 30;  // films and episodes: long enough to resume past 15 s
 inline constexpr int SEGUNDOS_SEGMENTO = 2;   // HLS
+inline constexpr int SEGUNDOS_LARGA = 90;     // the long film: a cut 20 s in is far from its end
 inline constexpr std::size_t PAQUETE_TS = 188;
 
 struct Segmento {
@@ -39,6 +40,8 @@ void continuar_ts(std::string& paquetes, const Medios::Contadores& cc, std::uint
 
 // Throw std::runtime_error when ffmpeg is missing or fails (and again at the next call).
 const Medios& medios();
+// The long film (MP4, SEGUNDOS_LARGA), made at its first call; throws as medios() does.
+const std::string& pelicula_larga();
 // A poster (200 × 300) or a channel logo (200 × 200) in one of a few colours.
 const std::string& cartel(bool logo, unsigned color);
 

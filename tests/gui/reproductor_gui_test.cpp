@@ -9,6 +9,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/supervision.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"

@@ -13,6 +13,7 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "app/ventana/rotas.h"

@@ -8,6 +8,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/cierre.h"
 #include "app/ventana/monitores.h"
+#include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/vlc.h"
@@ -17,12 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-void Supervision::_reproducir_ep_reciente(const app::Json& ep) {
-  auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(ep));
-  const ColaItems cola{it};
-  app_.reproductor->reproducir(it, &cola);
-}
 
 void Detalle::abrir(const app::Json& it) {
   app_._detalle_it = std::make_shared<const nlohmann::ordered_json>(it);
@@ -39,7 +34,14 @@ void Detalle::_ocultar_detalle() {
   app_.navegacion->_mostrar_vista();
 }
 
-void Supervision::_actualizar_ctrl_info() { app_.reproductor->_barra(); }
+void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
+  (void)ficha;
+  const std::string k = app_.memoria->_kp(it);
+  app_.cfg->setdefault("progreso", app::Json::object())[k] = 0;
+  if (auto& l = app_.cfg->setdefault("progreso_len", app::Json::object()); l.is_object()) l.erase(k);
+  app_._guardar_config();
+  app_.estado("Quitado de Continuar viendo.");
+}
 
 void Superficie::_aplicar_vol() {
   if (app_.reproductor->mp) app_.reproductor->mp->volumen(silenciado ? 0 : std::clamp(volumen, 0, 100), silenciado);
@@ -48,15 +50,6 @@ void Superficie::_aplicar_vol() {
 void Superficie::cambiar_vol(int d) {
   volumen = std::clamp(volumen + d, 0, 100);
   _aplicar_vol();
-}
-
-void Supervision::saltar(int s) {
-  const auto& it = app_.reproductor->actual;
-  if (!it || (it->t != "vod" && it->t != "ep")) return;
-  app_.reproductor->_vlc([ms = static_cast<int64_t>(s) * 1000](vlc::Jugador& j) -> trabajador::Resultado {
-    j.poner_tiempo(std::max<int64_t>(0, j.tiempo() + ms));
-    return 0;
-  });
 }
 
 Emergentes::Emergentes(App& app) : app_(app) {}

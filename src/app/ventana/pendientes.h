@@ -9,6 +9,7 @@
 #include "catalogo/item.h"
 #include "tk/tk.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -26,31 +27,6 @@ class Inicio;
 namespace app {
 class HiloSuelto;
 }
-
-// Playback supervision.
-class Supervision {
- public:
-  explicit Supervision(App& app) : app_(app) {}
-  void _tick() {}
-  void _fin_cerrar(bool fuera) { (void)fuera; }
-  // For now only shows or hides the control bar.
-  void _actualizar_ctrl_info();
-  void _actualizar_play_icon(bool reproduciendo) { (void)reproduciendo; }
-  void _actualizar_sub() {}
-  std::shared_ptr<const ItemCatalogo> _vig_item;
-  // Plays the episode at once; its season becomes the queue once the series card exists.
-  void _reproducir_ep_reciente(const app::Json& ep);
-  // A jump of `s` seconds in the film or episode playing.
-  void saltar(int s);
-  void _seek_cb(double v, bool final) { (void)v, (void)final; }
-
-  int _fin_token = -1;
-  long long _last_time = 0;
-  long long _last_length = 0;
-
- private:
-  App& app_;
-};
 
 // Video surface.
 class Superficie {
@@ -126,6 +102,8 @@ class Detalle {
   void _ocultar_detalle();
   // A fallback cover address known for the item; none yet.
   std::string _respaldo_celda(const ItemCatalogo&) { return {}; }
+  // Removes a title from "Continuar viendo"; for now its saved position only.
+  void _quitar_seguir(const ItemCatalogo& it, bool ficha = true);
 
  private:
   void abrir(const app::Json& it);
@@ -151,6 +129,10 @@ class Emergentes {
   // The option panel titled `titulo` under the widget `ancla`; none is drawn yet.
   void _panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla) {
     (void)titulo, (void)filas, (void)ancla;
+  }
+  // The same at a point of the screen.
+  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<std::pair<int, int>> xy) {
+    (void)titulo, (void)filas, (void)xy;
   }
   std::vector<FilaPanel> _filas_subs() { return {}; }
   std::vector<FilaPanel> _filas_audio() { return {}; }

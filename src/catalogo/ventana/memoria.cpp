@@ -7,6 +7,7 @@
 #include "app/registro.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/favoritos.h"
 #include "catalogo/historial.h"

@@ -10,6 +10,7 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/supervision.h"
 #include "catalogo/busquedas_recientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/memoria.h"

@@ -12,6 +12,7 @@
 #include "deportes/cartelera.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/supervision.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
 #include "ui/slider.h"

@@ -48,6 +48,7 @@ struct BarraCtrl {
   std::string lbl_vol;
   std::shared_ptr<ui::Slider> vol_sl;
   std::shared_ptr<ui::Btn> btn_mute, btn_fav;
+  std::shared_ptr<tk::Foto> logo_foto;  // kept while lbl_logo shows it
 };
 
 class Controles {

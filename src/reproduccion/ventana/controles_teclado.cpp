@@ -10,6 +10,7 @@
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "ui/barra_superior.h"
 #include "ui/esqueleto.h"

@@ -1,4 +1,5 @@
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/supervision.h"
 
 #include "app/config.h"
 #include "app/constantes.h"
@@ -102,7 +103,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     app_.senal->_recuperando = false;
     app_.senal->_recon_n = 0;
     app_.senal->_maq_cancelar();
-    app_.supervision->_vig_item = nullptr;
+    app_.supervision->_vig_item.reset();
   }
   _vlc_espera_desde.reset();
   if (!mp) {
@@ -129,6 +130,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     }
   }
   _resume_time = 0;
+  _retomado_en = 0;
   _retomado = false;
   if (es_pelicula(*it)) {
     auto& prog = app_.cfg->setdefault("progreso", app::Json::object());
@@ -138,6 +140,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     const auto r = apertura::retomar(p, desde_cero, _salto_auto, _sin_pildora);
     if (r.borrar && prog.is_object()) prog[k] = 0;
     _resume_time = r.desde_ms;
+    _retomado_en = r.desde_ms;
     _retomado = r.retomado;
   }
   if (actual && actual->t == "live" && it->t == "live" && actual->id != it->id)
@@ -668,6 +671,7 @@ void Reproductor::desde_inicio() {
   ItemPtr it = actual;
   if (!mp || !it || !es_pelicula(*it)) return;
   _resume_time = 0;
+  _retomado_en = 0;
   _retomado = false;
   app_.senal->_banda_ocultar();
   try {

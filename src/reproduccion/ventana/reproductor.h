@@ -79,6 +79,8 @@ class Reproductor {
   int cola_idx = -1;            // actual's place in cola; -1 when not in it
   std::vector<std::string> intentos;  // containers still to try, the next first
   int64_t _resume_time = 0;     // ms to jump to at the first picture; 0: none
+  // Where this opening resumed ("resumed at"): stays after the first picture spends _resume_time.
+  int64_t _retomado_en = 0;
   bool _retomado = false;
   std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> _canal_prev;
   bool _error_reproduccion = false;

@@ -1,6 +1,7 @@
 // The skip offers of episodes: a button over the bottom right of the video ("Saltar intro",
 // "Saltar resumen", the next-episode card), chosen every 500 ms by saltos_capitulo.
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/supervision.h"
 
 #include "app/config.h"
 #include "app/ventana/app.h"
@@ -81,7 +82,7 @@ void Reproductor::_intro_tick() {
   e.ln = ln;
   e.ahora_mono = ms_mono();
   e.ahora_pared = plataforma::ms_epoca();
-  e.inicio = _intro.item() == actual.get() ? _resume_time : 0;
+  e.inicio = _intro.item() == actual.get() ? _retomado_en : 0;
   e.banda_nuestra = _intro_mia();
   e.banda_visible = e.banda_nuestra;
   const auto v = _intro.tick(e, [this]() -> std::optional<std::pair<std::string, std::string>> {
@@ -107,7 +108,7 @@ void Reproductor::_intro_tick() {
 }
 
 void Reproductor::_intro_salto(int64_t desde, int64_t hasta) {
-  const int64_t inicio = _intro.item() == actual.get() ? _resume_time : 0;
+  const int64_t inicio = _intro.item() == actual.get() ? _retomado_en : 0;
   if (_intro.salto(desde, hasta, ms_mono(), inicio, plataforma::ms_epoca())) _intro_guardar();
 }
 

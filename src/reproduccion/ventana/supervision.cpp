@@ -1,0 +1,987 @@
+#include "reproduccion/ventana/supervision.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/utilidades.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/catalogo.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "deportes/cartelera.h"
+#include "plataforma/sesion.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/retomar_logica.h"
+#include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/mezcla.h"
+#include "ui/pagina_browse.h"
+#include "ui/slider.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+using tk::Obj;
+using E = apertura::Estado;
+
+namespace {
+
+int64_t monotono_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
+
+bool jugando(std::optional<E> e) { return e == E::reproduciendo || e == E::cargando || e == E::abriendo; }
+
+void texto(const std::string& w, const std::string& t) {
+  if (!w.empty()) tk::llamar({Obj(w), "configure", "-text", Obj(t)});
+}
+
+}  // namespace
+
+// Built by the suggestion jobs off the UI thread; each index is published whole, under the lock.
+struct Supervision::CacheIndice {
+  std::mutex m;
+  const void* lista = nullptr;  // guarded by m
+  std::shared_ptr<const post_play::Indice> indice;  // guarded by m
+
+  std::shared_ptr<const post_play::Indice> de(const secciones::Publicado& l) {
+    {
+      std::lock_guard g(m);
+      if (lista == l.get() && indice) return indice;
+    }
+    auto nuevo = std::make_shared<const post_play::Indice>(l->items);
+    std::lock_guard g(m);
+    lista = l.get();
+    indice = nuevo;
+    return nuevo;
+  }
+};
+
+Supervision::Supervision(App& app)
+    : app_(app), indice_(std::make_shared<CacheIndice>()), dueno_(std::make_unique<tk::Dueno>()) {
+  fuentes_pc.ahora_ms = monotono_ms;
+  fuentes_pc.inactividad = []() -> std::optional<std::int64_t> {
+    if (auto ms = plataforma::inactividad_ms_leida()) return static_cast<std::int64_t>(*ms);
+    return std::nullopt;
+  };
+  fuentes_pc.bloqueada = [] { return plataforma::sesion_bloqueada(); };
+}
+
+Supervision::~Supervision() { dueno_->soltar(); }
+
+ItemCatalogo Supervision::item_de(const Json& j) { return catalogo::item_de_json(nlohmann::json::parse(j.dump())); }
+
+// ---------------------------------------------------------------------------------------------
+// Playback tick
+
+void Supervision::_tick() {
+  try {
+    ++_t1h_n;
+    if (_t1h_n % 10 == 0) _vigilar_pc();
+    auto& r = *app_.reproductor;
+    if (r.mp && r.actual && !r._vlc_ocupado()) {
+      const ItemPtr it = r.actual;
+      const int st = r.mp->estado();
+      const auto e = apertura::estado_de(st);
+      _actualizar_play_icon(jugando(e));
+      if (e == E::cargando) app_.estado("Cargando: " + it->n + "…");
+      if (it->t == "live") {
+        app_.senal->_vigilar_corte(st);
+      } else if (es_pelicula(*it)) {
+        double ln = static_cast<double>(r.mp->longitud());
+        const int64_t tm = r.mp->tiempo();
+        const int tok = r.token_play;
+        _vigilar_vod(st, tm);
+        if (tok == r.token_play && r.actual == it) {
+          const bool nativa = ln > 0;
+          if (!nativa && (e == E::reproduciendo || e == E::pausado)) ln = r._dur_aprox();
+          if (ln > 0 && tm >= 0) {
+            _last_length = static_cast<long long>(ln);
+            _last_time = tm;
+            _tick_token = tok;
+            if (e == E::reproduciendo) {
+              const std::string k = app_.memoria->_kp(*it);
+              if (auto c = _vod_corte.find(k); c != _vod_corte.end() && fin_titulo::juega_otra_vez(c->second, tm)) {
+                _vod_corte.erase(c);
+                _vod_reint.erase(k);
+              }
+            }
+            if (auto* c = app_.controles->barra()) {
+              if (!(c->seek && c->seek->arrastrando)) {
+                if (c->seek) c->seek->set(nativa ? tm / ln : r.mp->posicion());
+                texto(c->lbl_t1, app::fmt_t(static_cast<double>(tm)));
+              }
+              texto(c->lbl_t2, app::fmt_t(ln));
+            }
+            if (it->t == "vod" && nativa) _fin_vigilar(tm, static_cast<int64_t>(ln));
+          }
+          if (e == E::terminado && _fin_token != r.token_play) fin_de_titulo(st);
+        }
+      }
+    }
+  } catch (...) {
+    app_._log_exc_lim("tick");
+  }
+  if (!app_._cerrando) dueno_->despues(500, [this] { _tick(); });
+}
+
+void Supervision::fin_de_titulo(int) {
+  auto& r = *app_.reproductor;
+  const ItemPtr it = r.actual;
+  const std::string k = app_.memoria->_kp(*it);
+  fin_titulo::Entrada en;
+  en.terminado = true;
+  en.token_play = r.token_play;
+  en.fin_token = _fin_token;
+  en.last_length = static_cast<double>(_last_length);
+  en.last_time = static_cast<double>(_last_time);
+  try {
+    en.posicion = r.mp->posicion();
+  } catch (...) {
+  }
+  en.error = r._error_reproduccion;
+  en.tick_bueno = _tick_token == r.token_play;
+  en.tipo = it->t;
+  en.hay_siguiente = r.cola_idx >= 0 && r.cola_idx + 1 < static_cast<int>(r.cola.size());
+  if (!en.hay_siguiente && it->t == "ep") {
+    try {
+      en.hay_temporada = _ep_siguiente_temporada(*it).has_value();
+    } catch (...) {
+      app_._log_exc_lim("temporada");
+    }
+  }
+  en.listas = _fin_listas();
+  if (auto n = _vod_reint.find(k); n != _vod_reint.end()) en.cortes = n->second;
+  const fin_titulo::Decision d = fin_titulo::decidir(en);
+  if (!d.marcar) return;
+  _fin_token = r.token_play;
+  if (d.borrar_progreso) {
+    app_.cfg->setdefault("progreso", app::Json::object())[k] = 0;
+    app_._guardar_config();
+  }
+  std::weak_ptr<int> vida = vida_;
+  switch (d.fin) {
+    case fin_titulo::Fin::corte:
+      _vod_cortado();
+      break;
+    case fin_titulo::Fin::siguiente:
+      r.siguiente(1);
+      break;
+    case fin_titulo::Fin::temporada:
+      _temporada_siguiente();
+      break;
+    case fin_titulo::Fin::tarjeta:
+      dueno_->despues(0, [this] { _fin_termino(); });
+      break;
+    case fin_titulo::Fin::detener:
+      dueno_->despues(0, [this] { app_.reproductor->detener(); });
+      break;
+    case fin_titulo::Fin::ninguno:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control bar
+
+void Supervision::_actualizar_ctrl_info() {
+  auto& r = *app_.reproductor;
+  r._barra();
+  auto* pb = app_.controles->barra();
+  if (!pb) return;
+  auto& c = *pb;
+  const ItemPtr it = r.actual;
+  auto ocultar = [](const std::string& w) {
+    if (!w.empty()) tk::llamar({"pack", "forget", Obj(w)});
+  };
+  auto ruta = [](const std::shared_ptr<ui::Btn>& b) { return b ? b->ruta() : std::string(); };
+  if (!it) {
+    texto(c.lbl_nombre, "Nada en reproducción");
+    texto(c.lbl_sub, "");
+    texto(c.lbl_t1, "");
+    texto(c.lbl_t2, "");
+    ocultar(c.lbl_badge);
+    if (!c.lbl_logo.empty()) tk::llamar({Obj(c.lbl_logo), "configure", "-image", "", "-text", ""});
+    if (c.seek) {
+      c.seek->habilitado = false;
+      c.seek->set(0.0);
+    }
+    return;
+  }
+  if (const std::string q = ruta(c.btn_calidad); !q.empty()) {
+    const auto vars = app_.controles->variantes_de(it.get());
+    if (vars && vars->size() > 1 && c.btn_aspecto)
+      tk::llamar({"pack", Obj(q), "-side", "right", "-padx", tk::Obj::lista({0, 6}), "-before", Obj(ruta(c.btn_aspecto))});
+    else
+      ocultar(q);
+  }
+  const std::string nombre = it->t == "live" ? (cartelera::es_evento(it->n) ? it->n : cartelera::nombre_corto(it->n))
+                                             : catalogo::titulo_limpio(it->n).first;
+  texto(c.lbl_nombre, app::recortar(nombre, app::F["medio"], app::dp(300)));
+  _actualizar_logo();
+  if (it->t == "live") {
+    if (!c.lbl_badge.empty() && !c.lbl_sub.empty())
+      tk::llamar({"pack", Obj(c.lbl_badge), "-side", "left", "-padx", tk::Obj::lista({0, 8}), "-before", Obj(c.lbl_sub)});
+    ocultar(ruta(c.btn_atras));
+    ocultar(ruta(c.btn_adel));
+    ocultar(ruta(c.btn_inicio));
+    if (c.seek) {
+      c.seek->habilitado = false;
+      c.seek->set(1.0);
+    }
+    texto(c.lbl_t1, "EN VIVO");
+  } else {
+    ocultar(c.lbl_badge);
+    const std::string play = ruta(c.btn_play);
+    if (!play.empty() && c.btn_atras && c.btn_adel && c.btn_inicio) {
+      tk::llamar({"pack", Obj(ruta(c.btn_atras)), "-side", "left", "-before", Obj(play)});
+      tk::llamar({"pack", Obj(ruta(c.btn_adel)), "-side", "left", "-after", Obj(play)});
+      tk::llamar({"pack", Obj(ruta(c.btn_inicio)), "-side", "left", "-before", Obj(ruta(c.btn_atras))});
+    }
+    if (c.seek) {
+      c.seek->habilitado = true;
+      c.seek->set(0.0);
+    }
+    texto(c.lbl_t1, "00:00");
+  }
+  texto(c.lbl_t2, "");
+  _actualizar_sub();
+}
+
+void Supervision::_actualizar_sub() {
+  auto& r = *app_.reproductor;
+  auto* c = app_.controles->barra();
+  if (!r.actual || !c) return;
+  std::vector<std::string> partes;
+  if (r.actual->t == "live" && !r.epg.empty()) partes.push_back("Ahora: " + r.epg);
+  else if (std::string s = _sub_ctrl(*r.actual); !s.empty()) partes.push_back(std::move(s));
+  if (!r._res.empty()) partes.push_back(r._res);
+  std::string linea;
+  for (const auto& p : partes) linea += (linea.empty() ? "" : "  ·  ") + p;
+  texto(c->lbl_sub, linea.empty() ? linea : app::recortar(linea, app::F["small"], app::dp(420)));
+}
+
+std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
+  if (!it.sub.empty()) return it.sub;
+  const std::string sec = it.t == "ep" ? "series" : it.t;
+  const auto& n = app_.navegacion->cat_nombre;
+  if (auto f = n.find({sec, it.cid}); f != n.end()) return f->second;
+  return {};
+}
+
+void Supervision::_actualizar_logo() {
+  auto* pb = app_.controles->barra();
+  const ItemPtr it = app_.reproductor->actual;
+  if (!it || !pb || pb->lbl_logo.empty()) return;
+  auto& c = *pb;
+  std::shared_ptr<tk::Foto> foto;
+  if (!it->icon.empty())
+    foto = app_.imagen(it->icon, app::TamImagen::lado(46), [this, vida = std::weak_ptr<int>(vida_)] {
+      if (!vida.expired()) _actualizar_logo();
+    });
+  if (foto) {
+    tk::llamar({Obj(c.lbl_logo), "configure", "-image", Obj(foto->nombre()), "-text", ""});
+    c.logo_foto = foto;
+  } else {
+    std::string pri;
+    if (!it->n.empty()) pri = tk::llamar({"string", "toupper", tk::llamar({"string", "index", Obj(it->n), 0})}).str();
+    tk::llamar({Obj(c.lbl_logo), "configure", "-image", "", "-text", Obj(pri.empty() ? std::string("?") : pri)});
+    c.logo_foto = nullptr;
+  }
+}
+
+void Supervision::_actualizar_play_icon(bool reproduciendo) {
+  try {
+    auto* c = app_.controles->barra();
+    if (!c || !c->btn_play) return;
+    const std::string g = app::ic(reproduciendo ? "pause" : "play");
+    if (tk::llamar({Obj(c->btn_play->ruta()), "cget", "-text"}).str() != g) c->btn_play->set_texto(g);
+  } catch (...) {
+  }
+}
+
+void Supervision::saltar(int seg) {
+  auto& r = *app_.reproductor;
+  if (!r.mp || !r.actual || !es_pelicula(*r.actual)) return;
+  try {
+    if (r.mp->longitud() > 0) {
+      const int64_t t = r.mp->tiempo();
+      if (t < 0) return;
+      const int64_t destino = t + seg * 1000LL;
+      r._intro_salto(t, destino);
+      r._vlc([d = std::max<int64_t>(0, destino)](vlc::Jugador& j) -> trabajador::Resultado {
+        j.poner_tiempo(d);
+        return 0;
+      });
+      return;
+    }
+    const double d = r._dur_aprox();
+    if (d > 0) {
+      const double p = std::clamp(r.mp->posicion() + seg * 1000.0 / d, 0.0, 0.99);
+      r._vlc([p](vlc::Jugador& j) -> trabajador::Resultado {
+        j.poner_posicion(p);
+        return 0;
+      });
+    }
+  } catch (...) {
+  }
+}
+
+void Supervision::_seek_cb(double v, bool final) {
+  auto& r = *app_.reproductor;
+  if (!r.mp || !r.actual || r.actual->t == "live") return;
+  try {
+    double L = static_cast<double>(r.mp->longitud());
+    if (L <= 0) L = r._dur_aprox();
+    if (auto* c = app_.controles->barra(); c && L > 0) texto(c->lbl_t1, app::fmt_t(v * L));
+    if (final) {
+      if (L > 0) r._intro_salto(_last_time, static_cast<int64_t>(v * L));
+      r._vlc([v](vlc::Jugador& j) -> trabajador::Resultado {
+        j.poner_posicion(v);
+        return 0;
+      });
+      if (app_.esqueleto && app_.esqueleto->construido()) tk::llamar({"focus", Obj(app_.esqueleto->browse().video)});
+    }
+  } catch (...) {
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle and locked-session watch
+
+namespace {
+
+int horas_sigues(const app::CfgPerfil& cfg) {
+  const auto h = cfg.get("sigues_horas", 3);
+  return h.is_number() ? h.get<int>() : 3;
+}
+
+// A modal borderless box over the main window, on top, holding the focus and the input grab.
+std::string toplevel_act(App& app, int w, int h) {
+  static int n = 0;
+  const std::string top = ".sigues" + std::to_string(++n);
+  tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
+              Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  app.emergentes->_centrar_en_app(top, app::dp(w), app::dp(h));
+  tk::llamar({"wm", "transient", Obj(top), "."});
+  tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  tk::llamar({"raise", Obj(top)});
+  try {
+    tk::llamar({"focus", "-force", Obj(top)});
+    tk::llamar({"grab", "set", Obj(top)});
+  } catch (const tk::Error&) {
+  }
+  return top;
+}
+
+}  // namespace
+
+void Supervision::_vigilar_pc() {
+  if (app_._cerrando) return;
+  auto& r = *app_.reproductor;
+  std::optional<E> e;
+  if (r.mp && r.actual && !r._vlc_ocupado()) {
+    try {
+      e = apertura::estado_de(r.mp->estado());
+    } catch (...) {
+    }
+  }
+  if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg));
+  vigilancia_pc::Pasada p;
+  p.jugador = jugando(e) ? vigilancia_pc::Jugador::reproduciendo
+                         : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
+  p.pelicula = r.actual && es_pelicula(*r.actual);
+  p.temporizador = r._apagar_t > 0;
+  p.horas = horas_sigues(*app_.cfg);
+  p.caja_abierta = !_sig_win.empty();
+  const auto a = _vig_pc->pasada(p);
+  if (a.soltar_pausa) {
+    r._guardar_progreso_actual();
+    r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+      j.detener();
+      return 0;
+    });
+    app_.estado("Pausa larga: se liberó la conexión. Toca play para seguir donde ibas.");
+  }
+  if (a.detener_bloqueo) {
+    r.detener("Se detuvo la reproducción: la sesión de Windows estuvo bloqueada.");
+    return;
+  }
+  if (a.preguntar) _sigues_popup();
+}
+
+void Supervision::_sigues_popup() {
+  const std::string w = toplevel_act(app_, 480, 230);
+  _sig_win = w;
+  const std::string cab = w + ".cab", cuerpo = w + ".cuerpo", pie = w + ".pie";
+  tk::llamar({"frame", Obj(cab), "-bg", Obj(app::C["bg3"]), "-height", app::dp(40)});
+  tk::llamar({"pack", Obj(cab), "-fill", "x"});
+  tk::llamar({"pack", "propagate", Obj(cab), 0});
+  tk::llamar({"label", Obj(cab + ".t"), "-text", "▶ ¿SIGUES AHÍ?", "-font", Obj(app::F["bold"]), "-fg",
+              Obj(app::C["blanco"]), "-bg", Obj(app::C["bg3"])});
+  tk::llamar({"pack", Obj(cab + ".t"), "-side", "left", "-padx", 15});
+  tk::llamar({"frame", Obj(cuerpo), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(cuerpo), "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 20});
+  tk::llamar({"label", Obj(cuerpo + ".l"), "-text", "Llevas un buen rato sin tocar el equipo.", "-font",
+              Obj(app::F["ui"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"]), "-justify", "center",
+              "-wraplength", app::dp(420)});
+  tk::llamar({"pack", Obj(cuerpo + ".l")});
+  const std::string cuenta = cuerpo + ".c";
+  tk::llamar({"label", Obj(cuenta), "-text", "", "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]), "-bg",
+              Obj(app::C["bg2"]), "-justify", "center", "-wraplength", app::dp(420)});
+  tk::llamar({"pack", Obj(cuenta), "-pady", tk::Obj::lista({8, 0})});
+  tk::llamar({"frame", Obj(pie), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(pie), "-fill", "x", "-padx", 20, "-pady", tk::Obj::lista({0, 20})});
+  auto vida = std::weak_ptr<int>(vida_);
+  auto cerrar = [this, w] {
+    _sig_win.clear();
+    try {
+      tk::llamar({"grab", "release", Obj(w)});
+    } catch (...) {
+    }
+    try {
+      tk::llamar({"destroy", Obj(w)});
+    } catch (...) {
+    }
+  };
+  auto sigo = [this, cerrar, vida] {
+    if (vida.expired()) return;
+    if (_vig_pc) _vig_pc->sigo();
+    cerrar();
+  };
+  ui::Btn::Opciones o;
+  o.command = sigo;
+  o.bg = app::C["azul"];
+  o.hover = app::C["azul_sel"];
+  o.fg = "#FFFFFF";
+  o.font = app::F["bold"];
+  o.padx = 30;
+  auto btn = ui::Btn::crear(pie, "Sigo aquí", o);
+  tk::llamar({"pack", Obj(btn->ruta()), "-side", "bottom"});
+  for (const char* k : {"<Return>", "<Escape>", "<space>"})
+    dueno_->enlazar(w, k, [sigo](const tk::Evento&) { sigo(); });
+  auto paso = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> paso_debil = paso;
+  *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso_debil] {
+    if (vida.expired() || _sig_win != w || app_._cerrando) return;
+    auto& r = *app_.reproductor;
+    bool juega = false;
+    if (r.mp && r.actual) {
+      try {
+        juega = jugando(apertura::estado_de(r.mp->estado()));
+      } catch (...) {
+      }
+    }
+    const auto res = _vig_pc->paso_caja(juega, r._apagar_t > 0);
+    switch (res.paso) {
+      case vigilancia_pc::PasoCaja::responder:
+        cerrar();
+        return;
+      case vigilancia_pc::PasoCaja::detener:
+        cerrar();
+        r.detener("Se detuvo la reproducción porque no había nadie mirando.");
+        return;
+      case vigilancia_pc::PasoCaja::cerrar:
+        cerrar();
+        return;
+      case vigilancia_pc::PasoCaja::contar:
+        texto(cuenta, "Se detendrá la reproducción en " + std::to_string(res.restante_s) + " s si no respondes.");
+        // The pending step keeps the box's closures alive; the last step lets them go.
+        dueno_->despues(1000, [p = paso_debil.lock()] { (*p)(); });
+        return;
+    }
+  };
+  (*paso)();
+}
+
+void Supervision::_alternar_sigues() {
+  app_.cfg->set("sigues_horas", vigilancia_pc::Vigilancia::siguientes_horas(horas_sigues(*app_.cfg)));
+  app_._guardar_config();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Next season
+
+std::optional<std::pair<Supervision::Json, Supervision::Json>> Supervision::_ep_siguiente_temporada(
+    const ItemCatalogo& it) const {
+  if (!_serie_ctx || _serie_ctx->temporadas.empty()) return std::nullopt;
+  return fin_titulo::siguiente_temporada(_serie_ctx->temporadas, _serie_ctx->filas, it.id);
+}
+
+bool Supervision::_temporada_siguiente() {
+  const ItemPtr it = app_.reproductor->actual;
+  if (!it || it->t != "ep") return false;
+  std::optional<std::pair<Json, Json>> sig;
+  try {
+    sig = _ep_siguiente_temporada(*it);
+  } catch (...) {
+    app_._log_exc_lim("temporada");
+    return false;
+  }
+  if (!sig) return false;
+  ColaItems cola;
+  for (const auto& f : sig->first) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
+  dueno_->despues(0, [this, cola] {
+    auto& r = *app_.reproductor;
+    r._sin_pildora = true;
+    try {
+      r.reproducir(cola.front(), &cola);
+    } catch (...) {
+      r._sin_pildora = false;
+      throw;
+    }
+    r._sin_pildora = false;
+  });
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// End-of-title watch and the what-to-watch-next card
+
+void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
+  auto& r = *app_.reproductor;
+  const int tok = r.token_play;
+  if (!post_play::umbral_ms(ln)) return;
+  if (_fin_calc != tok) {
+    _fin_calc = tok;
+    _fin_sug.reset();
+    _fin_it = r.actual;
+    _fin_fuera = false;
+    // Published lists are immutable: the job reads the same one the window shows.
+    const auto& datos = app_.navegacion->datos;
+    const auto sec = datos.find("vod");
+    // Without the film list nothing is computed for this playback.
+    if (sec == datos.end() || !sec->second.lista) throw std::runtime_error("sin lista de películas");
+    const secciones::Publicado lista = sec->second.lista;
+    std::map<std::string, std::string> cats;
+    for (const auto& [clave, nombre] : app_.navegacion->cat_nombre)
+      if (clave.first == "vod") cats[clave.second] = nombre;
+    const bool parental = app_.memoria->_parental();
+    auto peli = r.actual;
+    auto cache = indice_;
+    app_.ejecutar(
+        [lista, cats, parental, peli, cache] {
+          // The back end's rows come first once the extra-info card exists; the local rules now.
+          const auto ix = cache->de(lista);
+          return post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
+        },
+        [this, tok, vida = std::weak_ptr<int>(vida_)](std::vector<post_play::Fila> filas) {
+          if (!vida.expired() && _fin_calc == tok) _fin_sug = std::move(filas);
+        },
+        [this, tok, vida = std::weak_ptr<int>(vida_)](const std::string&) {
+          if (!vida.expired() && _fin_calc == tok) _fin_sug = std::vector<post_play::Fila>{};
+        },
+        false, app::Vigia(vida_));
+    return;
+  }
+  const auto* barra = app_.controles->barra();
+  const auto seek = barra ? barra->seek : nullptr;
+  const bool abierta = !_fin_top.empty() && tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero();
+  if (post_play::en_creditos(tm, ln) && _fin_sug && !_fin_sug->empty() && !_fin_fuera && !(seek && seek->arrastrando) &&
+      !abierta)
+    _fin_panel(false);
+}
+
+bool Supervision::_fin_listas() const {
+  return _fin_sug && !_fin_sug->empty() && _fin_calc == app_.reproductor->token_play && !_fin_fuera;
+}
+
+void Supervision::_fin_termino() {
+  app_.reproductor->detener();
+  _fin_panel(true);
+}
+
+void Supervision::_fin_cerrar(bool fuera) {
+  _fin_fuera = fuera;
+  if (!_fin_top.empty()) {
+    try {
+      if (tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero()) tk::llamar({"destroy", Obj(_fin_top)});
+    } catch (const tk::Error&) {
+    }
+  }
+  _fin_top.clear();
+}
+
+void Supervision::_fin_panel(bool termino) {
+  const std::vector<post_play::Fila> filas = _fin_sug.value_or(std::vector<post_play::Fila>{});
+  if (filas.empty()) return;
+  const ItemCatalogo peli = _fin_it ? *_fin_it : ItemCatalogo{};
+  _fin_cerrar(false);
+  static int n = 0;
+  const std::string top = ".fin" + std::to_string(++n);
+  _fin_top = top;
+  tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  const std::string caja = top + ".caja", cab = caja + ".cab", izq = cab + ".izq", tabs = caja + ".tabs",
+                    fila = caja + ".fila";
+  tk::llamar({"frame", Obj(caja), "-bg", Obj(app::C["bg2"]), "-padx", app::dp(18), "-pady", app::dp(14)});
+  tk::llamar({"pack", Obj(caja), "-fill", "both", "-expand", 1, "-padx", 1, "-pady", 1});
+  tk::llamar({"frame", Obj(cab), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(cab), "-fill", "x"});
+  tk::llamar({"frame", Obj(izq), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(izq), "-side", "left", "-fill", "x", "-expand", 1});
+  tk::llamar({"label", Obj(izq + ".a"), "-text", termino ? "Terminó" : "¿Qué ves después?", "-font",
+              Obj(app::F["small_b"]), "-fg", Obj(app::C["t2"]), "-bg", Obj(app::C["bg2"]), "-anchor", "w"});
+  tk::llamar({"pack", Obj(izq + ".a"), "-anchor", "w"});
+  tk::llamar({"label", Obj(izq + ".b"), "-text",
+              Obj(app::recortar(catalogo::titulo_limpio(peli.n).first, app::F["medio"], app::dp(420))), "-font",
+              Obj(app::F["medio"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"]), "-anchor", "w"});
+  tk::llamar({"pack", Obj(izq + ".b"), "-anchor", "w"});
+  auto vida = std::weak_ptr<int>(vida_);
+  auto boton = [&](const std::string& t, std::function<void()> f) {
+    ui::Btn::Opciones o;
+    o.command = std::move(f);
+    o.font = app::F["small_b"];
+    o.bg = app::C["bg3"];
+    o.fg = app::C["blanco"];
+    o.padx = 14;
+    return ui::Btn::crear(cab, t, o);
+  };
+  auto volver = boton("Volver al catálogo", [this, vida] {
+    if (vida.expired()) return;
+    _fin_cerrar(true);
+    app_.reproductor->detener();
+  });
+  auto otro = boton(termino ? "Cerrar" : "Ver créditos", [this, vida] {
+    if (!vida.expired()) _fin_cerrar(true);
+  });
+  tk::llamar({"pack", Obj(volver->ruta()), "-side", "right"});
+  tk::llamar({"pack", Obj(otro->ruta()), "-side", "right", "-padx", tk::Obj::lista({0, 8})});
+  tk::llamar({"frame", Obj(tabs), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(tabs), "-fill", "x", "-pady", tk::Obj::lista({10, 6})});
+  tk::llamar({"frame", Obj(fila), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(fila), "-fill", "x"});
+  auto estado = std::make_shared<int>(0);
+  // The card's own callbacks die with it: the next card or the window's close drops them.
+  auto d = std::make_shared<tk::Dueno>();
+  auto botones = std::make_shared<std::vector<std::shared_ptr<ui::Btn>>>(std::vector{volver, otro});
+  auto elegir = [this, vida](const ItemCatalogo& x) {
+    if (vida.expired()) return;
+    _fin_cerrar(true);
+    if (app_.reproductor->actual) app_.reproductor->detener();
+    app_.detalle->abrir_detalle_vod(catalogo::a_json(x));
+  };
+  auto pintar = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> pintar_debil = pintar;
+  *pintar = [this, top, tabs, fila, filas, estado, d, elegir, pintar_debil] {
+    if (!tk::llamar({"winfo", "exists", Obj(top)}).entero()) return;
+    for (const auto& w : {tabs, fila})
+      for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) tk::llamar({"destroy", h});
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+      const bool sel = static_cast<int>(i) == *estado;
+      const std::string t = tabs + ".t" + std::to_string(i);
+      tk::llamar({"label", Obj(t), "-text", Obj(filas[i].first), "-font", Obj(app::F["small_b"]), "-padx", 12, "-pady",
+                  4, "-cursor", "hand2", "-fg", Obj(app::C[sel ? "rojo" : "t2"]), "-bg",
+                  Obj(app::C[sel ? "bg3" : "bg2"])});
+      tk::llamar({"pack", Obj(t), "-side", "left", "-padx", tk::Obj::lista({0, 6})});
+      d->enlazar(t, "<Button-1>", [estado, i, pintar_debil](const tk::Evento&) {
+        *estado = static_cast<int>(i);
+        if (auto p = pintar_debil.lock()) (*p)();
+      });
+    }
+    const auto [pw, ph] = ui::POSTER;
+    int cuantos = 5;
+    try {
+      const std::string ref =
+          app_.reproductor->actual && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string(".");
+      const int W = tk::llamar({"winfo", "width", Obj(ref)}).entero();
+      cuantos = std::max(3, std::min(7, (W - app::dp(60)) / (pw + app::dp(10))));
+    } catch (...) {
+      cuantos = 5;
+    }
+    const auto& items = filas[static_cast<std::size_t>(*estado)].second;
+    for (std::size_t j = 0; j < items.size() && static_cast<int>(j) < cuantos; ++j) {
+      const ItemCatalogo x = items[j];
+      const std::string card = fila + ".p" + std::to_string(j);
+      tk::llamar({"frame", Obj(card), "-bg", Obj(app::C["bg2"]), "-cursor", "hand2"});
+      tk::llamar({"pack", Obj(card), "-side", "left", "-padx", tk::Obj::lista({0, app::dp(10)})});
+      std::shared_ptr<tk::Foto> foto;
+      if (!x.icon.empty()) {
+        app_.imagenes->visible(x.icon);
+        foto = app_.imagen(x.icon, app::TamImagen::poster(), [d, top, pintar_debil] {
+          d->despues(0, [pintar_debil] {
+            if (auto p = pintar_debil.lock()) (*p)();
+          });
+        });
+      }
+      const std::string img = card + ".img";
+      const std::string titulo = catalogo::titulo_limpio(x.n).first;
+      if (foto)
+        tk::llamar({"label", Obj(img), "-image", Obj(foto->nombre()), "-bg", Obj(app::C["bg2"]), "-bd", 0});
+      else
+        tk::llamar({"label", Obj(img), "-text", Obj(ui::_siglas(titulo)), "-font", Obj(app::F["titulo"]), "-fg",
+                    Obj(app::C["t3"]), "-bg", Obj(app::C["bg3"]), "-width", pw / 10, "-height", ph / 22});
+      tk::llamar({"pack", Obj(img)});
+      const std::string lbl = card + ".t";
+      tk::llamar({"label", Obj(lbl), "-text", Obj(app::recortar(titulo, app::F["small"], pw)), "-font",
+                  Obj(app::F["small"]), "-fg", Obj(app::C["t2"]), "-bg", Obj(app::C["bg2"]), "-anchor", "w"});
+      tk::llamar({"pack", Obj(lbl), "-anchor", "w", "-pady", tk::Obj::lista({4, 0})});
+      for (const auto& w : {card, img, lbl}) d->enlazar(w, "<Button-1>", [elegir, x](const tk::Evento&) { elegir(x); });
+    }
+  };
+  (*pintar)();
+  d->enlazar(top, "<Escape>", [this, vida](const tk::Evento&) {
+    if (!vida.expired()) _fin_cerrar(true);
+  });
+  auto ubicar = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> ubicar_debil = ubicar;
+  // The card's closures live as long as its window: kept by the placing timer's chain.
+  *ubicar = [this, top, d, pintar, botones, ubicar_debil] {
+    if (!tk::llamar({"winfo", "exists", Obj(top)}).entero()) return;
+    try {
+      std::string v = ".";
+      if (app_.reproductor->actual && app_.esqueleto->construido()) {
+        const std::string vid = app_.esqueleto->browse().video;
+        if (tk::llamar({"winfo", "ismapped", Obj(vid)}).entero()) v = vid;
+      }
+      tk::actualizar(true);
+      const int vw = tk::llamar({"winfo", "width", Obj(v)}).entero();
+      const int vh = tk::llamar({"winfo", "height", Obj(v)}).entero();
+      const int vx = tk::llamar({"winfo", "rootx", Obj(v)}).entero();
+      const int vy = tk::llamar({"winfo", "rooty", Obj(v)}).entero();
+      const int rw = tk::llamar({"winfo", "reqwidth", Obj(top)}).entero();
+      const int rh = tk::llamar({"winfo", "reqheight", Obj(top)}).entero();
+      const int w = std::min(vw, std::max(rw, app::dp(640)));
+      const int x = vx + (vw - w) / 2;
+      const int y = vy + vh - rh - app::dp(24);
+      tk::llamar({"wm", "geometry", Obj(top),
+                  std::to_string(w) + "x" + std::to_string(rh) + "+" + std::to_string(x) + "+" +
+                      std::to_string(std::max(0, y))});
+    } catch (...) {
+    }
+    auto propio = ubicar_debil.lock();
+    d->despues(500, [propio] { (*propio)(); });
+  };
+  (*ubicar)();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Film stall handling
+
+void Supervision::_vod_cortado() {
+  auto& r = *app_.reproductor;
+  const ItemPtr it = r.actual;
+  if (!it) return;
+  const std::string k = app_.memoria->_kp(*it);
+  app_.cfg->setdefault("progreso", app::Json::object())[k] = _last_time;
+  app_.cfg->setdefault("progreso_len", app::Json::object())[k] = _last_length;
+  app_._guardar_config();
+  const int n = _vod_reint.count(k) ? _vod_reint[k] : 0;
+  _vod_corte[k] = _last_time;
+  std::optional<ColaItems> cola;
+  if (!r.cola.empty()) cola = r.cola;
+  auto reintentar = [this, it, cola, vida = std::weak_ptr<int>(vida_)](bool autom) {
+    if (vida.expired()) return;
+    auto& r = *app_.reproductor;
+    if (r.actual.get() != it.get() || app_._cerrando) return;
+    if (!autom) {
+      _vod_reint.clear();
+      _vod_corte.clear();
+    }
+    app_.senal->_banda_ocultar();
+    if (autom) r._salto_auto = true;
+    try {
+      r.reproducir(it, cola ? &*cola : nullptr);
+    } catch (...) {
+      if (autom) r._salto_auto = false;
+      throw;
+    }
+    if (autom) r._salto_auto = false;
+  };
+  if (n < 1) {
+    _vod_reint[k] = n + 1;
+    app_.estado("Se cortó la conexión · reintentando…");
+    dueno_->despues(1500, [reintentar] { reintentar(true); });
+  } else {
+    app_.estado("Se cortó la conexión · Clic para reintentar");
+    app_.senal->_banda("Se cortó la conexión", "Clic para reintentar", 0, true, [reintentar] { reintentar(false); });
+  }
+}
+
+void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm) {
+  auto& r = *app_.reproductor;
+  if (!r.actual) return;
+  const std::pair<std::string, std::string> k{r.actual->t, r.actual->id};
+  if (_vig_item != k) {
+    _vig_item = k;
+    _vig = vigilante_vod::VigilanteVod();
+  }
+  const auto e = st ? apertura::estado_de(*st) : std::nullopt;
+  const bool quiere = jugando(e) && !r._error_reproduccion && !r._vlc_ocupado();
+  int64_t bytes = 0;
+  if (quiere)
+    if (auto f = app_.senal->_flujo_vlc()) bytes = f->read_bytes;
+  const int64_t pos = std::max<int64_t>(0, tm.value_or(0));
+  const auto a = _vig.ver(pos, bytes, quiere, true, false, e == E::terminado, monotono_ms());
+  if (a == vigilante_vod::Accion(vigilante_vod::NADA)) return;
+  const ItemPtr it = r.actual;
+  std::optional<ColaItems> cola;
+  if (!r.cola.empty()) cola = r.cola;
+  if (a == vigilante_vod::Accion(vigilante_vod::RENDIRSE)) {
+    r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+      j.detener();
+      return 0;
+    });
+    r._error_reproduccion = true;
+    _vig_item.reset();
+    app_.estado("El servidor dejó de enviar este título · Clic para reintentar");
+    app_.senal->_banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
+                       [this, it, cola, vida = std::weak_ptr<int>(vida_)] {
+                         if (vida.expired()) return;
+                         auto& r = *app_.reproductor;
+                         if (r.actual.get() != it.get() || app_._cerrando) return;
+                         app_.senal->_banda_ocultar();
+                         r.reproducir(it, cola ? &*cola : nullptr);
+                       });
+    return;
+  }
+  const int64_t desde = std::visit(
+      [](const auto& x) -> int64_t {
+        if constexpr (requires { x.desde_ms; }) return x.desde_ms;
+        else return 0;
+      },
+      a);
+  app_.estado("Reconectando…");
+  _last_time = desde;
+  r._salto_auto = true;
+  try {
+    // A title stalled before its first position is reopened as it was asked for: starting it
+    // "from zero" would wipe the point a resumed title was to start from.
+    r.reproducir(it, cola ? &*cola : nullptr);
+  } catch (...) {
+    r._salto_auto = false;
+    throw;
+  }
+  r._salto_auto = false;
+  if (desde > 0) {
+    r._resume_time = desde;
+    r._retomado_en = desde;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Continue-watching playback
+
+namespace {
+
+bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::MEDIA.end(), s) != app::MEDIA.end(); }
+
+}  // namespace
+
+void Supervision::_abrir_reciente(const ItemPtr& it) {
+  if (!it) return;
+  if (it->t == "series") {
+    app_.detalle->abrir_detalle_serie(app::Json(catalogo::a_json(*it)));
+  } else if (it->t == "vod") {
+    app_.detalle->abrir_detalle_vod(app::Json(catalogo::a_json(*it)));
+  } else if (it->t == "ep") {
+    _reproducir_ep_reciente(it);
+  } else {
+    auto& nav = *app_.navegacion;
+    nav.ir(es_media(nav.ultima_browse) ? nav.ultima_browse : "live");
+    const ColaItems cola{it};
+    app_.reproductor->reproducir(it, &cola);
+  }
+}
+
+void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
+  if (!it || !es_pelicula(*it)) return;
+  const auto prog = app_.cfg->get("progreso", app::Json::object());
+  const std::string k = app_.memoria->_kp(*it);
+  int64_t pos = 0;
+  if (prog.is_object() && prog.contains(k)) pos = apertura::entero_de(prog[k]);
+  auto vida = std::weak_ptr<int>(vida_);
+  std::vector<FilaPanel> filas;
+  filas.push_back({.texto = pos > 15000 ? retomar_logica::texto_seguir(pos) : std::string("Reproducir"),
+                   .accion = [this, it, vida] {
+                     if (!vida.expired()) _reproducir_reciente(it);
+                   }});
+  filas.push_back({.texto = std::string(retomar_logica::TXT_OPCION), .accion = [this, it, vida] {
+                     if (!vida.expired()) _reproducir_reciente(it, true);
+                   }});
+  filas.push_back({.texto = std::string(retomar_logica::TXT_QUITAR), .accion = [this, it, vida] {
+                     if (!vida.expired()) app_.detalle->_quitar_seguir(*it, false);
+                   }});
+  const std::string titulo = app::recortar(catalogo::titulo_limpio(it->n).first, app::F["bold"], app::dp(260));
+  app_.emergentes->_panel(titulo, std::move(filas), xy);
+}
+
+void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
+  if (!it) return;
+  if (it->t == "ep") {
+    _reproducir_ep_reciente(it, desde_cero);
+    return;
+  }
+  auto& nav = *app_.navegacion;
+  if (nav.seccion == "home" || nav.seccion == "guia" || nav.seccion == "conexion")
+    nav.ir(es_media(nav.ultima_browse) ? nav.ultima_browse : "vod");
+  app_.detalle->_ocultar_detalle();
+  const ColaItems cola{it};
+  app_.reproductor->reproducir(it, &cola, desde_cero);
+}
+
+void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
+  if (!it) return;
+  auto& nav = *app_.navegacion;
+  if (nav.seccion == "home" || nav.seccion == "guia" || nav.seccion == "conexion")
+    nav.ir(es_media(nav.ultima_browse) ? nav.ultima_browse : "series");
+  app_.detalle->_ocultar_detalle();
+  const ColaItems cola{it};
+  app_.reproductor->reproducir(it, &cola, desde_cero);
+  const std::string sid = it->sid;
+  if (sid.empty()) return;
+  const auto clave = std::pair<std::string, std::string>{"series", sid};
+  auto& fichas = app_.detalle->_fichas;
+  if (auto f = fichas.find(clave); f != fichas.end() && app::json_verdadero(f->second)) {
+    aplicar_serie(it, f->second);
+    return;
+  }
+  Sesion* s = app_.sesion.get();
+  app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
+                [this, it, clave, vida = std::weak_ptr<int>(vida_)](app::Json data) {
+                  if (vida.expired()) return;
+                  app_.detalle->_ficha_guardar(clave, data);
+                  aplicar_serie(it, data);
+                },
+                [](const std::string&) {}, true, app::Vigia(vida_));
+}
+
+void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
+  auto& r = *app_.reproductor;
+  // The user has moved on: another title, or another kind of item with the same id.
+  if (!r.actual || r.actual->id != empezado->id || r.actual->t != empezado->t) return;
+  auto temporadas = app::temporadas_de(data);
+  const std::string cid = empezado->cid, icon = empezado->icon, sid = empezado->sid, sn = empezado->sn;
+  fin_titulo::HacerFilas filas = [cid, icon, sid, sn](const std::string& clave, const Json& eps) {
+    return app::ep_filas(
+        [](std::string_view titulo, const Json& numero) { return catalogo::episodio_limpio(titulo, app::json_texto(numero)); }, Json(clave), eps,
+        cid, icon, sid, sn);
+  };
+  for (const auto& [clave, eps] : temporadas) {
+    const Json f = filas(clave, eps);
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (!f[i].is_object() || app::json_texto(f[i].value("id", Json())) != empezado->id) continue;
+      ColaItems cola;
+      for (const auto& e : f) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(e)));
+      _serie_ctx = SerieCtx{temporadas, filas};
+      r.cola = cola;
+      r.cola_idx = static_cast<int>(i);
+      if (r.actual.get() == empezado.get()) r.actual = cola[i];
+      return;
+    }
+  }
+}

@@ -1,0 +1,357 @@
+// Playback supervision in the real main window against the fake panel's media: a film cut by
+// the server, a server that goes silent, the next season of a series, the what-to-watch-next
+// card and the saved position of a film whose server fails.
+#include "app/entorno_nucleo.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/arranque.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/xtream_falso.h"
+#include "fakes/xtream_falso_medios.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/supervision.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+#include "vlc_prueba.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using nucleo::bombear_hasta;
+
+
+namespace {
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts", "m3u8"};
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 12;
+  op.catalogo.series = 6;
+  // The same options give the same catalogue: the first mp4 film is the long one.
+  const fakes::CatalogoXtream cat(op.catalogo);
+  for (const auto& e : cat.entradas(fakes::Seccion::peliculas))
+    if (!e.mkv) {
+      op.largas.push_back(e.id);
+      break;
+    }
+  return op;
+}
+
+class Supervisada : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    fakes::XtreamFalso::preparar_medios();
+    fakes::medios::pelicula_larga();
+    preparar_vlc_prueba();
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+    backend_antes_ = app::BACKEND;
+    servidor_antes_ = app::SERVIDOR;
+    fakes::backend_hacia(be, x.url());
+    app::BACKEND = be.url();
+    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
+    a = std::make_unique<App>();
+    ASSERT_TRUE(a->reproductor->mp) << "libVLC started";
+    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }, 20000));
+    a->reproductor->guia_web = [](const std::string&) {
+      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
+    };
+    ASSERT_TRUE(bombear_hasta([&] {
+      if (tk::llamar({"winfo", "ismapped", a->esqueleto->browse().video}).entero() == 1) return true;
+      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+      return false;
+    }, 15000));
+  }
+  void TearDown() override {
+    a.reset();
+    Reproductor::opciones_extra().clear();
+    app::BACKEND = backend_antes_;
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+
+  Reproductor& r() { return *a->reproductor; }
+  Supervision& s() { return *a->supervision; }
+  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
+
+  ItemPtr pelicula(bool larga) {
+    for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
+      const bool es_larga = std::find(op_largas().begin(), op_largas().end(), e.id) != op_largas().end();
+      if (es_larga != larga || e.mkv) continue;
+      auto it = std::make_shared<ItemCatalogo>();
+      it->t = "vod";
+      it->id = std::to_string(e.id);
+      it->n = e.nombre;
+      it->ext = "mp4";
+      it->cid = x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id;
+      return it;
+    }
+    return nullptr;
+  }
+  const std::vector<std::int64_t>& op_largas() { return largas_; }
+  // A short film that shares its category with another film.
+  ItemPtr pelicula_con_vecinas() {
+    const auto& es = x.catalogo().entradas(fakes::Seccion::peliculas);
+    for (const auto& e : es) {
+      if (e.mkv || std::find(largas_.begin(), largas_.end(), e.id) != largas_.end()) continue;
+      const auto vecinas = std::count_if(es.begin(), es.end(), [&](const auto& o) { return o.categoria == e.categoria; });
+      if (vecinas < 2) continue;
+      auto it = std::make_shared<ItemCatalogo>();
+      it->t = "vod";
+      it->id = std::to_string(e.id);
+      it->n = e.nombre;
+      it->ext = "mp4";
+      it->cid = x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id;
+      return it;
+    }
+    return nullptr;
+  }
+  bool reproduciendo(const ItemPtr& it, int limite_ms = 30000) {
+    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
+    return bombear_hasta([&] { return estado() == esperado; }, limite_ms);
+  }
+  // `it` is current and the player plays it past `desde_ms`.
+  bool en_marcha(const ItemPtr& it, int64_t desde_ms = 0, int limite_ms = 30000) {
+    return bombear_hasta([&] {
+      return r().actual.get() == it.get() && !r()._vlc_ocupado() && r().mp->estado() == 3 && r().mp->tiempo() > desde_ms;
+    }, limite_ms);
+  }
+  // The player's time once nothing is pending on the worker; -1 otherwise.
+  int64_t tiempo() { return r()._vlc_ocupado() ? -1 : r().mp->tiempo(); }
+  int64_t progreso(const ItemCatalogo& it) {
+    const auto p = a->cfg->get("progreso");
+    const std::string k = a->memoria->_kp(it);
+    return p.is_object() && p.contains(k) && p[k].is_number() ? p[k].get<int64_t>() : -1;
+  }
+  std::vector<fakes::PeticionXtream> flujos() {
+    std::vector<fakes::PeticionXtream> v;
+    for (auto& p : x.peticiones())
+      if (p.clave == fakes::PELICULA || p.clave == fakes::EPISODIO) v.push_back(p);
+    return v;
+  }
+
+  fakes::OpcionesXtream op_ = panel();
+  std::vector<std::int64_t> largas_ = op_.largas;
+  fakes::XtreamFalso x{op_};
+  fakes::ServidorFalso be;
+  std::unique_ptr<App> a;
+
+ private:
+  std::string backend_antes_, servidor_antes_;
+};
+
+// The bytes of the long film that hold its first `seg` seconds, near enough (constant rate).
+std::size_t bytes_hasta(int seg) {
+  return fakes::medios::pelicula_larga().size() * static_cast<std::size_t>(seg) / fakes::medios::SEGUNDOS_LARGA;
+}
+
+}  // namespace
+
+namespace {
+
+// The server drops the connection 20 s into a long film and refuses every attempt of the
+// player to go on by itself: the player ends early, which is a cut. The title reopens by itself
+// where it was cut, with one request from the head of the file.
+TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
+  auto peli = pelicula(true);
+  ASSERT_TRUE(peli);
+  const std::string k = a->memoria->_kp(*peli);
+  fakes::Falla corte;
+  corte.cortar_en = bytes_hasta(20);
+  corte.trozo = 16 * 1024;
+  x.programar(fakes::PELICULA, corte);
+  fakes::Falla no;
+  no.estado = 503;
+  x.programar(fakes::PELICULA, no, fakes::Vez::siempre);
+  r().reproducir(peli);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  // The cut is handled at once; the automatic reopen comes 1.5 s later, to a server that
+  // answers again.
+  ASSERT_TRUE(bombear_hasta([&] { return s()._vod_reint.count(k) > 0; }, 60000)) << estado();
+  x.limpiar_guion();
+  const std::size_t antes = flujos().size();
+  const int64_t cortado = progreso(*peli);
+  EXPECT_GT(cortado, 15000);
+  EXPECT_LE(cortado, 21000);
+  EXPECT_EQ(a->cfg->get("progreso_len")[k], fakes::medios::SEGUNDOS_LARGA * 1000);
+  EXPECT_EQ(estado(), "Se cortó la conexión · reintentando…");
+  ASSERT_TRUE(bombear_hasta([&] { return estado() == "Continuando desde " + app::fmt_t(static_cast<double>(cortado)); },
+                            90000))
+      << estado();
+  int64_t t = 0;
+  EXPECT_TRUE(bombear_hasta([&] {
+    t = tiempo();
+    return t >= cortado + 1000;
+  }, 90000)) << t;
+  EXPECT_EQ(r().actual.get(), peli.get());
+  // One reopen: a single request from the head of the file, answered.
+  const auto todas = flujos();
+  ASSERT_GT(todas.size(), antes);
+  EXPECT_TRUE(todas[antes].rango.empty() || todas[antes].rango == "bytes=0-") << todas[antes].rango;
+  EXPECT_EQ(todas[antes].estado, 206);
+  std::string vistas;
+  int desde_cero = 0;
+  for (std::size_t i = antes; i < todas.size(); ++i) {
+    vistas += todas[i].rango + " " + std::to_string(todas[i].estado) + "\n";
+    desde_cero += todas[i].rango.empty() || todas[i].rango == "bytes=0-";
+  }
+  EXPECT_EQ(desde_cero, 1) << vistas;
+  EXPECT_EQ(s()._vod_reint[k], 1);
+}
+
+// The server stops sending a film a few seconds in and stays silent: the position stands still,
+// the stall watch reopens the title at that point with the same watchdog, and it plays on.
+TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
+  auto peli = pelicula(false);
+  ASSERT_TRUE(peli);
+  fakes::Falla calla;
+  calla.trozo = fakes::medios::medios().mp4.size() * 12 / fakes::medios::SEGUNDOS_PELICULA;
+  calla.pausa = std::chrono::hours(1);
+  x.programar(fakes::PELICULA, calla);
+  r().reproducir(peli);
+  ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << estado();
+  const int tok = r().token_play;
+  ASSERT_TRUE(bombear_hasta([&] { return r().token_play != tok; }, 90000)) << "the stall watch reopens";
+  EXPECT_EQ(r().actual.get(), peli.get());
+  EXPECT_FALSE(r()._error_reproduccion);
+  EXPECT_TRUE(s()._vig_item.has_value()) << "the same watchdog goes on watching the reopened title";
+  const int64_t parado = r()._retomado_en;
+  EXPECT_GT(parado, 0);
+  EXPECT_LT(parado, 13000);
+  EXPECT_TRUE(en_marcha(peli, parado + 3000, 90000)) << estado();
+  int desde_cero = 0;
+  for (const auto& p : flujos()) desde_cero += p.rango.empty() || p.rango == "bytes=0-";
+  EXPECT_EQ(desde_cero, 2) << "one reopen";
+}
+
+// The last episode of a season started from "Continuar viendo" ends for real: its season is
+// known from the series answer, and the first episode of the next season follows with its
+// season as the queue.
+TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
+  const auto& series = x.catalogo().entradas(fakes::Seccion::series);
+  std::optional<std::size_t> si;
+  for (std::size_t i = 0; i < series.size() && !si; ++i) {
+    const auto eps = x.catalogo().episodios(i);
+    if (!eps.empty() && eps.back().temporada >= 2) si = i;
+  }
+  ASSERT_TRUE(si) << "a series with two seasons";
+  const auto eps = x.catalogo().episodios(*si);
+  std::vector<fakes::EpisodioXtream> t1, t2;
+  for (const auto& e : eps) {
+    if (e.temporada == eps.front().temporada) t1.push_back(e);
+    else if (t2.empty() || e.temporada == t2.front().temporada) t2.push_back(e);
+  }
+  ASSERT_FALSE(t1.empty());
+  ASSERT_FALSE(t2.empty());
+  auto ep = std::make_shared<ItemCatalogo>();
+  ep->t = "ep";
+  ep->id = std::to_string(t1.back().id);
+  ep->n = t1.back().titulo;
+  ep->ext = t1.back().ext;
+  ep->sid = std::to_string(series[*si].id);
+  ep->sn = series[*si].nombre;
+  // Saved near its end, so that it ends soon after it resumes.
+  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*ep)] = 24000;
+  s()._reproducir_ep_reciente(ep);
+  ASSERT_TRUE(bombear_hasta([&] { return r().cola.size() == t1.size(); }, 20000)) << "the season becomes the queue";
+  EXPECT_EQ(r().cola_idx, static_cast<int>(t1.size()) - 1);
+  EXPECT_EQ(r().actual->id, ep->id);
+  ASSERT_TRUE(s()._serie_ctx);
+  const std::string primero = std::to_string(t2.front().id);
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == primero; }, 60000));
+  EXPECT_EQ(r().cola.size(), t2.size());
+  EXPECT_EQ(r().cola_idx, 0);
+  EXPECT_EQ(r().cola.front().get(), r().actual.get());
+  EXPECT_EQ(progreso(*ep), 0) << "watched to its end";
+  EXPECT_TRUE(reproduciendo(r().actual)) << estado();
+}
+
+// A film of at least 40 minutes gets suggestions once its length is known, the card in its
+// credits form when the position enters the credits, and in its ended form at its real end.
+// The test media is short, so the long film's length and credits are given to the watch
+// directly; the end is the short film's own.
+TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
+  a->navegacion->ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] {
+    auto d = a->navegacion->datos.find("vod");
+    return d != a->navegacion->datos.end() && d->second.cargado && !d->second.items().empty();
+  }, 20000));
+  auto peli = pelicula_con_vecinas();
+  ASSERT_TRUE(peli);
+  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 22000;
+  r().reproducir(peli);
+  ASSERT_TRUE(en_marcha(peli)) << estado();
+  // 2,399,999 ms: no suggestions are asked for.
+  s()._fin_vigilar(0, 2399999);
+  EXPECT_FALSE(s()._fin_calc);
+  s()._fin_vigilar(0, 2400000);
+  EXPECT_EQ(s()._fin_calc, r().token_play);
+  ASSERT_TRUE(bombear_hasta([&] { return s()._fin_sug.has_value(); }, 20000));
+  ASSERT_FALSE(s()._fin_sug->empty());
+  s()._fin_vigilar(2303999, 2400000);
+  EXPECT_TRUE(s()._fin_top.empty()) << "before the credits";
+  s()._fin_vigilar(2304000, 2400000);
+  ASSERT_FALSE(s()._fin_top.empty());
+  const std::string cab = s()._fin_top + ".caja.cab.izq";
+  EXPECT_EQ(tk::llamar({cab + ".a", "cget", "-text"}).str(), "¿Qué ves después?");
+  EXPECT_EQ(tk::llamar({s()._fin_top + ".caja.tabs.t0", "cget", "-text"}).str(), s()._fin_sug->front().first);
+  EXPECT_EQ(tk::llamar({"winfo", "exists", s()._fin_top + ".caja.fila.p0"}).entero(), 1);
+  // The film ends for real with the suggestions ready and not dismissed: the ended card.
+  const std::string credito = s()._fin_top;
+  ASSERT_TRUE(bombear_hasta([&] {
+    const std::string a1 = s()._fin_top + ".caja.cab.izq.a";
+    return !s()._fin_top.empty() && tk::llamar({"winfo", "exists", a1}).entero() &&
+           tk::llamar({a1, "cget", "-text"}).str() == "Terminó";
+  }, 40000));
+  EXPECT_EQ(tk::llamar({"winfo", "exists", credito}).entero(), 0) << "the credits card made way";
+  EXPECT_EQ(progreso(*peli), 0);
+  // Escape dismisses it.
+  s()._fin_cerrar();
+  EXPECT_TRUE(s()._fin_top.empty());
+  EXPECT_TRUE(s()._fin_fuera);
+}
+
+// A resumed film whose server fails right after the head of the file: however the player
+// ends, the saved position stays.
+TEST_F(Supervisada, LaPosicionGuardadaSobreviveAUnServidorQueFalla) {
+  auto peli = pelicula(true);
+  ASSERT_TRUE(peli);
+  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 50000;
+  fakes::Falla corte;
+  corte.cortar_en = bytes_hasta(4);
+  corte.trozo = 16 * 1024;
+  x.programar(fakes::PELICULA, corte);
+  fakes::Falla no;
+  no.estado = 503;
+  x.programar(fakes::PELICULA, no, fakes::Vez::siempre);
+  r().reproducir(peli);
+  EXPECT_EQ(r()._resume_time, 50000);
+  ASSERT_TRUE(bombear_hasta([&] {
+    return s()._fin_token == r().token_play || r()._error_reproduccion;
+  }, 90000)) << estado();
+  EXPECT_EQ(progreso(*peli), 50000) << estado();
+  r().detener();
+  EXPECT_EQ(progreso(*peli), 50000);
+  EXPECT_EQ(r()._retomado_en, 50000) << "where it resumed stays known";
+}
+
+}  // namespace
