@@ -5,6 +5,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/superficie.h"
 #include "catalogo/ventana/sesion.h"
 #include "tk/tk.h"
 #include "ui/btn.h"

@@ -12,6 +12,8 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/superficie.h"
+#include "reproduccion/formato_imagen.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "app/ventana/rotas.h"
@@ -161,7 +163,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   });
   auto sonidos = cfg->get("sonidos", true);
   app::SONIDOS.activo = !sonidos.is_boolean() || sonidos.get<bool>();
-  superficie->volumen = volumen_de(cfg->get("volumen", 80));
+  superficie->volumen = formato_imagen::volumen_guardado(volumen_de(cfg->get("volumen", 80)));
   auto aspecto = cfg->get("aspecto", "auto");
   superficie->aspecto = "auto";
   for (const auto& [clave, txt] : app::ASPECTOS)

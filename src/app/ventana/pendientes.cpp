@@ -46,9 +46,6 @@ void Detalle::_ocultar_detalle() {
 
 void Supervision::_actualizar_ctrl_info() { app_.reproductor->_barra(); }
 
-void Superficie::_aplicar_vol() {
-  if (app_.reproductor->mp) app_.reproductor->mp->volumen(silenciado ? 0 : std::clamp(volumen, 0, 100), silenciado);
-}
 
 void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
 

@@ -27,6 +27,21 @@ namespace app {
 class HiloSuelto;
 }
 
+namespace ui {
+class Btn;
+class Slider;
+}  // namespace ui
+
+// A row of the option panel: `t` its text; `cmd` what choosing it does; `on` marks the
+// current choice; `sub` gives the title and rows of a sub-panel. A row with neither cmd nor
+// sub is a passive line, one with an empty `t` as well a separator.
+struct FilaPanel {
+  std::string t;
+  std::function<void()> cmd;
+  bool on = false;
+  std::function<std::pair<std::string, std::vector<FilaPanel>>()> sub;
+};
+
 // Player controls and keyboard navigation.
 class Controles {
  public:
@@ -37,6 +52,11 @@ class Controles {
   bool _ronda_vars = false;
   void _actividad(const tk::Evento&);
   void _set_zona_lista(const std::string& zona, bool kb = true) { (void)zona, (void)kb; }
+  void _quitar_flash() {}
+  // The control bar's volume, format, more-options and full-screen widgets: none yet.
+  std::shared_ptr<ui::Slider> vol_sl;
+  std::shared_ptr<ui::Btn> btn_mute, btn_aspecto, btn_mas, btn_full;
+  std::string lbl_vol;
 
   double _ultima_actividad = 0.0;
 };
@@ -58,37 +78,6 @@ class Supervision {
   int _fin_token = -1;
   long long _last_time = 0;
   long long _last_length = 0;
-
- private:
-  App& app_;
-};
-
-// Video surface.
-class Superficie {
- public:
-  explicit Superficie(App& app) : app_(app) {}
-  // Volume and mute to the main player.
-  void _aplicar_vol();
-  void _on_root_configure(const tk::Evento&) {}
-  void _on_window_map(const tk::Evento&) {}
-  void _reenganchar_vlc() {}
-  void _aplicar_aspecto() {}
-  void toggle_fullscreen(std::optional<bool> v = std::nullopt) { (void)v; }
-  void _video_resize(const tk::Evento&) {}
-
-  tk::Temporizador _fs_job;
-  double _fs_ult = 0.0;
-  bool fullscreen = false;
-  bool silenciado = false;
-  tk::Temporizador _aspecto_job;
-  double _fs_t = 0;
-  std::pair<int, int> _fs_pos{0, 0};
-  bool _fs_custom_override = false;
-  std::optional<std::string> _prev_geom;
-  int _prev_video_w = 0;
-  int _prev_video_h = 0;
-  int volumen = 80;
-  std::string aspecto = "auto";
 
  private:
   App& app_;
@@ -143,6 +132,12 @@ class Emergentes {
   // Sizes `top` to at most the main window's work area and centres it on the main window (on
   // that work area when the main window is not shown), inside the area; returns its corner.
   std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);
+  // The option panel titled `titulo` under `ancla`: not built yet.
+  void _panel(const std::string& titulo, std::vector<FilaPanel> filas, const std::string& ancla) {
+    (void)titulo, (void)filas, (void)ancla;
+  }
+  // The playback speeds as panel rows: none yet.
+  std::vector<FilaPanel> _filas_velocidad() { return {}; }
   // When the program went to the background (epoch seconds, 0 when it did not), cleared.
   double tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0); }
 
@@ -167,6 +162,9 @@ class BarraTv {
   void _viendo_parar(bool olvidar = false) { (void)olvidar; }
   void _viendo_alvolver() {}
   void _viendo_iniciar() {}
+  void _viendo_tick_parar() {}
+  void _viendo_refrescar() {}
+  std::string barra_tv;  // the bar's frame, once it exists
 };
 
 namespace mascara {

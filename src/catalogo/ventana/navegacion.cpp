@@ -9,6 +9,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/superficie.h"
 #include "catalogo/busquedas_recientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/memoria.h"
