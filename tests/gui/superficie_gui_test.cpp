@@ -409,3 +409,134 @@ TEST_F(Superficies, ElVolumenSobreviveAUnReinicioYElMudoNo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window of another X client (as libVLC's output is) inside the X window `padre`.
+unsigned long ventana_ajena(Display* d, unsigned long padre) {
+  const Window w = XCreateSimpleWindow(d, padre, 3, 4, 50, 40, 0, 0, 0);
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
+TEST_F(Superficies, SoloLasVentanasAjenasDirectasSePasanDeUnMarcoAOtro) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  tk::llamar({"frame", ".origen", "-width", 200, "-height", 150, "-background", "black"});
+  tk::llamar({"frame", ".origen.hijo", "-width", 20, "-height", 20});
+  tk::llamar({"frame", ".destino", "-width", 300, "-height", 200, "-background", "black"});
+  tk::llamar({"place", ".origen", "-x", 0, "-y", 0});
+  tk::llamar({"place", ".origen.hijo", "-x", 5, "-y", 5});
+  tk::llamar({"place", ".destino", "-x", 300, "-y", 0});
+  tk::actualizar();
+  auto id = [](const char* w) { return std::stoul(tk::llamar({"winfo", "id", w}).str(), nullptr, 0); };
+  const unsigned long origen = id(".origen"), destino = id(".destino");
+  // Tk's own children are never taken.
+  EXPECT_TRUE(s()._hijos_vlc(origen).empty());
+  s()._vlc_a(origen, destino, 120, 90);
+  EXPECT_EQ(tk::llamar({"winfo", "parent", ".origen.hijo"}).str(), ".origen");
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const unsigned long ajena = ventana_ajena(d, origen);
+  const unsigned long nieta = ventana_ajena(d, ajena);
+  EXPECT_EQ(s()._hijos_vlc(origen), std::vector<unsigned long>{ajena}) << "a grandchild is not listed";
+  s()._vlc_a(origen, destino, 120, 90);
+  Window raiz = 0, padre = 0, *hijos = nullptr;
+  unsigned n = 0;
+  ASSERT_NE(XQueryTree(d, ajena, &raiz, &padre, &hijos, &n), 0);
+  EXPECT_EQ(padre, destino);
+  EXPECT_EQ(n, 1u);
+  if (hijos) {
+    EXPECT_EQ(hijos[0], nieta) << "it moves with its own children";
+    XFree(hijos);
+  }
+  int x = -1, y = -1;
+  unsigned w = 0, h = 0, borde = 0, prof = 0;
+  XGetGeometry(d, ajena, &raiz, &x, &y, &w, &h, &borde, &prof);
+  EXPECT_EQ(std::vector<int>({x, y, static_cast<int>(w), static_cast<int>(h)}), std::vector<int>({0, 0, 120, 90}));
+  EXPECT_TRUE(s()._hijos_vlc(origen).empty());
+  XCloseDisplay(d);
+}
+
+TEST_F(Superficies, ElMarcoIgnoraCambiosDeHastaCuatroPixelesYLosDeSusHijos) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  tk::actualizar();
+  const std::string v = a->esqueleto->browse().video;
+  const int w = std::max(1, winfo("width", v)), h = std::max(1, winfo("height", v));
+  s().aspecto = "stretch";
+  tk::Evento e;
+  e.W = v;
+  s()._prev_video_w = w - 4;
+  s()._prev_video_h = h - 3;
+  s()._video_resize(e);
+  EXPECT_EQ(s()._prev_video_w, w - 4);
+  EXPECT_FALSE(s()._aspecto_job.pendiente());
+  s()._prev_video_h = h - 5;
+  s()._video_resize(e);
+  EXPECT_EQ(std::pair(s()._prev_video_w, s()._prev_video_h), std::pair(w, h));
+  EXPECT_TRUE(s()._aspecto_job.pendiente()) << "stretch follows the frame";
+  s()._aspecto_job.cancelar();
+  // A format that does not follow the frame is not applied again.
+  s().aspecto = "16:9";
+  s()._prev_video_w = w - 5;
+  s()._video_resize(e);
+  EXPECT_FALSE(s()._aspecto_job.pendiente());
+  // The root's binding sees its children's events too: only its own count, and only when
+  // larger than 100 × 100.
+  s()._reenganchar_job.cancelar();
+  tk::Evento hijo;
+  hijo.W = v;
+  s()._on_root_configure(hijo);
+  EXPECT_FALSE(s()._reenganchar_job.pendiente());
+  tk::Evento raiz;
+  raiz.W = ".";
+  s()._on_root_configure(raiz);
+  EXPECT_TRUE(s()._reenganchar_job.pendiente());
+  s()._reenganchar_job.cancelar();
+  tk::llamar({"wm", "minsize", ".", 1, 1});
+  tk::llamar({"wm", "geometry", ".", "90x600"});
+  EXPECT_TRUE(bombear_hasta([&] { return winfo("width", ".") == 90; }, 5000));
+  s()._reenganchar_job.cancelar();
+  s()._on_root_configure(raiz);
+  EXPECT_FALSE(s()._reenganchar_job.pendiente());
+}
+
+TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  auto textos = [&] {
+    std::vector<std::string> r;
+    for (const auto& f : s()._filas_mas()) r.push_back(f.t);
+    return r;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
+  auto it = std::make_shared<ItemCatalogo>();
+  it->t = "live";
+  a->reproductor->actual = it;
+  EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
+  for (const char* t : {"vod", "ep"}) {
+    auto peli = std::make_shared<ItemCatalogo>();
+    peli->t = t;
+    a->reproductor->actual = peli;
+    EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir", "Velocidad"})) << t;
+  }
+  const auto filas = s()._filas_mas();
+  const auto [titulo, dormir] = filas[1].sub();
+  EXPECT_EQ(titulo, "Apagar en…");
+  EXPECT_FALSE(dormir.empty());
+  EXPECT_EQ(filas[2].sub().first, "Velocidad");
+  a->reproductor->actual = nullptr;
+  // The format panel: the nine long texts in order, the current one marked; a row sets it.
+  s().aspecto = "4:3";
+  const auto formatos = s()._filas_aspecto();
+  ASSERT_EQ(formatos.size(), app::ASPECTOS.size());
+  for (size_t i = 0; i < formatos.size(); ++i) {
+    EXPECT_EQ(formatos[i].t, app::ASPECTOS_TXT.at(app::ASPECTOS[i].first));
+    EXPECT_EQ(formatos[i].on, app::ASPECTOS[i].first == "4:3");
+  }
+  formatos[6].cmd();
+  EXPECT_EQ(s().aspecto, "zoom");
+  EXPECT_EQ(estado(), "Pantalla: Zoom (llena sin deformar)");
+}
+
+}  // namespace
