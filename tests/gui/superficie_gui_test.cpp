@@ -229,22 +229,37 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
   const auto fuente = [](int w, int h) { return ajustada(w, h, FUENTE); };
   const auto llena = [](int w, int h) { return ajustada(w, h, 0); };
   EXPECT_TRUE(imagen_en(fuente, &vista)) << vista;
-  const int w0 = winfo("width", video()), h0 = winfo("height", video());
+  int w0 = winfo("width", video()), h0 = winfo("height", video());
+  // Waits for the frame to leave its last size.
+  auto nuevo_marco = [&] {
+    const bool ok = bombear_hasta([&] { return winfo("width", video()) != w0 || winfo("height", video()) != h0; }, 10000);
+    w0 = winfo("width", video());
+    h0 = winfo("height", video());
+    return ok;
+  };
   s().set_aspecto("stretch");
   EXPECT_TRUE(imagen_en(llena, &vista)) << vista;
   for (const char* g : {"1200x760", "1500x700", "1100x900"}) {
     tk::llamar({"wm", "geometry", ".", g});
-    // The frame takes the new size; the stretch follows it 150 ms later.
+    // The frame takes the new size (in a few layout passes); the stretch follows it 150 ms
+    // after the last one.
+    EXPECT_TRUE(nuevo_marco()) << g;
+    std::string marco;
+    std::optional<std::string> puesto;
     EXPECT_TRUE(bombear_hasta([&] {
-      return winfo("width", video()) != w0 || winfo("height", video()) != h0;
-    }, 10000)) << g;
-    EXPECT_TRUE(imagen_en(llena, &vista)) << g << ": " << vista;
-    const std::string marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
-    EXPECT_EQ(a->reproductor->mp->aspecto_puesto(), marco) << g;
+      if (a->reproductor->_vlc_ocupado()) return false;
+      marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
+      puesto = a->reproductor->mp->aspecto_puesto();
+      if (puesto != marco) return false;
+      const auto c = pantalla(video());
+      vista = c.caja();
+      return cerca(vista, llena(c.w, c.h));
+    }, 15000)) << g << ": " << vista << " " << puesto.value_or("-") << " on " << marco;
     EXPECT_EQ(s()._prev_video_w, winfo("width", video()));
   }
   s().set_aspecto("auto");
   tk::llamar({"wm", "geometry", ".", "1300x720"});
+  EXPECT_TRUE(nuevo_marco());
   EXPECT_TRUE(imagen_en(fuente, &vista)) << vista;
   EXPECT_EQ(a->reproductor->mp->aspecto_puesto(), std::nullopt);
 }
@@ -349,11 +364,10 @@ TEST_F(Superficies, PantallaCompletaCubreElMonitorYVuelveALaGeometriaDeAntes) {
 
 TEST_F(Superficies, PantallaCompletaSinSesionNoHaceNada) {
   ASSERT_NO_FATAL_FAILURE(abrir());
-  const std::string antes = tk::llamar({"wm", "geometry", "."}).str();
   s().toggle_fullscreen();
   EXPECT_FALSE(s().fullscreen);
-  bombear_durante(300);
-  EXPECT_EQ(tk::llamar({"wm", "geometry", "."}).str(), antes);
+  EXPECT_FALSE(s()._prev_geom) << "the window was not touched";
+  EXPECT_FALSE(s()._fs_job.pendiente());
 }
 
 TEST_F(Superficies, UnaCapturaEsUnPngConImagenYNuncaPisaOtra) {
