@@ -6,6 +6,7 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/lista.h"

@@ -15,6 +15,7 @@
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"

@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/credenciales.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
 
 nlohmann::ordered_json App::_leer_config() {

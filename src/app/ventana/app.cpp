@@ -14,6 +14,8 @@
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
+#include "reproduccion/ventana/superficie.h"
+#include "reproduccion/formato_imagen.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "app/ventana/rotas.h"
@@ -163,7 +165,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   });
   auto sonidos = cfg->get("sonidos", true);
   app::SONIDOS.activo = !sonidos.is_boolean() || sonidos.get<bool>();
-  superficie->volumen = volumen_de(cfg->get("volumen", 80));
+  superficie->volumen = formato_imagen::volumen_guardado(volumen_de(cfg->get("volumen", 80)));
   auto aspecto = cfg->get("aspecto", "auto");
   superficie->aspecto = "auto";
   for (const auto& [clave, txt] : app::ASPECTOS)

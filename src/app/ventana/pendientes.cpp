@@ -43,15 +43,6 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
   app_.estado("Quitado de Continuar viendo.");
 }
 
-void Superficie::_aplicar_vol() {
-  if (app_.reproductor->mp) app_.reproductor->mp->volumen(silenciado ? 0 : std::clamp(volumen, 0, 100), silenciado);
-}
-
-void Superficie::cambiar_vol(int d) {
-  volumen = std::clamp(volumen + d, 0, 100);
-  _aplicar_vol();
-}
-
 Emergentes::Emergentes(App& app) : app_(app) {}
 
 std::pair<int, int> Emergentes::_centrar_en_app(const std::string& top, int w, int h) {

@@ -28,45 +28,6 @@ namespace app {
 class HiloSuelto;
 }
 
-// Video surface.
-class Superficie {
- public:
-  explicit Superficie(App& app) : app_(app) {}
-  // Volume and mute to the main player.
-  void _aplicar_vol();
-  void _on_root_configure(const tk::Evento&) {}
-  void _on_window_map(const tk::Evento&) {}
-  void _reenganchar_vlc() {}
-  void _aplicar_aspecto() {}
-  void toggle_fullscreen(std::optional<bool> v = std::nullopt) { (void)v; }
-  void _video_resize(const tk::Evento&) {}
-  // The volume by `d` points, within 0 to 100.
-  void cambiar_vol(int d);
-  void toggle_mute() {}
-  void ciclar_aspecto() {}
-  void _menu_mas() {}
-  void _menu_aspecto() {}
-  void toggle_mascara() {}
-  void _vol_cb(double v, bool final) { (void)v, (void)final; }
-
-  tk::Temporizador _fs_job;
-  double _fs_ult = 0.0;
-  bool fullscreen = false;
-  bool silenciado = false;
-  tk::Temporizador _aspecto_job;
-  double _fs_t = 0;
-  std::pair<int, int> _fs_pos{0, 0};
-  bool _fs_custom_override = false;
-  std::optional<std::string> _prev_geom;
-  int _prev_video_w = 0;
-  int _prev_video_h = 0;
-  int volumen = 80;
-  std::string aspecto = "auto";
-
- private:
-  App& app_;
-};
-
 // Sports guide page.
 class PaginaGuia {
  public:
@@ -110,12 +71,14 @@ class Detalle {
   App& app_;
 };
 
-// A row of the option panel: a text, a check mark, or a separator; `accion` runs when chosen.
+// A row of the option panel: `t` its text; `cmd` what choosing it does; `on` marks the
+// current choice; `sub` gives the title and rows of a sub-panel. A row with neither cmd nor
+// sub is a passive line, one with an empty `t` as well a separator.
 struct FilaPanel {
-  std::string texto;
-  bool marca = false;
-  bool separador = false;
-  std::function<void()> accion;
+  std::string t;
+  std::function<void()> cmd;
+  bool on = false;
+  std::function<std::pair<std::string, std::vector<FilaPanel>>()> sub;
 };
 
 // Popup windows.
@@ -139,6 +102,8 @@ class Emergentes {
   // Sizes `top` to at most the main window's work area and centres it on the main window (on
   // that work area when the main window is not shown), inside the area; returns its corner.
   std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);
+  // The playback speeds as panel rows: none yet.
+  std::vector<FilaPanel> _filas_velocidad() { return {}; }
   // When the program went to the background (epoch seconds, 0 when it did not), cleared.
   double tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0); }
 
@@ -163,6 +128,9 @@ class BarraTv {
   void _viendo_parar(bool olvidar = false) { (void)olvidar; }
   void _viendo_alvolver() {}
   void _viendo_iniciar() {}
+  void _viendo_tick_parar() {}
+  void _viendo_refrescar() {}
+  std::string barra_tv;  // the bar's frame, once it exists
 };
 
 namespace mascara {

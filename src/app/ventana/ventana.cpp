@@ -10,6 +10,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/superficie.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
 #include "mascaras/temas.h"

@@ -11,6 +11,7 @@
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
+#include "reproduccion/ventana/superficie.h"
 #include "catalogo/busquedas_recientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/memoria.h"

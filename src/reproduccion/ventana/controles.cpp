@@ -12,6 +12,7 @@
 #include "deportes/cartelera.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/supervision.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
@@ -306,11 +307,10 @@ void Controles::_menu_calidad() {
   std::vector<FilaPanel> filas;
   for (const auto& f : variantes::filas_calidad(ids, tags, it ? it->id : std::string(), pref)) {
     FilaPanel p;
-    p.texto = f.texto;
-    p.marca = f.marca;
-    p.separador = f.separador;
+    p.t = f.separador ? std::string() : f.texto;  // an empty row is a separator
+    p.on = f.marca;
     if (f.mejor) {
-      p.accion = [this, it, vs] {
+      p.cmd = [this, it, vs] {
         _preferir_senal(*it, true);
         if (vs && !vs->empty() && (*vs)[0]->id != it->id) {
           poner(std::shared_ptr<const ItemCatalogo>(it, (*vs)[0]), vs);
@@ -319,7 +319,7 @@ void Controles::_menu_calidad() {
         app_.estado("Este canal vuelve a abrir con la mejor calidad.");
       };
     } else if (!f.separador) {
-      p.accion = [this, it, vs, i = f.indice] { poner(std::shared_ptr<const ItemCatalogo>(it, (*vs)[i]), vs); };
+      p.cmd = [this, it, vs, i = f.indice] { poner(std::shared_ptr<const ItemCatalogo>(it, (*vs)[i]), vs); };
     }
     filas.push_back(std::move(p));
   }

@@ -12,6 +12,7 @@
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/superficie.h"
 #include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"

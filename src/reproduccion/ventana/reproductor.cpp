@@ -10,6 +10,7 @@
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/superficie.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"

@@ -906,14 +906,14 @@ void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
   if (prog.is_object() && prog.contains(k)) pos = apertura::entero_de(prog[k]);
   auto vida = std::weak_ptr<int>(vida_);
   std::vector<FilaPanel> filas;
-  filas.push_back({.texto = pos > 15000 ? retomar_logica::texto_seguir(pos) : std::string("Reproducir"),
-                   .accion = [this, it, vida] {
+  filas.push_back({.t = pos > 15000 ? retomar_logica::texto_seguir(pos) : std::string("Reproducir"),
+                   .cmd = [this, it, vida] {
                      if (!vida.expired()) _reproducir_reciente(it);
                    }});
-  filas.push_back({.texto = std::string(retomar_logica::TXT_OPCION), .accion = [this, it, vida] {
+  filas.push_back({.t = std::string(retomar_logica::TXT_OPCION), .cmd = [this, it, vida] {
                      if (!vida.expired()) _reproducir_reciente(it, true);
                    }});
-  filas.push_back({.texto = std::string(retomar_logica::TXT_QUITAR), .accion = [this, it, vida] {
+  filas.push_back({.t = std::string(retomar_logica::TXT_QUITAR), .cmd = [this, it, vida] {
                      if (!vida.expired()) app_.detalle->_quitar_seguir(*it, false);
                    }});
   const std::string titulo = app::recortar(catalogo::titulo_limpio(it->n).first, app::F["bold"], app::dp(260));

@@ -24,8 +24,11 @@ struct Tabla {
   KUVO_VLC(libvlc_media_player_get_position) KUVO_VLC(libvlc_media_player_set_position)                   \
   KUVO_VLC(libvlc_media_player_set_pause) KUVO_VLC(libvlc_video_get_size) KUVO_VLC(libvlc_video_set_mouse_input) \
   KUVO_VLC(libvlc_video_set_key_input) KUVO_VLC(libvlc_audio_set_volume) KUVO_VLC(libvlc_audio_set_mute)    \
-  KUVO_VLC(libvlc_media_player_event_manager) KUVO_VLC(libvlc_event_attach) KUVO_VLC(libvlc_event_detach)   \
-  KUVO_VLC(libvlc_media_player_get_media) KUVO_VLC(libvlc_media_get_stats) KUVO_VLC(libvlc_audio_get_mute)
+  KUVO_VLC(libvlc_media_player_event_manager) KUVO_VLC(libvlc_event_attach) KUVO_VLC(libvlc_event_detach)        \
+  KUVO_VLC(libvlc_media_player_get_media) KUVO_VLC(libvlc_media_get_stats) KUVO_VLC(libvlc_audio_get_mute)   \
+  KUVO_VLC(libvlc_video_set_aspect_ratio) KUVO_VLC(libvlc_video_get_aspect_ratio)                          \
+  KUVO_VLC(libvlc_video_set_crop_geometry) KUVO_VLC(libvlc_video_get_crop_geometry) KUVO_VLC(libvlc_video_set_scale) \
+  KUVO_VLC(libvlc_video_take_snapshot) KUVO_VLC(libvlc_audio_get_volume) KUVO_VLC(libvlc_free)
   KUVO_VLC_TODAS
 #undef KUVO_VLC
   std::string falta;
@@ -137,6 +140,39 @@ std::pair<unsigned, unsigned> Jugador::tamano() {
 void Jugador::volumen(int v, bool mudo) {
   tabla().libvlc_audio_set_volume(p_, v);
   tabla().libvlc_audio_set_mute(p_, mudo ? 1 : 0);
+}
+
+std::pair<int, bool> Jugador::volumen_puesto() {
+  return {tabla().libvlc_audio_get_volume(p_), tabla().libvlc_audio_get_mute(p_) == 1};
+}
+
+void Jugador::salida(unsigned long xid) { tabla().libvlc_media_player_set_xwindow(p_, static_cast<uint32_t>(xid)); }
+
+void Jugador::formato(const std::optional<std::string>& aspecto, const std::optional<std::string>& recorte) {
+  // Cleared first, so that a crop never stacks on a forced aspect.
+  tabla().libvlc_video_set_crop_geometry(p_, nullptr);
+  tabla().libvlc_video_set_aspect_ratio(p_, nullptr);
+  tabla().libvlc_video_set_scale(p_, 0.0f);
+  if (aspecto) tabla().libvlc_video_set_aspect_ratio(p_, aspecto->c_str());
+  if (recorte) tabla().libvlc_video_set_crop_geometry(p_, recorte->c_str());
+}
+
+namespace {
+
+std::optional<std::string> tomar_texto(char* t) {
+  if (!t) return std::nullopt;
+  std::string r(t);
+  tabla().libvlc_free(t);
+  return r;
+}
+
+}  // namespace
+
+std::optional<std::string> Jugador::aspecto_puesto() { return tomar_texto(tabla().libvlc_video_get_aspect_ratio(p_)); }
+std::optional<std::string> Jugador::recorte_puesto() { return tomar_texto(tabla().libvlc_video_get_crop_geometry(p_)); }
+
+bool Jugador::captura(const std::string& ruta) {
+  return tabla().libvlc_video_take_snapshot(p_, 0, ruta.c_str(), 0, 0) == 0;
 }
 
 void Jugador::entradas_propias(bool si) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ class Jugador {
   // refused the read. They count only with the instance option --stats.
   bool estadisticas(std::array<int64_t, 6>& seis);
   int mudo();  // 1 muted, 0 not, -1 unknown  // the player's own mouse and key handling
+  std::pair<int, bool> volumen_puesto();  // volume (-1 when unknown) and mute as the player holds them
+  // Draws into the X window `xid` from the next opening on; while playing it changes nothing.
+  void salida(unsigned long xid);
+  // Picture settings from a reset: no crop, no forced aspect, fitted to the window; then the
+  // given aspect ratio and crop geometry.
+  void formato(const std::optional<std::string>& aspecto, const std::optional<std::string>& recorte);
+  std::optional<std::string> aspecto_puesto();
+  std::optional<std::string> recorte_puesto();
+  // A PNG of the picture on screen at its own size, written before the call returns; false
+  // when libVLC refused (no video).
+  bool captura(const std::string& ruta);
   // Calls `f` on a libVLC thread at the first picture shown (vout or first time change) of
   // each media opened from now on; `f` must only set a flag or post.
   void al_primer_cuadro(std::function<void()> f);

@@ -1,0 +1,49 @@
+#include "plataforma/ventanas_x.h"
+
+#include "plataforma/conexion_x.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+namespace plataforma {
+
+namespace {
+
+// A bad window id must not end the process through Xlib's default handler.
+int sin_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::vector<unsigned long> hijos_x(unsigned long ventana) {
+  std::vector<unsigned long> r;
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0) return r;
+  auto previo = XSetErrorHandler(sin_error);
+  Window raiz = 0, padre = 0;
+  Window* hijos = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, ventana, &raiz, &padre, &hijos, &n) != 0) {
+    r.assign(hijos, hijos + n);
+    if (hijos) XFree(hijos);
+  }
+  XSync(d, False);
+  XSetErrorHandler(previo);
+  return r;
+}
+
+void mover_x(unsigned long hijo, unsigned long destino, int w, int h) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d) throw std::runtime_error("no hay pantalla X");
+  auto previo = XSetErrorHandler(sin_error);
+  XReparentWindow(d, hijo, destino, 0, 0);
+  XMoveResizeWindow(d, hijo, 0, 0, static_cast<unsigned>(std::max(w, 1)), static_cast<unsigned>(std::max(h, 1)));
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
+}  // namespace plataforma

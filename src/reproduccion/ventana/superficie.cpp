@@ -1,0 +1,425 @@
+#include "reproduccion/ventana/superficie.h"
+
+#include "app/constantes.h"
+#include "app/registro.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/monitores.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "plataforma/carpetas.h"
+#include "plataforma/ventanas_x.h"
+#include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
+#include "ui/rail.h"
+#include "ui/slider.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+
+namespace fi = formato_imagen;
+using tk::Obj;
+
+namespace {
+
+double monotono_s() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int entero(std::initializer_list<Obj> args) { return tk::llamar(args).entero(); }
+
+bool mapeado(const std::string& w) {
+  try {
+    return !w.empty() && tk::existe(w) && entero({"winfo", "ismapped", Obj(w)}) != 0;
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+void olvidar(const std::string& w) {
+  if (!w.empty() && tk::existe(w)) tk::llamar({"pack", "forget", Obj(w)});
+}
+
+std::string_view etiqueta(std::string_view clave) {
+  for (const auto& [k, e] : app::ASPECTOS)
+    if (k == clave) return e;
+  return clave;
+}
+
+// A PNG that libVLC finished: its signature and more than the signature.
+bool png_escrito(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  char firma[8] = {};
+  if (!f.read(firma, sizeof firma)) return false;
+  if (std::memcmp(firma, "\x89PNG\r\n\x1a\n", sizeof firma) != 0) return false;
+  return f.peek() != std::char_traits<char>::eof();
+}
+
+}  // namespace
+
+Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+
+Superficie::~Superficie() = default;
+
+std::string Superficie::video() const {
+  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output binding
+
+void Superficie::_reenganchar_vlc() {
+  auto& r = *app_.reproductor;
+  const std::string v = video();
+  if (!r.mp || v.empty()) return;
+  try {
+    tk::actualizar(true);
+    if (!tk::existe(v)) return;
+    app::_proteger_hwnd_vlc(app_.esqueleto->browse().col_video);
+    app::_proteger_hwnd_vlc(v);
+    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
+    if (id != 0 && r._hwnd_vlc != id && !r._vlc_ocupado()) {
+      r._hwnd_vlc = id;
+      r.mp->salida(id);
+    }
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("_reenganchar_vlc: ") + e.what()));
+  }
+}
+
+void Superficie::_video_resize(const tk::Evento&) {
+  const std::string v = video();
+  if (v.empty()) return;
+  const int w = std::max(1, entero({"winfo", "width", Obj(v)})), h = std::max(1, entero({"winfo", "height", Obj(v)}));
+  if (std::abs(w - _prev_video_w) <= 4 && std::abs(h - _prev_video_h) <= 4) return;
+  _prev_video_w = w;
+  _prev_video_h = h;
+  app_.senal->_banda_reubicar();
+  _reenganchar_vlc();
+  if (fi::sigue_al_marco(aspecto)) {
+    _aspecto_job.cancelar();
+    _aspecto_job = dueno_->despues(150, [this] { _aplicar_aspecto(); });
+  }
+}
+
+void Superficie::_on_root_configure(const tk::Evento& e) {
+  // The root's binding also sees every widget inside it.
+  if (e.W != ".") return;
+  const int w = entero({"winfo", "width", "."}), h = entero({"winfo", "height", "."});
+  if (w > 100 && h > 100) {
+    _reenganchar_job.cancelar();
+    _reenganchar_job = dueno_->despues(150, [this] { _reenganchar_vlc(); });
+  }
+  app_.senal->_banda_reubicar();
+}
+
+void Superficie::_on_window_map(const tk::Evento& e) {
+  if (e.W != ".") return;
+  dueno_->despues(100, [this] { _reenganchar_vlc(); });
+  dueno_->despues(200, [this] { app_.navegacion->_mostrar_vista(); });
+  dueno_->despues(300, [this] { _aplicar_aspecto(); });
+}
+
+std::vector<unsigned long> Superficie::_hijos_vlc(unsigned long ventana) {
+  std::vector<unsigned long> r;
+  for (unsigned long h : plataforma::hijos_x(ventana)) {
+    // Tk knows its own windows by a path; libVLC's have none.
+    bool de_tk = true;
+    try {
+      tk::llamar({"winfo", "pathname", "-displayof", ".", Obj(static_cast<long long>(h))});
+    } catch (const tk::Error&) {
+      de_tk = false;
+    }
+    if (!de_tk) r.push_back(h);
+  }
+  return r;
+}
+
+void Superficie::_vlc_a(unsigned long origen, unsigned long destino, int w, int h) {
+  for (unsigned long hijo : _hijos_vlc(origen)) plataforma::mover_x(hijo, destino, w, h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Volume
+
+void Superficie::_vol_cb(double v, bool final) {
+  volumen = fi::volumen_de_deslizador(v);
+  silenciado = false;
+  _aplicar_vol();
+  if (final) {
+    if (const std::string w = video(); !w.empty() && tk::existe(w)) tk::llamar({"focus", Obj(w)});
+  }
+}
+
+BarraCtrl* Superficie::barra() const { return app_.controles ? app_.controles->barra() : nullptr; }
+
+void Superficie::cambiar_vol(int d) {
+  volumen = fi::volumen_mas(volumen, d);
+  silenciado = false;
+  if (auto* b = barra(); b && b->vol_sl) b->vol_sl->set(volumen / 100.0);
+  _aplicar_vol();
+  app_.estado("Volumen: " + std::to_string(volumen) + "%");
+}
+
+void Superficie::toggle_mute() {
+  silenciado = !silenciado;
+  _aplicar_vol();
+}
+
+void Superficie::_aplicar_vol() {
+  if (auto& mp = app_.reproductor->mp) {
+    try {
+      mp->volumen(volumen, silenciado);
+    } catch (...) {
+    }
+  }
+  auto* pb = barra();
+  if (!pb) return;
+  auto& c = *pb;
+  if (c.btn_mute) c.btn_mute->set_texto(app::ic(silenciado || volumen == 0 ? "mute" : "vol"));
+  if (!c.lbl_vol.empty() && tk::existe(c.lbl_vol))
+    tk::llamar({Obj(c.lbl_vol), "configure", "-text", silenciado ? std::string("Mudo") : std::to_string(volumen) + "%"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture formats
+
+std::vector<FilaPanel> Superficie::_filas_aspecto() {
+  std::vector<FilaPanel> filas;
+  for (const auto& [k, e] : app::ASPECTOS) {
+    FilaPanel f;
+    f.t = std::string(app::ASPECTOS_TXT.at(k));
+    f.on = k == aspecto;
+    f.cmd = [this, k = std::string(k)] { set_aspecto(k); };
+    filas.push_back(std::move(f));
+  }
+  return filas;
+}
+
+void Superficie::_menu_aspecto() {
+  auto* b = barra();
+  app_.emergentes->_panel("Formato de pantalla", _filas_aspecto(), b && b->btn_aspecto ? b->btn_aspecto->ruta() : "");
+}
+
+void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto)); }
+
+void Superficie::set_aspecto(std::string_view clave) {
+  aspecto = std::string(clave);
+  if (auto* b = barra(); b && b->btn_aspecto) b->btn_aspecto->set_texto(etiqueta(clave));
+  if (auto t = app::ASPECTOS_TXT.find(clave); t != app::ASPECTOS_TXT.end())
+    app_.estado("Pantalla: " + std::string(t->second));
+  _aplicar_aspecto();
+  app_._guardar_config();
+}
+
+void Superficie::_aplicar_aspecto() {
+  auto& r = *app_.reproductor;
+  if (!r.mp) return;
+  // The picture settings take the player's input lock, which a pending stop may hold for
+  // long: the UI thread does not wait on it, it comes back.
+  if (r._vlc_ocupado()) {
+    _aspecto_job.cancelar();
+    _aspecto_job = dueno_->despues(150, [this] { _aplicar_aspecto(); });
+    return;
+  }
+  try {
+    int w = 1, h = 1;
+    if (const std::string v = video(); !v.empty() && tk::existe(v)) {
+      w = entero({"winfo", "width", Obj(v)});
+      h = entero({"winfo", "height", Obj(v)});
+    }
+    unsigned vw = 0, vh = 0;
+    if (aspecto == "zoom115" || aspecto == "zoom133") std::tie(vw, vh) = r.mp->tamano();
+    const fi::Ajuste a = fi::ajuste(aspecto, w, h, vw, vh);
+    r.mp->formato(a.aspecto, a.recorte);
+    // The retry does not cancel what the slot held.
+    if (a.esperar_tamano) _aspecto_job = dueno_->despues(800, [this] { _aplicar_aspecto(); });
+  } catch (...) {
+    app_._log_exc();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Full screen
+
+void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
+  const auto meta = fi::objetivo(forzar, fullscreen, monotono_s(), _fs_ult);
+  if (!meta || *meta == fullscreen) return;
+  if (app_.controles) app_.controles->_quitar_flash();
+  if (*meta && !app_.sesion->conectado) return;
+  fullscreen = *meta;
+  const bool arbol = app_.esqueleto && app_.esqueleto->construido();
+  auto* b = barra();
+  if (fullscreen) {
+    const int sw = entero({"winfo", "screenwidth", "."}), sh = entero({"winfo", "screenheight", "."});
+    _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
+    if (arbol) {
+      Arbol& a = app_.esqueleto->arbol();
+      for (const auto& w : {a.top, app_.esqueleto->rail().rail, a.status, a.ctrl}) olvidar(w);
+    }
+    olvidar(app_.barra_tv->barra_tv);
+    app_.barra_tv->_viendo_tick_parar();
+    if (auto g = app::_obtener_geom_monitor_actual(".")) {
+      _fs_custom_override = true;
+      tk::llamar({"wm", "geometry", ".", fi::texto_geometria({g->x, g->y, g->ancho, g->alto})});
+    } else {
+      _fs_custom_override = false;
+    }
+    tk::llamar({"wm", "attributes", ".", "-fullscreen", 1});
+    if (b && b->btn_full) b->btn_full->set_texto(app::ic("window"));
+    _fs.movido = monotono_s();
+    const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
+    if (p.size() == 2) _fs.pos = {p[0].entero(), p[1].entero()};
+    app_.navegacion->_mostrar_vista();
+    tk::actualizar(true);
+    _reenganchar_vlc();
+    dueno_->despues(60, [this] { _reenganchar_vlc(); });
+    dueno_->despues(160, [this] { _reenganchar_vlc(); });
+    _fs_job.cancelar();
+    _fs_job = dueno_->despues(220, [this] { _fs_poll(); });
+  } else {
+    tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});
+    _fs_custom_override = false;
+    if (_prev_geom) tk::llamar({"wm", "geometry", ".", fi::texto_geometria(*_prev_geom)});
+    app_.navegacion->panels = true;
+    tk::llamar({".", "configure", "-cursor", ""});
+    if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
+    if (arbol) {
+      Arbol& a = app_.esqueleto->arbol();
+      tk::llamar({"pack", Obj(a.top), "-side", "top", "-fill", "x", "-before", Obj(a.body)});
+      tk::llamar({"pack", Obj(a.status), "-side", "bottom", "-fill", "x", "-before", Obj(a.body)});
+      tk::llamar({"pack", Obj(a.ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(a.body)});
+    }
+    app_.reproductor->_barra();
+    app_.barra_tv->_viendo_refrescar();
+    if (b && b->btn_full) b->btn_full->set_texto(app::ic("full"));
+    app_.navegacion->_mostrar_vista();
+    if (arbol) app_.esqueleto->rail()._marcar_rail(app_.navegacion->seccion);
+    tk::actualizar(true);
+    _reenganchar_vlc();
+    dueno_->despues(60, [this] { _reenganchar_vlc(); });
+    dueno_->despues(160, [this] { _reenganchar_vlc(); });
+    if (arbol) {
+      PaginaBrowse& b = app_.esqueleto->browse();
+      b.lista_cat->pedir();
+      b.lista_items->pedir();
+    }
+    // The poll ends by itself at its next run.
+  }
+  dueno_->despues(300, [this] { _aplicar_aspecto(); });
+  tk::llamar({"focus", "."});
+}
+
+void Superficie::_fs_poll() {
+  if (!fullscreen || app_._cerrando) return;
+  try {
+    const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
+    const fi::Rect ventana{entero({"winfo", "rootx", "."}), entero({"winfo", "rooty", "."}),
+                           entero({"winfo", "width", "."}), entero({"winfo", "height", "."})};
+    const std::string ctrl = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->arbol().ctrl : "";
+    const bool visible = mapeado(ctrl);
+    const std::string v = video();
+    if (p.size() == 2) {
+      switch (fi::paso_poll(_fs, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), visible)) {
+        case fi::Barra::mostrar:
+          if (!visible && !ctrl.empty()) {
+            tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto->arbol().body)});
+            app_.senal->_banda_reubicar();
+          }
+          if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", ""});
+          break;
+        case fi::Barra::ocultar:
+          olvidar(ctrl);
+          app_.senal->_banda_reubicar();
+          if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", "none"});
+          break;
+        case fi::Barra::igual:
+          break;
+      }
+    }
+  } catch (...) {
+  }
+  _fs_job = dueno_->despues(200, [this] { _fs_poll(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshot and the extra menu
+
+std::vector<FilaPanel> Superficie::_filas_mas() {
+  std::vector<FilaPanel> filas;
+  filas.push_back(FilaPanel{"Guardar captura de imagen", [this] { captura(); }, false, {}});
+  FilaPanel dormir;
+  dormir.t = "Temporizador para dormir";
+  dormir.sub = [this] {
+    std::vector<FilaPanel> sub;
+    for (const auto& f : app_.reproductor->_filas_apagar())
+      sub.push_back(FilaPanel{f.t, [this, m = f.minutos] { app_.reproductor->_apagar_en(m); }, f.on, {}});
+    return std::pair{std::string("Apagar en…"), std::move(sub)};
+  };
+  filas.push_back(std::move(dormir));
+  const auto& r = *app_.reproductor;
+  if (r.mp && r.actual && (r.actual->t == "vod" || r.actual->t == "ep")) {
+    FilaPanel vel;
+    vel.t = "Velocidad";
+    vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes->_filas_velocidad()}; };
+    filas.push_back(std::move(vel));
+  }
+  return filas;
+}
+
+void Superficie::_menu_mas() {
+  auto* b = barra();
+  app_.emergentes->_panel("Más opciones", _filas_mas(), b && b->btn_mas ? b->btn_mas->ruta() : "");
+}
+
+std::optional<std::filesystem::path> Superficie::captura() {
+  auto& r = *app_.reproductor;
+  if (!r.mp || !r.actual) return std::nullopt;
+  std::filesystem::path ruta;
+  try {
+    const auto carpeta = plataforma::carpeta_imagenes() / std::string(app::NOMBRE_APP);
+    if (!plataforma::crear_carpeta(carpeta)) throw std::runtime_error("no se pudo crear la carpeta de capturas");
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const std::string sello = fi::sello(local);
+    // The name is taken before libVLC writes, so that two snapshots in one second (or two
+    // windows) never share a file.
+    for (int n = 1;; ++n) {
+      ruta = carpeta / fi::nombre_captura(sello, n);
+      const int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        ::close(fd);
+        break;
+      }
+      if (errno != EEXIST || n >= 1000) throw std::runtime_error(std::string("captura: ") + std::strerror(errno));
+    }
+    const bool hecho = !r._vlc_ocupado() && r.mp->captura(ruta.string()) && png_escrito(ruta);
+    if (!hecho) {
+      std::error_code ec;
+      std::filesystem::remove(ruta, ec);
+      app::log_error("captura: el reproductor no escribió la imagen");
+      app_.estado("No se pudo guardar la captura.");
+      return std::nullopt;
+    }
+    app_.estado("Captura guardada en: " + ruta.string());
+    return ruta;
+  } catch (...) {
+    app_._log_exc();
+    return std::nullopt;
+  }
+}

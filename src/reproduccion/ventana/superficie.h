@@ -1,0 +1,104 @@
+// The video surface of the main window: where libVLC's picture goes and how it fills the
+// video frame, the volume, full screen, snapshots and the "Más opciones" panel.
+//
+// Output. libVLC draws into the video frame's own X window (the playback engine gives it the
+// window id when it opens a title). The frame keeps its id through resizes, maps and full
+// screen, so a re-binding finds the same id and calls nothing; only a new frame (a new widget
+// tree) is given to the player, and libVLC takes it at the next opening. Frame resizes within
+// 4 pixels are ignored; moves and resizes of the main window re-bind 150 ms after the last.
+// The re-binding has a timer slot of its own, so that a move never drops a pending format job.
+//
+// Picture formats are the rules of formato_imagen, given to the player from a reset each
+// time; `stretch` and `zoom` follow the frame's shape and are applied again 150 ms after a
+// frame resize; the zoom crops wait (800 ms at a time) for the source's size.
+//
+// Volume: 0-100, kept in the settings ("volumen", common to every profile, written with the
+// next save); mute is not kept. A stored value outside the range is clamped when read.
+//
+// Full screen asks the window manager for its full-screen state on the monitor that holds the
+// window (the window is first given that monitor's rectangle, which is all it takes when no
+// window manager runs), and gives the old geometry back when it ends. The control bar shows at
+// the bottom while the pointer moves inside and hides, with the pointer, 3 s after.
+//
+// Snapshots are PNG files in the pictures folder's "Kuvo TV", each under a name of its own;
+// "Captura guardada en" is shown only once the file is there.
+//
+// UI thread only. Player calls are made directly, but none that takes the player's input
+// lock (formats, snapshot, output) while the media-library worker has a call pending.
+#pragma once
+
+#include "reproduccion/formato_imagen.h"
+#include "tk/tk.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class App;
+struct BarraCtrl;
+struct FilaPanel;
+
+class Superficie {
+ public:
+  explicit Superficie(App& app);
+  ~Superficie();
+  Superficie(const Superficie&) = delete;
+  Superficie& operator=(const Superficie&) = delete;
+
+  // --- output binding
+  void _reenganchar_vlc();
+  void _video_resize(const tk::Evento& e);
+  void _on_root_configure(const tk::Evento& e);
+  void _on_window_map(const tk::Evento& e);
+  // libVLC's own windows directly inside the X window `ventana` (Tk's own left out), and
+  // moving them into `destino` at 0, 0, `w` × `h`. Errors reach the caller.
+  std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
+  void _vlc_a(unsigned long origen, unsigned long destino, int w, int h);
+  int _prev_video_w = 0, _prev_video_h = 0;  // the frame's size when last acted on
+  tk::Temporizador _reenganchar_job;           // the re-binding after the window's last move
+
+  // --- volume
+  void _vol_cb(double v, bool final);
+  void cambiar_vol(int d);
+  void toggle_mute();
+  void _aplicar_vol();
+  int volumen = 80;  // percent; 0-100
+  bool silenciado = false;
+
+  // --- picture formats
+  void _menu_aspecto();
+  std::vector<FilaPanel> _filas_aspecto();
+  void ciclar_aspecto();
+  void set_aspecto(std::string_view clave);
+  void _aplicar_aspecto();
+  std::string aspecto = "auto";  // a key of app::ASPECTOS
+  tk::Temporizador _aspecto_job;  // the pending re-application of the format
+
+  // --- full screen
+  void toggle_fullscreen(std::optional<bool> forzar = std::nullopt);
+  void _fs_poll();
+  bool fullscreen = false;
+  double _fs_ult = 0.0;  // monotonic s of the last unforced switch that passed the guard
+  std::optional<formato_imagen::Rect> _prev_geom;  // the window before the last entry
+  bool _fs_custom_override = false;  // the monitor's rectangle was given to the window
+  formato_imagen::Poll _fs;          // pointer position and last movement inside (monotonic s)
+  tk::Temporizador _fs_job;
+
+  // --- snapshot and the extra menu
+  void _menu_mas();
+  // The mask mini-player comes with the themes; until then the button and Ctrl+M do nothing.
+  void toggle_mascara() {}
+  std::vector<FilaPanel> _filas_mas();
+  // The file written, or none (nothing playing, or the snapshot failed: logged).
+  std::optional<std::filesystem::path> captura();
+
+ private:
+  BarraCtrl* barra() const;  // the control bar on screen, if any
+  std::string video() const;  // the video frame, "" before the widget tree
+  App& app_;
+  std::unique_ptr<tk::Dueno> dueno_;
+};
