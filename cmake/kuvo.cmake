@@ -15,12 +15,13 @@ function(kuvo_biblioteca nombre)
   endif()
 endfunction()
 
-# kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n]): one GoogleTest program per folder of
-# tests/, labelled with the folder; PROCESADORES is how many cores ctest counts for each test.
+# kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n] [PANTALLA_PROPIA]): one GoogleTest
+# program per folder of tests/, labelled with the folder; PROCESADORES is how many cores ctest
+# counts for each test; PANTALLA_PROPIA runs each test on an X display of its own.
 # The test command runs them all under Xvfb. (The discovery script splits list values, so each
 # test gets a single label.)
 function(kuvo_pruebas nombre)
-  cmake_parse_arguments(ARG "" "PROCESADORES" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PANTALLA_PROPIA" "PROCESADORES" "DEPS" ${ARGN})
   file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${nombre}/*.cpp)
   if(NOT fuentes)
     return()
@@ -29,6 +30,10 @@ function(kuvo_pruebas nombre)
   target_compile_definitions(pruebas_${nombre} PRIVATE KUVO_DATOS_PRUEBA="${PROJECT_SOURCE_DIR}/tests/data"
                              KUVO_BINARIOS="${CMAKE_BINARY_DIR}")
   target_link_libraries(pruebas_${nombre} PRIVATE ${ARG_DEPS} kuvo_pruebas_comun GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_PANTALLA_PROPIA)
+    set_target_properties(pruebas_${nombre} PROPERTIES CROSSCOMPILING_EMULATOR
+                          ${PROJECT_SOURCE_DIR}/tests/soporte/pantalla_propia.sh)
+  endif()
   if(NOT ARG_PROCESADORES)
     set(ARG_PROCESADORES 1)
   endif()

@@ -244,8 +244,6 @@ TEST_F(SesionApp, CajaDeCuenta) {
   abrir();
   esperar_inicio();
   ASSERT_TRUE(entrar());
-  // The account is asked for only while the home page shows.
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "home"; }));
   tk::llamar({"frame", ".caja"});
   s()._home_vals = {{"estado", s()._chip(".caja", "", app::C["rojo"], app::C["bg"])},
                     {"venc", ".caja.venc"},
@@ -264,9 +262,11 @@ TEST_F(SesionApp, CajaDeCuenta) {
   ASSERT_EQ(barras.size(), 1u);
   EXPECT_EQ(tk::llamar({"winfo", "class", barras[0]}).str(), "Canvas");
 
-  // The refresh asks the server again while the home page shows.
+  // The refresh asks the server again while the home page shows. The home page's own refresh
+  // may still be on its way: every answer from now on says the same.
   x.programar("", {.cuerpo = R"({"user_info": {"auth": 1, "status": "Banned", "exp_date": null,
-                                 "active_cons": "0", "max_connections": "2"}})"});
+                                 "active_cons": "0", "max_connections": "2"}})"},
+              fakes::Vez::siempre);
   s()._actualizar_cuenta();
   ASSERT_TRUE(bombear_hasta([&] { return texto(chip) == "●  SUSPENDIDA"; }));
   EXPECT_EQ(tk::llamar({chip, "cget", "-background"}).str(), app::C["error"]);

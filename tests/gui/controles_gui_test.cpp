@@ -73,6 +73,14 @@ class Controles_ : public nucleo::ConDatos {
   Rail& rail() { return a->esqueleto->rail(); }
   std::string e_buscar() { return a->esqueleto->barra().e_buscar; }
   std::string foco() { return tk::llamar({"focus"}).str(); }
+  // The keyboard in the search box, its focus handlers (the placeholder's) run.
+  void foco_en_buscar() {
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::llamar({"focus", "-force", e_buscar()});
+      tk::actualizar();
+      return foco() == e_buscar();
+    }));
+  }
   std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
 
   // A key press as the keyboard delivers it: to the widget holding the focus (the main
@@ -309,8 +317,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::pausado));
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
   // With the focus in the search box the same keys only edit the text.
-  tk::llamar({"focus", e_buscar()});
-  tk::actualizar();
+  foco_en_buscar();
   const int v2 = a->superficie->volumen;
   tecla("Up");
   tecla("space");
@@ -323,8 +330,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
   preparar_teclado();
   // Ctrl+K in the box, with the cursor at the start: the text stays, all of it selected.
-  tk::llamar({"focus", e_buscar()});
-  tk::actualizar();  // the placeholder leaves the box as it takes the focus
+  foco_en_buscar();  // the placeholder leaves the box as it takes the focus
   tk::llamar({e_buscar(), "delete", 0, "end"});
   tk::llamar({e_buscar(), "insert", 0, "matrix"});
   tk::llamar({e_buscar(), "icursor", 0});
@@ -342,8 +348,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
   tk::actualizar();
   ASSERT_TRUE(a->_detalle_it);
-  tk::llamar({"focus", e_buscar()});
-  tk::actualizar();
+  foco_en_buscar();
   tk::llamar({e_buscar(), "delete", 0, "end"});
   tk::llamar({e_buscar(), "insert", 0, "algo"});
   tk::actualizar();

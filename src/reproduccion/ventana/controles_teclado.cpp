@@ -75,8 +75,15 @@ bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::
 }  // namespace
 
 bool Controles::mapeado(const std::string& w) const {
+  // Laid out on the page shown: the widget and its parents up to its window are managed. X's
+  // own mapped state can flip while the video's X window comes and goes, and a key pressed
+  // then would take the wrong way.
   try {
-    return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano();
+    if (w.empty() || !tk::existe(w)) return false;
+    for (std::string x = w; tk::llamar({"winfo", "toplevel", Obj(x)}).str() != x;
+         x = tk::llamar({"winfo", "parent", Obj(x)}).str())
+      if (tk::llamar({"winfo", "manager", Obj(x)}).str().empty()) return false;
+    return true;
   } catch (const tk::Error&) {
     return false;
   }

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Runs a test program on an X display of its own. The keyboard focus is one per display: window
+# tests sharing a display would take it from each other and their keys would go astray.
+dir=$(mktemp -d) || exit 1
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/pantalla" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
+while [ ! -s "$dir/pantalla" ]; do
+  kill -0 $xvfb 2>/dev/null || { echo "Xvfb no arrancó" >&2; exit 1; }
+  sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$dir/pantalla")" "$@"
+exit $?
