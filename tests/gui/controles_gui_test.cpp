@@ -317,7 +317,9 @@ TEST_F(Controles_, TeclasDelReproductor) {
   // On a heavily loaded machine libVLC has been seen to keep playing this loopback film through
   // every pause request; such a run is reported as skipped instead of failing.
   const bool pausa_tomada = pulsar_hasta(apertura::Estado::pausado);
-  if (pausa_tomada) EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
+  if (pausa_tomada) {
+    EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
+  }
   // With the focus in the search box the same keys only edit the text.
   foco_en_buscar();
   const int v2 = a->superficie->volumen;
