@@ -25,7 +25,7 @@
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
-#include "vlc_prueba.h"
+#include "ventana_medios.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,37 +35,26 @@ using nucleo::bombear_hasta;
 
 namespace {
 
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.catalogo.canales = 37;
+  op.catalogo.peliculas = 24;
+  op.catalogo.series = 3;
+  return op;
+}
+
 bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
 
-class Controles_ : public nucleo::ConDatos {
+class Controles_ : public VentanaMedios {
  protected:
+  Controles_() : VentanaMedios(panel()) {}
   void SetUp() override {
-    ConDatos::SetUp();
-    fakes::XtreamFalso::preparar_medios();
-    preparar_vlc_prueba();
-    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
-    servidor_antes_ = app::SERVIDOR;
-    app::SERVIDOR = x.url();
-    a = std::make_unique<App>();
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir());
     // Parental control as the profile sync will find it, so that no list reload follows the
     // sign-in in the middle of a key sequence.
     a->cfg->set("parental", false);
-    ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 15000));
-    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }, 20000));
-    a->reproductor->guia_web = [](const std::string&) {
-      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
-    };
-  }
-  void TearDown() override {
-    a.reset();
-    Reproductor::opciones_extra().clear();
-    app::SERVIDOR = servidor_antes_;
-    ConDatos::TearDown();
+    ASSERT_NO_FATAL_FAILURE(conectar());
   }
 
   Navegacion& nav() { return *a->navegacion; }
@@ -81,7 +70,6 @@ class Controles_ : public nucleo::ConDatos {
       return foco() == e_buscar();
     }));
   }
-  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
 
   // A key press as the keyboard delivers it: to the widget holding the focus (the main
   // window when none does), with the modifier bits of X11.
@@ -90,7 +78,7 @@ class Controles_ : public nucleo::ConDatos {
     // coming and going): the window is put in front again first, as a user would, with the
     // focus where the program left it.
     std::string w = foco();
-    // The mascot chooser that the first sign-in opens is not what these keys are for.
+    // These keys are for the main window.
     if (w.empty() || tk::llamar({"winfo", "toplevel", w}).str() != ".") w = ".";
     tk::llamar({"focus", "-force", w});
     tk::actualizar();
@@ -120,10 +108,6 @@ class Controles_ : public nucleo::ConDatos {
     tk::actualizar(true);
     return !b().lista_items->pendiente() && mapeado(b().lista_items->ruta());
   }
-  bool reproduciendo(const ItemCatalogo& it, int limite_ms = 30000) {
-    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(it);
-    return bombear_hasta([&] { return estado() == esperado; }, limite_ms);
-  }
   // The window in front, with the keyboard on the content.
   void preparar_teclado() {
     tk::llamar({"focus", "-force", "."});
@@ -132,17 +116,6 @@ class Controles_ : public nucleo::ConDatos {
     a->_zona_player = false;
   }
 
-  fakes::XtreamFalso x{[] {
-    fakes::OpcionesXtream op;
-    op.catalogo.canales = 37;
-    op.catalogo.peliculas = 24;
-    op.catalogo.series = 3;
-    return op;
-  }()};
-  std::unique_ptr<App> a;
-
- private:
-  std::string servidor_antes_;
 };
 
 }  // namespace
@@ -368,9 +341,6 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
-  // The mascot chooser of the first sign-in must not lie over the list.
-  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
-    if (w.str().rfind(".kuvos", 0) == 0) tk::llamar({"destroy", w});
   tk::actualizar(true);
   const auto& l = b().lista_items;
   ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";

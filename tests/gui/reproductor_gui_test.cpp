@@ -23,7 +23,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
-#include "vlc_prueba.h"
+#include "ventana_medios.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -100,48 +100,13 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-class Reproduccion : public nucleo::ConDatos {
+class Reproduccion : public VentanaMedios {
  protected:
+  Reproduccion() : VentanaMedios(panel()) {}
   void SetUp() override {
-    ConDatos::SetUp();
-    fakes::XtreamFalso::preparar_medios();
-    preparar_vlc_prueba();
-    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
-    backend_antes_ = app::BACKEND;
-    servidor_antes_ = app::SERVIDOR;
-    fakes::backend_hacia(be, x.url());
-    app::BACKEND = be.url();
-    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
-    a = std::make_unique<App>();
-    ASSERT_TRUE(a->reproductor->mp) << "libVLC started";
-    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, CLAVE}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }, 20000));
-    // No public guide is reached from the tests.
-    a->reproductor->guia_web = [](const std::string&) {
-      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
-    };
-    // The sign-in may still lay out its own page: the live section is asked for until it shows.
-    ASSERT_TRUE(bombear_hasta([&] {
-      if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
-      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
-      return false;
-    }, 15000));
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
-  void TearDown() override {
-    a.reset();
-    Reproductor::opciones_extra().clear();
-    app::BACKEND = backend_antes_;
-    app::SERVIDOR = servidor_antes_;
-    ConDatos::TearDown();
-  }
-
-  std::string video() { return a->esqueleto->browse().video; }
-  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
-  Reproductor& r() { return *a->reproductor; }
 
   ItemPtr item(fakes::Seccion s, size_t i) {
     const auto& e = x.catalogo().entradas(s).at(i);
@@ -152,23 +117,12 @@ class Reproduccion : public nucleo::ConDatos {
     if (s != fakes::Seccion::vivo) it->ext = e.mkv ? "mkv" : "mp4";
     return it;
   }
-  bool reproduciendo(const ItemPtr& it, int limite_ms = 20000) {
-    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
-    return bombear_hasta([&] { return estado() == esperado; }, limite_ms);
-  }
   std::vector<fakes::PeticionXtream> flujos() {
     std::vector<fakes::PeticionXtream> r;
     for (auto& p : x.peticiones())
       if (p.clave == fakes::VIVO || p.clave == fakes::PELICULA) r.push_back(p);
     return r;
   }
-
-  fakes::XtreamFalso x{panel()};
-  fakes::ServidorFalso be;
-  std::unique_ptr<App> a;
-
- private:
-  std::string backend_antes_, servidor_antes_;
 };
 
 TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {

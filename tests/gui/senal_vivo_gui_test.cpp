@@ -18,7 +18,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
-#include "vlc_prueba.h"
+#include "ventana_medios.h"
 
 #include <atomic>
 #include <memory>
@@ -47,34 +47,12 @@ ItemPtr canal(const std::string& id, const std::string& nombre) {
   return it;
 }
 
-class SenalEnVivo : public nucleo::ConDatos {
+class SenalEnVivo : public VentanaMedios {
  protected:
+  SenalEnVivo() : VentanaMedios(panel()) {}
   void SetUp() override {
-    ConDatos::SetUp();
-    fakes::XtreamFalso::preparar_medios();
-    preparar_vlc_prueba();
-    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
-    backend_antes_ = app::BACKEND;
-    servidor_antes_ = app::SERVIDOR;
-    fakes::backend_hacia(be, x.url());
-    app::BACKEND = be.url();
-    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
-    a = std::make_unique<App>();
-    ASSERT_TRUE(a->reproductor->mp);
-    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }, 20000));
-    a->reproductor->guia_web = [](const std::string&) {
-      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
-    };
-    ASSERT_TRUE(bombear_hasta([&] {
-      if (tk::llamar({"winfo", "ismapped", a->esqueleto->browse().video}).entero() == 1) return true;
-      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
-      return false;
-    }, 15000));
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
     // Streams come from the live server; the panel only signed us in.
     a->sesion->base = vivo.url();
     a->sesion->formatos = {"ts"};
@@ -83,11 +61,7 @@ class SenalEnVivo : public nucleo::ConDatos {
   }
   void TearDown() override {
     dueno_.reset();
-    a.reset();
-    Reproductor::opciones_extra().clear();
-    app::BACKEND = backend_antes_;
-    app::SERVIDOR = servidor_antes_;
-    ConDatos::TearDown();
+    VentanaMedios::TearDown();
   }
 
   // The playback tick's share of live supervision: the state, when the worker is idle.
@@ -99,24 +73,13 @@ class SenalEnVivo : public nucleo::ConDatos {
     });
   }
 
-  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
-  bool reproduciendo(const ItemPtr& it, int limite_ms = 30000) {
-    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
-    return bombear_hasta([&] { return estado() == esperado && a->reproductor->actual &&
-                                      a->reproductor->actual->id == it->id; },
-                         limite_ms);
-  }
   SenalVivo& s() { return *a->senal; }
 
-  fakes::XtreamFalso x{panel()};
-  fakes::ServidorFalso be;
   fakes::VivoFalso vivo;
-  std::unique_ptr<App> a;
   std::atomic<int64_t> salto_ms{0};
 
  private:
   std::unique_ptr<tk::Dueno> dueno_ = std::make_unique<tk::Dueno>();
-  std::string backend_antes_, servidor_antes_;
 };
 
 TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {

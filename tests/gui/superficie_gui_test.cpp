@@ -23,7 +23,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
-#include "vlc_prueba.h"
+#include "ventana_medios.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -132,10 +132,11 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-class Superficies : public nucleo::ConDatos {
+class Superficies : public VentanaMedios {
  protected:
+  Superficies() : VentanaMedios(panel()) {}
   void SetUp() override {
-    ConDatos::SetUp();
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     // Snapshots land in the test's own pictures folder, never the user's.
     const char* antes = std::getenv("XDG_CONFIG_HOME");
     if (antes) config_antes_ = antes;
@@ -143,49 +144,13 @@ class Superficies : public nucleo::ConDatos {
     std::ofstream(tmp.ruta() / "config" / "user-dirs.dirs")
         << "XDG_PICTURES_DIR=\"" << (tmp.ruta() / "fotos").string() << "\"\n";
     setenv("XDG_CONFIG_HOME", (tmp.ruta() / "config").c_str(), 1);
-    fakes::XtreamFalso::preparar_medios();
-    preparar_vlc_prueba();
-    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
-    backend_antes_ = app::BACKEND;
-    servidor_antes_ = app::SERVIDOR;
-    fakes::backend_hacia(be, x.url());
-    app::BACKEND = be.url();
-    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
   }
   void TearDown() override {
-    a.reset();
-    Reproductor::opciones_extra().clear();
-    app::BACKEND = backend_antes_;
-    app::SERVIDOR = servidor_antes_;
+    VentanaMedios::TearDown();
     if (config_antes_) setenv("XDG_CONFIG_HOME", config_antes_->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
-    ConDatos::TearDown();
   }
 
-  void abrir() {
-    a = std::make_unique<App>();
-    ASSERT_TRUE(a->reproductor->mp) << "libVLC started";
-  }
-  // A window signed in to the panel, showing the live section with its video frame.
-  void abrir_conectado() {
-    ASSERT_NO_FATAL_FAILURE(abrir());
-    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
-    // The cat-face chooser of a first sign-in would lie over the video.
-    a->cfg->set("avatar_elegido", true);
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }, 60000));
-    a->reproductor->guia_web = [](const std::string&) {
-      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
-    };
-    ASSERT_TRUE(bombear_hasta([&] {
-      if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
-      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
-      return false;
-    }, 30000));
-  }
   // The first channel playing, its picture on screen.
   void reproducir() {
     const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(0);
@@ -194,17 +159,14 @@ class Superficies : public nucleo::ConDatos {
     it->id = std::to_string(e.id);
     it->n = e.nombre;
     a->reproductor->reproducir(it);
-    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
     // Deadlines are generous: under a loaded machine decoding starts late.
-    ASSERT_TRUE(bombear_hasta([&] { return estado() == esperado; }, 90000)) << estado();
+    ASSERT_TRUE(reproduciendo(*it, 90000)) << estado();
     ASSERT_TRUE(bombear_hasta([&] {
       const auto c = pantalla(video());
       return c.caja().ancho() > c.w / 2;
     }, 30000)) << "a picture in the video frame";
   }
 
-  std::string video() { return a->esqueleto->browse().video; }
-  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
   Superficie& s() { return *a->superficie; }
   int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", que, w}).entero(); }
   // Waits until the picture stands where `esperada` (given the frame's size) says.
@@ -218,12 +180,8 @@ class Superficies : public nucleo::ConDatos {
     }, limite_ms);
   }
 
-  fakes::XtreamFalso x{panel()};
-  fakes::ServidorFalso be;
-  std::unique_ptr<App> a;
 
  private:
-  std::string backend_antes_, servidor_antes_;
   std::optional<std::string> config_antes_;
 };
 

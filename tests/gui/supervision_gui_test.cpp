@@ -23,7 +23,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
-#include "vlc_prueba.h"
+#include "ventana_medios.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,47 +51,16 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-class Supervisada : public nucleo::ConDatos {
+class Supervisada : public VentanaMedios {
  protected:
+  Supervisada() : VentanaMedios(panel()) {}
   void SetUp() override {
-    ConDatos::SetUp();
-    fakes::XtreamFalso::preparar_medios();
     fakes::medios::pelicula_larga();
-    preparar_vlc_prueba();
-    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
-    backend_antes_ = app::BACKEND;
-    servidor_antes_ = app::SERVIDOR;
-    fakes::backend_hacia(be, x.url());
-    app::BACKEND = be.url();
-    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
-    a = std::make_unique<App>();
-    ASSERT_TRUE(a->reproductor->mp) << "libVLC started";
-    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }, 20000));
-    a->reproductor->guia_web = [](const std::string&) {
-      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
-    };
-    ASSERT_TRUE(bombear_hasta([&] {
-      if (tk::llamar({"winfo", "ismapped", a->esqueleto->browse().video}).entero() == 1) return true;
-      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
-      return false;
-    }, 15000));
-  }
-  void TearDown() override {
-    a.reset();
-    Reproductor::opciones_extra().clear();
-    app::BACKEND = backend_antes_;
-    app::SERVIDOR = servidor_antes_;
-    ConDatos::TearDown();
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
 
-  Reproductor& r() { return *a->reproductor; }
   Supervision& s() { return *a->supervision; }
-  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
 
   ItemPtr pelicula(bool larga) {
     for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
@@ -125,10 +94,6 @@ class Supervisada : public nucleo::ConDatos {
     }
     return nullptr;
   }
-  bool reproduciendo(const ItemPtr& it, int limite_ms = 30000) {
-    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(*it);
-    return bombear_hasta([&] { return estado() == esperado; }, limite_ms);
-  }
   // `it` is current and the player plays it past `desde_ms`.
   bool en_marcha(const ItemPtr& it, int64_t desde_ms = 0, int limite_ms = 30000) {
     return bombear_hasta([&] {
@@ -149,14 +114,7 @@ class Supervisada : public nucleo::ConDatos {
     return v;
   }
 
-  fakes::OpcionesXtream op_ = panel();
-  std::vector<std::int64_t> largas_ = op_.largas;
-  fakes::XtreamFalso x{op_};
-  fakes::ServidorFalso be;
-  std::unique_ptr<App> a;
-
- private:
-  std::string backend_antes_, servidor_antes_;
+  std::vector<std::int64_t> largas_ = panel().largas;
 };
 
 // The bytes of the long film that hold its first `seg` seconds, near enough (constant rate).

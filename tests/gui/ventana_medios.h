@@ -1,0 +1,101 @@
+// The main window with libVLC, signed in to a fake panel found through the fake vendor back
+// end: the set-up of the window tests that play media.
+#pragma once
+
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "catalogo/item.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/xtream_falso.h"
+#include "fakes/xtream_falso_medios.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+#include "vlc_prueba.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class VentanaMedios : public nucleo::ConDatos {
+ protected:
+  explicit VentanaMedios(fakes::OpcionesXtream panel) : x(std::move(panel)) {}
+
+  void SetUp() override {
+    ConDatos::SetUp();
+    fakes::XtreamFalso::preparar_medios();
+    preparar_vlc_prueba();
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+    backend_antes_ = app::BACKEND;
+    servidor_antes_ = app::SERVIDOR;
+    fakes::backend_hacia(be, x.url());
+    app::BACKEND = be.url();
+    // The panel is reached through the back end's answer only.
+    app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
+  }
+  void TearDown() override {
+    a.reset();
+    Reproductor::opciones_extra().clear();
+    app::BACKEND = backend_antes_;
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+
+  void abrir() {
+    a = std::make_unique<App>();
+    ASSERT_TRUE(a->reproductor->mp) << "libVLC started";
+  }
+  // A new window signed in with the panel's account, the live section showing its video
+  // frame. Deadlines are generous: on a loaded machine the sign-in and the first layout come
+  // late.
+  void abrir_conectado() {
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    ASSERT_NO_FATAL_FAILURE(conectar());
+  }
+  void conectar() {
+    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    // The cat-face chooser of a first sign-in would lie over the video and take the keyboard.
+    a->cfg->set("avatar_elegido", true);
+    a->sesion->conectar();
+    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado; }, 60000));
+    // No public guide is reached from the tests.
+    a->reproductor->guia_web = [](const std::string&) {
+      return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
+    };
+    ASSERT_TRUE(nucleo::bombear_hasta([&] {
+      if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
+      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+      return false;
+    }, 30000));
+  }
+
+  std::string video() { return a->esqueleto->browse().video; }
+  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
+  Reproductor& r() { return *a->reproductor; }
+  // `it` is the current item and the status line says it plays.
+  bool reproduciendo(const ItemCatalogo& it, int limite_ms = 60000) {
+    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(it);
+    return nucleo::bombear_hasta([&] { return estado() == esperado && r().actual && r().actual->id == it.id; },
+                                 limite_ms);
+  }
+  bool reproduciendo(const ItemPtr& it, int limite_ms = 60000) { return reproduciendo(*it, limite_ms); }
+
+  fakes::XtreamFalso x;
+  fakes::ServidorFalso be;
+  std::unique_ptr<App> a;
+
+ private:
+  std::string backend_antes_, servidor_antes_;
+};
