@@ -8,6 +8,9 @@ cmake -S . -B build-pruebas -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON
 cmake --build build-pruebas
 export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# Tests never reach the desktop's session bus (libVLC's screensaver inhibitor would start
+# dbus-launch, which can hang the video output).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kuvo-pruebas-bus"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$(nproc)" "$@"
 
 # Tables shared between threads, under ThreadSanitizer.

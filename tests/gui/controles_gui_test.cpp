@@ -287,12 +287,8 @@ TEST_F(Controles_, TeclasDelReproductor) {
     }
     return false;
   };
-  // On a heavily loaded machine libVLC has been seen to keep playing this loopback film through
-  // every pause request; such a run is reported as skipped instead of failing.
-  const bool pausa_tomada = pulsar_hasta(apertura::Estado::pausado);
-  if (pausa_tomada) {
-    EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
-  }
+  EXPECT_TRUE(pulsar_hasta(apertura::Estado::pausado));
+  EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
   // With the focus in the search box the same keys only edit the text.
   foco_en_buscar();
   const int v2 = a->superficie->volumen;
@@ -300,7 +296,6 @@ TEST_F(Controles_, TeclasDelReproductor) {
   tecla("space");
   EXPECT_EQ(a->superficie->volumen, v2);
   EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
-  if (!pausa_tomada) GTEST_SKIP() << "libVLC kept playing through three pause requests";
 }
 
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {

@@ -9,5 +9,7 @@ while [ ! -s "$dir/pantalla" ]; do
   kill -0 $xvfb 2>/dev/null || { echo "Xvfb no arrancó" >&2; exit 1; }
   sleep 0.05
 done
-DISPLAY=":$(head -n 1 "$dir/pantalla")" "$@"
+# No session bus either: libVLC's screensaver inhibitor would otherwise start dbus-launch on
+# this display, which can hang the video output and with it the playback.
+DISPLAY=":$(head -n 1 "$dir/pantalla")" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/sin-bus" "$@"
 exit $?
