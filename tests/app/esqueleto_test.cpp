@@ -56,8 +56,16 @@ class EsqueletoApp : public nucleo::ConDatos {
   void abrir() {
     a = std::make_unique<App>();
     Esqueleto& e = esq();
-    // Past the splash, with the sign-in page up; the limit only guards against a hang.
-    ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.conexion().pg_conexion); }, 60000));
+    // Past the splash, with the sign-in page up and marked on the rail by the start's first
+    // navigation (on a loaded machine the page can show before it); the limit only guards
+    // against a hang.
+    ASSERT_TRUE(bombear_hasta(
+        [&] {
+          const auto* con = e.rail().boton("conexion");
+          return mapeado(e.conexion().pg_conexion) && con &&
+                 tk::llamar({con->fila, "cget", "-background"}).str() == app::C["bg2"];
+        },
+        60000));
   }
   Esqueleto& esq() { return *a->esqueleto; }
 
