@@ -39,10 +39,6 @@
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
 
-// libVLC's HLS module (libadaptive_plugin) frees with free() what it got from operator new; that
-// is its fault, not ours, and it would end every HLS test.
-extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
-
 namespace {
 
 const std::string CLAVE = "cl@ve/con espacio ñ";

@@ -1,3 +1,11 @@
+// libVLC's plugins, loaded at run time, bring two faults that are not ours:
+// - its HLS module (libadaptive_plugin) frees with free() what it got from operator new, which
+//   would end every HLS test;
+// - GCC 12's runtime takes a dynamic TLS block of theirs that happens to start 16 bytes into a
+//   page for a pre-2.25 glibc header and reads garbage as its range, so the leak check's tracer
+//   crashed at exit now and then. Its TLS interceptor is off.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0:intercept_tls_get_addr=0"; }
+
 // Allocations that outside libraries keep for the life of the process are not our leaks.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libtcl\n"
