@@ -6,6 +6,7 @@
 //
 //   generar_avatares <avatares folder> <skins folder>
 #include "imagen/imagen.h"
+#include "ui/generador/colores.h"
 #include "imagen/lienzo.h"
 #include "mascaras/temas.h"
 #include "ui/escenas.h"
@@ -21,6 +22,9 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using generador::BLANCO;
+using generador::hex;
+using generador::mezcla;
 using imagen::Color;
 using imagen::Imagen;
 using imagen::Lienzo;
@@ -29,18 +33,7 @@ using imagen::Punto;
 namespace {
 
 constexpr int LADO = 256;
-constexpr Color BLANCO{255, 255, 255, 255};
 constexpr Color TINTA{0x1A, 0x14, 0x12, 255};
-
-Color hex(std::string_view t) {
-  auto c = imagen::color_hex(t);
-  return c ? *c : BLANCO;
-}
-
-Color mezcla(Color a, Color b, double t) {
-  auto m = [t](int x, int y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
 
 // One face: fur, a second colour for the marks, eyes, background and the kind of marks.
 struct Cara {

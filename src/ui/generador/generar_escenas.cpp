@@ -6,6 +6,7 @@
 //
 //   generar_escenas <folder>
 #include "imagen/imagen.h"
+#include "ui/generador/colores.h"
 #include "imagen/lienzo.h"
 #include "ui/escenas.h"
 
@@ -24,6 +25,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using generador::BLANCO;
+using generador::hex;
+using generador::mezcla;
 using imagen::Color;
 using imagen::Imagen;
 using imagen::Lienzo;
@@ -32,17 +36,6 @@ using imagen::Punto;
 namespace {
 
 constexpr Color NEGRO{0, 0, 0, 255};
-constexpr Color BLANCO{255, 255, 255, 255};
-
-Color hex(std::string_view t) {
-  auto c = imagen::color_hex(t);
-  return c ? *c : BLANCO;
-}
-
-Color mezcla(Color a, Color b, double t) {
-  auto m = [t](int x, int y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
 
 Color alfa(Color c, int a) {
   c.a = static_cast<std::uint8_t>(std::clamp(a, 0, 255));
