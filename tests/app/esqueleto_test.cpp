@@ -27,7 +27,9 @@
 #include "catalogo/ventana/navegacion.h"
 
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 using nucleo::bombear_durante;
@@ -321,8 +323,17 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   ASSERT_TRUE(copia);
   EXPECT_EQ(copia->items.size(), 37u);
   EXPECT_TRUE(a->navegacion->datos.at("live").cargado);
+  // Ungrouped, the live list holds every channel of the panel but those of its adult category.
+  std::set<std::string> adultas;
+  for (const auto& c : copia->cats)
+    if (c.value("category_name", "").starts_with("ADULTOS")) adultas.insert(c.value("category_id", ""));
+  ASSERT_FALSE(adultas.empty());
+  const auto visibles = std::count_if(copia->items.begin(), copia->items.end(),
+                                      [&](const ItemCatalogo& it) { return !adultas.contains(it.cid); });
+  a->cfg->set("agrupar_senales", false);
   e.rail()._rail_click("live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items->ruta()); }));
+  EXPECT_EQ(texto(e.browse().lbl_items_n), std::to_string(visibles));
   // The first sign-in offers the cat faces.
   ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }, 3000));
   e.elegir().elegir(4);
