@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace pantalla_viva {
 
@@ -77,10 +76,5 @@ class LogicaBloqueo {
 // Milliseconds between a 32-bit tick count of the last input and the current one; right
 // across the wrap of the counter.
 constexpr std::uint32_t ms_entre_ticks(std::uint32_t ultima, std::uint32_t ahora) { return ahora - ultima; }
-
-// The session's idle time and lock screen. This platform offers neither query, so the idle
-// time is absent (no input is reported) and the session never counts as locked.
-inline std::optional<std::uint32_t> ms_sin_actividad() { return std::nullopt; }
-inline bool sesion_bloqueada() { return false; }
 
 }  // namespace pantalla_viva

@@ -33,6 +33,11 @@ std::string servidor(std::string_view usuario, std::string_view defecto, const s
 // Wakes the back end; its answer is not read and no failure reaches the caller.
 void calentar(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
 
+// The remote rules record that each guide load hands to the listing's aliases, the relevance
+// rules and the Chile clock: the answer's `reglas` object, an empty object on any failure.
+// Never throws.
+nlohmann::ordered_json reglas(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
+
 // True when the back end took the report (an object whose "ok" is truthy); false on every
 // network or answer failure.
 bool enviar_reporte(const app::Json& reporte, const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});

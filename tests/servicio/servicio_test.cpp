@@ -1,6 +1,8 @@
-// The back end's calls against a fake: the per-user server lookup and the error report.
+// The back end's calls against a fake: the per-user server lookup, the error report and the
+// remote rules record.
 #include "servicio/servicio.h"
 
+#include "deportes/relevancia.h"
 #include "fakes/servidor_falso.h"
 #include "texto/json.h"
 
@@ -72,6 +74,42 @@ TEST(Servicio, EnvioDelReporte) {
   // The built-in address names no back end: nothing leaves the machine for it.
   EXPECT_FALSE(servicio::enviar_reporte(rep, "https://backend.kuvotv.invalid/functions/v1/servicio"));
   EXPECT_EQ(servicio::servidor("ana", "http://d.cl", "https://BACKEND.KUVOTV.INVALID/f"), "http://d.cl");
+}
+
+// The rules record of a guide load: only an object under `reglas` counts; the relevance rules
+// take it, and a later failed call brings their built-in tables back.
+TEST(Servicio, ReglasRemotas) {
+  fakes::ServidorFalso be;
+  const std::string url = be.url("/functions/v1/servicio");
+  const std::string mover = R"({"reglas": {"relevancia": {"ligas": {"futbol": {"4": ["Ekstraklasa"]}}}}})";
+  struct Caso {
+    fakes::Guion guion;
+    bool con_reglas;
+  };
+  const std::vector<Caso> casos = {
+      {{.tipo = "application/json", .cuerpo = mover}, true},
+      {{.tipo = "application/json", .cuerpo = R"({"reglas": [1, 2]})"}, false},
+      {{.tipo = "application/json", .cuerpo = R"({"otra": {}})"}, false},
+      {{.tipo = "application/json", .cuerpo = R"([{"reglas": {}}])"}, false},
+      {{.estado = 500, .tipo = "application/json", .cuerpo = mover}, false},
+      {{.cuerpo = "<html>no</html>"}, false},
+      {{.tipo = "application/json", .cuerpo = mover, .cortar_en = 20}, false},
+      {{.tipo = "application/json", .cuerpo = "{\"reglas\": " + std::string(50'000, '[') + "}"}, false},
+  };
+  for (const auto& c : casos) {
+    be.responder("/functions/v1/servicio", c.guion);
+    const auto r = servicio::reglas(url);
+    EXPECT_TRUE(r.is_object()) << c.guion.cuerpo.substr(0, 60);
+    EXPECT_EQ(r.contains("relevancia"), c.con_reglas) << c.guion.cuerpo.substr(0, 60);
+  }
+  EXPECT_EQ(texto::leer_json(be.peticiones().at(0).cuerpo), Json::parse(R"({"accion": "reglas"})"));
+
+  be.responder("/functions/v1/servicio", {.tipo = "application/json", .cuerpo = mover});
+  relevancia::actualizar([&] { return std::optional(servicio::reglas(url)); });
+  EXPECT_EQ(relevancia::tablas()->ligas.at("futbol").at(4), std::vector<std::string>{"ekstraklasa"});
+  const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
+  relevancia::actualizar([&] { return std::optional(servicio::reglas(cerrado)); });
+  EXPECT_EQ(relevancia::tablas()->ligas, relevancia::base().ligas);
 }
 
 }  // namespace
