@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
         }, 60000) &&
         moviendo(60000))
       ++recuperaciones;
+    std::fprintf(stderr, "caída %d: %s, rss %.1f MB, %d hilos\n", caidas,
+                 recuperaciones == caidas ? "recuperada" : "sin recuperar", rss_mb(), hilos());
   }
   std::printf("recuperaciones %d count\n", recuperaciones);
   std::printf("caidas %d count\n", caidas);

@@ -14,6 +14,7 @@
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
 #include "plataforma/carpetas.h"
+#include "plataforma/proceso.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "soporte/carpeta_temporal.h"
 #include "texto/json.h"
@@ -82,6 +83,7 @@ class Entorno {
  public:
   Entorno() {
     tk::preparar_x();
+    plataforma::acotar_arenas();
     tk::iniciar();
     app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "KuvoTV");
     app::abrir_registro(app::LOG_FILE);

@@ -6,6 +6,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
 #include "plataforma/carpetas.h"
+#include "plataforma/proceso.h"
 #include "servicio/actualizador_stub.h"
 #include "tk/tk.h"
 #include "windows/aviso_win.h"
@@ -89,6 +90,7 @@ int principal(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   tk::preparar_x();
+  plataforma::acotar_arenas();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (app::tiene_aviso(args)) return aviso_win::main(args);
 
