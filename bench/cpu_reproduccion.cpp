@@ -1,6 +1,7 @@
 // The program's own CPU while a live channel plays: the same loopback live MPEG-TS played for
-// the same time by libVLC alone in a Tk frame (under the plain Tk event loop) and by the
-// program (the signed-in main window, reproducir, its event loop with every timer it keeps).
+// the same time by the program (the signed-in main window, reproducir, its event loop with
+// every timer it keeps) and by libVLC alone in a Tk frame of the same size as the program's
+// video frame (under the plain Tk event loop).
 // The difference is what the program adds over libVLC's own decoding, in percent of one core.
 // Prints "name value unit" lines. Needs an X display (xvfb-run -a bench_cpu_reproduccion).
 #include "reproduccion_comun.h"
@@ -26,22 +27,7 @@ int main(int argc, char** argv) {
   try {
     banco::Entorno e;
     double cpu_solo = 0, cpu_prog = 0;
-    {
-      const std::string marco = banco::marco_propio(640, 360);
-      auto inst = vlc::Instancia::crear({"--quiet", "--aout=adummy"});
-      auto solo = vlc::Jugador::crear(inst);
-      if (!solo) throw std::runtime_error("libVLC solo: sin reproductor");
-      std::atomic<bool> visto{false};
-      solo->al_primer_cuadro([&visto] { visto = true; });
-      solo->abrir(e.url_vivo(0), {":network-caching=1500"}, banco::id_x(marco));
-      if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("libVLC solo: sin imagen");
-      banco::bucle_durante(2000);
-      const double c0 = banco::cpu_s();
-      banco::bucle_durante(segundos * 1000);
-      cpu_solo = (banco::cpu_s() - c0) / segundos * 100.0;
-      solo.reset();
-      tk::llamar({"destroy", ".banco"});
-    }
+    int ancho = 0, alto = 0;
     {
       auto a = e.ventana();
       Reproductor& r = *a->reproductor;
@@ -51,11 +37,33 @@ int main(int argc, char** argv) {
       if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
       // The first-picture work (programme lookup, resolution) settles first.
       banco::bucle_durante(3000);
+      const std::string video = a->esqueleto->browse().video;
+      ancho = tk::llamar({"winfo", "width", video}).entero();
+      alto = tk::llamar({"winfo", "height", video}).entero();
       const double c0 = banco::cpu_s();
       banco::bucle_durante(segundos * 1000);
       cpu_prog = (banco::cpu_s() - c0) / segundos * 100.0;
       a.reset();
     }
+    {
+      // libVLC alone scales the picture to a frame of the same size: that work is its own.
+      const std::string marco = banco::marco_propio(ancho, alto);
+      auto inst = vlc::Instancia::crear({"--quiet", "--aout=adummy"});
+      auto solo = vlc::Jugador::crear(inst);
+      if (!solo) throw std::runtime_error("libVLC solo: sin reproductor");
+      std::atomic<bool> visto{false};
+      solo->al_primer_cuadro([&visto] { visto = true; });
+      solo->abrir(e.url_vivo(0), {":network-caching=1500"}, banco::id_x(marco));
+      if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("libVLC solo: sin imagen");
+      banco::bucle_durante(3000);
+      const double c0 = banco::cpu_s();
+      banco::bucle_durante(segundos * 1000);
+      cpu_solo = (banco::cpu_s() - c0) / segundos * 100.0;
+      solo.reset();
+      tk::llamar({"destroy", ".banco"});
+    }
+    std::printf("marco_video_ancho_px %d px\n", ancho);
+    std::printf("marco_video_alto_px %d px\n", alto);
     std::printf("cpu_libvlc_pct %.2f %%\n", cpu_solo);
     std::printf("cpu_programa_pct %.2f %%\n", cpu_prog);
     std::printf("sobrecarga_cpu_pct %.2f %%\n", cpu_prog - cpu_solo);
