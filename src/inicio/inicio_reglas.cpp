@@ -228,6 +228,7 @@ bool Corridas::pedir(bool conectado) {
 
 Corridas::Fin Corridas::ok(bool vigente, bool activo) {
   trabajando = false;
+  ++terminadas;
   Fin f{vigente, false};
   if (vigente) {
     // A run that worked ends the failure state, with or without matches.
@@ -243,6 +244,7 @@ Corridas::Fin Corridas::ok(bool vigente, bool activo) {
 
 bool Corridas::err() {
   trabajando = false;
+  ++terminadas;
   if (hay_datos) return false;
   fallo = true;
   hay_datos = true;

@@ -168,6 +168,7 @@ class Corridas {
   bool pendiente = false;
   bool fallo = false;      // the last run that decided it failed before any data existed
   bool hay_datos = false;  // a result was ever kept
+  int terminadas = 0;      // runs ended, well or not
 };
 
 // ---- Displays

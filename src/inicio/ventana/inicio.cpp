@@ -303,7 +303,7 @@ void Inicio::_layout() {
                                  std::tuple{"b3", tx + dp(338), dp(170)}}) {
     const std::string kk = k;
     forma(h[kk + "_r"], x0, by0, x0 + w, by1, dp(11));
-    c({"tag", "lower", h[kk + "_r"], h[kk + "_t"]});
+    c({"lower", h[kk + "_r"], h[kk + "_t"]});
     c({"coords", h[kk + "_t"], x0 + w / 2.0, (by0 + by1) / 2.0});
   }
   _hero_x_bot = tx;
@@ -347,7 +347,7 @@ void Inicio::_layout() {
     for (const auto& [cuerpo, glifo, x] :
          {std::tuple{f.fl_i_r, f.fl_i_t, Wl - m - dp(66)}, std::tuple{f.fl_d_r, f.fl_d_t, Wl - m - dp(30)}}) {
       forma(cuerpo, x, y + 1, x + dp(30), y + dp(25), dp(8));
-      c({"tag", "lower", cuerpo, glifo});
+      c({"lower", cuerpo, glifo});
       c({"coords", glifo, x + dp(15), y + dp(12)});
     }
     estado_items(Obj("fl_" + k), f.meta < -1);

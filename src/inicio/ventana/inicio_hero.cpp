@@ -159,7 +159,7 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   const int bw = medir("small_b", v.badge) + dp(20);
   forma(h["bdg_r"], tx, y0 + dp(30), tx + bw, y0 + dp(54), dp(6));
   c({"itemconfigure", h["bdg_r"], "-fill", Obj(C[v.badge_bg])});
-  c({"tag", "lower", h["bdg_r"], h["bdg_t"]});
+  c({"lower", h["bdg_r"], h["bdg_t"]});
   c({"coords", h["bdg_t"], tx + bw / 2.0, y0 + dp(42)});
   c({"itemconfigure", h["bdg_t"], "-fill", Obj(C[v.badge_fg])});
   int x_sig = tx + bw + dp(10);
