@@ -180,6 +180,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   tk::llamar({"wm", "geometry", ".", "1100x800"});
   bombear_durante(400);
   EXPECT_EQ(items(cv), antes);
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
 TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
@@ -199,6 +200,7 @@ TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
   EXPECT_FALSE(ini().relojes_armados());
   bombear_durante(1000);
   EXPECT_FALSE(ini().relojes_armados());
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
 }  // namespace

@@ -351,8 +351,10 @@ void Inicio::_layout() {
       c({"coords", glifo, x + dp(15), y + dp(12)});
     }
     estado_items(Obj("fl_" + k), f.meta < -1);
-    c({"raise", f.m_izq, Obj(f.tag)});
-    c({"raise", f.m_der, Obj(f.tag)});
+    if (!f.cards.empty() || f.sk) {
+      c({"raise", f.m_izq, Obj(f.tag)});
+      c({"raise", f.m_der, Obj(f.tag)});
+    }
     y = y0 + f.h + dp(34);
   }
   c({"raise", "mask"});
