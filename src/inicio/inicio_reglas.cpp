@@ -44,15 +44,17 @@ LimitesModo limites_modo(std::string_view modo) {
 
 const ItemCatalogo* peli_hero(const std::vector<const ItemCatalogo*>& pelis,
                               const std::function<bool(const std::string&)>& fallida) {
-  std::vector<const ItemCatalogo*> con;
-  for (const ItemCatalogo* p : pelis)
-    if (p && !p->icon.empty()) con.push_back(p);
-  std::stable_sort(con.begin(), con.end(), [](const ItemCatalogo* a, const ItemCatalogo* b) {
-    return std::max<std::int64_t>(a->add, 0) > std::max<std::int64_t>(b->add, 0);
+  // The eight newest by a partial sort (ties in list order): the film list may hold 200,000.
+  std::vector<std::pair<std::size_t, const ItemCatalogo*>> con;
+  for (std::size_t i = 0; i < pelis.size(); ++i)
+    if (pelis[i] && !pelis[i]->icon.empty()) con.emplace_back(i, pelis[i]);
+  const std::size_t n = std::min<std::size_t>(8, con.size());
+  std::partial_sort(con.begin(), con.begin() + static_cast<std::ptrdiff_t>(n), con.end(), [](const auto& a, const auto& b) {
+    const auto x = std::max<std::int64_t>(a.second->add, 0), y = std::max<std::int64_t>(b.second->add, 0);
+    return x != y ? x > y : a.first < b.first;
   });
-  if (con.size() > 8) con.resize(8);
-  for (const ItemCatalogo* p : con)
-    if (!fallida || !fallida(p->icon)) return p;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!fallida || !fallida(con[i].second->icon)) return con[i].second;
   return nullptr;
 }
 

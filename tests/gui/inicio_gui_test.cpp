@@ -180,6 +180,16 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   tk::llamar({"wm", "geometry", ".", "1100x800"});
   bombear_durante(400);
   EXPECT_EQ(items(cv), antes);
+
+  // The hero's background is made again for a new height at the same width, and only then.
+  ASSERT_TRUE(ini().h_img);
+  const auto foto = ini().h_img;
+  ini()._fondo_hero();
+  EXPECT_EQ(ini().h_img, foto);
+  ini().hero_h -= 40;
+  ini()._fondo_hero();
+  ASSERT_NE(ini().h_img, foto);
+  EXPECT_EQ(ini().h_img->alto(), ini().hero_h);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 

@@ -38,7 +38,8 @@ std::string cadena(const nlohmann::ordered_json& j, const char* k) {
 
 }  // namespace
 
-// The sports API of the program: its host is the setting "deportes_api" or KUVO_DEPORTES.
+// The sports API of the program, one per host (KUVO_DEPORTES replaces the public one); kept
+// for the process, since running jobs hold it.
 std::shared_ptr<deportes::ApiEspn> Inicio::api_espn() const {
   static std::map<std::string, std::shared_ptr<deportes::ApiEspn>> por_base;
   std::string base = "https://site.api.espn.com";
