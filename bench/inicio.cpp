@@ -134,9 +134,15 @@ int main(int argc, char** argv) {
 
   std::vector<double> ms;
   for (int i = 0; i < veces; ++i) {
-    if (!hasta([&] { return a->navegacion->seccion == "conexion"; })) return 1;
+    if (!hasta([&] { return a->navegacion->seccion == "conexion"; })) {
+      std::fprintf(stderr, "la sesión no se cerró\n");
+      return 1;
+    }
     const auto t0 = Reloj::now();
-    if (!entrar()) return 1;
+    if (!entrar()) {
+      std::fprintf(stderr, "la página de conexión no apareció\n");
+      return 1;
+    }
     const bool ok = hasta([&] {
       if (!a->sesion->conectado || a->navegacion->seccion != "home" || !a->inicio) return false;
       const Inicio& h = *a->inicio;

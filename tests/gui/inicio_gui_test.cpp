@@ -82,8 +82,8 @@ class InicioApp : public nucleo::ConDatos {
                 {.cuerpo = R"j([{"stream_id": 1, "name": "Matrix (1999)", "category_id": "1", "added": "300"},
                                 {"stream_id": 2, "name": "Sin fecha", "category_id": "1"}])j"},
                 fakes::Vez::siempre);
-    // Slow enough that the skeletons stand for a while after the sign-in.
-    api.demorar(std::chrono::milliseconds(150));
+    // Slow until the test has seen the skeletons, however loaded the machine.
+    api.demorar(std::chrono::milliseconds(2000));
     api.fijar(fakes::ruta_marcador("soccer/chi.1"),
               fakes::json(R"({"leagues": [{"name": "Primera División"}], "events": [)" +
                           partido("1", "Colo-Colo", "Everton", -30, "in", "2", "1") + ", " +
@@ -138,6 +138,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   }
   EXPECT_TRUE(ini().relojes_armados());
   EXPECT_EQ(tk::llamar({a->esqueleto->arbol().h_cab + ".textos.hola", "cget", "-text"}).str(), "Hola, kuvo");
+  api.demorar(std::chrono::milliseconds(0));
 
   // Then the fake's matches and the account's films.
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000))
@@ -194,6 +195,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
 }
 
 TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
+  api.demorar(std::chrono::milliseconds(0));
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
   EXPECT_TRUE(ini().relojes_armados());
