@@ -170,7 +170,8 @@ void Inicio::pintar_tarjeta(const FilaInicio& f, TarjetaInicio& t, bool nueva) {
   (void)badge_bg;
   if (poster && !t.item.icon.empty()) {
     const std::string k = f.clave, key = t.key;
-    t.foto = app.imagen(t.item.icon, app::TamImagen::caja(s.ancho, alto_img), [this, k, key] {
+    t.foto = app.imagen(t.item.icon, app::TamImagen::caja(s.ancho, alto_img), [this, k, key, v = std::weak_ptr<int>(vida_)] {
+      if (v.expired()) return;
       auto it = filas.find(k);
       if (it == filas.end()) return;
       for (auto& card : it->second.cards)
