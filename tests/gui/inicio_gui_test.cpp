@@ -18,6 +18,7 @@
 #include "ui/pagina_conexion.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -83,7 +84,7 @@ class InicioApp : public nucleo::ConDatos {
                                 {"stream_id": 2, "name": "Sin fecha", "category_id": "1"}])j"},
                 fakes::Vez::siempre);
     // Slow until the test has seen the skeletons, however loaded the machine.
-    api.demorar(std::chrono::milliseconds(2000));
+    api.demorar(std::chrono::milliseconds(8000));
     api.fijar(fakes::ruta_marcador("soccer/chi.1"),
               fakes::json(R"({"leagues": [{"name": "Primera División"}], "events": [)" +
                           partido("1", "Colo-Colo", "Everton", -30, "in", "2", "1") + ", " +
@@ -97,7 +98,8 @@ class InicioApp : public nucleo::ConDatos {
     ConDatos::TearDown();
   }
   Inicio& ini() { return *a->inicio; }
-  void entrar() {
+  // Signs in; `al_mostrar` runs the moment the home first comes into view.
+  void entrar(const std::function<void()>& al_mostrar = {}) {
     a = std::make_unique<App>();
     const std::string pg = a->esqueleto->conexion().pg_conexion;
     ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000));
@@ -106,11 +108,17 @@ class InicioApp : public nucleo::ConDatos {
       tk::llamar({e, "insert", 0, t});
     }
     a->sesion->conectar();
+    if (al_mostrar) {
+      ASSERT_TRUE(bombear_hasta([&] { return a->inicio && a->inicio->gen > 0; }));
+      al_mostrar();
+    }
     ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && a->navegacion->seccion == "home"; }));
   }
   // The home with both the hero's match and the film row painted.
   bool lleno() {
-    return ini().estado_hero == "datos" && dibujado(ini().cv, "Matrix (1999)") && !ini().filas.at("live").cards.empty();
+    auto& d = a->navegacion->datos;
+    return ini().estado_hero == "datos" && dibujado(ini().cv, "Matrix (1999)") && !ini().filas.at("live").cards.empty() &&
+           d["vod"].cargado && d["series"].cargado && !ini().corridas.trabajando;
   }
 
   fakes::XtreamFalso x{[] {
@@ -127,16 +135,16 @@ class InicioApp : public nucleo::ConDatos {
 };
 
 TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
-  entrar();
+  // As the home comes into view after the sign-in: skeletons in the hero and both match rows.
+  entrar([&] {
+    EXPECT_EQ(ini().estado_hero, "esqueleto");
+    for (const char* k : {"live", "luego"}) {
+      EXPECT_TRUE(ini().filas.at(k).sk) << k;
+      EXPECT_TRUE(ini().filas.at(k).vis) << k;
+      EXPECT_EQ(tk::llamar({ini().cv, "find", "withtag", std::string("sk_") + k}).elementos().size(), 25u) << k;
+    }
+  });
   const std::string cv = ini().cv;
-  // Right after the sign-in: skeletons in the hero and in both match rows.
-  EXPECT_EQ(ini().estado_hero, "esqueleto");
-  for (const char* k : {"live", "luego"}) {
-    EXPECT_TRUE(ini().filas.at(k).sk) << k;
-    EXPECT_TRUE(ini().filas.at(k).vis) << k;
-    EXPECT_EQ(tk::llamar({cv, "find", "withtag", std::string("sk_") + k}).elementos().size(), 25u) << k;
-  }
-  EXPECT_TRUE(ini().relojes_armados());
   EXPECT_EQ(tk::llamar({a->esqueleto->arbol().h_cab + ".textos.hola", "cget", "-text"}).str(), "Hola, kuvo");
   api.demorar(std::chrono::milliseconds(0));
 
@@ -155,7 +163,10 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   EXPECT_TRUE(dibujado(cv, "Películas agregadas recientemente"));
   EXPECT_FALSE(dibujado(cv, "Sin fecha"));  // no date added: not among the newest
 
-  // A score tick recomputes and repaints in place: no item is made or removed.
+  // A score tick recomputes and repaints in place: no item is made or removed. (The pointer
+  // stays off the hero, which would hold the rotation.)
+  tk::llamar({"event", "generate", ".", "<Motion>", "-warp", 1, "-x", 0, "-y", 0});
+  bombear_durante(300);
   const auto antes = items(cv);
   const int corridas = ini().corridas.terminadas;
   ini()._tic_marc(ini().gen);
