@@ -166,7 +166,7 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   app_.e_pass = pc.e_pass;
   app_.lbl_conn_msg = pc.lbl_conn_msg;
   app_.btn_conectar = pc.btn_conectar;
-  app_.inicio = std::make_unique<Inicio>(app_);
+  app_.inicio = std::make_unique<Inicio>(app_, arbol_->h_cuerpo);
   if (viejo) {
     // The old widgets first, so that nothing of theirs runs after their owner is gone.
     try {

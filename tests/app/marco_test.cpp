@@ -66,7 +66,8 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   EXPECT_EQ(ventana._evento_pend, "2026-12-18|21:00|A vs. B");
 
   app::ESC = 1.5;
-  Inicio inicio(ventana);
+  tk::llamar({"frame", ".marco_inicio"});
+  Inicio inicio(ventana, ".marco_inicio");
   EXPECT_EQ(inicio.m, 66);
   EXPECT_EQ(Inicio::M, 44);
   EXPECT_EQ(inicio.hero_base, 450);

@@ -219,8 +219,11 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   EXPECT_TRUE(s().ui_info.empty());
   EXPECT_EQ(a->navegacion->seccion, "conexion");
 
-  // A reload overtaken by a sign-out processes nothing.
+  // A reload overtaken by a sign-out processes nothing. The home page loads the films and
+  // series itself first.
   ASSERT_TRUE(entrar());
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->datos["vod"].cargado && a->navegacion->datos["series"].cargado; }));
+  const std::size_t antes = x.peticiones().size();
   x.programar("get_series", {.demora = 400ms});
   s().recargar();
   EXPECT_TRUE(s()._recargando);
@@ -230,7 +233,8 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   ASSERT_TRUE(bombear_hasta([&] { return !s()._recargando; }));
   for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion->datos.at(m).cargado) << m;
   int recargas = 0;
-  for (const auto& p : x.peticiones()) recargas += p.clave == "get_series";
+  const auto pedidas = x.peticiones();
+  for (std::size_t i = antes; i < pedidas.size(); ++i) recargas += pedidas[i].clave == "get_series";
   EXPECT_EQ(recargas, 1);
 
   // Signed out, a reload shows the sign-in page instead.
@@ -244,6 +248,8 @@ TEST_F(SesionApp, CajaDeCuenta) {
   abrir();
   esperar_inicio();
   ASSERT_TRUE(entrar());
+  // The home page's own requests (films and series) are over before the box is counted.
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->datos["vod"].cargado && a->navegacion->datos["series"].cargado; }));
   tk::llamar({"frame", ".caja"});
   s()._home_vals = {{"estado", s()._chip(".caja", "", app::C["rojo"], app::C["bg"])},
                     {"venc", ".caja.venc"},
@@ -274,17 +280,23 @@ TEST_F(SesionApp, CajaDeCuenta) {
   EXPECT_EQ(texto(".caja.con"), "0 de 2");
   EXPECT_TRUE(tk::llamar({"winfo", "children", ".caja.barra"}).elementos().empty());
 
-  // A refused answer leaves the box; away from home, no request at all.
+  // A refused answer leaves the box; away from home, no request at all. (The home's posters
+  // come from the same fake server: only the player API counts.)
+  const auto api = [&] {
+    std::size_t r = 0;
+    for (const auto& p : x.peticiones()) r += p.ruta == "/player_api.php";
+    return r;
+  };
   x.programar("", {.cuerpo = R"({"user_info": {"auth": 0}})"});
-  const auto n = x.peticiones().size();
+  const auto n = api();
   s()._actualizar_cuenta();
-  ASSERT_TRUE(bombear_hasta([&] { return x.peticiones().size() > n; }));
+  ASSERT_TRUE(bombear_hasta([&] { return api() > n; }));
   bombear_durante(200);
   EXPECT_EQ(texto(chip), "●  SUSPENDIDA");
   a->navegacion->seccion = "live";
   s()._actualizar_cuenta();
   bombear_durante(300);
-  EXPECT_EQ(x.peticiones().size(), n + 1);
+  EXPECT_EQ(api(), n + 1);
 }
 
 TEST_F(SesionApp, InicioConDatosRecordadosYReportePendiente) {

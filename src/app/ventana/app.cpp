@@ -204,7 +204,7 @@ void App::_eventos_ventana() {
   });
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
     if (propio(e) && inicio) after(300, [this] {
-        if (inicio) al_restaurar(*inicio);
+        if (inicio) inicio->al_restaurar();
       });
   });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {

@@ -113,12 +113,20 @@ class Emergentes {
   App& app_;
 };
 
-// Match reminders: nothing to leave to the system at close yet.
+// Match reminders: nothing to leave to the system at close yet; marks are kept in memory.
 class Recordatorios {
  public:
   explicit Recordatorios(App&) {}
   std::optional<app::HiloSuelto> _dejar_avisos();
   void _recordar_tic() {}
+  bool rec_activo(const std::string& k) const { return marcados_.contains(k); }
+  void rec_alternar(const std::string& k, const std::string& evento) {
+    (void)evento;
+    if (!marcados_.erase(k)) marcados_.insert(k);
+  }
+
+ private:
+  std::set<std::string> marcados_;
 };
 
 // Watching-on-TV bar.
@@ -148,5 +156,3 @@ class Mascara {
 
 }  // namespace mascara
 
-// The home screen's answer to the main window coming back.
-inline void al_restaurar(Inicio&) {}

@@ -18,6 +18,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/cartelera.h"
 #include "inicio/ficha_extra.h"
+#include "inicio/ventana/inicio.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -245,7 +246,8 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
       app_.esqueleto->browse().lista_cat->kb = false;
       app_.esqueleto->browse().lista_items->kb = false;
     }
-    // The home screen and the guide's keyboard let go here once they exist.
+    // The guide's keyboard lets go here once it exists.
+    if (seccion == "home" && app_.inicio) app_.inicio->ocultar();
   }
   seccion = s;
   if (es_media(s)) _cargar_seccion(s);
@@ -255,6 +257,7 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   _mostrar_vista();
   if (s == "home") {
     app_.sesion->_actualizar_cuenta();
+    if (app_.inicio) app_.inicio->_refrescar_home();
   } else if (s == "conexion") {
     app_.esqueleto->conexion().foco_inicial();
   } else if (!es_pagina(s)) {

@@ -1,29 +1,478 @@
+// The home object, its canvas primitives, the hero and row frames, the layout and the clocks.
 #include "inicio/ventana/inicio.h"
 
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "plataforma/reloj.h"
+#include "ui/barra_scroll.h"
+#include "ui/mezcla.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+using app::C;
+using app::dp;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+std::vector<Obj> etiquetas(const std::vector<std::string>& t) {
+  std::vector<Obj> r;
+  for (const auto& x : t) r.emplace_back(x);
+  return r;
+}
+
+}  // namespace
 
 std::string_view Inicio::TITULO(std::string_view fila) {
-  for (const auto& f : FILAS) {
+  for (const auto& f : FILAS)
     if (f.clave == fila) return f.titulo;
-  }
   return {};
 }
 
 std::string_view Inicio::TIPO(std::string_view fila) {
-  for (const auto& f : FILAS) {
+  for (const auto& f : FILAS)
     if (f.clave == fila) return f.tipo;
-  }
+  return {};
+}
+
+std::string_view Inicio::VACIO_DE(std::string_view fila) {
+  for (const auto& [k, t] : VACIO)
+    if (k == fila) return t;
   return {};
 }
 
 Inicio::Tam Inicio::tam_base(std::string_view tipo) {
-  for (const auto& [k, t] : TAM) {
+  for (const auto& [k, t] : TAM)
     if (k == tipo) return t;
-  }
   return {0, 0};
 }
 
-Inicio::Inicio(App& app)
-    : m(app::dp(M)), hero_h(app::dp(HERO_H)), gap(app::dp(GAP)), hero_base(hero_h), tam(TAM), app_(app) {
-  for (auto& [k, t] : tam) t = {app::dp(t.ancho), app::dp(t.alto)};
+Inicio::Tam Inicio::tam_de(std::string_view tipo) const {
+  for (const auto& [k, t] : tam)
+    if (k == tipo) return t;
+  return {0, 0};
+}
+
+Obj Inicio::c(std::vector<Obj> a) const {
+  a.insert(a.begin(), Obj(cv));
+  return tk::llamar(a);
+}
+
+void Inicio::forma(int id, double x1, double y1, double x2, double y2, double r) const {
+  c({"coords", id, x1 + r, y1, x2 - r, y1, x2, y1, x2, y1 + r, x2, y2 - r, x2, y2, x2 - r, y2, x1 + r, y2, x1, y2,
+     x1, y2 - r, x1, y1 + r, x1, y1});
+}
+
+void Inicio::estado_items(const Obj& tag, bool normal) const {
+  c({"itemconfigure", tag, "-state", normal ? "normal" : "hidden"});
+}
+
+Inicio::Inicio(App& app_, std::string padre)
+    : m(dp(M)),
+      hero_h(dp(HERO_H)),
+      gap(dp(GAP)),
+      hero_base(hero_h),
+      tam(TAM),
+      app(app_),
+      dueno_(std::make_unique<tk::Dueno>()),
+      relojes_(std::make_unique<tk::Dueno>()) {
+  for (auto& [k, t] : tam) t = {dp(t.ancho), dp(t.alto)};
+  cv = padre + ".cv";
+  tk::llamar({"canvas", Obj(cv), "-background", C["bg"], "-highlightthickness", 0, "-borderwidth", 0});
+  tk::llamar({"pack", Obj(cv), "-fill", "both", "-expand", 1});
+  sb = ui::BarraScroll::crear(padre, ui::BarraScroll::yview_de(cv), C["bg"]);
+  tk::llamar({Obj(cv), "configure", "-yscrollcommand", sb->script_set()});
+  sb->vincular(cv);
+  const std::uint8_t nada[4] = {0, 0, 0, 0};
+  _vacio = tk::Foto::desde_rgba(1, 1, nada);
+  for (const auto& f : FILAS) {
+    FilaInicio r;
+    r.clave = std::string(f.clave);
+    r.tag = "f_" + r.clave;
+    r.tipo = std::string(f.tipo);
+    filas.emplace(r.clave, std::move(r));
+  }
+  _crear_hero();
+  for (const auto& f : FILAS) _crear_meta_fila(std::string(f.clave));
+  _aro = app::rrect(cv, 0, 0, 10, 10, 14, {"-fill", "", "-outline", Obj(C["rojo"]), "-width", 3, "-tags", "foco",
+                                           "-state", "hidden"});
+  if (app.memoria) app.memoria->pantallas.refrescar_inicio = [&a = app] {
+    if (a.inicio) a.inicio->refrescar_vod();
+  };
+  dueno_->enlazar(cv, "<Configure>", [this](const tk::Evento& e) { _configure(e); }, false);
+  dueno_->enlazar(cv, "<Leave>", [this](const tk::Evento&) { c({"configure", "-cursor", ""}); });
+  dueno_->enlazar_rueda(cv, [this](const tk::Evento& e) {
+    if (total <= tk::llamar({"winfo", "height", Obj(cv)}).entero()) return;
+    c({"yview", "scroll", e.delta > 0 ? -3 : 3, "units"});
+  });
+}
+
+Inicio::~Inicio() = default;
+
+int Inicio::_txt(double x, double y, const std::string& texto, const std::string& fuente, const std::string& fill,
+                 const std::string& anchor, const std::vector<std::string>& tags, const std::vector<Obj>& mas) {
+  std::vector<Obj> a = {"create", "text", x, y, "-text", Obj(texto), "-font", Obj(fuente.empty() ? F["ui"] : fuente),
+                        "-fill", Obj(fill.empty() ? C["blanco"] : fill), "-anchor", Obj(anchor),
+                        "-tags", Obj::lista(etiquetas(tags))};
+  a.insert(a.end(), mas.begin(), mas.end());
+  return c(std::move(a)).entero();
+}
+
+std::array<int, 3> Inicio::_ovalo_escudo(double cx, double cy, double d, const std::vector<std::string>& tags) {
+  const Obj t = Obj::lista(etiquetas(tags));
+  const int circ = c({"create", "oval", cx - d / 2, cy - d / 2, cx + d / 2, cy + d / 2, "-fill", Obj(C["bg3"]),
+                      "-outline", Obj(C["line"]), "-width", 1, "-tags", t})
+                       .entero();
+  const int ini = _txt(cx, cy, "", F["bold"], C["t2"], "center", tags);
+  const int img = c({"create", "image", cx, cy, "-anchor", "center", "-image", Obj(_vacio->nombre()), "-tags", t}).entero();
+  return {circ, img, ini};
+}
+
+void Inicio::_crear_hero() {
+  h.clear();
+  const std::vector<std::string> hd = {"hero", "hd"};
+  const auto r = [&](const std::vector<Obj>& op) { return app::rrect(cv, 0, 0, 10, 10, 8, op); };
+  h["fondo"] = c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(_vacio->nombre()), "-tags", "hero"}).entero();
+  h["marco"] = r({"-fill", "", "-outline", Obj(C["line"]), "-width", 1, "-tags", "hero"});
+  h["bdg_r"] = r({"-fill", Obj(C["rojo"]), "-outline", "", "-tags", Obj::lista({"hero", "hd"})});
+  h["bdg_t"] = _txt(0, 0, "", F["small_b"], C["sobre"], "center", hd);
+  h["tu_r"] = r({"-fill", "", "-outline", Obj(C["rojo_h"]), "-width", 1, "-tags", Obj::lista({"hero", "hd"})});
+  h["tu_t"] = _txt(0, 0, "★ TU EQUIPO JUEGA", F["small_b"], C["rojo_h"], "center", hd);
+  h["lg"] = c({"create", "image", 0, 0, "-anchor", "w", "-image", Obj(_vacio->nombre()), "-tags", Obj::lista({"hero", "hd"})})
+                .entero();
+  h["comp"] = _txt(0, 0, "", F["bold"], C["t2"], "w", hd);
+  h["titulo"] = _txt(0, 0, "", F["hero"], C["blanco"], "w", hd);
+  h["sub"] = _txt(0, 0, "", F["medio"], C["rojo_h"], "w", hd);
+  h["can"] = _txt(0, 0, "", F["small"], C["t2"], "w", hd);
+  e1 = _ovalo_escudo(0, 0, 10, hd);
+  e2 = _ovalo_escudo(0, 0, 10, hd);
+  h["n1"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
+  h["n2"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
+  h["mid"] = _txt(0, 0, "VS", F["score"], C["t3"], "center", hd);
+  h["emoji"] = _txt(0, 0, "", F["emoji"], C["blanco"], "center", hd);
+  const Obj tsk = Obj::lista({"hero", "sk", "hsk"});
+  h_sk.clear();
+  for (int i = 0; i < 3; ++i) h_sk.push_back(r({"-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}));
+  for (int i = 0; i < 2; ++i)
+    h_sk.push_back(c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}).entero());
+  h["vacio_t"] = _txt(0, 0, "", F["titulo"], C["blanco"], "w", {"hero", "hv"});
+  h["vacio_s"] = _txt(0, 0, "", F["small"], C["t2"], "w", {"hero", "hv"});
+  h["poster"] = c({"create", "image", 0, 0, "-anchor", "ne", "-image", Obj(_vacio->nombre()), "-tags",
+                   Obj::lista({"hero", "hv", "hposter"})})
+                    .entero();
+  dueno_->enlazar_lienzo(cv, "hposter", "<Button-1>", [this](const tk::Evento&) { _mas_partidos(); });
+  struct Boton {
+    const char* k;
+    const char* texto;
+    bool pri;
+  };
+  for (const Boton b : {Boton{"b1", "▶  Ver ahora", true}, Boton{"b2", "Más partidos", false},
+                        Boton{"b3", "🔔  Recordarme", false}}) {
+    const Obj tags = Obj::lista({"hero", b.k, "hb"});
+    h[std::string(b.k) + "_r"] = b.pri ? r({"-fill", Obj(C["rojo"]), "-outline", "", "-width", 1, "-tags", tags})
+                                       : r({"-fill", Obj(C["bg3"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", tags});
+    h[std::string(b.k) + "_t"] =
+        _txt(0, 0, b.texto, F["bold"], b.pri ? C["sobre"] : C["blanco"], "center", {"hero", b.k, "hb"});
+  }
+  dots.clear();
+  for (int i = 0; i < 5; ++i)
+    dots.push_back(c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["t3"]), "-outline", "", "-tags",
+                      Obj::lista({"hero", "dot", "dot" + std::to_string(i)})})
+                       .entero());
+  for (const Boton b : {Boton{"b1", "", true}, Boton{"b2", "", false}, Boton{"b3", "", false}}) {
+    const std::string k = b.k;
+    dueno_->enlazar_lienzo(cv, Obj(k), "<Button-1>", [this, k](const tk::Evento&) {
+      if (k == "b1") _ver_hero();
+      else if (k == "b2") _mas_partidos();
+      else _hero_rec();
+    });
+    dueno_->enlazar_lienzo(cv, Obj(k), "<Enter>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, true); });
+    dueno_->enlazar_lienzo(cv, Obj(k), "<Leave>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, false); });
+  }
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    const Obj t("dot" + std::to_string(i));
+    dueno_->enlazar_lienzo(cv, t, "<Button-1>", [this, i](const tk::Evento&) { _hero_ir(i); });
+    dueno_->enlazar_lienzo(cv, t, "<Enter>", [this](const tk::Evento&) { c({"configure", "-cursor", "hand2"}); });
+    dueno_->enlazar_lienzo(cv, t, "<Leave>", [this](const tk::Evento&) { c({"configure", "-cursor", ""}); });
+  }
+  dueno_->enlazar_lienzo(cv, "hd", "<Button-1>", [this](const tk::Evento&) {
+    if (estado_hero == "datos") _ver_hero();
+  });
+}
+
+void Inicio::_crear_meta_fila(const std::string& k) {
+  FilaInicio& f = filas.at(k);
+  const std::string mt = "m_" + k;
+  f.t_titulo = _txt(m, 0, std::string(TITULO(k)), F["titulo"], C["blanco"], "w", {mt});
+  f.t_vacio = _txt(m, 0, std::string(VACIO_DE(k)), F["ui"], C["t3"], "w", {mt});
+  f.m_izq = c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+                .entero();
+  f.m_der = c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+                .entero();
+  for (const auto& [lado, glifo, paso] : {std::tuple{"fl_i", "‹", -1}, std::tuple{"fl_d", "›", 1}}) {
+    const std::string propia = std::string(lado) + "_" + k;
+    const std::vector<std::string> tags = {mt, "fl_" + k, propia};
+    const int cuerpo = app::rrect(cv, 0, 0, 10, 10, 8, {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags",
+                                                        Obj::lista(etiquetas(tags))});
+    const int t = _txt(0, 0, glifo, F["medio"], C["blanco"], "center", tags);
+    const bool izq = std::string_view(lado) == "fl_i";
+    (izq ? f.fl_i_r : f.fl_d_r) = cuerpo;
+    (izq ? f.fl_i_t : f.fl_d_t) = t;
+    dueno_->enlazar_lienzo(cv, Obj(propia), "<Button-1>", [this, k, p = paso](const tk::Evento&) { _fila_mover(k, p); });
+    for (const bool dentro : {true, false}) {
+      dueno_->enlazar_lienzo(cv, Obj(propia), dentro ? "<Enter>" : "<Leave>", [this, k, izq, dentro](const tk::Evento&) {
+        const FilaInicio& r = filas.at(k);
+        c({"itemconfigure", izq ? r.fl_i_r : r.fl_d_r, "-fill", Obj(C[dentro ? "bg3" : "bg2"])});
+        c({"configure", "-cursor", dentro ? "hand2" : ""});
+      });
+    }
+  }
+  estado_items(Obj(mt), false);
+}
+
+int Inicio::_hero_alto(int alto_cv) const { return inicio::hero_alto(app::ESC, alto_cv, hero_base, dp(215)); }
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void Inicio::_configure(const tk::Evento& e) {
+  if (e.w < 50) return;
+  const int nuevo = _hero_alto(e.h);
+  const bool cambio_alto = std::abs(nuevo - hero_h) > 2;
+  if (cambio_alto) hero_h = nuevo;
+  if (std::abs(e.w - W) < 2 && h_img && !cambio_alto) {
+    c({"configure", "-scrollregion", Obj::lista({0, 0, W, std::max(total, e.h)})});
+    return;
+  }
+  W = e.w;
+  _layout();
+  job_ancho.cancelar();
+  job_ancho = dueno_->despues(120, [this] { _fondo_hero(); });
+}
+
+int Inicio::_ancho_fila(const std::string& k) const {
+  const FilaInicio& f = filas.at(k);
+  if (f.cards.empty()) return 0;
+  int w = 0;
+  for (const auto& t : f.cards) w += t.w;
+  return w + gap * static_cast<int>(f.cards.size() - 1);
+}
+
+void Inicio::_layout() {
+  const int Wl = std::max(W, 640);
+  const int hx0 = m, hy0 = dp(6), hx1 = Wl - m, hy1 = dp(6) + hero_h;
+  hb = {hx0, hy0, hx1, hy1};
+  c({"coords", h["fondo"], hx0, hy0});
+  forma(h["marco"], hx0, hy0, hx1, hy1, dp(14));
+  const int tx = hx0 + dp(40);
+  const int D = dp(124);
+  const double rc = hx1 - dp(60) - D - dp(66);
+  h_rc = rc;
+  h_D = D;
+  h_txt_ancho = std::max(120, static_cast<int>(rc - D - dp(66) - dp(24) - tx));
+  const auto modo = inicio::modo_hero(hero_h, hero_base, dp(250));
+  _hero_comp = modo != inicio::ModoHero::normal;
+  const auto o = inicio::desplazamientos(modo);
+  h_txt_ancho_sin = std::max(120, static_cast<int>(rc - dp(76) - dp(24) - tx));
+  const double cy = hy0 + dp(o.o_cy);
+  c({"coords", h["lg"], tx, hy0 + dp(42)});
+  c({"coords", h["titulo"], tx, hy0 + dp(o.o_ti)});
+  c({"coords", h["sub"], tx, hy0 + dp(o.o_su)});
+  c({"coords", h["can"], tx, hy0 + dp(o.o_ca)});
+  const double cx1 = rc - D / 2.0 - dp(66), cx2 = rc + D / 2.0 + dp(66);
+  for (const auto& [tri, cx] : {std::pair{e1, cx1}, std::pair{e2, cx2}}) {
+    c({"coords", tri[0], cx - D / 2.0, cy - D / 2.0, cx + D / 2.0, cy + D / 2.0});
+    c({"coords", tri[1], cx, cy});
+    c({"coords", tri[2], cx, cy});
+  }
+  c({"coords", h["n1"], cx1, cy + D / 2.0 + dp(10)});
+  c({"coords", h["n2"], cx2, cy + D / 2.0 + dp(10)});
+  c({"coords", h["mid"], rc, cy});
+  c({"coords", h["emoji"], rc, cy});
+  const int by0 = hy1 - dp(o.o_b0), by1 = hy1 - dp(o.o_b1);
+  _hero_tx = tx;
+  for (const auto& [k, x0, w] : {std::tuple{"b1", tx, dp(160)}, std::tuple{"b2", tx + dp(174), dp(150)},
+                                 std::tuple{"b3", tx + dp(338), dp(170)}}) {
+    const std::string kk = k;
+    forma(h[kk + "_r"], x0, by0, x0 + w, by1, dp(11));
+    c({"lower", h[kk + "_r"], h[kk + "_t"]});
+    c({"coords", h[kk + "_t"], x0 + w / 2.0, (by0 + by1) / 2.0});
+  }
+  _hero_x_bot = tx;
+  for (std::size_t n = 0; n < dots.size(); ++n) {
+    const double x = rc - dp(28) + static_cast<double>(n) * dp(14);
+    c({"coords", dots[n], x, hy1 - dp(30), x + dp(8), hy1 - dp(22)});
+  }
+  forma(h_sk[0], tx, hy0 + dp(36), tx + dp(110), hy0 + dp(56), dp(8));
+  forma(h_sk[1], tx, hy0 + dp(84), tx + dp(330), hy0 + dp(116), dp(8));
+  forma(h_sk[2], tx, by0, tx + dp(160), by1, dp(8));
+  c({"coords", h_sk[3], cx1 - D / 2.0, cy - D / 2.0, cx1 + D / 2.0, cy + D / 2.0});
+  c({"coords", h_sk[4], cx2 - D / 2.0, cy - D / 2.0, cx2 + D / 2.0, cy + D / 2.0});
+  c({"coords", h["vacio_t"], tx, hy0 + dp(110)});
+  c({"coords", h["vacio_s"], tx, hy0 + dp(146)});
+  c({"coords", h["poster"], hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
+  _hero_estado(estado_hero, true);
+  if (estado_hero == "datos" && !hero.empty()) _hero_poner(hero[std::min(h_idx, hero.size() - 1)]);
+
+  int y = hy1 + dp(34);
+  for (const auto& fd : FILAS) {
+    const std::string k(fd.clave);
+    FilaInicio& f = filas.at(k);
+    const Obj mt("m_" + k);
+    if (!f.vis) {
+      estado_items(mt, false);
+      continue;
+    }
+    estado_items(mt, true);
+    c({"itemconfigure", f.t_vacio, "-state", f.cards.empty() && !f.sk ? "normal" : "hidden"});
+    c({"coords", f.t_titulo, m, y + dp(12)});
+    c({"coords", f.t_vacio, m, y + dp(56)});
+    const int y0 = y + dp(40);
+    if (y0 != f.y) {
+      c({"move", Obj(f.tag), 0, y0 - f.y});
+      f.y = y0;
+    }
+    c({"coords", f.m_izq, 0, y0 - dp(6), m, y0 + f.h + dp(6)});
+    c({"coords", f.m_der, Wl - m, y0 - dp(6), Wl, y0 + f.h + dp(6)});
+    _mascaras_escena(f, k, y0 - dp(6), y0 + f.h + dp(6), Wl, m);
+    f.meta = std::min(0.0, static_cast<double>(Wl - 2 * m - _ancho_fila(k)));
+    for (const auto& [cuerpo, glifo, x] :
+         {std::tuple{f.fl_i_r, f.fl_i_t, Wl - m - dp(66)}, std::tuple{f.fl_d_r, f.fl_d_t, Wl - m - dp(30)}}) {
+      forma(cuerpo, x, y + 1, x + dp(30), y + dp(25), dp(8));
+      c({"lower", cuerpo, glifo});
+      c({"coords", glifo, x + dp(15), y + dp(12)});
+    }
+    estado_items(Obj("fl_" + k), f.meta < -1);
+    if (!f.cards.empty() || f.sk) {
+      c({"raise", f.m_izq, Obj(f.tag)});
+      c({"raise", f.m_der, Obj(f.tag)});
+    }
+    y = y0 + f.h + dp(34);
+  }
+  c({"raise", "mask"});
+  total = y + dp(10);
+  const int alto = tk::llamar({"winfo", "height", Obj(cv)}).entero();
+  c({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total, alto)})});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visibility and clocks
+
+void Inicio::mostrar() {
+  activo = true;
+  ++gen;
+  kb = false;
+  foco.reset();
+  _reconstruir_locales();
+  W = std::max(tk::llamar({"winfo", "width", Obj(cv)}).entero(), 700);
+  _fondo_hero();
+  if (!tarjetas) {
+    _pintar_esqueletos();
+  } else {
+    _pintar_datos();
+  }
+  _layout();
+  c({"yview", "moveto", 0});
+  sy_meta = 0.0;
+  if (espn_.lista == nullptr || plataforma::segundos_epoca() - espn_.ts > 1800) _entradas_guia(hora_chile::hoy());
+  recalcular();
+  _programar(false);
+  const int g = gen;
+  job_vod.cancelar();
+  job_vod = relojes_->despues(900, [this, g] {
+    if (g == gen) _home_cargar_vod();
+  });
+}
+
+void Inicio::ocultar() {
+  activo = false;
+  ++gen;
+  kb = false;
+  foco.reset();
+  try {
+    c({"itemconfigure", _aro, "-state", "hidden"});
+  } catch (const tk::Error&) {
+  }
+  for (tk::Temporizador* j : {&job_hero, &job_marc, &job_pulso, &job_vod}) j->cancelar();
+}
+
+bool Inicio::relojes_armados() const {
+  return job_hero.pendiente() || job_marc.pendiente() || job_pulso.pendiente() || job_vod.pendiente();
+}
+
+bool Inicio::_visible() const {
+  return activo && app.navegacion->seccion == "home" && tk::existe(cv) &&
+         tk::llamar({"winfo", "ismapped", Obj(cv)}).booleano();
+}
+
+void Inicio::_programar(bool solo_hero) {
+  const int g = gen;
+  job_hero.cancelar();
+  job_hero = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
+  if (solo_hero) return;
+  job_marc.cancelar();
+  job_pulso.cancelar();
+  job_marc = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
+  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
+}
+
+void Inicio::_tic_hero(int g) {
+  if (g != gen) return;
+  job_hero = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
+  if (!_visible()) return;
+  if (hero.size() < 2 || estado_hero != "datos" || _mouse_en_hero()) return;
+  if (kb && foco && foco->first == "hero") return;
+  _hero_ir((h_idx + 1) % hero.size());
+}
+
+bool Inicio::_mouse_en_hero() const {
+  try {
+    const auto p = tk::llamar({"winfo", "pointerxy", Obj(cv)}).elementos();
+    const int x = p.at(0).entero() - tk::llamar({"winfo", "rootx", Obj(cv)}).entero();
+    const double y = p.at(1).entero() - tk::llamar({"winfo", "rooty", Obj(cv)}).entero() +
+                     tk::llamar({Obj(cv), "canvasy", 0}).real();
+    return x >= hb[0] && x <= hb[2] && y >= hb[1] && y <= hb[3];
+  } catch (...) {
+    return false;
+  }
+}
+
+void Inicio::_tic_marc(int g) {
+  if (g != gen) return;
+  job_marc = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
+  if (_visible()) {
+    recalcular();
+  } else {
+    _atrasado = true;
+  }
+}
+
+void Inicio::al_restaurar() {
+  if (_atrasado && _visible()) {
+    _atrasado = false;
+    recalcular();
+  }
+}
+
+void Inicio::_tic_pulso(int g) {
+  if (g != gen) return;
+  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
+  if (!_visible()) return;
+  bool alguna = estado_hero == "esqueleto";
+  for (const auto& [k, f] : filas) alguna = alguna || f.sk;
+  if (!alguna) return;
+  pulso = !pulso;
+  c({"itemconfigure", "sk", "-fill", pulso ? ui::_mezcla(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
+}
+
+void Inicio::datos_nuevos() {
+  if (activo) recalcular();
 }

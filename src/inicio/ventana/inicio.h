@@ -1,12 +1,42 @@
-// The home screen's class frame: its design sizes, rows and texts. The screen itself comes
-// with the home screen's features.
+// The home screen: one permanent canvas with the hero banner (up to five featured matches, or
+// a new film in the film home) and nine rows of cards below it, skeleton shapes while the
+// first match data are computed, and the header strip above it.
+//
+// Every canvas item is made once and afterwards moved, re-texted, re-coloured or given another
+// picture; rounded bodies get new coordinates instead of being made again, so the canvas holds
+// the same items however often clocks tick or the window is resized. A row's cards are made
+// again only when its keys or their order change.
+//
+// Clocks (hero rotation 8 s, scores 30 s, skeleton pulse 650 ms) run only between mostrar and
+// ocultar; each carries the generation `gen` it was armed with and dies, without re-arming,
+// when it differs. The match worker runs on App::ejecutar from an immutable snapshot
+// (inicio::Instantanea), one run at a time, and hands back its result on the UI thread.
+// Everything here runs on the UI thread.
 #pragma once
 
+#include "inicio/inicio_reglas.h"
+#include "tk/tk.h"
+
 #include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 class App;
+
+namespace ui {
+class BarraScroll;
+}
+
+namespace deportes {
+class ApiEspn;
+}
 
 class Inicio {
  public:
@@ -41,17 +71,192 @@ class Inicio {
       {"live", "Ahora no hay partidos en vivo."}, {"luego", "No quedan más partidos por hoy."}}};
   static constexpr int ROTAR_MS = 8000;
   static constexpr int MARCADORES_MS = 30000;
+  static constexpr int PULSO_MS = 650;
 
   static std::string_view TITULO(std::string_view fila);
   static std::string_view TIPO(std::string_view fila);
+  static std::string_view VACIO_DE(std::string_view fila);
   static Tam tam_base(std::string_view tipo);
 
-  explicit Inicio(App& app);
+  // `padre`: the frame of the home page below the header strip.
+  Inicio(App& app, std::string padre);
+  ~Inicio();
+  Inicio(const Inicio&) = delete;
+  Inicio& operator=(const Inicio&) = delete;
 
   // The class sizes in screen pixels (C++ cannot give them the class constants' names).
   int m, hero_h, gap, hero_base;
   std::array<std::pair<std::string_view, Tam>, 4> tam;
+  Tam tam_de(std::string_view tipo) const;
+
+  // One card of a row: what it shows and what a click opens.
+  struct ItemFila {
+    std::string key;
+    std::string titulo, sub, icon;
+    nlohmann::ordered_json dato;  // local rows: the record (recent, favourite or catalogue item)
+    inicio::Partido partido;  // match rows
+    bool todos = false;       // the see-all card that ends a match row
+  };
+  struct TarjetaInicio {
+    std::string key;
+    int w = 0;
+    int x = 0;  // left edge before the row's offset
+    int cuerpo = 0, img = 0, t1 = 0, t2 = 0, badge = 0;
+    std::shared_ptr<tk::Foto> foto;
+    ItemFila item;
+  };
+  struct FilaInicio {
+    std::string clave, tag, tipo;
+    int y = 0, h = 0, off = 0;
+    double offf = 0.0, meta = 0.0;
+    std::vector<TarjetaInicio> cards;
+    bool vis = false, sk = false;
+    int t_titulo = 0, t_vacio = 0, m_izq = 0, m_der = 0, fl_i_r = 0, fl_i_t = 0, fl_d_r = 0, fl_d_t = 0;
+    int mi_izq = 0, mi_der = 0;
+    std::shared_ptr<tk::Foto> ph_izq, ph_der;
+  };
+
+  // --- links and geometry
+  App& app;
+  std::string cv;
+  std::shared_ptr<ui::BarraScroll> sb;
+  std::shared_ptr<tk::Foto> _vacio;
+  int W = 1000;
+
+  // --- visibility and clocks
+  bool activo = false;
+  int gen = 0;
+  tk::Temporizador job_hero, job_marc, job_pulso, job_ancho, job_vod;
+  bool pulso = false;
+  bool _atrasado = false;
+
+  // --- match data; the worker's runs and its channel cache (only the run in flight uses it)
+  std::optional<std::vector<inicio::Partido>> tarjetas;
+  std::vector<inicio::Partido> hero;
+  inicio::Corridas corridas;
+  std::shared_ptr<inicio::CacheCanales> _canales_cache = std::make_shared<inicio::CacheCanales>();
+  std::shared_ptr<const inicio::IndicesGuia> _indices;  // of the last run's live list
+
+  // --- hero
+  std::map<std::string, int> h;
+  std::array<int, 3> e1{}, e2{};  // circle, picture, initials
+  std::vector<int> h_sk, dots;
+  std::string estado_hero = "esqueleto";
+  std::size_t h_idx = 0;
+  std::shared_ptr<tk::Foto> h_img;
+  // What the background was made for: theme, width and height.
+  std::optional<std::tuple<std::string, int, int>> h_img_clave;
+  const ItemCatalogo* _peli = nullptr;
+  secciones::Publicado _peli_lista;  // keeps _peli alive
+  std::optional<std::string> _hero_rec_k;
+  bool _hero_lejos = false;
+  std::string _hero_b1 = "▶  Ver ahora";
+  std::vector<std::shared_ptr<tk::Foto>> _hero_fotos;  // pictures the hero shows now
+  std::shared_ptr<tk::Foto> _poster_foto;
+  std::map<std::tuple<std::string, int, int, int, int, int, int>, std::shared_ptr<tk::Foto>> _masc_cache;
+
+  // --- layout results
+  std::array<int, 4> hb{};
+  double h_rc = 0;
+  int h_D = 0, h_txt_ancho = 0, h_txt_ancho_sin = 0;
+  bool _hero_comp = false;
+  std::optional<int> _hero_tx;
+  int _hero_x_bot = 0;
+  int total = 0;
+
+  // --- rows, focus, scrolling
+  std::map<std::string, FilaInicio> filas;
+  bool kb = false;
+  std::optional<std::pair<std::string, int>> foco;
+  int _aro = 0;
+  double sy_meta = 0.0;
+
+  // --- construction
+  int _txt(double x, double y, const std::string& texto = {}, const std::string& fuente = {},
+           const std::string& fill = {}, const std::string& anchor = "nw", const std::vector<std::string>& tags = {},
+           const std::vector<tk::Obj>& mas = {});
+  std::array<int, 3> _ovalo_escudo(double cx, double cy, double d, const std::vector<std::string>& tags);
+  void _crear_hero();
+  void _crear_meta_fila(const std::string& k);
+  int _hero_alto(int alto_cv) const;
+
+  // --- background and masks
+  void _mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int W_, int M_);
+  void _fondo_hero();
+  void _ambiente();
+
+  // --- layout
+  void _configure(const tk::Evento& e);
+  void _layout();
+  int _ancho_fila(const std::string& k) const;
+
+  // --- visibility and clocks
+  void mostrar();
+  void ocultar();
+  bool _visible() const;
+  void _programar(bool solo_hero = false);
+  void _tic_hero(int g);
+  void _tic_marc(int g);
+  void _tic_pulso(int g);
+  bool _mouse_en_hero() const;
+  void al_restaurar();
+  void datos_nuevos();
+  // Whether any clock is armed.
+  bool relojes_armados() const;
+
+  // --- match data
+  void recalcular();
+  // Today's sports-API entries from memory; fetched in the background when missing or older
+  // than 30 minutes.
+  std::shared_ptr<const std::vector<deportes::EntradaGuia>> _entradas_guia(deportes::Fecha dia);
+
+  // --- rows
+  void _reconstruir_locales();
+  std::string _sub_reciente(const nlohmann::ordered_json& it, bool progreso = true) const;
+  void refrescar_vod();
+  void _poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio = false);
+  void _pintar_esqueletos();
+  void _esqueleto_fila(const std::string& k);
+  void _pintar_datos();
+  const ItemCatalogo* _peli_hero();
+  void _click_tarjeta(const std::string& k, const std::string& key);
+
+  // --- hero
+  void hero_estado_datos();
+  void _hero_estado(const std::string& est, bool forzar = false);
+  void _hero_ir(std::size_t i);
+  void _hero_poner(const inicio::Partido& t);
+  void _hero_img_llego(const inicio::Partido& t);
+  void _hero_rec_pintar();
+  void _hero_rec();
+  void _btn_hover(const std::string& k, bool pri, bool dentro);
+  void _fila_mover(const std::string& k, int paso);
+
+  // --- actions
+  void _ver_hero();
+  void _mas_partidos();
+  void ver_partido(const inicio::Partido& t);
+
+  // --- the main window's home page: header strip and the film and series lists
+  void _refrescar_home();
+  void _home_cargar_vod();
 
  private:
-  App& app_;
+  tk::Obj c(std::vector<tk::Obj> a) const;  // `cv` followed by a
+  void forma(int id, double x1, double y1, double x2, double y2, double r) const;  // a rounded body's place
+  void estado_items(const tk::Obj& tag, bool normal) const;
+  std::vector<ItemFila> filas_partido(const std::vector<inicio::Partido>& l) const;
+  void pintar_tarjeta(const FilaInicio& f, TarjetaInicio& t, bool nueva);
+  void _panel_cuenta(const std::string& padre);
+  std::shared_ptr<deportes::ApiEspn> api_espn() const;
+
+  struct DiaEspn {
+    deportes::Fecha dia{};
+    double ts = 0;
+    std::shared_ptr<const std::vector<deportes::EntradaGuia>> lista;
+    bool pidiendo = false;
+  } espn_;
+  std::unique_ptr<tk::Dueno> dueno_;
+  std::unique_ptr<tk::Dueno> relojes_;  // the clocks' timers, dropped by ocultar
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

@@ -1,0 +1,163 @@
+// From the sign-in to the home's first full paint, with the lists of a 280,000-title account
+// (50,000 channels, 200,000 films, 30,000 series) in the list cache: the hero shows the fake
+// sports API's match and the rows of the newest films and series are drawn. The real window
+// against the fake panel and the fake sports API, several sign-ins; prints the median as
+// "inicio_primera_pintura_ms value ms". Needs an X display (xvfb-run -a bench_inicio); writes
+// only into a temporary folder of its own.
+#include "app/carpetas.h"
+#include "app/constantes.h"
+#include "app/registro.h"
+#include "app/ventana/app.h"
+#include "catalogo/cache.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/api_deportes_falsa.h"
+#include "fakes/xtream_falso.h"
+#include "inicio/ventana/inicio.h"
+#include "plataforma/carpetas.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Reloj = std::chrono::steady_clock;
+
+namespace {
+
+double ms_desde(Reloj::time_point t0) { return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count(); }
+
+// Pumps events until cond holds (60 s at most).
+bool hasta(const std::function<bool()>& cond) {
+  const auto fin = Reloj::now() + std::chrono::seconds(60);
+  while (!cond()) {
+    if (Reloj::now() > fin) return false;
+    tk::actualizar();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return true;
+}
+
+std::string iso(int min) {
+  const std::time_t t = std::time(nullptr) + min * 60;
+  std::tm u{};
+  gmtime_r(&t, &u);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%MZ", &u);
+  return b;
+}
+
+struct Carpeta {
+  fs::path ruta;
+  Carpeta() {
+    std::string p = (fs::temp_directory_path() / "bench_inicio_XXXXXX").string();
+    if (!mkdtemp(p.data())) throw std::runtime_error("mkdtemp");
+    ruta = p;
+  }
+  ~Carpeta() {
+    std::error_code ec;
+    fs::remove_all(ruta, ec);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int veces = 3;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help")) {
+      std::printf("uso: bench_inicio [--veces N]\n"
+                  "Mediana de N ingresos (3 por omisión) con las listas de 280.000 títulos en la caché:\n"
+                  "  inicio_primera_pintura_ms  del ingreso a la primera pintura completa del Inicio\n"
+                  "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n");
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
+  }
+  Carpeta tmp;
+  tk::preparar_x();
+  tk::iniciar();
+  app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta / "KuvoTV");
+  app::abrir_registro(app::LOG_FILE);
+
+  fakes::XtreamFalso x;
+  fakes::ApiDeportesFalsa api;
+  ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
+  api.fijar(fakes::ruta_marcador("soccer/chi.1"),
+            fakes::json(R"({"events": [{"id": "1", "name": "Everton at Colo-Colo", "date": ")" + iso(-30) +
+                        R"(", "competitions": [{"date": ")" + iso(-30) +
+                        R"(", "status": {"type": {"state": "in"}}, "competitors": [
+                          {"homeAway": "home", "score": "1", "team": {"displayName": "Colo-Colo"}},
+                          {"homeAway": "away", "score": "0", "team": {"displayName": "Everton"}}]}]}]})"));
+  app::SERVIDOR = x.url();
+
+  auto a = std::make_unique<App>();
+  const auto entrar = [&] {
+    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    if (!hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); })) return false;
+    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    return true;
+  };
+  // A first sign-in gives the server address the list cache is keyed by.
+  if (!entrar() || !hasta([&] { return a->sesion->conectado; })) {
+    std::fprintf(stderr, "no se pudo ingresar\n");
+    return 1;
+  }
+  const std::string base = a->sesion->base;
+  a->sesion->cerrar_sesion();
+  {
+    fakes::OpcionesCatalogo op;
+    op.canales = 50000;
+    op.peliculas = 200000;
+    op.series = 30000;
+    const fakes::CatalogoXtream cat(op);
+    for (const auto& [s, ac, ai] : {std::tuple{"live", "get_live_categories", "get_live_streams"},
+                                    std::tuple{"vod", "get_vod_categories", "get_vod_streams"},
+                                    std::tuple{"series", "get_series_categories", "get_series"}})
+      cache::guardar(app::CACHE_DIR, base, "kuvo", s, cat.lista_json(ac), std::string_view(cat.lista_json(ai)));
+  }
+
+  std::vector<double> ms;
+  for (int i = 0; i < veces; ++i) {
+    if (!hasta([&] { return a->navegacion->seccion == "conexion"; })) {
+      std::fprintf(stderr, "la sesión no se cerró\n");
+      return 1;
+    }
+    const auto t0 = Reloj::now();
+    if (!entrar()) {
+      std::fprintf(stderr, "la página de conexión no apareció\n");
+      return 1;
+    }
+    const bool ok = hasta([&] {
+      if (!a->sesion->conectado || a->navegacion->seccion != "home" || !a->inicio) return false;
+      const Inicio& h = *a->inicio;
+      return h.estado_hero == "datos" && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
+    });
+    if (!ok) {
+      std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");
+      return 1;
+    }
+    tk::actualizar();
+    ms.push_back(ms_desde(t0));
+    a->sesion->cerrar_sesion();
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("inicio_primera_pintura_ms %.0f ms\n", ms[ms.size() / 2]);
+  a.reset();
+  return 0;
+}

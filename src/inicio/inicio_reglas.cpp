@@ -1,0 +1,374 @@
+#include "inicio/inicio_reglas.h"
+
+#include "deportes/cartelera.h"
+#include "texto/cartelera_norm.h"
+#include "texto/unicode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace inicio {
+
+int hero_alto(double escala, int alto_cv, int hero_base, int minimo) {
+  if (escala <= 1.01 || alto_cv < 150) return hero_base;
+  const double h = std::max(std::min(static_cast<double>(hero_base), 0.55 * alto_cv), static_cast<double>(minimo));
+  return static_cast<int>(h);
+}
+
+ModoHero modo_hero(int hero_h, int hero_base, int corto) {
+  if (hero_h >= hero_base - 2) return ModoHero::normal;
+  return hero_h < corto ? ModoHero::compacto_corto : ModoHero::compacto;
+}
+
+Desplazamientos desplazamientos(ModoHero m) {
+  switch (m) {
+    case ModoHero::compacto_corto:
+      return {80, 112, 138, 100, 60, 18};
+    case ModoHero::compacto:
+      return {88, 124, 152, 112, 66, 24};
+    case ModoHero::normal:
+      break;
+  }
+  return {98, 140, 172, 128, 76, 32};
+}
+
+LimitesModo limites_modo(std::string_view modo) {
+  if (modo == "Deportes") return {24, true, true, false};
+  if (modo == "Equilibrado") return {6, false, false, false};
+  if (modo == "Peliculas") return {0, false, false, true};
+  return {24, true, false, false};
+}
+
+const ItemCatalogo* peli_hero(const std::vector<const ItemCatalogo*>& pelis,
+                              const std::function<bool(const std::string&)>& fallida) {
+  // The eight newest by a partial sort (ties in list order): the film list may hold 200,000.
+  std::vector<std::pair<std::size_t, const ItemCatalogo*>> con;
+  for (std::size_t i = 0; i < pelis.size(); ++i)
+    if (pelis[i] && !pelis[i]->icon.empty()) con.emplace_back(i, pelis[i]);
+  const std::size_t n = std::min<std::size_t>(8, con.size());
+  std::partial_sort(con.begin(), con.begin() + static_cast<std::ptrdiff_t>(n), con.end(), [](const auto& a, const auto& b) {
+    const auto x = std::max<std::int64_t>(a.second->add, 0), y = std::max<std::int64_t>(b.second->add, 0);
+    return x != y ? x > y : a.first < b.first;
+  });
+  for (std::size_t i = 0; i < n; ++i)
+    if (!fallida || !fallida(con[i].second->icon)) return con[i].second;
+  return nullptr;
+}
+
+std::string sub_reciente(std::string_view t, double pos_ms, bool progreso,
+                         const std::function<std::string(double)>& fmt) {
+  if (t == "live") return "Canal en vivo";
+  if (t == "series") return "Serie";
+  std::string base = t == "vod" ? "Película" : "Episodio";
+  const double p = progreso ? pos_ms : 0;
+  if (p > 15000) return base + " · reanudar en " + fmt(p);
+  return base;
+}
+
+// ---- The match worker
+
+std::shared_ptr<const IndicesGuia> indexar(const secciones::Publicado& vivo) {
+  auto r = std::make_shared<IndicesGuia>();
+  r->vivo = vivo ? vivo : secciones::vacio();
+  r->plataforma = cartelera::indexar(r->vivo->items);
+  std::unordered_map<std::string, std::string> nombres;
+  for (const auto& c : r->vivo->cats) nombres.emplace(c.id, c.n);
+  r->eventos = cartelera::indexar_eventos(r->vivo->items, [&nombres](std::string_view cid) {
+    auto it = nombres.find(std::string(cid));
+    return it == nombres.end() ? std::string() : it->second;
+  });
+  return r;
+}
+
+cartelera::Canales canales_evento(const deportes::EntradaGuia& em, bool es_hoy, const IndicesGuia& idx) {
+  cartelera::Canales r;
+  std::unordered_set<std::string> vistos;
+  const auto sumar = [&](const ItemCatalogo* c) {
+    if (c && vistos.insert(c->id).second) r.push_back(c);
+  };
+  for (const ItemCatalogo* c : em.enlaces) sumar(c);
+  if (!em.plataforma.empty()) {
+    for (const ItemCatalogo* c : cartelera::canales_para(em.plataforma, idx.plataforma)) sumar(c);
+    if (cartelera::es_hbo_max(em.plataforma))
+      for (const ItemCatalogo* c : cartelera::alternativas_max(em.plataforma, idx.plataforma)) sumar(c);
+  }
+  for (const ItemCatalogo* c : cartelera::eventos_para(em.evento, idx.eventos)) sumar(c);
+  for (const auto& [c, tag] : deportes::relacionados(em, idx.eventos, es_hoy, !r.empty())) sumar(c);
+  return r;
+}
+
+namespace {
+
+std::string antes_de_barra(std::string_view ev) {
+  const auto p = ev.find('|');
+  return cartelera::norm(p == std::string_view::npos ? ev : ev.substr(0, p));
+}
+
+relevancia::EventoDeportivo evento_de(const deportes::EntradaGuia& e, const deportes::RegistroMarcador* m,
+                                      bool con_canal) {
+  relevancia::EventoDeportivo ev;
+  ev.evento = e.evento;
+  ev.competencia = e.competencia;
+  ev.deporte = e.deporte;
+  ev.hora = e.hora;
+  ev.torneo = e.torneo.value_or("");
+  if (m) {
+    ev.estado = m->estado;
+    ev.ronda = m->ronda;
+    ev.paises = m->paises;
+    ev.liga = m->slug;
+    ev.detalle = m->detalle;
+  }
+  ev.con_canal = con_canal;
+  return ev;
+}
+
+}  // namespace
+
+std::vector<EntradaPartido> armar(const std::vector<deportes::EntradaGuia>& entradas,
+                                  const std::vector<deportes::RegistroMarcador>& marcadores,
+                                  const IndicesGuia& idx, CacheCanales& cache) {
+  std::vector<EntradaPartido> r;
+  r.reserve(entradas.size());
+  const std::uint64_t version = idx.vivo ? idx.vivo->version : 0;
+  const std::size_t largo = idx.vivo ? idx.vivo->items.size() : 0;
+  for (const auto& e : entradas) {
+    const deportes::RegistroMarcador* m = deportes::marcador_de(e, marcadores);
+    std::string ev_norm = cartelera::norm(e.evento);
+    ClaveCanales k{version, largo, ev_norm, e.hora};
+    auto it = cache.find(k);
+    if (it == cache.end()) it = cache.emplace(std::move(k), canales_evento(e, true, idx)).first;
+    EntradaPartido p;
+    p.key = {std::move(ev_norm), e.hora};
+    p.e = e;
+    if (m) p.m = *m;
+    p.canales.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(
+                                                                 std::min(it->second.size(), MAX_CANALES)));
+    p.ev = evento_de(e, m, !it->second.empty());
+    r.push_back(std::move(p));
+  }
+  return r;
+}
+
+std::vector<EntradaPartido> plegar(std::vector<EntradaPartido> registros) {
+  using Clave = std::tuple<std::string, std::string, std::string>;
+  std::map<Clave, std::size_t> primero;
+  std::vector<EntradaPartido> r;
+  r.reserve(registros.size());
+  for (auto& p : registros) {
+    Clave k{p.e.deporte, p.e.hora, antes_de_barra(p.e.evento)};
+    auto [it, nuevo] = primero.emplace(std::move(k), r.size());
+    if (nuevo) {
+      r.push_back(std::move(p));
+      continue;
+    }
+    EntradaPartido& a = r[it->second];
+    std::unordered_set<std::string> ids;
+    for (const ItemCatalogo* c : a.canales) ids.insert(c->id);
+    for (const ItemCatalogo* c : p.canales)
+      if (!ids.contains(c->id)) a.canales.push_back(c);
+    if (a.canales.size() > MAX_CANALES) a.canales.resize(MAX_CANALES);
+    a.ev.con_canal = a.ev.con_canal || p.ev.con_canal;
+    if (!a.m && p.m) a.m = std::move(p.m);
+  }
+  return r;
+}
+
+void acotar(CacheCanales& cache) {
+  if (cache.size() > MAX_CACHE_CANALES) cache.clear();
+}
+
+Resultado calcular(const Instantanea& in, CacheCanales& cache, const Fuentes& f) {
+  std::vector<deportes::RegistroMarcador> marcadores;
+  try {
+    if (f.marcadores) marcadores = f.marcadores(in.dia);
+  } catch (...) {
+    marcadores.clear();
+  }
+  relevancia::ContextoRelevancia ctx = in.ctx;
+  ctx.ahora = f.ahora ? f.ahora() : hora_chile::minutos();
+
+  Resultado res;
+  res.idx = in.idx && in.idx->vivo == in.vivo ? in.idx : indexar(in.vivo);
+  std::vector<std::vector<deportes::EntradaGuia>> fuentes;
+  fuentes.push_back(in.espn ? *in.espn : std::vector<deportes::EntradaGuia>{});
+  if (f.eventos_cuenta) fuentes.push_back(f.eventos_cuenta(res.idx->vivo));
+  const std::vector<deportes::EntradaGuia> entradas =
+      fuentes.size() == 1 ? fuentes[0] : deportes::unir(fuentes, 0);
+
+  std::vector<EntradaPartido> regs = plegar(armar(entradas, marcadores, *res.idx, cache));
+  std::vector<relevancia::EventoDeportivo> eventos;
+  eventos.reserve(regs.size());
+  for (const auto& p : regs) eventos.push_back(p.ev);
+  const std::vector<relevancia::Par> pares = relevancia::ordenar(eventos, ctx);
+  std::vector<Partido> por_indice(regs.size());
+  for (const auto& par : pares) {
+    const auto i = static_cast<std::size_t>(par.e - eventos.data());
+    auto p = std::make_shared<EntradaPartido>(std::move(regs[i]));
+    p->info = par.r;
+    por_indice[i] = p;
+    res.tarjetas.push_back(std::move(p));
+  }
+  for (const relevancia::Par* par : relevancia::destacados(pares, MAX_DESTACADOS))
+    res.hero.push_back(por_indice[static_cast<std::size_t>(par->e - eventos.data())]);
+  acotar(cache);
+  return res;
+}
+
+bool Corridas::pedir(bool conectado) {
+  if (!conectado) return false;
+  if (trabajando) {
+    pendiente = true;
+    return false;
+  }
+  trabajando = true;
+  return true;
+}
+
+Corridas::Fin Corridas::ok(bool vigente, bool activo) {
+  trabajando = false;
+  ++terminadas;
+  Fin f{vigente, false};
+  if (vigente) {
+    // A run that worked ends the failure state, with or without matches.
+    hay_datos = true;
+    fallo = false;
+  }
+  if (pendiente) {
+    pendiente = false;
+    f.otra = activo;
+  }
+  return f;
+}
+
+bool Corridas::err() {
+  trabajando = false;
+  ++terminadas;
+  if (hay_datos) return false;
+  fallo = true;
+  hay_datos = true;
+  return true;
+}
+
+// ---- Displays
+
+std::pair<std::string, std::size_t> marcador_cabe(std::string_view texto, std::size_t n,
+                                                  const std::function<int(std::size_t, std::string_view)>& medir,
+                                                  const std::function<int(std::size_t)>& linea, int ancho, int alto) {
+  if (n == 0) return {std::string(texto), 0};
+  if (medir(0, texto) <= ancho) return {std::string(texto), 0};
+  // Dashes (hyphen-minus or en dash) take the blanks around them; blanks then split sets.
+  std::string junto;
+  const std::string s(texto);
+  for (std::size_t i = 0; i < s.size();) {
+    const bool guion = s[i] == '-';
+    const bool en = s.compare(i, 3, "\xE2\x80\x93") == 0;
+    if (guion || en) {
+      while (!junto.empty() && (junto.back() == ' ' || junto.back() == '\t')) junto.pop_back();
+      junto += '-';
+      i += en ? 3 : 1;
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+      continue;
+    }
+    junto += s[i++];
+  }
+  std::vector<std::string> partes;
+  std::string cur;
+  for (char c : junto) {
+    if (c == ' ' || c == '\t' || c == '\n') {
+      if (!cur.empty()) partes.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) partes.push_back(std::move(cur));
+  if (partes.size() > 1) {
+    for (std::size_t f = 0; f < n; ++f) {
+      int w = 0;
+      for (const auto& p : partes) w = std::max(w, medir(f, p));
+      if (w <= ancho && static_cast<int>(partes.size()) * linea(f) <= alto) {
+        std::string r;
+        for (const auto& p : partes) r += (r.empty() ? "" : "\n") + p;
+        return {r, f};
+      }
+    }
+  }
+  for (std::size_t f = 1; f < n; ++f)
+    if (medir(f, texto) <= ancho) return {std::string(texto), f};
+  return {std::string(texto), n - 1};
+}
+
+std::string rec_clave(deportes::Fecha dia, std::string_view hora, std::string_view evento) {
+  char f[16];
+  std::snprintf(f, sizeof f, "%04d-%02u-%02u", static_cast<int>(dia.year()), static_cast<unsigned>(dia.month()),
+                static_cast<unsigned>(dia.day()));
+  return std::string(f) + "|" + std::string(hora) + "|" + std::string(evento);
+}
+
+Vista vista(const EntradaPartido& t) {
+  Vista v;
+  const deportes::RegistroMarcador* m = t.m ? &*t.m : nullptr;
+  v.estado = std::string(relevancia::nombre(t.info.estado));
+  const std::string fase(relevancia::nombre(t.info.fase));
+  const std::string fase_txt = fase == "porComenzar" ? "Por comenzar" : fase == "demorado" ? "Demorado" : "";
+  if (v.estado == "in") {
+    v.badge = "●  EN VIVO";
+    v.badge_bg = "rojo";
+    v.badge_fg = "sobre";
+  } else if (v.estado == "post") {
+    v.badge = "FINAL";
+    v.badge_bg = "bg3";
+    v.badge_fg = "t2";
+  } else {
+    v.badge = !fase_txt.empty() ? texto::mayusculas(fase_txt) : !t.e.hora.empty() ? t.e.hora : "--:--";
+    v.badge_bg = "bg3";
+    v.badge_fg = "blanco";
+  }
+  v.tu = t.info.tu_equipo;
+  v.liga_logo = m ? m->liga_logo : "";
+  v.comp = t.e.competencia;
+  v.titulo = t.e.evento;
+  std::string estado_txt = m && !m->texto.empty() ? m->texto
+                           : v.estado == "in"     ? "En juego"
+                           : v.estado == "post"   ? "Finalizado"
+                           : !t.e.hora.empty()    ? "Hoy " + t.e.hora
+                                                  : "";
+  if (!fase_txt.empty()) estado_txt = fase_txt;
+  const std::string marcador = v.estado == "in" || v.estado == "post" ? (m ? m->marcador : "") : "";
+  for (const auto& p : {marcador, estado_txt})
+    if (!p.empty()) v.sub += (v.sub.empty() ? "" : " · ") + p;
+  std::vector<std::string> nombres;
+  for (const ItemCatalogo* c : t.canales) {
+    if (nombres.size() == 3) break;
+    std::string n = cartelera::nombre_visible(c->n);
+    if (std::find(nombres.begin(), nombres.end(), n) == nombres.end()) nombres.push_back(std::move(n));
+  }
+  if (nombres.empty()) {
+    v.can_hero = "Sin señal en tu cuenta · mira la Guía";
+  } else {
+    v.can_hero = "Ver en: ";
+    for (std::size_t i = 0; i < nombres.size(); ++i) v.can_hero += (i ? " / " : "") + nombres[i];
+  }
+  const std::vector<std::string> ls = relevancia::lados(t.e.evento);
+  v.cara = ls.size() == 2 && (!m || m->cara_a_cara);
+  v.nom1 = m && !m->nombre_local.empty() ? m->nombre_local : ls.size() == 2 ? ls[0] : "";
+  v.nom2 = m && !m->nombre_visita.empty() ? m->nombre_visita : ls.size() == 2 ? ls[1] : "";
+  v.logo1 = m ? m->logo_local : "";
+  v.logo2 = m ? m->logo_visita : "";
+  v.mid = m && !marcador.empty() && v.cara && texto::longitud(marcador) <= 8 ? marcador : "VS";
+  if (t.e.deporte == "motor") {
+    v.emoji = "🏁";
+  } else if (const deportes::Deporte* d = deportes::deporte(t.e.deporte.empty() ? "futbol" : t.e.deporte);
+             d && d->clave != "otros") {
+    v.emoji = std::string(d->emoji);
+  } else {
+    v.emoji = "🏅";
+  }
+  return v;
+}
+
+}  // namespace inicio

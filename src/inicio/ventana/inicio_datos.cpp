@@ -1,0 +1,391 @@
+// The home's data: the match worker and today's sports-API entries, the local rows, the
+// skeleton rows, the match rows by home mode, and the simple cards of every row.
+#include "inicio/ventana/inicio.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "deportes/espn.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/ventana/reproductor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+using app::C;
+using app::dp;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+std::string cadena(const nlohmann::ordered_json& j, const char* k) {
+  auto it = j.find(k);
+  if (it == j.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  return {};
+}
+
+}  // namespace
+
+// The sports API of the program, one per host (KUVO_DEPORTES replaces the public one); kept
+// for the process, since running jobs hold it.
+std::shared_ptr<deportes::ApiEspn> Inicio::api_espn() const {
+  static std::map<std::string, std::shared_ptr<deportes::ApiEspn>> por_base;
+  std::string base = "https://site.api.espn.com";
+  if (const char* e = std::getenv("KUVO_DEPORTES"); e && *e) base = e;
+  auto& r = por_base[base];
+  if (!r) {
+    deportes::ApiEspn::Config c;
+    c.base = base;
+    r = std::make_shared<deportes::ApiEspn>(std::move(c));
+  }
+  return r;
+}
+
+std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::_entradas_guia(deportes::Fecha dia) {
+  const double ahora = plataforma::segundos_epoca();
+  const bool vieja = !espn_.lista || espn_.dia != dia || ahora - espn_.ts > 1800;
+  if (vieja && !espn_.pidiendo) {
+    espn_.pidiendo = true;
+    app.ejecutar(
+        [api = api_espn(), dia] { return std::make_shared<const std::vector<deportes::EntradaGuia>>(api->espn_dia(dia)); },
+        [this, dia](std::shared_ptr<const std::vector<deportes::EntradaGuia>> l) {
+          espn_ = {dia, plataforma::segundos_epoca(), std::move(l), false};
+          if (activo && app.navegacion->seccion == "home" && dia == hora_chile::hoy()) datos_nuevos();
+        },
+        [this](const std::string&) { espn_.pidiendo = false; }, true, app::Vigia(vida_));
+  }
+  return espn_.dia == dia ? espn_.lista : nullptr;
+}
+
+void Inicio::recalcular() {
+  if (!corridas.pedir(app.sesion->conectado)) return;
+  // The snapshot: every value the run reads, taken here and never changed afterwards.
+  inicio::Instantanea in;
+  in.dia = hora_chile::hoy();
+  try {
+    in.espn = _entradas_guia(in.dia);
+  } catch (...) {
+    app._log_exc();
+  }
+  in.vivo = app.navegacion->datos["live"].lista;
+  in.idx = _indices && _indices->vivo == in.vivo ? _indices : nullptr;
+  const auto equipo = relevancia::mi_equipo(app.tema);
+  in.ctx.tu_equipo = equipo.nombres;
+  const auto pref = app.cfg->get("deportes_pref", nlohmann::ordered_json::array());
+  if (pref.is_array())
+    for (const auto& p : pref)
+      if (p.is_string()) in.ctx.deportes_pref.insert(p.get<std::string>());
+  in.sesion = app.sesion->id_sesion;
+  std::shared_ptr<inicio::CacheCanales> cache = std::exchange(_canales_cache, nullptr);
+  if (!cache) cache = std::make_shared<inicio::CacheCanales>();
+  app.ejecutar(
+      [in = std::move(in), cache, api = api_espn()] {
+        inicio::Fuentes f;
+        f.marcadores = [api](deportes::Fecha d) { return api->espn_marcadores(d); };
+        f.eventos_cuenta = [](const secciones::Publicado& v) {
+          std::map<std::string, std::string, std::less<>> nombres;
+          for (const auto& c : v->cats) nombres.emplace(c.id, c.n);
+          return deportes::eventos_cuenta(v->items, [&nombres](std::string_view cid) {
+            auto it = nombres.find(cid);
+            return it == nombres.end() ? std::string() : it->second;
+          });
+        };
+        return std::make_shared<const inicio::Resultado>(inicio::calcular(in, *cache, f));
+      },
+      [this, sid = in.sesion, cache](std::shared_ptr<const inicio::Resultado> r) {
+        _canales_cache = cache;
+        const bool vigente = sid == app.sesion->id_sesion && app.inicio.get() == this;
+        const auto fin = corridas.ok(vigente, activo);
+        if (fin.guardar) {
+          tarjetas = r->tarjetas;
+          hero = r->hero;
+          _indices = r->idx;
+          if (activo && app.navegacion->seccion == "home") _pintar_datos();
+        }
+        if (fin.otra) recalcular();
+      },
+      [this, cache](const std::string&) {
+        _canales_cache = cache;
+        if (!corridas.err()) return;
+        tarjetas.emplace();
+        hero.clear();
+        if (activo && app.navegacion->seccion == "home") _pintar_datos();
+      },
+      true, app::Vigia(vida_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows and cards
+
+void Inicio::pintar_tarjeta(const FilaInicio& f, TarjetaInicio& t, bool nueva) {
+  const Tam s = tam_de(t.item.todos ? "todos" : f.tipo);
+  const double x = t.x + f.off, y = f.y;
+  const bool partido = f.tipo == "partido";
+  std::string t1 = t.item.titulo, t2 = t.item.sub, badge, badge_fg = C["blanco"], badge_bg = C["bg3"];
+  if (t.item.partido) {
+    const inicio::Vista v = inicio::vista(*t.item.partido);
+    t1 = v.titulo;
+    t2 = v.sub.empty() ? v.comp : v.sub;
+    badge = v.badge;
+    badge_fg = C[v.badge_fg];
+    badge_bg = C[v.badge_bg];
+  }
+  const bool poster = f.tipo == "poster";
+  const int alto_img = poster ? s.alto - dp(52) : 0;
+  const int ancho_txt = s.ancho - dp(24);
+  if (nueva) {
+    const Obj tags = Obj::lista({Obj(f.tag), "card_" + f.clave, "c_" + f.clave + "_" + t.key});
+    t.cuerpo = app::rrect(cv, x, y, x + s.ancho, y + s.alto, dp(12),
+                          {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags", tags});
+    t.img = c({"create", "image", x + s.ancho / 2.0, y, "-anchor", "n", "-image", Obj(_vacio->nombre()), "-tags", tags})
+                .entero();
+    t.badge = c({"create", "text", x + dp(14), y + dp(14), "-anchor", "nw", "-font", Obj(F["small_b"]), "-tags", tags})
+                  .entero();
+    t.t1 = c({"create", "text", x + dp(12), y + s.alto - dp(40), "-anchor", "nw", "-font", Obj(F[partido ? "bold" : "small_b"]),
+              "-fill", Obj(C["blanco"]), "-tags", tags})
+               .entero();
+    t.t2 = c({"create", "text", x + dp(12), y + s.alto - dp(20), "-anchor", "nw", "-font", Obj(F["small"]), "-fill",
+              Obj(C["t2"]), "-tags", tags})
+               .entero();
+    const std::string k = f.clave, key = t.key;
+    dueno_->enlazar_lienzo(cv, Obj("c_" + k + "_" + key), "<Button-1>",
+                           [this, k, key](const tk::Evento&) { _click_tarjeta(k, key); });
+  }
+  c({"itemconfigure", t.t1, "-text", Obj(app::recortar(t.item.todos ? "Ver todos" : t1, F[partido ? "bold" : "small_b"], ancho_txt))});
+  c({"itemconfigure", t.t2, "-text", Obj(app::recortar(t.item.todos ? "Guía de hoy" : t2, F["small"], ancho_txt))});
+  c({"itemconfigure", t.badge, "-text", Obj(badge), "-fill", Obj(badge_fg)});
+  if (partido && !t.item.todos) c({"itemconfigure", t.cuerpo, "-fill", Obj(badge == "●  EN VIVO" ? C["bg3"] : C["bg2"])});
+  (void)badge_bg;
+  if (poster && !t.item.icon.empty()) {
+    const std::string k = f.clave, key = t.key;
+    t.foto = app.imagen(t.item.icon, app::TamImagen::caja(s.ancho, alto_img), [this, k, key, v = std::weak_ptr<int>(vida_)] {
+      if (v.expired()) return;
+      auto it = filas.find(k);
+      if (it == filas.end()) return;
+      for (auto& card : it->second.cards)
+        if (card.key == key) pintar_tarjeta(it->second, card, false);
+    });
+  }
+  c({"itemconfigure", t.img, "-image", Obj(t.foto ? t.foto->nombre() : _vacio->nombre())});
+}
+
+void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio) {
+  FilaInicio& f = filas.at(k);
+  if (f.tipo == "partido" && !items.empty()) {
+    ItemFila todos;
+    todos.key = "#todos";
+    todos.todos = true;
+    items.push_back(std::move(todos));
+  }
+  bool mismas = items.size() == f.cards.size();
+  for (std::size_t i = 0; mismas && i < items.size(); ++i) mismas = items[i].key == f.cards[i].key;
+  if (mismas) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      f.cards[i].item = std::move(items[i]);
+      pintar_tarjeta(f, f.cards[i], false);
+    }
+  } else {
+    c({"delete", Obj("card_" + k)});
+    f.cards.clear();
+    f.off = 0;
+    f.offf = 0.0;
+    int x = m;
+    for (auto& it : items) {
+      TarjetaInicio t;
+      t.key = it.key;
+      t.w = tam_de(it.todos ? "todos" : f.tipo).ancho;
+      t.x = x;
+      t.item = std::move(it);
+      x += t.w + gap;
+      pintar_tarjeta(f, t, true);
+      f.cards.push_back(std::move(t));
+    }
+    c({"raise", "mask"});
+  }
+  const bool vacio_visible = f.cards.empty() && visible_vacio && !VACIO_DE(k).empty();
+  f.vis = !f.cards.empty() || vacio_visible || f.sk;
+  f.h = f.cards.empty() ? (vacio_visible ? dp(28) : 0) : 0;
+  for (const auto& t : f.cards) f.h = std::max(f.h, tam_de(t.item.todos ? "todos" : f.tipo).alto);
+  if (f.sk) f.h = std::max(f.h, tam_de("partido").alto);
+}
+
+void Inicio::_click_tarjeta(const std::string& k, const std::string& key) {
+  auto it = filas.find(k);
+  if (it == filas.end()) return;
+  for (const auto& t : it->second.cards) {
+    if (t.key != key) continue;
+    const ItemFila item = t.item;  // the action may rebuild the row
+    if (item.todos) return _mas_partidos();
+    if (item.partido) {
+      const inicio::Vista v = inicio::vista(*item.partido);
+      relevancia::EventoDeportivo ev = item.partido->ev;
+      if (v.estado != "pre" || relevancia::puede_ver_ahora(ev, hora_chile::minutos(), v.estado)) return ver_partido(item.partido);
+      return _mas_partidos();
+    }
+    const std::string tipo = cadena(item.dato, "t");
+    if (tipo == "vod") return app.detalle->abrir_detalle_vod(item.dato);
+    if (tipo == "series") return app.detalle->abrir_detalle_serie(item.dato);
+    if (tipo == "live" || tipo == "ep")
+      return app.reproductor->reproducir(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(item.dato)));
+    return;
+  }
+}
+
+std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progreso) const {
+  double p = 0;
+  if (progreso) {
+    const auto prog = app.cfg->get("progreso", nlohmann::ordered_json::object());
+    const auto k = app.memoria->_kp(it);
+    if (prog.is_object()) {
+      auto v = prog.find(k);
+      if (v != prog.end() && v->is_number()) p = v->get<double>();
+    }
+  }
+  return inicio::sub_reciente(cadena(it, "t"), p, progreso, app::fmt_t);
+}
+
+void Inicio::_reconstruir_locales() {
+  const std::string a = app.memoria->_acc();
+  for (const auto& [clave, fila, tope, progreso] :
+       {std::tuple{"recientes", "cont", 20u, true}, std::tuple{"favoritos", "favs", 30u, false}}) {
+    std::vector<ItemFila> l;
+    const auto lista = app.cfg->get(clave, nlohmann::ordered_json::array());
+    if (lista.is_array()) {
+      for (const auto& r : lista) {
+        if (l.size() >= tope) break;
+        if (!r.is_object()) continue;
+        nlohmann::ordered_json d = r;
+        if (cadena(d, "acc") != a) continue;
+        const std::string t = cadena(d, "t"), id = cadena(d, "id");
+        if (t.empty() || id.empty()) continue;
+        ItemFila it;
+        it.key = t + ":" + id;
+        it.titulo = cadena(d, "n");
+        it.sub = _sub_reciente(d, progreso);
+        it.icon = cadena(d, "icon");
+        it.dato = std::move(d);
+        l.push_back(std::move(it));
+      }
+    }
+    _poner_fila(fila, std::move(l));
+  }
+  const auto de_items = [](const std::vector<const ItemCatalogo*>& v) {
+    std::vector<ItemFila> l;
+    for (const ItemCatalogo* x : v) {
+      ItemFila it;
+      it.key = x->t + ":" + x->id;
+      it.titulo = x->n;
+      it.icon = x->icon;
+      it.dato = nlohmann::ordered_json::parse(catalogo::a_json(*x).dump());
+      l.push_back(std::move(it));
+    }
+    return l;
+  };
+  const auto& datos = app.navegacion->datos;
+  _poner_fila("tend", de_items(secciones::sugerencias(datos, "TENDENCIA")));
+  _poner_fila("estrenos", de_items(secciones::sugerencias(datos, "ESTRENO")));
+  _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {"vod"})));
+  for (const char* s : {"vod", "series"}) {
+    std::vector<const ItemCatalogo*> v;
+    auto it = datos.find(s);
+    if (it != datos.end() && it->second.cargado) {
+      for (const ItemCatalogo* x : it->second.items())
+        if (x->add > 0) v.push_back(x);
+      // Only the 24 newest are kept: a partial sort keeps a 200,000-film list cheap.
+      const std::size_t n = std::min<std::size_t>(24, v.size());
+      std::vector<std::pair<std::size_t, const ItemCatalogo*>> orden;
+      orden.reserve(v.size());
+      for (std::size_t i = 0; i < v.size(); ++i) orden.emplace_back(i, v[i]);
+      std::partial_sort(orden.begin(), orden.begin() + static_cast<std::ptrdiff_t>(n), orden.end(),
+                        [](const auto& a, const auto& b) {
+                          return a.second->add != b.second->add ? a.second->add > b.second->add : a.first < b.first;
+                        });
+      v.clear();
+      for (std::size_t i = 0; i < n; ++i) v.push_back(orden[i].second);
+    }
+    _poner_fila(s, de_items(v));
+  }
+}
+
+void Inicio::refrescar_vod() {
+  if (!activo) return;
+  _reconstruir_locales();
+  _layout();
+}
+
+void Inicio::_pintar_esqueletos() {
+  _hero_estado("esqueleto");
+  _esqueleto_fila("live");
+  _esqueleto_fila("luego");
+}
+
+void Inicio::_esqueleto_fila(const std::string& k) {
+  FilaInicio& f = filas.at(k);
+  if (!f.cards.empty() || f.sk) return;
+  const Tam s = tam_de("partido");
+  const double w = s.ancho, hh = s.alto;
+  const Obj cuerpo = Obj::lista({Obj(f.tag), "skc", "sk_" + k});
+  const Obj dentro = Obj::lista({Obj(f.tag), "sk", "sk_" + k});
+  for (int i = 0; i < 5; ++i) {
+    const double x = m + i * (w + gap), y = f.y;
+    app::rrect(cv, x, y, x + w, y + hh, dp(12), {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags", cuerpo});
+    app::rrect(cv, x + dp(14), y + dp(14), x + dp(84), y + dp(32), dp(6), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
+    for (const int dx : {-dp(70), dp(70)})
+      c({"create", "oval", x + w / 2 + dx - dp(28), y + dp(50), x + w / 2 + dx + dp(28), y + dp(106), "-fill", Obj(C["bg3"]),
+         "-outline", "", "-tags", dentro});
+    app::rrect(cv, x + dp(14), y + dp(128), x + dp(190), y + dp(142), dp(5), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
+  }
+  f.sk = true;
+  f.vis = true;
+  f.h = s.alto;
+  c({"itemconfigure", f.t_vacio, "-state", "hidden"});
+}
+
+std::vector<Inicio::ItemFila> Inicio::filas_partido(const std::vector<inicio::Partido>& l) const {
+  std::vector<ItemFila> r;
+  for (const auto& p : l) {
+    ItemFila it;
+    it.key = p->key.first + "|" + p->key.second;
+    it.partido = p;
+    r.push_back(std::move(it));
+  }
+  return r;
+}
+
+void Inicio::_pintar_datos() {
+  const std::vector<inicio::Partido> entradas = tarjetas ? *tarjetas : std::vector<inicio::Partido>{};
+  std::vector<relevancia::Par> pares;
+  pares.reserve(entradas.size());
+  for (const auto& t : entradas) pares.push_back({&t->ev, t->info});
+  const auto entrada_de = [&](const relevancia::Par* p) { return entradas[static_cast<std::size_t>(p - pares.data())]; };
+  std::vector<inicio::Partido> vivo, luego;
+  for (const auto* p : relevancia::en_vivo_rel(pares)) vivo.push_back(entrada_de(p));
+  for (const auto* p : relevancia::mas_tarde_rel(pares)) luego.push_back(entrada_de(p));
+  const auto modo_j = app.cfg->get("modo_inicio", "Deportes");
+  const std::string modo = modo_j.is_string() ? modo_j.get<std::string>() : "Deportes";
+  const inicio::LimitesModo lim = inicio::limites_modo(modo);
+  if (vivo.size() > lim.vivo) vivo.resize(lim.vivo);
+  if (!lim.luego) luego.clear();
+  for (const auto& [k, l] : {std::pair<std::string, const std::vector<inicio::Partido>*>{"live", &vivo}, {"luego", &luego}}) {
+    FilaInicio& f = filas.at(k);
+    if (f.sk) {
+      c({"delete", Obj("sk_" + k)});
+      f.sk = false;
+    }
+    _poner_fila(k, filas_partido(*l), lim.visible_vacio);
+  }
+  hero_estado_datos();
+  _layout();
+}

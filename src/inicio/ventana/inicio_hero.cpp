@@ -1,0 +1,506 @@
+// The hero: its state, painting, actions and background, the row masks over a theme scene, and
+// the main window's home page (header strip, film and series lists).
+#include "inicio/ventana/inicio.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/cache.h"
+#include "catalogo/catalogo.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "imagen/foto.h"
+#include "imagen/lienzo.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "texto/unicode.h"
+#include "ui/escenas.h"
+#include "ui/esqueleto.h"
+#include "ui/mezcla.h"
+
+#include <algorithm>
+#include <cmath>
+
+using app::C;
+using app::dp;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+std::string modo_de(const App& a) {
+  const auto m = a.cfg->get("modo_inicio", "Deportes");
+  return m.is_string() ? m.get<std::string>() : "Deportes";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hero state
+
+void Inicio::hero_estado_datos() {
+  if (modo_de(app) == "Peliculas") return _hero_estado("vacio", true);
+  if (!hero.empty()) {
+    h_idx = std::min(h_idx, hero.size() - 1);
+    _hero_estado("datos");
+    _hero_poner(hero[h_idx]);
+    return;
+  }
+  _hero_estado("vacio");
+}
+
+const ItemCatalogo* Inicio::_peli_hero() {
+  const auto& d = app.navegacion->datos;
+  auto it = d.find("vod");
+  if (it == d.end()) return nullptr;
+  _peli_lista = it->second.lista;
+  return inicio::peli_hero(_peli_lista->items, [this](const std::string& icon) {
+    return app.imagenes->estado(icon, app::TamImagen::caja(150, 220)) == app::CacheImagenes::Estado::fallida;
+  });
+}
+
+void Inicio::_hero_estado(const std::string& est, bool forzar) {
+  if (est == estado_hero && !forzar) return;
+  estado_hero = est;
+  estado_items(Obj("hd"), est == "datos");
+  estado_items(Obj("hsk"), est == "esqueleto");
+  estado_items(Obj("hv"), est == "vacio");
+  estado_items(Obj("b1"), est == "datos");
+  estado_items(Obj("b2"), est != "esqueleto");
+  try {
+    const auto xy = c({"coords", h["b2_r"]}).elementos();
+    if (!xy.empty() && _hero_tx) {
+      double menor = xy[0].real();
+      for (std::size_t i = 0; i < xy.size(); i += 2) menor = std::min(menor, xy[i].real());
+      c({"move", "b2", *_hero_tx + (est == "vacio" ? 0 : dp(174)) - menor, 0});
+    }
+  } catch (const tk::Error&) {
+  }
+  if (est != "datos") {
+    estado_items(Obj("b3"), false);
+  } else if (!hero.empty()) {
+    _hero_rec_pintar();
+  }
+  const std::size_t n = est == "datos" ? hero.size() : 0;
+  for (std::size_t p = 0; p < dots.size(); ++p) c({"itemconfigure", dots[p], "-state", p < n ? "normal" : "hidden"});
+  const bool peliculas = modo_de(app) == "Peliculas";
+  c({"itemconfigure", h["b2_t"], "-text", peliculas ? "Ver películas" : "Más partidos"});
+  _peli = est == "vacio" && peliculas ? _peli_hero() : nullptr;
+  c({"itemconfigure", h["poster"], "-state", "hidden"});
+  std::string t, s;
+  if (_peli) {
+    std::string titulo = catalogo::titulo_limpio(_peli->n).first;
+    if (titulo.empty()) titulo = _peli->n;
+    std::string r = _peli->r;
+    r.erase(0, r.find_first_not_of(" \t\n"));
+    r.erase(r.find_last_not_of(" \t\n") + 1);
+    t = std::string(texto::subcadena(titulo, 0, 48));
+    s = "Recién agregada" + (r.empty() || r == "0" ? std::string() : " · ★ " + _peli->r) +
+        " · abre la ficha para ver el tráiler o reproducirla";
+    c({"itemconfigure", h["vacio_t"], "-text", Obj(t)});
+    c({"itemconfigure", h["vacio_s"], "-text", Obj(s)});
+    c({"itemconfigure", h["b2_t"], "-text", "Ver ficha"});
+    const app::TamImagen tam = app::TamImagen::caja(150, 220);
+    const std::string icon = _peli->icon;
+    _poster_foto = app.imagen(icon, tam, [this, v = std::weak_ptr<int>(vida_)] {
+      if (!v.expired() && estado_hero == "vacio") _hero_estado("vacio", true);
+    });
+    if (_poster_foto) {
+      c({"itemconfigure", h["poster"], "-image", Obj(_poster_foto->nombre()), "-state", "normal"});
+    } else if (app.imagenes->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
+      _hero_estado("vacio", true);
+    }
+    return;
+  }
+  if (est != "vacio") return;
+  if (peliculas) {
+    t = "Tu Inicio de películas y series";
+    s = "Sigue donde quedaste o descubre estrenos más abajo. Cámbialo en Ajustes › Apariencia › Mi Inicio.";
+  } else if (corridas.fallo && (!tarjetas || tarjetas->empty())) {
+    t = "No se pudo cargar la guía de hoy";
+    s = "Revisa tu conexión y vuelve a intentar en un momento.";
+  } else {
+    t = "Hoy no hay partidos con señal en tu cuenta";
+    s = "Mira la Guía para ver toda la cartelera, o entra a TV en vivo.";
+  }
+  c({"itemconfigure", h["vacio_t"], "-text", Obj(t)});
+  c({"itemconfigure", h["vacio_s"], "-text", Obj(s)});
+}
+
+void Inicio::_hero_ir(std::size_t i) {
+  if (hero.empty() || estado_hero != "datos" || i == h_idx) return;
+  h_idx = i % hero.size();
+  _hero_poner(hero[h_idx]);
+  _programar(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hero painting
+
+void Inicio::_hero_poner(const inicio::Partido& t) {
+  const inicio::Vista v = inicio::vista(*t);
+  const deportes::EntradaGuia& e = t->e;
+  const int y0 = hb[1];
+  const int tx = _hero_x_bot;
+  const int ahora = hora_chile::minutos();
+  const auto ini = relevancia::minutos(e.hora);
+  _hero_rec_k.reset();
+  if (relevancia::recordable(v.estado, ini, ahora)) _hero_rec_k = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
+  _hero_lejos = _hero_rec_k && !relevancia::puede_ver_ahora(t->ev, ahora, v.estado);
+  std::vector<std::shared_ptr<tk::Foto>> fotos;
+  const auto medir = [](const std::string& f, std::string_view s) { return tk::medir(Obj(F[f]), s); };
+
+  c({"itemconfigure", h["bdg_t"], "-text", Obj(v.badge)});
+  const int bw = medir("small_b", v.badge) + dp(20);
+  forma(h["bdg_r"], tx, y0 + dp(30), tx + bw, y0 + dp(54), dp(6));
+  c({"itemconfigure", h["bdg_r"], "-fill", Obj(C[v.badge_bg])});
+  c({"lower", h["bdg_r"], h["bdg_t"]});
+  c({"coords", h["bdg_t"], tx + bw / 2.0, y0 + dp(42)});
+  c({"itemconfigure", h["bdg_t"], "-fill", Obj(C[v.badge_fg])});
+  int x_sig = tx + bw + dp(10);
+  if (v.tu) {
+    const int tw = medir("small_b", "★ TU EQUIPO JUEGA") + dp(20);
+    forma(h["tu_r"], x_sig, y0 + dp(30), x_sig + tw, y0 + dp(54), dp(6));
+    c({"coords", h["tu_t"], x_sig + tw / 2.0, y0 + dp(42)});
+    x_sig += tw + dp(10);
+  }
+  const bool datos = estado_hero == "datos";
+  for (const char* k : {"tu_r", "tu_t"}) c({"itemconfigure", h[k], "-state", v.tu && datos ? "normal" : "hidden"});
+
+  const auto llego = [this, t, vida = std::weak_ptr<int>(vida_)] {
+    if (!vida.expired()) _hero_img_llego(t);
+  };
+  std::shared_ptr<tk::Foto> logo;
+  if (!v.liga_logo.empty()) logo = app._escudo(v.liga_logo, dp(22), llego);
+  if (logo) fotos.push_back(logo);
+  c({"itemconfigure", h["lg"], "-image", Obj(logo ? logo->nombre() : _vacio->nombre()), "-state",
+     logo && datos ? "normal" : "hidden"});
+  c({"coords", h["lg"], x_sig, y0 + dp(42)});
+  c({"coords", h["comp"], logo ? x_sig + dp(28) : x_sig, y0 + dp(42)});
+  c({"itemconfigure", h["comp"], "-text",
+     Obj(app::recortar(v.comp, F["bold"], std::max(60, h_txt_ancho - (x_sig - tx) - 28)))});
+
+  const int a_tit = v.cara ? h_txt_ancho : h_txt_ancho_sin;
+  std::string fuente = "hero", titulo = v.titulo;
+  if (medir("hero", titulo) > a_tit) {
+    fuente = "hero_s";
+    if (medir("hero_s", titulo) > a_tit) titulo = app::recortar(titulo, F["hero_s"], a_tit);
+  }
+  c({"itemconfigure", h["titulo"], "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
+  c({"itemconfigure", h["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == "in" ? "rojo_h" : "t2"])});
+  c({"itemconfigure", h["can"], "-text", Obj(app::recortar(v.can_hero, F["small"], h_txt_ancho))});
+
+  _hero_b1 = t->canales.empty() ? "Ver en la Guía" : "▶  Ver ahora";
+  _hero_rec_pintar();
+
+  const bool cara = v.cara;
+  if (v.mid != "VS") {
+    const std::vector<std::string> fs = {"score", "grande", "titulo", "medio"};
+    const auto [txt, i] = inicio::marcador_cabe(
+        v.mid, fs.size(), [&](std::size_t f, std::string_view s) { return medir(fs[f], s); },
+        [&](std::size_t f) { return tk::alto_linea(Obj(F[fs[f]])); }, dp(132) - dp(14), dp(124));
+    c({"itemconfigure", h["mid"], "-text", Obj(txt), "-font", Obj(F[fs[i]]), "-fill", Obj(C["blanco"]), "-justify", "center"});
+  } else {
+    c({"itemconfigure", h["mid"], "-text", "VS", "-font", Obj(F["grande"]), "-fill", Obj(C["t3"]), "-justify", "center"});
+  }
+  c({"itemconfigure", h["mid"], "-state", cara && datos ? "normal" : "hidden"});
+  const int D = h_D;
+  for (int lado = 0; lado < 2; ++lado) {
+    const auto& tri = lado == 0 ? e1 : e2;
+    const int nom = h[lado == 0 ? "n1" : "n2"];
+    for (int id : {tri[0], tri[1], tri[2], nom}) c({"itemconfigure", id, "-state", cara && datos ? "normal" : "hidden"});
+    if (!cara) continue;
+    c({"itemconfigure", tri[2], "-text", Obj(app::SIN_ESCUDO), "-font", Obj(F["titulo"])});
+    const std::string& url = lado == 0 ? v.logo1 : v.logo2;
+    std::shared_ptr<tk::Foto> esc;
+    if (!url.empty()) esc = app._escudo(url, static_cast<int>(D * 0.74), llego);
+    if (esc) fotos.push_back(esc);
+    c({"itemconfigure", tri[1], "-image", Obj(esc ? esc->nombre() : _vacio->nombre())});
+    c({"itemconfigure", tri[2], "-state", esc || !datos ? "hidden" : "normal"});
+    int lim = D + dp(80);
+    const bool cuenta_b3 = _hero_comp && lado == 0 && c({"itemcget", h["b3_r"], "-state"}).str() != "hidden";
+    const int der = _hero_tx.value_or(tx) + (cuenta_b3 ? dp(338) + dp(170) : dp(174) + dp(150));
+    lim = std::min(lim, std::max(dp(44), static_cast<int>(2 * (h_rc - D / 2.0 - dp(66) - der - dp(10)))));
+    c({"itemconfigure", nom, "-text", Obj(app::recortar(lado == 0 ? v.nom1 : v.nom2, F["small"], lim))});
+  }
+  c({"itemconfigure", h["emoji"], "-text", Obj(v.emoji), "-state", !cara && datos ? "normal" : "hidden"});
+  for (std::size_t n = 0; n < dots.size(); ++n) c({"itemconfigure", dots[n], "-fill", Obj(C[n == h_idx ? "blanco" : "t3"])});
+  c({"raise", "hb"});
+  _hero_fotos = std::move(fotos);
+}
+
+void Inicio::_hero_img_llego(const inicio::Partido& t) {
+  if (estado_hero == "datos" && !hero.empty() && hero[std::min(h_idx, hero.size() - 1)].get() == t.get()) _hero_poner(t);
+}
+
+void Inicio::_hero_rec_pintar() {
+  const bool on = _hero_rec_k && app.recordatorios->rec_activo(*_hero_rec_k);
+  const std::string campana = on ? "🔔  Te aviso" : "🔔  Recordarme";
+  c({"itemconfigure", h["b1_t"], "-text", Obj(_hero_lejos ? campana : _hero_b1)});
+  c({"itemconfigure", h["b3_t"], "-text", Obj(campana), "-fill", Obj(C[on ? "rojo_h" : "blanco"])});
+  estado_items(Obj("b3"), _hero_rec_k && !_hero_lejos && estado_hero == "datos");
+}
+
+void Inicio::_hero_rec() {
+  if (!_hero_rec_k || hero.empty()) return;
+  app.recordatorios->rec_alternar(*_hero_rec_k, hero[std::min(h_idx, hero.size() - 1)]->e.evento);
+  _hero_rec_pintar();
+}
+
+void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
+  const bool lit = dentro || (kb && foco && foco->first == "hero" &&
+                              foco->second == (k == "b1" ? 0 : k == "b2" ? 1 : 2));
+  c({"itemconfigure", h[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  c({"configure", "-cursor", dentro ? "hand2" : ""});
+}
+
+void Inicio::_fila_mover(const std::string& k, int paso) {
+  FilaInicio& f = filas.at(k);
+  if (f.meta >= -1) return;
+  const int nuevo = static_cast<int>(std::clamp(f.offf - paso * 2.0 * (tam_de(f.tipo).ancho + gap), f.meta, 0.0));
+  c({"move", Obj("card_" + k), nuevo - f.off, 0});
+  f.off = nuevo;
+  f.offf = nuevo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions
+
+void Inicio::_ver_hero() {
+  if (estado_hero != "datos" || hero.empty()) return;
+  if (_hero_lejos) return _hero_rec();
+  ver_partido(hero[std::min(h_idx, hero.size() - 1)]);
+}
+
+void Inicio::_mas_partidos() {
+  if (modo_de(app) == "Peliculas") {
+    const ItemCatalogo* p = _peli;
+    const secciones::Publicado vivo = _peli_lista;  // keeps p alive across the section change
+    app.navegacion->ir("vod");
+    if (p) app.detalle->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*p).dump()));
+    return;
+  }
+  app.navegacion->ir("guia");
+}
+
+void Inicio::ver_partido(const inicio::Partido& t) {
+  if (t->canales.empty()) return _mas_partidos();
+  const auto& caidos = app.reproductor->_caidos;
+  const double ahora = plataforma::segundos_epoca();
+  const auto caido = [&](const ItemCatalogo* x) {
+    auto it = caidos.find(x->id);
+    return it != caidos.end() && ahora - it->second <= 900;
+  };
+  std::vector<const ItemCatalogo*> orden = t->canales;
+  std::stable_sort(orden.begin(), orden.end(), [&](auto* a, auto* b) { return !caido(a) && caido(b); });
+  // The records live in the run's live list, which the queue keeps alive through each item.
+  if (!_indices || !_indices->vivo->base) return;
+  const auto& base = _indices->vivo->base;
+  ColaItems cola;
+  for (const ItemCatalogo* x : orden) {
+    if (x < base->data() || x >= base->data() + base->size()) continue;
+    cola.push_back(ItemPtr(base, x));
+  }
+  if (cola.empty()) return;
+  app.guia->_cola_guia.clear();
+  for (const auto& x : cola) app.guia->_cola_guia.push_back(x->id);
+  app.guia->_guia_probados.clear();
+  app.navegacion->ir("live");
+  app.reproductor->reproducir(cola.front(), &cola);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Background and masks
+
+void Inicio::_ambiente() {
+  if (!ui::escena(app.tema)) return;
+  c({"delete", "amb"});
+  if (auto f = ui::ambiente_en(cv, app.tema)) {
+    _hero_fotos.push_back(f);
+    c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(f->nombre()), "-state", "disabled", "-tags", "amb"});
+    c({"lower", "amb"});
+  }
+}
+
+void Inicio::_fondo_hero() {
+  job_ancho.cancelar();
+  const int w = std::max(W, 640) - 2 * m, hh = hero_h;
+  // Keyed by everything the picture depends on: theme, width and height.
+  const auto clave = std::make_tuple(app.tema, w, hh);
+  if (w < 100 || h_img_clave == clave) return;
+  if (auto f = ui::imagen_escena(app.tema, w, hh, "hero", 14)) {
+    h_img = f;
+    h_img_clave = clave;
+    c({"itemconfigure", h["fondo"], "-image", Obj(f->nombre())});
+    _ambiente();
+    return;
+  }
+  try {
+    const auto izq = imagen::color_hex(ui::_mezcla(C["bg2"], C["bg"], 0.25)).value_or(imagen::Color{});
+    const auto der = imagen::color_hex(ui::_mezcla(C["bg2"], C["rojo"], 0.26)).value_or(imagen::Color{});
+    imagen::Imagen img(w, hh);
+    std::uint8_t* p = img.datos();
+    for (int x = 0; x < w; ++x) {
+      const double t = w > 1 ? static_cast<double>(x) / (w - 1) : 0;
+      const auto mix = [t](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(std::lround(a + (b - a) * t)); };
+      const std::uint8_t px[4] = {mix(izq.r, der.r), mix(izq.g, der.g), mix(izq.b, der.b), 255};
+      for (int y = 0; y < hh; ++y) std::copy(px, px + 4, p + (static_cast<std::size_t>(y) * w + x) * 4);
+    }
+    imagen::Imagen masc(3 * w, 3 * hh, imagen::Color{0, 0, 0, 255});
+    {
+      imagen::Lienzo l(masc);
+      l.rect_redondeado(0, 0, 3 * w, 3 * hh, 42, imagen::relleno({255, 255, 255, 255}));
+    }
+    const imagen::Imagen a = imagen::escalar(masc, w, hh);
+    for (std::size_t i = 0; i < img.bytes(); i += 4) img.datos()[i + 3] = a.datos()[i];
+    h_img = imagen::a_foto(img);
+    h_img_clave = clave;
+    c({"itemconfigure", h["fondo"], "-image", Obj(h_img->nombre())});
+  } catch (...) {
+    app._log_exc();
+  }
+}
+
+void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int Wl, int Ml) {
+  std::shared_ptr<const imagen::Imagen> base;
+  int ox = 0, oy = 0, TW = 0, TH = 0;
+  if (ui::escena(app.tema)) {
+    try {
+      const std::string top = tk::llamar({"winfo", "toplevel", Obj(cv)}).str();
+      TW = tk::llamar({"winfo", "width", Obj(top)}).entero();
+      TH = tk::llamar({"winfo", "height", Obj(top)}).entero();
+      ui::imagen_escena(app.tema, TW, TH);
+      base = ui::fondo_plano(app.tema, TW, TH);
+      ox = tk::llamar({"winfo", "rootx", Obj(cv)}).entero() - tk::llamar({"winfo", "rootx", Obj(top)}).entero();
+      oy = tk::llamar({"winfo", "rooty", Obj(cv)}).entero() - tk::llamar({"winfo", "rooty", Obj(top)}).entero();
+    } catch (...) {
+      base = nullptr;
+    }
+  }
+  for (const bool izq : {true, false}) {
+    const int x0 = izq ? 0 : Wl - Ml, x1 = izq ? Ml : Wl;
+    int& item = izq ? f.mi_izq : f.mi_der;
+    const int rect = izq ? f.m_izq : f.m_der;
+    const auto plano = [&] {
+      if (item) c({"itemconfigure", item, "-state", "hidden"});
+      c({"itemconfigure", rect, "-state", "normal", "-fill", Obj(C["bg"])});
+    };
+    if (!base) {
+      plano();
+      continue;
+    }
+    const int bx0 = ox + x0, by0 = oy + y0;
+    const int bx1 = std::min(base->ancho(), ox + x1), by1 = std::min(base->alto(), oy + y1);
+    if (bx1 - bx0 < x1 - x0 - 1 || by1 - by0 < y1 - y0 - 1 || bx0 < 0 || by0 < 0) {
+      plano();
+      continue;
+    }
+    const auto clave = std::make_tuple(app.tema, TW, TH, bx0, by0, bx1, by1);
+    auto it = _masc_cache.find(clave);
+    if (it == _masc_cache.end()) {
+      if (_masc_cache.size() > 48) _masc_cache.clear();
+      it = _masc_cache.emplace(clave, imagen::a_foto(imagen::recortar(*base, bx0, by0, bx1 - bx0, by1 - by0))).first;
+    }
+    (izq ? f.ph_izq : f.ph_der) = it->second;
+    if (!item) {
+      item = c({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
+                Obj::lista({Obj("m_" + k), "mask"})})
+                 .entero();
+    } else {
+      c({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});
+      c({"coords", item, x0, y0});
+    }
+    c({"itemconfigure", rect, "-state", "hidden"});
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The home page of the main window
+
+void Inicio::_panel_cuenta(const std::string& padre) {
+  const std::string p = padre + ".cuenta";
+  tk::llamar({"frame", Obj(p), "-background", Obj(C["bg2"]), "-padx", 14, "-pady", 10, "-highlightthickness", 1,
+              "-highlightbackground", Obj(C["line"]), "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(p), "-side", "right", "-padx", Obj::lista({0, 12})});
+  tk::llamar({"label", Obj(p + ".t"), "-text", "TU CUENTA DE TV", "-font", Obj(F["small_b"]), "-foreground", Obj(C["t2"]),
+              "-background", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(p + ".t"), "-anchor", "w"});
+  auto& vals = app.sesion->_home_vals;
+  vals.clear();
+  for (const char* k : {"estado", "venc", "con"}) {
+    const std::string w = p + "." + k;
+    tk::llamar({"label", Obj(w), "-text", "", "-font", Obj(F["small"]), "-foreground", Obj(C["blanco"]), "-background",
+                Obj(C["bg2"])});
+    tk::llamar({"pack", Obj(w), "-anchor", "w"});
+    vals[k] = w;
+  }
+  tk::llamar({"frame", Obj(p + ".barra"), "-background", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(p + ".barra"), "-anchor", "w", "-pady", Obj::lista({4, 0})});
+  vals["barra_f"] = p + ".barra";
+  app.sesion->_home_aplicar_cuenta();
+}
+
+void Inicio::_refrescar_home() {
+  const std::string cab = app.esqueleto->arbol().h_cab;
+  for (const auto& hijo : tk::llamar({"winfo", "children", Obj(cab)}).elementos()) tk::llamar({"destroy", hijo});
+  const std::string barra = cab + ".acento", col = cab + ".textos";
+  tk::llamar({"frame", Obj(barra), "-background", Obj(C["rojo"]), "-width", dp(4), "-height", dp(36)});
+  tk::llamar({"pack", "propagate", Obj(barra), 0});
+  tk::llamar({"pack", Obj(barra), "-side", "left", "-fill", "y", "-padx", Obj::lista({0, 14})});
+  tk::llamar({"frame", Obj(col), "-background", Obj(C["bg"])});
+  tk::llamar({"pack", Obj(col), "-side", "left", "-fill", "x", "-expand", 1});
+  tk::llamar({"label", Obj(col + ".hola"), "-text", Obj("Hola, " + app.cuenta.user()), "-font", Obj(F["grande"]),
+              "-foreground", Obj(C["blanco"]), "-background", Obj(C["bg"])});
+  tk::llamar({"pack", Obj(col + ".hola"), "-anchor", "w"});
+  tk::llamar({"label", Obj(col + ".lema"), "-text", Obj(std::string(app::NOMBRE_APP) + " · " + std::string(app::ESLOGAN)),
+              "-font", Obj(F["small"]), "-foreground", Obj(C["t2"]), "-background", Obj(C["bg"])});
+  tk::llamar({"pack", Obj(col + ".lema"), "-anchor", "w", "-pady", Obj::lista({2, 0})});
+  _panel_cuenta(cab);
+  mostrar();
+}
+
+void Inicio::_home_cargar_vod() {
+  if (!app.sesion->conectado || app.navegacion->seccion != "home") return;
+  const int sid = app.sesion->id_sesion;
+  const std::string user = app.cuenta.user();
+  struct Carga {
+    secciones::Json cats;
+    ListaItems items;
+    bool cache = false;
+  };
+  for (const std::string s : {"vod", "series"}) {
+    auto& d = app.navegacion->datos[s];
+    if (d.cargado || d.cargando) continue;
+    d.cargando = true;
+    // The worker reads only what it is given: the account and the noted user, and the
+    // account holder's own locked copy of the signed-in user.
+    app.ejecutar(
+        [cli = app.sesion->cliente(), c = app.sesion->cuenta(), s, user, &cuenta = app.cuenta] {
+          if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, s))
+            return Carga{std::move(copia->cats),
+                         std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)), true};
+          auto l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
+          if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items);
+          return Carga{std::move(l.cats), std::move(l.items), false};
+        },
+        [this, s, sid](Carga r) {
+          if (sid != app.sesion->id_sesion) return;
+          app.navegacion->_procesar_datos(s, r.cats, r.items);
+          if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items});
+          if (app.navegacion->seccion == s) {
+            app.navegacion->_refrescar_cats();
+            app.navegacion->_refrescar_lista();
+          }
+          refrescar_vod();
+        },
+        [this, s, sid](const std::string&) {
+          if (sid == app.sesion->id_sesion) app.navegacion->datos[s].cargando = false;
+        },
+        true, app::Vigia(vida_));
+  }
+}
