@@ -56,12 +56,13 @@ struct Supervision::CacheIndice {
   const void* lista = nullptr;  // guarded by m
   std::shared_ptr<const post_play::Indice> indice;  // guarded by m
 
-  std::shared_ptr<const post_play::Indice> de(const secciones::Publicado& l) {
+  std::shared_ptr<const post_play::Indice> de(const secciones::Publicado& l,
+                                              const std::map<std::string, std::string>& cats) {
     {
       std::lock_guard g(m);
       if (lista == l.get() && indice) return indice;
     }
-    auto nuevo = std::make_shared<const post_play::Indice>(l->items);
+    auto nuevo = std::make_shared<const post_play::Indice>(l->items, cats, l);
     std::lock_guard g(m);
     lista = l.get();
     indice = nuevo;
@@ -575,7 +576,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     app_.ejecutar(
         [lista, cats, parental, peli, cache] {
           // The back end's rows come first once the extra-info card exists; the local rules now.
-          const auto ix = cache->de(lista);
+          const auto ix = cache->de(lista, cats);
           return post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
         },
         [this, tok, vida = std::weak_ptr<int>(vida_)](std::vector<post_play::Fila> filas) {
@@ -684,7 +685,7 @@ void Supervision::_fin_panel(bool termino) {
     for (std::size_t i = 0; i < filas.size(); ++i) {
       const bool sel = static_cast<int>(i) == *estado;
       const std::string t = tabs + ".t" + std::to_string(i);
-      tk::llamar({"label", Obj(t), "-text", Obj(filas[i].first), "-font", Obj(app::F["small_b"]), "-padx", 12, "-pady",
+      tk::llamar({"label", Obj(t), "-text", Obj(filas[i].motivo), "-font", Obj(app::F["small_b"]), "-padx", 12, "-pady",
                   4, "-cursor", "hand2", "-fg", Obj(app::C[sel ? "rojo" : "t2"]), "-bg",
                   Obj(app::C[sel ? "bg3" : "bg2"])});
       tk::llamar({"pack", Obj(t), "-side", "left", "-padx", tk::Obj::lista({0, 6})});
@@ -703,7 +704,7 @@ void Supervision::_fin_panel(bool termino) {
     } catch (...) {
       cuantos = 5;
     }
-    const auto& items = filas[static_cast<std::size_t>(*estado)].second;
+    const auto& items = filas[static_cast<std::size_t>(*estado)].items;
     for (std::size_t j = 0; j < items.size() && static_cast<int>(j) < cuantos; ++j) {
       const ItemCatalogo x = items[j];
       const std::string card = fila + ".p" + std::to_string(j);
