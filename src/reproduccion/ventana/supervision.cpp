@@ -8,6 +8,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "inicio/ventana/detalle.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
@@ -945,12 +946,11 @@ void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   app_.reproductor->reproducir(it, &cola, desde_cero);
   const std::string sid = it->sid;
   if (sid.empty()) return;
-  const auto clave = std::pair<std::string, std::string>{"series", sid};
-  auto& fichas = app_.detalle->_fichas;
-  if (auto f = fichas.find(clave); f != fichas.end() && app::json_verdadero(f->second)) {
-    aplicar_serie(it, f->second);
+  if (const app::Json* f = app_.detalle->ficha_de("series", sid); f && app::json_verdadero(*f)) {
+    aplicar_serie(it, *f);
     return;
   }
+  const auto clave = app_.detalle->clave_ficha("series", sid);
   Sesion* s = app_.sesion.get();
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
                 [this, it, clave, vida = std::weak_ptr<int>(vida_)](app::Json data) {
