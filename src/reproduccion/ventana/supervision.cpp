@@ -9,6 +9,8 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "inicio/ventana/detalle.h"
+#include "inicio/ficha_extra.h"
+#include "app/registro.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
@@ -574,10 +576,18 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     const bool parental = app_.memoria->_parental();
     auto peli = r.actual;
     auto cache = indice_;
+    red::Cliente* cli = app_.cliente_http.get();
     app_.ejecutar(
-        [lista, cats, parental, peli, cache] {
-          // The back end's rows come first once the extra-info card exists; the local rules now.
+        [lista, cats, parental, peli, cache, cli, carpeta = Detalle::carpeta_ficha()] {
           const auto ix = cache->de(lista, cats);
+          // The back end's rows when it can give them; the account's own rules otherwise.
+          try {
+            auto filas = ficha_extra::mas_como_esto(ficha_extra::fuentes(carpeta, *cli), *peli, lista->items, cats,
+                                                    parental, {}, {}, ix.get());
+            if (!filas.empty()) return filas;
+          } catch (const std::exception&) {
+            app::log_error("post_play");
+          }
           return post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
         },
         [this, tok, vida = std::weak_ptr<int>(vida_)](std::vector<post_play::Fila> filas) {
