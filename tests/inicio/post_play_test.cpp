@@ -1,4 +1,5 @@
-// What to watch next: the credits window, saga keys and the two suggestion rows.
+// What to watch next: saga keys and the two suggestion rows (the credits window is tested with
+// the end-of-title rules).
 #include "inicio/post_play.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +32,6 @@ std::vector<std::string> ids(const FilaSugerencia& f) {
   std::vector<std::string> r;
   for (const auto& x : f.items) r.push_back(x.id);
   return r;
-}
-
-TEST(PostPlay, VentanaDeCreditos) {
-  struct Caso {
-    std::int64_t dur;
-    std::optional<std::int64_t> u;
-  };
-  for (const auto& c : {Caso{0, {}}, Caso{2399999, {}}, Caso{2400000, 96000}, Caso{2400024, 96000},
-                        Caso{6000000, 240000}, Caso{7500000, 300000}, Caso{9000000, 300000}})
-    EXPECT_EQ(post_play::umbral_ms(c.dur), c.u) << c.dur;
-  struct Pos {
-    std::int64_t pos;
-    bool dentro;
-  };
-  for (const auto& p : {Pos{2303999, false}, Pos{2304000, true}, Pos{2404999, true}, Pos{2405000, false}})
-    EXPECT_EQ(post_play::en_creditos(p.pos, 2400000), p.dentro) << p.pos;
-  EXPECT_FALSE(post_play::en_creditos(2000000, 2399999));
 }
 
 TEST(PostPlay, ClavesDeSagaYContinuaciones) {
