@@ -3,6 +3,7 @@
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/trabajos.h"
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
@@ -105,7 +106,11 @@ struct Detalle::Indices {
 };
 
 Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<Indices>()) {}
-Detalle::~Detalle() = default;
+Detalle::~Detalle() {
+  // Running requests end within the client's deadline; the queued ones are dropped.
+  vida_.reset();
+  pool_fondo_.reset();
+}
 
 std::filesystem::path Detalle::carpeta_ficha() { return app::DATOS_DIR / "ficha"; }
 
@@ -828,17 +833,24 @@ std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void(
   if (_respaldo_pedidos.count(k) || _respaldo_pedidos.size() >= dr::MAX_RESPALDOS) return {};
   _respaldo_pedidos.insert(k);
   red::Cliente* cli = app_.cliente_http.get();
-  app_.ejecutar(
-      [carpeta, cli, n = it.n, serie] {
-        const app::Json d = ficha_extra::datos(carpeta, *cli, n, serie, false);
-        auto p = d.find("poster");
-        return p != d.end() && app::json_verdadero(*p);
-      },
-      [this, al_listo](bool hay) {
-        if (!hay) return;
-        if (al_listo) al_listo();
-        else if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
-      },
-      [](const std::string&) {}, true, app::Vigia(vida_));
+  // Its own two threads, one per permit of the background lane: requests waiting for a permit
+  // never hold the job pool that the open card's requests use.
+  if (!pool_fondo_) pool_fondo_ = std::make_unique<app::Pool>(2);
+  pool_fondo_->enviar([this, carpeta, cli, n = it.n, serie, al_listo, cola = app_.q.debil(),
+                       vida = std::weak_ptr<int>(vida_)] {
+    bool hay = false;
+    try {
+      const app::Json d = ficha_extra::datos(carpeta, *cli, n, serie, false);
+      auto p = d.find("poster");
+      hay = p != d.end() && app::json_verdadero(*p);
+    } catch (const std::exception&) {
+    }
+    if (!hay) return;
+    cola.poner([this, al_listo, vida] {
+      if (vida.expired()) return;
+      if (al_listo) al_listo();
+      else if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+    });
+  });
   return {};
 }

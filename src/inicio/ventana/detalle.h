@@ -34,6 +34,10 @@
 
 class App;
 
+namespace app {
+class Pool;
+}
+
 namespace ui {
 class Lista;
 }
@@ -129,4 +133,5 @@ class Detalle {
   std::map<std::string, Tira> tiras_;
   std::map<std::string, std::function<void()>> tira_cmd_;  // "<canvas>|<tag>" -> its click
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+  std::unique_ptr<app::Pool> pool_fondo_;  // fallback-cover requests, made on first use
 };
