@@ -274,7 +274,7 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   ASSERT_FALSE(s()._fin_top.empty());
   const std::string cab = s()._fin_top + ".caja.cab.izq";
   EXPECT_EQ(tk::llamar({cab + ".a", "cget", "-text"}).str(), "¿Qué ves después?");
-  EXPECT_EQ(tk::llamar({s()._fin_top + ".caja.tabs.t0", "cget", "-text"}).str(), s()._fin_sug->front().first);
+  EXPECT_EQ(tk::llamar({s()._fin_top + ".caja.tabs.t0", "cget", "-text"}).str(), s()._fin_sug->front().motivo);
   EXPECT_EQ(tk::llamar({"winfo", "exists", s()._fin_top + ".caja.fila.p0"}).entero(), 1);
   // The film ends for real with the suggestions ready and not dismissed: the ended card.
   const std::string credito = s()._fin_top;

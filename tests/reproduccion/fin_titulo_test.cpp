@@ -115,6 +115,7 @@ TEST(FinTitulo, VentanaDeCreditos) {
   };
   for (const Caso& c : std::vector<Caso>{{2399999, std::nullopt},
                                          {2400000, 96000},
+                                         {2400024, 96000},
                                          {3600000, 144000},
                                          {7200000, 288000},
                                          {10800000, 300000},

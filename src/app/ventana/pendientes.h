@@ -46,31 +46,6 @@ class PaginaGuia {
   std::set<std::string> _guia_probados;
 };
 
-// Detail card of films and series.
-class Detalle {
- public:
-  explicit Detalle(App& app) : app_(app) {}
-  std::map<std::pair<std::string, std::string>, app::Json> _fichas;
-  app::Json serie_eps_cola = app::Json::array();
-  void _ficha_guardar(const std::pair<std::string, std::string>& clave, const app::Json& data) {
-    if (!data.is_object()) return;
-    if (_fichas.size() > 300) _fichas.clear();
-    _fichas[clave] = data;
-  }
-  // For now the card only records its item and takes the video column.
-  void abrir_detalle_vod(const app::Json& it) { abrir(it); }
-  void abrir_detalle_serie(const app::Json& it) { abrir(it); }
-  void _ocultar_detalle();
-  // A fallback cover address known for the item; none yet.
-  std::string _respaldo_celda(const ItemCatalogo&) { return {}; }
-  // Removes a title from "Continuar viendo"; for now its saved position only.
-  void _quitar_seguir(const ItemCatalogo& it, bool ficha = true);
-
- private:
-  void abrir(const app::Json& it);
-  App& app_;
-};
-
 // A row of the option panel: `t` its text; `cmd` what choosing it does; `on` marks the
 // current choice; `sub` gives the title and rows of a sub-panel. A row with neither cmd nor
 // sub is a passive line, one with an empty `t` as well a separator.

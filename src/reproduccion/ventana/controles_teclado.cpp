@@ -6,6 +6,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
+#include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"
@@ -486,8 +487,8 @@ void Controles::_quitar_flash() {
 // Content focus and list navigation
 
 std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
-  // The series card has no episode list yet.
-  return nullptr;
+  const auto& l = app_.detalle->lista_eps;
+  return app_._detalle_it && l && l->vivo() ? l : nullptr;
 }
 
 std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {

@@ -9,6 +9,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/superficie.h"
 #include "catalogo/catalogo.h"
@@ -706,12 +707,11 @@ void Reproductor::_buscar_dur() {
     return;
   }
   if (it->t != "vod") return;
-  const auto clave = std::pair<std::string, std::string>{"vod", it->id};
-  auto& fichas = app_.detalle->_fichas;
-  if (auto f = fichas.find(clave); f != fichas.end()) {
-    _aplicar_dur(f->second, it);
+  if (const app::Json* f = app_.detalle->ficha_de("vod", it->id)) {
+    _aplicar_dur(*f, it);
     return;
   }
+  const auto clave = app_.detalle->clave_ficha("vod", it->id);
   Sesion* s = app_.sesion.get();
   app_.ejecutar([s, id = it->id] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
                 [this, it, clave, vida = std::weak_ptr<int>(vida_)](apertura::Json data) {

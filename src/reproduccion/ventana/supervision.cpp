@@ -8,6 +8,9 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "inicio/ventana/detalle.h"
+#include "inicio/ficha_extra.h"
+#include "app/registro.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
@@ -56,12 +59,13 @@ struct Supervision::CacheIndice {
   const void* lista = nullptr;  // guarded by m
   std::shared_ptr<const post_play::Indice> indice;  // guarded by m
 
-  std::shared_ptr<const post_play::Indice> de(const secciones::Publicado& l) {
+  std::shared_ptr<const post_play::Indice> de(const secciones::Publicado& l,
+                                              const std::map<std::string, std::string>& cats) {
     {
       std::lock_guard g(m);
       if (lista == l.get() && indice) return indice;
     }
-    auto nuevo = std::make_shared<const post_play::Indice>(l->items);
+    auto nuevo = std::make_shared<const post_play::Indice>(l->items, cats, l);
     std::lock_guard g(m);
     lista = l.get();
     indice = nuevo;
@@ -572,10 +576,18 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     const bool parental = app_.memoria->_parental();
     auto peli = r.actual;
     auto cache = indice_;
+    red::Cliente* cli = app_.cliente_http.get();
     app_.ejecutar(
-        [lista, cats, parental, peli, cache] {
-          // The back end's rows come first once the extra-info card exists; the local rules now.
-          const auto ix = cache->de(lista);
+        [lista, cats, parental, peli, cache, cli, carpeta = Detalle::carpeta_ficha()] {
+          const auto ix = cache->de(lista, cats);
+          // The back end's rows when it can give them; the account's own rules otherwise.
+          try {
+            auto filas = ficha_extra::mas_como_esto(ficha_extra::fuentes(carpeta, *cli), *peli, lista->items, cats,
+                                                    parental, {}, {}, ix.get());
+            if (!filas.empty()) return filas;
+          } catch (const std::exception&) {
+            app::log_error("post_play");
+          }
           return post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
         },
         [this, tok, vida = std::weak_ptr<int>(vida_)](std::vector<post_play::Fila> filas) {
@@ -684,7 +696,7 @@ void Supervision::_fin_panel(bool termino) {
     for (std::size_t i = 0; i < filas.size(); ++i) {
       const bool sel = static_cast<int>(i) == *estado;
       const std::string t = tabs + ".t" + std::to_string(i);
-      tk::llamar({"label", Obj(t), "-text", Obj(filas[i].first), "-font", Obj(app::F["small_b"]), "-padx", 12, "-pady",
+      tk::llamar({"label", Obj(t), "-text", Obj(filas[i].motivo), "-font", Obj(app::F["small_b"]), "-padx", 12, "-pady",
                   4, "-cursor", "hand2", "-fg", Obj(app::C[sel ? "rojo" : "t2"]), "-bg",
                   Obj(app::C[sel ? "bg3" : "bg2"])});
       tk::llamar({"pack", Obj(t), "-side", "left", "-padx", tk::Obj::lista({0, 6})});
@@ -703,7 +715,7 @@ void Supervision::_fin_panel(bool termino) {
     } catch (...) {
       cuantos = 5;
     }
-    const auto& items = filas[static_cast<std::size_t>(*estado)].second;
+    const auto& items = filas[static_cast<std::size_t>(*estado)].items;
     for (std::size_t j = 0; j < items.size() && static_cast<int>(j) < cuantos; ++j) {
       const ItemCatalogo x = items[j];
       const std::string card = fila + ".p" + std::to_string(j);
@@ -944,12 +956,11 @@ void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   app_.reproductor->reproducir(it, &cola, desde_cero);
   const std::string sid = it->sid;
   if (sid.empty()) return;
-  const auto clave = std::pair<std::string, std::string>{"series", sid};
-  auto& fichas = app_.detalle->_fichas;
-  if (auto f = fichas.find(clave); f != fichas.end() && app::json_verdadero(f->second)) {
-    aplicar_serie(it, f->second);
+  if (const app::Json* f = app_.detalle->ficha_de("series", sid); f && app::json_verdadero(*f)) {
+    aplicar_serie(it, *f);
     return;
   }
+  const auto clave = app_.detalle->clave_ficha("series", sid);
   Sesion* s = app_.sesion.get();
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
                 [this, it, clave, vida = std::weak_ptr<int>(vida_)](app::Json data) {

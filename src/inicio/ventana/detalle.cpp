@@ -1,0 +1,856 @@
+#include "inicio/ventana/detalle.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/trabajos.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "catalogo/catalogo.h"
+#include "catalogo/claves.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "inicio/detalle_reglas.h"
+#include "inicio/ficha_extra.h"
+#include "red/http.h"
+#include "reproduccion/retomar_logica.h"
+#include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/supervision.h"
+#include "servicio/trailer_stub.h"
+#include "texto/unicode.h"
+#include "tk/tk.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/mezcla.h"
+#include "ui/pagina_browse.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+
+using app::C;
+using app::dp;
+using app::F;
+using tk::Obj;
+namespace dr = detalle_reglas;
+
+namespace {
+
+constexpr const char* ERROR_CARGA = "No se pudieron cargar los detalles. Revisa tu conexión e inténtalo de nuevo.";
+
+ItemCatalogo item_de(const app::Json& j) {
+  ItemCatalogo it = catalogo::item_de_json(nlohmann::json(j));
+  if (auto s = j.find("sub"); s != j.end() && s->is_string()) it.sub = s->get<std::string>();
+  if (auto d = j.find("dur_s"); d != j.end() && d->is_number_integer()) it.dur_s = d->get<std::int64_t>();
+  return it;
+}
+
+bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano(); }
+
+std::string texto_json(const app::Json& o, const char* k) {
+  auto f = o.find(k);
+  return f == o.end() || f->is_null() ? std::string() : app::json_texto(*f);
+}
+
+int abajo(const std::string& cv, const Obj& id) {
+  const auto b = tk::llamar({Obj(cv), "bbox", id}).elementos();
+  return b.size() == 4 ? b[3].entero() : 0;
+}
+
+}  // namespace
+
+struct Detalle::Tarjeta {
+  std::shared_ptr<const app::Json> it_json;
+  ItemCatalogo it;
+  app::Json info;
+  app::Json eps;  // series: season key -> episodes
+  bool cargando = false, es_serie = false;
+  dr::Valores v;
+  std::string cv, act_f;
+  std::shared_ptr<ui::Btn> cerrar, b_fav;
+  std::vector<std::shared_ptr<ui::Btn>> botones;
+  std::string vid;
+  // Series.
+  std::string bot, nav, cuerpo, f_eps, f_mas, cv_mas, tabs, eps_list_f;
+  std::map<std::string, std::array<std::string, 3>> pest;  // key -> frame, label, underline
+  std::string vista = "eps";
+  dr::Temporadas temporadas;
+  std::vector<std::pair<std::shared_ptr<ui::Btn>, std::string>> temp_btns;
+  tk::Dueno d;
+};
+
+// One index per section list, built once; handed out to any thread.
+struct Detalle::Indices {
+  std::mutex m;
+  std::map<std::string, std::pair<const void*, std::shared_ptr<const post_play::Indice>>> por_sec;  // guarded by m
+
+  std::shared_ptr<const post_play::Indice> de(const std::string& sec, const secciones::Publicado& lista,
+                                              const std::map<std::string, std::string>& cats, bool construir) {
+    {
+      std::lock_guard g(m);
+      auto f = por_sec.find(sec);
+      if (f != por_sec.end() && f->second.first == lista.get()) return f->second.second;
+    }
+    if (!construir || !lista || lista->items.empty()) return nullptr;
+    auto ix = std::make_shared<const post_play::Indice>(lista->items, cats, lista);
+    std::lock_guard g(m);
+    por_sec[sec] = {lista.get(), ix};
+    return ix;
+  }
+};
+
+Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<Indices>()) {}
+Detalle::~Detalle() {
+  // Running requests end within the client's deadline; the queued ones are dropped.
+  vida_.reset();
+  pool_fondo_.reset();
+}
+
+std::filesystem::path Detalle::carpeta_ficha() { return app::DATOS_DIR / "ficha"; }
+
+// ---------------------------------------------------------------------------------------------
+// Card cache and lifecycle
+
+Detalle::ClaveFicha Detalle::clave_ficha(std::string_view t, std::string_view id) const {
+  return {catalogo::clave_cuenta(app_.sesion->base, app_.cuenta.user(), ""), std::string(t), std::string(id)};
+}
+
+const app::Json* Detalle::ficha_de(std::string_view t, std::string_view id) const {
+  auto f = _fichas.find(clave_ficha(t, id));
+  return f == _fichas.end() ? nullptr : &f->second;
+}
+
+void Detalle::_ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
+  if (_fichas.size() > 300) _fichas.clear();
+  if (data.is_object()) _fichas[clave] = data;
+}
+
+Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria->_acc(), it.t, it.id}; }
+
+const Detalle::EntradaExtra* Detalle::extra_de(const ItemCatalogo& it) const {
+  auto f = _ficha_extra.find(clave_extra(it));
+  return f == _ficha_extra.end() ? nullptr : &f->second;
+}
+
+void Detalle::abrir_detalle_vod(const app::Json& it) { _abrir_ficha(it, "get_vod_info"); }
+void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, "get_series_info"); }
+
+void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
+  auto& nav = *app_.navegacion;
+  const bool serie = accion == "get_series_info";
+  if (nav.seccion == "home" || nav.seccion == "guia" || nav.seccion == "conexion")
+    nav.ir(texto_json(it, "t") == "series" ? "series" : "vod");
+  auto reg = std::make_shared<const app::Json>(it);
+  const std::string t = texto_json(it, "t"), id = texto_json(it, "id");
+  const ClaveFicha clave = clave_ficha(t, id);
+  if (auto f = _fichas.find(clave); f != _fichas.end()) {
+    const app::Json data = f->second;
+    _detalle_seguro(reg, data, serie ? dr::eps_de(data) : app::Json(), false);
+    return;
+  }
+  _detalle_seguro(reg, app::Json{{"info", app::Json::object()}}, app::Json::object(), true);
+  const int sid = app_.sesion->id_sesion;
+  auto sigue = [this, reg, sid] {
+    return app_.sesion->id_sesion == sid && app_._detalle_it.get() == reg.get() &&
+           mapeado(app_.esqueleto->browse().f_detalle);
+  };
+  Sesion* s = app_.sesion.get();
+  red::Parametros extra{{"action", accion}, {serie ? "series_id" : "vod_id", id}};
+  app_.ejecutar([s, extra] { return s->api(extra); },
+                [this, reg, clave, sid, serie, sigue](app::Json data) {
+                  if (app_.sesion->id_sesion != sid) return;
+                  _ficha_guardar(clave, data);
+                  if (sigue()) _detalle_seguro(reg, data, serie ? dr::eps_de(data) : app::Json(), false);
+                },
+                [this, reg, sigue](const std::string&) {
+                  if (sigue())
+                    _detalle_seguro(reg, app::Json{{"info", {{"plot", ERROR_CARGA}}}}, app::Json::object(), false);
+                },
+                true, app::Vigia(vida_));
+}
+
+void Detalle::_detalle_seguro(const std::shared_ptr<const app::Json>& it, const app::Json& data, const app::Json& eps,
+                              bool cargando) {
+  try {
+    const bool serie = texto_json(*it, "t") == "series";
+    _construir_detalle(it, dr::info_normalizada(data),
+                       serie ? (eps.is_object() ? eps : app::Json::object()) : app::Json(), cargando);
+  } catch (...) {
+    app_._log_exc();
+    _ocultar_detalle();
+    app_.mostrar_error("No se pudo mostrar la ficha de este contenido.");
+  }
+}
+
+void Detalle::_mostrar_detalle() {
+  PaginaBrowse& b = app_.esqueleto->browse();
+  tk::llamar({"pack", "forget", Obj(b.video)});
+  tk::llamar({"place", "forget", Obj(b.lbl_vid)});
+  tk::llamar({"pack", Obj(b.f_detalle), "-fill", "both", "-expand", 1});
+  app_.navegacion->vista = "ficha";
+  app_.navegacion->_mostrar_vista();
+}
+
+void Detalle::_ocultar_detalle() {
+  app_._detalle_it = nullptr;
+  if (app_.esqueleto && app_.esqueleto->construido()) {
+    PaginaBrowse& b = app_.esqueleto->browse();
+    if (tk::llamar({"winfo", "manager", Obj(b.f_detalle)}).str() == "pack") {
+      tk::llamar({"pack", "forget", Obj(b.f_detalle)});
+      tk::llamar({"pack", Obj(b.video), "-fill", "both", "-expand", 1});
+    }
+  }
+  if (app_.navegacion->vista != "ficha") return;
+  app_.navegacion->vista = "muro";
+  app_.navegacion->_mostrar_vista();
+}
+
+void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
+  auto& m = *app_.memoria;
+  const std::string k = m._kp(it), clave = m._clave(it), acc = m._acc();
+  auto& cfg = *app_.cfg;
+  cfg.setdefault("progreso", app::Json::object())[k] = 0;
+  if (auto& l = cfg.setdefault("progreso_len", app::Json::object()); l.is_object()) l.erase(k);
+  app::Json rec = cfg.get("recientes", app::Json::array());
+  if (rec.is_array()) {
+    app::Json quedan = app::Json::array();
+    for (const auto& r : rec)
+      if (!(r.is_object() && texto_json(r, "acc") == acc && catalogo::clave(r) == clave)) quedan.push_back(r);
+    cfg.set("recientes", std::move(quedan));
+  }
+  if (app::json_verdadero(cfg.get("sync_on", false))) {
+    auto& fuera = cfg.setdefault("sync_fuera", app::Json::object());
+    if (!fuera.is_object()) fuera = app::Json::object();
+    if (!fuera[acc].is_object()) fuera[acc] = app::Json::object();
+    fuera[acc][(it.t == "vod" ? "m" : "e") + it.id] = m._ahora_ms();
+    m._sync_pronto(1000);
+  }
+  app_._guardar_config();
+  app_.estado("Quitado de Continuar viendo.");
+  if (m.pantallas.refrescar_inicio) m.pantallas.refrescar_inicio();
+  if (!ficha || !app_._detalle_it) return;
+  const auto reg = app_._detalle_it;
+  const app::Json* data = ficha_de(it.t, it.id);
+  _detalle_seguro(reg, data ? *data : app::Json{{"info", app::Json::object()}}, app::Json(), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, const app::Json& info,
+                                 const app::Json& eps, bool cargando) {
+  _mostrar_detalle();
+  PaginaBrowse& b = app_.esqueleto->browse();
+  app_._detalle_it = reg;
+  app_._zona_lista = eps.is_object() && !eps.empty() ? "eps" : "detalle";
+  for (const auto& l : {b.lista_cat, b.lista_items})
+    if (l) l->kb = false;
+  for (const auto& h : tk::llamar({"winfo", "children", Obj(b.f_detalle)}).elementos()) tk::llamar({"destroy", h});
+  tarjeta_.reset();
+  tiras_.clear();
+  tira_cmd_.clear();
+  _detalle_dib = nullptr;
+  _serie_nav = nullptr;
+
+  auto t = std::make_shared<Tarjeta>();
+  tarjeta_ = t;
+  t->it_json = reg;
+  t->it = item_de(*reg);
+  t->info = info;
+  t->eps = eps;
+  t->cargando = cargando;
+  t->es_serie = t->it.t == "series";
+  t->cv = b.f_detalle + ".cv";
+  tk::llamar({"canvas", Obj(t->cv), "-background", Obj(C["bg"]), "-highlightthickness", 0, "-borderwidth", 0,
+              "-height", t->es_serie ? dp(390) : dp(200)});
+  if (t->es_serie) tk::llamar({"pack", Obj(t->cv), "-fill", "x"});
+  else tk::llamar({"pack", Obj(t->cv), "-fill", "both", "-expand", 1});
+  ui::Btn::Opciones oc;
+  oc.font = F["icon"];
+  oc.bg = C["bg"];
+  oc.hover = C["rojo_h"];
+  oc.fg = C["t2"];
+  oc.padx = 8;
+  oc.pady = 4;
+  oc.tip = "Volver";
+  oc.command = [this] { _ocultar_detalle(); };
+  t->cerrar = ui::Btn::crear(t->cv, app::ic("close"), oc);
+  t->act_f = t->cv + ".act";
+  tk::llamar({"frame", Obj(t->act_f), "-background", Obj(C["bg"])});
+
+  t->v = dr::valores(t->it, info, cargando);
+
+  const std::string sec = t->es_serie ? "series" : "vod";
+  const ClaveFicha kx = clave_extra(t->it);
+  if (!_ficha_extra.count(kx)) {
+    try {
+      if (auto ix = _indice_sug(sec, false)) {
+        std::map<std::string, std::string> cats;
+        for (const auto& [k, n] : app_.navegacion->cat_nombre)
+          if (k.first == sec) cats[k.second] = n;
+        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria->_parental(), 8, ix.get());
+        if (!loc.empty()) _ficha_extra[kx] = EntradaExtra{"", std::move(loc), true};
+      }
+    } catch (...) {
+      app_._log_exc();
+    }
+  }
+  const EntradaExtra* extra = extra_de(t->it);
+  if ((!extra || extra->parcial) && !cargando) _pedir_ficha_extra(t->it, t->es_serie);
+
+  std::weak_ptr<Tarjeta> w = t;
+  t->d.enlazar(t->cv, "<Configure>", [this, w](const tk::Evento&) {
+    if (auto x = w.lock()) dib(*x);
+  });
+  _detalle_dib = [this, w] {
+    if (auto x = w.lock()) dib(*x);
+  };
+  acciones(t);
+  if (t->es_serie) serie(t);
+}
+
+void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
+  std::weak_ptr<Tarjeta> w = t;
+  auto boton = [&](const std::string& texto, bool prim, std::function<void()> cmd, std::vector<tk::Obj> pad) {
+    ui::Btn::Opciones o;
+    o.font = F["bold"];
+    o.bg = C[prim ? "rojo" : "bg2"];
+    o.hover = C[prim ? "rojo_h" : "bg3"];
+    o.fg = C[prim ? "sobre" : "blanco"];
+    o.padx = prim ? 20 : 18;
+    o.pady = 10;
+    o.command = std::move(cmd);
+    auto b = ui::Btn::crear(t->act_f, texto, o);
+    std::vector<tk::Obj> args{"pack", Obj(b->ruta()), "-side", "left"};
+    args.insert(args.end(), pad.begin(), pad.end());
+    tk::llamar(args);
+    t->botones.push_back(b);
+    return b;
+  };
+  const std::vector<tk::Obj> despues{"-padx", Obj::lista({0, 10})};
+  auto jugar = [this](const ItemCatalogo& it, bool desde_cero) {
+    auto p = std::make_shared<const ItemCatalogo>(it);
+    const ColaItems cola{p};
+    app_.reproductor->reproducir(p, &cola, desde_cero);
+  };
+  const ItemCatalogo& it = t->it;
+  if (!t->es_serie) {
+    std::int64_t visto = 0;
+    const app::Json prog = app_.cfg->get("progreso", app::Json::object());
+    if (auto f = prog.is_object() ? prog.find(app_.memoria->_kp(it)) : prog.end(); prog.is_object() && f != prog.end() &&
+                                                                                  f->is_number())
+      visto = f->get<std::int64_t>();
+    if (visto > 15000) {
+      boton("▶  CONTINUAR · " + app::fmt_t(static_cast<double>(visto)), true, [jugar, it] { jugar(it, false); },
+            despues);
+      boton("Desde el inicio", false, [jugar, it] { jugar(it, true); }, despues);
+      boton("Quitar de seguir viendo", false, [this, it] { _quitar_seguir(it); }, despues);
+    } else {
+      boton("▶  REPRODUCIR", true, [jugar, it] { jugar(it, false); }, despues);
+    }
+  } else {
+    const app::Json& eps_data = t->eps;
+    std::optional<catalogo::Continuar> cont;
+    if (eps_data.is_object() && !eps_data.empty()) cont = app_.memoria->_serie_continuar(it, eps_data);
+    if (cont) {
+      std::string n_ep = texto_json(cont->fila, "badge");
+      n_ep = n_ep.empty() ? std::string() : n_ep.substr(1);
+      if (n_ep.empty()) n_ep = "?";
+      auto reproducir_ep = [this, fila = cont->fila, filas = cont->filas](bool desde_cero) {
+        ColaItems cola;
+        ItemPtr elegido;
+        for (const auto& f : filas) {
+          cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
+          if (f == fila) elegido = cola.back();
+        }
+        if (!elegido) elegido = std::make_shared<const ItemCatalogo>(item_de(fila));
+        app_.reproductor->reproducir(elegido, &cola, desde_cero);
+      };
+      boton("▶  " + texto::mayusculas(retomar_logica::texto_continuar(cont->temporada, n_ep, cont->pos_ms)), true,
+            [reproducir_ep] { reproducir_ep(false); }, despues);
+      boton(std::string(retomar_logica::TXT_BOTON), false, [reproducir_ep] { reproducir_ep(true); }, despues);
+    } else if (eps_data.is_object() && !eps_data.empty()) {
+      boton("▶  VER EPISODIO", true, [this] {
+        if (serie_eps_cola.is_array() && !serie_eps_cola.empty()) _click_ep(0);
+      }, despues);
+    }
+  }
+  const bool fav = app_.memoria->_es_fav(it);
+  t->b_fav = boton(fav ? "✓ EN MI LISTA" : "+ MI LISTA", false, {}, {});
+  t->b_fav->set_colores({}, C[fav ? "rojo_h" : "blanco"]);
+  t->b_fav->command = [this, w] {
+    auto x = w.lock();
+    if (!x) return;
+    app_.memoria->toggle_fav(x->it);
+    const bool si = app_.memoria->_es_fav(x->it);
+    x->b_fav->set_texto(si ? "✓ EN MI LISTA" : "+ MI LISTA");
+    x->b_fav->set_colores({}, C[si ? "rojo_h" : "blanco"]);
+  };
+  if (t->es_serie)
+    boton("📺  Al TV", false, [this, it] {
+      if (enviar_serie_al_tv) enviar_serie_al_tv(it);
+    }, {"-padx", Obj::lista({10, 0})});
+  t->vid = dr::id_trailer(texto_json(t->info, "youtube_trailer"));
+  boton("🎬  Tráiler", false, [w] {
+    auto x = w.lock();
+    if (!x) return;
+    trailer::_trailer_ver({x->vid, catalogo::titulo_limpio(x->it.n).first, dr::anio_trailer(x->info),
+                           x->es_serie ? "tv" : "movie"});
+  }, {"-padx", Obj::lista({10, 0})});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header drawing
+
+void Detalle::dib(Tarjeta& t) {
+  const std::string& cv = t.cv;
+  if (!tk::existe(cv)) return;
+  tk::llamar({Obj(cv), "delete", "all"});
+  const int w = tk::llamar({"winfo", "width", Obj(cv)}).entero();
+  if (w <= 1) return;
+  std::weak_ptr<Tarjeta> wk = tarjeta_.get() == &t ? tarjeta_ : nullptr;
+  auto redib = [this, wk] {
+    if (auto x = wk.lock()) dib(*x);
+  };
+  const dr::Valores& v = t.v;
+  if (!v.fondo.empty())
+    if (auto f = app_.imagen(v.fondo, app::TamImagen::caja(1280, 720, C["bg"]), redib))
+      tk::llamar({Obj(cv), "create", "image", w, 0, "-anchor", "ne", "-image", f->nombre()});
+  const int pw = 200, ph = 300;
+  app::rrect(cv, 40, 36, 40 + pw, 36 + ph, 8, {"-fill", C["bg3"], "-outline", ""});
+  // The poster: the account's cover once loaded, else the back end's, else the cover unless it failed.
+  const app::TamImagen tam = app::TamImagen::caja(pw, ph);
+  std::string url;
+  const EntradaExtra* ex = extra_de(t.it);
+  const auto estado = v.cover.empty() ? app::CacheImagenes::Estado::ausente : app_.imagenes->estado(v.cover, tam);
+  if (!v.cover.empty() && estado == app::CacheImagenes::Estado::lista) url = v.cover;
+  else if (ex && !ex->poster.empty()) url = ex->poster;
+  else if (estado != app::CacheImagenes::Estado::fallida) url = v.cover;
+  std::shared_ptr<tk::Foto> poster;
+  if (!url.empty()) poster = app_.imagen(url, tam, redib);
+  if (poster) tk::llamar({Obj(cv), "create", "image", 40 + pw / 2, 36 + ph / 2, "-image", poster->nombre()});
+  else
+    tk::llamar({Obj(cv), "create", "text", 40 + pw / 2, 36 + ph / 2, "-text", Obj(ui::_siglas(v.titulo)), "-fill",
+                C["t3"], "-font", F["grande"]});
+  const int x = 40 + pw + 32;
+  int y = 36;
+  Obj id = tk::llamar({Obj(cv), "create", "text", x, y, "-anchor", "nw", "-text", Obj(v.titulo), "-fill", C["blanco"],
+                       "-font", F["grande"], "-width", std::max(240, w - x - 70)});
+  y = abajo(cv, id) + 10;
+  const int ancho = std::max(240, std::min(w - x - 60, 760));
+  int xc = x;
+  struct Insignia {
+    std::string texto, color, relleno;
+  };
+  for (const auto& b : {Insignia{v.nota.empty() ? "" : "★ " + v.nota, "#EAB308", C["bg3"]},
+                        Insignia{v.anio, C["t2"], C["bg2"]}, Insignia{v.dur, C["t2"], C["bg2"]},
+                        Insignia{v.genero, C["blanco"], C["azul_sel"]}}) {
+    if (b.texto.empty()) continue;
+    const std::string txt = app::recortar(b.texto, F["small_b"], std::max(60, x + ancho - xc - 14));
+    const int tw = tk::medir(Obj(F["small_b"]), txt) + 16;
+    app::rrect(cv, xc, y, xc + tw, y + 24, 6, {"-fill", b.relleno, "-outline", ""});
+    tk::llamar({Obj(cv), "create", "text", xc + tw / 2, y + 12, "-text", Obj(txt), "-fill", Obj(b.color), "-font",
+                F["small_b"]});
+    xc += tw + 8;
+  }
+  y += 36;
+  id = tk::llamar({Obj(cv), "create", "text", x, y, "-anchor", "nw", "-text", Obj(v.plot), "-fill",
+                   C[t.cargando ? "t3" : "t2"], "-font", F["ui"], "-width", ancho});
+  y = abajo(cv, id) + 12;
+  if (!v.director.empty()) {
+    id = tk::llamar({Obj(cv), "create", "text", x, y, "-anchor", "nw", "-text", Obj("Dirección: " + v.director),
+                     "-fill", C["t3"], "-font", F["small"], "-width", ancho});
+    y = abajo(cv, id) + 3;
+  }
+  if (!v.elenco.empty()) {
+    id = tk::llamar({Obj(cv), "create", "text", x, y, "-anchor", "nw", "-text",
+                     Obj("Elenco: " + app::recortar(v.elenco, F["small"], ancho * 1.8)), "-fill", C["t3"], "-font",
+                     F["small"], "-width", ancho});
+    y = abajo(cv, id) + 3;
+  }
+  tk::llamar({Obj(cv), "create", "window", x, t.es_serie ? y + 14 : std::max(y + 14, 36 + ph - 46), "-anchor", "nw",
+              "-window", Obj(t.act_f)});
+  tk::llamar({Obj(cv), "create", "window", w - 14, 12, "-anchor", "ne", "-window", Obj(t.cerrar->ruta())});
+  if (!t.es_serie && ex && dr::conteo(ex->mas) >= 3)
+    _dib_mas_como_esto(cv, ex->mas, std::max(y + 70, 36 + ph + 34), w, redib);
+  if (t.es_serie && _serie_nav) _serie_nav();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Series: tabs, seasons and episodes
+
+void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
+  std::weak_ptr<Tarjeta> w = t;
+  const PaginaBrowse& b = app_.esqueleto->browse();
+  auto marco = [](const std::string& r) { tk::llamar({"frame", Obj(r), "-background", Obj(C["bg"])}); };
+  t->bot = b.f_detalle + ".bot";
+  marco(t->bot);
+  tk::llamar({"pack", Obj(t->bot), "-fill", "both", "-expand", 1, "-padx", 40, "-pady", Obj::lista({0, 14})});
+  t->nav = t->bot + ".nav";
+  marco(t->nav);
+  tk::llamar({"pack", Obj(t->nav), "-fill", "x", "-pady", Obj::lista({0, 12})});
+  t->cuerpo = t->bot + ".cuerpo";
+  marco(t->cuerpo);
+  tk::llamar({"pack", Obj(t->cuerpo), "-fill", "both", "-expand", 1});
+  t->f_eps = t->cuerpo + ".eps";
+  t->f_mas = t->cuerpo + ".mas";
+  marco(t->f_eps);
+  marco(t->f_mas);
+  t->cv_mas = t->f_mas + ".cv";
+  tk::llamar({"canvas", Obj(t->cv_mas), "-background", Obj(C["bg"]), "-highlightthickness", 0, "-borderwidth", 0});
+  tk::llamar({"pack", Obj(t->cv_mas), "-fill", "both", "-expand", 1});
+  t->d.enlazar(t->cv_mas, "<Configure>", [this, w](const tk::Evento&) {
+    if (auto x = w.lock()) dib_mas(*x);
+  });
+  for (const auto& [clave, texto] : {std::pair<std::string, std::string>{"eps", "Episodios"}, {"mas", "Más como esto"}}) {
+    const std::string f = t->nav + "." + clave, l = f + ".l", r = f + ".r";
+    tk::llamar({"frame", Obj(f), "-background", Obj(C["bg"]), "-cursor", "hand2"});
+    tk::llamar({"label", Obj(l), "-text", Obj(texto), "-font", Obj(F["bold"]), "-background", Obj(C["bg"]), "-cursor",
+                "hand2", "-padx", 2, "-pady", 2});
+    tk::llamar({"pack", Obj(l), "-anchor", "w"});
+    tk::llamar({"frame", Obj(r), "-height", 3, "-background", Obj(C["bg"])});
+    tk::llamar({"pack", Obj(r), "-fill", "x", "-pady", Obj::lista({5, 0})});
+    for (const auto& destino : {f, l})
+      t->d.enlazar(destino, "<Button-1>", [this, w, clave = clave](const tk::Evento&) {
+        if (auto x = w.lock()) mostrar(*x, clave);
+      });
+    t->pest[clave] = {f, l, r};
+  }
+  tk::llamar({"pack", Obj(t->pest["eps"][0]), "-side", "left"});
+  mostrar(*t, "eps");
+  _serie_nav = [this, w] {
+    if (auto x = w.lock()) nav_refrescar(*x);
+  };
+  t->d.en_reposo([this, w] {
+    if (auto x = w.lock()) nav_refrescar(*x);
+  });
+
+  t->tabs = t->f_eps + ".tabs";
+  marco(t->tabs);
+  tk::llamar({"pack", Obj(t->tabs), "-fill", "x"});
+  t->eps_list_f = t->f_eps + ".lista";
+  marco(t->eps_list_f);
+  tk::llamar({"pack", Obj(t->eps_list_f), "-fill", "both", "-expand", 1, "-pady", Obj::lista({10, 0})});
+  lista_eps = ui::Lista::crear(
+      t->eps_list_f, dp(56),
+      [this, w](const std::string& cv, long i, double y, int ancho, bool hov) {
+        if (auto x = w.lock()) _dib_ep(*x, cv, i, y, ancho, hov);
+      },
+      [this](long i, int, int) { _click_ep(i); }, C["bg"]);
+  lista_eps->ambiente = false;
+  tk::llamar({"pack", Obj(lista_eps->ruta()), "-fill", "both", "-expand", 1});
+  lista_eps->zona_cb = [this] { app_.controles->_set_zona_lista("eps", false); };
+
+  t->temporadas = dr::temporadas(t->eps);
+  serie_eps_cola = app::Json::array();
+  lista_eps->vacio = t->cargando ? "Cargando episodios…" : "No hay episodios disponibles.";
+  lista_eps->set_items(0);
+  t->temp_btns.clear();
+  const ItemCatalogo it = t->it;
+  fin_titulo::HacerFilas filas = [it](const std::string& num, const app::Json& lista) {
+    return app::ep_filas(
+        [](std::string_view titulo, const app::Json& numero) {
+          return catalogo::episodio_limpio(titulo, app::json_texto(numero));
+        },
+        app::Json(num), lista, it.cid, it.icon, it.id, it.n);
+  };
+  app_.supervision->_serie_ctx = Supervision::SerieCtx{t->temporadas, filas};
+  for (std::size_t i = 0; i < t->temporadas.size(); ++i) {
+    ui::Btn::Opciones o;
+    o.font = F["small_b"];
+    o.bg = C["bg2"];
+    o.fg = C["t2"];
+    o.padx = 16;
+    o.command = [this, w, i] {
+      if (auto x = w.lock()) sel_temp(*x, i);
+    };
+    auto btn = ui::Btn::crear(t->tabs, "Temporada " + t->temporadas[i].first, o);
+    tk::llamar({"pack", Obj(btn->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
+    t->temp_btns.emplace_back(btn, t->temporadas[i].first);
+  }
+  if (!t->temporadas.empty())
+    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria->_ultimo_ep_de_serie(it.id)));
+}
+
+void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
+  if (i >= t.temporadas.size() || !lista_eps) return;
+  const std::string& num = t.temporadas[i].first;
+  for (const auto& [btn, clave] : t.temp_btns)
+    btn->set_colores(C[clave == num ? "azul_sel" : "bg2"], C[clave == num ? "blanco" : "t2"]);
+  const ItemCatalogo& it = t.it;
+  serie_eps_cola = app::ep_filas(
+      [](std::string_view titulo, const app::Json& numero) {
+        return catalogo::episodio_limpio(titulo, app::json_texto(numero));
+      },
+      app::Json(num), t.temporadas[i].second, it.cid, it.icon, it.id, it.n);
+  lista_eps->vacio = "No hay episodios disponibles en esta temporada.";
+  lista_eps->set_items(static_cast<long>(serie_eps_cola.size()));
+}
+
+void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, bool hov) {
+  if (i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola.size()) return;
+  const app::Json& ep = serie_eps_cola[static_cast<std::size_t>(i)];
+  const int h = dp(56);
+  const ItemPtr& actual = app_.reproductor->actual;
+  const bool act = actual && actual->id == texto_json(ep, "id") && actual->t == texto_json(ep, "t");
+  app::rrect(cv, dp(8), y + dp(3), w - dp(8), y + h - dp(3), dp(10), {"-fill", C[hov ? "bg3" : "bg2"], "-outline", ""});
+  if (act)
+    tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(15), dp(11), y + h - dp(15), "-fill", C["rojo"],
+                "-outline", ""});
+  std::string num = ep.contains("badge") ? texto_json(ep, "badge") : std::to_string(i + 1);
+  if (hov || act) num = "▶";
+  tk::llamar({Obj(cv), "create", "text", dp(30), y + h / 2, "-text", Obj(num), "-fill", C[act ? "rojo_h" : "blanco"],
+              "-font", F["small_b"]});
+  std::string plot = texto_json(ep, "plot");
+  std::replace(plot.begin(), plot.end(), '\n', ' ');
+  plot.erase(std::remove(plot.begin(), plot.end(), '\r'), plot.end());
+  plot = std::string(texto::recortar(plot));
+  const dr::Columnas c = dr::columnas_ep(w, !plot.empty());
+  const std::string fuente = act ? F["bold"] : F["ui"];
+  tk::llamar({Obj(cv), "create", "text", dp(60), y + dp(21), "-anchor", "w", "-text",
+              Obj(app::recortar(texto_json(ep, "n"), fuente, c.xmax_title - dp(60))), "-fill", C["blanco"], "-font",
+              Obj(fuente)});
+  if (const std::string sub = texto_json(ep, "sub"); !sub.empty())
+    tk::llamar({Obj(cv), "create", "text", dp(60), y + dp(38), "-anchor", "w", "-text",
+                Obj(app::recortar(sub, F["small"], c.xmax_title - dp(60))), "-fill", C["t3"], "-font", F["small"]});
+  if (c.x_plot > 0 && !plot.empty())
+    tk::llamar({Obj(cv), "create", "text", c.x_plot, y + dp(28), "-anchor", "w", "-text",
+                Obj(app::recortar(plot, F["small"], c.cw_plot)), "-fill", C["t2"], "-font", F["small"]});
+}
+
+void Detalle::_click_ep(long i) {
+  if (!serie_eps_cola.is_array() || i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola.size()) return;
+  ColaItems cola;
+  for (const auto& f : serie_eps_cola) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
+  const ItemPtr elegido = cola[static_cast<std::size_t>(i)];
+  app_.reproductor->reproducir(elegido, &cola);
+}
+
+void Detalle::mostrar(Tarjeta& t, const std::string& v) {
+  t.vista = v;
+  tk::llamar({"pack", "forget", Obj(t.f_eps), Obj(t.f_mas)});
+  tk::llamar({"pack", Obj(v == "mas" ? t.f_mas : t.f_eps), "-fill", "both", "-expand", 1});
+  for (const auto& [clave, p] : t.pest) {
+    const bool sel = clave == t.vista;
+    tk::llamar({Obj(p[1]), "configure", "-foreground", Obj(C[sel ? "blanco" : "t3"])});
+    tk::llamar({Obj(p[2]), "configure", "-background", Obj(C[sel ? "rojo" : "bg"])});
+  }
+  if (v == "mas") dib_mas(t);
+}
+
+void Detalle::nav_refrescar(Tarjeta& t) {
+  if (!tk::existe(t.nav)) return;
+  const EntradaExtra* ex = extra_de(t.it);
+  const bool hay = ex && dr::conteo(ex->mas) >= 3;
+  const std::string& f = t.pest["mas"][0];
+  const bool visto = !tk::llamar({"winfo", "manager", Obj(f)}).str().empty();
+  if (hay && !visto) {
+    tk::llamar({"pack", Obj(f), "-side", "left", "-padx", Obj::lista({28, 0})});
+  } else if (!hay && visto) {
+    tk::llamar({"pack", "forget", Obj(f)});
+    if (t.vista == "mas") mostrar(t, "eps");
+  }
+  if (t.vista == "mas") dib_mas(t);
+}
+
+void Detalle::dib_mas(Tarjeta& t) {
+  if (!tk::existe(t.cv_mas)) return;
+  tk::llamar({Obj(t.cv_mas), "delete", "all"});
+  const EntradaExtra* ex = extra_de(t.it);
+  const int w = tk::llamar({"winfo", "width", Obj(t.cv_mas)}).entero();
+  if (!ex || ex->mas.empty() || w <= 1) return;
+  std::weak_ptr<Tarjeta> wk = tarjeta_.get() == &t ? tarjeta_ : nullptr;
+  _dib_mas_como_esto(t.cv_mas, ex->mas, 4, w, [this, wk] {
+    if (auto x = wk.lock()) dib_mas(*x);
+  }, 0, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// "Más como esto"
+
+void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_play::FilaSugerencia>& filas, int y,
+                                 int w, std::function<void()> redibujar, int x, bool grande, bool solo_tabs) {
+  if (filas.empty() || !tarjeta_) return;
+  std::size_t sel = 0;
+  if (_mas_motivo)
+    for (std::size_t i = 0; i < filas.size(); ++i)
+      if (filas[i].motivo == *_mas_motivo) {
+        sel = i;
+        break;
+      }
+  Tira& tira = tiras_[cv];
+  tira.motivos.clear();
+  tira.items.clear();
+  auto atar = [&](const std::string& tag, std::function<void()> clic) {
+    if (!tira.atadas.insert(tag).second) {
+      tira_cmd_[cv + "|" + tag] = std::move(clic);
+      return;
+    }
+    tira_cmd_[cv + "|" + tag] = std::move(clic);
+    tarjeta_->d.enlazar_lienzo(cv, Obj(tag), "<Button-1>", [this, k = cv + "|" + tag](const tk::Evento&) {
+      auto f = tira_cmd_.find(k);
+      if (f != tira_cmd_.end() && f->second) {
+        auto c = f->second;
+        c();
+      }
+    });
+    tarjeta_->d.enlazar_lienzo(cv, Obj(tag), "<Enter>", [cv](const tk::Evento&) {
+      if (tk::existe(cv)) tk::llamar({Obj(cv), "configure", "-cursor", "hand2"});
+    });
+    tarjeta_->d.enlazar_lienzo(cv, Obj(tag), "<Leave>", [cv](const tk::Evento&) {
+      if (tk::existe(cv)) tk::llamar({Obj(cv), "configure", "-cursor", ""});
+    });
+  };
+  int xt = x;
+  if (!solo_tabs) {
+    tk::llamar({Obj(cv), "create", "text", x, y, "-anchor", "nw", "-text", "MÁS COMO ESTO", "-fill", C["rojo"], "-font",
+                F["bold"]});
+    xt = x + tk::medir(Obj(F["bold"]), "MÁS COMO ESTO") + 24;
+  }
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    const std::string& m = filas[i].motivo;
+    const std::string tag = "mas_tab_" + std::to_string(i);
+    const int tw = tk::medir(Obj(F["small_b"]), m) + 22;
+    app::rrect(cv, xt, y - 4, xt + tw, y + 22, 11, {"-fill", C[i == sel ? "bg3" : "bg2"], "-outline", "", "-tags", tag});
+    tk::llamar({Obj(cv), "create", "text", xt + tw / 2, y + 9, "-text", Obj(m), "-fill", C[i == sel ? "rojo" : "t2"],
+                "-font", F["small_b"], "-tags", Obj(tag)});
+    tira.motivos.push_back(m);
+    atar(tag, [this, m, redibujar] {
+      _mas_motivo = m;
+      if (redibujar) redibujar();
+    });
+    xt += tw + 8;
+  }
+  const int pw = grande ? 140 : 110, ph = grande ? 210 : 165, gap = grande ? 18 : 14;
+  const int top = y + (grande ? 40 : 34);
+  const int n = std::max(1, (w - x - 40) / (pw + gap));
+  const std::size_t cuantos = grande ? 2 * static_cast<std::size_t>(n) : static_cast<std::size_t>(n);
+  const auto& items = filas[sel].items;
+  const app::TamImagen tam = app::TamImagen::caja(pw, ph);
+  for (std::size_t j = 0; j < items.size() && j < cuantos; ++j) {
+    const ItemCatalogo& it = items[j];
+    const int px = x + static_cast<int>(j % n) * (pw + gap);
+    const int yy = top + static_cast<int>(j / n) * (ph + 44);
+    const std::string tag = "mas_it_" + std::to_string(j);
+    app::rrect(cv, px, yy, px + pw, yy + ph, 8, {"-fill", C["bg3"], "-outline", "", "-tags", tag});
+    std::string url = it.icon;
+    if (url.empty() || app_.imagenes->estado(url, tam) != app::CacheImagenes::Estado::lista)
+      if (std::string r = _respaldo_celda(it, redibujar); !r.empty()) url = r;
+    std::shared_ptr<tk::Foto> foto;
+    if (!url.empty()) foto = app_.imagen(url, tam, redibujar);
+    const std::string titulo = catalogo::titulo_limpio(it.n).first;
+    if (foto)
+      tk::llamar({Obj(cv), "create", "image", px + pw / 2, yy + ph / 2, "-image", foto->nombre(), "-tags", Obj(tag)});
+    else
+      tk::llamar({Obj(cv), "create", "text", px + pw / 2, yy + ph / 2, "-text", Obj(ui::_siglas(titulo)), "-fill",
+                  C["t3"], "-font", F["titulo"], "-tags", Obj(tag)});
+    tk::llamar({Obj(cv), "create", "text", px, yy + ph + 6, "-anchor", "nw", "-text",
+                Obj(app::recortar(titulo, F["small"], pw)), "-fill", C["t2"], "-font", F["small"], "-tags", Obj(tag)});
+    tira.items.push_back(it);
+    atar(tag, [this, it] {
+      const app::Json j(catalogo::a_json(it));
+      if (it.t == "series") abrir_detalle_serie(j);
+      else abrir_detalle_vod(j);
+    });
+  }
+}
+
+std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(const std::string& sec, bool construir) {
+  const auto& datos = app_.navegacion->datos;
+  const auto f = datos.find(sec);
+  if (f == datos.end()) return nullptr;
+  std::map<std::string, std::string> cats;
+  for (const auto& [k, n] : app_.navegacion->cat_nombre)
+    if (k.first == sec) cats[k.second] = n;
+  return indices_->de(sec, f->second.lista, cats, construir);
+}
+
+void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
+  const ClaveFicha k = clave_extra(it);
+  if (_ficha_pend.count(k)) return;
+  _ficha_pend.insert(k);
+  const std::string sec = es_serie ? "series" : "vod";
+  secciones::Publicado lista = secciones::vacio();
+  if (auto f = app_.navegacion->datos.find(sec); f != app_.navegacion->datos.end()) lista = f->second.lista;
+  std::map<std::string, std::string> cats;
+  for (const auto& [c, n] : app_.navegacion->cat_nombre)
+    if (c.first == sec) cats[c.second] = n;
+  const bool parental = app_.memoria->_parental();
+  const auto carpeta = carpeta_ficha();
+  red::Cliente* cli = app_.cliente_http.get();
+  const auto reg = app_._detalle_it;
+  auto indices = indices_;
+  auto cola = app_.q.debil();
+  auto vida = std::weak_ptr<int>(vida_);
+  auto repintar = [this, reg] {
+    if (reg && app_._detalle_it.get() == reg.get() && _detalle_dib) _detalle_dib();
+  };
+  auto poner = [this, k, vida, repintar](std::vector<post_play::FilaSugerencia> filas) {
+    if (vida.expired()) return;
+    EntradaExtra& e = _ficha_extra[k];
+    e.mas = std::move(filas);
+    e.parcial = true;
+    repintar();
+  };
+  app_.ejecutar(
+      [=] {
+        const ficha_extra::Fuentes f = ficha_extra::fuentes(carpeta, *cli);
+        const auto ix = indices->de(sec, lista, cats, true);
+        auto filas = ficha_extra::mas_como_esto(
+            f, it, lista->items, cats, parental, {},
+            [&](const std::vector<post_play::FilaSugerencia>& etapa) {
+              if (!etapa.empty()) cola.poner([poner, etapa] { poner(etapa); });
+            },
+            ix.get());
+        const app::Json d = ficha_extra::datos(carpeta, *cli, it.n, es_serie);
+        EntradaExtra e;
+        if (auto p = d.find("poster"); p != d.end() && app::json_verdadero(*p)) e.poster = app::json_texto(*p);
+        e.mas = std::move(filas);
+        return e;
+      },
+      [this, k, repintar](EntradaExtra e) {
+        _ficha_pend.erase(k);
+        _ficha_extra[k] = std::move(e);
+        repintar();
+      },
+      [this, k](const std::string&) { _ficha_pend.erase(k); }, true, app::Vigia(vida_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fallback covers
+
+std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo) {
+  const bool serie = it.t == "series";
+  const auto carpeta = carpeta_ficha();
+  if (std::string p = ficha_extra::caratula_en_cache(carpeta, it.n, serie); !p.empty()) return p;
+  const ClaveFicha k = clave_ficha(it.t, it.id);
+  if (_respaldo_pedidos.count(k) || _respaldo_pedidos.size() >= dr::MAX_RESPALDOS) return {};
+  _respaldo_pedidos.insert(k);
+  red::Cliente* cli = app_.cliente_http.get();
+  // Its own two threads, one per permit of the background lane: requests waiting for a permit
+  // never hold the job pool that the open card's requests use.
+  if (!pool_fondo_) pool_fondo_ = std::make_unique<app::Pool>(2);
+  pool_fondo_->enviar([this, carpeta, cli, n = it.n, serie, al_listo, cola = app_.q.debil(),
+                       vida = std::weak_ptr<int>(vida_)] {
+    bool hay = false;
+    try {
+      const app::Json d = ficha_extra::datos(carpeta, *cli, n, serie, false);
+      auto p = d.find("poster");
+      hay = p != d.end() && app::json_verdadero(*p);
+    } catch (const std::exception&) {
+    }
+    if (!hay) return;
+    cola.poner([this, al_listo, vida] {
+      if (vida.expired()) return;
+      if (al_listo) al_listo();
+      else if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+    });
+  });
+  return {};
+}

@@ -1,0 +1,137 @@
+// The detail card of a film or series, in the place of the video pane of the browse page.
+//
+// Opening a card builds it at once, complete from the card cache or as a placeholder from the
+// list item, and asks the Xtream info (get_vod_info / get_series_info) on a silent job. The
+// answer is cached and rebuilds the card only while the session is the same, the card still
+// shows the very item record of that opening and is on screen; a late answer for a closed card
+// is cached and shown nowhere. The card caches are per account (server and user; the extra
+// information also per profile), so another account never sees this one's cards.
+//
+// Each build makes one card object (`Tarjeta`) that owns the card's state and every callback
+// of its widgets, pictures and repaints; the next build drops it, and with it whatever was
+// still on its way. The extra information ("Más como esto", the back end's poster) arrives in
+// stages from a job: local rows first, then the back end's rows, each stored per title and
+// repainting the card only while it shows the same record.
+//
+// UI thread only, except the jobs' work.
+#pragma once
+
+#include "app/utilidades.h"
+#include "catalogo/item.h"
+#include "inicio/post_play.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+class App;
+
+namespace app {
+class Pool;
+}
+
+namespace ui {
+class Lista;
+}
+
+class Detalle {
+ public:
+  explicit Detalle(App& app);
+  ~Detalle();
+  Detalle(const Detalle&) = delete;
+  Detalle& operator=(const Detalle&) = delete;
+
+  // (account, item type, item id).
+  using ClaveFicha = std::tuple<std::string, std::string, std::string>;
+  // The key under the signed-in account; capture it when a request starts.
+  ClaveFicha clave_ficha(std::string_view t, std::string_view id) const;
+  // The cached Xtream info answer of the signed-in account's item, or null.
+  const app::Json* ficha_de(std::string_view t, std::string_view id) const;
+  // Stores an answer that is an object; the cache is emptied whole above 300 entries.
+  void _ficha_guardar(const ClaveFicha& clave, const app::Json& data);
+  std::map<ClaveFicha, app::Json> _fichas;
+
+  void abrir_detalle_vod(const app::Json& it);
+  void abrir_detalle_serie(const app::Json& it);
+  void _mostrar_detalle();
+  void _ocultar_detalle();
+  // Removes a film or episode from "Continuar viendo"; `ficha` rebuilds the open card.
+  void _quitar_seguir(const ItemCatalogo& it, bool ficha = true);
+
+  // The series card's episode list and the rows of the season shown (the play queue).
+  std::shared_ptr<ui::Lista> lista_eps;
+  app::Json serie_eps_cola = app::Json::array();
+  // Plays episode row i of the season shown, with that season as the queue.
+  void _click_ep(long i);
+
+  // --- extra information
+  struct EntradaExtra {
+    std::string poster;
+    std::vector<post_play::FilaSugerencia> mas;
+    bool parcial = false;
+  };
+  std::map<ClaveFicha, EntradaExtra> _ficha_extra;
+  std::set<ClaveFicha> _ficha_pend;     // items whose job runs
+  std::optional<std::string> _mas_motivo;  // the row tab clicked last, on any card
+  // The header painter and the series tab-bar refresher of the open card; empty without one.
+  std::function<void()> _detalle_dib, _serie_nav;
+  void _pedir_ficha_extra(const ItemCatalogo& it, bool es_serie);
+  void _dib_mas_como_esto(const std::string& cv, const std::vector<post_play::FilaSugerencia>& filas, int y, int w,
+                          std::function<void()> redibujar, int x = 40, bool grande = false, bool solo_tabs = false);
+  // The suggestion index of "vod" or "series" for its current list; built here unless
+  // `construir` is false. Any thread.
+  std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
+
+  // --- fallback covers
+  // The back end's poster of a cell's title from the caches, else "" and (once per title, at
+  // most 400 a run) a background request whose poster calls `al_listo` or repaints the list.
+  std::string _respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo = {});
+  std::set<ClaveFicha> _respaldo_pedidos;
+
+  // The info-card cache folder.
+  static std::filesystem::path carpeta_ficha();
+  // The send-to-TV window of a series, once it exists.
+  std::function<void(const ItemCatalogo&)> enviar_serie_al_tv;
+
+  struct Tarjeta;
+
+ private:
+  void _abrir_ficha(const app::Json& it, const std::string& accion);
+  void _detalle_seguro(const std::shared_ptr<const app::Json>& it, const app::Json& data, const app::Json& eps,
+                       bool cargando);
+  void _construir_detalle(const std::shared_ptr<const app::Json>& it, const app::Json& info, const app::Json& eps,
+                          bool cargando);
+  void dib(Tarjeta& t);
+  void acciones(const std::shared_ptr<Tarjeta>& t);
+  void serie(const std::shared_ptr<Tarjeta>& t);
+  void sel_temp(Tarjeta& t, std::size_t i);
+  void _dib_ep(Tarjeta& t, const std::string& cv, long i, double y, int w, bool hov);
+  void mostrar(Tarjeta& t, const std::string& v);
+  void nav_refrescar(Tarjeta& t);
+  void dib_mas(Tarjeta& t);
+  const EntradaExtra* extra_de(const ItemCatalogo& it) const;
+  ClaveFicha clave_extra(const ItemCatalogo& it) const;
+
+  struct Indices;
+  App& app_;
+  std::shared_ptr<Tarjeta> tarjeta_;
+  std::shared_ptr<Indices> indices_;
+  // What the strip of each canvas shows now, for its click handlers.
+  struct Tira {
+    std::vector<std::string> motivos;
+    std::vector<ItemCatalogo> items;
+    std::set<std::string> atadas;
+  };
+  std::map<std::string, Tira> tiras_;
+  std::map<std::string, std::function<void()>> tira_cmd_;  // "<canvas>|<tag>" -> its click
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+  std::unique_ptr<app::Pool> pool_fondo_;  // fallback-cover requests, made on first use
+};

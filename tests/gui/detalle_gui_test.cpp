@@ -1,0 +1,302 @@
+// The detail card in the real window against the fake panel and the fake vendor back end: a
+// film card shows at once and completes, a series card lists its seasons and plays an
+// episode, late answers change nothing, another account never sees this one's card, and
+// "Más como esto" fills in by stages while the back end is slow.
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/ficha_falsa.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/xtream_falso.h"
+#include "inicio/ficha_extra.h"
+#include "inicio/ventana/detalle.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "servicio/trailer_stub.h"
+#include "tk/tk.h"
+#include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
+#include "vlc_prueba.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
+
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
+
+std::vector<std::string> textos(const std::string& cv) {
+  std::vector<std::string> r;
+  if (!tk::existe(cv)) return r;
+  for (const auto& id : tk::llamar({cv, "find", "all"}).elementos())
+    if (tk::llamar({cv, "type", id}).str() == "text") r.push_back(tk::llamar({cv, "itemcget", id, "-text"}).str());
+  return r;
+}
+bool dibujado(const std::string& cv, const std::string& t) {
+  for (const auto& x : textos(cv))
+    if (x == t) return true;
+  return false;
+}
+
+const char* PELIS = R"j([
+  {"stream_id": 1, "name": "Noche Eterna (1990)", "category_id": "1", "added": "300", "rating": "7.5"},
+  {"stream_id": 2, "name": "Noche Eterna 2 (1993)", "category_id": "1", "added": "200"},
+  {"stream_id": 3, "name": "Noche Eterna 3 (1995)", "category_id": "1", "added": "100"},
+  {"stream_id": 4, "name": "Otra Uno (2000)", "category_id": "1", "added": "90"},
+  {"stream_id": 5, "name": "Con Ana Uno (2001)", "category_id": "2", "added": "80"},
+  {"stream_id": 6, "name": "Con Ana Dos (2002)", "category_id": "2", "added": "70"}])j";
+
+std::string info(const std::string& nombre, const std::string& plot) {
+  return nlohmann::json({{"info", {{"name", nombre}, {"plot", plot}, {"genre", "Drama"}, {"youtube_trailer", "https://youtu.be/dQw4w9WgXcQ"}}},
+                         {"movie_data", {{"stream_id", 1}}}})
+      .dump();
+}
+
+fakes::OpcionesXtream panel(const std::string& usuario) {
+  fakes::OpcionesXtream op;
+  op.cuenta.usuario = usuario;
+  op.catalogo.canales = 5;
+  op.catalogo.series = 4;
+  return op;
+}
+
+class DetalleApp : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    preparar_vlc_prueba();
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+    servidor_antes_ = app::SERVIDOR;
+    backend_antes_ = app::BACKEND;
+    app::SERVIDOR = x.url();
+    app::BACKEND = be.url();
+    ficha_extra::olvidar();
+    for (auto* p : {&x, &x2}) {
+      p->programar("get_vod_categories",
+                   {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}, {"category_id": "2", "category_name": "Drama"}])"},
+                   fakes::Vez::siempre);
+      p->programar("get_vod_streams", {.cuerpo = PELIS}, fakes::Vez::siempre);
+    }
+  }
+  void TearDown() override {
+    a.reset();
+    app::SERVIDOR = servidor_antes_;
+    app::BACKEND = backend_antes_;
+    ConDatos::TearDown();
+  }
+  Navegacion& nav() { return *a->navegacion; }
+  PaginaBrowse& b() { return a->esqueleto->browse(); }
+  std::string cv() { return b().f_detalle + ".cv"; }
+
+  void entrar(const fakes::XtreamFalso& p) {
+    if (!a) {
+      a = std::make_unique<App>();
+      a->cfg->set("avatar_elegido", true);
+      ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 60000));
+    }
+    app::SERVIDOR = p.url();
+    for (auto [e, t] : {std::pair{a->e_user, p.cuenta().usuario}, std::pair{a->e_pass, p.cuenta().clave}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }, 60000));
+  }
+  void a_seccion(const std::string& s) {
+    nav().ir(s);
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::actualizar(true);
+      return nav().datos.at(s).cargado && !nav().shown.entradas.empty() && !b().lista_items->pendiente();
+    }, 30000));
+  }
+  // Clicks the first poster of the wall, as the pointer does.
+  void primer_poster() {
+    tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+    tk::actualizar();
+  }
+  int pedidas(const fakes::XtreamFalso& p, const std::string& accion) {
+    int n = 0;
+    for (const auto& r : p.peticiones()) n += r.clave == accion;
+    return n;
+  }
+
+  fakes::XtreamFalso x{panel("kuvo")};
+  fakes::XtreamFalso x2{panel("otra")};
+  fakes::ServidorFalso be;
+  fakes::FichaFalsa ficha{be};
+  std::unique_ptr<App> a;
+
+ private:
+  std::string servidor_antes_, backend_antes_;
+};
+
+TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
+  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Una noche que no acaba."), .demora = 1500ms});
+  entrar(x);
+  a_seccion("vod");
+  primer_poster();
+  ASSERT_TRUE(a->_detalle_it);
+  EXPECT_EQ((*a->_detalle_it)["id"], "1");
+  EXPECT_EQ(nav().vista, "ficha");
+  // At once, before the answer: the item's own title and the placeholder synopsis.
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Cargando detalles…"); }, 1200));
+  EXPECT_TRUE(dibujado(cv(), "Noche Eterna"));
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }, 20000));
+  EXPECT_TRUE(dibujado(cv(), "Drama"));
+  EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
+  // The trailer button hands the trailer window its id, title, year and type.
+  trailer::ultimo().reset();
+  for (const auto& h : tk::llamar({"winfo", "children", cv() + ".act"}).elementos()) {
+    if (tk::llamar({h, "cget", "-text"}).str() != "🎬  Tráiler") continue;
+    tk::llamar({"event", "generate", h, "<Enter>"});
+    tk::llamar({"event", "generate", h, "<Button-1>"});
+    tk::llamar({"event", "generate", h, "<ButtonRelease-1>", "-x", 2, "-y", 2});
+  }
+  tk::actualizar();
+  ASSERT_TRUE(trailer::ultimo());
+  EXPECT_EQ(trailer::ultimo()->vid, "dQw4w9WgXcQ");
+  EXPECT_EQ(trailer::ultimo()->tipo, "movie");
+  EXPECT_EQ(trailer::ultimo()->titulo, "Noche Eterna");
+  // Closed and opened again: complete at once, from the cache, with no request.
+  a->detalle->_ocultar_detalle();
+  EXPECT_EQ(nav().vista, "muro");
+  primer_poster();
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }, 2000));
+  EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
+}
+
+TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
+  entrar(x);
+  a_seccion("series");
+  primer_poster();
+  ASSERT_TRUE(a->_detalle_it);
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->lista_eps && a->detalle->lista_eps->cuantos() > 0; }, 20000));
+  // One button per season, in order, the first chosen.
+  std::vector<std::string> botones;
+  for (const auto& h : tk::llamar({"winfo", "children", b().f_detalle + ".bot.cuerpo.eps.tabs"}).elementos())
+    botones.push_back(tk::llamar({h, "cget", "-text"}).str());
+  ASSERT_FALSE(botones.empty());
+  EXPECT_EQ(botones[0], "Temporada 1");
+  EXPECT_EQ(a->_zona_lista, "eps");
+  const auto& eps = a->detalle->lista_eps;
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
+  }));
+  const std::string primero = a->detalle->serie_eps_cola.at(0).at("id").get<std::string>();
+  tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->row_h / 2});
+  tk::actualizar();
+  ASSERT_TRUE(a->reproductor->actual);
+  EXPECT_EQ(a->reproductor->actual->t, "ep");
+  EXPECT_EQ(a->reproductor->actual->id, primero);
+  EXPECT_EQ(a->reproductor->cola.size(), a->detalle->serie_eps_cola.size()) << "the season is the queue";
+  EXPECT_FALSE(a->_detalle_it) << "playing closes the card";
+}
+
+TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
+  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Tarde."), .demora = 1500ms}, fakes::Vez::siempre);
+  entrar(x);
+  a_seccion("vod");
+  // Closed before the answer: nothing shows, the answer is kept for the next opening.
+  primer_poster();
+  ASSERT_TRUE(a->_detalle_it);
+  a->detalle->_ocultar_detalle();
+  ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle->ficha_de("vod", "1"); }, 20000));
+  bombear_durante(300);
+  EXPECT_FALSE(a->_detalle_it);
+  EXPECT_FALSE(mapeado(b().f_detalle));
+  EXPECT_EQ(nav().vista, "muro");
+  primer_poster();
+  EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Tarde."); }, 2000));
+  EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
+
+  // Signed out before the answer: neither shown nor kept.
+  a->detalle->_fichas.clear();
+  a->detalle->_ocultar_detalle();
+  primer_poster();
+  a->sesion->cerrar_sesion();
+  bombear_durante(2500);
+  EXPECT_FALSE(a->_detalle_it);
+  EXPECT_FALSE(mapeado(b().f_detalle));
+  EXPECT_TRUE(a->detalle->_fichas.empty());
+  EXPECT_EQ(nav().seccion, "conexion");
+}
+
+TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
+  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "De la primera cuenta.")}, fakes::Vez::siempre);
+  x2.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "De la segunda cuenta."), .demora = 1000ms},
+               fakes::Vez::siempre);
+  entrar(x);
+  a_seccion("vod");
+  primer_poster();
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "De la primera cuenta."); }, 20000));
+  a->sesion->cerrar_sesion();
+  ASSERT_NO_FATAL_FAILURE(entrar(x2));
+  a_seccion("vod");
+  primer_poster();
+  ASSERT_TRUE(a->_detalle_it);
+  bool vieja = false;
+  ASSERT_TRUE(bombear_hasta([&] {
+    vieja |= dibujado(cv(), "De la primera cuenta.");
+    return dibujado(cv(), "De la segunda cuenta.");
+  }, 20000));
+  EXPECT_FALSE(vieja);
+  EXPECT_EQ(pedidas(x2, "get_vod_info"), 1);
+}
+
+TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
+  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Sinopsis.")}, fakes::Vez::siempre);
+  ficha.tarjeta("Noche Eterna", "movie", {{"fuente", "x"}, {"reparto", {"Ana"}}});
+  ficha.persona("Ana", "actor", {{{"t", "Con Ana Uno"}, {"a", 2001}}, {{"t", "Con Ana Dos"}, {"a", "2002"}}});
+  ficha.demora(2000ms);
+  entrar(x);
+  a_seccion("vod");
+  primer_poster();
+  // The account's own rows first, while the back end is still thinking.
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Más de la saga"); }, 20000));
+  EXPECT_FALSE(dibujado(cv(), "Con Ana"));
+  EXPECT_TRUE(dibujado(cv(), "MÁS COMO ESTO"));
+  // Then the back end's: the cast row.
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Con Ana"); }, 30000));
+  EXPECT_TRUE(dibujado(cv(), "Más de la saga"));
+  int tarjetas = 0, personas = 0;
+  for (const auto& q : ficha.consultas()) {
+    for (const auto& [k, v] : q) {
+      tarjetas += k == "t" && v == "Noche Eterna";
+      personas += k == "persona";
+    }
+  }
+  EXPECT_GE(tarjetas, 1);
+  EXPECT_EQ(personas, 1) << "the actor's works, once";
+  // A tab click selects that row, on this card and the next.
+  const auto ids = tk::llamar({cv(), "find", "withtag", "mas_tab_1"}).elementos();
+  ASSERT_FALSE(ids.empty());
+  const auto bb = tk::llamar({cv(), "bbox", "mas_tab_1"}).elementos();
+  tk::llamar({"event", "generate", cv(), "<Button-1>", "-x", (bb[0].entero() + bb[2].entero()) / 2, "-y",
+              (bb[1].entero() + bb[3].entero()) / 2});
+  tk::actualizar();
+  EXPECT_EQ(a->detalle->_mas_motivo.value_or(""), "Con Ana");
+  // A poster of the strip opens its own card.
+  const auto pb = tk::llamar({cv(), "bbox", "mas_it_0"}).elementos();
+  ASSERT_EQ(pb.size(), 4u);
+  tk::llamar({"event", "generate", cv(), "<Button-1>", "-x", (pb[0].entero() + pb[2].entero()) / 2, "-y",
+              (pb[1].entero() + pb[3].entero()) / 2});
+  tk::actualizar();
+  ASSERT_TRUE(a->_detalle_it);
+  EXPECT_EQ((*a->_detalle_it)["id"], "5");
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// What to watch next: saga keys and the two suggestion rows (the credits window is tested with
+// the end-of-title rules).
+#include "inicio/post_play.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using post_play::FilaSugerencia;
+
+struct Catalogo {
+  std::deque<ItemCatalogo> guardados;
+  std::vector<const ItemCatalogo*> items;
+  const ItemCatalogo& agregar(std::string id, std::string n, std::string cid = "1", std::string r = "",
+                              std::int64_t add = 0) {
+    ItemCatalogo it;
+    it.t = "vod";
+    it.id = std::move(id);
+    it.n = std::move(n);
+    it.cid = std::move(cid);
+    it.r = std::move(r);
+    it.add = add;
+    guardados.push_back(it);
+    items.push_back(&guardados.back());
+    return guardados.back();
+  }
+};
+
+std::vector<std::string> ids(const FilaSugerencia& f) {
+  std::vector<std::string> r;
+  for (const auto& x : f.items) r.push_back(x.id);
+  return r;
+}
+
+TEST(PostPlay, ClavesDeSagaYContinuaciones) {
+  struct Caso {
+    const char* nombre;
+    const char* saga;
+    bool cont;
+  };
+  for (const auto& c : {Caso{"Noche Eterna III", "noche eterna", true}, Caso{"Noche Eterna", "noche eterna", false},
+                        Caso{"Noche Eterna 2", "noche eterna", true},
+                        Caso{"Noche Eterna: El Origen", "noche eterna", true},
+                        Caso{"La Ciudad Perdida 2: El Regreso", "ciudad perdida", true},
+                        Caso{"Saga Azul 2 Parte 1", "saga azul", true}, Caso{"El Camino 10", "camino", true},
+                        Caso{"Agente 300", "agente 300", false}, Caso{"Los 2", "los", true},
+                        Caso{"VOD | Matrix (1999) dual", "matrix", false}})
+    EXPECT_EQ(post_play::saga(c.nombre), c.saga) << c.nombre;
+  for (const auto& c : {Caso{"Noche Eterna", "", false}, Caso{"Noche Eterna 2", "", true},
+                        Caso{"Noche Eterna: El Origen", "", true}, Caso{"Agente 300", "", false}})
+    EXPECT_EQ(post_play::es_continuacion(c.nombre), c.cont) << c.nombre;
+  struct Par {
+    const char* base;
+    const char* b;
+    bool misma;
+  };
+  for (const auto& p : {Par{"", "", false}, Par{"roca", "roca", true}, Par{"roca", "roca negra", false},
+                        Par{"ciudad perdida", "ciudad perdida norte", true}, Par{"ciudad perdida", "ciudad", true},
+                        Par{"mar azul", "mar", false}, Par{"mar azul", "mar azul x", true}})
+    EXPECT_EQ(post_play::misma_saga(p.base, p.b), p.misma) << p.base << " / " << p.b;
+}
+
+TEST(PostPlay, NotaYClaveDeCopia) {
+  struct Caso {
+    const char* r;
+    double v;
+  };
+  for (const auto& c : {Caso{"7.5", 7.5}, Caso{" 8 ", 8.0}, Caso{"", 0.0}, Caso{"7,5", 0.0}, Caso{"abc", 0.0}}) {
+    ItemCatalogo it;
+    it.r = c.r;
+    EXPECT_DOUBLE_EQ(post_play::_nota(it), c.v) << c.r;
+  }
+  ItemCatalogo a, b;
+  a.n = "VOD | Los feos (Uglies) (2024) dual";
+  b.n = "Los Feos (Uglies) [2024] 4K";
+  EXPECT_EQ(post_play::_clave_dup(a), post_play::_clave_dup(b));
+  EXPECT_EQ(post_play::_clave_dup(a), "los feos uglies|2024");
+}
+
+TEST(PostPlay, IndiceDeSagas) {
+  Catalogo c;
+  c.agregar("1", "Ciudad Perdida (2010)");
+  c.agregar("2", "Ciudad Perdida Norte (2012)");
+  c.agregar("3", "Ciudad (2001)");
+  c.agregar("4", "Mar (2000)");
+  c.agregar("5", "Mar Azul 2");
+  c.agregar("6", "Roca Negra");
+  c.agregar("7", "Roca 2");
+  c.agregar("8", "Ab 2");
+  const post_play::Indice ix(c.items, {});
+  auto de = [&](const std::string& base) {
+    std::set<std::string> r;
+    for (const auto* x : ix.de_saga(base)) r.insert(x->id);
+    return r;
+  };
+  EXPECT_EQ(de("ciudad perdida"), (std::set<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(de("mar azul"), (std::set<std::string>{"5"}));
+  EXPECT_EQ(de("roca"), (std::set<std::string>{"7"}));
+  EXPECT_TRUE(de("ab").empty());
+  for (const auto& k : ix.sagas()) EXPECT_GE(k.size(), 3u) << k;
+}
+
+TEST(PostPlay, SugerirSagaYCategoria) {
+  Catalogo c;
+  const auto& actual = c.agregar("1", "Noche Eterna (1990)", "10");
+  c.agregar("2", "Noche Eterna (2015)", "10", "9");
+  c.agregar("3", "Noche Eterna 2 (1993)", "20");
+  c.agregar("4", "Noche Eterna: El Origen", "20");
+  c.agregar("5", "Noche Eterna 3 (1991)", "20");
+  c.agregar("6", "Noche Eterna 3 (1991) HD", "10");  // another copy of 5
+  c.agregar("7", "Noche Eterna [1990] dual", "10");  // a copy of the title itself
+  c.agregar("8", "Otra Cosa (2001)", "10", "8", 5);
+  c.agregar("9", "Mas Otra (2002)", "10", "8", 9);
+  c.agregar("10", "XXX Caliente", "10", "9.9");
+  c.agregar("11", "Poca Nota", "10", "1");
+  const std::map<std::string, std::string> cats{{"10", "VOD ★ Terror"}, {"20", "Otras"}};
+  const auto filas = post_play::sugerir(actual, c.items, cats, {}, true);
+  ASSERT_EQ(filas.size(), 2u);
+  EXPECT_EQ(filas[0].motivo, "Más de la saga");
+  EXPECT_EQ(ids(filas[0]), (std::vector<std::string>{"5", "3", "4"})) << "by year, yearless last, copies once";
+  EXPECT_EQ(filas[1].motivo, "Más de Terror");
+  EXPECT_EQ(ids(filas[1]), (std::vector<std::string>{"2", "9", "8", "11"}))
+      << "the remake under the same name is no sequel; rating then time added; adult and saga items left out";
+
+  // Without parental control the adult title may come; `vistos` and `maximo` cut the category row.
+  const auto libres = post_play::sugerir(actual, c.items, cats, {"2"}, false, 2);
+  ASSERT_EQ(libres.size(), 2u);
+  EXPECT_EQ(ids(libres[0]), (std::vector<std::string>{"5", "3"}));
+  EXPECT_EQ(ids(libres[1]), (std::vector<std::string>{"10", "9"}));
+  // A saga candidate beyond the cut is not offered in the category row either.
+  for (const auto& x : libres[1].items) EXPECT_NE(x.id, "4");
+}
+
+TEST(PostPlay, TitulosDeLaFilaDeCategoria) {
+  Catalogo c;
+  const auto& actual = c.agregar("1", "Uno", "10");
+  c.agregar("2", "Dos", "10");
+  c.agregar("3", "Tres", "30");
+  const auto& otro = c.agregar("4", "Cuatro", "30");
+  c.agregar("5", "Sola", "40");
+  const std::map<std::string, std::string> cats{{"10", ""}, {"30", "Adultos XXX"}};
+  const post_play::Indice ix(c.items, cats);
+  auto f = post_play::sugerir(actual, {}, cats, {}, false, 8, &ix);
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].motivo, "Te puede gustar");
+  f = post_play::sugerir(otro, {}, cats, {}, false, 8, &ix);
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].motivo, "Te puede gustar") << "an adult category never titles a row";
+  EXPECT_TRUE(post_play::sugerir(otro, {}, cats, {}, true, 8, &ix).empty());
+  EXPECT_TRUE(post_play::sugerir(*c.items[4], c.items, cats).empty());
+}
+
+}  // namespace
