@@ -7,6 +7,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
+#include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/memoria.h"

@@ -6,6 +6,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
+#include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"
