@@ -32,6 +32,21 @@ reglas::Rect rect_de(const std::string& w) {
   return {winfo("rootx", w), winfo("rooty", w), winfo("width", w), winfo("height", w)};
 }
 
+// The keyboard into a borderless window, which the window manager never gives it: now, and
+// again once the window is on screen (X refuses the focus to a window not yet mapped).
+void tomar_teclado(tk::Dueno& d, const std::string& top) {
+  auto tomar = [top] {
+    try {
+      if (tk::existe(top)) tk::llamar({"focus", "-force", Obj(top)});
+    } catch (const tk::Error&) {
+    }
+  };
+  tomar();
+  d.enlazar(top, "<Map>", [top, tomar](const tk::Evento& e) {
+    if (e.W == top) tomar();
+  });
+}
+
 }  // namespace
 
 // One open option panel: what it was opened with, to open it again from a sub-panel.
@@ -227,7 +242,10 @@ void Emergentes::_clic_fuera_menu(const tk::Evento& e) {
 void Emergentes::instalar_clic_global() {
   if (_menu_clic_global) return;
   _menu_clic_global = true;
-  dueno_->enlazar("all", "<ButtonPress>", [this](const tk::Evento& e) { _clic_fuera_menu(e); });
+  // One line per button: Tk runs only the most specific binding of a tag, and other features
+  // bind <Button-1> on "all"; the wheel's buttons 4 and 5 of X11 are no press.
+  for (const char* s : {"<Button-1>", "<Button-2>", "<Button-3>"})
+    dueno_->enlazar("all", s, [this](const tk::Evento& e) { _clic_fuera_menu(e); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,10 +468,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
   _menu_abierto_t = ahora_s();
   instalar_clic_global();
-  try {
-    tk::llamar({"focus", "-force", Obj(top)});
-  } catch (const tk::Error&) {
-  }
+  tomar_teclado(d, top);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,8 +575,5 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
     e.cortar = true;
     cerrar();
   });
-  try {
-    tk::llamar({"focus", "-force", Obj(top)});
-  } catch (const tk::Error&) {
-  }
+  tomar_teclado(d, top);
 }

@@ -134,7 +134,19 @@ class Emergentes {
   std::shared_ptr<const IndiceVivo> _indice_vivo();
   // How long a picker waits after the last keystroke before it searches.
   static constexpr int PAUSA_BUSQUEDA_MS = 70;
-  struct Selector;
+  // One open picker: its window, widgets, rows and the ids it leaves out.
+  struct Selector {
+    std::string top, entrada, info, lienzo, var;
+    std::set<std::string> excluir;
+    std::function<void(ItemPtr)> al_elegir;
+    std::vector<std::pair<const ItemCatalogo*, std::string>> filas;  // (channel, note)
+    std::shared_ptr<const void> lista;  // keeps the rows' records alive
+    long sel = 0, top_i = 0;
+    int fila_px = 46;
+    bool esperando_indice = false;
+    tk::Temporizador busqueda;  // the pending search after a keystroke
+    std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
+  };
   std::shared_ptr<Selector> _selector;  // the picker open now, or its last state
 
  private:

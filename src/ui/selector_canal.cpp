@@ -29,20 +29,6 @@ struct Emergentes::IndiceVivo {
   std::unique_ptr<busqueda::Indice> ix;
 };
 
-// One open picker: its window, widgets, rows and the ids it leaves out.
-struct Emergentes::Selector {
-  std::string top, entrada, info, lienzo, var;
-  std::set<std::string> excluir;
-  std::function<void(ItemPtr)> al_elegir;
-  std::vector<std::pair<const ItemCatalogo*, std::string>> filas;
-  secciones::Publicado lista;  // keeps the rows' records alive
-  long sel = 0, top_i = 0;
-  int fila_px = 46;
-  bool esperando_indice = false;
-  tk::Temporizador busqueda;  // the pending search after a keystroke
-  std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
-};
-
 namespace {
 
 const secciones::Publicado& lista_viva(App& app) {
