@@ -154,7 +154,6 @@ class Emergentes {
   void abrir_panel(std::shared_ptr<Panel> p);
   void instalar_clic_global();
   bool existe(const std::string& w) const;
-  ItemPtr item_vivo(const ItemCatalogo* it) const;
   // The picker's inner operations.
   void filtrar(const std::shared_ptr<Selector>& s);
   void pintar(const std::shared_ptr<Selector>& s);

@@ -44,11 +44,6 @@ std::string Emergentes::_cat_de(const ItemCatalogo& it) const {
   return p == app_.navegacion->cat_nombre.end() ? std::string() : p->second;
 }
 
-Emergentes::ItemPtr Emergentes::item_vivo(const ItemCatalogo* it) const {
-  // An item that keeps the live list it lives in.
-  return ItemPtr(lista_viva(app_), it);
-}
-
 std::vector<sugerencias_canal::Sugerencia> Emergentes::sugerencias_canal(const std::set<std::string>& excluir) {
   const auto& lista = lista_viva(app_);
   sugerencias_canal::Fuentes f;
@@ -67,23 +62,31 @@ std::vector<sugerencias_canal::Sugerencia> Emergentes::sugerencias_canal(const s
 std::shared_ptr<const Emergentes::IndiceVivo> Emergentes::_indice_vivo() {
   const secciones::Publicado lista = lista_viva(app_);
   if (ix_vivo_ && ix_vivo_->lista == lista) return ix_vivo_;
-  if (ix_armando_ != lista->version || lista->version == 0) {
+  auto armar = [](const secciones::Publicado& l) {
+    auto r = std::make_shared<IndiceVivo>();
+    r->lista = l;
+    r->ix = std::make_unique<busqueda::Indice>(l->items, sugerencias_canal::clave);
+    return std::shared_ptr<const IndiceVivo>(std::move(r));
+  };
+  // A small list is indexed at once; a large one on a worker, once per version.
+  if (lista->items.size() < 2000) {
+    ix_vivo_ = armar(lista);
+    return ix_vivo_;
+  }
+  if (ix_armando_ != lista->version) {
     ix_armando_ = lista->version;
-    app_.ejecutar(
-        [lista]() -> std::shared_ptr<const IndiceVivo> {
-          auto r = std::make_shared<IndiceVivo>();
-          r->lista = lista;
-          r->ix = std::make_unique<busqueda::Indice>(lista->items, sugerencias_canal::clave);
-          return r;
-        },
-        [this](std::shared_ptr<const IndiceVivo> r) {
-          ix_armando_ = 0;
-          if (!r || r->lista != lista_viva(app_)) return;
-          ix_vivo_ = std::move(r);
-          // A picker that waited for the index searches now.
-          if (_selector && _selector->esperando_indice && existe(_selector->top)) filtrar(_selector);
-        },
-        [this](const std::string&) { ix_armando_ = 0; }, true, app::Vigia(vida_));
+    app_.ejecutar([lista, armar] { return armar(lista); },
+                  [this](std::shared_ptr<const IndiceVivo> r) {
+                    if (r && ix_armando_ == r->lista->version) ix_armando_ = 0;
+                    if (!r || r->lista != lista_viva(app_)) return;
+                    ix_vivo_ = std::move(r);
+                    // A picker that waited for the index searches now.
+                    if (_selector && _selector->esperando_indice && existe(_selector->top)) filtrar(_selector);
+                  },
+                  [this, v = lista->version](const std::string&) {
+                    if (ix_armando_ == v) ix_armando_ = 0;
+                  },
+                  true, app::Vigia(vida_));
   }
   return nullptr;
 }
