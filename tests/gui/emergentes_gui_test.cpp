@@ -132,10 +132,16 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   ASSERT_TRUE(em().menu_abierto());
   // Choosing a row: the menu is gone before its command runs.
   const std::string m2 = em()._menu_top;
-  presionar(m2 + ".c.f0.t");
-  EXPECT_FALSE(tk::existe(m2));
-  EXPECT_EQ(hechos, 0);
+  bool menu_al_correr = true;
+  tk::llamar({"destroy", m2});
+  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] {
+                              menu_al_correr = em().menu_abierto();
+                              ++hechos;
+                            }, false}});
+  presionar(em()._menu_top + ".c.f0.t");
+  EXPECT_FALSE(em().menu_abierto());
   EXPECT_TRUE(bombear_hasta([&] { return hechos == 1; }, 5000));
+  EXPECT_FALSE(menu_al_correr);
   // Escape closes without running anything.
   em()._menu_popup(ancla2, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
   ASSERT_TRUE(tecla("Escape"));
