@@ -1,7 +1,8 @@
 // The program's popups in the real window against the fake panel: one menu at a time, a press
 // outside closing it, the keys of the option panel and its sub-panels, a named popup opened
-// twice, popups following the main window, the video's right-click menu on a film with two
-// audio tracks, and the channel picker finding a channel by a typo.
+// twice, popups following the main window, another program taking the keyboard, the video's
+// right-click menu on a film with two audio tracks, and the channel picker finding a channel by
+// a typo.
 #include "ventana_medios.h"
 
 #include "app/ventana/pendientes.h"
@@ -10,6 +11,8 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -400,6 +403,47 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   tk::actualizar();
   EXPECT_FALSE(tk::existe(w2));
   EXPECT_FALSE(elegido);
+}
+
+TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  em()._menu_popup(a->esqueleto->barra().chip_cuenta, {OpcionMenu{"·", "Ajustes", [] {}, false}});
+  ASSERT_TRUE(em().menu_abierto());
+  // The keyboard back in the main window, the menu still open.
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::llamar({"focus", "-force", "."});
+    tk::actualizar();
+    return tk::llamar({"focus"}).str() == ".";
+  }, 5000));
+  ASSERT_TRUE(em().menu_abierto());
+  ASSERT_EQ(em()._fuera_desde, 0.0);
+  // Another program's window takes the keyboard.
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_TRUE(d);
+  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 80, 80, 0, 0, 0);
+  XMapWindow(d, otra);
+  XSync(d, False);
+  ASSERT_TRUE(bombear_hasta([&] {
+    XWindowAttributes at{};
+    XGetWindowAttributes(d, otra, &at);
+    if (at.map_state != IsViewable) return false;
+    XSetInputFocus(d, otra, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return tk::llamar({"focus"}).str().empty();
+  }, 5000));
+  // (The stay-on-top state of borderless windows needs a window manager to show.)
+  EXPECT_TRUE(bombear_hasta([&] { return !em().menu_abierto() && em()._fuera_desde > 0; }, 5000));
+  const double desde = em()._fuera_desde;
+  // Back to the program: the time away is handed over once.
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::llamar({"focus", "-force", "."});
+    tk::actualizar();
+    return tk::llamar({"focus"}).str() == ".";
+  }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return em()._fuera_desde == 0.0; }, 5000));
+  EXPECT_GT(desde, 0.0);
+  XDestroyWindow(d, otra);
+  XCloseDisplay(d);
 }
 
 }  // namespace
