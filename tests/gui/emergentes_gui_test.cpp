@@ -11,6 +11,7 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/pagina_conexion.h"
 
 #include <X11/Xlib.h>
 
@@ -444,6 +445,73 @@ TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   EXPECT_GT(desde, 0.0);
   XDestroyWindow(d, otra);
   XCloseDisplay(d);
+}
+
+
+TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  tk::actualizar(true);
+  auto& b = a->esqueleto->barra();
+  auto menus = [&] {
+    std::vector<std::string> r;
+    for (const auto& w : abiertas())
+      if (w.starts_with(".menu")) r.push_back(w);
+    return r;
+  };
+  auto soltar = [&](const std::string& w) {
+    tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+    tk::actualizar();
+  };
+  auto subtitulo = [&] { return tk::llamar({em()._menu_top + ".c.h.s", "cget", "-text"}).str(); };
+  // A release over any part of the chip opens the menu: the account, then its one row.
+  const std::string texto = tk::llamar({"winfo", "parent", b.lbl_user}).str();
+  for (const auto& w : {b.chip_cuenta, b.av, texto, b.lbl_user, b.lbl_tipo}) {
+    SCOPED_TRACE(w);
+    soltar(w);
+    ASSERT_TRUE(em().menu_abierto());
+    EXPECT_EQ(titulo(), x.cuenta().usuario);
+    EXPECT_EQ(subtitulo(), "Cuenta de TV");
+    EXPECT_EQ(filas(), (std::vector<std::string>{"Cerrar sesión"}));
+    EXPECT_EQ(tk::llamar({em()._menu_top + ".c.f0.t", "cget", "-foreground"}).str(), app::C["error"]);
+    EXPECT_EQ(menus().size(), 1u);
+    tk::llamar({"destroy", em()._menu_top});
+  }
+  // The press alone opens nothing.
+  tk::llamar({"event", "generate", b.chip_cuenta, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  EXPECT_FALSE(em().menu_abierto());
+  // The chevron (the chip's last button) opens the same menu; a menu of another anchor open
+  // before is replaced, and the chevron again closes it instead of opening a second one.
+  const auto hijos = tk::llamar({"winfo", "children", b.chip_cuenta}).elementos();
+  const std::string chev = hijos.back().str();
+  em()._menu_popup(b.btn_busq->ruta(), {OpcionMenu{"·", "Otro", [] {}, false}});
+  const std::string otro = em()._menu_top;
+  pasado_el_margen();
+  presionar(chev);
+  EXPECT_FALSE(tk::existe(otro));
+  ASSERT_TRUE(em().menu_abierto());
+  EXPECT_EQ(titulo(), x.cuenta().usuario);
+  EXPECT_EQ(filas(), (std::vector<std::string>{"Cerrar sesión"}));
+  EXPECT_EQ(menus(), std::vector<std::string>{em()._menu_top});
+  pasado_el_margen();
+  presionar(chev);
+  EXPECT_FALSE(em().menu_abierto());
+  EXPECT_TRUE(menus().empty());
+  // Choosing "Cerrar sesión" signs out and shows the sign-in page.
+  em()._menu_cerrado_t -= 1.0;
+  soltar(b.lbl_user);
+  ASSERT_TRUE(em().menu_abierto());
+  presionar(em()._menu_top + ".c.f0.t");
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }, 5000));
+  EXPECT_FALSE(em().menu_abierto());
+  tk::actualizar(true);
+  EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion));
+  EXPECT_EQ(tk::llamar({b.lbl_user, "cget", "-text"}).str(), "Sin conexión");
+  // Signed out, the menu names no account and offers no sign-out.
+  soltar(b.chip_cuenta);
+  ASSERT_TRUE(em().menu_abierto());
+  EXPECT_EQ(titulo(), "Sin conexión");
+  EXPECT_TRUE(filas().empty());
 }
 
 }  // namespace
