@@ -11,6 +11,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
+#include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/tip.h"
 #include "catalogo/ventana/navegacion.h"
@@ -91,10 +92,12 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   ui::Tip::crear(chip_perfil, "Cambiar de perfil o de kuvo");
 
   auto recargar = boton_icono(chip_cuenta, "refresh", "Recargar listas", [this] { app_.sesion->recargar(); }, 8, 6);
-  auto chev = boton_icono(chip_cuenta, "chev", "Cuenta", [] {}, 8, 6);
+  auto chev = boton_icono(chip_cuenta, "chev", "Cuenta", [this] { _menu_cuenta(); }, 8, 6);
   tk::llamar({"pack", Obj(recargar->ruta()), "-side", "left"});
   tk::llamar({"pack", Obj(chev->ruta()), "-side", "left", "-padx", Obj::lista({0, 4})});
-  // The account menu binds its opening to a release over the chip once it exists.
+  // On the release: the press on the chip is the one that closes an open account menu.
+  for (const auto& w : {chip_cuenta, av, txt, lbl_user, lbl_tipo})
+    d.enlazar(w, "<ButtonRelease-1>", [this](const tk::Evento&) { _menu_cuenta(); });
   tk::llamar({"pack", Obj(chip_perfil), "-side", "left", "-padx", Obj::lista({0, 8}), "-pady", 4});
 
   btn_ajustes = boton_icono(top, "settings", "Ajustes", [] {}, 10, 6, C["bg"]);
@@ -143,4 +146,17 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
 void BarraSuperior::mostrar_cuenta(std::string_view user) {
   tk::llamar({Obj(lbl_user), "configure", "-text", Obj(user.empty() ? std::string_view("Sin conexión") : user)});
   if (user.empty()) tk::llamar({Obj(lbl_tipo), "configure", "-text", "Cuenta de TV", "-foreground", C["t2"]});
+}
+
+void BarraSuperior::_menu_cuenta() {
+  const bool dentro = app_.sesion->conectado;
+  std::vector<std::optional<OpcionMenu>> filas;
+  // The settings window ("Ajustes…"), the account facts ("Mi cuenta") and the profiles window
+  // join these rows, above a separator, as those windows come in.
+  if (dentro)
+    filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
+                               [this] { app_.sesion->cerrar_sesion(); }, true});
+  app_.emergentes->_menu_popup(chip_cuenta, std::move(filas),
+                               std::pair<std::string, std::string>{dentro ? app_.cuenta.user() : "Sin conexión",
+                                                                   "Cuenta de TV"});
 }

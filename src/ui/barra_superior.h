@@ -23,6 +23,8 @@ class BarraSuperior {
 
   // "Sin conexión" over "Cuenta de TV" when `user` is empty, else the account name.
   void mostrar_cuenta(std::string_view user);
+  // The account menu, under the account chip; a second call from the chip closes it.
+  void _menu_cuenta();
 
   std::string chip_cuenta, av, lbl_user, lbl_tipo;
   std::string chip_perfil, av_perfil, lbl_perfil, lbl_perfil_sub;

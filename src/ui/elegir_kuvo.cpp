@@ -6,6 +6,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
+#include "ui/emergentes.h"
 #include "catalogo/ventana/memoria.h"
 #include "perfiles/perfiles.h"
 #include "tk/tk.h"

@@ -310,6 +310,10 @@ struct XtreamFalso::Impl {
     const auto& m = medios::medios();
     if (tipo == "movie" && ext == "mp4" && std::find(op.largas.begin(), op.largas.end(), id) != op.largas.end())
       return archivo(medios::pelicula_larga(), "video/mp4", p);
+    if (tipo == "movie" && std::find(op.dos_audios.begin(), op.dos_audios.end(), id) != op.dos_audios.end()) {
+      const auto& d = medios::pelicula_dos_audios();
+      return ext == "mkv" ? archivo(d.mkv, "video/x-matroska", p) : archivo(d.mp4, "video/mp4", p);
+    }
     return ext == "mkv" ? archivo(m.mkv, "video/x-matroska", p) : archivo(m.mp4, "video/mp4", p);
   }
 

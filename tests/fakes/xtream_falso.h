@@ -149,6 +149,8 @@ struct OpcionesXtream {
   bool listas_con_claves = false;
   // Films (stream ids) served the long test film (medios::pelicula_larga) instead of the short one.
   std::vector<std::int64_t> largas;
+  // Films served the film with two audio tracks (medios::pelicula_dos_audios).
+  std::vector<std::int64_t> dos_audios;
 };
 
 class XtreamFalso {

@@ -273,6 +273,29 @@ const std::string& pelicula_larga() {
   return *hecha;
 }
 
+const DosAudios& pelicula_dos_audios() {
+  static std::mutex m;
+  static std::unique_ptr<const DosAudios> hecha;  // guarded by m
+  std::lock_guard l(m);
+  if (!hecha) {
+    CarpetaTemporal carpeta;
+    const std::string mp4 = (carpeta / "dos.mp4").string(), mkv = (carpeta / "dos.mkv").string();
+    auto args = fuentes("testsrc2", SEGUNDOS_PELICULA);
+    // A second tone an octave up, its own audio track.
+    args.insert(args.begin() + 8, {"-f", "lavfi", "-i",
+                                   "sine=frequency=880:sample_rate=48000:duration=" + std::to_string(SEGUNDOS_PELICULA)});
+    args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-metadata:s:a:0", "language=spa",
+                             "-metadata:s:a:1", "language=eng", "-movflags", "+faststart", "-f", "mp4", mp4});
+    ffmpeg(carpeta, args);
+    ffmpeg(carpeta, {"-i", mp4, "-map", "0", "-c", "copy", "-f", "matroska", mkv});
+    auto d = std::make_unique<DosAudios>();
+    d->mp4 = leer(mp4);
+    d->mkv = leer(mkv);
+    hecha = std::move(d);
+  }
+  return *hecha;
+}
+
 const std::string& cartel(bool logo, unsigned color) {
   static std::mutex m;
   static std::unique_ptr<const std::vector<std::string>> hechos;  // guarded by m

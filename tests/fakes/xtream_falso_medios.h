@@ -42,6 +42,12 @@ void continuar_ts(std::string& paquetes, const Medios::Contadores& cc, std::uint
 const Medios& medios();
 // The long film (MP4, SEGUNDOS_LARGA), made at its first call; throws as medios() does.
 const std::string& pelicula_larga();
+// The short film with two audio tracks, tagged Spanish then English (MP4 and MKV); made at its
+// first call, throws as medios() does.
+struct DosAudios {
+  std::string mp4, mkv;
+};
+const DosAudios& pelicula_dos_audios();
 // A poster (200 × 300) or a channel logo (200 × 200) in one of a few colours.
 const std::string& cartel(bool logo, unsigned color);
 

@@ -353,3 +353,17 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   rueda(b().video, false);
   EXPECT_EQ(a->superficie->volumen, vol);
 }
+
+// The left button is bound on "all" by other features too: its press must still count as
+// activity, as the middle and right ones do.
+TEST_F(Controles_, CadaPulsacionCuentaComoActividad) {
+  const std::string w = e_buscar();
+  for (const int boton : {1, 2, 3}) {
+    SCOPED_TRACE(boton);
+    a->controles->_ultima_actividad = 0.0;
+    tk::llamar({"event", "generate", w, "<ButtonPress-" + std::to_string(boton) + ">", "-x", 3, "-y", 3});
+    tk::llamar({"event", "generate", w, "<ButtonRelease-" + std::to_string(boton) + ">", "-x", 3, "-y", 3});
+    tk::actualizar();
+    EXPECT_GT(a->controles->_ultima_actividad, 0.0);
+  }
+}

@@ -10,6 +10,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
 #include "app/ventana/pendientes.h"
+#include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/servidor_falso.h"

@@ -13,6 +13,7 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "inicio/ventana/detalle.h"
+#include "ui/emergentes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/superficie.h"
@@ -223,7 +224,10 @@ void App::_eventos_ventana() {
   sesion->_tic_t = ahora_s();
   controles->_ultima_actividad = ahora_s();
   dueno_->enlazar("all", "<Motion>", [this](const tk::Evento& e) { controles->_actividad(e); });
-  dueno_->enlazar("all", "<ButtonPress>", [this](const tk::Evento& e) { controles->_actividad(e); });
+  // Tk runs only the most specific binding of a tag, and the popups and the controls bind
+  // buttons 1 to 3 on "all" themselves: each button gets its own line so every press counts.
+  for (const char* s : {"<ButtonPress>", "<Button-1>", "<Button-2>", "<Button-3>"})
+    dueno_->enlazar("all", s, [this](const tk::Evento& e) { controles->_actividad(e); });
 }
 
 App::~App() {

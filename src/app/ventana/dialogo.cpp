@@ -4,6 +4,7 @@
 #include "app/constantes.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
+#include "ui/emergentes.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"

@@ -46,48 +46,6 @@ class PaginaGuia {
   std::set<std::string> _guia_probados;
 };
 
-// A row of the option panel: `t` its text; `cmd` what choosing it does; `on` marks the
-// current choice; `sub` gives the title and rows of a sub-panel. A row with neither cmd nor
-// sub is a passive line, one with an empty `t` as well a separator.
-struct FilaPanel {
-  std::string t;
-  std::function<void()> cmd;
-  bool on = false;
-  std::function<std::pair<std::string, std::vector<FilaPanel>>()> sub;
-};
-
-// Popup windows.
-class Emergentes {
- public:
-  explicit Emergentes(App& app);
-  void _emergentes(bool) {}
-  void _emergentes_delante(bool) {}
-  void _foco_perdido() {}
-  void _menu_contextual_video(const tk::Evento&) {}
-  // The option panel titled `titulo` under the widget `ancla`; none is drawn yet.
-  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla) {
-    (void)titulo, (void)filas, (void)ancla;
-  }
-  // The same at a point of the screen.
-  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<std::pair<int, int>> xy) {
-    (void)titulo, (void)filas, (void)xy;
-  }
-  std::vector<FilaPanel> _filas_subs() { return {}; }
-  std::vector<FilaPanel> _filas_audio() { return {}; }
-  // Sizes `top` to at most the main window's work area and centres it on the main window (on
-  // that work area when the main window is not shown), inside the area; returns its corner.
-  std::pair<int, int> _centrar_en_app(const std::string& top, int w, int h);
-  // The playback speeds as panel rows: none yet.
-  std::vector<FilaPanel> _filas_velocidad() { return {}; }
-  // When the program went to the background (epoch seconds, 0 when it did not), cleared.
-  double tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0); }
-
-  double _fuera_desde = 0.0;
-
- private:
-  App& app_;
-};
-
 // Match reminders: nothing to leave to the system at close yet; marks are kept in memory.
 class Recordatorios {
  public:

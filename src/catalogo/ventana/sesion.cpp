@@ -8,6 +8,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
 #include "inicio/ventana/detalle.h"
+#include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/memoria.h"

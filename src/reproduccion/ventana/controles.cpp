@@ -6,6 +6,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
+#include "ui/emergentes.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"

@@ -7,6 +7,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
 #include "inicio/ventana/detalle.h"
+#include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"

@@ -11,6 +11,7 @@
 #include "inicio/ventana/detalle.h"
 #include "inicio/ficha_extra.h"
 #include "app/registro.h"
+#include "ui/emergentes.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"

@@ -28,7 +28,11 @@ struct Tabla {
   KUVO_VLC(libvlc_media_player_get_media) KUVO_VLC(libvlc_media_get_stats) KUVO_VLC(libvlc_audio_get_mute)   \
   KUVO_VLC(libvlc_video_set_aspect_ratio) KUVO_VLC(libvlc_video_get_aspect_ratio)                          \
   KUVO_VLC(libvlc_video_set_crop_geometry) KUVO_VLC(libvlc_video_get_crop_geometry) KUVO_VLC(libvlc_video_set_scale) \
-  KUVO_VLC(libvlc_video_take_snapshot) KUVO_VLC(libvlc_audio_get_volume) KUVO_VLC(libvlc_free)
+  KUVO_VLC(libvlc_video_take_snapshot) KUVO_VLC(libvlc_audio_get_volume) KUVO_VLC(libvlc_free)                 \
+  KUVO_VLC(libvlc_audio_get_track_description) KUVO_VLC(libvlc_video_get_spu_description)                  \
+  KUVO_VLC(libvlc_track_description_list_release) KUVO_VLC(libvlc_audio_get_track)                         \
+  KUVO_VLC(libvlc_video_get_spu) KUVO_VLC(libvlc_audio_set_track) KUVO_VLC(libvlc_video_set_spu)            \
+  KUVO_VLC(libvlc_media_player_get_rate)
   KUVO_VLC_TODAS
 #undef KUVO_VLC
   std::string falta;
@@ -120,6 +124,26 @@ int Jugador::abrir(const std::string& url, const std::vector<std::string>& opcio
   tabla().libvlc_media_release(m);
   return tabla().libvlc_media_player_play(p_);
 }
+
+namespace {
+
+std::optional<Jugador::Pistas> leer_pistas(libvlc_track_description_t* lista) {
+  if (!lista) return std::nullopt;
+  Jugador::Pistas r;
+  for (auto* p = lista; p; p = p->p_next) r.emplace_back(p->i_id, p->psz_name ? std::string(p->psz_name) : std::string());
+  tabla().libvlc_track_description_list_release(lista);
+  return r;
+}
+
+}  // namespace
+
+std::optional<Jugador::Pistas> Jugador::pistas_audio() { return leer_pistas(tabla().libvlc_audio_get_track_description(p_)); }
+std::optional<Jugador::Pistas> Jugador::pistas_subs() { return leer_pistas(tabla().libvlc_video_get_spu_description(p_)); }
+int Jugador::pista_audio() { return tabla().libvlc_audio_get_track(p_); }
+int Jugador::pista_subs() { return tabla().libvlc_video_get_spu(p_); }
+void Jugador::poner_pista_audio(int id) { tabla().libvlc_audio_set_track(p_, id); }
+void Jugador::poner_pista_subs(int id) { tabla().libvlc_video_set_spu(p_, id); }
+float Jugador::tasa_actual() { return tabla().libvlc_media_player_get_rate(p_); }
 
 void Jugador::detener() { tabla().libvlc_media_player_stop(p_); }
 void Jugador::tasa(float r) { tabla().libvlc_media_player_set_rate(p_, r); }

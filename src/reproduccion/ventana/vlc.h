@@ -80,6 +80,16 @@ class Jugador {
   // Calls `f` on a libVLC thread at the first picture shown (vout or first time change) of
   // each media opened from now on; `f` must only set a flag or post.
   void al_primer_cuadro(std::function<void()> f);
+  // Audio and subtitle tracks as libVLC describes them (id, name bytes as given); none when
+  // libVLC gives no list. The current id, -1 when none or unknown.
+  using Pistas = std::vector<std::pair<int, std::string>>;
+  std::optional<Pistas> pistas_audio();
+  std::optional<Pistas> pistas_subs();
+  int pista_audio();
+  int pista_subs();
+  void poner_pista_audio(int id);
+  void poner_pista_subs(int id);
+  float tasa_actual();
   libvlc_media_player_t* crudo() const { return p_; }
 
  private:

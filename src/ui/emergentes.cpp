@@ -1,0 +1,579 @@
+#include "ui/emergentes.h"
+
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/monitores.h"
+#include "app/ventana/pendientes.h"
+#include "plataforma/reloj.h"
+#include "ui/emergentes_reglas.h"
+
+#include <algorithm>
+
+using tk::Obj;
+namespace reglas = emergentes_reglas;
+
+namespace {
+
+double ahora_s() { return plataforma::segundos_epoca(); }
+
+reglas::Caja caja(const app::Area& a) { return {a.x1, a.y1, a.x2, a.y2}; }
+
+// The widget path lies in the window `top` (is it or one of its children).
+bool dentro_de(const std::string& w, const std::string& top) {
+  return !top.empty() && (w == top || (w.size() > top.size() && w.compare(0, top.size(), top) == 0 &&
+                                       (top == "." || w[top.size()] == '.')));
+}
+
+int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", que, Obj(w)}).entero(); }
+
+reglas::Rect rect_de(const std::string& w) {
+  return {winfo("rootx", w), winfo("rooty", w), winfo("width", w), winfo("height", w)};
+}
+
+// The keyboard into a borderless window, which the window manager never gives it: now, and
+// again once the window is on screen (X refuses the focus to a window not yet mapped).
+void tomar_teclado(tk::Dueno& d, const std::string& top) {
+  auto tomar = [top] {
+    try {
+      if (tk::existe(top)) tk::llamar({"focus", "-force", Obj(top)});
+    } catch (const tk::Error&) {
+    }
+  };
+  tomar();
+  d.enlazar(top, "<Map>", [top, tomar](const tk::Evento& e) {
+    if (e.W == top) tomar();
+  });
+}
+
+}  // namespace
+
+// One open option panel: what it was opened with, to open it again from a sub-panel.
+struct Emergentes::Panel {
+  std::string titulo;
+  std::vector<FilaPanel> filas;
+  std::optional<std::string> ancla;
+  std::optional<Xy> xy;
+  std::function<void()> atras;
+  bool paso_atras = false;  // opened by a back action: always shown
+  std::string top;
+  // The active rows: their three widgets and their record's place in `filas`.
+  struct Linea {
+    std::array<std::string, 3> w;
+    std::size_t fila = 0;
+  };
+  std::vector<Linea> lineas;
+};
+
+Emergentes::Emergentes(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+
+Emergentes::~Emergentes() = default;
+
+bool Emergentes::existe(const std::string& w) const {
+  try {
+    return !w.empty() && tk::existe(w);
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+
+void Emergentes::_cerrar_emergente(const std::string& nombre) {
+  auto p = _emergentes_unicas.find(nombre);
+  if (p == _emergentes_unicas.end()) return;
+  const std::string w = p->second;
+  _emergentes_unicas.erase(p);
+  try {
+    if (existe(w)) tk::llamar({"destroy", Obj(w)});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Emergentes::_alternar_emergente(const std::string& nombre, const std::function<void()>& abrir) {
+  auto p = _emergentes_unicas.find(nombre);
+  if (p != _emergentes_unicas.end() && existe(p->second)) {
+    _cerrar_emergente(nombre);
+    return;
+  }
+  if (abrir) abrir();
+}
+
+std::vector<std::string> Emergentes::_ventanas_emergentes() const {
+  std::vector<std::string> r;
+  std::vector<Obj> hijos;
+  try {
+    hijos = tk::llamar({"winfo", "children", "."}).elementos();
+  } catch (const tk::Error&) {
+    return r;
+  }
+  std::set<std::string> fuera = _no_emergentes;
+  if (app_._mascara && !app_._mascara->top.empty()) fuera.insert(app_._mascara->top);
+  for (const auto& h : hijos) {
+    const std::string w = h.str();
+    try {
+      if (fuera.count(w) || !tk::existe(w)) continue;
+      if (tk::llamar({"winfo", "toplevel", Obj(w)}).str() != w) continue;
+      if (!tk::llamar({"wm", "overrideredirect", Obj(w)}).booleano()) continue;
+      r.push_back(w);
+    } catch (const tk::Error&) {
+    }
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the main window
+
+void Emergentes::_emergentes(bool visibles) {
+  if (!visibles && menu_abierto()) {
+    try {
+      tk::llamar({"destroy", Obj(_menu_top)});
+    } catch (const tk::Error&) {
+    }
+  }
+  for (const auto& w : _ventanas_emergentes()) {
+    try {
+      if (visibles && _escondidas.count(w)) {
+        _escondidas.erase(w);
+        tk::llamar({"wm", "deiconify", Obj(w)});
+        tk::llamar({"raise", Obj(w)});
+        tk::llamar({"wm", "attributes", Obj(w), "-topmost", 1});
+      } else if (!visibles && winfo("viewable", w)) {
+        _escondidas.insert(w);
+        tk::llamar({"wm", "withdraw", Obj(w)});
+      }
+    } catch (const tk::Error&) {
+    }
+  }
+  // Marks of windows gone since.
+  std::erase_if(_escondidas, [this](const std::string& w) { return !existe(w); });
+}
+
+void Emergentes::_emergentes_delante(bool si) {
+  for (const auto& w : _ventanas_emergentes()) {
+    try {
+      tk::llamar({"wm", "attributes", Obj(w), "-topmost", si ? 1 : 0});
+      if (winfo("viewable", w)) tk::llamar({"raise", Obj(w), "."});
+    } catch (const tk::Error&) {
+    }
+  }
+}
+
+void Emergentes::_foco_perdido() {
+  try {
+    if (!tk::llamar({"focus"}).str().empty()) return;
+  } catch (const tk::Error&) {
+  }
+  if (_fuera_desde == 0.0) _fuera_desde = ahora_s();
+  if (menu_abierto()) {
+    try {
+      tk::llamar({"destroy", Obj(_menu_top)});
+    } catch (const tk::Error&) {
+    }
+  }
+  _emergentes_delante(false);
+}
+
+double Emergentes::tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0); }
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+app::Area Emergentes::_area_app() const { return app::_area_trabajo("."); }
+
+Emergentes::Xy Emergentes::_dentro_monitor(int x, int y, int w, int h, int margen) const {
+  return reglas::dentro(caja(_area_app()), x, y, w, h, margen);
+}
+
+Emergentes::Xy Emergentes::_centrar_en_app(const std::string& top, int w, int h, bool tamano, bool tercio) {
+  try {
+    tk::llamar({"update", "idletasks"});
+  } catch (const tk::Error&) {
+  }
+  std::optional<reglas::Rect> principal;
+  try {
+    if (winfo("viewable", ".") && tk::llamar({"wm", "state", "."}).str() != "iconic" && winfo("rootx", ".") > -30000)
+      principal = rect_de(".");
+  } catch (const tk::Error&) {
+    principal.reset();
+  }
+  const reglas::Rect r = reglas::centrar(caja(_area_app()), principal, w, h, tamano, tercio);
+  const std::string pos = "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+  tk::llamar({"wm", "geometry", Obj(top), tamano ? std::to_string(r.w) + "x" + std::to_string(r.h) + pos : pos});
+  return {r.x, r.y};
+}
+
+void Emergentes::_traer(const std::string& top) {
+  auto poner = [this, top] {
+    try {
+      if (!existe(top)) return;
+      tk::llamar({"wm", "deiconify", Obj(top)});
+      tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+      tk::llamar({"raise", Obj(top)});
+      // Borderless windows get no focus from the window manager: it is taken.
+      tk::llamar({"focus", "-force", Obj(top)});
+    } catch (const tk::Error&) {
+    }
+  };
+  poner();
+  dueno_->despues(120, poner);
+  dueno_->despues(400, poner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The open-menu slot
+
+bool Emergentes::menu_abierto() const { return existe(_menu_top); }
+
+void Emergentes::_clic_fuera_menu(const tk::Evento& e) {
+  if (!menu_abierto()) return;
+  if (ahora_s() - _menu_abierto_t < 0.3) return;
+  if (dentro_de(e.W, _menu_top)) return;
+  if (_menu_ancla && dentro_de(e.W, *_menu_ancla)) _menu_cerrado_t = ahora_s();
+  try {
+    tk::llamar({"destroy", Obj(_menu_top)});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Emergentes::instalar_clic_global() {
+  if (_menu_clic_global) return;
+  _menu_clic_global = true;
+  // One line per button: Tk runs only the most specific binding of a tag, and other features
+  // bind <Button-1> on "all"; the wheel's buttons 4 and 5 of X11 are no press.
+  for (const char* s : {"<Button-1>", "<Button-2>", "<Button-3>"})
+    dueno_->enlazar("all", s, [this](const tk::Evento& e) { _clic_fuera_menu(e); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The option panel
+
+void Emergentes::_panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla) {
+  auto p = std::make_shared<Panel>();
+  p->titulo = titulo;
+  p->filas = std::move(filas);
+  if (!ancla.empty()) p->ancla = ancla;
+  abrir_panel(std::move(p));
+}
+
+void Emergentes::_panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy) {
+  auto p = std::make_shared<Panel>();
+  p->titulo = titulo;
+  p->filas = std::move(filas);
+  p->xy = xy;
+  abrir_panel(std::move(p));
+}
+
+void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
+  std::optional<Xy> esquina;
+  if (menu_abierto()) {
+    try {
+      const reglas::Rect v = rect_de(_menu_top);
+      esquina = Xy{v.x, v.y + v.h};
+    } catch (const tk::Error&) {
+    }
+    try {
+      tk::llamar({"destroy", Obj(_menu_top)});
+    } catch (const tk::Error&) {
+    }
+    if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla) return;
+  }
+  if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla && ahora_s() - _menu_cerrado_t < 0.5)
+    return;
+
+  _menu_ancla = p->ancla;
+  p->top = ".panel" + std::to_string(++serie_);
+  _menu_top = p->top;
+  menu_dueno_ = std::make_unique<tk::Dueno>();
+  auto& d = *menu_dueno_;
+  const std::string& top = p->top;
+  auto& C = app::C;
+  auto& F = app::F;
+  tk::llamar({"toplevel", Obj(top), "-background", Obj(C["line"])});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  try {
+    tk::llamar({"wm", "transient", Obj(top), "."});
+    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  } catch (const tk::Error&) {
+  }
+  const std::string c = top + ".c";
+  tk::llamar({"frame", Obj(c), "-background", Obj(C["bg2"]), "-padx", 8, "-pady", 8});
+  tk::llamar({"pack", Obj(c), "-padx", 1, "-pady", 1, "-fill", "both", "-expand", 1});
+  const std::string h = c + ".h";
+  tk::llamar({"frame", Obj(h), "-background", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(h), "-fill", "x", "-padx", 6, "-pady", Obj::lista({4, 8})});
+  if (p->atras) {
+    tk::llamar({"label", Obj(h + ".atras"), "-text", "‹", "-font", Obj(F["titulo"]), "-foreground", Obj(C["t2"]),
+                "-background", Obj(C["bg2"]), "-cursor", "hand2"});
+    tk::llamar({"pack", Obj(h + ".atras"), "-side", "left", "-padx", Obj::lista({0, 10})});
+    d.enlazar(h + ".atras", "<Button-1>", [atras = p->atras](const tk::Evento&) { atras(); });
+  }
+  tk::llamar({"label", Obj(h + ".t"), "-text", Obj(p->titulo), "-font", Obj(F["medio"]), "-foreground",
+              Obj(C["blanco"]), "-background", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(h + ".t"), "-side", "left"});
+  tk::llamar({"frame", Obj(h + ".sp"), "-width", app::dp(240), "-height", 1, "-background", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(h + ".sp"), "-side", "left"});
+
+  auto marcar = [p](int i) {
+    for (std::size_t k = 0; k < p->lineas.size(); ++k)
+      for (const auto& w : p->lineas[k].w) {
+        try {
+          tk::llamar({Obj(w), "configure", "-background", Obj(app::C[static_cast<int>(k) == i ? "bg3" : "bg2"])});
+        } catch (const tk::Error&) {
+        }
+      }
+  };
+  auto cerrar = [top] {
+    try {
+      if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
+    } catch (const tk::Error&) {
+    }
+  };
+  std::weak_ptr<Panel> debil = p;
+  auto elegir = [this, debil, cerrar](std::size_t fila) {
+    auto p = debil.lock();
+    if (!p || fila >= p->filas.size()) return;
+    const FilaPanel& f = p->filas[fila];
+    if (f.sub) {
+      auto [t, filas] = f.sub();
+      auto hijo = std::make_shared<Panel>();
+      hijo->titulo = std::move(t);
+      hijo->filas = std::move(filas);
+      hijo->ancla = p->ancla;
+      hijo->xy = p->xy;
+      // The parent again, as it was: its own rows, place and back action.
+      auto padre = std::make_shared<Panel>(*p);
+      padre->lineas.clear();
+      hijo->atras = [this, padre] {
+        auto otra = std::make_shared<Panel>(*padre);
+        otra->paso_atras = true;
+        abrir_panel(std::move(otra));
+      };
+      abrir_panel(std::move(hijo));
+    } else if (f.cmd) {
+      cerrar();
+      dueno_->despues(10, [cmd = f.cmd] { cmd(); });
+    }
+  };
+
+  int n = 0;
+  for (std::size_t k = 0; k < p->filas.size(); ++k) {
+    const FilaPanel& f = p->filas[k];
+    const std::string fila = c + ".f" + std::to_string(k);
+    const bool activa = static_cast<bool>(f.cmd) || static_cast<bool>(f.sub);
+    if (!activa && f.t.empty()) {
+      tk::llamar({"frame", Obj(fila), "-height", 1, "-background", Obj(C["line"])});
+      tk::llamar({"pack", Obj(fila), "-fill", "x", "-padx", 6, "-pady", 6});
+      continue;
+    }
+    tk::llamar({"frame", Obj(fila), "-background", Obj(C["bg2"]), "-padx", 12, "-pady", 9, "-cursor",
+                activa ? "hand2" : ""});
+    tk::llamar({"pack", Obj(fila), "-fill", "x"});
+    const std::string marca = fila + ".m", txt = fila + ".t";
+    tk::llamar({"label", Obj(marca), "-width", 2, "-font", Obj(F["bold"]), "-text",
+                f.on ? "✓" : (f.sub ? "›" : ""), "-foreground", Obj(C[f.on ? "rojo_h" : "t2"]), "-background",
+                Obj(C["bg2"])});
+    tk::llamar({"pack", Obj(marca), "-side", "right"});
+    tk::llamar({"label", Obj(txt), "-text", Obj(f.t), "-anchor", "w", "-justify", "left", "-font",
+                Obj(F[f.on ? "bold" : "ui"]), "-foreground", Obj(C[activa ? "blanco" : "t3"]), "-background",
+                Obj(C["bg2"])});
+    tk::llamar({"pack", Obj(txt), "-side", "left", "-fill", "x", "-expand", 1, "-padx", Obj::lista({0, 24})});
+    if (!activa) continue;
+    const int i = n++;
+    p->lineas.push_back({{fila, txt, marca}, k});
+    for (const auto& w : p->lineas.back().w) {
+      d.enlazar(w, "<Enter>", [this, marcar, i](const tk::Evento&) {
+        _panel_i = i;
+        marcar(i);
+      });
+      d.enlazar(w, "<Leave>", [marcar](const tk::Evento&) { marcar(-1); });
+      d.enlazar(w, "<Button-1>", [elegir, k](const tk::Evento&) { elegir(k); });
+    }
+  }
+
+  _panel_i = 0;
+  for (std::size_t i = 0; i < p->lineas.size(); ++i)
+    if (p->filas[p->lineas[i].fila].on) {
+      _panel_i = static_cast<int>(i);
+      break;
+    }
+  if (!p->lineas.empty()) marcar(_panel_i);
+
+  auto mover = [this, debil, marcar](int paso) {
+    auto p = debil.lock();
+    if (!p || p->lineas.empty()) return;
+    const int n = static_cast<int>(p->lineas.size());
+    _panel_i = ((_panel_i + paso) % n + n) % n;
+    marcar(_panel_i);
+  };
+  d.enlazar(top, "<Up>", [mover](const tk::Evento& e) {
+    e.cortar = true;
+    mover(-1);
+  });
+  d.enlazar(top, "<Down>", [mover](const tk::Evento& e) {
+    e.cortar = true;
+    mover(+1);
+  });
+  d.enlazar(top, "<Return>", [this, debil, elegir](const tk::Evento& e) {
+    e.cortar = true;
+    auto p = debil.lock();
+    if (!p || p->lineas.empty()) return;
+    elegir(p->lineas[static_cast<std::size_t>(std::clamp(_panel_i, 0, static_cast<int>(p->lineas.size()) - 1))].fila);
+  });
+  d.enlazar(top, "<Right>", [this, debil, elegir](const tk::Evento& e) {
+    e.cortar = true;
+    auto p = debil.lock();
+    if (!p || p->lineas.empty()) return;
+    const auto& l = p->lineas[static_cast<std::size_t>(std::clamp(_panel_i, 0, static_cast<int>(p->lineas.size()) - 1))];
+    if (p->filas[l.fila].sub) elegir(l.fila);
+  });
+  d.enlazar(top, "<Left>", [atras = p->atras](const tk::Evento& e) {
+    e.cortar = true;
+    if (atras) atras();
+  });
+  d.enlazar(top, "<Escape>", [cerrar](const tk::Evento& e) {
+    e.cortar = true;
+    cerrar();
+  });
+  d.enlazar(top, "<FocusOut>", [this, top, cerrar](const tk::Evento&) {
+    dueno_->despues(120, [top, cerrar] {
+      try {
+        if (tk::existe(top) && tk::llamar({"focus"}).str().empty()) cerrar();
+      } catch (const tk::Error&) {
+      }
+    });
+  });
+
+  tk::llamar({"update", "idletasks"});
+  const int w = winfo("reqwidth", top), hh = winfo("reqheight", top);
+  std::optional<reglas::Rect> ra;
+  if (p->ancla) {
+    try {
+      ra = rect_de(*p->ancla);
+    } catch (const tk::Error&) {
+    }
+  }
+  Xy punto = p->xy.value_or(Xy{0, 0});
+  if (!p->xy) {
+    try {
+      punto = {winfo("pointerx", "."), winfo("pointery", ".")};
+    } catch (const tk::Error&) {
+    }
+  }
+  auto [x0, y0] = reglas::posicion_panel(p->atras ? esquina : std::nullopt, ra, punto, w, hh);
+  auto [x, y] = _dentro_monitor(x0, y0, w, hh, 4);
+  tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
+  _menu_abierto_t = ahora_s();
+  instalar_clic_global();
+  tomar_teclado(d, top);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The popup menu
+
+std::string Emergentes::_ico(std::string_view mdl2, std::string_view unicode_) {
+  return std::string(app::MDL2 ? mdl2 : unicode_);
+}
+
+void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
+                             std::optional<std::pair<std::string, std::string>> cabecera) {
+  if (menu_abierto()) {
+    try {
+      tk::llamar({"destroy", Obj(_menu_top)});
+    } catch (const tk::Error&) {
+    }
+    if (_menu_ancla == ancla) return;
+  }
+  if (_menu_ancla == ancla && ahora_s() - _menu_cerrado_t < 0.5) return;
+  _menu_ancla = ancla;
+  auto& C = app::C;
+  auto& F = app::F;
+  const std::string top = ".menu" + std::to_string(++serie_);
+  _menu_top = top;
+  menu_dueno_ = std::make_unique<tk::Dueno>();
+  auto& d = *menu_dueno_;
+  tk::llamar({"toplevel", Obj(top), "-background", Obj(C["line"])});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  try {
+    tk::llamar({"wm", "transient", Obj(top), "."});
+    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  } catch (const tk::Error&) {
+  }
+  const std::string caja_w = top + ".c";
+  tk::llamar({"frame", Obj(caja_w), "-background", Obj(C["bg2"]), "-padx", 6, "-pady", 6});
+  tk::llamar({"pack", Obj(caja_w), "-padx", 1, "-pady", 1, "-fill", "both", "-expand", 1});
+  const bool compacto = reglas::menu_compacto(_area_app().alto(), opciones.size());
+  auto cerrar = [top] {
+    try {
+      if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
+    } catch (const tk::Error&) {
+    }
+  };
+  if (cabecera && (!cabecera->first.empty() || !cabecera->second.empty())) {
+    const std::string h = caja_w + ".h";
+    tk::llamar({"frame", Obj(h), "-background", Obj(C["bg2"]), "-padx", 10, "-pady", 6});
+    tk::llamar({"pack", Obj(h), "-fill", "x"});
+    tk::llamar({"label", Obj(h + ".t"), "-text", Obj(cabecera->first), "-font", Obj(F["bold"]), "-foreground",
+                Obj(C["blanco"]), "-background", Obj(C["bg2"]), "-anchor", "w"});
+    tk::llamar({"label", Obj(h + ".s"), "-text", Obj(cabecera->second), "-font", Obj(F["small"]), "-foreground",
+                Obj(C["t2"]), "-background", Obj(C["bg2"]), "-anchor", "w"});
+    tk::llamar({"pack", Obj(h + ".t"), Obj(h + ".s"), "-anchor", "w"});
+    tk::llamar({"frame", Obj(caja_w + ".hs"), "-height", 1, "-background", Obj(C["line"])});
+    tk::llamar({"pack", Obj(caja_w + ".hs"), "-fill", "x", "-padx", 4, "-pady", 6});
+  }
+  for (std::size_t k = 0; k < opciones.size(); ++k) {
+    const std::string fila = caja_w + ".f" + std::to_string(k);
+    if (!opciones[k]) {
+      tk::llamar({"frame", Obj(fila), "-height", 1, "-background", Obj(C["line"])});
+      tk::llamar({"pack", Obj(fila), "-fill", "x", "-padx", 4, "-pady", 6});
+      continue;
+    }
+    const OpcionMenu& o = *opciones[k];
+    tk::llamar({"frame", Obj(fila), "-background", Obj(C["bg2"]), "-cursor", "hand2", "-padx", 10, "-pady",
+                compacto ? 4 : 7});
+    tk::llamar({"pack", Obj(fila), "-fill", "x"});
+    const std::string ico = fila + ".i", txt = fila + ".t";
+    tk::llamar({"label", Obj(ico), "-text", Obj(o.icono), "-width", 2, "-font", Obj(F["icon"]), "-foreground",
+                Obj(C[o.peligro ? "error" : "rojo"]), "-background", Obj(C["bg2"])});
+    tk::llamar({"label", Obj(txt), "-text", Obj(o.texto), "-font", Obj(F["ui"]), "-foreground",
+                Obj(C[o.peligro ? "error" : "blanco"]), "-background", Obj(C["bg2"]), "-anchor", "w"});
+    tk::llamar({"pack", Obj(ico), "-side", "left"});
+    tk::llamar({"pack", Obj(txt), "-side", "left", "-fill", "x", "-expand", 1, "-padx", Obj::lista({10, 28})});
+    const std::array<std::string, 3> ws = {fila, ico, txt};
+    auto pintar = [ws](const char* color) {
+      for (const auto& w : ws) {
+        try {
+          tk::llamar({Obj(w), "configure", "-background", Obj(app::C[color])});
+        } catch (const tk::Error&) {
+        }
+      }
+    };
+    for (const auto& w : ws) {
+      d.enlazar(w, "<Enter>", [pintar](const tk::Evento&) { pintar("bg3"); });
+      d.enlazar(w, "<Leave>", [pintar](const tk::Evento&) { pintar("bg2"); });
+      d.enlazar(w, "<Button-1>", [this, cerrar, cmd = o.cmd](const tk::Evento&) {
+        cerrar();
+        if (cmd) dueno_->despues(10, cmd);
+      });
+    }
+  }
+  tk::llamar({"update", "idletasks"});
+  const int w = winfo("reqwidth", top), h = winfo("reqheight", top);
+  reglas::Rect ra;
+  try {
+    ra = rect_de(ancla);
+  } catch (const tk::Error&) {
+  }
+  auto [x, y] = reglas::posicion_menu(caja(_area_app()), ra, w, h);
+  tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
+  _menu_abierto_t = ahora_s();
+  instalar_clic_global();
+  d.enlazar(top, "<Escape>", [cerrar](const tk::Evento& e) {
+    e.cortar = true;
+    cerrar();
+  });
+  tomar_teclado(d, top);
+}

@@ -1,0 +1,172 @@
+// The program's popup windows, owned by App as `emergentes`: the one open-menu slot shared by
+// the option panel (`_panel`) and the compact popup menu (`_menu_popup`), closed by a press
+// anywhere outside them; the registry of single named popups and their placement on the main
+// window's monitor; hiding them with the main window and keeping them on top only while the
+// program is active; the player's track, speed and right-click rows; and the channel picker
+// with its suggestions and search. UI thread.
+#pragma once
+
+#include "catalogo/item.h"
+#include "catalogo/sugerencias_canal.h"
+#include "tk/tk.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class App;
+
+namespace app {
+struct Area;
+}
+
+// A row of the option panel: `t` its text; `cmd` what choosing it does; `on` marks the
+// current choice; `sub` gives the title and rows of a sub-panel. A row with neither cmd nor
+// sub is a passive line, one with an empty `t` as well a separator.
+struct FilaPanel {
+  std::string t;
+  std::function<void()> cmd;
+  bool on = false;
+  std::function<std::pair<std::string, std::vector<FilaPanel>>()> sub;
+};
+
+// A row of the popup menu; an empty optional in the list is a separator.
+struct OpcionMenu {
+  std::string icono;
+  std::string texto;
+  std::function<void()> cmd;
+  bool peligro = false;  // drawn in the error colour (signing out)
+};
+
+class Emergentes {
+ public:
+  using ItemPtr = std::shared_ptr<const ItemCatalogo>;
+  using Xy = std::pair<int, int>;
+
+  explicit Emergentes(App& app);
+  ~Emergentes();
+  Emergentes(const Emergentes&) = delete;
+  Emergentes& operator=(const Emergentes&) = delete;
+
+  // --- registry of single popups: name -> window path. An entry outlives its window.
+  std::map<std::string, std::string>& _emergente() { return _emergentes_unicas; }
+  void _cerrar_emergente(const std::string& nombre);
+  // Closes the named window when it is open, else calls `abrir`.
+  void _alternar_emergente(const std::string& nombre, const std::function<void()>& abrir);
+  // The borderless top-level children of the main window (not toasts nor the mask).
+  std::vector<std::string> _ventanas_emergentes() const;
+  // Windows the popup manager leaves alone (toasts, the mask mini-player).
+  std::set<std::string> _no_emergentes;
+
+  // --- following the main window
+  void _emergentes(bool visibles);
+  void _emergentes_delante(bool si);
+  void _foco_perdido();
+  // When the program went to the background (epoch seconds, 0 when it did not), cleared.
+  double tomar_fuera_desde();
+  double _fuera_desde = 0.0;
+
+  // --- placement on the main window's monitor
+  app::Area _area_app() const;
+  Xy _dentro_monitor(int x, int y, int w, int h, int margen = 0) const;
+  // Sizes `top` to at most the work area (with `tamano`) and centres it on the main window
+  // (on the work area when the main window is not shown), inside the area; returns its corner.
+  Xy _centrar_en_app(const std::string& top, int w, int h, bool tamano = true, bool tercio = false);
+  // In front with the keyboard, now and again 120 ms and 400 ms later.
+  void _traer(const std::string& top);
+
+  // --- the open-menu slot
+  std::string _menu_top;                   // the last panel or menu opened; never cleared
+  std::optional<std::string> _menu_ancla;  // its anchor; none for a point
+  double _menu_abierto_t = 0.0;
+  double _menu_cerrado_t = 0.0;
+  bool _menu_clic_global = false;
+  int _panel_i = 0;
+  bool menu_abierto() const;
+  void _clic_fuera_menu(const tk::Evento& e);
+
+  // --- the option panel, above its anchor (a widget path) or at a screen point (the
+  // pointer's when none)
+  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla);
+  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy);
+
+  // --- the popup menu under an anchor
+  void _menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
+                   std::optional<std::pair<std::string, std::string>> cabecera = std::nullopt);
+  static std::string _ico(std::string_view mdl2, std::string_view unicode_);
+
+  // --- track, subtitle and speed rows of the main player
+  static std::string _nom_pista(std::string_view nombre, std::string_view nada);
+  std::vector<FilaPanel> _filas_audio();
+  std::vector<FilaPanel> _filas_subs();
+  std::vector<FilaPanel> _filas_velocidad();
+
+  // --- the video's right-click menu
+  void _menu_contextual_video(const tk::Evento& e);
+  // An automatic reconnection still scheduled must not reopen the main channel behind a
+  // feature that takes the account's connections.
+  void _cancelar_reconexion();
+  // Commands of features built elsewhere; a row whose command is unset is not offered.
+  std::function<void(ItemPtr)> _pip_abrir, ventana_enviar_tv, multivista;
+  std::function<void()> _pip_intercambiar, _pip_modo_mover, _pip_cerrar, detener_casa;
+  std::function<ItemPtr()> _pip_it;
+  std::function<std::optional<std::string>()> _casa;  // the device a cast plays on
+
+  // --- channel suggestions, search and the picker
+  std::vector<sugerencias_canal::Sugerencia> sugerencias_canal(const std::set<std::string>& excluir);
+  std::vector<const ItemCatalogo*> buscar_canales(std::string_view txt, const std::set<std::string>& excluir,
+                                                  std::size_t limite = sugerencias_canal::LIMITE);
+  // Opens the picker (replacing one already open) and returns its window; `al_elegir` gets
+  // the chosen channel after the window has closed, never without a choice.
+  std::string elegir_canal_ventana(std::string_view titulo, const std::vector<std::string>& excluir,
+                                   std::function<void(ItemPtr)> al_elegir);
+  std::string _cat_de(const ItemCatalogo& it) const;
+  // The live section's search index, built on a worker for each version of the list; none
+  // while it is being built.
+  struct IndiceVivo;
+  std::shared_ptr<const IndiceVivo> _indice_vivo();
+  // How long a picker waits after the last keystroke before it searches.
+  static constexpr int PAUSA_BUSQUEDA_MS = 70;
+  // One open picker: its window, widgets, rows and the ids it leaves out.
+  struct Selector {
+    std::string top, entrada, info, lienzo, var;
+    std::set<std::string> excluir;
+    std::function<void(ItemPtr)> al_elegir;
+    std::vector<std::pair<const ItemCatalogo*, std::string>> filas;  // (channel, note)
+    std::shared_ptr<const void> lista;  // keeps the rows' records alive
+    long sel = 0, top_i = 0;
+    int fila_px = 46;
+    bool esperando_indice = false;
+    tk::Temporizador busqueda;  // the pending search after a keystroke
+    std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
+  };
+  std::shared_ptr<Selector> _selector;  // the picker open now, or its last state
+
+ private:
+  struct Panel;
+  void abrir_panel(std::shared_ptr<Panel> p);
+  void instalar_clic_global();
+  bool existe(const std::string& w) const;
+  // The picker's inner operations.
+  void filtrar(const std::shared_ptr<Selector>& s);
+  void pintar(const std::shared_ptr<Selector>& s);
+  bool tecla(const std::shared_ptr<Selector>& s, const tk::Evento& e);
+  void elegir(const std::shared_ptr<Selector>& s, long i);
+
+  std::map<std::string, std::string> _emergentes_unicas;
+  std::set<std::string> _escondidas;
+  App& app_;
+  std::unique_ptr<tk::Dueno> dueno_;        // the slot's handler and timers
+  std::unique_ptr<tk::Dueno> menu_dueno_;   // the bindings of the panel or menu open now
+  std::shared_ptr<const IndiceVivo> ix_vivo_;
+  std::uint64_t ix_armando_ = 0;  // the live list version being indexed, 0 for none
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+  int serie_ = 0;  // names new windows
+};

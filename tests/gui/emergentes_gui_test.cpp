@@ -1,0 +1,517 @@
+// The program's popups in the real window against the fake panel: one menu at a time, a press
+// outside closing it, the keys of the option panel and its sub-panels, a named popup opened
+// twice, popups following the main window, another program taking the keyboard, the video's
+// right-click menu on a film with two audio tracks, and the channel picker finding a channel by
+// a typo.
+#include "ventana_medios.h"
+
+#include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/vlc.h"
+#include "texto/unicode.h"
+#include "ui/barra_superior.h"
+#include "ui/btn.h"
+#include "ui/emergentes.h"
+#include "ui/pagina_conexion.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.catalogo.canales = 60;
+  op.catalogo.peliculas = 4;
+  op.catalogo.series = 1;
+  op.dos_audios = {fakes::CatalogoXtream(op.catalogo).entradas(fakes::Seccion::peliculas).at(0).id};
+  return op;
+}
+
+class Emergentes_ : public VentanaMedios {
+ protected:
+  Emergentes_() : VentanaMedios(panel()) {}
+
+  Emergentes& em() { return *a->emergentes; }
+  // The rows of the panel or menu open now, as they read: "—" for a separator.
+  std::vector<std::string> filas() {
+    std::vector<std::string> r;
+    const std::string c = em()._menu_top + ".c";
+    for (const auto& h : tk::llamar({"winfo", "children", c}).elementos()) {
+      const std::string w = h.str();
+      if (w.ends_with(".h") || w.ends_with(".hs")) continue;
+      if (!tk::existe(w + ".t")) {
+        r.push_back("—");
+        continue;
+      }
+      r.push_back(tk::llamar({w + ".t", "cget", "-text"}).str());
+    }
+    return r;
+  }
+  std::string titulo() { return tk::llamar({em()._menu_top + ".c.h.t", "cget", "-text"}).str(); }
+  // The mark shown on a row ("✓", "›" or "").
+  std::string marca(size_t k) { return tk::llamar({em()._menu_top + ".c.f" + std::to_string(k) + ".m", "cget", "-text"}).str(); }
+  // A key to the open panel or menu, once it holds the keyboard (it takes it when it opens).
+  bool tecla(const std::string& keysym) {
+    const std::string top = em()._menu_top;
+    if (!bombear_hasta([&] {
+          const std::string f = tk::llamar({"focus"}).str();
+          return !f.empty() && tk::llamar({"winfo", "toplevel", f}).str() == top;
+        }, 5000))
+      return false;
+    tk::llamar({"event", "generate", top, "<KeyPress-" + keysym + ">"});
+    tk::actualizar();
+    return true;
+  }
+  // A click: the press, then the release where the widget still stands.
+  void presionar(const std::string& w) {
+    tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 3, "-y", 3});
+    if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+    tk::actualizar();
+  }
+  // The last open is older than the press-outside handling's grace.
+  void pasado_el_margen() { em()._menu_abierto_t -= 1.0; }
+  std::vector<std::string> abiertas() {
+    std::vector<std::string> r;
+    for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+      if (tk::llamar({"winfo", "toplevel", w}).str() == w.str()) r.push_back(w.str());
+    return r;
+  }
+  bool visible(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "viewable", w}).booleano(); }
+};
+
+TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  tk::actualizar();
+  const std::string ancla1 = a->esqueleto->barra().btn_busq->ruta();
+  const std::string ancla2 = a->esqueleto->barra().chip_cuenta;
+  int hechos = 0;
+  std::vector<FilaPanel> f = {{"Uno", [&] { ++hechos; }, false, {}}};
+  em()._panel("Panel", f, std::optional<Emergentes::Xy>(Emergentes::Xy{200, 200}));
+  const std::string p1 = em()._menu_top;
+  ASSERT_TRUE(bombear_hasta([&] { return visible(p1); }, 5000));
+  // The popup menu takes the slot: the panel goes.
+  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}, std::nullopt,
+                            OpcionMenu{"·", "Cerrar sesión", {}, true}},
+                   std::pair<std::string, std::string>{"kuvo", "Cuenta"});
+  const std::string m1 = em()._menu_top;
+  EXPECT_FALSE(tk::existe(p1));
+  ASSERT_TRUE(visible(m1));
+  EXPECT_EQ(filas(), (std::vector<std::string>{"Ajustes", "—", "Cerrar sesión"}));
+  EXPECT_EQ(tk::llamar({m1 + ".c.f2.t", "cget", "-foreground"}).str(), app::C["error"]);
+  // A panel from another anchor replaces the menu; the same anchor again only closes it, and
+  // a third call opens it again.
+  em()._panel("Otro", f, ancla2);
+  EXPECT_FALSE(tk::existe(m1));
+  const std::string p2 = em()._menu_top;
+  EXPECT_TRUE(visible(p2));
+  em()._panel("Otro", f, ancla2);
+  EXPECT_FALSE(em().menu_abierto());
+  em()._panel("Otro", f, ancla2);
+  EXPECT_TRUE(em().menu_abierto());
+  // A press inside the grace after opening leaves it; a press outside after it closes it.
+  const std::string lejos = a->esqueleto->browse().video;
+  presionar(lejos);
+  EXPECT_TRUE(em().menu_abierto());
+  pasado_el_margen();
+  presionar(lejos);
+  EXPECT_FALSE(em().menu_abierto());
+  // A click on the anchor of the open menu closes it on the press, and its release does not
+  // open it again (the anchor acts on the release).
+  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  pasado_el_margen();
+  tk::llamar({"event", "generate", ancla1, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  EXPECT_FALSE(em().menu_abierto());
+  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  EXPECT_FALSE(em().menu_abierto());
+  em()._menu_cerrado_t -= 1.0;
+  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  ASSERT_TRUE(em().menu_abierto());
+  // Choosing a row: the menu is gone before its command runs.
+  const std::string m2 = em()._menu_top;
+  bool menu_al_correr = true;
+  tk::llamar({"destroy", m2});
+  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] {
+                              menu_al_correr = em().menu_abierto();
+                              ++hechos;
+                            }, false}});
+  presionar(em()._menu_top + ".c.f0.t");
+  EXPECT_FALSE(em().menu_abierto());
+  EXPECT_TRUE(bombear_hasta([&] { return hechos == 1; }, 5000));
+  EXPECT_FALSE(menu_al_correr);
+  // Escape closes without running anything.
+  em()._menu_popup(ancla2, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  ASSERT_TRUE(tecla("Escape"));
+  EXPECT_FALSE(em().menu_abierto());
+  nucleo::bombear_durante(50);
+  EXPECT_EQ(hechos, 1);
+}
+
+TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  tk::actualizar();
+  std::vector<std::string> hecho;
+  auto fila = [&](std::string t, bool on = false) { return FilaPanel{t, [&hecho, t] { hecho.push_back(t); }, on, {}}; };
+  FilaPanel con_sub{"Más", {}, false, [&] {
+                      return std::pair{std::string("Sub"), std::vector<FilaPanel>{fila("X"), fila("Y", true), fila("Z")}};
+                    }};
+  const std::vector<FilaPanel> raiz = {fila("A"), FilaPanel{"nota", {}, false, {}}, FilaPanel{}, con_sub, fila("C")};
+  const std::string ancla = a->esqueleto->barra().chip_cuenta;
+  em()._panel("Raíz", raiz, ancla);
+  ASSERT_TRUE(em().menu_abierto());
+  EXPECT_EQ(filas(), (std::vector<std::string>{"A", "nota", "—", "Más", "C"}));
+  EXPECT_EQ(marca(3), "›");
+  // Up from the first active row wraps to the last; the passive row and the separator take
+  // no place.
+  EXPECT_EQ(em()._panel_i, 0);
+  ASSERT_TRUE(tecla("Up"));
+  EXPECT_EQ(em()._panel_i, 2);
+  ASSERT_TRUE(tecla("Down"));
+  EXPECT_EQ(em()._panel_i, 0);
+  ASSERT_TRUE(tecla("Down"));
+  EXPECT_EQ(em()._panel_i, 1);
+  // Left on a root panel does nothing; Right opens the sub-panel, its bottom-left corner on
+  // the parent's, its marked row taken first.
+  const std::string padre = em()._menu_top;
+  const int x0 = tk::llamar({"winfo", "rootx", padre}).entero();
+  const int y0 = tk::llamar({"winfo", "rooty", padre}).entero() + tk::llamar({"winfo", "height", padre}).entero();
+  ASSERT_TRUE(tecla("Left"));
+  EXPECT_EQ(em()._menu_top, padre);
+  ASSERT_TRUE(tecla("Right"));
+  ASSERT_NE(em()._menu_top, padre);
+  EXPECT_FALSE(tk::existe(padre));
+  EXPECT_EQ(titulo(), "Sub");
+  EXPECT_TRUE(tk::existe(em()._menu_top + ".c.h.atras"));
+  EXPECT_EQ(marca(1), "✓");
+  EXPECT_EQ(em()._panel_i, 1);
+  const std::string sub = em()._menu_top;
+  EXPECT_TRUE(bombear_hasta([&] {
+    tk::actualizar();
+    return tk::llamar({"winfo", "rootx", sub}).entero() == x0 &&
+           tk::llamar({"winfo", "rooty", sub}).entero() + tk::llamar({"winfo", "height", sub}).entero() == y0;
+  }, 5000));
+  // Left goes back: the parent again, by its anchor, its keyboard position afresh.
+  ASSERT_TRUE(tecla("Left"));
+  EXPECT_EQ(titulo(), "Raíz");
+  EXPECT_EQ(em()._panel_i, 0);
+  EXPECT_FALSE(tk::existe(em()._menu_top + ".c.h.atras"));
+  // Into the sub-panel again, and Return on Z: the panel closes, then Z runs.
+  ASSERT_TRUE(tecla("Down"));
+  ASSERT_TRUE(tecla("Return"));
+  EXPECT_EQ(titulo(), "Sub");
+  ASSERT_TRUE(tecla("Down"));
+  ASSERT_TRUE(tecla("Return"));
+  EXPECT_FALSE(em().menu_abierto());
+  EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z"}; }, 5000));
+  // The pointer over a row takes the keyboard position there; a press chooses it.
+  em()._panel("Raíz", raiz, std::optional<Emergentes::Xy>(Emergentes::Xy{300, 300}));
+  const std::string p = em()._menu_top;
+  tk::llamar({"event", "generate", p + ".c.f4.t", "<Enter>"});
+  tk::actualizar();
+  EXPECT_EQ(em()._panel_i, 2);
+  tk::llamar({"event", "generate", p + ".c.f4.t", "<Leave>"});
+  tk::actualizar();
+  ASSERT_TRUE(tecla("Return"));
+  EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z", "C"}; }, 5000));
+  // A panel of passive lines only: no keyboard position, Escape closes it.
+  em()._panel("Solo notas", {FilaPanel{"Este contenido trae una sola pista", {}, false, {}}}, ancla);
+  ASSERT_TRUE(tecla("Return"));
+  ASSERT_TRUE(tecla("Down"));
+  EXPECT_TRUE(em().menu_abierto());
+  ASSERT_TRUE(tecla("Escape"));
+  EXPECT_FALSE(em().menu_abierto());
+}
+
+TEST_F(Emergentes_, UnaVentanaConNombreAbiertaDosVecesNoSeDobla) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  int primero = 0;
+  const std::string w1 = em().elegir_canal_ventana("Segundo canal", {}, [&](Emergentes::ItemPtr) { ++primero; });
+  ASSERT_TRUE(visible(w1));
+  const std::string w2 = em().elegir_canal_ventana("Segundo canal", {}, [](Emergentes::ItemPtr) {});
+  EXPECT_FALSE(tk::existe(w1));
+  EXPECT_TRUE(visible(w2));
+  EXPECT_EQ(em()._emergente().at("canal"), w2);
+  size_t selectores = 0;
+  for (const auto& w : abiertas()) selectores += w.starts_with(".canal");
+  EXPECT_EQ(selectores, 1u);
+  // Brought to the front with the keyboard in its search entry.
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == em()._selector->entrada; }, 5000));
+  EXPECT_EQ(primero, 0);
+  // The toggle closes an open one and opens a closed one.
+  int abiertos = 0;
+  em()._alternar_emergente("canal", [&] { ++abiertos; });
+  EXPECT_FALSE(tk::existe(w2));
+  EXPECT_EQ(abiertos, 0);
+  em()._emergente()["canal"] = w2;  // an entry whose window is gone counts as closed
+  em()._alternar_emergente("canal", [&] { ++abiertos; });
+  EXPECT_EQ(abiertos, 1);
+  em()._cerrar_emergente("nadie");
+}
+
+TEST_F(Emergentes_, LasEmergentesSeEscondenYVuelvenConLaVentana) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  const std::string sel = em().elegir_canal_ventana("Segundo canal", {}, [](Emergentes::ItemPtr) {});
+  // A borderless window its owner hid: it stays hidden.
+  tk::llamar({"toplevel", ".oculta"});
+  tk::llamar({"wm", "overrideredirect", ".oculta", 1});
+  tk::llamar({"wm", "withdraw", ".oculta"});
+  // A decorated window is none of the manager's.
+  tk::llamar({"toplevel", ".decorada"});
+  em()._panel("Opciones", {FilaPanel{"Uno", [] {}, false, {}}}, std::optional<Emergentes::Xy>(Emergentes::Xy{50, 50}));
+  const std::string menu = em()._menu_top;
+  ASSERT_TRUE(bombear_hasta([&] { return visible(sel) && visible(menu) && visible(".decorada"); }, 5000));
+  const auto ventanas = em()._ventanas_emergentes();
+  EXPECT_NE(std::find(ventanas.begin(), ventanas.end(), sel), ventanas.end());
+  EXPECT_EQ(std::find(ventanas.begin(), ventanas.end(), ".decorada"), ventanas.end());
+  tk::llamar({"wm", "withdraw", "."});
+  EXPECT_TRUE(bombear_hasta([&] { return !visible(sel); }, 10000));
+  EXPECT_FALSE(tk::existe(menu));  // the open menu closes and does not come back
+  EXPECT_TRUE(visible(".decorada"));
+  tk::llamar({"wm", "deiconify", "."});
+  EXPECT_TRUE(bombear_hasta([&] { return visible(sel); }, 10000));
+  EXPECT_FALSE(visible(".oculta"));
+  EXPECT_FALSE(em().menu_abierto());
+  tk::llamar({"destroy", ".oculta"});
+  tk::llamar({"destroy", ".decorada"});
+}
+
+TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
+  auto peli = std::make_shared<ItemCatalogo>();
+  peli->t = "vod";
+  peli->id = std::to_string(e.id);
+  peli->n = e.nombre;
+  peli->ext = e.mkv ? "mkv" : "mp4";
+  r().reproducir(peli);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  // libVLC lists the film's tracks once it has read them.
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (r()._vlc_ocupado()) return false;
+    auto l = r().mp->pistas_audio();
+    return l && l->size() == 3;
+  }, 20000));
+  const std::string v = video();
+  const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
+  tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+  tk::actualizar();
+  ASSERT_TRUE(em().menu_abierto());
+  EXPECT_EQ(titulo(), "Opciones");
+  EXPECT_EQ(filas(), (std::vector<std::string>{"Pausar", "Detener", "Pantalla completa",
+                                               "Mini reproductor con máscara (Ctrl+M)", "—", "Audio", "Subtítulos",
+                                               "Formato de pantalla", "Velocidad", "—", "Guardar captura de imagen"}));
+  // At the pointer.
+  EXPECT_EQ(tk::llamar({"winfo", "rootx", em()._menu_top}).entero(), rx);
+  // Down to "Audio" and into its rows.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(tecla("Down"));
+  ASSERT_TRUE(tecla("Right"));
+  EXPECT_EQ(titulo(), "Audio");
+  EXPECT_EQ(filas(), (std::vector<std::string>{"Sin sonido", "Spanish", "English"}));
+  const auto pistas = *r().mp->pistas_audio();
+  const int antes = r().mp->pista_audio();
+  EXPECT_EQ(antes, pistas[1].first);
+  EXPECT_EQ(marca(1), "✓");
+  // A click on "English" changes the track.
+  presionar(em()._menu_top + ".c.f2.t");
+  EXPECT_FALSE(em().menu_abierto());
+  EXPECT_TRUE(bombear_hasta([&] { return r().mp->pista_audio() == pistas[2].first; }, 10000));
+  // The panel shows the new choice the next time.
+  tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+  tk::actualizar();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(tecla("Down"));
+  ASSERT_TRUE(tecla("Return"));
+  EXPECT_EQ(titulo(), "Audio");
+  EXPECT_EQ(marca(2), "✓");
+  ASSERT_TRUE(tecla("Escape"));
+  // The speed rows set the player's rate.
+  tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+  tk::actualizar();
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(tecla("Down"));
+  ASSERT_TRUE(tecla("Return"));
+  EXPECT_EQ(titulo(), "Velocidad");
+  EXPECT_EQ(filas(), (std::vector<std::string>{"0,5x", "0,75x", "Normal", "1,25x", "1,5x", "2,0x"}));
+  EXPECT_EQ(marca(2), "✓");
+  presionar(em()._menu_top + ".c.f5.t");
+  EXPECT_TRUE(bombear_hasta([&] { return r().mp->tasa_actual() == 2.0f; }, 10000));
+}
+
+TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  // A channel with a word of 5 to 7 letters that no other channel holds.
+  const auto& vivos = a->navegacion->datos.at("live").items();
+  std::map<std::string, std::vector<const ItemCatalogo*>> por_palabra;
+  for (const ItemCatalogo* it : vivos) {
+    std::string p;
+    for (char c : it->n + " ") {
+      if (std::isalpha(static_cast<unsigned char>(c))) {
+        p += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        continue;
+      }
+      if (p.size() >= 5 && p.size() <= 7) por_palabra[p].push_back(it);
+      p.clear();
+    }
+  }
+  const ItemCatalogo* meta = nullptr;
+  std::string palabra;
+  for (const auto& [p, its] : por_palabra)
+    if (its.size() == 1) {
+      meta = its[0];
+      palabra = p;
+      break;
+    }
+  ASSERT_TRUE(meta) << "a channel with a word of its own";
+  // The typo: two neighbouring letters swapped.
+  std::swap(palabra[1], palabra[2]);
+  Emergentes::ItemPtr elegido;
+  const std::string w = em().elegir_canal_ventana("Canal para el cuadro 1", {}, [&](Emergentes::ItemPtr it) {
+    elegido = it;
+    r().reproducir(it);
+  });
+  auto s = em()._selector;
+  ASSERT_TRUE(s);
+  EXPECT_EQ(tk::llamar({s->info, "cget", "-text"}).str(), "Sugeridos · escribe para buscar en todos tus canales");
+  for (char c : palabra) ASSERT_TRUE(nucleo::tecla(s->entrada, std::string("<KeyPress-") + c + ">"));
+  EXPECT_EQ(tk::llamar({"set", s->var}).str(), palabra);
+  // The search runs after the pause that follows the last key, over the index.
+  long k = -1;
+  ASSERT_TRUE(bombear_hasta([&] {
+    for (size_t i = 0; i < s->filas.size(); ++i)
+      if (s->filas[i].first->id == meta->id) k = static_cast<long>(i);
+    return k >= 0;
+  }, 20000)) << tk::llamar({s->info, "cget", "-text"}).str();
+  EXPECT_EQ(tk::llamar({s->info, "cget", "-text"}).str(),
+            std::to_string(s->filas.size()) + (s->filas.size() == 1 ? " resultado" : " resultados"));
+  for (long i = 0; i < k; ++i) ASSERT_TRUE(nucleo::tecla(s->entrada, "<KeyPress-Down>"));
+  tk::actualizar();
+  EXPECT_EQ(s->sel, k);
+  ASSERT_TRUE(nucleo::tecla(s->entrada, "<KeyPress-Return>"));
+  tk::actualizar();
+  EXPECT_FALSE(tk::existe(w));
+  ASSERT_TRUE(elegido);
+  EXPECT_EQ(elegido->id, meta->id);
+  EXPECT_TRUE(reproduciendo(elegido)) << estado();
+  // Escape closes a picker without a choice.
+  elegido = nullptr;
+  const std::string w2 = em().elegir_canal_ventana("Segundo canal", {}, [&](Emergentes::ItemPtr it) { elegido = it; });
+  ASSERT_TRUE(nucleo::tecla(em()._selector->entrada, "<KeyPress-Escape>"));
+  tk::actualizar();
+  EXPECT_FALSE(tk::existe(w2));
+  EXPECT_FALSE(elegido);
+}
+
+TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  em()._menu_popup(a->esqueleto->barra().chip_cuenta, {OpcionMenu{"·", "Ajustes", [] {}, false}});
+  ASSERT_TRUE(em().menu_abierto());
+  // The keyboard back in the main window, the menu still open.
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::llamar({"focus", "-force", "."});
+    tk::actualizar();
+    return tk::llamar({"focus"}).str() == ".";
+  }, 5000));
+  ASSERT_TRUE(em().menu_abierto());
+  ASSERT_EQ(em()._fuera_desde, 0.0);
+  // Another program's window takes the keyboard.
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_TRUE(d);
+  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 80, 80, 0, 0, 0);
+  XMapWindow(d, otra);
+  XSync(d, False);
+  ASSERT_TRUE(bombear_hasta([&] {
+    XWindowAttributes at{};
+    XGetWindowAttributes(d, otra, &at);
+    if (at.map_state != IsViewable) return false;
+    XSetInputFocus(d, otra, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return tk::llamar({"focus"}).str().empty();
+  }, 5000));
+  // (The stay-on-top state of borderless windows needs a window manager to show.)
+  EXPECT_TRUE(bombear_hasta([&] { return !em().menu_abierto() && em()._fuera_desde > 0; }, 5000));
+  const double desde = em()._fuera_desde;
+  // Back to the program: the time away is handed over once.
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::llamar({"focus", "-force", "."});
+    tk::actualizar();
+    return tk::llamar({"focus"}).str() == ".";
+  }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return em()._fuera_desde == 0.0; }, 5000));
+  EXPECT_GT(desde, 0.0);
+  XDestroyWindow(d, otra);
+  XCloseDisplay(d);
+}
+
+
+TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  tk::actualizar(true);
+  auto& b = a->esqueleto->barra();
+  auto menus = [&] {
+    std::vector<std::string> r;
+    for (const auto& w : abiertas())
+      if (w.starts_with(".menu")) r.push_back(w);
+    return r;
+  };
+  auto soltar = [&](const std::string& w) {
+    tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+    tk::actualizar();
+  };
+  auto subtitulo = [&] { return tk::llamar({em()._menu_top + ".c.h.s", "cget", "-text"}).str(); };
+  // A release over any part of the chip opens the menu: the account, then its one row.
+  const std::string texto = tk::llamar({"winfo", "parent", b.lbl_user}).str();
+  for (const auto& w : {b.chip_cuenta, b.av, texto, b.lbl_user, b.lbl_tipo}) {
+    SCOPED_TRACE(w);
+    soltar(w);
+    ASSERT_TRUE(em().menu_abierto());
+    EXPECT_EQ(titulo(), x.cuenta().usuario);
+    EXPECT_EQ(subtitulo(), "Cuenta de TV");
+    EXPECT_EQ(filas(), (std::vector<std::string>{"Cerrar sesión"}));
+    EXPECT_EQ(tk::llamar({em()._menu_top + ".c.f0.t", "cget", "-foreground"}).str(), app::C["error"]);
+    EXPECT_EQ(menus().size(), 1u);
+    tk::llamar({"destroy", em()._menu_top});
+  }
+  // The press alone opens nothing.
+  tk::llamar({"event", "generate", b.chip_cuenta, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  EXPECT_FALSE(em().menu_abierto());
+  // The chevron (the chip's last button) opens the same menu; a menu of another anchor open
+  // before is replaced, and the chevron again closes it instead of opening a second one.
+  const auto hijos = tk::llamar({"winfo", "children", b.chip_cuenta}).elementos();
+  const std::string chev = hijos.back().str();
+  em()._menu_popup(b.btn_busq->ruta(), {OpcionMenu{"·", "Otro", [] {}, false}});
+  const std::string otro = em()._menu_top;
+  pasado_el_margen();
+  presionar(chev);
+  EXPECT_FALSE(tk::existe(otro));
+  ASSERT_TRUE(em().menu_abierto());
+  EXPECT_EQ(titulo(), x.cuenta().usuario);
+  EXPECT_EQ(filas(), (std::vector<std::string>{"Cerrar sesión"}));
+  EXPECT_EQ(menus(), std::vector<std::string>{em()._menu_top});
+  pasado_el_margen();
+  presionar(chev);
+  EXPECT_FALSE(em().menu_abierto());
+  EXPECT_TRUE(menus().empty());
+  // Choosing "Cerrar sesión" signs out and shows the sign-in page.
+  em()._menu_cerrado_t -= 1.0;
+  soltar(b.lbl_user);
+  ASSERT_TRUE(em().menu_abierto());
+  presionar(em()._menu_top + ".c.f0.t");
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }, 5000));
+  EXPECT_FALSE(em().menu_abierto());
+  tk::actualizar(true);
+  EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion));
+  EXPECT_EQ(tk::llamar({b.lbl_user, "cget", "-text"}).str(), "Sin conexión");
+  // Signed out, the menu names no account and offers no sign-out.
+  soltar(b.chip_cuenta);
+  ASSERT_TRUE(em().menu_abierto());
+  EXPECT_EQ(titulo(), "Sin conexión");
+  EXPECT_TRUE(filas().empty());
+}
+
+}  // namespace
