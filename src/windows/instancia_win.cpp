@@ -448,6 +448,9 @@ std::vector<Window> ventanas_principales(Display* d, Window raiz) {
 bool traer_por_titulo(std::string_view titulo) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return false;
+  // Other programs' windows can go away during the scan: Xlib's default handler would end
+  // this process on the BadWindow that follows.
+  auto previo = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   bool hallada = false;
   try {
     Window raiz = DefaultRootWindow(d);
@@ -470,6 +473,8 @@ bool traer_por_titulo(std::string_view titulo) {
     }
   } catch (...) {
   }
+  XSync(d, False);
+  XSetErrorHandler(previo);
   XCloseDisplay(d);
   return hallada;
 }

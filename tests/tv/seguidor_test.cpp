@@ -216,6 +216,8 @@ TEST_F(SeguidorTest, EstadoIlegibleNoCortaElBucle) {
   api->dar(Json{{"ok", true}, {"v", 3}, {"repro", {{"id", "doce"}}}});
   api->dar(jugando(4, 6));
   ASSERT_TRUE(esperar_hasta([&] { return !s->vistas().empty() && s->vistas()[0].foto.id == 6; }));
+  // The next long poll follows the view; it may come a moment after it.
+  ASSERT_TRUE(esperar_hasta([&] { return api->llamadas().size() >= 4; }));
   EXPECT_EQ(api->llamadas(), std::vector<std::string>({"esperar:1", "esperar:2", "esperar:3", "esperar:4"}));
   std::lock_guard l(m);
   EXPECT_EQ(registro.size(), 1u);
