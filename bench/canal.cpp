@@ -2,6 +2,7 @@
 // live section's index (what the picker runs on the UI thread after the pause that follows the
 // last key) and, beside it, the scan of every channel name that the index replaces. Prints one
 // figure a line as "name value unit"; writes no file. `bench_canal --help` lists the figures.
+#include "cifras.h"
 #include "catalogo/busqueda.h"
 #include "catalogo/sugerencias_canal.h"
 #include "fakes/xtream_falso.h"
@@ -16,14 +17,12 @@
 
 namespace {
 
+using cifras::mediana;
+using cifras::ms_desde;
+
 using Reloj = std::chrono::steady_clock;
 
-double ms_desde(Reloj::time_point t) { return std::chrono::duration<double, std::milli>(Reloj::now() - t).count(); }
 
-double mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

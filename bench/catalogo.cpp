@@ -15,15 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "cifras.h"
 #include "catalogo/busqueda.h"
 #include "catalogo/cache.h"
 
 namespace {
 
+using cifras::mediana;
+using cifras::ms_desde;
+
 namespace fs = std::filesystem;
 using Reloj = std::chrono::steady_clock;
 
-double ms_desde(Reloj::time_point t) { return std::chrono::duration<double, std::milli>(Reloj::now() - t).count(); }
 
 const std::vector<std::string> PALABRAS = {
     "amor", "noche", "guerra", "estrella", "ciudad", "sombra", "fuego", "mar", "cielo", "tierra", "camino",

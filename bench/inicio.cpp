@@ -4,6 +4,7 @@
 // against the fake panel and the fake sports API, several sign-ins; prints the median as
 // "inicio_primera_pintura_ms value ms". Needs an X display (xvfb-run -a bench_inicio); writes
 // only into a temporary folder of its own.
+#include "cifras.h"
 #include "app/carpetas.h"
 #include "app/constantes.h"
 #include "app/registro.h"
@@ -36,7 +37,9 @@ using Reloj = std::chrono::steady_clock;
 
 namespace {
 
-double ms_desde(Reloj::time_point t0) { return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count(); }
+using cifras::mediana;
+using cifras::ms_desde;
+
 
 // Pumps events until cond holds (60 s at most).
 bool hasta(const std::function<bool()>& cond) {

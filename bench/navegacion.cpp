@@ -2,6 +2,7 @@
 // channels, 200,000 films and 30,000 series: the cache read, the section's records,
 // categories and groups, and the item column's first contents; then a search-box keystroke
 // over the whole catalogue (the pause before applying excluded) and the peak memory.
+#include "cifras.h"
 #include "catalogo/cache.h"
 #include "catalogo/columna.h"
 #include "catalogo/secciones.h"
@@ -24,15 +25,13 @@
 
 namespace {
 
+using cifras::mediana;
+using cifras::ms_desde;
+
 namespace fs = std::filesystem;
 using Reloj = std::chrono::steady_clock;
 
-double ms_desde(Reloj::time_point t) { return std::chrono::duration<double, std::milli>(Reloj::now() - t).count(); }
 
-double mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 struct Carpeta {
   fs::path ruta;

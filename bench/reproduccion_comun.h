@@ -3,6 +3,7 @@
 // event loop. Needs an X display (xvfb-run -a).
 #pragma once
 
+#include "cifras.h"
 #include "app/carpetas.h"
 #include "app/constantes.h"
 #include "app/registro.h"
@@ -41,18 +42,12 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0:alloc_d
 
 namespace banco {
 
+using cifras::mediana;
+using cifras::ms_desde;
+
 using reloj = std::chrono::steady_clock;
 
-inline double ms_desde(reloj::time_point t0) {
-  return std::chrono::duration<double, std::milli>(reloj::now() - t0).count();
-}
 
-inline double mediana(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Pumps Tk events until cond holds; false after `limite_ms`.
 inline bool hasta(const std::function<bool()>& cond, int limite_ms = 20000) {

@@ -2,6 +2,7 @@
 // panel's generator: building the suggestion index once, then the local rows of one title
 // (post_play::sugerir) and the staged rows with the back end's answers already in hand
 // (ficha_extra::mas_como_esto with a table for the back end), as medians over 300 titles.
+#include "cifras.h"
 #include "catalogo/item.h"
 #include "fakes/xtream_falso.h"
 #include "inicio/ficha_extra.h"
@@ -17,12 +18,10 @@
 
 namespace {
 
+using cifras::mediana;
+using cifras::ms_desde;
+
 using Reloj = std::chrono::steady_clock;
-double ms_desde(Reloj::time_point t) { return std::chrono::duration<double, std::milli>(Reloj::now() - t).count(); }
-double mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

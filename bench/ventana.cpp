@@ -3,6 +3,7 @@
 // there is no logo), to the sign-in page ready behind the splash (built and packed), and to
 // the sign-in page on screen. Prints the medians as "name value ms". Needs an X display
 // (xvfb-run -a bench_ventana); writes only into a temporary folder of its own.
+#include "cifras.h"
 #include "app/ventana/app.h"
 #include "app/carpetas.h"
 #include "app/registro.h"
@@ -27,7 +28,9 @@ using reloj = std::chrono::steady_clock;
 
 namespace {
 
-double ms_desde(reloj::time_point t0) { return std::chrono::duration<double, std::milli>(reloj::now() - t0).count(); }
+using cifras::mediana;
+using cifras::ms_desde;
+
 
 bool mapeado(const std::string& w) { return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
 
@@ -42,11 +45,6 @@ double hasta(reloj::time_point t0, const std::function<bool()>& cond) {
   return ms_desde(t0);
 }
 
-double mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 }  // namespace
 

@@ -28,6 +28,22 @@ bool dentro_de(const std::string& w, const std::string& top) {
 
 int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", que, Obj(w)}).entero(); }
 
+// A borderless top-level `top` above the main window, with a one-pixel border and its inner
+// frame (returned) padded by `margen`.
+std::string marco_flotante(const std::string& top, int margen) {
+  tk::llamar({"toplevel", Obj(top), "-background", Obj(app::C["line"])});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  try {
+    tk::llamar({"wm", "transient", Obj(top), "."});
+    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  } catch (const tk::Error&) {
+  }
+  const std::string c = top + ".c";
+  tk::llamar({"frame", Obj(c), "-background", Obj(app::C["bg2"]), "-padx", margen, "-pady", margen});
+  tk::llamar({"pack", Obj(c), "-padx", 1, "-pady", 1, "-fill", "both", "-expand", 1});
+  return c;
+}
+
 reglas::Rect rect_de(const std::string& w) {
   return {winfo("rootx", w), winfo("rooty", w), winfo("width", w), winfo("height", w)};
 }
@@ -292,16 +308,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   const std::string& top = p->top;
   auto& C = app::C;
   auto& F = app::F;
-  tk::llamar({"toplevel", Obj(top), "-background", Obj(C["line"])});
-  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
-  try {
-    tk::llamar({"wm", "transient", Obj(top), "."});
-    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
-  } catch (const tk::Error&) {
-  }
-  const std::string c = top + ".c";
-  tk::llamar({"frame", Obj(c), "-background", Obj(C["bg2"]), "-padx", 8, "-pady", 8});
-  tk::llamar({"pack", Obj(c), "-padx", 1, "-pady", 1, "-fill", "both", "-expand", 1});
+  const std::string c = marco_flotante(top, 8);
   const std::string h = c + ".h";
   tk::llamar({"frame", Obj(h), "-background", Obj(C["bg2"])});
   tk::llamar({"pack", Obj(h), "-fill", "x", "-padx", 6, "-pady", Obj::lista({4, 8})});
@@ -495,16 +502,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
   _menu_top = top;
   menu_dueno_ = std::make_unique<tk::Dueno>();
   auto& d = *menu_dueno_;
-  tk::llamar({"toplevel", Obj(top), "-background", Obj(C["line"])});
-  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
-  try {
-    tk::llamar({"wm", "transient", Obj(top), "."});
-    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
-  } catch (const tk::Error&) {
-  }
-  const std::string caja_w = top + ".c";
-  tk::llamar({"frame", Obj(caja_w), "-background", Obj(C["bg2"]), "-padx", 6, "-pady", 6});
-  tk::llamar({"pack", Obj(caja_w), "-padx", 1, "-pady", 1, "-fill", "both", "-expand", 1});
+  const std::string caja_w = marco_flotante(top, 6);
   const bool compacto = reglas::menu_compacto(_area_app().alto(), opciones.size());
   auto cerrar = [top] {
     try {
