@@ -143,6 +143,16 @@ class DetalleApp : public nucleo::ConDatos {
   std::string servidor_antes_, backend_antes_;
 };
 
+// The films' suggestion index is built in the background a moment after they load, so the
+// first card finds it ready; live channels get none.
+TEST_F(DetalleApp, ElIndiceDeSugerenciasSeArmaEnElFondoTrasCargarLasPeliculas) {
+  entrar(x);
+  a_seccion("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->_indice_sug("vod", false) != nullptr; }, 15000));
+  EXPECT_EQ(a->detalle->_indice_sug("vod", false), a->detalle->_indice_sug("vod", true)) << "built once";
+  EXPECT_EQ(a->detalle->_indice_sug("live", false), nullptr);
+}
+
 TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Una noche que no acaba."), .demora = 1500ms});
   entrar(x);

@@ -140,7 +140,8 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cat
   d.cargado = true;
   d.cargando = false;
   if (r.filtro_ciego) app_.estado(secciones::FILTRO_CIEGO);
-  // The suggestion index of films and series comes with the detail card's suggestions.
+  // The suggestion index of films and series is built a moment later, off the UI thread.
+  if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle->_indice_en_fondo(s); });
 }
 
 void Navegacion::_cargar_seccion(const std::string& s) {

@@ -761,14 +761,30 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
   }
 }
 
+namespace {
+
+std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::string& sec) {
+  std::map<std::string, std::string> cats;
+  for (const auto& [k, n] : nav.cat_nombre)
+    if (k.first == sec) cats[k.second] = n;
+  return cats;
+}
+
+}  // namespace
+
 std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(const std::string& sec, bool construir) {
   const auto& datos = app_.navegacion->datos;
   const auto f = datos.find(sec);
   if (f == datos.end()) return nullptr;
-  std::map<std::string, std::string> cats;
-  for (const auto& [k, n] : app_.navegacion->cat_nombre)
-    if (k.first == sec) cats[k.second] = n;
-  return indices_->de(sec, f->second.lista, cats, construir);
+  return indices_->de(sec, f->second.lista, nombres_de(*app_.navegacion, sec), construir);
+}
+
+void Detalle::_indice_en_fondo(const std::string& sec) {
+  const auto f = app_.navegacion->datos.find(sec);
+  if (f == app_.navegacion->datos.end() || !app_.pool) return;
+  app_.pool->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion, sec)] {
+    ix->de(sec, lista, cats, true);
+  });
 }
 
 void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {

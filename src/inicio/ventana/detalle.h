@@ -89,6 +89,9 @@ class Detalle {
   // The suggestion index of "vod" or "series" for its current list; built here unless
   // `construir` is false. Any thread.
   std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
+  // Builds that index for the current list on a worker, so that the first card and the end of
+  // a film find it ready. UI thread.
+  void _indice_en_fondo(const std::string& sec);
 
   // --- fallback covers
   // The back end's poster of a cell's title from the caches, else "" and (once per title, at
