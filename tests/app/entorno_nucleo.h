@@ -99,6 +99,23 @@ inline bool tecla(const std::string& w, const std::string& evento) {
   return false;
 }
 
+// The texts of a canvas's text items that are not hidden, bottom to top; none when it is gone.
+inline std::vector<std::string> textos(const std::string& cv) {
+  std::vector<std::string> r;
+  if (!tk::existe(cv)) return r;
+  for (const auto& id : tk::llamar({cv, "find", "all"}).elementos())
+    if (tk::llamar({cv, "type", id}).str() == "text" && tk::llamar({cv, "itemcget", id, "-state"}).str() != "hidden")
+      r.push_back(tk::llamar({cv, "itemcget", id, "-text"}).str());
+  return r;
+}
+
+// Whether the canvas shows the text `t` as one of its items.
+inline bool dibujado(const std::string& cv, const std::string& t) {
+  for (const auto& x : textos(cv))
+    if (x == t) return true;
+  return false;
+}
+
 // The modal dialog open now, or "".
 inline std::string modal_abierto() {
   for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())

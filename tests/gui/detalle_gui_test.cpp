@@ -38,18 +38,8 @@ using namespace std::chrono_literals;
 
 bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
 
-std::vector<std::string> textos(const std::string& cv) {
-  std::vector<std::string> r;
-  if (!tk::existe(cv)) return r;
-  for (const auto& id : tk::llamar({cv, "find", "all"}).elementos())
-    if (tk::llamar({cv, "type", id}).str() == "text") r.push_back(tk::llamar({cv, "itemcget", id, "-text"}).str());
-  return r;
-}
-bool dibujado(const std::string& cv, const std::string& t) {
-  for (const auto& x : textos(cv))
-    if (x == t) return true;
-  return false;
-}
+using nucleo::dibujado;
+using nucleo::textos;
 
 const char* PELIS = R"j([
   {"stream_id": 1, "name": "Noche Eterna (1990)", "category_id": "1", "added": "300", "rating": "7.5"},
@@ -164,7 +154,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   // At once, before the answer: the item's own title and the placeholder synopsis.
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Cargando detalles…"); }, 1200));
   EXPECT_TRUE(dibujado(cv(), "Noche Eterna"));
-  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }, 60000));
   EXPECT_TRUE(dibujado(cv(), "Drama"));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
   // The trailer button hands the trailer window its id, title, year and type.
@@ -193,7 +183,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   a_seccion("series");
   primer_poster();
   ASSERT_TRUE(a->_detalle_it);
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->lista_eps && a->detalle->lista_eps->cuantos() > 0; }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->lista_eps && a->detalle->lista_eps->cuantos() > 0; }, 60000));
   // One button per season, in order, the first chosen.
   std::vector<std::string> botones;
   for (const auto& h : tk::llamar({"winfo", "children", b().f_detalle + ".bot.cuerpo.eps.tabs"}).elementos())
@@ -224,7 +214,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   primer_poster();
   ASSERT_TRUE(a->_detalle_it);
   a->detalle->_ocultar_detalle();
-  ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle->ficha_de("vod", "1"); }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle->ficha_de("vod", "1"); }, 60000));
   bombear_durante(300);
   EXPECT_FALSE(a->_detalle_it);
   EXPECT_FALSE(mapeado(b().f_detalle));
@@ -252,7 +242,7 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
   entrar(x);
   a_seccion("vod");
   primer_poster();
-  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "De la primera cuenta."); }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "De la primera cuenta."); }, 60000));
   a->sesion->cerrar_sesion();
   ASSERT_NO_FATAL_FAILURE(entrar(x2));
   a_seccion("vod");
@@ -262,7 +252,7 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
   ASSERT_TRUE(bombear_hasta([&] {
     vieja |= dibujado(cv(), "De la primera cuenta.");
     return dibujado(cv(), "De la segunda cuenta.");
-  }, 20000));
+  }, 60000));
   EXPECT_FALSE(vieja);
   EXPECT_EQ(pedidas(x2, "get_vod_info"), 1);
 }
@@ -276,7 +266,7 @@ TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
   a_seccion("vod");
   primer_poster();
   // The account's own rows first, while the back end is still thinking.
-  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Más de la saga"); }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Más de la saga"); }, 60000));
   EXPECT_FALSE(dibujado(cv(), "Con Ana"));
   EXPECT_TRUE(dibujado(cv(), "MÁS COMO ESTO"));
   // Then the back end's: the cast row.

@@ -33,18 +33,8 @@ namespace {
 
 bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
 
-std::vector<std::string> textos(const std::string& cv) {
-  std::vector<std::string> r;
-  for (const auto& id : tk::llamar({cv, "find", "all"}).elementos())
-    if (tk::llamar({cv, "type", id}).str() == "text" && tk::llamar({cv, "itemcget", id, "-state"}).str() != "hidden")
-      r.push_back(tk::llamar({cv, "itemcget", id, "-text"}).str());
-  return r;
-}
-bool dibujado(const std::string& cv, const std::string& t) {
-  for (const auto& x : textos(cv))
-    if (x == t) return true;
-  return false;
-}
+using nucleo::dibujado;
+using nucleo::textos;
 std::set<std::string> items(const std::string& cv) {
   std::set<std::string> r;
   for (const auto& id : tk::llamar({cv, "find", "all"}).elementos()) r.insert(id.str());

@@ -37,17 +37,8 @@ bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo"
 std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
 
 // The texts drawn on a canvas now.
-std::vector<std::string> textos(const std::string& cv) {
-  std::vector<std::string> r;
-  for (const auto& id : tk::llamar({cv, "find", "all"}).elementos())
-    if (tk::llamar({cv, "type", id}).str() == "text") r.push_back(tk::llamar({cv, "itemcget", id, "-text"}).str());
-  return r;
-}
-bool dibujado(const std::string& cv, const std::string& t) {
-  for (const auto& x : textos(cv))
-    if (x == t) return true;
-  return false;
-}
+using nucleo::dibujado;
+using nucleo::textos;
 
 class NavegacionApp : public nucleo::ConDatos {
  protected:
