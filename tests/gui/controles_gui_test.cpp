@@ -142,14 +142,19 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->_zona, "rail");
   EXPECT_FALSE(b().lista_cat->kb || b().lista_items->kb) << "the rail takes the cursor away";
-  // Without the rail on screen only the search box and the content alternate.
-  tk::llamar({"pack", "forget", rail().rail});
-  tk::actualizar(true);
-  tecla("Tab");
+  // Without the rail on screen only the search box and the content alternate. The window's
+  // own layout pass (after a late map on a loaded machine) packs the rail again, so it is
+  // taken off before each key.
+  const auto tab_sin_rail = [&] {
+    tk::llamar({"pack", "forget", rail().rail});
+    tk::actualizar(true);
+    tecla("Tab");
+  };
+  tab_sin_rail();
   EXPECT_EQ(a->_zona, "search");
-  tecla("Tab");
+  tab_sin_rail();
   EXPECT_EQ(a->_zona, "contenido");
-  tecla("Tab");
+  tab_sin_rail();
   EXPECT_EQ(a->_zona, "search");
 }
 
