@@ -22,8 +22,6 @@ using cifras::ms_desde;
 
 using Reloj = std::chrono::steady_clock;
 
-
-
 }  // namespace
 
 int main(int argc, char** argv) {

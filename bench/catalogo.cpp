@@ -27,7 +27,6 @@ using cifras::ms_desde;
 namespace fs = std::filesystem;
 using Reloj = std::chrono::steady_clock;
 
-
 const std::vector<std::string> PALABRAS = {
     "amor", "noche", "guerra", "estrella", "ciudad", "sombra", "fuego", "mar", "cielo", "tierra", "camino",
     "secreto", "último", "perdido", "rey", "reina", "corazón", "misión", "imposible", "rápidos", "furiosos",

@@ -40,7 +40,6 @@ namespace {
 using cifras::mediana;
 using cifras::ms_desde;
 
-
 // Pumps events until cond holds (60 s at most).
 bool hasta(const std::function<bool()>& cond) {
   const auto fin = Reloj::now() + std::chrono::seconds(60);

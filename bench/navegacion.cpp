@@ -31,8 +31,6 @@ using cifras::ms_desde;
 namespace fs = std::filesystem;
 using Reloj = std::chrono::steady_clock;
 
-
-
 struct Carpeta {
   fs::path ruta;
   Carpeta() {

@@ -47,8 +47,6 @@ using cifras::ms_desde;
 
 using reloj = std::chrono::steady_clock;
 
-
-
 // Pumps Tk events until cond holds; false after `limite_ms`.
 inline bool hasta(const std::function<bool()>& cond, int limite_ms = 20000) {
   const auto fin = reloj::now() + std::chrono::milliseconds(limite_ms);

@@ -31,7 +31,6 @@ namespace {
 using cifras::mediana;
 using cifras::ms_desde;
 
-
 bool mapeado(const std::string& w) { return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
 
 // Pumps events until cond holds (20 s at most); the time it held, in ms from t0.
@@ -44,7 +43,6 @@ double hasta(reloj::time_point t0, const std::function<bool()>& cond) {
   }
   return ms_desde(t0);
 }
-
 
 }  // namespace
 
