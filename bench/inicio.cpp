@@ -51,15 +51,6 @@ bool hasta(const std::function<bool()>& cond) {
   return true;
 }
 
-std::string iso(int min) {
-  const std::time_t t = std::time(nullptr) + min * 60;
-  std::tm u{};
-  gmtime_r(&t, &u);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%MZ", &u);
-  return b;
-}
-
 struct Carpeta {
   fs::path ruta;
   Carpeta() {
@@ -97,8 +88,8 @@ int main(int argc, char** argv) {
   fakes::ApiDeportesFalsa api;
   ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
   api.fijar(fakes::ruta_marcador("soccer/chi.1"),
-            fakes::json(R"({"events": [{"id": "1", "name": "Everton at Colo-Colo", "date": ")" + iso(-30) +
-                        R"(", "competitions": [{"date": ")" + iso(-30) +
+            fakes::json(R"({"events": [{"id": "1", "name": "Everton at Colo-Colo", "date": ")" + fakes::iso_desde_ahora(-30) +
+                        R"(", "competitions": [{"date": ")" + fakes::iso_desde_ahora(-30) +
                         R"(", "status": {"type": {"state": "in"}}, "competitors": [
                           {"homeAway": "home", "score": "1", "team": {"displayName": "Colo-Colo"}},
                           {"homeAway": "away", "score": "0", "team": {"displayName": "Everton"}}]}]}]})"));

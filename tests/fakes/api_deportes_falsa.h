@@ -8,6 +8,7 @@
 #include "fakes/servidor_falso.h"
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,5 +65,15 @@ class ApiDeportesFalsa {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// An ISO instant `min` minutes from now, in UTC, as the sports API writes its dates.
+inline std::string iso_desde_ahora(int min) {
+  const std::time_t t = std::time(nullptr) + min * 60;
+  std::tm u{};
+  gmtime_r(&t, &u);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%MZ", &u);
+  return b;
+}
 
 }  // namespace fakes

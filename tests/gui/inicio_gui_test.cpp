@@ -42,20 +42,10 @@ std::set<std::string> items(const std::string& cv) {
 }
 std::string texto_item(const std::string& cv, int id) { return tk::llamar({cv, "itemcget", id, "-text"}).str(); }
 
-// An ISO instant `min` minutes from now, in UTC.
-std::string iso(int min) {
-  const std::time_t t = std::time(nullptr) + min * 60;
-  std::tm u{};
-  gmtime_r(&t, &u);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%MZ", &u);
-  return b;
-}
-
 std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
                     const std::string& estado, const std::string& goles_l, const std::string& goles_v) {
-  return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" + iso(desde_min) +
-         R"(", "competitions": [{"date": ")" + iso(desde_min) +
+  return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" + fakes::iso_desde_ahora(desde_min) +
+         R"(", "competitions": [{"date": ")" + fakes::iso_desde_ahora(desde_min) +
          R"(", "status": {"type": {"state": ")" + estado + R"(", "detail": "x"}},
          "competitors": [{"homeAway": "home", "score": ")" + goles_l + R"(", "team": {"displayName": ")" + local +
          R"("}}, {"homeAway": "away", "score": ")" + goles_v + R"(", "team": {"displayName": ")" + visita + R"("}}]}]})";
