@@ -82,7 +82,9 @@ std::vector<Figura> adorno(std::string_view estilo, const std::vector<std::strin
   const std::string c0(colores.at(0)), c1(colores.at(1));
   if (estilo == "vidrio") {
     r.push_back(linea(c.x0 + 14, c.y0 + 6, c.x1 - 14, c.y0 + 6, "#FFFFFF", 2));
-    static constexpr std::array<std::array<double, 3>, 3> burbujas = {{{0.93, 0.8, 6}, {0.88, 0.66, 4}, {0.95, 0.55, 3}}};
+    // (centre x and y as fractions of the card, radius)
+    static constexpr std::array<std::array<double, 3>, 3> burbujas = {
+        {{0.93, 0.8, 6}, {0.88, 0.66, 4}, {0.95, 0.55, 3}}};
     for (const auto& [fx, fy, rad] : burbujas) {
       const double cx = c.x0 + W * fx, cy = c.y0 + H * fy;
       r.push_back(marco(T::ovalo, cx - rad, cy - rad, cx + rad, cy + rad, c0, 2));

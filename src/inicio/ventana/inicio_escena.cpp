@@ -72,7 +72,8 @@ void Inicio::_ambiente() {
   c({"delete", "amb"});
   // Held here too: the scene memo drops its pieces when it fills up.
   _amb_foto = foto;
-  if (foto) c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
+  if (foto)
+    c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
   if (!anim_tema(app)) {
     c({"delete", "part"});
     _part.clear();
@@ -107,7 +108,8 @@ void Inicio::_part_tic() {
     bool video = false;
     if (app.reproductor && app.esqueleto && app.esqueleto->construido()) {
       const std::string v = app.esqueleto->browse().video;
-      video = tk::existe(v) && tk::llamar({"winfo", "ismapped", Obj(v)}).booleano() && app.reproductor->_reproduciendo();
+      video = tk::existe(v) && tk::llamar({"winfo", "ismapped", Obj(v)}).booleano() &&
+              app.reproductor->_reproduciendo();
     }
     bool activa = false;
     try {
@@ -130,8 +132,9 @@ void Inicio::_part_tic() {
       for (const ParticulaInicio& p : _part) {
         if (p.v == 0.0) {
           if (particulas::parpadea(azar_general())) {
+            // Shown again as it was made, disabled, so a star never takes the pointer.
             const bool oculto = c({"itemcget", p.item, "-state"}).str() == "hidden";
-            c({"itemconfigure", p.item, "-state", oculto ? "normal" : "hidden"});
+            c({"itemconfigure", p.item, "-state", oculto ? "disabled" : "hidden"});
           }
           continue;
         }
