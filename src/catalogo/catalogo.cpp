@@ -1,6 +1,7 @@
 #include "catalogo/catalogo.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <numeric>
@@ -320,17 +321,45 @@ std::string categoria_limpia(std::string_view nombre) {
 }
 
 bool es_adulto(std::string_view nombre) {
-  static const Conjunto adultas = {"xxx",     "adult",   "adults",  "adulto",   "adultos",  "adulta",
-                                   "adultas", "porn",    "porno",   "porns",    "erotic",   "erotico",
-                                   "erotica", "eroticos", "eroticas", "playboy", "hustler",  "brazzers",
-                                   "onlyfans"};
-  const std::string n = cartelera::norm(nombre);
-  const auto ps = partir(n);
-  for (std::size_t i = 0; i < ps.size(); ++i) {
-    if (adultas.count(ps[i])) return true;
-    if (i + 1 < ps.size() && ((ps[i] == "18" && ps[i + 1] == "plus") || (ps[i] == "plus" && ps[i + 1] == "18"))) {
-      return true;
+  // Called for every record of a list: the words are read straight from the text, without a
+  // copy, when it is ASCII (normalising ASCII only lower-cases and splits it).
+  static constexpr std::array<std::string_view, 19> ADULTAS = {
+      "xxx",     "adult",   "adults",   "adulto",   "adultos", "adulta",  "adultas",  "porn",   "porno", "porns",
+      "erotic",  "erotico", "erotica",  "eroticos", "eroticas", "playboy", "hustler", "brazzers", "onlyfans"};
+  static constexpr std::size_t MAX = 8;
+  std::string normal;
+  if (!std::all_of(nombre.begin(), nombre.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    normal = cartelera::norm(nombre);
+    nombre = normal;
+  }
+  char palabra[MAX];
+  std::size_t largo = 0;
+  bool larga = false;
+  enum class Previa { otra, dieciocho, plus } previa = Previa::otra;
+  // A finished word: true when it, or it with the one before, is an adult word.
+  auto cerrar = [&](std::string_view p) {
+    if (std::find(ADULTAS.begin(), ADULTAS.end(), p) != ADULTAS.end()) return true;
+    const Previa esta = p == "18" ? Previa::dieciocho : p == "plus" ? Previa::plus : Previa::otra;
+    if (esta != Previa::otra && previa != Previa::otra && esta != previa) return true;
+    previa = esta;
+    return false;
+  };
+  for (std::size_t i = 0; i <= nombre.size(); ++i) {
+    char c = i < nombre.size() ? nombre[i] : ' ';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (largo < MAX) palabra[largo] = c;
+      else larga = true;
+      ++largo;
+      continue;
     }
+    if (largo > 0) {
+      if (larga) previa = Previa::otra;
+      else if (cerrar(std::string_view(palabra, largo))) return true;
+    }
+    largo = 0;
+    larga = false;
+    if (c == '+' && cerrar("plus")) return true;
   }
   return false;
 }

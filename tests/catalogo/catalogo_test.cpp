@@ -1,8 +1,12 @@
 #include "catalogo/catalogo.h"
+#include "texto/cartelera_norm.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,12 +101,46 @@ TEST(CategoriaLimpia, Casos) {
 
 TEST(EsAdulto, PalabrasDeAdultos) {
   for (const char* si : {"XXX", "Canal Adultos", "+18 Hot", "Cine 18+", "ADULT", "Porno", "For Adults Only",
-                         "\u00C9r\u00F3tico"}) {
+                         "\u00C9r\u00F3tico", "XXX-Files", "18 PLUS", "plus 18", "Cine 18 +", "\uFF38\uFF38\uFF38 TV",
+                         "Canal+ 18", "\u00C9 18+", "Brazzers: S\u00E1bado"}) {
     EXPECT_TRUE(catalogo::es_adulto(si)) << si;
   }
-  for (const char* no : {"", "Acci\u00F3n", "Sex Education", "Middlesex", "Canal 18", "xxxtentacion", "Adulterio"}) {
+  for (const char* no : {"", "Acci\u00F3n", "Sex Education", "Middlesex", "Canal 18", "xxxtentacion", "Adulterio",
+                         "18plus", "Plus 1 8", "18 18", "plus plus", "Canal+", "Onlyfansxx", "Adultos2"}) {
     EXPECT_FALSE(catalogo::es_adulto(no)) << no;
   }
+}
+
+// The fast reading of ASCII names must agree with the plain rule: the normalised name's words.
+TEST(EsAdulto, IgualQueLasPalabrasNormalizadas) {
+  auto referencia = [](std::string_view n) {
+    static const std::set<std::string> adultas = {
+        "xxx",    "adult",   "adults",   "adulto",   "adultos", "adulta",  "adultas", "porn",     "porno", "porns",
+        "erotic", "erotico", "erotica",  "eroticos", "eroticas", "playboy", "hustler", "brazzers", "onlyfans"};
+    std::vector<std::string> ps;
+    std::istringstream in(cartelera::norm(n));
+    for (std::string p; in >> p;) ps.push_back(p);
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+      if (adultas.count(ps[i])) return true;
+      if (i + 1 < ps.size() && ((ps[i] == "18" && ps[i + 1] == "plus") || (ps[i] == "plus" && ps[i + 1] == "18")))
+        return true;
+    }
+    return false;
+  };
+  const std::vector<std::string> piezas = {"xxx", "XX", "x", "porn", "o", "18", "1", "8", "plus", "Plus", "+", " ",
+                                           "-", ":", "adult", "s", "A", "\u00E9", "\u00B7", "onlyfans", "erotic",
+                                           "a", "\u00F3tico", "er", "  ", "9"};
+  std::mt19937 azar(7);
+  int adultos = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string nombre;
+    for (int k = std::uniform_int_distribution<int>(0, 7)(azar); k > 0; --k)
+      nombre += piezas[std::uniform_int_distribution<std::size_t>(0, piezas.size() - 1)(azar)];
+    const bool r = referencia(nombre);
+    adultos += r;
+    ASSERT_EQ(catalogo::es_adulto(nombre), r) << nombre;
+  }
+  EXPECT_GT(adultos, 1000);
 }
 
 TEST(NotaTxt, UnDecimalEntreCeroYDiez) {
