@@ -5,33 +5,81 @@
 // steps that add up and ends on its target, Shift with the wheel slides the row under the
 // pointer, a real pointer movement ends keyboard mode, and a relayout that empties the focused
 // row ends it too.
-#include "inicio_app.h"
+#include "app/entorno_nucleo.h"
 
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
 #include "app/ventana/escala.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/api_deportes_falsa.h"
+#include "fakes/xtream_falso.h"
+#include "inicio/ventana/inicio.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using namespace inicio_gui;
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
 
-class NavegacionInicio : public InicioApp {
+// A row's card, however the row holds it.
+[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const Inicio::TarjetaInicio& t) { return t; }
+[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const std::shared_ptr<Inicio::TarjetaInicio>& t) { return *t; }
+
+std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
+                    const std::string& estado) {
+  return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" +
+         fakes::iso_desde_ahora(desde_min) + R"(", "competitions": [{"date": ")" + fakes::iso_desde_ahora(desde_min) +
+         R"(", "status": {"type": {"state": ")" + estado + R"(", "detail": "x"}},
+         "competitors": [{"homeAway": "home", "score": "0", "team": {"displayName": ")" + local +
+         R"("}}, {"homeAway": "away", "score": "0", "team": {"displayName": ")" + visita + R"("}}]}]})";
+}
+
+class NavegacionInicio : public nucleo::ConDatos {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(InicioApp::SetUp());
+    ConDatos::SetUp();
+    servidor_antes_ = app::SERVIDOR;
+    app::SERVIDOR = x.url();
+    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
+    api.fijar(fakes::ruta_marcador("soccer/chi.1"),
+              fakes::json(R"({"leagues": [{"name": "Primera División"}], "events": [)" +
+                          partido("1", "Colo-Colo", "Everton", -30, "in") + ", " +
+                          partido("2", "Cobresal", "Palestino", -50, "in") + ", " +
+                          partido("3", "Audax", "Ñublense", 90, "pre") + "]}"));
+    x.programar("get_vod_categories", {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}])"}, fakes::Vez::siempre);
     std::string pelis = "[";
     for (int i = 1; i <= 30; ++i)
       pelis += (i > 1 ? ", " : "") + std::string(R"({"stream_id": )") + std::to_string(i) + R"(, "name": "Película )" +
                std::to_string(i) + R"(", "category_id": "1", "added": ")" + std::to_string(1000 + i) + R"("})";
     x.programar("get_vod_streams", {.cuerpo = pelis + "]"}, fakes::Vez::siempre);
-    api.demorar(std::chrono::milliseconds(0));
-    ASSERT_NO_FATAL_FAILURE(entrar());
+
+    a = std::make_unique<App>();
+    // The cat-face chooser of a first sign-in would lie over the home.
+    a->cfg->set("avatar_elegido", true);
+    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
+    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
     // A window lower than the page, so that the page scrolls.
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
+      if (!a->sesion->conectado || a->navegacion->seccion != "home") return false;
       auto& d = a->navegacion->datos;
       return ini().estado_hero == "datos" && ini().filas.at("vod").cards.size() == 24 && d["series"].cargado &&
              !ini().corridas.trabajando && ini().total > alto() + 4 * app::dp(96);
@@ -39,7 +87,14 @@ class NavegacionInicio : public InicioApp {
     // The keyboard zone on the content, the main window holding the keyboard.
     a->_zona = "contenido";
   }
+  void TearDown() override {
+    a.reset();
+    ::unsetenv("KUVO_DEPORTES");
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
 
+  Inicio& ini() { return *a->inicio; }
   std::string cv() { return ini().cv; }
   int alto() { return tk::llamar({"winfo", "height", ini().cv}).entero(); }
   double vista() { return tk::llamar({ini().cv, "canvasy", 0}).real(); }
@@ -74,7 +129,7 @@ class NavegacionInicio : public InicioApp {
   }
   const Inicio::TarjetaInicio& enfocada() {
     const auto& f = ini().filas.at(ini().foco->first);
-    return f.cards.at(static_cast<std::size_t>(ini().foco->second));
+    return tarjeta(f.cards.at(static_cast<std::size_t>(ini().foco->second)));
   }
   // A wheel notch with the pointer at (x, y) of the canvas.
   void rueda(bool arriba, int x, int y, unsigned estado = 0) {
@@ -82,6 +137,18 @@ class NavegacionInicio : public InicioApp {
     tk::llamar({"event", "generate", cv(), arriba ? "<Button-4>" : "<Button-5>", "-x", x, "-y", y, "-rootx", rx, "-rooty",
                 ry, "-state", static_cast<int>(estado)});
   }
+
+  fakes::XtreamFalso x{[] {
+    fakes::OpcionesXtream op;
+    op.catalogo.canales = 12;
+    op.catalogo.series = 3;
+    return op;
+  }()};
+  fakes::ApiDeportesFalsa api;
+  std::unique_ptr<App> a;
+
+ private:
+  std::string servidor_antes_;
 };
 
 TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
@@ -117,12 +184,13 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   ASSERT_EQ(ini().foco->first, "live");
   EXPECT_EQ(relleno(b1), app::C["rojo"]);
   const auto distancia = [&](const Inicio::TarjetaInicio& t) {
-    const auto c = caja(t.cuerpo);
+    const auto c = caja(Inicio::fondo_de(t));
     return std::abs((c[0] + c[2]) / 2 - cx);
   };
-  for (const auto& t : ini().filas.at("live").cards) EXPECT_LE(distancia(enfocada()), distancia(t)) << t.key;
-  aro_alrededor(enfocada().cuerpo);
-  EXPECT_EQ(relleno(enfocada().cuerpo), app::C["bg3"]);
+  for (const auto& t : ini().filas.at("live").cards)
+    EXPECT_LE(distancia(enfocada()), distancia(tarjeta(t))) << tarjeta(t).key;
+  aro_alrededor(Inicio::fondo_de(enfocada()));
+  EXPECT_EQ(relleno(Inicio::fondo_de(enfocada())), app::C["bg3"]);
 
   // Down through the rows that can take the focus, each brought into view with its title.
   const std::vector<std::string> fs = ini()._filas_foco();
@@ -136,10 +204,10 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
     const auto& f = ini().filas.at(fs[j]);
     EXPECT_LE(vista(), f.y - 46 + 0.5) << fs[j];
     EXPECT_GE(vista() + alto(), f.y + f.h + 18 - 0.5) << fs[j];
-    aro_alrededor(enfocada().cuerpo);
+    aro_alrededor(Inicio::fondo_de(enfocada()));
     // The row left behind remembers its card and loses the highlight.
     EXPECT_EQ(ini().filas.at(fila_antes).foco_i, antes);
-    EXPECT_EQ(relleno(ini().filas.at(fila_antes).cards.at(static_cast<std::size_t>(antes)).cuerpo), app::C["bg2"]);
+    EXPECT_EQ(relleno(Inicio::fondo_de(tarjeta(ini().filas.at(fila_antes).cards.at(static_cast<std::size_t>(antes))))), app::C["bg2"]);
   }
   tecla("Down");  // from the last row: nothing
   EXPECT_EQ(ini().foco->first, fs.back());
@@ -155,10 +223,10 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"vod", 23}));
   EXPECT_LT(vod.off, 0);
   EXPECT_GE(vod.offf, vod.meta);
-  const auto ult = caja(enfocada().cuerpo);
+  const auto ult = caja(Inicio::fondo_de(enfocada()));
   EXPECT_GE(ult[0], ini().m - 1);
   EXPECT_LE(ult[2], L - ini().m + 1);
-  aro_alrededor(enfocada().cuerpo);
+  aro_alrededor(Inicio::fondo_de(enfocada()));
   tecla("Right");  // the last card: stays
   EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"vod", 23}));
 
@@ -294,7 +362,7 @@ TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
   quieto();
   const double v0 = vista();
   const int y = static_cast<int>(vod.y + vod.h / 2 - v0);
-  const int x0 = static_cast<int>(caja(vod.cards.front().cuerpo)[0]);
+  const int x0 = static_cast<int>(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0]);
   const int paso_carta = ini().tam_de("poster").ancho + ini().gap;
   // A backward turn brings later cards into view: two cards per notch.
   rueda(false, 300, y, 0x1);
@@ -303,13 +371,13 @@ TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
   quieto();
   EXPECT_EQ(vista(), v0);  // the page stays
   EXPECT_NEAR(vod.offf, *vod.tgt, 1);
-  EXPECT_EQ(caja(vod.cards.front().cuerpo)[0], x0 + vod.off);
+  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.off);
   // Forward: back to the start.
   rueda(true, 300, y, 0x1);
   rueda(true, 300, y, 0x1);
   quieto();
   EXPECT_NEAR(vod.offf, 0, 1);
-  EXPECT_EQ(caja(vod.cards.front().cuerpo)[0], x0 + vod.off);
+  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.off);
   // Between rows nothing slides.
   const int entre = static_cast<int>(vod.y - 60 - v0);
   rueda(false, 300, entre, 0x1);
@@ -321,7 +389,7 @@ TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
   tecla("Down");
   quieto();
   ASSERT_EQ(ini().foco->first, "live");
-  const int fondo = enfocada().cuerpo;
+  const int fondo = Inicio::fondo_de(enfocada());
   ASSERT_EQ(estado(ini()._aro), "normal");
 
   // A motion event at the last seen position is no movement.
