@@ -33,6 +33,15 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Building many records at once
 
+// Large record lists are touched for the first time while they fill; in 2 MB pages that is a
+// few hundred page faults instead of tens of thousands.
+void pedir_paginas_grandes(void* p, std::size_t largo) {
+  constexpr std::uintptr_t GRANDE = 2u << 20;
+  const auto ini = (reinterpret_cast<std::uintptr_t>(p) + GRANDE - 1) & ~(GRANDE - 1);
+  const auto fin = (reinterpret_cast<std::uintptr_t>(p) + largo) & ~(GRANDE - 1);
+  if (fin > ini) ::madvise(reinterpret_cast<void*>(ini), fin - ini, MADV_HUGEPAGE);
+}
+
 // Fills `out` with n records, calling llenar(estado, i, record) for each, on up to 8 threads,
 // each with its own `estado` made by crear(). The vector grows block by block on this thread
 // while the others fill the blocks already made, so that the (costly) first touch of its memory
@@ -43,6 +52,7 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
   out.clear();
   out.reserve(n);
   ItemCatalogo* const base = out.data();  // stable: the vector never grows past its capacity
+  pedir_paginas_grandes(base, n * sizeof(ItemCatalogo));
   const std::size_t bloques = (n + BLOQUE - 1) / BLOQUE;
   std::atomic<std::size_t> hechos{0};     // records constructed so far
   std::atomic<std::size_t> siguiente{0};  // next block to fill
@@ -369,7 +379,7 @@ class Mapa {
       total_ = (largo_ + simdjson::SIMDJSON_PADDING + pagina - 1) / pagina * pagina;
       void* zona = ::mmap(nullptr, total_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (zona != MAP_FAILED) {
-        if (::mmap(zona, largo_, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED) {
+        if (::mmap(zona, largo_, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) != MAP_FAILED) {
           datos_ = static_cast<const char*>(zona);
         } else {
           ::munmap(zona, total_);

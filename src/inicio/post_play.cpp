@@ -99,6 +99,21 @@ std::string _clave_dup(const ItemCatalogo& it) {
   return cartelera::norm(t) + "|" + a;
 }
 
+std::shared_ptr<const Indice> Indices::de(const std::string& sec, const secciones::Publicado& lista,
+                                         const std::map<std::string, std::string>& cats, bool construir) {
+  {
+    std::lock_guard g(m_);
+    auto f = por_sec_.find(sec);
+    if (f != por_sec_.end() && f->second.first == lista.get()) return f->second.second;
+  }
+  if (!construir || !lista || lista->items.empty()) return nullptr;
+  // The index holds the list, so its address cannot be reused while it is cached.
+  auto ix = std::make_shared<const Indice>(lista->items, cats, lista);
+  std::lock_guard g(m_);
+  por_sec_[sec] = {lista.get(), ix};
+  return ix;
+}
+
 Indice::Indice(std::vector<const ItemCatalogo*> items, std::map<std::string, std::string> cat_nombre,
                std::shared_ptr<const void> dueno)
     : dueno_(std::move(dueno)), items_(std::move(items)), cat_nombre_(std::move(cat_nombre)) {

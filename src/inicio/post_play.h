@@ -22,10 +22,12 @@
 #pragma once
 
 #include "catalogo/item.h"
+#include "catalogo/secciones.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -95,6 +97,20 @@ class Indice {
   std::map<std::string, Lista> por_saga_;  // keys of 3 characters or more, ordered
   std::unordered_map<std::string, Lista> por_cat_;
   std::unordered_map<std::string, Lista> por_titulo_;
+};
+
+// One index per section, for the section's current list: built at most once per published
+// list and handed out to any thread.
+class Indices {
+ public:
+  // The index of `lista`; nullptr when it is not built yet and `construir` is false, or the
+  // list is missing or empty.
+  std::shared_ptr<const Indice> de(const std::string& sec, const secciones::Publicado& lista,
+                                   const std::map<std::string, std::string>& cats, bool construir = true);
+
+ private:
+  std::mutex m_;
+  std::map<std::string, std::pair<const void*, std::shared_ptr<const Indice>>> por_sec_;  // guarded by m_
 };
 
 // The rows for `actual`. Without `indice` one is built from `items` and `cat_nombre`.

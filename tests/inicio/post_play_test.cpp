@@ -152,4 +152,39 @@ TEST(PostPlay, TitulosDeLaFilaDeCategoria) {
   EXPECT_TRUE(post_play::sugerir(*c.items[4], c.items, cats).empty());
 }
 
+// The detail card and the end-of-film suggestions share one index per section's list: a list
+// is indexed once, a new publication gets its own, and asking without building never builds.
+TEST(PostPlay, UnIndicePorListaPublicada) {
+  auto publicar = [](const std::vector<std::string>& nombres) {
+    auto base = std::make_shared<std::vector<ItemCatalogo>>();
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+      ItemCatalogo it;
+      it.t = "vod";
+      it.id = std::to_string(i + 1);
+      it.n = nombres[i];
+      base->push_back(it);
+    }
+    auto c = std::make_shared<secciones::Contenido>();
+    for (const auto& it : *base) c->items.push_back(&it);
+    c->base = std::move(base);
+    return secciones::Publicado(std::move(c));
+  };
+  post_play::Indices ixs;
+  const auto pelis = publicar({"Roca (2001)", "Roca 2"});
+  EXPECT_EQ(ixs.de("vod", pelis, {}, false), nullptr);
+  const auto a = ixs.de("vod", pelis, {});
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(ixs.de("vod", pelis, {}, false), a);
+  EXPECT_EQ(ixs.de("vod", pelis, {}), a);
+  EXPECT_EQ(ixs.de("series", pelis, {}, false), nullptr);
+
+  const auto nuevas = publicar({"Mar (2000)"});
+  const auto b = ixs.de("vod", nuevas, {});
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(b->de_saga("mar").size(), 1u);
+  EXPECT_EQ(ixs.de("vod", publicar({}), {}), nullptr);
+  EXPECT_EQ(ixs.de("vod", nullptr, {}), nullptr);
+}
+
 }  // namespace

@@ -85,27 +85,7 @@ struct Detalle::Tarjeta {
   tk::Dueno d;
 };
 
-// One index per section list, built once; handed out to any thread.
-struct Detalle::Indices {
-  std::mutex m;
-  std::map<std::string, std::pair<const void*, std::shared_ptr<const post_play::Indice>>> por_sec;  // guarded by m
-
-  std::shared_ptr<const post_play::Indice> de(const std::string& sec, const secciones::Publicado& lista,
-                                              const std::map<std::string, std::string>& cats, bool construir) {
-    {
-      std::lock_guard g(m);
-      auto f = por_sec.find(sec);
-      if (f != por_sec.end() && f->second.first == lista.get()) return f->second.second;
-    }
-    if (!construir || !lista || lista->items.empty()) return nullptr;
-    auto ix = std::make_shared<const post_play::Indice>(lista->items, cats, lista);
-    std::lock_guard g(m);
-    por_sec[sec] = {lista.get(), ix};
-    return ix;
-  }
-};
-
-Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<Indices>()) {}
+Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<post_play::Indices>()) {}
 Detalle::~Detalle() {
   // Running requests end within the client's deadline; the queued ones are dropped.
   vida_.reset();
@@ -783,7 +763,7 @@ void Detalle::_indice_en_fondo(const std::string& sec) {
   const auto f = app_.navegacion->datos.find(sec);
   if (f == app_.navegacion->datos.end() || !app_.pool) return;
   app_.pool->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion, sec)] {
-    ix->de(sec, lista, cats, true);
+    ix->de(sec, lista, cats);
   });
 }
 
@@ -817,7 +797,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   app_.ejecutar(
       [=] {
         const ficha_extra::Fuentes f = ficha_extra::fuentes(carpeta, *cli);
-        const auto ix = indices->de(sec, lista, cats, true);
+        const auto ix = indices->de(sec, lista, cats);
         auto filas = ficha_extra::mas_como_esto(
             f, it, lista->items, cats, parental, {},
             [&](const std::vector<post_play::FilaSugerencia>& etapa) {

@@ -24,7 +24,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -89,6 +88,8 @@ class Detalle {
   // The suggestion index of "vod" or "series" for its current list; built here unless
   // `construir` is false. Any thread.
   std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
+  // The suggestion indexes, shared with the end-of-film suggestions.
+  const std::shared_ptr<post_play::Indices>& indices() const { return indices_; }
   // Builds that index for the current list on a worker, so that the first card and the end of
   // a film find it ready. UI thread.
   void _indice_en_fondo(const std::string& sec);
@@ -123,10 +124,9 @@ class Detalle {
   const EntradaExtra* extra_de(const ItemCatalogo& it) const;
   ClaveFicha clave_extra(const ItemCatalogo& it) const;
 
-  struct Indices;
   App& app_;
   std::shared_ptr<Tarjeta> tarjeta_;
-  std::shared_ptr<Indices> indices_;
+  std::shared_ptr<post_play::Indices> indices_;
   // What the strip of each canvas shows now, for its click handlers.
   struct Tira {
     std::vector<std::string> motivos;

@@ -286,6 +286,25 @@ class Inicio {
   void _btn_hover(const std::string& k, bool pri, bool dentro);
   void _fila_mover(const std::string& k, int paso);
 
+  // --- theme scene, particles and the hovered card's adornment (inicio_escena.cpp)
+  // _ambiente (declared above) draws the scene piece under the canvas (tag "amb"), builds the
+  // particles once while "anim_tema" is on (tag "part"), keeps both under everything else and
+  // starts the particle clock the first time it finds a scene. The clock then runs for the
+  // life of the home: 60 ms while the particles may move, 250 ms otherwise.
+  struct ParticulaInicio {
+    int item = 0;
+    double v = 0.0;  // pixels per moving tick; 0 twinkles
+  };
+  std::vector<ParticulaInicio> _part;
+  bool _part_vivo = false;  // the clock was started; never cleared
+  tk::Temporizador job_part;
+  std::shared_ptr<tk::Foto> _amb_foto;  // the piece the "amb" item shows
+  void _part_tic();
+  // Removes the adornment (tag "adorno"); with activo, draws the theme's one on the card whose
+  // background item is `bg`. The card hover calls it on every enter and real leave.
+  void _adorno(int bg, bool activo);
+  void _adorno_tarjeta(const std::string& fila, const std::string& key, bool dentro);
+
   // --- actions
   void _ver_hero();
   void _mas_partidos();

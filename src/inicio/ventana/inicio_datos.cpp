@@ -163,6 +163,9 @@ void Inicio::pintar_tarjeta(const FilaInicio& f, TarjetaInicio& t, bool nueva) {
     const std::string k = f.clave, key = t.key;
     dueno_->enlazar_lienzo(cv, Obj("c_" + k + "_" + key), "<Button-1>",
                            [this, k, key](const tk::Evento&) { _click_tarjeta(k, key); });
+    for (const bool dentro : {true, false})
+      dueno_->enlazar_lienzo(cv, Obj("c_" + k + "_" + key), dentro ? "<Enter>" : "<Leave>",
+                             [this, k, key, dentro](const tk::Evento&) { _adorno_tarjeta(k, key, dentro); });
   }
   c({"itemconfigure", t.t1, "-text", Obj(app::recortar(t.item.todos ? "Ver todos" : t1, F[partido ? "bold" : "small_b"], ancho_txt))});
   c({"itemconfigure", t.t2, "-text", Obj(app::recortar(t.item.todos ? "Guía de hoy" : t2, F["small"], ancho_txt))});

@@ -309,16 +309,6 @@ void Inicio::ver_partido(const inicio::Partido& t) {
 // ---------------------------------------------------------------------------------------------
 // Background and masks
 
-void Inicio::_ambiente() {
-  if (!ui::escena(app.tema)) return;
-  c({"delete", "amb"});
-  if (auto f = ui::ambiente_en(cv, app.tema)) {
-    _hero_fotos.push_back(f);
-    c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(f->nombre()), "-state", "disabled", "-tags", "amb"});
-    c({"lower", "amb"});
-  }
-}
-
 void Inicio::_fondo_hero() {
   job_ancho.cancelar();
   const int w = std::max(W, 640) - 2 * m, hh = hero_h;

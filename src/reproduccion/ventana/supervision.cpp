@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
 using tk::Obj;
 using E = apertura::Estado;
@@ -54,28 +53,7 @@ void texto(const std::string& w, const std::string& t) {
 
 }  // namespace
 
-// Built by the suggestion jobs off the UI thread; each index is published whole, under the lock.
-struct Supervision::CacheIndice {
-  std::mutex m;
-  const void* lista = nullptr;  // guarded by m
-  std::shared_ptr<const post_play::Indice> indice;  // guarded by m
-
-  std::shared_ptr<const post_play::Indice> de(const secciones::Publicado& l,
-                                              const std::map<std::string, std::string>& cats) {
-    {
-      std::lock_guard g(m);
-      if (lista == l.get() && indice) return indice;
-    }
-    auto nuevo = std::make_shared<const post_play::Indice>(l->items, cats, l);
-    std::lock_guard g(m);
-    lista = l.get();
-    indice = nuevo;
-    return nuevo;
-  }
-};
-
-Supervision::Supervision(App& app)
-    : app_(app), indice_(std::make_shared<CacheIndice>()), dueno_(std::make_unique<tk::Dueno>()) {
+Supervision::Supervision(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   fuentes_pc.ahora_ms = monotono_ms;
   fuentes_pc.inactividad = []() -> std::optional<std::int64_t> {
     if (auto ms = plataforma::inactividad_ms_leida()) return static_cast<std::int64_t>(*ms);
@@ -576,11 +554,11 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
       if (clave.first == "vod") cats[clave.second] = nombre;
     const bool parental = app_.memoria->_parental();
     auto peli = r.actual;
-    auto cache = indice_;
+    auto indices = app_.detalle->indices();
     red::Cliente* cli = app_.cliente_http.get();
     app_.ejecutar(
-        [lista, cats, parental, peli, cache, cli, carpeta = Detalle::carpeta_ficha()] {
-          const auto ix = cache->de(lista, cats);
+        [lista, cats, parental, peli, indices, cli, carpeta = Detalle::carpeta_ficha()] {
+          const auto ix = indices->de("vod", lista, cats);
           // The back end's rows when it can give them; the account's own rules otherwise.
           try {
             auto filas = ficha_extra::mas_como_esto(ficha_extra::fuentes(carpeta, *cli), *peli, lista->items, cats,

@@ -97,15 +97,11 @@ class Supervision {
   void _reproducir_ep_reciente(const ItemPtr& it, bool desde_cero = false);
   void _reproducir_ep_reciente(const Json& ep) { _reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
 
-  // The suggestion index of the films' published list, built at most once per list.
-  struct CacheIndice;
-
  private:
   static ItemCatalogo item_de(const Json& j);
   void fin_de_titulo(int st);
   void aplicar_serie(const ItemPtr& empezado, const Json& data);
   App& app_;
-  std::shared_ptr<CacheIndice> indice_;
   std::unique_ptr<tk::Dueno> dueno_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

@@ -1,0 +1,181 @@
+// The home's theme layers: the scene piece behind the page, the particles and their clock,
+// and the adornment of the hovered card.
+#include "inicio/ventana/inicio.h"
+
+#include "app/config.h"
+#include "app/ventana/app.h"
+#include "inicio/adornos.h"
+#include "inicio/particulas.h"
+#include "kuvo/reposo.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "ui/escenas.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+
+#include <algorithm>
+#include <random>
+
+using tk::Obj;
+
+namespace {
+
+// The twinkles' draws: any unseeded uniform source serves.
+double azar_general() {
+  static std::mt19937 g{std::random_device{}()};
+  return static_cast<double>(g()) / 4294967296.0;
+}
+
+std::vector<Obj> opciones(const inicio::Figura& f, const std::string& tag) {
+  std::vector<Obj> o;
+  if (f.fill) o.insert(o.end(), {"-fill", Obj(*f.fill)});
+  if (f.outline) o.insert(o.end(), {"-outline", Obj(*f.outline)});
+  if (f.width) o.insert(o.end(), {"-width", Obj(*f.width)});
+  if (!f.dash.empty()) {
+    std::vector<Obj> d;
+    for (int x : f.dash) d.emplace_back(x);
+    o.insert(o.end(), {"-dash", Obj::lista(d)});
+  }
+  o.insert(o.end(), {"-tags", Obj(tag), "-state", "disabled"});
+  return o;
+}
+
+const char* tipo_tk(inicio::Figura::Tipo t) {
+  switch (t) {
+    case inicio::Figura::Tipo::rectangulo: return "rectangle";
+    case inicio::Figura::Tipo::ovalo: return "oval";
+    case inicio::Figura::Tipo::poligono: return "polygon";
+    case inicio::Figura::Tipo::linea: return "line";
+  }
+  return "rectangle";
+}
+
+bool anim_tema(const App& a) {
+  const auto v = a.cfg->get("anim_tema", true);
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number()) return v.get<double>() != 0.0;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Scene and particles
+
+void Inicio::_ambiente() {
+  const ui::Escena* esc = ui::escena(app.tema);
+  if (!esc) return;
+  const particulas::Extension ext = particulas::extension(tk::llamar({"winfo", "width", Obj(cv)}).entero(),
+                                                          tk::llamar({"winfo", "height", Obj(cv)}).entero());
+  auto foto = ui::ambiente_en(cv, app.tema);
+  c({"delete", "amb"});
+  // Held here too: the scene memo drops its pieces when it fills up.
+  _amb_foto = foto;
+  if (foto)
+    c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
+  if (!anim_tema(app)) {
+    c({"delete", "part"});
+    _part.clear();
+  } else if (c({"find", "withtag", "part"}).elementos().empty()) {
+    _part.clear();
+    for (const auto& p : particulas::generar(esc->part, esc->colores, ext)) {
+      std::vector<Obj> a = {"create", tipo_tk(p.f.tipo)};
+      for (double x : p.f.xy) a.emplace_back(x);
+      for (auto& o : opciones(p.f, "part")) a.push_back(std::move(o));
+      _part.push_back({c(std::move(a)).entero(), p.v});
+    }
+  }
+  c({"lower", "part"});
+  c({"lower", "amb"});
+  if (!_part_vivo) {
+    _part_vivo = true;
+    _part_tic();
+  }
+}
+
+void Inicio::_part_tic() {
+  // Each tick owns the chain: whoever runs it re-arms it, so there is one chain per home.
+  job_part.cancelar();
+  try {
+    if (!tk::existe(cv)) return;
+  } catch (const tk::Error&) {
+    return;
+  }
+  bool mover = false;
+  try {
+    const bool minimizada = tk::llamar({"wm", "state", "."}).str() == "iconic";
+    bool video = false;
+    if (app.reproductor && app.esqueleto && app.esqueleto->construido()) {
+      const std::string v = app.esqueleto->browse().video;
+      video = tk::existe(v) && tk::llamar({"winfo", "ismapped", Obj(v)}).booleano() &&
+              app.reproductor->_reproduciendo();
+    }
+    bool activa = false;
+    try {
+      activa = !tk::llamar({"focus"}).str().empty();
+    } catch (...) {
+      activa = false;
+    }
+    const double ahora = plataforma::segundos_epoca();
+    const double tecla = app.controles ? app.controles->_ultima_tecla : 0.0;
+    const double actividad = app.controles ? app.controles->_ultima_actividad : ahora;
+    mover = reposo::particulas_mueven(activo, minimizada, video, activa, ahora - tecla, ahora - actividad);
+  } catch (...) {
+    mover = false;
+  }
+  if (mover) {
+    // One bad tick must not freeze the scene for the rest of the session: log and go on.
+    try {
+      const double h = std::max(tk::llamar({"winfo", "height", Obj(cv)}).entero(), 600);
+      const double y0 = c({"canvasy", 0}).real();
+      for (const ParticulaInicio& p : _part) {
+        if (p.v == 0.0) {
+          if (particulas::parpadea(azar_general())) {
+            // Shown again as it was made, disabled, so a star never takes the pointer.
+            const bool oculto = c({"itemcget", p.item, "-state"}).str() == "hidden";
+            c({"itemconfigure", p.item, "-state", oculto ? "disabled" : "hidden"});
+          }
+          continue;
+        }
+        c({"move", p.item, particulas::deriva(p.item), p.v});
+        const auto xy = c({"coords", p.item}).elementos();
+        if (xy.size() < 2) continue;
+        const double dy = particulas::envolver(p.v, xy[1].real(), y0, h);
+        if (dy != 0.0) c({"move", p.item, 0, dy});
+      }
+    } catch (...) {
+      app._log_exc_lim("inicio_particulas");
+    }
+  }
+  try {
+    job_part = dueno_->despues(particulas::espera_ms(mover), [this] { _part_tic(); });
+  } catch (const tk::Error&) {
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hovered card's adornment
+
+void Inicio::_adorno(int bg, bool activo_) {
+  c({"delete", "adorno"});
+  const ui::Escena* esc = ui::escena(app.tema);
+  if (!esc || !activo_) return;
+  const auto caja = c({"bbox", bg}).elementos();
+  if (caja.size() < 4) return;
+  const adornos::Caja k{caja[0].real(), caja[1].real(), caja[2].real(), caja[3].real()};
+  for (const auto& f : adornos::adorno(esc->estilo, esc->colores, k)) {
+    std::vector<Obj> a = {"create", tipo_tk(f.tipo)};
+    for (double x : f.xy) a.emplace_back(x);
+    for (auto& o : opciones(f, "adorno")) a.push_back(std::move(o));
+    c(std::move(a));
+  }
+}
+
+void Inicio::_adorno_tarjeta(const std::string& fila, const std::string& key, bool dentro) {
+  int bg = 0;
+  if (auto it = filas.find(fila); it != filas.end())
+    for (const auto& t : it->second.cards)
+      if (t.key == key) bg = t.cuerpo;
+  _adorno(bg, dentro);
+}
