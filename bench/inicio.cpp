@@ -2,8 +2,10 @@
 // (50,000 channels, 200,000 films, 30,000 series) in the list cache: the hero shows the fake
 // sports API's match and the rows of the newest films and series are drawn. The real window
 // against the fake panel and the fake sports API, several sign-ins; prints the median as
-// "inicio_primera_pintura_ms value ms". Needs an X display (xvfb-run -a bench_inicio); writes
-// only into a temporary folder of its own.
+// "inicio_primera_pintura_ms value ms". Then, with every row of the home full, one wheel notch
+// over the home (the event, its first eased step and the canvas redrawn), many times: the
+// median as "inicio_paso_rueda_ms value ms". Needs an X display (xvfb-run -a bench_inicio);
+// writes only into a temporary folder of its own.
 #include "cifras.h"
 #include "app/carpetas.h"
 #include "app/constantes.h"
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
       std::printf("uso: bench_inicio [--veces N]\n"
                   "Mediana de N ingresos (3 por omisión) con las listas de 280.000 títulos en la caché:\n"
                   "  inicio_primera_pintura_ms  del ingreso a la primera pintura completa del Inicio\n"
+                  "  inicio_paso_rueda_ms       un paso de la rueda sobre el Inicio con todas las filas llenas\n"
                   "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n");
       return 0;
     }
@@ -151,6 +154,55 @@ int main(int argc, char** argv) {
   }
   std::sort(ms.begin(), ms.end());
   std::printf("inicio_primera_pintura_ms %.0f ms\n", ms[ms.size() / 2]);
+
+  // The wheel over a home whose nine rows are all full.
+  if (!hasta([&] { return a->navegacion->seccion == "conexion"; }) || !entrar() ||
+      !hasta([&] {
+        return a->sesion->conectado && a->navegacion->seccion == "home" && a->inicio &&
+               a->inicio->estado_hero == "datos" && a->inicio->filas.at("vod").cards.size() >= 20 &&
+               !a->inicio->filas.at("live").cards.empty() && !a->inicio->corridas.trabajando;
+      })) {
+    std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");
+    return 1;
+  }
+  Inicio& ini = *a->inicio;
+  std::vector<Inicio::ItemFila> pelis, partidos;
+  for (const auto& t : ini.filas.at("vod").cards) pelis.push_back(t.item);
+  const Inicio::ItemFila partido = ini.filas.at("live").cards.front().item;
+  for (int i = 0; i < 12; ++i) {
+    partidos.push_back(partido);
+    partidos.back().key += "#" + std::to_string(i);
+  }
+  for (const auto& f : Inicio::FILAS)
+    ini._poner_fila(std::string(f.clave), f.tipo == "partido" ? partidos : pelis, true);
+  tk::llamar({"wm", "geometry", ".", "1280x720"});
+  tk::actualizar();
+  ini._layout();
+  tk::actualizar();
+  const std::string cv = ini.cv;
+  const int px = tk::llamar({"winfo", "width", cv}).entero() / 2, py = tk::llamar({"winfo", "height", cv}).entero() / 2;
+  std::vector<double> pasos;
+  bool abajo = true;
+  for (int i = 0; i < 60; ++i) {
+    const double v = tk::llamar({cv, "canvasy", 0}).real();
+    if (v <= 0) abajo = true;
+    if (v >= ini.total - 2 * py - 1) abajo = false;
+    const int rx = tk::llamar({"winfo", "rootx", cv}).entero() + px, ry = tk::llamar({"winfo", "rooty", cv}).entero() + py;
+    const auto t0 = Reloj::now();
+    tk::llamar({"event", "generate", cv, abajo ? "<Button-5>" : "<Button-4>", "-x", px, "-y", py, "-rootx", rx, "-rooty", ry});
+    tk::actualizar(true);
+    pasos.push_back(ms_desde(t0));
+    if (!hasta([&] { return !ini.sy_job.pendiente(); })) {
+      std::fprintf(stderr, "el desplazamiento no terminó\n");
+      return 1;
+    }
+  }
+  for (const auto& f : Inicio::FILAS)
+    if (ini.filas.at(std::string(f.clave)).cards.size() < 12) {
+      std::fprintf(stderr, "la fila %s se vació durante la medición\n", std::string(f.clave).c_str());
+      return 1;
+    }
+  std::printf("inicio_paso_rueda_ms %.2f ms\n", mediana(pasos));
   a.reset();
   return 0;
 }

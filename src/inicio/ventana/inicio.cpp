@@ -109,10 +109,7 @@ Inicio::Inicio(App& app_, std::string padre)
   };
   dueno_->enlazar(cv, "<Configure>", [this](const tk::Evento& e) { _configure(e); }, false);
   dueno_->enlazar(cv, "<Leave>", [this](const tk::Evento&) { c({"configure", "-cursor", ""}); });
-  dueno_->enlazar_rueda(cv, [this](const tk::Evento& e) {
-    if (total <= tk::llamar({"winfo", "height", Obj(cv)}).entero()) return;
-    c({"yview", "scroll", e.delta > 0 ? -3 : 3, "units"});
-  });
+  _enlazar_navegacion();
 }
 
 Inicio::~Inicio() = default;
@@ -361,6 +358,8 @@ void Inicio::_layout() {
   total = y + dp(10);
   const int alto = tk::llamar({"winfo", "height", Obj(cv)}).entero();
   c({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total, alto)})});
+  _foco_validar();
+  _foco_pintar();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,11 +395,7 @@ void Inicio::ocultar() {
   activo = false;
   ++gen;
   kb = false;
-  foco.reset();
-  try {
-    c({"itemconfigure", _aro, "-state", "hidden"});
-  } catch (const tk::Error&) {
-  }
+  _foco_quitar();
   for (tk::Temporizador* j : {&job_hero, &job_marc, &job_pulso, &job_vod}) j->cancelar();
 }
 

@@ -114,6 +114,10 @@ class Inicio {
     int t_titulo = 0, t_vacio = 0, m_izq = 0, m_der = 0, fl_i_r = 0, fl_i_t = 0, fl_d_r = 0, fl_d_t = 0;
     int mi_izq = 0, mi_der = 0;
     std::shared_ptr<tk::Foto> ph_izq, ph_der;
+    // Keyboard focus and sliding (inicio_navegacion.cpp).
+    std::optional<int> foco_i;  // the card that last held the keyboard focus; absent until then
+    std::optional<double> tgt;  // where the current or last slide goes; absent until the first
+    tk::Temporizador job;       // the slide's pending step; idle while the row rests
   };
 
   // --- links and geometry
@@ -170,6 +174,56 @@ class Inicio {
   std::optional<std::pair<std::string, int>> foco;
   int _aro = 0;
   double sy_meta = 0.0;
+
+  // --- keyboard focus, navigation, scrolling and row sliding (inicio_navegacion.cpp)
+  // The focus is `foco` while `kb` is on: ("hero", i) for the i-th visible hero button, or
+  // (row key, card index); an index past the end of its list means the last entry. It is
+  // marked by the ring `_aro` and by the highlight fill of the element's background.
+  using ValorFoco = std::pair<std::string, int>;
+  struct ElemFoco {
+    std::string btn;                  // "b1", "b2", "b3" for a hero button
+    std::string fila;                 // the row of a card
+    TarjetaInicio* card = nullptr;    // valid until the row is rebuilt
+    std::size_t i = 0;                // its index in the row
+  };
+  std::optional<ValorFoco> _foco_prev;   // the focus whose element carries the highlight
+  std::optional<std::pair<int, int>> _ult_p;  // screen position of the last pointer motion
+  tk::Temporizador sy_job;               // the page scroll's pending step; idle at rest
+
+  std::vector<std::string> _hero_btns() const;
+  std::vector<std::string> _filas_foco() const;
+  std::optional<ElemFoco> _elem(const std::optional<ValorFoco>& f);
+  bool _es_foco(const TarjetaInicio& t);
+  std::optional<std::array<double, 4>> _bbox_foco(const std::optional<ValorFoco>& f);
+  void _foco_validar();
+  void _resaltar(const ValorFoco& f, bool on);
+  void _foco_quitar();
+  void _foco_pintar();
+  void _mouse_mov(const tk::Evento& e);
+  std::optional<ValorFoco> _foco_default();
+  void _foco_encender();
+  void _foco_set(const ValorFoco& f, bool scroll = true);
+
+  // `k`: the lower-case key symbol. True when the key was used.
+  bool tecla(const std::string& k, const tk::Evento& e);
+  void _activar();
+  void _mover(const std::string& d);
+  int _cercana(const std::string& k, double cx);
+  void _pagina(int d);
+  void _extremo(bool inicio);
+
+  // False when the pointer is not over the canvas; Shift slides the row under the pointer.
+  bool rueda(const tk::Evento& e);
+  void _sy_paso();
+  void _scroll_a(double y);
+  void _ver_y(std::optional<std::pair<double, double>> rango);
+
+  std::optional<std::string> _fila_en(double y) const;
+  // _fila_mover (declared with the hero) slides a row by two cards.
+  void _fila_ver(const std::string& k, int i);
+  void _fila_paso(const std::string& k);
+  // The card's background item, which the ring surrounds and the highlight fills.
+  static int fondo_de(const TarjetaInicio& t);
 
   // --- construction
   int _txt(double x, double y, const std::string& texto = {}, const std::string& fuente = {},
@@ -261,6 +315,13 @@ class Inicio {
   void _home_cargar_vod();
 
  private:
+  void _enlazar_navegacion();
+  double _vista_y() const;     // the canvas y at the top of the view
+  int _alto_cv() const;
+  double _base_scroll() const;  // where new scroll targets start from
+  static std::string etiqueta_de(const FilaInicio& f, const TarjetaInicio& t);
+  void hover_desde_teclado(TarjetaInicio& t);
+
   tk::Obj c(std::vector<tk::Obj> a) const;  // `cv` followed by a
   void forma(int id, double x1, double y1, double x2, double y2, double r) const;  // a rounded body's place
   void estado_items(const tk::Obj& tag, bool normal) const;

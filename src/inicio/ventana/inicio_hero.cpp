@@ -260,15 +260,6 @@ void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
   c({"configure", "-cursor", dentro ? "hand2" : ""});
 }
 
-void Inicio::_fila_mover(const std::string& k, int paso) {
-  FilaInicio& f = filas.at(k);
-  if (f.meta >= -1) return;
-  const int nuevo = static_cast<int>(std::clamp(f.offf - paso * 2.0 * (tam_de(f.tipo).ancho + gap), f.meta, 0.0));
-  c({"move", Obj("card_" + k), nuevo - f.off, 0});
-  f.off = nuevo;
-  f.offf = nuevo;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Actions
 

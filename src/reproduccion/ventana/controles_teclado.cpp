@@ -7,6 +7,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
 #include "inicio/ventana/detalle.h"
+#include "inicio/ventana/inicio.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
@@ -256,7 +257,7 @@ void Controles::_rueda_global(const tk::Evento& e) {
     volumen();
     return;
   }
-  // On the home page the home screen takes the wheel first once it scrolls itself.
+  if (app_.navegacion->seccion == "home" && app_.inicio && app_.inicio->rueda(e)) return;
   std::string w;
   try {
     w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
@@ -321,8 +322,9 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
   if (app_._zona == "rail") return _nav_rail(k);
   if (app_._zona == "search") app_._zona = "contenido";
   const std::string& s = app_.navegacion->seccion;
-  // The home screen and the statistics page take keys once they have a keyboard cursor.
-  if (s == "home" || s == "stats") return false;
+  if (s == "home") return app_.inicio && app_.inicio->tecla(k, e);
+  // The statistics page takes keys once it has a keyboard cursor.
+  if (s == "stats") return false;
   if (s == "guia") return app_.guia->_guia_tecla(k);
   return _nav_browse(k);
 }
@@ -515,7 +517,10 @@ void Controles::_set_zona_lista(const std::string& z, bool kb) {
 }
 
 void Controles::_contenido_sin_foco() {
-  // The home screen's cursor goes here too once it has one.
+  if (app_.inicio) {
+    app_.inicio->kb = false;
+    app_.inicio->_foco_quitar();
+  }
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (l && l->kb) {
@@ -527,8 +532,12 @@ void Controles::_contenido_sin_foco() {
 
 void Controles::_contenido_foco() {
   const std::string& s = app_.navegacion->seccion;
-  // The home screen and the guide put their own cursor here once they have one.
-  if (s == "home" || s == "guia" || s == "stats" || s == "conexion") return;
+  if (s == "home") {
+    if (app_.inicio) app_.inicio->_foco_encender();
+    return;
+  }
+  // The guide puts its own cursor here once it has one.
+  if (s == "guia" || s == "stats" || s == "conexion") return;
   if (!app_.esqueleto->construido()) return;
   const PaginaBrowse& b = app_.esqueleto->browse();
   if (detalle_abierto()) _set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");

@@ -1,0 +1,387 @@
+// Moving over the home: the keyboard focus and its ring, the navigation keys, the wheel and the
+// eased page scroll, and the sideways slide of a row. The arithmetic lives in
+// inicio/desplazamiento.h; this file reads the canvas and carries the answers out.
+#include "inicio/ventana/inicio.h"
+
+#include "app/constantes.h"
+#include "app/ventana/escala.h"
+#include "inicio/desplazamiento.h"
+#include "ui/rueda.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using app::C;
+using app::dp;
+using tk::Obj;
+
+namespace dz = desplazamiento;
+
+namespace {
+
+// A row's card, however the row holds it.
+[[maybe_unused]] Inicio::TarjetaInicio& tarjeta(Inicio::TarjetaInicio& t) { return t; }
+[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const Inicio::TarjetaInicio& t) { return t; }
+[[maybe_unused]] Inicio::TarjetaInicio& tarjeta(const std::shared_ptr<Inicio::TarjetaInicio>& t) { return *t; }
+
+}  // namespace
+
+void Inicio::_enlazar_navegacion() {
+  dueno_->enlazar(cv, "<Motion>", [this](const tk::Evento& e) { _mouse_mov(e); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Card and hero details the focus relies on
+
+int Inicio::fondo_de(const TarjetaInicio& t) { return t.cuerpo; }
+
+std::string Inicio::etiqueta_de(const FilaInicio& f, const TarjetaInicio& t) { return "c_" + f.clave + "_" + t.key; }
+
+// The pointer rules again: the card under it takes the look the pointer gives cards.
+void Inicio::hover_desde_teclado(TarjetaInicio&) {}
+
+std::vector<std::string> Inicio::_hero_btns() const {
+  if (estado_hero == "datos") {
+    std::vector<std::string> r = {"b1", "b2"};
+    if (_hero_rec_k && !_hero_lejos) r.emplace_back("b3");
+    return r;
+  }
+  if (estado_hero == "vacio") return {"b2"};
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus
+
+std::vector<std::string> Inicio::_filas_foco() const {
+  std::vector<std::string> r;
+  for (const auto& fd : FILAS) {
+    const FilaInicio& f = filas.at(std::string(fd.clave));
+    if (f.vis && !f.cards.empty()) r.push_back(f.clave);
+  }
+  return r;
+}
+
+std::optional<Inicio::ElemFoco> Inicio::_elem(const std::optional<ValorFoco>& f) {
+  if (!f) return std::nullopt;
+  if (f->first == "hero") {
+    const auto b = _hero_btns();
+    if (b.empty()) return std::nullopt;
+    return ElemFoco{b[static_cast<std::size_t>(std::clamp(f->second, 0, static_cast<int>(b.size()) - 1))], {}, nullptr, 0};
+  }
+  auto it = filas.find(f->first);
+  if (it == filas.end() || it->second.cards.empty()) return std::nullopt;
+  auto& cards = it->second.cards;
+  const auto i = static_cast<std::size_t>(std::clamp(f->second, 0, static_cast<int>(cards.size()) - 1));
+  return ElemFoco{{}, it->first, &tarjeta(cards[i]), i};
+}
+
+bool Inicio::_es_foco(const TarjetaInicio& t) {
+  const auto e = _elem(foco);
+  return e && e->card == &t;
+}
+
+std::optional<std::array<double, 4>> Inicio::_bbox_foco(const std::optional<ValorFoco>& f) {
+  const auto e = _elem(f);
+  if (!e) return std::nullopt;
+  const int id = e->card ? fondo_de(*e->card) : h.at(e->btn + "_r");
+  const auto xy = c({"coords", id}).elementos();
+  if (xy.size() < 2) return std::nullopt;
+  std::array<double, 4> b = {xy[0].real(), xy[1].real(), xy[0].real(), xy[1].real()};
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    const double x = xy[i].real(), y = xy[i + 1].real();
+    b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+  }
+  return b;
+}
+
+void Inicio::_foco_validar() {
+  if (!kb || !foco) return;
+  const auto e = _elem(foco);
+  if (!e) {
+    kb = false;
+    foco.reset();
+    return;
+  }
+  const int n = foco->first == "hero" ? static_cast<int>(_hero_btns().size())
+                                      : static_cast<int>(filas.at(foco->first).cards.size());
+  foco->second = std::min(foco->second, n - 1);
+}
+
+void Inicio::_resaltar(const ValorFoco& f, bool on) {
+  const auto e = _elem(f);
+  if (!e) return;
+  if (e->card) {
+    c({"itemconfigure", fondo_de(*e->card), "-fill", Obj(C[on ? "bg3" : "bg2"])});
+    return;
+  }
+  const bool pri = e->btn == "b1";
+  c({"itemconfigure", h.at(e->btn + "_r"), "-fill", Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+}
+
+void Inicio::_foco_quitar() {
+  if (_foco_prev) {
+    try {
+      _resaltar(*_foco_prev, false);
+    } catch (const tk::Error&) {
+    }
+    _foco_prev.reset();
+  }
+  try {
+    c({"itemconfigure", _aro, "-state", "hidden"});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Inicio::_foco_pintar() {
+  const auto b = kb && foco ? _bbox_foco(foco) : std::nullopt;
+  if (!b) return _foco_quitar();
+  if (_foco_prev && *_foco_prev != *foco) _resaltar(*_foco_prev, false);
+  _foco_prev = foco;
+  _resaltar(*foco, true);
+  // Canvas pixels: the ring stands 3 pixels outside the element whatever the scale.
+  forma(_aro, (*b)[0] - 3, (*b)[1] - 3, (*b)[2] + 3, (*b)[3] + 3, 14);
+  c({"itemconfigure", _aro, "-state", "normal"});
+  c({"raise", _aro});
+  c({"raise", "mask"});
+}
+
+void Inicio::_mouse_mov(const tk::Evento& e) {
+  const std::pair<int, int> p = {e.X, e.Y};
+  if (_ult_p == p) return;
+  _ult_p = p;
+  if (!kb) return;
+  kb = false;
+  _foco_quitar();
+  const auto actual = c({"find", "withtag", "current"}).elementos();
+  if (actual.empty()) return;
+  const auto tags = c({"gettags", actual.front()}).elementos();
+  for (const auto& fd : FILAS) {
+    FilaInicio& f = filas.at(std::string(fd.clave));
+    for (auto& x : f.cards) {
+      const std::string tag = etiqueta_de(f, tarjeta(x));
+      if (std::any_of(tags.begin(), tags.end(), [&](const Obj& o) { return o.str() == tag; }))
+        return hover_desde_teclado(tarjeta(x));
+    }
+  }
+}
+
+std::optional<Inicio::ValorFoco> Inicio::_foco_default() {
+  if (!_hero_btns().empty()) return ValorFoco{"hero", 0};
+  const auto fs = _filas_foco();
+  if (fs.empty()) return std::nullopt;
+  const FilaInicio& f = filas.at(fs.front());
+  return ValorFoco{fs.front(), std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)};
+}
+
+void Inicio::_foco_encender() {
+  foco = _foco_default();
+  kb = foco.has_value();
+  if (kb) _foco_set(*foco);
+}
+
+void Inicio::_foco_set(const ValorFoco& f, bool scroll) {
+  foco = f;
+  kb = true;
+  if (f.first != "hero") filas.at(f.first).foco_i = f.second;
+  if (scroll) {
+    if (f.first == "hero") {
+      _ver_y(std::nullopt);
+    } else {
+      const FilaInicio& r = filas.at(f.first);
+      // Canvas pixels: the row's title above the cards and a little air below them.
+      _ver_y(std::pair<double, double>{r.y - 46, r.y + r.h + 18});
+      _fila_ver(f.first, f.second);
+    }
+  }
+  _foco_pintar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool Inicio::tecla(const std::string& k, const tk::Evento&) {
+  if (!_visible()) return false;
+  const bool activar = k == "return" || k == "kp_enter";
+  if (activar || dz::dir_de(k)) {
+    if (!kb || !foco) {
+      _foco_encender();
+    } else if (activar) {
+      _activar();
+    } else {
+      _mover(k);
+    }
+    return true;
+  }
+  if (k == "prior" || k == "next") {
+    _pagina(k == "prior" ? -1 : 1);
+    return true;
+  }
+  if (k == "home" || k == "end") {
+    _extremo(k == "home");
+    return true;
+  }
+  return false;
+}
+
+void Inicio::_activar() {
+  const auto e = _elem(foco);
+  if (!e) return;
+  if (!e->card) {
+    if (e->btn == "b1") return _ver_hero();
+    if (e->btn == "b2") return _mas_partidos();
+    return _hero_rec();
+  }
+  if (e->card->item.todos) return _mas_partidos();
+  // Copies: the action may rebuild the row.
+  const std::string fila = e->fila, key = tarjeta(filas.at(fila).cards[e->i]).key;
+  _click_tarjeta(fila, key);
+}
+
+int Inicio::_cercana(const std::string& k, double cx) {
+  const FilaInicio& f = filas.at(k);
+  std::vector<std::pair<double, int>> cartas;
+  for (const auto& card : f.cards) {
+    const TarjetaInicio& t = tarjeta(card);
+    double x = t.x + f.off;
+    const auto xy = c({"coords", fondo_de(t)}).elementos();
+    for (std::size_t i = 0; i < xy.size(); i += 2) x = i == 0 ? xy[i].real() : std::min(x, xy[i].real());
+    cartas.emplace_back(x, t.w);
+  }
+  return dz::cercana(cartas, cx);
+}
+
+void Inicio::_mover(const std::string& d) {
+  const auto b = _bbox_foco(foco);
+  const double cx = b ? ((*b)[0] + (*b)[2]) / 2 : m;
+  std::vector<dz::FilaFoco> fs;
+  for (const auto& k : _filas_foco()) fs.push_back({k, static_cast<int>(filas.at(k).cards.size())});
+  const auto r = dz::mover({foco->first, foco->second}, *dz::dir_de(d), static_cast<int>(_hero_btns().size()), fs,
+                           [&](const std::string& k) { return _cercana(k, cx); });
+  if (r.que == dz::Movida::poner) _foco_set({r.foco.fila, r.foco.i});
+  else if (r.que == dz::Movida::reiniciar) _foco_encender();
+}
+
+void Inicio::_pagina(int d) {
+  const double base = _base_scroll();
+  _scroll_a(base + d * _alto_cv() * 0.85);
+  if (!kb) return;
+  const double dest = sy_job.pendiente() ? sy_meta : base;
+  if (dest <= 0 && !_hero_btns().empty()) return _foco_set({"hero", 0}, false);
+  const auto fs = _filas_foco();
+  std::vector<int> ys;
+  for (const auto& k : fs) ys.push_back(filas.at(k).y);
+  const auto j = dz::fila_pagina(ys, dest);
+  if (!j) return;
+  const FilaInicio& f = filas.at(fs[*j]);
+  _foco_set({f.clave, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
+}
+
+void Inicio::_extremo(bool inicio) {
+  _scroll_a(inicio ? 0.0 : static_cast<double>(total));
+  if (!kb) return;
+  if (inicio) {
+    if (const auto d = _foco_default()) _foco_set(*d, false);
+    return;
+  }
+  const auto fs = _filas_foco();
+  if (fs.empty()) return;
+  const FilaInicio& f = filas.at(fs.back());
+  _foco_set({f.clave, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wheel and page scroll
+
+double Inicio::_vista_y() const { return c({"canvasy", 0}).real(); }
+
+int Inicio::_alto_cv() const { return tk::llamar({"winfo", "height", Obj(cv)}).entero(); }
+
+double Inicio::_base_scroll() const { return sy_job.pendiente() ? sy_meta : _vista_y(); }
+
+bool Inicio::rueda(const tk::Evento& e) {
+  const int x = e.X - tk::llamar({"winfo", "rootx", Obj(cv)}).entero();
+  const int y = e.Y - tk::llamar({"winfo", "rooty", Obj(cv)}).entero();
+  const int H = _alto_cv();
+  if (x < 0 || x >= tk::llamar({"winfo", "width", Obj(cv)}).entero() || y < 0 || y >= H) return false;
+  if (e.estado & 0x1) {
+    // Counted first, so that small touchpad turns add up even between rows.
+    const long n = ui::pasos_de(e, "inicio_h");
+    const auto k = _fila_en(c({"canvasy", y}).real());
+    if (!k) return true;
+    for (long i = 0; i < std::labs(n); ++i) _fila_mover(*k, n > 0 ? -1 : 1);
+    return true;
+  }
+  if (total <= H) return true;
+  sy_meta = dz::meta_rueda(_base_scroll(), e.delta, dp(96), total, H);
+  if (!sy_job.pendiente()) _sy_paso();
+  return true;
+}
+
+void Inicio::_sy_paso() {
+  // A relayout may have shortened the page under a running chain; a target the view cannot
+  // reach would keep it running.
+  sy_meta = dz::acotar_pagina(sy_meta, total, _alto_cv());
+  const auto p = dz::paso_pagina(_vista_y(), sy_meta);
+  if (p.fin) sy_job = {};
+  c({"yview", "moveto", p.y / std::max(1, total)});
+  if (!p.fin) sy_job = dueno_->despues(dz::PASO_MS, [this] { _sy_paso(); });
+}
+
+void Inicio::_scroll_a(double y) {
+  const double base = _base_scroll();
+  const double nuevo = dz::acotar_pagina(y, total, _alto_cv());
+  if (std::abs(nuevo - base) < 1) return;
+  sy_meta = nuevo;
+  if (!sy_job.pendiente()) _sy_paso();
+}
+
+void Inicio::_ver_y(std::optional<std::pair<double, double>> rango) {
+  _scroll_a(dz::meta_rango(_base_scroll(), _alto_cv(), rango));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row sliding
+
+std::optional<std::string> Inicio::_fila_en(double y) const {
+  std::vector<dz::BandaFila> b;
+  for (const auto& fd : FILAS) {
+    const FilaInicio& f = filas.at(std::string(fd.clave));
+    b.push_back({f.clave, f.vis, f.y, f.h});
+  }
+  return dz::fila_en(b, y);
+}
+
+void Inicio::_fila_mover(const std::string& k, int paso) {
+  FilaInicio& f = filas.at(k);
+  if (f.meta >= -1) return;
+  // The nominal pitch of the row's kind; a see-all card of another width does not change it.
+  const int paso_carta = tam_de(f.tipo).ancho + gap;
+  const double base = f.job.pendiente() ? f.tgt.value_or(f.offf) : f.offf;
+  f.tgt = dz::meta_mover(base, paso, paso_carta, f.meta);
+  if (!f.job.pendiente()) _fila_paso(k);
+}
+
+void Inicio::_fila_ver(const std::string& k, int i) {
+  FilaInicio& f = filas.at(k);
+  if (f.cards.empty()) return;
+  i = std::clamp(i, 0, static_cast<int>(f.cards.size()) - 1);
+  int pos = gap * i;
+  for (int j = 0; j < i; ++j) pos += tarjeta(f.cards[static_cast<std::size_t>(j)]).w;
+  const double act = f.job.pendiente() ? f.tgt.value_or(f.offf) : f.offf;
+  const auto nuevo = dz::meta_ver(act, pos, tarjeta(f.cards[static_cast<std::size_t>(i)]).w, W, m, f.meta);
+  if (!nuevo) return;
+  f.tgt = *nuevo;
+  if (!f.job.pendiente()) _fila_paso(k);
+}
+
+void Inicio::_fila_paso(const std::string& k) {
+  FilaInicio& f = filas.at(k);
+  const auto p = dz::paso_fila(f.offf, f.tgt.value_or(f.offf));
+  if (p.dx != 0) c({"move", Obj(f.tag), p.dx, 0});
+  f.offf = p.offf;
+  f.off = static_cast<int>(dz::redondear(p.offf));
+  f.job = p.fin ? tk::Temporizador{} : dueno_->despues(dz::PASO_MS, [this, k] { _fila_paso(k); });
+  if (kb && foco && foco->first == k) _foco_pintar();
+}

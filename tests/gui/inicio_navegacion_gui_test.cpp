@@ -1,0 +1,428 @@
+// Moving over the home in the real window, signed in to the fake panel with thirty new films:
+// the arrows carry the focus ring over the hero's buttons and the rows' cards (keeping the
+// screen column, bringing the row into view and sliding it), Return acts like a click, Page
+// Up/Down, Home and End scroll with the focus following, the wheel (Button-4/5) scrolls in eased
+// steps that add up and ends on its target, Shift with the wheel slides the row under the
+// pointer, a real pointer movement ends keyboard mode, and a relayout that empties the focused
+// row ends it too.
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/escala.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/api_deportes_falsa.h"
+#include "fakes/xtream_falso.h"
+#include "inicio/ventana/inicio.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nucleo::bombear_durante;
+using nucleo::bombear_hasta;
+
+// A row's card, however the row holds it.
+[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const Inicio::TarjetaInicio& t) { return t; }
+[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const std::shared_ptr<Inicio::TarjetaInicio>& t) { return *t; }
+
+std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
+                    const std::string& estado) {
+  return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" +
+         fakes::iso_desde_ahora(desde_min) + R"(", "competitions": [{"date": ")" + fakes::iso_desde_ahora(desde_min) +
+         R"(", "status": {"type": {"state": ")" + estado + R"(", "detail": "x"}},
+         "competitors": [{"homeAway": "home", "score": "0", "team": {"displayName": ")" + local +
+         R"("}}, {"homeAway": "away", "score": "0", "team": {"displayName": ")" + visita + R"("}}]}]})";
+}
+
+class NavegacionInicio : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    servidor_antes_ = app::SERVIDOR;
+    app::SERVIDOR = x.url();
+    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
+    api.fijar(fakes::ruta_marcador("soccer/chi.1"),
+              fakes::json(R"({"leagues": [{"name": "Primera División"}], "events": [)" +
+                          partido("1", "Colo-Colo", "Everton", -30, "in") + ", " +
+                          partido("2", "Cobresal", "Palestino", -50, "in") + ", " +
+                          partido("3", "Audax", "Ñublense", 90, "pre") + "]}"));
+    x.programar("get_vod_categories", {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}])"}, fakes::Vez::siempre);
+    std::string pelis = "[";
+    for (int i = 1; i <= 30; ++i)
+      pelis += (i > 1 ? ", " : "") + std::string(R"({"stream_id": )") + std::to_string(i) + R"(, "name": "Película )" +
+               std::to_string(i) + R"(", "category_id": "1", "added": ")" + std::to_string(1000 + i) + R"("})";
+    x.programar("get_vod_streams", {.cuerpo = pelis + "]"}, fakes::Vez::siempre);
+
+    a = std::make_unique<App>();
+    // The cat-face chooser of a first sign-in would lie over the home.
+    a->cfg->set("avatar_elegido", true);
+    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
+    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+      tk::llamar({e, "delete", 0, "end"});
+      tk::llamar({e, "insert", 0, t});
+    }
+    a->sesion->conectar();
+    // A window lower than the page, so that the page scrolls.
+    tk::llamar({"wm", "geometry", ".", "1100x640"});
+    ASSERT_TRUE(bombear_hasta([&] {
+      if (!a->sesion->conectado || a->navegacion->seccion != "home") return false;
+      auto& d = a->navegacion->datos;
+      return ini().estado_hero == "datos" && ini().filas.at("vod").cards.size() == 24 && d["series"].cargado &&
+             !ini().corridas.trabajando && ini().total > alto() + 4 * app::dp(96);
+    }, 60000)) << log();
+    // The keyboard zone on the content, the main window holding the keyboard.
+    a->_zona = "contenido";
+  }
+  void TearDown() override {
+    a.reset();
+    ::unsetenv("KUVO_DEPORTES");
+    app::SERVIDOR = servidor_antes_;
+    ConDatos::TearDown();
+  }
+
+  Inicio& ini() { return *a->inicio; }
+  std::string cv() { return ini().cv; }
+  int alto() { return tk::llamar({"winfo", "height", ini().cv}).entero(); }
+  double vista() { return tk::llamar({ini().cv, "canvasy", 0}).real(); }
+  void tecla(const std::string& k) {
+    ASSERT_TRUE(nucleo::tecla(".", "<" + k + ">"));
+    tk::actualizar();
+  }
+  // Every scroll and slide chain run to its end.
+  void quieto() {
+    ASSERT_TRUE(bombear_hasta([&] {
+      if (ini().sy_job.pendiente()) return false;
+      for (const auto& [k, f] : ini().filas)
+        if (f.job.pendiente()) return false;
+      return true;
+    }, 10000));
+  }
+  std::array<double, 4> caja(int id) {
+    const auto xy = tk::llamar({cv(), "coords", id}).elementos();
+    std::array<double, 4> b = {1e9, 1e9, -1e9, -1e9};
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
+      b = {std::min(b[0], xy[i].real()), std::min(b[1], xy[i + 1].real()), std::max(b[2], xy[i].real()),
+           std::max(b[3], xy[i + 1].real())};
+    return b;
+  }
+  std::string estado(int id) { return tk::llamar({cv(), "itemcget", id, "-state"}).str(); }
+  std::string relleno(int id) { return tk::llamar({cv(), "itemcget", id, "-fill"}).str(); }
+  // The ring stands 3 pixels around the element's background, and shows.
+  void aro_alrededor(int id) {
+    ASSERT_EQ(estado(ini()._aro), "normal");
+    const auto a = caja(ini()._aro), b = caja(id);
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(a[i], b[i] + (i < 2 ? -3 : 3)) << i;
+  }
+  const Inicio::TarjetaInicio& enfocada() {
+    const auto& f = ini().filas.at(ini().foco->first);
+    return tarjeta(f.cards.at(static_cast<std::size_t>(ini().foco->second)));
+  }
+  // A wheel notch with the pointer at (x, y) of the canvas.
+  void rueda(bool arriba, int x, int y, unsigned estado = 0) {
+    const int rx = tk::llamar({"winfo", "rootx", cv()}).entero() + x, ry = tk::llamar({"winfo", "rooty", cv()}).entero() + y;
+    tk::llamar({"event", "generate", cv(), arriba ? "<Button-4>" : "<Button-5>", "-x", x, "-y", y, "-rootx", rx, "-rooty",
+                ry, "-state", static_cast<int>(estado)});
+  }
+
+  fakes::XtreamFalso x{[] {
+    fakes::OpcionesXtream op;
+    op.catalogo.canales = 12;
+    op.catalogo.series = 3;
+    return op;
+  }()};
+  fakes::ApiDeportesFalsa api;
+  std::unique_ptr<App> a;
+
+ private:
+  std::string servidor_antes_;
+};
+
+TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
+  const auto& btns = ini()._hero_btns();
+  ASSERT_GE(btns.size(), 2u);
+  const int b1 = ini().h.at("b1_r"), b2 = ini().h.at("b2_r");
+
+  // The first arrow only turns keyboard mode on, at the hero's first button.
+  tecla("Down");
+  ASSERT_TRUE(ini().kb);
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  aro_alrededor(b1);
+  EXPECT_EQ(relleno(b1), app::C["rojo_h"]);
+
+  // Along the buttons, without wrapping; the highlight follows.
+  tecla("Right");
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 1}));
+  aro_alrededor(b2);
+  EXPECT_EQ(relleno(b1), app::C["rojo"]);
+  EXPECT_EQ(relleno(b2), app::C["azul_sel"]);
+  for (std::size_t i = 0; i < btns.size(); ++i) tecla("Right");
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", static_cast<int>(btns.size()) - 1}));
+  tecla("Left");
+  tecla("Left");
+  tecla("Left");
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+
+  // Down to the first row: the card whose centre is nearest to the button's column.
+  const auto bb = caja(b1);
+  const double cx = (bb[0] + bb[2]) / 2;
+  tecla("Down");
+  quieto();
+  ASSERT_EQ(ini().foco->first, "live");
+  EXPECT_EQ(relleno(b1), app::C["rojo"]);
+  const auto distancia = [&](const Inicio::TarjetaInicio& t) {
+    const auto c = caja(Inicio::fondo_de(t));
+    return std::abs((c[0] + c[2]) / 2 - cx);
+  };
+  for (const auto& t : ini().filas.at("live").cards)
+    EXPECT_LE(distancia(enfocada()), distancia(tarjeta(t))) << tarjeta(t).key;
+  aro_alrededor(Inicio::fondo_de(enfocada()));
+  EXPECT_EQ(relleno(Inicio::fondo_de(enfocada())), app::C["bg3"]);
+
+  // Down through the rows that can take the focus, each brought into view with its title.
+  const std::vector<std::string> fs = ini()._filas_foco();
+  ASSERT_EQ(fs.front(), "live");
+  for (std::size_t j = 1; j < fs.size(); ++j) {
+    const int antes = ini().foco->second;
+    const std::string fila_antes = ini().foco->first;
+    tecla("Down");
+    quieto();
+    ASSERT_EQ(ini().foco->first, fs[j]);
+    const auto& f = ini().filas.at(fs[j]);
+    EXPECT_LE(vista(), f.y - 46 + 0.5) << fs[j];
+    EXPECT_GE(vista() + alto(), f.y + f.h + 18 - 0.5) << fs[j];
+    aro_alrededor(Inicio::fondo_de(enfocada()));
+    // The row left behind remembers its card and loses the highlight.
+    EXPECT_EQ(ini().filas.at(fila_antes).foco_i, antes);
+    EXPECT_EQ(relleno(Inicio::fondo_de(tarjeta(ini().filas.at(fila_antes).cards.at(static_cast<std::size_t>(antes))))), app::C["bg2"]);
+  }
+  tecla("Down");  // from the last row: nothing
+  EXPECT_EQ(ini().foco->first, fs.back());
+
+  // Along the film row to its far end: the row slides so that each card shows whole, and the
+  // ring follows the card.
+  while (ini().foco->first != "vod") tecla("Up");
+  quieto();
+  const auto& vod = ini().filas.at("vod");
+  const int L = std::max(ini().W, 640);
+  for (int i = 0; i < 30; ++i) tecla("Right");
+  quieto();
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"vod", 23}));
+  EXPECT_LT(vod.off, 0);
+  EXPECT_GE(vod.offf, vod.meta);
+  const auto ult = caja(Inicio::fondo_de(enfocada()));
+  EXPECT_GE(ult[0], ini().m - 1);
+  EXPECT_LE(ult[2], L - ini().m + 1);
+  aro_alrededor(Inicio::fondo_de(enfocada()));
+  tecla("Right");  // the last card: stays
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"vod", 23}));
+
+  // Up from the first row goes to the first button and the page's top.
+  while (ini().foco->first != "hero") tecla("Up");
+  quieto();
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(vista(), 0);
+
+  // Return on a film card opens it as a click does.
+  while (ini().foco->first != "vod") tecla("Down");
+  quieto();
+  const std::string key = enfocada().key;
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return a->_detalle_it != nullptr; }));
+  EXPECT_EQ("vod:" + (*a->_detalle_it)["id"].get<std::string>(), key);
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
+  tecla("Return");
+  ASSERT_TRUE(ini().kb);
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(a->navegacion->seccion, "home");
+  // "Más partidos" opens the sports guide.
+  tecla("Right");
+  tecla("Return");
+  EXPECT_EQ(a->navegacion->seccion, "guia");
+  // Off the home, the keys are not the home's.
+  tk::Evento e;
+  EXPECT_FALSE(ini().tecla("down", e));
+}
+
+TEST_F(NavegacionInicio, PaginasYExtremos) {
+  const int H = alto();
+  const double limite = ini().total - H;
+  // Without keyboard mode the paging keys only scroll.
+  tecla("Next");
+  quieto();
+  EXPECT_NEAR(vista(), std::min(limite, 0.85 * H), 0.5);
+  EXPECT_FALSE(ini().kb);
+  tecla("End");
+  quieto();
+  EXPECT_NEAR(vista(), limite, 0.5);
+  tecla("Home");
+  quieto();
+  EXPECT_EQ(vista(), 0);
+
+  // In keyboard mode the focus follows, without sliding or scrolling on its own.
+  tecla("Down");
+  ASSERT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  tecla("Next");
+  const double dest = ini().sy_meta;
+  quieto();
+  EXPECT_NEAR(vista(), dest, 0.5);
+  std::string esperada;
+  for (const auto& k : ini()._filas_foco())
+    if (esperada.empty() && ini().filas.at(k).y - 46 >= dest - 4) esperada = k;
+  if (esperada.empty()) esperada = ini()._filas_foco().back();
+  EXPECT_EQ(ini().foco->first, esperada);
+  EXPECT_EQ(estado(ini()._aro), "normal");
+
+  // End: the last row, at the card it remembers.
+  auto& ultima = ini().filas.at(ini()._filas_foco().back());
+  ultima.foco_i = 2;
+  tecla("End");
+  quieto();
+  EXPECT_NEAR(vista(), limite, 0.5);
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{ultima.clave, std::min(2, static_cast<int>(ultima.cards.size()) - 1)}));
+  // Page Down at the bottom does not move; the focus goes to the first row in view.
+  tecla("Next");
+  quieto();
+  EXPECT_NEAR(vista(), limite, 0.5);
+  // Page Up to the top puts the focus on the first button; Home to the default element.
+  for (int i = 0; i < 10 && vista() > 0; ++i) {
+    tecla("Prior");
+    quieto();
+  }
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  tecla("End");
+  tecla("Home");
+  quieto();
+  EXPECT_EQ(vista(), 0);
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
+  const int H = alto(), paso = app::dp(96);
+  const int x = 300, y = H / 2;
+  // Three notches down in quick succession: the targets add up and one chain runs.
+  rueda(false, x, y);
+  EXPECT_DOUBLE_EQ(ini().sy_meta, paso);
+  EXPECT_TRUE(ini().sy_job.pendiente());
+  rueda(false, x, y);
+  rueda(false, x, y);
+  EXPECT_DOUBLE_EQ(ini().sy_meta, 3.0 * paso);
+  quieto();
+  EXPECT_EQ(vista(), 3 * paso);
+  rueda(true, x, y);
+  quieto();
+  EXPECT_EQ(vista(), 2 * paso);
+
+  // A target a pixel and a half away: the chain ends on it instead of stepping for ever by
+  // less than the canvas's whole pixel.
+  ini()._scroll_a(vista() + 1.5);
+  quieto();
+  EXPECT_NEAR(vista(), 2 * paso + 1.5, 0.5);
+
+  // A running chain whose page grows shorter than its target (a taller window) ends too.
+  tecla("End");
+  ASSERT_TRUE(ini().sy_job.pendiente());
+  tk::llamar({"wm", "geometry", ".", "1100x900"});
+  quieto();
+  EXPECT_NEAR(vista(), std::max(0, ini().total - alto()), 0.5);
+  tk::llamar({"wm", "geometry", ".", "1100x640"});
+  bombear_durante(300);
+
+  // A wheel event away from the canvas is not the home's.
+  tk::Evento fuera;
+  fuera.X = tk::llamar({"winfo", "rootx", cv()}).entero() - 10;
+  fuera.Y = tk::llamar({"winfo", "rooty", cv()}).entero() + 10;
+  fuera.delta = -120;
+  const double antes = ini().sy_meta;
+  EXPECT_FALSE(ini().rueda(fuera));
+  EXPECT_EQ(ini().sy_meta, antes);
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
+  auto& vod = ini().filas.at("vod");
+  ini()._scroll_a(vod.y - 60);
+  quieto();
+  const double v0 = vista();
+  const int y = static_cast<int>(vod.y + vod.h / 2 - v0);
+  const int x0 = static_cast<int>(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0]);
+  const int paso_carta = ini().tam_de("poster").ancho + ini().gap;
+  // A backward turn brings later cards into view: two cards per notch.
+  rueda(false, 300, y, 0x1);
+  rueda(false, 300, y, 0x1);
+  EXPECT_DOUBLE_EQ(*vod.tgt, std::max(vod.meta, -4.0 * paso_carta));
+  quieto();
+  EXPECT_EQ(vista(), v0);  // the page stays
+  EXPECT_NEAR(vod.offf, *vod.tgt, 1);
+  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.off);
+  // Forward: back to the start.
+  rueda(true, 300, y, 0x1);
+  rueda(true, 300, y, 0x1);
+  quieto();
+  EXPECT_NEAR(vod.offf, 0, 1);
+  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.off);
+  // Between rows nothing slides.
+  const int entre = static_cast<int>(vod.y - 60 - v0);
+  rueda(false, 300, entre, 0x1);
+  EXPECT_FALSE(vod.job.pendiente());
+}
+
+TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
+  tecla("Down");
+  tecla("Down");
+  quieto();
+  ASSERT_EQ(ini().foco->first, "live");
+  const int fondo = Inicio::fondo_de(enfocada());
+  ASSERT_EQ(estado(ini()._aro), "normal");
+
+  // A motion event at the last seen position is no movement.
+  tk::Evento quieto_ev;
+  quieto_ev.X = 5;
+  quieto_ev.Y = 5;
+  ini()._ult_p = std::pair{5, 5};
+  ini()._mouse_mov(quieto_ev);
+  EXPECT_TRUE(ini().kb);
+  // A real movement over the canvas ends keyboard mode: ring and highlight go.
+  const auto c = caja(fondo);
+  const int rx = tk::llamar({"winfo", "rootx", cv()}).entero(), ry = tk::llamar({"winfo", "rooty", cv()}).entero();
+  tk::llamar({"event", "generate", cv(), "<Motion>", "-x", static_cast<int>(c[0]) + 20, "-y",
+              static_cast<int>(c[1] - vista()) + 20, "-rootx", rx + static_cast<int>(c[0]) + 20, "-rooty",
+              ry + static_cast<int>(c[1] - vista()) + 20});
+  EXPECT_FALSE(ini().kb);
+  EXPECT_EQ(estado(ini()._aro), "hidden");
+  EXPECT_EQ(relleno(fondo), app::C["bg2"]);
+  // The next arrow starts again at the default element, at the top of the page.
+  tecla("Down");
+  quieto();
+  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(vista(), 0);
+
+  // The focused row loses its cards at a refresh: keyboard mode ends and the ring goes.
+  tecla("Down");
+  ASSERT_EQ(ini().foco->first, "live");
+  ini()._poner_fila("live", {}, true);
+  ini()._layout();
+  EXPECT_FALSE(ini().kb);
+  EXPECT_FALSE(ini().foco.has_value());
+  EXPECT_EQ(estado(ini()._aro), "hidden");
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+}  // namespace
