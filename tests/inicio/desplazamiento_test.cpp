@@ -231,37 +231,42 @@ TEST(Foco, Flechas) {
   const std::vector<dz::FilaFoco> filas = {{"live", 3}, {"cont", 5}, {"vod", 24}};
   // The nearest card of each row to the column, as the window would measure it.
   const auto cercana = [](const std::string& k) { return k == "live" ? 1 : k == "cont" ? 2 : 7; };
+  // Plain texts in the table: GCC 12 at -O3 misreads an array of aggregates holding strings.
   struct Caso {
-    dz::Foco desde;
+    const char* fila;
+    int i;
     Dir d;
     int botones;
-    std::vector<dz::FilaFoco> filas;
-    dz::Mover r;
+    const std::vector<dz::FilaFoco>* filas;
+    Movida que;
+    const char* a_fila;
+    int a_i;
   };
+  const std::vector<dz::FilaFoco> ninguna;
   const Caso casos[] = {
-      {{"hero", 0}, Dir::abajo, 3, filas, {Movida::poner, {"live", 1}}},
-      {{"hero", 2}, Dir::abajo, 3, {}, {Movida::poner, {"hero", 2}}},  // no row: stays, and scrolls to the top
-      {{"hero", 1}, Dir::arriba, 3, filas, {Movida::poner, {"hero", 1}}},
-      {{"hero", 0}, Dir::izquierda, 3, filas, {Movida::poner, {"hero", 0}}},  // no wrap
-      {{"hero", 2}, Dir::derecha, 3, filas, {Movida::poner, {"hero", 2}}},
-      {{"hero", 2}, Dir::derecha, 2, filas, {Movida::poner, {"hero", 1}}},  // b3 went away
-      {{"hero", 1}, Dir::izquierda, 2, filas, {Movida::poner, {"hero", 0}}},
-      {{"hero", 1}, Dir::derecha, 0, filas, {Movida::poner, {"hero", 0}}},  // no button at all
-      {{"hero", 1}, Dir::abajo, 0, filas, {Movida::poner, {"live", 1}}},
-      {{"cont", 0}, Dir::izquierda, 3, filas, {Movida::poner, {"cont", 0}}},
-      {{"cont", 4}, Dir::derecha, 3, filas, {Movida::poner, {"cont", 4}}},
-      {{"cont", 12}, Dir::derecha, 3, filas, {Movida::poner, {"cont", 4}}},  // the row shrank
-      {{"cont", 2}, Dir::derecha, 3, filas, {Movida::poner, {"cont", 3}}},
-      {{"cont", 2}, Dir::abajo, 3, filas, {Movida::poner, {"vod", 7}}},  // hidden rows are not in the list
-      {{"cont", 2}, Dir::arriba, 3, filas, {Movida::poner, {"live", 1}}},
-      {{"live", 2}, Dir::arriba, 3, filas, {Movida::poner, {"hero", 0}}},  // the first button, not the nearest
-      {{"live", 2}, Dir::arriba, 0, filas, {}},
-      {{"vod", 9}, Dir::abajo, 3, filas, {}},
-      {{"favs", 1}, Dir::derecha, 3, filas, {Movida::reiniciar, {}}},  // its row cannot take the focus now
+      {"hero", 0, Dir::abajo, 3, &filas, Movida::poner, "live", 1},
+      {"hero", 2, Dir::abajo, 3, &ninguna, Movida::poner, "hero", 2},  // no row: stays, and scrolls to the top
+      {"hero", 1, Dir::arriba, 3, &filas, Movida::poner, "hero", 1},
+      {"hero", 0, Dir::izquierda, 3, &filas, Movida::poner, "hero", 0},  // no wrap
+      {"hero", 2, Dir::derecha, 3, &filas, Movida::poner, "hero", 2},
+      {"hero", 2, Dir::derecha, 2, &filas, Movida::poner, "hero", 1},  // b3 went away
+      {"hero", 1, Dir::izquierda, 2, &filas, Movida::poner, "hero", 0},
+      {"hero", 1, Dir::derecha, 0, &filas, Movida::poner, "hero", 0},  // no button at all
+      {"hero", 1, Dir::abajo, 0, &filas, Movida::poner, "live", 1},
+      {"cont", 0, Dir::izquierda, 3, &filas, Movida::poner, "cont", 0},
+      {"cont", 4, Dir::derecha, 3, &filas, Movida::poner, "cont", 4},
+      {"cont", 12, Dir::derecha, 3, &filas, Movida::poner, "cont", 4},  // the row shrank
+      {"cont", 2, Dir::derecha, 3, &filas, Movida::poner, "cont", 3},
+      {"cont", 2, Dir::abajo, 3, &filas, Movida::poner, "vod", 7},  // hidden rows are not in the list
+      {"cont", 2, Dir::arriba, 3, &filas, Movida::poner, "live", 1},
+      {"live", 2, Dir::arriba, 3, &filas, Movida::poner, "hero", 0},  // the first button, not the nearest
+      {"live", 2, Dir::arriba, 0, &filas, Movida::nada, "", 0},
+      {"vod", 9, Dir::abajo, 3, &filas, Movida::nada, "", 0},
+      {"favs", 1, Dir::derecha, 3, &filas, Movida::reiniciar, "", 0},  // its row cannot take the focus now
   };
   for (const auto& c : casos) {
-    const auto r = dz::mover(c.desde, c.d, c.botones, c.filas, cercana);
-    EXPECT_EQ(r, c.r) << c.desde.fila << " " << c.desde.i << " dir " << static_cast<int>(c.d);
+    const auto r = dz::mover({c.fila, c.i}, c.d, c.botones, *c.filas, cercana);
+    EXPECT_EQ(r, (dz::Mover{c.que, {c.a_fila, c.a_i}})) << c.fila << " " << c.i << " dir " << static_cast<int>(c.d);
   }
 }
 
