@@ -135,7 +135,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   EXPECT_FALSE(ini().filas.at("live").sk);
   std::set<std::string> vivos;
   for (const auto& t : ini().filas.at("live").cards)
-    if (t.item.partido) vivos.insert(t.item.partido->e.evento);
+    if (t->item.partido) vivos.insert(t->item.partido->e.evento);
   EXPECT_EQ(vivos, (std::set<std::string>{"Colo-Colo vs. Everton", "Cobresal vs. Palestino"}));
   ASSERT_GE(ini().hero.size(), 2u);
   const std::string titulo = texto_item(cv, ini().h.at("titulo"));
@@ -156,14 +156,16 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
 
   // A hero tick moves to the next match: its texts change, the rows' do not, nothing is made.
   std::vector<std::string> filas_antes;
-  for (const auto& t : ini().filas.at("live").cards) filas_antes.push_back(texto_item(cv, t.t1));
+  for (const auto& t : ini().filas.at("live").cards)
+    if (t->tipo == "partido") filas_antes.push_back(texto_item(cv, t->ids.at("nom")));
   const std::size_t idx = ini().h_idx;
   ini()._tic_hero(ini().gen);
   EXPECT_NE(ini().h_idx, idx);
   EXPECT_EQ(texto_item(cv, ini().h.at("titulo")), ini().hero[ini().h_idx]->e.evento);
   EXPECT_NE(texto_item(cv, ini().h.at("titulo")), titulo);
   std::vector<std::string> filas_despues;
-  for (const auto& t : ini().filas.at("live").cards) filas_despues.push_back(texto_item(cv, t.t1));
+  for (const auto& t : ini().filas.at("live").cards)
+    if (t->tipo == "partido") filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
   EXPECT_EQ(filas_despues, filas_antes);
   ini()._tic_pulso(ini().gen);
   EXPECT_EQ(items(cv), antes);
