@@ -85,8 +85,13 @@ void Inicio::tarjeta_evento(const std::vector<Obj>& a) {
     _mas_partidos();
   } else if (accion == "campana") {
     _card_rec(t);
-  } else if (accion == "campana_entra" || accion == "campana_sale") {
-    c({"configure", "-cursor", accion == "campana_entra" ? "hand2" : ""});
+  } else if (accion == "campana_entra") {
+    c({"configure", "-cursor", "hand2"});
+  } else if (accion == "campana_sale") {
+    // The bell lies over its card without the card tag: leaving it may leave the card too,
+    // and no leave of the card would follow.
+    if (_hover_c == t) _card_hover(t, false);
+    if (_hover_c != t) c({"configure", "-cursor", ""});
   } else if (accion == "menu" && a.size() >= 4) {
     auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
     app.supervision->_menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
