@@ -5,7 +5,8 @@
 // Every canvas item is made once and afterwards moved, re-texted, re-coloured or given another
 // picture; rounded bodies get new coordinates instead of being made again, so the canvas holds
 // the same items however often clocks tick or the window is resized. A row's cards are made
-// again only when its keys or their order change.
+// again only when its keys, their order, its visibility or its see-all card change; otherwise
+// each card rewrites only the options that changed since its last fill.
 //
 // Clocks (hero rotation 8 s, scores 30 s, skeleton pulse 650 ms) run only between mostrar and
 // ocultar; each carries the generation `gen` it was armed with and dies, without re-arming,
