@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
   }
   Inicio& ini = *a->inicio;
   std::vector<Inicio::ItemFila> pelis, partidos;
-  for (const auto& t : ini.filas.at("vod").cards) pelis.push_back(t.item);
-  const Inicio::ItemFila partido = ini.filas.at("live").cards.front().item;
+  for (const auto& t : ini.filas.at("vod").cards) pelis.push_back(t->item);
+  const Inicio::ItemFila partido = ini.filas.at("live").cards.front()->item;
   for (int i = 0; i < 12; ++i) {
     partidos.push_back(partido);
     partidos.back().key += "#" + std::to_string(i);

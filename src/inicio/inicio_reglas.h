@@ -1,7 +1,7 @@
 // The home screen's rules, without a window: the hero's height and compact modes, what each
 // home mode shows, the film the film home features, the subtitle of recent cards, the match
 // worker (guide entries joined with scoreboards, the account's channels and the relevance
-// rules) with the state of its runs, the score fitting and a match's display values.
+// rules) with the state of its runs, and the score fitting.
 //
 // The match worker, in plain words: every guide entry of today gets its scoreboard (same teams,
 // closest start within 15 minutes) and the account's channels that carry it (cached across
@@ -183,15 +183,6 @@ std::pair<std::string, std::size_t> marcador_cabe(std::string_view texto, std::s
 // The reminder key of a match: the date as YYYY-MM-DD, "|", the hour, "|", the event.
 std::string rec_clave(deportes::Fecha dia, std::string_view hora, std::string_view evento);
 
-// What a match shows. Colours are palette names.
-struct Vista {
-  std::string estado;  // "pre", "in", "post" or ""
-  std::string badge, badge_bg, badge_fg;
-  bool tu = false;
-  std::string liga_logo, comp, titulo, sub, can_hero;
-  bool cara = false;
-  std::string nom1, nom2, logo1, logo2, mid, emoji;
-};
-Vista vista(const EntradaPartido& t);
+// What a match shows on its card and in the hero: inicio/tarjetas_reglas.h.
 
 }  // namespace inicio

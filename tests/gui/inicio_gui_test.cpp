@@ -1,12 +1,15 @@
 // The home screen in the real window against the fake panel and the fake sports API: after the
 // sign-in it shows skeletons, then the hero and the rows with the fake's matches and the
 // account's films; clock ticks reconfigure items and never make new ones; leaving the home by
-// signing out stops every clock.
+// signing out stops every clock. Rows refill their cards in place or make them again, without
+// a Tcl command more; cards answer the pointer: hover, bell, click.
 #include "app/entorno_nucleo.h"
 
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/hora_chile.h"
@@ -20,8 +23,12 @@
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
+#include "ventana_medios.h"
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -87,6 +94,8 @@ class InicioApp : public nucleo::ConDatos {
   // Signs in; `al_mostrar` runs the moment the home first comes into view.
   void entrar(const std::function<void()>& al_mostrar = {}) {
     a = std::make_unique<App>();
+    // The cat-face chooser of a first sign-in would lie over the home and take the pointer.
+    a->cfg->set("avatar_elegido", true);
     const std::string pg = a->esqueleto->conexion().pg_conexion;
     ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000));
     for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
@@ -106,6 +115,56 @@ class InicioApp : public nucleo::ConDatos {
     return ini().estado_hero == "datos" && dibujado(ini().cv, "Matrix (1999)") && !ini().filas.at("live").cards.empty() &&
            d["vod"].cargado && d["series"].cargado && !ini().corridas.trabajando;
   }
+
+  // Scrolls the canvas so that its point (x, y) shows, and returns where it lies in the window.
+  std::pair<int, int> a_ventana(double x, double y) {
+    const std::string cv = ini().cv;
+    const int alto = tk::llamar({"winfo", "height", cv}).entero();
+    double arriba = tk::llamar({cv, "canvasy", 0}).real();
+    if (y < arriba + 20 || y > arriba + alto - 20) {
+      const double total = std::max(ini().total, alto);
+      tk::llamar({cv, "yview", "moveto", std::max(0.0, (y - alto / 2.0) / total)});
+      tk::actualizar();
+      arriba = tk::llamar({cv, "canvasy", 0}).real();
+    }
+    return {static_cast<int>(x - tk::llamar({cv, "canvasx", 0}).real()), static_cast<int>(y - arriba)};
+  }
+  // The pointer really moves there, as a mouse moves it: the hover asks the display where
+  // the pointer is, which a generated event would not have changed yet.
+  void puntero(double x, double y) {
+    const auto [wx, wy] = a_ventana(x, y);
+    const int rx = tk::llamar({"winfo", "rootx", ini().cv}).entero() + wx;
+    const int ry = tk::llamar({"winfo", "rooty", ini().cv}).entero() + wy;
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, rx, ry);
+    XCloseDisplay(d);
+    ASSERT_TRUE(bombear_hasta([&] {
+      const auto p = tk::llamar({"winfo", "pointerxy", ini().cv}).elementos();
+      return p.at(0).entero() == rx && p.at(1).entero() == ry;
+    }, 5000));
+  }
+  void clic(double x, double y) {
+    const auto [wx, wy] = a_ventana(x, y);
+    tk::llamar({"event", "generate", ini().cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
+    // A real release carries the pressed button in its state; the canvas counts on it.
+    tk::llamar({"event", "generate", ini().cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
+  }
+  std::array<double, 4> caja(const Inicio::TarjetaInicio& t) {
+    const auto b = tk::llamar({ini().cv, "bbox", t.ids.at("bg")}).elementos();
+    return {b.at(0).real(), b.at(1).real(), b.at(2).real(), b.at(3).real()};
+  }
+  void clic_centro(const Inicio::TarjetaInicio& t) {
+    const auto b = caja(t);
+    clic((b[0] + b[2]) / 2, (b[1] + b[3]) / 2);
+  }
+  // Back on the home after an action left it.
+  void volver() {
+    a->navegacion->ir("home");
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "home" && ini().activo; }));
+    tk::actualizar();
+  }
+  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
 
   fakes::XtreamFalso x{[] {
     fakes::OpcionesXtream op;
@@ -141,7 +200,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   EXPECT_FALSE(ini().filas.at("live").sk);
   std::set<std::string> vivos;
   for (const auto& t : ini().filas.at("live").cards)
-    if (t.item.partido) vivos.insert(t.item.partido->e.evento);
+    if (t->item.partido) vivos.insert(t->item.partido->e.evento);
   EXPECT_EQ(vivos, (std::set<std::string>{"Colo-Colo vs. Everton", "Cobresal vs. Palestino"}));
   ASSERT_GE(ini().hero.size(), 2u);
   const std::string titulo = texto_item(cv, ini().h.at("titulo"));
@@ -162,14 +221,16 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
 
   // A hero tick moves to the next match: its texts change, the rows' do not, nothing is made.
   std::vector<std::string> filas_antes;
-  for (const auto& t : ini().filas.at("live").cards) filas_antes.push_back(texto_item(cv, t.t1));
+  for (const auto& t : ini().filas.at("live").cards)
+    if (t->tipo == "partido") filas_antes.push_back(texto_item(cv, t->ids.at("nom")));
   const std::size_t idx = ini().h_idx;
   ini()._tic_hero(ini().gen);
   EXPECT_NE(ini().h_idx, idx);
   EXPECT_EQ(texto_item(cv, ini().h.at("titulo")), ini().hero[ini().h_idx]->e.evento);
   EXPECT_NE(texto_item(cv, ini().h.at("titulo")), titulo);
   std::vector<std::string> filas_despues;
-  for (const auto& t : ini().filas.at("live").cards) filas_despues.push_back(texto_item(cv, t.t1));
+  for (const auto& t : ini().filas.at("live").cards)
+    if (t->tipo == "partido") filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
   EXPECT_EQ(filas_despues, filas_antes);
   ini()._tic_pulso(ini().gen);
   EXPECT_EQ(items(cv), antes);
@@ -401,7 +462,7 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
   entrar_con_tema("apocalipsis");
   const auto& fila = ini().filas.at("live");
   ASSERT_GE(fila.cards.size(), 2u);
-  const int bg_a = fila.cards[0].cuerpo, bg_b = fila.cards[1].cuerpo;
+  const int bg_a = fila.cards[0]->ids.at("bg"), bg_b = fila.cards[1]->ids.at("bg");
   puntero_fuera();
 
   // The style follows the theme of the moment; a theme without a scene draws nothing.
@@ -468,6 +529,260 @@ TEST_F(InicioEscena, UnErrorDeUnPasoNoDetieneLasParticulas) {
 
   // And the particles go on moving on the following ticks.
   EXPECT_TRUE(se_mueven(5000, [&] { usuario_activo(); }));
+}
+
+std::size_t comandos_tcl() { return tk::llamar({"info", "commands", "::kuvo::*"}).elementos().size(); }
+
+std::string hora_mas(int minutos) {
+  const int m = hora_chile::minutos() + minutos;
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d:%02d", m / 60, m % 60);
+  return b;
+}
+
+TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  ini().job_marc.cancelar();  // no scores refresh in between
+  const std::string cv = ini().cv;
+  Inicio::FilaInicio& f = ini().filas.at("live");
+  const auto cards = f.cards;
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards.back()->key, "__todos__");
+  EXPECT_EQ(cards.back()->tag, "f_live_todos");
+  std::vector<Inicio::ItemFila> lista;
+  for (const auto& t : cards)
+    if (t->tipo == "partido") lista.push_back(t->item);
+  const std::size_t n_fila = tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size();
+
+  // The same matches with a new score: no canvas item is made or deleted, the cards stay and
+  // show the new score.
+  const auto antes = items(cv);
+  auto nuevo = std::make_shared<inicio::EntradaPartido>(*lista[0].partido);
+  ASSERT_TRUE(nuevo->m);
+  nuevo->m->marcador = "5 - 4";
+  auto con_goles = lista;
+  con_goles[0].partido = nuevo;
+  ini()._poner_fila("live", con_goles, true);
+  tk::actualizar();
+  EXPECT_EQ(items(cv), antes);
+  EXPECT_EQ(f.cards, cards);
+  EXPECT_EQ(texto_item(cv, cards[0]->ids.at("mid")), "5 - 4");
+  EXPECT_NE(texto_item(cv, cards[0]->ids.at("est")).find("5 - 4"), std::string::npos);
+  ini()._poner_fila("live", con_goles, true);
+  EXPECT_EQ(items(cv), antes);
+
+  // Another order: the row is made again; the old cards are dropped.
+  const std::vector<Inicio::ItemFila> al_reves(lista.rbegin(), lista.rend());
+  ini()._poner_fila("live", al_reves, true);
+  ASSERT_EQ(f.cards.size(), 3u);
+  EXPECT_EQ(f.cards[0]->key, lista[1].key);
+  EXPECT_EQ(f.cards[0]->tag, "f_live_0");
+  for (const auto& t : cards) EXPECT_FALSE(t->vivo);
+  EXPECT_NE(items(cv), antes);
+  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size(), n_fila);
+
+  // Ten rebuilds make no Tcl command and no binding line.
+  const std::size_t comandos = comandos_tcl();
+  const std::string enlace = tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str();
+  for (int i = 0; i < 10; ++i) ini()._poner_fila("live", i % 2 ? al_reves : lista, true);
+  EXPECT_EQ(comandos_tcl(), comandos);
+  EXPECT_EQ(tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str(), enlace);
+  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size(), n_fila);
+
+  // A long row keeps its slide across a rebuild; a short one goes back to its first card.
+  std::vector<Inicio::ItemFila> larga;
+  for (int i = 0; i < 10; ++i) {
+    Inicio::ItemFila it = lista[0];
+    it.key = "p" + std::to_string(i);
+    larga.push_back(it);
+  }
+  ini()._poner_fila("live", larga, true);
+  ini()._layout();
+  ASSERT_LT(f.meta, -300);
+  tk::llamar({cv, "move", f.tag, -300, 0});
+  f.off = -300;
+  f.offf = -300.0;
+  std::rotate(larga.begin(), larga.begin() + 1, larga.end());
+  ini()._poner_fila("live", larga, true);
+  EXPECT_EQ(f.off, -300);
+  EXPECT_EQ(ini()._xy(*f.cards[0]).first, ini().m - 300);
+  EXPECT_EQ(ini()._xy(*f.cards[1]).first - ini()._xy(*f.cards[0]).first, f.cards[0]->w + ini().gap);
+  ini()._poner_fila("live", lista, true);
+  EXPECT_EQ(f.off, 0);
+  EXPECT_EQ(f.offf, 0.0);
+  EXPECT_EQ(ini()._xy(*f.cards[0]).first, ini().m);
+
+  // An empty live row keeps its notice, 28 pixels high; out of the sports mode it goes.
+  ini()._poner_fila("live", {}, true);
+  EXPECT_TRUE(f.cards.empty());
+  EXPECT_TRUE(f.vis);
+  EXPECT_EQ(f.h, 28);
+  EXPECT_EQ(tk::llamar({cv, "itemcget", f.t_vacio, "-state"}).str(), "normal");
+  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().empty());
+  ini()._poner_fila("live", {}, false);
+  EXPECT_FALSE(f.vis);
+  EXPECT_EQ(tk::llamar({cv, "itemcget", f.t_vacio, "-state"}).str(), "hidden");
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  ini().job_marc.cancelar();
+  const auto& vivo = ini().filas.at("live").cards;
+  // A match without a channel in the account opens the guide.
+  Inicio::Tarjeta sin_senal;
+  for (const auto& t : vivo)
+    if (t->tipo == "partido" && t->item.partido->canales.empty()) sin_senal = t;
+  ASSERT_TRUE(sin_senal);
+  clic_centro(*sin_senal);
+  EXPECT_EQ(a->navegacion->seccion, "guia");
+  ASSERT_NO_FATAL_FAILURE(volver());
+
+  // So does the see-all card.
+  ASSERT_EQ(ini().filas.at("live").cards.back()->tipo, "todos");
+  clic_centro(*ini().filas.at("live").cards.back());
+  EXPECT_EQ(a->navegacion->seccion, "guia");
+  ASSERT_NO_FATAL_FAILURE(volver());
+
+  // A film's cover opens its detail card.
+  ASSERT_FALSE(ini().filas.at("vod").cards.empty());
+  const Inicio::Tarjeta peli = ini().filas.at("vod").cards[0];
+  EXPECT_EQ(peli->key, "vod:1");
+  EXPECT_EQ(texto_item(ini().cv, peli->ids.at("nom")), "Matrix (1999)");
+  EXPECT_FALSE(a->_detalle_it);
+  clic_centro(*peli);
+  ASSERT_TRUE(a->_detalle_it);
+  EXPECT_EQ((*a->_detalle_it)["id"], "1");
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
+  if (hora_chile::minutos() > 23 * 60 + 50) GTEST_SKIP() << "no later start left today";
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  ini().job_marc.cancelar();
+  // A match in 5 minutes, without channels: a click on its card would open the guide.
+  auto p = std::make_shared<inicio::EntradaPartido>();
+  p->e.evento = "Audax vs. Ñublense";
+  p->e.hora = p->ev.hora = hora_mas(5);
+  p->info.estado = relevancia::Estado::pre;
+  p->key = {"audax vs nublense", p->e.hora};
+  Inicio::ItemFila it;
+  it.key = "audax|" + p->e.hora;
+  it.partido = p;
+  ini()._poner_fila("luego", {it}, true);
+  ini()._layout();
+  const Inicio::Tarjeta t = ini().filas.at("luego").cards.at(0);
+  const std::string cv = ini().cv;
+  ASSERT_TRUE(t->rec_k);
+  const int campana = t->ids.at("rec");
+  EXPECT_EQ(texto_item(cv, campana), "🔔");
+  EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
+
+  // The bell marks the reminder and never reaches the card.
+  const auto xy = tk::llamar({cv, "coords", campana}).elementos();
+  clic(xy.at(0).real(), xy.at(1).real());
+  EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
+  EXPECT_TRUE(a->recordatorios->rec_activo(*t->rec_k));
+  EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
+  EXPECT_EQ(a->navegacion->seccion, "home");
+  clic(xy.at(0).real(), xy.at(1).real());
+  EXPECT_EQ(estado(), "Recordatorio quitado");
+  EXPECT_FALSE(a->recordatorios->rec_activo(*t->rec_k));
+  EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
+
+  // The hero showing the same match: its third button marks the reminder, and the card's
+  // bell follows.
+  ini().hero = {p};
+  ini().h_idx = 0;
+  ini()._hero_poner(ini().hero[0]);
+  EXPECT_EQ(ini()._hero_btns(), (std::vector<std::string>{"b1", "b2", "b3"}));
+  EXPECT_EQ(texto_item(cv, ini().h.at("b3_t")), "🔔  Recordarme");
+  const auto b3 = tk::llamar({cv, "bbox", ini().h.at("b3_r")}).elementos();
+  clic((b3.at(0).real() + b3.at(2).real()) / 2, (b3.at(1).real() + b3.at(3).real()) / 2);
+  EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
+  EXPECT_EQ(texto_item(cv, ini().h.at("b3_t")), "🔔  Te aviso");
+  EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
+  ini()._hero_rec();
+  EXPECT_EQ(estado(), "Recordatorio quitado");
+  EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
+
+  // Hover: a match without channels lights in t3; moving onto the bell inside the card keeps
+  // the look; leaving the card takes it away.
+  const auto b = caja(*t);
+  const auto contorno = [&] { return tk::llamar({cv, "itemcget", t->ids.at("bg"), "-outline"}).str(); };
+  const auto cursor = [&] { return tk::llamar({cv, "cget", "-cursor"}).str(); };
+  puntero(b[0] + 8, (b[1] + b[3]) / 2);
+  ASSERT_TRUE(bombear_hasta([&] { return ini()._hover_c == t; }, 5000));
+  EXPECT_EQ(contorno(), app::C["t3"]);
+  EXPECT_EQ(cursor(), "hand2");
+  puntero(xy.at(0).real(), xy.at(1).real());
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto actual = tk::llamar({cv, "find", "withtag", "current"}).elementos();
+    return actual.size() == 1 && actual[0].entero() == campana;
+  }, 5000));
+  EXPECT_EQ(ini()._hover_c, t);
+  EXPECT_EQ(contorno(), app::C["t3"]);
+  EXPECT_EQ(cursor(), "hand2");
+  puntero(b[2] + 30, b[1] - 8);  // above the row, off every card
+  ASSERT_TRUE(bombear_hasta([&] { return !ini()._hover_c; }, 5000));
+  EXPECT_EQ(contorno(), app::C["line"]);
+  EXPECT_EQ(cursor(), "");
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+// The home of a window that plays: a favourite channel's card plays it.
+class InicioMedios : public VentanaMedios {
+ protected:
+  InicioMedios() : VentanaMedios([] {
+      fakes::OpcionesXtream op;
+      op.cuenta.formatos = {"ts"};
+      op.catalogo.canales = 4;
+      op.catalogo.peliculas = 2;
+      op.catalogo.series = 1;
+      return op;
+    }()) {}
+  void SetUp() override {
+    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
+    VentanaMedios::SetUp();
+  }
+  void TearDown() override {
+    VentanaMedios::TearDown();
+    ::unsetenv("KUVO_DEPORTES");
+  }
+  fakes::ApiDeportesFalsa api;
+};
+
+TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  const auto& vivos = a->navegacion->datos["live"];
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return vivos.cargado && !vivos.items().empty(); }));
+  const ItemCatalogo canal = *vivos.items().at(1);
+  a->memoria->toggle_fav(canal);
+  a->navegacion->ir("home");
+  Inicio& ini = *a->inicio;
+  const std::string clave = "live:" + canal.id;
+  ASSERT_TRUE(nucleo::bombear_hasta([&] {
+    const auto& c = ini.filas.at("favs").cards;
+    return ini.activo && !c.empty() && c[0]->key == clave;
+  }));
+  const Inicio::Tarjeta t = ini.filas.at("favs").cards[0];
+  ini._layout();
+  tk::actualizar();
+  const auto b = tk::llamar({ini.cv, "bbox", t->ids.at("bg")}).elementos();
+  const double x = (b.at(0).real() + b.at(2).real()) / 2, y = (b.at(1).real() + b.at(3).real()) / 2;
+  tk::llamar({ini.cv, "yview", "moveto", std::max(0.0, (y - 200) / std::max(ini.total, 1))});
+  tk::actualizar();
+  const int wx = static_cast<int>(x - tk::llamar({ini.cv, "canvasx", 0}).real());
+  const int wy = static_cast<int>(y - tk::llamar({ini.cv, "canvasy", 0}).real());
+  tk::llamar({"event", "generate", ini.cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
+  tk::llamar({"event", "generate", ini.cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
+  EXPECT_TRUE(reproduciendo(canal));
 }
 
 }  // namespace

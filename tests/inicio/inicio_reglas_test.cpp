@@ -1,6 +1,7 @@
 // The home screen's rules without a window: hero height and compact modes, home modes, the film
 // hero, recent subtitles, the match worker's joins and folds, its runs, and the score fitting.
 #include "inicio/inicio_reglas.h"
+#include "inicio/tarjetas_reglas.h"
 
 #include "app/ventana/dibujo.h"
 #include "texto/unicode.h"

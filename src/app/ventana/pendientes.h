@@ -49,16 +49,15 @@ class PaginaGuia {
 // Match reminders: nothing to leave to the system at close yet; marks are kept in memory.
 class Recordatorios {
  public:
-  explicit Recordatorios(App&) {}
+  explicit Recordatorios(App& app) : app_(app) {}
   std::optional<app::HiloSuelto> _dejar_avisos();
   void _recordar_tic() {}
   bool rec_activo(const std::string& k) const { return marcados_.contains(k); }
-  void rec_alternar(const std::string& k, const std::string& evento) {
-    (void)evento;
-    if (!marcados_.erase(k)) marcados_.insert(k);
-  }
+  // Marks or unmarks the match and says so in the status line; true when now marked.
+  bool rec_alternar(const std::string& k, const std::string& evento);
 
  private:
+  App& app_;
   std::set<std::string> marcados_;
 };
 

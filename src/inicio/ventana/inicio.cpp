@@ -259,7 +259,7 @@ int Inicio::_ancho_fila(const std::string& k) const {
   const FilaInicio& f = filas.at(k);
   if (f.cards.empty()) return 0;
   int w = 0;
-  for (const auto& t : f.cards) w += t.w;
+  for (const auto& t : f.cards) w += t->w;
   return w + gap * static_cast<int>(f.cards.size() - 1);
 }
 

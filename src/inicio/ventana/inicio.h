@@ -5,7 +5,8 @@
 // Every canvas item is made once and afterwards moved, re-texted, re-coloured or given another
 // picture; rounded bodies get new coordinates instead of being made again, so the canvas holds
 // the same items however often clocks tick or the window is resized. A row's cards are made
-// again only when its keys or their order change.
+// again only when its keys, their order, its visibility or its see-all card change; otherwise
+// each card rewrites only the options that changed since its last fill.
 //
 // Clocks (hero rotation 8 s, scores 30 s, skeleton pulse 650 ms) run only between mostrar and
 // ocultar; each carries the generation `gen` it was armed with and dies, without re-arming,
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "inicio/inicio_reglas.h"
+#include "inicio/tarjetas_reglas.h"
 #include "tk/tk.h"
 
 #include <array>
@@ -89,27 +91,39 @@ class Inicio {
   std::array<std::pair<std::string_view, Tam>, 4> tam;
   Tam tam_de(std::string_view tipo) const;
 
-  // One card of a row: what it shows and what a click opens.
+  // One item of a row: a match, or a local record. Its key identifies it within its row.
   struct ItemFila {
     std::string key;
-    std::string titulo, sub, icon;
-    nlohmann::ordered_json dato;  // local rows: the record (recent, favourite or catalogue item)
-    inicio::Partido partido;  // match rows
-    bool todos = false;       // the see-all card that ends a match row
+    std::string sub;              // a channel card's second line
+    nlohmann::ordered_json dato;  // local rows: the record ("t", "id", "n", "icon", "r", ...)
+    inicio::Partido partido;      // match rows
+    bool todos = false;           // the see-all card's item, which holds nothing else
   };
+  // One card of a row, held by reference by the row, the card dispatcher and the card's
+  // picture callbacks; a rebuild of the row drops it (vivo false) and makes new records.
   struct TarjetaInicio {
-    std::string key;
+    std::string key;   // the item's key; "__todos__" on the see-all card
+    std::string tag;   // the row tag, "_" and the index; the row tag and "_todos" on the see-all card
+    std::string rtag;  // the row tag; empty on the see-all card
+    std::string tipo;  // "partido", "canal", "poster" or "todos"
     int w = 0;
-    int x = 0;  // left edge before the row's offset
-    int cuerpo = 0, img = 0, t1 = 0, t2 = 0, badge = 0;
-    std::shared_ptr<tk::Foto> foto;
+    int x = 0;  // left edge of its slot before the row's slide
     ItemFila item;
+    std::map<std::string, int> ids;  // canvas item by role
+    // What _card_set wrote last: the options of each role in order, the badge pill's width
+    // and colour (-1 and empty before the first fill), and the pictures shown, by role.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> v;
+    int bw = -1;
+    std::string bdg_c;
+    std::map<std::string, std::shared_ptr<tk::Foto>> fotos;
+    std::optional<std::string> rec_k;  // match cards: the reminder key while one applies
+    bool vivo = true;
   };
   struct FilaInicio {
     std::string clave, tag, tipo;
     int y = 0, h = 0, off = 0;
     double offf = 0.0, meta = 0.0;
-    std::vector<TarjetaInicio> cards;
+    std::vector<std::shared_ptr<TarjetaInicio>> cards;
     bool vis = false, sk = false;
     int t_titulo = 0, t_vacio = 0, m_izq = 0, m_der = 0, fl_i_r = 0, fl_i_t = 0, fl_d_r = 0, fl_d_t = 0;
     int mi_izq = 0, mi_der = 0;
@@ -190,7 +204,6 @@ class Inicio {
   std::optional<std::pair<int, int>> _ult_p;  // screen position of the last pointer motion
   tk::Temporizador sy_job;               // the page scroll's pending step; idle at rest
 
-  std::vector<std::string> _hero_btns() const;
   std::vector<std::string> _filas_foco() const;
   std::optional<ElemFoco> _elem(const std::optional<ValorFoco>& f);
   bool _es_foco(const TarjetaInicio& t);
@@ -273,7 +286,6 @@ class Inicio {
   void _esqueleto_fila(const std::string& k);
   void _pintar_datos();
   const ItemCatalogo* _peli_hero();
-  void _click_tarjeta(const std::string& k, const std::string& key);
 
   // --- hero
   void hero_estado_datos();
@@ -303,12 +315,28 @@ class Inicio {
   // Removes the adornment (tag "adorno"); with activo, draws the theme's one on the card whose
   // background item is `bg`. The card hover calls it on every enter and real leave.
   void _adorno(int bg, bool activo);
-  void _adorno_tarjeta(const std::string& fila, const std::string& key, bool dentro);
 
   // --- actions
   void _ver_hero();
   void _mas_partidos();
   void ver_partido(const inicio::Partido& t);
+
+  // --- cards and hero buttons (inicio_tarjetas.cpp)
+  using Tarjeta = std::shared_ptr<TarjetaInicio>;
+  // What a match shows, on its card and in the hero.
+  inicio::Vista _vista(const inicio::EntradaPartido& t) const;
+  // The crest directory's lookup for sides without a scoreboard crest; empty: none.
+  inicio::BuscarEscudo buscar_escudo;
+  Tarjeta _card_crear(const std::string& k, const std::string& tipo, int x, int y, int i, ItemFila it);
+  Tarjeta _card_todos(const std::string& k, int x, int y, std::size_t n);
+  // The card's top-left corner now, read from its background.
+  std::pair<double, double> _xy(const TarjetaInicio& t) const;
+  void _card_set(const Tarjeta& t);
+  void _card_hover(const Tarjeta& t, bool dentro);
+  void _card_rec(const Tarjeta& t);
+  void _card_click(const Tarjeta& t);
+  std::vector<std::string> _hero_btns() const;
+  Tarjeta _hover_c;  // the card that shows the hover look
 
   // --- the main window's home page: header strip and the film and series lists
   void _refrescar_home();
@@ -319,14 +347,11 @@ class Inicio {
   double _vista_y() const;     // the canvas y at the top of the view
   int _alto_cv() const;
   double _base_scroll() const;  // where new scroll targets start from
-  static std::string etiqueta_de(const FilaInicio& f, const TarjetaInicio& t);
-  void hover_desde_teclado(TarjetaInicio& t);
 
   tk::Obj c(std::vector<tk::Obj> a) const;  // `cv` followed by a
   void forma(int id, double x1, double y1, double x2, double y2, double r) const;  // a rounded body's place
   void estado_items(const tk::Obj& tag, bool normal) const;
   std::vector<ItemFila> filas_partido(const std::vector<inicio::Partido>& l) const;
-  void pintar_tarjeta(const FilaInicio& f, TarjetaInicio& t, bool nueva);
   void _panel_cuenta(const std::string& padre);
   std::shared_ptr<deportes::ApiEspn> api_espn() const;
 
@@ -336,6 +361,12 @@ class Inicio {
     std::shared_ptr<const std::vector<deportes::EntradaGuia>> lista;
     bool pidiendo = false;
   } espn_;
+  // Cards: one Tcl command serves every card's pointer events, from the card tag in its
+  // binding to the record in this map; both go with the home.
+  void tarjeta_evento(const std::vector<tk::Obj>& a);
+  void enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy = false);
+  std::map<std::string, Tarjeta> _por_tag;
+  std::vector<tk::Obj> _despacho;
   std::unique_ptr<tk::Dueno> dueno_;
   std::unique_ptr<tk::Dueno> relojes_;  // the clocks' timers, dropped by ocultar
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);

@@ -128,124 +128,7 @@ void Inicio::recalcular() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Rows and cards
-
-void Inicio::pintar_tarjeta(const FilaInicio& f, TarjetaInicio& t, bool nueva) {
-  const Tam s = tam_de(t.item.todos ? "todos" : f.tipo);
-  const double x = t.x + f.off, y = f.y;
-  const bool partido = f.tipo == "partido";
-  std::string t1 = t.item.titulo, t2 = t.item.sub, badge, badge_fg = C["blanco"], badge_bg = C["bg3"];
-  if (t.item.partido) {
-    const inicio::Vista v = inicio::vista(*t.item.partido);
-    t1 = v.titulo;
-    t2 = v.sub.empty() ? v.comp : v.sub;
-    badge = v.badge;
-    badge_fg = C[v.badge_fg];
-    badge_bg = C[v.badge_bg];
-  }
-  const bool poster = f.tipo == "poster";
-  const int alto_img = poster ? s.alto - dp(52) : 0;
-  const int ancho_txt = s.ancho - dp(24);
-  if (nueva) {
-    const Obj tags = Obj::lista({Obj(f.tag), "card_" + f.clave, "c_" + f.clave + "_" + t.key});
-    t.cuerpo = app::rrect(cv, x, y, x + s.ancho, y + s.alto, dp(12),
-                          {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags", tags});
-    t.img = c({"create", "image", x + s.ancho / 2.0, y, "-anchor", "n", "-image", Obj(_vacio->nombre()), "-tags", tags})
-                .entero();
-    t.badge = c({"create", "text", x + dp(14), y + dp(14), "-anchor", "nw", "-font", Obj(F["small_b"]), "-tags", tags})
-                  .entero();
-    t.t1 = c({"create", "text", x + dp(12), y + s.alto - dp(40), "-anchor", "nw", "-font", Obj(F[partido ? "bold" : "small_b"]),
-              "-fill", Obj(C["blanco"]), "-tags", tags})
-               .entero();
-    t.t2 = c({"create", "text", x + dp(12), y + s.alto - dp(20), "-anchor", "nw", "-font", Obj(F["small"]), "-fill",
-              Obj(C["t2"]), "-tags", tags})
-               .entero();
-    const std::string k = f.clave, key = t.key;
-    dueno_->enlazar_lienzo(cv, Obj("c_" + k + "_" + key), "<Button-1>",
-                           [this, k, key](const tk::Evento&) { _click_tarjeta(k, key); });
-    for (const bool dentro : {true, false})
-      dueno_->enlazar_lienzo(cv, Obj("c_" + k + "_" + key), dentro ? "<Enter>" : "<Leave>",
-                             [this, k, key, dentro](const tk::Evento&) { _adorno_tarjeta(k, key, dentro); });
-  }
-  c({"itemconfigure", t.t1, "-text", Obj(app::recortar(t.item.todos ? "Ver todos" : t1, F[partido ? "bold" : "small_b"], ancho_txt))});
-  c({"itemconfigure", t.t2, "-text", Obj(app::recortar(t.item.todos ? "Guía de hoy" : t2, F["small"], ancho_txt))});
-  c({"itemconfigure", t.badge, "-text", Obj(badge), "-fill", Obj(badge_fg)});
-  if (partido && !t.item.todos) c({"itemconfigure", t.cuerpo, "-fill", Obj(badge == "●  EN VIVO" ? C["bg3"] : C["bg2"])});
-  (void)badge_bg;
-  if (poster && !t.item.icon.empty()) {
-    const std::string k = f.clave, key = t.key;
-    t.foto = app.imagen(t.item.icon, app::TamImagen::caja(s.ancho, alto_img), [this, k, key, v = std::weak_ptr<int>(vida_)] {
-      if (v.expired()) return;
-      auto it = filas.find(k);
-      if (it == filas.end()) return;
-      for (auto& card : it->second.cards)
-        if (card.key == key) pintar_tarjeta(it->second, card, false);
-    });
-  }
-  c({"itemconfigure", t.img, "-image", Obj(t.foto ? t.foto->nombre() : _vacio->nombre())});
-}
-
-void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio) {
-  FilaInicio& f = filas.at(k);
-  if (f.tipo == "partido" && !items.empty()) {
-    ItemFila todos;
-    todos.key = "#todos";
-    todos.todos = true;
-    items.push_back(std::move(todos));
-  }
-  bool mismas = items.size() == f.cards.size();
-  for (std::size_t i = 0; mismas && i < items.size(); ++i) mismas = items[i].key == f.cards[i].key;
-  if (mismas) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      f.cards[i].item = std::move(items[i]);
-      pintar_tarjeta(f, f.cards[i], false);
-    }
-  } else {
-    c({"delete", Obj("card_" + k)});
-    f.cards.clear();
-    f.off = 0;
-    f.offf = 0.0;
-    int x = m;
-    for (auto& it : items) {
-      TarjetaInicio t;
-      t.key = it.key;
-      t.w = tam_de(it.todos ? "todos" : f.tipo).ancho;
-      t.x = x;
-      t.item = std::move(it);
-      x += t.w + gap;
-      pintar_tarjeta(f, t, true);
-      f.cards.push_back(std::move(t));
-    }
-    c({"raise", "mask"});
-  }
-  const bool vacio_visible = f.cards.empty() && visible_vacio && !VACIO_DE(k).empty();
-  f.vis = !f.cards.empty() || vacio_visible || f.sk;
-  f.h = f.cards.empty() ? (vacio_visible ? dp(28) : 0) : 0;
-  for (const auto& t : f.cards) f.h = std::max(f.h, tam_de(t.item.todos ? "todos" : f.tipo).alto);
-  if (f.sk) f.h = std::max(f.h, tam_de("partido").alto);
-}
-
-void Inicio::_click_tarjeta(const std::string& k, const std::string& key) {
-  auto it = filas.find(k);
-  if (it == filas.end()) return;
-  for (const auto& t : it->second.cards) {
-    if (t.key != key) continue;
-    const ItemFila item = t.item;  // the action may rebuild the row
-    if (item.todos) return _mas_partidos();
-    if (item.partido) {
-      const inicio::Vista v = inicio::vista(*item.partido);
-      relevancia::EventoDeportivo ev = item.partido->ev;
-      if (v.estado != "pre" || relevancia::puede_ver_ahora(ev, hora_chile::minutos(), v.estado)) return ver_partido(item.partido);
-      return _mas_partidos();
-    }
-    const std::string tipo = cadena(item.dato, "t");
-    if (tipo == "vod") return app.detalle->abrir_detalle_vod(item.dato);
-    if (tipo == "series") return app.detalle->abrir_detalle_serie(item.dato);
-    if (tipo == "live" || tipo == "ep")
-      return app.reproductor->reproducir(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(item.dato)));
-    return;
-  }
-}
+// Rows
 
 std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progreso) const {
   double p = 0;
@@ -276,9 +159,7 @@ void Inicio::_reconstruir_locales() {
         if (t.empty() || id.empty()) continue;
         ItemFila it;
         it.key = t + ":" + id;
-        it.titulo = cadena(d, "n");
         it.sub = _sub_reciente(d, progreso);
-        it.icon = cadena(d, "icon");
         it.dato = std::move(d);
         l.push_back(std::move(it));
       }
@@ -290,8 +171,6 @@ void Inicio::_reconstruir_locales() {
     for (const ItemCatalogo* x : v) {
       ItemFila it;
       it.key = x->t + ":" + x->id;
-      it.titulo = x->n;
-      it.icon = x->icon;
       it.dato = nlohmann::ordered_json::parse(catalogo::a_json(*x).dump());
       l.push_back(std::move(it));
     }

@@ -171,11 +171,3 @@ void Inicio::_adorno(int bg, bool activo_) {
     c(std::move(a));
   }
 }
-
-void Inicio::_adorno_tarjeta(const std::string& fila, const std::string& key, bool dentro) {
-  int bg = 0;
-  if (auto it = filas.find(fila); it != filas.end())
-    for (const auto& t : it->second.cards)
-      if (t.key == key) bg = t.cuerpo;
-  _adorno(bg, dentro);
-}

@@ -144,7 +144,7 @@ void Inicio::_hero_ir(std::size_t i) {
 // Hero painting
 
 void Inicio::_hero_poner(const inicio::Partido& t) {
-  const inicio::Vista v = inicio::vista(*t);
+  const inicio::Vista v = _vista(*t);
   const deportes::EntradaGuia& e = t->e;
   const int y0 = hb[1];
   const int tx = _hero_x_bot;
@@ -237,27 +237,6 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
 
 void Inicio::_hero_img_llego(const inicio::Partido& t) {
   if (estado_hero == "datos" && !hero.empty() && hero[std::min(h_idx, hero.size() - 1)].get() == t.get()) _hero_poner(t);
-}
-
-void Inicio::_hero_rec_pintar() {
-  const bool on = _hero_rec_k && app.recordatorios->rec_activo(*_hero_rec_k);
-  const std::string campana = on ? "🔔  Te aviso" : "🔔  Recordarme";
-  c({"itemconfigure", h["b1_t"], "-text", Obj(_hero_lejos ? campana : _hero_b1)});
-  c({"itemconfigure", h["b3_t"], "-text", Obj(campana), "-fill", Obj(C[on ? "rojo_h" : "blanco"])});
-  estado_items(Obj("b3"), _hero_rec_k && !_hero_lejos && estado_hero == "datos");
-}
-
-void Inicio::_hero_rec() {
-  if (!_hero_rec_k || hero.empty()) return;
-  app.recordatorios->rec_alternar(*_hero_rec_k, hero[std::min(h_idx, hero.size() - 1)]->e.evento);
-  _hero_rec_pintar();
-}
-
-void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
-  const bool lit = dentro || (kb && foco && foco->first == "hero" &&
-                              foco->second == (k == "b1" ? 0 : k == "b2" ? 1 : 2));
-  c({"itemconfigure", h[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
-  c({"configure", "-cursor", dentro ? "hand2" : ""});
 }
 
 // ---------------------------------------------------------------------------------------------

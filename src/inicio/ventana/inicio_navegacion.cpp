@@ -34,22 +34,7 @@ void Inicio::_enlazar_navegacion() {
 // ---------------------------------------------------------------------------------------------
 // Card and hero details the focus relies on
 
-int Inicio::fondo_de(const TarjetaInicio& t) { return t.cuerpo; }
-
-std::string Inicio::etiqueta_de(const FilaInicio& f, const TarjetaInicio& t) { return "c_" + f.clave + "_" + t.key; }
-
-// The pointer rules again: the card under it takes the look the pointer gives cards.
-void Inicio::hover_desde_teclado(TarjetaInicio&) {}
-
-std::vector<std::string> Inicio::_hero_btns() const {
-  if (estado_hero == "datos") {
-    std::vector<std::string> r = {"b1", "b2"};
-    if (_hero_rec_k && !_hero_lejos) r.emplace_back("b3");
-    return r;
-  }
-  if (estado_hero == "vacio") return {"b2"};
-  return {};
-}
+int Inicio::fondo_de(const TarjetaInicio& t) { return t.ids.at("bg"); }
 
 // ---------------------------------------------------------------------------------------------
 // Focus
@@ -157,13 +142,9 @@ void Inicio::_mouse_mov(const tk::Evento& e) {
   const auto actual = c({"find", "withtag", "current"}).elementos();
   if (actual.empty()) return;
   const auto tags = c({"gettags", actual.front()}).elementos();
-  for (const auto& fd : FILAS) {
-    FilaInicio& f = filas.at(std::string(fd.clave));
-    for (auto& x : f.cards) {
-      const std::string tag = etiqueta_de(f, tarjeta(x));
-      if (std::any_of(tags.begin(), tags.end(), [&](const Obj& o) { return o.str() == tag; }))
-        return hover_desde_teclado(tarjeta(x));
-    }
+  for (const auto& o : tags) {
+    // The card under the pointer takes the look the pointer gives cards.
+    if (auto t = _por_tag.find(o.str()); t != _por_tag.end()) return _card_hover(t->second, true);
   }
 }
 
@@ -234,9 +215,9 @@ void Inicio::_activar() {
     return _hero_rec();
   }
   if (e->card->item.todos) return _mas_partidos();
-  // Copies: the action may rebuild the row.
-  const std::string fila = e->fila, key = tarjeta(filas.at(fila).cards[e->i]).key;
-  _click_tarjeta(fila, key);
+  // A copy: the action may rebuild the row.
+  const Tarjeta t = filas.at(e->fila).cards[e->i];
+  _card_click(t);
 }
 
 int Inicio::_cercana(const std::string& k, double cx) {

@@ -1,0 +1,462 @@
+// The home's cards: a row's keep-or-rebuild, card construction and the fill that writes only
+// what changed, the see-all card, hover, the reminder bell and the click; the hero's buttons
+// and its reminder.
+//
+// Every card tag is bound once to one dispatcher command with the tag as its argument; the
+// dispatcher finds the card in `_por_tag`. A rebuilt row binds the same tags again to the same
+// script, so rebuilds make no Tcl command and no binding line.
+#include "inicio/ventana/inicio.h"
+
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/pendientes.h"
+#include "deportes/hora_chile.h"
+#include "inicio/ventana/detalle.h"
+#include "reproduccion/ventana/supervision.h"
+#include "ui/mezcla.h"
+
+#include <algorithm>
+#include <cmath>
+
+using app::C;
+using app::dp;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+std::string cadena(const nlohmann::ordered_json& j, const char* k) {
+  auto it = j.find(k);
+  if (it == j.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  return {};
+}
+
+std::optional<std::string> rating_de(const nlohmann::ordered_json& d) {
+  auto it = d.find("r");
+  if (it == d.end()) return std::nullopt;
+  if (it->is_number()) return inicio::texto_rating(it->get<double>());
+  if (it->is_string()) return inicio::texto_rating(it->get<std::string>());
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Match values
+
+inicio::Vista Inicio::_vista(const inicio::EntradaPartido& t) const { return inicio::vista(t, buscar_escudo); }
+
+// ---------------------------------------------------------------------------------------------
+// The dispatcher
+
+void Inicio::enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy) {
+  if (_despacho.empty())
+    _despacho = dueno_->script_args([this](const std::vector<Obj>& a) {
+                         tarjeta_evento(a);
+                         return Obj();
+                       }).elementos();
+  std::vector<Obj> palabras = _despacho;
+  palabras.emplace_back(accion);
+  palabras.emplace_back(tag);
+  std::string script = Obj::lista(palabras).str();
+  if (xy) script += " %X %Y";
+  // Without "+": binding the tag again replaces its script, which is the same text.
+  c({"bind", Obj(tag), Obj(secuencia), Obj(script)});
+}
+
+void Inicio::tarjeta_evento(const std::vector<Obj>& a) {
+  if (a.size() < 2) return;
+  const std::string accion = a[0].str();
+  auto it = _por_tag.find(a[1].str());
+  if (it == _por_tag.end()) return;
+  const Tarjeta t = it->second;  // the action may rebuild the row
+  if (accion == "entra") {
+    _card_hover(t, true);
+  } else if (accion == "sale") {
+    _card_hover(t, false);
+  } else if (accion == "clic") {
+    _card_click(t);
+  } else if (accion == "todos") {
+    _mas_partidos();
+  } else if (accion == "campana") {
+    _card_rec(t);
+  } else if (accion == "campana_entra") {
+    c({"configure", "-cursor", "hand2"});
+  } else if (accion == "campana_sale") {
+    // The bell lies over its card without the card tag: leaving it may leave the card too,
+    // and no leave of the card would follow.
+    if (_hover_c == t) _card_hover(t, false);
+    if (_hover_c != t) c({"configure", "-cursor", ""});
+  } else if (accion == "menu" && a.size() >= 4) {
+    auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
+    app.supervision->_menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tipo, int x, int y, int i, ItemFila it) {
+  FilaInicio& f = filas.at(k);
+  const Tam s = tam_de(tipo);
+  if (s.ancho <= 0) throw std::out_of_range("tarjeta sin tamaño: " + tipo);
+  auto t = std::make_shared<TarjetaInicio>();
+  t->key = it.key;
+  t->tag = f.tag + "_" + std::to_string(i);
+  t->rtag = f.tag;
+  t->tipo = tipo;
+  t->w = s.ancho;
+  t->x = m + i * (tam_de(f.tipo).ancho + gap);
+  t->item = std::move(it);
+  const std::vector<std::string> tags = {f.tag, t->tag};
+  const Obj lt = Obj::lista({Obj(f.tag), Obj(t->tag)});
+  auto& ids = t->ids;
+  const int w = s.ancho, h = s.alto, mitad = w / 2;
+  ids["bg"] = app::rrect(cv, x, y, x + w, y + h, dp(12),
+                         {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", lt});
+  if (tipo == "partido") {
+    ids["bdg_r"] = app::rrect(cv, x + dp(14), y + dp(14), x + dp(80), y + dp(33), dp(5),
+                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
+    ids["bdg_t"] = _txt(x + dp(47), y + dp(24), "", F["small_b"], C["blanco"], "center", tags);
+    ids["comp"] = _txt(x + dp(90), y + dp(24), "", F["small"], C["t3"], "w", tags);
+    for (const auto& [n, dx] : {std::pair{"1", -dp(66)}, std::pair{"2", dp(66)}}) {
+      const auto [o, img, ini] = _ovalo_escudo(x + mitad + dx, y + dp(80), dp(58), tags);
+      ids[std::string("o") + n] = o;
+      ids[std::string("i") + n] = img;
+      ids[std::string("s") + n] = ini;
+    }
+    ids["mid"] = _txt(x + mitad, y + dp(80), "VS", F["medio"], C["t3"], "center", tags);
+    ids["emoji"] = _txt(x + mitad, y + dp(80), "", F["emoji_s"], C["blanco"], "center", tags);
+    ids["nom"] = _txt(x + dp(14), y + dp(130), "", F["bold"], C["blanco"], "w", tags);
+    ids["est"] = _txt(x + dp(14), y + dp(152), "", F["small"], C["t3"], "w", tags);
+    // The bell lacks the card tag: pressing it never reaches the card.
+    const std::string campana = t->tag + "_rec";
+    ids["rec"] = _txt(x + w - dp(20), y + dp(24), "", F["bold"], C["t3"], "center", {f.tag, campana});
+    enlazar_tarjeta(campana, "<Button-1>", "campana");
+    enlazar_tarjeta(campana, "<Enter>", "campana_entra");
+    enlazar_tarjeta(campana, "<Leave>", "campana_sale");
+    _por_tag[campana] = t;
+  } else if (tipo == "canal") {
+    ids["caja"] = app::rrect(cv, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
+                             {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
+    ids["ini"] = _txt(x + dp(46), y + dp(46), "", F["medio"], C["t2"], "center", tags);
+    ids["img"] = c({"create", "image", x + dp(46), y + dp(46), "-anchor", "center", "-image", Obj(_vacio->nombre()),
+                    "-tags", lt})
+                     .entero();
+    ids["nom"] = _txt(x + dp(90), y + dp(28), "", F["bold"], C["blanco"], "w", tags);
+    ids["sub"] = _txt(x + dp(90), y + dp(50), "", F["small"], C["t3"], "w", tags);
+    ids["play"] = _txt(x + w - dp(16), y + h - dp(20), app::ic("play"), F["icon"], C["rojo"], "e", tags);
+    ids["nom2"] = _txt(x + dp(14), y + dp(92), "", F["small"], C["t2"], "w", tags);
+  } else {
+    ids["caja"] = app::rrect(cv, x + dp(4), y + dp(4), x + w - dp(4), y + dp(190), dp(8),
+                             {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
+    ids["ini"] = _txt(x + mitad, y + dp(97), "", F["grande"], C["t3"], "center", tags);
+    ids["img"] = c({"create", "image", x + mitad, y + dp(97), "-anchor", "center", "-image", Obj(_vacio->nombre()),
+                    "-tags", lt})
+                     .entero();
+    ids["nom"] = _txt(x + dp(6), y + dp(204), "", F["bold"], C["blanco"], "w", tags);
+    ids["sub"] = _txt(x + dp(6), y + dp(224), "", F["small"], C["t3"], "w", tags);
+  }
+  enlazar_tarjeta(t->tag, "<Enter>", "entra");
+  enlazar_tarjeta(t->tag, "<Leave>", "sale");
+  enlazar_tarjeta(t->tag, "<Button-1>", "clic");
+  if (k == "cont") enlazar_tarjeta(t->tag, "<Button-3>", "menu", true);
+  _por_tag[t->tag] = t;
+  _card_set(t);
+  return t;
+}
+
+std::pair<double, double> Inicio::_xy(const TarjetaInicio& t) const {
+  const auto xy = c({"coords", t.ids.at("bg")}).elementos();
+  if (xy.size() < 2) return {0, 0};
+  double x = xy[0].real(), y = xy[1].real();
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    x = std::min(x, xy[i].real());
+    y = std::min(y, xy[i + 1].real());
+  }
+  return {x, y};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fill
+
+void Inicio::_card_set(const Tarjeta& t) {
+  using Opciones = std::vector<std::pair<std::string, std::string>>;
+  // Writes a role's options only when they differ from the last write.
+  const auto poner = [&](const std::string& rol, Opciones op) {
+    auto it = t->v.find(rol);
+    if (it != t->v.end() && it->second == op) return;
+    std::vector<Obj> a = {Obj(cv), "itemconfigure", t->ids.at(rol)};
+    for (const auto& [k, v] : op) {
+      a.emplace_back(k);
+      a.emplace_back(v);
+    }
+    t->v[rol] = std::move(op);
+    tk::llamar(a);
+  };
+  // Called by the picture services when what this run asked for is ready or failed.
+  const std::function<void()> llego = [this, vida = std::weak_ptr<int>(vida_), wt = std::weak_ptr<TarjetaInicio>(t)] {
+    if (vida.expired()) return;
+    const Tarjeta t = wt.lock();
+    if (t && t->vivo) _card_set(t);
+  };
+  const std::string vacio = _vacio->nombre();
+
+  if (t->tipo == "partido") {
+    if (!t->item.partido) return;
+    const inicio::EntradaPartido& p = *t->item.partido;
+    const inicio::Vista v = _vista(p);
+    const bool sin_senal = p.canales.empty();
+    const auto [x0, y0] = _xy(*t);
+    poner("bdg_t", {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == "in" ? v.badge_fg : "t2"]}});
+    t->rec_k = inicio::clave_recordatorio(v.estado, p.e.hora, p.e.evento, hora_chile::hoy(), hora_chile::minutos());
+    const bool activo_rec = t->rec_k && app.recordatorios->rec_activo(*t->rec_k);
+    poner("rec", {{"-text", t->rec_k ? "🔔" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
+    const int bw = tk::medir(Obj(F["small_b"]), v.badge) + dp(18);
+    const std::string bdg_c = C[v.badge_bg];
+    if (bw != t->bw || bdg_c != t->bdg_c) {
+      t->bw = bw;
+      t->bdg_c = bdg_c;
+      c({"delete", t->ids.at("bdg_r")});
+      t->ids["bdg_r"] = app::rrect(cv, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
+                                   {"-fill", Obj(bdg_c), "-outline", "", "-tags", Obj::lista({Obj(t->rtag), Obj(t->tag)})});
+      c({"lower", t->ids["bdg_r"], t->ids.at("bdg_t")});
+      c({"coords", t->ids.at("bdg_t"), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
+      c({"coords", t->ids.at("comp"), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
+    }
+    const std::string comp = v.tu ? "★ " + v.comp : v.comp;
+    poner("comp", {{"-text", app::recortar(comp, F["small"], t->w - dp(14) - bw - dp(8) - dp(12))},
+                   {"-fill", C[v.tu ? "rojo_h" : "t3"]}});
+    poner("nom", {{"-text", app::recortar(v.titulo, F["bold"], t->w - dp(28))}, {"-fill", C[sin_senal ? "t2" : "blanco"]}});
+    poner("est", {{"-text", app::recortar(inicio::linea_estado(v.sub, v.can, sin_senal), F["small"], t->w - dp(28))}});
+    const std::string st = v.cara ? "normal" : "hidden";
+    for (const auto& [n, url] : {std::pair{std::string("1"), v.logo1}, std::pair{std::string("2"), v.logo2}}) {
+      std::shared_ptr<tk::Foto> esc;
+      if (!url.empty() && v.cara) esc = app._escudo(url, dp(44), llego);
+      poner("o" + n, {{"-state", st}});
+      t->fotos["i" + n] = esc;
+      poner("i" + n, {{"-image", esc ? esc->nombre() : vacio}, {"-state", st}});
+      poner("s" + n, {{"-text", v.cara ? std::string(app::SIN_ESCUDO) : ""}, {"-state", esc || !v.cara ? "hidden" : "normal"}});
+    }
+    std::string mid = "VS", fuente = F["medio"];
+    if (v.mid != "VS") {
+      const std::vector<std::string> fs = {F["score_s"], F["medio"], F["bold"], F["small_b"]};
+      const auto [txt, i] = inicio::marcador_cabe(
+          v.mid, fs.size(), [&](std::size_t f, std::string_view s) { return tk::medir(Obj(fs[f]), s); },
+          [&](std::size_t f) { return tk::alto_linea(Obj(fs[f])); }, dp(74) - dp(8), dp(62));
+      mid = txt;
+      fuente = fs[i];
+    }
+    poner("mid", {{"-text", mid},
+                  {"-state", st},
+                  {"-font", fuente},
+                  {"-justify", "center"},
+                  {"-fill", C[v.mid == "VS" ? "t3" : "blanco"]}});
+    poner("emoji", {{"-text", v.emoji}, {"-state", v.cara ? "hidden" : "normal"}});
+    return;
+  }
+
+  const bool poster = t->tipo == "poster";
+  const app::TamImagen tam = app::TamImagen::lado(poster ? dp(190) : dp(60));
+  const auto& d = t->item.dato;
+  const std::string tt = cadena(d, "t");
+  const std::string nombre = inicio::nombre_tarjeta(tt, cadena(d, "n"));
+  std::string url = cadena(d, "icon");
+  if (poster && (tt == "vod" || tt == "series")) {
+    const bool rota = app._es_rota(url);
+    if (url.empty() || rota || app.imagenes->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
+      const std::string respaldo = app.detalle->_respaldo_celda(catalogo::item_de_json(d), llego);
+      if (!respaldo.empty()) {
+        url = respaldo;
+      } else if (rota) {
+        url.clear();
+      }
+    }
+  }
+  std::shared_ptr<tk::Foto> foto;
+  if (!url.empty()) foto = app.imagen(url, tam, llego);
+  t->fotos["img"] = foto;
+  poner("img", {{"-image", foto ? foto->nombre() : vacio}});
+  poner("ini", {{"-text", foto ? "" : poster ? ui::_siglas(nombre) : inicio::inicial_canal(nombre)}});
+  if (poster) {
+    poner("nom", {{"-text", app::recortar(nombre, F["bold"], t->w - dp(10))}});
+    poner("sub", {{"-text", rating_de(d).value_or("")}});
+  } else {
+    poner("nom", {{"-text", app::recortar(nombre, F["bold"], t->w - dp(112))}});
+    poner("sub", {{"-text", app::recortar(t->item.sub, F["small"], t->w - dp(112))}});
+    poner("nom2", {{"-text", ""}});
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// See-all card, hover, bell, click
+
+Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::size_t n) {
+  (void)n;
+  const FilaInicio& f = filas.at(k);
+  const Tam s = tam_de("todos");
+  auto t = std::make_shared<TarjetaInicio>();
+  t->key = std::string(inicio::CLAVE_TODOS);
+  t->tag = f.tag + "_todos";
+  t->tipo = "todos";
+  t->w = s.ancho;
+  t->x = x - f.off;
+  t->item.key = t->key;
+  t->item.todos = true;
+  const std::vector<std::string> tags = {f.tag, t->tag};
+  t->ids["bg"] = app::rrect(cv, x, y, x + s.ancho, y + s.alto, dp(12),
+                            {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-width", 1, "-tags",
+                             Obj::lista({Obj(f.tag), Obj(t->tag)})});
+  _txt(x + s.ancho / 2.0, y + s.alto / 2.0 - dp(12), "›", F["grande"], C["rojo"], "center", tags);
+  _txt(x + s.ancho / 2.0, y + s.alto / 2.0 + dp(22), "Ver todos los\npartidos", F["bold"], C["blanco"], "center", tags,
+       {"-justify", "center"});
+  enlazar_tarjeta(t->tag, "<Enter>", "entra");
+  enlazar_tarjeta(t->tag, "<Leave>", "sale");
+  enlazar_tarjeta(t->tag, "<Button-1>", "todos");
+  _por_tag[t->tag] = t;
+  return t;
+}
+
+void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
+  if (kb && (dentro || _es_foco(*t))) return;
+  if (!dentro) {
+    // Moving onto an item over the card (a crest, a text, the bell) is no real leave.
+    try {
+      const auto p = tk::llamar({"winfo", "pointerxy", Obj(cv)}).elementos();
+      const int rx = tk::llamar({"winfo", "rootx", Obj(cv)}).entero();
+      const int ry = tk::llamar({"winfo", "rooty", Obj(cv)}).entero();
+      const double mx = c({"canvasx", p.at(0).entero() - rx}).real();
+      const double my = c({"canvasy", p.at(1).entero() - ry}).real();
+      const auto b = c({"bbox", t->ids.at("bg")}).elementos();
+      if (b.size() == 4 && inicio::dentro_caja(mx, my, b[0].real(), b[1].real(), b[2].real(), b[3].real())) return;
+    } catch (const tk::Error&) {
+    }
+  } else if (_hover_c == t) {
+    return;
+  }
+  _hover_c = dentro ? t : nullptr;
+  const bool sin_senal = t->tipo == "partido" && t->item.partido && t->item.partido->canales.empty();
+  c({"itemconfigure", t->ids.at("bg"), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
+  const std::string cursor = dentro ? "hand2" : "";
+  if (c({"cget", "-cursor"}).str() != cursor) c({"configure", "-cursor", Obj(cursor)});
+  _adorno(t->ids.at("bg"), dentro);
+}
+
+void Inicio::_card_rec(const Tarjeta& t) {
+  if (!t->rec_k || t->rec_k->empty() || !t->item.partido) return;
+  app.recordatorios->rec_alternar(*t->rec_k, t->item.partido->e.evento);
+  _card_set(t);
+  if (!hero.empty() && estado_hero == "datos") _hero_rec_pintar();
+}
+
+void Inicio::_card_click(const Tarjeta& t) {
+  const std::string tt = cadena(t->item.dato, "t");
+  std::string estado;
+  relevancia::EventoDeportivo ev;
+  if (t->tipo == "partido") {
+    if (!t->item.partido) return;
+    estado = _vista(*t->item.partido).estado;
+    ev = t->item.partido->ev;
+  }
+  switch (inicio::accion_click(t->tipo, tt, estado, ev, hora_chile::minutos())) {
+    case inicio::AccionTarjeta::guia:
+      return _mas_partidos();
+    case inicio::AccionTarjeta::ver_partido:
+      return ver_partido(t->item.partido);
+    case inicio::AccionTarjeta::serie:
+      return app.detalle->abrir_detalle_serie(t->item.dato);
+    case inicio::AccionTarjeta::pelicula:
+      return app.detalle->abrir_detalle_vod(t->item.dato);
+    case inicio::AccionTarjeta::reciente:
+      return app.supervision->_abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio) {
+  FilaInicio& f = filas.at(k);
+  std::vector<std::string> claves, actuales;
+  for (const auto& it : items) claves.push_back(it.key);
+  for (const auto& t : f.cards) actuales.push_back(t->key);
+  const auto quiere = inicio::fila_deseada(f.tipo, items.size(), visible_vacio, !VACIO_DE(k).empty());
+  if (inicio::mantener_fila(f.vis, quiere.vis, actuales, claves, quiere.extra)) {
+    for (std::size_t i = 0; i < items.size() && i < f.cards.size(); ++i) {
+      const Tarjeta t = f.cards[i];
+      t->item = std::move(items[i]);
+      _card_set(t);
+    }
+    return;
+  }
+
+  for (const auto& t : f.cards) {
+    t->vivo = false;
+    for (const std::string& tag : {t->tag, t->tag + "_rec"}) {
+      auto it = _por_tag.find(tag);
+      if (it != _por_tag.end() && it->second == t) _por_tag.erase(it);
+    }
+  }
+  c({"delete", Obj(f.tag)});
+  f.cards.clear();
+  f.sk = false;  // the row's skeleton carried the row tag too
+  const Tam s = tam_de(f.tipo);
+  const int n = static_cast<int>(items.size());
+  // The row keeps its slide, within the new row's range.
+  int contenido = n > 0 ? n * s.ancho + (n - 1) * gap : 0;
+  if (quiere.extra) contenido += gap + tam_de("todos").ancho;
+  f.meta = inicio::meta_fila(std::max(W, 640), m, contenido);
+  f.offf = inicio::desliz_tras_reconstruir(f.offf, f.meta);
+  f.off = static_cast<int>(inicio::desliz_tras_reconstruir(f.off, f.meta));
+  for (int i = 0; i < n; ++i) {
+    const int x = m + f.off + i * (s.ancho + gap);
+    f.cards.push_back(_card_crear(k, f.tipo, x, f.y, i, std::move(items[static_cast<std::size_t>(i)])));
+  }
+  if (quiere.extra) f.cards.push_back(_card_todos(k, m + f.off + n * (s.ancho + gap), f.y, items.size()));
+  f.h = s.alto;
+  f.vis = quiere.vis;
+  const bool aviso = items.empty() && f.vis;
+  if (aviso) f.h = 28;  // canvas pixels, not scaled
+  c({"itemconfigure", f.t_vacio, "-state", aviso ? "normal" : "hidden"});
+  c({"raise", "mask"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hero buttons and the hero's reminder
+
+std::vector<std::string> Inicio::_hero_btns() const {
+  return inicio::hero_btns(estado_hero, _hero_rec_k.has_value(), _hero_lejos);
+}
+
+void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
+  const auto e = kb ? _elem(foco) : std::nullopt;
+  const bool lit = dentro || (e && !e->card && e->btn == k);
+  c({"itemconfigure", h[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  c({"configure", "-cursor", dentro ? "hand2" : ""});
+}
+
+void Inicio::_hero_rec_pintar() {
+  const bool activo_rec = _hero_rec_k && app.recordatorios->rec_activo(*_hero_rec_k);
+  const auto l = inicio::look_hero(_hero_rec_k.has_value(), activo_rec, _hero_lejos, _hero_b1, estado_hero);
+  c({"itemconfigure", h["b1_t"], "-text", Obj(l.b1)});
+  c({"itemconfigure", h["b3_t"], "-text", Obj(l.b3), "-fill", Obj(C[l.b3_color])});
+  estado_items(Obj("b3"), l.b3_visible);
+}
+
+void Inicio::_hero_rec() {
+  if (!_hero_rec_k || hero.empty()) return;
+  const std::string k = *_hero_rec_k;
+  app.recordatorios->rec_alternar(k, hero[std::min(h_idx, hero.size() - 1)]->e.evento);
+  _hero_rec_pintar();
+  // Every card of the same match shows the new state of its bell.
+  for (const auto& fd : FILAS) {
+    const std::vector<Tarjeta> cards = filas.at(std::string(fd.clave)).cards;
+    for (const auto& t : cards)
+      if (t->rec_k && *t->rec_k == k) _card_set(t);
+  }
+}
