@@ -34,9 +34,7 @@ namespace {
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
 
-// A row's card, however the row holds it.
-[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const Inicio::TarjetaInicio& t) { return t; }
-[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const std::shared_ptr<Inicio::TarjetaInicio>& t) { return *t; }
+const Inicio::TarjetaInicio& tarjeta(const std::shared_ptr<Inicio::TarjetaInicio>& t) { return *t; }
 
 std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
                     const std::string& estado) {

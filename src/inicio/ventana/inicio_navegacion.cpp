@@ -18,15 +18,6 @@ using tk::Obj;
 
 namespace dz = desplazamiento;
 
-namespace {
-
-// A row's card, however the row holds it.
-[[maybe_unused]] Inicio::TarjetaInicio& tarjeta(Inicio::TarjetaInicio& t) { return t; }
-[[maybe_unused]] const Inicio::TarjetaInicio& tarjeta(const Inicio::TarjetaInicio& t) { return t; }
-[[maybe_unused]] Inicio::TarjetaInicio& tarjeta(const std::shared_ptr<Inicio::TarjetaInicio>& t) { return *t; }
-
-}  // namespace
-
 void Inicio::_enlazar_navegacion() {
   dueno_->enlazar(cv, "<Motion>", [this](const tk::Evento& e) { _mouse_mov(e); });
 }
@@ -59,7 +50,7 @@ std::optional<Inicio::ElemFoco> Inicio::_elem(const std::optional<ValorFoco>& f)
   if (it == filas.end() || it->second.cards.empty()) return std::nullopt;
   auto& cards = it->second.cards;
   const auto i = static_cast<std::size_t>(std::clamp(f->second, 0, static_cast<int>(cards.size()) - 1));
-  return ElemFoco{{}, it->first, &tarjeta(cards[i]), i};
+  return ElemFoco{{}, it->first, cards[i].get(), i};
 }
 
 bool Inicio::_es_foco(const TarjetaInicio& t) {
@@ -224,7 +215,7 @@ int Inicio::_cercana(const std::string& k, double cx) {
   const FilaInicio& f = filas.at(k);
   std::vector<std::pair<double, int>> cartas;
   for (const auto& card : f.cards) {
-    const TarjetaInicio& t = tarjeta(card);
+    const TarjetaInicio& t = *card;
     double x = t.x + f.off;
     const auto xy = c({"coords", fondo_de(t)}).elementos();
     for (std::size_t i = 0; i < xy.size(); i += 2) x = i == 0 ? xy[i].real() : std::min(x, xy[i].real());
@@ -349,9 +340,9 @@ void Inicio::_fila_ver(const std::string& k, int i) {
   if (f.cards.empty()) return;
   i = std::clamp(i, 0, static_cast<int>(f.cards.size()) - 1);
   int pos = gap * i;
-  for (int j = 0; j < i; ++j) pos += tarjeta(f.cards[static_cast<std::size_t>(j)]).w;
+  for (int j = 0; j < i; ++j) pos += f.cards[static_cast<std::size_t>(j)]->w;
   const double act = f.job.pendiente() ? f.tgt.value_or(f.offf) : f.offf;
-  const auto nuevo = dz::meta_ver(act, pos, tarjeta(f.cards[static_cast<std::size_t>(i)]).w, W, m, f.meta);
+  const auto nuevo = dz::meta_ver(act, pos, f.cards[static_cast<std::size_t>(i)]->w, W, m, f.meta);
   if (!nuevo) return;
   f.tgt = *nuevo;
   if (!f.job.pendiente()) _fila_paso(k);
