@@ -10,6 +10,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "catalogo/claves.h"
 #include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
@@ -26,18 +27,6 @@ using app::C;
 using app::dp;
 using app::F;
 using tk::Obj;
-
-namespace {
-
-std::string cadena(const nlohmann::ordered_json& j, const char* k) {
-  auto it = j.find(k);
-  if (it == j.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<long long>());
-  return {};
-}
-
-}  // namespace
 
 // The sports API of the program, one per host (KUVO_DEPORTES replaces the public one); kept
 // for the process, since running jobs hold it.
@@ -140,7 +129,7 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progres
       if (v != prog.end() && v->is_number()) p = v->get<double>();
     }
   }
-  return inicio::sub_reciente(cadena(it, "t"), p, progreso, app::fmt_t);
+  return inicio::sub_reciente(catalogo::texto_de(it, "t"), p, progreso, app::fmt_t);
 }
 
 void Inicio::_reconstruir_locales() {
@@ -154,8 +143,8 @@ void Inicio::_reconstruir_locales() {
         if (l.size() >= tope) break;
         if (!r.is_object()) continue;
         nlohmann::ordered_json d = r;
-        if (cadena(d, "acc") != a) continue;
-        const std::string t = cadena(d, "t"), id = cadena(d, "id");
+        if (catalogo::texto_de(d, "acc") != a) continue;
+        const std::string t = catalogo::texto_de(d, "t"), id = catalogo::texto_de(d, "id");
         if (t.empty() || id.empty()) continue;
         ItemFila it;
         it.key = t + ":" + id;

@@ -13,6 +13,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "catalogo/claves.h"
 #include "deportes/hora_chile.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/supervision.h"
@@ -27,14 +28,6 @@ using app::F;
 using tk::Obj;
 
 namespace {
-
-std::string cadena(const nlohmann::ordered_json& j, const char* k) {
-  auto it = j.find(k);
-  if (it == j.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<long long>());
-  return {};
-}
 
 std::optional<std::string> rating_de(const nlohmann::ordered_json& d) {
   auto it = d.find("r");
@@ -264,9 +257,9 @@ void Inicio::_card_set(const Tarjeta& t) {
   const bool poster = t->tipo == "poster";
   const app::TamImagen tam = app::TamImagen::lado(poster ? dp(190) : dp(60));
   const auto& d = t->item.dato;
-  const std::string tt = cadena(d, "t");
-  const std::string nombre = inicio::nombre_tarjeta(tt, cadena(d, "n"));
-  std::string url = cadena(d, "icon");
+  const std::string tt = catalogo::texto_de(d, "t");
+  const std::string nombre = inicio::nombre_tarjeta(tt, catalogo::texto_de(d, "n"));
+  std::string url = catalogo::texto_de(d, "icon");
   if (poster && (tt == "vod" || tt == "series")) {
     const bool rota = app._es_rota(url);
     if (url.empty() || rota || app.imagenes->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
@@ -355,7 +348,7 @@ void Inicio::_card_rec(const Tarjeta& t) {
 }
 
 void Inicio::_card_click(const Tarjeta& t) {
-  const std::string tt = cadena(t->item.dato, "t");
+  const std::string tt = catalogo::texto_de(t->item.dato, "t");
   std::string estado;
   relevancia::EventoDeportivo ev;
   if (t->tipo == "partido") {
