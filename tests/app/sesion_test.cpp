@@ -88,10 +88,16 @@ class SesionApp : public nucleo::ConDatos {
       tk::llamar({e, "insert", 0, t});
     }
   }
+  // The action a call to the back end asked for; "" for calls without a JSON body (the
+  // info-card lookups are GETs).
+  static std::string accion_de(const fakes::Registro& p) {
+    const auto q = nlohmann::json::parse(p.cuerpo, nullptr, false);
+    return q.is_object() ? q.value("accion", "") : "";
+  }
   // `_inicio` has run once the back end has been woken.
   bool inicio_hecho() {
     for (const auto& p : be.peticiones())
-      if (texto::leer_json(p.cuerpo).value("accion", "") == "reglas") return true;
+      if (accion_de(p) == "reglas") return true;
     return false;
   }
   void esperar_inicio() { ASSERT_TRUE(bombear_hasta([&] { return inicio_hecho(); })); }
@@ -144,8 +150,8 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   bool busco = false;
   for (const auto& p : pet) {
     EXPECT_EQ(p.cuerpo.find(CLAVE), std::string::npos);
-    const auto q = texto::leer_json(p.cuerpo);
-    if (q.value("accion", "") == "servidor") {
+    if (accion_de(p) == "servidor") {
+      const auto q = texto::leer_json(p.cuerpo);
       busco = true;
       EXPECT_EQ(q.at("usuario"), "kuvo");
       EXPECT_EQ(q.at("servidor"), app::SERVIDOR);
@@ -314,7 +320,7 @@ TEST_F(SesionApp, InicioConDatosRecordadosYReportePendiente) {
   EXPECT_FALSE(std::filesystem::exists(app::REPORTE_PENDIENTE));
   std::string enviado;
   for (const auto& p : be.peticiones())
-    if (texto::leer_json(p.cuerpo).value("accion", "") == "reporte") enviado = p.cuerpo;
+    if (accion_de(p) == "reporte") enviado = p.cuerpo;
   const auto r = texto::leer_json(enviado).at("reporte");
   EXPECT_EQ(r.at("error").at("detalle"), "Fallo en [link]");
   EXPECT_EQ(r.at("seccion"), "live");
