@@ -5,6 +5,7 @@
 // every request is counted. Paths without an answer give 404.
 #pragma once
 
+#include "deportes/hora_chile.h"
 #include "fakes/servidor_falso.h"
 
 #include <chrono>
@@ -66,9 +67,13 @@ class ApiDeportesFalsa {
   std::unique_ptr<Impl> impl_;
 };
 
-// An ISO instant `min` minutes from now, in UTC, as the sports API writes its dates.
+// An ISO instant about `min` minutes from now, in UTC, as the sports API writes its dates.
+// The fixtures' matches span from 50 minutes ago to 90 minutes ahead, and the home only takes
+// today's: near Chile's midnight they all move together, so that they stay inside today.
 inline std::string iso_desde_ahora(int min) {
-  const std::time_t t = std::time(nullptr) + min * 60;
+  const int ahora = hora_chile::minutos();
+  const int ancla = ahora < 60 ? 60 : ahora > 1340 ? 1340 : ahora;
+  const std::time_t t = std::time(nullptr) + (ancla - ahora + min) * 60;
   std::tm u{};
   gmtime_r(&t, &u);
   char b[32];
