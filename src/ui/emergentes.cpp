@@ -223,9 +223,15 @@ Emergentes::Xy Emergentes::_centrar_en_app(const std::string& top, int w, int h,
 }
 
 void Emergentes::_traer(const std::string& top) {
-  auto poner = [this, top] {
+  auto poner = [this, top](bool otra_vez) {
     try {
       if (!existe(top)) return;
+      // The main window went away since the first try: the popup comes back with it.
+      if (otra_vez && (_escondidas.count(top) || !winfo("viewable", "."))) {
+        _escondidas.insert(top);
+        tk::llamar({"wm", "withdraw", Obj(top)});
+        return;
+      }
       tk::llamar({"wm", "deiconify", Obj(top)});
       tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
       tk::llamar({"raise", Obj(top)});
@@ -234,9 +240,9 @@ void Emergentes::_traer(const std::string& top) {
     } catch (const tk::Error&) {
     }
   };
-  poner();
-  dueno_->despues(120, poner);
-  dueno_->despues(400, poner);
+  poner(false);
+  dueno_->despues(120, [poner] { poner(true); });
+  dueno_->despues(400, [poner] { poner(true); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -282,6 +282,18 @@ TEST_F(Emergentes_, LasEmergentesSeEscondenYVuelvenConLaVentana) {
   tk::llamar({"destroy", ".decorada"});
 }
 
+// The main window hides while a popup is still being brought forward: the popup's later tries
+// do not show it over the hidden window; it comes back with the window.
+TEST_F(Emergentes_, UnaEmergenteRecienAbiertaEsperaALaVentanaEscondida) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  const std::string sel = em().elegir_canal_ventana("Segundo canal", {}, [](Emergentes::ItemPtr) {});
+  tk::llamar({"wm", "withdraw", "."});
+  nucleo::bombear_durante(800);
+  EXPECT_FALSE(visible(sel));
+  tk::llamar({"wm", "deiconify", "."});
+  EXPECT_TRUE(bombear_hasta([&] { return visible(sel); }, 10000));
+}
+
 TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
