@@ -3,7 +3,7 @@
 // account's films; clock ticks reconfigure items and never make new ones; leaving the home by
 // signing out stops every clock. Rows refill their cards in place or make them again, without
 // a Tcl command more; cards answer the pointer: hover, bell, click.
-#include "app/entorno_nucleo.h"
+#include "con_inicio.h"
 
 #include "app/config.h"
 #include "app/constantes.h"
@@ -22,7 +22,6 @@
 #include "tk/tk.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
-#include "ui/pagina_conexion.h"
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
@@ -44,8 +43,6 @@ using nucleo::bombear_hasta;
 
 namespace {
 
-bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
-
 using nucleo::dibujado;
 using nucleo::textos;
 std::set<std::string> items(const std::string& cv) {
@@ -55,59 +52,17 @@ std::set<std::string> items(const std::string& cv) {
 }
 std::string texto_item(const std::string& cv, int id) { return tk::llamar({cv, "itemcget", id, "-text"}).str(); }
 
-std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
-                    const std::string& estado, const std::string& goles_l, const std::string& goles_v) {
-  return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" + fakes::iso_desde_ahora(desde_min) +
-         R"(", "competitions": [{"date": ")" + fakes::iso_desde_ahora(desde_min) +
-         R"(", "status": {"type": {"state": ")" + estado + R"(", "detail": "x"}},
-         "competitors": [{"homeAway": "home", "score": ")" + goles_l + R"(", "team": {"displayName": ")" + local +
-         R"("}}, {"homeAway": "away", "score": ")" + goles_v + R"(", "team": {"displayName": ")" + visita + R"("}}]}]})";
-}
-
-class InicioApp : public nucleo::ConDatos {
+class InicioApp : public con_inicio::ConInicio {
  protected:
   void SetUp() override {
-    ConDatos::SetUp();
-    servidor_antes_ = app::SERVIDOR;
-    app::SERVIDOR = x.url();
-    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
-    x.programar("get_vod_categories", {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}])"}, fakes::Vez::siempre);
+    ConInicio::SetUp();
     x.programar("get_vod_streams",
                 {.cuerpo = R"j([{"stream_id": 1, "name": "Matrix (1999)", "category_id": "1", "added": "300"},
                                 {"stream_id": 2, "name": "Sin fecha", "category_id": "1"}])j"},
                 fakes::Vez::siempre);
     // Slow until the test has seen the skeletons, however loaded the machine.
     api.demorar(std::chrono::milliseconds(8000));
-    api.fijar(fakes::ruta_marcador("soccer/chi.1"),
-              fakes::json(R"({"leagues": [{"name": "Primera División"}], "events": [)" +
-                          partido("1", "Colo-Colo", "Everton", -30, "in", "2", "1") + ", " +
-                          partido("2", "Cobresal", "Palestino", -50, "in", "0", "0") + ", " +
-                          partido("3", "Audax", "Ñublense", 90, "pre", "0", "0") + "]}"));
-  }
-  void TearDown() override {
-    a.reset();
-    ::unsetenv("KUVO_DEPORTES");
-    app::SERVIDOR = servidor_antes_;
-    ConDatos::TearDown();
-  }
-  Inicio& ini() { return *a->inicio; }
-  // Signs in; `al_mostrar` runs the moment the home first comes into view.
-  void entrar(const std::function<void()>& al_mostrar = {}) {
-    a = std::make_unique<App>();
-    // The cat-face chooser of a first sign-in would lie over the home and take the pointer.
-    a->cfg->set("avatar_elegido", true);
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
-    ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000));
-    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
-    a->sesion->conectar();
-    if (al_mostrar) {
-      ASSERT_TRUE(bombear_hasta([&] { return a->inicio && a->inicio->gen > 0; }));
-      al_mostrar();
-    }
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && a->navegacion->seccion == "home"; }));
+    api.fijar(fakes::ruta_marcador("soccer/chi.1"), fakes::json(con_inicio::liga("2", "1")));
   }
   // The home with both the hero's match and the film row painted.
   bool lleno() {
@@ -165,18 +120,6 @@ class InicioApp : public nucleo::ConDatos {
     tk::actualizar();
   }
   std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
-
-  fakes::XtreamFalso x{[] {
-    fakes::OpcionesXtream op;
-    op.catalogo.canales = 12;
-    op.catalogo.series = 3;
-    return op;
-  }()};
-  fakes::ApiDeportesFalsa api;
-  std::unique_ptr<App> a;
-
- private:
-  std::string servidor_antes_;
 };
 
 TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {

@@ -5,26 +5,22 @@
 // steps that add up and ends on its target, Shift with the wheel slides the row under the
 // pointer, a real pointer movement ends keyboard mode, and a relayout that empties the focused
 // row ends it too.
-#include "app/entorno_nucleo.h"
+#include "con_inicio.h"
 
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/escala.h"
 #include "catalogo/ventana/navegacion.h"
-#include "catalogo/ventana/sesion.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
-#include "ui/esqueleto.h"
-#include "ui/pagina_conexion.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,48 +32,21 @@ using nucleo::bombear_hasta;
 
 const Inicio::TarjetaInicio& tarjeta(const std::shared_ptr<Inicio::TarjetaInicio>& t) { return *t; }
 
-std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
-                    const std::string& estado) {
-  return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" +
-         fakes::iso_desde_ahora(desde_min) + R"(", "competitions": [{"date": ")" + fakes::iso_desde_ahora(desde_min) +
-         R"(", "status": {"type": {"state": ")" + estado + R"(", "detail": "x"}},
-         "competitors": [{"homeAway": "home", "score": "0", "team": {"displayName": ")" + local +
-         R"("}}, {"homeAway": "away", "score": "0", "team": {"displayName": ")" + visita + R"("}}]}]})";
-}
-
-class NavegacionInicio : public nucleo::ConDatos {
+class NavegacionInicio : public con_inicio::ConInicio {
  protected:
   void SetUp() override {
-    ConDatos::SetUp();
-    servidor_antes_ = app::SERVIDOR;
-    app::SERVIDOR = x.url();
-    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
-    api.fijar(fakes::ruta_marcador("soccer/chi.1"),
-              fakes::json(R"({"leagues": [{"name": "Primera División"}], "events": [)" +
-                          partido("1", "Colo-Colo", "Everton", -30, "in") + ", " +
-                          partido("2", "Cobresal", "Palestino", -50, "in") + ", " +
-                          partido("3", "Audax", "Ñublense", 90, "pre") + "]}"));
-    x.programar("get_vod_categories", {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}])"}, fakes::Vez::siempre);
+    ConInicio::SetUp();
+    api.fijar(fakes::ruta_marcador("soccer/chi.1"), fakes::json(con_inicio::liga()));
     std::string pelis = "[";
     for (int i = 1; i <= 30; ++i)
       pelis += (i > 1 ? ", " : "") + std::string(R"({"stream_id": )") + std::to_string(i) + R"(, "name": "Película )" +
                std::to_string(i) + R"(", "category_id": "1", "added": ")" + std::to_string(1000 + i) + R"("})";
     x.programar("get_vod_streams", {.cuerpo = pelis + "]"}, fakes::Vez::siempre);
-
-    a = std::make_unique<App>();
-    // The cat-face chooser of a first sign-in would lie over the home.
-    a->cfg->set("avatar_elegido", true);
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
-    ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
-    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
-    a->sesion->conectar();
+    entrar();
+    if (HasFatalFailure()) return;
     // A window lower than the page, so that the page scrolls.
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
-      if (!a->sesion->conectado || a->navegacion->seccion != "home") return false;
       auto& d = a->navegacion->datos;
       return ini().estado_hero == "datos" && ini().filas.at("vod").cards.size() == 24 && d["series"].cargado &&
              !ini().corridas.trabajando && ini().total > alto() + 4 * app::dp(96);
@@ -85,14 +54,7 @@ class NavegacionInicio : public nucleo::ConDatos {
     // The keyboard zone on the content, the main window holding the keyboard.
     a->_zona = "contenido";
   }
-  void TearDown() override {
-    a.reset();
-    ::unsetenv("KUVO_DEPORTES");
-    app::SERVIDOR = servidor_antes_;
-    ConDatos::TearDown();
-  }
 
-  Inicio& ini() { return *a->inicio; }
   std::string cv() { return ini().cv; }
   int alto() { return tk::llamar({"winfo", "height", ini().cv}).entero(); }
   double vista() { return tk::llamar({ini().cv, "canvasy", 0}).real(); }
@@ -135,18 +97,6 @@ class NavegacionInicio : public nucleo::ConDatos {
     tk::llamar({"event", "generate", cv(), arriba ? "<Button-4>" : "<Button-5>", "-x", x, "-y", y, "-rootx", rx, "-rooty",
                 ry, "-state", static_cast<int>(estado)});
   }
-
-  fakes::XtreamFalso x{[] {
-    fakes::OpcionesXtream op;
-    op.catalogo.canales = 12;
-    op.catalogo.series = 3;
-    return op;
-  }()};
-  fakes::ApiDeportesFalsa api;
-  std::unique_ptr<App> a;
-
- private:
-  std::string servidor_antes_;
 };
 
 TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
