@@ -4,6 +4,7 @@
 
 #include "app/carpetas.h"
 #include "app/cola.h"
+#include "app/constantes.h"
 #include "app/registro.h"
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace nucleo {
@@ -54,7 +56,8 @@ inline void bombear_durante(int ms) {
 }
 
 // The program folder of the source tree and a data folder of the test's own, with the error
-// log in it. Tk is started on this thread.
+// log in it. Tk is started on this thread. A test may point the server and back-end addresses
+// at its fakes: they are put back after it.
 class ConDatos : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +71,27 @@ class ConDatos : public ::testing::Test {
   std::string log() const { return leer(app::LOG_FILE); }
 
   Temporal tmp;
+
+ private:
+  struct Direcciones {
+    std::string servidor = app::SERVIDOR, backend = app::BACKEND;
+    Direcciones() = default;
+    Direcciones(const Direcciones&) = delete;
+    Direcciones& operator=(const Direcciones&) = delete;
+    ~Direcciones() {
+      app::SERVIDOR = servidor;
+      app::BACKEND = backend;
+    }
+  } direcciones_;
 };
+
+// Types an account into the sign-in form's two fields, as a user who cleared them first.
+inline void escribir_cuenta(const App& a, const std::string& usuario, const std::string& clave) {
+  for (const auto& [e, t] : {std::pair{a.e_user, usuario}, std::pair{a.e_pass, clave}}) {
+    tk::llamar({e, "delete", 0, "end"});
+    tk::llamar({e, "insert", 0, t});
+  }
+}
 
 // The same with the main window built.
 class ConApp : public ConDatos {

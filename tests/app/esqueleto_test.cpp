@@ -47,12 +47,10 @@ class EsqueletoApp : public nucleo::ConDatos {
  protected:
   void SetUp() override {
     ConDatos::SetUp();
-    servidor_antes_ = app::SERVIDOR;
     app::SERVIDOR = x.url();
   }
   void TearDown() override {
     a.reset();
-    app::SERVIDOR = servidor_antes_;
     ConDatos::TearDown();
   }
   void abrir() {
@@ -79,9 +77,6 @@ class EsqueletoApp : public nucleo::ConDatos {
     return op;
   }()};
   std::unique_ptr<App> a;
-
- private:
-  std::string servidor_antes_;
 };
 
 // Types `t` into `w` with generated key presses, the keyboard focus held by `w`.

@@ -45,8 +45,6 @@ class SesionApp : public nucleo::ConDatos {
  protected:
   void SetUp() override {
     ConDatos::SetUp();
-    backend_antes_ = app::BACKEND;
-    servidor_antes_ = app::SERVIDOR;
     // The back end sends every user to the fake panel unless a test says otherwise.
     be.responder("/functions/v1/servicio", [this](const fakes::Registro& r) {
       fakes::Guion g;
@@ -64,8 +62,6 @@ class SesionApp : public nucleo::ConDatos {
   }
   void TearDown() override {
     a.reset();
-    app::BACKEND = backend_antes_;
-    app::SERVIDOR = servidor_antes_;
     ConDatos::TearDown();
   }
 
@@ -83,10 +79,7 @@ class SesionApp : public nucleo::ConDatos {
     a->btn_conectar = ui::Btn::crear(".", "Conectar");
   }
   void escribir(const std::string& usuario, const std::string& clave) {
-    for (auto [e, t] : {std::pair{".usuario", usuario}, std::pair{".clave", clave}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
+    nucleo::escribir_cuenta(*a, usuario, clave);
   }
   // The action a call to the back end asked for; "" for calls without a JSON body (the
   // info-card lookups are GETs).
@@ -114,9 +107,6 @@ class SesionApp : public nucleo::ConDatos {
   fakes::ServidorFalso be;
   std::string destino;
   std::unique_ptr<App> a;
-
- private:
-  std::string backend_antes_, servidor_antes_;
 };
 
 TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {

@@ -49,7 +49,6 @@ class ConInicio : public nucleo::ConDatos {
  protected:
   void SetUp() override {
     ConDatos::SetUp();
-    servidor_antes_ = app::SERVIDOR;
     app::SERVIDOR = x.url();
     ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
     x.programar("get_vod_categories", {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}])"},
@@ -58,7 +57,6 @@ class ConInicio : public nucleo::ConDatos {
   void TearDown() override {
     a.reset();
     ::unsetenv("KUVO_DEPORTES");
-    app::SERVIDOR = servidor_antes_;
     ConDatos::TearDown();
   }
   Inicio& ini() { return *a->inicio; }
@@ -70,10 +68,7 @@ class ConInicio : public nucleo::ConDatos {
     const std::string pg = a->esqueleto->conexion().pg_conexion;
     ASSERT_TRUE(nucleo::bombear_hasta(
         [&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
-    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
+    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
     if (al_mostrar) {
       ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->inicio && a->inicio->gen > 0; }));
@@ -90,9 +85,6 @@ class ConInicio : public nucleo::ConDatos {
   }()};
   fakes::ApiDeportesFalsa api;
   std::unique_ptr<App> a;
-
- private:
-  std::string servidor_antes_;
 };
 
 }  // namespace con_inicio

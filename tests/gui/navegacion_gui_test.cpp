@@ -47,7 +47,6 @@ class NavegacionApp : public nucleo::ConDatos {
     preparar_vlc_prueba();
     ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
     marca_ = tmp.ruta() / "marca";
-    servidor_antes_ = app::SERVIDOR;
     app::SERVIDOR = x.url();
     // A film list of the panel's own kind, with titles a careless program would run.
     x.programar("get_vod_categories",
@@ -63,7 +62,6 @@ class NavegacionApp : public nucleo::ConDatos {
   }
   void TearDown() override {
     a.reset();
-    app::SERVIDOR = servidor_antes_;
     ConDatos::TearDown();
   }
   Navegacion& nav() { return *a->navegacion; }
@@ -76,10 +74,7 @@ class NavegacionApp : public nucleo::ConDatos {
         << "state " << tk::llamar({"wm", "state", "."}).str() << ", mapped " << tk::llamar({"winfo", "ismapped", "."}).str()
         << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << nav().seccion
         << ", parent mapped " << tk::llamar({"winfo", "ismapped", tk::llamar({"winfo", "parent", pg}).str()}).str();
-    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
+    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
     ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
   }
@@ -101,9 +96,6 @@ class NavegacionApp : public nucleo::ConDatos {
   }()};
   fs::path marca_;
   std::unique_ptr<App> a;
-
- private:
-  std::string servidor_antes_;
 };
 
 TEST_F(NavegacionApp, VistasClicsYFavoritos) {

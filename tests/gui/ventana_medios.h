@@ -35,8 +35,6 @@ class VentanaMedios : public nucleo::ConDatos {
     fakes::XtreamFalso::preparar_medios();
     preparar_vlc_prueba();
     ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
-    backend_antes_ = app::BACKEND;
-    servidor_antes_ = app::SERVIDOR;
     fakes::backend_hacia(be, x.url());
     app::BACKEND = be.url();
     // The panel is reached through the back end's answer only.
@@ -45,8 +43,6 @@ class VentanaMedios : public nucleo::ConDatos {
   void TearDown() override {
     a.reset();
     Reproductor::opciones_extra().clear();
-    app::BACKEND = backend_antes_;
-    app::SERVIDOR = servidor_antes_;
     ConDatos::TearDown();
   }
 
@@ -62,10 +58,7 @@ class VentanaMedios : public nucleo::ConDatos {
     ASSERT_NO_FATAL_FAILURE(conectar());
   }
   void conectar() {
-    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
-      tk::llamar({e, "delete", 0, "end"});
-      tk::llamar({e, "insert", 0, t});
-    }
+    nucleo::escribir_cuenta(*a, x.cuenta().usuario, x.cuenta().clave);
     // The cat-face chooser of a first sign-in would lie over the video and take the keyboard.
     a->cfg->set("avatar_elegido", true);
     a->sesion->conectar();
@@ -95,7 +88,4 @@ class VentanaMedios : public nucleo::ConDatos {
   fakes::XtreamFalso x;
   fakes::ServidorFalso be;
   std::unique_ptr<App> a;
-
- private:
-  std::string backend_antes_, servidor_antes_;
 };
