@@ -25,9 +25,11 @@
 #include "vlc_prueba.h"
 
 #include <nlohmann/json.hpp>
+#include <tcl.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
@@ -255,6 +257,27 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
   }, 60000));
   EXPECT_FALSE(vieja);
   EXPECT_EQ(pedidas(x2, "get_vod_info"), 1);
+}
+
+// The server answers at once, and the answer is taken before Tk has had an idle moment to map
+// the new card: the card is completed all the same.
+TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
+  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Al instante.")}, fakes::Vez::siempre);
+  entrar(x);
+  a_seccion("vod");
+  tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+  ASSERT_TRUE(a->_detalle_it);
+  ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle}).booleano());
+  // Every kind of event but idle ones, until the answer is in the card cache.
+  const auto fin = std::chrono::steady_clock::now() + 30s;
+  while (!a->detalle->ficha_de("vod", "1") && std::chrono::steady_clock::now() < fin) {
+    Tcl_DoOneEvent((TCL_ALL_EVENTS & ~TCL_IDLE_EVENTS) | TCL_DONT_WAIT);
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(a->detalle->ficha_de("vod", "1"));
+  ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle}).booleano());
+  EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Al instante."); }, 30000));
+  EXPECT_FALSE(dibujado(cv(), "Cargando detalles…"));
 }
 
 TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {

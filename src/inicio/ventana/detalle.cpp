@@ -51,7 +51,11 @@ ItemCatalogo item_de(const app::Json& j) {
   return it;
 }
 
-bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano(); }
+// The card frame is on screen from the moment it is packed: Tk maps it only at idle time, and
+// a quick answer can come before that.
+bool a_la_vista(const std::string& w) {
+  return tk::existe(w) && tk::llamar({"winfo", "manager", Obj(w)}).str() == "pack";
+}
 
 std::string texto_json(const app::Json& o, const char* k) {
   auto f = o.find(k);
@@ -138,7 +142,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   const int sid = app_.sesion->id_sesion;
   auto sigue = [this, reg, sid] {
     return app_.sesion->id_sesion == sid && app_._detalle_it.get() == reg.get() &&
-           mapeado(app_.esqueleto->browse().f_detalle);
+           a_la_vista(app_.esqueleto->browse().f_detalle);
   };
   Sesion* s = app_.sesion.get();
   red::Parametros extra{{"action", accion}, {serie ? "series_id" : "vod_id", id}};
@@ -181,7 +185,7 @@ void Detalle::_ocultar_detalle() {
   app_._detalle_it = nullptr;
   if (app_.esqueleto && app_.esqueleto->construido()) {
     PaginaBrowse& b = app_.esqueleto->browse();
-    if (tk::llamar({"winfo", "manager", Obj(b.f_detalle)}).str() == "pack") {
+    if (a_la_vista(b.f_detalle)) {
       tk::llamar({"pack", "forget", Obj(b.f_detalle)});
       tk::llamar({"pack", Obj(b.video), "-fill", "both", "-expand", 1});
     }
