@@ -2,7 +2,6 @@
 // list cache write and read, search index build, the search per keystroke and per pasted
 // title, and peak memory. Prints one figure a line as "name value unit"; writes only into a
 // temporary folder of its own, removed at the end. `bench_catalogo --help` lists the figures.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "cifras.h"
 #include "catalogo/busqueda.h"
 #include "catalogo/cache.h"
+#include "soporte/carpeta_temporal.h"
 
 namespace {
 
@@ -205,19 +205,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "argumento desconocido: %s\n%s", argv[i], USO);
     return 2;
   }
-  std::string plantilla = (fs::temp_directory_path() / "bench_catalogo_XXXXXX").string();
-  if (!::mkdtemp(plantilla.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path carpeta = plantilla;
-  struct Limpieza {
-    fs::path ruta;
-    ~Limpieza() {
-      std::error_code ec;
-      fs::remove_all(ruta, ec);
-    }
-  } limpieza{carpeta};
+  const CarpetaTemporal tmp;
+  const fs::path& carpeta = tmp.ruta();
   const std::string servidor = "http://127.0.0.1:8080", usuario = "demo";
 
   Generador g;

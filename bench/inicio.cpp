@@ -6,6 +6,7 @@
 // over the home (the event, its first eased step and the canvas redrawn), many times: the
 // median as "inicio_paso_rueda_ms value ms". Needs an X display (xvfb-run -a bench_inicio);
 // writes only into a temporary folder of its own.
+#include "bombeo.h"
 #include "cifras.h"
 #include "app/carpetas.h"
 #include "app/constantes.h"
@@ -18,6 +19,7 @@
 #include "fakes/xtream_falso.h"
 #include "inicio/ventana/inicio.h"
 #include "plataforma/carpetas.h"
+#include "soporte/carpeta_temporal.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
@@ -31,7 +33,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -43,28 +44,7 @@ using cifras::mediana;
 using cifras::ms_desde;
 
 // Pumps events until cond holds (60 s at most).
-bool hasta(const std::function<bool()>& cond) {
-  const auto fin = Reloj::now() + std::chrono::seconds(60);
-  while (!cond()) {
-    if (Reloj::now() > fin) return false;
-    tk::actualizar();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return true;
-}
-
-struct Carpeta {
-  fs::path ruta;
-  Carpeta() {
-    std::string p = (fs::temp_directory_path() / "bench_inicio_XXXXXX").string();
-    if (!mkdtemp(p.data())) throw std::runtime_error("mkdtemp");
-    ruta = p;
-  }
-  ~Carpeta() {
-    std::error_code ec;
-    fs::remove_all(ruta, ec);
-  }
-};
+bool hasta(const std::function<bool()>& cond) { return bombeo::hasta(cond, std::chrono::seconds(60)); }
 
 }  // namespace
 
@@ -81,10 +61,10 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
   }
-  Carpeta tmp;
+  CarpetaTemporal tmp;
   tk::preparar_x();
   tk::iniciar();
-  app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta / "KuvoTV");
+  app::preparar_carpetas(plataforma::carpeta_programa(), tmp / "KuvoTV");
   app::abrir_registro(app::LOG_FILE);
 
   fakes::XtreamFalso x;

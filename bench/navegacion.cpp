@@ -8,6 +8,7 @@
 #include "catalogo/secciones.h"
 #include "deportes/cartelera.h"
 #include "fakes/xtream_falso.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,19 +32,6 @@ using cifras::ms_desde;
 namespace fs = std::filesystem;
 using Reloj = std::chrono::steady_clock;
 
-struct Carpeta {
-  fs::path ruta;
-  Carpeta() {
-    std::string p = (fs::temp_directory_path() / "bench_navegacion_XXXXXX").string();
-    if (!mkdtemp(p.data())) throw std::runtime_error("mkdtemp");
-    ruta = p;
-  }
-  ~Carpeta() {
-    std::error_code ec;
-    fs::remove_all(ruta, ec);
-  }
-};
-
 const char* SERVIDOR = "http://127.0.0.1:1";
 const char* USUARIO = "bench";
 
@@ -56,7 +44,7 @@ int main(int argc, char** argv) {
                 argv[0]);
     return std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ? 0 : 2;
   }
-  Carpeta tmp;
+  CarpetaTemporal tmp;
   // The catalogue is made and cached by a child process, so that the peak memory below is the
   // browse views' own.
   if (const pid_t hijo = fork(); hijo == 0) {
@@ -68,7 +56,7 @@ int main(int argc, char** argv) {
     for (const auto& a : {std::tuple{"live", "get_live_categories", "get_live_streams"},
                           std::tuple{"vod", "get_vod_categories", "get_vod_streams"},
                           std::tuple{"series", "get_series_categories", "get_series"}}) {
-      cache::guardar(tmp.ruta, SERVIDOR, USUARIO, std::get<0>(a), cat.lista_json(std::get<1>(a)),
+      cache::guardar(tmp.ruta(), SERVIDOR, USUARIO, std::get<0>(a), cat.lista_json(std::get<1>(a)),
                      std::string_view(cat.lista_json(std::get<2>(a))));
     }
     _exit(0);
@@ -91,7 +79,7 @@ int main(int argc, char** argv) {
     double total = 0;
     for (const char* s : {"live", "vod", "series"}) {
       const auto t0 = Reloj::now();
-      auto copia = cache::leer(tmp.ruta, SERVIDOR, USUARIO, s);
+      auto copia = cache::leer(tmp.ruta(), SERVIDOR, USUARIO, s);
       if (!copia) {
         std::fprintf(stderr, "sin copia de %s\n", s);
         return 1;

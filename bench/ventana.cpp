@@ -3,11 +3,13 @@
 // there is no logo), to the sign-in page ready behind the splash (built and packed), and to
 // the sign-in page on screen. Prints the medians as "name value ms". Needs an X display
 // (xvfb-run -a bench_ventana); writes only into a temporary folder of its own.
+#include "bombeo.h"
 #include "cifras.h"
 #include "app/ventana/app.h"
 #include "app/carpetas.h"
 #include "app/registro.h"
 #include "plataforma/carpetas.h"
+#include "soporte/carpeta_temporal.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
@@ -20,7 +22,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -33,15 +34,9 @@ using cifras::ms_desde;
 
 bool mapeado(const std::string& w) { return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
 
-// Pumps events until cond holds (20 s at most); the time it held, in ms from t0.
+// Pumps events until cond holds (20 s at most); the time it held, in ms from t0, or -1.
 double hasta(reloj::time_point t0, const std::function<bool()>& cond) {
-  const auto fin = reloj::now() + std::chrono::seconds(20);
-  while (!cond()) {
-    if (reloj::now() > fin) return -1;
-    tk::actualizar();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return ms_desde(t0);
+  return bombeo::hasta(cond, std::chrono::seconds(20)) ? ms_desde(t0) : -1;
 }
 
 }  // namespace
@@ -59,11 +54,10 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
   }
-  std::string carpeta = (fs::temp_directory_path() / "bench_ventana_XXXXXX").string();
-  if (!::mkdtemp(carpeta.data())) return 1;
+  const CarpetaTemporal carpeta;
   tk::preparar_x();
   tk::iniciar();
-  app::preparar_carpetas(plataforma::carpeta_programa(), fs::path(carpeta) / "KuvoTV");
+  app::preparar_carpetas(plataforma::carpeta_programa(), carpeta / "KuvoTV");
   app::abrir_registro(app::LOG_FILE);
   // The first toplevel mapped notes the time, also while the constructor still runs.
   tk::llamar({"bind", "Toplevel", "<Map>", "if {![info exists ::bench_mapa]} {set ::bench_mapa [clock microseconds]}"});
@@ -85,7 +79,5 @@ int main(int argc, char** argv) {
   std::printf("pagina_conexion_lista_ms %.1f ms\n", mediana(lista));
   std::printf("pagina_conexion_ms %.1f ms\n", mediana(pagina));
   app::abrir_registro("/dev/null");
-  std::error_code ec;
-  fs::remove_all(carpeta, ec);
   return 0;
 }
