@@ -9,9 +9,9 @@
 #include "plataforma/proceso.h"
 #include "servicio/actualizador_stub.h"
 #include "tk/tk.h"
-#include "windows/aviso_win.h"
-#include "windows/certs_win.h"
-#include "windows/instancia_win.h"
+#include "sistema/aviso.h"
+#include "sistema/certificados.h"
+#include "sistema/instancia.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,17 +28,17 @@ constexpr const char* FALLO_DE_PRUEBA = "KUVO_PRUEBA_FALLO_VENTANA";
 
 int principal(const std::vector<std::string>& args) {
   auto t0 = std::chrono::steady_clock::now();
-  certs_win::preparar(app::DATOS_DIR);
+  certificados::preparar(app::DATOS_DIR);
   char linea[96];
-  std::snprintf(linea, sizeof linea, "certificados de Windows: %.0f ms",
+  std::snprintf(linea, sizeof linea, "certificados de confianza: %.0f ms",
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   app::log_info(linea);
 
   std::string abrir = app::leer_abrir_evento(args);
-  if (!instancia_win::ser_unica(abrir)) return 0;
+  if (!instancia::ser_unica(abrir)) return 0;
 
   app::CajaPedidos caja;
-  instancia_win::Servidor servidor([&caja](const std::string& a) { caja.pedido(a); });
+  instancia::Servidor servidor([&caja](const std::string& a) { caja.pedido(a); });
   try {
     servidor.iniciar();
   } catch (...) {
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   tk::preparar_x();
   plataforma::acotar_arenas();
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (app::tiene_aviso(args)) return aviso_win::main(args);
+  if (app::tiene_aviso(args)) return aviso::main(args);
 
   app::ACTUALIZADOR = actualizador::cargar();
   app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());

@@ -2,7 +2,7 @@
 // folders in a temporary tree.
 #include "fakes/cliente_tcp.h"
 #include "texto/base64.h"
-#include "windows/instancia_win.h"
+#include "sistema/instancia.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
 
@@ -135,7 +135,7 @@ class Arranque : public ::testing::Test {
       kill(p, SIGKILL);
       waitpid(p, nullptr, 0);
     }
-    instancia_win::soltar();
+    instancia::soltar();
   }
 
   pid_t kuvotv(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
@@ -178,9 +178,9 @@ using fakes::Recibidos;
 
 TEST_F(Arranque, SegundaCopiaEntregaSuClave) {
   // This test process is the running copy: it holds the mark and serves hand-offs.
-  ASSERT_TRUE(instancia_win::tomar());
+  ASSERT_TRUE(instancia::tomar());
   Recibidos recibidos;
-  instancia_win::Servidor servidor(std::ref(recibidos));
+  instancia::Servidor servidor(std::ref(recibidos));
   servidor.iniciar();
 
   auto t0 = reloj::now();
@@ -200,12 +200,12 @@ TEST_F(Arranque, SegundaCopiaEntregaSuClave) {
 TEST_F(Arranque, DosProgramas) {
   pid_t primero = kuvotv({});
   fs::path info = dir_ / "ejecucion" / "KuvoTV" / "instancia.json";
-  ASSERT_TRUE(esperar([&] { return fs::exists(info) && instancia_win::hay_app_abierta(); }));
-  ASSERT_TRUE(esperar([] { return instancia_win::traer_por_titulo("Kuvo TV"); })) << "la ventana del primero";
+  ASSERT_TRUE(esperar([&] { return fs::exists(info) && instancia::hay_app_abierta(); }));
+  ASSERT_TRUE(esperar([] { return instancia::traer_por_titulo("Kuvo TV"); })) << "la ventana del primero";
 
   std::string txt = leer(info);
   int puerto = std::stoi(txt.substr(txt.find("\"puerto\": ") + 10));
-  EXPECT_EQ(fakes::conversar(puerto, {instancia_win::armar_mensaje(std::string(32, 'f'), CLAVE_EVENTO)}), "")
+  EXPECT_EQ(fakes::conversar(puerto, {instancia::armar_mensaje(std::string(32, 'f'), CLAVE_EVENTO)}), "")
       << "con otra clave no se recibe nada";
   EXPECT_EQ(fakes::conversar(puerto, {"{\"abrir\": \"x\"}\n"}), "");
 

@@ -1,4 +1,4 @@
-#include "windows/instancia_win.h"
+#include "sistema/instancia.h"
 
 #include "fakes/cliente_tcp.h"
 #include "soporte/carpeta_temporal.h"
@@ -65,15 +65,15 @@ TEST(LeerMensaje, Casos) {
       {"vacío", "", std::nullopt},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(instancia_win::leer_mensaje(c.datos, CLAVE), c.esperado) << c.nombre;
+    EXPECT_EQ(instancia::leer_mensaje(c.datos, CLAVE), c.esperado) << c.nombre;
   }
 }
 
 TEST(ArmarMensaje, FormaExactaConTextoSinEscapar) {
-  EXPECT_EQ(instancia_win::armar_mensaje("k1", "2026-12-18|21:00|Colo-Colo vs. Unión"),
+  EXPECT_EQ(instancia::armar_mensaje("k1", "2026-12-18|21:00|Colo-Colo vs. Unión"),
             "{\"c\": \"k1\", \"abrir\": \"2026-12-18|21:00|Colo-Colo vs. Unión\"}\n");
-  EXPECT_EQ(instancia_win::armar_mensaje("k1"), "{\"c\": \"k1\", \"abrir\": \"\"}\n");
-  EXPECT_EQ(instancia_win::leer_mensaje(instancia_win::armar_mensaje(CLAVE, "ñandú \"x\""), CLAVE), "ñandú \"x\"");
+  EXPECT_EQ(instancia::armar_mensaje("k1"), "{\"c\": \"k1\", \"abrir\": \"\"}\n");
+  EXPECT_EQ(instancia::leer_mensaje(instancia::armar_mensaje(CLAVE, "ñandú \"x\""), CLAVE), "ñandú \"x\"");
 }
 
 // Each test gets its own run-time folder.
@@ -83,14 +83,14 @@ class Instancia : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
   }
   void TearDown() override {
-    instancia_win::soltar();
+    instancia::soltar();
     if (ajeno_ >= 0) close(ajeno_);
   }
 
   // Holds the mark as another process would: its own open file with the lock.
   void marcar_como_otra() {
-    fs::create_directories(instancia_win::carpeta());
-    ajeno_ = open((instancia_win::carpeta() / "instancia.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    fs::create_directories(instancia::carpeta());
+    ajeno_ = open((instancia::carpeta() / "instancia.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(ajeno_, 0);
     ASSERT_EQ(flock(ajeno_, LOCK_EX | LOCK_NB), 0);
   }
@@ -108,26 +108,26 @@ using fakes::conversar;
 using fakes::Recibidos;
 
 TEST_F(Instancia, MarcaUnicaYSondeo) {
-  EXPECT_FALSE(instancia_win::hay_app_abierta());
-  EXPECT_FALSE(fs::exists(instancia_win::carpeta() / "instancia.lock")) << "el sondeo no crea la marca";
-  EXPECT_TRUE(instancia_win::tomar());
-  EXPECT_TRUE(instancia_win::hay_app_abierta()) << "también dentro de la copia que la tiene";
-  EXPECT_EQ(fs::status(instancia_win::carpeta()).permissions() & fs::perms::all, fs::perms::owner_all);
-  instancia_win::soltar();
-  instancia_win::soltar();
-  EXPECT_FALSE(instancia_win::hay_app_abierta());
+  EXPECT_FALSE(instancia::hay_app_abierta());
+  EXPECT_FALSE(fs::exists(instancia::carpeta() / "instancia.lock")) << "el sondeo no crea la marca";
+  EXPECT_TRUE(instancia::tomar());
+  EXPECT_TRUE(instancia::hay_app_abierta()) << "también dentro de la copia que la tiene";
+  EXPECT_EQ(fs::status(instancia::carpeta()).permissions() & fs::perms::all, fs::perms::owner_all);
+  instancia::soltar();
+  instancia::soltar();
+  EXPECT_FALSE(instancia::hay_app_abierta());
 
   marcar_como_otra();
-  EXPECT_FALSE(instancia_win::tomar());
-  EXPECT_TRUE(instancia_win::hay_app_abierta());
+  EXPECT_FALSE(instancia::tomar());
+  EXPECT_TRUE(instancia::hay_app_abierta());
 }
 
 TEST_F(Instancia, ServidorEntregaConLaClaveYNadaSinElla) {
   Recibidos recibidos;
-  instancia_win::Servidor srv(std::ref(recibidos));
+  instancia::Servidor srv(std::ref(recibidos));
   srv.iniciar();
 
-  fs::path info = instancia_win::ruta_info();
+  fs::path info = instancia::ruta_info();
   ASSERT_TRUE(fs::exists(info));
   EXPECT_EQ(fs::status(info).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   std::ifstream f(info);
@@ -137,21 +137,21 @@ TEST_F(Instancia, ServidorEntregaConLaClaveYNadaSinElla) {
   EXPECT_EQ(srv.clave().size(), 32u);
 
   // A wrong key gets nothing at all, and the callback is not called.
-  EXPECT_EQ(conversar(srv.puerto(), {instancia_win::armar_mensaje(std::string(32, '0'), "x")}), "");
+  EXPECT_EQ(conversar(srv.puerto(), {instancia::armar_mensaje(std::string(32, '0'), "x")}), "");
   // A message in two pieces is joined up to its line feed.
-  std::string m = instancia_win::armar_mensaje(srv.clave(), "2026-12-18|21:00|A vs. B");
+  std::string m = instancia::armar_mensaje(srv.clave(), "2026-12-18|21:00|A vs. B");
   EXPECT_EQ(conversar(srv.puerto(), {m.substr(0, 10), m.substr(10)}), "ok\n");
   // Without a line feed it is judged when the sender closes its side.
   EXPECT_EQ(conversar(srv.puerto(), {m.substr(0, m.size() - 1)}, true), "ok\n");
   // Through the client side, as a later start does it.
-  EXPECT_TRUE(instancia_win::avisar_a_la_abierta(""));
+  EXPECT_TRUE(instancia::avisar_a_la_abierta(""));
   EXPECT_EQ(recibidos.copia(),
             (std::vector<std::string>{"2026-12-18|21:00|A vs. B", "2026-12-18|21:00|A vs. B", ""}));
 }
 
 TEST_F(Instancia, ClientesMudosNoDetienenAlServidor) {
   Recibidos recibidos;
-  instancia_win::Servidor srv(std::ref(recibidos));
+  instancia::Servidor srv(std::ref(recibidos));
   srv.iniciar();
   // Local processes that connect and say nothing, still connected during the hand-off.
   std::vector<int> mudos;
@@ -164,7 +164,7 @@ TEST_F(Instancia, ClientesMudosNoDetienenAlServidor) {
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
     mudos.push_back(fd);
   }
-  EXPECT_TRUE(instancia_win::avisar_a_la_abierta("tras los mudos", std::nullopt, 5.0));
+  EXPECT_TRUE(instancia::avisar_a_la_abierta("tras los mudos", std::nullopt, 5.0));
   EXPECT_EQ(recibidos.copia(), std::vector<std::string>{"tras los mudos"});
   // Each silent one is dropped after its short deadline, without a reply.
   for (const int fd : mudos) {
@@ -177,46 +177,46 @@ TEST_F(Instancia, ClientesMudosNoDetienenAlServidor) {
 }
 
 TEST_F(Instancia, ErrorDelLlamadoIgualResponde) {
-  instancia_win::Servidor srv([](const std::string&) { throw std::runtime_error("falla"); });
+  instancia::Servidor srv([](const std::string&) { throw std::runtime_error("falla"); });
   srv.iniciar();
-  EXPECT_TRUE(instancia_win::avisar_a_la_abierta("x"));
+  EXPECT_TRUE(instancia::avisar_a_la_abierta("x"));
 }
 
 TEST_F(Instancia, SerUnica) {
   // Nobody runs: this copy goes on.
-  EXPECT_TRUE(instancia_win::ser_unica("k"));
-  instancia_win::soltar();
+  EXPECT_TRUE(instancia::ser_unica("k"));
+  instancia::soltar();
 
   // Another copy runs with its server: it receives the request, this one ends.
   marcar_como_otra();
   Recibidos recibidos;
-  instancia_win::Servidor srv(std::ref(recibidos));
+  instancia::Servidor srv(std::ref(recibidos));
   srv.iniciar();
-  EXPECT_FALSE(instancia_win::ser_unica("2026-12-18|21:00|A vs. B"));
+  EXPECT_FALSE(instancia::ser_unica("2026-12-18|21:00|A vs. B"));
   EXPECT_EQ(recibidos.copia(), std::vector<std::string>{"2026-12-18|21:00|A vs. B"});
   srv.cerrar();
 
   // The mark is held but nobody answers: false once the wait is over.
-  fs::remove(instancia_win::ruta_info());
-  EXPECT_FALSE(instancia_win::ser_unica("k", 0.3));
+  fs::remove(instancia::ruta_info());
+  EXPECT_FALSE(instancia::ser_unica("k", 0.3));
 
   // The other copy ends during the retries: this one takes the mark and goes on.
   std::thread fin([this] {
     std::this_thread::sleep_for(300ms);
     soltar_ajena();
   });
-  EXPECT_TRUE(instancia_win::ser_unica("k", 10.0));
+  EXPECT_TRUE(instancia::ser_unica("k", 10.0));
   fin.join();
-  EXPECT_TRUE(instancia_win::hay_app_abierta());
+  EXPECT_TRUE(instancia::hay_app_abierta());
 }
 
 TEST_F(Instancia, AvisarSinArchivoOConArchivoRoto) {
-  EXPECT_FALSE(instancia_win::avisar_a_la_abierta("x"));
-  fs::create_directories(instancia_win::carpeta());
+  EXPECT_FALSE(instancia::avisar_a_la_abierta("x"));
+  fs::create_directories(instancia::carpeta());
   for (const char* roto : {"", "[]", "{\"puerto\": 70000, \"clave\": \"a\"}", "{\"clave\": \"a\"}",
                            "{\"puerto\": \"x\", \"clave\": \"a\"}", "{\"puerto\": 1, \"clave\": \"a\"}"}) {
-    std::ofstream(instancia_win::ruta_info()) << roto;
-    EXPECT_FALSE(instancia_win::avisar_a_la_abierta("x", std::nullopt, 0.5)) << roto;
+    std::ofstream(instancia::ruta_info()) << roto;
+    EXPECT_FALSE(instancia::avisar_a_la_abierta("x", std::nullopt, 0.5)) << roto;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace aviso_win {
+namespace aviso {
 
 inline constexpr int SEGUNDOS = 60;
 
@@ -24,4 +24,4 @@ std::optional<DatosAviso> decodificar(std::string_view texto);
 // The notice process: 1 when the data is missing or unusable, else 0. Never throws.
 int main(const std::vector<std::string>& argv);
 
-}  // namespace aviso_win
+}  // namespace aviso

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace certs_win {
+namespace certificados {
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ using Entorno = std::map<std::string, std::string>;
 std::string pem(std::string_view der);
 // The PEM blocks of the qualifying certificates of the extra stores. Linux has none of its
 // own, so without `enumerar` the list is empty.
-std::vector<std::string> certificados_windows(const Enumerador& enumerar = {});
+std::vector<std::string> certificados_extra(const Enumerador& enumerar = {});
 // `base` without its trailing white space, one line feed, then each block of `extra` that is
 // neither a repeat nor already in `base`.
 std::string armar(std::string_view base, const std::vector<std::string>& extra);
@@ -50,4 +50,4 @@ std::string armar(std::string_view base, const std::vector<std::string>& extra);
 std::optional<fs::path> preparar(const fs::path& carpeta, const Enumerador& enumerar = {},
                                  Entorno* entorno = nullptr, const fs::path& base = ALMACEN_SISTEMA);
 
-}  // namespace certs_win
+}  // namespace certificados

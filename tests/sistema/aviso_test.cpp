@@ -1,4 +1,4 @@
-#include "windows/aviso_win.h"
+#include "sistema/aviso.h"
 
 #include "texto/base64.h"
 #include "soporte/carpeta_temporal.h"
@@ -20,7 +20,7 @@ TEST(Decodificar, Casos) {
     const char* nombre;
     std::string texto;
     bool hay;
-    aviso_win::DatosAviso esperado;
+    aviso::DatosAviso esperado;
   };
   const std::string bueno = datos(R"({"ev":"A vs. B","h":"21:00","k":"2026-12-18|21:00|A vs. B","f":10})");
   const std::vector<Caso> casos = {
@@ -40,7 +40,7 @@ TEST(Decodificar, Casos) {
       {"no UTF-8", texto::codificar_base64("\xff\xfe", texto::Alfabeto::url, false), false, {}},
   };
   for (const auto& c : casos) {
-    auto d = aviso_win::decodificar(c.texto);
+    auto d = aviso::decodificar(c.texto);
     ASSERT_EQ(d.has_value(), c.hay) << c.nombre;
     if (!d) continue;
     EXPECT_EQ(d->ev, c.esperado.ev) << c.nombre;
@@ -54,10 +54,10 @@ TEST(Main, EstadoDeSalida) {
   const CarpetaTemporal dir;
   setenv("XDG_RUNTIME_DIR", dir.ruta().c_str(), 1);
   const std::string bueno = datos(R"({"ev":"A vs. B","h":"21:00","k":"k","f":0})");
-  EXPECT_EQ(aviso_win::main({"--aviso"}), 1);
-  EXPECT_EQ(aviso_win::main({"--aviso", "x"}), 1);
-  EXPECT_EQ(aviso_win::main({"--otra", "--aviso", bueno}), 0);
-  EXPECT_EQ(aviso_win::main({"--aviso", bueno, "--aviso", "x"}), 0);
+  EXPECT_EQ(aviso::main({"--aviso"}), 1);
+  EXPECT_EQ(aviso::main({"--aviso", "x"}), 1);
+  EXPECT_EQ(aviso::main({"--otra", "--aviso", bueno}), 0);
+  EXPECT_EQ(aviso::main({"--aviso", bueno, "--aviso", "x"}), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "windows/certs_win.h"
+#include "sistema/certificados.h"
 
 #include "plataforma/archivos.h"
 #include "red/http.h"
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace certs_win {
+namespace certificados {
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string pem(std::string_view der) {
   return r;
 }
 
-std::vector<std::string> certificados_windows(const Enumerador& enumerar) {
+std::vector<std::string> certificados_extra(const Enumerador& enumerar) {
   std::vector<std::string> r;
   if (!enumerar) return r;
   for (std::string_view almacen : {"ROOT", "CA"}) {
@@ -94,7 +94,7 @@ std::optional<fs::path> preparar(const fs::path& carpeta, const Enumerador& enum
     }
     auto defecto = leer(base);
     if (!defecto) return std::nullopt;
-    std::string datos = armar(*defecto, certificados_windows(enumerar));
+    std::string datos = armar(*defecto, certificados_extra(enumerar));
 
     std::error_code ec;
     fs::create_directories(carpeta, ec);
@@ -119,4 +119,4 @@ std::optional<fs::path> preparar(const fs::path& carpeta, const Enumerador& enum
   }
 }
 
-}  // namespace certs_win
+}  // namespace certificados

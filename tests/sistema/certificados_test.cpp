@@ -1,4 +1,4 @@
-#include "windows/certs_win.h"
+#include "sistema/certificados.h"
 
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using certs_win::Certificado;
+using certificados::Certificado;
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(Pem, LineasDe64) {
     std::vector<std::size_t> largos;  // of the Base64 lines
   };
   for (const Caso& c : {Caso{100, {64, 64, 8}}, Caso{96, {64, 64}}, Caso{3, {4}}}) {
-    std::string p = certs_win::pem(std::string(c.bytes, '\x5a'));
+    std::string p = certificados::pem(std::string(c.bytes, '\x5a'));
     ASSERT_EQ(p.back(), '\n');
     EXPECT_EQ(p.find('\r'), std::string::npos);
     auto l = lineas(p);
@@ -62,20 +62,20 @@ TEST(CertificadosWindows, SoloLosDeServidor) {
     }
     return {{"todo", "x509_asn", std::nullopt}, {"ca", "x509_asn", std::set<std::string>{servidor}}};
   };
-  EXPECT_EQ(certs_win::certificados_windows(enumerar),
-            (std::vector<std::string>{certs_win::pem("todo"), certs_win::pem("varios"), certs_win::pem("todo"),
-                                      certs_win::pem("ca")}));
-  EXPECT_TRUE(certs_win::certificados_windows().empty()) << "Linux no tiene almacenes propios";
+  EXPECT_EQ(certificados::certificados_extra(enumerar),
+            (std::vector<std::string>{certificados::pem("todo"), certificados::pem("varios"), certificados::pem("todo"),
+                                      certificados::pem("ca")}));
+  EXPECT_TRUE(certificados::certificados_extra().empty()) << "Linux no tiene almacenes propios";
 
   auto falla_root = [](std::string_view almacen) -> std::vector<Certificado> {
     if (almacen == "ROOT") throw std::runtime_error("sin acceso");
     return {{"ca", "x509_asn", std::nullopt}};
   };
-  EXPECT_EQ(certs_win::certificados_windows(falla_root), std::vector<std::string>{certs_win::pem("ca")});
+  EXPECT_EQ(certificados::certificados_extra(falla_root), std::vector<std::string>{certificados::pem("ca")});
 }
 
 TEST(Armar, UnSaltoYSinRepetidos) {
-  const std::string a = certs_win::pem("a"), b = certs_win::pem("b"), c = certs_win::pem("c");
+  const std::string a = certificados::pem("a"), b = certificados::pem("b"), c = certificados::pem("c");
   struct Caso {
     const char* nombre;
     std::string base;
@@ -90,7 +90,7 @@ TEST(Armar, UnSaltoYSinRepetidos) {
       {"todos ya en la base", "BASE\n" + c, {c}, "BASE\n" + c},
       {"sin extras", "BASE\n", {}, "BASE\n"},
   };
-  for (const auto& k : casos) EXPECT_EQ(certs_win::armar(k.base, k.extra), k.esperado) << k.nombre;
+  for (const auto& k : casos) EXPECT_EQ(certificados::armar(k.base, k.extra), k.esperado) << k.nombre;
 }
 
 class Preparar : public ::testing::Test {
@@ -105,9 +105,9 @@ class Preparar : public ::testing::Test {
 };
 
 TEST_F(Preparar, EscribeUnaVezYFijaLaVariable) {
-  certs_win::Entorno entorno = {{"REQUESTS_CA_BUNDLE", ""}};
+  certificados::Entorno entorno = {{"REQUESTS_CA_BUNDLE", ""}};
   fs::path carpeta = dir_ / "datos" / "KuvoTV";
-  auto ruta = certs_win::preparar(carpeta, {}, &entorno, base_);
+  auto ruta = certificados::preparar(carpeta, {}, &entorno, base_);
   ASSERT_TRUE(ruta);
   EXPECT_EQ(*ruta, carpeta / "certificados.pem");
   EXPECT_EQ(leer(*ruta), "SISTEMA\n");
@@ -116,8 +116,8 @@ TEST_F(Preparar, EscribeUnaVezYFijaLaVariable) {
   // Same contents: the file is left alone.
   auto antes = fs::last_write_time(*ruta);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  certs_win::Entorno otro;
-  EXPECT_EQ(certs_win::preparar(carpeta, {}, &otro, base_), ruta);
+  certificados::Entorno otro;
+  EXPECT_EQ(certificados::preparar(carpeta, {}, &otro, base_), ruta);
   EXPECT_EQ(fs::last_write_time(*ruta), antes);
   EXPECT_EQ(otro["REQUESTS_CA_BUNDLE"], ruta->string());
 
@@ -126,24 +126,24 @@ TEST_F(Preparar, EscribeUnaVezYFijaLaVariable) {
     if (a == "CA") return {{"x", "x509_asn", std::nullopt}};
     return {};
   };
-  certs_win::Entorno tercero;
-  EXPECT_EQ(certs_win::preparar(carpeta, enumerar, &tercero, base_), ruta);
-  EXPECT_EQ(leer(*ruta), "SISTEMA\n" + certs_win::pem("x"));
+  certificados::Entorno tercero;
+  EXPECT_EQ(certificados::preparar(carpeta, enumerar, &tercero, base_), ruta);
+  EXPECT_EQ(leer(*ruta), "SISTEMA\n" + certificados::pem("x"));
   EXPECT_FALSE(fs::exists(carpeta / "certificados.pem.tmp"));
 }
 
 TEST_F(Preparar, RespetaUnBundleYaNombrado) {
   for (const char* variable : {"REQUESTS_CA_BUNDLE", "CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
-    certs_win::Entorno entorno = {{variable, "/otro/bundle.pem"}};
-    EXPECT_FALSE(certs_win::preparar(dir_ / "d", {}, &entorno, base_)) << variable;
+    certificados::Entorno entorno = {{variable, "/otro/bundle.pem"}};
+    EXPECT_FALSE(certificados::preparar(dir_ / "d", {}, &entorno, base_)) << variable;
     EXPECT_FALSE(fs::exists(dir_ / "d")) << variable;
-    EXPECT_EQ(entorno, (certs_win::Entorno{{variable, "/otro/bundle.pem"}}));
+    EXPECT_EQ(entorno, (certificados::Entorno{{variable, "/otro/bundle.pem"}}));
   }
 }
 
 TEST_F(Preparar, SinAlmacenDelSistemaNoHayBundle) {
-  certs_win::Entorno entorno;
-  EXPECT_FALSE(certs_win::preparar(dir_ / "d", {}, &entorno, dir_ / "no_existe.crt"));
+  certificados::Entorno entorno;
+  EXPECT_FALSE(certificados::preparar(dir_ / "d", {}, &entorno, dir_ / "no_existe.crt"));
   EXPECT_TRUE(entorno.empty());
   EXPECT_FALSE(fs::exists(dir_ / "d" / "certificados.pem"));
 }

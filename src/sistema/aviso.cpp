@@ -1,13 +1,13 @@
-#include "windows/aviso_win.h"
+#include "sistema/aviso.h"
 
 #include "texto/base64.h"
 #include "texto/unicode.h"
-#include "windows/instancia_win.h"
+#include "sistema/instancia.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-namespace aviso_win {
+namespace aviso {
 
 namespace {
 
@@ -75,7 +75,7 @@ int main(const std::vector<std::string>& argv) {
     if (i + 1 >= argv.size()) return 1;
     auto datos = decodificar(argv[i + 1]);
     if (!datos) return 1;
-    if (instancia_win::hay_app_abierta()) return 0;
+    if (instancia::hay_app_abierta()) return 0;
     // The notice window is not built yet: the notice counts as shown and closed.
     return 0;
   } catch (...) {
@@ -83,4 +83,4 @@ int main(const std::vector<std::string>& argv) {
   }
 }
 
-}  // namespace aviso_win
+}  // namespace aviso

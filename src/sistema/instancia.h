@@ -17,21 +17,21 @@
 #include <string_view>
 #include <thread>
 
-namespace instancia_win {
+namespace instancia {
 
 namespace fs = std::filesystem;
 
-inline constexpr std::string_view NOMBRE_MUTEX = "instancia.lock";
+inline constexpr std::string_view NOMBRE_MARCA = "instancia.lock";
 inline constexpr std::string_view TITULO_VENTANA = "Kuvo TV";
 inline constexpr std::size_t MAX_ABRIR = 600;
 
 // Takes the single-instance mark (the lock file `nombre` in the run-time folder). True when
 // this process may run as the only copy; also true when the mark cannot be made at all.
-bool tomar(std::string_view nombre = NOMBRE_MUTEX);
+bool tomar(std::string_view nombre = NOMBRE_MARCA);
 // Lets go of the mark this process holds, if any.
 void soltar();
 // Whether some process holds the mark; never takes it or creates its file.
-bool hay_app_abierta(std::string_view nombre = NOMBRE_MUTEX);
+bool hay_app_abierta(std::string_view nombre = NOMBRE_MARCA);
 
 fs::path carpeta();
 fs::path ruta_info();
@@ -81,7 +81,7 @@ bool traer_por_titulo(std::string_view titulo = TITULO_VENTANA);
 
 // True: go on, this is the only copy. False: another copy runs and has been handed `abrir`
 // (or brought forward by its title after `espera` seconds); end this process.
-bool ser_unica(std::string_view abrir = "", double espera = 3.0, std::string_view nombre = NOMBRE_MUTEX,
+bool ser_unica(std::string_view abrir = "", double espera = 3.0, std::string_view nombre = NOMBRE_MARCA,
                std::optional<fs::path> ruta = std::nullopt);
 
-}  // namespace instancia_win
+}  // namespace instancia

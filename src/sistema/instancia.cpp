@@ -1,4 +1,4 @@
-#include "windows/instancia_win.h"
+#include "sistema/instancia.h"
 
 #include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
@@ -30,7 +30,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace instancia_win {
+namespace instancia {
 
 namespace {
 
@@ -493,4 +493,4 @@ bool ser_unica(std::string_view abrir, double espera, std::string_view nombre, s
   return false;
 }
 
-}  // namespace instancia_win
+}  // namespace instancia
