@@ -1,4 +1,5 @@
-// The UI queue: callables put from any thread, run on the UI thread in arrival order.
+// The UI queue: callables put from any thread, run on the UI thread in arrival order. The
+// UI thread sleeps until a put rings it (al_poner); nothing polls.
 #pragma once
 
 #include <deque>
@@ -15,8 +16,11 @@ struct EstadoCola {
   using Tarea = std::function<void()>;
 
   void poner(Tarea t) {
-    std::lock_guard lock(mtx);
-    tareas.push_back(std::move(t));
+    {
+      std::lock_guard lock(mtx);
+      tareas.push_back(std::move(t));
+    }
+    if (timbre) timbre();
   }
   std::optional<Tarea> tomar() {
     std::lock_guard lock(mtx);
@@ -28,6 +32,8 @@ struct EstadoCola {
 
   std::mutex mtx;
   std::deque<Tarea> tareas;  // guarded by mtx
+  // Rung after each put; set once, before any other thread holds the queue, then read only.
+  std::function<void()> timbre;
 };
 
 }  // namespace detalle
@@ -63,6 +69,9 @@ class ColaUI {
   // caller runs it, so it may put more items or open a nested event loop.
   std::optional<Tarea> tomar() { return e_->tomar(); }
   Debil debil() const { return Debil(e_); }
+  // What wakes the taker when an item arrives (any thread may ring it). Set once on the
+  // taker's thread before the queue is handed to any other thread.
+  void al_poner(std::function<void()> timbre) { e_->timbre = std::move(timbre); }
 
  private:
   std::shared_ptr<detalle::EstadoCola> e_;

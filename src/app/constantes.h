@@ -61,7 +61,8 @@ inline constexpr int RECUPERADO_SEG = 20;
 // Default Xtream server, handed to the back end's per-user lookup, and the base address of
 // the vendor back end's functions. Both are settings: the settings store (or a test) sets
 // them before the first request. The defaults are hosts that never resolve, so that
-// credentials never go to a server nobody chose.
+// credentials never go to a server nobody chose. Written on the UI thread while no request
+// runs (the window's construction, the tests' fixtures); workers only read them afterwards.
 extern std::string SERVIDOR;
 inline constexpr std::string_view SERVIDOR_DEFECTO = "http://servidor.kuvotv.invalid:8080";
 extern std::string BACKEND;

@@ -51,8 +51,8 @@ std::string detalle_excepcion();
 // The type name of an exception, readable ("std::out_of_range", "red::ErrorRed").
 std::string nombre_tipo(const std::exception& e);
 
-// Removes what could identify the user from an error text: links, IPv4 addresses, Windows
-// and Linux user folders, the local user name standing alone; keeps the last 6000
+// Removes what could identify the user from an error text: links, IPv4 addresses, user folders
+// (drive-letter and home paths), the local user name standing alone; keeps the last 6000
 // characters.
 std::string sanear_error(std::string_view texto);
 // The same with the user name given (empty: none scrubbed).

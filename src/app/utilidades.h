@@ -54,9 +54,9 @@ bool parece_radio(std::string_view nombre, std::string_view categoria = "");
 bool vod_fin_real(std::optional<double> longitud, std::optional<double> tiempo,
                   std::optional<double> posicion = std::nullopt);
 
-// Python's truth of a JSON value ("set": present and not null, false, 0, "", [] or {}).
+// Whether a JSON value is set: present and not null, false, 0, "", [] or {}.
 bool json_verdadero(const Json& v);
-// Python's str() of a JSON scalar: texts as they are, numbers in decimal.
+// The text of a JSON scalar: texts as they are, numbers in decimal, booleans "True"/"False".
 std::string json_texto(const Json& v);
 
 }  // namespace app

@@ -123,7 +123,7 @@ bool vacio(const Miembro& m) {
   return true;
 }
 
-// The text form: a text as it is, a number as Python writes it.
+// The text form: a text as it is, a number in its shortest decimal form.
 std::string texto_de(dom::element v) {
   switch (v.type()) {
     case dom::element_type::STRING: return std::string(std::string_view(v));

@@ -1,5 +1,6 @@
 #include "catalogo/sincronizacion.h"
 
+#include "app/trabajos.h"
 #include "app/utilidades.h"
 #include "catalogo/claves.h"
 #include "catalogo/historial.h"
@@ -157,15 +158,15 @@ Sincronizacion::Sincronizacion(Entorno e)
       t_pulso_(e_.armar),
       t_conectar_(e_.armar) {
   // A reply that comes back after this object has gone is dropped.
-  e_.enviar = [enviar = std::move(e_.enviar), vida = std::weak_ptr<int>(vida_)](
+  e_.enviar = [enviar = std::move(e_.enviar), vida = app::Vigia(vida_)](
                   Json cuerpo, std::function<void(Json)> ok, std::function<void()> err) {
     enviar(
         std::move(cuerpo),
         [vida, ok = std::move(ok)](Json r) {
-          if (vida.lock()) ok(std::move(r));
+          if (vida.vivo()) ok(std::move(r));
         },
         [vida, err = std::move(err)] {
-          if (vida.lock()) err();
+          if (vida.vivo()) err();
         });
   };
 }
@@ -173,9 +174,9 @@ Sincronizacion::Sincronizacion(Entorno e)
 Sincronizacion::~Sincronizacion() { _vivo_canal.reset(); }
 
 std::function<void(std::function<void()>)> Sincronizacion::en_ui() {
-  return [al_ui = e_.al_ui, vida = std::weak_ptr<int>(vida_)](std::function<void()> f) {
+  return [al_ui = e_.al_ui, vida = app::Vigia(vida_)](std::function<void()> f) {
     al_ui([vida, f = std::move(f)] {
-      if (vida.lock()) f();
+      if (vida.vivo()) f();
     });
   };
 }

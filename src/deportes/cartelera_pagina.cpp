@@ -26,7 +26,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono;
 
-// Python's truth value of a JSON value.
+// Whether a JSON value is set: not null, false, 0, "", [] or {}.
 bool verdadero(const Json& v) {
   switch (v.type()) {
     case Json::value_t::null: return false;

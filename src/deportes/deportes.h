@@ -148,7 +148,8 @@ std::string _sigla(const Json& x);
 
 // A Chile wall time as "HH:MM".
 std::string _hhmm(hora_chile::FechaHora t);
-// Minutes of "HH:MM" read as Python reads int(h[:2]) and int(h[3:5]); none when unreadable.
+// Minutes of "HH:MM": hours from the first two characters, minutes from the fourth and fifth
+// (blanks around each and a sign allowed); none when unreadable.
 std::optional<int> _min_hora(std::string_view h);
 inline std::optional<int> _min(std::string_view h) { return _min_hora(h); }
 

@@ -64,8 +64,8 @@ std::string ordinal_texto(std::string_view digito) {
   return std::string(digito) + ".º";
 }
 
-// int() of a Python value: whole numbers, texts of one (blanks and a sign allowed), fractions
-// cut; anything else 0.
+// A whole number from a JSON value: whole numbers, texts of one (blanks and a sign allowed),
+// fractions cut; anything else 0.
 long long entero(const Json& v) {
   if (v.is_number_integer()) return v.get<long long>();
   if (v.is_number_unsigned()) return static_cast<long long>(v.get<unsigned long long>());

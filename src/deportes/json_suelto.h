@@ -29,7 +29,7 @@ const Json* miembro(const Json* o, std::string_view k);
 // `v` when not missing, else an empty object (for chains such as `team` then `logo`).
 const Json* o_vacio(const Json* v);
 
-// The text form: strings as they are, numbers as Python prints them, booleans "True" and
+// The text form: strings as they are, numbers in their shortest decimal form, booleans "True" and
 // "False", missing values (null included) empty.
 std::string texto_de(const Json* v);
 

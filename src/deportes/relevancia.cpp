@@ -6,6 +6,7 @@
 
 #include "deportes/hora_chile.h"
 #include "deportes/publicado.h"
+#include "texto/norma.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
 
@@ -14,16 +15,6 @@ namespace relevancia {
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-const char* sin_tilde(char32_t c) {
-  switch (c) {
-    case U'ø': return "o";
-    case U'ß': return "ss";
-    case U'ł': return "l";
-    case U'đ': return "d";
-    default: return nullptr;
-  }
-}
 
 std::vector<std::string> normalizadas(std::vector<std::string> v) {
   std::vector<std::string> r;
@@ -142,33 +133,9 @@ bool hallado(const std::string& t, const char* patron) { return texto::Regex(pat
 
 const std::vector<std::string> SELECCION_CHILE{"chile", "la roja", "seleccion chilena", "seleccion de chile"};
 
-std::string norm(std::string_view t) {
-  std::string plegado;
-  for (std::size_t i = 0; i < t.size();) {
-    const std::size_t ini = i;
-    const char32_t c = texto::siguiente(t, i);
-    if (const char* f = sin_tilde(c)) {
-      plegado += f;
-    } else {
-      plegado.append(t.substr(ini, i - ini));
-    }
-  }
-  const std::string d = texto::nfkd(plegado);
-  std::string out;
-  bool blanco = false;
-  for (unsigned char c : d) {
-    if (c >= 0x80) continue;
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    if (es_letra(static_cast<char>(c)) || es_cifra(static_cast<char>(c))) {
-      if (blanco && !out.empty()) out += ' ';
-      blanco = false;
-      out += static_cast<char>(c);
-    } else {
-      blanco = true;
-    }
-  }
-  return out;
-}
+// Relevance rules are written in lower case: only the lower-case letters fold, and "+" is a
+// blank.
+std::string norm(std::string_view t) { return texto::norma(t, {.mas_es_plus = false, .tabla_completa = false}); }
 
 const Tablas& base() {
   static const Tablas b = incorporadas();

@@ -16,7 +16,7 @@ const Json* miembro(const Json& o, const char* k) {
   return f == o.end() ? nullptr : &*f;
 }
 
-// The first of the members that is set (Python's truth), as text.
+// The first of the members that is set (present and not null, false, 0, "", [] or {}), as text.
 std::string primero(const Json& o, std::initializer_list<const char*> ks) {
   for (const char* k : ks)
     if (const Json* v = miembro(o, k); v && app::json_verdadero(*v)) return app::json_texto(*v);

@@ -50,7 +50,8 @@ inline constexpr std::size_t LARGO_CLAVE = 40;
 // texts must hold a whole number. Anything else throws std::invalid_argument.
 std::int64_t entero(const Json& v);
 std::int64_t entero(const Json& o, std::string_view k);
-// Text: null "" , texts as they are, other values as Python's str() writes them.
+// Text: null "", texts as they are, numbers in their shortest decimal form, booleans "True"
+// and "False" (the form the stored documents were written with).
 std::string texto_de(const Json& v);
 
 // --- keys, deletion marks, change sets

@@ -96,8 +96,8 @@ std::vector<Monitor> monitores() {
   }
   if (lista.empty())
     lista.push_back({{0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))}, {}, true});
-  // With no primary output set (Xvfb, many plain X setups), the monitor at the origin is it,
-  // as the primary one is on Windows.
+  // With no primary output set (Xvfb, many plain X setups), the monitor at the origin is the
+  // primary one: desktops put their panels there.
   if (std::none_of(lista.begin(), lista.end(), [](const Monitor& m) { return m.primario; })) {
     auto origen = std::find_if(lista.begin(), lista.end(), [](const Monitor& m) { return m.geometria.contiene(0, 0); });
     (origen != lista.end() ? *origen : lista.front()).primario = true;

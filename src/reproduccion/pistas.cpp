@@ -11,7 +11,7 @@ namespace pistas {
 
 namespace {
 
-// The first character in upper case, the others in lower case (Python's str.capitalize).
+// The first character in upper case, the others in lower case.
 std::string capitalizar(std::string_view s) {
   if (s.empty()) return {};
   std::size_t i = 0;

@@ -7,6 +7,13 @@
 // ever waits for an abandoned thread. The shared counters live as long as the last task that
 // can touch them.
 //
+// Threads stay bounded however often libVLC hangs: while `max_colgadas` abandoned calls are
+// still stuck, the next abandonment makes no new worker, and later calls wait in the queue
+// until a stuck one returns (then a worker is made again). Objects whose release may block
+// (an abandoned player) go to `soltar`: one thread of the Trabajador's own releases them in
+// turn, and one that hangs holds that thread alone. When the Trabajador goes, that thread
+// finishes what it was given and ends by itself; nobody waits for it.
+//
 // enviar, ocupado, abandonar and apagar belong to the UI thread; the results reach it through
 // `poner` (the UI queue) in the order the calls finished.
 #pragma once
@@ -19,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace trabajador {
 
@@ -32,7 +40,7 @@ class Trabajador {
   // Called inside the catch block of a failed call, on the worker.
   using Registrar = std::function<void()>;
 
-  Trabajador(Poner poner, Registrar registrar);
+  Trabajador(Poner poner, Registrar registrar, int max_colgadas = 2);
   // Lets the current worker go without waiting for it.
   ~Trabajador();
   Trabajador(const Trabajador&) = delete;
@@ -44,8 +52,13 @@ class Trabajador {
   // A call of the current generation is queued or running.
   bool ocupado() const { return c_->pend.load() > 0; }
   int generacion() const { return c_->gen.load(); }
-  // A new worker in place of the current one; the running call keeps its thread.
+  // A new worker in place of the current one; the running call keeps its thread. With
+  // max_colgadas calls already stuck, the new worker waits until one of them returns.
   void abandonar();
+  // Abandoned calls still running.
+  int colgadas() const { return c_->colgadas.load(); }
+  // Lets go of `o` on the releasing thread, never on the caller's.
+  void soltar(std::shared_ptr<void> o);
   // Refuses every later call and drops the queued ones (at close).
   void apagar();
   // Runs `fn` after every queued call and waits at most `limite` for it to end (any thread
@@ -57,9 +70,21 @@ class Trabajador {
     std::mutex lock;
     std::atomic<int> pend{0};  // changed under lock
     std::atomic<int> gen{0};   // changed under lock
+    std::atomic<int> colgadas{0};  // changed under lock
+    int en_llamada = -1;  // under lock: the generation whose call is running, -1 when none
+    Trabajador* dueno = nullptr;  // UI thread: the live Trabajador, for the calls that wait
   };
+  // The worker; made again once fewer than max_colgadas calls are stuck. None meanwhile.
+  app::Pool* pool();
+  // Hands the calls that waited for a worker to one, when there is one again. UI thread.
+  void reanudar();
   std::shared_ptr<Compartido> c_;
-  std::unique_ptr<app::Pool> pool_;  // UI thread replaces it
+  std::unique_ptr<app::Pool> pool_;  // UI thread replaces it; none while too many are stuck
+  struct Soltador;
+  std::shared_ptr<Soltador> soltador_;  // one thread, started by the first soltar
+  int max_colgadas_;
+  bool apagado_ = false;
+  std::vector<std::function<void()>> esperando_;  // UI thread: calls waiting for a worker
   Poner poner_;
   Registrar registrar_;
 };

@@ -12,7 +12,7 @@ constexpr std::string_view kUrl = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs
 constexpr std::uint8_t kFuera = 0xFF;
 
 // Value of each byte, kFuera outside the alphabet. The lenient URL table also takes "+" and
-// "/", since Python's urlsafe decoder maps "-_" onto the standard alphabet.
+// "/": text written with either alphabet decodes the same.
 constexpr std::array<std::uint8_t, 256> tabla(std::string_view alfabeto, bool tambien_estandar) {
   std::array<std::uint8_t, 256> t{};
   for (auto& v : t) v = kFuera;
@@ -54,7 +54,8 @@ std::string codificar_base64(std::string_view bytes, Alfabeto alfabeto, bool rel
   return r;
 }
 
-// The state machine of CPython's binascii.a2b_base64, strict mode included.
+// One pass over the text: a group of four fills three bytes; padding and the characters
+// outside the alphabet are judged as the header says for each mode.
 std::optional<std::string> decodificar_base64(std::string_view texto, Alfabeto alfabeto, bool estricto,
                                               bool completar) {
   std::string con_relleno;

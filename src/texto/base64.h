@@ -1,4 +1,4 @@
-// Base64 of RFC 4648 with the decoding rules of Python's base64 module.
+// Base64 of RFC 4648, with a lenient and a strict decoder.
 #pragma once
 
 #include <optional>
@@ -17,10 +17,10 @@ std::string codificar_base64(std::string_view bytes, Alfabeto alfabeto = Alfabet
 
 // Decodes Base64 text; nullopt when it does not decode. Bits left over in the last group are
 // ignored.
-// - estricto false (base64.b64decode / urlsafe_b64decode): characters outside the alphabet
+// - estricto false: characters outside the alphabet
 //   are skipped; the data must end in a complete group or a complete "=" padding; data
-//   after the padding is ignored. The URL alphabet also accepts "+" and "/", as Python does.
-// - estricto true (validate=True): only alphabet characters and the final padding; no
+//   after the padding is ignored. The URL alphabet also accepts "+" and "/".
+// - estricto true: only alphabet characters and the final padding; no
 //   leading, excess or interrupted "=", nothing after the padding.
 // - completar true first appends "=" until the length is a multiple of 4, for senders that
 //   leave the padding out.

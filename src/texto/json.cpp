@@ -40,7 +40,7 @@ void escribir_cadena(std::string& d, std::string_view s, bool ensure_ascii) {
         case '\b': d += "\\b"; break;
         case '\f': d += "\\f"; break;
         default:
-          // ensure_ascii also escapes DEL: Python's pattern there is [^\ -~].
+          // ensure_ascii escapes everything outside " ".."~", DEL included.
           if (b < 0x20 || (b == 0x7F && ensure_ascii))
             escape_u(d, b);
           else
@@ -66,7 +66,7 @@ void escribir_cadena(std::string& d, std::string_view s, bool ensure_ascii) {
   d += '"';
 }
 
-// float.__repr__: the shortest text that reads back as the same double, in fixed notation
+// The shortest text that reads back as the same double, in fixed notation
 // for 1e-4 <= |x| < 1e16 and in exponent notation (at least two exponent digits) otherwise.
 void escribir_real(std::string& d, double x) {
   if (std::isnan(x)) {

@@ -1,4 +1,5 @@
-// JSON text exactly as Python's json.dumps writes it, and a tolerant reader.
+// JSON text in the exact form of our stored files and peers (separators, escapes, number
+// forms below), and a tolerant reader.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +17,12 @@ struct OpcionesJson {
   // Item and key separators; without a value, ", " and ": " (with indent, "," and ": ").
   std::optional<std::pair<std::string, std::string>> separators;
   bool ensure_ascii = true;  // non-ASCII as \uXXXX (surrogate pairs beyond the BMP)
-  bool sort_keys = false;    // by code point, as Python sorts str keys
+  bool sort_keys = false;    // by code point
 };
 
-// json.dumps(valor, ...). Floats are written as Python's repr (NaN, Infinity and -Infinity
-// as Python writes them); invalid UTF-8 in strings is written as U+FFFD. Throws
+// The text of `valor`. Floats take the shortest form that reads back to the same value, with
+// ".0" when whole and an exponent from 1e16 up or below 1e-4; NaN, Infinity and -Infinity are
+// written as those words; invalid UTF-8 in strings is written as U+FFFD. Throws
 // std::invalid_argument for binary or discarded values, which have no JSON form.
 std::string escribir_json(const nlohmann::ordered_json& valor, const OpcionesJson& opciones = {});
 std::string escribir_json(const nlohmann::json& valor, const OpcionesJson& opciones = {});

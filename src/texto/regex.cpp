@@ -43,9 +43,9 @@ bool hex_en(std::string_view p, std::size_t i, std::size_t n) {
   return std::all_of(p.begin() + std::ptrdiff_t(i), p.begin() + std::ptrdiff_t(i + n), es_hex);
 }
 
-// Python's str patterns differ from PCRE2's in a few escapes: \Z is the very end (PCRE2's
-// \z), \v is the vertical tab (not a class), \uXXXX and \UXXXXXXXX name code points, and
-// \s is exactly str.isspace(), which takes \x1c-\x1f but not U+180E. Inside a class \S
+// Our patterns differ from PCRE2's in a few escapes: \Z is the very end (PCRE2's \z), \v is
+// the vertical tab (not a class), \uXXXX and \UXXXXXXXX name code points, and \s is exactly
+// texto::es_espacio, which takes \x1c-\x1f but not U+180E. Inside a class \S
 // keeps PCRE2's meaning: a class cannot subtract.
 std::string traducir(std::string_view p, bool extendido) {
   static constexpr std::string_view kEspacios =
@@ -352,7 +352,7 @@ bool Regex::completo(std::string_view texto) const {
   return ejecutar(*p_, texto, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, nullptr);
 }
 
-// Python 3.7+: after an empty match the next one may not be empty at the same place; after
+// After an empty match the next one may not be empty at the same place; after
 // a non-empty one an empty match right at its end is allowed.
 void Regex::recorrer(std::string_view texto, const std::function<bool(const Coincidencia&)>& f) const {
   std::size_t pos = 0;

@@ -1,5 +1,5 @@
-// Regular expressions with the behaviour of Python's `re` on str patterns: PCRE2 in UTF +
-// UCP mode, so \d, \w, \s and \b are Unicode-aware. A compiled Regex is immutable and may be
+// Regular expressions over PCRE2 in UTF + UCP mode, so \d, \w, \s and \b are Unicode-aware
+// (the pattern dialect is described at traducir in the .cpp). A compiled Regex is immutable and may be
 // used from several threads at once. Offsets are byte offsets into the UTF-8 subject.
 #pragma once
 
@@ -50,7 +50,7 @@ class Coincidencia {
   std::size_t cantidad_grupos() const { return ov_.size() / 2 - 1; }  // without group 0
   // Index of a named group; throws std::out_of_range when the pattern has no such name.
   std::size_t indice(std::string_view nombre) const;
-  // Groups 1..n, as Python's groups().
+  // Groups 1..n; a group that took no part is none.
   std::vector<std::optional<std::string_view>> grupos() const;
   std::string_view sujeto() const { return sujeto_; }
 
@@ -94,8 +94,8 @@ class Regex {
   bool empieza(std::string_view texto) const;
   bool completo(std::string_view texto) const;
 
-  // re.finditer: every non-overlapping match, left to right, with Python's rules for empty
-  // matches. The callback returns false to stop.
+  // Every non-overlapping match, left to right; an empty match may follow a non-empty one at
+  // its end, never another empty one at the same place. The callback returns false to stop.
   void recorrer(std::string_view texto, const std::function<bool(const Coincidencia&)>& f) const;
   std::vector<Coincidencia> todas(std::string_view texto) const;
   std::vector<Coincidencia> todas(std::string&&) const = delete;

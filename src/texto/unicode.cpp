@@ -70,7 +70,7 @@ std::string ascii_mapeado(std::string_view s, char desde, char hasta, int delta)
   return r;
 }
 
-// Python's whitespace below 128: \t \n \v \f \r, the separators \x1c-\x1f and the blank.
+// White space below 128: \t \n \v \f \r, the separators \x1c-\x1f and the blank.
 constexpr bool espacio_ascii(unsigned char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
 
 int32_t tipo_numerico(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE); }
@@ -151,7 +151,7 @@ std::string plegar(std::string_view s) {
   });
 }
 
-// Python titles a character whose predecessor is not cased and lowers the others. Each run
+// A character whose predecessor is not cased is titled, the others are lowered. Each run
 // that starts at such a character goes to ICU as one piece: first character titled, the
 // rest lowered.
 std::string titulo(std::string_view s) {

@@ -1,4 +1,4 @@
-// Unicode text services over ICU, with the semantics of Python 3's str methods. Text is
+// Unicode text services over ICU: normal forms, full case rules, character classes. Text is
 // UTF-8; invalid bytes in input are read as U+FFFD. Pure ASCII takes a fast path.
 #pragma once
 
@@ -26,7 +26,7 @@ std::string mayusculas(std::string_view s);
 std::string plegar(std::string_view s);
 std::string titulo(std::string_view s);
 
-// Per code point tests with Python's meaning.
+// Per code point tests.
 bool es_digito(char32_t c);    // str.isdigit: Numeric_Type Digit or Decimal
 bool es_decimal(char32_t c);   // str.isdecimal: Numeric_Type Decimal
 bool es_numerico(char32_t c);  // str.isnumeric: any Numeric_Type
@@ -41,7 +41,7 @@ bool es_numerico(std::string_view s);
 bool es_alfa(std::string_view s);
 bool es_alnum(std::string_view s);
 bool es_espacio(std::string_view s);
-bool es_imprimible(std::string_view s);  // true for "" as in Python
+bool es_imprimible(std::string_view s);  // true for ""
 
 // unicodedata.category: two letters such as "Lu", "Mn", "Zs", "Cn".
 std::string_view categoria(char32_t c);
@@ -53,8 +53,8 @@ std::string_view recortar_der(std::string_view s);
 // str.split() with no argument: runs of Unicode white space separate words.
 std::vector<std::string_view> palabras(std::string_view s);
 
-// UTF-8 helpers. Invalid sequences decode to one U+FFFD per maximal ill-formed part, as
-// Python's bytes.decode("utf-8", "replace").
+// UTF-8 helpers. Invalid sequences decode to one U+FFFD per maximal ill-formed part (the
+// Unicode standard's recommended practice).
 bool utf8_valido(std::string_view s);
 std::string reparar_utf8(std::string_view s);
 // The same repair for text from servers that mix in single-byte names: each byte of an invalid
@@ -64,8 +64,8 @@ std::u32string decodificar_utf8(std::string_view s);
 std::string codificar_utf8(std::u32string_view s);
 void agregar_utf8(std::string& destino, char32_t c);  // U+FFFD for surrogates and > U+10FFFF
 std::size_t longitud(std::string_view s);  // in code points
-// Code points [desde, desde + cuantos) of s, cut at code point boundaries (Python s[a:a+n]
-// for non-negative a and n; past the end gives what is there).
+// Code points [desde, desde + cuantos) of s, cut at code point boundaries; past the end gives
+// what is there.
 std::string_view subcadena(std::string_view s, std::size_t desde,
                            std::size_t cuantos = std::string_view::npos);
 // Reads one code point at byte offset i and moves i past it (U+FFFD for an invalid part).

@@ -3,6 +3,8 @@
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -583,6 +585,62 @@ int medir(const Obj& fuente, std::string_view texto) {
 
 int alto_linea(const Obj& fuente) {
   return llamar({"font", "metrics", fuente, "-linespace"}).entero();
+}
+
+// ---------------------------------------------------------------- waking the loop
+
+struct Despertador::Estado {
+  int fd = -1;
+  std::atomic<bool> sonando{false};  // a ring is on its way and the work has not run yet
+
+  ~Estado() {
+    if (fd >= 0) ::close(fd);
+  }
+  void sonar() {
+    if (sonando.exchange(true)) return;
+    const std::uint64_t uno = 1;
+    // A full counter still wakes the loop; nothing else can go wrong with an eventfd.
+    [[maybe_unused]] auto n = ::write(fd, &uno, sizeof uno);
+  }
+};
+
+namespace {
+
+void al_leer_despertador(ClientData datos, int) {
+  auto* d = static_cast<Despertador*>(datos);
+  d->atender();
+}
+
+}  // namespace
+
+Despertador::Despertador(std::function<void()> al_despertar)
+    : e_(std::make_shared<Estado>()), al_despertar_(std::move(al_despertar)) {
+  exigir_hilo_ui();
+  e_->fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (e_->fd < 0) throw Error("tk: no se pudo crear el despertador");
+  Tcl_CreateFileHandler(e_->fd, TCL_READABLE, al_leer_despertador, this);
+}
+
+Despertador::~Despertador() {
+  if (interp_) Tcl_DeleteFileHandler(e_->fd);
+}
+
+void Despertador::atender() {
+  // The mark goes down before the work looks, so that a ring during the work wakes us again.
+  e_->sonando.store(false);
+  std::uint64_t n = 0;
+  [[maybe_unused]] auto r = ::read(e_->fd, &n, sizeof n);
+  try {
+    al_despertar_();
+  } catch (...) {
+    reportar("error en el trabajo despertado");
+  }
+}
+
+std::function<void()> Despertador::timbre() const {
+  return [w = std::weak_ptr<Estado>(e_)] {
+    if (auto e = w.lock()) e->sonar();
+  };
 }
 
 }  // namespace tk

@@ -138,6 +138,27 @@ class Dueno {
   std::unique_ptr<Impl> p_;
 };
 
+// Wakes the event loop from any thread. Made on the UI thread with the work to do there;
+// `timbre()` gives a callable that any thread may keep and ring, also after the Despertador
+// has gone (then it does nothing). Rings that come before the work has run are one run: the
+// work must take everything that is waiting. The loop sleeps on a descriptor, no timer.
+class Despertador {
+ public:
+  explicit Despertador(std::function<void()> al_despertar);
+  ~Despertador();
+  Despertador(const Despertador&) = delete;
+  Despertador& operator=(const Despertador&) = delete;
+
+  std::function<void()> timbre() const;
+  void atender();  // the loop's handler: runs the work once
+
+  struct Estado;
+
+ private:
+  std::shared_ptr<Estado> e_;
+  std::function<void()> al_despertar_;
+};
+
 // A Tk photo image, deleted when its last holder lets it go. UI thread only.
 class Foto {
  public:

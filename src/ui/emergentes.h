@@ -62,7 +62,7 @@ class Emergentes {
   void _alternar_emergente(const std::string& nombre, const std::function<void()>& abrir);
   // The borderless top-level children of the main window (not toasts nor the mask).
   std::vector<std::string> _ventanas_emergentes() const;
-  // Windows the popup manager leaves alone (toasts, the mask mini-player).
+  // Top-level windows the popup manager leaves alone (toasts, the mask mini-player).
   std::set<std::string> _no_emergentes;
 
   // --- following the main window
@@ -71,7 +71,8 @@ class Emergentes {
   void _foco_perdido();
   // When the program went to the background (epoch seconds, 0 when it did not), cleared.
   double tomar_fuera_desde();
-  double _fuera_desde = 0.0;
+  // The same, without clearing it.
+  double fuera_desde() const { return _fuera_desde; }
 
   // --- placement on the main window's monitor
   app::Area _area_app() const;
@@ -150,6 +151,7 @@ class Emergentes {
   std::shared_ptr<Selector> _selector;  // the picker open now, or its last state
 
  private:
+  double _fuera_desde = 0.0;
   struct Panel;
   void abrir_panel(std::shared_ptr<Panel> p);
   void instalar_clic_global();

@@ -180,7 +180,6 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   avatares_->_dibujar_avatar();
   avatares_->_pintar_perfil();
   app_.navegacion->_ph_poner();
-  armar_ticks();
 }
 
 void Esqueleto::franja(Arbol& a) {
@@ -340,19 +339,3 @@ void Esqueleto::mostrar_cuenta(std::string_view user) {
   avatares_->_pintar_perfil();
 }
 
-void Esqueleto::armar_ticks() {
-  if (ticks_armados_) return;
-  ticks_armados_ = true;
-  ticks_.despues(45000, [this] { _kuvo_tic(); });
-  ticks_.despues(20000, [this] { _recordar_tic(); });
-}
-
-void Esqueleto::_kuvo_tic() {
-  if (!app_._cerrando) ticks_.despues(45000, [this] { _kuvo_tic(); });
-  // The mascot's walk across a live match is decided here once the mascot exists.
-}
-
-void Esqueleto::_recordar_tic() {
-  if (!app_._cerrando) ticks_.despues(30000, [this] { _recordar_tic(); });
-  app_.recordatorios->_recordar_tic();
-}

@@ -95,17 +95,15 @@ class Esqueleto {
   void franja(Arbol& a);
   void velo(Arbol& a);
   void instalar(std::unique_ptr<Arbol> nuevo);
-  void armar_ticks();
-  void _kuvo_tic();
-  void _recordar_tic();
   void _recuperar_teclado();
 
   App& app_;
   std::unique_ptr<Arbol> arbol_;
   std::unique_ptr<Avatares> avatares_;
   std::unique_ptr<ElegirKuvo> elegir_;
-  tk::Dueno ticks_;  // the periodic checks and the focus hand-back, across builds
-  bool ticks_armados_ = false;
+  // The focus hand-back, across builds. (The mascot's walk and the reminders' check get
+  // periodic ticks of their own once those features exist.)
+  tk::Dueno ticks_;
   int construcciones_ = 0;
 };
 

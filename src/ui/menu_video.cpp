@@ -64,10 +64,9 @@ std::vector<FilaPanel> Emergentes::_filas_velocidad() {
 
 void Emergentes::_cancelar_reconexion() {
   auto& s = *app_.senal;
-  if (!s._recuperando && !s._maq_activa()) return;
+  if (!s.recuperando() && !s._maq_activa()) return;
   ++app_.reproductor->token_play;
-  s._recuperando = false;
-  s._maq_cancelar();
+  s.cancelar_reconexion();
 }
 
 void Emergentes::_menu_contextual_video(const tk::Evento& e) {

@@ -48,7 +48,7 @@ std::vector<sugerencias_canal::Sugerencia> Emergentes::sugerencias_canal(const s
   const auto& lista = lista_viva(app_);
   sugerencias_canal::Fuentes f;
   f.vivos = &lista->items;
-  f.cola_guia = app_.guia->_cola_guia;
+  f.cola_guia = app_.guia->cola();
   const app::Json fav = app_.cfg->get("favoritos", app::Json::array());
   const app::Json rec = app_.cfg->get("recientes", app::Json::array());
   f.favoritos = &fav;

@@ -247,15 +247,11 @@ TEST_F(SesionApp, CajaDeCuenta) {
   // The home page's own requests (films and series) are over before the box is counted.
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->datos["vod"].cargado && a->navegacion->datos["series"].cargado; }));
   tk::llamar({"frame", ".caja"});
-  s()._home_vals = {{"estado", s()._chip(".caja", "", app::C["rojo"], app::C["bg"])},
-                    {"venc", ".caja.venc"},
-                    {"barra_f", ".caja.barra"},
-                    {"con", ".caja.con"}};
+  const std::string chip = s()._chip(".caja", "", app::C["rojo"], app::C["bg"]);
   tk::llamar({"label", ".caja.venc"});
   tk::llamar({"frame", ".caja.barra"});
   tk::llamar({"label", ".caja.con"});
-  s()._home_aplicar_cuenta();
-  const std::string chip = s()._home_vals["estado"];
+  s().poner_caja_cuenta({{"estado", chip}, {"venc", ".caja.venc"}, {"barra_f", ".caja.barra"}, {"con", ".caja.con"}});
   EXPECT_EQ(texto(chip), "●  ACTIVA");
   EXPECT_EQ(tk::llamar({chip, "cget", "-background"}).str(), std::string(app::OK_VERDE));
   EXPECT_TRUE(texto(".caja.venc").starts_with("Vence el "));

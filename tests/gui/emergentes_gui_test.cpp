@@ -429,7 +429,7 @@ TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
     return tk::llamar({"focus"}).str() == ".";
   }, 5000));
   ASSERT_TRUE(em().menu_abierto());
-  ASSERT_EQ(em()._fuera_desde, 0.0);
+  ASSERT_EQ(em().fuera_desde(), 0.0);
   // Another program's window takes the keyboard.
   Display* d = XOpenDisplay(nullptr);
   ASSERT_TRUE(d);
@@ -445,15 +445,15 @@ TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
     return tk::llamar({"focus"}).str().empty();
   }, 5000));
   // (The stay-on-top state of borderless windows needs a window manager to show.)
-  EXPECT_TRUE(bombear_hasta([&] { return !em().menu_abierto() && em()._fuera_desde > 0; }, 5000));
-  const double desde = em()._fuera_desde;
+  EXPECT_TRUE(bombear_hasta([&] { return !em().menu_abierto() && em().fuera_desde() > 0; }, 5000));
+  const double desde = em().fuera_desde();
   // Back to the program: the time away is handed over once.
   ASSERT_TRUE(bombear_hasta([&] {
     tk::llamar({"focus", "-force", "."});
     tk::actualizar();
     return tk::llamar({"focus"}).str() == ".";
   }, 5000));
-  EXPECT_TRUE(bombear_hasta([&] { return em()._fuera_desde == 0.0; }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return em().fuera_desde() == 0.0; }, 5000));
   EXPECT_GT(desde, 0.0);
   XDestroyWindow(d, otra);
   XCloseDisplay(d);

@@ -166,8 +166,7 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   }, 10000)) << t;
   EXPECT_EQ(r()._resume_time, 0);
   // Leaving it near the end saves "finished".
-  a->supervision->_last_time = (fakes::medios::SEGUNDOS_PELICULA - 5) * 1000;
-  a->supervision->_last_length = fakes::medios::SEGUNDOS_PELICULA * 1000;
+  a->supervision->fijar_posicion((fakes::medios::SEGUNDOS_PELICULA - 5) * 1000, fakes::medios::SEGUNDOS_PELICULA * 1000);
   r().detener();
   EXPECT_EQ(a->cfg->get("progreso")[a->memoria->_kp(*peli)], 0);
 }
@@ -189,7 +188,7 @@ TEST_F(Reproduccion, UnTsQueResponde404PasaAM3u8) {
   EXPECT_TRUE(f[1].ruta.ends_with(".ts") && f[1].estado == 404) << vistas;
   EXPECT_TRUE(f[2].ruta.ends_with(".m3u8") && f[2].estado == 200) << vistas;
   EXPECT_TRUE(r().intentos.empty());
-  EXPECT_EQ(r()._caidos.count(canal->id), 0u);
+  EXPECT_EQ(r().caidos().count(canal->id), 0u);
 }
 
 TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
@@ -203,7 +202,7 @@ TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
   const std::string lbl = a->esqueleto->browse().lbl_vid;
   EXPECT_EQ(tk::llamar({lbl, "cget", "-text"}).str(), apertura::TXT_FALLO_VIDEO);
   EXPECT_EQ(tk::llamar({"winfo", "manager", lbl}).str(), "place");
-  EXPECT_EQ(r()._caidos.count(canal->id), 1u) << "a live channel whose containers all failed is marked down";
+  EXPECT_EQ(r().caidos().count(canal->id), 1u) << "a live channel whose containers all failed is marked down";
   // A new start hides the label and clears the failure.
   x.limpiar_guion();
   auto otro = item(fakes::Seccion::vivo, 3);

@@ -194,7 +194,7 @@ TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
   if (r()._retomado_en == 0 && !r()._reproduciendo()) GTEST_SKIP() << "libVLC ended before the stall watch: " << estado();
   EXPECT_EQ(r().actual.get(), peli.get());
   EXPECT_FALSE(r()._error_reproduccion);
-  EXPECT_TRUE(s()._vig_item.has_value()) << "the same watchdog goes on watching the reopened title";
+  EXPECT_TRUE(s().vigilando()) << "the same watchdog goes on watching the reopened title";
   const int64_t parado = r()._retomado_en;
   EXPECT_GT(parado, 0);
   EXPECT_LT(parado, 13000);
@@ -236,7 +236,7 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
   ASSERT_TRUE(bombear_hasta([&] { return r().cola.size() == t1.size(); }, 20000)) << "the season becomes the queue";
   EXPECT_EQ(r().cola_idx, static_cast<int>(t1.size()) - 1);
   EXPECT_EQ(r().actual->id, ep->id);
-  ASSERT_TRUE(s()._serie_ctx);
+  ASSERT_TRUE(s().tiene_serie());
   const std::string primero = std::to_string(t2.front().id);
   ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == primero; }, 60000));
   EXPECT_EQ(r().cola.size(), t2.size());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -176,6 +177,51 @@ TEST_F(Worker, UltimoEsperaLoEncoladoConLimite) {
   p.abrir();
   EXPECT_TRUE(t.ultimo([] {}, 5s));
   EXPECT_TRUE(hecho);
+}
+
+// Threads of this process right now.
+int hilos_del_proceso() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Fifty media calls that hang, each abandoned with its player, whose release hangs as well:
+// the process keeps a bounded number of threads. The calls beyond the limit wait for a
+// worker, and get one as soon as a stuck call returns.
+TEST_F(Worker, CincuentaLlamadasColgadasNoMultiplicanLosHilos) {
+  auto p = std::make_shared<Puerta>();
+  const int antes = hilos_del_proceso();
+  struct Jugador {
+    std::shared_ptr<Puerta> p;
+    ~Jugador() { p->esperar(); }  // a release that hangs until the gate opens
+  };
+  std::atomic<int> entradas{0};
+  for (int i = 0; i < 50; ++i) {
+    std::shared_ptr<Jugador> j(new Jugador{p});
+    t.enviar([p, &entradas]() -> Resultado {
+      ++entradas;
+      p->esperar();
+      return 0;
+    });
+    if (i < 2) {
+      ASSERT_TRUE(q.drenar_hasta([&] { return entradas.load() == i + 1; })) << i;
+    }
+    t.abandonar();
+    t.soltar(std::move(j));
+  }
+  EXPECT_EQ(t.colgadas(), 2);
+  // Two stuck calls, one release that hangs, one idle worker at most.
+  EXPECT_LE(hilos_del_proceso() - antes, 4);
+  std::optional<int> despues;
+  t.enviar([]() -> Resultado { return 9; }, [&](Resultado r) { despues = r; });
+  EXPECT_TRUE(t.ocupado()) << "waiting for a worker counts as busy";
+  q.drenar_hasta([&] { return despues.has_value(); }, 50ms);
+  EXPECT_FALSE(despues.has_value()) << "no worker while the limit is reached";
+  p->abrir();
+  ASSERT_TRUE(q.drenar_hasta([&] { return despues.has_value(); })) << "a stuck call returned: the waiting call runs";
+  EXPECT_EQ(*despues, 9);
+  ASSERT_TRUE(q.drenar_hasta([&] { return t.colgadas() == 0 && !t.ocupado(); }));
 }
 
 }  // namespace

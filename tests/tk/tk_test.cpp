@@ -1,12 +1,18 @@
 #include "tk/tk.h"
 
+#include "app/cola.h"
+
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -239,6 +245,70 @@ TEST_F(Tk, EmojiSeDibujaEnColor) {
     EXPECT_TRUE(bombear_hasta([] { return pixeles_de_color(".e") > 40; })) << emoji;
     tk::llamar({"destroy", ".e"});
   }
+}
+
+// A result put on the UI queue from a worker wakes an idle loop at once: the loop sleeps on the
+// queue's bell, not on a polling timer. Each round lets the loop go idle, then a worker puts
+// one task; the median delay must stay far below any polling period.
+TEST_F(Tk, UnaTareaDeOtroHiloDespiertaAlBucleOcioso) {
+  app::ColaUI q;
+  tk::Despertador despertador([&q] {
+    while (auto t = q.tomar()) (*t)();
+  });
+  q.al_poner(despertador.timbre());
+  using Reloj = std::chrono::steady_clock;
+  std::vector<double> demoras;
+  for (int ronda = 0; ronda < 15; ++ronda) {
+    tk::llamar({"set", "::kuvo_cola", "0"});
+    std::atomic<Reloj::time_point::rep> puesto{0};
+    std::thread productor;
+    tk::Dueno d;
+    // The worker starts from a timer, so the loop has nothing else to do when the task comes.
+    d.despues(5, [&] {
+      productor = std::thread([&] {
+        puesto = Reloj::now().time_since_epoch().count();
+        q.poner([&] {
+          demoras.push_back(std::chrono::duration<double, std::milli>(
+                                Reloj::now() - Reloj::time_point(Reloj::duration(puesto.load())))
+                                .count());
+          tk::llamar({"set", "::kuvo_cola", "1"});
+        });
+      });
+    });
+    d.despues(3000, [] { tk::llamar({"set", "::kuvo_cola", "tarde"}); });
+    tk::llamar({"vwait", "::kuvo_cola"});
+    if (productor.joinable()) productor.join();
+    ASSERT_EQ(tk::llamar({"set", "::kuvo_cola"}).str(), "1") << "la tarea no corrió en 3 s (ronda " << ronda << ")";
+  }
+  std::sort(demoras.begin(), demoras.end());
+  EXPECT_LT(demoras[demoras.size() / 2], 20.0) << "mediana de la demora en ms";
+}
+
+// Many producers ring at once: every task runs exactly once, and a bell kept after its loop's
+// waker has gone rings into nothing.
+TEST_F(Tk, MuchosProductoresDespiertanSinPerderTareas) {
+  app::ColaUI q;
+  auto despertador = std::make_unique<tk::Despertador>([&q] {
+    while (auto t = q.tomar()) (*t)();
+  });
+  q.al_poner(despertador->timbre());
+  constexpr int HILOS = 4, CADA = 500;
+  int corridas = 0;
+  std::vector<std::thread> hilos;
+  for (int h = 0; h < HILOS; ++h)
+    hilos.emplace_back([&] {
+      for (int i = 0; i < CADA; ++i) q.poner([&corridas] { ++corridas; });
+    });
+  EXPECT_TRUE(bombear_hasta([&] { return corridas == HILOS * CADA; })) << corridas;
+  for (auto& h : hilos) h.join();
+  bombear(20);
+  EXPECT_EQ(corridas, HILOS * CADA);
+  auto timbre = despertador->timbre();
+  despertador.reset();
+  std::thread([&] { timbre(); }).join();
+  q.poner([&corridas] { ++corridas; });
+  bombear(20);
+  EXPECT_EQ(corridas, HILOS * CADA) << "sin despertador nadie vacía la cola";
 }
 
 }  // namespace

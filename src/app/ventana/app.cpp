@@ -71,6 +71,9 @@ int volumen_de(const nlohmann::ordered_json& v) {
 App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk::Dueno>()) {
   // Nothing to declare to the system on Linux; the root comes up hidden.
   if (!tk::iniciado()) tk::iniciar("KuvoTV");
+  // Results queued while the window is built wait for its end (cola_lista_).
+  despertador_ = std::make_unique<tk::Despertador>([this] { _vaciar_cola(); });
+  q.al_poner(despertador_->timbre());
   tk::llamar({"wm", "withdraw", "."});
   // Scale, work area, panel factor.
   app::Area area = app::paso_escala(".");
@@ -185,7 +188,8 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   _act = nullptr;
   _act_win.clear();
   // The updater's clean-up of old installers starts here once the updater exists.
-  dueno_->despues(100, [this] { _poll(); });
+  cola_lista_ = true;
+  despertador_->timbre()();
   dueno_->despues(500, [this] { supervision->_tick(); });
   dueno_->despues(250, [this] { sesion->_inicio(); });
   const double pasado = (ahora_s() - _splash_t0) * 1000.0;
@@ -220,9 +224,8 @@ void App::_eventos_ventana() {
     emergentes->_emergentes_delante(true);
     sesion->_al_volver();
   });
-  emergentes->_fuera_desde = 0.0;
   sesion->_tic_t = ahora_s();
-  controles->_ultima_actividad = ahora_s();
+  controles->_actividad(tk::Evento{});
   dueno_->enlazar("all", "<Motion>", [this](const tk::Evento& e) { controles->_actividad(e); });
   // Tk runs only the most specific binding of a tag, and the popups and the controls bind
   // buttons 1 to 3 on "all" themselves: each button gets its own line so every press counts.
@@ -279,9 +282,8 @@ void App::_tk_error(const std::string& detalle) {
   }
 }
 
-void App::_poll() {
-  // The next run is armed first, so that a failing item never breaks the chain.
-  if (!_cerrando) dueno_->despues(100, [this] { _poll(); });
+void App::_vaciar_cola() {
+  if (!cola_lista_ || _cerrando) return;
   while (auto tarea = q.tomar()) {
     try {
       (*tarea)();

@@ -1,26 +1,29 @@
 // The main window: the Tk root and the core every feature shares.
 //
-// The core lives here: the UI queue and the worker pools, logging and the status line, the
-// modal dialog, the splash, the screen watch, fonts and styles, the picture and crest caches
-// and the close. Each feature group is a class of its own, owned by App and made by the
-// constructor in this order (stand-ins in app/pendientes.h until the feature is built; the
-// widget tree's classes live in src/ui):
-//   keys, favourites, recents, history (_acc, toggle_fav, ...)       -> Memoria       memoria
-//   session and sign-in (_inicio, _tic_regreso, _al_volver)        -> Sesion        sesion
-//   playback engine and the media library (reproducir, detener)     -> Reproductor   reproductor
-//   live-signal supervision and on-video band (_banda)             -> SenalVivo     senal
-//   playback supervision (_tick)                                    -> Supervision   supervision
-//   video surface (_on_root_configure, _reenganchar_vlc, ...)      -> Superficie    superficie
-//   sports guide page                                               -> PaginaGuia    guia
-//   browse views (_datos_vacios, seccion, datos, ...)               -> Navegacion    navegacion
-//   detail card                                                     -> Detalle       detalle
-//   widget tree, overlay, rail, top bar, pages, faces (_crear_ui)   -> Esqueleto     esqueleto
-//   controls and keyboard (_atajos, _actividad)                     -> Controles     controles
-//   popup windows (_emergentes, _foco_perdido, _centrar_en_app)    -> Emergentes    emergentes
-//   reminders (_dejar_avisos)                                       -> Recordatorios recordatorios
-//   watching-on-TV bar (_viendo_parar, _viendo_alvolver)           -> BarraTv       barra_tv
-//   the mask mini-player while open                                 -> mascara::Mascara _mascara
-//   reminders of the start-up road (_instancia_pedido, _borrar_avisos_cerrado): src/perfiles
+// The map of the window floor. App owns the core (the UI queue, the worker pools and
+// ejecutar, timers, logging and the status line, the modal dialog, the splash and screen
+// watch, fonts and styles, the picture and crest caches, the settings, the close) and makes
+// one object per feature, in this order; each feature owns the state listed with it and
+// calls the neighbours after the arrow (the core not counted):
+//   Memoria       keys, favourites, recents, continue-watching  -> navegacion, sesion, reproductor
+//   Sesion        sign-in, session id, catalogue loads, return   -> navegacion, esqueleto, memoria
+//   Reproductor   the current item and queue, libVLC's worker    -> senal, supervision, esqueleto,
+//                 and player, resume points, sleep timer, skips     memoria, superficie, guia
+//   Supervision   the playback tick, last position, end of film, -> reproductor, detalle,
+//                 idle and locked-session watch                      controles, senal, navegacion
+//   SenalVivo     live-signal watchdog, reconnection ladder,     -> reproductor, esqueleto, guia
+//                 the on-video band, channel variants
+//   Superficie    video frame, volume, aspect, full screen       -> esqueleto, reproductor
+//   PaginaGuia    the sports guide's queue of match signals      -> (none yet)
+//   Navegacion    sections, lists, search, poster wall           -> esqueleto, sesion, memoria, detalle
+//   Detalle       the detail card                                -> navegacion, memoria, esqueleto
+//   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion
+//   Controles     the control bar, keyboard zones and shortcuts  -> esqueleto, reproductor,
+//                                                                    navegacion, superficie, inicio
+//   Emergentes    popup registry and placement, video menus      -> reproductor, superficie
+//   Recordatorios, BarraTv: stand-ins in app/pendientes.h until those features are built.
+//   Inicio        the home page, made by the widget tree         -> navegacion, sesion
+// Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
 #include "app/cola.h"
@@ -39,6 +42,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace tk {
+class Despertador;
 class Dueno;
 class Foto;
 class Temporizador;
@@ -90,7 +94,7 @@ class App : public app::MarcoApp {
   App& operator=(const App&) = delete;
 
   // --- core: queue, timers, background jobs
-  app::ColaUI q;  // any thread puts; the UI thread drains it every 100 ms
+  app::ColaUI q;  // any thread puts; each put wakes the UI thread, which drains it
   bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
   tk::Temporizador after(int ms, std::function<void()> f);
   void mainloop();  // returns when the window has been destroyed
@@ -223,21 +227,20 @@ class App : public app::MarcoApp {
   bool _zona_player = false;
 
   // --- sports guide keyboard focus
-  std::vector<std::string> _guia_reg;  // focusable rows (their keys)
   std::optional<int> _guia_f;
   std::optional<int> _guia_c;
   bool _guia_kb = false;
-  std::unique_ptr<tk::Temporizador> _guia_sy_job;
-  double _guia_sy_meta = 0.0;
 
   // --- detail card
   std::shared_ptr<const nlohmann::ordered_json> _detalle_it;  // item whose card is open
 
  private:
-  void _poll();
+  void _vaciar_cola();
   void _ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
                  app::Vigia dueno);
   void _eventos_ventana();
 
   std::unique_ptr<tk::Dueno> dueno_;
+  std::unique_ptr<tk::Despertador> despertador_;
+  bool cola_lista_ = false;  // UI thread: the window is built, queued results may run
 };

@@ -15,9 +15,9 @@
 
 namespace app {
 
-// Icon name to (glyph of the "Segoe MDL2 Assets" icon font, fallback character), UTF-8.
+// Icon name to (private-use glyph of an icon font, plain character), UTF-8.
 extern const std::map<std::string_view, std::pair<std::string_view, std::string_view>, std::less<>> ICONOS;
-// Whether the icon font is installed; set once by the main window's font set-up.
+// Whether the private-use glyphs can be drawn; set once by the main window's font set-up.
 extern bool MDL2;
 
 // The glyph for `nombre`; std::out_of_range for a name outside ICONOS.

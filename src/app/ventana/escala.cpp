@@ -22,7 +22,7 @@ int dpp(double n) { return static_cast<int>(std::nearbyint(n * ESC * PAN)); }
 
 namespace {
 
-// A decimal number as Python's float() reads one: blanks around it allowed.
+// A decimal number (no hexadecimal form), blanks around it allowed.
 std::optional<double> leer_real(std::string_view s) {
   std::string t(texto::recortar(s));
   if (t.empty()) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<double> leer_real(std::string_view s) {
   return v;
 }
 
-// An integer as Python's int() reads one: blanks around it and a sign allowed.
+// A decimal integer, blanks around it and a sign allowed.
 std::optional<int> leer_entero(std::string_view s) {
   std::string t(texto::recortar(s));
   if (t.empty()) return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<int> leer_entero(std::string_view s) {
 double escala_de_ppp(double ppp) {
   double v = ppp / 96.0;
   if (!std::isfinite(v)) return v > 0 ? 3.0 : 1.0;
-  // printf rounds the exact binary value, ties to even, as Python's round(v, 2).
+  // printf rounds the exact binary value to two decimals, ties to even.
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   double r = std::strtod(buf, nullptr);

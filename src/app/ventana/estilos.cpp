@@ -44,8 +44,10 @@ void fuente(std::string_view clave, std::string_view familia, int tam, bool negr
 
 void App::_fuentes() {
   const auto fam = familias();
-  app::MDL2 = fam.contains("Segoe MDL2 Assets");
-  const std::string ui = fam.contains("Segoe UI") ? "Segoe UI" : "Helvetica";
+  // No font we ship has the private-use icon glyphs: icons draw their plain characters.
+  app::MDL2 = false;
+  // Noto Sans, else DejaVu Sans; Tk's Helvetica alias is the last resort.
+  const std::string ui = fam.contains("Noto Sans") ? "Noto Sans" : fam.contains("DejaVu Sans") ? "DejaVu Sans" : "Helvetica";
   fuente("ui", ui, 10, false);
   fuente("bold", ui, 10, true);
   fuente("small", ui, 9, false);
@@ -53,9 +55,8 @@ void App::_fuentes() {
   fuente("medio", ui, 11, true);
   fuente("titulo", ui, 14, true);
   fuente("grande", ui, 22, true);
-  const std::string icono = app::MDL2                      ? "Segoe MDL2 Assets"
-                            : fam.contains("Segoe UI Symbol") ? "Segoe UI Symbol"
-                                                              : ui;
+  // Symbols and colour emoji come from fontconfig's fallback (Noto Color Emoji) in the text font.
+  const std::string& icono = ui;
   fuente("icon", icono, 12, false);
   fuente("icon_l", icono, 15, false);
   fuente("icon_xl", icono, 17, false);
@@ -73,7 +74,7 @@ void App::_fuentes() {
   fuente("hero_s", hero_fam, hero_fam == "Bebas Neue" ? 24 : 21, hero_negrita);
   fuente("score", ui, 34, true);
   fuente("score_s", ui, 16, true);
-  const std::string emoji = fam.contains("Segoe UI Emoji") ? "Segoe UI Emoji" : ui;
+  const std::string& emoji = ui;
   fuente("emoji", emoji, 44, false);
   fuente("emoji_s", emoji, 24, false);
 }

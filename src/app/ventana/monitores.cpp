@@ -102,15 +102,5 @@ std::optional<Geometria> _obtener_geom_monitor_actual(std::string_view widget) {
   }
 }
 
-void _proteger_hwnd_vlc(std::string_view widget) {
-  try {
-    // X11 clips a window's drawing by its children and stacks siblings by itself; nothing
-    // to change on the frame, only an unmapped one (id 0) is left alone.
-    if (widget.empty()) return;
-    (void)tk::llamar({"winfo", "id", tk::Obj(widget)});
-  } catch (const std::exception& e) {
-    log_error(std::string("_proteger_hwnd_vlc: ") + e.what());
-  }
-}
 
 }  // namespace app

@@ -37,8 +37,5 @@ bool _pantalla_existe(Punto punto);
 // The whole monitor (panels included) that holds most of the window `widget` (a Tk path);
 // nullopt when it cannot be told.
 std::optional<Geometria> _obtener_geom_monitor_actual(std::string_view widget);
-// Prepares the frame whose X window the media library draws into. X11 windows already clip
-// their children and siblings, so only the window id is checked.
-void _proteger_hwnd_vlc(std::string_view widget);
 
 }  // namespace app

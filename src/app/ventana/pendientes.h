@@ -2,13 +2,14 @@
 // state its feature will own, with the values the window starts with, and answers the calls
 // the core makes into it; most do nothing. A feature replaces its stand-in with its own class
 // of the same name in its folder's ventana/, removes it from here and includes its header where the
-// core used this one (app.cpp, cierre.cpp, dialogo.cpp, vigilancia.cpp).
+// core used this one (app.cpp, cierre.cpp, dialogo.cpp, ventana.cpp and the features that call it).
 #pragma once
 
 #include "app/utilidades.h"
 #include "catalogo/item.h"
 #include "tk/tk.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -37,11 +38,24 @@ class PaginaGuia {
     _cola_guia.clear();
     _guia_probados.clear();
   }
+  // The channel ids of a match's signals, tried in this order; a new queue starts its tries.
+  void poner_cola(std::vector<std::string> ids) {
+    _cola_guia = std::move(ids);
+    _guia_probados.clear();
+  }
+  const std::vector<std::string>& cola() const { return _cola_guia; }
+  // Playback left the queue: it is dropped unless `id` is one of its channels.
+  void seguir_cola_si_contiene(const std::string& id) {
+    if (std::find(_cola_guia.begin(), _cola_guia.end(), id) == _cola_guia.end()) _cola_guia.clear();
+  }
+  // A picture came: the channels tried for it count as untried again.
+  void olvidar_probados() { _guia_probados.clear(); }
   std::shared_ptr<const ItemCatalogo> _alternativa_guia() { return nullptr; }
   void _guia_esc() {}
   void _guia_quitar_foco() {}
   bool _guia_tecla(const std::string& k) { return (void)k, false; }
 
+ private:
   std::vector<std::string> _cola_guia;
   std::set<std::string> _guia_probados;
 };
@@ -51,7 +65,6 @@ class Recordatorios {
  public:
   explicit Recordatorios(App& app) : app_(app) {}
   std::optional<app::HiloSuelto> _dejar_avisos();
-  void _recordar_tic() {}
   bool rec_activo(const std::string& k) const { return marcados_.contains(k); }
   // Marks or unmarks the match and says so in the status line; true when now marked.
   bool rec_alternar(const std::string& k, const std::string& evento);

@@ -1,6 +1,6 @@
 // Showing the main window: the splash while it is built, then maximised on the screen where
 // it was last closed; afterwards the watch that brings it (and the mask mini-player) back to
-// the primary screen when their screen is unplugged.
+// the primary screen when their screen is unplugged, and the hand-off of a later start.
 #include "app/ventana/app.h"
 
 #include "app/carpetas.h"
@@ -190,4 +190,16 @@ void App::_rescatar_a_principal() {
   cfg->set("pantalla_app", nlohmann::ordered_json::array({px, py}));
   after(100, [this] { superficie->_reenganchar_vlc(); });
   after(300, [this] { superficie->_aplicar_aspecto(); });
+}
+
+// A later start handed over its request: the window comes forward, and a reminder key waits
+// for the sign-in to open it.
+void App::_instancia_pedido(const std::string& abrir) {
+  try {
+    tk::llamar({"wm", "deiconify", "."});
+    tk::llamar({"raise", "."});
+    tk::llamar({"focus", "-force", "."});
+  } catch (...) {
+  }
+  if (!abrir.empty()) _evento_pend = abrir;
 }

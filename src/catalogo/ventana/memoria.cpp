@@ -80,8 +80,8 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
     const auto& a = app.reproductor->actual;
     if (!a) return std::nullopt;
     // The media player's pause state arrives with the player; until then it reads as playing.
-    return catalogo::Reproduccion{catalogo::Json(catalogo::a_json(*a)), app.supervision->_last_time,
-                                  app.supervision->_last_length, false};
+    const auto [tiempo, largo] = app.supervision->ultima_posicion();
+    return catalogo::Reproduccion{catalogo::Json(catalogo::a_json(*a)), tiempo, largo, false};
   };
   e.recalc_favs = [&m] { m._recalc_favs(); };
   e.refrescar = [&app, &m] {

@@ -124,9 +124,9 @@ void Sesion::conectar() {
   app_.esqueleto->mostrar_cargando("Conectando con el servidor…");
 
   // The worker tells the window when the live lists must be downloaded.
-  sesion::Aviso aviso = [d = app_.q.debil(), vida = std::weak_ptr<int>(vida_), this, sid](std::string_view t) {
+  sesion::Aviso aviso = [d = app_.q.debil(), vida = app::Vigia(vida_), this, sid](std::string_view t) {
     d.poner([vida, this, sid, t = std::string(t)] {
-      if (!vida.expired() && sid == id_sesion) app_.esqueleto->mostrar_cargando(t);
+      if (vida.vivo() && sid == id_sesion) app_.esqueleto->mostrar_cargando(t);
     });
   };
   app_.ejecutar(

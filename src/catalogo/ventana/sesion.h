@@ -45,9 +45,13 @@ class Sesion {
   double _tic_t = 0.0;       // time of the last wake-up tick
   int _cuenta_gen = 0;       // generation of the account box's refresh loop
   bool _recargando = false;  // a reload is under way
-  // The account box's changing widgets ("estado", "venc", "barra_f", "con"), recorded by
-  // the box that shows them.
-  std::map<std::string, std::string> _home_vals;
+  // The account box's changing widgets ("estado", "venc", "barra_f", "con"), handed over by
+  // the box that shows them; they are filled at once.
+  void poner_caja_cuenta(std::map<std::string, std::string> widgets) {
+    _home_vals = std::move(widgets);
+    _home_aplicar_cuenta();
+  }
+  const std::map<std::string, std::string>& caja_cuenta() const { return _home_vals; }
   // Chile civil time of an epoch instant; the window sets the program's clock here.
   sesion::DeTs de_ts;
   // The back end's per-user server lookup (servicio::servidor); tests replace it.
@@ -99,6 +103,7 @@ class Sesion {
   std::shared_ptr<tk::Foto> _img_archivo(const std::filesystem::path& ruta, int lado);
 
  private:
+  std::map<std::string, std::string> _home_vals;  // see poner_caja_cuenta
   void mensaje(std::string_view texto, std::string_view color);
   void boton(std::string_view texto);
   void poner_campo(const std::string& entrada, const std::string& texto);

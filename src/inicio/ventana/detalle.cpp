@@ -544,7 +544,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
         },
         app::Json(num), lista, it.cid, it.icon, it.id, it.n);
   };
-  app_.supervision->_serie_ctx = Supervision::SerieCtx{t->temporadas, filas};
+  app_.supervision->poner_serie(Supervision::SerieCtx{t->temporadas, filas});
   for (std::size_t i = 0; i < t->temporadas.size(); ++i) {
     ui::Btn::Opciones o;
     o.font = F["small_b"];
@@ -787,12 +787,12 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   const auto reg = app_._detalle_it;
   auto indices = indices_;
   auto cola = app_.q.debil();
-  auto vida = std::weak_ptr<int>(vida_);
+  auto vida = app::Vigia(vida_);
   auto repintar = [this, reg] {
     if (reg && app_._detalle_it.get() == reg.get() && _detalle_dib) _detalle_dib();
   };
   auto poner = [this, k, vida, repintar](std::vector<post_play::FilaSugerencia> filas) {
-    if (vida.expired()) return;
+    if (!vida.vivo()) return;
     EntradaExtra& e = _ficha_extra[k];
     e.mas = std::move(filas);
     e.parcial = true;
@@ -837,7 +837,7 @@ std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void(
   // never hold the job pool that the open card's requests use.
   if (!pool_fondo_) pool_fondo_ = std::make_unique<app::Pool>(2);
   pool_fondo_->enviar([this, carpeta, cli, n = it.n, serie, al_listo, cola = app_.q.debil(),
-                       vida = std::weak_ptr<int>(vida_)] {
+                       vida = app::Vigia(vida_)] {
     bool hay = false;
     try {
       const app::Json d = ficha_extra::datos(carpeta, *cli, n, serie, false);
@@ -847,7 +847,7 @@ std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void(
     }
     if (!hay) return;
     cola.poner([this, al_listo, vida] {
-      if (vida.expired()) return;
+      if (!vida.vivo()) return;
       if (al_listo) al_listo();
       else if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
     });

@@ -86,7 +86,7 @@ class Inicio {
   Inicio(const Inicio&) = delete;
   Inicio& operator=(const Inicio&) = delete;
 
-  // The class sizes in screen pixels (C++ cannot give them the class constants' names).
+  // The page's sizes in screen pixels, scaled once when the page is made.
   int m, hero_h, gap, hero_base;
   std::array<std::pair<std::string_view, Tam>, 4> tam;
   Tam tam_de(std::string_view tipo) const;

@@ -29,7 +29,8 @@ using app::F;
 using tk::Obj;
 
 // The sports API of the program, one per host (KUVO_DEPORTES replaces the public one); kept
-// for the process, since running jobs hold it.
+// for the process, since running jobs hold it. The map is touched on the UI thread only;
+// workers get the shared pointer.
 std::shared_ptr<deportes::ApiEspn> Inicio::api_espn() const {
   static std::map<std::string, std::shared_ptr<deportes::ApiEspn>> por_base;
   std::string base = "https://site.api.espn.com";

@@ -118,8 +118,8 @@ void Inicio::_part_tic() {
       activa = false;
     }
     const double ahora = plataforma::segundos_epoca();
-    const double tecla = app.controles ? app.controles->_ultima_tecla : 0.0;
-    const double actividad = app.controles ? app.controles->_ultima_actividad : ahora;
+    const double tecla = app.controles ? app.controles->ultima_tecla() : 0.0;
+    const double actividad = app.controles ? app.controles->ultima_actividad() : ahora;
     mover = reposo::particulas_mueven(activo, minimizada, video, activa, ahora - tecla, ahora - actividad);
   } catch (...) {
     mover = false;

@@ -108,8 +108,8 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
     c({"itemconfigure", h["b2_t"], "-text", "Ver ficha"});
     const app::TamImagen tam = app::TamImagen::caja(150, 220);
     const std::string icon = _peli->icon;
-    _poster_foto = app.imagen(icon, tam, [this, v = std::weak_ptr<int>(vida_)] {
-      if (!v.expired() && estado_hero == "vacio") _hero_estado("vacio", true);
+    _poster_foto = app.imagen(icon, tam, [this, v = app::Vigia(vida_)] {
+      if (v.vivo() && estado_hero == "vacio") _hero_estado("vacio", true);
     });
     if (_poster_foto) {
       c({"itemconfigure", h["poster"], "-image", Obj(_poster_foto->nombre()), "-state", "normal"});
@@ -173,8 +173,8 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   const bool datos = estado_hero == "datos";
   for (const char* k : {"tu_r", "tu_t"}) c({"itemconfigure", h[k], "-state", v.tu && datos ? "normal" : "hidden"});
 
-  const auto llego = [this, t, vida = std::weak_ptr<int>(vida_)] {
-    if (!vida.expired()) _hero_img_llego(t);
+  const auto llego = [this, t, vida = app::Vigia(vida_)] {
+    if (vida.vivo()) _hero_img_llego(t);
   };
   std::shared_ptr<tk::Foto> logo;
   if (!v.liga_logo.empty()) logo = app._escudo(v.liga_logo, dp(22), llego);
@@ -261,7 +261,7 @@ void Inicio::_mas_partidos() {
 
 void Inicio::ver_partido(const inicio::Partido& t) {
   if (t->canales.empty()) return _mas_partidos();
-  const auto& caidos = app.reproductor->_caidos;
+  const auto& caidos = app.reproductor->caidos();
   const double ahora = plataforma::segundos_epoca();
   const auto caido = [&](const ItemCatalogo* x) {
     auto it = caidos.find(x->id);
@@ -278,9 +278,9 @@ void Inicio::ver_partido(const inicio::Partido& t) {
     cola.push_back(ItemPtr(base, x));
   }
   if (cola.empty()) return;
-  app.guia->_cola_guia.clear();
-  for (const auto& x : cola) app.guia->_cola_guia.push_back(x->id);
-  app.guia->_guia_probados.clear();
+  std::vector<std::string> ids;
+  for (const auto& x : cola) ids.push_back(x->id);
+  app.guia->poner_cola(std::move(ids));
   app.navegacion->ir("live");
   app.reproductor->reproducir(cola.front(), &cola);
 }
@@ -391,8 +391,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   tk::llamar({"label", Obj(p + ".t"), "-text", "TU CUENTA DE TV", "-font", Obj(F["small_b"]), "-foreground", Obj(C["t2"]),
               "-background", Obj(C["bg2"])});
   tk::llamar({"pack", Obj(p + ".t"), "-anchor", "w"});
-  auto& vals = app.sesion->_home_vals;
-  vals.clear();
+  std::map<std::string, std::string> vals;
   for (const char* k : {"estado", "venc", "con"}) {
     const std::string w = p + "." + k;
     tk::llamar({"label", Obj(w), "-text", "", "-font", Obj(F["small"]), "-foreground", Obj(C["blanco"]), "-background",
@@ -403,7 +402,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   tk::llamar({"frame", Obj(p + ".barra"), "-background", Obj(C["bg2"])});
   tk::llamar({"pack", Obj(p + ".barra"), "-anchor", "w", "-pady", Obj::lista({4, 0})});
   vals["barra_f"] = p + ".barra";
-  app.sesion->_home_aplicar_cuenta();
+  app.sesion->poner_caja_cuenta(std::move(vals));
 }
 
 void Inicio::_refrescar_home() {

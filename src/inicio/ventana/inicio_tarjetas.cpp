@@ -193,8 +193,8 @@ void Inicio::_card_set(const Tarjeta& t) {
     tk::llamar(a);
   };
   // Called by the picture services when what this run asked for is ready or failed.
-  const std::function<void()> llego = [this, vida = std::weak_ptr<int>(vida_), wt = std::weak_ptr<TarjetaInicio>(t)] {
-    if (vida.expired()) return;
+  const std::function<void()> llego = [this, vida = app::Vigia(vida_), wt = std::weak_ptr<TarjetaInicio>(t)] {
+    if (!vida.vivo()) return;
     const Tarjeta t = wt.lock();
     if (t && t->vivo) _card_set(t);
   };

@@ -272,7 +272,7 @@ std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
   if (!vs) return nullptr;
   std::vector<std::string> ids;
   for (const auto* v : *vs) ids.push_back(v->id);
-  const auto i = variantes::alternativa(_ronda_vars, vs.get(), ids, it->id, app_.reproductor->_caidos,
+  const auto i = variantes::alternativa(_ronda_vars, vs.get(), ids, it->id, app_.reproductor->caidos(),
                                         plataforma::segundos_epoca());
   if (!i) return nullptr;
   // The variant points into the same list as the item playing, which keeps it alive.

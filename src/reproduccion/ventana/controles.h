@@ -75,8 +75,8 @@ class Controles {
   // when they make a queue (a new queue replaces the old one's).
   void poner_variantes(const std::vector<std::pair<std::shared_ptr<const ItemCatalogo>, columna::Variantes>>& vs);
   columna::Variantes variantes_de(const ItemCatalogo* it) const;
-  // The current fallback round; the first-picture watchdog ends it.
-  std::optional<variantes::Ronda> _ronda_vars;
+  // The first picture ends the current fallback round.
+  void terminar_ronda() { _ronda_vars.reset(); }
 
   // --- application-wide bindings
   void _atajos();
@@ -88,6 +88,9 @@ class Controles {
   void _foco_buscar();
   void _actividad(const tk::Evento& e);
   void _escape();
+  // Epoch seconds of the user's last key, and of the last key, click or pointer move.
+  double ultima_tecla() const { return _ultima_tecla; }
+  double ultima_actividad() const { return _ultima_actividad; }
   double _ultima_tecla = 0.0;
   double _ultima_actividad = 0.0;
 
@@ -113,6 +116,7 @@ class Controles {
   bool _nav_browse(const std::string& k);
 
  private:
+  std::optional<variantes::Ronda> _ronda_vars;  // the current fallback round
   void poner(std::shared_ptr<const ItemCatalogo> v, const columna::Variantes& vs);
   std::string clave_canal(const ItemCatalogo& it) const;
   bool ejecutar_tecla(int accion);

@@ -283,7 +283,7 @@ void Controles::_recuperar_teclado() {
     if (hay_grab()) return;
     const std::string f = tk::llamar({"focus"}).str();
     if (!f.empty() && tk::existe(f) && tk::llamar({"winfo", "viewable", Obj(f)}).booleano()) return;
-    if (app_.emergentes->_fuera_desde == 0.0) tk::llamar({"focus", "-force", "."});
+    if (app_.emergentes->fuera_desde() == 0.0) tk::llamar({"focus", "-force", "."});
   } catch (const tk::Error&) {
   }
 }

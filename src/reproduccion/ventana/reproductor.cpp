@@ -31,7 +31,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <thread>
 
 using tk::Obj;
 using trabajador::Resultado;
@@ -102,10 +101,8 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   if (!it) return;
   app_.supervision->_fin_cerrar(false);
   if (!_salto_auto) {
-    app_.senal->_recuperando = false;
-    app_.senal->_recon_n = 0;
-    app_.senal->_maq_cancelar();
-    app_.supervision->_vig_item.reset();
+    app_.senal->reiniciar_escalera();
+    app_.supervision->olvidar_vigilado();
   }
   _vlc_espera_desde.reset();
   if (!mp) {
@@ -123,8 +120,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   _guardar_progreso_actual();
   _dur_ext = 0;
   _dur_pedida = nullptr;
-  auto& cg = app_.guia->_cola_guia;
-  if (std::find(cg.begin(), cg.end(), it->id) == cg.end()) cg.clear();
+  app_.guia->seguir_cola_si_contiene(it->id);
   if (const std::string v = video(); !v.empty()) {
     try {
       tk::llamar({"focus", Obj(v)});
@@ -183,7 +179,7 @@ std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) c
   std::vector<std::string> ids;
   ids.reserve(cola.size());
   for (const auto& e : cola) ids.push_back(e->id);
-  return apertura::senal(it->id, ids, app_.guia->_cola_guia);
+  return apertura::senal(it->id, ids, app_.guia->cola());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,10 +194,8 @@ void Reproductor::_intentar() {
     tk::actualizar(true);
     const std::string v = video();
     if (v.empty()) return;
-    app::_proteger_hwnd_vlc(app_.esqueleto->browse().col_video);
-    app::_proteger_hwnd_vlc(v);
-    const unsigned long hwnd = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
-    _hwnd_vlc = hwnd;
+    const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
+    _xid_vlc = xid;
     const std::string ua = app_.ua_ok.get();
     const int tok = ++token_play;
     const bool en_vivo = actual->t == "live";
@@ -218,9 +212,9 @@ void Reproductor::_intentar() {
     // thread writes it, and _abierto checks it again.
     token_hilo_->store(tok);
     auto token = token_hilo_;
-    std::weak_ptr<int> vida = vida_;
+    app::Vigia vida(vida_);
     _vlc(
-        [url = std::move(url), hwnd, ua, tok, en_vivo, token](vlc::Jugador& j) -> Resultado {
+        [url = std::move(url), xid, ua, tok, en_vivo, token](vlc::Jugador& j) -> Resultado {
           if (token->load() != tok) return std::nullopt;
           j.detener();
           if (en_vivo) {
@@ -229,10 +223,10 @@ void Reproductor::_intentar() {
             } catch (...) {
             }
           }
-          return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500", ":http-reconnect=true"}, hwnd);
+          return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500", ":http-reconnect=true"}, xid);
         },
         [this, tok, vida](Resultado r) {
-          if (vida.expired()) return;
+          if (!vida.vivo()) return;
           _abierto(tok, r);
         });
     return;
@@ -246,7 +240,7 @@ void Reproductor::_intentar() {
   if (vivo) _caidos[actual->id] = ahora_s();
   ItemPtr guia = app_.guia->_alternativa_guia();
   ItemPtr variante = guia ? nullptr : app_.controles->_alternativa_variante();
-  switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal->_recuperando)) {
+  switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal->recuperando())) {
     case apertura::PasoCadena::variante: {
       app_.estado(apertura::texto_variante(cartelera::calidad(variante->n)));
       ColaItems c = cola;
@@ -367,13 +361,18 @@ void Reproductor::_vlc(std::function<Resultado(vlc::Jugador&)> fn, std::function
 
 bool Reproductor::_vlc_ocupado() const { return trabajador_->ocupado(); }
 
+void Reproductor::reenganchar_salida(unsigned long id) {
+  if (id == 0 || !mp || _xid_vlc == id || _vlc_ocupado()) return;
+  _xid_vlc = id;
+  mp->salida(id);
+}
+
 int Reproductor::_vlc_gen() const { return trabajador_->generacion(); }
 
 void Reproductor::jugador_suelto(std::shared_ptr<vlc::Jugador> j) {
   // Whoever holds the last reference releases the player: the stuck call when it returns,
-  // or this thread once it has; never the UI thread, which must not wait on it.
-  if (!j) return;
-  std::thread([j = std::move(j)]() mutable { j.reset(); }).detach();
+  // or the worker's releasing thread; never the UI thread, which must not wait on it.
+  trabajador_->soltar(std::move(j));
 }
 
 void Reproductor::_vlc_atascado() {
@@ -391,8 +390,8 @@ void Reproductor::_vlc_atascado() {
   jugador_suelto(std::move(viejo));
   _vlc_espera_desde.reset();
   app_.estado("VLC no responde · Clic para reintentar");
-  _reintento = [this, it, c, vida = std::weak_ptr<int>(vida_)] {
-    if (vida.expired() || !it || app_._cerrando) return;
+  _reintento = [this, it, c, vida = app::Vigia(vida_)] {
+    if (!vida.vivo() || !it || app_._cerrando) return;
     reproducir(it, c ? &*c : nullptr);
   };
   app_.senal->_banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
@@ -443,10 +442,10 @@ void Reproductor::_vigilar(int token, int n) {
       _vlc_atascado();
       return;
     case apertura::Decision::primer_cuadro: {
-      app_.senal->_buf_desde.reset();
-      app_.controles->_ronda_vars.reset();
+      app_.senal->olvidar_espera_buffer();
+      app_.controles->terminar_ronda();
       if (p.vivo) app_.senal->_maq_exito();
-      app_.guia->_guia_probados.clear();
+      app_.guia->olvidar_probados();
       const std::string nombre = _nombre_ver(*actual);
       app_.estado("Reproduciendo: " + nombre);
       if (video_visible()) {
@@ -612,18 +611,18 @@ void Reproductor::_barra() {
 
 void Reproductor::_guardar_progreso_actual() {
   auto& sup = *app_.supervision;
-  const auto g = apertura::progreso_a_guardar(actual && es_pelicula(*actual), sup._last_time, sup._last_length);
+  const auto [tiempo, largo] = sup.ultima_posicion();
+  const auto g = apertura::progreso_a_guardar(actual && es_pelicula(*actual), tiempo, largo);
   if (g) {
     const std::string k = app_.memoria->_kp(*actual);
     auto& cfg = *app_.cfg;
     cfg.setdefault("progreso", app::Json::object())[k] = *g;
-    if (*g != 0) cfg.setdefault("progreso_len", app::Json::object())[k] = sup._last_length;
+    if (*g != 0) cfg.setdefault("progreso_len", app::Json::object())[k] = largo;
     cfg.setdefault("progreso_ts", app::Json::object())[k] = app_.memoria->_ahora_ms();
     app_._guardar_config();
     app_.memoria->_sync_pronto();
   }
-  sup._last_time = 0;
-  sup._last_length = 0;
+  sup.fijar_posicion(0, 0);
 }
 
 void Reproductor::_reanudar(int64_t t, int tok, int n) {
@@ -664,8 +663,8 @@ void Reproductor::_pildora_desde_inicio(int64_t t) {
   if (!retomar_logica::mostrar_desde_inicio(t, retomado, 0)) return;
   ItemPtr it = actual;
   app_.senal->_banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
-                     [this, it, vida = std::weak_ptr<int>(vida_)] {
-                       if (!vida.expired() && actual.get() == it.get() && !app_._cerrando) desde_inicio();
+                     [this, it, vida = app::Vigia(vida_)] {
+                       if (vida.vivo() && actual.get() == it.get() && !app_._cerrando) desde_inicio();
                      });
 }
 
@@ -690,7 +689,7 @@ void Reproductor::desde_inicio() {
   } catch (...) {
     app_._log_exc_lim("desde_inicio");
   }
-  app_.supervision->_last_time = 0;
+  app_.supervision->mover_posicion(0);
   app_.cfg->setdefault("progreso", app::Json::object())[app_.memoria->_kp(*it)] = 0;
   app_._guardar_config();
   app_.memoria->_sync_pronto();
@@ -714,8 +713,8 @@ void Reproductor::_buscar_dur() {
   const auto clave = app_.detalle->clave_ficha("vod", it->id);
   Sesion* s = app_.sesion.get();
   app_.ejecutar([s, id = it->id] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
-                [this, it, clave, vida = std::weak_ptr<int>(vida_)](apertura::Json data) {
-                  if (vida.expired()) return;
+                [this, it, clave, vida = app::Vigia(vida_)](apertura::Json data) {
+                  if (!vida.vivo()) return;
                   app_.detalle->_ficha_guardar(clave, data);
                   _aplicar_dur(data, it);
                 },
@@ -766,8 +765,8 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
         }
         return r.is_object() ? r : apertura::Json::object();
       },
-      [this, it, vida = std::weak_ptr<int>(vida_)](apertura::Json r) {
-        if (vida.expired() || actual.get() != it.get()) return;
+      [this, it, vida = app::Vigia(vida_)](apertura::Json r) {
+        if (!vida.vivo() || actual.get() != it.get()) return;
         try {
           if (auto e = apertura::epg_de_respuesta(r)) {
             epg = *e;

@@ -91,10 +91,13 @@ class Reproductor {
   void _intentar();
   void _abierto(int tok, trabajador::Resultado r);
   int token_play = 0;
-  std::map<std::string, double> _caidos;  // live id -> epoch s when all its containers failed
+  // Live id -> epoch s when all its containers failed.
+  const std::map<std::string, double>& caidos() const { return _caidos; }
   // The signals marked as down are tried again.
   void olvidar_caidos() { _caidos.clear(); }
-  std::optional<unsigned long> _hwnd_vlc;
+  // Points the player at the video frame's X window `id` when it moved to another window and
+  // nothing is pending on the worker; 0 (an unmapped frame) is ignored.
+  void reenganchar_salida(unsigned long id);
 
   // --- the media library and its worker
   void _iniciar_vlc();
@@ -179,6 +182,8 @@ class Reproductor {
   void _intro_prog(double p);
   tk::Temporizador intro_job_;
   void jugador_suelto(std::shared_ptr<vlc::Jugador> j);
+  std::optional<unsigned long> _xid_vlc;  // the X window the player draws into
+  std::map<std::string, double> _caidos;  // live id -> epoch s when all its containers failed
 
   App& app_;
   std::unique_ptr<trabajador::Trabajador> trabajador_;

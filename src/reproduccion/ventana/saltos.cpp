@@ -69,8 +69,8 @@ void Reproductor::_intro_tick() {
       red::Cliente* http = app_.cliente_http.get();
       const void* item = _intro.item();
       app_.ejecutar([http, imdb, p = *p] { return marcas_skip::consultar(*http, imdb, p.temporada, p.episodio, p.duracion_ms); },
-                    [this, item, vida = std::weak_ptr<int>(vida_)](std::optional<marcas_skip::Marcas> r) {
-                      if (!vida.expired()) _intro.respuesta(item, std::move(r));
+                    [this, item, vida = app::Vigia(vida_)](std::optional<marcas_skip::Marcas> r) {
+                      if (vida.vivo()) _intro.respuesta(item, std::move(r));
                     },
                     [](const std::string&) {}, true);
     }
@@ -214,7 +214,7 @@ void Reproductor::_intro_saltar() {
       });
       break;
   }
-  app_.supervision->_last_time = a.destino;
+  app_.supervision->mover_posicion(a.destino);
   if (a.guardar) _intro_guardar();
   if (!a.estado.empty()) app_.estado(a.estado);
 }

@@ -357,7 +357,7 @@ int64_t SenalVivo::reloj_real() {
 std::vector<ItemPtr> SenalVivo::_senales_lista() const {
   const auto& r = *app_.reproductor;
   if (!r.actual) return {};
-  const auto& cg = app_.guia->_cola_guia;
+  const auto& cg = app_.guia->cola();
   const auto en_guia = [&](const std::string& id) { return std::find(cg.begin(), cg.end(), id) != cg.end(); };
   if (en_guia(r.actual->id)) {
     std::vector<ItemPtr> l;
@@ -417,6 +417,17 @@ std::optional<std::string> SenalVivo::_maq_texto() const {
   return std::nullopt;
 }
 
+void SenalVivo::reiniciar_escalera() {
+  _recuperando = false;
+  _recon_n = 0;
+  _maq_cancelar();
+}
+
+void SenalVivo::cancelar_reconexion() {
+  _recuperando = false;
+  _maq_cancelar();
+}
+
 void SenalVivo::_maq_cancelar() {
   _maq.reset();
   ++_maq_gen;
@@ -473,7 +484,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
           _maq_lista[static_cast<size_t>(std::clamp(a.indice, 0, static_cast<int>(_maq_lista.size()) - 1))];
       const ColaItems cola = r.cola;
       const int idx = r.cola_idx;
-      const auto& cg = app_.guia->_cola_guia;
+      const auto& cg = app_.guia->cola();
       const bool variante = std::find(cg.begin(), cg.end(), senal->id) == cg.end() && _maq_lista.size() > 1;
       // The variant carries the whole list beside it, so the same list (and machine) comes back.
       if (variante) poner_variantes(senal, _maq_lista);
@@ -539,7 +550,7 @@ void SenalVivo::_maq_panel_mostrar() {
                             : std::string("Puede que el servidor tenga problemas · reintenta en un rato");
   const size_t n = _maq_lista.size();
   const auto& r = *app_.reproductor;
-  const auto& cg = app_.guia->_cola_guia;
+  const auto& cg = app_.guia->cola();
   const bool guia = r.actual && std::find(cg.begin(), cg.end(), r.actual->id) != cg.end();
   OpcionesBanda o;
   o.botones.emplace_back("Reintentar ahora", [this] {

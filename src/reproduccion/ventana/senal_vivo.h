@@ -80,9 +80,16 @@ class SenalVivo {
   std::optional<vigilante_vivo::Contadores> _flujo_vlc();
   vigilante_vivo::Estado vig;
   std::optional<double>& _buf_desde = vig.buf_desde;
+  // A picture came: no buffering wait is under way.
+  void olvidar_espera_buffer() { _buf_desde.reset(); }
   std::set<std::string> _solo_audio_avisado;
-  bool _recuperando = false;
-  int _recon_n = 0;  // cuts reported to the ladder since the user's last choice
+  // Whether a live reconnection is under way.
+  bool recuperando() const { return _recuperando; }
+  // The user chose what to play: no reconnection goes on and the ladder starts from its first
+  // step (a cancelled machine included).
+  void reiniciar_escalera();
+  // The user called the reconnection off: ends it without touching the ladder's count.
+  void cancelar_reconexion();
   int _cortes_total = 0;  // for the whole run
   int _exitos_total = 0;  // pictures back after a cut, for the whole run
 
@@ -129,6 +136,8 @@ class SenalVivo {
   std::shared_ptr<const std::vector<ItemPtr>> _vars_de(const ItemCatalogo& it) const;
 
  private:
+  bool _recuperando = false;
+  int _recon_n = 0;  // cuts reported to the ladder since the user's last choice
   bool video_mapeado() const;
   bool agrupar() const;
   void _banda_construir();

@@ -90,13 +90,7 @@ void Superficie::_reenganchar_vlc() {
   try {
     tk::actualizar(true);
     if (!tk::existe(v)) return;
-    app::_proteger_hwnd_vlc(app_.esqueleto->browse().col_video);
-    app::_proteger_hwnd_vlc(v);
-    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
-    if (id != 0 && r._hwnd_vlc != id && !r._vlc_ocupado()) {
-      r._hwnd_vlc = id;
-      r.mp->salida(id);
-    }
+    r.reenganchar_salida(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
   } catch (const std::exception& e) {
     app::log_error(app_.limpiar(std::string("_reenganchar_vlc: ") + e.what()));
   }

@@ -154,7 +154,7 @@ void Supervision::fin_de_titulo(int) {
     app_.cfg->setdefault("progreso", app::Json::object())[k] = 0;
     app_._guardar_config();
   }
-  std::weak_ptr<int> vida = vida_;
+  app::Vigia vida(vida_);
   switch (d.fin) {
     case fin_titulo::Fin::corte:
       _vod_cortado();
@@ -271,8 +271,8 @@ void Supervision::_actualizar_logo() {
   auto& c = *pb;
   std::shared_ptr<tk::Foto> foto;
   if (!it->icon.empty())
-    foto = app_.imagen(it->icon, app::TamImagen::lado(46), [this, vida = std::weak_ptr<int>(vida_)] {
-      if (!vida.expired()) _actualizar_logo();
+    foto = app_.imagen(it->icon, app::TamImagen::lado(46), [this, vida = app::Vigia(vida_)] {
+      if (vida.vivo()) _actualizar_logo();
     });
   if (foto) {
     tk::llamar({Obj(c.lbl_logo), "configure", "-image", Obj(foto->nombre()), "-text", ""});
@@ -339,160 +339,6 @@ void Supervision::_seek_cb(double v, bool final) {
     }
   } catch (...) {
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Idle and locked-session watch
-
-namespace {
-
-int horas_sigues(const app::CfgPerfil& cfg) {
-  const auto h = cfg.get("sigues_horas", 3);
-  return h.is_number() ? h.get<int>() : 3;
-}
-
-// A modal borderless box over the main window, on top, holding the focus and the input grab.
-std::string toplevel_act(App& app, int w, int h) {
-  static int n = 0;
-  const std::string top = ".sigues" + std::to_string(++n);
-  tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
-              Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
-  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
-  app.emergentes->_centrar_en_app(top, app::dp(w), app::dp(h));
-  tk::llamar({"wm", "transient", Obj(top), "."});
-  tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
-  tk::llamar({"raise", Obj(top)});
-  try {
-    tk::llamar({"focus", "-force", Obj(top)});
-    tk::llamar({"grab", "set", Obj(top)});
-  } catch (const tk::Error&) {
-  }
-  return top;
-}
-
-}  // namespace
-
-void Supervision::_vigilar_pc() {
-  if (app_._cerrando) return;
-  auto& r = *app_.reproductor;
-  std::optional<E> e;
-  if (r.mp && r.actual && !r._vlc_ocupado()) {
-    try {
-      e = apertura::estado_de(r.mp->estado());
-    } catch (...) {
-    }
-  }
-  if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg));
-  vigilancia_pc::Pasada p;
-  p.jugador = jugando(e) ? vigilancia_pc::Jugador::reproduciendo
-                         : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
-  p.pelicula = r.actual && es_pelicula(*r.actual);
-  p.temporizador = r._apagar_t > 0;
-  p.horas = horas_sigues(*app_.cfg);
-  p.caja_abierta = !_sig_win.empty();
-  const auto a = _vig_pc->pasada(p);
-  if (a.soltar_pausa) {
-    r._guardar_progreso_actual();
-    r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
-      j.detener();
-      return 0;
-    });
-    app_.estado("Pausa larga: se liberó la conexión. Toca play para seguir donde ibas.");
-  }
-  if (a.detener_bloqueo) {
-    r.detener("Se detuvo la reproducción: la sesión de Windows estuvo bloqueada.");
-    return;
-  }
-  if (a.preguntar) _sigues_popup();
-}
-
-void Supervision::_sigues_popup() {
-  const std::string w = toplevel_act(app_, 480, 230);
-  _sig_win = w;
-  const std::string cab = w + ".cab", cuerpo = w + ".cuerpo", pie = w + ".pie";
-  tk::llamar({"frame", Obj(cab), "-bg", Obj(app::C["bg3"]), "-height", app::dp(40)});
-  tk::llamar({"pack", Obj(cab), "-fill", "x"});
-  tk::llamar({"pack", "propagate", Obj(cab), 0});
-  tk::llamar({"label", Obj(cab + ".t"), "-text", "▶ ¿SIGUES AHÍ?", "-font", Obj(app::F["bold"]), "-fg",
-              Obj(app::C["blanco"]), "-bg", Obj(app::C["bg3"])});
-  tk::llamar({"pack", Obj(cab + ".t"), "-side", "left", "-padx", 15});
-  tk::llamar({"frame", Obj(cuerpo), "-bg", Obj(app::C["bg2"])});
-  tk::llamar({"pack", Obj(cuerpo), "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 20});
-  tk::llamar({"label", Obj(cuerpo + ".l"), "-text", "Llevas un buen rato sin tocar el equipo.", "-font",
-              Obj(app::F["ui"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"]), "-justify", "center",
-              "-wraplength", app::dp(420)});
-  tk::llamar({"pack", Obj(cuerpo + ".l")});
-  const std::string cuenta = cuerpo + ".c";
-  tk::llamar({"label", Obj(cuenta), "-text", "", "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]), "-bg",
-              Obj(app::C["bg2"]), "-justify", "center", "-wraplength", app::dp(420)});
-  tk::llamar({"pack", Obj(cuenta), "-pady", tk::Obj::lista({8, 0})});
-  tk::llamar({"frame", Obj(pie), "-bg", Obj(app::C["bg2"])});
-  tk::llamar({"pack", Obj(pie), "-fill", "x", "-padx", 20, "-pady", tk::Obj::lista({0, 20})});
-  auto vida = std::weak_ptr<int>(vida_);
-  auto cerrar = [this, w] {
-    _sig_win.clear();
-    try {
-      tk::llamar({"grab", "release", Obj(w)});
-    } catch (...) {
-    }
-    try {
-      tk::llamar({"destroy", Obj(w)});
-    } catch (...) {
-    }
-  };
-  auto sigo = [this, cerrar, vida] {
-    if (vida.expired()) return;
-    if (_vig_pc) _vig_pc->sigo();
-    cerrar();
-  };
-  ui::Btn::Opciones o;
-  o.command = sigo;
-  o.bg = app::C["azul"];
-  o.hover = app::C["azul_sel"];
-  o.fg = "#FFFFFF";
-  o.font = app::F["bold"];
-  o.padx = 30;
-  auto btn = ui::Btn::crear(pie, "Sigo aquí", o);
-  tk::llamar({"pack", Obj(btn->ruta()), "-side", "bottom"});
-  for (const char* k : {"<Return>", "<Escape>", "<space>"})
-    dueno_->enlazar(w, k, [sigo](const tk::Evento&) { sigo(); });
-  auto paso = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> paso_debil = paso;
-  *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso_debil] {
-    if (vida.expired() || _sig_win != w || app_._cerrando) return;
-    auto& r = *app_.reproductor;
-    bool juega = false;
-    if (r.mp && r.actual) {
-      try {
-        juega = jugando(apertura::estado_de(r.mp->estado()));
-      } catch (...) {
-      }
-    }
-    const auto res = _vig_pc->paso_caja(juega, r._apagar_t > 0);
-    switch (res.paso) {
-      case vigilancia_pc::PasoCaja::responder:
-        cerrar();
-        return;
-      case vigilancia_pc::PasoCaja::detener:
-        cerrar();
-        r.detener("Se detuvo la reproducción porque no había nadie mirando.");
-        return;
-      case vigilancia_pc::PasoCaja::cerrar:
-        cerrar();
-        return;
-      case vigilancia_pc::PasoCaja::contar:
-        texto(cuenta, "Se detendrá la reproducción en " + std::to_string(res.restante_s) + " s si no respondes.");
-        // The pending step keeps the box's closures alive; the last step lets them go.
-        dueno_->despues(1000, [p = paso_debil.lock()] { (*p)(); });
-        return;
-    }
-  };
-  (*paso)();
-}
-
-void Supervision::_alternar_sigues() {
-  app_.cfg->set("sigues_horas", vigilancia_pc::Vigilancia::siguientes_horas(horas_sigues(*app_.cfg)));
-  app_._guardar_config();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -569,11 +415,11 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
           }
           return post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
         },
-        [this, tok, vida = std::weak_ptr<int>(vida_)](std::vector<post_play::Fila> filas) {
-          if (!vida.expired() && _fin_calc == tok) _fin_sug = std::move(filas);
+        [this, tok, vida = app::Vigia(vida_)](std::vector<post_play::Fila> filas) {
+          if (vida.vivo() && _fin_calc == tok) _fin_sug = std::move(filas);
         },
-        [this, tok, vida = std::weak_ptr<int>(vida_)](const std::string&) {
-          if (!vida.expired() && _fin_calc == tok) _fin_sug = std::vector<post_play::Fila>{};
+        [this, tok, vida = app::Vigia(vida_)](const std::string&) {
+          if (vida.vivo() && _fin_calc == tok) _fin_sug = std::vector<post_play::Fila>{};
         },
         false, app::Vigia(vida_));
     return;
@@ -632,7 +478,7 @@ void Supervision::_fin_panel(bool termino) {
               Obj(app::recortar(catalogo::titulo_limpio(peli.n).first, app::F["medio"], app::dp(420))), "-font",
               Obj(app::F["medio"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"]), "-anchor", "w"});
   tk::llamar({"pack", Obj(izq + ".b"), "-anchor", "w"});
-  auto vida = std::weak_ptr<int>(vida_);
+  auto vida = app::Vigia(vida_);
   auto boton = [&](const std::string& t, std::function<void()> f) {
     ui::Btn::Opciones o;
     o.command = std::move(f);
@@ -643,12 +489,12 @@ void Supervision::_fin_panel(bool termino) {
     return ui::Btn::crear(cab, t, o);
   };
   auto volver = boton("Volver al catálogo", [this, vida] {
-    if (vida.expired()) return;
+    if (!vida.vivo()) return;
     _fin_cerrar(true);
     app_.reproductor->detener();
   });
   auto otro = boton(termino ? "Cerrar" : "Ver créditos", [this, vida] {
-    if (!vida.expired()) _fin_cerrar(true);
+    if (vida.vivo()) _fin_cerrar(true);
   });
   tk::llamar({"pack", Obj(volver->ruta()), "-side", "right"});
   tk::llamar({"pack", Obj(otro->ruta()), "-side", "right", "-padx", tk::Obj::lista({0, 8})});
@@ -661,7 +507,7 @@ void Supervision::_fin_panel(bool termino) {
   auto d = std::make_shared<tk::Dueno>();
   auto botones = std::make_shared<std::vector<std::shared_ptr<ui::Btn>>>(std::vector{volver, otro});
   auto elegir = [this, vida](const ItemCatalogo& x) {
-    if (vida.expired()) return;
+    if (!vida.vivo()) return;
     _fin_cerrar(true);
     if (app_.reproductor->actual) app_.reproductor->detener();
     app_.detalle->abrir_detalle_vod(catalogo::a_json(x));
@@ -726,7 +572,7 @@ void Supervision::_fin_panel(bool termino) {
   };
   (*pintar)();
   d->enlazar(top, "<Escape>", [this, vida](const tk::Evento&) {
-    if (!vida.expired()) _fin_cerrar(true);
+    if (vida.vivo()) _fin_cerrar(true);
   });
   auto ubicar = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> ubicar_debil = ubicar;
@@ -775,8 +621,8 @@ void Supervision::_vod_cortado() {
   _vod_corte[k] = _last_time;
   std::optional<ColaItems> cola;
   if (!r.cola.empty()) cola = r.cola;
-  auto reintentar = [this, it, cola, vida = std::weak_ptr<int>(vida_)](bool autom) {
-    if (vida.expired()) return;
+  auto reintentar = [this, it, cola, vida = app::Vigia(vida_)](bool autom) {
+    if (!vida.vivo()) return;
     auto& r = *app_.reproductor;
     if (r.actual.get() != it.get() || app_._cerrando) return;
     if (!autom) {
@@ -831,8 +677,8 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
     _vig_item.reset();
     app_.estado("El servidor dejó de enviar este título · Clic para reintentar");
     app_.senal->_banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
-                       [this, it, cola, vida = std::weak_ptr<int>(vida_)] {
-                         if (vida.expired()) return;
+                       [this, it, cola, vida = app::Vigia(vida_)] {
+                         if (!vida.vivo()) return;
                          auto& r = *app_.reproductor;
                          if (r.actual.get() != it.get() || app_._cerrando) return;
                          app_.senal->_banda_ocultar();
@@ -895,17 +741,17 @@ void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
   const std::string k = app_.memoria->_kp(*it);
   int64_t pos = 0;
   if (prog.is_object() && prog.contains(k)) pos = apertura::entero_de(prog[k]);
-  auto vida = std::weak_ptr<int>(vida_);
+  auto vida = app::Vigia(vida_);
   std::vector<FilaPanel> filas;
   filas.push_back({.t = pos > 15000 ? retomar_logica::texto_seguir(pos) : std::string("Reproducir"),
                    .cmd = [this, it, vida] {
-                     if (!vida.expired()) _reproducir_reciente(it);
+                     if (vida.vivo()) _reproducir_reciente(it);
                    }});
   filas.push_back({.t = std::string(retomar_logica::TXT_OPCION), .cmd = [this, it, vida] {
-                     if (!vida.expired()) _reproducir_reciente(it, true);
+                     if (vida.vivo()) _reproducir_reciente(it, true);
                    }});
   filas.push_back({.t = std::string(retomar_logica::TXT_QUITAR), .cmd = [this, it, vida] {
-                     if (!vida.expired()) app_.detalle->_quitar_seguir(*it, false);
+                     if (vida.vivo()) app_.detalle->_quitar_seguir(*it, false);
                    }});
   const std::string titulo = app::recortar(catalogo::titulo_limpio(it->n).first, app::F["bold"], app::dp(260));
   app_.emergentes->_panel(titulo, std::move(filas), xy);
@@ -942,8 +788,8 @@ void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   const auto clave = app_.detalle->clave_ficha("series", sid);
   Sesion* s = app_.sesion.get();
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
-                [this, it, clave, vida = std::weak_ptr<int>(vida_)](app::Json data) {
-                  if (vida.expired()) return;
+                [this, it, clave, vida = app::Vigia(vida_)](app::Json data) {
+                  if (!vida.vivo()) return;
                   app_.detalle->_ficha_guardar(clave, data);
                   aplicar_serie(it, data);
                 },

@@ -37,8 +37,15 @@ class Supervision {
   // --- playback tick
   void _tick();
   int _t1h_n = 0;
-  long long _last_length = 0;  // ms; last valid length of the current film or episode
-  long long _last_time = 0;    // ms; its play time at the same tick
+  // (play time, length) in ms of the current film or episode at the last tick that read both.
+  std::pair<long long, long long> ultima_posicion() const { return {_last_time, _last_length}; }
+  // A jump or a fresh start moved the play time; the length stays.
+  void mover_posicion(long long ms) { _last_time = ms; }
+  // Sets both, as a tick that read them would (the resume tests start near the end this way).
+  void fijar_posicion(long long ms, long long largo) {
+    _last_time = ms;
+    _last_length = largo;
+  }
   int _fin_token = -1;         // the token_play whose end was handled
   int _tick_token = -1;        // the token_play of the last tick with a valid length and time
 
@@ -65,8 +72,9 @@ class Supervision {
     fin_titulo::Temporadas temporadas;
     fin_titulo::HacerFilas filas;
   };
-  // Left by the series card and by continue-watching playback.
-  std::optional<SerieCtx> _serie_ctx;
+  // The series card and continue-watching playback leave the series' seasons here.
+  void poner_serie(SerieCtx ctx) { _serie_ctx = std::move(ctx); }
+  bool tiene_serie() const { return _serie_ctx.has_value(); }
   std::optional<std::pair<Json, Json>> _ep_siguiente_temporada(const ItemCatalogo& it) const;
   bool _temporada_siguiente();
 
@@ -87,7 +95,9 @@ class Supervision {
   void _vigilar_vod(std::optional<int> st, std::optional<int64_t> tm);
   std::map<std::string, int> _vod_reint;     // progress key -> automatic retries made after a cut
   std::map<std::string, int64_t> _vod_corte;  // progress key -> position of its last cut
-  std::optional<std::pair<std::string, std::string>> _vig_item;  // (t, id) the watchdog watches
+  // The watchdog forgets the title it watched (the user picked another).
+  void olvidar_vigilado() { _vig_item.reset(); }
+  bool vigilando() const { return _vig_item.has_value(); }
   vigilante_vod::VigilanteVod _vig;
 
   // --- continue-watching playback
@@ -98,6 +108,10 @@ class Supervision {
   void _reproducir_ep_reciente(const Json& ep) { _reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
 
  private:
+  std::optional<SerieCtx> _serie_ctx;
+  long long _last_length = 0;  // ms; last valid length of the current film or episode
+  long long _last_time = 0;    // ms; its play time at the same tick
+  std::optional<std::pair<std::string, std::string>> _vig_item;  // (t, id) the watchdog watches
   static ItemCatalogo item_de(const Json& j);
   void fin_de_titulo(int st);
   void aplicar_serie(const ItemPtr& empezado, const Json& data);

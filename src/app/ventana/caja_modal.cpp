@@ -1,0 +1,31 @@
+#include "app/ventana/caja_modal.h"
+
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/escala.h"
+#include "tk/tk.h"
+#include "ui/emergentes.h"
+
+using tk::Obj;
+
+namespace app {
+
+std::string caja_modal(App& app, std::string_view prefijo, int w, int h) {
+  static int n = 0;
+  const std::string top = std::string(prefijo) + std::to_string(++n);
+  tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
+              Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  app.emergentes->_centrar_en_app(top, app::dp(w), app::dp(h));
+  tk::llamar({"wm", "transient", Obj(top), "."});
+  tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  tk::llamar({"raise", Obj(top)});
+  try {
+    tk::llamar({"focus", "-force", Obj(top)});
+    tk::llamar({"grab", "set", Obj(top)});
+  } catch (const tk::Error&) {
+  }
+  return top;
+}
+
+}  // namespace app

@@ -1,0 +1,160 @@
+// The idle and locked-session watch of playback, and its are-you-still-watching box.
+#include "reproduccion/ventana/supervision.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/caja_modal.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "plataforma/sesion.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/btn.h"
+
+using tk::Obj;
+using E = apertura::Estado;
+
+namespace {
+
+bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
+bool jugando(std::optional<E> e) { return e == E::reproduciendo || e == E::cargando || e == E::abriendo; }
+void texto(const std::string& w, const std::string& t) {
+  if (!w.empty()) tk::llamar({Obj(w), "configure", "-text", Obj(t)});
+}
+
+}  // namespace
+
+namespace {
+
+int horas_sigues(const app::CfgPerfil& cfg) {
+  const auto h = cfg.get("sigues_horas", 3);
+  return h.is_number() ? h.get<int>() : 3;
+}
+
+}  // namespace
+
+void Supervision::_vigilar_pc() {
+  if (app_._cerrando) return;
+  auto& r = *app_.reproductor;
+  std::optional<E> e;
+  if (r.mp && r.actual && !r._vlc_ocupado()) {
+    try {
+      e = apertura::estado_de(r.mp->estado());
+    } catch (...) {
+    }
+  }
+  if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg));
+  vigilancia_pc::Pasada p;
+  p.jugador = jugando(e) ? vigilancia_pc::Jugador::reproduciendo
+                         : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
+  p.pelicula = r.actual && es_pelicula(*r.actual);
+  p.temporizador = r._apagar_t > 0;
+  p.horas = horas_sigues(*app_.cfg);
+  p.caja_abierta = !_sig_win.empty();
+  const auto a = _vig_pc->pasada(p);
+  if (a.soltar_pausa) {
+    r._guardar_progreso_actual();
+    r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+      j.detener();
+      return 0;
+    });
+    app_.estado("Pausa larga: se liberó la conexión. Toca play para seguir donde ibas.");
+  }
+  if (a.detener_bloqueo) {
+    r.detener("Se detuvo la reproducción: la sesión del escritorio estuvo bloqueada.");
+    return;
+  }
+  if (a.preguntar) _sigues_popup();
+}
+
+void Supervision::_sigues_popup() {
+  const std::string w = app::caja_modal(app_, ".sigues", 480, 230);
+  _sig_win = w;
+  const std::string cab = w + ".cab", cuerpo = w + ".cuerpo", pie = w + ".pie";
+  tk::llamar({"frame", Obj(cab), "-bg", Obj(app::C["bg3"]), "-height", app::dp(40)});
+  tk::llamar({"pack", Obj(cab), "-fill", "x"});
+  tk::llamar({"pack", "propagate", Obj(cab), 0});
+  tk::llamar({"label", Obj(cab + ".t"), "-text", "▶ ¿SIGUES AHÍ?", "-font", Obj(app::F["bold"]), "-fg",
+              Obj(app::C["blanco"]), "-bg", Obj(app::C["bg3"])});
+  tk::llamar({"pack", Obj(cab + ".t"), "-side", "left", "-padx", 15});
+  tk::llamar({"frame", Obj(cuerpo), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(cuerpo), "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 20});
+  tk::llamar({"label", Obj(cuerpo + ".l"), "-text", "Llevas un buen rato sin tocar el equipo.", "-font",
+              Obj(app::F["ui"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"]), "-justify", "center",
+              "-wraplength", app::dp(420)});
+  tk::llamar({"pack", Obj(cuerpo + ".l")});
+  const std::string cuenta = cuerpo + ".c";
+  tk::llamar({"label", Obj(cuenta), "-text", "", "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]), "-bg",
+              Obj(app::C["bg2"]), "-justify", "center", "-wraplength", app::dp(420)});
+  tk::llamar({"pack", Obj(cuenta), "-pady", tk::Obj::lista({8, 0})});
+  tk::llamar({"frame", Obj(pie), "-bg", Obj(app::C["bg2"])});
+  tk::llamar({"pack", Obj(pie), "-fill", "x", "-padx", 20, "-pady", tk::Obj::lista({0, 20})});
+  auto vida = app::Vigia(vida_);
+  auto cerrar = [this, w] {
+    _sig_win.clear();
+    try {
+      tk::llamar({"grab", "release", Obj(w)});
+    } catch (...) {
+    }
+    try {
+      tk::llamar({"destroy", Obj(w)});
+    } catch (...) {
+    }
+  };
+  auto sigo = [this, cerrar, vida] {
+    if (!vida.vivo()) return;
+    if (_vig_pc) _vig_pc->sigo();
+    cerrar();
+  };
+  ui::Btn::Opciones o;
+  o.command = sigo;
+  o.bg = app::C["azul"];
+  o.hover = app::C["azul_sel"];
+  o.fg = "#FFFFFF";
+  o.font = app::F["bold"];
+  o.padx = 30;
+  auto btn = ui::Btn::crear(pie, "Sigo aquí", o);
+  tk::llamar({"pack", Obj(btn->ruta()), "-side", "bottom"});
+  for (const char* k : {"<Return>", "<Escape>", "<space>"})
+    dueno_->enlazar(w, k, [sigo](const tk::Evento&) { sigo(); });
+  auto paso = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> paso_debil = paso;
+  *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso_debil] {
+    if (!vida.vivo() || _sig_win != w || app_._cerrando) return;
+    auto& r = *app_.reproductor;
+    bool juega = false;
+    if (r.mp && r.actual) {
+      try {
+        juega = jugando(apertura::estado_de(r.mp->estado()));
+      } catch (...) {
+      }
+    }
+    const auto res = _vig_pc->paso_caja(juega, r._apagar_t > 0);
+    switch (res.paso) {
+      case vigilancia_pc::PasoCaja::responder:
+        cerrar();
+        return;
+      case vigilancia_pc::PasoCaja::detener:
+        cerrar();
+        r.detener("Se detuvo la reproducción porque no había nadie mirando.");
+        return;
+      case vigilancia_pc::PasoCaja::cerrar:
+        cerrar();
+        return;
+      case vigilancia_pc::PasoCaja::contar:
+        texto(cuenta, "Se detendrá la reproducción en " + std::to_string(res.restante_s) + " s si no respondes.");
+        // The pending step keeps the box's closures alive; the last step lets them go.
+        dueno_->despues(1000, [p = paso_debil.lock()] { (*p)(); });
+        return;
+    }
+  };
+  (*paso)();
+}
+
+void Supervision::_alternar_sigues() {
+  app_.cfg->set("sigues_horas", vigilancia_pc::Vigilancia::siguientes_horas(horas_sigues(*app_.cfg)));
+  app_._guardar_config();
+}
+
