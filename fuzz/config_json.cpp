@@ -32,7 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   cfg.migrar_recordatorios();
   cfg.get("aspecto");
   cfg.set("volumen", 50);
-  app::campos_guardados(cfg, [](std::string_view) { return std::string(); });
+  {
+    // A stored value of another type never reaches the sign-in fields.
+    const auto campos = app::campos_guardados(cfg, [](std::string_view) { return std::string(); });
+    const app::Json user = cfg.get("user"), pwd = cfg.get("pwd"), recordar = cfg.get("recordar", false);
+    if (!user.is_string() && !campos.user.empty()) __builtin_trap();
+    if (!pwd.is_string() && !campos.pwd.empty()) __builtin_trap();
+    if (!recordar.is_boolean() && campos.recordar) __builtin_trap();
+  }
   app::migrar_credenciales(cfg, true, [](std::string_view t) { return std::string(t.size(), 'x'); });
 
   // The writer's text reads back as the same settings.

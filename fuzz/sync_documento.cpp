@@ -1,6 +1,7 @@
 // Merged sync documents from the back end, and stored settings, through every reader of the
 // profile-sync rules: the applying side, the snapshot and the outgoing document.
 #include "perfiles/sync_perfiles.h"
+#include "texto/json.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +12,9 @@ namespace sp = sync_perfiles;
 using Json = nlohmann::ordered_json;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) {
-  const Json entrada = Json::parse(std::string(reinterpret_cast<const char*>(datos), n), nullptr, false);
+  const Json entrada = texto::leer_json_o_nada(std::string_view(reinterpret_cast<const char*>(datos), n));
   if (entrada.is_discarded()) return 0;
-  const Json base = Json::parse(R"({"perfiles": [{"id": "p1", "nombre": "Nico"}],
+  const Json base = texto::leer_json(R"({"perfiles": [{"id": "p1", "nombre": "Nico"}],
     "favoritos": [{"t": "live", "id": "1", "acc": "b|u"}], "recientes": [{"t": "vod", "id": "2", "acc": "b|u"}],
     "progreso": {"vod:2": 5}})");
   auto buscar = [](std::string_view t, std::string_view id) -> std::optional<Json> {

@@ -3,13 +3,14 @@
 #include "app/utilidades.h"
 #include "catalogo/catalogo.h"
 #include "reproduccion/fin_titulo.h"
+#include "texto/json.h"
 
 #include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
   const std::string_view texto(reinterpret_cast<const char*>(datos), largo);
-  const auto data = app::Json::parse(texto, nullptr, false);
+  const app::Json data = ::texto::leer_json_o_nada(texto);
   if (data.is_discarded()) return 0;
   const auto temporadas = app::temporadas_de(data);
   const fin_titulo::HacerFilas filas = [](const std::string& clave, const app::Json& eps) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,12 +33,18 @@ fs::path con_sufijo(const fs::path& p, std::string_view sufijo) {
   throw std::system_error(err, std::generic_category(), que + " " + p.string());
 }
 
-// The whole file; nullopt when it does not exist.
+// The whole file; nullopt when it does not exist. A file longer than TOPE_CONFIG is damaged
+// (no settings come near it): std::length_error, before it is read.
 std::optional<std::string> leer_archivo(const fs::path& p) {
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     fallo(errno, "open", p);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > TOPE_CONFIG) {
+    ::close(fd);
+    throw std::length_error("config demasiado grande " + p.string());
   }
   std::string r;
   char buf[65536];
@@ -50,6 +57,10 @@ std::optional<std::string> leer_archivo(const fs::path& p) {
       fallo(e, "read", p);
     }
     if (n == 0) break;
+    if (r.size() + std::size_t(n) > TOPE_CONFIG) {  // grew while being read
+      ::close(fd);
+      throw std::length_error("config demasiado grande " + p.string());
+    }
     r.append(buf, std::size_t(n));
   }
   ::close(fd);
@@ -211,6 +222,51 @@ bool TemporizadorUnico::cancelar() {
     // A timer that already fired or is firing: nothing left to cancel.
   }
   return true;
+}
+
+EscritorConfig::EscritorConfig(std::filesystem::path archivo, AlFallarEn al_fallar)
+    : archivo_(std::move(archivo)), al_fallar_(std::move(al_fallar)), hilo_([this] { trabajar(); }) {}
+
+EscritorConfig::~EscritorConfig() {
+  {
+    std::lock_guard l(m_);
+    fin_ = true;
+  }
+  cv_.notify_all();
+  hilo_.join();
+}
+
+void EscritorConfig::escribir(std::string texto) {
+  {
+    std::lock_guard l(m_);
+    pendiente_ = std::move(texto);
+  }
+  cv_.notify_all();
+}
+
+void EscritorConfig::esperar() {
+  std::unique_lock l(m_);
+  cv_.wait(l, [this] { return !pendiente_ && !escribiendo_; });
+}
+
+void EscritorConfig::trabajar() {
+  std::unique_lock l(m_);
+  for (;;) {
+    cv_.wait(l, [this] { return pendiente_ || fin_; });
+    if (!pendiente_) return;  // told to end with nothing left
+    const std::string texto = std::move(*pendiente_);
+    pendiente_.reset();
+    escribiendo_ = true;
+    l.unlock();
+    try {
+      escribir_config(archivo_, texto);
+    } catch (...) {
+      if (al_fallar_) al_fallar_(std::current_exception());
+    }
+    l.lock();
+    escribiendo_ = false;
+    cv_.notify_all();
+  }
 }
 
 void GuardadoPendiente::pedir() {

@@ -5,8 +5,14 @@
 
 #include "app/utilidades.h"
 
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,8 +45,12 @@ std::string texto_config(const Json& doc);
 // with a non-empty "id" and "t", each with "k" set anew from "n".
 void arreglar_config(Json& doc);
 
+// Longest settings file read: larger is damaged (real settings stay far below it).
+inline constexpr std::uint64_t TOPE_CONFIG = 4u << 20;
+
 // config.json, else config.json.bak (a file that is missing or holds no JSON object is passed
-// over; an unreadable one is reported through `al_fallar` first), fixed up.
+// over; an unreadable one, or one longer than TOPE_CONFIG, is reported through `al_fallar`
+// first), fixed up.
 Json leer_config(const std::filesystem::path& archivo, const AlFallar& al_fallar);
 
 // The keys every write refreshes: drops "url" and "pwd", stores "recordar", "volumen" and
@@ -95,6 +105,35 @@ class GuardadoPendiente {
  private:
   TemporizadorUnico job_;
   std::function<void()> escribir_;
+};
+
+// Writes config.json away from the UI thread: one thread of its own writes the texts handed in,
+// in order; a text handed in while another is being written waits, and only the newest one
+// waiting is written (the older would be replaced at once). A failed write is handed to
+// `al_fallar` on that thread. esperar() returns once all that was handed in is on disk; the
+// destructor writes what waits, then stops.
+class EscritorConfig {
+ public:
+  using AlFallarEn = std::function<void(std::exception_ptr)>;
+  EscritorConfig(std::filesystem::path archivo, AlFallarEn al_fallar);
+  ~EscritorConfig();
+  EscritorConfig(const EscritorConfig&) = delete;
+  EscritorConfig& operator=(const EscritorConfig&) = delete;
+
+  void escribir(std::string texto);
+  void esperar();
+
+ private:
+  void trabajar();
+
+  const std::filesystem::path archivo_;
+  const AlFallarEn al_fallar_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::optional<std::string> pendiente_;  // guarded by m_
+  bool escribiendo_ = false;              // guarded by m_
+  bool fin_ = false;                      // guarded by m_
+  std::thread hilo_;                      // last: starts once the rest is ready
 };
 
 }  // namespace app

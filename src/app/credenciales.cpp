@@ -7,9 +7,11 @@ namespace app {
 
 namespace {
 
+// A stored text; a value of another type (a list, a number, null) reads as empty, as if the
+// setting were missing, so that it never reaches the sign-in fields.
 std::string texto_clave(const CfgPerfil& cfg, std::string_view clave) {
-  Json v = cfg.get(clave);
-  return v.is_null() ? std::string() : json_texto(v);
+  const Json v = cfg.get(clave);
+  return v.is_string() ? v.get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -20,7 +22,8 @@ CamposGuardados campos_guardados(const CfgPerfil& cfg, const Cifrado& descifrar)
   std::string cif = texto_clave(cfg, "pwd_cif");
   c.pwd = cif.empty() ? std::string() : descifrar(cif);
   if (c.pwd.empty()) c.pwd = texto_clave(cfg, "pwd");
-  c.recordar = json_verdadero(cfg.get("recordar", false));
+  const Json recordar = cfg.get("recordar", false);
+  c.recordar = recordar.is_boolean() && recordar.get<bool>();
   return c;
 }
 

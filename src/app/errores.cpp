@@ -31,6 +31,12 @@ std::string traducir_error(const std::exception& e) {
         case red::TipoError::rechazada:
         case red::TipoError::nombre:
           return "No se pudo conectar al servidor. Revisa tu internet.";
+        case red::TipoError::redireccion_sin_fin:
+          return "El servidor redirige sin fin.";
+        case red::TipoError::redireccion:
+          return "El servidor redirige a una dirección no permitida.";
+        case red::TipoError::tamano:
+          return "El servidor respondió demasiados datos.";
         default:
           return "Error de red al comunicarse con el servidor.";
       }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 #include <openssl/evp.h>
@@ -24,6 +25,7 @@
 #include "plataforma/reloj.h"
 #include "texto/hex.h"
 #include "texto/json.h"
+#include "texto/json_simd.h"
 #include "texto/unicode.h"
 
 namespace dom = simdjson::dom;
@@ -42,16 +44,17 @@ void pedir_paginas_grandes(void* p, std::size_t largo) {
   if (fin > ini) ::madvise(reinterpret_cast<void*>(ini), fin - ini, MADV_HUGEPAGE);
 }
 
-// Fills `out` with n records, calling llenar(estado, i, record) for each, on up to 8 threads,
-// each with its own `estado` made by crear(). The vector grows block by block on this thread
-// while the others fill the blocks already made, so that the (costly) first touch of its memory
-// overlaps the work. False when some llenar returned false or anything threw (out of memory).
+// Appends n records to `out`, calling llenar(estado, i, record) for i in [0, n) on up to 8
+// threads, each with its own `estado` made by crear(). The vector grows block by block on this
+// thread while the others fill the blocks already made, so that the (costly) first touch of its
+// memory overlaps the work; it stops growing once a record has failed. False when some llenar
+// returned false or anything threw (out of memory).
 template <class Crear, class Llenar>
 bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& crear, Llenar&& llenar) {
   constexpr std::size_t BLOQUE = 2048;
-  out.clear();
-  out.reserve(n);
-  ItemCatalogo* const base = out.data();  // stable: the vector never grows past its capacity
+  const std::size_t desde = out.size();
+  out.reserve(desde + n);
+  ItemCatalogo* const base = out.data() + desde;  // stable: the vector never grows past its capacity
   pedir_paginas_grandes(base, n * sizeof(ItemCatalogo));
   const std::size_t bloques = (n + BLOQUE - 1) / BLOQUE;
   std::atomic<std::size_t> hechos{0};     // records constructed so far
@@ -83,11 +86,12 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
     std::vector<std::jthread> ayudantes;
     for (std::size_t h = 1; h < std::min(hilos, bloques); ++h) ayudantes.emplace_back(trabajar);
     try {
-      for (std::size_t k = 0; k < n; k += BLOQUE) {
-        out.resize(std::min(n, k + BLOQUE));
-        hechos.store(out.size(), std::memory_order_release);
+      for (std::size_t k = 0; k < n && bien.load(std::memory_order_relaxed); k += BLOQUE) {
+        out.resize(desde + std::min(n, k + BLOQUE));
+        hechos.store(out.size() - desde, std::memory_order_release);
         hechos.notify_all();
       }
+      if (!bien.load()) throw std::runtime_error("registro malo");
     } catch (...) {
       // Wake the helpers waiting for blocks that will not come.
       bien.store(false);
@@ -232,85 +236,6 @@ void entrada(dom::element e, std::string_view tipo, std::string id, ItemCatalogo
   it.add = vacio(cuando) ? 0 : agregado_de(*cuando);
 }
 
-// Whether a JSON number (as the grammar writes one) is too large for simdjson: an integer
-// beyond 64 bits or a value beyond the range of a double.
-bool numero_desbordado(std::string_view n) {
-  std::size_t i = n.starts_with('-') ? 1 : 0;
-  auto digitos = [&] {
-    const std::size_t desde = i;
-    while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
-    return i > desde;
-  };
-  const std::size_t ini_entero = i;
-  if (!digitos() || (n[ini_entero] == '0' && i - ini_entero > 1)) return false;
-  bool entero = true;
-  if (i < n.size() && n[i] == '.') {
-    ++i;
-    entero = false;
-    if (!digitos()) return false;
-  }
-  if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
-    ++i;
-    entero = false;
-    if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
-    if (!digitos()) return false;
-  }
-  if (i != n.size()) return false;
-  if (entero) {
-    if (n.starts_with('-')) {
-      std::int64_t v = 0;
-      return std::from_chars(n.data(), n.data() + n.size(), v).ec == std::errc::result_out_of_range;
-    }
-    std::uint64_t v = 0;
-    return std::from_chars(n.data(), n.data() + n.size(), v).ec == std::errc::result_out_of_range;
-  }
-  return std::isinf(std::strtod(std::string(n).c_str(), nullptr));
-}
-
-// The JSON text with every number too large for simdjson written as a text ("…"), so that
-// only the field holding it reads as unusable, not the whole answer. Nothing when it holds
-// none, so that a text that fails for another reason is not parsed twice.
-std::optional<std::string> numeros_grandes_como_texto(std::string_view json) {
-  std::string out;
-  bool cambiado = false;
-  for (std::size_t i = 0; i < json.size();) {
-    const char c = json[i];
-    if (c == '"') {
-      std::size_t j = i + 1;
-      while (j < json.size() && json[j] != '"') j += json[j] == '\\' ? 2 : 1;
-      j = std::min(json.size(), j + 1);
-      out.append(json, i, j - i);
-      i = j;
-    } else if (c == '-' || (c >= '0' && c <= '9')) {
-      std::size_t j = i;
-      while (j < json.size() && json[j] != '\0' && std::strchr("0123456789+-.eE", json[j]) != nullptr) ++j;
-      const std::string_view numero = json.substr(i, j - i);
-      if (numero_desbordado(numero)) {
-        out.append("\"").append(numero).append("\"");
-        cambiado = true;
-      } else {
-        out.append(numero);
-      }
-      i = j;
-    } else {
-      out += c;
-      ++i;
-    }
-  }
-  if (!cambiado) return std::nullopt;
-  return out;
-}
-
-// Parses outside JSON; a number too large for simdjson costs only its own field.
-simdjson::error_code analizar(dom::parser& parser, std::string_view json, std::string& copia, dom::element& doc) {
-  auto error = parser.parse(json.data(), json.size(), true).get(doc);
-  if (error != simdjson::NUMBER_ERROR) return error;
-  auto reescrito = numeros_grandes_como_texto(json);
-  if (!reescrito) return error;
-  copia = std::move(*reescrito);
-  return parser.parse(copia.data(), copia.size(), true).get(doc);
-}
-
 // Records of an entry answer: a list, or a map keyed by index ({"0": {...}, "1": {...}}, as
 // PHP writes an array with gaps) read as the list of its values. Nothing when the text is
 // not JSON, has another shape, or the records could not be made. Bytes that are not UTF-8
@@ -324,7 +249,8 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
   dom::parser parser;
   dom::element doc;
   std::string reescrito;
-  if (analizar(parser, json, reescrito, doc)) return std::nullopt;
+  // An entry nesting too deep reads as null and is dropped like one without a usable id.
+  if (texto::leer_json_simd(parser, json, doc, reescrito, true)) return std::nullopt;
   std::vector<dom::element> elementos;
   if (doc.type() == dom::element_type::ARRAY) {
     for (dom::element e : dom::array(doc)) elementos.push_back(e);
@@ -405,8 +331,10 @@ class Mapa {
 bool leer_linea(dom::parser& parser, std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
   dom::element doc;
   dom::array a;
+  std::string copia;
   // The line lies inside the mapped file, so the padding after it is readable: no copy.
-  if (parser.parse(linea.data(), linea.size(), false).get(doc) || doc.get_array().get(a) || a.size() != 9) return false;
+  if (texto::leer_json_simd(parser, linea, doc, copia, false, true) || doc.get_array().get(a) || a.size() != 9)
+    return false;
   std::string* textos[] = {&it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r};
   std::size_t i = 0;
   for (dom::element e : a) {
@@ -435,7 +363,7 @@ std::optional<std::string> una_linea(std::string_view json) {
   dom::parser parser;
   dom::element doc;
   std::string reescrito;
-  if (analizar(parser, json, reescrito, doc)) return std::nullopt;
+  if (texto::leer_json_simd(parser, json, doc, reescrito)) return std::nullopt;
   return simdjson::minify(doc);
 }
 
@@ -472,6 +400,7 @@ namespace {
 // shorter lines is damaged, and refusing them bounds what a file can make the reader
 // allocate to a small multiple of its size.
 constexpr std::size_t LINEA_MINIMA = 29;
+constexpr std::size_t PRIMERA_RONDA = 16384;
 
 std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_view tipo, double ahora) {
   const Mapa mapa(ruta);
@@ -487,20 +416,20 @@ std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_v
     const std::string cabeza = std::string(texto.substr(0, fin_cabeza)).append("]}");
     dom::parser parser;
     dom::element doc, ts, cats, items;
-    if (parser.parse(cabeza).get(doc) || doc["ts"].get(ts) || doc["cats"].get(cats) || doc["items"].get(items)) {
+    std::string copia_cabeza;
+    if (::texto::leer_json_simd(parser, cabeza, doc, copia_cabeza) || doc["ts"].get(ts) || doc["cats"].get(cats) || doc["items"].get(items)) {
       return std::nullopt;
     }
     if (!es_numero(ts) || cats.type() != dom::element_type::ARRAY) return std::nullopt;
     copia.guardado = double(ts);
     if (!std::isfinite(copia.guardado) || !(ahora - copia.guardado < MAX_DIAS * 86400.0)) return std::nullopt;
-    const std::string cats_texto = simdjson::minify(cats);
-    if (!::texto::anidamiento_aceptable(cats_texto)) return std::nullopt;
-    copia.cats = nlohmann::json::parse(cats_texto, nullptr, false);
+    copia.cats = ::texto::leer_json_o_nada(simdjson::minify(cats));
     if (!copia.cats.is_array()) return std::nullopt;
   }
 
   // Body: one record per line, each but the last followed by a comma.
   std::vector<std::string_view> lineas;
+  lineas.reserve((texto.size() - fin_cabeza) / LINEA_MINIMA + 1);
   for (std::size_t i = fin_cabeza + 1; i < texto.size();) {
     std::size_t j = texto.find('\n', i);
     if (j == std::string_view::npos) j = texto.size();
@@ -514,10 +443,18 @@ std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_v
     if (coma != (i + 1 < lineas.size())) return std::nullopt;
     if (coma) lineas[i].remove_suffix(1);
   }
-  const bool bien = llenar_en_paralelo(
-      copia.items, lineas.size(), [] { return dom::parser(); },
-      [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, lineas[i], tipo, it); });
-  if (!bien) return std::nullopt;
+  // Records are made in rounds that double, so that memory follows the records actually read,
+  // and the first damaged line ends the read before anything after it is made.
+  for (std::size_t hecho = 0, ronda = PRIMERA_RONDA; hecho < lineas.size(); ronda *= 2) {
+    const std::size_t n = std::min(lineas.size() - hecho, ronda);
+    const bool bien = llenar_en_paralelo(
+        copia.items, n, [] { return dom::parser(); },
+        [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) {
+          return leer_linea(parser, lineas[hecho + i], tipo, it);
+        });
+    if (!bien) return std::nullopt;
+    hecho += n;
+  }
   return copia;
 }
 

@@ -30,9 +30,8 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   const std::string streams = cli.texto(cuenta, {{"action", std::string(a->items)}});
   // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
   if (!texto::utf8_valido(cats)) cats = texto::reparar_utf8_latin1(cats);
-  if (!texto::anidamiento_aceptable(cats)) throw app::ApiError(std::string(xtream::SIN_DATOS));
   Listas l;
-  l.cats = nlohmann::json::parse(cats, nullptr, false);
+  l.cats = texto::leer_json_o_nada(cats);
   if (l.cats.is_discarded()) throw app::ApiError(std::string(xtream::SIN_DATOS));
   auto items = catalogo::items_de_xtream(seccion, streams);
   if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));

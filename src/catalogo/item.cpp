@@ -54,7 +54,7 @@ nlohmann::json a_json(const ItemCatalogo& it) {
   j["ext"] = it.ext;
   j["r"] = it.r;
   if (it.r_num) {
-    auto num = nlohmann::json::parse(it.r, nullptr, false);
+    const nlohmann::json num = texto::leer_json_o_nada(it.r);
     if (num.is_number()) j["r"] = num;
   }
   j["add"] = it.add;

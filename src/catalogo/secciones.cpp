@@ -114,7 +114,7 @@ Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   const std::string streams = cli.texto(cuenta, {{"action", std::string(a->items)}});
   // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
   if (!texto::utf8_valido(r.cats_txt)) r.cats_txt = texto::reparar_utf8_latin1(r.cats_txt);
-  if (texto::anidamiento_aceptable(r.cats_txt)) r.cats = Json::parse(r.cats_txt, nullptr, false);
+  r.cats = texto::leer_json_o_nada(r.cats_txt);
   r.items = catalogo::items_de_xtream(seccion, streams);
   return r;
 }

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstring>
 #include <exception>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -248,16 +247,11 @@ std::optional<std::vector<DiaCartelera>> _desde_datos(std::string_view html) {
   });
   const std::size_t marca = junto.find(R"([{"fecha":)");
   if (marca == std::string::npos) return std::nullopt;
-  Json lista;
-  try {
-    std::istringstream entrada(junto.substr(marca));
-    entrada >> lista;  // one value; whatever follows it is ignored
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  // One value; whatever follows it is ignored.
+  const std::optional<Json> lista = texto::leer_primer_json(std::string_view(junto).substr(marca));
+  if (!lista || !lista->is_array()) return std::nullopt;
   std::vector<DiaCartelera> dias;
-  if (!lista.is_array()) return std::nullopt;
-  for (const auto& d : lista) {
+  for (const auto& d : *lista) {
     if (!d.is_object()) continue;
     std::optional<year_month_day> fecha;
     if (const auto f = d.find("fecha"); f != d.end()) {

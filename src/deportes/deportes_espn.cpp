@@ -232,9 +232,8 @@ std::optional<Json> ApiEspn::pedir(std::string_view ruta, const std::string& dia
     const double t0 = reloj();
     const red::Respuesta r = c_.pedir(p);
     c_.aprender(r, t0, reloj());
-    // The readers recurse per level: a body nested deeper than any answer is refused.
-    if (r.estado >= 400 || !texto::anidamiento_aceptable(r.cuerpo)) return std::nullopt;
-    Json j = Json::parse(r.cuerpo);
+    if (r.estado >= 400) return std::nullopt;
+    Json j = texto::leer_json(r.cuerpo);
     if (!j.is_object()) return std::nullopt;
     return j;
   } catch (...) {

@@ -12,6 +12,7 @@
 
 #include "deportes/epg_web.h"
 #include "texto/unicode.h"
+#include "texto/xml.h"
 
 namespace epg_web {
 namespace {
@@ -338,42 +339,16 @@ class Analizador {
   bool largo_ = false;
 };
 
-// The reader's input. Nothing may unwind through libxml2's C frames: a failure is kept, the
-// reader told of an error, and the failure raised again once it has returned.
-struct Entrada {
-  Texto& texto;
-  std::exception_ptr error;
-
-  static int leer(void* yo, char* b, int n) {
-    auto* e = static_cast<Entrada*>(yo);
-    if (e->error || n <= 0) return e->error ? -1 : 0;
-    try {
-      return static_cast<int>(e->texto.leer(b, static_cast<std::size_t>(n)));
-    } catch (...) {
-      e->error = std::current_exception();
-      return -1;
-    }
-  }
-};
-
-// No network, no external DTD, no entity expansion, no messages on stderr; the document's
-// own encoding name is ignored, as the text is UTF-8 by now.
-constexpr int OPCIONES =
-    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_NOCDATA;
-
 GuiaWeb leer_texto(Texto& t, std::int64_t ahora) {
-  static const bool iniciado = (xmlInitParser(), true);
-  (void)iniciado;
-  Entrada entrada{t, nullptr};
   Analizador a(ahora);
   {
-    const std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
-        xmlReaderForIO(&Entrada::leer, nullptr, &entrada, nullptr, "UTF-8", OPCIONES), &xmlFreeTextReader);
-    if (r) {
-      while (xmlTextReaderRead(r.get()) == 1) a.nodo(r.get());
+    // The text is UTF-8 by now, whatever encoding the document names.
+    const texto::LectorXml lector([&t](char* b, std::size_t n) { return t.leer(b, n); }, "UTF-8");
+    if (lector.lector()) {
+      while (xmlTextReaderRead(lector.lector()) == 1) a.nodo(lector.lector());
     }
+    lector.relanzar();
   }
-  if (entrada.error) std::rethrow_exception(entrada.error);
   t.agotar();
   return a.terminar();
 }

@@ -67,7 +67,7 @@ std::string direccion(const std::string& v, const fs::path& carpeta) {
 
 std::optional<Json> objeto(std::string_view texto) {
   try {
-    Json j = Json::parse(texto);
+    Json j = ::texto::leer_json(texto);
     if (j.is_object()) return j;
   } catch (...) {
   }
@@ -318,8 +318,8 @@ std::string Escudos::crest_backend(const std::string& nombre) {
     p.opciones.conexion = std::chrono::milliseconds(10000);
     p.opciones.lectura = std::chrono::milliseconds(10000);
     const red::Respuesta r = pedir(std::move(p));
-    if (r.estado >= 400 || !texto::anidamiento_aceptable(r.cuerpo)) return {};
-    const Json j = Json::parse(r.cuerpo);
+    if (r.estado >= 400) return {};
+    const Json j = texto::leer_json(r.cuerpo);
     if (suelto::vacio(&j)) return {};
     if (!j.is_object()) return {};
     const auto e = j.find("escudo");
@@ -352,8 +352,7 @@ void Escudos::_buscar_en_linea(const std::string& k, const std::string& nombre) 
     p.opciones.lectura = std::chrono::milliseconds(12000);
     const red::Respuesta r = pedir(std::move(p));
     std::optional<Json> j;
-    // The text form of a name recurses per level: refuse a body nested deeper than any answer.
-    if (r.estado < 400 && texto::anidamiento_aceptable(r.cuerpo)) j = Json::parse(r.cuerpo);
+    if (r.estado < 400) j = texto::leer_json(r.cuerpo);
     if (!j || !j->is_object()) throw std::runtime_error("respuesta no válida");
     falla = ESPERA_FALLO;
 

@@ -254,10 +254,8 @@ Estadisticas::Respuesta Estadisticas::_pedir(const std::string& url, double ttl)
   Respuesta j;
   try {
     const red::Respuesta r = c_.pedir(p);
-    // Readers and the text form of a value recurse per level: a body nested deeper than any
-    // real answer is refused like one that is not JSON.
-    if (r.estado != 200 || !texto::anidamiento_aceptable(r.cuerpo)) return nullptr;
-    j = std::make_shared<const Json>(Json::parse(r.cuerpo));
+    if (r.estado != 200) return nullptr;
+    j = std::make_shared<const Json>(texto::leer_json(r.cuerpo));
   } catch (const std::exception&) {
     return nullptr;
   }

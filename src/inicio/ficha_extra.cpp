@@ -198,8 +198,7 @@ bool vacio(const Json& j) {
 }
 
 std::optional<Json> leer_cache(std::string_view texto) {
-  if (!texto::anidamiento_aceptable(texto)) return std::nullopt;
-  Json j = Json::parse(texto, nullptr, false);
+  Json j = ::texto::leer_json_o_nada(texto);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
 }
@@ -254,8 +253,8 @@ std::optional<Json> _pedir(const fs::path& carpeta, const std::string& k, const 
     if (pausado()) return std::nullopt;
     try {
       const red::Respuesta res = sesion.get(url, {}, opciones(tiempos));
-      if (res.estado != 200 || !texto::anidamiento_aceptable(res.cuerpo)) return std::nullopt;
-      j = Json::parse(res.cuerpo, nullptr, false);
+      if (res.estado != 200) return std::nullopt;
+      j = texto::leer_json_o_nada(res.cuerpo);
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -324,8 +323,7 @@ std::string caratula_en_cache(const fs::path& carpeta, std::string_view nombre, 
 
 std::optional<std::pair<std::vector<std::string>, bool>> nombres_de_respuesta(std::string_view cuerpo,
                                                                                std::string_view consulta_norm) {
-  if (!texto::anidamiento_aceptable(cuerpo)) return std::nullopt;
-  const auto d = nlohmann::json::parse(cuerpo, nullptr, false);
+  const nlohmann::json d = texto::leer_json_o_nada(cuerpo);
   if (!d.is_object()) return std::nullopt;
   auto n = d.find("nombres");
   if (n == d.end() || !n->is_array()) return std::nullopt;

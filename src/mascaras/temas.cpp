@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "texto/json.h"
+
 namespace temas {
 
 namespace {
@@ -108,7 +110,7 @@ std::optional<std::string> tema_de_archivo(const std::filesystem::path& archivo)
   if (f.bad()) return std::nullopt;
   // A byte-order mark is no JSON text.
   if (texto.starts_with("\xEF\xBB\xBF")) return std::nullopt;
-  nlohmann::json doc = nlohmann::json::parse(texto, nullptr, false);
+  nlohmann::json doc = ::texto::leer_json_o_nada(texto);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   auto it = doc.find("tema");
   if (it == doc.end()) return std::string(DEFECTO);

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -70,6 +72,7 @@ std::string mensaje(TipoError tipo, int estado) {
     case TipoError::estado_http: return "El servidor respondió con el código " + std::to_string(estado) + ".";
     case TipoError::tamano: return "La respuesta es demasiado grande.";
     case TipoError::redireccion: return "El servidor redirigió a una dirección no permitida.";
+    case TipoError::redireccion_sin_fin: return "El servidor redirige sin fin.";
     case TipoError::cancelada: return "Petición cancelada.";
     case TipoError::otro: break;
   }
@@ -118,6 +121,20 @@ struct Transferencia {
   std::exception_ptr excepcion;
 };
 
+// Room for the body as the answer announces it, when the figure is within the cap (or, with
+// no cap, small): a false figure then costs at most what the cap allows.
+void reservar_segun_largo(Transferencia& t) {
+  constexpr std::uint64_t SIN_TOPE = 16u << 20;
+  if (t.trozo) return;
+  const auto largo = t.resp.cabeceras.valor("Content-Length");
+  if (!largo) return;
+  const std::string_view l = recortar(*largo);
+  std::uint64_t n = 0;
+  const auto [fin, ec] = std::from_chars(l.data(), l.data() + l.size(), n);
+  if (ec != std::errc() || fin != l.data() + l.size() || n > (t.op.tope ? t.op.tope : SIN_TOPE)) return;
+  t.resp.cuerpo.reserve(static_cast<std::size_t>(n));
+}
+
 // False ends the transfer.
 bool fin_de_cabeceras(Transferencia& t) {
   const int e = t.resp.estado;
@@ -137,6 +154,7 @@ bool fin_de_cabeceras(Transferencia& t) {
     return true;
   }
   t.descartar = false;
+  reservar_segun_largo(t);
   char* url = nullptr;
   if (curl_easy_getinfo(t.h, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) t.resp.url = url;
   if (t.op.error_si_estado && e >= 400) {
@@ -202,7 +220,16 @@ size_t cuerpo(Transferencia& t, char* datos, size_t n) {
   }
   if (t.descartar || n == 0) return n;
   if (!t.trozo) {
-    t.resp.cuerpo.append(datos, n);
+    // Never past the cap, which the body cannot pass: doubling while small, then the cap at
+    // once, so that growing never holds two large buffers. Pages of the room not written are
+    // never touched.
+    std::string& c = t.resp.cuerpo;
+    if (t.op.tope && c.size() + n > c.capacity()) {
+      const std::uint64_t falta = c.size() + n;
+      const std::uint64_t nueva = falta > t.op.tope / 16 ? t.op.tope : std::max<std::uint64_t>(falta, c.capacity() * 2);
+      c.reserve(static_cast<std::size_t>(std::min(nueva, t.op.tope)));
+    }
+    c.append(datos, n);
     return n;
   }
   if ((*t.trozo)(std::string_view(datos, n))) return n;
@@ -290,6 +317,7 @@ const char* nombre(TipoError tipo) {
     case TipoError::estado_http: return "estado_http";
     case TipoError::tamano: return "tamano";
     case TipoError::redireccion: return "redireccion";
+    case TipoError::redireccion_sin_fin: return "redireccion_sin_fin";
     case TipoError::cancelada: return "cancelada";
     case TipoError::otro: break;
   }
@@ -512,6 +540,8 @@ Respuesta Cliente::Impl::ejecutar(const Peticion& p, const Trozo* trozo, const A
   const CURLcode c = curl_easy_perform(h);
 
   if (t.excepcion) std::rethrow_exception(t.excepcion);
+  // Room kept for a body that came out much shorter is given back.
+  if (resp.cuerpo.capacity() > 2 * resp.cuerpo.size() + (1u << 20)) resp.cuerpo.shrink_to_fit();
   long estado = 0;
   if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &estado) == CURLE_OK && estado > 0)
     resp.estado = static_cast<int>(estado);
@@ -531,7 +561,7 @@ Respuesta Cliente::Impl::ejecutar(const Peticion& p, const Trozo* trozo, const A
       const bool plazo = op.plazo.count() > 0 && Reloj::now() - inicio >= op.plazo - std::chrono::milliseconds(5);
       lanzar(plazo ? TipoError::plazo : TipoError::tiempo_conexion);
     }
-    case CURLE_TOO_MANY_REDIRECTS: throw ErrorRed(TipoError::redireccion, "Demasiadas redirecciones.");
+    case CURLE_TOO_MANY_REDIRECTS: lanzar(TipoError::redireccion_sin_fin);
     case CURLE_UNSUPPORTED_PROTOCOL: lanzar(TipoError::redireccion, 0, error.data());
     case CURLE_FILESIZE_EXCEEDED: lanzar(TipoError::tamano);
     default:

@@ -26,7 +26,8 @@ enum class TipoError {
   tls,              // handshake failed or the certificate is not trusted
   estado_http,      // status >= 400 while `error_si_estado` is on
   tamano,           // the body passed `tope`
-  redireccion,      // a redirect broke the protocol rules or there were too many
+  redireccion,      // a redirect broke the protocol rules (another scheme, https down to http)
+  redireccion_sin_fin,  // more redirects than `max_redirecciones`
   cancelada,        // the cancel flag was raised
   otro,
 };

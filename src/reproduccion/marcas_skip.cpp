@@ -95,8 +95,7 @@ std::optional<int64_t> _fin(const Seg& seg, std::string_view tipo, int64_t durac
 }  // namespace
 
 std::optional<Marcas> parsear(std::string_view texto) {
-  if (!::texto::anidamiento_aceptable(texto)) return std::nullopt;
-  const json v = json::parse(texto.begin(), texto.end(), nullptr, false);
+  const json v = ::texto::leer_json_o_nada(texto);
   if (v.is_discarded()) return std::nullopt;
   return parsear_valor(v);
 }

@@ -54,8 +54,8 @@ void calentar(const std::string& url, const Tiempos& tiempos) {
 nlohmann::ordered_json reglas(const std::string& url, const Tiempos& tiempos) {
   try {
     const red::Respuesta r = pedir(url, {{"accion", "reglas"}}, tiempos, TOPE);
-    if (r.estado == 200 && texto::anidamiento_aceptable(r.cuerpo)) {
-      auto d = nlohmann::ordered_json::parse(r.cuerpo, nullptr, false);
+    if (r.estado == 200) {
+      auto d = texto::leer_json_o_nada(r.cuerpo);
       if (d.is_object())
         if (auto it = d.find("reglas"); it != d.end() && it->is_object()) return std::move(*it);
     }

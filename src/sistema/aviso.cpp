@@ -1,6 +1,7 @@
 #include "sistema/aviso.h"
 
 #include "texto/base64.h"
+#include "texto/json.h"
 #include "texto/unicode.h"
 #include "sistema/instancia.h"
 
@@ -51,7 +52,7 @@ std::optional<DatosAviso> decodificar(std::string_view entrada) {
     s.append((4 - s.size() % 4) % 4, '=');
     auto bytes = texto::decodificar_base64(s, texto::Alfabeto::url);
     if (!bytes || !texto::utf8_valido(*bytes)) return std::nullopt;
-    Json o = Json::parse(*bytes);
+    Json o = texto::leer_json(*bytes);
     if (!o.is_object()) return std::nullopt;
     DatosAviso d;
     if (auto it = o.find("ev"); it != o.end()) d.ev = como_texto(*it);

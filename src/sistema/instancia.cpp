@@ -185,7 +185,7 @@ std::optional<std::string> leer_mensaje(std::string_view datos, std::string_view
   try {
     if (!texto::utf8_valido(datos)) return std::nullopt;
     std::string_view limpio = texto::recortar(datos);
-    Json m = Json::parse(limpio.begin(), limpio.end());
+    Json m = texto::leer_json(limpio);
     if (!m.is_object()) return std::nullopt;
     std::string c;
     if (auto it = m.find("c"); it == m.end()) {

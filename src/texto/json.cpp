@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -238,12 +241,179 @@ bool anidamiento_aceptable(std::string_view texto, std::size_t maximo) {
   return true;
 }
 
+namespace {
+
+// Whether a JSON number (as the grammar writes one) is too large to read as a number: an
+// integer beyond 64 bits or a value beyond the range of a double.
+bool numero_desbordado(std::string_view n) {
+  std::size_t i = n.starts_with('-') ? 1 : 0;
+  auto digitos = [&] {
+    const std::size_t desde = i;
+    while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+    return i > desde;
+  };
+  const std::size_t ini_entero = i;
+  if (!digitos() || (n[ini_entero] == '0' && i - ini_entero > 1)) return false;
+  bool entero = true;
+  if (i < n.size() && n[i] == '.') {
+    ++i;
+    entero = false;
+    if (!digitos()) return false;
+  }
+  if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+    ++i;
+    entero = false;
+    if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
+    if (!digitos()) return false;
+  }
+  if (i != n.size()) return false;
+  if (entero) {
+    if (n.starts_with('-')) {
+      std::int64_t v = 0;
+      return std::from_chars(n.data(), n.data() + n.size(), v).ec == std::errc::result_out_of_range;
+    }
+    std::uint64_t v = 0;
+    return std::from_chars(n.data(), n.data() + n.size(), v).ec == std::errc::result_out_of_range;
+  }
+  return std::isinf(std::strtod(std::string(n).c_str(), nullptr));
+}
+
+// The end of the text that starts at json[i] (on its opening quote), past its closing quote.
+std::size_t fin_de_texto(std::string_view json, std::size_t i) {
+  std::size_t j = i + 1;
+  while (j < json.size() && json[j] != '"') j += json[j] == '\\' ? 2 : 1;
+  return std::min(json.size(), j + 1);
+}
+
+bool es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+[[noreturn]] void demasiado_hondo() {
+  throw nlohmann::ordered_json::parse_error::create(101, 0, "anidamiento demasiado profundo", nullptr);
+}
+
+}  // namespace
+
+std::optional<std::string> numeros_grandes_como_texto(std::string_view json) {
+  std::string out;
+  bool cambiado = false;
+  for (std::size_t i = 0; i < json.size();) {
+    const char c = json[i];
+    if (c == '"') {
+      const std::size_t j = fin_de_texto(json, i);
+      out.append(json, i, j - i);
+      i = j;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      std::size_t j = i;
+      while (j < json.size() && json[j] != '\0' && std::strchr("0123456789+-.eE", json[j]) != nullptr) ++j;
+      const std::string_view numero = json.substr(i, j - i);
+      if (numero_desbordado(numero)) {
+        out.append("\"").append(numero).append("\"");
+        cambiado = true;
+      } else {
+        out.append(numero);
+      }
+      i = j;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  if (!cambiado) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> podar_entradas_hondas(std::string_view json, std::size_t maximo) {
+  if (anidamiento_aceptable(json, maximo)) return std::nullopt;
+  std::string out;
+  out.reserve(json.size());
+  std::size_t nivel = 0;
+  std::size_t inicio = 0;  // where the entry being read starts (level 2 opened there)
+  bool honda = false;
+  for (std::size_t i = 0; i < json.size();) {
+    const char c = json[i];
+    if (c == '"') {
+      const std::size_t j = fin_de_texto(json, i);
+      if (nivel < 2) out.append(json, i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      if (++nivel == 2) {
+        inicio = i;
+        honda = false;
+      }
+      if (nivel > maximo) honda = true;
+    } else if ((c == ']' || c == '}') && nivel > 0) {
+      if (nivel-- == 2) {
+        if (honda) out += "null";
+        else out.append(json, inicio, i + 1 - inicio);
+        ++i;
+        continue;
+      }
+    }
+    if (nivel < 2) out += c;
+    ++i;
+  }
+  if (nivel >= 2) out.append(json, inicio, std::string_view::npos);  // cut short: left as it came
+  return out;
+}
+
 nlohmann::ordered_json leer_json(std::string_view texto) {
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
-  if (!anidamiento_aceptable(texto)) {
-    throw nlohmann::ordered_json::parse_error::create(101, 0, "anidamiento demasiado profundo", nullptr);
+  if (!anidamiento_aceptable(texto)) demasiado_hondo();
+  try {
+    return nlohmann::ordered_json::parse(texto.begin(), texto.end());
+  } catch (const nlohmann::ordered_json::out_of_range&) {
+    // A number beyond a double: read again with such numbers as texts.
+    const auto reescrito = numeros_grandes_como_texto(texto);
+    if (!reescrito) throw;
+    return nlohmann::ordered_json::parse(*reescrito);
   }
-  return nlohmann::ordered_json::parse(texto.begin(), texto.end());
+}
+
+nlohmann::ordered_json leer_json_o_nada(std::string_view texto) {
+  try {
+    return leer_json(texto);
+  } catch (const nlohmann::ordered_json::exception&) {
+    return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+  }
+}
+
+std::size_t largo_primer_valor(std::string_view texto) {
+  std::size_t i = 0;
+  while (i < texto.size() && es_blanco(texto[i])) ++i;
+  if (i == texto.size()) return 0;
+  if (texto[i] == '"') {
+    const std::size_t j = fin_de_texto(texto, i);
+    return texto[j - 1] == '"' && j - 1 > i ? j : 0;
+  }
+  if (texto[i] != '[' && texto[i] != '{') {
+    while (i < texto.size() && !es_blanco(texto[i]) && std::strchr(",]}[{\"", texto[i]) == nullptr) ++i;
+    return i;
+  }
+  std::size_t nivel = 0;
+  while (i < texto.size()) {
+    const char c = texto[i];
+    if (c == '"') {
+      i = fin_de_texto(texto, i);
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      ++nivel;
+    } else if (c == ']' || c == '}') {
+      if (--nivel == 0) return i + 1;
+    }
+    ++i;
+  }
+  return 0;
+}
+
+std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto) {
+  const std::size_t largo = largo_primer_valor(texto);
+  if (largo == 0) return std::nullopt;
+  auto v = leer_json_o_nada(texto.substr(0, largo));
+  if (v.is_discarded()) return std::nullopt;
+  return v;
 }
 
 }  // namespace texto

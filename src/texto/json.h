@@ -36,8 +36,31 @@ inline constexpr std::size_t PROFUNDIDAD_MAX = 256;
 // inside texts do not count; the text need not be valid JSON. One pass, no allocation.
 bool anidamiento_aceptable(std::string_view texto, std::size_t maximo = PROFUNDIDAD_MAX);
 
-// Parses JSON text, skipping a leading UTF-8 byte-order mark. Throws nlohmann's
+// The one way JSON from outside or from files becomes a tree; every such reader goes through
+// these (tests/texto/lectura_unica_test.cpp keeps it so). The nesting bound is checked on the
+// text before the parser, which recurses, sees it. A number beyond the range of a double is
+// read as its text, so that only the field holding it is lost, not the document.
+//
+// leer_json: parses JSON text, skipping a leading UTF-8 byte-order mark. Throws nlohmann's
 // parse_error when the text is not JSON or nests deeper than PROFUNDIDAD_MAX.
 nlohmann::ordered_json leer_json(std::string_view texto);
+// The same without throwing: a discarded value (is_discarded()) when leer_json would throw.
+nlohmann::ordered_json leer_json_o_nada(std::string_view texto);
+// The first JSON value at the start of the text; whatever follows it is ignored. Nothing when
+// the text does not start with one, or it nests too deep.
+std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto);
+// The length of the first JSON value at the start of the text (blanks before it included),
+// found by its brackets and quotes; 0 when it does not close. Scalars end at the first
+// character that cannot continue them.
+std::size_t largo_primer_valor(std::string_view texto);
+
+// The text with every number too large for a double or a 64-bit integer written as a text
+// ("…"); nothing when it holds none. Used before parsers that refuse such numbers.
+std::optional<std::string> numeros_grandes_como_texto(std::string_view json);
+
+// The text of a list (an array, or an object of entries) with each entry that nests deeper
+// than `maximo` levels (counting the list's own) written as null, so that the list keeps its
+// other entries. Nothing when no entry is that deep.
+std::optional<std::string> podar_entradas_hondas(std::string_view json, std::size_t maximo = PROFUNDIDAD_MAX);
 
 }  // namespace texto

@@ -2,6 +2,7 @@
 
 #include "red/http.h"
 #include "texto/unicode.h"
+#include "texto/xml.h"
 #include "tv/cast_udp.h"
 #include "tv/enviar_tv.h"
 
@@ -10,6 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 #include <stdexcept>
 
 namespace cast_casa {
@@ -32,15 +36,9 @@ constexpr std::string_view NS_DISPOSITIVO = "urn:schemas-upnp-org:device-1-0";
 
 bool es_espacio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// The namespace of an element's name, from the xmlns declarations in scope.
-std::string espacio_de_nombres(pugi::xml_node n) {
-  const std::string_view nombre = n.name();
+std::string_view prefijo(std::string_view nombre) {
   const auto dos_puntos = nombre.find(':');
-  const std::string atributo =
-      dos_puntos == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(nombre.substr(0, dos_puntos));
-  for (pugi::xml_node a = n; a; a = a.parent())
-    if (const pugi::xml_attribute x = a.attribute(atributo.c_str())) return x.value();
-  return "";
+  return dos_puntos == std::string_view::npos ? std::string_view() : nombre.substr(0, dos_puntos);
 }
 
 std::string_view nombre_local(pugi::xml_node n) {
@@ -49,26 +47,53 @@ std::string_view nombre_local(pugi::xml_node n) {
   return dos_puntos == std::string_view::npos ? nombre : nombre.substr(dos_puntos + 1);
 }
 
-bool es(pugi::xml_node n, std::string_view local) {
-  return n.type() == pugi::node_element && nombre_local(n) == local && espacio_de_nombres(n) == NS_DISPOSITIVO;
+// The prefix an attribute declares ("" for the default namespace), when it is a declaration.
+std::optional<std::string_view> declara(pugi::xml_attribute a) {
+  const std::string_view nombre = a.name();
+  if (nombre == "xmlns") return std::string_view();
+  if (nombre.starts_with("xmlns:")) return nombre.substr(6);
+  return std::nullopt;
 }
 
-pugi::xml_node hijo(pugi::xml_node padre, std::string_view local) {
-  for (pugi::xml_node h : padre.children())
-    if (es(h, local)) return h;
-  return {};
-}
-
-// The text of a direct child, empty when it is missing.
-std::string texto_hijo(pugi::xml_node padre, std::string_view local) { return hijo(padre, local).text().get(); }
-
-template <class F>
-void recorrer(pugi::xml_node n, std::string_view local, F&& f) {
-  for (pugi::xml_node h : n.children()) {
-    if (es(h, local)) f(h);
-    recorrer(h, local, f);
+// The namespaces in scope during one walk of the tree: for each prefix, the names declared by
+// the open elements, innermost last. Entering and leaving an element cost its attributes, and
+// a look-up is one hash, so a walk stays linear however deep the tree is.
+class Ambito {
+ public:
+  void entrar(pugi::xml_node n) {
+    // Backwards, so that the first of two declarations of one prefix is the one in force.
+    for (pugi::xml_attribute a = n.last_attribute(); a; a = a.previous_attribute())
+      if (const auto p = declara(a)) m_[std::string(*p)].emplace_back(a.value());
   }
-}
+  void salir(pugi::xml_node n) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      if (const auto p = declara(a)) m_[std::string(*p)].pop_back();
+  }
+  // The namespace of the name of `n`, a child of the innermost open element or that element.
+  std::string_view de(pugi::xml_node n) const {
+    const std::string_view p = prefijo(n.name());
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      if (declara(a) == p) return a.value();
+    const auto it = m_.find(p);
+    return it == m_.end() || it->second.empty() ? std::string_view() : std::string_view(it->second.back());
+  }
+  bool es(pugi::xml_node n, std::string_view local) const {
+    return n.type() == pugi::node_element && nombre_local(n) == local && de(n) == NS_DISPOSITIVO;
+  }
+  // The text of a direct child of the innermost open element, empty when it is missing.
+  std::string texto_hijo(pugi::xml_node padre, std::string_view local) const {
+    for (pugi::xml_node h : padre.children())
+      if (es(h, local)) return h.text().get();
+    return {};
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> m_;
+};
 
 std::string recortado(std::string_view s, std::size_t caracteres) {
   return std::string(texto::subcadena(texto::recortar(s), 0, caracteres));
@@ -93,31 +118,64 @@ bool ubicacion_en_casa(std::string_view loc) {
   return host && enviar_tv::ip_local(*host) && (loc.starts_with("http://") || loc.starts_with("https://"));
 }
 
+// The renderer of a description: the first AVTransport service (in document order) with a
+// usable control address that lies inside a device, named by the outermost device holding it.
+// One walk without recursion.
 std::optional<DispositivoCasa> leer_descripcion(const std::string& loc, std::string_view xml) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto)) return std::nullopt;
+  if (!texto::leer_xml(xml, doc)) return std::nullopt;
   const pugi::xml_node raiz = doc.document_element();
-  std::string base(texto::recortar(texto_hijo(raiz, "URLBase")));
+  Ambito ambito;
+  ambito.entrar(raiz);
+  std::string base(texto::recortar(ambito.texto_hijo(raiz, "URLBase")));
   if (base.empty()) base = std::string(texto::recortar(loc));
+  ambito.salir(raiz);
 
   std::optional<DispositivoCasa> r;
-  auto visitar = [&](pugi::xml_node dev) {
-    if (r) return;
-    recorrer(dev, "service", [&](pugi::xml_node s) {
-      if (r || texto_hijo(s, "serviceType").find("AVTransport") == std::string::npos) return;
-      const auto control = red::resolver_url(base, texto::recortar(texto_hijo(s, "controlURL")));
-      if (!control) return;
-      DispositivoCasa d;
-      d.tipo = TipoCasa::dlna;
-      const std::string nombre = texto_hijo(dev, "friendlyName");
-      d.nombre = recortado(nombre.empty() ? "Smart TV" : nombre, 40);
-      d.control = *control;
-      d.modelo = recortado(texto_hijo(dev, "manufacturer"), 20);
-      r = std::move(d);
-    });
-  };
-  if (es(raiz, "device")) visitar(raiz);
-  recorrer(raiz, "device", visitar);
+  pugi::xml_node exterior;  // the outermost open device
+  std::string nombre, fabricante;
+  pugi::xml_node n = raiz;
+  while (n && !r) {
+    ambito.entrar(n);
+    if (!exterior && ambito.es(n, "device")) {
+      exterior = n;
+      nombre = ambito.texto_hijo(n, "friendlyName");
+      fabricante = ambito.texto_hijo(n, "manufacturer");
+    } else if (exterior && ambito.es(n, "service") &&
+               ambito.texto_hijo(n, "serviceType").find("AVTransport") != std::string::npos) {
+      if (const auto control = red::resolver_url(base, texto::recortar(ambito.texto_hijo(n, "controlURL")))) {
+        DispositivoCasa d;
+        d.tipo = TipoCasa::dlna;
+        d.nombre = recortado(nombre.empty() ? "Smart TV" : nombre, 40);
+        d.control = *control;
+        d.modelo = recortado(fabricante, 20);
+        r = std::move(d);
+      }
+    }
+    // Next element in document order: the first child, else the next sibling of the nearest
+    // element that has one, leaving the elements passed on the way up.
+    pugi::xml_node h = n.first_child();
+    while (h && h.type() != pugi::node_element) h = h.next_sibling();
+    if (h) {
+      n = h;
+      continue;
+    }
+    for (;;) {
+      ambito.salir(n);
+      if (n == exterior) exterior = pugi::xml_node();
+      if (n == raiz) {
+        n = pugi::xml_node();
+        break;
+      }
+      pugi::xml_node s = n.next_sibling();
+      while (s && s.type() != pugi::node_element) s = s.next_sibling();
+      if (s) {
+        n = s;
+        break;
+      }
+      n = n.parent();
+    }
+  }
   if (!r) return std::nullopt;
   const auto ip = ip_de_control(*r->control);
   if (!ip) return std::nullopt;  // a control point outside the home would get the stream address

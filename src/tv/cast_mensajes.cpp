@@ -86,7 +86,7 @@ MensajeCast leer_mensaje_cast(std::string_view m) {
   const auto c = campos.find(CAMPO_CARGA);
   const std::string_view carga = c == campos.end() ? std::string_view("{}") : c->second;
   if (texto::utf8_valido(carga)) {
-    auto v = nlohmann::ordered_json::parse(carga, nullptr, false);
+    auto v = texto::leer_json_o_nada(carga);
     if (!v.is_discarded()) r.carga = std::move(v);
   }
   return r;

@@ -216,12 +216,7 @@ std::optional<TvEncontrado> leer_respuesta_descubrir(std::string_view datagrama,
   if (datagrama.size() > TOPE_DATAGRAMA) return std::nullopt;
   const std::string txt = texto::reparar_utf8(datagrama);
   if (!std::string_view(txt).starts_with(RESPUESTA)) return std::nullopt;
-  nlohmann::ordered_json d;
-  try {
-    d = nlohmann::ordered_json::parse(std::string_view(txt).substr(RESPUESTA.size()));
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
+  const nlohmann::ordered_json d = texto::leer_json_o_nada(std::string_view(txt).substr(RESPUESTA.size()));
   if (!d.is_object() || !d.contains("id") || !valores::verdad(d["id"]) || !ip_local(origen)) return std::nullopt;
   int64_t puerto = PUERTO_TCP;
   if (d.contains("puerto")) {

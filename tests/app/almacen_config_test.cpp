@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -105,6 +107,11 @@ TEST_F(AlmacenConfig, LecturaConRespaldo) {
       {"con BOM", "\xEF\xBB\xBF{\"de\": \"principal\"}", bueno, "principal", 0},
       {"ninguno", std::nullopt, std::nullopt, "", 0},
       {"ambos inservibles", "[]", "{roto", "", 1},
+      // Past the cap it is damaged, however valid: never parsed, the copy serves.
+      {"principal de más de 4 MiB", R"({"de": "principal", "x": ")" + std::string(app::TOPE_CONFIG, 'x') + R"("})",
+       bueno, "bak", 1},
+      {"principal justo bajo el tope", R"({"de": "principal", "x": ")" + std::string(app::TOPE_CONFIG - 40, 'x') + R"("})",
+       bueno, "principal", 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -121,6 +128,39 @@ TEST_F(AlmacenConfig, LecturaConRespaldo) {
       EXPECT_EQ(d.value("de", ""), c.de);
     }
   }
+}
+
+TEST_F(AlmacenConfig, EscritorEnSuHiloEscribeElUltimoEnOrden) {
+  std::vector<std::exception_ptr> fallos;
+  std::mutex m;
+  {
+    app::EscritorConfig e(archivo_, [&](std::exception_ptr p) {
+      std::lock_guard l(m);
+      fallos.push_back(p);
+    });
+    for (int i = 0; i < 200; ++i) e.escribir(app::texto_config(Json{{"n", i}}));
+    e.esperar();
+    EXPECT_EQ(leer(archivo_), app::texto_config(Json{{"n", 199}}));
+    // The copy is one the writer put in place before: an older text, never a mix.
+    const Json bak = Json::parse(leer(bak_));
+    EXPECT_LT(bak["n"].get<int>(), 199);
+    // What waits at the end is written before the writer goes.
+    e.escribir(app::texto_config(Json{{"n", "fin"}}));
+  }
+  EXPECT_EQ(leer(archivo_), app::texto_config(Json{{"n", "fin"}}));
+  EXPECT_TRUE(fallos.empty());
+  // A write that fails is reported from the writer's thread, and the next one still happens.
+  app::EscritorConfig roto(dir_ / "no" / "existe" / "config.json", [&](std::exception_ptr p) {
+    std::lock_guard l(m);
+    fallos.push_back(p);
+  });
+  roto.escribir("{}");
+  roto.esperar();
+  roto.escribir("{}");
+  roto.esperar();
+  std::lock_guard l(m);
+  ASSERT_EQ(fallos.size(), 2u);
+  EXPECT_THROW(std::rethrow_exception(fallos[0]), std::system_error);
 }
 
 TEST_F(AlmacenConfig, ArreglosAlLeer) {

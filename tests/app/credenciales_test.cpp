@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -101,6 +102,27 @@ TEST_F(Credenciales, ContrasenaDeOtraCuentaDejaElCampoVacio) {
   auto vieja = app::campos_guardados(app::CfgPerfil(Json{{"pwd_cif", cif}, {"pwd", "antigua"}}));
   EXPECT_EQ(vieja.pwd, "antigua") << "la antigua en claro como respaldo";
   EXPECT_FALSE(vieja.recordar);
+}
+
+TEST_F(Credenciales, AjustesDeOtroTipoValenComoAusentes) {
+  // A hand-edited or damaged file: nothing of the wrong type reaches the sign-in fields.
+  struct Caso {
+    const char* nombre;
+    Json doc;
+  };
+  const std::vector<Caso> casos = {
+      {"listas", Json{{"user", Json::array({1, "x", nullptr})}, {"pwd", Json::array({"a"})}, {"recordar", Json::array({1})}}},
+      {"objetos", Json{{"user", Json::object({{"a", 1}})}, {"pwd_cif", Json::object()}, {"recordar", Json::object({{"x", 1}})}}},
+      {"números", Json{{"user", 12345}, {"pwd", 6789}, {"recordar", 1}}},
+      {"nulos y textos", Json{{"user", nullptr}, {"pwd", nullptr}, {"recordar", "sí"}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto campos = app::campos_guardados(app::CfgPerfil(c.doc));
+    EXPECT_EQ(campos.user, "");
+    EXPECT_EQ(campos.pwd, "");
+    EXPECT_FALSE(campos.recordar);
+  }
 }
 
 }  // namespace

@@ -45,8 +45,11 @@ class MemoriaVentana : public nucleo::ConApp {
     nucleo::ConApp::TearDown();
     plataforma::usar_archivo_clave({});
   }
+  // The batch's timer has fired and the writer's thread has put the text on disk.
   bool escrito() {
-    return bombear_hasta([&] { return !app_->_cfg_job || !app_->_cfg_job->pendiente(); });
+    if (!bombear_hasta([&] { return !app_->_cfg_job || !app_->_cfg_job->pendiente(); })) return false;
+    app_->_flush_config();
+    return true;
   }
   void iniciar_sesion() {
     app_->sesion->base = "http://srv";

@@ -1,5 +1,8 @@
 #include "catalogo/cache.h"
 
+#include "soporte/memoria_pico.h"
+#include "texto/json.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -235,3 +238,73 @@ TEST_F(Cache, GuardadoEnEsLaHoraDelArchivo) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string anidado(std::size_t niveles) { return std::string(niveles, '[') + std::string(niveles, ']'); }
+
+}  // namespace
+
+TEST_F(Cache, UnaEntradaDemasiadoHondaSeDescartaSolaYLaListaQueda) {
+  // The deep entry sits between good ones, in a list and in an index-keyed map; depths near
+  // the bound and far past it.
+  for (const std::size_t hondo : {300u, 2000u, 100000u}) {
+    const std::string lista = R"([{"stream_id": 1, "name": "uno"}, {"stream_id": 2, "x": )" + anidado(hondo) +
+                              R"(}, )" + anidado(hondo) + R"(, {"stream_id": 3, "name": "tres [{"}])";
+    const std::string mapa = R"({"0": {"stream_id": 1, "name": "uno"}, "1": {"stream_id": 2, "x": )" +
+                             anidado(hondo) + R"(}, "2": {"stream_id": 3, "name": "tres [{"}})";
+    for (const std::string& texto : {lista, mapa}) {
+      const auto items = catalogo::items_de_xtream("live", texto);
+      ASSERT_TRUE(items) << hondo;
+      ASSERT_EQ(items->size(), 2u) << hondo;
+      EXPECT_EQ((*items)[0].id, "1");
+      EXPECT_EQ((*items)[1].id, "3");
+      EXPECT_EQ((*items)[1].n, "tres [{");
+    }
+  }
+  // An entry just inside the bound is kept.
+  const std::string justo =
+      R"([{"stream_id": 7, "x": )" + anidado(texto::PROFUNDIDAD_MAX - 2) + R"(}])";
+  const auto items = catalogo::items_de_xtream("live", justo);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->size(), 1u);
+}
+
+TEST_F(Cache, UnRegistroMaloCortaLaLecturaSinHacerLosDemas) {
+  // Garbage lines of the shortest length a record line may have (as a damaged or hostile file
+  // holds them) after a good head: refused at the first one, holding little more than the
+  // list of line positions, far below the file's size. A good first record does not change it.
+  constexpr std::size_t TAMANO = 128u << 20;
+  const std::string basura = std::string(28, 'x') + ",\n";
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, R"([{"stream_id": 1, "name": "uno"}])", T0);
+  const fs::path ruta = cache::archivo(carpeta, SERVIDOR, "ana", "vod");
+  std::string buena;
+  {
+    std::ifstream f(ruta);
+    buena.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  const std::string cabeza = buena.substr(0, buena.find('\n') + 1);
+  const std::string registro = buena.substr(cabeza.size(), buena.find('\n', cabeza.size()) - cabeza.size());
+  for (const bool primero_bueno : {false, true}) {
+    SCOPED_TRACE(primero_bueno ? "primer registro bueno" : "todo basura");
+    {
+      std::ofstream f(ruta, std::ios::trunc | std::ios::binary);
+      f << cabeza;
+      if (primero_bueno) f << registro << ",\n";
+      std::size_t escrito = cabeza.size();
+      std::string bloque;
+      for (int i = 0; i < 4096; ++i) bloque += basura;
+      while (escrito + bloque.size() < TAMANO) {
+        f << bloque;
+        escrito += bloque.size();
+      }
+      f << "[\"1\",\"a\",\"a\",\"\",\"\",\"\",\"\",false,0]\n]}\n";
+    }
+    const auto tamano = static_cast<std::int64_t>(fs::file_size(ruta));
+    if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
+    soporte::MemoriaPico pico;
+    EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0));
+    EXPECT_GT(pico.bytes(), 0) << "el contador no vio nada";
+    EXPECT_LT(pico.bytes(), tamano * 2) << "pico " << pico.bytes() << " para " << tamano;
+  }
+}

@@ -1,6 +1,7 @@
 // Sign-in rules without a window: fields, where the password may go, the account answer, the
 // home account box and the start-up crash report.
 #include "catalogo/sesion_reglas.h"
+#include "catalogo/xtream.h"
 
 #include "app/constantes.h"
 #include "app/errores.h"
@@ -129,6 +130,17 @@ TEST(SesionReglas, CuentaVerificada) {
   EXPECT_EQ(sesion::formatos(Json::parse(R"({"allowed_output_formats": []})")), ts);
   EXPECT_EQ(sesion::formatos(Json::parse(R"({"allowed_output_formats": "m3u8"})")), ts);
   EXPECT_EQ(sesion::formatos(Json::object()), ts);
+}
+
+TEST(SesionReglas, NumeroFueraDeRangoPierdeSoloSuCampo) {
+  // As the panel sends it: only the expiry (and the connection count) are lost, the account
+  // signs in.
+  const Json r = xtream::leer(R"({"user_info": {"auth": 1, "status": "Active", "username": "kuvo",
+    "exp_date": 1e999, "max_connections": -1e999, "active_cons": 0}, "server_info": {"port": 1e400}})");
+  const Json ui = sesion::verificar_cuenta(r);
+  EXPECT_EQ(ui.at("username"), "kuvo");
+  EXPECT_EQ(sesion::vencimiento(ui), std::nullopt);
+  EXPECT_THROW(xtream::leer(R"({"user_info": {"auth": 1, "exp_date": 1e999,}})"), app::ApiError);
 }
 
 // Chile civil time as UTC-3, enough for a table.

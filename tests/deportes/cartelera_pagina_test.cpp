@@ -83,6 +83,13 @@ TEST(Cartelera, FormaDeLosPush) {
       {"self.__next_f.push([1,\"[{\\\"fecha\\\":\\\"2026-01-02\\\"\"])", std::nullopt},  // broken JSON
       {"self.__next_f.push([1,\"[{\\\"fecha\\\":20260102}]\"])", 2026},
       {"<html>sin datos</html>", std::nullopt},
+      // A block nested far past any real listing (210 KB, under the page cap) is refused, not
+      // read into a tree that overflows the stack.
+      {"self.__next_f.push([1,\"[{\\\"fecha\\\":\\\"2026-01-02\\\",\\\"emisiones\\\":" +
+           std::string(105000, '[') + std::string(105000, ']') + "}]\"])",
+       std::nullopt},
+      // What follows the block is not read.
+      {"self.__next_f.push([1,\"" + dia("2026-01-02") + " [[[[ {\"])", 2026},
   };
   for (const auto& c : casos) {
     const auto d = cartelera::_desde_datos(c.pagina);

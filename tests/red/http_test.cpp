@@ -1,10 +1,18 @@
 #include "red/http.h"
 
 #include "fakes/servidor_falso.h"
+#include "soporte/memoria_pico.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -254,8 +262,9 @@ TEST(Redirecciones, PermitidasYRechazadas) {
   o.max_redirecciones = 5;
 
   EXPECT_EQ(cli.get(https.url("/a-https"), {}, o).estado, 200);
-  for (const std::string& url : {https.url("/a-http"), http.url("/a-https"), http.url("/archivo"), http.url("/bucle")})
+  for (const std::string& url : {https.url("/a-http"), http.url("/a-https"), http.url("/archivo")})
     EXPECT_EQ(tipo_de_error([&] { cli.get(url, {}, o); }), red::TipoError::redireccion) << url;
+  EXPECT_EQ(tipo_de_error([&] { cli.get(http.url("/bucle"), {}, o); }), red::TipoError::redireccion_sin_fin);
   for (const auto& r : http.peticiones()) EXPECT_NE(r.ruta, "/fin");
 }
 
@@ -445,3 +454,73 @@ TEST(Cliente, DireccionNoHttpSeRechaza) {
 }
 
 }  // namespace
+
+namespace {
+
+// A peer that answers any request with a chunked body that never ends, until the client goes.
+class CuerpoSinFin {
+ public:
+  CuerpoSinFin() {
+    escucha_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    if (::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(escucha_, 4) != 0 ||
+        ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
+      throw std::runtime_error("CuerpoSinFin: no se pudo escuchar");
+    puerto_ = ntohs(a.sin_port);
+    hilo_ = std::thread([this] {
+      const int c = ::accept(escucha_, nullptr, nullptr);
+      if (c < 0) return;
+      char pedido[4096];
+      (void)::recv(c, pedido, sizeof pedido, 0);
+      const std::string cabeza = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+      const std::string trozo = "10000\r\n" + std::string(0x10000, '[') + "\r\n";
+      bool bien = ::send(c, cabeza.data(), cabeza.size(), MSG_NOSIGNAL) > 0;
+      while (bien) bien = ::send(c, trozo.data(), trozo.size(), MSG_NOSIGNAL) > 0;
+      ::close(c);
+    });
+  }
+  ~CuerpoSinFin() {
+    ::shutdown(escucha_, SHUT_RDWR);
+    hilo_.join();
+    ::close(escucha_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(puerto_) + "/lista"; }
+
+ private:
+  int escucha_ = -1;
+  int puerto_ = 0;
+  std::thread hilo_;
+};
+
+}  // namespace
+
+TEST(Tope, UnCuerpoSinFinNoCreceMasAllaDelTope) {
+  if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
+  CuerpoSinFin srv;
+  red::Cliente cli;
+  red::Opciones o = holgadas();
+  o.tope = 48u << 20;
+  soporte::MemoriaPico pico;
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url(), {}, o); }), red::TipoError::tamano);
+  // The body held the cap's worth (so the count saw it), and little more.
+  EXPECT_GE(pico.bytes(), static_cast<std::int64_t>(o.tope));
+  EXPECT_LT(pico.bytes(), static_cast<std::int64_t>(o.tope) * 12 / 10) << "pico " << pico.bytes();
+}
+
+TEST(Tope, ReservaSegunUnLargoAnunciadoSensato) {
+  // An announced length within the cap is reserved once; one past it, or a false one, still
+  // ends at the cap. The body comes back whole and no bigger than it is.
+  fakes::ServidorFalso srv;
+  srv.responder("/justo", fakes::Guion{.cuerpo = std::string(3u << 20, 'j')});
+  red::Cliente cli;
+  red::Opciones o = holgadas();
+  o.tope = 4u << 20;
+  const auto r = cli.get(srv.url("/justo"), {}, o);
+  EXPECT_EQ(r.cuerpo.size(), 3u << 20);
+  EXPECT_LE(r.cuerpo.capacity(), o.tope);
+  o.tope = (3u << 20) - 1;
+  EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/justo"), {}, o); }), red::TipoError::tamano);
+}

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 #include <random>
 
 namespace {
@@ -147,6 +150,79 @@ TEST(Json, AnidamientoAcotado) {
   EXPECT_EQ(texto::leer_json(en_texto).size(), 1u);
   EXPECT_TRUE(texto::anidamiento_aceptable("]]]][", 1));
   EXPECT_FALSE(texto::anidamiento_aceptable("[{", 1));
+}
+
+TEST(Json, NumeroFueraDeRangoPierdeSoloSuCampo) {
+  // A number beyond a double (or a 64-bit integer, when the text holds one beyond a double too)
+  // reads as its text; the rest of the document stays as it was.
+  struct CasoNumero {
+    const char* texto;
+    const char* esperado;
+  };
+  const CasoNumero casos[] = {
+      {R"({"user_info": {"auth": 1, "exp_date": 1e999}, "n": 2})", R"({"user_info": {"auth": 1, "exp_date": "1e999"}, "n": 2})"},
+      {R"([-1E+400, 1.5, "1e999"])", R"(["-1E+400", 1.5, "1e999"])"},
+      {R"([1e999, 123456789012345678901234567890])", R"(["1e999", "123456789012345678901234567890"])"},
+      {R"({"a": 1e308})", R"({"a": 1e+308})"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(escribir_json(texto::leer_json(c.texto)), c.esperado) << c.texto;
+  EXPECT_TRUE(texto::leer_json_o_nada("[1e999,]").is_discarded());
+  EXPECT_FALSE(texto::numeros_grandes_como_texto(R"({"a": [1, 2.5e10, -3]})"));
+}
+
+TEST(Json, LeerONadaNoLanza) {
+  const auto hondo = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& malo : {std::string(), std::string("{"), std::string("[] x"), hondo})
+    EXPECT_TRUE(texto::leer_json_o_nada(malo).is_discarded()) << malo.substr(0, 20);
+  EXPECT_EQ(texto::leer_json_o_nada(R"({"a": [1]})"), ordered_json::parse(R"({"a": [1]})"));
+}
+
+TEST(Json, PrimerValorYLoQueSigue) {
+  struct CasoPrimero {
+    std::string texto;
+    std::optional<std::string> valor;  // as escribir_json writes it
+  };
+  const std::vector<CasoPrimero> casos = {
+      {R"([{"fecha": "2026-01-01"}]</script> [1])", R"([{"fecha": "2026-01-01"}])"},
+      {R"(  {"a": "]}"} ,{"b": 2})", R"({"a": "]}"})"},
+      {R"(["x\"]"], resto)", R"(["x\"]"])"},
+      {"12, 13", "12"},
+      {R"("texto" y más)", R"("texto")"},
+      {"[1, 2", std::nullopt},            // never closes
+      {"[1, }", std::nullopt},            // closes, but is no JSON
+      {"", std::nullopt},
+      {std::string(100000, '[') + std::string(100000, ']'), std::nullopt},  // too deep
+  };
+  for (const auto& c : casos) {
+    const auto v = texto::leer_primer_json(c.texto);
+    ASSERT_EQ(v.has_value(), c.valor.has_value()) << c.texto.substr(0, 40);
+    if (v) {
+      EXPECT_EQ(escribir_json(*v), *c.valor) << c.texto;
+    }
+  }
+}
+
+TEST(Json, PodarEntradasHondas) {
+  const auto hondo = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  struct CasoPoda {
+    std::string texto;
+    std::size_t maximo;
+    std::optional<std::string> podado;
+  };
+  const std::vector<CasoPoda> casos = {
+      {"[1, [[2]], [3], \"[[[[\"]", 3, std::nullopt},  // nothing that deep
+      {"[1, [[[2]]], [3]]", 3, "[1, null, [3]]"},
+      {R"({"0": {"a": [[1]]}, "1": {"b": 2}})", 3, R"({"0": null, "1": {"b": 2}})"},
+      {R"([{"n": "]]]"}, {"x": [[["]"]]]}, {"n": "{"}])", 3, R"([{"n": "]]]"}, null, {"n": "{"}])"},
+      {"[" + hondo(100000) + ", 5]", texto::PROFUNDIDAD_MAX, "[null, 5]"},
+  };
+  for (const auto& c : casos) {
+    const auto r = texto::podar_entradas_hondas(c.texto, c.maximo);
+    EXPECT_EQ(r, c.podado) << c.texto.substr(0, 60);
+    if (r) {
+      EXPECT_NO_THROW(texto::leer_json(*r)) << *r;
+    }
+  }
 }
 
 }  // namespace

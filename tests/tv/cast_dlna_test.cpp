@@ -94,6 +94,33 @@ TEST(Dlna, Descripciones) {
        "<root xmlns=\"urn:otro\"><device><serviceList><service><serviceType>AVTransport</serviceType>"
        "<controlURL>/a</controlURL></service></serviceList></device></root>",
        std::nullopt},
+      {"prefijos declarados más arriba, el primero vale", loc,
+       "<u:root xmlns:u=\"urn:schemas-upnp-org:device-1-0\" xmlns:u=\"urn:otro\"><u:device><u:friendlyName>Pre"
+       "</u:friendlyName><x xmlns:u=\"urn:otro\"><u:service><u:serviceType>AVTransport</u:serviceType></u:service></x>"
+       "<u:serviceList><u:service><u:serviceType>AVTransport</u:serviceType><u:controlURL>/p</u:controlURL>"
+       "</u:service></u:serviceList></u:device></u:root>",
+       dlna("Pre", "http://192.168.1.20:49152/p", "192.168.1.20", "")},
+      // The renderer is named by the outermost device that holds it, however deep it sits.
+      {"cien dispositivos anidados", loc,
+       [] {
+         std::string s = "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><friendlyName>Raíz</friendlyName>";
+         for (int i = 0; i < 99; ++i) s += "<deviceList><device><friendlyName>Hijo</friendlyName>";
+         s += "<serviceList><service><serviceType>" + AVT + "</serviceType><controlURL>/hondo</controlURL></service>"
+              "</serviceList>";
+         for (int i = 0; i < 99; ++i) s += "</device></deviceList>";
+         return s + "</device></root>";
+       }(),
+       dlna("Raíz", "http://192.168.1.20:49152/hondo", "192.168.1.20", "")},
+      {"dispositivos anidados sin fin", loc,
+       "<root xmlns=\"urn:schemas-upnp-org:device-1-0\">" + [] {
+         std::string s;
+         for (int i = 0; i < 15000; ++i) s += "<device>";
+         for (int i = 0; i < 15000; ++i) s += "</device>";
+         return s;
+       }() + "</root>",
+       std::nullopt},
+      {"declaraciones propias", loc,
+       "<!DOCTYPE root [<!ENTITY a \"Sala\">]>" + descripcion("&a;", "LG", AVT, "/a").substr(21), std::nullopt},
       {"XML roto", loc, "<root><device>", std::nullopt},
       {"página de error", loc, "<html><body>404</body></html>", std::nullopt},
   };

@@ -67,6 +67,8 @@ TEST(MensajeCast, LecturaDeCamposEnCualquierOrdenYFaltas) {
       {"carga que no es JSON", _cadena(2, "o") + _cadena(6, "{no"), "o", "", "", Json::object()},
       {"carga no UTF-8", _cadena(6, "\"\xff\""), "", "", "", Json::object()},
       {"carga que no es objeto", _cadena(6, "[1, 2]"), "", "", "", Json::array({1, 2})},
+      {"carga anidada 20000 niveles", _cadena(6, std::string(20000, '[') + std::string(20000, ']')), "", "", "",
+       Json::object()},
       {"binaria (7) no llega", _cadena(7, "{\"a\": 1}"), "", "", "", Json::object()},
       {"campo 9 se ignora", _cadena(9, "zz") + carga, "", "", "", Json{{"a", 1}}},
       {"tipo 1 corta la lectura", _cadena(2, "o") + bytes({0x09, 1, 2, 3, 4, 5, 6, 7, 8}) + carga, "o", "", "",

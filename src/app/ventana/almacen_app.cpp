@@ -23,12 +23,27 @@ void App::_guardar_config() {
 
 void App::_flush_config() {
   if (_cfg_job) _cfg_job->volcar();
+  if (_cfg_escritor) _cfg_escritor->esperar();
 }
 
+// The text is made here, where the settings live; the disk work (sync, backup, rename) is
+// done by the writer's thread.
 void App::_escribir_config() {
   try {
     app::claves_al_escribir(*cfg, _recordar(), superficie->volumen, superficie->aspecto);
-    app::escribir_config(app::CONFIG_FILE, app::texto_config(cfg->doc()));
+    std::string texto = app::texto_config(cfg->doc());
+    if (!_cfg_escritor) {
+      _cfg_escritor = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = q.debil(), this](std::exception_ptr e) {
+        d.poner([this, e] {
+          try {
+            std::rethrow_exception(e);
+          } catch (...) {
+            _log_exc();
+          }
+        });
+      });
+    }
+    _cfg_escritor->escribir(std::move(texto));
   } catch (...) {
     _log_exc();
   }

@@ -52,6 +52,7 @@ namespace app {
 class CfgPerfil;
 class CacheEscudos;
 class GuardadoPendiente;
+class EscritorConfig;
 class CacheImagenes;
 class Rotas;
 struct TamImagen;
@@ -175,13 +176,15 @@ class App : public app::MarcoApp {
   app::TextoCompartido ua_ok;           // the user agent that worked last; workers read it
   // The HTTP client shared by the Xtream calls (its connections are reused); any thread.
   std::unique_ptr<red::Cliente> cliente_http;
-  // The settings file, read once; saves batched (400 ms) and written on the UI thread
-  // (app/almacen_app.cpp), and the remembered account of the sign-in page.
+  // The settings file, read once; saves batched (400 ms), made into text on the UI thread and
+  // written by a thread of their own (app/almacen_app.cpp); the remembered account of the
+  // sign-in page.
   nlohmann::ordered_json _leer_config();
   void _guardar_config();
   void _flush_config();
   void _escribir_config();
   std::unique_ptr<app::GuardadoPendiente> _cfg_job;  // made by the first save request
+  std::unique_ptr<app::EscritorConfig> _cfg_escritor;  // the disk writes; made by the first save
   void _cargar_campos();
   void _guardar_credenciales(std::string_view user, std::string_view pwd);
   bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists

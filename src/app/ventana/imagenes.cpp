@@ -55,6 +55,7 @@ bool fallo_pasajero(const std::exception& e) {
   if (!r) return false;
   switch (r->tipo) {
     case red::TipoError::redireccion:
+    case red::TipoError::redireccion_sin_fin:
     case red::TipoError::tamano:
     case red::TipoError::estado_http:
     case red::TipoError::cancelada:

@@ -161,7 +161,7 @@ void Inicio::_reconstruir_locales() {
     for (const ItemCatalogo* x : v) {
       ItemFila it;
       it.key = x->t + ":" + x->id;
-      it.dato = nlohmann::ordered_json::parse(catalogo::a_json(*x).dump());
+      it.dato = nlohmann::ordered_json(catalogo::a_json(*x));
       l.push_back(std::move(it));
     }
     return l;

@@ -253,7 +253,7 @@ void Inicio::_mas_partidos() {
     const ItemCatalogo* p = _peli;
     const secciones::Publicado vivo = _peli_lista;  // keeps p alive across the section change
     app.navegacion->ir("vod");
-    if (p) app.detalle->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*p).dump()));
+    if (p) app.detalle->abrir_detalle_vod(nlohmann::ordered_json(catalogo::a_json(*p)));
     return;
   }
   app.navegacion->ir("guia");

@@ -64,7 +64,7 @@ Supervision::Supervision(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
 
 Supervision::~Supervision() { dueno_->soltar(); }
 
-ItemCatalogo Supervision::item_de(const Json& j) { return catalogo::item_de_json(nlohmann::json::parse(j.dump())); }
+ItemCatalogo Supervision::item_de(const Json& j) { return catalogo::item_de_json(nlohmann::json(j)); }
 
 // ---------------------------------------------------------------------------------------------
 // Playback tick

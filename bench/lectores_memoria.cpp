@@ -1,0 +1,207 @@
+// Memory of each reader of outside documents against the size of what it reads: for each,
+// a hostile or large input is made here, read once, and the most memory held at once while
+// reading is printed beside the input's size.
+//
+//   bench_lectores_memoria [--help]
+//
+// Lines: `<reader>_entrada <MB> MB`, `<reader>_pico <MB> MB` and `ratio_<reader> <x>` (peak over
+// input), plus `cache_basura_s <s> s` (the time to refuse 128 MiB of garbage records). In the
+// sanitizer build the peak is the heap counted on every allocation; elsewhere it is the peak
+// resident size of a child process that reads the input, above what it held before.
+#include "app/almacen_config.h"
+#include "catalogo/cache.h"
+#include "catalogo/item.h"
+#include "deportes/cartelera_pagina.h"
+#include "deportes/epg_web.h"
+#include "soporte/memoria_pico.h"
+#include "texto/json.h"
+#include "tv/cast_dlna.h"
+#include "tv/cast_mensajes.h"
+
+#include <sys/wait.h>
+#include <zlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// /proc/self/status value of `campo` in kB.
+long estado_kb(const char* campo) {
+  std::ifstream f("/proc/self/status");
+  std::string l;
+  while (std::getline(f, l))
+    if (l.rfind(campo, 0) == 0) return std::stol(l.substr(std::strlen(campo) + 1));
+  return -1;
+}
+
+// The most memory held at once by f, in bytes.
+double pico(const std::function<void()>& f) {
+  if (soporte::MemoriaPico::disponible()) {
+    soporte::MemoriaPico p;
+    f();
+    return static_cast<double>(p.bytes());
+  }
+  int tubo[2];
+  if (::pipe(tubo) != 0) return -1;
+  const pid_t hijo = ::fork();
+  if (hijo == 0) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long antes = estado_kb("VmRSS:");
+    f();
+    const long kb = estado_kb("VmHWM:") - antes;
+    (void)!::write(tubo[1], &kb, sizeof kb);
+    ::_exit(0);
+  }
+  ::close(tubo[1]);
+  long kb = -1;
+  (void)!::read(tubo[0], &kb, sizeof kb);
+  ::close(tubo[0]);
+  ::waitpid(hijo, nullptr, 0);
+  return kb * 1024.0;
+}
+
+void cifra(const char* lector, double entrada, double bytes) {
+  std::printf("%s_entrada %.1f MB\n%s_pico %.1f MB\nratio_%s %.2f\n", lector, entrada / 1e6, lector, bytes / 1e6, lector,
+              bytes / entrada);
+  std::fflush(stdout);
+}
+
+template <class F>
+void medir(const char* lector, const std::string& entrada, F&& leer) {
+  cifra(lector, static_cast<double>(entrada.size()), pico([&] { leer(entrada); }));
+}
+
+std::string gzip(std::string_view t) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  std::string r(deflateBound(&z, t.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(t.data()));
+  z.avail_in = static_cast<uInt>(t.size());
+  z.next_out = reinterpret_cast<Bytef*>(r.data());
+  z.avail_out = static_cast<uInt>(r.size());
+  deflate(&z, Z_FINISH);
+  r.resize(z.total_out);
+  deflateEnd(&z);
+  return r;
+}
+
+std::string repetir(std::size_t tamano, const std::function<std::string(std::size_t)>& uno, std::string_view abre,
+                    std::string_view cierra) {
+  std::string s(abre);
+  for (std::size_t i = 0; s.size() < tamano; ++i) {
+    if (i) s += ',';
+    s += uno(i);
+  }
+  return s.append(cierra);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--help") {
+    std::puts("uso: bench_lectores_memoria\nImprime, por lector, la entrada, el pico de memoria y su razón.");
+    return 0;
+  }
+  const fs::path tmp = fs::temp_directory_path() / ("kuvo_bench_lectores_" + std::to_string(::getpid()));
+  fs::create_directories(tmp);
+  constexpr std::size_t MB = 1u << 20;
+
+  // Xtream lists: minimal entries, the same keyed by index, and entries as real panels send them.
+  medir("lista_minima", repetir(16 * MB, [](std::size_t i) { return "{\"stream_id\":" + std::to_string(i) + "}"; }, "[", "]"),
+        [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
+  medir("lista_con_claves",
+        repetir(16 * MB, [](std::size_t i) { return "\"" + std::to_string(i) + "\":{\"stream_id\":" + std::to_string(i) + "}"; },
+                "{", "}"),
+        [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
+  medir("lista_real",
+        repetir(16 * MB,
+                [](std::size_t i) {
+                  const std::string n = std::to_string(i);
+                  return "{\"num\":" + n + ",\"name\":\"Película número " + n + " (2024)\",\"stream_type\":\"movie\","
+                         "\"stream_id\":" + n + ",\"stream_icon\":\"http://img.example.com/p/" + n + ".jpg\",\"rating\":\"7.1\","
+                         "\"rating_5based\":3.5,\"added\":\"1700000000\",\"category_id\":\"12\",\"container_extension\":\"mkv\","
+                         "\"custom_sid\":\"\",\"direct_source\":\"\"}";
+                },
+                "[", "]"),
+        [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
+
+  // The list cache: 128 MiB of the shortest garbage lines after a good head.
+  {
+    cache::guardar(tmp, "http://b", "u", "vod", "[]", R"([{"stream_id": 1}])", 1.7e9);
+    const fs::path ruta = cache::archivo(tmp, "http://b", "u", "vod");
+    std::string cabeza;
+    std::getline(std::ifstream(ruta), cabeza);
+    {
+      std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
+      f << cabeza << '\n';
+      const std::string bloque = [] {
+        std::string b;
+        for (int i = 0; i < 4096; ++i) b += std::string(28, 'x') + ",\n";
+        return b;
+      }();
+      for (std::size_t n = cabeza.size(); n < 128 * MB; n += bloque.size()) f << bloque;
+      f << "[\"1\",\"a\",\"a\",\"\",\"\",\"\",\"\",false,0]\n]}\n";
+    }
+    const double tamano = static_cast<double>(fs::file_size(ruta));
+    double segundos = 0;
+    const double bytes = pico([&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      (void)cache::leer(tmp, "http://b", "u", "vod", 1.7e9);
+      segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    });
+    cifra("cache_basura", tamano, bytes);
+    if (soporte::MemoriaPico::disponible()) std::printf("cache_basura_s %.3f s\n", segundos);
+  }
+
+  // config.json just under its cap, and one far over it (refused unread).
+  for (const auto& [nombre, tamano] : {std::pair{"config_bajo_tope", app::TOPE_CONFIG - 64}, std::pair{"config_50mb", 50 * MB}}) {
+    const fs::path archivo = tmp / "config.json";
+    std::ofstream(archivo, std::ios::binary | std::ios::trunc)
+        << repetir(tamano, [](std::size_t) { return std::string("[]"); }, "{\"x\": [", "]}");
+    const double t = static_cast<double>(fs::file_size(archivo));
+    cifra(nombre, t, pico([&] { (void)app::leer_config(archivo, {}); }));
+  }
+
+  // A scoreboard-sized answer of many small values, as the sports readers take it.
+  medir("json_valores_pequenos", repetir(16 * MB, [](std::size_t) { return std::string("[]"); }, "[", "]"),
+        [](const std::string& t) { (void)texto::leer_json_o_nada(t); });
+
+  // The listings page's data block nested 105,000 deep, and an XMLTV element with 200,000
+  // attributes; a UPnP description of devices nested 15,000 deep; a Cast payload 20,000 deep.
+  medir("cartelera_honda",
+        "self.__next_f.push([1,\"[{\\\"fecha\\\":\\\"2026-01-02\\\",\\\"emisiones\\\":" + std::string(105000, '[') +
+            std::string(105000, ']') + "}]\"])",
+        [](const std::string& t) { (void)cartelera::_desde_datos(t); });
+  {
+    std::string x = "<tv><programme";
+    for (int i = 0; i < 200000; ++i) x += " a" + std::to_string(i) + "=\"\"";
+    x += "/></tv>";
+    medir("xmltv_atributos", gzip(x), [](const std::string& t) {
+      try {
+        (void)epg_web::_leer_bytes(t, 1'700'000'000);
+      } catch (const std::exception&) {
+      }
+    });
+  }
+  {
+    std::string d = "<root xmlns=\"urn:schemas-upnp-org:device-1-0\">";
+    for (int i = 0; i < 15000; ++i) d += "<device>";
+    for (int i = 0; i < 15000; ++i) d += "</device>";
+    medir("upnp_dispositivos", d + "</root>",
+          [](const std::string& t) { (void)cast_casa::describir_dlna("http://192.168.1.20/d.xml", t); });
+  }
+  medir("cast_carga", cast_casa::_cadena(6, std::string(20000, '[') + std::string(20000, ']')),
+        [](const std::string& t) { (void)cast_casa::leer_mensaje_cast(t); });
+
+  fs::remove_all(tmp);
+  return 0;
+}
