@@ -330,7 +330,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items->ruta()); }));
   EXPECT_EQ(texto(e.browse().lbl_items_n), std::to_string(visibles));
   // The first sign-in offers the cat faces.
-  ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }, 3000));
+  ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }));
   e.elegir().elegir(4);
   EXPECT_FALSE(e.elegir().abierto());
   EXPECT_EQ(a->memoria->_perfil().avatar, 4);

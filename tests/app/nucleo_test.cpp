@@ -89,11 +89,12 @@ TEST(Pool, NuncaMasHilosQueLosFijados) {
         std::lock_guard l(m);
         ids.insert(std::this_thread::get_id());
       }
+      // Holds the thread a moment, so that the tasks overlap if the pool lets them.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       --activos;
       ++hechos;
     }));
-  while (hechos < 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(soporte::esperar([&] { return hechos == 60; }, soporte::PLAZO, "las 60 tareas hechas"));
   EXPECT_LE(ids.size(), 3u);
   EXPECT_LE(maximo.load(), 3);
 }
@@ -109,7 +110,7 @@ TEST(Pool, ApagadoRechazaYDescartaLoQueEspera) {
       pestillo.esperar();
       ++corridas;
     }));
-    while (!empezo) std::this_thread::yield();
+    ASSERT_TRUE(soporte::esperar([&] { return empezo.load(); }, soporte::PLAZO, "la primera tarea empezada"));
     for (int i = 0; i < 5; ++i) p.enviar([&] { ++corridas; });
     p.apagar();
     EXPECT_EQ(p.en_cola(), 0u);
@@ -128,12 +129,12 @@ TEST(Pool, AbandonadoNadieLoEspera) {
       pestillo->esperar();
       *terminada = true;
     });
-    while (p.en_cola() != 0) std::this_thread::yield();
+    ASSERT_TRUE(soporte::esperar([&] { return p.en_cola() == 0; }, soporte::PLAZO, "la tarea tomada por el hilo"));
     p.abandonar();
   }  // would block here if the pool waited for its stuck task
   EXPECT_FALSE(*terminada);
   pestillo->abrir();
-  while (!*terminada) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(soporte::esperar([&] { return terminada->load(); }, soporte::PLAZO, "la tarea abandonada terminada"));
 }
 
 TEST(Limpiar, FormasDeLasCredenciales) {
@@ -225,7 +226,7 @@ TEST_F(Nucleo, CadaTrabajoLlamaUnaVezAOkOAErr) {
     app_->ejecutar(c.trabajo, [&](std::string r) { ++oks, visto = r; }, [&](const std::string& m) { ++errs, visto = m; },
                    c.silencioso);
     ASSERT_TRUE(bombear_hasta([&] { return oks + errs > 0; })) << c.nombre;
-    nucleo::bombear_durante(250);
+    ASSERT_TRUE(nucleo::tras_la_cola(app_->q)) << c.nombre;
     EXPECT_EQ(oks + errs, 1) << c.nombre;
     EXPECT_EQ(oks, c.ok ? 1 : 0) << c.nombre;
     EXPECT_EQ(visto, c.ok ? c.ok : c.err) << c.nombre;
@@ -250,7 +251,7 @@ TEST_F(Nucleo, CadaTrabajoLlamaUnaVezAOkOAErr) {
     });
   for (auto& h : hilos) h.join();
   ASSERT_TRUE(bombear_hasta([&] { return llamadas.size() == HILOS * CADA; }));
-  nucleo::bombear_durante(250);
+  ASSERT_TRUE(nucleo::tras_la_cola(app_->q));
   for (const auto& [id, n] : llamadas) EXPECT_EQ(n, 1) << id;
 }
 
@@ -273,7 +274,6 @@ TEST_F(Nucleo, ElDuenoQueSeFueNoRecibeNada) {
   ASSERT_TRUE(bombear_hasta([&] { return termino.load(); }));
   app_->ejecutar([] { return 0; }, [&](int) { despues = true; }, [](const std::string&) {});
   ASSERT_TRUE(bombear_hasta([&] { return despues; }));
-  nucleo::bombear_durante(250);
   EXPECT_FALSE(llamado);
 }
 

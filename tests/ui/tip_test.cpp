@@ -35,9 +35,12 @@ class TipTest : public prueba::VentanaTk {
 TEST_F(TipTest, AparecePasadoElRetrasoYSeVaAlSalir) {
   std::string l = etiqueta();
   auto t = ui::Tip::crear(l, "Abrir la guía");
-  EXPECT_EQ(ui::Tip::RETRASO_MS, 600);
   generar(l, "<Enter>", 5, 5);
   bombear();
+  EXPECT_TRUE(t->esperando());
+  EXPECT_TRUE(t->tw().empty());
+  // Halfway through the delay, still nothing.
+  bombear_durante(ui::Tip::RETRASO_MS / 2);
   EXPECT_TRUE(t->esperando());
   EXPECT_TRUE(t->tw().empty());
   ASSERT_TRUE(mostrado(t));
