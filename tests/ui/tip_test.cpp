@@ -28,7 +28,7 @@ class TipTest : public prueba::VentanaTk {
   }
   // Past the 600 ms of the show timer.
   static bool mostrado(const std::shared_ptr<ui::Tip>& t) {
-    return bombear_hasta([&] { return !t->tw().empty(); }, 3000);
+    return bombear_hasta([&] { return !t->tw().empty(); });
   }
 };
 
