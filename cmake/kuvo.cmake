@@ -30,6 +30,11 @@ function(kuvo_pruebas nombre)
   target_compile_definitions(pruebas_${nombre} PRIVATE KUVO_DATOS_PRUEBA="${PROJECT_SOURCE_DIR}/tests/data"
                              KUVO_BINARIOS="${CMAKE_BINARY_DIR}")
   target_link_libraries(pruebas_${nombre} PRIVATE ${ARG_DEPS} kuvo_pruebas_comun GTest::gtest GTest::gmock GTest::gtest_main)
+  if(KUVO_PCH)
+    # GoogleTest and the JSON library are parsed once per test program instead of per file.
+    target_precompile_headers(pruebas_${nombre} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <chrono> <filesystem>
+                              <functional> <map> <memory> <string> <thread> <vector>)
+  endif()
   if(ARG_PANTALLA_PROPIA)
     set_target_properties(pruebas_${nombre} PROPERTIES CROSSCOMPILING_EMULATOR
                           ${PROJECT_SOURCE_DIR}/tests/soporte/pantalla_propia.sh)
@@ -52,4 +57,120 @@ function(kuvo_ventana)
   add_library(kuvo_ventana STATIC ${fuentes})
   target_include_directories(kuvo_ventana PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(kuvo_ventana PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVADAS})
+endfunction()
+
+# Generated assets go under KUVO_GENERADOS, laid out as the program folder (assets/escenas,
+# assets/fuentes, skins, ...). The program run from this build reads there first, then the
+# source tree's committed assets/; the install puts both under <prefix>/share/kuvotv.
+set(KUVO_GENERADOS ${PROJECT_BINARY_DIR})
+
+# Whether the build's own code is slow or instrumented: then generators get copies of the rule
+# libraries compiled for them.
+if(KUVO_SANITIZE OR KUVO_TSAN OR KUVO_FUZZ OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(KUVO_GENERADOR_APARTE ON)
+else()
+  set(KUVO_GENERADOR_APARTE OFF)
+endif()
+
+function(_kuvo_sin_sanitizar destino)
+  # After the build's own options on the command line, so these win.
+  target_compile_options(${destino} PRIVATE -fno-sanitize=all -O2 -g0)
+  target_link_options(${destino} PRIVATE -fno-sanitize=all)
+endfunction()
+
+# kuvo_<lib>_gen: the same library, compiled without sanitizers and optimised, with its kuvo_
+# dependencies taken the same way. Made once, on first use.
+function(_kuvo_biblioteca_gen lib salida)
+  set(gen ${lib}_gen)
+  if(NOT TARGET ${gen})
+    get_target_property(tipo ${lib} TYPE)
+    if(tipo STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+    endif()
+    set(deps_gen)
+    foreach(d IN LISTS deps)
+      if(d MATCHES "^kuvo_" AND TARGET ${d})
+        _kuvo_biblioteca_gen(${d} dg)
+        list(APPEND deps_gen ${dg})
+      elseif(d)
+        list(APPEND deps_gen ${d})
+      endif()
+    endforeach()
+    if(tipo STREQUAL "INTERFACE_LIBRARY")
+      add_library(${gen} INTERFACE)
+      target_include_directories(${gen} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+      target_link_libraries(${gen} INTERFACE ${deps_gen})
+    else()
+      get_target_property(fuentes ${lib} SOURCES)
+      get_target_property(definiciones ${lib} COMPILE_DEFINITIONS)
+      get_target_property(carpeta ${lib} SOURCE_DIR)
+      list(TRANSFORM fuentes PREPEND ${carpeta}/ REGEX "^[^/]")
+      add_library(${gen} STATIC EXCLUDE_FROM_ALL ${fuentes})
+      target_include_directories(${gen} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+      if(definiciones)
+        target_compile_definitions(${gen} PRIVATE ${definiciones})
+      endif()
+      target_link_libraries(${gen} PUBLIC ${deps_gen})
+      _kuvo_sin_sanitizar(${gen})
+    endif()
+  endif()
+  set(${salida} ${gen} PARENT_SCOPE)
+endfunction()
+
+# kuvo_generador(<name> SOURCES <files...> [BIBLIOTECAS <kuvo_ libs...>] [PRIVADAS <other libs...>]
+#                ARGS <args...> (ESTAMPA <file> | SALIDAS <files...>) [DEPENDS <files...>]
+#                [COMMENT <text>])
+# A program that makes assets at build time, and the step that runs it. It is built without
+# sanitizers and optimised whatever the build's type (under AddressSanitizer at -O0 the
+# drawing took minutes); the kuvo_ libraries it names are compiled again for it that way. It
+# runs again only when the program changes (its sources or those libraries) or a DEPENDS file
+# does: SALIDAS names the files it writes, or ESTAMPA a file touched after a run that writes
+# many. ARGS may hold generator expressions; write results under ${KUVO_GENERADOS}. The target
+# `recursos` (part of `all`) runs every generator. For example:
+#   kuvo_generador(generar_escenas SOURCES generador/generar_escenas.cpp escenas_tabla.cpp
+#                  BIBLIOTECAS kuvo_imagen PRIVADAS PkgConfig::VIPS
+#                  ARGS ${KUVO_GENERADOS}/assets/escenas ESTAMPA escenas.hechas)
+function(kuvo_generador nombre)
+  cmake_parse_arguments(ARG "" "ESTAMPA;COMMENT" "SOURCES;BIBLIOTECAS;PRIVADAS;ARGS;SALIDAS;DEPENDS" ${ARGN})
+  add_executable(${nombre} ${ARG_SOURCES})
+  set(libs)
+  foreach(l IN LISTS ARG_BIBLIOTECAS)
+    if(KUVO_GENERADOR_APARTE)
+      _kuvo_biblioteca_gen(${l} lg)
+      list(APPEND libs ${lg})
+    else()
+      list(APPEND libs ${l})
+    endif()
+  endforeach()
+  target_link_libraries(${nombre} PRIVATE ${libs} ${ARG_PRIVADAS})
+  target_include_directories(${nombre} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  if(KUVO_GENERADOR_APARTE)
+    _kuvo_sin_sanitizar(${nombre})
+  endif()
+  set(salidas ${ARG_SALIDAS})
+  set(tocar)
+  if(ARG_ESTAMPA)
+    cmake_path(ABSOLUTE_PATH ARG_ESTAMPA BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} OUTPUT_VARIABLE estampa)
+    list(APPEND salidas ${estampa})
+    set(tocar COMMAND ${CMAKE_COMMAND} -E touch ${estampa})
+  endif()
+  if(NOT salidas)
+    message(FATAL_ERROR "kuvo_generador(${nombre}): falta SALIDAS o ESTAMPA")
+  endif()
+  if(NOT ARG_COMMENT)
+    set(ARG_COMMENT "Corriendo ${nombre}")
+  endif()
+  add_custom_command(OUTPUT ${salidas}
+                     COMMAND $<TARGET_FILE:${nombre}> ${ARG_ARGS}
+                     ${tocar}
+                     DEPENDS ${nombre} ${ARG_DEPENDS}
+                     COMMENT "${ARG_COMMENT}"
+                     VERBATIM)
+  add_custom_target(${nombre}_corrido DEPENDS ${salidas})
+  if(NOT TARGET recursos)
+    add_custom_target(recursos ALL)
+  endif()
+  add_dependencies(recursos ${nombre}_corrido)
 endfunction()

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/instalar_dependencias.sh
-cmake -S . -B build-pruebas -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=ON >/dev/null
+cmake -S . -B build-pruebas -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=OFF >/dev/null
 cmake --build build-pruebas
 export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -13,7 +13,15 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kuvo-pruebas-bus"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$(nproc)" "$@"
 
-# Tables shared between threads, under ThreadSanitizer.
-cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=OFF >/dev/null
-cmake --build build-hilos --target pruebas_deportes
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/soporte/tsan.supp" ./build-hilos/tests/pruebas_deportes --gtest_filter='Concurrencia*'
+# Code shared between threads, under ThreadSanitizer: the worker pools and the UI queue, the
+# media worker, profile sync, the TV follower and the sports tables. The benchmarks are
+# compiled in this tree too (run them from a Release build): it already holds the libraries.
+cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=ON >/dev/null
+cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_reproduccion pruebas_catalogo pruebas_tv \
+  pruebas_deportes bancos
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/soporte/tsan.supp"
+./build-hilos/tests/pruebas_hilos_nucleo
+./build-hilos/tests/pruebas_reproduccion --gtest_filter='Worker.*'
+./build-hilos/tests/pruebas_catalogo --gtest_filter='Sincronizacion.*'
+./build-hilos/tests/pruebas_tv --gtest_filter='SeguidorTest.*'
+./build-hilos/tests/pruebas_deportes --gtest_filter='Concurrencia*'

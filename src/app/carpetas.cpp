@@ -1,10 +1,13 @@
 #include "app/carpetas.h"
 
+#include "plataforma/carpetas.h"
+
 #include <system_error>
 
 namespace app {
 
 fs::path BASE_DIR;
+fs::path GENERADOS_DIR;
 fs::path DATOS_DIR;
 fs::path LOG_FILE;
 fs::path REPORTE_PENDIENTE;
@@ -20,6 +23,7 @@ fs::path VLC_LOCAL;
 void preparar_carpetas(const fs::path& base, const fs::path& datos) {
   std::error_code ec;
   BASE_DIR = base.empty() ? fs::current_path(ec) : base;
+  GENERADOS_DIR = BASE_DIR == plataforma::carpeta_programa() ? plataforma::carpeta_generados() : BASE_DIR;
   DATOS_DIR = datos;
   ec.clear();
   fs::create_directories(DATOS_DIR, ec);
@@ -47,6 +51,12 @@ void preparar_carpetas(const fs::path& base, const fs::path& datos) {
       if (!ec) fs::last_write_time(CONFIG_FILE, t, ec);
     }
   }
+}
+
+fs::path recurso(const fs::path& relativa) {
+  std::error_code ec;
+  if (!GENERADOS_DIR.empty() && fs::exists(GENERADOS_DIR / relativa, ec)) return GENERADOS_DIR / relativa;
+  return BASE_DIR / relativa;
 }
 
 }  // namespace app

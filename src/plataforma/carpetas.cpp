@@ -117,6 +117,15 @@ fs::path carpeta_programa() {
   return fs::current_path(ec);
 }
 
+fs::path carpeta_generados() {
+  const fs::path programa = carpeta_programa();
+#if defined(KUVO_FUENTES) && defined(KUVO_CONSTRUCCION)
+  std::error_code ec;
+  if (programa == fs::path(KUVO_FUENTES) && fs::is_directory(fs::path(KUVO_CONSTRUCCION), ec)) return KUVO_CONSTRUCCION;
+#endif
+  return programa;
+}
+
 bool crear_carpeta(const fs::path& carpeta, bool privada) {
   std::error_code ec;
   if (carpeta.has_parent_path()) fs::create_directories(carpeta.parent_path(), ec);

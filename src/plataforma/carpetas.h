@@ -17,6 +17,10 @@ std::filesystem::path carpeta_imagenes();
 // The tree that holds "assets": $KUVO_PROGRAMA when set, <prefix>/share/kuvotv when installed,
 // else the source tree.
 std::filesystem::path carpeta_programa();
+// The tree that holds the assets made at build time, laid out as the program folder: the build
+// folder when the program runs from its build, else carpeta_programa() (installed, or
+// $KUVO_PROGRAMA), which holds both kinds.
+std::filesystem::path carpeta_generados();
 
 // Creates the folder with its missing parents; true when it exists as a folder afterwards.
 // With privada (run-time folders) the folder itself gets mode 0700, and an existing one must

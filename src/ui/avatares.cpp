@@ -20,7 +20,7 @@ using tk::Obj;
 
 Avatares::Avatares(App& app)
     : app_(app), _kuvos_img([](const esqueleto::ClaveCara& k) -> std::shared_ptr<tk::Foto> {
-        const auto ruta = app::BASE_DIR / "assets" / "avatares" / esqueleto::archivo_cara(k.n, k.pestanea);
+        const auto ruta = app::recurso("assets/avatares") / esqueleto::archivo_cara(k.n, k.pestanea);
         std::error_code ec;
         if (!std::filesystem::exists(ruta, ec)) return nullptr;
         return imagen::a_foto(imagen::escalar(imagen::leer(ruta), k.lado, k.lado));
@@ -61,7 +61,7 @@ void Avatares::_dibujar_avatar(std::string_view) {
 }
 
 std::shared_ptr<tk::Foto> Avatares::_img_escudo(std::string_view tema_id, int w, int h) {
-  const auto ruta = temas::escudo(app::BASE_DIR, tema_id);
+  const auto ruta = temas::escudo(app::recurso("skins").parent_path(), tema_id);
   if (!ruta) return nullptr;
   try {
     return imagen::a_foto(imagen::reducir_para_caber(imagen::leer(*ruta), w, h));

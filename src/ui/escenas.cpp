@@ -19,8 +19,8 @@ std::string& TEMA_ACT() {
   return t;
 }
 
-fs::path carpeta_escenas() { return app::BASE_DIR / "assets" / "escenas"; }
-fs::path carpeta_fuentes() { return app::BASE_DIR / "assets" / "fuentes"; }
+fs::path carpeta_escenas() { return app::recurso("assets/escenas"); }
+fs::path carpeta_fuentes() { return app::recurso("assets/fuentes"); }
 
 std::map<ClaveEscena, ValorEscena>& ESC_CACHE() {
   static std::map<ClaveEscena, ValorEscena> m;

@@ -398,6 +398,7 @@ TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
       ASSERT_EQ(::poll(&p, 1, 30000), 1) << "el hijo no avanza";
       ASSERT_TRUE(leer_avisos(tubo[0], resto, ultimo, vistos)) << "el hijo terminó solo";
     }
+    // A random moment of the writing child to kill it at: the crash lands anywhere in a write.
     ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 3000)(azar)));
     int estado = hijo.matar();
     ASSERT_TRUE(WIFSIGNALED(estado)) << "salida " << WEXITSTATUS(estado);

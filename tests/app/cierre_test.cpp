@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "app/ventana/app.h"
 #include "soporte/cierre_x11.h"
+#include "soporte/esperar.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -125,16 +126,6 @@ class ServidorX {
   std::string pantalla_;
 };
 
-template <class F>
-bool hasta(F cond, std::chrono::milliseconds limite) {
-  auto fin = std::chrono::steady_clock::now() + limite;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 TEST(Programa, SplashVentanaPrincipalYCierrePorElGestorDeVentanas) {
   ServidorX x;
   ASSERT_FALSE(x.pantalla().empty());
@@ -168,7 +159,7 @@ TEST(Programa, SplashVentanaPrincipalYCierrePorElGestorDeVentanas) {
   };
 
   // The splash comes first, borderless, while the main window stays hidden.
-  bool splash = hasta(
+  bool splash = soporte::esperar(
       [&] {
         for (const auto& v : ventanas(d))
           if (v.visible && v.sin_marco && v.ancho == 420 && v.alto == 440) return true;
@@ -180,19 +171,19 @@ TEST(Programa, SplashVentanaPrincipalYCierrePorElGestorDeVentanas) {
     auto p = principal();
     EXPECT_FALSE(p && p->visible) << "la ventana principal espera al final del splash";
   }
-  ASSERT_TRUE(hasta([&] { return principal() && principal()->visible; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(soporte::esperar([&] { return principal() && principal()->visible; }, std::chrono::seconds(20)));
   const Window w = principal()->id;
   // Maximised: what a window manager reads to fill the screen with it.
   auto tiene = [&](const char* a) {
     const auto estado = atomos(d, w, "_NET_WM_STATE");
     return std::find(estado.begin(), estado.end(), a) != estado.end();
   };
-  EXPECT_TRUE(hasta([&] { return tiene("_NET_WM_STATE_MAXIMIZED_HORZ") && tiene("_NET_WM_STATE_MAXIMIZED_VERT"); },
+  EXPECT_TRUE(soporte::esperar([&] { return tiene("_NET_WM_STATE_MAXIMIZED_HORZ") && tiene("_NET_WM_STATE_MAXIMIZED_VERT"); },
                     std::chrono::seconds(5)));
 
   pedir_cierre(d, w);
   int st = -1;
-  const bool termino = hasta([&] { return waitpid(pid, &st, WNOHANG) == pid; }, std::chrono::seconds(3));
+  const bool termino = soporte::esperar([&] { return waitpid(pid, &st, WNOHANG) == pid; }, std::chrono::seconds(3));
   if (!termino) {
     kill(pid, SIGKILL);
     waitpid(pid, &st, 0);
@@ -236,7 +227,7 @@ TEST_F(Cierre, TerminaAunqueLaBibliotecaDeMediosNoResponda) {
         App a;
         a.cfg->set("marca_de_prueba", 1);
         a.liberar_vlc = [] {
-          while (true) std::this_thread::sleep_for(std::chrono::seconds(1));
+          for (;;) ::pause();  // hangs, as a library that never returns
         };
         a.cerrar();
       },

@@ -29,7 +29,19 @@ TEST(Ic, FuenteDeIconosOReemplazo) {
   EXPECT_EQ(app::ic("close"), "\uE711");
   EXPECT_EQ(app::ic("mute"), "\uE74F");
   app::MDL2 = false;
-  EXPECT_EQ(app::ICONOS.size(), 25u);
+  // Without the icon font every icon falls back to one ordinary character: a private-use one
+  // would draw as an empty box, and Tk does not join several into one glyph.
+  for (const auto& [nombre, par] : app::ICONOS) {
+    const std::string g = app::ic(nombre);
+    ASSERT_FALSE(g.empty()) << nombre;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(g[i]); };
+    char32_t cp = 0;
+    std::size_t largo = b(0) < 0x80 ? 1 : b(0) < 0xE0 ? 2 : b(0) < 0xF0 ? 3 : 4;
+    cp = largo == 1 ? b(0) : b(0) & (0x3F >> (largo - 1));
+    for (std::size_t i = 1; i < largo && i < g.size(); ++i) cp = (cp << 6) | (b(i) & 0x3F);
+    EXPECT_EQ(g.size(), largo) << nombre << " tiene más de un carácter";
+    EXPECT_FALSE(cp >= 0xE000 && cp <= 0xF8FF) << nombre << " cae en el área privada";
+  }
   EXPECT_THROW(app::ic("nada"), std::out_of_range);
 }
 

@@ -12,6 +12,7 @@
 #include "imagen/imagen.h"
 #include "plataforma/carpetas.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/esperar.h"
 #include "tk/tk.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <source_location>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,20 +41,29 @@ inline std::string leer(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// Pumps Tk events (timers included) until cond holds or `limite_ms` pass; cond's last value.
-// The default is generous: a sanitized window among a thousand parallel tests can be slow.
-inline bool bombear_hasta(const std::function<bool()>& cond, int limite_ms = 30000) {
-  auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limite_ms);
-  while (true) {
-    tk::actualizar();
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+// Pumps Tk events (timers included) until cond holds or `limite_ms` pass.
+inline testing::AssertionResult bombear_hasta(const std::function<bool()>& cond, int limite_ms = 30000,
+                                              std::source_location donde = std::source_location::current()) {
+  return soporte::esperar(cond, std::chrono::milliseconds(limite_ms), {}, [] { tk::actualizar(); }, donde);
 }
 
-inline void bombear_durante(int ms) {
-  bombear_hasta([] { return false; }, ms);
+// Pumps until a mark put in the UI queue now has run: whatever was queued before it has run too.
+inline testing::AssertionResult tras_la_cola(app::ColaUI& q, std::source_location donde = std::source_location::current()) {
+  auto hecho = std::make_shared<bool>(false);
+  q.poner([hecho] { *hecho = true; });
+  return soporte::esperar([hecho] { return *hecho; }, soporte::PLAZO, "la marca puesta en la cola",
+                          [] { tk::actualizar(); }, donde);
+}
+
+// Pumps until a Tk timer of `ms` set now has fired: every timer due by then has run too. The
+// pause is told by Tk's own timers, which a loaded machine delays alike, not by the wall clock.
+inline void bombear_durante(int ms, std::source_location donde = std::source_location::current()) {
+  tk::Dueno d;
+  bool paso = false;
+  d.despues(ms, [&paso] { paso = true; });
+  const auto r = soporte::esperar([&paso] { return paso; }, std::chrono::milliseconds(ms) + soporte::PLAZO,
+                                  "el temporizador de la pausa", [] { tk::actualizar(); }, donde);
+  if (!r) ADD_FAILURE_AT(donde.file_name(), static_cast<int>(donde.line())) << r.message();
 }
 
 // The program folder of the source tree and a data folder of the test's own, with the error
@@ -155,14 +166,11 @@ class ConHost : public ::testing::Test {
   app::Pool* pool_de(int hilos) { return pools.emplace_back(std::make_unique<app::Pool>(hilos)).get(); }
 
   // Runs what the workers handed back until cond holds.
-  bool drenar_hasta(const std::function<bool()>& cond, int limite_ms = 15000) {
-    auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limite_ms);
-    while (true) {
+  testing::AssertionResult drenar_hasta(const std::function<bool()>& cond, int limite_ms = 30000,
+                                        std::source_location donde = std::source_location::current()) {
+    return soporte::esperar(cond, std::chrono::milliseconds(limite_ms), {}, [this] {
       while (auto t = q.tomar()) (*t)();
-      if (cond()) return true;
-      if (std::chrono::steady_clock::now() > fin) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    }, donde);
   }
   std::size_t pedidas(std::string_view ruta) const {
     std::size_t n = 0;

@@ -6,6 +6,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "fakes/servidor_falso.h"
 #include "imagen/imagen.h"
+#include "soporte/esperar.h"
 
 #include <chrono>
 #include <fstream>
@@ -27,15 +28,9 @@ class Escudos : public nucleo::ConHost {
 
   // Runs the next call that came back from a worker (one load ended).
   void esperar() {
-    auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < fin) {
-      while (auto t = q.tomar()) {
-        (*t)();
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    FAIL() << "la carga no terminó";
+    std::optional<std::function<void()>> t;
+    ASSERT_TRUE(soporte::esperar([&] { return (t = q.tomar()).has_value(); }, soporte::PLAZO, "el fin de una carga"));
+    (*t)();
   }
   double monotono = 50.0;
   std::unique_ptr<CacheEscudos> cache;

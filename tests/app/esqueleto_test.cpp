@@ -257,8 +257,8 @@ TEST_F(EsqueletoApp, TemaQueFallaDejaElArbolQueHabia) {
 TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   abrir();
   Esqueleto& e = esq();
-  const auto base = app::BASE_DIR;
-  app::BASE_DIR = tmp.ruta() / "programa";
+  const auto base = app::BASE_DIR, generados = app::GENERADOS_DIR;
+  app::BASE_DIR = app::GENERADOS_DIR = tmp.ruta() / "programa";
   std::filesystem::create_directories(app::BASE_DIR / "skins");
   std::ofstream(app::BASE_DIR / "skins" / "river.png") << "no es un png";
   a->tema = "river";
@@ -284,6 +284,7 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   EXPECT_EQ(tk::llamar({e.barra().av_perfil, "itemcget", "all", "-fill"}).str(), perfiles::COLORES[1]);
   EXPECT_EQ(e.avatares()._img_kuvo(5, 50), nullptr);
   app::BASE_DIR = base;
+  app::GENERADOS_DIR = generados;
   EXPECT_EQ(e.avatares()._img_kuvo(5, 50), nullptr);  // remembered failure
   EXPECT_NE(e.avatares()._img_kuvo(5, 51), nullptr);
 }
@@ -330,7 +331,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items->ruta()); }));
   EXPECT_EQ(texto(e.browse().lbl_items_n), std::to_string(visibles));
   // The first sign-in offers the cat faces.
-  ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }, 3000));
+  ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }));
   e.elegir().elegir(4);
   EXPECT_FALSE(e.elegir().abierto());
   EXPECT_EQ(a->memoria->_perfil().avatar, 4);

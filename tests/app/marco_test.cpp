@@ -1,36 +1,40 @@
 #include "app/constantes.h"
 #include "app/registro.h"
 #include "app/ventana/app.h"
+#include "entorno_nucleo.h"
 #include "app/ventana/escala.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <stdexcept>
 
 namespace {
 
-TEST(Constantes, TablasFijas) {
-  EXPECT_EQ(app::MEDIA, (std::array<std::string_view, 3>{"live", "vod", "series"}));
-  ASSERT_EQ(app::ASPECTOS.size(), 9u);
+// Lookups that give a fallback for what they do not know, and addresses that follow the back
+// end's setting.
+TEST(Tablas, DesconocidosYDireccionesDelBackEnd) {
+  struct CasoPip {
+    std::string_view pos, esquina;
+    int dx, dy;
+  };
+  for (const CasoPip& c : {CasoPip{"ne", "ne", -16, 16}, CasoPip{"sw", "sw", 16, -16}, CasoPip{"abajo", "se", -16, -16},
+                           CasoPip{"", "se", -16, -16}, CasoPip{"NE", "se", -16, -16}}) {
+    const auto& e = App::esquina_pip(c.pos);
+    EXPECT_EQ(e.esquina, c.esquina) << c.pos;
+    EXPECT_EQ(e.dx, c.dx) << c.pos;
+    EXPECT_EQ(e.dy, c.dy) << c.pos;
+  }
+  for (const auto& [ext, mime] : {std::pair{"mkv", "video/x-matroska"}, std::pair{"ts", "video/mp2t"},
+                                  std::pair{"flv", "video/mp4"}, std::pair{"", "video/mp4"}})
+    EXPECT_EQ(App::mime_de(ext), mime) << ext;
+  // The aspect menu shows a text for every aspect it offers.
   for (const auto& [clave, corto] : app::ASPECTOS) EXPECT_TRUE(app::ASPECTOS_TXT.contains(clave)) << clave;
-  EXPECT_EQ(app::C.size(), 21u);
-  EXPECT_EQ(app::C.at("rojo"), "#C23B4E");
-  EXPECT_EQ(App::esquina_pip("ne").dx, -16);
-  EXPECT_EQ(App::esquina_pip("abajo").esquina, "se") << "otro valor se pone como \"se\"";
-  EXPECT_EQ(App::mime_de("mkv"), "video/x-matroska");
-  EXPECT_EQ(App::mime_de("flv"), "video/mp4");
-  EXPECT_EQ(App::URL_SYNC(), app::BACKEND + "/functions/v1/sincronizar");
-  EXPECT_EQ(Inicio::TITULO("vod"), "Películas agregadas recientemente");
-  EXPECT_EQ(Inicio::TIPO("cont"), "canal");
-}
-
-void bombear(int ms) {
-  tk::Dueno d;
-  d.despues(ms, [] { tk::llamar({"set", "::kuvo_bomba_marco", "1"}); });
-  tk::llamar({"vwait", "::kuvo_bomba_marco"});
+  const std::string antes = app::BACKEND;
+  app::BACKEND = "http://127.0.0.1:9";
+  EXPECT_EQ(App::URL_SYNC(), "http://127.0.0.1:9/functions/v1/sincronizar");
+  app::BACKEND = antes;
 }
 
 TEST(App, MarcoYColaDeLaInterfaz) {
@@ -38,16 +42,6 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   app::abrir_registro("/dev/null");
   App ventana;
   EXPECT_EQ(tk::llamar({"wm", "title", "."}).str(), "Kuvo TV");
-  EXPECT_EQ(ventana._zona, "contenido");
-  EXPECT_EQ(ventana._rail_i, 0);
-  EXPECT_EQ(ventana._zona_lista, "items");
-  EXPECT_FALSE(ventana._zona_player);
-  EXPECT_FALSE(ventana._guia_f);
-  EXPECT_FALSE(ventana._guia_c);
-  EXPECT_EQ(ventana.ua_ok, app::UAS[0]);
-  std::set<std::string> claves;
-  for (const auto& [k, v] : app::F) claves.insert(k);
-  EXPECT_EQ(claves.size(), 16u);
 
   // Callables from another thread run on the UI thread in order; a failing one is skipped.
   std::vector<int> orden;
@@ -57,7 +51,8 @@ TEST(App, MarcoYColaDeLaInterfaz) {
     ventana.q.poner([&] { orden.push_back(2); });
   });
   hilo.join();
-  bombear(250);
+  // The last one has run: so have the two before it.
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return orden.size() >= 2; }));
   EXPECT_EQ(orden, (std::vector<int>{1, 2}));
 
   ventana._instancia_pedido("");

@@ -6,6 +6,7 @@
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
 #include "red/http.h"
+#include "soporte/pestillo.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,122 +20,8 @@
 namespace {
 
 using nucleo::bombear_hasta;
+using soporte::Pestillo;
 using nucleo::modal_abierto;
-
-// Opens when abrir() is called; tasks wait on it.
-class Pestillo {
- public:
-  void abrir() {
-    std::lock_guard l(m_);
-    abierto_ = true;
-    cv_.notify_all();
-  }
-  void esperar() {
-    std::unique_lock l(m_);
-    cv_.wait(l, [&] { return abierto_; });
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool abierto_ = false;
-};
-
-TEST(ColaUI, MuchosProductoresNadaSePierdeNiSeRepite) {
-  constexpr int HILOS = 8, CADA = 4000;
-  app::ColaUI q;
-  std::vector<std::vector<int>> vistos(HILOS);
-  std::vector<std::thread> hilos;
-  for (int h = 0; h < HILOS; ++h)
-    hilos.emplace_back([&, h] {
-      for (int i = 0; i < CADA; ++i) q.poner([&vistos, h, i] { vistos[static_cast<std::size_t>(h)].push_back(i); });
-    });
-  // The consumer takes while the producers still put.
-  int corridos = 0;
-  while (corridos < HILOS * CADA) {
-    if (auto t = q.tomar()) {
-      (*t)();
-      ++corridos;
-    }
-  }
-  for (auto& h : hilos) h.join();
-  EXPECT_FALSE(q.tomar());
-  for (int h = 0; h < HILOS; ++h) {
-    const auto& v = vistos[static_cast<std::size_t>(h)];
-    ASSERT_EQ(v.size(), static_cast<std::size_t>(CADA)) << "hilo " << h;
-    for (int i = 0; i < CADA; ++i) ASSERT_EQ(v[static_cast<std::size_t>(i)], i) << "hilo " << h << ": orden";
-  }
-}
-
-TEST(ColaUI, UnaCopiaDebilNoPoneEnUnaColaQueYaNoExiste) {
-  auto q = std::make_unique<app::ColaUI>();
-  auto d = q->debil();
-  EXPECT_TRUE(d.poner([] {}));
-  q.reset();
-  EXPECT_FALSE(d.poner([] {}));
-}
-
-TEST(Pool, NuncaMasHilosQueLosFijados) {
-  app::Pool p(3);
-  std::mutex m;
-  std::set<std::thread::id> ids;
-  std::atomic<int> activos{0}, maximo{0}, hechos{0};
-  for (int i = 0; i < 60; ++i)
-    ASSERT_TRUE(p.enviar([&] {
-      int a = ++activos;
-      int prev = maximo.load();
-      while (a > prev && !maximo.compare_exchange_weak(prev, a)) {
-      }
-      {
-        std::lock_guard l(m);
-        ids.insert(std::this_thread::get_id());
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      --activos;
-      ++hechos;
-    }));
-  while (hechos < 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_LE(ids.size(), 3u);
-  EXPECT_LE(maximo.load(), 3);
-}
-
-TEST(Pool, ApagadoRechazaYDescartaLoQueEspera) {
-  Pestillo pestillo;
-  std::atomic<int> corridas{0};
-  {
-    app::Pool p(1);
-    std::atomic<bool> empezo{false};
-    ASSERT_TRUE(p.enviar([&] {
-      empezo = true;
-      pestillo.esperar();
-      ++corridas;
-    }));
-    while (!empezo) std::this_thread::yield();
-    for (int i = 0; i < 5; ++i) p.enviar([&] { ++corridas; });
-    p.apagar();
-    EXPECT_EQ(p.en_cola(), 0u);
-    EXPECT_FALSE(p.enviar([&] { ++corridas; }));
-    pestillo.abrir();
-  }
-  EXPECT_EQ(corridas.load(), 1) << "solo la tarea que ya corría";
-}
-
-TEST(Pool, AbandonadoNadieLoEspera) {
-  auto pestillo = std::make_shared<Pestillo>();
-  auto terminada = std::make_shared<std::atomic<bool>>(false);
-  {
-    app::Pool p(1);
-    p.enviar([pestillo, terminada] {
-      pestillo->esperar();
-      *terminada = true;
-    });
-    while (p.en_cola() != 0) std::this_thread::yield();
-    p.abandonar();
-  }  // would block here if the pool waited for its stuck task
-  EXPECT_FALSE(*terminada);
-  pestillo->abrir();
-  while (!*terminada) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
 
 TEST(Limpiar, FormasDeLasCredenciales) {
   struct Caso {
@@ -225,7 +112,7 @@ TEST_F(Nucleo, CadaTrabajoLlamaUnaVezAOkOAErr) {
     app_->ejecutar(c.trabajo, [&](std::string r) { ++oks, visto = r; }, [&](const std::string& m) { ++errs, visto = m; },
                    c.silencioso);
     ASSERT_TRUE(bombear_hasta([&] { return oks + errs > 0; })) << c.nombre;
-    nucleo::bombear_durante(250);
+    ASSERT_TRUE(nucleo::tras_la_cola(app_->q)) << c.nombre;
     EXPECT_EQ(oks + errs, 1) << c.nombre;
     EXPECT_EQ(oks, c.ok ? 1 : 0) << c.nombre;
     EXPECT_EQ(visto, c.ok ? c.ok : c.err) << c.nombre;
@@ -250,7 +137,7 @@ TEST_F(Nucleo, CadaTrabajoLlamaUnaVezAOkOAErr) {
     });
   for (auto& h : hilos) h.join();
   ASSERT_TRUE(bombear_hasta([&] { return llamadas.size() == HILOS * CADA; }));
-  nucleo::bombear_durante(250);
+  ASSERT_TRUE(nucleo::tras_la_cola(app_->q));
   for (const auto& [id, n] : llamadas) EXPECT_EQ(n, 1) << id;
 }
 
@@ -273,7 +160,6 @@ TEST_F(Nucleo, ElDuenoQueSeFueNoRecibeNada) {
   ASSERT_TRUE(bombear_hasta([&] { return termino.load(); }));
   app_->ejecutar([] { return 0; }, [&](int) { despues = true; }, [](const std::string&) {});
   ASSERT_TRUE(bombear_hasta([&] { return despues; }));
-  nucleo::bombear_durante(250);
   EXPECT_FALSE(llamado);
 }
 

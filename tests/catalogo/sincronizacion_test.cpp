@@ -8,6 +8,7 @@
 #include "fakes/temporizadores_falsos.h"
 #include "servicio/identidad.h"
 #include "servicio/sincronizar.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +114,14 @@ class Equipo {
   std::vector<std::thread> hilos_;
 };
 
-bool hasta(std::initializer_list<Equipo*> equipos, const std::function<bool()>& cond, std::chrono::seconds limite = 15s) {
-  const auto fin = std::chrono::steady_clock::now() + limite;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    for (auto* e : equipos) e->paso();
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
+// Runs each team's pending work until cond holds.
+testing::AssertionResult hasta(std::initializer_list<Equipo*> equipos, const std::function<bool()>& cond,
+                               std::chrono::milliseconds limite = soporte::PLAZO,
+                               std::source_location donde = std::source_location::current()) {
+  std::vector<Equipo*> todos(equipos);
+  return soporte::esperar(cond, limite, {}, [todos] {
+    for (auto* e : todos) e->paso();
+  }, donde);
 }
 
 Json favoritos_de(const Equipo& e) { return e.cfg.get("favoritos", Json::array()); }

@@ -14,6 +14,7 @@
 #include "deportes/espn.h"
 #include "fakes/api_deportes_falsa.h"
 #include "imagen/imagen.h"
+#include "soporte/esperar.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ using deportes::Fecha;
 
 constexpr Fecha DIA{year{2026} / 10 / 28};
 
-template <class F>
-bool esperar(F listo, seconds plazo = seconds(20)) {
-  const auto hasta = steady_clock::now() + plazo;
-  while (!listo()) {
-    if (steady_clock::now() > hasta) return false;
-    std::this_thread::sleep_for(milliseconds(2));
-  }
-  return true;
-}
+using soporte::esperar;
 
 ApiEspn::Config config_fake(const fakes::ApiDeportesFalsa& api) {
   ApiEspn::Config c;

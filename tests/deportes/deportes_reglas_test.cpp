@@ -50,13 +50,20 @@ TEST(Clasificar, EjemplosPorPalabraCompleta) {
   EXPECT_EQ(opc(deportes::clasificar("NHL", std::nullopt)), "hockey");
 }
 
-TEST(Clasificar, TablasCompletas) {
-  std::size_t claves = 0;
-  for (const auto& f : deportes::_CLAVES()) claves += f.claves.size();
-  EXPECT_EQ(claves, 140u);
-  EXPECT_EQ(deportes::_FUTBOL().size(), 50u);
-  ASSERT_EQ(deportes::DEPORTES().size(), 9u);
-  EXPECT_EQ(deportes::DEPORTES()[6].emoji, "\U0001F3CE");
+// A keyword that cannot find itself (a capital letter, a stray blank) would never classify
+// anything; a sport's emoji must be one character, as Tk draws no joined sequences.
+TEST(Clasificar, CadaClaveSeEncuentraYCadaEmojiEsUnCaracter) {
+  for (const auto& f : deportes::_CLAVES())
+    for (const auto& k : f.claves) {
+      EXPECT_TRUE(deportes::_calza(k, {k})) << k;
+      EXPECT_NE(deportes::deporte(f.deporte), nullptr) << f.deporte;
+    }
+  for (const auto& d : deportes::DEPORTES()) {
+    std::size_t caracteres = 0;
+    for (unsigned char c : d.emoji) caracteres += (c & 0xC0) != 0x80;
+    EXPECT_EQ(caracteres, 1u) << d.clave;
+    EXPECT_EQ(deportes::deporte(d.clave), &d) << d.clave;
+  }
 }
 
 // Crest sports as the crest directory would answer them.

@@ -13,6 +13,7 @@
 #include "ayudas.h"
 #include "deportes/epg_web.h"
 #include "fakes/servidor_falso.h"
+#include "soporte/esperar.h"
 
 namespace {
 
@@ -205,8 +206,8 @@ TEST_F(CargaEpg, DescargaLentaNoDetieneAOtrasFuentes) {
     termino = true;
     return g;
   });
-  for (int i = 0; i < 500 && pedidas("/epg_ripper_LENTO.xml.gz") == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(soporte::esperar([&] { return pedidas("/epg_ripper_LENTO.xml.gz") > 0; }, soporte::PLAZO,
+                               "la descarga lenta empezada"));
   ASSERT_EQ(pedidas("/epg_ripper_LENTO.xml.gz"), 1u);
   // A second caller of the same source waits for the running load and does not download.
   auto b = std::async(std::launch::async, [&] { return c.cargar(fuente("LENTO"), carpeta.ruta(), t0 + 1); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -79,9 +81,16 @@ TEST(MapeoEpg, FuentesQueAplican) {
       if (epg_web::aplica(f, *a)) ids.push_back(f.id);
     EXPECT_EQ(ids, c.ids) << c.nombre;
   }
-  EXPECT_EQ(epg_web::FUENTES()[0].archivo, "epgweb_cl1.xml.gz");
-  EXPECT_EQ(epg_web::FUENTES()[3].url, std::string(epg_web::BASE_POR_OMISION) + "epg_ripper_DIRECTVSPORTS1.xml.gz");
-  EXPECT_EQ(epg_web::FUENTES()[0].etiqueta, epg_web::FUENTE);
+  // Each source keeps its own cache file and address: two sharing one would overwrite each
+  // other's programmes. Chile's main file is one.
+  std::set<std::string> archivos, urls;
+  int principales = 0;
+  for (const auto& f : epg_web::FUENTES()) {
+    EXPECT_TRUE(archivos.insert(f.archivo).second) << f.archivo;
+    EXPECT_TRUE(urls.insert(f.url).second) << f.url;
+    principales += f.principal;
+  }
+  EXPECT_EQ(principales, 1);
 }
 
 TEST(MapeoEpg, Confianza) {

@@ -15,6 +15,7 @@
 #include "fakes/api_deportes_falsa.h"
 #include "imagen/imagen.h"
 #include "soporte/leer_archivo.h"
+#include "soporte/esperar.h"
 
 namespace {
 
@@ -214,9 +215,8 @@ TEST(EscudosEnLinea, EsperasTrasFallo) {
     EXPECT_FALSE(b.e.buscando(k)) << c.nombre;
     b.ahora = b.ahora + 1;
     b.e.buscar(c.nombre);
-    const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (b.api.pedidos(std::string(fakes::RUTA_BUSQUEDA)) < 2 && std::chrono::steady_clock::now() < hasta)
-      std::this_thread::yield();
+    EXPECT_TRUE(soporte::esperar([&] { return b.api.pedidos(std::string(fakes::RUTA_BUSQUEDA)) >= 2; },
+                                 soporte::PLAZO, "la segunda búsqueda")) << c.nombre;
     EXPECT_EQ(b.api.pedidos(std::string(fakes::RUTA_BUSQUEDA)), 2) << c.nombre;
   }
 }

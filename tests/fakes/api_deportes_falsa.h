@@ -67,13 +67,14 @@ class ApiDeportesFalsa {
   std::unique_ptr<Impl> impl_;
 };
 
-// An ISO instant about `min` minutes from now, in UTC, as the sports API writes its dates.
-// The fixtures' matches span from 50 minutes ago to 90 minutes ahead, and the home only takes
-// today's: near Chile's midnight they all move together, so that they stay inside today.
+// An ISO instant about `min` minutes from now by the program's clock, in UTC, as the sports
+// API writes its dates. The fixtures' matches span from 50 minutes ago to 90 minutes ahead, and
+// the home only takes today's: near Chile's midnight they all move together, so that they
+// stay inside today.
 inline std::string iso_desde_ahora(int min) {
   const int ahora = hora_chile::minutos();
   const int ancla = ahora < 60 ? 60 : ahora > 1340 ? 1340 : ahora;
-  const std::time_t t = std::time(nullptr) + (ancla - ahora + min) * 60;
+  const auto t = static_cast<std::time_t>(hora_chile::ahora_ts()) + (ancla - ahora + min) * 60;
   std::tm u{};
   gmtime_r(&t, &u);
   char b[32];

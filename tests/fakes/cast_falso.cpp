@@ -114,6 +114,7 @@ struct CastFalso::Impl {
     if (!op.partir) return SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size())) > 0;
     const std::size_t mitad = bytes.size() / 2;
     if (SSL_write(ssl, bytes.data(), static_cast<int>(mitad)) <= 0) return false;
+    // Paces the fake: the two halves arrive as two reads.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return SSL_write(ssl, bytes.data() + mitad, static_cast<int>(bytes.size() - mitad)) > 0;
   }

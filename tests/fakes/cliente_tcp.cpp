@@ -23,6 +23,7 @@ std::string conversar(int puerto, const std::vector<std::string>& piezas, bool c
   }
   for (const auto& p : piezas) {
     send(fd, p.data(), p.size(), MSG_NOSIGNAL);
+    // Paces the peer: each piece arrives on its own.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (cerrar_envio) shutdown(fd, SHUT_WR);

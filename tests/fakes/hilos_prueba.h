@@ -1,25 +1,16 @@
 // Helpers for tests of code that runs work on threads handed to it: a runner whose threads
-// are all joined at the end, and a wait for a condition with a deadline.
+// are all joined at the end.
 #pragma once
 
-#include <chrono>
+#include "soporte/esperar.h"
+
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace fakes {
-
-// True once `cond` holds; false when `plazo` passes first.
-inline bool esperar_hasta(const std::function<bool()>& cond,
-                          std::chrono::milliseconds plazo = std::chrono::seconds(10)) {
-  const auto fin = std::chrono::steady_clock::now() + plazo;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 // Runs each task on a thread of its own; `unir` joins them all, also those started meanwhile.
 class HilosPrueba {
@@ -29,7 +20,10 @@ class HilosPrueba {
   std::function<void(std::function<void()>)> lanzar() {
     return [this](std::function<void()> f) {
       std::lock_guard l(m_);
-      hilos_.emplace_back(std::move(f));
+      hilos_.emplace_back([this, f = std::move(f)] {
+        f();
+        ++terminados_;
+      });
       ++lanzados_;
     };
   }
@@ -38,6 +32,9 @@ class HilosPrueba {
     std::lock_guard l(m_);
     return lanzados_;
   }
+
+  // Tasks that have returned: once a loop's task has, nothing more can come from it.
+  int terminados() const { return terminados_.load(); }
 
   void unir() {
     for (;;) {
@@ -55,6 +52,7 @@ class HilosPrueba {
   mutable std::mutex m_;
   std::vector<std::thread> hilos_;
   int lanzados_ = 0;
+  std::atomic<int> terminados_{0};
 };
 
 }  // namespace fakes

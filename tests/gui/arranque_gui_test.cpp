@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib defines macros its headers would trip on.
 #include "soporte/cierre_x11.h"
+#include "soporte/esperar.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -40,14 +41,10 @@ fs::path programa() { return fs::read_symlink("/proc/self/exe").parent_path().pa
 
 using soporte::leer;
 
-// Waits up to `limite` for the condition; a guard against hanging, not a measure.
-bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 60s) {
-  auto fin = reloj::now() + limite;
-  while (reloj::now() < fin) {
-    if (listo()) return true;
-    std::this_thread::sleep_for(25ms);
-  }
-  return listo();
+// A guard against hanging, not a measure: a sanitized program starting among many tests.
+testing::AssertionResult esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 60s,
+                                 std::source_location donde = std::source_location::current()) {
+  return soporte::esperar(listo, limite, {}, {}, donde);
 }
 
 pid_t lanzar(const std::string& archivo, const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {

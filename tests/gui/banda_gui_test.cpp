@@ -29,8 +29,8 @@ class Banda : public nucleo::ConApp {
 
 TEST_F(Banda, SeOcultaSolaYLosClicsHacenSuAccion) {
   s()._banda("Hola", "", 0.3);
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }, 5000));
-  EXPECT_TRUE(bombear_hasta([&] { return !s()._banda_visible(); }, 5000)) << "hidden after 0.3 s";
+  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }));
+  EXPECT_TRUE(bombear_hasta([&] { return !s()._banda_visible(); })) << "hidden after 0.3 s";
 
   // A later notice cancels the earlier auto-hide.
   s()._banda("Uno", "", 0.2);
@@ -44,7 +44,7 @@ TEST_F(Banda, SeOcultaSolaYLosClicsHacenSuAccion) {
     ++clics;
     visible_al_clic = s()._banda_visible();
   });
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }));
   EXPECT_EQ(tk::llamar({s()._banda_top, "cget", "-cursor"}).str(), "hand2");
   clic(w(".caja.tx.s"));
   EXPECT_EQ(clics, 1);
@@ -107,7 +107,7 @@ TEST_F(Banda, BarraDeProgresoTituloCortadoYLugar) {
   // The video frame is not on screen before sign-in: top right of the main window. The main
   // window may still be taking its size, so the placement is asked again until it holds.
   s()._banda("Aviso", "", 0);
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }));
   std::string geo, esperado;
   EXPECT_TRUE(bombear_hasta([&] {
     s()._banda_poner();

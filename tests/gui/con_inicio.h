@@ -9,6 +9,7 @@
 #include "app/ventana/app.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
+#include "deportes/hora_chile.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
 #include "inicio/ventana/inicio.h"
@@ -16,6 +17,7 @@
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -45,9 +47,22 @@ inline std::string liga(const std::string& goles_l = "0", const std::string& gol
          "]}";
 }
 
+// The program's clock moved to Chile noon of the day the test starts: the home takes only
+// today's matches, and the fixtures' matches and reminders lie hours on either side of now.
+inline double& desplazamiento_reloj() {
+  static double d = 0;
+  return d;
+}
+inline double reloj_de_mediodia() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() +
+         desplazamiento_reloj();
+}
+
 class ConInicio : public nucleo::ConDatos {
  protected:
   void SetUp() override {
+    desplazamiento_reloj() = (12 * 60 - hora_chile::minutos()) * 60.0;
+    hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
     ConDatos::SetUp();
     app::SERVIDOR = x.url();
     ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
@@ -58,6 +73,7 @@ class ConInicio : public nucleo::ConDatos {
     a.reset();
     ::unsetenv("KUVO_DEPORTES");
     ConDatos::TearDown();
+    hora_chile::fijar_relojes(nullptr, nullptr);
   }
   Inicio& ini() { return *a->inicio; }
   // Signs in and waits for the home; `al_mostrar` runs the moment the home first comes into view.

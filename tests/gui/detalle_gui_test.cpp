@@ -23,6 +23,7 @@
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 #include "vlc_prueba.h"
+#include "soporte/esperar.h"
 
 #include <nlohmann/json.hpp>
 #include <tcl.h>
@@ -176,7 +177,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   a->detalle->_ocultar_detalle();
   EXPECT_EQ(nav().vista, "muro");
   primer_poster();
-  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }, 2000));
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
 }
 
@@ -222,7 +223,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   EXPECT_FALSE(mapeado(b().f_detalle));
   EXPECT_EQ(nav().vista, "muro");
   primer_poster();
-  EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Tarde."); }, 2000));
+  EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Tarde."); }));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
 
   // Signed out before the answer: neither shown nor kept.
@@ -269,12 +270,9 @@ TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
   ASSERT_TRUE(a->_detalle_it);
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle}).booleano());
   // Every kind of event but idle ones, until the answer is in the card cache.
-  const auto fin = std::chrono::steady_clock::now() + 30s;
-  while (!a->detalle->ficha_de("vod", "1") && std::chrono::steady_clock::now() < fin) {
-    Tcl_DoOneEvent((TCL_ALL_EVENTS & ~TCL_IDLE_EVENTS) | TCL_DONT_WAIT);
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_TRUE(a->detalle->ficha_de("vod", "1"));
+  ASSERT_TRUE(soporte::esperar([&] { return a->detalle->ficha_de("vod", "1") != nullptr; }, soporte::PLAZO,
+                               "la respuesta en la caché de fichas",
+                               [] { Tcl_DoOneEvent((TCL_ALL_EVENTS & ~TCL_IDLE_EVENTS) | TCL_DONT_WAIT); }));
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle}).booleano());
   EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Al instante."); }, 30000));
   EXPECT_FALSE(dibujado(cv(), "Cargando detalles…"));

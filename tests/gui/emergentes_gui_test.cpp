@@ -95,7 +95,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   std::vector<FilaPanel> f = {{"Uno", [&] { ++hechos; }, false, {}}};
   em()._panel("Panel", f, std::optional<Emergentes::Xy>(Emergentes::Xy{200, 200}));
   const std::string p1 = em()._menu_top;
-  ASSERT_TRUE(bombear_hasta([&] { return visible(p1); }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return visible(p1); }));
   // The popup menu takes the slot: the panel goes.
   em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}, std::nullopt,
                             OpcionMenu{"·", "Cerrar sesión", {}, true}},
@@ -144,7 +144,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
                             }, false}});
   presionar(em()._menu_top + ".c.f0.t");
   EXPECT_FALSE(em().menu_abierto());
-  EXPECT_TRUE(bombear_hasta([&] { return hechos == 1; }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return hechos == 1; }));
   EXPECT_FALSE(menu_al_correr);
   // Escape closes without running anything.
   em()._menu_popup(ancla2, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
@@ -209,7 +209,7 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
   ASSERT_TRUE(tecla("Down"));
   ASSERT_TRUE(tecla("Return"));
   EXPECT_FALSE(em().menu_abierto());
-  EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z"}; }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z"}; }));
   // The pointer over a row takes the keyboard position there; a press chooses it.
   em()._panel("Raíz", raiz, std::optional<Emergentes::Xy>(Emergentes::Xy{300, 300}));
   const std::string p = em()._menu_top;
@@ -219,7 +219,7 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
   tk::llamar({"event", "generate", p + ".c.f4.t", "<Leave>"});
   tk::actualizar();
   ASSERT_TRUE(tecla("Return"));
-  EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z", "C"}; }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z", "C"}; }));
   // A panel of passive lines only: no keyboard position, Escape closes it.
   em()._panel("Solo notas", {FilaPanel{"Este contenido trae una sola pista", {}, false, {}}}, ancla);
   ASSERT_TRUE(tecla("Return"));
@@ -242,7 +242,7 @@ TEST_F(Emergentes_, UnaVentanaConNombreAbiertaDosVecesNoSeDobla) {
   for (const auto& w : abiertas()) selectores += w.starts_with(".canal");
   EXPECT_EQ(selectores, 1u);
   // Brought to the front with the keyboard in its search entry.
-  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == em()._selector->entrada; }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == em()._selector->entrada; }));
   EXPECT_EQ(primero, 0);
   // The toggle closes an open one and opens a closed one.
   int abiertos = 0;
@@ -266,7 +266,7 @@ TEST_F(Emergentes_, LasEmergentesSeEscondenYVuelvenConLaVentana) {
   tk::llamar({"toplevel", ".decorada"});
   em()._panel("Opciones", {FilaPanel{"Uno", [] {}, false, {}}}, std::optional<Emergentes::Xy>(Emergentes::Xy{50, 50}));
   const std::string menu = em()._menu_top;
-  ASSERT_TRUE(bombear_hasta([&] { return visible(sel) && visible(menu) && visible(".decorada"); }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return visible(sel) && visible(menu) && visible(".decorada"); }));
   const auto ventanas = em()._ventanas_emergentes();
   EXPECT_NE(std::find(ventanas.begin(), ventanas.end(), sel), ventanas.end());
   EXPECT_EQ(std::find(ventanas.begin(), ventanas.end(), ".decorada"), ventanas.end());
@@ -514,7 +514,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   soltar(b.lbl_user);
   ASSERT_TRUE(em().menu_abierto());
   presionar(em()._menu_top + ".c.f0.t");
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }));
   EXPECT_FALSE(em().menu_abierto());
   tk::actualizar(true);
   EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion));

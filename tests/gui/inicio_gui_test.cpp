@@ -421,18 +421,18 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
     ASSERT_EQ(ca.size(), 4u);
     puntero_en((ca[0] + ca[2]) / 2, (ca[1] + ca[3]) / 2);
     if (c.items == 0) bombear_durante(300);
-    else EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").size() == c.items; }, 3000));
+    else EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").size() == c.items; }));
     EXPECT_EQ(con_etiqueta("adorno").size(), c.items);
     for (const auto& id : con_etiqueta("adorno"))
       EXPECT_EQ(tk::llamar({ini().cv, "itemcget", id, "-state"}).str(), "disabled");
     puntero_fuera();
-    EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").empty(); }, 3000));
+    EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").empty(); }));
   }
 
   // On the first card: the band runs along its top edge, 10 px in from each side.
   const auto ca = caja(bg_a);
   puntero_en((ca[0] + ca[2]) / 2, (ca[1] + ca[3]) / 2);
-  ASSERT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").size() == 11u; }, 3000));
+  ASSERT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").size() == 11u; }));
   const auto banda = coords(std::stoi(con_etiqueta("adorno")[0]));
   EXPECT_EQ(banda, (std::vector<double>{ca[0] + 10, ca[1], ca[2] - 10, ca[1] + 4}));
   EXPECT_EQ(tk::llamar({ini().cv, "itemcget", con_etiqueta("adorno")[0], "-fill"}).str(), "#9E0E16");
@@ -452,7 +452,7 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
   }, 3000));
   EXPECT_EQ(con_etiqueta("adorno").size(), 11u);
   puntero_fuera();
-  EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").empty(); }, 3000));
+  EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").empty(); }));
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -604,7 +604,6 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
 }
 
 TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
-  if (hora_chile::minutos() > 23 * 60 + 50) GTEST_SKIP() << "no later start left today";
   api.demorar(std::chrono::milliseconds(0));
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
@@ -661,7 +660,7 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   const auto contorno = [&] { return tk::llamar({cv, "itemcget", t->ids.at("bg"), "-outline"}).str(); };
   const auto cursor = [&] { return tk::llamar({cv, "cget", "-cursor"}).str(); };
   puntero(b[0] + 8, (b[1] + b[3]) / 2);
-  ASSERT_TRUE(bombear_hasta([&] { return ini()._hover_c == t; }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return ini()._hover_c == t; }));
   EXPECT_EQ(contorno(), app::C["t3"]);
   EXPECT_EQ(cursor(), "hand2");
   puntero(xy.at(0).real(), xy.at(1).real());
@@ -673,7 +672,7 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   EXPECT_EQ(contorno(), app::C["t3"]);
   EXPECT_EQ(cursor(), "hand2");
   puntero(b[2] + 30, b[1] - 8);  // above the row, off every card
-  ASSERT_TRUE(bombear_hasta([&] { return !ini()._hover_c; }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return !ini()._hover_c; }));
   EXPECT_EQ(contorno(), app::C["line"]);
   EXPECT_EQ(cursor(), "");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();

@@ -289,9 +289,9 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
     if (r()._vlc_ocupado()) return false;
     t = r().mp->tiempo();
     return t >= 25000;
-  }, 10000)) << t;
+  })) << t;
   // Used: no second offer, and no second request, for the rest of this opening.
-  bombear_hasta([] { return false; }, 1500);
+  bombear_durante(1500);
   EXPECT_FALSE(r()._intro_mia());
   EXPECT_EQ(skipdb.peticiones().size(), 1u);
 }

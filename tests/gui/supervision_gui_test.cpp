@@ -179,19 +179,17 @@ TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
 // The server stops sending a film a few seconds in and stays silent: the position stands still,
 // the stall watch reopens the title at that point with the same watchdog, and it plays on.
 TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
-  auto peli = pelicula(false);
+  // The long film: 12 s in, most of it is still to come, so the player has no end to reach.
+  auto peli = pelicula(true);
   ASSERT_TRUE(peli);
   fakes::Falla calla;
-  calla.trozo = fakes::medios::medios().mp4.size() * 12 / fakes::medios::SEGUNDOS_PELICULA;
+  calla.trozo = bytes_hasta(12);
   calla.pausa = std::chrono::hours(1);
   x.programar(fakes::PELICULA, calla);
   r().reproducir(peli);
   ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << estado();
   const int tok = r().token_play;
   ASSERT_TRUE(bombear_hasta([&] { return r().token_play != tok; }, 90000)) << "the stall watch reopens";
-  // On a loaded machine libVLC may give the silent server up (Ended) before the watch sees the
-  // stall; a test film this short then simply ends, and the run is reported as skipped.
-  if (r()._retomado_en == 0 && !r()._reproduciendo()) GTEST_SKIP() << "libVLC ended before the stall watch: " << estado();
   EXPECT_EQ(r().actual.get(), peli.get());
   EXPECT_FALSE(r()._error_reproduccion);
   EXPECT_TRUE(s().vigilando()) << "the same watchdog goes on watching the reopened title";

@@ -77,6 +77,7 @@ TEST_F(Alias, DosPeticionesALaVez) {
     int m = maximo.load();
     while (n > m && !maximo.compare_exchange_weak(m, n)) {
     }
+    // Paces the fake: each answer is held so that the requests overlap if they can.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     --dentro;
     fakes::Guion g;

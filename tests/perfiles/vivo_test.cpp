@@ -5,6 +5,7 @@
 #include "fakes/canal_falso.h"
 #include "fakes/certificados.h"
 #include "fakes/servidor_falso.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
-bool esperar(const std::function<bool()>& cond, std::chrono::milliseconds limite = 10s) {
-  const auto fin = std::chrono::steady_clock::now() + limite;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using soporte::esperar;
 
 TEST(VivoPuro, Destino) {
   struct Caso {

@@ -172,6 +172,7 @@ TEST(EscribirAtomico, MatadoEnCualquierMomentoDejaElViejoOElNuevo) {
         FAIL() << "el escritor no avanza";
       }
     }
+    // A random moment of the writing child to kill it at: the crash lands anywhere in a write.
     ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 2000)(azar)));
     ::kill(hijo, SIGKILL);
     int estado = 0;

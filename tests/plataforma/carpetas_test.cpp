@@ -88,8 +88,15 @@ TEST(Carpetas, ProgramaTieneSusRecursos) {
   EntornoTemporal e;
   e.poner("KUVO_PROGRAMA", "/opt/kuvo/share/kuvotv");
   EXPECT_EQ(plataforma::carpeta_programa(), "/opt/kuvo/share/kuvotv");
+  EXPECT_EQ(plataforma::carpeta_generados(), "/opt/kuvo/share/kuvotv") << "a program folder holds both kinds";
   e.poner("KUVO_PROGRAMA", std::nullopt);
   EXPECT_TRUE(fs::is_directory(plataforma::carpeta_programa() / "assets")) << plataforma::carpeta_programa();
+  // Run from the build: what the build draws is in the build folder, the source tree keeps
+  // only what is committed.
+  const fs::path generados = plataforma::carpeta_generados();
+  EXPECT_EQ(generados, fs::path(KUVO_BINARIOS));
+  EXPECT_TRUE(fs::is_directory(generados / "assets" / "escenas")) << generados;
+  EXPECT_TRUE(fs::exists(plataforma::carpeta_programa() / "assets" / "logo.png"));
 }
 
 mode_t modo(const fs::path& p) {

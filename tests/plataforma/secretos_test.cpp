@@ -11,6 +11,7 @@
 
 #include "entorno.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/esperar.h"
 
 namespace {
 
@@ -218,10 +219,7 @@ TEST_F(SecretosConServicio, GuardadoTardioNoCambiaLaClave) {
   // The store was not confirmed in time: the same key went to the key file as well.
   EXPECT_TRUE(fs::exists(archivo()));
   lento.soltar_guardado();
-  for (auto limite = std::chrono::steady_clock::now() + 5s; !lento.guardada();) {
-    ASSERT_LT(std::chrono::steady_clock::now(), limite) << "el servicio no guardó";
-    std::this_thread::yield();
-  }
+  ASSERT_TRUE(soporte::esperar([&] { return lento.guardada().has_value(); }, soporte::PLAZO, "el guardado del servicio"));
   // Next start, from either store, the remembered password opens.
   ServicioLento con_clave(lento.guardada());
   arrancar(con_clave);
@@ -266,10 +264,8 @@ TEST_F(SecretosConServicio, BusquedaTardiaNoInventaOtraClave) {
     }
     // The late answer serves the next calls.
     std::optional<std::string> abierto;
-    for (auto limite = std::chrono::steady_clock::now() + 5s; !abierto;) {
-      ASSERT_LT(std::chrono::steady_clock::now(), limite);
-      abierto = plataforma::desproteger_texto(blob);
-    }
+    ASSERT_TRUE(soporte::esperar([&] { return (abierto = plataforma::desproteger_texto(blob)).has_value(); },
+                                 soporte::PLAZO, "la clave de la respuesta tardía"));
     EXPECT_EQ(abierto, "recordada");
     plataforma::usar_servicio({});
   }

@@ -2,6 +2,7 @@
 
 #include "fakes/servidor_falso.h"
 #include "soporte/memoria_pico.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -400,8 +401,9 @@ TEST(Tiempos, BanderaDeCancelar) {
   red::Opciones o;
   o.lectura = 60s;
   o.cancelar = &cancelar;
+  // Raised once the request is waiting on the silent server.
   std::thread t([&] {
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(soporte::esperar([&] { return !srv.peticiones().empty(); }, soporte::PLAZO, "la petición en el servidor mudo"));
     cancelar = true;
   });
   EXPECT_EQ(tipo_de_error([&] { cli.get(srv.url("/mudo"), {}, o); }), red::TipoError::cancelada);

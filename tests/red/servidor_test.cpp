@@ -3,6 +3,7 @@
 #include "red/http.h"
 
 #include "fakes/cliente_tcp.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST(Servidor, DetenerTerminaLosFlujosAbiertos) {
     } catch (const red::ErrorRed&) {
     }
   });
-  while (!empezo || recibido == 0) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(soporte::esperar([&] { return empezo && recibido > 0; }, soporte::PLAZO, "los primeros bytes de la respuesta sin fin"));
   srv->detener();
   srv->detener();
   // The endless answer is cut: the reader comes back.

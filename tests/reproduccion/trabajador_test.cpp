@@ -1,6 +1,7 @@
 // The media-library worker: order, failures, the pending count, and abandonment with late
 // results. The UI queue is a plain queue drained by the test.
 #include "reproduccion/trabajador.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,17 @@ struct ColaPrueba {
     return true;
   }
   // Runs what has arrived; true when `cond` holds within the limit.
-  bool drenar_hasta(const std::function<bool()>& cond, std::chrono::milliseconds limite = 5s) {
-    auto fin = std::chrono::steady_clock::now() + limite;
-    while (true) {
+  testing::AssertionResult drenar_hasta(const std::function<bool()>& cond,
+                                        std::chrono::milliseconds limite = soporte::PLAZO,
+                                        std::source_location donde = std::source_location::current()) {
+    return soporte::esperar(cond, limite, {}, [this] {
       std::deque<std::function<void()>> t;
       {
         std::lock_guard l(m);
         t.swap(tareas);
       }
       for (auto& f : t) f();
-      if (cond()) return true;
-      if (std::chrono::steady_clock::now() > fin) return false;
-      std::this_thread::sleep_for(1ms);
-    }
+    }, donde);
   }
   size_t tamano() {
     std::lock_guard l(m);

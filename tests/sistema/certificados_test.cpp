@@ -114,8 +114,9 @@ TEST_F(Preparar, EscribeUnaVezYFijaLaVariable) {
   EXPECT_EQ(entorno["REQUESTS_CA_BUNDLE"], ruta->string());
 
   // Same contents: the file is left alone.
-  auto antes = fs::last_write_time(*ruta);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Dated an hour back: a rewrite, however quick, would date it now.
+  const auto antes = fs::last_write_time(*ruta) - std::chrono::hours(1);
+  fs::last_write_time(*ruta, antes);
   certificados::Entorno otro;
   EXPECT_EQ(certificados::preparar(carpeta, {}, &otro, base_), ruta);
   EXPECT_EQ(fs::last_write_time(*ruta), antes);

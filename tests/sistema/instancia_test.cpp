@@ -202,6 +202,7 @@ TEST_F(Instancia, SerUnica) {
 
   // The other copy ends during the retries: this one takes the mark and goes on.
   std::thread fin([this] {
+    // Paces the other copy: it ends while this one is retrying.
     std::this_thread::sleep_for(300ms);
     soltar_ajena();
   });

@@ -5,8 +5,12 @@ dir=$(mktemp -d) || exit 1
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/pantalla" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
+# Up to 60 s for Xvfb to name its display; its own failure ends the wait at once.
+intentos=1200
 while [ ! -s "$dir/pantalla" ]; do
   kill -0 $xvfb 2>/dev/null || { echo "Xvfb no arrancó" >&2; exit 1; }
+  intentos=$((intentos - 1))
+  [ $intentos -gt 0 ] || { echo "Xvfb no dio su pantalla en 60 s" >&2; exit 1; }
   sleep 0.05
 done
 # No session bus either: libVLC's screensaver inhibitor would otherwise start dbus-launch on

@@ -1,6 +1,7 @@
 #include "tk/tk.h"
 
 #include "app/cola.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <source_location>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -27,22 +30,20 @@ class Tk : public ::testing::Test {
   }
 };
 
-// Pumps events for a while (vwait with a timer that sets the variable).
-void bombear(int ms) {
-  tk::Dueno d;
-  d.despues(ms, [] { tk::llamar({"set", "::kuvo_bomba", "1"}); });
-  tk::llamar({"vwait", "::kuvo_bomba"});
+// Pumps events until `listo` holds.
+testing::AssertionResult bombear_hasta(const std::function<bool()>& listo,
+                                       std::source_location donde = std::source_location::current()) {
+  return soporte::esperar(listo, soporte::PLAZO, {}, [] { tk::actualizar(); }, donde);
 }
 
-// Pumps events until `listo` holds, 10 s at most; whether it held.
-template <class F>
-bool bombear_hasta(F listo) {
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!listo()) {
-    if (std::chrono::steady_clock::now() > fin) return false;
-    bombear(5);
-  }
-  return true;
+// Whether a timer and an idle call set up now have both run: they queue behind everything set
+// up before, so anything earlier that was going to run has run too.
+testing::AssertionResult pasaron_los_pendientes() {
+  tk::Dueno testigo;
+  bool temporizador = false, reposo = false;
+  testigo.despues(1, [&] { temporizador = true; });
+  testigo.en_reposo([&] { reposo = true; });
+  return bombear_hasta([&] { return temporizador && reposo; });
 }
 
 TEST_F(Tk, TextoDeFueraQuedaInerte) {
@@ -54,7 +55,10 @@ TEST_F(Tk, TextoDeFueraQuedaInerte) {
   tk::llamar({"wm", "title", ".", malicioso});
   tk::llamar({"canvas", ".c"});
   tk::llamar({".c", "create", "text", 10, 10, "-text", malicioso, "-tags", malicioso});
-  bombear(50);
+  tk::llamar({"pack", ".c"});
+  // Drawn: every text has been through Tk's layout and display code.
+  ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", ".c"}).entero() == 1; }));
+  ASSERT_TRUE(pasaron_los_pendientes());
   EXPECT_EQ(tk::llamar({".l", "cget", "-text"}).str(), malicioso);
   EXPECT_FALSE(std::filesystem::exists(marca));
 }
@@ -90,7 +94,7 @@ TEST_F(Tk, LlamadaDeDuenoMuertoNoCorre) {
   tk::llamar({".b", "invoke"});
   tk::llamar({"event", "generate", ".b", "<<Prueba>>"});
   tk::llamar({"uplevel", "#0", script});
-  bombear(30);
+  ASSERT_TRUE(pasaron_los_pendientes());
   EXPECT_EQ(llamadas, 1);
   EXPECT_EQ(tk::llamar({"bind", ".b", "<<Prueba>>"}).str(), "");
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tv/hasta.h"
+#include "soporte/esperar.h"
 
 #include <functional>
 
@@ -36,7 +36,10 @@ std::size_t cuantos(const std::vector<MensajeFalso>& v, std::string_view tipo) {
   return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [&](const auto& m) { return m.carga.value("type", "") == tipo; }));
 }
 
-bool hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = 10s) { return pruebas_tv::hasta(cond, plazo); }
+testing::AssertionResult hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = soporte::PLAZO,
+                               std::source_location donde = std::source_location::current()) {
+  return soporte::esperar(cond, plazo, {}, {}, donde);
+}
 
 TEST(Chromecast, PeliculaDeComienzoAFin) {
   for (const auto& [nombre, op] : std::vector<std::pair<const char*, OpcionesCast>>{

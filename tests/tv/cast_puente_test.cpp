@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tv/hasta.h"
+#include "soporte/esperar.h"
 
 #include <functional>
 #include <vlc/vlc.h>
@@ -27,7 +27,10 @@ namespace {
 using cast_casa::PuenteHLS;
 using namespace std::chrono_literals;
 
-bool hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = 30s) { return pruebas_tv::hasta(cond, plazo); }
+testing::AssertionResult hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = soporte::PLAZO,
+                               std::source_location donde = std::source_location::current()) {
+  return soporte::esperar(cond, plazo, {}, {}, donde);
+}
 
 red::Respuesta pedir(const std::string& url, const std::string& metodo = "GET") {
   red::Cliente c;
@@ -143,16 +146,19 @@ TEST(PuenteHls, LimiteDeInactividad) {
   PuenteHLS olvidado("127.0.0.1", "Mozilla/5.0", 1.0);
   atendido.iniciar(origen.url());
   olvidado.iniciar(origen.url());
-  const auto t0 = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - t0 < 3s) {
+  // Both started together: once the forgotten one has stopped, the limit has passed for the
+  // other as well, which was asked for something every fifth of a second meanwhile.
+  auto ultimo = std::chrono::steady_clock::now() - 1s;
+  ASSERT_TRUE(soporte::esperar([&] { return !olvidado.vivo(); }, soporte::PLAZO, "el puente olvidado detenido", [&] {
+    if (std::chrono::steady_clock::now() - ultimo < 200ms) return;
+    ultimo = std::chrono::steady_clock::now();
     pedir("http://127.0.0.1:" + std::to_string(atendido.puerto()) + "/token-malo/x");
     try {
       pedir(olvidado.url(), "OPTIONS");
     } catch (const red::ErrorRed&) {
       // stopped: nobody answers any more
     }
-    std::this_thread::sleep_for(200ms);
-  }
+  }));
   EXPECT_TRUE(atendido.vivo());
   EXPECT_FALSE(olvidado.vivo());
   atendido.detener();

@@ -1,6 +1,7 @@
 #include "tv/control_tv.h"
 
 #include "fakes/hilos_prueba.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@ using enviar_tv::Respuesta;
 using enviar_tv::TvEmparejado;
 using Json = nlohmann::ordered_json;
 
-using fakes::esperar_hasta;
 
 // Replies handed out in order to estado and esperar; a call with none waiting blocks, like a
 // long poll, until the test gives one or closes.
@@ -164,14 +164,14 @@ TEST_F(SeguidorTest, EnvioEnPausaSeSigueAlIniciar) {
   // The start probe finds nothing playing yet: the pending TV is still followed with a grace.
   api->dar(Json{{"ok", true}, {"v", 1}, {"repro", nullptr}, {"ocupado", false}});
   s->iniciar({tv});
-  ASSERT_TRUE(esperar_hasta([&] { return api->llamadas().size() >= 2; }));
+  ASSERT_TRUE(soporte::esperar([&] { return api->llamadas().size() >= 2; }));
   EXPECT_EQ(api->llamadas()[0], "estado:1.2");
   EXPECT_EQ(api->llamadas()[1], "estado:6.0");
   EXPECT_TRUE(s->vistas()[0].provisional);
 
   // The TV reports the channel: the view turns real and the loop long-polls from its version.
   api->dar(Json{{"ok", true}, {"v", 2}, {"repro", {{"tipo", "vivo"}, {"id", 12}, {"jugando", true}}}});
-  ASSERT_TRUE(esperar_hasta([&] { return api->llamadas().size() >= 3; }));
+  ASSERT_TRUE(soporte::esperar([&] { return api->llamadas().size() >= 3; }));
   EXPECT_EQ(api->llamadas()[2], "esperar:2");
   const auto v = s->vistas();
   ASSERT_EQ(v.size(), 1u);
@@ -185,11 +185,12 @@ TEST_F(SeguidorTest, FallosSeguidosOcultanYTerminan) {
   s->iniciar({tv});
   s->seguir(tv, false);
   api->dar(jugando(1, 5));
-  ASSERT_TRUE(esperar_hasta([&] { return s->vistas().size() == 1; }));
+  ASSERT_TRUE(soporte::esperar([&] { return s->vistas().size() == 1; }));
   for (int i = 0; i < 4; ++i) api->dar(enviar_tv::fallo());
-  ASSERT_TRUE(esperar_hasta([&] { return api->llamadas().size() == 5; }));
-  ASSERT_TRUE(esperar_hasta([&] { return s->vistas().empty(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // nothing more may come
+  ASSERT_TRUE(soporte::esperar([&] { return api->llamadas().size() == 5; }));
+  ASSERT_TRUE(soporte::esperar([&] { return s->vistas().empty(); }));
+  // The TV's loop has returned (the periodic probe runs until the end): nothing more may come.
+  ASSERT_TRUE(soporte::esperar([&] { return hilos.terminados() >= 1; }, soporte::PLAZO, "el fin del bucle del televisor"));
   EXPECT_EQ(api->llamadas(), std::vector<std::string>({"estado:6.0", "esperar:1", "esperar:1", "esperar:1", "esperar:1"}));
   std::lock_guard l(m);
   EXPECT_EQ(dormidas, (std::vector<int64_t>{2000, 5000, 10000}));
@@ -200,8 +201,8 @@ TEST_F(SeguidorTest, RechazoDeFirmaTerminaSinReintentos) {
   s->iniciar({tv});
   s->seguir(tv, false, 7);
   api->dar(Json{{"ok", false}, {"error", "x"}, {"motivo", "Firma"}});
-  ASSERT_TRUE(esperar_hasta([&] { return hilos.lanzados() >= 2; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(soporte::esperar([&] { return hilos.lanzados() >= 2; }));
+  ASSERT_TRUE(soporte::esperar([&] { return hilos.terminados() >= 1; }, soporte::PLAZO, "el fin del bucle del televisor"));
   EXPECT_EQ(api->llamadas(), std::vector<std::string>({"esperar:7"}));
   std::lock_guard l(m);
   EXPECT_TRUE(dormidas.empty());
@@ -212,12 +213,12 @@ TEST_F(SeguidorTest, EstadoIlegibleNoCortaElBucle) {
   s->iniciar({tv});
   s->seguir(tv, false, 1);
   api->dar(jugando(2, 5));
-  ASSERT_TRUE(esperar_hasta([&] { return s->vistas().size() == 1; }));
+  ASSERT_TRUE(soporte::esperar([&] { return s->vistas().size() == 1; }));
   api->dar(Json{{"ok", true}, {"v", 3}, {"repro", {{"id", "doce"}}}});
   api->dar(jugando(4, 6));
-  ASSERT_TRUE(esperar_hasta([&] { return !s->vistas().empty() && s->vistas()[0].foto.id == 6; }));
+  ASSERT_TRUE(soporte::esperar([&] { return !s->vistas().empty() && s->vistas()[0].foto.id == 6; }));
   // The next long poll follows the view; it may come a moment after it.
-  ASSERT_TRUE(esperar_hasta([&] { return api->llamadas().size() >= 4; }));
+  ASSERT_TRUE(soporte::esperar([&] { return api->llamadas().size() >= 4; }));
   EXPECT_EQ(api->llamadas(), std::vector<std::string>({"esperar:1", "esperar:2", "esperar:3", "esperar:4"}));
   std::lock_guard l(m);
   EXPECT_EQ(registro.size(), 1u);
@@ -229,7 +230,7 @@ TEST_F(SeguidorTest, RespuestaRapidaSinCambioPausa) {
   s->seguir(tv, false, 2);
   api->dar(jugando(2, 5));
   api->dar(jugando(3, 5));
-  ASSERT_TRUE(esperar_hasta([&] { return api->llamadas().size() >= 3; }));
+  ASSERT_TRUE(soporte::esperar([&] { return api->llamadas().size() >= 3; }));
   std::lock_guard l(m);
   EXPECT_EQ(dormidas, std::vector<int64_t>{2000});
 }
@@ -249,14 +250,14 @@ TEST_F(SeguidorTest, LaUltimaListaEsLaMasNueva) {
   s = std::make_unique<Seguidor>(
       api, "pc1", "c",
       [&](const std::vector<VistaTv>& v) {
-        if (++llamadas == 1) esperar_hasta([&] { return n_listas() > 0; }, std::chrono::milliseconds(300));
+        if (++llamadas == 1) soporte::esperar([&] { return n_listas() > 0; }, std::chrono::milliseconds(300));
         std::lock_guard l(m);
         listas.push_back(v);
       },
       [](std::function<void()>) {}, entorno);
   const auto prov = foto_provisional("canal", Json{{"id", 1}}, "", "TV");
   std::thread primero([&] { s->seguir(tv, true, -1, prov); });
-  ASSERT_TRUE(esperar_hasta([&] { return llamadas > 0; }));
+  ASSERT_TRUE(soporte::esperar([&] { return llamadas > 0; }));
   TvEmparejado otro = tv;
   otro.id = "tv2";
   s->seguir(otro, true, -1, prov);

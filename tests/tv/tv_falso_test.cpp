@@ -2,6 +2,7 @@
 #include "fakes/tv_falso.h"
 #include "tv/control_tv.h"
 #include "tv/enviar_tv.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-using fakes::esperar_hasta;
 
 enviar_tv::OpcionesDescubrir hacia(const fakes::TvFalso& tv, int ms = 400) {
   return {.ms = ms, .extras = {"127.0.0.1"}, .difusion = "127.0.0.1", .puerto = tv.puerto_udp()};
@@ -116,12 +116,12 @@ TEST(TvFalso, ElSeguidorSigueElLargoSondeo) {
       std::lock_guard l(m);
       return ultima.empty() ? std::optional<control_tv::VistaTv>() : ultima[0];
     };
-    ASSERT_TRUE(esperar_hasta([&] { return vista() && !vista()->provisional && vista()->foto.id == 345; }));
+    ASSERT_TRUE(soporte::esperar([&] { return vista() && !vista()->provisional && vista()->foto.id == 345; }));
     EXPECT_EQ(vista()->foto.pos, 61000);
 
     // A change on the TV reaches the view through the long poll in flight.
     ASSERT_EQ(s.ordenar(emp, "pausa")["ok"], true);
-    ASSERT_TRUE(esperar_hasta([&] { return vista() && !vista()->foto.jugando; }));
+    ASSERT_TRUE(soporte::esperar([&] { return vista() && !vista()->foto.jugando; }));
     s.parar();
   }
   hilos.unir();

@@ -156,8 +156,7 @@ TEST_F(BarraTest, ZonaCercanaDelBordeDerecho) {
 TEST_F(BarraTest, ElMovimientoEnLaVentanaLlegaALaBarra) {
   barra->set(0.0, 0.5);
   tk::llamar({"event", "generate", tk::Obj(host), "<Motion>", "-x", 480, "-y", 50});
-  prueba::bombear_hasta([&] { return barra->_cerca; }, 2000);
-  EXPECT_TRUE(barra->_cerca);
+  EXPECT_TRUE(prueba::bombear_hasta([&] { return barra->_cerca; }));
 }
 
 TEST_F(BarraTest, PulsarYArrastrar) {

@@ -2,6 +2,7 @@
 // test, and helpers to pump events and read what Tk reports.
 #pragma once
 
+#include "soporte/esperar.h"
 #include "tk/tk.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <source_location>
 #include <thread>
 #include <vector>
 
@@ -19,25 +21,21 @@ inline int entero(std::initializer_list<tk::Obj> orden) { return tk::llamar(orde
 // Runs pending events and idle calls.
 inline void bombear() { tk::actualizar(); }
 
-// Pumps events until cond holds or `limite_ms` pass; returns cond's last value.
-inline bool bombear_hasta(const std::function<bool()>& cond, int limite_ms = 5000) {
-  auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limite_ms);
-  while (true) {
-    bombear();
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+// Pumps events until cond holds or `limite_ms` pass.
+inline testing::AssertionResult bombear_hasta(const std::function<bool()>& cond, int limite_ms = 30000,
+                                              std::source_location donde = std::source_location::current()) {
+  return soporte::esperar(cond, std::chrono::milliseconds(limite_ms), {}, bombear, donde);
 }
 
-// Pumps events for at least ms milliseconds.
-inline void bombear_durante(int ms) {
-  auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < fin) {
-    bombear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  bombear();
+// Pumps until a Tk timer of `ms` set now has fired: every timer due by then has run too. The
+// pause is told by Tk's own timers, which a loaded machine delays alike, not by the wall clock.
+inline void bombear_durante(int ms, std::source_location donde = std::source_location::current()) {
+  tk::Dueno d;
+  bool paso = false;
+  d.despues(ms, [&paso] { paso = true; });
+  const auto r = soporte::esperar([&paso] { return paso; }, std::chrono::milliseconds(ms) + soporte::PLAZO,
+                                  "el temporizador de la pausa", [] { tk::actualizar(); }, donde);
+  if (!r) ADD_FAILURE_AT(donde.file_name(), static_cast<int>(donde.line())) << r.message();
 }
 
 inline void generar(const std::string& w, const std::string& evento, int x, int y) {

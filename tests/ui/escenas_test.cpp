@@ -44,7 +44,8 @@ class EscenasTest : public prueba::VentanaTk {
     fs::create_directories(base / "assets" / "escenas");
     fs::create_directories(base / "assets" / "fuentes");
     base_antes = app::BASE_DIR;
-    app::BASE_DIR = base;
+    generados_antes = app::GENERADOS_DIR;
+    app::BASE_DIR = app::GENERADOS_DIR = base;
     ui::ESC_CACHE().clear();
     ui::TEMA_ACT() = "boca";
     // The loader goes by content, so PNG bytes serve under the scene's names.
@@ -59,6 +60,7 @@ class EscenasTest : public prueba::VentanaTk {
     ui::ESC_CACHE().clear();
     ui::TEMA_ACT() = "grafito";
     app::BASE_DIR = base_antes;
+    app::GENERADOS_DIR = generados_antes;
     VentanaTk::TearDown();
   }
   fs::path dir() const { return base / "assets" / "escenas"; }
@@ -80,7 +82,7 @@ class EscenasTest : public prueba::VentanaTk {
   }
 
   CarpetaTemporal carpeta_;
-  fs::path base, base_antes;
+  fs::path base, base_antes, generados_antes;
 };
 
 TEST_F(EscenasTest, SinEscenaNoHayNada) {

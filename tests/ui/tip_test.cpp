@@ -28,16 +28,19 @@ class TipTest : public prueba::VentanaTk {
   }
   // Past the 600 ms of the show timer.
   static bool mostrado(const std::shared_ptr<ui::Tip>& t) {
-    return bombear_hasta([&] { return !t->tw().empty(); }, 3000);
+    return bombear_hasta([&] { return !t->tw().empty(); });
   }
 };
 
 TEST_F(TipTest, AparecePasadoElRetrasoYSeVaAlSalir) {
   std::string l = etiqueta();
   auto t = ui::Tip::crear(l, "Abrir la guía");
-  EXPECT_EQ(ui::Tip::RETRASO_MS, 600);
   generar(l, "<Enter>", 5, 5);
   bombear();
+  EXPECT_TRUE(t->esperando());
+  EXPECT_TRUE(t->tw().empty());
+  // Halfway through the delay, still nothing.
+  bombear_durante(ui::Tip::RETRASO_MS / 2);
   EXPECT_TRUE(t->esperando());
   EXPECT_TRUE(t->tw().empty());
   ASSERT_TRUE(mostrado(t));
