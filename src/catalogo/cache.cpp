@@ -427,34 +427,31 @@ std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_v
     if (!copia.cats.is_array()) return std::nullopt;
   }
 
-  // Body: one record per line, each but the last followed by a comma.
+  // Body: one record per line, each but the last followed by a comma. Lines are taken and
+  // made into records in rounds that double, so that memory follows the records actually
+  // read, and the first damaged line ends the read before anything after it is looked at.
   std::vector<std::string_view> lineas;
-  lineas.reserve((texto.size() - fin_cabeza) / LINEA_MINIMA + 1);
-  for (std::size_t i = fin_cabeza + 1; i < texto.size();) {
-    std::size_t j = texto.find('\n', i);
-    if (j == std::string_view::npos) j = texto.size();
-    if (j - i < LINEA_MINIMA) return std::nullopt;
-    lineas.push_back(texto.substr(i, j - i));
-    i = j + 1;
-  }
-  if (lineas.empty()) return std::nullopt;
-  for (std::size_t i = 0; i < lineas.size(); ++i) {
-    const bool coma = lineas[i].ends_with(',');
-    if (coma != (i + 1 < lineas.size())) return std::nullopt;
-    if (coma) lineas[i].remove_suffix(1);
-  }
-  // Records are made in rounds that double, so that memory follows the records actually read,
-  // and the first damaged line ends the read before anything after it is made.
-  for (std::size_t hecho = 0, ronda = PRIMERA_RONDA; hecho < lineas.size(); ronda *= 2) {
-    const std::size_t n = std::min(lineas.size() - hecho, ronda);
+  std::size_t pos = fin_cabeza + 1;
+  for (std::size_t ronda = PRIMERA_RONDA; pos < texto.size(); ronda *= 2) {
+    lineas.clear();
+    lineas.reserve(std::min(ronda, (texto.size() - pos) / LINEA_MINIMA + 1));
+    while (pos < texto.size() && lineas.size() < ronda) {
+      std::size_t fin = texto.find('\n', pos);
+      if (fin == std::string_view::npos) fin = texto.size();
+      if (fin - pos < LINEA_MINIMA) return std::nullopt;
+      std::string_view linea = texto.substr(pos, fin - pos);
+      pos = fin + 1;
+      const bool coma = linea.ends_with(',');
+      if (coma == (pos >= texto.size())) return std::nullopt;
+      if (coma) linea.remove_suffix(1);
+      lineas.push_back(linea);
+    }
     const bool bien = llenar_en_paralelo(
-        copia.items, n, [] { return dom::parser(); },
-        [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) {
-          return leer_linea(parser, lineas[hecho + i], tipo, it);
-        });
+        copia.items, lineas.size(), [] { return dom::parser(); },
+        [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, lineas[i], tipo, it); });
     if (!bien) return std::nullopt;
-    hecho += n;
   }
+  if (copia.items.empty()) return std::nullopt;
   return copia;
 }
 

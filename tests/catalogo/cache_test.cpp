@@ -272,8 +272,8 @@ TEST_F(Cache, UnaEntradaDemasiadoHondaSeDescartaSolaYLaListaQueda) {
 
 TEST_F(Cache, UnRegistroMaloCortaLaLecturaSinHacerLosDemas) {
   // Garbage lines of the shortest length a record line may have (as a damaged or hostile file
-  // holds them) after a good head: refused at the first one, holding little more than the
-  // list of line positions, far below the file's size. A good first record does not change it.
+  // holds them) after a good head: refused at the first one, holding far less than the file's
+  // size. A good first record does not change it.
   constexpr std::size_t TAMANO = 128u << 20;
   const std::string basura = std::string(28, 'x') + ",\n";
   cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, R"([{"stream_id": 1, "name": "uno"}])", T0);
