@@ -19,6 +19,7 @@
 //   popup windows (_emergentes, _foco_perdido, _centrar_en_app)    -> Emergentes    emergentes
 //   reminders (_dejar_avisos)                                       -> Recordatorios recordatorios
 //   watching-on-TV bar (_viendo_parar, _viendo_alvolver)           -> BarraTv       barra_tv
+//   trailers (_trailer_ver, _trailer_abrir, _trailer_sin)          -> Trailer       trailer
 //   the mask mini-player while open                                 -> mascara::Mascara _mascara
 //   reminders of the start-up road (_instancia_pedido, _borrar_avisos_cerrado): src/perfiles
 #pragma once
@@ -80,6 +81,7 @@ class Esqueleto;
 class Emergentes;
 class Recordatorios;
 class BarraTv;
+class Trailer;
 
 class App : public app::MarcoApp {
  public:
@@ -204,6 +206,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Emergentes> emergentes;
   std::unique_ptr<Recordatorios> recordatorios;
   std::unique_ptr<BarraTv> barra_tv;
+  std::unique_ptr<Trailer> trailer;
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<mascara::Mascara> _mascara;         // while the mask mini-player is open
   std::shared_ptr<const nlohmann::ordered_json> _act;  // the last update announcement
