@@ -294,9 +294,10 @@ bool cerrojo_huerfano(std::string_view destino, std::string_view host, const std
 // ---------------------------------------------------------------------------------------------
 // Reproductor
 
-Reproductor::Reproductor(std::filesystem::path perfil_dir, std::optional<Navegador> navegador)
+Reproductor::Reproductor(std::filesystem::path perfil_dir, std::optional<Navegador> navegador, Plazos plazos)
     : perfil_dir_(std::move(perfil_dir)),
       nav_(std::move(navegador)),
+      plazos_(plazos),
       token_(token_nuevo()),
       pool_(std::make_unique<app::Pool>(3)) {}
 
@@ -460,11 +461,11 @@ void Reproductor::vigilar(int n) {
   cerrar("cerrado");
 }
 
-// A window that never appears counts as closed after 20 s, or as soon as every browser process
+// A window that never appears counts as closed after `aparecer`, or as soon as every browser process
 // we started has ended.
 void Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
   using namespace std::chrono_literals;
-  const auto limite = std::chrono::steady_clock::now() + 20s;
+  const auto limite = std::chrono::steady_clock::now() + plazos_.aparecer;
   unsigned long w = 0;
   while (n == gen_ && !parar_) {
     l.unlock();
@@ -496,7 +497,7 @@ void Reproductor::vigilar_latido(int n, std::unique_lock<std::mutex>& l) {
   const auto inicio = std::chrono::steady_clock::now();
   while (n == gen_ && !parar_) {
     const auto ahora = std::chrono::steady_clock::now();
-    if (!latido_ ? ahora - inicio >= 20s : ahora - *latido_ >= 10s) break;
+    if (!latido_ ? ahora - inicio >= plazos_.aparecer : ahora - *latido_ >= plazos_.silencio) break;
     cv_.wait_for(l, 200ms);
   }
 }

@@ -142,10 +142,17 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// How long a started trailer may take to show up, and, with the desktop's browser, how long
+// its page may stay silent before the trailer counts as closed.
+struct Plazos {
+  std::chrono::milliseconds aparecer{20'000};
+  std::chrono::milliseconds silencio{10'000};
+};
+
 class Reproductor {
  public:
   using AlCerrar = std::function<void(const std::string& motivo)>;
-  Reproductor(std::filesystem::path perfil_dir, std::optional<Navegador> navegador);
+  Reproductor(std::filesystem::path perfil_dir, std::optional<Navegador> navegador, Plazos plazos = {});
   // Stops the page server and the player's threads; the window is left (see `soltar`).
   ~Reproductor();
   Reproductor(const Reproductor&) = delete;
@@ -180,6 +187,7 @@ class Reproductor {
 
   const std::filesystem::path perfil_dir_;
   const std::optional<Navegador> nav_;
+  const Plazos plazos_;
   const std::string token_;  // made once; read by request threads without the lock
 
   mutable std::mutex m_;

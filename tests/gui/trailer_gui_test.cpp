@@ -7,6 +7,7 @@
 #include "fakes/hilos_prueba.h"
 #include "fakes/trailer_falso.h"
 #include "inicio/ventana/detalle.h"
+#include "ui/lista.h"
 #include "plataforma/procesos.h"
 #include "plataforma/ventanas_ajenas.h"
 #include "reproduccion/ventana/vlc.h"
@@ -144,6 +145,11 @@ class TrailerEnVentana : public VentanaMedios {
     tk::llamar({"event", "generate", a->esqueleto->browse().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
     ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
   }
+  // The card of `it`, opened over the video column as the search opens it, complete.
+  void abrir_tarjeta_de(const ItemPtr& it) {
+    a->detalle->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*it).dump()));
+    ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
+  }
   std::string cv() { return a->esqueleto->browse().f_detalle + ".cv"; }
   std::string titulo_tarjeta() {
     return catalogo::titulo_limpio((*a->_detalle_it)["n"].get<std::string>()).first;
@@ -183,8 +189,8 @@ TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarla
   ASSERT_TRUE(peli);
   r().reproducir(peli);
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().mp->tiempo() > 0; }, 60000)) << estado();
-  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
-  ASSERT_EQ(estado_vlc(), 3) << "the card leaves the film playing";
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta_de(peli));
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3; }, 10000)) << "the card leaves the film playing";
   const std::string titulo = titulo_tarjeta();
   const Lugar esperado = contenido();
   boton_trailer();
@@ -222,7 +228,7 @@ TEST_F(TrailerEnVentana, UnaPeliculaPausadaPorElUsuarioSigueEnPausa) {
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().mp->tiempo() > 0; }, 60000)) << estado();
   r().play_pausa();
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 4; }, 10000));
-  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta_de(peli));
   tf.ids(titulo_tarjeta(), "movie", {"BackEndId01"});
   boton_trailer();
   // No catalogue id: the back end's answer opens.

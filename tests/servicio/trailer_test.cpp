@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -351,6 +352,27 @@ TEST_F(ReproductorTrailer, OtroTrailerCambiaElVideoSinOtroNavegador) {
   EXPECT_EQ(motivos(), (std::vector<std::string>{"dos:cerrado", "tres:cerrado"}));
   r->cerrar();
   EXPECT_EQ(motivos().size(), 2u) << "a second close finds nobody to tell";
+}
+
+// With the desktop's browser the page's polling is the only sign of the window: a page that
+// keeps asking stays open past the time to show up, one that stops asking or never loads
+// counts as closed.
+TEST_F(ReproductorTrailer, SinChromiumLaPaginaQueCallaCuentaComoCerrada) {
+  for (int preguntas : {0, 5}) {
+    trailer::Reproductor r(dir_ / "perfil", trailer::Navegador{script_.string(), false},
+                           {.aparecer = 1000ms, .silencio = 1500ms});
+    const std::string quien = std::to_string(preguntas);
+    ASSERT_TRUE(r.abrir("dQw4w9WgXcQ", "T", {0, 0, 640, 360}, anotar(quien)));
+    const std::string dir = r.direccion();
+    const std::string base = dir.substr(0, dir.find("/t/"));
+    for (int i = 0; i < preguntas; ++i) {
+      EXPECT_EQ(pedir(base + "/actual", "").estado, 200);
+      std::this_thread::sleep_for(300ms);  // the page's pace
+      EXPECT_TRUE(r.abierto()) << "still asking, question " << i;
+    }
+    ASSERT_TRUE(fakes::esperar_hasta([&] { return !r.abierto(); }, 10s)) << quien;
+    EXPECT_EQ(motivos().back(), quien + ":cerrado");
+  }
 }
 
 // The overlaid mode starts Chromium with its own profile, and the profile's lock goes only
