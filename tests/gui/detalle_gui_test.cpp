@@ -15,7 +15,6 @@
 #include "inicio/ficha_extra.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/reproductor.h"
-#include "servicio/trailer_stub.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
@@ -160,19 +159,6 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }, 60000));
   EXPECT_TRUE(dibujado(cv(), "Drama"));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
-  // The trailer button hands the trailer window its id, title, year and type.
-  trailer::ultimo().reset();
-  for (const auto& h : tk::llamar({"winfo", "children", cv() + ".act"}).elementos()) {
-    if (tk::llamar({h, "cget", "-text"}).str() != "🎬  Tráiler") continue;
-    tk::llamar({"event", "generate", h, "<Enter>"});
-    tk::llamar({"event", "generate", h, "<Button-1>"});
-    tk::llamar({"event", "generate", h, "<ButtonRelease-1>", "-x", 2, "-y", 2});
-  }
-  tk::actualizar();
-  ASSERT_TRUE(trailer::ultimo());
-  EXPECT_EQ(trailer::ultimo()->vid, "dQw4w9WgXcQ");
-  EXPECT_EQ(trailer::ultimo()->tipo, "movie");
-  EXPECT_EQ(trailer::ultimo()->titulo, "Noche Eterna");
   // Closed and opened again: complete at once, from the cache, with no request.
   a->detalle->_ocultar_detalle();
   EXPECT_EQ(nav().vista, "muro");

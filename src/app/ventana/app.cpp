@@ -12,6 +12,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "servicio/ventana/trailer.h"
 #include "inicio/ventana/detalle.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/controles.h"
@@ -131,6 +132,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes = std::make_unique<Emergentes>(*this);
   recordatorios = std::make_unique<Recordatorios>(*this);
   barra_tv = std::make_unique<BarraTv>(*this);
+  trailer = std::make_unique<Trailer>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);
@@ -234,6 +236,7 @@ void App::_eventos_ventana() {
 }
 
 App::~App() {
+  if (trailer) trailer->al_cerrar_programa();
   // The player stops before the window it draws into goes (the program itself ends through
   // cerrar; this is a window of the tests going).
   if (reproductor) reproductor->liberar_vlc(std::chrono::seconds(20));

@@ -22,6 +22,7 @@
 //                                                                    navegacion, superficie, inicio
 //   Emergentes    popup registry and placement, video menus      -> reproductor, superficie
 //   Recordatorios, BarraTv: stand-ins in app/pendientes.h until those features are built.
+//   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
@@ -85,6 +86,7 @@ class Esqueleto;
 class Emergentes;
 class Recordatorios;
 class BarraTv;
+class Trailer;
 
 class App : public app::MarcoApp {
  public:
@@ -211,6 +213,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Emergentes> emergentes;
   std::unique_ptr<Recordatorios> recordatorios;
   std::unique_ptr<BarraTv> barra_tv;
+  std::unique_ptr<Trailer> trailer;
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<mascara::Mascara> _mascara;         // while the mask mini-player is open
   std::shared_ptr<const nlohmann::ordered_json> _act;  // the last update announcement

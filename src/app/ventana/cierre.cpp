@@ -7,6 +7,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "servicio/ventana/trailer.h"
 #include "tk/tk.h"
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,7 @@ void App::cerrar() {
     tk::llamar({"wm", "withdraw", "."});
   } catch (...) {
   }
+  if (trailer) trailer->al_cerrar_programa();
   auto avisos = recordatorios->_dejar_avisos();
   if (liberar_vlc) app::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
   if (avisos) avisos->esperar(std::chrono::milliseconds(1000));

@@ -20,7 +20,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/supervision.h"
-#include "servicio/trailer_stub.h"
+#include "servicio/ventana/trailer.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
@@ -381,11 +381,11 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
       if (enviar_serie_al_tv) enviar_serie_al_tv(it);
     }, {"-padx", Obj::lista({10, 0})});
   t->vid = dr::id_trailer(texto_json(t->info, "youtube_trailer"));
-  boton("🎬  Tráiler", false, [w] {
+  boton("🎬  Tráiler", false, [this, w] {
     auto x = w.lock();
     if (!x) return;
-    trailer::_trailer_ver({x->vid, catalogo::titulo_limpio(x->it.n).first, dr::anio_trailer(x->info),
-                           x->es_serie ? "tv" : "movie"});
+    app_.trailer->_trailer_ver(x->vid, catalogo::titulo_limpio(x->it.n).first, dr::anio_trailer(x->info),
+                               x->es_serie ? "tv" : "movie");
   }, {"-padx", Obj::lista({10, 0})});
 }
 

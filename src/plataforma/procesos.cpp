@@ -1,0 +1,87 @@
+#include "plataforma/procesos.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace plataforma {
+
+std::optional<std::string> en_ruta(std::string_view nombre) {
+  auto ejecutable = [](const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+  };
+  if (nombre.empty()) return std::nullopt;
+  if (nombre.find('/') != std::string_view::npos) {
+    std::string p(nombre);
+    return ejecutable(p) ? std::optional(p) : std::nullopt;
+  }
+  const char* ruta = std::getenv("PATH");
+  std::string_view resto = ruta ? ruta : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const auto fin = resto.find(':');
+    std::string dir(resto.substr(0, fin));
+    if (!dir.empty()) {
+      std::string p = dir + "/" + std::string(nombre);
+      if (ejecutable(p)) return p;
+    }
+    if (fin == std::string_view::npos) break;
+    resto.remove_prefix(fin + 1);
+  }
+  return std::nullopt;
+}
+
+int lanzar(const std::string& programa, const std::vector<std::string>& argumentos) {
+  std::vector<std::string> todos{programa};
+  todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+  std::vector<char*> argv;
+  for (auto& a : todos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t acciones;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawnattr_init(&attr);
+  for (int fd = 0; fd <= 2; ++fd)
+    posix_spawn_file_actions_addopen(&acciones, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  // Our sockets (the page server's, the X connection) must not live on in the child.
+  posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
+  sigset_t vacio, por_defecto;
+  sigemptyset(&vacio);
+  sigemptyset(&por_defecto);
+  sigaddset(&por_defecto, SIGPIPE);
+  sigaddset(&por_defecto, SIGCHLD);
+  posix_spawnattr_setsigmask(&attr, &vacio);
+  posix_spawnattr_setsigdefault(&attr, &por_defecto);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int r = ::posix_spawnp(&pid, programa.c_str(), &acciones, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  posix_spawnattr_destroy(&attr);
+  if (r != 0) throw std::runtime_error("No se pudo iniciar " + programa + ": " + std::strerror(r));
+  return pid;
+}
+
+bool hijo_vivo(int pid) {
+  if (pid <= 0) return false;
+  int st = 0;
+  const pid_t r = ::waitpid(pid, &st, WNOHANG);
+  return r == 0;
+}
+
+bool proceso_vivo(int pid) {
+  if (pid <= 0) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace plataforma

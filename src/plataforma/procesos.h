@@ -1,0 +1,26 @@
+// Programs the program starts and forgets: no shell, no inherited descriptors, the standard
+// streams on /dev/null. Any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plataforma {
+
+// The executable `nombre` on PATH (a name with "/" is taken as a path); none when there is
+// no such executable file.
+std::optional<std::string> en_ruta(std::string_view nombre);
+
+// Starts `programa` (a path, or a name looked up on PATH) with `argumentos` after argv[0].
+// Returns the child's process id; throws std::runtime_error when it cannot be started.
+int lanzar(const std::string& programa, const std::vector<std::string>& argumentos);
+
+// True while our child `pid` runs; an ended child is reaped here and reads false from then on.
+bool hijo_vivo(int pid);
+
+// True while a process with this id exists on the machine, whoever owns it.
+bool proceso_vivo(int pid);
+
+}  // namespace plataforma

@@ -1,0 +1,161 @@
+#include "plataforma/ventanas_ajenas.h"
+
+#include "plataforma/conexion_x.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace plataforma {
+
+namespace {
+
+int sin_error(Display*, XErrorEvent*) { return 0; }
+
+// Xlib's default error handler ends the process; a window of another program may vanish at
+// any moment, so every call here runs under this guard and syncs before letting go.
+class Guardia {
+ public:
+  Guardia() : l_(detalle::cerrojo_x()), d_(detalle::conexion_x()) {
+    if (d_) previo_ = XSetErrorHandler(sin_error);
+  }
+  ~Guardia() {
+    if (!d_) return;
+    XSync(d_, False);
+    XSetErrorHandler(previo_);
+  }
+  Guardia(const Guardia&) = delete;
+  Guardia& operator=(const Guardia&) = delete;
+  Display* d() const { return d_; }
+
+ private:
+  std::lock_guard<std::mutex> l_;
+  Display* d_;
+  XErrorHandler previo_ = nullptr;
+};
+
+std::vector<unsigned long> lista_ventanas(Display* d, Window w, const char* nombre) {
+  std::vector<unsigned long> r;
+  const Atom a = XInternAtom(d, nombre, True);
+  if (a == None) return r;
+  Atom tipo = None;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  if (XGetWindowProperty(d, w, a, 0, 16384, False, XA_WINDOW, &tipo, &formato, &n, &resto, &datos) == Success &&
+      datos && formato == 32) {
+    const auto* v = reinterpret_cast<const unsigned long*>(datos);
+    r.assign(v, v + n);
+  }
+  if (datos) XFree(datos);
+  return r;
+}
+
+std::string titulo_de(Display* d, Window w) {
+  std::string r;
+  const Atom nombre = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom tipo = None;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  if (XGetWindowProperty(d, w, nombre, 0, 1024, False, utf8, &tipo, &formato, &n, &resto, &datos) == Success &&
+      datos && formato == 8 && tipo == utf8)
+    r.assign(reinterpret_cast<const char*>(datos), n);
+  if (datos) XFree(datos);
+  if (!r.empty()) return r;
+  XTextProperty tp{};
+  if (XGetWMName(d, w, &tp) != 0 && tp.value) {
+    if (tp.format == 8) r.assign(reinterpret_cast<const char*>(tp.value), tp.nitems);
+    XFree(tp.value);
+  }
+  return r;
+}
+
+long pid_de(Display* d, Window w) {
+  const Atom a = XInternAtom(d, "_NET_WM_PID", True);
+  if (a == None) return 0;
+  Atom tipo = None;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(d, w, a, 0, 1, False, XA_CARDINAL, &tipo, &formato, &n, &resto, &datos) == Success &&
+      datos && formato == 32 && n == 1)
+    pid = *reinterpret_cast<const long*>(datos);
+  if (datos) XFree(datos);
+  return pid;
+}
+
+void mensaje_raiz(Display* d, Window w, const char* tipo, long a0, long a1) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, tipo, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = a0;
+  e.xclient.data.l[1] = a1;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+}  // namespace
+
+std::vector<VentanaAjena> ventanas_clientes() {
+  std::vector<VentanaAjena> r;
+  Guardia g;
+  Display* d = g.d();
+  if (!d) return r;
+  const Window raiz = DefaultRootWindow(d);
+  std::vector<unsigned long> ids = lista_ventanas(d, raiz, "_NET_CLIENT_LIST");
+  if (ids.empty()) {
+    Window r0 = 0, p0 = 0;
+    Window* hijos = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, raiz, &r0, &p0, &hijos, &n) != 0 && hijos) {
+      for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes at{};
+        if (XGetWindowAttributes(d, hijos[i], &at) != 0 && at.map_state == IsViewable && at.c_class == InputOutput)
+          ids.push_back(hijos[i]);
+      }
+      XFree(hijos);
+    }
+  }
+  for (const auto id : ids) r.push_back({id, titulo_de(d, id), pid_de(d, id)});
+  return r;
+}
+
+bool ventana_visible(unsigned long id) {
+  Guardia g;
+  Display* d = g.d();
+  if (!d || id == 0) return false;
+  XWindowAttributes at{};
+  return XGetWindowAttributes(d, id, &at) != 0 && at.map_state != IsUnmapped;
+}
+
+void colocar_ventana(unsigned long id, int x, int y, int w, int h) {
+  Guardia g;
+  Display* d = g.d();
+  if (!d || id == 0) return;
+  mensaje_raiz(d, id, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // 2: asked for by the user's tool
+  XMapRaised(d, id);
+  XMoveResizeWindow(d, id, x, y, static_cast<unsigned>(std::max(w, 1)), static_cast<unsigned>(std::max(h, 1)));
+}
+
+void pedir_cierre(unsigned long id) {
+  Guardia g;
+  Display* d = g.d();
+  if (!d || id == 0) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = id;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, id, False, NoEventMask, &e);
+}
+
+}  // namespace plataforma

@@ -1,0 +1,31 @@
+// Other programs' top-level windows on the X display: listed, placed over ours, asked to
+// close. Through the plataforma layer's own X connection; any thread. A window that goes away
+// between two calls is no error: the calls on it do nothing and read as absent.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plataforma {
+
+struct VentanaAjena {
+  unsigned long id = 0;
+  std::string titulo;  // _NET_WM_NAME (UTF-8), else WM_NAME
+  long pid = 0;        // _NET_WM_PID; 0 when the window does not say
+};
+
+// The clients' top-level windows: the window manager's _NET_CLIENT_LIST, or, with no window
+// manager keeping one, the viewable children of the root window. Empty without a display.
+std::vector<VentanaAjena> ventanas_clientes();
+
+// True while the window exists and is mapped.
+bool ventana_visible(unsigned long id);
+
+// Raises the window, asks the window manager to activate it (which also restores an iconified
+// one) and gives it this place and size in screen pixels.
+void colocar_ventana(unsigned long id, int x, int y, int w, int h);
+
+// Asks the window to close as its own close button would (WM_DELETE_WINDOW).
+void pedir_cierre(unsigned long id);
+
+}  // namespace plataforma

@@ -1,0 +1,562 @@
+#include "servicio/trailer.h"
+
+#include "app/constantes.h"
+#include "app/trabajos.h"
+#include "plataforma/procesos.h"
+#include "plataforma/ventanas_ajenas.h"
+#include "red/http.h"
+#include "red/servidor.h"
+#include "texto/base64.h"
+#include "texto/json.h"
+
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <system_error>
+
+namespace trailer {
+
+std::string NAVEGADOR;
+
+namespace {
+
+bool letra_id(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+std::string_view recortar(std::string_view s) {
+  const auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!s.empty() && blanco(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blanco(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The answers are a few bytes; anything longer is no answer of ours.
+constexpr std::uint64_t TOPE_BUSQUEDA = 64 * 1024;
+
+std::string token_nuevo() {
+  std::array<unsigned char, 18> b{};
+  if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) throw std::runtime_error("Sin azar para el tráiler.");
+  return texto::codificar_base64(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
+                                 texto::Alfabeto::url, false);
+}
+
+bool iguales_tiempo_constante(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char d = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return d == 0;
+}
+
+std::string escapar_html(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      case '\'': r += "&#x27;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+void reemplazar(std::string& s, std::string_view de, std::string_view por) {
+  for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + por.size())) s.replace(p, de.size(), por);
+}
+
+// The page. Its script talks back only to its own server, under the token.
+constexpr std::string_view PAGINA = R"html(<!DOCTYPE html>
+<html lang="es"><head><meta charset="utf-8"><title>Tráiler · Kuvo TV</title>
+<style>
+html,body{margin:0;padding:0;height:100%;background:#000;overflow:hidden;font-family:"Segoe UI",sans-serif}
+#p{position:absolute;left:0;top:0;width:100%;height:100%}
+#x{position:fixed;top:12px;right:14px;width:40px;height:40px;border-radius:20px;border:none;background:rgba(0,0,0,.65);color:#fff;font-size:22px;cursor:pointer;z-index:9}
+#a{position:fixed;bottom:14px;left:50%;transform:translateX(-50%);color:#fff;font-size:14px;background:rgba(0,0,0,.6);padding:6px 16px;border-radius:16px;z-index:9;white-space:nowrap}
+</style></head><body>
+<div id="p"></div>
+<button id="x" title="Cerrar (Esc)">×</button>
+<div id="a">__TITULO__ · Espacio: pausa · ← →: 10 s · C: subtítulos · Esc: cerrar</div>
+<script>
+var TOK = "__TOK__", VID = "__ID__", actual = VID, jugador = null, vistas = 0, ocultar = null;
+function pedir(r) { return fetch("/" + TOK + "/" + r, {cache: "no-store"}); }
+function cerrar() { pedir("cerrar").catch(function () {}); }
+function subs() { try { return localStorage.getItem("subs") || ""; } catch (e) { return ""; } }
+function aplicarSubs() {
+  if (!jugador) return;
+  var s = subs();
+  try {
+    if (!s) { jugador.setOption("captions", "track", {}); jugador.unloadModule("captions"); }
+    else { jugador.loadModule("captions"); jugador.setOption("captions", "track", {languageCode: s}); }
+  } catch (e) {}
+}
+function anunciar(t) {
+  var a = document.getElementById("a");
+  a.textContent = t; a.style.display = "";
+  clearTimeout(ocultar);
+  ocultar = setTimeout(function () { a.style.display = "none"; }, 2500);
+}
+function alternarSubs() {
+  if (!jugador) return;
+  var n = "";
+  try {
+    if (!subs()) {
+      jugador.loadModule("captions");
+      var l = jugador.getOption("captions", "tracklist") || [], e = null;
+      for (var i = 0; i < l.length; i++) if ((l[i].languageCode || "").indexOf("es") === 0) { e = l[i]; break; }
+      if (!e && l.length) e = l[0];
+      n = e ? e.languageCode : "";
+    }
+  } catch (x) {}
+  try { localStorage.setItem("subs", n); } catch (x) {}
+  aplicarSubs();
+  anunciar("Subtítulos de YouTube: " + (n || "apagados"));
+}
+function onYouTubeIframeAPIReady() {
+  jugador = new YT.Player("p", {width: "100%", height: "100%", videoId: VID,
+    playerVars: {autoplay: 1, controls: 1, rel: 0, modestbranding: 1, playsinline: 1, hl: "es",
+                 cc_load_policy: 0, iv_load_policy: 3, origin: location.origin},
+    events: {
+      onReady: aplicarSubs,
+      onError: function (e) { pedir("error?c=" + encodeURIComponent(e.data)).catch(function () {}); },
+      onStateChange: function (e) {
+        if (e.data === 1 && vistas < 2) { vistas++; aplicarSubs(); }
+        else if (e.data === 0) cerrar();
+      }}});
+}
+document.getElementById("x").onclick = cerrar;
+document.addEventListener("keydown", function (e) {
+  if (e.key === "Escape") { cerrar(); return; }
+  if (e.key === "c" || e.key === "C") { alternarSubs(); return; }
+  if (!jugador) return;
+  try {
+    if (e.key === " ") {
+      e.preventDefault();
+      if (jugador.getPlayerState() === 1) jugador.pauseVideo(); else jugador.playVideo();
+    } else if (e.key === "ArrowRight") jugador.seekTo(jugador.getCurrentTime() + 10, true);
+    else if (e.key === "ArrowLeft") jugador.seekTo(Math.max(0, jugador.getCurrentTime() - 10), true);
+  } catch (x) {}
+});
+setInterval(function () {
+  pedir("actual").then(function (r) { return r.text(); }).then(function (t) {
+    if (jugador && t && t !== actual) { actual = t; jugador.loadVideoById(t); }
+  }).catch(function () {});
+}, 700);
+ocultar = setTimeout(function () { document.getElementById("a").style.display = "none"; }, 6000);
+</script>
+<script src="https://www.youtube.com/iframe_api"></script>
+</body></html>
+)html";
+
+}  // namespace
+
+bool es_id(std::string_view t) {
+  return t.size() >= 6 && t.size() <= 20 && std::all_of(t.begin(), t.end(), letra_id);
+}
+
+std::optional<std::string> id_valido(std::string_view texto) {
+  const std::string_view t = recortar(texto);
+  if (es_id(t)) return std::string(t);
+  // The earliest marker followed by enough id characters wins.
+  std::optional<std::pair<std::size_t, std::string>> mejor;
+  for (std::string_view m : {std::string_view("v="), std::string_view("youtu.be/"), std::string_view("embed/")}) {
+    for (std::size_t p = t.find(m); p != std::string_view::npos; p = t.find(m, p + 1)) {
+      std::size_t i = p + m.size(), n = 0;
+      while (i + n < t.size() && n < 20 && letra_id(t[i + n])) ++n;
+      if (n >= 6) {
+        if (!mejor || p < mejor->first) mejor = {p, std::string(t.substr(i, n))};
+        break;
+      }
+    }
+  }
+  if (mejor) return mejor->second;
+  return std::nullopt;
+}
+
+std::string URL_TRAILER() { return app::BACKEND + "/functions/v1/trailer"; }
+
+std::optional<std::string> leer_busqueda(int estado, std::string_view cuerpo) {
+  if (estado != 200) return std::nullopt;
+  if (!texto::anidamiento_aceptable(cuerpo)) throw ErrorBusqueda("Respuesta ilegible.");
+  const auto d = nlohmann::json::parse(cuerpo, nullptr, false);
+  if (d.is_discarded()) throw ErrorBusqueda("Respuesta ilegible.");
+  if (!d.is_object()) return std::nullopt;
+  const auto it = d.find("id");
+  if (it == d.end() || !it->is_string()) return std::nullopt;
+  return id_valido(it->get<std::string>());
+}
+
+std::optional<std::string> buscar(const std::string& titulo, const std::string& anio, const std::string& tipo,
+                                  const std::string& url, const Tiempos& tiempos) {
+  red::Opciones o;
+  o.conexion = tiempos.conexion;
+  o.lectura = tiempos.lectura;
+  o.tope = TOPE_BUSQUEDA;
+  red::Respuesta r;
+  try {
+    red::Cliente c;
+    r = c.get(url, {{"t", titulo}, {"a", anio}, {"tipo", tipo}}, o);
+  } catch (const red::ErrorRed& e) {
+    throw ErrorBusqueda(e.what());
+  }
+  return leer_busqueda(r.estado, r.cuerpo);
+}
+
+Curso::Accion Curso::empezar() const {
+  if (es_id(catalogo_) && !fallidos_.contains(catalogo_)) return {Paso::abrir, catalogo_};
+  return {Paso::buscar, {}};
+}
+
+Curso::Accion Curso::tras_busqueda(const std::optional<std::string>& id) const {
+  if (id && es_id(*id) && !fallidos_.contains(*id)) return {Paso::abrir, *id};
+  return {Paso::no_hay, {}};
+}
+
+Curso::Accion Curso::tras_error(const std::string& id) {
+  fallidos_.insert(id);
+  return {Paso::buscar, {}};
+}
+
+std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, std::string_view token, int puerto) {
+  if (host != "127.0.0.1:" + std::to_string(puerto)) return std::nullopt;
+  std::string_view s = objetivo;
+  if (s.empty() || s.front() != '/') return std::nullopt;
+  s.remove_prefix(1);
+  std::size_t n = 0;
+  while (n < s.size() && letra_id(s[n])) ++n;
+  if (n < 16 || n > 64 || n >= s.size() || s[n] != '/') return std::nullopt;
+  const std::string_view tok = s.substr(0, n);
+  s.remove_prefix(n + 1);
+  std::string_view consulta;
+  bool con_consulta = false;
+  if (const auto q = s.find('?'); q != std::string_view::npos) {
+    consulta = s.substr(q);
+    s = s.substr(0, q);
+    if (!consulta.starts_with("?c=")) return std::nullopt;
+    consulta.remove_prefix(3);
+    if (consulta.size() > 12 || consulta.find('&') != std::string_view::npos) return std::nullopt;
+    con_consulta = true;
+  }
+  Ruta r{};
+  if (s == "cerrar") {
+    r.accion = Accion::cerrar;
+  } else if (s == "actual") {
+    r.accion = Accion::actual;
+  } else if (s == "error") {
+    r.accion = Accion::error;
+    if (con_consulta)
+      for (char c : consulta)
+        if (c >= '0' && c <= '9' && r.codigo.size() < 4) r.codigo += c;
+  } else if (s.starts_with("t/") && es_id(s.substr(2))) {
+    r.accion = Accion::pagina;
+    r.id = std::string(s.substr(2));
+  } else {
+    return std::nullopt;
+  }
+  if (!iguales_tiempo_constante(tok, token)) return std::nullopt;
+  return r;
+}
+
+std::string pagina(std::string_view vid, std::string_view token, std::string_view titulo) {
+  std::string p(PAGINA);
+  reemplazar(p, "__ID__", vid);
+  reemplazar(p, "__TOK__", token);
+  reemplazar(p, "__TITULO__", escapar_html(titulo.empty() ? std::string_view("Tráiler") : titulo));
+  return p;
+}
+
+std::optional<Navegador> navegador_del_sistema() {
+  if (!NAVEGADOR.empty()) return Navegador{NAVEGADOR, true};
+  for (const char* n : {"chromium", "chromium-browser"})
+    if (auto p = plataforma::en_ruta(n)) return Navegador{*p, true};
+  if (auto p = plataforma::en_ruta("xdg-open")) return Navegador{*p, false};
+  return std::nullopt;
+}
+
+bool cerrojo_huerfano(std::string_view destino, std::string_view host, const std::function<bool(int)>& vivo) {
+  const auto guion = destino.rfind('-');
+  if (guion == std::string_view::npos || destino.substr(0, guion) != host) return false;
+  const std::string_view num = destino.substr(guion + 1);
+  if (num.empty() || num.size() > 9 || !std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int pid = std::stoi(std::string(num));
+  return pid > 0 && !vivo(pid);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reproductor
+
+Reproductor::Reproductor(std::filesystem::path perfil_dir, std::optional<Navegador> navegador, Plazos plazos)
+    : perfil_dir_(std::move(perfil_dir)),
+      nav_(std::move(navegador)),
+      plazos_(plazos),
+      token_(token_nuevo()),
+      pool_(std::make_unique<app::Pool>(3)) {}
+
+Reproductor::~Reproductor() {
+  {
+    std::lock_guard l(m_);
+    parar_ = true;
+    al_cerrar_ = nullptr;
+    ++gen_;
+  }
+  cv_.notify_all();
+  if (srv_) srv_->detener();
+  pool_.reset();
+}
+
+void Reproductor::servidor() {
+  if (srv_) return;
+  auto s = std::make_unique<red::Servidor>(4);
+  s->ruta("GET", ".*", [this](const red::PeticionEntrante& q, red::RespuestaSaliente& r) {
+    r.tipo.clear();
+    r.estado = 404;
+    const auto ruta = leer_ruta(q.cabeceras.todos("Host").size() == 1 ? *q.cabeceras.valor("Host") : std::string(), q.objetivo, token_, puerto_);
+    if (!ruta) return;
+    std::unique_lock l(m_);
+    switch (ruta->accion) {
+      case Accion::pagina:
+        if (ruta->id != pagina_id_) return;
+        r.estado = 200;
+        r.tipo = "text/html; charset=utf-8";
+        r.cuerpo = pagina_;
+        break;
+      case Accion::actual:
+        latido_ = std::chrono::steady_clock::now();
+        r.estado = 200;
+        r.tipo = "text/plain; charset=utf-8";
+        r.cuerpo = actual_;
+        break;
+      case Accion::cerrar:
+      case Accion::error:
+        r.estado = 204;
+        l.unlock();
+        // The answer goes out now; closing may wait for the window.
+        cerrar_en_fondo(ruta->accion == Accion::cerrar ? "cerrado" : "error:" + ruta->codigo);
+        return;
+    }
+    r.cabeceras.poner("Cache-Control", "no-store");
+  });
+  puerto_ = s->iniciar(0, "127.0.0.1");
+  srv_ = std::move(s);
+}
+
+std::string Reproductor::direccion() const {
+  std::lock_guard l(m_);
+  return direccion_;
+}
+
+bool Reproductor::abierto() const {
+  std::lock_guard l(m_);
+  return activo_;
+}
+
+void Reproductor::limpiar_cerrojo() const {
+  std::error_code ec;
+  const auto cerrojo = perfil_dir_ / "SingletonLock";
+  const auto destino = std::filesystem::read_symlink(cerrojo, ec);
+  if (ec) return;
+  std::array<char, 256> host{};
+  if (::gethostname(host.data(), host.size() - 1) != 0) return;
+  if (cerrojo_huerfano(destino.string(), host.data(), plataforma::proceso_vivo)) std::filesystem::remove(cerrojo, ec);
+}
+
+bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect r, AlCerrar al_cerrar) {
+  if (!nav_ || !es_id(vid)) return false;
+  try {
+    servidor();
+  } catch (const std::exception&) {
+    return false;
+  }
+  r.w = std::max(r.w, 1);
+  r.h = std::max(r.h, 1);
+  {
+    std::unique_lock l(m_);
+    if (activo_) {
+      actual_ = vid;
+      al_cerrar_ = std::move(al_cerrar);
+      rect_ = r;
+      if (ventana_ && nav_->superpuesto)
+        pool_->enviar([w = ventana_, r] { plataforma::colocar_ventana(w, r.x, r.y, r.w, r.h); });
+      return true;
+    }
+  }
+  const std::string direccion = "http://127.0.0.1:" + std::to_string(puerto_) + "/" + token_ + "/t/" + vid;
+  std::vector<std::string> args;
+  if (nav_->superpuesto) {
+    limpiar_cerrojo();
+    std::error_code ec;
+    std::filesystem::create_directories(perfil_dir_, ec);
+    args = {"--app=" + direccion,
+            "--user-data-dir=" + perfil_dir_.string(),
+            "--window-position=" + std::to_string(r.x) + "," + std::to_string(r.y),
+            "--window-size=" + std::to_string(r.w) + "," + std::to_string(r.h),
+            "--no-first-run",
+            "--no-default-browser-check",
+            "--autoplay-policy=no-user-gesture-required",
+            "--disable-sync",
+            "--disable-features=Translate"};
+  } else {
+    args = {direccion};
+  }
+  std::unique_lock l(m_);
+  pagina_id_ = vid;
+  pagina_ = pagina(vid, token_, titulo);
+  actual_ = vid;
+  direccion_ = direccion;
+  int pid = 0;
+  try {
+    pid = plataforma::lanzar(nav_->programa, args);
+  } catch (const std::exception&) {
+    return false;
+  }
+  hijos_.push_back(pid);
+  al_cerrar_ = std::move(al_cerrar);
+  rect_ = r;
+  ventana_ = 0;
+  latido_.reset();
+  activo_ = true;
+  const int n = ++gen_;
+  l.unlock();
+  cv_.notify_all();
+  pool_->enviar([this, n] { vigilar(n); });
+  return true;
+}
+
+bool Reproductor::alguno_vivo() {
+  std::erase_if(hijos_, [](int pid) { return !plataforma::hijo_vivo(pid); });
+  return !hijos_.empty();
+}
+
+unsigned long Reproductor::buscar_ventana() {
+  std::vector<int> hijos;
+  {
+    std::lock_guard l(m_);
+    alguno_vivo();
+    hijos = hijos_;
+  }
+  for (const auto& v : plataforma::ventanas_clientes())
+    if (v.titulo == TITULO_VENTANA && std::find(hijos.begin(), hijos.end(), static_cast<int>(v.pid)) != hijos.end())
+      return v.id;
+  return 0;
+}
+
+void Reproductor::vigilar(int n) {
+  std::unique_lock l(m_);
+  if (n != gen_ || parar_) return;
+  if (nav_->superpuesto)
+    vigilar_ventana(n, l);
+  else
+    vigilar_latido(n, l);
+  if (n != gen_ || parar_) return;
+  l.unlock();
+  cerrar("cerrado");
+}
+
+// A window that never appears counts as closed after `aparecer`, or as soon as every browser process
+// we started has ended.
+void Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
+  using namespace std::chrono_literals;
+  const auto limite = std::chrono::steady_clock::now() + plazos_.aparecer;
+  unsigned long w = 0;
+  while (n == gen_ && !parar_) {
+    l.unlock();
+    w = buscar_ventana();
+    l.lock();
+    if (w || n != gen_ || parar_ || std::chrono::steady_clock::now() >= limite || !alguno_vivo()) break;
+    cv_.wait_for(l, 100ms);
+  }
+  if (!w || n != gen_ || parar_) return;
+  ventana_ = w;
+  const Rect r = rect_;
+  l.unlock();
+  // The browser remembers the profile's last window size: our place is forced after it maps.
+  plataforma::colocar_ventana(w, r.x, r.y, r.w, r.h);
+  l.lock();
+  while (n == gen_ && !parar_) {
+    l.unlock();
+    const bool sigue = plataforma::ventana_visible(w);
+    l.lock();
+    if (!sigue) break;
+    cv_.wait_for(l, 100ms);
+  }
+}
+
+// With the desktop's browser the page is the only sign of life: it asks for "actual" every
+// 700 ms while it is open (a hidden tab may slow that to once a second).
+void Reproductor::vigilar_latido(int n, std::unique_lock<std::mutex>& l) {
+  using namespace std::chrono_literals;
+  const auto inicio = std::chrono::steady_clock::now();
+  while (n == gen_ && !parar_) {
+    const auto ahora = std::chrono::steady_clock::now();
+    if (!latido_ ? ahora - inicio >= plazos_.aparecer : ahora - *latido_ >= plazos_.silencio) break;
+    cv_.wait_for(l, 200ms);
+  }
+}
+
+void Reproductor::cerrar_en_fondo(const std::string& motivo) {
+  pool_->enviar([this, motivo] { cerrar(motivo); });
+}
+
+void Reproductor::cerrar(const std::string& motivo) {
+  using namespace std::chrono_literals;
+  AlCerrar cb;
+  unsigned long w = 0;
+  {
+    std::lock_guard l(m_);
+    cb = std::move(al_cerrar_);
+    al_cerrar_ = nullptr;
+    ++gen_;
+    activo_ = false;
+    w = ventana_;
+    ventana_ = 0;
+  }
+  cv_.notify_all();
+  if (nav_ && nav_->superpuesto) {
+    if (!w) w = buscar_ventana();
+    if (w) {
+      plataforma::pedir_cierre(w);
+      const auto limite = std::chrono::steady_clock::now() + 3s;
+      std::unique_lock l(m_);
+      while (!parar_ && std::chrono::steady_clock::now() < limite) {
+        l.unlock();
+        const bool sigue = plataforma::ventana_visible(w);
+        l.lock();
+        if (!sigue) break;
+        cv_.wait_for(l, 100ms);
+      }
+    }
+  }
+  if (cb) {
+    try {
+      cb(motivo);
+    } catch (...) {
+    }
+  }
+}
+
+void Reproductor::soltar() {
+  unsigned long w = 0;
+  {
+    std::lock_guard l(m_);
+    al_cerrar_ = nullptr;
+    ++gen_;
+    activo_ = false;
+    w = ventana_;
+    ventana_ = 0;
+  }
+  cv_.notify_all();
+  if (!nav_ || !nav_->superpuesto) return;
+  if (!w) w = buscar_ventana();
+  if (w) plataforma::pedir_cierre(w);
+}
+
+}  // namespace trailer

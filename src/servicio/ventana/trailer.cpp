@@ -1,0 +1,153 @@
+#include "servicio/ventana/trailer.h"
+
+#include "app/carpetas.h"
+#include "app/ventana/app.h"
+#include "plataforma/carpetas.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/vlc.h"
+#include "servicio/servicio.h"
+#include "servicio/trailer.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::string SIN_NAVEGADOR = "Para ver tráilers dentro de la app hace falta Chromium.";
+const std::string SIN_CONEXION = "No se pudo buscar el tráiler ahora. Revisa tu conexión.";
+
+std::string no_encontrado(const std::string& titulo) {
+  return "No encontramos un tráiler oficial de «" + titulo + "» que se pueda ver dentro de la app.";
+}
+
+}  // namespace
+
+Trailer::Trailer(App& app) : app_(app) {}
+
+Trailer::~Trailer() = default;
+
+void Trailer::_trailer_ver(const std::string& vid, const std::string& titulo, const std::string& anio,
+                           const std::string& tipo) {
+  _trailer_anio = anio;
+  _trailer_tipo = tipo;
+  titulo_ = titulo;
+  curso_ = std::make_unique<trailer::Curso>(vid);
+  ++n_;
+  const auto a = curso_->empezar();
+  if (a.paso == trailer::Curso::Paso::abrir) {
+    if (!_trailer_abrir(a.id, titulo_)) {
+      _trailer_sin(SIN_NAVEGADOR);
+      fin_curso();
+    }
+  } else {
+    buscar(n_);
+  }
+}
+
+void Trailer::buscar(int n) {
+  app_.estado("Buscando el tráiler oficial de " + titulo_ + "…");
+  const std::string t = titulo_, a = _trailer_anio, tipo = _trailer_tipo, url = trailer::URL_TRAILER();
+  app_.ejecutar(
+      [t, a, tipo, url]() -> std::optional<std::string> {
+        if (servicio::sin_back_end(url)) throw trailer::ErrorBusqueda("Sin back end.");
+        return trailer::buscar(t, a, tipo, url);
+      },
+      [this, n](std::optional<std::string> id) {
+        if (n != n_ || !curso_) return;
+        const auto paso = curso_->tras_busqueda(id);
+        if (paso.paso == trailer::Curso::Paso::abrir) {
+          if (_trailer_abrir(paso.id, titulo_)) return;
+          _trailer_sin(SIN_NAVEGADOR);
+        } else {
+          _trailer_sin(no_encontrado(titulo_));
+        }
+        fin_curso();
+      },
+      [this, n](const std::string&) {
+        if (n != n_) return;
+        _trailer_sin(SIN_CONEXION);
+        fin_curso();
+      },
+      true, app::Vigia(vida_));
+}
+
+bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) {
+  if (!_trailer)
+    _trailer = std::make_unique<trailer::Reproductor>(plataforma::carpeta_local() / "trailer",
+                                                      trailer::navegador_del_sistema());
+  tk::actualizar(true);
+  trailer::Rect r;
+  const std::string c = app_.esqueleto->arbol().contenido;
+  r.x = tk::llamar({"winfo", "rootx", c}).entero();
+  r.y = tk::llamar({"winfo", "rooty", c}).entero();
+  r.w = std::max(640, static_cast<int>(tk::llamar({"winfo", "width", c}).entero()));
+  r.h = std::max(360, static_cast<int>(tk::llamar({"winfo", "height", c}).entero()));
+  const int n = n_;
+  std::weak_ptr<int> vida = vida_;
+  auto cola = app_.q.debil();
+  auto al_cerrar = [this, n, vid, vida, cola](const std::string& motivo) {
+    cola.poner([this, n, vid, vida, motivo] {
+      if (vida.lock()) terminado(n, vid, motivo);
+    });
+  };
+  if (!_trailer->abrir(vid, titulo, r, al_cerrar)) return false;
+  mostrado_ = n;
+  pausar();
+  app_.estado("Tráiler: " + titulo + " · Esc o × para cerrar");
+  return true;
+}
+
+void Trailer::terminado(int n, const std::string& vid, const std::string& motivo) {
+  if (n != mostrado_) return;
+  mostrado_ = 0;
+  if (motivo.starts_with("error:") && n == n_ && curso_) {
+    curso_->tras_error(vid);
+    buscar(n);
+    return;
+  }
+  fin_curso();
+}
+
+// A course ends without a trailer on screen: the film it paused plays again. While a trailer
+// of an earlier press still shows, the film waits for that one.
+void Trailer::fin_curso() {
+  if (mostrado_ == 0) reanudar();
+}
+
+void Trailer::pausar() {
+  auto& rp = *app_.reproductor;
+  if (!rp.actual || (rp.actual->t != "vod" && rp.actual->t != "ep") || !rp.mp || rp._vlc_ocupado()) return;
+  using E = apertura::Estado;
+  const auto st = apertura::estado_de(rp.mp->estado());
+  if (st != E::reproduciendo && st != E::cargando && st != E::abriendo) return;
+  rp.play_pausa();
+  pausado_ = rp.actual;
+}
+
+void Trailer::reanudar() {
+  auto p = std::move(pausado_);
+  pausado_.reset();
+  auto& rp = *app_.reproductor;
+  if (!p || rp.actual != p || !rp.mp || rp._vlc_ocupado()) return;
+  if (apertura::estado_de(rp.mp->estado()) == apertura::Estado::pausado) rp.play_pausa();
+}
+
+void Trailer::_trailer_sin(const std::string& texto) {
+  app_.estado(texto);
+  const std::string v = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : "";
+  bool visible = false;
+  try {
+    visible = !v.empty() && tk::llamar({"winfo", "ismapped", v}).entero() != 0;
+  } catch (const tk::Error&) {
+  }
+  // Without the video the status line carries the notice alone.
+  if (visible) app_.senal->_banda("Tráiler", texto, 6);
+}
+
+void Trailer::al_cerrar_programa() {
+  if (_trailer) _trailer->soltar();
+}

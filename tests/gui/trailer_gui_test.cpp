@@ -1,0 +1,310 @@
+// Trailers in the real window with a stand-in browser (tests/fakes/navegador) in Chromium's
+// place: the card's button pauses the film that plays, the trailer window lies over the
+// content area, its close is reported within half a second and the film goes on; a title
+// without a trailer gets the notice; closing the program closes the trailer window. One test
+// drives the real Chromium where it is installed.
+#include "catalogo/catalogo.h"
+#include "fakes/hilos_prueba.h"
+#include "fakes/trailer_falso.h"
+#include "inicio/ventana/detalle.h"
+#include "ui/lista.h"
+#include "plataforma/procesos.h"
+#include "plataforma/ventanas_ajenas.h"
+#include "reproduccion/ventana/vlc.h"
+#include "servicio/trailer.h"
+#include "servicio/ventana/trailer.h"
+#include "soporte/carpeta_temporal.h"
+#include "ventana_medios.h"
+
+#include <X11/Xlib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Reloj = std::chrono::steady_clock;
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts", "m3u8"};
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 6;
+  const fakes::CatalogoXtream cat(op.catalogo);
+  for (const auto& e : cat.entradas(fakes::Seccion::peliculas))
+    if (!e.mkv) {
+      op.largas.push_back(e.id);
+      break;
+    }
+  return op;
+}
+
+std::string info(const std::string& trailer) {
+  return nlohmann::json({{"info", {{"plot", "Sinopsis de prueba."}, {"genre", "Drama"}, {"releasedate", "1990-05-01"},
+                                   {"youtube_trailer", trailer}}},
+                         {"movie_data", {{"stream_id", 1}}}})
+      .dump();
+}
+
+// Where a window is on the screen.
+struct Lugar {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Lugar&) const = default;
+};
+
+Lugar lugar_de(unsigned long v) {
+  Lugar l;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return l;
+  Window raiz = 0, hijo = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, borde = 0, prof = 0;
+  if (XGetGeometry(d, v, &raiz, &x, &y, &w, &h, &borde, &prof) != 0 &&
+      XTranslateCoordinates(d, v, raiz, 0, 0, &l.x, &l.y, &hijo) != 0) {
+    l.w = static_cast<int>(w);
+    l.h = static_cast<int>(h);
+  }
+  XCloseDisplay(d);
+  return l;
+}
+
+class TrailerEnVentana : public VentanaMedios {
+ protected:
+  TrailerEnVentana() : VentanaMedios(panel()) {}
+  void SetUp() override {
+    fakes::medios::pelicula_larga();
+    const char* antes = std::getenv("XDG_STATE_HOME");
+    if (antes) estado_antes_ = antes;
+    ::setenv("XDG_STATE_HOME", (estado_.ruta()).c_str(), 1);
+    trailer::NAVEGADOR = std::string(KUVO_BINARIOS) + "/tests/fakes/navegador/navegador_falso";
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  }
+  void TearDown() override {
+    VentanaMedios::TearDown();
+    trailer::NAVEGADOR.clear();
+    if (estado_antes_.empty())
+      ::unsetenv("XDG_STATE_HOME");
+    else
+      ::setenv("XDG_STATE_HOME", estado_antes_.c_str(), 1);
+  }
+
+  std::filesystem::path perfil() const { return estado_.ruta() / "KuvoTV" / "trailer"; }
+  std::vector<std::string> registro() const {
+    std::vector<std::string> r;
+    std::ifstream f(perfil() / "navegador_falso.log");
+    for (std::string l; std::getline(f, l);) r.push_back(l);
+    return r;
+  }
+  bool anotado(const std::string& prefijo) const {
+    const auto r = registro();
+    return std::any_of(r.begin(), r.end(), [&](const std::string& l) { return l.starts_with(prefijo); });
+  }
+  // The stand-in's window: our title and the process id it noted.
+  unsigned long ventana_falsa() const {
+    long pid = 0;
+    for (const auto& l : registro())
+      if (l.starts_with("inicio ")) pid = std::stol(l.substr(7));
+    for (const auto& v : plataforma::ventanas_clientes())
+      if (pid != 0 && v.pid == pid && v.titulo == trailer::TITULO_VENTANA) return v.id;
+    return 0;
+  }
+
+  ItemPtr pelicula_larga() {
+    for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
+      if (e.mkv || e.id != panel().largas.front()) continue;
+      auto it = std::make_shared<ItemCatalogo>();
+      it->t = "vod";
+      it->id = std::to_string(e.id);
+      it->n = e.nombre;
+      it->ext = "mp4";
+      it->cid = x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id;
+      return it;
+    }
+    return nullptr;
+  }
+  int estado_vlc() { return r()._vlc_ocupado() || !r().mp ? -1 : r().mp->estado(); }
+
+  // The film section's first card, complete.
+  void abrir_tarjeta() {
+    a->navegacion->ir("vod");
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::actualizar(true);
+      auto& n = *a->navegacion;
+      return n.datos.at("vod").cargado && !n.shown.entradas.empty() && !a->esqueleto->browse().lista_items->pendiente();
+    }, 30000));
+    tk::llamar({"event", "generate", a->esqueleto->browse().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+    ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
+  }
+  // The card of `it`, opened over the video column as the search opens it, complete.
+  void abrir_tarjeta_de(const ItemPtr& it) {
+    a->detalle->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*it).dump()));
+    ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
+  }
+  std::string cv() { return a->esqueleto->browse().f_detalle + ".cv"; }
+  std::string titulo_tarjeta() {
+    return catalogo::titulo_limpio((*a->_detalle_it)["n"].get<std::string>()).first;
+  }
+  // Presses the card's "Tráiler" button with the pointer.
+  void boton_trailer() {
+    bool hallado = false;
+    for (const auto& h : tk::llamar({"winfo", "children", cv() + ".act"}).elementos()) {
+      if (tk::llamar({h, "cget", "-text"}).str() != "🎬  Tráiler") continue;
+      hallado = true;
+      tk::llamar({"event", "generate", h, "<Enter>"});
+      tk::llamar({"event", "generate", h, "<Button-1>"});
+      tk::llamar({"event", "generate", h, "<ButtonRelease-1>", "-x", 2, "-y", 2});
+    }
+    ASSERT_TRUE(hallado);
+    tk::actualizar();
+  }
+  // Where the trailer window must be: the content area, at least 640 by 360.
+  Lugar contenido() {
+    tk::actualizar(true);
+    const std::string c = a->esqueleto->arbol().contenido;
+    return {tk::llamar({"winfo", "rootx", c}).entero(), tk::llamar({"winfo", "rooty", c}).entero(),
+            std::max(640, tk::llamar({"winfo", "width", c}).entero()),
+            std::max(360, tk::llamar({"winfo", "height", c}).entero())};
+  }
+
+  fakes::TrailerFalso tf{be};
+
+ private:
+  CarpetaTemporal estado_;
+  std::string estado_antes_;
+};
+
+TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarlaSigue) {
+  x.programar("get_vod_info", {.cuerpo = info("https://www.youtube.com/watch?v=dQw4w9WgXcQ")}, fakes::Vez::siempre);
+  auto peli = pelicula_larga();
+  ASSERT_TRUE(peli);
+  r().reproducir(peli);
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().mp->tiempo() > 0; }, 60000)) << estado();
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta_de(peli));
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3; }, 10000)) << "the card leaves the film playing";
+  const std::string titulo = titulo_tarjeta();
+  const Lugar esperado = contenido();
+  boton_trailer();
+
+  // The catalogue's id is shown at once, without asking the back end, and the film pauses.
+  ASSERT_TRUE(bombear_hasta([&] { return ventana_falsa() != 0; }, 20000)) << "the stand-in's window";
+  EXPECT_TRUE(anotado("pagina 200 http://127.0.0.1:")) << "the page came from the loopback server";
+  const auto reg = registro();
+  EXPECT_NE(std::find_if(reg.begin(), reg.end(), [](const std::string& l) { return l.ends_with("/t/dQw4w9WgXcQ"); }),
+            reg.end());
+  EXPECT_TRUE(tf.consultas().empty());
+  EXPECT_EQ(estado(), "Tráiler: " + titulo + " · Esc o × para cerrar");
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 4; }, 10000)) << "paused";
+  const unsigned long v = ventana_falsa();
+  ASSERT_TRUE(bombear_hasta([&] { return lugar_de(v) == esperado; }, 5000))
+      << "at " << lugar_de(v).x << "," << lugar_de(v).y << " " << lugar_de(v).w << "x" << lugar_de(v).h << ", not "
+      << esperado.x << "," << esperado.y << " " << esperado.w << "x" << esperado.h;
+  EXPECT_TRUE(a->trailer->reproductor()->abierto());
+
+  // The user closes the window: its end is known within half a second, and the film goes on.
+  plataforma::pedir_cierre(v);
+  ASSERT_TRUE(fakes::esperar_hasta([&] { return !plataforma::ventana_visible(v); }, 5s));
+  const auto ido = Reloj::now();
+  ASSERT_TRUE(fakes::esperar_hasta([&] { return !a->trailer->reproductor()->abierto(); }, 5s));
+  EXPECT_LE(Reloj::now() - ido, 500ms);
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3; }, 10000)) << "the film resumed";
+}
+
+// A film the user paused stays paused under the trailer and after it.
+TEST_F(TrailerEnVentana, UnaPeliculaPausadaPorElUsuarioSigueEnPausa) {
+  x.programar("get_vod_info", {.cuerpo = info("")}, fakes::Vez::siempre);
+  auto peli = pelicula_larga();
+  ASSERT_TRUE(peli);
+  r().reproducir(peli);
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().mp->tiempo() > 0; }, 60000)) << estado();
+  r().play_pausa();
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 4; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta_de(peli));
+  tf.ids(titulo_tarjeta(), "movie", {"BackEndId01"});
+  boton_trailer();
+  // No catalogue id: the back end's answer opens.
+  ASSERT_TRUE(bombear_hasta([&] { return ventana_falsa() != 0; }, 20000));
+  const auto reg = registro();
+  EXPECT_NE(std::find_if(reg.begin(), reg.end(), [](const std::string& l) { return l.ends_with("/t/BackEndId01"); }),
+            reg.end());
+  ASSERT_EQ(tf.consultas().size(), 1u);
+  EXPECT_EQ(tf.consultas()[0], (red::Parametros{{"a", "1990"}, {"t", titulo_tarjeta()}, {"tipo", "movie"}}));
+  plataforma::pedir_cierre(ventana_falsa());
+  ASSERT_TRUE(bombear_hasta([&] { return !a->trailer->mostrando(); }, 5000));
+  EXPECT_FALSE(bombear_hasta([&] { return estado_vlc() == 3; }, 1500)) << "the film stayed paused";
+}
+
+TEST_F(TrailerEnVentana, SinTrailerElAviso) {
+  x.programar("get_vod_info", {.cuerpo = info("")}, fakes::Vez::siempre);
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
+  const std::string titulo = titulo_tarjeta();
+  struct Caso {
+    std::optional<std::string> crudo;
+    std::vector<std::string> ids;
+    std::string aviso;
+  };
+  const std::vector<Caso> casos = {
+      {std::nullopt, {}, "No encontramos un tráiler oficial de «" + titulo + "» que se pueda ver dentro de la app."},
+      {std::nullopt, {""}, "No encontramos un tráiler oficial de «" + titulo + "» que se pueda ver dentro de la app."},
+      {std::nullopt, {"corto"}, "No encontramos un tráiler oficial de «" + titulo + "» que se pueda ver dentro de la app."},
+      {"<html>mantención</html>", {"dQw4w9WgXcQ"}, "No se pudo buscar el tráiler ahora. Revisa tu conexión."},
+  };
+  for (const auto& c : casos) {
+    tf.ids(titulo, "movie", c.ids);
+    tf.cuerpo_crudo(c.crudo);
+    const auto antes = tf.consultas().size();
+    boton_trailer();
+    EXPECT_TRUE(bombear_hasta([&] { return estado() == c.aviso; }, 20000)) << c.aviso << " / " << estado();
+    EXPECT_EQ(tf.consultas().size(), antes + 1);
+  }
+  EXPECT_TRUE(registro().empty()) << "no browser was started";
+}
+
+TEST_F(TrailerEnVentana, CerrarElProgramaCierraLaVentanaDelTrailer) {
+  x.programar("get_vod_info", {.cuerpo = info("dQw4w9WgXcQ")}, fakes::Vez::siempre);
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
+  boton_trailer();
+  ASSERT_TRUE(bombear_hasta([&] { return ventana_falsa() != 0; }, 20000));
+  const unsigned long v = ventana_falsa();
+  a.reset();
+  EXPECT_TRUE(fakes::esperar_hasta([&] { return !plataforma::ventana_visible(v); }, 5s));
+  EXPECT_TRUE(fakes::esperar_hasta([&] { return anotado("fin"); }, 5s)) << "it was asked to close";
+}
+
+// The real browser, where it is installed: the page comes from the loopback server, which is
+// what gives the window its title. The video itself needs the internet and is not awaited.
+TEST(TrailerChromium, LaPaginaCargaDesdeElServidorLocal) {
+  const auto chromium = plataforma::en_ruta("chromium");
+  if (!chromium) GTEST_SKIP() << "Chromium no está instalado en esta máquina";
+  CarpetaTemporal dir;
+  std::mutex m;
+  std::vector<std::string> motivos;
+  {
+    trailer::Reproductor r(dir / "perfil", trailer::Navegador{*chromium, true});
+    ASSERT_TRUE(r.abrir("dQw4w9WgXcQ", "Prueba", {40, 40, 800, 450}, [&](const std::string& s) {
+      std::lock_guard l(m);
+      motivos.push_back(s);
+    }));
+    unsigned long v = 0;
+    ASSERT_TRUE(fakes::esperar_hasta([&] {
+      for (const auto& w : plataforma::ventanas_clientes())
+        if (w.titulo == trailer::TITULO_VENTANA) v = w.id;
+      return v != 0;
+    }, 30s)) << "a window titled by the page";
+    r.cerrar();
+    EXPECT_FALSE(plataforma::ventana_visible(v));
+  }
+  std::lock_guard l(m);
+  EXPECT_EQ(motivos, std::vector<std::string>{"cerrado"});
+}
+
+}  // namespace
