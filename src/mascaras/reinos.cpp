@@ -47,7 +47,7 @@ ArteZonas reinos(Lienzo& L, std::string_view encima) {
   for (const int s : {-1, 1}) {
     // One mask serves both the shaded wing and its contour lines.
     const mascara::Gris mk = L.mascara([s](Trazo& d, Lienzo& l) { ala(d, l, s); });
-    mascaras_arte::componer(L.im, L.sombreado(mk, HIE, HIEO));
+    L.capa_de(mk, HIE, HIEO);
     L.lineas(mk, {230, 245, 255});
     L.plano([s](Trazo& d, Lienzo& l) { huesos_ala(d, l, s); }, HIEO);
   }
