@@ -1,11 +1,20 @@
 #include "mascaras/disenos.h"
 #include "mascaras/disenos_series_piezas.h"
+#include "mascaras/mascara.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -14,6 +23,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using mascara::ArteZonas;
 using mascara::Boton;
 using mascara::Gris;
@@ -130,29 +140,22 @@ void PrintTo(const CasoZonas& c, std::ostream* os) { *os << c.id; }
 
 class ZonasSerie : public ::testing::TestWithParam<CasoZonas> {};
 
-// At 1.0 every place is the design's own; at 1.25 (the masters) the truncated and halved
-// canvas values. Two draws with one grain seed are the same bytes: nothing else in a design
-// is random (the zombie's stains come from their own fixed generator), and encima only
-// relights its own button.
-TEST_P(ZonasSerie, ZonasYArteRepetible) {
+const fs::path MAESTRAS = fs::path(KUVO_BINARIOS) / "assets" / "mascaras";
+
+// Drawn at 1.0, every place is the design's own. Pointing at play relights that button and
+// nothing away from it (its dark halo reaches 6 pixels beyond the radius and the reduction's
+// filter a few more); that is checked small, where drawing is cheap.
+TEST_P(ZonasSerie, DibujadoA1YBotonEncima) {
   const CasoZonas& caso = GetParam();
-  const ArteZonas a1 = mascaras_skins::generar(caso.id, 1.0, {}, 11);
-  comprobar_zonas(caso, a1, 1.0, caso.a1);
+  comprobar_zonas(caso, mascaras_skins::generar(caso.id, 1.0, {}, 11), 1.0, caso.a1);
 
-  const ArteZonas m1 = mascaras_skins::generar(caso.id, 1.25, {}, 5);
-  comprobar_zonas(caso, m1, 1.25, caso.a125);
-  const ArteZonas m2 = mascaras_skins::generar(caso.id, 1.25, {}, 5);
-  EXPECT_TRUE(m1.arte == m2.arte) << caso.id << ": two draws with one seed differ";
-  EXPECT_TRUE(m1.zonas.hueco_mascara == m2.zonas.hueco_mascara);
-
-  // The play button pointed at: its disc changes, nothing away from it does (its dark halo
-  // reaches 6 pixels beyond the radius and the reduction's filter a few more).
-  const ArteZonas p = mascaras_skins::generar(caso.id, 1.0, "play", 11);
-  const Boton& play = a1.zonas.botones[1];
+  const ArteZonas s = mascaras_skins::generar(caso.id, 0.5, {}, 11);
+  const ArteZonas p = mascaras_skins::generar(caso.id, 0.5, "play", 11);
+  const Boton& play = s.zonas.botones[1];
   int distintos_fuera = 0, distintos_dentro = 0;
   for (int y = 0; y < p.arte.alto(); ++y)
     for (int x = 0; x < p.arte.ancho(); ++x) {
-      const imagen::Color c = p.arte.pixel(x, y), d = a1.arte.pixel(x, y);
+      const imagen::Color c = p.arte.pixel(x, y), d = s.arte.pixel(x, y);
       if (c == d || (c.a == 0 && d.a == 0)) continue;
       const int dx = x - play.x, dy = y - play.y, r = play.r + 12;
       (dx * dx + dy * dy <= r * r ? distintos_dentro : distintos_fuera)++;
@@ -161,8 +164,56 @@ TEST_P(ZonasSerie, ZonasYArteRepetible) {
   EXPECT_EQ(distintos_fuera, 0) << caso.id;
 }
 
+// The master the build drew at 1.25 carries the canvas values truncated and then halved.
+TEST_P(ZonasSerie, MaestraDelBuild) {
+  const CasoZonas& caso = GetParam();
+  ASSERT_TRUE(mascara::tiene_mascara(caso.id, MAESTRAS))
+      << caso.id << " en " << MAESTRAS << " (¿se construyó mascaras_maestras?)";
+  const std::optional<ArteZonas> m = mascara::cargar_pre(caso.id, 1.25, MAESTRAS);
+  ASSERT_TRUE(m.has_value());
+  comprobar_zonas(caso, *m, 1.25, caso.a125);
+}
+
 INSTANTIATE_TEST_SUITE_P(Disenos, ZonasSerie, ::testing::ValuesIn(CASOS_ZONAS),
                          [](const auto& info) { return info.param.id; });
+
+std::string leer(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Drawn again with the build's grain seed, the six masters are the same bytes, file by file:
+// nothing else in a series design is random (the zombie's stains and drips are fixed).
+TEST(MaestrasSerie, MismosBytesConUnaSemilla) {
+  CarpetaTemporal dir;
+  const std::string herramienta = std::string(KUVO_BINARIOS) + "/src/mascaras/generar_mascaras";
+  const std::string raiz = fs::path(KUVO_DATOS_PRUEBA).parent_path().parent_path().string();
+  const std::string destino = dir.ruta().string();
+  // Three at a time: the tool gives each design a core of its own.
+  for (std::size_t i = 0; i < CASOS_ZONAS.size(); i += 3) {
+    std::vector<std::string> args{herramienta, destino, raiz, "--semilla", "1"};
+    for (std::size_t j = i; j < std::min(i + 3, CASOS_ZONAS.size()); ++j) args.push_back(CASOS_ZONAS[j].id);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << herramienta << " terminó con " << estado;
+  }
+  for (const CasoZonas& c : CASOS_ZONAS)
+    for (const char* sufijo : {".webp", "_hueco.png", ".json"}) {
+      const std::string n = c.id + sufijo;
+      const std::string nuevo = leer(dir / n);
+      EXPECT_FALSE(nuevo.empty()) << n;
+      EXPECT_TRUE(nuevo == leer(MAESTRAS / n)) << n << " cambió al dibujarla otra vez";
+    }
+}
 
 // --- the zombie's stains and drips ----------------------------------------------------------
 
