@@ -30,6 +30,11 @@ bool tiene_mascara(std::string_view tema, const std::filesystem::path& carpeta);
 std::optional<ArteZonas> cargar_pre(std::string_view tema, double escala,
                                     const std::filesystem::path& carpeta);
 
+// The zones text of a master read back at k = escala / ESCALA_MAESTRA: positions and the
+// label to the nearest integer (halves to even), radii never below 8, radio_hueco truncated;
+// no hueco. Throws for text that is not such an object.
+Zonas zonas_de_json(std::string_view texto, double k);
+
 // The design of tema at escala: the owl for "udechile", else the design table.
 ArteZonas _dibujar(std::string_view tema, double escala,
                    std::optional<std::uint64_t> semilla = std::nullopt);

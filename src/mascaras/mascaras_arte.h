@@ -14,8 +14,9 @@
 // canvas (a fresh random one when none is given): one seed, one byte-identical art.
 //
 // Pictures are straight-alpha RGBA (imagen::Imagen) and one-channel planes (mascara::Gris).
-// The pixel arithmetic of the shading (floor multiply, straight "over", blends) is done here
-// on those planes; Gaussian blurs and the Lanczos reduction go through libvips, shapes through
+// The pixel arithmetic of the shading (floor multiply, straight "over", blends) and the
+// Gaussian blurs (three box filters a direction, whose cost does not grow with the radius)
+// are done here on those planes; the Lanczos reduction goes through libvips, shapes through
 // Cairo A8 surfaces with antialiasing off. A canvas belongs to one drawing run on one thread;
 // different canvases may be drawn on different threads at once.
 #pragma once
@@ -118,6 +119,8 @@ class Lienzo {
 
   Gris mascara(const Dibujar& dibujar);
   void capa(const Dibujar& dibujar, const Rgb& claro, const Rgb& osc, int vidrio = 0);
+  // The shaded piece of a mask made beforehand (masks combined by a design), laid the same way.
+  void capa_de(const Gris& mk, const Rgb& claro, const Rgb& osc, int vidrio = 0);
   void plano(const Dibujar& dibujar, const Rgb& color, int alfa = 255);
   void lineas(const Gris& mk, const Rgb& color, int umbral = 40, int alfa = 150);
 
@@ -173,6 +176,8 @@ Gris desenfocar(const Gris& g, double sigma);
 Gris desplazar(const Gris& g, int dx, int dy);
 // 8 × centre − the eight neighbours, clipped; the outer rows and columns keep g's values.
 Gris bordes(const Gris& g);
+// Lanczos-3 to exactly w × h, then 255 where at least 128 and 0 elsewhere (hole masks).
+Gris escalar_hueco(const Gris& g, int w, int h);
 // Bounding box (x0, y0, x1, y1) of the non-zero pixels, x1 and y1 exclusive.
 std::optional<std::array<int, 4>> caja(const Gris& g);
 // Straight-alpha "over" of arriba onto abajo with arriba's corner at (x, y); clipped.

@@ -1,7 +1,8 @@
 // Draws the mascot's ten cat faces and a crest for every club theme. The faces are
 // "kuvo_<n>.png" with their blinking frame "kuvo_<n>_p.png" (eyes shut), 256 px square, in
 // the assets folder "avatares"; the crests are "<theme id>.png", a shield in the club's scene
-// colours with the theme's initials, in the program folder's "skins". No crest of any club is
+// colours with the theme's initials, in the program folder's "skins" (and 800 px square in its
+// "skins/originales", for the mask designs). No crest of any club is
 // copied: each is our own drawing.
 //
 //   generar_avatares <avatares folder> <skins folder>
@@ -33,6 +34,7 @@ using imagen::Punto;
 namespace {
 
 constexpr int LADO = 256;
+constexpr int LADO_ORIGINAL = 800;
 constexpr Color TINTA{0x1A, 0x14, 0x12, 255};
 
 // One face: fur, a second colour for the marks, eyes, background and the kind of marks.
@@ -134,7 +136,7 @@ std::vector<Punto> escudo(double x0, double y0, double x1, double y1) {
 
 void dibujar_escudo(Imagen& img, const temas::Tema& t, const ui::Escena& e) {
   Lienzo l(img);
-  const double u = LADO / 100.0;
+  const double u = img.ancho() / 100.0;
   const Color c1 = hex(e.colores.at(0)), c2 = hex(e.colores.at(1));
   // A first colour too light to read on gets the theme's dark background as its field.
   const auto luz = [](Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
@@ -147,7 +149,7 @@ void dibujar_escudo(Imagen& img, const temas::Tema& t, const ui::Escena& e) {
   imagen::Fuente f{"DejaVu Sans", siglas.size() > 2 ? 17 * u : 24 * u, true};
   const auto m = l.medir(siglas, f);
   const Color letra = luz(campo) > 150 ? TINTA : BLANCO;
-  l.texto((LADO - m.ancho) / 2, 64 * u - m.alto() / 2, siglas, f, letra);
+  l.texto((img.ancho() - m.ancho) / 2, 64 * u - m.alto() / 2, siglas, f, letra);
     l.terminar();
 }
 
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
   const fs::path caras = argv[1], escudos = argv[2];
   try {
     fs::create_directories(caras);
-    fs::create_directories(escudos);
+    fs::create_directories(escudos / "originales");
     for (std::size_t n = 0; n < CARAS.size(); ++n) {
       for (bool p : {false, true}) {
         Imagen img(LADO, LADO);
@@ -177,6 +179,10 @@ int main(int argc, char** argv) {
         Imagen img(LADO, LADO);
         dibujar_escudo(img, t, e);
         imagen::guardar_png(img, escudos / (std::string(t.id) + ".png"));
+        // The same crest, large, for the mask designs that wear it as their head.
+        Imagen grande(LADO_ORIGINAL, LADO_ORIGINAL);
+        dibujar_escudo(grande, t, e);
+        imagen::guardar_png(grande, escudos / "originales" / (std::string(t.id) + ".png"));
       }
     }
   } catch (const std::exception& ex) {
