@@ -9,6 +9,7 @@
 #include "mascaras/mascara.h"
 #include "mascaras/mascaras_skins.h"
 
+#include <sched.h>
 #include <vips/vips8>
 
 #include <atomic>
@@ -71,7 +72,11 @@ int main(int argc, char** argv) {
       }
     }
   };
-  const unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), ids.size()));
+  // As many drawing threads as cores this process may run on.
+  cpu_set_t cpus;
+  unsigned nucleos = std::thread::hardware_concurrency();
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) nucleos = static_cast<unsigned>(CPU_COUNT(&cpus));
+  const unsigned n = std::max(1u, std::min<unsigned>(nucleos, ids.size()));
   std::vector<std::thread> hilos;
   for (unsigned i = 0; i < n; ++i) hilos.emplace_back(trabajar);
   for (auto& h : hilos) h.join();

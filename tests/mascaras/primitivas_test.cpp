@@ -1,0 +1,102 @@
+// Colour text and mix, gradient, the button painter, and the geometry rules of the mask window.
+#include "mascaras/mascara_geometria.h"
+#include "mascaras/mascara_primitivas.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace mascara;
+
+TEST(Primitivas, ColorDeTexto) {
+  EXPECT_EQ(_hexa("##1A2B3C"), (Rgb{26, 43, 60}));
+  EXPECT_EQ(_hexa("#1a2b3c99"), (Rgb{26, 43, 60}));
+  for (const char* malo : {"#1A2B", "", "#", "#12345G", "#xx0000"}) EXPECT_THROW(_hexa(malo), std::invalid_argument) << malo;
+}
+
+TEST(Primitivas, MezclaYDegradado) {
+  EXPECT_EQ(_mezcla({200, 150, 150}, {255, 255, 255}, 0.25), (Rgb{213, 176, 176}));
+  EXPECT_EQ(_mezcla({0, 0, 0}, {255, 255, 255}, 0.25), (Rgb{63, 63, 63}));
+  const auto uno = _degradado(3, 1, {10, 20, 30}, {200, 200, 200});
+  EXPECT_EQ(uno.pixel(2, 0), (imagen::Color{10, 20, 30, 255}));
+  const auto dos = _degradado(4, 2, {10, 20, 30}, {200, 100, 0});
+  EXPECT_EQ(dos.pixel(3, 0), (imagen::Color{10, 20, 30, 255}));
+  EXPECT_EQ(dos.pixel(0, 1), (imagen::Color{200, 100, 0, 255}));
+}
+
+// Body colour below the centre and icon colour on the left pause bar, plain and hovered.
+TEST(Primitivas, BotonYSuIcono) {
+  struct Caso {
+    Rgb color;
+    bool encima;
+    Rgb cuerpo, icono;
+  };
+  const Rgb blanco{255, 255, 255}, oscuro{30, 30, 36};
+  for (const Caso& c : {Caso{{200, 150, 150}, false, {200, 150, 150}, blanco},
+                        Caso{{200, 150, 150}, true, {213, 176, 176}, oscuro},
+                        Caso{{180, 30, 40}, true, {198, 86, 93}, blanco}}) {
+    imagen::Imagen im(200, 200);
+    Pincel d(im);
+    _boton(d, 100, 100, 40, c.color, "pausa", 1.0, c.encima);
+    const auto cu = im.pixel(100, 128), ic = im.pixel(100 - 8, 100);
+    EXPECT_EQ((Rgb{cu.r, cu.g, cu.b}), c.cuerpo);
+    EXPECT_EQ(cu.a, 255);
+    EXPECT_EQ((Rgb{ic.r, ic.g, ic.b}), c.icono);
+    // The dark rim reaches 6 pixels beyond the body, and no further.
+    EXPECT_EQ(im.pixel(100, 145).a, 255);
+    EXPECT_EQ(im.pixel(100, 148).a, 0);
+  }
+  // An unknown icon draws none: the centre keeps the body colour.
+  imagen::Imagen im(200, 200);
+  Pincel d(im);
+  _boton(d, 100, 100, 40, {20, 90, 160}, "", 1.0, false);
+  EXPECT_EQ(im.pixel(100 - 8, 100), (imagen::Color{20, 90, 160, 255}));
+}
+
+TEST(Geometria, BotonBajoElPuntero) {
+  Zonas z;
+  EXPECT_FALSE(boton_en(z, 0, 0));
+  z.botones = {{100, 100, 20, "play", "pausa"}, {130, 100, 20, "sig", "sig"}};
+  EXPECT_EQ(boton_en(z, 76, 100), "play");   // distance 24 = r + 4
+  EXPECT_FALSE(boton_en(z, 75, 100));
+  EXPECT_EQ(boton_en(z, 115, 100), "play");  // inside both: the earlier entry
+  EXPECT_EQ(boton_en(z, 150, 100), "sig");
+}
+
+TEST(Geometria, Tramos) {
+  Gris g(5, 4);
+  const std::uint8_t filas[4][5] = {{0, 200, 200, 0, 255}, {127, 128, 127, 128, 127}, {255, 255, 255, 255, 255}, {0, 0, 0, 0, 0}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) g.poner(x, y, filas[y][x]);
+  EXPECT_EQ(tramos(g), (std::vector<Tramo>{{0, 1, 3}, {0, 4, 5}, {1, 1, 2}, {1, 3, 4}, {2, 0, 5}}));
+  EXPECT_TRUE(tramos(Gris(0, 7)).empty());
+  EXPECT_TRUE(tramos(Gris(7, 0)).empty());
+  EXPECT_EQ(tramos(Gris(3, 2, 255)), (std::vector<Tramo>{{0, 0, 3}, {1, 0, 3}}));
+}
+
+TEST(Geometria, EspacioDelRotulo) {
+  struct Caso {
+    std::array<int, 2> rotulo;
+    int ancho;
+    double media;
+    std::vector<Boton> botones;
+    std::pair<int, int> banda;
+  };
+  const std::vector<Caso> casos{
+      {{380, 50}, 760, 10, {}, {0, 760}},
+      {{400, 300}, 800, 10, {{300, 305, 20, "ant", ""}, {520, 290, 20, "sig", ""}, {400, 100, 30, "play", ""}}, {326, 474}},
+      {{400, 300}, 800, 10, {{390, 300, 20, "play", ""}, {500, 300, 10, "sig", ""}}, {416, 384}},
+      // Exactly r + media + 2 away vertically: not in the way.
+      {{400, 300}, 800, 10, {{300, 332, 20, "ant", ""}}, {0, 800}},
+  };
+  for (const Caso& c : casos) {
+    Zonas z;
+    z.rotulo = c.rotulo;
+    z.botones = c.botones;
+    EXPECT_EQ(espacio_rotulo(z, c.ancho, c.media), c.banda);
+  }
+}
+
+}  // namespace
