@@ -77,6 +77,9 @@ ArteZonas cobreloa(Lienzo& L, std::string_view encima) {
   // 13. Small crest on the tail tip, with a white rim.
   poner_escudo(L, "cobreloa", CRESTA[0], CRESTA[1], CRESTA[2], CRESTA[3], BLANCO, CREMA, CRESTA_GROSOR);
   // 14. Finish at the fox's own places, white play button.
+  // Zones at 1.0: hole (210, 250, 610, 480), label (410, 563), previous / play / next at
+  // (338, 632), (410, 632), (482, 632), volume (690, 300) and (690, 390), back (130, 345),
+  // close (610, 52).
   return L.terminar(pts, TRANSPORTE, VOLUMEN, VOLVER, CERRAR, ROTULO, NAO, BLANCO, "#FFFFFF", encima);
 }
 

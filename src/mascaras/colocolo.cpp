@@ -157,6 +157,9 @@ ArteZonas colocolo(Lienzo& L, std::string_view encima) {
   // 22. Crest on the shield's point, with a black rim.
   poner_escudo(L, "colocolo", CRESTA[0], CRESTA[1], CRESTA[2], CRESTA[3], NE, NEO, CRESTA_GROSOR);
   // 23. Finish.
+  // Zones at 1.0: hole (210, 300, 610, 530), label (410, 572), previous / play / next at
+  // (334, 724), (410, 724), (486, 724), volume (718, 330) and (718, 420), back (102, 420),
+  // close (690, 100).
   return L.terminar(pts, TRANSPORTE, VOLUMEN, VOLVER, CERRAR, ROTULO, NEO, PLAY, "#FFFFFF", encima);
 }
 

@@ -253,6 +253,7 @@ mascara::ArteZonas generar(double e, std::string_view encima, std::optional<std:
   for (const Boton& b : FORMA.botones)
     z.botones.push_back({static_cast<int>(b.x * L.e), static_cast<int>(b.y * L.e), static_cast<int>(b.r * L.e),
                          std::string(b.accion), std::string(b.icono)});
+  // At 1.0: hole (210, 252, 610, 506), corner radius 26, label (410, 566), buttons as in FORMA.
   return mascaras_arte::reducir(L.im, z, mascaras_arte::SS);
 }
 

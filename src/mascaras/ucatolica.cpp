@@ -112,6 +112,9 @@ ArteZonas ucatolica(Lienzo& L, std::string_view encima) {
   // 15. Crest on the shield's point, with a blue rim.
   poner_escudo(L, "ucatolica", CRESTA[0], CRESTA[1], CRESTA[2], CRESTA[3], AZ, AZO, CRESTA_GROSOR);
   // 16. Finish.
+  // Zones at 1.0: hole (210, 300, 610, 530), label (410, 572), previous / play / next at
+  // (334, 724), (410, 724), (486, 724), volume (718, 330) and (718, 420), back (102, 420),
+  // close (690, 100).
   return L.terminar(pts, TRANSPORTE, VOLUMEN, VOLVER, CERRAR, ROTULO, AZO, AZ, "#FFFFFF", encima);
 }
 

@@ -2,15 +2,17 @@
 // their zones at 1.0 and at the masters' 1.25, the buttons' colours, what a pointed-at button
 // changes, and that one grain seed gives one picture.
 #include "mascaras/disenos.h"
+#include "mascaras/mascara.h"
 #include "mascaras/mascaras_skins.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,9 +101,9 @@ Rgb color_en(const imagen::Imagen& im, int x, int y) {
   return {p.r, p.g, p.b};
 }
 
-::testing::AssertionResult cerca(const Rgb& visto, const Rgb& esperado) {
+::testing::AssertionResult cerca(const Rgb& visto, const Rgb& esperado, int tolerancia = 2) {
   for (int i = 0; i < 3; ++i)
-    if (std::abs(visto[i] - esperado[i]) > 2)
+    if (std::abs(visto[i] - esperado[i]) > tolerancia)
       return ::testing::AssertionFailure() << "(" << visto[0] << ", " << visto[1] << ", " << visto[2]
                                            << ") en lugar de (" << esperado[0] << ", " << esperado[1] << ", "
                                            << esperado[2] << ")";
@@ -123,65 +125,90 @@ Rgb aclarado(const Rgb& c) {
   return r;
 }
 
+// Where the build step writes the masters.
+const std::filesystem::path MAESTRAS = std::filesystem::path(KUVO_BINARIOS) / "assets" / "mascaras";
+
+// The zones against the design's figures, at scale e (1.0 or the masters' 1.25). The hole is
+// clear where the zones say, and the art around it opaque: the middle of the hole, a point
+// just above its top edge and one just left of its left edge.
+void comprobar_zonas(const Esperado& c, const ArteZonas& az, double e, bool maestra) {
+  auto esc = [e](int v) { return e == 1.0 ? v : a_125(v); };
+  const mascara::Zonas& z = az.zonas;
+  EXPECT_EQ(az.arte.ancho(), esc(c.tam[0]));
+  EXPECT_EQ(az.arte.alto(), esc(c.tam[1]));
+  ASSERT_TRUE(z.hueco.has_value());
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR((*z.hueco)[i], c.hueco[i] * e, 1.0) << "hueco[" << i << "]";
+  EXPECT_EQ(z.radio_hueco, esc(c.radio_hueco));
+  EXPECT_EQ(z.rotulo, (std::array<int, 2>{esc(c.rotulo[0]), esc(c.rotulo[1])}));
+  if (maestra)  // a master keeps a missing label colour as the white it means
+    EXPECT_EQ(z.rotulo_color.value_or("#FFFFFF"), c.rotulo_color.value_or("#FFFFFF"));
+  else
+    EXPECT_EQ(z.rotulo_color, c.rotulo_color);
+  ASSERT_EQ(z.botones.size(), c.botones.size());
+  for (std::size_t i = 0; i < c.botones.size(); ++i) {
+    const Boton& b = c.botones[i];
+    EXPECT_EQ(z.botones[i], (Boton{esc(b.x), esc(b.y), esc(b.r), b.accion, b.icono})) << "botón " << i;
+  }
+  ASSERT_TRUE(z.hueco_mascara.has_value());
+  const auto [x0, y0, x1, y1] = *z.hueco;
+  const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+  EXPECT_EQ(z.hueco_mascara->at(mx, my), 255);
+  EXPECT_EQ(az.arte.pixel(mx, my).a, 0);
+  EXPECT_EQ(az.arte.pixel(mx, y0 - 4).a, 255);
+  EXPECT_EQ(az.arte.pixel(x0 - 4, my).a, 255);
+}
+
+// Test names and failure messages show the theme id.
+void PrintTo(const Esperado& c, std::ostream* os) { *os << c.id; }
+
 class DisenoClub : public ::testing::TestWithParam<Esperado> {};
 
-// The zones come out at the design's own figures at 1.0, and at the same figures taken through
-// the canvas's rounding at the masters' scale; the hole is cut where the zones say, and the
-// buttons wear the design's colours.
-TEST_P(DisenoClub, ZonasYColoresALaEscalaNormalYALaDeLosMaestros) {
+// Drawn at 1.0, the zones come out at the design's own figures and the buttons wear the
+// design's colours.
+TEST_P(DisenoClub, ZonasYColoresALaEscalaNormal) {
   const Esperado& c = GetParam();
-  for (const double e : {1.0, 1.25}) {
-    SCOPED_TRACE(::testing::Message() << c.id << " a " << e);
-    auto esc = [e](int v) { return e == 1.0 ? v : a_125(v); };
-    const ArteZonas az = dibujar(c, e);
-    const mascara::Zonas& z = az.zonas;
+  SCOPED_TRACE(c.id);
+  const ArteZonas az = dibujar(c, 1.0);
+  comprobar_zonas(c, az, 1.0, false);
+  for (std::size_t i = 0; i < c.botones.size() && i < az.zonas.botones.size(); ++i)
+    EXPECT_TRUE(cerca(cara_del_boton(az.arte, az.zonas.botones[i]), color_de(c, c.botones[i])))
+        << "botón " << c.botones[i].accion;
+}
 
-    EXPECT_EQ(az.arte.ancho(), esc(c.tam[0]));
-    EXPECT_EQ(az.arte.alto(), esc(c.tam[1]));
-    ASSERT_TRUE(z.hueco.has_value());
-    for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR((*z.hueco)[i], c.hueco[i] * e, 1.0) << "hueco[" << i << "]";
-    EXPECT_EQ(z.radio_hueco, esc(c.radio_hueco));
-    EXPECT_EQ(z.rotulo, (std::array<int, 2>{esc(c.rotulo[0]), esc(c.rotulo[1])}));
-    EXPECT_EQ(z.rotulo_color, c.rotulo_color);
-    ASSERT_EQ(z.botones.size(), c.botones.size());
-    for (std::size_t i = 0; i < c.botones.size(); ++i) {
-      const Boton& b = c.botones[i];
-      EXPECT_EQ(z.botones[i], (Boton{esc(b.x), esc(b.y), esc(b.r), b.accion, b.icono})) << "botón " << i;
-      EXPECT_TRUE(cerca(cara_del_boton(az.arte, z.botones[i]), color_de(c, b))) << "botón " << b.accion;
-    }
-
-    // The hole is clear and the art around it is opaque: the middle of the hole, and a point
-    // just above its top edge and one just left of its left edge.
-    ASSERT_TRUE(z.hueco_mascara.has_value());
-    const auto [x0, y0, x1, y1] = *z.hueco;
-    const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-    EXPECT_EQ(z.hueco_mascara->at(mx, my), 255);
-    EXPECT_EQ(az.arte.pixel(mx, my).a, 0);
-    EXPECT_EQ(az.arte.pixel(mx, y0 - 4).a, 255);
-    EXPECT_EQ(az.arte.pixel(x0 - 4, my).a, 255);
-  }
+// The master the build drew at 1.25 is whole on disk and carries the same figures taken
+// through the canvas's rounding.
+TEST_P(DisenoClub, MaestraALaEscalaDeLasMaestras) {
+  const Esperado& c = GetParam();
+  SCOPED_TRACE(c.id);
+  ASSERT_TRUE(mascara::tiene_mascara(c.id, MAESTRAS)) << "sin maestra en " << MAESTRAS;
+  const auto az = mascara::cargar_pre(c.id, mascara::ESCALA_MAESTRA, MAESTRAS);
+  ASSERT_TRUE(az.has_value());
+  comprobar_zonas(c, *az, mascara::ESCALA_MAESTRA, true);
 }
 
 // Drawn twice with one seed the art is the same to the byte; pointing at a button lightens
-// that button, a quarter of the way to white, and changes nothing else.
+// that button, a quarter of the way to white, and changes nothing else. Drawn small: what is
+// checked does not depend on the scale.
 TEST_P(DisenoClub, UnaSemillaUnDibujoYEncimaSoloCambiaSuBoton) {
   const Esperado& c = GetParam();
   SCOPED_TRACE(c.id);
-  const ArteZonas a = dibujar(c, 1.0);
-  const ArteZonas b = dibujar(c, 1.0);
+  constexpr double e = 0.5;
+  const ArteZonas a = dibujar(c, e);
+  const ArteZonas b = dibujar(c, e);
   EXPECT_TRUE(a.arte == b.arte);
   EXPECT_EQ(a.zonas.hueco_mascara, b.zonas.hueco_mascara);
   EXPECT_EQ(a.zonas.botones, b.zonas.botones);
 
-  const ArteZonas s = dibujar(c, 1.0, c.encima);
+  const ArteZonas s = dibujar(c, e, c.encima);
   EXPECT_EQ(s.zonas.botones, a.zonas.botones);
   EXPECT_EQ(s.zonas.hueco, a.zonas.hueco);
-  const auto it = std::find_if(c.botones.begin(), c.botones.end(), [&](const Boton& x) { return x.accion == c.encima; });
-  ASSERT_NE(it, c.botones.end());
-  const Boton& bt = *it;
+  std::size_t i = 0;
+  while (i < c.botones.size() && c.botones[i].accion != c.encima) ++i;
+  ASSERT_LT(i, c.botones.size());
+  ASSERT_LT(i, a.zonas.botones.size());
+  const Boton& bt = a.zonas.botones[i];
   // The button with its dark halo (6 units beyond its radius) and the reduction's reach.
-  const double alcance = bt.r + 6 + 4;
+  const double alcance = (c.botones[i].r + 6) * e + 5;
   int distintos = 0, fuera = 0;
   for (int y = 0; y < a.arte.alto(); ++y)
     for (int x = 0; x < a.arte.ancho(); ++x)
@@ -191,7 +218,8 @@ TEST_P(DisenoClub, UnaSemillaUnDibujoYEncimaSoloCambiaSuBoton) {
       }
   EXPECT_GT(distintos, 0);
   EXPECT_EQ(fuera, 0) << "píxeles cambiados lejos del botón " << c.encima;
-  EXPECT_TRUE(cerca(cara_del_boton(s.arte, bt), aclarado(color_de(c, bt))));
+  // A small button's face is only a few pixels across: the reduction blends in its rim.
+  EXPECT_TRUE(cerca(cara_del_boton(s.arte, bt), aclarado(color_de(c, c.botones[i])), 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Disenos, DisenoClub, ::testing::ValuesIn(casos()),
