@@ -187,7 +187,7 @@ std::string leer(const fs::path& p) {
 TEST(MaestrasSerie, MismosBytesConUnaSemilla) {
   CarpetaTemporal dir;
   const std::string herramienta = std::string(KUVO_BINARIOS) + "/src/mascaras/generar_mascaras";
-  const std::string raiz = fs::path(KUVO_DATOS_PRUEBA).parent_path().parent_path().string();
+  const std::string raiz = KUVO_BINARIOS;  // the build's program folder, with our own crests
   const std::string destino = dir.ruta().string();
   // Three at a time: the tool gives each design a core of its own.
   for (std::size_t i = 0; i < CASOS_ZONAS.size(); i += 3) {
