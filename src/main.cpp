@@ -7,7 +7,7 @@
 #include "app/ventana/arranque.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
-#include "servicio/actualizador_stub.h"
+#include "servicio/actualizador.h"
 #include "tk/tk.h"
 #include "windows/aviso_win.h"
 #include "windows/certs_win.h"
