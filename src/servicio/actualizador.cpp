@@ -411,7 +411,7 @@ std::optional<fs::path> prefijo_instalado(const fs::path& ejecutable) {
   const fs::path bin = ejecutable.parent_path();
   if (bin.filename() != "bin") return std::nullopt;
   const fs::path prefijo = bin.parent_path();
-  if (!fs::is_directory(prefijo / "share" / "kuvotv", ec)) return std::nullopt;
+  if (!fs::is_directory(prefijo / "share" / "kuvotv" / "assets", ec)) return std::nullopt;
   return prefijo;
 }
 

@@ -116,7 +116,7 @@ fs::path descargar(const InfoActualizacion& info, const Progreso& progreso = {},
 fs::path preparar(const fs::path& ruta, const InfoActualizacion& info, const Progreso& progreso = {},
                   const Opciones& op = {});
 
-// The installed tree this program runs from (<prefix>/bin/kuvotv with <prefix>/share/kuvotv),
+// The installed tree this program runs from (<prefix>/bin/kuvotv with <prefix>/share/kuvotv/assets),
 // nullopt when it runs from elsewhere (a build tree).
 std::optional<fs::path> prefijo_instalado(const fs::path& ejecutable);
 

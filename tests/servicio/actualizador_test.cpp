@@ -439,8 +439,8 @@ TEST(Instalar, ArrancaSeparado) {
 TEST(Instalar, PrefijoInstalado) {
   CarpetaTemporal dir;
   fs::create_directories(dir / "bin");
-  EXPECT_EQ(actualizador::prefijo_instalado(dir / "bin" / "kuvotv"), std::nullopt) << "sin share/kuvotv";
-  fs::create_directories(dir / "share" / "kuvotv");
+  EXPECT_EQ(actualizador::prefijo_instalado(dir / "bin" / "kuvotv"), std::nullopt) << "sin share/kuvotv/assets";
+  fs::create_directories(dir / "share" / "kuvotv" / "assets");
   EXPECT_EQ(actualizador::prefijo_instalado(dir / "bin" / "kuvotv"), dir.ruta());
   EXPECT_EQ(actualizador::prefijo_instalado(dir / "build" / "kuvotv"), std::nullopt);
 }

@@ -19,6 +19,7 @@
 //   popup windows (_emergentes, _foco_perdido, _centrar_en_app)    -> Emergentes    emergentes
 //   reminders (_dejar_avisos)                                       -> Recordatorios recordatorios
 //   watching-on-TV bar (_viendo_parar, _viendo_alvolver)           -> BarraTv       barra_tv
+//   update check, notice and download window (_act, _act_win)      -> Actualizacion actualizacion
 //   the mask mini-player while open                                 -> mascara::Mascara _mascara
 //   reminders of the start-up road (_instancia_pedido, _borrar_avisos_cerrado): src/perfiles
 #pragma once
@@ -80,6 +81,7 @@ class Esqueleto;
 class Emergentes;
 class Recordatorios;
 class BarraTv;
+class Actualizacion;
 
 class App : public app::MarcoApp {
  public:
@@ -206,9 +208,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<BarraTv> barra_tv;
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<mascara::Mascara> _mascara;         // while the mask mini-player is open
-  std::shared_ptr<const nlohmann::ordered_json> _act;  // the last update announcement
-  void _olvidar_anuncio() { _act = nullptr; }
-  std::string _act_win;                                // the open update notice
+  std::unique_ptr<Actualizacion> actualizacion;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it
