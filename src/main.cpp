@@ -7,7 +7,7 @@
 #include "app/ventana/arranque.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
-#include "servicio/actualizador_stub.h"
+#include "servicio/actualizador.h"
 #include "tk/tk.h"
 #include "sistema/aviso.h"
 #include "sistema/certificados.h"

@@ -74,4 +74,16 @@ bool enviar_reporte(const app::Json& reporte, const std::string& url, const Tiem
   }
 }
 
+std::optional<app::Json> version(const std::string& url, const Tiempos& tiempos) {
+  try {
+    const red::Respuesta r = pedir(url, {{"accion", "version"}}, tiempos, TOPE);
+    if (r.estado == 200) {
+      app::Json d = texto::leer_json(r.cuerpo);
+      if (d.is_object()) return d;
+    }
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace servicio

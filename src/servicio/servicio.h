@@ -7,6 +7,7 @@
 #include "app/utilidades.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,9 @@ nlohmann::ordered_json reglas(const std::string& url = URL_SERVICIO(), const Tie
 // True when the back end took the report (an object whose "ok" is truthy); false on every
 // network or answer failure.
 bool enviar_reporte(const app::Json& reporte, const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
+
+// The update announcement: POST {"accion": "version"}; the answer object (which may carry
+// `actualizacion`), nullopt on any network or answer failure. Never throws.
+std::optional<app::Json> version(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
 
 }  // namespace servicio

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,3 +114,27 @@ TEST(Servicio, ReglasRemotas) {
 }
 
 }  // namespace
+
+// The update announcement request: the answer object whole, nothing on any failure.
+TEST(Servicio, PedidoDeVersion) {
+  fakes::ServidorFalso be;
+  const std::string url = be.url("/functions/v1/servicio");
+  struct Caso {
+    fakes::Guion guion;
+    std::optional<Json> sale;
+  };
+  const std::vector<Caso> casos = {
+      {{.cuerpo = R"({"actualizacion": {"firma": "a.b"}})"}, Json::parse(R"({"actualizacion": {"firma": "a.b"}})")},
+      {{.cuerpo = "{}"}, Json::object()},
+      {{.cuerpo = "[1]"}, std::nullopt},
+      {{.cuerpo = "<html>no</html>"}, std::nullopt},
+      {{.estado = 503, .cuerpo = R"({"actualizacion": {}})"}, std::nullopt},
+      {{.cuerpo = "{\"a\": \"" + std::string(100'000, 'x') + "\"}"}, std::nullopt},
+  };
+  for (const auto& c : casos) {
+    be.responder("/functions/v1/servicio", c.guion);
+    EXPECT_EQ(servicio::version(url), c.sale) << c.guion.cuerpo.substr(0, 60);
+  }
+  EXPECT_EQ(texto::leer_json(be.peticiones().at(0).cuerpo), Json({{"accion", "version"}}));
+  EXPECT_EQ(servicio::version("http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f"), std::nullopt);
+}

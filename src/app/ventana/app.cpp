@@ -17,6 +17,7 @@
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
+#include "servicio/ventana/actualizacion.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/formato_imagen.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -133,6 +134,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   recordatorios = std::make_unique<Recordatorios>(*this);
   barra_tv = std::make_unique<BarraTv>(*this);
   trailer = std::make_unique<Trailer>(*this);
+  actualizacion = std::make_unique<Actualizacion>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);
@@ -187,9 +189,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   _eventos_ventana();
   // Timers.
   dueno_->despues(60000, [this] { sesion->_tic_regreso(); });
-  _act = nullptr;
-  _act_win.clear();
-  // The updater's clean-up of old installers starts here once the updater exists.
+  actualizacion->limpiar_instaladores();
   cola_lista_ = true;
   despertador_->timbre()();
   dueno_->despues(500, [this] { supervision->_tick(); });
@@ -240,6 +240,7 @@ App::~App() {
   // The player stops before the window it draws into goes (the program itself ends through
   // cerrar; this is a window of the tests going).
   if (reproductor) reproductor->liberar_vlc(std::chrono::seconds(20));
+  if (actualizacion) actualizacion->cancelar_descarga();
   // Workers first, so that none is left holding the caches or the queue. A job that asks
   // for another while its pool winds down finds none and drops it.
   for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc}) p->reset();

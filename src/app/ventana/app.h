@@ -23,6 +23,7 @@
 //   Emergentes    popup registry and placement, video menus      -> reproductor, superficie
 //   Recordatorios, BarraTv: stand-ins in app/pendientes.h until those features are built.
 //   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto
+//   Actualizacion the update check, its notice and download window -> reproductor
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
@@ -87,6 +88,7 @@ class Emergentes;
 class Recordatorios;
 class BarraTv;
 class Trailer;
+class Actualizacion;
 
 class App : public app::MarcoApp {
  public:
@@ -216,9 +218,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Trailer> trailer;
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<mascara::Mascara> _mascara;         // while the mask mini-player is open
-  std::shared_ptr<const nlohmann::ordered_json> _act;  // the last update announcement
-  void _olvidar_anuncio() { _act = nullptr; }
-  std::string _act_win;                                // the open update notice
+  std::unique_ptr<Actualizacion> actualizacion;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it

@@ -16,6 +16,7 @@
 #include "imagen/imagen.h"
 #include "plataforma/reloj.h"
 #include "servicio/servicio.h"
+#include "servicio/ventana/actualizacion.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/elegir_kuvo.h"
@@ -171,6 +172,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
     });
   }
   primera_hecha_ = true;
+  app_.actualizacion->pedir_anuncio();
   // The reminder waiting for the sign-in is opened by the sports guide once it exists; the
   // key stays in _evento_pend until then.
   dueno_->despues(1500, [this] {
@@ -203,7 +205,7 @@ void Sesion::cerrar_sesion() {
   app_.navegacion->vaciar_datos();
   app_.reproductor->olvidar_caidos();
   app_.guia->olvidar_cola();
-  app_._olvidar_anuncio();
+  app_.actualizacion->olvidar();
   app_.esqueleto->mostrar_cuenta("");
   app_.navegacion->ir("conexion");
 }

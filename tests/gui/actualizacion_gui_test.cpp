@@ -1,0 +1,243 @@
+// The update windows in the real main window: the notice once a day per version, the
+// mandatory window that nothing replaces, the download with its progress against a loopback
+// HTTPS server, its failure and retry, and a replaced window's download that stops.
+#include "app/config.h"
+#include "app/ventana/app.h"
+#include "app/ventana/arranque.h"
+#include "deportes/hora_chile.h"
+#include "fakes/anuncio_falso.h"
+#include "fakes/servidor_falso.h"
+#include "plataforma/reloj.h"
+#include "red/http.h"
+#include "servicio/actualizador.h"
+#include "servicio/ventana/actualizacion.h"
+#include "texto/hex.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
+
+#include "app/entorno_nucleo.h"
+
+#include <openssl/sha.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using nucleo::bombear_hasta;
+
+std::string sha256(std::string_view d) {
+  unsigned char r[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(d.data()), d.size(), r);
+  return texto::hex(r, sizeof r);
+}
+
+std::string hoy() {
+  const auto d = hora_chile::hoy();
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()));
+  return b;
+}
+
+// The texts of the labels under `w` that are on screen.
+std::string textos(const std::string& w) {
+  std::string r;
+  if (!tk::existe(w) || !tk::llamar({"winfo", "ismapped", w}).booleano()) return r;
+  if (tk::llamar({"winfo", "class", w}).str() == "Label") r += tk::llamar({w, "cget", "-text"}).str() + "\n";
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) r += textos(h.str());
+  return r;
+}
+
+class VentanasActualizacion : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    ConDatos::SetUp();
+    ::setenv("XDG_STATE_HOME", (tmp.ruta() / "estado").c_str(), 1);
+    antes_ = app::ACTUALIZADOR;
+    app::ACTUALIZADOR = true;
+    red::poner_bundle(srv.ca_pem());
+    for (int i = 0; i < 3'000'000; ++i) cuerpo += static_cast<char>('a' + i * 13 % 26);
+    a = std::make_unique<App>();
+    a->cfg->set("clave_act", f.clave_publica());
+    a->cfg->set("avatar_elegido", true);
+    // The splash gone and the sign-in page up, as a user first meets the window.
+    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
+  }
+  void TearDown() override {
+    a.reset();
+    red::poner_bundle("");
+    app::ACTUALIZADOR = antes_;
+    ::unsetenv("XDG_STATE_HOME");
+    ConDatos::TearDown();
+  }
+  Actualizacion& act() { return *a->actualizacion; }
+  // A back-end answer announcing `version` of the body served at `ruta`.
+  Json respuesta(const std::string& version, bool obligatoria = false, const std::string& ruta = "/k.exe") {
+    return {{"actualizacion", f.anuncio(fakes::carga_version(version, srv.url(ruta), sha256(cuerpo),
+                                                              static_cast<long long>(cuerpo.size()), obligatoria),
+                                        {{"notas", "Arreglos\n\nMás canales"}})}};
+  }
+  std::string ventana() { return act().ventana(); }
+  bool abierta() { return !ventana().empty() && tk::existe(ventana()); }
+  std::string aviso_act() {
+    const auto v = a->cfg->get("aviso_act");
+    return v.is_string() ? v.get<std::string>() : "";
+  }
+  fs::path carpeta() const { return tmp.ruta() / "estado" / "KuvoTV" / "actualizaciones"; }
+  bool hay_parciales() const {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(carpeta(), ec))
+      if (e.path().extension() == ".part") return true;
+    return false;
+  }
+
+  fakes::ServidorFalso srv{fakes::ServidorFalso::Modo::https};
+  fakes::Firmante f;
+  std::string cuerpo;
+  std::unique_ptr<App> a;
+
+ private:
+  bool antes_ = false;
+};
+
+TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
+  struct Paso {
+    const char* que;
+    Json respuesta;
+    bool ventana;             // a notice is open afterwards
+    std::string pendiente;    // the pending version, "" for none
+    std::string marca;        // aviso_act afterwards
+  };
+  const std::string d = hoy();
+  const std::vector<Paso> pasos = {
+      {"nueva", respuesta("2.26.0"), true, "2.26.0", "2.26.0|" + d},
+      {"otra con el aviso abierto", respuesta("2.27.0"), true, "2.27.0", "2.26.0|" + d},
+      {"sin conexión no cambia nada", Json{{"sin_conexion", true}}, true, "2.27.0", "2.26.0|" + d},
+      {"no es un objeto", Json::array(), true, "2.27.0", "2.26.0|" + d},
+  };
+  for (const auto& p : pasos) {
+    act()._revisar_actualizacion(p.respuesta);
+    EXPECT_EQ(abierta(), p.ventana) << p.que;
+    EXPECT_EQ(act().pendiente() ? act().pendiente()->version : "", p.pendiente) << p.que;
+    EXPECT_EQ(aviso_act(), p.marca) << p.que;
+  }
+  const std::string aviso = ventana();
+  ASSERT_TRUE(bombear_hasta([&] { return !textos(aviso).empty(); }));
+  const std::string t = textos(aviso);
+  EXPECT_NE(t.find("↓ NUEVA VERSIÓN DISPONIBLE"), std::string::npos) << t;
+  EXPECT_NE(t.find("Kuvo TV 2.26.0 está lista.\n\n• Arreglos\n• Más canales"), std::string::npos) << t;
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), aviso) << "el aviso toma la entrada";
+
+  // Escape is "Más tarde"; the same version the same day stays silent but refreshes the record.
+  ASSERT_TRUE(nucleo::tecla(aviso, "<Escape>"));
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
+  EXPECT_EQ(ventana(), "");
+  act()._revisar_actualizacion(respuesta("2.26.0"));
+  EXPECT_FALSE(abierta());
+  EXPECT_EQ(act().pendiente()->version, "2.26.0");
+  // Yesterday's mark: announced again.
+  a->cfg->set("aviso_act", "2.26.0|2000-01-01");
+  act()._revisar_actualizacion(respuesta("2.26.0"));
+  EXPECT_TRUE(abierta());
+  EXPECT_EQ(aviso_act(), "2.26.0|" + d);
+  // An answer without an announcement, or with a stale one, clears the pending update.
+  ASSERT_TRUE(nucleo::tecla(ventana(), "<Escape>"));
+  act()._revisar_actualizacion(Json::object());
+  EXPECT_FALSE(act().pendiente());
+  act()._revisar_actualizacion(respuesta("2.25.2"));
+  EXPECT_FALSE(act().pendiente());
+  EXPECT_FALSE(abierta());
+  // A forged "mandatory" outside the signed part is an ordinary notice.
+  auto falsa = respuesta("2.28.0");
+  falsa["actualizacion"]["obligatoria"] = true;
+  act()._revisar_actualizacion(falsa);
+  ASSERT_TRUE(abierta());
+  EXPECT_FALSE(act()._act_obligatoria_visible());
+  EXPECT_NE(textos(ventana()).find("NUEVA VERSIÓN DISPONIBLE"), std::string::npos);
+}
+
+// Return in the notice opens the optional download window: progress in MB, then the
+// installing sentence with no button; Escape then closes it before the launch.
+TEST_F(VentanasActualizacion, DescargaConAvanceYCancelar) {
+  // The body trickles so that the window shows amounts on the way (the pause paces the fake).
+  srv.responder("/k.exe", {.cuerpo = cuerpo, .trozo = 256 * 1024, .pausa = std::chrono::milliseconds(60)});
+  act()._revisar_actualizacion(respuesta("2.26.0"));
+  ASSERT_TRUE(abierta());
+  ASSERT_TRUE(nucleo::tecla(ventana(), "<Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return textos(ventana()).find("ACTUALIZAR KUVO TV") != std::string::npos; }));
+  const std::string w = ventana();
+  EXPECT_EQ(textos(w).find("Salir"), std::string::npos);
+  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find(" MB\n") != std::string::npos; }))
+      << "ningún avance: " << textos(w);
+  EXPECT_NE(textos(w).find(" de 2,9 MB"), std::string::npos) << textos(w);
+  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find("Instalando…") != std::string::npos; }, 60000))
+      << textos(w);
+  EXPECT_EQ(textos(w).find("Cancelar"), std::string::npos) << "sin botón mientras arranca el instalador";
+  EXPECT_TRUE(fs::exists(carpeta() / "KuvoTV-Setup-2.26.0.exe"));
+  ASSERT_TRUE(nucleo::tecla(w, "<Escape>"));
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); }));
+  EXPECT_EQ(ventana(), "");
+}
+
+TEST_F(VentanasActualizacion, ObligatoriaNoSeReemplazaYFalloConReintento) {
+  srv.responder("/k.exe", {.estado = 503, .cuerpo = "no"});
+  act()._revisar_actualizacion(respuesta("2.26.0", true));
+  ASSERT_TRUE(abierta());
+  const std::string w = ventana();
+  EXPECT_TRUE(act()._act_obligatoria_visible());
+  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find("Revisa tu internet") != std::string::npos; })) << textos(w);
+  const std::string t = textos(w);
+  EXPECT_NE(t.find("⚠ ACTUALIZACIÓN IMPORTANTE"), std::string::npos) << t;
+  EXPECT_NE(t.find("Esta actualización es necesaria para seguir usando Kuvo TV."), std::string::npos) << t;
+  EXPECT_NE(t.find("Reintentar"), std::string::npos) << t;
+  EXPECT_NE(t.find("Salir"), std::string::npos) << t;
+  // No key closes it, and no other update window takes its place.
+  ASSERT_TRUE(nucleo::tecla(w, "<Escape>"));
+  tk::actualizar();
+  act()._ventana_actualizacion(*act().pendiente(), false);
+  act()._revisar_actualizacion(respuesta("2.27.0"));
+  EXPECT_EQ(ventana(), w);
+  EXPECT_TRUE(tk::existe(w));
+
+  // The retry downloads again and reaches the installing state.
+  srv.responder("/k.exe", {.cuerpo = cuerpo});
+  std::string reint;
+  for (const auto& h : tk::llamar({"winfo", "children", w + ".pie"}).elementos())
+    if (tk::llamar({h, "cget", "-text"}).str() == "Reintentar") reint = h.str();
+  ASSERT_FALSE(reint.empty());
+  tk::llamar({"event", "generate", reint, "<Enter>"});
+  tk::llamar({"event", "generate", reint, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", reint, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find("Instalando…") != std::string::npos; }, 60000))
+      << textos(w);
+  EXPECT_EQ(textos(w).find("Reintentar"), std::string::npos);
+}
+
+// A mandatory check while an optional window downloads: the old download stops at once and
+// leaves no partial file.
+TEST_F(VentanasActualizacion, VentanaReemplazadaDejaDeDescargar) {
+  // Three megabytes at 16 KiB every 100 ms would take about 20 s (the pause paces the fake).
+  srv.responder("/k.exe", {.cuerpo = cuerpo, .trozo = 16 * 1024, .pausa = std::chrono::milliseconds(100)});
+  srv.responder("/obligatoria.exe", {.estado = 404, .cuerpo = "no"});
+  act()._ventana_actualizacion(*actualizador::revisar(respuesta("2.26.0")["actualizacion"], f.clave_publica(),
+                                                      plataforma::segundos_epoca()),
+                               false);
+  ASSERT_TRUE(bombear_hasta([&] { return hay_parciales(); })) << "la descarga no empezó";
+  act()._revisar_actualizacion(respuesta("2.26.0", true, "/obligatoria.exe"));
+  EXPECT_TRUE(act()._act_obligatoria_visible());
+  ASSERT_TRUE(bombear_hasta([&] { return !hay_parciales(); }, 8000)) << "la descarga reemplazada siguió";
+  std::size_t enviados = 0;
+  for (const auto& p : srv.peticiones())
+    if (p.ruta == "/k.exe") enviados = p.enviados;
+  EXPECT_LT(enviados, cuerpo.size());
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// A real update end to end: the installers of two versions are made from this build, the first
+// is installed into a temporary prefix and run as a child process, signed in against the
+// fakes; the back end (loopback HTTPS, a test CA) announces the second, signed with a test key,
+// and serves its installer. The user accepts the notice with Return; the program downloads,
+// starts the installer and closes; the installer waits for it, swaps the tree and starts the
+// new version from the same prefix with the same data folder, which signs in again by itself.
+// A tampered installer instead leaves the first version installed and running.
+//
+// Making the installers takes most of the time: these tests run apart (label "largo").
+#include "fakes/anuncio_falso.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/xtream_falso.h"
+#include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
+#include "texto/hex.h"
+
+#include <openssl/sha.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using soporte::leer;
+using reloj = std::chrono::steady_clock;
+
+bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 120s) {
+  const auto fin = reloj::now() + limite;
+  while (reloj::now() < fin) {
+    if (listo()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return listo();
+}
+
+std::string sha256(std::string_view d) {
+  unsigned char r[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(d.data()), d.size(), r);
+  return texto::hex(r, sizeof r);
+}
+
+// Runs a program with the environment plus `extra`; its pid.
+pid_t lanzar(const std::vector<std::string>& args, const std::vector<std::string>& extra) {
+  std::vector<std::string> textos = args;
+  std::vector<char*> argv;
+  for (auto& s : textos) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> entorno = extra;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v(*e);
+    const std::string_view nombre = v.substr(0, v.find('=') + 1);
+    bool reemplazada = false;
+    for (const auto& x : extra) reemplazada |= x.starts_with(nombre);
+    if (!reemplazada) entorno.emplace_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& s : entorno) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0) << args[0];
+  return pid;
+}
+
+std::optional<int> fin(pid_t pid, std::chrono::milliseconds limite) {
+  std::optional<int> r;
+  esperar(
+      [&] {
+        int st = 0;
+        if (waitpid(pid, &st, WNOHANG) != pid) return false;
+        r = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return true;
+      },
+      limite);
+  return r;
+}
+
+int correr(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
+           std::chrono::milliseconds limite = 600s) {
+  const pid_t p = lanzar(args, extra);
+  const auto r = fin(p, limite);
+  if (!r) kill(p, SIGKILL), waitpid(p, nullptr, 0);
+  return r.value_or(-1);
+}
+
+// The executable a process runs, "" once it is gone.
+std::string ejecutable(long pid) {
+  std::error_code ec;
+  const auto p = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+  return ec ? "" : p.string();
+}
+
+// The pid in the running copy's instance file, 0 when none.
+long pid_instancia(const fs::path& ejec) {
+  const std::string t = leer(ejec / "KuvoTV" / "instancia.json");
+  const auto i = t.find("\"pid\":");
+  return i == std::string::npos ? 0 : std::atol(t.c_str() + i + 6);
+}
+
+class ActualizacionInstalada : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    be.responder("/KuvoTV-Setup-2.26.0.sh", [this](const fakes::Registro&) { return fakes::Guion{.cuerpo = servido}; });
+    fakes::backend_con_version(be, x.url(), [this] { return anuncio; });
+    entorno = {"XDG_DATA_HOME=" + (dir / "datos").string(),
+               "XDG_STATE_HOME=" + (dir / "estado").string(),
+               "XDG_RUNTIME_DIR=" + (dir / "ejecucion").string(),
+               "XDG_CONFIG_HOME=" + (dir / "config").string(),
+               "HOME=" + dir.ruta().string(),
+               "REQUESTS_CA_BUNDLE=" + be.ca_pem(),
+               "KUVO_BACKEND=" + be.url(),
+               "KUVO_SERVIDOR=" + x.url(),
+               "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kuvo-pruebas-bus",
+               "KUVO_PROGRAMA="};
+    fs::create_directories(dir / "ejecucion");
+    fs::permissions(dir / "ejecucion", fs::perms::owner_all);
+    fs::create_directories(dir / "datos" / "KuvoTV");
+    // The account remembered as an older version kept it: the start signs in by itself.
+    std::ofstream(dir / "datos" / "KuvoTV" / "config.json")
+        << nlohmann::json({{"recordar", true},
+                           {"user", "kuvo"},
+                           {"pwd", "prueba"},
+                           {"avatar_elegido", true},
+                           {"clave_act", firmante.clave_publica()}})
+               .dump();
+  }
+  void TearDown() override {
+    for (const auto& p : {pid_instancia(dir / "ejecucion")})
+      if (p > 0 && ejecutable(p).starts_with(dir.ruta().string())) kill(static_cast<pid_t>(p), SIGKILL);
+    if (a > 0) kill(a, SIGKILL), waitpid(a, nullptr, 0);
+  }
+
+  // The installer of `version`, made by CPack from this build.
+  fs::path instalador(const std::string& version) {
+    const fs::path salida = dir / "paquetes";
+    const std::string nombre = "KuvoTV-Setup-" + version;
+    EXPECT_EQ(correr({"cpack", "--config", std::string(KUVO_BINARIOS) + "/CPackConfig.cmake", "-B", salida.string(),
+                      "-R", version, "-D", "CPACK_PACKAGE_FILE_NAME=" + nombre}),
+              0);
+    return salida / (nombre + ".sh");
+  }
+  std::size_t pedidos(const std::string& ruta) const {
+    std::size_t n = 0;
+    for (const auto& p : be.peticiones()) n += p.ruta == ruta;
+    return n;
+  }
+  std::size_t pedidos_version() const {
+    std::size_t n = 0;
+    for (const auto& p : be.peticiones()) n += p.cuerpo.find("\"version\"") != std::string::npos;
+    return n;
+  }
+  std::string config() const { return leer(dir / "datos" / "KuvoTV" / "config.json"); }
+  fs::path prefijo() const { return dir / "kuvotv"; }
+  std::string instalada() const { return leer(prefijo() / ".kuvotv-instalado"); }
+
+  // Installs A, publishes B (its bytes, or `servir` instead), starts A and accepts the notice.
+  void hasta_la_descarga(const std::function<std::string(std::string)>& servir = {}) {
+    const fs::path a_sh = instalador("2.25.2"), b_sh = instalador("2.26.0");
+    ASSERT_EQ(correr({"sh", a_sh.string(), "--prefix=" + prefijo().string(), "--silent"}, entorno), 0);
+    ASSERT_EQ(instalada(), "2.25.2\n");
+    const std::string b = leer(b_sh);
+    servido = servir ? servir(b) : b;
+    anuncio = firmante.anuncio(
+        fakes::carga_version("2.26.0", be.url("/KuvoTV-Setup-2.26.0.sh"), sha256(b), static_cast<long long>(b.size())),
+        {{"notas", "Prueba de actualización"}});
+    a = lanzar({(prefijo() / "bin" / "kuvotv").string()}, entorno);
+    ASSERT_TRUE(esperar([&] { return config().find("\"aviso_act\": \"2.26.0|") != std::string::npos; }))
+        << "el aviso no se mostró: " << config();
+    EXPECT_EQ(pedidos_version(), 1u) << "una consulta tras entrar";
+    // Return accepts the notice, which holds the focus.
+    ASSERT_TRUE(esperar([&] {
+      if (pedidos("/KuvoTV-Setup-2.26.0.sh") > 0) return true;
+      correr({"xdotool", "key", "Return"}, {}, 10s);
+      return pedidos("/KuvoTV-Setup-2.26.0.sh") > 0;
+    }, 60s)) << "la descarga no empezó";
+  }
+
+  CarpetaTemporal dir;
+  fakes::ServidorFalso be{fakes::ServidorFalso::Modo::https};
+  fakes::XtreamFalso x;
+  fakes::Firmante firmante;
+  std::vector<std::string> entorno;
+  std::string servido;
+  nlohmann::ordered_json anuncio;  // read by the fake's thread only after it is set, before A starts
+  pid_t a = -1;
+};
+
+TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {
+  hasta_la_descarga();
+  const auto t0 = reloj::now();
+  // A closes by itself once the installer has started.
+  const auto salida = fin(a, 120s);
+  ASSERT_TRUE(salida) << "la versión instalada no se cerró";
+  EXPECT_EQ(*salida, 0);
+  a = -1;
+  ASSERT_TRUE(esperar([&] { return instalada() == "2.26.0\n"; })) << "no se instaló: " << instalada();
+  // The new version runs from the same prefix with the same data folder, signed in again.
+  const auto entradas_antes = pedidos_version();
+  long b = 0;
+  ASSERT_TRUE(esperar([&] {
+    b = pid_instancia(dir / "ejecucion");
+    return b > 0 && ejecutable(b) == (prefijo() / "bin" / "kuvotv").string();
+  })) << "la nueva versión no arrancó";
+  ASSERT_TRUE(esperar([&] { return pedidos_version() > entradas_antes; })) << "la nueva versión no entró";
+  RecordProperty("ms_instalar_y_abrir",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - t0).count()));
+  EXPECT_NE(config().find("\"pwd_cif\""), std::string::npos) << "la cuenta recordada sigue";
+  // Nothing of the old tree or of the private copy is left beside the prefix.
+  for (const auto& e : fs::directory_iterator(dir.ruta()))
+    EXPECT_FALSE(e.path().filename().string().starts_with("kuvotv.")) << e.path();
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir / "estado" / "KuvoTV" / "actualizaciones", ec))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".instalar-")) << e.path();
+}
+
+TEST_F(ActualizacionInstalada, DISABLED_InstaladorAlteradoNoSeInstala) {
+  hasta_la_descarga([](std::string b) {
+    b[b.size() / 2] ^= 1;
+    return b;
+  });
+  // The download fails its digest check; A stays open with the error in its window. Once the
+  // server has written all but its last piece the client holds its partial file, which must go.
+  ASSERT_TRUE(esperar([&] {
+    for (const auto& p : be.peticiones())
+      if (p.ruta == "/KuvoTV-Setup-2.26.0.sh" && p.enviados + 65536 >= servido.size()) return true;
+    return false;
+  })) << "la descarga no llegó al final";
+  const auto carpeta = dir / "estado" / "KuvoTV" / "actualizaciones";
+  ASSERT_TRUE(esperar([&] {
+    std::error_code ec;
+    return fs::is_directory(carpeta) && fs::is_empty(carpeta, ec);
+  }, 30s)) << "quedó algo de la descarga";
+  EXPECT_FALSE(fin(a, 3s)) << "la versión instalada sigue abierta";
+  EXPECT_EQ(instalada(), "2.25.2\n");
+  EXPECT_EQ(ejecutable(a), (prefijo() / "bin" / "kuvotv").string());
+}
+
+}  // namespace
