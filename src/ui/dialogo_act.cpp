@@ -1,6 +1,7 @@
 #include "ui/dialogo_act.h"
 
 #include "app/ventana/app.h"
+#include "app/ventana/caja_modal.h"
 #include "app/constantes.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
@@ -14,24 +15,7 @@ namespace ui {
 
 using tk::Obj;
 
-std::string toplevel_act(App& app, int w, int h) {
-  static int n = 0;
-  const std::string top = ".dialogo_act" + std::to_string(++n);
-  tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
-              Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
-  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
-  app.emergentes->_centrar_en_app(top, app::dp(w), app::dp(h));
-  tk::llamar({"wm", "transient", Obj(top), "."});
-  tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
-  tk::llamar({"raise", Obj(top)});
-  try {
-    tk::llamar({"focus", "-force", Obj(top)});
-    tk::llamar({"grab", "set", Obj(top)});
-  } catch (const tk::Error&) {
-    // Another application holds the grab, or the window is not viewable yet: it still shows.
-  }
-  return top;
-}
+std::string toplevel_act(App& app, int w, int h) { return app::caja_modal(app, ".dialogo_act", w, h); }
 
 void ajustar_alto(App& app, const std::string& top, int w, bool esc) {
   if (!tk::existe(top)) return;

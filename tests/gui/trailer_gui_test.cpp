@@ -4,6 +4,7 @@
 // without a trailer gets the notice; closing the program closes the trailer window. One test
 // drives the real Chromium where it is installed.
 #include "catalogo/catalogo.h"
+#include "soporte/esperar.h"
 #include "fakes/hilos_prueba.h"
 #include "fakes/trailer_falso.h"
 #include "inicio/ventana/detalle.h"
@@ -212,9 +213,9 @@ TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarla
 
   // The user closes the window: its end is known within half a second, and the film goes on.
   plataforma::pedir_cierre(v);
-  ASSERT_TRUE(fakes::esperar_hasta([&] { return !plataforma::ventana_visible(v); }, 5s));
+  ASSERT_TRUE(soporte::esperar([&] { return !plataforma::ventana_visible(v); }, 5s));
   const auto ido = Reloj::now();
-  ASSERT_TRUE(fakes::esperar_hasta([&] { return !a->trailer->reproductor()->abierto(); }, 5s));
+  ASSERT_TRUE(soporte::esperar([&] { return !a->trailer->reproductor()->abierto(); }, 5s));
   EXPECT_LE(Reloj::now() - ido, 500ms);
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3; }, 10000)) << "the film resumed";
 }
@@ -276,8 +277,8 @@ TEST_F(TrailerEnVentana, CerrarElProgramaCierraLaVentanaDelTrailer) {
   ASSERT_TRUE(bombear_hasta([&] { return ventana_falsa() != 0; }, 20000));
   const unsigned long v = ventana_falsa();
   a.reset();
-  EXPECT_TRUE(fakes::esperar_hasta([&] { return !plataforma::ventana_visible(v); }, 5s));
-  EXPECT_TRUE(fakes::esperar_hasta([&] { return anotado("fin"); }, 5s)) << "it was asked to close";
+  EXPECT_TRUE(soporte::esperar([&] { return !plataforma::ventana_visible(v); }, 5s));
+  EXPECT_TRUE(soporte::esperar([&] { return anotado("fin"); }, 5s)) << "it was asked to close";
 }
 
 // The real browser, where it is installed: the page comes from the loopback server, which is
@@ -295,7 +296,7 @@ TEST(TrailerChromium, LaPaginaCargaDesdeElServidorLocal) {
       motivos.push_back(s);
     }));
     unsigned long v = 0;
-    ASSERT_TRUE(fakes::esperar_hasta([&] {
+    ASSERT_TRUE(soporte::esperar([&] {
       for (const auto& w : plataforma::ventanas_clientes())
         if (w.titulo == trailer::TITULO_VENTANA) v = w.id;
       return v != 0;

@@ -3,6 +3,7 @@
 #include "servicio/trailer.h"
 
 #include "soporte/carpeta_temporal.h"
+#include "soporte/esperar.h"
 #include "fakes/hilos_prueba.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/trailer_falso.h"
@@ -271,7 +272,7 @@ TEST_F(ReproductorTrailer, NoAbreSinNavegadorNiConUnIdQueNoEsDesnudo) {
 TEST_F(ReproductorTrailer, ServidorDePaginaSoloParaSuTokenYSuHost) {
   auto r = hacer(false);
   ASSERT_TRUE(r->abrir("dQw4w9WgXcQ", "Amor & <Odio> \"1\"", {10, 20, 640, 360}, anotar("a")));
-  ASSERT_TRUE(fakes::esperar_hasta([&] { return !inicios().empty(); }));
+  ASSERT_TRUE(soporte::esperar([&] { return !inicios().empty(); }));
   const std::string dir = r->direccion();
   EXPECT_EQ(inicios(), std::vector<std::string>{dir});  // the desktop's browser gets the address alone
   const std::string base = dir.substr(0, dir.find("/t/"));  // http://127.0.0.1:PORT/TOKEN
@@ -320,7 +321,7 @@ TEST_F(ReproductorTrailer, ServidorDePaginaSoloParaSuTokenYSuHost) {
   const auto e = pedir(base + "/error?c=150999", "");
   EXPECT_EQ(e.estado, 204);
   EXPECT_TRUE(e.cuerpo.empty());
-  ASSERT_TRUE(fakes::esperar_hasta([&] { return !motivos().empty(); }));
+  ASSERT_TRUE(soporte::esperar([&] { return !motivos().empty(); }));
   EXPECT_EQ(motivos(), std::vector<std::string>{"a:error:1509"});
   EXPECT_FALSE(r->abierto());
   EXPECT_EQ(pedir(base + "/cerrar", "").estado, 204);
@@ -340,12 +341,12 @@ TEST_F(ReproductorTrailer, OtroTrailerCambiaElVideoSinOtroNavegador) {
   EXPECT_EQ(pedir(base + "/actual", "").cuerpo, "segundoBBBB");
   EXPECT_EQ(pedir(dir, "").estado, 200) << "the page already shown keeps loading";
   EXPECT_EQ(pedir(base + "/cerrar", "").estado, 204);
-  ASSERT_TRUE(fakes::esperar_hasta([&] { return !motivos().empty(); }));
+  ASSERT_TRUE(soporte::esperar([&] { return !motivos().empty(); }));
   EXPECT_EQ(motivos(), std::vector<std::string>{"dos:cerrado"});
   EXPECT_EQ(inicios().size(), 1u);
   // After the close a new trailer starts a browser again, with its own page.
   ASSERT_TRUE(r->abrir("terceroCCCC", "Tres", {0, 0, 640, 360}, anotar("tres")));
-  ASSERT_TRUE(fakes::esperar_hasta([&] { return inicios().size() == 2; }));
+  ASSERT_TRUE(soporte::esperar([&] { return inicios().size() == 2; }));
   EXPECT_EQ(pedir(dir, "").estado, 404);
   EXPECT_EQ(pedir(r->direccion(), "").estado, 200);
   r->cerrar();
@@ -370,7 +371,7 @@ TEST_F(ReproductorTrailer, SinChromiumLaPaginaQueCallaCuentaComoCerrada) {
       std::this_thread::sleep_for(300ms);  // the page's pace
       EXPECT_TRUE(r.abierto()) << "still asking, question " << i;
     }
-    ASSERT_TRUE(fakes::esperar_hasta([&] { return !r.abierto(); }, 10s)) << quien;
+    ASSERT_TRUE(soporte::esperar([&] { return !r.abierto(); }, 10s)) << quien;
     EXPECT_EQ(motivos().back(), quien + ":cerrado");
   }
 }
@@ -398,7 +399,7 @@ TEST_F(ReproductorTrailer, ChromiumConPerfilPropioYCerrojoHuerfano) {
     auto r = hacer(true);
     ASSERT_TRUE(r->abrir("dQw4w9WgXcQ", "T", {10, 20, 700, 400}, anotar(c.destino)));
     EXPECT_EQ(fs::is_symlink(dir_ / "perfil" / "SingletonLock"), c.queda) << c.destino;
-    ASSERT_TRUE(fakes::esperar_hasta([&] { return !r->abierto(); }, 5s)) << "the browser ended without a window";
+    ASSERT_TRUE(soporte::esperar([&] { return !r->abierto(); }, 5s)) << "the browser ended without a window";
     EXPECT_EQ(motivos().back(), c.destino + ":cerrado");
   }
   const auto i = inicios();

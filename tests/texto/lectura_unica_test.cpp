@@ -2,13 +2,14 @@
 // bound the nesting (and, for XML, the attributes and declarations) before a parser sees the
 // text. This walks the sources of the program, its fuzz targets and its benchmarks, and fails
 // on a parse call anywhere else.
+#include "texto/regex.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ namespace fs = std::filesystem;
 
 // The calls that turn text into a tree or a document: nlohmann's parse and accept and its
 // stream reader, simdjson's parsers, pugixml's loaders and libxml2's readers and parsers.
-const std::regex& llamada() {
-  static const std::regex r(
+const texto::Regex& llamada() {
+  static const texto::Regex r(
       R"((\b\w*json::(parse|accept|sax_parse)\s*[(<])|(\bJson::(parse|accept)\s*\()|)"
       R"((\bondemand::(parser|document_stream)\b)|((\.|->)(parse|parse_many|iterate|iterate_many|load_many)\s*\()|)"
       R"((\b(load_buffer|load_buffer_inplace|load_buffer_inplace_own|load_string|load_file)\s*\()|)"
@@ -44,7 +45,7 @@ std::vector<int> lineas_con_llamada(const std::string& fuente) {
     // The expression is slow: only lines with one of its words go through it.
     const bool candidata = std::any_of(std::begin(PALABRAS), std::end(PALABRAS),
                                        [&](const char* p) { return linea.find(p) != std::string::npos; });
-    if (candidata && std::regex_search(linea, llamada())) r.push_back(n);
+    if (candidata && llamada().buscar(linea).has_value()) r.push_back(n);
     i = fin + 1;
   }
   return r;

@@ -305,13 +305,13 @@ TEST_F(Tk, MuchosProductoresDespiertanSinPerderTareas) {
     });
   EXPECT_TRUE(bombear_hasta([&] { return corridas == HILOS * CADA; })) << corridas;
   for (auto& h : hilos) h.join();
-  bombear(20);
+  ASSERT_TRUE(pasaron_los_pendientes());
   EXPECT_EQ(corridas, HILOS * CADA);
   auto timbre = despertador->timbre();
   despertador.reset();
   std::thread([&] { timbre(); }).join();
   q.poner([&corridas] { ++corridas; });
-  bombear(20);
+  ASSERT_TRUE(pasaron_los_pendientes());
   EXPECT_EQ(corridas, HILOS * CADA) << "sin despertador nadie vacía la cola";
 }
 
