@@ -5,6 +5,7 @@
 #include "servicio/actualizador.h"
 
 #include "texto/base64.h"
+#include "texto/json.h"
 
 #include <openssl/evp.h>
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   if (datos[0] & 1) {
     act = {{"firma", firmar(resto)}, {"obligatoria", true}, {"notas", std::string(resto)}};
   } else {
-    act = nlohmann::ordered_json::parse(resto, nullptr, false);
+    act = texto::leer_json_o_nada(resto);
     if (act.is_discarded()) return 0;
   }
   const auto r = actualizador::revisar(act, pub, 1'800'000'000.0, (datos[0] & 2) ? "0.1" : "");

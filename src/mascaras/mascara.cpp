@@ -5,6 +5,8 @@
 #include "mascaras/mascara_primitivas.h"
 #include "plataforma/archivos.h"
 
+#include "texto/json.h"
+
 #include <nlohmann/json.hpp>
 #include <vips/vips8>
 
@@ -92,7 +94,7 @@ bool tiene_mascara(std::string_view tema, const fs::path& carpeta) {
 }
 
 Zonas zonas_de_json(std::string_view texto, double k) {
-  const nlohmann::json z = nlohmann::json::parse(texto);
+  const nlohmann::json z = texto::leer_json(texto);
   if (!z.is_object() || !z.contains("rotulo") || !z.contains("botones")) throw std::runtime_error("zonas sin rótulo o sin botones");
   // A stored number times k, to the nearest integer; numbers no art could hold are refused.
   auto entero = [k](const nlohmann::json& v) {

@@ -187,8 +187,7 @@ std::optional<InfoActualizacion> revisar(const Json& act, std::string_view clave
     if (!k || !sig || !datos || !verificar(*k, *sig, *datos)) return std::nullopt;
 
     // Signed from here on.
-    if (!texto::anidamiento_aceptable(*datos)) return std::nullopt;
-    const Json p = Json::parse(*datos, nullptr, false);
+    const Json p = texto::leer_json_o_nada(*datos);
     if (!p.is_object()) return std::nullopt;
     const auto leer = [&p](const char* c) { return p.contains(c) ? p.at(c) : Json(); };
     if (leer("t") != Json("act")) return std::nullopt;

@@ -77,7 +77,7 @@ void reemplazar(std::string& s, std::string_view de, std::string_view por) {
 constexpr std::string_view PAGINA = R"html(<!DOCTYPE html>
 <html lang="es"><head><meta charset="utf-8"><title>Tráiler · Kuvo TV</title>
 <style>
-html,body{margin:0;padding:0;height:100%;background:#000;overflow:hidden;font-family:"Segoe UI",sans-serif}
+html,body{margin:0;padding:0;height:100%;background:#000;overflow:hidden;font-family:"Noto Sans","DejaVu Sans",sans-serif}
 #p{position:absolute;left:0;top:0;width:100%;height:100%}
 #x{position:fixed;top:12px;right:14px;width:40px;height:40px;border-radius:20px;border:none;background:rgba(0,0,0,.65);color:#fff;font-size:22px;cursor:pointer;z-index:9}
 #a{position:fixed;bottom:14px;left:50%;transform:translateX(-50%);color:#fff;font-size:14px;background:rgba(0,0,0,.6);padding:6px 16px;border-radius:16px;z-index:9;white-space:nowrap}
@@ -185,8 +185,7 @@ std::string URL_TRAILER() { return app::BACKEND + "/functions/v1/trailer"; }
 
 std::optional<std::string> leer_busqueda(int estado, std::string_view cuerpo) {
   if (estado != 200) return std::nullopt;
-  if (!texto::anidamiento_aceptable(cuerpo)) throw ErrorBusqueda("Respuesta ilegible.");
-  const auto d = nlohmann::json::parse(cuerpo, nullptr, false);
+  const auto d = texto::leer_json_o_nada(cuerpo);
   if (d.is_discarded()) throw ErrorBusqueda("Respuesta ilegible.");
   if (!d.is_object()) return std::nullopt;
   const auto it = d.find("id");

@@ -138,6 +138,9 @@ TEST_F(AlmacenConfig, EscritorEnSuHiloEscribeElUltimoEnOrden) {
       std::lock_guard l(m);
       fallos.push_back(p);
     });
+    // A first text in place, so that the copy exists however many of the next ones coalesce.
+    e.escribir(app::texto_config(Json{{"n", -1}}));
+    e.esperar();
     for (int i = 0; i < 200; ++i) e.escribir(app::texto_config(Json{{"n", i}}));
     e.esperar();
     EXPECT_EQ(leer(archivo_), app::texto_config(Json{{"n", 199}}));

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 
@@ -42,12 +44,18 @@ TEST_F(Ventana, FuentesSinCarasDeWindowsNiFuenteDeTema) {
                         {"emoji_s", "24", "normal"}};
   EXPECT_EQ(app::F.size(), 16u);
   EXPECT_FALSE(app::MDL2);
+  // The text face is the first of ours that is installed; Tk's Helvetica alias only without both.
+  const auto familias = tk::llamar({"font", "families"}).elementos();
+  const auto instalada = [&](const std::string& f) {
+    return std::any_of(familias.begin(), familias.end(), [&](const tk::Obj& o) { return o.str() == f; });
+  };
+  const std::string cara = instalada("Noto Sans") ? "Noto Sans" : instalada("DejaVu Sans") ? "DejaVu Sans" : "Helvetica";
   for (const auto& c : casos) {
     const std::string f = app::F.at(c.clave);
     EXPECT_EQ(opcion(f, "-size"), c.tam) << c.clave;
     EXPECT_EQ(opcion(f, "-weight"), c.peso) << c.clave;
     if (std::string(c.clave) != "hero_s") {
-      EXPECT_EQ(opcion(f, "-family"), "Helvetica") << c.clave;
+      EXPECT_EQ(opcion(f, "-family"), cara) << c.clave;
     }
   }
 }

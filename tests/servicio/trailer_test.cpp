@@ -396,10 +396,12 @@ TEST_F(ReproductorTrailer, ChromiumConPerfilPropioYCerrojoHuerfano) {
     fs::create_directories(dir_ / "perfil");
     fs::remove(dir_ / "perfil" / "SingletonLock");
     fs::create_symlink(c.destino, dir_ / "perfil" / "SingletonLock");
+    const std::size_t antes = motivos().size();
     auto r = hacer(true);
     ASSERT_TRUE(r->abrir("dQw4w9WgXcQ", "T", {10, 20, 700, 400}, anotar(c.destino)));
     EXPECT_EQ(fs::is_symlink(dir_ / "perfil" / "SingletonLock"), c.queda) << c.destino;
-    ASSERT_TRUE(soporte::esperar([&] { return !r->abierto(); }, 5s)) << "the browser ended without a window";
+    ASSERT_TRUE(soporte::esperar([&] { return !r->abierto() && motivos().size() > antes; }, 5s))
+        << "the browser ended without a window";
     EXPECT_EQ(motivos().back(), c.destino + ":cerrado");
   }
   const auto i = inicios();

@@ -202,7 +202,9 @@ TEST_F(SeguidorTest, RechazoDeFirmaTerminaSinReintentos) {
   s->seguir(tv, false, 7);
   api->dar(Json{{"ok", false}, {"error", "x"}, {"motivo", "Firma"}});
   ASSERT_TRUE(soporte::esperar([&] { return hilos.lanzados() >= 2; }));
-  ASSERT_TRUE(soporte::esperar([&] { return hilos.terminados() >= 1; }, soporte::PLAZO, "el fin del bucle del televisor"));
+  // Both the start probe (nothing to probe here) and the TV's loop have returned.
+  ASSERT_TRUE(soporte::esperar([&] { return !api->llamadas().empty() && hilos.terminados() >= 2; }, soporte::PLAZO,
+                               "el fin del bucle del televisor"));
   EXPECT_EQ(api->llamadas(), std::vector<std::string>({"esperar:7"}));
   std::lock_guard l(m);
   EXPECT_TRUE(dormidas.empty());
