@@ -28,9 +28,9 @@ void tubo(Lienzo& L, int s) {
   const auto caja = [s](double a, double b) { return std::pair{std::min(410 + a * s, 410 + b * s), std::max(410 + a * s, 410 + b * s)}; };
   const auto [x0, x1] = caja(270, 340);
   const auto [lx0, lx1] = caja(282, 328);
-  L.capa([x0, x1](Trazo& d, Lienzo& l) { rect_r(d, l, x0, 230, x1, 650, 30); }, {200, 210, 220}, {90, 100, 112},
+  L.capa([x0 = x0, x1 = x1](Trazo& d, Lienzo& l) { rect_r(d, l, x0, 230, x1, 650, 30); }, {200, 210, 220}, {90, 100, 112},
          60);
-  L.capa([lx0, lx1](Trazo& d, Lienzo& l) { rect_r(d, l, lx0, 260, lx1, 620, 20); }, VE, VE_OSC);
+  L.capa([lx0 = lx0, lx1 = lx1](Trazo& d, Lienzo& l) { rect_r(d, l, lx0, 260, lx1, 620, 20); }, VE, VE_OSC);
 }
 }  // namespace
 

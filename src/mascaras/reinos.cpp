@@ -85,7 +85,7 @@ ArteZonas reinos(Lienzo& L, std::string_view encima) {
   L.capa([](Trazo& d, Lienzo& l) { d.poligono(l.Ps(mascaras_arte::pts_escudo(186, 246, 634, 590, 40, 104))); }, HI,
          {120, 140, 170}, 90);
   for (const auto& [x, y] : {Punto{220, 280}, Punto{600, 290}, Punto{410, 640}})
-    L.plano([x, y](Trazo& d, Lienzo& l) { destello(d, l, x, y); }, {255, 255, 255});
+    L.plano([x = x, y = y](Trazo& d, Lienzo& l) { destello(d, l, x, y); }, {255, 255, 255});
 
   const Puntos pts = mascaras_arte::pts_rect(230, 300, 590, 510, 20);
   L.marco_pantalla(pts, {{16, ORO2, ORO_OSC}, {8, {30, 36, 50}, {8, 10, 16}}});
