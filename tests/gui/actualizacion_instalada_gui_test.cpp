@@ -16,6 +16,8 @@
 
 #include <openssl/sha.h>
 
+#include "soporte/esperar.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -43,12 +45,7 @@ using soporte::leer;
 using reloj = std::chrono::steady_clock;
 
 bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 120s) {
-  const auto fin = reloj::now() + limite;
-  while (reloj::now() < fin) {
-    if (listo()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return listo();
+  return static_cast<bool>(soporte::esperar(listo, limite));
 }
 
 std::string sha256(std::string_view d) {

@@ -11,6 +11,8 @@
 
 #include <openssl/sha.h>
 
+#include "soporte/esperar.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -417,10 +419,7 @@ TEST(Instalar, ArrancaSeparado) {
                       salida.string() + ".tmp\"\nmv \"" + salida.string() + ".tmp\" \"" + salida.string() + "\"\n");
   fs::permissions(guion, fs::perms::owner_all);
   actualizador::instalar(guion, fs::path("/opt/kuvo tv"));
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(salida) && std::chrono::steady_clock::now() < fin)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(fs::exists(salida)) << "el instalador no escribió nada en 20 s";
+  ASSERT_TRUE(soporte::esperar([&] { return fs::exists(salida); }, std::chrono::seconds(20), "lo que escribe el instalador"));
   const std::string s = soporte::leer(salida);
   EXPECT_EQ(s.substr(0, s.rfind("--prefix")), "--silent\n--actualizar=1\n");
   EXPECT_NE(s.find("--prefix=/opt/kuvo tv\n"), std::string::npos) << s;
