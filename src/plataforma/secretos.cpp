@@ -219,8 +219,9 @@ std::shared_ptr<Llamada> guardar_en_servicio(const Clave& c) {
   });
 }
 
-std::chrono::milliseconds plazo_servicio() {
-  const auto p = servicio().plazo;
+std::chrono::milliseconds plazo_servicio(bool guardado = false) {
+  const ServicioClaves s = servicio();
+  const auto p = guardado && s.plazo_guardado.count() > 0 ? s.plazo_guardado : s.plazo;
   return p.count() > 0 ? p : std::chrono::duration_cast<std::chrono::milliseconds>(PLAZO_SERVICIO);
 }
 
@@ -282,7 +283,7 @@ Clave elegir_clave() {
     if (r->r == Respuesta::clave) return r->clave;
     if (r->r == Respuesta::no_hay) {
       const Clave nueva = clave_nueva();
-      const auto guardado = guardar_en_servicio(nueva)->esperar(plazo_servicio());
+      const auto guardado = guardar_en_servicio(nueva)->esperar(plazo_servicio(true));
       if (guardado && guardado->r == Respuesta::clave) return nueva;
       return fijar_archivo_clave(carpeta, nueva);
     }
@@ -363,6 +364,27 @@ std::optional<std::string> desproteger_texto(std::span<const std::uint8_t> blob)
   auto b = desproteger(blob);
   if (!b) return std::nullopt;
   return std::string(b->begin(), b->end());
+}
+
+bool clave_pendiente() {
+  std::lock_guard l(m_clave);
+  return !clave_actual && busqueda;
+}
+
+bool esperar_clave(std::chrono::milliseconds plazo) {
+  std::shared_ptr<Llamada> pendiente;
+  {
+    std::lock_guard l(m_clave);
+    if (clave_actual) return true;
+    pendiente = busqueda;
+  }
+  if (pendiente) pendiente->esperar(plazo);
+  try {
+    clave();
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 void usar_archivo_clave(const fs::path& carpeta) {

@@ -40,14 +40,21 @@ void usar_archivo_clave(const std::filesystem::path& carpeta);
 // Tests: stand-ins for the Secret Service (each may take as long as it likes, like the real
 // one), used while `buscar` is set; a default value goes back to the real service. `buscar`
 // gives the stored key's text or nothing, and sets `error` for a failed lookup; `guardar`
-// stores a key's text. `plazo` replaces the 2 s the program waits for either. Forgets the
-// key held in memory.
+// stores a key's text. `plazo` replaces the 2 s the program waits for a lookup, and
+// `plazo_guardado` the 2 s it waits for a store (zero: the same as `plazo`). Forgets the key
+// held in memory.
 struct ServicioClaves {
   std::function<std::optional<std::string>(bool& error)> buscar;
   std::function<bool(const std::string& clave)> guardar;
   std::chrono::milliseconds plazo{0};
+  std::chrono::milliseconds plazo_guardado{0};
 };
 void usar_servicio(ServicioClaves servicio);
+
+// True while this run's key waits on a Secret Service lookup that missed its deadline.
+bool clave_pendiente();
+// Waits up to `plazo` for that lookup; true once the key can be had.
+bool esperar_clave(std::chrono::milliseconds plazo);
 
 // Name of the key file inside its folder.
 inline constexpr const char* ARCHIVO_CLAVE = "clave_secretos";

@@ -10,6 +10,7 @@
 #include "app/ventana/app.h"
 #include "fakes/servidor_falso.h"
 #include "imagen/imagen.h"
+#include "plataforma/entorno.h"
 #include "plataforma/carpetas.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/esperar.h"
@@ -74,6 +75,8 @@ class ConDatos : public ::testing::Test {
   void SetUp() override {
     tk::preparar_x();
     tk::iniciar();
+    // What the program keeps beside its settings (the key file of stored secrets) too.
+    entorno_.poner("XDG_DATA_HOME", (tmp.ruta() / "datos").string());
     app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "KuvoTV");
     app::abrir_registro(app::LOG_FILE);
   }
@@ -94,6 +97,7 @@ class ConDatos : public ::testing::Test {
       app::BACKEND = backend;
     }
   } direcciones_;
+  EntornoTemporal entorno_;
 };
 
 // Types an account into the sign-in form's two fields, as a user who cleared them first.

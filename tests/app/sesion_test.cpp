@@ -3,6 +3,7 @@
 #include "entorno_nucleo.h"
 
 #include "app/config.h"
+#include "app/secretos.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
@@ -10,6 +11,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
+#include "plataforma/secretos.h"
 #include "texto/json.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
@@ -18,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <string>
 
@@ -62,6 +66,7 @@ class SesionApp : public nucleo::ConDatos {
   }
   void TearDown() override {
     a.reset();
+    plataforma::usar_servicio({});
     ConDatos::TearDown();
   }
 
@@ -310,6 +315,51 @@ TEST_F(SesionApp, InicioConDatosRecordadosYReportePendiente) {
   const auto r = texto::leer_json(enviado).at("reporte");
   EXPECT_EQ(r.at("error").at("detalle"), "Fallo en [link]");
   EXPECT_EQ(r.at("seccion"), "live");
+}
+
+// The Secret Service, behind an unlock prompt, answers after the start stopped waiting for it:
+// the remembered password still reaches its field and the sign-in follows, whether the answer
+// comes before the start's own sign-in step or after it.
+TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
+  const std::string clave_servicio(64, 'a');
+  for (const bool antes_del_inicio : {true, false}) {
+    SCOPED_TRACE(antes_del_inicio ? "antes del inicio" : "después del inicio");
+    // The password was remembered under the service's key by an earlier run.
+    plataforma::usar_servicio({[&](bool&) { return std::optional(clave_servicio); }, [](const std::string&) { return true; },
+                               soporte::PLAZO});
+    const std::string recordada = app::cifrar_txt(CLAVE);
+    ASSERT_FALSE(recordada.empty());
+    std::mutex m;
+    std::condition_variable cv;
+    bool suelta = false;
+    plataforma::usar_servicio({[&](bool&) {
+                                 std::unique_lock l(m);
+                                 cv.wait(l, [&] { return suelta; });
+                                 return std::optional(clave_servicio);
+                               },
+                               [](const std::string&) { return true; }, 50ms});
+    abrir();
+    a->cfg->set("user", "kuvo");
+    a->cfg->set("pwd_cif", recordada);
+    a->cfg->set("recordar", true);
+    a->_cargar_campos();
+    EXPECT_EQ(campo(a->e_user), "kuvo");
+    EXPECT_EQ(campo(a->e_pass), "") << "sin la clave del servicio todavía";
+    if (!antes_del_inicio) {
+      s()._inicio();
+      esperar_inicio();
+      EXPECT_FALSE(s().conectado);
+    }
+    {
+      std::lock_guard l(m);
+      suelta = true;
+      cv.notify_all();
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return campo(a->e_pass) == CLAVE; })) << "la clave recordada no llegó";
+    if (antes_del_inicio) s()._inicio();
+    ASSERT_TRUE(bombear_hasta([&] { return s().conectado; })) << "no entró con la clave recordada";
+    a.reset();
+  }
 }
 
 }  // namespace

@@ -164,6 +164,22 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
   EXPECT_NE(textos(ventana()).find("NUEVA VERSIÓN DISPONIBLE"), std::string::npos);
 }
 
+// Under load the sign-in and its announcement can beat the splash: the window that comes
+// forward when the splash ends leaves the notice above it, with the keyboard.
+TEST_F(VentanasActualizacion, AvisoPrevioAlFinDeLaPresentacionSigueAlFrente) {
+  act()._revisar_actualizacion(respuesta("2.26.0"));
+  const std::string aviso = ventana();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", aviso}).booleano(); }));
+  tk::llamar({"focus", "-force", "."});
+  a->_fin_splash();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == aviso; })) << tk::llamar({"focus"}).str();
+  EXPECT_TRUE(tk::llamar({"wm", "stackorder", aviso, "isabove", "."}).booleano());
+  ASSERT_TRUE(nucleo::tecla(aviso, "<Escape>"));
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
+  a->_fin_splash();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == "."; })) << tk::llamar({"focus"}).str();
+}
+
 // Return in the notice opens the optional download window: progress in MB, then the
 // installing sentence with no button; Escape then closes it before the launch.
 TEST_F(VentanasActualizacion, DescargaConAvanceYCancelar) {

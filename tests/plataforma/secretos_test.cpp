@@ -156,8 +156,10 @@ class ServicioLento {
   // `guardada`: the key text the service already holds.
   explicit ServicioLento(std::optional<std::string> guardada = std::nullopt) : guardada_(std::move(guardada)) {}
 
-  // `plazo`: how long the program waits for it.
-  plataforma::ServicioClaves claves(std::chrono::milliseconds plazo = 50ms) {
+  // How long the program waits for a lookup and for a store. Only a call the test holds back
+  // should miss its deadline: one that answers at once may still take a while under load.
+  plataforma::ServicioClaves claves(std::chrono::milliseconds busqueda = 50ms,
+                                    std::chrono::milliseconds guardado = 50ms) {
     return {[this](bool&) {
               esperar(buscar_);
               std::lock_guard l(m_);
@@ -169,7 +171,7 @@ class ServicioLento {
               guardada_ = clave;
               return true;
             },
-            plazo};
+            busqueda, guardado};
   }
   void soltar_busqueda() { soltar(buscar_); }
   void soltar_guardado() { soltar(guardar_); }
@@ -202,9 +204,9 @@ class SecretosConServicio : public ::testing::Test {
     plataforma::usar_archivo_clave({});
   }
   void TearDown() override { plataforma::usar_servicio({}); }
-  // A later start of the program with this service.
-  void arrancar(ServicioLento& s, std::chrono::milliseconds plazo = 50ms) {
-    plataforma::usar_servicio(s.claves(plazo));
+  // A later start of the program with this service, which answers lookups when they come.
+  void arrancar(ServicioLento& s, std::chrono::milliseconds guardado = 50ms) {
+    plataforma::usar_servicio(s.claves(soporte::PLAZO, guardado));
   }
   fs::path archivo() const { return carpeta / "KuvoTV" / plataforma::ARCHIVO_CLAVE; }
 
@@ -233,7 +235,7 @@ TEST_F(SecretosConServicio, BusquedaTardiaNoInventaOtraClave) {
   // The key of an earlier start, held by a service that is slow to answer this time.
   ServicioLento antes;
   antes.soltar_guardado();
-  arrancar(antes, 30s);
+  arrancar(antes, soporte::PLAZO);
   const auto blob = plataforma::proteger_texto("recordada");
   ASSERT_TRUE(antes.guardada());
   ASSERT_FALSE(fs::exists(archivo()));
@@ -257,16 +259,17 @@ TEST_F(SecretosConServicio, BusquedaTardiaNoInventaOtraClave) {
     EXPECT_EQ(plataforma::desproteger_texto(blob), std::nullopt);
     EXPECT_THROW(plataforma::proteger_texto("x"), plataforma::Error);
     EXPECT_FALSE(fs::exists(archivo()));
+    EXPECT_TRUE(plataforma::clave_pendiente());
+    EXPECT_FALSE(plataforma::esperar_clave(10ms));
     {
       std::lock_guard l(m);
       suelta = true;
       cv.notify_all();
     }
     // The late answer serves the next calls.
-    std::optional<std::string> abierto;
-    ASSERT_TRUE(soporte::esperar([&] { return (abierto = plataforma::desproteger_texto(blob)).has_value(); },
-                                 soporte::PLAZO, "la clave de la respuesta tardía"));
-    EXPECT_EQ(abierto, "recordada");
+    ASSERT_TRUE(plataforma::esperar_clave(soporte::PLAZO)) << "la clave de la respuesta tardía";
+    EXPECT_FALSE(plataforma::clave_pendiente());
+    EXPECT_EQ(plataforma::desproteger_texto(blob), "recordada");
     plataforma::usar_servicio({});
   }
   EXPECT_FALSE(fs::exists(archivo()));

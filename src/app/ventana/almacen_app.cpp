@@ -7,8 +7,12 @@
 #include "app/config.h"
 #include "app/credenciales.h"
 #include "app/ventana/pendientes.h"
+#include "catalogo/ventana/sesion.h"
+#include "plataforma/secretos.h"
 #include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
+
+#include <chrono>
 
 nlohmann::ordered_json App::_leer_config() {
   return app::leer_config(app::CONFIG_FILE, [this] { _log_exc(); });
@@ -60,6 +64,23 @@ void App::_cargar_campos() {
   if (!e_pass.empty()) tk::llamar({e_pass, "insert", 0, c.pwd});
   if (!var_recordar.empty()) tk::llamar({"set", var_recordar, tk::Obj::logico(c.recordar)});
   if (app::migrar_credenciales(*cfg, _recordar())) _guardar_config();
+  if (c.pwd.empty() && plataforma::clave_pendiente()) _clave_tardia(0);
+}
+
+// The Secret Service answered after the start stopped waiting for it: the remembered password
+// still reaches its field (unless the user has typed one), and the sign-in follows.
+void App::_clave_tardia(int intento) {
+  if (!plataforma::esperar_clave(std::chrono::milliseconds(0))) {
+    constexpr int INTENTOS = 480;  // two minutes
+    if (plataforma::clave_pendiente() && intento < INTENTOS)
+      dueno_->despues(250, [this, intento] { _clave_tardia(intento + 1); });
+    return;
+  }
+  if (e_pass.empty() || !tk::existe(e_pass) || !tk::llamar({e_pass, "get"}).str().empty()) return;
+  const app::CamposGuardados c = app::campos_guardados(*cfg);
+  if (c.pwd.empty()) return;
+  tk::llamar({e_pass, "insert", 0, c.pwd});
+  sesion->clave_recordada_lista();
 }
 
 void App::_guardar_credenciales(std::string_view user, std::string_view pwd) {

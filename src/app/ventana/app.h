@@ -152,6 +152,7 @@ class App : public app::MarcoApp {
   // --- splash and screen watch
   void _mostrar_splash();
   void _fin_splash();
+  void _al_frente();
   void _asegurar_maximizada();
   void _vigilar_pantallas();
   void _rescatar_a_principal();
@@ -190,6 +191,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<app::GuardadoPendiente> _cfg_job;  // made by the first save request
   std::unique_ptr<app::EscritorConfig> _cfg_escritor;  // the disk writes; made by the first save
   void _cargar_campos();
+  void _clave_tardia(int intento);
   void _guardar_credenciales(std::string_view user, std::string_view pwd);
   bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
   // The sign-in page's entries and its "Recordar datos" variable; "" until the widget tree

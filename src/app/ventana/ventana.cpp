@@ -120,10 +120,8 @@ void App::_fin_splash() {
     maximizar(true);
   } catch (const tk::Error&) {
   }
-  tk::llamar({"wm", "deiconify", "."});
   after(80, [this] { _asegurar_maximizada(); });
-  tk::llamar({"raise", "."});
-  tk::llamar({"focus", "-force", "."});
+  _al_frente();
   if (!_vigila_pantallas) {
     _vigila_pantallas = true;
     after(3000, [this] { _vigilar_pantallas(); });
@@ -196,10 +194,19 @@ void App::_rescatar_a_principal() {
 // for the sign-in to open it.
 void App::_instancia_pedido(const std::string& abrir) {
   try {
-    tk::llamar({"wm", "deiconify", "."});
-    tk::llamar({"raise", "."});
-    tk::llamar({"focus", "-force", "."});
+    _al_frente();
   } catch (...) {
   }
   if (!abrir.empty()) _evento_pend = abrir;
+}
+
+// The window comes forward with the keyboard; a modal box already open (an update notice that
+// beat the splash, say) stays above it and keeps the keyboard.
+void App::_al_frente() {
+  tk::llamar({"wm", "deiconify", "."});
+  tk::llamar({"raise", "."});
+  const auto modal = tk::llamar({"grab", "current"}).elementos();
+  const Obj dueno = modal.empty() ? Obj(".") : modal.front();
+  if (!modal.empty()) tk::llamar({"raise", dueno});
+  tk::llamar({"focus", "-force", dueno});
 }

@@ -250,14 +250,23 @@ void Sesion::_inicio() {
   app_.ejecutar([url = servicio::URL_SERVICIO()] { servicio::calentar(url); }, [] {}, [](const std::string&) {}, true);
   if (app_.pool) app_.pool->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::_podar_imagenes(carpeta, t); });
   _ofrecer_reporte();
-  const auto lleno = [](const std::string& e) {
-    return existe(e) && !texto::recortar(tk::llamar({e, "get"}).str()).empty();
-  };
-  if (app::json_verdadero(app_.cfg->get("recordar", false)) && lleno(app_.e_user) && lleno(app_.e_pass)) {
+  inicio_hecho_ = true;
+  if (_entrada_recordada()) {
     conectar();
   } else {
     app_.navegacion->ir("conexion");
   }
+}
+
+bool Sesion::_entrada_recordada() const {
+  const auto lleno = [](const std::string& e) {
+    return existe(e) && !texto::recortar(tk::llamar({e, "get"}).str()).empty();
+  };
+  return app::json_verdadero(app_.cfg->get("recordar", false)) && lleno(app_.e_user) && lleno(app_.e_pass);
+}
+
+void Sesion::clave_recordada_lista() {
+  if (inicio_hecho_ && !conectado && _entrada_recordada()) conectar();
 }
 
 void Sesion::_tic_regreso() {

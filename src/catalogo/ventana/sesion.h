@@ -78,6 +78,8 @@ class Sesion {
 
   // --- start-up and coming back; UI thread
   void _inicio();
+  // The remembered password reached its field after the start: signs in as the start would have.
+  void clave_recordada_lista();
   void _tic_regreso();
   void _al_volver();
   void _poner_al_dia(double fuera);
@@ -105,6 +107,8 @@ class Sesion {
  private:
   std::map<std::string, std::string> _home_vals;  // see poner_caja_cuenta
   void mensaje(std::string_view texto, std::string_view color);
+  // The start signs in by itself: the account is remembered and both fields are filled.
+  bool _entrada_recordada() const;
   void boton(std::string_view texto);
   void poner_campo(const std::string& entrada, const std::string& texto);
   void procesar(const std::string& seccion, const sesion::Listas& l);
@@ -117,6 +121,7 @@ class Sesion {
   // The credentials of the sign-in under way; UI thread.
   sesion::Campos intento_;
   bool primera_hecha_ = false;  // a sign-in of this run has succeeded
+  bool inicio_hecho_ = false;   // _inicio has run
   // The accepted account that `api` speaks for, replaced whole at each sign-in.
   mutable std::mutex mtx_;
   std::shared_ptr<const xtream::Cuenta> abierta_;  // guarded by mtx_
