@@ -20,6 +20,7 @@
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
+#include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
@@ -301,6 +302,44 @@ TEST_F(Controles_, TeclasDelReproductor) {
   tecla("space");
   EXPECT_EQ(a->superficie->volumen, v2);
   EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
+}
+
+// Signing out from the account menu while a channel plays: the player lets go of the stream,
+// the control bar goes, a password typed without "Recordar datos" is gone, and ▶ afterwards
+// asks nothing of the server.
+TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  auto canal = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
+  const ColaItems cola{canal};
+  a->reproductor->reproducir(canal, &cola);
+  ASSERT_TRUE(reproduciendo(*canal));
+  const std::string ctrl = a->esqueleto->arbol().ctrl;
+  EXPECT_TRUE(mapeado(ctrl));
+  tk::llamar({"set", a->var_recordar, 0});
+
+  const BarraSuperior& barra = a->esqueleto->barra();
+  tk::llamar({"event", "generate", barra.lbl_user, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  ASSERT_TRUE(a->emergentes->menu_abierto());
+  const std::string fila = a->emergentes->_menu_top + ".c.f0.t";
+  ASSERT_EQ(tk::llamar({fila, "cget", "-text"}).str(), "Cerrar sesión");
+  tk::llamar({"event", "generate", fila, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && nav().seccion == "conexion"; }));
+
+  EXPECT_FALSE(a->reproductor->actual);
+  tk::actualizar(true);
+  EXPECT_FALSE(mapeado(ctrl)) << "la barra de control sigue en la página de conexión";
+  EXPECT_EQ(tk::llamar({a->e_pass, "get"}).str(), "");
+  EXPECT_EQ(tk::llamar({a->e_user, "get"}).str(), x.cuenta().usuario);
+  x.borrar_peticiones();
+  preparar_teclado();
+  tecla("space");
+  a->reproductor->play_pausa();
+  nucleo::bombear_durante(1500);
+  for (const auto& p : x.peticiones()) ADD_FAILURE() << "petición tras cerrar sesión: " << p.ruta;
+  EXPECT_FALSE(a->reproductor->_reproduciendo());
 }
 
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {

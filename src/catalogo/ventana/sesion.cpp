@@ -196,8 +196,10 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
 
 void Sesion::cerrar_sesion() {
   app_.superficie->toggle_fullscreen(false);
-  app_.reproductor->detener();
+  app_.reproductor->soltar();
   app_.barra_tv->_viendo_parar(true);
+  // A password typed without "Recordar datos" does not outlive its session.
+  if (!app_._recordar() && existe(app_.e_pass)) tk::llamar({app_.e_pass, "delete", 0, "end"});
   conectado = false;
   app_.memoria->sync->cerrar_canal();
   ++id_sesion;

@@ -542,6 +542,15 @@ void Reproductor::detener(std::string_view msg) {
   }
 }
 
+void Reproductor::soltar() {
+  detener("");
+  actual = nullptr;
+  cola.clear();
+  cola_idx = -1;
+  app_.supervision->_actualizar_ctrl_info();
+  _barra();
+}
+
 void Reproductor::play_pausa() {
   if (!mp || !actual || _vlc_ocupado()) return;
   std::optional<apertura::Estado> st;

@@ -128,6 +128,8 @@ class Reproductor {
 
   // --- stop, pause, queue
   void detener(std::string_view msg = "Detenido.");
+  // Stops and forgets the title and its queue, as a sign-out does: nothing is left to resume.
+  void soltar();
   void play_pausa();
   void siguiente(int d);
   static std::string _nombre_ver(const ItemCatalogo& it);
