@@ -5,6 +5,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
@@ -85,12 +86,9 @@ void Rail::ajustar_rail() {
 
 void Rail::_rail_click(const std::string& clave) {
   app_.navegacion->ir(clave);
-  if (clave == "search") {
-    try {
-      tk::llamar({"focus", Obj(app_.esqueleto->barra().e_buscar)});
-    } catch (const tk::Error&) {
-    }
-  }
+  // The box takes the keyboard once the click is over: the window's own click handling,
+  // which runs after this, gives the keyboard back to the window.
+  if (clave == "search") app_.after(0, [&app = app_] { app.controles->_zona_ir("search"); });
 }
 
 void Rail::_rail_hover(const std::string& clave, bool dentro) {

@@ -342,6 +342,29 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   EXPECT_FALSE(a->reproductor->_reproduciendo());
 }
 
+// The "Buscar" page takes the keyboard into its box: what the user types next is searched, by
+// a click on the rail and by the rail's keys.
+TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
+  for (const bool con_teclas : {false, true}) {
+    SCOPED_TRACE(con_teclas ? "Enter en el riel" : "clic en el riel");
+    nav().ir("home");
+    preparar_teclado();
+    if (con_teclas) {
+      a->_zona = "rail";
+      rail_a("search");
+      tecla("Return");
+    } else {
+      const std::string fila = rail().boton("search")->fila;
+      tk::llamar({"event", "generate", fila, "<Button-1>", "-x", 3, "-y", 3});
+    }
+    tk::actualizar(true);
+    ASSERT_EQ(nav().seccion, "search");
+    for (const char* k : {"n", "o", "t"}) tecla(k);
+    EXPECT_EQ(nav()._txt_buscar(), "not");
+    tk::llamar({e_buscar(), "delete", 0, "end"});
+  }
+}
+
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
