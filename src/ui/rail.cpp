@@ -7,7 +7,6 @@
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
-#include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
 #include "ui/esqueleto_reglas.h"
 #include "ui/tip.h"
