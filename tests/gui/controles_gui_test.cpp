@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <tuple>
 
 using nucleo::bombear_hasta;
 
@@ -363,6 +364,45 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
     EXPECT_EQ(nav()._txt_buscar(), "not");
     tk::llamar({e_buscar(), "delete", 0, "end"});
   }
+}
+
+// The control bar's heart shows whether the title on screen is a favourite: at every change of
+// title, and in a new window after a restart.
+TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
+  const auto canales = [&] {
+    nav().ir("live");
+    EXPECT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+    return std::pair{std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it),
+                     std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(1).it)};
+  };
+  const auto ver = [&](const ItemPtr& it) {
+    const ColaItems cola{it};
+    a->reproductor->reproducir(it, &cola);
+    ASSERT_TRUE(reproduciendo(*it));
+  };
+  const auto corazon = [&] { return a->esqueleto->arbol().barra_ctrl->btn_fav->fg(); };
+  const std::string lleno = app::C["rojo_h"], vacio = app::C["blanco"];
+
+  auto [uno, otro] = canales();
+  ASSERT_NO_FATAL_FAILURE(ver(uno));
+  EXPECT_EQ(corazon(), vacio);
+  const std::string boton = a->esqueleto->arbol().barra_ctrl->btn_fav->ruta();
+  tk::llamar({"event", "generate", boton, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", boton, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  EXPECT_EQ(corazon(), lleno) << "marcado desde la barra";
+  ASSERT_NO_FATAL_FAILURE(ver(otro));
+  EXPECT_EQ(corazon(), vacio) << "otro canal, que no es favorito";
+  ASSERT_NO_FATAL_FAILURE(ver(uno));
+  EXPECT_EQ(corazon(), lleno) << "de vuelta al favorito";
+
+  a.reset();
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg->set("parental", false);
+  ASSERT_NO_FATAL_FAILURE(conectar());
+  std::tie(uno, otro) = canales();
+  ASSERT_NO_FATAL_FAILURE(ver(uno));
+  EXPECT_EQ(corazon(), lleno) << "tras reiniciar";
 }
 
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {

@@ -127,7 +127,11 @@ void Memoria::_sync_pronto(int espera) { sync->_sync_pronto(espera); }
 
 std::int64_t Memoria::_ahora_ms() const { return sync->_ahora_ms(); }
 
-void Memoria::_recalc_favs() { fav_keys = catalogo::claves_favoritas(app_.cfg->get("favoritos"), _acc()); }
+// The heart follows: a new account or profile changes what the title on screen is.
+void Memoria::_recalc_favs() {
+  fav_keys = catalogo::claves_favoritas(app_.cfg->get("favoritos"), _acc());
+  _actualizar_fav_btn();
+}
 
 void Memoria::toggle_fav(const catalogo::Json& it) {
   if (!it.is_object() || it.empty()) return;
@@ -139,7 +143,6 @@ void Memoria::alternar(const catalogo::DatosItem& it) {
   _recalc_favs();
   app_._guardar_config();
   _sync_pronto();
-  _actualizar_fav_btn();
   if (pantallas.pedir_lista) pantallas.pedir_lista();
   if (app_.navegacion->seccion == "fav" && pantallas.refrescar_lista) pantallas.refrescar_lista();
 }
