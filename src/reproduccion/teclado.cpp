@@ -52,6 +52,8 @@ bool corta(Accion a) { return a == Accion::saltar_intro || a == Accion::usada; }
 
 PasoEscape paso_escape(const EstadoEscape& e) {
   if (e.tooltip) return PasoEscape::tooltip;
+  // A popup lies above everything else, full screen included.
+  if (e.menu) return PasoEscape::menu;
   if (e.banda_skip) return PasoEscape::banda_skip;
   if (e.pantalla_completa) return PasoEscape::pantalla;
   if (e.zona == "rail") return PasoEscape::rail;

@@ -76,9 +76,10 @@ Accion decidir(const Tecla& t, const Preguntas& p);
 bool corta(Accion a);
 
 // The Escape chain: the first step that applies.
-enum class PasoEscape { tooltip, banda_skip, pantalla, rail, guia, detalle, buscar, nada };
+enum class PasoEscape { tooltip, menu, banda_skip, pantalla, rail, guia, detalle, buscar, nada };
 struct EstadoEscape {
   bool tooltip = false;
+  bool menu = false;  // a popup menu or option panel is open
   bool banda_skip = false;
   bool pantalla_completa = false;
   std::string zona;  // "rail", "search", "contenido"

@@ -144,12 +144,7 @@ std::vector<std::string> Emergentes::_ventanas_emergentes() const {
 // Following the main window
 
 void Emergentes::_emergentes(bool visibles) {
-  if (!visibles && menu_abierto()) {
-    try {
-      tk::llamar({"destroy", Obj(_menu_top)});
-    } catch (const tk::Error&) {
-    }
-  }
+  if (!visibles) cerrar_menu();
   for (const auto& w : _ventanas_emergentes()) {
     try {
       if (visibles && _escondidas.count(w)) {
@@ -184,12 +179,7 @@ void Emergentes::_foco_perdido() {
   } catch (const tk::Error&) {
   }
   if (_fuera_desde == 0.0) _fuera_desde = ahora_s();
-  if (menu_abierto()) {
-    try {
-      tk::llamar({"destroy", Obj(_menu_top)});
-    } catch (const tk::Error&) {
-    }
-  }
+  cerrar_menu();
   _emergentes_delante(false);
 }
 
@@ -250,15 +240,20 @@ void Emergentes::_traer(const std::string& top) {
 
 bool Emergentes::menu_abierto() const { return existe(_menu_top); }
 
+void Emergentes::cerrar_menu() {
+  if (!menu_abierto()) return;
+  try {
+    tk::llamar({"destroy", Obj(_menu_top)});
+  } catch (const tk::Error&) {
+  }
+}
+
 void Emergentes::_clic_fuera_menu(const tk::Evento& e) {
   if (!menu_abierto()) return;
   if (ahora_s() - _menu_abierto_t < 0.3) return;
   if (dentro_de(e.W, _menu_top)) return;
   if (_menu_ancla && dentro_de(e.W, *_menu_ancla)) _menu_cerrado_t = ahora_s();
-  try {
-    tk::llamar({"destroy", Obj(_menu_top)});
-  } catch (const tk::Error&) {
-  }
+  cerrar_menu();
 }
 
 void Emergentes::instalar_clic_global() {

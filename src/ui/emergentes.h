@@ -91,6 +91,7 @@ class Emergentes {
   bool _menu_clic_global = false;
   int _panel_i = 0;
   bool menu_abierto() const;
+  void cerrar_menu();
   void _clic_fuera_menu(const tk::Evento& e);
 
   // --- the option panel, above its anchor (a widget path) or at a screen point (the

@@ -6,6 +6,7 @@
 #include "ventana_medios.h"
 
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "texto/unicode.h"
 #include "ui/barra_superior.h"
@@ -292,6 +293,36 @@ TEST_F(Emergentes_, UnaEmergenteRecienAbiertaEsperaALaVentanaEscondida) {
   EXPECT_FALSE(visible(sel));
   tk::llamar({"wm", "deiconify", "."});
   EXPECT_TRUE(bombear_hasta([&] { return visible(sel); }, 10000));
+}
+
+// In full screen the keyboard may be with the window while the video's menu is open: one
+// Escape closes the menu, and the next one leaves full screen.
+TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
+  auto peli = std::make_shared<ItemCatalogo>();
+  peli->t = "vod";
+  peli->id = std::to_string(e.id);
+  peli->n = e.nombre;
+  peli->ext = e.mkv ? "mkv" : "mp4";
+  r().reproducir(peli);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  a->superficie->toggle_fullscreen(true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->superficie->fullscreen; }));
+  const std::string v = video();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
+  const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
+  tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+  tk::actualizar();
+  ASSERT_TRUE(em().menu_abierto());
+  tk::llamar({"focus", "-force", "."});
+  tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
+  tk::actualizar();
+  EXPECT_FALSE(em().menu_abierto());
+  EXPECT_TRUE(a->superficie->fullscreen);
+  tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
+  tk::actualizar();
+  EXPECT_FALSE(a->superficie->fullscreen);
 }
 
 TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {

@@ -118,12 +118,14 @@ TEST(Teclado, TablaDelDespachador) {
 TEST(Teclado, CadenaDeEscapeEnOrden) {
   // Everything on at once, then one step taken away per row: each row shows the next step.
   EstadoEscape e;
-  e.tooltip = e.banda_skip = e.pantalla_completa = true;
+  e.tooltip = e.menu = e.banda_skip = e.pantalla_completa = true;
   e.zona = "rail";
   e.seccion = "guia";
   e.guia_kb = e.detalle = e.hay_busqueda = true;
   EXPECT_EQ(paso_escape(e), PasoEscape::tooltip);
   e.tooltip = false;
+  EXPECT_EQ(paso_escape(e), PasoEscape::menu);
+  e.menu = false;
   EXPECT_EQ(paso_escape(e), PasoEscape::banda_skip);
   e.banda_skip = false;
   EXPECT_EQ(paso_escape(e), PasoEscape::pantalla);

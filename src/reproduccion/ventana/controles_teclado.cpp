@@ -191,6 +191,7 @@ bool Controles::ejecutar_tecla(int accion) {
 void Controles::_escape() {
   teclado::EstadoEscape e;
   e.tooltip = ui::Tip::actual() != nullptr;
+  e.menu = app_.emergentes->menu_abierto();
   e.banda_skip = app_.reproductor->_intro_mia();
   e.pantalla_completa = app_.superficie->fullscreen;
   e.zona = app_._zona;
@@ -200,6 +201,7 @@ void Controles::_escape() {
   e.hay_busqueda = !app_.navegacion->_txt_buscar().empty();
   switch (teclado::paso_escape(e)) {
     case teclado::PasoEscape::tooltip: ui::Tip::ocultar(); break;
+    case teclado::PasoEscape::menu: app_.emergentes->cerrar_menu(); break;
     case teclado::PasoEscape::banda_skip: app_.reproductor->_intro_descartar(); break;
     case teclado::PasoEscape::pantalla: app_.superficie->toggle_fullscreen(false); break;
     case teclado::PasoEscape::rail: _zona_ir("contenido"); break;
