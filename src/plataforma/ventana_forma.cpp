@@ -49,6 +49,21 @@ void dar_forma(unsigned long ventana, const std::vector<Rect>& partes) {
   XSetErrorHandler(previo);
 }
 
+unsigned long padre_x(unsigned long ventana) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0) return 0;
+  auto previo = XSetErrorHandler(sin_error);
+  Window raiz = 0, padre = 0;
+  Window* hijos = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, ventana, &raiz, &padre, &hijos, &n) == 0) padre = 0;
+  if (hijos) XFree(hijos);
+  XSync(d, False);
+  XSetErrorHandler(previo);
+  return padre == raiz ? ventana : padre;
+}
+
 bool hay_compositor() {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = detalle::conexion_x();

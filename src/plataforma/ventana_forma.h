@@ -15,6 +15,9 @@ namespace plataforma {
 // coordinates); empty leaves nothing of it. Throws std::runtime_error when there is no
 // display.
 void dar_forma(unsigned long ventana, const std::vector<Rect>& partes);
+// The X parent of `ventana` (for a toolkit's top-level, the wrapper the window manager sees);
+// 0 when there is none or no display.
+unsigned long padre_x(unsigned long ventana);
 // True while a compositing manager owns _NET_WM_CM_S<screen> of the default screen.
 bool hay_compositor();
 // Dots per inch: the Xft.dpi resource, else the primary monitor's physical size as RandR

@@ -29,9 +29,11 @@ rueda::EstadoRueda& rueda_vol() {
   return e;
 }
 
+// A top-level's outer X window ("frame"): Tk's wrapper around it, which is what the window
+// manager and the pointer see.
 unsigned long id_x(const std::string& w, const char* que = "id") {
-  if (std::string_view(que) == "frame") return std::stoul(tk::llamar({"wm", "frame", Obj(w)}).str(), nullptr, 0);
-  return std::stoul(tk::llamar({"winfo", "id", Obj(w)}).str(), nullptr, 0);
+  const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(w)}).str(), nullptr, 0);
+  return std::string_view(que) == "frame" ? plataforma::padre_x(id) : id;
 }
 
 // Tk reads "-N" as from the right edge; an offset left of the screen is "+-N".
@@ -243,7 +245,9 @@ void Mascara::prestar_video(const std::string& marco) {
   // The frame's own bindings (double click to full screen, the context menu) give way to the
   // mask's while it is lent.
   etiquetas_ = tk::llamar({"bindtags", Obj(marco)}).str();
-  const std::string etiqueta = top_ + "·video";
+  // A tag, not a path: Tk takes a name that starts with a dot for a window.
+  std::string etiqueta = "MascaraVideo" + top_;
+  std::replace(etiqueta.begin(), etiqueta.end(), '.', '_');
   std::vector<Obj> nuevas{Obj(etiqueta)};
   for (const auto& e : tk::llamar({"bindtags", Obj(marco)}).elementos()) nuevas.push_back(e);
   tk::llamar({"bindtags", Obj(marco), Obj::lista(nuevas)});
@@ -254,7 +258,6 @@ void Mascara::prestar_video(const std::string& marco) {
 
 void Mascara::ajustar_video() {
   if (marco_.empty()) return;
-  tk::actualizar(true);
   const int w = tk::llamar({"winfo", "width", Obj(video_)}).entero(), h = tk::llamar({"winfo", "height", Obj(video_)}).entero();
   plataforma::poner_dentro(marco_id_, id_x(video_), 0, 0, w, h);
 }

@@ -40,6 +40,8 @@ SenalVivo::~SenalVivo() { dueno_->soltar(); }
 
 bool SenalVivo::video_mapeado() const {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return false;
+  // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
+  if (app_.superficie && app_.superficie->mascara()) return true;
   const std::string v = app_.esqueleto->browse().video;
   try {
     return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
@@ -156,6 +158,12 @@ void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double
   if (seg > 0) _banda_job = dueno_->despues(static_cast<int>(seg * 1000), [this] { _banda_ocultar(); });
   tk::llamar({"update", "idletasks"});
   _banda_poner();
+  // It follows the window the picture is in: a window whose master is withdrawn stays hidden.
+  try {
+    const auto* m = app_.superficie->mascara();
+    tk::llamar({"wm", "transient", Obj(top), Obj(m ? m->top() : std::string("."))});
+  } catch (const tk::Error&) {
+  }
   tk::llamar({"wm", "deiconify", Obj(top)});
   tk::llamar({"raise", Obj(top)});
   if (mas.deslizar && video_mapeado()) {

@@ -84,10 +84,11 @@ void Superficie::_mascara_entrar() {
   acc["vol_menos"] = [this](double) { cambiar_vol(-5); };
   acc["vol_rueda"] = [this](double s) { cambiar_vol(static_cast<int>(5 * s)); };
   acc["mute"] = [this](double) { toggle_mute(); };
-  // Leaving destroys the mask whose handler is running: it waits for the handler to end.
-  acc["volver"] = [this](double) { dueno_->en_reposo([this] { _mascara_salir(); }); };
-  acc["cerrar"] = [this](double) { dueno_->en_reposo([this] { _mascara_salir(true); }); };
-  acc["doble"] = [this](double) { dueno_->en_reposo([this] { _mascara_salir(false, true); }); };
+  // Leaving destroys the mask whose handler is running: it waits for the handler to end, on a
+  // timer, which the mask's own flushes of idle work never run.
+  acc["volver"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(); }); };
+  acc["cerrar"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(true); }); };
+  acc["doble"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(false, true); }); };
   acc["tam"] = [this](double t) { _mascara_tam(t); };
 
   mascara::OpcionesMascara o;
