@@ -6,6 +6,8 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "mascaras/ventana/mascara_ventana.h"
+#include "reproduccion/ventana/superficie.h"
 #include "plataforma/reloj.h"
 #include "ui/emergentes_reglas.h"
 
@@ -126,7 +128,7 @@ std::vector<std::string> Emergentes::_ventanas_emergentes() const {
     return r;
   }
   std::set<std::string> fuera = _no_emergentes;
-  if (app_._mascara && !app_._mascara->top.empty()) fuera.insert(app_._mascara->top);
+  if (const auto* m = app_.superficie->mascara()) fuera.insert(m->top());
   for (const auto& h : hijos) {
     const std::string w = h.str();
     try {

@@ -146,20 +146,6 @@ TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
   EXPECT_TRUE(tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano());
   EXPECT_EQ(app_->cfg->get("pantalla_app"), nlohmann::ordered_json::array({a.x1 + 40, a.y1 + 30}));
 
-  // The mask's centre on no screen: it goes 24 pixels inside the primary work area's corner.
-  tk::llamar({"toplevel", ".prueba_mascara", "-width", 100, "-height", 80});
-  tk::llamar({"wm", "geometry", ".prueba_mascara", "100x80+10+10"});
-  ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", ".prueba_mascara"}).entero() == 1; }));
-  app_->_mascara = std::make_unique<mascara::Mascara>();
-  app_->_mascara->top = ".prueba_mascara";
-  app_->_mascara->x = -30000;
-  app_->_mascara->y = 10;
-  app_->_vigilar_pantallas();
-  EXPECT_EQ(app_->_mascara->x, a.x2 - 100 - 24);
-  EXPECT_EQ(app_->_mascara->y, a.y2 - 80 - 24);
-  app_->_mascara.reset();
-  tk::llamar({"destroy", ".prueba_mascara"});
-
   // Once the close has begun the watch stops.
   app_->_cerrando = true;
   tk::llamar({"wm", "geometry", ".", "+-30000+-30000"});

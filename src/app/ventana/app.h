@@ -64,10 +64,6 @@ namespace red {
 class Cliente;
 }
 
-namespace mascara {
-class Mascara;
-}
-
 namespace ui {
 class Btn;
 }
@@ -219,7 +215,6 @@ class App : public app::MarcoApp {
   std::unique_ptr<BarraTv> barra_tv;
   std::unique_ptr<Trailer> trailer;
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
-  std::unique_ptr<mascara::Mascara> _mascara;         // while the mask mini-player is open
   std::unique_ptr<Actualizacion> actualizacion;
 
   // --- reminders (src/perfiles)

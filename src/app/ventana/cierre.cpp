@@ -6,6 +6,7 @@
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "servicio/ventana/trailer.h"
 #include "tk/tk.h"
@@ -64,7 +65,7 @@ void App::cerrar() {
   if (_cerrando) terminar();
   _cerrando = true;
   try {
-    if (tk::llamar({"wm", "state", "."}).str() != "withdrawn" && !_mascara) {
+    if (tk::llamar({"wm", "state", "."}).str() != "withdrawn" && !superficie->mascara()) {
       const int x = tk::llamar({"winfo", "rootx", "."}).entero(), y = tk::llamar({"winfo", "rooty", "."}).entero();
       const int w = tk::llamar({"winfo", "width", "."}).entero(), h = tk::llamar({"winfo", "height", "."}).entero();
       auto mitad = [](int v) { return static_cast<int>(std::floor(v / 2.0)); };

@@ -85,19 +85,3 @@ class BarraTv {
   void _viendo_refrescar() {}
   std::string barra_tv;  // the bar's frame, once it exists
 };
-
-namespace mascara {
-
-// The mask mini-player window, open while App::_mascara holds it.
-class Mascara {
- public:
-  std::string top;  // its art window
-  int x = 0, y = 0;
-  void mover_a(int nx, int ny) {
-    x = nx;
-    y = ny;
-  }
-};
-
-}  // namespace mascara
-

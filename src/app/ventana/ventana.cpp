@@ -10,6 +10,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/ventana/superficie.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
@@ -144,15 +145,14 @@ void App::_vigilar_pantallas() {
       app::Punto centro{static_cast<double>(x + div_piso(w, 2)), static_cast<double>(y + div_piso(h, 2))};
       if (!app::_pantalla_existe(centro)) _rescatar_a_principal();
     }
-    if (_mascara && tk::existe(_mascara->top) && tk::llamar({"winfo", "ismapped", _mascara->top}).entero()) {
-      const int w = tk::llamar({"winfo", "width", _mascara->top}).entero();
-      const int h = tk::llamar({"winfo", "height", _mascara->top}).entero();
-      app::Punto centro{static_cast<double>(_mascara->x + div_piso(w, 2)),
-                        static_cast<double>(_mascara->y + div_piso(h, 2))};
+    if (auto* m = superficie->mascara(); m && tk::existe(m->top()) && tk::llamar({"winfo", "ismapped", m->top()}).entero()) {
+      const int w = tk::llamar({"winfo", "width", m->top()}).entero();
+      const int h = tk::llamar({"winfo", "height", m->top()}).entero();
+      app::Punto centro{static_cast<double>(m->x() + div_piso(w, 2)), static_cast<double>(m->y() + div_piso(h, 2))};
       if (!app::_pantalla_existe(centro)) {
         app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
         app::log_info("la pantalla de la máscara se desconectó: pasa a la principal");
-        _mascara->mover_a(a.x2 - w - 24, a.y2 - h - 24);
+        m->mover_a(a.x2 - w - 24, a.y2 - h - 24);
       }
     }
   } catch (const std::exception& e) {

@@ -86,6 +86,8 @@ std::string Reproductor::lbl_vid() const {
 }
 
 bool Reproductor::video_visible() const {
+  // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
+  if (app_.superficie && app_.superficie->mascara()) return true;
   const std::string v = video();
   try {
     return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;

@@ -9,6 +9,8 @@
 #include "app/ventana/pendientes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/cartelera.h"
+#include "mascaras/ventana/mascara_ventana.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 
 using tk::Obj;
 
@@ -37,6 +40,8 @@ SenalVivo::~SenalVivo() { dueno_->soltar(); }
 
 bool SenalVivo::video_mapeado() const {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return false;
+  // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
+  if (app_.superficie && app_.superficie->mascara()) return true;
   const std::string v = app_.esqueleto->browse().video;
   try {
     return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
@@ -153,6 +158,12 @@ void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double
   if (seg > 0) _banda_job = dueno_->despues(static_cast<int>(seg * 1000), [this] { _banda_ocultar(); });
   tk::llamar({"update", "idletasks"});
   _banda_poner();
+  // It follows the window the picture is in: a window whose master is withdrawn stays hidden.
+  try {
+    const auto* m = app_.superficie->mascara();
+    tk::llamar({"wm", "transient", Obj(top), Obj(m ? m->top() : std::string("."))});
+  } catch (const tk::Error&) {
+  }
   tk::llamar({"wm", "deiconify", Obj(top)});
   tk::llamar({"raise", Obj(top)});
   if (mas.deslizar && video_mapeado()) {
@@ -181,8 +192,13 @@ void SenalVivo::_banda_poner() {
   const int w = tk::llamar({"winfo", "reqwidth", Obj(_banda_top)}).entero();
   const int h = tk::llamar({"winfo", "reqheight", Obj(_banda_top)}).entero();
   int x = 0, y = 0;
-  // The mask mini-player's hole is not known to its stand-in yet: its rule falls through.
-  if (!video_mapeado()) {
+  if (const auto* m = app_.superficie->mascara()) {
+    // Centred in the mask's hole, 10 px above its bottom edge.
+    const auto [x0, y0, x1, y1] = m->hueco_v();
+    const int wc = std::min(w, std::max(120, x1 - x0 - 16));
+    x = m->x() + x0 + static_cast<int>(std::floor((x1 - x0 - wc) / 2.0));
+    y = m->y() + y1 - h - 10;
+  } else if (!video_mapeado()) {
     x = tk::llamar({"winfo", "rootx", "."}).entero() + tk::llamar({"winfo", "width", "."}).entero() - w - 28;
     y = tk::llamar({"winfo", "rooty", "."}).entero() + 70;
   } else {

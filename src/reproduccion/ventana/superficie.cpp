@@ -6,6 +6,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "mascaras/ventana/mascara_ventana.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"

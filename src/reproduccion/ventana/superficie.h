@@ -40,6 +40,11 @@
 
 class App;
 struct BarraCtrl;
+struct ItemCatalogo;
+
+namespace mascara {
+class Mascara;
+}
 struct FilaPanel;
 
 class Superficie {
@@ -90,8 +95,18 @@ class Superficie {
 
   // --- snapshot and the extra menu
   void _menu_mas();
-  // The mask mini-player comes with the themes; until then the button and Ctrl+M do nothing.
-  void toggle_mascara() {}
+  // --- the mask mini-player (superficie_mascara.cpp). Entering withdraws the main window and
+  // lends the video frame to the mask; leaving gives both back and saves the mask's place and
+  // size ("mascara_pos", "mascara_tam"). A watcher pass every 150 ms keeps the picture fitted,
+  // the label current and the main window withdrawn (shown again, it ends mask mode).
+  void toggle_mascara();
+  void _mascara_entrar();
+  void _mascara_salir(bool detener = false, bool completa = false);
+  void _mascara_tam(double tam);
+  void _mascara_vigia();
+  void _vlc_al_contenedor();
+  // The open mask, or none.
+  mascara::Mascara* mascara() const { return _mascara.get(); }
   std::vector<FilaPanel> _filas_mas();
   // The file written, or none (nothing playing, or the snapshot failed: logged).
   std::optional<std::filesystem::path> captura();
@@ -99,6 +114,10 @@ class Superficie {
  private:
   BarraCtrl* barra() const;  // the control bar on screen, if any
   std::string video() const;  // the video frame, "" before the widget tree
+  void _mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo);
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;
+  std::unique_ptr<mascara::Mascara> _mascara;  // while mask mode lasts
+  tk::Temporizador _mascara_job;                // the watcher's next pass
+  std::string _mascara_titulo;                  // the name last put on the mask's label
 };

@@ -1,0 +1,373 @@
+#include "mascaras/ventana/mascara_ventana.h"
+
+#include "kuvo/rueda.h"
+#include "mascaras/mascara.h"
+#include "mascaras/mascara_geometria.h"
+#include "mascaras/mascaras_arte.h"
+#include "plataforma/monitores.h"
+#include "plataforma/ventana_forma.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+
+namespace mascara {
+
+using tk::Obj;
+
+namespace {
+
+// The wheel remainders, shared by every mask of the process so that one left by a closed mask
+// counts in the next. UI thread.
+rueda::EstadoRueda& rueda_tam() {
+  static rueda::EstadoRueda e;
+  return e;
+}
+rueda::EstadoRueda& rueda_vol() {
+  static rueda::EstadoRueda e;
+  return e;
+}
+
+// A top-level's outer X window ("frame"): Tk's wrapper around it, which is what the window
+// manager and the pointer see.
+unsigned long id_x(const std::string& w, const char* que = "id") {
+  const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(w)}).str(), nullptr, 0);
+  return std::string_view(que) == "frame" ? plataforma::padre_x(id) : id;
+}
+
+// Tk reads "-N" as from the right edge; an offset left of the screen is "+-N".
+std::string lugar(int x, int y) { return "+" + std::to_string(x) + "+" + std::to_string(y); }
+std::string geometria(int w, int h, int x, int y) { return std::to_string(w) + "x" + std::to_string(h) + lugar(x, y); }
+
+std::atomic<int> serie{0};
+
+std::vector<plataforma::Rect> partes(const Gris& g) {
+  std::vector<plataforma::Rect> r;
+  for (const Tramo& t : tramos(g)) r.push_back({t.x0, t.y, t.x1 - t.x0, 1});
+  return r;
+}
+
+void destruir(const std::string& w) {
+  try {
+    if (!w.empty() && tk::existe(w)) tk::llamar({"destroy", Obj(w)});
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<tk::Dueno>()) {
+  tam_ = o_.tam;
+  titulo_ = o_.titulo;
+  const std::string base = (o_.parent == "." ? std::string() : o_.parent) + ".mascara" + std::to_string(++serie);
+  top_ = base;
+  vtop_ = base + "v";
+  try {
+    tk::llamar({"toplevel", Obj(top_), "-background", "#000000", "-borderwidth", 0, "-highlightthickness", 0});
+    tk::llamar({"wm", "withdraw", Obj(top_)});
+    lbl_ = top_ + ".arte";
+    tk::llamar({"label", Obj(lbl_), "-borderwidth", 0, "-highlightthickness", 0, "-background", "#000000",
+                "-cursor", "fleur"});
+    tk::llamar({"place", Obj(lbl_), "-x", 0, "-y", 0});
+    tk::llamar({"wm", "title", Obj(top_), titulo_.empty() ? std::string("Kuvo TV") : titulo_ + " · Kuvo TV"});
+    tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
+    tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", dueno_->script([this] { _accion("volver"); })});
+
+    tk::llamar({"toplevel", Obj(vtop_), "-background", "black", "-borderwidth", 0, "-highlightthickness", 0});
+    tk::llamar({"wm", "withdraw", Obj(vtop_)});
+    tk::llamar({"wm", "overrideredirect", Obj(vtop_), 1});
+    video_ = vtop_ + ".video";
+    tk::llamar({"frame", Obj(video_), "-background", "black", "-highlightthickness", 0, "-borderwidth", 0});
+    tk::llamar({"pack", Obj(video_), "-fill", "both", "-expand", 1});
+    tk::actualizar(true);
+    try {
+      plataforma::sin_decorados(id_x(top_, "frame"));
+    } catch (...) {
+    }
+    _armar(o_.pos);
+    tk::llamar({"wm", "deiconify", Obj(top_)});
+    tk::llamar({"wm", "deiconify", Obj(vtop_)});
+    tk::actualizar(true);
+    tk::llamar({"raise", Obj(vtop_)});
+    _enlazar(top_, true);
+    _enlazar(vtop_, false);
+  } catch (...) {
+    dueno_->soltar();
+    destruir(vtop_);
+    destruir(top_);
+    throw;
+  }
+}
+
+Mascara::~Mascara() { cerrar(); }
+
+bool Mascara::es_arte(const std::string& w) const { return w == top_ || w == lbl_; }
+
+void Mascara::_enlazar(const std::string& w, bool arte) {
+  auto& d = *dueno_;
+  d.enlazar(w, "<ButtonPress-1>", [this](const tk::Evento& e) { _presionar(e); e.cortar = true; }, false);
+  d.enlazar(w, "<B1-Motion>", [this](const tk::Evento& e) { _arrastrar(e); e.cortar = true; }, false);
+  d.enlazar(w, "<ButtonRelease-1>", [this](const tk::Evento& e) { _soltar(e); e.cortar = true; }, false);
+  d.enlazar(w, "<Double-Button-1>", [this](const tk::Evento& e) { _doble(e); e.cortar = true; }, false);
+  d.enlazar_rueda(w, [this](const tk::Evento& e) { _rueda(e); e.cortar = true; });
+  d.enlazar(w, "<KeyPress>", [this](const tk::Evento& e) { _tecla(e); e.cortar = true; }, false);
+  d.enlazar(w, "<Button-3>", [this](const tk::Evento& e) { cambiar_tam(); e.cortar = true; }, false);
+  if (arte) {
+    d.enlazar(w, "<Motion>", [this](const tk::Evento& e) { _mover(e); }, false);
+    d.enlazar(w, "<Leave>", [this](const tk::Evento& e) {
+      if (e.W == top_) _pintar(std::nullopt);
+    }, false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
+  // Everything new is made first; the windows change only once it is all there.
+  const double esc = o_.dpi / 96.0 * tam_;
+  Skin skin;
+  skin.id = o_.tema;
+  ArteZonas az = generar(skin, esc, o_.carpeta);
+  const int w = az.arte.ancho(), h = az.arte.alto();
+  const Hueco hueco = hueco_video(az.zonas, w, h);
+  const auto c = centro_;
+  centro_.reset();
+  std::pair<int, int> esquina;
+  if (pos) esquina = *pos;
+  else if (c) esquina = {c->first - static_cast<int>(std::floor(w / 2.0)), c->second - static_cast<int>(std::floor(h / 2.0))};
+  else esquina = {x_, y_};
+  const auto lista = plataforma::monitores();
+  const auto [nx, ny] = dentro_de_pantalla(lista, esquina.first, esquina.second, w, h);
+  const imagen::Imagen marco = componer(az.arte, az.zonas, esc, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia);
+  const Gris alfa_arte = mascaras_arte::alfa(marco);
+
+  esc_ = esc;
+  az_ = std::move(az);
+  hueco_v_ = hueco.caja;
+  x_ = nx;
+  y_ = ny;
+  const auto [x0, y0, x1, y1] = hueco_v_;
+  if (!foto_) foto_ = tk::Foto::desde_rgba(marco.ancho(), marco.alto(), marco.datos());
+  else foto_->poner(marco.ancho(), marco.alto(), marco.datos());
+  tk::llamar({Obj(lbl_), "configure", "-image", foto_->nombre(), "-width", w, "-height", h});
+  tk::llamar({"wm", "geometry", Obj(top_), geometria(w, h, x_, y_)});
+  tk::llamar({"wm", "geometry", Obj(vtop_), geometria(x1 - x0, y1 - y0, x_ + x0, y_ + y0)});
+  tk::actualizar(true);
+  plataforma::dar_forma(id_x(top_, "frame"), partes(alfa_arte));
+  plataforma::dar_forma(id_x(vtop_, "frame"), partes(hueco.forma));
+  ajustar_video();
+}
+
+void Mascara::cambiar_tam(std::optional<double> tam) {
+  const int w = az_.arte.ancho(), h = az_.arte.alto();
+  const auto antes = std::pair{tam_, centro_};
+  centro_ = std::pair{x_ + w / 2, y_ + h / 2};
+  tam_ = tam && *tam != 0 ? *tam : tam_siguiente(tam_);
+  try {
+    _armar(std::nullopt);
+  } catch (...) {
+    tam_ = antes.first;
+    centro_ = antes.second;
+    throw;
+  }
+  tk::llamar({"raise", Obj(vtop_)});
+  if (auto it = o_.acciones.find("tam"); it != o_.acciones.end() && it->second) it->second(tam_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void Mascara::_pintar(const std::optional<std::string>& encima, bool forzar) {
+  if (encima == encima_ && !forzar) return;
+  encima_ = encima;
+  try {
+    const imagen::Imagen marco =
+        componer(az_.arte, az_.zonas, esc_, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia);
+    if (foto_) foto_->poner(marco.ancho(), marco.alto(), marco.datos());
+  } catch (...) {
+  }
+}
+
+void Mascara::poner_titulo(const std::string& t, std::optional<imagen::Imagen> logo) {
+  titulo_ = t;
+  logo_ = std::move(logo);
+  try {
+    tk::llamar({"wm", "title", Obj(top_), t.empty() ? std::string("Kuvo TV") : t + " · Kuvo TV"});
+  } catch (...) {
+  }
+  _pintar(encima_, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+bool Mascara::minimizada() const {
+  try {
+    return tk::llamar({"wm", "state", Obj(top_)}).str() == "iconic";
+  } catch (...) {
+    return false;
+  }
+}
+
+void Mascara::minimizar(bool si) {
+  tk::llamar({"wm", si ? "iconify" : "deiconify", Obj(top_)});
+  seguir_estado();
+}
+
+void Mascara::seguir_estado() {
+  const bool oculta = minimizada() || tk::llamar({"wm", "state", Obj(top_)}).str() == "withdrawn";
+  const std::string v = tk::llamar({"wm", "state", Obj(vtop_)}).str();
+  if (oculta && v != "withdrawn") tk::llamar({"wm", "withdraw", Obj(vtop_)});
+  if (!oculta && v == "withdrawn") {
+    tk::llamar({"wm", "deiconify", Obj(vtop_)});
+    tk::llamar({"raise", Obj(vtop_)});
+  }
+}
+
+void Mascara::mover_a(double x, double y) {
+  x_ = static_cast<int>(std::trunc(x));
+  y_ = static_cast<int>(std::trunc(y));
+  tk::llamar({"wm", "geometry", Obj(top_), lugar(x_, y_)});
+  tk::llamar({"wm", "geometry", Obj(vtop_), lugar(x_ + hueco_v_[0], y_ + hueco_v_[1])});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lent video frame
+
+void Mascara::prestar_video(const std::string& marco) {
+  if (!marco_.empty() || marco.empty() || !tk::existe(marco)) return;
+  tk::actualizar(true);
+  marco_ = marco;
+  marco_id_ = id_x(marco);
+  marco_padre_ = id_x(tk::llamar({"winfo", "parent", Obj(marco)}).str());
+  // The frame's own bindings (double click to full screen, the context menu) give way to the
+  // mask's while it is lent.
+  etiquetas_ = tk::llamar({"bindtags", Obj(marco)}).str();
+  // A tag, not a path: Tk takes a name that starts with a dot for a window.
+  std::string etiqueta = "MascaraVideo" + top_;
+  std::replace(etiqueta.begin(), etiqueta.end(), '.', '_');
+  std::vector<Obj> nuevas{Obj(etiqueta)};
+  for (const auto& e : tk::llamar({"bindtags", Obj(marco)}).elementos()) nuevas.push_back(e);
+  tk::llamar({"bindtags", Obj(marco), Obj::lista(nuevas)});
+  _enlazar(etiqueta, false);
+  const int w = tk::llamar({"winfo", "width", Obj(video_)}).entero(), h = tk::llamar({"winfo", "height", Obj(video_)}).entero();
+  plataforma::poner_dentro(marco_id_, id_x(video_), 0, 0, w, h);
+}
+
+void Mascara::ajustar_video() {
+  if (marco_.empty()) return;
+  const int w = tk::llamar({"winfo", "width", Obj(video_)}).entero(), h = tk::llamar({"winfo", "height", Obj(video_)}).entero();
+  plataforma::poner_dentro(marco_id_, id_x(video_), 0, 0, w, h);
+}
+
+void Mascara::devolver_video() {
+  if (marco_.empty()) return;
+  const std::string marco = std::exchange(marco_, std::string());
+  try {
+    if (tk::existe(marco)) {
+      tk::llamar({"bindtags", Obj(marco), Obj(etiquetas_)});
+      const int x = tk::llamar({"winfo", "x", Obj(marco)}).entero(), y = tk::llamar({"winfo", "y", Obj(marco)}).entero();
+      const int w = tk::llamar({"winfo", "width", Obj(marco)}).entero(), h = tk::llamar({"winfo", "height", Obj(marco)}).entero();
+      plataforma::poner_dentro(marco_id_, marco_padre_, x, y, w, h);
+    }
+  } catch (...) {
+    marco_.clear();
+    throw;
+  }
+}
+
+void Mascara::cerrar() {
+  if (cerrada_) return;
+  cerrada_ = true;
+  try {
+    devolver_video();
+  } catch (...) {
+  }
+  dueno_->soltar();
+  destruir(vtop_);
+  destruir(top_);
+  foto_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+void Mascara::_accion(const std::string& nombre, double arg) {
+  if (auto it = o_.acciones.find(nombre); it != o_.acciones.end() && it->second) {
+    it->second(arg);
+    return;
+  }
+  // A close nobody listens to still goes back through "volver", so the owner always learns
+  // that the mask is gone; only a mask without owner closes itself.
+  if (nombre == "cerrar") {
+    if (auto it = o_.acciones.find("volver"); it != o_.acciones.end() && it->second) it->second(0);
+    else cerrar();
+  }
+}
+
+void Mascara::_tecla(const tk::Evento& e) {
+  std::string k = e.K;
+  std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (k == "escape" || (k == "m" && (e.estado & 4))) return _accion("volver");
+  static const std::map<std::string, std::string> mapa{
+      {"space", "play"}, {"up", "vol_mas"}, {"down", "vol_menos"}, {"right", "sig"}, {"left", "ant"}, {"n", "sig"},
+      {"next", "sig"},   {"p", "ant"},      {"prior", "ant"},      {"f", "doble"},  {"f11", "doble"}, {"m", "mute"}};
+  if (auto it = mapa.find(k); it != mapa.end()) _accion(it->second);
+}
+
+void Mascara::_mover(const tk::Evento& e) {
+  if (!es_arte(e.W)) return;
+  const std::optional<std::string> a = arrastre_ ? std::nullopt : boton_en(az_.zonas, e.x, e.y);
+  _pintar(a);
+  try {
+    tk::llamar({Obj(lbl_), "configure", "-cursor", encima_ ? "hand2" : "fleur"});
+  } catch (...) {
+  }
+}
+
+void Mascara::_doble(const tk::Evento& e) {
+  if (es_arte(e.W) && boton_en(az_.zonas, e.x, e.y)) return _presionar(e);
+  _accion("doble");
+}
+
+void Mascara::_rueda(const tk::Evento& e) {
+  if (e.estado & 4) {
+    const long n = rueda::pasos_rueda(rueda_tam(), e.delta);
+    if (n == 0) return;
+    const double nuevo = tam_rueda(tam_, n);
+    if (nuevo != tam_) cambiar_tam(nuevo);
+    return;
+  }
+  const long n = rueda::pasos_rueda(rueda_vol(), e.delta);
+  auto it = o_.acciones.find("vol_rueda");
+  if (it == o_.acciones.end() || !it->second) return;
+  for (long i = 0; i < std::abs(n); ++i) it->second(n > 0 ? 1 : -1);
+}
+
+void Mascara::_presionar(const tk::Evento& e) {
+  Arrastre a;
+  a.px = e.X;
+  a.py = e.Y;
+  a.mx = x_;
+  a.my = y_;
+  if (es_arte(e.W)) a.accion = boton_en(az_.zonas, e.x, e.y);
+  arrastre_ = a;
+}
+
+void Mascara::_arrastrar(const tk::Evento& e) {
+  if (!arrastre_) return;
+  const bool antes = arrastre_->movido;
+  const auto destino = arrastrar(*arrastre_, e.X, e.Y);
+  if (!destino) return;
+  if (!antes && encima_) _pintar(std::nullopt);
+  mover_a(destino->first, destino->second);
+}
+
+void Mascara::_soltar(const tk::Evento&) {
+  const auto a = std::exchange(arrastre_, std::nullopt);
+  if (a && !a->movido && a->accion) _accion(*a->accion);
+}
+
+}  // namespace mascara

@@ -1,0 +1,130 @@
+// The mask mini-player: a small floating player in the shape of the theme's mask.
+//
+// Two top-level windows move together. The art window shows the mask's frame (art, channel
+// label, hover rings); its outline is cut to the art's opaque pixels (alpha 128 and up), so the
+// desktop shows and takes clicks through the rest. It has a taskbar entry and can be
+// minimised; closing it from the window manager goes back to the main window. The video window
+// sits over the art's hole, cut to the hole grown by two pixels; the owner lends it the main
+// window's video frame (`prestar_video`), whose X window moves inside, so the player keeps
+// drawing into the window it was given and playback never stops.
+//
+// Input: keys, the wheel, double clicks and button clicks leave as named actions through the
+// map the owner hands over ("play", "ant", "sig", "vol_mas", "vol_menos", "vol_rueda" with ±1,
+// "mute", "volver", "cerrar", "doble", "tam" with the new size). A press on a button fires it
+// on release unless the pointer travelled 4 pixels first, which makes it a drag of the whole
+// mask. The right button cycles the size 1.0 → 0.75 → 0.55; Control+wheel moves one size.
+//
+// A new layout (opening, size change) is built aside and put in place only when whole: a
+// failure leaves the mask as it was, and a failed opening leaves no window behind.
+//
+// UI thread only.
+#pragma once
+
+#include "imagen/imagen.h"
+#include "mascaras/mini_mascara.h"
+#include "tk/tk.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace rueda {
+struct EstadoRueda;
+}
+
+namespace mascara {
+
+// Action name to callback; the argument is the wheel step or the new size where one is sent,
+// else 0.
+using Acciones = std::map<std::string, std::function<void(double)>>;
+
+struct OpcionesMascara {
+  std::string parent = ".";
+  std::string tema;                    // the theme whose art is shown
+  std::filesystem::path carpeta;       // the masters
+  Acciones acciones;
+  std::string titulo;                  // channel name on the label
+  double tam = 1.0;                    // size factor
+  std::optional<std::pair<int, int>> pos;  // the art window's corner
+  std::string familia;                 // label font family, "" for the program's own
+  int dpi = 96;
+};
+
+class Mascara {
+ public:
+  // Opens the mask laid out and painted; throws when it cannot, leaving no window.
+  explicit Mascara(OpcionesMascara o);
+  ~Mascara();
+  Mascara(const Mascara&) = delete;
+  Mascara& operator=(const Mascara&) = delete;
+
+  const std::string& top() const { return top_; }
+  const std::string& video() const { return video_; }
+  int x() const { return x_; }
+  int y() const { return y_; }
+  double tam() const { return tam_; }
+  double esc() const { return esc_; }
+  // The video window's box inside the art (x0, y0, x1, y1; x1 and y1 exclusive).
+  const std::array<int, 4>& hueco_v() const { return hueco_v_; }
+  std::pair<int, int> posicion() const { return {x_, y_}; }
+  // The art and zones now shown (tests and the owner's band placement read them).
+  const ArteZonas& arte() const { return az_; }
+
+  bool minimizada() const;
+  void minimizar(bool si = true);
+  // Keeps the video window with the art window: hidden while it is minimised.
+  void seguir_estado();
+  void poner_titulo(const std::string& t, std::optional<imagen::Imagen> logo = std::nullopt);
+  void mover_a(double x, double y);
+  void cambiar_tam(std::optional<double> tam = std::nullopt);
+
+  // The owner's video frame `marco` (a Tk frame elsewhere) moves into the video window, its
+  // pointer input answered as the mask's own; `devolver` gives it back to where it was.
+  void prestar_video(const std::string& marco);
+  void devolver_video();
+  // Fits the lent frame to the video window.
+  void ajustar_video();
+
+  // Gives the frame back and destroys both windows; harmless twice. Raises nothing.
+  void cerrar();
+
+ private:
+  void _armar(std::optional<std::pair<int, int>> pos);
+  void _pintar(const std::optional<std::string>& encima, bool forzar = false);
+  void _accion(const std::string& nombre, double arg = 0);
+  void _tecla(const tk::Evento& e);
+  void _mover(const tk::Evento& e);
+  void _doble(const tk::Evento& e);
+  void _rueda(const tk::Evento& e);
+  void _presionar(const tk::Evento& e);
+  void _arrastrar(const tk::Evento& e);
+  void _soltar(const tk::Evento& e);
+  void _enlazar(const std::string& destino, bool arte);
+  bool es_arte(const std::string& w) const;
+
+  OpcionesMascara o_;
+  std::unique_ptr<tk::Dueno> dueno_;
+  std::string top_, lbl_, vtop_, video_;
+  std::shared_ptr<tk::Foto> foto_;
+  double tam_ = 1.0, esc_ = 1.0;
+  ArteZonas az_;
+  std::array<int, 4> hueco_v_{};
+  int x_ = 0, y_ = 0;
+  std::optional<std::pair<int, int>> centro_;
+  std::optional<std::string> encima_;
+  std::optional<Arrastre> arrastre_;
+  std::optional<imagen::Imagen> logo_;
+  std::string titulo_;
+  // The lent frame: its path, its X window and where it stood.
+  std::string marco_;
+  unsigned long marco_id_ = 0, marco_padre_ = 0;
+  std::string etiquetas_;  // its bindtags before the loan
+  bool cerrada_ = false;
+};
+
+}  // namespace mascara

@@ -1,0 +1,33 @@
+// Shaped top-level windows on X11: the window's outline and the part that takes the pointer
+// cut to a set of rectangles, so that the desktop shows (and is clicked) through the rest;
+// the compositor and dots-per-inch questions a per-pixel-alpha window asks first. Through the
+// plataforma layer's own X connection; window ids are the server's, so they may come from
+// any connection. Any thread.
+#pragma once
+
+#include "plataforma/monitores.h"
+
+#include <vector>
+
+namespace plataforma {
+
+// The window's visible and clickable part becomes the union of `partes` (window
+// coordinates); empty leaves nothing of it. Throws std::runtime_error when there is no
+// display.
+void dar_forma(unsigned long ventana, const std::vector<Rect>& partes);
+// The X parent of `ventana` (for a toolkit's top-level, the wrapper the window manager sees);
+// 0 when there is none or no display.
+unsigned long padre_x(unsigned long ventana);
+// True while a compositing manager owns _NET_WM_CM_S<screen> of the default screen.
+bool hay_compositor();
+// Dots per inch: the Xft.dpi resource, else the primary monitor's physical size as RandR
+// reports it, else 96.
+int dpi_pantalla();
+// Asks the window manager for no decorations on the top-level X window `ventana` (Motif
+// hints), keeping it movable, minimisable and closable.
+void sin_decorados(unsigned long ventana);
+// Re-parents `hijo` into `destino` at (x, y) with w × h. Throws std::runtime_error when
+// there is no display.
+void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h);
+
+}  // namespace plataforma

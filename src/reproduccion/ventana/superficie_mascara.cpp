@@ -1,0 +1,237 @@
+// The video surface's side of the mask mini-player: entering and leaving mask mode, its
+// actions, the size setting, the channel logo for its label and the watcher.
+#include "reproduccion/ventana/superficie.h"
+
+#include "app/carpetas.h"
+#include "app/config.h"
+#include "app/registro.h"
+#include "app/ventana/app.h"
+#include "app/ventana/imagenes.h"
+#include "catalogo/item.h"
+#include "imagen/imagen.h"
+#include "mascaras/mascara.h"
+#include "mascaras/mini_mascara.h"
+#include "mascaras/ventana/mascara_ventana.h"
+#include "plataforma/monitores.h"
+#include "plataforma/ventana_forma.h"
+#include "red/http.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "ui/escenas.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
+using tk::Obj;
+
+namespace {
+
+// Bodies of a logo stop here.
+constexpr std::uint64_t TOPE_LOGO = 3'000'000;
+
+// A stored corner: a list of exactly two numbers.
+std::optional<std::array<double, 2>> pos_guardada(const nlohmann::ordered_json& v) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
+  return std::array<double, 2>{v[0].get<double>(), v[1].get<double>()};
+}
+
+}  // namespace
+
+void Superficie::toggle_mascara() {
+  if (_mascara) _mascara_salir();
+  else _mascara_entrar();
+}
+
+void Superficie::_mascara_entrar() {
+  if (_mascara) return;
+  auto& r = *app_.reproductor;
+  const std::string tema = app_.cfg->get("tema", "").is_string() ? app_.cfg->get("tema", "").get<std::string>() : "";
+  const std::filesystem::path carpeta = app::recurso("assets/mascaras");
+  if (!mascara::tiene_mascara(tema, carpeta)) {
+    app_.estado("Este skin todavía no tiene mini reproductor con máscara.");
+    return;
+  }
+  if (!r.mp || !r.actual) {
+    app_.estado("Elige un canal y luego abre el mini reproductor (Ctrl+M).");
+    return;
+  }
+  if (fullscreen) toggle_fullscreen(false);
+
+  const double tam = mascara::tam_normal(app_.cfg->get("mascara_tam", 0.75).is_number()
+                                             ? app_.cfg->get("mascara_tam", 0.75).get<double>()
+                                             : 0.75);
+  const int dpi = plataforma::dpi_pantalla();
+  const double k = dpi / 96.0 * tam;
+  std::optional<plataforma::Rect> ventana;
+  try {
+    tk::actualizar(true);
+    ventana = plataforma::Rect{tk::llamar({"winfo", "rootx", "."}).entero(), tk::llamar({"winfo", "rooty", "."}).entero(),
+                               tk::llamar({"winfo", "width", "."}).entero(), tk::llamar({"winfo", "height", "."}).entero()};
+  } catch (const tk::Error&) {
+  }
+  const auto pos = mascara::posicion_inicial(plataforma::monitores(), ventana, pos_guardada(app_.cfg->get("mascara_pos")),
+                                             {static_cast<int>(820 * k), static_cast<int>(760 * k)});
+
+  mascara::Acciones acc;
+  acc["play"] = [this](double) { app_.reproductor->play_pausa(); };
+  acc["ant"] = [this](double) { app_.reproductor->siguiente(-1); };
+  acc["sig"] = [this](double) { app_.reproductor->siguiente(1); };
+  acc["vol_mas"] = [this](double) { cambiar_vol(5); };
+  acc["vol_menos"] = [this](double) { cambiar_vol(-5); };
+  acc["vol_rueda"] = [this](double s) { cambiar_vol(static_cast<int>(5 * s)); };
+  acc["mute"] = [this](double) { toggle_mute(); };
+  // Leaving destroys the mask whose handler is running: it waits for the handler to end, on a
+  // timer, which the mask's own flushes of idle work never run.
+  acc["volver"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(); }); };
+  acc["cerrar"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(true); }); };
+  acc["doble"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(false, true); }); };
+  acc["tam"] = [this](double t) { _mascara_tam(t); };
+
+  mascara::OpcionesMascara o;
+  o.tema = tema;
+  o.carpeta = carpeta;
+  o.acciones = std::move(acc);
+  o.titulo = Reproductor::_nombre_ver(*r.actual);
+  o.tam = tam;
+  o.pos = pos;
+  o.dpi = dpi;
+  std::string familia;
+  try {
+    if (auto f = ui::cargar_fuente_tema(tema)) familia = *f;
+    else if (const auto* e = ui::escena(tema)) familia = std::string(e->fuente);
+  } catch (...) {
+  }
+  o.familia = familia;
+  try {
+    _mascara = std::make_unique<mascara::Mascara>(std::move(o));
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("mascara: ") + e.what()));
+    _mascara.reset();
+    app_.estado("No se pudo abrir el mini reproductor.");
+    return;
+  }
+  _mascara_titulo = Reproductor::_nombre_ver(*r.actual);
+  _mascara_logo(r.actual, _mascara_titulo);
+  tk::actualizar(true);
+  _mascara->prestar_video(video());
+  tk::llamar({"wm", "withdraw", "."});
+  try {
+    tk::llamar({"focus", "-force", Obj(_mascara->top())});
+  } catch (const tk::Error&) {
+  }
+  app_.senal->_banda_reubicar();
+  _mascara_job = dueno_->despues(150, [this] { _mascara_vigia(); });
+}
+
+void Superficie::_mascara_salir(bool detener, bool completa) {
+  auto m = std::move(_mascara);
+  if (!m) return;
+  _mascara_job.cancelar();
+  try {
+    const auto [x, y] = m->posicion();
+    app_.cfg->set("mascara_pos", nlohmann::ordered_json::array({x, y}));
+    app_.cfg->set("mascara_tam", m->tam());
+    app_._guardar_config();
+  } catch (...) {
+  }
+  try {
+    tk::llamar({"wm", "deiconify", "."});
+    tk::actualizar(true);
+    m->devolver_video();
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("mascara salir: ") + e.what()));
+  }
+  m->cerrar();
+  m.reset();
+  try {
+    tk::llamar({"raise", "."});
+    tk::llamar({"focus", "-force", "."});
+  } catch (const tk::Error&) {
+  }
+  dueno_->despues(150, [this] { _vlc_al_contenedor(); });
+  dueno_->despues(450, [this] { _vlc_al_contenedor(); });
+  dueno_->despues(80, [this] { _reenganchar_vlc(); });
+  dueno_->despues(200, [this] { _aplicar_aspecto(); });
+  app_.senal->_banda_reubicar();
+  if (detener) app_.reproductor->detener("Mini reproductor cerrado.");
+  else if (completa) dueno_->despues(120, [this] { toggle_fullscreen(true); });
+}
+
+void Superficie::_mascara_tam(double tam) {
+  app_.cfg->set("mascara_tam", tam);
+  app_._guardar_config();
+}
+
+void Superficie::_mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo) {
+  const std::string url = it ? it->icon : std::string();
+  if (url.rfind("http", 0) != 0) return;
+  const std::filesystem::path copia = app_.imagenes ? app_.imagenes->_disco_ruta(url) : std::filesystem::path();
+  const std::string agente = app_.ua_ok.get();
+  app_.ejecutar(
+      [url, copia, agente]() -> std::optional<imagen::Imagen> {
+        std::string bytes;
+        if (!copia.empty()) {
+          std::ifstream f(copia, std::ios::binary);
+          if (f) bytes.assign(std::istreambuf_iterator<char>(f), {});
+        }
+        if (bytes.empty()) {
+          red::Cliente c;
+          if (!agente.empty()) c.poner_agente(agente);
+          red::Opciones op;
+          op.plazo = std::chrono::seconds(6);
+          op.tope = TOPE_LOGO;
+          const auto res = c.get(url, {}, op);
+          if (res.estado != 200 || res.cuerpo.size() >= TOPE_LOGO) return std::nullopt;
+          bytes = res.cuerpo;
+        }
+        if (bytes.empty()) return std::nullopt;
+        const auto im = imagen::decodificar(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        return imagen::reducir_para_caber(im, 256, 256);
+      },
+      [this, titulo](std::optional<imagen::Imagen> logo) {
+        if (logo && _mascara && _mascara_titulo == titulo) _mascara->poner_titulo(titulo, std::move(*logo));
+      },
+      [](const std::string&) {}, true);
+}
+
+void Superficie::_mascara_vigia() {
+  if (!_mascara) return;
+  try {
+    const std::string st = tk::llamar({"wm", "state", "."}).str();
+    if (st != "iconic" && st != "withdrawn") {
+      _mascara_salir();
+      return;
+    }
+    _mascara->seguir_estado();
+    if (!_mascara->minimizada()) {
+      _mascara->ajustar_video();
+      auto& r = *app_.reproductor;
+      const std::string t = r.actual ? Reproductor::_nombre_ver(*r.actual) : std::string();
+      if (t != _mascara_titulo) {
+        _mascara_titulo = t;
+        _mascara->poner_titulo(t);
+        _mascara_logo(r.actual, t);
+      }
+    }
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("mascara vigia: ") + e.what()));
+  }
+  _mascara_job = dueno_->despues(150, [this] { _mascara_vigia(); });
+}
+
+void Superficie::_vlc_al_contenedor() {
+  try {
+    const std::string v = video();
+    if (v.empty() || !tk::existe(v)) return;
+    const int w = tk::llamar({"winfo", "width", Obj(v)}).entero(), h = tk::llamar({"winfo", "height", Obj(v)}).entero();
+    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
+    _vlc_a(id, id, w, h);
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("mascara contenedor: ") + e.what()));
+  }
+}

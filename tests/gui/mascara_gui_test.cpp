@@ -1,0 +1,308 @@
+// The mask mini-player in the real main window, a live channel decoding from the loopback live
+// server: Ctrl+M withdraws the main window and the picture goes on moving inside the mask's
+// hole, the desktop shows and takes clicks through the art's transparent pixels, the mask is
+// dragged, resized by the right button and the wheel, and Escape brings the main window back
+// with the stream never reopened. Read back from the screen, once on a bare display and once
+// under a compositing manager.
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/monitores.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "fakes/vivo_falso.h"
+#include "mascaras/mascara_geometria.h"
+#include "mascaras/ventana/mascara_ventana.h"
+#include "plataforma/ventana_forma.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/superficie.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+#include "ventana_medios.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 0;
+  op.catalogo.series = 0;
+  return op;
+}
+
+pid_t lanzar(const std::vector<std::string>& args) {
+  std::vector<std::string> textos = args;
+  std::vector<char*> argv;
+  for (auto& s : textos) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  return r == 0 ? pid : 0;
+}
+
+// Pointer and keys as a user gives them (through the X server, shapes and all).
+void xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> todo{"xdotool"};
+  todo.insert(todo.end(), args.begin(), args.end());
+  if (const pid_t p = lanzar(todo)) waitpid(p, nullptr, 0);
+}
+
+// The screen's pixels (0xRRGGBB) in a box of the root window.
+std::vector<unsigned long> pantalla(int x, int y, int w, int h) {
+  std::vector<unsigned long> r;
+  tk::actualizar();
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return r;
+  if (XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                              ZPixmap)) {
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) r.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  return r;
+}
+
+class MascaraGui : public VentanaMedios {
+ protected:
+  MascaraGui() : VentanaMedios(panel()) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    a->sesion->base = vivo.url();
+    a->sesion->formatos = {"ts"};
+    a->cfg->set("tema", "grafito");
+    tic();
+  }
+  void TearDown() override {
+    dueno_.reset();
+    VentanaMedios::TearDown();
+    if (compositor_) {
+      kill(compositor_, SIGTERM);
+      waitpid(compositor_, nullptr, 0);
+    }
+  }
+  void con_compositor() {
+    compositor_ = lanzar({"xcompmgr"});
+    ASSERT_NE(compositor_, 0) << "xcompmgr";
+    ASSERT_TRUE(bombear_hasta([] { return plataforma::hay_compositor(); }, 20000)) << "the compositor took the screen";
+  }
+  // The playback tick's share of live supervision (as the playback tick does it).
+  void tic() {
+    dueno_->despues(500, [this] {
+      auto& r = *a->reproductor;
+      if (r.mp && r.actual && r.actual->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.mp->estado());
+      tic();
+    });
+  }
+  mascara::Mascara* m() { return a->superficie->mascara(); }
+  void ctrl_m() {
+    tk::llamar({"focus", "-force", m() ? m()->top() : std::string(".")});
+    tk::actualizar();
+    xdotool({"key", "ctrl+m"});
+  }
+  // A screen point of the art by the test `que` on its art pixel, away from the hole and the
+  // buttons.
+  std::pair<int, int> punto_arte(const std::function<bool(int alfa)>& que) {
+    const auto& az = m()->arte();
+    const auto [x0, y0, x1, y1] = m()->hueco_v();
+    for (int y = 4; y < az.arte.alto() - 4; y += 3)
+      for (int x = 4; x < az.arte.ancho() - 4; x += 3) {
+        if (x >= x0 - 8 && x < x1 + 8 && y >= y0 - 8 && y < y1 + 8) continue;
+        if (mascara::boton_en(az.zonas, x, y) || mascara::boton_en(az.zonas, x + 12, y) || mascara::boton_en(az.zonas, x, y + 12))
+          continue;
+        bool todos = true;  // the neighbourhood too, so a pixel of edge is never picked
+        for (int dy = -3; dy <= 3 && todos; ++dy)
+          for (int dx = -3; dx <= 3 && todos; ++dx) todos = que(az.arte.pixel(x + dx, y + dy).a);
+        if (todos) return {m()->x() + x, m()->y() + y};
+      }
+    ADD_FAILURE() << "no such pixel in the art";
+    return {0, 0};
+  }
+  // The hole's middle moves: two reads that differ.
+  bool hueco_se_mueve() {
+    const auto [x0, y0, x1, y1] = m()->hueco_v();
+    const int w = (x1 - x0) / 3, h = (y1 - y0) / 3;
+    const int x = m()->x() + x0 + w, y = m()->y() + y0 + h;
+    std::vector<unsigned long> antes;
+    return bombear_hasta([&] {
+      auto ahora = pantalla(x, y, w, h);
+      const bool distinto = !antes.empty() && ahora != antes;
+      const bool con_imagen = std::any_of(ahora.begin(), ahora.end(), [](unsigned long p) { return p != 0; });
+      antes = std::move(ahora);
+      return distinto && con_imagen;
+    }, 30000);
+  }
+
+  void recorrido();
+
+  fakes::VivoFalso vivo;
+
+ private:
+  std::unique_ptr<tk::Dueno> dueno_ = std::make_unique<tk::Dueno>();
+  pid_t compositor_ = 0;
+};
+
+void MascaraGui::recorrido() {
+  auto it = std::make_shared<ItemCatalogo>();
+  it->t = "live";
+  it->id = "101";
+  it->n = "Canal Uno HD";
+  a->reproductor->reproducir(it);
+  ASSERT_TRUE(reproduciendo(it, 90000)) << estado();
+  ASSERT_EQ(vivo.peticiones("101"), 1);
+
+  // Ctrl+M: the main window goes, the mask shows with the picture moving in its hole.
+  ctrl_m();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "withdrawn");
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", m()->top()}).entero() == 1; }, 10000));
+  EXPECT_EQ(tk::llamar({"wm", "title", m()->top()}).str(), "Canal Uno HD · Kuvo TV");
+  EXPECT_TRUE(hueco_se_mueve()) << "the picture plays on inside the hole";
+
+  // The desktop under the art's transparent pixels: a window of ours in a colour of its own.
+  const auto [tx, ty] = punto_arte([](int alfa) { return alfa == 0; });
+  tk::llamar({"toplevel", ".escritorio", "-background", "#ff00ff"});
+  tk::llamar({"wm", "overrideredirect", ".escritorio", 1});
+  tk::llamar({"wm", "geometry", ".escritorio", "60x60+" + std::to_string(tx - 30) + "+" + std::to_string(ty - 30)});
+  std::atomic<int> clics_escritorio{0};
+  tk::Dueno d;
+  d.enlazar(".escritorio", "<ButtonPress-1>", [&](const tk::Evento&) { ++clics_escritorio; });
+  tk::actualizar();
+  tk::llamar({"lower", ".escritorio"});
+  EXPECT_TRUE(bombear_hasta([&] { return pantalla(tx, ty, 1, 1) == std::vector<unsigned long>{0xFF00FF}; }, 10000))
+      << "the desktop shows through a transparent pixel of the art";
+  xdotool({"mousemove", std::to_string(tx), std::to_string(ty), "click", "1"});
+  EXPECT_TRUE(bombear_hasta([&] { return clics_escritorio > 0; }, 10000)) << "a click there reaches the window below";
+  tk::llamar({"destroy", ".escritorio"});
+
+  // A drag by an opaque pixel moves the mask, with the picture.
+  const auto [px, py] = punto_arte([](int alfa) { return alfa == 255; });
+  const int x0 = m()->x(), y0 = m()->y();
+  xdotool({"mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"});
+  for (int k = 1; k <= 4; ++k) xdotool({"mousemove", std::to_string(px - 10 * k), std::to_string(py - 8 * k)});
+  xdotool({"mouseup", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return m()->x() == x0 - 40 && m()->y() == y0 - 32; }, 10000))
+      << m()->x() << "," << m()->y() << " from " << x0 << "," << y0;
+  EXPECT_TRUE(bombear_hasta([&] {
+    return tk::llamar({"winfo", "rootx", m()->top()}).entero() == x0 - 40 &&
+           tk::llamar({"winfo", "rooty", m()->top()}).entero() == y0 - 32;
+  }, 10000)) << "the art window followed";
+  EXPECT_TRUE(hueco_se_mueve()) << "the picture moved with the mask";
+
+  // Sizes: the right button cycles, Control+wheel moves one size, the plain wheel is volume
+  // (two half notches make one step).
+  EXPECT_EQ(m()->tam(), 0.75);
+  const auto [bx, by] = punto_arte([](int alfa) { return alfa == 255; });
+  xdotool({"mousemove", std::to_string(bx), std::to_string(by), "click", "3"});
+  ASSERT_TRUE(bombear_hasta([&] { return m()->tam() == 0.55; }, 10000));
+  EXPECT_EQ(a->cfg->get("mascara_tam"), 0.55) << "stored at once";
+  tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 240, "-state", 4});
+  EXPECT_EQ(m()->tam(), 0.75) << "two notches with Control: one size";
+  const int vol = a->superficie->volumen;
+  tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 60});
+  EXPECT_EQ(a->superficie->volumen, vol);
+  tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 60});
+  EXPECT_EQ(a->superficie->volumen, std::min(100, vol + 5));
+  EXPECT_TRUE(hueco_se_mueve()) << "the picture fills the new hole";
+  const auto lugar = m()->posicion();
+
+  // Escape: back to the main window, the same stream playing on.
+  tk::llamar({"focus", "-force", m()->top()});
+  tk::actualizar();
+  xdotool({"key", "Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return m() == nullptr; }, 10000));
+  EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "normal");
+  EXPECT_EQ(a->cfg->get("mascara_pos"), nlohmann::ordered_json::array({lugar.first, lugar.second}));
+  std::vector<unsigned long> antes;
+  EXPECT_TRUE(bombear_hasta([&] {
+    const int x = tk::llamar({"winfo", "rootx", video()}).entero(), y = tk::llamar({"winfo", "rooty", video()}).entero();
+    const int w = tk::llamar({"winfo", "width", video()}).entero(), h = tk::llamar({"winfo", "height", video()}).entero();
+    auto ahora = pantalla(x + w / 3, y + h / 3, w / 3, h / 3);
+    const bool ok = !antes.empty() && ahora != antes;
+    antes = std::move(ahora);
+    return ok;
+  }, 30000)) << "the picture is back in the main window, moving";
+  EXPECT_EQ(vivo.peticiones("101"), 1) << "the stream was never reopened";
+
+  // The control bar's and the menu row's way in, at the place the drag left.
+  a->superficie->toggle_mascara();
+  ASSERT_NE(m(), nullptr) << estado();
+  EXPECT_EQ(m()->posicion(), lugar);
+
+  // The screen watch brings a mask whose centre lies on no screen into the primary work
+  // area's corner, 24 pixels in.
+  {
+    const app::Area area = app::_area_trabajo(".", app::Punto{1, 1});
+    const int w = tk::llamar({"winfo", "width", m()->top()}).entero(), h = tk::llamar({"winfo", "height", m()->top()}).entero();
+    m()->mover_a(-30000, 10);
+    a->_vigilar_pantallas();
+    EXPECT_EQ(m()->posicion(), std::pair(area.x2 - w - 24, area.y2 - h - 24));
+  }
+
+  // A signal that stops answering shows the live band inside the hole while it reconnects.
+  vivo.modo("", fakes::VivoFalso::Modo::error, 503);
+  vivo.cerrar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->senal->_banda_visible(); }, 60000)) << estado();
+  const auto [hx0, hy0, hx1, hy1] = m()->hueco_v();
+  const int bx0 = tk::llamar({"winfo", "rootx", a->senal->_banda_top}).entero();
+  const int by1 = tk::llamar({"winfo", "rooty", a->senal->_banda_top}).entero() +
+                  tk::llamar({"winfo", "height", a->senal->_banda_top}).entero();
+  EXPECT_GE(bx0, m()->x() + hx0);
+  EXPECT_EQ(by1, m()->y() + hy1 - 10) << "its bottom 10 px above the hole's";
+  EXPECT_GT(by1, m()->y() + hy0);
+
+  // Ctrl+M inside the mask leaves it.
+  ctrl_m();
+  EXPECT_TRUE(bombear_hasta([&] { return m() == nullptr; }, 10000));
+}
+
+TEST_F(MascaraGui, EntraYSaleSinCortarElVideo) { recorrido(); }
+
+TEST_F(MascaraGui, BajoUnCompositor) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor());
+  recorrido();
+}
+
+TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {
+  a->superficie->toggle_mascara();
+  EXPECT_EQ(m(), nullptr);
+  EXPECT_EQ(estado(), "Elige un canal y luego abre el mini reproductor (Ctrl+M).");
+  a->cfg->set("tema", "sin-mascara");
+  a->superficie->toggle_mascara();
+  EXPECT_EQ(estado(), "Este skin todavía no tiene mini reproductor con máscara.");
+  EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "normal");
+}
+
+}  // namespace
