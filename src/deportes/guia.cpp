@@ -188,8 +188,13 @@ std::optional<std::tuple<Fecha, std::string, std::string>> partir_clave(std::str
   if (a == std::string_view::npos) return std::nullopt;
   const auto b = clave.find('|', a + 1);
   if (b == std::string_view::npos) return std::nullopt;
-  const auto f = cartelera::fecha_iso(clave.substr(0, a));
-  if (!f || clave.substr(0, a).size() != 10) return std::nullopt;
+  // Only the form the key is written in: "AAAA-MM-DD".
+  const std::string_view dia = clave.substr(0, a);
+  if (dia.size() != 10 || dia[4] != '-' || dia[7] != '-') return std::nullopt;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+    if (dia[i] < '0' || dia[i] > '9') return std::nullopt;
+  const auto f = cartelera::fecha_iso(dia);
+  if (!f || !f->ok()) return std::nullopt;
   return std::tuple{*f, std::string(clave.substr(a + 1, b - a - 1)), std::string(clave.substr(b + 1))};
 }
 

@@ -218,7 +218,8 @@ TEST(GuiaRecordatorio, LaClaveSeParteDosVecesYViajaEnBase64url) {
   EXPECT_EQ(std::get<0>(*p), d);
   EXPECT_EQ(std::get<1>(*p), "20:00");
   EXPECT_EQ(std::get<2>(*p), ev);
-  for (const char* mala : {"", "2026-06-03", "2026-06-03|20:00", "no es fecha|20:00|x", "20260603|20:00|x"})
+  for (const char* mala : {"", "2026-06-03", "2026-06-03|20:00", "no es fecha|20:00|x", "20260603|20:00|x",
+                           "2026-W23-3|20:00|x", "2026-02-30|20:00|x"})
     EXPECT_FALSE(guia::partir_clave(mala)) << mala;
   const std::string arg = guia::clave_para_orden(k);
   EXPECT_EQ(arg.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"), std::string::npos);

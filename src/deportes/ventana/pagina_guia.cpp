@@ -132,8 +132,6 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
   app_.navegacion->ir("live");
   const ColaItems cola = canales;
   app_.reproductor->reproducir(std::move(it), &cola);
-  app_.estado("Viendo " + cartelera::nombre_corto(app_.reproductor->actual ? app_.reproductor->actual->n : "") +
-              (_ev_actual ? " · " + _ev_actual->evento : std::string()));
 }
 
 const deportes::EntradaGuia* PaginaGuia::evento_actual() const {
@@ -457,6 +455,7 @@ void PaginaGuia::_llenar_guia() {
   _guia_foco_ent.reset();
   _guia_foco_alt = nullptr;
   d_lista_ = std::make_unique<tk::Dueno>();
+  rellenos_.clear();
   destruir_hijos(_guia_lista);
   destruir_hijos(_guia_chips);
 
@@ -670,8 +669,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
       });
       if (img) tk::llamar({Obj(esc), "configure", "-image", Obj(img->nombre()), "-text", "", "-width", dp(38)});
     };
-    // The filler lives as long as the label's fill.
-    d_lista_->despues(600000, [poner] {});
+    rellenos_.push_back(poner);  // lives until the next fill; a late picture then finds nothing
     (*poner)();
   }
   tk::llamar({"pack", Obj(mid), "-side", "left", "-fill", "x", "-expand", 1, "-padx", Obj::lista({8, 0})});
