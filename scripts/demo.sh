@@ -23,7 +23,7 @@ for _ in $(seq 100); do
 done
 while IFS='=' read -r nombre valor; do
   case "$nombre" in
-    KUVO_DEMO_SERVIDOR | KUVO_DEMO_USUARIO | KUVO_DEMO_CLAVE) export "$nombre=$valor" ;;
+    KUVO_DEMO_SERVIDOR | KUVO_DEMO_USUARIO | KUVO_DEMO_CLAVE | KUVO_DEMO_DEPORTES | KUVO_DEMO_CARTELERA) export "$nombre=$valor" ;;
   esac
 done <"$salida"
 [ -n "${KUVO_DEMO_SERVIDOR:-}" ] || { echo "El servidor de demostración no dio su dirección." >&2; exit 1; }
@@ -34,5 +34,7 @@ Cuenta de demostración (servidor Xtream de prueba en este equipo):
   Usuario:    $KUVO_DEMO_USUARIO
   Contraseña: $KUVO_DEMO_CLAVE
 FIN
-# The program signs in to the demo server: only the user name and password are typed.
-KUVO_SERVIDOR="$KUVO_DEMO_SERVIDOR" ./build-demo/kuvotv "$@"
+# The program signs in to the demo server: only the user name and password are typed. The
+# sports guide reads its listings page and sports API from the same demo.
+KUVO_SERVIDOR="$KUVO_DEMO_SERVIDOR" KUVO_DEPORTES="${KUVO_DEMO_DEPORTES:-}" KUVO_CARTELERA="${KUVO_DEMO_CARTELERA:-}" \
+  ./build-demo/kuvotv "$@"

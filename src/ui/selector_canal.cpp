@@ -8,6 +8,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/cartelera.h"

@@ -12,6 +12,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "servicio/ventana/trailer.h"
 #include "inicio/ventana/detalle.h"
 #include "ui/emergentes.h"

@@ -29,37 +29,6 @@ namespace app {
 class HiloSuelto;
 }
 
-// Sports guide page.
-class PaginaGuia {
- public:
-  explicit PaginaGuia(App&) {}
-  // The queue of the guide's pending lookups and the channels already tried are dropped.
-  void olvidar_cola() {
-    _cola_guia.clear();
-    _guia_probados.clear();
-  }
-  // The channel ids of a match's signals, tried in this order; a new queue starts its tries.
-  void poner_cola(std::vector<std::string> ids) {
-    _cola_guia = std::move(ids);
-    _guia_probados.clear();
-  }
-  const std::vector<std::string>& cola() const { return _cola_guia; }
-  // Playback left the queue: it is dropped unless `id` is one of its channels.
-  void seguir_cola_si_contiene(const std::string& id) {
-    if (std::find(_cola_guia.begin(), _cola_guia.end(), id) == _cola_guia.end()) _cola_guia.clear();
-  }
-  // A picture came: the channels tried for it count as untried again.
-  void olvidar_probados() { _guia_probados.clear(); }
-  std::shared_ptr<const ItemCatalogo> _alternativa_guia() { return nullptr; }
-  void _guia_esc() {}
-  void _guia_quitar_foco() {}
-  bool _guia_tecla(const std::string& k) { return (void)k, false; }
-
- private:
-  std::vector<std::string> _cola_guia;
-  std::set<std::string> _guia_probados;
-};
-
 // Match reminders: nothing to leave to the system at close yet; marks are kept in memory.
 class Recordatorios {
  public:

@@ -9,6 +9,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
@@ -248,7 +249,7 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
       app_.esqueleto->browse().lista_cat->kb = false;
       app_.esqueleto->browse().lista_items->kb = false;
     }
-    // The guide's keyboard lets go here once it exists.
+    if (app_._guia_kb) app_.guia->_guia_quitar_foco();
     if (seccion == "home" && app_.inicio) app_.inicio->ocultar();
   }
   seccion = s;
@@ -262,6 +263,8 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
     if (app_.inicio) app_.inicio->_refrescar_home();
   } else if (s == "conexion") {
     app_.esqueleto->conexion().foco_inicial();
+  } else if (s == "guia") {
+    app_.guia->_mostrar_guia();
   } else if (!es_pagina(s)) {
     _refrescar_cats();
     _refrescar_lista();

@@ -7,6 +7,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"

@@ -10,6 +10,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "catalogo/cache.h"
 #include "catalogo/catalogo.h"

@@ -6,6 +6,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "inicio/ventana/inicio.h"
 #include "ui/emergentes.h"
@@ -260,6 +261,7 @@ void Controles::_rueda_global(const tk::Evento& e) {
     return;
   }
   if (app_.navegacion->seccion == "home" && app_.inicio && app_.inicio->rueda(e)) return;
+  if (app_.navegacion->seccion == "guia" && app_.guia->rueda(e)) return;
   std::string w;
   try {
     w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
@@ -538,8 +540,11 @@ void Controles::_contenido_foco() {
     if (app_.inicio) app_.inicio->_foco_encender();
     return;
   }
-  // The guide puts its own cursor here once it has one.
-  if (s == "guia" || s == "stats" || s == "conexion") return;
+  if (s == "guia") {
+    app_.guia->contenido_foco();
+    return;
+  }
+  if (s == "stats" || s == "conexion") return;
   if (!app_.esqueleto->construido()) return;
   const PaginaBrowse& b = app_.esqueleto->browse();
   if (detalle_abierto()) _set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");

@@ -9,6 +9,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/superficie.h"

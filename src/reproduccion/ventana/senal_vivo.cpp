@@ -7,6 +7,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/cartelera.h"
 #include "mascaras/ventana/mascara_ventana.h"

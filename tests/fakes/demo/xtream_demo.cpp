@@ -1,6 +1,9 @@
 // Serves the fake Xtream panel on 127.0.0.1 until interrupted, so the program can be tried
 // without an IPTV account. Prints the address and the account as KEY=value lines.
+#include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
+
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 
@@ -36,6 +39,36 @@ std::string clave_al_azar() {
   std::string c;
   for (int i = 0; i < 10; ++i) c += letras[azar() % (sizeof letras - 1)];
   return c;
+}
+
+// A listings page for the guide: four days from today (Chile's date, taken as UTC-4), matches
+// whose platform is one of the demo's channels.
+std::string cartelera_demo(const fakes::XtreamFalso& servidor) {
+  using namespace std::chrono;
+  const auto& vivos = servidor.catalogo().entradas(fakes::Seccion::vivo);
+  static const char* EQUIPOS[] = {"Colo Colo", "Universidad de Chile", "Cobreloa", "Palestino", "Everton", "Huachipato",
+                                  "Lakers", "Celtics", "Arsenal", "Chelsea", "Boca Juniors", "River Plate"};
+  static const char* LIGAS[] = {"Liga de Primera", "NBA", "Premier League", "Copa Libertadores"};
+  const sys_days hoy = floor<days>(system_clock::now() - hours(4));
+  nlohmann::ordered_json dias = nlohmann::ordered_json::array();
+  for (int d = 0; d < 4; ++d) {
+    const year_month_day f{hoy + days(d)};
+    char fecha[16];
+    std::snprintf(fecha, sizeof fecha, "%04d-%02u-%02u", int(f.year()), unsigned(f.month()), unsigned(f.day()));
+    nlohmann::ordered_json em = nlohmann::ordered_json::array();
+    for (int i = 0; i < 12; ++i) {
+      char hora[16];
+      std::snprintf(hora, sizeof hora, "%02d:%02d", 9 + i, (i % 2) * 30);
+      const int liga = (i / 3) % 4;
+      em.push_back({{"hora", hora},
+                    {"competencia", LIGAS[liga]},
+                    {"evento", std::string(EQUIPOS[(i * 2 + d) % 12]) + " vs. " + EQUIPOS[(i * 2 + d + 1) % 12]},
+                    {"plataforma", vivos.empty() ? std::string() : vivos[(i + d) % vivos.size()].nombre}});
+    }
+    dias.push_back({{"fecha", fecha}, {"emisiones", em}});
+  }
+  return "<html><body><script>self.__next_f.push([1," + nlohmann::json(dias.dump()).dump() +
+         "])</script></body></html>";
 }
 
 }  // namespace
@@ -95,8 +128,16 @@ int main(int argc, char** argv) {
 
   try {
     fakes::XtreamFalso servidor(op);
-    std::printf("KUVO_DEMO_SERVIDOR=%s\nKUVO_DEMO_USUARIO=%s\nKUVO_DEMO_CLAVE=%s\n", servidor.url().c_str(),
-                op.cuenta.usuario.c_str(), op.cuenta.clave.c_str());
+    // The sports API (no scoreboards) and the listings page of the guide.
+    fakes::ApiDeportesFalsa deportes;
+    fakes::Guion pagina;
+    pagina.tipo = "text/html; charset=utf-8";
+    pagina.cuerpo = cartelera_demo(servidor);
+    deportes.fijar("/cartelera.html", pagina);
+    std::printf("KUVO_DEMO_SERVIDOR=%s\nKUVO_DEMO_USUARIO=%s\nKUVO_DEMO_CLAVE=%s\nKUVO_DEMO_DEPORTES=%s\n"
+                "KUVO_DEMO_CARTELERA=%s\n",
+                servidor.url().c_str(), op.cuenta.usuario.c_str(), op.cuenta.clave.c_str(), deportes.url().c_str(),
+                deportes.url("/cartelera.html").c_str());
     std::fflush(stdout);
     try {
       fakes::XtreamFalso::preparar_medios();

@@ -1,0 +1,320 @@
+#include "deportes/guia.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+#include "catalogo/busqueda.h"
+#include "texto/base64.h"
+#include "texto/regex.h"
+#include "texto/unicode.h"
+
+namespace guia {
+
+using namespace std::chrono;
+
+bool cartelera_fresca(bool hay, double ts, double ahora) { return hay && ahora - ts < VIDA; }
+
+bool MemoGuia::pedir(Fecha f, double ahora) {
+  const auto it = espn_.find(f);
+  if (it != espn_.end() && ahora - it->second.first <= VIDA) return false;
+  espn_[f] = {ahora, std::make_shared<const Entradas>()};
+  return true;
+}
+
+void MemoGuia::llego(Fecha f, Entradas l, double ahora) {
+  const double sello = l.empty() ? ahora - ADELANTO_VACIA : ahora;
+  espn_[f] = {sello, std::make_shared<const Entradas>(std::move(l))};
+}
+
+EntradasPtr MemoGuia::espn(Fecha f) const {
+  const auto it = espn_.find(f);
+  static const EntradasPtr vacia = std::make_shared<const Entradas>();
+  return it == espn_.end() ? vacia : it->second.second;
+}
+
+std::optional<double> MemoGuia::sello(Fecha f) const {
+  const auto it = espn_.find(f);
+  if (it == espn_.end()) return std::nullopt;
+  return it->second.first;
+}
+
+EntradasPtr MemoGuia::unidas(Fecha f, const Clave& k, const std::function<Entradas()>& unir) {
+  const auto it = unidas_.find(f);
+  if (it != unidas_.end() && it->second.first == k) return it->second.second;
+  auto l = std::make_shared<const Entradas>(unir());
+  unidas_[f] = {k, l};
+  return l;
+}
+
+Entradas unir_dia(const std::vector<cartelera::DiaCartelera>* datos, Fecha f, const Entradas& espn,
+                  const Entradas& cuenta) {
+  Entradas enc;
+  if (datos)
+    for (const auto& d : *datos) {
+      if (d.fecha != f) continue;
+      for (const auto& e : d.emisiones)
+        enc.push_back(deportes::_entrada(e.hora, e.evento, e.competencia,
+                                         deportes::clasificar(e.competencia).value_or("futbol"), e.plataforma));
+    }
+  return deportes::unir({enc, espn, cuenta});
+}
+
+CanalesEvento canales_evento(const deportes::EntradaGuia& em, bool es_hoy, const cartelera::IndicePlataforma& idx,
+                             const cartelera::IndiceEventos& idx_ev) {
+  CanalesEvento r;
+  std::unordered_set<std::string> vistos;
+  const auto poner = [&](const ItemCatalogo* c, std::string_view tag) {
+    if (!c || !vistos.insert(c->id).second) return;
+    r.canales.push_back(c);
+    if (!tag.empty()) r.etq.emplace(c->id, std::string(tag));
+  };
+  for (const auto* c : em.enlaces) poner(c, "");
+  if (es_hoy)
+    for (const auto* c : cartelera::eventos_para(em.evento, idx_ev)) poner(c, "");
+  for (const auto* c : cartelera::canales_para(em.plataforma, idx)) poner(c, "");
+  const bool hay = !r.canales.empty();
+  for (const auto* c : cartelera::alternativas_max(em.plataforma, idx)) poner(c, "MAX");
+  for (const auto& [c, tag] : deportes::relacionados(em, idx_ev, es_hoy, hay)) poner(c, tag);
+  return r;
+}
+
+std::optional<int> caido_hace(std::optional<double> t, double ahora) {
+  if (!t) return std::nullopt;
+  const double seg = ahora - *t;
+  if (seg > CAIDO_S) return std::nullopt;
+  return static_cast<int>(std::floor(std::max(0.0, seg) / 60));
+}
+
+std::optional<std::size_t> alternativa(const std::string* actual, const std::vector<std::string>& cola,
+                                       const std::vector<std::string>& cola_guia, std::set<std::string>& probados,
+                                       const CaidoReciente& caido) {
+  const auto en_guia = [&](const std::string& id) {
+    return std::find(cola_guia.begin(), cola_guia.end(), id) != cola_guia.end();
+  };
+  if (!actual || !en_guia(*actual)) return std::nullopt;
+  probados.insert(*actual);
+  for (std::size_t i = 0; i < cola.size(); ++i)
+    if (en_guia(cola[i]) && !probados.contains(cola[i]) && !(caido && caido(cola[i]))) return i;
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<std::string_view, 7> DIAS{"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
+constexpr std::array<std::string_view, 12> MESES{"enero", "febrero", "marzo",     "abril",   "mayo",      "junio",
+                                                 "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+
+std::size_t dia_semana(Fecha f) { return (weekday(sys_days(f)).c_encoding() + 6) % 7; }
+
+// The first letter upper-cased (the names above start with a plain ASCII letter).
+std::string capital(std::string_view s) {
+  std::string r(s);
+  if (!r.empty() && r[0] >= 'a' && r[0] <= 'z') r[0] = static_cast<char>(r[0] - 'a' + 'A');
+  return r;
+}
+
+}  // namespace
+
+Fecha elegir_dia(const std::vector<Fecha>& listadas, std::optional<Fecha> actual, Fecha hoy) {
+  const auto esta = [&](Fecha f) { return std::find(listadas.begin(), listadas.end(), f) != listadas.end(); };
+  if (actual && esta(*actual)) return *actual;
+  if (esta(hoy)) return hoy;
+  for (const Fecha f : listadas)
+    if (sys_days(f) > sys_days(hoy)) return f;
+  return listadas.back();
+}
+
+std::string etiqueta_dia(Fecha f, Fecha hoy) {
+  const std::string nombre = f == hoy ? "Hoy" : capital(DIAS[dia_semana(f)]);
+  return nombre + "  " + std::to_string(unsigned(f.day()));
+}
+
+std::string titulo_dia(Fecha f) {
+  return capital(DIAS[dia_semana(f)]) + " " + std::to_string(unsigned(f.day())) + " de " +
+         std::string(MESES[unsigned(f.month()) - 1]);
+}
+
+std::string texto_anteriores(std::size_t n, bool ver) {
+  return std::string(ver ? "▴ Ocultar " : "▾ Ver ") + std::to_string(n) + (n == 1 ? " evento" : " eventos") +
+         (n == 1 ? " anterior" : " anteriores") + " de hoy";
+}
+
+std::string texto_mas(std::size_t resto) {
+  return "Mostrar " + std::to_string(std::min<std::size_t>(LIMITE, resto)) + " más  ·  quedan " + std::to_string(resto);
+}
+
+std::string texto_busqueda(const deportes::EntradaGuia& e) {
+  const auto* d = deportes::deporte(e.deporte);
+  return e.evento + " " + e.competencia + " " + std::string(d ? d->nombre : std::string_view());
+}
+
+std::vector<std::size_t> buscar(const Entradas& entradas, std::string_view q) {
+  return busqueda::detalle::filtrar_posiciones(
+      entradas.size(), [&](std::size_t i) { return texto_busqueda(entradas[i]); }, q, std::nullopt, false, {});
+}
+
+std::string texto_canales(std::size_t n, bool todos_posibles, bool abierto) {
+  std::string palabra = todos_posibles ? (n == 1 ? "posible" : "posibles") : (n == 1 ? "canal" : "canales");
+  return "📺  " + std::to_string(n) + " " + palabra + (abierto ? "  ▴" : "  ▾");
+}
+
+bool hay_campana(bool en_juego, std::string_view hora, Fecha dia, Fecha hoy, bool vigente, int ahora_min) {
+  if (en_juego || hora.empty()) return false;
+  if (sys_days(dia) > sys_days(hoy)) return true;
+  const auto m = deportes::_min_hora(hora);
+  return vigente && m && *m > ahora_min;
+}
+
+std::vector<std::string> lados(std::string_view evento) {
+  static const texto::Regex vs(R"(\s+vs\.?\s+)", texto::ignorar_mayusculas);
+  auto partes = vs.dividir(evento);
+  if (partes.size() != 2) return {};
+  return partes;
+}
+
+std::string clave_recordatorio(Fecha dia, std::string_view hora, std::string_view evento) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02u-%02u", int(dia.year()), unsigned(dia.month()), unsigned(dia.day()));
+  return std::string(b) + "|" + std::string(hora) + "|" + std::string(evento);
+}
+
+std::optional<std::tuple<Fecha, std::string, std::string>> partir_clave(std::string_view clave) {
+  const auto a = clave.find('|');
+  if (a == std::string_view::npos) return std::nullopt;
+  const auto b = clave.find('|', a + 1);
+  if (b == std::string_view::npos) return std::nullopt;
+  // Only the form the key is written in: "AAAA-MM-DD".
+  const std::string_view dia = clave.substr(0, a);
+  if (dia.size() != 10 || dia[4] != '-' || dia[7] != '-') return std::nullopt;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+    if (dia[i] < '0' || dia[i] > '9') return std::nullopt;
+  const auto f = cartelera::fecha_iso(dia);
+  if (!f || !f->ok()) return std::nullopt;
+  return std::tuple{*f, std::string(clave.substr(a + 1, b - a - 1)), std::string(clave.substr(b + 1))};
+}
+
+std::string clave_para_orden(std::string_view clave) {
+  return texto::codificar_base64(clave, texto::Alfabeto::url, false);
+}
+
+std::optional<std::string> clave_de_orden(std::string_view arg) {
+  return texto::decodificar_base64(arg, texto::Alfabeto::url, true, true);
+}
+
+std::vector<std::size_t> orden_tarjetas(const std::vector<bool>& caido) {
+  std::vector<std::size_t> r;
+  for (int pasada = 0; pasada < 2; ++pasada)
+    for (std::size_t i = 0; i < caido.size(); ++i)
+      if (caido[i] == (pasada == 1)) r.push_back(i);
+  return r;
+}
+
+std::string insignia(std::string_view tag) {
+  if (tag == "CANCHA") return "TORNEO · MISMA CANCHA";
+  if (tag == "TORNEO") return "TORNEO";
+  if (tag == "EQUIPO") return "CANAL DEL EQUIPO";
+  if (tag == "POSIBLE") return "POSIBLE";
+  if (tag == "MAX") return "SUELE REPETIR HBO MAX";
+  return std::string(tag);
+}
+
+namespace {
+std::string_view recortar_blancos(std::string_view s) {
+  const auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!s.empty() && blanco(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blanco(s.back())) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+std::string nombre_tarjeta(std::string_view n, bool con_relacion) {
+  const bool evento = cartelera::es_evento(n);
+  if (con_relacion && evento) {
+    static constexpr std::string_view MARCA = "◘";
+    std::vector<std::string_view> piezas;
+    std::size_t desde = 0;
+    while (true) {
+      const auto p = n.find(MARCA, desde);
+      const auto pieza = recortar_blancos(n.substr(desde, p == std::string_view::npos ? n.npos : p - desde));
+      if (!pieza.empty()) piezas.push_back(pieza);
+      if (p == std::string_view::npos) break;
+      desde = p + MARCA.size();
+    }
+    return piezas.size() >= 2 ? std::string(piezas[1]) : std::string(n);
+  }
+  if (evento) return "Señal del partido";
+  return cartelera::nombre_corto(n);
+}
+
+std::string texto_estado(std::optional<int> caido) {
+  if (!caido) return "▶ Ver ahora";
+  if (*caido == 0) return "✗ caído recién";
+  return "✗ caído hace " + std::to_string(*caido) + " min";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Movimiento tecla(std::string_view k, const EstadoTeclado& e) {
+  const auto enfocar = [&](long f, std::optional<std::size_t> c = std::nullopt) {
+    const long tope = static_cast<long>(e.n) - 1;
+    return Movimiento{Accion::enfocar, static_cast<std::size_t>(std::clamp(f, 0L, tope)), c, 0};
+  };
+  if (e.n == 0) return {};
+  if (!e.kb || !e.f || *e.f >= e.n) {
+    if (k == "prior") return {Accion::pagina, 0, std::nullopt, -1};
+    if (k == "next") return {Accion::pagina, 0, std::nullopt, 1};
+    return enfocar(static_cast<long>(e.primero));
+  }
+  const long f = static_cast<long>(*e.f);
+  const bool ver = k == "return" || k == "kp_enter";
+  if (e.abierto && e.c) {
+    const std::size_t c = *e.c;
+    const std::size_t n = e.tarjetas;
+    if (k == "left") return c % 3 != 0 ? enfocar(f, c - 1) : enfocar(f);
+    if (k == "right") return enfocar(f, std::min(n - 1, c + 1));
+    if (k == "up") return c >= 3 ? enfocar(f, c - 3) : enfocar(f);
+    if (k == "down") {
+      if (c + 3 < n) return enfocar(f, c + 3);
+      if (static_cast<std::size_t>(f) + 1 < e.n) return enfocar(f + 1);
+      return {};
+    }
+    if (ver) return {Accion::ver, static_cast<std::size_t>(f), c, 0};
+    if (k == "prior" || k == "next" || k == "home" || k == "end") return enfocar(f);
+    return {};
+  }
+  if (k == "down") return enfocar(f + 1);
+  if (k == "up") return enfocar(f - 1);
+  if (k == "prior") return enfocar(f - 6);
+  if (k == "next") return enfocar(f + 6);
+  if (k == "home") return enfocar(0);
+  if (k == "end") return enfocar(static_cast<long>(e.n) - 1);
+  if (k == "left") return e.abierto ? Movimiento{Accion::plegar, static_cast<std::size_t>(f), std::nullopt, 0} : Movimiento{};
+  if (e.es_boton) return ver ? Movimiento{Accion::boton, static_cast<std::size_t>(f), std::nullopt, 0} : Movimiento{};
+  if ((k == "right" || ver) && e.tiene_panel) return {Accion::abrir, static_cast<std::size_t>(f), 0, 0};
+  return {};
+}
+
+double objetivo_scroll(double y, double h, double base, double ch, double total) {
+  double nuevo = base;
+  if (y - 10 < base) nuevo = y - 10;
+  else if (y + h + 10 > base + ch) nuevo = y + h + 10 - ch;
+  return std::clamp(nuevo, 0.0, std::max(0.0, total - ch));
+}
+
+Paso paso_scroll(double cur, double meta) {
+  const double d = meta - cur;
+  if (std::abs(d) < 1) return {meta, true};
+  double paso = 0.35 * d;
+  // Where the view moves in whole pixels a step below one would never arrive.
+  if (std::abs(paso) < 1) paso = d > 0 ? 1 : -1;
+  const double pos = cur + paso;
+  if (std::abs(meta - pos) < 1) return {meta, true};
+  return {pos, false};
+}
+
+}  // namespace guia

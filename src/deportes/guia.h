@@ -1,0 +1,190 @@
+// The rules of the sports guide page that need no window.
+//
+// Data: the listings are fresh for 1800 s. The sports API is read per day; while a day is
+// being fetched its entry is a placeholder (request time, empty list) so that a second caller
+// does not fetch it again; an answer is stamped with its arrival time, an empty one 1500 s
+// earlier, so that it is asked for again after 300 s instead of 1800 s. The merged list of a
+// day is remembered under (listings version, the day's stamp, live list version) and handed out
+// as an immutable list: whoever needs per-entry state (the page's relation tags, the home's
+// status) keeps it on its own side.
+//
+// Channels of an event: its own links, today's event channels that name both sides, the
+// channels of its platform; then the usual repeats of HBO and Max ("MAX") and the related
+// channels; each channel once, the first place and tag winning.
+//
+// Fallback: a channel that failed stays out for 900 s; playing from the guide walks its queue
+// in order, skipping channels already tried in this pass and channels that failed recently.
+//
+// Everything here is pure (MemoGuia is a plain value owned by one thread).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "deportes/cartelera_canales.h"
+#include "deportes/cartelera_pagina.h"
+#include "deportes/deportes.h"
+
+namespace guia {
+
+using Fecha = std::chrono::year_month_day;
+using Entradas = std::vector<deportes::EntradaGuia>;
+using EntradasPtr = std::shared_ptr<const Entradas>;
+
+inline constexpr double VIDA = 1800;        // listings and a day of the sports API
+inline constexpr double ADELANTO_VACIA = 1500;  // an empty day answer is stamped this much earlier
+inline constexpr double CAIDO_S = 900;      // how long a failed channel stays out
+inline constexpr std::size_t LIMITE = 50;   // rows built per step of the list
+inline constexpr std::size_t MAX_TARJETAS = 9;
+
+// Listings held and younger than 1800 s (at exactly 1800 s they are stale).
+bool cartelera_fresca(bool hay, double ts, double ahora);
+
+// The day cache of the sports API and the merge memo.
+class MemoGuia {
+ public:
+  struct Clave {
+    std::uint64_t cartelera = 0;  // version of the listings; 0 none
+    double sello = 0;             // stamp of the day's sports API entry
+    std::uint64_t vivo = 0;       // version of the account's live list; 0 none
+    bool operator==(const Clave&) const = default;
+  };
+  // True when the day is missing or older than 1800 s: the placeholder is stored and the
+  // caller starts the fetch.
+  bool pedir(Fecha f, double ahora);
+  void llego(Fecha f, Entradas l, double ahora);
+  // The day's list and stamp (an empty list while it is being fetched or unknown).
+  EntradasPtr espn(Fecha f) const;
+  std::optional<double> sello(Fecha f) const;
+  // The merged list of the day: the remembered one when `k` is its key, else `unir()`.
+  EntradasPtr unidas(Fecha f, const Clave& k, const std::function<Entradas()>& unir);
+  void olvidar_espn() { espn_.clear(); }
+  void olvidar() {
+    espn_.clear();
+    unidas_.clear();
+  }
+
+ private:
+  std::map<Fecha, std::pair<double, EntradasPtr>> espn_;
+  std::map<Fecha, std::pair<Clave, EntradasPtr>> unidas_;
+};
+
+// The entries of the listings for `f` (sport classified, no links), the sports API's and the
+// account's, merged with the listings first and the sports API deciding the sport.
+Entradas unir_dia(const std::vector<cartelera::DiaCartelera>* datos, Fecha f, const Entradas& espn,
+                  const Entradas& cuenta);
+
+// ---- Channels of an event ----
+
+struct CanalesEvento {
+  cartelera::Canales canales;
+  std::map<std::string, std::string, std::less<>> etq;  // id -> tag, probable channels only
+};
+CanalesEvento canales_evento(const deportes::EntradaGuia& em, bool es_hoy, const cartelera::IndicePlataforma& idx,
+                             const cartelera::IndiceEventos& idx_ev);
+
+// Whole minutes since the failure at `t`, or none when there is none within 900 s.
+std::optional<int> caido_hace(std::optional<double> t, double ahora);
+
+// The next channel to try: its place in `cola` (the play queue's ids), or none. Nothing when
+// `actual` is not one of `cola_guia`. The current channel joins `probados`.
+using CaidoReciente = std::function<bool(const std::string& id)>;
+std::optional<std::size_t> alternativa(const std::string* actual, const std::vector<std::string>& cola,
+                                       const std::vector<std::string>& cola_guia, std::set<std::string>& probados,
+                                       const CaidoReciente& caido);
+
+// ---- Day tabs, info line and list buttons ----
+
+// The day on show: `actual` when listed; else today when listed; else the first listed day
+// after today; else the last one. `listadas` is not empty.
+Fecha elegir_dia(const std::vector<Fecha>& listadas, std::optional<Fecha> actual, Fecha hoy);
+std::string etiqueta_dia(Fecha f, Fecha hoy);  // "Hoy  5", "Mié  17"
+std::string titulo_dia(Fecha f);               // "Mié 3 de junio"
+std::string texto_anteriores(std::size_t n, bool ver);
+std::string texto_mas(std::size_t resto);
+// The search text of an entry: event, competition and the sport's name.
+std::string texto_busqueda(const deportes::EntradaGuia& e);
+// Positions of the entries that `q` finds, in list order.
+std::vector<std::size_t> buscar(const Entradas& entradas, std::string_view q);
+
+// ---- Rows ----
+
+std::string texto_canales(std::size_t n, bool todos_posibles, bool abierto);
+// A bell for the reminder: not in play, a time, and a later day or a start still ahead.
+bool hay_campana(bool en_juego, std::string_view hora, Fecha dia, Fecha hoy, bool vigente, int ahora_min);
+// The two sides of «A vs. B» (also "VS", without the full stop); empty for any other form.
+std::vector<std::string> lados(std::string_view evento);
+
+// The reminder key "AAAA-MM-DD|HH:MM|evento". The event text may hold "|" itself: a key is
+// split at its first two bars only.
+std::string clave_recordatorio(Fecha dia, std::string_view hora, std::string_view evento);
+std::optional<std::tuple<Fecha, std::string, std::string>> partir_clave(std::string_view clave);
+// The key as one safe argument of a command line (Base64 with the URL alphabet, no padding),
+// and back.
+std::string clave_para_orden(std::string_view clave);
+std::optional<std::string> clave_de_orden(std::string_view arg);
+
+// ---- Channel cards ----
+
+// Card order: channels without a recent failure first, each group in its given order.
+std::vector<std::size_t> orden_tarjetas(const std::vector<bool>& caido);
+std::string insignia(std::string_view tag);
+// The name on a card: the match piece of a tagged event channel, "Señal del partido" for the
+// event's own channel, else the short name.
+std::string nombre_tarjeta(std::string_view n, bool con_relacion);
+std::string texto_estado(std::optional<int> caido);
+
+// ---- Keyboard ----
+
+struct EstadoTeclado {
+  std::size_t n = 0;             // registry entries
+  bool kb = false;
+  std::optional<std::size_t> f;  // focused entry
+  std::optional<std::size_t> c;  // focused card
+  bool abierto = false;          // the focused row's panel is shown
+  bool es_boton = false;
+  bool tiene_panel = false;      // the focused row has channels
+  std::size_t tarjetas = 0;
+  std::size_t primero = 0;       // the first event row
+};
+enum class Accion {
+  nada,
+  enfocar,     // entry f, card c (none: the entry itself)
+  abrir,       // unfold when folded, then card 0 of entry f
+  plegar,      // fold the focused row's panel
+  ver,         // play card c
+  boton,       // run the focused button
+  pagina,      // scroll by `paginas` without keyboard mode
+};
+struct Movimiento {
+  Accion a = Accion::nada;
+  std::size_t f = 0;
+  std::optional<std::size_t> c;
+  int paginas = 0;
+  bool operator==(const Movimiento&) const = default;
+};
+// What a navigation key does; every key is consumed.
+Movimiento tecla(std::string_view k, const EstadoTeclado& e);
+
+// Scroll so that the widget at y..y+h (list pixels) shows with a 10-pixel margin in a view of
+// height `ch` whose top is `base`; the result is clamped to the list.
+double objetivo_scroll(double y, double h, double base, double ch, double total);
+// One animation step from `cur` towards `meta`: 35 % of the way, at least one pixel, landing
+// on the target when less than a pixel is left (fin).
+struct Paso {
+  double pos;
+  bool fin;
+};
+Paso paso_scroll(double cur, double meta);
+inline constexpr int PASOS_MAX = 60;  // an animation never runs longer than this
+
+}  // namespace guia

@@ -1,0 +1,1042 @@
+#include "deportes/ventana/pagina_guia.h"
+
+#include "app/carpetas.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/secciones.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "deportes/escudos.h"
+#include "deportes/espn.h"
+#include "deportes/hora_chile.h"
+#include "deportes/relevancia.h"
+#include "imagen/foto.h"
+#include "inicio/ventana/inicio.h"
+#include "imagen/imagen.h"
+#include "plataforma/reloj.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "servicio/servicio.h"
+#include "tk/tk.h"
+#include "ui/barra_scroll.h"
+#include "ui/btn.h"
+#include "ui/escenas.h"
+#include "ui/esqueleto.h"
+#include "ui/rueda.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using app::C;
+using app::dp;
+using app::F;
+using tk::Obj;
+
+namespace {
+
+bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
+
+bool mapeado(const std::string& w) {
+  try {
+    return existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano();
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+void destruir_hijos(const std::string& w) {
+  if (!existe(w)) return;
+  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) tk::llamar({"destroy", h});
+}
+
+std::vector<std::string> hijos(const std::string& w) {
+  std::vector<std::string> r;
+  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) r.push_back(h.str());
+  return r;
+}
+
+std::string env_o(const char* nombre, std::string defecto) {
+  if (const char* e = std::getenv(nombre); e && *e) return e;
+  return defecto;
+}
+
+double ahora_s() { return plataforma::segundos_epoca(); }
+
+}  // namespace
+
+PaginaGuia::PaginaGuia(App& app)
+    : app_(app),
+      _guia_job(std::make_unique<tk::Temporizador>()),
+      d_pagina_(std::make_unique<tk::Dueno>()),
+      d_lista_(std::make_unique<tk::Dueno>()),
+      d_largo_(std::make_unique<tk::Dueno>()),
+      _guia_sy_job(std::make_unique<tk::Temporizador>()) {
+  escudos::Escudos::Config c;
+  c.ruta = app::recurso("assets/escudos.json");
+  c.en_linea = true;
+  c.base_busqueda = env_o("KUVO_DEPORTES", c.base_busqueda);
+  c.base_backend = app::BACKEND;
+  escudos_ = std::make_unique<escudos::Escudos>(std::move(c));
+}
+
+PaginaGuia::~PaginaGuia() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Fallback queue
+
+void PaginaGuia::olvidar_cola() {
+  _cola_guia.clear();
+  _guia_probados.clear();
+  memo_.olvidar();
+  ++gen_espn_;
+  _guia_idx_de = nullptr;
+  _guia_idx.clear();
+  _guia_idx_ev.clear();
+}
+
+void PaginaGuia::poner_cola(std::vector<std::string> ids) {
+  _cola_guia = std::move(ids);
+  _guia_probados.clear();
+  _ev_actual.reset();
+}
+
+void PaginaGuia::seguir_cola_si_contiene(const std::string& id) {
+  if (std::find(_cola_guia.begin(), _cola_guia.end(), id) == _cola_guia.end()) _cola_guia.clear();
+}
+
+std::optional<int> PaginaGuia::_caido_hace(const std::string& id) const {
+  const auto& c = app_.reproductor->caidos();
+  const auto it = c.find(id);
+  return guia::caido_hace(it == c.end() ? std::nullopt : std::optional<double>(it->second), ahora_s());
+}
+
+PaginaGuia::ItemPtr PaginaGuia::_alternativa_guia() {
+  const auto& r = *app_.reproductor;
+  std::vector<std::string> ids;
+  for (const auto& x : r.cola) ids.push_back(x ? x->id : std::string());
+  const auto i = guia::alternativa(r.actual ? &r.actual->id : nullptr, ids, _cola_guia, _guia_probados,
+                                   [this](const std::string& id) { return _caido_hace(id).has_value(); });
+  return i ? r.cola[*i] : nullptr;
+}
+
+void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em) {
+  if (!it) return;
+  _ev_actual = std::move(em);
+  _cola_guia.clear();
+  for (const auto& c : canales) _cola_guia.push_back(c->id);
+  _guia_probados.clear();
+  app_.navegacion->ir("live");
+  const ColaItems cola = canales;
+  app_.reproductor->reproducir(std::move(it), &cola);
+}
+
+const deportes::EntradaGuia* PaginaGuia::evento_actual() const {
+  const auto& a = app_.reproductor->actual;
+  if (!_ev_actual || !a || std::find(_cola_guia.begin(), _cola_guia.end(), a->id) == _cola_guia.end()) return nullptr;
+  return &*_ev_actual;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data
+
+std::shared_ptr<deportes::ApiEspn> PaginaGuia::api_espn() const {
+  static std::map<std::string, std::shared_ptr<deportes::ApiEspn>> por_base;
+  const std::string base = env_o("KUVO_DEPORTES", "https://site.api.espn.com");
+  auto& r = por_base[base];
+  if (!r) {
+    deportes::ApiEspn::Config c;
+    c.base = base;
+    r = std::make_shared<deportes::ApiEspn>(std::move(c));
+  }
+  return r;
+}
+
+void PaginaGuia::_mostrar_guia(bool forzar) {
+  if (forzar) {
+    memo_.olvidar_espn();
+    ++gen_espn_;
+  }
+  const bool hay = _guia_datos && !_guia_datos->empty();
+  if (!forzar && guia::cartelera_fresca(hay, _guia_ts, ahora_s())) {
+    _dibujar_guia();
+    return;
+  }
+  _dibujar_guia("cargando");
+  _pedir_guia();
+}
+
+void PaginaGuia::_pedir_guia() {
+  if (_guia_pidiendo) return;
+  _guia_pidiendo = true;
+  cartelera::OrigenCartelera origen;
+  origen.url = env_o("KUVO_CARTELERA", std::string(cartelera::URL));
+  app_.ejecutar(
+      [origen] {
+        const auto reglas = servicio::reglas();
+        cartelera::aplicar_reglas(reglas);
+        relevancia::aplicar_reglas(reglas);
+        hora_chile::aplicar_reglas(reglas);
+        return std::make_shared<const std::vector<cartelera::DiaCartelera>>(cartelera::obtener(origen));
+      },
+      [this](std::shared_ptr<const std::vector<cartelera::DiaCartelera>> d) {
+        _guia_pidiendo = false;
+        _guia_datos = std::move(d);
+        ++_guia_datos_v;
+        _guia_ts = ahora_s();
+        const std::string& s = app_.navegacion->seccion;
+        if (s == "guia") _dibujar_guia();
+        else if (s == "home" && app_.inicio) app_.inicio->datos_nuevos();
+      },
+      [this](const std::string&) {
+        _guia_pidiendo = false;
+        if (app_.navegacion->seccion == "guia") _dibujar_guia("error");
+      },
+      true, app::Vigia(vida_));
+}
+
+void PaginaGuia::_precargar_guia() {
+  try {
+    _pedir_guia();
+    _entradas_guia(hora_chile::hoy());
+  } catch (...) {
+    app_._log_exc();
+  }
+}
+
+void PaginaGuia::_indice_guia() {
+  const auto& datos = app_.navegacion->datos;
+  const auto it = datos.find("live");
+  const std::shared_ptr<const secciones::Contenido> vivo =
+      it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
+  if (vivo == _guia_idx_de && vivo) return;
+  _guia_idx_de = vivo;
+  static const cartelera::Canales nada;
+  const cartelera::Canales& items = vivo ? vivo->items : nada;
+  std::map<std::string, std::string, std::less<>> nombres;
+  if (vivo)
+    for (const auto& c : vivo->cats) nombres.emplace(c.id, c.n);
+  _guia_idx = cartelera::indexar(items);
+  _guia_idx_ev = cartelera::indexar_eventos(items, [&nombres](std::string_view cid) {
+    const auto n = nombres.find(cid);
+    return n == nombres.end() ? std::string() : n->second;
+  });
+}
+
+guia::EntradasPtr PaginaGuia::_entradas_guia(guia::Fecha f) {
+  const guia::Fecha hoy = hora_chile::hoy();
+  if (memo_.pedir(f, ahora_s())) {
+    app_.ejecutar([api = api_espn(), f] { return std::make_shared<guia::Entradas>(api->espn_dia(f)); },
+                  [this, f, gen = gen_espn_](std::shared_ptr<guia::Entradas> l) {
+                    if (gen != gen_espn_) return;  // asked before a refresh or a sign-out
+                    memo_.llego(f, std::move(*l), ahora_s());
+                    const std::string& s = app_.navegacion->seccion;
+                    if (s == "guia" && _guia_dia == f) _llenar_guia();
+                    else if (s == "home" && f == hora_chile::hoy() && app_.inicio) app_.inicio->datos_nuevos();
+                  },
+                  [](const std::string&) {}, true, app::Vigia(vida_));
+  }
+  _indice_guia();
+  const auto& datos = app_.navegacion->datos;
+  const auto it = datos.find("live");
+  const std::shared_ptr<const secciones::Contenido> vivo =
+      it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
+  guia::MemoGuia::Clave k{_guia_datos ? _guia_datos_v : 0, memo_.sello(f).value_or(0), vivo ? vivo->version : 0};
+  return memo_.unidas(f, k, [&] {
+    guia::Entradas cuenta;
+    if (f == hoy && vivo) {
+      std::map<std::string, std::string, std::less<>> nombres;
+      for (const auto& c : vivo->cats) nombres.emplace(c.id, c.n);
+      cuenta = deportes::eventos_cuenta(vivo->items, [&nombres](std::string_view cid) {
+        const auto n = nombres.find(cid);
+        return n == nombres.end() ? std::string() : n->second;
+      });
+    }
+    return guia::unir_dia(_guia_datos.get(), f, *memo_.espn(f), cuenta);
+  });
+}
+
+PaginaGuia::ItemPtr PaginaGuia::_item(const ItemCatalogo* c) const {
+  if (!c || !_guia_idx_de) return nullptr;
+  return ItemPtr(_guia_idx_de, c);  // the live list stays alive with the item
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page
+
+void PaginaGuia::_dibujar_guia(const std::string& estado) {
+  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
+  const std::string pg = app_.esqueleto->arbol().pg_guia;
+  if (!existe(pg)) return;
+  d_pagina_ = std::make_unique<tk::Dueno>();
+  d_lista_ = std::make_unique<tk::Dueno>();
+  destruir_hijos(pg);
+  // The registry named widgets of the old build: it goes with them.
+  _guia_reg.clear();
+  app_._guia_kb = false;
+  app_._guia_f.reset();
+  app_._guia_c.reset();
+  _guia_sy_job->cancelar();
+  _guia_lista.clear();
+  _guia_buscar.clear();
+
+  const std::string cont = pg + ".c";
+  tk::llamar({"frame", Obj(cont), "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(cont), "-fill", "both", "-expand", 1, "-padx", 44, "-pady", 16});
+  const std::string cab = cont + ".cab";
+  tk::llamar({"frame", Obj(cab), "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(cab), "-fill", "x", "-pady", Obj::lista({0, 12})});
+  static constexpr std::string_view TITULO = "Guía Deportiva";
+  static constexpr std::string_view SUB = "Fútbol, básquetbol, tenis y más · dónde verlos en tu cuenta";
+  if (ui::escena(app_.tema)) {
+    const std::string ban = cab + ".ban";
+    tk::llamar({"canvas", Obj(ban), "-height", dp(86), "-bg", C["bg"], "-highlightthickness", 0, "-bd", 0});
+    tk::llamar({"pack", Obj(ban), "-side", "left", "-fill", "x", "-expand", 1});
+    auto foto = std::make_shared<std::shared_ptr<tk::Foto>>();
+    d_pagina_->enlazar(ban, "<Configure>", [this, ban, foto](const tk::Evento&) {
+      tk::llamar({Obj(ban), "delete", "all"});
+      const int w = tk::llamar({"winfo", "width", Obj(ban)}).entero();
+      *foto = ui::imagen_escena(app_.tema, std::max(w, 50), 86, "hero", 12);
+      if (*foto) tk::llamar({Obj(ban), "create", "image", 0, 0, "-image", Obj((*foto)->nombre()), "-anchor", "nw"});
+      tk::llamar({Obj(ban), "create", "rectangle", 0, 18, 4, 68, "-fill", C["rojo"], "-outline", ""});
+      tk::llamar({Obj(ban), "create", "text", 18, 38, "-text", Obj(TITULO), "-font", F["grande"], "-fill",
+                  C["blanco"], "-anchor", "w"});
+      tk::llamar({Obj(ban), "create", "text", 19, 66, "-text", Obj(SUB), "-font", F["small"], "-fill", C["t2"],
+                  "-anchor", "w"});
+    });
+  } else {
+    tk::llamar({"frame", Obj(cab + ".bar"), "-bg", C["rojo"], "-width", dp(4), "-height", dp(36)});
+    tk::llamar({"pack", Obj(cab + ".bar"), "-side", "left", "-fill", "y", "-padx", Obj::lista({0, 14})});
+    tk::llamar({"frame", Obj(cab + ".tit"), "-bg", C["bg"]});
+    tk::llamar({"pack", Obj(cab + ".tit"), "-side", "left"});
+    tk::llamar({"label", Obj(cab + ".tit.t"), "-text", Obj(TITULO), "-font", F["grande"], "-fg", C["blanco"], "-bg",
+                C["bg"]});
+    tk::llamar({"pack", Obj(cab + ".tit.t"), "-anchor", "w"});
+    tk::llamar({"label", Obj(cab + ".tit.s"), "-text", Obj(SUB), "-font", F["small"], "-fg", C["t2"], "-bg", C["bg"]});
+    tk::llamar({"pack", Obj(cab + ".tit.s"), "-anchor", "w", "-pady", Obj::lista({2, 0})});
+  }
+  auto act = ui::Btn::crear(cab, "⟳  Actualizar",
+                            {.command = [this] { _mostrar_guia(true); }, .font = F["small_b"], .fg = C["blanco"],
+                             .bg = C["bg2"], .hover = C["bg3"], .padx = 14, .pady = 6});
+  const auto primero = tk::llamar({"pack", "slaves", Obj(cab)}).elementos();
+  tk::llamar({"pack", Obj(act->ruta()), "-side", "right", "-before", primero.front()});
+
+  if (!_guia_datos || _guia_datos->empty()) {
+    const bool cargando = estado == "cargando";
+    tk::llamar({"label", Obj(cont + ".msg"), "-text",
+                Obj(cargando ? "Cargando la cartelera…"
+                             : "No se pudo cargar la cartelera.\nRevisa tu conexión e intenta con «Actualizar»."),
+                "-justify", "center", "-font", F["ui"], "-fg", cargando ? C["t2"] : C["error"], "-bg", C["bg"]});
+    tk::llamar({"pack", Obj(cont + ".msg"), "-pady", 60});
+    return;
+  }
+
+  const guia::Fecha hoy = hora_chile::hoy();
+  std::vector<guia::Fecha> fechas;
+  for (const auto& d : *_guia_datos)
+    if (fechas.empty() || fechas.back() != d.fecha) fechas.push_back(d.fecha);
+  _guia_dia = guia::elegir_dia(fechas, _guia_dia, hoy);
+
+  const std::string barra = cont + ".dias";
+  tk::llamar({"frame", Obj(barra), "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(barra), "-fill", "x", "-pady", Obj::lista({0, 8})});
+  for (const guia::Fecha f : fechas) {
+    const bool sel = f == *_guia_dia;
+    auto b = ui::Btn::crear(barra, guia::etiqueta_dia(f, hoy),
+                            {.command =
+                                 [this, f] {
+                                   _guia_dia = f;
+                                   _guia_limite = guia::LIMITE;
+                                   _guia_ver_ant = false;
+                                   _dibujar_guia();
+                                 },
+                             .font = F["small_b"],
+                             .fg = sel ? C["sobre"] : C["t2"],
+                             .bg = sel ? C["rojo"] : C["bg2"],
+                             .hover = sel ? C["rojo_h"] : C["bg3"],
+                             .padx = 16,
+                             .pady = 7});
+    tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
+  }
+  const std::string caja = barra + ".buscar";
+  tk::llamar({"frame", Obj(caja), "-bg", C["bg2"], "-highlightthickness", 1, "-highlightbackground", C["line"],
+              "-highlightcolor", C["line"]});
+  tk::llamar({"pack", Obj(caja), "-side", "right"});
+  tk::llamar({"label", Obj(caja + ".ic"), "-text", Obj(app::ic("search")), "-font", F["icon"], "-fg", C["t3"], "-bg",
+              C["bg2"]});
+  tk::llamar({"pack", Obj(caja + ".ic"), "-side", "left", "-padx", Obj::lista({10, 4})});
+  _guia_buscar = caja + ".e";
+  tk::llamar({"entry", Obj(_guia_buscar), "-bg", C["bg2"], "-fg", C["blanco"], "-insertbackground", C["blanco"],
+              "-relief", "flat", "-font", F["ui"], "-width", 28, "-highlightthickness", 0});
+  tk::llamar({"pack", Obj(_guia_buscar), "-side", "left", "-ipady", 6, "-padx", Obj::lista({0, 10})});
+  tk::llamar({Obj(_guia_buscar), "insert", 0, Obj(_guia_q)});
+  const auto al_escribir = [this] {
+    if (!existe(_guia_buscar)) return;
+    _guia_q = tk::llamar({Obj(_guia_buscar), "get"}).str();
+    _guia_limite = guia::LIMITE;
+    _guia_job->cancelar();
+    *_guia_job = d_largo_->despues(250, [this] { _llenar_guia(); });
+  };
+  d_pagina_->enlazar(_guia_buscar, "<KeyRelease>", [al_escribir](const tk::Evento&) { al_escribir(); });
+  d_pagina_->enlazar(_guia_buscar, "<Escape>", [this, al_escribir](const tk::Evento& e) {
+    tk::llamar({Obj(_guia_buscar), "delete", 0, "end"});
+    al_escribir();
+    tk::llamar({"focus", "."});
+    app_._zona = "contenido";
+    e.cortar = true;
+  });
+  for (const char* k : {"<Down>", "<Return>"})
+    d_pagina_->enlazar(_guia_buscar, k, [this](const tk::Evento& e) {
+      app_._zona = "contenido";
+      tk::llamar({"focus", "."});
+      contenido_foco();
+      e.cortar = true;
+    });
+  tk::llamar({"label", Obj(cont + ".pista"), "-text", "Buscar: equipo, liga o deporte", "-font", F["small"], "-fg",
+              C["t3"], "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(cont + ".pista"), "-anchor", "e"});
+  _guia_chips = cont + ".chips";
+  tk::llamar({"frame", Obj(_guia_chips), "-bg", C["bg"], "-height", 1});
+  tk::llamar({"pack", Obj(_guia_chips), "-fill", "x", "-pady", Obj::lista({4, 6})});
+  _guia_info = cont + ".info";
+  tk::llamar({"label", Obj(_guia_info), "-text", "", "-font", F["small_b"], "-fg", C["t3"], "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(_guia_info), "-anchor", "w", "-pady", Obj::lista({4, 8})});
+  // The footer is packed before the list so that the list takes what is left.
+  tk::llamar({"label", Obj(cont + ".pie"), "-text",
+              Obj("Fuentes: " + std::string(cartelera::FUENTE) + " · ESPN · canales de tu cuenta"), "-font",
+              F["small"], "-fg", C["t3"], "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(cont + ".pie"), "-side", "bottom", "-anchor", "e", "-pady", Obj::lista({6, 0})});
+  const std::string area = cont + ".area";
+  tk::llamar({"frame", Obj(area), "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(area), "-fill", "both", "-expand", 1});
+  _guia_cv = area + ".cv";
+  tk::llamar({"canvas", Obj(_guia_cv), "-bg", C["bg"], "-highlightthickness", 0, "-bd", 0});
+  tk::llamar({"pack", Obj(_guia_cv), "-fill", "both", "-expand", 1});
+  auto sb = ui::BarraScroll::crear(area, ui::BarraScroll::yview_de(_guia_cv), C["bg"]);
+  tk::llamar({Obj(_guia_cv), "configure", "-yscrollcommand", sb->script_set()});
+  sb->vincular(_guia_cv);
+  _guia_lista = _guia_cv + ".l";
+  tk::llamar({"frame", Obj(_guia_lista), "-bg", C["bg"]});
+  tk::llamar({Obj(_guia_cv), "create", "window", 0, 0, "-window", Obj(_guia_lista), "-anchor", "nw", "-tags", "lista"});
+  d_pagina_->enlazar(_guia_lista, "<Configure>", [cv = _guia_cv](const tk::Evento&) {
+    tk::llamar({Obj(cv), "configure", "-scrollregion", tk::llamar({Obj(cv), "bbox", "all"})});
+  });
+  d_pagina_->enlazar(_guia_cv, "<Configure>", [cv = _guia_cv](const tk::Evento& e) {
+    tk::llamar({Obj(cv), "itemconfigure", "lista", "-width", std::max(1, e.w - 16)});
+  });
+  _llenar_guia();
+}
+
+bool PaginaGuia::rueda(const tk::Evento& e) {
+  if (!existe(_guia_cv)) return false;
+  std::string w;
+  try {
+    w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
+  } catch (const tk::Error&) {
+    return false;
+  }
+  if (w.rfind(_guia_cv, 0) != 0) return false;
+  const long n = ui::pasos_de(e, "guia");
+  if (n != 0) tk::llamar({Obj(_guia_cv), "yview", "scroll", static_cast<int>(-n), "units"});
+  return true;
+}
+
+void PaginaGuia::_llenar_guia() {
+  if (!existe(_guia_lista) || !_guia_dia) return;
+  const bool kb_antes = app_._guia_kb;
+  const std::optional<int> f_antes = app_._guia_f;
+  _guia_reg.clear();
+  app_._guia_f.reset();
+  app_._guia_c.reset();
+  app_._guia_kb = false;
+  _guia_foco_ent.reset();
+  _guia_foco_alt = nullptr;
+  d_lista_ = std::make_unique<tk::Dueno>();
+  rellenos_.clear();
+  destruir_hijos(_guia_lista);
+  destruir_hijos(_guia_chips);
+
+  const guia::Fecha f = *_guia_dia;
+  const bool es_hoy = f == hora_chile::hoy();
+  const guia::EntradasPtr todas = _entradas_guia(f);
+  const auto pos = guia::buscar(*todas, _guia_q);
+  std::map<std::string, std::size_t> cuenta;
+  for (std::size_t i : pos) ++cuenta[(*todas)[i].deporte];
+  if (_guia_dep && !cuenta.contains(*_guia_dep)) _guia_dep.reset();
+
+  // Chips.
+  std::vector<std::string> chips;
+  const auto chip = [&](const std::string& texto, std::optional<std::string> dep) {
+    const bool sel = dep == _guia_dep;
+    auto b = ui::Btn::crear(_guia_chips, texto,
+                            {.command =
+                                 [this, dep] {
+                                   _guia_dep = dep;
+                                   _guia_limite = guia::LIMITE;
+                                   _llenar_guia();
+                                 },
+                             .font = F["small_b"],
+                             .fg = sel ? "#FFFFFF" : C["t2"],
+                             .bg = sel ? C["azul"] : C["bg2"],
+                             .hover = sel ? C["azul_sel"] : C["bg3"],
+                             .padx = 12,
+                             .pady = 5});
+    chips.push_back(b->ruta());
+  };
+  chip("Todos  " + std::to_string(pos.size()), std::nullopt);
+  for (const auto& d : deportes::DEPORTES())
+    if (const auto it = cuenta.find(std::string(d.clave)); it != cuenta.end())
+      chip(std::string(d.emoji) + " " + std::string(d.nombre) + "  " + std::to_string(it->second), std::string(d.clave));
+  for (const auto& c : chips) tk::llamar({"pack", Obj(c), "-side", "left", "-padx", Obj::lista({0, 6})});
+  fluido_ = {-1, 0};
+  const auto fluir = [this, chips] {
+    try {
+      if (chips.empty() || !existe(_guia_chips)) return;
+      const int ancho = tk::llamar({"winfo", "width", Obj(_guia_chips)}).entero();
+      if (ancho < 50 || fluido_ == std::pair<int, std::size_t>{ancho, chips.size()}) return;
+      fluido_ = {ancho, chips.size()};
+      int hh = 0;
+      for (const auto& c : chips) hh = std::max(hh, tk::llamar({"winfo", "reqheight", Obj(c)}).entero());
+      hh += 4;
+      int x = 0, linea = 0;
+      for (const auto& c : chips) {
+        const int w = tk::llamar({"winfo", "reqwidth", Obj(c)}).entero() + dp(6);
+        if (x > 0 && x + w > ancho) {
+          ++linea;
+          x = 0;
+        }
+        tk::llamar({"place", Obj(c), "-in", Obj(_guia_chips), "-x", x, "-y", linea * hh});
+        x += w;
+      }
+      tk::llamar({Obj(_guia_chips), "configure", "-height", (linea + 1) * hh});
+    } catch (const tk::Error&) {
+    }
+  };
+  d_lista_->enlazar(_guia_chips, "<Configure>", [fluir](const tk::Evento&) { fluir(); }, false);
+  d_lista_->en_reposo(fluir);
+
+  std::vector<const deportes::EntradaGuia*> entradas;
+  for (std::size_t i : pos)
+    if (!_guia_dep || (*todas)[i].deporte == *_guia_dep) entradas.push_back(&(*todas)[i]);
+  tk::llamar({Obj(_guia_info), "configure", "-text",
+              Obj(guia::titulo_dia(f) + "  ·  " + std::to_string(entradas.size()) + " eventos")});
+  if (entradas.empty()) {
+    const bool filtro = !_guia_q.empty() || _guia_dep;
+    tk::llamar({"label", Obj(_guia_lista + ".vacio"), "-text",
+                filtro ? "No hay eventos para este filtro." : "No hay eventos informados para este día.", "-font",
+                F["ui"], "-fg", C["t2"], "-bg", C["bg"]});
+    tk::llamar({"pack", Obj(_guia_lista + ".vacio"), "-pady", 40});
+    return;
+  }
+  _indice_guia();
+  const int ahora_min = hora_chile::minutos();
+  const auto horario = [](const deportes::EntradaGuia& e) {
+    return deportes::Horario{"", e.hora, e.deporte, e.competencia};
+  };
+  std::vector<const deportes::EntradaGuia*> anteriores, vigentes;
+  for (const auto* e : entradas) (deportes::es_vigente(horario(*e), es_hoy, ahora_min) ? vigentes : anteriores).push_back(e);
+  const bool ver_ant = _guia_ver_ant;
+  const std::size_t limite = _guia_limite;
+  const auto boton = [&](const std::string& texto, std::function<void()> cmd, const std::string& fg, int padx,
+                         int pady) {
+    auto b = ui::Btn::crear(_guia_lista, texto,
+                            {.command = std::move(cmd), .font = F["small_b"], .fg = fg, .bg = C["bg2"],
+                             .hover = C["bg3"], .padx = padx, .pady = pady});
+    auto r = std::make_shared<Registro>();
+    r->es_ev = false;
+    r->w = b;
+    _guia_reg.push_back(r);
+    return b;
+  };
+  if (!anteriores.empty()) {
+    auto b = boton(guia::texto_anteriores(anteriores.size(), ver_ant),
+                   [this, ver_ant] {
+                     _guia_ver_ant = !ver_ant;
+                     _llenar_guia();
+                   },
+                   C["t2"], 12, 6);
+    tk::llamar({"pack", Obj(b->ruta()), "-anchor", "w", "-pady", Obj::lista({0, 8})});
+  }
+  std::vector<const deportes::EntradaGuia*> mostrar = ver_ant ? anteriores : std::vector<const deportes::EntradaGuia*>{};
+  mostrar.insert(mostrar.end(), vigentes.begin(), vigentes.end());
+  const std::optional<std::size_t> corte =
+      ver_ant && !anteriores.empty() && !vigentes.empty() ? std::optional(anteriores.size()) : std::nullopt;
+  for (std::size_t n = 0; n < mostrar.size() && n < limite; ++n) {
+    const auto& e = *mostrar[n];
+    if (corte == n) {
+      const std::string h = _guia_lista + ".encurso";
+      tk::llamar({"label", Obj(h), "-text", "EN CURSO Y PRÓXIMOS", "-font", F["small_b"], "-fg", C["rojo"], "-bg",
+                  C["bg"], "-anchor", "w"});
+      tk::llamar({"pack", Obj(h), "-fill", "x", "-pady", Obj::lista({10, 6})});
+    }
+    const bool vig = deportes::es_vigente(horario(e), es_hoy, ahora_min);
+    const bool juego = deportes::en_juego(horario(e), es_hoy, ahora_min);
+    const std::string bloque = _guia_lista + ".b" + std::to_string(++n_widget_);
+    tk::llamar({"frame", Obj(bloque), "-bg", C["bg"]});
+    tk::llamar({"pack", Obj(bloque), "-fill", "x", "-pady", Obj::lista({0, 6})});
+    const auto ce = guia::canales_evento(e, es_hoy, _guia_idx, _guia_idx_ev);
+    ColaItems canales;
+    for (const auto* c : ce.canales) {
+      if (canales.size() == guia::MAX_TARJETAS) break;
+      if (auto p = _item(c)) canales.push_back(std::move(p));
+    }
+    _fila_guia(bloque, e, canales, ce.etq, vig, juego);
+  }
+  if (mostrar.size() > limite) {
+    auto b = boton(guia::texto_mas(mostrar.size() - limite),
+                   [this, limite] {
+                     _guia_limite = limite + guia::LIMITE;
+                     _llenar_guia();
+                   },
+                   C["blanco"], 14, 7);
+    tk::llamar({"pack", Obj(b->ruta()), "-pady", Obj::lista({4, 10})});
+  }
+  tk::llamar({Obj(_guia_cv), "yview", "moveto", 0});
+  if (_guia_foco_ent) d_lista_->despues(80, [this] { _guia_abrir_foco(); });
+  if (kb_antes && f_antes && !_guia_reg.empty()) _guia_enfocar(static_cast<std::size_t>(*f_antes));
+}
+
+void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGuia& em, const ColaItems& canales,
+                            const std::map<std::string, std::string, std::less<>>& etq, bool vigente, bool en_juego) {
+  const std::string fila = bloque + ".f";
+  tk::llamar({"frame", Obj(fila), "-bg", C["bg2"], "-highlightthickness", 1, "-highlightbackground", C["line"],
+              "-highlightcolor", C["line"], "-padx", 16, "-pady", 10});
+  tk::llamar({"pack", Obj(fila), "-fill", "x"});
+  auto reg = std::make_shared<Registro>();
+  reg->fila = fila;
+  reg->evento = em.evento;
+  _guia_reg.push_back(reg);
+  if (_guia_foco && _guia_dia && std::get<0>(*_guia_foco) == *_guia_dia && std::get<1>(*_guia_foco) == em.hora &&
+      std::get<2>(*_guia_foco) == em.evento && ahora_s() - std::get<3>(*_guia_foco) < 120) {
+    _guia_foco_ent = reg;
+    _guia_foco_alt = nullptr;
+    _guia_foco_bloque = bloque;
+  }
+  tk::llamar({"label", Obj(fila + ".hora"), "-text", Obj(em.hora.empty() ? "--:--" : em.hora), "-font", F["titulo"],
+              "-fg", vigente ? C["rojo"] : C["t3"], "-bg", C["bg2"], "-width", 6, "-anchor", "w"});
+  tk::llamar({"pack", Obj(fila + ".hora"), "-side", "left"});
+  if (!em.plataforma.empty()) {
+    tk::llamar({"label", Obj(fila + ".plat"), "-text", Obj(em.plataforma), "-font", F["small_b"], "-fg", C["t2"],
+                "-bg", C["bg3"], "-padx", 10, "-pady", 4});
+    tk::llamar({"pack", Obj(fila + ".plat"), "-side", "right", "-padx", Obj::lista({12, 0})});
+  }
+  const guia::Fecha hoy = hora_chile::hoy();
+  const guia::Fecha dia = _guia_dia.value_or(hoy);
+  std::string rec;
+  if (guia::hay_campana(en_juego, em.hora, dia, hoy, vigente, hora_chile::minutos())) {
+    rec = fila + ".rec";
+    const std::string clave = guia::clave_recordatorio(dia, em.hora, em.evento);
+    const auto pintar = [this, rec, clave] {
+      if (!existe(rec)) return;
+      const bool si = app_.recordatorios->rec_activo(clave);
+      tk::llamar({Obj(rec), "configure", "-text", si ? "🔔 Te aviso" : "🔔 Recordarme", "-fg",
+                  si ? C["rojo_h"] : C["t2"]});
+    };
+    tk::llamar({"label", Obj(rec), "-font", F["small_b"], "-bg", C["bg2"], "-padx", 8, "-cursor", "hand2"});
+    pintar();
+    d_lista_->enlazar(rec, "<Button-1>", [this, clave, ev = em.evento, pintar](const tk::Evento& e) {
+      app_.recordatorios->rec_alternar(clave, ev);
+      pintar();
+      e.cortar = true;
+    }, false);
+    tk::llamar({"pack", Obj(rec), "-side", "right", "-padx", Obj::lista({12, 0})});
+  }
+  std::string flecha;
+  bool posibles = !canales.empty();
+  for (const auto& c : canales) posibles = posibles && etq.contains(c->id);
+  if (!canales.empty()) {
+    flecha = fila + ".can";
+    tk::llamar({"label", Obj(flecha), "-text", Obj(guia::texto_canales(canales.size(), posibles, false)), "-font",
+                F["small_b"], "-fg", C["rojo"], "-bg", C["bg2"]});
+    tk::llamar({"pack", Obj(flecha), "-side", "right", "-padx", Obj::lista({12, 0})});
+  }
+  const std::string mid = fila + ".mid";
+  tk::llamar({"frame", Obj(mid), "-bg", C["bg2"]});
+  const auto lados = guia::lados(em.evento);
+  for (std::size_t i = 0; i < lados.size(); ++i) {
+    const std::string esc = fila + ".esc" + std::to_string(i);
+    tk::llamar({"label", Obj(esc), "-text", "🛡", "-font", F["medio"], "-fg", C["t3"], "-bg", C["bg2"], "-width", 3});
+    tk::llamar({"pack", Obj(esc), "-side", "left"});
+    const std::string url = escudos_ ? escudos_->buscar(lados[i], lados[1 - i]) : std::string();
+    auto poner = std::make_shared<std::function<void()>>();
+    *poner = [this, esc, url, w = std::weak_ptr<std::function<void()>>(poner)] {
+      if (!existe(esc) || url.empty()) return;
+      auto img = _escudo(url, dp(34), [w] {
+        if (auto p = w.lock()) (*p)();
+      });
+      if (img) tk::llamar({Obj(esc), "configure", "-image", Obj(img->nombre()), "-text", "", "-width", dp(38)});
+    };
+    rellenos_.push_back(poner);  // lives until the next fill; a late picture then finds nothing
+    (*poner)();
+  }
+  tk::llamar({"pack", Obj(mid), "-side", "left", "-fill", "x", "-expand", 1, "-padx", Obj::lista({8, 0})});
+  const std::string top = mid + ".top";
+  tk::llamar({"frame", Obj(top), "-bg", C["bg2"]});
+  tk::llamar({"pack", Obj(top), "-anchor", "w"});
+  tk::llamar({"label", Obj(top + ".t"), "-text", Obj(em.evento), "-font", F["bold"], "-fg",
+              vigente ? C["blanco"] : C["t2"], "-bg", C["bg2"]});
+  tk::llamar({"pack", Obj(top + ".t"), "-side", "left"});
+  if (en_juego) {
+    tk::llamar({"label", Obj(top + ".vivo"), "-text", "● EN JUEGO", "-font", F["small_b"], "-fg", C["sobre"], "-bg",
+                C["rojo"], "-padx", 6});
+    tk::llamar({"pack", Obj(top + ".vivo"), "-side", "left", "-padx", Obj::lista({10, 0})});
+  }
+  const auto* dep = deportes::deporte(em.deporte);
+  const std::string comp = dep ? std::string(dep->emoji) + "  " + em.competencia : em.competencia;
+  tk::llamar({"label", Obj(mid + ".comp"), "-text", Obj(comp), "-font", F["small"], "-fg", C["t3"], "-bg", C["bg2"],
+              "-anchor", "w"});
+  tk::llamar({"pack", Obj(mid + ".comp"), "-anchor", "w"});
+  if (canales.empty()) return;
+
+  auto pn = std::make_shared<std::optional<Panel>>();
+  std::weak_ptr<Registro> wreg = reg;
+  auto alternar = [this, bloque, em, canales, etq, flecha, pn, wreg] {
+    auto r = wreg.lock();
+    if (!r || !existe(bloque)) return;
+    if (*pn && mapeado((*pn)->w)) {
+      tk::llamar({"pack", "forget", Obj((*pn)->w)});
+      if (existe(flecha))
+        tk::llamar({Obj(flecha), "configure", "-text", Obj(guia::texto_canales(canales.size(),
+                                                                                std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id); }),
+                                                                                false))});
+      _guia_pintar(*r);
+      return;
+    }
+    if (!*pn) {
+      pn->emplace();
+      _panel_canales(bloque, em, canales, etq, **pn);
+    }
+    tk::llamar({"pack", Obj((*pn)->w), "-fill", "x"});
+    if (existe(flecha))
+      tk::llamar({Obj(flecha), "configure", "-text", Obj(guia::texto_canales(canales.size(),
+                                                                              std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id); }),
+                                                                              true))});
+    _guia_pintar(*r);
+  };
+  reg->alt = alternar;
+  reg->pn = pn;
+  if (_guia_foco_ent == reg) _guia_foco_alt = alternar;
+  std::vector<std::string> ws{fila, mid, top};
+  for (const auto& p : {fila, mid, top})
+    for (const auto& h : hijos(p)) ws.push_back(h);
+  for (const auto& w : ws) {
+    if (w == rec) continue;
+    tk::llamar({Obj(w), "configure", "-cursor", "hand2"});
+    d_lista_->enlazar(w, "<Button-1>", [alternar](const tk::Evento&) { alternar(); }, false);
+  }
+}
+
+std::shared_ptr<tk::Foto> PaginaGuia::_escudo(const std::string& url, int lado, std::function<void()> cb) {
+  if (url.starts_with("file://")) {
+    // Our own drawings beside the crest directory: small local files, read at once.
+    const std::string k = url + '\n' + std::to_string(lado);
+    if (const auto it = fotos_locales_.find(k); it != fotos_locales_.end()) return it->second;
+    std::shared_ptr<tk::Foto> foto;
+    try {
+      const auto im = imagen::leer(url.substr(7), 4'000'000);
+      foto = imagen::a_foto(imagen::reducir_para_caber(im, lado, lado));
+    } catch (const std::exception&) {
+    }
+    fotos_locales_[k] = foto;
+    return foto;
+  }
+  return app_._escudo(url, lado, std::move(cb));
+}
+
+std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes::EntradaGuia& em,
+                                       const ColaItems& canales,
+                                       const std::map<std::string, std::string, std::less<>>& etq, Panel& p) {
+  std::vector<bool> caido;
+  for (const auto& c : canales) caido.push_back(_caido_hace(c->id).has_value());
+  for (std::size_t i : guia::orden_tarjetas(caido)) p.orden.push_back(canales[i]);
+  p.em = em;
+  p.w = padre + ".pn";
+  tk::llamar({"frame", Obj(p.w), "-bg", C["bg3"], "-padx", 12, "-pady", 12});
+  tk::llamar({"label", Obj(p.w + ".tit"), "-text", Obj("Elige dónde ver " + em.evento), "-font", F["small_b"], "-fg",
+              C["t2"], "-bg", C["bg3"]});
+  tk::llamar({"grid", Obj(p.w + ".tit"), "-row", 0, "-column", 0, "-columnspan", 3, "-sticky", "w", "-pady",
+              Obj::lista({0, 8})});
+  for (int col = 0; col < 3; ++col)
+    tk::llamar({"grid", "columnconfigure", Obj(p.w), col, "-weight", 1, "-uniform", "cg"});
+  const ColaItems orden = p.orden;
+  const std::optional<deportes::EntradaGuia> em_copia = em;
+  for (std::size_t n = 0; n < p.orden.size(); ++n) {
+    const ItemPtr& it = p.orden[n];
+    const auto caido_min = _caido_hace(it->id);
+    const std::string card = p.w + ".c" + std::to_string(n);
+    tk::llamar({"frame", Obj(card), "-bg", C["bg2"], "-padx", 10, "-pady", 8, "-highlightthickness", 1,
+                "-highlightbackground", C["line"], "-highlightcolor", C["line"], "-cursor", "hand2"});
+    tk::llamar({"grid", Obj(card), "-row", static_cast<int>(1 + n / 3), "-column", static_cast<int>(n % 3), "-sticky",
+                "nsew", "-padx", 4, "-pady", 4});
+    p.cards.push_back(card);
+    p.foco.push_back(false);
+    const std::string logo = card + ".logo";
+    auto img = it->icon.empty() ? nullptr : app_.imagen(it->icon, app::TamImagen::lado(44), [this, logo, url = it->icon] {
+      if (!existe(logo)) return;
+      if (auto f = app_.imagen(url, app::TamImagen::lado(44)))
+        tk::llamar({Obj(logo), "configure", "-image", Obj(f->nombre()), "-text", "", "-width", 44, "-height", 44});
+    });
+    if (img)
+      tk::llamar({"label", Obj(logo), "-image", Obj(img->nombre()), "-bg", C["bg2"], "-width", 44, "-height", 44,
+                  "-cursor", "hand2"});
+    else
+      tk::llamar({"label", Obj(logo), "-text", "📺", "-font", F["icon_l"], "-fg", C["t3"], "-bg", C["bg2"], "-width", 3,
+                  "-height", 1, "-cursor", "hand2"});
+    tk::llamar({"pack", Obj(logo), "-side", "left", "-padx", Obj::lista({0, 10})});
+    const std::string col = card + ".col";
+    tk::llamar({"frame", Obj(col), "-bg", C["bg2"], "-cursor", "hand2"});
+    tk::llamar({"pack", Obj(col), "-side", "left", "-fill", "x", "-expand", 1});
+    const auto rel = etq.find(it->id);
+    const bool con_rel = rel != etq.end();
+    const bool directo = cartelera::es_evento(it->n) && !con_rel;
+    const std::string nombre = guia::nombre_tarjeta(it->n, con_rel);
+    tk::llamar({"label", Obj(col + ".n"), "-text", Obj(app::recortar(nombre, F["bold"], 190)), "-font", F["bold"],
+                "-fg", caido_min ? C["t3"] : C["blanco"], "-bg", C["bg2"], "-anchor", "w", "-cursor", "hand2"});
+    tk::llamar({"pack", Obj(col + ".n"), "-anchor", "w"});
+    const std::string info = col + ".i";
+    tk::llamar({"frame", Obj(info), "-bg", C["bg2"]});
+    tk::llamar({"pack", Obj(info), "-anchor", "w", "-pady", Obj::lista({3, 0})});
+    const auto badge = [&](const std::string& nom, const std::string& t, const std::string& fg, const std::string& bg) {
+      tk::llamar({"label", Obj(info + "." + nom), "-text", Obj(t), "-font", F["small_b"], "-fg", fg, "-bg", bg, "-padx", 5});
+      tk::llamar({"pack", Obj(info + "." + nom), "-side", "left", "-padx", Obj::lista({0, 6})});
+    };
+    if (directo) badge("rel", "PARTIDO", C["sobre"], C["rojo"]);
+    else if (con_rel) badge("rel", guia::insignia(rel->second), C["bg"], C["t2"]);
+    if (const auto q = cartelera::calidad(it->n); !q.empty()) badge("q", q, C["sobre"], C["azul"]);
+    tk::llamar({"label", Obj(info + ".e"), "-text", Obj(guia::texto_estado(caido_min)), "-font", F["small"], "-fg",
+                caido_min ? C["error"] : C["rojo"], "-bg", C["bg2"]});
+    tk::llamar({"pack", Obj(info + ".e"), "-side", "left"});
+    std::vector<std::string> ws{card, logo, col};
+    for (const auto& h : hijos(col)) ws.push_back(h);
+    for (const auto& h : hijos(info)) ws.push_back(h);
+    for (const auto& w : ws) {
+      d_lista_->enlazar(w, "<Button-1>", [this, it, orden, em_copia](const tk::Evento&) {
+        d_largo_->en_reposo([this, it, orden, em_copia] { _ver_desde_guia(it, orden, em_copia); });
+      }, false);
+      d_lista_->enlazar(w, "<Enter>", [card](const tk::Evento&) {
+        if (existe(card)) tk::llamar({Obj(card), "configure", "-highlightbackground", C["rojo"], "-highlightcolor", C["rojo"]});
+      }, false);
+      d_lista_->enlazar(w, "<Leave>", [card](const tk::Evento&) {
+        if (!existe(card)) return;
+        bool foco = false;
+        try {
+          foco = tk::llamar({Obj(card), "cget", "-highlightthickness"}).entero() == 2;
+        } catch (const tk::Error&) {
+        }
+        const std::string c = foco ? C["rojo"] : C["line"];
+        tk::llamar({Obj(card), "configure", "-highlightbackground", Obj(c), "-highlightcolor", Obj(c)});
+      }, false);
+    }
+  }
+  return p.w;
+}
+
+void PaginaGuia::_abrir_evento_guia(const std::string& clave) {
+  const auto p = guia::partir_clave(clave);
+  if (!p) return;
+  const auto& [dia, hora, ev] = *p;
+  _guia_foco = std::tuple{dia, hora, ev, ahora_s()};
+  _guia_dia = dia;
+  app_.navegacion->ir("guia");
+}
+
+void PaginaGuia::_guia_abrir_foco() {
+  auto ent = std::exchange(_guia_foco_ent, nullptr);
+  _guia_foco.reset();
+  if (!ent) return;
+  try {
+    if (_guia_foco_alt) std::exchange(_guia_foco_alt, nullptr)();
+    tk::actualizar(true);
+    if (!existe(_guia_foco_bloque) || !existe(_guia_lista)) return;
+    const double y = tk::llamar({"winfo", "y", Obj(_guia_foco_bloque)}).entero();
+    const double h = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
+    tk::llamar({Obj(_guia_cv), "yview", "moveto", std::clamp((y - 12) / h, 0.0, 1.0)});
+  } catch (const tk::Error&) {
+  }
+}
+
+void PaginaGuia::abrir_estadisticas(const std::string& consulta) {
+  (void)consulta;
+  app_.estado("Las estadísticas de ligas aún no están disponibles.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+bool PaginaGuia::_panel_abierto(const Registro& r) const { return r.pn && *r.pn && mapeado((*r.pn)->w); }
+
+std::size_t PaginaGuia::_guia_primero() const {
+  for (std::size_t i = 0; i < _guia_reg.size(); ++i)
+    if (_guia_reg[i]->es_ev) return i;
+  return 0;
+}
+
+void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
+  if (!r.es_ev || !existe(r.fila)) return;
+  if (!foco) {
+    const auto& f = app_._guia_f;
+    foco = app_._guia_kb && !app_._guia_c && f && static_cast<std::size_t>(*f) < _guia_reg.size() &&
+           _guia_reg[static_cast<std::size_t>(*f)].get() == &r;
+  }
+  const bool abierto = _panel_abierto(r);
+  const std::string c = *foco || abierto ? C["rojo"] : C["line"];
+  tk::llamar({Obj(r.fila), "configure", "-highlightthickness", *foco ? 2 : 1, "-highlightbackground", Obj(c),
+              "-highlightcolor", Obj(c)});
+}
+
+void PaginaGuia::_guia_quitar_foco() {
+  const auto& f = app_._guia_f;
+  if (app_._guia_kb && f && static_cast<std::size_t>(*f) < _guia_reg.size()) {
+    try {
+      Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
+      if (!r.es_ev) {
+        if (existe(r.w->ruta())) tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 0});
+      } else {
+        _guia_pintar(r, false);
+        if (r.pn && *r.pn)
+          for (std::size_t i = 0; i < (*r.pn)->cards.size(); ++i) {
+            (*r.pn)->foco[i] = false;
+            const auto& card = (*r.pn)->cards[i];
+            if (existe(card))
+              tk::llamar({Obj(card), "configure", "-highlightthickness", 1, "-highlightbackground", C["line"],
+                          "-highlightcolor", C["line"]});
+          }
+      }
+    } catch (const tk::Error&) {
+    }
+  }
+  app_._guia_kb = false;
+}
+
+void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
+  if (_guia_reg.empty()) return;
+  f = std::min(f, _guia_reg.size() - 1);
+  _guia_quitar_foco();
+  app_._guia_f = static_cast<int>(f);
+  app_._guia_c = c ? std::optional<int>(static_cast<int>(*c)) : std::nullopt;
+  app_._guia_kb = true;
+  try {
+    Registro& r = *_guia_reg[f];
+    std::string destino;
+    if (!r.es_ev) {
+      tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 2, "-highlightbackground", C["rojo"],
+                  "-highlightcolor", C["rojo"]});
+      destino = r.w->ruta();
+    } else if (!c || !r.pn || !*r.pn) {
+      _guia_pintar(r, true);
+      destino = r.fila;
+    } else {
+      Panel& p = **r.pn;
+      for (std::size_t i = 0; i < p.cards.size(); ++i) {
+        const bool si = i == *c;
+        p.foco[i] = si;
+        tk::llamar({Obj(p.cards[i]), "configure", "-highlightthickness", si ? 2 : 1, "-highlightbackground",
+                    si ? C["rojo"] : C["line"], "-highlightcolor", si ? C["rojo"] : C["line"]});
+      }
+      _guia_pintar(r, false);
+      destino = *c < p.cards.size() ? p.cards[*c] : r.fila;
+    }
+    _guia_ver(destino);
+  } catch (const tk::Error&) {
+  }
+}
+
+bool PaginaGuia::_guia_tecla(const std::string& k) {
+  // A registry whose widgets are gone (the page was drawn without a list since) is empty.
+  if (!_guia_reg.empty() && !existe(_guia_lista)) _guia_reg.clear();
+  guia::EstadoTeclado e;
+  e.n = _guia_reg.size();
+  e.kb = app_._guia_kb;
+  if (app_._guia_f && *app_._guia_f >= 0) e.f = static_cast<std::size_t>(*app_._guia_f);
+  if (app_._guia_c && *app_._guia_c >= 0) e.c = static_cast<std::size_t>(*app_._guia_c);
+  e.primero = _guia_primero();
+  Registro* r = e.f && *e.f < _guia_reg.size() ? _guia_reg[*e.f].get() : nullptr;
+  if (r) {
+    e.es_boton = !r->es_ev;
+    e.abierto = r->es_ev && _panel_abierto(*r);
+    e.tiene_panel = static_cast<bool>(r->alt);
+    e.tarjetas = r->pn && *r->pn ? (*r->pn)->cards.size() : 0;
+  }
+  const auto m = guia::tecla(k, e);
+  switch (m.a) {
+    case guia::Accion::nada: break;
+    case guia::Accion::enfocar: _guia_enfocar(m.f, m.c); break;
+    case guia::Accion::pagina:
+      if (existe(_guia_cv)) tk::llamar({Obj(_guia_cv), "yview", "scroll", m.paginas, "pages"});
+      break;
+    case guia::Accion::plegar:
+      if (r && r->alt) r->alt();
+      break;
+    case guia::Accion::abrir:
+      if (r && r->alt) {
+        if (!_panel_abierto(*r)) r->alt();
+        tk::actualizar(true);
+        _guia_enfocar(m.f, 0);
+      }
+      break;
+    case guia::Accion::boton:
+      if (r && r->w && r->w->command) {
+        auto cmd = r->w->command;
+        cmd();
+      }
+      break;
+    case guia::Accion::ver:
+      if (r && r->pn && *r->pn && m.c && *m.c < (*r->pn)->orden.size()) {
+        const Panel p = **r->pn;
+        _ver_desde_guia(p.orden[*m.c], p.orden, p.em);
+      }
+      break;
+  }
+  return true;
+}
+
+void PaginaGuia::_guia_esc() {
+  const auto& f = app_._guia_f;
+  if (!f || static_cast<std::size_t>(*f) >= _guia_reg.size() || !existe(_guia_lista)) return;
+  Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
+  if (app_._guia_c) {
+    _guia_enfocar(static_cast<std::size_t>(*f));
+    return;
+  }
+  if (r.es_ev && _panel_abierto(r) && r.alt) r.alt();
+}
+
+bool PaginaGuia::animando() const { return _guia_sy_job->pendiente(); }
+
+void PaginaGuia::_guia_ver(const std::string& w) {
+  if (!existe(w) || !existe(_guia_lista) || !existe(_guia_cv)) return;
+  if (tk::llamar({"winfo", "height", Obj(w)}).entero() <= 1 ||
+      tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero() <= 1)
+    tk::actualizar(true);
+  const double y = tk::llamar({"winfo", "rooty", Obj(w)}).entero() - tk::llamar({"winfo", "rooty", Obj(_guia_lista)}).entero();
+  const double h = tk::llamar({"winfo", "height", Obj(w)}).entero();
+  const double total = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
+  const double ch = tk::llamar({"winfo", "height", Obj(_guia_cv)}).entero();
+  const double base = _guia_sy_job->pendiente() ? _guia_sy_meta : tk::llamar({Obj(_guia_cv), "canvasy", 0}).real();
+  const double nuevo = guia::objetivo_scroll(y, h, base, ch, total);
+  if (std::abs(nuevo - base) < 1) return;
+  _guia_sy_meta = nuevo;
+  pasos_ = 0;
+  if (!_guia_sy_job->pendiente()) _guia_sy_paso();
+}
+
+void PaginaGuia::_guia_sy_paso() {
+  try {
+    if (!existe(_guia_cv) || !existe(_guia_lista)) throw tk::Error("gone");
+    const double total = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
+    const double cur = tk::llamar({Obj(_guia_cv), "canvasy", 0}).real();
+    auto p = guia::paso_scroll(cur, _guia_sy_meta);
+    if (++pasos_ >= guia::PASOS_MAX) p = {_guia_sy_meta, true};
+    tk::llamar({Obj(_guia_cv), "yview", "moveto", p.pos / total});
+    if (p.fin) {
+      _guia_sy_job->cancelar();
+      return;
+    }
+    *_guia_sy_job = d_largo_->despues(14, [this] { _guia_sy_paso(); });
+  } catch (const tk::Error&) {
+    _guia_sy_job->cancelar();
+  }
+}

@@ -1,0 +1,194 @@
+// The "Guía Deportiva" page: the day's matches from the listings page, the sports API and
+// (today) the account's event channels; day tabs, a debounced search, sport chips and paging;
+// one row per event with crests, the reminder bell and a lazily built panel of channel cards;
+// playing a card with the event's other channels as the fallback queue; and a keyboard mark
+// that walks rows, list buttons and cards with an animated scroll.
+//
+// The page is built whole at every draw and its list at every fill: no widget path, binding
+// or registry entry survives the next one (each build and fill has its own callback owner).
+// Downloads run through App::ejecutar; their answers come back on the UI thread and are
+// dropped when they belong to another session, day or build. Everything here runs on the UI
+// thread.
+#pragma once
+
+#include "deportes/guia.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class App;
+struct ItemCatalogo;
+
+namespace tk {
+struct Evento;
+class Dueno;
+class Foto;
+class Temporizador;
+}  // namespace tk
+
+namespace ui {
+class Btn;
+}
+
+namespace escudos {
+class Escudos;
+}
+
+namespace deportes {
+class ApiEspn;
+}
+
+namespace secciones {
+struct Contenido;
+}
+
+class PaginaGuia {
+ public:
+  using ItemPtr = std::shared_ptr<const ItemCatalogo>;
+  using ColaItems = std::vector<ItemPtr>;
+
+  explicit PaginaGuia(App& app);
+  ~PaginaGuia();
+  PaginaGuia(const PaginaGuia&) = delete;
+  PaginaGuia& operator=(const PaginaGuia&) = delete;
+
+  // --- playing from the guide and the fallback queue
+  // Sign-out: the queue, the tried channels, the day cache, the merge memo and the indexes.
+  void olvidar_cola();
+  void poner_cola(std::vector<std::string> ids);  // a match played from elsewhere (the home)
+  const std::vector<std::string>& cola() const { return _cola_guia; }
+  // Playback moved to `id`: the queue ends unless `id` is one of its channels.
+  void seguir_cola_si_contiene(const std::string& id);
+  void olvidar_probados() { _guia_probados.clear(); }  // a picture came
+  // The next channel of the queue to try after the current one failed, or none.
+  ItemPtr _alternativa_guia();
+  void _ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em);
+  // The match being played from the guide, while its channel is one of the queue.
+  const deportes::EntradaGuia* evento_actual() const;
+
+  // --- data
+  void _mostrar_guia(bool forzar = false);
+  void _pedir_guia();
+  void _precargar_guia();
+  guia::EntradasPtr _entradas_guia(guia::Fecha f);
+
+  // --- page
+  void _dibujar_guia(const std::string& estado = "");
+  void _llenar_guia();
+  // A reminder opens the guide on its match ("AAAA-MM-DD|HH:MM|evento"); a key that does not
+  // split does nothing.
+  void _abrir_evento_guia(const std::string& clave);
+  // Searches and keys handed to the statistics page; it does not exist yet, so the status line
+  // says so.
+  void abrir_estadisticas(const std::string& consulta);
+
+  // --- keyboard
+  bool _guia_tecla(const std::string& k);
+  void _guia_esc();
+  void _guia_quitar_foco();
+  void _guia_enfocar(std::size_t f, std::optional<std::size_t> c = std::nullopt);
+  std::size_t _guia_primero() const;
+  void contenido_foco() { _guia_enfocar(_guia_primero()); }
+  // The wheel over the list scrolls it; false when the pointer is elsewhere.
+  bool rueda(const tk::Evento& e);
+
+  // --- read by tests and the statistics hand-off
+  struct Panel {
+    std::string w;
+    std::vector<std::string> cards;
+    ColaItems orden;
+    std::optional<deportes::EntradaGuia> em;
+    std::vector<bool> foco;
+  };
+  struct Registro {
+    bool es_ev = true;
+    std::string fila;                       // event rows
+    std::function<void()> alt;              // unfolds or folds the panel; empty without channels
+    std::shared_ptr<std::optional<Panel>> pn;  // empty without channels
+    std::shared_ptr<ui::Btn> w;             // list buttons
+    std::string evento;
+  };
+  const std::vector<std::shared_ptr<Registro>>& registro() const { return _guia_reg; }
+  const std::string& lista() const { return _guia_lista; }
+  const std::string& buscador() const { return _guia_buscar; }
+  const std::string& chips() const { return _guia_chips; }
+  const std::string& info() const { return _guia_info; }
+  std::optional<guia::Fecha> dia() const { return _guia_dia; }
+  bool pidiendo() const { return _guia_pidiendo; }
+  bool animando() const;
+
+ private:
+  void _indice_guia();
+  bool _panel_abierto(const Registro& r) const;
+  void _guia_pintar(Registro& r, std::optional<bool> foco = std::nullopt);
+  void _guia_ver(const std::string& w);
+  void _guia_sy_paso();
+  void _fila_guia(const std::string& bloque, const deportes::EntradaGuia& em, const ColaItems& canales,
+                  const std::map<std::string, std::string, std::less<>>& etq, bool vigente, bool en_juego);
+  std::string _panel_canales(const std::string& padre, const deportes::EntradaGuia& em, const ColaItems& canales,
+                             const std::map<std::string, std::string, std::less<>>& etq, Panel& p);
+  std::shared_ptr<tk::Foto> _escudo(const std::string& url, int lado, std::function<void()> cb);
+  std::optional<int> _caido_hace(const std::string& id) const;
+  ItemPtr _item(const ItemCatalogo* c) const;
+  void _guia_abrir_foco();
+  std::shared_ptr<deportes::ApiEspn> api_espn() const;
+
+  App& app_;
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late job answers check it
+
+  // Listings, the day cache and the merge memo.
+  std::shared_ptr<const std::vector<cartelera::DiaCartelera>> _guia_datos;
+  std::uint64_t _guia_datos_v = 0;  // bumped by each download
+  double _guia_ts = 0;
+  bool _guia_pidiendo = false;
+  guia::MemoGuia memo_;
+  std::uint64_t gen_espn_ = 0;  // a forced refresh or sign-out drops answers asked before it
+
+  // Channel indexes of the account's live list they were made from.
+  std::shared_ptr<const secciones::Contenido> _guia_idx_de;
+  cartelera::IndicePlataforma _guia_idx;
+  cartelera::IndiceEventos _guia_idx_ev;
+
+  // Fallback.
+  std::vector<std::string> _cola_guia;
+  std::set<std::string> _guia_probados;
+  std::optional<deportes::EntradaGuia> _ev_actual;
+
+  // Page state that outlives a build.
+  std::optional<guia::Fecha> _guia_dia;
+  std::string _guia_q;
+  std::optional<std::string> _guia_dep;
+  bool _guia_ver_ant = false;
+  std::size_t _guia_limite = guia::LIMITE;
+  std::unique_ptr<tk::Temporizador> _guia_job;
+  std::optional<std::tuple<guia::Fecha, std::string, std::string, double>> _guia_foco;
+
+  // One build of the page and one fill of its list.
+  std::unique_ptr<tk::Dueno> d_pagina_;
+  std::unique_ptr<tk::Dueno> d_lista_;
+  std::unique_ptr<tk::Dueno> d_largo_;  // timers of the page object (debounce, animation)
+  std::string _guia_buscar, _guia_chips, _guia_info, _guia_cv, _guia_lista;
+  std::vector<std::shared_ptr<Registro>> _guia_reg;
+  std::shared_ptr<Registro> _guia_foco_ent;
+  std::function<void()> _guia_foco_alt;
+  std::string _guia_foco_bloque;
+  std::size_t n_widget_ = 0;
+  std::pair<int, std::size_t> fluido_{-1, 0};
+
+  // Scroll animation.
+  std::unique_ptr<tk::Temporizador> _guia_sy_job;
+  double _guia_sy_meta = 0;
+  int pasos_ = 0;
+
+  // Crests.
+  std::unique_ptr<escudos::Escudos> escudos_;
+  std::map<std::string, std::shared_ptr<tk::Foto>> fotos_locales_;
+  std::vector<std::shared_ptr<std::function<void()>>> rellenos_;  // crest fillers of this fill
+};

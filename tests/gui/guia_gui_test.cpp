@@ -1,0 +1,287 @@
+// The sports guide in the real main window, against the fake panel, the fake sports API and a
+// fake listings page served by it: opened from the rail, narrowed by day, search and sport,
+// a row's channels unfolded and played with real decoding, a channel that fails (404) giving
+// way to the next one, the keyboard reaching a row and playing it, and names holding Tcl
+// syntax shown as plain text.
+#include "app/entorno_nucleo.h"
+
+#include "app/ventana/app.h"
+#include "app/ventana/pendientes.h"
+#include "catalogo/ventana/navegacion.h"
+#include "deportes/hora_chile.h"
+#include "deportes/ventana/pagina_guia.h"
+#include "fakes/api_deportes_falsa.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/rail.h"
+#include "ventana_medios.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's clock at Chile noon of the test's day, so that the listed times lie ahead.
+double& desplazamiento() {
+  static double d = 0;
+  return d;
+}
+double reloj_de_mediodia() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + desplazamiento();
+}
+
+std::string iso(guia::Fecha f) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02u-%02u", int(f.year()), unsigned(f.month()), unsigned(f.day()));
+  return b;
+}
+
+std::vector<unsigned long> pixeles(const std::string& ventana) {
+  std::vector<unsigned long> r;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return r;
+  const int x0 = tk::llamar({"winfo", "rootx", ventana}).entero(), y0 = tk::llamar({"winfo", "rooty", ventana}).entero();
+  const int w = tk::llamar({"winfo", "width", ventana}).entero(), h = tk::llamar({"winfo", "height", ventana}).entero();
+  if (w > 0 && h > 0) {
+    if (XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(w),
+                                static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
+      for (int y = 0; y < h; y += 4)
+        for (int x = 0; x < w; x += 4) r.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
+      XDestroyImage(img);
+    }
+  }
+  XCloseDisplay(dpy);
+  return r;
+}
+
+std::size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  op.catalogo.canales = 3;
+  op.catalogo.peliculas = 1;
+  op.catalogo.series = 1;
+  return op;
+}
+
+void clic(const std::string& w) {
+  tk::llamar({"event", "generate", w, "<Enter>"});
+  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 2, "-y", 2});
+  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 2, "-y", 2});
+}
+
+std::string texto(const std::string& w) {
+  return tk::llamar({"winfo", "class", w}).str() == "Label" ? tk::llamar({w, "cget", "-text"}).str() : std::string();
+}
+
+class Guia : public VentanaMedios {
+ protected:
+  Guia() : VentanaMedios(panel()) {}
+
+  void SetUp() override {
+    desplazamiento() = (12 * 60 - hora_chile::minutos()) * 60.0;
+    hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
+    ::setenv("KUVO_CARTELERA", api.url("/cartelera.html").c_str(), 1);
+    marca = fs::temp_directory_path() / ("kuvo_guia_" + std::to_string(::getpid()));
+    fs::remove(marca);
+    // Two channels of the panel under names the listings' platforms name; the first platform
+    // names a Chilean feed whose stream the panel does not have (404).
+    const auto& vivos = x.catalogo().entradas(fakes::Seccion::vivo);
+    bueno = std::to_string(vivos.at(0).id);
+    otro = std::to_string(vivos.at(1).id);
+    nlohmann::json streams = nlohmann::json::array();
+    const auto canal = [&](const std::string& id, const std::string& nombre) {
+      streams.push_back({{"num", streams.size() + 1}, {"name", nombre}, {"stream_type", "live"},
+                         {"stream_id", id}, {"stream_icon", ""}, {"category_id", "1"}});
+    };
+    canal(bueno, "CL| ESPN 2 HD");
+    canal(otro, "CL| TNT Sports HD");
+    canal("987654", "CL| ESPN 9 (CHI) FHD");
+    x.programar("get_live_categories", {.cuerpo = R"([{"category_id": "1", "category_name": "Deportes"}])"},
+                fakes::Vez::siempre);
+    x.programar("get_live_streams", {.cuerpo = streams.dump()}, fakes::Vez::siempre);
+    // The listings page: today and tomorrow.
+    const guia::Fecha hoy = hora_chile::hoy();
+    manana = std::chrono::sys_days(hoy) + std::chrono::days(1);
+    const std::string raro = "[exec touch " + marca.string() + "] vs. {";
+    // The page's block starts with the day's date: members in writing order.
+    const nlohmann::ordered_json dias = nlohmann::ordered_json::array(
+        {{{"fecha", iso(hoy)},
+          {"emisiones",
+           {{{"hora", "18:00"}, {"competencia", "Liga de Primera"}, {"evento", "Colo Colo vs. Audax Italiano"},
+             {"plataforma", "ESPN 9 / ESPN 2"}},
+            {{"hora", "20:00"}, {"competencia", "NBA"}, {"evento", "Lakers vs. Celtics"}, {"plataforma", "TNT Sports"}},
+            {{"hora", "21:00"}, {"competencia", "Copa {rara}"}, {"evento", raro}, {"plataforma", ""}}}}},
+         {{"fecha", iso(manana)},
+          {"emisiones",
+           {{{"hora", "19:00"}, {"competencia", "Liga de Primera"}, {"evento", "Cobreloa vs. Palestino"},
+             {"plataforma", "ESPN 2"}}}}}});
+    fakes::Guion g;
+    g.tipo = "text/html; charset=utf-8";
+    g.cuerpo = "<html><body><script>self.__next_f.push([1," + nlohmann::json(dias.dump()).dump() +
+               "])</script></body></html>";
+    api.fijar("/cartelera.html", g);
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    a->sesion->formatos = {"ts"};
+  }
+  void TearDown() override {
+    VentanaMedios::TearDown();
+    ::unsetenv("KUVO_DEPORTES");
+    ::unsetenv("KUVO_CARTELERA");
+    hora_chile::fijar_relojes(nullptr, nullptr);
+    fs::remove(marca);
+  }
+
+  PaginaGuia& g() { return *a->guia; }
+  // The event texts of the rows, top to bottom.
+  std::vector<std::string> filas() {
+    std::vector<std::string> r;
+    for (const auto& e : g().registro())
+      if (e->es_ev) r.push_back(e->evento);
+    return r;
+  }
+  const PaginaGuia::Registro* fila(const std::string& evento) {
+    for (const auto& e : g().registro())
+      if (e->es_ev && e->evento == evento) return e.get();
+    return nullptr;
+  }
+  void abrir_guia() {
+    const auto* b = a->esqueleto->rail().boton("guia");
+    ASSERT_TRUE(b);
+    clic(b->fila);
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "guia" && filas().size() == 3; }, 30000))
+        << filas().size() << " " << a->navegacion->seccion << " pidiendo=" << g().pidiendo()
+        << " peticiones=" << api.pedidos("/cartelera.html") << " " << estado() << " hijos="
+        << tk::llamar({"winfo", "children", a->esqueleto->arbol().pg_guia + ".c"}).str();
+  }
+
+  fakes::ApiDeportesFalsa api;
+  fs::path marca;
+  std::string bueno, otro;
+  guia::Fecha manana{};
+};
+
+TEST_F(Guia, ElRielAbreLaGuiaYSeFiltraPorDiaBusquedaYDeporte) {
+  ASSERT_NO_FATAL_FAILURE(abrir_guia());
+  const std::string raro = "[exec touch " + marca.string() + "] vs. {";
+  EXPECT_EQ(filas(), (std::vector<std::string>{"Colo Colo vs. Audax Italiano", "Lakers vs. Celtics", raro}));
+  // Outside text is shown as it came and runs nothing.
+  const auto* r = fila(raro);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(texto(r->fila + ".mid.top.t"), raro);
+  EXPECT_EQ(texto(r->fila + ".mid.comp"), "⚽  Copa {rara}");
+  EXPECT_FALSE(fs::exists(marca));
+  EXPECT_TRUE(fila("Colo Colo vs. Audax Italiano")->alt) << "a row with channels";
+  EXPECT_FALSE(r->alt) << "no channel carries it";
+
+  // Tomorrow's tab.
+  std::string tab;
+  for (const auto& h : tk::llamar({"winfo", "children", g().buscador().substr(0, g().buscador().rfind(".buscar"))}).elementos())
+    if (!texto(h.str()).empty() && texto(h.str()) != "Hoy  " + std::to_string(unsigned(hora_chile::hoy().day())))
+      tab = h.str();
+  ASSERT_FALSE(tab.empty());
+  clic(tab);
+  ASSERT_TRUE(bombear_hasta([&] { return filas() == std::vector<std::string>{"Cobreloa vs. Palestino"}; }));
+  EXPECT_EQ(g().dia(), manana);
+
+  // Search, debounced: the list changes only once the typing pauses.
+  const std::string e = g().buscador();
+  tk::llamar({e, "insert", "end", "lakers"});
+  ASSERT_TRUE(nucleo::tecla(e, "<KeyRelease>"));
+  EXPECT_EQ(filas().size(), 1u) << "nothing refills before the pause";
+  ASSERT_TRUE(bombear_hasta([&] { return filas().empty(); }, 5000)) << "tomorrow has no Lakers";
+  // Today's tab keeps the query.
+  std::string hoy_tab;
+  for (const auto& h : tk::llamar({"winfo", "children", e.substr(0, e.rfind(".buscar"))}).elementos())
+    if (texto(h.str()).starts_with("Hoy")) hoy_tab = h.str();
+  ASSERT_FALSE(hoy_tab.empty());
+  clic(hoy_tab);
+  ASSERT_TRUE(bombear_hasta([&] { return filas() == std::vector<std::string>{"Lakers vs. Celtics"}; }));
+  EXPECT_EQ(tk::llamar({g().buscador(), "get"}).str(), "lakers");
+  // Escape empties the box; the full list comes back after the pause.
+  ASSERT_TRUE(nucleo::tecla(g().buscador(), "<Escape>"));
+  ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }, 5000));
+
+  // The basketball chip.
+  std::string chip;
+  for (const auto& h : tk::llamar({"winfo", "children", g().chips()}).elementos())
+    if (texto(h.str()).find("Básquetbol") != std::string::npos) chip = h.str();
+  ASSERT_FALSE(chip.empty());
+  EXPECT_EQ(texto(chip), "🏀 Básquetbol  1");
+  clic(chip);
+  ASSERT_TRUE(bombear_hasta([&] { return filas() == std::vector<std::string>{"Lakers vs. Celtics"}; }));
+  EXPECT_NE(texto(g().info()).find("  ·  1 eventos"), std::string::npos) << texto(g().info());
+}
+
+TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
+  ASSERT_NO_FATAL_FAILURE(abrir_guia());
+  const auto* fi = fila("Colo Colo vs. Audax Italiano");
+  ASSERT_TRUE(fi && fi->alt);
+  const std::string can = fi->fila + ".can";
+  EXPECT_EQ(texto(can), "📺  2 canales  ▾");
+  clic(can);
+  ASSERT_TRUE(bombear_hasta([&] { return *fi->pn && tk::llamar({"winfo", "ismapped", (*fi->pn)->w}).booleano(); }));
+  EXPECT_EQ(texto(can), "📺  2 canales  ▴");
+  const auto& pn = **fi->pn;
+  ASSERT_EQ(pn.cards.size(), 2u);
+  EXPECT_EQ(pn.orden[0]->id, "987654") << "the Chilean feed first";
+  EXPECT_EQ(texto(pn.cards[0] + ".col.n"), "ESPN 9 (CHI) FHD");
+  EXPECT_EQ(texto(pn.cards[0] + ".col.i.q"), "FHD");
+
+  // The first channel answers 404: the next one of the match plays by itself, with pictures.
+  clic(pn.cards[0] + ".col.i.e");
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == bueno && r()._reproduciendo(); }, 60000))
+      << estado();
+  EXPECT_EQ(a->navegacion->seccion, "live");
+  EXPECT_TRUE(r().caidos().contains("987654"));
+  std::vector<unsigned long> antes;
+  ASSERT_TRUE(bombear_hasta([&] {
+    antes = pixeles(video());
+    std::size_t n = 0;
+    for (auto p : antes) n += p != 0;
+    return n > antes.size() / 4;
+  }, 20000)) << "a picture";
+  ASSERT_TRUE(bombear_hasta([&] { return distintos(antes, pixeles(video())) > antes.size() / 100; }, 15000))
+      << "the picture moves";
+
+  // Back to the guide with the keyboard: the first key marks the first row, Right unfolds its
+  // channels (the failed one now last), Return plays the focused card.
+  r().detener();
+  a->navegacion->ir("guia");
+  ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
+  ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
+  ASSERT_TRUE(bombear_hasta([&] { return a->_guia_kb && a->_guia_f == 0; }));
+  const auto* r2 = fila("Colo Colo vs. Audax Italiano");
+  EXPECT_EQ(tk::llamar({r2->fila, "cget", "-highlightthickness"}).entero(), 2);
+  ASSERT_TRUE(nucleo::tecla(".", "<Right>"));
+  ASSERT_TRUE(bombear_hasta([&] { return a->_guia_c == 0; }));
+  ASSERT_TRUE(*r2->pn);
+  EXPECT_EQ((*r2->pn)->orden.back()->id, "987654");
+  EXPECT_NE(texto((*r2->pn)->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
+  ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == bueno && r()._reproduciendo(); }, 60000))
+      << estado();
+  EXPECT_FALSE(a->_guia_kb);
+}
+
+}  // namespace
