@@ -25,7 +25,7 @@ using Reloj = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::size_t TAMANO_DATAGRAMA = 4096;
-constexpr double ESPERA_RECEPCION_S = 0.3;
+constexpr std::chrono::milliseconds ESPERA_PASO{250};  // a wait between resends
 constexpr double REENVIO_S = 1.0;
 constexpr std::chrono::milliseconds ESPERA_DESCRIPCION = 3s;
 constexpr std::chrono::milliseconds PLAZO_DESCRIPCIONES = 10s;
@@ -262,16 +262,17 @@ std::vector<DispositivoCasa> descubrir_dlna(int ms, const DestinoBusqueda& desti
   {
     detalle::Udp s;
     s.ttl_multicast(2);
-    s.espera_recepcion(ESPERA_RECEPCION_S);
     detalle::Reenvio busqueda(_busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_S);
     const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
     std::set<std::string> vistas;
     while (Reloj::now() < fin) {
       busqueda.tocar(s);
-      const auto dg = s.recibir(TAMANO_DATAGRAMA);
-      if (!dg) continue;
-      auto loc = _location_ssdp(dg->datos);
-      if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));
+      // Never waits past the end of the search.
+      for (auto& [i, dg] : detalle::Udp::recibir_de({&s}, fin, ESPERA_PASO, TAMANO_DATAGRAMA)) {
+        (void)i;
+        auto loc = _location_ssdp(dg.datos);
+        if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));
+      }
     }
   }
 
