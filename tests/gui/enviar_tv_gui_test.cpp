@@ -1,8 +1,9 @@
 // Sending to a TV from the real window against the fake panel, a fake companion TV and a fake
 // DLNA renderer, all on 127.0.0.1: the video's right-click menu opens "ENVIAR A…", the TV is
 // found and paired with the code it shows, a live channel is sent (the TV checks the signed
-// order, this PC lets its stream go), a refused send brings the channel back, and a DLNA
-// renderer is told to play.
+// order, this PC lets its stream go), a refused send brings the channel back, a refused
+// signature leads to a new pairing without losing the stored TV, and a DLNA renderer is told to
+// play.
 #include "ventana_medios.h"
 
 #include "app/carpetas.h"
@@ -195,6 +196,21 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   EXPECT_EQ(tk::llamar({top() + ".msg", "cget", "-fg"}).str(), app::C["error"]);
   EXPECT_TRUE(reproduciendo(it)) << estado();
   EXPECT_EQ(e()._tvs().size(), 1u);
+
+  // A refused signature is no proof of anything: the stored TV stays, and the next search
+  // offers to pair it again.
+  tv.rechazar("Firma");
+  presionar(f + ".i");
+  ASSERT_TRUE(bombear_hasta([&] { return tv.ordenes().size() == 3; }, 15000)) << mensaje();
+  ASSERT_TRUE(bombear_hasta([&] { return !mensaje().empty() && mensaje() != "Enviando…"; }, 10000));
+  EXPECT_TRUE(reproduciendo(it)) << estado();
+  EXPECT_EQ(e()._tvs().size(), 1u);
+  presionar(tk::llamar({"winfo", "children", top() + ".pie"}).elementos().at(0).str());  // "Buscar de nuevo"
+  ASSERT_TRUE(bombear_hasta([&] {
+    const std::string g = fila("📺  Sala", 1000);
+    return !g.empty() && derecha(g) == "Clic para emparejar (una sola vez)";
+  }, 15000));
+  tv.rechazar("");
 
   // A DLNA renderer found by a new search is told to play the channel.
   apuntar(nullptr, &dlna);

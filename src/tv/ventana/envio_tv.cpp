@@ -450,7 +450,8 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
   }
 
   std::set<std::string> emparejados;
-  for (const auto& r : _tvs()) emparejados.insert(envio::tv_de(r).id);
+  for (const auto& r : _tvs())
+    if (auto id = envio::tv_de(r).id; !reemparejar_.contains(id)) emparejados.insert(id);
   if (const auto n = casa_nombre()) {
     const std::string f = v->cuerpo + ".banda";
     tk::llamar({"frame", Obj(f), "-bg", Obj(app::C["bg3"]), "-padx", 12, "-pady", 10});
@@ -569,15 +570,8 @@ void EnvioTv::buscar(const std::shared_ptr<Ventana>& v) {
         if (!abierta(v)) return;
         v->casa = std::move(h.second);
         v->buscando = false;
+        // Discovery answers are not signed: they steer this window's sends, never the stored TVs.
         v->tvs = std::move(h.first);
-        auto [act, cambio] = envio::actualizar_direcciones(_tvs(), v->tvs);
-        if (cambio) {
-          try {
-            _guardar_tvs(act);
-          } catch (...) {
-            app_._log_exc_lim("enviar_tv_direcciones");
-          }
-        }
         armar(v);
       },
       [this, wv = std::weak_ptr<Ventana>(v)](const std::string&) {
@@ -590,7 +584,7 @@ void EnvioTv::elegir(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEncon
   if (v->ocupado) return;
   for (const auto& r : _tvs()) {
     auto tv = envio::tv_de(r);
-    if (tv.id != t.id) continue;
+    if (tv.id != t.id || reemparejar_.contains(tv.id)) continue;
     tv.ip = t.ip;
     tv.puerto = t.puerto;
     enviar_a(v, tv);
@@ -643,6 +637,7 @@ void EnvioTv::confirmar(const std::shared_ptr<Ventana>& v, const std::string& en
                   }
                   try {
                     _guardar_tvs(envio::sin_tv(_tvs(), r.tv->id, envio::registro_de(*r.tv)));
+                    reemparejar_.erase(r.tv->id);
                   } catch (...) {
                     app_._log_exc_lim("enviar_tv_emparejar");
                   }
@@ -678,6 +673,13 @@ void EnvioTv::enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmp
         const auto ok = r.find("ok");
         if (ok != r.end() && ok->is_boolean() && ok->get<bool>()) {
           if (abierta(v)) tk::llamar({"destroy", Obj(v->top)});
+          // The TV took an order signed with its key at this address: it is the TV paired.
+          try {
+            auto [act, cambio] = envio::actualizar_direcciones(_tvs(), {{tv.id, tv.nombre, tv.ip, tv.puerto}});
+            if (cambio) _guardar_tvs(act);
+          } catch (...) {
+            app_._log_exc_lim("enviar_tv_direcciones");
+          }
           _soltar_al_enviar(it);
           app_.estado("Enviado a " + envio::sin_prefijo(tv.nombre) + ": " + pedido.etiqueta);
           if (viendo_seguir)
@@ -686,13 +688,9 @@ void EnvioTv::enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmp
         }
         if (retomar && *retomar) (*retomar)();
         const auto m = r.find("motivo");
-        if (m != r.end() && m->is_string() && m->get<std::string>() == "Firma") {
-          try {
-            _guardar_tvs(envio::sin_tv(_tvs(), tv.id));
-          } catch (...) {
-            app_._log_exc_lim("enviar_tv_firma");
-          }
-        }
+        // An unsigned reply cannot unpair a TV: its next click asks for a new code, and only a
+        // pairing the user confirms replaces the stored record.
+        if (m != r.end() && m->is_string() && m->get<std::string>() == "Firma") reemparejar_.insert(tv.id);
         if (!abierta(v)) return;
         const auto e = r.find("error");
         mensaje(v, e != r.end() && e->is_string() ? e->get<std::string>() : std::string("No se pudo enviar."), "error");

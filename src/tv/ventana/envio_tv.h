@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,7 @@ class EnvioTv {
   App& app_;
   std::shared_ptr<Ventana> v_;  // the window open now, or the last one
   envio::Suelta suelta_;        // UI thread
+  std::set<std::string> reemparejar_;  // UI thread: TVs that refused this PC's signature
   std::unique_ptr<app::Pool> pool_busqueda_;
   mutable std::mutex casa_mtx_;
   std::shared_ptr<Casa> _casa;  // guarded by casa_mtx_: written by the casting worker
