@@ -7,11 +7,16 @@
 #include "ventana_medios.h"
 
 #include "app/carpetas.h"
+#include "fakes/cast_falso.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/tv_falso.h"
 #include "fakes/udp_falso.h"
 #include "tv/ventana/envio_tv.h"
+#include "red/http.h"
+#include "reproduccion/ventana/vlc.h"
 #include "ui/emergentes.h"
+
+#include <array>
 
 #include <filesystem>
 #include <fstream>
@@ -57,13 +62,35 @@ std::string leer(const std::filesystem::path& p) {
   return s.str();
 }
 
+// One mDNS answer naming a Cast device "Sala Cast" on 127.0.0.1 at `puerto`.
+std::string mdns_cast(int puerto) {
+  auto u16 = [](int v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+  auto nombre = [](std::string n) {
+    std::string r;
+    for (std::size_t p; (p = n.find('.')) != std::string::npos; n.erase(0, p + 1)) r += static_cast<char>(p) + n.substr(0, p);
+    return r + static_cast<char>(n.size()) + n + '\0';
+  };
+  auto registro = [&](const std::string& dueno, int tipo, const std::string& datos) {
+    return dueno + u16(tipo) + u16(0x8001) + std::string("\0\0\x11\x94", 4) + u16(static_cast<int>(datos.size())) + datos;
+  };
+  const std::string inst = "SalaCast-1._googlecast._tcp.local";
+  const std::string fn = "fn=Sala Cast";
+  const std::string txt = static_cast<char>(fn.size()) + fn;
+  return u16(0) + u16(0x8400) + u16(0) + u16(4) + u16(0) + u16(0) +
+         registro(nombre("_googlecast._tcp.local"), 12, nombre(inst)) +
+         registro(nombre(inst), 33, u16(0) + u16(0) + u16(puerto) + nombre("salacast.local")) +
+         registro(nombre(inst), 16, txt) + registro(nombre("salacast.local"), 1, std::string("\x7F\0\0\x01", 4));
+}
+
 class EnviarTv : public VentanaMedios {
  protected:
+  // The panel serves live channels as endless MPEG-TS only, so a Cast device needs the bridge.
   EnviarTv() : VentanaMedios([] {
     fakes::OpcionesXtream op;
     op.catalogo.canales = 6;
     op.catalogo.peliculas = 1;
     op.catalogo.series = 1;
+    op.cuenta.formatos = {"ts"};
     return op;
   }()) {}
 
@@ -71,12 +98,12 @@ class EnviarTv : public VentanaMedios {
   std::string top() { return e().ventana(); }
 
   // Searches aimed at the fakes; a kind left out asks a responder that never answers.
-  void apuntar(const fakes::TvFalso* tv, const RenderizadorFalso* dlna) {
+  void apuntar(const fakes::TvFalso* tv, const RenderizadorFalso* dlna, const fakes::RespondedorUdp* mdns = nullptr) {
     auto& d = e().destinos;
     d.tv.difusion = "127.0.0.1";
     d.tv.puerto = tv ? tv->puerto_udp() : mudo.puerto();
     d.tv.ms = 700;
-    d.mdns = {"127.0.0.1", mudo.puerto(), 0};
+    d.mdns = {"127.0.0.1", mdns ? mdns->puerto() : mudo.puerto(), 0};
     d.mdns_ms = 700;
     d.ssdp = {"127.0.0.1", dlna ? dlna->ssdp.puerto() : mudo.puerto(), 0};
     d.ssdp_ms = 700;
@@ -228,6 +255,57 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   e().detener_casa();
   EXPECT_TRUE(bombear_hasta([&] { return dlna.acciones().size() == 3; }, 10000));
   EXPECT_EQ(e().casa_nombre(), std::nullopt);
+}
+
+// A live channel cast to a Cast device goes through this PC's HLS bridge, whose playlist the
+// receiver is given; that playlist plays in libVLC.
+TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  fakes::CastFalso cast;
+  fakes::RespondedorUdp mdns([&](const std::string&) { return std::vector<std::string>{mdns_cast(cast.puerto())}; });
+  apuntar(nullptr, nullptr, &mdns);
+  const auto it = canal(1);
+  r().reproducir(it);
+  ASSERT_TRUE(reproduciendo(it)) << estado();
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  const std::string f = fila("📡  Sala Cast");
+  ASSERT_FALSE(f.empty()) << mensaje();
+  EXPECT_EQ(derecha(f), "Chromecast · clic para enviar");
+  presionar(f);
+  EXPECT_EQ(mensaje(), "Enviando a Sala Cast… (preparando la señal, ~10 s)");
+  // The bridge needs three finished segments of the live stream before the receiver loads.
+  ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 60000)) << mensaje();
+  EXPECT_EQ(estado(), "Transmitiendo en Sala Cast: " + Reproductor::_nombre_ver(*it) +
+                          " · este PC hace de puente: déjalo encendido");
+  std::string url;
+  for (const auto& m : cast.recibidos())
+    if (m.carga.value("type", "") == "LOAD") url = m.carga["media"].value("contentId", "");
+  ASSERT_TRUE(url.starts_with("http://127.0.0.1:")) << url;
+  EXPECT_TRUE(url.ends_with("/lista.m3u8"));
+  red::Cliente c;
+  const auto lista = c.get(url);
+  EXPECT_EQ(lista.estado, 200);
+  EXPECT_TRUE(lista.cuerpo.starts_with("#EXTM3U")) << lista.cuerpo;
+  EXPECT_NE(lista.cuerpo.find("#EXT-X-TARGETDURATION:6\n"), std::string::npos) << lista.cuerpo;
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+
+  // The receiver's playlist plays: libVLC shows pictures from it.
+  tk::llamar({"toplevel", ".receptor", "-width", 320, "-height", 180, "-bg", "black"});
+  tk::actualizar();
+  const auto xid = static_cast<unsigned long>(std::stoul(tk::llamar({"winfo", "id", ".receptor"}).str(), nullptr, 0));
+  auto jugador = vlc::Jugador::crear(r().instance);
+  ASSERT_EQ(jugador->abrir(url, {}, xid), 0);
+  EXPECT_TRUE(bombear_hasta([&] {
+    std::array<int64_t, 6> seis{};
+    return jugador->estadisticas(seis) && seis[4] > 0;
+  }, 30000));
+  jugador->detener();
+  jugador.reset();
+  e().detener_casa();
+  EXPECT_EQ(e().casa_nombre(), std::nullopt);
+  EXPECT_TRUE(cast.esperar([](const auto& v) {
+    return std::any_of(v.begin(), v.end(), [](const auto& m) { return m.carga.value("type", "") == "STOP"; });
+  }));
 }
 
 }  // namespace
