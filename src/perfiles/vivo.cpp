@@ -116,6 +116,10 @@ std::string mensaje_union(std::string_view canal, long long ref) {
 
 std::string mensaje_latido(long long ref) { return mensaje("phoenix", "heartbeat", Json::object(), ref); }
 
+std::string mensaje_salida(std::string_view canal, long long ref) {
+  return mensaje("realtime:" + std::string(canal), "phx_leave", Json::object(), ref);
+}
+
 Despacho despachar(std::string_view texto, std::string_view canal) {
   Despacho d;
   Json m;
@@ -168,6 +172,8 @@ class Conexion {
   virtual ~Conexion() = default;
   virtual void escribir(std::string texto) = 0;
   virtual void cerrar() = 0;
+  // The owner's stop: leaves the topic and closes with a WebSocket Close, then ends.
+  virtual void salir() = 0;
 };
 
 }  // namespace
@@ -255,6 +261,14 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
 
   void cerrar() override { terminar(); }
 
+  void salir() override {
+    if (cerrada_ || saliendo_) return;
+    if (!establecida_) return terminar();
+    saliendo_ = true;
+    latido_.cancel();
+    escribir(mensaje_salida(c_.canal, ++c_.ref));  // the close follows once it is written
+  }
+
  private:
   void tls() {
     if constexpr (std::is_same_v<Flujo, beast::ssl_stream<beast::tcp_stream>>) {
@@ -324,8 +338,9 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
       std::string m = beast::buffers_to_string(self->buf_.data());
       self->buf_.consume(self->buf_.size());
       if (texto) self->c_.recibido(m, self);
-      if (self->cerrada_ || !self->c_.vivo) return self->terminar();
-      self->leer();
+      if (self->cerrada_) return self->terminar();
+      if (!self->c_.vivo) self->salir();
+      self->leer();  // until the peer's Close arrives
     });
   }
 
@@ -338,10 +353,17 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
       if (ec) return self->terminar();
       if (self->cola_.empty()) {
         self->escribiendo_ = false;
+        if (self->saliendo_) self->cerrar_ws();
       } else {
         self->siguiente();
       }
     });
+  }
+
+  // The close handshake is bounded by the stream's handshake time-out.
+  void cerrar_ws() {
+    auto self = this->shared_from_this();
+    ws_.async_close(websocket::close_code::normal, [self](error_code) { self->terminar(); });
   }
 
   void terminar() {
@@ -364,6 +386,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   bool escribiendo_ = false;
   bool establecida_ = false;
   bool cerrada_ = false;
+  bool saliendo_ = false;
 };
 
 }  // namespace
@@ -453,7 +476,7 @@ void Canal::detener() {
   c.vivo = false;
   asio::post(c.ioc, [&c] {
     c.reintento.cancel();
-    if (c.conexion) c.conexion->cerrar();
+    if (c.conexion) c.conexion->salir();
   });
 }
 

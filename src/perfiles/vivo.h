@@ -67,6 +67,8 @@ std::chrono::milliseconds siguiente_espera(std::chrono::milliseconds espera, con
 // The two messages the channel sends, members in the order topic, event, payload, ref.
 std::string mensaje_union(std::string_view canal, long long ref);
 std::string mensaje_latido(long long ref);
+// Leaving the topic, before a clean close.
+std::string mensaje_salida(std::string_view canal, long long ref);
 
 // What one received text message means for the channel.
 struct Despacho {

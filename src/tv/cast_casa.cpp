@@ -19,7 +19,7 @@ using Reloj = std::chrono::steady_clock;
 
 constexpr int PASOS_NOMBRE = 64;
 constexpr std::size_t TAMANO_DATAGRAMA = 9000;
-constexpr double ESPERA_RECEPCION_S = 0.3;
+constexpr std::chrono::milliseconds ESPERA_PASO{250};  // a wait between resends
 constexpr double REENVIO_S = 0.9;
 
 constexpr std::uint16_t TIPO_A = 1;
@@ -167,7 +167,6 @@ std::map<std::string, DispositivoCasa> leer_mdns(std::string_view d) {
 std::vector<DispositivoCasa> descubrir_chromecast(int ms, const DestinoBusqueda& destino) {
   detalle::Udp envio;
   envio.ttl_multicast(2);
-  envio.espera_recepcion(ESPERA_RECEPCION_S);
   std::optional<detalle::Udp> escucha;
   if (destino.puerto_escucha > 0) {
     try {
@@ -175,7 +174,6 @@ std::vector<DispositivoCasa> descubrir_chromecast(int ms, const DestinoBusqueda&
       escucha->reutilizar_direccion();
       escucha->enlazar("0.0.0.0", destino.puerto_escucha);
       escucha->unirse(destino.grupo);
-      escucha->espera_recepcion(ESPERA_RECEPCION_S);
     } catch (const std::system_error&) {
       escucha.reset();  // port 5353 held by another program: direct answers still arrive
     }
@@ -187,10 +185,11 @@ std::vector<DispositivoCasa> descubrir_chromecast(int ms, const DestinoBusqueda&
   std::map<std::string, DispositivoCasa> vistos;
   while (Reloj::now() < fin) {
     consulta.tocar(envio);
-    for (detalle::Udp* s : {&envio, escucha ? &*escucha : nullptr}) {
-      if (!s) continue;
-      const auto dg = s->recibir(TAMANO_DATAGRAMA);
-      if (!dg) continue;
+    // One wait over both sockets, never past the end of the search.
+    for (auto& [i, d] : detalle::Udp::recibir_de({&envio, escucha ? &*escucha : nullptr}, fin, ESPERA_PASO,
+                                                  TAMANO_DATAGRAMA)) {
+      (void)i;
+      const auto* dg = &d;
       for (auto& [nombre, dev] : leer_mdns(dg->datos)) {
         if (dev.ip.empty()) dev.ip = dg->origen;
         if (!vistos.contains(nombre)) orden.push_back(nombre);

@@ -87,6 +87,7 @@ struct Chromecast::Impl : std::enable_shared_from_this<Impl> {
   std::array<char, 65536> trozo{};
   std::deque<Salida> cola;
   bool escribiendo = false;
+  int pings_sin_pong = 0;
 
   std::atomic<bool> abierta{false};    // conectar succeeded
   std::atomic<bool> terminada{false};  // the session ended: no more reads or writes
@@ -120,6 +121,7 @@ struct Chromecast::Impl : std::enable_shared_from_this<Impl> {
   void atender(const MensajeCast& msg) {
     const Json& c = msg.carga;
     if (msg.ns == NS_HB && c.value("type", Json()) == "PING") encolar(mensaje_cast(ORIGEN, PLATAFORMA, NS_HB, tipo("PONG")), {});
+    if (msg.ns == NS_HB && c.value("type", Json()) == "PONG") pings_sin_pong = 0;
     const auto id = c.find("requestId");
     if (id == c.end() || !id->is_number_integer()) return;
     std::lock_guard l(m);
@@ -156,6 +158,10 @@ struct Chromecast::Impl : std::enable_shared_from_this<Impl> {
     latido.expires_after(ms(esperas.latido));
     latido.async_wait([self = shared_from_this()](boost::system::error_code ec) {
       if (ec || self->terminada) return;
+      // A device that froze without closing answers nothing: end the session instead of
+      // letting every request wait out its own time.
+      if (self->pings_sin_pong >= self->esperas.sin_pong) return self->terminar();
+      ++self->pings_sin_pong;
       self->encolar(mensaje_cast(ORIGEN, PLATAFORMA, NS_HB, tipo("PING")), {});
       self->programar_latido();
     });

@@ -6,7 +6,8 @@
 //
 // One thread per object runs the channel: it reads frames, answers the device's PINGs with a
 // PONG, hands each reply to the request waiting for its `requestId`, writes the queued frames
-// one whole frame at a time, and sends a PING of its own every 5 seconds. A frame that
+// one whole frame at a time, and sends a PING of its own every 5 seconds. A device that leaves
+// 3 of them in a row without a PONG has frozen or gone: the session ends. A frame that
 // announces more than 64 KiB, a message that cannot be read, the end of the stream or any read
 // error other than a cancel ends the session: the channel is closed, waiting requests give up
 // at once and later writes fail.
@@ -31,6 +32,7 @@ struct EsperasCast {
   double conexion = 6;    // TCP connect and TLS handshake
   double escritura = 1;   // one frame written
   double latido = 5;      // between our PINGs
+  int sin_pong = 3;       // PINGs left unanswered before the device counts as lost
   double lanzar = 15;     // reply to LAUNCH
   double sondeo = 8;      // reply to each GET_STATUS
   double pausa = 0.6;     // before each GET_STATUS

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace cast_casa {
@@ -121,9 +122,22 @@ bool Cortador::es_clave(std::string_view pkt, const InfoPaquete& info) const {
   return info.pusi && pid_video_ && info.pid == *pid_video_ && (info.ra || abre_con_clave(pkt, tipo_video_));
 }
 
+namespace {
+constexpr std::int64_t TICKS_S = 90000;
+std::int64_t a_ticks(double s) { return std::llround(s * TICKS_S); }
+}  // namespace
+
 double Cortador::_largo(double ahora) const {
-  if (ini_pcr_ && ult_pcr_ && *ult_pcr_ >= *ini_pcr_) return *ult_pcr_ - *ini_pcr_;
+  if (ini_pcr_ && ult_pcr_ && *ult_pcr_ >= *ini_pcr_) return static_cast<double>(*ult_pcr_ - *ini_pcr_) / TICKS_S;
   return ahora - *ini_reloj_;
+}
+
+bool Cortador::_largo_pcr(double segundos) const {
+  return ini_pcr_ && ult_pcr_ && *ult_pcr_ >= *ini_pcr_ && *ult_pcr_ - *ini_pcr_ >= a_ticks(segundos);
+}
+
+long long Cortador::duracion_objetivo() const {
+  return std::max(2LL, static_cast<long long>(std::ceil(maximo_ - 1e-9)));
 }
 
 void Cortador::_abrir(double ahora) {
@@ -174,7 +188,7 @@ void Cortador::alimentar(std::string_view datos, std::optional<double> ahora) {
         } catch (const ErrorTabla&) {
         }
     }
-    if (info.pcr) ult_pcr_ = info.pcr;
+    if (info.pcr) ult_pcr_ = a_ticks(*info.pcr);
     const bool clave = es_clave(pkt, info);
 
     if (!actual_) {
@@ -183,9 +197,12 @@ void Cortador::alimentar(std::string_view datos, std::optional<double> ahora) {
     } else {
       const double largo = _largo(t);
       const double abierto = t - *ini_reloj_;
+      const auto alcanza = [&](double s) {
+        return ini_pcr_ && ult_pcr_ && *ult_pcr_ >= *ini_pcr_ ? _largo_pcr(s) : largo >= s;
+      };
       // A PCR that stalls, or a stream of huge packets, must not grow a segment without end.
       const bool forzado = actual_->size() + PAQUETE_TS > TOPE_SEGMENTO || abierto >= maximo_ * 2;
-      if ((clave && largo >= objetivo_) || largo >= maximo_ || forzado) {
+      if ((clave && alcanza(objetivo_)) || alcanza(maximo_) || forzado) {
         cerrar_segmento(forzado ? std::max(largo, abierto) : largo);
         _abrir(t);
       }
@@ -205,14 +222,12 @@ std::optional<std::string> Cortador::lista(std::string_view base, std::size_t ve
   const std::size_t hasta = segs.size() - retener;
   const std::size_t desde = hasta - std::min(ventana, hasta);
   if (desde == hasta) return std::nullopt;
-  double mayor = 0;
-  for (std::size_t i = desde; i < hasta; ++i) mayor = std::max(mayor, segs[i].duracion);
-  const long long objetivo = std::max(2LL, static_cast<long long>(mayor) + 1);
+  const long long objetivo = duracion_objetivo();
   std::string r = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(objetivo) +
                   "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(segs[desde].seq) + "\n";
   for (std::size_t i = desde; i < hasta; ++i) {
     char dur[64];
-    std::snprintf(dur, sizeof dur, "%.3f", segs[i].duracion);
+    std::snprintf(dur, sizeof dur, "%.3f", std::min(segs[i].duracion, static_cast<double>(objetivo)));
     r += "#EXTINF:" + std::string(dur) + ",\n" + std::string(base) + "s" + std::to_string(segs[i].seq) + ".ts\n";
   }
   return r;

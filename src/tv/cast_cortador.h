@@ -13,7 +13,11 @@
 // - A segment closes at a key packet once it is `objetivo` seconds long, at any packet once it
 //   is `maximo` long, and whatever its PCR says once it holds 16 MiB or has been open for
 //   2 × `maximo` seconds of the clock. Its length is stream time (PCR) while the PCR moves
-//   forward, else clock time. Durations are kept between 0.5 s and 2 × `maximo`.
+//   forward, else clock time. Stream time is compared in whole 90 kHz ticks, so keys exactly
+//   `objetivo` apart cut there whatever the PCR's value. Durations are kept between 0.5 s and
+//   2 × `maximo`.
+// - The playlist's target duration is `maximo` rounded up, the same for the life of the
+//   stream (players may not see it change); a longer forced segment is listed at that length.
 // - The newest `guardar` segments are held; the playlist lists up to `ventana` of them,
 //   leaving out the newest `retener`, so a player never asks for one still being made.
 //
@@ -67,6 +71,9 @@ class Cortador {
  public:
   explicit Cortador(double objetivo = 4.0, double maximo = 6.0, std::size_t guardar = 10);
 
+  // EXT-X-TARGETDURATION of every playlist of this cutter.
+  long long duracion_objetivo() const;
+
   // The next bytes of the stream. `ahora` (seconds) is the clock for every packet of this
   // call; without it the steady clock is read once.
   void alimentar(std::string_view datos, std::optional<double> ahora = std::nullopt);
@@ -80,6 +87,7 @@ class Cortador {
 
  private:
   double _largo(double ahora) const;
+  bool _largo_pcr(double segundos) const;  // the PCR moves forward and spans `segundos`
   void _abrir(double ahora);
   void cerrar_segmento(double duracion);
   bool es_clave(std::string_view pkt, const InfoPaquete& info) const;
@@ -95,8 +103,8 @@ class Cortador {
   std::optional<int> pid_video_;
   int tipo_video_ = 0;  // stream_type of `pid_video_`
   std::optional<std::string> actual_;
-  std::optional<double> ini_pcr_;
-  std::optional<double> ult_pcr_;
+  std::optional<std::int64_t> ini_pcr_;  // 90 kHz ticks
+  std::optional<std::int64_t> ult_pcr_;
   std::optional<double> ini_reloj_;
   std::string resto_;
 

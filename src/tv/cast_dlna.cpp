@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <set>
 #include <string>
@@ -24,13 +25,14 @@ using Reloj = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::size_t TAMANO_DATAGRAMA = 4096;
-constexpr double ESPERA_RECEPCION_S = 0.3;
+constexpr std::chrono::milliseconds ESPERA_PASO{250};  // a wait between resends
 constexpr double REENVIO_S = 1.0;
 constexpr std::chrono::milliseconds ESPERA_DESCRIPCION = 3s;
 constexpr std::chrono::milliseconds PLAZO_DESCRIPCIONES = 10s;
 constexpr std::size_t MAX_DESCRIPCIONES = 32;
 constexpr std::uint64_t TOPE_DESCRIPCION = 256u << 10;
 constexpr std::chrono::milliseconds ESPERA_SOAP = 6s;
+constexpr std::size_t TOPE_FALLO = 16u << 10;  // of a refusal's body
 
 constexpr std::string_view NS_DISPOSITIVO = "urn:schemas-upnp-org:device-1-0";
 
@@ -119,7 +121,8 @@ bool ubicacion_en_casa(std::string_view loc) {
 }
 
 // The renderer of a description: the first AVTransport service (in document order) with a
-// usable control address that lies inside a device, named by the outermost device holding it.
+// usable control address that lies inside a device, named by the device that lists it (a
+// renderer nested in a vendor's root device is called by its own name), else by the outermost.
 // One walk without recursion.
 std::optional<DispositivoCasa> leer_descripcion(const std::string& loc, std::string_view xml) {
   pugi::xml_document doc;
@@ -144,6 +147,13 @@ std::optional<DispositivoCasa> leer_descripcion(const std::string& loc, std::str
     } else if (exterior && ambito.es(n, "service") &&
                ambito.texto_hijo(n, "serviceType").find("AVTransport") != std::string::npos) {
       if (const auto control = red::resolver_url(base, texto::recortar(ambito.texto_hijo(n, "controlURL")))) {
+        // service -> serviceList -> the device that offers it
+        if (const pugi::xml_node dueno = n.parent().parent(); dueno && dueno != exterior && ambito.es(dueno, "device")) {
+          if (std::string propio = ambito.texto_hijo(dueno, "friendlyName"); !texto::recortar(propio).empty()) {
+            nombre = std::move(propio);
+            fabricante = ambito.texto_hijo(dueno, "manufacturer");
+          }
+        }
         DispositivoCasa d;
         d.tipo = TipoCasa::dlna;
         d.nombre = recortado(nombre.empty() ? "Smart TV" : nombre, 40);
@@ -252,16 +262,17 @@ std::vector<DispositivoCasa> descubrir_dlna(int ms, const DestinoBusqueda& desti
   {
     detalle::Udp s;
     s.ttl_multicast(2);
-    s.espera_recepcion(ESPERA_RECEPCION_S);
     detalle::Reenvio busqueda(_busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_S);
     const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
     std::set<std::string> vistas;
     while (Reloj::now() < fin) {
       busqueda.tocar(s);
-      const auto dg = s.recibir(TAMANO_DATAGRAMA);
-      if (!dg) continue;
-      auto loc = _location_ssdp(dg->datos);
-      if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));
+      // Never waits past the end of the search.
+      for (auto& [i, dg] : detalle::Udp::recibir_de({&s}, fin, ESPERA_PASO, TAMANO_DATAGRAMA)) {
+        (void)i;
+        auto loc = _location_ssdp(dg.datos);
+        if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));
+      }
     }
   }
 
@@ -295,7 +306,28 @@ std::string _sobre_soap(std::string_view accion, std::string_view cuerpo) {
   return r;
 }
 
-bool _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo) {
+std::optional<int> leer_error_upnp(std::string_view cuerpo) {
+  pugi::xml_document doc;
+  if (!texto::leer_xml(cuerpo, doc)) return std::nullopt;
+  for (pugi::xml_node n = doc.first_child(); n;) {
+    if (n.type() == pugi::node_element && nombre_local(n) == "errorCode") {
+      const std::string_view v = texto::recortar(n.child_value());
+      int c = 0;
+      const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), c);
+      if (ec == std::errc() && p == v.data() + v.size() && !v.empty() && c >= 0) return c;
+      return std::nullopt;
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && !n.next_sibling()) n = n.parent();
+    if (n) n = n.next_sibling();
+  }
+  return std::nullopt;
+}
+
+RespuestaDlna _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo) {
   if (!dev.control || !ip_de_control(*dev.control))
     throw std::invalid_argument("el dispositivo no tiene un punto de control en la red de casa");
   red::Peticion p;
@@ -309,8 +341,17 @@ bool _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view
   p.opciones.plazo = ESPERA_SOAP;
   p.opciones.redirecciones = false;  // the request carries the stream address
   red::Cliente cliente;
-  const auto r = cliente.flujo(p, [](std::string_view) { return false; }, [](const red::Respuesta&) { return false; });
-  return r.estado == 200;
+  // Only a refusal's body is read, up to a small cap, for its UPnP error code.
+  std::string fallo;
+  const auto r = cliente.flujo(
+      p,
+      [&](std::string_view trozo) {
+        fallo.append(trozo.substr(0, TOPE_FALLO - std::min(fallo.size(), TOPE_FALLO)));
+        return fallo.size() < TOPE_FALLO;
+      },
+      [](const red::Respuesta& r) { return r.estado != 200; });
+  if (r.estado == 200) return {true, std::nullopt};
+  return {false, leer_error_upnp(fallo)};
 }
 
 std::string didl(std::string_view titulo, std::string_view url, std::string_view mime) {
@@ -327,17 +368,17 @@ std::string didl(std::string_view titulo, std::string_view url, std::string_view
   return r;
 }
 
-bool dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
+RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
                      const std::string& titulo) {
   const std::string argumentos = "<CurrentURI>" + _escapar_xml(url) + "</CurrentURI><CurrentURIMetaData>" +
                                  _escapar_xml(didl(titulo, url, mime)) + "</CurrentURIMetaData>";
-  if (!_soap(dev, "SetAVTransportURI", argumentos)) return false;
+  if (auto r = _soap(dev, "SetAVTransportURI", argumentos); !r) return r;
   return _soap(dev, "Play", "<Speed>1</Speed>");
 }
 
 bool dlna_detener(const DispositivoCasa& dev) {
   try {
-    return _soap(dev, "Stop", "");
+    return _soap(dev, "Stop", "").ok;
   } catch (const std::exception&) {
     return false;
   }

@@ -40,13 +40,24 @@ std::vector<DispositivoCasa> descubrir_dlna(int ms = 2500, const DestinoBusqueda
 std::optional<DispositivoCasa> describir_dlna(const std::string& loc,
                                               std::optional<std::string_view> xml = std::nullopt);
 
-// True when the renderer answered 200. Throws red::ErrorRed when it cannot be reached in 6 s,
-// std::invalid_argument when `dev` has no control point of the home network.
-bool _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo);
+// What a renderer answered: accepted (status 200), or refused with the UPnP error code of its
+// fault answer when it gave one (701 transition not available, 716 resource not found, …).
+struct RespuestaDlna {
+  bool ok = false;
+  std::optional<int> codigo;
+  explicit operator bool() const { return ok; }
+};
+
+// Throws red::ErrorRed when the renderer cannot be reached in 6 s, std::invalid_argument when
+// `dev` has no control point of the home network.
+RespuestaDlna _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo);
+
+// The errorCode of a SOAP fault's UPnPError detail; none when the body holds no such code.
+std::optional<int> leer_error_upnp(std::string_view cuerpo);
 
 // SetAVTransportURI, then Play when it was accepted. Throws as `_soap`.
-bool dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
-                     const std::string& titulo);
+RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
+                              const std::string& titulo);
 // Stop; false on any fault, never throws.
 bool dlna_detener(const DispositivoCasa& dev);
 

@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <system_error>
@@ -91,6 +93,35 @@ std::optional<Datagrama> Udp::recibir(std::size_t maximo) {
   char texto[INET_ADDRSTRLEN] = {};
   ::inet_ntop(AF_INET, &a.sin_addr, texto, sizeof texto);
   return Datagrama{std::move(b), texto};
+}
+
+std::vector<std::pair<std::size_t, Datagrama>> Udp::recibir_de(const std::vector<Udp*>& sockets,
+                                                                 std::chrono::steady_clock::time_point limite,
+                                                                 std::chrono::milliseconds tope, std::size_t maximo) {
+  std::vector<pollfd> fds;
+  std::vector<std::size_t> indices;
+  for (std::size_t i = 0; i < sockets.size(); ++i)
+    if (sockets[i]) {
+      fds.push_back({sockets[i]->fd_, POLLIN, 0});
+      indices.push_back(i);
+    }
+  const auto queda = std::chrono::ceil<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+  const auto espera = std::clamp(queda, std::chrono::milliseconds(0), tope);
+  std::vector<std::pair<std::size_t, Datagrama>> r;
+  if (fds.empty() || ::poll(fds.data(), fds.size(), static_cast<int>(espera.count())) <= 0) return r;
+  for (std::size_t k = 0; k < fds.size(); ++k) {
+    if (!(fds[k].revents & POLLIN)) continue;
+    std::string b(maximo, '\0');
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    const ssize_t got = ::recvfrom(fds[k].fd, b.data(), b.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&a), &n);
+    if (got < 0 || a.sin_family != AF_INET) continue;
+    b.resize(static_cast<std::size_t>(got));
+    char texto[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a.sin_addr, texto, sizeof texto);
+    r.push_back({indices[k], Datagrama{std::move(b), texto}});
+  }
+  return r;
 }
 
 void Reenvio::tocar(Udp& s) {

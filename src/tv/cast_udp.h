@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace cast_casa::detalle {
 
@@ -33,6 +35,12 @@ class Udp {
   void enviar(std::string_view datos, std::string_view ip, int puerto);
   // None on time-out or any receive error.
   std::optional<Datagrama> recibir(std::size_t maximo);
+
+  // One wait over all of `sockets` (null ones skipped), ending by `limite` at the latest and
+  // after at most `tope`: the datagram waiting on each socket that has one, as (index, datagram).
+  static std::vector<std::pair<std::size_t, Datagrama>> recibir_de(const std::vector<Udp*>& sockets,
+                                                                   std::chrono::steady_clock::time_point limite,
+                                                                   std::chrono::milliseconds tope, std::size_t maximo);
 
  private:
   int fd_ = -1;

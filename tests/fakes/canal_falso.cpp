@@ -38,6 +38,7 @@ struct CanalFalso::Impl {
   mutable std::mutex mtx;
   int conexiones = 0;
   int pongs = 0;
+  int cierres_limpios = 0;
   bool rechazar = false;
   std::vector<Json> recibidos;
   std::vector<std::string> objetivos;
@@ -85,6 +86,10 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
   void leer() {
     auto self = shared_from_this();
     ws.async_read(buf, [self](error_code ec, std::size_t) {
+      if (ec == websocket::error::closed) {
+        std::lock_guard l(self->s.mtx);
+        ++self->s.cierres_limpios;
+      }
       if (ec) return self->terminar();
       Json m;
       try {
@@ -294,6 +299,11 @@ int CanalFalso::unidos(const std::string& canal) const {
     p.set_value(n);
   });
   return f.get();
+}
+
+int CanalFalso::cierres_limpios() const {
+  std::lock_guard l(impl_->mtx);
+  return impl_->cierres_limpios;
 }
 
 int CanalFalso::pongs() const {

@@ -37,6 +37,7 @@ class CanalFalso {
   int conexiones() const;                       // accepted so far
   int unidos(const std::string& canal) const;   // open connections joined to it now
   int pongs() const;                            // pongs received
+  int cierres_limpios() const;                  // connections the client closed with a Close frame
   std::vector<nlohmann::ordered_json> recibidos() const;
   std::vector<std::string> objetivos() const;   // the upgrade requests' targets
 

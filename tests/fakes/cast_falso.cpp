@@ -101,7 +101,7 @@ struct CastFalso::Impl {
     const std::string tipo = q.carga.value("type", "");
     const int id = q.carga.value("requestId", 0);
     ns = q.ns;
-    if (q.ns == NS_HB && tipo == "PING") return Json{{"type", "PONG"}};
+    if (q.ns == NS_HB && tipo == "PING") return op.sin_pong ? std::nullopt : std::optional<Json>(Json{{"type", "PONG"}});
     if (op.callar) return std::nullopt;
     if (tipo == "LAUNCH") return estado(id, op.app_tras_sondeos == 0);
     if (tipo == "GET_STATUS") return estado(id, op.app_tras_sondeos >= 0 && ++sondeos >= op.app_tras_sondeos);

@@ -20,6 +20,7 @@ struct OpcionesCast {
   std::string tipo_carga = "MEDIA_STATUS";   // type of the LOAD reply; empty: none
   bool partir = false;                       // each frame in two writes, a little apart
   bool juntar = false;                       // each reply in one write with a PING and a broadcast
+  bool sin_pong = false;                     // PINGs go unanswered (a frozen receiver)
 };
 
 struct MensajeFalso {

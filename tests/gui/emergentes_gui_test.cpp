@@ -349,7 +349,8 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   EXPECT_EQ(titulo(), "Opciones");
   EXPECT_EQ(filas(), (std::vector<std::string>{"Pausar", "Detener", "Pantalla completa",
                                                "Mini reproductor con máscara (Ctrl+M)", "—", "Audio", "Subtítulos",
-                                               "Formato de pantalla", "Velocidad", "—", "Guardar captura de imagen"}));
+                                               "Formato de pantalla", "Velocidad", "Enviar a TV / Chromecast…", "—",
+                                               "Guardar captura de imagen"}));
   // At the pointer.
   EXPECT_EQ(tk::llamar({"winfo", "rootx", em()._menu_top}).entero(), rx);
   // Down to "Audio" and into its rows.

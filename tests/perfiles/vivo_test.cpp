@@ -185,6 +185,10 @@ TEST(VivoCanal, SeUneLateYSobreviveAPingsTrozosYCierres) {
   canal.detener();
   ASSERT_TRUE(esperar([&] { return !canal.conectado(); }));
   EXPECT_EQ(oy.ver_estados().back(), false);
+  // The stop leaves the topic and closes the WebSocket properly, not by dropping TCP.
+  ASSERT_TRUE(esperar([&] { return srv.cierres_limpios() == 1; }));
+  EXPECT_EQ(srv.recibidos().back()["event"], "phx_leave");
+  EXPECT_EQ(srv.recibidos().back()["topic"], "realtime:sync-ana");
 }
 
 TEST(VivoCanal, MarcoEnormeRechazadoSinCaer) {

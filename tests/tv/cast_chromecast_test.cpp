@@ -149,6 +149,31 @@ TEST(Chromecast, PingsYLatidos) {
   EXPECT_EQ((*r)["requestId"], 2);
 }
 
+// A receiver that freezes without closing: once three PINGs go unanswered the session ends,
+// and a request waiting on it gives up at once instead of at its own time-out.
+TEST(Chromecast, SinPongElDispositivoSePierde) {
+  EsperasCast e = cortas();
+  e.latido = 0.1;
+  e.sondeo = 30;
+  OpcionesCast op;
+  op.sin_pong = true;
+  CastFalso tv(op);
+  Chromecast cc("127.0.0.1", tv.puerto(), e);
+  cc.conectar();
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(cc._pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "NADA"}}, 30), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
+  EXPECT_GE(cuantos(tv.recibidos(), "PING"), 3u);
+  EXPECT_TRUE(hasta([&] { return !tv.conectado(); }));
+
+  // Answered PINGs keep the session however long it lasts.
+  CastFalso vivo;
+  Chromecast cc2("127.0.0.1", vivo.puerto(), e);
+  cc2.conectar();
+  ASSERT_TRUE(vivo.esperar([](const auto& v) { return cuantos(v, "PING") >= 8; }));
+  EXPECT_TRUE(cc2._pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "GET_STATUS"}}, 2));
+}
+
 // A fatal TLS error or an oversized frame ends the session instead of spinning: the channel
 // closes and later writes fail at once.
 TEST(Chromecast, ErroresFatalesTerminanLaSesion) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace std::string_literals;
 
@@ -149,6 +150,40 @@ TEST(MpegTs, CortesPorClaveYPorMaximo) {
   EXPECT_TRUE(info_paquete(std::string_view(*primero.datos).substr(2 * PAQUETE_TS, PAQUETE_TS)).ra);
 }
 
+// Keys exactly 2.000 s apart at PCR values whose difference in seconds falls just short of 4
+// (8.7 - 4.7 < 4 as doubles): every segment is 4 s, and the playlist's target never changes.
+TEST(MpegTs, ClavesExactasYDuracionObjetivoFija) {
+  struct Caso {
+    const char* nombre;
+    double t0;
+  };
+  const std::vector<Caso> casos = {{"desde 0", 0.0}, {"desde 0.7", 0.7}, {"desde 4.7", 4.7}, {"desde 1000.3", 1000.3}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::vector<double> claves;
+    for (int i = 0; i <= 20; ++i) claves.push_back(c.t0 + i * 2.0);
+    const std::string s = flujo(40.5, claves, c.t0);
+    Cortador cor;
+    std::set<std::string> objetivos;
+    for (std::size_t pos = 0; pos < s.size(); pos += PAQUETE_TS) {
+      cor.alimentar(std::string_view(s).substr(pos, PAQUETE_TS), 0.0);
+      if (const auto l = cor.lista()) objetivos.insert(l->substr(0, l->find("#EXT-X-MEDIA-SEQUENCE")));
+    }
+    EXPECT_EQ(duraciones(cor), std::vector<double>(cor.terminados(), 4.0));
+    EXPECT_GE(cor.terminados(), 9u);
+    EXPECT_EQ(objetivos, (std::set<std::string>{"#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n"}));
+  }
+  // A segment forced long by a stalled PCR is listed no longer than the target.
+  Cortador detenido;
+  detenido.alimentar(pat() + pmt() + video(true, 5.0), 0.0);
+  for (int i = 1; i <= 800; ++i) detenido.alimentar(video(false, 5.0), i * 0.1);
+  const auto l = detenido.lista();
+  ASSERT_TRUE(l);
+  EXPECT_NE(l->find("#EXT-X-TARGETDURATION:6\n"), std::string::npos);
+  EXPECT_EQ(l->find("#EXTINF:12"), std::string::npos);
+  EXPECT_NE(l->find("#EXTINF:6.000,"), std::string::npos);
+}
+
 TEST(MpegTs, ListaYSegmentosGuardados) {
   Cortador cor;
   EXPECT_EQ(cor.lista(), std::nullopt);
@@ -161,11 +196,11 @@ TEST(MpegTs, ListaYSegmentosGuardados) {
     EXPECT_EQ(cor.lista().has_value(), cor.terminados() >= 3);
     cor.alimentar(std::string_view(s).substr(pos, PAQUETE_TS), 0.0);
   }
-  EXPECT_EQ(cor.lista("http://x/"), "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:5\n#EXT-X-MEDIA-SEQUENCE:0\n"
+  EXPECT_EQ(cor.lista("http://x/"), "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXT-X-MEDIA-SEQUENCE:0\n"
                                     "#EXTINF:4.000,\nhttp://x/s0.ts\n");
   cor.alimentar(std::string_view(s).substr(pos), 0.0);
   ASSERT_EQ(cor.segmentos().back().seq, 15u);  // segments 6 to 15 held
-  EXPECT_EQ(cor.lista(), "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:5\n#EXT-X-MEDIA-SEQUENCE:9\n"
+  EXPECT_EQ(cor.lista(), "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXT-X-MEDIA-SEQUENCE:9\n"
                          "#EXTINF:4.000,\ns9.ts\n#EXTINF:4.000,\ns10.ts\n#EXTINF:4.000,\ns11.ts\n"
                          "#EXTINF:4.000,\ns12.ts\n#EXTINF:4.000,\ns13.ts\n");
   EXPECT_EQ(cor.segmento(5), nullptr);

@@ -11,7 +11,8 @@ using cast_casa::describir_dlna;
 using cast_casa::DispositivoCasa;
 using cast_casa::TipoCasa;
 
-// A UPnP description: a root device that wraps a media renderer, as many TVs do.
+// A UPnP description: a root device that wraps a media renderer of the same name, as many TVs
+// do.
 std::string descripcion(const std::string& nombre, const std::string& fabricante, const std::string& servicio,
                         const std::string& control, const std::string& base = "") {
   return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">" +
@@ -19,7 +20,8 @@ std::string descripcion(const std::string& nombre, const std::string& fabricante
          "</friendlyName><manufacturer>" + fabricante +
          "</manufacturer><serviceList><service><serviceType>urn:schemas-upnp-org:service:RenderingControl:1"
          "</serviceType><controlURL>/rc</controlURL></service></serviceList><deviceList><device>"
-         "<friendlyName>Interno</friendlyName><serviceList><service><serviceType>" +
+         "<friendlyName>" + nombre + "</friendlyName><manufacturer>" + fabricante +
+         "</manufacturer><serviceList><service><serviceType>" +
          servicio + "</serviceType><controlURL> " + control +
          " </controlURL></service></serviceList></device></deviceList></device></root>";
 }
@@ -100,7 +102,7 @@ TEST(Dlna, Descripciones) {
        "<u:serviceList><u:service><u:serviceType>AVTransport</u:serviceType><u:controlURL>/p</u:controlURL>"
        "</u:service></u:serviceList></u:device></u:root>",
        dlna("Pre", "http://192.168.1.20:49152/p", "192.168.1.20", "")},
-      // The renderer is named by the outermost device that holds it, however deep it sits.
+      // The renderer is named by the device that lists it, however deep it sits.
       {"cien dispositivos anidados", loc,
        [] {
          std::string s = "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><friendlyName>Raíz</friendlyName>";
@@ -110,7 +112,18 @@ TEST(Dlna, Descripciones) {
          for (int i = 0; i < 99; ++i) s += "</device></deviceList>";
          return s + "</device></root>";
        }(),
-       dlna("Raíz", "http://192.168.1.20:49152/hondo", "192.168.1.20", "")},
+       dlna("Hijo", "http://192.168.1.20:49152/hondo", "192.168.1.20", "")},
+      {"renderizador dentro del equipo de una marca", loc,
+       "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><friendlyName>Centro Multimedia</friendlyName>"
+       "<manufacturer>Marca</manufacturer><deviceList><device><friendlyName>TV Living</friendlyName>"
+       "<manufacturer>Tele</manufacturer><serviceList><service><serviceType>" + AVT + "</serviceType>"
+       "<controlURL>/r</controlURL></service></serviceList></device></deviceList></device></root>",
+       dlna("TV Living", "http://192.168.1.20:49152/r", "192.168.1.20", "Tele")},
+      {"renderizador anidado sin nombre propio", loc,
+       "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><friendlyName>Centro</friendlyName>"
+       "<deviceList><device><serviceList><service><serviceType>" + AVT + "</serviceType>"
+       "<controlURL>/r</controlURL></service></serviceList></device></deviceList></device></root>",
+       dlna("Centro", "http://192.168.1.20:49152/r", "192.168.1.20", "")},
       {"dispositivos anidados sin fin", loc,
        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\">" + [] {
          std::string s;
@@ -134,7 +147,7 @@ TEST(Dlna, Descripciones) {
 struct Renderizador {
   fakes::ServidorFalso http;
   fakes::RespondedorUdp ssdp;
-  explicit Renderizador(int estado_uri = 200)
+  explicit Renderizador(int estado_uri = 200, std::string cuerpo_uri = "<ok/>")
       : ssdp([this](const std::string&) {
           return std::vector<std::string>{
               "HTTP/1.1 200 OK\r\nLOCATION: " + http.url("/desc/d.xml") + "\r\nST: " + AVT + "\r\n\r\n",
@@ -145,9 +158,9 @@ struct Renderizador {
         }) {
     http.responder("/desc/d.xml", fakes::Guion{.tipo = "text/xml", .cuerpo = descripcion("Tele & Co", "Sony", AVT, "../ctl/avt")});
     http.responder("/roto.xml", fakes::Guion{.estado = 404, .cuerpo = "no"});
-    http.responder("/ctl/avt", [estado_uri](const fakes::Registro& r) {
+    http.responder("/ctl/avt", [estado_uri, cuerpo_uri](const fakes::Registro& r) {
       const bool uri = r.cabeceras.valor("SOAPACTION").value_or("").find("#SetAVTransportURI") != std::string::npos;
-      return fakes::Guion{.estado = uri ? estado_uri : 200, .cuerpo = "<ok/>"};
+      return fakes::Guion{.estado = uri ? estado_uri : 200, .cuerpo = uri ? cuerpo_uri : "<ok/>"};
     });
   }
 };
@@ -186,10 +199,41 @@ TEST(Dlna, BuscarYReproducirEnUnRenderizador) {
   EXPECT_TRUE(cast_casa::dlna_detener(r.at(0)));
 }
 
+std::string falla_soap(const std::string& codigo) {
+  return "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail>"
+         "<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\"><errorCode>" + codigo +
+         "</errorCode><errorDescription>Transition not available</errorDescription></UPnPError>"
+         "</detail></s:Fault></s:Body></s:Envelope>";
+}
+
+TEST(Dlna, CodigoDeErrorUpnp) {
+  const std::vector<std::pair<std::string, std::optional<int>>> casos = {
+      {falla_soap("701"), 701},
+      {falla_soap(" 716 "), 716},
+      {falla_soap("abc"), std::nullopt},
+      {falla_soap("-5"), std::nullopt},
+      {falla_soap("99999999999"), std::nullopt},
+      {"<html>500</html>", std::nullopt},
+      {"", std::nullopt},
+      {"<a><errorCode>402</errorCode>", std::nullopt},  // not XML
+  };
+  for (const auto& [cuerpo, esperado] : casos) EXPECT_EQ(cast_casa::leer_error_upnp(cuerpo), esperado) << cuerpo;
+
+  // The renderer's refusal reaches the caller with its code.
+  Renderizador tv(500, falla_soap("701"));
+  const auto dev = dlna("Tele", tv.http.url("/ctl/avt"), "127.0.0.1", "");
+  const auto r = cast_casa::dlna_reproducir(dev, "http://x/1.ts", "video/mp2t", "Canal");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.codigo, 701);
+}
+
 TEST(Dlna, FallosDelRenderizador) {
   Renderizador tv(500);
   const auto dev = dlna("Tele", tv.http.url("/ctl/avt"), "127.0.0.1", "");
-  EXPECT_FALSE(cast_casa::dlna_reproducir(dev, "http://x/1.ts", "video/mp2t", "Canal"));
+  const auto rechazo = cast_casa::dlna_reproducir(dev, "http://x/1.ts", "video/mp2t", "Canal");
+  EXPECT_FALSE(rechazo);
+  EXPECT_EQ(rechazo.codigo, std::nullopt);  // "<ok/>" names no code
   std::size_t soap = 0;
   for (const auto& p : tv.http.peticiones()) soap += p.ruta == "/ctl/avt";
   EXPECT_EQ(soap, 1u);  // no Play after a refused SetAVTransportURI

@@ -1,4 +1,5 @@
 #include "tv/cast_casa.h"
+#include "tv/cast_dlna.h"
 
 #include "fakes/udp_falso.h"
 
@@ -208,6 +209,21 @@ TEST(Mdns, BusquedaContraUnRespondedor) {
 
 // A send the system refuses (here a broadcast without permission) leaves the search listening
 // and ends it with what arrived, not with an error.
+// A search ends at its time: the waits for answers stop at the deadline (waits of 0.3 s per
+// pass used to end a 1 s search at 1.2 s).
+TEST(Mdns, LasBusquedasTerminanASuTiempo) {
+  fakes::RespondedorUdp mudo([](const std::string&) { return std::vector<std::string>{}; });
+  for (const auto& [nombre, buscar] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"mdns", [&] { cast_casa::descubrir_chromecast(1000, {"127.0.0.1", mudo.puerto(), 0}); }},
+           {"ssdp", [&] { cast_casa::descubrir_dlna(1000, {"127.0.0.1", mudo.puerto(), 0}); }}}) {
+    const auto t0 = std::chrono::steady_clock::now();
+    buscar();
+    const auto t = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(t, std::chrono::milliseconds(1000)) << nombre;
+    EXPECT_LT(t, std::chrono::milliseconds(1150)) << nombre;
+  }
+}
+
 TEST(Mdns, EnvioRechazadoNoTerminaLaBusqueda) {
   std::vector<DispositivoCasa> r;
   EXPECT_NO_THROW(r = cast_casa::descubrir_chromecast(400, {"255.255.255.255", 5353, 0}));

@@ -19,6 +19,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
 #include "servicio/ventana/actualizacion.h"
+#include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/formato_imagen.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -136,6 +137,11 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   barra_tv = std::make_unique<BarraTv>(*this);
   trailer = std::make_unique<Trailer>(*this);
   actualizacion = std::make_unique<Actualizacion>(*this);
+  envio_tv = std::make_unique<EnvioTv>(*this);
+  emergentes->ventana_enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
+  emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
+  emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
+  detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);

@@ -25,6 +25,8 @@
 //   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto
 //   Actualizacion the update check, its notice and download window -> reproductor
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
+//   EnvioTv       the "ENVIAR A…" window, paired TVs, the running -> reproductor, memoria, supervision,
+//                 cast and the release of the stream around a send   emergentes
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -85,6 +87,7 @@ class Recordatorios;
 class BarraTv;
 class Trailer;
 class Actualizacion;
+class EnvioTv;
 
 class App : public app::MarcoApp {
  public:
@@ -216,6 +219,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Trailer> trailer;
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<Actualizacion> actualizacion;
+  std::unique_ptr<EnvioTv> envio_tv;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it

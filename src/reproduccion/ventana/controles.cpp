@@ -1,5 +1,7 @@
 #include "reproduccion/ventana/controles.h"
 
+#include "tv/ventana/envio_tv.h"
+
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
@@ -190,9 +192,13 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   b->btn_calidad = boton(b->der, "Calidad", F["small_b"], 10, 6, "Elegir otra calidad de este canal",
                          [this] { _menu_calidad(); }, true);
   b->btn_aspecto = boton(b->der, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->_menu_aspecto(); }, true);
-  // Sending to the TV opens its window once that exists; with nothing current, nothing.
   b->btn_tv = boton(b->der, "📺 Al TV", F["small_b"], 10, 6,
-                    "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [] {}, true);
+                    "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [this] {
+                      if (app_.reproductor->actual)
+                        app_.envio_tv->ventana_enviar_tv(app_.reproductor->actual);
+                      else
+                        app_.estado("Elige primero un canal o un título para enviarlo al TV.");
+                    }, true);
   pack(b->btn_tv, "right", {"-padx", Obj::lista({2, 6})});
   pack(b->btn_aspecto, "right", {"-padx", 6});
   b->lbl_vol = b->der + ".vol";

@@ -75,6 +75,7 @@ class Supervision {
   // The series card and continue-watching playback leave the series' seasons here.
   void poner_serie(SerieCtx ctx) { _serie_ctx = std::move(ctx); }
   bool tiene_serie() const { return _serie_ctx.has_value(); }
+  const std::optional<SerieCtx>& serie() const { return _serie_ctx; }
   std::optional<std::pair<Json, Json>> _ep_siguiente_temporada(const ItemCatalogo& it) const;
   bool _temporada_siguiente();
 

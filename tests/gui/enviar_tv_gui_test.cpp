@@ -1,0 +1,311 @@
+// Sending to a TV from the real window against the fake panel, a fake companion TV and a fake
+// DLNA renderer, all on 127.0.0.1: the video's right-click menu opens "ENVIAR A…", the TV is
+// found and paired with the code it shows, a live channel is sent (the TV checks the signed
+// order, this PC lets its stream go), a refused send brings the channel back, a refused
+// signature leads to a new pairing without losing the stored TV, and a DLNA renderer is told to
+// play.
+#include "ventana_medios.h"
+
+#include "app/carpetas.h"
+#include "fakes/cast_falso.h"
+#include "fakes/servidor_falso.h"
+#include "fakes/tv_falso.h"
+#include "fakes/udp_falso.h"
+#include "tv/ventana/envio_tv.h"
+#include "red/http.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/emergentes.h"
+
+#include <array>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+const std::string AVT = "urn:schemas-upnp-org:service:AVTransport:1";
+
+// A DLNA renderer on loopback: SSDP answers, its description, its control point.
+struct RenderizadorFalso {
+  fakes::ServidorFalso http;
+  fakes::RespondedorUdp ssdp{[this](const std::string&) {
+    return std::vector<std::string>{"HTTP/1.1 200 OK\r\nLOCATION: " + http.url("/d.xml") + "\r\nST: " + AVT + "\r\n\r\n"};
+  }};
+  RenderizadorFalso() {
+    http.responder("/d.xml", fakes::Guion{.tipo = "text/xml", .cuerpo =
+                                          "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
+                                                    "<device><friendlyName>Tele DLNA</friendlyName><serviceList><service>"
+                                                    "<serviceType>" + AVT + "</serviceType><controlURL>/avt</controlURL>"
+                                                    "</service></serviceList></device></root>"});
+    http.responder("/avt", fakes::Guion{.cuerpo = "<ok/>"});
+  }
+  std::vector<std::string> acciones() const {
+    std::vector<std::string> r;
+    for (const auto& p : http.peticiones())
+      if (p.ruta == "/avt") {
+        const std::string a = p.cabeceras.valor("SOAPACTION").value_or("");
+        r.push_back(a.substr(a.find('#') + 1, a.size() - a.find('#') - 2));
+      }
+    return r;
+  }
+};
+
+std::string leer(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// One mDNS answer naming a Cast device "Sala Cast" on 127.0.0.1 at `puerto`.
+std::string mdns_cast(int puerto) {
+  auto u16 = [](int v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+  auto nombre = [](std::string n) {
+    std::string r;
+    for (std::size_t p; (p = n.find('.')) != std::string::npos; n.erase(0, p + 1)) r += static_cast<char>(p) + n.substr(0, p);
+    return r + static_cast<char>(n.size()) + n + '\0';
+  };
+  auto registro = [&](const std::string& dueno, int tipo, const std::string& datos) {
+    return dueno + u16(tipo) + u16(0x8001) + std::string("\0\0\x11\x94", 4) + u16(static_cast<int>(datos.size())) + datos;
+  };
+  const std::string inst = "SalaCast-1._googlecast._tcp.local";
+  const std::string fn = "fn=Sala Cast";
+  const std::string txt = static_cast<char>(fn.size()) + fn;
+  return u16(0) + u16(0x8400) + u16(0) + u16(4) + u16(0) + u16(0) +
+         registro(nombre("_googlecast._tcp.local"), 12, nombre(inst)) +
+         registro(nombre(inst), 33, u16(0) + u16(0) + u16(puerto) + nombre("salacast.local")) +
+         registro(nombre(inst), 16, txt) + registro(nombre("salacast.local"), 1, std::string("\x7F\0\0\x01", 4));
+}
+
+class EnviarTv : public VentanaMedios {
+ protected:
+  // The panel serves live channels as endless MPEG-TS only, so a Cast device needs the bridge.
+  EnviarTv() : VentanaMedios([] {
+    fakes::OpcionesXtream op;
+    op.catalogo.canales = 6;
+    op.catalogo.peliculas = 1;
+    op.catalogo.series = 1;
+    op.cuenta.formatos = {"ts"};
+    return op;
+  }()) {}
+
+  EnvioTv& e() { return *a->envio_tv; }
+  std::string top() { return e().ventana(); }
+
+  // Searches aimed at the fakes; a kind left out asks a responder that never answers.
+  void apuntar(const fakes::TvFalso* tv, const RenderizadorFalso* dlna, const fakes::RespondedorUdp* mdns = nullptr) {
+    auto& d = e().destinos;
+    d.tv.difusion = "127.0.0.1";
+    d.tv.puerto = tv ? tv->puerto_udp() : mudo.puerto();
+    d.tv.ms = 700;
+    d.mdns = {"127.0.0.1", mdns ? mdns->puerto() : mudo.puerto(), 0};
+    d.mdns_ms = 700;
+    d.ssdp = {"127.0.0.1", dlna ? dlna->ssdp.puerto() : mudo.puerto(), 0};
+    d.ssdp_ms = 700;
+  }
+
+  ItemPtr canal(std::size_t i) {
+    const auto& en = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
+    auto it = std::make_shared<ItemCatalogo>();
+    it->t = "live";
+    it->id = std::to_string(en.id);
+    it->n = en.nombre;
+    return it;
+  }
+
+  // The video's right-click menu, then its "Enviar a TV / Chromecast…" row.
+  void abrir_desde_menu() {
+    const std::string v = video();
+    const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
+    tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+    tk::actualizar();
+    ASSERT_TRUE(a->emergentes->menu_abierto());
+    std::string fila;
+    for (const auto& h : tk::llamar({"winfo", "children", a->emergentes->_menu_top + ".c"}).elementos())
+      if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == "Enviar a TV / Chromecast…")
+        fila = h.str() + ".t";
+    ASSERT_FALSE(fila.empty()) << "the menu offers the send";
+    presionar(fila);
+    ASSERT_TRUE(bombear_hasta([&] { return !top().empty(); }, 5000));
+  }
+
+  void presionar(const std::string& w) {
+    tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 3, "-y", 3});
+    if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+    tk::actualizar();
+  }
+
+  // The row of the body whose left label reads `texto`, once it is there.
+  std::string fila(const std::string& texto, int limite_ms = 15000) {
+    std::string r;
+    bombear_hasta([&] {
+      const std::string c = top() + ".cuerpo";
+      if (top().empty() || !tk::existe(c)) return false;
+      for (const auto& h : tk::llamar({"winfo", "children", c}).elementos())
+        if (tk::existe(h.str() + ".i") && tk::llamar({h.str() + ".i", "cget", "-text"}).str() == texto) {
+          r = h.str();
+          return true;
+        }
+      return false;
+    }, limite_ms);
+    return r;
+  }
+  std::string derecha(const std::string& f) { return tk::llamar({f + ".d", "cget", "-text"}).str(); }
+  std::string mensaje() { return top().empty() ? "" : tk::llamar({top() + ".msg", "cget", "-text"}).str(); }
+
+  fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
+};
+
+TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  fakes::TvFalso tv;
+  RenderizadorFalso dlna;
+  apuntar(&tv, nullptr);
+  const auto it = canal(0);
+  r().reproducir(it);
+  ASSERT_TRUE(reproduciendo(it)) << estado();
+
+  // The menu opens the window, which finds the TV; it is not paired yet.
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), Reproductor::_nombre_ver(*it));
+  std::string f = fila("📺  Sala");
+  ASSERT_FALSE(f.empty()) << "the fake TV is listed under its name without the prefix";
+  EXPECT_EQ(derecha(f), "Clic para emparejar (una sola vez)");
+
+  // A click asks for the code; the TV shows it and the window asks for it.
+  presionar(f + ".i");
+  const std::string entrada = top() + ".cuerpo.codigo";
+  ASSERT_TRUE(bombear_hasta([&] { return tk::existe(entrada) && !tv.codigo().empty(); }, 15000)) << mensaje();
+  tk::llamar({"focus", "-force", entrada});
+  tk::llamar({entrada, "insert", "end", tv.codigo().substr(0, 2) + "-" + tv.codigo().substr(2)});
+  tk::llamar({"event", "generate", entrada, "<Return>"});
+  tk::actualizar();
+
+  // Pairing stores the TV, then the order goes out signed and this PC lets its stream go.
+  ASSERT_TRUE(bombear_hasta([&] { return !tv.ordenes().empty(); }, 15000)) << mensaje();
+  const auto orden = tv.ordenes().at(0);
+  EXPECT_EQ(orden.motivo, "");
+  EXPECT_EQ(orden.cuerpo.value("accion", ""), "canal");
+  EXPECT_EQ(orden.cuerpo.value("id", 0LL), std::stoll(it->id));
+  ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
+  EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::_nombre_ver(*it));
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+
+  // The key is stored protected: neither the settings nor any other file holds it in clear.
+  const auto tvs = e()._tvs();
+  ASSERT_EQ(tvs.size(), 1u);
+  const std::string clave = tvs[0]["clave"];
+  ASSERT_EQ(clave.size(), 64u);
+  ASSERT_TRUE(bombear_hasta([&] { return leer(app::CONFIG_FILE).find("clave_c") != std::string::npos; }, 10000));
+  for (const auto& p : std::filesystem::recursive_directory_iterator(app::DATOS_DIR))
+    if (p.is_regular_file()) {
+      EXPECT_EQ(leer(p.path()).find(clave), std::string::npos) << p.path();
+    }
+  EXPECT_EQ(leer(app::CONFIG_FILE).find("\"clave\""), std::string::npos);
+
+  // A refused send brings the channel back and says why; the TV stays paired.
+  r().reproducir(it);
+  ASSERT_TRUE(reproduciendo(it)) << estado();
+  tv.rechazar("Cuenta");
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  f = fila("📺  Sala");
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(derecha(f), "Emparejado · clic para enviar");
+  presionar(f + ".i");
+  ASSERT_TRUE(bombear_hasta([&] { return tv.ordenes().size() == 2; }, 15000)) << mensaje();
+  EXPECT_EQ(tv.ordenes().back().motivo, "Cuenta");
+  ASSERT_TRUE(bombear_hasta([&] { return !mensaje().empty() && mensaje() != "Enviando…"; }, 10000));
+  EXPECT_EQ(tk::llamar({top() + ".msg", "cget", "-fg"}).str(), app::C["error"]);
+  EXPECT_TRUE(reproduciendo(it)) << estado();
+  EXPECT_EQ(e()._tvs().size(), 1u);
+
+  // A refused signature is no proof of anything: the stored TV stays, and the next search
+  // offers to pair it again.
+  tv.rechazar("Firma");
+  presionar(f + ".i");
+  ASSERT_TRUE(bombear_hasta([&] { return tv.ordenes().size() == 3; }, 15000)) << mensaje();
+  ASSERT_TRUE(bombear_hasta([&] { return !mensaje().empty() && mensaje() != "Enviando…"; }, 10000));
+  EXPECT_TRUE(reproduciendo(it)) << estado();
+  EXPECT_EQ(e()._tvs().size(), 1u);
+  presionar(tk::llamar({"winfo", "children", top() + ".pie"}).elementos().at(0).str());  // "Buscar de nuevo"
+  ASSERT_TRUE(bombear_hasta([&] {
+    const std::string g = fila("📺  Sala", 1000);
+    return !g.empty() && derecha(g) == "Clic para emparejar (una sola vez)";
+  }, 15000));
+  tv.rechazar("");
+
+  // A DLNA renderer found by a new search is told to play the channel.
+  apuntar(nullptr, &dlna);
+  presionar(tk::llamar({"winfo", "children", top() + ".pie"}).elementos().at(0).str());  // "Buscar de nuevo"
+  f = fila("🖥  Tele DLNA");
+  ASSERT_FALSE(f.empty()) << mensaje();
+  EXPECT_EQ(derecha(f), "Smart TV · clic para enviar");
+  presionar(f);
+  ASSERT_TRUE(bombear_hasta([&] { return dlna.acciones().size() == 2; }, 15000)) << mensaje();
+  EXPECT_EQ(dlna.acciones(), (std::vector<std::string>{"SetAVTransportURI", "Play"}));
+  ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
+  EXPECT_EQ(estado(), "Transmitiendo en Tele DLNA: " + Reproductor::_nombre_ver(*it));
+  EXPECT_EQ(e().casa_nombre(), "Tele DLNA");
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+  e().detener_casa();
+  EXPECT_TRUE(bombear_hasta([&] { return dlna.acciones().size() == 3; }, 10000));
+  EXPECT_EQ(e().casa_nombre(), std::nullopt);
+}
+
+// A live channel cast to a Cast device goes through this PC's HLS bridge, whose playlist the
+// receiver is given; that playlist plays in libVLC.
+TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  fakes::CastFalso cast;
+  fakes::RespondedorUdp mdns([&](const std::string&) { return std::vector<std::string>{mdns_cast(cast.puerto())}; });
+  apuntar(nullptr, nullptr, &mdns);
+  const auto it = canal(1);
+  r().reproducir(it);
+  ASSERT_TRUE(reproduciendo(it)) << estado();
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  const std::string f = fila("📡  Sala Cast");
+  ASSERT_FALSE(f.empty()) << mensaje();
+  EXPECT_EQ(derecha(f), "Chromecast · clic para enviar");
+  presionar(f);
+  EXPECT_EQ(mensaje(), "Enviando a Sala Cast… (preparando la señal, ~10 s)");
+  // The bridge needs three finished segments of the live stream before the receiver loads.
+  ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 60000)) << mensaje();
+  EXPECT_EQ(estado(), "Transmitiendo en Sala Cast: " + Reproductor::_nombre_ver(*it) +
+                          " · este PC hace de puente: déjalo encendido");
+  std::string url;
+  for (const auto& m : cast.recibidos())
+    if (m.carga.value("type", "") == "LOAD") url = m.carga["media"].value("contentId", "");
+  ASSERT_TRUE(url.starts_with("http://127.0.0.1:")) << url;
+  EXPECT_TRUE(url.ends_with("/lista.m3u8"));
+  red::Cliente c;
+  const auto lista = c.get(url);
+  EXPECT_EQ(lista.estado, 200);
+  EXPECT_TRUE(lista.cuerpo.starts_with("#EXTM3U")) << lista.cuerpo;
+  EXPECT_NE(lista.cuerpo.find("#EXT-X-TARGETDURATION:6\n"), std::string::npos) << lista.cuerpo;
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+
+  // The receiver's playlist plays: libVLC shows pictures from it.
+  tk::llamar({"toplevel", ".receptor", "-width", 320, "-height", 180, "-bg", "black"});
+  tk::actualizar();
+  const auto xid = static_cast<unsigned long>(std::stoul(tk::llamar({"winfo", "id", ".receptor"}).str(), nullptr, 0));
+  auto jugador = vlc::Jugador::crear(r().instance);
+  ASSERT_EQ(jugador->abrir(url, {}, xid), 0);
+  EXPECT_TRUE(bombear_hasta([&] {
+    std::array<int64_t, 6> seis{};
+    return jugador->estadisticas(seis) && seis[4] > 0;
+  }, 30000));
+  jugador->detener();
+  jugador.reset();
+  e().detener_casa();
+  EXPECT_EQ(e().casa_nombre(), std::nullopt);
+  EXPECT_TRUE(cast.esperar([](const auto& v) {
+    return std::any_of(v.begin(), v.end(), [](const auto& m) { return m.carga.value("type", "") == "STOP"; });
+  }));
+}
+
+}  // namespace
