@@ -1,4 +1,5 @@
 #include "app/ventana/app.h"
+#include "perfiles/ventana/perfiles_ventana.h"
 
 #include "app/almacen_config.h"
 #include "catalogo/ventana/memoria.h"
@@ -135,6 +136,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   barra_tv = std::make_unique<BarraTv>(*this);
   trailer = std::make_unique<Trailer>(*this);
   actualizacion = std::make_unique<Actualizacion>(*this);
+  perfiles_ui = std::make_unique<Perfiles>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);

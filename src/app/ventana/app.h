@@ -25,6 +25,8 @@
 //   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto
 //   Actualizacion the update check, its notice and download window -> reproductor
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
+//   Perfiles      profiles window, switch, parental PIN, welcome  -> memoria, sesion, reproductor,
+//                                                                    superficie, controles, esqueleto, inicio
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -89,6 +91,7 @@ class Recordatorios;
 class BarraTv;
 class Trailer;
 class Actualizacion;
+class Perfiles;
 
 class App : public app::MarcoApp {
  public:
@@ -219,6 +222,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<mascara::Mascara> _mascara;         // while the mask mini-player is open
   std::unique_ptr<Actualizacion> actualizacion;
+  std::unique_ptr<Perfiles> perfiles_ui;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it
