@@ -15,6 +15,7 @@
 #include "deportes/relevancia.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
+#include "perfiles/bienvenida.h"
 #include "perfiles/perfiles.h"
 #include "perfiles/pin.h"
 #include "perfiles/sync_perfiles.h"
@@ -792,13 +793,15 @@ std::vector<OpcionMenu> Perfiles::filas_menu() {
 // The welcome dialog
 
 void Perfiles::_bienvenida(bool forzar, int intento) {
-  if (!forzar && (verdadero(app_.cfg->get("bienvenida_ok"), false) || !app_.sesion->conectado)) return;
-  if (!forzar) {
-    const bool ocupado = !app_.emergentes->_ventanas_emergentes().empty() || !tk::llamar({"grab", "current"}).str().empty();
-    if (ocupado) {
-      if (intento < 20) d_->despues(3000, [this, intento] { _bienvenida(false, intento + 1); });
+  const bool ocupado = !forzar && (!app_.emergentes->_ventanas_emergentes().empty() ||
+                                   !tk::llamar({"grab", "current"}).str().empty());
+  switch (bienvenida::decidir(forzar, verdadero(app_.cfg->get("bienvenida_ok"), false), app_.sesion->conectado,
+                              ocupado, intento)) {
+    case bienvenida::Paso::nada: return;
+    case bienvenida::Paso::reintentar:
+      d_->despues(bienvenida::ESPERA_MS, [this, intento] { _bienvenida(false, intento + 1); });
       return;
-    }
+    case bienvenida::Paso::mostrar: break;
   }
   app_.emergentes->_cerrar_emergente("bienvenida");
   d_bien_.reset();
