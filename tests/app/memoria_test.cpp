@@ -186,7 +186,10 @@ TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinElPin) {
   app_->memoria->_borrar_historial();
   EXPECT_TRUE(preguntado);
   EXPECT_TRUE(modal_abierto().empty());
-  EXPECT_EQ(app_->cfg->doc(), antes);
+  // The dialog's wait lets the pending save run, which writes the settings' current form;
+  // what the wipe would take stays.
+  for (const char* k : {"recientes", "progreso"}) EXPECT_EQ(app_->cfg->doc()[k], antes[k]) << k;
+  EXPECT_FALSE(app_->cfg->contains("sync_hist"));
 }
 
 }  // namespace
