@@ -283,6 +283,47 @@ TEST_F(PerfilesGui, PuertaDelPin) {
   }
 }
 
+TEST_F(PerfilesGui, QuitarUnPerfilDesdeLaVentana) {
+  entrar_con([](app::CfgPerfil& c) {
+    c.set("perfiles", Json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"},
+                                      {"id": "p11", "nombre": "Beto"}])"));
+    c.set("sync_on", true);
+    c.doc()["por_perfil"] = Json::parse(R"({"p1": {"deportes_pref": ["tenis"]}})");
+  });
+  abrir_por_chip();
+  pulsar(con_texto(pf().ventana(), "Quitar un perfil"));
+  EXPECT_FALSE(con_texto(pf().ventana(), "Listo").empty());
+  EXPECT_TRUE(con_texto(pf().ventana(), "Viendo ahora").empty());
+  // The main profile's tile does nothing here.
+  tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
+  EXPECT_TRUE(nucleo::modal_abierto().empty());
+  // Ana's asks first, and goes once confirmed, with what was hers.
+  paso_ = [this] {
+    const std::string m = nucleo::modal_abierto();
+    if (m.empty() || !tk::llamar({"winfo", "viewable", m}).entero()) {
+      t_ = a->after(10, paso_);
+      return;
+    }
+    pulsar(con_texto(m, "Quitar"));
+  };
+  t_ = a->after(10, paso_);
+  tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
+  ASSERT_EQ(a->memoria->_perfiles().size(), 2u);
+  EXPECT_EQ(a->memoria->_perfiles()[1].id, "p11");
+  EXPECT_EQ(a->cfg->get("sync_quitados"), Json::parse(R"(["ana"])"));
+  EXPECT_FALSE(a->cfg->doc()["por_perfil"].contains("p1"));
+  EXPECT_TRUE(pf().abierta()) << "quedan dos: sigue en modo quitar";
+  EXPECT_FALSE(con_texto(pf().ventana(), "Listo").empty());
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), pf().ventana()) << "el grab vuelve a la ventana";
+  // A new profile takes the freed id and finds nothing of Ana's.
+  pulsar(con_texto(pf().ventana(), "Listo"));
+  crear_perfil("Ana", false);
+  EXPECT_EQ(a->memoria->_perfiles().back().id, "p1");
+  EXPECT_EQ(a->cfg->get("sync_quitados"), Json::array());
+  a->cfg->set("perfil", "p1");
+  EXPECT_TRUE(a->cfg->get("deportes_pref").is_null());
+}
+
 TEST_F(PerfilesGui, QuienEstaViendoSoloPasados120s) {
   const Json dos = Json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])");
   entrar_con([&](app::CfgPerfil& c) {
