@@ -155,7 +155,7 @@ void BarraSuperior::_menu_cuenta() {
   // The settings window ("Ajustes…") and the account facts ("Mi cuenta") join these rows as
   // those windows come in; until the settings have a family section, its rows live here.
   for (auto& f : app_.perfiles_ui->filas_menu()) filas.emplace_back(std::move(f));
-  filas.emplace_back(std::nullopt);
+  if (dentro) filas.emplace_back(std::nullopt);
   if (dentro)
     filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
                                [this] { app_.sesion->cerrar_sesion(); }, true});
