@@ -3,6 +3,9 @@
 #include "app/config.h"
 #include "catalogo/claves.h"
 #include "perfiles/perfiles.h"
+#include "perfiles/sync_perfiles.h"
+
+#include <set>
 
 #include <functional>
 
@@ -68,6 +71,46 @@ void quitar_perfil_local(app::CfgPerfil& cfg, std::string_view pid) {
   auto suyo = [&](const Json& e) { return termina_en(texto_de(e, "acc"), suf); };
   for (const char* lista : {"favoritos", "recientes"}) d[lista] = sin_entradas(d.value(lista, Json()), suyo);
   quitar_progresos(cfg, [&](const std::string& k) { return termina_en(k, suf); });
+  // Maps keyed by account key.
+  for (const char* mapa : {"busquedas", "sync_fuera", "sync_hist"}) {
+    auto m = d.find(mapa);
+    if (m == d.end() || !m->is_object()) continue;
+    Json nuevo = Json::object();
+    for (auto e = m->begin(); e != m->end(); ++e) {
+      if (!termina_en(e.key(), suf)) nuevo[e.key()] = e.value();
+    }
+    *m = std::move(nuevo);
+  }
+  if (auto cajas = d.find("por_perfil"); cajas != d.end() && cajas->is_object()) cajas->erase(std::string(pid));
+}
+
+void anotar_quitado(app::CfgPerfil& cfg, const perfiles::RegistroPerfil& p, std::int64_t ahora_ms) {
+  Json& d = cfg.doc();
+  const std::string k = sync_perfiles::clave(p);
+  std::set<std::string> quitados;
+  if (auto q = d.find("sync_quitados"); q != d.end() && q->is_array()) {
+    for (const Json& e : *q) quitados.insert(sync_perfiles::texto_de(e));
+  }
+  quitados.insert(k);
+  d["sync_quitados"] = Json(quitados);
+  Json& borrados = d["sync_borrados"];
+  if (!borrados.is_object()) borrados = Json::object();
+  borrados[k] = Json::array({p.nombre, ahora_ms});
+}
+
+void anotar_creado(app::CfgPerfil& cfg, const perfiles::RegistroPerfil& p, std::int64_t ahora_ms) {
+  Json& d = cfg.doc();
+  const std::string k = sync_perfiles::clave(p);
+  Json& creados = d["sync_creados"];
+  if (!creados.is_object()) creados = Json::object();
+  creados[k] = ahora_ms;
+  Json quedan = Json::array();
+  if (auto q = d.find("sync_quitados"); q != d.end() && q->is_array()) {
+    for (const Json& e : *q) {
+      if (sync_perfiles::texto_de(e) != k) quedan.push_back(e);
+    }
+  }
+  d["sync_quitados"] = std::move(quedan);
 }
 
 std::string lugar_historial(bool sync_on) { return sync_on ? "en todos tus equipos" : "en este equipo"; }

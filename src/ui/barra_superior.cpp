@@ -1,5 +1,7 @@
 #include "ui/barra_superior.h"
 
+#include "perfiles/ventana/perfiles_ventana.h"
+
 #include "app/ventana/app.h"
 #include "app/constantes.h"
 #include "app/ventana/dibujo.h"
@@ -77,10 +79,9 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   lbl_perfil_sub = ptxt + ".sub";
   etiqueta(lbl_perfil_sub, "Cambiar perfil", C["t2"], F["small"]);
   for (const auto& w : {chip_perfil, av_perfil, ptxt, lbl_perfil, lbl_perfil_sub}) {
-    // Until the profiles window exists, the chip opens its face chooser.
     d.enlazar(w, "<Button-1>", [this](const tk::Evento&) {
       app::sonido();
-      app_.esqueleto->elegir().alternar();
+      app_.emergentes->_alternar_emergente("perfiles", [this] { app_.perfiles_ui->ventana_perfiles(); });
     });
     d.enlazar(w, "<Enter>", [this](const tk::Evento&) {
       tk::llamar({Obj(lbl_perfil_sub), "configure", "-foreground", C["rojo"]});
@@ -151,8 +152,10 @@ void BarraSuperior::mostrar_cuenta(std::string_view user) {
 void BarraSuperior::_menu_cuenta() {
   const bool dentro = app_.sesion->conectado;
   std::vector<std::optional<OpcionMenu>> filas;
-  // The settings window ("Ajustes…"), the account facts ("Mi cuenta") and the profiles window
-  // join these rows, above a separator, as those windows come in.
+  // The settings window ("Ajustes…") and the account facts ("Mi cuenta") join these rows as
+  // those windows come in; until the settings have a family section, its rows live here.
+  for (auto& f : app_.perfiles_ui->filas_menu()) filas.emplace_back(std::move(f));
+  if (dentro) filas.emplace_back(std::nullopt);
   if (dentro)
     filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
                                [this] { app_.sesion->cerrar_sesion(); }, true});

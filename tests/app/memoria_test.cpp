@@ -8,6 +8,7 @@
 #include "app/ventana/pendientes.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/sesion.h"
+#include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/secretos.h"
 
 #include <sys/stat.h>
@@ -21,6 +22,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using nucleo::bombear_hasta;
 using nucleo::modal_abierto;
+
+std::string perfiles_ui_hash(const std::string& p) { return Perfiles::_pin_hash(p); }
 
 ino_t inodo(const std::filesystem::path& p) {
   struct stat st {};
@@ -163,14 +166,30 @@ TEST_F(MemoriaVentana, BorrarHistorial) {
   EXPECT_EQ(estado(), "Historial de Principal borrado en este equipo.");
 }
 
-TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinPreguntarlo) {
+TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinElPin) {
   iniciar_sesion();
   app_->cfg->set("perfil", "p1");
-  app_->cfg->set("pin_parental", "hash");
+  app_->cfg->set("pin_parental", perfiles_ui_hash("1234"));
   const Json antes = app_->cfg->doc();
+  // The PIN question comes first and is cancelled: nothing is asked or wiped after it.
+  bool preguntado = false;
+  paso_ = [this, &preguntado] {
+    const std::string d = app_->perfiles_ui->dialogo_pin();
+    if (d.empty() || !tk::llamar({"winfo", "viewable", d}).entero()) {
+      t_ = app_->after(10, paso_);
+      return;
+    }
+    preguntado = true;
+    EXPECT_TRUE(nucleo::tecla(app_->perfiles_ui->entrada_pin(), "<Escape>"));
+  };
+  t_ = app_->after(10, paso_);
   app_->memoria->_borrar_historial();
+  EXPECT_TRUE(preguntado);
   EXPECT_TRUE(modal_abierto().empty());
-  EXPECT_EQ(app_->cfg->doc(), antes);
+  // The dialog's wait lets the pending save run, which writes the settings' current form;
+  // what the wipe would take stays.
+  for (const char* k : {"recientes", "progreso"}) EXPECT_EQ(app_->cfg->doc()[k], antes[k]) << k;
+  EXPECT_FALSE(app_->cfg->contains("sync_hist"));
 }
 
 }  // namespace

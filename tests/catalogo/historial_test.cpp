@@ -1,6 +1,10 @@
 #include "app/config.h"
 #include "catalogo/claves.h"
 #include "catalogo/historial.h"
+#include "perfiles/perfiles.h"
+#include "perfiles/sync_perfiles.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +88,12 @@ TEST(BorrarHistorial, Textos) {
 }
 
 TEST(QuitarPerfilLocal, P1NoTocaP11) {
-  app::CfgPerfil cfg(ajustes());
+  Json a = ajustes();
+  a["por_perfil"] = Json::parse(R"({"_": {"sonidos": true}, "p1": {"recordatorios": [{"k": "x"}], "stats_fav": {"id": 1}},
+                                    "p11": {"recordatorios": [{"k": "y"}]}})");
+  a["sync_fuera"] = Json::parse(R"({"s|u~p1": {"m1": 5}, "s|u~p11": {"m1": 6}, "s|u": {"m2": 7}})");
+  a["sync_hist"] = Json::parse(R"({"s|u~p1": 5, "t|v~p11": 6})");
+  app::CfgPerfil cfg(a);
   catalogo::quitar_perfil_local(cfg, "p1");
   const Json& d = cfg.doc();
   std::vector<std::string> ids;
@@ -95,7 +104,41 @@ TEST(QuitarPerfilLocal, P1NoTocaP11) {
   EXPECT_EQ(claves(d["progreso"]), (std::vector<std::string>{"vod:1", "vod:1~p11"}));
   EXPECT_EQ(claves(d["progreso_len"]), (std::vector<std::string>{"vod:1"}));
   EXPECT_EQ(d["progreso_ts"], Json::object());
-  EXPECT_EQ(d["busquedas"], ajustes()["busquedas"]) << "las búsquedas quedan";
+  // Everything keyed by the removed profile goes, so that a later profile given the same id
+  // inherits nothing (its reminders and starred team live in its box).
+  EXPECT_EQ(claves(d["busquedas"]), (std::vector<std::string>{"s|u"}));
+  EXPECT_EQ(claves(d["por_perfil"]), (std::vector<std::string>{"_", "p11"}));
+  EXPECT_EQ(claves(d["sync_fuera"]), (std::vector<std::string>{"s|u~p11", "s|u"}));
+  EXPECT_EQ(claves(d["sync_hist"]), (std::vector<std::string>{"t|v~p11"}));
+}
+
+// The sync records of a removal and of a creation use one key: that of the stored profile.
+TEST(RegistrosSync, QuitadoYCreadoConLaMismaClave) {
+  using perfiles::RegistroPerfil;
+  struct Caso {
+    const char* nombre_guardado;  // as perfiles::agregar stores it (cut to 14)
+    const char* quitados_antes;
+    const char* quitados_despues_de_crear;
+  } casos[] = {
+      {"Ana", R"(["ana", "beto"])", R"(["beto"])"},
+      {"Maximiliano Gó", R"(["maximiliano go", "z"])", R"(["z"])"},
+      {"José", R"(["jose"])", R"([])"},
+      {"Otro", R"([])", R"([])"},
+  };
+  for (const auto& c : casos) {
+    app::CfgPerfil cfg(Json::parse(std::string(R"({"sync_quitados": )") + c.quitados_antes + "}"));
+    const RegistroPerfil p{"p2", c.nombre_guardado, 0, false, "", 0};
+    catalogo::anotar_creado(cfg, p, 1000);
+    EXPECT_EQ(cfg.doc()["sync_quitados"], Json::parse(c.quitados_despues_de_crear)) << c.nombre_guardado;
+    EXPECT_EQ(cfg.doc()["sync_creados"][sync_perfiles::clave(p)], 1000) << c.nombre_guardado;
+    // Removed again: the key comes back once, sorted, with the newer stamp.
+    catalogo::anotar_quitado(cfg, p, 2000);
+    catalogo::anotar_quitado(cfg, p, 3000);
+    const Json q = cfg.doc()["sync_quitados"];
+    EXPECT_EQ(std::count(q.begin(), q.end(), Json(sync_perfiles::clave(p))), 1) << c.nombre_guardado;
+    EXPECT_TRUE(std::is_sorted(q.begin(), q.end())) << c.nombre_guardado;
+    EXPECT_EQ(cfg.doc()["sync_borrados"][sync_perfiles::clave(p)], Json::array({c.nombre_guardado, 3000}));
+  }
 }
 
 TEST(QuitarPerfilLocal, ElPrincipalNoSeQuita) {

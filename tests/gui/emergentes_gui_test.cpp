@@ -507,6 +507,17 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
     tk::actualizar();
   };
   auto subtitulo = [&] { return tk::llamar({em()._menu_top + ".c.h.s", "cget", "-text"}).str(); };
+  // The profile and family rows come first; signed in, the sign-out row closes the menu.
+  const std::vector<std::string> familia = {"Perfiles…", "Mis deportes…", "Control parental: activado",
+                                            "Poner PIN parental…"};
+  std::vector<std::string> con_salida = familia;
+  con_salida.insert(con_salida.end(), {"—", "Cerrar sesión"});
+  auto fila_salida = [&] {
+    for (const auto& h : tk::llamar({"winfo", "children", em()._menu_top + ".c"}).elementos())
+      if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == "Cerrar sesión")
+        return h.str() + ".t";
+    return std::string();
+  };
   // A release over any part of the chip opens the menu: the account, then its one row.
   const std::string texto = tk::llamar({"winfo", "parent", b.lbl_user}).str();
   for (const auto& w : {b.chip_cuenta, b.av, texto, b.lbl_user, b.lbl_tipo}) {
@@ -515,8 +526,8 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
     ASSERT_TRUE(em().menu_abierto());
     EXPECT_EQ(titulo(), x.cuenta().usuario);
     EXPECT_EQ(subtitulo(), "Cuenta de TV");
-    EXPECT_EQ(filas(), (std::vector<std::string>{"Cerrar sesión"}));
-    EXPECT_EQ(tk::llamar({em()._menu_top + ".c.f0.t", "cget", "-foreground"}).str(), app::C["error"]);
+    EXPECT_EQ(filas(), con_salida);
+    EXPECT_EQ(tk::llamar({fila_salida(), "cget", "-foreground"}).str(), app::C["error"]);
     EXPECT_EQ(menus().size(), 1u);
     tk::llamar({"destroy", em()._menu_top});
   }
@@ -535,7 +546,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   EXPECT_FALSE(tk::existe(otro));
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(titulo(), x.cuenta().usuario);
-  EXPECT_EQ(filas(), (std::vector<std::string>{"Cerrar sesión"}));
+  EXPECT_EQ(filas(), con_salida);
   EXPECT_EQ(menus(), std::vector<std::string>{em()._menu_top});
   pasado_el_margen();
   presionar(chev);
@@ -545,7 +556,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   em()._menu_cerrado_t -= 1.0;
   soltar(b.lbl_user);
   ASSERT_TRUE(em().menu_abierto());
-  presionar(em()._menu_top + ".c.f0.t");
+  presionar(fila_salida());
   ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }));
   EXPECT_FALSE(em().menu_abierto());
   tk::actualizar(true);
@@ -555,7 +566,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   soltar(b.chip_cuenta);
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(titulo(), "Sin conexión");
-  EXPECT_TRUE(filas().empty());
+  EXPECT_EQ(filas(), familia);
 }
 
 }  // namespace

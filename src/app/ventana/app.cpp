@@ -1,4 +1,5 @@
 #include "app/ventana/app.h"
+#include "perfiles/ventana/perfiles_ventana.h"
 
 #include "app/almacen_config.h"
 #include "catalogo/ventana/memoria.h"
@@ -142,6 +143,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
   emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
   detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
+  perfiles_ui = std::make_unique<Perfiles>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);

@@ -27,6 +27,8 @@
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
 //   EnvioTv       the "ENVIAR A…" window, paired TVs, the running -> reproductor, memoria, supervision,
 //                 cast and the release of the stream around a send   emergentes
+//   Perfiles      profiles window, switch, parental PIN, welcome  -> memoria, sesion, reproductor,
+//                                                                    superficie, controles, esqueleto, inicio
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -88,6 +90,7 @@ class BarraTv;
 class Trailer;
 class Actualizacion;
 class EnvioTv;
+class Perfiles;
 
 class App : public app::MarcoApp {
  public:
@@ -220,6 +223,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<Actualizacion> actualizacion;
   std::unique_ptr<EnvioTv> envio_tv;
+  std::unique_ptr<Perfiles> perfiles_ui;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it

@@ -18,6 +18,9 @@
 #include "servicio/sincronizar.h"
 #include "tk/tk.h"
 #include "catalogo/ventana/navegacion.h"
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "ui/avatares.h"
+#include "ui/esqueleto.h"
 
 #include <cstdio>
 
@@ -96,6 +99,18 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   };
   e.recargar = [&app] { app.sesion->recargar(); };
   e.tema_existe = [](const std::string& tid) { return temas::buscar(tid) != nullptr; };
+  e.pintar_perfil = [&app] { app.esqueleto->avatares()._pintar_perfil(); };
+  e.repintar_abiertos = [&app](bool perfiles_cambiaron) {
+    if (!perfiles_cambiaron || !app.perfiles_ui || !app.perfiles_ui->abierta()) return;
+    try {
+      app.perfiles_ui->ventana_perfiles();
+    } catch (...) {
+      app._log_exc_lim("sync_perfiles_ventana");
+    }
+  };
+  e.perfil_activo_quitado = [&app] {
+    if (app.perfiles_ui) app.perfiles_ui->tras_perfil_quitado_fuera();
+  };
   return e;
 }
 
@@ -193,17 +208,10 @@ std::optional<catalogo::Continuar> Memoria::_serie_continuar(const ItemCatalogo&
 }
 
 bool Memoria::_verificar_pin(std::string_view titulo, std::string_view texto) {
-  if (pantallas.verificar_pin) return pantallas.verificar_pin(titulo, texto);
-  return !app::json_verdadero(app_.cfg->get("pin_parental"));
+  return app_.perfiles_ui->_verificar_pin(titulo, texto);
 }
 
-void Memoria::cambiar_perfil(const std::string& pid, bool forzar) {
-  if (pantallas.cambiar_perfil) return pantallas.cambiar_perfil(pid, forzar);
-  if (pid == _perfil_id()) return;
-  app_.cfg->set("perfil", pid);
-  app_._guardar_config();
-  _recalc_favs();
-}
+void Memoria::cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui->cambiar_perfil(pid, forzar); }
 
 void Memoria::_borrar_historial() {
   const perfiles::RegistroPerfil p = _perfil();

@@ -63,17 +63,13 @@ class Memoria {
   void _borrar_historial();
   void _sync_quitar_local(const std::string& pid);
 
-  // What screens built elsewhere do after a change here. Each starts as a stand-in until its
-  // screen connects it: the browse list and home rows do nothing yet, the heart button is not
-  // drawn yet, a parental PIN that is set cannot be asked yet (so it refuses), and a profile
-  // switch only stores the choice.
+  // What screens built elsewhere do after a change here; each may be empty until its screen
+  // connects it. The PIN and the profile switch belong to the profiles window (Perfiles).
   struct Pantallas {
     std::function<void()> pedir_lista;       // one redraw of the item column (row hearts)
     std::function<void()> refrescar_lista;   // rebuild of the item column of the section
     std::function<void()> refrescar_inicio;  // the home rows that need no network
     std::function<void(std::string_view texto, std::string_view color)> pintar_fav;  // the heart
-    std::function<bool(std::string_view titulo, std::string_view texto)> verificar_pin;
-    std::function<void(const std::string& pid, bool forzar)> cambiar_perfil;
   };
   Pantallas pantallas;
 

@@ -1,5 +1,7 @@
 #include "catalogo/ventana/sesion.h"
 
+#include "perfiles/ventana/perfiles_ventana.h"
+
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
@@ -166,8 +168,10 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   app_._guardar_config();
   app_.navegacion->ir("home");
   app_.esqueleto->mostrar_cuenta(res->cuenta.user);
-  // The first sign-in of the run offers the cat faces once, until one is chosen or dismissed.
-  if (!primera_hecha_ && !app::json_verdadero(app_.cfg->get("avatar_elegido", false))) {
+  // Who is watching, when someone else may be; else the first sign-in of the run offers the
+  // cat faces once, until one is chosen or dismissed.
+  const bool quien = app_.perfiles_ui->al_conectar();
+  if (!quien && !primera_hecha_ && !app::json_verdadero(app_.cfg->get("avatar_elegido", false))) {
     dueno_->despues(900, [this] {
       if (conectado) app_.esqueleto->elegir().elegir_kuvo(true);
     });
@@ -196,6 +200,7 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
 }
 
 void Sesion::cerrar_sesion() {
+  app_.perfiles_ui->cerrar_todo();
   app_.superficie->toggle_fullscreen(false);
   app_.reproductor->soltar();
   app_.barra_tv->_viendo_parar(true);

@@ -1,0 +1,123 @@
+// The household's side of the profiles in the main window: the profiles window ("¿QUIÉN ESTÁ
+// VIENDO?" after sign-in, "PERFILES" otherwise) with its tiles, keyboard cursor, new-profile
+// form and removal; the profile switch; the parental PIN (its dialog, the one gate every
+// guarded action goes through, the reset with the account password) and the parental switch;
+// and the welcome / "MIS DEPORTES" dialog. Owned by App as `perfiles_ui`; UI thread only.
+//
+// Windows and grabs: the profiles window holds a local grab while open. The PIN and password
+// dialogs are modal: each waits in a nested event loop and returns its answer once its window
+// is gone; when one closes, the grab goes back to the profiles window if that is still open.
+// Every way out (Escape, the cross, a window-manager close, a sign-out, a new opening) destroys
+// the window, which releases its grab; `cerrar_todo` ends every open one at once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class App;
+struct OpcionMenu;
+
+namespace tk {
+class Dueno;
+}
+
+namespace perfiles {
+struct RegistroPerfil;
+}
+
+class Perfiles {
+ public:
+  explicit Perfiles(App& app);
+  ~Perfiles();
+  Perfiles(const Perfiles&) = delete;
+  Perfiles& operator=(const Perfiles&) = delete;
+
+  // --- the profiles window
+  void ventana_perfiles(bool inicio = false);
+  bool abierta() const;
+  const std::string& ventana() const { return top_; }
+  // Closes the profiles window, the welcome dialog and any PIN dialog (sign-out, rebuilds).
+  void cerrar_todo();
+
+  // --- switching and removing
+  void cambiar_perfil(const std::string& pid, bool forzar = false);
+  // The active profile was deleted on another device; the settings already name the main one.
+  void tras_perfil_quitado_fuera();
+  void _quitar_perfil(const std::string& pid);
+  // The user's team for the current profile: names that recognise it in event texts, and the
+  // name notices call the club by.
+  std::pair<std::vector<std::string>, std::optional<std::string>> mi_equipo() const;
+
+  // --- parental PIN
+  static constexpr std::string_view PIN_OLVIDADO = "olvidado";
+  bool _verificar_pin(std::string_view titulo, std::string_view texto, std::string_view titulo_error = {});
+  std::optional<std::string> _pedir_pin(std::string_view titulo, std::string_view texto, bool olvido = false,
+                                        bool clave = false);
+  // The stored form of a new PIN.
+  static std::string _pin_hash(std::string_view p);
+  // The PIN or password dialog open now, "" when none; its entry and its wait line.
+  const std::string& dialogo_pin() const { return pin_top_; }
+  std::string entrada_pin() const;
+  std::string linea_espera() const;
+
+  // --- the parental switch and the PIN row of a menu
+  void _alternar_parental();
+  // Empty, or one row that sets or changes the PIN. `i`: the menu's icon chooser.
+  std::vector<OpcionMenu> _opcion_pin(const std::function<std::string(std::string_view, std::string_view)>& i);
+  void _cambiar_pin();
+  // The rows of the account menu for profiles and family.
+  std::vector<OpcionMenu> filas_menu();
+
+  // --- welcome dialog
+  void _bienvenida(bool forzar = false, int intento = 0);
+  const std::string& bienvenida() const { return bien_top_; }
+
+  // --- sign-in: the profiles window when someone else may be watching, the welcome later.
+  // True when the profiles window was opened.
+  bool al_conectar();
+  static constexpr double QUIEN_CADA_S = 120;
+  static constexpr int BIENVENIDA_MS = 7000;
+
+ private:
+  void armar();
+  void centrar();
+  void cerrar_ventana();
+  void clic(const std::string& pid, const std::string& nombre);
+  void pintar_cursor();
+  void mover(int d);
+  void crear();
+  void aro(std::size_t k, bool puntero);
+  void recuperar_grab();
+  void _aplicar_ajustes_perfil();
+
+  App& app_;
+  std::unique_ptr<tk::Dueno> d_;  // timers of this object (the welcome's retries)
+
+  // One opening of the profiles window: its mode and what its last build made.
+  std::string top_;
+  bool inicio_ = false;
+  bool quitar_ = false;
+  bool agregar_ = false;
+  struct Ficha {
+    std::string lienzo;
+    bool marca = false;
+    std::string pid, nombre;
+  };
+  std::vector<Ficha> elegibles_;
+  std::optional<std::size_t> cur_;
+  std::string entrada_, var_inf_, lbl_err_;
+  std::unique_ptr<tk::Dueno> d_top_;    // the window's own bindings (Escape)
+  std::unique_ptr<tk::Dueno> d_armar_;  // the bindings of the current build
+
+  // The PIN dialog open now.
+  std::string pin_top_, pin_entrada_, pin_espera_;
+
+  // The welcome dialog.
+  std::string bien_top_;
+  std::unique_ptr<tk::Dueno> d_bien_;
+};
