@@ -1,4 +1,5 @@
 #include "app/ventana/app.h"
+#include "perfiles/ventana/recordatorios.h"
 
 #include "app/almacen_config.h"
 #include "catalogo/ventana/memoria.h"
