@@ -6,8 +6,11 @@
 #include "sistema/aviso.h"
 #include "sistema/instancia.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
+// After GoogleTest: Xlib defines macros its headers would trip on.
+#include "soporte/cierre_x11.h"
 #include "soporte/esperar.h"
 
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -206,6 +210,69 @@ TEST_F(ProcesoAviso, VerCanalesEntregaLaClaveALaCopiaAbierta) {
   EXPECT_EQ(terminar(p, 30s), 0);
   ASSERT_TRUE(esperar([&] { return !recibidos.copia().empty(); })) << "the hand-off of the started copy";
   EXPECT_EQ(recibidos.copia(), std::vector<std::string>{d.k});
+}
+
+// The words of each command the systemd stand-in recorded.
+std::vector<std::vector<std::string>> ordenes(const fs::path& registro) {
+  std::vector<std::vector<std::string>> r;
+  std::istringstream in(soporte::leer(registro));
+  for (std::string linea; std::getline(in, linea);) {
+    std::vector<std::string> w;
+    std::istringstream l(linea);
+    for (std::string x; std::getline(l, x, '\t');) w.push_back(x);
+    r.push_back(w);
+  }
+  return r;
+}
+
+TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
+  const auto a = partido(30, 0), b = partido(60, 0), c = partido(45, 0);
+  fs::create_directories(dir_ / "datos" / "KuvoTV");
+  {
+    // Two marks of the main profile whose early notices are given, and one of a profile that
+    // no longer exists.
+    std::ofstream f(dir_ / "datos" / "KuvoTV" / "config.json");
+    f << R"({"por_perfil": {"_": {"recordatorios": [{"k": ")" << a.k << R"(", "ev": "x", "a10": true}, {"k": ")" << b.k
+      << R"(", "ev": "x", "a10": true}]}, "p9": {"recordatorios": [{"k": ")" << c.k << R"(", "ev": "x"}]}}})";
+  }
+  const fs::path registro = dir_ / "systemd.txt";
+  const std::vector<std::string> extra = {"KUVO_PRUEBA_SYSTEMD_REGISTRO=" + registro.string()};
+  auto cerrar = [&](pid_t p) {
+    std::string w;
+    ASSERT_TRUE(esperar([&] {
+      const std::string v = correr({"xdotool", "search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
+      return !(w = v.substr(0, v.find('\n'))).empty();
+    })) << "the main window";
+    std::optional<int> estado;
+    ASSERT_TRUE(esperar([&] {
+      pedir_cierre(std::stoul(w));
+      estado = terminar(p, 500ms);
+      return estado.has_value();
+    }));
+    EXPECT_EQ(*estado, 0);
+  };
+  cerrar(kuvotv({}, extra));
+  auto o = ordenes(registro);
+  std::vector<std::vector<std::string>> hechas;
+  for (const auto& x : o)
+    if (x[0] == "systemd-run") hechas.push_back(x);
+  ASSERT_EQ(hechas.size(), 2u) << soporte::leer(registro);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(hechas[i][2], "--unit=kuvotv-aviso-" + std::to_string(i + 1));
+    const auto d = aviso::decodificar(hechas[i].back());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->k, i == 0 ? a.k : b.k);
+    EXPECT_EQ(hechas[i][hechas[i].size() - 3], programa().string());
+  }
+
+  // The next start stops both, 3 s after its window exists.
+  fs::remove(registro);
+  const pid_t p = kuvotv({}, extra);
+  ASSERT_TRUE(esperar([&] { return ordenes(registro).size() >= 3; }));
+  o = ordenes(registro);
+  EXPECT_EQ(o[0], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-1.timer"}));
+  EXPECT_EQ(o[1], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-2.timer"}));
+  cerrar(p);
 }
 
 }  // namespace
