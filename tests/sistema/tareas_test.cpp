@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,32 @@ TEST(Tarea, GestorDeUsuario) {
   g.codigos = {1};
   g.salida = "offline\n";
   EXPECT_FALSE(tareas::hay_gestor(g));
+}
+
+}  // namespace
+
+namespace {
+
+// The real systemd-run and systemctl of this session: one timer an hour ahead running /bin/true,
+// made and stopped. Run only when asked (KUVO_PRUEBA_SYSTEMD_REAL=1) and a user manager answers:
+// the tests leave the user's own systemd alone otherwise.
+TEST(TareaReal, UnTemporizadorDeVerdad) {
+  if (!std::getenv("KUVO_PRUEBA_SYSTEMD_REAL")) GTEST_SKIP() << "KUVO_PRUEBA_SYSTEMD_REAL no está puesto";
+  const std::string falso = std::getenv(tareas::SYSTEMD_DE_PRUEBA) ? std::getenv(tareas::SYSTEMD_DE_PRUEBA) : "";
+  ::unsetenv(tareas::SYSTEMD_DE_PRUEBA);
+  auto& e = tareas::ejecutor_del_sistema();
+  if (!tareas::hay_gestor(e)) {
+    ::setenv(tareas::SYSTEMD_DE_PRUEBA, falso.c_str(), 1);
+    GTEST_SKIP() << "no responde un gestor de usuario de systemd";
+  }
+  const CarpetaTemporal dir;
+  const auto r = tareas::crear_tareas({{97, 3600, "x", "21:00", 0, "k"}}, [](const auto&) { return std::string("d"); },
+                                      "/bin/true", {}, dir.ruta(), e,
+                                      duration<double>(system_clock::now().time_since_epoch()).count(),
+                                      steady_clock::now() + 20s);
+  EXPECT_EQ(r.hechas, std::vector<std::string>{"kuvotv-aviso-97"});
+  EXPECT_EQ(tareas::borrar_tareas(dir.ruta(), e), 1);
+  ::setenv(tareas::SYSTEMD_DE_PRUEBA, falso.c_str(), 1);
 }
 
 }  // namespace
