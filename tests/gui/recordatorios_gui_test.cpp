@@ -203,6 +203,20 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
     return tk::llamar({"set", a->var_estado}).str().starts_with("Los recordatorios solo sonarán con Kuvo abierto");
   }));
   ::unsetenv("KUVO_PRUEBA_SYSTEMD_GESTOR");
+
+  // A close whose timers could not be made: the next start says the same.
+  tk::llamar({"set", a->var_estado, ""});
+  ::setenv("KUVO_PRUEBA_SYSTEMD_FALLA", "1", 1);
+  hilo = r._dejar_avisos();
+  ASSERT_TRUE(hilo);
+  ASSERT_TRUE(hilo->esperar(Recordatorios::ESPERA_CIERRE));
+  ::unsetenv("KUVO_PRUEBA_SYSTEMD_FALLA");
+  const auto marca = dir / "estado" / "KuvoTV" / "avisos" / "sin_programar";
+  EXPECT_TRUE(std::filesystem::exists(marca)) << "the close leaves word for the next start";
+  a->_borrar_avisos_cerrado();
+  ASSERT_TRUE(bombear_hasta([&] { return !std::filesystem::exists(marca); }));
+  nucleo::bombear_durante(300);
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "") << "said once per run";
   ::unsetenv("KUVO_PRUEBA_SYSTEMD_REGISTRO");
   ::unsetenv("XDG_STATE_HOME");
 }

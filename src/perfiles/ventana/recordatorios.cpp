@@ -17,6 +17,7 @@
 #include "inicio/ventana/inicio.h"
 #include "perfiles/perfiles.h"
 #include "perfiles/recordatorios.h"
+#include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -33,7 +34,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
+namespace fs = std::filesystem;
 using tk::Obj;
 using Json = nlohmann::ordered_json;
 
@@ -42,6 +45,8 @@ namespace {
 constexpr int TIC_MS = 30000;
 constexpr int PRIMER_TIC_MS = 20000;
 constexpr std::size_t MAX_TOASTS = 3;
+// Left in the notice folder by a close whose timers were not all made.
+constexpr const char* SIN_PROGRAMAR = "sin_programar";
 const std::string SIN_CERRADO = "Los recordatorios solo sonarán con Kuvo abierto: no se pudieron dejar programados.";
 
 std::string iso(std::chrono::year_month_day d) {
@@ -502,9 +507,12 @@ std::optional<app::HiloSuelto> Recordatorios::_dejar_avisos() {
       const auto exe = aviso::comando_app({}).front();
       const auto r = tareas::crear_tareas(plan, [](const auto& e) { return aviso::codificar(e); }, exe, entorno,
                                           tareas::carpeta_datos(), *ej, plataforma::segundos_epoca(), plazo);
-      if (!r.fallidas.empty())
+      if (!r.fallidas.empty()) {
         app::log_error("recordatorios: " + std::to_string(r.fallidas.size()) + " de " + std::to_string(plan.size()) +
                        " avisos no quedaron programados");
+        // The window is gone by now: the next start says it.
+        plataforma::escribir_atomico(tareas::carpeta_datos() / SIN_PROGRAMAR, "1");
+      }
     } catch (...) {
       app->_log_exc_lim("avisos_cerrado");
     }
@@ -519,7 +527,9 @@ void Recordatorios::_borrar_avisos_cerrado() {
     bool gestor = false;
     try {
       tareas::borrar_tareas(tareas::carpeta_datos(), *ej);
-      gestor = tareas::hay_gestor(*ej);
+      std::error_code ec;
+      const bool fallo = fs::remove(tareas::carpeta_datos() / SIN_PROGRAMAR, ec);
+      gestor = !fallo && tareas::hay_gestor(*ej);
     } catch (...) {
       app->_log_exc_lim("avisos_cerrado");
     }
