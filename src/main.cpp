@@ -12,6 +12,7 @@
 #include "sistema/aviso.h"
 #include "sistema/certificados.h"
 #include "sistema/instancia.h"
+#include "sistema/ventana/aviso_ventana.h"
 
 #include <chrono>
 #include <cstdio>
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   tk::preparar_x();
   plataforma::acotar_arenas();
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (app::tiene_aviso(args)) return aviso::main(args);
+  if (app::tiene_aviso(args)) return aviso::main(args, aviso::mostrar);
 
   app::ACTUALIZADOR = actualizador::cargar();
   app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());

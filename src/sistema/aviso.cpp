@@ -3,9 +3,15 @@
 #include "texto/base64.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
+#include "deportes/hora_chile.h"
+#include "perfiles/recordatorios.h"
+#include "plataforma/procesos.h"
 #include "sistema/instancia.h"
+#include "sistema/tareas.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 namespace aviso {
@@ -69,7 +75,50 @@ std::optional<DatosAviso> decodificar(std::string_view entrada) {
   }
 }
 
-int main(const std::vector<std::string>& argv) {
+std::string codificar(const DatosAviso& d) {
+  Json o = Json::object();
+  o["ev"] = std::string(texto::subcadena(d.ev, 0, 120));
+  o["h"] = std::string(texto::subcadena(d.h, 0, 5));
+  o["k"] = std::string(texto::subcadena(d.k, 0, 300));
+  o["f"] = d.f;
+  // Invalid UTF-8 is replaced rather than refused: a notice is better than none.
+  const std::string json = o.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string b = texto::codificar_base64(json, texto::Alfabeto::url, false);
+  while (!b.empty() && b.back() == '=') b.pop_back();
+  return b;
+}
+
+std::string codificar(const tareas::EntradaPlanTareas& e) { return codificar(DatosAviso{e.ev, e.hora, e.k, e.faltan}); }
+
+std::pair<std::string, std::string> textos(const DatosAviso& d) {
+  if (d.f != 0) return {"En " + std::to_string(d.f) + " min: " + d.ev, d.h.empty() ? "" : "Hoy " + d.h};
+  return {"Empieza " + d.ev + (d.h.empty() ? "" : " · " + d.h), "Ya empieza"};
+}
+
+bool tarde(const DatosAviso& d, double ahora_ts) {
+  const auto ini = recordatorios::inicio(d.k);
+  if (!ini) return false;
+  const double cuando = hora_chile::a_ts(*ini) - static_cast<double>(std::min<long long>(d.f, 100000)) * 60.0;
+  return ahora_ts - cuando > TARDE_MAX_S;
+}
+
+std::vector<std::string> comando_app(const std::vector<std::string>& argumentos) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::vector<std::string> c = {ec ? std::string("kuvotv") : exe.string()};
+  c.insert(c.end(), argumentos.begin(), argumentos.end());
+  return c;
+}
+
+void lanzar_app(const std::string& clave) {
+  try {
+    auto c = comando_app(clave.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--abrir-evento", clave});
+    plataforma::lanzar(c[0], std::vector<std::string>(c.begin() + 1, c.end()));
+  } catch (...) {
+  }
+}
+
+int main(const std::vector<std::string>& argv, const Mostrar& mostrar) {
   try {
     std::size_t i = 0;
     while (i < argv.size() && argv[i] != "--aviso") ++i;
@@ -77,7 +126,11 @@ int main(const std::vector<std::string>& argv) {
     auto datos = decodificar(argv[i + 1]);
     if (!datos) return 1;
     if (instancia::hay_app_abierta()) return 0;
-    // The notice window is not built yet: the notice counts as shown and closed.
+    if (tarde(*datos, hora_chile::ahora_ts())) return 0;
+    if (!mostrar) return 0;
+    int seg = SEGUNDOS;
+    if (const char* e = std::getenv(SEGUNDOS_DE_PRUEBA); e && *e) seg = std::max(1, std::atoi(e));
+    if (mostrar(*datos, seg) == "ver") lanzar_app(datos->k);
     return 0;
   } catch (...) {
     return 1;

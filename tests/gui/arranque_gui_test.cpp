@@ -166,7 +166,7 @@ TEST_F(Arranque, ProcesoDeAviso) {
                                          {{"--aviso"}, 1},
                                          {{"--abrir-evento", "k", "--aviso", bueno}, 0},
                                          {{"--aviso", bueno}, 0}}) {
-    EXPECT_EQ(fin(kuvotv(c.args)), c.estado) << c.args.back();
+    EXPECT_EQ(fin(kuvotv(c.args, {"KUVO_PRUEBA_AVISO_SEG=1"})), c.estado) << c.args.back();
     EXPECT_FALSE(fs::exists(datos())) << "el proceso de aviso no crea la carpeta de datos";
   }
 }

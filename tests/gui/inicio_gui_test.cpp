@@ -3,6 +3,7 @@
 // account's films; clock ticks reconfigure items and never make new ones; leaving the home by
 // signing out stops every clock. Rows refill their cards in place or make them again, without
 // a Tcl command more; cards answer the pointer: hover, bell, click.
+#include "perfiles/ventana/recordatorios.h"
 #include "con_inicio.h"
 
 #include "app/config.h"

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,60 @@ TEST(Main, EstadoDeSalida) {
   EXPECT_EQ(aviso::main({"--aviso", "x"}), 1);
   EXPECT_EQ(aviso::main({"--otra", "--aviso", bueno}), 0);
   EXPECT_EQ(aviso::main({"--aviso", bueno, "--aviso", "x"}), 0);
+}
+
+TEST(Main, MuestraSoloLoQueToca) {
+  const CarpetaTemporal dir;
+  setenv("XDG_RUNTIME_DIR", dir.ruta().c_str(), 1);
+  int mostrados = 0;
+  const aviso::Mostrar mostrar = [&](const aviso::DatosAviso& d, int seg) {
+    ++mostrados;
+    EXPECT_EQ(d.ev, "A vs. B");
+    EXPECT_EQ(seg, aviso::SEGUNDOS);
+    return std::string("cerrar");
+  };
+  // A key that does not read is never late; one of long ago is.
+  EXPECT_EQ(aviso::main({"--aviso", datos(R"({"ev":"A vs. B","k":"k","f":0})")}, mostrar), 0);
+  EXPECT_EQ(mostrados, 1);
+  EXPECT_EQ(aviso::main({"--aviso", datos(R"({"ev":"A vs. B","k":"2026-01-01|20:00|A vs. B","f":0})")}, mostrar), 0);
+  EXPECT_EQ(mostrados, 1) << "more than 20 minutes late: no window";
+  EXPECT_EQ(aviso::main({"--aviso", "!!"}, mostrar), 1);
+  EXPECT_EQ(aviso::main({"--aviso", datos(R"({"ev":"A vs. B","k":"k"})")},
+                        [](const aviso::DatosAviso&, int) -> std::string { throw std::runtime_error("sin pantalla"); }),
+            1);
+  EXPECT_EQ(mostrados, 1);
+}
+
+TEST(Codificar, LimitesYVuelta) {
+  const std::string ev130(130, 'e');
+  const std::string largo = aviso::codificar({ev130 + "", "21:00:00", "2026-03-14|21:00|" + std::string(400, 'k'), 10});
+  EXPECT_EQ(largo.find_first_of("=+/ "), std::string::npos);
+  auto d = aviso::decodificar("  " + largo + "==");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->ev, std::string(120, 'e'));
+  EXPECT_EQ(d->h, "21:00");
+  EXPECT_EQ(d->k.size(), 300u);
+  EXPECT_EQ(d->f, 10);
+  // The compact form, members in order, accents as they are.
+  const std::string c = aviso::codificar({"Colo-Colo · Ñublense", "21:00", "k", 0});
+  EXPECT_EQ(*texto::decodificar_base64(c + "=", texto::Alfabeto::url),
+            R"({"ev":"Colo-Colo · Ñublense","h":"21:00","k":"k","f":0})");
+  EXPECT_EQ(aviso::decodificar(c)->ev, "Colo-Colo · Ñublense");
+}
+
+TEST(Textos, Casos) {
+  struct Caso {
+    aviso::DatosAviso d;
+    std::string titulo, sub;
+  };
+  for (const Caso& c : std::vector<Caso>{{{"A vs. B", "21:00", "", 10}, "En 10 min: A vs. B", "Hoy 21:00"},
+                                         {{"A vs. B", "", "", 10}, "En 10 min: A vs. B", ""},
+                                         {{"A vs. B", "21:00", "", 0}, "Empieza A vs. B · 21:00", "Ya empieza"},
+                                         {{"A vs. B", "", "", 0}, "Empieza A vs. B", "Ya empieza"}}) {
+    const auto [t, s] = aviso::textos(c.d);
+    EXPECT_EQ(t, c.titulo);
+    EXPECT_EQ(s, c.sub);
+  }
 }
 
 }  // namespace

@@ -41,3 +41,16 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libcanberra\n"
          "leak:libdbus\n";
 }
+
+#ifdef KUVO_DATOS_PRUEBA
+#include <cstdlib>
+
+// Every test program, and every program it starts, runs the systemd commands of the reminders
+// through the recording stand-in, never the user's own systemd.
+namespace {
+[[maybe_unused]] const bool systemd_de_prueba = [] {
+  ::setenv("KUVO_PRUEBA_SYSTEMD", KUVO_DATOS_PRUEBA "/../fakes/systemd_falso.sh", 0);
+  return true;
+}();
+}  // namespace
+#endif

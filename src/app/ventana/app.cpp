@@ -1,5 +1,6 @@
 #include "app/ventana/app.h"
 #include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/recordatorios.h"
 
 #include "app/almacen_config.h"
 #include "catalogo/ventana/memoria.h"

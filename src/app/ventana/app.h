@@ -21,7 +21,9 @@
 //   Controles     the control bar, keyboard zones and shortcuts  -> esqueleto, reproductor,
 //                                                                    navegacion, superficie, inicio
 //   Emergentes    popup registry and placement, video menus      -> reproductor, superficie
-//   Recordatorios, BarraTv: stand-ins in app/pendientes.h until those features are built.
+//   Recordatorios marks per profile, the 30 s reminder tick, toasts, -> navegacion, senal, reproductor,
+//                 the reminders window, timers left at close        esqueleto, emergentes, inicio
+//   BarraTv: a stand-in in app/pendientes.h until that feature is built.
 //   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto
 //   Actualizacion the update check, its notice and download window -> reproductor
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion

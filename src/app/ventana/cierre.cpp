@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -87,7 +88,7 @@ void App::cerrar() {
   if (trailer) trailer->al_cerrar_programa();
   auto avisos = recordatorios->_dejar_avisos();
   if (liberar_vlc) app::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
-  if (avisos) avisos->esperar(std::chrono::milliseconds(1000));
+  if (avisos) avisos->esperar(Recordatorios::ESPERA_CIERRE);
   for (auto* p : {pool.get(), pool_esc.get()}) {
     try {
       if (p) p->apagar();

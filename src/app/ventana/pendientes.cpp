@@ -18,12 +18,3 @@
 
 #include <algorithm>
 #include <chrono>
-
-std::optional<app::HiloSuelto> Recordatorios::_dejar_avisos() { return std::nullopt; }
-
-bool Recordatorios::rec_alternar(const std::string& k, const std::string& evento) {
-  const bool marcado = !marcados_.erase(k);
-  if (marcado) marcados_.insert(k);
-  app_.estado(marcado ? "Te aviso 10 min antes y al empezar · " + evento : std::string("Recordatorio quitado"));
-  return marcado;
-}

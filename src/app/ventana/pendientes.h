@@ -25,24 +25,6 @@
 class App;
 class Inicio;
 
-namespace app {
-class HiloSuelto;
-}
-
-// Match reminders: nothing to leave to the system at close yet; marks are kept in memory.
-class Recordatorios {
- public:
-  explicit Recordatorios(App& app) : app_(app) {}
-  std::optional<app::HiloSuelto> _dejar_avisos();
-  bool rec_activo(const std::string& k) const { return marcados_.contains(k); }
-  // Marks or unmarks the match and says so in the status line; true when now marked.
-  bool rec_alternar(const std::string& k, const std::string& evento);
-
- private:
-  App& app_;
-  std::set<std::string> marcados_;
-};
-
 // Watching-on-TV bar.
 class BarraTv {
  public:

@@ -2,6 +2,8 @@
 // it was last closed; afterwards the watch that brings it (and the mask mini-player) back to
 // the primary screen when their screen is unplugged, and the hand-off of a later start.
 #include "app/ventana/app.h"
+#include "catalogo/ventana/sesion.h"
+#include "perfiles/ventana/recordatorios.h"
 
 #include "app/carpetas.h"
 #include "app/config.h"
@@ -190,20 +192,25 @@ void App::_rescatar_a_principal() {
   after(300, [this] { superficie->_aplicar_aspecto(); });
 }
 
-// A later start handed over its request: the window comes forward, and a reminder key waits
-// for the sign-in to open it.
+// A later start handed over its request: the window comes forward (unless the mask
+// mini-player stands in for it), and a reminder key opens its match in the guide, or waits
+// for the sign-in.
 void App::_instancia_pedido(const std::string& abrir) {
   try {
     _al_frente();
   } catch (...) {
   }
-  if (!abrir.empty()) _evento_pend = abrir;
+  if (abrir.empty()) return;
+  if (sesion->conectado) recordatorios->_abrir_evento_guia(abrir);
+  else _evento_pend = abrir;
 }
 
 // The window comes forward with the keyboard; a modal box already open (an update notice that
 // beat the splash, say) stays above it and keeps the keyboard.
 void App::_al_frente() {
-  tk::llamar({"wm", "deiconify", "."});
+  // While the mask mini-player is open the window stays away.
+  const std::string st = tk::llamar({"wm", "state", "."}).str();
+  if (st == "iconic" || (st == "withdrawn" && !superficie->mascara())) tk::llamar({"wm", "deiconify", "."});
   tk::llamar({"raise", "."});
   const auto modal = tk::llamar({"grab", "current"}).elementos();
   const Obj dueno = modal.empty() ? Obj(".") : modal.front();

@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
@@ -178,8 +179,14 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   }
   primera_hecha_ = true;
   app_.actualizacion->pedir_anuncio();
-  // The reminder waiting for the sign-in is opened by the sports guide once it exists; the
-  // key stays in _evento_pend until then.
+  // A reminder key handed over before the sign-in opens its match now.
+  if (!app_._evento_pend.empty()) {
+    dueno_->despues(900, [this] {
+      if (!conectado || app_._evento_pend.empty()) return;
+      const std::string k = std::exchange(app_._evento_pend, std::string());
+      app_.recordatorios->_abrir_evento_guia(k);
+    });
+  }
   dueno_->despues(1500, [this] {
     if (conectado) app_.barra_tv->_viendo_iniciar();
   });

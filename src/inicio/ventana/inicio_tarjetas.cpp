@@ -9,6 +9,7 @@
 
 #include "app/constantes.h"
 #include "app/ventana/app.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"

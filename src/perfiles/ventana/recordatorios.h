@@ -1,0 +1,100 @@
+// Match reminders in the main window, owned by App as `recordatorios`: the marks of the active
+// profile (the settings key "recordatorios"), the 30 s tick and its notices (a band over the
+// playing video, else a toast), the own-team and daily notices, the toast stack, the
+// reminders window, the timers left at close and removed at the next start, and the way a
+// reminder key handed over by another start opens its match in the guide.
+//
+// Neighbours: the guide and the home cards mark with rec_alternar and paint with rec_activo;
+// the guide reads foco_guia() when it draws (the day to show and the row to open) and calls
+// soltar_foco_guia() once it has used it. UI thread, except the timer work, which runs on the
+// core's pool and comes back through `q`.
+#pragma once
+
+#include "tk/tk.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class App;
+
+namespace app {
+class HiloSuelto;
+}
+namespace tareas {
+class Ejecutor;
+}
+
+// What the guide must show: the day, and the row of `hora` and `ev` when they are not empty.
+struct FocoGuia {
+  std::chrono::year_month_day dia;
+  std::string hora;
+  std::string ev;
+  double momento = 0;  // PC clock, epoch seconds; the row focus lapses 120 s later
+};
+
+class Recordatorios {
+ public:
+  explicit Recordatorios(App& app);
+  ~Recordatorios();
+  Recordatorios(const Recordatorios&) = delete;
+  Recordatorios& operator=(const Recordatorios&) = delete;
+
+  // --- marks
+  static std::string rec_clave(std::chrono::year_month_day dia, const std::string& hora, const std::string& ev);
+  bool rec_activo(const std::string& k) const;
+  // Marks or unmarks the match and says so in the status line; true when now marked.
+  bool rec_alternar(const std::string& k, const std::string& ev);
+  static int _min_hora(const std::string& h);
+
+  // --- notices
+  void _recordar_tic();
+  void _avisar_partido(const std::string& ev, const std::string& hora, int faltan = 0);
+  void _parpadear_barra();
+  void _aviso_equipo();
+  void _aviso_diario();
+  void _alternar_aviso_diario();
+  std::string _toast(const std::string& titulo, const std::string& sub, const std::string& boton,
+                     std::function<void()> accion, int seg = 45, const std::string& etiqueta = "🔔 RECORDATORIO");
+  void _toast_colocar();
+  bool _app_activa() const;
+  const std::vector<std::string>& toasts() const { return _toasts; }
+  void ventana_recordatorios();
+
+  // --- closed-program reminders and the hand-off
+  // At close: plans every profile's marks and makes their timers on a thread of its own,
+  // which the close waits for at most ESPERA_CIERRE; nullopt when there is nothing to do.
+  std::optional<app::HiloSuelto> _dejar_avisos();
+  static constexpr std::chrono::milliseconds ESPERA_CIERRE{4000};
+  void _borrar_avisos_cerrado();
+  void _alternar_aviso_cerrado();
+  // The program restarts itself: this close leaves no timers.
+  void sin_tareas(bool si) { _sin_tareas = si; }
+  void _abrir_evento_guia(const std::string& clave);
+  const std::optional<FocoGuia>& foco_guia() const { return _guia_foco; }
+  void soltar_foco_guia() { _guia_foco.reset(); }
+  // The command runner of the timers; tests give their own.
+  void usar_ejecutor(tareas::Ejecutor* e) { ejecutor_ = e; }
+
+ private:
+  void _abrir_guia_hoy(bool traer);
+  void _decir_una_vez();
+  std::shared_ptr<tk::Foto> _logo();
+
+  App& app_;
+  tk::Dueno dueno_;
+  tk::Temporizador tic_;
+  std::vector<std::string> _toasts;  // oldest first; may list closed windows until pruned
+  int n_toast_ = 0;
+  std::set<std::string> _equipo_avisados;
+  bool _sin_tareas = false;
+  std::optional<FocoGuia> _guia_foco;
+  bool fallo_dicho_ = false;  // the sentence about timers was shown in this run
+  tareas::Ejecutor* ejecutor_ = nullptr;
+  std::shared_ptr<tk::Foto> logo_;
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,278 @@
+// The notice process end to end: "kuvotv --aviso <data>" run as a child with its XDG folders in
+// a temporary tree shows its window and ends after its time; unusable data ends at once with
+// no window; "Ver canales" hands the match's key to the running copy.
+#include "deportes/hora_chile.h"
+#include "fakes/cliente_tcp.h"
+#include "sistema/aviso.h"
+#include "sistema/instancia.h"
+#include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
+
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib defines macros its headers would trip on.
+#include "soporte/cierre_x11.h"
+#include "soporte/esperar.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path programa() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kuvotv"; }
+
+testing::AssertionResult esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 60s,
+                                 std::source_location donde = std::source_location::current()) {
+  return soporte::esperar(listo, limite, {}, {}, donde);
+}
+
+// Runs a program with `extra` added to this process's environment; its standard output, when
+// `salida` is given, is read whole once it ends.
+pid_t lanzar(const std::vector<std::string>& args, const std::vector<std::string>& extra, int* salida = nullptr) {
+  std::vector<std::string> entorno = extra;
+  for (char** e = environ; *e; ++e) {
+    std::string_view v(*e);
+    const auto nombre = v.substr(0, v.find('=') + 1);
+    bool puesta = false;
+    for (const auto& x : extra) puesta |= x.starts_with(nombre);
+    if (!puesta) entorno.emplace_back(v);
+  }
+  std::vector<char*> argv, envp;
+  auto textos = args;
+  for (auto& s : textos) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : entorno) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t acc;
+  posix_spawn_file_actions_init(&acc);
+  int tubo[2] = {-1, -1};
+  if (salida && pipe(tubo) == 0) {
+    posix_spawn_file_actions_adddup2(&acc, tubo[1], 1);
+    posix_spawn_file_actions_addclose(&acc, tubo[0]);
+  }
+  pid_t pid = -1;
+  const int r = args[0].find('/') == std::string::npos
+                    ? posix_spawnp(&pid, args[0].c_str(), &acc, nullptr, argv.data(), envp.data())
+                    : posix_spawn(&pid, args[0].c_str(), &acc, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&acc);
+  EXPECT_EQ(r, 0) << args[0];
+  if (salida) {
+    close(tubo[1]);
+    *salida = tubo[0];
+  }
+  return pid;
+}
+
+std::string correr(const std::vector<std::string>& args) {
+  int fd = -1;
+  const pid_t p = lanzar(args, {}, &fd);
+  std::string s;
+  char b[256];
+  for (ssize_t n; (n = read(fd, b, sizeof b)) > 0;) s.append(b, static_cast<std::size_t>(n));
+  close(fd);
+  waitpid(p, nullptr, 0);
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::optional<int> fin(pid_t pid, std::chrono::milliseconds limite) {
+  std::optional<int> estado;
+  esperar(
+      [&] {
+        int st = 0;
+        if (waitpid(pid, &st, WNOHANG) == pid) estado = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return estado.has_value();
+      },
+      limite);
+  return estado;
+}
+
+// A notice for a match `en_min` minutes from now on the Chile clock.
+aviso::DatosAviso partido(int en_min, long long f) {
+  const double t = hora_chile::ahora_ts() + en_min * 60.0;
+  const auto dt = hora_chile::de_ts(t);
+  const auto dia = std::chrono::floor<std::chrono::days>(dt);
+  const std::chrono::year_month_day d{dia};
+  const std::chrono::hh_mm_ss h{std::chrono::floor<std::chrono::seconds>(dt - dia)};
+  char k[64], hh[8];
+  std::snprintf(hh, sizeof hh, "%02d:%02d", static_cast<int>(h.hours().count()), static_cast<int>(h.minutes().count()));
+  std::snprintf(k, sizeof k, "%04d-%02u-%02u|%s|", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()), hh);
+  return {"Colo-Colo vs. Everton", hh, std::string(k) + "Colo-Colo vs. Everton", f};
+}
+
+class ProcesoAviso : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"datos", "estado", "ejecucion"}) fs::create_directories(dir_ / d);
+    fs::permissions(dir_ / "ejecucion", fs::perms::owner_all);
+    entorno_ = {"XDG_DATA_HOME=" + (dir_ / "datos").string(), "XDG_STATE_HOME=" + (dir_ / "estado").string(),
+                "XDG_RUNTIME_DIR=" + (dir_ / "ejecucion").string(), "HOME=" + dir_.string(),
+                "ASAN_OPTIONS=detect_leaks=0"};
+    setenv("XDG_RUNTIME_DIR", (dir_ / "ejecucion").c_str(), 1);
+    ASSERT_TRUE(fs::exists(programa()));
+  }
+  void TearDown() override {
+    for (pid_t p : hijos_) {
+      kill(p, SIGKILL);
+      waitpid(p, nullptr, 0);
+    }
+    instancia::soltar();
+  }
+  pid_t kuvotv(const std::vector<std::string>& args, std::vector<std::string> extra = {}) {
+    extra.insert(extra.end(), entorno_.begin(), entorno_.end());
+    std::vector<std::string> a = {programa().string()};
+    a.insert(a.end(), args.begin(), args.end());
+    const pid_t p = lanzar(a, extra);
+    hijos_.push_back(p);
+    return p;
+  }
+  std::optional<int> terminar(pid_t p, std::chrono::milliseconds limite) {
+    auto r = fin(p, limite);
+    if (r) std::erase(hijos_, p);
+    return r;
+  }
+  std::string ventana_de(pid_t p) {
+    const std::string v = correr({"xdotool", "search", "--pid", std::to_string(p), "--name", "aviso"});
+    return v.substr(0, v.find('\n'));
+  }
+
+  CarpetaTemporal carpeta_;
+  const fs::path dir_ = carpeta_.ruta();
+  std::vector<std::string> entorno_;
+  std::vector<pid_t> hijos_;
+};
+
+TEST_F(ProcesoAviso, MuestraSuVentanaYTerminaASuTiempo) {
+  const pid_t p = kuvotv({"--aviso", aviso::codificar(partido(10, 10))}, {"KUVO_PRUEBA_AVISO_SEG=3"});
+  std::string w;
+  ASSERT_TRUE(esperar([&] { return !(w = ventana_de(p)).empty(); })) << "the notice window";
+  std::map<std::string, int> g;
+  std::istringstream in(correr({"xdotool", "getwindowgeometry", "--shell", w}));
+  for (std::string l; std::getline(in, l);)
+    if (auto i = l.find('='); i != std::string::npos && l.substr(0, i) != "SCREEN") g[l.substr(0, i)] = std::stoi(l.substr(i + 1));
+  // At the lower right of the screen, 18 pixels in.
+  EXPECT_NEAR(g["X"] + g["WIDTH"], 1920 - 18, 2);
+  EXPECT_NEAR(g["Y"] + g["HEIGHT"], 1080 - 18, 2);
+  EXPECT_EQ(terminar(p, 60s), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "datos" / "KuvoTV")) << "the notice process makes no data folder";
+}
+
+TEST_F(ProcesoAviso, DatosInutilesOTardeSinVentana) {
+  struct Caso {
+    std::string datos;
+    int estado;
+  };
+  for (const Caso& c : std::vector<Caso>{{"basura", 1}, {"eyJldiI6IiJ9", 1}, {aviso::codificar(partido(-40, 0)), 0}}) {
+    const pid_t p = kuvotv({"--aviso", c.datos});
+    EXPECT_EQ(terminar(p, 30s), c.estado) << c.datos;
+    EXPECT_TRUE(ventana_de(p).empty());
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "datos" / "KuvoTV"));
+}
+
+TEST_F(ProcesoAviso, VerCanalesEntregaLaClaveALaCopiaAbierta) {
+  const auto d = partido(10, 10);
+  const pid_t p = kuvotv({"--aviso", aviso::codificar(d)});
+  std::string w;
+  ASSERT_TRUE(esperar([&] { return !(w = ventana_de(p)).empty(); }));
+  // The program opens meanwhile: this test process stands in for it.
+  ASSERT_TRUE(instancia::tomar());
+  fakes::Recibidos recibidos;
+  instancia::Servidor servidor(std::ref(recibidos));
+  servidor.iniciar();
+
+  std::map<std::string, int> g;
+  std::istringstream in(correr({"xdotool", "getwindowgeometry", "--shell", w}));
+  for (std::string l; std::getline(in, l);)
+    if (auto i = l.find('='); i != std::string::npos && l.substr(0, i) != "SCREEN") g[l.substr(0, i)] = std::stoi(l.substr(i + 1));
+  // "Ver canales" sits at the card's lower right corner.
+  correr({"xdotool", "mousemove", std::to_string(g["X"] + g["WIDTH"] - 40), std::to_string(g["Y"] + g["HEIGHT"] - 25),
+          "click", "1"});
+  EXPECT_EQ(terminar(p, 30s), 0);
+  ASSERT_TRUE(esperar([&] { return !recibidos.copia().empty(); })) << "the hand-off of the started copy";
+  EXPECT_EQ(recibidos.copia(), std::vector<std::string>{d.k});
+}
+
+// The words of each command the systemd stand-in recorded.
+std::vector<std::vector<std::string>> ordenes(const fs::path& registro) {
+  std::vector<std::vector<std::string>> r;
+  std::istringstream in(soporte::leer(registro));
+  for (std::string linea; std::getline(in, linea);) {
+    std::vector<std::string> w;
+    std::istringstream l(linea);
+    for (std::string x; std::getline(l, x, '\t');) w.push_back(x);
+    r.push_back(w);
+  }
+  return r;
+}
+
+TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
+  const auto a = partido(30, 0), b = partido(60, 0), c = partido(45, 0);
+  fs::create_directories(dir_ / "datos" / "KuvoTV");
+  {
+    // Two marks of the main profile whose early notices are given, and one of a profile that
+    // no longer exists.
+    std::ofstream f(dir_ / "datos" / "KuvoTV" / "config.json");
+    f << R"({"por_perfil": {"_": {"recordatorios": [{"k": ")" << a.k << R"(", "ev": "x", "a10": true}, {"k": ")" << b.k
+      << R"(", "ev": "x", "a10": true}]}, "p9": {"recordatorios": [{"k": ")" << c.k << R"(", "ev": "x"}]}}})";
+  }
+  const fs::path registro = dir_ / "systemd.txt";
+  const std::vector<std::string> extra = {"KUVO_PRUEBA_SYSTEMD_REGISTRO=" + registro.string()};
+  auto cerrar = [&](pid_t p) {
+    std::string w;
+    ASSERT_TRUE(esperar([&] {
+      const std::string v = correr({"xdotool", "search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
+      return !(w = v.substr(0, v.find('\n'))).empty();
+    })) << "the main window";
+    std::optional<int> estado;
+    ASSERT_TRUE(esperar([&] {
+      pedir_cierre(std::stoul(w));
+      estado = terminar(p, 500ms);
+      return estado.has_value();
+    }));
+    EXPECT_EQ(*estado, 0);
+  };
+  cerrar(kuvotv({}, extra));
+  auto o = ordenes(registro);
+  std::vector<std::vector<std::string>> hechas;
+  for (const auto& x : o)
+    if (x[0] == "systemd-run") hechas.push_back(x);
+  ASSERT_EQ(hechas.size(), 2u) << soporte::leer(registro);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(hechas[i][2], "--unit=kuvotv-aviso-" + std::to_string(i + 1));
+    const auto d = aviso::decodificar(hechas[i].back());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->k, i == 0 ? a.k : b.k);
+    EXPECT_EQ(hechas[i][hechas[i].size() - 3], programa().string());
+  }
+
+  // The next start stops both, 3 s after its window exists.
+  fs::remove(registro);
+  const pid_t p = kuvotv({}, extra);
+  ASSERT_TRUE(esperar([&] { return ordenes(registro).size() >= 3; }));
+  o = ordenes(registro);
+  EXPECT_EQ(o[0], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-1.timer"}));
+  EXPECT_EQ(o[1], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-2.timer"}));
+  cerrar(p);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Match reminders in the real main window: the toast stack, a marked match ten minutes ahead on
+// the program's clock, its button opening the guide, the reminders window, and the timers a
+// close leaves and the next start stops (through the recording systemd stand-in).
+#include "con_inicio.h"
+
+#include "app/ventana/cierre.h"
+
+#include "perfiles/ventana/recordatorios.h"
+#include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
+#include "sistema/aviso.h"
+#include "ui/emergentes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using nucleo::bombear_hasta;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string hoy_iso() {
+  const auto d = hora_chile::hoy();
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()));
+  return b;
+}
+
+int entero(std::initializer_list<tk::Obj> a) { return tk::llamar(a).entero(); }
+
+void clic(const std::string& w) {
+  tk::actualizar();
+  tk::llamar({"event", "generate", w, "<Enter>"});
+  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+}
+
+// The child of `padre` that shows `texto`.
+std::string boton(const std::string& padre, const std::string& texto) {
+  std::istringstream in(tk::llamar({"winfo", "children", padre}).str());
+  for (std::string h; in >> h;)
+    if (tk::llamar({"winfo", "class", h}).str() == "Label" && tk::llamar({h, "cget", "-text"}).str() == texto) return h;
+  return padre + ".sin_" + texto;
+}
+
+// The words of each recorded command.
+std::vector<std::vector<std::string>> ordenes(const std::filesystem::path& registro) {
+  std::vector<std::vector<std::string>> r;
+  std::istringstream in(soporte::leer(registro));
+  for (std::string linea; std::getline(in, linea);) {
+    std::vector<std::string> w;
+    std::istringstream l(linea);
+    for (std::string p; std::getline(l, p, '\t');) w.push_back(p);
+    r.push_back(w);
+  }
+  return r;
+}
+
+class Recordatorios_ : public nucleo::ConApp {
+ protected:
+  Recordatorios& r() { return *app_->recordatorios; }
+};
+
+TEST_F(Recordatorios_, PilaDeTresAvisos) {
+  std::vector<std::string> t;
+  for (int i = 0; i < 4; ++i)
+    t.push_back(r()._toast("Aviso " + std::to_string(i), "sub", "Listo", [] {}, 45, i == 3 ? "🔔 AVISO DIARIO" : "🔔 RECORDATORIO"));
+  tk::actualizar();
+  EXPECT_FALSE(tk::existe(t[0])) << "a fourth closes the oldest";
+  ASSERT_EQ(r().toasts(), (std::vector<std::string>{t[1], t[2], t[3]}));
+  const auto y = [](const std::string& w) { return entero({"winfo", "y", w}); };
+  const auto derecha = [](const std::string& w) { return entero({"winfo", "x", w}) + entero({"winfo", "reqwidth", w}); };
+  ASSERT_TRUE(bombear_hasta([&] { return y(t[3]) > y(t[2]) && y(t[2]) > y(t[1]); })) << "the newest at the bottom";
+  EXPECT_EQ(derecha(t[1]), derecha(t[3]));
+  EXPECT_EQ(y(t[2]) + entero({"winfo", "reqheight", t[2]}) + 8, y(t[3]));
+  // "Más tarde" only on reminders.
+  EXPECT_TRUE(tk::existe(boton(t[2] + ".c.b", "Más tarde")));
+  EXPECT_FALSE(tk::existe(boton(t[3] + ".c.b", "Más tarde")));
+
+  // Closing the middle one lets the oldest down into the gap; the newest stays.
+  const int y_nuevo = y(t[3]), y_medio = y(t[2]);
+  tk::llamar({"destroy", t[2]});
+  ASSERT_TRUE(bombear_hasta([&] { return y(t[1]) == y_medio; }));
+  EXPECT_EQ(y(t[3]), y_nuevo);
+
+  // Its own timer closes a toast; one closed before does nothing later.
+  const std::string corto = r()._toast("Corto", "", "Listo", [] {}, 1);
+  EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(corto); }, 5000));
+}
+
+TEST_F(Recordatorios_, VentanaDeRecordatorios) {
+  const std::string hoy = hoy_iso();
+  r().rec_alternar(hoy + "|21:00|Colo-Colo vs. Everton", "Colo-Colo vs. Everton");
+  r().rec_alternar(hoy + "|09:30|Audax vs. Ñublense", "Audax vs. Ñublense");
+  EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
+  r().rec_alternar("2026-01-01|x", "roto");
+  r().ventana_recordatorios();
+  const std::string w = app_->emergentes->_emergente()["recordatorios"];
+  ASSERT_TRUE(tk::existe(w));
+  EXPECT_EQ(tk::llamar({w + ".f0.tx.d", "cget", "-text"}).str(), "Hoy · 09:30");
+  EXPECT_EQ(tk::llamar({w + ".f1.tx.e", "cget", "-text"}).str(), "Colo-Colo vs. Everton");
+  EXPECT_FALSE(tk::existe(w + ".f2")) << "an unreadable key has no row";
+  EXPECT_GE(entero({"winfo", "reqwidth", w}), 0);
+  clic(boton(w + ".f0", "Quitar"));
+  EXPECT_EQ(estado(), "Recordatorio quitado");
+  EXPECT_FALSE(r().rec_activo(hoy + "|09:30|Audax vs. Ñublense"));
+  EXPECT_TRUE(r().rec_activo(hoy + "|21:00|Colo-Colo vs. Everton"));
+  EXPECT_TRUE(tk::existe(w)) << "the window stays, rebuilt";
+  EXPECT_FALSE(tk::existe(w + ".f1"));
+  tk::llamar({"event", "generate", w, "<Escape>"});
+  tk::actualizar();
+  EXPECT_FALSE(tk::existe(w));
+}
+
+class RecordatoriosConCuenta : public con_inicio::ConInicio {};
+
+TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
+  entrar();
+  auto& r = *a->recordatorios;
+  // The program's clock put back to 12:00:01 Chile time: a match at 12:10 is ten minutes ahead.
+  con_inicio::desplazamiento_reloj() -= (hora_chile::minutos() - 12 * 60) * 60.0 +
+                                        std::fmod(hora_chile::ahora_ts(), 60.0) - 1;
+  ASSERT_EQ(hora_chile::minutos(), 12 * 60);
+  const std::string k = hoy_iso() + "|12:10|Colo-Colo vs. Everton";
+  ASSERT_TRUE(r.rec_alternar(k, "Colo-Colo vs. Everton"));
+  r._recordar_tic();
+  ASSERT_EQ(r.toasts().size(), 1u);
+  const std::string t = r.toasts().back();
+  EXPECT_EQ(tk::llamar({t + ".c.f.tx.t", "cget", "-text"}).str(), "En 10 min: Colo-Colo vs. Everton");
+  EXPECT_EQ(tk::llamar({t + ".c.f.tx.s", "cget", "-text"}).str(), "Hoy 12:10");
+  r._recordar_tic();
+  EXPECT_EQ(r.toasts().size(), 1u) << "a second tick shows nothing new";
+  const Json l = a->cfg->get("recordatorios");
+  EXPECT_TRUE(l[0].value("a10", false));
+
+  EXPECT_TRUE(tk::existe(boton(t + ".c.b", "Más tarde")));
+  clic(boton(t + ".c.b", "Ver canales"));
+  EXPECT_FALSE(tk::existe(t));
+  EXPECT_EQ(a->navegacion->seccion, "guia");
+  ASSERT_TRUE(r.foco_guia());
+  EXPECT_EQ(r.foco_guia()->dia, hora_chile::hoy());
+
+  // A key handed over by another start opens its match's day and row.
+  a->_instancia_pedido(k);
+  ASSERT_TRUE(r.foco_guia());
+  EXPECT_EQ(r.foco_guia()->ev, "Colo-Colo vs. Everton");
+  EXPECT_EQ(r.foco_guia()->hora, "12:10");
+}
+
+TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita) {
+  entrar();
+  const CarpetaTemporal dir;
+  const auto registro = dir / "systemd.txt";
+  ::setenv("KUVO_PRUEBA_SYSTEMD_REGISTRO", registro.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (dir / "estado").c_str(), 1);
+  auto& r = *a->recordatorios;
+  // Two marks whose early notices are given: one start notice each.
+  a->cfg->set("recordatorios", Json::array({Json{{"k", hoy_iso() + "|12:30|A vs. B"}, {"ev", "A vs. B"}, {"a10", true}},
+                                            Json{{"k", hoy_iso() + "|13:00|C vs. D"}, {"ev", "C vs. D"}, {"a10", true}}}));
+  auto hilo = r._dejar_avisos();
+  ASSERT_TRUE(hilo);
+  ASSERT_TRUE(hilo->esperar(Recordatorios::ESPERA_CIERRE));
+  auto o = ordenes(registro);
+  ASSERT_EQ(o.size(), 2u);
+  const double ahora_pc = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto hoy = std::chrono::local_days{hora_chile::hoy()};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(o[i][0], "systemd-run");
+    EXPECT_EQ(o[i][2], "--unit=kuvotv-aviso-" + std::to_string(i + 1));
+    // The starts lie as far ahead on the computer's own clock as on the program's.
+    const std::string cal = o[i][3].substr(std::string("--on-calendar=").size());
+    std::tm tm{};
+    ASSERT_TRUE(strptime(cal.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) << cal;
+    tm.tm_isdst = -1;
+    const double falta = hora_chile::a_ts(hoy + std::chrono::minutes(12 * 60 + 30 * (i + 1))) - hora_chile::ahora_ts();
+    EXPECT_NEAR(static_cast<double>(std::mktime(&tm)) - ahora_pc, falta, 3) << cal;
+    auto d = aviso::decodificar(o[i].back());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->f, 0);
+    EXPECT_EQ(d->ev, i == 0 ? "A vs. B" : "C vs. D");
+    EXPECT_EQ(o[i][o[i].size() - 2], "--aviso");
+  }
+
+  a->_borrar_avisos_cerrado();
+  ASSERT_TRUE(bombear_hasta([&] { return ordenes(registro).size() >= 5; }));
+  o = ordenes(registro);
+  EXPECT_EQ(o[2], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-1.timer"}));
+  EXPECT_EQ(o[3], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-2.timer"}));
+  EXPECT_EQ(o[4][2], "is-system-running");
+
+  // With no user manager the program says once that reminders need it open.
+  ::setenv("KUVO_PRUEBA_SYSTEMD_GESTOR", "offline", 1);
+  a->_borrar_avisos_cerrado();
+  EXPECT_TRUE(bombear_hasta([&] {
+    return tk::llamar({"set", a->var_estado}).str().starts_with("Los recordatorios solo sonarán con Kuvo abierto");
+  }));
+  ::unsetenv("KUVO_PRUEBA_SYSTEMD_GESTOR");
+
+  // A close whose timers could not be made: the next start says the same.
+  tk::llamar({"set", a->var_estado, ""});
+  ::setenv("KUVO_PRUEBA_SYSTEMD_FALLA", "1", 1);
+  hilo = r._dejar_avisos();
+  ASSERT_TRUE(hilo);
+  ASSERT_TRUE(hilo->esperar(Recordatorios::ESPERA_CIERRE));
+  ::unsetenv("KUVO_PRUEBA_SYSTEMD_FALLA");
+  const auto marca = dir / "estado" / "KuvoTV" / "avisos" / "sin_programar";
+  EXPECT_TRUE(std::filesystem::exists(marca)) << "the close leaves word for the next start";
+  a->_borrar_avisos_cerrado();
+  ASSERT_TRUE(bombear_hasta([&] { return !std::filesystem::exists(marca); }));
+  nucleo::bombear_durante(300);
+  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "") << "said once per run";
+  ::unsetenv("KUVO_PRUEBA_SYSTEMD_REGISTRO");
+  ::unsetenv("XDG_STATE_HOME");
+}
+
+}  // namespace
