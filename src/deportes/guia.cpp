@@ -177,35 +177,6 @@ std::vector<std::string> lados(std::string_view evento) {
   return partes;
 }
 
-std::string clave_recordatorio(Fecha dia, std::string_view hora, std::string_view evento) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d-%02u-%02u", int(dia.year()), unsigned(dia.month()), unsigned(dia.day()));
-  return std::string(b) + "|" + std::string(hora) + "|" + std::string(evento);
-}
-
-std::optional<std::tuple<Fecha, std::string, std::string>> partir_clave(std::string_view clave) {
-  const auto a = clave.find('|');
-  if (a == std::string_view::npos) return std::nullopt;
-  const auto b = clave.find('|', a + 1);
-  if (b == std::string_view::npos) return std::nullopt;
-  // Only the form the key is written in: "AAAA-MM-DD".
-  const std::string_view dia = clave.substr(0, a);
-  if (dia.size() != 10 || dia[4] != '-' || dia[7] != '-') return std::nullopt;
-  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-    if (dia[i] < '0' || dia[i] > '9') return std::nullopt;
-  const auto f = cartelera::fecha_iso(dia);
-  if (!f || !f->ok()) return std::nullopt;
-  return std::tuple{*f, std::string(clave.substr(a + 1, b - a - 1)), std::string(clave.substr(b + 1))};
-}
-
-std::string clave_para_orden(std::string_view clave) {
-  return texto::codificar_base64(clave, texto::Alfabeto::url, false);
-}
-
-std::optional<std::string> clave_de_orden(std::string_view arg) {
-  return texto::decodificar_base64(arg, texto::Alfabeto::url, true, true);
-}
-
 std::vector<std::size_t> orden_tarjetas(const std::vector<bool>& caido) {
   std::vector<std::size_t> r;
   for (int pasada = 0; pasada < 2; ++pasada)

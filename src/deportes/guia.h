@@ -124,15 +124,6 @@ bool hay_campana(bool en_juego, std::string_view hora, Fecha dia, Fecha hoy, boo
 // The two sides of «A vs. B» (also "VS", without the full stop); empty for any other form.
 std::vector<std::string> lados(std::string_view evento);
 
-// The reminder key "AAAA-MM-DD|HH:MM|evento". The event text may hold "|" itself: a key is
-// split at its first two bars only.
-std::string clave_recordatorio(Fecha dia, std::string_view hora, std::string_view evento);
-std::optional<std::tuple<Fecha, std::string, std::string>> partir_clave(std::string_view clave);
-// The key as one safe argument of a command line (Base64 with the URL alphabet, no padding),
-// and back.
-std::string clave_para_orden(std::string_view clave);
-std::optional<std::string> clave_de_orden(std::string_view arg);
-
 // ---- Channel cards ----
 
 // Card order: channels without a recent failure first, each group in its given order.

@@ -208,25 +208,6 @@ TEST(GuiaFilas, LadosDelPartido) {
   EXPECT_EQ(guia::lados("Gran Premio de Mónaco"), V{});
 }
 
-TEST(GuiaRecordatorio, LaClaveSeParteDosVecesYViajaEnBase64url) {
-  const guia::Fecha d = 2026y / 6 / 3;
-  const std::string ev = "River | Boca vs. [exec touch /tmp/x] {";
-  const std::string k = guia::clave_recordatorio(d, "20:00", ev);
-  EXPECT_EQ(k, "2026-06-03|20:00|" + ev);
-  const auto p = guia::partir_clave(k);
-  ASSERT_TRUE(p);
-  EXPECT_EQ(std::get<0>(*p), d);
-  EXPECT_EQ(std::get<1>(*p), "20:00");
-  EXPECT_EQ(std::get<2>(*p), ev);
-  for (const char* mala : {"", "2026-06-03", "2026-06-03|20:00", "no es fecha|20:00|x", "20260603|20:00|x",
-                           "2026-W23-3|20:00|x", "2026-02-30|20:00|x"})
-    EXPECT_FALSE(guia::partir_clave(mala)) << mala;
-  const std::string arg = guia::clave_para_orden(k);
-  EXPECT_EQ(arg.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"), std::string::npos);
-  EXPECT_EQ(guia::clave_de_orden(arg), k);
-  EXPECT_FALSE(guia::clave_de_orden("no;es base64"));
-}
-
 TEST(GuiaTarjetas, OrdenInsigniasNombresYEstado) {
   using V = std::vector<std::size_t>;
   EXPECT_EQ(guia::orden_tarjetas({false, true, false, true, false}), (V{0, 2, 4, 1, 3}));

@@ -4,6 +4,7 @@
 #include "con_inicio.h"
 
 #include "app/ventana/cierre.h"
+#include "deportes/ventana/pagina_guia.h"
 
 #include "perfiles/ventana/recordatorios.h"
 #include "soporte/carpeta_temporal.h"
@@ -145,14 +146,14 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   clic(boton(t + ".c.b", "Ver canales"));
   EXPECT_FALSE(tk::existe(t));
   EXPECT_EQ(a->navegacion->seccion, "guia");
-  ASSERT_TRUE(r.foco_guia());
-  EXPECT_EQ(r.foco_guia()->dia, hora_chile::hoy());
+  EXPECT_EQ(a->guia->dia(), hora_chile::hoy());
+  EXPECT_FALSE(a->guia->foco());
 
   // A key handed over by another start opens its match's day and row.
   a->_instancia_pedido(k);
-  ASSERT_TRUE(r.foco_guia());
-  EXPECT_EQ(r.foco_guia()->ev, "Colo-Colo vs. Everton");
-  EXPECT_EQ(r.foco_guia()->hora, "12:10");
+  ASSERT_TRUE(a->guia->foco());
+  EXPECT_EQ(std::get<2>(*a->guia->foco()), "Colo-Colo vs. Everton");
+  EXPECT_EQ(std::get<1>(*a->guia->foco()), "12:10");
 }
 
 TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita) {

@@ -16,6 +16,8 @@
 #include "deportes/relevancia.h"
 #include "imagen/foto.h"
 #include "inicio/ventana/inicio.h"
+#include "perfiles/recordatorios.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "imagen/imagen.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -628,7 +630,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   std::string rec;
   if (guia::hay_campana(en_juego, em.hora, dia, hoy, vigente, hora_chile::minutos())) {
     rec = fila + ".rec";
-    const std::string clave = guia::clave_recordatorio(dia, em.hora, em.evento);
+    const std::string clave = recordatorios::rec_clave(dia, em.hora, em.evento);
     const auto pintar = [this, rec, clave] {
       if (!existe(rec)) return;
       const bool si = app_.recordatorios->rec_activo(clave);
@@ -835,10 +837,15 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
 }
 
 void PaginaGuia::_abrir_evento_guia(const std::string& clave) {
-  const auto p = guia::partir_clave(clave);
-  if (!p) return;
-  const auto& [dia, hora, ev] = *p;
-  _guia_foco = std::tuple{dia, hora, ev, ahora_s()};
+  const auto c = recordatorios::partir(clave);
+  if (!c) return;
+  _guia_foco = std::tuple{c->dia, c->hora, c->ev, ahora_s()};
+  _guia_dia = c->dia;
+  app_.navegacion->ir("guia");
+}
+
+void PaginaGuia::abrir_dia(guia::Fecha dia) {
+  _guia_foco.reset();
   _guia_dia = dia;
   app_.navegacion->ir("guia");
 }

@@ -85,6 +85,8 @@ class PaginaGuia {
   // A reminder opens the guide on its match ("AAAA-MM-DD|HH:MM|evento"); a key that does not
   // split does nothing.
   void _abrir_evento_guia(const std::string& clave);
+  // The guide on a day, with no row to open.
+  void abrir_dia(guia::Fecha dia);
   // Searches and keys handed to the statistics page; it does not exist yet, so the status line
   // says so.
   void abrir_estadisticas(const std::string& consulta);
@@ -121,6 +123,8 @@ class PaginaGuia {
   const std::string& chips() const { return _guia_chips; }
   const std::string& info() const { return _guia_info; }
   std::optional<guia::Fecha> dia() const { return _guia_dia; }
+  // The row a reminder asked to open: day, hour, event and when it was asked.
+  const std::optional<std::tuple<guia::Fecha, std::string, std::string, double>>& foco() const { return _guia_foco; }
   bool pidiendo() const { return _guia_pidiendo; }
   bool animando() const;
 

@@ -11,6 +11,7 @@
 #include "app/ventana/monitores.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "deportes/hora_chile.h"
 #include "deportes/relevancia.h"
 #include "imagen/imagen.h"
@@ -173,8 +174,7 @@ void Recordatorios::_abrir_guia_hoy(bool traer) {
     } catch (...) {
     }
   }
-  _guia_foco = FocoGuia{hora_chile::hoy(), "", "", plataforma::segundos_epoca()};
-  app_.navegacion->ir("guia");
+  app_.guia->abrir_dia(hora_chile::hoy());
 }
 
 std::shared_ptr<tk::Foto> Recordatorios::_logo() {
@@ -556,10 +556,7 @@ void Recordatorios::_alternar_aviso_cerrado() {
 }
 
 void Recordatorios::_abrir_evento_guia(const std::string& clave) {
-  const auto c = recordatorios::partir(clave);
-  if (!c) return;
-  _guia_foco = FocoGuia{c->dia, c->hora, c->ev, plataforma::segundos_epoca()};
-  app_.navegacion->ir("guia");
+  app_.guia->_abrir_evento_guia(clave);
 }
 
 void App::_borrar_avisos_cerrado() { recordatorios->_borrar_avisos_cerrado(); }

@@ -4,10 +4,9 @@
 // reminders window, the timers left at close and removed at the next start, and the way a
 // reminder key handed over by another start opens its match in the guide.
 //
-// Neighbours: the guide and the home cards mark with rec_alternar and paint with rec_activo;
-// the guide reads foco_guia() when it draws (the day to show and the row to open) and calls
-// soltar_foco_guia() once it has used it. UI thread, except the timer work, which runs on the
-// core's pool and comes back through `q`.
+// Neighbours: the guide and the home cards mark with rec_alternar and paint with rec_activo; a
+// notice opens the guide on its day or its match's row. UI thread, except the timer work, which
+// runs on the core's pool and comes back through `q`.
 #pragma once
 
 #include "tk/tk.h"
@@ -28,14 +27,6 @@ class HiloSuelto;
 namespace tareas {
 class Ejecutor;
 }
-
-// What the guide must show: the day, and the row of `hora` and `ev` when they are not empty.
-struct FocoGuia {
-  std::chrono::year_month_day dia;
-  std::string hora;
-  std::string ev;
-  double momento = 0;  // PC clock, epoch seconds; the row focus lapses 120 s later
-};
 
 class Recordatorios {
  public:
@@ -75,8 +66,6 @@ class Recordatorios {
   // The program restarts itself: this close leaves no timers.
   void sin_tareas(bool si) { _sin_tareas = si; }
   void _abrir_evento_guia(const std::string& clave);
-  const std::optional<FocoGuia>& foco_guia() const { return _guia_foco; }
-  void soltar_foco_guia() { _guia_foco.reset(); }
   // The command runner of the timers; tests give their own.
   void usar_ejecutor(tareas::Ejecutor* e) { ejecutor_ = e; }
 
@@ -92,7 +81,6 @@ class Recordatorios {
   int n_toast_ = 0;
   std::set<std::string> _equipo_avisados;
   bool _sin_tareas = false;
-  std::optional<FocoGuia> _guia_foco;
   bool fallo_dicho_ = false;  // the sentence about timers was shown in this run
   tareas::Ejecutor* ejecutor_ = nullptr;
   std::shared_ptr<tk::Foto> logo_;
