@@ -2,6 +2,7 @@
 // close-time planner: any value gives a list and a plan within their bounds, never a failure.
 #include "perfiles/recordatorios.h"
 #include "sistema/tareas.h"
+#include "texto/json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,7 @@ using namespace std::chrono;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
   const std::string_view texto(reinterpret_cast<const char*>(datos), largo);
-  const auto lista = nlohmann::ordered_json::parse(texto.begin(), texto.end(), nullptr, false);
+  const auto lista = texto::leer_json_o_nada(texto);
   if (lista.is_discarded()) return 0;
   const auto a_ts = [](local_seconds t) { return static_cast<double>((t.time_since_epoch() + 3h).count()); };
   const year_month_day hoy = year{2026} / 11 / 26;

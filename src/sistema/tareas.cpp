@@ -3,6 +3,7 @@
 #include "perfiles/recordatorios.h"
 #include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
+#include "texto/json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -285,7 +286,7 @@ fs::path carpeta_datos() { return plataforma::carpeta_local() / "avisos"; }
 
 std::vector<std::string> leer_lista(std::string_view texto) {
   std::vector<std::string> r;
-  Json j = Json::parse(texto.begin(), texto.end(), nullptr, false);
+  const Json j = texto::leer_json_o_nada(texto);
   if (!j.is_array()) return r;
   for (const auto& e : j)
     if (e.is_string() && es_tarea_propia(e.get_ref<const std::string&>())) r.push_back(sin_bordes(e.get<std::string>()));

@@ -323,8 +323,12 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   tk::llamar({"event", "generate", barra.lbl_user, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   ASSERT_TRUE(a->emergentes->menu_abierto());
-  const std::string fila = a->emergentes->_menu_top + ".c.f0.t";
-  ASSERT_EQ(tk::llamar({fila, "cget", "-text"}).str(), "Cerrar sesión");
+  std::string fila;
+  for (int i = 0; fila.empty() && tk::existe(a->emergentes->_menu_top + ".c.f" + std::to_string(i)); ++i) {
+    const std::string t = a->emergentes->_menu_top + ".c.f" + std::to_string(i) + ".t";
+    if (tk::existe(t) && tk::llamar({t, "cget", "-text"}).str() == "Cerrar sesión") fila = t;
+  }
+  ASSERT_FALSE(fila.empty()) << "sin la fila «Cerrar sesión»";
   tk::llamar({"event", "generate", fila, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && nav().seccion == "conexion"; }));

@@ -40,6 +40,17 @@ class Emergentes_ : public VentanaMedios {
   Emergentes_() : VentanaMedios(panel()) {}
 
   Emergentes& em() { return *a->emergentes; }
+  // The panel's first film, playing.
+  void ver_primera_pelicula() {
+    const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
+    auto peli = std::make_shared<ItemCatalogo>();
+    peli->t = "vod";
+    peli->id = std::to_string(e.id);
+    peli->n = e.nombre;
+    peli->ext = e.mkv ? "mkv" : "mp4";
+    r().reproducir(peli);
+    ASSERT_TRUE(reproduciendo(peli)) << estado();
+  }
   // The rows of the panel or menu open now, as they read: "—" for a separator.
   std::vector<std::string> filas() {
     std::vector<std::string> r;
@@ -299,14 +310,7 @@ TEST_F(Emergentes_, UnaEmergenteRecienAbiertaEsperaALaVentanaEscondida) {
 // Escape closes the menu, and the next one leaves full screen.
 TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
-  auto peli = std::make_shared<ItemCatalogo>();
-  peli->t = "vod";
-  peli->id = std::to_string(e.id);
-  peli->n = e.nombre;
-  peli->ext = e.mkv ? "mkv" : "mp4";
-  r().reproducir(peli);
-  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
   a->superficie->toggle_fullscreen(true);
   ASSERT_TRUE(bombear_hasta([&] { return a->superficie->fullscreen; }));
   const std::string v = video();
@@ -327,14 +331,7 @@ TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
 
 TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
-  auto peli = std::make_shared<ItemCatalogo>();
-  peli->t = "vod";
-  peli->id = std::to_string(e.id);
-  peli->n = e.nombre;
-  peli->ext = e.mkv ? "mkv" : "mp4";
-  r().reproducir(peli);
-  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
   // libVLC lists the film's tracks once it has read them.
   ASSERT_TRUE(bombear_hasta([&] {
     if (r()._vlc_ocupado()) return false;

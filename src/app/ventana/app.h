@@ -13,15 +13,15 @@
 //                 idle and locked-session watch                      controles, senal, navegacion
 //   SenalVivo     live-signal watchdog, reconnection ladder,     -> reproductor, esqueleto, guia
 //                 the on-video band, channel variants
-//   Superficie    video frame, volume, aspect, full screen       -> esqueleto, reproductor
-//   PaginaGuia    the sports guide's queue of match signals      -> (none yet)
+//   Superficie    video frame, volume, aspect, full screen, mask -> esqueleto, reproductor
+//   PaginaGuia    the sports guide page, its rows and signal queue -> navegacion, reproductor, recordatorios
 //   Navegacion    sections, lists, search, poster wall           -> esqueleto, sesion, memoria, detalle
 //   Detalle       the detail card                                -> navegacion, memoria, esqueleto
 //   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion
 //   Controles     the control bar, keyboard zones and shortcuts  -> esqueleto, reproductor,
 //                                                                    navegacion, superficie, inicio
 //   Emergentes    popup registry and placement, video menus      -> reproductor, superficie
-//   Recordatorios marks per profile, the 30 s reminder tick, toasts, -> navegacion, senal, reproductor,
+//   Recordatorios marks per profile, the 30 s reminder tick, toasts, -> guia, senal, reproductor,
 //                 the reminders window, timers left at close        esqueleto, emergentes, inicio
 //   BarraTv: a stand-in in app/pendientes.h until that feature is built.
 //   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto

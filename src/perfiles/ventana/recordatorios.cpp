@@ -200,17 +200,22 @@ std::vector<relevancia::EntradaAviso> entradas_aviso(const std::vector<deportes:
 
 }  // namespace
 
-void Recordatorios::_aviso_equipo() {
-  const auto eq = relevancia::mi_equipo(app_.tema, app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
-  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado || !app_.inicio) return;
+// Today's matches as the notices read them; none while they are not known.
+std::vector<relevancia::EntradaAviso> Recordatorios::_entradas_hoy() {
   std::shared_ptr<const std::vector<deportes::EntradaGuia>> guia;
   try {
     guia = app_.inicio->_entradas_guia(hora_chile::hoy());
   } catch (...) {
-    return;
+    return {};
   }
-  if (!guia || guia->empty()) return;
-  const auto entradas = entradas_aviso(*guia);
+  return guia ? entradas_aviso(*guia) : std::vector<relevancia::EntradaAviso>{};
+}
+
+void Recordatorios::_aviso_equipo() {
+  const auto eq = relevancia::mi_equipo(app_.tema, app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
+  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado || !app_.inicio) return;
+  const auto entradas = _entradas_hoy();
+  if (entradas.empty()) return;
   const int ahora_min = hora_chile::minutos();
   const auto* e = relevancia::aviso_equipo(entradas, eq.nombres, ahora_min, _equipo_avisados);
   if (!e) return;
@@ -234,14 +239,8 @@ void Recordatorios::_aviso_diario() {
                                       verdadero(app_.cfg->get("aviso_diario", false)), true,
                                       static_cast<int>(hora_chile::hora().hours().count())))
     return;
-  std::shared_ptr<const std::vector<deportes::EntradaGuia>> guia;
-  try {
-    guia = app_.inicio->_entradas_guia(hora_chile::hoy());
-  } catch (...) {
-    return;
-  }
-  if (!guia || guia->empty()) return;
-  const auto entradas = entradas_aviso(*guia);
+  const auto entradas = _entradas_hoy();
+  if (entradas.empty()) return;
   const auto* e = relevancia::aviso_diario_elegir(entradas, eq.nombres, hora_chile::minutos());
   if (!e) return;
   app_.cfg->set("aviso_diario_ultimo", hoy);

@@ -27,6 +27,9 @@ class HiloSuelto;
 namespace tareas {
 class Ejecutor;
 }
+namespace relevancia {
+struct EntradaAviso;
+}
 
 class Recordatorios {
  public:
@@ -47,6 +50,7 @@ class Recordatorios {
   void _avisar_partido(const std::string& ev, const std::string& hora, int faltan = 0);
   void _parpadear_barra();
   void _aviso_equipo();
+  std::vector<relevancia::EntradaAviso> _entradas_hoy();
   void _aviso_diario();
   void _alternar_aviso_diario();
   std::string _toast(const std::string& titulo, const std::string& sub, const std::string& boton,
