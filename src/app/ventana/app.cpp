@@ -1,6 +1,4 @@
 #include "app/ventana/app.h"
-#include "perfiles/ventana/perfiles_ventana.h"
-#include "perfiles/ventana/recordatorios.h"
 
 #include "app/almacen_config.h"
 #include "catalogo/ventana/memoria.h"
@@ -15,6 +13,8 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_guia.h"
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "servicio/ventana/trailer.h"
 #include "inicio/ventana/detalle.h"
 #include "ui/emergentes.h"

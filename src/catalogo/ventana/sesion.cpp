@@ -1,16 +1,15 @@
 #include "catalogo/ventana/sesion.h"
 
-#include "perfiles/ventana/perfiles_ventana.h"
-
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
-#include "perfiles/ventana/recordatorios.h"
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_guia.h"
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "inicio/ventana/detalle.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"
