@@ -7,6 +7,7 @@
 #include "bombeo.h"
 #include "cifras.h"
 #include "app/carpetas.h"
+#include "app/config.h"
 #include "app/constantes.h"
 #include "app/registro.h"
 #include "app/ventana/app.h"

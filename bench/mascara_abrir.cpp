@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/ventana/superficie.h"
+#include "reproduccion/ventana/vlc.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
