@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
 #include <set>
 
 #include "deportes/json_suelto.h"
@@ -471,6 +475,19 @@ std::vector<RegistroMarcador> ApiEspn::_marcadores_liga(std::string_view ruta, F
   } catch (...) {
     return {};
   }
+}
+
+std::shared_ptr<ApiEspn> api_del_programa() {
+  static std::map<std::string, std::shared_ptr<ApiEspn>> por_base;
+  std::string base = "https://site.api.espn.com";
+  if (const char* e = std::getenv("KUVO_DEPORTES"); e && *e) base = e;
+  auto& r = por_base[base];
+  if (!r) {
+    ApiEspn::Config c;
+    c.base = base;
+    r = std::make_shared<ApiEspn>(std::move(c));
+  }
+  return r;
 }
 
 }  // namespace deportes

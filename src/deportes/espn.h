@@ -114,4 +114,8 @@ class ApiEspn {
   Cuadrilla obreros_{HILOS_ESPN};
 };
 
+// The program's sports API: one per host (KUVO_DEPORTES replaces the public one), kept for the
+// process, since running jobs hold it; the home and the guide share its answers. UI thread.
+std::shared_ptr<ApiEspn> api_del_programa();
+
 }  // namespace deportes

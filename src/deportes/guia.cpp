@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "catalogo/busqueda.h"
-#include "texto/base64.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
 
@@ -195,12 +194,6 @@ std::string insignia(std::string_view tag) {
 }
 
 namespace {
-std::string_view recortar_blancos(std::string_view s) {
-  const auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && blanco(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blanco(s.back())) s.remove_suffix(1);
-  return s;
-}
 }  // namespace
 
 std::string nombre_tarjeta(std::string_view n, bool con_relacion) {
@@ -211,7 +204,7 @@ std::string nombre_tarjeta(std::string_view n, bool con_relacion) {
     std::size_t desde = 0;
     while (true) {
       const auto p = n.find(MARCA, desde);
-      const auto pieza = recortar_blancos(n.substr(desde, p == std::string_view::npos ? n.npos : p - desde));
+      const auto pieza = texto::recortar(n.substr(desde, p == std::string_view::npos ? n.npos : p - desde));
       if (!pieza.empty()) piezas.push_back(pieza);
       if (p == std::string_view::npos) break;
       desde = p + MARCA.size();

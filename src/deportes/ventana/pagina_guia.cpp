@@ -145,17 +145,7 @@ const deportes::EntradaGuia* PaginaGuia::evento_actual() const {
 // ---------------------------------------------------------------------------------------------
 // Data
 
-std::shared_ptr<deportes::ApiEspn> PaginaGuia::api_espn() const {
-  static std::map<std::string, std::shared_ptr<deportes::ApiEspn>> por_base;
-  const std::string base = env_o("KUVO_DEPORTES", "https://site.api.espn.com");
-  auto& r = por_base[base];
-  if (!r) {
-    deportes::ApiEspn::Config c;
-    c.base = base;
-    r = std::make_shared<deportes::ApiEspn>(std::move(c));
-  }
-  return r;
-}
+std::shared_ptr<deportes::ApiEspn> PaginaGuia::api_espn() const { return deportes::api_del_programa(); }
 
 void PaginaGuia::_mostrar_guia(bool forzar) {
   if (forzar) {

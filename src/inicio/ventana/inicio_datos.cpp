@@ -28,21 +28,7 @@ using app::dp;
 using app::F;
 using tk::Obj;
 
-// The sports API of the program, one per host (KUVO_DEPORTES replaces the public one); kept
-// for the process, since running jobs hold it. The map is touched on the UI thread only;
-// workers get the shared pointer.
-std::shared_ptr<deportes::ApiEspn> Inicio::api_espn() const {
-  static std::map<std::string, std::shared_ptr<deportes::ApiEspn>> por_base;
-  std::string base = "https://site.api.espn.com";
-  if (const char* e = std::getenv("KUVO_DEPORTES"); e && *e) base = e;
-  auto& r = por_base[base];
-  if (!r) {
-    deportes::ApiEspn::Config c;
-    c.base = base;
-    r = std::make_shared<deportes::ApiEspn>(std::move(c));
-  }
-  return r;
-}
+std::shared_ptr<deportes::ApiEspn> Inicio::api_espn() const { return deportes::api_del_programa(); }
 
 std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::_entradas_guia(deportes::Fecha dia) {
   const double ahora = plataforma::segundos_epoca();
