@@ -83,6 +83,8 @@ class ConDatos : public ::testing::Test {
   void TearDown() override { app::abrir_registro("/dev/null"); }
 
   std::string log() const { return leer(app::LOG_FILE); }
+  // An environment variable for this test; the earlier value comes back after it.
+  void poner_entorno(const std::string& nombre, const std::string& valor) { entorno_.poner(nombre, valor); }
 
   Temporal tmp;
 

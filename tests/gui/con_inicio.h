@@ -65,13 +65,12 @@ class ConInicio : public nucleo::ConDatos {
     hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
     ConDatos::SetUp();
     app::SERVIDOR = x.url();
-    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
+    poner_entorno("KUVO_DEPORTES", api.url());
     x.programar("get_vod_categories", {.cuerpo = R"([{"category_id": "1", "category_name": "Acción"}])"},
                 fakes::Vez::siempre);
   }
   void TearDown() override {
     a.reset();
-    ::unsetenv("KUVO_DEPORTES");
     ConDatos::TearDown();
     hora_chile::fijar_relojes(nullptr, nullptr);
   }

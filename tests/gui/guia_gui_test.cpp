@@ -100,8 +100,8 @@ class Guia : public VentanaMedios {
     desplazamiento() = (12 * 60 - hora_chile::minutos()) * 60.0;
     hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
-    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
-    ::setenv("KUVO_CARTELERA", api.url("/cartelera.html").c_str(), 1);
+    poner_entorno("KUVO_DEPORTES", api.url());
+    poner_entorno("KUVO_CARTELERA", api.url("/cartelera.html"));
     marca = fs::temp_directory_path() / ("kuvo_guia_" + std::to_string(::getpid()));
     fs::remove(marca);
     // Two channels of the panel under names the listings' platforms name; the first platform
@@ -146,8 +146,6 @@ class Guia : public VentanaMedios {
   }
   void TearDown() override {
     VentanaMedios::TearDown();
-    ::unsetenv("KUVO_DEPORTES");
-    ::unsetenv("KUVO_CARTELERA");
     hora_chile::fijar_relojes(nullptr, nullptr);
     fs::remove(marca);
   }

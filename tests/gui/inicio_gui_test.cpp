@@ -691,12 +691,8 @@ class InicioMedios : public VentanaMedios {
       return op;
     }()) {}
   void SetUp() override {
-    ::setenv("KUVO_DEPORTES", api.url().c_str(), 1);
+    poner_entorno("KUVO_DEPORTES", api.url());
     VentanaMedios::SetUp();
-  }
-  void TearDown() override {
-    VentanaMedios::TearDown();
-    ::unsetenv("KUVO_DEPORTES");
   }
   fakes::ApiDeportesFalsa api;
 };

@@ -44,12 +44,15 @@ extern "C" const char* __lsan_default_suppressions() {
 
 #ifdef KUVO_DATOS_PRUEBA
 #include <cstdlib>
+#include <initializer_list>
 
 // Every test program, and every program it starts, runs the systemd commands of the reminders
-// through the recording stand-in, never the user's own systemd.
+// through the recording stand-in, never the user's own systemd; and the sports hosts are a
+// closed port on this machine unless a test serves them.
 namespace {
-[[maybe_unused]] const bool systemd_de_prueba = [] {
+[[maybe_unused]] const bool entorno_de_prueba = [] {
   ::setenv("KUVO_PRUEBA_SYSTEMD", KUVO_DATOS_PRUEBA "/../fakes/systemd_falso.sh", 0);
+  for (const char* v : {"KUVO_DEPORTES", "KUVO_CARTELERA"}) ::setenv(v, "http://127.0.0.1:9", 0);
   return true;
 }();
 }  // namespace

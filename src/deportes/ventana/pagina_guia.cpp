@@ -190,6 +190,8 @@ void PaginaGuia::_pedir_guia() {
       true, app::Vigia(vida_));
 }
 
+bool PaginaGuia::listados_viejos() const { return ahora_s() - _guia_ts > guia::VIDA; }
+
 void PaginaGuia::_precargar_guia() {
   try {
     _pedir_guia();

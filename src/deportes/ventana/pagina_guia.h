@@ -77,6 +77,8 @@ class PaginaGuia {
   void _mostrar_guia(bool forzar = false);
   void _pedir_guia();
   void _precargar_guia();
+  // The listings are over 30 minutes old (or were never fetched).
+  bool listados_viejos() const;
   guia::EntradasPtr _entradas_guia(guia::Fecha f);
 
   // --- page
