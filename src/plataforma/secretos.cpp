@@ -378,7 +378,7 @@ bool esperar_clave(std::chrono::milliseconds plazo) {
     if (clave_actual) return true;
     pendiente = busqueda;
   }
-  if (pendiente) pendiente->esperar(plazo);
+  if (!pendiente || !pendiente->esperar(plazo)) return false;
   try {
     clave();
     return true;

@@ -2,8 +2,6 @@
 // it was last closed; afterwards the watch that brings it (and the mask mini-player) back to
 // the primary screen when their screen is unplugged, and the hand-off of a later start.
 #include "app/ventana/app.h"
-#include "catalogo/ventana/sesion.h"
-#include "perfiles/ventana/recordatorios.h"
 
 #include "app/carpetas.h"
 #include "app/config.h"
@@ -12,7 +10,9 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "catalogo/ventana/sesion.h"
 #include "mascaras/ventana/mascara_ventana.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/superficie.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
