@@ -568,6 +568,16 @@ Foto::~Foto() {
 
 // ---------------------------------------------------------------- fonts
 
+std::string familia_texto() {
+  bool noto = false, dejavu = false;
+  for (const auto& f : llamar({"font", "families"}).elementos()) {
+    const std::string n = f.str();
+    noto = noto || n == "Noto Sans";
+    dejavu = dejavu || n == "DejaVu Sans";
+  }
+  return noto ? "Noto Sans" : dejavu ? "DejaVu Sans" : "Helvetica";
+}
+
 void fuente_crear(std::string_view nombre, std::string_view familia, int tam, bool negrita, bool cursiva) {
   std::vector<Obj> opciones = {"-family", Obj(familia), "-size", Obj(tam), "-weight",
                                negrita ? "bold" : "normal", "-slant", cursiva ? "italic" : "roman"};

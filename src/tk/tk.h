@@ -183,6 +183,8 @@ class Foto {
 // Fonts. tam > 0 is points, < 0 pixels, as in Tk.
 void fuente_crear(std::string_view nombre, std::string_view familia, int tam, bool negrita = false,
                   bool cursiva = false);
+// The program's text face: Noto Sans, else DejaVu Sans, else Tk's Helvetica alias.
+std::string familia_texto();
 int medir(const Obj& fuente, std::string_view texto);
 int alto_linea(const Obj& fuente);
 

@@ -46,8 +46,7 @@ void App::_fuentes() {
   const auto fam = familias();
   // No font we ship has the private-use icon glyphs: icons draw their plain characters.
   app::MDL2 = false;
-  // Noto Sans, else DejaVu Sans; Tk's Helvetica alias is the last resort.
-  const std::string ui = fam.contains("Noto Sans") ? "Noto Sans" : fam.contains("DejaVu Sans") ? "DejaVu Sans" : "Helvetica";
+  const std::string ui = tk::familia_texto();
   fuente("ui", ui, 10, false);
   fuente("bold", ui, 10, true);
   fuente("small", ui, 9, false);

@@ -69,9 +69,8 @@ std::string mostrar(const DatosAviso& d, int segundos) {
   auto dp = [esc](double n) { return dp_de(n, esc); };
   std::string familia = "Helvetica";
   try {
-    const std::string fams = tk::llamar({"font", "families"}).str();
-    if (fams.find("Segoe UI") != std::string::npos) familia = "Segoe UI";
-  } catch (...) {
+    familia = tk::familia_texto();
+  } catch (const tk::Error&) {
   }
   tk::fuente_crear("aviso_titulo", familia, 10, true);
   tk::fuente_crear("aviso_sub", familia, 9, false);
