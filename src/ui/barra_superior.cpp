@@ -81,7 +81,7 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   for (const auto& w : {chip_perfil, av_perfil, ptxt, lbl_perfil, lbl_perfil_sub}) {
     d.enlazar(w, "<Button-1>", [this](const tk::Evento&) {
       app::sonido();
-      app_.emergentes->_alternar_emergente("perfiles", [this] { app_.perfiles_ui->ventana_perfiles(); });
+      app_.emergentes->alternar_emergente("perfiles", [this] { app_.perfiles_ui->ventana_perfiles(); });
     });
     d.enlazar(w, "<Enter>", [this](const tk::Evento&) {
       tk::llamar({Obj(lbl_perfil_sub), "configure", "-foreground", C["rojo"]});

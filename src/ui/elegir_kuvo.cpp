@@ -118,7 +118,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   tk::actualizar(true);
   const int w = tk::llamar({"winfo", "reqwidth", Obj(ventana)}).entero();
   const int h = tk::llamar({"winfo", "reqheight", Obj(ventana)}).entero();
-  app_.emergentes->_centrar_en_app(ventana, w, h);
+  app_.emergentes->centrar_en_app(ventana, w, h);
   const std::string v = ventana;
   for (int espera : {0, 120, 400}) {
     d.despues(espera, [v] {

@@ -99,7 +99,7 @@ bool Emergentes::existe(const std::string& w) const {
 // ---------------------------------------------------------------------------------------------
 // Registry
 
-void Emergentes::_cerrar_emergente(const std::string& nombre) {
+void Emergentes::cerrar_emergente(const std::string& nombre) {
   auto p = _emergentes_unicas.find(nombre);
   if (p == _emergentes_unicas.end()) return;
   const std::string w = p->second;
@@ -110,16 +110,16 @@ void Emergentes::_cerrar_emergente(const std::string& nombre) {
   }
 }
 
-void Emergentes::_alternar_emergente(const std::string& nombre, const std::function<void()>& abrir) {
+void Emergentes::alternar_emergente(const std::string& nombre, const std::function<void()>& abrir) {
   auto p = _emergentes_unicas.find(nombre);
   if (p != _emergentes_unicas.end() && existe(p->second)) {
-    _cerrar_emergente(nombre);
+    cerrar_emergente(nombre);
     return;
   }
   if (abrir) abrir();
 }
 
-std::vector<std::string> Emergentes::_ventanas_emergentes() const {
+std::vector<std::string> Emergentes::ventanas_emergentes() const {
   std::vector<std::string> r;
   std::vector<Obj> hijos;
   try {
@@ -147,7 +147,7 @@ std::vector<std::string> Emergentes::_ventanas_emergentes() const {
 
 void Emergentes::_emergentes(bool visibles) {
   if (!visibles) cerrar_menu();
-  for (const auto& w : _ventanas_emergentes()) {
+  for (const auto& w : ventanas_emergentes()) {
     try {
       if (visibles && _escondidas.count(w)) {
         _escondidas.erase(w);
@@ -166,7 +166,7 @@ void Emergentes::_emergentes(bool visibles) {
 }
 
 void Emergentes::_emergentes_delante(bool si) {
-  for (const auto& w : _ventanas_emergentes()) {
+  for (const auto& w : ventanas_emergentes()) {
     try {
       tk::llamar({"wm", "attributes", Obj(w), "-topmost", si ? 1 : 0});
       if (winfo("viewable", w)) tk::llamar({"raise", Obj(w), "."});
@@ -190,13 +190,13 @@ double Emergentes::tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0)
 // ---------------------------------------------------------------------------------------------
 // Placement
 
-app::Area Emergentes::_area_app() const { return app::_area_trabajo("."); }
+app::Area Emergentes::area_app() const { return app::_area_trabajo("."); }
 
 Emergentes::Xy Emergentes::_dentro_monitor(int x, int y, int w, int h, int margen) const {
-  return reglas::dentro(caja(_area_app()), x, y, w, h, margen);
+  return reglas::dentro(caja(area_app()), x, y, w, h, margen);
 }
 
-Emergentes::Xy Emergentes::_centrar_en_app(const std::string& top, int w, int h, bool tamano, bool tercio) {
+Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, bool tamano, bool tercio) {
   try {
     tk::llamar({"update", "idletasks"});
   } catch (const tk::Error&) {
@@ -208,7 +208,7 @@ Emergentes::Xy Emergentes::_centrar_en_app(const std::string& top, int w, int h,
   } catch (const tk::Error&) {
     principal.reset();
   }
-  const reglas::Rect r = reglas::centrar(caja(_area_app()), principal, w, h, tamano, tercio);
+  const reglas::Rect r = reglas::centrar(caja(area_app()), principal, w, h, tamano, tercio);
   const std::string pos = "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
   tk::llamar({"wm", "geometry", Obj(top), tamano ? std::to_string(r.w) + "x" + std::to_string(r.h) + pos : pos});
   return {r.x, r.y};
@@ -506,7 +506,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
   menu_dueno_ = std::make_unique<tk::Dueno>();
   auto& d = *menu_dueno_;
   const std::string caja_w = marco_flotante(top, 6);
-  const bool compacto = reglas::menu_compacto(_area_app().alto(), opciones.size());
+  const bool compacto = reglas::menu_compacto(area_app().alto(), opciones.size());
   auto cerrar = [top] {
     try {
       if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
@@ -568,7 +568,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
     ra = rect_de(ancla);
   } catch (const tk::Error&) {
   }
-  auto [x, y] = reglas::posicion_menu(caja(_area_app()), ra, w, h);
+  auto [x, y] = reglas::posicion_menu(caja(area_app()), ra, w, h);
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
   _menu_abierto_t = ahora_s();
   instalar_clic_global();

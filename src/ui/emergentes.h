@@ -56,12 +56,12 @@ class Emergentes {
   Emergentes& operator=(const Emergentes&) = delete;
 
   // --- registry of single popups: name -> window path. An entry outlives its window.
-  std::map<std::string, std::string>& _emergente() { return _emergentes_unicas; }
-  void _cerrar_emergente(const std::string& nombre);
+  std::map<std::string, std::string>& emergente() { return _emergentes_unicas; }
+  void cerrar_emergente(const std::string& nombre);
   // Closes the named window when it is open, else calls `abrir`.
-  void _alternar_emergente(const std::string& nombre, const std::function<void()>& abrir);
+  void alternar_emergente(const std::string& nombre, const std::function<void()>& abrir);
   // The borderless top-level children of the main window (not toasts nor the mask).
-  std::vector<std::string> _ventanas_emergentes() const;
+  std::vector<std::string> ventanas_emergentes() const;
   // Top-level windows the popup manager leaves alone (toasts, the mask mini-player).
   std::set<std::string> _no_emergentes;
 
@@ -75,11 +75,11 @@ class Emergentes {
   double fuera_desde() const { return _fuera_desde; }
 
   // --- placement on the main window's monitor
-  app::Area _area_app() const;
+  app::Area area_app() const;
   Xy _dentro_monitor(int x, int y, int w, int h, int margen = 0) const;
   // Sizes `top` to at most the work area (with `tamano`) and centres it on the main window
   // (on the work area when the main window is not shown), inside the area; returns its corner.
-  Xy _centrar_en_app(const std::string& top, int w, int h, bool tamano = true, bool tercio = false);
+  Xy centrar_en_app(const std::string& top, int w, int h, bool tamano = true, bool tercio = false);
   // In front with the keyboard, now and again 120 ms and 400 ms later.
   void _traer(const std::string& top);
 

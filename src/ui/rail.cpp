@@ -87,7 +87,7 @@ void Rail::_rail_click(const std::string& clave) {
   app_.navegacion->ir(clave);
   // The box takes the keyboard once the click is over: the window's own click handling,
   // which runs after this, gives the keyboard back to the window.
-  if (clave == "search") app_.after(0, [&app = app_] { app.controles->_zona_ir("search"); });
+  if (clave == "search") app_.after(0, [&app = app_] { app.controles->zona_ir("search"); });
 }
 
 void Rail::_rail_hover(const std::string& clave, bool dentro) {

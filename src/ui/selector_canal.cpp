@@ -105,7 +105,7 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
   for (const auto& id : excluir)
     if (!id.empty()) s->excluir.insert(id);
   s->al_elegir = std::move(al_elegir);
-  _cerrar_emergente("canal");
+  cerrar_emergente("canal");
   auto& C = app::C;
   auto& F = app::F;
   const std::string top = ".canal" + std::to_string(++serie_);
@@ -119,8 +119,8 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
     tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
   } catch (const tk::Error&) {
   }
-  const app::Area area = _area_app();
-  _centrar_en_app(top, app::dp(560), std::min(app::dp(560), area.alto() - 40));
+  const app::Area area = area_app();
+  centrar_en_app(top, app::dp(560), std::min(app::dp(560), area.alto() - 40));
 
   const std::string h = top + ".h";
   tk::llamar({"frame", Obj(h), "-background", Obj(C["bg3"]), "-height", app::dp(40)});

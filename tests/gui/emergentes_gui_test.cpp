@@ -249,7 +249,7 @@ TEST_F(Emergentes_, UnaVentanaConNombreAbiertaDosVecesNoSeDobla) {
   const std::string w2 = em().elegir_canal_ventana("Segundo canal", {}, [](Emergentes::ItemPtr) {});
   EXPECT_FALSE(tk::existe(w1));
   EXPECT_TRUE(visible(w2));
-  EXPECT_EQ(em()._emergente().at("canal"), w2);
+  EXPECT_EQ(em().emergente().at("canal"), w2);
   size_t selectores = 0;
   for (const auto& w : abiertas()) selectores += w.starts_with(".canal");
   EXPECT_EQ(selectores, 1u);
@@ -258,13 +258,13 @@ TEST_F(Emergentes_, UnaVentanaConNombreAbiertaDosVecesNoSeDobla) {
   EXPECT_EQ(primero, 0);
   // The toggle closes an open one and opens a closed one.
   int abiertos = 0;
-  em()._alternar_emergente("canal", [&] { ++abiertos; });
+  em().alternar_emergente("canal", [&] { ++abiertos; });
   EXPECT_FALSE(tk::existe(w2));
   EXPECT_EQ(abiertos, 0);
-  em()._emergente()["canal"] = w2;  // an entry whose window is gone counts as closed
-  em()._alternar_emergente("canal", [&] { ++abiertos; });
+  em().emergente()["canal"] = w2;  // an entry whose window is gone counts as closed
+  em().alternar_emergente("canal", [&] { ++abiertos; });
   EXPECT_EQ(abiertos, 1);
-  em()._cerrar_emergente("nadie");
+  em().cerrar_emergente("nadie");
 }
 
 TEST_F(Emergentes_, LasEmergentesSeEscondenYVuelvenConLaVentana) {
@@ -279,7 +279,7 @@ TEST_F(Emergentes_, LasEmergentesSeEscondenYVuelvenConLaVentana) {
   em()._panel("Opciones", {FilaPanel{"Uno", [] {}, false, {}}}, std::optional<Emergentes::Xy>(Emergentes::Xy{50, 50}));
   const std::string menu = em()._menu_top;
   ASSERT_TRUE(bombear_hasta([&] { return visible(sel) && visible(menu) && visible(".decorada"); }));
-  const auto ventanas = em()._ventanas_emergentes();
+  const auto ventanas = em().ventanas_emergentes();
   EXPECT_NE(std::find(ventanas.begin(), ventanas.end(), sel), ventanas.end());
   EXPECT_EQ(std::find(ventanas.begin(), ventanas.end(), ".decorada"), ventanas.end());
   tk::llamar({"wm", "withdraw", "."});

@@ -104,7 +104,7 @@ TEST_F(Recordatorios_, VentanaDeRecordatorios) {
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
   r().rec_alternar("2026-01-01|x", "roto");
   r().ventana_recordatorios();
-  const std::string w = app_->emergentes->_emergente()["recordatorios"];
+  const std::string w = app_->emergentes->emergente()["recordatorios"];
   ASSERT_TRUE(tk::existe(w));
   EXPECT_EQ(tk::llamar({w + ".f0.tx.d", "cget", "-text"}).str(), "Hoy · 09:30");
   EXPECT_EQ(tk::llamar({w + ".f1.tx.e", "cget", "-text"}).str(), "Colo-Colo vs. Everton");

@@ -47,7 +47,7 @@ bool App::popup_modal(std::string_view titulo, std::string_view mensaje, std::st
   try {
     tk::llamar({"wm", "overrideredirect", top, 1});
     tk::llamar({"update", "idletasks"});
-    emergentes->_centrar_en_app(top, app::dp(480), app::dp(alto));
+    emergentes->centrar_en_app(top, app::dp(480), app::dp(alto));
     // On X11 a transient window follows its master into the withdrawn state: a dialog over a
     // hidden main window stays a plain top-level window.
     const std::string principal = tk::llamar({"wm", "state", "."}).str();

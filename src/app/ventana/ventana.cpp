@@ -201,7 +201,7 @@ void App::_instancia_pedido(const std::string& abrir) {
   } catch (...) {
   }
   if (abrir.empty()) return;
-  if (sesion->conectado) recordatorios->_abrir_evento_guia(abrir);
+  if (sesion->conectado) recordatorios->abrir_evento_guia(abrir);
   else _evento_pend = abrir;
 }
 

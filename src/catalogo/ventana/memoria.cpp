@@ -145,7 +145,7 @@ std::int64_t Memoria::_ahora_ms() const { return sync->_ahora_ms(); }
 // The heart follows: a new account or profile changes what the title on screen is.
 void Memoria::_recalc_favs() {
   fav_keys = catalogo::claves_favoritas(app_.cfg->get("favoritos"), _acc());
-  _actualizar_fav_btn();
+  actualizar_fav_btn();
 }
 
 void Memoria::toggle_fav(const catalogo::Json& it) {
@@ -172,7 +172,7 @@ void Memoria::_fav_actual() {
   if (auto a = actual()) alternar(*a);
 }
 
-void Memoria::_actualizar_fav_btn() {
+void Memoria::actualizar_fav_btn() {
   auto a = actual();
   const bool on = a && fav_keys.count(catalogo::clave(*a)) > 0;
   if (!pantallas.pintar_fav) return;

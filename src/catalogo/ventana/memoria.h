@@ -51,7 +51,7 @@ class Memoria {
   void toggle_fav(const ItemCatalogo& it) { alternar(catalogo::datos_item(it)); }
   void toggle_fav(const catalogo::Json& it);
   void _fav_actual();
-  void _actualizar_fav_btn();
+  void actualizar_fav_btn();
 
   // --- recents and continue-watching
   void _agregar_reciente(const ItemCatalogo& it) { agregar(catalogo::datos_item(it)); }

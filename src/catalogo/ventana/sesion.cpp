@@ -183,7 +183,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
     dueno_->despues(900, [this] {
       if (!conectado || app_._evento_pend.empty()) return;
       const std::string k = std::exchange(app_._evento_pend, std::string());
-      app_.recordatorios->_abrir_evento_guia(k);
+      app_.recordatorios->abrir_evento_guia(k);
     });
   }
   dueno_->despues(1500, [this] {
@@ -286,7 +286,7 @@ void Sesion::clave_recordada_lista() {
 void Sesion::_tic_regreso() {
   const double t = ahora();
   if (t - _tic_t > AUSENCIA_S) _poner_al_dia(t - _tic_t);
-  else if (conectado && app_.guia->listados_viejos()) app_.guia->_pedir_guia();
+  else if (conectado && app_.guia->listados_viejos()) app_.guia->pedir_guia();
   _tic_t = t;
   if (!app_._cerrando) dueno_->despues(60000, [this] { _tic_regreso(); });
 }
@@ -299,7 +299,7 @@ void Sesion::_al_volver() {
 void Sesion::_poner_al_dia(double fuera) {
   if (fuera <= AUSENCIA_S || !conectado) return;
   _actualizar_cuenta();
-  if (app_.guia->listados_viejos()) app_.guia->_pedir_guia();
+  if (app_.guia->listados_viejos()) app_.guia->pedir_guia();
 }
 
 void Sesion::_ofrecer_reporte() {

@@ -158,10 +158,10 @@ void PaginaGuia::_mostrar_guia(bool forzar) {
     return;
   }
   _dibujar_guia("cargando");
-  _pedir_guia();
+  pedir_guia();
 }
 
-void PaginaGuia::_pedir_guia() {
+void PaginaGuia::pedir_guia() {
   if (_guia_pidiendo) return;
   _guia_pidiendo = true;
   cartelera::OrigenCartelera origen;
@@ -194,8 +194,8 @@ bool PaginaGuia::listados_viejos() const { return ahora_s() - _guia_ts > guia::V
 
 void PaginaGuia::_precargar_guia() {
   try {
-    _pedir_guia();
-    _entradas_guia(hora_chile::hoy());
+    pedir_guia();
+    entradas_guia(hora_chile::hoy());
   } catch (...) {
     app_._log_exc();
   }
@@ -220,7 +220,7 @@ void PaginaGuia::_indice_guia() {
   });
 }
 
-guia::EntradasPtr PaginaGuia::_entradas_guia(guia::Fecha f) {
+guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
   const guia::Fecha hoy = hora_chile::hoy();
   if (memo_.pedir(f, ahora_s())) {
     app_.ejecutar([api = api_espn(), f] { return std::make_shared<guia::Entradas>(api->espn_dia(f)); },
@@ -455,7 +455,7 @@ void PaginaGuia::_llenar_guia() {
 
   const guia::Fecha f = *_guia_dia;
   const bool es_hoy = f == hora_chile::hoy();
-  const guia::EntradasPtr todas = _entradas_guia(f);
+  const guia::EntradasPtr todas = entradas_guia(f);
   const auto pos = guia::buscar(*todas, _guia_q);
   std::map<std::string, std::size_t> cuenta;
   for (std::size_t i : pos) ++cuenta[(*todas)[i].deporte];
@@ -828,7 +828,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
   return p.w;
 }
 
-void PaginaGuia::_abrir_evento_guia(const std::string& clave) {
+void PaginaGuia::abrir_evento_guia(const std::string& clave) {
   const auto c = recordatorios::partir(clave);
   if (!c) return;
   _guia_foco = std::tuple{c->dia, c->hora, c->ev, ahora_s()};

@@ -75,18 +75,18 @@ class PaginaGuia {
 
   // --- data
   void _mostrar_guia(bool forzar = false);
-  void _pedir_guia();
+  void pedir_guia();
   void _precargar_guia();
   // The listings are over 30 minutes old (or were never fetched).
   bool listados_viejos() const;
-  guia::EntradasPtr _entradas_guia(guia::Fecha f);
+  guia::EntradasPtr entradas_guia(guia::Fecha f);
 
   // --- page
   void _dibujar_guia(const std::string& estado = "");
   void _llenar_guia();
   // A reminder opens the guide on its match ("AAAA-MM-DD|HH:MM|evento"); a key that does not
   // split does nothing.
-  void _abrir_evento_guia(const std::string& clave);
+  void abrir_evento_guia(const std::string& clave);
   // The guide on a day, with no row to open.
   void abrir_dia(guia::Fecha dia);
   // Searches and keys handed to the statistics page; it does not exist yet, so the status line

@@ -381,7 +381,7 @@ void Inicio::mostrar() {
   _layout();
   c({"yview", "moveto", 0});
   sy_meta = 0.0;
-  if (espn_.lista == nullptr || plataforma::segundos_epoca() - espn_.ts > 1800) _entradas_guia(hora_chile::hoy());
+  if (espn_.lista == nullptr || plataforma::segundos_epoca() - espn_.ts > 1800) entradas_guia(hora_chile::hoy());
   recalcular();
   _programar(false);
   const int g = gen;

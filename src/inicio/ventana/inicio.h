@@ -275,7 +275,7 @@ class Inicio {
   void recalcular();
   // Today's sports-API entries from memory; fetched in the background when missing or older
   // than 30 minutes.
-  std::shared_ptr<const std::vector<deportes::EntradaGuia>> _entradas_guia(deportes::Fecha dia);
+  std::shared_ptr<const std::vector<deportes::EntradaGuia>> entradas_guia(deportes::Fecha dia);
 
   // --- rows
   void _reconstruir_locales();

@@ -30,7 +30,7 @@ using tk::Obj;
 
 std::shared_ptr<deportes::ApiEspn> Inicio::api_espn() const { return deportes::api_del_programa(); }
 
-std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::_entradas_guia(deportes::Fecha dia) {
+std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(deportes::Fecha dia) {
   const double ahora = plataforma::segundos_epoca();
   const bool vieja = !espn_.lista || espn_.dia != dia || ahora - espn_.ts > 1800;
   if (vieja && !espn_.pidiendo) {
@@ -52,7 +52,7 @@ void Inicio::recalcular() {
   inicio::Instantanea in;
   in.dia = hora_chile::hoy();
   try {
-    in.espn = _entradas_guia(in.dia);
+    in.espn = entradas_guia(in.dia);
   } catch (...) {
     app._log_exc();
   }

@@ -125,14 +125,14 @@ void Perfiles::cerrar_todo() {
 }
 
 void Perfiles::ventana_perfiles(bool inicio) {
-  app_.emergentes->_cerrar_emergente("perfiles");
+  app_.emergentes->cerrar_emergente("perfiles");
   cerrar_ventana();
   if (app_.esqueleto->elegir().abierto()) app_.esqueleto->elegir().cerrar();
-  app_.emergentes->_cerrar_emergente("kuvos");
+  app_.emergentes->cerrar_emergente("kuvos");
   static int n = 0;
   top_ = ".perfiles" + std::to_string(++n);
   popup(top_);
-  app_.emergentes->_emergente()["perfiles"] = top_;
+  app_.emergentes->emergente()["perfiles"] = top_;
   inicio_ = inicio;
   quitar_ = agregar_ = false;
   d_top_ = std::make_unique<tk::Dueno>();
@@ -340,7 +340,7 @@ void Perfiles::centrar() {
   tk::actualizar(true);
   const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(top_)}).entero(), app::dp(560));
   const int h = tk::llamar({"winfo", "reqheight", Obj(top_)}).entero();
-  app_.emergentes->_centrar_en_app(top_, w, h);
+  app_.emergentes->centrar_en_app(top_, w, h);
 }
 
 void Perfiles::aro(std::size_t k, bool puntero) {
@@ -470,7 +470,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     } else if (s == "fav" || s == "recent") {
       app_.navegacion->_refrescar_lista();
     }
-    m._actualizar_fav_btn();
+    m.actualizar_fav_btn();
   }
   app_.estado("Hola, " + nombre + ". Estás en tu perfil.");
   // The window is drawn in one theme at start-up; a live change of theme is not built yet, so
@@ -489,7 +489,7 @@ void Perfiles::tras_perfil_quitado_fuera() {
   app_.cfg->set("perfil_ts", ahora_s());
   app_.memoria->_recalc_favs();
   _aplicar_ajustes_perfil();
-  app_.memoria->_actualizar_fav_btn();
+  app_.memoria->actualizar_fav_btn();
 }
 
 void Perfiles::_aplicar_ajustes_perfil() {
@@ -707,7 +707,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
   try {
     tk::actualizar(true);
     const int h = tk::llamar({"winfo", "reqheight", Obj(top)}).entero();
-    app_.emergentes->_centrar_en_app(top, app::dp(380), h);
+    app_.emergentes->centrar_en_app(top, app::dp(380), h);
     tk::llamar({"raise", Obj(top)});
     try {
       tk::llamar({"grab", "set", Obj(top)});
@@ -793,7 +793,7 @@ std::vector<OpcionMenu> Perfiles::filas_menu() {
 // The welcome dialog
 
 void Perfiles::_bienvenida(bool forzar, int intento) {
-  const bool ocupado = !forzar && (!app_.emergentes->_ventanas_emergentes().empty() ||
+  const bool ocupado = !forzar && (!app_.emergentes->ventanas_emergentes().empty() ||
                                    !tk::llamar({"grab", "current"}).str().empty());
   switch (bienvenida::decidir(forzar, verdadero(app_.cfg->get("bienvenida_ok"), false), app_.sesion->conectado,
                               ocupado, intento)) {
@@ -803,14 +803,14 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
       return;
     case bienvenida::Paso::mostrar: break;
   }
-  app_.emergentes->_cerrar_emergente("bienvenida");
+  app_.emergentes->cerrar_emergente("bienvenida");
   d_bien_.reset();
   destruir(bien_top_);
   static int n = 0;
   const std::string top = ".bienvenida" + std::to_string(++n);
   bien_top_ = top;
   popup(top);
-  app_.emergentes->_emergente()["bienvenida"] = top;
+  app_.emergentes->emergente()["bienvenida"] = top;
   d_bien_ = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *d_bien_;
   auto sel = std::make_shared<std::set<std::string>>();
@@ -911,7 +911,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
     ui::hacer_accesible(no->ruta(), [cerrar] { cerrar(false); });
   }
   tk::actualizar(true);
-  app_.emergentes->_centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
+  app_.emergentes->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                    tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
   d.enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(false); });
   app_.emergentes->_traer(top);

@@ -4,7 +4,7 @@
 // guarded action goes through, the reset with the account password) and the parental switch;
 // and the welcome / "MIS DEPORTES" dialog. Owned by App as `perfiles_ui`; UI thread only.
 //
-// Windows and grabs: the profiles window holds a local grab while open. The PIN and password
+// Its windows and grabs: the profiles window holds a local grab while open. The PIN and password
 // dialogs are modal: each waits in a nested event loop and returns its answer once its window
 // is gone; when one closes, the grab goes back to the profiles window if that is still open.
 // Every way out (Escape, the cross, a window-manager close, a sign-out, a new opening) destroys

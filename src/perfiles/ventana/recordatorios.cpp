@@ -204,7 +204,7 @@ std::vector<relevancia::EntradaAviso> entradas_aviso(const std::vector<deportes:
 std::vector<relevancia::EntradaAviso> Recordatorios::_entradas_hoy() {
   std::shared_ptr<const std::vector<deportes::EntradaGuia>> guia;
   try {
-    guia = app_.inicio->_entradas_guia(hora_chile::hoy());
+    guia = app_.inicio->entradas_guia(hora_chile::hoy());
   } catch (...) {
     return {};
   }
@@ -350,7 +350,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
 
 void Recordatorios::_toast_colocar() {
   std::erase_if(_toasts, [](const std::string& w) { return !tk::existe(w); });
-  const app::Area a = app_.emergentes->_area_app();
+  const app::Area a = app_.emergentes->area_app();
   int y = a.y2 - 18;
   for (auto it = _toasts.rbegin(); it != _toasts.rend(); ++it) {
     try {
@@ -378,11 +378,11 @@ bool Recordatorios::_app_activa() const {
 
 void Recordatorios::ventana_recordatorios() {
   auto& em = *app_.emergentes;
-  em._cerrar_emergente("recordatorios");
+  em.cerrar_emergente("recordatorios");
   const std::string w = ".recordatorios";
   tk::llamar({"toplevel", Obj(w), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(app::C["line"])});
-  em._emergente()["recordatorios"] = w;
+  em.emergente()["recordatorios"] = w;
   tk::llamar({"wm", "overrideredirect", Obj(w), 1});
   tk::llamar({"wm", "transient", Obj(w), "."});
   tk::llamar({"wm", "attributes", Obj(w), "-topmost", 1});
@@ -459,7 +459,7 @@ void Recordatorios::ventana_recordatorios() {
     tk::llamar({"pack", Obj(w + ".pie"), "-fill", "x"});
     tk::actualizar(true);
     const int ancho = std::max(tk::llamar({"winfo", "reqwidth", Obj(w)}).entero(), app::dp(520));
-    app_.emergentes->_centrar_en_app(w, ancho, tk::llamar({"winfo", "reqheight", Obj(w)}).entero());
+    app_.emergentes->centrar_en_app(w, ancho, tk::llamar({"winfo", "reqheight", Obj(w)}).entero());
   };
   (*armar)();
   // The window's rebuilds live as long as the window.
@@ -554,8 +554,8 @@ void Recordatorios::_alternar_aviso_cerrado() {
                  : "Los avisos de partidos solo llegarán con Kuvo abierto.");
 }
 
-void Recordatorios::_abrir_evento_guia(const std::string& clave) {
-  app_.guia->_abrir_evento_guia(clave);
+void Recordatorios::abrir_evento_guia(const std::string& clave) {
+  app_.guia->abrir_evento_guia(clave);
 }
 
 void App::_borrar_avisos_cerrado() { recordatorios->_borrar_avisos_cerrado(); }

@@ -69,7 +69,7 @@ class Recordatorios {
   void _alternar_aviso_cerrado();
   // The program restarts itself: this close leaves no timers.
   void sin_tareas(bool si) { _sin_tareas = si; }
-  void _abrir_evento_guia(const std::string& clave);
+  void abrir_evento_guia(const std::string& clave);
   // The command runner of the timers; tests give their own.
   void usar_ejecutor(tareas::Ejecutor* e) { ejecutor_ = e; }
 

@@ -99,7 +99,7 @@ class Controles {
   bool _nav_tecla(const std::string& k, const tk::Evento& e);
   void _hint_flechas();
   void _zona_ciclo(int d);
-  void _zona_ir(const std::string& z);
+  void zona_ir(const std::string& z);
   void _bind_zonas(const std::string& entry, tk::Dueno& d);
   void _tab_global(const tk::Evento& e);
   void _zona_clic(const std::string& w);

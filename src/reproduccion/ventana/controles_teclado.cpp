@@ -205,7 +205,7 @@ void Controles::_escape() {
     case teclado::PasoEscape::menu: app_.emergentes->cerrar_menu(); break;
     case teclado::PasoEscape::banda_skip: app_.reproductor->_intro_descartar(); break;
     case teclado::PasoEscape::pantalla: app_.superficie->toggle_fullscreen(false); break;
-    case teclado::PasoEscape::rail: _zona_ir("contenido"); break;
+    case teclado::PasoEscape::rail: zona_ir("contenido"); break;
     case teclado::PasoEscape::guia: app_.guia->_guia_esc(); break;
     case teclado::PasoEscape::detalle: {
       const bool era_cat = app_._zona_lista == "cat";
@@ -344,10 +344,10 @@ void Controles::_hint_flechas() {
 
 void Controles::_zona_ciclo(int d) {
   const bool con_rail = app_.esqueleto->construido() && mapeado(app_.esqueleto->rail().rail);
-  _zona_ir(teclado::zona_ciclo(app_._zona, d, con_rail));
+  zona_ir(teclado::zona_ciclo(app_._zona, d, con_rail));
 }
 
-void Controles::_zona_ir(const std::string& z) {
+void Controles::zona_ir(const std::string& z) {
   app_._zona = z;
   app_._zona_player = false;
   if (app_._guia_kb) app_.guia->_guia_quitar_foco();
@@ -403,7 +403,7 @@ void Controles::_bind_zonas(const std::string& entry, tk::Dueno& d) {
   for (const char* s : {"<Down>", "<Return>"})
     ligar(s, [this] {
       app_._zona = "search";
-      _zona_ir("contenido");
+      zona_ir("contenido");
     });
 }
 
@@ -584,7 +584,7 @@ bool Controles::_nav_rail(const std::string& k) {
       }
     }
   } else if (k == "right") {
-    _zona_ir("contenido");
+    zona_ir("contenido");
   } else {
     app_._rail_i = teclado::rail_mover(app_._rail_i, n, k);
   }

@@ -147,7 +147,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   if (actual && actual->t == "live" && it->t == "live" && actual->id != it->id)
     _canal_prev = std::pair{actual, cola.empty() ? std::nullopt : std::optional<ColaItems>(cola)};
   actual = it;
-  app_.memoria->_actualizar_fav_btn();
+  app_.memoria->actualizar_fav_btn();
   _intro_abrir(it);
   epg.clear();
   _res.clear();
@@ -551,7 +551,7 @@ void Reproductor::soltar() {
   actual = nullptr;
   cola.clear();
   cola_idx = -1;
-  app_.memoria->_actualizar_fav_btn();
+  app_.memoria->actualizar_fav_btn();
   app_.supervision->_actualizar_ctrl_info();
   _barra();
 }

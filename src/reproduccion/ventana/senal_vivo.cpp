@@ -210,7 +210,7 @@ void SenalVivo::_banda_poner() {
   tk::llamar({"wm", "geometry", Obj(_banda_top), Obj("+" + num(x) + "+" + num(y))});
 }
 
-void SenalVivo::_banda_reubicar() {
+void SenalVivo::banda_reubicar() {
   _banda_rj.cancelar();
   _banda_rj = dueno_->despues(90, [this] {
     if (!_banda_visible()) return;

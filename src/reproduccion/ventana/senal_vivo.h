@@ -57,7 +57,7 @@ class SenalVivo {
               std::function<void()> accion = {}, OpcionesBanda mas = {});
   void _banda_prog(double p);
   void _banda_poner();
-  void _banda_reubicar();
+  void banda_reubicar();
   void _banda_bt(int k);
   void _banda_ocultar();
   bool _banda_visible() const;

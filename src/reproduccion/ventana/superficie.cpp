@@ -104,7 +104,7 @@ void Superficie::_video_resize(const tk::Evento&) {
   if (std::abs(w - _prev_video_w) <= 4 && std::abs(h - _prev_video_h) <= 4) return;
   _prev_video_w = w;
   _prev_video_h = h;
-  app_.senal->_banda_reubicar();
+  app_.senal->banda_reubicar();
   _reenganchar_vlc();
   if (fi::sigue_al_marco(aspecto)) {
     _aspecto_job.cancelar();
@@ -120,7 +120,7 @@ void Superficie::_on_root_configure(const tk::Evento& e) {
     _reenganchar_job.cancelar();
     _reenganchar_job = dueno_->despues(150, [this] { _reenganchar_vlc(); });
   }
-  app_.senal->_banda_reubicar();
+  app_.senal->banda_reubicar();
 }
 
 void Superficie::_on_window_map(const tk::Evento& e) {
@@ -334,13 +334,13 @@ void Superficie::_fs_poll() {
         case fi::Barra::mostrar:
           if (!visible && !ctrl.empty()) {
             tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto->arbol().body)});
-            app_.senal->_banda_reubicar();
+            app_.senal->banda_reubicar();
           }
           if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", ""});
           break;
         case fi::Barra::ocultar:
           olvidar(ctrl);
-          app_.senal->_banda_reubicar();
+          app_.senal->banda_reubicar();
           if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", "none"});
           break;
         case fi::Barra::igual:

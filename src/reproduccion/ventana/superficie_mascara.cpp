@@ -123,7 +123,7 @@ void Superficie::_mascara_entrar() {
     tk::llamar({"focus", "-force", Obj(_mascara->top())});
   } catch (const tk::Error&) {
   }
-  app_.senal->_banda_reubicar();
+  app_.senal->banda_reubicar();
   _mascara_job = dueno_->despues(150, [this] { _mascara_vigia(); });
 }
 
@@ -156,7 +156,7 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
   dueno_->despues(450, [this] { _vlc_al_contenedor(); });
   dueno_->despues(80, [this] { _reenganchar_vlc(); });
   dueno_->despues(200, [this] { _aplicar_aspecto(); });
-  app_.senal->_banda_reubicar();
+  app_.senal->banda_reubicar();
   if (detener) app_.reproductor->detener("Mini reproductor cerrado.");
   else if (completa) dueno_->despues(120, [this] { toggle_fullscreen(true); });
 }

@@ -329,13 +329,13 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   v->it = it;
   v->pedido = _pedido_tv(it);
   v->etiqueta = v->pedido ? v->pedido->etiqueta : it->n;
-  app_.emergentes->_cerrar_emergente("tv");
+  app_.emergentes->cerrar_emergente("tv");
   v_ = v;
   v->top = ".enviar_tv" + std::to_string(++serie_);
   const std::string& top = v->top;
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
-  app_.emergentes->_emergente()["tv"] = top;
+  app_.emergentes->emergente()["tv"] = top;
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
@@ -385,7 +385,7 @@ void EnvioTv::colocar(const std::shared_ptr<Ventana>& v) {
   tk::actualizar(true);
   const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(v->top)}).entero(), app::dp(520));
   const int h = tk::llamar({"winfo", "reqheight", Obj(v->top)}).entero();
-  app_.emergentes->_centrar_en_app(v->top, w, h, false, true);
+  app_.emergentes->centrar_en_app(v->top, w, h, false, true);
 }
 
 void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
