@@ -131,6 +131,8 @@ void PaginaConexion::ajustar() {
 
 void PaginaConexion::foco_inicial() {
   try {
+    // The page counts as shown once packed: Tk maps it only when next idle.
+    if (tk::llamar({"winfo", "manager", Obj(pg_conexion)}).str().empty()) return;
     if (!tk::llamar({"grab", "current"}).str().empty()) return;
     if (!tk::llamar({Obj(e_user), "get"}).str().empty()) return;
     tk::llamar({"focus", Obj(e_user)});

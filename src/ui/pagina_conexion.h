@@ -27,7 +27,8 @@ class PaginaConexion {
 
   // The layout handler of the page's <Configure>.
   void ajustar();
-  // With the user field empty and no grab held, the keyboard goes to "Usuario".
+  // With the page shown, the user field empty and no grab held, the keyboard goes to
+  // "Usuario".
   void foco_inicial();
 
   std::string pg_conexion, card, lbl_ing;

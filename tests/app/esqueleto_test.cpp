@@ -102,9 +102,10 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
   EXPECT_FALSE(mapeado(t.f_loading));
   EXPECT_EQ(gestor(t.btn_loading->ruta()), "");
   EXPECT_EQ(e.estado_carga(), esqueleto::EstadoCarga::oculto);
-  // The sign-in page shows alone, with the keyboard in "Usuario"; the rail marks it.
+  // The sign-in page shows alone, with the keyboard in "Usuario" once the window is on
+  // screen; the rail marks it.
   EXPECT_EQ(a->e_user, e.conexion().e_user);
-  EXPECT_EQ(tk::llamar({"focus", "-lastfor", "."}).str(), a->e_user);
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->e_user; }));
   for (const auto& p : {t.pg_home, t.pg_guia, t.pg_stats, e.browse().browse}) EXPECT_EQ(gestor(p), "") << p;
   // The rail: ten buttons in keyboard order, the last at the foot.
   const Rail& r = e.rail();
@@ -289,11 +290,24 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   EXPECT_NE(e.avatares()._img_kuvo(5, 51), nullptr);
 }
 
+// On a loaded machine the sign-in page can take the keyboard while the window is still
+// withdrawn under the splash; the window coming forward afterwards leaves it in "Usuario".
+TEST_F(EsqueletoApp, AlFrenteElTecladoSigueEnSuCampo) {
+  abrir();
+  tk::llamar({"wm", "withdraw", "."});
+  ASSERT_TRUE(bombear_hasta([] { return !tk::llamar({"winfo", "ismapped", "."}).booleano(); }));
+  tk::llamar({"focus", a->e_user});
+  a->_al_frente();
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->e_user; }));
+  ASSERT_TRUE(teclear(a->e_user, "kuvo"));
+  EXPECT_EQ(tk::llamar({a->e_user, "get"}).str(), "kuvo");
+}
+
 TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   abrir();
   Esqueleto& e = esq();
-  // The keyboard starts in "Usuario"; Tab goes on to "Contraseña".
-  ASSERT_EQ(tk::llamar({"focus", "-lastfor", "."}).str(), a->e_user);
+  // The keyboard starts in "Usuario" once the window is on screen; Tab goes on to "Contraseña".
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->e_user; }));
   ASSERT_TRUE(teclear(a->e_user, "kuvo"));
   ASSERT_TRUE(nucleo::tecla(a->e_user, "<KeyPress-Tab>"));
   EXPECT_EQ(tk::llamar({"focus"}).str(), a->e_pass);

@@ -10,6 +10,8 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
 #include "catalogo/ventana/sesion.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -213,7 +215,12 @@ void App::_al_frente() {
   if (st == "iconic" || (st == "withdrawn" && !superficie->mascara())) tk::llamar({"wm", "deiconify", "."});
   tk::llamar({"raise", "."});
   const auto modal = tk::llamar({"grab", "current"}).elementos();
-  const Obj dueno = modal.empty() ? Obj(".") : modal.front();
+  // Without a modal box the keyboard goes back to the window's last field, not to the bare
+  // toplevel.
+  const Obj dueno = modal.empty() ? tk::llamar({"focus", "-lastfor", "."}) : Obj(modal.front());
   if (!modal.empty()) tk::llamar({"raise", dueno});
   tk::llamar({"focus", "-force", dueno});
+  // A field given the keyboard while the window was still withdrawn (the sign-in page shown
+  // under the splash) only waited for the window to map, and the force above dropped that.
+  if (modal.empty() && esqueleto && esqueleto->construido()) esqueleto->conexion().foco_inicial();
 }
