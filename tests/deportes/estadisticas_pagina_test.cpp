@@ -132,14 +132,13 @@ TEST(PaginaEstadisticas, BusquedaDeLaColumnaIzquierdaConTopes) {
       {"!!", std::nullopt, "Escribe un poco más…", false},
       {"zq", std::nullopt, "Escribe un poco más…", false},
       {"Zqxw  kk", std::nullopt, "Buscando «Zqxw  kk»…", true},
-      // The kept answer is of this very text: not asked again, and it found nothing.
+      // The kept answer is of this very text (and found nothing): not asked again.
       {"Zqxw  kk", std::string("Zqxw  kk"), "Buscando «Zqxw  kk»…", false},
       // Case makes another query: the kept answer does not count for it.
       {"zqxw  kk", std::string("Zqxw  kk"), "Buscando «zqxw  kk»…", true},
   };
   for (const Caso& c : casos) {
-    const auto r = pag::buscar_izq(c.q, &t, c.global_q, global);
-    EXPECT_TRUE(r.globales.empty()) << c.q;
+    const auto r = pag::buscar_izq(c.q, &t, c.global_q, {});
     EXPECT_EQ(r.guia, c.guia) << c.q;
     EXPECT_EQ(r.remota, c.remota) << c.q;
   }

@@ -100,7 +100,7 @@ void PaginaEstadisticas::quitar_traza() {
 }
 
 std::shared_ptr<est::Estadisticas> PaginaEstadisticas::datos() const {
-  if (!datos_) const_cast<PaginaEstadisticas*>(this)->datos_ = datos_del_programa();
+  if (!datos_) datos_ = datos_del_programa();
   return datos_;
 }
 

@@ -116,7 +116,7 @@ class PaginaEstadisticas {
 
   App& app_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late job answers check it
-  std::shared_ptr<estadisticas::Estadisticas> datos_;
+  mutable std::shared_ptr<estadisticas::Estadisticas> datos_;  // made at the first request
 
   Estado _st;
 

@@ -405,7 +405,7 @@ void PaginaEstadisticas::_stats_tabla() {
 
 void PaginaEstadisticas::_stats_tabs(int y) {
   const std::string cv = st_cv;
-  int x = 6;
+  int x = dp(6);
   for (const auto& [etq, valor] : {std::pair{"Partidos", false}, std::pair{"Grupos", true}}) {
     const bool sel = _st.grupos == valor;
     auto b = ui::Btn::crear(cv, etq,
@@ -417,7 +417,7 @@ void PaginaEstadisticas::_stats_tabs(int y) {
                              .font = F["bold"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
                              .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 14, .pady = 4});
     crear(cv, {"window", x, y + 16, "-window", Obj(b->ruta()), "-anchor", "w"});
-    x += medir(F["bold"], etq) + 44;
+    x += medir(F["bold"], etq) + dp(44);
   }
 }
 
@@ -429,7 +429,7 @@ void PaginaEstadisticas::_stats_copa(int W) {
     y += dp(44);
   }
   if (!_st.copa || _st.copa->empty()) {
-    crear(cv, {"text", 10, y + 16, "-text", "Esta copa todavía no tiene partidos de esta temporada.", "-anchor", "w",
+    crear(cv, {"text", dp(10), y + dp(16), "-text", "Esta copa todavía no tiene partidos de esta temporada.", "-anchor", "w",
                "-fill", C["t2"], "-font", F["medio"]});
     return;
   }
