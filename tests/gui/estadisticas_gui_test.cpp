@@ -248,7 +248,7 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
   // Two groups, each under its name.
   ASSERT_NO_FATAL_FAILURE(competicion("Copa Libertadores"));
   ASSERT_TRUE(bombear_hasta([&] { return cargada("conmebol.libertadores"); }, 20000));
-  EXPECT_TRUE(dibuja("Group A") && dibuja("Group B") && dibuja("Club Cuatro"));
+  EXPECT_TRUE(dibuja("Grupo A") && dibuja("Grupo B") && dibuja("Club Cuatro"));
   EXPECT_FALSE(st().equipo);
 
   // A cup: its phases under "Partidos", its group table under "Grupos".

@@ -229,7 +229,7 @@ void PaginaEstadisticas::_stats_izq() {
   tk::llamar({"pack", Obj(cv), "-fill", "both", "-expand", 1});
   const std::string dentro = cv + ".in";
   tk::llamar({"frame", Obj(dentro), "-background", C["rail"]});
-  const int win = crear(cv, {0, 0, "-window", Obj(dentro), "-anchor", "nw"});
+  const int win = crear(cv, {"window", 0, 0, "-window", Obj(dentro), "-anchor", "nw"});
   d_izq_->enlazar(dentro, "<Configure>", [cv](const tk::Evento&) {
     tk::llamar({Obj(cv), "configure", "-scrollregion", tk::llamar({Obj(cv), "bbox", "all"})});
   }, false);
