@@ -333,3 +333,23 @@ TEST_F(Estadisticas, LaTablaDeUnaLigaDejadaSeDescarta) {
 }
 
 }  // namespace
+
+namespace {
+
+// A profile switch while a league loads: the page does not keep waiting for the earlier
+// profile's answer ("Cargando la tabla…" for good) but loads the new profile's league.
+TEST_F(Estadisticas, UnCambioDePerfilDuranteUnaCargaCargaLaLigaNueva) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  api.demorar(std::chrono::milliseconds(600));
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+  ASSERT_TRUE(bombear_hasta([&] { return st().cargando && st().liga.id == "chi.1"; }));
+  // What the profile code does: the new profile's settings, then the page's reset.
+  a->cfg->set("stats_fav", app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"}, {"logo", ""}});
+  s().cambio_de_perfil();
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("nba") && st().equipo && st().equipo->id == "14"; }, 30000))
+      << st().liga.id << " " << st().cargando;
+  EXPECT_FALSE(dibuja("Cargando la tabla…"));
+  EXPECT_TRUE(dibuja("Celtics  ★"));
+}
+
+}  // namespace
