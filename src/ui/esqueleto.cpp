@@ -133,7 +133,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     tk::llamar({"pack", Obj(a->h_cuerpo), "-side", "top", "-fill", "both", "-expand", 1});
     a->pg_guia = a->contenido + ".guia";
     tk::llamar({"frame", Obj(a->pg_guia), "-background", C["bg"]});
-    // The statistics page comes with its feature.
+    // The statistics page builds its own widgets in this frame.
     a->pg_stats = a->contenido + ".stats";
     tk::llamar({"frame", Obj(a->pg_stats), "-background", C["bg"]});
     velo(*a);

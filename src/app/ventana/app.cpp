@@ -12,6 +12,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_estadisticas.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -116,6 +117,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   senal = std::make_unique<SenalVivo>(*this);
   superficie = std::make_unique<Superficie>(*this);
   guia = std::make_unique<PaginaGuia>(*this);
+  stats = std::make_unique<PaginaEstadisticas>(*this);
   auto al_ui = [d = q.debil()](std::function<void()> f) { d.poner(std::move(f)); };
   auto agente = [this] { return ua_ok.get(); };
   // The broken-cover saver waits on the window's timer, then writes on a pool.
@@ -192,6 +194,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   // The error hook, then the features' own set-up.
   tk::al_error([this](const std::string& m) { _tk_error(m); });
   esqueleto->_crear_ui();
+  stats->_crear_pagina_stats();
   reproductor->_iniciar_vlc();
   controles->_atajos();
   _cargar_campos();

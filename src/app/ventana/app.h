@@ -15,6 +15,8 @@
 //                 the on-video band, channel variants
 //   Superficie    video frame, volume, aspect, full screen, mask -> esqueleto, reproductor
 //   PaginaGuia    the sports guide page, its rows and signal queue -> navegacion, reproductor, recordatorios
+//   PaginaEstadisticas the statistics page, its league, live table, -> navegacion
+//                 team panel and searches
 //   Navegacion    sections, lists, search, poster wall           -> esqueleto, sesion, memoria, detalle
 //   Detalle       the detail card                                -> navegacion, memoria, esqueleto
 //   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion
@@ -84,6 +86,7 @@ class Supervision;
 class SenalVivo;
 class Superficie;
 class PaginaGuia;
+class PaginaEstadisticas;
 class Detalle;
 class Esqueleto;
 class Emergentes;
@@ -214,6 +217,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<SenalVivo> senal;
   std::unique_ptr<Superficie> superficie;
   std::unique_ptr<PaginaGuia> guia;
+  std::unique_ptr<PaginaEstadisticas> stats;
   std::unique_ptr<Navegacion> navegacion;
   std::unique_ptr<Detalle> detalle;
   std::unique_ptr<Esqueleto> esqueleto;

@@ -9,6 +9,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_estadisticas.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
@@ -265,6 +266,8 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
     app_.esqueleto->conexion().foco_inicial();
   } else if (s == "guia") {
     app_.guia->_mostrar_guia();
+  } else if (s == "stats") {
+    app_.stats->_mostrar_stats();
   } else if (!es_pagina(s)) {
     _refrescar_cats();
     _refrescar_lista();

@@ -14,6 +14,7 @@
 #include "deportes/espn.h"
 #include "deportes/hora_chile.h"
 #include "deportes/relevancia.h"
+#include "deportes/ventana/pagina_estadisticas.h"
 #include "imagen/foto.h"
 #include "inicio/ventana/inicio.h"
 #include "perfiles/recordatorios.h"
@@ -857,10 +858,7 @@ void PaginaGuia::_guia_abrir_foco() {
   }
 }
 
-void PaginaGuia::abrir_estadisticas(const std::string& consulta) {
-  (void)consulta;
-  app_.estado("Las estadísticas de ligas aún no están disponibles.");
-}
+void PaginaGuia::abrir_estadisticas(const std::string& consulta) { app_.stats->abrir_con_busqueda(consulta); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard

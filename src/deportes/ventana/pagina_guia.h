@@ -89,8 +89,7 @@ class PaginaGuia {
   void abrir_evento_guia(const std::string& clave);
   // The guide on a day, with no row to open.
   void abrir_dia(guia::Fecha dia);
-  // Searches and keys handed to the statistics page; it does not exist yet, so the status line
-  // says so.
+  // Opens the statistics page searching for `consulta`.
   void abrir_estadisticas(const std::string& consulta);
 
   // --- keyboard

@@ -13,6 +13,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/deportes.h"
 #include "deportes/relevancia.h"
+#include "deportes/ventana/pagina_estadisticas.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "perfiles/bienvenida.h"
@@ -461,6 +462,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   }
   m._recalc_favs();
   _aplicar_ajustes_perfil();
+  app_.stats->cambio_de_perfil();
   if (m._parental() != parental_antes) {
     app_.sesion->recargar();
   } else {

@@ -6,6 +6,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/pendientes.h"
+#include "deportes/ventana/pagina_estadisticas.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "inicio/ventana/inicio.h"
@@ -327,8 +328,7 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
   if (app_._zona == "search") app_._zona = "contenido";
   const std::string& s = app_.navegacion->seccion;
   if (s == "home") return app_.inicio && app_.inicio->tecla(k, e);
-  // The statistics page takes keys once it has a keyboard cursor.
-  if (s == "stats") return false;
+  if (s == "stats") return app_.stats->_stats_tecla(k);
   if (s == "guia") return app_.guia->_guia_tecla(k);
   return _nav_browse(k);
 }

@@ -1,0 +1,149 @@
+// The "Estadísticas" page: one league at a time from the statistics data, as a standings
+// table, a ranking or a cup's phases with "Partidos"/"Grupos" tabs; while games are in play a
+// soccer table becomes the provisional live table; a team panel with figures, the last five
+// results and the next match; a left column of sport chips, competitions by region and a
+// local plus remote search; the profile's starred team (settings "stats_fav").
+//
+// The widgets are made once in the tree's page frame (again only when the tree was rebuilt);
+// the left column, the canvas and the team panel are rebuilt whole on every change. Network
+// work runs through App::ejecutar; answers carry the league (and a calendar the team id) they
+// were asked for and are dropped when the page has moved on. A crest that arrives after its
+// drawing was replaced changes nothing. Everything here runs on the UI thread.
+#pragma once
+
+#include "deportes/estadisticas.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+class App;
+
+namespace tk {
+class Dueno;
+class Foto;
+class Temporizador;
+struct Evento;
+}  // namespace tk
+
+class PaginaEstadisticas {
+ public:
+  using Resumen = std::pair<std::vector<estadisticas::PartidoEquipo>, std::optional<estadisticas::PartidoEquipo>>;
+
+  // The page state; every answer and handler reads and writes it on the UI thread.
+  struct Estado {
+    std::string deporte;
+    estadisticas::LigaEstadisticas liga;
+    estadisticas::Tabla tabla;                    // drawn; the live table while games are in play
+    std::optional<estadisticas::FilaPosiciones> equipo;
+    std::optional<Resumen> partidos;
+    bool cargando = false;
+    bool error = false;
+    std::optional<std::vector<estadisticas::FaseCopa>> copa;
+    estadisticas::Tabla oficial;                  // as fetched: the base of each live refresh
+    int vivos = 0;
+    bool grupos = false;                          // a cup's "Grupos" tab
+  };
+
+  explicit PaginaEstadisticas(App& app);
+  ~PaginaEstadisticas();
+  PaginaEstadisticas(const PaginaEstadisticas&) = delete;
+  PaginaEstadisticas& operator=(const PaginaEstadisticas&) = delete;
+
+  // --- frame and showing
+  void _crear_pagina_stats();
+  void _mostrar_stats();
+  void _stats_pintar();
+  // A profile switch: the new profile's starred league, nothing loading, shown again when
+  // the page is on screen.
+  void cambio_de_perfil();
+  // Opens the page with `q` in its search entry (the guide's hand-off).
+  void abrir_con_busqueda(const std::string& q);
+
+  // --- loading and the live table
+  void _stats_liga(const estadisticas::LigaEstadisticas& l);
+  void _stats_vivo(const estadisticas::LigaEstadisticas& l);
+
+  // --- teams
+  void _stats_equipo(const estadisticas::FilaPosiciones& f);
+  void _stats_ir_equipo(const estadisticas::EquipoEncontrado& g);
+  void _stats_fav(const estadisticas::FilaPosiciones& f);
+
+  // --- drawing
+  void _stats_izq();
+  void _stats_tabla();
+  void _stats_tabs(int y);
+  void _stats_copa(int W);
+  void _stats_panel();
+
+  // --- search hand-off and keys
+  void _stats_buscar(const std::string& nombre);
+  bool _stats_tecla(const std::string& k);
+
+  // --- read by tests
+  // The reader the page asks from now on (tests give one with their own clock).
+  void fijar_datos(std::shared_ptr<estadisticas::Estadisticas> d) { datos_ = std::move(d); }
+  const Estado& estado() const { return _st; }
+  const std::string& lienzo() const { return st_cv; }
+  const std::string& panel() const { return st_panel; }
+  const std::string& izquierda() const { return st_izq; }
+  const std::string& titulo() const { return st_tit; }
+  const std::string& var_busqueda() const { return st_q; }
+  bool construida() const;
+  // Requests of each kind started by the page (loads, live fetches, calendars, searches).
+  struct Cuentas {
+    int cargas = 0, vivos = 0, calendarios = 0, busquedas = 0;
+  };
+  const Cuentas& cuentas() const { return cuentas_; }
+  // The armed live timer's wait, 0 when none is pending.
+  int espera_vivo() const;
+
+ private:
+  std::shared_ptr<estadisticas::Estadisticas> datos() const;
+  void _stats_tabla_resize(int ancho);
+  void _buscar_remota(const std::string& q);
+  void quitar_traza();
+  std::string tema_nombre() const;
+  nlohmann::ordered_json fav() const;
+  // Puts the crest of `url` on canvas item `item` (or on a label, item -1) now, or when it
+  // arrives while this drawing still stands.
+  void escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel);
+  void llego_escudo(const std::string& url, int lado);
+
+  App& app_;
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late job answers check it
+  mutable std::shared_ptr<estadisticas::Estadisticas> datos_;  // made at the first request
+
+  Estado _st;
+
+  // Widgets of the current build.
+  std::string pg_stats, st_izq, st_q, st_tit, _st_sub_txt, st_sub, st_cv, st_panel, st_entrada;
+  std::string traza_;  // the command of the entry's write trace, "" when none
+
+  // Timers and pending requests.
+  std::optional<std::string> _st_pedido;
+  std::unique_ptr<tk::Temporizador> _st_vivo_job;
+  int _st_vivo_ms = 0;
+  std::unique_ptr<tk::Temporizador> _st_cal_job;
+  std::optional<std::string> _st_global_q;
+  std::vector<estadisticas::EquipoEncontrado> _st_global;
+  std::unique_ptr<tk::Temporizador> _st_busca_job;
+
+  // Callback owners: the page's build, each column's rebuild and the timers.
+  std::unique_ptr<tk::Dueno> d_pagina_, d_izq_, d_tabla_, d_panel_, d_largo_;
+  // Crests the current drawings still wait for, emptied by each redraw, so that a crest that
+  // arrives later only reaches the drawing on screen; and the crests they show.
+  struct Espera {
+    std::string w;  // canvas, or the panel's crest label
+    int item;       // canvas item, -1 for a label
+    std::string url;
+    int lado;
+  };
+  std::vector<Espera> esperas_tabla_, esperas_panel_;
+  std::vector<std::shared_ptr<tk::Foto>> fotos_tabla_, fotos_panel_;
+  Cuentas cuentas_;
+};

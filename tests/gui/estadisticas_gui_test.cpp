@@ -1,0 +1,355 @@
+// The statistics page in the real main window, against the fake sports API and a loopback
+// crest server: opened from the rail, a league's table drawn with crests, the live table while
+// a game is in play and the fetched one after, a team panel opened from a row and from a
+// search, two groups, basketball, a ranking, racing, a cup with and without groups, the arrow
+// keys over the rows, and a starred team that survives a restart.
+#include "app/entorno_nucleo.h"
+
+#include "app/ventana/app.h"
+#include "catalogo/ventana/navegacion.h"
+#include "deportes/estadisticas.h"
+#include "deportes/ventana/pagina_estadisticas.h"
+#include "fakes/api_deportes_falsa.h"
+#include "fakes/servidor_falso.h"
+#include "imagen/imagen.h"
+#include "tk/tk.h"
+#include "ui/barra_superior.h"
+#include "ui/esqueleto.h"
+#include "ui/rail.h"
+#include "ventana_medios.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using nucleo::bombear_hasta;
+using Json = nlohmann::json;
+
+namespace {
+
+namespace est = estadisticas;
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 1;
+  op.catalogo.series = 1;
+  return op;
+}
+
+void clic(const std::string& w) {
+  tk::llamar({"event", "generate", w, "<Enter>"});
+  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 2, "-y", 2});
+  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 2, "-y", 2});
+}
+
+std::vector<std::string> hijos(const std::string& w) {
+  std::vector<std::string> r;
+  if (!tk::existe(w)) return r;
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) r.push_back(h.str());
+  return r;
+}
+
+// Every label and button text under `w`, depth first.
+void textos_bajo(const std::string& w, std::vector<std::pair<std::string, std::string>>& r) {
+  for (const auto& h : hijos(w)) {
+    if (tk::llamar({"winfo", "class", h}).str() == "Label") r.emplace_back(tk::llamar({h, "cget", "-text"}).str(), h);
+    textos_bajo(h, r);
+  }
+}
+std::string widget_con(const std::string& raiz, const std::string& texto) {
+  std::vector<std::pair<std::string, std::string>> r;
+  textos_bajo(raiz, r);
+  for (const auto& [t, w] : r)
+    if (t == texto) return w;
+  return {};
+}
+bool hay_texto(const std::string& raiz, const std::string& texto) { return !widget_con(raiz, texto).empty(); }
+
+// One standings entry of the sports API.
+Json entrada(const std::string& id, const std::string& nombre, const std::string& logo, int rank,
+             std::vector<std::pair<std::string, std::string>> stats) {
+  Json s = Json::array({{{"name", "rank"}, {"displayValue", std::to_string(rank)}}});
+  for (const auto& [k, v] : stats) s.push_back({{"name", k}, {"displayValue", v}});
+  return {{"team", {{"id", id}, {"displayName", nombre}, {"logo", logo}}}, {"stats", s}};
+}
+Json futbol(const std::string& id, const std::string& nombre, const std::string& logo, int rank, int pts) {
+  return entrada(id, nombre, logo, rank,
+                 {{"gamesPlayed", "10"}, {"wins", "5"}, {"ties", "2"}, {"losses", "3"}, {"pointDifferential", "0"},
+                  {"points", std::to_string(pts)}, {"pointsFor", "10"}});
+}
+Json juego(const std::string& local, int gl, const std::string& visita, int gv) {
+  return {{"competitions",
+           Json::array({{{"status", {{"displayClock", "60:00"}, {"type", {{"state", "in"}, {"shortDetail", "60'"}}}}},
+                         {"competitors", Json::array({{{"homeAway", "home"}, {"team", {{"id", local}}}, {"score", std::to_string(gl)}},
+                                                      {{"homeAway", "away"}, {"team", {{"id", visita}}}, {"score", std::to_string(gv)}}})}}})}};
+}
+Json copa(const std::string& fase, const std::string& logo) {
+  return {{"leagues", Json::array({{{"season", {{"year", 2026}, {"startDate", "2026-01-01T04:00Z"}, {"endDate", "2026-12-31T03:59Z"}}}}})},
+          {"events", Json::array({{{"id", "1"}, {"date", "2026-04-08T19:00Z"}, {"season", {{"year", 2026}, {"slug", fase}}},
+                                   {"competitions", Json::array({{{"status", {{"type", {{"state", "post"}, {"shortDetail", "FT"}}}}},
+                                                                  {"competitors", Json::array({{{"homeAway", "home"}, {"team", {{"shortDisplayName", "Local Copa"}, {"logo", logo}}}, {"score", "2"}},
+                                                                                               {{"homeAway", "away"}, {"team", {{"shortDisplayName", "Visita Copa"}}}, {"score", "1"}}})}}})}}})}};
+}
+
+class Estadisticas : public VentanaMedios {
+ protected:
+  Estadisticas() : VentanaMedios(panel()) {}
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    poner_entorno("KUVO_DEPORTES", api.url());
+    // A crest drawn by the test, on its own loopback host.
+    imagen::Imagen im(32, 32, imagen::Color{200, 30, 30, 255});
+    const auto png = imagen::codificar_png(im);
+    escudos.responder("/escudo.png", fakes::Guion{.tipo = "image/png", .cuerpo = std::string(png.begin(), png.end())});
+    const std::string logo = escudos.url("/escudo.png");
+
+    const Json chi = {{"standings", {{"seasonDisplayName", "2026 Primera"},
+                                     {"entries", Json::array({futbol("1", "Colo-Colo", logo, 1, 21), futbol("2", "Cobreloa", logo, 2, 20),
+                                                              futbol("3", "Everton", logo, 3, 18), futbol("4", "Audax", logo, 4, 19)})}}}};
+    api.fijar(fakes::ruta_posiciones("soccer/chi.1"), fakes::json(chi.dump()));
+    // Audax beats Colo-Colo while the test watches: both move in the provisional table.
+    marcador_vivo(Json{{"events", Json::array({juego("4", 3, "1", 0)})}});
+    const Json cal = {{"events", Json::array({
+        {{"date", "2026-02-01T23:00Z"}, {"competitions", Json::array({{{"status", {{"type", {{"completed", true}}}}},
+            {"competitors", Json::array({{{"homeAway", "home"}, {"team", {{"id", "2"}}}, {"score", "2"}},
+                                         {{"homeAway", "away"}, {"team", {{"id", "3"}, {"displayName", "Everton"}}}, {"score", "0"}}})}}})}},
+        {{"date", "2030-03-08T23:00Z"}, {"competitions", Json::array({{{"status", {{"type", {{"completed", false}}}}},
+            {"competitors", Json::array({{{"homeAway", "away"}, {"team", {{"id", "2"}}}},
+                                         {{"homeAway", "home"}, {"team", {{"id", "1"}, {"displayName", "Colo-Colo"}}}}})}}})}}})}};
+    api.fijar(fakes::ruta_sitio("soccer/chi.1", "teams/2/schedule"), fakes::json(cal.dump()));
+    const Json grupos = {{"children", Json::array({
+        {{"name", "Group A"}, {"standings", {{"entries", Json::array({futbol("10", "Club Uno", logo, 1, 9), futbol("11", "Club Dos", logo, 2, 6)})}}}},
+        {{"name", "Group B"}, {"standings", {{"entries", Json::array({futbol("12", "Club Tres", logo, 1, 7), futbol("13", "Club Cuatro", logo, 2, 3)})}}}}})}};
+    api.fijar(fakes::ruta_posiciones("soccer/conmebol.libertadores"), fakes::json(grupos.dump()));
+    const Json nba = {{"standings", {{"entries", Json::array({
+        entrada("13", "Lakers", logo, 1, {{"wins", "50"}, {"losses", "20"}, {"winPercent", ".714"}, {"gamesBehind", "0"}}),
+        entrada("14", "Celtics", logo, 2, {{"wins", "45"}, {"losses", "25"}, {"winPercent", ".643"}, {"gamesBehind", "5"}})})}}}};
+    api.fijar(fakes::ruta_posiciones("basketball/nba"), fakes::json(nba.dump()));
+    api.fijar(fakes::ruta_sitio("tennis/atp", "rankings"),
+              fakes::json(R"({"rankings": [{"name": "ATP", "ranks": [{"current": 1, "points": 9590, "athlete": {"id": "7", "displayName": "Jugador Uno"}}]}]})"));
+    api.fijar(fakes::ruta_posiciones("racing/f1"),
+              fakes::json(R"({"children": [{"name": "Driver Standings", "standings": {"entries": [{"athlete": {"id": "46", "displayName": "Piloto Uno"}, "stats": [{"name": "rank", "displayValue": "1"}, {"name": "championshipPts", "displayValue": "410"}]}]}}]})"));
+    // Copa Chile has phases and a group table; the FA Cup phases only.
+    api.fijar(fakes::ruta_marcador("soccer/chi.copa_chi"), fakes::json(copa("quarterfinals", logo).dump()));
+    api.fijar(fakes::ruta_posiciones("soccer/chi.copa_chi"), fakes::json(grupos.dump()));
+    api.fijar(fakes::ruta_marcador("soccer/eng.fa"), fakes::json(copa("round-of-16", logo).dump()));
+    api.fijar(std::string(fakes::RUTA_BUSQUEDA_EQUIPOS), "query", "Cobre",
+              fakes::json(R"({"items": [{"type": "team", "sport": "soccer", "league": "chi.1", "uid": "s:600~l:740~t:2", "displayName": "Cobreloa"}]})"));
+  }
+
+  void marcador_vivo(const Json& j) { api.fijar(fakes::ruta_marcador("soccer/chi.1"), fakes::json(j.dump())); }
+
+  // The page's reader on the fake, with a clock the test moves.
+  void abrir_pagina() {
+    est::Estadisticas::Config c;
+    c.base = api.url();
+    c.busqueda = api.url();
+    c.reloj = [this] { return reloj.load(); };
+    a->stats->fijar_datos(std::make_shared<est::Estadisticas>(std::move(c)));
+    a->cfg->set("tema", "");
+    clic(a->esqueleto->rail().boton("stats")->fila);
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "stats"; }));
+  }
+
+  PaginaEstadisticas& s() { return *a->stats; }
+  const PaginaEstadisticas::Estado& st() { return s().estado(); }
+  bool cargada(const std::string& liga) { return st().liga.id == liga && !st().cargando && (st().tabla || st().copa); }
+  std::vector<std::string> textos() { return nucleo::textos(s().lienzo()); }
+  bool dibuja(const std::string& t) {
+    for (const auto& x : textos())
+      if (x.find(t) != std::string::npos) return true;
+    return false;
+  }
+  // Clicks the first row of the team `id` on the table canvas.
+  void clic_fila(const std::string& id, const char* boton = "1") {
+    const std::string cv = s().lienzo();
+    std::string tag;
+    for (const auto& i : tk::llamar({cv, "find", "all"}).elementos())
+      for (const auto& t : tk::llamar({cv, "gettags", i}).elementos())
+        if (t.str().starts_with("fila_" + id + "_") && tag.empty()) tag = t.str();
+    ASSERT_FALSE(tag.empty()) << id;
+    const auto caja = tk::llamar({cv, "bbox", tag}).elementos();
+    const int x = caja[0].entero() + 60, y = (caja[1].entero() + caja[3].entero()) / 2;
+    const int y0 = static_cast<int>(tk::llamar({cv, "canvasy", 0}).real());
+    tk::llamar({"event", "generate", cv, "<Motion>", "-x", x, "-y", y - y0});
+    tk::llamar({"event", "generate", cv, std::string("<ButtonPress-") + boton + ">", "-x", x, "-y", y - y0});
+    tk::llamar({"event", "generate", cv, std::string("<ButtonRelease-") + boton + ">", "-x", x, "-y", y - y0});
+  }
+  bool escudos_puestos() {
+    const std::string cv = s().lienzo();
+    int con = 0, sin = 0;
+    for (const auto& i : tk::llamar({cv, "find", "all"}).elementos()) {
+      if (tk::llamar({cv, "type", i}).str() != "image") continue;
+      (tk::llamar({cv, "itemcget", i, "-image"}).str().empty() ? sin : con) += 1;
+    }
+    return con > 0 && sin == 0;
+  }
+  // A competition of the list, when its sport's list shows it; else found by the search.
+  void competicion(const std::string& nombre, bool buscando = false) {
+    if (buscando) {
+      tk::llamar({"set", s().var_busqueda(), nombre});
+      ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().izquierda(), nombre); })) << nombre;
+    }
+    const std::string w = widget_con(s().izquierda(), nombre);
+    ASSERT_FALSE(w.empty()) << nombre;
+    clic(w);
+  }
+
+  fakes::ApiDeportesFalsa api;
+  fakes::ServidorFalso escudos;
+  std::atomic<double> reloj{2'000'000'000};
+};
+
+TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+
+  // The first league of the catalogue, drawn with crests, turns into the live table.
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1") && st().vivos == 1; }, 30000)) << st().error;
+  EXPECT_EQ(tk::llamar({s().titulo(), "cget", "-text"}).str(), "Primera División · Chile 2026");
+  EXPECT_TRUE(dibuja("EN VIVO · tabla provisional (1 partido en juego)"));
+  EXPECT_TRUE(dibuja("3–0")) << "Audax's live score pill";
+  EXPECT_EQ(s().espera_vivo(), 30000);
+  EXPECT_EQ(est::filas(st().tabla.get()).front().id, "4") << "Audax leads the provisional table";
+  ASSERT_TRUE(bombear_hasta([&] { return escudos_puestos(); }, 20000));
+
+  // The game ends: the next refresh shows the fetched table again and slows down.
+  marcador_vivo(Json{{"events", Json::array()}});
+  reloj = reloj + 31;
+  s()._stats_vivo(st().liga);
+  ASSERT_TRUE(bombear_hasta([&] { return st().vivos == 0 && st().tabla == st().oficial; }, 20000));
+  EXPECT_FALSE(dibuja("EN VIVO"));
+  EXPECT_EQ(s().espera_vivo(), 120000);
+
+  // A row opens its team: figures at once, results and next match once the calendar comes.
+  ASSERT_NO_FATAL_FAILURE(clic_fila("2"));
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == "2"; }));
+  EXPECT_TRUE(hay_texto(s().panel(), "Cobreloa"));
+  EXPECT_TRUE(hay_texto(s().panel(), "Dif. de gol"));
+  EXPECT_TRUE(widget_con(s().panel(), "0").size()) << "a zero difference is a figure";
+  ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().panel(), "ÚLTIMOS PARTIDOS"); }, 20000));
+  EXPECT_TRUE(hay_texto(s().panel(), "vs Everton"));
+  EXPECT_TRUE(hay_texto(s().panel(), "PRÓXIMO"));
+  EXPECT_TRUE(hay_texto(s().panel(), "en Colo-Colo  ·  08/03 · 20:00"));
+
+  // Keys walk the rows and stop at the ends.
+  ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == "3"; }));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == "4"; }));
+  ASSERT_TRUE(nucleo::tecla(".", "<Up>"));
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == "3"; }));
+
+  // Two groups, each under its name.
+  ASSERT_NO_FATAL_FAILURE(competicion("Copa Libertadores"));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("conmebol.libertadores"); }, 20000));
+  EXPECT_TRUE(dibuja("Grupo A") && dibuja("Grupo B") && dibuja("Club Cuatro"));
+  EXPECT_FALSE(st().equipo);
+
+  // A cup: its phases under "Partidos", its group table under "Grupos".
+  ASSERT_NO_FATAL_FAILURE(competicion("Copa Chile"));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.copa_chi") && st().copa; }, 20000));
+  EXPECT_TRUE(dibuja("Cuartos de final"));
+  EXPECT_TRUE(dibuja("2 – 1"));
+  EXPECT_TRUE(dibuja("08/04 · 15:00"));
+  const std::string grupos_tab = widget_con(s().lienzo(), "Grupos");
+  ASSERT_FALSE(grupos_tab.empty());
+  ASSERT_TRUE(nucleo::tecla(".", "<Next>")) << "Page Down scrolls a cup's matches";
+  clic(grupos_tab);
+  ASSERT_TRUE(bombear_hasta([&] { return st().grupos && dibuja("Club Tres"); }));
+  // A cup without a group table shows no tabs.
+  ASSERT_NO_FATAL_FAILURE(competicion("FA Cup", true));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("eng.fa"); }, 20000));
+  EXPECT_TRUE(dibuja("Octavos de final"));
+  EXPECT_TRUE(widget_con(s().lienzo(), "Grupos").empty());
+
+  // Basketball through its chip, a ranking and racing.
+  clic(widget_con(s().izquierda(), "Básquetbol"));
+  ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().izquierda(), "NBA"); }));
+  ASSERT_NO_FATAL_FAILURE(competicion("NBA"));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("nba") && dibuja("Celtics"); }, 20000));
+  EXPECT_TRUE(dibuja(".643"));
+  ASSERT_NO_FATAL_FAILURE(clic_fila("14"));
+  ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().panel(), "Distancia"); }));
+  // Starred from its panel; kept per profile.
+  clic(widget_con(s().panel(), "☆  Marcar como tu equipo"));
+  ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().panel(), "★  Es tu equipo"); }));
+  EXPECT_EQ(a->cfg->get("stats_fav"), (app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"},
+                                                             {"logo", escudos.url("/escudo.png")}}));
+  EXPECT_EQ(estado(), "Celtics es tu equipo ★");
+  EXPECT_TRUE(hay_texto(s().izquierda(), "★  Celtics"));
+
+  clic(widget_con(s().izquierda(), "Tenis"));
+  ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().izquierda(), "Ranking ATP"); }));
+  ASSERT_NO_FATAL_FAILURE(competicion("Ranking ATP"));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("atp") && dibuja("Jugador Uno"); }, 20000));
+  EXPECT_TRUE(dibuja("Nombre"));
+  ASSERT_NO_FATAL_FAILURE(competicion("Fórmula 1", true));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("f1") && dibuja("Piloto Uno"); }, 20000));
+  EXPECT_TRUE(dibuja("410"));
+
+  // A remote search finds a team of another league and opens it there.
+  tk::llamar({"set", s().var_busqueda(), "Cobre"});
+  ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().izquierda(), "Cobreloa  ·  Primera División · Chile"); }, 20000));
+  clic(widget_con(s().izquierda(), "Cobreloa  ·  Primera División · Chile"));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1") && st().equipo && st().equipo->id == "2"; }, 20000));
+  EXPECT_EQ(tk::llamar({"set", s().var_busqueda()}).str(), "");
+  EXPECT_TRUE(hay_texto(s().panel(), "Cobreloa"));
+
+  // The panel's search button hands the name to the program-wide search.
+  clic(widget_con(s().panel(), "Ver sus partidos en la Guía"));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "search"; }));
+  EXPECT_EQ(tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str(), "Cobreloa");
+
+  // After a restart the page opens on the starred team's league with that team chosen.
+  a->_flush_config();
+  a.reset();
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("nba") && st().equipo && st().equipo->id == "14"; }, 30000));
+  EXPECT_TRUE(hay_texto(s().panel(), "★  Es tu equipo"));
+  EXPECT_TRUE(dibuja("Celtics  ★"));
+}
+
+// The answer of a league the user has left is dropped.
+TEST_F(Estadisticas, LaTablaDeUnaLigaDejadaSeDescarta) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  api.demorar(std::chrono::milliseconds(600));
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+  ASSERT_TRUE(bombear_hasta([&] { return st().cargando; }));
+  s()._stats_liga(*est::liga("nba"));
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("nba"); }, 30000));
+  EXPECT_TRUE(dibuja("Lakers"));
+  // The earlier league's answer has come too by now; the page stays on basketball.
+  ASSERT_TRUE(bombear_hasta([&] { return api.pedidos(fakes::ruta_posiciones("soccer/chi.1")) >= 1; }));
+  for (int i = 0; i < 10; ++i) tk::actualizar();
+  EXPECT_EQ(st().liga.id, "nba");
+  EXPECT_FALSE(dibuja("Colo-Colo"));
+}
+
+}  // namespace
+
+namespace {
+
+// A profile switch while a league loads: the page does not keep waiting for the earlier
+// profile's answer ("Cargando la tabla…" for good) but loads the new profile's league.
+TEST_F(Estadisticas, UnCambioDePerfilDuranteUnaCargaCargaLaLigaNueva) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  api.demorar(std::chrono::milliseconds(600));
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+  ASSERT_TRUE(bombear_hasta([&] { return st().cargando && st().liga.id == "chi.1"; }));
+  // What the profile code does: the new profile's settings, then the page's reset.
+  a->cfg->set("stats_fav", app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"}, {"logo", ""}});
+  s().cambio_de_perfil();
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("nba") && st().equipo && st().equipo->id == "14"; }, 30000))
+      << st().liga.id << " " << st().cargando;
+  EXPECT_FALSE(dibuja("Cargando la tabla…"));
+  EXPECT_TRUE(dibuja("Celtics  ★"));
+}
+
+}  // namespace
