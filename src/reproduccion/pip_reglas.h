@@ -31,7 +31,7 @@ int propias(bool actual, bool recuadro, bool puente);
 // negative.
 int64_t conexiones_libres(const Json& ui_info, int propias);
 // The box's refusal: the stored max_connections written as it is, then "conexión" or
-// "conexiones".
+// "conexiónes": the ending "es" is added to the singular word.
 inline constexpr std::string_view TITULO_SIN_CONEXION = "Dos canales a la vez";
 std::string texto_sin_conexion(const Json& ui_info);
 

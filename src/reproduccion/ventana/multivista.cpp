@@ -60,11 +60,6 @@ int Multivista::audio() const { return abierta() ? v_->audio : 0; }
 std::string Multivista::video(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).video : std::string(); }
 std::string Multivista::nom(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).nom : std::string(); }
 
-std::optional<bool> Multivista::mudo(int i) const {
-  if (!con_jugador(i)) return std::nullopt;
-  return v_->celdas.at(static_cast<std::size_t>(i)).mp->volumen_puesto().second;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Opening: the stored data, the re-read, the window
 

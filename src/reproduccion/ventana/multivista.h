@@ -51,8 +51,6 @@ class Multivista {
   int audio() const;
   std::string video(int i) const;
   std::string nom(int i) const;
-  // Whether cell i's player is muted as it holds it now; none without a player.
-  std::optional<bool> mudo(int i) const;
 
  private:
   struct Celda {
