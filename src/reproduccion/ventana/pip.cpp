@@ -97,7 +97,7 @@ void Pip::crear_widgets() {
   etiqueta(pip_mover_, "⠿  mover", "small_b", "blanco", "bg2", "fleur", 8);
   d_->enlazar(pip_swap_, "<Button-1>", [this](const tk::Evento&) { _pip_intercambiar(); }, false);
   ui::Tip::crear(pip_swap_, "Ver este canal en grande");
-  ui::Tip::crear(pip_mover_, "Arrastra para moverlo · rueda para el tamaño");
+  ui::Tip::crear(pip_mover_, "Arrastra para mover · rueda del mouse para el tamaño");
   d_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, "ini"); }, false);
   d_->enlazar(pip_mover_, "<B1-Motion>", [this](const tk::Evento& e) { _pip_arrastre(e, "mov"); }, false);
   d_->enlazar(pip_mover_, "<ButtonRelease-1>", [this](const tk::Evento& e) { _pip_arrastre(e, "fin"); }, false);
