@@ -130,6 +130,7 @@ class Entorno {
   fakes::XtreamFalso x{[] {
     fakes::OpcionesXtream op;
     op.cuenta.formatos = {"ts", "m3u8"};
+    op.cuenta.max_conexiones = 4;  // the corner box and the multiview's cells
     op.catalogo.canales = 4;
     op.catalogo.peliculas = 1;
     op.catalogo.series = 1;

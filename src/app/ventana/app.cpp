@@ -25,6 +25,8 @@
 #include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/formato_imagen.h"
+#include "reproduccion/ventana/multivista.h"
+#include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "app/ventana/rotas.h"
@@ -146,6 +148,14 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
   emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
   detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
+  pip = std::make_unique<Pip>(*this);
+  multivista = std::make_unique<Multivista>(*this);
+  emergentes->_pip_abrir = [p = pip.get()](Emergentes::ItemPtr it) { p->_pip_abrir(std::move(it)); };
+  emergentes->_pip_intercambiar = [p = pip.get()] { p->_pip_intercambiar(); };
+  emergentes->_pip_modo_mover = [p = pip.get()] { p->_pip_modo_mover(); };
+  emergentes->_pip_cerrar = [p = pip.get()] { p->_pip_cerrar(); };
+  emergentes->_pip_it = [p = pip.get()] { return p->_pip_it(); };
+  emergentes->multivista = [m = multivista.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
   perfiles_ui = std::make_unique<Perfiles>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
@@ -252,6 +262,9 @@ App::~App() {
   if (trailer) trailer->al_cerrar_programa();
   // The player stops before the window it draws into goes (the program itself ends through
   // cerrar; this is a window of the tests going).
+  // The box's and the cells' players are handed to the worker first, so that they end there.
+  multivista.reset();
+  pip.reset();
   if (reproductor) reproductor->liberar_vlc(std::chrono::seconds(20));
   if (actualizacion) actualizacion->cancelar_descarga();
   // Workers first, so that none is left holding the caches or the queue. A job that asks

@@ -31,6 +31,9 @@
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
 //   EnvioTv       the "ENVIAR A…" window, paired TVs, the running -> reproductor, memoria, supervision,
 //                 cast and the release of the stream around a send   emergentes
+//   Pip           the corner box with a second live channel, its  -> reproductor, superficie, senal,
+//                 player, place and keyboard mode                    emergentes, sesion, envio_tv
+//   Multivista    the 2-4 channel window, its cells and players   -> reproductor, pip, emergentes, sesion
 //   Perfiles      profiles window, switch, parental PIN, welcome  -> memoria, sesion, reproductor,
 //                                                                    superficie, controles, esqueleto, inicio
 // Everything here runs on the UI thread; workers reach it only through `q`.
@@ -96,6 +99,8 @@ class Trailer;
 class Actualizacion;
 class EnvioTv;
 class Perfiles;
+class Pip;
+class Multivista;
 
 class App : public app::MarcoApp {
  public:
@@ -229,6 +234,8 @@ class App : public app::MarcoApp {
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<Actualizacion> actualizacion;
   std::unique_ptr<EnvioTv> envio_tv;
+  std::unique_ptr<Pip> pip;
+  std::unique_ptr<Multivista> multivista;
   std::unique_ptr<Perfiles> perfiles_ui;
 
   // --- reminders (src/perfiles)

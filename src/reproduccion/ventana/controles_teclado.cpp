@@ -14,6 +14,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"
+#include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -149,7 +150,7 @@ bool Controles::_tecla(const tk::Evento& e) {
   t.ajena = !t.grab && _evento_ajeno(e);
   t.en_entrada = !t.grab && !t.ajena && es_entrada(foco());
   t.banda_skip = app_.reproductor->_intro_mia();
-  t.pip_modo = false;  // the picture-in-picture box has no keyboard mode yet
+  t.pip_modo = app_.pip && app_.pip->modo_mover();
   const auto& act = app_.reproductor->actual;
   t.tipo = !act ? teclado::Tipo::nada
            : (act->t == "vod" || act->t == "ep") ? teclado::Tipo::pelicula
@@ -158,6 +159,7 @@ bool Controles::_tecla(const tk::Evento& e) {
   teclado::Preguntas p;
   p.nav_activa = [this](bool tab) { return _nav_activa(tab); };
   p.nav = [this, &e](const std::string& k) { return _nav_tecla(k, e); };
+  p.pip = [this](const std::string& k) { return app_.pip->_pip_tecla_mover(k); };
   const teclado::Accion a = teclado::decidir(t, p);
   ejecutar_tecla(static_cast<int>(a));
   return teclado::corta(a);

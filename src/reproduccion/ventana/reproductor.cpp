@@ -12,6 +12,7 @@
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/superficie.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
@@ -363,6 +364,24 @@ void Reproductor::_vlc(std::function<Resultado(vlc::Jugador&)> fn, std::function
   trabajador_->enviar([j = mp, fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
 }
 
+void Reproductor::_vlc_en(std::shared_ptr<vlc::Jugador> j, std::function<Resultado(vlc::Jugador&)> fn,
+                          std::function<void(Resultado)> listo) {
+  if (!j) return;
+  trabajador_->enviar([j = std::move(j), fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
+}
+
+void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j) {
+  if (!j) return;
+  auto caja = std::make_shared<std::shared_ptr<vlc::Jugador>>(std::move(j));
+  trabajador_->enviar([caja]() -> Resultado {
+    if (*caja) {
+      (*caja)->detener();
+      caja->reset();
+    }
+    return 0;
+  });
+}
+
 bool Reproductor::_vlc_ocupado() const { return trabajador_->ocupado(); }
 
 void Reproductor::reenganchar_salida(unsigned long id) {
@@ -522,6 +541,7 @@ void Reproductor::_leer_resolucion(int quedan) {
 // Stop, pause and queue stepping
 
 void Reproductor::detener(std::string_view msg) {
+  if (app_.pip) app_.pip->_pip_cerrar();
   app_.supervision->_fin_cerrar(false);
   app_.senal->_banda_ocultar();
   _guardar_progreso_actual();

@@ -105,6 +105,13 @@ class Reproductor {
   // the UI thread, unless the worker is abandoned or shut down first. With no player `fn`
   // is not run.
   void _vlc(std::function<trabajador::Resultado(vlc::Jugador&)> fn, std::function<void(trabajador::Resultado)> listo = {});
+  // The same worker for another player of the program (the corner box, the multiview's
+  // cells): its calls keep their order among the main player's.
+  void _vlc_en(std::shared_ptr<vlc::Jugador> j, std::function<trabajador::Resultado(vlc::Jugador&)> fn,
+               std::function<void(trabajador::Resultado)> listo = {});
+  // Stops `j` and releases it on the worker after what is queued for it; the caller's
+  // reference is the one given up, so it is released once, never on the UI thread.
+  void soltar_jugador(std::shared_ptr<vlc::Jugador> j);
   bool _vlc_ocupado() const;
   void _vlc_atascado();
   int _vlc_gen() const;

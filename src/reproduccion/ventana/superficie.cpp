@@ -13,6 +13,7 @@
 #include "plataforma/carpetas.h"
 #include "plataforma/ventanas_x.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
@@ -179,7 +180,8 @@ void Superficie::toggle_mute() {
 void Superficie::_aplicar_vol() {
   if (auto& mp = app_.reproductor->mp) {
     try {
-      mp->volumen(volumen, silenciado);
+      // While the corner box is heard the main player stays muted.
+      mp->volumen(volumen, silenciado || (app_.pip && app_.pip->se_oye()));
     } catch (...) {
     }
   }

@@ -15,6 +15,7 @@
 #include "plataforma/monitores.h"
 #include "plataforma/ventana_forma.h"
 #include "red/http.h"
+#include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "ui/escenas.h"
@@ -59,6 +60,7 @@ void Superficie::_mascara_entrar() {
     app_.estado("Elige un canal y luego abre el mini reproductor (Ctrl+M).");
     return;
   }
+  if (app_.pip) app_.pip->_pip_cerrar();
   if (fullscreen) toggle_fullscreen(false);
 
   const double tam = mascara::tam_normal(app_.cfg->get("mascara_tam", 0.75).is_number()

@@ -73,6 +73,12 @@ std::shared_ptr<Instancia> Instancia::crear(const std::vector<std::string>& opci
 
 Instancia::~Instancia() { tabla().libvlc_release(p_); }
 
+namespace {
+std::atomic<int> jugadores_vivos{0};
+}  // namespace
+
+int Jugador::vivos() { return jugadores_vivos.load(); }
+
 struct Jugador::Eventos {
   std::mutex mtx;
   std::function<void()> f;  // guarded by mtx
@@ -98,6 +104,7 @@ Jugador::Jugador(std::shared_ptr<Instancia> inst, libvlc_media_player_t* p)
   auto* em = tabla().libvlc_media_player_event_manager(p_);
   for (auto tipo : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerTimeChanged})
     tabla().libvlc_event_attach(em, tipo, &Eventos::al_evento, ev_.get());
+  ++jugadores_vivos;
 }
 
 std::shared_ptr<Jugador> Jugador::crear(std::shared_ptr<Instancia> inst) {
@@ -113,6 +120,7 @@ Jugador::~Jugador() {
     tabla().libvlc_event_detach(em, tipo, &Eventos::al_evento, ev_.get());
   tabla().libvlc_media_player_stop(p_);
   tabla().libvlc_media_player_release(p_);
+  --jugadores_vivos;
 }
 
 int Jugador::abrir(const std::string& url, const std::vector<std::string>& opciones, unsigned long xid) {
@@ -165,6 +173,8 @@ void Jugador::volumen(int v, bool mudo) {
   tabla().libvlc_audio_set_volume(p_, v);
   tabla().libvlc_audio_set_mute(p_, mudo ? 1 : 0);
 }
+
+void Jugador::silenciar(bool si) { tabla().libvlc_audio_set_mute(p_, si ? 1 : 0); }
 
 std::pair<int, bool> Jugador::volumen_puesto() {
   return {tabla().libvlc_audio_get_volume(p_), tabla().libvlc_audio_get_mute(p_) == 1};

@@ -60,6 +60,8 @@ class Jugador {
   // Size of video output 0 (the source's picture); {0, 0} when none.
   std::pair<unsigned, unsigned> tamano();
   void volumen(int v, bool mudo);
+  // The mute alone; libVLC drops it while the player has no audio output yet.
+  void silenciar(bool si);
   void entradas_propias(bool si);
   // The current media's six counters (read bytes, demuxed bytes, decoded video, decoded
   // audio, displayed pictures, played audio buffers); false when there is no media or libVLC
@@ -91,6 +93,8 @@ class Jugador {
   void poner_pista_subs(int id);
   float tasa_actual();
   libvlc_media_player_t* crudo() const { return p_; }
+  // Players made and not yet released, in the whole process. Any thread.
+  static int vivos();
 
  private:
   Jugador(std::shared_ptr<Instancia> inst, libvlc_media_player_t* p);

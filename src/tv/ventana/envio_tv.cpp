@@ -310,6 +310,11 @@ std::optional<std::string> EnvioTv::casa_nombre() const {
   return _casa->dev.nombre;
 }
 
+bool EnvioTv::casa_con_puente() const {
+  std::lock_guard l(casa_mtx_);
+  return _casa && _casa->puente;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The window
 

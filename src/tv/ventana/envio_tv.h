@@ -86,6 +86,8 @@ class EnvioTv {
   void detener_casa();
   // The name of the device a cast plays on, or none.
   std::optional<std::string> casa_nombre() const;
+  // A cast runs through the local bridge, which holds one of the account's connections.
+  bool casa_con_puente() const;
 
   // --- the window
   void ventana_enviar_tv(ItemPtr it);

@@ -1,0 +1,461 @@
+#include "reproduccion/ventana/multivista.h"
+
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "catalogo/ventana/sesion.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/pip_reglas.h"
+#include "reproduccion/ventana/pip.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tv/control_tv.h"
+#include "tv/ventana/envio_tv.h"
+#include "ui/btn.h"
+#include "ui/emergentes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+using tk::Obj;
+using trabajador::Resultado;
+
+struct Multivista::Vista {
+  std::string top;
+  std::vector<Celda> celdas;
+  int audio = 0;  // estado_multi: the cell meant to be heard
+  std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
+};
+
+namespace {
+
+double ahora_s() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Multivista::Multivista(App& app) : app_(app) {}
+
+Multivista::~Multivista() {
+  if (!v_) return;
+  liberar();
+  v_->d->soltar();
+  try {
+    if (tk::existe(v_->top)) tk::llamar({"destroy", Obj(v_->top)});
+  } catch (const tk::Error&) {
+  }
+}
+
+bool Multivista::abierta() const { return v_ && tk::existe(v_->top); }
+
+std::string Multivista::ventana() const { return abierta() ? v_->top : std::string(); }
+int Multivista::n() const { return abierta() ? static_cast<int>(v_->celdas.size()) : 0; }
+Multivista::ItemPtr Multivista::canal(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).it : nullptr; }
+bool Multivista::con_jugador(int i) const { return abierta() && v_->celdas.at(static_cast<std::size_t>(i)).mp != nullptr; }
+int Multivista::audio() const { return abierta() ? v_->audio : 0; }
+std::string Multivista::video(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).video : std::string(); }
+std::string Multivista::nom(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).nom : std::string(); }
+
+// ---------------------------------------------------------------------------------------------
+// Opening: the stored data, the re-read, the window
+
+void Multivista::multivista(ItemPtr primero) {
+  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info);
+  if (maximo < 2) {
+    app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_una_conexion(), "info", 230);
+    return;
+  }
+  if (!_multi_verificado) {
+    verificar(std::move(primero));
+    return;
+  }
+  abrir(std::move(primero));
+}
+
+void Multivista::verificar(ItemPtr primero) {
+  auto otra_vez = [this, primero] {
+    _multi_verificado = true;
+    try {
+      multivista(primero);
+    } catch (...) {
+      _multi_verificado = false;
+      throw;
+    }
+    _multi_verificado = false;
+  };
+  Sesion* s = app_.sesion.get();
+  app_.ejecutar(
+      [s] {
+        app::Json r = s->api();
+        if (!r.is_object()) return app::Json::object();
+        auto u = r.find("user_info");
+        if (u == r.end() || !u->is_object()) return app::Json::object();
+        return *u;
+      },
+      [this, primero, otra_vez](app::Json ui) {
+        auto& info = app_.sesion->ui_info;
+        if (ui.is_object() && !ui.empty()) {
+          for (const char* k : {"max_connections", "active_cons"})
+            if (ui.contains(k)) info[k] = ui[k];
+        }
+        const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
+        const int propias = pip_reglas::propias(app_.reproductor->actual != nullptr,
+                                                app_.pip && app_.pip->_pip_it() != nullptr, puente);
+        const auto l = pip_reglas::libres_multivista(info, pip_reglas::maximo_multivista(info), propias);
+        if (l.libres < 2) {
+          app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_pocas_libres(l), "info", 250);
+          return;
+        }
+        otra_vez();
+      },
+      [otra_vez](const std::string&) { otra_vez(); }, true, app::Vigia(vida_));
+}
+
+void Multivista::abrir(ItemPtr primero) {
+  auto& r = *app_.reproductor;
+  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info);
+  app_.emergentes->cerrar_emergente("multi");
+  if (v_) {
+    liberar();
+    v_.reset();
+  }
+  if (!primero && r.actual && r.actual->t == "live") primero = r.actual;
+  app_.emergentes->_cancelar_reconexion();
+  // The streams stopped here still hold the account's connections for a moment.
+  bool soltadas = false;
+  if (app_.pip && app_.pip->_pip_it()) {
+    app_.pip->_pip_cerrar();
+    soltadas = true;
+  }
+  if (r._reproduciendo()) {
+    r.detener("");
+    soltadas = true;
+  }
+  auto v = std::make_shared<Vista>();
+  v_ = v;
+  construir(v, nullptr, maximo);
+  if (primero) {
+    v->celdas[0].it = primero;
+    pintar();
+    if (!soltadas) {
+      poner(0, primero);
+    } else {
+      // As a bring-back from the TV does: a short wait, longer while the provider still counts
+      // the account full; then the first cell opens, unless the user changed it meanwhile.
+      Sesion* s = app_.sesion.get();
+      app_.ejecutar(
+          [s] {
+            auto llena = [s] {
+              try {
+                app::Json a = s->api();
+                return a.is_object() && a.contains("user_info") && pip_reglas::cuenta_llena(a["user_info"]);
+              } catch (...) {
+                return false;
+              }
+            };
+            return control_tv::traer(llena, [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+                                     [] {});
+          },
+          [this, w = std::weak_ptr<Vista>(v), primero](int) {
+            auto vv = w.lock();
+            if (!vv || vv != v_ || !abierta()) return;
+            const auto& c = vv->celdas[0];
+            if (c.it == primero && !c.mp) poner(0, primero);
+          },
+          [this, w = std::weak_ptr<Vista>(v), primero](const std::string&) {
+            auto vv = w.lock();
+            if (vv && vv == v_ && abierta() && vv->celdas[0].it == primero && !vv->celdas[0].mp) poner(0, primero);
+          },
+          true, app::Vigia(vida_));
+    }
+  }
+  app_.emergentes->_traer(v->top);
+  app_.estado("Multivista: clic en un cuadro vacío para elegir otro canal");
+}
+
+void Multivista::construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int64_t maximo) {
+  const int n = pip_reglas::celdas(maximo);
+  const auto& C = app::C;
+  const auto& F = app::F;
+  v->top = ".multi" + std::to_string(++serie_);
+  const std::string& top = v->top;
+  tk::llamar({"toplevel", Obj(top), "-background", "#000000"});
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  tk::llamar({"wm", "transient", Obj(top), "."});
+  app_.emergentes->emergente()["multi"] = top;
+  const auto ent = [](const char* que) { return tk::llamar({"winfo", que, "."}).entero(); };
+  tk::llamar({"wm", "geometry", Obj(top),
+              Obj(std::to_string(ent("width")) + "x" + std::to_string(ent("height")) + "+" +
+                  std::to_string(ent("rootx")) + "+" + std::to_string(ent("rooty")))});
+  // The footer first, at the bottom; the grid takes the rest.
+  const std::string pie = top + ".pie";
+  tk::llamar({"frame", Obj(pie), "-background", Obj(C.at("bg2"))});
+  tk::llamar({"pack", Obj(pie), "-side", "bottom", "-fill", "x"});
+  tk::llamar({"label", Obj(pie + ".ayuda"), "-text",
+              "Clic: escuchar ese canal  ·  Doble clic: verlo en grande  ·  Clic derecho: cambiar o quitar  ·  Esc: salir",
+              "-font", Obj(F.at("small")), "-foreground", Obj(C.at("t2")), "-background", Obj(C.at("bg2"))});
+  tk::llamar({"pack", Obj(pie + ".ayuda"), "-side", "left", "-padx", 14, "-pady", 6});
+  ui::Btn::Opciones o;
+  o.command = [this] { cerrar(); };
+  o.bg = C.at("bg3");
+  o.hover = C.at("line");
+  o.fg = C.at("blanco");
+  o.font = F.at("small_b");
+  o.padx = 12;
+  auto salir = ui::Btn::crear(pie, "Salir de la multivista", std::move(o));
+  tk::llamar({"pack", Obj(salir->ruta()), "-side", "right", "-padx", 8, "-pady", 4});
+  const std::string rejilla = top + ".rejilla";
+  tk::llamar({"frame", Obj(rejilla), "-background", "#000000"});
+  tk::llamar({"pack", Obj(rejilla), "-fill", "both", "-expand", 1});
+  for (int c = 0; c < 2; ++c) tk::llamar({"grid", "columnconfigure", Obj(rejilla), c, "-weight", 1, "-uniform", "c"});
+  for (int f = 0; f < (n + 1) / 2; ++f) tk::llamar({"grid", "rowconfigure", Obj(rejilla), f, "-weight", 1, "-uniform", "f"});
+  v->celdas.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    auto& c = v->celdas[static_cast<std::size_t>(i)];
+    c.it = i == 0 ? primero : nullptr;
+    c.marco = rejilla + ".c" + std::to_string(i);
+    c.video = c.marco + ".video";
+    c.nom = c.marco + ".nom";
+    tk::llamar({"frame", Obj(c.marco), "-background", "#000000", "-highlightthickness", 1, "-highlightbackground",
+                Obj(C.at("line")), "-highlightcolor", Obj(C.at("line"))});
+    tk::llamar({"grid", Obj(c.marco), "-row", i / 2, "-column", i % 2, "-sticky", "nsew", "-padx", 4, "-pady", 4});
+    tk::llamar({"frame", Obj(c.video), "-background", "#0B0D11", "-cursor", "hand2"});
+    tk::llamar({"label", Obj(c.nom), "-text", "", "-font", Obj(F.at("bold")), "-foreground", Obj(C.at("blanco")),
+                "-background", Obj(C.at("bg2")), "-anchor", "w", "-padx", 10, "-pady", 4, "-cursor", "hand2"});
+    tk::llamar({"pack", Obj(c.nom), "-side", "bottom", "-fill", "x"});
+    tk::llamar({"pack", Obj(c.video), "-fill", "both", "-expand", 1});
+    for (const std::string* w : {&c.video, &c.nom}) {
+      v->d->enlazar(*w, "<Button-1>", [this, i](const tk::Evento& e) { clic(i, e); }, false);
+      v->d->enlazar(*w, "<Double-Button-1>", [this, i](const tk::Evento&) {
+        if (canal(i)) grande(i);
+      }, false);
+      v->d->enlazar(*w, "<Button-3>", [this, i](const tk::Evento& e) { menu(i, e); }, false);
+    }
+  }
+  if (n == 3) {
+    const std::string relleno = rejilla + ".relleno";
+    tk::llamar({"frame", Obj(relleno), "-background", "#101318"});
+    tk::llamar({"grid", Obj(relleno), "-row", 1, "-column", 1, "-sticky", "nsew", "-padx", 4, "-pady", 4});
+    tk::llamar({"label", Obj(relleno + ".t"), "-text", Obj(pip_reglas::texto_relleno(maximo)), "-font", Obj(F.at("ui")),
+                "-foreground", Obj(C.at("t3")), "-background", "#101318"});
+    tk::llamar({"place", Obj(relleno + ".t"), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+  }
+  v->d->enlazar(top, "<Escape>", [this](const tk::Evento&) { cerrar(); }, false);
+  // A window binding also gets its children's Destroy events: only the window's own counts.
+  v->d->enlazar(top, "<Destroy>", [this, w = std::weak_ptr<Vista>(v)](const tk::Evento& e) {
+    auto vv = w.lock();
+    if (!vv || e.W != vv->top) return;
+    for (auto& c : vv->celdas)
+      if (c.mp) app_.reproductor->soltar_jugador(std::move(c.mp));
+  });
+  tk::llamar({"update", "idletasks"});
+  pintar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cells
+
+void Multivista::pintar() {
+  if (!abierta()) return;
+  auto& v = *v_;
+  const auto& C = app::C;
+  for (std::size_t i = 0; i < v.celdas.size(); ++i) {
+    auto& c = v.celdas[i];
+    const bool sel = static_cast<int>(i) == v.audio && c.it != nullptr;
+    tk::llamar({Obj(c.marco), "configure", "-highlightthickness", sel ? 3 : 1, "-highlightbackground",
+                Obj(C.at(sel ? "rojo" : "line")), "-highlightcolor", Obj(C.at(sel ? "rojo" : "line"))});
+    if (c.it) {
+      std::string t = (sel ? "♪  " : "") + Reproductor::_nombre_ver(*c.it) + (sel ? "   · se escucha" : "");
+      if (c.fallo) t += "   · sin señal";
+      tk::llamar({Obj(c.nom), "configure", "-text", Obj(t), "-foreground", Obj(C.at(c.fallo ? "error" : "blanco"))});
+    } else {
+      tk::llamar({Obj(c.nom), "configure", "-text", "Clic para elegir un canal", "-foreground", Obj(C.at("t2"))});
+    }
+    if (c.mp)
+      app_.reproductor->_vlc_en(c.mp, [sel](vlc::Jugador& j) -> Resultado {
+        j.volumen(sel ? 100 : 0, !sel);
+        return 0;
+      });
+  }
+}
+
+void Multivista::poner(int i, ItemPtr it) {
+  // A choice that comes after its window went opens nothing (and leaks no player).
+  if (!abierta() || !it || i < 0 || i >= static_cast<int>(v_->celdas.size())) return;
+  auto& r = *app_.reproductor;
+  auto& c = v_->celdas[static_cast<std::size_t>(i)];
+  if (!c.mp) {
+    auto mp = vlc::Jugador::crear(r.instance);
+    if (!mp) {
+      // Without a player the cell stays as it was and says why.
+      app_.estado("No se pudo abrir ese canal: VLC no está disponible.");
+      return;
+    }
+    try {
+      mp->entradas_propias(false);
+    } catch (...) {
+    }
+    c.mp = std::move(mp);
+  }
+  c.it = it;
+  const int g = ++c.gen;
+  c.imagen = false;
+  c.fallo = false;
+  std::weak_ptr<Vista> w = v_;
+  c.mp->al_primer_cuadro([this, w, i, g, d = app_.q.debil(), vida = app::Vigia(vida_)] {
+    d.poner([this, w, i, g, vida] {
+      if (!vida.vivo()) return;
+      if (auto v = w.lock()) al_primer_cuadro(v, i, g);
+    });
+  });
+  const auto& f = app_.sesion->formatos;
+  const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
+  const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(c.video)}).str(), nullptr, 0);
+  const std::string ua = app_.ua_ok.get();
+  r._vlc_en(c.mp, [url, xid, ua](vlc::Jugador& j) -> Resultado {
+    j.detener();
+    return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500"}, xid);
+  });
+  v_->audio = i;
+  pintar();
+  v_->d->despues(2500, [this] { pintar(); });
+  v_->d->despues(apertura::PASADA_MS, [this, w, i, g] { mirar(w, i, g, 0); });
+}
+
+void Multivista::al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int gen) {
+  if (v != v_ || !abierta()) return;
+  auto& c = v->celdas[static_cast<std::size_t>(i)];
+  if (c.gen != gen || !c.mp || c.imagen) return;
+  c.imagen = true;
+  c.fallo = false;
+  // The audio stated before the stream had an output may have been dropped: again now.
+  pintar();
+}
+
+// The main player's first-picture watchdog on one cell's player.
+void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
+  auto v = w.lock();
+  if (!v || v != v_ || !abierta()) return;
+  auto& c = v->celdas[static_cast<std::size_t>(i)];
+  if (c.gen != gen || !c.mp || c.imagen) return;
+  apertura::Pasada p;
+  p.ocupado = app_.reproductor->_vlc_ocupado();
+  p.ahora_s = ahora_s();
+  p.espera_max_s = 1e9;  // the main player's watchdog deals with a stuck worker
+  p.vivo = true;
+  p.n = n;
+  p.plazo_vivo = app_.senal->_plazo_senal();
+  if (!p.ocupado) {
+    try {
+      p.estado = apertura::estado_de(c.mp->estado());
+      if (p.estado == apertura::Estado::reproduciendo) p.progreso = c.mp->tiempo() > 0 || c.mp->tamano().first > 0;
+    } catch (...) {
+    }
+  }
+  switch (apertura::pasada(p).d) {
+    case apertura::Decision::otra_vez_ocupado:
+      v->d->despues(apertura::PASADA_OCUPADO_MS, [this, w, i, gen, n] { mirar(w, i, gen, n); });
+      return;
+    case apertura::Decision::esperar:
+      v->d->despues(apertura::PASADA_MS, [this, w, i, gen, n] { mirar(w, i, gen, n + 1); });
+      return;
+    case apertura::Decision::primer_cuadro:
+      al_primer_cuadro(v, i, gen);
+      return;
+    case apertura::Decision::abandonar:
+    case apertura::Decision::fallar:
+      break;
+  }
+  c.fallo = true;
+  pintar();
+}
+
+void Multivista::quitar(int i) {
+  if (!abierta() || i < 0 || i >= static_cast<int>(v_->celdas.size())) return;
+  auto& c = v_->celdas[static_cast<std::size_t>(i)];
+  if (c.mp) {
+    c.mp->al_primer_cuadro({});
+    app_.reproductor->soltar_jugador(std::move(c.mp));
+  }
+  c.it = nullptr;
+  ++c.gen;
+  c.fallo = false;
+  std::vector<bool> con;
+  for (const auto& e : v_->celdas) con.push_back(e.it != nullptr);
+  v_->audio = pip_reglas::audio_tras_quitar(con, v_->audio, i);
+  pintar();
+}
+
+void Multivista::elegir_canal(int i) {
+  if (!abierta()) return;
+  std::vector<std::string> excluir;
+  for (const auto& c : v_->celdas)
+    if (c.it) excluir.push_back(c.it->id);
+  app_.emergentes->elegir_canal_ventana("Canal para el cuadro " + std::to_string(i + 1), excluir,
+                                        [this, w = std::weak_ptr<Vista>(v_), i](ItemPtr it) {
+                                          auto v = w.lock();
+                                          if (!v || v != v_) return;
+                                          poner(i, std::move(it));
+                                        });
+}
+
+void Multivista::menu(int i, const tk::Evento& e) {
+  if (!abierta()) return;
+  int total = 0;
+  for (const auto& c : v_->celdas) total += c.it ? 1 : 0;
+  const bool con = canal(i) != nullptr;
+  std::vector<FilaPanel> filas;
+  for (auto f : pip_reglas::filas_celda(con, total)) {
+    using F = pip_reglas::FilaCelda;
+    switch (f) {
+      case F::elegir: filas.push_back({"Elegir canal", [this, i] { elegir_canal(i); }}); break;
+      case F::cambiar: filas.push_back({"Cambiar canal", [this, i] { elegir_canal(i); }}); break;
+      case F::grande: filas.push_back({"Ver en grande", [this, i] { grande(i); }}); break;
+      case F::quitar: filas.push_back({"Quitar de la multivista", [this, i] { quitar(i); }}); break;
+      case F::separador: filas.push_back({}); break;
+      case F::salir: filas.push_back({"Salir de la multivista", [this] { cerrar(); }}); break;
+    }
+  }
+  app_.emergentes->_panel("Cuadro", std::move(filas), std::optional<Emergentes::Xy>(Emergentes::Xy{e.X, e.Y}));
+}
+
+void Multivista::clic(int i, const tk::Evento&) {
+  if (!abierta()) return;
+  if (canal(i)) {
+    v_->audio = i;
+    pintar();
+  } else {
+    elegir_canal(i);
+  }
+}
+
+void Multivista::grande(int i) {
+  ItemPtr it = canal(i);
+  cerrar();
+  if (it) app_.reproductor->reproducir(it);
+}
+
+void Multivista::liberar() {
+  if (!v_) return;
+  for (auto& c : v_->celdas)
+    if (c.mp) {
+      c.mp->al_primer_cuadro({});
+      app_.reproductor->soltar_jugador(std::move(c.mp));
+    }
+}
+
+void Multivista::cerrar() {
+  if (!v_) return;
+  liberar();
+  auto v = std::move(v_);
+  // The window's bindings go after this event has been handled, not under it.
+  app_.after(0, [v] {});
+  try {
+    if (tk::existe(v->top)) tk::llamar({"destroy", Obj(v->top)});
+  } catch (const tk::Error&) {
+  }
+}

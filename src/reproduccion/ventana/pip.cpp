@@ -1,0 +1,367 @@
+#include "reproduccion/ventana/pip.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "catalogo/ventana/sesion.h"
+#include "reproduccion/apertura.h"
+#include "reproduccion/pip_reglas.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/superficie.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tv/ventana/envio_tv.h"
+#include "ui/emergentes.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+#include "ui/rueda.h"
+#include "ui/tip.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+using tk::Obj;
+using trabajador::Resultado;
+
+namespace {
+
+double ahora_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double ahora_s() { return ahora_ms() / 1000.0; }
+
+}  // namespace
+
+Pip::Pip(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()), tiempo_(std::make_unique<tk::Dueno>()) {}
+
+Pip::~Pip() {
+  tiempo_->soltar();
+  d_->soltar();
+  if (mp2) {
+    mp2->al_primer_cuadro({});
+    if (app_.reproductor) app_.reproductor->soltar_jugador(std::move(mp2));
+  }
+}
+
+bool Pip::existe() const { return !video2_.empty() && tk::existe(video2_); }
+
+std::string Pip::boton(std::string_view cual) const {
+  if (cual == "x") return pip_x_;
+  if (cual == "aud") return pip_aud_;
+  if (cual == "swap") return pip_swap_;
+  if (cual == "mover") return pip_mover_;
+  return {};
+}
+
+std::string Pip::aviso() const {
+  if (pip_aviso_.empty() || !tk::existe(pip_aviso_)) return {};
+  if (tk::llamar({"winfo", "ismapped", Obj(pip_aviso_)}).entero() == 0) return {};
+  return tk::llamar({Obj(pip_aviso_), "cget", "-text"}).str();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free connections, opening, sound, swap, closing
+
+int64_t Pip::_conexiones_libres() const {
+  const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
+  const int propias = pip_reglas::propias(app_.reproductor->actual != nullptr, _pip_it_ != nullptr, puente);
+  return pip_reglas::conexiones_libres(app_.sesion->ui_info, propias);
+}
+
+void Pip::crear_widgets() {
+  const std::string col = app_.esqueleto->browse().col_video;
+  d_->soltar();
+  d_ = std::make_unique<tk::Dueno>();
+  video2_ = col + ".pip";
+  pip_x_ = col + ".pip_x";
+  pip_aud_ = col + ".pip_aud";
+  pip_swap_ = col + ".pip_swap";
+  pip_mover_ = col + ".pip_mover";
+  pip_aviso_ = col + ".pip_aviso";
+  const auto& C = app::C;
+  const auto& F = app::F;
+  tk::llamar({"frame", Obj(video2_), "-background", Obj(C.at("negro")), "-highlightthickness", 2,
+              "-highlightbackground", Obj(C.at("rojo")), "-highlightcolor", Obj(C.at("rojo"))});
+  auto etiqueta = [&](const std::string& w, const char* texto, const char* fuente, const char* fg, const char* bg,
+                      const char* cursor, int padx) {
+    tk::llamar({"label", Obj(w), "-text", texto, "-font", Obj(F.at(fuente)), "-foreground", Obj(C.at(fg)),
+                "-background", Obj(C.at(bg)), "-cursor", cursor, "-padx", padx});
+  };
+  etiqueta(pip_x_, "✕", "bold", "sobre", "rojo", "hand2", 7);
+  etiqueta(pip_aud_, "🔇", "bold", "blanco", "bg2", "hand2", 6);
+  d_->enlazar(pip_x_, "<Button-1>", [this](const tk::Evento&) { _pip_cerrar(); }, false);
+  d_->enlazar(pip_aud_, "<Button-1>", [this](const tk::Evento&) { _pip_audio(); }, false);
+  etiqueta(pip_swap_, "⇄", "bold", "blanco", "bg2", "hand2", 7);
+  etiqueta(pip_mover_, "⠿  mover", "small_b", "blanco", "bg2", "fleur", 8);
+  d_->enlazar(pip_swap_, "<Button-1>", [this](const tk::Evento&) { _pip_intercambiar(); }, false);
+  ui::Tip::crear(pip_swap_, "Ver este canal en grande");
+  ui::Tip::crear(pip_mover_, "Arrastra para mover · rueda del mouse para el tamaño");
+  d_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, "ini"); }, false);
+  d_->enlazar(pip_mover_, "<B1-Motion>", [this](const tk::Evento& e) { _pip_arrastre(e, "mov"); }, false);
+  d_->enlazar(pip_mover_, "<ButtonRelease-1>", [this](const tk::Evento& e) { _pip_arrastre(e, "fin"); }, false);
+  d_->enlazar_rueda(pip_mover_, [this](const tk::Evento& e) { _pip_tamano(e); });
+  // The box's own failure line, over its middle.
+  tk::llamar({"label", Obj(pip_aviso_), "-text", "", "-font", Obj(F.at("small_b")), "-foreground", Obj(C.at("error")),
+              "-background", Obj(C.at("negro")), "-wraplength", 220, "-justify", "center"});
+}
+
+void Pip::_pip_abrir(ItemPtr it, bool forzar) {
+  if (!it) return;
+  auto& r = *app_.reproductor;
+  if (!forzar && !_pip_it_ && _conexiones_libres() < 1) {
+    app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion->ui_info), "info", 240);
+    return;
+  }
+  app_.emergentes->_cancelar_reconexion();
+  if (!mp2) {
+    // Without a media library there is no box: said in the status line, nothing is set.
+    mp2 = vlc::Jugador::crear(r.instance);
+    if (!mp2) {
+      app_.estado("No se pudo abrir el segundo canal: VLC no está disponible.");
+      return;
+    }
+    try {
+      mp2->entradas_propias(false);
+    } catch (...) {
+    }
+    mp2->al_primer_cuadro([gen = gen_, d = app_.q.debil(), this, vida = app::Vigia(vida_)] {
+      const int g = gen->load();
+      d.poner([this, g, vida] {
+        if (vida.vivo()) al_primer_cuadro(g);
+      });
+    });
+  }
+  // A live theme change rebuilds the column: the widgets are made again for it.
+  if (!existe()) crear_widgets();
+  _pip_colocar();
+  tk::actualizar(true);
+  _pip_it_ = it;
+  _pip_sonido = false;
+  tk::llamar({Obj(pip_aud_), "configure", "-text", "🔇", "-background", Obj(app::C["bg2"])});
+  app_.superficie->_aplicar_vol();
+  tk::llamar({"place", "forget", Obj(pip_aviso_)});
+  const auto& f = app_.sesion->formatos;
+  const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
+  const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(video2_)}).str(), nullptr, 0);
+  const std::string ua = app_.ua_ok.get();
+  const int g = ++*gen_;
+  imagen_ = false;
+  primera_ms_.reset();
+  espera_desde_.reset();
+  t_abrir_ = ahora_ms();
+  r._vlc_en(mp2, [url, xid, ua](vlc::Jugador& j) -> Resultado {
+    j.detener();
+    j.silenciar(true);
+    return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500"}, xid);
+  });
+  // An older opening's watchdog passes end by themselves: they carry their generation.
+  tiempo_->despues(apertura::PASADA_MS, [this, g] { mirar(g, 0); });
+  app_.estado("Segundo canal: " + Reproductor::_nombre_ver(*it) + " · toca 🔇 para escucharlo");
+}
+
+void Pip::al_primer_cuadro(int gen) {
+  if (gen != gen_->load() || !_pip_it_ || imagen_) return;
+  imagen_ = true;
+  primera_ms_ = ahora_ms() - t_abrir_;
+  if (!pip_aviso_.empty() && tk::existe(pip_aviso_)) tk::llamar({"place", "forget", Obj(pip_aviso_)});
+  // The mute given before the stream had an audio output may have been dropped: again now.
+  const bool mudo = !_pip_sonido;
+  app_.reproductor->_vlc_en(mp2, [mudo](vlc::Jugador& j) -> Resultado {
+    j.silenciar(mudo);
+    return 0;
+  });
+}
+
+// The main player's first-picture watchdog, one pass a second, on the box's player.
+void Pip::mirar(int gen, int n) {
+  if (gen != gen_->load() || !_pip_it_ || !mp2 || app_._cerrando) return;
+  if (imagen_) return;
+  apertura::Pasada p;
+  p.ocupado = app_.reproductor->_vlc_ocupado();
+  p.ahora_s = ahora_s();
+  p.espera_desde = espera_desde_;
+  p.espera_max_s = app::VLC_ESPERA_MAX;
+  p.vivo = true;
+  p.n = n;
+  p.plazo_vivo = app_.senal->_plazo_senal();
+  if (!p.ocupado) {
+    try {
+      p.estado = apertura::estado_de(mp2->estado());
+      if (p.estado == apertura::Estado::reproduciendo) p.progreso = mp2->tiempo() > 0 || mp2->tamano().first > 0;
+    } catch (...) {
+    }
+  }
+  const auto res = apertura::pasada(p);
+  espera_desde_ = res.espera_desde;
+  switch (res.d) {
+    case apertura::Decision::otra_vez_ocupado:
+      tiempo_->despues(apertura::PASADA_OCUPADO_MS, [this, gen, n] { mirar(gen, n); });
+      return;
+    case apertura::Decision::primer_cuadro:
+      al_primer_cuadro(gen);
+      return;
+    case apertura::Decision::esperar:
+      tiempo_->despues(apertura::PASADA_MS, [this, gen, n] { mirar(gen, n + 1); });
+      return;
+    case apertura::Decision::abandonar:
+    case apertura::Decision::fallar:
+      break;
+  }
+  // Nothing else is tried in the box: it says so and the main channel plays on.
+  mostrar_aviso("Sin señal en " + Reproductor::_nombre_ver(*_pip_it_) + ".\nCierra el recuadro o elige otro canal.");
+  app_.estado("El segundo canal no responde.");
+}
+
+void Pip::mostrar_aviso(const std::string& texto) {
+  if (pip_aviso_.empty() || !tk::existe(pip_aviso_)) return;
+  tk::llamar({Obj(pip_aviso_), "configure", "-text", Obj(texto)});
+  tk::llamar({"place", Obj(pip_aviso_), "-in", Obj(video2_), "-relx", 0.5, "-rely", 0.55, "-anchor", "center"});
+  tk::llamar({"raise", Obj(pip_aviso_)});
+}
+
+void Pip::_pip_intercambiar() {
+  auto& r = *app_.reproductor;
+  ItemPtr chico = _pip_it_, grande = r.actual;
+  if (!chico || !grande || grande->t != "live") return;
+  ColaItems cola = r.cola;
+  _pip_cerrar();
+  if (cola.empty()) cola = {chico};
+  r.reproducir(chico, &cola);
+  tiempo_->despues(2500, [this, chico, grande] {
+    auto& rr = *app_.reproductor;
+    if (rr.actual && rr.actual->id == chico->id && !_pip_it_) _pip_abrir(grande, true);
+  });
+  app_.estado("Ahora en grande: " + Reproductor::_nombre_ver(*chico));
+}
+
+void Pip::_pip_audio() {
+  if (!_pip_it_) return;
+  _pip_sonido = !_pip_sonido;
+  try {
+    if (mp2) mp2->silenciar(!_pip_sonido);
+  } catch (...) {
+  }
+  app_.superficie->_aplicar_vol();
+  tk::llamar({Obj(pip_aud_), "configure", "-text", _pip_sonido ? "🔊" : "🔇", "-background",
+              Obj(app::C[_pip_sonido ? "rojo" : "bg2"])});
+}
+
+void Pip::_pip_cerrar() {
+  if (!_pip_it_) return;
+  _pip_it_ = nullptr;
+  _pip_moviendo.reset();
+  ++*gen_;
+  if (existe()) borde(2);
+  if (mp2)
+    app_.reproductor->_vlc_en(mp2, [](vlc::Jugador& j) -> Resultado {
+      j.detener();
+      return 0;
+    });
+  for (const auto* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_, &pip_aviso_})
+    if (!w->empty() && tk::existe(*w)) tk::llamar({"place", "forget", Obj(*w)});
+  app_.superficie->_aplicar_vol();
+  app_.estado("Segundo canal cerrado.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placing, dragging, the wheel and the keyboard mode
+
+void Pip::borde(int px) {
+  tk::llamar({Obj(video2_), "configure", "-highlightthickness", px, "-highlightbackground", Obj(app::C["rojo"]),
+              "-highlightcolor", Obj(app::C["rojo"])});
+}
+
+void Pip::_pip_colocar() {
+  if (!existe()) return;
+  const auto& e = app::MarcoApp::esquina_pip(pip_reglas::esquina_guardada(app_.cfg->get("pip_pos", "se")));
+  const double t = pip_reglas::tam_mostrado(app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO));
+  tk::llamar({"place", Obj(video2_), "-relx", e.rel_x, "-rely", e.rel_y, "-x", e.dx, "-y", e.dy, "-anchor",
+              Obj(std::string(e.ancla)), "-relwidth", t, "-relheight", t});
+  tk::llamar({"place", Obj(pip_x_), "-in", Obj(video2_), "-relx", 1.0, "-rely", 0.0, "-x", 0, "-anchor", "ne"});
+  tk::llamar({"place", Obj(pip_aud_), "-in", Obj(video2_), "-relx", 0.0, "-rely", 0.0, "-x", 0, "-anchor", "nw"});
+  tk::llamar({"place", Obj(pip_swap_), "-in", Obj(video2_), "-relx", 0.0, "-rely", 0.0, "-x", 34, "-anchor", "nw"});
+  tk::llamar({"place", Obj(pip_mover_), "-in", Obj(video2_), "-relx", 0.5, "-rely", 0.0, "-x", 0, "-anchor", "n"});
+  for (const auto* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_}) tk::llamar({"raise", Obj(*w)});
+  if (!aviso().empty()) tk::llamar({"raise", Obj(pip_aviso_)});
+}
+
+std::string Pip::pip_esquina_flecha(std::string_view pos, std::string_view t) { return pip_reglas::esquina_flecha(pos, t); }
+
+void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
+  if (!existe()) return;
+  if (fase == "ini") {
+    drag_xy_ = std::pair{e.X, e.Y};
+    drag_caja_ = std::pair{static_cast<int>(tk::llamar({"winfo", "x", Obj(video2_)}).entero()),
+                           static_cast<int>(tk::llamar({"winfo", "y", Obj(video2_)}).entero())};
+    return;
+  }
+  if (!drag_xy_ || !drag_caja_) return;
+  const int x = drag_caja_->first + (e.X - drag_xy_->first);
+  const int y = drag_caja_->second + (e.Y - drag_xy_->second);
+  if (fase == "mov") {
+    tk::llamar({"place", Obj(video2_), "-relx", 0, "-rely", 0, "-x", x, "-y", y, "-anchor", "nw"});
+    for (const auto* w : {&pip_x_, &pip_aud_, &pip_swap_, &pip_mover_}) tk::llamar({"raise", Obj(*w)});
+    return;
+  }
+  drag_xy_.reset();
+  drag_caja_.reset();
+  const std::string col = app_.esqueleto->browse().col_video;
+  const double cx = x + tk::llamar({"winfo", "width", Obj(video2_)}).entero() / 2.0;
+  const double cy = y + tk::llamar({"winfo", "height", Obj(video2_)}).entero() / 2.0;
+  const double W = static_cast<double>(tk::llamar({"winfo", "width", Obj(col)}).entero());
+  const double H = static_cast<double>(tk::llamar({"winfo", "height", Obj(col)}).entero());
+  app_.cfg->set("pip_pos", pip_reglas::esquina_de_centro(cx, cy, W, H));
+  app_._guardar_config();
+  _pip_colocar();
+}
+
+void Pip::_pip_tamano(const tk::Evento& e) {
+  const long n = ui::pasos_de(e, "pip");
+  if (n == 0) return;
+  app_.cfg->set("pip_tam", pip_reglas::tam_rueda(app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO), n));
+  app_._guardar_config();
+  _pip_colocar();
+}
+
+void Pip::_pip_modo_mover() {
+  if (!_pip_it_) return;
+  const auto pos = app_.cfg->get("pip_pos", "se");
+  const auto tam = app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO);
+  _pip_moviendo = std::pair{pos.is_string() ? pos.get<std::string>() : std::string("se"),
+                            tam.is_number() ? tam.get<double>() : pip_reglas::tam_guardado(tam)};
+  borde(4);
+  app_.estado("Recuadro: flechas para moverlo · + / − tamaño · Enter listo · Esc cancelar");
+  app_.senal->_banda("Mover el recuadro", "Flechas: esquina · + / −: tamaño · Enter: listo · Esc: cancelar", 8);
+}
+
+bool Pip::_pip_tecla_mover(const std::string& k) {
+  if (!_pip_it_) {
+    _pip_moviendo.reset();
+    return false;
+  }
+  const auto tam = app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO);
+  if (const auto d = pip_reglas::direccion(k); !d.empty()) {
+    app_.cfg->set("pip_pos", pip_reglas::esquina_flecha(pip_reglas::esquina_guardada(app_.cfg->get("pip_pos", "se")), d));
+  } else if (k == "plus" || k == "kp_add" || k == "equal") {
+    app_.cfg->set("pip_tam", pip_reglas::tam_tecla(tam, +1));
+  } else if (k == "minus" || k == "kp_subtract") {
+    app_.cfg->set("pip_tam", pip_reglas::tam_tecla(tam, -1));
+  } else if (k == "return" || k == "kp_enter") {
+    _pip_moviendo.reset();
+    app_._guardar_config();
+    app_.estado("Recuadro guardado");
+  } else if (k == "escape") {
+    if (_pip_moviendo) {
+      app_.cfg->set("pip_pos", _pip_moviendo->first);
+      app_.cfg->set("pip_tam", _pip_moviendo->second);
+    }
+    _pip_moviendo.reset();
+  } else {
+    return true;
+  }
+  if (!_pip_moviendo && existe()) borde(2);
+  _pip_colocar();
+  return true;
+}

@@ -1,0 +1,87 @@
+// The second live channel in a corner box over the main picture: the account's free
+// connections, opening the box (or putting another channel in it), the sound switch, the swap
+// with the main channel, closing, and where the box stands (dragging, the wheel over its
+// handle, the keyboard mode). The box's player is made at the first opening and kept for the
+// window's life; every call on it that may block goes to the playback engine's worker, in
+// order with the main player's. Its first picture is watched as the main player's is: a box
+// that cannot play says so inside itself. UI thread.
+#pragma once
+
+#include "catalogo/item.h"
+#include "tk/tk.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class App;
+
+namespace vlc {
+class Jugador;
+}
+
+class Pip {
+ public:
+  using ItemPtr = std::shared_ptr<const ItemCatalogo>;
+
+  explicit Pip(App& app);
+  ~Pip();
+  Pip(const Pip&) = delete;
+  Pip& operator=(const Pip&) = delete;
+
+  // The channel in the box; none while no box is open.
+  ItemPtr _pip_it() const { return _pip_it_; }
+  // The box is the player that is heard (the main player then stays muted).
+  bool se_oye() const { return _pip_it_ && _pip_sonido; }
+  bool modo_mover() const { return _pip_moviendo.has_value(); }
+
+  int64_t _conexiones_libres() const;
+  void _pip_abrir(ItemPtr it, bool forzar = false);
+  void _pip_intercambiar();
+  void _pip_audio();
+  void _pip_cerrar();
+
+  void _pip_colocar();
+  void _pip_arrastre(const tk::Evento& e, std::string_view fase);
+  void _pip_tamano(const tk::Evento& e);
+  static std::string pip_esquina_flecha(std::string_view pos, std::string_view t);
+  void _pip_modo_mover();
+  bool _pip_tecla_mover(const std::string& k);
+
+  // The widgets, for the window's tests: the box, its four buttons, its failure line.
+  std::string video2() const { return video2_; }
+  std::string boton(std::string_view cual) const;
+  // Milliseconds from the last opening to its first picture; none before it.
+  std::optional<double> primera_imagen_ms() const { return primera_ms_; }
+  // The box's own failure text on view, "" when none.
+  std::string aviso() const;
+
+ private:
+  bool existe() const;
+  void crear_widgets();
+  void mirar(int gen, int n);
+  void al_primer_cuadro(int gen);
+  void mostrar_aviso(const std::string& texto);
+  void borde(int px);
+
+  App& app_;
+  ItemPtr _pip_it_;
+  bool _pip_sonido = false;
+  std::shared_ptr<vlc::Jugador> mp2;  // made at the first opening, kept until the window goes
+  std::string video2_, pip_x_, pip_aud_, pip_swap_, pip_mover_, pip_aviso_;
+  std::optional<std::pair<int, int>> drag_xy_, drag_caja_;  // _pip_drag: pointer and box at the press
+  std::optional<std::pair<std::string, double>> _pip_moviendo;  // the corner and size Escape puts back
+  // The opening whose first picture is awaited; the libVLC thread reads it to post its
+  // sighting, the UI thread drops a sighting of an older opening.
+  std::shared_ptr<std::atomic<int>> gen_ = std::make_shared<std::atomic<int>>(0);
+  double t_abrir_ = 0;
+  bool imagen_ = false;
+  std::optional<double> primera_ms_;
+  std::optional<double> espera_desde_;
+  std::unique_ptr<tk::Dueno> d_;        // bindings of the widgets
+  std::unique_ptr<tk::Dueno> tiempo_;   // the watchdog and the swap's return
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+};

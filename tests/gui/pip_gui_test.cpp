@@ -1,0 +1,367 @@
+// The second live channel in the corner box and the multiview, in the real main window
+// against the fake panel, decoding for real and read back from the screen: the box opens from
+// the video's right-click menu and its picture moves as the main one does, the swap exchanges
+// them, the box is dragged and moved with the arrows; the multiview plays three moving
+// pictures with one heard, and removing a cell releases its player and its threads; an
+// account of one connection is told there is none free.
+#include "app/entorno_nucleo.h"
+
+#include "app/ventana/app.h"
+#include "catalogo/ventana/sesion.h"
+#include "reproduccion/ventana/multivista.h"
+#include "reproduccion/ventana/pip.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tk/tk.h"
+#include "ui/emergentes.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
+#include "ventana_medios.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+int hilos() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+void xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> textos{"xdotool"};
+  textos.insert(textos.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : textos) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
+}
+
+struct Caja {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+Caja caja_de(const std::string& w) {
+  tk::actualizar();
+  auto e = [&](const char* q) { return static_cast<int>(tk::llamar({"winfo", q, w}).entero()); };
+  return {e("rootx"), e("rooty"), e("width"), e("height")};
+}
+
+// The screen's pixels in a box of the root window.
+std::vector<unsigned long> pantalla(const Caja& c) {
+  std::vector<unsigned long> r;
+  tk::actualizar();
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return r;
+  if (XImage* img = XGetImage(d, DefaultRootWindow(d), c.x, c.y, static_cast<unsigned>(c.w), static_cast<unsigned>(c.h),
+                              AllPlanes, ZPixmap)) {
+    for (int j = 0; j < c.h; ++j)
+      for (int i = 0; i < c.w; ++i) r.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  return r;
+}
+
+// The middle third of a box changes between two reads and is not all one colour.
+bool se_mueve(const std::function<Caja()>& donde, int limite_ms = 45000) {
+  std::vector<unsigned long> antes;
+  return bombear_hasta([&] {
+    Caja c = donde();
+    c = {c.x + c.w / 3, c.y + c.h / 3, std::max(1, c.w / 3), std::max(1, c.h / 3)};
+    auto ahora = pantalla(c);
+    const bool distinto = !antes.empty() && ahora != antes;
+    const bool con_imagen = !ahora.empty() && std::any_of(ahora.begin(), ahora.end(), [&](unsigned long p) { return p != ahora[0]; });
+    antes = std::move(ahora);
+    return distinto && con_imagen;
+  }, limite_ms);
+}
+
+// Every text of the labels under a window.
+void textos(const std::string& w, std::vector<std::string>& r) {
+  if (tk::llamar({"winfo", "class", w}).str() == "Label") r.push_back(tk::llamar({w, "cget", "-text"}).str());
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) textos(h.str(), r);
+}
+
+fakes::OpcionesXtream panel(int conexiones) {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  op.cuenta.max_conexiones = conexiones;
+  op.catalogo.canales = 6;
+  op.catalogo.peliculas = 0;
+  op.catalogo.series = 0;
+  return op;
+}
+
+class ConPip : public VentanaMedios {
+ protected:
+  explicit ConPip(int conexiones) : VentanaMedios(panel(conexiones)) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  }
+
+  ItemPtr canal(std::size_t i) {
+    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
+    auto it = std::make_shared<ItemCatalogo>();
+    it->t = "live";
+    it->id = std::to_string(e.id);
+    it->n = e.nombre;
+    return it;
+  }
+  Emergentes& em() { return *a->emergentes; }
+  Pip& pip() { return *a->pip; }
+  Multivista& mv() { return *a->multivista; }
+
+  // A press and release on a widget, as a click arrives.
+  void clic(const std::string& w) {
+    tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 3, "-y", 3});
+    if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+    tk::actualizar();
+  }
+  // Opens the panel `abrir` shows and chooses its row `texto`; false when there is none.
+  bool fila(const std::function<void()>& abrir, const std::string& texto) {
+    abrir();
+    tk::actualizar();
+    const std::string c = em()._menu_top + ".c";
+    if (!tk::existe(c)) return false;
+    for (const auto& h : tk::llamar({"winfo", "children", c}).elementos()) {
+      const std::string t = h.str() + ".t";
+      if (tk::existe(t) && tk::llamar({t, "cget", "-text"}).str() == texto) {
+        clic(t);
+        return true;
+      }
+    }
+    return false;
+  }
+  bool fila_video(const std::string& texto) {
+    return fila([&] {
+      const Caja v = caja_de(video());
+      tk::Evento e;
+      e.X = v.x + 40;
+      e.Y = v.y + 40;
+      em()._menu_contextual_video(e);
+    }, texto);
+  }
+  // In the channel picker, the name of `c` typed and Return on the row that finds it.
+  bool elegir(const ItemPtr& c) {
+    if (!bombear_hasta([&] {
+          auto s = em()._selector;
+          return s && tk::existe(s->top);
+        }, 20000))
+      return false;
+    auto s = em()._selector;
+    tk::llamar({"set", s->var, c->n});
+    if (!bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id == c->id; }, 20000)) return false;
+    tk::llamar({"event", "generate", s->entrada, "<KeyPress-Return>"});
+    tk::actualizar();
+    return !tk::existe(s->top);
+  }
+  std::string modal_texto() {
+    std::vector<std::string> r;
+    if (const std::string m = nucleo::modal_abierto(); !m.empty()) textos(m, r);
+    std::string t;
+    for (const auto& s : r) t += s + "\n";
+    return t;
+  }
+  // The main picture outside the box: the column's upper left quarter while the box is in
+  // another corner.
+  Caja fuera_del_recuadro() {
+    const Caja v = caja_de(video());
+    return {v.x, v.y, v.w / 2, v.h / 2};
+  }
+};
+
+class Recuadro : public ConPip {
+ protected:
+  Recuadro() : ConPip(4) {}
+};
+
+class SinConexion : public ConPip {
+ protected:
+  SinConexion() : ConPip(1) {}
+};
+
+}  // namespace
+
+TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
+  auto c0 = canal(0), c1 = canal(1);
+  r().reproducir(c0);
+  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  const int jugadores = vlc::Jugador::vivos();
+
+  // Right-click menu, "Ver otro canal a la vez…", the picker's first channel (not the one
+  // that plays).
+  ASSERT_TRUE(fila_video("Ver otro canal a la vez…"));
+  ASSERT_TRUE(bombear_hasta([&] { return em()._selector && tk::existe(em()._selector->top); }, 10000));
+  EXPECT_EQ(em()._selector->excluir.count(c0->id), 1u);
+  ASSERT_TRUE(elegir(c1));
+  ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() != nullptr; }, 5000));
+  const std::string segundo = pip()._pip_it()->id;
+  EXPECT_EQ(segundo, c1->id);
+  EXPECT_EQ(vlc::Jugador::vivos(), jugadores + 1);
+  EXPECT_TRUE(estado().starts_with("Segundo canal: ")) << estado();
+
+  // Both pictures move: inside the box and outside it.
+  ASSERT_TRUE(bombear_hasta([&] { return pip().primera_imagen_ms().has_value(); }, 45000)) << pip().aviso();
+  EXPECT_TRUE(se_mueve([&] { return caja_de(pip().video2()); })) << "the box's picture moves";
+  EXPECT_TRUE(se_mueve([&] { return fuera_del_recuadro(); })) << "the main picture moves outside the box";
+  const Caja col = caja_de(a->esqueleto->browse().col_video), box = caja_de(pip().video2());
+  EXPECT_NEAR(box.x + box.w, col.x + col.w - 16, 2) << "lower right corner, 16 px in";
+  EXPECT_NEAR(box.w, col.w * 0.32, 2);
+
+  // The sound moves to the box and back.
+  clic(pip().boton("aud"));
+  EXPECT_TRUE(pip().se_oye());
+  EXPECT_EQ(tk::llamar({pip().boton("aud"), "cget", "-text"}).str(), "🔊");
+  clic(pip().boton("aud"));
+  EXPECT_FALSE(pip().se_oye());
+
+  // The swap: the box's channel plays big, the old main one comes back in the box.
+  clic(pip().boton("swap"));
+  EXPECT_EQ(r().actual->id, segundo);
+  ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() && pip()._pip_it()->id == c0->id; }, 10000));
+  EXPECT_FALSE(pip().se_oye());
+  EXPECT_TRUE(se_mueve([&] { return caja_de(pip().video2()); })) << "the old main channel plays in the box";
+  EXPECT_EQ(vlc::Jugador::vivos(), jugadores + 1) << "the box keeps its one player";
+
+  // A drag by the handle to the upper left quarter settles in that corner.
+  const Caja h = caja_de(pip().boton("mover"));
+  tk::llamar({"focus", "-force", "."});
+  xdotool({"mousemove", std::to_string(h.x + h.w / 2), std::to_string(h.y + h.h / 2)});
+  xdotool({"mousedown", "1"});
+  for (int k = 1; k <= 4; ++k)
+    xdotool({"mousemove", std::to_string(h.x + h.w / 2 - k * (col.w / 6)), std::to_string(h.y + h.h / 2 - k * (col.h / 6))});
+  xdotool({"mouseup", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg->get("pip_pos") == "nw"; }, 10000)) << a->cfg->get("pip_pos").dump();
+  ASSERT_TRUE(bombear_hasta([&] { return caja_de(pip().video2()).x == col.x + 16; }, 5000));
+
+  // The keyboard mode: Right then Down, Enter keeps it.
+  ASSERT_TRUE(fila_video("Mover o achicar el recuadro (flechas)"));
+  ASSERT_TRUE(bombear_hasta([&] { return pip().modo_mover(); }, 5000));
+  EXPECT_EQ(tk::llamar({pip().video2(), "cget", "-highlightthickness"}).entero(), 4);
+  tk::llamar({"focus", "-force", video()});
+  tk::actualizar();
+  for (const char* k : {"Right", "Down", "plus", "Return"}) xdotool({"key", k});
+  ASSERT_TRUE(bombear_hasta([&] { return !pip().modo_mover(); }, 10000));
+  EXPECT_EQ(a->cfg->get("pip_pos"), "se");
+  EXPECT_DOUBLE_EQ(a->cfg->get("pip_tam").get<double>(), 0.38);
+  EXPECT_EQ(estado(), "Recuadro guardado");
+  EXPECT_EQ(tk::llamar({pip().video2(), "cget", "-highlightthickness"}).entero(), 2);
+  const Caja box2 = caja_de(pip().video2());
+  EXPECT_NEAR(box2.x + box2.w, col.x + col.w - 16, 2);
+  EXPECT_NEAR(box2.w, col.w * 0.38, 2);
+
+  // Closing.
+  clic(pip().boton("x"));
+  EXPECT_EQ(pip()._pip_it(), nullptr);
+  EXPECT_EQ(estado(), "Segundo canal cerrado.");
+  EXPECT_EQ(tk::llamar({"winfo", "ismapped", pip().video2()}).entero(), 0);
+}
+
+TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
+  auto c0 = canal(0);
+  r().reproducir(c0);
+  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  const int jugadores = vlc::Jugador::vivos();
+
+  ASSERT_TRUE(fila_video("Varios canales a la vez…"));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv().ventana().empty(); }, 20000));
+  EXPECT_EQ(mv().n(), 4) << "the grid follows the account's maximum";
+  EXPECT_EQ(mv().canal(0)->id, c0->id);
+  // The main player stopped; the first cell opens once the provider's wait is over.
+  ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(0); }, 15000));
+
+  // Two more channels through the picker of an empty cell.
+  for (int i : {1, 2}) {
+    auto c = canal(static_cast<std::size_t>(i));
+    clic(mv().video(i));
+    ASSERT_TRUE(bombear_hasta([&] { return em()._selector && tk::existe(em()._selector->top); }, 10000));
+    for (int j = 0; j < i; ++j) EXPECT_EQ(em()._selector->excluir.count(mv().canal(j)->id), 1u);
+    ASSERT_TRUE(elegir(c));
+    ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(i); }, 5000));
+    EXPECT_EQ(mv().canal(i)->id, c->id);
+    EXPECT_EQ(mv().audio(), i) << "the channel just placed is heard";
+  }
+  for (int i : {0, 1, 2}) EXPECT_TRUE(se_mueve([&] { return caja_de(mv().video(i)); })) << "cell " << i;
+  // One heard: cell 2 (the test's sound output keeps no mute state to read back).
+  for (int i : {0, 1}) EXPECT_EQ(tk::llamar({mv().nom(i), "cget", "-text"}).str(), Reproductor::_nombre_ver(*mv().canal(i)));
+  EXPECT_EQ(tk::llamar({mv().nom(2), "cget", "-text"}).str(), "♪  " + Reproductor::_nombre_ver(*mv().canal(2)) + "   · se escucha");
+
+  // Removing the heard cell releases its player and its threads; the lowest cell is heard.
+  const int antes = hilos();
+  ASSERT_TRUE(fila([&] {
+    const Caja c = caja_de(mv().video(2));
+    tk::Evento e;
+    e.X = c.x + 10;
+    e.Y = c.y + 10;
+    mv().menu(2, e);
+  }, "Quitar de la multivista"));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv().con_jugador(2); }, 5000));
+  EXPECT_EQ(mv().audio(), 0);
+  EXPECT_EQ(mv().canal(2), nullptr);
+  ASSERT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores + 2; }, 20000)) << vlc::Jugador::vivos();
+  EXPECT_TRUE(bombear_hasta([&] { return hilos() < antes; }, 20000)) << hilos() << " of " << antes;
+
+  // Escape leaves: every player released once, the main player stays stopped. Keys go to the
+  // window that has the keyboard, which the multiview took when it opened.
+  tk::llamar({"focus", "-force", mv().video(0)});
+  tk::llamar({"event", "generate", mv().video(0), "<KeyPress-Escape>"});
+  tk::actualizar();
+  EXPECT_TRUE(mv().ventana().empty());
+  ASSERT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores; }, 20000)) << vlc::Jugador::vivos();
+  EXPECT_FALSE(r()._reproduciendo());
+}
+
+TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
+  auto c0 = canal(0);
+  r().reproducir(c0);
+  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  const int jugadores = vlc::Jugador::vivos();
+  std::string visto;
+  tk::Temporizador t;
+  std::function<void()> cerrar = [&] {
+    if (const std::string m = nucleo::modal_abierto(); !m.empty() && tk::llamar({"winfo", "viewable", m}).entero()) {
+      visto += modal_texto();
+      tk::llamar({"destroy", m});
+    }
+    t = a->after(20, cerrar);
+  };
+  t = a->after(20, cerrar);
+  pip()._pip_abrir(canal(1));
+  EXPECT_NE(visto.find("DOS CANALES A LA VEZ"), std::string::npos) << visto;
+  EXPECT_NE(visto.find("Tu cuenta permite 1 conexión a la vez y ya está en uso."), std::string::npos) << visto;
+  EXPECT_EQ(pip()._pip_it(), nullptr);
+  EXPECT_EQ(vlc::Jugador::vivos(), jugadores);
+  EXPECT_EQ(r().actual->id, c0->id);
+  EXPECT_TRUE(r()._reproduciendo()) << "the main channel plays on";
+
+  visto.clear();
+  a->emergentes->multivista(c0);
+  EXPECT_NE(visto.find("VARIOS CANALES A LA VEZ"), std::string::npos) << visto;
+  EXPECT_NE(visto.find("Tu cuenta permite una conexión a la vez."), std::string::npos) << visto;
+  EXPECT_TRUE(mv().ventana().empty());
+  EXPECT_TRUE(r()._reproduciendo());
+  t.cancelar();
+}
