@@ -370,6 +370,38 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
   }
 }
 
+// A control whose click cannot change what is on screen says why in the status line: the
+// panels button over a poster wall, settings, full screen and the privacy link signed out.
+TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
+  const BarraSuperior& barra = a->esqueleto->barra();
+  // A press and its release, as the pointer gives them.
+  auto clic = [](const std::string& w) {
+    for (const char* ev : {"<ButtonPress-1>", "<ButtonRelease-1>"}) tk::llamar({"event", "generate", w, ev, "-x", 3, "-y", 3});
+    tk::actualizar(true);
+  };
+  nav().ir("search");
+  tk::actualizar(true);
+  ASSERT_TRUE(nav()._es_muro());
+  clic(barra.btn_paneles->ruta());
+  EXPECT_EQ(estado(), "Los paneles se ocultarán junto al video.");
+  EXPECT_FALSE(mapeado(b().col_video)) << "the wall stays as it was";
+  clic(barra.btn_paneles->ruta());
+  EXPECT_EQ(estado(), "Los paneles se mostrarán junto al video.");
+  a->estado("");
+  clic(barra.btn_ajustes->ruta());
+  EXPECT_EQ(estado(), "Los ajustes aún no están disponibles en esta versión.");
+
+  a->sesion->cerrar_sesion();
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "conexion"; }));
+  a->estado("");
+  clic(barra.btn_full->ruta());
+  EXPECT_FALSE(a->superficie->fullscreen);
+  EXPECT_EQ(estado(), "Conéctate para continuar.");
+  a->estado("");
+  clic(a->esqueleto->arbol().conexion->card + ".enlace");
+  EXPECT_EQ(estado(), "La política de privacidad aún no está disponible en esta versión.");
+}
+
 // The control bar's heart shows whether the title on screen is a favourite: at every change of
 // title, and in a new window after a restart.
 TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {

@@ -256,7 +256,10 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   const auto meta = fi::objetivo(forzar, fullscreen, monotono_s(), _fs_ult);
   if (!meta || *meta == fullscreen) return;
   if (app_.controles) app_.controles->_quitar_flash();
-  if (*meta && !app_.sesion->conectado) return;
+  if (*meta && !app_.sesion->conectado) {
+    app_.estado("Conéctate para continuar.");
+    return;
+  }
   fullscreen = *meta;
   const bool arbol = app_.esqueleto && app_.esqueleto->construido();
   auto* b = barra();
