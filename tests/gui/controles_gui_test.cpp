@@ -26,6 +26,7 @@
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
+#include "ui/tip.h"
 #include "ventana_medios.h"
 
 #include <nlohmann/json.hpp>
@@ -400,6 +401,29 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   a->estado("");
   clic(a->esqueleto->arbol().conexion->card + ".enlace");
   EXPECT_EQ(estado(), "La política de privacidad aún no está disponible en esta versión.");
+}
+
+// The recent-searches menu lists what was searched, and its button's tooltip does not come up
+// over the open menu when the pointer is back on the button.
+TEST_F(Controles_, ElMenuDeBusquedasNoQuedaBajoSuAyuda) {
+  for (const char* t : {"uno", "dos", "tres", "cuatro"}) nav()._guardar_busqueda(t);
+  const std::string btn = a->esqueleto->barra().btn_busq->ruta();
+  tk::llamar({"event", "generate", btn, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", btn, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::actualizar(true);
+  const std::string m = ".busquedas_menu";
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(m); }));
+  EXPECT_EQ(tk::llamar({m, "entrycget", 0, "-label"}).str(), "cuatro");
+  EXPECT_EQ(tk::llamar({m, "entrycget", 3, "-label"}).str(), "uno");
+  tk::llamar({"event", "generate", btn, "<Enter>", "-x", 3, "-y", 3});
+  nucleo::bombear_durante(ui::Tip::RETRASO_MS + 400);
+  EXPECT_TRUE(mapeado(m));
+  EXPECT_FALSE(ui::Tip::actual()) << "a tooltip over the open menu";
+  tk::llamar({m, "unpost"});
+  tk::llamar({"set", "::tk::Priv(popup)", ""});
+  tk::llamar({"event", "generate", btn, "<Enter>", "-x", 3, "-y", 3});
+  EXPECT_TRUE(bombear_hasta([&] { return ui::Tip::actual() != nullptr; })) << "the tooltip works again";
+  ui::Tip::ocultar();
 }
 
 // The control bar's heart shows whether the title on screen is a favourite: at every change of
