@@ -295,8 +295,11 @@ TEST_F(Controles_, TeclasDelReproductor) {
     }
     return false;
   };
+  const std::string nombre = Reproductor::_nombre_ver(*peli);
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::pausado));
+  EXPECT_EQ(estado(), "En pausa: " + nombre) << "the status line follows the pause";
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
+  EXPECT_EQ(estado(), "Reproduciendo: " + nombre);
   // With the focus in the search box the same keys only edit the text.
   foco_en_buscar();
   const int v2 = a->superficie->volumen;
