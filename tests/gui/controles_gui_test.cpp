@@ -15,6 +15,7 @@
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tk/tk.h"
@@ -307,6 +308,35 @@ TEST_F(Controles_, TeclasDelReproductor) {
   tecla("space");
   EXPECT_EQ(a->superficie->volumen, v2);
   EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
+}
+
+// In full screen the status line and the control bar are hidden: the volume keys and mute
+// show their effect on the band over the video.
+TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  auto canal = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
+  const ColaItems cola{canal};
+  a->reproductor->reproducir(canal, &cola);
+  ASSERT_TRUE(reproduciendo(*canal));
+  a->senal->_banda_ocultar();
+  preparar_teclado();
+  a->superficie->toggle_fullscreen(true);
+  tk::actualizar(true);
+  ASSERT_TRUE(a->superficie->fullscreen);
+  tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
+  tk::actualizar();
+  const int vol = a->superficie->volumen;
+  tecla("Down");
+  ASSERT_EQ(a->superficie->volumen, vol - 5);
+  EXPECT_TRUE(a->senal->_banda_visible());
+  EXPECT_EQ(a->senal->_banda_titulo, "Volumen: " + std::to_string(vol - 5) + "%");
+  tecla("m");
+  ASSERT_TRUE(a->superficie->silenciado);
+  EXPECT_EQ(a->senal->_banda_titulo, "Mudo");
+  tecla("m");
+  EXPECT_EQ(a->senal->_banda_titulo, "Volumen: " + std::to_string(vol - 5) + "%");
+  a->superficie->toggle_fullscreen(false);
 }
 
 // Signing out from the account menu while a channel plays: the player lets go of the stream,
