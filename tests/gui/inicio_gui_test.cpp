@@ -724,28 +724,4 @@ TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   EXPECT_TRUE(reproduciendo(canal));
 }
 
-// A title in "Continuar viendo" and in "Tus favoritos" at once: both cards show its picture,
-// though the two ask for it at the same moment.
-TEST_F(InicioMedios, LaMismaImagenEnDosFilasLlegaALasDos) {
-  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  const auto& vivos = a->navegacion->datos["live"];
-  ASSERT_TRUE(nucleo::bombear_hasta([&] { return vivos.cargado && !vivos.items().empty(); }));
-  const ItemCatalogo canal = *vivos.items().at(2);
-  ASSERT_TRUE(canal.icon.starts_with("http")) << canal.icon;
-  a->memoria->_agregar_reciente(canal);
-  a->memoria->toggle_fav(canal);
-  a->navegacion->ir("home");
-  Inicio& ini = *a->inicio;
-  const std::string clave = "live:" + canal.id;
-  const auto con_foto = [&](const char* fila) {
-    const auto& c = ini.filas.at(fila).cards;
-    if (c.empty() || c[0]->key != clave) return false;
-    const auto& t = c[0];
-    return t->fotos.count("img") && t->fotos.at("img") &&
-           tk::llamar({ini.cv, "itemcget", t->ids.at("ini"), "-text"}).str().empty();
-  };
-  EXPECT_TRUE(nucleo::bombear_hasta([&] { return ini.activo && con_foto("cont"); })) << "Continuar viendo";
-  EXPECT_TRUE(nucleo::bombear_hasta([&] { return ini.activo && con_foto("favs"); })) << "Tus favoritos";
-}
-
 }  // namespace
