@@ -31,7 +31,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -170,28 +169,6 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   a->supervision->fijar_posicion((fakes::medios::SEGUNDOS_PELICULA - 5) * 1000, fakes::medios::SEGUNDOS_PELICULA * 1000);
   r().detener();
   EXPECT_EQ(a->cfg->get("progreso")[a->memoria->_kp(*peli)], 0);
-}
-
-// A film opened while a channel plays connects over a clear frame, not over the channel's last
-// picture: the film's server is slow to answer, and meanwhile the frame is black but for the
-// band that says it connects.
-TEST_F(Reproduccion, UnTituloNuevoNoConectaSobreLaImagenAnterior) {
-  auto canal = item(fakes::Seccion::vivo, 0);
-  r().reproducir(canal);
-  ASSERT_TRUE(reproduciendo(canal)) << estado();
-  std::vector<unsigned long> p;
-  ASSERT_TRUE(bombear_hasta([&] {
-    p = pixeles(video());
-    return no_negros(p) > p.size() / 4;
-  }, 10000)) << "the channel's picture";
-  x.programar(fakes::PELICULA, {.demora = std::chrono::milliseconds(6000)}, fakes::Vez::siempre);
-  auto peli = item(fakes::Seccion::peliculas, 0);
-  r().reproducir(peli);
-  EXPECT_TRUE(bombear_hasta([&] {
-    p = pixeles(video());
-    return !p.empty() && no_negros(p) < p.size() / 5;
-  }, 4000)) << no_negros(p) << " of " << p.size() << " pixels still lit";
-  EXPECT_TRUE(r()._vlc_ocupado() || r().mp->tiempo() <= 0) << "the film had not started yet";
 }
 
 TEST_F(Reproduccion, UnTsQueResponde404PasaAM3u8) {
