@@ -127,6 +127,13 @@ std::size_t temporada_inicial(const Temporadas& t, const std::optional<std::stri
   return 0;
 }
 
+std::string plot_ep(std::string plot) {
+  reemplazar(plot, "<br />", "\n");
+  std::replace(plot.begin(), plot.end(), '\n', ' ');
+  plot.erase(std::remove(plot.begin(), plot.end(), '\r'), plot.end());
+  return std::string(texto::recortar(plot));
+}
+
 Columnas columnas_ep(int w, bool hay_plot) {
   Columnas c;
   if (w > 650 && hay_plot) {

@@ -47,6 +47,9 @@ std::size_t temporada_inicial(const Temporadas& t, const std::optional<std::stri
 struct Columnas {
   int x_plot = 0, cw_plot = 0, xmax_title = 0;
 };
+// An episode's synopsis on its one-line row: the card's "<br />" breaks and line feeds become
+// blanks, carriage returns go, and the ends are trimmed.
+std::string plot_ep(std::string plot);
 // An episode row `w` pixels wide: a plot column from 55 % only past 650 pixels and with a plot.
 Columnas columnas_ep(int w, bool hay_plot);
 

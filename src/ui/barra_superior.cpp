@@ -101,14 +101,16 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
     d.enlazar(w, "<ButtonRelease-1>", [this](const tk::Evento&) { _menu_cuenta(); });
   tk::llamar({"pack", Obj(chip_perfil), "-side", "left", "-padx", Obj::lista({0, 8}), "-pady", 4});
 
-  btn_ajustes = boton_icono(top, "settings", "Ajustes", [] {}, 10, 6, C["bg"]);
+  btn_ajustes = boton_icono(top, "settings", "Ajustes", [this] {
+    app_.estado("Los ajustes aún no están disponibles en esta versión.");
+  }, 10, 6, C["bg"]);
   tk::llamar({"pack", Obj(btn_ajustes->ruta()), "-side", "right", "-padx", Obj::lista({0, 10})});
-  auto full = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie->toggle_fullscreen(); }, 10, 6,
-                          C["bg"]);
-  tk::llamar({"pack", Obj(full->ruta()), "-side", "right"});
-  auto paneles = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion->toggle_paneles(); },
-                             10, 6, C["bg"]);
-  tk::llamar({"pack", Obj(paneles->ruta()), "-side", "right"});
+  btn_full = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie->toggle_fullscreen(); }, 10, 6,
+                         C["bg"]);
+  tk::llamar({"pack", Obj(btn_full->ruta()), "-side", "right"});
+  btn_paneles = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion->toggle_paneles(); },
+                            10, 6, C["bg"]);
+  tk::llamar({"pack", Obj(btn_paneles->ruta()), "-side", "right"});
 
   // Search frame.
   const std::string fb = top + ".buscar";

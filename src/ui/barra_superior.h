@@ -29,7 +29,7 @@ class BarraSuperior {
   std::string chip_cuenta, av, lbl_user, lbl_tipo;
   std::string chip_perfil, av_perfil, lbl_perfil, lbl_perfil_sub;
   std::string e_buscar;
-  std::shared_ptr<ui::Btn> btn_ajustes, btn_x, btn_busq;
+  std::shared_ptr<ui::Btn> btn_ajustes, btn_full, btn_paneles, btn_x, btn_busq;
 
  private:
   App& app_;

@@ -51,6 +51,8 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   tk::Dueno& d = *d_;
   tk::llamar({"toplevel", Obj(ventana), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",
               C["line"], "-highlightcolor", C["line"]});
+  // Kept off the screen until it is placed: no flash at the screen's corner.
+  tk::llamar({"wm", "withdraw", Obj(ventana)});
   tk::llamar({"wm", "overrideredirect", Obj(ventana), 1});
   tk::llamar({"wm", "transient", Obj(ventana), "."});
   tk::llamar({"wm", "attributes", Obj(ventana), "-topmost", 1});
@@ -119,6 +121,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   const int w = tk::llamar({"winfo", "reqwidth", Obj(ventana)}).entero();
   const int h = tk::llamar({"winfo", "reqheight", Obj(ventana)}).entero();
   app_.emergentes->centrar_en_app(ventana, w, h);
+  tk::llamar({"wm", "deiconify", Obj(ventana)});
   const std::string v = ventana;
   for (int espera : {0, 120, 400}) {
     d.despues(espera, [v] {

@@ -61,6 +61,12 @@ void Tip::_mostrar() {
   if (!tw_.empty()) return;
   std::string hecha;
   try {
+    // A popup menu just opened under the widget stays readable: the pointer's way back over
+    // the widget as the menu lets go of it is no call for the box.
+    if (tk::llamar({"info", "exists", "::tk::Priv(popup)"}).booleano()) {
+      const std::string menu = tk::llamar({"set", "::tk::Priv(popup)"}).str();
+      if (!menu.empty() && tk::existe(menu) && tk::llamar({"winfo", "ismapped", tk::Obj(menu)}).booleano()) return;
+    }
     tk::Obj w(w_);
     int wx = entero({"winfo", "rootx", w});
     int wy = entero({"winfo", "rooty", w});

@@ -31,6 +31,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
@@ -301,6 +303,29 @@ TEST_F(EsqueletoApp, AlFrenteElTecladoSigueEnSuCampo) {
   EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->e_user; }));
   ASSERT_TRUE(teclear(a->e_user, "kuvo"));
   EXPECT_EQ(tk::llamar({a->e_user, "get"}).str(), "kuvo");
+}
+
+// The face chooser shows at its place from its first appearance: every position the window
+// takes on screen is the centred one.
+TEST_F(EsqueletoApp, ElegirKuvoApareceYaCentrado) {
+  abrir();
+  std::vector<std::pair<int, int>> lugares;
+  tk::Dueno d;
+  d.enlazar("Toplevel", "<Configure>", [&](const tk::Evento& ev) {
+    if (ev.W.starts_with(".kuvos"))
+      lugares.emplace_back(tk::llamar({"winfo", "rootx", ev.W}).entero(), tk::llamar({"winfo", "rooty", ev.W}).entero());
+  });
+  esq().elegir().elegir_kuvo(false);
+  const std::string v = esq().elegir().ventana;
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar();
+    return mapeado(v) && !lugares.empty();
+  }));
+  nucleo::bombear_durante(300);
+  const std::pair<int, int> fin{tk::llamar({"winfo", "rootx", v}).entero(), tk::llamar({"winfo", "rooty", v}).entero()};
+  EXPECT_NE(fin, (std::pair<int, int>{0, 0}));
+  for (const auto& l : lugares) EXPECT_EQ(l, fin) << "the chooser showed at " << l.first << "," << l.second;
+  esq().elegir().cerrar();
 }
 
 TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {

@@ -58,7 +58,7 @@ TEST_F(Imagenes, AciertosTamanosYCopiasEnDisco) {
   EXPECT_FALSE(cache->imagen(url, TamImagen::lado(46), [&] { ++cbs; }));
   EXPECT_FALSE(cache->imagen(url, TamImagen::lado(46), [&] { cbs += 100; })) << "ya pendiente";
   ASSERT_EQ(esperar(url, TamImagen::lado(46)), Estado::lista);
-  EXPECT_EQ(cbs, 1);
+  EXPECT_EQ(cbs, 101) << "one fetch, and both callers hear of it";
   EXPECT_EQ(pedidas("/a.png"), 1u);
   auto f = cache->imagen(url, TamImagen::lado(46));
   ASSERT_TRUE(f);

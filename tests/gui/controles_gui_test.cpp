@@ -15,6 +15,7 @@
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tk/tk.h"
@@ -26,6 +27,7 @@
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
+#include "ui/tip.h"
 #include "ventana_medios.h"
 
 #include <nlohmann/json.hpp>
@@ -294,8 +296,11 @@ TEST_F(Controles_, TeclasDelReproductor) {
     }
     return false;
   };
+  const std::string nombre = Reproductor::_nombre_ver(*peli);
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::pausado));
+  EXPECT_EQ(estado(), "En pausa: " + nombre) << "the status line follows the pause";
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
+  EXPECT_EQ(estado(), "Reproduciendo: " + nombre);
   // With the focus in the search box the same keys only edit the text.
   foco_en_buscar();
   const int v2 = a->superficie->volumen;
@@ -303,6 +308,35 @@ TEST_F(Controles_, TeclasDelReproductor) {
   tecla("space");
   EXPECT_EQ(a->superficie->volumen, v2);
   EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
+}
+
+// In full screen the status line and the control bar are hidden: the volume keys and mute
+// show their effect on the band over the video.
+TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  auto canal = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
+  const ColaItems cola{canal};
+  a->reproductor->reproducir(canal, &cola);
+  ASSERT_TRUE(reproduciendo(*canal));
+  a->senal->_banda_ocultar();
+  preparar_teclado();
+  a->superficie->toggle_fullscreen(true);
+  tk::actualizar(true);
+  ASSERT_TRUE(a->superficie->fullscreen);
+  tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
+  tk::actualizar();
+  const int vol = a->superficie->volumen;
+  tecla("Down");
+  ASSERT_EQ(a->superficie->volumen, vol - 5);
+  EXPECT_TRUE(a->senal->_banda_visible());
+  EXPECT_EQ(a->senal->_banda_titulo, "Volumen: " + std::to_string(vol - 5) + "%");
+  tecla("m");
+  ASSERT_TRUE(a->superficie->silenciado);
+  EXPECT_EQ(a->senal->_banda_titulo, "Mudo");
+  tecla("m");
+  EXPECT_EQ(a->senal->_banda_titulo, "Volumen: " + std::to_string(vol - 5) + "%");
+  a->superficie->toggle_fullscreen(false);
 }
 
 // Signing out from the account menu while a channel plays: the player lets go of the stream,
@@ -368,6 +402,61 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
     EXPECT_EQ(nav()._txt_buscar(), "not");
     tk::llamar({e_buscar(), "delete", 0, "end"});
   }
+}
+
+// A control whose click cannot change what is on screen says why in the status line: the
+// panels button over a poster wall, settings, full screen and the privacy link signed out.
+TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
+  const BarraSuperior& barra = a->esqueleto->barra();
+  // A press and its release, as the pointer gives them.
+  auto clic = [](const std::string& w) {
+    for (const char* ev : {"<ButtonPress-1>", "<ButtonRelease-1>"}) tk::llamar({"event", "generate", w, ev, "-x", 3, "-y", 3});
+    tk::actualizar(true);
+  };
+  nav().ir("search");
+  tk::actualizar(true);
+  ASSERT_TRUE(nav()._es_muro());
+  clic(barra.btn_paneles->ruta());
+  EXPECT_EQ(estado(), "Los paneles se ocultarán junto al video.");
+  EXPECT_FALSE(mapeado(b().col_video)) << "the wall stays as it was";
+  clic(barra.btn_paneles->ruta());
+  EXPECT_EQ(estado(), "Los paneles se mostrarán junto al video.");
+  a->estado("");
+  clic(barra.btn_ajustes->ruta());
+  EXPECT_EQ(estado(), "Los ajustes aún no están disponibles en esta versión.");
+
+  a->sesion->cerrar_sesion();
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "conexion"; }));
+  a->estado("");
+  clic(barra.btn_full->ruta());
+  EXPECT_FALSE(a->superficie->fullscreen);
+  EXPECT_EQ(estado(), "Conéctate para continuar.");
+  a->estado("");
+  clic(a->esqueleto->arbol().conexion->card + ".enlace");
+  EXPECT_EQ(estado(), "La política de privacidad aún no está disponible en esta versión.");
+}
+
+// The recent-searches menu lists what was searched, and its button's tooltip does not come up
+// over the open menu when the pointer is back on the button.
+TEST_F(Controles_, ElMenuDeBusquedasNoQuedaBajoSuAyuda) {
+  for (const char* t : {"uno", "dos", "tres", "cuatro"}) nav()._guardar_busqueda(t);
+  const std::string btn = a->esqueleto->barra().btn_busq->ruta();
+  tk::llamar({"event", "generate", btn, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", btn, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::actualizar(true);
+  const std::string m = ".busquedas_menu";
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(m); }));
+  EXPECT_EQ(tk::llamar({m, "entrycget", 0, "-label"}).str(), "cuatro");
+  EXPECT_EQ(tk::llamar({m, "entrycget", 3, "-label"}).str(), "uno");
+  tk::llamar({"event", "generate", btn, "<Enter>", "-x", 3, "-y", 3});
+  nucleo::bombear_durante(ui::Tip::RETRASO_MS + 400);
+  EXPECT_TRUE(mapeado(m));
+  EXPECT_FALSE(ui::Tip::actual()) << "a tooltip over the open menu";
+  tk::llamar({m, "unpost"});
+  tk::llamar({"set", "::tk::Priv(popup)", ""});
+  tk::llamar({"event", "generate", btn, "<Enter>", "-x", 3, "-y", 3});
+  EXPECT_TRUE(bombear_hasta([&] { return ui::Tip::actual() != nullptr; })) << "the tooltip works again";
+  ui::Tip::ocultar();
 }
 
 // The control bar's heart shows whether the title on screen is a favourite: at every change of

@@ -195,6 +195,27 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   EXPECT_FALSE(a->_detalle_it) << "playing closes the card";
 }
 
+// An episode's synopsis on its row reads as text: the server's "<br />" breaks are blanks.
+TEST_F(DetalleApp, LaSinopsisDelEpisodioSinMarcas) {
+  x.programar("get_series_info",
+              {.cuerpo = R"({"info": {"name": "Serie", "plot": "Serie de prueba."},
+                             "episodes": {"1": [{"id": "901", "episode_num": 1, "title": "Piloto",
+                                                 "container_extension": "mp4",
+                                                 "info": {"plot": "Primera parte.<br />Segunda parte."}}]}})"},
+              fakes::Vez::siempre);
+  entrar(x);
+  a_seccion("series");
+  primer_poster();
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->lista_eps && a->detalle->lista_eps->cuantos() > 0; }, 60000));
+  const auto& eps = a->detalle->lista_eps;
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 650;
+  }));
+  EXPECT_TRUE(dibujado(eps->cv(), "Primera parte. Segunda parte."));
+  for (const auto& t : textos(eps->cv())) EXPECT_EQ(t.find("<br"), std::string::npos) << t;
+}
+
 TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Tarde."), .demora = 1500ms}, fakes::Vez::siempre);
   entrar(x);

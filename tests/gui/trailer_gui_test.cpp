@@ -8,6 +8,7 @@
 #include "fakes/hilos_prueba.h"
 #include "fakes/trailer_falso.h"
 #include "inicio/ventana/detalle.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "ui/lista.h"
 #include "plataforma/procesos.h"
 #include "plataforma/ventanas_ajenas.h"
@@ -266,6 +267,15 @@ TEST_F(TrailerEnVentana, SinTrailerElAviso) {
     boton_trailer();
     EXPECT_TRUE(bombear_hasta([&] { return estado() == c.aviso; }, 20000)) << c.aviso << " / " << estado();
     EXPECT_EQ(tf.consultas().size(), antes + 1);
+    // No video on screen: a toast carries the notice too.
+    const auto& toasts = a->recordatorios->toasts();
+    ASSERT_FALSE(toasts.empty()) << "no toast for " << c.aviso;
+    EXPECT_EQ(tk::llamar({toasts.back() + ".c.f.tx.t", "cget", "-text"}).str(), "Tráiler");
+    // The toast cuts a long line to its width, ending it with "…".
+    std::string sub = tk::llamar({toasts.back() + ".c.f.tx.s", "cget", "-text"}).str();
+    if (sub.ends_with("…")) sub.resize(sub.size() - std::string("…").size());
+    EXPECT_GE(sub.size(), 20u) << sub;
+    EXPECT_TRUE(c.aviso.starts_with(sub)) << sub;
   }
   EXPECT_TRUE(registro().empty()) << "no browser was started";
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 namespace dr = detalle_reglas;
@@ -124,6 +128,15 @@ TEST(DetalleReglas, ColumnasDeEpisodio) {
     EXPECT_EQ(r.cw_plot, c.cw_plot) << c.w;
     EXPECT_EQ(r.xmax_title, c.xmax) << c.w;
   }
+}
+
+TEST(DetalleReglas, SinopsisDeUnEpisodioEnSuFila) {
+  for (const auto& [crudo, fila] : std::vector<std::pair<std::string, std::string>>{
+           {"Uno<br />Dos", "Uno Dos"},
+           {" Uno<br /><br />\r\nDos\n", "Uno   Dos"},
+           {"<br />", ""},
+           {"Sin marcas", "Sin marcas"}})
+    EXPECT_EQ(dr::plot_ep(crudo), fila) << crudo;
 }
 
 }  // namespace

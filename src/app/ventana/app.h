@@ -26,7 +26,7 @@
 //   Recordatorios marks per profile, the 30 s reminder tick, toasts, -> guia, senal, reproductor,
 //                 the reminders window, timers left at close        esqueleto, emergentes, inicio
 //   BarraTv: a stand-in in app/pendientes.h until that feature is built.
-//   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto
+//   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto, senal, recordatorios
 //   Actualizacion the update check, its notice and download window -> reproductor
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
 //   EnvioTv       the "ENVIAR A…" window, paired TVs, the running -> reproductor, memoria, supervision,

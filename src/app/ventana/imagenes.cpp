@@ -143,10 +143,14 @@ std::shared_ptr<tk::Foto> CacheImagenes::imagen(const std::string& url, const Ta
                                                 std::function<void()> cb) {
   if (!url.starts_with("http")) return nullptr;
   bool cargar = false;
-  auto foto = mem_.consultar(clave(url, tam), cargar);
-  if (!cargar) return foto;
+  const std::string k = clave(url, tam);
+  auto foto = mem_.consultar(k, cargar);
+  if (!cargar) {
+    if (!foto && cb && mem_.estado(k) == Estado::pendiente) esperan_[k].push_back(std::move(cb));
+    return foto;
+  }
   Pool* p = tam.es_poster() ? c_.pool_muro : tam.es_caja() ? c_.pool_ficha : c_.pool;
-  if (!p || !p->enviar([this, url, tam, cb = std::move(cb)] { _bajar_img(url, tam, cb); })) mem_.soltar(clave(url, tam));
+  if (!p || !p->enviar([this, url, tam, cb = std::move(cb)] { _bajar_img(url, tam, cb); })) mem_.soltar(k);
   return nullptr;
 }
 
@@ -170,7 +174,10 @@ void CacheImagenes::_bajar_img(const std::string& url, const TamImagen& tam, con
   if (tam.es_poster()) {
     std::lock_guard lock(vis_mtx_);
     if (!img_vis_.contains(url)) {
-      c_.al_ui([this, k = clave(url, tam)] { mem_.soltar(k); });
+      c_.al_ui([this, k = clave(url, tam)] {
+        mem_.soltar(k);
+        esperan_.erase(k);
+      });
       return;
     }
   }
@@ -247,7 +254,15 @@ MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImage
 
 void CacheImagenes::_img_lista(const std::string& url, const TamImagen& tam, const MemoriaFotos::Carga& res,
                                const std::function<void()>& cb) {
-  if (mem_.llegar(clave(url, tam), res) != MemoriaFotos::Llegada::reintento) avisar(cb);
+  const std::string k = clave(url, tam);
+  std::vector<std::function<void()>> otros;
+  if (auto i = esperan_.find(k); i != esperan_.end()) {
+    otros = std::move(i->second);
+    esperan_.erase(i);
+  }
+  if (mem_.llegar(k, res) == MemoriaFotos::Llegada::reintento) return;
+  avisar(cb);
+  for (const auto& f : otros) avisar(f);
 }
 
 void CacheImagenes::_disco_podar() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tk {
 class Foto;
@@ -136,7 +137,9 @@ class CacheImagenes {
 
   // UI thread. The picture when memory has it; else nothing, and unless the key is pending,
   // remembered as failed or waiting out a failure that may pass, a fetch starts. `cb` runs
-  // once on the UI thread when that fetch stores its picture or its failure.
+  // once on the UI thread when that fetch stores its picture or its failure; a caller that
+  // finds the key pending is called back by the same fetch, so two cards of one picture both
+  // get it.
   std::shared_ptr<tk::Foto> imagen(const std::string& url, const TamImagen& tam, std::function<void()> cb = {});
 
   using Estado = MemoriaFotos::Estado;
@@ -167,6 +170,8 @@ class CacheImagenes {
   MemoriaFotos mem_;
   mutable std::mutex vis_mtx_;
   std::set<std::string> img_vis_;  // guarded by vis_mtx_
+  // UI thread: the later callers of a pending key, called when its fetch ends.
+  std::map<std::string, std::vector<std::function<void()>>> esperan_;
 };
 
 }  // namespace app

@@ -325,7 +325,12 @@ void Navegacion::_mostrar_vista() {
 
 void Navegacion::toggle_paneles() {
   panels = !panels;
+  const std::string items = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().col_items : "";
+  const bool antes = !items.empty() && gestionado(items);
   _mostrar_vista();
+  // A page, the wall or full screen shows no side columns: the choice waits for the video.
+  if (!items.empty() && gestionado(items) == antes)
+    app_.estado(panels ? "Los paneles se mostrarán junto al video." : "Los paneles se ocultarán junto al video.");
 }
 
 void Navegacion::_set_orden(const std::string& k) {

@@ -591,10 +591,7 @@ void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, 
   if (hov || act) num = "▶";
   tk::llamar({Obj(cv), "create", "text", dp(30), y + h / 2, "-text", Obj(num), "-fill", C[act ? "rojo_h" : "blanco"],
               "-font", F["small_b"]});
-  std::string plot = texto_json(ep, "plot");
-  std::replace(plot.begin(), plot.end(), '\n', ' ');
-  plot.erase(std::remove(plot.begin(), plot.end(), '\r'), plot.end());
-  plot = std::string(texto::recortar(plot));
+  const std::string plot = dr::plot_ep(texto_json(ep, "plot"));
   const dr::Columnas c = dr::columnas_ep(w, !plot.empty());
   const std::string fuente = act ? F["bold"] : F["ui"];
   tk::llamar({Obj(cv), "create", "text", dp(60), y + dp(21), "-anchor", "w", "-text",

@@ -56,6 +56,11 @@ class Recordatorios {
   std::string _toast(const std::string& titulo, const std::string& sub, const std::string& boton,
                      std::function<void()> accion, int seg = 45, const std::string& etiqueta = "🔔 RECORDATORIO");
   void _toast_colocar();
+  // A toast for a neighbour's notice: `boton` only closes it.
+  void avisar(const std::string& titulo, const std::string& sub, const std::string& boton, int seg,
+              const std::string& etiqueta) {
+    _toast(titulo, sub, boton, [] {}, seg, etiqueta);
+  }
   bool _app_activa() const;
   const std::vector<std::string>& toasts() const { return _toasts; }
   void ventana_recordatorios();

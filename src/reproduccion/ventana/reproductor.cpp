@@ -585,10 +585,16 @@ void Reproductor::play_pausa() {
   }
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
-    if (actual->t == "live") detener("Pausado (toca play para volver al directo).");
-    else mp->pausa(true);
+    if (actual->t == "live") {
+      detener("Pausado (toca play para volver al directo).");
+    } else {
+      mp->pausa(true);
+      // The line would go on saying it plays.
+      app_.estado("En pausa: " + _nombre_ver(*actual));
+    }
   } else if (st == E::pausado) {
     mp->pausa(false);
+    app_.estado("Reproduciendo: " + _nombre_ver(*actual));
   } else {
     ColaItems c = cola;
     const int idx = cola_idx;

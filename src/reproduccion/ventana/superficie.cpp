@@ -164,17 +164,33 @@ void Superficie::_vol_cb(double v, bool final) {
 
 BarraCtrl* Superficie::barra() const { return app_.controles ? app_.controles->barra() : nullptr; }
 
+namespace {
+
+// Full screen hides the status line and the control bar: the band over the video tells the
+// new volume, unless it carries another notice.
+void avisar_volumen(App& app, bool fs, const std::string& texto) {
+  if (!fs || !app.senal) return;
+  const std::string& t = app.senal->_banda_titulo;
+  const bool nuestro = t.starts_with("Volumen: ") || t == "Mudo";
+  if (app.senal->_banda_visible() && !nuestro) return;
+  app.senal->_banda(texto, "", 1.5);
+}
+
+}  // namespace
+
 void Superficie::cambiar_vol(int d) {
   volumen = fi::volumen_mas(volumen, d);
   silenciado = false;
   if (auto* b = barra(); b && b->vol_sl) b->vol_sl->set(volumen / 100.0);
   _aplicar_vol();
   app_.estado("Volumen: " + std::to_string(volumen) + "%");
+  avisar_volumen(app_, fullscreen, "Volumen: " + std::to_string(volumen) + "%");
 }
 
 void Superficie::toggle_mute() {
   silenciado = !silenciado;
   _aplicar_vol();
+  avisar_volumen(app_, fullscreen, silenciado ? "Mudo" : "Volumen: " + std::to_string(volumen) + "%");
 }
 
 void Superficie::_aplicar_vol() {
@@ -258,7 +274,10 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   const auto meta = fi::objetivo(forzar, fullscreen, monotono_s(), _fs_ult);
   if (!meta || *meta == fullscreen) return;
   if (app_.controles) app_.controles->_quitar_flash();
-  if (*meta && !app_.sesion->conectado) return;
+  if (*meta && !app_.sesion->conectado) {
+    app_.estado("Conéctate para continuar.");
+    return;
+  }
   fullscreen = *meta;
   const bool arbol = app_.esqueleto && app_.esqueleto->construido();
   auto* b = barra();

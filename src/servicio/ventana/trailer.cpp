@@ -2,6 +2,7 @@
 
 #include "app/carpetas.h"
 #include "app/ventana/app.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "plataforma/carpetas.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -144,8 +145,11 @@ void Trailer::_trailer_sin(const std::string& texto) {
     visible = !v.empty() && tk::llamar({"winfo", "ismapped", v}).entero() != 0;
   } catch (const tk::Error&) {
   }
-  // Without the video the status line carries the notice alone.
-  if (visible) app_.senal->_banda("Tráiler", texto, 6);
+  // Without the video on screen a toast carries it, so that the click is seen to answer.
+  if (visible)
+    app_.senal->_banda("Tráiler", texto, 6);
+  else if (app_.recordatorios)
+    app_.recordatorios->avisar("Tráiler", texto, "Entendido", 8, "🎬 TRÁILER");
 }
 
 void Trailer::al_cerrar_programa() {
