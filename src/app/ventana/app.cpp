@@ -17,6 +17,7 @@
 #include "perfiles/ventana/recordatorios.h"
 #include "servicio/ventana/trailer.h"
 #include "inicio/ventana/detalle.h"
+#include "kuvo/ventana/mascota.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
@@ -145,6 +146,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
   detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
   perfiles_ui = std::make_unique<Perfiles>(*this);
+  mascota = std::make_unique<Mascota>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);
@@ -192,6 +194,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   // The error hook, then the features' own set-up.
   tk::al_error([this](const std::string& m) { _tk_error(m); });
   esqueleto->_crear_ui();
+  mascota->arrancar();
   reproductor->_iniciar_vlc();
   controles->_atajos();
   _cargar_campos();

@@ -31,6 +31,8 @@
 //                 cast and the release of the stream around a send   emergentes
 //   Perfiles      profiles window, switch, parental PIN, welcome  -> memoria, sesion, reproductor,
 //                                                                    superficie, controles, esqueleto, inicio
+//   Mascota       the mascot's 45 s tick, its passes over the video, -> guia, reproductor, superficie,
+//                 its sprites and its two settings dialogs            senal, perfiles_ui, emergentes, memoria
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -93,6 +95,7 @@ class Trailer;
 class Actualizacion;
 class EnvioTv;
 class Perfiles;
+class Mascota;
 
 class App : public app::MarcoApp {
  public:
@@ -226,6 +229,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Actualizacion> actualizacion;
   std::unique_ptr<EnvioTv> envio_tv;
   std::unique_ptr<Perfiles> perfiles_ui;
+  std::unique_ptr<Mascota> mascota;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it
