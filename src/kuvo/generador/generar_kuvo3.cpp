@@ -81,8 +81,10 @@ void cabeza(Lienzo& l, double cx, double cy, bool ojos_cerrados, double giro) {
     }
   }
   l.poligono({{cx - 5 + giro, cy + 8}, {cx + 5 + giro, cy + 8}, {cx + giro, cy + 13}}, imagen::relleno(ROSA));
-  l.linea({{cx + giro, cy + 13}, {cx - 6 + giro, cy + 18}}, NEGRO, 2);
-  l.linea({{cx + giro, cy + 13}, {cx + 6 + giro, cy + 18}}, NEGRO, 2);
+  // A smile: two small curves from under the nose.
+  for (int lado : {-1, 1})
+    l.linea({{cx + giro, cy + 13}, {cx + lado * 3 + giro, cy + 17}, {cx + lado * 7 + giro, cy + 17}, {cx + lado * 9 + giro, cy + 14}},
+            NEGRO, 2);
   for (int lado : {-1, 1})
     for (int k = 0; k < 2; ++k)
       l.linea({{cx + lado * 16 + giro, cy + 11.0 + k * 5}, {cx + lado * 38 + giro, cy + 8.0 + k * 9}}, TINTA, 1.5);

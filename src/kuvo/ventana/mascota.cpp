@@ -151,13 +151,9 @@ void Mascota::_kuvo_tic() {
   v.modo = kuvo::modo_valido(cfg.get("kuvo_modo"));
   v.cada = kuvo::cada_valida(cfg.get("kuvo_cada"));
   std::vector<std::string> deps;
-  for (const auto& k : kuvo::deportes_guardados(cfg.get("kuvo_deportes"))) deps.push_back(k);
-  // Stored order: the rules read a list; the dialog stores it sorted.
-  if (auto g = cfg.get("kuvo_deportes"); g.is_array()) {
-    deps.clear();
+  if (auto g = cfg.get("kuvo_deportes"); g.is_array())
     for (const auto& k : g)
       if (k.is_string()) deps.push_back(k.get<std::string>());
-  }
   v.nombres = app_.perfiles_ui->mi_equipo().first;
   v.es_tu_equipo = [](const deportes::RegistroMarcador& m, const std::vector<std::string>& n) {
     return relevancia::es_tu_equipo(m.evento, n);
