@@ -41,6 +41,8 @@ double reloj_de_mediodia() {
 fakes::OpcionesXtream panel() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts"};
+  // The status line hides the account's user name: not the word "kuvo" here.
+  op.cuenta.usuario = "hincha";
   op.catalogo.canales = 2;
   op.catalogo.peliculas = 1;
   op.catalogo.series = 1;
