@@ -10,6 +10,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/superficie.h"
 #include "catalogo/ventana/sesion.h"
+#include "kuvo/ventana/mascota.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
@@ -157,6 +158,8 @@ void BarraSuperior::_menu_cuenta() {
   // The settings window ("Ajustes…") and the account facts ("Mi cuenta") join these rows as
   // those windows come in; until the settings have a family section, its rows live here.
   for (auto& f : app_.perfiles_ui->filas_menu()) filas.emplace_back(std::move(f));
+  filas.emplace_back(std::nullopt);
+  for (auto& f : app_.mascota->filas_menu()) filas.emplace_back(std::move(f));
   if (dentro) filas.emplace_back(std::nullopt);
   if (dentro)
     filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",

@@ -18,6 +18,7 @@
 #include "perfiles/ventana/recordatorios.h"
 #include "servicio/ventana/trailer.h"
 #include "inicio/ventana/detalle.h"
+#include "kuvo/ventana/mascota.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
@@ -157,6 +158,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->_pip_it = [p = pip.get()] { return p->_pip_it(); };
   emergentes->multivista = [m = multivista.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
   perfiles_ui = std::make_unique<Perfiles>(*this);
+  mascota = std::make_unique<Mascota>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);
@@ -205,6 +207,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   tk::al_error([this](const std::string& m) { _tk_error(m); });
   esqueleto->_crear_ui();
   stats->_crear_pagina_stats();
+  mascota->arrancar();
   reproductor->_iniciar_vlc();
   controles->_atajos();
   _cargar_campos();

@@ -36,6 +36,8 @@
 //   Multivista    the 2-4 channel window, its cells and players   -> reproductor, pip, emergentes, sesion
 //   Perfiles      profiles window, switch, parental PIN, welcome  -> memoria, sesion, reproductor,
 //                                                                    superficie, controles, esqueleto, inicio
+//   Mascota       the mascot's 45 s tick, its passes over the video, -> guia, reproductor, superficie,
+//                 its sprites and its two settings dialogs            senal, perfiles_ui, emergentes, memoria
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -101,6 +103,7 @@ class EnvioTv;
 class Perfiles;
 class Pip;
 class Multivista;
+class Mascota;
 
 class App : public app::MarcoApp {
  public:
@@ -237,6 +240,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Pip> pip;
   std::unique_ptr<Multivista> multivista;
   std::unique_ptr<Perfiles> perfiles_ui;
+  std::unique_ptr<Mascota> mascota;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it

@@ -39,6 +39,7 @@ class Memoria {
 
   // --- profile sync: one exchange for a burst of changes, and the corrected clock
   void _sync_pronto(int espera = catalogo::ProgramaSync::ESPERA_MS);
+  void sincronizar_pronto() { _sync_pronto(); }  // for neighbours
   std::int64_t _ahora_ms() const;
   // Profile sync itself: exchanges, the doorbell, the user's switches.
   std::unique_ptr<catalogo::Sincronizacion> sync;

@@ -88,6 +88,10 @@ PaginaGuia::PaginaGuia(App& app)
 
 PaginaGuia::~PaginaGuia() = default;
 
+std::string PaginaGuia::buscar_escudo(std::string_view nombre, std::string_view rival) {
+  return escudos_->buscar(nombre, rival);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fallback queue
 

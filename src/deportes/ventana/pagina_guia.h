@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -72,6 +73,10 @@ class PaginaGuia {
   void _ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em);
   // The match being played from the guide, while its channel is one of the queue.
   const deportes::EntradaGuia* evento_actual() const;
+  // The guide event last chosen, whatever plays now (none before the first choice).
+  const std::optional<deportes::EntradaGuia>& evento_elegido() const { return _ev_actual; }
+  // The crest address known for a team name, else "" (an online lookup may start).
+  std::string buscar_escudo(std::string_view nombre, std::string_view rival);
 
   // --- data
   void _mostrar_guia(bool forzar = false);

@@ -141,6 +141,7 @@ class Reproductor {
   void siguiente(int d);
   static std::string _nombre_ver(const ItemCatalogo& it);
   bool _reproduciendo();
+  bool reproduciendo() { return _reproduciendo(); }  // for neighbours
   void _barra();
 
   // --- resume points and durations

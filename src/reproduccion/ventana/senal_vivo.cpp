@@ -235,6 +235,14 @@ void SenalVivo::_banda_ocultar() {
   }
 }
 
+std::optional<int> SenalVivo::borde_banda() const {
+  try {
+    if (_banda_visible()) return tk::llamar({"winfo", "rooty", Obj(_banda_top)}).entero();
+  } catch (const tk::Error&) {
+  }
+  return std::nullopt;
+}
+
 bool SenalVivo::_banda_visible() const {
   try {
     return !_banda_top.empty() && tk::existe(_banda_top) &&

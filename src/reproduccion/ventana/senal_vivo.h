@@ -61,6 +61,9 @@ class SenalVivo {
   void _banda_bt(int k);
   void _banda_ocultar();
   bool _banda_visible() const;
+  // For neighbours: a notice on the band, and the band's top edge on the screen while it shows.
+  void avisar(const std::string& titulo, const std::string& sub, double seg) { _banda(titulo, sub, seg); }
+  std::optional<int> borde_banda() const;
   std::string _banda_top;  // the band window; "" before the first notice
   std::function<void()> _banda_accion;
   std::vector<std::function<void()>> _banda_bt_cmds;

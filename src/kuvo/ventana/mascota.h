@@ -1,0 +1,102 @@
+// The mascot on screen. While a live match opened from the sports guide plays, a tick every
+// 45 s reads the day's scoreboards on a worker and, back on the UI thread, the mascot's rules
+// decide whether Kuvo crosses the bottom of the video with a card of other matches (important
+// moments, or a summary every few minutes). One pass is a borderless window cut to the card and
+// the sprite's outline, moved every 16 ms for 6.1 s and destroyed at its end; without sprites
+// the on-video band shows the matches. Two small dialogs choose the sports and the timing, and
+// a switch turns it all off. Everything here runs on the UI thread.
+#pragma once
+
+#include "kuvo/kuvo_pase.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class App;
+struct OpcionMenu;
+
+namespace tk {
+class Dueno;
+class Foto;
+}  // namespace tk
+
+class Mascota {
+ public:
+  static constexpr int PERIODO_MS = 45000;
+
+  explicit Mascota(App& app);
+  ~Mascota();
+  Mascota(const Mascota&) = delete;
+  Mascota& operator=(const Mascota&) = delete;
+
+  // Arms the first tick; once, when the browse page first stands.
+  void arrancar();
+  void _kuvo_tic();
+  void _alternar_kuvo();
+
+  // One pass across the video.
+  void _kuvo_correr(const std::string& titulo, const std::vector<deportes::RegistroMarcador>& partidos, bool gol = false,
+                    const std::string& liga = "", bool liga_fila = false);
+
+  // One frame of the mascot: its picture and its outline as runs.
+  struct Cuadro {
+    std::shared_ptr<tk::Foto> foto;
+    std::vector<kuvo::Tramo> forma;
+  };
+  using Cuadros = std::pair<std::vector<Cuadro>, std::vector<Cuadro>>;
+  // Loaded once: (trotting, seated); two empty lists when a file is missing or unreadable.
+  const Cuadros& _kuvo_cuadros();
+
+  std::string _texto_kuvo_deportes() const;
+  void _elegir_kuvo_deportes();
+  std::string _texto_kuvo_cuando() const;
+  void _elegir_kuvo_cuando();
+  // The settings rows of the account menu: the switch and the two dialogs.
+  std::vector<OpcionMenu> filas_menu();
+
+  // --- read by tests
+  // The tick's clock and period (the clock gives wall-clock seconds).
+  void probar(std::function<double()> reloj, int periodo_ms);
+  const std::string& ventana_pase() const { return _kuvo_top; }
+  bool pase_en_curso() const;
+  int pases() const { return pases_; }          // pass windows made
+  int completadas() const { return hechas_; }   // reads applied or dropped
+  int cuadro_actual() const;                    // the sprite frame shown, -1 without a pass
+  const kuvo::Tic& tic() const { return tic_; }
+
+ private:
+  struct Pasada;
+  void _paso(const std::shared_ptr<Pasada>& p);
+  void _escudo(const std::shared_ptr<Pasada>& p, std::string url, int x, int y, const std::string& nombre,
+               const std::string& rival);
+  void _completar(std::uint64_t n, std::shared_ptr<const kuvo::Lectura> l, const deportes::EntradaGuia& ev,
+                  const std::vector<std::string>& deps, const kuvo::Tic::Valores& v);
+  void _armar_tic();
+  double ahora() const;
+  std::string video_() const;  // the browse page's video frame, "" before the tree
+  struct Dialogo;
+  // The frame both dialogs share; `cuerpo` fills its body, `guardar` runs on "✓  Listo".
+  std::string _marco_dialogo(const std::string& clave, const std::string& titulo, const std::string& pregunta,
+                             const std::string& explica, bool explica_ancha,
+                             const std::function<void(Dialogo&, const std::string&)>& cuerpo,
+                             std::function<void()> guardar);
+
+  App& app_;
+  std::unique_ptr<tk::Dueno> d_;  // the tick's timer
+  kuvo::Tic tic_;
+  std::function<double()> reloj_;
+  int periodo_ms_ = PERIODO_MS;
+  bool arrancado_ = false;
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late reads check it
+
+  std::string _kuvo_top;  // the latest pass window; never cleared
+  std::shared_ptr<Pasada> pasada_;
+  std::optional<Cuadros> _kuvo_imgs;
+  int pases_ = 0, hechas_ = 0;
+  int serie_ = 0;
+};

@@ -1,0 +1,215 @@
+// The mascot in the real main window, against the fake panel and the fake sports API: a guide
+// match plays, the timing dialog picks important moments only, and a goal in another match
+// between two reads sends Kuvo across the video with its card; the pass window goes after
+// about 6.1 s and leaves nothing behind. Then the sports dialog picks basketball only, and a
+// second football goal brings no pass. The tick runs on its own timer, faster, with a clock
+// that runs faster too; the pass itself runs on the real clock.
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/ventana/app.h"
+#include "deportes/deportes.h"
+#include "deportes/hora_chile.h"
+#include "deportes/ventana/pagina_guia.h"
+#include "fakes/api_deportes_falsa.h"
+#include "kuvo/ventana/mascota.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "tk/tk.h"
+#include "ui/emergentes.h"
+#include "ventana_medios.h"
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+double& desplazamiento() {
+  static double d = 0;
+  return d;
+}
+double reloj_de_mediodia() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + desplazamiento();
+}
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  // The status line hides the account's user name: not the word "kuvo" here.
+  op.cuenta.usuario = "hincha";
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 1;
+  op.catalogo.series = 1;
+  return op;
+}
+
+std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
+                    const std::string& goles_l, const std::string& goles_v) {
+  const std::string fecha = fakes::iso_desde_ahora(desde_min);
+  return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" + fecha +
+         R"(", "competitions": [{"date": ")" + fecha +
+         R"(", "status": {"type": {"state": "in", "detail": "2nd Half"}, "displayClock": "67'"}, "competitors": [{"homeAway": "home", "score": ")" +
+         goles_l + R"(", "team": {"displayName": ")" + local + R"("}}, {"homeAway": "away", "score": ")" + goles_v +
+         R"(", "team": {"displayName": ")" + visita + R"("}}]}]})";
+}
+
+// The watched match and another one in play, whose home side has scored `goles` goals.
+std::string liga(int goles) {
+  return R"({"leagues": [{"name": "Primera División"}], "events": [)" +
+         partido("1", "Colo-Colo", "Everton", -30, "0", "0") + ", " +
+         partido("2", "Cobresal", "Palestino", -40, std::to_string(goles), "0") + "]}";
+}
+
+void clic(const std::string& w) {
+  tk::llamar({"event", "generate", w, "<Enter>"});
+  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 2, "-y", 2});
+  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 2, "-y", 2});
+}
+
+// The "✓  Listo" button: the only child of the dialog's button row.
+std::string listo(const std::string& top) {
+  const auto hijos = tk::llamar({"winfo", "children", top + ".cuerpo.bf"}).elementos();
+  return hijos.empty() ? std::string() : hijos.front().str();
+}
+
+std::string fondo(const std::string& w) { return tk::llamar({w, "cget", "-background"}).str(); }
+
+class Kuvo : public VentanaMedios {
+ protected:
+  Kuvo() : VentanaMedios(panel()) {}
+
+  void SetUp() override {
+    desplazamiento() = (12 * 60 - hora_chile::minutos()) * 60.0;
+    hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    poner_entorno("KUVO_DEPORTES", api.url());
+    api.fijar(RUTA, fakes::json(liga(0)));
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    a->sesion->formatos = {"ts"};
+  }
+  void TearDown() override {
+    VentanaMedios::TearDown();
+    hora_chile::fijar_relojes(nullptr, nullptr);
+  }
+
+  Mascota& m() { return *a->mascota; }
+  std::string dialogo(const std::string& clave) { return a->emergentes->emergente()[clave]; }
+
+  const std::string RUTA = fakes::ruta_marcador("soccer/chi.1");
+  fakes::ApiDeportesFalsa api;
+};
+
+TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
+  // The timing dialog: the 15-minute summary, then important moments only; the interval chosen
+  // before is kept, as a whole number.
+  m()._elegir_kuvo_cuando();
+  std::string top = dialogo("kuvo_cuando");
+  ASSERT_TRUE(tk::existe(top));
+  EXPECT_EQ(fondo(top + ".cuerpo.f2"), app::C["rojo"]) << "nothing stored: the 8-minute row";
+  clic(top + ".cuerpo.f3");
+  EXPECT_EQ(fondo(top + ".cuerpo.f3"), app::C["rojo"]);
+  EXPECT_EQ(fondo(top + ".cuerpo.f2"), app::C["bg3"]);
+  clic(top + ".cuerpo.f0");
+  clic(listo(top));
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }));
+  EXPECT_EQ(a->cfg->get("kuvo_modo"), "momentos");
+  EXPECT_TRUE(a->cfg->get("kuvo_cada").is_number_integer());
+  EXPECT_EQ(a->cfg->get("kuvo_cada"), 15);
+  EXPECT_EQ(estado(), "El kuvo aparecerá: solo momentos importantes");
+  m()._elegir_kuvo_cuando();
+  top = dialogo("kuvo_cuando");
+  EXPECT_EQ(fondo(top + ".cuerpo.f0"), app::C["rojo"]) << "reopened on the stored choice";
+  ASSERT_TRUE(nucleo::tecla(top, "<Escape>"));
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }));
+
+  // A guide match plays.
+  const auto& vivos = x.catalogo().entradas(fakes::Seccion::vivo);
+  auto it = std::make_shared<ItemCatalogo>();
+  it->t = "live";
+  it->id = std::to_string(vivos.at(0).id);
+  it->n = vivos.at(0).nombre;
+  deportes::EntradaGuia em;
+  em.hora = "11:30";
+  em.evento = "Colo-Colo vs. Everton";
+  em.competencia = "Primera División";
+  em.deporte = "futbol";
+  a->guia->_ver_desde_guia(it, {it}, em);
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == it->id && r()._reproduciendo(); }, 60000))
+      << estado();
+
+  // Ticks every 300 ms, each worth 45 s of the mascot's clock.
+  const auto t0 = std::chrono::steady_clock::now();
+  m().probar([t0] {
+    return 2e9 + 150.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }, 300);
+  ASSERT_TRUE(bombear_hasta([&] { return m().completadas() >= 3; }, 30000)) << "reads applied";
+  EXPECT_EQ(m().pases(), 0) << "the same score twice: no moment, and no summary in this mode";
+
+  // The goal: Kuvo trots in with the card, sits, and trots out; the window goes after ~6.1 s.
+  api.fijar(RUTA, fakes::json(liga(1)));
+  ASSERT_TRUE(bombear_hasta([&] { return m().pase_en_curso(); }, 60000)) << "the read after the cache's 25 s";
+  const auto visto = std::chrono::steady_clock::now();
+  const std::string w = m().ventana_pase();
+  EXPECT_EQ(m().pases(), 1);
+  // The card: the gold title, the short names, the score and the clock chip.
+  std::set<std::string> textos;
+  for (const auto& i : tk::llamar({w + ".cv", "find", "all"}).elementos())
+    if (tk::llamar({w + ".cv", "type", i}).str() == "text")
+      textos.insert(tk::llamar({w + ".cv", "itemcget", i, "-text"}).str());
+  EXPECT_TRUE(textos.contains("¡GOL!")) << nlohmann::json(textos).dump();
+  EXPECT_TRUE(textos.contains("1 – 0")) << nlohmann::json(textos).dump();
+  EXPECT_TRUE(textos.contains("67'")) << nlohmann::json(textos).dump();
+  // The sprite changes frames and the window moves left across the video.
+  std::set<int> cuadros;
+  std::vector<int> xs;
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (!tk::existe(w)) return true;
+    cuadros.insert(m().cuadro_actual());
+    xs.push_back(tk::llamar({"winfo", "rootx", w}).entero());
+    return false;
+  }, 20000));
+  const double dura = std::chrono::duration<double>(std::chrono::steady_clock::now() - visto).count();
+  EXPECT_GT(dura, 5.0);
+  EXPECT_LT(dura, 9.0);
+  int trota = 0, sienta = 0;
+  for (int c : cuadros) (c >= 100 ? sienta : trota) += c >= 0;
+  EXPECT_GE(trota, 4) << "trotting frames";
+  EXPECT_GE(sienta, 2) << "seated frames";
+  ASSERT_GE(xs.size(), 10u);
+  EXPECT_GT(xs.front(), xs.back() + tk::llamar({"winfo", "width", video()}).entero() / 2);
+  EXPECT_FALSE(m().pase_en_curso());
+  for (const auto& h : tk::llamar({"winfo", "children", "."}).elementos())
+    EXPECT_EQ(h.str().find(".kuvopase"), std::string::npos) << "no window left: " << h.str();
+
+  // The sports dialog: basketball only. A football goal then brings no pass.
+  m()._elegir_kuvo_deportes();
+  top = dialogo("kuvo_dep");
+  ASSERT_TRUE(tk::existe(top));
+  const std::string grilla = top + ".cuerpo.grilla";
+  EXPECT_EQ(fondo(grilla + ".c0"), app::C["rojo"]) << "nothing stored: the match's own sport";
+  const std::string otros = tk::llamar({"grid", "info", grilla + ".c9"}).str();
+  EXPECT_NE(otros.find("-row 3"), std::string::npos) << otros;
+  EXPECT_NE(otros.find("-column 0"), std::string::npos) << otros;
+  clic(grilla + ".c2");
+  EXPECT_EQ(fondo(grilla + ".c2"), app::C["rojo"]);
+  EXPECT_EQ(fondo(grilla + ".c0"), app::C["bg3"]);
+  clic(listo(top));
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }));
+  EXPECT_EQ(a->cfg->get("kuvo_deportes"), nlohmann::json::array({"basquetbol"}));
+  EXPECT_EQ(estado(), "El kuvo mostrará: Básquetbol");
+  const int pedidos = api.pedidos(RUTA);
+  api.fijar(RUTA, fakes::json(liga(2)));
+  ASSERT_TRUE(bombear_hasta([&] { return api.pedidos(RUTA) > pedidos; }, 60000)) << "the new score was read";
+  const int hechas = m().completadas();
+  ASSERT_TRUE(bombear_hasta([&] { return m().completadas() >= hechas + 3; }, 30000));
+  EXPECT_EQ(m().pases(), 1) << "football is no longer chosen";
+  EXPECT_FALSE(m().pase_en_curso());
+}
+
+}  // namespace
