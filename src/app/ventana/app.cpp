@@ -12,6 +12,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -143,6 +144,10 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->ventana_enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
   emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
   emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
+  envio_tv->viendo_seguir = [b = barra_tv.get()](const enviar_tv::TvEmparejado& tv,
+                                                  std::optional<control_tv::FotoTv> p) {
+    b->_viendo_seguir(tv, std::move(p));
+  };
   detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
   perfiles_ui = std::make_unique<Perfiles>(*this);
   // Settings, clock, sounds, volume, picture format.

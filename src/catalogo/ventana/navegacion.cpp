@@ -9,6 +9,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
