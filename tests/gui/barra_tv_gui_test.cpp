@@ -218,7 +218,7 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
                    {"dur", dur}, {"jugando", true}});
   ASSERT_TRUE(bombear_hasta([&] { return visible(b().barra()) && texto(b().linea2()) == "Otra vez"; }, 30000))
       << texto(b().linea2());
-  tv.reset();
+  tv->callar();
   EXPECT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 40000));
 
   // Signing out forgets the follower.
