@@ -102,24 +102,6 @@ bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() ==
 // ---------------------------------------------------------------------------------------------
 // Following
 
-std::optional<viendo::Envio> BarraTv::_viendo_ultimo_envio() const {
-  std::lock_guard l(envio_mtx_);
-  return envio_;
-}
-
-void BarraTv::_viendo_recordar_envio(const std::string& id, double t) {
-  {
-    std::lock_guard l(envio_mtx_);
-    envio_ = viendo::Envio{id, t};
-  }
-  // The settings and their save timer belong to the UI thread.
-  app_.q.debil().poner([this, w = std::weak_ptr<int>(vida_), id, t] {
-    if (w.expired()) return;
-    app_.cfg->set("ultimo_envio_tv", viendo::registro_envio(id, t));
-    app_._guardar_config();
-  });
-}
-
 void BarraTv::_viendo_iniciar() {
   if (!app_.sesion->conectado || app_._cerrando || iconica() || barra_tv_.empty() ||
       app_.navegacion->seccion == "conexion")
@@ -136,8 +118,8 @@ void BarraTv::_viendo_iniciar() {
     if (!_viendo_seg || _viendo_seg->cuenta() != cuenta || _viendo_seg->mi_id() != mi) {
       if (_viendo_seg) _viendo_seg->parar();
       {
-        std::lock_guard l(envio_mtx_);
-        envio_ = viendo::ultimo_envio(app_.cfg->get("ultimo_envio_tv"));
+        std::lock_guard l(envio_->m);
+        envio_->e = viendo::ultimo_envio(app_.cfg->get("ultimo_envio_tv"));
       }
       const uint64_t n = ++seg_n_;
       auto al_cambiar = [d = app_.q.debil(), this, w = std::weak_ptr<int>(vida_), n](const std::vector<VistaTv>& l) {
@@ -146,14 +128,24 @@ void BarraTv::_viendo_iniciar() {
         });
       };
       control_tv::Entorno e;
-      e.ultimo_envio = [this, w = std::weak_ptr<int>(vida_)]() -> std::optional<control_tv::UltimoEnvio> {
-        if (w.expired()) return std::nullopt;
-        const auto u = _viendo_ultimo_envio();
-        if (!u) return std::nullopt;
-        return control_tv::UltimoEnvio{u->id, static_cast<int64_t>(u->t)};
+      // The follower's `ultimo_envio` and `recordar_envio` run on its threads as well: they
+      // touch the shared copy and `q` only.
+      e.ultimo_envio = [c = envio_]() -> std::optional<control_tv::UltimoEnvio> {
+        std::lock_guard l(c->m);
+        if (!c->e) return std::nullopt;
+        return control_tv::UltimoEnvio{c->e->id, static_cast<int64_t>(c->e->t)};
       };
-      e.recordar_envio = [this, w = std::weak_ptr<int>(vida_)](const std::string& id, int64_t t) {
-        if (!w.expired()) _viendo_recordar_envio(id, static_cast<double>(t));
+      e.recordar_envio = [c = envio_, d = app_.q.debil(), this, w = std::weak_ptr<int>(vida_)](const std::string& id,
+                                                                                            int64_t t) {
+        {
+          std::lock_guard l(c->m);
+          c->e = viendo::Envio{id, static_cast<double>(t)};
+        }
+        d.poner([this, w, id, t] {
+          if (w.expired()) return;
+          app_.cfg->set("ultimo_envio_tv", viendo::registro_envio(id, static_cast<double>(t)));
+          app_._guardar_config();
+        });
       };
       e.registrar = [](const std::string& linea) { app::log_error(linea); };
       std::weak_ptr<app::Pool> pw = pool_seg_;
@@ -446,8 +438,13 @@ void BarraTv::_viendo_traer(const VistaTv& v) {
           },
           [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
           [en_ui, this, f] { en_ui([this, f] { _abrir_de_foto(f); }); });
+    } catch (const std::exception& ex) {
+      // Logged on the UI thread, cleaned of the account like every log line.
+      d.poner([w, this, m = std::string(ex.what())] {
+        if (!w.expired()) app::log_error_lim("viendo_traer", app_.limpiar(m));
+      });
+      en_ui([this] { app_.estado("No se pudo traer al PC."); });
     } catch (...) {
-      app_._log_exc_lim("viendo_traer");
       en_ui([this] { app_.estado("No se pudo traer al PC."); });
     }
   });

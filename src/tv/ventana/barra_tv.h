@@ -19,9 +19,8 @@
 // timer, the remote window and its state. Calls: EnvioTv (paired TVs, this PC's id), Sesion
 // (signed in, the account), Navegacion (section, catalogue), Reproductor (open a title),
 // Memoria (resume keys), Superficie (full screen), Emergentes (registry, placement, menus).
-// UI thread, except what the follower's threads call (`_viendo_ultimo_envio`,
-// `_viendo_recordar_envio` and the change callback), which touch only the lock-guarded copy
-// and `q`.
+// UI thread, except what the follower's threads call (the last send's reader and writer and
+// the change callback), which touch only the lock-guarded copy and `q`.
 #pragma once
 
 #include "tv/control_tv.h"
@@ -103,8 +102,6 @@ class BarraTv {
   struct Mando;
 
   void _viendo_cambio(const std::vector<control_tv::VistaTv>& lista, uint64_t seg);
-  std::optional<viendo::Envio> _viendo_ultimo_envio() const;
-  void _viendo_recordar_envio(const std::string& id, double t);
   const ItemCatalogo* _viendo_item(const control_tv::FotoTv& f) const;
   void _viendo_caratula(const control_tv::FotoTv& f, bool forzar = false);
   bool mapeado(const std::string& w) const;
@@ -134,9 +131,13 @@ class BarraTv {
   uint64_t seg_n_ = 0;  // number of the current follower; its reports carry it
   std::vector<control_tv::VistaTv> _viendo_vistas;
   std::optional<std::string> _viendo_sel;
-  // The last send; guarded by envio_mtx_ (the follower's probe thread reads it).
-  mutable std::mutex envio_mtx_;
-  std::optional<viendo::Envio> envio_;
+  // The last send, shared with the follower's threads, which read and write it under its
+  // lock; the settings follow on the UI thread.
+  struct UltimoEnvio {
+    std::mutex m;
+    std::optional<viendo::Envio> e;  // guarded by m
+  };
+  std::shared_ptr<UltimoEnvio> envio_ = std::make_shared<UltimoEnvio>();
 
   // the bar; UI thread
   std::unique_ptr<tk::Dueno> dueno_;      // timers of following
