@@ -103,7 +103,12 @@ class BarraTvPrueba : public VentanaMedios {
     d.mdns_ms = 300;
     d.ssdp = {"127.0.0.1", mudo.puerto(), 0};
     d.ssdp_ms = 300;
-    const std::size_t antes = tv->ordenes().size();
+    auto envios = [&] {
+      std::size_t n = 0;
+      for (const auto& o : tv->ordenes()) n += o.motivo.empty() && o.cuerpo.value("accion", "") == "vod";
+      return n;
+    };
+    const std::size_t antes = envios();
     e().ventana_enviar_tv(peli);
     std::string fila;
     ASSERT_TRUE(bombear_hasta([&] {
@@ -114,8 +119,7 @@ class BarraTvPrueba : public VentanaMedios {
       return !fila.empty();
     }, 15000));
     presionar(fila);
-    ASSERT_TRUE(bombear_hasta([&] { return tv->ordenes().size() > antes && e().ventana().empty(); }, 15000));
-    EXPECT_EQ(tv->ordenes().back().cuerpo.value("accion", ""), "vod");
+    ASSERT_TRUE(bombear_hasta([&] { return envios() == antes + 1 && e().ventana().empty(); }, 15000));
   }
 
   // The width of the bar's progress line, 0 when none is drawn.
