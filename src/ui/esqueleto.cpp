@@ -5,6 +5,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
+#include "tv/ventana/barra_tv.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/sesion.h"
@@ -63,6 +64,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     app_._fuentes();
     app_._estilos();
   };
+  if (app_.barra_tv) app_.barra_tv->_viendo_tick_parar();
   try {
     poner_tema(std::string(tema));
     instalar(construir());
@@ -89,6 +91,12 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     mostrar_cuenta(app_.cuenta.user());
     app_.navegacion->ir(app_.navegacion->seccion);
   }
+  try {
+    app_.barra_tv->_viendo_refrescar();
+    app_.barra_tv->_viendo_iniciar();
+  } catch (...) {
+    app_._log_exc_lim("rearmar_viendo");
+  }
   return true;
 }
 
@@ -111,7 +119,8 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     a->ctrl = r + ".ctrl";
     tk::llamar({"frame", Obj(a->ctrl), "-background", C["bg2"]});
     tk::llamar({"pack", Obj(a->ctrl), "-side", "bottom", "-fill", "x"});
-    // The watching-on-TV bar joins here, hidden, once it exists.
+    // The watching-on-TV bar joins here, hidden.
+    if (app_.barra_tv) app_.barra_tv->_viendo_crear(r, a->status);
     a->body = r + ".body";
     tk::llamar({"frame", Obj(a->body), "-background", C["bg"]});
     tk::llamar({"pack", Obj(a->body), "-side", "top", "-fill", "both", "-expand", 1});

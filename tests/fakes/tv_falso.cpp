@@ -49,7 +49,8 @@ Json rechazo(const std::string& motivo) {
 
 struct TvFalso::Impl {
   Opciones op;
-  ServidorFalso http;
+  // Stopped first when the TV goes: its handlers use everything below.
+  std::unique_ptr<ServidorFalso> http = std::make_unique<ServidorFalso>();
 
   asio::io_context ctx;
   udp::socket udp_sock{ctx};
@@ -105,7 +106,7 @@ struct TvFalso::Impl {
           Json d;
           d["id"] = op.id;
           d["nombre"] = op.nombre;
-          d["puerto"] = http.puerto();
+          d["puerto"] = http->puerto();
           resp = "KUVO!1" + d.dump();
         }
       }
@@ -206,20 +207,25 @@ TvFalso::TvFalso() : TvFalso(Opciones{}) {}
 TvFalso::TvFalso(Opciones opciones) : impl_(std::make_unique<Impl>()) {
   impl_->op = std::move(opciones);
   auto* i = impl_.get();
-  i->http.responder("/emparejar", [i](const Registro& r) { return i->emparejar(r); });
-  i->http.responder("/confirmar", [i](const Registro& r) { return i->confirmar(r); });
-  i->http.responder("/orden", [i](const Registro& r) { return i->orden(r); });
+  i->http->responder("/emparejar", [i](const Registro& r) { return i->emparejar(r); });
+  i->http->responder("/confirmar", [i](const Registro& r) { return i->confirmar(r); });
+  i->http->responder("/orden", [i](const Registro& r) { return i->orden(r); });
   i->udp_sock.open(udp::v4());
   i->udp_sock.bind(udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
   i->hilo_udp = std::thread([i] { i->escuchar_udp(); });
 }
 
-TvFalso::~TvFalso() {
+void TvFalso::callar() {
   {
     std::lock_guard l(impl_->m);
     impl_->cerrando = true;
   }
   impl_->cv.notify_all();
+  impl_->http.reset();
+}
+
+TvFalso::~TvFalso() {
+  callar();
   boost::system::error_code ec;
   impl_->udp_sock.shutdown(udp::socket::shutdown_both, ec);
   // A datagram to itself wakes the blocking receive, which then sees `cerrando`.
@@ -228,7 +234,7 @@ TvFalso::~TvFalso() {
 }
 
 int TvFalso::puerto_udp() const { return impl_->udp_sock.local_endpoint().port(); }
-int TvFalso::puerto_http() const { return impl_->http.puerto(); }
+int TvFalso::puerto_http() const { return impl_->http->puerto(); }
 
 std::string TvFalso::codigo() const {
   std::lock_guard l(impl_->m);

@@ -52,6 +52,8 @@ class TvFalso {
   void poner_repro(nlohmann::ordered_json repro, bool ocupado = false);
   // Every later order is refused with this `motivo` (empty: accept again).
   void rechazar(std::string motivo);
+  // The TV app closes: held long polls end and nothing answers on its HTTP port any more.
+  void callar();
 
  private:
   struct Impl;

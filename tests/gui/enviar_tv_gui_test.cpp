@@ -158,6 +158,14 @@ class EnviarTv : public VentanaMedios {
   std::string derecha(const std::string& f) { return tk::llamar({f + ".d", "cget", "-text"}).str(); }
   std::string mensaje() { return top().empty() ? "" : tk::llamar({top() + ".msg", "cget", "-text"}).str(); }
 
+  // The orders that send a channel, without the watching-on-TV bar's questions that follow a send.
+  static std::vector<fakes::TvFalso::Orden> envios(const fakes::TvFalso& tv) {
+    std::vector<fakes::TvFalso::Orden> r;
+    for (const auto& o : tv.ordenes())
+      if (o.cuerpo.is_object() && o.cuerpo.value("accion", "") == "canal") r.push_back(o);
+    return r;
+  }
+
   fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
 };
 
@@ -217,8 +225,8 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   ASSERT_FALSE(f.empty());
   EXPECT_EQ(derecha(f), "Emparejado · clic para enviar");
   presionar(f + ".i");
-  ASSERT_TRUE(bombear_hasta([&] { return tv.ordenes().size() == 2; }, 15000)) << mensaje();
-  EXPECT_EQ(tv.ordenes().back().motivo, "Cuenta");
+  ASSERT_TRUE(bombear_hasta([&] { return envios(tv).size() == 2; }, 15000)) << mensaje();
+  EXPECT_EQ(envios(tv).back().motivo, "Cuenta");
   ASSERT_TRUE(bombear_hasta([&] { return !mensaje().empty() && mensaje() != "Enviando…"; }, 10000));
   EXPECT_EQ(tk::llamar({top() + ".msg", "cget", "-fg"}).str(), app::C["error"]);
   EXPECT_TRUE(reproduciendo(it)) << estado();
@@ -228,7 +236,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   // offers to pair it again.
   tv.rechazar("Firma");
   presionar(f + ".i");
-  ASSERT_TRUE(bombear_hasta([&] { return tv.ordenes().size() == 3; }, 15000)) << mensaje();
+  ASSERT_TRUE(bombear_hasta([&] { return envios(tv).size() == 3; }, 15000)) << mensaje();
   ASSERT_TRUE(bombear_hasta([&] { return !mensaje().empty() && mensaje() != "Enviando…"; }, 10000));
   EXPECT_TRUE(reproduciendo(it)) << estado();
   EXPECT_EQ(e()._tvs().size(), 1u);

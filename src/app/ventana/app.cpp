@@ -13,6 +13,7 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_estadisticas.h"
+#include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -148,6 +149,10 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->ventana_enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
   emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
   emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
+  envio_tv->viendo_seguir = [b = barra_tv.get()](const enviar_tv::TvEmparejado& tv,
+                                                  std::optional<control_tv::FotoTv> p) {
+    b->_viendo_seguir(tv, std::move(p));
+  };
   detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
   pip = std::make_unique<Pip>(*this);
   multivista = std::make_unique<Multivista>(*this);

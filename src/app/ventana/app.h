@@ -25,7 +25,8 @@
 //   Emergentes    popup registry and placement, video menus      -> reproductor, superficie
 //   Recordatorios marks per profile, the 30 s reminder tick, toasts, -> guia, senal, reproductor,
 //                 the reminders window, timers left at close        esqueleto, emergentes, inicio
-//   BarraTv: a stand-in in app/pendientes.h until that feature is built.
+//   BarraTv       following the TV sent to, the "VIENDO EN" bar,  -> envio_tv, sesion, navegacion,
+//                 orders, bringing playback back, the TV remote      reproductor, memoria, emergentes
 //   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto, senal, recordatorios
 //   Actualizacion the update check, its notice and download window -> reproductor
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion

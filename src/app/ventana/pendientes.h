@@ -24,15 +24,3 @@
 
 class App;
 class Inicio;
-
-// Watching-on-TV bar.
-class BarraTv {
- public:
-  explicit BarraTv(App&) {}
-  void _viendo_parar(bool olvidar = false) { (void)olvidar; }
-  void _viendo_alvolver() {}
-  void _viendo_iniciar() {}
-  void _viendo_tick_parar() {}
-  void _viendo_refrescar() {}
-  std::string barra_tv;  // the bar's frame, once it exists
-};

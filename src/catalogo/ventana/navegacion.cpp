@@ -10,6 +10,7 @@
 #include "app/ventana/imagenes.h"
 #include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_estadisticas.h"
+#include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"

@@ -6,6 +6,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
 #include "app/ventana/pendientes.h"
+#include "tv/ventana/barra_tv.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
@@ -288,7 +289,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
       Arbol& a = app_.esqueleto->arbol();
       for (const auto& w : {a.top, app_.esqueleto->rail().rail, a.status, a.ctrl}) olvidar(w);
     }
-    olvidar(app_.barra_tv->barra_tv);
+    olvidar(app_.barra_tv->barra());
     app_.barra_tv->_viendo_tick_parar();
     if (auto g = app::_obtener_geom_monitor_actual(".")) {
       _fs_custom_override = true;

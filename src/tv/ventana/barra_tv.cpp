@@ -1,0 +1,887 @@
+#include "tv/ventana/barra_tv.h"
+
+#include "app/constantes.h"
+#include "app/registro.h"
+#include "app/trabajos.h"
+#include "app/utilidades.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/imagenes.h"
+#include "catalogo/catalogo.h"
+#include "catalogo/item.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/superficie.h"
+#include "tk/tk.h"
+#include "tv/envio.h"
+#include "tv/ventana/envio_tv.h"
+#include "ui/btn.h"
+#include "ui/emergentes.h"
+#include "ui/slider.h"
+#include "ui/tip.h"
+#include "catalogo/xtream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using tk::Obj;
+
+namespace {
+
+using control_tv::FotoTv;
+using control_tv::VistaTv;
+using Json = nlohmann::ordered_json;
+
+double ahora_mono() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string nombre_tv(const enviar_tv::TvEmparejado& tv) { return envio::sin_prefijo(tv.nombre); }
+
+std::string mayusculas(const std::string& s) {
+  tk::Obj r = tk::llamar({"string", "toupper", Obj(s)});
+  return r.str();
+}
+
+void vaciar(const std::string& w) {
+  if (!tk::existe(w)) return;
+  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) tk::llamar({"destroy", h});
+}
+
+constexpr std::string_view MARCA_MDL2 = "\xEE\x9C\xBE";  // the check-mark glyph U+E73E
+
+}  // namespace
+
+// One opening of the remote window: its widgets and its state record. UI thread.
+struct BarraTv::Mando {
+  std::string top, titulo, cuerpo;
+  viendo::Optimista o;
+  int64_t ver = -1;
+  std::unique_ptr<tk::Dueno> dueno = std::make_unique<tk::Dueno>();         // the window's own
+  std::unique_ptr<tk::Dueno> dueno_cuerpo = std::make_unique<tk::Dueno>();  // the last build's
+  std::unique_ptr<tk::Dueno> dueno_tick = std::make_unique<tk::Dueno>();    // the refresh timer
+  std::unique_ptr<tk::Dueno> dueno_salto = std::make_unique<tk::Dueno>();   // the grouping timer
+  std::unique_ptr<viendo::Saltos> saltos;
+  std::shared_ptr<ui::Slider> sl;
+  std::string l_pos, l_res, l_salto;
+  std::shared_ptr<ui::Btn> btn_play;
+  bool centrado = false;
+  std::optional<VistaTv> ultima;  // the view of the last build
+  std::vector<std::shared_ptr<void>> vivos, vivos_cuerpo;
+};
+
+BarraTv::BarraTv(App& app)
+    : app_(app),
+      pool_seg_(std::make_shared<app::Pool>(16)),
+      pool_ordenes_(std::make_shared<app::Pool>(4)),
+      dueno_(std::make_unique<tk::Dueno>()),
+      dueno_bar_(std::make_unique<tk::Dueno>()),
+      dueno_job_(std::make_unique<tk::Dueno>()) {}
+
+BarraTv::~BarraTv() {
+  vida_.reset();
+  if (_viendo_seg) _viendo_seg->parar();
+  // Long polls may hold a worker for up to 35 s: nothing waits for them.
+  pool_seg_->abandonar();
+  pool_ordenes_->abandonar();
+}
+
+void BarraTv::lanzar(std::function<void()> f) { pool_ordenes_->enviar(std::move(f)); }
+
+bool BarraTv::mapeado(const std::string& w) const {
+  return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).entero() == 1;
+}
+
+bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() == "iconic"; }
+
+// ---------------------------------------------------------------------------------------------
+// Following
+
+void BarraTv::_viendo_iniciar() {
+  if (!app_.sesion->conectado || app_._cerrando || iconica() || barra_tv_.empty() ||
+      app_.navegacion->seccion == "conexion")
+    return;
+  try {
+    std::vector<enviar_tv::TvEmparejado> tvs;
+    for (const auto& r : app_.envio_tv->_tvs()) {
+      auto tv = envio::tv_de(r);
+      if (!tv.id.empty() && tv.clave.size() == 64) tvs.push_back(std::move(tv));
+    }
+    const std::string mi = app_.envio_tv->_mi_id_remoto();
+    const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta.user());
+    if (tvs.empty()) return;
+    if (!_viendo_seg || _viendo_seg->cuenta() != cuenta || _viendo_seg->mi_id() != mi) {
+      if (_viendo_seg) _viendo_seg->parar();
+      {
+        std::lock_guard l(envio_->m);
+        envio_->e = viendo::ultimo_envio(app_.cfg->get("ultimo_envio_tv"));
+      }
+      const uint64_t n = ++seg_n_;
+      auto al_cambiar = [d = app_.q.debil(), this, w = std::weak_ptr<int>(vida_), n](const std::vector<VistaTv>& l) {
+        d.poner([this, w, n, l] {
+          if (!w.expired()) _viendo_cambio(l, n);
+        });
+      };
+      control_tv::Entorno e;
+      // The follower's `ultimo_envio` and `recordar_envio` run on its threads as well: they
+      // touch the shared copy and `q` only.
+      e.ultimo_envio = [c = envio_]() -> std::optional<control_tv::UltimoEnvio> {
+        std::lock_guard l(c->m);
+        if (!c->e) return std::nullopt;
+        return control_tv::UltimoEnvio{c->e->id, static_cast<int64_t>(c->e->t)};
+      };
+      e.recordar_envio = [c = envio_, d = app_.q.debil(), this, w = std::weak_ptr<int>(vida_)](const std::string& id,
+                                                                                            int64_t t) {
+        {
+          std::lock_guard l(c->m);
+          c->e = viendo::Envio{id, static_cast<double>(t)};
+        }
+        d.poner([this, w, id, t] {
+          if (w.expired()) return;
+          app_.cfg->set("ultimo_envio_tv", viendo::registro_envio(id, static_cast<double>(t)));
+          app_._guardar_config();
+        });
+      };
+      e.registrar = [](const std::string& linea) { app::log_error(linea); };
+      std::weak_ptr<app::Pool> pw = pool_seg_;
+      auto lz = [pw](std::function<void()> f) {
+        if (auto p = pw.lock()) p->enviar(std::move(f));
+      };
+      _viendo_seg = std::make_shared<control_tv::Seguidor>(control_tv::api_red(), mi, cuenta, al_cambiar, lz, e);
+    }
+    if (!_viendo_seg->activo()) _viendo_seg->iniciar(tvs);
+  } catch (...) {
+    app_._log_exc_lim("viendo_iniciar");
+  }
+}
+
+void BarraTv::_viendo_parar(bool olvidar) {
+  if (_viendo_seg) _viendo_seg->parar();
+  if (olvidar) {
+    _viendo_seg.reset();
+    ++seg_n_;
+    _viendo_vistas.clear();
+    _viendo_refrescar();
+  } else {
+    _viendo_tick_parar();
+  }
+}
+
+void BarraTv::_viendo_alvolver() {
+  _viendo_iniciar();
+  _viendo_tick();
+}
+
+void BarraTv::_viendo_cambio(const std::vector<VistaTv>& lista, uint64_t seg) {
+  if (seg != seg_n_ || !_viendo_seg || !_viendo_seg->activo()) return;
+  _viendo_vistas = lista;
+  _viendo_refrescar();
+  const auto& reg = app_.emergentes->emergente();
+  if (const auto i = reg.find("mando"); i != reg.end() && m_ && m_->top == i->second && tk::existe(m_->top)) {
+    if (!(m_->sl && m_->sl->arrastrando)) armar();
+  }
+}
+
+std::optional<VistaTv> BarraTv::_viendo_actual() {
+  const auto e = viendo::actual(_viendo_vistas, _viendo_sel);
+  _viendo_sel = e.sel;
+  if (!e.indice) return std::nullopt;
+  return _viendo_vistas[*e.indice];
+}
+
+const ItemCatalogo* BarraTv::_viendo_item(const FotoTv& f) const {
+  const auto& datos = app_.navegacion->datos;
+  const auto i = datos.find(viendo::donde(f).first);
+  if (i == datos.end()) return nullptr;
+  return viendo::item(f, i->second.items());
+}
+
+void BarraTv::_viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<FotoTv> provisional) {
+  try {
+    if (!_viendo_seg || !_viendo_seg->activo()) _viendo_iniciar();
+    if (_viendo_seg) _viendo_seg->seguir(tv, true, -1, std::move(provisional));
+  } catch (...) {
+    app_._log_exc_lim("viendo_seguir");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bar
+
+void BarraTv::_viendo_crear(const std::string& padre, const std::string& status) {
+  status_ = status;
+  dueno_bar_ = std::make_unique<tk::Dueno>();
+  _viendo_tick_parar();
+  auto& C = app::C;
+  auto& F = app::F;
+  barra_tv_ = padre + ".barra_tv";
+  tk::llamar({"frame", Obj(barra_tv_), "-background", Obj(C["bg3"]), "-height", app::dp(50), "-highlightthickness", 1,
+              "-highlightbackground", Obj(C["line"]), "-highlightcolor", Obj(C["line"]), "-cursor", "hand2",
+              "-takefocus", 0});
+  tk::llamar({"pack", "propagate", Obj(barra_tv_), 0});
+  _bt_cv = barra_tv_ + ".cv";
+  tk::llamar({"canvas", Obj(_bt_cv), "-height", 3, "-background", Obj(C["line"]), "-borderwidth", 0,
+              "-highlightthickness", 0});
+  tk::llamar({"pack", Obj(_bt_cv), "-side", "bottom", "-fill", "x"});
+  fila_ = barra_tv_ + ".fila";
+  tk::llamar({"frame", Obj(fila_), "-background", Obj(C["bg3"]), "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(fila_), "-fill", "both", "-expand", 1});
+  _bt_img = fila_ + ".img";
+  tk::llamar({"label", Obj(_bt_img), "-background", Obj(C["bg3"]), "-foreground", Obj(C["t3"]), "-font",
+              Obj(F["icon_l"]), "-text", Obj(app::ic("tv")), "-width", 3, "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(_bt_img), "-side", "left", "-padx", Obj::lista({10, 4})});
+  ui::Btn::Opciones o;
+  o.command = [this] { _viendo_play_barra(); };
+  o.font = F["icon_l"];
+  o.bg = C["bg3"];
+  o.hover = C["line"];
+  o.padx = 12;
+  o.tip = "Pausa / Reproducir en el TV";
+  _bt_play = ui::Btn::crear(fila_, app::ic("pause"), o);
+  tk::llamar({"pack", Obj(_bt_play->ruta()), "-side", "right", "-padx", 6});
+  _bt_col = fila_ + ".col";
+  tk::llamar({"frame", Obj(_bt_col), "-background", Obj(C["bg3"]), "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(_bt_col), "-side", "left", "-fill", "both", "-expand", 1, "-padx", 6});
+  _bt_l1 = _bt_col + ".l1";
+  tk::llamar({"label", Obj(_bt_l1), "-text", "", "-font", Obj(F["small_b"]), "-foreground", Obj(C["rojo_h"]),
+              "-background", Obj(C["bg3"]), "-anchor", "w", "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(_bt_l1), "-fill", "x", "-pady", Obj::lista({5, 0})});
+  _bt_l2 = _bt_col + ".l2";
+  tk::llamar({"label", Obj(_bt_l2), "-text", "", "-font", Obj(F["ui"]), "-foreground", Obj(C["blanco"]),
+              "-background", Obj(C["bg3"]), "-anchor", "w", "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(_bt_l2), "-fill", "x"});
+  for (const std::string& w : {barra_tv_, fila_, _bt_col, _bt_img, _bt_l1, _bt_l2})
+    dueno_bar_->enlazar(w, "<Button-1>", [this](const tk::Evento&) { _viendo_clic(); });
+  _viendo_clave.reset();
+}
+
+std::string BarraTv::boton_play() const { return _bt_play ? _bt_play->ruta() : std::string(); }
+
+void BarraTv::_viendo_refrescar() {
+  if (barra_tv_.empty() || !tk::existe(barra_tv_)) return;
+  std::optional<VistaTv> v;
+  if (app_.sesion->conectado && !app_.superficie->fullscreen && app_.navegacion->seccion != "conexion")
+    v = _viendo_actual();
+  if (!control_tv::mostrar_barra(v.has_value(), true, 0)) {
+    if (mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")
+      tk::llamar({"pack", "forget", Obj(barra_tv_)});
+    _viendo_tick_parar();
+    return;
+  }
+  const FotoTv& f = v->foto;
+  tk::llamar({Obj(_bt_l1), "configure", "-text", Obj("VIENDO EN " + mayusculas(nombre_tv(v->tv)))});
+  const bool empacado = tk::llamar({"winfo", "manager", Obj(_bt_play->ruta())}).str() == "pack";
+  if (v->provisional) {
+    if (empacado) tk::llamar({"pack", "forget", Obj(_bt_play->ruta())});
+  } else if (!empacado) {
+    tk::llamar({"pack", Obj(_bt_play->ruta()), "-side", "right", "-padx", 6, "-before", Obj(_bt_col)});
+  }
+  std::string det = f.detalle;
+  if (det.empty() && f.tipo == "vivo") det = "En vivo";
+  std::string linea = f.titulo.empty() ? "Reproduciendo" : f.titulo;
+  if (!det.empty()) linea += "  ·  " + det;
+  tk::llamar({Obj(_bt_l2), "configure", "-text", Obj(app::recortar(linea, app::F["ui"], app::dp(700)))});
+  _bt_play->set_texto(app::ic(f.jugando ? "pause" : "play"));
+  _viendo_caratula(f);
+  if (tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() != "pack") {
+    if (!status_.empty() && tk::existe(status_))
+      tk::llamar({"pack", Obj(barra_tv_), "-side", "bottom", "-fill", "x", "-after", Obj(status_)});
+    else
+      tk::llamar({"pack", Obj(barra_tv_), "-side", "bottom", "-fill", "x"});
+    // The first tick waits for the bar to be on screen, so the line starts at once.
+    tk::actualizar(true);
+  }
+  _viendo_tick();
+}
+
+void BarraTv::_viendo_caratula(const FotoTv& f, bool forzar) {
+  const ItemCatalogo* it = _viendo_item(f);
+  const std::string url = it ? it->icon : std::string();
+  auto clave = std::tuple{f.tipo, f.id, f.serie, url};
+  if (_viendo_clave && *_viendo_clave == clave && !forzar) return;
+  _viendo_clave = clave;
+  std::shared_ptr<tk::Foto> img;
+  if (!url.empty()) {
+    img = app_.imagen(url, app::TamImagen::lado(36), [this, w = std::weak_ptr<int>(vida_), f, clave] {
+      if (w.expired() || !_viendo_clave || *_viendo_clave != clave || !tk::existe(_bt_img)) return;
+      _viendo_caratula(f, true);
+    });
+  }
+  if (img) {
+    _viendo_img = img;
+    tk::llamar({Obj(_bt_img), "configure", "-image", Obj(img->nombre()), "-text", "", "-width", img->ancho()});
+  } else {
+    tk::llamar({Obj(_bt_img), "configure", "-image", "", "-text", Obj(app::ic("tv")), "-width", 3});
+  }
+}
+
+void BarraTv::_viendo_tick() {
+  _viendo_tick_parar();
+  const auto v = _viendo_actual();
+  if (!v || !mapeado(barra_tv_) || iconica()) return;
+  const FotoTv& f = v->foto;
+  const int w = tk::llamar({"winfo", "width", Obj(_bt_cv)}).entero();
+  tk::llamar({Obj(_bt_cv), "delete", "all"});
+  if (f.tipo != "vivo" && f.dur > 0 && !v->provisional) {
+    const double frac = control_tv::fraccion(control_tv::pos_vista(*v, ahora_mono()), f.dur);
+    tk::llamar({Obj(_bt_cv), "create", "rectangle", 0, 0, static_cast<int>(w * frac), 3, "-fill",
+                Obj(app::C["rojo"]), "-outline", ""});
+  }
+  dueno_job_->despues(2000, [this] { _viendo_tick(); });
+}
+
+void BarraTv::_viendo_tick_parar() { dueno_job_ = std::make_unique<tk::Dueno>(); }
+
+void BarraTv::_viendo_clic() {
+  const auto v = _viendo_actual();
+  if (v && !v->provisional) ventana_mando_tv();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orders
+
+void BarraTv::_viendo_orden(const std::string& que, const Json& datos, std::function<void()> falla) {
+  const auto v = _viendo_actual();
+  if (!v || !_viendo_seg) return;
+  auto seg = _viendo_seg;
+  const auto tv = v->tv;
+  lanzar([this, d = app_.q.debil(), w = std::weak_ptr<int>(vida_), seg, tv, que, datos, falla] {
+    enviar_tv::Respuesta r;
+    try {
+      r = seg->ordenar(tv, que, datos);
+    } catch (...) {
+      r = Json{{"ok", false}};
+    }
+    if (viendo::ok(r)) return;
+    d.poner([this, w, falla, texto = viendo::texto_fallo(r)] {
+      if (w.expired()) return;
+      if (falla) falla();
+      app_.estado(texto);
+    });
+  });
+}
+
+void BarraTv::_viendo_play_barra() {
+  const auto v = _viendo_actual();
+  if (!v) return;
+  const bool jug = v->foto.jugando;
+  _bt_play->set_texto(app::ic(jug ? "play" : "pause"));
+  _viendo_orden(jug ? "pausa" : "play", {}, [this] { _viendo_refrescar(); });
+}
+
+void BarraTv::_viendo_tecla(const std::string& k) {
+  const auto v = _viendo_actual();
+  if (!v) return;
+  // This PC's id and the account are read here, on the UI thread that owns the settings.
+  const std::string mi = app_.envio_tv->_mi_id_remoto();
+  const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta.user());
+  lanzar([tv = v->tv, mi, cuenta, k] {
+    try {
+      enviar_tv::enviar(tv, mi, cuenta, "tecla", Json{{"k", k}});
+    } catch (...) {
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bringing playback back
+
+void BarraTv::_viendo_traer(const VistaTv& v) {
+  const auto tv = v.tv;
+  const auto seg = _viendo_seg;
+  const FotoTv ultima = v.foto;
+  // The session at the press: results that arrive after a sign-in or sign-out are dropped,
+  // and the account is asked with the credentials of this session only.
+  const int sesion = app_.sesion->id_sesion;
+  const auto cli = app_.sesion->cliente();
+  const auto cuenta = app_.sesion->cuenta();
+  app_.emergentes->cerrar_emergente("mando");
+  app_.estado("Trayendo al PC…");
+  lanzar([this, d = app_.q.debil(), w = std::weak_ptr<int>(vida_), tv, seg, ultima, sesion, cli, cuenta] {
+    auto en_ui = [d, w, this, sesion](std::function<void()> f) {
+      d.poner([w, this, sesion, f = std::move(f)] {
+        if (w.expired() || sesion != app_.sesion->id_sesion) return;
+        f();
+      });
+    };
+    try {
+      if (!seg) throw std::runtime_error("sin seguidor");
+      enviar_tv::Respuesta r;
+      try {
+        r = enviar_tv::estado(tv, seg->mi_id(), seg->cuenta());
+      } catch (...) {
+        r = Json{{"ok", false}};
+      }
+      FotoTv f = ultima;
+      if (viendo::ok(r)) {
+        const auto rp = r.find("repro");
+        if (rp != r.end() && rp->is_object()) f = control_tv::foto_de(*rp);
+      }
+      enviar_tv::Respuesta st = seg->ordenar(tv, "detener");
+      if (!viendo::ok(st)) {
+        en_ui([this, t = viendo::texto_fallo(st)] { app_.estado(t); });
+        return;
+      }
+      en_ui([seg, id = tv.id] { seg->quitar(id); });
+      control_tv::traer(
+          [cli, cuenta] {
+            try {
+              return cli && viendo::cuenta_llena(cli->api(cuenta));
+            } catch (...) {
+              return false;
+            }
+          },
+          [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+          [en_ui, this, f] { en_ui([this, f] { _abrir_de_foto(f); }); });
+    } catch (const std::exception& ex) {
+      // Logged on the UI thread, cleaned of the account like every log line.
+      d.poner([w, this, m = std::string(ex.what())] {
+        if (!w.expired()) app::log_error_lim("viendo_traer", app_.limpiar(m));
+      });
+      en_ui([this] { app_.estado("No se pudo traer al PC."); });
+    } catch (...) {
+      en_ui([this] { app_.estado("No se pudo traer al PC."); });
+    }
+  });
+}
+
+void BarraTv::_abrir_de_foto(const FotoTv& f) {
+  const int64_t pos = f.pos;
+  const ItemCatalogo* hallado = _viendo_item(f);
+  if (!hallado) {
+    app_.estado("Eso no está en tu catálogo.");
+    return;
+  }
+  auto it = std::make_shared<const ItemCatalogo>(*hallado);
+  if (f.tipo == "vivo") {
+    app_.reproductor->reproducir(it);
+    return;
+  }
+  if (f.tipo == "pelicula") {
+    app_.cfg->setdefault("progreso", app::Json::object())[app_.memoria->_kp(*it)] = pos;
+    app_.reproductor->reproducir(it);
+    return;
+  }
+  const std::string sid = std::to_string(f.serie);
+  const std::string ep = std::to_string(f.ep);
+  Sesion* s = app_.sesion.get();
+  const int sesion = s->id_sesion;
+  app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
+                [this, it, sid, ep, pos, sesion](app::Json data) {
+                  if (sesion != app_.sesion->id_sesion) return;
+                  for (const auto& [clave, eps] : app::temporadas_de(data)) {
+                    const app::Json filas = app::ep_filas(
+                        [](std::string_view titulo, const app::Json& numero) {
+                          return catalogo::episodio_limpio(titulo, app::json_texto(numero));
+                        },
+                        app::Json(clave), eps, it->cid, it->icon, sid, it->n);
+                    if (!filas.is_array()) continue;
+                    for (const auto& fila : filas) {
+                      if (!fila.is_object() || app::json_texto(fila.value("id", app::Json())) != ep) continue;
+                      ColaItems cola;
+                      ItemPtr elegido;
+                      for (const auto& e : filas) {
+                        auto x = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(nlohmann::json(e)));
+                        if (app::json_texto(e.value("id", app::Json())) == ep && !elegido) elegido = x;
+                        cola.push_back(x);
+                      }
+                      app_.cfg->setdefault("progreso", app::Json::object())[app_.memoria->_kp(*elegido)] = pos;
+                      app_.reproductor->reproducir(elegido, &cola);
+                      return;
+                    }
+                  }
+                  app_.estado("No se encontró ese episodio.");
+                },
+                [this](const std::string&) { app_.estado("No se pudo abrir el episodio."); }, true,
+                app::Vigia(vida_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The remote window
+
+std::string BarraTv::mando() const { return m_abierta() ? m_->top : std::string(); }
+std::string BarraTv::mando_play() const { return m_abierta() && m_->btn_play ? m_->btn_play->ruta() : std::string(); }
+std::string BarraTv::mando_slider() const { return m_abierta() && m_->sl ? m_->sl->ruta() : std::string(); }
+bool BarraTv::m_abierta() const { return m_ && !m_->top.empty() && tk::existe(m_->top); }
+
+std::optional<VistaTv> BarraTv::m_actual() { return _viendo_actual(); }
+
+void BarraTv::ventana_mando_tv() {
+  if (!_viendo_actual()) return;
+  app_.emergentes->cerrar_emergente("mando");
+  auto m = std::make_shared<Mando>();
+  m_ = m;
+  m->top = ".mando_tv" + std::to_string(++serie_);
+  const std::string& top = m->top;
+  auto& C = app::C;
+  auto& F = app::F;
+  tk::llamar({"toplevel", Obj(top), "-bg", Obj(C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
+              Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
+  app_.emergentes->emergente()["mando"] = top;
+  tk::llamar({"wm", "overrideredirect", Obj(top), 1});
+  tk::llamar({"wm", "transient", Obj(top), "."});
+  tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  std::weak_ptr<Mando> wm = m;
+  // The grouping timer clears the jump label as the jump leaves; with the label gone the
+  // window is going, and the taps are dropped unsent.
+  m->saltos = std::make_unique<viendo::Saltos>(
+      [d = m->dueno_salto.get(), wm](int ms, std::function<void()> f) {
+        auto t = d->despues(ms, [wm, f = std::move(f)] {
+          auto x = wm.lock();
+          if (!x) return;
+          if (!tk::existe(x->l_salto)) {
+            x->saltos->cancelar();
+            return;
+          }
+          tk::llamar({Obj(x->l_salto), "configure", "-text", ""});
+          f();
+        });
+        return std::function<void()>([t]() mutable { t.cancelar(); });
+      },
+      [this](int64_t total) { _viendo_orden("rel", Json{{"ms", total}}); }, ahora_mono);
+
+  const std::string cab = top + ".cab";
+  tk::llamar({"frame", Obj(cab), "-bg", Obj(C["bg3"]), "-height", app::dp(40)});
+  tk::llamar({"pack", Obj(cab), "-fill", "x"});
+  tk::llamar({"pack", "propagate", Obj(cab), 0});
+  m->titulo = cab + ".t";
+  tk::llamar({"label", Obj(m->titulo), "-text", "", "-font", Obj(F["bold"]), "-fg", Obj(C["blanco"]), "-bg",
+              Obj(C["bg3"])});
+  tk::llamar({"pack", Obj(m->titulo), "-side", "left", "-padx", 15});
+  auto equis = ui::Equis::crear(cab, {"-text", "✕", "-font", Obj(F["bold"]), "-fg", Obj(C["t2"]), "-bg",
+                                      Obj(C["bg3"]), "-cursor", "hand2"});
+  m->vivos.push_back(equis);
+  tk::llamar({"pack", Obj(equis->ruta()), "-side", "right", "-padx", 12});
+  auto cerrar = [top] {
+    if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
+  };
+  m->dueno->enlazar(equis->ruta(), "<Button-1>", [cerrar](const tk::Evento&) { cerrar(); });
+  m->cuerpo = top + ".cuerpo";
+  tk::llamar({"frame", Obj(m->cuerpo), "-bg", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(m->cuerpo), "-fill", "x", "-padx", 24, "-pady", Obj::lista({14, 18})});
+  // Only the window's own destruction ends its timers; the body's children go at every build.
+  m->dueno->enlazar(top, "<Destroy>", [wm, top](const tk::Evento& e) {
+    if (e.W != top) return;
+    if (auto x = wm.lock()) {
+      x->dueno_tick = std::make_unique<tk::Dueno>();
+      if (x->saltos) x->saltos->cancelar();
+    }
+  });
+  m->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
+  armar();
+  app_.emergentes->_traer(top);
+}
+
+void BarraTv::armar() {
+  auto m = m_;
+  if (!m || !tk::existe(m->top)) return;
+  const auto v = m_actual();
+  if (!v) {
+    tk::llamar({"destroy", Obj(m->top)});
+    return;
+  }
+  m->ultima = v;
+  const FotoTv& f = v->foto;
+  if (v->version != m->ver) {
+    m->o = {};
+    m->ver = v->version;
+  }
+  const bool vivo = f.tipo == "vivo";
+  auto& C = app::C;
+  auto& F = app::F;
+  vaciar(m->cuerpo);
+  m->dueno_cuerpo = std::make_unique<tk::Dueno>();
+  m->vivos_cuerpo.clear();
+  const std::string nombre = nombre_tv(v->tv);
+  tk::llamar({Obj(m->titulo), "configure", "-text", Obj("VIENDO EN " + mayusculas(nombre))});
+  const std::string& c = m->cuerpo;
+  auto boton = [&](const std::string& padre, const std::string& texto, std::function<void()> cmd,
+                   ui::Btn::Opciones o) {
+    o.command = std::move(cmd);
+    auto b = ui::Btn::crear(padre, texto, std::move(o));
+    m->vivos_cuerpo.push_back(b);
+    return b;
+  };
+  auto opciones = [&](const char* bg, const char* hover, const char* fg, const char* fuente, int padx, int pady = 6) {
+    ui::Btn::Opciones o;
+    if (bg) o.bg = C[bg];
+    if (hover) o.hover = C[hover];
+    if (fg) o.fg = C[fg];
+    o.font = F[fuente];
+    o.padx = padx;
+    o.pady = pady;
+    return o;
+  };
+
+  if (_viendo_vistas.size() >= 2) {
+    const std::string fs = c + ".fs";
+    tk::llamar({"frame", Obj(fs), "-bg", Obj(C["bg2"])});
+    tk::llamar({"pack", Obj(fs), "-anchor", "w", "-pady", Obj::lista({0, 8})});
+    for (const auto& o : _viendo_vistas) {
+      const bool sel = o.tv.id == v->tv.id;
+      auto b = boton(fs, nombre_tv(o.tv),
+                     [this, id = o.tv.id, wm = std::weak_ptr<Mando>(m)] {
+                       _viendo_sel = id;
+                       _viendo_refrescar();
+                       // Rebuilt once this button's own press is over.
+                       if (auto x = wm.lock()) x->dueno->en_reposo([this] { armar(); });
+                     },
+                     opciones(sel ? "rojo" : "bg3", sel ? "rojo_h" : "line", sel ? "sobre" : "blanco", "small_b", 12, 4));
+      tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
+    }
+  }
+
+  const std::string sup = c + ".sup";
+  tk::llamar({"frame", Obj(sup), "-bg", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(sup), "-fill", "x"});
+  const std::string lc = sup + ".lc";
+  tk::llamar({"label", Obj(lc), "-bg", Obj(C["bg3"]), "-fg", Obj(C["t3"]), "-text", Obj(app::ic("tv")), "-font",
+              Obj(F["icon_xl"]), "-width", vivo ? 8 : 10, "-height", vivo ? 3 : 7});
+  tk::llamar({"pack", Obj(lc), "-side", "left", "-padx", Obj::lista({0, 16})});
+  if (const ItemCatalogo* it = _viendo_item(f); it && !it->icon.empty()) {
+    const app::TamImagen tam = vivo ? app::TamImagen::lado(110) : app::TamImagen::caja(160, 240);
+    auto poner = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> wp = poner;
+    *poner = [this, lc, tam, url = it->icon, wp, wm = std::weak_ptr<Mando>(m)] {
+      auto self = wp.lock();
+      auto im = app_.imagen(url, tam, [self] {
+        if (self && *self) (*self)();
+      });
+      if (!im || !tk::existe(lc)) return;
+      if (auto x = wm.lock()) x->vivos_cuerpo.push_back(im);
+      tk::llamar({Obj(lc), "configure", "-image", Obj(im->nombre()), "-text", "", "-width", im->ancho(), "-height",
+                  im->alto()});
+    };
+    m->vivos_cuerpo.push_back(poner);
+    (*poner)();
+  }
+  const std::string col = sup + ".col";
+  tk::llamar({"frame", Obj(col), "-bg", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(col), "-side", "left", "-fill", "both", "-expand", 1});
+  tk::llamar({"label", Obj(col + ".t"), "-text", Obj(f.titulo.empty() ? std::string("Reproduciendo") : f.titulo),
+              "-font", Obj(F["medio"]), "-fg", Obj(C["blanco"]), "-bg", Obj(C["bg2"]), "-wraplength", app::dp(380),
+              "-justify", "left"});
+  tk::llamar({"pack", Obj(col + ".t"), "-anchor", "w"});
+  std::string det = f.detalle;
+  if (det.empty() && vivo) det = "En vivo";
+  if (!det.empty()) {
+    tk::llamar({"label", Obj(col + ".d"), "-text", Obj(det), "-font", Obj(F["small"]), "-fg", Obj(C["t2"]), "-bg",
+                Obj(C["bg2"]), "-wraplength", app::dp(380), "-justify", "left"});
+    tk::llamar({"pack", Obj(col + ".d"), "-anchor", "w", "-pady", Obj::lista({2, 0})});
+  }
+  if (vivo) {
+    tk::llamar({"label", Obj(col + ".b"), "-text", "● EN VIVO", "-font", Obj(F["small_b"]), "-fg", Obj(C["sobre"]),
+                "-bg", Obj(C["rojo"]), "-padx", 6});
+    tk::llamar({"pack", Obj(col + ".b"), "-anchor", "w", "-pady", Obj::lista({10, 0})});
+  }
+
+  m->sl.reset();
+  if (!vivo) {
+    ui::Slider::Opciones so;
+    so.height = 22;
+    so.bg = C["bg2"];
+    so.command = [this](double val, bool soltado) { al_barra(val, soltado); };
+    m->sl = ui::Slider::crear(c, so);
+    m->vivos_cuerpo.push_back(m->sl);
+    tk::llamar({"pack", Obj(m->sl->ruta()), "-fill", "x", "-pady", Obj::lista({14, 0})});
+    const std::string tiempos = c + ".tiempos";
+    tk::llamar({"frame", Obj(tiempos), "-bg", Obj(C["bg2"])});
+    tk::llamar({"pack", Obj(tiempos), "-fill", "x"});
+    m->l_pos = tiempos + ".pos";
+    m->l_res = tiempos + ".res";
+    tk::llamar({"label", Obj(m->l_pos), "-text", "0:00", "-font", Obj(F["small"]), "-fg", Obj(C["t2"]), "-bg",
+                Obj(C["bg2"])});
+    tk::llamar({"pack", Obj(m->l_pos), "-side", "left"});
+    tk::llamar({"label", Obj(m->l_res), "-text", "", "-font", Obj(F["small"]), "-fg", Obj(C["t2"]), "-bg",
+                Obj(C["bg2"])});
+    tk::llamar({"pack", Obj(m->l_res), "-side", "right"});
+  }
+
+  const std::string cen = c + ".cen";
+  tk::llamar({"frame", Obj(cen), "-bg", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(cen), "-pady", Obj::lista({10, 4})});
+  const bool jug = m->o.jug.value_or(f.jugando);
+  auto izq = opciones(nullptr, nullptr, nullptr, "small_b", vivo ? 10 : 8);
+  izq.tip = vivo ? "Canal anterior" : "Retroceder 10 s";
+  auto bi = boton(cen, vivo ? "CH −" : "-10s",
+                  vivo ? std::function<void()>([this] { _viendo_tecla("canal-"); })
+                       : std::function<void()>([this] { salto(-control_tv::SALTO_MS); }),
+                  izq);
+  tk::llamar({"pack", Obj(bi->ruta()), "-side", "left"});
+  m->btn_play = boton(cen, app::ic(jug ? "pause" : "play"), [this] { play_pausa(); },
+                      opciones("rojo", "rojo_h", "sobre", "icon_xl", 16, 8));
+  tk::llamar({"pack", Obj(m->btn_play->ruta()), "-side", "left", "-padx", 10});
+  auto der = opciones(nullptr, nullptr, nullptr, "small_b", vivo ? 10 : 8);
+  der.tip = vivo ? "Canal siguiente" : "Adelantar 10 s";
+  auto bd = boton(cen, vivo ? "CH +" : "+10s",
+                  vivo ? std::function<void()>([this] { _viendo_tecla("canal+"); })
+                       : std::function<void()>([this] { salto(control_tv::SALTO_MS); }),
+                  der);
+  tk::llamar({"pack", Obj(bd->ruta()), "-side", "left"});
+  m->l_salto = c + ".salto";
+  tk::llamar({"label", Obj(m->l_salto), "-text", "", "-font", Obj(F["small_b"]), "-fg", Obj(C["rojo_h"]), "-bg",
+              Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(m->l_salto)});
+
+  const std::string ch = c + ".ch";
+  tk::llamar({"frame", Obj(ch), "-bg", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(ch), "-pady", Obj::lista({6, 0})});
+  auto chip = [&](const std::string& texto, std::function<void(const std::string&)> cmd) {
+    auto b = boton(ch, texto, {}, opciones("bg3", "line", nullptr, "small_b", 12, 4));
+    b->command = [cmd, r = b->ruta()] { cmd(r); };
+    tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", 4});
+  };
+  if (f.audios.size() > 1)
+    chip("Audio ▾", [this, f](const std::string& a) { menu_pistas(a, "audio", f.audios, viendo::marcadas_audio(f)); });
+  if (!f.subs.empty())
+    chip("Subtítulos ▾",
+         [this, f](const std::string& a) { menu_pistas(a, "sub", viendo::pistas_subs(f), viendo::marcadas_subs(f)); });
+  if (!vivo) {
+    const double vel = m->o.vel.value_or(f.vel);
+    chip("Velocidad " + control_tv::etiqueta_vel(vel) + " ▾", [this, vel](const std::string& a) { menu_vel(a, vel); });
+  }
+  if (f.sig) chip("Siguiente ⏭", [this](const std::string&) { _viendo_orden("sig"); });
+
+  const std::string pie = c + ".pie";
+  tk::llamar({"frame", Obj(pie), "-bg", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(pie), "-fill", "x", "-pady", Obj::lista({18, 0})});
+  auto traer = boton(pie, "Traer al PC",
+                     [this, wm = std::weak_ptr<Mando>(m)] {
+                       auto a = _viendo_actual();
+                       auto x = wm.lock();
+                       if (!a && x) a = x->ultima;
+                       if (a) _viendo_traer(*a);
+                     },
+                     opciones("rojo", "rojo_h", "sobre", "bold", 18));
+  tk::llamar({"pack", Obj(traer->ruta()), "-side", "left"});
+  auto det_b = boton(pie, "Detener en " + nombre, [this] { detener_tv(); },
+                     opciones("bg3", "line", "blanco", "bold", 18));
+  tk::llamar({"pack", Obj(det_b->ruta()), "-side", "left", "-padx", 8});
+  tk::llamar({"label", Obj(c + ".nota"), "-text", "Este mando no usa señal: solo la usa el TV.", "-font",
+              Obj(F["small"]), "-fg", Obj(C["t3"]), "-bg", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(c + ".nota"), "-anchor", "w", "-pady", Obj::lista({10, 0})});
+
+  tk::actualizar(true);
+  if (!m->centrado) {
+    const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(m->top)}).entero(), app::dp(560));
+    const int h = tk::llamar({"winfo", "reqheight", Obj(m->top)}).entero();
+    app_.emergentes->centrar_en_app(m->top, w, h, false, true);
+    m->centrado = true;
+  }
+  tick();
+}
+
+void BarraTv::tick() {
+  auto m = m_;
+  if (!m) return;
+  m->dueno_tick = std::make_unique<tk::Dueno>();
+  const auto v = m_actual();
+  if (!v || !tk::existe(m->top)) return;
+  const FotoTv& f = v->foto;
+  if (m->sl && !m->sl->arrastrando && f.dur > 0 && tk::existe(m->sl->ruta())) {
+    const int64_t p = viendo::pos_ahora(*v, m->o, m->saltos->pendiente(), ahora_mono());
+    m->sl->set(control_tv::fraccion(p, f.dur));
+    tk::llamar({Obj(m->l_pos), "configure", "-text", Obj(control_tv::reloj(static_cast<double>(p)))});
+    tk::llamar({Obj(m->l_res), "configure", "-text",
+                Obj("−" + control_tv::reloj(static_cast<double>(std::max<int64_t>(f.dur - p, 0))))});
+  }
+  m->dueno_tick->despues(1000, [this] { tick(); });
+}
+
+void BarraTv::al_barra(double val, bool soltado) {
+  auto m = m_;
+  const auto v = m_actual();
+  if (!m || !v || v->foto.dur <= 0) return;
+  const int64_t dur = v->foto.dur;
+  const auto ms = static_cast<int64_t>(val * static_cast<double>(dur));
+  if (tk::existe(m->l_pos)) {
+    tk::llamar({Obj(m->l_pos), "configure", "-text", Obj(control_tv::reloj(static_cast<double>(ms)))});
+    tk::llamar({Obj(m->l_res), "configure", "-text",
+                Obj("−" + control_tv::reloj(static_cast<double>(std::max<int64_t>(dur - ms, 0))))});
+  }
+  if (!soltado) return;
+  m->o.ir = ms;
+  _viendo_orden("ir", Json{{"ms", ms}}, [wm = std::weak_ptr<Mando>(m)] {
+    if (auto x = wm.lock()) x->o.ir.reset();
+  });
+}
+
+void BarraTv::salto(int64_t d) {
+  auto m = m_;
+  if (!m || !m->saltos) return;
+  const int64_t p = m->saltos->tocar(d);
+  if (tk::existe(m->l_salto)) tk::llamar({Obj(m->l_salto), "configure", "-text", Obj(control_tv::etiqueta_salto(p))});
+}
+
+void BarraTv::play_pausa() {
+  auto m = m_;
+  const auto v = m_actual();
+  if (!m || !v) return;
+  const bool jugando = m->o.jug.value_or(v->foto.jugando);
+  m->o.jug = !jugando;
+  if (m->btn_play) m->btn_play->set_texto(app::ic(*m->o.jug ? "pause" : "play"));
+  _viendo_orden(jugando ? "pausa" : "play", {}, [this, wm = std::weak_ptr<Mando>(m)] {
+    auto x = wm.lock();
+    if (!x) return;
+    x->o.jug.reset();
+    if (x == m_ && tk::existe(x->top)) armar();
+  });
+}
+
+void BarraTv::menu_pistas(const std::string& ancla, const std::string& que,
+                          const std::vector<control_tv::Pista>& pistas, const std::vector<int64_t>& marcadas) {
+  std::vector<std::optional<OpcionMenu>> filas;
+  for (const auto& p : pistas) {
+    const bool marca = std::find(marcadas.begin(), marcadas.end(), p.i) != marcadas.end();
+    filas.push_back(OpcionMenu{marca ? Emergentes::_ico(MARCA_MDL2, "✓") : std::string(), viendo::nombre_pista(p),
+                               [this, que, i = p.i] { _viendo_orden(que, Json{{"i", i}}); }});
+  }
+  app_.emergentes->_menu_popup(ancla, std::move(filas));
+}
+
+void BarraTv::menu_vel(const std::string& ancla, double vel) {
+  std::vector<std::optional<OpcionMenu>> filas;
+  for (const double s : control_tv::VELOCIDADES) {
+    filas.push_back(OpcionMenu{s == vel ? Emergentes::_ico(MARCA_MDL2, "✓") : std::string(),
+                               control_tv::etiqueta_vel(s), [this, s, wm = std::weak_ptr<Mando>(m_)] {
+                                 auto x = wm.lock();
+                                 if (!x) return;
+                                 x->o.vel = s;
+                                 _viendo_orden("vel", Json{{"v", s}}, [wm] {
+                                   if (auto y = wm.lock()) y->o.vel.reset();
+                                 });
+                                 if (x == m_) armar();
+                               }});
+  }
+  app_.emergentes->_menu_popup(ancla, std::move(filas));
+}
+
+void BarraTv::detener_tv() {
+  auto m = m_;
+  const auto v = m_actual();
+  if (!m || !v || !_viendo_seg) return;
+  auto seg = _viendo_seg;
+  const auto tv = v->tv;
+  lanzar([this, d = app_.q.debil(), w = std::weak_ptr<int>(vida_), wm = std::weak_ptr<Mando>(m), seg, tv] {
+    enviar_tv::Respuesta r;
+    try {
+      r = seg->ordenar(tv, "detener");
+    } catch (...) {
+      r = Json{{"ok", false}};
+    }
+    d.poner([this, w, wm, seg, tv, r] {
+      if (w.expired()) return;
+      if (viendo::ok(r)) {
+        seg->quitar(tv.id);
+        if (auto x = wm.lock(); x && tk::existe(x->top)) tk::llamar({"destroy", Obj(x->top)});
+        return;
+      }
+      app_.estado(viendo::texto_fallo(r));
+    });
+  });
+}

@@ -1,0 +1,235 @@
+// Watching on TV from the real window against the fake panel and a fake companion TV on
+// 127.0.0.1: a film sent from "ENVIAR A…" shows the bar "VIENDO EN SALA" with a moving
+// progress line; the bar's pause, grouped +10 s taps and the remote's slider reach the TV as
+// orders; "Traer al PC" stops the TV and the film plays here from the TV's position; a TV that
+// goes silent loses its bar, and signing out forgets the follower.
+#include "ventana_medios.h"
+
+#include "app/ventana/dibujo.h"
+#include "catalogo/secciones.h"
+#include "fakes/tv_falso.h"
+#include "fakes/udp_falso.h"
+#include "reproduccion/ventana/vlc.h"
+#include "tv/envio.h"
+#include "tv/ventana/barra_tv.h"
+#include "tv/ventana/envio_tv.h"
+#include "ui/emergentes.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The video frame's pixels as they are on screen.
+std::vector<unsigned long> pixeles(const std::string& ventana) {
+  std::vector<unsigned long> r;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return r;
+  const int x0 = tk::llamar({"winfo", "rootx", ventana}).entero(), y0 = tk::llamar({"winfo", "rooty", ventana}).entero();
+  const int w = tk::llamar({"winfo", "width", ventana}).entero(), h = tk::llamar({"winfo", "height", ventana}).entero();
+  if (w > 0 && h > 0) {
+    if (XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(w),
+                                static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
+      for (int y = 0; y < h; y += 4)
+        for (int x = 0; x < w; x += 4) r.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
+      XDestroyImage(img);
+    }
+  }
+  XCloseDisplay(dpy);
+  return r;
+}
+
+std::size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+class BarraTvPrueba : public VentanaMedios {
+ protected:
+  BarraTvPrueba() : VentanaMedios([] {
+    fakes::OpcionesXtream op;
+    op.catalogo.canales = 3;
+    op.catalogo.peliculas = 2;
+    op.catalogo.series = 1;
+    return op;
+  }()) {}
+
+  BarraTv& b() { return *a->barra_tv; }
+  EnvioTv& e() { return *a->envio_tv; }
+  std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
+  bool visible(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).entero() == 1; }
+
+  void presionar(const std::string& w, int x = 3, int y = 3) {
+    tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", x, "-y", y});
+    if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", x, "-y", y});
+    tk::actualizar();
+  }
+
+  // The orders "repro" that reached the TV with this command, in arrival order.
+  std::vector<Json> repro(const std::string& que) {
+    std::vector<Json> r;
+    for (const auto& o : tv->ordenes())
+      if (o.motivo.empty() && o.cuerpo.value("accion", "") == "repro" && o.cuerpo.value("que", "") == que)
+        r.push_back(o.cuerpo);
+    return r;
+  }
+
+  // Pairs this PC with the fake TV the way the send window does, and stores it.
+  void emparejar() {
+    const enviar_tv::TvEncontrado t{"tv-sala", "Kuvo · Sala", "127.0.0.1", tv->puerto_http()};
+    const std::string mi = e()._mi_id_remoto();
+    ASSERT_TRUE(enviar_tv::pedir_codigo(t, mi, "PC Prueba").value("ok", false));
+    const auto par = enviar_tv::confirmar(t, mi, tv->codigo());
+    ASSERT_TRUE(par.tv) << par.error;
+    e()._guardar_tvs({envio::registro_de(*par.tv)});
+  }
+
+  // The film through "ENVIAR A…": the paired TV's row sends it.
+  void enviar(const ItemPtr& peli) {
+    auto& d = e().destinos;
+    d.tv.difusion = "127.0.0.1";
+    d.tv.puerto = tv->puerto_udp();
+    d.tv.ms = 700;
+    d.mdns = {"127.0.0.1", mudo.puerto(), 0};
+    d.mdns_ms = 300;
+    d.ssdp = {"127.0.0.1", mudo.puerto(), 0};
+    d.ssdp_ms = 300;
+    auto envios = [&] {
+      std::size_t n = 0;
+      for (const auto& o : tv->ordenes()) n += o.motivo.empty() && o.cuerpo.value("accion", "") == "vod";
+      return n;
+    };
+    const std::size_t antes = envios();
+    e().ventana_enviar_tv(peli);
+    std::string fila;
+    ASSERT_TRUE(bombear_hasta([&] {
+      const std::string c = e().ventana() + ".cuerpo";
+      if (e().ventana().empty() || !tk::existe(c)) return false;
+      for (const auto& h : tk::llamar({"winfo", "children", c}).elementos())
+        if (tk::existe(h.str() + ".i") && texto(h.str() + ".i") == "📺  Sala") fila = h.str() + ".i";
+      return !fila.empty();
+    }, 15000));
+    presionar(fila);
+    ASSERT_TRUE(bombear_hasta([&] { return envios() == antes + 1 && e().ventana().empty(); }, 15000));
+  }
+
+  // The width of the bar's progress line, 0 when none is drawn.
+  double linea() {
+    const auto items = tk::llamar({b().lienzo(), "find", "all"}).elementos();
+    if (items.empty()) return 0;
+    const auto c = tk::llamar({b().lienzo(), "coords", items.at(0)}).elementos();
+    return c.size() == 4 ? std::stod(c[2].str()) : 0;
+  }
+
+  std::unique_ptr<fakes::TvFalso> tv = std::make_unique<fakes::TvFalso>();
+  fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
+};
+
+TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(emparejar());
+  a->navegacion->ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto i = a->navegacion->datos.find("vod");
+    return i != a->navegacion->datos.end() && i->second.cargado && !i->second.items().empty();
+  }, 30000));
+  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion->datos.at("vod").items().at(0));
+
+  // After the send the bar follows the TV: first what was sent, then what the TV reports.
+  ASSERT_NO_FATAL_FAILURE(enviar(peli));
+  ASSERT_TRUE(bombear_hasta([&] { return visible(b().barra()); }, 10000));
+  EXPECT_EQ(texto(b().linea1()), "VIENDO EN SALA");
+  ASSERT_TRUE(b().seguidor());
+  const int64_t dur = 40000;
+  tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(peli->id)}, {"titulo", "Película de prueba"},
+                   {"pos", 8000}, {"dur", dur}, {"jugando", true}});
+  ASSERT_TRUE(bombear_hasta([&] { return texto(b().linea2()) == "Película de prueba"; }, 15000)) << texto(b().linea2());
+  EXPECT_TRUE(visible(b().boton_play()));
+  // The progress line moves with the local clock between reports.
+  double antes = 0;
+  ASSERT_TRUE(bombear_hasta([&] { return (antes = linea()) > 0; }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return linea() > antes; }, 6000)) << antes;
+
+  // The bar's button pauses the TV; the TV's next report turns the icon.
+  presionar(b().boton_play());
+  ASSERT_TRUE(bombear_hasta([&] { return repro("pausa").size() == 1; }, 10000));
+  EXPECT_TRUE(repro("play").empty());
+  ASSERT_TRUE(bombear_hasta([&] { return texto(b().boton_play()) == app::ic("play"); }, 10000));
+
+  // A click on the bar opens the remote.
+  presionar(b().linea2());
+  ASSERT_TRUE(bombear_hasta([&] { return !b().mando().empty() && visible(b().mando()); }, 5000));
+  const std::string cuerpo = b().mando() + ".cuerpo";
+  EXPECT_EQ(texto(b().mando() + ".cab.t"), "VIENDO EN SALA");
+
+  // Three +10 s taps leave as one jump of 30 s once the taps stop.
+  const auto botones = tk::llamar({"winfo", "children", cuerpo + ".cen"}).elementos();
+  ASSERT_EQ(botones.size(), 3u);
+  const std::string mas = botones[2].str();
+  EXPECT_EQ(texto(mas), "+10s");
+  for (int i = 0; i < 3; ++i) presionar(mas);
+  EXPECT_EQ(texto(cuerpo + ".salto"), "+30 s");
+  ASSERT_TRUE(bombear_hasta([&] { return !repro("rel").empty(); }, 5000));
+  nucleo::bombear_durante(800);
+  ASSERT_EQ(repro("rel").size(), 1u);
+  EXPECT_EQ(repro("rel")[0].value("ms", 0LL), 30000);
+  EXPECT_EQ(texto(cuerpo + ".salto"), "");
+
+  // The slider seeks: a press and release at its middle sends "ir" near half the length.
+  const std::string sl = b().mando_slider();
+  ASSERT_FALSE(sl.empty());
+  const int ancho = tk::llamar({"winfo", "width", sl}).entero();
+  presionar(sl, ancho / 2, 8);
+  ASSERT_TRUE(bombear_hasta([&] { return repro("ir").size() == 1; }, 10000));
+  const int64_t ir = repro("ir")[0].value("ms", 0LL);
+  EXPECT_GT(ir, dur * 4 / 10);
+  EXPECT_LT(ir, dur * 6 / 10);
+
+  // "Traer al PC": the TV stops, its bar goes, and the film plays here from where the TV was.
+  const auto pie = tk::llamar({"winfo", "children", cuerpo + ".pie"}).elementos();
+  ASSERT_EQ(texto(pie.at(0).str()), "Traer al PC");
+  EXPECT_EQ(texto(pie.at(1).str()), "Detener en Sala");
+  presionar(pie.at(0).str());
+  EXPECT_TRUE(b().mando().empty());
+  EXPECT_EQ(estado(), "Trayendo al PC…");
+  ASSERT_TRUE(bombear_hasta([&] { return repro("detener").size() == 1; }, 10000));
+  ASSERT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 10000));
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == peli->id; }, 20000)) << estado();
+  EXPECT_EQ(r()._retomado_en, ir);
+  int64_t t = 0;
+  EXPECT_TRUE(bombear_hasta([&] {
+    if (r()._vlc_ocupado()) return false;
+    t = r().mp->tiempo();
+    return t >= ir;
+  }, 20000)) << t;
+  std::vector<unsigned long> p0;
+  ASSERT_TRUE(bombear_hasta([&] { return !(p0 = pixeles(video())).empty(); }, 5000));
+  EXPECT_TRUE(bombear_hasta([&] { return distintos(p0, pixeles(video())) > p0.size() / 100; }, 10000))
+      << "the film moves on this PC";
+
+  // Sent again, then the TV goes silent: the bar goes once the TV stopped answering.
+  ASSERT_NO_FATAL_FAILURE(enviar(peli));
+  tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(peli->id)}, {"titulo", "Otra vez"}, {"pos", 1000},
+                   {"dur", dur}, {"jugando", true}});
+  ASSERT_TRUE(bombear_hasta([&] { return visible(b().barra()) && texto(b().linea2()) == "Otra vez"; }, 30000))
+      << texto(b().linea2());
+  tv->callar();
+  EXPECT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 40000));
+
+  // Signing out forgets the follower.
+  a->sesion->cerrar_sesion();
+  EXPECT_FALSE(b().seguidor());
+  EXPECT_TRUE(b().vistas().empty());
+  EXPECT_FALSE(visible(b().barra()));
+}
+
+}  // namespace
