@@ -87,7 +87,7 @@ int64_t conexiones_libres(const Json& ui_info, int propias) {
 std::string texto_sin_conexion(const Json& ui_info) {
   const Json& m = campo(ui_info, "max_connections");
   const std::string valor = vacio(m) ? "1" : m.is_string() ? m.get<std::string>() : m.dump();
-  return "Tu cuenta permite " + valor + " conexión" + (valor == "1" ? "" : "es") +
+  return "Tu cuenta permite " + valor + (valor == "1" ? " conexión" : " conexiones") +
          " a la vez y ya está en uso.\n\nCada canal ocupa una conexión: para ver dos necesitas una cuenta con 2 o más.";
 }
 

@@ -30,8 +30,8 @@ int propias(bool actual, bool recuadro, bool puente);
 // minus the larger of the program's own streams and active_cons (unreadable: 0). May be
 // negative.
 int64_t conexiones_libres(const Json& ui_info, int propias);
-// The box's refusal: the stored max_connections written as it is, then "conexión" or
-// "conexiónes": the ending "es" is added to the singular word.
+// The box's refusal: the stored max_connections written as it is, then "conexión" for "1"
+// and "conexiones" for anything else.
 inline constexpr std::string_view TITULO_SIN_CONEXION = "Dos canales a la vez";
 std::string texto_sin_conexion(const Json& ui_info);
 

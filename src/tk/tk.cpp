@@ -636,10 +636,13 @@ Despertador::~Despertador() {
 }
 
 void Despertador::atender() {
-  // The mark goes down before the work looks, so that a ring during the work wakes us again.
-  e_->sonando.store(false);
+  // The descriptor is emptied first and the mark goes down after, before the work looks: a
+  // ring after the mark writes again and wakes us again, and a ring before it put its task
+  // where the work will find it. With the mark down first, a ring between the two would be
+  // read away while its mark stayed up, and every later ring would be swallowed.
   std::uint64_t n = 0;
   [[maybe_unused]] auto r = ::read(e_->fd, &n, sizeof n);
+  e_->sonando.store(false);
   try {
     al_despertar_();
   } catch (...) {

@@ -176,8 +176,9 @@ TEST_F(VentanasActualizacion, AvisoPrevioAlFinDeLaPresentacionSigueAlFrente) {
   EXPECT_TRUE(tk::llamar({"wm", "stackorder", aviso, "isabove", "."}).booleano());
   ASSERT_TRUE(nucleo::tecla(aviso, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
+  // With no box left the keyboard goes back to the sign-in page's "Usuario".
   a->_fin_splash();
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == "."; })) << tk::llamar({"focus"}).str();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == a->e_user; })) << tk::llamar({"focus"}).str();
 }
 
 // Return in the notice opens the optional download window: progress in MB, then the

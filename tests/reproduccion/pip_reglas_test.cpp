@@ -60,10 +60,10 @@ TEST(PipReglas, TextoSinConexionConPlural) {
       {cuenta(1), "Tu cuenta permite 1 conexión"},
       {Json::object(), "Tu cuenta permite 1 conexión"},
       {cuenta(0), "Tu cuenta permite 1 conexión"},
-      {cuenta("2"), "Tu cuenta permite 2 conexiónes"},
-      {cuenta("0"), "Tu cuenta permite 0 conexiónes"},
-      {cuenta("1.5"), "Tu cuenta permite 1.5 conexiónes"},  // shown as stored
-      {cuenta(" 1"), "Tu cuenta permite  1 conexiónes"},
+      {cuenta("2"), "Tu cuenta permite 2 conexiones"},
+      {cuenta("0"), "Tu cuenta permite 0 conexiones"},
+      {cuenta("1.5"), "Tu cuenta permite 1.5 conexiones"},  // shown as stored
+      {cuenta(" 1"), "Tu cuenta permite  1 conexiones"},
   };
   for (const auto& c : casos) EXPECT_EQ(pr::texto_sin_conexion(c.ui), c.principio + cola) << c.ui.dump();
 }

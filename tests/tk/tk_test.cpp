@@ -296,23 +296,27 @@ TEST_F(Tk, MuchosProductoresDespiertanSinPerderTareas) {
     while (auto t = q.tomar()) (*t)();
   });
   q.al_poner(despertador->timbre());
-  constexpr int HILOS = 4, CADA = 500;
+  // Several bursts: a ring lost between the loop's read and its work shows in one of them.
+  constexpr int RONDAS = 20, HILOS = 4, CADA = 500;
   int corridas = 0;
-  std::vector<std::thread> hilos;
-  for (int h = 0; h < HILOS; ++h)
-    hilos.emplace_back([&] {
-      for (int i = 0; i < CADA; ++i) q.poner([&corridas] { ++corridas; });
-    });
-  EXPECT_TRUE(bombear_hasta([&] { return corridas == HILOS * CADA; })) << corridas;
-  for (auto& h : hilos) h.join();
+  for (int ronda = 1; ronda <= RONDAS; ++ronda) {
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < HILOS; ++h)
+      hilos.emplace_back([&] {
+        for (int i = 0; i < CADA; ++i) q.poner([&corridas] { ++corridas; });
+      });
+    const bool todas = static_cast<bool>(bombear_hasta([&] { return corridas == ronda * HILOS * CADA; }));
+    for (auto& h : hilos) h.join();
+    ASSERT_TRUE(todas) << "ronda " << ronda << ": " << corridas;
+  }
   ASSERT_TRUE(pasaron_los_pendientes());
-  EXPECT_EQ(corridas, HILOS * CADA);
+  EXPECT_EQ(corridas, RONDAS * HILOS * CADA);
   auto timbre = despertador->timbre();
   despertador.reset();
   std::thread([&] { timbre(); }).join();
   q.poner([&corridas] { ++corridas; });
   ASSERT_TRUE(pasaron_los_pendientes());
-  EXPECT_EQ(corridas, HILOS * CADA) << "sin despertador nadie vacía la cola";
+  EXPECT_EQ(corridas, RONDAS * HILOS * CADA) << "sin despertador nadie vacía la cola";
 }
 
 }  // namespace
