@@ -257,6 +257,12 @@ bool existe(std::string_view ventana) {
   return llamar({"winfo", "exists", Obj(ventana)}).booleano();
 }
 
+void destruir_hijos(std::string_view ventana) {
+  if (ventana.empty() || !existe(ventana)) return;
+  for (const auto& h : llamar({"winfo", "children", Obj(ventana)}).elementos())
+    if (existe(h.str())) llamar({"destroy", h});
+}
+
 void al_error(ManejadorError manejador) { manejador_error_ = std::move(manejador); }
 
 // ---------------------------------------------------------------- timers

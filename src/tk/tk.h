@@ -73,6 +73,9 @@ Obj llamar(const std::vector<Obj>& argumentos);
 void bucle();                          // the Tk event loop, until the last window goes
 void actualizar(bool solo_tareas_ociosas = false);
 bool existe(std::string_view ventana);  // winfo exists
+// Destroys every child of `ventana` (none when it is gone); a child that one of the others'
+// destroy handlers took with it is passed over.
+void destruir_hijos(std::string_view ventana);
 
 // Receives what a callback threw: the callback is ended, the program goes on.
 using ManejadorError = std::function<void(const std::string& mensaje)>;

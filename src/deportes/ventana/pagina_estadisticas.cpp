@@ -35,16 +35,6 @@ using Json = nlohmann::ordered_json;
 
 bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
 
-void destruir_hijos(const std::string& w) {
-  if (!existe(w)) return;
-  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) {
-    try {
-      tk::llamar({"destroy", h});
-    } catch (const tk::Error&) {
-    }
-  }
-}
-
 std::string txt(const Json& j, const char* k) {
   if (!j.is_object()) return {};
   const auto it = j.find(k);
@@ -133,7 +123,7 @@ void PaginaEstadisticas::_crear_pagina_stats() {
   if (!existe(pg_stats)) return;
   quitar_traza();
   d_pagina_ = std::make_unique<tk::Dueno>();
-  destruir_hijos(pg_stats);
+  tk::destruir_hijos(pg_stats);
   tk::llamar({Obj(pg_stats), "configure", "-background", C["bg"]});
 
   const std::string izq = pg_stats + ".izq";

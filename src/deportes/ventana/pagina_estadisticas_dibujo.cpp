@@ -31,16 +31,6 @@ using Json = nlohmann::ordered_json;
 
 bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
 
-void destruir_hijos(const std::string& w) {
-  if (!existe(w)) return;
-  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) {
-    try {
-      tk::llamar({"destroy", h});
-    } catch (const tk::Error&) {
-    }
-  }
-}
-
 int medir(const std::string& fuente, std::string_view t) {
   return tk::llamar({"font", "measure", Obj(fuente), Obj(t)}).entero();
 }
@@ -116,7 +106,7 @@ void PaginaEstadisticas::llego_escudo(const std::string& url, int lado) {
 void PaginaEstadisticas::_stats_izq() {
   if (!existe(st_izq)) return;
   d_izq_ = std::make_unique<tk::Dueno>();
-  destruir_hijos(st_izq);
+  tk::destruir_hijos(st_izq);
   std::string q = tk::llamar({"set", Obj(st_q)}).str();
   const auto ini = q.find_first_not_of(" \t\r\n\f\v");
   q = ini == std::string::npos ? std::string() : q.substr(ini, q.find_last_not_of(" \t\r\n\f\v") - ini + 1);
@@ -289,7 +279,7 @@ void PaginaEstadisticas::_stats_tabla() {
   esperas_tabla_.clear();
   fotos_tabla_.clear();
   tk::llamar({Obj(cv), "delete", "all"});
-  destruir_hijos(cv);
+  tk::destruir_hijos(cv);
   const est::LigaEstadisticas& liga = _st.liga;
   const est::TablaPosiciones* t = _st.tabla.get();
   std::string titulo = liga.nombre;
@@ -475,7 +465,7 @@ void PaginaEstadisticas::_stats_panel() {
   d_panel_ = std::make_unique<tk::Dueno>();
   esperas_panel_.clear();
   fotos_panel_.clear();
-  destruir_hijos(st_panel);
+  tk::destruir_hijos(st_panel);
   if (!_st.equipo || !_st.tabla) return;
   const est::FilaPosiciones& e = *_st.equipo;
   const bool comp = app::ESC > 1.01;

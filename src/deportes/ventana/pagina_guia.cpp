@@ -51,11 +51,6 @@ bool mapeado(const std::string& w) {
   }
 }
 
-void destruir_hijos(const std::string& w) {
-  if (!existe(w)) return;
-  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) tk::llamar({"destroy", h});
-}
-
 std::vector<std::string> hijos(const std::string& w) {
   std::vector<std::string> r;
   for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) r.push_back(h.str());
@@ -272,7 +267,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   if (!existe(pg)) return;
   d_pagina_ = std::make_unique<tk::Dueno>();
   d_lista_ = std::make_unique<tk::Dueno>();
-  destruir_hijos(pg);
+  tk::destruir_hijos(pg);
   // The registry named widgets of the old build: it goes with them.
   _guia_reg.clear();
   app_._guia_kb = false;
@@ -455,8 +450,8 @@ void PaginaGuia::_llenar_guia() {
   _guia_foco_alt = nullptr;
   d_lista_ = std::make_unique<tk::Dueno>();
   rellenos_.clear();
-  destruir_hijos(_guia_lista);
-  destruir_hijos(_guia_chips);
+  tk::destruir_hijos(_guia_lista);
+  tk::destruir_hijos(_guia_chips);
 
   const guia::Fecha f = *_guia_dia;
   const bool es_hoy = f == hora_chile::hoy();

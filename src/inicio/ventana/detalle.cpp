@@ -235,7 +235,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   app_._zona_lista = eps.is_object() && !eps.empty() ? "eps" : "detalle";
   for (const auto& l : {b.lista_cat, b.lista_items})
     if (l) l->kb = false;
-  for (const auto& h : tk::llamar({"winfo", "children", Obj(b.f_detalle)}).elementos()) tk::llamar({"destroy", h});
+  tk::destruir_hijos(b.f_detalle);
   tarjeta_.reset();
   tiras_.clear();
   tira_cmd_.clear();

@@ -162,7 +162,7 @@ void Perfiles::armar() {
   // The previous build's handlers go with it (the cursor keys included).
   d_armar_ = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *d_armar_;
-  for (const auto& h : tk::llamar({"winfo", "children", Obj(top_)}).elementos()) tk::llamar({"destroy", h});
+  tk::destruir_hijos(top_);
   elegibles_.clear();
   cur_.reset();
   entrada_.clear();

@@ -389,12 +389,7 @@ void Recordatorios::ventana_recordatorios() {
   auto armar = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> armar_debil = armar;
   *armar = [this, w, armar_debil] {
-    const std::string hijos = tk::llamar({"winfo", "children", Obj(w)}).str();
-    for (std::size_t i = 0, j; i < hijos.size(); i = j + 1) {
-      j = hijos.find(' ', i);
-      if (j == std::string::npos) j = hijos.size();
-      if (j > i) tk::llamar({"destroy", Obj(hijos.substr(i, j - i))});
-    }
+    tk::destruir_hijos(w);
     const std::string cab = w + ".cab";
     tk::llamar({"frame", Obj(cab), "-bg", Obj(app::C["bg3"]), "-height", app::dp(40)});
     tk::llamar({"pack", Obj(cab), "-fill", "x"});
