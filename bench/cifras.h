@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace cifras {
@@ -17,6 +20,19 @@ inline double mediana(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The command line of most benches: "--help" prints `ayuda` and answers false (the program
+// then ends); "--veces N" sets `veces`, at least 1.
+inline bool leer_veces(int argc, char** argv, int& veces, const char* ayuda) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help")) {
+      std::fputs(ayuda, stdout);
+      return false;
+    }
+    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
+  }
+  return true;
 }
 
 }  // namespace cifras

@@ -50,16 +50,12 @@ std::size_t filas_dibujadas(const std::string& cv) {
 
 int main(int argc, char** argv) {
   int veces = 9;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help")) {
-      std::printf("uso: bench_estadisticas [--veces N]\n"
-                  "Una liga de 20 equipos ya guardada por el lector de estadísticas:\n"
-                  "  estadisticas_tabla_ms  de pedir la liga a su tabla dibujada (mediana de N)\n"
-                  "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n");
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
-  }
+  if (!cifras::leer_veces(argc, argv, veces,
+                          "uso: bench_estadisticas [--veces N]\n"
+                          "Una liga de 20 equipos ya guardada por el lector de estadísticas:\n"
+                          "  estadisticas_tabla_ms  de pedir la liga a su tabla dibujada (mediana de N)\n"
+                          "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n"))
+    return 0;
   CarpetaTemporal tmp;
   tk::preparar_x();
   tk::iniciar();

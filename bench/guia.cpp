@@ -50,17 +50,13 @@ std::string iso(guia::Fecha f) {
 
 int main(int argc, char** argv) {
   int veces = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help")) {
-      std::printf("uso: bench_guia [--veces N]\n"
-                  "Una semana de cartelera, 300 eventos por día:\n"
-                  "  guia_primera_pintura_ms  de abrir la Guía con la cartelera ya guardada a la lista dibujada (mediana de N)\n"
-                  "  guia_filtro_ms           el filtro de una tecla de búsqueda sobre los eventos de la semana\n"
-                  "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n");
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
-  }
+  if (!cifras::leer_veces(argc, argv, veces,
+                          "uso: bench_guia [--veces N]\n"
+                          "Una semana de cartelera, 300 eventos por día:\n"
+                          "  guia_primera_pintura_ms  de abrir la Guía con la cartelera ya guardada a la lista dibujada (mediana de N)\n"
+                          "  guia_filtro_ms           el filtro de una tecla de búsqueda sobre los eventos de la semana\n"
+                          "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n"))
+    return 0;
   CarpetaTemporal tmp;
   tk::preparar_x();
   tk::iniciar();

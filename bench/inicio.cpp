@@ -50,17 +50,13 @@ bool hasta(const std::function<bool()>& cond) { return bombeo::hasta(cond, std::
 
 int main(int argc, char** argv) {
   int veces = 3;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help")) {
-      std::printf("uso: bench_inicio [--veces N]\n"
-                  "Mediana de N ingresos (3 por omisión) con las listas de 280.000 títulos en la caché:\n"
-                  "  inicio_primera_pintura_ms  del ingreso a la primera pintura completa del Inicio\n"
-                  "  inicio_paso_rueda_ms       un paso de la rueda sobre el Inicio con todas las filas llenas\n"
-                  "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n");
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
-  }
+  if (!cifras::leer_veces(argc, argv, veces,
+                          "uso: bench_inicio [--veces N]\n"
+                          "Mediana de N ingresos (3 por omisión) con las listas de 280.000 títulos en la caché:\n"
+                          "  inicio_primera_pintura_ms  del ingreso a la primera pintura completa del Inicio\n"
+                          "  inicio_paso_rueda_ms       un paso de la rueda sobre el Inicio con todas las filas llenas\n"
+                          "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n"))
+    return 0;
   CarpetaTemporal tmp;
   tk::preparar_x();
   tk::iniciar();

@@ -14,7 +14,6 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -37,15 +36,11 @@ bool iluminado(int x, int y, int w, int h) {
 
 int main(int argc, char** argv) {
   int veces = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help")) {
-      std::printf("uso: bench_mascara_abrir [--veces N]\n"
-                  "Mediana de N aperturas (5 por omisión) del mini reproductor con máscara:\n"
-                  "  mascara_abrir_ms  de Ctrl+M a la máscara en pantalla con la imagen en su hueco\n");
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
-  }
+  if (!cifras::leer_veces(argc, argv, veces,
+                          "uso: bench_mascara_abrir [--veces N]\n"
+                          "Mediana de N aperturas (5 por omisión) del mini reproductor con máscara:\n"
+                          "  mascara_abrir_ms  de Ctrl+M a la máscara en pantalla con la imagen en su hueco\n"))
+    return 0;
   try {
     banco::Entorno e;
     auto a = e.ventana();

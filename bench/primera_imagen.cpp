@@ -12,17 +12,13 @@
 
 int main(int argc, char** argv) {
   int veces = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help")) {
-      std::printf("uso: bench_primera_imagen [--veces N]\n"
-                  "Medianas de N aperturas (5 por omisión) del mismo canal en vivo del panel falso:\n"
-                  "  primera_imagen_libvlc_ms    libVLC solo, en un marco de Tk\n"
-                  "  primera_imagen_programa_ms  reproducir del programa, hasta la primera imagen\n"
-                  "  ratio_primera_imagen        programa / libVLC (meta: <= 1.15)\n");
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
-  }
+  if (!cifras::leer_veces(argc, argv, veces,
+                          "uso: bench_primera_imagen [--veces N]\n"
+                          "Medianas de N aperturas (5 por omisión) del mismo canal en vivo del panel falso:\n"
+                          "  primera_imagen_libvlc_ms    libVLC solo, en un marco de Tk\n"
+                          "  primera_imagen_programa_ms  reproducir del programa, hasta la primera imagen\n"
+                          "  ratio_primera_imagen        programa / libVLC (meta: <= 1.15)\n"))
+    return 0;
   try {
     banco::Entorno e;
     auto a = e.ventana();

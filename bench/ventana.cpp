@@ -43,17 +43,13 @@ double hasta(reloj::time_point t0, const std::function<bool()>& cond) {
 
 int main(int argc, char** argv) {
   int veces = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help")) {
-      std::printf("uso: bench_ventana [--veces N]\n"
-                  "Medianas de N arranques (5 por omisión) de la ventana principal:\n"
-                  "  ventana_ms                hasta la primera ventana en pantalla\n"
-                  "  pagina_conexion_lista_ms  hasta la página de conexión armada y puesta\n"
-                  "  pagina_conexion_ms        hasta la página de conexión en pantalla\n");
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--veces") && i + 1 < argc) veces = std::max(1, std::atoi(argv[++i]));
-  }
+  if (!cifras::leer_veces(argc, argv, veces,
+                          "uso: bench_ventana [--veces N]\n"
+                          "Medianas de N arranques (5 por omisión) de la ventana principal:\n"
+                          "  ventana_ms                hasta la primera ventana en pantalla\n"
+                          "  pagina_conexion_lista_ms  hasta la página de conexión armada y puesta\n"
+                          "  pagina_conexion_ms        hasta la página de conexión en pantalla\n"))
+    return 0;
   const CarpetaTemporal carpeta;
   tk::preparar_x();
   tk::iniciar();
