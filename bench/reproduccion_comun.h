@@ -9,7 +9,6 @@
 #include "app/registro.h"
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/servidor_falso.h"

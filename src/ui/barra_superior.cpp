@@ -6,7 +6,6 @@
 #include "app/constantes.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
-#include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/superficie.h"
 #include "catalogo/ventana/sesion.h"

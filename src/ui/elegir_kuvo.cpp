@@ -5,7 +5,6 @@
 #include "app/constantes.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
-#include "app/ventana/pendientes.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/memoria.h"
 #include "perfiles/perfiles.h"

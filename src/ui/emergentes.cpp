@@ -5,7 +5,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
-#include "app/ventana/pendientes.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/ventana/superficie.h"
 #include "plataforma/reloj.h"

@@ -4,7 +4,6 @@
 #include "app/constantes.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
-#include "app/ventana/pendientes.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/superficie.h"

@@ -4,7 +4,6 @@
 #include "app/constantes.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
-#include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"

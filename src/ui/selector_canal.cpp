@@ -7,7 +7,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
-#include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"

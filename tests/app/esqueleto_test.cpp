@@ -8,7 +8,6 @@
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/escala.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/memoria.h"
 #include "perfiles/perfiles.h"

@@ -5,7 +5,6 @@
 #include "app/almacen_config.h"
 #include "app/config.h"
 #include "app/secretos.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/sesion.h"
 #include "perfiles/ventana/perfiles_ventana.h"

@@ -6,7 +6,6 @@
 #include "app/secretos.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/servidor_falso.h"

@@ -9,7 +9,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
-#include "app/ventana/pendientes.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,6 @@
 // a typo.
 #include "ventana_medios.h"
 
-#include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "texto/unicode.h"

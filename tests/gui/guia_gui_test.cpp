@@ -6,7 +6,6 @@
 #include "app/entorno_nucleo.h"
 
 #include "app/ventana/app.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"

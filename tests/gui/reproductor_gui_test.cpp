@@ -8,7 +8,6 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
-#include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/supervision.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"

@@ -6,7 +6,6 @@
 
 #include "app/constantes.h"
 #include "app/ventana/app.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/servidor_falso.h"

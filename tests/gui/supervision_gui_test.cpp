@@ -9,7 +9,6 @@
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
 #include "app/ventana/dibujo.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"

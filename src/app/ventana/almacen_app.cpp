@@ -6,7 +6,6 @@
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/credenciales.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/secretos.h"
 #include "reproduccion/ventana/superficie.h"

@@ -5,7 +5,6 @@
 #include "app/config.h"
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
-#include "app/ventana/pendientes.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"

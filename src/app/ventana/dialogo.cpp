@@ -3,7 +3,6 @@
 
 #include "app/constantes.h"
 #include "app/ventana/escala.h"
-#include "app/ventana/pendientes.h"
 #include "ui/emergentes.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"

@@ -6,7 +6,6 @@
 #include "app/constantes.h"
 #include "app/registro.h"
 #include "app/ventana/dibujo.h"
-#include "app/ventana/pendientes.h"
 #include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/favoritos.h"

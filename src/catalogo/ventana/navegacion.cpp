@@ -8,7 +8,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
-#include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"

@@ -6,7 +6,6 @@
 #include "app/ventana/app.h"
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
-#include "app/ventana/pendientes.h"
 #include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "perfiles/ventana/perfiles_ventana.h"

@@ -6,7 +6,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/secciones.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"

@@ -13,7 +13,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/claves.h"
 #include "deportes/hora_chile.h"
 #include "inicio/ventana/detalle.h"

@@ -7,7 +7,6 @@
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
-#include "app/ventana/pendientes.h"
 #include "ui/emergentes.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"

@@ -5,7 +5,6 @@
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
-#include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"

@@ -8,7 +8,6 @@
 #include "app/ventana/arranque.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
-#include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"

@@ -5,7 +5,6 @@
 
 #include "app/config.h"
 #include "app/ventana/app.h"
-#include "app/ventana/pendientes.h"
 #include "catalogo/ventana/memoria.h"
 #include "plataforma/reloj.h"
 #include "red/http.h"

@@ -6,7 +6,6 @@
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
-#include "app/ventana/pendientes.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/cartelera.h"

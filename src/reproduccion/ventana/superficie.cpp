@@ -5,7 +5,6 @@
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
-#include "app/ventana/pendientes.h"
 #include "tv/ventana/barra_tv.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "ui/emergentes.h"

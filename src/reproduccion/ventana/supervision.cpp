@@ -7,7 +7,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
-#include "app/ventana/pendientes.h"
 #include "inicio/ventana/detalle.h"
 #include "inicio/ficha_extra.h"
 #include "app/registro.h"
