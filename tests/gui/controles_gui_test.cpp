@@ -111,6 +111,15 @@ class Controles_ : public VentanaMedios {
     tk::actualizar(true);
     return !b().lista_items->pendiente() && mapeado(b().lista_items->ruta());
   }
+  // Opens `seccion` and plays its first entry alone; the item once it plays, else null.
+  std::shared_ptr<const ItemCatalogo> reproducir_primero(const std::string& seccion) {
+    nav().ir(seccion);
+    if (!bombear_hasta([&] { return nav().datos.at(seccion).cargado && pintada(); })) return nullptr;
+    auto it = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
+    const ColaItems cola{it};
+    a->reproductor->reproducir(it, &cola);
+    return reproduciendo(*it) ? it : nullptr;
+  }
   // The window in front, with the keyboard on the content.
   void preparar_teclado() {
     tk::llamar({"focus", "-force", "."});
@@ -241,12 +250,8 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
 }
 
 TEST_F(Controles_, TeclasDelReproductor) {
-  nav().ir("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
-  auto peli = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
-  const ColaItems cola{peli};
-  a->reproductor->reproducir(peli, &cola);
-  ASSERT_TRUE(reproduciendo(*peli));
+  const auto peli = reproducir_primero("vod");
+  ASSERT_TRUE(peli);
   preparar_teclado();
   // Where the arrows navigate, Ctrl+arrows still change the volume.
   const int vol = a->superficie->volumen;
@@ -312,12 +317,8 @@ TEST_F(Controles_, TeclasDelReproductor) {
 // In full screen the status line and the control bar are hidden: the volume keys and mute
 // show their effect on the band over the video.
 TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
-  nav().ir("live");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
-  auto canal = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
-  const ColaItems cola{canal};
-  a->reproductor->reproducir(canal, &cola);
-  ASSERT_TRUE(reproduciendo(*canal));
+  const auto canal = reproducir_primero("live");
+  ASSERT_TRUE(canal);
   a->senal->_banda_ocultar();
   preparar_teclado();
   a->superficie->toggle_fullscreen(true);
@@ -342,12 +343,8 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
 // the control bar goes, a password typed without "Recordar datos" is gone, and ▶ afterwards
 // asks nothing of the server.
 TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
-  nav().ir("live");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
-  auto canal = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
-  const ColaItems cola{canal};
-  a->reproductor->reproducir(canal, &cola);
-  ASSERT_TRUE(reproduciendo(*canal));
+  const auto canal = reproducir_primero("live");
+  ASSERT_TRUE(canal);
   const std::string ctrl = a->esqueleto->arbol().ctrl;
   EXPECT_TRUE(mapeado(ctrl));
   tk::llamar({"set", a->var_recordar, 0});
