@@ -18,7 +18,7 @@ namespace {
 class Banda : public nucleo::ConApp {
  protected:
   SenalVivo& s() { return *app_->senal; }
-  std::string w(const std::string& sub) { return s()._banda_top + sub; }
+  std::string w(const std::string& sub) { return s().ventana_banda() + sub; }
   int entero(std::initializer_list<tk::Obj> a) { return tk::llamar(a).entero(); }
   void clic(const std::string& ventana) {
     tk::actualizar();
@@ -29,23 +29,23 @@ class Banda : public nucleo::ConApp {
 
 TEST_F(Banda, SeOcultaSolaYLosClicsHacenSuAccion) {
   s()._banda("Hola", "", 0.3);
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }));
-  EXPECT_TRUE(bombear_hasta([&] { return !s()._banda_visible(); })) << "hidden after 0.3 s";
+  ASSERT_TRUE(bombear_hasta([&] { return s().banda_visible(); }));
+  EXPECT_TRUE(bombear_hasta([&] { return !s().banda_visible(); })) << "hidden after 0.3 s";
 
   // A later notice cancels the earlier auto-hide.
   s()._banda("Uno", "", 0.2);
   s()._banda("Dos", "", 0);
   nucleo::bombear_durante(600);
-  EXPECT_TRUE(s()._banda_visible());
+  EXPECT_TRUE(s().banda_visible());
 
   int clics = 0;
   bool visible_al_clic = true;
   s()._banda("Con acción", "sub", 0, false, [&] {
     ++clics;
-    visible_al_clic = s()._banda_visible();
+    visible_al_clic = s().banda_visible();
   });
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }));
-  EXPECT_EQ(tk::llamar({s()._banda_top, "cget", "-cursor"}).str(), "hand2");
+  ASSERT_TRUE(bombear_hasta([&] { return s().banda_visible(); }));
+  EXPECT_EQ(tk::llamar({s().ventana_banda(), "cget", "-cursor"}).str(), "hand2");
   clic(w(".caja.tx.s"));
   EXPECT_EQ(clics, 1);
   EXPECT_FALSE(visible_al_clic) << "hidden first, then the action";
@@ -53,7 +53,7 @@ TEST_F(Banda, SeOcultaSolaYLosClicsHacenSuAccion) {
   s()._banda("Sin acción", "", 0);
   clic(w(".caja.tx.t"));
   EXPECT_EQ(clics, 1);
-  EXPECT_TRUE(s()._banda_visible());
+  EXPECT_TRUE(s().banda_visible());
 }
 
 TEST_F(Banda, BotonesQueSeConservanMientrasSusTextosNoCambian) {
@@ -72,17 +72,17 @@ TEST_F(Banda, BotonesQueSeConservanMientrasSusTextosNoCambian) {
   // A click on the row between the buttons does nothing; a button runs the new command.
   clic(w(".caja.tx.bts"));
   EXPECT_TRUE(hechos.empty());
-  EXPECT_TRUE(s()._banda_visible());
+  EXPECT_TRUE(s().banda_visible());
   clic(b1);
   EXPECT_EQ(hechos, (std::vector<std::string>{"B2"}));
-  EXPECT_FALSE(s()._banda_visible());
+  EXPECT_FALSE(s().banda_visible());
   s()._banda_bt(7);  // outside the list: only hides
   EXPECT_EQ(hechos.size(), 1u);
 
   // No buttons: no row; the window destroyed from outside is built again with its buttons.
   s()._banda("Solo", "", 0);
   EXPECT_EQ(tk::llamar({"winfo", "ismapped", w(".caja.tx.bts")}).entero(), 0);
-  tk::llamar({"destroy", s()._banda_top});
+  tk::llamar({"destroy", s().ventana_banda()});
   mostrar("3");
   EXPECT_TRUE(tk::existe(b1));
 }
@@ -107,15 +107,15 @@ TEST_F(Banda, BarraDeProgresoTituloCortadoYLugar) {
   // The video frame is not on screen before sign-in: top right of the main window. The main
   // window may still be taking its size, so the placement is asked again until it holds.
   s()._banda("Aviso", "", 0);
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return s().banda_visible(); }));
   std::string geo, esperado;
   EXPECT_TRUE(bombear_hasta([&] {
     s()._banda_poner();
     tk::actualizar();
-    const int W = entero({"winfo", "reqwidth", s()._banda_top});
+    const int W = entero({"winfo", "reqwidth", s().ventana_banda()});
     const int x = entero({"winfo", "rootx", "."}) + entero({"winfo", "width", "."}) - W - 28;
     const int y = entero({"winfo", "rooty", "."}) + 70;
-    geo = tk::llamar({"wm", "geometry", s()._banda_top}).str();
+    geo = tk::llamar({"wm", "geometry", s().ventana_banda()}).str();
     esperado = "+" + std::to_string(x) + "+" + std::to_string(y);
     return geo.ends_with(esperado);
   }, 10000)) << geo << " " << esperado;

@@ -329,13 +329,13 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   const int vol = a->superficie->volumen;
   tecla("Down");
   ASSERT_EQ(a->superficie->volumen, vol - 5);
-  EXPECT_TRUE(a->senal->_banda_visible());
-  EXPECT_EQ(a->senal->_banda_titulo, "Volumen: " + std::to_string(vol - 5) + "%");
+  EXPECT_TRUE(a->senal->banda_visible());
+  EXPECT_EQ(a->senal->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
   tecla("m");
   ASSERT_TRUE(a->superficie->silenciado);
-  EXPECT_EQ(a->senal->_banda_titulo, "Mudo");
+  EXPECT_EQ(a->senal->banda_titulo(), "Mudo");
   tecla("m");
-  EXPECT_EQ(a->senal->_banda_titulo, "Volumen: " + std::to_string(vol - 5) + "%");
+  EXPECT_EQ(a->senal->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
   a->superficie->toggle_fullscreen(false);
 }
 

@@ -274,11 +274,11 @@ void MascaraGui::recorrido() {
   // A signal that stops answering shows the live band inside the hole while it reconnects.
   vivo.modo("", fakes::VivoFalso::Modo::error, 503);
   vivo.cerrar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->senal->_banda_visible(); }, 60000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return a->senal->banda_visible(); }, 60000)) << estado();
   const auto [hx0, hy0, hx1, hy1] = m()->hueco_v();
-  const int bx0 = tk::llamar({"winfo", "rootx", a->senal->_banda_top}).entero();
-  const int by1 = tk::llamar({"winfo", "rooty", a->senal->_banda_top}).entero() +
-                  tk::llamar({"winfo", "height", a->senal->_banda_top}).entero();
+  const int bx0 = tk::llamar({"winfo", "rootx", a->senal->ventana_banda()}).entero();
+  const int by1 = tk::llamar({"winfo", "rooty", a->senal->ventana_banda()}).entero() +
+                  tk::llamar({"winfo", "height", a->senal->ventana_banda()}).entero();
   EXPECT_GE(bx0, m()->x() + hx0);
   EXPECT_EQ(by1, m()->y() + hy1 - 10) << "its bottom 10 px above the hole's";
   EXPECT_GT(by1, m()->y() + hy0);

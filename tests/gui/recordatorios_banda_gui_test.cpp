@@ -51,12 +51,12 @@ TEST_F(RecordatorioConVideo, LaBandaSobreElVideo) {
     return rec._app_activa();
   })) << "the window in front";
   rec._recordar_tic();
-  ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->senal->_banda_visible(); }));
-  EXPECT_TRUE(a->senal->_banda_titulo.starts_with("En ")) << a->senal->_banda_titulo;
-  EXPECT_NE(a->senal->_banda_titulo.find(" min: A vs. B"), std::string::npos);
-  EXPECT_EQ(a->senal->_banda_sub, std::string(hh) + " · haz clic aquí para ver los canales");
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->senal->banda_visible(); }));
+  EXPECT_TRUE(a->senal->banda_titulo().starts_with("En ")) << a->senal->banda_titulo();
+  EXPECT_NE(a->senal->banda_titulo().find(" min: A vs. B"), std::string::npos);
+  EXPECT_EQ(a->senal->banda_sub(), std::string(hh) + " · haz clic aquí para ver los canales");
   EXPECT_TRUE(rec.toasts().empty());
-  a->senal->_banda_accion();
+  a->senal->pulsar_banda();
   EXPECT_EQ(a->navegacion->seccion, "guia");
 }
 

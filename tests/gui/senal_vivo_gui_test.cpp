@@ -55,7 +55,7 @@ class SenalEnVivo : public VentanaMedios {
     // Streams come from the live server; the panel only signed us in.
     a->sesion->base = vivo.url();
     a->sesion->formatos = {"ts"};
-    a->senal->reloj_ms = [this] { return SenalVivo::reloj_real() + salto_ms.load(); };
+    a->senal->poner_reloj([this] { return SenalVivo::reloj_real() + salto_ms.load(); });
     tic();
   }
   void TearDown() override {
@@ -92,13 +92,13 @@ TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {
     return f && f->displayed_pictures > 0 && f->read_bytes > 0;
   }, 10000));
   vivo.congelar();
-  ASSERT_TRUE(bombear_hasta([&] { return s()._cortes_total > 0; }, 40000)) << estado();
-  EXPECT_TRUE(s()._maq) << "the cut went to the ladder";
+  ASSERT_TRUE(bombear_hasta([&] { return s().cortes_total() > 0; }, 40000)) << estado();
+  EXPECT_TRUE(s().hay_escalera()) << "the cut went to the ladder";
   ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") >= 2; }, 20000)) << "the same signal, a fresh connection";
-  ASSERT_TRUE(bombear_hasta([&] { return s()._exitos_total > 0; }, 30000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return s().exitos_total() > 0; }, 30000)) << estado();
   EXPECT_TRUE(reproduciendo(uno));
   EXPECT_EQ(a->reproductor->actual->id, "101");
-  EXPECT_FALSE(s()._maq_panel);
+  EXPECT_FALSE(s().panel_recuperacion());
 }
 
 TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
@@ -107,17 +107,17 @@ TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
   ASSERT_TRUE(reproduciendo(uno)) << estado();
   vivo.modo("", fakes::VivoFalso::Modo::error, 503);
   vivo.cerrar();
-  ASSERT_TRUE(bombear_hasta([&] { return s()._cortes_total > 0; }, 40000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return s().cortes_total() > 0; }, 40000)) << estado();
   // Three minutes of ladder later (the ladder's clock is moved, not waited for).
   salto_ms += 200000;
-  ASSERT_TRUE(bombear_hasta([&] { return s()._maq_panel && s()._banda_visible(); }, 40000)) << estado();
-  EXPECT_EQ(s()._banda_titulo, "La señal no responde");
-  EXPECT_EQ(s()._banda_bt_clave, (std::vector<std::string>{"Reintentar ahora", "Volver"}));
+  ASSERT_TRUE(bombear_hasta([&] { return s().panel_recuperacion() && s().banda_visible(); }, 40000)) << estado();
+  EXPECT_EQ(s().banda_titulo(), "La señal no responde");
+  EXPECT_EQ(s().botones_banda(), (std::vector<std::string>{"Reintentar ahora", "Volver"}));
   EXPECT_TRUE(estado().starts_with("La señal no responde · Reintento automático en ")) << estado();
-  EXPECT_EQ(s()._recon_tok, a->reproductor->token_play) << "the ladder stopped the player itself";
+  EXPECT_EQ(s().token_reconexion(), a->reproductor->token_play) << "the ladder stopped the player itself";
   const int antes = vivo.peticiones("101");
   // The countdown refreshes the panel without rebuilding its buttons.
-  const std::string boton = s()._banda_top + ".caja.tx.bts.b0";
+  const std::string boton = s().ventana_banda() + ".caja.tx.bts.b0";
   const std::string id_boton = tk::llamar({"winfo", "id", boton}).str();
   bombear_durante(2500);
   EXPECT_EQ(tk::llamar({"winfo", "id", boton}).str(), id_boton);
@@ -125,8 +125,8 @@ TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
   // "Reintentar ahora" opens the signal again; the server has come back.
   vivo.modo("", fakes::VivoFalso::Modo::normal);
   s()._banda_bt(0);
-  EXPECT_FALSE(s()._maq_panel);
-  EXPECT_NE(s()._banda_titulo, "La señal no responde") << "the opening's own notice replaces the panel";
+  EXPECT_FALSE(s().panel_recuperacion());
+  EXPECT_NE(s().banda_titulo(), "La señal no responde") << "the opening's own notice replaces the panel";
   ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") > antes; }, 20000));
   EXPECT_TRUE(reproduciendo(uno)) << estado();
 }
@@ -146,25 +146,25 @@ TEST_F(SenalEnVivo, ConDosSenalesSePruebaLaSegunda) {
   EXPECT_EQ(s()._vars_de(*dos)->size(), 2u);
   EXPECT_EQ(s()._senales_lista().size(), 2u);
   // 4.5 s after the picture the pill offers the chosen signal back.
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_visible() && s()._banda_titulo.starts_with("↺ Volver a "); },
+  ASSERT_TRUE(bombear_hasta([&] { return s().banda_visible() && s().banda_titulo().starts_with("↺ Volver a "); },
                             15000))
-      << s()._banda_titulo;
-  EXPECT_EQ(s()._banda_sub, "La señal original falló · clic para volver");
+      << s().banda_titulo();
+  EXPECT_EQ(s().banda_sub(), "La señal original falló · clic para volver");
   // Back to the first channel chosen by hand, then Backspace's action returns to the second.
   a->reproductor->reproducir(uno);
-  EXPECT_FALSE(s()._maq) << "a choice of the user resets the ladder";
+  EXPECT_FALSE(s().hay_escalera()) << "a choice of the user resets the ladder";
 }
 
 TEST_F(SenalEnVivo, SoloAudioDaSuAviso) {
   vivo.modo("", fakes::VivoFalso::Modo::solo_audio);
   const auto uno = canal("101", "Canal Uno HD");
   a->reproductor->reproducir(uno);
-  ASSERT_TRUE(bombear_hasta([&] { return s()._banda_titulo == "Esta señal llega solo con audio, sin imagen"; }, 40000))
+  ASSERT_TRUE(bombear_hasta([&] { return s().banda_titulo() == "Esta señal llega solo con audio, sin imagen"; }, 40000))
       << estado();
-  EXPECT_EQ(s()._banda_sub, "Puede que el canal aún no transmita imagen");
+  EXPECT_EQ(s().banda_sub(), "Puede que el canal aún no transmita imagen");
   EXPECT_EQ(estado(), "Solo audio en esta señal");
-  EXPECT_EQ(s()._solo_audio_avisado.count("101"), 1u);
-  EXPECT_EQ(s()._cortes_total, 0) << "a picture counter of 0 never counts as frozen";
+  EXPECT_TRUE(s().avisado_solo_audio("101"));
+  EXPECT_EQ(s().cortes_total(), 0) << "a picture counter of 0 never counts as frozen";
 }
 
 TEST_F(SenalEnVivo, CanalAnterior) {
@@ -185,8 +185,8 @@ TEST_F(SenalEnVivo, DISABLED_UnCanalSanoUnMinutoNoReconecta) {
   a->reproductor->reproducir(uno);
   ASSERT_TRUE(reproduciendo(uno)) << estado();
   bombear_durante(60000);
-  EXPECT_EQ(s()._cortes_total, 0);
-  EXPECT_FALSE(s()._maq);
+  EXPECT_EQ(s().cortes_total(), 0);
+  EXPECT_FALSE(s().hay_escalera());
   EXPECT_EQ(vivo.peticiones("101"), 1);
   EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*uno));
 }

@@ -238,7 +238,7 @@ void Reproductor::_intentar() {
   // No container left: the fallback chain.
   const bool vivo = actual && actual->t == "live";
   if (apertura::a_la_escalera(app_.senal->en_recuperacion(), vivo)) {
-    app_.senal->_error_conexion(app_.senal->_ms());
+    app_.senal->fallo_de_conexion();
     return;
   }
   if (vivo) _caidos[actual->id] = ahora_s();

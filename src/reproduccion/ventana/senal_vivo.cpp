@@ -88,10 +88,7 @@ void SenalVivo::_banda_construir() {
                               top + ".caja.tx.s", top + ".caja.tx.pb", top + ".caja.tx.pb.f"})
     dueno_->enlazar(w, "<Button-1>", [this](const tk::Evento& e) {
       e.cortar = true;
-      if (!_banda_accion) return;
-      auto f = _banda_accion;
-      _banda_ocultar();
-      f();
+      pulsar_banda();
     }, false);
   _banda_top = top;
   _banda_bt_clave.clear();
@@ -212,7 +209,7 @@ void SenalVivo::_banda_poner() {
 void SenalVivo::banda_reubicar() {
   _banda_rj.cancelar();
   _banda_rj = dueno_->despues(90, [this] {
-    if (!_banda_visible()) return;
+    if (!banda_visible()) return;
     try {
       tk::llamar({"update", "idletasks"});
       _banda_poner();
@@ -236,13 +233,20 @@ void SenalVivo::_banda_ocultar() {
 
 std::optional<int> SenalVivo::borde_banda() const {
   try {
-    if (_banda_visible()) return tk::llamar({"winfo", "rooty", Obj(_banda_top)}).entero();
+    if (banda_visible()) return tk::llamar({"winfo", "rooty", Obj(_banda_top)}).entero();
   } catch (const tk::Error&) {
   }
   return std::nullopt;
 }
 
-bool SenalVivo::_banda_visible() const {
+void SenalVivo::pulsar_banda() {
+  if (!_banda_accion) return;
+  auto f = _banda_accion;
+  _banda_ocultar();
+  f();
+}
+
+bool SenalVivo::banda_visible() const {
   try {
     return !_banda_top.empty() && tk::existe(_banda_top) &&
            tk::llamar({"winfo", "viewable", Obj(_banda_top)}).entero() != 0;
@@ -559,9 +563,9 @@ void SenalVivo::_reconectar(double ahora) {
   _aplicar_maq(m.corte(_ms()));
 }
 
-void SenalVivo::_error_conexion(int64_t ahora_ms) {
+void SenalVivo::fallo_de_conexion() {
   if (!_maq) return;
-  _aplicar_maq(_maq->error(ahora_ms, reconexion::CONEXION));
+  _aplicar_maq(_maq->error(_ms(), reconexion::CONEXION));
 }
 
 // =============================================================================================

@@ -52,40 +52,49 @@ class SenalVivo {
   SenalVivo& operator=(const SenalVivo&) = delete;
 
   // --- the on-video band
-  // seg: hide after so many seconds (0: stays). accion: a click hides the band, then runs it.
+  // Shows a notice. seg: hide after so many seconds (0: stays). accion: a click hides the
+  // band, then runs it.
   void _banda(const std::string& titulo, const std::string& sub = "", double seg = 4, bool error = false,
               std::function<void()> accion = {}, OpcionesBanda mas = {});
-  void _banda_prog(double p);
-  void _banda_poner();
+  // Places the band again over the video (the video frame moved or changed size).
   void banda_reubicar();
-  void _banda_bt(int k);
+  // Hides the band; harmless when it is not up.
   void _banda_ocultar();
-  bool _banda_visible() const;
+  bool banda_visible() const;
+  // What a click on the band does: hides it and runs the notice's action, if it has one.
+  void pulsar_banda();
   // For neighbours: a notice on the band, and the band's top edge on the screen while it shows.
   void avisar(const std::string& titulo, const std::string& sub, double seg) { _banda(titulo, sub, seg); }
   std::optional<int> borde_banda() const;
-  std::string _banda_top;  // the band window; "" before the first notice
-  std::function<void()> _banda_accion;
-  std::vector<std::function<void()>> _banda_bt_cmds;
-  std::vector<std::string> _banda_bt_clave;
-  // The notice's texts as last shown, for whoever asks what is on the band.
-  std::string _banda_titulo, _banda_sub;
+  // The notice's texts as last shown, and the band's window ("" before the first notice).
+  const std::string& banda_titulo() const { return _banda_titulo; }
+  const std::string& banda_sub() const { return _banda_sub; }
+  const std::string& ventana_banda() const { return _banda_top; }
+  // The texts of the band's buttons, in order.
+  const std::vector<std::string>& botones_banda() const { return _banda_bt_clave; }
+  // Sets the progress bar (0..1) and places the band again; the button k's action.
+  void _banda_prog(double p);
+  void _banda_poner();
+  void _banda_bt(int k);
 
   // --- the watch
   // One pass; `st` is the player state the tick read (libvlc_state_t).
   void _vigilar_corte(int st);
   void _revisar(int st) { _vigilar_corte(st); }
+  // The first-picture probes, armed by the playback engine for the attempt `token`.
   void _revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto = std::nullopt);
   void _revisar_solo_audio(int token);
   // The click action of the audio-only notice: the next signal.
   void siguiente();
   // The six counters of the stream; none when unreadable, refused or all zero.
   std::optional<vigilante_vivo::Contadores> _flujo_vlc();
-  vigilante_vivo::Estado vig;
-  std::optional<double>& _buf_desde = vig.buf_desde;
   // A picture came: no buffering wait is under way.
   void olvidar_espera_buffer() { _buf_desde.reset(); }
-  std::set<std::string> _solo_audio_avisado;
+  // Whether the audio-only notice was already shown for the channel `id` in this run.
+  bool avisado_solo_audio(const std::string& id) const { return _solo_audio_avisado.count(id) > 0; }
+  // Cuts seen and pictures back after a cut, over the whole run.
+  int cortes_total() const { return _cortes_total; }
+  int exitos_total() const { return _exitos_total; }
   // Whether a live reconnection is under way.
   bool recuperando() const { return _recuperando; }
   // The user chose what to play: no reconnection goes on and the ladder starts from its first
@@ -93,43 +102,33 @@ class SenalVivo {
   void reiniciar_escalera();
   // The user called the reconnection off: ends it without touching the ladder's count.
   void cancelar_reconexion();
-  int _cortes_total = 0;  // for the whole run
-  int _exitos_total = 0;  // pictures back after a cut, for the whole run
 
   // --- the reconnection ladder
-  // Monotonic milliseconds; `reloj_ms` replaces the clock (tests move it forward).
+  // Monotonic milliseconds, from the real clock unless `poner_reloj` replaced it (tests move
+  // it forward).
   int64_t _ms() const;
   static int64_t reloj_real();
-  std::function<int64_t()> reloj_ms;
-  std::vector<ItemPtr> _senales_lista() const;
-  static std::string _nombre_senal_lista(const std::vector<ItemPtr>& lista, int k);
-  reconexion::Maquina& _maq_get();
-  bool _maq_activa() const;
+  void poner_reloj(std::function<int64_t()> reloj) { reloj_ms = std::move(reloj); }
   bool en_recuperacion() const { return _maq && _maq->en_recuperacion(); }
+  // Whether a reconnection machine exists for the current list of signals, whether its
+  // recovery panel is up, and the playback attempt the ladder stopped itself.
+  bool hay_escalera() const { return _maq != nullptr; }
+  // Whether the machine is recovering, waiting, or counting down to its automatic retry.
+  bool _maq_activa() const;
+  bool panel_recuperacion() const { return _maq_panel; }
+  std::optional<int> token_reconexion() const { return _recon_tok; }
+  // The signals of the current channel, its variants when grouped.
+  std::vector<ItemPtr> _senales_lista() const;
+  // The wait for a first picture of a live signal, in seconds (longer while recovering).
   int _plazo_senal() const;
+  // The ladder's line for the band ("Reconectando…"), none when no machine runs.
   std::optional<std::string> _maq_texto() const;
-  void _maq_cancelar();
+  // A picture came back: the machine ends its recovery.
   void _maq_exito();
-  void _maq_programar();
-  void _maq_paso(int gen, int tok);
-  void _aplicar_maq(const reconexion::Accion& a);
+  // A stall of the current live channel: the ladder's next step.
   void _reconectar(double ahora = 0);
   // A connection failure of the attempt in progress, from the playback engine.
-  void _error_conexion(int64_t ahora_ms);
-  std::unique_ptr<reconexion::Maquina> _maq;
-  std::optional<std::vector<std::string>> _maq_ids;
-  std::vector<ItemPtr> _maq_lista;
-  int _maq_gen = 0;
-  tk::Temporizador _maq_job;
-  bool _maq_panel = false;
-  std::optional<int> _recon_tok;
-
-  // --- the recovery panel and the return pill
-  void _maq_panel_mostrar();
-  void _maq_boton(const std::function<reconexion::Accion(reconexion::Maquina&, int64_t)>& fn);
-  void _maq_salir(bool guia);
-  void _maq_pildora(int tok);
-  void _maq_volver();
+  void fallo_de_conexion();
 
   // --- the previous live channel
   void canal_anterior();
@@ -139,15 +138,52 @@ class SenalVivo {
   std::shared_ptr<const std::vector<ItemPtr>> _vars_de(const ItemCatalogo& it) const;
 
  private:
-  bool _recuperando = false;
-  int _recon_n = 0;  // cuts reported to the ladder since the user's last choice
+  static std::string _nombre_senal_lista(const std::vector<ItemPtr>& lista, int k);
+  reconexion::Maquina& _maq_get();
+  void _maq_cancelar();
+  void _maq_programar();
+  void _maq_paso(int gen, int tok);
+  void _aplicar_maq(const reconexion::Accion& a);
+  void _maq_panel_mostrar();
+  void _maq_boton(const std::function<reconexion::Accion(reconexion::Maquina&, int64_t)>& fn);
+  void _maq_salir(bool guia);
+  void _maq_pildora(int tok);
+  void _maq_volver();
   bool video_mapeado() const;
   bool agrupar() const;
   void _banda_construir();
+
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;
+
+  // The band.
+  std::string _banda_top;  // the band window; "" before the first notice
+  std::function<void()> _banda_accion;
+  std::vector<std::function<void()>> _banda_bt_cmds;
+  std::vector<std::string> _banda_bt_clave;
+  std::string _banda_titulo, _banda_sub;
   tk::Temporizador _banda_job, _banda_rj;
   std::shared_ptr<tk::Foto> _banda_img_ref;
+
+  // The watch.
+  vigilante_vivo::Estado vig;
+  std::optional<double>& _buf_desde = vig.buf_desde;
+  std::set<std::string> _solo_audio_avisado;
+  int _cortes_total = 0;  // for the whole run
+  int _exitos_total = 0;  // pictures back after a cut, for the whole run
+
+  // The ladder.
+  std::function<int64_t()> reloj_ms;
+  std::unique_ptr<reconexion::Maquina> _maq;
+  std::optional<std::vector<std::string>> _maq_ids;
+  std::vector<ItemPtr> _maq_lista;
+  int _maq_gen = 0;
+  tk::Temporizador _maq_job;
+  bool _maq_panel = false;
+  std::optional<int> _recon_tok;
+  bool _recuperando = false;
+  int _recon_n = 0;  // cuts reported to the ladder since the user's last choice
+
   // id -> the variants list the item was played with.
   std::map<std::string, std::shared_ptr<const std::vector<ItemPtr>>> vars_;
 };

@@ -170,9 +170,9 @@ namespace {
 // new volume, unless it carries another notice.
 void avisar_volumen(App& app, bool fs, const std::string& texto) {
   if (!fs || !app.senal) return;
-  const std::string& t = app.senal->_banda_titulo;
+  const std::string& t = app.senal->banda_titulo();
   const bool nuestro = t.starts_with("Volumen: ") || t == "Mudo";
-  if (app.senal->_banda_visible() && !nuestro) return;
+  if (app.senal->banda_visible() && !nuestro) return;
   app.senal->_banda(texto, "", 1.5);
 }
 
