@@ -143,7 +143,7 @@ TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
   ASSERT_TRUE(reproduciendo(peli)) << estado();
   // The cut is handled at once; the automatic reopen comes 1.5 s later, to a server that
   // answers again.
-  ASSERT_TRUE(bombear_hasta([&] { return s()._vod_reint.count(k) > 0; }, 60000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return s().reintentos_vod(k).has_value(); }, 60000)) << estado();
   x.limpiar_guion();
   const std::size_t antes = flujos().size();
   const int64_t cortado = progreso(*peli);
@@ -172,7 +172,7 @@ TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
     desde_cero += todas[i].rango.empty() || todas[i].rango == "bytes=0-";
   }
   EXPECT_EQ(desde_cero, 1) << vistas;
-  EXPECT_EQ(s()._vod_reint[k], 1);
+  EXPECT_EQ(s().reintentos_vod(k), 1);
 }
 
 // The server stops sending a film a few seconds in and stays silent: the position stands still,
@@ -260,32 +260,32 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   ASSERT_TRUE(en_marcha(peli)) << estado();
   // 2,399,999 ms: no suggestions are asked for.
   s()._fin_vigilar(0, 2399999);
-  EXPECT_FALSE(s()._fin_calc);
+  EXPECT_FALSE(s().fin_calculado());
   s()._fin_vigilar(0, 2400000);
-  EXPECT_EQ(s()._fin_calc, r().token_play);
-  ASSERT_TRUE(bombear_hasta([&] { return s()._fin_sug.has_value(); }, 20000));
-  ASSERT_FALSE(s()._fin_sug->empty());
+  EXPECT_EQ(s().fin_calculado(), r().token_play);
+  ASSERT_TRUE(bombear_hasta([&] { return s().sugerencias_fin().has_value(); }, 20000));
+  ASSERT_FALSE(s().sugerencias_fin()->empty());
   s()._fin_vigilar(2303999, 2400000);
-  EXPECT_TRUE(s()._fin_top.empty()) << "before the credits";
+  EXPECT_TRUE(s().ventana_fin().empty()) << "before the credits";
   s()._fin_vigilar(2304000, 2400000);
-  ASSERT_FALSE(s()._fin_top.empty());
-  const std::string cab = s()._fin_top + ".caja.cab.izq";
+  ASSERT_FALSE(s().ventana_fin().empty());
+  const std::string cab = s().ventana_fin() + ".caja.cab.izq";
   EXPECT_EQ(tk::llamar({cab + ".a", "cget", "-text"}).str(), "¿Qué ves después?");
-  EXPECT_EQ(tk::llamar({s()._fin_top + ".caja.tabs.t0", "cget", "-text"}).str(), s()._fin_sug->front().motivo);
-  EXPECT_EQ(tk::llamar({"winfo", "exists", s()._fin_top + ".caja.fila.p0"}).entero(), 1);
+  EXPECT_EQ(tk::llamar({s().ventana_fin() + ".caja.tabs.t0", "cget", "-text"}).str(), s().sugerencias_fin()->front().motivo);
+  EXPECT_EQ(tk::llamar({"winfo", "exists", s().ventana_fin() + ".caja.fila.p0"}).entero(), 1);
   // The film ends for real with the suggestions ready and not dismissed: the ended card.
-  const std::string credito = s()._fin_top;
+  const std::string credito = s().ventana_fin();
   ASSERT_TRUE(bombear_hasta([&] {
-    const std::string a1 = s()._fin_top + ".caja.cab.izq.a";
-    return !s()._fin_top.empty() && tk::llamar({"winfo", "exists", a1}).entero() &&
+    const std::string a1 = s().ventana_fin() + ".caja.cab.izq.a";
+    return !s().ventana_fin().empty() && tk::llamar({"winfo", "exists", a1}).entero() &&
            tk::llamar({a1, "cget", "-text"}).str() == "Terminó";
   }, 40000));
   EXPECT_EQ(tk::llamar({"winfo", "exists", credito}).entero(), 0) << "the credits card made way";
   EXPECT_EQ(progreso(*peli), 0);
   // Escape dismisses it.
   s()._fin_cerrar();
-  EXPECT_TRUE(s()._fin_top.empty());
-  EXPECT_TRUE(s()._fin_fuera);
+  EXPECT_TRUE(s().ventana_fin().empty());
+  EXPECT_TRUE(s().fin_fuera());
 }
 
 // A resumed film whose server fails right after the head of the file: however the player
@@ -304,7 +304,7 @@ TEST_F(Supervisada, LaPosicionGuardadaSobreviveAUnServidorQueFalla) {
   r().reproducir(peli);
   EXPECT_EQ(r()._resume_time, 50000);
   ASSERT_TRUE(bombear_hasta([&] {
-    return s()._fin_token == r().token_play || r()._error_reproduccion;
+    return s().fin_atendido() == r().token_play || r()._error_reproduccion;
   }, 90000)) << estado();
   EXPECT_EQ(progreso(*peli), 50000) << estado();
   r().detener();

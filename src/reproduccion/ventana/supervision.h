@@ -35,8 +35,9 @@ class Supervision {
   Supervision& operator=(const Supervision&) = delete;
 
   // --- playback tick
+  // One pass every 500 ms: the control bar's times, the watches of live and film playback,
+  // the end of the title.
   void _tick();
-  int _t1h_n = 0;
   // (play time, length) in ms of the current film or episode at the last tick that read both.
   std::pair<long long, long long> ultima_posicion() const { return {_last_time, _last_length}; }
   // A jump or a fresh start moved the play time; the length stays.
@@ -46,26 +47,26 @@ class Supervision {
     _last_time = ms;
     _last_length = largo;
   }
-  int _fin_token = -1;         // the token_play whose end was handled
-  int _tick_token = -1;        // the token_play of the last tick with a valid length and time
+  // The playback attempt (token_play) whose end was handled; -1 before the first.
+  int fin_atendido() const { return _fin_token; }
 
   // --- control bar
+  // The bar's title, subtitle and logo for the current item.
   void _actualizar_ctrl_info();
+  // The bar's subtitle line alone (the programme on air or the episode changed).
   void _actualizar_sub();
   std::string _sub_ctrl(const ItemCatalogo& it) const;
   void _actualizar_logo();
+  // The play/pause button's icon for the player's state.
   void _actualizar_play_icon(bool reproduciendo);
   void saltar(int seg);
+  // The seek bar moved to `v` (0..1000); `final` when the drag ended.
   void _seek_cb(double v, bool final);
 
   // --- idle and locked-session watch
   void _vigilar_pc();
   void _sigues_popup();
   void _alternar_sigues();
-  // The clock, idle time and lock state of the watch; tests replace them before the first pass.
-  vigilancia_pc::Fuentes fuentes_pc;
-  std::unique_ptr<vigilancia_pc::Vigilancia> _vig_pc;
-  std::string _sig_win;  // the open "¿SIGUES AHÍ?" box, "" when none
 
   // --- next season
   struct SerieCtx {
@@ -83,32 +84,56 @@ class Supervision {
   void _fin_vigilar(int64_t tm, int64_t ln);
   bool _fin_listas() const;
   void _fin_termino();
+  // Closes the what-to-watch-next card; `fuera`: the user sent it away for this title.
   void _fin_cerrar(bool fuera = true);
   void _fin_panel(bool termino);
+  // The attempt whose suggestions were asked for, the suggestions once they came, whether the
+  // user sent the card away, and the card's window ("" when none is up).
+  std::optional<int> fin_calculado() const { return _fin_calc; }
+  const std::optional<std::vector<post_play::Fila>>& sugerencias_fin() const { return _fin_sug; }
+  bool fin_fuera() const { return _fin_fuera; }
+  const std::string& ventana_fin() const { return _fin_top; }
+
+  // --- film stall handling
+  void _vod_cortado();
+  void _vigilar_vod(std::optional<int> st, std::optional<int64_t> tm);
+  // The automatic retries made after cuts of the title with progress key `k`; none before
+  // its first cut.
+  std::optional<int> reintentos_vod(const std::string& k) const {
+    auto n = _vod_reint.find(k);
+    return n == _vod_reint.end() ? std::nullopt : std::optional<int>(n->second);
+  }
+  // The watchdog forgets the title it watched (the user picked another).
+  void olvidar_vigilado() { _vig_item.reset(); }
+  bool vigilando() const { return _vig_item.has_value(); }
+
+  // --- continue-watching playback
+  // A click on a continue-watching entry: plays it, asking first when it has a saved place.
+  void _abrir_reciente(const ItemPtr& it);
+  // The entry's menu (play, from the start, remove) at the screen point `xy`.
+  void _menu_seguir(const ItemPtr& it, std::pair<int, int> xy);
+  void _reproducir_reciente(const ItemPtr& it, bool desde_cero = false);
+  // An episode from continue-watching: fetches its series first, so the queue and the next
+  // season are known.
+  void _reproducir_ep_reciente(const ItemPtr& it, bool desde_cero = false);
+  void _reproducir_ep_reciente(const Json& ep) { _reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
+
+ private:
+  int _t1h_n = 0;
+  int _fin_token = -1;   // the token_play whose end was handled
+  int _tick_token = -1;  // the token_play of the last tick with a valid length and time
+  // The clock, idle time and lock state of the watch.
+  vigilancia_pc::Fuentes fuentes_pc;
+  std::unique_ptr<vigilancia_pc::Vigilancia> _vig_pc;
+  std::string _sig_win;  // the open "¿SIGUES AHÍ?" box, "" when none
   std::optional<int> _fin_calc;
   std::optional<std::vector<post_play::Fila>> _fin_sug;
   ItemPtr _fin_it;
   bool _fin_fuera = false;
   std::string _fin_top;
-
-  // --- film stall handling
-  void _vod_cortado();
-  void _vigilar_vod(std::optional<int> st, std::optional<int64_t> tm);
   std::map<std::string, int> _vod_reint;     // progress key -> automatic retries made after a cut
   std::map<std::string, int64_t> _vod_corte;  // progress key -> position of its last cut
-  // The watchdog forgets the title it watched (the user picked another).
-  void olvidar_vigilado() { _vig_item.reset(); }
-  bool vigilando() const { return _vig_item.has_value(); }
   vigilante_vod::VigilanteVod _vig;
-
-  // --- continue-watching playback
-  void _abrir_reciente(const ItemPtr& it);
-  void _menu_seguir(const ItemPtr& it, std::pair<int, int> xy);
-  void _reproducir_reciente(const ItemPtr& it, bool desde_cero = false);
-  void _reproducir_ep_reciente(const ItemPtr& it, bool desde_cero = false);
-  void _reproducir_ep_reciente(const Json& ep) { _reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
-
- private:
   std::optional<SerieCtx> _serie_ctx;
   long long _last_length = 0;  // ms; last valid length of the current film or episode
   long long _last_time = 0;    // ms; its play time at the same tick
