@@ -77,7 +77,7 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
   pistas::EstadoMenu est;
   est.tipo = actual->t;
   est.reproduciendo = pistas::esta_reproduciendo(mp->estado());
-  est.pantalla_completa = app_.superficie->fullscreen;
+  est.pantalla_completa = app_.superficie->fullscreen();
   est.posicion_ms = std::max<int64_t>(0, mp->tiempo());
   est.retomado_ms = r._retomado_en;
   if (r._canal_prev && r._canal_prev->first)

@@ -254,20 +254,20 @@ TEST_F(Controles_, TeclasDelReproductor) {
   ASSERT_TRUE(peli);
   preparar_teclado();
   // Where the arrows navigate, Ctrl+arrows still change the volume.
-  const int vol = a->superficie->volumen;
+  const int vol = a->superficie->volumen();
   tecla("Up", 0x4);
-  EXPECT_EQ(a->superficie->volumen, vol + 5);
+  EXPECT_EQ(a->superficie->volumen(), vol + 5);
   tecla("Down", 0x8);
-  EXPECT_EQ(a->superficie->volumen, vol);
+  EXPECT_EQ(a->superficie->volumen(), vol);
   // A click on the video turns the player zone on: the plain arrows are player keys.
   tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
   EXPECT_TRUE(a->_zona_player);
   tecla("Up");
   tecla("Up");
-  EXPECT_EQ(a->superficie->volumen, vol + 10);
+  EXPECT_EQ(a->superficie->volumen(), vol + 10);
   tecla("Down");
-  EXPECT_EQ(a->superficie->volumen, vol + 5);
+  EXPECT_EQ(a->superficie->volumen(), vol + 5);
   // Right seeks 10 s forward in a film.
   Reproductor& r = *a->reproductor;
   int64_t antes = -1;
@@ -307,10 +307,10 @@ TEST_F(Controles_, TeclasDelReproductor) {
   EXPECT_EQ(estado(), "Reproduciendo: " + nombre);
   // With the focus in the search box the same keys only edit the text.
   foco_en_buscar();
-  const int v2 = a->superficie->volumen;
+  const int v2 = a->superficie->volumen();
   tecla("Up");
   tecla("space");
-  EXPECT_EQ(a->superficie->volumen, v2);
+  EXPECT_EQ(a->superficie->volumen(), v2);
   EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
 }
 
@@ -323,16 +323,16 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   preparar_teclado();
   a->superficie->toggle_fullscreen(true);
   tk::actualizar(true);
-  ASSERT_TRUE(a->superficie->fullscreen);
+  ASSERT_TRUE(a->superficie->fullscreen());
   tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
-  const int vol = a->superficie->volumen;
+  const int vol = a->superficie->volumen();
   tecla("Down");
-  ASSERT_EQ(a->superficie->volumen, vol - 5);
+  ASSERT_EQ(a->superficie->volumen(), vol - 5);
   EXPECT_TRUE(a->senal->banda_visible());
   EXPECT_EQ(a->senal->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
   tecla("m");
-  ASSERT_TRUE(a->superficie->silenciado);
+  ASSERT_TRUE(a->superficie->silenciado());
   EXPECT_EQ(a->senal->banda_titulo(), "Mudo");
   tecla("m");
   EXPECT_EQ(a->senal->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
@@ -425,7 +425,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "conexion"; }));
   a->estado("");
   clic(barra.btn_full->ruta());
-  EXPECT_FALSE(a->superficie->fullscreen);
+  EXPECT_FALSE(a->superficie->fullscreen());
   EXPECT_EQ(estado(), "Conéctate para continuar.");
   a->estado("");
   clic(a->esqueleto->arbol().conexion->card + ".enlace");
@@ -543,11 +543,11 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   // The category list is not moved by the wheel over the items.
   EXPECT_EQ(b().lista_cat->top, 0);
   // Over the video the wheel is the volume.
-  const int vol = a->superficie->volumen;
+  const int vol = a->superficie->volumen();
   rueda(b().video, true);
-  EXPECT_EQ(a->superficie->volumen, vol + 5);
+  EXPECT_EQ(a->superficie->volumen(), vol + 5);
   rueda(b().video, false);
-  EXPECT_EQ(a->superficie->volumen, vol);
+  EXPECT_EQ(a->superficie->volumen(), vol);
 }
 
 // The left button is bound on "all" by other features too: its press must still count as

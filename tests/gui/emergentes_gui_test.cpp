@@ -311,7 +311,7 @@ TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
   a->superficie->toggle_fullscreen(true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->superficie->fullscreen; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->superficie->fullscreen(); }));
   const std::string v = video();
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
   const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
@@ -322,10 +322,10 @@ TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
   tk::actualizar();
   EXPECT_FALSE(em().menu_abierto());
-  EXPECT_TRUE(a->superficie->fullscreen);
+  EXPECT_TRUE(a->superficie->fullscreen());
   tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
   tk::actualizar();
-  EXPECT_FALSE(a->superficie->fullscreen);
+  EXPECT_FALSE(a->superficie->fullscreen());
 }
 
 TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {

@@ -230,11 +230,11 @@ void MascaraGui::recorrido() {
   EXPECT_EQ(a->cfg->get("mascara_tam"), 0.55) << "stored at once";
   tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 240, "-state", 4});
   EXPECT_EQ(m()->tam(), 0.75) << "two notches with Control: one size";
-  const int vol = a->superficie->volumen;
+  const int vol = a->superficie->volumen();
   tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 60});
-  EXPECT_EQ(a->superficie->volumen, vol);
+  EXPECT_EQ(a->superficie->volumen(), vol);
   tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 60});
-  EXPECT_EQ(a->superficie->volumen, std::min(100, vol + 5));
+  EXPECT_EQ(a->superficie->volumen(), std::min(100, vol + 5));
   EXPECT_TRUE(hueco_se_mueve()) << "the picture fills the new hole";
   const auto lugar = m()->posicion();
 

@@ -34,11 +34,26 @@
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
+
+// The frame's remembered size, timers and aspect key, which these tests set and read directly.
+struct SuperficiePorDentro {
+  explicit SuperficiePorDentro(Superficie& s)
+      : prev_w(s._prev_video_w), prev_h(s._prev_video_h), aspecto(s.aspecto_), aspecto_job(s._aspecto_job),
+        reenganchar_job(s._reenganchar_job), prev_geom(s._prev_geom), fs_job(s._fs_job) {}
+  int& prev_w;
+  int& prev_h;
+  std::string& aspecto;
+  tk::Temporizador& aspecto_job;
+  tk::Temporizador& reenganchar_job;
+  std::optional<formato_imagen::Rect>& prev_geom;
+  tk::Temporizador& fs_job;
+};
 
 namespace {
 
@@ -168,6 +183,7 @@ class Superficies : public VentanaMedios {
   }
 
   Superficie& s() { return *a->superficie; }
+  SuperficiePorDentro dentro() { return SuperficiePorDentro(s()); }
   int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", que, w}).entero(); }
   // Waits until the picture stands where `esperada` (given the frame's size) says.
   bool imagen_en(const std::function<Caja(int w, int h)>& esperada, Caja* vista, int limite_ms = 30000) {
@@ -218,7 +234,7 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
       vista = c.caja();
       return cerca(vista, llena(c.w, c.h));
     }, 30000)) << g << ": " << vista << " " << puesto.value_or("-") << " on " << marco;
-    EXPECT_EQ(s()._prev_video_w, winfo("width", video()));
+    EXPECT_EQ(dentro().prev_w, winfo("width", video()));
   }
   s().set_aspecto("auto");
   tk::llamar({"wm", "geometry", ".", "1300x720"});
@@ -256,7 +272,7 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
     SCOPED_TRACE(c.clave);
     s().set_aspecto(c.clave);
     EXPECT_EQ(estado(), "Pantalla: " + std::string(app::ASPECTOS_TXT.at(c.clave)));
-    EXPECT_EQ(s().aspecto, c.clave);
+    EXPECT_EQ(s().aspecto(), c.clave);
     Caja vista;
     EXPECT_TRUE(imagen_en([&](int w, int h) { return ajustada(w, h, c.forma); }, &vista)) << vista;
     const std::string marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
@@ -277,7 +293,7 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
   EXPECT_EQ(a->cfg->get("aspecto"), "zoom133");
   // The A key's cycle wraps to the first.
   s().ciclar_aspecto();
-  EXPECT_EQ(s().aspecto, "auto");
+  EXPECT_EQ(s().aspecto(), "auto");
   EXPECT_EQ(estado(), "Pantalla: Original (automático)");
 }
 
@@ -297,8 +313,8 @@ TEST_F(Superficies, PantallaCompletaCubreElMonitorYVuelveALaGeometriaDeAntes) {
   const int sw = winfo("screenwidth", "."), sh = winfo("screenheight", ".");
   const std::string top = a->esqueleto->arbol().top, ctrl = a->esqueleto->arbol().ctrl;
   s().toggle_fullscreen();
-  EXPECT_TRUE(s().fullscreen);
-  EXPECT_TRUE(s()._fs_custom_override);
+  EXPECT_TRUE(s().fullscreen());
+  EXPECT_TRUE(s().fs_a_medida());
   EXPECT_TRUE(bombear_hasta([&] {
     return winfo("rootx", ".") == 0 && winfo("rooty", ".") == 0 && winfo("width", ".") == sw && winfo("height", ".") == sh;
   }, 30000)) << tk::llamar({"wm", "geometry", "."}).str();
@@ -316,7 +332,7 @@ TEST_F(Superficies, PantallaCompletaCubreElMonitorYVuelveALaGeometriaDeAntes) {
   EXPECT_EQ(tk::llamar({video(), "cget", "-cursor"}).str(), "none");
   // Escape's forced leave passes the guard.
   s().toggle_fullscreen(false);
-  EXPECT_FALSE(s().fullscreen);
+  EXPECT_FALSE(s().fullscreen());
   EXPECT_TRUE(bombear_hasta([&] {
     return winfo("rootx", ".") == 60 && winfo("rooty", ".") == 40 && winfo("width", ".") == 1280 &&
            winfo("height", ".") == 760;
@@ -330,9 +346,9 @@ TEST_F(Superficies, PantallaCompletaCubreElMonitorYVuelveALaGeometriaDeAntes) {
 TEST_F(Superficies, PantallaCompletaSinSesionNoHaceNada) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   s().toggle_fullscreen();
-  EXPECT_FALSE(s().fullscreen);
-  EXPECT_FALSE(s()._prev_geom) << "the window was not touched";
-  EXPECT_FALSE(s()._fs_job.pendiente());
+  EXPECT_FALSE(s().fullscreen());
+  EXPECT_FALSE(dentro().prev_geom) << "the window was not touched";
+  EXPECT_FALSE(dentro().fs_job.pendiente());
 }
 
 TEST_F(Superficies, UnaCapturaEsUnPngConImagenYNuncaPisaOtra) {
@@ -382,26 +398,26 @@ TEST_F(Superficies, UnaCapturaEsUnPngConImagenYNuncaPisaOtra) {
 
 TEST_F(Superficies, ElVolumenSobreviveAUnReinicioYElMudoNo) {
   ASSERT_NO_FATAL_FAILURE(abrir());
-  EXPECT_EQ(s().volumen, 80);
+  EXPECT_EQ(s().volumen(), 80);
   s().cambiar_vol(-5);
   EXPECT_EQ(estado(), "Volumen: 75%");
   s()._vol_cb(0.625, true);  // an exact half: to the even neighbour
-  EXPECT_EQ(s().volumen, 62);
+  EXPECT_EQ(s().volumen(), 62);
   s().toggle_mute();
-  EXPECT_TRUE(s().silenciado);
+  EXPECT_TRUE(s().silenciado());
   a->_guardar_config();
   a->_flush_config();
   a.reset();
   ASSERT_NO_FATAL_FAILURE(abrir());
-  EXPECT_EQ(s().volumen, 62);
-  EXPECT_FALSE(s().silenciado);
+  EXPECT_EQ(s().volumen(), 62);
+  EXPECT_FALSE(s().silenciado());
   a.reset();
   // A volume stored out of range is clamped as it is read, before the player has it.
   auto cfg = nlohmann::json::parse(nucleo::leer(app::CONFIG_FILE));
   cfg["volumen"] = 150;
   std::ofstream(app::CONFIG_FILE) << cfg.dump();
   ASSERT_NO_FATAL_FAILURE(abrir());
-  EXPECT_EQ(s().volumen, 100);
+  EXPECT_EQ(s().volumen(), 100);
 }
 
 }  // namespace
@@ -460,42 +476,42 @@ TEST_F(Superficies, ElMarcoIgnoraCambiosDeHastaCuatroPixelesYLosDeSusHijos) {
   ASSERT_TRUE(bombear_hasta([&] { return winfo("ismapped", ".") == 1 && winfo("width", ".") > 100; }, 30000));
   const std::string v = a->esqueleto->browse().video;
   const int w = std::max(1, winfo("width", v)), h = std::max(1, winfo("height", v));
-  s().aspecto = "stretch";
+  dentro().aspecto = "stretch";
   tk::Evento e;
   e.W = v;
-  s()._prev_video_w = w - 4;
-  s()._prev_video_h = h - 3;
+  dentro().prev_w = w - 4;
+  dentro().prev_h = h - 3;
   s()._video_resize(e);
-  EXPECT_EQ(s()._prev_video_w, w - 4);
-  EXPECT_FALSE(s()._aspecto_job.pendiente());
-  s()._prev_video_h = h - 5;
+  EXPECT_EQ(dentro().prev_w, w - 4);
+  EXPECT_FALSE(dentro().aspecto_job.pendiente());
+  dentro().prev_h = h - 5;
   s()._video_resize(e);
-  EXPECT_EQ(std::pair(s()._prev_video_w, s()._prev_video_h), std::pair(w, h));
-  EXPECT_TRUE(s()._aspecto_job.pendiente()) << "stretch follows the frame";
-  s()._aspecto_job.cancelar();
+  EXPECT_EQ(std::pair(dentro().prev_w, dentro().prev_h), std::pair(w, h));
+  EXPECT_TRUE(dentro().aspecto_job.pendiente()) << "stretch follows the frame";
+  dentro().aspecto_job.cancelar();
   // A format that does not follow the frame is not applied again.
-  s().aspecto = "16:9";
-  s()._prev_video_w = w - 5;
+  dentro().aspecto = "16:9";
+  dentro().prev_w = w - 5;
   s()._video_resize(e);
-  EXPECT_FALSE(s()._aspecto_job.pendiente());
+  EXPECT_FALSE(dentro().aspecto_job.pendiente());
   // The root's binding sees its children's events too: only its own count, and only when
   // larger than 100 × 100.
-  s()._reenganchar_job.cancelar();
+  dentro().reenganchar_job.cancelar();
   tk::Evento hijo;
   hijo.W = v;
   s()._on_root_configure(hijo);
-  EXPECT_FALSE(s()._reenganchar_job.pendiente());
+  EXPECT_FALSE(dentro().reenganchar_job.pendiente());
   tk::Evento raiz;
   raiz.W = ".";
   s()._on_root_configure(raiz);
-  EXPECT_TRUE(s()._reenganchar_job.pendiente());
-  s()._reenganchar_job.cancelar();
+  EXPECT_TRUE(dentro().reenganchar_job.pendiente());
+  dentro().reenganchar_job.cancelar();
   tk::llamar({"wm", "minsize", ".", 1, 1});
   tk::llamar({"wm", "geometry", ".", "90x600"});
   EXPECT_TRUE(bombear_hasta([&] { return winfo("width", ".") == 90; }, 30000));
-  s()._reenganchar_job.cancelar();
+  dentro().reenganchar_job.cancelar();
   s()._on_root_configure(raiz);
-  EXPECT_FALSE(s()._reenganchar_job.pendiente());
+  EXPECT_FALSE(dentro().reenganchar_job.pendiente());
 }
 
 TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
@@ -524,7 +540,7 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   EXPECT_EQ(filas[2].sub().first, "Velocidad");
   a->reproductor->actual = nullptr;
   // The format panel: the nine long texts in order, the current one marked; a row sets it.
-  s().aspecto = "4:3";
+  dentro().aspecto = "4:3";
   const auto formatos = s()._filas_aspecto();
   ASSERT_EQ(formatos.size(), app::ASPECTOS.size());
   for (size_t i = 0; i < formatos.size(); ++i) {
@@ -532,7 +548,7 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
     EXPECT_EQ(formatos[i].on, app::ASPECTOS[i].first == "4:3");
   }
   formatos[6].cmd();
-  EXPECT_EQ(s().aspecto, "zoom");
+  EXPECT_EQ(s().aspecto(), "zoom");
   EXPECT_EQ(estado(), "Pantalla: Zoom (llena sin deformar)");
 }
 

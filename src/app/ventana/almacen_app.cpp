@@ -33,7 +33,7 @@ void App::_flush_config() {
 // done by the writer's thread.
 void App::_escribir_config() {
   try {
-    app::claves_al_escribir(*cfg, _recordar(), superficie->volumen, superficie->aspecto);
+    app::claves_al_escribir(*cfg, _recordar(), superficie->volumen(), superficie->aspecto());
     std::string texto = app::texto_config(cfg->doc());
     if (!_cfg_escritor) {
       _cfg_escritor = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = q.debil(), this](std::exception_ptr e) {

@@ -202,11 +202,9 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   });
   auto sonidos = cfg->get("sonidos", true);
   app::SONIDOS.activo = !sonidos.is_boolean() || sonidos.get<bool>();
-  superficie->volumen = formato_imagen::volumen_guardado(volumen_de(cfg->get("volumen", 80)));
-  auto aspecto = cfg->get("aspecto", "auto");
-  superficie->aspecto = "auto";
-  for (const auto& [clave, txt] : app::ASPECTOS)
-    if (aspecto.is_string() && aspecto.get<std::string>() == clave) superficie->aspecto = std::string(clave);
+  const auto aspecto = cfg->get("aspecto", "auto");
+  superficie->leer_ajustes(formato_imagen::volumen_guardado(volumen_de(cfg->get("volumen", 80))),
+                           aspecto.is_string() ? aspecto.get<std::string>() : std::string("auto"));
   // The error hook, then the features' own set-up.
   tk::al_error([this](const std::string& m) { _tk_error(m); });
   esqueleto->_crear_ui();

@@ -134,7 +134,7 @@ void App::_fin_splash() {
 
 void App::_asegurar_maximizada() {
   try {
-    if (!superficie->fullscreen && !maximizada()) maximizar(true);
+    if (!superficie->fullscreen() && !maximizada()) maximizar(true);
   } catch (...) {
   }
 }
@@ -171,12 +171,12 @@ void App::_rescatar_a_principal() {
   app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
   const int px = a.x1 + 40, py = a.y1 + 30;
   auto mover = [&] { tk::llamar({"wm", "geometry", ".", posicion(px, py)}); };
-  if (superficie->fullscreen && superficie->_fs_custom_override) {
+  if (superficie->fullscreen() && superficie->fs_a_medida()) {
     mover();
     tk::actualizar(true);
     if (auto g = app::_obtener_geom_monitor_actual("."))
       tk::llamar({"wm", "geometry", ".", std::to_string(g->ancho) + "x" + std::to_string(g->alto) + posicion(g->x, g->y)});
-  } else if (superficie->fullscreen) {
+  } else if (superficie->fullscreen()) {
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});
     mover();
     tk::actualizar(true);

@@ -274,14 +274,14 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   }
 }
 
-bool Navegacion::_es_muro() const { return es_muro_sec(seccion) && vista == "muro" && !app_.superficie->fullscreen; }
+bool Navegacion::_es_muro() const { return es_muro_sec(seccion) && vista == "muro" && !app_.superficie->fullscreen(); }
 
 void Navegacion::_mostrar_vista() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   Arbol& a = app_.esqueleto->arbol();
   PaginaBrowse& b = app_.esqueleto->browse();
   for (const auto& p : {b.browse, a.pg_home, a.conexion->pg_conexion, a.pg_guia, a.pg_stats}) olvidar(p);
-  const bool fs = app_.superficie->fullscreen;
+  const bool fs = app_.superficie->fullscreen();
   if (fs && es_pagina(seccion)) seccion = ultima_browse;
   const std::string& rail = app_.esqueleto->rail().rail;
   if (!fs && !mapeado(rail)) {

@@ -500,11 +500,10 @@ void Perfiles::_aplicar_ajustes_perfil() {
   if (a.is_string()) {
     const std::string id = a.get<std::string>();
     auto it = app::ASPECTOS_TXT.find(id);
-    if (it != app::ASPECTOS_TXT.end() && id != app_.superficie->aspecto) {
-      app_.superficie->aspecto = id;
+    if (it != app::ASPECTOS_TXT.end() && id != app_.superficie->aspecto()) {
       try {
+        app_.superficie->adoptar_aspecto(id);
         if (auto* b = app_.controles->barra(); b && b->btn_aspecto) b->btn_aspecto->set_texto(it->second);
-        app_.superficie->_aplicar_aspecto();
       } catch (...) {
         app_._log_exc();
       }

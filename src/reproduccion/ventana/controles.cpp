@@ -216,12 +216,12 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   pack(b->btn_fav, "right");
 
   // Initial state.
-  const int vol = std::clamp(s->volumen, 0, 100);
+  const int vol = std::clamp(s->volumen(), 0, 100);
   b->vol_sl->set(vol / 100.0);
   tk::llamar({Obj(b->lbl_vol), "configure", "-text", std::to_string(vol) + "%"});
   b->seek->habilitado = false;
   b->seek->set(0.0);
-  b->btn_aspecto->set_texto(etiqueta_aspecto(s->aspecto));
+  b->btn_aspecto->set_texto(etiqueta_aspecto(s->aspecto()));
 
   // The heart is painted by the favourites, into whichever bar is on screen.
   app_.memoria->pantallas.pintar_fav = [this](std::string_view texto, std::string_view color) {

@@ -196,7 +196,7 @@ void Controles::_escape() {
   e.tooltip = ui::Tip::actual() != nullptr;
   e.menu = app_.emergentes->menu_abierto();
   e.banda_skip = app_.reproductor->_intro_mia();
-  e.pantalla_completa = app_.superficie->fullscreen;
+  e.pantalla_completa = app_.superficie->fullscreen();
   e.zona = app_._zona;
   e.seccion = app_.navegacion->seccion;
   e.guia_kb = app_._guia_kb;
@@ -258,7 +258,7 @@ void Controles::_rueda_global(const tk::Evento& e) {
     const long n = ui::pasos_de(e, "vol");
     if (n != 0) app_.superficie->cambiar_vol(static_cast<int>(5 * n));
   };
-  if (app_.superficie->fullscreen) {
+  if (app_.superficie->fullscreen()) {
     volumen();
     return;
   }
@@ -311,7 +311,7 @@ void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
 
 bool Controles::_nav_activa(bool tab) const {
   teclado::EstadoNav e;
-  e.pantalla_completa = app_.superficie->fullscreen;
+  e.pantalla_completa = app_.superficie->fullscreen();
   e.seccion = app_.navegacion->seccion;
   e.zona_player = app_._zona_player;
   e.panels = app_.navegacion->panels;
@@ -464,7 +464,7 @@ void Controles::_flash_video() {
     const int y = num({"winfo", "rooty", Obj(b.col_video)}) - num({"winfo", "rooty", Obj(cont)});
     const int w = num({"winfo", "width", Obj(b.col_video)}), h = num({"winfo", "height", Obj(b.col_video)});
     _quitar_flash();
-    if (app_.superficie->fullscreen) return;
+    if (app_.superficie->fullscreen()) return;
     const int tiras[4][4] = {{x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y, 2, h}, {x + w - 2, y, 2, h}};
     for (int i = 0; i < 4; ++i) {
       const std::string f = cont + ".flash" + std::to_string(i);

@@ -556,7 +556,7 @@ void Reproductor::detener(std::string_view msg) {
   app_.supervision->_actualizar_play_icon(false);
   auto& nav = *app_.navegacion;
   const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion) != ui::MURO.end();
-  if (actual && es_pelicula(*actual) && nav.vista == "video" && !app_.superficie->fullscreen && muro) {
+  if (actual && es_pelicula(*actual) && nav.vista == "video" && !app_.superficie->fullscreen() && muro) {
     actual = nullptr;
     nav.vista = "muro";
     app_.supervision->_actualizar_ctrl_info();
@@ -636,7 +636,7 @@ bool Reproductor::_reproduciendo() {
 }
 
 void Reproductor::_barra() {
-  if (app_.superficie->fullscreen || !app_.esqueleto || !app_.esqueleto->construido()) return;
+  if (app_.superficie->fullscreen() || !app_.esqueleto || !app_.esqueleto->construido()) return;
   const std::string ctrl = app_.esqueleto->arbol().ctrl;
   if (actual) {
     if (!tk::llamar({"winfo", "ismapped", Obj(ctrl)}).entero()) tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x"});

@@ -107,7 +107,7 @@ void Superficie::_video_resize(const tk::Evento&) {
   _prev_video_h = h;
   app_.senal->banda_reubicar();
   _reenganchar_vlc();
-  if (fi::sigue_al_marco(aspecto)) {
+  if (fi::sigue_al_marco(aspecto_)) {
     _aspecto_job.cancelar();
     _aspecto_job = dueno_->despues(150, [this] { _aplicar_aspecto(); });
   }
@@ -154,8 +154,8 @@ void Superficie::_vlc_a(unsigned long origen, unsigned long destino, int w, int 
 // Volume
 
 void Superficie::_vol_cb(double v, bool final) {
-  volumen = fi::volumen_de_deslizador(v);
-  silenciado = false;
+  volumen_ = fi::volumen_de_deslizador(v);
+  silenciado_ = false;
   _aplicar_vol();
   if (final) {
     if (const std::string w = video(); !w.empty() && tk::existe(w)) tk::llamar({"focus", Obj(w)});
@@ -179,34 +179,34 @@ void avisar_volumen(App& app, bool fs, const std::string& texto) {
 }  // namespace
 
 void Superficie::cambiar_vol(int d) {
-  volumen = fi::volumen_mas(volumen, d);
-  silenciado = false;
-  if (auto* b = barra(); b && b->vol_sl) b->vol_sl->set(volumen / 100.0);
+  volumen_ = fi::volumen_mas(volumen_, d);
+  silenciado_ = false;
+  if (auto* b = barra(); b && b->vol_sl) b->vol_sl->set(volumen_ / 100.0);
   _aplicar_vol();
-  app_.estado("Volumen: " + std::to_string(volumen) + "%");
-  avisar_volumen(app_, fullscreen, "Volumen: " + std::to_string(volumen) + "%");
+  app_.estado("Volumen: " + std::to_string(volumen_) + "%");
+  avisar_volumen(app_, fullscreen_, "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::toggle_mute() {
-  silenciado = !silenciado;
+  silenciado_ = !silenciado_;
   _aplicar_vol();
-  avisar_volumen(app_, fullscreen, silenciado ? "Mudo" : "Volumen: " + std::to_string(volumen) + "%");
+  avisar_volumen(app_, fullscreen_, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::_aplicar_vol() {
   if (auto& mp = app_.reproductor->mp) {
     try {
       // While the corner box is heard the main player stays muted.
-      mp->volumen(volumen, silenciado || (app_.pip && app_.pip->se_oye()));
+      mp->volumen(volumen_, silenciado_ || (app_.pip && app_.pip->se_oye()));
     } catch (...) {
     }
   }
   auto* pb = barra();
   if (!pb) return;
   auto& c = *pb;
-  if (c.btn_mute) c.btn_mute->set_texto(app::ic(silenciado || volumen == 0 ? "mute" : "vol"));
+  if (c.btn_mute) c.btn_mute->set_texto(app::ic(silenciado_ || volumen_ == 0 ? "mute" : "vol"));
   if (!c.lbl_vol.empty() && tk::existe(c.lbl_vol))
-    tk::llamar({Obj(c.lbl_vol), "configure", "-text", silenciado ? std::string("Mudo") : std::to_string(volumen) + "%"});
+    tk::llamar({Obj(c.lbl_vol), "configure", "-text", silenciado_ ? std::string("Mudo") : std::to_string(volumen_) + "%"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,7 +217,7 @@ std::vector<FilaPanel> Superficie::_filas_aspecto() {
   for (const auto& [k, e] : app::ASPECTOS) {
     FilaPanel f;
     f.t = std::string(app::ASPECTOS_TXT.at(k));
-    f.on = k == aspecto;
+    f.on = k == aspecto_;
     f.cmd = [this, k = std::string(k)] { set_aspecto(k); };
     filas.push_back(std::move(f));
   }
@@ -229,15 +229,27 @@ void Superficie::_menu_aspecto() {
   app_.emergentes->_panel("Formato de pantalla", _filas_aspecto(), b && b->btn_aspecto ? b->btn_aspecto->ruta() : "");
 }
 
-void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto)); }
+void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto_)); }
 
 void Superficie::set_aspecto(std::string_view clave) {
-  aspecto = std::string(clave);
+  aspecto_ = std::string(clave);
   if (auto* b = barra(); b && b->btn_aspecto) b->btn_aspecto->set_texto(etiqueta(clave));
   if (auto t = app::ASPECTOS_TXT.find(clave); t != app::ASPECTOS_TXT.end())
     app_.estado("Pantalla: " + std::string(t->second));
   _aplicar_aspecto();
   app_._guardar_config();
+}
+
+void Superficie::adoptar_aspecto(std::string_view clave) {
+  aspecto_ = std::string(clave);
+  _aplicar_aspecto();
+}
+
+void Superficie::leer_ajustes(int volumen, std::string_view aspecto) {
+  volumen_ = volumen;
+  aspecto_ = "auto";
+  for (const auto& [clave, txt] : app::ASPECTOS)
+    if (aspecto == clave) aspecto_ = std::string(clave);
 }
 
 void Superficie::_aplicar_aspecto() {
@@ -257,8 +269,8 @@ void Superficie::_aplicar_aspecto() {
       h = entero({"winfo", "height", Obj(v)});
     }
     unsigned vw = 0, vh = 0;
-    if (aspecto == "zoom115" || aspecto == "zoom133") std::tie(vw, vh) = r.mp->tamano();
-    const fi::Ajuste a = fi::ajuste(aspecto, w, h, vw, vh);
+    if (aspecto_ == "zoom115" || aspecto_ == "zoom133") std::tie(vw, vh) = r.mp->tamano();
+    const fi::Ajuste a = fi::ajuste(aspecto_, w, h, vw, vh);
     r.mp->formato(a.aspecto, a.recorte);
     // The retry does not cancel what the slot held.
     if (a.esperar_tamano) _aspecto_job = dueno_->despues(800, [this] { _aplicar_aspecto(); });
@@ -271,17 +283,17 @@ void Superficie::_aplicar_aspecto() {
 // Full screen
 
 void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
-  const auto meta = fi::objetivo(forzar, fullscreen, monotono_s(), _fs_ult);
-  if (!meta || *meta == fullscreen) return;
+  const auto meta = fi::objetivo(forzar, fullscreen_, monotono_s(), _fs_ult);
+  if (!meta || *meta == fullscreen_) return;
   if (app_.controles) app_.controles->_quitar_flash();
   if (*meta && !app_.sesion->conectado) {
     app_.estado("Conéctate para continuar.");
     return;
   }
-  fullscreen = *meta;
+  fullscreen_ = *meta;
   const bool arbol = app_.esqueleto && app_.esqueleto->construido();
   auto* b = barra();
-  if (fullscreen) {
+  if (fullscreen_) {
     const int sw = entero({"winfo", "screenwidth", "."}), sh = entero({"winfo", "screenheight", "."});
     _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
     if (arbol) {
@@ -342,7 +354,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
 }
 
 void Superficie::_fs_poll() {
-  if (!fullscreen || app_._cerrando) return;
+  if (!fullscreen_ || app_._cerrando) return;
   try {
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
     const fi::Rect ventana{entero({"winfo", "rootx", "."}), entero({"winfo", "rooty", "."}),

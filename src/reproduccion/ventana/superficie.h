@@ -55,7 +55,9 @@ class Superficie {
   Superficie& operator=(const Superficie&) = delete;
 
   // --- output binding
+  // Points the player at the video frame again (the window moved, was mapped or changed).
   void _reenganchar_vlc();
+  // The video frame's <Configure>: a format that follows the frame is applied again.
   void _video_resize(const tk::Evento& e);
   void _on_root_configure(const tk::Evento& e);
   void _on_window_map(const tk::Evento& e);
@@ -63,35 +65,37 @@ class Superficie {
   // moving them into `destino` at 0, 0, `w` × `h`. Errors reach the caller.
   std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
   void _vlc_a(unsigned long origen, unsigned long destino, int w, int h);
-  int _prev_video_w = 0, _prev_video_h = 0;  // the frame's size when last acted on
-  tk::Temporizador _reenganchar_job;           // the re-binding after the window's last move
 
   // --- volume
   void _vol_cb(double v, bool final);
   void cambiar_vol(int d);
   void toggle_mute();
+  // Gives the player the current volume and mute state.
   void _aplicar_vol();
-  int volumen = 80;  // percent; 0-100
-  bool silenciado = false;
+  int volumen() const { return volumen_; }  // percent; 0-100
+  bool silenciado() const { return silenciado_; }
+  // The stored volume and picture format at start (an unknown format is "auto").
+  void leer_ajustes(int volumen, std::string_view aspecto);
 
   // --- picture formats
   void _menu_aspecto();
+  // The rows of the format menu, the current one marked.
   std::vector<FilaPanel> _filas_aspecto();
   void ciclar_aspecto();
+  // The user's choice: applied, told on the status line and saved.
   void set_aspecto(std::string_view clave);
+  // A format that comes from the settings (a profile switch): applied, neither told nor saved.
+  void adoptar_aspecto(std::string_view clave);
+  // Gives the player the current format (again when the worker was busy).
   void _aplicar_aspecto();
-  std::string aspecto = "auto";  // a key of app::ASPECTOS
-  tk::Temporizador _aspecto_job;  // the pending re-application of the format
+  const std::string& aspecto() const { return aspecto_; }  // a key of app::ASPECTOS
 
   // --- full screen
   void toggle_fullscreen(std::optional<bool> forzar = std::nullopt);
   void _fs_poll();
-  bool fullscreen = false;
-  double _fs_ult = 0.0;  // monotonic s of the last unforced switch that passed the guard
-  std::optional<formato_imagen::Rect> _prev_geom;  // the window before the last entry
-  bool _fs_custom_override = false;  // the monitor's rectangle was given to the window
-  formato_imagen::Poll _fs;          // pointer position and last movement inside (monotonic s)
-  tk::Temporizador _fs_job;
+  bool fullscreen() const { return fullscreen_; }
+  // Whether full screen gave the window its monitor's rectangle itself.
+  bool fs_a_medida() const { return _fs_custom_override; }
 
   // --- snapshot and the extra menu
   void _menu_mas();
@@ -112,6 +116,19 @@ class Superficie {
   std::optional<std::filesystem::path> captura();
 
  private:
+  friend struct SuperficiePorDentro;  // the window tests' view of the frame's timers and sizes
+  int _prev_video_w = 0, _prev_video_h = 0;  // the frame's size when last acted on
+  tk::Temporizador _reenganchar_job;           // the re-binding after the window's last move
+  int volumen_ = 80;  // percent; 0-100
+  bool silenciado_ = false;
+  std::string aspecto_ = "auto";  // a key of app::ASPECTOS
+  tk::Temporizador _aspecto_job;  // the pending re-application of the format
+  bool fullscreen_ = false;
+  double _fs_ult = 0.0;  // monotonic s of the last unforced switch that passed the guard
+  std::optional<formato_imagen::Rect> _prev_geom;  // the window before the last entry
+  bool _fs_custom_override = false;  // the monitor's rectangle was given to the window
+  formato_imagen::Poll _fs;          // pointer position and last movement inside (monotonic s)
+  tk::Temporizador _fs_job;
   BarraCtrl* barra() const;  // the control bar on screen, if any
   std::string video() const;  // the video frame, "" before the widget tree
   void _mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo);

@@ -61,7 +61,7 @@ void Superficie::_mascara_entrar() {
     return;
   }
   if (app_.pip) app_.pip->_pip_cerrar();
-  if (fullscreen) toggle_fullscreen(false);
+  if (fullscreen_) toggle_fullscreen(false);
 
   const double tam = mascara::tam_normal(app_.cfg->get("mascara_tam", 0.75).is_number()
                                              ? app_.cfg->get("mascara_tam", 0.75).get<double>()
