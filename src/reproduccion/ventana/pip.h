@@ -38,10 +38,15 @@ class Pip {
   bool se_oye() const { return _pip_it_ && _pip_sonido; }
   bool modo_mover() const { return _pip_moviendo.has_value(); }
 
+  // Connections the account has left for a second stream.
   int64_t _conexiones_libres() const;
+  // Opens `it` in the box (`forzar`: past the connection check).
   void _pip_abrir(ItemPtr it, bool forzar = false);
+  // The box's channel goes to the main player and the main channel to the box.
   void _pip_intercambiar();
+  // Switches which player is heard.
   void _pip_audio();
+  // Stops the box's player and hides the box; harmless when none is open.
   void _pip_cerrar();
 
   void _pip_colocar();
@@ -49,6 +54,7 @@ class Pip {
   void _pip_tamano(const tk::Evento& e);
   static std::string pip_esquina_flecha(std::string_view pos, std::string_view t);
   void _pip_modo_mover();
+  // A key while the box is being moved with the keyboard; true when it was used.
   bool _pip_tecla_mover(const std::string& k);
 
   // The widgets, for the window's tests: the box, its four buttons, its failure line.
