@@ -56,8 +56,11 @@ class BarraTv {
   BarraTv& operator=(const BarraTv&) = delete;
 
   // --- following (UI thread)
+  // Starts following the paired TVs (signed in, off the sign-in page, window not iconified).
   void _viendo_iniciar();
+  // Stops following; `olvidar` also forgets the TVs' views and hides the bar.
   void _viendo_parar(bool olvidar = false);
+  // The window came back from the icon: following and the progress line start again.
   void _viendo_alvolver();
   // After an accepted send to `tv`; `provisional` is what the bar shows until the TV reports.
   void _viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> provisional);
@@ -70,9 +73,12 @@ class BarraTv {
   // --- the bar (UI thread)
   // Builds the bar, hidden, in the widget tree's frame `padre` next to the status line.
   void _viendo_crear(const std::string& padre, const std::string& status);
+  // Shows or hides the bar for the current view and draws its texts.
   void _viendo_refrescar();
+  // Draws the progress line and plans its next pass.
   void _viendo_tick();
   void _viendo_tick_parar();
+  // A click on the bar opens the remote window.
   void _viendo_clic();
   // The bar's frame ("" before it exists), for full screen to take it away.
   const std::string& barra() const { return barra_tv_; }
