@@ -55,7 +55,9 @@ class PaginaEstadisticas {
   PaginaEstadisticas& operator=(const PaginaEstadisticas&) = delete;
 
   // --- frame and showing
+  // Builds the page, hidden, in the widget tree.
   void _crear_pagina_stats();
+  // Draws the page (building it first), or loads its league while it has no table.
   void _mostrar_stats();
   void _stats_pintar();
   // A profile switch: the new profile's starred league, nothing loading, shown again when
@@ -82,6 +84,7 @@ class PaginaEstadisticas {
 
   // --- search hand-off and keys
   void _stats_buscar(const std::string& nombre);
+  // A key while the page is on view; true when the page used it.
   bool _stats_tecla(const std::string& k);
 
   // --- read by tests
