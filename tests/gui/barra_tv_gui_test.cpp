@@ -95,7 +95,7 @@ class BarraTvPrueba : public VentanaMedios {
 
   // The film through "ENVIAR A…": the paired TV's row sends it.
   void enviar(const ItemPtr& peli) {
-    auto& d = e().destinos;
+    auto d = e().destinos();
     d.tv.difusion = "127.0.0.1";
     d.tv.puerto = tv->puerto_udp();
     d.tv.ms = 700;
@@ -103,6 +103,7 @@ class BarraTvPrueba : public VentanaMedios {
     d.mdns_ms = 300;
     d.ssdp = {"127.0.0.1", mudo.puerto(), 0};
     d.ssdp_ms = 300;
+    e().poner_destinos(d);
     auto envios = [&] {
       std::size_t n = 0;
       for (const auto& o : tv->ordenes()) n += o.motivo.empty() && o.cuerpo.value("accion", "") == "vod";

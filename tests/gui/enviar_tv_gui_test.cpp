@@ -99,7 +99,7 @@ class EnviarTv : public VentanaMedios {
 
   // Searches aimed at the fakes; a kind left out asks a responder that never answers.
   void apuntar(const fakes::TvFalso* tv, const RenderizadorFalso* dlna, const fakes::RespondedorUdp* mdns = nullptr) {
-    auto& d = e().destinos;
+    auto d = e().destinos();
     d.tv.difusion = "127.0.0.1";
     d.tv.puerto = tv ? tv->puerto_udp() : mudo.puerto();
     d.tv.ms = 700;
@@ -107,6 +107,7 @@ class EnviarTv : public VentanaMedios {
     d.mdns_ms = 700;
     d.ssdp = {"127.0.0.1", dlna ? dlna->ssdp.puerto() : mudo.puerto(), 0};
     d.ssdp_ms = 700;
+    e().poner_destinos(d);
   }
 
   ItemPtr canal(std::size_t i) {

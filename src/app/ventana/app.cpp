@@ -148,10 +148,9 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->ventana_enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
   emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
   emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
-  envio_tv->viendo_seguir = [b = barra_tv.get()](const enviar_tv::TvEmparejado& tv,
-                                                  std::optional<control_tv::FotoTv> p) {
+  envio_tv->al_enviar([b = barra_tv.get()](const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> p) {
     b->_viendo_seguir(tv, std::move(p));
-  };
+  });
   detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
   pip = std::make_unique<Pip>(*this);
   multivista = std::make_unique<Multivista>(*this);

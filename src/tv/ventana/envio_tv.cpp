@@ -108,7 +108,7 @@ struct EnvioTv::Casa {
 };
 
 EnvioTv::EnvioTv(App& app) : app_(app), pool_busqueda_(std::make_unique<app::Pool>(3)) {
-  destinos.tv = enviar_tv::OpcionesDescubrir{};
+  destinos_.tv = enviar_tv::OpcionesDescubrir{};
 }
 
 EnvioTv::~EnvioTv() {
@@ -537,7 +537,7 @@ void EnvioTv::buscar(const std::shared_ptr<Ventana>& v) {
   v->buscando = true;
   mensaje(v, "");
   armar(v);
-  auto op = destinos;
+  auto op = destinos_;
   for (const auto& r : _tvs())
     if (auto t = envio::tv_de(r); !t.ip.empty()) op.tv.extras.push_back(t.ip);
   using Lista = std::vector<cast_casa::DispositivoCasa>;

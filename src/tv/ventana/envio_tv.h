@@ -53,9 +53,11 @@ class EnvioTv {
   EnvioTv& operator=(const EnvioTv&) = delete;
 
   // --- paired TVs and this PC's link id (also for the watching-on-TV bar)
+  // The paired TVs of the settings, in their stored order.
   std::vector<envio::Registro> _tvs() const;
   // Throws before touching the settings when a record has no key or protection fails.
   void _guardar_tvs(const std::vector<envio::Registro>& lista);
+  // This PC's link id with the TVs, made and stored at the first call.
   std::string _mi_id_remoto();
   // "PC " + this computer's name, as the TV shows it while pairing.
   static std::string mi_nombre();
@@ -104,11 +106,15 @@ class EnvioTv {
     cast_casa::DestinoBusqueda ssdp{"239.255.255.250", 1900, 0};
     int ssdp_ms = 2500;
   };
-  Destinos destinos;
-  // Set by the watching-on-TV bar: follow `tv` after an accepted send, showing `provisional`.
-  std::function<void(const enviar_tv::TvEmparejado&, std::optional<control_tv::FotoTv>)> viendo_seguir;
+  const Destinos& destinos() const { return destinos_; }
+  void poner_destinos(Destinos d) { destinos_ = std::move(d); }
+  // What follows `tv` after an accepted send, showing `provisional` (the watching-on-TV bar).
+  using AlSeguir = std::function<void(const enviar_tv::TvEmparejado&, std::optional<control_tv::FotoTv>)>;
+  void al_enviar(AlSeguir f) { viendo_seguir = std::move(f); }
 
  private:
+  Destinos destinos_;
+  AlSeguir viendo_seguir;
   struct Ventana;
   void armar(const std::shared_ptr<Ventana>& v);
   void buscar(const std::shared_ptr<Ventana>& v);
