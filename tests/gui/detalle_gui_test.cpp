@@ -172,7 +172,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   a_seccion("series");
   primer_poster();
   ASSERT_TRUE(a->_detalle_it);
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->lista_eps && a->detalle->lista_eps->cuantos() > 0; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->episodios() && a->detalle->episodios()->cuantos() > 0; }, 60000));
   // One button per season, in order, the first chosen.
   std::vector<std::string> botones;
   for (const auto& h : tk::llamar({"winfo", "children", b().f_detalle + ".bot.cuerpo.eps.tabs"}).elementos())
@@ -180,18 +180,18 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   ASSERT_FALSE(botones.empty());
   EXPECT_EQ(botones[0], "Temporada 1");
   EXPECT_EQ(a->_zona_lista, "eps");
-  const auto& eps = a->detalle->lista_eps;
+  const auto& eps = a->detalle->episodios();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
     return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
   }));
-  const std::string primero = a->detalle->serie_eps_cola.at(0).at("id").get<std::string>();
+  const std::string primero = a->detalle->cola_episodios().at(0).at("id").get<std::string>();
   tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->row_h / 2});
   tk::actualizar();
   ASSERT_TRUE(a->reproductor->actual);
   EXPECT_EQ(a->reproductor->actual->t, "ep");
   EXPECT_EQ(a->reproductor->actual->id, primero);
-  EXPECT_EQ(a->reproductor->cola.size(), a->detalle->serie_eps_cola.size()) << "the season is the queue";
+  EXPECT_EQ(a->reproductor->cola.size(), a->detalle->cola_episodios().size()) << "the season is the queue";
   EXPECT_FALSE(a->_detalle_it) << "playing closes the card";
 }
 
@@ -206,8 +206,8 @@ TEST_F(DetalleApp, LaSinopsisDelEpisodioSinMarcas) {
   entrar(x);
   a_seccion("series");
   primer_poster();
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->lista_eps && a->detalle->lista_eps->cuantos() > 0; }, 60000));
-  const auto& eps = a->detalle->lista_eps;
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->episodios() && a->detalle->episodios()->cuantos() > 0; }, 60000));
+  const auto& eps = a->detalle->episodios();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
     return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 650;
@@ -234,14 +234,14 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
 
   // Signed out before the answer: neither shown nor kept.
-  a->detalle->_fichas.clear();
+  a->detalle->olvidar_fichas();
   a->detalle->_ocultar_detalle();
   primer_poster();
   a->sesion->cerrar_sesion();
   bombear_durante(2500);
   EXPECT_FALSE(a->_detalle_it);
   EXPECT_FALSE(mapeado(b().f_detalle));
-  EXPECT_TRUE(a->detalle->_fichas.empty());
+  EXPECT_EQ(a->detalle->fichas_guardadas(), 0u);
   EXPECT_EQ(nav().seccion, "conexion");
 }
 
@@ -316,7 +316,7 @@ TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
   tk::llamar({"event", "generate", cv(), "<Button-1>", "-x", (bb[0].entero() + bb[2].entero()) / 2, "-y",
               (bb[1].entero() + bb[3].entero()) / 2});
   tk::actualizar();
-  EXPECT_EQ(a->detalle->_mas_motivo.value_or(""), "Con Ana");
+  EXPECT_EQ(a->detalle->motivo_elegido().value_or(""), "Con Ana");
   // A poster of the strip opens its own card.
   const auto pb = tk::llamar({cv(), "bbox", "mas_it_0"}).elementos();
   ASSERT_EQ(pb.size(), 4u);

@@ -151,7 +151,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   envio_tv->al_enviar([b = barra_tv.get()](const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> p) {
     b->_viendo_seguir(tv, std::move(p));
   });
-  detalle->enviar_serie_al_tv = [e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); };
+  detalle->al_enviar_serie([e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); });
   pip = std::make_unique<Pip>(*this);
   multivista = std::make_unique<Multivista>(*this);
   emergentes->_pip_abrir = [p = pip.get()](Emergentes::ItemPtr it) { p->_pip_abrir(std::move(it)); };

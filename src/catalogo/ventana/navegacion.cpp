@@ -143,7 +143,7 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cat
   d.cargando = false;
   if (r.filtro_ciego) app_.estado(secciones::FILTRO_CIEGO);
   // The suggestion index of films and series is built a moment later, off the UI thread.
-  if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle->_indice_en_fondo(s); });
+  if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle->preparar_indice(s); });
 }
 
 void Navegacion::_cargar_seccion(const std::string& s) {

@@ -760,7 +760,7 @@ std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(const std::string&
   return indices_->de(sec, f->second.lista, nombres_de(*app_.navegacion, sec), construir);
 }
 
-void Detalle::_indice_en_fondo(const std::string& sec) {
+void Detalle::preparar_indice(const std::string& sec) {
   const auto f = app_.navegacion->datos.find(sec);
   if (f == app_.navegacion->datos.end() || !app_.pool) return;
   app_.pool->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion, sec)] {

@@ -56,18 +56,22 @@ class Detalle {
   const app::Json* ficha_de(std::string_view t, std::string_view id) const;
   // Stores an answer that is an object; the cache is emptied whole above 300 entries.
   void _ficha_guardar(const ClaveFicha& clave, const app::Json& data);
-  std::map<ClaveFicha, app::Json> _fichas;
+  // How many answers the cache holds, and forgetting them all.
+  std::size_t fichas_guardadas() const { return _fichas.size(); }
+  void olvidar_fichas() { _fichas.clear(); }
 
   void abrir_detalle_vod(const app::Json& it);
   void abrir_detalle_serie(const app::Json& it);
   void _mostrar_detalle();
+  // Hides the open card and forgets its item; harmless when none is open.
   void _ocultar_detalle();
   // Removes a film or episode from "Continuar viendo"; `ficha` rebuilds the open card.
   void _quitar_seguir(const ItemCatalogo& it, bool ficha = true);
 
-  // The series card's episode list and the rows of the season shown (the play queue).
-  std::shared_ptr<ui::Lista> lista_eps;
-  app::Json serie_eps_cola = app::Json::array();
+  // The series card's episode list (none before the first series card) and the rows of the
+  // season shown (the play queue).
+  const std::shared_ptr<ui::Lista>& episodios() const { return lista_eps; }
+  const app::Json& cola_episodios() const { return serie_eps_cola; }
   // Plays episode row i of the season shown, with that season as the queue.
   void _click_ep(long i);
 
@@ -77,11 +81,8 @@ class Detalle {
     std::vector<post_play::FilaSugerencia> mas;
     bool parcial = false;
   };
-  std::map<ClaveFicha, EntradaExtra> _ficha_extra;
-  std::set<ClaveFicha> _ficha_pend;     // items whose job runs
-  std::optional<std::string> _mas_motivo;  // the row tab clicked last, on any card
-  // The header painter and the series tab-bar refresher of the open card; empty without one.
-  std::function<void()> _detalle_dib, _serie_nav;
+  // The row tab of "Más como esto" clicked last, on any card.
+  const std::optional<std::string>& motivo_elegido() const { return _mas_motivo; }
   void _pedir_ficha_extra(const ItemCatalogo& it, bool es_serie);
   void _dib_mas_como_esto(const std::string& cv, const std::vector<post_play::FilaSugerencia>& filas, int y, int w,
                           std::function<void()> redibujar, int x = 40, bool grande = false, bool solo_tabs = false);
@@ -92,22 +93,32 @@ class Detalle {
   const std::shared_ptr<post_play::Indices>& indices() const { return indices_; }
   // Builds that index for the current list on a worker, so that the first card and the end of
   // a film find it ready. UI thread.
-  void _indice_en_fondo(const std::string& sec);
+  void preparar_indice(const std::string& sec);
 
   // --- fallback covers
   // The back end's poster of a cell's title from the caches, else "" and (once per title, at
   // most 400 a run) a background request whose poster calls `al_listo` or repaints the list.
   std::string _respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo = {});
-  std::set<ClaveFicha> _respaldo_pedidos;
 
   // The info-card cache folder.
   static std::filesystem::path carpeta_ficha();
-  // The send-to-TV window of a series, once it exists.
-  std::function<void(const ItemCatalogo&)> enviar_serie_al_tv;
+  // What the series card's "Al TV" opens (the send-to-TV window of a series).
+  void al_enviar_serie(std::function<void(const ItemCatalogo&)> f) { enviar_serie_al_tv = std::move(f); }
 
   struct Tarjeta;
 
  private:
+  std::map<ClaveFicha, app::Json> _fichas;
+  std::shared_ptr<ui::Lista> lista_eps;
+  app::Json serie_eps_cola = app::Json::array();
+  std::map<ClaveFicha, EntradaExtra> _ficha_extra;
+  std::set<ClaveFicha> _ficha_pend;        // items whose job runs
+  std::optional<std::string> _mas_motivo;  // the row tab clicked last, on any card
+  // The header painter and the series tab-bar refresher of the open card; empty without one.
+  std::function<void()> _detalle_dib, _serie_nav;
+  std::set<ClaveFicha> _respaldo_pedidos;
+  std::function<void(const ItemCatalogo&)> enviar_serie_al_tv;
+
   void _abrir_ficha(const app::Json& it, const std::string& accion);
   void _detalle_seguro(const std::shared_ptr<const app::Json>& it, const app::Json& data, const app::Json& eps,
                        bool cargando);

@@ -495,7 +495,7 @@ void Controles::_quitar_flash() {
 // Content focus and list navigation
 
 std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
-  const auto& l = app_.detalle->lista_eps;
+  const auto& l = app_.detalle->episodios();
   return app_._detalle_it && l && l->vivo() ? l : nullptr;
 }
 
