@@ -27,6 +27,8 @@ class Memoria {
   Memoria& operator=(const Memoria&) = delete;
 
   // --- keys and profile state, derived anew at every call
+  // The signed-in account's key; the key of an item under the current profile ("perfil|clave");
+  // the profiles, the current one and its id; whether parental filtering applies.
   std::string _acc() const;
   static std::string _clave(const ItemCatalogo& it) { return catalogo::clave(it); }
   static std::string _clave(const catalogo::Json& it) { return catalogo::clave(it); }
@@ -38,26 +40,32 @@ class Memoria {
   bool _parental() const;
 
   // --- profile sync: one exchange for a burst of changes, and the corrected clock
+  // Plans one sync exchange `espera` ms from now; later calls in that time join it.
   void _sync_pronto(int espera = catalogo::ProgramaSync::ESPERA_MS);
   void sincronizar_pronto() { _sync_pronto(); }  // for neighbours
+  // Epoch ms of the clock corrected by the back end's time.
   std::int64_t _ahora_ms() const;
   // Profile sync itself: exchanges, the doorbell, the user's switches.
-  std::unique_ptr<catalogo::Sincronizacion> sync;
+  catalogo::Sincronizacion& sincronizacion() const { return *sync; }
 
   // --- favourites
-  std::unordered_set<std::string> fav_keys;  // item keys of the current account key's favourites
+  // Reads the favourites of the current account key and profile again.
   void _recalc_favs();
   bool _es_fav(const ItemCatalogo& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
   bool _es_fav(const catalogo::Json& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
   void toggle_fav(const ItemCatalogo& it) { alternar(catalogo::datos_item(it)); }
   void toggle_fav(const catalogo::Json& it);
+  // The control bar's heart: the item playing in or out of the favourites.
   void _fav_actual();
   void actualizar_fav_btn();
 
   // --- recents and continue-watching
+  // Puts `it` first among the recents (and a film or episode in continue-watching).
   void _agregar_reciente(const ItemCatalogo& it) { agregar(catalogo::datos_item(it)); }
   void _agregar_reciente(const catalogo::Json& it);
+  // The id of the series' episode watched last, or none.
   std::optional<std::string> _ultimo_ep_de_serie(std::string_view sid) const;
+  // Where the series card's "Continuar" goes, from the series' episodes.
   std::optional<catalogo::Continuar> _serie_continuar(const ItemCatalogo& it, const catalogo::Json& eps_data) const;
 
   // --- history
@@ -72,9 +80,23 @@ class Memoria {
     std::function<void()> refrescar_inicio;  // the home rows that need no network
     std::function<void(std::string_view texto, std::string_view color)> pintar_fav;  // the heart
   };
-  Pantallas pantallas;
+  void conectar_lista(std::function<void()> pedir, std::function<void()> refrescar) {
+    pantallas.pedir_lista = std::move(pedir);
+    pantallas.refrescar_lista = std::move(refrescar);
+  }
+  void conectar_inicio(std::function<void()> refrescar) { pantallas.refrescar_inicio = std::move(refrescar); }
+  void conectar_corazon(std::function<void(std::string_view texto, std::string_view color)> pintar) {
+    pantallas.pintar_fav = std::move(pintar);
+  }
+  // Draws the home rows that need no network again; nothing before the home page connects.
+  void refrescar_inicio() const {
+    if (pantallas.refrescar_inicio) pantallas.refrescar_inicio();
+  }
 
  private:
+  std::unique_ptr<catalogo::Sincronizacion> sync;
+  std::unordered_set<std::string> fav_keys;  // item keys of the current account key's favourites
+  Pantallas pantallas;
   void alternar(const catalogo::DatosItem& it);
   void agregar(const catalogo::DatosItem& it);
   std::optional<catalogo::DatosItem> actual() const;

@@ -113,11 +113,11 @@ void Navegacion::vaciar_datos() {
 }
 
 void Navegacion::_enganchar() {
-  auto& p = app_.memoria->pantallas;
-  p.pedir_lista = [this] {
-    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
-  };
-  p.refrescar_lista = [this] { _refrescar_lista(); };
+  app_.memoria->conectar_lista(
+      [this] {
+        if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+      },
+      [this] { _refrescar_lista(); });
 }
 
 const secciones::EstadoSeccion& Navegacion::estado(const std::string& s) const {
@@ -213,8 +213,8 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
         if (seccion == s) {
           _refrescar_cats();
           _refrescar_lista();
-        } else if (seccion == "home" && s != "live" && app_.memoria->pantallas.refrescar_inicio) {
-          app_.memoria->pantallas.refrescar_inicio();
+        } else if (seccion == "home" && s != "live") {
+          app_.memoria->refrescar_inicio();
         }
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
       },

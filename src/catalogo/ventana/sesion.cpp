@@ -163,7 +163,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   app_.navegacion->_procesar_datos("live", res->vivo.cats, vivo);
   if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", {res->vivo.cats, vivo});
   app_.memoria->_recalc_favs();
-  app_.memoria->sync->al_iniciar_sesion();
+  app_.memoria->sincronizacion().al_iniciar_sesion();
   app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
   app_._guardar_config();
   app_.navegacion->ir("home");
@@ -213,7 +213,7 @@ void Sesion::cerrar_sesion() {
   // A password typed without "Recordar datos" does not outlive its session.
   if (!app_._recordar() && existe(app_.e_pass)) tk::llamar({app_.e_pass, "delete", 0, "end"});
   conectado = false;
-  app_.memoria->sync->cerrar_canal();
+  app_.memoria->sincronizacion().cerrar_canal();
   ++id_sesion;
   ++_cuenta_gen;
   app_.navegacion->vaciar_datos();

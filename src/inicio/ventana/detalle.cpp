@@ -217,7 +217,7 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
   }
   app_._guardar_config();
   app_.estado("Quitado de Continuar viendo.");
-  if (m.pantallas.refrescar_inicio) m.pantallas.refrescar_inicio();
+  m.refrescar_inicio();
   if (!ficha || !app_._detalle_it) return;
   const auto reg = app_._detalle_it;
   const app::Json* data = ficha_de(it.t, it.id);

@@ -104,9 +104,9 @@ Inicio::Inicio(App& app_, std::string padre)
   for (const auto& f : FILAS) _crear_meta_fila(std::string(f.clave));
   _aro = app::rrect(cv, 0, 0, 10, 10, 14, {"-fill", "", "-outline", Obj(C["rojo"]), "-width", 3, "-tags", "foco",
                                            "-state", "hidden"});
-  if (app.memoria) app.memoria->pantallas.refrescar_inicio = [&a = app] {
+  if (app.memoria) app.memoria->conectar_inicio([&a = app] {
     if (a.inicio) a.inicio->refrescar_vod();
-  };
+  });
   dueno_->enlazar(cv, "<Configure>", [this](const tk::Evento& e) { _configure(e); }, false);
   dueno_->enlazar(cv, "<Leave>", [this](const tk::Evento&) { c({"configure", "-cursor", ""}); });
   _enlazar_navegacion();

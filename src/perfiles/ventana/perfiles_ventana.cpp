@@ -468,7 +468,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   } else {
     const std::string& s = app_.navegacion->seccion;
     if (s == "home") {
-      if (m.pantallas.refrescar_inicio) m.pantallas.refrescar_inicio();
+      m.refrescar_inicio();
     } else if (s == "fav" || s == "recent") {
       app_.navegacion->_refrescar_lista();
     }
@@ -568,7 +568,7 @@ bool Perfiles::_verificar_pin(std::string_view titulo, std::string_view texto, s
       // The older, quick hash is replaced on the first right PIN, here and, through sync,
       // on the household's other devices.
       app_.cfg->set("pin_parental", pin::nuevo(*r));
-      app_.memoria->sync->_sync_marcar_familia();
+      app_.memoria->sincronizacion()._sync_marcar_familia();
     }
     app_._guardar_config();
     return true;
@@ -754,7 +754,7 @@ void Perfiles::_alternar_parental() {
   }
   const bool ahora = verdadero(app_.cfg->get("parental"), true);
   app_._guardar_config();
-  app_.memoria->sync->_sync_marcar_familia();
+  app_.memoria->sincronizacion()._sync_marcar_familia();
   app_.estado(ahora ? "Control parental activado." : "Control parental desactivado.");
   app_.sesion->recargar();
 }
@@ -774,7 +774,7 @@ void Perfiles::_cambiar_pin() {
   const bool habia = !texto_cfg(*app_.cfg, "pin_parental").empty();
   app_.cfg->set("pin_parental", _pin_hash(*p));
   app_._guardar_config();
-  app_.memoria->sync->_sync_marcar_familia();
+  app_.memoria->sincronizacion()._sync_marcar_familia();
   app_.estado(habia ? "PIN parental cambiado." : "PIN parental guardado.");
 }
 

@@ -224,12 +224,12 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   b->btn_aspecto->set_texto(etiqueta_aspecto(s->aspecto()));
 
   // The heart is painted by the favourites, into whichever bar is on screen.
-  app_.memoria->pantallas.pintar_fav = [this](std::string_view texto, std::string_view color) {
+  app_.memoria->conectar_corazon([this](std::string_view texto, std::string_view color) {
     if (BarraCtrl* bb = barra(); bb && bb->btn_fav && bb->btn_fav->vivo()) {
       bb->btn_fav->set_texto(texto);
       bb->btn_fav->set_colores({}, color);
     }
-  };
+  });
   return b;
 }
 
