@@ -53,16 +53,6 @@ struct MarcoApp {
       "enero", "febrero", "marzo", "abril", "mayo", "junio",
       "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
 
-  // Xtream actions of each section: categories first, then items.
-  struct Acciones {
-    std::string_view seccion, categorias, items;
-  };
-  static constexpr std::array<Acciones, 3> ACCIONES = {{
-      {"live", "get_live_categories", "get_live_streams"},
-      {"vod", "get_vod_categories", "get_vod_streams"},
-      {"series", "get_series_categories", "get_series"},
-  }};
-
   static constexpr std::string_view PIN_OLVIDADO = "olvidado";
 
   static constexpr std::array<std::string_view, 6> CATS_AJUSTES = {

@@ -2,7 +2,6 @@
 
 #include "app/constantes.h"
 #include "app/errores.h"
-#include "app/marco_app.h"
 #include "catalogo/cache.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
@@ -11,20 +10,9 @@
 
 namespace sesion {
 
-namespace {
-
-const app::MarcoApp::Acciones* acciones(std::string_view seccion) {
-  for (const auto& a : app::MarcoApp::ACCIONES) {
-    if (a.seccion == seccion) return &a;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
                  const std::filesystem::path& cache_dir, const std::function<bool()>& guardar) {
-  const auto* a = acciones(seccion);
+  const auto* a = xtream::acciones_de(seccion);
   if (!a) throw std::invalid_argument("sección desconocida");
   std::string cats = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
   const std::string streams = cli.texto(cuenta, {{"action", std::string(a->items)}});

@@ -1,7 +1,6 @@
 #include "catalogo/secciones.h"
 
 #include "app/errores.h"
-#include "app/marco_app.h"
 #include "catalogo/catalogo.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
@@ -105,9 +104,7 @@ Carga decidir_carga(const EstadoSeccion& e, bool hay_copia) {
 }
 
 Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion) {
-  const app::MarcoApp::Acciones* a = nullptr;
-  for (const auto& x : app::MarcoApp::ACCIONES)
-    if (x.seccion == seccion) a = &x;
+  const xtream::Acciones* a = xtream::acciones_de(seccion);
   if (!a) throw std::invalid_argument("sección desconocida");
   Respuestas r;
   r.cats_txt = cli.texto(cuenta, {{"action", std::string(a->categorias)}});

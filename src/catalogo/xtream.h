@@ -10,6 +10,7 @@
 #include "app/utilidades.h"
 #include "red/cabeceras.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,22 @@ class Cliente;
 namespace xtream {
 
 inline constexpr std::string_view SIN_DATOS = "El servidor no devolvió datos válidos.";
+
+// The actions that fetch a catalogue section: its categories first, then its items.
+struct Acciones {
+  std::string_view seccion, categorias, items;
+};
+inline constexpr std::array<Acciones, 3> ACCIONES = {{
+    {"live", "get_live_categories", "get_live_streams"},
+    {"vod", "get_vod_categories", "get_vod_streams"},
+    {"series", "get_series_categories", "get_series"},
+}};
+// The actions of `seccion` ("live", "vod" or "series"); null for any other.
+constexpr const Acciones* acciones_de(std::string_view seccion) {
+  for (const auto& a : ACCIONES)
+    if (a.seccion == seccion) return &a;
+  return nullptr;
+}
 
 // The sentence for an answer that is neither 200 nor a refused agent.
 std::string frase_estado(int estado);
