@@ -62,12 +62,16 @@ class Emergentes {
   void alternar_emergente(const std::string& nombre, const std::function<void()>& abrir);
   // The borderless top-level children of the main window (not toasts nor the mask).
   std::vector<std::string> ventanas_emergentes() const;
-  // Top-level windows the popup manager leaves alone (toasts, the mask mini-player).
-  std::set<std::string> _no_emergentes;
+  // Top-level windows the popup manager leaves alone (toasts, the mask mini-player), from
+  // `dejar_fuera` until `volver_a_incluir`.
+  void dejar_fuera(const std::string& top) { _no_emergentes.insert(top); }
+  void volver_a_incluir(const std::string& top) { _no_emergentes.erase(top); }
 
   // --- following the main window
+  // Shows or hides the popups with the main window; puts them in front of it or not.
   void _emergentes(bool visibles);
   void _emergentes_delante(bool si);
+  // The program lost the focus: the popups stop staying on top.
   void _foco_perdido();
   // When the program went to the background (epoch seconds, 0 when it did not), cleared.
   double tomar_fuera_desde();
@@ -84,42 +88,44 @@ class Emergentes {
   void _traer(const std::string& top);
 
   // --- the open-menu slot
-  std::string _menu_top;                   // the last panel or menu opened; never cleared
-  std::optional<std::string> _menu_ancla;  // its anchor; none for a point
-  double _menu_abierto_t = 0.0;
-  double _menu_cerrado_t = 0.0;
-  bool _menu_clic_global = false;
-  int _panel_i = 0;
+  // The last panel or menu opened ("" before the first); never cleared.
+  const std::string& ultimo_menu() const { return _menu_top; }
+  // The panel's row under keyboard focus.
+  int fila_panel() const { return _panel_i; }
   bool menu_abierto() const;
   void cerrar_menu();
   void _clic_fuera_menu(const tk::Evento& e);
 
   // --- the option panel, above its anchor (a widget path) or at a screen point (the
-  // pointer's when none)
+  // pointer's when none); it replaces the menu open, and a second call on the same anchor
+  // closes it.
   void _panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla);
   void _panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy);
 
-  // --- the popup menu under an anchor
+  // --- the popup menu under an anchor, with an optional (icon, title) header row
   void _menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
                    std::optional<std::pair<std::string, std::string>> cabecera = std::nullopt);
   static std::string _ico(std::string_view mdl2, std::string_view unicode_);
 
-  // --- track, subtitle and speed rows of the main player
+  // --- track, subtitle and speed rows of the main player, the current one marked
   static std::string _nom_pista(std::string_view nombre, std::string_view nada);
   std::vector<FilaPanel> _filas_audio();
   std::vector<FilaPanel> _filas_subs();
   std::vector<FilaPanel> _filas_velocidad();
 
-  // --- the video's right-click menu
+  // --- the video's right-click menu, at the event's screen point
   void _menu_contextual_video(const tk::Evento& e);
   // An automatic reconnection still scheduled must not reopen the main channel behind a
   // feature that takes the account's connections.
   void _cancelar_reconexion();
   // Commands of features built elsewhere; a row whose command is unset is not offered.
-  std::function<void(ItemPtr)> _pip_abrir, ventana_enviar_tv, multivista;
-  std::function<void()> _pip_intercambiar, _pip_modo_mover, _pip_cerrar, detener_casa;
-  std::function<ItemPtr()> _pip_it;
-  std::function<std::optional<std::string>()> _casa;  // the device a cast plays on
+  struct Comandos {
+    std::function<void(ItemPtr)> pip_abrir, enviar_tv, multivista;
+    std::function<void()> pip_intercambiar, pip_modo_mover, pip_cerrar, detener_casa;
+    std::function<ItemPtr()> pip_it;
+    std::function<std::optional<std::string>()> casa;  // the device a cast plays on
+  };
+  void conectar(Comandos c);
 
   // --- channel suggestions, search and the picker
   std::vector<sugerencias_canal::Sugerencia> sugerencias_canal(const std::set<std::string>& excluir);
@@ -149,9 +155,23 @@ class Emergentes {
     tk::Temporizador busqueda;  // the pending search after a keystroke
     std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
   };
-  std::shared_ptr<Selector> _selector;  // the picker open now, or its last state
+  // The picker open now, or its last state; none before the first.
+  const std::shared_ptr<Selector>& selector() const { return _selector; }
 
  private:
+  friend struct EmergentesPorDentro;  // the window tests move the menu's clocks back
+  std::shared_ptr<Selector> _selector;  // the picker open now, or its last state
+  std::set<std::string> _no_emergentes;
+  std::string _menu_top;                   // the last panel or menu opened; never cleared
+  std::optional<std::string> _menu_ancla;  // its anchor; none for a point
+  double _menu_abierto_t = 0.0;
+  double _menu_cerrado_t = 0.0;
+  bool _menu_clic_global = false;
+  int _panel_i = 0;
+  std::function<void(ItemPtr)> _pip_abrir, ventana_enviar_tv, multivista;
+  std::function<void()> _pip_intercambiar, _pip_modo_mover, _pip_cerrar, detener_casa;
+  std::function<ItemPtr()> _pip_it;
+  std::function<std::optional<std::string>()> _casa;
   double _fuera_desde = 0.0;
   struct Panel;
   void abrir_panel(std::shared_ptr<Panel> p);

@@ -62,6 +62,18 @@ std::vector<FilaPanel> Emergentes::_filas_velocidad() {
   return filas;
 }
 
+void Emergentes::conectar(Comandos c) {
+  _pip_abrir = std::move(c.pip_abrir);
+  ventana_enviar_tv = std::move(c.enviar_tv);
+  multivista = std::move(c.multivista);
+  _pip_intercambiar = std::move(c.pip_intercambiar);
+  _pip_modo_mover = std::move(c.pip_modo_mover);
+  _pip_cerrar = std::move(c.pip_cerrar);
+  detener_casa = std::move(c.detener_casa);
+  _pip_it = std::move(c.pip_it);
+  _casa = std::move(c.casa);
+}
+
 void Emergentes::_cancelar_reconexion() {
   auto& s = *app_.senal;
   if (!s.recuperando() && !s._maq_activa()) return;

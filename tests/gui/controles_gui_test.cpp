@@ -354,8 +354,8 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   tk::actualizar();
   ASSERT_TRUE(a->emergentes->menu_abierto());
   std::string fila;
-  for (int i = 0; fila.empty() && tk::existe(a->emergentes->_menu_top + ".c.f" + std::to_string(i)); ++i) {
-    const std::string t = a->emergentes->_menu_top + ".c.f" + std::to_string(i) + ".t";
+  for (int i = 0; fila.empty() && tk::existe(a->emergentes->ultimo_menu() + ".c.f" + std::to_string(i)); ++i) {
+    const std::string t = a->emergentes->ultimo_menu() + ".c.f" + std::to_string(i) + ".t";
     if (tk::existe(t) && tk::llamar({t, "cget", "-text"}).str() == "Cerrar sesión") fila = t;
   }
   ASSERT_FALSE(fila.empty()) << "sin la fila «Cerrar sesión»";

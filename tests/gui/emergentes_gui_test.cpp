@@ -23,6 +23,12 @@
 
 using nucleo::bombear_hasta;
 
+// The menu slot's clocks, moved back so that the guard after an opening or a closing has passed.
+struct EmergentesPorDentro {
+  static void atrasar_apertura(Emergentes& e, double s) { e._menu_abierto_t -= s; }
+  static void atrasar_cierre(Emergentes& e, double s) { e._menu_cerrado_t -= s; }
+};
+
 namespace {
 
 fakes::OpcionesXtream panel() {
@@ -53,7 +59,7 @@ class Emergentes_ : public VentanaMedios {
   // The rows of the panel or menu open now, as they read: "—" for a separator.
   std::vector<std::string> filas() {
     std::vector<std::string> r;
-    const std::string c = em()._menu_top + ".c";
+    const std::string c = em().ultimo_menu() + ".c";
     for (const auto& h : tk::llamar({"winfo", "children", c}).elementos()) {
       const std::string w = h.str();
       if (w.ends_with(".h") || w.ends_with(".hs")) continue;
@@ -65,12 +71,12 @@ class Emergentes_ : public VentanaMedios {
     }
     return r;
   }
-  std::string titulo() { return tk::llamar({em()._menu_top + ".c.h.t", "cget", "-text"}).str(); }
+  std::string titulo() { return tk::llamar({em().ultimo_menu() + ".c.h.t", "cget", "-text"}).str(); }
   // The mark shown on a row ("✓", "›" or "").
-  std::string marca(size_t k) { return tk::llamar({em()._menu_top + ".c.f" + std::to_string(k) + ".m", "cget", "-text"}).str(); }
+  std::string marca(size_t k) { return tk::llamar({em().ultimo_menu() + ".c.f" + std::to_string(k) + ".m", "cget", "-text"}).str(); }
   // A key to the open panel or menu, once it holds the keyboard (it takes it when it opens).
   bool tecla(const std::string& keysym) {
-    const std::string top = em()._menu_top;
+    const std::string top = em().ultimo_menu();
     if (!bombear_hasta([&] {
           const std::string f = tk::llamar({"focus"}).str();
           return !f.empty() && tk::llamar({"winfo", "toplevel", f}).str() == top;
@@ -87,7 +93,7 @@ class Emergentes_ : public VentanaMedios {
     tk::actualizar();
   }
   // The last open is older than the press-outside handling's grace.
-  void pasado_el_margen() { em()._menu_abierto_t -= 1.0; }
+  void pasado_el_margen() { EmergentesPorDentro::atrasar_apertura(em(), 1.0); }
   std::vector<std::string> abiertas() {
     std::vector<std::string> r;
     for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
@@ -105,13 +111,13 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   int hechos = 0;
   std::vector<FilaPanel> f = {{"Uno", [&] { ++hechos; }, false, {}}};
   em()._panel("Panel", f, std::optional<Emergentes::Xy>(Emergentes::Xy{200, 200}));
-  const std::string p1 = em()._menu_top;
+  const std::string p1 = em().ultimo_menu();
   ASSERT_TRUE(bombear_hasta([&] { return visible(p1); }));
   // The popup menu takes the slot: the panel goes.
   em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}, std::nullopt,
                             OpcionMenu{"·", "Cerrar sesión", {}, true}},
                    std::pair<std::string, std::string>{"kuvo", "Cuenta"});
-  const std::string m1 = em()._menu_top;
+  const std::string m1 = em().ultimo_menu();
   EXPECT_FALSE(tk::existe(p1));
   ASSERT_TRUE(visible(m1));
   EXPECT_EQ(filas(), (std::vector<std::string>{"Ajustes", "—", "Cerrar sesión"}));
@@ -120,7 +126,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   // a third call opens it again.
   em()._panel("Otro", f, ancla2);
   EXPECT_FALSE(tk::existe(m1));
-  const std::string p2 = em()._menu_top;
+  const std::string p2 = em().ultimo_menu();
   EXPECT_TRUE(visible(p2));
   em()._panel("Otro", f, ancla2);
   EXPECT_FALSE(em().menu_abierto());
@@ -142,18 +148,18 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   EXPECT_FALSE(em().menu_abierto());
   em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
   EXPECT_FALSE(em().menu_abierto());
-  em()._menu_cerrado_t -= 1.0;
+  EmergentesPorDentro::atrasar_cierre(em(), 1.0);
   em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
   ASSERT_TRUE(em().menu_abierto());
   // Choosing a row: the menu is gone before its command runs.
-  const std::string m2 = em()._menu_top;
+  const std::string m2 = em().ultimo_menu();
   bool menu_al_correr = true;
   tk::llamar({"destroy", m2});
   em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] {
                               menu_al_correr = em().menu_abierto();
                               ++hechos;
                             }, false}});
-  presionar(em()._menu_top + ".c.f0.t");
+  presionar(em().ultimo_menu() + ".c.f0.t");
   EXPECT_FALSE(em().menu_abierto());
   EXPECT_TRUE(bombear_hasta([&] { return hechos == 1; }));
   EXPECT_FALSE(menu_al_correr);
@@ -181,28 +187,28 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
   EXPECT_EQ(marca(3), "›");
   // Up from the first active row wraps to the last; the passive row and the separator take
   // no place.
-  EXPECT_EQ(em()._panel_i, 0);
+  EXPECT_EQ(em().fila_panel(), 0);
   ASSERT_TRUE(tecla("Up"));
-  EXPECT_EQ(em()._panel_i, 2);
+  EXPECT_EQ(em().fila_panel(), 2);
   ASSERT_TRUE(tecla("Down"));
-  EXPECT_EQ(em()._panel_i, 0);
+  EXPECT_EQ(em().fila_panel(), 0);
   ASSERT_TRUE(tecla("Down"));
-  EXPECT_EQ(em()._panel_i, 1);
+  EXPECT_EQ(em().fila_panel(), 1);
   // Left on a root panel does nothing; Right opens the sub-panel, its bottom-left corner on
   // the parent's, its marked row taken first.
-  const std::string padre = em()._menu_top;
+  const std::string padre = em().ultimo_menu();
   const int x0 = tk::llamar({"winfo", "rootx", padre}).entero();
   const int y0 = tk::llamar({"winfo", "rooty", padre}).entero() + tk::llamar({"winfo", "height", padre}).entero();
   ASSERT_TRUE(tecla("Left"));
-  EXPECT_EQ(em()._menu_top, padre);
+  EXPECT_EQ(em().ultimo_menu(), padre);
   ASSERT_TRUE(tecla("Right"));
-  ASSERT_NE(em()._menu_top, padre);
+  ASSERT_NE(em().ultimo_menu(), padre);
   EXPECT_FALSE(tk::existe(padre));
   EXPECT_EQ(titulo(), "Sub");
-  EXPECT_TRUE(tk::existe(em()._menu_top + ".c.h.atras"));
+  EXPECT_TRUE(tk::existe(em().ultimo_menu() + ".c.h.atras"));
   EXPECT_EQ(marca(1), "✓");
-  EXPECT_EQ(em()._panel_i, 1);
-  const std::string sub = em()._menu_top;
+  EXPECT_EQ(em().fila_panel(), 1);
+  const std::string sub = em().ultimo_menu();
   EXPECT_TRUE(bombear_hasta([&] {
     tk::actualizar();
     return tk::llamar({"winfo", "rootx", sub}).entero() == x0 &&
@@ -211,8 +217,8 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
   // Left goes back: the parent again, by its anchor, its keyboard position afresh.
   ASSERT_TRUE(tecla("Left"));
   EXPECT_EQ(titulo(), "Raíz");
-  EXPECT_EQ(em()._panel_i, 0);
-  EXPECT_FALSE(tk::existe(em()._menu_top + ".c.h.atras"));
+  EXPECT_EQ(em().fila_panel(), 0);
+  EXPECT_FALSE(tk::existe(em().ultimo_menu() + ".c.h.atras"));
   // Into the sub-panel again, and Return on Z: the panel closes, then Z runs.
   ASSERT_TRUE(tecla("Down"));
   ASSERT_TRUE(tecla("Return"));
@@ -223,10 +229,10 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
   EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z"}; }));
   // The pointer over a row takes the keyboard position there; a press chooses it.
   em()._panel("Raíz", raiz, std::optional<Emergentes::Xy>(Emergentes::Xy{300, 300}));
-  const std::string p = em()._menu_top;
+  const std::string p = em().ultimo_menu();
   tk::llamar({"event", "generate", p + ".c.f4.t", "<Enter>"});
   tk::actualizar();
-  EXPECT_EQ(em()._panel_i, 2);
+  EXPECT_EQ(em().fila_panel(), 2);
   tk::llamar({"event", "generate", p + ".c.f4.t", "<Leave>"});
   tk::actualizar();
   ASSERT_TRUE(tecla("Return"));
@@ -253,7 +259,7 @@ TEST_F(Emergentes_, UnaVentanaConNombreAbiertaDosVecesNoSeDobla) {
   for (const auto& w : abiertas()) selectores += w.starts_with(".canal");
   EXPECT_EQ(selectores, 1u);
   // Brought to the front with the keyboard in its search entry.
-  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == em()._selector->entrada; }));
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == em().selector()->entrada; }));
   EXPECT_EQ(primero, 0);
   // The toggle closes an open one and opens a closed one.
   int abiertos = 0;
@@ -276,7 +282,7 @@ TEST_F(Emergentes_, LasEmergentesSeEscondenYVuelvenConLaVentana) {
   // A decorated window is none of the manager's.
   tk::llamar({"toplevel", ".decorada"});
   em()._panel("Opciones", {FilaPanel{"Uno", [] {}, false, {}}}, std::optional<Emergentes::Xy>(Emergentes::Xy{50, 50}));
-  const std::string menu = em()._menu_top;
+  const std::string menu = em().ultimo_menu();
   ASSERT_TRUE(bombear_hasta([&] { return visible(sel) && visible(menu) && visible(".decorada"); }));
   const auto ventanas = em().ventanas_emergentes();
   EXPECT_NE(std::find(ventanas.begin(), ventanas.end(), sel), ventanas.end());
@@ -348,7 +354,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
                                                "Formato de pantalla", "Velocidad", "Enviar a TV / Chromecast…", "—",
                                                "Guardar captura de imagen"}));
   // At the pointer.
-  EXPECT_EQ(tk::llamar({"winfo", "rootx", em()._menu_top}).entero(), rx);
+  EXPECT_EQ(tk::llamar({"winfo", "rootx", em().ultimo_menu()}).entero(), rx);
   // Down to "Audio" and into its rows.
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(tecla("Down"));
   ASSERT_TRUE(tecla("Right"));
@@ -359,7 +365,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   EXPECT_EQ(antes, pistas[1].first);
   EXPECT_EQ(marca(1), "✓");
   // A click on "English" changes the track.
-  presionar(em()._menu_top + ".c.f2.t");
+  presionar(em().ultimo_menu() + ".c.f2.t");
   EXPECT_FALSE(em().menu_abierto());
   EXPECT_TRUE(bombear_hasta([&] { return r().mp->pista_audio() == pistas[2].first; }, 10000));
   // The panel shows the new choice the next time.
@@ -378,7 +384,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   EXPECT_EQ(titulo(), "Velocidad");
   EXPECT_EQ(filas(), (std::vector<std::string>{"0,5x", "0,75x", "Normal", "1,25x", "1,5x", "2,0x"}));
   EXPECT_EQ(marca(2), "✓");
-  presionar(em()._menu_top + ".c.f5.t");
+  presionar(em().ultimo_menu() + ".c.f5.t");
   EXPECT_TRUE(bombear_hasta([&] { return r().mp->tasa_actual() == 2.0f; }, 10000));
 }
 
@@ -414,7 +420,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
     elegido = it;
     r().reproducir(it);
   });
-  auto s = em()._selector;
+  auto s = em().selector();
   ASSERT_TRUE(s);
   EXPECT_EQ(tk::llamar({s->info, "cget", "-text"}).str(), "Sugeridos · escribe para buscar en todos tus canales");
   for (char c : palabra) ASSERT_TRUE(nucleo::tecla(s->entrada, std::string("<KeyPress-") + c + ">"));
@@ -440,7 +446,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   // Escape closes a picker without a choice.
   elegido = nullptr;
   const std::string w2 = em().elegir_canal_ventana("Segundo canal", {}, [&](Emergentes::ItemPtr it) { elegido = it; });
-  ASSERT_TRUE(nucleo::tecla(em()._selector->entrada, "<KeyPress-Escape>"));
+  ASSERT_TRUE(nucleo::tecla(em().selector()->entrada, "<KeyPress-Escape>"));
   tk::actualizar();
   EXPECT_FALSE(tk::existe(w2));
   EXPECT_FALSE(elegido);
@@ -502,7 +508,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
     tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
     tk::actualizar();
   };
-  auto subtitulo = [&] { return tk::llamar({em()._menu_top + ".c.h.s", "cget", "-text"}).str(); };
+  auto subtitulo = [&] { return tk::llamar({em().ultimo_menu() + ".c.h.s", "cget", "-text"}).str(); };
   // The profile and family rows come first, then the mascot's; signed in, the sign-out row
   // closes the menu.
   const std::vector<std::string> familia = {"Perfiles…", "Mis deportes…", "Control parental: activado",
@@ -512,7 +518,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   std::vector<std::string> con_salida = familia;
   con_salida.insert(con_salida.end(), {"—", "Cerrar sesión"});
   auto fila_salida = [&] {
-    for (const auto& h : tk::llamar({"winfo", "children", em()._menu_top + ".c"}).elementos())
+    for (const auto& h : tk::llamar({"winfo", "children", em().ultimo_menu() + ".c"}).elementos())
       if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == "Cerrar sesión")
         return h.str() + ".t";
     return std::string();
@@ -528,7 +534,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
     EXPECT_EQ(filas(), con_salida);
     EXPECT_EQ(tk::llamar({fila_salida(), "cget", "-foreground"}).str(), app::C["error"]);
     EXPECT_EQ(menus().size(), 1u);
-    tk::llamar({"destroy", em()._menu_top});
+    tk::llamar({"destroy", em().ultimo_menu()});
   }
   // The press alone opens nothing.
   tk::llamar({"event", "generate", b.chip_cuenta, "<ButtonPress-1>", "-x", 3, "-y", 3});
@@ -539,20 +545,20 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   const auto hijos = tk::llamar({"winfo", "children", b.chip_cuenta}).elementos();
   const std::string chev = hijos.back().str();
   em()._menu_popup(b.btn_busq->ruta(), {OpcionMenu{"·", "Otro", [] {}, false}});
-  const std::string otro = em()._menu_top;
+  const std::string otro = em().ultimo_menu();
   pasado_el_margen();
   presionar(chev);
   EXPECT_FALSE(tk::existe(otro));
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(titulo(), x.cuenta().usuario);
   EXPECT_EQ(filas(), con_salida);
-  EXPECT_EQ(menus(), std::vector<std::string>{em()._menu_top});
+  EXPECT_EQ(menus(), std::vector<std::string>{em().ultimo_menu()});
   pasado_el_margen();
   presionar(chev);
   EXPECT_FALSE(em().menu_abierto());
   EXPECT_TRUE(menus().empty());
   // Choosing "Cerrar sesión" signs out and shows the sign-in page.
-  em()._menu_cerrado_t -= 1.0;
+  EmergentesPorDentro::atrasar_cierre(em(), 1.0);
   soltar(b.lbl_user);
   ASSERT_TRUE(em().menu_abierto());
   presionar(fila_salida());

@@ -127,7 +127,7 @@ class EnviarTv : public VentanaMedios {
     tk::actualizar();
     ASSERT_TRUE(a->emergentes->menu_abierto());
     std::string fila;
-    for (const auto& h : tk::llamar({"winfo", "children", a->emergentes->_menu_top + ".c"}).elementos())
+    for (const auto& h : tk::llamar({"winfo", "children", a->emergentes->ultimo_menu() + ".c"}).elementos())
       if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == "Enviar a TV / Chromecast…")
         fila = h.str() + ".t";
     ASSERT_FALSE(fila.empty()) << "the menu offers the send";

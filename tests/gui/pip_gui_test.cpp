@@ -144,7 +144,7 @@ class ConPip : public VentanaMedios {
   bool fila(const std::function<void()>& abrir, const std::string& texto) {
     abrir();
     tk::actualizar();
-    const std::string c = em()._menu_top + ".c";
+    const std::string c = em().ultimo_menu() + ".c";
     if (!tk::existe(c)) return false;
     for (const auto& h : tk::llamar({"winfo", "children", c}).elementos()) {
       const std::string t = h.str() + ".t";
@@ -167,11 +167,11 @@ class ConPip : public VentanaMedios {
   // In the channel picker, the name of `c` typed and Return on the row that finds it.
   bool elegir(const ItemPtr& c) {
     if (!bombear_hasta([&] {
-          auto s = em()._selector;
+          auto s = em().selector();
           return s && tk::existe(s->top);
         }, 20000))
       return false;
-    auto s = em()._selector;
+    auto s = em().selector();
     tk::llamar({"set", s->var, c->n});
     if (!bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id == c->id; }, 20000)) return false;
     tk::llamar({"event", "generate", s->entrada, "<KeyPress-Return>"});
@@ -214,8 +214,8 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   // Right-click menu, "Ver otro canal a la vez…", the picker's first channel (not the one
   // that plays).
   ASSERT_TRUE(fila_video("Ver otro canal a la vez…"));
-  ASSERT_TRUE(bombear_hasta([&] { return em()._selector && tk::existe(em()._selector->top); }, 10000));
-  EXPECT_EQ(em()._selector->excluir.count(c0->id), 1u);
+  ASSERT_TRUE(bombear_hasta([&] { return em().selector() && tk::existe(em().selector()->top); }, 10000));
+  EXPECT_EQ(em().selector()->excluir.count(c0->id), 1u);
   ASSERT_TRUE(elegir(c1));
   ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() != nullptr; }, 5000));
   const std::string segundo = pip()._pip_it()->id;
@@ -297,8 +297,8 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   for (int i : {1, 2}) {
     auto c = canal(static_cast<std::size_t>(i));
     clic(mv().video(i));
-    ASSERT_TRUE(bombear_hasta([&] { return em()._selector && tk::existe(em()._selector->top); }, 10000));
-    for (int j = 0; j < i; ++j) EXPECT_EQ(em()._selector->excluir.count(mv().canal(j)->id), 1u);
+    ASSERT_TRUE(bombear_hasta([&] { return em().selector() && tk::existe(em().selector()->top); }, 10000));
+    for (int j = 0; j < i; ++j) EXPECT_EQ(em().selector()->excluir.count(mv().canal(j)->id), 1u);
     ASSERT_TRUE(elegir(c));
     ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(i); }, 5000));
     EXPECT_EQ(mv().canal(i)->id, c->id);
@@ -358,7 +358,7 @@ TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   EXPECT_TRUE(r()._reproduciendo()) << "the main channel plays on";
 
   visto.clear();
-  a->emergentes->multivista(c0);
+  a->multivista->multivista(c0);
   EXPECT_NE(visto.find("VARIOS CANALES A LA VEZ"), std::string::npos) << visto;
   EXPECT_NE(visto.find("Tu cuenta permite una conexión a la vez."), std::string::npos) << visto;
   EXPECT_TRUE(mv().ventana().empty());

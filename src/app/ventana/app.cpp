@@ -145,21 +145,23 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   trailer = std::make_unique<Trailer>(*this);
   actualizacion = std::make_unique<Actualizacion>(*this);
   envio_tv = std::make_unique<EnvioTv>(*this);
-  emergentes->ventana_enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
-  emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
-  emergentes->_casa = [e = envio_tv.get()] { return e->casa_nombre(); };
   envio_tv->al_enviar([b = barra_tv.get()](const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> p) {
     b->_viendo_seguir(tv, std::move(p));
   });
   detalle->al_enviar_serie([e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); });
   pip = std::make_unique<Pip>(*this);
   multivista = std::make_unique<Multivista>(*this);
-  emergentes->_pip_abrir = [p = pip.get()](Emergentes::ItemPtr it) { p->_pip_abrir(std::move(it)); };
-  emergentes->_pip_intercambiar = [p = pip.get()] { p->_pip_intercambiar(); };
-  emergentes->_pip_modo_mover = [p = pip.get()] { p->_pip_modo_mover(); };
-  emergentes->_pip_cerrar = [p = pip.get()] { p->_pip_cerrar(); };
-  emergentes->_pip_it = [p = pip.get()] { return p->_pip_it(); };
-  emergentes->multivista = [m = multivista.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
+  Emergentes::Comandos cmd;
+  cmd.pip_abrir = [p = pip.get()](Emergentes::ItemPtr it) { p->_pip_abrir(std::move(it)); };
+  cmd.enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
+  cmd.multivista = [m = multivista.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
+  cmd.pip_intercambiar = [p = pip.get()] { p->_pip_intercambiar(); };
+  cmd.pip_modo_mover = [p = pip.get()] { p->_pip_modo_mover(); };
+  cmd.pip_cerrar = [p = pip.get()] { p->_pip_cerrar(); };
+  cmd.detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
+  cmd.pip_it = [p = pip.get()] { return p->_pip_it(); };
+  cmd.casa = [e = envio_tv.get()] { return e->casa_nombre(); };
+  emergentes->conectar(std::move(cmd));
   perfiles_ui = std::make_unique<Perfiles>(*this);
   mascota = std::make_unique<Mascota>(*this);
   // Settings, clock, sounds, volume, picture format.

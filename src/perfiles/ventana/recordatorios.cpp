@@ -277,7 +277,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
   const std::string w = ".toast" + std::to_string(++n_toast_);
   tk::llamar({"toplevel", Obj(w), "-bg", Obj(app::C["rojo"])});
   _toasts.push_back(w);
-  app_.emergentes->_no_emergentes.insert(w);
+  app_.emergentes->dejar_fuera(w);
   tk::llamar({"wm", "overrideredirect", Obj(w), 1});
   tk::llamar({"wm", "attributes", Obj(w), "-topmost", 1});
   const std::string caja = w + ".c", fila = caja + ".f", tx = fila + ".tx";
@@ -338,7 +338,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
   dueno_.enlazar(w, "<Destroy>", [this, w](const tk::Evento& e) {
     if (e.W != w) return;
     try {
-      app_.emergentes->_no_emergentes.erase(w);
+      app_.emergentes->volver_a_incluir(w);
       dueno_.en_reposo([this] { _toast_colocar(); });
     } catch (...) {
     }

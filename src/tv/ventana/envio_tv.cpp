@@ -11,6 +11,7 @@
 #include "catalogo/item.h"
 #include "catalogo/ventana/memoria.h"
 #include "red/http.h"
+#include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/vlc.h"
@@ -172,7 +173,7 @@ std::optional<enviar_tv::Pedido> EnvioTv::_pedido_tv(const ItemPtr& it) {
 
 std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
   try {
-    if (app_.emergentes && app_.emergentes->_pip_cerrar) app_.emergentes->_pip_cerrar();
+    if (app_.pip) app_.pip->_pip_cerrar();
     auto& r = *app_.reproductor;
     if (!it || !suelta_.antes(it->t, r.actual != nullptr, r._reproduciendo())) return {};
     ItemPtr recordado = r.actual;
