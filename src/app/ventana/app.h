@@ -22,7 +22,9 @@
 //   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion
 //   Controles     the control bar, keyboard zones and shortcuts  -> esqueleto, reproductor,
 //                                                                    navegacion, superficie, inicio
-//   Emergentes    popup registry and placement, video menus      -> reproductor, superficie
+//   Emergentes    popup registry and placement, video menus      -> reproductor, superficie, senal, and
+//                                                                    the pip, multivista and envio_tv
+//                                                                    commands that App connects
 //   Recordatorios marks per profile, the 30 s reminder tick, toasts, -> guia, senal, reproductor,
 //                 the reminders window, timers left at close        esqueleto, emergentes, inicio
 //   BarraTv       following the TV sent to, the "VIENDO EN" bar,  -> envio_tv, sesion, navegacion,
@@ -31,7 +33,7 @@
 //   Actualizacion the update check, its notice and download window -> reproductor
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
 //   EnvioTv       the "ENVIAR A…" window, paired TVs, the running -> reproductor, memoria, supervision,
-//                 cast and the release of the stream around a send   emergentes
+//                 cast and the release of the stream around a send   emergentes, pip
 //   Pip           the corner box with a second live channel, its  -> reproductor, superficie, senal,
 //                 player, place and keyboard mode                    emergentes, sesion, envio_tv
 //   Multivista    the 2-4 channel window, its cells and players   -> reproductor, pip, emergentes, sesion
