@@ -276,7 +276,7 @@ void Multivista::pintar() {
       tk::llamar({Obj(c.nom), "configure", "-text", "Clic para elegir un canal", "-foreground", Obj(C.at("t2"))});
     }
     if (c.mp)
-      app_.reproductor->_vlc_en(c.mp, [sel](vlc::Jugador& j) -> Resultado {
+      app_.reproductor->encolar_vlc(c.mp, [sel](vlc::Jugador& j) -> Resultado {
         j.volumen(sel ? 100 : 0, !sel);
         return 0;
       });
@@ -316,7 +316,7 @@ void Multivista::poner(int i, ItemPtr it) {
   const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
   const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(c.video)}).str(), nullptr, 0);
   const std::string ua = app_.ua_ok.get();
-  r._vlc_en(c.mp, [url, xid, ua](vlc::Jugador& j) -> Resultado {
+  r.encolar_vlc(c.mp, [url, xid, ua](vlc::Jugador& j) -> Resultado {
     j.detener();
     return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500"}, xid);
   });

@@ -151,7 +151,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   primera_ms_.reset();
   espera_desde_.reset();
   t_abrir_ = ahora_ms();
-  r._vlc_en(mp2, [url, xid, ua](vlc::Jugador& j) -> Resultado {
+  r.encolar_vlc(mp2, [url, xid, ua](vlc::Jugador& j) -> Resultado {
     j.detener();
     j.silenciar(true);
     return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500"}, xid);
@@ -168,7 +168,7 @@ void Pip::al_primer_cuadro(int gen) {
   if (!pip_aviso_.empty() && tk::existe(pip_aviso_)) tk::llamar({"place", "forget", Obj(pip_aviso_)});
   // The mute given before the stream had an audio output may have been dropped: again now.
   const bool mudo = !_pip_sonido;
-  app_.reproductor->_vlc_en(mp2, [mudo](vlc::Jugador& j) -> Resultado {
+  app_.reproductor->encolar_vlc(mp2, [mudo](vlc::Jugador& j) -> Resultado {
     j.silenciar(mudo);
     return 0;
   });
@@ -255,7 +255,7 @@ void Pip::_pip_cerrar() {
   ++*gen_;
   if (existe()) borde(2);
   if (mp2)
-    app_.reproductor->_vlc_en(mp2, [](vlc::Jugador& j) -> Resultado {
+    app_.reproductor->encolar_vlc(mp2, [](vlc::Jugador& j) -> Resultado {
       j.detener();
       return 0;
     });

@@ -363,7 +363,7 @@ void Reproductor::_vlc(std::function<Resultado(vlc::Jugador&)> fn, std::function
   trabajador_->enviar([j = mp, fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
 }
 
-void Reproductor::_vlc_en(std::shared_ptr<vlc::Jugador> j, std::function<Resultado(vlc::Jugador&)> fn,
+void Reproductor::encolar_vlc(std::shared_ptr<vlc::Jugador> j, std::function<Resultado(vlc::Jugador&)> fn,
                           std::function<void(Resultado)> listo) {
   if (!j) return;
   trabajador_->enviar([j = std::move(j), fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));

@@ -72,6 +72,8 @@ class Reproductor {
   void reproducir(ItemPtr it, const ColaItems* cola = nullptr, bool desde_cero = false);
   // The stream address; it carries the account's password: never log or show it.
   std::string _url(const ItemCatalogo& it, std::string_view ext) const;
+  // Where `it` (the current item when null) stands among its channel's signals, as
+  // apertura::senal counts them; none without an item.
   std::optional<std::pair<int, int>> _senal(const ItemCatalogo* it = nullptr) const;
 
   ItemPtr actual;               // the item playing, or none
@@ -107,11 +109,12 @@ class Reproductor {
   void _vlc(std::function<trabajador::Resultado(vlc::Jugador&)> fn, std::function<void(trabajador::Resultado)> listo = {});
   // The same worker for another player of the program (the corner box, the multiview's
   // cells): its calls keep their order among the main player's.
-  void _vlc_en(std::shared_ptr<vlc::Jugador> j, std::function<trabajador::Resultado(vlc::Jugador&)> fn,
+  void encolar_vlc(std::shared_ptr<vlc::Jugador> j, std::function<trabajador::Resultado(vlc::Jugador&)> fn,
                std::function<void(trabajador::Resultado)> listo = {});
   // Stops `j` and releases it on the worker after what is queued for it; the caller's
   // reference is the one given up, so it is released once, never on the UI thread.
   void soltar_jugador(std::shared_ptr<vlc::Jugador> j);
+  // Whether a call is pending on the worker (the UI thread must not read the player then).
   bool _vlc_ocupado() const;
   void _vlc_atascado();
   int _vlc_gen() const;
@@ -140,8 +143,11 @@ class Reproductor {
   void play_pausa();
   void siguiente(int d);
   static std::string _nombre_ver(const ItemCatalogo& it);
+  // Whether something plays (or opens) in the main player.
   bool _reproduciendo();
   bool reproduciendo() { return _reproduciendo(); }  // for neighbours
+  // Packs the control bar under the video while an item is current, else takes it away; full
+  // screen leaves it alone.
   void _barra();
 
   // --- resume points and durations
@@ -163,6 +169,7 @@ class Reproductor {
       guia_web;
 
   // --- sleep timer
+  // The sleep timer: stops playback in `minutos` (0 cancels it); its menu's rows.
   void _apagar_en(int minutos);
   std::vector<apertura::FilaApagar> _filas_apagar();
   tk::Temporizador _apagar_job;
@@ -175,6 +182,7 @@ class Reproductor {
   // A seek made by the user (keys, seek bar).
   void _intro_salto(int64_t desde, int64_t hasta);
   void _intro_saltar();
+  // The skip button goes away for this episode; whether it is on view.
   void _intro_descartar();
   bool _intro_mia() const;
   saltos_capitulo::Estado _intro;
