@@ -27,6 +27,7 @@
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
 #include "ui/tip.h"
+#include "controles_por_dentro.h"
 #include "ventana_medios.h"
 
 #include <nlohmann/json.hpp>
@@ -556,10 +557,10 @@ TEST_F(Controles_, CadaPulsacionCuentaComoActividad) {
   const std::string w = e_buscar();
   for (const int boton : {1, 2, 3}) {
     SCOPED_TRACE(boton);
-    a->controles->_ultima_actividad = 0.0;
+    ControlesPorDentro::ultima_actividad(*a->controles) = 0.0;
     tk::llamar({"event", "generate", w, "<ButtonPress-" + std::to_string(boton) + ">", "-x", 3, "-y", 3});
     tk::llamar({"event", "generate", w, "<ButtonRelease-" + std::to_string(boton) + ">", "-x", 3, "-y", 3});
     tk::actualizar();
-    EXPECT_GT(a->controles->_ultima_actividad, 0.0);
+    EXPECT_GT(ControlesPorDentro::ultima_actividad(*a->controles), 0.0);
   }
 }

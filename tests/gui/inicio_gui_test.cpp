@@ -22,6 +22,7 @@
 #include "tk/tk.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
+#include "controles_por_dentro.h"
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
@@ -251,8 +252,8 @@ class InicioEscena : public InicioApp {
   // the last activity is now.
   void usuario_activo() {
     tk::llamar({"focus", "-force", ini().cv});
-    a->controles->_ultima_tecla = 0.0;
-    a->controles->_ultima_actividad = plataforma::segundos_epoca();
+    ControlesPorDentro::ultima_tecla(*a->controles) = 0.0;
+    ControlesPorDentro::ultima_actividad(*a->controles) = plataforma::segundos_epoca();
   }
   // Whether the particles move within `ms` while `cada_vez` keeps the conditions.
   bool se_mueven(int ms, const std::function<void()>& cada_vez) {
@@ -325,8 +326,8 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
     std::function<void()> poner, quitar;
   };
   const Caso casos[] = {
-      {"tecla reciente", [&] { a->controles->_ultima_tecla = plataforma::segundos_epoca(); }, [] {}},
-      {"20 s sin actividad", [&] { a->controles->_ultima_actividad = plataforma::segundos_epoca() - 25; }, [] {}},
+      {"tecla reciente", [&] { ControlesPorDentro::ultima_tecla(*a->controles) = plataforma::segundos_epoca(); }, [] {}},
+      {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles) = plataforma::segundos_epoca() - 25; }, [] {}},
       {"inicio oculto", [&] { if (a->navegacion->seccion == "home") a->navegacion->ir("live"); },
        [&] { a->navegacion->ir("home"); }},
   };
@@ -390,11 +391,11 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   }, 10000));
   EXPECT_EQ(vistos, (std::set<std::string>{"disabled", "hidden"}));
   EXPECT_EQ(posiciones(), quietas);
-  a->controles->_ultima_tecla = plataforma::segundos_epoca();
+  ControlesPorDentro::ultima_tecla(*a->controles) = plataforma::segundos_epoca();
   bombear_durante(300);
   const auto fijos = estados();
   bombear_hasta([&] {
-    a->controles->_ultima_tecla = plataforma::segundos_epoca();
+    ControlesPorDentro::ultima_tecla(*a->controles) = plataforma::segundos_epoca();
     return false;
   }, 1500);
   EXPECT_EQ(estados(), fijos);

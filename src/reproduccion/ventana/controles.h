@@ -91,8 +91,6 @@ class Controles {
   // Epoch seconds of the user's last key, and of the last key, click or pointer move.
   double ultima_tecla() const { return _ultima_tecla; }
   double ultima_actividad() const { return _ultima_actividad; }
-  double _ultima_tecla = 0.0;
-  double _ultima_actividad = 0.0;
 
   // --- keyboard zones
   bool _nav_activa(bool tab = false) const;
@@ -116,6 +114,9 @@ class Controles {
   bool _nav_browse(const std::string& k);
 
  private:
+  friend struct ControlesPorDentro;  // the window tests set the activity clocks
+  double _ultima_tecla = 0.0;
+  double _ultima_actividad = 0.0;
   std::optional<variantes::Ronda> _ronda_vars;  // the current fallback round
   void poner(std::shared_ptr<const ItemCatalogo> v, const columna::Variantes& vs);
   std::string clave_canal(const ItemCatalogo& it) const;
