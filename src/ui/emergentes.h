@@ -71,7 +71,8 @@ class Emergentes {
   // Shows or hides the popups with the main window; puts them in front of it or not.
   void _emergentes(bool visibles);
   void _emergentes_delante(bool si);
-  // The program lost the focus: the popups stop staying on top.
+  // The focus left the program: the moment is noted, the menu closes and the popups stop
+  // staying on top.
   void _foco_perdido();
   // When the program went to the background (epoch seconds, 0 when it did not), cleared.
   double tomar_fuera_desde();
@@ -97,12 +98,12 @@ class Emergentes {
   void _clic_fuera_menu(const tk::Evento& e);
 
   // --- the option panel, above its anchor (a widget path) or at a screen point (the
-  // pointer's when none); it replaces the menu open, and a second call on the same anchor
-  // closes it.
+  // pointer's when none); it replaces the menu open, and a call on the anchor of the menu open
+  // (or closed less than 0.5 s ago) only closes it.
   void _panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla);
   void _panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy);
 
-  // --- the popup menu under an anchor, with an optional (icon, title) header row
+  // --- the popup menu under an anchor, with an optional header (title, smaller line)
   void _menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
                    std::optional<std::pair<std::string, std::string>> cabecera = std::nullopt);
   static std::string _ico(std::string_view mdl2, std::string_view unicode_);
