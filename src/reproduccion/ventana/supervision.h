@@ -51,7 +51,8 @@ class Supervision {
   int fin_atendido() const { return _fin_token; }
 
   // --- control bar
-  // The bar's title, subtitle and logo for the current item.
+  // The control bar for the current item: shown or hidden, its name, subtitle, times, badge,
+  // logo and seek bar.
   void _actualizar_ctrl_info();
   // The bar's subtitle line alone (the programme on air or the episode changed).
   void _actualizar_sub();
@@ -60,7 +61,7 @@ class Supervision {
   // The play/pause button's icon for the player's state.
   void _actualizar_play_icon(bool reproduciendo);
   void saltar(int seg);
-  // The seek bar moved to `v` (0..1000); `final` when the drag ended.
+  // The seek bar moved to `v` (a fraction of the length); `final` when the drag ended.
   void _seek_cb(double v, bool final);
 
   // --- idle and locked-session watch
@@ -108,13 +109,14 @@ class Supervision {
   bool vigilando() const { return _vig_item.has_value(); }
 
   // --- continue-watching playback
-  // A click on a continue-watching entry: plays it, asking first when it has a saved place.
+  // A click on a recents or continue-watching entry: a film or series opens its card, an
+  // episode plays, a channel plays in its section.
   void _abrir_reciente(const ItemPtr& it);
-  // The entry's menu (play, from the start, remove) at the screen point `xy`.
+  // The entry's menu (play or resume, from the start, remove) at the screen point `xy`.
   void _menu_seguir(const ItemPtr& it, std::pair<int, int> xy);
   void _reproducir_reciente(const ItemPtr& it, bool desde_cero = false);
-  // An episode from continue-watching: fetches its series first, so the queue and the next
-  // season are known.
+  // Plays an episode from continue-watching at once; its series (cached or fetched) then gives
+  // the queue and the next season.
   void _reproducir_ep_reciente(const ItemPtr& it, bool desde_cero = false);
   void _reproducir_ep_reciente(const Json& ep) { _reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
 
