@@ -27,8 +27,8 @@ class Memoria {
   Memoria& operator=(const Memoria&) = delete;
 
   // --- keys and profile state, derived anew at every call
-  // The signed-in account's key; the key of an item under the current profile ("perfil|clave");
-  // the profiles, the current one and its id; whether parental filtering applies.
+  // The signed-in account's key; an item's progress key under the current profile; the
+  // profiles, the current one and its id; whether parental filtering applies.
   std::string _acc() const;
   static std::string _clave(const ItemCatalogo& it) { return catalogo::clave(it); }
   static std::string _clave(const catalogo::Json& it) { return catalogo::clave(it); }
@@ -40,16 +40,16 @@ class Memoria {
   bool _parental() const;
 
   // --- profile sync: one exchange for a burst of changes, and the corrected clock
-  // Plans one sync exchange `espera` ms from now; later calls in that time join it.
+  // Asks profile sync for an exchange `espera` ms from now (a burst of changes makes one).
   void _sync_pronto(int espera = catalogo::ProgramaSync::ESPERA_MS);
   void sincronizar_pronto() { _sync_pronto(); }  // for neighbours
-  // Epoch ms of the clock corrected by the back end's time.
+  // Epoch ms of profile sync's corrected clock.
   std::int64_t _ahora_ms() const;
   // Profile sync itself: exchanges, the doorbell, the user's switches.
   catalogo::Sincronizacion& sincronizacion() const { return *sync; }
 
   // --- favourites
-  // Reads the favourites of the current account key and profile again.
+  // Reads the favourites of the current account key again and repaints the heart.
   void _recalc_favs();
   bool _es_fav(const ItemCatalogo& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
   bool _es_fav(const catalogo::Json& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
@@ -60,7 +60,7 @@ class Memoria {
   void actualizar_fav_btn();
 
   // --- recents and continue-watching
-  // Puts `it` first among the recents (and a film or episode in continue-watching).
+  // Records `it` as watched now among the account's recents, and saves.
   void _agregar_reciente(const ItemCatalogo& it) { agregar(catalogo::datos_item(it)); }
   void _agregar_reciente(const catalogo::Json& it);
   // The id of the series' episode watched last, or none.

@@ -143,7 +143,7 @@ class Reproductor {
   void play_pausa();
   void siguiente(int d);
   static std::string _nombre_ver(const ItemCatalogo& it);
-  // Whether something plays (or opens) in the main player.
+  // Whether the main player plays, opens, buffers or is paused.
   bool _reproduciendo();
   bool reproduciendo() { return _reproduciendo(); }  // for neighbours
   // Packs the control bar under the video while an item is current, else takes it away; full
@@ -182,7 +182,7 @@ class Reproductor {
   // A seek made by the user (keys, seek bar).
   void _intro_salto(int64_t desde, int64_t hasta);
   void _intro_saltar();
-  // The skip button goes away for this episode; whether it is on view.
+  // The user sends the skip offer away; whether the skip button is on view.
   void _intro_descartar();
   bool _intro_mia() const;
   saltos_capitulo::Estado _intro;

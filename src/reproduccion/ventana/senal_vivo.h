@@ -119,9 +119,10 @@ class SenalVivo {
   std::optional<int> token_reconexion() const { return _recon_tok; }
   // The signals of the current channel, its variants when grouped.
   std::vector<ItemPtr> _senales_lista() const;
-  // The wait for a first picture of a live signal, in seconds (longer while recovering).
+  // The wait for a first picture of a live signal, in seconds (the ladder's own while it
+  // recovers).
   int _plazo_senal() const;
-  // The ladder's line for the band ("Reconectando…"), none when no machine runs.
+  // The ladder's "connecting" line for the band while it recovers; none otherwise.
   std::optional<std::string> _maq_texto() const;
   // A picture came back: the machine ends its recovery.
   void _maq_exito();
