@@ -86,16 +86,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
     return catalogo::Reproduccion{catalogo::Json(catalogo::a_json(*a)), tiempo, largo, false};
   };
   e.recalc_favs = [&m] { m._recalc_favs(); };
-  e.refrescar = [&app, &m] {
-    const std::string& s = app.navegacion->seccion;
-    if (s == "fav" || s == "recent") {
-      if (m.pantallas.refrescar_lista) m.pantallas.refrescar_lista();
-    } else if (s == "home") {
-      if (m.pantallas.refrescar_inicio) m.pantallas.refrescar_inicio();
-    } else if (s != "conexion" && m.pantallas.pedir_lista) {
-      m.pantallas.pedir_lista();
-    }
-  };
+  e.refrescar = [&m] { m.mostrar_cambios(); };
   e.recargar = [&app] { app.sesion->recargar(); };
   e.tema_existe = [](const std::string& tid) { return temas::buscar(tid) != nullptr; };
   e.pintar_perfil = [&app] { app.esqueleto->avatares()._pintar_perfil(); };
@@ -140,6 +131,17 @@ bool Memoria::_parental() const { return catalogo::parental(*app_.cfg); }
 void Memoria::_sync_pronto(int espera) { sync->_sync_pronto(espera); }
 
 std::int64_t Memoria::_ahora_ms() const { return sync->_ahora_ms(); }
+
+void Memoria::mostrar_cambios() {
+  const std::string& s = app_.navegacion->seccion;
+  if (s == "fav" || s == "recent") {
+    if (pantallas.refrescar_lista) pantallas.refrescar_lista();
+  } else if (s == "home") {
+    if (pantallas.refrescar_inicio) pantallas.refrescar_inicio();
+  } else if (s != "conexion" && pantallas.pedir_lista) {
+    pantallas.pedir_lista();
+  }
+}
 
 // The heart follows: a new account or profile changes what the title on screen is.
 void Memoria::_recalc_favs() {

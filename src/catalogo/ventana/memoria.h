@@ -88,6 +88,8 @@ class Memoria {
   void conectar_corazon(std::function<void(std::string_view texto, std::string_view color)> pintar) {
     pantallas.pintar_fav = std::move(pintar);
   }
+  // Changes that came from elsewhere (profile sync) reach the screen of the current section.
+  void mostrar_cambios();
   // Draws the home rows that need no network again; nothing before the home page connects.
   void refrescar_inicio() const {
     if (pantallas.refrescar_inicio) pantallas.refrescar_inicio();
