@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   }
   std::printf("recuperaciones %d count\n", recuperaciones);
   std::printf("caidas %d count\n", caidas);
-  std::printf("cortes_vistos %d count\n", a->senal->_cortes_total);
+  std::printf("cortes_vistos %d count\n", a->senal->cortes_total());
   std::printf("hilos_inicio %d count\n", h0);
   std::printf("hilos_max %d count\n", hmax);
   std::printf("hilos_final %d count\n", hilos());
