@@ -111,9 +111,9 @@ class Entorno {
     }
     a->sesion->conectar();
     if (!hasta([&] { return a->sesion->conectado; })) throw std::runtime_error("no se pudo entrar al panel");
-    a->reproductor->guia_web = [](const std::string&) {
+    a->reproductor->poner_guia_web([](const std::string&) {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
-    };
+    });
     // The sign-in may still lay out its own page: the live section is asked for until it shows.
     const std::string v = a->esqueleto->browse().video;
     if (!hasta([&] {

@@ -77,7 +77,7 @@ void Emergentes::conectar(Comandos c) {
 void Emergentes::_cancelar_reconexion() {
   auto& s = *app_.senal;
   if (!s.recuperando() && !s._maq_activa()) return;
-  ++app_.reproductor->token_play;
+  app_.reproductor->descartar_pendientes();
   s.cancelar_reconexion();
 }
 
@@ -91,9 +91,9 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
   est.reproduciendo = pistas::esta_reproduciendo(mp->estado());
   est.pantalla_completa = app_.superficie->fullscreen();
   est.posicion_ms = std::max<int64_t>(0, mp->tiempo());
-  est.retomado_ms = r._retomado_en;
-  if (r._canal_prev && r._canal_prev->first)
-    est.canal_prev = app::recortar(r._canal_prev->first->n, app::F["ui"], app::dp(220));
+  est.retomado_ms = r.retomado_en();
+  if (r.canal_prev() && r.canal_prev()->first)
+    est.canal_prev = app::recortar(r.canal_prev()->first->n, app::F["ui"], app::dp(220));
   est.pip_abierto = _pip_it && _pip_it();
   if (_casa) est.casa = _casa();
 

@@ -205,7 +205,7 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   ASSERT_TRUE(bombear_hasta([&] { return repro("detener").size() == 1; }, 10000));
   ASSERT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 10000));
   ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == peli->id; }, 20000)) << estado();
-  EXPECT_EQ(r()._retomado_en, ir);
+  EXPECT_EQ(r().retomado_en(), ir);
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
     if (r()._vlc_ocupado()) return false;

@@ -302,7 +302,7 @@ TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
   tk::llamar({"toplevel", ".receptor", "-width", 320, "-height", 180, "-bg", "black"});
   tk::actualizar();
   const auto xid = static_cast<unsigned long>(std::stoul(tk::llamar({"winfo", "id", ".receptor"}).str(), nullptr, 0));
-  auto jugador = vlc::Jugador::crear(r().instance);
+  auto jugador = vlc::Jugador::crear(r().instancia());
   ASSERT_EQ(jugador->abrir(url, {}, xid), 0);
   EXPECT_TRUE(bombear_hasta([&] {
     std::array<int64_t, 6> seis{};

@@ -140,10 +140,10 @@ TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
     despues = pixeles(video());
     return distintos(antes, despues) > antes.size() / 100;
   }, 15000)) << "the picture moves";
-  EXPECT_TRUE(bombear_hasta([&] { return !r()._res.empty(); }, 15000));
-  EXPECT_EQ(r()._res, "SD 320×180");
+  EXPECT_TRUE(bombear_hasta([&] { return !r().resolucion().empty(); }, 15000));
+  EXPECT_EQ(r().resolucion(), "SD 320×180");
   EXPECT_EQ(r().cola_idx, 0);
-  EXPECT_FALSE(r()._error_reproduccion);
+  EXPECT_FALSE(r().error_reproduccion());
   // Nothing of the address reaches the error log.
   EXPECT_EQ(log().find(CLAVE), std::string::npos);
   EXPECT_EQ(log().find("cl%40ve"), std::string::npos);
@@ -153,8 +153,8 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   auto peli = item(fakes::Seccion::peliculas, 0);
   a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 20000;
   r().reproducir(peli);
-  EXPECT_EQ(r()._resume_time, 20000);
-  EXPECT_TRUE(r()._retomado);
+  EXPECT_EQ(r().resume_time(), 20000);
+  EXPECT_TRUE(r().retomado());
   // The first picture's status is followed at once by the jump's.
   ASSERT_TRUE(bombear_hasta([&] { return estado() == "Continuando desde 00:20"; }, 20000)) << estado();
   int64_t t = 0;
@@ -163,7 +163,7 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
     t = r().mp->tiempo();
     return t >= 20000;
   }, 10000)) << t;
-  EXPECT_EQ(r()._resume_time, 0);
+  EXPECT_EQ(r().resume_time(), 0);
   // Leaving it near the end saves "finished".
   a->supervision->fijar_posicion((fakes::medios::SEGUNDOS_PELICULA - 5) * 1000, fakes::medios::SEGUNDOS_PELICULA * 1000);
   r().detener();
@@ -186,7 +186,7 @@ TEST_F(Reproduccion, UnTsQueResponde404PasaAM3u8) {
   EXPECT_TRUE(f[0].ruta.ends_with(".ts") && f[0].estado == 404) << vistas;
   EXPECT_TRUE(f[1].ruta.ends_with(".ts") && f[1].estado == 404) << vistas;
   EXPECT_TRUE(f[2].ruta.ends_with(".m3u8") && f[2].estado == 200) << vistas;
-  EXPECT_TRUE(r().intentos.empty());
+  EXPECT_TRUE(r().intentos_pendientes().empty());
   EXPECT_EQ(r().caidos().count(canal->id), 0u);
 }
 
@@ -196,7 +196,7 @@ TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
   x.programar(fakes::VIVO, no_esta, fakes::Vez::siempre);
   auto canal = item(fakes::Seccion::vivo, 2);
   r().reproducir(canal);
-  ASSERT_TRUE(bombear_hasta([&] { return r()._error_reproduccion; }, 30000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return r().error_reproduccion(); }, 30000)) << estado();
   EXPECT_EQ(estado(), apertura::TXT_FALLO_ESTADO);
   const std::string lbl = a->esqueleto->browse().lbl_vid;
   EXPECT_EQ(tk::llamar({lbl, "cget", "-text"}).str(), apertura::TXT_FALLO_VIDEO);
@@ -206,7 +206,7 @@ TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
   x.limpiar_guion();
   auto otro = item(fakes::Seccion::vivo, 3);
   r().reproducir(otro);
-  EXPECT_FALSE(r()._error_reproduccion);
+  EXPECT_FALSE(r().error_reproduccion());
   EXPECT_EQ(tk::llamar({"winfo", "manager", lbl}).str(), "");
   EXPECT_TRUE(reproduciendo(otro)) << estado();
 }
@@ -278,9 +278,9 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   ASSERT_EQ(pet.size(), 1u);
   EXPECT_EQ(param(pet[0].consulta, "season"), "2");
   EXPECT_EQ(param(pet[0].consulta, "episode"), "7");
-  EXPECT_EQ(tk::llamar({r().boton_skip + ".t", "cget", "-text"}).str(), "\xE2\x8F\xAD Saltar intro");
-  EXPECT_EQ(tk::llamar({r().boton_skip + ".s", "cget", "-text"}).str(), "Clic o Enter");
-  tk::llamar({"event", "generate", r().boton_skip + ".t", "<ButtonRelease-1>"});
+  EXPECT_EQ(tk::llamar({r().ventana_skip() + ".t", "cget", "-text"}).str(), "\xE2\x8F\xAD Saltar intro");
+  EXPECT_EQ(tk::llamar({r().ventana_skip() + ".s", "cget", "-text"}).str(), "Clic o Enter");
+  tk::llamar({"event", "generate", r().ventana_skip() + ".t", "<ButtonRelease-1>"});
   EXPECT_FALSE(r()._intro_mia());
   EXPECT_EQ(estado(), "Intro saltada");
   int64_t t = 0;

@@ -190,9 +190,9 @@ TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
   const int tok = r().token_play;
   ASSERT_TRUE(bombear_hasta([&] { return r().token_play != tok; }, 90000)) << "the stall watch reopens";
   EXPECT_EQ(r().actual.get(), peli.get());
-  EXPECT_FALSE(r()._error_reproduccion);
+  EXPECT_FALSE(r().error_reproduccion());
   EXPECT_TRUE(s().vigilando()) << "the same watchdog goes on watching the reopened title";
-  const int64_t parado = r()._retomado_en;
+  const int64_t parado = r().retomado_en();
   EXPECT_GT(parado, 0);
   EXPECT_LT(parado, 13000);
   EXPECT_TRUE(en_marcha(peli, parado + 3000, 90000)) << estado();
@@ -302,14 +302,14 @@ TEST_F(Supervisada, LaPosicionGuardadaSobreviveAUnServidorQueFalla) {
   no.estado = 503;
   x.programar(fakes::PELICULA, no, fakes::Vez::siempre);
   r().reproducir(peli);
-  EXPECT_EQ(r()._resume_time, 50000);
+  EXPECT_EQ(r().resume_time(), 50000);
   ASSERT_TRUE(bombear_hasta([&] {
-    return s().fin_atendido() == r().token_play || r()._error_reproduccion;
+    return s().fin_atendido() == r().token_play || r().error_reproduccion();
   }, 90000)) << estado();
   EXPECT_EQ(progreso(*peli), 50000) << estado();
   r().detener();
   EXPECT_EQ(progreso(*peli), 50000);
-  EXPECT_EQ(r()._retomado_en, 50000) << "where it resumed stays known";
+  EXPECT_EQ(r().retomado_en(), 50000) << "where it resumed stays known";
 }
 
 }  // namespace

@@ -64,9 +64,9 @@ class VentanaMedios : public nucleo::ConDatos {
     a->sesion->conectar();
     ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado; }, 60000));
     // No public guide is reached from the tests.
-    a->reproductor->guia_web = [](const std::string&) {
+    a->reproductor->poner_guia_web([](const std::string&) {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
-    };
+    });
     ASSERT_TRUE(nucleo::bombear_hasta([&] {
       if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
       if (a->navegacion->seccion != "live") a->navegacion->ir("live");

@@ -293,7 +293,7 @@ void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const columna::Vari
   vars_[v.get()] = {v, vs};
   _preferir_senal(*v);
   r.reproducir(v, &cola);
-  r.cola_idx = idx;
+  r.fijar_indice_cola(idx);
 }
 
 void Controles::_menu_calidad() {

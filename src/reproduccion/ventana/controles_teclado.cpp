@@ -230,7 +230,7 @@ bool Controles::_evento_ajeno(const tk::Evento& e) const {
   try {
     const std::string top = tk::llamar({"winfo", "toplevel", Obj(e.W)}).str();
     if (top == ".") return false;
-    const std::string& banda = app_.reproductor->boton_skip;
+    const std::string& banda = app_.reproductor->ventana_skip();
     return banda.empty() || top != banda;
   } catch (...) {
     return false;

@@ -289,7 +289,7 @@ void Multivista::poner(int i, ItemPtr it) {
   auto& r = *app_.reproductor;
   auto& c = v_->celdas[static_cast<std::size_t>(i)];
   if (!c.mp) {
-    auto mp = vlc::Jugador::crear(r.instance);
+    auto mp = vlc::Jugador::crear(r.instancia());
     if (!mp) {
       // Without a player the cell stays as it was and says why.
       app_.estado("No se pudo abrir ese canal: VLC no está disponible.");

@@ -117,7 +117,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   app_.emergentes->_cancelar_reconexion();
   if (!mp2) {
     // Without a media library there is no box: said in the status line, nothing is set.
-    mp2 = vlc::Jugador::crear(r.instance);
+    mp2 = vlc::Jugador::crear(r.instancia());
     if (!mp2) {
       app_.estado("No se pudo abrir el segundo canal: VLC no está disponible.");
       return;

@@ -249,28 +249,14 @@ void Reproductor::_intentar() {
       app_.estado(apertura::texto_variante(cartelera::calidad(variante->n)));
       ColaItems c = cola;
       const int idx = cola_idx;
-      _salto_auto = true;
-      try {
-        reproducir(variante, &c);
-      } catch (...) {
-        _salto_auto = false;
-        throw;
-      }
-      _salto_auto = false;
+      reabrir(variante, &c);
       cola_idx = idx;
       return;
     }
     case apertura::PasoCadena::guia: {
       app_.estado(apertura::texto_guia(_senal(), _senal(guia.get()), cartelera::nombre_corto(guia->n)));
       ColaItems c = cola;
-      _salto_auto = true;
-      try {
-        reproducir(guia, &c);
-      } catch (...) {
-        _salto_auto = false;
-        throw;
-      }
-      _salto_auto = false;
+      reabrir(guia, &c);
       return;
     }
     case apertura::PasoCadena::reconectar:
@@ -608,15 +594,42 @@ void Reproductor::siguiente(int d) {
   cola_idx = i;
   ItemPtr it = cola[static_cast<std::size_t>(i)];
   ColaItems c = cola;
+  paso_de_cola(it, &c);
+  cola_idx = i;
+}
+
+void Reproductor::reabrir(ItemPtr it, const ColaItems* c) {
+  _salto_auto = true;
+  try {
+    reproducir(std::move(it), c);
+  } catch (...) {
+    _salto_auto = false;
+    throw;
+  }
+  _salto_auto = false;
+}
+
+void Reproductor::paso_de_cola(ItemPtr it, const ColaItems* c) {
   _sin_pildora = true;
   try {
-    reproducir(it, &c);
+    reproducir(std::move(it), c);
   } catch (...) {
     _sin_pildora = false;
     throw;
   }
   _sin_pildora = false;
-  cola_idx = i;
+}
+
+void Reproductor::abandonar_senal() {
+  intentos.clear();
+  _intentar();
+}
+
+void Reproductor::adoptar_cola(ColaItems c, int idx, const ItemPtr& empezado) {
+  cola = std::move(c);
+  cola_idx = idx;
+  if (actual.get() == empezado.get() && idx >= 0 && static_cast<std::size_t>(idx) < cola.size())
+    actual = cola[static_cast<std::size_t>(idx)];
 }
 
 std::string Reproductor::_nombre_ver(const ItemCatalogo& it) {

@@ -76,23 +76,48 @@ class Reproductor {
   // apertura::senal counts them; none without an item.
   std::optional<std::pair<int, int>> _senal(const ItemCatalogo* it = nullptr) const;
 
-  ItemPtr actual;               // the item playing, or none
-  ColaItems cola;               // its queue: the caller's own records
-  int cola_idx = -1;            // actual's place in cola; -1 when not in it
-  std::vector<std::string> intentos;  // containers still to try, the next first
-  int64_t _resume_time = 0;     // ms to jump to at the first picture; 0: none
-  // Where this opening resumed ("resumed at"): stays after the first picture spends _resume_time.
-  int64_t _retomado_en = 0;
-  bool _retomado = false;
-  std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> _canal_prev;
-  bool _error_reproduccion = false;
-  bool _salto_auto = false;  // raised by callers around an automatic reopen
-  bool _sin_pildora = false;  // raised around a queue step
+  // Opens `it` again on the program's own account (a reconnection, a stalled title, another
+  // signal): it is not recorded as a new choice and the reconnection ladder carries on.
+  void reabrir(ItemPtr it, const ColaItems* cola = nullptr);
+  // Plays `it` as a queue step the program made (the next season): no "from the start" pill.
+  void paso_de_cola(ItemPtr it, const ColaItems* cola);
+  // The signal being opened is given up: the fallback chain goes on at once.
+  void abandonar_senal();
+  // The title failed for good (its watches stop); the next `reproducir` clears it.
+  void marcar_fallo() { _error_reproduccion = true; }
+  bool error_reproduccion() const { return _error_reproduccion; }
+  // A reopened title jumps to `ms` at its first picture and counts as resumed there.
+  void retomar_en(int64_t ms) {
+    _resume_time = ms;
+    _retomado_en = ms;
+  }
+  // The ms to jump to at the first picture (0: none), where this opening resumed (it stays
+  // after the jump) and whether it resumed.
+  int64_t resume_time() const { return _resume_time; }
+  int64_t retomado_en() const { return _retomado_en; }
+  bool retomado() const { return _retomado; }
+  // The live channel played before the current one, with its queue; none before the second.
+  const std::optional<std::pair<ItemPtr, std::optional<ColaItems>>>& canal_prev() const { return _canal_prev; }
+  // The containers still to try for the current opening, the next first.
+  const std::vector<std::string>& intentos_pendientes() const { return intentos; }
+  // The episode `empezado` started alone; its season `cola` becomes the queue, with `idx` its
+  // place (the current item becomes the queue's own record when it is `empezado`).
+  void adoptar_cola(ColaItems cola, int idx, const ItemPtr& empezado);
+  // After a variant of the same channel was opened, the queue keeps the channel's place.
+  void fijar_indice_cola(int idx) { cola_idx = idx; }
+  // Late results of the opening in progress are dropped.
+  void descartar_pendientes() { ++token_play; }
+
+  // The item playing (or none), its queue (the caller's own records) and its place in it (-1
+  // when not in it). Written by this class only.
+  ItemPtr actual;
+  ColaItems cola;
+  int cola_idx = -1;
 
   // --- open attempts and the fallback chain
   void _intentar();
   void _abierto(int tok, trabajador::Resultado r);
-  int token_play = 0;
+  int token_play = 0;  // the opening attempt; written by this class only
   // Live id -> epoch s when all its containers failed.
   const std::map<std::string, double>& caidos() const { return _caidos; }
   // The signals marked as down are tried again.
@@ -121,11 +146,9 @@ class Reproductor {
   // At close, on a thread of its own: stops and releases the player on the worker after what
   // is queued, waiting a bounded time; a player still in a running call is left alone.
   void liberar_vlc(std::chrono::milliseconds limite = std::chrono::milliseconds(1400));
-  std::shared_ptr<vlc::Instancia> instance;
   std::shared_ptr<vlc::Jugador> mp;  // the current generation's player; none when unusable
-  std::optional<double> _vlc_espera_desde;
-  // The click action of the "VLC no responde" band (plays the remembered item again).
-  std::function<void()> _reintento;
+  // The media library's instance, for the program's other players.
+  const std::shared_ptr<vlc::Instancia>& instancia() const { return instance; }
   // Instance options; the program's own first, then extra ones (tests add "--aout=adummy").
   static std::vector<std::string> opciones_vlc();
   static std::vector<std::string>& opciones_extra();
@@ -134,7 +157,7 @@ class Reproductor {
   void _vigilar(int token, int n);
   // The picture size as its label; retried `quedan` times a second apart while unknown.
   void _leer_resolucion(int quedan = 5);
-  std::string _res;
+  const std::string& resolucion() const { return _res; }  // "" while unknown
 
   // --- stop, pause, queue
   void detener(std::string_view msg = "Detenido.");
@@ -158,22 +181,20 @@ class Reproductor {
   void _buscar_dur();
   void _aplicar_dur(const apertura::Json& data, const ItemPtr& it);
   double _dur_aprox();
-  int64_t _dur_ext = 0;
-  ItemPtr _dur_pedida;
 
   // --- programme on air
   void _cargar_epg(const ItemPtr& it);
-  std::string epg;
   // The public guides' lookup by channel name (blocking, off the UI thread); tests replace it.
-  std::function<std::optional<std::pair<std::vector<apertura::Programa>, std::string>>(const std::string& nombre)>
-      guia_web;
+  using GuiaWeb =
+      std::function<std::optional<std::pair<std::vector<apertura::Programa>, std::string>>(const std::string& nombre)>;
+  void poner_guia_web(GuiaWeb g) { guia_web = std::move(g); }
+  const std::string& programa() const { return epg; }  // the programme on air, "" when unknown
 
   // --- sleep timer
   // The sleep timer: stops playback in `minutos` (0 cancels it); its menu's rows.
   void _apagar_en(int minutos);
   std::vector<apertura::FilaApagar> _filas_apagar();
-  tk::Temporizador _apagar_job;
-  double _apagar_t = 0;
+  bool temporizador_activo() const { return _apagar_t > 0; }
 
   // --- skip offers of episodes: the button over the video
   void _intro_abrir(const ItemPtr& it);
@@ -185,11 +206,34 @@ class Reproductor {
   // The user sends the skip offer away; whether the skip button is on view.
   void _intro_descartar();
   bool _intro_mia() const;
+  // The skip button's top-level window ("" before the first offer).
+  const std::string& ventana_skip() const { return boton_skip; }
+
+ private:
+  std::vector<std::string> intentos;  // containers still to try, the next first
+  int64_t _resume_time = 0;     // ms to jump to at the first picture; 0: none
+  // Where this opening resumed ("resumed at"): stays after the first picture spends _resume_time.
+  int64_t _retomado_en = 0;
+  bool _retomado = false;
+  std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> _canal_prev;
+  bool _error_reproduccion = false;
+  bool _salto_auto = false;   // raised around an automatic reopen
+  bool _sin_pildora = false;  // raised around a queue step
+  std::shared_ptr<vlc::Instancia> instance;
+  std::optional<double> _vlc_espera_desde;
+  // The click action of the "VLC no responde" band (plays the remembered item again).
+  std::function<void()> _reintento;
+  std::string _res;
+  int64_t _dur_ext = 0;
+  ItemPtr _dur_pedida;
+  std::string epg;
+  GuiaWeb guia_web;
+  tk::Temporizador _apagar_job;
+  double _apagar_t = 0;
   saltos_capitulo::Estado _intro;
   int64_t _intro_ln = 0;  // the episode's length as the tick last read it
   std::string boton_skip;  // the button's top-level window, once made
 
- private:
   std::string video() const;
   std::string lbl_vid() const;
   bool video_visible() const;

@@ -279,7 +279,7 @@ void SenalVivo::_vigilar_corte(int st) {
   p.st = apertura::estado_de(st);
   p.token_play = r.token_play;
   p.recon_tok = _recon_tok;
-  p.error_reproduccion = r._error_reproduccion;
+  p.error_reproduccion = r.error_reproduccion();
   p.maq = _maq.get();
   p.tiempo = [&r] { return r.mp ? r.mp->tiempo() : int64_t{0}; };
   p.mudo = [&r] { return r.mp ? r.mp->mudo() : -1; };
@@ -324,8 +324,7 @@ void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, in
       app::log_info("señal sin imagen ni audio: se pasa a la siguiente");
       if (video_mapeado()) _banda(nombre, d.texto, 4);
       app_.estado(d.texto);
-      r.intentos.clear();
-      r._intentar();
+      r.abandonar_senal();
       return;
     case T::avisar:
       if (video_mapeado()) _banda(nombre, std::string(vigilante_vivo::TXT_SIN_NADA_UNA), 10);
@@ -367,9 +366,7 @@ void SenalVivo::_revisar_solo_audio(int token) {
 }
 
 void SenalVivo::siguiente() {
-  auto& r = *app_.reproductor;
-  r.intentos.clear();
-  r._intentar();
+  app_.reproductor->abandonar_senal();
 }
 
 // =============================================================================================
@@ -516,15 +513,8 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
       const bool variante = std::find(cg.begin(), cg.end(), senal->id) == cg.end() && _maq_lista.size() > 1;
       // The variant carries the whole list beside it, so the same list (and machine) comes back.
       if (variante) poner_variantes(senal, _maq_lista);
-      r._salto_auto = true;
-      try {
-        r.reproducir(senal, &cola);
-      } catch (...) {
-        r._salto_auto = false;
-        throw;
-      }
-      r._salto_auto = false;
-      if (variante) r.cola_idx = idx;
+      r.reabrir(senal, &cola);
+      if (variante) r.fijar_indice_cola(idx);
       return;
     }
     case TipoAccion::esperar: {
@@ -624,11 +614,11 @@ void SenalVivo::_maq_volver() {
 
 void SenalVivo::canal_anterior() {
   auto& r = *app_.reproductor;
-  if (!r._canal_prev || !r._canal_prev->first) {
+  if (!r.canal_prev() || !r.canal_prev()->first) {
     app_.estado("Todavía no hay un canal anterior.");
     return;
   }
-  const auto [it, cola] = *r._canal_prev;
+  const auto [it, cola] = *r.canal_prev();
   r.reproducir(it, cola ? &*cola : nullptr);
 }
 

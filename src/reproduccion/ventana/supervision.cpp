@@ -133,7 +133,7 @@ void Supervision::fin_de_titulo(int) {
     en.posicion = r.mp->posicion();
   } catch (...) {
   }
-  en.error = r._error_reproduccion;
+  en.error = r.error_reproduccion();
   en.tick_bueno = _tick_token == r.token_play;
   en.tipo = it->t;
   en.hay_siguiente = r.cola_idx >= 0 && r.cola_idx + 1 < static_cast<int>(r.cola.size());
@@ -247,9 +247,9 @@ void Supervision::_actualizar_sub() {
   auto* c = app_.controles->barra();
   if (!r.actual || !c) return;
   std::vector<std::string> partes;
-  if (r.actual->t == "live" && !r.epg.empty()) partes.push_back("Ahora: " + r.epg);
+  if (r.actual->t == "live" && !r.programa().empty()) partes.push_back("Ahora: " + r.programa());
   else if (std::string s = _sub_ctrl(*r.actual); !s.empty()) partes.push_back(std::move(s));
-  if (!r._res.empty()) partes.push_back(r._res);
+  if (!r.resolucion().empty()) partes.push_back(r.resolucion());
   std::string linea;
   for (const auto& p : partes) linea += (linea.empty() ? "" : "  ·  ") + p;
   texto(c->lbl_sub, linea.empty() ? linea : app::recortar(linea, app::F["small"], app::dp(420)));
@@ -363,15 +363,7 @@ bool Supervision::_temporada_siguiente() {
   ColaItems cola;
   for (const auto& f : sig->first) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
   dueno_->despues(0, [this, cola] {
-    auto& r = *app_.reproductor;
-    r._sin_pildora = true;
-    try {
-      r.reproducir(cola.front(), &cola);
-    } catch (...) {
-      r._sin_pildora = false;
-      throw;
-    }
-    r._sin_pildora = false;
+    app_.reproductor->paso_de_cola(cola.front(), &cola);
   });
   return true;
 }
@@ -629,14 +621,8 @@ void Supervision::_vod_cortado() {
       _vod_corte.clear();
     }
     app_.senal->_banda_ocultar();
-    if (autom) r._salto_auto = true;
-    try {
-      r.reproducir(it, cola ? &*cola : nullptr);
-    } catch (...) {
-      if (autom) r._salto_auto = false;
-      throw;
-    }
-    if (autom) r._salto_auto = false;
+    if (autom) r.reabrir(it, cola ? &*cola : nullptr);
+    else r.reproducir(it, cola ? &*cola : nullptr);
   };
   if (n < 1) {
     _vod_reint[k] = n + 1;
@@ -657,7 +643,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
     _vig = vigilante_vod::VigilanteVod();
   }
   const auto e = st ? apertura::estado_de(*st) : std::nullopt;
-  const bool quiere = jugando(e) && !r._error_reproduccion && !r._vlc_ocupado();
+  const bool quiere = jugando(e) && !r.error_reproduccion() && !r._vlc_ocupado();
   int64_t bytes = 0;
   if (quiere)
     if (auto f = app_.senal->_flujo_vlc()) bytes = f->read_bytes;
@@ -672,7 +658,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
       j.detener();
       return 0;
     });
-    r._error_reproduccion = true;
+    r.marcar_fallo();
     _vig_item.reset();
     app_.estado("El servidor dejó de enviar este título · Clic para reintentar");
     app_.senal->_banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
@@ -693,20 +679,10 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
       a);
   app_.estado("Reconectando…");
   _last_time = desde;
-  r._salto_auto = true;
-  try {
-    // A title stalled before its first position is reopened as it was asked for: starting it
-    // "from zero" would wipe the point a resumed title was to start from.
-    r.reproducir(it, cola ? &*cola : nullptr);
-  } catch (...) {
-    r._salto_auto = false;
-    throw;
-  }
-  r._salto_auto = false;
-  if (desde > 0) {
-    r._resume_time = desde;
-    r._retomado_en = desde;
-  }
+  // A title stalled before its first position is reopened as it was asked for: starting it
+  // "from zero" would wipe the point a resumed title was to start from.
+  r.reabrir(it, cola ? &*cola : nullptr);
+  if (desde > 0) r.retomar_en(desde);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -813,9 +789,7 @@ void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
       ColaItems cola;
       for (const auto& e : f) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(e)));
       _serie_ctx = SerieCtx{temporadas, filas};
-      r.cola = cola;
-      r.cola_idx = static_cast<int>(i);
-      if (r.actual.get() == empezado.get()) r.actual = cola[i];
+      r.adoptar_cola(cola, static_cast<int>(i), empezado);
       return;
     }
   }

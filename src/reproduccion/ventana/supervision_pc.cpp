@@ -50,7 +50,7 @@ void Supervision::_vigilar_pc() {
   p.jugador = jugando(e) ? vigilancia_pc::Jugador::reproduciendo
                          : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
   p.pelicula = r.actual && es_pelicula(*r.actual);
-  p.temporizador = r._apagar_t > 0;
+  p.temporizador = r.temporizador_activo();
   p.horas = horas_sigues(*app_.cfg);
   p.caja_abierta = !_sig_win.empty();
   const auto a = _vig_pc->pasada(p);
@@ -131,7 +131,7 @@ void Supervision::_sigues_popup() {
       } catch (...) {
       }
     }
-    const auto res = _vig_pc->paso_caja(juega, r._apagar_t > 0);
+    const auto res = _vig_pc->paso_caja(juega, r.temporizador_activo());
     switch (res.paso) {
       case vigilancia_pc::PasoCaja::responder:
         cerrar();

@@ -178,7 +178,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
     if (!it || !suelta_.antes(it->t, r.actual != nullptr, r._reproduciendo())) return {};
     ItemPtr recordado = r.actual;
     r._guardar_progreso_actual();
-    ++r.token_play;
+    r.descartar_pendientes();
     r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
       j.detener();
       return 0;
