@@ -230,9 +230,18 @@ void Reproductor::_intentar() {
     auto token = token_hilo_;
     app::Vigia vida(vida_);
     _vlc(
-        [url = std::move(url), xid, ua, tok, en_vivo, token](vlc::Jugador& j) -> Resultado {
+        [url = std::move(url), xid, ua, tok, en_vivo, token, cola = app_.q.debil(), v](vlc::Jugador& j) -> Resultado {
           if (token->load() != tok) return std::nullopt;
           j.detener();
+          // The stopped player leaves its last picture in the frame: the frame paints itself
+          // again, so the new title does not connect over the old one.
+          cola.poner([v, tok, token] {
+            if (token->load() != tok || !tk::existe(v)) return;
+            try {
+              tk::llamar({"event", "generate", Obj(v), "<Expose>"});
+            } catch (const tk::Error&) {
+            }
+          });
           if (en_vivo) {
             try {
               j.tasa(1.0f);
