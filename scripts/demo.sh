@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Tries the program without an IPTV account: starts the demo Xtream server (a fake panel on
-# 127.0.0.1 with a generated catalogue and test videos) and the program pointed at it. The
-# server stops when the program exits. KUVO_DEMO_CLAVE sets the demo password (else a random
+# Tries the program without an IPTV account: starts the demo (a fake Xtream panel on 127.0.0.1
+# with a generated catalogue and test videos, and beside it every other service the program
+# talks to: the vendor back end, the sports API, the listings page and the XMLTV folder) and
+# the program pointed at it. Nothing is announced on the network. The demo stops when the
+# program exits. KUVO_DEMO_CLAVE sets the demo password (else a random
 # one), KUVO_DEMO_PUERTO the port (else any free one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,13 +19,14 @@ servidor=$!
 trap 'kill "$servidor" 2>/dev/null || true; wait "$servidor" 2>/dev/null || true; rm -f "$salida"' EXIT
 
 for _ in $(seq 100); do
-  grep -q '^KUVO_DEMO_CLAVE=' "$salida" && break
+  grep -q '^KUVO_DEMO_CONFIANZA=' "$salida" && break
   kill -0 "$servidor" 2>/dev/null || { echo "El servidor de demostración no arrancó." >&2; exit 1; }
   sleep 0.1
 done
 while IFS='=' read -r nombre valor; do
   case "$nombre" in
-    KUVO_DEMO_SERVIDOR | KUVO_DEMO_USUARIO | KUVO_DEMO_CLAVE | KUVO_DEMO_DEPORTES | KUVO_DEMO_CARTELERA) export "$nombre=$valor" ;;
+    KUVO_DEMO_SERVIDOR | KUVO_DEMO_USUARIO | KUVO_DEMO_CLAVE | KUVO_DEMO_BACKEND | KUVO_DEMO_DEPORTES | \
+      KUVO_DEMO_CARTELERA | KUVO_DEMO_XMLTV | KUVO_DEMO_CONFIANZA) export "$nombre=$valor" ;;
   esac
 done <"$salida"
 [ -n "${KUVO_DEMO_SERVIDOR:-}" ] || { echo "El servidor de demostración no dio su dirección." >&2; exit 1; }
@@ -34,7 +37,9 @@ Cuenta de demostración (servidor Xtream de prueba en este equipo):
   Usuario:    $KUVO_DEMO_USUARIO
   Contraseña: $KUVO_DEMO_CLAVE
 FIN
-# The program signs in to the demo server: only the user name and password are typed. The
-# sports guide reads its listings page and sports API from the same demo.
-KUVO_SERVIDOR="$KUVO_DEMO_SERVIDOR" KUVO_DEPORTES="${KUVO_DEMO_DEPORTES:-}" KUVO_CARTELERA="${KUVO_DEMO_CARTELERA:-}" \
+# The program signs in to the demo server: only the user name and password are typed. Its
+# back end, sports API, listings page and XMLTV folder are the demo's; the demo's HTTPS hosts
+# are trusted through a bundle of the system's store and the demo's own CA.
+KUVO_SERVIDOR="$KUVO_DEMO_SERVIDOR" KUVO_BACKEND="$KUVO_DEMO_BACKEND" KUVO_DEPORTES="$KUVO_DEMO_DEPORTES" \
+  KUVO_CARTELERA="$KUVO_DEMO_CARTELERA" KUVO_XMLTV="$KUVO_DEMO_XMLTV" SSL_CERT_FILE="$KUVO_DEMO_CONFIANZA" \
   ./build-demo/kuvotv "$@"

@@ -155,6 +155,7 @@ BackEndFalso::~BackEndFalso() = default;
 std::string BackEndFalso::url_sync() const { return impl_->https.url("/functions/v1/sincronizar"); }
 std::string BackEndFalso::ca_pem() const { return impl_->https.ca_pem(); }
 CanalFalso& BackEndFalso::canal() { return impl_->canal; }
+ServidorFalso& BackEndFalso::servidor() { return impl_->https; }
 
 Json BackEndFalso::documento(const std::string& usuario) const {
   std::lock_guard l(impl_->mtx);

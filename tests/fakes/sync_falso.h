@@ -29,6 +29,8 @@ class BackEndFalso {
   std::string url_sync() const;  // https://127.0.0.1:<port>/functions/v1/sincronizar
   std::string ca_pem() const;
   CanalFalso& canal();
+  // Its HTTPS server, for the other functions of the same back end.
+  ServidorFalso& servidor();
   static std::string nombre_canal(const std::string& usuario) { return "sync-" + usuario; }
 
   // The account's state as the back end keeps it.

@@ -22,6 +22,8 @@
 #include "tk/tk.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
 #include "controles_por_dentro.h"
 #include "ventana_medios.h"
 
@@ -722,6 +724,86 @@ TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   tk::llamar({"event", "generate", ini.cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
   tk::llamar({"event", "generate", ini.cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
   EXPECT_TRUE(reproduciendo(canal));
+}
+
+// A descendant of `raiz` on screen whose text is `texto`, or "".
+std::string boton_con_texto(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    const std::string w = h.str();
+    try {
+      if (tk::llamar({w, "cget", "-text"}).str() == texto && tk::llamar({"winfo", "ismapped", w}).booleano()) return w;
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = boton_con_texto(w, texto); !r.empty()) return r;
+  }
+  return {};
+}
+
+void pulsar(const std::string& w) {
+  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 4, "-y", 4});
+  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 4, "-y", 4});
+  tk::actualizar();
+}
+
+// A channel and a film the user played and marked as favourites, with the mouse: in the home,
+// "Tus favoritos" shows their pictures as "Continuar viendo" does. The two rows ask for the
+// same picture while the panel is slow to send it, and its one fetch reaches both cards.
+TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  Navegacion& nav = *a->navegacion;
+  ui::Lista& lista = *a->esqueleto->browse().lista_items;
+  const auto abrir_seccion = [&](const std::string& s) {
+    nav.ir(s);
+    return nucleo::bombear_hasta([&] {
+      tk::actualizar(true);
+      return nav.seccion == s && nav.datos.at(s).cargado && !nav.shown.entradas.empty() && !lista.pendiente();
+    });
+  };
+
+  // The channel: a click on its row plays it, a click on its heart keeps it.
+  ASSERT_TRUE(abrir_seccion("live"));
+  const ItemCatalogo canal = *nav.shown.entradas.at(1).it;
+  const int y = lista.row_h + lista.row_h / 2;
+  tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", y});
+  ASSERT_TRUE(reproduciendo(canal)) << estado();
+  const int ancho = tk::llamar({"winfo", "width", lista.cv()}).entero();
+  tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", ancho - 8, "-y", y});
+  tk::actualizar();
+
+  // The film: its poster opens the card, whose buttons keep it and play it.
+  ASSERT_TRUE(abrir_seccion("vod"));
+  const ItemCatalogo peli = *nav.shown.entradas.at(0).it;
+  tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
+  const std::string card = a->esqueleto->browse().f_detalle;
+  std::string mi_lista, jugar;
+  ASSERT_TRUE(nucleo::bombear_hasta([&] {
+    mi_lista = boton_con_texto(card, "+ MI LISTA");
+    jugar = boton_con_texto(card, "▶  REPRODUCIR");
+    return !mi_lista.empty() && !jugar.empty();
+  }));
+  pulsar(mi_lista);
+  pulsar(jugar);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+
+  for (const ItemCatalogo* it : {&canal, &peli}) ASSERT_TRUE(it->icon.starts_with("http")) << it->n << ": " << it->icon;
+  x.programar(fakes::CARTEL, {.demora = std::chrono::milliseconds(600)}, fakes::Vez::siempre);
+  nav.ir("home");
+  Inicio& ini = *a->inicio;
+  const std::set<std::string> claves = {"live:" + canal.id, "vod:" + peli.id};
+  // The keys of the row's cards that show a picture and no initials.
+  const auto con_foto = [&](const char* fila) {
+    std::set<std::string> r;
+    for (const auto& t : ini.filas.at(fila).cards) {
+      const auto f = t->fotos.find("img");
+      if (f != t->fotos.end() && f->second && tk::llamar({ini.cv, "itemcget", t->ids.at("ini"), "-text"}).str().empty())
+        r.insert(t->key);
+    }
+    return r;
+  };
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return ini.activo && con_foto("cont") == claves; }))
+      << "Continuar viendo";
+  // The same arrival painted both rows: nothing later is needed for the favourites.
+  EXPECT_EQ(con_foto("favs"), claves) << "Tus favoritos";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
 #include "fakes/xtream_falso_medios.h"
+#include "plataforma/ventana_forma.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/vlc.h"
@@ -26,10 +27,17 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <dirent.h>
 
 #include <nlohmann/json.hpp>
 
+extern char** environ;
+
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -168,6 +176,51 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   a->supervision->fijar_posicion((fakes::medios::SEGUNDOS_PELICULA - 5) * 1000, fakes::medios::SEGUNDOS_PELICULA * 1000);
   r().detener();
   EXPECT_EQ(a->cfg->get("progreso")[a->memoria->_kp(*peli)], 0);
+}
+
+// A film opened while a channel plays connects over a clear frame, not over the channel's last
+// picture: the film's server is slow to answer, and meanwhile the frame is black but for the
+// band that says it connects. On the bare display and under a compositor, whose copy of the
+// frame's window outlives what was drawn into it.
+TEST_F(Reproduccion, UnTituloNuevoNoConectaSobreLaImagenAnterior) {
+  for (const bool compositor : {false, true}) {
+    SCOPED_TRACE(compositor ? "con compositor" : "sin compositor");
+    pid_t xcomp = 0;
+    if (compositor) {
+      std::vector<char*> argv = {const_cast<char*>("xcompmgr"), nullptr};
+      posix_spawn_file_actions_t acc;
+      posix_spawn_file_actions_init(&acc);
+      posix_spawn_file_actions_addopen(&acc, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&acc, 2, "/dev/null", O_WRONLY, 0);
+      ASSERT_EQ(posix_spawnp(&xcomp, "xcompmgr", &acc, nullptr, argv.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&acc);
+      ASSERT_TRUE(bombear_hasta([] { return plataforma::hay_compositor(); }, 20000));
+    }
+    struct Fin {
+      pid_t p;
+      ~Fin() {
+        if (p) kill(p, SIGTERM), waitpid(p, nullptr, 0);
+      }
+    } fin{xcomp};
+    x.limpiar_guion();
+    auto canal = item(fakes::Seccion::vivo, 0);
+    r().reproducir(canal);
+    ASSERT_TRUE(reproduciendo(canal)) << estado();
+    std::vector<unsigned long> p;
+    ASSERT_TRUE(bombear_hasta([&] {
+      p = pixeles(video());
+      return no_negros(p) > p.size() / 4;
+    }, 10000)) << "the channel's picture";
+    x.programar(fakes::PELICULA, {.demora = std::chrono::milliseconds(6000)}, fakes::Vez::siempre);
+    auto peli = item(fakes::Seccion::peliculas, 0);
+    r().reproducir(peli);
+    EXPECT_TRUE(bombear_hasta([&] {
+      p = pixeles(video());
+      return !p.empty() && no_negros(p) < p.size() / 5;
+    }, 4000)) << no_negros(p) << " of " << p.size() << " pixels still lit";
+    EXPECT_TRUE(r()._vlc_ocupado() || r().mp->tiempo() <= 0) << "the film had not started yet";
+    r().detener();
+  }
 }
 
 TEST_F(Reproduccion, UnTsQueResponde404PasaAM3u8) {

@@ -555,11 +555,12 @@ void PaginaGuia::_llenar_guia() {
   }
   std::vector<const deportes::EntradaGuia*> mostrar = ver_ant ? anteriores : std::vector<const deportes::EntradaGuia*>{};
   mostrar.insert(mostrar.end(), vigentes.begin(), vigentes.end());
-  const std::optional<std::size_t> corte =
-      ver_ant && !anteriores.empty() && !vigentes.empty() ? std::optional(anteriores.size()) : std::nullopt;
+  // The heading before the first current match; past the end when there is none.
+  const std::size_t corte =
+      ver_ant && !anteriores.empty() && !vigentes.empty() ? anteriores.size() : mostrar.size();
   for (std::size_t n = 0; n < mostrar.size() && n < limite; ++n) {
     const auto& e = *mostrar[n];
-    if (corte == n) {
+    if (n == corte) {
       const std::string h = _guia_lista + ".encurso";
       tk::llamar({"label", Obj(h), "-text", "EN CURSO Y PRÓXIMOS", "-font", F["small_b"], "-fg", C["rojo"], "-bg",
                   C["bg"], "-anchor", "w"});

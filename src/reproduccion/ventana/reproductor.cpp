@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 
 using tk::Obj;
 using trabajador::Resultado;
@@ -42,6 +43,17 @@ double ahora_s() { return plataforma::segundos_epoca(); }
 
 bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
 
+// The XMLTV folder of the now-and-next guide; KUVO_XMLTV names another one (an HTTPS address
+// ending in "/"), as the demo does.
+const std::vector<epg_web::Fuente>& fuentes_xmltv() {
+  static const std::vector<epg_web::Fuente> f = [] {
+    const char* e = std::getenv("KUVO_XMLTV");
+    const std::string_view b = e ? e : "";
+    return b.starts_with("https://") && b.ends_with("/") ? epg_web::fuentes_en(b) : epg_web::FUENTES();
+  }();
+  return f;
+}
+
 }  // namespace
 
 Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
@@ -49,7 +61,7 @@ Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
                                                          [&app] { app._log_exc(); });
   guia_web = [](const std::string& nombre)
       -> std::optional<std::pair<std::vector<apertura::Programa>, std::string>> {
-    auto c = epg_web::consultar(app::CACHE_DIR, nombre);
+    auto c = epg_web::consultar(app::CACHE_DIR, nombre, 0, fuentes_xmltv(), epg_web::cargador());
     if (!c) return std::nullopt;
     std::vector<apertura::Programa> l;
     for (const auto& p : c->programas) l.push_back({p.titulo, p.inicio, p.fin});
@@ -218,9 +230,18 @@ void Reproductor::_intentar() {
     auto token = token_hilo_;
     app::Vigia vida(vida_);
     _vlc(
-        [url = std::move(url), xid, ua, tok, en_vivo, token](vlc::Jugador& j) -> Resultado {
+        [url = std::move(url), xid, ua, tok, en_vivo, token, cola = app_.q.debil(), v](vlc::Jugador& j) -> Resultado {
           if (token->load() != tok) return std::nullopt;
           j.detener();
+          // The stopped player leaves its last picture in the frame: the frame paints itself
+          // again, so the new title does not connect over the old one.
+          cola.poner([v, tok, token] {
+            if (token->load() != tok || !tk::existe(v)) return;
+            try {
+              tk::llamar({"event", "generate", Obj(v), "<Expose>"});
+            } catch (const tk::Error&) {
+            }
+          });
           if (en_vivo) {
             try {
               j.tasa(1.0f);
