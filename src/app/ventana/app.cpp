@@ -23,6 +23,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
 #include "servicio/ventana/actualizacion.h"
+#include "servicio/ventana/acerca.h"
 #include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/formato_imagen.h"
@@ -144,6 +145,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   barra_tv = std::make_unique<BarraTv>(*this);
   trailer = std::make_unique<Trailer>(*this);
   actualizacion = std::make_unique<Actualizacion>(*this);
+  acerca = std::make_unique<Acerca>(*this);
   envio_tv = std::make_unique<EnvioTv>(*this);
   emergentes->ventana_enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
   emergentes->detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
