@@ -60,6 +60,23 @@ void armar_o_destruir(const std::string& top, F&& armar) {
   }
 }
 
+// The input grab of a modal window: now, or as soon as the window is mapped when it cannot be
+// taken yet.
+void tomar_grab(tk::Dueno& d, const std::string& top) {
+  try {
+    tk::llamar({"grab", "set", Obj(top)});
+    return;
+  } catch (const tk::Error&) {
+  }
+  d.enlazar(top, "<Map>", [top](const tk::Evento& e) {
+    if (e.W != top) return;
+    try {
+      tk::llamar({"grab", "set", Obj(top)});
+    } catch (const tk::Error&) {
+    }
+  });
+}
+
 std::shared_ptr<ui::Btn> boton(const std::string& padre, std::string_view texto, std::function<void()> accion,
                                const char* bg, const char* hover, const std::string& fg, const std::string& fuente,
                                int padx) {
@@ -165,6 +182,7 @@ void Acerca::acerca_de() {
                   "left"});
     }
     ui::ajustar_alto(app_, top, w, false);
+    tomar_grab(d, top);
   });
 }
 
@@ -265,6 +283,7 @@ std::string Acerca::_ventana_texto(const std::string& cabecera, const std::strin
     desplazar("<Next>", {"scroll", 1, "pages"});
     desplazar("<Home>", {"moveto", 0.0});
     desplazar("<End>", {"moveto", 1.0});
+    tomar_grab(d, top);
   });
   return top;
 }
