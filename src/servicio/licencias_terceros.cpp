@@ -8,15 +8,16 @@ Secciones SECCIONES(std::string_view version_vlc) {
       {"Reproductor multimedia: " + vlc + " (VideoLAN)",
        {"Reproduce los canales, películas y series. Kuvo TV no trae una copia propia: usa la biblioteca libVLC y "
         "los módulos de VLC que instala Debian en el sistema (paquetes libvlc5, libvlccore9, vlc-plugin-base y "
-        "vlc-plugin-video-output).",
+        "vlc-plugin-video-output), salvo que pongas una en la carpeta vlc del programa.",
         "libVLC se distribuye bajo la GNU Lesser General Public License 2.1 o posterior (LGPL). Varios de sus "
         "módulos y de las bibliotecas que estos usan se distribuyen bajo la GNU General Public License (GPL), "
         "entre ellos los decodificadores de FFmpeg, que Debian compila con sus partes GPL.",
         "El texto de la licencia y los avisos de autoría están en el archivo " + std::string(COPYRIGHT_VLC) +
             " del paquete instalado. El código fuente de VLC está en https://code.videolan.org/videolan/vlc y el "
             "de los paquetes de Debian en https://sources.debian.org/src/vlc/.",
-        "El programa carga libVLC del sistema al arrancar, así que puedes reemplazarla por una compilación "
-        "propia de libVLC compatible."}},
+        "El programa carga libVLC al arrancar: la de la carpeta vlc del programa (libvlc.so.5 con su carpeta "
+        "plugins) cuando existe, si no la del sistema. Así puedes reemplazarla por una compilación propia de "
+        "libVLC 3 compatible."}},
       {"Decodificadores de audio y video",
        {"Los módulos de VLC decodifican con FFmpeg (libavcodec, libavformat y afines) de Debian, compilado con "
         "la opción --enable-gpl: en esta forma esas bibliotecas se distribuyen bajo la GPL 2 o posterior. Su "

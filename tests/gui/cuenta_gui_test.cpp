@@ -293,7 +293,7 @@ TEST_F(Cuenta_, AcercaDeMuestraLaVersionYLlevaALosTextos) {
   EXPECT_EQ(texto_de(texto + ".cab.t"), "LICENCIAS DE TERCEROS");
   const std::string contenido = tk::llamar({texto + ".cuerpo.txt", "get", "1.0", "end"}).str();
   EXPECT_NE(contenido.find("Componentes de código abierto que usa la app"), std::string::npos);
-  EXPECT_NE(contenido.find("libVLC 3."), std::string::npos);
+  EXPECT_NE(contenido.find("Reproductor multimedia: libVLC"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(texto, "<Escape>"));
   EXPECT_FALSE(tk::existe(texto));
   EXPECT_TRUE(tk::llamar({"grab", "current"}).str().empty());

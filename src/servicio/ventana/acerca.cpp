@@ -20,7 +20,7 @@
 #include "ui/rueda.h"
 #include "ui/vida.h"
 
-#include <vlc/vlc.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <functional>
@@ -197,7 +197,10 @@ void Acerca::politica_privacidad() {
 }
 
 void Acerca::licencias_terceros() {
-  const char* v = libvlc_get_version();
+  // The version of the libVLC the start loaded, found in it at run time (none when it failed).
+  using Version = const char* (*)();
+  const auto version = reinterpret_cast<Version>(::dlsym(RTLD_DEFAULT, "libvlc_get_version"));
+  const char* v = version ? version() : nullptr;
   _ventana_texto("LICENCIAS DE TERCEROS", std::string(app::NOMBRE_APP) + " · Licencias de terceros",
                  "Componentes de código abierto que usa la app", licencias_terceros::SECCIONES(v ? v : ""));
 }
