@@ -79,8 +79,9 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
     const std::string cuerpo = top + ".cuerpo";
     tk::llamar({"frame", cuerpo, "-background", C["bg2"]});
     tk::llamar({"pack", cuerpo, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 25});
-    tk::llamar({"label", cuerpo + ".m", "-text", limpio ? std::string(mensaje) : limpiar(mensaje), "-font", app::F["ui"], "-foreground",
-                C[std::string(k.mensaje)], "-background", C["bg2"], "-wraplength", app::dp(420), "-justify", "center"});
+    tk::llamar({"label", cuerpo + ".m", "-text", limpio ? std::string(mensaje) : limpiar(mensaje), "-font",
+                app::F["ui"], "-foreground", C[std::string(k.mensaje)], "-background", C["bg2"], "-wraplength",
+                app::dp(420), "-justify", "center"});
     tk::llamar({"pack", cuerpo + ".m", "-expand", 1});
 
     auto responder = [this, top, respuesta](bool v) {
