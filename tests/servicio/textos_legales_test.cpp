@@ -43,7 +43,7 @@ TEST(TextosLegales, AvisosDeComponentes) {
   const auto s = licencias_terceros::SECCIONES("3.0.24 Vetinari");
   ASSERT_EQ(s.size(), 9u);
   EXPECT_NE(s[0].first.find("libVLC 3.0.24 Vetinari"), std::string::npos);
-  EXPECT_EQ(licencias_terceros::SECCIONES("")[0].first.find("libVLC "), std::string::npos);
+  EXPECT_EQ(licencias_terceros::SECCIONES("")[0].first, "Reproductor multimedia: libVLC (VideoLAN)");
   const std::string t = todo(s);
   // The system's VLC carries GPL modules: the notice says so and never the opposite.
   const std::string bajo = texto::minusculas(t);
