@@ -189,7 +189,7 @@ TEST(Anuncio, VersionesComparables) {
   EXPECT_FALSE(actualizador::_ver("2.25.2.0") > actualizador::_ver("2.25.2"));
 }
 
-TEST(Descarga, MegasComoSeMuestran) {
+TEST(Avance, MegasComoSeMuestran) {
   struct Caso {
     std::int64_t bytes;
     const char* texto;
