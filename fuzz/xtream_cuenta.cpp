@@ -1,5 +1,6 @@
 // The account answer of an Xtream panel, the back end's server lookup and the stored crash
-// report: read as the sign-in reads them, then every value of the home account box.
+// report: read as the sign-in reads them, then every value of the home account box and the
+// account popup.
 #include "app/errores.h"
 #include "catalogo/sesion_reglas.h"
 #include "catalogo/xtream.h"
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
@@ -30,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
       if (e.vence.size() > 40) __builtin_trap();
     }
     sesion::conexiones(ui);
+    // The account popup never shows the password, whatever the server put in its fields.
+    if (sesion::mensaje_cuenta(ui, "kuvo", "clave-secreta", de_ts).find("clave-secreta") != std::string::npos)
+      __builtin_trap();
   } catch (const app::ApiError&) {
   }
   return 0;

@@ -209,19 +209,32 @@ std::string usuario_local() {
   return {};
 }
 
+// A home outside /home (/root, /var/lib/...) names the user just as well.
+std::string carpeta_casa() {
+  if (const char* h = std::getenv("HOME"); h && *h) return h;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
 }  // namespace
 
 std::string sanear_error(std::string_view texto) {
   static const std::string usuario = usuario_local();
-  return sanear_error(texto, usuario);
+  static const std::string casa = carpeta_casa();
+  return sanear_error(texto, usuario, casa);
 }
 
-std::string sanear_error(std::string_view entrada, std::string_view usuario) {
+std::string sanear_error(std::string_view entrada, std::string_view usuario, std::string_view casa) {
   static const texto::Regex enlace(R"(https?://\S+)");
   static const texto::Regex ip(R"(\b\d{1,3}(\.\d{1,3}){3}(:\d+)?\b)");
   static const texto::Regex win(R"((?i)([a-z]:\\users\\)[^\\\s]+)");
   static const texto::Regex home(R"((/home/)[^/\s]+)");
   std::string s = enlace.sustituir(entrada, "[link]");
+  while (casa.size() > 1 && casa.back() == '/') casa.remove_suffix(1);
+  if (casa.size() > 1) {
+    texto::Regex en_casa("(?<![\\w/.-])" + texto::Regex::escapar(casa) + "(?![\\w.-])");
+    s = en_casa.sustituir(s, [](const texto::Coincidencia&) { return std::string("~"); });
+  }
   s = ip.sustituir(s, "[ip]");
   s = win.sustituir(s, "\\1\u2026");
   s = home.sustituir(s, "\\1\u2026");

@@ -55,8 +55,9 @@ std::string nombre_tipo(const std::exception& e);
 // (drive-letter and home paths), the local user name standing alone; keeps the last 6000
 // characters.
 std::string sanear_error(std::string_view texto);
-// The same with the user name given (empty: none scrubbed).
-std::string sanear_error(std::string_view texto, std::string_view usuario);
+// The same with the user name given (empty: none scrubbed) and the home folder given, written
+// "~" wherever it starts a path (empty or "/": none).
+std::string sanear_error(std::string_view texto, std::string_view usuario, std::string_view carpeta_casa = {});
 
 // The pending report's file text for a time `ts` (seconds since the epoch).
 std::string armar_reporte(std::string_view texto, std::string_view seccion, double ts);

@@ -1,5 +1,6 @@
 #include "catalogo/sesion_reglas.h"
 
+#include "app/compartido.h"
 #include "app/constantes.h"
 #include "app/errores.h"
 #include "app/registro.h"
@@ -252,6 +253,26 @@ std::string conexiones(const app::Json& ui_info) {
   return (a ? app::json_texto(*a) : "0") + " de " + (m ? app::json_texto(*m) : "1");
 }
 
+std::string mensaje_cuenta(const app::Json& ui_info, std::string_view user, std::string_view pwd, const DeTs& de_ts) {
+  const auto valor = [&](std::string_view k) {
+    const app::Json* v = dado(ui_info, k);
+    return v ? app::limpiar(app::json_texto(*v), user, pwd) : std::string("-");
+  };
+  std::string vence = "Sin vencimiento";
+  if (const auto ts = vencimiento(ui_info)) {
+    try {
+      const std::chrono::year_month_day f{std::chrono::floor<std::chrono::days>(de_ts(static_cast<double>(*ts)))};
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "%02u-%02u-%04d", static_cast<unsigned>(f.day()), static_cast<unsigned>(f.month()),
+                    static_cast<int>(f.year()));
+      vence = buf;
+    } catch (...) {
+    }
+  }
+  return "CUENTA DE TV\nUsuario: " + std::string(user) + "\nEstado: " + valor("status") + "  ·  Vence: " + vence +
+         "\nConexiones activas: " + valor("active_cons") + " de " + valor("max_connections");
+}
+
 int ancho_dias(double frac, int ancho) {
   if (!(frac > 0)) frac = 0;
   frac = std::min(frac, 1.0);
@@ -259,7 +280,7 @@ int ancho_dias(double frac, int ancho) {
 }
 
 std::optional<app::Json> reporte_a_enviar(std::string_view archivo, std::string_view version,
-                                          std::string_view sistema) {
+                                          std::string_view sistema, std::string_view user, std::string_view pwd) {
   app::Json d;
   try {
     d = texto::leer_json(archivo);
@@ -278,7 +299,7 @@ std::optional<app::Json> reporte_a_enviar(std::string_view archivo, std::string_
   r["sistema"] = std::string(texto::subcadena(sistema, 0, 60));
   r["modelo"] = "PC";
   r["seccion"] = s ? std::string(texto::subcadena(app::json_texto(*s), 0, 40)) : std::string();
-  r["error"] = {{"detalle", app::sanear_error(e ? app::json_texto(*e) : std::string())}};
+  r["error"] = {{"detalle", app::sanear_error(app::limpiar(e ? app::json_texto(*e) : std::string(), user, pwd))}};
   return r;
 }
 

@@ -108,13 +108,22 @@ std::string conexiones(const app::Json& ui_info);
 // Width of the days bar's fill: max(6, whole part of `ancho` × `frac` limited to 0..1).
 int ancho_dias(double frac, int ancho);
 
+// The four lines of the account popup ("CUENTA DE TV", the user, state and expiry,
+// connections). The user name is shown whole; the values the server sent (status and counts,
+// "-" when missing) are cleaned of `user` and `pwd` one by one, so the fixed wording is never
+// touched. The expiry: "dd-mm-aaaa" of `vencimiento` in Chile civil time, "Sin vencimiento"
+// without one or when the conversion fails.
+std::string mensaje_cuenta(const app::Json& ui_info, std::string_view user, std::string_view pwd, const DeTs& de_ts);
+
 // ---- the crash report offered at start-up
 
 // The record to send for the text of reporte_pendiente.json, or nothing when the file does
 // not hold a JSON object or was written by another version (`v` set and not `version`). Its
-// error text is cleaned once more with app::sanear_error.
+// error text is cleaned once more: the account's `user` and `pwd` as app::limpiar takes them
+// out, then app::sanear_error (links, addresses, the home folder, the local user).
 std::optional<app::Json> reporte_a_enviar(std::string_view archivo, std::string_view version,
-                                          std::string_view sistema);
+                                          std::string_view sistema, std::string_view user = {},
+                                          std::string_view pwd = {});
 // This machine's system name and release, at most 60 characters.
 std::string sistema();
 

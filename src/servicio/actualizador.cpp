@@ -25,6 +25,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -219,6 +220,14 @@ std::optional<InfoActualizacion> revisar(const Json& act, std::string_view clave
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::string megas(std::int64_t n) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f", static_cast<double>(n) / 1'048'576.0);
+  std::string s = b;
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s;
 }
 
 std::string notas_texto(const InfoActualizacion& info) {

@@ -88,6 +88,10 @@ std::optional<InfoActualizacion> revisar(const nlohmann::ordered_json& act, std:
 // line breaks, cut to 900 characters (never inside a UTF-8 character).
 std::string notas_texto(const InfoActualizacion& info);
 
+// A byte count as the download window writes it: MiB with one decimal and a decimal comma
+// (13,107,200 -> "12,5"). Any thread.
+std::string megas(std::int64_t bytes);
+
 // --- the installer
 
 // $XDG_STATE_HOME/KuvoTV/actualizaciones.

@@ -11,6 +11,9 @@ namespace {
 
 // The back end's answers are small; a longer one is refused unread.
 constexpr std::uint64_t TOPE = 64 * 1024;
+// A rules record at every reader's limits (hundreds of aliases and league names of up to 60
+// characters each) reaches about a megabyte; room for that and no more.
+constexpr std::uint64_t TOPE_REGLAS = 4 * 1024 * 1024;
 
 red::Respuesta pedir(const std::string& url, const app::Json& cuerpo, const Tiempos& t, std::uint64_t tope) {
   if (sin_back_end(url)) throw red::ErrorRed(red::TipoError::nombre, "Sin back end.");
@@ -53,12 +56,18 @@ void calentar(const std::string& url, const Tiempos& tiempos) {
 
 nlohmann::ordered_json reglas(const std::string& url, const Tiempos& tiempos) {
   try {
-    const red::Respuesta r = pedir(url, {{"accion", "reglas"}}, tiempos, TOPE);
-    if (r.estado == 200) {
-      auto d = texto::leer_json_o_nada(r.cuerpo);
-      if (d.is_object())
-        if (auto it = d.find("reglas"); it != d.end() && it->is_object()) return std::move(*it);
-    }
+    // The status is not looked at: an error status with the record in its body still counts.
+    return reglas_de_respuesta(pedir(url, {{"accion", "reglas"}}, tiempos, TOPE_REGLAS).cuerpo);
+  } catch (const std::exception&) {
+  }
+  return nlohmann::ordered_json::object();
+}
+
+nlohmann::ordered_json reglas_de_respuesta(std::string_view cuerpo) {
+  try {
+    auto d = texto::leer_json_o_nada(cuerpo);
+    if (d.is_object())
+      if (auto it = d.find("reglas"); it != d.end() && it->is_object()) return std::move(*it);
   } catch (const std::exception&) {
   }
   return nlohmann::ordered_json::object();

@@ -38,6 +38,9 @@ void calentar(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = 
 // rules and the Chile clock: the answer's `reglas` object, an empty object on any failure.
 // Never throws.
 nlohmann::ordered_json reglas(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
+// The record in the body of the rules answer: its `reglas` when the body is a JSON object whose
+// `reglas` is an object, else an empty object. Never throws.
+nlohmann::ordered_json reglas_de_respuesta(std::string_view cuerpo);
 
 // True when the back end took the report (an object whose "ok" is truthy); false on every
 // network or answer failure.

@@ -10,6 +10,7 @@
 #include "reproduccion/ventana/superficie.h"
 #include "catalogo/ventana/sesion.h"
 #include "kuvo/ventana/mascota.h"
+#include "servicio/ventana/acerca.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
@@ -154,12 +155,15 @@ void BarraSuperior::mostrar_cuenta(std::string_view user) {
 void BarraSuperior::_menu_cuenta() {
   const bool dentro = app_.sesion->conectado;
   std::vector<std::optional<OpcionMenu>> filas;
-  // The settings window ("Ajustes…") and the account facts ("Mi cuenta") join these rows as
-  // those windows come in; until the settings have a family section, its rows live here.
+  // The settings window ("Ajustes…") joins these rows when it comes in; until the settings
+  // have a family section, its rows live here.
   for (auto& f : app_.perfiles_ui->filas_menu()) filas.emplace_back(std::move(f));
   filas.emplace_back(std::nullopt);
   for (auto& f : app_.mascota->filas_menu()) filas.emplace_back(std::move(f));
   if (dentro) filas.emplace_back(std::nullopt);
+  if (dentro)
+    filas.push_back(OpcionMenu{Emergentes::_ico("\uE77B", "👤"), "Mi cuenta", [this] { app_.acerca->info_cuenta(); },
+                               false});
   if (dentro)
     filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
                                [this] { app_.sesion->cerrar_sesion(); }, true});

@@ -5,6 +5,7 @@
 #include "app/constantes.h"
 #include "app/ventana/escala.h"
 #include "catalogo/ventana/sesion.h"
+#include "servicio/ventana/acerca.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
@@ -73,10 +74,7 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   tk::llamar({"label", Obj(enlace), "-text", "Al conectarte aceptas la Política de privacidad", "-font", F["small"],
               "-foreground", C["t2"], "-background", C["bg2"], "-cursor", "hand2"});
   tk::llamar({"pack", Obj(enlace), "-anchor", "center", "-pady", Obj::lista({8, 0})});
-  // The privacy policy opens from here once the long-text window exists; until then the click says so.
-  d.enlazar(enlace, "<Button-1>", [this](const tk::Evento&) {
-    app_.estado("La política de privacidad aún no está disponible en esta versión.");
-  });
+  d.enlazar(enlace, "<Button-1>", [this](const tk::Evento&) { app_.acerca->politica_privacidad(); });
   d.enlazar(enlace, "<Enter>", [enlace](const tk::Evento&) {
     tk::llamar({Obj(enlace), "configure", "-foreground", C["rojo"]});
   });

@@ -49,6 +49,16 @@ TEST(SanearError, Casos) {
   };
   for (const auto& c : casos) EXPECT_EQ(app::sanear_error(c.entrada, "kuvoprueba"), c.esperado) << c.nombre;
 
+  // A home folder outside /home goes too, only where a path starts with it.
+  const std::vector<Caso> casa = {
+      {"archivo en la casa", "No se pudo leer /srv/kuvoprueba/.config/x.json", "No se pudo leer ~/.config/x.json"},
+      {"la casa sola", "cwd=/srv/kuvoprueba fin", "cwd=~ fin"},
+      {"otra casa que empieza igual", "ver /srv/kuvoprueba2/x", "ver /srv/kuvoprueba2/x"},
+      {"dentro de otra ruta", "/mnt/srv/kuvoprueba/x", "/mnt/srv/kuvoprueba/x"},
+  };
+  for (const auto& c : casa) EXPECT_EQ(app::sanear_error(c.entrada, "", "/srv/kuvoprueba/"), c.esperado) << c.nombre;
+  for (const char* nada : {"", "/"}) EXPECT_EQ(app::sanear_error("/srv/x", "", nada), "/srv/x");
+
   std::string largo = std::string(4000, 'a') + std::string(6000, 'b');
   EXPECT_EQ(app::sanear_error(largo, ""), std::string(6000, 'b'));
   std::string enes;

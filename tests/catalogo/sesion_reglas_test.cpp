@@ -218,6 +218,44 @@ TEST(SesionReglas, CajaDeCuenta) {
   EXPECT_EQ(sesion::ancho_dias(-1, 170), 6);
 }
 
+// The account popup's lines. A password that is also a word of the fixed wording ("de",
+// "CUENTA", "Vence") leaves the wording whole; it is taken out of the server's values only.
+TEST(SesionReglas, MensajeDeLaCuenta) {
+  const auto lineas = [](const std::string& estado, const std::string& conexiones, const std::string& usuario = "ana") {
+    return "CUENTA DE TV\nUsuario: " + usuario + "\nEstado: " + estado + "\nConexiones activas: " + conexiones;
+  };
+  struct Caso {
+    const char* nombre;
+    Json ui;
+    std::string user, pwd, esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"completo", {{"status", "Active"}, {"exp_date", "1767236400"}, {"active_cons", "1"}, {"max_connections", 3}},
+       "ana", "secreta", lineas("Active  ·  Vence: 01-01-2026", "1 de 3")},
+      {"sin campos", Json::object(), "ana", "secreta", lineas("-  ·  Vence: Sin vencimiento", "- de -")},
+      {"nulos", {{"status", nullptr}, {"active_cons", nullptr}}, "ana", "x1", lineas("-  ·  Vence: Sin vencimiento", "- de -")},
+      {"vencimiento 0 es una fecha", {{"exp_date", 0}}, "ana", "secreta", lineas("-  ·  Vence: 31-12-1969", "- de -")},
+      {"texto null", {{"exp_date", "null"}}, "ana", "secreta", lineas("-  ·  Vence: Sin vencimiento", "- de -")},
+      {"texto vacío", {{"exp_date", ""}}, "ana", "secreta", lineas("-  ·  Vence: Sin vencimiento", "- de -")},
+      {"texto con decimales", {{"exp_date", "1767236400.5"}}, "ana", "secreta",
+       lineas("-  ·  Vence: Sin vencimiento", "- de -")},
+      {"número con fracción", {{"exp_date", 1767236400.9}}, "ana", "secreta", lineas("-  ·  Vence: 01-01-2026", "- de -")},
+      {"clave dentro del texto fijo", {{"status", "Active"}, {"active_cons", 1}, {"max_connections", 2}}, "ana", "de",
+       lineas("Active  ·  Vence: Sin vencimiento", "1 de 2")},
+      {"clave CUENTA", {{"status", "Active"}}, "ana", "CUENTA", lineas("Active  ·  Vence: Sin vencimiento", "- de -")},
+      {"clave en un valor del servidor", {{"status", "Active secreta"}}, "ana", "secreta",
+       lineas("Active ***  ·  Vence: Sin vencimiento", "- de -")},
+      {"usuario corto entero", {{"status", "Active"}}, "al", "secreta",
+       lineas("Active  ·  Vence: Sin vencimiento", "- de -", "al")},
+      {"usuario que es palabra del texto", {{"status", "Activa"}}, "TV", "secreta",
+       lineas("Activa  ·  Vence: Sin vencimiento", "- de -", "TV")},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(sesion::mensaje_cuenta(c.ui, c.user, c.pwd, chile), c.esperado) << c.nombre;
+  const sesion::DeTs rechaza = [](double) -> sesion::Civil { throw std::out_of_range("año"); };
+  EXPECT_EQ(sesion::mensaje_cuenta({{"exp_date", 5}}, "ana", "x", rechaza), lineas("-  ·  Vence: Sin vencimiento", "- de -"));
+}
+
 TEST(SesionReglas, ReporteDeInicio) {
   const std::string v(app::VERSION_APP);
   const auto r = sesion::reporte_a_enviar(
@@ -237,6 +275,26 @@ TEST(SesionReglas, ReporteDeInicio) {
   EXPECT_FALSE(sesion::reporte_a_enviar(R"({"error": "x", "v": "2.24.0"})", v, "Linux"));
   EXPECT_FALSE(sesion::reporte_a_enviar(R"({"error": "x", "v": "2.2)", v, "Linux"));
   EXPECT_FALSE(sesion::reporte_a_enviar("[]", v, "Linux"));
+
+  // The account's names leave the detail as the log's cleaning takes them out, in all their
+  // written forms, before the rest of the scrubbing.
+  struct Caso {
+    const char* nombre;
+    std::string error, user, pwd, detalle;
+  };
+  const std::vector<Caso> casos = {
+      {"usuario y clave sueltos", "sin permiso para marta con clave s3creta!", "marta", "s3creta!",
+       "sin permiso para *** con clave ***"},
+      {"clave codificada", "consulta password=s3creta%21&x", "marta", "s3creta!", "consulta password=***&x"},
+      {"clave con blanco en formulario", "cuerpo p=mi+clave", "marta", "mi clave", "cuerpo p=***"},
+      {"usuario corto solo aislado", "tabla user=ab&", "ab", "zz", "tabla user=***&"},
+      {"sin cuenta", "error 7 de red", "", "", "error 7 de red"},
+  };
+  for (const auto& c : casos) {
+    const auto r = sesion::reporte_a_enviar(texto::escribir_json(Json{{"error", c.error}}), v, "Linux", c.user, c.pwd);
+    ASSERT_TRUE(r) << c.nombre;
+    EXPECT_EQ(r->at("error").at("detalle"), c.detalle) << c.nombre;
+  }
 }
 
 }  // namespace

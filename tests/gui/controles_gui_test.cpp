@@ -429,8 +429,14 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   EXPECT_FALSE(a->superficie->fullscreen());
   EXPECT_EQ(estado(), "Conéctate para continuar.");
   a->estado("");
+  // The privacy link has its window now: it opens with no excuse in the status line.
   clic(a->esqueleto->arbol().conexion->card + ".enlace");
-  EXPECT_EQ(estado(), "La política de privacidad aún no está disponible en esta versión.");
+  std::string texto;
+  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+    if (w.str().starts_with(".texto")) texto = w.str();
+  ASSERT_FALSE(texto.empty());
+  EXPECT_EQ(estado(), "");
+  tk::llamar({"destroy", texto});
 }
 
 // The recent-searches menu lists what was searched, and its button's tooltip does not come up

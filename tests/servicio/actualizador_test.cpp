@@ -189,6 +189,16 @@ TEST(Anuncio, VersionesComparables) {
   EXPECT_FALSE(actualizador::_ver("2.25.2.0") > actualizador::_ver("2.25.2"));
 }
 
+TEST(Avance, MegasComoSeMuestran) {
+  struct Caso {
+    std::int64_t bytes;
+    const char* texto;
+  };
+  for (const Caso& c : {Caso{13'107'200, "12,5"}, Caso{0, "0,0"}, Caso{1'048'575, "1,0"}, Caso{52'428, "0,0"},
+                        Caso{157'286'400, "150,0"}})
+    EXPECT_EQ(actualizador::megas(c.bytes), c.texto) << c.bytes;
+}
+
 TEST(Anuncio, NotasComoSeMuestran) {
   InfoActualizacion i;
   i.notas = "  uno \n\n\t\ndos\r\ntres\n4\n5\n6\n7\n8\n9\n10\n11\n12";

@@ -2,6 +2,8 @@
 // remote rules record.
 #include "servicio/servicio.h"
 
+#include "deportes/cartelera_canales.h"
+#include "deportes/hora_chile.h"
 #include "deportes/relevancia.h"
 #include "fakes/servidor_falso.h"
 #include "texto/json.h"
@@ -92,7 +94,8 @@ TEST(Servicio, ReglasRemotas) {
       {{.tipo = "application/json", .cuerpo = R"({"reglas": [1, 2]})"}, false},
       {{.tipo = "application/json", .cuerpo = R"({"otra": {}})"}, false},
       {{.tipo = "application/json", .cuerpo = R"([{"reglas": {}}])"}, false},
-      {{.estado = 500, .tipo = "application/json", .cuerpo = mover}, false},
+      // The status is not read: a record in an error answer still counts.
+      {{.estado = 500, .tipo = "application/json", .cuerpo = mover}, true},
       {{.cuerpo = "<html>no</html>"}, false},
       {{.tipo = "application/json", .cuerpo = mover, .cortar_en = 20}, false},
       {{.tipo = "application/json", .cuerpo = "{\"reglas\": " + std::string(50'000, '[') + "}"}, false},
@@ -111,6 +114,54 @@ TEST(Servicio, ReglasRemotas) {
   const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
   relevancia::actualizar([&] { return std::optional(servicio::reglas(cerrado)); });
   EXPECT_EQ(relevancia::tablas()->ligas, relevancia::base().ligas);
+}
+
+// One record from the back end at the readers' limits, applied as the guide load applies it:
+// what lies beyond a limit or out of range is left out, the rest is taken.
+TEST(Servicio, ReglasEnSusLimites) {
+  fakes::ServidorFalso be;
+  const std::string url = be.url("/functions/v1/servicio");
+  Json eq = Json::object();
+  for (int i = 0; i < 600; ++i) eq["equipo" + std::to_string(i)] = "club" + std::to_string(i);
+  const auto con_offsets = [&](int min) {
+    Json r = {{"alias_eq", eq},
+              {"relevancia", {{"clasicos", Json::parse(R"([["Barcelona", "Real Madrid"], ["Rangers", "Celtic"]])")}}},
+              {"hora_chile", {{"offsets", Json::array({{{"desde", 2000000000}, {"min", min}}})}}}};
+    return texto::escribir_json(Json{{"reglas", r}});
+  };
+  const double despues = 2000000000 + 86400;
+  const int antes = hora_chile::offset_min(despues);
+  struct Caso {
+    const char* nombre;
+    int min;
+    int offset;  // in force after `desde`
+  };
+  for (const Caso& c : {Caso{"min -100 fuera de rango", -100, antes}, Caso{"min -150 aceptado", -150, -150}}) {
+    SCOPED_TRACE(c.nombre);
+    be.responder("/functions/v1/servicio", {.tipo = "application/json", .cuerpo = con_offsets(c.min)});
+    const auto reglas = servicio::reglas(url);
+    cartelera::aplicar_reglas(reglas);
+    relevancia::aplicar_reglas(reglas);
+    hora_chile::aplicar_reglas(reglas);
+
+    const auto alias = cartelera::alias_vigentes();
+    EXPECT_EQ(alias->ALIAS_EQ.size(), cartelera::BASE().ALIAS_EQ.size() + 500);
+    EXPECT_TRUE(alias->ALIAS_EQ.contains("equipo499"));
+    EXPECT_FALSE(alias->ALIAS_EQ.contains("equipo500"));
+    // "Barcelona - Real Madrid" is the built-in pair read backwards: not added again.
+    const auto& clasicos = relevancia::tablas()->clasicos;
+    EXPECT_EQ(clasicos.size(), relevancia::base().clasicos.size() + 1);
+    EXPECT_EQ(clasicos.back(), (std::pair<std::string, std::string>{"rangers", "celtic"}));
+    EXPECT_EQ(hora_chile::offset_min(despues), c.offset);
+  }
+  // A failed call takes every reader back to its built-in tables.
+  const auto vacio = servicio::reglas("http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f");
+  cartelera::aplicar_reglas(vacio);
+  relevancia::aplicar_reglas(vacio);
+  hora_chile::aplicar_reglas(vacio);
+  EXPECT_EQ(cartelera::alias_vigentes()->ALIAS_EQ.size(), cartelera::BASE().ALIAS_EQ.size());
+  EXPECT_EQ(relevancia::tablas()->clasicos, relevancia::base().clasicos);
+  EXPECT_EQ(hora_chile::offset_min(despues), antes);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
 #include "servicio/ventana/actualizacion.h"
+#include "servicio/ventana/acerca.h"
 #include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/formato_imagen.h"
@@ -144,6 +145,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   barra_tv = std::make_unique<BarraTv>(*this);
   trailer = std::make_unique<Trailer>(*this);
   actualizacion = std::make_unique<Actualizacion>(*this);
+  acerca = std::make_unique<Acerca>(*this);
   envio_tv = std::make_unique<EnvioTv>(*this);
   envio_tv->al_enviar([b = barra_tv.get()](const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> p) {
     b->_viendo_seguir(tv, std::move(p));

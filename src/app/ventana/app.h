@@ -31,6 +31,8 @@
 //                 orders, bringing playback back, the TV remote      reproductor, memoria, emergentes
 //   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto, senal, recordatorios
 //   Actualizacion the update check, its notice and download window -> reproductor
+//   Acerca        the account popup, the about dialog, the long-text -> sesion, navegacion,
+//                 window of the privacy policy and component notices    actualizacion, emergentes
 //   Inicio        the home page, made by the widget tree         -> navegacion, sesion
 //   EnvioTv       the "ENVIAR A…" window, paired TVs, the running -> reproductor, memoria, supervision,
 //                 cast and the release of the stream around a send   emergentes, pip
@@ -102,6 +104,7 @@ class Recordatorios;
 class BarraTv;
 class Trailer;
 class Actualizacion;
+class Acerca;
 class EnvioTv;
 class Perfiles;
 class Pip;
@@ -158,6 +161,10 @@ class App : public app::MarcoApp {
   // or "ask" (buttons si and no).
   bool popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo = "info",
                    int alto = 220, std::string_view si = "Reanudar", std::string_view no = "Empezar de Cero");
+  // The same for a message the caller has cleaned itself (its own wording, with the outside
+  // values cleaned one by one): shown as given.
+  bool popup_modal_limpio(std::string_view titulo, std::string_view mensaje, std::string_view tipo = "info",
+                          int alto = 220);
   void mostrar_error(std::string_view msg);
   bool _modal_res = false;
 
@@ -239,6 +246,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Trailer> trailer;
   std::unique_ptr<Inicio> inicio;                      // made by the widget tree
   std::unique_ptr<Actualizacion> actualizacion;
+  std::unique_ptr<Acerca> acerca;
   std::unique_ptr<EnvioTv> envio_tv;
   std::unique_ptr<Pip> pip;
   std::unique_ptr<Multivista> multivista;
@@ -270,6 +278,8 @@ class App : public app::MarcoApp {
   void _ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
                  app::Vigia dueno);
   void _eventos_ventana();
+  bool _popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
+                    std::string_view si, std::string_view no, bool limpio);
 
   std::unique_ptr<tk::Dueno> dueno_;
   std::unique_ptr<tk::Despertador> despertador_;

@@ -30,6 +30,15 @@ Tipo tipo_de(std::string_view tipo) {
 
 bool App::popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
                       std::string_view si, std::string_view no) {
+  return _popup_modal(titulo, mensaje, tipo, alto, si, no, false);
+}
+
+bool App::popup_modal_limpio(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto) {
+  return _popup_modal(titulo, mensaje, tipo, alto, "Reanudar", "Empezar de Cero", true);
+}
+
+bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
+                       std::string_view si, std::string_view no, bool limpio) {
   using tk::Obj;
   auto& C = app::C;
   _modal_res = false;
@@ -70,8 +79,9 @@ bool App::popup_modal(std::string_view titulo, std::string_view mensaje, std::st
     const std::string cuerpo = top + ".cuerpo";
     tk::llamar({"frame", cuerpo, "-background", C["bg2"]});
     tk::llamar({"pack", cuerpo, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 25});
-    tk::llamar({"label", cuerpo + ".m", "-text", limpiar(mensaje), "-font", app::F["ui"], "-foreground",
-                C[std::string(k.mensaje)], "-background", C["bg2"], "-wraplength", app::dp(420), "-justify", "center"});
+    tk::llamar({"label", cuerpo + ".m", "-text", limpio ? std::string(mensaje) : limpiar(mensaje), "-font",
+                app::F["ui"], "-foreground", C[std::string(k.mensaje)], "-background", C["bg2"], "-wraplength",
+                app::dp(420), "-justify", "center"});
     tk::llamar({"pack", cuerpo + ".m", "-expand", 1});
 
     auto responder = [this, top, respuesta](bool v) {

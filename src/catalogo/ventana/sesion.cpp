@@ -312,7 +312,14 @@ void Sesion::_ofrecer_reporte() {
   }
   std::error_code ec;
   std::filesystem::remove(app::REPORTE_PENDIENTE, ec);
-  auto rep = sesion::reporte_a_enviar(texto, app::VERSION_APP, sesion::sistema());
+  // Before the first sign-in the account is the one remembered in the sign-in fields.
+  auto [user, pwd] = app_.cuenta.par();
+  if (user.empty() && pwd.empty()) {
+    const auto campo = [](const std::string& e) { return existe(e) ? tk::llamar({e, "get"}).str() : std::string(); };
+    user = campo(app_.e_user);
+    pwd = campo(app_.e_pass);
+  }
+  auto rep = sesion::reporte_a_enviar(texto, app::VERSION_APP, sesion::sistema(), user, pwd);
   if (!rep) return;
   if (!app::json_verdadero(app_.cfg->get("reportes_auto", false)) &&
       !app_.popup_modal("Reporte de error",
@@ -376,7 +383,10 @@ void Sesion::_home_aplicar_cuenta() {
   for (const auto& hijo : tk::llamar({"winfo", "children", f}).elementos()) tk::llamar({"destroy", hijo});
   if (const auto dias = _dias_cuenta()) {
     const std::string col = txt == "Activa" ? _color_dias(*dias) : app::C["error"];
-    tk::llamar({"pack", _barra_dias(f, static_cast<double>(*dias) / 30.0, col), "-side", "left", "-anchor", "w"});
+    const std::string barra = _barra_dias(f, static_cast<double>(*dias) / 30.0, col);
+    tk::llamar({"pack", barra, "-side", "left", "-anchor", "w"});
+    // A bar drawn anew answers a click as the frame that holds it does.
+    tk::llamar({"bind", barra, "<Button-1>", tk::llamar({"bind", f, "<Button-1>"})});
   }
 }
 
@@ -385,7 +395,7 @@ void Sesion::_actualizar_cuenta() {
   if (!conectado || app_.navegacion->seccion != "home") return;
   const int sid = id_sesion;
   const auto otra_vez = [this, gen] {
-    dueno_->despues(30000, [this, gen] {
+    dueno_->despues(cuenta_cada_ms, [this, gen] {
       if (gen == _cuenta_gen) _actualizar_cuenta();
     });
   };

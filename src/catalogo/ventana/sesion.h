@@ -44,6 +44,7 @@ class Sesion {
   int id_sesion = 0;
   double _tic_t = 0.0;       // time of the last wake-up tick
   int _cuenta_gen = 0;       // generation of the account box's refresh loop
+  int cuenta_cada_ms = 30000;  // period of that loop; tests shorten it
   bool _recargando = false;  // a reload is under way
   // The account box's changing widgets ("estado", "venc", "barra_f", "con"), handed over by
   // the box that shows them; they are filled at once.

@@ -23,9 +23,13 @@
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/mezcla.h"
+#include "ui/vida.h"
+#include "ui/emergentes.h"
+#include "servicio/ventana/acerca.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using app::C;
 using app::dp;
@@ -383,26 +387,67 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
 // ---------------------------------------------------------------------------------------------
 // The home page of the main window
 
+namespace {
+
+// The account box's click bindings, which go with the box.
+class EnlacesCaja : public ui::Atado {
+ public:
+  tk::Dueno& d() { return d_; }
+};
+
+}  // namespace
+
 void Inicio::_panel_cuenta(const std::string& padre) {
-  const std::string p = padre + ".cuenta";
-  tk::llamar({"frame", Obj(p), "-background", Obj(C["bg2"]), "-padx", 14, "-pady", 10, "-highlightthickness", 1,
-              "-highlightbackground", Obj(C["line"]), "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(p), "-side", "right", "-padx", Obj::lista({0, 12})});
-  tk::llamar({"label", Obj(p + ".t"), "-text", "TU CUENTA DE TV", "-font", Obj(F["small_b"]), "-foreground", Obj(C["t2"]),
-              "-background", Obj(C["bg2"])});
-  tk::llamar({"pack", Obj(p + ".t"), "-anchor", "w"});
+  const std::string caja = padre + ".cuenta";
+  const auto marco = [](const std::string& w, const std::string& fondo) {
+    tk::llamar({"frame", Obj(w), "-background", Obj(fondo)});
+    return w;
+  };
+  const auto rotulo = [](const std::string& w, const std::string& texto, const std::string& fuente,
+                         const std::string& color, const std::string& fondo) {
+    tk::llamar({"label", Obj(w), "-text", Obj(texto), "-font", Obj(fuente), "-foreground", Obj(color), "-background",
+                Obj(fondo)});
+    return w;
+  };
+  tk::llamar({"frame", Obj(caja), "-background", Obj(C["bg2"]), "-padx", 14, "-pady", 10, "-highlightthickness", 1,
+              "-highlightbackground", Obj(C["line"]), "-highlightcolor", Obj(C["line"]), "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(caja), "-side", "right", "-padx", Obj::lista({0, 12})});
+  const std::string ibox = marco(caja + ".ibox", C["bg3"]);
+  tk::llamar({ibox, "configure", "-width", dp(40), "-height", dp(40)});
+  tk::llamar({"pack", "propagate", Obj(ibox), 0});
+  tk::llamar({"pack", Obj(ibox), "-side", "left", "-padx", Obj::lista({0, 12})});
+  tk::llamar({"pack", Obj(rotulo(ibox + ".ic", app::ic("tv"), F["icon_l"], C["rojo"], C["bg3"])), "-expand", 1});
+  const std::string txt = marco(caja + ".txt", C["bg2"]);
+  tk::llamar({"pack", Obj(txt), "-side", "left"});
+  const std::string cab = marco(txt + ".cab", C["bg2"]);
+  tk::llamar({"pack", Obj(cab), "-side", "top", "-anchor", "w", "-fill", "x"});
+  tk::llamar({"pack", Obj(rotulo(cab + ".t", "TU CUENTA DE TV", F["small_b"], C["t3"], C["bg2"])), "-side", "left"});
   std::map<std::string, std::string> vals;
-  for (const char* k : {"estado", "venc", "con"}) {
-    const std::string w = p + "." + k;
-    tk::llamar({"label", Obj(w), "-text", "", "-font", Obj(F["small"]), "-foreground", Obj(C["blanco"]), "-background",
-                Obj(C["bg2"])});
-    tk::llamar({"pack", Obj(w), "-anchor", "w"});
-    vals[k] = w;
-  }
-  tk::llamar({"frame", Obj(p + ".barra"), "-background", Obj(C["bg2"])});
-  tk::llamar({"pack", Obj(p + ".barra"), "-anchor", "w", "-pady", Obj::lista({4, 0})});
-  vals["barra_f"] = p + ".barra";
+  vals["estado"] = app.sesion->_chip(cab, "", C["rojo"], C["bg"], "small_b");
+  tk::llamar({"pack", Obj(vals["estado"]), "-side", "left", "-padx", Obj::lista({10, 0})});
+  vals["venc"] = rotulo(txt + ".venc", "", F["bold"], C["blanco"], C["bg2"]);
+  tk::llamar({"pack", Obj(vals["venc"]), "-anchor", "w"});
+  vals["barra_f"] = marco(txt + ".barra", C["bg2"]);
+  tk::llamar({"pack", Obj(vals["barra_f"]), "-anchor", "w", "-pady", Obj::lista({2, 3})});
+  const std::string fila = marco(txt + ".fila", C["bg2"]);
+  tk::llamar({"pack", Obj(fila), "-anchor", "w"});
+  tk::llamar({"pack", Obj(rotulo(fila + ".ic", Emergentes::_ico("\uE716", "👥"), F["icon"], C["t3"], C["bg2"])),
+              "-side", "left", "-padx", Obj::lista({0, 6})});
+  tk::llamar({"pack", Obj(rotulo(fila + ".t", "Conexiones", F["small"], C["t2"], C["bg2"])), "-side", "left", "-padx",
+              Obj::lista({0, 6})});
+  vals["con"] = rotulo(fila + ".con", "", F["small_b"], C["blanco"], C["bg3"]);
+  tk::llamar({vals["con"], "configure", "-padx", 8, "-pady", 1});
+  tk::llamar({"pack", Obj(vals["con"]), "-side", "left"});
   app.sesion->poner_caja_cuenta(std::move(vals));
+  // Every widget of the box, the first days bar included, opens the account popup; a bar drawn
+  // later takes its frame's binding (Sesion::_home_aplicar_cuenta).
+  auto enlaces = std::make_shared<EnlacesCaja>();
+  ui::atar(caja, enlaces);
+  std::function<void(const std::string&)> ligar = [&](const std::string& w) {
+    enlaces->d().enlazar(w, "<Button-1>", [this](const tk::Evento&) { app.acerca->info_cuenta(); }, false);
+    for (const auto& hijo : tk::llamar({"winfo", "children", Obj(w)}).elementos()) ligar(hijo.str());
+  };
+  ligar(caja);
 }
 
 void Inicio::_refrescar_home() {

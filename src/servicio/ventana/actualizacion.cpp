@@ -35,14 +35,6 @@ const std::string M_INSTALANDO =
 // Progress reports sent to the UI at most this often, in bytes, besides the last one.
 constexpr std::int64_t PASO_AVANCE = 256 * 1024;
 
-// n bytes in MB with one decimal and a decimal comma: 13,107,200 -> "12,5".
-std::string mb(std::int64_t n) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.1f", static_cast<double>(n) / 1'048'576.0);
-  std::string s = b;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
 
 std::string marca(const std::string& version) {
   const auto d = hora_chile::hoy();
@@ -329,7 +321,7 @@ void Actualizacion::_progreso(int g, std::int64_t b, std::int64_t t) {
   const int ancho = tk::llamar({"winfo", "width", Obj(barra_)}).entero();
   const double x = ancho * (static_cast<double>(b) / static_cast<double>(std::max<std::int64_t>(t, 1)));
   tk::llamar({barra_, "coords", "relleno", 0, 0, x, 10});
-  _estado(mb(b) + " de " + mb(t) + " MB", "blanco");
+  _estado(actualizador::megas(b) + " de " + actualizador::megas(t) + " MB", "blanco");
 }
 
 void Actualizacion::_fallo(int g, const std::string& mensaje) {
