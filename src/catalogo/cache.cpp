@@ -171,11 +171,15 @@ bool leer_valor(od::value v, Valor& out) {
   switch (t) {
     case od::json_type::string: out.tipo = Valor::Tipo::texto; return !v.get_string().get(out.s);
     case od::json_type::number: {
+      // The parser's slow path for long numbers takes forms the grammar refuses ("01", "1."),
+      // so the text is checked first.
+      const std::string_view escrito = texto::recortar(v.raw_json_token());
+      if (!numero_escrito(escrito)) return false;
       od::number n;
       if (v.get_number().get(n)) {
-        out.s = texto::recortar(v.raw_json_token());
+        out.s = escrito;
         out.tipo = Valor::Tipo::texto;
-        return numero_escrito(out.s);
+        return true;
       }
       switch (n.get_number_type()) {
         case od::number_type::signed_integer: out.tipo = Valor::Tipo::entero; out.i = n.get_int64(); break;
