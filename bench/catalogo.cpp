@@ -17,6 +17,7 @@
 #include "cifras.h"
 #include "catalogo/busqueda.h"
 #include "catalogo/cache.h"
+#include "catalogo/xtream.h"
 #include "soporte/carpeta_temporal.h"
 
 namespace {
@@ -184,6 +185,10 @@ constexpr const char* USO =
     "listas en una carpeta temporal propia (borrada al final) y escribe una cifra por línea:\n"
     "  json_mb                    tamaño de las respuestas del servidor\n"
     "  respuestas_a_registros_ms  respuestas JSON a registros\n"
+    "  lista_a_registros_ms       la lista de películas, en el búfer de la descarga, a registros\n"
+    "                             (mediana de 5)\n"
+    "  piso_simdjson_ms           la misma lista a los mismos registros en una sola pasada\n"
+    "                             On-Demand de un hilo (mediana de 5); ratio_lista_a_registros\n"
     "  cache_escritura_ms         escritura de las tres listas en la caché\n"
     "  cache_lectura_ms           caché a las tres listas de registros (presupuesto 400 ms)\n"
     "  registros_mb               memoria de los registros\n"
@@ -225,6 +230,28 @@ int main(int argc, char** argv) {
     de_red.push_back(catalogo::items_de_xtream(tipos[i], respuestas[i].second).value_or(std::vector<ItemCatalogo>{}));
   }
   std::printf("respuestas_a_registros_ms %.1f ms\n", ms_desde(t));
+  {
+    // The films answer as a download leaves it, read the program's way and in one plain pass.
+    const xtream::TextoDescargado descargado(respuestas[1].second);
+    std::vector<double> repartido, piso;
+    std::size_t iguales = 0;
+    for (int vez = 0; vez < 5; ++vez) {
+      auto t0 = Reloj::now();
+      const auto a = catalogo::items_de_xtream("vod", descargado);
+      repartido.push_back(ms_desde(t0));
+      t0 = Reloj::now();
+      const auto b = catalogo::items_de_xtream_un_paso("vod", descargado.texto());
+      piso.push_back(ms_desde(t0));
+      iguales += a && b && *a == *b;
+    }
+    if (iguales != 5) {
+      std::fprintf(stderr, "las dos lecturas no dieron los mismos registros\n");
+      return 1;
+    }
+    std::printf("lista_a_registros_ms %.1f ms\n", mediana(repartido));
+    std::printf("piso_simdjson_ms %.1f ms\n", mediana(piso));
+    std::printf("ratio_lista_a_registros %.2f\n", mediana(repartido) / mediana(piso));
+  }
   t = Reloj::now();
   for (int i = 0; i < 3; ++i) cache::guardar(carpeta, servidor, usuario, tipos[i], respuestas[i].first, de_red[i]);
   std::printf("cache_escritura_ms %.1f ms\n", ms_desde(t));

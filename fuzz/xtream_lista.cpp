@@ -1,8 +1,10 @@
 // An entry list of an Xtream panel (get_live_streams, get_vod_streams, get_series): the
-// first byte picks the section, the rest is the answer. Every record read must come back
-// equal through the list cache's writer and reader, and through the record's JSON form.
+// first byte picks the section, the rest is the answer. Read in place from a download's
+// buffer it gives what it gives from a copy; every record read must come back equal through
+// the list cache's writer and reader, and through the record's JSON form.
 #include "catalogo/cache.h"
 #include "catalogo/item.h"
+#include "catalogo/xtream.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const std::string_view tipo = TIPOS[datos[0] % 3];
   const std::string_view texto(reinterpret_cast<const char*>(datos) + 1, largo - 1);
   const auto items = catalogo::items_de_xtream(tipo, texto);
+  if (catalogo::items_de_xtream(tipo, xtream::TextoDescargado(texto)) != items) __builtin_trap();
   if (!items) return 0;
   for (const ItemCatalogo& it : *items) {
     if (it.id.empty() || it.id.find_first_not_of("0123456789") != std::string::npos) __builtin_trap();

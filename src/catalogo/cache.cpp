@@ -21,14 +21,19 @@
 #include <simdjson.h>
 
 #include "app/utilidades.h"
+#include "catalogo/xtream.h"
 #include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
 #include "texto/hex.h"
 #include "texto/json.h"
+#include "texto/json_lista.h"
 #include "texto/json_simd.h"
 #include "texto/unicode.h"
 
 namespace dom = simdjson::dom;
+namespace od = simdjson::ondemand;
+
+static_assert(xtream::TextoDescargado::RELLENO >= texto::RELLENO_LISTA);
 
 namespace {
 
@@ -107,57 +112,150 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
 // ---------------------------------------------------------------------------------------------
 // Xtream entries into records
 
-// A member of an entry, or nothing when the entry lacks it.
-using Miembro = std::optional<dom::element>;
-
-// "Empty" as the catalogue rules read it: missing, null, false, 0, "", [] and {}.
-bool vacio(const Miembro& m) {
-  if (!m) return true;
-  const dom::element v = *m;
-  switch (v.type()) {
-    case dom::element_type::NULL_VALUE: return true;
-    case dom::element_type::STRING: return std::string_view(v).empty();
-    case dom::element_type::INT64: return std::int64_t(v) == 0;
-    case dom::element_type::UINT64: return std::uint64_t(v) == 0;
-    case dom::element_type::DOUBLE: return double(v) == 0;
-    case dom::element_type::BOOL: return !bool(v);
-    case dom::element_type::ARRAY: return dom::array(v).size() == 0;
-    case dom::element_type::OBJECT: return dom::object(v).size() == 0;
-  }
-  return true;
-}
-
-// The text form: a text as it is, a number in its shortest decimal form.
-std::string texto_de(dom::element v) {
-  switch (v.type()) {
-    case dom::element_type::STRING: return std::string(std::string_view(v));
-    case dom::element_type::INT64: return std::to_string(std::int64_t(v));
-    case dom::element_type::UINT64: return std::to_string(std::uint64_t(v));
-    case dom::element_type::DOUBLE: return texto::escribir_json(nlohmann::json(double(v)));
-    case dom::element_type::BOOL: return bool(v) ? "True" : "False";
-    case dom::element_type::NULL_VALUE: return {};
-    default: return simdjson::minify(v);
-  }
-}
-
-std::string texto_o_vacio(const Miembro& m) { return vacio(m) ? std::string() : texto_de(*m); }
-
 bool es_numero(dom::element v) {
   const auto t = v.type();
   return t == dom::element_type::INT64 || t == dom::element_type::UINT64 || t == dom::element_type::DOUBLE;
 }
 
-std::int64_t agregado_de(dom::element v) {
-  switch (v.type()) {
-    case dom::element_type::INT64: return std::int64_t(v);
-    case dom::element_type::UINT64: return std::numeric_limits<std::int64_t>::max();
-    case dom::element_type::DOUBLE: {
-      const double d = double(v);
-      if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return 0;
-      return static_cast<std::int64_t>(d);
+// One member of an entry as the records need it, read while the parser stands on it (texts
+// point into the parser's buffer or the list, so a Valor lives only while its entry is read).
+struct Valor {
+  enum class Tipo : unsigned char { falta, nulo, texto, entero, natural, real, logico, compuesto };
+  Tipo tipo = Tipo::falta;
+  std::string_view s;   // texto
+  std::string propio;   // compuesto: its text without blanks
+  std::int64_t i = 0;   // entero
+  std::uint64_t u = 0;  // natural: beyond the signed range
+  double d = 0;         // real
+  bool b = false;       // logico
+};
+
+// A number as the grammar writes one, which the parser could not hold (beyond 64 bits or the
+// range of a double): it is read as its text, so that it costs only its field.
+bool numero_escrito(std::string_view s) {
+  std::size_t i = 0;
+  auto digitos = [&] {
+    const std::size_t desde = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - desde;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  const std::size_t ini = i;
+  const std::size_t enteros = digitos();
+  if (enteros == 0 || (enteros > 1 && s[ini] == '0')) return false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (digitos() == 0) return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digitos() == 0) return false;
+  }
+  return i == s.size();
+}
+
+bool sin_blancos(std::string_view crudo, std::string& out) {
+  out.resize(crudo.size());
+  std::size_t largo = 0;
+  if (simdjson::minify(crudo.data(), crudo.size(), out.data(), largo)) return false;
+  out.resize(largo);
+  return true;
+}
+
+// False when the text there is not JSON.
+bool leer_valor(od::value v, Valor& out) {
+  od::json_type t;
+  if (v.type().get(t)) return false;
+  out = Valor{};
+  switch (t) {
+    case od::json_type::string: out.tipo = Valor::Tipo::texto; return !v.get_string().get(out.s);
+    case od::json_type::number: {
+      // The parser's slow path for long numbers takes forms the grammar refuses ("01", "1."),
+      // so the text is checked first.
+      const std::string_view escrito = texto::recortar(v.raw_json_token());
+      if (!numero_escrito(escrito)) return false;
+      od::number n;
+      if (v.get_number().get(n)) {
+        out.s = escrito;
+        out.tipo = Valor::Tipo::texto;
+        return true;
+      }
+      switch (n.get_number_type()) {
+        case od::number_type::signed_integer: out.tipo = Valor::Tipo::entero; out.i = n.get_int64(); break;
+        case od::number_type::unsigned_integer: out.tipo = Valor::Tipo::natural; out.u = n.get_uint64(); break;
+        case od::number_type::floating_point_number: out.tipo = Valor::Tipo::real; out.d = n.get_double(); break;
+      }
+      return true;
     }
-    case dom::element_type::STRING: {
-      std::string_view s = texto::recortar(std::string_view(v));
+    case od::json_type::boolean: out.tipo = Valor::Tipo::logico; return !v.get_bool().get(out.b);
+    case od::json_type::null: {
+      bool nulo = false;
+      out.tipo = Valor::Tipo::nulo;
+      return !v.is_null().get(nulo) && nulo;
+    }
+    case od::json_type::array: {
+      od::array a;
+      std::string_view crudo;
+      out.tipo = Valor::Tipo::compuesto;
+      return !v.get_array().get(a) && !a.raw_json().get(crudo) && sin_blancos(crudo, out.propio);
+    }
+    case od::json_type::object: {
+      od::object o;
+      std::string_view crudo;
+      out.tipo = Valor::Tipo::compuesto;
+      return !v.get_object().get(o) && !o.raw_json().get(crudo) && sin_blancos(crudo, out.propio);
+    }
+  }
+  return false;
+}
+
+// "Empty" as the catalogue rules read it: missing, null, false, 0, "", [] and {}.
+bool vacio(const Valor& v) {
+  switch (v.tipo) {
+    case Valor::Tipo::falta:
+    case Valor::Tipo::nulo: return true;
+    case Valor::Tipo::texto: return v.s.empty();
+    case Valor::Tipo::entero: return v.i == 0;
+    case Valor::Tipo::natural: return v.u == 0;
+    case Valor::Tipo::real: return v.d == 0;
+    case Valor::Tipo::logico: return !v.b;
+    case Valor::Tipo::compuesto: return v.propio == "[]" || v.propio == "{}";
+  }
+  return true;
+}
+
+// The text form: a text as it is, a number in its shortest decimal form.
+std::string texto_de(const Valor& v) {
+  switch (v.tipo) {
+    case Valor::Tipo::texto: return std::string(v.s);
+    case Valor::Tipo::entero: return std::to_string(v.i);
+    case Valor::Tipo::natural: return std::to_string(v.u);
+    case Valor::Tipo::real: return texto::escribir_json(nlohmann::json(v.d));
+    case Valor::Tipo::logico: return v.b ? "True" : "False";
+    case Valor::Tipo::compuesto: return v.propio;
+    case Valor::Tipo::falta:
+    case Valor::Tipo::nulo: return {};
+  }
+  return {};
+}
+
+std::string texto_o_vacio(const Valor& v) { return vacio(v) ? std::string() : texto_de(v); }
+
+bool es_numero(const Valor& v) {
+  return v.tipo == Valor::Tipo::entero || v.tipo == Valor::Tipo::natural || v.tipo == Valor::Tipo::real;
+}
+
+std::int64_t agregado_de(const Valor& v) {
+  switch (v.tipo) {
+    case Valor::Tipo::entero: return v.i;
+    case Valor::Tipo::natural: return std::numeric_limits<std::int64_t>::max();
+    case Valor::Tipo::real: {
+      if (!std::isfinite(v.d) || std::fabs(v.d) >= 9.2e18) return 0;
+      return static_cast<std::int64_t>(v.d);
+    }
+    case Valor::Tipo::texto: {
+      std::string_view s = texto::recortar(v.s);
       bool negativo = false;
       if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negativo = s.front() == '-';
@@ -178,102 +276,184 @@ std::int64_t agregado_de(dom::element v) {
 std::string_view clave_id(std::string_view tipo) { return tipo == "series" ? "series_id" : "stream_id"; }
 
 // The id of an entry in one form (app::id_xtream): 12, 12.0, "12" and " 012 " give "12".
-std::optional<std::string> id_usable(dom::element v) {
-  switch (v.type()) {
-    case dom::element_type::INT64:
-      if (std::int64_t(v) < 0) return std::nullopt;
-      return app::id_xtream_entero(static_cast<unsigned long long>(std::int64_t(v)));
-    case dom::element_type::UINT64: return app::id_xtream_entero(std::uint64_t(v));
-    case dom::element_type::DOUBLE: return app::id_xtream_real(double(v));
-    case dom::element_type::STRING: return app::id_xtream_texto(std::string_view(v));
+std::optional<std::string> id_usable(const Valor& v) {
+  switch (v.tipo) {
+    case Valor::Tipo::entero:
+      if (v.i < 0) return std::nullopt;
+      return app::id_xtream_entero(static_cast<unsigned long long>(v.i));
+    case Valor::Tipo::natural: return app::id_xtream_entero(v.u);
+    case Valor::Tipo::real: return app::id_xtream_real(v.d);
+    case Valor::Tipo::texto: return app::id_xtream_texto(v.s);
     default: return std::nullopt;
   }
 }
 
-// The usable id of an element of an entry list: a map whose id member (the last one counts,
-// as in a JSON map) gives one.
-std::optional<std::string> id_de(dom::element e, std::string_view tipo) {
-  if (e.type() != dom::element_type::OBJECT) return std::nullopt;
-  Miembro id;
-  for (const auto [clave, valor] : dom::object(e)) {
-    if (clave == clave_id(tipo)) id = valor;
-  }
-  if (!id) return std::nullopt;
-  return id_usable(*id);
-}
+enum class Leida { hecha, sin_id, rota };
 
-void entrada(dom::element e, std::string_view tipo, std::string id, ItemCatalogo& it) {
-  Miembro nombre, icono, portada, categoria, extension, nota, agregado, modificado;
-  for (const auto [clave, valor] : dom::object(e)) {
-    if (clave == "name") {
-      nombre = valor;
-    } else if (clave == "stream_icon") {
-      icono = valor;
-    } else if (clave == "cover") {
-      portada = valor;
-    } else if (clave == "category_id") {
-      categoria = valor;
-    } else if (clave == "container_extension") {
-      extension = valor;
-    } else if (clave == "rating") {
-      nota = valor;
-    } else if (clave == "added") {
-      agregado = valor;
-    } else if (clave == "last_modified") {
-      modificado = valor;
+// One entry (an object) into `it`. Members the records do not use are skipped; the last of
+// two members with one name counts, as in a JSON map. `sin_id` leaves `it` untouched.
+Leida leer_entrada(od::object obj, std::string_view tipo, ItemCatalogo& it) {
+  Valor id, nombre, icono, portada, categoria, extension, nota, agregado, modificado;
+  const std::string_view clave_del_id = clave_id(tipo);
+  for (auto campo : obj) {
+    std::string_view clave;
+    if (campo.unescaped_key().get(clave)) return Leida::rota;
+    Valor* destino = clave == clave_del_id       ? &id
+                     : clave == "name"                ? &nombre
+                     : clave == "stream_icon"         ? &icono
+                     : clave == "cover"               ? &portada
+                     : clave == "category_id"         ? &categoria
+                     : clave == "container_extension" ? &extension
+                     : clave == "rating"              ? &nota
+                     : clave == "added"               ? &agregado
+                     : clave == "last_modified"       ? &modificado
+                                                      : nullptr;
+    if (!destino) {
+      if (campo.error()) return Leida::rota;
+      continue;
     }
+    od::value v;
+    if (campo.value().get(v) || !leer_valor(v, *destino)) return Leida::rota;
   }
+  auto usable = id_usable(id);
+  if (!usable) return Leida::sin_id;
   it.t = tipo;
-  it.id = std::move(id);
-  it.n = vacio(nombre) ? "Sin nombre" : texto_de(*nombre);
+  it.id = std::move(*usable);
+  it.n = vacio(nombre) ? "Sin nombre" : texto_de(nombre);
   it.k = texto::plegar(it.n);
   it.icon = texto_o_vacio(tipo == "series" && !vacio(portada) ? portada : icono);
   it.cid = texto_o_vacio(categoria);
   it.ext = texto_o_vacio(extension);
   it.r = texto_o_vacio(nota);
-  it.r_num = !vacio(nota) && es_numero(*nota);
-  const Miembro& cuando = vacio(agregado) ? modificado : agregado;
-  it.add = vacio(cuando) ? 0 : agregado_de(*cuando);
+  it.r_num = !vacio(nota) && es_numero(nota);
+  const Valor& cuando = vacio(agregado) ? modificado : agregado;
+  it.add = vacio(cuando) ? 0 : agregado_de(cuando);
+  return Leida::hecha;
 }
 
-// Records of an entry answer: a list, or a map keyed by index ({"0": {...}, "1": {...}}, as
-// PHP writes an array with gaps) read as the list of its values. Nothing when the text is
-// not JSON, has another shape, or the records could not be made. Bytes that are not UTF-8
-// are read as Latin-1 first, so that one badly encoded name does not cost the list.
-std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json) {
-  std::string reparado;
-  if (!simdjson::validate_utf8(json.data(), json.size())) {
-    reparado = texto::reparar_utf8_latin1(json);
-    json = reparado;
+// A list text with the padding the reader needs after it: the caller's own buffer when it has
+// room for it, else a copy (and Latin-1 bytes read as such, which needs one anyway).
+class TextoLista {
+ public:
+  TextoLista(std::string_view json, std::size_t legibles) : json_(json), legibles_(legibles) {
+    bool copiar = legibles_ < json.size() + texto::RELLENO_LISTA;
+    if (!simdjson::validate_utf8(json.data(), json.size())) {
+      propio_ = texto::reparar_utf8_latin1(json);
+      copiar = true;
+    } else if (copiar) {
+      propio_.assign(json);
+    }
+    if (copiar) {
+      propio_.reserve(propio_.size() + texto::RELLENO_LISTA);
+      json_ = propio_;
+      legibles_ = propio_.capacity();
+    }
   }
-  dom::parser parser;
-  dom::element doc;
-  std::string reescrito;
-  // An entry nesting too deep reads as null and is dropped like one without a usable id.
-  if (texto::leer_json_simd(parser, json, doc, reescrito, true)) return std::nullopt;
-  std::vector<dom::element> elementos;
-  if (doc.type() == dom::element_type::ARRAY) {
-    for (dom::element e : dom::array(doc)) elementos.push_back(e);
-  } else if (doc.type() == dom::element_type::OBJECT) {
-    for (const auto [clave, valor] : dom::object(doc)) {
-      if (clave.empty() || clave.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-      elementos.push_back(valor);
+  std::string_view texto() const { return json_; }
+  // Bytes readable from p, a place inside the text.
+  std::size_t legibles_desde(const char* p) const { return legibles_ - static_cast<std::size_t>(p - json_.data()); }
+
+ private:
+  std::string propio_;
+  std::string_view json_;
+  std::size_t legibles_;
+};
+
+// The entries of a list, each the text of one object: a list's objects, or the values of a
+// map keyed by index ({"0": {...}, "1": {...}}, as PHP writes an array with gaps). Other
+// elements are skipped (they have no id). Nothing when the text is not such a list.
+std::optional<std::vector<std::string_view>> partir_entradas(const TextoLista& texto) {
+  texto::LectorLista lector;
+  od::document doc;
+  if (texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc)) return std::nullopt;
+  od::json_type t;
+  if (doc.type().get(t)) return std::nullopt;
+  std::vector<std::string_view> partes;
+  // One more entry for about every 128 bytes, so that small lists grow little and big ones
+  // reserve from what is there.
+  partes.reserve(std::min<std::size_t>(texto.texto().size() / 128 + 16, 1u << 20));
+  auto tomar = [&](od::value v) {
+    od::json_type tv;
+    if (v.type().get(tv)) return false;
+    if (tv != od::json_type::object) return true;  // skipped whole
+    od::object o;
+    std::string_view crudo;
+    if (v.get_object().get(o) || o.raw_json().get(crudo)) return false;
+    partes.push_back(crudo);
+    return true;
+  };
+  if (t == od::json_type::array) {
+    od::array a;
+    if (doc.get_array().get(a)) return std::nullopt;
+    for (auto e : a) {
+      od::value v;
+      if (e.get(v) || !tomar(v)) return std::nullopt;
+    }
+  } else if (t == od::json_type::object) {
+    od::object o;
+    if (doc.get_object().get(o)) return std::nullopt;
+    for (auto campo : o) {
+      std::string_view clave;
+      od::value v;
+      if (campo.unescaped_key().get(clave) || clave.empty() ||
+          clave.find_first_not_of("0123456789") != std::string_view::npos || campo.value().get(v) || !tomar(v))
+        return std::nullopt;
     }
   } else {
     return std::nullopt;
   }
-  std::vector<std::pair<dom::element, std::string>> utiles;
-  for (dom::element e : elementos) {
-    if (auto id = id_de(e, tipo)) utiles.emplace_back(e, std::move(*id));
-  }
+  // Anything after the list makes it no list.
+  const char* resto = nullptr;
+  if (doc.current_location().get(resto) != simdjson::OUT_OF_BOUNDS) return std::nullopt;
+  return partes;
+}
+
+// Records of an entry answer, split by entries across the cores: the list is walked once to
+// find its entries, then each worker opens its entries one by one with a parser of its own.
+// An entry that nests too deep, or lacks a usable id, is dropped; text that is not JSON costs
+// the list.
+std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json, std::size_t legibles) {
+  const TextoLista texto(json, legibles);
+  auto partes = partir_entradas(texto);
+  if (!partes) return std::nullopt;
   std::vector<ItemCatalogo> out;
   const bool bien = llenar_en_paralelo(
-      out, utiles.size(), [] { return 0; },
-      [&](int, std::size_t i, ItemCatalogo& it) {
-        entrada(utiles[i].first, tipo, std::move(utiles[i].second), it);
-        return true;
+      out, partes->size(), [] { return texto::LectorLista(); },
+      [&](texto::LectorLista& lector, std::size_t i, ItemCatalogo& it) {
+        const std::string_view parte = (*partes)[i];
+        od::document doc;
+        const auto e = texto::abrir_entrada(lector, parte, texto.legibles_desde(parte.data()), doc);
+        if (e == simdjson::DEPTH_ERROR) return true;
+        od::object o;
+        return !e && !doc.get_object().get(o) && leer_entrada(o, tipo, it) != Leida::rota;
       });
   if (!bien) return std::nullopt;
+  partes.reset();
+  // Dropped entries left records without a section.
+  out.erase(std::remove_if(out.begin(), out.end(), [](const ItemCatalogo& it) { return it.t.empty(); }), out.end());
+  return out;
+}
+
+// The same records in one On-Demand pass on this thread, each entry read where the walk
+// stands, with no entry dropped for its depth.
+std::optional<std::vector<ItemCatalogo>> entradas_un_paso(std::string_view tipo, std::string_view json,
+                                                          std::size_t legibles) {
+  const TextoLista texto(json, legibles);
+  texto::LectorLista lector;
+  od::document doc;
+  od::array a;
+  if (texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc) ||
+      doc.get_array().get(a))
+    return std::nullopt;
+  std::vector<ItemCatalogo> out;
+  for (auto e : a) {
+    od::object o;
+    if (e.get_object().get(o)) continue;
+    ItemCatalogo it;
+    const Leida l = leer_entrada(o, tipo, it);
+    if (l == Leida::rota) return std::nullopt;
+    if (l == Leida::hecha) out.push_back(std::move(it));
+  }
   return out;
 }
 
@@ -373,7 +553,23 @@ namespace catalogo {
 
 std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, std::string_view json) {
   try {
-    return entradas(tipo, json);
+    return entradas(tipo, json, json.size());
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, const xtream::TextoDescargado& json) {
+  try {
+    return entradas(tipo, json.texto(), json.legibles());
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<ItemCatalogo>> items_de_xtream_un_paso(std::string_view tipo, std::string_view json) {
+  try {
+    return entradas_un_paso(tipo, json, json.size());
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -530,7 +726,7 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
 
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
              std::string_view tipo, std::string_view cats, std::string_view streams, double ahora) {
-  if (const auto items = entradas(tipo, streams)) guardar(carpeta, servidor, usuario, tipo, cats, *items, ahora);
+  if (const auto items = catalogo::items_de_xtream(tipo, streams)) guardar(carpeta, servidor, usuario, tipo, cats, *items, ahora);
 }
 
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,

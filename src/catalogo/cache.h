@@ -19,6 +19,27 @@
 
 #include "catalogo/item.h"
 
+namespace xtream {
+class TextoDescargado;
+}
+
+namespace catalogo {
+
+// How catalogo::items_de_xtream (item.h) reads a list: the list is walked once to find its
+// entries, then they are read across the cores, each worker with a parser of its own; an
+// entry nesting deeper than texto::PROFUNDIDAD_MAX levels (counting the list's) is dropped
+// like one without a usable id, and members the records do not use are skipped unread.
+// Memory: the text (copied once, unless it comes downloaded with room past its end), the
+// parser's index of it while the entries are found, and the records made. Any thread.
+//
+// The same over a download's own buffer, without a copy.
+std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, const xtream::TextoDescargado& json);
+// The same records of a list (not a map), read in one pass on the calling thread with no entry
+// dropped for its depth: the floor the reading above is measured against.
+std::optional<std::vector<ItemCatalogo>> items_de_xtream_un_paso(std::string_view tipo, std::string_view json);
+
+}  // namespace catalogo
+
 namespace cache {
 
 inline constexpr int MAX_DIAS = 7;

@@ -15,7 +15,7 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   const auto* a = xtream::acciones_de(seccion);
   if (!a) throw std::invalid_argument("sección desconocida");
   std::string cats = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
-  const std::string streams = cli.texto(cuenta, {{"action", std::string(a->items)}});
+  const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
   // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
   if (!texto::utf8_valido(cats)) cats = texto::reparar_utf8_latin1(cats);
   Listas l;
@@ -23,8 +23,8 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   if (l.cats.is_discarded()) throw app::ApiError(std::string(xtream::SIN_DATOS));
   auto items = catalogo::items_de_xtream(seccion, streams);
   if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));
-  l.items = std::move(*items);
-  if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, l.items);
+  l.items = std::make_shared<const std::vector<ItemCatalogo>>(std::move(*items));
+  if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, *l.items);
   return l;
 }
 
@@ -38,7 +38,7 @@ Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const Buscar
   c.ui_info = verificar_cuenta(cli.api(c.cuenta));
   c.formatos = formatos(c.ui_info);
   if (auto copia = cache::leer(cache_dir, c.cuenta.base, c.cuenta.user, "live")) {
-    c.vivo = {std::move(copia->cats), std::move(copia->items)};
+    c.vivo = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items))};
     c.de_cache = true;
   } else {
     if (aviso) aviso("Descargando canales…");

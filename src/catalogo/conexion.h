@@ -17,10 +17,11 @@
 
 namespace sesion {
 
-// One section's two lists, ready for the catalogue: the category answer and the entries.
+// One section's two lists, ready for the catalogue: the category answer and the entries,
+// shared as they are published (never null once made).
 struct Listas {
   nlohmann::json cats;
-  std::vector<ItemCatalogo> items;
+  ListaItems items;
 };
 
 // What a sign-in hands to `_conectado`.

@@ -1,6 +1,7 @@
 #include "catalogo/secciones.h"
 
 #include "app/errores.h"
+#include "catalogo/cache.h"
 #include "catalogo/catalogo.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
@@ -108,7 +109,7 @@ Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   if (!a) throw std::invalid_argument("sección desconocida");
   Respuestas r;
   r.cats_txt = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
-  const std::string streams = cli.texto(cuenta, {{"action", std::string(a->items)}});
+  const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
   // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
   if (!texto::utf8_valido(r.cats_txt)) r.cats_txt = texto::reparar_utf8_latin1(r.cats_txt);
   r.cats = texto::leer_json_o_nada(r.cats_txt);

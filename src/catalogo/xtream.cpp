@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace xtream {
@@ -82,8 +85,37 @@ bool cuenta_rechazada(std::string_view cuerpo) {
 Cliente::Cliente(red::Cliente& http, app::TextoCompartido& ua_ok, Limites limites)
     : http_(http), ua_ok_(ua_ok), limites_(limites) {}
 
-std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
-                           std::chrono::milliseconds plazo) const {
+TextoDescargado::TextoDescargado(std::string_view texto) { agregar(texto, texto.size()); }
+
+void TextoDescargado::reservar(std::size_t n) {
+  if (n + RELLENO <= capacidad_) return;
+  auto nuevos = std::make_unique_for_overwrite<char[]>(n + RELLENO);
+  // Room not written yet is left untouched, so its pages cost nothing until the text comes.
+  if (largo_) std::memcpy(nuevos.get(), datos_.get(), largo_);
+  datos_ = std::move(nuevos);
+  capacidad_ = n + RELLENO;
+}
+
+void TextoDescargado::agregar(std::string_view trozo, std::size_t tope) {
+  const std::size_t falta = largo_ + trozo.size();
+  if (falta + RELLENO > capacidad_) {
+    // Doubling while small, then the cap at once, so that growing never holds two large buffers.
+    const std::size_t sitio = capacidad_ > RELLENO ? capacidad_ - RELLENO : 0;
+    const std::size_t nueva = falta > tope / 16 ? tope : std::max(falta, sitio * 2);
+    reservar(std::max(falta, std::min(nueva, tope)));
+  }
+  if (!trozo.empty()) std::memcpy(datos_.get() + largo_, trozo.data(), trozo.size());
+  largo_ = falta;
+}
+
+void TextoDescargado::quitar_inicio(std::size_t n) {
+  n = std::min(n, largo_);
+  std::memmove(datos_.get(), datos_.get() + n, largo_ - n);
+  largo_ -= n;
+}
+
+red::Peticion Cliente::peticion(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+                                std::chrono::milliseconds plazo) const {
   red::Peticion p;
   p.url = url_api(cuenta.base);
   p.parametros = parametros(cuenta, extra);
@@ -91,6 +123,12 @@ std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, s
   p.opciones.lectura = limites_.lectura;
   p.opciones.tope = tope;
   p.opciones.plazo = plazo;
+  return p;
+}
+
+std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+                           std::chrono::milliseconds plazo) const {
+  red::Peticion p = peticion(cuenta, extra, tope, plazo);
   int rechazo = 0;
   for (const std::string& ua : orden_agentes(ua_ok_.get())) {
     p.cabeceras.poner("User-Agent", ua);
@@ -114,6 +152,50 @@ app::Json Cliente::api(const Cuenta& cuenta, const red::Parametros& extra) const
 
 std::string Cliente::texto(const Cuenta& cuenta, const red::Parametros& extra) const {
   return pedir(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
+}
+
+TextoDescargado Cliente::lista(const Cuenta& cuenta, const red::Parametros& extra) const {
+  red::Peticion p = peticion(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
+  const auto tope = static_cast<std::size_t>(limites_.tope_texto);
+  int rechazo = 0;
+  for (const std::string& ua : orden_agentes(ua_ok_.get())) {
+    p.cabeceras.poner("User-Agent", ua);
+    TextoDescargado cuerpo;
+    std::string otro;  // the body of any other answer, kept only as far as the account answer's cap
+    int estado = 0;
+    http_.flujo(
+        p,
+        [&](std::string_view trozo) {
+          if (estado == 200) {
+            cuerpo.agregar(trozo, tope);
+          } else if (otro.size() + trozo.size() <= limites_.tope_json) {
+            otro.append(trozo);
+          }
+          return true;
+        },
+        [&](const red::Respuesta& r) {
+          estado = r.estado;
+          // Room as announced, when the figure is within the cap and is the body's own size.
+          const auto largo = r.cabeceras.valor("Content-Length");
+          std::size_t n = 0;
+          if (estado == 200 && largo && !r.cabeceras.tiene("Content-Encoding")) {
+            const std::string_view l = *largo;
+            const auto [fin, ec] = std::from_chars(l.data(), l.data() + l.size(), n);
+            if (ec == std::errc() && fin == l.data() + l.size() && n <= tope) cuerpo.reservar(n);
+          }
+          return true;
+        });
+    if (rechaza_agente(estado)) {
+      if (cuenta_rechazada(otro)) throw app::ApiError(std::string(sesion::CUENTA_RECHAZADA));
+      rechazo = estado;
+      continue;
+    }
+    if (estado != 200) throw app::ApiError(frase_estado(estado));
+    ua_ok_ = ua;
+    if (sin_bom(cuerpo.texto()).size() != cuerpo.texto().size()) cuerpo.quitar_inicio(3);
+    return cuerpo;
+  }
+  throw app::ApiError(frase_rechazo(rechazo));
 }
 
 }  // namespace xtream

@@ -12,13 +12,16 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace red {
 class Cliente;
+struct Peticion;
 }
 
 namespace xtream {
@@ -91,6 +94,32 @@ struct Limites {
   std::uint64_t tope_texto = TOPE_TEXTO;
 };
 
+// A list as downloaded, with room past its end for a reader that looks a few bytes further
+// (the catalogue lists are parsed in place, so the download's own buffer is the parser's).
+class TextoDescargado {
+ public:
+  // Bytes kept free past the text.
+  static constexpr std::size_t RELLENO = 64;
+
+  TextoDescargado() = default;
+  explicit TextoDescargado(std::string_view texto);
+  // Room for `n` bytes of text, when the answer announces them.
+  void reservar(std::size_t n);
+  // Appends a piece, growing by doubling but never past `tope` bytes of text.
+  void agregar(std::string_view trozo, std::size_t tope);
+  // Drops the first n bytes (a byte-order mark).
+  void quitar_inicio(std::size_t n);
+
+  std::string_view texto() const { return {datos_.get(), largo_}; }
+  // Bytes readable from the start of texto(): its length plus at least RELLENO.
+  std::size_t legibles() const { return capacidad_; }
+
+ private:
+  // Its own buffer rather than a std::string, whose growth would double past the cap.
+  std::unique_ptr<char[]> datos_;
+  std::size_t largo_ = 0, capacidad_ = 0;
+};
+
 class Cliente {
  public:
   // `http` is the program's session with the Xtream server; `ua_ok` the agent that worked
@@ -102,12 +131,16 @@ class Cliente {
   // The same request, its answer handed back as text (byte-order mark removed) without being
   // read; for the catalogue lists, which the caller parses itself.
   std::string texto(const Cuenta& cuenta, const red::Parametros& extra = {}) const;
+  // The same for a big list, read as it arrives into a buffer the list reader parses in place.
+  TextoDescargado lista(const Cuenta& cuenta, const red::Parametros& extra = {}) const;
 
   const Limites& limites() const { return limites_; }
 
  private:
   std::string pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
                     std::chrono::milliseconds plazo) const;
+  red::Peticion peticion(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+                         std::chrono::milliseconds plazo) const;
 
   red::Cliente& http_;
   app::TextoCompartido& ua_ok_;

@@ -306,5 +306,8 @@ TEST_F(Cache, UnRegistroMaloCortaLaLecturaSinHacerLosDemas) {
     EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0));
     EXPECT_GT(pico.bytes(), 0) << "el contador no vio nada";
     EXPECT_LT(pico.bytes(), tamano * 2) << "pico " << pico.bytes() << " para " << tamano;
+    // A record per line would hold about 13 times the file: an eighth of it means the read
+    // ended in its first round.
+    EXPECT_LT(pico.bytes(), tamano / 8) << "la lectura siguió tras el registro malo: pico " << pico.bytes();
   }
 }

@@ -72,7 +72,7 @@ TEST(Conexion, EntraYLuegoUsaLaCopia) {
   EXPECT_EQ(c.cuenta.user, "kuvo");
   EXPECT_EQ(c.ui_info.at("auth"), 1);
   EXPECT_FALSE(c.de_cache);
-  EXPECT_EQ(c.vivo.items.size(), b.x.catalogo().entradas(fakes::Seccion::vivo).size());
+  EXPECT_EQ(c.vivo.items->size(), b.x.catalogo().entradas(fakes::Seccion::vivo).size());
   EXPECT_EQ(c.vivo.cats.size(), b.x.catalogo().categorias(fakes::Seccion::vivo).size());
   EXPECT_EQ(b.avisos, std::vector<std::string>{"Descargando canales…"});
 
@@ -81,7 +81,7 @@ TEST(Conexion, EntraYLuegoUsaLaCopia) {
   b.x.borrar_peticiones();
   const auto d = b.conectar("prueba");
   EXPECT_TRUE(d.de_cache);
-  EXPECT_EQ(d.vivo.items, c.vivo.items);
+  EXPECT_EQ(*d.vivo.items, *c.vivo.items);
   EXPECT_TRUE(b.avisos.empty());
   ASSERT_EQ(b.x.peticiones().size(), 1u);  // the account answer only
   EXPECT_EQ(b.x.peticiones()[0].clave, "");
@@ -111,7 +111,7 @@ TEST(Conexion, Rechazos) {
     EXPECT_EQ(frase("prueba"), "El servidor no devolvió datos válidos.") << otra;
   }
   b.x.programar("get_live_streams", {.cuerpo = "[]"});
-  EXPECT_TRUE(b.conectar("prueba").vivo.items.empty());
+  EXPECT_TRUE(b.conectar("prueba").vivo.items->empty());
 }
 
 TEST(Conexion, DireccionesDelServidor) {
@@ -152,11 +152,11 @@ TEST(Conexion, ListasComoLasMandanLosPanelesReales) {
   op.catalogo = {400, 10, 10, 5};
   Banco b(op);
   const auto c = b.conectar("prueba");
-  EXPECT_EQ(b.nombres(c.vivo.items), b.nombres_del_panel(fakes::Seccion::vivo));
+  EXPECT_EQ(b.nombres(*c.vivo.items), b.nombres_del_panel(fakes::Seccion::vivo));
   int latin1 = 0;
-  for (std::size_t i = 0; i < c.vivo.items.size(); ++i) {
+  for (std::size_t i = 0; i < c.vivo.items->size(); ++i) {
     const auto& e = b.x.catalogo().entradas(fakes::Seccion::vivo)[i];
-    EXPECT_EQ(c.vivo.items[i].id, std::to_string(e.id));
+    EXPECT_EQ((*c.vivo.items)[i].id, std::to_string(e.id));
     const bool ascii = std::all_of(e.nombre.begin(), e.nombre.end(), [](char ch) { return ch >= 0; });
     latin1 += (e.rareza & 2) && !ascii;
   }
@@ -167,7 +167,7 @@ TEST(Conexion, ListasComoLasMandanLosPanelesReales) {
                                               "\"name\":\"Cine\"}]"});
   b.x.programar("get_vod_categories", {.cuerpo = "[{\"category_id\":\"1\",\"category_name\":\"Espa\xf1" "a\"}]"});
   const auto vod = sesion::descargar(b.cli, c.cuenta, "vod", b.cache.ruta(), {});
-  EXPECT_EQ(b.nombres(vod.items), (std::vector<std::string>{"España TV", "Cine"}));
+  EXPECT_EQ(b.nombres(*vod.items), (std::vector<std::string>{"España TV", "Cine"}));
   EXPECT_EQ(vod.cats.at(0).at("category_name"), "España");
 
   // Ids: numbers and digit texts in one form; unusable ids drop their entry only.
@@ -178,7 +178,7 @@ TEST(Conexion, ListasComoLasMandanLosPanelesReales) {
       {"stream_id": "99999999999999999999", "name": "l"}])"});
   const auto vivo = sesion::descargar(b.cli, c.cuenta, "live", b.cache.ruta(), {});
   std::vector<std::string> ids;
-  for (const auto& it : vivo.items) ids.push_back(it.id + ":" + it.n);
+  for (const auto& it : *vivo.items) ids.push_back(it.id + ":" + it.n);
   EXPECT_EQ(ids, (std::vector<std::string>{"12:a", "13:b", "7:i"}));
 }
 
@@ -187,10 +187,10 @@ TEST(Conexion, ListaComoMapaPorIndice) {
   op.listas_con_claves = true;
   Banco b(op);
   const auto c = b.conectar("prueba");
-  EXPECT_EQ(b.nombres(c.vivo.items), b.nombres_del_panel(fakes::Seccion::vivo));
+  EXPECT_EQ(b.nombres(*c.vivo.items), b.nombres_del_panel(fakes::Seccion::vivo));
   const auto r = sesion::recargar(b.cli, c.cuenta, b.cache.ruta(), {});
   ASSERT_TRUE(r.contains("series"));
-  EXPECT_EQ(b.nombres(r.at("series").items), b.nombres_del_panel(fakes::Seccion::series));
+  EXPECT_EQ(b.nombres(*r.at("series").items), b.nombres_del_panel(fakes::Seccion::series));
 }
 
 TEST(Conexion, ClaveIncorrectaConEstado401) {
@@ -208,10 +208,10 @@ TEST(Conexion, ContrasenaConSignosEntraYReproduce) {
   op.catalogo = {6, 6, 3, 1};
   Banco b(op);
   const auto c = b.conectar(op.cuenta.clave);
-  EXPECT_EQ(c.vivo.items.size(), 6u);
+  EXPECT_EQ(c.vivo.items->size(), 6u);
   const auto r = sesion::recargar(b.cli, c.cuenta, b.cache.ruta(), {});
   ASSERT_TRUE(r.contains("vod"));
-  ASSERT_EQ(r.at("vod").items.size(), 6u);
+  ASSERT_EQ(r.at("vod").items->size(), 6u);
 
   // Opening: the stream addresses the program builds answer 200 with media.
   const auto abrir = [&](const std::string& url, std::size_t cuantos) {
@@ -226,14 +226,14 @@ TEST(Conexion, ContrasenaConSignosEntraYReproduce) {
     EXPECT_EQ(resp.estado, 200) << url;
     return datos;
   };
-  const std::string vivo = abrir(xtream::url_flujo(c.cuenta, "live", c.vivo.items[0].id, "ts"), 188 * 10);
+  const std::string vivo = abrir(xtream::url_flujo(c.cuenta, "live", (*c.vivo.items)[0].id, "ts"), 188 * 10);
   ASSERT_GE(vivo.size(), 188u * 10);
   EXPECT_EQ(vivo[0], 0x47) << "paquetes MPEG-TS";
-  const auto& peli = r.at("vod").items[0];
+  const auto& peli = (*r.at("vod").items)[0];
   const std::string film = abrir(xtream::url_flujo(c.cuenta, "movie", peli.id, peli.ext), 1 << 30);
   EXPECT_TRUE(film.find(peli.ext == "mkv" ? "\x1A\x45\xDF\xA3" : "ftyp") < 16) << peli.ext;
   // HLS: the playlist's segment addresses carry the account encoded, and answer too.
-  const std::string lista = abrir(xtream::url_flujo(c.cuenta, "live", c.vivo.items[0].id, "m3u8"), 1 << 20);
+  const std::string lista = abrir(xtream::url_flujo(c.cuenta, "live", (*c.vivo.items)[0].id, "m3u8"), 1 << 20);
   const auto seg = lista.find("/hlsr/");
   ASSERT_NE(seg, std::string::npos) << lista;
   EXPECT_NE(lista.find("a%2Bb%2Fc%25d%26e%20f"), std::string::npos) << lista;
@@ -249,7 +249,7 @@ TEST(Conexion, RecargaConFallos) {
   EXPECT_TRUE(r.contains("live"));
   EXPECT_FALSE(r.contains("vod"));
   ASSERT_TRUE(r.contains("series"));
-  EXPECT_EQ(r["series"].items.size(), b.x.catalogo().entradas(fakes::Seccion::series).size());
+  EXPECT_EQ(r["series"].items->size(), b.x.catalogo().entradas(fakes::Seccion::series).size());
 
   // Another user name by the time the lists arrive: nothing is written to the cache.
   CarpetaTemporal otra;

@@ -1,11 +1,18 @@
 #include "catalogo/item.h"
 
+#include "catalogo/cache.h"
+#include "catalogo/xtream.h"
+#include "soporte/memoria_pico.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +103,124 @@ TEST(ItemsDeXtream, NumerosDemasiadoGrandesSoloCuestanSuCampo) {
                          R"([{"stream_id": 1, "added": 1.e999}])", R"([{"stream_id": 1, "added": --1}])"}) {
     EXPECT_FALSE(catalogo::items_de_xtream("live", no)) << no;
   }
+}
+
+// A list with every kind of member the servers send, in the shapes they send them: numbers,
+// texts with escapes, nulls, booleans, nested values, repeated and escaped keys, entries
+// without an id and elements that are no entries.
+std::string lista_variada(std::size_t n, bool como_mapa) {
+  std::mt19937 azar(7);
+  auto elegir = [&](std::size_t k) { return static_cast<std::size_t>(azar() % k); };
+  const std::vector<std::string> valores = {
+      "0", "12", "-3", "4.50", "1e3", "-0.0", "18446744073709551615", "123456789012345678901234567890", "1e999",
+      "true", "false", "null", R"("")", R"("7.1")", R"(" 012 ")", R"("Ca\u00f1\u00f3n \"HD\"")",
+      R"("a\/b\\c\n")", "[]", "{}", R"([1, "x", [null]])", R"({"a": {"b": [true]}})", R"("1600000000")"};
+  const std::vector<std::string> claves = {"stream_id", "series_id", "name", "stream_icon", "cover", "category_id",
+                                           "container_extension", "rating", "added", "last_modified", "otro",
+                                           "na\\u006de"};
+  std::string s = como_mapa ? "{" : "[";
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) s += ", ";
+    if (como_mapa) s += "\"" + std::to_string(i) + "\": ";
+    if (elegir(50) == 0) {
+      s += valores[elegir(valores.size())];
+      continue;
+    }
+    s += "{";
+    const std::size_t miembros = elegir(9);
+    for (std::size_t m = 0; m < miembros; ++m) {
+      if (m) s += ", ";
+      s += "\"" + claves[elegir(claves.size())] + "\": " + valores[elegir(valores.size())];
+    }
+    // Most entries have a usable id, the last one written counting.
+    if (elegir(10)) s += std::string(miembros ? ", " : "") + "\"stream_id\": " + std::to_string(i);
+    s += "}";
+  }
+  return s + (como_mapa ? "}" : "]");
+}
+
+TEST(ItemsDeXtream, EnParaleloComoEnUnPaso) {
+  // The reading split across the cores gives the records of one plain pass, in order, from a
+  // text alone, from a download's buffer, and as a map keyed by index.
+  for (const std::size_t n : {std::size_t{1}, std::size_t{3000}, std::size_t{40000}}) {
+    const std::string lista = lista_variada(n, false);
+    const auto esperado = catalogo::items_de_xtream_un_paso("live", lista);
+    ASSERT_TRUE(esperado) << n;
+    EXPECT_GT(esperado->size(), n / 2);
+    const auto paralelo = catalogo::items_de_xtream("live", lista);
+    ASSERT_TRUE(paralelo) << n;
+    EXPECT_EQ(*paralelo, *esperado) << n;
+    const auto descargado = catalogo::items_de_xtream("live", xtream::TextoDescargado(lista));
+    ASSERT_TRUE(descargado) << n;
+    EXPECT_EQ(*descargado, *esperado) << n;
+    const auto mapa = catalogo::items_de_xtream("live", lista_variada(n, true));
+    ASSERT_TRUE(mapa) << n;
+    EXPECT_EQ(*mapa, *esperado) << n;
+  }
+}
+
+TEST(ItemsDeXtream, UnValorQueNoEsJsonCuestaLaLista) {
+  // Text that is not JSON where the records read it, or around the list, is no list at all.
+  for (const char* no : {R"([{"stream_id": 1, "name": tru}])", R"([{"stream_id": 1, "name": "a"])",
+                         R"([{"stream_id": 1, "name": "a"}] x)", R"({"0": {"stream_id": 1}} {})",
+                         R"([{"stream_id": 1, "name" "a"}])", R"([{"stream_id": 1, "rating": nul}])",
+                         R"([{"stream_id": 1}, {"stream_id": 2, "name": "a\q"}])"}) {
+    EXPECT_FALSE(catalogo::items_de_xtream("live", no)) << no;
+    EXPECT_FALSE(catalogo::items_de_xtream("live", xtream::TextoDescargado(no))) << no;
+  }
+}
+
+TEST(ItemsDeXtream, MemoriaAcordeAlTexto) {
+  // A big answer held in a download's buffer, as a list and as a map keyed by index: while it
+  // is read, what is held beyond the text stays a few times the text (the parser's index of
+  // it, then the records), never a whole tree of it.
+  if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
+  const std::string nombre(100, 'x');
+  for (const bool mapa : {false, true}) {
+    SCOPED_TRACE(mapa ? "mapa" : "lista");
+    xtream::TextoDescargado texto;
+    std::string s = mapa ? "{" : "[";
+    for (std::size_t i = 0; s.size() < (8u << 20); ++i) {
+      if (i) s += ",";
+      if (mapa) s += "\"" + std::to_string(i) + "\":";
+      s += R"({"stream_id":)" + std::to_string(i) + R"(,"name":")" + nombre + R"("})";
+    }
+    s += mapa ? "}" : "]";
+    texto.agregar(s, s.size());
+    const auto tamano = static_cast<std::int64_t>(s.size());
+    s = {};
+    soporte::MemoriaPico pico;
+    const auto items = catalogo::items_de_xtream("live", texto);
+    ASSERT_TRUE(items);
+    EXPECT_GT(items->size(), 50000u);
+    EXPECT_LT(pico.bytes(), tamano * 8) << "pico " << pico.bytes() << " para " << tamano;
+  }
+}
+
+TEST(TextoDescargado, CreceSinPasarElTopeYDejaRelleno) {
+  // Pieces of any size: the buffer keeps its padding and never holds room for more than the
+  // cap allows, so a body at its cap costs the cap, not twice it.
+  struct Caso {
+    std::size_t trozo, total, tope;
+  };
+  for (const Caso c : {Caso{1, 5000, 5000}, Caso{4096, 1u << 20, 1u << 20}, Caso{100000, 3u << 20, 4u << 20},
+                       Caso{16384, 300000, 8u << 20}}) {
+    xtream::TextoDescargado t;
+    std::string esperado;
+    for (std::size_t n = 0; n < c.total; n += c.trozo) {
+      const std::string trozo(std::min(c.trozo, c.total - n), static_cast<char>('a' + n % 26));
+      t.agregar(trozo, c.tope);
+      esperado += trozo;
+      ASSERT_GE(t.legibles(), t.texto().size() + xtream::TextoDescargado::RELLENO);
+      ASSERT_LE(t.legibles(), std::max(c.tope, 2 * t.texto().size()) + xtream::TextoDescargado::RELLENO)
+          << c.trozo << " " << n;
+    }
+    EXPECT_EQ(t.texto(), esperado);
+  }
+  xtream::TextoDescargado bom("\xEF\xBB\xBF[1]");
+  bom.quitar_inicio(3);
+  EXPECT_EQ(bom.texto(), "[1]");
+  EXPECT_GE(bom.legibles(), bom.texto().size() + xtream::TextoDescargado::RELLENO);
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
   x.borrar_peticiones();
   nav().ir("vod");
-  EXPECT_TRUE(nav().datos.at("vod").cargado) << "processed from the cache before any answer";
+  // Read and processed on a worker, behind the skeleton.
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado; })) << "processed from the cache";
   const auto desde_cache = nav().datos.at("vod").lista->version;
   EXPECT_NE(desde_cache, version);
   ASSERT_TRUE(bombear_hasta([&] {

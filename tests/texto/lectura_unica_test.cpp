@@ -81,7 +81,9 @@ TEST(LecturaUnica, ReconoceLasLlamadasDeLectura) {
 
 TEST(LecturaUnica, NingunaLecturaFueraDeLasEntradas) {
   const fs::path raiz = fs::path(KUVO_DATOS_PRUEBA).parent_path().parent_path();
-  const fs::path entradas[] = {raiz / "src/texto/json.cpp", raiz / "src/texto/json_simd.cpp", raiz / "src/texto/xml.cpp"};
+  const fs::path entradas[] = {raiz / "src/texto/json.cpp", raiz / "src/texto/json_simd.cpp",
+                               raiz / "src/texto/json_lista.h", raiz / "src/texto/json_lista.cpp",
+                               raiz / "src/texto/xml.cpp"};
   std::size_t leidos = 0;
   for (const char* carpeta : {"src", "fuzz", "bench"}) {
     ASSERT_TRUE(fs::is_directory(raiz / carpeta)) << raiz / carpeta;

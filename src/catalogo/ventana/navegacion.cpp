@@ -133,9 +133,15 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cat
   _procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
 }
 
+bool Navegacion::parental_activo() const { return app_.memoria ? app_.memoria->_parental() : true; }
+
 void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
-  previos[s] = {cats, items};
-  auto r = secciones::procesar(cats, std::move(items), app_.memoria ? app_.memoria->_parental() : true);
+  auto r = secciones::procesar(cats, items, parental_activo());
+  publicar(s, cats, std::move(items), std::move(r));
+}
+
+void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r) {
+  previos[s] = {cats, std::move(items)};
   for (auto& [id, n] : r.nombres) cat_nombre[{s, id}] = std::move(n);
   auto& d = datos[s];
   d.lista = std::move(r.contenido);
@@ -146,38 +152,56 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cat
   if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle->preparar_indice(s); });
 }
 
+namespace {
+
+// A section read and processed on a worker, ready to show.
+struct SeccionLista {
+  secciones::Listas l;
+  secciones::Procesado p;
+  bool de_cache = false;
+};
+
+}  // namespace
+
 void Navegacion::_cargar_seccion(const std::string& s) {
   const std::string user = app_.cuenta.user();
   const std::string base = app_.sesion->base;
-  std::optional<cache::Copia> copia;
-  if (!estado(s).cargado && !estado(s).cargando) copia = cache::leer(app::CACHE_DIR, base, user, s);
-  switch (secciones::decidir_carga(estado(s), copia.has_value())) {
-    case secciones::Carga::nada:
-      return;
-    case secciones::Carga::desde_cache: {
-      auto items = std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items));
-      _procesar_datos(s, copia->cats, items);
-      _actualizar_desde_red(s, {std::move(copia->cats), std::move(items)});
-      return;
-    }
-    case secciones::Carga::descargar:
-      break;
-  }
+  // Whether a copy is there is a look at the folder; reading and processing it (a large
+  // section takes a good part of a second) happen on a worker, behind the skeleton.
+  const bool hay_copia = cache::guardado_en(app::CACHE_DIR, base, user, s) > 0;
+  const auto carga = secciones::decidir_carga(estado(s), hay_copia);
+  if (carga == secciones::Carga::nada) return;
   datos[s].cargando = true;
   const int sid = app_.sesion->id_sesion;
-  app_.esqueleto->mostrar_cargando(texto_carga(s));
-  app_.estado(texto_carga(s));
+  if (carga == secciones::Carga::descargar) {
+    app_.esqueleto->mostrar_cargando(texto_carga(s));
+    app_.estado(texto_carga(s));
+  } else {
+    app_.esqueleto->mostrar_cargando();
+  }
   app_.ejecutar(
-      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, &cuenta = app_.cuenta] {
-        auto l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
-        if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items);
-        return l;
+      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, base, parental = parental_activo(),
+       &cuenta = app_.cuenta] {
+        SeccionLista r;
+        if (auto copia = cache::leer(app::CACHE_DIR, base, user, s)) {
+          r.l = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items))};
+          r.de_cache = true;
+        } else {
+          r.l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
+          if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, r.l.cats.dump(), *r.l.items);
+        }
+        r.p = secciones::procesar(r.l.cats, r.l.items, parental);
+        return r;
       },
-      [this, s, sid](secciones::Listas l) {
+      [this, s, sid](SeccionLista r) {
         if (sid != app_.sesion->id_sesion) return;
         app_.esqueleto->ocultar_cargando();
-        _procesar_datos(s, l.cats, l.items);
-        app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
+        publicar(s, r.l.cats, r.l.items, std::move(r.p));
+        if (r.de_cache) {
+          _actualizar_desde_red(s, {r.l.cats, r.l.items});
+        } else {
+          app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
+        }
         if (seccion == s) {
           _refrescar_cats();
           _refrescar_lista();
@@ -199,16 +223,22 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
   const std::string user = app_.cuenta.user();
   app_.ejecutar(
       [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, previo = std::move(previo),
-       &cuenta = app_.cuenta]() -> std::optional<secciones::Listas> {
+       parental = parental_activo(), &cuenta = app_.cuenta]() mutable -> std::optional<SeccionLista> {
         auto r = secciones::bajar(*cli, c, s);
         const auto f = secciones::decidir_refresco(r, cuenta.user() == user, previo);
+        // The copy shown stays alive in the window; this one is let go before new records
+        // are made, so that no third set of records lives at once.
+        previo = {};
         if (f.guardar) cache::guardar(app::CACHE_DIR, c.base, user, s, r.cats_txt, *r.items);
         if (!f.procesar) return std::nullopt;
-        return secciones::validar_descarga(std::move(r));
+        SeccionLista l;
+        l.l = secciones::validar_descarga(std::move(r));
+        l.p = secciones::procesar(l.l.cats, l.l.items, parental);
+        return l;
       },
-      [this, s, sid](std::optional<secciones::Listas> l) {
+      [this, s, sid](std::optional<SeccionLista> l) {
         if (!l || sid != app_.sesion->id_sesion) return;
-        _procesar_datos(s, l->cats, l->items);
+        publicar(s, l->l.cats, l->l.items, std::move(l->p));
         if (s == "live") app_.memoria->_recalc_favs();
         if (seccion == s) {
           _refrescar_cats();

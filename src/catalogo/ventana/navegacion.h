@@ -52,6 +52,10 @@ class Navegacion {
 
   // --- sections and their loading
   void _procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items);
+  // Shows lists processed off the UI thread (secciones::procesar with parental_activo()).
+  void publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r);
+  // Whether the parental filter applies to what is processed now.
+  bool parental_activo() const;
   void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
   void _cargar_seccion(const std::string& s);
   void _actualizar_desde_red(const std::string& s, secciones::Previo previo);

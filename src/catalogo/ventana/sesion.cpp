@@ -159,7 +159,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   conectado = true;
   app_.navegacion->vaciar_datos();
   // One copy of the live records serves the section and the quiet refresh's comparison.
-  auto vivo = std::make_shared<const std::vector<ItemCatalogo>>(res->vivo.items);
+  const ListaItems& vivo = res->vivo.items;
   app_.navegacion->_procesar_datos("live", res->vivo.cats, vivo);
   if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", {res->vivo.cats, vivo});
   app_.memoria->_recalc_favs();
