@@ -13,6 +13,7 @@
 #include "catalogo/item.h"
 #include "deportes/cartelera_pagina.h"
 #include "deportes/epg_web.h"
+#include "deportes/espn.h"
 #include "soporte/memoria_pico.h"
 #include "texto/json.h"
 #include "tv/cast_dlna.h"
@@ -171,9 +172,20 @@ int main(int argc, char** argv) {
     cifra(nombre, t, pico([&] { (void)app::leer_config(archivo, {}); }));
   }
 
-  // A scoreboard-sized answer of many small values, as the sports readers take it.
+  // A text of many small values, the most tree per byte, through the entry point's default cap.
   medir("json_valores_pequenos", repetir(16 * MB, [](std::size_t) { return std::string("[]"); }, "[", "]"),
         [](const std::string& t) { (void)texto::leer_json_o_nada(t); });
+  // Scoreboards of that shape just under their cap, and one of 16 MB (refused unread).
+  for (const auto& [nombre, tamano] :
+       {std::pair{"marcador_bajo_tope", deportes::TOPE_RESPUESTA - 64}, std::pair{"marcador_16mb", std::uint64_t{16 * MB}}}) {
+    medir(nombre, repetir(tamano, [](std::size_t) { return std::string("[]"); }, "{\"events\": [", "]}"),
+          [](const std::string& t) {
+            deportes::ApiEspn::Config c;
+            c.pedir = [&](const red::Peticion& p) { return red::Respuesta{200, {}, t, p.url}; };
+            c.aprender = [](const red::Respuesta&, double, double) {};
+            (void)deportes::ApiEspn(c)._espn_json("soccer/chi.1", deportes::Fecha{std::chrono::year{2026} / 10 / 28});
+          });
+  }
 
   // The listings page's data block nested 105,000 deep, and an XMLTV element with 200,000
   // attributes; a UPnP description of devices nested 15,000 deep; a Cast payload 20,000 deep.

@@ -1,4 +1,5 @@
 // The paired TVs as the settings file stores them, read back and saved again.
+#include "texto/json.h"
 #include "tv/envio.h"
 
 #include <nlohmann/json.hpp>
@@ -8,7 +9,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
-  const auto j = envio::Registro::parse(std::string_view(reinterpret_cast<const char*>(datos), largo), nullptr, false);
+  const envio::Registro j = texto::leer_json_o_nada(std::string_view(reinterpret_cast<const char*>(datos), largo));
   if (j.is_discarded()) return 0;
   // A reversible stand-in for the per-user protection.
   const auto abrir = [](std::string_view s) { return s.substr(0, 2) == "P:" ? std::string(s.substr(2)) : std::string(); };

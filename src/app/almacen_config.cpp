@@ -71,7 +71,7 @@ std::optional<std::string> leer_archivo(const fs::path& p) {
 std::optional<std::string> texto_legible(const fs::path& p) {
   try {
     auto t = leer_archivo(p);
-    if (t && texto::leer_json(*t).is_object()) return t;
+    if (t && texto::leer_json(*t, TOPE_CONFIG).is_object()) return t;
   } catch (...) {
   }
   return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<std::string> texto_legible(const fs::path& p) {
 // in clear ("pwd") are copied without it, so that no file keeps it once the next version has
 // been written; the copy is private (0600) like config.json.
 void guardar_respaldo(const fs::path& archivo, const std::string& texto_actual, const fs::path& bak) {
-  Json actual = texto::leer_json(texto_actual);
+  Json actual = texto::leer_json(texto_actual, TOPE_CONFIG);
   if (actual.contains("pwd")) {
     actual.erase("pwd");
     plataforma::escribir_atomico(bak, texto_config(actual), {.modo = 0600});
@@ -153,7 +153,7 @@ Json leer_config(const fs::path& archivo, const AlFallar& al_fallar) {
     try {
       auto t = leer_archivo(p);
       if (!t) continue;
-      Json v = texto::leer_json(*t);
+      Json v = texto::leer_json(*t, TOPE_CONFIG);
       if (v.is_object()) {
         doc = std::move(v);
         break;

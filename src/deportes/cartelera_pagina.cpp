@@ -248,7 +248,7 @@ std::optional<std::vector<DiaCartelera>> _desde_datos(std::string_view html) {
   const std::size_t marca = junto.find(R"([{"fecha":)");
   if (marca == std::string::npos) return std::nullopt;
   // One value; whatever follows it is ignored.
-  const std::optional<Json> lista = texto::leer_primer_json(std::string_view(junto).substr(marca));
+  const std::optional<Json> lista = texto::leer_primer_json(std::string_view(junto).substr(marca), TOPE_PAGINA);
   if (!lista || !lista->is_array()) return std::nullopt;
   std::vector<DiaCartelera> dias;
   for (const auto& d : *lista) {

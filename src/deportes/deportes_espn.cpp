@@ -237,7 +237,7 @@ std::optional<Json> ApiEspn::pedir(std::string_view ruta, const std::string& dia
     const red::Respuesta r = c_.pedir(p);
     c_.aprender(r, t0, reloj());
     if (r.estado >= 400) return std::nullopt;
-    Json j = texto::leer_json(r.cuerpo);
+    Json j = texto::leer_json(r.cuerpo, TOPE_RESPUESTA);
     if (!j.is_object()) return std::nullopt;
     return j;
   } catch (...) {

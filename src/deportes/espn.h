@@ -46,7 +46,9 @@ inline constexpr double ESPERA_FALLO = 60;
 inline constexpr std::size_t MAX_CLAVES = 160;
 inline constexpr std::size_t RECORTE = 40;
 inline constexpr double VENTANA_CALIENTE = 1200;
-inline constexpr std::uint64_t TOPE_RESPUESTA = 16u << 20;  // body bytes of one scoreboard
+// Body bytes of one scoreboard. A league's day is well under a megabyte; a longer answer is
+// refused before its tree, which costs up to thirty times the text, is built.
+inline constexpr std::uint64_t TOPE_RESPUESTA = 4u << 20;
 inline constexpr int HILOS_ESPN = 8;
 
 // The path of a league's scoreboard below the API's base address.

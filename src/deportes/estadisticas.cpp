@@ -255,7 +255,7 @@ Estadisticas::Respuesta Estadisticas::_pedir(const std::string& url, double ttl)
   try {
     const red::Respuesta r = c_.pedir(p);
     if (r.estado != 200) return nullptr;
-    j = std::make_shared<const Json>(texto::leer_json(r.cuerpo));
+    j = std::make_shared<const Json>(texto::leer_json(r.cuerpo, TOPE_RESPUESTA));
   } catch (const std::exception&) {
     return nullptr;
   }

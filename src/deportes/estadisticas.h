@@ -226,7 +226,9 @@ inline constexpr double TTL = 600;
 inline constexpr double TTL_EN_JUEGO = 25;
 inline constexpr double TTL_BUSQUEDA = 3600;
 inline constexpr std::size_t MAX_DIRECCIONES = 256;
-inline constexpr std::uint64_t TOPE_RESPUESTA = 16u << 20;  // body bytes of one answer
+// Body bytes of one answer (a scoreboard, a table, a game): real ones are well under a
+// megabyte, and a tree costs up to thirty times its text.
+inline constexpr std::uint64_t TOPE_RESPUESTA = 4u << 20;
 
 class Estadisticas {
  public:

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "texto/unicode.h"
@@ -291,6 +294,102 @@ bool es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r';
   throw nlohmann::ordered_json::parse_error::create(101, 0, "anidamiento demasiado profundo", nullptr);
 }
 
+[[noreturn]] void demasiado_largo() {
+  throw nlohmann::ordered_json::parse_error::create(101, 0, "documento demasiado largo", nullptr);
+}
+
+// Builds the tree from the parser's events. The library's own builder finds each key by
+// walking the members read so far, so an object of n members costs n² comparisons; here an
+// object past a few members keeps an index of its keys while it is open, and reading stays
+// linear. A repeated key keeps its first place and takes the last value, as the library does.
+class Constructor {
+ public:
+  using J = nlohmann::ordered_json;
+
+  J raiz;
+
+  bool null() { return poner(J(nullptr)); }
+  bool boolean(bool v) { return poner(J(v)); }
+  bool number_integer(J::number_integer_t v) { return poner(J(v)); }
+  bool number_unsigned(J::number_unsigned_t v) { return poner(J(v)); }
+  bool number_float(J::number_float_t v, const J::string_t&) { return poner(J(v)); }
+  bool string(J::string_t& v) { return poner(J(std::move(v))); }
+  bool binary(J::binary_t& v) { return poner(J(std::move(v))); }
+  bool start_object(std::size_t) {
+    abiertos_.push_back({poner_y_dar(J(J::value_t::object)), {}});
+    return true;
+  }
+  bool key(J::string_t& k) {
+    Abierto& a = abiertos_.back();
+    // The members as the list they are kept in, reached by position.
+    J::object_t::Container& miembros = a.valor->get_ref<J::object_t&>();
+    std::size_t i = miembros.size();
+    if (miembros.size() < INDICE_DESDE) {
+      for (std::size_t j = 0; j < miembros.size(); ++j)
+        if (miembros[j].first == k) i = j;
+    } else {
+      if (a.indice.empty())
+        for (std::size_t j = 0; j < miembros.size(); ++j) a.indice.emplace(miembros[j].first, j);
+      if (const auto it = a.indice.find(k); it != a.indice.end()) i = it->second;
+      else a.indice.emplace(k, miembros.size());
+    }
+    if (i == miembros.size()) miembros.emplace_back(std::move(k), J());
+    destino_ = &miembros[i].second;
+    return true;
+  }
+  bool end_object() {
+    abiertos_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    abiertos_.push_back({poner_y_dar(J(J::value_t::array)), {}});
+    return true;
+  }
+  bool end_array() {
+    abiertos_.pop_back();
+    return true;
+  }
+  template <class Excepcion>
+  bool parse_error(std::size_t, const std::string&, const Excepcion& e) {
+    throw e;
+  }
+
+ private:
+  static constexpr std::size_t INDICE_DESDE = 16;
+  struct Abierto {
+    J* valor;
+    std::unordered_map<std::string, std::size_t> indice;  // key -> member, once the object is long
+  };
+
+  J* poner_y_dar(J&& v) {
+    if (abiertos_.empty()) {
+      raiz = std::move(v);
+      return &raiz;
+    }
+    J& padre = *abiertos_.back().valor;
+    if (padre.is_array()) {
+      auto& a = padre.get_ref<J::array_t&>();
+      a.push_back(std::move(v));
+      return &a.back();
+    }
+    *destino_ = std::move(v);
+    return destino_;
+  }
+  bool poner(J&& v) {
+    poner_y_dar(std::move(v));
+    return true;
+  }
+
+  std::vector<Abierto> abiertos_;
+  J* destino_ = nullptr;  // the member slot of the last key read
+};
+
+nlohmann::ordered_json construir(std::string_view texto) {
+  Constructor c;
+  nlohmann::ordered_json::sax_parse(texto.begin(), texto.end(), &c);
+  return std::move(c.raiz);
+}
+
 }  // namespace
 
 std::optional<std::string> numeros_grandes_como_texto(std::string_view json) {
@@ -358,22 +457,23 @@ std::optional<std::string> podar_entradas_hondas(std::string_view json, std::siz
   return out;
 }
 
-nlohmann::ordered_json leer_json(std::string_view texto) {
+nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope) {
+  if (texto.size() > tope) demasiado_largo();
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
   if (!anidamiento_aceptable(texto)) demasiado_hondo();
   try {
-    return nlohmann::ordered_json::parse(texto.begin(), texto.end());
+    return construir(texto);
   } catch (const nlohmann::ordered_json::out_of_range&) {
     // A number beyond a double: read again with such numbers as texts.
     const auto reescrito = numeros_grandes_como_texto(texto);
     if (!reescrito) throw;
-    return nlohmann::ordered_json::parse(*reescrito);
+    return construir(*reescrito);
   }
 }
 
-nlohmann::ordered_json leer_json_o_nada(std::string_view texto) {
+nlohmann::ordered_json leer_json_o_nada(std::string_view texto, std::size_t tope) {
   try {
-    return leer_json(texto);
+    return leer_json(texto, tope);
   } catch (const nlohmann::ordered_json::exception&) {
     return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
   }
@@ -408,10 +508,10 @@ std::size_t largo_primer_valor(std::string_view texto) {
   return 0;
 }
 
-std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto) {
+std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto, std::size_t tope) {
   const std::size_t largo = largo_primer_valor(texto);
   if (largo == 0) return std::nullopt;
-  auto v = leer_json_o_nada(texto.substr(0, largo));
+  auto v = leer_json_o_nada(texto.substr(0, largo), tope);
   if (v.is_discarded()) return std::nullopt;
   return v;
 }

@@ -36,19 +36,26 @@ inline constexpr std::size_t PROFUNDIDAD_MAX = 256;
 // inside texts do not count; the text need not be valid JSON. One pass, no allocation.
 bool anidamiento_aceptable(std::string_view texto, std::size_t maximo = PROFUNDIDAD_MAX);
 
+// Longest text a reader takes unless it gives a cap of its own. A tree costs up to about
+// thirty times its text (a value, its slot in a list, the list's room to grow), so each reader
+// passes the size its documents can sensibly have, and a longer one is refused unread.
+inline constexpr std::size_t TOPE_JSON = 32u << 20;
+
 // The one way JSON from outside or from files becomes a tree; every such reader goes through
-// these (tests/texto/lectura_unica_test.cpp keeps it so). The nesting bound is checked on the
-// text before the parser, which recurses, sees it. A number beyond the range of a double is
-// read as its text, so that only the field holding it is lost, not the document.
+// these (tests/texto/lectura_unica_test.cpp keeps it so). The size cap and the nesting bound
+// are checked on the text before the parser, which recurses, sees it. A number beyond the
+// range of a double is read as its text, so that only the field holding it is lost, not the
+// document.
 //
 // leer_json: parses JSON text, skipping a leading UTF-8 byte-order mark. Throws nlohmann's
-// parse_error when the text is not JSON or nests deeper than PROFUNDIDAD_MAX.
-nlohmann::ordered_json leer_json(std::string_view texto);
+// parse_error when the text is longer than `tope` bytes, is not JSON, or nests deeper than
+// PROFUNDIDAD_MAX.
+nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope = TOPE_JSON);
 // The same without throwing: a discarded value (is_discarded()) when leer_json would throw.
-nlohmann::ordered_json leer_json_o_nada(std::string_view texto);
+nlohmann::ordered_json leer_json_o_nada(std::string_view texto, std::size_t tope = TOPE_JSON);
 // The first JSON value at the start of the text; whatever follows it is ignored. Nothing when
-// the text does not start with one, or it nests too deep.
-std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto);
+// the text does not start with one, the value is longer than `tope` bytes, or it nests too deep.
+std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto, std::size_t tope = TOPE_JSON);
 // The length of the first JSON value at the start of the text (blanks before it included),
 // found by its brackets and quotes; 0 when it does not close. Scalars end at the first
 // character that cannot continue them.

@@ -363,11 +363,8 @@ Respuesta fallo(std::string_view texto) {
 Respuesta leer_respuesta_http(int estado, std::string_view cuerpo) {
   if (estado < 200 || estado > 299 || cuerpo.size() > TOPE_CUERPO || !texto::utf8_valido(cuerpo)) return fallo();
   if (cuerpo.empty()) return Respuesta::object();
-  try {
-    auto r = Respuesta::parse(cuerpo);
-    if (r.is_object()) return r;
-  } catch (const nlohmann::json::exception&) {
-  }
+  auto r = texto::leer_json_o_nada(cuerpo, TOPE_CUERPO);
+  if (r.is_object()) return r;
   return fallo();
 }
 

@@ -95,8 +95,12 @@ TEST(CacheEspn, QueCuentaComoFallo) {
   html.cuerpo = "<html>mantención</html>";
   // Valid JSON nested far deeper than any answer: its text form would exhaust the stack.
   const std::string hondo = std::string(30000, '[') + std::string(30000, ']');
+  // Longer than any scoreboard: its tree would cost thirty times its text.
+  std::string largo = R"({"events": [[])";
+  while (largo.size() <= deportes::TOPE_RESPUESTA) largo += ",[]";
   const std::vector<Caso> casos{{fakes::json("{}", 404), false}, {fakes::json("[]"), false}, {html, false},
                                 {fakes::json(R"({"events": [{"name": )" + hondo + "}]}"), false},
+                                {fakes::json(largo + "]}"), false},
                                 {fakes::json("{}"), true},       {fakes::json("{\"events\": 3}"), true}};
   for (const auto& c : casos) {
     Banco b;

@@ -152,6 +152,57 @@ TEST(Json, AnidamientoAcotado) {
   EXPECT_FALSE(texto::anidamiento_aceptable("[{", 1));
 }
 
+TEST(Json, ObjetosComoLosLeeLaBiblioteca) {
+  // The tree is built with an index of keys for long objects: member order, repeated keys
+  // (first place, last value) and nesting must come out as the library's own reader has them.
+  const auto miembros = [](int n, int distintas) {
+    std::string s = "{";
+    for (int i = 0; i < n; ++i) s += (i ? ",\"k" : "\"k") + std::to_string((i * 7) % distintas) + "\":" + std::to_string(i);
+    return s + "}";
+  };
+  const std::vector<std::string> casos = {
+      R"({"b": 1, "a": [1, {"c": null, "b": 2}], "b": 3})",
+      R"([{}, [], {"": ""}, "x", 1.5, -2, 18446744073709551615, true, null])",
+      miembros(15, 15), miembros(16, 16), miembros(17, 17), miembros(40, 20), miembros(5000, 1999),
+      "{\"x\": " + miembros(300, 100) + ", \"y\": [" + miembros(30, 7) + "], \"x\": {\"k1\": 0}}",
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(texto::leer_json(c), ordered_json::parse(c)) << c.substr(0, 60);  // member order counts
+  }
+}
+
+TEST(Json, TextoMasLargoQueSuTopeSeRechazaSinLeer) {
+  // A list of empty lists costs the most tree per byte of text: the cap must refuse it unread.
+  const auto listas = [](std::size_t n) {
+    std::string s = "[[]";
+    while (s.size() + 4 <= n) s += ",[]";
+    return s + std::string(n - 1 - s.size(), ' ') + "]";
+  };
+  struct CasoTope {
+    std::string texto;
+    std::size_t tope;
+    bool se_lee;
+  };
+  const std::vector<CasoTope> casos = {
+      {listas(1000), 1000, true},
+      {listas(1001), 1000, false},
+      {"\xEF\xBB\xBF[]", 5, true},  // the byte-order mark counts as part of the text
+      {"\xEF\xBB\xBF[]", 4, false},
+      {"{}", 0, false},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(!texto::leer_json_o_nada(c.texto, c.tope).is_discarded(), c.se_lee) << c.texto.size() << " / " << c.tope;
+    if (!c.se_lee) {
+      EXPECT_THROW(texto::leer_json(c.texto, c.tope), nlohmann::json::parse_error);
+    }
+  }
+  // The first value is measured alone: what follows it does not count.
+  EXPECT_TRUE(texto::leer_primer_json("[1] " + std::string(5000, 'x'), 3).has_value());
+  EXPECT_FALSE(texto::leer_primer_json("[1,2]", 4).has_value());
+  // The default cap holds for readers that name none.
+  EXPECT_TRUE(texto::leer_json_o_nada(listas(texto::TOPE_JSON + 1)).is_discarded());
+}
+
 TEST(Json, NumeroFueraDeRangoPierdeSoloSuCampo) {
   // A number beyond a double (or a 64-bit integer, when the text holds one beyond a double too)
   // reads as its text; the rest of the document stays as it was.

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // stream reader, simdjson's parsers, pugixml's loaders and libxml2's readers and parsers.
 const texto::Regex& llamada() {
   static const texto::Regex r(
-      R"((\b\w*json::(parse|accept|sax_parse)\s*[(<])|(\bJson::(parse|accept)\s*\()|)"
+      R"((\b\w+::(parse|accept|sax_parse)\s*[(<])|)"
       R"((\bondemand::(parser|document_stream)\b)|((\.|->)(parse|parse_many|iterate|iterate_many|load_many)\s*\()|)"
       R"((\b(load_buffer|load_buffer_inplace|load_buffer_inplace_own|load_string|load_file)\s*\()|)"
       R"((\bxml(Read|ReaderFor|Parse|CtxtRead|SAXUser|CreateMemoryParserCtxt|CreatePushParserCtxt|NewTextReader)\w*\s*\()|)"
@@ -60,6 +60,8 @@ TEST(LecturaUnica, ReconoceLasLlamadasDeLectura) {
       {"auto v = nlohmann::json::parse(texto, nullptr, false);", true},
       {"const auto d = nlohmann::ordered_json::parse(cuerpo);", true},
       {"const Json base = Json::parse(R\"({})\");", true},
+      {"auto r = Respuesta::parse(cuerpo);", true},  // a type named for what it holds
+      {"const auto j = envio::Registro::parse(t, nullptr, false);", true},
       {"if (nlohmann::json::accept(t)) {", true},
       {"entrada >> lista;", true},
       {"auto e = parser.parse(json.data(), json.size(), true).get(doc);", true},

@@ -176,6 +176,9 @@ TEST(RespuestaTv, LecturaDelCuerpo) {
       {500, R"({"ok":true})", sin_tv},
       {302, R"({"ok":true})", sin_tv},
       {200, "{\"a\":\"" + std::string(70000, 'x') + "\"}", sin_tv},
+      // Nested deeper than any answer, inside the body cap: refused before any tree is built.
+      {200, "{\"repro\":" + std::string(30000, '[') + std::string(30000, ']') + "}", sin_tv},
+      {200, R"({"ok":true,"pos":1e999})", Respuesta{{"ok", true}, {"pos", "1e999"}}},  // only that field is lost
   };
   for (const auto& c : casos) {
     EXPECT_EQ(enviar_tv::leer_respuesta_http(c.estado, c.cuerpo), c.esperada) << c.estado << " " << c.cuerpo.substr(0, 40);
