@@ -64,6 +64,9 @@ class Emergentes {
   std::vector<std::string> ventanas_emergentes() const;
   // Top-level windows the popup manager leaves alone (toasts, the mask mini-player).
   std::set<std::string> _no_emergentes;
+  // Before a new widget tree: the open menu and the registry are forgotten and every popup
+  // window (menus, single popups, dialogs, cards) is destroyed; toasts and the mask stay.
+  void cerrar_todas();
 
   // --- following the main window
   void _emergentes(bool visibles);
@@ -84,7 +87,7 @@ class Emergentes {
   void _traer(const std::string& top);
 
   // --- the open-menu slot
-  std::string _menu_top;                   // the last panel or menu opened; never cleared
+  std::string _menu_top;                   // the last panel or menu opened; cleared by cerrar_todas
   std::optional<std::string> _menu_ancla;  // its anchor; none for a point
   double _menu_abierto_t = 0.0;
   double _menu_cerrado_t = 0.0;
