@@ -101,14 +101,16 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     }
     return false;
   }
-  // The box keeps what it showed, whatever the stored setting says.
-  tk::llamar({"set", Obj(VAR_RECORDAR), Obj::logico(recordar)});
-  tk::actualizar(true);
   if (!app_.sesion->conectado) {
     try {
       app_._cargar_campos();
     } catch (...) {
     }
+  }
+  // The box keeps what it showed, whatever the stored setting says.
+  tk::llamar({"set", Obj(VAR_RECORDAR), Obj::logico(recordar)});
+  tk::actualizar(true);
+  if (!app_.sesion->conectado) {
     app_.navegacion->ir("conexion");
     return true;
   }

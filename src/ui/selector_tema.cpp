@@ -107,6 +107,7 @@ void SelectorTema::abrir() {
   tk::llamar({"wm", "deiconify", Obj(top_)});
   tk::llamar({"raise", Obj(top_)});
   d_->enlazar(top_, "<Escape>", [this](const tk::Evento&) { cerrar(); });
+  tk::actualizar(true);  // mapped, so that it can take the grab
   try {
     tk::llamar({"focus", "-force", Obj(top_)});
     tk::llamar({"grab", "set", Obj(top_)});

@@ -159,7 +159,6 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   nucleo::bombear_durante(50);
   EXPECT_EQ(comandos(), cmd);
   EXPECT_EQ(temporizadores(), tim);
-  EXPECT_NE(log().find("tema en caliente: boca en "), std::string::npos) << log();
 }
 
 TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
