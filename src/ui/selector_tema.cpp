@@ -106,7 +106,11 @@ void SelectorTema::abrir() {
   tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
   tk::llamar({"wm", "deiconify", Obj(top_)});
   tk::llamar({"raise", Obj(top_)});
-  d_->enlazar(top_, "<Escape>", [this](const tk::Evento&) { cerrar(); });
+  // Stopped here: the window's own Escape (clearing the search box) is not for this one.
+  d_->enlazar(top_, "<Escape>", [this](const tk::Evento& e) {
+    e.cortar = true;
+    cerrar();
+  });
   tk::actualizar(true);  // mapped, so that it can take the grab
   try {
     tk::llamar({"focus", "-force", Obj(top_)});

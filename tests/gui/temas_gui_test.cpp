@@ -103,6 +103,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   // A first change, so that what one change leaves can be counted from there.
   ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
   ASSERT_EQ(a->tema(), "udechile");
+  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
   ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
   nucleo::bombear_durante(50);
   const int cmd = comandos(), tim = temporizadores();
@@ -142,7 +143,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   EXPECT_EQ(app::C["bg"], color("boca", "bg"));
   EXPECT_EQ(a->cfg->get("tema"), "boca");
   EXPECT_EQ(a->navegacion->seccion, "live");
-  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal");
+  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
   EXPECT_EQ(tk::llamar({".", "cget", "-background"}).str(), color("boca", "bg"));
   // No widget keeps a colour of the old theme that the new one does not have.
   std::set<std::string> viejos;
@@ -243,7 +244,7 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
   t.cancelar();
   ASSERT_EQ(lanzadas.size(), 1u);
   EXPECT_EQ(lanzadas[0], App::_cmd_propio());
-  EXPECT_NE(texto.find("Tema del equipo"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("TEMA DEL EQUIPO"), std::string::npos) << texto;
   EXPECT_NE(texto.find("El tema se aplicará la próxima vez que abras la app."), std::string::npos) << texto;
   // Still running in the old tree and theme; the choice kept for the next start, and saves
   // reach the file again.
