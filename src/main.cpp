@@ -5,6 +5,7 @@
 #include "app/registro.h"
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
+#include "catalogo/ventana/sesion.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
 #include "servicio/actualizador.h"
@@ -26,8 +27,19 @@ namespace {
 
 // Test-only: makes building the window fail, to exercise the fatal path end to end.
 constexpr const char* FALLO_DE_PRUEBA = "KUVO_PRUEBA_FALLO_VENTANA";
+// Test-only: the window restarts the program once it has signed in (not in the new copy).
+constexpr const char* REINICIO_DE_PRUEBA = "KUVO_PRUEBA_REINICIO";
 
-int principal(const std::vector<std::string>& args) {
+void reiniciar_al_conectar(App* v) {
+  if (v->sesion->conectado) v->reiniciar();
+  else v->after(200, [v] { reiniciar_al_conectar(v); });
+}
+
+// How long a restarted copy waits for the closing one; then the usual single-instance rule
+// decides (a copy that hangs on its way out gets the request handed to it).
+constexpr double ESPERA_REINICIO_S = 20.0;
+
+int principal(const std::vector<std::string>& args, bool reiniciada) {
   auto t0 = std::chrono::steady_clock::now();
   certificados::preparar(app::DATOS_DIR);
   char linea[96];
@@ -36,6 +48,8 @@ int principal(const std::vector<std::string>& args) {
   app::log_info(linea);
 
   std::string abrir = app::leer_abrir_evento(args);
+  // The copy that restarted us keeps the mark until it has written its last and exited.
+  if (reiniciada) instancia::esperar_marca(ESPERA_REINICIO_S);
   if (!instancia::ser_unica(abrir)) return 0;
 
   app::CajaPedidos caja;
@@ -55,6 +69,7 @@ int principal(const std::vector<std::string>& args) {
     if (!abrir.empty()) v->_evento_pend = abrir;
     for (const auto& a : pendientes) v->q.poner([v, a] { v->_instancia_pedido(a); });
     v->after(3000, [v] { v->_borrar_avisos_cerrado(); });
+    if (std::getenv(REINICIO_DE_PRUEBA) && !reiniciada) reiniciar_al_conectar(v);
     v->mainloop();
   } catch (...) {
     caja.retirar();
@@ -90,6 +105,9 @@ int principal(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read and dropped before any thread exists, so that a later restart sets it afresh.
+  const bool reiniciada = std::getenv(instancia::ENTORNO_REINICIO) != nullptr;
+  ::unsetenv(instancia::ENTORNO_REINICIO);
   tk::preparar_x();
   plataforma::acotar_arenas();
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -99,5 +117,5 @@ int main(int argc, char** argv) {
   app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());
   app::abrir_registro(app::LOG_FILE);
   app::cargar_vlc(app::VLC_LOCAL);
-  return principal(args);
+  return principal(args, reiniciada);
 }

@@ -158,8 +158,9 @@ bool requiere_pin(const Lista& lista, std::string_view actual, std::string_view 
   return hay_pin && buscar(lista, actual).infantil && !buscar(lista, nuevo).infantil;
 }
 
-bool tema_espera(bool reproduciendo, bool pantalla_completa, bool pip, bool actualizacion_obligada) {
-  return reproduciendo || pantalla_completa || pip || actualizacion_obligada;
+bool tema_espera(bool reproduciendo, bool pantalla_completa, bool pip, bool actualizacion_obligada,
+                 bool mascara) {
+  return reproduciendo || pantalla_completa || pip || actualizacion_obligada || mascara;
 }
 
 RegistroPerfil buscar(const Lista& lista, std::string_view pid) {

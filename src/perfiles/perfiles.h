@@ -89,8 +89,10 @@ std::pair<Lista, std::string> cambiar(const Lista& lista, std::string_view actua
 bool requiere_pin(const Lista& lista, std::string_view actual, std::string_view nuevo, bool hay_pin);
 
 // A theme change waits while something really plays, in full screen, with picture-in-picture
-// open or while the mandatory-update window shows.
-bool tema_espera(bool reproduciendo, bool pantalla_completa, bool pip, bool actualizacion_obligada);
+// open, while the mandatory-update window shows or while the mask mini-player is up (it holds
+// the video frame, which a new widget tree would take from it).
+bool tema_espera(bool reproduciendo, bool pantalla_completa, bool pip, bool actualizacion_obligada,
+                 bool mascara);
 
 // The stored form, fields in the order id, nombre, color, infantil, tema, avatar.
 nlohmann::ordered_json a_json(const RegistroPerfil& p);

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -42,6 +44,23 @@ std::optional<std::string> en_ruta(std::string_view nombre) {
 }
 
 int lanzar(const std::string& programa, const std::vector<std::string>& argumentos) {
+  return lanzar(programa, argumentos, {});
+}
+
+int lanzar(const std::string& programa, const std::vector<std::string>& argumentos,
+           const std::vector<std::string>& entorno_extra) {
+  std::vector<std::string> extra = entorno_extra;
+  std::vector<char*> envp;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view v(*e);
+    const bool tapada = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
+      const auto igual = x.find('=');
+      return igual != std::string::npos && v.starts_with(std::string_view(x).substr(0, igual + 1));
+    });
+    if (!tapada) envp.push_back(*e);
+  }
+  for (auto& x : extra) envp.push_back(x.data());
+  envp.push_back(nullptr);
   std::vector<std::string> todos{programa};
   todos.insert(todos.end(), argumentos.begin(), argumentos.end());
   std::vector<char*> argv;
@@ -65,7 +84,7 @@ int lanzar(const std::string& programa, const std::vector<std::string>& argument
   posix_spawnattr_setsigdefault(&attr, &por_defecto);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int r = ::posix_spawnp(&pid, programa.c_str(), &acciones, &attr, argv.data(), environ);
+  const int r = ::posix_spawnp(&pid, programa.c_str(), &acciones, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&acciones);
   posix_spawnattr_destroy(&attr);
   if (r != 0) throw std::runtime_error("No se pudo iniciar " + programa + ": " + std::strerror(r));

@@ -16,6 +16,10 @@ std::optional<std::string> en_ruta(std::string_view nombre);
 // Starts `programa` (a path, or a name looked up on PATH) with `argumentos` after argv[0].
 // Returns the child's process id; throws std::runtime_error when it cannot be started.
 int lanzar(const std::string& programa, const std::vector<std::string>& argumentos);
+// The same with `entorno_extra` ("NAME=value" entries) added to this process's environment,
+// which is left as it is.
+int lanzar(const std::string& programa, const std::vector<std::string>& argumentos,
+           const std::vector<std::string>& entorno_extra);
 
 // True while our child `pid` runs; an ended child is reaped here and reads false from then on.
 bool hijo_vivo(int pid);

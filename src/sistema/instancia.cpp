@@ -144,6 +144,16 @@ bool tomar(std::string_view nombre) {
   }
 }
 
+bool esperar_marca(double segundos, std::string_view nombre) {
+  using reloj = std::chrono::steady_clock;
+  const auto limite = reloj::now() + std::chrono::duration_cast<reloj::duration>(std::chrono::duration<double>(segundos));
+  while (true) {
+    if (tomar(nombre)) return true;
+    if (reloj::now() >= limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 void soltar() {
   int fd;
   {

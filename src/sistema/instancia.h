@@ -28,6 +28,11 @@ inline constexpr std::size_t MAX_ABRIR = 600;
 // Takes the single-instance mark (the lock file `nombre` in the run-time folder). True when
 // this process may run as the only copy; also true when the mark cannot be made at all.
 bool tomar(std::string_view nombre = NOMBRE_MARCA);
+// Takes the mark once the process holding it lets go, trying for `segundos` at most; false
+// when it is still held then. A restart's new copy waits so for the closing copy.
+bool esperar_marca(double segundos, std::string_view nombre = NOMBRE_MARCA);
+// Set in a restarted copy's environment: wait for the mark before the single-instance rule.
+inline constexpr const char* ENTORNO_REINICIO = "KUVO_REINICIO";
 // Lets go of the mark this process holds, if any.
 void soltar();
 // Whether some process holds the mark; never takes it or creates its file.

@@ -52,11 +52,11 @@ void Avatares::_dibujar_avatar(std::string_view) {
   tk::llamar({Obj(av), "delete", "all"});
   const int w = tk::llamar({Obj(av), "cget", "-width"}).entero();
   const int h = tk::llamar({Obj(av), "cget", "-height"}).entero();
-  if (auto f = _img_escudo(app_.tema, w, h)) {
+  if (auto f = _img_escudo(app_.tema(), w, h)) {
     _avatar_img = f;
     tk::llamar({Obj(av), "create", "image", w / 2, h / 2, "-image", Obj(f->nombre())});
   } else {
-    _distintivo(av, app_.tema, w, h);
+    _distintivo(av, app_.tema(), w, h);
   }
 }
 

@@ -109,6 +109,17 @@ void Emergentes::cerrar_emergente(const std::string& nombre) {
   }
 }
 
+void Emergentes::cerrar_todas() {
+  _menu_top.clear();
+  _emergentes_unicas.clear();
+  for (const auto& w : ventanas_emergentes()) {
+    try {
+      tk::llamar({"destroy", Obj(w)});
+    } catch (const tk::Error&) {
+    }
+  }
+}
+
 void Emergentes::alternar_emergente(const std::string& nombre, const std::function<void()>& abrir) {
   auto p = _emergentes_unicas.find(nombre);
   if (p != _emergentes_unicas.end() && existe(p->second)) {

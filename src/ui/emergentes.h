@@ -66,6 +66,9 @@ class Emergentes {
   // `dejar_fuera` until `volver_a_incluir`.
   void dejar_fuera(const std::string& top) { _no_emergentes.insert(top); }
   void volver_a_incluir(const std::string& top) { _no_emergentes.erase(top); }
+  // Before a new widget tree: the open menu and the registry are forgotten and every popup
+  // window (menus, single popups, dialogs, cards) is destroyed; toasts and the mask stay.
+  void cerrar_todas();
 
   // --- following the main window
   // Shows or hides the popups with the main window; puts them in front of it or not.
@@ -163,7 +166,7 @@ class Emergentes {
   friend struct EmergentesPorDentro;  // the window tests move the menu's clocks back
   std::shared_ptr<Selector> _selector;  // the picker open now, or its last state
   std::set<std::string> _no_emergentes;
-  std::string _menu_top;                   // the last panel or menu opened; never cleared
+  std::string _menu_top;                   // the last panel or menu opened; cleared by cerrar_todas
   std::optional<std::string> _menu_ancla;  // its anchor; none for a point
   double _menu_abierto_t = 0.0;
   double _menu_cerrado_t = 0.0;

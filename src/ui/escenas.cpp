@@ -1,6 +1,8 @@
 #include "ui/escenas.h"
 
 #include "app/carpetas.h"
+#include "app/constantes.h"
+#include "mascaras/temas.h"
 #include "imagen/foto.h"
 #include "imagen/lienzo.h"
 #include "plataforma/fuentes.h"
@@ -14,9 +16,18 @@ namespace ui {
 
 namespace fs = std::filesystem;
 
-std::string& TEMA_ACT() {
-  static std::string t = "grafito";
+namespace {
+std::string& celda_tema() {
+  static std::string t(temas::DEFECTO);
   return t;
+}
+}  // namespace
+
+const std::string& tema_actual() { return celda_tema(); }
+
+void poner_tema(std::string_view id) {
+  temas::aplicar(app::C, id);
+  celda_tema() = std::string(id);
 }
 
 fs::path carpeta_escenas() { return app::recurso("assets/escenas"); }
@@ -133,7 +144,7 @@ std::shared_ptr<const imagen::Imagen> fondo_plano(std::string_view tema, int anc
 }
 
 std::shared_ptr<tk::Foto> ambiente_en(std::string_view widget, std::string_view tema) {
-  std::string t(tema.empty() ? std::string_view(TEMA_ACT()) : tema);
+  std::string t(tema.empty() ? std::string_view(tema_actual()) : tema);
   if (!escena(t)) return nullptr;
   int W, H, x, y, w, h;
   try {

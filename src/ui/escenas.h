@@ -47,8 +47,11 @@ struct FuenteTema {
 };
 extern const std::array<FuenteTema, 7> FUENTES_TEMA;
 
-// The current theme id, "grafito" until the main window sets the saved one.
-std::string& TEMA_ACT();
+// The theme the window is drawn in, "grafito" until the main window sets the saved one. One
+// cell with one writer: poner_tema also refills the palette app::C from the same id, so the
+// id every reader sees and the colours on screen never disagree. UI thread.
+const std::string& tema_actual();
+void poner_tema(std::string_view id);
 
 // assets/escenas and assets/fuentes of the program folder.
 std::filesystem::path carpeta_escenas();

@@ -19,6 +19,10 @@
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
 #include "catalogo/ventana/navegacion.h"
+#include "app/config.h"
+#include "app/utilidades.h"
+#include "reproduccion/ventana/supervision.h"
+#include "ui/emergentes.h"
 
 #include <random>
 
@@ -53,24 +57,45 @@ void Esqueleto::_crear_ui() {
 }
 
 bool Esqueleto::_rearmar_ui(std::string_view tema) {
-  const std::string viejo = app_.tema;
-  const bool recordar = app_._recordar();
-  const auto poner_tema = [this](const std::string& t) {
-    app_.tema = t;
-    temas::aplicar(C, t);
-    ui::TEMA_ACT() = t;
+  const std::string viejo = app_.tema();
+  // What the new widgets must show again.
+  bool recordar = false;
+  try {
+    recordar = app_._recordar();
+  } catch (...) {
+    recordar = app::json_verdadero(app_.cfg->get("recordar", false));
+  }
+  std::string seccion = app_.navegacion->seccion;
+  if (!esqueleto::seccion_rearmable(seccion)) seccion = "home";
+  const std::string txt = app_.navegacion->_txt_buscar();
+  // Nothing may keep pointing into the old widgets.
+  try {
+    if (app_.barra_tv) app_.barra_tv->_viendo_tick_parar();
+  } catch (...) {
+  }
+  try {
+    app_.supervision->_fin_cerrar(false);
+  } catch (...) {
+  }
+  try {
+    app_.emergentes->cerrar_todas();
+  } catch (...) {
+  }
+  app_._detalle_it = nullptr;
+  // The fonts stay those chosen at start-up: only the colours change.
+  const auto poner_tema = [](const std::string& t) {
+    ui::poner_tema(t);
     tk::llamar({".", "configure", "-background", C["bg"]});
-    app_._fuentes();
-    app_._estilos();
   };
-  if (app_.barra_tv) app_.barra_tv->_viendo_tick_parar();
   try {
     poner_tema(std::string(tema));
+    app_._estilos();
     instalar(construir());
   } catch (...) {
     app_._log_exc();
     try {
       poner_tema(viejo);
+      app_._estilos();
     } catch (...) {
       app_._log_exc();
     }
@@ -84,17 +109,35 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   }
   // The box keeps what it showed, whatever the stored setting says.
   tk::llamar({"set", Obj(VAR_RECORDAR), Obj::logico(recordar)});
+  tk::actualizar(true);
   if (!app_.sesion->conectado) {
     app_.navegacion->ir("conexion");
-  } else {
-    mostrar_cuenta(app_.cuenta.user());
-    app_.navegacion->ir(app_.navegacion->seccion);
+    return true;
   }
+  try {
+    mostrar_cuenta(app_.cuenta.user());
+  } catch (...) {
+    app_._log_exc_lim("rearmar_cabecera");
+  }
+  if (!txt.empty()) {
+    app_.navegacion->_ph_in();
+    tk::llamar({Obj(barra().e_buscar), "insert", 0, Obj(txt)});
+  }
+  if (seccion != "home") app_.navegacion->ir(seccion, false);
+  else app_.navegacion->ir("home");
   try {
     app_.barra_tv->_viendo_refrescar();
     app_.barra_tv->_viendo_iniciar();
   } catch (...) {
     app_._log_exc_lim("rearmar_viendo");
+  }
+  if (app_.reproductor->actual) {
+    try {
+      app_.supervision->_actualizar_ctrl_info();
+      app_.supervision->_actualizar_play_icon(false);
+    } catch (...) {
+      app_._log_exc_lim("rearmar_ctrl");
+    }
   }
   return true;
 }
@@ -191,7 +234,7 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
 }
 
 void Esqueleto::franja(Arbol& a) {
-  const ui::Escena* e = ui::escena(app_.tema);
+  const ui::Escena* e = ui::escena(app_.tema());
   if (!e || e->colores.size() < 2) return;
   if (e->estilo == "goteo") {
     const std::string cv = a.raiz + ".franja";

@@ -5,7 +5,8 @@
 //   and the card's relative y, between 0.46 and 0.5, keeping its top 6 px below the page's;
 // - the loading overlay's three states and what a cancel does with and without a session;
 // - the club badge's font and the theme whose colours it takes;
-// - the cat-face cache, which remembers failures as well as pictures.
+// - the cat-face cache, which remembers failures as well as pictures;
+// - the sections a new widget tree goes back to.
 // All of it runs on the UI thread; nothing here keeps state beyond the objects given.
 #pragma once
 
@@ -94,5 +95,10 @@ class CacheCaras {
 
 // "kuvo_3.png", "kuvo_3_p.png".
 std::string archivo_cara(int n, bool pestanea);
+
+// --- live theme change
+// Whether a new widget tree goes back to this section: the home, the browse sections, the
+// search, the guide and the statistics do; any other (the sign-in page) becomes the home.
+bool seccion_rearmable(std::string_view seccion);
 
 }  // namespace esqueleto

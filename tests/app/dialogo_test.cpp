@@ -4,7 +4,11 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/escala.h"
+#include "app/ventana/monitores.h"
+#include "ui/dialogo_act.h"
+#include "ui/emergentes.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,6 +156,56 @@ TEST_F(Dialogo, MostrarErrorLimpiaLaLineaDeEstadoYElDialogo) {
   EXPECT_EQ(titulo, "⚠ ERROR");
   EXPECT_EQ(mensaje, "No se pudo entrar como ***");
   EXPECT_EQ(tk::llamar({"set", app_->var_estado}).str(), "No se pudo entrar como ***");
+}
+
+}  // namespace
+
+namespace {
+
+int geo(const std::string& w, const char* que) { return tk::llamar({"winfo", que, w}).entero(); }
+
+TEST_F(Dialogo, VentanaDeActualizacionYAjusteDeSuAlto) {
+  const double esc = app::ESC;
+  app::ESC = 1.5;
+  const app::Area area = app_->emergentes->area_app();
+  const int tope = static_cast<int>(0.85 * (area.y2 - area.y1));
+  // 480 x 250 design pixels at 1.5: 720 x 375, borderless, holding every input.
+  const std::string top = ui::toplevel_act(*app_, 480, 250);
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", top}).booleano(); }));
+  tk::actualizar();
+  EXPECT_EQ(geo(top, "width"), 720);
+  EXPECT_EQ(geo(top, "height"), 375);
+  EXPECT_TRUE(tk::llamar({"wm", "overrideredirect", top}).booleano());
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), top);
+  struct Caso {
+    const char* que;
+    int contenido;  // the height the content asks for
+    int esperado;
+  };
+  const Caso casos[] = {
+      {"little content: never lower than it is", 40, 375},
+      {"more content: as tall as it asks, its border included", 500, 502},
+      {"far too much: 85 % of the work area", 5000, tope},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    tk::destruir_hijos(top);
+    tk::llamar({"wm", "geometry", top, "720x375"});
+    tk::actualizar();
+    tk::llamar({"frame", top + ".f", "-width", 100, "-height", c.contenido});
+    tk::llamar({"pack", top + ".f"});
+    ui::ajustar_alto(*app_, top);
+    tk::actualizar();
+    EXPECT_EQ(geo(top, "height"), std::min(c.esperado, tope));
+    EXPECT_EQ(geo(top, "width"), 720);
+  }
+  // A width already in screen pixels stays as given.
+  ui::ajustar_alto(*app_, top, 500, false);
+  tk::actualizar();
+  EXPECT_EQ(geo(top, "width"), 500);
+  tk::llamar({"destroy", top});
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
+  app::ESC = esc;
 }
 
 }  // namespace

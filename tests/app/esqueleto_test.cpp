@@ -18,6 +18,7 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
+#include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
@@ -241,14 +242,14 @@ TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
 TEST_F(EsqueletoApp, TemaQueFallaDejaElArbolQueHabia) {
   abrir();
   Esqueleto& e = esq();
-  const std::string raiz = e.arbol().raiz, tema = a->tema, bg = app::C["bg"];
+  const std::string raiz = e.arbol().raiz, tema = a->tema(), bg = app::C["bg"];
   const std::string negro = app::C["negro"];
   app::C.erase("negro");  // the content frame cannot be made
   EXPECT_FALSE(e._rearmar_ui("boca"));
   app::C["negro"] = negro;
   EXPECT_EQ(e.arbol().raiz, raiz);
   EXPECT_TRUE(mapeado(e.conexion().pg_conexion));
-  EXPECT_EQ(a->tema, tema);
+  EXPECT_EQ(a->tema(), tema);
   EXPECT_EQ(app::C["bg"], bg);
   for (const auto& hijo : tk::llamar({"winfo", "children", "."}).elementos())
     EXPECT_FALSE(hijo.str().starts_with(".u") && hijo.str() != raiz) << hijo.str();
@@ -263,7 +264,7 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   app::BASE_DIR = app::GENERADOS_DIR = tmp.ruta() / "programa";
   std::filesystem::create_directories(app::BASE_DIR / "skins");
   std::ofstream(app::BASE_DIR / "skins" / "river.png") << "no es un png";
-  a->tema = "river";
+  ui::poner_tema("river");
   for (int i = 0; i < 3; ++i) e.avatares()._dibujar_avatar("kuvo");
   // The badge instead: the circle and the four initials in small_b.
   const std::string av = e.barra().av;

@@ -1,6 +1,7 @@
 // The start-up road end to end: the kuvotv program run as a child process, with its XDG
 // folders in a temporary tree.
 #include "fakes/cliente_tcp.h"
+#include "fakes/xtream_falso.h"
 #include "texto/base64.h"
 #include "sistema/instancia.h"
 #include "soporte/carpeta_temporal.h"
@@ -241,3 +242,62 @@ TEST_F(Arranque, ErrorAlArmarLaVentana) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process's command line, its words as the system keeps them.
+std::string linea_de_ordenes(pid_t p) { return leer("/proc/" + std::to_string(p) + "/cmdline"); }
+
+// The pid that instancia.json names, 0 while there is none.
+int pid_publicado(const fs::path& info) {
+  const std::string txt = leer(info);
+  const auto i = txt.find("\"pid\": ");
+  return i == std::string::npos ? 0 : std::atoi(txt.c_str() + i + 7);
+}
+
+int ingresos(const fakes::XtreamFalso& x) {
+  int n = 0;
+  for (const auto& p : x.peticiones()) n += p.ruta == "/player_api.php" && p.clave.empty();
+  return n;
+}
+
+}  // namespace
+
+TEST_F(Arranque, ReinicioLevantaUnaCopiaConLaMismaSesionYUnSoloEscritor) {
+  fakes::XtreamFalso x;
+  fs::create_directories(datos());
+  std::ofstream(datos() / "config.json")
+      << R"({"recordar": true, "user": ")" << x.cuenta().usuario << R"(", "pwd": ")" << x.cuenta().clave
+      << R"(", "tema": "boca", "avatar_elegido": true, "bienvenida_ok": true})";
+  const fs::path info = dir_ / "ejecucion" / "KuvoTV" / "instancia.json";
+  const pid_t viejo = kuvotv({"--abrir-evento", CLAVE_EVENTO}, {"KUVO_SERVIDOR=" + x.url(), "KUVO_PRUEBA_REINICIO=1"});
+  ASSERT_TRUE(esperar([&] { return pid_publicado(info) == viejo; }));
+  const std::string ordenes = linea_de_ordenes(viejo);
+  // Signed in, the first copy starts the second and closes. The second takes the instance lock
+  // only once the first has ended: by the time it publishes itself, nothing of the first is
+  // left to write config.json.
+  int nuevo = 0;
+  bool viejo_vivo_al_publicar = true;
+  ASSERT_TRUE(esperar([&] {
+    const int p = pid_publicado(info);
+    if (p == 0 || p == viejo) return false;
+    int st = 0;
+    viejo_vivo_al_publicar = waitpid(viejo, &st, WNOHANG) != viejo;
+    nuevo = p;
+    return true;
+  }, 90s)) << "la copia nueva";
+  std::erase(hijos_, viejo);
+  EXPECT_FALSE(viejo_vivo_al_publicar) << "las dos copias a la vez";
+  EXPECT_GE(ingresos(x), 1) << "la primera copia había ingresado";
+  const int antes = ingresos(x);
+  EXPECT_EQ(linea_de_ordenes(nuevo), ordenes) << "los mismos argumentos";
+  // The same account signs in again by itself, and the settings still hold it and the theme.
+  EXPECT_TRUE(esperar([&] { return ingresos(x) > antes; }, 90s)) << "la copia nueva ingresa con la misma cuenta";
+  const std::string cfg = leer(datos() / "config.json");
+  EXPECT_NE(cfg.find(R"("tema": "boca")"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find(R"("user": ")" + x.cuenta().usuario + "\""), std::string::npos) << cfg;
+  EXPECT_EQ(cfg.find(R"("pwd": )"), std::string::npos) << "la clave nunca queda en claro: " << cfg;
+  EXPECT_TRUE(instancia::hay_app_abierta());
+  kill(nuevo, SIGKILL);
+  EXPECT_TRUE(esperar([&] { return !instancia::hay_app_abierta(); })) << "la copia nueva terminó";
+}

@@ -230,7 +230,7 @@ class InicioEscena : public InicioApp {
     std::ofstream(app::CONFIG_FILE) << R"({"tema": ")" << tema << R"("})";
     api.demorar(std::chrono::milliseconds(0));
     entrar();
-    ASSERT_EQ(a->tema, tema);
+    ASSERT_EQ(a->tema(), tema);
     ASSERT_TRUE(
         bombear_hasta([&] { return lleno() && ini()._part.size() == 30u && !con_etiqueta("amb").empty(); }, 60000))
         << log();
@@ -372,7 +372,7 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
 
   // Stars (built again under another theme) stand still and twinkle while the user is active,
   // between hidden and their disabled state, and keep whatever state they have otherwise.
-  a->tema = "galaxia";
+  ui::poner_tema("galaxia");
   a->cfg->set("anim_tema", false);
   ini()._ambiente();
   a->cfg->set("anim_tema", true);
@@ -419,7 +419,7 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
   const Caso casos[] = {{"grafito", 0}, {"boca", 2}, {"apocalipsis", 11}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.tema);
-    a->tema = c.tema;
+    ui::poner_tema(c.tema);
     const auto ca = caja(bg_a);
     ASSERT_EQ(ca.size(), 4u);
     puntero_en((ca[0] + ca[2]) / 2, (ca[1] + ca[3]) / 2);

@@ -22,6 +22,7 @@
 #include "reproduccion/ventana/vlc.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
+#include "ui/selector_tema.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
 
@@ -293,6 +294,30 @@ TEST_F(MascaraGui, EntraYSaleSinCortarElVideo) { recorrido(); }
 TEST_F(MascaraGui, BajoUnCompositor) {
   ASSERT_NO_FATAL_FAILURE(con_compositor());
   recorrido();
+}
+
+TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
+  auto it = std::make_shared<ItemCatalogo>();
+  it->t = "live";
+  it->id = "101";
+  it->n = "Canal Uno HD";
+  a->reproductor->reproducir(it);
+  ASSERT_TRUE(reproduciendo(it, 90000)) << estado();
+  a->superficie->toggle_mascara();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  const std::string raiz = a->esqueleto->arbol().raiz;
+  // The tile's choice, made while the mask holds the picture: stored, held.
+  a->selector_tema().elegir("boca");
+  EXPECT_EQ(a->cfg->get("tema"), "boca");
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  EXPECT_EQ(a->tema(), "grafito");
+  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz);
+  // Closing the mini-player stops the channel; the window comes back in the new theme.
+  a->superficie->_mascara_salir(true);
+  EXPECT_EQ(m(), nullptr);
+  ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
+  EXPECT_NE(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_EQ(app::C["bg"], tk::llamar({".", "cget", "-background"}).str());
 }
 
 TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {

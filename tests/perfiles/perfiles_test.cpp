@@ -125,8 +125,22 @@ TEST(Perfiles, PinAvatarQuitarBuscar) {
   EXPECT_EQ(ids(perfiles::quitar(l, "p1")), (std::vector<std::string>{"", "p2"}));
   EXPECT_EQ(perfiles::buscar(l, "p9").id, "");
   EXPECT_EQ(perfiles::buscar({}, "p1"), perfiles::principal());
-  EXPECT_FALSE(perfiles::tema_espera(false, false, false, false));
-  EXPECT_TRUE(perfiles::tema_espera(false, false, false, true));
+}
+
+TEST(Perfiles, ElTemaEsperaMientrasAlgoLoRetiene) {
+  struct Caso {
+    bool reproduce, completa, pip, obligada, mascara, espera;
+  };
+  const Caso casos[] = {
+      {false, false, false, false, false, false}, {true, false, false, false, false, true},
+      {false, true, false, false, false, true},   {false, false, true, false, false, true},
+      {false, false, false, true, false, true},   {false, false, false, false, true, true},
+      {true, true, true, true, true, true},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(perfiles::tema_espera(c.reproduce, c.completa, c.pip, c.obligada, c.mascara), c.espera)
+        << c.reproduce << c.completa << c.pip << c.obligada << c.mascara;
+  }
 }
 
 TEST(Perfiles, InicialYSufijo) {

@@ -211,6 +211,31 @@ TEST_F(Instancia, SerUnica) {
   EXPECT_TRUE(instancia::hay_app_abierta());
 }
 
+TEST_F(Instancia, UnaCopiaReiniciadaEsperaLaMarca) {
+  // Free: taken at once.
+  EXPECT_TRUE(instancia::esperar_marca(5.0));
+  instancia::soltar();
+
+  // Held by a copy that never lets go: false once the wait is over, and never taken.
+  marcar_como_otra();
+  EXPECT_FALSE(instancia::esperar_marca(0.3));
+  EXPECT_FALSE(instancia::tomar());
+
+  // Held by a copy that is closing: taken as soon as it has gone, whoever else is listening.
+  Recibidos recibidos;
+  instancia::Servidor srv(std::ref(recibidos));
+  srv.iniciar();
+  std::thread fin([this] {
+    // Paces the closing copy.
+    std::this_thread::sleep_for(300ms);
+    soltar_ajena();
+  });
+  EXPECT_TRUE(instancia::esperar_marca(20.0));
+  fin.join();
+  EXPECT_TRUE(instancia::hay_app_abierta());
+  EXPECT_TRUE(recibidos.copia().empty()) << "nothing is handed to the closing copy";
+}
+
 TEST_F(Instancia, AvisarSinArchivoOConArchivoRoto) {
   EXPECT_FALSE(instancia::avisar_a_la_abierta("x"));
   fs::create_directories(instancia::carpeta());

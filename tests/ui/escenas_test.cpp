@@ -47,7 +47,7 @@ class EscenasTest : public prueba::VentanaTk {
     generados_antes = app::GENERADOS_DIR;
     app::BASE_DIR = app::GENERADOS_DIR = base;
     ui::ESC_CACHE().clear();
-    ui::TEMA_ACT() = "boca";
+    ui::poner_tema("boca");
     // The loader goes by content, so PNG bytes serve under the scene's names.
     static const std::vector<std::uint8_t> fondo = imagen::codificar_png(degradado(1920, 1080));
     static const std::vector<std::uint8_t> hero = imagen::codificar_png(degradado(960, 540));
@@ -58,7 +58,7 @@ class EscenasTest : public prueba::VentanaTk {
   }
   void TearDown() override {
     ui::ESC_CACHE().clear();
-    ui::TEMA_ACT() = "grafito";
+    ui::poner_tema("grafito");
     app::BASE_DIR = base_antes;
     app::GENERADOS_DIR = generados_antes;
     VentanaTk::TearDown();

@@ -18,6 +18,7 @@ nlohmann::ordered_json App::_leer_config() {
 }
 
 void App::_guardar_config() {
+  if (_cfg_cerrada) return;
   if (!_cfg_job) {
     _cfg_job = std::make_unique<app::GuardadoPendiente>(app::armar_de(*this), [this] { _escribir_config(); });
   }
@@ -32,6 +33,7 @@ void App::_flush_config() {
 // The text is made here, where the settings live; the disk work (sync, backup, rename) is
 // done by the writer's thread.
 void App::_escribir_config() {
+  if (_cfg_cerrada) return;
   try {
     app::claves_al_escribir(*cfg, _recordar(), superficie->volumen(), superficie->aspecto());
     std::string texto = app::texto_config(cfg->doc());

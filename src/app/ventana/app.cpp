@@ -43,6 +43,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/escenas.h"
+#include "ui/selector_tema.h"
 #include "catalogo/ventana/navegacion.h"
 
 #include <nlohmann/json.hpp>
@@ -95,9 +96,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
               std::to_string(std::min(app::dp(1380), w)) + "x" + std::to_string(std::min(app::dp(820), h))});
   tk::llamar({"wm", "minsize", ".", std::min(app::dp(980), w), std::min(app::dp(600), h)});
   // The saved theme before anything is drawn (cfg does not exist yet).
-  tema = temas::tema_guardado(app::CONFIG_FILE);
-  temas::aplicar(app::C, tema);
-  ui::TEMA_ACT() = tema;
+  ui::poner_tema(temas::tema_guardado(app::CONFIG_FILE));
   tk::llamar({".", "configure", "-background", app::C["bg"]});
   _fuentes();
   _icono_ventana();
@@ -139,6 +138,8 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   navegacion = std::make_unique<Navegacion>(*this);
   detalle = std::make_unique<Detalle>(*this);
   esqueleto = std::make_unique<Esqueleto>(*this);
+  selector_tema_ = std::make_unique<SelectorTema>(*this);
+  lanzar_copia = &App::lanzar_copia_de_verdad;
   controles = std::make_unique<Controles>(*this);
   emergentes = std::make_unique<Emergentes>(*this);
   recordatorios = std::make_unique<Recordatorios>(*this);
@@ -287,7 +288,9 @@ App::~App() {
   hora_chile::instalar_persistir({});
   tk::al_error({});
   // A later window of the same process (tests) starts from the palette the first one found.
+  ui::poner_tema(temas::DEFECTO);
   app::C = app::paleta_inicial();
+  selector_tema_.reset();
   dueno_->soltar();
   try {
     for (const auto& hijo : tk::llamar({"winfo", "children", "."}).elementos()) tk::llamar({"destroy", hijo});

@@ -43,6 +43,10 @@
 //                                                                    superficie, controles, esqueleto, inicio
 //   Mascota       the mascot's 45 s tick, its passes over the video, -> guia, reproductor, superficie,
 //                 its sprites and its two settings dialogs            senal, perfiles_ui, emergentes, memoria
+//   SelectorTema  the theme chooser window and its tiles          -> (App's live theme change)
+// App itself owns the live theme change (the theme held back and its retry, restart): it asks
+// reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild.
+// Perfiles, the profile sync (memoria) and SelectorTema call it.
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -110,6 +114,7 @@ class Perfiles;
 class Pip;
 class Multivista;
 class Mascota;
+class SelectorTema;
 
 class App : public app::MarcoApp {
  public:
@@ -202,7 +207,6 @@ class App : public app::MarcoApp {
 
   // --- settings and look
   std::unique_ptr<app::CfgPerfil> cfg;  // UI thread
-  std::string tema;                     // current theme id
   app::TextoCompartido ua_ok;           // the user agent that worked last; workers read it
   // The HTTP client shared by the Xtream calls (its connections are reused); any thread.
   std::unique_ptr<red::Cliente> cliente_http;
@@ -253,6 +257,30 @@ class App : public app::MarcoApp {
   std::unique_ptr<Perfiles> perfiles_ui;
   std::unique_ptr<Mascota> mascota;
 
+  // --- themes (tema_vivo.cpp): the theme in use, the chooser, the live change and restart
+  // The theme the window is drawn in; its one cell is ui::tema_actual, which also fills C.
+  const std::string& tema() const;
+  // The theme chooser window.
+  void elegir_tema();
+  SelectorTema& selector_tema() { return *selector_tema_; }
+  // Shows `tid` at once in a new widget tree, or holds it while something plays, in full
+  // screen, with picture-in-picture or the mask open, or under the mandatory update window
+  // (only the last held theme waits). The caller has stored it under "tema" already. A tree
+  // that cannot be built ends in a restart in that theme.
+  void _aplicar_tema(const std::string& tid);
+  // The end of something that held a theme: the held theme is tried again 400 ms later.
+  void _aplicar_tema_pendiente();
+  bool _act_obligatoria_visible() const;
+  const std::optional<std::string>& tema_pendiente() const { return _tema_pend; }
+  // Writes the settings and closes the store, starts a new copy of the program with this one's
+  // arguments (it waits for this copy's instance lock) and closes this one. When the new copy
+  // cannot be started, says so and keeps running.
+  void reiniciar();
+  // This process's command line: its executable as started, then its arguments.
+  static std::vector<std::string> _cmd_propio();
+  // Starts the new copy and returns its process id; throws when it cannot. Tests replace it.
+  std::function<int(const std::vector<std::string>& cmd)> lanzar_copia;
+
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it
   void _instancia_pedido(const std::string& abrir);
@@ -280,6 +308,14 @@ class App : public app::MarcoApp {
   void _eventos_ventana();
   bool _popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
                     std::string_view si, std::string_view no, bool limpio);
+  // What a close keeps of the window's place, into the settings.
+  void _recordar_lugar();
+  static int lanzar_copia_de_verdad(const std::vector<std::string>& cmd);
+
+  std::optional<std::string> _tema_pend;  // UI thread: the theme held back, none when none
+  std::unique_ptr<SelectorTema> selector_tema_;
+  // After reiniciar has closed the store: no save of this copy reaches the file any more.
+  bool _cfg_cerrada = false;
 
   std::unique_ptr<tk::Dueno> dueno_;
   std::unique_ptr<tk::Despertador> despertador_;

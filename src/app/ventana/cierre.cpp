@@ -61,9 +61,7 @@ namespace {
 
 }  // namespace
 
-void App::cerrar() {
-  if (_cerrando) terminar();
-  _cerrando = true;
+void App::_recordar_lugar() {
   try {
     if (tk::llamar({"wm", "state", "."}).str() != "withdrawn" && !superficie->mascara()) {
       const int x = tk::llamar({"winfo", "rootx", "."}).entero(), y = tk::llamar({"winfo", "rooty", "."}).entero();
@@ -73,6 +71,12 @@ void App::cerrar() {
     }
   } catch (...) {
   }
+}
+
+void App::cerrar() {
+  if (_cerrando) terminar();
+  _cerrando = true;
+  _recordar_lugar();
   try {
     reproductor->_guardar_progreso_actual();
     _guardar_config();

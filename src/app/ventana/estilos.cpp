@@ -60,7 +60,7 @@ void App::_fuentes() {
   fuente("icon_l", icono, 15, false);
   fuente("icon_xl", icono, 17, false);
   fuente("hero", ui, 26, true);
-  auto t = ui::cargar_fuente_tema(ui::TEMA_ACT());
+  auto t = ui::cargar_fuente_tema(ui::tema_actual());
   if (t && familias().contains(*t)) {
     const bool bebas = *t == "Bebas Neue";
     const bool negrita = !peso_normal(*t);

@@ -89,6 +89,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.refrescar = [&m] { m.mostrar_cambios(); };
   e.recargar = [&app] { app.sesion->recargar(); };
   e.tema_existe = [](const std::string& tid) { return temas::buscar(tid) != nullptr; };
+  e.aplicar_tema = [&app](const std::string& tid) { app._aplicar_tema(tid); };
   e.pintar_perfil = [&app] { app.esqueleto->avatares()._pintar_perfil(); };
   e.repintar_abiertos = [&app](bool perfiles_cambiaron) {
     if (!perfiles_cambiaron || !app.perfiles_ui || !app.perfiles_ui->abierta()) return;

@@ -284,7 +284,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   tk::llamar({"pack", Obj(cab), "-fill", "x", "-pady", Obj::lista({0, 12})});
   static constexpr std::string_view TITULO = "Guía Deportiva";
   static constexpr std::string_view SUB = "Fútbol, básquetbol, tenis y más · dónde verlos en tu cuenta";
-  if (ui::escena(app_.tema)) {
+  if (ui::escena(app_.tema())) {
     const std::string ban = cab + ".ban";
     tk::llamar({"canvas", Obj(ban), "-height", dp(86), "-bg", C["bg"], "-highlightthickness", 0, "-bd", 0});
     tk::llamar({"pack", Obj(ban), "-side", "left", "-fill", "x", "-expand", 1});
@@ -292,7 +292,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
     d_pagina_->enlazar(ban, "<Configure>", [this, ban, foto](const tk::Evento&) {
       tk::llamar({Obj(ban), "delete", "all"});
       const int w = tk::llamar({"winfo", "width", Obj(ban)}).entero();
-      *foto = ui::imagen_escena(app_.tema, std::max(w, 50), 86, "hero", 12);
+      *foto = ui::imagen_escena(app_.tema(), std::max(w, 50), 86, "hero", 12);
       if (*foto) tk::llamar({Obj(ban), "create", "image", 0, 0, "-image", Obj((*foto)->nombre()), "-anchor", "nw"});
       tk::llamar({Obj(ban), "create", "rectangle", 0, 18, 4, 68, "-fill", C["rojo"], "-outline", ""});
       tk::llamar({Obj(ban), "create", "text", 18, 38, "-text", Obj(TITULO), "-font", F["grande"], "-fill",

@@ -57,7 +57,7 @@ void Inicio::recalcular() {
   }
   in.vivo = app.navegacion->datos["live"].lista;
   in.idx = _indices && _indices->vivo == in.vivo ? _indices : nullptr;
-  const auto equipo = relevancia::mi_equipo(app.tema);
+  const auto equipo = relevancia::mi_equipo(app.tema());
   in.ctx.tu_equipo = equipo.nombres;
   const auto pref = app.cfg->get("deportes_pref", nlohmann::ordered_json::array());
   if (pref.is_array())

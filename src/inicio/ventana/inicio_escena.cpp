@@ -64,11 +64,11 @@ bool anim_tema(const App& a) {
 // Scene and particles
 
 void Inicio::_ambiente() {
-  const ui::Escena* esc = ui::escena(app.tema);
+  const ui::Escena* esc = ui::escena(app.tema());
   if (!esc) return;
   const particulas::Extension ext = particulas::extension(tk::llamar({"winfo", "width", Obj(cv)}).entero(),
                                                           tk::llamar({"winfo", "height", Obj(cv)}).entero());
-  auto foto = ui::ambiente_en(cv, app.tema);
+  auto foto = ui::ambiente_en(cv, app.tema());
   c({"delete", "amb"});
   // Held here too: the scene memo drops its pieces when it fills up.
   _amb_foto = foto;
@@ -159,7 +159,7 @@ void Inicio::_part_tic() {
 
 void Inicio::_adorno(int bg, bool activo_) {
   c({"delete", "adorno"});
-  const ui::Escena* esc = ui::escena(app.tema);
+  const ui::Escena* esc = ui::escena(app.tema());
   if (!esc || !activo_) return;
   const auto caja = c({"bbox", bg}).elementos();
   if (caja.size() < 4) return;

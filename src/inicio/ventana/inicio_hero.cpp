@@ -296,9 +296,9 @@ void Inicio::_fondo_hero() {
   job_ancho.cancelar();
   const int w = std::max(W, 640) - 2 * m, hh = hero_h;
   // Keyed by everything the picture depends on: theme, width and height.
-  const auto clave = std::make_tuple(app.tema, w, hh);
+  const auto clave = std::make_tuple(app.tema(), w, hh);
   if (w < 100 || h_img_clave == clave) return;
-  if (auto f = ui::imagen_escena(app.tema, w, hh, "hero", 14)) {
+  if (auto f = ui::imagen_escena(app.tema(), w, hh, "hero", 14)) {
     h_img = f;
     h_img_clave = clave;
     c({"itemconfigure", h["fondo"], "-image", Obj(f->nombre())});
@@ -334,13 +334,13 @@ void Inicio::_fondo_hero() {
 void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int Wl, int Ml) {
   std::shared_ptr<const imagen::Imagen> base;
   int ox = 0, oy = 0, TW = 0, TH = 0;
-  if (ui::escena(app.tema)) {
+  if (ui::escena(app.tema())) {
     try {
       const std::string top = tk::llamar({"winfo", "toplevel", Obj(cv)}).str();
       TW = tk::llamar({"winfo", "width", Obj(top)}).entero();
       TH = tk::llamar({"winfo", "height", Obj(top)}).entero();
-      ui::imagen_escena(app.tema, TW, TH);
-      base = ui::fondo_plano(app.tema, TW, TH);
+      ui::imagen_escena(app.tema(), TW, TH);
+      base = ui::fondo_plano(app.tema(), TW, TH);
       ox = tk::llamar({"winfo", "rootx", Obj(cv)}).entero() - tk::llamar({"winfo", "rootx", Obj(top)}).entero();
       oy = tk::llamar({"winfo", "rooty", Obj(cv)}).entero() - tk::llamar({"winfo", "rooty", Obj(top)}).entero();
     } catch (...) {
@@ -365,7 +365,7 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
       plano();
       continue;
     }
-    const auto clave = std::make_tuple(app.tema, TW, TH, bx0, by0, bx1, by1);
+    const auto clave = std::make_tuple(app.tema(), TW, TH, bx0, by0, bx1, by1);
     auto it = _masc_cache.find(clave);
     if (it == _masc_cache.end()) {
       if (_masc_cache.size() > 48) _masc_cache.clear();

@@ -444,13 +444,13 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     }
   }
   const bool parental_antes = m._parental();
-  auto [nueva, tema] = perfiles::cambiar(lista, actual, app_.tema, pid);
+  auto [nueva, tema] = perfiles::cambiar(lista, actual, app_.tema(), pid);
   app_.cfg->set("perfiles", perfiles::a_json(nueva));
   app_.cfg->set("perfil", pid);
   app_.cfg->set("perfil_ts", ahora_s());
   const std::string nombre = perfiles::buscar(nueva, pid).nombre;
   std::optional<std::string> tema_nuevo;
-  if (tema != app_.tema && temas::buscar(tema) != nullptr) {
+  if (tema != app_.tema() && temas::buscar(tema) != nullptr) {
     tema_nuevo = tema;
     app_.cfg->set("tema", tema);
   }
@@ -475,9 +475,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     m.actualizar_fav_btn();
   }
   app_.estado("Hola, " + nombre + ". Estás en tu perfil.");
-  // The window is drawn in one theme at start-up; a live change of theme is not built yet, so
-  // the profile's theme is stored and shows from the next start.
-  (void)tema_nuevo;
+  if (tema_nuevo) app_._aplicar_tema(*tema_nuevo);
 }
 
 void Perfiles::tras_perfil_quitado_fuera() {
@@ -541,7 +539,7 @@ std::pair<std::vector<std::string>, std::optional<std::string>> Perfiles::mi_equ
   if (fav.is_object()) {
     if (auto n = fav.find("nombre"); n != fav.end() && n->is_string()) nombre = n->get<std::string>();
   }
-  auto r = relevancia::mi_equipo(app_.tema, nombre);
+  auto r = relevancia::mi_equipo(app_.tema(), nombre);
   return {std::move(r.nombres), std::move(r.club)};
 }
 
@@ -860,8 +858,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
     tk::llamar({"pack", Obj(f + ".t"), "-side", "left"});
     auto club = [this] {
       app_.cfg->set("bienvenida_ok", true);
-      // The theme chooser is not built yet: say so rather than do nothing.
-      app_.estado("El selector de temas aún no está disponible en esta versión.");
+      app_.elegir_tema();
     };
     ui::Btn::Opciones o = boton(club, false, 10);
     auto b = ui::Btn::crear(f, "Elegir mi equipo…", std::move(o));

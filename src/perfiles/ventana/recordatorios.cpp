@@ -212,7 +212,7 @@ std::vector<relevancia::EntradaAviso> Recordatorios::_entradas_hoy() {
 }
 
 void Recordatorios::_aviso_equipo() {
-  const auto eq = relevancia::mi_equipo(app_.tema, app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
+  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
   if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado || !app_.inicio) return;
   const auto entradas = _entradas_hoy();
   if (entradas.empty()) return;
@@ -231,7 +231,7 @@ void Recordatorios::_aviso_equipo() {
 }
 
 void Recordatorios::_aviso_diario() {
-  const auto eq = relevancia::mi_equipo(app_.tema, app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
+  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
   if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado || !app_.inicio) return;
   const std::string hoy = iso(hora_chile::hoy());
   const Json ult = app_.cfg->get("aviso_diario_ultimo", "");
@@ -250,7 +250,7 @@ void Recordatorios::_aviso_diario() {
 }
 
 void Recordatorios::_alternar_aviso_diario() {
-  const auto eq = relevancia::mi_equipo(app_.tema, app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
+  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
   const bool on = verdadero(app_.cfg->get("aviso_diario", false));
   if ((!eq.club || eq.club->empty()) && !on) {
     app_.estado("Primero elige tu equipo (★ en Estadísticas) o un tema de club.");

@@ -263,6 +263,7 @@ void Pip::_pip_cerrar() {
     if (!w->empty() && tk::existe(*w)) tk::llamar({"place", "forget", Obj(*w)});
   app_.superficie->_aplicar_vol();
   app_.estado("Segundo canal cerrado.");
+  app_._aplicar_tema_pendiente();
 }
 
 // ---------------------------------------------------------------------------------------------

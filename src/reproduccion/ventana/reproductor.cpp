@@ -549,6 +549,7 @@ void Reproductor::_leer_resolucion(int quedan) {
 void Reproductor::detener(std::string_view msg) {
   if (app_.pip) app_.pip->_pip_cerrar();
   app_.supervision->_fin_cerrar(false);
+  app_._aplicar_tema_pendiente();
   app_.senal->_banda_ocultar();
   _guardar_progreso_actual();
   ++token_play;

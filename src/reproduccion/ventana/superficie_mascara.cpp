@@ -161,6 +161,7 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
   app_.senal->banda_reubicar();
   if (detener) app_.reproductor->detener("Mini reproductor cerrado.");
   else if (completa) dueno_->despues(120, [this] { toggle_fullscreen(true); });
+  else app_._aplicar_tema_pendiente();
 }
 
 void Superficie::_mascara_tam(double tam) {

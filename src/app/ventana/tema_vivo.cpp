@@ -1,0 +1,152 @@
+// The theme in use and its changes while the program runs: the chooser, the live change with
+// its hold while something is watched, and the restart that a failed change falls back on.
+#include "app/ventana/app.h"
+
+#include "app/almacen_config.h"
+#include "app/config.h"
+#include "app/registro.h"
+#include "mascaras/temas.h"
+#include "perfiles/perfiles.h"
+#include "perfiles/ventana/recordatorios.h"
+#include "plataforma/procesos.h"
+#include "reproduccion/ventana/pip.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/superficie.h"
+#include "servicio/ventana/actualizacion.h"
+#include "sistema/instancia.h"
+#include "tk/tk.h"
+#include "ui/escenas.h"
+#include "ui/esqueleto.h"
+#include "ui/selector_tema.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+constexpr int REINTENTO_MS = 400;
+constexpr int MIRADAS = 5;
+
+// A stop reaches the media library on its worker, which a loaded machine may keep busy past
+// the first try: while nothing new has been played (the play token is the same), the held
+// theme gets a few more tries, so that a stop that has happened is never left unanswered.
+void volver_a_mirar(App& a, int token, int quedan) {
+  a.after(REINTENTO_MS, [&a, token, quedan] {
+    if (!a.tema_pendiente() || a.reproductor->token_play != token) return;
+    a._aplicar_tema(std::string(*a.tema_pendiente()));
+    if (a.tema_pendiente() && quedan > 1 && a.reproductor->reproduciendo()) volver_a_mirar(a, token, quedan - 1);
+  });
+}
+
+}  // namespace
+
+const std::string& App::tema() const { return ui::tema_actual(); }
+
+void App::elegir_tema() { selector_tema_->abrir(); }
+
+bool App::_act_obligatoria_visible() const {
+  try {
+    return actualizacion && actualizacion->_act_obligatoria_visible();
+  } catch (...) {
+    return false;
+  }
+}
+
+void App::_aplicar_tema(const std::string& tid) {
+  if (_cerrando || !temas::existe(tid)) return;
+  if (tid == tema()) {
+    _tema_pend.reset();
+    return;
+  }
+  // All five are asked, in this order, every time.
+  const bool reproduciendo = reproductor->reproduciendo();
+  const bool completa = superficie->fullscreen;
+  const bool con_pip = pip && pip->_pip_it() != nullptr;
+  const bool obligada = _act_obligatoria_visible();
+  const bool con_mascara = superficie->mascara() != nullptr;
+  if (perfiles::tema_espera(reproduciendo, completa, con_pip, obligada, con_mascara)) {
+    _tema_pend = tid;
+    return;
+  }
+  _tema_pend.reset();
+  const auto t0 = std::chrono::steady_clock::now();
+  if (esqueleto->_rearmar_ui(tid)) {
+    char linea[96];
+    std::snprintf(linea, sizeof linea, " en %.0f ms",
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    app::log_info("tema en caliente: " + tid + linea);
+    return;
+  }
+  // The rebuild has logged why; the new copy comes up in the chosen theme.
+  cfg->set("tema", tid);
+  reiniciar();
+}
+
+void App::_aplicar_tema_pendiente() {
+  if (!_tema_pend) return;
+  dueno_->despues(REINTENTO_MS, [this] {
+    if (!_tema_pend) return;
+    _aplicar_tema(std::string(*_tema_pend));
+    if (_tema_pend && reproductor->reproduciendo()) volver_a_mirar(*this, reproductor->token_play, MIRADAS);
+  });
+}
+
+std::vector<std::string> App::_cmd_propio() {
+  // The words of this process's command line, as the system keeps them: NUL-separated.
+  std::ifstream f("/proc/self/cmdline", std::ios::binary);
+  const std::string todo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<std::string> r;
+  std::string palabra;
+  for (char c : todo) {
+    if (c == '\0') {
+      r.push_back(std::move(palabra));
+      palabra.clear();
+    } else {
+      palabra += c;
+    }
+  }
+  if (!palabra.empty()) r.push_back(std::move(palabra));
+  return r;
+}
+
+void App::reiniciar() {
+  // Everything the close would write, written now; then the store is closed, so that once the
+  // new copy may read config.json no save of this copy reaches it.
+  try {
+    _recordar_lugar();
+    reproductor->_guardar_progreso_actual();
+    _guardar_config();
+    _flush_config();
+  } catch (...) {
+    _log_exc();
+  }
+  _cfg_job.reset();
+  _cfg_escritor.reset();  // writes what still waits, then its thread ends
+  _cfg_cerrada = true;
+  recordatorios->sin_tareas(true);
+  // The instance lock stays ours until this process ends: the new copy waits for it rather
+  // than hand its start over to this closing one.
+  try {
+    const auto cmd = _cmd_propio();
+    if (cmd.empty()) throw std::runtime_error("sin línea de órdenes propia");
+    lanzar_copia(cmd);
+  } catch (...) {
+    _log_exc();
+    _cfg_cerrada = false;
+    recordatorios->sin_tareas(false);
+    instancia::tomar();
+    popup_modal("Tema del equipo", "El tema se aplicará la próxima vez que abras la app.", "info");
+    return;
+  }
+  cerrar();
+}
+
+int App::lanzar_copia_de_verdad(const std::vector<std::string>& cmd) {
+  return plataforma::lanzar(cmd.front(), std::vector<std::string>(cmd.begin() + 1, cmd.end()),
+                            {std::string(instancia::ENTORNO_REINICIO) + "=" + std::to_string(::getpid())});
+}

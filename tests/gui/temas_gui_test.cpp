@@ -1,0 +1,260 @@
+// The theme chooser and the live theme change in the real main window, signed in to the fake
+// panel: a tile applies its theme to the whole window at once, leaving no Tcl command or timer
+// behind; a theme chosen while a channel plays (or with the second channel open) waits and is
+// applied once playback stops; a tree that cannot be built falls back on a restart, and a
+// restart that cannot start a new copy says so and keeps the program running.
+#include "app/entorno_nucleo.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/ventana/app.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "mascaras/temas.h"
+#include "reproduccion/ventana/pip.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "tk/tk.h"
+#include "ui/barra_superior.h"
+#include "ui/escenas.h"
+#include "ui/esqueleto.h"
+#include "ui/selector_tema.h"
+#include "ventana_medios.h"
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using nucleo::bombear_hasta;
+
+namespace {
+
+int comandos() { return static_cast<int>(tk::llamar({"info", "commands"}).elementos().size()); }
+int temporizadores() { return static_cast<int>(tk::llamar({"after", "info"}).elementos().size()); }
+
+std::string color(std::string_view tema, std::string_view rol) {
+  for (const auto& c : temas::buscar(tema)->c)
+    if (c.rol == rol) return std::string(c.valor);
+  return {};
+}
+
+// The background of every widget under `w` that has one, with its path.
+void fondos(const std::string& w, std::vector<std::pair<std::string, std::string>>& r) {
+  try {
+    r.emplace_back(w, tk::llamar({w, "cget", "-background"}).str());
+  } catch (const tk::Error&) {
+  }
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) fondos(h.str(), r);
+}
+
+fakes::OpcionesXtream panel() {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  op.cuenta.max_conexiones = 4;
+  op.catalogo.canales = 6;
+  op.catalogo.peliculas = 0;
+  op.catalogo.series = 0;
+  return op;
+}
+
+class TemaEnCaliente : public VentanaMedios {
+ protected:
+  TemaEnCaliente() : VentanaMedios(panel()) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  }
+
+  SelectorTema& sel() { return a->selector_tema(); }
+  ItemPtr canal(std::size_t i) {
+    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
+    auto it = std::make_shared<ItemCatalogo>();
+    it->t = "live";
+    it->id = std::to_string(e.id);
+    it->n = e.nombre;
+    return it;
+  }
+  // Opens the chooser and clicks the name on the tile of `tid`, as the user does.
+  void elegir(const std::string& tid) {
+    a->elegir_tema();
+    ASSERT_TRUE(bombear_hasta([&] {
+      const std::string v = sel().ventana();
+      return !v.empty() && tk::llamar({"winfo", "ismapped", v}).booleano();
+    }));
+    const std::string nombre = sel().tile(tid) + ".col.n";
+    ASSERT_TRUE(tk::existe(nombre)) << tid;
+    tk::llamar({"event", "generate", nombre, "<Button-1>", "-x", 3, "-y", 3});
+    tk::actualizar();
+    EXPECT_EQ(sel().ventana(), "") << "the chooser closes at the click";
+  }
+  std::string config_en_disco() { return nucleo::leer(app::CONFIG_FILE); }
+  // The change asked for has reached the settings file (its save timer has fired).
+  void guardado(const std::string& tid) {
+    ASSERT_TRUE(bombear_hasta([&] { return config_en_disco().find(R"("tema": ")" + tid + "\"") != std::string::npos; }))
+        << config_en_disco();
+  }
+};
+
+TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
+  a->navegacion->ir("live");
+  const std::string buscar = a->esqueleto->barra().e_buscar;
+  a->navegacion->_ph_in();
+  tk::llamar({buscar, "insert", 0, "  Canal "});
+  // A first change, so that what one change leaves can be counted from there.
+  ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
+  ASSERT_EQ(a->tema(), "udechile");
+  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
+  ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
+  nucleo::bombear_durante(50);
+  const int cmd = comandos(), tim = temporizadores();
+  const std::string raiz = a->esqueleto->arbol().raiz;
+
+  // The chooser: its groups under their headings, a tile per theme, the one in use marked.
+  a->elegir_tema();
+  const std::string v = sel().ventana();
+  ASSERT_FALSE(v.empty());
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), v);
+  EXPECT_EQ(sel().rejilla().celdas.size(), temas::TEMAS.size());
+  std::vector<std::string> encabezados;
+  for (const auto& e : sel().rejilla().encabezados) encabezados.push_back(e.texto);
+  EXPECT_EQ(encabezados, (std::vector<std::string>{"NEUTRO", "CLUBES DE CHILE", "CLUBES DEL MUNDO", "SERIES"}));
+  const std::string en_uso = sel().tile("udechile");
+  EXPECT_TRUE(tk::existe(en_uso + ".ok"));
+  EXPECT_FALSE(tk::existe(sel().tile("boca") + ".ok"));
+  EXPECT_EQ(tk::llamar({en_uso, "cget", "-highlightbackground"}).str(), color("udechile", "rojo"));
+  EXPECT_EQ(tk::llamar({sel().tile("udechile") + ".col.n", "cget", "-text"}).str(), "U. de Chile");
+  EXPECT_EQ(tk::llamar({sel().tile("boca"), "cget", "-background"}).str(), color("boca", "bg2"));
+  // Escape leaves without a choice.
+  ASSERT_TRUE(nucleo::tecla(v, "<Escape>"));
+  EXPECT_EQ(sel().ventana(), "");
+  EXPECT_EQ(a->tema(), "udechile");
+  // So does a click on the theme in use: nothing is rebuilt.
+  ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
+  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz);
+
+  // A club: the whole window is drawn again in its colours, where the user was.
+  ASSERT_NO_FATAL_FAILURE(elegir("boca"));
+  EXPECT_EQ(a->tema(), "boca");
+  EXPECT_EQ(ui::tema_actual(), "boca");
+  EXPECT_FALSE(a->tema_pendiente());
+  EXPECT_NE(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_FALSE(tk::existe(raiz));
+  EXPECT_EQ(app::C["bg"], color("boca", "bg"));
+  EXPECT_EQ(a->cfg->get("tema"), "boca");
+  EXPECT_EQ(a->navegacion->seccion, "live");
+  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
+  EXPECT_EQ(tk::llamar({".", "cget", "-background"}).str(), color("boca", "bg"));
+  // No widget keeps a colour of the old theme that the new one does not have.
+  std::set<std::string> viejos;
+  for (const char* rol : {"bg", "rail", "bg2", "bg3", "line"}) viejos.insert(color("udechile", rol));
+  for (const char* rol : {"bg", "rail", "bg2", "bg3", "line", "azul", "rojo", "blanco", "sobre", "t2", "t3"})
+    viejos.erase(color("boca", rol));
+  ASSERT_FALSE(viejos.empty());
+  std::vector<std::pair<std::string, std::string>> todos;
+  fondos(".", todos);
+  ASSERT_GT(todos.size(), 50u);
+  for (const auto& [w, bg] : todos) EXPECT_FALSE(viejos.contains(bg)) << w << " " << bg;
+  // The same commands and timers as after the first change.
+  ASSERT_NO_FATAL_FAILURE(guardado("boca"));
+  nucleo::bombear_durante(50);
+  EXPECT_EQ(comandos(), cmd);
+  EXPECT_EQ(temporizadores(), tim);
+}
+
+TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
+  const auto c0 = canal(0);
+  r().reproducir(c0);
+  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  const std::string raiz = a->esqueleto->arbol().raiz;
+  // Stored at once, shown later; of two choices only the last waits.
+  ASSERT_NO_FATAL_FAILURE(elegir("boca"));
+  EXPECT_EQ(a->tema(), "grafito");
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  EXPECT_EQ(a->cfg->get("tema"), "boca");
+  ASSERT_NO_FATAL_FAILURE(guardado("boca"));
+  ASSERT_NO_FATAL_FAILURE(elegir("river"));
+  EXPECT_EQ(a->tema_pendiente(), "river");
+  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz) << "nothing redrawn while it plays";
+  EXPECT_EQ(a->tema(), "grafito");
+  // The stop: the held theme comes, and the control bar still shows the channel.
+  r().detener();
+  ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "river"; })) << estado();
+  EXPECT_FALSE(a->tema_pendiente());
+  EXPECT_NE(a->esqueleto->arbol().raiz, raiz);
+  ASSERT_TRUE(r().actual);
+  EXPECT_EQ(r().actual->id, c0->id);
+  EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto->arbol().ctrl}).booleano());
+  // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
+  // shown drops it.
+  r().reproducir(c0);
+  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  a->_aplicar_tema("boca");
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  a->_aplicar_tema("no-existe");
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  a->_aplicar_tema("river");
+  EXPECT_FALSE(a->tema_pendiente());
+}
+
+TEST_F(TemaEnCaliente, ConElSegundoCanalAbiertoTambienEspera) {
+  const auto c0 = canal(0);
+  r().reproducir(c0);
+  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  a->pip->_pip_abrir(canal(1));
+  ASSERT_TRUE(bombear_hasta([&] { return a->pip->_pip_it() != nullptr; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(elegir("colocolo"));
+  EXPECT_EQ(a->tema_pendiente(), "colocolo");
+  EXPECT_EQ(a->tema(), "grafito");
+  // The stop closes the box too; the theme follows.
+  r().detener();
+  ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "colocolo"; })) << estado();
+  EXPECT_EQ(a->pip->_pip_it(), nullptr);
+}
+
+TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
+  std::vector<std::vector<std::string>> lanzadas;
+  a->lanzar_copia = [&](const std::vector<std::string>& cmd) -> int {
+    lanzadas.push_back(cmd);
+    // What this copy had to write is on disk before the new copy may start.
+    EXPECT_NE(config_en_disco().find(R"("tema": "boca")"), std::string::npos) << config_en_disco();
+    throw std::runtime_error("no se pudo iniciar");
+  };
+  // The dialog that says so, answered when it shows.
+  std::string texto;
+  tk::Temporizador t;
+  std::function<void()> mirar = [&] {
+    const std::string m = nucleo::modal_abierto();
+    if (m.empty()) {
+      t = a->after(20, mirar);
+      return;
+    }
+    std::vector<std::pair<std::string, std::string>> w;
+    fondos(m, w);
+    for (const auto& [ruta, bg] : w)
+      if (tk::llamar({"winfo", "class", ruta}).str() == "Label") texto += tk::llamar({ruta, "cget", "-text"}).str() + "\n";
+    tk::llamar({"destroy", m});
+  };
+  t = a->after(20, mirar);
+  const std::string raiz = a->esqueleto->arbol().raiz, negro = app::C["negro"];
+  app::C.erase("negro");  // the content frame cannot be made
+  a->cfg->set("tema", "boca");
+  a->_aplicar_tema("boca");
+  app::C["negro"] = negro;
+  t.cancelar();
+  ASSERT_EQ(lanzadas.size(), 1u);
+  EXPECT_EQ(lanzadas[0], App::_cmd_propio());
+  EXPECT_NE(texto.find("TEMA DEL EQUIPO"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("El tema se aplicará la próxima vez que abras la app."), std::string::npos) << texto;
+  // Still running in the old tree and theme; the choice kept for the next start, and saves
+  // reach the file again.
+  EXPECT_FALSE(a->_cerrando);
+  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_EQ(a->tema(), "grafito");
+  EXPECT_EQ(a->cfg->get("tema"), "boca");
+  a->cfg->set("volumen_prueba", 7);
+  a->_guardar_config();
+  ASSERT_TRUE(bombear_hasta([&] { return config_en_disco().find("volumen_prueba") != std::string::npos; }));
+}
+
+}  // namespace
