@@ -62,6 +62,11 @@ class Emergentes {
   void alternar_emergente(const std::string& nombre, const std::function<void()>& abrir);
   // The borderless top-level children of the main window (not toasts nor the mask).
   std::vector<std::string> ventanas_emergentes() const;
+  // Asks the window manager to draw no frame around `top` and to let it be neither moved nor
+  // resized, for a popup that must take typing without a grab (an override-redirect window
+  // would not reliably get the keyboard). Call while `top` is withdrawn, before it first shows;
+  // it then counts as a popup like the override-redirect ones.
+  void quitar_marco(const std::string& top);
   // Top-level windows the popup manager leaves alone (toasts, the mask mini-player).
   std::set<std::string> _no_emergentes;
 
@@ -164,6 +169,7 @@ class Emergentes {
   void elegir(const std::shared_ptr<Selector>& s, long i);
 
   std::map<std::string, std::string> _emergentes_unicas;
+  std::set<std::string> sin_marco_;  // popups framed off through the window manager
   std::set<std::string> _escondidas;
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;        // the slot's handler and timers

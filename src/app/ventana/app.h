@@ -39,6 +39,9 @@
 //                                                                    superficie, controles, esqueleto, inicio
 //   Mascota       the mascot's 45 s tick, its passes over the video, -> guia, reproductor, superficie,
 //                 its sprites and its two settings dialogs            senal, perfiles_ui, emergentes, memoria
+//   Ajustes       the settings window and its five switches       -> emergentes, memoria, sesion, navegacion,
+//                 (error reports, grouping, home mode, animation,    inicio, perfiles_ui, recordatorios, mascota,
+//                 sounds)                                             supervision, actualizacion
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -105,6 +108,7 @@ class Perfiles;
 class Pip;
 class Multivista;
 class Mascota;
+class Ajustes;
 
 class App : public app::MarcoApp {
  public:
@@ -242,6 +246,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Multivista> multivista;
   std::unique_ptr<Perfiles> perfiles_ui;
   std::unique_ptr<Mascota> mascota;
+  std::unique_ptr<Ajustes> ajustes;
 
   // --- reminders (src/perfiles)
   std::string _evento_pend;  // reminder key waiting for the sign-in to open it

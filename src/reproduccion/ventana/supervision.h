@@ -62,6 +62,8 @@ class Supervision {
   void _vigilar_pc();
   void _sigues_popup();
   void _alternar_sigues();
+  // The settings row's switch: the next value of the idle question's cycle.
+  void alternar_pregunta_sigues() { _alternar_sigues(); }
   // The clock, idle time and lock state of the watch; tests replace them before the first pass.
   vigilancia_pc::Fuentes fuentes_pc;
   std::unique_ptr<vigilancia_pc::Vigilancia> _vig_pc;
