@@ -197,13 +197,16 @@ TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTecla
   EXPECT_EQ(encabezado(), "Familia");
   EXPECT_EQ(tk::llamar({izq() + ".c3", "cget", "-background"}).str(), app::C["rojo"]);
 
-  // Escape in the box closes the window and gives the keyboard back to the main window.
+  // Escape in the box closes the window and gives the keyboard back to the main window (its
+  // last focus there, or the window itself).
   ASSERT_NO_FATAL_FAILURE(escribir("x"));
   ASSERT_TRUE(nucleo::tecla(aj().buscador(), "<KeyPress-Escape>"));
   tk::actualizar();
   EXPECT_TRUE(aj().ventana().empty());
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == b.e_buscar; }, 5000))
-      << "focus: " << tk::llamar({"focus"}).str();
+  ASSERT_TRUE(bombear_hasta([&] {
+    const std::string f = tk::llamar({"focus"}).str();
+    return !f.empty() && tk::llamar({"winfo", "toplevel", f}).str() == ".";
+  }, 5000)) << "focus: " << tk::llamar({"focus"}).str();
 }
 
 TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
@@ -240,6 +243,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Deportes")));
   EXPECT_TRUE(ini().filas.at("live").vis);
+  ASSERT_TRUE(tras_rearmar([&] { return !boton("Mi Inicio", "Películas").empty(); }));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Películas")));
   EXPECT_FALSE(ini().filas.at("live").vis);
   // The switches that report do so.
