@@ -55,7 +55,7 @@ std::vector<BotonSync> botones(bool sync_on, double respaldo_ts, double ahora_s)
   std::vector<BotonSync> r = {{"Sincronizar ahora", AccionSync::ahora}};
   if (respaldo_ts != 0 && ahora_s - respaldo_ts < SIETE_DIAS_S) r.push_back({"Deshacer la unión", AccionSync::deshacer});
   r.push_back({"Apagar en todos mis equipos", AccionSync::apagar});
-  r.push_back({"Apagar y borrar de la nube", AccionSync::apagar_borrar});
+  r.push_back({"Apagar y borrar de la nube", AccionSync::apagar_borrar, true});
   return r;
 }
 
@@ -365,6 +365,8 @@ void Sincronizacion::pulsar(AccionSync a) {
     case AccionSync::apagar:
       return _sync_apagar(false);
     case AccionSync::apagar_borrar:
+      // Deleting the cloud copy cannot be undone from any device.
+      if (!e_.confirmar_borrar || !e_.confirmar_borrar()) return;
       return _sync_apagar(true);
   }
 }

@@ -62,6 +62,8 @@ struct Entorno {
   std::function<std::string()> hora;          // Chile time now, "HH:MM"
   std::function<void(const Json& desfase, double ancla_s)> reloj_chile;
   std::function<bool()> confirmar_activar;  // the activation's dialog
+  // The question before switching off and deleting the cloud copy; without it nothing is done.
+  std::function<bool()> confirmar_borrar;
   std::function<std::unique_ptr<vivo::Canal>(const Json& rt, vivo::Canal::AlEvento, vivo::Canal::AlEstado)> canal;
   std::function<std::optional<Reproduccion>()> reproduccion;
   // Screens; each may be empty.
@@ -76,7 +78,7 @@ enum class AccionSync { activar, ahora, deshacer, apagar, apagar_borrar };
 struct BotonSync {
   std::string texto;
   AccionSync accion;
-  bool aviso = false;
+  bool aviso = false;  // a dangerous action: drawn apart, and it asks first
 
   bool operator==(const BotonSync&) const = default;
 };

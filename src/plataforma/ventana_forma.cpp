@@ -103,11 +103,12 @@ int dpi_pantalla() {
   return 96;
 }
 
-void sin_decorados(unsigned long ventana) {
+void sin_decorados(unsigned long ventana, bool fija) {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = conexion();
-  // flags: functions and decorations given; functions: move, minimise, close; no decorations.
-  const long pistas[5] = {1L | 2L, 4L | 8L | 32L, 0, 0, 0};
+  // flags: functions and decorations given; functions: move, minimise, close (or close alone);
+  // no decorations.
+  const long pistas[5] = {1L | 2L, fija ? 32L : 4L | 8L | 32L, 0, 0, 0};
   const Atom a = XInternAtom(d, "_MOTIF_WM_HINTS", False);
   auto previo = XSetErrorHandler(sin_error);
   XChangeProperty(d, ventana, a, a, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(pistas), 5);

@@ -24,8 +24,8 @@ bool hay_compositor();
 // reports it, else 96.
 int dpi_pantalla();
 // Asks the window manager for no decorations on the top-level X window `ventana` (Motif
-// hints), keeping it movable, minimisable and closable.
-void sin_decorados(unsigned long ventana);
+// hints), keeping it movable, minimisable and closable; a `fija` window keeps only closing.
+void sin_decorados(unsigned long ventana, bool fija = false);
 // Re-parents `hijo` into `destino` at (x, y) with w × h. Throws std::runtime_error when
 // there is no display.
 void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h);

@@ -9,9 +9,9 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/superficie.h"
 #include "catalogo/ventana/sesion.h"
-#include "kuvo/ventana/mascota.h"
 #include "servicio/ventana/acerca.h"
 #include "tk/tk.h"
+#include "ui/ajustes.h"
 #include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
@@ -102,9 +102,7 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
     d.enlazar(w, "<ButtonRelease-1>", [this](const tk::Evento&) { _menu_cuenta(); });
   tk::llamar({"pack", Obj(chip_perfil), "-side", "left", "-padx", Obj::lista({0, 8}), "-pady", 4});
 
-  btn_ajustes = boton_icono(top, "settings", "Ajustes", [this] {
-    app_.estado("Los ajustes aún no están disponibles en esta versión.");
-  }, 10, 6, C["bg"]);
+  btn_ajustes = boton_icono(top, "settings", "Ajustes", [this] { app_.ajustes->alternar(); }, 10, 6, C["bg"]);
   tk::llamar({"pack", Obj(btn_ajustes->ruta()), "-side", "right", "-padx", Obj::lista({0, 10})});
   btn_full = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie->toggle_fullscreen(); }, 10, 6,
                          C["bg"]);
@@ -155,11 +153,8 @@ void BarraSuperior::mostrar_cuenta(std::string_view user) {
 void BarraSuperior::_menu_cuenta() {
   const bool dentro = app_.sesion->conectado;
   std::vector<std::optional<OpcionMenu>> filas;
-  // The settings window ("Ajustes…") joins these rows when it comes in; until the settings
-  // have a family section, its rows live here.
-  for (auto& f : app_.perfiles_ui->filas_menu()) filas.emplace_back(std::move(f));
-  filas.emplace_back(std::nullopt);
-  for (auto& f : app_.mascota->filas_menu()) filas.emplace_back(std::move(f));
+  // Profiles, family and the mascot's settings are rows of the settings window.
+  filas.push_back(OpcionMenu{Emergentes::_ico("\uE713", "⚙"), "Ajustes…", [this] { app_.ajustes->alternar(); }, false});
   if (dentro) filas.emplace_back(std::nullopt);
   if (dentro)
     filas.push_back(OpcionMenu{Emergentes::_ico("\uE77B", "👤"), "Mi cuenta", [this] { app_.acerca->info_cuenta(); },

@@ -8,6 +8,7 @@
 #include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/ventana/superficie.h"
 #include "plataforma/reloj.h"
+#include "plataforma/ventana_forma.h"
 #include "ui/emergentes_reglas.h"
 
 #include <algorithm>
@@ -144,12 +145,25 @@ std::vector<std::string> Emergentes::ventanas_emergentes() const {
     try {
       if (fuera.count(w) || !tk::existe(w)) continue;
       if (tk::llamar({"winfo", "toplevel", Obj(w)}).str() != w) continue;
-      if (!tk::llamar({"wm", "overrideredirect", Obj(w)}).booleano()) continue;
+      if (!sin_marco_.count(w) && !tk::llamar({"wm", "overrideredirect", Obj(w)}).booleano()) continue;
       r.push_back(w);
     } catch (const tk::Error&) {
     }
   }
   return r;
+}
+
+void Emergentes::quitar_marco(const std::string& top) {
+  std::erase_if(sin_marco_, [this](const std::string& w) { return !existe(w); });
+  sin_marco_.insert(top);
+  try {
+    // Idle tasks make the window's wrapper, which is what the window manager reads.
+    tk::llamar({"update", "idletasks"});
+    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(top)}).str(), nullptr, 0);
+    if (const unsigned long marco = plataforma::padre_x(id)) plataforma::sin_decorados(marco, true);
+  } catch (const std::exception&) {
+    // Without a display or a window manager there is no frame to remove.
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,6 +66,11 @@ class Emergentes {
   // `dejar_fuera` until `volver_a_incluir`.
   void dejar_fuera(const std::string& top) { _no_emergentes.insert(top); }
   void volver_a_incluir(const std::string& top) { _no_emergentes.erase(top); }
+  // Asks the window manager to draw no frame around `top` and to let it be neither moved nor
+  // resized, for a popup that must take typing without a grab (an override-redirect window
+  // would not reliably get the keyboard). Call while `top` is withdrawn, before it first shows;
+  // it then counts as a popup like the override-redirect ones.
+  void quitar_marco(const std::string& top);
   // Before a new widget tree: the open menu and the registry are forgotten and every popup
   // window (menus, single popups, dialogs, cards) is destroyed; toasts and the mask stay.
   void cerrar_todas();
@@ -92,7 +97,7 @@ class Emergentes {
   void _traer(const std::string& top);
 
   // --- the open-menu slot
-  // The last panel or menu opened ("" before the first); never cleared.
+  // The last panel or menu opened ("" before the first and after cerrar_todas).
   const std::string& ultimo_menu() const { return _menu_top; }
   // The panel's row under keyboard focus.
   int fila_panel() const { return _panel_i; }
@@ -188,6 +193,7 @@ class Emergentes {
   void elegir(const std::shared_ptr<Selector>& s, long i);
 
   std::map<std::string, std::string> _emergentes_unicas;
+  std::set<std::string> sin_marco_;  // popups framed off through the window manager
   std::set<std::string> _escondidas;
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;        // the slot's handler and timers

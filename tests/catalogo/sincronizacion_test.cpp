@@ -59,6 +59,10 @@ class Equipo {
     e.items = [this] { return items; };
     e.hora = [] { return std::string("12:34"); };
     e.confirmar_activar = [] { return true; };
+    e.confirmar_borrar = [this] {
+      ++preguntas_borrar;
+      return borrar_si;
+    };
     e.canal = [](const Json& rt, vivo::Canal::AlEvento ev, vivo::Canal::AlEstado est) {
       vivo::Opciones o;
       o.permitir_claro = true;
@@ -102,6 +106,8 @@ class Equipo {
   std::vector<std::string> estados;
   int guardados = 0;
   int enviados = 0;
+  bool borrar_si = true;  // the answer to the question before deleting the cloud copy
+  int preguntas_borrar = 0;
 
  private:
   void poner(std::function<void()> f) {
@@ -176,6 +182,20 @@ TEST(Sincronizacion, DosEquiposSeCuentanUnFavoritoYUnAvancePorElTimbre) {
 
 TEST(Sincronizacion, ApagarDiceLoQuePaso) {
   fakes::BackEndFalso be;
+  // Deleting the cloud copy asks first; a "no" leaves everything as it was.
+  Equipo duda(be, "pc");
+  duda.cfg.set("sync_on", true);
+  duda.borrar_si = false;
+  duda.s->pulsar(AccionSync::apagar_borrar);
+  EXPECT_EQ(duda.preguntas_borrar, 1);
+  EXPECT_EQ(duda.enviados, 0);
+  EXPECT_EQ(duda.cfg.get("sync_on"), true);
+  EXPECT_TRUE(duda.estados.empty());
+  // Switching off alone does not ask.
+  duda.conectado = false;
+  duda.s->pulsar(AccionSync::apagar);
+  EXPECT_EQ(duda.preguntas_borrar, 1);
+  EXPECT_EQ(duda.cfg.get("sync_on"), false);
   // Signed out: nothing is sent, and the text says the cloud was not touched.
   Equipo fuera(be, "pc");
   fuera.cfg.set("sync_on", true);
@@ -277,7 +297,7 @@ TEST(SincronizacionTextos, BotonesYEstados) {
   const std::vector<B> cuatro = {{"Sincronizar ahora", AccionSync::ahora},
                                  {"Deshacer la unión", AccionSync::deshacer},
                                  {"Apagar en todos mis equipos", AccionSync::apagar},
-                                 {"Apagar y borrar de la nube", AccionSync::apagar_borrar}};
+                                 {"Apagar y borrar de la nube", AccionSync::apagar_borrar, true}};
   EXPECT_EQ(catalogo::botones(true, ahora - 6 * 86400, ahora), cuatro);
   EXPECT_EQ(catalogo::botones(true, ahora - 8 * 86400, ahora).size(), 3u);
   EXPECT_EQ(catalogo::botones(true, 0, ahora).size(), 3u);

@@ -509,12 +509,8 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
     tk::actualizar();
   };
   auto subtitulo = [&] { return tk::llamar({em().ultimo_menu() + ".c.h.s", "cget", "-text"}).str(); };
-  // The profile and family rows come first, then the mascot's; signed in, the account's facts
-  // and the sign-out row close the menu.
-  const std::vector<std::string> familia = {"Perfiles…", "Mis deportes…", "Control parental: activado",
-                                            "Poner PIN parental…", "—", "Otros partidos mientras ves uno",
-                                            "Deportes del kuvo: el del partido que veo…",
-                                            "Cuándo aparece el kuvo: momentos + resumen cada 8 min…"};
+  // The settings come first; signed in, the account's facts and the sign-out row close the menu.
+  const std::vector<std::string> familia = {"Ajustes…"};
   std::vector<std::string> con_salida = familia;
   con_salida.insert(con_salida.end(), {"—", "Mi cuenta", "Cerrar sesión"});
   auto fila_salida = [&] {

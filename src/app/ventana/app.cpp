@@ -19,6 +19,7 @@
 #include "servicio/ventana/trailer.h"
 #include "inicio/ventana/detalle.h"
 #include "kuvo/ventana/mascota.h"
+#include "ui/ajustes.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
@@ -167,6 +168,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   emergentes->conectar(std::move(cmd));
   perfiles_ui = std::make_unique<Perfiles>(*this);
   mascota = std::make_unique<Mascota>(*this);
+  ajustes = std::make_unique<Ajustes>(*this);
   // Settings, clock, sounds, volume, picture format.
   cfg = std::make_unique<app::CfgPerfil>(_leer_config());
   memoria = std::make_unique<Memoria>(*this);

@@ -44,6 +44,10 @@
 //   Mascota       the mascot's 45 s tick, its passes over the video, -> guia, reproductor, superficie,
 //                 its sprites and its two settings dialogs            senal, perfiles_ui, emergentes, memoria
 //   SelectorTema  the theme chooser window and its tiles          -> (App's live theme change)
+//   Ajustes       the settings window and its five switches       -> emergentes, memoria, sesion, navegacion,
+//                 (error reports, grouping, home mode, animation,    inicio, perfiles_ui, recordatorios, mascota,
+//                 sounds)                                             supervision, actualizacion, acerca,
+//                                                                    (App's theme chooser)
 // App itself owns the live theme change (the theme held back and its retry, restart): it asks
 // reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild.
 // Perfiles, the profile sync (memoria) and SelectorTema call it.
@@ -115,6 +119,7 @@ class Pip;
 class Multivista;
 class Mascota;
 class SelectorTema;
+class Ajustes;
 
 class App : public app::MarcoApp {
  public:
@@ -256,6 +261,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Multivista> multivista;
   std::unique_ptr<Perfiles> perfiles_ui;
   std::unique_ptr<Mascota> mascota;
+  std::unique_ptr<Ajustes> ajustes;
 
   // --- themes (tema_vivo.cpp): the theme in use, the chooser, the live change and restart
   // The theme the window is drawn in; its one cell is ui::tema_actual, which also fills C.

@@ -73,6 +73,12 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
                            "se juntan y no se borra nada.\n\nPuedes deshacerlo durante 7 días.",
                            "ask", 300, "Activar", "Ahora no");
   };
+  e.confirmar_borrar = [&app] {
+    return app.popup_modal("APAGAR Y BORRAR DE LA NUBE",
+                           "Se apaga la sincronización en todos tus equipos y se borra la copia de tus perfiles "
+                           "guardada en la nube. Lo que hay en cada equipo se queda ahí.\n\nNo se puede deshacer.",
+                           "ask", 280, "Apagar y borrar", "Cancelar");
+  };
   e.canal = [](const catalogo::Json& rt, vivo::Canal::AlEvento ev, vivo::Canal::AlEstado est) {
     return std::make_unique<vivo::Canal>(catalogo::texto_de(rt.value("url", catalogo::Json())),
                                          catalogo::texto_de(rt["key"]), catalogo::texto_de(rt["canal"]), std::move(ev),
@@ -252,4 +258,14 @@ void Memoria::_sync_quitar_local(const std::string& pid) {
   if (pid.empty()) return;
   if (pid == _perfil_id()) cambiar_perfil("", true);
   catalogo::quitar_perfil_local(*app_.cfg, pid);
+}
+
+std::string Memoria::estado_sync() const { return sync ? sync->_sync_estado : std::string(); }
+
+std::vector<catalogo::BotonSync> Memoria::botones_sync() const {
+  return sync ? sync->_botones_sync() : std::vector<catalogo::BotonSync>{};
+}
+
+void Memoria::pulsar_sync(catalogo::AccionSync a) {
+  if (sync) sync->pulsar(a);
 }

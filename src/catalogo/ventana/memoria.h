@@ -68,8 +68,17 @@ class Memoria {
   // Where the series card's "Continuar" goes, from the series' episodes.
   std::optional<catalogo::Continuar> _serie_continuar(const ItemCatalogo& it, const catalogo::Json& eps_data) const;
 
+  // For the settings window: the current profile, whether adult content is hidden, and
+  // profile sync's row (its status text, its buttons and what they do).
+  perfiles::RegistroPerfil perfil_actual() const { return _perfil(); }
+  bool adultos_ocultos() const { return _parental(); }
+  std::string estado_sync() const;
+  std::vector<catalogo::BotonSync> botones_sync() const;
+  void pulsar_sync(catalogo::AccionSync a);
+
   // --- history
   void _borrar_historial();
+  void borrar_historial() { _borrar_historial(); }
   void _sync_quitar_local(const std::string& pid);
 
   // What screens built elsewhere do after a change here; each may be empty until its screen

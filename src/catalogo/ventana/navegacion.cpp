@@ -693,6 +693,10 @@ void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool h
 // ---------------------------------------------------------------------------------------------
 // The item column
 
+void Navegacion::reagrupar_senales() {
+  if (seccion == "live") _refrescar_lista();
+}
+
 void Navegacion::_refrescar_lista() {
   if (seccion == "home" || seccion == "conexion") return;
   const std::string txt = _txt_buscar();

@@ -104,6 +104,8 @@ class Navegacion {
   long fila_cat_elegida() const;
   void _dib_cat(const std::string& cv, long i, double y, int w, bool hov);
   void _refrescar_lista();
+  // The signal-grouping switch changed: the live list regroups at once while it shows.
+  void reagrupar_senales();
   void _dib_item(const std::string& cv, long i, double y, int w, bool hov);
   void _dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov);
   std::string _sub(const columna::Entrada& e) const;

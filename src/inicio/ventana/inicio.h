@@ -251,6 +251,10 @@ class Inicio {
   void _mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int W_, int M_);
   void _fondo_hero();
   void _ambiente();
+  // The settings changed: the home mode repaints the match rows once the home has its data;
+  // the theme animation redraws the scene with or without its particles.
+  void cambio_modo_inicio();
+  void cambio_animacion();
 
   // --- layout
   void _configure(const tk::Evento& e);

@@ -222,6 +222,10 @@ std::vector<Inicio::ItemFila> Inicio::filas_partido(const std::vector<inicio::Pa
   return r;
 }
 
+void Inicio::cambio_modo_inicio() {
+  if (tarjetas) _pintar_datos();
+}
+
 void Inicio::_pintar_datos() {
   const std::vector<inicio::Partido> entradas = tarjetas ? *tarjetas : std::vector<inicio::Partido>{};
   std::vector<relevancia::Par> pares;

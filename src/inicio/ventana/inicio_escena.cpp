@@ -63,6 +63,8 @@ bool anim_tema(const App& a) {
 // ---------------------------------------------------------------------------------------------
 // Scene and particles
 
+void Inicio::cambio_animacion() { _ambiente(); }
+
 void Inicio::_ambiente() {
   const ui::Escena* esc = ui::escena(app.tema());
   if (!esc) return;

@@ -430,15 +430,6 @@ std::string Mascota::_texto_kuvo_cuando() const {
   return kuvo::texto_cuando(app_.cfg->get("kuvo_modo", std::string(kuvo::MODO_RESUMEN)), app_.cfg->get("kuvo_cada", 8));
 }
 
-std::vector<OpcionMenu> Mascota::filas_menu() {
-  const auto v = app_.cfg->get("kuvo", true);
-  const bool on = !v.is_boolean() || v.get<bool>();
-  return {OpcionMenu{on ? "☑" : "☐", "Otros partidos mientras ves uno", [this] { _alternar_kuvo(); }},
-          OpcionMenu{std::string(EMOJI_KUVO), "Deportes del kuvo: " + _texto_kuvo_deportes() + "…",
-                     [this] { _elegir_kuvo_deportes(); }},
-          OpcionMenu{"⏱", "Cuándo aparece el kuvo: " + _texto_kuvo_cuando() + "…", [this] { _elegir_kuvo_cuando(); }}};
-}
-
 // One open dialog: its callbacks go with its window.
 struct Mascota::Dialogo : ui::Atado {
   tk::Dueno& d() { return d_; }

@@ -18,7 +18,6 @@
 #include <vector>
 
 class App;
-struct OpcionMenu;
 
 namespace tk {
 class Dueno;
@@ -56,8 +55,12 @@ class Mascota {
   void _elegir_kuvo_deportes();
   std::string _texto_kuvo_cuando() const;
   void _elegir_kuvo_cuando();
-  // The settings rows of the account menu: the switch and the two dialogs.
-  std::vector<OpcionMenu> filas_menu();
+  // For the settings window: the switch, the two settings texts and their dialogs.
+  void alternar_otros_partidos() { _alternar_kuvo(); }
+  std::string texto_deportes() const { return _texto_kuvo_deportes(); }
+  void elegir_deportes() { _elegir_kuvo_deportes(); }
+  std::string texto_cuando() const { return _texto_kuvo_cuando(); }
+  void elegir_cuando() { _elegir_kuvo_cuando(); }
 
   // --- read by tests
   // The tick's clock and period (the clock gives wall-clock seconds).

@@ -776,18 +776,6 @@ void Perfiles::_cambiar_pin() {
   app_.estado(habia ? "PIN parental cambiado." : "PIN parental guardado.");
 }
 
-std::vector<OpcionMenu> Perfiles::filas_menu() {
-  auto ico = [](std::string_view a, std::string_view b) { return Emergentes::_ico(a, b); };
-  std::vector<OpcionMenu> r;
-  r.push_back(OpcionMenu{ico("\uE77B", "👤"), "Perfiles…", [this] { ventana_perfiles(); }, false});
-  r.push_back(OpcionMenu{ico("\uE7BE", "⚽"), "Mis deportes…", [this] { _bienvenida(true); }, false});
-  const bool on = verdadero(app_.cfg->get("parental"), true);
-  r.push_back(OpcionMenu{ico("\uE72E", "🔒"), std::string("Control parental: ") + (on ? "activado" : "desactivado"),
-                         [this] { _alternar_parental(); }, false});
-  for (auto& f : _opcion_pin(ico)) r.push_back(std::move(f));
-  return r;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The welcome dialog
 

@@ -70,11 +70,14 @@ class Perfiles {
   // Empty, or one row that sets or changes the PIN. `i`: the menu's icon chooser.
   std::vector<OpcionMenu> _opcion_pin(const std::function<std::string(std::string_view, std::string_view)>& i);
   void _cambiar_pin();
-  // The rows of the account menu for profiles and family.
-  std::vector<OpcionMenu> filas_menu();
+  // For the settings window's family rows.
+  void alternar_control_parental() { _alternar_parental(); }
+  void cambiar_pin() { _cambiar_pin(); }
 
   // --- welcome dialog
   void _bienvenida(bool forzar = false, int intento = 0);
+  // "MIS DEPORTES" at once, whatever the welcome's own schedule says.
+  void elegir_mis_deportes() { _bienvenida(true); }
   const std::string& bienvenida() const { return bien_top_; }
 
   // --- sign-in: the profiles window when someone else may be watching, the welcome later.

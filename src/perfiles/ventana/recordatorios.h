@@ -72,6 +72,9 @@ class Recordatorios {
   static constexpr std::chrono::milliseconds ESPERA_CIERRE{4000};
   void _borrar_avisos_cerrado();
   void _alternar_aviso_cerrado();
+  // The settings window's switches of the closed-program and daily notices.
+  void alternar_aviso_cerrado() { _alternar_aviso_cerrado(); }
+  void alternar_aviso_diario() { _alternar_aviso_diario(); }
   // The program restarts itself: this close leaves no timers.
   void sin_tareas(bool si) { _sin_tareas = si; }
   void abrir_evento_guia(const std::string& clave);

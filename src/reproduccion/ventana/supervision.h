@@ -68,6 +68,8 @@ class Supervision {
   void _vigilar_pc();
   void _sigues_popup();
   void _alternar_sigues();
+  // The settings row's switch: the next value of the idle question's cycle.
+  void alternar_pregunta_sigues() { _alternar_sigues(); }
 
   // --- next season
   struct SerieCtx {

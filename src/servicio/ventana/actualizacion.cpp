@@ -184,6 +184,11 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
   ui::ajustar_alto(app_, w);
 }
 
+void Actualizacion::abrir_pendiente() {
+  // A copy: the window may outlive a later check that replaces the record.
+  if (_act) _ventana_actualizacion(InfoActualizacion(*_act), _act->obligatoria);
+}
+
 void Actualizacion::_ventana_actualizacion(const InfoActualizacion& info, bool obligatoria) {
   if (!_act_win.empty() && tk::existe(_act_win)) {
     if (_obligatoria) return;

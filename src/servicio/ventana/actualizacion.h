@@ -56,6 +56,9 @@ class Actualizacion {
   // The update window open now ("" when none), and whether it is the mandatory one.
   const std::string& ventana() const { return _act_win; }
   bool _act_obligatoria_visible() const;
+  // The download window of the pending update, as mandatory as it was announced; nothing
+  // without one.
+  void abrir_pendiente();
   // Sign-out: the pending update is forgotten.
   void olvidar() { _act.reset(); }
   // Removes old installers on a worker; once, at start.

@@ -1,0 +1,470 @@
+#include "ui/ajustes.h"
+
+#include "app/config.h"
+#include "app/constantes.h"
+#include "app/utilidades.h"
+#include "app/ventana/app.h"
+#include "app/ventana/dibujo.h"
+#include "app/ventana/escala.h"
+#include "app/ventana/monitores.h"
+#include "servicio/ventana/acerca.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
+#include "inicio/ventana/inicio.h"
+#include "kuvo/ventana/mascota.h"
+#include "perfiles/perfiles.h"
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/recordatorios.h"
+#include "reproduccion/ventana/supervision.h"
+#include "servicio/ventana/actualizacion.h"
+#include "texto/unicode.h"
+#include "tk/tk.h"
+#include "ui/ajustes_tabla.h"
+#include "ui/barra_scroll.h"
+#include "ui/btn.h"
+#include "ui/emergentes.h"
+#include "ui/rueda.h"
+#include "ui/tip.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+using tk::Obj;
+
+namespace {
+
+constexpr int ESPERA_REARMAR_MS = 150;
+
+bool existe(const std::string& w) {
+  try {
+    return !w.empty() && tk::existe(w);
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+// The widget path lies in `w` (is it or one of its children).
+bool dentro_de(const std::string& hijo, const std::string& w) {
+  return hijo == w || (hijo.size() > w.size() && hijo.compare(0, w.size(), w) == 0 && hijo[w.size()] == '.');
+}
+
+}  // namespace
+
+// One opening: its widgets, its choice and its callbacks, gone with the window.
+struct Ajustes::Abierta {
+  std::string top, izq, marco, cv, der, entrada, var;
+  std::string cat;
+  std::optional<std::string> kb;   // the rail entry that takes the focus at the next rebuild
+  std::string volver;              // where the keyboard goes back when the window is closed
+  tk::Dueno d;                     // the window's bindings, the trace and the rebuild timer
+  std::unique_ptr<tk::Dueno> d_armar = std::make_unique<tk::Dueno>();  // the last rebuild's
+  tk::Temporizador rearmar;
+};
+
+Ajustes::Ajustes(App& app) : app_(app) {}
+
+Ajustes::~Ajustes() {
+  if (ab_) {
+    ab_->rearmar.cancelar();
+    try {
+      tk::llamar({"unset", "-nocomplain", Obj(ab_->var)});
+    } catch (...) {
+    }
+  }
+}
+
+std::string Ajustes::ventana() const { return ab_ && existe(ab_->top) ? ab_->top : std::string(); }
+std::string Ajustes::buscador() const { return ventana().empty() ? std::string() : ab_->entrada; }
+std::string Ajustes::categoria() const { return ventana().empty() ? std::string() : ab_->cat; }
+
+void Ajustes::alternar() {
+  app_.emergentes->alternar_emergente("ajustes", [this] { ventana_ajustes(); });
+}
+
+std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
+  auto& C = app::C;
+  auto& F = app::F;
+  auto& em = *app_.emergentes;
+  em.cerrar_emergente("ajustes");
+  auto ab = std::make_shared<Abierta>();
+  ab_ = ab;
+  // The main window's last focus, even when a menu holds the keyboard now.
+  try {
+    ab->volver = tk::llamar({"focus", "-lastfor", "."}).str();
+  } catch (const tk::Error&) {
+  }
+  const std::string top = ".ajustes" + std::to_string(++serie_);
+  ab->top = top;
+  tk::llamar({"toplevel", Obj(top), "-background", Obj(C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
+              Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
+  tk::llamar({"wm", "withdraw", Obj(top)});
+  em.emergente()["ajustes"] = top;
+  tk::llamar({"wm", "title", Obj(top), "Ajustes · Kuvo TV"});
+  tk::llamar({"wm", "transient", Obj(top), "."});
+  tk::llamar({"wm", "resizable", Obj(top), 0, 0});
+  em.quitar_marco(top);
+  try {
+    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  } catch (const tk::Error&) {
+  }
+  const app::Area area = em.area_app();
+  const auto [w, h] = ajustes::tamano(area.ancho(), area.alto(), app::dp(900), app::dp(620));
+  ab->cat = ajustes::categoria_inicial(cat ? std::optional<std::string_view>(*cat) : std::nullopt);
+
+  // Header: title, close mark, search box.
+  const std::string cab = top + ".cab";
+  tk::llamar({"frame", Obj(cab), "-background", Obj(C["bg3"]), "-height", app::dp(44)});
+  tk::llamar({"pack", Obj(cab), "-side", "top", "-fill", "x"});
+  tk::llamar({"pack", "propagate", Obj(cab), 0});
+  tk::llamar({"label", Obj(cab + ".t"), "-text", "AJUSTES", "-font", Obj(F["bold"]), "-foreground", Obj(C["blanco"]),
+              "-background", Obj(C["bg3"])});
+  tk::llamar({"pack", Obj(cab + ".t"), "-side", "left", "-padx", 15});
+  auto x = ui::Equis::crear(cab, {"-text", "✕", "-font", Obj(F["bold"]), "-foreground", Obj(C["t2"]), "-background",
+                                  Obj(C["bg3"]), "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(x->ruta()), "-side", "right", "-padx", 12});
+  ab->d.enlazar(x->ruta(), "<Button-1>", [this](const tk::Evento&) { cerrar(); });
+  const std::string caja = cab + ".b";
+  tk::llamar({"frame", Obj(caja), "-background", Obj(C["bg"]), "-highlightthickness", 1, "-highlightbackground",
+              Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
+  tk::llamar({"pack", Obj(caja), "-side", "right", "-padx", 8, "-pady", 7});
+  tk::llamar({"label", Obj(caja + ".i"), "-text", Obj(app::ic("search")), "-font", Obj(F["icon"]), "-foreground",
+              Obj(C["t2"]), "-background", Obj(C["bg"])});
+  tk::llamar({"pack", Obj(caja + ".i"), "-side", "left", "-padx", Obj::lista({8, 4})});
+  ab->var = "::kuvo_ajustes_q" + std::to_string(serie_);
+  tk::llamar({"set", Obj(ab->var), ""});
+  ab->entrada = caja + ".e";
+  tk::llamar({"entry", Obj(ab->entrada), "-textvariable", Obj(ab->var), "-font", Obj(F["ui"]), "-foreground",
+              Obj(C["blanco"]), "-insertbackground", Obj(C["blanco"]), "-background", Obj(C["bg"]), "-relief", "flat",
+              "-borderwidth", 0, "-highlightthickness", 0, "-width", 26});
+  tk::llamar({"pack", Obj(ab->entrada), "-side", "left", "-ipady", 3, "-padx", Obj::lista({0, 8})});
+
+  // Body: the rail and the scrolling rows.
+  const std::string cuerpo = top + ".cuerpo";
+  tk::llamar({"frame", Obj(cuerpo), "-background", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(cuerpo), "-fill", "both", "-expand", 1});
+  ab->izq = cuerpo + ".izq";
+  tk::llamar({"frame", Obj(ab->izq), "-background", Obj(C["rail"]), "-width", app::dp(230)});
+  tk::llamar({"pack", Obj(ab->izq), "-side", "left", "-fill", "y"});
+  tk::llamar({"pack", "propagate", Obj(ab->izq), 0});
+  ab->marco = cuerpo + ".marco";
+  tk::llamar({"frame", Obj(ab->marco), "-background", Obj(C["bg2"])});
+  tk::llamar({"pack", Obj(ab->marco), "-side", "left", "-fill", "both", "-expand", 1, "-padx", Obj::lista({18, 4}),
+              "-pady", 14});
+  ab->cv = ab->marco + ".cv";
+  tk::llamar({"canvas", Obj(ab->cv), "-background", Obj(C["bg2"]), "-highlightthickness", 0, "-borderwidth", 0,
+              "-yscrollincrement", app::dp(40)});
+  tk::llamar({"pack", Obj(ab->cv), "-fill", "both", "-expand", 1});
+  auto sb = ui::BarraScroll::crear(ab->marco, ui::BarraScroll::yview_de(ab->cv), C["bg2"]);
+  tk::llamar({Obj(ab->cv), "configure", "-yscrollcommand", sb->script_set()});
+  sb->vincular(ab->cv);
+  ab->der = ab->cv + ".der";
+  tk::llamar({"frame", Obj(ab->der), "-background", Obj(C["bg2"])});
+  tk::llamar({Obj(ab->cv), "create", "window", 0, 0, "-window", Obj(ab->der), "-anchor", "nw", "-tags", "der"});
+  ab->d.enlazar(ab->der, "<Configure>", [cv = ab->cv](const tk::Evento&) {
+    tk::llamar({Obj(cv), "configure", "-scrollregion", tk::llamar({Obj(cv), "bbox", "all"})});
+  });
+  ab->d.enlazar(ab->cv, "<Configure>", [cv = ab->cv](const tk::Evento& e) {
+    tk::llamar({Obj(cv), "itemconfigure", "der", "-width", std::max(1, e.w - 16)});
+  });
+
+  // The wheel reaches the window's own binding after each widget's; only the rows scroll.
+  std::weak_ptr<Abierta> debil = ab;
+  ab->d.enlazar_rueda(top, [debil](const tk::Evento& e) {
+    e.cortar = true;
+    auto ab = debil.lock();
+    if (!ab) return;
+    std::string w;
+    try {
+      w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
+    } catch (const tk::Error&) {
+      w.clear();
+    }
+    if (w.empty() || !dentro_de(w, ab->marco)) return;
+    const long n = ui::pasos_de(e, "ajustes");
+    if (n != 0) tk::llamar({Obj(ab->cv), "yview", "scroll", static_cast<int>(-n), "units"});
+  });
+  ab->d.enlazar(top, "<Escape>", [this](const tk::Evento& e) {
+    e.cortar = true;
+    cerrar();
+  });
+  // The variable and the pending rebuild go with the window.
+  ab->d.enlazar(top, "<Destroy>", [debil](const tk::Evento& e) {
+    auto ab = debil.lock();
+    if (!ab || e.W != ab->top) return;
+    ab->rearmar.cancelar();
+    try {
+      tk::llamar({"unset", "-nocomplain", Obj(ab->var)});
+    } catch (const tk::Error&) {
+    }
+  });
+  tk::llamar({"trace", "add", "variable", Obj(ab->var), "write", ab->d.script_args([this, debil](const std::vector<Obj>&) {
+                if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) armar();
+                return Obj();
+              })});
+  armar();
+  tk::llamar({"wm", "geometry", Obj(top), Obj(std::to_string(w) + "x" + std::to_string(h))});
+  em.centrar_en_app(top, w, h);
+  tk::llamar({"wm", "deiconify", Obj(top)});
+  // In front with the keyboard, now and again once mapped; a focus already inside the window
+  // (the user clicked the search box meanwhile) stays where it is.
+  auto traer = [debil] {
+    auto ab = debil.lock();
+    if (!ab || !existe(ab->top)) return;
+    try {
+      tk::llamar({"raise", Obj(ab->top)});
+      tk::llamar({"wm", "attributes", Obj(ab->top), "-topmost", 1});
+      const std::string f = tk::llamar({"focus"}).str();
+      if (!dentro_de(f, ab->top)) tk::llamar({"focus", "-force", Obj(ab->top)});
+    } catch (const tk::Error&) {
+    }
+  };
+  traer();
+  ab->d.despues(120, traer);
+  ab->d.despues(400, traer);
+  return top;
+}
+
+void Ajustes::armar() {
+  if (!ab_ || !existe(ab_->top)) return;
+  auto ab = ab_;
+  auto& C = app::C;
+  auto& F = app::F;
+  // A focus on a rail entry or a row button is lost with its widget: it goes to the search box.
+  bool foco_perdido = false;
+  try {
+    const std::string f = tk::llamar({"focus"}).str();
+    foco_perdido = !f.empty() && (dentro_de(f, ab->izq) || dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
+  } catch (const tk::Error&) {
+  }
+  ab->d_armar = std::make_unique<tk::Dueno>();
+  tk::Dueno& d = *ab->d_armar;
+  tk::destruir_hijos(ab->izq);
+  tk::destruir_hijos(ab->der);
+  tk::llamar({Obj(ab->cv), "yview", "moveto", 0});
+  const std::string texto = tk::llamar({"set", Obj(ab->var)}).str();
+  const bool hay_busqueda = !ajustes::norm(std::string(texto::recortar(texto))).empty();
+
+  // The rail.
+  std::string foco_rail;
+  int i = 0;
+  for (std::string_view c : ajustes::CATEGORIAS) {
+    const std::string cat(c);
+    const bool marcada = cat == ab->cat && !hay_busqueda;
+    const std::string l = ab->izq + ".c" + std::to_string(i);
+    tk::llamar({"label", Obj(l), "-text", Obj(cat), "-font", Obj(F["bold"]), "-foreground",
+                Obj(marcada ? C["sobre"] : C["blanco"]), "-background", Obj(marcada ? C["rojo"] : C["rail"]),
+                "-anchor", "w", "-padx", 16, "-pady", 11, "-cursor", "hand2"});
+    tk::llamar({"pack", Obj(l), "-fill", "x", "-padx", 8, "-pady", Obj::lista({i == 0 ? 8 : 2, 0})});
+    d.enlazar(l, "<Button-1>", [this, cat](const tk::Evento&) {
+      if (ab_) ab_->kb.reset();
+      elegir(cat);
+    });
+    if (!marcada) {
+      d.enlazar(l, "<Enter>", [l](const tk::Evento&) { tk::llamar({Obj(l), "configure", "-background", Obj(app::C["bg2"])}); });
+      d.enlazar(l, "<Leave>", [l](const tk::Evento&) { tk::llamar({Obj(l), "configure", "-background", Obj(app::C["rail"])}); });
+    }
+    ui::hacer_accesible(l, [this, cat] {
+      if (ab_) ab_->kb = cat;
+      elegir(cat);
+    });
+    if (ab->kb && *ab->kb == cat) {
+      ab->kb.reset();
+      foco_rail = l;
+    }
+    ++i;
+  }
+
+  // The rows.
+  const auto tabla = ajustes::filas(estado(), acciones());
+  const auto v = ajustes::vista(tabla, ab->cat, texto);
+  tk::llamar({"label", Obj(ab->der + ".titulo"), "-text", Obj(v.encabezado), "-font", Obj(F["titulo"]), "-foreground",
+              Obj(C["blanco"]), "-background", Obj(C["bg2"]), "-anchor", "w", "-justify", "left"});
+  tk::llamar({"pack", Obj(ab->der + ".titulo"), "-fill", "x", "-pady", Obj::lista({0, 8})});
+  int k = 0;
+  for (std::size_t n : v.filas) {
+    const ajustes::FilaAjuste& fila = tabla[n];
+    const std::string f = ab->der + ".f" + std::to_string(k++);
+    const std::string bg3 = C["bg3"];
+    tk::llamar({"frame", Obj(f), "-background", Obj(bg3), "-padx", 14, "-pady", 9});
+    tk::llamar({"pack", Obj(f), "-fill", "x", "-pady", 4});
+    // The buttons first, right to left, so that the text column takes what they leave.
+    for (auto b = fila.botones.rbegin(); b != fila.botones.rend(); ++b) {
+      ui::Btn::Opciones o;
+      o.font = F["small_b"];
+      o.padx = 12;
+      o.pady = 5;
+      o.hover = C["line"];
+      o.bg = b->peligro ? C["error"] : C["bg2"];
+      o.fg = b->peligro ? C["sobre"] : C["blanco"];
+      auto cmd = b->cmd;
+      o.command = [this, cmd] {
+        if (cmd) cmd();
+        tras_accion();
+      };
+      auto btn = ui::Btn::crear(f, b->texto, o);
+      tk::llamar({"pack", Obj(btn->ruta()), "-side", "right", "-padx", Obj::lista({8, 0})});
+      std::weak_ptr<ui::Btn> bd = btn;
+      ui::hacer_accesible(btn->ruta(), [bd] {
+        if (auto b = bd.lock(); b && b->command) b->command();
+      });
+    }
+    const std::string tx = f + ".tx";
+    tk::llamar({"frame", Obj(tx), "-background", Obj(bg3)});
+    tk::llamar({"pack", Obj(tx), "-side", "left", "-fill", "x", "-expand", 1});
+    tk::llamar({"label", Obj(tx + ".t"), "-text", Obj(fila.titulo), "-font", Obj(F["bold"]), "-foreground",
+                Obj(C["blanco"]), "-background", Obj(bg3), "-anchor", "w"});
+    tk::llamar({"label", Obj(tx + ".d"), "-text", Obj(ajustes::detalle_mostrado(fila, v.busqueda)), "-font",
+                Obj(F["small"]), "-foreground", Obj(C["t2"]), "-background", Obj(bg3), "-anchor", "w", "-justify",
+                "left", "-wraplength", app::dp(460)});
+    tk::llamar({"pack", Obj(tx + ".t"), "-anchor", "w"});
+    tk::llamar({"pack", Obj(tx + ".d"), "-anchor", "w"});
+  }
+  try {
+    if (!foco_rail.empty()) tk::llamar({"focus", Obj(foco_rail)});
+    else if (foco_perdido) tk::llamar({"focus", Obj(ab->entrada)});
+  } catch (const tk::Error&) {
+  }
+}
+
+void Ajustes::elegir(const std::string& cat) {
+  if (!ab_ || !existe(ab_->top)) return;
+  ab_->cat = cat;
+  if (!tk::llamar({"set", Obj(ab_->var)}).str().empty())
+    tk::llamar({"set", Obj(ab_->var), ""});  // the trace rebuilds
+  else
+    armar();
+}
+
+void Ajustes::tras_accion() {
+  auto ab = ab_;
+  if (!ab || !existe(ab->top)) return;
+  std::weak_ptr<Abierta> debil = ab;
+  ab->rearmar.cancelar();
+  ab->rearmar = ab->d.despues(ESPERA_REARMAR_MS, [this, debil] {
+    if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) armar();
+  });
+}
+
+void Ajustes::cerrar() {
+  if (!ab_) return;
+  const std::string top = ab_->top, volver = ab_->volver;
+  if (existe(top)) tk::llamar({"destroy", Obj(top)});
+  try {
+    tk::llamar({"focus", "-force", Obj(existe(volver) ? volver : std::string("."))});
+  } catch (const tk::Error&) {
+  }
+}
+
+ajustes::Estado Ajustes::estado() const {
+  ajustes::Estado e;
+  e.cfg = app_.cfg.get();
+  e.conectado = app_.sesion->conectado;
+  e.usuario = app_.cuenta.user();
+  const perfiles::RegistroPerfil p = app_.memoria->perfil_actual();
+  e.perfil = p.nombre;
+  e.infantil = p.infantil;
+  e.parental = app_.memoria->adultos_ocultos();
+  e.sync_estado = app_.memoria->estado_sync();
+  Memoria* m = app_.memoria.get();
+  for (const auto& b : m->botones_sync()) {
+    const catalogo::AccionSync accion = b.accion;
+    e.botones_sync.push_back({b.texto, [m, accion] { m->pulsar_sync(accion); }, b.aviso});
+  }
+  e.tema = app_.tema;
+  if (const auto& act = app_.actualizacion->pendiente()) e.version_nueva = act->version;
+  e.kuvo_deportes = app_.mascota->texto_deportes();
+  e.kuvo_cuando = app_.mascota->texto_cuando();
+  return e;
+}
+
+ajustes::Acciones Ajustes::acciones() {
+  App& a = app_;
+  ajustes::Acciones r;
+  r.info_cuenta = [&a] { a.acerca->info_cuenta(); };
+  r.perfiles = [&a] { a.perfiles_ui->ventana_perfiles(); };
+  r.recargar = [&a] { a.sesion->recargar(); };
+  r.cambiar_cuenta = [&a] { a.navegacion->ir("conexion"); };
+  r.cerrar_sesion = [this] { cerrar_sesion(); };
+  r.elegir_tema = [&a] { a.elegir_tema(); };
+  r.alternar_anim = [this] { _alternar_anim(); };
+  r.alternar_sonidos = [this] { _alternar_sonidos(); };
+  r.cambiar_modo_inicio = [this](const std::string& m) { _cambiar_modo_inicio(m); };
+  r.mis_deportes = [&a] { a.perfiles_ui->elegir_mis_deportes(); };
+  r.recordatorios = [&a] { a.recordatorios->ventana_recordatorios(); };
+  r.alternar_aviso_cerrado = [&a] { a.recordatorios->alternar_aviso_cerrado(); };
+  r.alternar_aviso_diario = [&a] { a.recordatorios->alternar_aviso_diario(); };
+  r.alternar_kuvo = [&a] { a.mascota->alternar_otros_partidos(); };
+  r.elegir_kuvo_deportes = [&a] { a.mascota->elegir_deportes(); };
+  r.elegir_kuvo_cuando = [&a] { a.mascota->elegir_cuando(); };
+  r.alternar_parental = [&a] { a.perfiles_ui->alternar_control_parental(); };
+  r.cambiar_pin = [&a] { a.perfiles_ui->cambiar_pin(); };
+  r.borrar_historial = [&a] { a.memoria->borrar_historial(); };
+  r.alternar_agrupar = [this] { _alternar_agrupar(); };
+  r.alternar_sigues = [&a] { a.supervision->alternar_pregunta_sigues(); };
+  r.actualizar = [&a] { a.actualizacion->abrir_pendiente(); };
+  r.alternar_reportes = [this] { _alternar_reportes(); };
+  r.acerca_de = [&a] { a.acerca->acerca_de(); };
+  r.licencias = [&a] { a.acerca->licencias_terceros(); };
+  r.privacidad = [&a] { a.acerca->politica_privacidad(); };
+  return r;
+}
+
+// Signing out forgets the saved session on this PC: it asks first.
+void Ajustes::cerrar_sesion() {
+  if (!app_.popup_modal("CERRAR SESIÓN",
+                        "Se cierra tu sesión y se borra la sesión guardada en este PC. Para volver tendrás que "
+                        "escribir tu usuario y contraseña.",
+                        "ask", 240, "Cerrar sesión", "Cancelar"))
+    return;
+  app_.sesion->cerrar_sesion();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The switches
+
+void Ajustes::_alternar_reportes() {
+  const bool nuevo = !app::json_verdadero(app_.cfg->get("reportes_auto", false));
+  app_.cfg->set("reportes_auto", nuevo);
+  app_._guardar_config();
+  app_.estado(nuevo ? "Los reportes de errores se enviarán solos (anónimos)."
+                    : "Te preguntaremos antes de enviar un reporte de error.");
+}
+
+void Ajustes::_alternar_agrupar() {
+  app_.cfg->set("agrupar_senales", !app::json_verdadero(app_.cfg->get("agrupar_senales", true)));
+  app_._guardar_config();
+  app_.navegacion->reagrupar_senales();
+}
+
+void Ajustes::_cambiar_modo_inicio(const std::string& modo) {
+  app_.cfg->set("modo_inicio", modo);
+  app_._guardar_config();
+  // The stored mode stays even when the repaint fails.
+  try {
+    if (app_.inicio) app_.inicio->cambio_modo_inicio();
+  } catch (...) {
+    app_._log_exc();
+  }
+}
+
+void Ajustes::_alternar_anim() {
+  app_.cfg->set("anim_tema", !app::json_verdadero(app_.cfg->get("anim_tema", true)));
+  app_._guardar_config();
+  try {
+    if (app_.inicio) app_.inicio->cambio_animacion();
+  } catch (...) {
+    app_._log_exc();
+  }
+}
+
+void Ajustes::_alternar_sonidos() {
+  const bool nuevo = !app::json_verdadero(app_.cfg->get("sonidos", true));
+  app_.cfg->set("sonidos", nuevo);
+  app::SONIDOS.activo = nuevo;
+  app_._guardar_config();
+  app::sonido();
+  app_.estado(nuevo ? "Sonidos de navegación activados." : "Sonidos de navegación apagados.");
+}

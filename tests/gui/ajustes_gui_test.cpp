@@ -1,0 +1,337 @@
+// The settings window in the real window, signed in to the fake panel: opened from the account
+// menu and the gear, searched by typing, each switch changing its setting for good, the home
+// mode changing the home, profile sync switched on and off against the fake back end, signing
+// out only after a yes, and Escape giving the keyboard back to the main window.
+#include "con_inicio.h"
+
+#include "app/ventana/dibujo.h"
+#include "catalogo/ventana/memoria.h"
+#include "fakes/sync_falso.h"
+#include "plataforma/ventana_forma.h"
+#include "red/http.h"
+#include "ui/ajustes.h"
+#include "ui/barra_superior.h"
+#include "ui/btn.h"
+#include "ui/emergentes.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using nucleo::bombear_hasta;
+
+class AjustesGui : public con_inicio::ConInicio {
+ protected:
+  void TearDown() override {
+    respuesta_ = {};
+    t_.cancelar();
+    ConInicio::TearDown();
+    app::SONIDOS.activo = true;
+  }
+
+  Ajustes& aj() { return *a->ajustes; }
+  std::string estado() const { return tk::llamar({"set", a->var_estado}).str(); }
+  std::string der() { return aj().ventana() + ".cuerpo.marco.cv.der"; }
+  std::string izq() { return aj().ventana() + ".cuerpo.izq"; }
+  std::string encabezado() { return tk::llamar({der() + ".titulo", "cget", "-text"}).str(); }
+  // The titles of the rows shown, in order.
+  std::vector<std::string> titulos() {
+    std::vector<std::string> r;
+    for (const auto& f : tk::llamar({"winfo", "children", der()}).elementos())
+      if (tk::existe(f.str() + ".tx.t")) r.push_back(tk::llamar({f.str() + ".tx.t", "cget", "-text"}).str());
+    return r;
+  }
+  std::string fila(const std::string& titulo) {
+    for (const auto& f : tk::llamar({"winfo", "children", der()}).elementos())
+      if (tk::existe(f.str() + ".tx.t") && tk::llamar({f.str() + ".tx.t", "cget", "-text"}).str() == titulo)
+        return f.str();
+    return {};
+  }
+  std::string detalle(const std::string& titulo) {
+    const std::string f = fila(titulo);
+    return f.empty() ? std::string("(sin fila)") : tk::llamar({f + ".tx.d", "cget", "-text"}).str();
+  }
+  // The row's button captioned `texto`, or "".
+  std::string boton(const std::string& titulo, const std::string& texto) {
+    const std::string f = fila(titulo);
+    if (f.empty()) return {};
+    for (const auto& h : tk::llamar({"winfo", "children", f}).elementos())
+      if (h.str() != f + ".tx" && tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+    return {};
+  }
+  static void clic(const std::string& w) {
+    ASSERT_FALSE(w.empty());
+    tk::actualizar(true);
+    tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 4, "-y", 4});
+    if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 4, "-y", 4});
+    tk::actualizar();
+  }
+  // The rows after the rebuild that follows an action, once `cond` holds in them.
+  testing::AssertionResult tras_rearmar(const std::function<bool()>& cond) {
+    return bombear_hasta([&] { return !aj().ventana().empty() && cond(); }, 5000);
+  }
+  void abrir_en(const std::string& cat) {
+    if (!aj().ventana().empty()) tk::llamar({"destroy", aj().ventana()});
+    aj().ventana_ajustes(cat);
+    tk::actualizar();
+    ASSERT_EQ(encabezado(), cat);
+  }
+  // Types into the search box as a user, key by key, with the keyboard on it.
+  void escribir(const std::string& texto) {
+    const std::string e = aj().buscador();
+    for (char c : texto) {
+      ASSERT_TRUE(nucleo::tecla(e, "<KeyPress-" + std::string(1, c) + ">"));
+      tk::actualizar();
+      EXPECT_EQ(tk::llamar({"focus"}).str(), e) << "the search box keeps the keyboard";
+    }
+  }
+  // The next modal dialog is answered by its button `texto` (or Escape for "") once it shows.
+  void responder(const std::string& texto) {
+    respuesta_ = [this, texto] {
+      const std::string m = nucleo::modal_abierto();
+      if (m.empty() || !tk::llamar({"winfo", "viewable", m}).booleano()) {
+        t_ = a->after(10, respuesta_);
+        return;
+      }
+      preguntas_.push_back(tk::llamar({m + ".cab.t", "cget", "-text"}).str());
+      if (texto.empty()) {
+        tk::llamar({"event", "generate", m, "<KeyPress-Escape>"});
+        return;
+      }
+      for (const auto& h : tk::llamar({"winfo", "children", m + ".botones"}).elementos())
+        if (tk::llamar({h, "cget", "-text"}).str() == texto) {
+          tk::llamar({"event", "generate", h, "<ButtonPress-1>", "-x", 4, "-y", 4});
+          tk::llamar({"event", "generate", h, "<ButtonRelease-1>", "-x", 4, "-y", 4});
+          return;
+        }
+      ADD_FAILURE() << "no button " << texto << " in " << m;
+      tk::llamar({"destroy", m});
+    };
+    t_ = a->after(10, respuesta_);
+  }
+
+  std::function<void()> respuesta_;
+  tk::Temporizador t_;
+  std::vector<std::string> preguntas_;  // the titles of the dialogs answered
+};
+
+// The _MOTIF_WM_HINTS property of an X window: its five numbers, none when it has none.
+std::vector<long> pistas_motif(unsigned long ventana) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return {};
+  std::vector<long> r;
+  const Atom a = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  Atom tipo = 0;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  if (XGetWindowProperty(d, ventana, a, 0, 5, False, AnyPropertyType, &tipo, &formato, &n, &resto, &datos) == Success &&
+      datos) {
+    const long* v = reinterpret_cast<const long*>(datos);
+    r.assign(v, v + n);
+    XFree(datos);
+  }
+  XCloseDisplay(d);
+  return r;
+}
+
+TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  auto& b = a->esqueleto->barra();
+  auto& em = *a->emergentes;
+  tk::llamar({"focus", "-force", b.e_buscar});
+  tk::actualizar();
+  // The account menu's "Ajustes…" row opens the window on the first category.
+  tk::llamar({"event", "generate", b.lbl_user, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  ASSERT_TRUE(em.menu_abierto());
+  std::string fila_ajustes;
+  for (const auto& h : tk::llamar({"winfo", "children", em._menu_top + ".c"}).elementos())
+    if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == "Ajustes…")
+      fila_ajustes = h.str() + ".t";
+  ASSERT_NO_FATAL_FAILURE(clic(fila_ajustes));
+  ASSERT_TRUE(bombear_hasta([&] {
+    return !aj().ventana().empty() && tk::llamar({"winfo", "viewable", aj().ventana()}).booleano();
+  }));
+  const std::string top = aj().ventana();
+  EXPECT_EQ(em.emergente()["ajustes"], top);
+  EXPECT_EQ(encabezado(), "Mi cuenta");
+  EXPECT_EQ(titulos(), (std::vector<std::string>{"Mi cuenta", "Perfiles", "Perfiles en todos mis equipos",
+                                                 "Actualizar listas", "Cambiar de cuenta", "Cerrar sesión"}));
+  EXPECT_EQ(detalle("Mi cuenta"), "kuvo");
+  // Frameless through the window manager's hints, not override-redirect, and no grab.
+  EXPECT_FALSE(tk::llamar({"wm", "overrideredirect", top}).booleano());
+  EXPECT_TRUE(tk::llamar({"grab", "current"}).str().empty());
+  const unsigned long id = std::stoul(tk::llamar({"winfo", "id", top}).str(), nullptr, 0);
+  const auto pistas = pistas_motif(plataforma::padre_x(id));
+  ASSERT_EQ(pistas.size(), 5u);
+  EXPECT_EQ(pistas[2], 0) << "no decorations";
+  // It counts as a popup: it hides with the main window.
+  const auto popups = em.ventanas_emergentes();
+  EXPECT_NE(std::find(popups.begin(), popups.end(), top), popups.end());
+
+  // The gear closes it, and opens it again.
+  clic(b.btn_ajustes->ruta());
+  EXPECT_TRUE(aj().ventana().empty());
+  clic(b.btn_ajustes->ruta());
+  ASSERT_FALSE(aj().ventana().empty());
+  EXPECT_NE(aj().ventana(), top);
+
+  // Typing narrows the rows at each key; the box keeps the keyboard throughout.
+  ASSERT_NO_FATAL_FAILURE(escribir("tema"));
+  EXPECT_EQ(tk::llamar({aj().buscador(), "get"}).str(), "tema");
+  EXPECT_EQ(encabezado(), "Resultados para «tema»");
+  EXPECT_EQ(titulos(), (std::vector<std::string>{"Tema", "Animaciones del tema"}));
+  EXPECT_EQ(detalle("Tema"), "Kuvo TV (neutro)   ·   Apariencia");
+  // No rail entry is highlighted while searching; a click on one empties the search.
+  for (const auto& l : tk::llamar({"winfo", "children", izq()}).elementos())
+    EXPECT_EQ(tk::llamar({l, "cget", "-background"}).str(), app::C["rail"]);
+  clic(izq() + ".c3");
+  EXPECT_EQ(tk::llamar({aj().buscador(), "get"}).str(), "");
+  EXPECT_EQ(encabezado(), "Familia");
+  EXPECT_EQ(tk::llamar({izq() + ".c3", "cget", "-background"}).str(), app::C["rojo"]);
+
+  // Escape in the box closes the window and gives the keyboard back to the main window (its
+  // last focus there, or the window itself).
+  ASSERT_NO_FATAL_FAILURE(escribir("x"));
+  ASSERT_TRUE(nucleo::tecla(aj().buscador(), "<KeyPress-Escape>"));
+  tk::actualizar();
+  EXPECT_TRUE(aj().ventana().empty());
+  ASSERT_TRUE(bombear_hasta([&] {
+    const std::string f = tk::llamar({"focus"}).str();
+    return !f.empty() && tk::llamar({"winfo", "toplevel", f}).str() == ".";
+  }, 5000)) << "focus: " << tk::llamar({"focus"}).str();
+}
+
+TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_TRUE(bombear_hasta([&] { return ini().tarjetas && ini().filas.at("live").vis; }, 60000));
+  struct Caso {
+    const char* cat;
+    const char* titulo;
+    const char* boton;
+    const char* clave;
+    Json nuevo;
+    const char* detalle;
+  };
+  const Caso casos[] = {
+      {"Apariencia", "Animaciones del tema", "Cambiar", "anim_tema", false,
+       "no · partículas en el Inicio (lluvia, nieve, papel picado…)"},
+      {"Apariencia", "Sonidos de navegación", "Cambiar", "sonidos", false, "no"},
+      {"Apariencia", "Mi Inicio", "Películas", "modo_inicio", "Peliculas", "Películas y series: sin marcadores"},
+      {"Reproducción y equipos", "Agrupar señales del mismo canal", "Cambiar", "agrupar_senales", false,
+       "no · cada señal suelta, como la manda tu cuenta"},
+      {"Ayuda y acerca de", "Reportes de errores", "Cambiar", "reportes_auto", true, "Enviarlos solos: sí"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.titulo);
+    ASSERT_NO_FATAL_FAILURE(abrir_en(c.cat));
+    ASSERT_NO_FATAL_FAILURE(clic(boton(c.titulo, c.boton)));
+    EXPECT_EQ(a->cfg->get(c.clave), c.nuevo);
+    EXPECT_TRUE(tras_rearmar([&] { return detalle(c.titulo) == c.detalle; })) << detalle(c.titulo);
+  }
+  EXPECT_FALSE(app::SONIDOS.activo);
+  // The home follows its mode at once: no match rows for films and series.
+  EXPECT_FALSE(ini().filas.at("live").vis);
+  EXPECT_EQ(boton("Mi Inicio", "Películas"), "");
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Deportes")));
+  EXPECT_TRUE(ini().filas.at("live").vis);
+  ASSERT_TRUE(tras_rearmar([&] { return !boton("Mi Inicio", "Películas").empty(); }));
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Películas")));
+  EXPECT_FALSE(ini().filas.at("live").vis);
+  // The switches that report do so.
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Reportes de errores", "Cambiar")));
+  EXPECT_EQ(estado(), "Te preguntaremos antes de enviar un reporte de error.");
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Reportes de errores", "Cambiar")));
+  EXPECT_EQ(estado(), "Los reportes de errores se enviarán solos (anónimos).");
+
+  // After a restart every value is still there, in the settings and in the rows.
+  a->_flush_config();
+  a.reset();
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.titulo);
+    EXPECT_EQ(a->cfg->get(c.clave), c.nuevo);
+    ASSERT_NO_FATAL_FAILURE(abrir_en(c.cat));
+    EXPECT_EQ(detalle(c.titulo), c.detalle);
+  }
+  EXPECT_FALSE(app::SONIDOS.activo);
+  ASSERT_TRUE(bombear_hasta([&] { return ini().tarjetas.has_value(); }, 60000));
+  EXPECT_FALSE(ini().filas.at("live").vis);
+}
+
+TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
+  fakes::BackEndFalso be;
+  const std::string url = be.url_sync();
+  app::BACKEND = url.substr(0, url.find("/functions/"));
+  red::poner_bundle(be.ca_pem());
+  struct Quitar {
+    ~Quitar() { red::poner_bundle({}); }
+  } quitar;
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  const std::string fila_sync = "Perfiles en todos mis equipos";
+  EXPECT_EQ(detalle(fila_sync), "no · favoritos, Mi lista, recientes y Seguir viendo iguales en el PC, el celular y la TV");
+
+  // On: after its own question, against the back end.
+  responder("Activar");
+  ASSERT_NO_FATAL_FAILURE(clic(boton(fila_sync, "Activar…")));
+  ASSERT_TRUE(bombear_hasta([&] { return be.activo("kuvo") && a->cfg->get("sync_on") == true; }, 30000));
+  EXPECT_EQ(preguntas_.back(), "▶ PERFILES EN TODOS TUS EQUIPOS");
+  ASSERT_TRUE(tras_rearmar([&] { return detalle(fila_sync).starts_with("sí · "); })) << detalle(fila_sync);
+  // Once the first exchange is done, the row says so at the next rebuild.
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->estado_sync().starts_with("sincronizado"); }, 30000));
+  clic(izq() + ".c0");
+  EXPECT_TRUE(detalle(fila_sync).starts_with("sí · sincronizado")) << detalle(fila_sync);
+  const std::string borrar = boton(fila_sync, "Apagar y borrar de la nube");
+  ASSERT_FALSE(borrar.empty());
+  EXPECT_EQ(tk::llamar({borrar, "cget", "-background"}).str(), app::C["error"]);
+  EXPECT_EQ(detalle("Borrar historial"), "(sin fila)");  // another category
+
+  // Deleting the cloud copy asks; "Cancelar" leaves sync on everywhere.
+  responder("Cancelar");
+  ASSERT_NO_FATAL_FAILURE(clic(borrar));
+  EXPECT_EQ(preguntas_.back(), "▶ APAGAR Y BORRAR DE LA NUBE");
+  EXPECT_EQ(a->cfg->get("sync_on"), true);
+  EXPECT_TRUE(be.activo("kuvo"));
+  // A yes switches it off here and at the back end.
+  ASSERT_TRUE(tras_rearmar([&] { return !boton(fila_sync, "Apagar y borrar de la nube").empty(); }));
+  responder("Apagar y borrar");
+  ASSERT_NO_FATAL_FAILURE(clic(boton(fila_sync, "Apagar y borrar de la nube")));
+  EXPECT_EQ(a->cfg->get("sync_on"), false);
+  ASSERT_TRUE(bombear_hasta([&] {
+    return !be.activo("kuvo") && estado() == "Sincronización apagada en todos tus equipos y datos de la nube borrados.";
+  }, 30000)) << estado();
+  EXPECT_TRUE(tras_rearmar([&] { return !boton(fila_sync, "Activar…").empty(); }));
+}
+
+TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  const std::string b = boton("Cerrar sesión", "Cerrar sesión");
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(tk::llamar({b, "cget", "-background"}).str(), app::C["error"]);
+  responder("");
+  ASSERT_NO_FATAL_FAILURE(clic(b));
+  EXPECT_EQ(preguntas_.back(), "▶ CERRAR SESIÓN");
+  EXPECT_TRUE(a->sesion->conectado);
+  ASSERT_TRUE(tras_rearmar([&] { return !boton("Cerrar sesión", "Cerrar sesión").empty(); }));
+  responder("Cerrar sesión");
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }));
+  // The window, when the sign-in page leaves it open, tells it at its next rebuild.
+  if (!aj().ventana().empty()) {
+    clic(izq() + ".c0");
+    EXPECT_EQ(detalle("Mi cuenta"), "Sin conexión");
+  }
+}
+
+}  // namespace
