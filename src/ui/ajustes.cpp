@@ -373,7 +373,7 @@ ajustes::Estado Ajustes::estado() const {
     const catalogo::AccionSync accion = b.accion;
     e.botones_sync.push_back({b.texto, [m, accion] { m->pulsar_sync(accion); }, b.aviso});
   }
-  e.tema = app_.tema;
+  e.tema = app_.tema();
   if (const auto& act = app_.actualizacion->pendiente()) e.version_nueva = act->version;
   e.kuvo_deportes = app_.mascota->texto_deportes();
   e.kuvo_cuando = app_.mascota->texto_cuando();

@@ -152,7 +152,7 @@ TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTecla
   tk::actualizar();
   ASSERT_TRUE(em.menu_abierto());
   std::string fila_ajustes;
-  for (const auto& h : tk::llamar({"winfo", "children", em._menu_top + ".c"}).elementos())
+  for (const auto& h : tk::llamar({"winfo", "children", em.ultimo_menu() + ".c"}).elementos())
     if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == "Ajustes…")
       fila_ajustes = h.str() + ".t";
   ASSERT_NO_FATAL_FAILURE(clic(fila_ajustes));

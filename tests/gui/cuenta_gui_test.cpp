@@ -191,7 +191,7 @@ TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
   tk::actualizar();
   ASSERT_TRUE(a->emergentes->menu_abierto());
   std::string fila;
-  for (const auto& h : tk::llamar({"winfo", "children", a->emergentes->_menu_top + ".c"}).elementos())
+  for (const auto& h : tk::llamar({"winfo", "children", a->emergentes->ultimo_menu() + ".c"}).elementos())
     if (tk::existe(h.str() + ".t") && texto_de(h.str() + ".t") == "Mi cuenta") fila = h.str() + ".t";
   ASSERT_FALSE(fila.empty()) << "sin la fila «Mi cuenta»";
   std::string titulo, visto;

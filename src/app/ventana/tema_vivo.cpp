@@ -65,7 +65,7 @@ void App::_aplicar_tema(const std::string& tid) {
   }
   // All five are asked, in this order, every time.
   const bool reproduciendo = reproductor->reproduciendo();
-  const bool completa = superficie->fullscreen;
+  const bool completa = superficie->fullscreen();
   const bool con_pip = pip && pip->_pip_it() != nullptr;
   const bool obligada = _act_obligatoria_visible();
   const bool con_mascara = superficie->mascara() != nullptr;
