@@ -21,6 +21,7 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/ajustes.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
@@ -402,7 +403,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
 }
 
 // A control whose click cannot change what is on screen says why in the status line: the
-// panels button over a poster wall, settings, full screen and the privacy link signed out.
+// panels button over a poster wall and full screen signed out; the gear opens the settings.
 TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   const BarraSuperior& barra = a->esqueleto->barra();
   // A press and its release, as the pointer gives them.
@@ -418,9 +419,12 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   EXPECT_FALSE(mapeado(b().col_video)) << "the wall stays as it was";
   clic(barra.btn_paneles->ruta());
   EXPECT_EQ(estado(), "Los paneles se mostrarán junto al video.");
-  a->estado("");
+  // The gear opens the settings and a second click closes them.
   clic(barra.btn_ajustes->ruta());
-  EXPECT_EQ(estado(), "Los ajustes aún no están disponibles en esta versión.");
+  ASSERT_FALSE(a->ajustes->ventana().empty());
+  EXPECT_TRUE(tk::existe(a->ajustes->ventana()));
+  clic(barra.btn_ajustes->ruta());
+  EXPECT_TRUE(a->ajustes->ventana().empty());
 
   a->sesion->cerrar_sesion();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "conexion"; }));

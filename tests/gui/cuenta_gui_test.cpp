@@ -57,6 +57,8 @@ std::string ventana(const std::string& prefijo) {
 }
 
 void clic(const std::string& w) {
+  // A button takes a release only inside its laid-out size.
+  tk::actualizar(true);
   tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 3, "-y", 3});
   if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
