@@ -99,13 +99,22 @@ class AjustesGui : public con_inicio::ConInicio {
         t_ = a->after(10, respuesta_);
         return;
       }
-      preguntas_.push_back(tk::llamar({m + ".cab.t", "cget", "-text"}).str());
+      const std::string pregunta = tk::llamar({m + ".cab.t", "cget", "-text"}).str();
       if (texto.empty()) {
+        preguntas_.push_back(pregunta);
         tk::llamar({"event", "generate", m, "<KeyPress-Escape>"});
         return;
       }
+      // A button takes a release only inside its laid-out size: until the dialog has its
+      // geometry, the answer waits.
+      tk::actualizar(true);
       for (const auto& h : tk::llamar({"winfo", "children", m + ".botones"}).elementos())
         if (tk::llamar({h, "cget", "-text"}).str() == texto) {
+          if (tk::llamar({"winfo", "width", h}).entero() <= 4 || tk::llamar({"winfo", "height", h}).entero() <= 4) {
+            t_ = a->after(10, respuesta_);
+            return;
+          }
+          preguntas_.push_back(pregunta);
           tk::llamar({"event", "generate", h, "<ButtonPress-1>", "-x", 4, "-y", 4});
           tk::llamar({"event", "generate", h, "<ButtonRelease-1>", "-x", 4, "-y", 4});
           return;
