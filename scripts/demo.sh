@@ -14,11 +14,13 @@ cmake --build build-demo --target kuvotv xtream_demo
 clave="${KUVO_DEMO_CLAVE:-$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')}"
 salida="$(mktemp)"
 # The password goes through the environment, not the command line.
-KUVO_DEMO_CLAVE="$clave" ./build-demo/xtream_demo --puerto "${KUVO_DEMO_PUERTO:-0}" >"$salida" &
+# Its films and episodes are made once, into build-demo/medios, and read back by later runs.
+KUVO_DEMO_CLAVE="$clave" ./build-demo/xtream_demo --puerto "${KUVO_DEMO_PUERTO:-0}" --medios build-demo/medios >"$salida" &
 servidor=$!
 trap 'kill "$servidor" 2>/dev/null || true; wait "$servidor" 2>/dev/null || true; rm -f "$salida"' EXIT
 
-for _ in $(seq 100); do
+# The first run makes the videos before the server gives its addresses (a minute at most).
+for _ in $(seq 3000); do
   grep -q '^KUVO_DEMO_CONFIANZA=' "$salida" && break
   kill -0 "$servidor" 2>/dev/null || { echo "El servidor de demostración no arrancó." >&2; exit 1; }
   sleep 0.1

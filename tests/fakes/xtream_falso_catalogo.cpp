@@ -319,6 +319,7 @@ std::string titulo(std::uint64_t h) {
 std::string persona(std::uint64_t h) { return std::string(elegir(NOMBRES, h)) + " " + elegir(APELLIDOS, h >> 12); }
 
 std::string dos(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string hms(int s) { return dos(s / 3600) + ":" + dos(s / 60 % 60) + ":" + dos(s % 60); }
 
 std::vector<int> repartir(int total, std::span<const DefCategoria> defs) {
   std::int64_t peso = 0;
@@ -798,8 +799,8 @@ std::string CatalogoXtream::info_pelicula_json(std::int64_t id, std::string_view
   o += ",\"backdrop_path\":[";
   if (!(e->forma & F_SIN_ICONO)) agregar_icono(o, base, *e);
   o += "],\"duration_secs\":";
-  entero(o, medios::SEGUNDOS_PELICULA);
-  o += ",\"duration\":\"00:00:" + dos(medios::SEGUNDOS_PELICULA) + "\"";
+  entero(o, medios::segundos_pelicula());
+  o += ",\"duration\":\"" + hms(medios::segundos_pelicula()) + "\"";
   o += ",\"video\":{\"codec_name\":\"h264\",\"width\":320,\"height\":180},"
        "\"audio\":{\"codec_name\":\"aac\",\"channels\":1},\"bitrate\":364";
   agregar_nota(o, *e);
@@ -891,8 +892,8 @@ std::string CatalogoXtream::info_serie_json(std::int64_t id, std::string_view ba
     o += ",\"rating\":7,\"name\":";
     texto(o, ep.titulo);
     o += ",\"duration_secs\":";
-    entero(o, medios::SEGUNDOS_PELICULA);
-    o += ",\"duration\":\"00:00:" + dos(medios::SEGUNDOS_PELICULA) + "\",\"bitrate\":364,\"season\":";
+    entero(o, medios::segundos_pelicula());
+    o += ",\"duration\":\"" + hms(medios::segundos_pelicula()) + "\",\"bitrate\":364,\"season\":";
     entero(o, ep.temporada);
     o += "},\"custom_sid\":\"\",\"added\":";
     entero_texto(o, e->anadido);

@@ -31,7 +31,7 @@ std::string leer(const fs::path& archivo) {
 }
 
 // ffmpeg with fixed arguments, no shell; its messages go to a log file read back on failure.
-void ffmpeg(const CarpetaTemporal& carpeta, const std::vector<std::string>& argumentos) {
+void ffmpeg(const fs::path& carpeta, const std::vector<std::string>& argumentos) {
   std::vector<std::string> todos = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   todos.insert(todos.end(), argumentos.begin(), argumentos.end());
   std::vector<char*> argv;
@@ -61,14 +61,18 @@ void ffmpeg(const CarpetaTemporal& carpeta, const std::vector<std::string>& argu
   }
 }
 
+void ffmpeg(const CarpetaTemporal& carpeta, const std::vector<std::string>& argumentos) {
+  ffmpeg(carpeta.ruta(), argumentos);
+}
+
 // Shared by the live loop and the films: small H.264 + AAC, a keyframe every second, so HLS
 // segments and seeks land on whole seconds.
-std::vector<std::string> fuentes(const char* patron, int segundos) {
-  const std::string s = std::to_string(segundos);
+std::vector<std::string> fuentes(const char* patron, int segundos, int cuadros = 25, int kbps = 300) {
+  const std::string s = std::to_string(segundos), g = std::to_string(cuadros);
   return {"-f",
           "lavfi",
           "-i",
-          std::string(patron) + "=size=320x180:rate=25:duration=" + s,
+          std::string(patron) + "=size=320x180:rate=" + g + ":duration=" + s,
           "-f",
           "lavfi",
           "-i",
@@ -80,20 +84,20 @@ std::vector<std::string> fuentes(const char* patron, int segundos) {
           "-pix_fmt",
           "yuv420p",
           "-g",
-          "25",
+          g,
           "-keyint_min",
-          "25",
+          g,
           "-sc_threshold",
           "0",
           "-b:v",
-          "300k",
+          std::to_string(kbps) + "k",
           "-c:a",
           "aac",
           "-b:a",
           "64k"};
 }
 
-std::vector<Segmento> leer_hls(const CarpetaTemporal& carpeta) {
+std::vector<Segmento> leer_hls(const fs::path& carpeta) {
   std::istringstream lista(leer(carpeta / "lista.m3u8"));
   std::vector<Segmento> segmentos;
   double duracion = 0;
@@ -144,8 +148,12 @@ void escribir_marca(unsigned char* b, std::uint64_t t) {
   b[4] = static_cast<unsigned char>(((t << 1) & 0xFE) | 1);
 }
 
-std::unique_ptr<const Medios> generar() {
-  CarpetaTemporal carpeta;
+std::mutex forma_m;
+Forma forma_actual;     // guarded by forma_m
+bool forma_fija = false;  // guarded by forma_m: set once the media exist
+
+// Makes the live loop, the film in both containers and the HLS cut inside `carpeta`.
+void hacer(const fs::path& carpeta, const Forma& f) {
   const std::string ts = (carpeta / "vivo.ts").string();
   const std::string mp4 = (carpeta / "pelicula.mp4").string();
   const std::string mkv = (carpeta / "pelicula.mkv").string();
@@ -154,7 +162,7 @@ std::unique_ptr<const Medios> generar() {
   args.insert(args.end(), {"-f", "mpegts", ts});
   ffmpeg(carpeta, args);
 
-  args = fuentes("testsrc2", SEGUNDOS_PELICULA);
+  args = fuentes("testsrc2", f.segundos_pelicula, f.cuadros, f.kbps);
   args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", mp4});
   ffmpeg(carpeta, args);
   ffmpeg(carpeta, {"-i", mp4, "-c", "copy", "-f", "matroska", mkv});
@@ -162,19 +170,47 @@ std::unique_ptr<const Medios> generar() {
   ffmpeg(carpeta,
          {"-i", ts, "-c", "copy", "-f", "hls", "-hls_time", std::to_string(SEGUNDOS_SEGMENTO), "-hls_list_size", "0",
           "-hls_segment_filename", (carpeta / "seg%d.ts").string(), (carpeta / "lista.m3u8").string()});
+}
 
+std::unique_ptr<const Medios> leer_medios(const fs::path& carpeta) {
   auto m = std::make_unique<Medios>();
-  m->vivo_ts = leer(ts);
+  m->vivo_ts = leer(carpeta / "vivo.ts");
   if (m->vivo_ts.empty() || m->vivo_ts.size() % PAQUETE_TS != 0)
     throw std::runtime_error("ffmpeg no dejó un MPEG-TS entero");
   m->cc_vivo = contar_cc(m->vivo_ts);
-  m->mp4 = leer(mp4);
-  m->mkv = leer(mkv);
+  m->mp4 = leer(carpeta / "pelicula.mp4");
+  m->mkv = leer(carpeta / "pelicula.mkv");
   m->hls = leer_hls(carpeta);
   std::string todos;
   for (const auto& s : m->hls) todos += s.datos;
   m->cc_hls = contar_cc(todos);
   return m;
+}
+
+std::unique_ptr<const Medios> generar() {
+  Forma f;
+  {
+    std::lock_guard l(forma_m);
+    f = forma_actual;
+  }
+  if (f.cache.empty()) {
+    CarpetaTemporal carpeta;
+    hacer(carpeta.ruta(), f);
+    return leer_medios(carpeta.ruta());
+  }
+  // Any change of what is made gives another folder, so a stale cache is never read.
+  const fs::path listo = f.cache / ("medios-v1-" + std::to_string(f.segundos_pelicula) + "s-" +
+                                    std::to_string(f.cuadros) + "fps-" + std::to_string(f.kbps) + "k");
+  if (!fs::is_directory(listo)) {
+    fs::create_directories(f.cache);
+    CarpetaTemporal obra(f.cache);
+    hacer(obra.ruta(), f);
+    std::error_code ec;
+    // Another process may have finished first: its folder is as good as this one.
+    fs::rename(obra.ruta(), listo, ec);
+    if (ec && !fs::is_directory(listo)) throw std::runtime_error("no se pudo guardar " + listo.string());
+  }
+  return leer_medios(listo);
 }
 
 constexpr unsigned N_COLORES = 12;
@@ -250,11 +286,29 @@ void continuar_ts(std::string& paquetes, const Medios::Contadores& cc, std::uint
   }
 }
 
+bool formar(const Forma& f) {
+  std::lock_guard l(forma_m);
+  if (forma_fija) return false;
+  forma_actual = f;
+  return true;
+}
+
+int segundos_pelicula() {
+  std::lock_guard l(forma_m);
+  return forma_actual.segundos_pelicula;
+}
+
 const Medios& medios() {
   static std::mutex m;
   static std::unique_ptr<const Medios> hechos;  // guarded by m
   std::lock_guard l(m);
-  if (!hechos) hechos = generar();
+  if (!hechos) {
+    {
+      std::lock_guard lf(forma_m);
+      forma_fija = true;
+    }
+    hechos = generar();
+  }
   return *hechos;
 }
 

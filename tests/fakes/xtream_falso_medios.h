@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ struct Medios {
 // players neither stall nor drop packets at the wrap. `paquetes` starts on a packet boundary; a
 // trailing partial packet is left as it is.
 void continuar_ts(std::string& paquetes, const Medios::Contadores& cc, std::uint64_t vuelta);
+
+// How the media of medios() are made; set before its first call, else the defaults hold.
+struct Forma {
+  int segundos_pelicula = SEGUNDOS_PELICULA;  // films and episodes
+  int cuadros = 25;                           // frames per second (a keyframe every second)
+  int kbps = 300;                             // video bit rate
+  // Not empty: the media are kept there, in a folder named by the form, made once (written
+  // whole, then renamed into place) and read back by every later process.
+  std::filesystem::path cache;
+};
+// False once medios() has made its media: the form can no longer change.
+bool formar(const Forma& f);
+// The length of the films and episodes that medios() serves.
+int segundos_pelicula();
 
 // Throw std::runtime_error when ffmpeg is missing or fails (and again at the next call).
 const Medios& medios();

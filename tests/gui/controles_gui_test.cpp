@@ -35,6 +35,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 using nucleo::bombear_hasta;
 
@@ -377,6 +378,40 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   nucleo::bombear_durante(1500);
   for (const auto& p : x.peticiones()) ADD_FAILURE() << "petición tras cerrar sesión: " << p.ruta;
   EXPECT_FALSE(a->reproductor->_reproduciendo());
+}
+
+// The status line keeps no stale "Detenido.": a sign-in typed on the page, by Return in the
+// password field, stops what played without it, on the sign-in page and then on the home;
+// the control bar's stop still says it.
+TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
+  const auto canal = reproducir_primero("live");
+  ASSERT_TRUE(canal);
+  const std::string stop = a->esqueleto->arbol().barra_ctrl->btn_stop->ruta();
+  tk::llamar({"event", "generate", stop, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", stop, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::actualizar();
+  EXPECT_EQ(estado(), "Detenido.") << "the user's own stop";
+
+  ASSERT_TRUE(reproducir_primero("live"));
+  a->sesion->cerrar_sesion();
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "conexion"; }));
+  EXPECT_NE(estado(), "Detenido.") << "sign-in page after the sign-out";
+
+  tk::llamar({a->e_pass, "delete", 0, "end"});
+  tk::llamar({a->e_pass, "insert", 0, x.cuenta().clave});
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::llamar({"focus", "-force", a->e_pass});
+    tk::actualizar();
+    return foco() == a->e_pass;
+  }));
+  std::vector<std::string> vistos;
+  tk::llamar({"event", "generate", a->e_pass, "<KeyPress>", "-keysym", "Return"});
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (vistos.empty() || vistos.back() != estado()) vistos.push_back(estado());
+    return a->sesion->conectado && nav().seccion == "home";
+  }, 60000));
+  for (const auto& v : vistos) EXPECT_NE(v, "Detenido.") << "while signing in and on the home";
+  EXPECT_NE(estado(), "Detenido.");
 }
 
 // The "Buscar" page takes the keyboard into its box: what the user types next is searched, by

@@ -117,7 +117,8 @@ void Sesion::conectar() {
   }
   poner_campo(app_.e_user, c.user);
   poner_campo(app_.e_pass, c.pwd);
-  app_.reproductor->detener();
+  // A quiet stop: "Detenido." would stay on the sign-in page and then on the home.
+  app_.reproductor->detener("");
   app_.barra_tv->_viendo_parar(true);
   app_.detalle->_ocultar_detalle();
   const int sid = ++id_sesion;
