@@ -152,27 +152,37 @@ void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, List
   if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle->preparar_indice(s); });
 }
 
-Navegacion::Preparador Navegacion::preparador(const std::string& s) const {
+namespace {
+
+// Grouping 50,000 channels takes a good part of a second: on a worker, not at the first redraw.
+void agrupar_vivo(SeccionPreparada& r, const secciones::Contenido& c, std::map<std::string, std::string> prefs) {
+  auto corto = [m = &r.cortos](std::string_view n) {
+    auto it = m->find(std::string(n));
+    if (it == m->end()) it = m->emplace(std::string(n), cartelera::nombre_corto(n)).first;
+    return it->second;
+  };
+  r.grupos = catalogo::agrupar_canales(
+      c.items, corto, [](std::string_view n) { return cartelera::calidad(n); },
+      [](std::string_view n) { return cartelera::es_evento(n); }, prefs);
+  r.preferidas = std::move(prefs);
+  r.agrupada = true;
+}
+
+}  // namespace
+
+bool Navegacion::agrupa_senales() const {
   const app::Json agrupar = app_.cfg->get("agrupar_senales", true);
-  const bool agrupa = s == "live" && (!agrupar.is_boolean() || agrupar.get<bool>());
+  return !agrupar.is_boolean() || agrupar.get<bool>();
+}
+
+Navegacion::Preparador Navegacion::preparador(const std::string& s, bool agrupar) const {
+  const bool agrupa = agrupar && s == "live" && agrupa_senales();
   return [parental = parental_activo(), agrupa, prefs = agrupa ? senales_pref() : std::map<std::string, std::string>{}](
              const nlohmann::json& cats, const ListaItems& items) {
     SeccionPreparada r;
     r.p = secciones::procesar(cats, items, parental);
     r.parental = parental;
-    if (agrupa) {
-      // Grouping 50,000 channels takes a good part of a second: here, not at the first redraw.
-      auto corto = [m = &r.cortos](std::string_view n) {
-        auto it = m->find(std::string(n));
-        if (it == m->end()) it = m->emplace(std::string(n), cartelera::nombre_corto(n)).first;
-        return it->second;
-      };
-      r.grupos = catalogo::agrupar_canales(
-          r.p.contenido->items, corto, [](std::string_view n) { return cartelera::calidad(n); },
-          [](std::string_view n) { return cartelera::es_evento(n); }, prefs);
-      r.preferidas = prefs;
-      r.agrupada = true;
-    }
+    if (agrupa) agrupar_vivo(r, *r.p.contenido, prefs);
     return r;
   };
 }
@@ -183,8 +193,25 @@ void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& 
     return;
   }
   publicar(s, cats, std::move(items), std::move(r.p));
-  if (s == "live" && r.agrupada)
+  if (s != "live") return;
+  if (r.agrupada) {
     grupos_vivo_ = {datos[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
+  } else if (agrupa_senales()) {
+    // Not on the sign-in's way: grouped on a worker of its own once the section is shown.
+    app_.ejecutar(
+        [c = datos[s].lista, prefs = senales_pref()] {
+          auto r = std::make_shared<SeccionPreparada>();
+          agrupar_vivo(*r, *c, prefs);
+          return std::make_pair(c->version, r);
+        },
+        [this](std::pair<std::uint64_t, std::shared_ptr<SeccionPreparada>> g) {
+          if (g.first != estado("live").lista->version) return;
+          if (grupos_vivo_.version == g.first && !grupos_vivo_.grupos.empty()) return;
+          grupos_vivo_ = {g.first, std::move(g.second->preferidas), std::move(g.second->grupos),
+                          std::move(g.second->cortos)};
+        },
+        [](const std::string&) {}, true, app::Vigia(vida_));
+  }
 }
 
 namespace {

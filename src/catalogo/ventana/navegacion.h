@@ -68,8 +68,11 @@ class Navegacion {
   // Whether the parental filter applies to what is processed now.
   bool parental_activo() const;
   using Preparador = std::function<SeccionPreparada(const nlohmann::json& cats, const ListaItems& items)>;
-  // Made on the UI thread with today's settings; runs on any thread.
-  Preparador preparador(const std::string& s) const;
+  // Made on the UI thread with today's settings; runs on any thread. Without `agrupar` the live
+  // channels are grouped on another worker once the section is shown.
+  Preparador preparador(const std::string& s, bool agrupar = true) const;
+  // Whether the live channels are shown grouped by quality variant.
+  bool agrupa_senales() const;
   // Shows a prepared section; one processed under another parental filter is processed again.
   void publicar_preparada(const std::string& s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r);
   void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);

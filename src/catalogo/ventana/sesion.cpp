@@ -133,10 +133,10 @@ void Sesion::conectar() {
       if (vida.vivo() && sid == id_sesion) app_.esqueleto->mostrar_cargando(t);
     });
   };
-  // The live section is processed and grouped on the same worker, away from the UI thread.
+  // The live section is processed on the same worker, away from the UI thread.
   app_.ejecutar(
       [cli = cli_, c, buscar = buscar_servidor, dir = app::CACHE_DIR, aviso = std::move(aviso),
-       preparar = app_.navegacion->preparador("live")] {
+       preparar = app_.navegacion->preparador("live", false)] {
         auto r = std::make_shared<const sesion::Conexion>(sesion::conectar(*cli, c, buscar, dir, aviso));
         return std::make_pair(r, std::make_shared<SeccionPreparada>(preparar(r->vivo.cats, r->vivo.items)));
       },
