@@ -7,6 +7,8 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "catalogo/cache.h"
+#include "catalogo/catalogo.h"
+#include "deportes/cartelera.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
@@ -207,6 +209,28 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   nav().ir("vod");
   EXPECT_EQ(nav().seccion, "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
+}
+
+// The live column at sign-in shows the channels grouped by quality variant, the grouping
+// made with the section on the sign-in's worker equal to a fresh one over the shown records.
+TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
+  entrar(false);
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items->ruta()) && pintada(); }));
+  const auto esperados = catalogo::agrupar_canales(
+      nav().datos.at("live").items(), [](std::string_view n) { return cartelera::nombre_corto(n); },
+      [](std::string_view n) { return cartelera::calidad(n); }, [](std::string_view n) { return cartelera::es_evento(n); });
+  const auto& vistas = nav().shown.entradas;
+  ASSERT_EQ(vistas.size(), esperados.size());
+  std::size_t con_variantes = 0;
+  for (std::size_t i = 0; i < vistas.size(); ++i) {
+    EXPECT_EQ(vistas[i].it, esperados[i].item) << i;
+    const std::size_t n = vistas[i].vars ? vistas[i].vars->size() : 0;
+    EXPECT_EQ(n, esperados[i].vars ? esperados[i].vars->size() : 0) << i;
+    if (n > 1) ++con_variantes;
+  }
+  EXPECT_GT(con_variantes, 0u) << "the panel's channels have quality variants";
+  EXPECT_LT(vistas.size(), nav().datos.at("live").items().size());
 }
 
 TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {

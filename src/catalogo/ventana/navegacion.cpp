@@ -154,10 +154,72 @@ void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, List
 
 namespace {
 
+// Grouping 50,000 channels takes a good part of a second: on a worker, not at the first redraw.
+void agrupar_vivo(SeccionPreparada& r, const secciones::Contenido& c, std::map<std::string, std::string> prefs) {
+  auto corto = [m = &r.cortos](std::string_view n) {
+    auto it = m->find(std::string(n));
+    if (it == m->end()) it = m->emplace(std::string(n), cartelera::nombre_corto(n)).first;
+    return it->second;
+  };
+  r.grupos = catalogo::agrupar_canales(
+      c.items, corto, [](std::string_view n) { return cartelera::calidad(n); },
+      [](std::string_view n) { return cartelera::es_evento(n); }, prefs);
+  r.preferidas = std::move(prefs);
+  r.agrupada = true;
+}
+
+}  // namespace
+
+bool Navegacion::agrupa_senales() const {
+  const app::Json agrupar = app_.cfg->get("agrupar_senales", true);
+  return !agrupar.is_boolean() || agrupar.get<bool>();
+}
+
+Navegacion::Preparador Navegacion::preparador(const std::string& s, bool agrupar) const {
+  const bool agrupa = agrupar && s == "live" && agrupa_senales();
+  return [parental = parental_activo(), agrupa, prefs = agrupa ? senales_pref() : std::map<std::string, std::string>{}](
+             const nlohmann::json& cats, const ListaItems& items) {
+    SeccionPreparada r;
+    r.p = secciones::procesar(cats, items, parental);
+    r.parental = parental;
+    if (agrupa) agrupar_vivo(r, *r.p.contenido, prefs);
+    return r;
+  };
+}
+
+void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r) {
+  if (r.parental != parental_activo()) {
+    _procesar_datos(s, cats, std::move(items));
+    return;
+  }
+  publicar(s, cats, std::move(items), std::move(r.p));
+  if (s != "live") return;
+  if (r.agrupada) {
+    grupos_vivo_ = {datos[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
+  } else if (agrupa_senales()) {
+    // Not on the sign-in's way: grouped on a worker of its own once the section is shown.
+    app_.ejecutar(
+        [c = datos[s].lista, prefs = senales_pref()] {
+          auto r = std::make_shared<SeccionPreparada>();
+          agrupar_vivo(*r, *c, prefs);
+          return std::make_pair(c->version, r);
+        },
+        [this](std::pair<std::uint64_t, std::shared_ptr<SeccionPreparada>> g) {
+          if (g.first != estado("live").lista->version) return;
+          if (grupos_vivo_.version == g.first && !grupos_vivo_.grupos.empty()) return;
+          grupos_vivo_ = {g.first, std::move(g.second->preferidas), std::move(g.second->grupos),
+                          std::move(g.second->cortos)};
+        },
+        [](const std::string&) {}, true, app::Vigia(vida_));
+  }
+}
+
+namespace {
+
 // A section read and processed on a worker, ready to show.
 struct SeccionLista {
   secciones::Listas l;
-  secciones::Procesado p;
+  SeccionPreparada p;
   bool de_cache = false;
 };
 
@@ -180,7 +242,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
     app_.esqueleto->mostrar_cargando();
   }
   app_.ejecutar(
-      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, base, parental = parental_activo(),
+      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, base, preparar = preparador(s),
        &cuenta = app_.cuenta] {
         SeccionLista r;
         if (auto copia = cache::leer(app::CACHE_DIR, base, user, s)) {
@@ -190,13 +252,13 @@ void Navegacion::_cargar_seccion(const std::string& s) {
           r.l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
           if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, r.l.cats.dump(), *r.l.items);
         }
-        r.p = secciones::procesar(r.l.cats, r.l.items, parental);
+        r.p = preparar(r.l.cats, r.l.items);
         return r;
       },
       [this, s, sid](SeccionLista r) {
         if (sid != app_.sesion->id_sesion) return;
         app_.esqueleto->ocultar_cargando();
-        publicar(s, r.l.cats, r.l.items, std::move(r.p));
+        publicar_preparada(s, r.l.cats, r.l.items, std::move(r.p));
         if (r.de_cache) {
           _actualizar_desde_red(s, {r.l.cats, r.l.items});
         } else {
@@ -223,7 +285,7 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
   const std::string user = app_.cuenta.user();
   app_.ejecutar(
       [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, previo = std::move(previo),
-       parental = parental_activo(), &cuenta = app_.cuenta]() mutable -> std::optional<SeccionLista> {
+       preparar = preparador(s), &cuenta = app_.cuenta]() mutable -> std::optional<SeccionLista> {
         auto r = secciones::bajar(*cli, c, s);
         const auto f = secciones::decidir_refresco(r, cuenta.user() == user, previo);
         // The copy shown stays alive in the window; this one is let go before new records
@@ -233,12 +295,12 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
         if (!f.procesar) return std::nullopt;
         SeccionLista l;
         l.l = secciones::validar_descarga(std::move(r));
-        l.p = secciones::procesar(l.l.cats, l.l.items, parental);
+        l.p = preparar(l.l.cats, l.l.items);
         return l;
       },
       [this, s, sid](std::optional<SeccionLista> l) {
         if (!l || sid != app_.sesion->id_sesion) return;
-        publicar(s, l->l.cats, l->l.items, std::move(l->p));
+        publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
         if (s == "live") app_.memoria->_recalc_favs();
         if (seccion == s) {
           _refrescar_cats();

@@ -12,6 +12,7 @@
 #include "tk/tk.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -27,6 +28,16 @@
 class App;
 
 using secciones::EstadoSeccion;
+
+// A section processed (and, for the live one, its channels grouped) away from the UI thread.
+struct SeccionPreparada {
+  secciones::Procesado p;
+  bool parental = true;  // the filter it was processed with
+  bool agrupada = false;
+  std::map<std::string, std::string> preferidas;
+  std::vector<catalogo::Grupo> grupos;
+  std::unordered_map<std::string, std::string> cortos;
+};
 
 // The catalogue-wide search index with the lists it was built from, which it keeps alive.
 struct IndiceCatalogo {
@@ -56,6 +67,14 @@ class Navegacion {
   void publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r);
   // Whether the parental filter applies to what is processed now.
   bool parental_activo() const;
+  using Preparador = std::function<SeccionPreparada(const nlohmann::json& cats, const ListaItems& items)>;
+  // Made on the UI thread with today's settings; runs on any thread. Without `agrupar` the live
+  // channels are grouped on another worker once the section is shown.
+  Preparador preparador(const std::string& s, bool agrupar = true) const;
+  // Whether the live channels are shown grouped by quality variant.
+  bool agrupa_senales() const;
+  // Shows a prepared section; one processed under another parental filter is processed again.
+  void publicar_preparada(const std::string& s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r);
   void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
   void _cargar_seccion(const std::string& s);
   void _actualizar_desde_red(const std::string& s, secciones::Previo previo);

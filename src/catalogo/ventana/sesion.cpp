@@ -134,11 +134,16 @@ void Sesion::conectar() {
       if (vida.vivo() && sid == id_sesion) app_.esqueleto->mostrar_cargando(t);
     });
   };
+  // The live section is processed on the same worker, away from the UI thread.
   app_.ejecutar(
-      [cli = cli_, c, buscar = buscar_servidor, dir = app::CACHE_DIR, aviso = std::move(aviso)] {
-        return std::make_shared<const sesion::Conexion>(sesion::conectar(*cli, c, buscar, dir, aviso));
+      [cli = cli_, c, buscar = buscar_servidor, dir = app::CACHE_DIR, aviso = std::move(aviso),
+       preparar = app_.navegacion->preparador("live", false)] {
+        auto r = std::make_shared<const sesion::Conexion>(sesion::conectar(*cli, c, buscar, dir, aviso));
+        return std::make_pair(r, std::make_shared<SeccionPreparada>(preparar(r->vivo.cats, r->vivo.items)));
       },
-      [this, sid](std::shared_ptr<const sesion::Conexion> r) { _conectado(r, sid); },
+      [this, sid](std::pair<std::shared_ptr<const sesion::Conexion>, std::shared_ptr<SeccionPreparada>> r) {
+        _conectado(r.first, sid, r.second.get());
+      },
       [this, sid](const std::string& msg) { _conexion_fallida(msg, sid); }, false, app::Vigia(vida_));
 }
 
@@ -146,7 +151,7 @@ void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
   app_.navegacion->_procesar_datos(seccion, l.cats, l.items);
 }
 
-void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid) {
+void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid, SeccionPreparada* vivo_listo) {
   if (sid != id_sesion || !res) return;
   app_.esqueleto->ocultar_cargando();
   boton("Conectar");
@@ -161,7 +166,11 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   app_.navegacion->vaciar_datos();
   // One copy of the live records serves the section and the quiet refresh's comparison.
   const ListaItems& vivo = res->vivo.items;
-  app_.navegacion->_procesar_datos("live", res->vivo.cats, vivo);
+  if (vivo_listo) {
+    app_.navegacion->publicar_preparada("live", res->vivo.cats, vivo, std::move(*vivo_listo));
+  } else {
+    app_.navegacion->_procesar_datos("live", res->vivo.cats, vivo);
+  }
   if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", {res->vivo.cats, vivo});
   app_.memoria->_recalc_favs();
   app_.memoria->sincronizacion().al_iniciar_sesion();

@@ -21,6 +21,7 @@
 #include <vector>
 
 class App;
+struct SeccionPreparada;
 
 namespace tk {
 class Dueno;
@@ -70,7 +71,9 @@ class Sesion {
   // --- sign-in and sign-out; UI thread
   sesion::Campos _leer_campos() const;
   void conectar();
-  void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid);
+  // `vivo_listo`: the live section already processed on the sign-in's worker.
+  void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid,
+                  SeccionPreparada* vivo_listo = nullptr);
   void _conexion_fallida(const std::string& msg, int sid);
   // A cancelled sign-in: its late result is dropped.
   void cancelar_intento() { ++id_sesion; }
