@@ -34,7 +34,7 @@ TEST(TextosLegales, PoliticaDePrivacidad) {
   EXPECT_EQ(s[1].second.size(), 6u);  // five items and the closing sentence
   EXPECT_EQ(s[2].second.size(), 8u);
   for (const auto& p : s[1].second) EXPECT_EQ(p.starts_with("• "), &p != &s[1].second.back()) << p;
-  // This build keeps nothing in Windows places nor uses Windows services.
+  // The policy names only the folders and services this build really uses.
   const std::string t = todo(s);
   for (const char* ajeno : {"Windows", "DPAPI", "%APPDATA%", "Edge"}) EXPECT_EQ(t.find(ajeno), std::string::npos) << ajeno;
 }

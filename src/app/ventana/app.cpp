@@ -92,6 +92,9 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   app::Area area = app::paso_escala(".");
   _cerrando = false;
   tk::llamar({"wm", "title", ".", std::string(app::NOMBRE_APP)});
+  // A close asked for while the window is being built waits for the end of the build: until
+  // then the default answer would destroy the root under the code still building it.
+  tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { _cierre_pedido = true; })});
   int w = area.ancho() - 20, h = area.alto() - 20;
   tk::llamar({"wm", "geometry", ".",
               std::to_string(std::min(app::dp(1380), w)) + "x" + std::to_string(std::min(app::dp(820), h))});
@@ -238,6 +241,7 @@ void App::_eventos_ventana() {
   dueno_->enlazar(".", "<Configure>", [this](const tk::Evento& e) { superficie->_on_root_configure(e); }, false);
   dueno_->enlazar(".", "<Map>", [this](const tk::Evento& e) { superficie->_on_window_map(e); }, false);
   tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { cerrar(); })});
+  if (_cierre_pedido) after(0, [this] { cerrar(); });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
     if (propio(e)) emergentes->_emergentes(false);
   });

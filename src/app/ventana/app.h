@@ -324,6 +324,7 @@ class App : public app::MarcoApp {
   bool _cfg_cerrada = false;
 
   std::unique_ptr<tk::Dueno> dueno_;
+  bool _cierre_pedido = false;  // a close asked for before the window's own close was wired
   std::unique_ptr<tk::Despertador> despertador_;
   bool cola_lista_ = false;  // UI thread: the window is built, queued results may run
 };
