@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/instalar_dependencias.sh
-cmake -S . -B build-pruebas -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=OFF >/dev/null
+# The benchmarks are compiled here too, so that they cannot rot; they reuse this tree's libraries.
+# Their figures come from a Release build.
+cmake -S . -B build-pruebas -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=ON >/dev/null
 cmake --build build-pruebas
 export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -14,11 +16,10 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kuvo-pruebas-bus"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$(nproc)" "$@"
 
 # Code shared between threads, under ThreadSanitizer: the worker pools and the UI queue, the
-# media worker, profile sync, the TV follower and the sports tables. The benchmarks are
-# compiled in this tree too (run them from a Release build): it already holds the libraries.
-cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=ON >/dev/null
+# media worker, profile sync, the TV follower and the sports tables.
+cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=OFF >/dev/null
 cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_reproduccion pruebas_catalogo pruebas_tv \
-  pruebas_deportes bancos
+  pruebas_deportes
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/soporte/tsan.supp"
 ./build-hilos/tests/pruebas_hilos_nucleo
 ./build-hilos/tests/pruebas_reproduccion --gtest_filter='Worker.*'
