@@ -39,6 +39,7 @@ std::optional<std::string> campo_de(const Registro& r, const std::string& campo)
 struct ApiDeportesFalsa::Impl {
   struct Ruta {
     std::optional<Guion> siempre;
+    std::function<Guion(const Registro&)> hacer;
     std::vector<std::pair<std::pair<std::string, std::string>, Guion>> por_campo;
     std::deque<Guion> fallas;
   };
@@ -72,6 +73,7 @@ struct ApiDeportesFalsa::Impl {
           break;
         }
       if (!hallado && x.siempre) g = *x.siempre;
+      else if (!hallado && x.hacer) g = x.hacer(r);
     }
     if (juntar > 0) {
       cv.notify_all();
@@ -106,6 +108,11 @@ std::string ApiDeportesFalsa::ca_pem() const { return impl_->servidor.ca_pem(); 
 void ApiDeportesFalsa::fijar(const std::string& ruta, Guion g) {
   std::lock_guard l(impl_->m);
   impl_->ruta(ruta).siempre = std::move(g);
+}
+
+void ApiDeportesFalsa::fijar(const std::string& ruta, std::function<Guion(const Registro&)> hacer) {
+  std::lock_guard l(impl_->m);
+  impl_->ruta(ruta).hacer = std::move(hacer);
 }
 
 void ApiDeportesFalsa::fijar(const std::string& ruta, const std::string& campo, const std::string& valor, Guion g) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ class ApiDeportesFalsa {
 
   // The answer of a path, for any query.
   void fijar(const std::string& ruta, Guion g);
+  // The answer of a path made at each request (an answer that follows the clock); a fixed
+  // answer of the same path wins over it.
+  void fijar(const std::string& ruta, std::function<Guion(const Registro&)> hacer);
   // The answer of a path when the query field `campo` is `valor`; it wins over the path's.
   void fijar(const std::string& ruta, const std::string& campo, const std::string& valor, Guion g);
   void marcador(std::string_view liga, const std::string& dia, std::string cuerpo);

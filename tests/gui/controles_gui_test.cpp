@@ -10,6 +10,9 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
+#include "perfiles/perfiles.h"
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "catalogo/ventana/memoria.h"
 #include "fakes/xtream_falso_medios.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/controles.h"
@@ -502,13 +505,17 @@ TEST_F(Controles_, ElMenuDeBusquedasNoQuedaBajoSuAyuda) {
 }
 
 // The control bar's heart shows whether the title on screen is a favourite: at every change of
-// title, and in a new window after a restart.
+// title (one marked from the bar, one that is not, one marked from its list), in a new window
+// after a restart, and at a change of profile, whose favourites are its own.
 TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
+  struct Canales {
+    ItemPtr uno, otro, tercero;
+  };
   const auto canales = [&] {
     nav().ir("live");
     EXPECT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
-    return std::pair{std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it),
-                     std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(1).it)};
+    const auto copia = [&](std::size_t i) { return std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(i).it); };
+    return Canales{copia(0), copia(1), copia(2)};
   };
   const auto ver = [&](const ItemPtr& it) {
     const ColaItems cola{it};
@@ -518,26 +525,41 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   const auto corazon = [&] { return a->esqueleto->arbol().barra_ctrl->btn_fav->fg(); };
   const std::string lleno = app::C["rojo_h"], vacio = app::C["blanco"];
 
-  auto [uno, otro] = canales();
-  ASSERT_NO_FATAL_FAILURE(ver(uno));
+  Canales c = canales();
+  ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), vacio);
   const std::string boton = a->esqueleto->arbol().barra_ctrl->btn_fav->ruta();
   tk::llamar({"event", "generate", boton, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", boton, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   EXPECT_EQ(corazon(), lleno) << "marcado desde la barra";
-  ASSERT_NO_FATAL_FAILURE(ver(otro));
+  a->memoria->toggle_fav(*nav().shown.entradas.at(2).it);
+  EXPECT_EQ(corazon(), lleno) << "another channel marked does not change this one's heart";
+  ASSERT_NO_FATAL_FAILURE(ver(c.otro));
   EXPECT_EQ(corazon(), vacio) << "otro canal, que no es favorito";
-  ASSERT_NO_FATAL_FAILURE(ver(uno));
+  ASSERT_NO_FATAL_FAILURE(ver(c.tercero));
+  EXPECT_EQ(corazon(), lleno) << "marcado desde la lista";
+  ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), lleno) << "de vuelta al favorito";
 
   a.reset();
   ASSERT_NO_FATAL_FAILURE(abrir());
   a->cfg->set("parental", false);
   ASSERT_NO_FATAL_FAILURE(conectar());
-  std::tie(uno, otro) = canales();
-  ASSERT_NO_FATAL_FAILURE(ver(uno));
+  c = canales();
+  ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), lleno) << "tras reiniciar";
+
+  auto [lista, error] = perfiles::agregar(a->memoria->_perfiles(), "Nico");
+  ASSERT_FALSE(error) << *error;
+  a->cfg->set("perfiles", perfiles::a_json(lista));
+  const std::string nico = lista.back().id;
+  a->perfiles_ui->cambiar_perfil(nico, true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id() == nico; }));
+  EXPECT_EQ(corazon(), vacio) << "en un perfil sin favoritos";
+  a->perfiles_ui->cambiar_perfil("", true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id().empty(); }));
+  EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
 }
 
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {

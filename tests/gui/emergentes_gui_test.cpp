@@ -311,27 +311,38 @@ TEST_F(Emergentes_, UnaEmergenteRecienAbiertaEsperaALaVentanaEscondida) {
   EXPECT_TRUE(bombear_hasta([&] { return visible(sel); }, 10000));
 }
 
-// In full screen the keyboard may be with the window while the video's menu is open: one
-// Escape closes the menu, and the next one leaves full screen.
+// In full screen the keyboard may be with the window while the video's menu, or the Audio
+// panel opened from it, is open: one Escape closes it, and the next one leaves full screen.
 TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
-  a->superficie->toggle_fullscreen(true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->superficie->fullscreen(); }));
-  const std::string v = video();
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
-  const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
-  tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
-  tk::actualizar();
-  ASSERT_TRUE(em().menu_abierto());
-  tk::llamar({"focus", "-force", "."});
-  tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
-  tk::actualizar();
-  EXPECT_FALSE(em().menu_abierto());
-  EXPECT_TRUE(a->superficie->fullscreen());
-  tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
-  tk::actualizar();
-  EXPECT_FALSE(a->superficie->fullscreen());
+  for (const bool audio : {false, true}) {
+    SCOPED_TRACE(audio ? "panel Audio" : "menú del video");
+    a->superficie->toggle_fullscreen(true);
+    ASSERT_TRUE(bombear_hasta([&] { return a->superficie->fullscreen(); }));
+    const std::string v = video();
+    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
+    const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
+    tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+    tk::actualizar();
+    ASSERT_TRUE(em().menu_abierto());
+    if (audio) {
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(tecla("Down"));
+      ASSERT_TRUE(tecla("Right"));
+      ASSERT_EQ(titulo(), "Audio");
+    }
+    const std::string abierto = em().ultimo_menu();
+    tk::llamar({"focus", "-force", "."});
+    tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
+    tk::actualizar(true);
+    EXPECT_FALSE(em().menu_abierto());
+    EXPECT_FALSE(tk::existe(abierto) && tk::llamar({"winfo", "ismapped", abierto}).booleano())
+        << "still over the control bar";
+    EXPECT_TRUE(a->superficie->fullscreen());
+    tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
+    tk::actualizar();
+    EXPECT_FALSE(a->superficie->fullscreen());
+  }
 }
 
 TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {

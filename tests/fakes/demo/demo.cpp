@@ -1,5 +1,6 @@
 #include "fakes/demo/demo.h"
 
+#include "deportes/estadisticas.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/certificados.h"
 #include "fakes/ficha_falsa.h"
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <stdexcept>
 
@@ -84,6 +86,189 @@ fakes::Guion respuesta_json(const nlohmann::json& j) {
   g.tipo = "application/json";
   g.cuerpo = j.dump();
   return g;
+}
+
+
+std::string fecha_iso(std::chrono::system_clock::time_point t) {
+  const auto s = std::chrono::system_clock::to_time_t(t);
+  std::tm u{};
+  gmtime_r(&s, &u);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%MZ", &u);
+  return b;
+}
+
+// Teams of the demo's tables: a few leagues with their own, the rest with made-up clubs.
+std::vector<std::string> equipos_de(const estadisticas::LigaEstadisticas& l, std::size_t semilla) {
+  static const std::map<std::string, std::vector<std::string>> PROPIOS = {
+      {"chi.1", {"Colo Colo", "Universidad de Chile", "Universidad Católica", "Cobreloa", "Palestino", "Everton",
+                 "Huachipato", "Audax Italiano", "O'Higgins", "Ñublense", "Cobresal", "Unión Española"}},
+      {"arg.1", {"Boca Juniors", "River Plate", "Racing Club", "Independiente", "San Lorenzo", "Vélez Sarsfield",
+                 "Estudiantes", "Talleres"}},
+      {"conmebol.libertadores", {"Palmeiras", "Flamengo", "Boca Juniors", "Nacional", "River Plate", "Colo Colo",
+                                 "Peñarol", "Atlético Nacional"}},
+      {"eng.1", {"Liverpool", "Arsenal", "Chelsea", "Manchester City", "Tottenham", "Newcastle", "Aston Villa",
+                 "Brighton"}},
+      {"esp.1", {"Real Madrid", "Barcelona", "Atlético de Madrid", "Athletic Club", "Real Sociedad", "Villarreal",
+                 "Betis", "Sevilla"}},
+      {"nba", {"Celtics", "Knicks", "Lakers", "Warriors", "Nuggets", "Bucks", "Heat", "Suns"}},
+      {"nfl", {"Chiefs", "Eagles", "49ers", "Bills", "Ravens", "Lions", "Cowboys", "Packers"}},
+  };
+  if (const auto it = PROPIOS.find(l.id); it != PROPIOS.end()) return it->second;
+  static const char* NOMBRE[] = {"Atlético", "Deportivo", "Sporting", "Unión", "Racing", "Juventud", "Real", "Club"};
+  static const char* LUGAR[] = {"Norte", "Sur", "Central", "del Valle", "Ciudad", "Puerto", "Oriente", "Montaña"};
+  std::vector<std::string> r;
+  for (std::size_t i = 0; i < 8; ++i) r.push_back(std::string(NOMBRE[i]) + " " + LUGAR[(i * 3 + semilla) % 8]);
+  return r;
+}
+
+nlohmann::json dato(const std::string& nombre, const std::string& valor) {
+  return {{"name", nombre}, {"displayValue", valor}};
+}
+
+// One league's standings, leaders first, with the statistics its sport shows.
+nlohmann::json posiciones(const estadisticas::LigaEstadisticas& l, std::size_t semilla) {
+  const std::string deporte = l.ruta.substr(0, l.ruta.find('/'));
+  const auto equipos = equipos_de(l, semilla);
+  nlohmann::json entradas = nlohmann::json::array();
+  for (std::size_t i = 0; i < equipos.size(); ++i) {
+    const int k = static_cast<int>(i);
+    nlohmann::json stats = nlohmann::json::array({dato("rank", std::to_string(k + 1))});
+    const auto fraccion = [](int g, int total) {
+      char b[16];
+      std::snprintf(b, sizeof b, ".%03d", g * 1000 / total);
+      return std::string(b);
+    };
+    if (deporte == "basketball") {
+      const int g = 50 - 3 * k, p = 20 + 3 * k;
+      for (auto& d : {dato("wins", std::to_string(g)), dato("losses", std::to_string(p)),
+                      dato("winPercent", fraccion(g, g + p)), dato("gamesBehind", std::to_string(3 * k))})
+        stats.push_back(d);
+    } else if (deporte == "football") {
+      const int g = 13 - k, p = 4 + k;
+      for (auto& d : {dato("wins", std::to_string(g)), dato("losses", std::to_string(p)), dato("ties", "0"),
+                      dato("winPercent", fraccion(g, g + p))})
+        stats.push_back(d);
+    } else {
+      // Fourteen games: points fall with the rank.
+      const int g = 11 - k, e = k % 3, p = 14 - g - e, dg = 2 * (g - p);
+      for (auto& d : {dato("gamesPlayed", "14"), dato("wins", std::to_string(g)), dato("ties", std::to_string(e)),
+                      dato("losses", std::to_string(p)), dato("pointDifferential", (dg > 0 ? "+" : "") + std::to_string(dg)),
+                      dato("points", std::to_string(3 * g + e)), dato("pointsFor", std::to_string(20 + g))})
+        stats.push_back(d);
+    }
+    entradas.push_back({{"team", {{"id", std::to_string(100 * semilla + i + 1)}, {"displayName", equipos[i]}}},
+                        {"stats", stats}});
+  }
+  return {{"standings", {{"seasonDisplayName", "Temporada de la demostración"}, {"entries", entradas}}}};
+}
+
+nlohmann::json ranking_tenis(const estadisticas::LigaEstadisticas& l, std::size_t semilla) {
+  static const char* JUGADORES[] = {"Tomás Rivas", "Joaquín Soto", "Ignacio Fuentes", "Benjamín Muñoz",
+                                    "Diego Herrera", "Vicente Rojas", "Martín Salas", "Pablo Godoy"};
+  static const char* JUGADORAS[] = {"Martina Vidal", "Valentina Araya", "Sofía Contreras", "Antonia Reyes",
+                                    "Catalina Flores", "Isidora León", "Florencia Paz", "Josefa Lira"};
+  const char* const* nombres = l.id == "wta" ? JUGADORAS : JUGADORES;
+  nlohmann::json ranks = nlohmann::json::array();
+  for (int i = 0; i < 8; ++i)
+    ranks.push_back({{"current", i + 1},
+                     {"points", 9000 - 850 * i},
+                     {"athlete", {{"id", std::to_string(100 * semilla + i + 1)}, {"displayName", nombres[i]}}}});
+  return {{"rankings", nlohmann::json::array({{{"name", "Ranking"}, {"ranks", ranks}}})}};
+}
+
+nlohmann::json pilotos() {
+  static const char* PILOTOS[] = {"Andrés Lagos", "Matías Pino", "Felipe Orellana", "Cristóbal Ruiz",
+                                  "Gabriel Torres", "Lucas Navarro"};
+  nlohmann::json entradas = nlohmann::json::array();
+  for (int i = 0; i < 6; ++i)
+    entradas.push_back({{"athlete", {{"id", std::to_string(i + 1)}, {"displayName", PILOTOS[i]}}},
+                        {"stats", nlohmann::json::array({dato("rank", std::to_string(i + 1)),
+                                                         dato("championshipPts", std::to_string(400 - 55 * i))})}});
+  return {{"children", nlohmann::json::array({{{"name", "Driver Standings"}, {"standings", {{"entries", entradas}}}}})}};
+}
+
+// A cup's current scoreboard: quarter-finals and semi-finals played, the final to come.
+nlohmann::json copa_demo(const estadisticas::LigaEstadisticas& l, std::size_t semilla, int anio) {
+  using namespace std::chrono;
+  const auto equipos = equipos_de(l, semilla);
+  const auto ahora = system_clock::now();
+  nlohmann::json eventos = nlohmann::json::array();
+  int id = 0;
+  const auto partido = [&](const std::string& fase, system_clock::time_point cuando, const std::string& local,
+                           const std::string& visita, bool jugado, int gl, int gv) {
+    const std::string estado = jugado ? "post" : "pre";
+    const nlohmann::json lado_l = {{"homeAway", "home"}, {"team", {{"shortDisplayName", local}}}, {"score", jugado ? std::to_string(gl) : ""}};
+    const nlohmann::json lado_v = {{"homeAway", "away"}, {"team", {{"shortDisplayName", visita}}}, {"score", jugado ? std::to_string(gv) : ""}};
+    eventos.push_back({{"id", std::to_string(100 * semilla + ++id)},
+                       {"date", fecha_iso(cuando)},
+                       {"season", {{"year", anio}, {"slug", fase}}},
+                       {"competitions", nlohmann::json::array({{{"status", {{"type", {{"state", estado}, {"shortDetail", jugado ? "FT" : ""}}}}},
+                                                                {"competitors", nlohmann::json::array({lado_l, lado_v})}}})}});
+  };
+  for (int i = 0; i < 4; ++i)
+    partido("quarterfinals", ahora - days(30) + days(i), equipos[2 * i], equipos[2 * i + 1], true, 2, i % 2);
+  partido("semifinals", ahora - days(14), equipos[0], equipos[2], true, 1, 0);
+  partido("semifinals", ahora - days(13), equipos[4], equipos[6], true, 3, 2);
+  partido("final", ahora + days(7), equipos[0], equipos[4], false, 0, 0);
+  const std::string y = std::to_string(anio);
+  return {{"leagues", nlohmann::json::array({{{"season", {{"year", anio}, {"startDate", y + "-01-01T04:00Z"}, {"endDate", y + "-12-31T03:59Z"}}}}})},
+          {"events", eventos}};
+}
+
+// The Chilean league's scoreboard around the moment it is asked for: two matches in play and
+// one later, so that the home has matches on now and the statistics page a live table.
+fakes::Guion marcador_chileno() {
+  using namespace std::chrono;
+  const auto ahora = system_clock::now();
+  const auto partido = [&](int id, int local, const char* n_local, int visita, const char* n_visita,
+                           minutes desde, bool en_juego, int gl, int gv) {
+    const std::string fecha = fecha_iso(ahora + desde);
+    const auto lado = [&](const char* donde, int equipo, const char* nombre, int goles) {
+      return nlohmann::json{{"homeAway", donde},
+                            {"score", en_juego ? std::to_string(goles) : "0"},
+                            {"team", {{"id", std::to_string(equipo)}, {"displayName", nombre}}}};
+    };
+    return nlohmann::json{
+        {"id", std::to_string(id)},
+        {"name", std::string(n_visita) + " at " + n_local},
+        {"date", fecha},
+        {"competitions",
+         nlohmann::json::array({{{"date", fecha},
+                                 {"status", {{"displayClock", en_juego ? "35:00" : "0:00"},
+                                             {"type", {{"state", en_juego ? "in" : "pre"}, {"shortDetail", en_juego ? "35'" : ""}}}}},
+                                 {"competitors", nlohmann::json::array({lado("home", local, n_local, gl),
+                                                                        lado("away", visita, n_visita, gv)})}}})}};
+  };
+  // The ids are those of the league's table (its first teams).
+  const nlohmann::json j = {{"leagues", nlohmann::json::array({{{"name", "Primera División"}}})},
+                            {"events", nlohmann::json::array({partido(1, 111, "Cobresal", 110, "Ñublense", -minutes(35), true, 1, 0),
+                                                              partido(2, 108, "Audax Italiano", 109, "O'Higgins", -minutes(20), true, 0, 0),
+                                                              partido(3, 103, "Universidad Católica", 112, "Unión Española", hours(3), false, 0, 0)})}};
+  return fakes::json(j.dump());
+}
+
+// Every league of the statistics page gets its table, ranking or cup phases.
+void servir_estadisticas(fakes::ApiDeportesFalsa& api) {
+  using namespace std::chrono;
+  const int anio = int(year_month_day{floor<days>(system_clock::now() - hours(4))}.year());
+  std::size_t semilla = 0;
+  api.fijar(fakes::ruta_marcador("soccer/chi.1"), [](const fakes::Registro&) { return marcador_chileno(); });
+  for (const auto& l : estadisticas::LIGAS()) {
+    ++semilla;
+    if (l.ranking) {
+      api.fijar(fakes::ruta_sitio(l.ruta, "rankings"), fakes::json(ranking_tenis(l, semilla).dump()));
+    } else if (l.copa) {
+      api.fijar(fakes::ruta_marcador(l.ruta), fakes::json(copa_demo(l, semilla, anio).dump()));
+      // The season's scoreboards add nothing to the current one.
+      for (int a : {anio - 1, anio})
+        api.fijar(fakes::ruta_marcador(l.ruta), "dates", std::to_string(a), fakes::json(R"({"events": []})"));
+    } else if (l.ruta.starts_with("racing/")) {
+      api.fijar(fakes::ruta_posiciones(l.ruta), fakes::json(pilotos().dump()));
+    } else {
+      api.fijar(fakes::ruta_posiciones(l.ruta), fakes::json(posiciones(l, semilla).dump()));
+    }
+  }
 }
 
 }  // namespace
@@ -184,7 +369,9 @@ Demo::Demo(Opciones opciones) : impl_(std::make_unique<Impl>(std::move(opciones)
   archivo.tipo = "application/gzip";
   archivo.cuerpo = gzip(xmltv_demo(i.panel.catalogo(), ahora));
   for (const char* id : ARCHIVOS_XMLTV) be.responder(std::string("/xmltv/epg_ripper_") + id + ".xml.gz", archivo);
-  // The sports API has no scoreboards; the listings page is the guide's.
+  // The sports API: the statistics page's tables, rankings and cups; the listings page is the
+  // guide's.
+  servir_estadisticas(i.deportes);
   fakes::Guion pagina;
   pagina.tipo = "text/html; charset=utf-8";
   pagina.cuerpo = cartelera_demo(i.panel.catalogo());

@@ -1,9 +1,11 @@
 // Everything the program talks to, served on 127.0.0.1 so that it can be tried without an IPTV
 // account: the Xtream panel with a medium catalogue, the vendor back end (server lookup, guide
 // rules, error reports, update check, info cards, trailer lookup, profile sync and its
-// realtime channel), the sports API with the guide's listings page, and the XMLTV folder of
-// the now-and-next guide. The back end and the XMLTV folder answer over HTTPS with a CA made
-// at start-up, written beside the system's trust store in one bundle for the program to trust.
+// realtime channel), the sports API (every table, ranking and cup of the statistics page, and
+// a Chilean scoreboard with matches in play) with the guide's listings page, and the XMLTV
+// folder of the now-and-next guide. The back end and the XMLTV folder answer over HTTPS with a
+// CA made at start-up, written beside the system's trust store in one bundle for the program
+// to trust.
 // Nothing is announced on the network: no device of any kind is advertised. Any thread.
 #pragma once
 
