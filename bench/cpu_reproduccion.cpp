@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
       auto a = e.ventana();
       Reproductor& r = *a->reproductor;
       std::atomic<bool> visto{false};
-      r.mp->al_primer_cuadro([&visto] { visto = true; });
+      r.jugador()->al_primer_cuadro([&visto] { visto = true; });
       r.reproducir(e.canal(0));
       if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
       // The first-picture work (programme lookup, resolution) settles first.

@@ -165,7 +165,7 @@ Vuelta entrar(const DemoAparte& d, const std::filesystem::path& datos) {
   a->navegacion->ir("vod");
   auto& lista = *a->esqueleto->browse().lista_items;
   exigir(hasta([&] {
-           return a->navegacion->datos["vod"].cargado && !a->navegacion->shown.entradas.empty() && !lista.pendiente();
+           return a->navegacion->estado("vod").cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente();
          }),
          "el muro de películas no llegó");
   Vuelta r{ms_desde(t0), 0, 0};

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       Reproductor& r = *a->reproductor;
       Pip& pip = *a->pip;
       std::atomic<bool> visto{false};
-      r.mp->al_primer_cuadro([&visto] { visto = true; });
+      r.jugador()->al_primer_cuadro([&visto] { visto = true; });
       for (int i = 0; i < veces; ++i) {
         const std::size_t c = static_cast<std::size_t>(i) % 2;
         visto = false;

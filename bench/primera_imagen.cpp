@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     auto a = e.ventana();
     Reproductor& r = *a->reproductor;
     std::atomic<bool> visto{false};
-    r.mp->al_primer_cuadro([&visto] { visto = true; });
+    r.jugador()->al_primer_cuadro([&visto] { visto = true; });
 
     const std::string marco = banco::marco_propio(640, 360);
     auto inst = vlc::Instancia::crear({"--quiet", "--aout=adummy"});

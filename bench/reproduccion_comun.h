@@ -104,7 +104,7 @@ class Entorno {
     app::BACKEND = be.url();
     app::SERVIDOR = x.url();
     auto a = std::make_unique<App>();
-    if (!a->reproductor->mp) throw std::runtime_error("sin reproductor");
+    if (!a->reproductor->jugador()) throw std::runtime_error("sin reproductor");
     for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
@@ -118,7 +118,7 @@ class Entorno {
     const std::string v = a->esqueleto->browse().video;
     if (!hasta([&] {
           if (tk::llamar({"winfo", "ismapped", v}).entero() == 1) return true;
-          if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+          if (a->navegacion->seccion() != "live") a->navegacion->ir("live");
           return false;
         }))
       throw std::runtime_error("el video no está en pantalla");

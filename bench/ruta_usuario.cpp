@@ -118,7 +118,7 @@ class Ruta {
     app::abrir_registro(app::LOG_FILE);
     const auto t0 = reloj::now();
     auto a = std::make_unique<App>();
-    exigir(a->reproductor->mp != nullptr, "sin reproductor");
+    exigir(a->reproductor->jugador() != nullptr, "sin reproductor");
     const std::string pg = a->esqueleto->conexion().pg_conexion;
     exigir(hasta([&] { return mapeado(pg); }), "la página de conexión no llegó");
     t_.arranque.push_back(ms_desde(t0));
@@ -134,15 +134,15 @@ class Ruta {
 
     Reproductor& r = *a->reproductor;
     std::atomic<bool> visto{false};
-    r.mp->al_primer_cuadro([&visto] { visto = true; });
+    r.jugador()->al_primer_cuadro([&visto] { visto = true; });
 
     // Zapping: the channels' list, a click on a row (another channel each round).
     a->navegacion->ir("live");
     auto& lista = *a->esqueleto->browse().lista_items;
     exigir(hasta([&] {
              tk::actualizar(true);
-             const auto& s = a->navegacion->datos["live"];
-             return s.cargado && !a->navegacion->shown.entradas.empty() && !lista.pendiente() &&
+             const auto& s = a->navegacion->estado("live");
+             return s.cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente() &&
                     mapeado(a->esqueleto->browse().video);
            }),
            "la lista de canales no llegó");
@@ -152,14 +152,14 @@ class Ruta {
     clic(lista.cv(), 80, fila * lista.row_h + lista.row_h / 2, true);
     exigir(hasta([&] { return visto.load(); }, 30), "el canal no dio imagen");
     t_.zapeo_img.push_back(ms_desde(t2));
-    exigir(hasta([&] { return r.mp->tiempo() > 0; }, 30), "la imagen del canal no se movió");
+    exigir(hasta([&] { return r.jugador()->tiempo() > 0; }, 30), "la imagen del canal no se movió");
     t_.zapeo.push_back(ms_desde(t2));
 
     // A film: the wall of films, a poster's card, its play button.
     a->navegacion->ir("vod");
     exigir(hasta([&] {
              tk::actualizar(true);
-             return a->navegacion->datos["vod"].cargado && !a->navegacion->shown.entradas.empty() && !lista.pendiente();
+             return a->navegacion->estado("vod").cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente();
            }),
            "el muro de películas no llegó");
     clic(lista.cv(), 80 + (i % 3) * 10, 100, false);
@@ -175,7 +175,7 @@ class Ruta {
     clic(jugar, 4, 4, true);
     exigir(hasta([&] { return visto.load(); }, 30), "la película no dio imagen");
     t_.peli_img.push_back(ms_desde(t3));
-    exigir(hasta([&] { return r.mp->tiempo() > 0; }, 30), "la imagen de la película no se movió");
+    exigir(hasta([&] { return r.jugador()->tiempo() > 0; }, 30), "la imagen de la película no se movió");
     t_.peli.push_back(ms_desde(t3));
 
     r.detener();
@@ -188,7 +188,7 @@ class Ruta {
  private:
   // Home, hero settled, the rows of films and series drawn with their pictures.
   static bool lleno(App& a) {
-    if (!a.sesion->conectado || a.navegacion->seccion != "home" || !a.inicio) return false;
+    if (!a.sesion->conectado || a.navegacion->seccion() != "home" || !a.inicio) return false;
     const Inicio& h = *a.inicio;
     if (h.estado_hero == "esqueleto" || h.corridas.trabajando) return false;
     for (const char* f : {"vod", "series"}) {

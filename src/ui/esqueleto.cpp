@@ -65,7 +65,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   } catch (...) {
     recordar = app::json_verdadero(app_.cfg->get("recordar", false));
   }
-  std::string seccion = app_.navegacion->seccion;
+  std::string seccion = app_.navegacion->seccion();
   if (!esqueleto::seccion_rearmable(seccion)) seccion = "home";
   const std::string txt = app_.navegacion->_txt_buscar();
   // Nothing may keep pointing into the old widgets.
@@ -131,7 +131,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   } catch (...) {
     app_._log_exc_lim("rearmar_viendo");
   }
-  if (app_.reproductor->actual) {
+  if (app_.reproductor->actual()) {
     try {
       app_.supervision->_actualizar_ctrl_info();
       app_.supervision->_actualizar_play_icon(false);
@@ -191,7 +191,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     a->barra_ctrl = app_.controles->_crear_ctrl(a->ctrl, a->d);
     // The control bar shows only while something is loaded.
     a->d.despues(0, [this, ctrl = a->ctrl] {
-      if (!app_.reproductor->actual && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
+      if (!app_.reproductor->actual() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
     });
     a->d.despues(8000, [this] {
       if (app_.pool && app_.imagenes) app_.pool->enviar([c = app_.imagenes.get()] { c->_disco_podar(); });

@@ -46,18 +46,18 @@ std::vector<FilaPanel> filas_de(const std::shared_ptr<vlc::Jugador>& mp, bool au
 
 }  // namespace
 
-std::vector<FilaPanel> Emergentes::_filas_audio() { return filas_de(app_.reproductor->mp, true); }
+std::vector<FilaPanel> Emergentes::_filas_audio() { return filas_de(app_.reproductor->jugador(), true); }
 
-std::vector<FilaPanel> Emergentes::_filas_subs() { return filas_de(app_.reproductor->mp, false); }
+std::vector<FilaPanel> Emergentes::_filas_subs() { return filas_de(app_.reproductor->jugador(), false); }
 
 std::vector<FilaPanel> Emergentes::_filas_velocidad() {
-  auto mp = app_.reproductor->mp;
+  auto mp = app_.reproductor->jugador();
   std::optional<double> tasa;
   if (mp) tasa = mp->tasa_actual();
   std::vector<FilaPanel> filas;
   for (const auto& f : pistas::filas_velocidad(tasa))
     filas.push_back({f.t, [this, r = f.tasa] {
-                       if (auto j = app_.reproductor->mp) j->tasa(static_cast<float>(r));
+                       if (auto j = app_.reproductor->jugador()) j->tasa(static_cast<float>(r));
                      }, f.on, {}});
   return filas;
 }
@@ -83,8 +83,8 @@ void Emergentes::_cancelar_reconexion() {
 
 void Emergentes::_menu_contextual_video(const tk::Evento& e) {
   auto& r = *app_.reproductor;
-  const auto mp = r.mp;
-  const auto actual = r.actual;
+  const auto mp = r.jugador();
+  const auto actual = r.actual();
   if (!mp || !actual) return;
   pistas::EstadoMenu est;
   est.tipo = actual->t;
@@ -101,7 +101,7 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
   auto sub = [this](std::string titulo, std::function<std::vector<FilaPanel>()> filas) {
     return [titulo = std::move(titulo), filas = std::move(filas)] { return std::pair{titulo, filas()}; };
   };
-  auto actual_ahora = [this] { return app_.reproductor->actual; };
+  auto actual_ahora = [this] { return app_.reproductor->actual(); };
   std::vector<FilaPanel> filas;
   for (const auto& f : pistas::filas_menu_video(est)) {
     FilaPanel p{f.t, {}, false, {}};

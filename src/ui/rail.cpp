@@ -91,7 +91,7 @@ void Rail::_rail_click(const std::string& clave) {
 
 void Rail::_rail_hover(const std::string& clave, bool dentro) {
   const Boton* b = boton(clave);
-  if (!b || clave == app_.navegacion->seccion) return;
+  if (!b || clave == app_.navegacion->seccion()) return;
   const std::string& fondo = C[dentro ? "bg2" : "rail"];
   tk::llamar({Obj(b->fila), "configure", "-background", fondo});
   tk::llamar({Obj(b->icono), "configure", "-background", fondo, "-foreground", C[dentro ? "blanco" : "t2"]});

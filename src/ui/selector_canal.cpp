@@ -32,7 +32,7 @@ struct Emergentes::IndiceVivo {
 namespace {
 
 const secciones::Publicado& lista_viva(App& app) {
-  auto& datos = app.navegacion->datos;
+  auto& datos = app.navegacion->datos();
   auto p = datos.find("live");
   return p == datos.end() ? secciones::vacio() : p->second.lista;
 }
@@ -40,8 +40,8 @@ const secciones::Publicado& lista_viva(App& app) {
 }  // namespace
 
 std::string Emergentes::_cat_de(const ItemCatalogo& it) const {
-  auto p = app_.navegacion->cat_nombre.find({"live", it.cid});
-  return p == app_.navegacion->cat_nombre.end() ? std::string() : p->second;
+  auto p = app_.navegacion->nombres_cat().find({"live", it.cid});
+  return p == app_.navegacion->nombres_cat().end() ? std::string() : p->second;
 }
 
 std::vector<sugerencias_canal::Sugerencia> Emergentes::sugerencias_canal(const std::set<std::string>& excluir) {
@@ -54,7 +54,7 @@ std::vector<sugerencias_canal::Sugerencia> Emergentes::sugerencias_canal(const s
   f.favoritos = &fav;
   f.recientes = &rec;
   f.acc = app_.memoria->_acc();
-  f.actual = app_.reproductor->actual.get();
+  f.actual = app_.reproductor->actual().get();
   f.excluir = excluir;
   return sugerencias_canal::sugerir(f);
 }

@@ -25,6 +25,7 @@
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
 #include "catalogo/ventana/navegacion.h"
+#include "gui/navegacion_por_dentro.h"
 
 #include <fstream>
 #include <algorithm>
@@ -153,14 +154,14 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   // Signed out, a click lands on the sign-in page.
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
-  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(a->navegacion->seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
   // Signed in (its lists already there), a click goes to the section and shows its page.
   a->sesion->conectado = true;
-  a->navegacion->datos["live"].cargado = true;
+  NavegacionPorDentro::estado(*a->navegacion, "live").cargado = true;
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
-  EXPECT_EQ(a->navegacion->seccion, "live");
+  EXPECT_EQ(a->navegacion->seccion(), "live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(esq().browse().col_video); }));
   EXPECT_TRUE(mapeado(esq().browse().lbl_vid));
   EXPECT_EQ(texto(esq().browse().lbl_vid), "Elige un canal para comenzar");
@@ -194,11 +195,11 @@ TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
   EXPECT_FALSE(mapeado(velo));
   EXPECT_EQ(a->sesion->id_sesion, sid + 1);
   EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
-  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(a->navegacion->seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Carga cancelada.");
   bombear_durante(3500);  // the late answer changes nothing
   EXPECT_FALSE(a->sesion->conectado);
-  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(a->navegacion->seccion(), "conexion");
 }
 
 TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
@@ -357,7 +358,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   const auto copia = cache::leer(app::CACHE_DIR, x.url(), "kuvo", "live");
   ASSERT_TRUE(copia);
   EXPECT_EQ(copia->items.size(), 37u);
-  EXPECT_TRUE(a->navegacion->datos.at("live").cargado);
+  EXPECT_TRUE(a->navegacion->datos().at("live").cargado);
   // Ungrouped, the live list holds every channel of the panel but those of its adult category.
   std::set<std::string> adultas;
   for (const auto& c : copia->cats)

@@ -15,6 +15,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "catalogo/ventana/navegacion.h"
+#include "gui/navegacion_por_dentro.h"
 
 #include <nlohmann/json.hpp>
 
@@ -116,7 +117,7 @@ class SesionApp : public nucleo::ConDatos {
 TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   abrir();
   esperar_inicio();  // nothing remembered: the sign-in page stays
-  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(a->navegacion->seccion(), "conexion");
   const int antes = s().id_sesion;
 
   escribir("  kuvo ", "\t" + CLAVE + " ");
@@ -134,8 +135,8 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   EXPECT_EQ(s().formatos, (std::vector<std::string>{"m3u8", "ts"}));
   EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
   EXPECT_EQ(texto(".mensaje"), "");
-  EXPECT_EQ(a->navegacion->seccion, "home");
-  EXPECT_TRUE(a->navegacion->datos.at("live").cargado);
+  EXPECT_EQ(a->navegacion->seccion(), "home");
+  EXPECT_TRUE(a->navegacion->datos().at("live").cargado);
   EXPECT_EQ(a->cfg->get("user"), "kuvo");  // "Recordar datos" was ticked
   EXPECT_TRUE(a->cfg->get("pwd_cif").is_string());
 
@@ -188,7 +189,7 @@ TEST_F(SesionApp, FallosEnElFormulario) {
     EXPECT_EQ(tk::llamar({".mensaje", "cget", "-foreground"}).str(), app::C["error"]);
     EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
     EXPECT_FALSE(s().conectado);
-    EXPECT_EQ(a->navegacion->seccion, "conexion");
+    EXPECT_EQ(a->navegacion->seccion(), "conexion");
   }
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Usuario o contraseña incorrectos.");
 
@@ -217,30 +218,30 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   EXPECT_FALSE(s().conectado);
   EXPECT_EQ(s().base, "");
   EXPECT_TRUE(s().ui_info.empty());
-  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(a->navegacion->seccion(), "conexion");
 
   // A reload overtaken by a sign-out processes nothing. The home page loads the films and
   // series itself first.
   ASSERT_TRUE(entrar());
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->datos["vod"].cargado && a->navegacion->datos["series"].cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->estado("vod").cargado && a->navegacion->estado("series").cargado; }));
   const std::size_t antes = x.peticiones().size();
   x.programar("get_series", {.demora = 400ms});
   s().recargar();
   EXPECT_TRUE(s()._recargando);
   s().recargar();  // while one runs, nothing more
   s().cerrar_sesion();
-  EXPECT_FALSE(a->navegacion->datos.at("live").cargado);
+  EXPECT_FALSE(a->navegacion->datos().at("live").cargado);
   ASSERT_TRUE(bombear_hasta([&] { return !s()._recargando; }));
-  for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion->datos.at(m).cargado) << m;
+  for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion->datos().at(m).cargado) << m;
   int recargas = 0;
   const auto pedidas = x.peticiones();
   for (std::size_t i = antes; i < pedidas.size(); ++i) recargas += pedidas[i].clave == "get_series";
   EXPECT_EQ(recargas, 1);
 
   // Signed out, a reload shows the sign-in page instead.
-  a->navegacion->seccion = "home";
+  NavegacionPorDentro::seccion(*a->navegacion) = "home";
   s().recargar();
-  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(a->navegacion->seccion(), "conexion");
   EXPECT_FALSE(s()._recargando);
 }
 
@@ -249,7 +250,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   esperar_inicio();
   ASSERT_TRUE(entrar());
   // The home page's own requests (films and series) are over before the box is counted.
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->datos["vod"].cargado && a->navegacion->datos["series"].cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->estado("vod").cargado && a->navegacion->estado("series").cargado; }));
   tk::llamar({"frame", ".caja"});
   const std::string chip = s()._chip(".caja", "", app::C["rojo"], app::C["bg"]);
   tk::llamar({"label", ".caja.venc"});
@@ -289,7 +290,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   ASSERT_TRUE(bombear_hasta([&] { return api() > n; }));
   bombear_durante(200);
   EXPECT_EQ(texto(chip), "●  SUSPENDIDA");
-  a->navegacion->seccion = "live";
+  NavegacionPorDentro::seccion(*a->navegacion) = "live";
   s()._actualizar_cuenta();
   bombear_durante(300);
   EXPECT_EQ(api(), n + 1);

@@ -335,7 +335,7 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
   ASSERT_TRUE(tras_rearmar([&] { return !boton("Cerrar sesión", "Cerrar sesión").empty(); }));
   responder("Cerrar sesión");
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion() == "conexion"; }));
   // The window, when the sign-in page leaves it open, tells it at its next rebuild.
   if (!aj().ventana().empty()) {
     clic(izq() + ".c0");

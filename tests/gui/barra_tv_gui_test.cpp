@@ -140,10 +140,10 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   ASSERT_NO_FATAL_FAILURE(emparejar());
   a->navegacion->ir("vod");
   ASSERT_TRUE(bombear_hasta([&] {
-    const auto i = a->navegacion->datos.find("vod");
-    return i != a->navegacion->datos.end() && i->second.cargado && !i->second.items().empty();
+    const auto i = a->navegacion->datos().find("vod");
+    return i != a->navegacion->datos().end() && i->second.cargado && !i->second.items().empty();
   }, 30000));
-  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion->datos.at("vod").items().at(0));
+  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion->datos().at("vod").items().at(0));
 
   // After the send the bar follows the TV: first what was sent, then what the TV reports.
   ASSERT_NO_FATAL_FAILURE(enviar(peli));
@@ -204,12 +204,12 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   EXPECT_EQ(estado(), "Trayendo al PC…");
   ASSERT_TRUE(bombear_hasta([&] { return repro("detener").size() == 1; }, 10000));
   ASSERT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 10000));
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == peli->id; }, 20000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == peli->id; }, 20000)) << estado();
   EXPECT_EQ(r().retomado_en(), ir);
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
     if (r()._vlc_ocupado()) return false;
-    t = r().mp->tiempo();
+    t = r().jugador()->tiempo();
     return t >= ir;
   }, 20000)) << t;
   std::vector<unsigned long> p0;

@@ -120,8 +120,8 @@ class Controles_ : public VentanaMedios {
   // Opens `seccion` and plays its first entry alone; the item once it plays, else null.
   std::shared_ptr<const ItemCatalogo> reproducir_primero(const std::string& seccion) {
     nav().ir(seccion);
-    if (!bombear_hasta([&] { return nav().datos.at(seccion).cargado && pintada(); })) return nullptr;
-    auto it = std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(0).it);
+    if (!bombear_hasta([&] { return nav().datos().at(seccion).cargado && pintada(); })) return nullptr;
+    auto it = std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(0).it);
     const ColaItems cola{it};
     a->reproductor->reproducir(it, &cola);
     return reproduciendo(*it) ? it : nullptr;
@@ -140,7 +140,7 @@ class Controles_ : public VentanaMedios {
 
 TEST_F(Controles_, TabRecorreLasZonas) {
   nav().ir("live");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   tecla("Tab");
   EXPECT_EQ(a->_zona, "rail");
@@ -179,9 +179,9 @@ TEST_F(Controles_, TabRecorreLasZonas) {
 TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   // Both sections loaded first, so that their columns are filled when the keys reach them.
   nav().ir("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   nav().ir("live");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   // Into the rail, up to the first button and no further, then down to the films.
   tecla("Tab");
@@ -194,9 +194,9 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->_rail_i, static_cast<int>(rail().rail_btn.size()) - 1);
   rail_a("vod");
   tecla("Return");
-  EXPECT_EQ(nav().seccion, "vod");
+  EXPECT_EQ(nav().seccion(), "vod");
   EXPECT_EQ(a->_zona, "contenido");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
   EXPECT_EQ(a->_zona_lista, "cat");
   EXPECT_TRUE(b().lista_cat->kb);
@@ -221,14 +221,14 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   const long elegido = b().lista_items->sel;
   ASSERT_EQ(elegido, cols + 1);
   // Return opens the card of the poster, and Return in the card plays it.
-  const ItemCatalogo peli = *nav().shown.entradas.at(static_cast<std::size_t>(elegido)).it;
+  const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
   tecla("Return");
   ASSERT_TRUE(a->_detalle_it);
   EXPECT_EQ((*a->_detalle_it)["id"], peli.id);
   EXPECT_EQ(a->_zona_lista, "detalle");
   tecla("Return");
-  ASSERT_TRUE(a->reproductor->actual);
-  EXPECT_EQ(a->reproductor->actual->id, peli.id);
+  ASSERT_TRUE(a->reproductor->actual());
+  EXPECT_EQ(a->reproductor->actual()->id, peli.id);
   EXPECT_TRUE(reproduciendo(peli));
 
   // Back through the rail to the channels; a row of the list plays with the list as queue.
@@ -236,8 +236,8 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   ASSERT_EQ(a->_zona, "rail") << "focus on " << foco();
   rail_a("live");
   tecla("Return");
-  ASSERT_EQ(nav().seccion, "live");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  ASSERT_EQ(nav().seccion(), "live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   EXPECT_EQ(a->_zona_lista, "cat");
   tecla("Right");
   EXPECT_EQ(a->_zona_lista, "items");
@@ -245,14 +245,14 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla("Down");
   tecla("Down");
   ASSERT_EQ(b().lista_items->sel, 2);
-  const ItemCatalogo canal = *nav().shown.entradas.at(2).it;
+  const ItemCatalogo canal = *nav().lista_mostrada().entradas.at(2).it;
   tecla("Return");
-  ASSERT_TRUE(a->reproductor->actual);
-  EXPECT_EQ(a->reproductor->actual->id, canal.id);
-  EXPECT_EQ(a->reproductor->cola.size(), nav().shown.entradas.size());
-  EXPECT_EQ(a->reproductor->cola_idx, 2);
+  ASSERT_TRUE(a->reproductor->actual());
+  EXPECT_EQ(a->reproductor->actual()->id, canal.id);
+  EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
+  EXPECT_EQ(a->reproductor->indice_cola(), 2);
   tecla("End");
-  EXPECT_EQ(b().lista_items->sel, static_cast<long>(nav().shown.entradas.size()) - 1);
+  EXPECT_EQ(b().lista_items->sel, static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
 }
 
 TEST_F(Controles_, TeclasDelReproductor) {
@@ -279,20 +279,20 @@ TEST_F(Controles_, TeclasDelReproductor) {
   int64_t antes = -1;
   ASSERT_TRUE(bombear_hasta([&] {
     if (r._vlc_ocupado()) return false;
-    antes = r.mp->tiempo();
+    antes = r.jugador()->tiempo();
     return antes >= 0;
   }));
   tecla("Right");
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
     if (r._vlc_ocupado()) return false;
-    t = r.mp->tiempo();
+    t = r.jugador()->tiempo();
     return t >= antes + 9000;
   }, 15000)) << antes << " -> " << t;
   // Space pauses and plays again.
   const auto estado_mp = [&] {
     std::optional<apertura::Estado> e;
-    if (!r._vlc_ocupado()) e = apertura::estado_de(r.mp->estado());
+    if (!r._vlc_ocupado()) e = apertura::estado_de(r.jugador()->estado());
     return e;
   };
   // The key is only taken while no player call is pending.
@@ -367,9 +367,9 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   ASSERT_FALSE(fila.empty()) << "sin la fila «Cerrar sesión»";
   tk::llamar({"event", "generate", fila, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::actualizar();
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && nav().seccion == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && nav().seccion() == "conexion"; }));
 
-  EXPECT_FALSE(a->reproductor->actual);
+  EXPECT_FALSE(a->reproductor->actual());
   tk::actualizar(true);
   EXPECT_FALSE(mapeado(ctrl)) << "la barra de control sigue en la página de conexión";
   EXPECT_EQ(tk::llamar({a->e_pass, "get"}).str(), "");
@@ -397,7 +397,7 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
 
   ASSERT_TRUE(reproducir_primero("live"));
   a->sesion->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   EXPECT_NE(estado(), "Detenido.") << "sign-in page after the sign-out";
 
   tk::llamar({a->e_pass, "delete", 0, "end"});
@@ -411,7 +411,7 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   tk::llamar({"event", "generate", a->e_pass, "<KeyPress>", "-keysym", "Return"});
   ASSERT_TRUE(bombear_hasta([&] {
     if (vistos.empty() || vistos.back() != estado()) vistos.push_back(estado());
-    return a->sesion->conectado && nav().seccion == "home";
+    return a->sesion->conectado && nav().seccion() == "home";
   }, 60000));
   for (const auto& v : vistos) EXPECT_NE(v, "Detenido.") << "while signing in and on the home";
   EXPECT_NE(estado(), "Detenido.");
@@ -433,7 +433,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
       tk::llamar({"event", "generate", fila, "<Button-1>", "-x", 3, "-y", 3});
     }
     tk::actualizar(true);
-    ASSERT_EQ(nav().seccion, "search");
+    ASSERT_EQ(nav().seccion(), "search");
     for (const char* k : {"n", "o", "t"}) tecla(k);
     EXPECT_EQ(nav()._txt_buscar(), "not");
     tk::llamar({e_buscar(), "delete", 0, "end"});
@@ -465,7 +465,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   EXPECT_TRUE(a->ajustes->ventana().empty());
 
   a->sesion->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   a->estado("");
   clic(barra.btn_full->ruta());
   EXPECT_FALSE(a->superficie->fullscreen());
@@ -513,8 +513,10 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   };
   const auto canales = [&] {
     nav().ir("live");
-    EXPECT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
-    const auto copia = [&](std::size_t i) { return std::make_shared<const ItemCatalogo>(*nav().shown.entradas.at(i).it); };
+    EXPECT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+    const auto copia = [&](std::size_t i) {
+      return std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(i).it);
+    };
     return Canales{copia(0), copia(1), copia(2)};
   };
   const auto ver = [&](const ItemPtr& it) {
@@ -564,7 +566,7 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
 
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   nav().ir("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   preparar_teclado();
   // Ctrl+K in the box, with the cursor at the start: the text stays, all of it selected.
   foco_en_buscar();  // the placeholder leaves the box as it takes the focus
@@ -599,7 +601,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
 
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   nav().ir("live");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   tk::actualizar(true);
   const auto& l = b().lista_items;
   ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";

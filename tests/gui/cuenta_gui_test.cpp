@@ -210,10 +210,10 @@ TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
 
   // Signed out, the same call shows the sign-in page and no dialog.
   a->sesion->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "conexion"; }));
   a->navegacion->ir("home");
   a->acerca->info_cuenta();
-  EXPECT_EQ(a->navegacion->seccion, "conexion");
+  EXPECT_EQ(a->navegacion->seccion(), "conexion");
   EXPECT_TRUE(nucleo::modal_abierto().empty());
 }
 

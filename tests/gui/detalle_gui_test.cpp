@@ -105,13 +105,13 @@ class DetalleApp : public nucleo::ConDatos {
       tk::llamar({e, "insert", 0, t});
     }
     a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }, 60000));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion() == "home"; }, 60000));
   }
   void a_seccion(const std::string& s) {
     nav().ir(s);
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
-      return nav().datos.at(s).cargado && !nav().shown.entradas.empty() && !b().lista_items->pendiente();
+      return nav().datos().at(s).cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items->pendiente();
     }, 30000));
   }
   // Clicks the first poster of the wall, as the pointer does.
@@ -152,7 +152,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   primer_poster();
   ASSERT_TRUE(a->_detalle_it);
   EXPECT_EQ((*a->_detalle_it)["id"], "1");
-  EXPECT_EQ(nav().vista, "ficha");
+  EXPECT_EQ(nav().vista(), "ficha");
   // At once, before the answer: the item's own title and the placeholder synopsis.
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Cargando detalles…"); }, 1200));
   EXPECT_TRUE(dibujado(cv(), "Noche Eterna"));
@@ -161,7 +161,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
   // Closed and opened again: complete at once, from the cache, with no request.
   a->detalle->_ocultar_detalle();
-  EXPECT_EQ(nav().vista, "muro");
+  EXPECT_EQ(nav().vista(), "muro");
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
@@ -188,10 +188,10 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   const std::string primero = a->detalle->cola_episodios().at(0).at("id").get<std::string>();
   tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->row_h / 2});
   tk::actualizar();
-  ASSERT_TRUE(a->reproductor->actual);
-  EXPECT_EQ(a->reproductor->actual->t, "ep");
-  EXPECT_EQ(a->reproductor->actual->id, primero);
-  EXPECT_EQ(a->reproductor->cola.size(), a->detalle->cola_episodios().size()) << "the season is the queue";
+  ASSERT_TRUE(a->reproductor->actual());
+  EXPECT_EQ(a->reproductor->actual()->t, "ep");
+  EXPECT_EQ(a->reproductor->actual()->id, primero);
+  EXPECT_EQ(a->reproductor->cola().size(), a->detalle->cola_episodios().size()) << "the season is the queue";
   EXPECT_FALSE(a->_detalle_it) << "playing closes the card";
 }
 
@@ -228,7 +228,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   bombear_durante(300);
   EXPECT_FALSE(a->_detalle_it);
   EXPECT_FALSE(mapeado(b().f_detalle));
-  EXPECT_EQ(nav().vista, "muro");
+  EXPECT_EQ(nav().vista(), "muro");
   primer_poster();
   EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Tarde."); }));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
@@ -242,7 +242,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   EXPECT_FALSE(a->_detalle_it);
   EXPECT_FALSE(mapeado(b().f_detalle));
   EXPECT_EQ(a->detalle->fichas_guardadas(), 0u);
-  EXPECT_EQ(nav().seccion, "conexion");
+  EXPECT_EQ(nav().seccion(), "conexion");
 }
 
 TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {

@@ -351,7 +351,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   // libVLC lists the film's tracks once it has read them.
   ASSERT_TRUE(bombear_hasta([&] {
     if (r()._vlc_ocupado()) return false;
-    auto l = r().mp->pistas_audio();
+    auto l = r().jugador()->pistas_audio();
     return l && l->size() == 3;
   }, 20000));
   const std::string v = video();
@@ -371,14 +371,14 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   ASSERT_TRUE(tecla("Right"));
   EXPECT_EQ(titulo(), "Audio");
   EXPECT_EQ(filas(), (std::vector<std::string>{"Sin sonido", "Spanish", "English"}));
-  const auto pistas = *r().mp->pistas_audio();
-  const int antes = r().mp->pista_audio();
+  const auto pistas = *r().jugador()->pistas_audio();
+  const int antes = r().jugador()->pista_audio();
   EXPECT_EQ(antes, pistas[1].first);
   EXPECT_EQ(marca(1), "✓");
   // A click on "English" changes the track.
   presionar(em().ultimo_menu() + ".c.f2.t");
   EXPECT_FALSE(em().menu_abierto());
-  EXPECT_TRUE(bombear_hasta([&] { return r().mp->pista_audio() == pistas[2].first; }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return r().jugador()->pista_audio() == pistas[2].first; }, 10000));
   // The panel shows the new choice the next time.
   tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
   tk::actualizar();
@@ -396,13 +396,13 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   EXPECT_EQ(filas(), (std::vector<std::string>{"0,5x", "0,75x", "Normal", "1,25x", "1,5x", "2,0x"}));
   EXPECT_EQ(marca(2), "✓");
   presionar(em().ultimo_menu() + ".c.f5.t");
-  EXPECT_TRUE(bombear_hasta([&] { return r().mp->tasa_actual() == 2.0f; }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return r().jugador()->tasa_actual() == 2.0f; }, 10000));
 }
 
 TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   // A channel with a word of 5 to 7 letters that no other channel holds.
-  const auto& vivos = a->navegacion->datos.at("live").items();
+  const auto& vivos = a->navegacion->datos().at("live").items();
   std::map<std::string, std::vector<const ItemCatalogo*>> por_palabra;
   for (const ItemCatalogo* it : vivos) {
     std::string p;
@@ -569,7 +569,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   soltar(b.lbl_user);
   ASSERT_TRUE(em().menu_abierto());
   presionar(fila_salida());
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion() == "conexion"; }));
   EXPECT_FALSE(em().menu_abierto());
   tk::actualizar(true);
   EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion));

@@ -166,8 +166,8 @@ class Guia : public VentanaMedios {
     const auto* b = a->esqueleto->rail().boton("guia");
     ASSERT_TRUE(b);
     clic(b->fila);
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "guia" && filas().size() == 3; }, 30000))
-        << filas().size() << " " << a->navegacion->seccion << " pidiendo=" << g().pidiendo()
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "guia" && filas().size() == 3; }, 30000))
+        << filas().size() << " " << a->navegacion->seccion() << " pidiendo=" << g().pidiendo()
         << " peticiones=" << api.pedidos("/cartelera.html") << " " << estado() << " hijos="
         << tk::llamar({"winfo", "children", a->esqueleto->arbol().pg_guia + ".c"}).str();
   }
@@ -247,9 +247,9 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
 
   // The first channel answers 404: the next one of the match plays by itself, with pictures.
   clic(pn.cards[0] + ".col.i.e");
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == bueno && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
       << estado();
-  EXPECT_EQ(a->navegacion->seccion, "live");
+  EXPECT_EQ(a->navegacion->seccion(), "live");
   EXPECT_TRUE(r().caidos().contains("987654"));
   std::vector<unsigned long> antes;
   ASSERT_TRUE(bombear_hasta([&] {
@@ -276,7 +276,7 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   EXPECT_EQ((*r2->pn)->orden.back()->id, "987654");
   EXPECT_NE(texto((*r2->pn)->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == bueno && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
       << estado();
   EXPECT_FALSE(a->_guia_kb);
 }

@@ -69,9 +69,9 @@ class InicioApp : public con_inicio::ConInicio {
   }
   // The home with both the hero's match and the film row painted.
   bool lleno() {
-    auto& d = a->navegacion->datos;
+    const auto& d = a->navegacion->datos();
     return ini().estado_hero == "datos" && dibujado(ini().cv, "Matrix (1999)") && !ini().filas.at("live").cards.empty() &&
-           d["vod"].cargado && d["series"].cargado && !ini().corridas.trabajando;
+           d.at("vod").cargado && d.at("series").cargado && !ini().corridas.trabajando;
   }
 
   // Scrolls the canvas so that its point (x, y) shows, and returns where it lies in the window.
@@ -119,7 +119,7 @@ class InicioApp : public con_inicio::ConInicio {
   // Back on the home after an action left it.
   void volver() {
     a->navegacion->ir("home");
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "home" && ini().activo; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "home" && ini().activo; }));
     tk::actualizar();
   }
   std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
@@ -205,7 +205,7 @@ TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
   EXPECT_TRUE(ini().relojes_armados());
   const int gen = ini().gen;
   a->sesion->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "conexion"; }));
   EXPECT_FALSE(ini().activo);
   EXPECT_FALSE(ini().relojes_armados());
   EXPECT_GT(ini().gen, gen);
@@ -330,7 +330,7 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   const Caso casos[] = {
       {"tecla reciente", [&] { ControlesPorDentro::ultima_tecla(*a->controles) = plataforma::segundos_epoca(); }, [] {}},
       {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles) = plataforma::segundos_epoca() - 25; }, [] {}},
-      {"inicio oculto", [&] { if (a->navegacion->seccion == "home") a->navegacion->ir("live"); },
+      {"inicio oculto", [&] { if (a->navegacion->seccion() == "home") a->navegacion->ir("live"); },
        [&] { a->navegacion->ir("home"); }},
   };
   for (const auto& c : casos) {
@@ -585,13 +585,13 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
     if (t->tipo == "partido" && t->item.partido->canales.empty()) sin_senal = t;
   ASSERT_TRUE(sin_senal);
   clic_centro(*sin_senal);
-  EXPECT_EQ(a->navegacion->seccion, "guia");
+  EXPECT_EQ(a->navegacion->seccion(), "guia");
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // So does the see-all card.
   ASSERT_EQ(ini().filas.at("live").cards.back()->tipo, "todos");
   clic_centro(*ini().filas.at("live").cards.back());
-  EXPECT_EQ(a->navegacion->seccion, "guia");
+  EXPECT_EQ(a->navegacion->seccion(), "guia");
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // A film's cover opens its detail card.
@@ -635,7 +635,7 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
   EXPECT_TRUE(a->recordatorios->rec_activo(*t->rec_k));
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
-  EXPECT_EQ(a->navegacion->seccion, "home");
+  EXPECT_EQ(a->navegacion->seccion(), "home");
   clic(xy.at(0).real(), xy.at(1).real());
   EXPECT_EQ(estado(), "Recordatorio quitado");
   EXPECT_FALSE(a->recordatorios->rec_activo(*t->rec_k));
@@ -701,7 +701,7 @@ class InicioMedios : public VentanaMedios {
 
 TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  const auto& vivos = a->navegacion->datos["live"];
+  const auto& vivos = a->navegacion->estado("live");
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return vivos.cargado && !vivos.items().empty(); }));
   const ItemCatalogo canal = *vivos.items().at(1);
   a->memoria->toggle_fav(canal);
@@ -756,13 +756,13 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
     nav.ir(s);
     return nucleo::bombear_hasta([&] {
       tk::actualizar(true);
-      return nav.seccion == s && nav.datos.at(s).cargado && !nav.shown.entradas.empty() && !lista.pendiente();
+      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
     });
   };
 
   // The channel: a click on its row plays it, a click on its heart keeps it.
   ASSERT_TRUE(abrir_seccion("live"));
-  const ItemCatalogo canal = *nav.shown.entradas.at(1).it;
+  const ItemCatalogo canal = *nav.lista_mostrada().entradas.at(1).it;
   const int y = lista.row_h + lista.row_h / 2;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", y});
   ASSERT_TRUE(reproduciendo(canal)) << estado();
@@ -772,7 +772,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
 
   // The film: its poster opens the card, whose buttons keep it and play it.
   ASSERT_TRUE(abrir_seccion("vod"));
-  const ItemCatalogo peli = *nav.shown.entradas.at(0).it;
+  const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
   const std::string card = a->esqueleto->browse().f_detalle;
   std::string mi_lista, jugar;

@@ -47,8 +47,8 @@ class NavegacionInicio : public con_inicio::ConInicio {
     // A window lower than the page, so that the page scrolls.
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
-      auto& d = a->navegacion->datos;
-      return ini().estado_hero == "datos" && ini().filas.at("vod").cards.size() == 24 && d["series"].cargado &&
+      const auto& d = a->navegacion->datos();
+      return ini().estado_hero == "datos" && ini().filas.at("vod").cards.size() == 24 && d.at("series").cargado &&
              !ini().corridas.trabajando && ini().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
@@ -198,11 +198,11 @@ TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
   tecla("Return");
   ASSERT_TRUE(ini().kb);
   EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
-  EXPECT_EQ(a->navegacion->seccion, "home");
+  EXPECT_EQ(a->navegacion->seccion(), "home");
   // "Más partidos" opens the sports guide.
   tecla("Right");
   tecla("Return");
-  EXPECT_EQ(a->navegacion->seccion, "guia");
+  EXPECT_EQ(a->navegacion->seccion(), "guia");
   // Off the home, the keys are not the home's.
   tk::Evento e;
   EXPECT_FALSE(ini().tecla("down", e));

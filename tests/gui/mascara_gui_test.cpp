@@ -123,7 +123,7 @@ class MascaraGui : public VentanaMedios {
   void tic() {
     dueno_->despues(500, [this] {
       auto& r = *a->reproductor;
-      if (r.mp && r.actual && r.actual->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.mp->estado());
+      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.jugador()->estado());
       tic();
     });
   }

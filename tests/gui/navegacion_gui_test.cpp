@@ -73,11 +73,11 @@ class NavegacionApp : public nucleo::ConDatos {
     const std::string pg = a->esqueleto->conexion().pg_conexion;
     ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000))
         << "state " << tk::llamar({"wm", "state", "."}).str() << ", mapped " << tk::llamar({"winfo", "ismapped", "."}).str()
-        << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << nav().seccion
+        << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << nav().seccion()
         << ", parent mapped " << tk::llamar({"winfo", "ismapped", tk::llamar({"winfo", "parent", pg}).str()}).str();
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion() == "home"; }));
   }
   // Clicks the item list at (x, y) of its canvas, as the pointer does.
   void click(int x, int y) {
@@ -104,11 +104,11 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   // The live list: every channel of the panel, the rows beside the video column.
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items->ruta()) && pintada(); }));
-  EXPECT_EQ(nav().datos.at("live").items().size(), 37u);
+  EXPECT_EQ(nav().datos().at("live").items().size(), 37u);
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat->cv(), "Todos los canales"); }));
   EXPECT_TRUE(dibujado(b().lista_cat->cv(), "37"));
-  EXPECT_EQ(texto(b().lbl_items_n), std::to_string(nav().shown.entradas.size()));
-  EXPECT_FALSE(nav().shown.entradas.empty());
+  EXPECT_EQ(texto(b().lbl_items_n), std::to_string(nav().lista_mostrada().entradas.size()));
+  EXPECT_FALSE(nav().lista_mostrada().entradas.empty());
 
   // Each view as the router's table says.
   struct Vista {
@@ -122,7 +122,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
                                           {"recent", false, true, false, false},
                                           {"search", false, true, false, false}}) {
     nav().ir(v.s);
-    ASSERT_TRUE(bombear_hasta([&] { return nav().datos.count(v.s) == 0 || nav().datos.at(v.s).cargado; })) << v.s;
+    ASSERT_TRUE(bombear_hasta([&] { return nav().datos().count(v.s) == 0 || nav().datos().at(v.s).cargado; })) << v.s;
     tk::actualizar();
     EXPECT_TRUE(mapeado(b().browse)) << v.s;
     EXPECT_EQ(mapeado(b().col_cat), v.cat) << v.s;
@@ -145,29 +145,29 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   const int fila = tk::llamar({"winfo", "reqheight", b().lista_items->cv()}).entero() > 0 ? b().lista_items->row_h / 2 : 20;
   click(60, fila);
-  const ItemCatalogo* primero = nav().shown.entradas.at(0).it;
-  ASSERT_TRUE(a->reproductor->actual);
-  EXPECT_EQ(a->reproductor->actual->id, primero->id);
-  EXPECT_EQ(a->reproductor->cola.size(), nav().shown.entradas.size());
+  const ItemCatalogo* primero = nav().lista_mostrada().entradas.at(0).it;
+  ASSERT_TRUE(a->reproductor->actual());
+  EXPECT_EQ(a->reproductor->actual()->id, primero->id);
+  EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
   // The heart zone keeps it as a favourite, and the favourites view shows it.
   const int ancho = tk::llamar({"winfo", "width", b().lista_items->cv()}).entero();
   click(ancho - 10, fila);
   EXPECT_TRUE(a->memoria->_es_fav(*primero));
   nav().ir("fav");
-  ASSERT_EQ(nav().shown.entradas.size(), 1u);
-  EXPECT_EQ(nav().shown.entradas[0].it->id, primero->id);
+  ASSERT_EQ(nav().lista_mostrada().entradas.size(), 1u);
+  EXPECT_EQ(nav().lista_mostrada().entradas[0].it->id, primero->id);
   nav().ir("live");
   click(ancho - 10, fila);
   EXPECT_FALSE(a->memoria->_es_fav(*primero));
 
   // A poster of the wall opens the film's card.
   nav().ir("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   EXPECT_EQ(texto(b().lbl_items_t), "Películas");
   click(80, 100);
   ASSERT_TRUE(a->_detalle_it);
-  EXPECT_EQ((*a->_detalle_it)["id"], nav().shown.entradas.at(0).it->id);
-  EXPECT_EQ(nav().vista, "ficha");
+  EXPECT_EQ((*a->_detalle_it)["id"], nav().lista_mostrada().entradas.at(0).it->id);
+  EXPECT_EQ(nav().vista(), "ficha");
 
   // The outside titles are drawn as they are and run nothing.
   nav().ir("vod");
@@ -177,23 +177,23 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   EXPECT_TRUE(visto);
   nav()._click_cat(2, 0, 200);  // the category named like a command
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
-  EXPECT_EQ(nav().shown.entradas.size(), 2u);
+  EXPECT_EQ(nav().lista_mostrada().entradas.size(), 2u);
   EXPECT_FALSE(fs::exists(marca_));
 }
 
 TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   entrar();
   nav().ir("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
   nav().ir("home");
   // Typed into the box on the home screen: the search view opens with the text kept.
   const std::string e = a->esqueleto->barra().e_buscar;
   nav()._ph_in();
   tk::llamar({e, "insert", 0, "  MATRIX "});
   nav()._buscar_cambio();
-  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion == "search" && !nav().shown.entradas.empty(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "search" && !nav().lista_mostrada().entradas.empty(); }));
   EXPECT_EQ(nav()._txt_buscar(), "matrix");
-  EXPECT_EQ(nav().shown.entradas[0].it->n, "Matrix (1999)");
+  EXPECT_EQ(nav().lista_mostrada().entradas[0].it->n, "Matrix (1999)");
   EXPECT_EQ(texto(b().lbl_items_t), "Resultados");
   // Opening a result remembers the search as typed, trimmed.
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
@@ -201,13 +201,13 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   EXPECT_EQ(nav()._busquedas(), (std::vector<std::string>{"MATRIX"}));
   // Escape empties the box and brings the placeholder back.
   nav()._limpiar_buscar(true);
-  EXPECT_TRUE(nav()._ph_on);
+  EXPECT_TRUE(nav().buscar_muestra_ayuda());
   EXPECT_EQ(nav()._txt_buscar(), "");
   EXPECT_EQ(tk::llamar({e, "get"}).str(), "Buscar en esta sección…");
   // Signed out, a browse view sends back to the sign-in page.
   a->sesion->cerrar_sesion();
   nav().ir("vod");
-  EXPECT_EQ(nav().seccion, "conexion");
+  EXPECT_EQ(nav().seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
 }
 
@@ -218,9 +218,9 @@ TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items->ruta()) && pintada(); }));
   const auto esperados = catalogo::agrupar_canales(
-      nav().datos.at("live").items(), [](std::string_view n) { return cartelera::nombre_corto(n); },
+      nav().datos().at("live").items(), [](std::string_view n) { return cartelera::nombre_corto(n); },
       [](std::string_view n) { return cartelera::calidad(n); }, [](std::string_view n) { return cartelera::es_evento(n); });
-  const auto& vistas = nav().shown.entradas;
+  const auto& vistas = nav().lista_mostrada().entradas;
   ASSERT_EQ(vistas.size(), esperados.size());
   std::size_t con_variantes = 0;
   for (std::size_t i = 0; i < vistas.size(); ++i) {
@@ -230,14 +230,14 @@ TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
     if (n > 1) ++con_variantes;
   }
   EXPECT_GT(con_variantes, 0u) << "the panel's channels have quality variants";
-  EXPECT_LT(vistas.size(), nav().datos.at("live").items().size());
+  EXPECT_LT(vistas.size(), nav().datos().at("live").items().size());
 }
 
 TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   entrar();
   nav().ir("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado; }));
-  const auto version = nav().datos.at("vod").lista->version;
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
+  const auto version = nav().datos().at("vod").lista->version;
   // Signed in again: the films come from the cache at once, and the equal answer of the
   // quiet refresh publishes nothing new.
   a->sesion->cerrar_sesion();
@@ -246,12 +246,12 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
     tk::llamar({w, "insert", 0, t});
   }
   a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion() == "home"; }));
   x.borrar_peticiones();
   nav().ir("vod");
   // Read and processed on a worker, behind the skeleton.
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("vod").cargado; })) << "processed from the cache";
-  const auto desde_cache = nav().datos.at("vod").lista->version;
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; })) << "processed from the cache";
+  const auto desde_cache = nav().datos().at("vod").lista->version;
   EXPECT_NE(desde_cache, version);
   ASSERT_TRUE(bombear_hasta([&] {
     int n = 0;
@@ -259,7 +259,7 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
     return n == 1;
   }));
   bombear_durante(300);
-  EXPECT_EQ(nav().datos.at("vod").lista->version, desde_cache);
+  EXPECT_EQ(nav().datos().at("vod").lista->version, desde_cache);
 }
 
 TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
@@ -277,16 +277,16 @@ TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
   };
   t = a->after(20, cerrar);
   nav().ir("series");
-  ASSERT_TRUE(bombear_hasta([&] { return !nav().datos.at("series").cargando && dialogos == 1; }));
-  EXPECT_FALSE(nav().datos.at("series").cargado);
+  ASSERT_TRUE(bombear_hasta([&] { return !nav().datos().at("series").cargando && dialogos == 1; }));
+  EXPECT_FALSE(nav().datos().at("series").cargado);
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "El servidor no devolvió datos válidos.");
   EXPECT_EQ(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
   // Entering the section again tries again.
   x.limpiar_guion();
   nav().ir("home");
   nav().ir("series");
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos.at("series").cargado; }));
-  EXPECT_EQ(nav().datos.at("series").items().size(), 5u);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("series").cargado; }));
+  EXPECT_EQ(nav().datos().at("series").items().size(), 5u);
   EXPECT_GT(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
   t.cancelar();
 }

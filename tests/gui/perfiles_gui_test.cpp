@@ -53,7 +53,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && a->navegacion->seccion == "home"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && a->navegacion->seccion() == "home"; }));
   }
 
   Perfiles& pf() { return *a->perfiles_ui; }
@@ -126,15 +126,15 @@ class PerfilesGui : public con_inicio::ConInicio {
     EXPECT_TRUE(nucleo::tecla(entrada, "<Return>"));
   }
   bool hay_adultos() {
-    auto it = a->navegacion->datos.find("live");
-    if (it == a->navegacion->datos.end()) return false;
+    auto it = a->navegacion->datos().find("live");
+    if (it == a->navegacion->datos().end()) return false;
     for (const auto& c : it->second.cats())
       if (c.n.find("ADULTOS") != std::string::npos) return true;
     return false;
   }
   bool lista_cargada() {
-    auto it = a->navegacion->datos.find("live");
-    return it != a->navegacion->datos.end() && !it->second.cats().empty();
+    auto it = a->navegacion->datos().find("live");
+    return it != a->navegacion->datos().end() && !it->second.cats().empty();
   }
 
   std::function<void()> paso_;
@@ -166,7 +166,7 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "") << "cerrar suelta el grab";
 
   // A favourite of the main profile is not Nico's.
-  const ItemCatalogo* canal = a->navegacion->datos.at("live").items().at(0);
+  const ItemCatalogo* canal = a->navegacion->datos().at("live").items().at(0);
   a->memoria->toggle_fav(*canal);
   ASSERT_TRUE(a->memoria->_es_fav(*canal));
   abrir_por_chip();

@@ -240,7 +240,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
 
   // The swap: the box's channel plays big, the old main one comes back in the box.
   clic(pip().boton("swap"));
-  EXPECT_EQ(r().actual->id, segundo);
+  EXPECT_EQ(r().actual()->id, segundo);
   ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() && pip()._pip_it()->id == c0->id; }, 10000));
   EXPECT_FALSE(pip().se_oye());
   EXPECT_TRUE(se_mueve([&] { return caja_de(pip().video2()); })) << "the old main channel plays in the box";
@@ -354,7 +354,7 @@ TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   EXPECT_NE(visto.find("Tu cuenta permite 1 conexión a la vez y ya está en uso."), std::string::npos) << visto;
   EXPECT_EQ(pip()._pip_it(), nullptr);
   EXPECT_EQ(vlc::Jugador::vivos(), jugadores);
-  EXPECT_EQ(r().actual->id, c0->id);
+  EXPECT_EQ(r().actual()->id, c0->id);
   EXPECT_TRUE(r()._reproduciendo()) << "the main channel plays on";
 
   visto.clear();

@@ -145,7 +145,7 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   EXPECT_TRUE(tk::existe(boton(t + ".c.b", "Más tarde")));
   clic(boton(t + ".c.b", "Ver canales"));
   EXPECT_FALSE(tk::existe(t));
-  EXPECT_EQ(a->navegacion->seccion, "guia");
+  EXPECT_EQ(a->navegacion->seccion(), "guia");
   EXPECT_EQ(a->guia->dia(), hora_chile::hoy());
   EXPECT_FALSE(a->guia->foco());
 

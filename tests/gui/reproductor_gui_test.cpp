@@ -150,7 +150,7 @@ TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
   }, 15000)) << "the picture moves";
   EXPECT_TRUE(bombear_hasta([&] { return !r().resolucion().empty(); }, 15000));
   EXPECT_EQ(r().resolucion(), "SD 320×180");
-  EXPECT_EQ(r().cola_idx, 0);
+  EXPECT_EQ(r().indice_cola(), 0);
   EXPECT_FALSE(r().error_reproduccion());
   // Nothing of the address reaches the error log.
   EXPECT_EQ(log().find(CLAVE), std::string::npos);
@@ -168,7 +168,7 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
     if (r()._vlc_ocupado()) return false;
-    t = r().mp->tiempo();
+    t = r().jugador()->tiempo();
     return t >= 20000;
   }, 10000)) << t;
   EXPECT_EQ(r().resume_time(), 0);
@@ -218,7 +218,7 @@ TEST_F(Reproduccion, UnTituloNuevoNoConectaSobreLaImagenAnterior) {
       p = pixeles(video());
       return !p.empty() && no_negros(p) < p.size() / 5;
     }, 4000)) << no_negros(p) << " of " << p.size() << " pixels still lit";
-    EXPECT_TRUE(r()._vlc_ocupado() || r().mp->tiempo() <= 0) << "the film had not started yet";
+    EXPECT_TRUE(r()._vlc_ocupado() || r().jugador()->tiempo() <= 0) << "the film had not started yet";
     r().detener();
   }
 }
@@ -269,7 +269,7 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   for (size_t i = 0; i < 6; ++i) cola.push_back(item(fakes::Seccion::vivo, i));
   r().reproducir(cola[0], &cola);
   ASSERT_TRUE(reproduciendo(cola[0])) << estado();
-  const auto jugador = r().mp;
+  const auto jugador = r().jugador();
   const int gen = r()._vlc_gen();
   bombear_durante(500);
   const int hilos_antes = hilos();
@@ -277,12 +277,12 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
     r().siguiente(1);
     bombear_durante(i % 10 == 0 ? 200 : 15);
   }
-  const ItemPtr ultimo = r().actual;
+  const ItemPtr ultimo = r().actual();
   EXPECT_EQ(ultimo.get(), cola[50 % 6].get());
-  EXPECT_EQ(r().cola_idx, 50 % 6);
+  EXPECT_EQ(r().indice_cola(), 50 % 6);
   ASSERT_TRUE(reproduciendo(ultimo, 30000)) << estado();
   bombear_durante(1000);
-  EXPECT_EQ(r().mp, jugador) << "the same player";
+  EXPECT_EQ(r().jugador(), jugador) << "the same player";
   EXPECT_EQ(r()._vlc_gen(), gen) << "no worker was abandoned";
   EXPECT_EQ(jugador.use_count(), 2) << "nothing else holds a player";
   EXPECT_LE(hilos(), hilos_antes + 6) << "threads before " << hilos_antes;
@@ -339,7 +339,7 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
     if (r()._vlc_ocupado()) return false;
-    t = r().mp->tiempo();
+    t = r().jugador()->tiempo();
     return t >= 25000;
   })) << t;
   // Used: no second offer, and no second request, for the rest of this opening.

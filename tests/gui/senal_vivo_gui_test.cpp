@@ -67,7 +67,7 @@ class SenalEnVivo : public VentanaMedios {
   void tic() {
     dueno_->despues(500, [this] {
       auto& r = *a->reproductor;
-      if (r.mp && r.actual && r.actual->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.mp->estado());
+      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.jugador()->estado());
       tic();
     });
   }
@@ -97,7 +97,7 @@ TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {
   ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") >= 2; }, 20000)) << "the same signal, a fresh connection";
   ASSERT_TRUE(bombear_hasta([&] { return s().exitos_total() > 0; }, 30000)) << estado();
   EXPECT_TRUE(reproduciendo(uno));
-  EXPECT_EQ(a->reproductor->actual->id, "101");
+  EXPECT_EQ(a->reproductor->actual()->id, "101");
   EXPECT_FALSE(s().panel_recuperacion());
 }
 
@@ -114,7 +114,7 @@ TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
   EXPECT_EQ(s().banda_titulo(), "La señal no responde");
   EXPECT_EQ(s().botones_banda(), (std::vector<std::string>{"Reintentar ahora", "Volver"}));
   EXPECT_TRUE(estado().starts_with("La señal no responde · Reintento automático en ")) << estado();
-  EXPECT_EQ(s().token_reconexion(), a->reproductor->token_play) << "the ladder stopped the player itself";
+  EXPECT_EQ(s().token_reconexion(), a->reproductor->token()) << "the ladder stopped the player itself";
   const int antes = vivo.peticiones("101");
   // The countdown refreshes the panel without rebuilding its buttons.
   const std::string boton = s().ventana_banda() + ".caja.tx.bts.b0";
@@ -173,9 +173,9 @@ TEST_F(SenalEnVivo, CanalAnterior) {
   a->reproductor->reproducir(uno);
   a->reproductor->reproducir(dos);
   s().canal_anterior();
-  EXPECT_EQ(a->reproductor->actual->id, "101");
+  EXPECT_EQ(a->reproductor->actual()->id, "101");
   s().canal_anterior();
-  EXPECT_EQ(a->reproductor->actual->id, "102");
+  EXPECT_EQ(a->reproductor->actual()->id, "102");
   EXPECT_TRUE(reproduciendo(dos)) << estado();
 }
 

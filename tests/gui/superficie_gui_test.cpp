@@ -23,6 +23,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
+#include "reproductor_por_dentro.h"
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
@@ -228,7 +229,7 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
     EXPECT_TRUE(bombear_hasta([&] {
       if (a->reproductor->_vlc_ocupado()) return false;
       marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
-      puesto = a->reproductor->mp->aspecto_puesto();
+      puesto = a->reproductor->jugador()->aspecto_puesto();
       if (puesto != marco) return false;
       const auto c = pantalla(video());
       vista = c.caja();
@@ -240,7 +241,7 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
   tk::llamar({"wm", "geometry", ".", "1300x720"});
   EXPECT_TRUE(nuevo_marco());
   EXPECT_TRUE(imagen_en(fuente, &vista)) << vista;
-  EXPECT_EQ(a->reproductor->mp->aspecto_puesto(), std::nullopt);
+  EXPECT_EQ(a->reproductor->jugador()->aspecto_puesto(), std::nullopt);
 }
 
 TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
@@ -279,8 +280,8 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
     auto con_marco = [&](const std::optional<std::string>& v) {
       return v == "W:H" ? std::optional<std::string>(marco) : v;
     };
-    EXPECT_EQ(a->reproductor->mp->aspecto_puesto(), con_marco(c.aspecto));
-    EXPECT_EQ(a->reproductor->mp->recorte_puesto(), con_marco(c.recorte));
+    EXPECT_EQ(a->reproductor->jugador()->aspecto_puesto(), con_marco(c.aspecto));
+    EXPECT_EQ(a->reproductor->jugador()->recorte_puesto(), con_marco(c.recorte));
     if (c.clave == std::string("auto")) {
       EXPECT_EQ(esquina(vista), 0u);
     }
@@ -525,12 +526,12 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
   auto it = std::make_shared<ItemCatalogo>();
   it->t = "live";
-  a->reproductor->actual = it;
+  ReproductorPorDentro::actual(*a->reproductor) = it;
   EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
   for (const char* t : {"vod", "ep"}) {
     auto peli = std::make_shared<ItemCatalogo>();
     peli->t = t;
-    a->reproductor->actual = peli;
+    ReproductorPorDentro::actual(*a->reproductor) = peli;
     EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir", "Velocidad"})) << t;
   }
   const auto filas = s()._filas_mas();
@@ -538,7 +539,7 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   EXPECT_EQ(titulo, "Apagar en…");
   EXPECT_FALSE(dormir.empty());
   EXPECT_EQ(filas[2].sub().first, "Velocidad");
-  a->reproductor->actual = nullptr;
+  ReproductorPorDentro::actual(*a->reproductor) = nullptr;
   // The format panel: the nine long texts in order, the current one marked; a row sets it.
   dentro().aspecto = "4:3";
   const auto formatos = s()._filas_aspecto();

@@ -96,11 +96,11 @@ class Supervisada : public VentanaMedios {
   // `it` is current and the player plays it past `desde_ms`.
   bool en_marcha(const ItemPtr& it, int64_t desde_ms = 0, int limite_ms = 30000) {
     return bombear_hasta([&] {
-      return r().actual.get() == it.get() && !r()._vlc_ocupado() && r().mp->estado() == 3 && r().mp->tiempo() > desde_ms;
+      return r().actual().get() == it.get() && !r()._vlc_ocupado() && r().jugador()->estado() == 3 && r().jugador()->tiempo() > desde_ms;
     }, limite_ms);
   }
   // The player's time once nothing is pending on the worker; -1 otherwise.
-  int64_t tiempo() { return r()._vlc_ocupado() ? -1 : r().mp->tiempo(); }
+  int64_t tiempo() { return r()._vlc_ocupado() ? -1 : r().jugador()->tiempo(); }
   int64_t progreso(const ItemCatalogo& it) {
     const auto p = a->cfg->get("progreso");
     const std::string k = a->memoria->_kp(it);
@@ -159,7 +159,7 @@ TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
     t = tiempo();
     return t >= cortado + 1000;
   }, 90000)) << t;
-  EXPECT_EQ(r().actual.get(), peli.get());
+  EXPECT_EQ(r().actual().get(), peli.get());
   // One reopen: a single request from the head of the file, answered.
   const auto todas = flujos();
   ASSERT_GT(todas.size(), antes);
@@ -187,9 +187,9 @@ TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
   x.programar(fakes::PELICULA, calla);
   r().reproducir(peli);
   ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << estado();
-  const int tok = r().token_play;
-  ASSERT_TRUE(bombear_hasta([&] { return r().token_play != tok; }, 90000)) << "the stall watch reopens";
-  EXPECT_EQ(r().actual.get(), peli.get());
+  const int tok = r().token();
+  ASSERT_TRUE(bombear_hasta([&] { return r().token() != tok; }, 90000)) << "the stall watch reopens";
+  EXPECT_EQ(r().actual().get(), peli.get());
   EXPECT_FALSE(r().error_reproduccion());
   EXPECT_TRUE(s().vigilando()) << "the same watchdog goes on watching the reopened title";
   const int64_t parado = r().retomado_en();
@@ -230,17 +230,17 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
   // Saved near its end, so that it ends soon after it resumes.
   a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*ep)] = 24000;
   s()._reproducir_ep_reciente(ep);
-  ASSERT_TRUE(bombear_hasta([&] { return r().cola.size() == t1.size(); }, 20000)) << "the season becomes the queue";
-  EXPECT_EQ(r().cola_idx, static_cast<int>(t1.size()) - 1);
-  EXPECT_EQ(r().actual->id, ep->id);
+  ASSERT_TRUE(bombear_hasta([&] { return r().cola().size() == t1.size(); }, 20000)) << "the season becomes the queue";
+  EXPECT_EQ(r().indice_cola(), static_cast<int>(t1.size()) - 1);
+  EXPECT_EQ(r().actual()->id, ep->id);
   ASSERT_TRUE(s().tiene_serie());
   const std::string primero = std::to_string(t2.front().id);
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual && r().actual->id == primero; }, 60000));
-  EXPECT_EQ(r().cola.size(), t2.size());
-  EXPECT_EQ(r().cola_idx, 0);
-  EXPECT_EQ(r().cola.front().get(), r().actual.get());
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == primero; }, 60000));
+  EXPECT_EQ(r().cola().size(), t2.size());
+  EXPECT_EQ(r().indice_cola(), 0);
+  EXPECT_EQ(r().cola().front().get(), r().actual().get());
   EXPECT_EQ(progreso(*ep), 0) << "watched to its end";
-  EXPECT_TRUE(reproduciendo(r().actual)) << estado();
+  EXPECT_TRUE(reproduciendo(r().actual())) << estado();
 }
 
 // A film of at least 40 minutes gets suggestions once its length is known, the card in its
@@ -250,8 +250,8 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
 TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   a->navegacion->ir("vod");
   ASSERT_TRUE(bombear_hasta([&] {
-    auto d = a->navegacion->datos.find("vod");
-    return d != a->navegacion->datos.end() && d->second.cargado && !d->second.items().empty();
+    auto d = a->navegacion->datos().find("vod");
+    return d != a->navegacion->datos().end() && d->second.cargado && !d->second.items().empty();
   }, 20000));
   auto peli = pelicula_con_vecinas();
   ASSERT_TRUE(peli);
@@ -262,7 +262,7 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   s()._fin_vigilar(0, 2399999);
   EXPECT_FALSE(s().fin_calculado());
   s()._fin_vigilar(0, 2400000);
-  EXPECT_EQ(s().fin_calculado(), r().token_play);
+  EXPECT_EQ(s().fin_calculado(), r().token());
   ASSERT_TRUE(bombear_hasta([&] { return s().sugerencias_fin().has_value(); }, 20000));
   ASSERT_FALSE(s().sugerencias_fin()->empty());
   s()._fin_vigilar(2303999, 2400000);
@@ -304,7 +304,7 @@ TEST_F(Supervisada, LaPosicionGuardadaSobreviveAUnServidorQueFalla) {
   r().reproducir(peli);
   EXPECT_EQ(r().resume_time(), 50000);
   ASSERT_TRUE(bombear_hasta([&] {
-    return s().fin_atendido() == r().token_play || r().error_reproduccion();
+    return s().fin_atendido() == r().token() || r().error_reproduccion();
   }, 90000)) << estado();
   EXPECT_EQ(progreso(*peli), 50000) << estado();
   r().detener();

@@ -142,7 +142,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   EXPECT_FALSE(tk::existe(raiz));
   EXPECT_EQ(app::C["bg"], color("boca", "bg"));
   EXPECT_EQ(a->cfg->get("tema"), "boca");
-  EXPECT_EQ(a->navegacion->seccion, "live");
+  EXPECT_EQ(a->navegacion->seccion(), "live");
   EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
   EXPECT_EQ(tk::llamar({".", "cget", "-background"}).str(), color("boca", "bg"));
   // No widget keeps a colour of the old theme that the new one does not have.
@@ -182,8 +182,8 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "river"; })) << estado();
   EXPECT_FALSE(a->tema_pendiente());
   EXPECT_NE(a->esqueleto->arbol().raiz, raiz);
-  ASSERT_TRUE(r().actual);
-  EXPECT_EQ(r().actual->id, c0->id);
+  ASSERT_TRUE(r().actual());
+  EXPECT_EQ(r().actual()->id, c0->id);
   EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto->arbol().ctrl}).booleano());
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
   // shown drops it.

@@ -134,7 +134,7 @@ class TrailerEnVentana : public VentanaMedios {
     }
     return nullptr;
   }
-  int estado_vlc() { return r()._vlc_ocupado() || !r().mp ? -1 : r().mp->estado(); }
+  int estado_vlc() { return r()._vlc_ocupado() || !r().jugador() ? -1 : r().jugador()->estado(); }
 
   // The film section's first card, complete.
   void abrir_tarjeta() {
@@ -142,7 +142,7 @@ class TrailerEnVentana : public VentanaMedios {
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
       auto& n = *a->navegacion;
-      return n.datos.at("vod").cargado && !n.shown.entradas.empty() && !a->esqueleto->browse().lista_items->pendiente();
+      return n.datos().at("vod").cargado && !n.lista_mostrada().entradas.empty() && !a->esqueleto->browse().lista_items->pendiente();
     }, 30000));
     tk::llamar({"event", "generate", a->esqueleto->browse().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
     ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
@@ -190,7 +190,7 @@ TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarla
   auto peli = pelicula_larga();
   ASSERT_TRUE(peli);
   r().reproducir(peli);
-  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().mp->tiempo() > 0; }, 60000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().jugador()->tiempo() > 0; }, 60000)) << estado();
   ASSERT_NO_FATAL_FAILURE(abrir_tarjeta_de(peli));
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3; }, 10000)) << "the card leaves the film playing";
   const std::string titulo = titulo_tarjeta();
@@ -227,7 +227,7 @@ TEST_F(TrailerEnVentana, UnaPeliculaPausadaPorElUsuarioSigueEnPausa) {
   auto peli = pelicula_larga();
   ASSERT_TRUE(peli);
   r().reproducir(peli);
-  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().mp->tiempo() > 0; }, 60000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3 && r().jugador()->tiempo() > 0; }, 60000)) << estado();
   r().play_pausa();
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 4; }, 10000));
   ASSERT_NO_FATAL_FAILURE(abrir_tarjeta_de(peli));

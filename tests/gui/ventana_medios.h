@@ -48,7 +48,7 @@ class VentanaMedios : public nucleo::ConDatos {
 
   void abrir() {
     a = std::make_unique<App>();
-    ASSERT_TRUE(a->reproductor->mp) << "libVLC started";
+    ASSERT_TRUE(a->reproductor->jugador()) << "libVLC started";
   }
   // A new window signed in with the panel's account, the live section showing its video
   // frame. Deadlines are generous: on a loaded machine the sign-in and the first layout come
@@ -69,7 +69,7 @@ class VentanaMedios : public nucleo::ConDatos {
     });
     ASSERT_TRUE(nucleo::bombear_hasta([&] {
       if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
-      if (a->navegacion->seccion != "live") a->navegacion->ir("live");
+      if (a->navegacion->seccion() != "live") a->navegacion->ir("live");
       return false;
     }, 30000));
   }
@@ -80,7 +80,7 @@ class VentanaMedios : public nucleo::ConDatos {
   // `it` is the current item and the status line says it plays.
   bool reproduciendo(const ItemCatalogo& it, int limite_ms = 60000) {
     const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(it);
-    return nucleo::bombear_hasta([&] { return estado() == esperado && r().actual && r().actual->id == it.id; },
+    return nucleo::bombear_hasta([&] { return estado() == esperado && r().actual() && r().actual()->id == it.id; },
                                  limite_ms);
   }
   bool reproduciendo(const ItemPtr& it, int limite_ms = 60000) { return reproduciendo(*it, limite_ms); }

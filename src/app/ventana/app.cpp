@@ -320,7 +320,7 @@ void App::_tk_error(const std::string& detalle) {
     // Inside the binding's handler the failed callback's exception is still being handled.
     std::string txt = limpiar(std::current_exception() ? app::detalle_excepcion() : detalle);
     app::log_error(txt);
-    app::guardar_reporte(txt, navegacion ? navegacion->seccion : std::string());
+    app::guardar_reporte(txt, navegacion ? navegacion->seccion() : std::string());
   } catch (...) {
   }
   try {

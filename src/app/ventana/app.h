@@ -51,6 +51,10 @@
 // App itself owns the live theme change (the theme held back and its retry, restart): it asks
 // reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild.
 // Perfiles, the profile sync (memoria) and SelectorTema call it.
+// Reproductor lets neighbours read the current item, its queue and place, the opening's token
+// and the player; they change them only through its methods (reproducir, reabrir, adoptar_cola...).
+// Navegacion lets neighbours read the section, the view, the sections' lists and what the
+// column shows; they change them through ir and a few named steps (mostrar_ficha, pasar_a_video...).
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 

@@ -37,7 +37,7 @@ constexpr int MIRADAS = 5;
 // theme gets a few more tries, so that a stop that has happened is never left unanswered.
 void volver_a_mirar(App& a, int token, int quedan) {
   a.after(REINTENTO_MS, [&a, token, quedan] {
-    if (!a.tema_pendiente() || a.reproductor->token_play != token) return;
+    if (!a.tema_pendiente() || a.reproductor->token() != token) return;
     a._aplicar_tema(std::string(*a.tema_pendiente()));
     if (a.tema_pendiente() && quedan > 1 && a.reproductor->reproduciendo()) volver_a_mirar(a, token, quedan - 1);
   });
@@ -92,7 +92,7 @@ void App::_aplicar_tema_pendiente() {
   dueno_->despues(REINTENTO_MS, [this] {
     if (!_tema_pend) return;
     _aplicar_tema(std::string(*_tema_pend));
-    if (_tema_pend && reproductor->reproduciendo()) volver_a_mirar(*this, reproductor->token_play, MIRADAS);
+    if (_tema_pend && reproductor->reproduciendo()) volver_a_mirar(*this, reproductor->token(), MIRADAS);
   });
 }
 

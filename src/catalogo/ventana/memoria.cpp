@@ -50,8 +50,8 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.items = [&app] {
     std::vector<catalogo::Json> r;
     for (const char* s : {"live", "vod", "series"}) {
-      auto it = app.navegacion->datos.find(s);
-      if (it == app.navegacion->datos.end()) continue;
+      auto it = app.navegacion->datos().find(s);
+      if (it == app.navegacion->datos().end()) continue;
       for (const auto* i : it->second.items()) r.push_back(catalogo::Json(catalogo::a_json(*i)));
     }
     return r;
@@ -85,7 +85,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
                                          std::move(est));
   };
   e.reproduccion = [&app]() -> std::optional<catalogo::Reproduccion> {
-    const auto& a = app.reproductor->actual;
+    const auto& a = app.reproductor->actual();
     if (!a) return std::nullopt;
     // The media player's pause state arrives with the player; until then it reads as playing.
     const auto [tiempo, largo] = app.supervision->ultima_posicion();
@@ -140,7 +140,7 @@ void Memoria::_sync_pronto(int espera) { sync->_sync_pronto(espera); }
 std::int64_t Memoria::_ahora_ms() const { return sync->_ahora_ms(); }
 
 void Memoria::mostrar_cambios() {
-  const std::string& s = app_.navegacion->seccion;
+  const std::string& s = app_.navegacion->seccion();
   if (s == "fav" || s == "recent") {
     if (pantallas.refrescar_lista) pantallas.refrescar_lista();
   } else if (s == "home") {
@@ -167,11 +167,11 @@ void Memoria::alternar(const catalogo::DatosItem& it) {
   app_._guardar_config();
   _sync_pronto();
   if (pantallas.pedir_lista) pantallas.pedir_lista();
-  if (app_.navegacion->seccion == "fav" && pantallas.refrescar_lista) pantallas.refrescar_lista();
+  if (app_.navegacion->seccion() == "fav" && pantallas.refrescar_lista) pantallas.refrescar_lista();
 }
 
 std::optional<catalogo::DatosItem> Memoria::actual() const {
-  const auto& a = app_.reproductor->actual;
+  const auto& a = app_.reproductor->actual();
   if (!a) return std::nullopt;
   return catalogo::datos_item(*a);
 }
@@ -247,7 +247,7 @@ void Memoria::_borrar_historial() {
     } catch (...) {
     }
   }
-  const std::string sec = app_.navegacion->seccion;
+  const std::string sec = app_.navegacion->seccion();
   if ((sec == "fav" || sec == "recent") && pantallas.refrescar_lista) pantallas.refrescar_lista();
   app_.estado(catalogo::estado_historial_borrado(p.nombre, sync_on));
 }

@@ -97,7 +97,7 @@ void olvidar(const std::string& w) {
 
 Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   for (auto m : app::MEDIA) {
-    datos.emplace(std::string(m), _datos_vacios());
+    datos_.emplace(std::string(m), _datos_vacios());
     cat_sel.emplace(std::string(m), std::nullopt);
   }
 }
@@ -106,10 +106,10 @@ Navegacion::~Navegacion() = default;
 
 void Navegacion::vaciar_datos() {
   for (auto m : app::MEDIA) {
-    datos[std::string(m)] = _datos_vacios();
+    datos_[std::string(m)] = _datos_vacios();
     cat_sel[std::string(m)] = std::nullopt;
   }
-  cat_nombre.clear();
+  cat_nombre_.clear();
 }
 
 void Navegacion::_enganchar() {
@@ -122,8 +122,8 @@ void Navegacion::_enganchar() {
 
 const secciones::EstadoSeccion& Navegacion::estado(const std::string& s) const {
   static const EstadoSeccion ninguno;
-  auto it = datos.find(s);
-  return it == datos.end() ? ninguno : it->second;
+  auto it = datos_.find(s);
+  return it == datos_.end() ? ninguno : it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,8 +142,8 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cat
 
 void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r) {
   previos[s] = {cats, std::move(items)};
-  for (auto& [id, n] : r.nombres) cat_nombre[{s, id}] = std::move(n);
-  auto& d = datos[s];
+  for (auto& [id, n] : r.nombres) cat_nombre_[{s, id}] = std::move(n);
+  auto& d = datos_[s];
   d.lista = std::move(r.contenido);
   d.cargado = true;
   d.cargando = false;
@@ -195,11 +195,11 @@ void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& 
   publicar(s, cats, std::move(items), std::move(r.p));
   if (s != "live") return;
   if (r.agrupada) {
-    grupos_vivo_ = {datos[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
+    grupos_vivo_ = {datos_[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
   } else if (agrupa_senales()) {
     // Not on the sign-in's way: grouped on a worker of its own once the section is shown.
     app_.ejecutar(
-        [c = datos[s].lista, prefs = senales_pref()] {
+        [c = datos_[s].lista, prefs = senales_pref()] {
           auto r = std::make_shared<SeccionPreparada>();
           agrupar_vivo(*r, *c, prefs);
           return std::make_pair(c->version, r);
@@ -233,7 +233,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
   const bool hay_copia = cache::guardado_en(app::CACHE_DIR, base, user, s) > 0;
   const auto carga = secciones::decidir_carga(estado(s), hay_copia);
   if (carga == secciones::Carga::nada) return;
-  datos[s].cargando = true;
+  datos_[s].cargando = true;
   const int sid = app_.sesion->id_sesion;
   if (carga == secciones::Carga::descargar) {
     app_.esqueleto->mostrar_cargando(texto_carga(s));
@@ -264,7 +264,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         } else {
           app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
         }
-        if (seccion == s) {
+        if (seccion_ == s) {
           _refrescar_cats();
           _refrescar_lista();
         }
@@ -272,10 +272,10 @@ void Navegacion::_cargar_seccion(const std::string& s) {
       [this, s, sid](const std::string& frase) {
         if (sid != app_.sesion->id_sesion) return;
         app_.esqueleto->ocultar_cargando();
-        datos[s].cargando = false;
+        datos_[s].cargando = false;
         app_.estado(frase);
         app_.mostrar_error(frase);
-        if (seccion == s) _refrescar_lista();
+        if (seccion_ == s) _refrescar_lista();
       },
       false, app::Vigia(vida_));
 }
@@ -302,10 +302,10 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
         if (!l || sid != app_.sesion->id_sesion) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
         if (s == "live") app_.memoria->_recalc_favs();
-        if (seccion == s) {
+        if (seccion_ == s) {
           _refrescar_cats();
           _refrescar_lista();
-        } else if (seccion == "home" && s != "live") {
+        } else if (seccion_ == "home" && s != "live") {
           app_.memoria->refrescar_inicio();
         }
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
@@ -322,32 +322,32 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
     s = "conexion";
     app_.estado("Conéctate para continuar.");
   }
-  const ItemPtr& actual = app_.reproductor->actual;
+  const ItemPtr& actual = app_.reproductor->actual();
   const std::string t_actual = actual ? actual->t : std::string();
   const bool ocupado = app_.reproductor->_reproduciendo();
-  if (vista == "video" && (t_actual == "vod" || t_actual == "ep") && ocupado) app_.reproductor->detener();
+  if (vista_ == "video" && (t_actual == "vod" || t_actual == "ep") && ocupado) app_.reproductor->detener();
   const bool vivo = t_actual == "live" && ocupado;
-  vista = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
-  if (s == "conexion" && seccion != "conexion") {
+  vista_ = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
+  if (s == "conexion" && seccion_ != "conexion") {
     app_.barra_tv->_viendo_parar(true);
-  } else if (s != "conexion" && seccion == "conexion" && app_.sesion->conectado) {
+  } else if (s != "conexion" && seccion_ == "conexion" && app_.sesion->conectado) {
     dueno_->despues(1000, [this] { app_.barra_tv->_viendo_iniciar(); });
   }
-  if (limpiar_busqueda && s != seccion) _limpiar_buscar(false);
+  if (limpiar_busqueda && s != seccion_) _limpiar_buscar(false);
   app_.detalle->_ocultar_detalle();
   const bool construido = app_.esqueleto && app_.esqueleto->construido();
-  if (s != seccion) {
+  if (s != seccion_) {
     app_._zona_lista = es_media(s) ? "cat" : "items";
     if (construido) {
       app_.esqueleto->browse().lista_cat->kb = false;
       app_.esqueleto->browse().lista_items->kb = false;
     }
     if (app_._guia_kb) app_.guia->_guia_quitar_foco();
-    if (seccion == "home" && app_.inicio) app_.inicio->ocultar();
+    if (seccion_ == "home" && app_.inicio) app_.inicio->ocultar();
   }
-  seccion = s;
+  seccion_ = s;
   if (es_media(s)) _cargar_seccion(s);
-  if (!es_pagina(s)) ultima_browse = s;
+  if (!es_pagina(s)) ultima_browse_ = s;
   if (!construido) return;
   app_.esqueleto->rail()._marcar_rail(s);
   _mostrar_vista();
@@ -366,7 +366,22 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   }
 }
 
-bool Navegacion::_es_muro() const { return es_muro_sec(seccion) && vista == "muro" && !app_.superficie->fullscreen(); }
+void Navegacion::mostrar_ficha() {
+  vista_ = "ficha";
+  _mostrar_vista();
+}
+
+void Navegacion::dejar_ficha() {
+  if (vista_ != "ficha") return;
+  vista_ = "muro";
+  _mostrar_vista();
+}
+
+void Navegacion::pasar_a_video() {
+  if (es_muro_sec(seccion_) || es_media(seccion_)) vista_ = "video";
+}
+
+bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == "muro" && !app_.superficie->fullscreen(); }
 
 void Navegacion::_mostrar_vista() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
@@ -374,15 +389,15 @@ void Navegacion::_mostrar_vista() {
   PaginaBrowse& b = app_.esqueleto->browse();
   for (const auto& p : {b.browse, a.pg_home, a.conexion->pg_conexion, a.pg_guia, a.pg_stats}) olvidar(p);
   const bool fs = app_.superficie->fullscreen();
-  if (fs && es_pagina(seccion)) seccion = ultima_browse;
+  if (fs && es_pagina(seccion_)) seccion_ = ultima_browse_;
   const std::string& rail = app_.esqueleto->rail().rail;
   if (!fs && !mapeado(rail)) {
     tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y", "-before", Obj(a.contenido)});
   } else if (fs && gestionado(rail)) {
     tk::llamar({"pack", "forget", Obj(rail)});
   }
-  if (es_pagina(seccion)) {
-    const std::string p = seccion == "home" ? a.pg_home : seccion == "conexion" ? a.conexion->pg_conexion : seccion == "guia" ? a.pg_guia : a.pg_stats;
+  if (es_pagina(seccion_)) {
+    const std::string p = seccion_ == "home" ? a.pg_home : seccion_ == "conexion" ? a.conexion->pg_conexion : seccion_ == "guia" ? a.pg_guia : a.pg_stats;
     tk::llamar({"pack", Obj(p), "-fill", "both", "-expand", 1});
     return;
   }
@@ -393,9 +408,9 @@ void Navegacion::_mostrar_vista() {
                              [this](const std::string& cv, long i, int x, int y, int cw, bool hov) {
                                _dib_celda(cv, i, x, y, cw, hov);
                              });
-    if (es_media(seccion)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
+    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
     tk::llamar({"pack", Obj(b.col_items), "-side", "left", "-fill", "both", "-expand", 1});
-    if (seccion == "vod" || seccion == "series") {
+    if (seccion_ == "vod" || seccion_ == "series") {
       tk::llamar({"pack", Obj(b.f_orden), "-side", "right", "-padx", Obj::lista({0, 10})});
       _pintar_orden();
     } else {
@@ -405,24 +420,24 @@ void Navegacion::_mostrar_vista() {
   }
   b.lista_items->modo_lista();
   olvidar(b.f_orden);
-  const ItemPtr& act = app_.reproductor->actual;
+  const ItemPtr& act = app_.reproductor->actual();
   const std::string t = act ? act->t : std::string();
-  const bool solo_ver = vista == "ficha" || ((t == "vod" || t == "ep") && es_muro_sec(seccion));
-  if (!fs && panels && !solo_ver) {
-    if (es_media(seccion)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
+  const bool solo_ver = vista_ == "ficha" || ((t == "vod" || t == "ep") && es_muro_sec(seccion_));
+  if (!fs && panels_ && !solo_ver) {
+    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
     tk::llamar({"pack", Obj(b.col_items), "-side", "left", "-fill", "y"});
   }
   tk::llamar({"pack", Obj(b.col_video), "-side", "left", "-fill", "both", "-expand", 1});
 }
 
 void Navegacion::toggle_paneles() {
-  panels = !panels;
+  panels_ = !panels_;
   const std::string items = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().col_items : "";
   const bool antes = !items.empty() && gestionado(items);
   _mostrar_vista();
   // A page, the wall or full screen shows no side columns: the choice waits for the video.
   if (!items.empty() && gestionado(items) == antes)
-    app_.estado(panels ? "Los paneles se mostrarán junto al video." : "Los paneles se ocultarán junto al video.");
+    app_.estado(panels_ ? "Los paneles se mostrarán junto al video." : "Los paneles se ocultarán junto al video.");
 }
 
 void Navegacion::_set_orden(const std::string& k) {
@@ -442,7 +457,7 @@ void Navegacion::_pintar_orden() {
 void Navegacion::_sorprender() {
   std::vector<const ItemCatalogo*> pool;
   std::vector<const columna::Entrada*> de;
-  for (const auto& e : shown.entradas) {
+  for (const auto& e : shown_.entradas) {
     if (e.it->t == "vod" || e.it->t == "series") {
       pool.push_back(e.it);
       de.push_back(&e);
@@ -501,7 +516,7 @@ void Navegacion::_limpiar_buscar(bool refrescar) {
   } catch (const tk::Error&) {
   }
   app_._zona = "contenido";
-  if (seccion != "home" && seccion != "conexion") _refrescar_lista();
+  if (seccion_ != "home" && seccion_ != "conexion") _refrescar_lista();
 }
 
 void Navegacion::_buscar_cambio(const tk::Evento&) {
@@ -514,7 +529,7 @@ void Navegacion::_buscar_aplicar() {
   _buscar_job = {};
   if (!app_.sesion->conectado) return;
   const std::string txt = _txt_buscar();
-  if (seccion == "home" || seccion == "conexion") {
+  if (seccion_ == "home" || seccion_ == "conexion") {
     if (!txt.empty()) ir("search", false);
     return;
   }
@@ -557,7 +572,14 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
 void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
   _ix = std::move(ix);
   _ix_armando.reset();
-  if (seccion == "search" && !_txt_buscar().empty()) _refrescar_lista();
+  if (seccion_ == "search" && !_txt_buscar().empty()) _refrescar_lista();
+}
+
+bool Navegacion::empezar_carga(const std::string& s) {
+  auto& d = datos_[s];
+  if (d.cargado || d.cargando) return false;
+  d.cargando = true;
+  return true;
 }
 
 void Navegacion::_cargar_cacheadas() {
@@ -643,7 +665,7 @@ void Navegacion::_alias_programar(const std::string& s, const std::string& txt,
 
 void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
   _alias_job = {};
-  if (_txt_buscar() != txt || seccion != s || !app_.sesion->conectado) return;
+  if (_txt_buscar() != txt || seccion_ != s || !app_.sesion->conectado) return;
   auto ix = _ix;
   if (!ix || ix->clave != clave_actual()) return;
   using Extras = std::vector<std::vector<const ItemCatalogo*>>;
@@ -665,31 +687,31 @@ void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
 
 void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
                               const std::vector<std::vector<const ItemCatalogo*>>& extras) {
-  if (_txt_buscar() != txt || seccion != s) return;
+  if (_txt_buscar() != txt || seccion_ != s) return;
   const std::vector<const ItemCatalogo*>* base = nullptr;
   if (es_media(s)) base = &columna::base_seccion(estado(s), cat_sel[s]);
   auto r = columna::fusionar_alias(s, shown_items(), extras, base);
   if (!r) return;
   // The matches belong to the lists the search index holds: keep them alive with the column.
   if (_ix)
-    for (const auto& l : _ix->listas) shown.vivos.push_back(l);
-  std::vector<columna::Entrada> entradas = shown.entradas;
-  for (std::size_t i = shown.entradas.size(); i < r->size(); ++i) entradas.push_back({(*r)[i], nullptr, nullptr, {}, {}});
-  shown.entradas = std::move(entradas);
-  shown.cuenta = 0;
-  for (const auto& e : shown.entradas) shown.cuenta += !e.it->t.empty();
+    for (const auto& l : _ix->listas) shown_.vivos.push_back(l);
+  std::vector<columna::Entrada> entradas = shown_.entradas;
+  for (std::size_t i = shown_.entradas.size(); i < r->size(); ++i) entradas.push_back({(*r)[i], nullptr, nullptr, {}, {}});
+  shown_.entradas = std::move(entradas);
+  shown_.cuenta = 0;
+  for (const auto& e : shown_.entradas) shown_.cuenta += !e.it->t.empty();
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   PaginaBrowse& b = app_.esqueleto->browse();
-  b.lista_items->set_items(static_cast<long>(shown.entradas.size()));
-  tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown.cuenta)});
+  b.lista_items->set_items(static_cast<long>(shown_.entradas.size()));
+  tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown_.cuenta)});
 }
 
-std::vector<const ItemCatalogo*> Navegacion::_sugerencias() const { return secciones::sugerencias(datos); }
+std::vector<const ItemCatalogo*> Navegacion::_sugerencias() const { return secciones::sugerencias(datos_); }
 
 std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
   std::vector<const ItemCatalogo*> r;
-  r.reserve(shown.entradas.size());
-  for (const auto& e : shown.entradas) r.push_back(e.it);
+  r.reserve(shown_.entradas.size());
+  for (const auto& e : shown_.entradas) r.push_back(e.it);
   return r;
 }
 
@@ -697,7 +719,7 @@ std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
 // The category column
 
 void Navegacion::_refrescar_cats() {
-  const std::string& s = seccion;
+  const std::string& s = seccion_;
   if (!es_media(s) || !app_.esqueleto || !app_.esqueleto->construido()) return;
   PaginaBrowse& b = app_.esqueleto->browse();
   const std::string titulo = s == "live" ? "Categorías en vivo" : s == "vod" ? "Categorías de películas" : "Categorías de series";
@@ -714,7 +736,7 @@ void Navegacion::_refrescar_cats() {
 }
 
 long Navegacion::fila_cat_elegida() const {
-  auto c = cat_sel.find(seccion);
+  auto c = cat_sel.find(seccion_);
   const std::optional<std::string> id = c == cat_sel.end() ? std::nullopt : c->second;
   for (std::size_t i = 0; i < filas_cat_.size(); ++i)
     if (filas_cat_[i].id == id) return static_cast<long>(i);
@@ -722,8 +744,8 @@ long Navegacion::fila_cat_elegida() const {
 }
 
 void Navegacion::_click_cat(long i, int, int) {
-  if (!es_media(seccion) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
-  cat_sel[seccion] = filas_cat_[static_cast<std::size_t>(i)].id;
+  if (!es_media(seccion_) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
+  cat_sel[seccion_] = filas_cat_[static_cast<std::size_t>(i)].id;
   _limpiar_buscar(false);
   app_.esqueleto->browse().lista_cat->pedir();
   _refrescar_lista();
@@ -733,7 +755,7 @@ void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool h
   if (i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   const FilaCat& c = filas_cat_[static_cast<std::size_t>(i)];
   const int h = dp(38);
-  const bool elegida = es_media(seccion) && c.id == cat_sel[seccion];
+  const bool elegida = es_media(seccion_) && c.id == cat_sel[seccion_];
   if (elegida) {
     app::rrect(cv, dp(8), y + dp(2), w - dp(8), y + h - dp(2), dp(8), {"-fill", C["azul_sel"], "-outline", ""});
     tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(9), dp(11), y + h - dp(9), "-fill", C["rojo"], "-outline", ""});
@@ -746,7 +768,7 @@ void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool h
   app::rrect(cv, x1, y + dp(9), x2, y + h - dp(9), dp(9), {"-fill", elegida ? C["azul"] : C["bg3"], "-outline", ""});
   tk::llamar({Obj(cv), "create", "text", (x1 + x2) / 2, y + h / 2, "-text", cuenta, "-fill",
               elegida ? std::string("#FFFFFF") : C["t2"], "-font", F["small_b"]});
-  const std::string nombre = (seccion != "live" && c.id) ? catalogo::categoria_limpia(c.n) : c.n;
+  const std::string nombre = (seccion_ != "live" && c.id) ? catalogo::categoria_limpia(c.n) : c.n;
   tk::llamar({Obj(cv), "create", "text", dp(22), y + h / 2, "-anchor", "w", "-text",
               Obj(app::recortar(nombre, F["ui"], x1 - dp(34))), "-fill", elegida || hov ? C["blanco"] : C["t2"],
               "-font", F["ui"]});
@@ -756,19 +778,19 @@ void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool h
 // The item column
 
 void Navegacion::reagrupar_senales() {
-  if (seccion == "live") _refrescar_lista();
+  if (seccion_ == "live") _refrescar_lista();
 }
 
 void Navegacion::_refrescar_lista() {
-  if (seccion == "home" || seccion == "conexion") return;
+  if (seccion_ == "home" || seccion_ == "conexion") return;
   const std::string txt = _txt_buscar();
-  if (seccion == "search" && !txt.empty()) _cargar_cacheadas();
+  if (seccion_ == "search" && !txt.empty()) _cargar_cacheadas();
   columna::Estado e;
-  e.seccion = seccion;
+  e.seccion = seccion_;
   e.txt = txt;
-  e.datos = &datos;
-  if (es_media(seccion)) e.cat_sel = cat_sel[seccion];
-  e.cat_nombre = &cat_nombre;
+  e.datos = &datos_;
+  if (es_media(seccion_)) e.cat_sel = cat_sel[seccion_];
+  e.cat_nombre = &cat_nombre_;
   e.orden = orden_vod;
   const app::Json agrupar = app_.cfg->get("agrupar_senales", true);
   e.agrupar = !agrupar.is_boolean() || agrupar.get<bool>();
@@ -785,7 +807,7 @@ void Navegacion::_refrescar_lista() {
   };
   e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
   e.es_evento = [](std::string_view n) { return cartelera::es_evento(n); };
-  if (seccion == "live" && e.agrupar && !e.cat_sel && txt.empty()) {
+  if (seccion_ == "live" && e.agrupar && !e.cat_sel && txt.empty()) {
     if (grupos_vivo_.grupos.empty() || grupos_vivo_.preferidas != e.preferidas) {
       grupos_vivo_.grupos = catalogo::agrupar_canales(vivo.items(), e.corto, e.calidad, e.es_evento, e.preferidas);
       grupos_vivo_.preferidas = e.preferidas;
@@ -793,22 +815,22 @@ void Navegacion::_refrescar_lista() {
     e.grupos_vivo = &grupos_vivo_.grupos;
   }
   std::shared_ptr<const IndiceCatalogo> ix;
-  if (seccion == "search" && !txt.empty()) {
+  if (seccion_ == "search" && !txt.empty()) {
     ix = _indice_busqueda();
     if (ix) e.indice = ix->ix.get();
   }
   auto c = columna::contenido(e);
   if (!c) return;
   if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
-  shown = std::move(*c);
+  shown_ = std::move(*c);
   if (app_.esqueleto && app_.esqueleto->construido()) {
     PaginaBrowse& b = app_.esqueleto->browse();
-    b.lista_items->vacio = shown.vacio;
-    b.lista_items->set_items(static_cast<long>(shown.entradas.size()));
-    tk::llamar({Obj(b.lbl_items_t), "configure", "-text", app::recortar(shown.titulo, F["medio"], app::dpp(230))});
-    tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown.cuenta)});
+    b.lista_items->vacio = shown_.vacio;
+    b.lista_items->set_items(static_cast<long>(shown_.entradas.size()));
+    tk::llamar({Obj(b.lbl_items_t), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});
+    tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown_.cuenta)});
   }
-  _alias_programar(seccion, txt, shown_items());
+  _alias_programar(seccion_, txt, shown_items());
 }
 
 std::map<std::string, std::string> Navegacion::senales_pref() const {
@@ -822,14 +844,14 @@ std::map<std::string, std::string> Navegacion::senales_pref() const {
   return r;
 }
 
-std::string Navegacion::_sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion, cat_nombre); }
+std::string Navegacion::_sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion_, cat_nombre_); }
 
 void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool hov) {
-  if (i < 0 || static_cast<std::size_t>(i) >= shown.entradas.size()) return;
-  const columna::Entrada& e = shown.entradas[static_cast<std::size_t>(i)];
+  if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
+  const columna::Entrada& e = shown_.entradas[static_cast<std::size_t>(i)];
   const ItemCatalogo& it = *e.it;
   const int h = dp(56);
-  const ItemPtr& act = app_.reproductor->actual;
+  const ItemPtr& act = app_.reproductor->actual();
   const bool activo = act && act->id == it.id && act->t == it.t;
   std::string fondo = activo ? C["azul_sel"] : hov ? C["bg3"] : std::string();
   if (!fondo.empty()) {
@@ -867,8 +889,8 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
 }
 
 void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov) {
-  if (i < 0 || static_cast<std::size_t>(i) >= shown.entradas.size()) return;
-  const columna::Entrada& e = shown.entradas[static_cast<std::size_t>(i)];
+  if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
+  const columna::Entrada& e = shown_.entradas[static_cast<std::size_t>(i)];
   const ItemCatalogo& it = *e.it;
   const auto [pw, ph] = ui::POSTER;
   const int px = x + (cw - pw) / 2, py = y + 12;
@@ -941,15 +963,15 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
 }
 
 void Navegacion::_click_item(long i, int x, int w) {
-  if (i < 0 || static_cast<std::size_t>(i) >= shown.entradas.size()) return;
-  const columna::Entrada e = shown.entradas[static_cast<std::size_t>(i)];
+  if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
+  const columna::Entrada e = shown_.entradas[static_cast<std::size_t>(i)];
   const auto accion = columna::accion_click(e.it->t, x, w, dp(46));
   if (accion == columna::Accion::favorito) {
     if (e.guardado) app_.memoria->toggle_fav(*e.guardado);
     else app_.memoria->toggle_fav(*e.it);
     return;
   }
-  if (columna::recuerda_busqueda(accion, seccion, _txt_buscar()))
+  if (columna::recuerda_busqueda(accion, seccion_, _txt_buscar()))
     _guardar_busqueda(tk::llamar({Obj(e_buscar()), "get"}).str());
   const app::Json item = a_reproducir(e);
   switch (accion) {
@@ -964,11 +986,11 @@ void Navegacion::_click_item(long i, int x, int w) {
       break;
     default: {
       app_.detalle->_ocultar_detalle();
-      const auto duenos = duenos_de(shown);
+      const auto duenos = duenos_de(shown_);
       ColaItems cola;
       ItemPtr elegido;
       std::vector<std::pair<ItemPtr, columna::Variantes>> vars;
-      for (const auto& x2 : shown.entradas)
+      for (const auto& x2 : shown_.entradas)
         if (x2.it->t == e.it->t) {
           cola.push_back(a_item(x2, duenos));
           if (x2.vars) vars.emplace_back(cola.back(), x2.vars);

@@ -133,16 +133,51 @@ class Navegacion {
   // The records the column shows, in display order.
   std::vector<const ItemCatalogo*> shown_items() const;
 
-  // --- state
-  std::string vista = "muro";
+  // --- what the neighbours read
+  // The section on view ("conexion", "home", "live", "search"...), the browse page's view
+  // ("muro", "video", "ficha") and the last media section browsed.
+  const std::string& seccion() const { return seccion_; }
+  const std::string& vista() const { return vista_; }
+  const std::string& ultima_browse() const { return ultima_browse_; }
+  // Every section's state; `estado` gives an empty one for a section never loaded.
+  const std::map<std::string, EstadoSeccion>& datos() const { return datos_; }
+  const secciones::EstadoSeccion& estado(const std::string& s) const;
+  const columna::NombresCat& nombres_cat() const { return cat_nombre_; }
+  // What the item column shows.
+  const columna::Columna& lista_mostrada() const { return shown_; }
+  // Whether the panels show beside the video; whether the search box shows its hint.
+  bool paneles() const { return panels_; }
+  bool buscar_muestra_ayuda() const { return _ph_on; }
+
+  // --- what the neighbours change
+  // The detail card takes the browse page's view; leaving it, the wall comes back (nothing
+  // happens when the card is not the view).
+  void mostrar_ficha();
+  void dejar_ficha();
+  // A title starts: in a wall or media section the view becomes the video frame. A film
+  // stopped in the video view gives the view back to the wall. Both show at the next
+  // `_mostrar_vista`.
+  void pasar_a_video();
+  void volver_al_muro() { vista_ = "muro"; }
+  // Leaving full screen brings the panels back beside the video.
+  void restaurar_paneles() { panels_ = true; }
+  // A load of `s` run by another page: `empezar_carga` marks it as loading unless it is
+  // loaded or loading already, and says whether it did; `carga_fallida` ends that mark.
+  bool empezar_carga(const std::string& s);
+  void carga_fallida(const std::string& s) { datos_[s].cargando = false; }
+
+ private:
+  friend struct NavegacionPorDentro;  // the window tests put a section or its load in place
+
+  std::string vista_ = "muro";
   std::string orden_vod = "recientes";
-  std::string seccion = "conexion";
-  std::string ultima_browse = "live";
-  std::map<std::string, EstadoSeccion> datos;
+  std::string seccion_ = "conexion";
+  std::string ultima_browse_ = "live";
+  std::map<std::string, EstadoSeccion> datos_;
   std::map<std::string, std::optional<std::string>> cat_sel;
-  columna::NombresCat cat_nombre;
-  columna::Columna shown;  // what the item column shows
-  bool panels = true;
+  columna::NombresCat cat_nombre_;
+  columna::Columna shown_;  // what the item column shows
+  bool panels_ = true;
   bool _ph_on = false;
   tk::Temporizador _buscar_job;
   tk::Temporizador _alias_job;
@@ -152,13 +187,11 @@ class Navegacion {
   // refresh's comparison.
   std::map<std::string, secciones::Previo> previos;
 
- private:
   struct FilaCat {
     std::optional<std::string> id;
     std::string n;
     std::size_t count = 0;
   };
-  const secciones::EstadoSeccion& estado(const std::string& s) const;
   std::map<std::string, std::string> senales_pref() const;
   std::string e_buscar() const;
 

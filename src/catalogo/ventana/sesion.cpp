@@ -257,7 +257,7 @@ void Sesion::recargar() {
         for (const auto& [s, l] : *r) procesar(s, l);
         if (r->contains("live")) app_.memoria->_recalc_favs();
         auto& nav = *app_.navegacion;
-        if (nav.seccion == "live" || nav.seccion == "vod" || nav.seccion == "series") {
+        if (nav.seccion() == "live" || nav.seccion() == "vod" || nav.seccion() == "series") {
           nav._refrescar_cats();
           nav._refrescar_lista();
         }
@@ -402,7 +402,7 @@ void Sesion::_home_aplicar_cuenta() {
 
 void Sesion::_actualizar_cuenta() {
   const int gen = ++_cuenta_gen;
-  if (!conectado || app_.navegacion->seccion != "home") return;
+  if (!conectado || app_.navegacion->seccion() != "home") return;
   const int sid = id_sesion;
   const auto otra_vez = [this, gen] {
     dueno_->despues(cuenta_cada_ms, [this, gen] {

@@ -227,7 +227,7 @@ void PaginaEstadisticas::cambio_de_perfil() {
   // A load of the previous profile may still run: its answer names another league or is
   // taken as this one's, and the page must not keep waiting for it.
   _st.cargando = false;
-  if (app_.navegacion && app_.navegacion->seccion == "stats") _mostrar_stats();
+  if (app_.navegacion && app_.navegacion->seccion() == "stats") _mostrar_stats();
 }
 
 void PaginaEstadisticas::abrir_con_busqueda(const std::string& q) {
@@ -313,7 +313,7 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
     _st_vivo_ms = pag::espera_vivo_ms(v);
     *_st_vivo_job = d_largo_->despues(_st_vivo_ms, [this, l] { _stats_vivo(l); });
   };
-  if (!app_.navegacion || app_.navegacion->seccion != "stats") {
+  if (!app_.navegacion || app_.navegacion->seccion() != "stats") {
     armar(pag::Vivo::oculto);
     return;
   }
@@ -331,7 +331,7 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
                         break;
                       }
                   }
-                  if (app_.navegacion->seccion == "stats") _stats_tabla();
+                  if (app_.navegacion->seccion() == "stats") _stats_tabla();
                   armar(_st.vivos ? pag::Vivo::aplicado : pag::Vivo::sin_juegos);
                 },
                 [armar](const std::string&) { armar(pag::Vivo::fallo); }, true, app::Vigia(vida_));

@@ -118,10 +118,10 @@ std::optional<int> PaginaGuia::_caido_hace(const std::string& id) const {
 PaginaGuia::ItemPtr PaginaGuia::_alternativa_guia() {
   const auto& r = *app_.reproductor;
   std::vector<std::string> ids;
-  for (const auto& x : r.cola) ids.push_back(x ? x->id : std::string());
-  const auto i = guia::alternativa(r.actual ? &r.actual->id : nullptr, ids, _cola_guia, _guia_probados,
+  for (const auto& x : r.cola()) ids.push_back(x ? x->id : std::string());
+  const auto i = guia::alternativa(r.actual() ? &r.actual()->id : nullptr, ids, _cola_guia, _guia_probados,
                                    [this](const std::string& id) { return _caido_hace(id).has_value(); });
-  return i ? r.cola[*i] : nullptr;
+  return i ? r.cola()[*i] : nullptr;
 }
 
 void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em) {
@@ -136,7 +136,7 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
 }
 
 const deportes::EntradaGuia* PaginaGuia::evento_actual() const {
-  const auto& a = app_.reproductor->actual;
+  const auto& a = app_.reproductor->actual();
   if (!_ev_actual || !a || std::find(_cola_guia.begin(), _cola_guia.end(), a->id) == _cola_guia.end()) return nullptr;
   return &*_ev_actual;
 }
@@ -178,13 +178,13 @@ void PaginaGuia::pedir_guia() {
         _guia_datos = std::move(d);
         ++_guia_datos_v;
         _guia_ts = ahora_s();
-        const std::string& s = app_.navegacion->seccion;
+        const std::string& s = app_.navegacion->seccion();
         if (s == "guia") _dibujar_guia();
         else if (s == "home" && app_.inicio) app_.inicio->datos_nuevos();
       },
       [this](const std::string&) {
         _guia_pidiendo = false;
-        if (app_.navegacion->seccion == "guia") _dibujar_guia("error");
+        if (app_.navegacion->seccion() == "guia") _dibujar_guia("error");
       },
       true, app::Vigia(vida_));
 }
@@ -201,7 +201,7 @@ void PaginaGuia::_precargar_guia() {
 }
 
 void PaginaGuia::_indice_guia() {
-  const auto& datos = app_.navegacion->datos;
+  const auto& datos = app_.navegacion->datos();
   const auto it = datos.find("live");
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
@@ -226,14 +226,14 @@ guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
                   [this, f, gen = gen_espn_](std::shared_ptr<guia::Entradas> l) {
                     if (gen != gen_espn_) return;  // asked before a refresh or a sign-out
                     memo_.llego(f, std::move(*l), ahora_s());
-                    const std::string& s = app_.navegacion->seccion;
+                    const std::string& s = app_.navegacion->seccion();
                     if (s == "guia" && _guia_dia == f) _llenar_guia();
                     else if (s == "home" && f == hora_chile::hoy() && app_.inicio) app_.inicio->datos_nuevos();
                   },
                   [](const std::string&) {}, true, app::Vigia(vida_));
   }
   _indice_guia();
-  const auto& datos = app_.navegacion->datos;
+  const auto& datos = app_.navegacion->datos();
   const auto it = datos.find("live");
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);

@@ -128,7 +128,7 @@ void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, "get_s
 void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   auto& nav = *app_.navegacion;
   const bool serie = accion == "get_series_info";
-  if (nav.seccion == "home" || nav.seccion == "guia" || nav.seccion == "conexion")
+  if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
     nav.ir(texto_json(it, "t") == "series" ? "series" : "vod");
   auto reg = std::make_shared<const app::Json>(it);
   const std::string t = texto_json(it, "t"), id = texto_json(it, "id");
@@ -177,8 +177,7 @@ void Detalle::_mostrar_detalle() {
   tk::llamar({"pack", "forget", Obj(b.video)});
   tk::llamar({"place", "forget", Obj(b.lbl_vid)});
   tk::llamar({"pack", Obj(b.f_detalle), "-fill", "both", "-expand", 1});
-  app_.navegacion->vista = "ficha";
-  app_.navegacion->_mostrar_vista();
+  app_.navegacion->mostrar_ficha();
 }
 
 void Detalle::_ocultar_detalle() {
@@ -190,9 +189,7 @@ void Detalle::_ocultar_detalle() {
       tk::llamar({"pack", Obj(b.video), "-fill", "both", "-expand", 1});
     }
   }
-  if (app_.navegacion->vista != "ficha") return;
-  app_.navegacion->vista = "muro";
-  app_.navegacion->_mostrar_vista();
+  app_.navegacion->dejar_ficha();
 }
 
 void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
@@ -276,7 +273,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
     try {
       if (auto ix = _indice_sug(sec, false)) {
         std::map<std::string, std::string> cats;
-        for (const auto& [k, n] : app_.navegacion->cat_nombre)
+        for (const auto& [k, n] : app_.navegacion->nombres_cat())
           if (k.first == sec) cats[k.second] = n;
         auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria->_parental(), 8, ix.get());
         if (!loc.empty()) _ficha_extra[kx] = EntradaExtra{"", std::move(loc), true};
@@ -581,7 +578,7 @@ void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, 
   if (i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola.size()) return;
   const app::Json& ep = serie_eps_cola[static_cast<std::size_t>(i)];
   const int h = dp(56);
-  const ItemPtr& actual = app_.reproductor->actual;
+  const ItemPtr& actual = app_.reproductor->actual();
   const bool act = actual && actual->id == texto_json(ep, "id") && actual->t == texto_json(ep, "t");
   app::rrect(cv, dp(8), y + dp(3), w - dp(8), y + h - dp(3), dp(10), {"-fill", C[hov ? "bg3" : "bg2"], "-outline", ""});
   if (act)
@@ -746,7 +743,7 @@ namespace {
 
 std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::string& sec) {
   std::map<std::string, std::string> cats;
-  for (const auto& [k, n] : nav.cat_nombre)
+  for (const auto& [k, n] : nav.nombres_cat())
     if (k.first == sec) cats[k.second] = n;
   return cats;
 }
@@ -754,15 +751,15 @@ std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::
 }  // namespace
 
 std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(const std::string& sec, bool construir) {
-  const auto& datos = app_.navegacion->datos;
+  const auto& datos = app_.navegacion->datos();
   const auto f = datos.find(sec);
   if (f == datos.end()) return nullptr;
   return indices_->de(sec, f->second.lista, nombres_de(*app_.navegacion, sec), construir);
 }
 
 void Detalle::preparar_indice(const std::string& sec) {
-  const auto f = app_.navegacion->datos.find(sec);
-  if (f == app_.navegacion->datos.end() || !app_.pool) return;
+  const auto f = app_.navegacion->datos().find(sec);
+  if (f == app_.navegacion->datos().end() || !app_.pool) return;
   app_.pool->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion, sec)] {
     ix->de(sec, lista, cats);
   });
@@ -774,9 +771,9 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   _ficha_pend.insert(k);
   const std::string sec = es_serie ? "series" : "vod";
   secciones::Publicado lista = secciones::vacio();
-  if (auto f = app_.navegacion->datos.find(sec); f != app_.navegacion->datos.end()) lista = f->second.lista;
+  if (auto f = app_.navegacion->datos().find(sec); f != app_.navegacion->datos().end()) lista = f->second.lista;
   std::map<std::string, std::string> cats;
-  for (const auto& [c, n] : app_.navegacion->cat_nombre)
+  for (const auto& [c, n] : app_.navegacion->nombres_cat())
     if (c.first == sec) cats[c.second] = n;
   const bool parental = app_.memoria->_parental();
   const auto carpeta = carpeta_ficha();

@@ -404,7 +404,7 @@ bool Inicio::relojes_armados() const {
 }
 
 bool Inicio::_visible() const {
-  return activo && app.navegacion->seccion == "home" && tk::existe(cv) &&
+  return activo && app.navegacion->seccion() == "home" && tk::existe(cv) &&
          tk::llamar({"winfo", "ismapped", Obj(cv)}).booleano();
 }
 

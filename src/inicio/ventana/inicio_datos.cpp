@@ -38,7 +38,7 @@ std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(
         [api = api_espn(), dia] { return std::make_shared<const std::vector<deportes::EntradaGuia>>(api->espn_dia(dia)); },
         [this, dia](std::shared_ptr<const std::vector<deportes::EntradaGuia>> l) {
           espn_ = {dia, plataforma::segundos_epoca(), std::move(l), false};
-          if (activo && app.navegacion->seccion == "home" && dia == hora_chile::hoy()) datos_nuevos();
+          if (activo && app.navegacion->seccion() == "home" && dia == hora_chile::hoy()) datos_nuevos();
         },
         [this](const std::string&) { espn_.pidiendo = false; }, true, app::Vigia(vida_));
   }
@@ -55,7 +55,7 @@ void Inicio::recalcular() {
   } catch (...) {
     app._log_exc();
   }
-  in.vivo = app.navegacion->datos["live"].lista;
+  in.vivo = app.navegacion->estado("live").lista;
   in.idx = _indices && _indices->vivo == in.vivo ? _indices : nullptr;
   const auto equipo = relevancia::mi_equipo(app.tema());
   in.ctx.tu_equipo = equipo.nombres;
@@ -88,7 +88,7 @@ void Inicio::recalcular() {
           tarjetas = r->tarjetas;
           hero = r->hero;
           _indices = r->idx;
-          if (activo && app.navegacion->seccion == "home") _pintar_datos();
+          if (activo && app.navegacion->seccion() == "home") _pintar_datos();
         }
         if (fin.otra) recalcular();
       },
@@ -97,7 +97,7 @@ void Inicio::recalcular() {
         if (!corridas.err()) return;
         tarjetas.emplace();
         hero.clear();
-        if (activo && app.navegacion->seccion == "home") _pintar_datos();
+        if (activo && app.navegacion->seccion() == "home") _pintar_datos();
       },
       true, app::Vigia(vida_));
 }
@@ -151,7 +151,7 @@ void Inicio::_reconstruir_locales() {
     }
     return l;
   };
-  const auto& datos = app.navegacion->datos;
+  const auto& datos = app.navegacion->datos();
   _poner_fila("tend", de_items(secciones::sugerencias(datos, "TENDENCIA")));
   _poner_fila("estrenos", de_items(secciones::sugerencias(datos, "ESTRENO")));
   _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {"vod"})));

@@ -60,7 +60,7 @@ void Inicio::hero_estado_datos() {
 }
 
 const ItemCatalogo* Inicio::_peli_hero() {
-  const auto& d = app.navegacion->datos;
+  const auto& d = app.navegacion->datos();
   auto it = d.find("vod");
   if (it == d.end()) return nullptr;
   _peli_lista = it->second.lista;
@@ -470,7 +470,7 @@ void Inicio::_refrescar_home() {
 }
 
 void Inicio::_home_cargar_vod() {
-  if (!app.sesion->conectado || app.navegacion->seccion != "home") return;
+  if (!app.sesion->conectado || app.navegacion->seccion() != "home") return;
   const int sid = app.sesion->id_sesion;
   const std::string user = app.cuenta.user();
   struct Carga {
@@ -480,9 +480,7 @@ void Inicio::_home_cargar_vod() {
     secciones::Procesado procesado;  // made on the worker too
   };
   for (const std::string s : {"vod", "series"}) {
-    auto& d = app.navegacion->datos[s];
-    if (d.cargado || d.cargando) continue;
-    d.cargando = true;
+    if (!app.navegacion->empezar_carga(s)) continue;
     // The worker reads only what it is given: the account and the noted user, and the
     // account holder's own locked copy of the signed-in user.
     app.ejecutar(
@@ -504,14 +502,14 @@ void Inicio::_home_cargar_vod() {
           if (sid != app.sesion->id_sesion) return;
           app.navegacion->publicar(s, r.cats, r.items, std::move(r.procesado));
           if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items});
-          if (app.navegacion->seccion == s) {
+          if (app.navegacion->seccion() == s) {
             app.navegacion->_refrescar_cats();
             app.navegacion->_refrescar_lista();
           }
           refrescar_vod();
         },
         [this, s, sid](const std::string&) {
-          if (sid == app.sesion->id_sesion) app.navegacion->datos[s].cargando = false;
+          if (sid == app.sesion->id_sesion) app.navegacion->carga_fallida(s);
         },
         true, app::Vigia(vida_));
   }

@@ -137,7 +137,7 @@ void Mascota::_kuvo_tic() {
   auto& cfg = *app_.cfg;
   const auto activo = cfg.get("kuvo", true);
   const auto& ev = app_.guia->evento_elegido();
-  const auto& actual = app_.reproductor->actual;
+  const auto& actual = app_.reproductor->actual();
   const std::string video = video_();
   const auto& cola = app_.guia->cola();
   const bool mira = (!activo.is_boolean() || activo.get<bool>()) && ev && !ev->evento.empty() && actual &&

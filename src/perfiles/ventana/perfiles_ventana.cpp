@@ -436,7 +436,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   // The PIN dialog's event loop keeps the program running: a sync may have changed the list.
   if (m._perfil_id() != actual) return;
   lista = m._perfiles();
-  if (app_.reproductor->actual) {
+  if (app_.reproductor->actual()) {
     try {
       app_.reproductor->detener();
     } catch (...) {
@@ -466,7 +466,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   if (m._parental() != parental_antes) {
     app_.sesion->recargar();
   } else {
-    const std::string& s = app_.navegacion->seccion;
+    const std::string& s = app_.navegacion->seccion();
     if (s == "home") {
       m.refrescar_inicio();
     } else if (s == "fav" || s == "recent") {
@@ -479,7 +479,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
 }
 
 void Perfiles::tras_perfil_quitado_fuera() {
-  if (app_.reproductor->actual) {
+  if (app_.reproductor->actual()) {
     try {
       app_.reproductor->detener();
     } catch (...) {

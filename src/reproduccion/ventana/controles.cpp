@@ -193,8 +193,8 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   b->btn_aspecto = boton(b->der, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->_menu_aspecto(); }, true);
   b->btn_tv = boton(b->der, "📺 Al TV", F["small_b"], 10, 6,
                     "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [this] {
-                      if (app_.reproductor->actual)
-                        app_.envio_tv->ventana_enviar_tv(app_.reproductor->actual);
+                      if (app_.reproductor->actual())
+                        app_.envio_tv->ventana_enviar_tv(app_.reproductor->actual());
                       else
                         app_.estado("Elige primero un canal o un título para enviarlo al TV.");
                     }, true);
@@ -269,7 +269,7 @@ columna::Variantes Controles::variantes_de(const ItemCatalogo* it) const {
 }
 
 std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
-  const auto& it = app_.reproductor->actual;
+  const auto& it = app_.reproductor->actual();
   if (!it || it->t != "live") return nullptr;
   const auto agrupar = app_.cfg->get("agrupar_senales", true);
   if (agrupar.is_boolean() && !agrupar.get<bool>()) return nullptr;
@@ -288,8 +288,8 @@ std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
 
 void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const columna::Variantes& vs) {
   Reproductor& r = *app_.reproductor;
-  const ColaItems cola = r.cola;
-  const int idx = r.cola_idx;
+  const ColaItems cola = r.cola();
+  const int idx = r.indice_cola();
   vars_[v.get()] = {v, vs};
   _preferir_senal(*v);
   r.reproducir(v, &cola);
@@ -297,7 +297,7 @@ void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const columna::Vari
 }
 
 void Controles::_menu_calidad() {
-  const auto it = app_.reproductor->actual;
+  const auto it = app_.reproductor->actual();
   const columna::Variantes vs = it ? variantes_de(it.get()) : nullptr;
   std::string pref;
   if (it) {
@@ -334,13 +334,13 @@ void Controles::_menu_calidad() {
 }
 
 void Controles::_menu_subtitulos() {
-  if (!app_.reproductor->mp) return;
+  if (!app_.reproductor->jugador()) return;
   BarraCtrl* b = barra();
   app_.emergentes->_panel("Subtítulos", app_.emergentes->_filas_subs(), b && b->btn_sub ? b->btn_sub->ruta() : std::string());
 }
 
 void Controles::_menu_audio() {
-  if (!app_.reproductor->mp) return;
+  if (!app_.reproductor->jugador()) return;
   BarraCtrl* b = barra();
   app_.emergentes->_panel("Audio", app_.emergentes->_filas_audio(), b && b->btn_aud ? b->btn_aud->ruta() : std::string());
 }

@@ -150,7 +150,7 @@ bool Controles::_tecla(const tk::Evento& e) {
   t.en_entrada = !t.grab && !t.ajena && es_entrada(foco());
   t.banda_skip = app_.reproductor->_intro_mia();
   t.pip_modo = app_.pip && app_.pip->modo_mover();
-  const auto& act = app_.reproductor->actual;
+  const auto& act = app_.reproductor->actual();
   t.tipo = !act ? teclado::Tipo::nada
            : (act->t == "vod" || act->t == "ep") ? teclado::Tipo::pelicula
            : act->t == "live"                   ? teclado::Tipo::vivo
@@ -198,7 +198,7 @@ void Controles::_escape() {
   e.banda_skip = app_.reproductor->_intro_mia();
   e.pantalla_completa = app_.superficie->fullscreen();
   e.zona = app_._zona;
-  e.seccion = app_.navegacion->seccion;
+  e.seccion = app_.navegacion->seccion();
   e.guia_kb = app_._guia_kb;
   e.detalle = detalle_abierto();
   e.hay_busqueda = !app_.navegacion->_txt_buscar().empty();
@@ -223,7 +223,7 @@ void Controles::_escape() {
 bool Controles::detalle_abierto() const {
   if (!app_.esqueleto->construido()) return false;
   // Until the card draws itself its open state is the card view with its item.
-  return mapeado(app_.esqueleto->browse().f_detalle) || (app_._detalle_it && app_.navegacion->vista == "ficha");
+  return mapeado(app_.esqueleto->browse().f_detalle) || (app_._detalle_it && app_.navegacion->vista() == "ficha");
 }
 
 bool Controles::_evento_ajeno(const tk::Evento& e) const {
@@ -262,8 +262,8 @@ void Controles::_rueda_global(const tk::Evento& e) {
     volumen();
     return;
   }
-  if (app_.navegacion->seccion == "home" && app_.inicio && app_.inicio->rueda(e)) return;
-  if (app_.navegacion->seccion == "guia" && app_.guia->rueda(e)) return;
+  if (app_.navegacion->seccion() == "home" && app_.inicio && app_.inicio->rueda(e)) return;
+  if (app_.navegacion->seccion() == "guia" && app_.guia->rueda(e)) return;
   std::string w;
   try {
     w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
@@ -312,9 +312,9 @@ void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
 bool Controles::_nav_activa(bool tab) const {
   teclado::EstadoNav e;
   e.pantalla_completa = app_.superficie->fullscreen();
-  e.seccion = app_.navegacion->seccion;
+  e.seccion = app_.navegacion->seccion();
   e.zona_player = app_._zona_player;
-  e.panels = app_.navegacion->panels;
+  e.panels = app_.navegacion->paneles();
   return teclado::nav_activa(e, tab);
 }
 
@@ -327,7 +327,7 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
   if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
   if (app_._zona == "rail") return _nav_rail(k);
   if (app_._zona == "search") app_._zona = "contenido";
-  const std::string& s = app_.navegacion->seccion;
+  const std::string& s = app_.navegacion->seccion();
   if (s == "home") return app_.inicio && app_.inicio->tecla(k, e);
   if (s == "stats") return app_.stats->_stats_tecla(k);
   if (s == "guia") return app_.guia->_guia_tecla(k);
@@ -357,7 +357,7 @@ void Controles::zona_ir(const std::string& z) {
   if (z == "rail") {
     app_._rail_i = 0;
     for (std::size_t i = 0; i < rail.rail_btn.size(); ++i)
-      if (rail.rail_btn[i].first == app_.navegacion->seccion) app_._rail_i = static_cast<int>(i);
+      if (rail.rail_btn[i].first == app_.navegacion->seccion()) app_._rail_i = static_cast<int>(i);
     try {
       tk::llamar({"focus", "."});
     } catch (const tk::Error&) {
@@ -536,7 +536,7 @@ void Controles::_contenido_sin_foco() {
 }
 
 void Controles::_contenido_foco() {
-  const std::string& s = app_.navegacion->seccion;
+  const std::string& s = app_.navegacion->seccion();
   if (s == "home") {
     if (app_.inicio) app_.inicio->_foco_encender();
     return;
@@ -596,7 +596,7 @@ bool Controles::_nav_rail(const std::string& k) {
 bool Controles::_nav_browse(const std::string& k) {
   if (!app_.esqueleto->construido()) return true;
   const PaginaBrowse& b = app_.esqueleto->browse();
-  const std::string& s = app_.navegacion->seccion;
+  const std::string& s = app_.navegacion->seccion();
   const bool hay_cat = es_media(s) && mapeado(b.col_cat);
   const bool card = detalle_abierto();
   std::string z = app_._zona_lista;

@@ -103,7 +103,7 @@ void Multivista::verificar(ItemPtr primero) {
             if (ui.contains(k)) info[k] = ui[k];
         }
         const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
-        const int propias = pip_reglas::propias(app_.reproductor->actual != nullptr,
+        const int propias = pip_reglas::propias(app_.reproductor->actual() != nullptr,
                                                 app_.pip && app_.pip->_pip_it() != nullptr, puente);
         const auto l = pip_reglas::libres_multivista(info, pip_reglas::maximo_multivista(info), propias);
         if (l.libres < 2) {
@@ -123,7 +123,7 @@ void Multivista::abrir(ItemPtr primero) {
     liberar();
     v_.reset();
   }
-  if (!primero && r.actual && r.actual->t == "live") primero = r.actual;
+  if (!primero && r.actual() && r.actual()->t == "live") primero = r.actual();
   app_.emergentes->_cancelar_reconexion();
   // The streams stopped here still hold the account's connections for a moment.
   bool soltadas = false;

@@ -66,7 +66,7 @@ std::string Pip::aviso() const {
 
 int64_t Pip::_conexiones_libres() const {
   const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
-  const int propias = pip_reglas::propias(app_.reproductor->actual != nullptr, _pip_it_ != nullptr, puente);
+  const int propias = pip_reglas::propias(app_.reproductor->actual() != nullptr, _pip_it_ != nullptr, puente);
   return pip_reglas::conexiones_libres(app_.sesion->ui_info, propias);
 }
 
@@ -223,15 +223,15 @@ void Pip::mostrar_aviso(const std::string& texto) {
 
 void Pip::_pip_intercambiar() {
   auto& r = *app_.reproductor;
-  ItemPtr chico = _pip_it_, grande = r.actual;
+  ItemPtr chico = _pip_it_, grande = r.actual();
   if (!chico || !grande || grande->t != "live") return;
-  ColaItems cola = r.cola;
+  ColaItems cola = r.cola();
   _pip_cerrar();
   if (cola.empty()) cola = {chico};
   r.reproducir(chico, &cola);
   tiempo_->despues(2500, [this, chico, grande] {
     auto& rr = *app_.reproductor;
-    if (rr.actual && rr.actual->id == chico->id && !_pip_it_) _pip_abrir(grande, true);
+    if (rr.actual() && rr.actual()->id == chico->id && !_pip_it_) _pip_abrir(grande, true);
   });
   app_.estado("Ahora en grande: " + Reproductor::_nombre_ver(*chico));
 }

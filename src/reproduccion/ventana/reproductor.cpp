@@ -120,7 +120,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     app_.supervision->olvidar_vigilado();
   }
   _vlc_espera_desde.reset();
-  if (!mp) {
+  if (!mp_) {
     app_.popup_modal("VLC NO DISPONIBLE",
                      "La biblioteca de VLC no está cargada, así que no se puede reproducir.\n\nRevisa que VLC y su "
                      "biblioteca (libvlc) estén instalados.",
@@ -128,9 +128,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     return;
   }
   auto& nav = *app_.navegacion;
-  const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion) != ui::MURO.end();
-  const bool media = std::find(app::MEDIA.begin(), app::MEDIA.end(), nav.seccion) != app::MEDIA.end();
-  if (muro || media) nav.vista = "video";
+  nav.pasar_a_video();
   app_.detalle->_ocultar_detalle();
   _guardar_progreso_actual();
   _dur_ext = 0;
@@ -156,9 +154,9 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     _retomado_en = r.desde_ms;
     _retomado = r.retomado;
   }
-  if (actual && actual->t == "live" && it->t == "live" && actual->id != it->id)
-    _canal_prev = std::pair{actual, cola.empty() ? std::nullopt : std::optional<ColaItems>(cola)};
-  actual = it;
+  if (actual_ && actual_->t == "live" && it->t == "live" && actual_->id != it->id)
+    _canal_prev = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
+  actual_ = it;
   app_.memoria->actualizar_fav_btn();
   _intro_abrir(it);
   epg.clear();
@@ -169,12 +167,12 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     nueva.reserve(cola_dada->size());
     for (const auto& e : *cola_dada)
       if (e && apertura::reproducible(e->t)) nueva.push_back(e);
-    cola = std::move(nueva);
-    auto pos = std::find_if(cola.begin(), cola.end(), [&](const ItemPtr& e) { return e.get() == it.get(); });
-    cola_idx = pos == cola.end() ? -1 : static_cast<int>(pos - cola.begin());
+    cola_ = std::move(nueva);
+    auto pos = std::find_if(cola_.begin(), cola_.end(), [&](const ItemPtr& e) { return e.get() == it.get(); });
+    cola_idx_ = pos == cola_.end() ? -1 : static_cast<int>(pos - cola_.begin());
   } else {
-    cola = {it};
-    cola_idx = 0;
+    cola_ = {it};
+    cola_idx_ = 0;
   }
   _error_reproduccion = false;
   intentos = apertura::intentos(it->t, it->ext, app_.sesion->formatos);
@@ -190,11 +188,11 @@ std::string Reproductor::_url(const ItemCatalogo& it, std::string_view ext) cons
 }
 
 std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) const {
-  if (!it) it = actual.get();
+  if (!it) it = actual_.get();
   if (!it) return std::nullopt;
   std::vector<std::string> ids;
-  ids.reserve(cola.size());
-  for (const auto& e : cola) ids.push_back(e->id);
+  ids.reserve(cola_.size());
+  for (const auto& e : cola_) ids.push_back(e->id);
   return apertura::senal(it->id, ids, app_.guia->cola());
 }
 
@@ -203,26 +201,26 @@ std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) c
 
 void Reproductor::_intentar() {
   if (!intentos.empty()) {
-    if (!actual || !mp) return;
+    if (!actual_ || !mp_) return;
     const std::string ext = intentos.front();
     intentos.erase(intentos.begin());
-    std::string url = _url(*actual, ext);
+    std::string url = _url(*actual_, ext);
     tk::actualizar(true);
     const std::string v = video();
     if (v.empty()) return;
     const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
     _xid_vlc = xid;
     const std::string ua = app_.ua_ok.get();
-    const int tok = ++token_play;
-    const bool en_vivo = actual->t == "live";
+    const int tok = ++token_play_;
+    const bool en_vivo = actual_->t == "live";
     try {
       tk::llamar({"place", "forget", Obj(lbl_vid())});
     } catch (const tk::Error&) {
     }
     const auto sn = _senal();
     const std::string rec = en_vivo ? app_.senal->_maq_texto().value_or("") : "";
-    app_.estado(apertura::texto_abriendo(rec, sn, actual->n, ext));
-    if (video_visible()) app_.senal->_banda(_nombre_ver(*actual), apertura::sub_conectando(rec, sn), 0);
+    app_.estado(apertura::texto_abriendo(rec, sn, actual_->n, ext));
+    if (video_visible()) app_.senal->_banda(_nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
     app_.supervision->_actualizar_play_icon(true);
     // The job reads the play token without the lock as a cheap early exit: only the UI
     // thread writes it, and _abierto checks it again.
@@ -257,26 +255,26 @@ void Reproductor::_intentar() {
     return;
   }
   // No container left: the fallback chain.
-  const bool vivo = actual && actual->t == "live";
+  const bool vivo = actual_ && actual_->t == "live";
   if (apertura::a_la_escalera(app_.senal->en_recuperacion(), vivo)) {
     app_.senal->fallo_de_conexion();
     return;
   }
-  if (vivo) _caidos[actual->id] = ahora_s();
+  if (vivo) _caidos[actual_->id] = ahora_s();
   ItemPtr guia = app_.guia->_alternativa_guia();
   ItemPtr variante = guia ? nullptr : app_.controles->_alternativa_variante();
   switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal->recuperando())) {
     case apertura::PasoCadena::variante: {
       app_.estado(apertura::texto_variante(cartelera::calidad(variante->n)));
-      ColaItems c = cola;
-      const int idx = cola_idx;
+      ColaItems c = cola_;
+      const int idx = cola_idx_;
       reabrir(variante, &c);
-      cola_idx = idx;
+      cola_idx_ = idx;
       return;
     }
     case apertura::PasoCadena::guia: {
       app_.estado(apertura::texto_guia(_senal(), _senal(guia.get()), cartelera::nombre_corto(guia->n)));
-      ColaItems c = cola;
+      ColaItems c = cola_;
       reabrir(guia, &c);
       return;
     }
@@ -304,7 +302,7 @@ void Reproductor::_intentar() {
 }
 
 void Reproductor::_abierto(int tok, Resultado r) {
-  if (tok != token_play || app_._cerrando || !r) return;
+  if (tok != token_play_ || app_._cerrando || !r) return;
   if (*r == trabajador::FALLO) {
     _intentar();
     return;
@@ -329,10 +327,10 @@ std::vector<std::string> Reproductor::opciones_vlc() {
 }
 
 void Reproductor::nuevo_jugador() {
-  mp = vlc::Jugador::crear(instance);
-  if (!mp) throw std::runtime_error("No se pudo crear el reproductor de VLC");
+  mp_ = vlc::Jugador::crear(instance);
+  if (!mp_) throw std::runtime_error("No se pudo crear el reproductor de VLC");
   try {
-    mp->entradas_propias(false);
+    mp_->entradas_propias(false);
   } catch (...) {
   }
   app_.superficie->_aplicar_vol();
@@ -353,7 +351,7 @@ void Reproductor::_iniciar_vlc() {
     nuevo_jugador();
   } catch (...) {
     app_._log_exc();
-    mp.reset();
+    mp_.reset();
     instance.reset();
     dueno_->despues(400, [this] {
       app_.popup_modal("VLC NO DISPONIBLE",
@@ -366,8 +364,8 @@ void Reproductor::_iniciar_vlc() {
 }
 
 void Reproductor::_vlc(std::function<Resultado(vlc::Jugador&)> fn, std::function<void(Resultado)> listo) {
-  if (!mp) return;
-  trabajador_->enviar([j = mp, fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
+  if (!mp_) return;
+  trabajador_->enviar([j = mp_, fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
 }
 
 void Reproductor::encolar_vlc(std::shared_ptr<vlc::Jugador> j, std::function<Resultado(vlc::Jugador&)> fn,
@@ -391,9 +389,9 @@ void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j) {
 bool Reproductor::_vlc_ocupado() const { return trabajador_->ocupado(); }
 
 void Reproductor::reenganchar_salida(unsigned long id) {
-  if (id == 0 || !mp || _xid_vlc == id || _vlc_ocupado()) return;
+  if (id == 0 || !mp_ || _xid_vlc == id || _vlc_ocupado()) return;
   _xid_vlc = id;
-  mp->salida(id);
+  mp_->salida(id);
 }
 
 int Reproductor::_vlc_gen() const { return trabajador_->generacion(); }
@@ -405,16 +403,16 @@ void Reproductor::jugador_suelto(std::shared_ptr<vlc::Jugador> j) {
 }
 
 void Reproductor::_vlc_atascado() {
-  ItemPtr it = actual;
+  ItemPtr it = actual_;
   std::optional<ColaItems> c;
-  if (!cola.empty()) c = cola;
+  if (!cola_.empty()) c = cola_;
   trabajador_->abandonar();
-  auto viejo = std::move(mp);
+  auto viejo = std::move(mp_);
   try {
     nuevo_jugador();
   } catch (...) {
     app_._log_exc();
-    mp.reset();
+    mp_.reset();
   }
   jugador_suelto(std::move(viejo));
   _vlc_espera_desde.reset();
@@ -428,7 +426,7 @@ void Reproductor::_vlc_atascado() {
 
 void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
   // Runs on a thread of its own at close while the UI thread waits.
-  std::shared_ptr<vlc::Jugador> j = std::move(mp);
+  std::shared_ptr<vlc::Jugador> j = std::move(mp_);
   if (!j) return;
   const bool hecho = trabajador_->ultimo([j = std::move(j)]() mutable { j.reset(); }, limite);
   (void)hecho;  // a player still in a running call is left to the process's end
@@ -440,23 +438,23 @@ void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
 // First-picture watchdog
 
 void Reproductor::_vigilar(int token, int n) {
-  if (token != token_play || app_._cerrando) return;
+  if (token != token_play_ || app_._cerrando) return;
   apertura::Pasada p;
   p.ocupado = _vlc_ocupado();
   p.ahora_s = ahora_s();
   p.espera_desde = _vlc_espera_desde;
   p.espera_max_s = app::VLC_ESPERA_MAX;
-  p.vivo = actual && actual->t == "live";
+  p.vivo = actual_ && actual_->t == "live";
   p.n = n;
   p.plazo_vivo = p.vivo ? app_.senal->_plazo_senal() : 0;
-  if (!p.ocupado && mp) {
+  if (!p.ocupado && mp_) {
     try {
-      p.estado = apertura::estado_de(mp->estado());
+      p.estado = apertura::estado_de(mp_->estado());
     } catch (...) {
     }
     if (p.vivo && p.estado == apertura::Estado::reproduciendo) {
       try {
-        p.progreso = mp->tiempo() > 0 || mp->tamano().first > 0;
+        p.progreso = mp_->tiempo() > 0 || mp_->tamano().first > 0;
       } catch (...) {
       }
     }
@@ -475,7 +473,7 @@ void Reproductor::_vigilar(int token, int n) {
       app_.controles->terminar_ronda();
       if (p.vivo) app_.senal->_maq_exito();
       app_.guia->olvidar_probados();
-      const std::string nombre = _nombre_ver(*actual);
+      const std::string nombre = _nombre_ver(*actual_);
       app_.estado("Reproduciendo: " + nombre);
       if (video_visible()) {
         if (p.vivo) app_.senal->_banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
@@ -483,9 +481,9 @@ void Reproductor::_vigilar(int token, int n) {
       }
       app_.superficie->_aplicar_aspecto();
       app_.superficie->_aplicar_vol();
-      _cargar_epg(actual);
+      _cargar_epg(actual_);
       dueno_->despues(1500, [this] { _leer_resolucion(); });
-      if (app_.navegacion->seccion == "home") dueno_->despues(3000, [this] { app_.sesion->_actualizar_cuenta(); });
+      if (app_.navegacion->seccion() == "home") dueno_->despues(3000, [this] { app_.sesion->_actualizar_cuenta(); });
       if (p.vivo) {
         dueno_->despues(7000, [this, token] { app_.senal->_revisar_solo_audio(token); });
         dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal->_revisar_sin_nada(token); });
@@ -511,7 +509,7 @@ void Reproductor::_vigilar(int token, int n) {
           txt = "Conectando señal " + std::to_string(sn->first) + " de " + std::to_string(sn->second) + "…" + seg;
         if (!txt.empty()) {
           app_.estado(txt);
-          if (video_visible()) app_.senal->_banda(_nombre_ver(*actual), txt, 0);
+          if (video_visible()) app_.senal->_banda(_nombre_ver(*actual_), txt, 0);
         }
       }
       dueno_->despues(apertura::PASADA_MS, [this, token, n] { _vigilar(token, n + 1); });
@@ -520,7 +518,7 @@ void Reproductor::_vigilar(int token, int n) {
 }
 
 void Reproductor::_leer_resolucion(int quedan) {
-  if (!mp || !actual) return;
+  if (!mp_ || !actual_) return;
   // Read on the worker, after whatever it is doing: the UI thread never touches the player.
   auto tam = std::make_shared<std::pair<unsigned, unsigned>>();
   _vlc(
@@ -528,8 +526,8 @@ void Reproductor::_leer_resolucion(int quedan) {
         *tam = j.tamano();
         return 0;
       },
-      [this, tam, tok = token_play, quedan](Resultado r) {
-        if (tok != token_play || r != 0) return;
+      [this, tam, tok = token_play_, quedan](Resultado r) {
+        if (tok != token_play_ || r != 0) return;
         if (auto res = apertura::resolucion(static_cast<int>(tam->first), static_cast<int>(tam->second))) {
           _res = *res;
           app_.supervision->_actualizar_sub();
@@ -538,7 +536,7 @@ void Reproductor::_leer_resolucion(int quedan) {
         // The size is not known yet: a few more tries for the same item.
         if (quedan > 0)
           dueno_->despues(1000, [this, tok, quedan] {
-            if (tok == token_play) _leer_resolucion(quedan - 1);
+            if (tok == token_play_) _leer_resolucion(quedan - 1);
           });
       });
 }
@@ -552,9 +550,9 @@ void Reproductor::detener(std::string_view msg) {
   app_._aplicar_tema_pendiente();
   app_.senal->_banda_ocultar();
   _guardar_progreso_actual();
-  ++token_play;
-  token_hilo_->store(token_play);
-  if (mp) {
+  ++token_play_;
+  token_hilo_->store(token_play_);
+  if (mp_) {
     _vlc([](vlc::Jugador& j) -> Resultado {
       j.detener();
       return 0;
@@ -563,10 +561,10 @@ void Reproductor::detener(std::string_view msg) {
   }
   app_.supervision->_actualizar_play_icon(false);
   auto& nav = *app_.navegacion;
-  const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion) != ui::MURO.end();
-  if (actual && es_pelicula(*actual) && nav.vista == "video" && !app_.superficie->fullscreen() && muro) {
-    actual = nullptr;
-    nav.vista = "muro";
+  const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion()) != ui::MURO.end();
+  if (actual_ && es_pelicula(*actual_) && nav.vista() == "video" && !app_.superficie->fullscreen() && muro) {
+    actual_ = nullptr;
+    nav.volver_al_muro();
     app_.supervision->_actualizar_ctrl_info();
     nav._mostrar_vista();
     if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
@@ -575,49 +573,49 @@ void Reproductor::detener(std::string_view msg) {
 
 void Reproductor::soltar() {
   detener("");
-  actual = nullptr;
-  cola.clear();
-  cola_idx = -1;
+  actual_ = nullptr;
+  cola_.clear();
+  cola_idx_ = -1;
   app_.memoria->actualizar_fav_btn();
   app_.supervision->_actualizar_ctrl_info();
   _barra();
 }
 
 void Reproductor::play_pausa() {
-  if (!mp || !actual || _vlc_ocupado()) return;
+  if (!mp_ || !actual_ || _vlc_ocupado()) return;
   std::optional<apertura::Estado> st;
   try {
-    st = apertura::estado_de(mp->estado());
+    st = apertura::estado_de(mp_->estado());
   } catch (...) {
   }
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
-    if (actual->t == "live") {
+    if (actual_->t == "live") {
       detener("Pausado (toca play para volver al directo).");
     } else {
-      mp->pausa(true);
+      mp_->pausa(true);
       // The line would go on saying it plays.
-      app_.estado("En pausa: " + _nombre_ver(*actual));
+      app_.estado("En pausa: " + _nombre_ver(*actual_));
     }
   } else if (st == E::pausado) {
-    mp->pausa(false);
-    app_.estado("Reproduciendo: " + _nombre_ver(*actual));
+    mp_->pausa(false);
+    app_.estado("Reproduciendo: " + _nombre_ver(*actual_));
   } else {
-    ColaItems c = cola;
-    const int idx = cola_idx;
-    reproducir(actual, &c);
-    cola_idx = idx;
+    ColaItems c = cola_;
+    const int idx = cola_idx_;
+    reproducir(actual_, &c);
+    cola_idx_ = idx;
   }
 }
 
 void Reproductor::siguiente(int d) {
-  if (cola.empty()) return;
-  const int i = apertura::paso_cola(cola_idx, d, static_cast<int>(cola.size()));
-  cola_idx = i;
-  ItemPtr it = cola[static_cast<std::size_t>(i)];
-  ColaItems c = cola;
+  if (cola_.empty()) return;
+  const int i = apertura::paso_cola(cola_idx_, d, static_cast<int>(cola_.size()));
+  cola_idx_ = i;
+  ItemPtr it = cola_[static_cast<std::size_t>(i)];
+  ColaItems c = cola_;
   paso_de_cola(it, &c);
-  cola_idx = i;
+  cola_idx_ = i;
 }
 
 void Reproductor::reabrir(ItemPtr it, const ColaItems* c) {
@@ -648,10 +646,10 @@ void Reproductor::abandonar_senal() {
 }
 
 void Reproductor::adoptar_cola(ColaItems c, int idx, const ItemPtr& empezado) {
-  cola = std::move(c);
-  cola_idx = idx;
-  if (actual.get() == empezado.get() && idx >= 0 && static_cast<std::size_t>(idx) < cola.size())
-    actual = cola[static_cast<std::size_t>(idx)];
+  cola_ = std::move(c);
+  cola_idx_ = idx;
+  if (actual_.get() == empezado.get() && idx >= 0 && static_cast<std::size_t>(idx) < cola_.size())
+    actual_ = cola_[static_cast<std::size_t>(idx)];
 }
 
 std::string Reproductor::_nombre_ver(const ItemCatalogo& it) {
@@ -660,9 +658,9 @@ std::string Reproductor::_nombre_ver(const ItemCatalogo& it) {
 }
 
 bool Reproductor::_reproduciendo() {
-  if (!mp) return false;
+  if (!mp_) return false;
   try {
-    auto st = apertura::estado_de(mp->estado());
+    auto st = apertura::estado_de(mp_->estado());
     using E = apertura::Estado;
     return st == E::reproduciendo || st == E::cargando || st == E::abriendo || st == E::pausado;
   } catch (...) {
@@ -673,7 +671,7 @@ bool Reproductor::_reproduciendo() {
 void Reproductor::_barra() {
   if (app_.superficie->fullscreen() || !app_.esqueleto || !app_.esqueleto->construido()) return;
   const std::string ctrl = app_.esqueleto->arbol().ctrl;
-  if (actual) {
+  if (actual_) {
     if (!tk::llamar({"winfo", "ismapped", Obj(ctrl)}).entero()) tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x"});
   } else {
     tk::llamar({"pack", "forget", Obj(ctrl)});
@@ -686,9 +684,9 @@ void Reproductor::_barra() {
 void Reproductor::_guardar_progreso_actual() {
   auto& sup = *app_.supervision;
   const auto [tiempo, largo] = sup.ultima_posicion();
-  const auto g = apertura::progreso_a_guardar(actual && es_pelicula(*actual), tiempo, largo);
+  const auto g = apertura::progreso_a_guardar(actual_ && es_pelicula(*actual_), tiempo, largo);
   if (g) {
-    const std::string k = app_.memoria->_kp(*actual);
+    const std::string k = app_.memoria->_kp(*actual_);
     auto& cfg = *app_.cfg;
     cfg.setdefault("progreso", app::Json::object())[k] = *g;
     if (*g != 0) cfg.setdefault("progreso_len", app::Json::object())[k] = largo;
@@ -700,10 +698,10 @@ void Reproductor::_guardar_progreso_actual() {
 }
 
 void Reproductor::_reanudar(int64_t t, int tok, int n) {
-  if (tok != token_play || !mp) return;
+  if (tok != token_play_ || !mp_) return;
   int64_t ln = 0;
   try {
-    ln = mp->longitud();
+    ln = mp_->longitud();
   } catch (...) {
   }
   switch (apertura::como_saltar(ln, n, _dur_ext)) {
@@ -735,22 +733,22 @@ void Reproductor::_pildora_desde_inicio(int64_t t) {
   const bool retomado = _retomado;
   _retomado = false;
   if (!retomar_logica::mostrar_desde_inicio(t, retomado, 0)) return;
-  ItemPtr it = actual;
+  ItemPtr it = actual_;
   app_.senal->_banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
                      [this, it, vida = app::Vigia(vida_)] {
-                       if (vida.vivo() && actual.get() == it.get() && !app_._cerrando) desde_inicio();
+                       if (vida.vivo() && actual_.get() == it.get() && !app_._cerrando) desde_inicio();
                      });
 }
 
 void Reproductor::desde_inicio() {
-  ItemPtr it = actual;
-  if (!mp || !it || !es_pelicula(*it)) return;
+  ItemPtr it = actual_;
+  if (!mp_ || !it || !es_pelicula(*it)) return;
   _resume_time = 0;
   _retomado_en = 0;
   _retomado = false;
   app_.senal->_banda_ocultar();
   try {
-    if (mp->longitud() > 0)
+    if (mp_->longitud() > 0)
       _vlc([](vlc::Jugador& j) -> Resultado {
         j.poner_tiempo(0);
         return 0;
@@ -772,7 +770,7 @@ void Reproductor::desde_inicio() {
 }
 
 void Reproductor::_buscar_dur() {
-  ItemPtr it = actual;
+  ItemPtr it = actual_;
   if (!it || _dur_pedida.get() == it.get()) return;
   _dur_pedida = it;
   if (it->dur_s > 0) {
@@ -797,15 +795,15 @@ void Reproductor::_buscar_dur() {
 
 void Reproductor::_aplicar_dur(const apertura::Json& data, const ItemPtr& it) {
   const int64_t ms = apertura::duracion_de_ficha(data);
-  if (actual.get() == it.get() && ms > 0) _dur_ext = ms;
+  if (actual_.get() == it.get() && ms > 0) _dur_ext = ms;
 }
 
 double Reproductor::_dur_aprox() {
   _buscar_dur();
   if (_dur_ext > 0) return static_cast<double>(_dur_ext);
-  if (!mp) return 0;
+  if (!mp_) return 0;
   try {
-    return apertura::dur_aprox(0, mp->posicion(), mp->tiempo());
+    return apertura::dur_aprox(0, mp_->posicion(), mp_->tiempo());
   } catch (...) {
     return 0;
   }
@@ -840,7 +838,7 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
         return r.is_object() ? r : apertura::Json::object();
       },
       [this, it, vida = app::Vigia(vida_)](apertura::Json r) {
-        if (!vida.vivo() || actual.get() != it.get()) return;
+        if (!vida.vivo() || actual_.get() != it.get()) return;
         try {
           if (auto e = apertura::epg_de_respuesta(r)) {
             epg = *e;

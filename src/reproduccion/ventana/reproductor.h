@@ -104,20 +104,21 @@ class Reproductor {
   // place (the current item becomes the queue's own record when it is `empezado`).
   void adoptar_cola(ColaItems cola, int idx, const ItemPtr& empezado);
   // After a variant of the same channel was opened, the queue keeps the channel's place.
-  void fijar_indice_cola(int idx) { cola_idx = idx; }
+  void fijar_indice_cola(int idx) { cola_idx_ = idx; }
   // Late results of the opening in progress are dropped.
-  void descartar_pendientes() { ++token_play; }
+  void descartar_pendientes() { ++token_play_; }
 
   // The item playing (or none), its queue (the caller's own records) and its place in it (-1
-  // when not in it). Written by this class only.
-  ItemPtr actual;
-  ColaItems cola;
-  int cola_idx = -1;
+  // when not in it).
+  const ItemPtr& actual() const { return actual_; }
+  const ColaItems& cola() const { return cola_; }
+  int indice_cola() const { return cola_idx_; }
 
   // --- open attempts and the fallback chain
   void _intentar();
   void _abierto(int tok, trabajador::Resultado r);
-  int token_play = 0;  // the opening attempt; written by this class only
+  // The opening attempt: a result or a timer carrying an older one is late.
+  int token() const { return token_play_; }
   // Live id -> epoch s when all its containers failed.
   const std::map<std::string, double>& caidos() const { return _caidos; }
   // The signals marked as down are tried again.
@@ -146,7 +147,8 @@ class Reproductor {
   // At close, on a thread of its own: stops and releases the player on the worker after what
   // is queued, waiting a bounded time; a player still in a running call is left alone.
   void liberar_vlc(std::chrono::milliseconds limite = std::chrono::milliseconds(1400));
-  std::shared_ptr<vlc::Jugador> mp;  // the current generation's player; none when unusable
+  // The current generation's player; none when unusable.
+  const std::shared_ptr<vlc::Jugador>& jugador() const { return mp_; }
   // The media library's instance, for the program's other players.
   const std::shared_ptr<vlc::Instancia>& instancia() const { return instance; }
   // Instance options; the program's own first, then extra ones (tests add "--aout=adummy").
@@ -210,6 +212,13 @@ class Reproductor {
   const std::string& ventana_skip() const { return boton_skip; }
 
  private:
+  friend struct ReproductorPorDentro;  // the window tests make an item current without opening it
+
+  ItemPtr actual_;
+  ColaItems cola_;
+  int cola_idx_ = -1;
+  int token_play_ = 0;
+  std::shared_ptr<vlc::Jugador> mp_;
   std::vector<std::string> intentos;  // containers still to try, the next first
   int64_t _resume_time = 0;     // ms to jump to at the first picture; 0: none
   // Where this opening resumed ("resumed at"): stays after the first picture spends _resume_time.
@@ -250,7 +259,7 @@ class Reproductor {
   App& app_;
   std::unique_ptr<trabajador::Trabajador> trabajador_;
   std::unique_ptr<tk::Dueno> dueno_;
-  // token_play as the worker sees it, for the open call's early exit.
+  // token_play_ as the worker sees it, for the open call's early exit.
   std::shared_ptr<std::atomic<int>> token_hilo_ = std::make_shared<std::atomic<int>>(0);  // watchdog passes, jumps, timers
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // jobs of a gone player are dropped
 };

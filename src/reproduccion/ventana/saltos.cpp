@@ -49,17 +49,17 @@ void Reproductor::_intro_guardar() {
 }
 
 void Reproductor::_intro_tick() {
-  if (!_intro.activo() || !actual || actual->t != "ep" || app_._cerrando) {
+  if (!_intro.activo() || !actual_ || actual_->t != "ep" || app_._cerrando) {
     // Stopped or moved on: no offer outlives its episode.
     if (_intro_mia()) _intro_ocultar();
     return;
   }
   intro_job_ = dueno_->despues(PASO_MS, [this] { _intro_tick(); });
   // The player is read only while the worker holds nothing of it.
-  if (!mp || _vlc_ocupado()) return;
-  const int st = mp->estado();
-  const int64_t tm = mp->tiempo();
-  const int64_t ln = std::max<int64_t>(0, mp->longitud());
+  if (!mp_ || _vlc_ocupado()) return;
+  const int st = mp_->estado();
+  const int64_t tm = mp_->tiempo();
+  const int64_t ln = std::max<int64_t>(0, mp_->longitud());
   if (ln > 0) _intro_ln = ln;
   if (tm < 0 || (ln <= 0 && _dur_ext <= 0)) return;
   if (const auto p = _intro.consulta(ln)) {
@@ -81,12 +81,12 @@ void Reproductor::_intro_tick() {
   e.ln = ln;
   e.ahora_mono = ms_mono();
   e.ahora_pared = plataforma::ms_epoca();
-  e.inicio = _intro.item() == actual.get() ? _retomado_en : 0;
+  e.inicio = _intro.item() == actual_.get() ? _retomado_en : 0;
   e.banda_nuestra = _intro_mia();
   e.banda_visible = e.banda_nuestra;
   const auto v = _intro.tick(e, [this]() -> std::optional<std::pair<std::string, std::string>> {
     ItemPtr sig;
-    if (cola_idx >= 0 && cola_idx + 1 < static_cast<int>(cola.size())) sig = cola[static_cast<size_t>(cola_idx) + 1];
+    if (cola_idx_ >= 0 && cola_idx_ + 1 < static_cast<int>(cola_.size())) sig = cola_[static_cast<size_t>(cola_idx_) + 1];
     if (!sig) return std::nullopt;
     return std::pair{sig->sub, sig->n};
   });
@@ -107,7 +107,7 @@ void Reproductor::_intro_tick() {
 }
 
 void Reproductor::_intro_salto(int64_t desde, int64_t hasta) {
-  const int64_t inicio = _intro.item() == actual.get() ? _retomado_en : 0;
+  const int64_t inicio = _intro.item() == actual_.get() ? _retomado_en : 0;
   if (_intro.salto(desde, hasta, ms_mono(), inicio, plataforma::ms_epoca())) _intro_guardar();
 }
 
@@ -188,9 +188,9 @@ void Reproductor::_intro_ocultar() {
 }
 
 void Reproductor::_intro_saltar() {
-  if (!mp || !actual || actual->t != "ep") return;
+  if (!mp_ || !actual_ || actual_->t != "ep") return;
   // A click while the worker is busy still jumps, by the length the tick last read.
-  const int64_t ln = _vlc_ocupado() ? _intro_ln : std::max<int64_t>(0, mp->longitud());
+  const int64_t ln = _vlc_ocupado() ? _intro_ln : std::max<int64_t>(0, mp_->longitud());
   const auto a = _intro.saltar(_intro_mia(), ln, _dur_ext, plataforma::ms_epoca());
   if (a.ocultar) _intro_ocultar();
   switch (a.como) {
@@ -198,7 +198,7 @@ void Reproductor::_intro_saltar() {
       return;
     case saltos_capitulo::Como::siguiente:
       // Only the queue is known here; the following season's first episode needs the series card.
-      if (cola_idx >= 0 && cola_idx + 1 < static_cast<int>(cola.size())) siguiente(1);
+      if (cola_idx_ >= 0 && cola_idx_ + 1 < static_cast<int>(cola_.size())) siguiente(1);
       return;
     case saltos_capitulo::Como::tiempo:
       _vlc([d = a.destino](vlc::Jugador& j) -> trabajador::Resultado {

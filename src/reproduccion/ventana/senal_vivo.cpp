@@ -259,7 +259,7 @@ bool SenalVivo::banda_visible() const {
 // The watch
 
 std::optional<vigilante_vivo::Contadores> SenalVivo::_flujo_vlc() {
-  auto& mp = app_.reproductor->mp;
+  auto& mp = app_.reproductor->jugador();
   if (!mp) return std::nullopt;
   std::array<int64_t, 6> s{};
   bool ok = false;
@@ -277,16 +277,16 @@ void SenalVivo::_vigilar_corte(int st) {
   p.ahora_ms = _ms();
   p.ahora = static_cast<double>(p.ahora_ms) / 1000.0;
   p.st = apertura::estado_de(st);
-  p.token_play = r.token_play;
+  p.token_play = r.token();
   p.recon_tok = _recon_tok;
   p.error_reproduccion = r.error_reproduccion();
   p.maq = _maq.get();
-  p.tiempo = [&r] { return r.mp ? r.mp->tiempo() : int64_t{0}; };
-  p.mudo = [&r] { return r.mp ? r.mp->mudo() : -1; };
+  p.tiempo = [&r] { return r.jugador() ? r.jugador()->tiempo() : int64_t{0}; };
+  p.mudo = [&r] { return r.jugador() ? r.jugador()->mudo() : -1; };
   p.flujo = [this] { return _flujo_vlc(); };
   p.senales = [this] { return static_cast<int>(_senales_lista().size()); };
   const auto s = vigilante_vivo::vigilar(vig, _recuperando, p);
-  if (s.recuperado && r.actual) app_.estado("Reproduciendo: " + Reproductor::_nombre_ver(*r.actual));
+  if (s.recuperado && r.actual()) app_.estado("Reproduciendo: " + Reproductor::_nombre_ver(*r.actual()));
   if (s.estado) app_.estado(*s.estado);
   if (s.accion == vigilante_vivo::Accion::reconectar) {
     if (!s.registro.empty()) app::log_info(s.registro);
@@ -296,24 +296,24 @@ void SenalVivo::_vigilar_corte(int st) {
 
 void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto) {
   auto& r = *app_.reproductor;
-  if (token != r.token_play || app_._cerrando || r._vlc_ocupado() || !r.actual || r.actual->t != "live" || !r.mp) return;
+  if (token != r.token() || app_._cerrando || r._vlc_ocupado() || !r.actual() || r.actual()->t != "live" || !r.jugador()) return;
   std::optional<vigilante_vivo::Contadores> c;
   try {
-    const auto st = apertura::estado_de(r.mp->estado());
+    const auto st = apertura::estado_de(r.jugador()->estado());
     if (st != apertura::Estado::reproduciendo && st != apertura::Estado::cargando) return;
     std::array<int64_t, 6> s{};
     // Here a refused read is all zeros, and zeros are what this probe looks for; a refusal
     // is no answer.
-    if (!r.mp->estadisticas(s)) return;
+    if (!r.jugador()->estadisticas(s)) return;
     c = vigilante_vivo::Contadores{s[0], s[1], s[2], s[3], s[4], s[5]};
   } catch (...) {
     return;
   }
-  const auto vars = agrupar() ? _vars_de(*r.actual) : nullptr;
+  const auto vars = agrupar() ? _vars_de(*r.actual()) : nullptr;
   const auto d = vigilante_vivo::sin_nada(visto, c->decoded_video, c->decoded_audio, r._senal(),
                                           vars ? static_cast<int>(vars->size()) : 0);
   using T = vigilante_vivo::SinNada::Tipo;
-  const std::string nombre = Reproductor::_nombre_ver(*r.actual);
+  const std::string nombre = Reproductor::_nombre_ver(*r.actual());
   switch (d.tipo) {
     case T::nada:
       return;
@@ -335,24 +335,24 @@ void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, in
 
 void SenalVivo::_revisar_solo_audio(int token) {
   auto& r = *app_.reproductor;
-  if (token != r.token_play || app_._cerrando || r._vlc_ocupado() || !r.mp) return;
+  if (token != r.token() || app_._cerrando || r._vlc_ocupado() || !r.jugador()) return;
   vigilante_vivo::Contadores c;
   int ancho = 0;
   try {
-    if (apertura::estado_de(r.mp->estado()) != apertura::Estado::reproduciendo) return;
-    ancho = static_cast<int>(r.mp->tamano().first);
+    if (apertura::estado_de(r.jugador()->estado()) != apertura::Estado::reproduciendo) return;
+    ancho = static_cast<int>(r.jugador()->tamano().first);
     if (ancho != 0) return;
     std::array<int64_t, 6> s{};
-    if (!r.mp->estadisticas(s)) return;
+    if (!r.jugador()->estadisticas(s)) return;
     c = {s[0], s[1], s[2], s[3], s[4], s[5]};
   } catch (...) {
     return;
   }
   const ItemCatalogo vacio;
-  const ItemCatalogo& it = r.actual ? *r.actual : vacio;
+  const ItemCatalogo& it = r.actual() ? *r.actual() : vacio;
   std::string categoria;
   if (app_.navegacion) {
-    const auto& cn = app_.navegacion->cat_nombre;
+    const auto& cn = app_.navegacion->nombres_cat();
     if (auto f = cn.find({"live", it.cid}); f != cn.end()) categoria = f->second;
   }
   const bool ya = _solo_audio_avisado.count(it.id) > 0;
@@ -381,19 +381,19 @@ int64_t SenalVivo::reloj_real() {
 
 std::vector<ItemPtr> SenalVivo::_senales_lista() const {
   const auto& r = *app_.reproductor;
-  if (!r.actual) return {};
+  if (!r.actual()) return {};
   const auto& cg = app_.guia->cola();
   const auto en_guia = [&](const std::string& id) { return std::find(cg.begin(), cg.end(), id) != cg.end(); };
-  if (en_guia(r.actual->id)) {
+  if (en_guia(r.actual()->id)) {
     std::vector<ItemPtr> l;
-    for (const auto& e : r.cola)
+    for (const auto& e : r.cola())
       if (e && en_guia(e->id)) l.push_back(e);
     if (l.size() > 1) return l;
   }
-  if (r.actual->t == "live" && agrupar()) {
-    if (auto v = _vars_de(*r.actual); v && v->size() >= 2) return *v;
+  if (r.actual()->t == "live" && agrupar()) {
+    if (auto v = _vars_de(*r.actual()); v && v->size() >= 2) return *v;
   }
-  return {r.actual};
+  return {r.actual()};
 }
 
 std::string SenalVivo::_nombre_senal_lista(const std::vector<ItemPtr>& lista, int k) {
@@ -412,7 +412,7 @@ reconexion::Maquina& SenalVivo::_maq_get() {
   for (const auto& e : lista) ids.push_back(e->id);
   if (!_maq || _maq_ids != ids) {
     int inicio = 0;
-    const auto& actual = app_.reproductor->actual;
+    const auto& actual = app_.reproductor->actual();
     for (size_t i = 0; i < lista.size(); ++i)
       if (actual && lista[i]->id == actual->id) {
         inicio = static_cast<int>(i);
@@ -470,7 +470,7 @@ void SenalVivo::_maq_exito() {
   _maq_panel = false;
   ++_exitos_total;
   if (_maq->volver_a) {
-    const int tok = app_.reproductor->token_play;
+    const int tok = app_.reproductor->token();
     dueno_->despues(4500, [this, tok] { _maq_pildora(tok); });
   }
 }
@@ -478,7 +478,7 @@ void SenalVivo::_maq_exito() {
 void SenalVivo::_maq_programar() {
   _maq_job.cancelar();
   if (!_maq) return;
-  const int gen = _maq_gen, tok = app_.reproductor->token_play;
+  const int gen = _maq_gen, tok = app_.reproductor->token();
   int64_t espera = -1;
   if (_maq->esperando()) espera = std::max<int64_t>(50, _maq->reintento_en() - _ms());
   else if (_maq->fase == reconexion::F_TODAS && _maq->panel_auto) espera = 1000;
@@ -487,7 +487,7 @@ void SenalVivo::_maq_programar() {
 }
 
 void SenalVivo::_maq_paso(int gen, int tok) {
-  if (!_maq || gen != _maq_gen || app_._cerrando || tok != app_.reproductor->token_play) return;
+  if (!_maq || gen != _maq_gen || app_._cerrando || tok != app_.reproductor->token()) return;
   const auto a = _maq->tick(_ms());
   if (a != reconexion::NADA) {
     _aplicar_maq(a);
@@ -499,7 +499,7 @@ void SenalVivo::_maq_paso(int gen, int tok) {
 
 void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
   auto& r = *app_.reproductor;
-  if (!_maq || !r.actual || r.actual->t != "live") return;
+  if (!_maq || !r.actual() || r.actual()->t != "live") return;
   _recuperando = _maq->en_recuperacion();
   switch (a.tipo) {
     case TipoAccion::abrir: {
@@ -507,8 +507,8 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
       if (_maq_lista.empty()) return;
       const ItemPtr senal =
           _maq_lista[static_cast<size_t>(std::clamp(a.indice, 0, static_cast<int>(_maq_lista.size()) - 1))];
-      const ColaItems cola = r.cola;
-      const int idx = r.cola_idx;
+      const ColaItems cola = r.cola();
+      const int idx = r.indice_cola();
       const auto& cg = app_.guia->cola();
       const bool variante = std::find(cg.begin(), cg.end(), senal->id) == cg.end() && _maq_lista.size() > 1;
       // The variant carries the whole list beside it, so the same list (and machine) comes back.
@@ -518,19 +518,19 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
       return;
     }
     case TipoAccion::esperar: {
-      _recon_tok = r.token_play;
+      _recon_tok = r.token();
       r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
         j.detener();
         return 0;
       });
       const std::string txt = _maq->texto_conectando();
       app_.estado(txt);
-      if (video_mapeado()) _banda(Reproductor::_nombre_ver(*r.actual), txt, 0);
+      if (video_mapeado()) _banda(Reproductor::_nombre_ver(*r.actual()), txt, 0);
       _maq_programar();
       return;
     }
     case TipoAccion::todas:
-      _recon_tok = r.token_play;
+      _recon_tok = r.token();
       r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
         j.detener();
         return 0;
@@ -546,7 +546,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
 void SenalVivo::_reconectar(double ahora) {
   (void)ahora;
   const auto& r = *app_.reproductor;
-  if (!r.actual || r.actual->t != "live") return;
+  if (!r.actual() || r.actual()->t != "live") return;
   ++_recon_n;
   ++_cortes_total;
   auto& m = _maq_get();
@@ -569,7 +569,7 @@ void SenalVivo::_maq_panel_mostrar() {
   const size_t n = _maq_lista.size();
   const auto& r = *app_.reproductor;
   const auto& cg = app_.guia->cola();
-  const bool guia = r.actual && std::find(cg.begin(), cg.end(), r.actual->id) != cg.end();
+  const bool guia = r.actual() && std::find(cg.begin(), cg.end(), r.actual()->id) != cg.end();
   OpcionesBanda o;
   o.botones.emplace_back("Reintentar ahora", [this] {
     _maq_boton([](reconexion::Maquina& m, int64_t t) { return m.reintentar(t); });
@@ -596,7 +596,7 @@ void SenalVivo::_maq_salir(bool guia) {
 }
 
 void SenalVivo::_maq_pildora(int tok) {
-  if (!_maq || tok != app_.reproductor->token_play || app_._cerrando || !_maq->volver_a ||
+  if (!_maq || tok != app_.reproductor->token() || app_._cerrando || !_maq->volver_a ||
       _maq->fase != reconexion::REPRODUCIENDO)
     return;
   if (!video_mapeado()) return;

@@ -88,7 +88,7 @@ std::string Superficie::video() const {
 void Superficie::_reenganchar_vlc() {
   auto& r = *app_.reproductor;
   const std::string v = video();
-  if (!r.mp || v.empty()) return;
+  if (!r.jugador() || v.empty()) return;
   try {
     tk::actualizar(true);
     if (!tk::existe(v)) return;
@@ -194,7 +194,7 @@ void Superficie::toggle_mute() {
 }
 
 void Superficie::_aplicar_vol() {
-  if (auto& mp = app_.reproductor->mp) {
+  if (auto& mp = app_.reproductor->jugador()) {
     try {
       // While the corner box is heard the main player stays muted.
       mp->volumen(volumen_, silenciado_ || (app_.pip && app_.pip->se_oye()));
@@ -254,7 +254,7 @@ void Superficie::leer_ajustes(int volumen, std::string_view aspecto) {
 
 void Superficie::_aplicar_aspecto() {
   auto& r = *app_.reproductor;
-  if (!r.mp) return;
+  if (!r.jugador()) return;
   // The picture settings take the player's input lock, which a pending stop may hold for
   // long: the UI thread does not wait on it, it comes back.
   if (r._vlc_ocupado()) {
@@ -269,9 +269,9 @@ void Superficie::_aplicar_aspecto() {
       h = entero({"winfo", "height", Obj(v)});
     }
     unsigned vw = 0, vh = 0;
-    if (aspecto_ == "zoom115" || aspecto_ == "zoom133") std::tie(vw, vh) = r.mp->tamano();
+    if (aspecto_ == "zoom115" || aspecto_ == "zoom133") std::tie(vw, vh) = r.jugador()->tamano();
     const fi::Ajuste a = fi::ajuste(aspecto_, w, h, vw, vh);
-    r.mp->formato(a.aspecto, a.recorte);
+    r.jugador()->formato(a.aspecto, a.recorte);
     // The retry does not cancel what the slot held.
     if (a.esperar_tamano) _aspecto_job = dueno_->despues(800, [this] { _aplicar_aspecto(); });
   } catch (...) {
@@ -324,7 +324,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});
     _fs_custom_override = false;
     if (_prev_geom) tk::llamar({"wm", "geometry", ".", fi::texto_geometria(*_prev_geom)});
-    app_.navegacion->panels = true;
+    app_.navegacion->restaurar_paneles();
     tk::llamar({".", "configure", "-cursor", ""});
     if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
     if (arbol) {
@@ -337,7 +337,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     app_.barra_tv->_viendo_refrescar();
     if (b && b->btn_full) b->btn_full->set_texto(app::ic("full"));
     app_.navegacion->_mostrar_vista();
-    if (arbol) app_.esqueleto->rail()._marcar_rail(app_.navegacion->seccion);
+    if (arbol) app_.esqueleto->rail()._marcar_rail(app_.navegacion->seccion());
     tk::actualizar(true);
     _reenganchar_vlc();
     dueno_->despues(60, [this] { _reenganchar_vlc(); });
@@ -401,7 +401,7 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
   };
   filas.push_back(std::move(dormir));
   const auto& r = *app_.reproductor;
-  if (r.mp && r.actual && (r.actual->t == "vod" || r.actual->t == "ep")) {
+  if (r.jugador() && r.actual() && (r.actual()->t == "vod" || r.actual()->t == "ep")) {
     FilaPanel vel;
     vel.t = "Velocidad";
     vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes->_filas_velocidad()}; };
@@ -417,7 +417,7 @@ void Superficie::_menu_mas() {
 
 std::optional<std::filesystem::path> Superficie::captura() {
   auto& r = *app_.reproductor;
-  if (!r.mp || !r.actual) return std::nullopt;
+  if (!r.jugador() || !r.actual()) return std::nullopt;
   std::filesystem::path ruta;
   try {
     const auto carpeta = plataforma::carpeta_imagenes() / std::string(app::NOMBRE_APP);
@@ -437,7 +437,7 @@ std::optional<std::filesystem::path> Superficie::captura() {
       }
       if (errno != EEXIST || n >= 1000) throw std::runtime_error(std::string("captura: ") + std::strerror(errno));
     }
-    const bool hecho = !r._vlc_ocupado() && r.mp->captura(ruta.string()) && png_escrito(ruta);
+    const bool hecho = !r._vlc_ocupado() && r.jugador()->captura(ruta.string()) && png_escrito(ruta);
     if (!hecho) {
       std::error_code ec;
       std::filesystem::remove(ruta, ec);

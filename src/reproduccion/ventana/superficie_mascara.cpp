@@ -56,7 +56,7 @@ void Superficie::_mascara_entrar() {
     app_.estado("Este skin todavía no tiene mini reproductor con máscara.");
     return;
   }
-  if (!r.mp || !r.actual) {
+  if (!r.jugador() || !r.actual()) {
     app_.estado("Elige un canal y luego abre el mini reproductor (Ctrl+M).");
     return;
   }
@@ -97,7 +97,7 @@ void Superficie::_mascara_entrar() {
   o.tema = tema;
   o.carpeta = carpeta;
   o.acciones = std::move(acc);
-  o.titulo = Reproductor::_nombre_ver(*r.actual);
+  o.titulo = Reproductor::_nombre_ver(*r.actual());
   o.tam = tam;
   o.pos = pos;
   o.dpi = dpi;
@@ -116,8 +116,8 @@ void Superficie::_mascara_entrar() {
     app_.estado("No se pudo abrir el mini reproductor.");
     return;
   }
-  _mascara_titulo = Reproductor::_nombre_ver(*r.actual);
-  _mascara_logo(r.actual, _mascara_titulo);
+  _mascara_titulo = Reproductor::_nombre_ver(*r.actual());
+  _mascara_logo(r.actual(), _mascara_titulo);
   tk::actualizar(true);
   _mascara->prestar_video(video());
   tk::llamar({"wm", "withdraw", "."});
@@ -214,11 +214,11 @@ void Superficie::_mascara_vigia() {
     if (!_mascara->minimizada()) {
       _mascara->ajustar_video();
       auto& r = *app_.reproductor;
-      const std::string t = r.actual ? Reproductor::_nombre_ver(*r.actual) : std::string();
+      const std::string t = r.actual() ? Reproductor::_nombre_ver(*r.actual()) : std::string();
       if (t != _mascara_titulo) {
         _mascara_titulo = t;
         _mascara->poner_titulo(t);
-        _mascara_logo(r.actual, t);
+        _mascara_logo(r.actual(), t);
       }
     }
   } catch (const std::exception& e) {

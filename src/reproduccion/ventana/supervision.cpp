@@ -73,20 +73,20 @@ void Supervision::_tick() {
     ++_t1h_n;
     if (_t1h_n % 10 == 0) _vigilar_pc();
     auto& r = *app_.reproductor;
-    if (r.mp && r.actual && !r._vlc_ocupado()) {
-      const ItemPtr it = r.actual;
-      const int st = r.mp->estado();
+    if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
+      const ItemPtr it = r.actual();
+      const int st = r.jugador()->estado();
       const auto e = apertura::estado_de(st);
       _actualizar_play_icon(jugando(e));
       if (e == E::cargando) app_.estado("Cargando: " + it->n + "…");
       if (it->t == "live") {
         app_.senal->_vigilar_corte(st);
       } else if (es_pelicula(*it)) {
-        double ln = static_cast<double>(r.mp->longitud());
-        const int64_t tm = r.mp->tiempo();
-        const int tok = r.token_play;
+        double ln = static_cast<double>(r.jugador()->longitud());
+        const int64_t tm = r.jugador()->tiempo();
+        const int tok = r.token();
         _vigilar_vod(st, tm);
-        if (tok == r.token_play && r.actual == it) {
+        if (tok == r.token() && r.actual() == it) {
           const bool nativa = ln > 0;
           if (!nativa && (e == E::reproduciendo || e == E::pausado)) ln = r._dur_aprox();
           if (ln > 0 && tm >= 0) {
@@ -102,14 +102,14 @@ void Supervision::_tick() {
             }
             if (auto* c = app_.controles->barra()) {
               if (!(c->seek && c->seek->arrastrando)) {
-                if (c->seek) c->seek->set(nativa ? tm / ln : r.mp->posicion());
+                if (c->seek) c->seek->set(nativa ? tm / ln : r.jugador()->posicion());
                 texto(c->lbl_t1, app::fmt_t(static_cast<double>(tm)));
               }
               texto(c->lbl_t2, app::fmt_t(ln));
             }
             if (it->t == "vod" && nativa) _fin_vigilar(tm, static_cast<int64_t>(ln));
           }
-          if (e == E::terminado && _fin_token != r.token_play) fin_de_titulo(st);
+          if (e == E::terminado && _fin_token != r.token()) fin_de_titulo(st);
         }
       }
     }
@@ -121,22 +121,22 @@ void Supervision::_tick() {
 
 void Supervision::fin_de_titulo(int) {
   auto& r = *app_.reproductor;
-  const ItemPtr it = r.actual;
+  const ItemPtr it = r.actual();
   const std::string k = app_.memoria->_kp(*it);
   fin_titulo::Entrada en;
   en.terminado = true;
-  en.token_play = r.token_play;
+  en.token_play = r.token();
   en.fin_token = _fin_token;
   en.last_length = static_cast<double>(_last_length);
   en.last_time = static_cast<double>(_last_time);
   try {
-    en.posicion = r.mp->posicion();
+    en.posicion = r.jugador()->posicion();
   } catch (...) {
   }
   en.error = r.error_reproduccion();
-  en.tick_bueno = _tick_token == r.token_play;
+  en.tick_bueno = _tick_token == r.token();
   en.tipo = it->t;
-  en.hay_siguiente = r.cola_idx >= 0 && r.cola_idx + 1 < static_cast<int>(r.cola.size());
+  en.hay_siguiente = r.indice_cola() >= 0 && r.indice_cola() + 1 < static_cast<int>(r.cola().size());
   if (!en.hay_siguiente && it->t == "ep") {
     try {
       en.hay_temporada = _ep_siguiente_temporada(*it).has_value();
@@ -148,7 +148,7 @@ void Supervision::fin_de_titulo(int) {
   if (auto n = _vod_reint.find(k); n != _vod_reint.end()) en.cortes = n->second;
   const fin_titulo::Decision d = fin_titulo::decidir(en);
   if (!d.marcar) return;
-  _fin_token = r.token_play;
+  _fin_token = r.token();
   if (d.borrar_progreso) {
     app_.cfg->setdefault("progreso", app::Json::object())[k] = 0;
     app_._guardar_config();
@@ -184,7 +184,7 @@ void Supervision::_actualizar_ctrl_info() {
   auto* pb = app_.controles->barra();
   if (!pb) return;
   auto& c = *pb;
-  const ItemPtr it = r.actual;
+  const ItemPtr it = r.actual();
   auto ocultar = [](const std::string& w) {
     if (!w.empty()) tk::llamar({"pack", "forget", Obj(w)});
   };
@@ -245,10 +245,10 @@ void Supervision::_actualizar_ctrl_info() {
 void Supervision::_actualizar_sub() {
   auto& r = *app_.reproductor;
   auto* c = app_.controles->barra();
-  if (!r.actual || !c) return;
+  if (!r.actual() || !c) return;
   std::vector<std::string> partes;
-  if (r.actual->t == "live" && !r.programa().empty()) partes.push_back("Ahora: " + r.programa());
-  else if (std::string s = _sub_ctrl(*r.actual); !s.empty()) partes.push_back(std::move(s));
+  if (r.actual()->t == "live" && !r.programa().empty()) partes.push_back("Ahora: " + r.programa());
+  else if (std::string s = _sub_ctrl(*r.actual()); !s.empty()) partes.push_back(std::move(s));
   if (!r.resolucion().empty()) partes.push_back(r.resolucion());
   std::string linea;
   for (const auto& p : partes) linea += (linea.empty() ? "" : "  ·  ") + p;
@@ -258,14 +258,14 @@ void Supervision::_actualizar_sub() {
 std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
   if (!it.sub.empty()) return it.sub;
   const std::string sec = it.t == "ep" ? "series" : it.t;
-  const auto& n = app_.navegacion->cat_nombre;
+  const auto& n = app_.navegacion->nombres_cat();
   if (auto f = n.find({sec, it.cid}); f != n.end()) return f->second;
   return {};
 }
 
 void Supervision::_actualizar_logo() {
   auto* pb = app_.controles->barra();
-  const ItemPtr it = app_.reproductor->actual;
+  const ItemPtr it = app_.reproductor->actual();
   if (!it || !pb || pb->lbl_logo.empty()) return;
   auto& c = *pb;
   std::shared_ptr<tk::Foto> foto;
@@ -296,10 +296,10 @@ void Supervision::_actualizar_play_icon(bool reproduciendo) {
 
 void Supervision::saltar(int seg) {
   auto& r = *app_.reproductor;
-  if (!r.mp || !r.actual || !es_pelicula(*r.actual)) return;
+  if (!r.jugador() || !r.actual() || !es_pelicula(*r.actual())) return;
   try {
-    if (r.mp->longitud() > 0) {
-      const int64_t t = r.mp->tiempo();
+    if (r.jugador()->longitud() > 0) {
+      const int64_t t = r.jugador()->tiempo();
       if (t < 0) return;
       const int64_t destino = t + seg * 1000LL;
       r._intro_salto(t, destino);
@@ -311,7 +311,7 @@ void Supervision::saltar(int seg) {
     }
     const double d = r._dur_aprox();
     if (d > 0) {
-      const double p = std::clamp(r.mp->posicion() + seg * 1000.0 / d, 0.0, 0.99);
+      const double p = std::clamp(r.jugador()->posicion() + seg * 1000.0 / d, 0.0, 0.99);
       r._vlc([p](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(p);
         return 0;
@@ -323,9 +323,9 @@ void Supervision::saltar(int seg) {
 
 void Supervision::_seek_cb(double v, bool final) {
   auto& r = *app_.reproductor;
-  if (!r.mp || !r.actual || r.actual->t == "live") return;
+  if (!r.jugador() || !r.actual() || r.actual()->t == "live") return;
   try {
-    double L = static_cast<double>(r.mp->longitud());
+    double L = static_cast<double>(r.jugador()->longitud());
     if (L <= 0) L = r._dur_aprox();
     if (auto* c = app_.controles->barra(); c && L > 0) texto(c->lbl_t1, app::fmt_t(v * L));
     if (final) {
@@ -350,7 +350,7 @@ std::optional<std::pair<Supervision::Json, Supervision::Json>> Supervision::_ep_
 }
 
 bool Supervision::_temporada_siguiente() {
-  const ItemPtr it = app_.reproductor->actual;
+  const ItemPtr it = app_.reproductor->actual();
   if (!it || it->t != "ep") return false;
   std::optional<std::pair<Json, Json>> sig;
   try {
@@ -373,24 +373,24 @@ bool Supervision::_temporada_siguiente() {
 
 void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
   auto& r = *app_.reproductor;
-  const int tok = r.token_play;
+  const int tok = r.token();
   if (!post_play::umbral_ms(ln)) return;
   if (_fin_calc != tok) {
     _fin_calc = tok;
     _fin_sug.reset();
-    _fin_it = r.actual;
+    _fin_it = r.actual();
     _fin_fuera = false;
     // Published lists are immutable: the job reads the same one the window shows.
-    const auto& datos = app_.navegacion->datos;
+    const auto& datos = app_.navegacion->datos();
     const auto sec = datos.find("vod");
     // Without the film list nothing is computed for this playback.
     if (sec == datos.end() || !sec->second.lista) throw std::runtime_error("sin lista de películas");
     const secciones::Publicado lista = sec->second.lista;
     std::map<std::string, std::string> cats;
-    for (const auto& [clave, nombre] : app_.navegacion->cat_nombre)
+    for (const auto& [clave, nombre] : app_.navegacion->nombres_cat())
       if (clave.first == "vod") cats[clave.second] = nombre;
     const bool parental = app_.memoria->_parental();
-    auto peli = r.actual;
+    auto peli = r.actual();
     auto indices = app_.detalle->indices();
     red::Cliente* cli = app_.cliente_http.get();
     app_.ejecutar(
@@ -424,7 +424,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
 }
 
 bool Supervision::_fin_listas() const {
-  return _fin_sug && !_fin_sug->empty() && _fin_calc == app_.reproductor->token_play && !_fin_fuera;
+  return _fin_sug && !_fin_sug->empty() && _fin_calc == app_.reproductor->token() && !_fin_fuera;
 }
 
 void Supervision::_fin_termino() {
@@ -500,7 +500,7 @@ void Supervision::_fin_panel(bool termino) {
   auto elegir = [this, vida](const ItemCatalogo& x) {
     if (!vida.vivo()) return;
     _fin_cerrar(true);
-    if (app_.reproductor->actual) app_.reproductor->detener();
+    if (app_.reproductor->actual()) app_.reproductor->detener();
     app_.detalle->abrir_detalle_vod(catalogo::a_json(x));
   };
   auto pintar = std::make_shared<std::function<void()>>();
@@ -525,7 +525,7 @@ void Supervision::_fin_panel(bool termino) {
     int cuantos = 5;
     try {
       const std::string ref =
-          app_.reproductor->actual && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string(".");
+          app_.reproductor->actual() && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string(".");
       const int W = tk::llamar({"winfo", "width", Obj(ref)}).entero();
       cuantos = std::max(3, std::min(7, (W - app::dp(60)) / (pw + app::dp(10))));
     } catch (...) {
@@ -572,7 +572,7 @@ void Supervision::_fin_panel(bool termino) {
     if (!tk::llamar({"winfo", "exists", Obj(top)}).entero()) return;
     try {
       std::string v = ".";
-      if (app_.reproductor->actual && app_.esqueleto->construido()) {
+      if (app_.reproductor->actual() && app_.esqueleto->construido()) {
         const std::string vid = app_.esqueleto->browse().video;
         if (tk::llamar({"winfo", "ismapped", Obj(vid)}).entero()) v = vid;
       }
@@ -602,7 +602,7 @@ void Supervision::_fin_panel(bool termino) {
 
 void Supervision::_vod_cortado() {
   auto& r = *app_.reproductor;
-  const ItemPtr it = r.actual;
+  const ItemPtr it = r.actual();
   if (!it) return;
   const std::string k = app_.memoria->_kp(*it);
   app_.cfg->setdefault("progreso", app::Json::object())[k] = _last_time;
@@ -611,11 +611,11 @@ void Supervision::_vod_cortado() {
   const int n = _vod_reint.count(k) ? _vod_reint[k] : 0;
   _vod_corte[k] = _last_time;
   std::optional<ColaItems> cola;
-  if (!r.cola.empty()) cola = r.cola;
+  if (!r.cola().empty()) cola = r.cola();
   auto reintentar = [this, it, cola, vida = app::Vigia(vida_)](bool autom) {
     if (!vida.vivo()) return;
     auto& r = *app_.reproductor;
-    if (r.actual.get() != it.get() || app_._cerrando) return;
+    if (r.actual().get() != it.get() || app_._cerrando) return;
     if (!autom) {
       _vod_reint.clear();
       _vod_corte.clear();
@@ -636,8 +636,8 @@ void Supervision::_vod_cortado() {
 
 void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm) {
   auto& r = *app_.reproductor;
-  if (!r.actual) return;
-  const std::pair<std::string, std::string> k{r.actual->t, r.actual->id};
+  if (!r.actual()) return;
+  const std::pair<std::string, std::string> k{r.actual()->t, r.actual()->id};
   if (_vig_item != k) {
     _vig_item = k;
     _vig = vigilante_vod::VigilanteVod();
@@ -650,9 +650,9 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
   const int64_t pos = std::max<int64_t>(0, tm.value_or(0));
   const auto a = _vig.ver(pos, bytes, quiere, true, false, e == E::terminado, monotono_ms());
   if (a == vigilante_vod::Accion(vigilante_vod::NADA)) return;
-  const ItemPtr it = r.actual;
+  const ItemPtr it = r.actual();
   std::optional<ColaItems> cola;
-  if (!r.cola.empty()) cola = r.cola;
+  if (!r.cola().empty()) cola = r.cola();
   if (a == vigilante_vod::Accion(vigilante_vod::RENDIRSE)) {
     r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
       j.detener();
@@ -665,7 +665,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
                        [this, it, cola, vida = app::Vigia(vida_)] {
                          if (!vida.vivo()) return;
                          auto& r = *app_.reproductor;
-                         if (r.actual.get() != it.get() || app_._cerrando) return;
+                         if (r.actual().get() != it.get() || app_._cerrando) return;
                          app_.senal->_banda_ocultar();
                          r.reproducir(it, cola ? &*cola : nullptr);
                        });
@@ -704,7 +704,7 @@ void Supervision::_abrir_reciente(const ItemPtr& it) {
     _reproducir_ep_reciente(it);
   } else {
     auto& nav = *app_.navegacion;
-    nav.ir(es_media(nav.ultima_browse) ? nav.ultima_browse : "live");
+    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "live");
     const ColaItems cola{it};
     app_.reproductor->reproducir(it, &cola);
   }
@@ -739,8 +739,8 @@ void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
     return;
   }
   auto& nav = *app_.navegacion;
-  if (nav.seccion == "home" || nav.seccion == "guia" || nav.seccion == "conexion")
-    nav.ir(es_media(nav.ultima_browse) ? nav.ultima_browse : "vod");
+  if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
+    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "vod");
   app_.detalle->_ocultar_detalle();
   const ColaItems cola{it};
   app_.reproductor->reproducir(it, &cola, desde_cero);
@@ -749,8 +749,8 @@ void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
 void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   if (!it) return;
   auto& nav = *app_.navegacion;
-  if (nav.seccion == "home" || nav.seccion == "guia" || nav.seccion == "conexion")
-    nav.ir(es_media(nav.ultima_browse) ? nav.ultima_browse : "series");
+  if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
+    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "series");
   app_.detalle->_ocultar_detalle();
   const ColaItems cola{it};
   app_.reproductor->reproducir(it, &cola, desde_cero);
@@ -774,7 +774,7 @@ void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
 void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
   auto& r = *app_.reproductor;
   // The user has moved on: another title, or another kind of item with the same id.
-  if (!r.actual || r.actual->id != empezado->id || r.actual->t != empezado->t) return;
+  if (!r.actual() || r.actual()->id != empezado->id || r.actual()->t != empezado->t) return;
   auto temporadas = app::temporadas_de(data);
   const std::string cid = empezado->cid, icon = empezado->icon, sid = empezado->sid, sn = empezado->sn;
   fin_titulo::HacerFilas filas = [cid, icon, sid, sn](const std::string& clave, const Json& eps) {

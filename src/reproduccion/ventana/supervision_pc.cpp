@@ -39,9 +39,9 @@ void Supervision::_vigilar_pc() {
   if (app_._cerrando) return;
   auto& r = *app_.reproductor;
   std::optional<E> e;
-  if (r.mp && r.actual && !r._vlc_ocupado()) {
+  if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
     try {
-      e = apertura::estado_de(r.mp->estado());
+      e = apertura::estado_de(r.jugador()->estado());
     } catch (...) {
     }
   }
@@ -49,7 +49,7 @@ void Supervision::_vigilar_pc() {
   vigilancia_pc::Pasada p;
   p.jugador = jugando(e) ? vigilancia_pc::Jugador::reproduciendo
                          : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
-  p.pelicula = r.actual && es_pelicula(*r.actual);
+  p.pelicula = r.actual() && es_pelicula(*r.actual());
   p.temporizador = r.temporizador_activo();
   p.horas = horas_sigues(*app_.cfg);
   p.caja_abierta = !_sig_win.empty();
@@ -125,9 +125,9 @@ void Supervision::_sigues_popup() {
     if (!vida.vivo() || _sig_win != w || app_._cerrando) return;
     auto& r = *app_.reproductor;
     bool juega = false;
-    if (r.mp && r.actual) {
+    if (r.jugador() && r.actual()) {
       try {
-        juega = jugando(apertura::estado_de(r.mp->estado()));
+        juega = jugando(apertura::estado_de(r.jugador()->estado()));
       } catch (...) {
       }
     }

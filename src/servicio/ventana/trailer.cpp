@@ -121,20 +121,20 @@ void Trailer::fin_curso() {
 
 void Trailer::pausar() {
   auto& rp = *app_.reproductor;
-  if (!rp.actual || (rp.actual->t != "vod" && rp.actual->t != "ep") || !rp.mp || rp._vlc_ocupado()) return;
+  if (!rp.actual() || (rp.actual()->t != "vod" && rp.actual()->t != "ep") || !rp.jugador() || rp._vlc_ocupado()) return;
   using E = apertura::Estado;
-  const auto st = apertura::estado_de(rp.mp->estado());
+  const auto st = apertura::estado_de(rp.jugador()->estado());
   if (st != E::reproduciendo && st != E::cargando && st != E::abriendo) return;
   rp.play_pausa();
-  pausado_ = rp.actual;
+  pausado_ = rp.actual();
 }
 
 void Trailer::reanudar() {
   auto p = std::move(pausado_);
   pausado_.reset();
   auto& rp = *app_.reproductor;
-  if (!p || rp.actual != p || !rp.mp || rp._vlc_ocupado()) return;
-  if (apertura::estado_de(rp.mp->estado()) == apertura::Estado::pausado) rp.play_pausa();
+  if (!p || rp.actual() != p || !rp.jugador() || rp._vlc_ocupado()) return;
+  if (apertura::estado_de(rp.jugador()->estado()) == apertura::Estado::pausado) rp.play_pausa();
 }
 
 void Trailer::_trailer_sin(const std::string& texto) {

@@ -104,7 +104,7 @@ bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() ==
 
 void BarraTv::_viendo_iniciar() {
   if (!app_.sesion->conectado || app_._cerrando || iconica() || barra_tv_.empty() ||
-      app_.navegacion->seccion == "conexion")
+      app_.navegacion->seccion() == "conexion")
     return;
   try {
     std::vector<enviar_tv::TvEmparejado> tvs;
@@ -195,7 +195,7 @@ std::optional<VistaTv> BarraTv::_viendo_actual() {
 }
 
 const ItemCatalogo* BarraTv::_viendo_item(const FotoTv& f) const {
-  const auto& datos = app_.navegacion->datos;
+  const auto& datos = app_.navegacion->datos();
   const auto i = datos.find(viendo::donde(f).first);
   if (i == datos.end()) return nullptr;
   return viendo::item(f, i->second.items());
@@ -265,7 +265,7 @@ std::string BarraTv::boton_play() const { return _bt_play ? _bt_play->ruta() : s
 void BarraTv::_viendo_refrescar() {
   if (barra_tv_.empty() || !tk::existe(barra_tv_)) return;
   std::optional<VistaTv> v;
-  if (app_.sesion->conectado && !app_.superficie->fullscreen() && app_.navegacion->seccion != "conexion")
+  if (app_.sesion->conectado && !app_.superficie->fullscreen() && app_.navegacion->seccion() != "conexion")
     v = _viendo_actual();
   if (!control_tv::mostrar_barra(v.has_value(), true, 0)) {
     if (mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")

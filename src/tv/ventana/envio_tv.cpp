@@ -151,7 +151,7 @@ int64_t EnvioTv::_posicion(const ItemPtr& it) {
   int64_t pos = 0;
   auto& r = *app_.reproductor;
   try {
-    if (it && r.actual.get() == it.get() && r.mp && !r._vlc_ocupado()) pos = std::max<int64_t>(0, r.mp->tiempo());
+    if (it && r.actual().get() == it.get() && r.jugador() && !r._vlc_ocupado()) pos = std::max<int64_t>(0, r.jugador()->tiempo());
   } catch (...) {
     pos = 0;
   }
@@ -175,8 +175,8 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
   try {
     if (app_.pip) app_.pip->_pip_cerrar();
     auto& r = *app_.reproductor;
-    if (!it || !suelta_.antes(it->t, r.actual != nullptr, r._reproduciendo())) return {};
-    ItemPtr recordado = r.actual;
+    if (!it || !suelta_.antes(it->t, r.actual() != nullptr, r._reproduciendo())) return {};
+    ItemPtr recordado = r.actual();
     r._guardar_progreso_actual();
     r.descartar_pendientes();
     r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
@@ -185,7 +185,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
     });
     return [this, recordado, w = std::weak_ptr<int>(vida_)] {
       if (w.expired()) return;
-      if (suelta_.retomar(app_.reproductor->actual == recordado)) app_.reproductor->reproducir(recordado);
+      if (suelta_.retomar(app_.reproductor->actual() == recordado)) app_.reproductor->reproducir(recordado);
     };
   } catch (...) {
     app_._log_exc_lim("soltar_antes_de_enviar");
@@ -196,7 +196,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
 void EnvioTv::_soltar_al_enviar(const ItemPtr& it) {
   try {
     auto& r = *app_.reproductor;
-    if (suelta_.al_enviar(it ? it->t : "", r.actual != nullptr, r._reproduciendo())) r.detener("");
+    if (suelta_.al_enviar(it ? it->t : "", r.actual() != nullptr, r._reproduciendo())) r.detener("");
   } catch (...) {
     app_._log_exc_lim("soltar_al_enviar");
   }
@@ -780,9 +780,9 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
           auto it = item_de(f);
           if (it->id != *ult) continue;
           auto& r = *app_.reproductor;
-          if (r.actual && r.actual->id == it->id && r.mp && !r._vlc_ocupado()) {
+          if (r.actual() && r.actual()->id == it->id && r.jugador() && !r._vlc_ocupado()) {
             try {
-              pos = static_cast<double>(std::max<int64_t>(0, r.mp->tiempo()));
+              pos = static_cast<double>(std::max<int64_t>(0, r.jugador()->tiempo()));
             } catch (...) {
               pos = 0;
             }
