@@ -8,6 +8,7 @@
 #include "reproduccion_comun.h"
 
 #include "fakes/vivo_falso.h"
+#include "gui/sesion_por_dentro.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
 
@@ -59,8 +60,8 @@ int main(int argc, char** argv) {
   Reproductor::opciones_extra().push_back("--vout=xcb_x11");
   fakes::VivoFalso vivo;
   auto a = ent.ventana();
-  a->sesion->base = vivo.url();
-  a->sesion->formatos = {"ts"};
+  SesionPorDentro::base(*a->sesion) = vivo.url();
+  SesionPorDentro::formatos(*a->sesion) = {"ts"};
   auto& r = *a->reproductor;
   tk::Dueno dueno;
   std::function<void()> tic = [&] {

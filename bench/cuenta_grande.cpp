@@ -161,7 +161,7 @@ Vuelta entrar(const DemoAparte& d, const std::filesystem::path& datos) {
   olvidar_pico();
   const auto t0 = reloj::now();
   tk::llamar({"event", "generate", a->e_pass, "<KeyPress>", "-keysym", "Return"});
-  exigir(hasta([&] { return a->sesion->conectado; }), "no se conectó");
+  exigir(hasta([&] { return a->sesion->conectado(); }), "no se conectó");
   a->navegacion->ir("vod");
   auto& lista = *a->esqueleto->browse().lista_items;
   exigir(hasta([&] {

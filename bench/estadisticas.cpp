@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     tk::llamar({e, "insert", 0, t});
   }
   a->sesion->conectar();
-  if (!hasta([&] { return a->sesion->conectado; })) {
+  if (!hasta([&] { return a->sesion->conectado(); })) {
     std::fprintf(stderr, "no se pudo ingresar\n");
     return 1;
   }

@@ -17,6 +17,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
+#include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "plataforma/carpetas.h"
 #include "soporte/carpeta_temporal.h"
@@ -86,11 +87,11 @@ int main(int argc, char** argv) {
     return true;
   };
   // A first sign-in gives the server address the list cache is keyed by.
-  if (!entrar() || !hasta([&] { return a->sesion->conectado; })) {
+  if (!entrar() || !hasta([&] { return a->sesion->conectado(); })) {
     std::fprintf(stderr, "no se pudo ingresar\n");
     return 1;
   }
-  const std::string base = a->sesion->base;
+  const std::string base = a->sesion->base();
   a->sesion->cerrar_sesion();
   {
     fakes::OpcionesCatalogo op;
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const bool ok = hasta([&] {
-      if (!a->sesion->conectado || a->navegacion->seccion() != "home" || !a->inicio) return false;
+      if (!a->sesion->conectado() || a->navegacion->seccion() != "home" || !a->inicio) return false;
       const Inicio& h = *a->inicio;
       return h.estado_hero == "datos" && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
     });
@@ -134,14 +135,15 @@ int main(int argc, char** argv) {
   // The wheel over a home whose nine rows are all full.
   if (!hasta([&] { return a->navegacion->seccion() == "conexion"; }) || !entrar() ||
       !hasta([&] {
-        return a->sesion->conectado && a->navegacion->seccion() == "home" && a->inicio &&
-               a->inicio->estado_hero == "datos" && a->inicio->filas.at("vod").cards.size() >= 20 &&
-               !a->inicio->filas.at("live").cards.empty() && !a->inicio->corridas.trabajando;
+        if (!a->sesion->conectado() || a->navegacion->seccion() != "home" || !a->inicio) return false;
+        const InicioPorDentro i(*a->inicio);
+        return i.estado_hero == "datos" && i.filas.at("vod").cards.size() >= 20 && !i.filas.at("live").cards.empty() &&
+               !i.corridas.trabajando;
       })) {
     std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");
     return 1;
   }
-  Inicio& ini = *a->inicio;
+  InicioPorDentro ini(*a->inicio);
   std::vector<Inicio::ItemFila> pelis, partidos;
   for (const auto& t : ini.filas.at("vod").cards) pelis.push_back(t->item);
   const Inicio::ItemFila partido = ini.filas.at("live").cards.front()->item;
@@ -150,10 +152,10 @@ int main(int argc, char** argv) {
     partidos.back().key += "#" + std::to_string(i);
   }
   for (const auto& f : Inicio::FILAS)
-    ini._poner_fila(std::string(f.clave), f.tipo == "partido" ? partidos : pelis, true);
+    ini.pagina._poner_fila(std::string(f.clave), f.tipo == "partido" ? partidos : pelis, true);
   tk::llamar({"wm", "geometry", ".", "1280x720"});
   tk::actualizar();
-  ini._layout();
+  ini.pagina._layout();
   tk::actualizar();
   const std::string cv = ini.cv;
   const int px = tk::llamar({"winfo", "width", cv}).entero() / 2, py = tk::llamar({"winfo", "height", cv}).entero() / 2;

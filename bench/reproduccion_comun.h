@@ -110,7 +110,7 @@ class Entorno {
       tk::llamar({e, "insert", 0, t});
     }
     a->sesion->conectar();
-    if (!hasta([&] { return a->sesion->conectado; })) throw std::runtime_error("no se pudo entrar al panel");
+    if (!hasta([&] { return a->sesion->conectado(); })) throw std::runtime_error("no se pudo entrar al panel");
     a->reproductor->poner_guia_web([](const std::string&) {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
     });

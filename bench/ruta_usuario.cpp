@@ -188,7 +188,7 @@ class Ruta {
  private:
   // Home, hero settled, the rows of films and series drawn with their pictures.
   static bool lleno(App& a) {
-    if (!a.sesion->conectado || a.navegacion->seccion() != "home" || !a.inicio) return false;
+    if (!a.sesion->conectado() || a.navegacion->seccion() != "home" || !a.inicio) return false;
     const Inicio& h = *a.inicio;
     if (h.estado_hero == "esqueleto" || h.corridas.trabajando) return false;
     for (const char* f : {"vod", "series"}) {

@@ -1,7 +1,8 @@
 // A series answer as the server sends it: its seasons in order, and for every episode id it
 // lists, the next season found from it must come after the episode's own and hold rows.
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/catalogo.h"
+#include "catalogo/respuestas_xtream.h"
 #include "reproduccion/fin_titulo.h"
 #include "texto/json.h"
 
@@ -12,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const std::string_view texto(reinterpret_cast<const char*>(datos), largo);
   const app::Json data = ::texto::leer_json_o_nada(texto);
   if (data.is_discarded()) return 0;
-  const auto temporadas = app::temporadas_de(data);
+  const auto temporadas = xtream::temporadas_de(data);
   const fin_titulo::HacerFilas filas = [](const std::string& clave, const app::Json& eps) {
-    return app::ep_filas([](std::string_view t, const app::Json& n) { return catalogo::episodio_limpio(t, app::json_texto(n)); },
+    return xtream::ep_filas([](std::string_view t, const app::Json& n) { return catalogo::episodio_limpio(t, app::json_texto(n)); },
                          app::Json(clave), eps, "", "", "1", "Serie");
   };
   for (const auto& [clave, eps] : temporadas) {

@@ -31,7 +31,7 @@ constexpr const char* FALLO_DE_PRUEBA = "KUVO_PRUEBA_FALLO_VENTANA";
 constexpr const char* REINICIO_DE_PRUEBA = "KUVO_PRUEBA_REINICIO";
 
 void reiniciar_al_conectar(App* v) {
-  if (v->sesion->conectado) v->reiniciar();
+  if (v->sesion->conectado()) v->reiniciar();
   else v->after(200, [v] { reiniciar_al_conectar(v); });
 }
 

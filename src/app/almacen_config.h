@@ -3,7 +3,7 @@
 // at any moment leaves a complete config.json, or the previous settings in config.json.bak.
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 
 #include <condition_variable>
 #include <cstdint>

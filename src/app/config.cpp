@@ -1,6 +1,6 @@
 #include "app/config.h"
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 
 #include <algorithm>
 #include <stdexcept>

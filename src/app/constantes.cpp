@@ -16,7 +16,6 @@ const Tabla& paleta_inicial() {
 }
 
 Tabla C = paleta_inicial();
-Tabla F;
 
 const std::map<std::string_view, std::string_view> ASPECTOS_TXT = {
     {"auto", "Original (automático)"},

@@ -1,4 +1,4 @@
-// Identity, palette, font table and the fixed tables every screen shares.
+// Identity, palette and the fixed tables every screen shares.
 #pragma once
 
 #include <array>
@@ -21,10 +21,6 @@ extern Tabla C;
 // The palette as it stands before any theme is applied.
 const Tabla& paleta_inicial();
 
-// Font table: key ("ui", "bold", ...) to the name of a Tk named font. Filled by the main
-// window before any widget exists; UI thread only.
-extern Tabla F;
-
 inline constexpr std::array<std::string_view, 3> MEDIA = {"live", "vod", "series"};
 
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 9> ASPECTOS = {{
@@ -42,7 +38,7 @@ extern const std::map<std::string_view, std::string_view> ASPECTOS_TXT;
 
 inline constexpr std::array<std::string_view, 3> UAS = {
     "VLC/3.0.20 LibVLC/3.0.20",
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 "
+    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 "
     "Safari/537.36",
     "okhttp/4.9.0",
 };

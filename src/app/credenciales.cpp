@@ -1,7 +1,7 @@
 #include "app/credenciales.h"
 
 #include "app/config.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 
 namespace app {
 

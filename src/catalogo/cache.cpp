@@ -20,7 +20,8 @@
 #include <openssl/evp.h>
 #include <simdjson.h>
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
+#include "catalogo/respuestas_xtream.h"
 #include "catalogo/xtream.h"
 #include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
@@ -275,15 +276,15 @@ std::int64_t agregado_de(const Valor& v) {
 
 std::string_view clave_id(std::string_view tipo) { return tipo == "series" ? "series_id" : "stream_id"; }
 
-// The id of an entry in one form (app::id_xtream): 12, 12.0, "12" and " 012 " give "12".
+// The id of an entry in one form (xtream::id_xtream): 12, 12.0, "12" and " 012 " give "12".
 std::optional<std::string> id_usable(const Valor& v) {
   switch (v.tipo) {
     case Valor::Tipo::entero:
       if (v.i < 0) return std::nullopt;
-      return app::id_xtream_entero(static_cast<unsigned long long>(v.i));
-    case Valor::Tipo::natural: return app::id_xtream_entero(v.u);
-    case Valor::Tipo::real: return app::id_xtream_real(v.d);
-    case Valor::Tipo::texto: return app::id_xtream_texto(v.s);
+      return xtream::id_xtream_entero(static_cast<unsigned long long>(v.i));
+    case Valor::Tipo::natural: return xtream::id_xtream_entero(v.u);
+    case Valor::Tipo::real: return xtream::id_xtream_real(v.d);
+    case Valor::Tipo::texto: return xtream::id_xtream_texto(v.s);
     default: return std::nullopt;
   }
 }

@@ -1,7 +1,7 @@
 #include "catalogo/claves.h"
 
 #include "app/config.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the button and the window's callbacks. Blocking; never on the UI thread.
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/item.h"
 #include "catalogo/sesion_reglas.h"
 #include "catalogo/xtream.h"

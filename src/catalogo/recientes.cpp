@@ -1,10 +1,38 @@
 #include "catalogo/recientes.h"
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/favoritos.h"
+#include "catalogo/respuestas_xtream.h"
 
 namespace catalogo {
+
+Json recortar_por_cuenta(const Json& lista, long long tope) {
+  Json r = Json::array();
+  if (!lista.is_array()) return r;
+  std::map<std::string, long long> cuenta;
+  for (const auto& e : lista) {
+    const Json* acc = app::miembro(e, "acc");
+    // Entries without an account key share one count; "v" keeps it apart from real keys.
+    std::string k = (acc && !acc->is_null()) ? "v" + acc->dump() : std::string();
+    if (++cuenta[k] <= tope) r.push_back(e);
+  }
+  return r;
+}
+
+Json mismo_tipo(const Json& items, const Json& it) {
+  auto tipo = [](const Json& x) -> Json {
+    const Json* t = app::miembro(x, "t");
+    return t ? *t : Json();
+  };
+  Json r = Json::array();
+  if (!items.is_array()) return r;
+  Json buscado = tipo(it);
+  for (const auto& x : items) {
+    if (tipo(x) == buscado) r.push_back(x);
+  }
+  return r;
+}
 
 Json registro_reciente(const DatosItem& it, std::string_view acc, std::int64_t ts) {
   Json r = registro_favorito(it, acc);
@@ -27,7 +55,7 @@ Json agregar_reciente(const Json& recientes, const DatosItem& it, std::string_vi
       lista.push_back(r);
     }
   }
-  return app::recortar_por_cuenta(lista, MAX_RECIENTES);
+  return recortar_por_cuenta(lista, MAX_RECIENTES);
 }
 
 std::optional<std::string> ultimo_ep_de_serie(const Json& recientes, std::string_view acc, std::string_view sid,
@@ -47,8 +75,8 @@ std::optional<Continuar> serie_continuar(const DatosItem& serie, const Json& eps
   Json respuesta = Json::object();
   respuesta["episodes"] = eps_data;
   auto limpio = [](std::string_view titulo, const Json& numero) { return episodio_limpio(titulo, texto_de(numero)); };
-  for (const auto& [temporada, episodios] : app::temporadas_de(respuesta)) {
-    Json filas = app::ep_filas(limpio, Json(temporada), episodios, serie.cid, serie.icon, serie.id, serie.n);
+  for (const auto& [temporada, episodios] : xtream::temporadas_de(respuesta)) {
+    Json filas = xtream::ep_filas(limpio, Json(temporada), episodios, serie.cid, serie.icon, serie.id, serie.n);
     for (const Json& f : filas) {
       if (texto_de(f, "id") != *ep) continue;
       std::int64_t pos = 0;

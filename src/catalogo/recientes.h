@@ -16,6 +16,12 @@ inline constexpr long long MAX_RECIENTES = 60;
 // A saved position must pass this (ms) for the card to offer continuing.
 inline constexpr std::int64_t CONTINUAR_DESDE_MS = 15000;
 
+// The first `tope` entries of each account key ("acc") of a recents list, in order.
+Json recortar_por_cuenta(const Json& lista, long long tope);
+
+// The items of the same type ("t") as `it`.
+Json mismo_tipo(const Json& items, const Json& it);
+
 // A new entry: "t", "id", "n", "icon", "ext", "cid", "k", "acc", "ts", and for an item with a
 // series "sid" and "sn".
 Json registro_reciente(const DatosItem& it, std::string_view acc, std::int64_t ts);

@@ -3,7 +3,7 @@
 // the crash report sent at start-up. Pure; any thread.
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 
 #include <chrono>
 #include <cstdint>

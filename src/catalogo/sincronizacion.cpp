@@ -1,7 +1,7 @@
 #include "catalogo/sincronizacion.h"
 
+#include "app/json_valor.h"
 #include "app/trabajos.h"
-#include "app/utilidades.h"
 #include "catalogo/claves.h"
 #include "catalogo/historial.h"
 #include "texto/json.h"

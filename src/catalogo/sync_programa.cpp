@@ -1,7 +1,7 @@
 #include "catalogo/sync_programa.h"
 
 #include "app/config.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/claves.h"
 #include "plataforma/reloj.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/compartido.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "red/cabeceras.h"
 
 #include <array>

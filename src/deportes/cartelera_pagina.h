@@ -20,7 +20,7 @@ namespace cartelera {
 inline constexpr std::string_view URL = "https://cartelera.invalid/cartelera.html";
 inline constexpr std::string_view FUENTE = "Cartelera TV";  // label in the guide's footer
 inline constexpr std::string_view UA =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
+    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
 inline constexpr std::array<std::string_view, 4> CAMPOS{"hora", "competencia", "evento", "plataforma"};
 inline constexpr std::size_t TOPE_PAGINA = 8u << 20;  // bytes of the page
 inline constexpr std::string_view ERROR_FORMATO = "La cartelera no trae partidos o cambió de formato.";

@@ -1,6 +1,7 @@
 #include "inicio/detalle_reglas.h"
 
 #include "catalogo/catalogo.h"
+#include "catalogo/respuestas_xtream.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
 
@@ -115,7 +116,7 @@ std::string anio_trailer(const Json& info) {
   return a.substr(0, desplazamiento(a, 4));
 }
 
-Temporadas temporadas(const Json& eps) { return app::temporadas_de(Json{{"episodes", eps}}); }
+Temporadas temporadas(const Json& eps) { return xtream::temporadas_de(Json{{"episodes", eps}}); }
 
 std::size_t temporada_inicial(const Temporadas& t, const std::optional<std::string>& ult) {
   if (!ult || ult->empty()) return 0;

@@ -3,7 +3,7 @@
 // the episode row's columns, and the bound on fallback-cover requests. Pure; any thread.
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/item.h"
 #include "inicio/post_play.h"
 

@@ -22,7 +22,7 @@
 // `caratula_en_cache` never use the network (the last reads at most one small file).
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/item.h"
 #include "inicio/post_play.h"
 

@@ -1,6 +1,6 @@
 #include "perfiles/perfiles.h"
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "texto/unicode.h"
 
 #include <algorithm>

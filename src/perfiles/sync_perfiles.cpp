@@ -1,6 +1,6 @@
 #include "perfiles/sync_perfiles.h"
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "texto/unicode.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "reproduccion/apertura.h"
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
+#include "catalogo/respuestas_xtream.h"
 #include "red/http.h"
 #include "reproduccion/numeros.h"
 #include "texto/regex.h"
@@ -231,7 +232,7 @@ std::optional<std::string> epg_de_respuesta(const Json& r) {
     auto t = primero.find("title");
     if (t != primero.end() && t->is_string()) titulo = t->get<std::string>();
   }
-  return app::decodificar_epg(titulo);
+  return xtream::decodificar_epg(titulo);
 }
 
 std::vector<FilaApagar> filas_apagar(double apagar_t, double ahora) {

@@ -1,6 +1,7 @@
 #include "reproduccion/fin_titulo.h"
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
+#include "catalogo/respuestas_xtream.h"
 
 namespace fin_titulo {
 
@@ -8,11 +9,19 @@ namespace {
 
 // The server may write an id as a number or as a text with blanks or leading zeros.
 bool mismo_id(const Json& v, const std::string& id) {
-  if (auto t = app::id_xtream(v)) return *t == id;
+  if (auto t = xtream::id_xtream(v)) return *t == id;
   return app::json_texto(v) == id;
 }
 
 }  // namespace
+
+bool vod_fin_real(std::optional<double> longitud, std::optional<double> tiempo, std::optional<double> posicion) {
+  if (longitud && *longitud != 0 && *longitud > 0) {
+    if (!tiempo) return false;  // the comparison with an absent time fails
+    if (*tiempo >= 0 && *longitud - *tiempo < 30000) return true;
+  }
+  return posicion && *posicion > 0.97;
+}
 
 const char* nombre(Fin f) {
   switch (f) {
@@ -30,7 +39,7 @@ Decision decidir(const Entrada& e) {
   Decision d;
   if (!e.terminado || e.fin_token == e.token_play) return d;
   d.marcar = true;
-  const bool real = app::vod_fin_real(e.last_length, e.last_time, e.posicion);
+  const bool real = vod_fin_real(e.last_length, e.last_time, e.posicion);
   if (!real && e.last_time > CORTE_MIN_MS && !e.error) {
     d.fin = Fin::corte;
     d.aviso = e.cortes >= 1;

@@ -25,6 +25,11 @@ inline constexpr double CASI_FIN_MS = 30000;
 // cut is retried automatically again.
 inline constexpr std::int64_t JUEGA_OTRA_VEZ_MS = 30000;
 
+// Whether an end reported for a film or episode is its real end: under 30 s left, or the
+// position past 0.97. An absent value that must be compared gives false.
+bool vod_fin_real(std::optional<double> longitud, std::optional<double> tiempo,
+                  std::optional<double> posicion = std::nullopt);
+
 enum class Fin { ninguno, corte, siguiente, temporada, tarjeta, detener };
 const char* nombre(Fin f);
 

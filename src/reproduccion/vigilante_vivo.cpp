@@ -1,6 +1,7 @@
 #include "reproduccion/vigilante_vivo.h"
 
-#include "app/utilidades.h"
+#include "texto/regex.h"
+#include "texto/unicode.h"
 
 namespace vigilante_vivo {
 
@@ -21,6 +22,12 @@ bool quieto(std::optional<T>& ult, double& desde, const std::optional<T>& v, dou
 }
 
 }  // namespace
+
+bool parece_radio(std::string_view nombre, std::string_view categoria) {
+  static const texto::Regex patron(R"(\b(radios?|fm|am|emisoras?|m[uú]sica|podcast)\b|\d\s*fm\b|\bfm\s*\d)");
+  std::string s = texto::plegar(" " + std::string(nombre) + " | " + std::string(categoria) + " ");
+  return patron.encuentra(s);
+}
 
 std::optional<Contadores> lectura(bool aceptada, const Contadores& c) {
   if (!aceptada || c.ceros()) return std::nullopt;
@@ -166,7 +173,7 @@ SinNada sin_nada(std::optional<std::pair<int64_t, int64_t>> visto, int64_t video
 std::optional<SoloAudio> solo_audio(int ancho, const Contadores& c, std::string_view nombre,
                                     std::string_view categoria, bool ya_avisado, std::optional<std::pair<int, int>> sn) {
   if (ancho != 0 || c.decoded_video > 0 || c.decoded_audio <= 0) return std::nullopt;
-  if (app::parece_radio(nombre, categoria) || ya_avisado) return std::nullopt;
+  if (parece_radio(nombre, categoria) || ya_avisado) return std::nullopt;
   SoloAudio r;
   r.con_accion = sn && sn->second > 1;
   if (r.con_accion) {

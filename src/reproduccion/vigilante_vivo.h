@@ -55,6 +55,9 @@ struct Contadores {
   int64_t audio() const { return played_abuffers ? played_abuffers : decoded_audio; }
 };
 
+// Whether a channel looks like a radio station by its name and category.
+bool parece_radio(std::string_view nombre, std::string_view categoria = "");
+
 // A statistics call's answer as a reading: none when refused or all zero.
 std::optional<Contadores> lectura(bool aceptada, const Contadores& c);
 

@@ -4,7 +4,7 @@
 // 5 s to connect and 10 s of silence. They block: background threads only.
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 
 #include <chrono>
 #include <optional>

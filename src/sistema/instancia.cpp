@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/socket.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -224,6 +226,7 @@ Servidor::Servidor(AlPedido al_pedido, std::optional<fs::path> ruta)
 Servidor::~Servidor() {
   cerrar();
   if (hilo_.joinable()) hilo_.join();
+  if (timbre_ >= 0) ::close(timbre_);
 }
 
 void Servidor::iniciar() {
@@ -239,6 +242,12 @@ void Servidor::iniciar() {
     int e = errno;
     ::close(fd);
     throw std::runtime_error(std::string("no se pudo escuchar en 127.0.0.1: ") + std::strerror(e));
+  }
+  timbre_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (timbre_ < 0) {
+    int e = errno;
+    ::close(fd);
+    throw std::runtime_error(std::string("eventfd: ") + std::strerror(e));
   }
   sock_ = fd;
   puerto_ = ntohs(dir.sin_port);
@@ -262,7 +271,11 @@ void Servidor::iniciar() {
 void Servidor::cerrar() {
   int fd = sock_.exchange(-1);
   if (fd >= 0) {
-    ::shutdown(fd, SHUT_RDWR);  // wakes a waiting accept()
+    if (timbre_ >= 0) {
+      const std::uint64_t uno = 1;
+      (void)!::write(timbre_, &uno, sizeof uno);
+    }
+    ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
   }
 }
@@ -294,14 +307,19 @@ void Servidor::_bucle() {
     if (s < 0) break;
     std::vector<pollfd> fds;
     fds.push_back({s, static_cast<short>(abiertas.size() < CONEXIONES_MAX ? POLLIN : 0), 0});
-    auto espera = std::chrono::milliseconds(200);  // also how soon cerrar() is noticed
+    // Without open connections the loop sleeps until one comes or cerrar() rings; with them,
+    // until the first one's time is up.
+    std::optional<std::chrono::milliseconds> espera;
     const auto ahora = Reloj::now();
     for (const Conexion& c : abiertas) {
       fds.push_back({c.fd, POLLIN, 0});
-      espera = std::min(espera, std::chrono::duration_cast<std::chrono::milliseconds>(c.limite - ahora) +
-                                    std::chrono::milliseconds(1));
+      const auto resto =
+          std::chrono::duration_cast<std::chrono::milliseconds>(c.limite - ahora) + std::chrono::milliseconds(1);
+      espera = espera ? std::min(*espera, resto) : resto;
     }
-    const int n = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(0, espera.count())));
+    fds.push_back({timbre_, POLLIN, 0});
+    const int n = ::poll(fds.data(), fds.size(),
+                         espera ? static_cast<int>(std::max<std::int64_t>(0, espera->count())) : -1);
     if (n < 0 && errno != EINTR) break;
     if (sock_.load() < 0) break;
 

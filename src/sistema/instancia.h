@@ -71,6 +71,8 @@ class Servidor {
   fs::path ruta_;
   std::string clave_;
   std::atomic<int> sock_{-1};  // the accept thread reads it; cerrar() takes it
+  // Rung by cerrar(): the idle accept loop sleeps until a connection or this, with no timer.
+  int timbre_ = -1;
   int puerto_ = 0;
   std::thread hilo_;
 };

@@ -110,7 +110,7 @@ std::pair<std::vector<Registro>, bool> actualizar_direcciones(std::vector<Regist
 }
 
 std::string mi_nombre(std::string_view equipo) {
-  const std::string limpio = texto::reparar_utf8(equipo.empty() ? std::string_view("Windows") : equipo);
+  const std::string limpio = texto::reparar_utf8(equipo.empty() ? std::string_view("Linux") : equipo);
   // Cut at 20 code points.
   std::size_t i = 0, n = 0;
   while (i < limpio.size() && n < 20) {

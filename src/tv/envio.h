@@ -55,7 +55,7 @@ std::pair<std::vector<Registro>, bool> actualizar_direcciones(std::vector<Regist
 
 // --- Naming ---------------------------------------------------------------------------------
 
-// "PC " + the computer's name (or "Windows" when it has none) cut to 20 characters, with the
+// "PC " + the computer's name (or "Linux", the system this program runs on, when it has none) cut to 20 characters, with the
 // first letter of each run of letters upper case and the rest lower case.
 std::string mi_nombre(std::string_view equipo);
 // `nombre` with every "Kuvo · " taken out.

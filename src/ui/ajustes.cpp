@@ -2,7 +2,7 @@
 
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
@@ -24,6 +24,7 @@
 #include "ui/barra_scroll.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/estilo.h"
 #include "ui/rueda.h"
 #include "ui/tip.h"
 
@@ -361,7 +362,7 @@ void Ajustes::cerrar() {
 ajustes::Estado Ajustes::estado() const {
   ajustes::Estado e;
   e.cfg = app_.cfg.get();
-  e.conectado = app_.sesion->conectado;
+  e.conectado = app_.sesion->conectado();
   e.usuario = app_.cuenta.user();
   const perfiles::RegistroPerfil p = app_.memoria->perfil_actual();
   e.perfil = p.nombre;

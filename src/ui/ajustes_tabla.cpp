@@ -2,7 +2,7 @@
 
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "deportes/deportes.h"
 #include "mascaras/temas.h"
 #include "texto/unicode.h"

@@ -13,6 +13,7 @@
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 
 using app::C;
 using app::F;

@@ -30,9 +30,8 @@ class Avatares {
   std::shared_ptr<tk::Foto> _img_escudo(std::string_view tema_id, int w, int h);
   static void _distintivo(const std::string& cv, std::string_view tema_id, int w, int h);
 
-  std::shared_ptr<tk::Foto> _avatar_img;  // the crest the avatar shows, held for Tk
-
  private:
+  std::shared_ptr<tk::Foto> _avatar_img;  // the crest the avatar shows, held for Tk
   App& app_;
   esqueleto::CacheCaras<tk::Foto> _kuvos_img;
   std::set<std::string> escudos_malos_;  // crest files already reported

@@ -18,6 +18,7 @@
 #include "ui/esqueleto.h"
 #include "ui/tip.h"
 #include "catalogo/ventana/navegacion.h"
+#include "ui/estilo.h"
 
 #include <functional>
 
@@ -151,7 +152,7 @@ void BarraSuperior::mostrar_cuenta(std::string_view user) {
 }
 
 void BarraSuperior::_menu_cuenta() {
-  const bool dentro = app_.sesion->conectado;
+  const bool dentro = app_.sesion->conectado();
   std::vector<std::optional<OpcionMenu>> filas;
   // Profiles, family and the mascot's settings are rows of the settings window.
   filas.push_back(OpcionMenu{Emergentes::_ico("\uE713", "⚙"), "Ajustes…", [this] { app_.ajustes->alternar(); }, false});

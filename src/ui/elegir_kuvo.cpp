@@ -12,6 +12,7 @@
 #include "ui/avatares.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/tip.h"
 
 using app::C;
@@ -29,12 +30,12 @@ ElegirKuvo::ElegirKuvo(App& app) : app_(app) {}
 
 ElegirKuvo::~ElegirKuvo() = default;
 
-bool ElegirKuvo::abierto() const { return !ventana.empty() && tk::existe(ventana); }
+bool ElegirKuvo::abierto() const { return !ventana_.empty() && tk::existe(ventana_); }
 
 void ElegirKuvo::quitar() {
   d_.reset();
-  if (abierto()) tk::llamar({"destroy", Obj(ventana)});
-  ventana.clear();
+  if (abierto()) tk::llamar({"destroy", Obj(ventana_)});
+  ventana_.clear();
 }
 
 void ElegirKuvo::alternar() {
@@ -45,19 +46,19 @@ void ElegirKuvo::alternar() {
 void ElegirKuvo::elegir_kuvo(bool primera) {
   quitar();
   static int n = 0;
-  ventana = ".kuvos" + std::to_string(++n);
+  ventana_ = ".kuvos" + std::to_string(++n);
   d_ = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *d_;
-  tk::llamar({"toplevel", Obj(ventana), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",
+  tk::llamar({"toplevel", Obj(ventana_), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",
               C["line"], "-highlightcolor", C["line"]});
   // Kept off the screen until it is placed: no flash at the screen's corner.
-  tk::llamar({"wm", "withdraw", Obj(ventana)});
-  tk::llamar({"wm", "overrideredirect", Obj(ventana), 1});
-  tk::llamar({"wm", "transient", Obj(ventana), "."});
-  tk::llamar({"wm", "attributes", Obj(ventana), "-topmost", 1});
+  tk::llamar({"wm", "withdraw", Obj(ventana_)});
+  tk::llamar({"wm", "overrideredirect", Obj(ventana_), 1});
+  tk::llamar({"wm", "transient", Obj(ventana_), "."});
+  tk::llamar({"wm", "attributes", Obj(ventana_), "-topmost", 1});
   const perfiles::RegistroPerfil p = app_.memoria->_perfil();
 
-  const std::string cab = ventana + ".cab";
+  const std::string cab = ventana_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-height", app::dp(40), "-background", C["bg3"]});
   tk::llamar({"pack", Obj(cab), "-fill", "x"});
   tk::llamar({"pack", "propagate", Obj(cab), 0});
@@ -70,7 +71,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   tk::llamar({"pack", Obj(equis->ruta()), "-side", "right", "-padx", 12});
   d.enlazar(equis->ruta(), "<Button-1>", [this](const tk::Evento&) { cerrar(); });
 
-  const std::string txt = ventana + ".txt";
+  const std::string txt = ventana_ + ".txt";
   tk::llamar({"label", Obj(txt), "-text",
               Obj("Para el perfil " + p.nombre +
                   ". Lo verás arriba, junto a tu cuenta, y al elegir quién está viendo."),
@@ -78,7 +79,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
               "-justify", "center"});
   tk::llamar({"pack", Obj(txt), "-padx", 24, "-pady", Obj::lista({16, 8})});
 
-  const std::string grid = ventana + ".caras";
+  const std::string grid = ventana_ + ".caras";
   tk::llamar({"frame", Obj(grid), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(grid), "-padx", 24, "-pady", Obj::lista({4, 8})});
   for (int k = 0; k < perfiles::AVATARES; ++k) {
@@ -102,7 +103,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
     d.enlazar(cv, "<Button-1>", [this, k](const tk::Evento&) { elegir(k); });
   }
 
-  const std::string pie = ventana + ".pie";
+  const std::string pie = ventana_ + ".pie";
   tk::llamar({"frame", Obj(pie), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(pie), "-pady", Obj::lista({6, 18})});
   ui::Btn::Opciones o;
@@ -114,14 +115,14 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   o.padx = 18;
   auto b = ui::Btn::crear(pie, primera ? "Ahora no" : "Cancelar", std::move(o));
   tk::llamar({"pack", Obj(b->ruta())});
-  d.enlazar(ventana, "<Escape>", [this](const tk::Evento&) { cerrar(); });
+  d.enlazar(ventana_, "<Escape>", [this](const tk::Evento&) { cerrar(); });
 
   tk::actualizar(true);
-  const int w = tk::llamar({"winfo", "reqwidth", Obj(ventana)}).entero();
-  const int h = tk::llamar({"winfo", "reqheight", Obj(ventana)}).entero();
-  app_.emergentes->centrar_en_app(ventana, w, h);
-  tk::llamar({"wm", "deiconify", Obj(ventana)});
-  const std::string v = ventana;
+  const int w = tk::llamar({"winfo", "reqwidth", Obj(ventana_)}).entero();
+  const int h = tk::llamar({"winfo", "reqheight", Obj(ventana_)}).entero();
+  app_.emergentes->centrar_en_app(ventana_, w, h);
+  tk::llamar({"wm", "deiconify", Obj(ventana_)});
+  const std::string v = ventana_;
   for (int espera : {0, 120, 400}) {
     d.despues(espera, [v] {
       if (!tk::existe(v)) return;

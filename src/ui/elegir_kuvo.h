@@ -25,10 +25,10 @@ class ElegirKuvo {
   void cerrar();
   void elegir(int n);
   bool abierto() const;
-
-  std::string ventana;  // the open window, "" when none
+  const std::string& ventana() const { return ventana_; }  // the open window, "" when none
 
  private:
+  std::string ventana_;
   void quitar();
   void pestaneo(const std::string& cv, int n);
   App& app_;

@@ -10,6 +10,7 @@
 #include "plataforma/reloj.h"
 #include "plataforma/ventana_forma.h"
 #include "ui/emergentes_reglas.h"
+#include "ui/estilo.h"
 
 #include <algorithm>
 

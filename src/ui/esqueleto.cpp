@@ -20,9 +20,10 @@
 #include "ui/rail.h"
 #include "catalogo/ventana/navegacion.h"
 #include "app/config.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "reproduccion/ventana/supervision.h"
 #include "ui/emergentes.h"
+#include "ui/estilo.h"
 
 #include <random>
 
@@ -101,7 +102,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     }
     return false;
   }
-  if (!app_.sesion->conectado) {
+  if (!app_.sesion->conectado()) {
     try {
       app_._cargar_campos();
     } catch (...) {
@@ -110,7 +111,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   // The box keeps what it showed, whatever the stored setting says.
   tk::llamar({"set", Obj(VAR_RECORDAR), Obj::logico(recordar)});
   tk::actualizar(true);
-  if (!app_.sesion->conectado) {
+  if (!app_.sesion->conectado()) {
     app_.navegacion->ir("conexion");
     return true;
   }
@@ -343,7 +344,7 @@ void Esqueleto::ocultar_cargando() {
 
 void Esqueleto::_cancelar_carga() {
   ocultar_cargando();
-  const esqueleto::Cancelacion c = esqueleto::al_cancelar(app_.sesion->conectado);
+  const esqueleto::Cancelacion c = esqueleto::al_cancelar(app_.sesion->conectado());
   if (c.subir_sesion) app_.sesion->cancelar_intento();
   if (c.boton_conectar) {
     try {

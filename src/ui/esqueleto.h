@@ -77,11 +77,13 @@ class Esqueleto {
   void mostrar_cuenta(std::string_view user);
 
   bool construido() const { return arbol_ != nullptr; }
-  Arbol& arbol() { return *arbol_; }
+  // The paths of the tree standing now, to read; only the tree writes them.
+  const Arbol& arbol() const { return *arbol_; }
   Rail& rail() { return *arbol_->rail; }
-  BarraSuperior& barra() { return *arbol_->barra; }
-  PaginaBrowse& browse() { return *arbol_->browse; }
-  PaginaConexion& conexion() { return *arbol_->conexion; }
+  // The pages and bar of the tree standing now, to read; only the tree changes them.
+  const BarraSuperior& barra() const { return *arbol_->barra; }
+  const PaginaBrowse& browse() const { return *arbol_->browse; }
+  const PaginaConexion& conexion() const { return *arbol_->conexion; }
   Avatares& avatares() { return *avatares_; }
   ElegirKuvo& elegir() { return *elegir_; }
 

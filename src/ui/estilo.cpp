@@ -2,6 +2,12 @@
 
 #include "app/constantes.h"
 
+namespace app {
+
+Tabla F;
+
+}  // namespace app
+
 namespace ui {
 
 std::string color(std::string_view clave) {

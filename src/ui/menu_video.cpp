@@ -10,6 +10,7 @@
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
+#include "ui/estilo.h"
 
 std::string Emergentes::_nom_pista(std::string_view nombre, std::string_view nada) {
   return pistas::_nom_pista(nombre, nada);

@@ -11,6 +11,7 @@
 #include "ui/btn.h"
 #include "ui/lista.h"
 #include "catalogo/ventana/navegacion.h"
+#include "ui/estilo.h"
 
 #include <array>
 #include <utility>

@@ -9,6 +9,7 @@
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
+#include "ui/estilo.h"
 
 using app::C;
 using app::F;
@@ -130,7 +131,7 @@ void PaginaConexion::ajustar() {
   }
 }
 
-void PaginaConexion::foco_inicial() {
+void PaginaConexion::foco_inicial() const {
   try {
     // The page counts as shown once packed: Tk maps it only when next idle.
     if (tk::llamar({"winfo", "manager", Obj(pg_conexion)}).str().empty()) return;

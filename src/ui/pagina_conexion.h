@@ -29,7 +29,7 @@ class PaginaConexion {
   void ajustar();
   // With the page shown, the user field empty and no grab held, the keyboard goes to
   // "Usuario".
-  void foco_inicial();
+  void foco_inicial() const;
 
   std::string pg_conexion, card, lbl_ing;
   std::shared_ptr<tk::Foto> _logo_conexion;

@@ -10,6 +10,7 @@
 #include "ui/esqueleto_reglas.h"
 #include "ui/tip.h"
 #include "catalogo/ventana/navegacion.h"
+#include "ui/estilo.h"
 
 using app::C;
 using app::F;

@@ -31,13 +31,19 @@ class Rail {
 
   const Boton* boton(const std::string& clave) const;
 
-  std::string rail;
+  // The rail's frame.
+  const std::string& marco() const { return rail; }
   // Section key and its button, in the keyboard order: 0 is "home", 9 is "conexion".
-  std::vector<std::pair<std::string, Boton>> rail_btn;
-  std::vector<std::string> filas_rail;
-  int filas_ajustadas = 0;  // rows given a new height so far
+  const std::vector<std::pair<std::string, Boton>>& botones() const { return rail_btn; }
+  // Rows given a new height so far.
+  int ajustadas() const { return filas_ajustadas; }
 
  private:
+  std::string rail;
+  std::vector<std::pair<std::string, Boton>> rail_btn;
+  std::vector<std::string> filas_rail;
+  int filas_ajustadas = 0;
+
   void add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d);
   App& app_;
 };

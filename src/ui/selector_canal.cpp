@@ -14,6 +14,7 @@
 #include "reproduccion/ventana/reproductor.h"
 #include "texto/unicode.h"
 #include "ui/emergentes_reglas.h"
+#include "ui/estilo.h"
 #include "ui/rueda.h"
 #include "ui/tip.h"
 

@@ -13,6 +13,7 @@
 #include "ui/emergentes.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 
 using app::C;
 using app::F;

@@ -26,6 +26,8 @@
 #include "ui/rail.h"
 #include "catalogo/ventana/navegacion.h"
 #include "gui/navegacion_por_dentro.h"
+#include "gui/sesion_por_dentro.h"
+#include "ui/estilo.h"
 
 #include <fstream>
 #include <algorithm>
@@ -98,7 +100,7 @@ bool teclear(const std::string& w, const std::string& t) {
 TEST_F(EsqueletoApp, ArbolAlArrancar) {
   abrir();
   Esqueleto& e = esq();
-  Arbol& t = e.arbol();
+  const Arbol& t = e.arbol();
   // Status line, top bar and the hidden overlay.
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Listo.");
   EXPECT_EQ(tk::llamar({"winfo", "height", t.top}).entero(), app::dp(58));
@@ -113,7 +115,7 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
   // The rail: ten buttons in keyboard order, the last at the foot.
   const Rail& r = e.rail();
   std::vector<std::string> claves;
-  for (const auto& [k, b] : r.rail_btn) claves.push_back(k);
+  for (const auto& [k, b] : r.botones()) claves.push_back(k);
   EXPECT_EQ(claves, (std::vector<std::string>{"home", "guia", "search", "fav", "recent", "live", "vod", "series",
                                               "stats", "conexion"}));
   EXPECT_EQ(tk::llamar({r.boton("conexion")->barra, "cget", "-background"}).str(), app::C["rojo"]);
@@ -128,9 +130,9 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
 TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   abrir();
   Rail& r = esq().rail();
-  const int antes = r.filas_ajustadas;
+  const int antes = r.ajustadas();
   r.ajustar_rail();
-  EXPECT_EQ(r.filas_ajustadas, antes);  // same height: no row touched
+  EXPECT_EQ(r.ajustadas(), antes);  // same height: no row touched
   // The pointer lights another button but not the marked one.
   const auto* vivo = r.boton("live");
   r._rail_hover("live", true);
@@ -146,10 +148,10 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   a->_zona = "rail";
   a->_rail_i = 3;
   r._rail_bordes();
-  for (std::size_t i = 0; i < r.rail_btn.size(); ++i) {
-    const auto& b = r.rail_btn[i].second;
+  for (std::size_t i = 0; i < r.botones().size(); ++i) {
+    const auto& b = r.botones()[i].second;
     const std::string anillo = tk::llamar({b.fila, "cget", "-highlightbackground"}).str();
-    EXPECT_EQ(anillo == app::C["rojo"], i == 3) << r.rail_btn[i].first;
+    EXPECT_EQ(anillo == app::C["rojo"], i == 3) << r.botones()[i].first;
   }
   // Signed out, a click lands on the sign-in page.
   nucleo::tecla(vivo->icono, "<Enter>");
@@ -157,7 +159,7 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
   // Signed in (its lists already there), a click goes to the section and shows its page.
-  a->sesion->conectado = true;
+  SesionPorDentro::conectado(*a->sesion) = true;
   NavegacionPorDentro::estado(*a->navegacion, "live").cargado = true;
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
@@ -188,17 +190,17 @@ TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
   tk::llamar({a->e_pass, "insert", 0, "a+b/c%d&e f"});
   x.programar("", {.demora = std::chrono::milliseconds(3000)}, fakes::Vez::siempre);
   a->sesion->conectar();
-  const int sid = a->sesion->id_sesion;
+  const int sid = a->sesion->id_sesion();
   ASSERT_TRUE(mapeado(velo));
   EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectando…");
   ASSERT_TRUE(nucleo::tecla(velo, "<KeyPress-Escape>"));
   EXPECT_FALSE(mapeado(velo));
-  EXPECT_EQ(a->sesion->id_sesion, sid + 1);
+  EXPECT_EQ(a->sesion->id_sesion(), sid + 1);
   EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Carga cancelada.");
   bombear_durante(3500);  // the late answer changes nothing
-  EXPECT_FALSE(a->sesion->conectado);
+  EXPECT_FALSE(a->sesion->conectado());
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
 }
 
@@ -317,7 +319,7 @@ TEST_F(EsqueletoApp, ElegirKuvoApareceYaCentrado) {
       lugares.emplace_back(tk::llamar({"winfo", "rootx", ev.W}).entero(), tk::llamar({"winfo", "rooty", ev.W}).entero());
   });
   esq().elegir().elegir_kuvo(false);
-  const std::string v = esq().elegir().ventana;
+  const std::string v = esq().elegir().ventana();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar();
     return mapeado(v) && !lugares.empty();
@@ -350,8 +352,8 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   EXPECT_EQ(tk::llamar({a->e_pass, "get"}).str(), "a+b/c%d&e f");
   ASSERT_TRUE(nucleo::tecla(a->e_pass, "<KeyPress-Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.arbol().pg_home); }));
-  EXPECT_TRUE(a->sesion->conectado);
-  EXPECT_TRUE(mapeado(e.rail().rail));
+  EXPECT_TRUE(a->sesion->conectado());
+  EXPECT_TRUE(mapeado(e.rail().marco()));
   EXPECT_EQ(tk::llamar({e.rail().boton("home")->barra, "cget", "-background"}).str(), app::C["rojo"]);
   EXPECT_EQ(texto(e.barra().lbl_user), "kuvo");
   // The live lists reached the list cache; the browse page shows for them.

@@ -3,6 +3,7 @@
 #include "app/ventana/app.h"
 #include "entorno_nucleo.h"
 #include "app/ventana/escala.h"
+#include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
 
@@ -63,10 +64,10 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   app::ESC = 1.5;
   tk::llamar({"frame", ".marco_inicio"});
   Inicio inicio(ventana, ".marco_inicio");
-  EXPECT_EQ(inicio.m, 66);
+  EXPECT_EQ(InicioPorDentro(inicio).m, 66);
   EXPECT_EQ(Inicio::M, 44);
-  EXPECT_EQ(inicio.hero_base, 450);
-  EXPECT_EQ(inicio.tam[0].second.ancho, 438);
+  EXPECT_EQ(InicioPorDentro(inicio).hero_base, 450);
+  EXPECT_EQ(InicioPorDentro(inicio).tam[0].second.ancho, 438);
   app::ESC = 1.0;
 }
 

@@ -7,6 +7,7 @@
 #include "app/secretos.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/sesion.h"
+#include "gui/sesion_por_dentro.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/secretos.h"
 
@@ -54,9 +55,9 @@ class MemoriaVentana : public nucleo::ConApp {
     return true;
   }
   void iniciar_sesion() {
-    app_->sesion->base = "http://srv";
+    SesionPorDentro::base(*app_->sesion) = "http://srv";
     app_->cuenta.poner("ana", "x");
-    app_->sesion->conectado = true;
+    SesionPorDentro::conectado(*app_->sesion) = true;
   }
   // Runs `f` on the dialog once it is up, from inside its wait.
   void con_dialogo(std::function<void(const std::string&)> f) {

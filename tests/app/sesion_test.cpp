@@ -10,6 +10,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
+#include "gui/sesion_por_dentro.h"
 #include "plataforma/secretos.h"
 #include "texto/json.h"
 #include "tk/tk.h"
@@ -105,7 +106,7 @@ class SesionApp : public nucleo::ConDatos {
   bool entrar(const std::string& clave = CLAVE) {
     escribir("kuvo", clave);
     s().conectar();
-    return bombear_hasta([&] { return s().conectado; });
+    return bombear_hasta([&] { return s().conectado(); });
   }
 
   fakes::XtreamFalso x{panel()};
@@ -118,7 +119,7 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   abrir();
   esperar_inicio();  // nothing remembered: the sign-in page stays
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
-  const int antes = s().id_sesion;
+  const int antes = s().id_sesion();
 
   escribir("  kuvo ", "\t" + CLAVE + " ");
   s().conectar();
@@ -126,13 +127,13 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectando…");
   EXPECT_EQ(campo(".usuario"), "kuvo");
   EXPECT_EQ(campo(".clave"), CLAVE);
-  EXPECT_EQ(s().id_sesion, antes + 1);
-  ASSERT_TRUE(bombear_hasta([&] { return s().conectado; }));
+  EXPECT_EQ(s().id_sesion(), antes + 1);
+  ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); }));
 
-  EXPECT_EQ(s().base, x.url());
+  EXPECT_EQ(s().base(), x.url());
   EXPECT_EQ(s().cuenta().pwd, CLAVE);
-  EXPECT_EQ(s().ui_info.at("username"), "kuvo");
-  EXPECT_EQ(s().formatos, (std::vector<std::string>{"m3u8", "ts"}));
+  EXPECT_EQ(s().ui_info().at("username"), "kuvo");
+  EXPECT_EQ(s().formatos(), (std::vector<std::string>{"m3u8", "ts"}));
   EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
   EXPECT_EQ(texto(".mensaje"), "");
   EXPECT_EQ(a->navegacion->seccion(), "home");
@@ -168,7 +169,7 @@ TEST_F(SesionApp, UnBackEndQueApuntaAOtroLadoNoSeLlevaLaClave) {
   abrir();
   esperar_inicio();
   ASSERT_TRUE(entrar());
-  EXPECT_EQ(s().base, x.url());
+  EXPECT_EQ(s().base(), x.url());
   EXPECT_TRUE(ladron.peticiones().empty());
 }
 
@@ -188,7 +189,7 @@ TEST_F(SesionApp, FallosEnElFormulario) {
     ASSERT_TRUE(bombear_hasta([&] { return texto(".mensaje") == c.frase; })) << c.frase;
     EXPECT_EQ(tk::llamar({".mensaje", "cget", "-foreground"}).str(), app::C["error"]);
     EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
-    EXPECT_FALSE(s().conectado);
+    EXPECT_FALSE(s().conectado());
     EXPECT_EQ(a->navegacion->seccion(), "conexion");
   }
   EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Usuario o contraseña incorrectos.");
@@ -215,9 +216,9 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   const auto copia = cache::archivo(app::CACHE_DIR, x.url(), "kuvo", "live");
   ASSERT_TRUE(bombear_hasta([&] { return std::filesystem::exists(copia); }));
   bombear_durante(500);
-  EXPECT_FALSE(s().conectado);
-  EXPECT_EQ(s().base, "");
-  EXPECT_TRUE(s().ui_info.empty());
+  EXPECT_FALSE(s().conectado());
+  EXPECT_EQ(s().base(), "");
+  EXPECT_TRUE(s().ui_info().empty());
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
 
   // A reload overtaken by a sign-out processes nothing. The home page loads the films and
@@ -227,11 +228,11 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   const std::size_t antes = x.peticiones().size();
   x.programar("get_series", {.demora = 400ms});
   s().recargar();
-  EXPECT_TRUE(s()._recargando);
+  EXPECT_TRUE(SesionPorDentro::recargando(s()));
   s().recargar();  // while one runs, nothing more
   s().cerrar_sesion();
   EXPECT_FALSE(a->navegacion->datos().at("live").cargado);
-  ASSERT_TRUE(bombear_hasta([&] { return !s()._recargando; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !SesionPorDentro::recargando(s()); }));
   for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion->datos().at(m).cargado) << m;
   int recargas = 0;
   const auto pedidas = x.peticiones();
@@ -242,7 +243,7 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   NavegacionPorDentro::seccion(*a->navegacion) = "home";
   s().recargar();
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
-  EXPECT_FALSE(s()._recargando);
+  EXPECT_FALSE(SesionPorDentro::recargando(s()));
 }
 
 TEST_F(SesionApp, CajaDeCuenta) {
@@ -306,7 +307,7 @@ TEST_F(SesionApp, InicioConDatosRecordadosYReportePendiente) {
   a->cfg->set("recordar", true);
   a->cfg->set("reportes_auto", true);
   escribir("kuvo", CLAVE);
-  ASSERT_TRUE(bombear_hasta([&] { return s().conectado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); }));
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado}).str() == "Reporte enviado. ¡Gracias!"; }));
   EXPECT_FALSE(std::filesystem::exists(app::REPORTE_PENDIENTE));
   std::string enviado;
@@ -348,7 +349,7 @@ TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
     if (!antes_del_inicio) {
       s()._inicio();
       esperar_inicio();
-      EXPECT_FALSE(s().conectado);
+      EXPECT_FALSE(s().conectado());
     }
     {
       std::lock_guard l(m);
@@ -357,7 +358,7 @@ TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
     }
     ASSERT_TRUE(bombear_hasta([&] { return campo(a->e_pass) == CLAVE; })) << "la clave recordada no llegó";
     if (antes_del_inicio) s()._inicio();
-    ASSERT_TRUE(bombear_hasta([&] { return s().conectado; })) << "no entró con la clave recordada";
+    ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); })) << "no entró con la clave recordada";
     a.reset();
   }
 }

@@ -9,6 +9,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
+#include "ui/estilo.h"
 
 #include <nlohmann/json.hpp>
 

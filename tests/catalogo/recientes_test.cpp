@@ -119,4 +119,19 @@ TEST_F(SerieContinuar, ElPrimeroEnElOrdenDeTemporadasGana) {
   EXPECT_EQ(catalogo::serie_continuar(serie, uno_y_x, std::string("5"), prog, "")->temporada, "x");
 }
 
+TEST(RecortarPorCuenta, PrimerosDeCadaCuenta) {
+  Json lista = Json::parse(R"([{"acc":"a","n":1},{"acc":"b","n":2},{"acc":"a","n":3},{"acc":"a","n":4},
+                               {"acc":"b","n":5},{"n":6},7,{"acc":null,"n":8},{"n":9}])");
+  EXPECT_EQ(catalogo::recortar_por_cuenta(lista, 2),
+            Json::parse(R"([{"acc":"a","n":1},{"acc":"b","n":2},{"acc":"a","n":3},{"acc":"b","n":5},{"n":6},7])"));
+  EXPECT_EQ(catalogo::recortar_por_cuenta(lista, 0), Json::array());
+}
+
+TEST(MismoTipo, SoloDelTipoPulsado) {
+  Json items = Json::parse(R"([{"t":"live","n":1},{"t":"vod","n":2},{"t":"ep","n":3},{"t":"live","n":4},{"n":5}])");
+  EXPECT_EQ(catalogo::mismo_tipo(items, Json::parse(R"({"t":"live"})")),
+            Json::parse(R"([{"t":"live","n":1},{"t":"live","n":4}])"));
+  EXPECT_EQ(catalogo::mismo_tipo(items, Json::parse(R"({"n":0})")), Json::parse(R"([{"n":5}])"));
+}
+
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTecla
 
 TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   ASSERT_NO_FATAL_FAILURE(entrar());
-  ASSERT_TRUE(bombear_hasta([&] { return ini().tarjetas && ini().filas.at("live").vis; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas && por_dentro().filas.at("live").vis; }, 60000));
   struct Caso {
     const char* cat;
     const char* titulo;
@@ -247,14 +247,14 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   }
   EXPECT_FALSE(app::SONIDOS.activo);
   // The home follows its mode at once: no match rows for films and series.
-  EXPECT_FALSE(ini().filas.at("live").vis);
+  EXPECT_FALSE(por_dentro().filas.at("live").vis);
   EXPECT_EQ(boton("Mi Inicio", "Películas"), "");
   ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Deportes")));
-  EXPECT_TRUE(ini().filas.at("live").vis);
+  EXPECT_TRUE(por_dentro().filas.at("live").vis);
   ASSERT_TRUE(tras_rearmar([&] { return !boton("Mi Inicio", "Películas").empty(); }));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Películas")));
-  EXPECT_FALSE(ini().filas.at("live").vis);
+  EXPECT_FALSE(por_dentro().filas.at("live").vis);
   // The switches that report do so.
   ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Reportes de errores", "Cambiar")));
@@ -273,8 +273,8 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
     EXPECT_EQ(detalle(c.titulo), c.detalle);
   }
   EXPECT_FALSE(app::SONIDOS.activo);
-  ASSERT_TRUE(bombear_hasta([&] { return ini().tarjetas.has_value(); }, 60000));
-  EXPECT_FALSE(ini().filas.at("live").vis);
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas.has_value(); }, 60000));
+  EXPECT_FALSE(por_dentro().filas.at("live").vis);
 }
 
 TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
@@ -331,11 +331,11 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
   responder("");
   ASSERT_NO_FATAL_FAILURE(clic(b));
   EXPECT_EQ(preguntas_.back(), "▶ CERRAR SESIÓN");
-  EXPECT_TRUE(a->sesion->conectado);
+  EXPECT_TRUE(a->sesion->conectado());
   ASSERT_TRUE(tras_rearmar([&] { return !boton("Cerrar sesión", "Cerrar sesión").empty(); }));
   responder("Cerrar sesión");
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado() && a->navegacion->seccion() == "conexion"; }));
   // The window, when the sign-in page leaves it open, tells it at its next rebuild.
   if (!aj().ventana().empty()) {
     clic(izq() + ".c0");

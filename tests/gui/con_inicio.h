@@ -12,6 +12,7 @@
 #include "deportes/hora_chile.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
+#include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
@@ -75,6 +76,7 @@ class ConInicio : public nucleo::ConDatos {
     hora_chile::fijar_relojes(nullptr, nullptr);
   }
   Inicio& ini() { return *a->inicio; }
+  InicioPorDentro por_dentro() { return InicioPorDentro(*a->inicio); }
   // Signs in and waits for the home; `al_mostrar` runs the moment the home first comes into view.
   void entrar(const std::function<void()>& al_mostrar = {}) {
     a = std::make_unique<App>();
@@ -86,10 +88,10 @@ class ConInicio : public nucleo::ConDatos {
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
     if (al_mostrar) {
-      ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->inicio && a->inicio->gen > 0; }));
+      ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->inicio && InicioPorDentro(*a->inicio).gen > 0; }));
       al_mostrar();
     }
-    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado && a->navegacion->seccion() == "home"; }));
+    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado() && a->navegacion->seccion() == "home"; }));
   }
 
   fakes::XtreamFalso x{[] {

@@ -67,7 +67,7 @@ class Controles_ : public VentanaMedios {
   }
 
   Navegacion& nav() { return *a->navegacion; }
-  PaginaBrowse& b() { return a->esqueleto->browse(); }
+  const PaginaBrowse& b() { return a->esqueleto->browse(); }
   Rail& rail() { return a->esqueleto->rail(); }
   std::string e_buscar() { return a->esqueleto->barra().e_buscar; }
   std::string foco() { return tk::llamar({"focus"}).str(); }
@@ -103,8 +103,8 @@ class Controles_ : public VentanaMedios {
     tk::actualizar();
   }
   int indice_rail(const std::string& clave) {
-    for (std::size_t i = 0; i < rail().rail_btn.size(); ++i)
-      if (rail().rail_btn[i].first == clave) return static_cast<int>(i);
+    for (std::size_t i = 0; i < rail().botones().size(); ++i)
+      if (rail().botones()[i].first == clave) return static_cast<int>(i);
     return -1;
   }
   // The rail cursor moved to `clave` by Up and Down.
@@ -164,7 +164,7 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   // own layout pass (after a late map on a loaded machine) packs the rail again, so it is
   // taken off before each key.
   const auto tab_sin_rail = [&] {
-    tk::llamar({"pack", "forget", rail().rail});
+    tk::llamar({"pack", "forget", rail().marco()});
     tk::actualizar(true);
     tecla("Tab");
   };
@@ -189,9 +189,9 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   for (int i = 0; i < 12; ++i) tecla("Up");
   EXPECT_EQ(a->_rail_i, 0);
   tecla("End");
-  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().rail_btn.size()) - 1);
+  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().botones().size()) - 1);
   tecla("Down");
-  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().rail_btn.size()) - 1);
+  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().botones().size()) - 1);
   rail_a("vod");
   tecla("Return");
   EXPECT_EQ(nav().seccion(), "vod");
@@ -367,7 +367,7 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   ASSERT_FALSE(fila.empty()) << "sin la fila «Cerrar sesión»";
   tk::llamar({"event", "generate", fila, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::actualizar();
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && nav().seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado() && nav().seccion() == "conexion"; }));
 
   EXPECT_FALSE(a->reproductor->actual());
   tk::actualizar(true);
@@ -411,7 +411,7 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   tk::llamar({"event", "generate", a->e_pass, "<KeyPress>", "-keysym", "Return"});
   ASSERT_TRUE(bombear_hasta([&] {
     if (vistos.empty() || vistos.back() != estado()) vistos.push_back(estado());
-    return a->sesion->conectado && nav().seccion() == "home";
+    return a->sesion->conectado() && nav().seccion() == "home";
   }, 60000));
   for (const auto& v : vistos) EXPECT_NE(v, "Detenido.") << "while signing in and on the home";
   EXPECT_NE(estado(), "Detenido.");

@@ -7,6 +7,7 @@
 #include "app/ventana/escala.h"
 #include "plataforma/reloj.h"
 #include "fakes/servidor_falso.h"
+#include "gui/sesion_por_dentro.h"
 #include "servicio/ventana/acerca.h"
 #include "ui/barra_superior.h"
 #include "ui/emergentes.h"
@@ -125,7 +126,7 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
 
   // The panel now says 20 days left and 2 of 3 connections: the next round shows it.
   const long long vence = static_cast<long long>(plataforma::segundos_epoca()) + 20 * 86400 + 3600;
-  a->sesion->cuenta_cada_ms = 200;
+  SesionPorDentro::cuenta_cada_ms(*a->sesion) = 200;
   a->navegacion->ir("home");
   x.programar("", {.cuerpo = respuesta_cuenta(vence, 2, 3)}, fakes::Vez::siempre);
   ASSERT_TRUE(bombear_hasta([&] { return texto_de(caja("con")) == "2 de 3"; }));
@@ -160,7 +161,7 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
   for (const char* rastro : {"password=prueba", "/kuvo/prueba"}) EXPECT_EQ(log().find(rastro), std::string::npos) << log();
 
   // The rounds slow down (the one already due still comes), so the bar stays while it is clicked.
-  a->sesion->cuenta_cada_ms = 3'600'000;
+  SesionPorDentro::cuenta_cada_ms(*a->sesion) = 3'600'000;
   const auto barra = [&] {
     const auto b = tk::llamar({"winfo", "children", caja("barra_f")}).elementos();
     return b.empty() ? std::string() : b[0].str();

@@ -90,7 +90,7 @@ class DetalleApp : public nucleo::ConDatos {
     ConDatos::TearDown();
   }
   Navegacion& nav() { return *a->navegacion; }
-  PaginaBrowse& b() { return a->esqueleto->browse(); }
+  const PaginaBrowse& b() { return a->esqueleto->browse(); }
   std::string cv() { return b().f_detalle + ".cv"; }
 
   void entrar(const fakes::XtreamFalso& p) {
@@ -105,7 +105,7 @@ class DetalleApp : public nucleo::ConDatos {
       tk::llamar({e, "insert", 0, t});
     }
     a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion() == "home"; }, 60000));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }, 60000));
   }
   void a_seccion(const std::string& s) {
     nav().ir(s);

@@ -569,7 +569,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   soltar(b.lbl_user);
   ASSERT_TRUE(em().menu_abierto());
   presionar(fila_salida());
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado && a->navegacion->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado() && a->navegacion->seccion() == "conexion"; }));
   EXPECT_FALSE(em().menu_abierto());
   tk::actualizar(true);
   EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion));

@@ -10,6 +10,7 @@
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
+#include "gui/sesion_por_dentro.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
@@ -141,7 +142,7 @@ class Guia : public VentanaMedios {
                "])</script></body></html>";
     api.fijar("/cartelera.html", g);
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-    a->sesion->formatos = {"ts"};
+    SesionPorDentro::formatos(*a->sesion) = {"ts"};
   }
   void TearDown() override {
     VentanaMedios::TearDown();

@@ -73,7 +73,7 @@ TEST_F(IngresoErrores, CadaFalloDelServidorConSuFrase) {
     ASSERT_TRUE(nucleo::tecla(a->e_pass, "<Return>"));
     ASSERT_TRUE(bombear_hasta([&] { return !texto(a->lbl_conn_msg).empty(); }, 60000)) << "sin mensaje";
     EXPECT_EQ(texto(a->lbl_conn_msg), frases[i]);
-    EXPECT_FALSE(a->sesion->conectado);
+    EXPECT_FALSE(a->sesion->conectado());
   }
 }
 

@@ -70,17 +70,17 @@ class InicioApp : public con_inicio::ConInicio {
   // The home with both the hero's match and the film row painted.
   bool lleno() {
     const auto& d = a->navegacion->datos();
-    return ini().estado_hero == "datos" && dibujado(ini().cv, "Matrix (1999)") && !ini().filas.at("live").cards.empty() &&
-           d.at("vod").cargado && d.at("series").cargado && !ini().corridas.trabajando;
+    return por_dentro().estado_hero == "datos" && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at("live").cards.empty() &&
+           d.at("vod").cargado && d.at("series").cargado && !por_dentro().corridas.trabajando;
   }
 
   // Scrolls the canvas so that its point (x, y) shows, and returns where it lies in the window.
   std::pair<int, int> a_ventana(double x, double y) {
-    const std::string cv = ini().cv;
+    const std::string cv = por_dentro().cv;
     const int alto = tk::llamar({"winfo", "height", cv}).entero();
     double arriba = tk::llamar({cv, "canvasy", 0}).real();
     if (y < arriba + 20 || y > arriba + alto - 20) {
-      const double total = std::max(ini().total, alto);
+      const double total = std::max(por_dentro().total, alto);
       tk::llamar({cv, "yview", "moveto", std::max(0.0, (y - alto / 2.0) / total)});
       tk::actualizar();
       arriba = tk::llamar({cv, "canvasy", 0}).real();
@@ -91,25 +91,25 @@ class InicioApp : public con_inicio::ConInicio {
   // the pointer is, which a generated event would not have changed yet.
   void puntero(double x, double y) {
     const auto [wx, wy] = a_ventana(x, y);
-    const int rx = tk::llamar({"winfo", "rootx", ini().cv}).entero() + wx;
-    const int ry = tk::llamar({"winfo", "rooty", ini().cv}).entero() + wy;
+    const int rx = tk::llamar({"winfo", "rootx", por_dentro().cv}).entero() + wx;
+    const int ry = tk::llamar({"winfo", "rooty", por_dentro().cv}).entero() + wy;
     Display* d = XOpenDisplay(nullptr);
     ASSERT_TRUE(d);
     XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, rx, ry);
     XCloseDisplay(d);
     ASSERT_TRUE(bombear_hasta([&] {
-      const auto p = tk::llamar({"winfo", "pointerxy", ini().cv}).elementos();
+      const auto p = tk::llamar({"winfo", "pointerxy", por_dentro().cv}).elementos();
       return p.at(0).entero() == rx && p.at(1).entero() == ry;
     }, 5000));
   }
   void clic(double x, double y) {
     const auto [wx, wy] = a_ventana(x, y);
-    tk::llamar({"event", "generate", ini().cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
+    tk::llamar({"event", "generate", por_dentro().cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
     // A real release carries the pressed button in its state; the canvas counts on it.
-    tk::llamar({"event", "generate", ini().cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
+    tk::llamar({"event", "generate", por_dentro().cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
   }
   std::array<double, 4> caja(const Inicio::TarjetaInicio& t) {
-    const auto b = tk::llamar({ini().cv, "bbox", t.ids.at("bg")}).elementos();
+    const auto b = tk::llamar({por_dentro().cv, "bbox", t.ids.at("bg")}).elementos();
     return {b.at(0).real(), b.at(1).real(), b.at(2).real(), b.at(3).real()};
   }
   void clic_centro(const Inicio::TarjetaInicio& t) {
@@ -119,7 +119,7 @@ class InicioApp : public con_inicio::ConInicio {
   // Back on the home after an action left it.
   void volver() {
     a->navegacion->ir("home");
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "home" && ini().activo; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "home" && por_dentro().activo; }));
     tk::actualizar();
   }
   std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
@@ -128,29 +128,29 @@ class InicioApp : public con_inicio::ConInicio {
 TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // As the home comes into view after the sign-in: skeletons in the hero and both match rows.
   entrar([&] {
-    EXPECT_EQ(ini().estado_hero, "esqueleto");
+    EXPECT_EQ(por_dentro().estado_hero, "esqueleto");
     for (const char* k : {"live", "luego"}) {
-      EXPECT_TRUE(ini().filas.at(k).sk) << k;
-      EXPECT_TRUE(ini().filas.at(k).vis) << k;
-      EXPECT_EQ(tk::llamar({ini().cv, "find", "withtag", std::string("sk_") + k}).elementos().size(), 25u) << k;
+      EXPECT_TRUE(por_dentro().filas.at(k).sk) << k;
+      EXPECT_TRUE(por_dentro().filas.at(k).vis) << k;
+      EXPECT_EQ(tk::llamar({por_dentro().cv, "find", "withtag", std::string("sk_") + k}).elementos().size(), 25u) << k;
     }
   });
-  const std::string cv = ini().cv;
+  const std::string cv = por_dentro().cv;
   EXPECT_EQ(tk::llamar({a->esqueleto->arbol().h_cab + ".textos.hola", "cget", "-text"}).str(), "Hola, kuvo");
   api.demorar(std::chrono::milliseconds(0));
 
   // Then the fake's matches and the account's films.
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000))
-      << "hero " << ini().estado_hero << ", runs " << ini().corridas.terminadas << "\n" << log();
+      << "hero " << por_dentro().estado_hero << ", runs " << por_dentro().corridas.terminadas << "\n" << log();
   EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "sk_live"}).elementos().empty());
-  EXPECT_FALSE(ini().filas.at("live").sk);
+  EXPECT_FALSE(por_dentro().filas.at("live").sk);
   std::set<std::string> vivos;
-  for (const auto& t : ini().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->item.partido) vivos.insert(t->item.partido->e.evento);
   EXPECT_EQ(vivos, (std::set<std::string>{"Colo-Colo vs. Everton", "Cobresal vs. Palestino"}));
-  ASSERT_GE(ini().hero.size(), 2u);
-  const std::string titulo = texto_item(cv, ini().h.at("titulo"));
-  EXPECT_EQ(titulo, ini().hero[ini().h_idx]->e.evento);
+  ASSERT_GE(por_dentro().hero.size(), 2u);
+  const std::string titulo = texto_item(cv, por_dentro().h.at("titulo"));
+  EXPECT_EQ(titulo, por_dentro().hero[por_dentro().h_idx]->e.evento);
   EXPECT_TRUE(dibujado(cv, "Películas agregadas recientemente"));
   EXPECT_FALSE(dibujado(cv, "Sin fecha"));  // no date added: not among the newest
 
@@ -159,26 +159,26 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   tk::llamar({"event", "generate", ".", "<Motion>", "-warp", 1, "-x", 0, "-y", 0});
   bombear_durante(300);
   const auto antes = items(cv);
-  const int corridas = ini().corridas.terminadas;
-  ini()._tic_marc(ini().gen);
-  ASSERT_TRUE(bombear_hasta([&] { return ini().corridas.terminadas > corridas && !ini().corridas.trabajando; }));
+  const int corridas = por_dentro().corridas.terminadas;
+  ini()._tic_marc(por_dentro().gen);
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().corridas.terminadas > corridas && !por_dentro().corridas.trabajando; }));
   tk::actualizar();
   EXPECT_EQ(items(cv), antes);
 
   // A hero tick moves to the next match: its texts change, the rows' do not, nothing is made.
   std::vector<std::string> filas_antes;
-  for (const auto& t : ini().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->tipo == "partido") filas_antes.push_back(texto_item(cv, t->ids.at("nom")));
-  const std::size_t idx = ini().h_idx;
-  ini()._tic_hero(ini().gen);
-  EXPECT_NE(ini().h_idx, idx);
-  EXPECT_EQ(texto_item(cv, ini().h.at("titulo")), ini().hero[ini().h_idx]->e.evento);
-  EXPECT_NE(texto_item(cv, ini().h.at("titulo")), titulo);
+  const std::size_t idx = por_dentro().h_idx;
+  ini()._tic_hero(por_dentro().gen);
+  EXPECT_NE(por_dentro().h_idx, idx);
+  EXPECT_EQ(texto_item(cv, por_dentro().h.at("titulo")), por_dentro().hero[por_dentro().h_idx]->e.evento);
+  EXPECT_NE(texto_item(cv, por_dentro().h.at("titulo")), titulo);
   std::vector<std::string> filas_despues;
-  for (const auto& t : ini().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->tipo == "partido") filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
   EXPECT_EQ(filas_despues, filas_antes);
-  ini()._tic_pulso(ini().gen);
+  ini()._tic_pulso(por_dentro().gen);
   EXPECT_EQ(items(cv), antes);
 
   // A resize lays the page out again with the same items.
@@ -187,14 +187,14 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   EXPECT_EQ(items(cv), antes);
 
   // The hero's background is made again for a new height at the same width, and only then.
-  ASSERT_TRUE(ini().h_img);
-  const auto foto = ini().h_img;
+  ASSERT_TRUE(por_dentro().h_img);
+  const auto foto = por_dentro().h_img;
   ini()._fondo_hero();
-  EXPECT_EQ(ini().h_img, foto);
-  ini().hero_h -= 40;
+  EXPECT_EQ(por_dentro().h_img, foto);
+  por_dentro().hero_h -= 40;
   ini()._fondo_hero();
-  ASSERT_NE(ini().h_img, foto);
-  EXPECT_EQ(ini().h_img->alto(), ini().hero_h);
+  ASSERT_NE(por_dentro().h_img, foto);
+  EXPECT_EQ(por_dentro().h_img->alto(), por_dentro().hero_h);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -203,12 +203,12 @@ TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
   EXPECT_TRUE(ini().relojes_armados());
-  const int gen = ini().gen;
+  const int gen = por_dentro().gen;
   a->sesion->cerrar_sesion();
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "conexion"; }));
-  EXPECT_FALSE(ini().activo);
+  EXPECT_FALSE(por_dentro().activo);
   EXPECT_FALSE(ini().relojes_armados());
-  EXPECT_GT(ini().gen, gen);
+  EXPECT_GT(por_dentro().gen, gen);
   // A stale step does nothing and arms nothing again.
   ini()._tic_hero(gen);
   ini()._tic_marc(gen);
@@ -232,28 +232,28 @@ class InicioEscena : public InicioApp {
     entrar();
     ASSERT_EQ(a->tema(), tema);
     ASSERT_TRUE(
-        bombear_hasta([&] { return lleno() && ini()._part.size() == 30u && !con_etiqueta("amb").empty(); }, 60000))
+        bombear_hasta([&] { return lleno() && por_dentro()._part.size() == 30u && !con_etiqueta("amb").empty(); }, 60000))
         << log();
   }
   std::vector<std::string> con_etiqueta(const std::string& tag) {
     std::vector<std::string> r;
-    for (const auto& id : tk::llamar({ini().cv, "find", "withtag", tag}).elementos()) r.push_back(id.str());
+    for (const auto& id : tk::llamar({por_dentro().cv, "find", "withtag", tag}).elementos()) r.push_back(id.str());
     return r;
   }
   std::vector<double> coords(int id) {
     std::vector<double> r;
-    for (const auto& v : tk::llamar({ini().cv, "coords", id}).elementos()) r.push_back(v.real());
+    for (const auto& v : tk::llamar({por_dentro().cv, "coords", id}).elementos()) r.push_back(v.real());
     return r;
   }
   std::vector<std::vector<double>> posiciones() {
     std::vector<std::vector<double>> r;
-    for (const auto& p : ini()._part) r.push_back(coords(p.item));
+    for (const auto& p : por_dentro()._part) r.push_back(coords(p.item));
     return r;
   }
   // The user is active on the home: the program has the focus, no key was pressed lately and
   // the last activity is now.
   void usuario_activo() {
-    tk::llamar({"focus", "-force", ini().cv});
+    tk::llamar({"focus", "-force", por_dentro().cv});
     ControlesPorDentro::ultima_tecla(*a->controles) = 0.0;
     ControlesPorDentro::ultima_actividad(*a->controles) = plataforma::segundos_epoca();
   }
@@ -267,8 +267,8 @@ class InicioEscena : public InicioApp {
   }
   // The pointer at canvas point (x, y) of the home, or far from every card.
   void puntero_en(double x, double y) {
-    const double vy = tk::llamar({ini().cv, "canvasy", 0}).real();
-    tk::llamar({"event", "generate", ini().cv, "<Motion>", "-warp", 1, "-x", static_cast<int>(x),
+    const double vy = tk::llamar({por_dentro().cv, "canvasy", 0}).real();
+    tk::llamar({"event", "generate", por_dentro().cv, "<Motion>", "-warp", 1, "-x", static_cast<int>(x),
                 "-y", static_cast<int>(y - vy)});
     tk::actualizar();
   }
@@ -278,14 +278,14 @@ class InicioEscena : public InicioApp {
   }
   std::vector<double> caja(int id) {
     std::vector<double> r;
-    for (const auto& v : tk::llamar({ini().cv, "bbox", id}).elementos()) r.push_back(v.real());
+    for (const auto& v : tk::llamar({por_dentro().cv, "bbox", id}).elementos()) r.push_back(v.real());
     return r;
   }
 };
 
 TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   entrar_con_tema("apocalipsis");
-  const std::string cv = ini().cv;
+  const std::string cv = por_dentro().cv;
 
   // The scene piece is the lowest item, the 30 particles right above it, all disabled.
   const auto todos = tk::llamar({cv, "find", "all"}).elementos();
@@ -294,17 +294,17 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   EXPECT_EQ(todos[0].str(), con_etiqueta("amb")[0]);
   EXPECT_EQ(tk::llamar({cv, "itemcget", todos[0], "-state"}).str(), "disabled");
   for (std::size_t i = 0; i < 30; ++i) {
-    EXPECT_EQ(todos[i + 1].entero(), ini()._part[i].item) << i;
+    EXPECT_EQ(todos[i + 1].entero(), por_dentro()._part[i].item) << i;
     EXPECT_EQ(tk::llamar({cv, "itemcget", todos[i + 1], "-state"}).str(), "disabled");
   }
   // "sangre": every third particle is a 5 × 13 drop in the first colour falling 2.6 px a tick.
   for (std::size_t i = 0; i < 30; ++i) {
-    const auto xy = coords(ini()._part[i].item);
-    const std::string fill = tk::llamar({cv, "itemcget", ini()._part[i].item, "-fill"}).str();
+    const auto xy = coords(por_dentro()._part[i].item);
+    const std::string fill = tk::llamar({cv, "itemcget", por_dentro()._part[i].item, "-fill"}).str();
     if (i % 3 == 0) {
       EXPECT_EQ(fill, "#9E0E16") << i;
       EXPECT_NEAR(xy[3] - xy[1], 13, 1e-6) << i;
-      EXPECT_DOUBLE_EQ(ini()._part[i].v, 2.6);
+      EXPECT_DOUBLE_EQ(por_dentro()._part[i].v, 2.6);
     } else {
       EXPECT_EQ(fill, "#6B6261") << i;
       EXPECT_NEAR(xy[3] - xy[1], 4, 1e-6) << i;
@@ -312,11 +312,11 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   }
 
   // A new layout, a repainted hero or a second scene pass keeps the same particles.
-  const auto ids = ini()._part;
+  const auto ids = por_dentro()._part;
   ini()._ambiente();
   ini()._layout();
-  ASSERT_EQ(ini()._part.size(), ids.size());
-  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ini()._part[i].item, ids[i].item);
+  ASSERT_EQ(por_dentro()._part.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(por_dentro()._part[i].item, ids[i].item);
   EXPECT_EQ(tk::llamar({cv, "find", "all"}).elementos()[0].str(), con_etiqueta("amb")[0]);
 
   // Active on the home: they move.
@@ -355,19 +355,19 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   a->cfg->set("anim_tema", false);
   ini()._ambiente();
   EXPECT_TRUE(con_etiqueta("part").empty());
-  EXPECT_TRUE(ini()._part.empty());
-  EXPECT_TRUE(ini().job_part.pendiente());
+  EXPECT_TRUE(por_dentro()._part.empty());
+  EXPECT_TRUE(por_dentro().job_part.pendiente());
   a->cfg->set("anim_tema", true);
   ini()._ambiente();
-  ASSERT_EQ(ini()._part.size(), 30u);
+  ASSERT_EQ(por_dentro()._part.size(), 30u);
   const ui::Escena* esc = ui::escena("apocalipsis");
   ASSERT_NE(esc, nullptr);
   const auto esperadas = particulas::generar(esc->part, esc->colores,
                                              particulas::extension(tk::llamar({"winfo", "width", cv}).entero(),
                                                                    tk::llamar({"winfo", "height", cv}).entero()));
   for (std::size_t i = 0; i < 30; ++i) {
-    EXPECT_EQ(coords(ini()._part[i].item), esperadas[i].f.xy) << i;
-    EXPECT_EQ(ini()._part[i].v, esperadas[i].v) << i;
+    EXPECT_EQ(coords(por_dentro()._part[i].item), esperadas[i].f.xy) << i;
+    EXPECT_EQ(por_dentro()._part[i].v, esperadas[i].v) << i;
   }
 
   // Stars (built again under another theme) stand still and twinkle while the user is active,
@@ -377,10 +377,10 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   ini()._ambiente();
   a->cfg->set("anim_tema", true);
   ini()._ambiente();
-  ASSERT_EQ(ini()._part.size(), 30u);
+  ASSERT_EQ(por_dentro()._part.size(), 30u);
   const auto estados = [&] {
     std::vector<std::string> r;
-    for (const auto& p : ini()._part) r.push_back(tk::llamar({cv, "itemcget", p.item, "-state"}).str());
+    for (const auto& p : por_dentro()._part) r.push_back(tk::llamar({cv, "itemcget", p.item, "-state"}).str());
     return r;
   };
   const auto quietas = posiciones();
@@ -406,7 +406,7 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
 
 TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
   entrar_con_tema("apocalipsis");
-  const auto& fila = ini().filas.at("live");
+  const auto& fila = por_dentro().filas.at("live");
   ASSERT_GE(fila.cards.size(), 2u);
   const int bg_a = fila.cards[0]->ids.at("bg"), bg_b = fila.cards[1]->ids.at("bg");
   puntero_fuera();
@@ -427,7 +427,7 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
     else EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").size() == c.items; }));
     EXPECT_EQ(con_etiqueta("adorno").size(), c.items);
     for (const auto& id : con_etiqueta("adorno"))
-      EXPECT_EQ(tk::llamar({ini().cv, "itemcget", id, "-state"}).str(), "disabled");
+      EXPECT_EQ(tk::llamar({por_dentro().cv, "itemcget", id, "-state"}).str(), "disabled");
     puntero_fuera();
     EXPECT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").empty(); }));
   }
@@ -438,7 +438,7 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
   ASSERT_TRUE(bombear_hasta([&] { return con_etiqueta("adorno").size() == 11u; }));
   const auto banda = coords(std::stoi(con_etiqueta("adorno")[0]));
   EXPECT_EQ(banda, (std::vector<double>{ca[0] + 10, ca[1], ca[2] - 10, ca[1] + 4}));
-  EXPECT_EQ(tk::llamar({ini().cv, "itemcget", con_etiqueta("adorno")[0], "-fill"}).str(), "#9E0E16");
+  EXPECT_EQ(tk::llamar({por_dentro().cv, "itemcget", con_etiqueta("adorno")[0], "-fill"}).str(), "#9E0E16");
 
   // The pointer over the longest drip still counts as over the card.
   puntero_en(ca[0] + 0.3 * (ca[2] - ca[0]), ca[1] + 12);
@@ -461,7 +461,7 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
 
 TEST_F(InicioEscena, UnErrorDeUnPasoNoDetieneLasParticulas) {
   entrar_con_tema("reinos");
-  const std::string cv = ini().cv;
+  const std::string cv = por_dentro().cv;
   ASSERT_TRUE(se_mueven(5000, [&] { usuario_activo(); }));
 
   // A tick whose canvas calls fail (the canvas command is away for a moment): the error is
@@ -470,7 +470,7 @@ TEST_F(InicioEscena, UnErrorDeUnPasoNoDetieneLasParticulas) {
   tk::llamar({"rename", cv, cv + "_fuera"});
   EXPECT_NO_THROW(ini()._part_tic());
   tk::llamar({"rename", cv + "_fuera", cv});
-  EXPECT_TRUE(ini().job_part.pendiente());
+  EXPECT_TRUE(por_dentro().job_part.pendiente());
   EXPECT_NE(log().find("invalid command name"), std::string::npos) << log();
 
   // And the particles go on moving on the following ticks.
@@ -490,9 +490,9 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   api.demorar(std::chrono::milliseconds(0));
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
-  ini().job_marc.cancelar();  // no scores refresh in between
-  const std::string cv = ini().cv;
-  Inicio::FilaInicio& f = ini().filas.at("live");
+  por_dentro().job_marc.cancelar();  // no scores refresh in between
+  const std::string cv = por_dentro().cv;
+  Inicio::FilaInicio& f = por_dentro().filas.at("live");
   const auto cards = f.cards;
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards.back()->key, "__todos__");
@@ -553,12 +553,12 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   std::rotate(larga.begin(), larga.begin() + 1, larga.end());
   ini()._poner_fila("live", larga, true);
   EXPECT_EQ(f.off, -300);
-  EXPECT_EQ(ini()._xy(*f.cards[0]).first, ini().m - 300);
-  EXPECT_EQ(ini()._xy(*f.cards[1]).first - ini()._xy(*f.cards[0]).first, f.cards[0]->w + ini().gap);
+  EXPECT_EQ(ini()._xy(*f.cards[0]).first, por_dentro().m - 300);
+  EXPECT_EQ(ini()._xy(*f.cards[1]).first - ini()._xy(*f.cards[0]).first, f.cards[0]->w + por_dentro().gap);
   ini()._poner_fila("live", lista, true);
   EXPECT_EQ(f.off, 0);
   EXPECT_EQ(f.offf, 0.0);
-  EXPECT_EQ(ini()._xy(*f.cards[0]).first, ini().m);
+  EXPECT_EQ(ini()._xy(*f.cards[0]).first, por_dentro().m);
 
   // An empty live row keeps its notice, 28 pixels high; out of the sports mode it goes.
   ini()._poner_fila("live", {}, true);
@@ -577,8 +577,8 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   api.demorar(std::chrono::milliseconds(0));
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
-  ini().job_marc.cancelar();
-  const auto& vivo = ini().filas.at("live").cards;
+  por_dentro().job_marc.cancelar();
+  const auto& vivo = por_dentro().filas.at("live").cards;
   // A match without a channel in the account opens the guide.
   Inicio::Tarjeta sin_senal;
   for (const auto& t : vivo)
@@ -589,16 +589,16 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // So does the see-all card.
-  ASSERT_EQ(ini().filas.at("live").cards.back()->tipo, "todos");
-  clic_centro(*ini().filas.at("live").cards.back());
+  ASSERT_EQ(por_dentro().filas.at("live").cards.back()->tipo, "todos");
+  clic_centro(*por_dentro().filas.at("live").cards.back());
   EXPECT_EQ(a->navegacion->seccion(), "guia");
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // A film's cover opens its detail card.
-  ASSERT_FALSE(ini().filas.at("vod").cards.empty());
-  const Inicio::Tarjeta peli = ini().filas.at("vod").cards[0];
+  ASSERT_FALSE(por_dentro().filas.at("vod").cards.empty());
+  const Inicio::Tarjeta peli = por_dentro().filas.at("vod").cards[0];
   EXPECT_EQ(peli->key, "vod:1");
-  EXPECT_EQ(texto_item(ini().cv, peli->ids.at("nom")), "Matrix (1999)");
+  EXPECT_EQ(texto_item(por_dentro().cv, peli->ids.at("nom")), "Matrix (1999)");
   EXPECT_FALSE(a->_detalle_it);
   clic_centro(*peli);
   ASSERT_TRUE(a->_detalle_it);
@@ -610,7 +610,7 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   api.demorar(std::chrono::milliseconds(0));
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
-  ini().job_marc.cancelar();
+  por_dentro().job_marc.cancelar();
   // A match in 5 minutes, without channels: a click on its card would open the guide.
   auto p = std::make_shared<inicio::EntradaPartido>();
   p->e.evento = "Audax vs. Ñublense";
@@ -622,8 +622,8 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   it.partido = p;
   ini()._poner_fila("luego", {it}, true);
   ini()._layout();
-  const Inicio::Tarjeta t = ini().filas.at("luego").cards.at(0);
-  const std::string cv = ini().cv;
+  const Inicio::Tarjeta t = por_dentro().filas.at("luego").cards.at(0);
+  const std::string cv = por_dentro().cv;
   ASSERT_TRUE(t->rec_k);
   const int campana = t->ids.at("rec");
   EXPECT_EQ(texto_item(cv, campana), "🔔");
@@ -643,15 +643,15 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
 
   // The hero showing the same match: its third button marks the reminder, and the card's
   // bell follows.
-  ini().hero = {p};
-  ini().h_idx = 0;
-  ini()._hero_poner(ini().hero[0]);
+  por_dentro().hero = {p};
+  por_dentro().h_idx = 0;
+  ini()._hero_poner(por_dentro().hero[0]);
   EXPECT_EQ(ini()._hero_btns(), (std::vector<std::string>{"b1", "b2", "b3"}));
-  EXPECT_EQ(texto_item(cv, ini().h.at("b3_t")), "🔔  Recordarme");
-  const auto b3 = tk::llamar({cv, "bbox", ini().h.at("b3_r")}).elementos();
+  EXPECT_EQ(texto_item(cv, por_dentro().h.at("b3_t")), "🔔  Recordarme");
+  const auto b3 = tk::llamar({cv, "bbox", por_dentro().h.at("b3_r")}).elementos();
   clic((b3.at(0).real() + b3.at(2).real()) / 2, (b3.at(1).real() + b3.at(3).real()) / 2);
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
-  EXPECT_EQ(texto_item(cv, ini().h.at("b3_t")), "🔔  Te aviso");
+  EXPECT_EQ(texto_item(cv, por_dentro().h.at("b3_t")), "🔔  Te aviso");
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
   ini()._hero_rec();
   EXPECT_EQ(estado(), "Recordatorio quitado");
@@ -663,7 +663,7 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   const auto contorno = [&] { return tk::llamar({cv, "itemcget", t->ids.at("bg"), "-outline"}).str(); };
   const auto cursor = [&] { return tk::llamar({cv, "cget", "-cursor"}).str(); };
   puntero(b[0] + 8, (b[1] + b[3]) / 2);
-  ASSERT_TRUE(bombear_hasta([&] { return ini()._hover_c == t; }));
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro()._hover_c == t; }));
   EXPECT_EQ(contorno(), app::C["t3"]);
   EXPECT_EQ(cursor(), "hand2");
   puntero(xy.at(0).real(), xy.at(1).real());
@@ -671,11 +671,11 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
     const auto actual = tk::llamar({cv, "find", "withtag", "current"}).elementos();
     return actual.size() == 1 && actual[0].entero() == campana;
   }, 5000));
-  EXPECT_EQ(ini()._hover_c, t);
+  EXPECT_EQ(por_dentro()._hover_c, t);
   EXPECT_EQ(contorno(), app::C["t3"]);
   EXPECT_EQ(cursor(), "hand2");
   puntero(b[2] + 30, b[1] - 8);  // above the row, off every card
-  ASSERT_TRUE(bombear_hasta([&] { return !ini()._hover_c; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !por_dentro()._hover_c; }));
   EXPECT_EQ(contorno(), app::C["line"]);
   EXPECT_EQ(cursor(), "");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
@@ -706,14 +706,14 @@ TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   const ItemCatalogo canal = *vivos.items().at(1);
   a->memoria->toggle_fav(canal);
   a->navegacion->ir("home");
-  Inicio& ini = *a->inicio;
+  InicioPorDentro ini(*a->inicio);
   const std::string clave = "live:" + canal.id;
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
     const auto& c = ini.filas.at("favs").cards;
     return ini.activo && !c.empty() && c[0]->key == clave;
   }));
   const Inicio::Tarjeta t = ini.filas.at("favs").cards[0];
-  ini._layout();
+  ini.pagina._layout();
   tk::actualizar();
   const auto b = tk::llamar({ini.cv, "bbox", t->ids.at("bg")}).elementos();
   const double x = (b.at(0).real() + b.at(2).real()) / 2, y = (b.at(1).real() + b.at(3).real()) / 2;
@@ -788,7 +788,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   for (const ItemCatalogo* it : {&canal, &peli}) ASSERT_TRUE(it->icon.starts_with("http")) << it->n << ": " << it->icon;
   x.programar(fakes::CARTEL, {.demora = std::chrono::milliseconds(600)}, fakes::Vez::siempre);
   nav.ir("home");
-  Inicio& ini = *a->inicio;
+  InicioPorDentro ini(*a->inicio);
   const std::set<std::string> claves = {"live:" + canal.id, "vod:" + peli.id};
   // The keys of the row's cards that show a picture and no initials.
   const auto con_foto = [&](const char* fila) {

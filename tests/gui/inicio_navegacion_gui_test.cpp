@@ -48,16 +48,16 @@ class NavegacionInicio : public con_inicio::ConInicio {
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
       const auto& d = a->navegacion->datos();
-      return ini().estado_hero == "datos" && ini().filas.at("vod").cards.size() == 24 && d.at("series").cargado &&
-             !ini().corridas.trabajando && ini().total > alto() + 4 * app::dp(96);
+      return por_dentro().estado_hero == "datos" && por_dentro().filas.at("vod").cards.size() == 24 && d.at("series").cargado &&
+             !por_dentro().corridas.trabajando && por_dentro().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
     a->_zona = "contenido";
   }
 
-  std::string cv() { return ini().cv; }
-  int alto() { return tk::llamar({"winfo", "height", ini().cv}).entero(); }
-  double vista() { return tk::llamar({ini().cv, "canvasy", 0}).real(); }
+  std::string cv() { return por_dentro().cv; }
+  int alto() { return tk::llamar({"winfo", "height", por_dentro().cv}).entero(); }
+  double vista() { return tk::llamar({por_dentro().cv, "canvasy", 0}).real(); }
   void tecla(const std::string& k) {
     ASSERT_TRUE(nucleo::tecla(".", "<" + k + ">"));
     tk::actualizar();
@@ -65,8 +65,8 @@ class NavegacionInicio : public con_inicio::ConInicio {
   // Every scroll and slide chain run to its end.
   void quieto() {
     ASSERT_TRUE(bombear_hasta([&] {
-      if (ini().sy_job.pendiente()) return false;
-      for (const auto& [k, f] : ini().filas)
+      if (por_dentro().sy_job.pendiente()) return false;
+      for (const auto& [k, f] : por_dentro().filas)
         if (f.job.pendiente()) return false;
       return true;
     }, 10000));
@@ -83,13 +83,13 @@ class NavegacionInicio : public con_inicio::ConInicio {
   std::string relleno(int id) { return tk::llamar({cv(), "itemcget", id, "-fill"}).str(); }
   // The ring stands 3 pixels around the element's background, and shows.
   void aro_alrededor(int id) {
-    ASSERT_EQ(estado(ini()._aro), "normal");
-    const auto a = caja(ini()._aro), b = caja(id);
+    ASSERT_EQ(estado(por_dentro()._aro), "normal");
+    const auto a = caja(por_dentro()._aro), b = caja(id);
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(a[i], b[i] + (i < 2 ? -3 : 3)) << i;
   }
   const Inicio::TarjetaInicio& enfocada() {
-    const auto& f = ini().filas.at(ini().foco->first);
-    return tarjeta(f.cards.at(static_cast<std::size_t>(ini().foco->second)));
+    const auto& f = por_dentro().filas.at(por_dentro().foco->first);
+    return tarjeta(f.cards.at(static_cast<std::size_t>(por_dentro().foco->second)));
   }
   // A wheel notch with the pointer at (x, y) of the canvas.
   void rueda(bool arriba, int x, int y, unsigned estado = 0) {
@@ -102,40 +102,40 @@ class NavegacionInicio : public con_inicio::ConInicio {
 TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   const auto& btns = ini()._hero_btns();
   ASSERT_GE(btns.size(), 2u);
-  const int b1 = ini().h.at("b1_r"), b2 = ini().h.at("b2_r");
+  const int b1 = por_dentro().h.at("b1_r"), b2 = por_dentro().h.at("b2_r");
 
   // The first arrow only turns keyboard mode on, at the hero's first button.
   tecla("Down");
-  ASSERT_TRUE(ini().kb);
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  ASSERT_TRUE(por_dentro().kb);
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
   aro_alrededor(b1);
   EXPECT_EQ(relleno(b1), app::C["rojo_h"]);
 
   // Along the buttons, without wrapping; the highlight follows.
   tecla("Right");
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 1}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 1}));
   aro_alrededor(b2);
   EXPECT_EQ(relleno(b1), app::C["rojo"]);
   EXPECT_EQ(relleno(b2), app::C["azul_sel"]);
   for (std::size_t i = 0; i < btns.size(); ++i) tecla("Right");
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", static_cast<int>(btns.size()) - 1}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", static_cast<int>(btns.size()) - 1}));
   tecla("Left");
   tecla("Left");
   tecla("Left");
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
 
   // Down to the first row: the card whose centre is nearest to the button's column.
   const auto bb = caja(b1);
   const double cx = (bb[0] + bb[2]) / 2;
   tecla("Down");
   quieto();
-  ASSERT_EQ(ini().foco->first, "live");
+  ASSERT_EQ(por_dentro().foco->first, "live");
   EXPECT_EQ(relleno(b1), app::C["rojo"]);
   const auto distancia = [&](const Inicio::TarjetaInicio& t) {
     const auto c = caja(Inicio::fondo_de(t));
     return std::abs((c[0] + c[2]) / 2 - cx);
   };
-  for (const auto& t : ini().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at("live").cards)
     EXPECT_LE(distancia(enfocada()), distancia(tarjeta(t))) << tarjeta(t).key;
   aro_alrededor(Inicio::fondo_de(enfocada()));
   EXPECT_EQ(relleno(Inicio::fondo_de(enfocada())), app::C["bg3"]);
@@ -144,48 +144,48 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   const std::vector<std::string> fs = ini()._filas_foco();
   ASSERT_EQ(fs.front(), "live");
   for (std::size_t j = 1; j < fs.size(); ++j) {
-    const int antes = ini().foco->second;
-    const std::string fila_antes = ini().foco->first;
+    const int antes = por_dentro().foco->second;
+    const std::string fila_antes = por_dentro().foco->first;
     tecla("Down");
     quieto();
-    ASSERT_EQ(ini().foco->first, fs[j]);
-    const auto& f = ini().filas.at(fs[j]);
+    ASSERT_EQ(por_dentro().foco->first, fs[j]);
+    const auto& f = por_dentro().filas.at(fs[j]);
     EXPECT_LE(vista(), f.y - 46 + 0.5) << fs[j];
     EXPECT_GE(vista() + alto(), f.y + f.h + 18 - 0.5) << fs[j];
     aro_alrededor(Inicio::fondo_de(enfocada()));
     // The row left behind remembers its card and loses the highlight.
-    EXPECT_EQ(ini().filas.at(fila_antes).foco_i, antes);
-    EXPECT_EQ(relleno(Inicio::fondo_de(tarjeta(ini().filas.at(fila_antes).cards.at(static_cast<std::size_t>(antes))))), app::C["bg2"]);
+    EXPECT_EQ(por_dentro().filas.at(fila_antes).foco_i, antes);
+    EXPECT_EQ(relleno(Inicio::fondo_de(tarjeta(por_dentro().filas.at(fila_antes).cards.at(static_cast<std::size_t>(antes))))), app::C["bg2"]);
   }
   tecla("Down");  // from the last row: nothing
-  EXPECT_EQ(ini().foco->first, fs.back());
+  EXPECT_EQ(por_dentro().foco->first, fs.back());
 
   // Along the film row to its far end: the row slides so that each card shows whole, and the
   // ring follows the card.
-  while (ini().foco->first != "vod") tecla("Up");
+  while (por_dentro().foco->first != "vod") tecla("Up");
   quieto();
-  const auto& vod = ini().filas.at("vod");
-  const int L = std::max(ini().W, 640);
+  const auto& vod = por_dentro().filas.at("vod");
+  const int L = std::max(por_dentro().W, 640);
   for (int i = 0; i < 30; ++i) tecla("Right");
   quieto();
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"vod", 23}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"vod", 23}));
   EXPECT_LT(vod.off, 0);
   EXPECT_GE(vod.offf, vod.meta);
   const auto ult = caja(Inicio::fondo_de(enfocada()));
-  EXPECT_GE(ult[0], ini().m - 1);
-  EXPECT_LE(ult[2], L - ini().m + 1);
+  EXPECT_GE(ult[0], por_dentro().m - 1);
+  EXPECT_LE(ult[2], L - por_dentro().m + 1);
   aro_alrededor(Inicio::fondo_de(enfocada()));
   tecla("Right");  // the last card: stays
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"vod", 23}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"vod", 23}));
 
   // Up from the first row goes to the first button and the page's top.
-  while (ini().foco->first != "hero") tecla("Up");
+  while (por_dentro().foco->first != "hero") tecla("Up");
   quieto();
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
   EXPECT_EQ(vista(), 0);
 
   // Return on a film card opens it as a click does.
-  while (ini().foco->first != "vod") tecla("Down");
+  while (por_dentro().foco->first != "vod") tecla("Down");
   quieto();
   const std::string key = enfocada().key;
   tecla("Return");
@@ -196,8 +196,8 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
 
 TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
   tecla("Return");
-  ASSERT_TRUE(ini().kb);
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  ASSERT_TRUE(por_dentro().kb);
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
   EXPECT_EQ(a->navegacion->seccion(), "home");
   // "Más partidos" opens the sports guide.
   tecla("Right");
@@ -210,12 +210,12 @@ TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
 
 TEST_F(NavegacionInicio, PaginasYExtremos) {
   const int H = alto();
-  const double limite = ini().total - H;
+  const double limite = por_dentro().total - H;
   // Without keyboard mode the paging keys only scroll.
   tecla("Next");
   quieto();
   EXPECT_NEAR(vista(), std::min(limite, 0.85 * H), 0.5);
-  EXPECT_FALSE(ini().kb);
+  EXPECT_FALSE(por_dentro().kb);
   tecla("End");
   quieto();
   EXPECT_NEAR(vista(), limite, 0.5);
@@ -225,25 +225,25 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
 
   // In keyboard mode the focus follows, without sliding or scrolling on its own.
   tecla("Down");
-  ASSERT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  ASSERT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
   tecla("Next");
-  const double dest = ini().sy_meta;
+  const double dest = por_dentro().sy_meta;
   quieto();
   EXPECT_NEAR(vista(), dest, 0.5);
   std::string esperada;
   for (const auto& k : ini()._filas_foco())
-    if (esperada.empty() && ini().filas.at(k).y - 46 >= dest - 4) esperada = k;
+    if (esperada.empty() && por_dentro().filas.at(k).y - 46 >= dest - 4) esperada = k;
   if (esperada.empty()) esperada = ini()._filas_foco().back();
-  EXPECT_EQ(ini().foco->first, esperada);
-  EXPECT_EQ(estado(ini()._aro), "normal");
+  EXPECT_EQ(por_dentro().foco->first, esperada);
+  EXPECT_EQ(estado(por_dentro()._aro), "normal");
 
   // End: the last row, at the card it remembers.
-  auto& ultima = ini().filas.at(ini()._filas_foco().back());
+  auto& ultima = por_dentro().filas.at(ini()._filas_foco().back());
   ultima.foco_i = 2;
   tecla("End");
   quieto();
   EXPECT_NEAR(vista(), limite, 0.5);
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{ultima.clave, std::min(2, static_cast<int>(ultima.cards.size()) - 1)}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{ultima.clave, std::min(2, static_cast<int>(ultima.cards.size()) - 1)}));
   // Page Down at the bottom does not move; the focus goes to the first row in view.
   tecla("Next");
   quieto();
@@ -253,12 +253,12 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
     tecla("Prior");
     quieto();
   }
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
   tecla("End");
   tecla("Home");
   quieto();
   EXPECT_EQ(vista(), 0);
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -267,11 +267,11 @@ TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
   const int x = 300, y = H / 2;
   // Three notches down in quick succession: the targets add up and one chain runs.
   rueda(false, x, y);
-  EXPECT_DOUBLE_EQ(ini().sy_meta, paso);
-  EXPECT_TRUE(ini().sy_job.pendiente());
+  EXPECT_DOUBLE_EQ(por_dentro().sy_meta, paso);
+  EXPECT_TRUE(por_dentro().sy_job.pendiente());
   rueda(false, x, y);
   rueda(false, x, y);
-  EXPECT_DOUBLE_EQ(ini().sy_meta, 3.0 * paso);
+  EXPECT_DOUBLE_EQ(por_dentro().sy_meta, 3.0 * paso);
   quieto();
   EXPECT_EQ(vista(), 3 * paso);
   rueda(true, x, y);
@@ -286,10 +286,10 @@ TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
 
   // A running chain whose page grows shorter than its target (a taller window) ends too.
   tecla("End");
-  ASSERT_TRUE(ini().sy_job.pendiente());
+  ASSERT_TRUE(por_dentro().sy_job.pendiente());
   tk::llamar({"wm", "geometry", ".", "1100x900"});
   quieto();
-  EXPECT_NEAR(vista(), std::max(0, ini().total - alto()), 0.5);
+  EXPECT_NEAR(vista(), std::max(0, por_dentro().total - alto()), 0.5);
   tk::llamar({"wm", "geometry", ".", "1100x640"});
   bombear_durante(300);
 
@@ -298,20 +298,20 @@ TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
   fuera.X = tk::llamar({"winfo", "rootx", cv()}).entero() - 10;
   fuera.Y = tk::llamar({"winfo", "rooty", cv()}).entero() + 10;
   fuera.delta = -120;
-  const double antes = ini().sy_meta;
+  const double antes = por_dentro().sy_meta;
   EXPECT_FALSE(ini().rueda(fuera));
-  EXPECT_EQ(ini().sy_meta, antes);
+  EXPECT_EQ(por_dentro().sy_meta, antes);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
 TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
-  auto& vod = ini().filas.at("vod");
+  auto& vod = por_dentro().filas.at("vod");
   ini()._scroll_a(vod.y - 60);
   quieto();
   const double v0 = vista();
   const int y = static_cast<int>(vod.y + vod.h / 2 - v0);
   const int x0 = static_cast<int>(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0]);
-  const int paso_carta = ini().tam_de("poster").ancho + ini().gap;
+  const int paso_carta = ini().tam_de("poster").ancho + por_dentro().gap;
   // A backward turn brings later cards into view: two cards per notch.
   rueda(false, 300, y, 0x1);
   rueda(false, 300, y, 0x1);
@@ -336,40 +336,40 @@ TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
   tecla("Down");
   tecla("Down");
   quieto();
-  ASSERT_EQ(ini().foco->first, "live");
+  ASSERT_EQ(por_dentro().foco->first, "live");
   const int fondo = Inicio::fondo_de(enfocada());
-  ASSERT_EQ(estado(ini()._aro), "normal");
+  ASSERT_EQ(estado(por_dentro()._aro), "normal");
 
   // A motion event at the last seen position is no movement.
   tk::Evento quieto_ev;
   quieto_ev.X = 5;
   quieto_ev.Y = 5;
-  ini()._ult_p = std::pair{5, 5};
+  por_dentro()._ult_p = std::pair{5, 5};
   ini()._mouse_mov(quieto_ev);
-  EXPECT_TRUE(ini().kb);
+  EXPECT_TRUE(por_dentro().kb);
   // A real movement over the canvas ends keyboard mode: ring and highlight go.
   const auto c = caja(fondo);
   const int rx = tk::llamar({"winfo", "rootx", cv()}).entero(), ry = tk::llamar({"winfo", "rooty", cv()}).entero();
   tk::llamar({"event", "generate", cv(), "<Motion>", "-x", static_cast<int>(c[0]) + 20, "-y",
               static_cast<int>(c[1] - vista()) + 20, "-rootx", rx + static_cast<int>(c[0]) + 20, "-rooty",
               ry + static_cast<int>(c[1] - vista()) + 20});
-  EXPECT_FALSE(ini().kb);
-  EXPECT_EQ(estado(ini()._aro), "hidden");
+  EXPECT_FALSE(por_dentro().kb);
+  EXPECT_EQ(estado(por_dentro()._aro), "hidden");
   EXPECT_EQ(relleno(fondo), app::C["bg2"]);
   // The next arrow starts again at the default element, at the top of the page.
   tecla("Down");
   quieto();
-  EXPECT_EQ(ini().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
   EXPECT_EQ(vista(), 0);
 
   // The focused row loses its cards at a refresh: keyboard mode ends and the ring goes.
   tecla("Down");
-  ASSERT_EQ(ini().foco->first, "live");
+  ASSERT_EQ(por_dentro().foco->first, "live");
   ini()._poner_fila("live", {}, true);
   ini()._layout();
-  EXPECT_FALSE(ini().kb);
-  EXPECT_FALSE(ini().foco.has_value());
-  EXPECT_EQ(estado(ini()._aro), "hidden");
+  EXPECT_FALSE(por_dentro().kb);
+  EXPECT_FALSE(por_dentro().foco.has_value());
+  EXPECT_EQ(estado(por_dentro()._aro), "hidden");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 

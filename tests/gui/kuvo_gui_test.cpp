@@ -12,6 +12,7 @@
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
+#include "gui/sesion_por_dentro.h"
 #include "kuvo/ventana/mascota.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
@@ -91,7 +92,7 @@ class Kuvo : public VentanaMedios {
     poner_entorno("KUVO_DEPORTES", api.url());
     api.fijar(RUTA, fakes::json(liga(0)));
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-    a->sesion->formatos = {"ts"};
+    SesionPorDentro::formatos(*a->sesion) = {"ts"};
   }
   void TearDown() override {
     VentanaMedios::TearDown();

@@ -13,6 +13,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/vivo_falso.h"
+#include "gui/sesion_por_dentro.h"
 #include "mascaras/mascara_geometria.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "plataforma/ventana_forma.h"
@@ -101,8 +102,8 @@ class MascaraGui : public VentanaMedios {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-    a->sesion->base = vivo.url();
-    a->sesion->formatos = {"ts"};
+    SesionPorDentro::base(*a->sesion) = vivo.url();
+    SesionPorDentro::formatos(*a->sesion) = {"ts"};
     a->cfg->set("tema", "grafito");
     tic();
   }

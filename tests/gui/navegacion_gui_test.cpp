@@ -66,7 +66,7 @@ class NavegacionApp : public nucleo::ConDatos {
     ConDatos::TearDown();
   }
   Navegacion& nav() { return *a->navegacion; }
-  PaginaBrowse& b() { return a->esqueleto->browse(); }
+  const PaginaBrowse& b() { return a->esqueleto->browse(); }
   void entrar(bool parental = true) {
     a = std::make_unique<App>();
     a->cfg->set("parental", parental);
@@ -77,7 +77,7 @@ class NavegacionApp : public nucleo::ConDatos {
         << ", parent mapped " << tk::llamar({"winfo", "ismapped", tk::llamar({"winfo", "parent", pg}).str()}).str();
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion() == "home"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }));
   }
   // Clicks the item list at (x, y) of its canvas, as the pointer does.
   void click(int x, int y) {
@@ -131,7 +131,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
     EXPECT_EQ(mapeado(b().f_orden), v.orden) << v.s;
     EXPECT_EQ(b().lista_items->celda.has_value(), !v.video) << v.s << ": wall or rows";
   }
-  Arbol& arbol = a->esqueleto->arbol();
+  const Arbol& arbol = a->esqueleto->arbol();
   for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
            {"home", arbol.pg_home}, {"guia", arbol.pg_guia}, {"stats", arbol.pg_stats}}) {
     nav().ir(s);
@@ -246,7 +246,7 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
     tk::llamar({w, "insert", 0, t});
   }
   a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion() == "home"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }));
   x.borrar_peticiones();
   nav().ir("vod");
   // Read and processed on a worker, behind the skeleton.

@@ -53,7 +53,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && a->navegacion->seccion() == "home"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && a->navegacion->seccion() == "home"; }));
   }
 
   Perfiles& pf() { return *a->perfiles_ui; }
@@ -367,7 +367,7 @@ TEST_F(PerfilesGui, BienvenidaTrasSieteSegundosGuardaLosDeportes) {
   a->sesion->cerrar_sesion();
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
   a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado(); }));
   nucleo::bombear_durante(Perfiles::BIENVENIDA_MS + 500);
   EXPECT_TRUE(pf().bienvenida().empty());
   pf()._bienvenida(true);

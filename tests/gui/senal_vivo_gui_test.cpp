@@ -11,6 +11,7 @@
 #include "fakes/servidor_falso.h"
 #include "fakes/vivo_falso.h"
 #include "fakes/xtream_falso.h"
+#include "gui/sesion_por_dentro.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
@@ -53,8 +54,8 @@ class SenalEnVivo : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
     // Streams come from the live server; the panel only signed us in.
-    a->sesion->base = vivo.url();
-    a->sesion->formatos = {"ts"};
+    SesionPorDentro::base(*a->sesion) = vivo.url();
+    SesionPorDentro::formatos(*a->sesion) = {"ts"};
     a->senal->poner_reloj([this] { return SenalVivo::reloj_real() + salto_ms.load(); });
     tic();
   }

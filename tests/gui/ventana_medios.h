@@ -62,7 +62,7 @@ class VentanaMedios : public nucleo::ConDatos {
     // The cat-face chooser of a first sign-in would lie over the video and take the keyboard.
     a->cfg->set("avatar_elegido", true);
     a->sesion->conectar();
-    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado; }, 60000));
+    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado(); }, 60000));
     // No public guide is reached from the tests.
     a->reproductor->poner_guia_web([](const std::string&) {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();

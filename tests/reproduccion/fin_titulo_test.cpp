@@ -1,6 +1,7 @@
 #include "reproduccion/fin_titulo.h"
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
+#include "catalogo/respuestas_xtream.h"
 #include "inicio/post_play.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST(SiguienteTemporada, Casos) {
       "1": [{"id": "10"}, {"id": 11}],
       "especiales": [{"id": "900"}],
       "3": []}})");
-  const auto temporadas = app::temporadas_de(serie);
+  const auto temporadas = xtream::temporadas_de(serie);
   struct Caso {
     const char* id;
     const char* temporada;  // of the answer; "" for none
@@ -167,6 +168,28 @@ TEST(SiguienteTemporada, Casos) {
     EXPECT_EQ(r->first[0], r->second) << c.id;
   }
   EXPECT_FALSE(fin_titulo::siguiente_temporada({}, filas, "10"));
+}
+
+TEST(VodFinReal, Casos) {
+  struct Caso {
+    std::optional<double> longitud, tiempo, posicion;
+    bool fin;
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {100000, 71000, std::nullopt, true},
+           {100000, 70000, std::nullopt, false},
+           {100000, 70000, 0.98, true},
+           {0, 0, 0.98, true},
+           {0, 0, 0.97, false},
+           {100000, -1, std::nullopt, false},
+           {100000, -1, 0.99, true},
+           {100000, std::nullopt, 0.99, false},
+           {std::nullopt, std::nullopt, 0.99, true},
+           {-5, 0, std::nullopt, false},
+       }) {
+    EXPECT_EQ(fin_titulo::vod_fin_real(c.longitud, c.tiempo, c.posicion), c.fin)
+        << c.longitud.value_or(-99) << " " << c.tiempo.value_or(-99) << " " << c.posicion.value_or(-99);
+  }
 }
 
 }  // namespace

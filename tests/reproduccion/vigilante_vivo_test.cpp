@@ -349,4 +349,27 @@ TEST(SondaSoloAudio, CuandoAvisaYQueDice) {
   EXPECT_TRUE(dos->con_accion);
 }
 
+TEST(PareceRadio, Casos) {
+  struct Caso {
+    const char* nombre;
+    const char* categoria;
+    bool radio;
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"Radio Sur", "", true},
+           {"Cooperativa 94.1FM", "", true},
+           {"Canal", "Música Clásica", true},
+           {"Emisoras", "", true},
+           {"FM 99", "", true},
+           {"RADIOS DEL SUR", "", true},
+           {"FMTV", "", false},
+           {"Amazonas", "", false},
+           {"Podcasts", "", false},
+           {"Canal fm", "Deportes", true},
+           {"Canal f", "m Deportes", false},
+       }) {
+    EXPECT_EQ(vigilante_vivo::parece_radio(c.nombre, c.categoria), c.radio) << c.nombre << " | " << c.categoria;
+  }
+}
+
 }  // namespace

@@ -81,7 +81,7 @@ TEST(EnvioNombres, MiNombreYPrefijo) {
   const std::vector<std::pair<std::string, std::string>> casos = {
       {"DESKTOP-7QK2M9J", "PC Desktop-7Qk2M9J"},
       {"SALA-DE-ESTAR-PORTATIL", "PC Sala-De-Estar-Portat"},
-      {"", "PC Windows"},
+      {"", "PC Linux"},
       {"portátil ñandú", "PC Portátil Ñandú"},
   };
   for (const auto& [equipo, esperado] : casos) EXPECT_EQ(envio::mi_nombre(equipo), esperado) << equipo;

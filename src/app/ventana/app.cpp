@@ -111,7 +111,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   cliente_http = std::make_unique<red::Cliente>();
   ua_ok = app::UAS[0];
   sesion = std::make_unique<Sesion>(*this);
-  sesion->de_ts = hora_chile::de_ts;
+  sesion->usar_hora(hora_chile::de_ts);
   pool = std::make_unique<app::Pool>(4);
   pool_ficha = std::make_unique<app::Pool>(2);
   pool_muro = std::make_unique<app::Pool>(4);
@@ -264,7 +264,7 @@ void App::_eventos_ventana() {
     emergentes->_emergentes_delante(true);
     sesion->_al_volver();
   });
-  sesion->_tic_t = ahora_s();
+  sesion->marcar_despierto(ahora_s());
   controles->_actividad(tk::Evento{});
   dueno_->enlazar("all", "<Motion>", [this](const tk::Evento& e) { controles->_actividad(e); });
   // Tk runs only the most specific binding of a tag, and the popups and the controls bind

@@ -60,8 +60,8 @@
 
 #include "app/cola.h"
 #include "app/compartido.h"
-#include "app/marco_app.h"
 #include "app/trabajos.h"
+#include "app/ventana/marco_app.h"
 
 #include <functional>
 #include <memory>

@@ -8,6 +8,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/btn.h"
+#include "ui/estilo.h"
 
 #include <memory>
 #include <string>

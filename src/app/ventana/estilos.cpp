@@ -8,6 +8,7 @@
 #include "imagen/imagen.h"
 #include "tk/tk.h"
 #include "ui/escenas.h"
+#include "ui/estilo.h"
 
 #include <array>
 #include <cmath>

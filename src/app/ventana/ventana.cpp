@@ -19,6 +19,7 @@
 #include "imagen/imagen.h"
 #include "mascaras/temas.h"
 #include "tk/tk.h"
+#include "ui/estilo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -202,7 +203,7 @@ void App::_instancia_pedido(const std::string& abrir) {
   } catch (...) {
   }
   if (abrir.empty()) return;
-  if (sesion->conectado) recordatorios->abrir_evento_guia(abrir);
+  if (sesion->conectado()) recordatorios->abrir_evento_guia(abrir);
   else _evento_pend = abrir;
 }
 

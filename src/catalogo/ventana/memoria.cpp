@@ -29,8 +29,8 @@ namespace {
 catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   catalogo::Entorno e;
   e.cfg = app.cfg.get();
-  e.conectado = [&app] { return app.sesion->conectado; };
-  e.base = [&app] { return app.sesion->base; };
+  e.conectado = [&app] { return app.sesion->conectado(); };
+  e.base = [&app] { return app.sesion->base(); };
   e.usuario = [&app] { return app.cuenta.user(); };
   e.pwd = [&app] { return app.cuenta.pwd(); };
   e.hwid = [] { return servicio::hwid(app::DATOS_DIR); };
@@ -116,7 +116,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
 Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {}
 
 std::string Memoria::_acc() const {
-  return catalogo::clave_cuenta(app_.sesion->base, app_.cuenta.user(), _perfil_id());
+  return catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta.user(), _perfil_id());
 }
 
 std::string Memoria::_kp(const ItemCatalogo& it) const {

@@ -29,6 +29,7 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/lista.h"
 #include "ui/mezcla.h"
 #include "ui/pagina_browse.h"
@@ -227,14 +228,14 @@ struct SeccionLista {
 
 void Navegacion::_cargar_seccion(const std::string& s) {
   const std::string user = app_.cuenta.user();
-  const std::string base = app_.sesion->base;
+  const std::string base = app_.sesion->base();
   // Whether a copy is there is a look at the folder; reading and processing it (a large
   // section takes a good part of a second) happen on a worker, behind the skeleton.
   const bool hay_copia = cache::guardado_en(app::CACHE_DIR, base, user, s) > 0;
   const auto carga = secciones::decidir_carga(estado(s), hay_copia);
   if (carga == secciones::Carga::nada) return;
   datos_[s].cargando = true;
-  const int sid = app_.sesion->id_sesion;
+  const int sid = app_.sesion->id_sesion();
   if (carga == secciones::Carga::descargar) {
     app_.esqueleto->mostrar_cargando(texto_carga(s));
     app_.estado(texto_carga(s));
@@ -256,7 +257,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         return r;
       },
       [this, s, sid](SeccionLista r) {
-        if (sid != app_.sesion->id_sesion) return;
+        if (sid != app_.sesion->id_sesion()) return;
         app_.esqueleto->ocultar_cargando();
         publicar_preparada(s, r.l.cats, r.l.items, std::move(r.p));
         if (r.de_cache) {
@@ -270,7 +271,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         }
       },
       [this, s, sid](const std::string& frase) {
-        if (sid != app_.sesion->id_sesion) return;
+        if (sid != app_.sesion->id_sesion()) return;
         app_.esqueleto->ocultar_cargando();
         datos_[s].cargando = false;
         app_.estado(frase);
@@ -281,7 +282,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
 }
 
 void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo previo) {
-  const int sid = app_.sesion->id_sesion;
+  const int sid = app_.sesion->id_sesion();
   const std::string user = app_.cuenta.user();
   app_.ejecutar(
       [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, previo = std::move(previo),
@@ -299,7 +300,7 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
         return l;
       },
       [this, s, sid](std::optional<SeccionLista> l) {
-        if (!l || sid != app_.sesion->id_sesion) return;
+        if (!l || sid != app_.sesion->id_sesion()) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
         if (s == "live") app_.memoria->_recalc_favs();
         if (seccion_ == s) {
@@ -318,7 +319,7 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
 
 void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   std::string s = destino;
-  if (s != "conexion" && !app_.sesion->conectado) {
+  if (s != "conexion" && !app_.sesion->conectado()) {
     s = "conexion";
     app_.estado("Conéctate para continuar.");
   }
@@ -330,7 +331,7 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   vista_ = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
   if (s == "conexion" && seccion_ != "conexion") {
     app_.barra_tv->_viendo_parar(true);
-  } else if (s != "conexion" && seccion_ == "conexion" && app_.sesion->conectado) {
+  } else if (s != "conexion" && seccion_ == "conexion" && app_.sesion->conectado()) {
     dueno_->despues(1000, [this] { app_.barra_tv->_viendo_iniciar(); });
   }
   if (limpiar_busqueda && s != seccion_) _limpiar_buscar(false);
@@ -385,12 +386,12 @@ bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == "m
 
 void Navegacion::_mostrar_vista() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  Arbol& a = app_.esqueleto->arbol();
-  PaginaBrowse& b = app_.esqueleto->browse();
+  const Arbol& a = app_.esqueleto->arbol();
+  const PaginaBrowse& b = app_.esqueleto->browse();
   for (const auto& p : {b.browse, a.pg_home, a.conexion->pg_conexion, a.pg_guia, a.pg_stats}) olvidar(p);
   const bool fs = app_.superficie->fullscreen();
   if (fs && es_pagina(seccion_)) seccion_ = ultima_browse_;
-  const std::string& rail = app_.esqueleto->rail().rail;
+  const std::string& rail = app_.esqueleto->rail().marco();
   if (!fs && !mapeado(rail)) {
     tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y", "-before", Obj(a.contenido)});
   } else if (fs && gestionado(rail)) {
@@ -521,13 +522,13 @@ void Navegacion::_limpiar_buscar(bool refrescar) {
 
 void Navegacion::_buscar_cambio(const tk::Evento&) {
   _buscar_job.cancelar();
-  if (app_.sesion->conectado && !_txt_buscar().empty()) _indice_busqueda();
+  if (app_.sesion->conectado() && !_txt_buscar().empty()) _indice_busqueda();
   _buscar_job = dueno_->despues(120, [this] { _buscar_aplicar(); });
 }
 
 void Navegacion::_buscar_aplicar() {
   _buscar_job = {};
-  if (!app_.sesion->conectado) return;
+  if (!app_.sesion->conectado()) return;
   const std::string txt = _txt_buscar();
   if (seccion_ == "home" || seccion_ == "conexion") {
     if (!txt.empty()) ir("search", false);
@@ -587,7 +588,7 @@ void Navegacion::_cargar_cacheadas() {
     const std::string s(m);
     const auto& d = estado(s);
     if (d.cargado || d.cargando) continue;
-    if (cache::guardado_en(app::CACHE_DIR, app_.sesion->base, app_.cuenta.user(), s) > 0) _cargar_seccion(s);
+    if (cache::guardado_en(app::CACHE_DIR, app_.sesion->base(), app_.cuenta.user(), s) > 0) _cargar_seccion(s);
   }
 }
 
@@ -665,7 +666,7 @@ void Navegacion::_alias_programar(const std::string& s, const std::string& txt,
 
 void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
   _alias_job = {};
-  if (_txt_buscar() != txt || seccion_ != s || !app_.sesion->conectado) return;
+  if (_txt_buscar() != txt || seccion_ != s || !app_.sesion->conectado()) return;
   auto ix = _ix;
   if (!ix || ix->clave != clave_actual()) return;
   using Extras = std::vector<std::vector<const ItemCatalogo*>>;
@@ -701,7 +702,7 @@ void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
   shown_.cuenta = 0;
   for (const auto& e : shown_.entradas) shown_.cuenta += !e.it->t.empty();
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  PaginaBrowse& b = app_.esqueleto->browse();
+  const PaginaBrowse& b = app_.esqueleto->browse();
   b.lista_items->set_items(static_cast<long>(shown_.entradas.size()));
   tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown_.cuenta)});
 }
@@ -721,7 +722,7 @@ std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
 void Navegacion::_refrescar_cats() {
   const std::string& s = seccion_;
   if (!es_media(s) || !app_.esqueleto || !app_.esqueleto->construido()) return;
-  PaginaBrowse& b = app_.esqueleto->browse();
+  const PaginaBrowse& b = app_.esqueleto->browse();
   const std::string titulo = s == "live" ? "Categorías en vivo" : s == "vod" ? "Categorías de películas" : "Categorías de series";
   tk::llamar({Obj(b.lbl_cat_t), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
   const auto& d = estado(s);
@@ -824,7 +825,7 @@ void Navegacion::_refrescar_lista() {
   if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
   shown_ = std::move(*c);
   if (app_.esqueleto && app_.esqueleto->construido()) {
-    PaginaBrowse& b = app_.esqueleto->browse();
+    const PaginaBrowse& b = app_.esqueleto->browse();
     b.lista_items->vacio = shown_.vacio;
     b.lista_items->set_items(static_cast<long>(shown_.entradas.size()));
     tk::llamar({Obj(b.lbl_items_t), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});

@@ -26,6 +26,7 @@
 #include "ui/esqueleto.h"
 #include "ui/btn.h"
 #include "catalogo/ventana/navegacion.h"
+#include "ui/estilo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,8 +60,8 @@ constexpr double AUSENCIA_S = 600;
 }  // namespace
 
 Sesion::Sesion(App& app)
-    : de_ts(hora_local),
-      buscar_servidor([](std::string_view u, std::string_view d) { return servicio::servidor(u, d); }),
+    : de_ts_(hora_local),
+      buscar_servidor_([](std::string_view u, std::string_view d) { return servicio::servidor(u, d); }),
       app_(app),
       dueno_(std::make_unique<tk::Dueno>()),
       cli_(std::make_shared<const xtream::Cliente>(*app.cliente_http, app.ua_ok)) {}
@@ -121,7 +122,7 @@ void Sesion::conectar() {
   app_.reproductor->detener("");
   app_.barra_tv->_viendo_parar(true);
   app_.detalle->_ocultar_detalle();
-  const int sid = ++id_sesion;
+  const int sid = ++id_sesion_;
   intento_ = c;
   app_.cuenta.poner(c.user, c.pwd);
   boton("Conectando…");
@@ -131,12 +132,12 @@ void Sesion::conectar() {
   // The worker tells the window when the live lists must be downloaded.
   sesion::Aviso aviso = [d = app_.q.debil(), vida = app::Vigia(vida_), this, sid](std::string_view t) {
     d.poner([vida, this, sid, t = std::string(t)] {
-      if (vida.vivo() && sid == id_sesion) app_.esqueleto->mostrar_cargando(t);
+      if (vida.vivo() && sid == id_sesion_) app_.esqueleto->mostrar_cargando(t);
     });
   };
   // The live section is processed on the same worker, away from the UI thread.
   app_.ejecutar(
-      [cli = cli_, c, buscar = buscar_servidor, dir = app::CACHE_DIR, aviso = std::move(aviso),
+      [cli = cli_, c, buscar = buscar_servidor_, dir = app::CACHE_DIR, aviso = std::move(aviso),
        preparar = app_.navegacion->preparador("live", false)] {
         auto r = std::make_shared<const sesion::Conexion>(sesion::conectar(*cli, c, buscar, dir, aviso));
         return std::make_pair(r, std::make_shared<SeccionPreparada>(preparar(r->vivo.cats, r->vivo.items)));
@@ -152,17 +153,17 @@ void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
 }
 
 void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid, SeccionPreparada* vivo_listo) {
-  if (sid != id_sesion || !res) return;
+  if (sid != id_sesion_ || !res) return;
   app_.esqueleto->ocultar_cargando();
   boton("Conectar");
   {
     std::lock_guard lock(mtx_);
     abierta_ = std::make_shared<const xtream::Cuenta>(res->cuenta);
   }
-  base = res->cuenta.base;
-  ui_info = res->ui_info;
-  formatos = res->formatos;
-  conectado = true;
+  base_ = res->cuenta.base;
+  ui_info_ = res->ui_info;
+  formatos_ = res->formatos;
+  conectado_ = true;
   app_.navegacion->vaciar_datos();
   // One copy of the live records serves the section and the quiet refresh's comparison.
   const ListaItems& vivo = res->vivo.items;
@@ -183,7 +184,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   const bool quien = app_.perfiles_ui->al_conectar();
   if (!quien && !primera_hecha_ && !app::json_verdadero(app_.cfg->get("avatar_elegido", false))) {
     dueno_->despues(900, [this] {
-      if (conectado) app_.esqueleto->elegir().elegir_kuvo(true);
+      if (conectado_) app_.esqueleto->elegir().elegir_kuvo(true);
     });
   }
   primera_hecha_ = true;
@@ -191,20 +192,20 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   // A reminder key handed over before the sign-in opens its match now.
   if (!app_._evento_pend.empty()) {
     dueno_->despues(900, [this] {
-      if (!conectado || app_._evento_pend.empty()) return;
+      if (!conectado_ || app_._evento_pend.empty()) return;
       const std::string k = std::exchange(app_._evento_pend, std::string());
       app_.recordatorios->abrir_evento_guia(k);
     });
   }
   dueno_->despues(1500, [this] {
-    if (conectado) app_.barra_tv->_viendo_iniciar();
+    if (conectado_) app_.barra_tv->_viendo_iniciar();
   });
 }
 
 void Sesion::_conexion_fallida(const std::string& msg, int sid) {
-  if (sid != id_sesion) return;
+  if (sid != id_sesion_) return;
   app_.superficie->toggle_fullscreen(false);
-  if (conectado) {
+  if (conectado_) {
     const xtream::Cuenta abierta = cuenta();
     if (abierta.user != intento_.user || abierta.pwd != intento_.pwd) cerrar_sesion();
   }
@@ -222,9 +223,9 @@ void Sesion::cerrar_sesion() {
   app_.barra_tv->_viendo_parar(true);
   // A password typed without "Recordar datos" does not outlive its session.
   if (!app_._recordar() && existe(app_.e_pass)) tk::llamar({app_.e_pass, "delete", 0, "end"});
-  conectado = false;
+  conectado_ = false;
   app_.memoria->sincronizacion().cerrar_canal();
-  ++id_sesion;
+  ++id_sesion_;
   ++_cuenta_gen;
   app_.navegacion->vaciar_datos();
   app_.reproductor->olvidar_caidos();
@@ -235,14 +236,14 @@ void Sesion::cerrar_sesion() {
 }
 
 void Sesion::recargar() {
-  if (!conectado) {
+  if (!conectado_) {
     app_.navegacion->ir("conexion");
     return;
   }
   if (_recargando) return;
   _recargando = true;
   app_.estado("Actualizando listas…");
-  const int sid = id_sesion;
+  const int sid = id_sesion_;
   const xtream::Cuenta c = cuenta();
   using Resultado = std::map<std::string, sesion::Listas>;
   app_.ejecutar(
@@ -253,7 +254,7 @@ void Sesion::recargar() {
       },
       [this, sid](std::shared_ptr<const Resultado> r) {
         _recargando = false;
-        if (sid != id_sesion) return;
+        if (sid != id_sesion_) return;
         for (const auto& [s, l] : *r) procesar(s, l);
         if (r->contains("live")) app_.memoria->_recalc_favs();
         auto& nav = *app_.navegacion;
@@ -290,13 +291,13 @@ bool Sesion::_entrada_recordada() const {
 }
 
 void Sesion::clave_recordada_lista() {
-  if (inicio_hecho_ && !conectado && _entrada_recordada()) conectar();
+  if (inicio_hecho_ && !conectado_ && _entrada_recordada()) conectar();
 }
 
 void Sesion::_tic_regreso() {
   const double t = ahora();
   if (t - _tic_t > AUSENCIA_S) _poner_al_dia(t - _tic_t);
-  else if (conectado && app_.guia->listados_viejos()) app_.guia->pedir_guia();
+  else if (conectado_ && app_.guia->listados_viejos()) app_.guia->pedir_guia();
   _tic_t = t;
   if (!app_._cerrando) dueno_->despues(60000, [this] { _tic_regreso(); });
 }
@@ -307,7 +308,7 @@ void Sesion::_al_volver() {
 }
 
 void Sesion::_poner_al_dia(double fuera) {
-  if (fuera <= AUSENCIA_S || !conectado) return;
+  if (fuera <= AUSENCIA_S || !conectado_) return;
   _actualizar_cuenta();
   if (app_.guia->listados_viejos()) app_.guia->pedir_guia();
 }
@@ -347,11 +348,11 @@ void Sesion::_ofrecer_reporte() {
 // The home account box
 
 std::tuple<std::string, std::string, std::string> Sesion::_estado_cuenta() const {
-  auto e = sesion::estado_cuenta(ui_info, ahora(), de_ts, app::C["error"]);
+  auto e = sesion::estado_cuenta(ui_info_, ahora(), de_ts_, app::C["error"]);
   return {std::move(e.texto), std::move(e.color), std::move(e.vence)};
 }
 
-std::optional<long long> Sesion::_dias_cuenta() const { return sesion::dias_cuenta(ui_info, ahora(), de_ts); }
+std::optional<long long> Sesion::_dias_cuenta() const { return sesion::dias_cuenta(ui_info_, ahora(), de_ts_); }
 
 std::string Sesion::_color_dias(long long dias) const { return sesion::color_dias(dias, app::C["error"], app::C["rojo"]); }
 
@@ -387,7 +388,7 @@ void Sesion::_home_aplicar_cuenta() {
                 app::C["bg"]});
   }
   if (auto v = w("venc"); !v.empty()) tk::llamar({v, "configure", "-text", vence});
-  if (auto c = w("con"); !c.empty()) tk::llamar({c, "configure", "-text", sesion::conexiones(ui_info)});
+  if (auto c = w("con"); !c.empty()) tk::llamar({c, "configure", "-text", sesion::conexiones(ui_info_)});
   const auto f = w("barra_f");
   if (f.empty()) return;
   for (const auto& hijo : tk::llamar({"winfo", "children", f}).elementos()) tk::llamar({"destroy", hijo});
@@ -402,8 +403,8 @@ void Sesion::_home_aplicar_cuenta() {
 
 void Sesion::_actualizar_cuenta() {
   const int gen = ++_cuenta_gen;
-  if (!conectado || app_.navegacion->seccion() != "home") return;
-  const int sid = id_sesion;
+  if (!conectado_ || app_.navegacion->seccion() != "home") return;
+  const int sid = id_sesion_;
   const auto otra_vez = [this, gen] {
     dueno_->despues(cuenta_cada_ms, [this, gen] {
       if (gen == _cuenta_gen) _actualizar_cuenta();
@@ -412,10 +413,10 @@ void Sesion::_actualizar_cuenta() {
   app_.ejecutar(
       [cli = cli_, c = cuenta()] { return cli->api(c); },
       [this, sid, gen, otra_vez](app::Json r) {
-        if (sid != id_sesion || gen != _cuenta_gen) return;
+        if (sid != id_sesion_ || gen != _cuenta_gen) return;
         auto it = r.is_object() ? r.find("user_info") : r.end();
         if (it != r.end() && it->is_object() && sesion::cuenta_aceptada(*it)) {
-          ui_info = std::move(*it);
+          ui_info_ = std::move(*it);
           _home_aplicar_cuenta();
         }
         otra_vez();
@@ -432,4 +433,10 @@ std::shared_ptr<tk::Foto> Sesion::_img_archivo(const std::filesystem::path& ruta
     app_._log_exc();
     return nullptr;
   }
+}
+
+void Sesion::anotar_conexiones(const app::Json& ui) {
+  if (!ui.is_object()) return;
+  for (const char* k : {"max_connections", "active_cons"})
+    if (ui.contains(k)) ui_info_[k] = ui[k];
 }

@@ -4,7 +4,7 @@
 // Owned by App as `sesion`; UI thread unless a method says otherwise.
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/conexion.h"
 #include "catalogo/sesion_reglas.h"
 #include "catalogo/xtream.h"
@@ -36,17 +36,19 @@ class Sesion {
   Sesion& operator=(const Sesion&) = delete;
 
   // --- state of the session; UI thread
-  std::string base;  // server base address of the signed-in account, "" before the first
-  bool conectado = false;
-  app::Json ui_info = app::Json::object();  // `user_info` of the last accepted answer
-  std::vector<std::string> formatos = {"ts", "m3u8"};
+  // Server base address of the signed-in account, "" before the first.
+  const std::string& base() const { return base_; }
+  bool conectado() const { return conectado_; }
+  // `user_info` of the last accepted answer.
+  const app::Json& ui_info() const { return ui_info_; }
+  // A later answer's connection counts ("max_connections", "active_cons") over the stored ones.
+  void anotar_conexiones(const app::Json& ui);
+  const std::vector<std::string>& formatos() const { return formatos_; }
   // Raised on sign-in, sign-out and a cancelled sign-in; every job of the sign-in and of the
   // catalogue keeps the value it started with and drops its result when it has changed.
-  int id_sesion = 0;
-  double _tic_t = 0.0;       // time of the last wake-up tick
-  int _cuenta_gen = 0;       // generation of the account box's refresh loop
-  int cuenta_cada_ms = 30000;  // period of that loop; tests shorten it
-  bool _recargando = false;  // a reload is under way
+  int id_sesion() const { return id_sesion_; }
+  // The time of the last wake-up tick, set when the window starts watching.
+  void marcar_despierto(double t) { _tic_t = t; }
   // The account box's changing widgets ("estado", "venc", "barra_f", "con"), handed over by
   // the box that shows them; they are filled at once.
   void poner_caja_cuenta(std::map<std::string, std::string> widgets) {
@@ -55,9 +57,8 @@ class Sesion {
   }
   const std::map<std::string, std::string>& caja_cuenta() const { return _home_vals; }
   // Chile civil time of an epoch instant; the window sets the program's clock here.
-  sesion::DeTs de_ts;
-  // The back end's per-user server lookup (servicio::servidor); tests replace it.
-  sesion::BuscarServidor buscar_servidor;
+  void usar_hora(sesion::DeTs de_ts) { de_ts_ = std::move(de_ts); }
+  const sesion::DeTs& de_ts() const { return de_ts_; }
 
   // --- the Xtream server; any thread but the UI's, which it would block
   // The account of the open session (or of the last one), as one whole value.
@@ -76,7 +77,7 @@ class Sesion {
                   SeccionPreparada* vivo_listo = nullptr);
   void _conexion_fallida(const std::string& msg, int sid);
   // A cancelled sign-in: its late result is dropped.
-  void cancelar_intento() { ++id_sesion; }
+  void cancelar_intento() { ++id_sesion_; }
   void cerrar_sesion();
   void recargar();
 
@@ -109,6 +110,20 @@ class Sesion {
   std::shared_ptr<tk::Foto> _img_archivo(const std::filesystem::path& ruta, int lado);
 
  private:
+  friend struct SesionPorDentro;  // tests point the session at a fake server without signing in
+
+  std::string base_;
+  bool conectado_ = false;
+  app::Json ui_info_ = app::Json::object();
+  std::vector<std::string> formatos_ = {"ts", "m3u8"};
+  int id_sesion_ = 0;
+  double _tic_t = 0.0;         // time of the last wake-up tick
+  int _cuenta_gen = 0;         // generation of the account box's refresh loop
+  int cuenta_cada_ms = 30000;  // period of that loop; tests shorten it
+  bool _recargando = false;    // a reload is under way
+  sesion::DeTs de_ts_;
+  // The back end's per-user server lookup (servicio::servidor).
+  sesion::BuscarServidor buscar_servidor_;
   std::map<std::string, std::string> _home_vals;  // see poner_caja_cuenta
   void mensaje(std::string_view texto, std::string_view color);
   // The start signs in by itself: the account is remembered and both fields are filled.

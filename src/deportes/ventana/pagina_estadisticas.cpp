@@ -13,6 +13,7 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/rueda.h"
 #include "ui/tip.h"
 

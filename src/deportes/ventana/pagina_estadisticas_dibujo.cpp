@@ -9,6 +9,7 @@
 #include "deportes/estadisticas_pagina.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
+#include "ui/estilo.h"
 #include "ui/rueda.h"
 #include "ui/tip.h"
 

@@ -27,6 +27,7 @@
 #include "ui/btn.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/rueda.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "app/ventana/imagenes.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/claves.h"
+#include "catalogo/respuestas_xtream.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
@@ -25,6 +26,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/lista.h"
 #include "ui/mezcla.h"
 #include "ui/pagina_browse.h"
@@ -102,7 +104,7 @@ std::filesystem::path Detalle::carpeta_ficha() { return app::DATOS_DIR / "ficha"
 // Card cache and lifecycle
 
 Detalle::ClaveFicha Detalle::clave_ficha(std::string_view t, std::string_view id) const {
-  return {catalogo::clave_cuenta(app_.sesion->base, app_.cuenta.user(), ""), std::string(t), std::string(id)};
+  return {catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta.user(), ""), std::string(t), std::string(id)};
 }
 
 const app::Json* Detalle::ficha_de(std::string_view t, std::string_view id) const {
@@ -139,16 +141,16 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
     return;
   }
   _detalle_seguro(reg, app::Json{{"info", app::Json::object()}}, app::Json::object(), true);
-  const int sid = app_.sesion->id_sesion;
+  const int sid = app_.sesion->id_sesion();
   auto sigue = [this, reg, sid] {
-    return app_.sesion->id_sesion == sid && app_._detalle_it.get() == reg.get() &&
+    return app_.sesion->id_sesion() == sid && app_._detalle_it.get() == reg.get() &&
            a_la_vista(app_.esqueleto->browse().f_detalle);
   };
   Sesion* s = app_.sesion.get();
   red::Parametros extra{{"action", accion}, {serie ? "series_id" : "vod_id", id}};
   app_.ejecutar([s, extra] { return s->api(extra); },
                 [this, reg, clave, sid, serie, sigue](app::Json data) {
-                  if (app_.sesion->id_sesion != sid) return;
+                  if (app_.sesion->id_sesion() != sid) return;
                   _ficha_guardar(clave, data);
                   if (sigue()) _detalle_seguro(reg, data, serie ? dr::eps_de(data) : app::Json(), false);
                 },
@@ -173,7 +175,7 @@ void Detalle::_detalle_seguro(const std::shared_ptr<const app::Json>& it, const 
 }
 
 void Detalle::_mostrar_detalle() {
-  PaginaBrowse& b = app_.esqueleto->browse();
+  const PaginaBrowse& b = app_.esqueleto->browse();
   tk::llamar({"pack", "forget", Obj(b.video)});
   tk::llamar({"place", "forget", Obj(b.lbl_vid)});
   tk::llamar({"pack", Obj(b.f_detalle), "-fill", "both", "-expand", 1});
@@ -183,7 +185,7 @@ void Detalle::_mostrar_detalle() {
 void Detalle::_ocultar_detalle() {
   app_._detalle_it = nullptr;
   if (app_.esqueleto && app_.esqueleto->construido()) {
-    PaginaBrowse& b = app_.esqueleto->browse();
+    const PaginaBrowse& b = app_.esqueleto->browse();
     if (a_la_vista(b.f_detalle)) {
       tk::llamar({"pack", "forget", Obj(b.f_detalle)});
       tk::llamar({"pack", Obj(b.video), "-fill", "both", "-expand", 1});
@@ -227,7 +229,7 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
 void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, const app::Json& info,
                                  const app::Json& eps, bool cargando) {
   _mostrar_detalle();
-  PaginaBrowse& b = app_.esqueleto->browse();
+  const PaginaBrowse& b = app_.esqueleto->browse();
   app_._detalle_it = reg;
   app_._zona_lista = eps.is_object() && !eps.empty() ? "eps" : "detalle";
   for (const auto& l : {b.lista_cat, b.lista_items})
@@ -535,7 +537,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
   t->temp_btns.clear();
   const ItemCatalogo it = t->it;
   fin_titulo::HacerFilas filas = [it](const std::string& num, const app::Json& lista) {
-    return app::ep_filas(
+    return xtream::ep_filas(
         [](std::string_view titulo, const app::Json& numero) {
           return catalogo::episodio_limpio(titulo, app::json_texto(numero));
         },
@@ -565,7 +567,7 @@ void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
   for (const auto& [btn, clave] : t.temp_btns)
     btn->set_colores(C[clave == num ? "azul_sel" : "bg2"], C[clave == num ? "blanco" : "t2"]);
   const ItemCatalogo& it = t.it;
-  serie_eps_cola = app::ep_filas(
+  serie_eps_cola = xtream::ep_filas(
       [](std::string_view titulo, const app::Json& numero) {
         return catalogo::episodio_limpio(titulo, app::json_texto(numero));
       },

@@ -16,7 +16,7 @@
 // UI thread only, except the jobs' work.
 #pragma once
 
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "catalogo/item.h"
 #include "inicio/post_play.h"
 

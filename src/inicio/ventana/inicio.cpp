@@ -10,6 +10,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/reloj.h"
 #include "ui/barra_scroll.h"
+#include "ui/estilo.h"
 #include "ui/mezcla.h"
 
 #include <algorithm>

@@ -86,9 +86,6 @@ class Inicio {
   Inicio(const Inicio&) = delete;
   Inicio& operator=(const Inicio&) = delete;
 
-  // The page's sizes in screen pixels, scaled once when the page is made.
-  int m, hero_h, gap, hero_base;
-  std::array<std::pair<std::string_view, Tam>, 4> tam;
   Tam tam_de(std::string_view tipo) const;
 
   // One item of a row: a match, or a local record. Its key identifies it within its row.
@@ -134,60 +131,6 @@ class Inicio {
     tk::Temporizador job;       // the slide's pending step; idle while the row rests
   };
 
-  // --- links and geometry
-  App& app;
-  std::string cv;
-  std::shared_ptr<ui::BarraScroll> sb;
-  std::shared_ptr<tk::Foto> _vacio;
-  int W = 1000;
-
-  // --- visibility and clocks
-  bool activo = false;
-  int gen = 0;
-  tk::Temporizador job_hero, job_marc, job_pulso, job_ancho, job_vod;
-  bool pulso = false;
-  bool _atrasado = false;
-
-  // --- match data; the worker's runs and its channel cache (only the run in flight uses it)
-  std::optional<std::vector<inicio::Partido>> tarjetas;
-  std::vector<inicio::Partido> hero;
-  inicio::Corridas corridas;
-  std::shared_ptr<inicio::CacheCanales> _canales_cache = std::make_shared<inicio::CacheCanales>();
-  std::shared_ptr<const inicio::IndicesGuia> _indices;  // of the last run's live list
-
-  // --- hero
-  std::map<std::string, int> h;
-  std::array<int, 3> e1{}, e2{};  // circle, picture, initials
-  std::vector<int> h_sk, dots;
-  std::string estado_hero = "esqueleto";
-  std::size_t h_idx = 0;
-  std::shared_ptr<tk::Foto> h_img;
-  // What the background was made for: theme, width and height.
-  std::optional<std::tuple<std::string, int, int>> h_img_clave;
-  const ItemCatalogo* _peli = nullptr;
-  secciones::Publicado _peli_lista;  // keeps _peli alive
-  std::optional<std::string> _hero_rec_k;
-  bool _hero_lejos = false;
-  std::string _hero_b1 = "▶  Ver ahora";
-  std::vector<std::shared_ptr<tk::Foto>> _hero_fotos;  // pictures the hero shows now
-  std::shared_ptr<tk::Foto> _poster_foto;
-  std::map<std::tuple<std::string, int, int, int, int, int, int>, std::shared_ptr<tk::Foto>> _masc_cache;
-
-  // --- layout results
-  std::array<int, 4> hb{};
-  double h_rc = 0;
-  int h_D = 0, h_txt_ancho = 0, h_txt_ancho_sin = 0;
-  bool _hero_comp = false;
-  std::optional<int> _hero_tx;
-  int _hero_x_bot = 0;
-  int total = 0;
-
-  // --- rows, focus, scrolling
-  std::map<std::string, FilaInicio> filas;
-  bool kb = false;
-  std::optional<std::pair<std::string, int>> foco;
-  int _aro = 0;
-  double sy_meta = 0.0;
 
   // --- keyboard focus, navigation, scrolling and row sliding (inicio_navegacion.cpp)
   // The focus is `foco` while `kb` is on: ("hero", i) for the i-th visible hero button, or
@@ -200,9 +143,6 @@ class Inicio {
     TarjetaInicio* card = nullptr;    // valid until the row is rebuilt
     std::size_t i = 0;                // its index in the row
   };
-  std::optional<ValorFoco> _foco_prev;   // the focus whose element carries the highlight
-  std::optional<std::pair<int, int>> _ult_p;  // screen position of the last pointer motion
-  tk::Temporizador sy_job;               // the page scroll's pending step; idle at rest
 
   std::vector<std::string> _filas_foco() const;
   std::optional<ElemFoco> _elem(const std::optional<ValorFoco>& f);
@@ -211,6 +151,8 @@ class Inicio {
   void _foco_validar();
   void _resaltar(const ValorFoco& f, bool on);
   void _foco_quitar();
+  // The keyboard went elsewhere: the home leaves keyboard mode and drops its focus ring.
+  void sin_teclado();
   void _foco_pintar();
   void _mouse_mov(const tk::Evento& e);
   std::optional<ValorFoco> _foco_default();
@@ -311,10 +253,6 @@ class Inicio {
     int item = 0;
     double v = 0.0;  // pixels per moving tick; 0 twinkles
   };
-  std::vector<ParticulaInicio> _part;
-  bool _part_vivo = false;  // the clock was started; never cleared
-  tk::Temporizador job_part;
-  std::shared_ptr<tk::Foto> _amb_foto;  // the piece the "amb" item shows
   void _part_tic();
   // Removes the adornment (tag "adorno"); with activo, draws the theme's one on the card whose
   // background item is `bg`. The card hover calls it on every enter and real leave.
@@ -329,8 +267,6 @@ class Inicio {
   using Tarjeta = std::shared_ptr<TarjetaInicio>;
   // What a match shows, on its card and in the hero.
   inicio::Vista _vista(const inicio::EntradaPartido& t) const;
-  // The crest directory's lookup for sides without a scoreboard crest; empty: none.
-  inicio::BuscarEscudo buscar_escudo;
   Tarjeta _card_crear(const std::string& k, const std::string& tipo, int x, int y, int i, ItemFila it);
   Tarjeta _card_todos(const std::string& k, int x, int y, std::size_t n);
   // The card's top-left corner now, read from its background.
@@ -340,13 +276,87 @@ class Inicio {
   void _card_rec(const Tarjeta& t);
   void _card_click(const Tarjeta& t);
   std::vector<std::string> _hero_btns() const;
-  Tarjeta _hover_c;  // the card that shows the hover look
 
   // --- the main window's home page: header strip and the film and series lists
   void _refrescar_home();
   void _home_cargar_vod();
 
  private:
+  friend struct InicioPorDentro;  // the window tests read and set the page's state
+
+  // The page's sizes in screen pixels, scaled once when the page is made.
+  int m, hero_h, gap, hero_base;
+  std::array<std::pair<std::string_view, Tam>, 4> tam;
+
+  // --- links and geometry
+  App& app;
+  std::string cv;
+  std::shared_ptr<ui::BarraScroll> sb;
+  std::shared_ptr<tk::Foto> _vacio;
+  int W = 1000;
+
+  // --- visibility and clocks
+  bool activo = false;
+  int gen = 0;
+  tk::Temporizador job_hero, job_marc, job_pulso, job_ancho, job_vod;
+  bool pulso = false;
+  bool _atrasado = false;
+
+  // --- match data; the worker's runs and its channel cache (only the run in flight uses it)
+  std::optional<std::vector<inicio::Partido>> tarjetas;
+  std::vector<inicio::Partido> hero;
+  inicio::Corridas corridas;
+  std::shared_ptr<inicio::CacheCanales> _canales_cache = std::make_shared<inicio::CacheCanales>();
+  std::shared_ptr<const inicio::IndicesGuia> _indices;  // of the last run's live list
+
+  // --- hero
+  std::map<std::string, int> h;
+  std::array<int, 3> e1{}, e2{};  // circle, picture, initials
+  std::vector<int> h_sk, dots;
+  std::string estado_hero = "esqueleto";
+  std::size_t h_idx = 0;
+  std::shared_ptr<tk::Foto> h_img;
+  // What the background was made for: theme, width and height.
+  std::optional<std::tuple<std::string, int, int>> h_img_clave;
+  const ItemCatalogo* _peli = nullptr;
+  secciones::Publicado _peli_lista;  // keeps _peli alive
+  std::optional<std::string> _hero_rec_k;
+  bool _hero_lejos = false;
+  std::string _hero_b1 = "▶  Ver ahora";
+  std::vector<std::shared_ptr<tk::Foto>> _hero_fotos;  // pictures the hero shows now
+  std::shared_ptr<tk::Foto> _poster_foto;
+  std::map<std::tuple<std::string, int, int, int, int, int, int>, std::shared_ptr<tk::Foto>> _masc_cache;
+
+  // --- layout results
+  std::array<int, 4> hb{};
+  double h_rc = 0;
+  int h_D = 0, h_txt_ancho = 0, h_txt_ancho_sin = 0;
+  bool _hero_comp = false;
+  std::optional<int> _hero_tx;
+  int _hero_x_bot = 0;
+  int total = 0;
+
+  // --- rows, focus, scrolling
+  std::map<std::string, FilaInicio> filas;
+  bool kb = false;
+  std::optional<std::pair<std::string, int>> foco;
+  int _aro = 0;
+  double sy_meta = 0.0;
+
+  std::optional<ValorFoco> _foco_prev;   // the focus whose element carries the highlight
+  std::optional<std::pair<int, int>> _ult_p;  // screen position of the last pointer motion
+  tk::Temporizador sy_job;               // the page scroll's pending step; idle at rest
+
+  std::vector<ParticulaInicio> _part;
+  bool _part_vivo = false;  // the clock was started; never cleared
+  tk::Temporizador job_part;
+  std::shared_ptr<tk::Foto> _amb_foto;  // the piece the "amb" item shows
+
+  // The crest directory's lookup for sides without a scoreboard crest; empty: none.
+  inicio::BuscarEscudo buscar_escudo;
+
+  Tarjeta _hover_c;  // the card that shows the hover look
+
   void _enlazar_navegacion();
   double _vista_y() const;     // the canvas y at the top of the view
   int _alto_cv() const;

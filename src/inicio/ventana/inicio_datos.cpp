@@ -17,6 +17,7 @@
 #include "deportes/espn.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "ui/estilo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,7 +47,7 @@ std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(
 }
 
 void Inicio::recalcular() {
-  if (!corridas.pedir(app.sesion->conectado)) return;
+  if (!corridas.pedir(app.sesion->conectado())) return;
   // The snapshot: every value the run reads, taken here and never changed afterwards.
   inicio::Instantanea in;
   in.dia = hora_chile::hoy();
@@ -63,7 +64,7 @@ void Inicio::recalcular() {
   if (pref.is_array())
     for (const auto& p : pref)
       if (p.is_string()) in.ctx.deportes_pref.insert(p.get<std::string>());
-  in.sesion = app.sesion->id_sesion;
+  in.sesion = app.sesion->id_sesion();
   std::shared_ptr<inicio::CacheCanales> cache = std::exchange(_canales_cache, nullptr);
   if (!cache) cache = std::make_shared<inicio::CacheCanales>();
   app.ejecutar(
@@ -82,7 +83,7 @@ void Inicio::recalcular() {
       },
       [this, sid = in.sesion, cache](std::shared_ptr<const inicio::Resultado> r) {
         _canales_cache = cache;
-        const bool vigente = sid == app.sesion->id_sesion && app.inicio.get() == this;
+        const bool vigente = sid == app.sesion->id_sesion() && app.inicio.get() == this;
         const auto fin = corridas.ok(vigente, activo);
         if (fin.guardar) {
           tarjetas = r->tarjetas;

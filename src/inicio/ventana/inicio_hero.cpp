@@ -26,6 +26,7 @@
 #include "ui/vida.h"
 #include "ui/emergentes.h"
 #include "servicio/ventana/acerca.h"
+#include "ui/estilo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -470,8 +471,8 @@ void Inicio::_refrescar_home() {
 }
 
 void Inicio::_home_cargar_vod() {
-  if (!app.sesion->conectado || app.navegacion->seccion() != "home") return;
-  const int sid = app.sesion->id_sesion;
+  if (!app.sesion->conectado() || app.navegacion->seccion() != "home") return;
+  const int sid = app.sesion->id_sesion();
   const std::string user = app.cuenta.user();
   struct Carga {
     secciones::Json cats;
@@ -499,7 +500,7 @@ void Inicio::_home_cargar_vod() {
           return r;
         },
         [this, s, sid](Carga r) {
-          if (sid != app.sesion->id_sesion) return;
+          if (sid != app.sesion->id_sesion()) return;
           app.navegacion->publicar(s, r.cats, r.items, std::move(r.procesado));
           if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items});
           if (app.navegacion->seccion() == s) {
@@ -509,7 +510,7 @@ void Inicio::_home_cargar_vod() {
           refrescar_vod();
         },
         [this, s, sid](const std::string&) {
-          if (sid == app.sesion->id_sesion) app.navegacion->carga_fallida(s);
+          if (sid == app.sesion->id_sesion()) app.navegacion->carga_fallida(s);
         },
         true, app::Vigia(vida_));
   }

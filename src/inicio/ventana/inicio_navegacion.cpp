@@ -96,6 +96,11 @@ void Inicio::_resaltar(const ValorFoco& f, bool on) {
   c({"itemconfigure", h.at(e->btn + "_r"), "-fill", Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
 }
 
+void Inicio::sin_teclado() {
+  kb = false;
+  _foco_quitar();
+}
+
 void Inicio::_foco_quitar() {
   if (_foco_prev) {
     try {

@@ -17,6 +17,7 @@
 #include "deportes/hora_chile.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/supervision.h"
+#include "ui/estilo.h"
 #include "ui/mezcla.h"
 
 #include <algorithm>

@@ -25,6 +25,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/estilo.h"
 #include "ui/tip.h"
 
 #include <algorithm>

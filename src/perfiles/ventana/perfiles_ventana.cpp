@@ -2,8 +2,8 @@
 
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/json_valor.h"
 #include "app/registro.h"
-#include "app/utilidades.h"
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
@@ -29,6 +29,7 @@
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/tip.h"
 
 #include <openssl/crypto.h>
@@ -782,7 +783,7 @@ void Perfiles::_cambiar_pin() {
 void Perfiles::_bienvenida(bool forzar, int intento) {
   const bool ocupado = !forzar && (!app_.emergentes->ventanas_emergentes().empty() ||
                                    !tk::llamar({"grab", "current"}).str().empty());
-  switch (bienvenida::decidir(forzar, verdadero(app_.cfg->get("bienvenida_ok"), false), app_.sesion->conectado,
+  switch (bienvenida::decidir(forzar, verdadero(app_.cfg->get("bienvenida_ok"), false), app_.sesion->conectado(),
                               ocupado, intento)) {
     case bienvenida::Paso::nada: return;
     case bienvenida::Paso::reintentar:

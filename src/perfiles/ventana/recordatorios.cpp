@@ -28,6 +28,7 @@
 #include "sistema/tareas.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/estilo.h"
 #include "ui/tip.h"
 
 #include <nlohmann/json.hpp>
@@ -213,7 +214,7 @@ std::vector<relevancia::EntradaAviso> Recordatorios::_entradas_hoy() {
 
 void Recordatorios::_aviso_equipo() {
   const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
-  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado || !app_.inicio) return;
+  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado() || !app_.inicio) return;
   const auto entradas = _entradas_hoy();
   if (entradas.empty()) return;
   const int ahora_min = hora_chile::minutos();
@@ -232,7 +233,7 @@ void Recordatorios::_aviso_equipo() {
 
 void Recordatorios::_aviso_diario() {
   const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
-  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado || !app_.inicio) return;
+  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado() || !app_.inicio) return;
   const std::string hoy = iso(hora_chile::hoy());
   const Json ult = app_.cfg->get("aviso_diario_ultimo", "");
   if (!relevancia::debe_avisar_diario(hoy, ult.is_string() ? ult.get<std::string>() : "",

@@ -18,6 +18,7 @@
 #include "reproduccion/ventana/supervision.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/slider.h"
 
 #include <nlohmann/json.hpp>

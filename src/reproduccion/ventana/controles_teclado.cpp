@@ -344,7 +344,7 @@ void Controles::_hint_flechas() {
 }
 
 void Controles::_zona_ciclo(int d) {
-  const bool con_rail = app_.esqueleto->construido() && mapeado(app_.esqueleto->rail().rail);
+  const bool con_rail = app_.esqueleto->construido() && mapeado(app_.esqueleto->rail().marco());
   zona_ir(teclado::zona_ciclo(app_._zona, d, con_rail));
 }
 
@@ -356,8 +356,8 @@ void Controles::zona_ir(const std::string& z) {
   Rail& rail = app_.esqueleto->rail();
   if (z == "rail") {
     app_._rail_i = 0;
-    for (std::size_t i = 0; i < rail.rail_btn.size(); ++i)
-      if (rail.rail_btn[i].first == app_.navegacion->seccion()) app_._rail_i = static_cast<int>(i);
+    for (std::size_t i = 0; i < rail.botones().size(); ++i)
+      if (rail.botones()[i].first == app_.navegacion->seccion()) app_._rail_i = static_cast<int>(i);
     try {
       tk::llamar({"focus", "."});
     } catch (const tk::Error&) {
@@ -522,10 +522,7 @@ void Controles::_set_zona_lista(const std::string& z, bool kb) {
 }
 
 void Controles::_contenido_sin_foco() {
-  if (app_.inicio) {
-    app_.inicio->kb = false;
-    app_.inicio->_foco_quitar();
-  }
+  if (app_.inicio) app_.inicio->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (l && l->kb) {
@@ -564,10 +561,10 @@ void Controles::_foco_lista_inicial() {
 
 bool Controles::_nav_rail(const std::string& k) {
   Rail& rail = app_.esqueleto->rail();
-  const int n = static_cast<int>(rail.rail_btn.size());
+  const int n = static_cast<int>(rail.botones().size());
   if (k == "return" || k == "kp_enter") {
     if (n > 0) {
-      const std::string clave = rail.rail_btn[static_cast<std::size_t>(std::clamp(app_._rail_i, 0, n - 1))].first;
+      const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(app_._rail_i, 0, n - 1))].first;
       app_._zona = "contenido";
       rail._rail_click(clave);
       if (clave == "search") {

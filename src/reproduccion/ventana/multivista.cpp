@@ -13,6 +13,7 @@
 #include "tv/ventana/envio_tv.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/estilo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,7 +65,7 @@ std::string Multivista::nom(int i) const { return abierta() ? v_->celdas.at(stat
 // Opening: the stored data, the re-read, the window
 
 void Multivista::multivista(ItemPtr primero) {
-  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info);
+  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info());
   if (maximo < 2) {
     app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_una_conexion(), "info", 230);
     return;
@@ -97,11 +98,8 @@ void Multivista::verificar(ItemPtr primero) {
         return *u;
       },
       [this, primero, otra_vez](app::Json ui) {
-        auto& info = app_.sesion->ui_info;
-        if (ui.is_object() && !ui.empty()) {
-          for (const char* k : {"max_connections", "active_cons"})
-            if (ui.contains(k)) info[k] = ui[k];
-        }
+        app_.sesion->anotar_conexiones(ui);
+        const app::Json& info = app_.sesion->ui_info();
         const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
         const int propias = pip_reglas::propias(app_.reproductor->actual() != nullptr,
                                                 app_.pip && app_.pip->_pip_it() != nullptr, puente);
@@ -117,7 +115,7 @@ void Multivista::verificar(ItemPtr primero) {
 
 void Multivista::abrir(ItemPtr primero) {
   auto& r = *app_.reproductor;
-  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info);
+  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info());
   app_.emergentes->cerrar_emergente("multi");
   if (v_) {
     liberar();
@@ -312,7 +310,7 @@ void Multivista::poner(int i, ItemPtr it) {
       if (auto v = w.lock()) al_primer_cuadro(v, i, g);
     });
   });
-  const auto& f = app_.sesion->formatos;
+  const auto& f = app_.sesion->formatos();
   const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
   const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(c.video)}).str(), nullptr, 0);
   const std::string ua = app_.ua_ok.get();

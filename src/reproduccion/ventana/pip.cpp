@@ -13,6 +13,7 @@
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/pagina_browse.h"
 #include "ui/rueda.h"
 #include "ui/tip.h"
@@ -67,7 +68,7 @@ std::string Pip::aviso() const {
 int64_t Pip::_conexiones_libres() const {
   const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
   const int propias = pip_reglas::propias(app_.reproductor->actual() != nullptr, _pip_it_ != nullptr, puente);
-  return pip_reglas::conexiones_libres(app_.sesion->ui_info, propias);
+  return pip_reglas::conexiones_libres(app_.sesion->ui_info(), propias);
 }
 
 void Pip::crear_widgets() {
@@ -111,7 +112,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   if (!it) return;
   auto& r = *app_.reproductor;
   if (!forzar && !_pip_it_ && _conexiones_libres() < 1) {
-    app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion->ui_info), "info", 240);
+    app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion->ui_info()), "info", 240);
     return;
   }
   app_.emergentes->_cancelar_reconexion();
@@ -142,7 +143,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   tk::llamar({Obj(pip_aud_), "configure", "-text", "🔇", "-background", Obj(app::C["bg2"])});
   app_.superficie->_aplicar_vol();
   tk::llamar({"place", "forget", Obj(pip_aviso_)});
-  const auto& f = app_.sesion->formatos;
+  const auto& f = app_.sesion->formatos();
   const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
   const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(video2_)}).str(), nullptr, 0);
   const std::string ua = app_.ua_ok.get();

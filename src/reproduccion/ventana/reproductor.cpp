@@ -175,7 +175,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     cola_idx_ = 0;
   }
   _error_reproduccion = false;
-  intentos = apertura::intentos(it->t, it->ext, app_.sesion->formatos);
+  intentos = apertura::intentos(it->t, it->ext, app_.sesion->formatos());
   if (!_salto_auto) app_.memoria->_agregar_reciente(*it);
   app_.supervision->_actualizar_ctrl_info();
   if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
@@ -184,7 +184,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
 
 std::string Reproductor::_url(const ItemCatalogo& it, std::string_view ext) const {
   auto [user, pwd] = app_.cuenta.par();
-  return apertura::url(app_.sesion->base, it.t, user, pwd, it.id, ext);
+  return apertura::url(app_.sesion->base(), it.t, user, pwd, it.id, ext);
 }
 
 std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) const {

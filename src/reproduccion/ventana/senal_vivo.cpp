@@ -13,6 +13,7 @@
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/pagina_browse.h"
 
 #include <nlohmann/json.hpp>

@@ -286,7 +286,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   const auto meta = fi::objetivo(forzar, fullscreen_, monotono_s(), _fs_ult);
   if (!meta || *meta == fullscreen_) return;
   if (app_.controles) app_.controles->_quitar_flash();
-  if (*meta && !app_.sesion->conectado) {
+  if (*meta && !app_.sesion->conectado()) {
     app_.estado("Conéctate para continuar.");
     return;
   }
@@ -297,8 +297,8 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     const int sw = entero({"winfo", "screenwidth", "."}), sh = entero({"winfo", "screenheight", "."});
     _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
     if (arbol) {
-      Arbol& a = app_.esqueleto->arbol();
-      for (const auto& w : {a.top, app_.esqueleto->rail().rail, a.status, a.ctrl}) olvidar(w);
+      const Arbol& a = app_.esqueleto->arbol();
+      for (const auto& w : {a.top, app_.esqueleto->rail().marco(), a.status, a.ctrl}) olvidar(w);
     }
     olvidar(app_.barra_tv->barra());
     app_.barra_tv->_viendo_tick_parar();
@@ -328,7 +328,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     tk::llamar({".", "configure", "-cursor", ""});
     if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
     if (arbol) {
-      Arbol& a = app_.esqueleto->arbol();
+      const Arbol& a = app_.esqueleto->arbol();
       tk::llamar({"pack", Obj(a.top), "-side", "top", "-fill", "x", "-before", Obj(a.body)});
       tk::llamar({"pack", Obj(a.status), "-side", "bottom", "-fill", "x", "-before", Obj(a.body)});
       tk::llamar({"pack", Obj(a.ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(a.body)});
@@ -343,7 +343,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     dueno_->despues(60, [this] { _reenganchar_vlc(); });
     dueno_->despues(160, [this] { _reenganchar_vlc(); });
     if (arbol) {
-      PaginaBrowse& b = app_.esqueleto->browse();
+      const PaginaBrowse& b = app_.esqueleto->browse();
       b.lista_cat->pedir();
       b.lista_items->pedir();
     }

@@ -2,7 +2,7 @@
 
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
@@ -12,6 +12,7 @@
 #include "app/registro.h"
 #include "ui/emergentes.h"
 #include "catalogo/catalogo.h"
+#include "catalogo/respuestas_xtream.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
@@ -25,6 +26,7 @@
 #include "reproduccion/ventana/vlc.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
+#include "ui/estilo.h"
 #include "ui/mezcla.h"
 #include "ui/pagina_browse.h"
 #include "ui/slider.h"
@@ -775,10 +777,10 @@ void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
   auto& r = *app_.reproductor;
   // The user has moved on: another title, or another kind of item with the same id.
   if (!r.actual() || r.actual()->id != empezado->id || r.actual()->t != empezado->t) return;
-  auto temporadas = app::temporadas_de(data);
+  auto temporadas = xtream::temporadas_de(data);
   const std::string cid = empezado->cid, icon = empezado->icon, sid = empezado->sid, sn = empezado->sn;
   fin_titulo::HacerFilas filas = [cid, icon, sid, sn](const std::string& clave, const Json& eps) {
-    return app::ep_filas(
+    return xtream::ep_filas(
         [](std::string_view titulo, const Json& numero) { return catalogo::episodio_limpio(titulo, app::json_texto(numero)); }, Json(clave), eps,
         cid, icon, sid, sn);
   };

@@ -12,6 +12,7 @@
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/btn.h"
+#include "ui/estilo.h"
 
 using tk::Obj;
 using E = apertura::Estado;

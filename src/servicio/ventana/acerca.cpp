@@ -17,6 +17,7 @@
 #include "ui/btn.h"
 #include "ui/dialogo_act.h"
 #include "ui/emergentes.h"
+#include "ui/estilo.h"
 #include "ui/rueda.h"
 #include "ui/vida.h"
 
@@ -106,13 +107,13 @@ Acerca::~Acerca() = default;
 
 void Acerca::info_cuenta() {
   Sesion& s = *app_.sesion;
-  if (!s.conectado) {
+  if (!s.conectado()) {
     app_.navegacion->ir("conexion");
     return;
   }
   // Only the server's values are cleaned: the wording stays whole and the user sees their name.
   const auto [user, pwd] = app_.cuenta.par();
-  app_.popup_modal_limpio("Mi cuenta", sesion::mensaje_cuenta(s.ui_info, user, pwd, s.de_ts), "info", 340);
+  app_.popup_modal_limpio("Mi cuenta", sesion::mensaje_cuenta(s.ui_info(), user, pwd, s.de_ts()), "info", 340);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "app/config.h"
 #include "app/constantes.h"
-#include "app/utilidades.h"
+#include "app/json_valor.h"
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
 #include "app/ventana/escala.h"
@@ -13,6 +13,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/dialogo_act.h"
+#include "ui/estilo.h"
 
 #include <nlohmann/json.hpp>
 

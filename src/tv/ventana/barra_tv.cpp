@@ -1,15 +1,16 @@
 #include "tv/ventana/barra_tv.h"
 
 #include "app/constantes.h"
+#include "app/json_valor.h"
 #include "app/registro.h"
 #include "app/trabajos.h"
-#include "app/utilidades.h"
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/item.h"
+#include "catalogo/respuestas_xtream.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
@@ -23,6 +24,7 @@
 #include "ui/slider.h"
 #include "ui/tip.h"
 #include "catalogo/xtream.h"
+#include "ui/estilo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -103,7 +105,7 @@ bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() ==
 // Following
 
 void BarraTv::_viendo_iniciar() {
-  if (!app_.sesion->conectado || app_._cerrando || iconica() || barra_tv_.empty() ||
+  if (!app_.sesion->conectado() || app_._cerrando || iconica() || barra_tv_.empty() ||
       app_.navegacion->seccion() == "conexion")
     return;
   try {
@@ -265,7 +267,7 @@ std::string BarraTv::boton_play() const { return _bt_play ? _bt_play->ruta() : s
 void BarraTv::_viendo_refrescar() {
   if (barra_tv_.empty() || !tk::existe(barra_tv_)) return;
   std::optional<VistaTv> v;
-  if (app_.sesion->conectado && !app_.superficie->fullscreen() && app_.navegacion->seccion() != "conexion")
+  if (app_.sesion->conectado() && !app_.superficie->fullscreen() && app_.navegacion->seccion() != "conexion")
     v = _viendo_actual();
   if (!control_tv::mostrar_barra(v.has_value(), true, 0)) {
     if (mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")
@@ -397,7 +399,7 @@ void BarraTv::_viendo_traer(const VistaTv& v) {
   const FotoTv ultima = v.foto;
   // The session at the press: results that arrive after a sign-in or sign-out are dropped,
   // and the account is asked with the credentials of this session only.
-  const int sesion = app_.sesion->id_sesion;
+  const int sesion = app_.sesion->id_sesion();
   const auto cli = app_.sesion->cliente();
   const auto cuenta = app_.sesion->cuenta();
   app_.emergentes->cerrar_emergente("mando");
@@ -405,7 +407,7 @@ void BarraTv::_viendo_traer(const VistaTv& v) {
   lanzar([this, d = app_.q.debil(), w = std::weak_ptr<int>(vida_), tv, seg, ultima, sesion, cli, cuenta] {
     auto en_ui = [d, w, this, sesion](std::function<void()> f) {
       d.poner([w, this, sesion, f = std::move(f)] {
-        if (w.expired() || sesion != app_.sesion->id_sesion) return;
+        if (w.expired() || sesion != app_.sesion->id_sesion()) return;
         f();
       });
     };
@@ -470,12 +472,12 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
   const std::string sid = std::to_string(f.serie);
   const std::string ep = std::to_string(f.ep);
   Sesion* s = app_.sesion.get();
-  const int sesion = s->id_sesion;
+  const int sesion = s->id_sesion();
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
                 [this, it, sid, ep, pos, sesion](app::Json data) {
-                  if (sesion != app_.sesion->id_sesion) return;
-                  for (const auto& [clave, eps] : app::temporadas_de(data)) {
-                    const app::Json filas = app::ep_filas(
+                  if (sesion != app_.sesion->id_sesion()) return;
+                  for (const auto& [clave, eps] : xtream::temporadas_de(data)) {
+                    const app::Json filas = xtream::ep_filas(
                         [](std::string_view titulo, const app::Json& numero) {
                           return catalogo::episodio_limpio(titulo, app::json_texto(numero));
                         },

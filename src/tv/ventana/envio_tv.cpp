@@ -22,6 +22,7 @@
 #include "tv/cast_puente.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/estilo.h"
 #include "ui/tip.h"
 
 #include <unistd.h>

@@ -1,48 +1,22 @@
-#include "app/utilidades.h"
+#include "catalogo/respuestas_xtream.h"
 
 #include "texto/base64.h"
-#include "texto/json.h"
-#include "texto/regex.h"
 #include "texto/unicode.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
-namespace app {
+namespace xtream {
 
-bool json_verdadero(const Json& v) {
-  if (v.is_null()) return false;
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) return v.get<long long>() != 0;
-  if (v.is_number_unsigned()) return v.get<unsigned long long>() != 0;
-  if (v.is_number_float()) return v.get<double>() != 0.0;
-  if (v.is_string()) return !v.get_ref<const std::string&>().empty();
-  if (v.is_array() || v.is_object()) return !v.empty();
-  return true;
-}
-
-std::string json_texto(const Json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
-  if (v.is_null()) return "None";
-  return texto::escribir_json(v);
-}
+using app::json_texto;
+using app::miembro;
 
 namespace {
 
-const Json* miembro(const Json& m, std::string_view k) {
-  if (!m.is_object()) return nullptr;
-  auto it = m.find(k);
-  return it == m.end() ? nullptr : &*it;
-}
+bool puesto(const Json* v) { return v && app::json_verdadero(*v); }
 
-bool puesto(const Json* v) { return v && json_verdadero(*v); }
-
-}  // namespace
-
-namespace {
 constexpr unsigned long long MAX_ID = 999'999'999'999'999'999ull;
+
 }  // namespace
 
 std::optional<std::string> id_xtream_entero(unsigned long long n) {
@@ -93,33 +67,6 @@ std::string decodificar_epg(std::string_view t) {
     if (c != U'\n' && c != U'\t' && !texto::es_imprimible(c)) return crudo;
   }
   return std::string(limpio);
-}
-
-Json recortar_por_cuenta(const Json& lista, long long tope) {
-  Json r = Json::array();
-  if (!lista.is_array()) return r;
-  std::map<std::string, long long> cuenta;
-  for (const auto& e : lista) {
-    const Json* acc = miembro(e, "acc");
-    // Entries without an account key share one count; "v" keeps it apart from real keys.
-    std::string k = (acc && !acc->is_null()) ? "v" + acc->dump() : std::string();
-    if (++cuenta[k] <= tope) r.push_back(e);
-  }
-  return r;
-}
-
-Json mismo_tipo(const Json& items, const Json& it) {
-  auto tipo = [](const Json& x) -> Json {
-    const Json* t = miembro(x, "t");
-    return t ? *t : Json();
-  };
-  Json r = Json::array();
-  if (!items.is_array()) return r;
-  Json buscado = tipo(it);
-  for (const auto& x : items) {
-    if (tipo(x) == buscado) r.push_back(x);
-  }
-  return r;
 }
 
 Json ep_filas(const LimpiaEpisodio& limpio, const Json& num, const Json& lista_api, std::string_view cid,
@@ -194,18 +141,4 @@ std::vector<std::pair<std::string, Json>> temporadas_de(const Json& data) {
   return r;
 }
 
-bool parece_radio(std::string_view nombre, std::string_view categoria) {
-  static const texto::Regex patron(R"(\b(radios?|fm|am|emisoras?|m[uú]sica|podcast)\b|\d\s*fm\b|\bfm\s*\d)");
-  std::string s = texto::plegar(" " + std::string(nombre) + " | " + std::string(categoria) + " ");
-  return patron.encuentra(s);
-}
-
-bool vod_fin_real(std::optional<double> longitud, std::optional<double> tiempo, std::optional<double> posicion) {
-  if (longitud && *longitud != 0 && *longitud > 0) {
-    if (!tiempo) return false;  // the comparison with an absent time fails
-    if (*tiempo >= 0 && *longitud - *tiempo < 30000) return true;
-  }
-  return posicion && *posicion > 0.97;
-}
-
-}  // namespace app
+}  // namespace xtream

@@ -1,5 +1,8 @@
-// Small pure helpers over Xtream answers and the program's own lists. Any thread.
+// Small pure readers of Xtream answers: guide titles, entry ids and the episodes of a series.
+// Any thread.
 #pragma once
+
+#include "app/json_valor.h"
 
 #include <functional>
 #include <optional>
@@ -8,21 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+namespace xtream {
 
-namespace app {
-
-using Json = nlohmann::ordered_json;
+using Json = app::Json;
 
 // A guide title sent in Base64 (with or without its padding) decoded, when it decodes to
 // printable UTF-8; otherwise the title as received, trimmed.
 std::string decodificar_epg(std::string_view t);
-
-// The first `tope` entries of each account key ("acc") of a recents list, in order.
-Json recortar_por_cuenta(const Json& lista, long long tope);
-
-// The items of the same type ("t") as `it`.
-Json mismo_tipo(const Json& items, const Json& it);
 
 // The display title of an episode from its raw title and number (the catalogue's cleaner).
 using LimpiaEpisodio = std::function<std::string(std::string_view titulo, const Json& numero)>;
@@ -46,17 +41,4 @@ Json ep_filas(const LimpiaEpisodio& limpio, const Json& num, const Json& lista_a
 // digits count as 0; ties keep their order).
 std::vector<std::pair<std::string, Json>> temporadas_de(const Json& data);
 
-// Whether a channel looks like a radio station by its name and category.
-bool parece_radio(std::string_view nombre, std::string_view categoria = "");
-
-// Whether an end reported for a film or episode is its real end: under 30 s left, or the
-// position past 0.97. An absent value that must be compared gives false.
-bool vod_fin_real(std::optional<double> longitud, std::optional<double> tiempo,
-                  std::optional<double> posicion = std::nullopt);
-
-// Whether a JSON value is set: present and not null, false, 0, "", [] or {}.
-bool json_verdadero(const Json& v);
-// The text of a JSON scalar: texts as they are, numbers in decimal, booleans "True"/"False".
-std::string json_texto(const Json& v);
-
-}  // namespace app
+}  // namespace xtream

@@ -1,5 +1,5 @@
-// The class frame of the main window: its class constants and the defaults its instance
-// fields have before their first assignment.
+// The class frame of the main window: its class constants (picture-in-picture corners, the
+// navigation keys' Tk names, container types) and the addresses of its back-end calls.
 #pragma once
 
 #include <array>
@@ -21,7 +21,8 @@ struct MarcoApp {
   static constexpr std::array<std::string_view, 12> NAV_TECLAS = {
       "up", "down", "left", "right", "return", "kp_enter", "prior", "next", "home", "end", "tab", "iso_left_tab"};
 
-  // Vendor back-end functions, under the back end's base address (a setting).
+  // Vendor back-end functions, under the back end's base address (a setting); the back-end
+  // modules own the addresses.
   static std::string URL_SYNC();
   static std::string URL_TRAILER();
 
@@ -37,16 +38,8 @@ struct MarcoApp {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> PIP_FLECHA = {{
       {"left", "izq"}, {"right", "der"}, {"up", "arr"}, {"down", "aba"}}};
 
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> MIME = {{
-      {"mp4", "video/mp4"},
-      {"m4v", "video/mp4"},
-      {"mkv", "video/x-matroska"},
-      {"avi", "video/x-msvideo"},
-      {"mpg", "video/mpeg"},
-      {"ts", "video/mp2t"},
-  }};
-  // The content type of a container extension; "video/mp4" for one MIME lacks.
-  static std::string_view mime_de(std::string_view ext);
+  // The content type of a container extension (the cast's table); "video/mp4" for one it lacks.
+  static std::string mime_de(std::string_view ext);
 
   static constexpr std::array<std::string_view, 7> DIAS = {"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
   static constexpr std::array<std::string_view, 12> MESES = {

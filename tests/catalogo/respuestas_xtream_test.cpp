@@ -1,4 +1,4 @@
-#include "app/utilidades.h"
+#include "catalogo/respuestas_xtream.h"
 
 #include "texto/base64.h"
 
@@ -42,22 +42,7 @@ TEST(DecodificarEpg, Casos) {
       {"solo blancos", " \t\n", ""},
       {"texto plano recortado", "  Cine  ", "Cine"},
   };
-  for (const auto& c : casos) EXPECT_EQ(app::decodificar_epg(c.entrada), c.esperado) << c.nombre;
-}
-
-TEST(RecortarPorCuenta, PrimerosDeCadaCuenta) {
-  Json lista = Json::parse(R"([{"acc":"a","n":1},{"acc":"b","n":2},{"acc":"a","n":3},{"acc":"a","n":4},
-                               {"acc":"b","n":5},{"n":6},7,{"acc":null,"n":8},{"n":9}])");
-  EXPECT_EQ(app::recortar_por_cuenta(lista, 2),
-            Json::parse(R"([{"acc":"a","n":1},{"acc":"b","n":2},{"acc":"a","n":3},{"acc":"b","n":5},{"n":6},7])"));
-  EXPECT_EQ(app::recortar_por_cuenta(lista, 0), Json::array());
-}
-
-TEST(MismoTipo, SoloDelTipoPulsado) {
-  Json items = Json::parse(R"([{"t":"live","n":1},{"t":"vod","n":2},{"t":"ep","n":3},{"t":"live","n":4},{"n":5}])");
-  EXPECT_EQ(app::mismo_tipo(items, Json::parse(R"({"t":"live"})")),
-            Json::parse(R"([{"t":"live","n":1},{"t":"live","n":4}])"));
-  EXPECT_EQ(app::mismo_tipo(items, Json::parse(R"({"n":0})")), Json::parse(R"([{"n":5}])"));
+  for (const auto& c : casos) EXPECT_EQ(xtream::decodificar_epg(c.entrada), c.esperado) << c.nombre;
 }
 
 TEST(EpFilas, FilasDeUnaTemporada) {
@@ -74,7 +59,7 @@ TEST(EpFilas, FilasDeUnaTemporada) {
     {"id": 0, "episode_num": 0, "info": "sin info"},
     {"id": 7, "episode_num": "", "title": "", "container_extension": "", "info": {"duration": "", "plot": null}}
   ])");
-  Json filas = app::ep_filas(limpio, 2, lista, "cat", "http://serie.jpg", "77", "La Serie");
+  Json filas = xtream::ep_filas(limpio, 2, lista, "cat", "http://serie.jpg", "77", "La Serie");
   ASSERT_EQ(filas.size(), 3u);
   EXPECT_EQ(filas[0].dump(),
             Json::parse(R"({"t":"ep","id":"101","n":"Piloto|5","k":"piloto|5","ext":"mkv","icon":"http://img/5.jpg",
@@ -86,11 +71,12 @@ TEST(EpFilas, FilasDeUnaTemporada) {
   EXPECT_EQ(filas[2].dump(),
             Json::parse(R"({"t":"ep","id":"7","n":"Episodio |","k":"episodio |","ext":"mp4","icon":"http://serie.jpg",
               "badge":"","cid":"cat","sub":"T2 · E","plot":null,"dur_s":0,"sid":"77","sn":"La Serie"})").dump());
-  EXPECT_TRUE(app::ep_filas(limpio, 1, Json()).empty());
+  EXPECT_TRUE(xtream::ep_filas(limpio, 1, Json()).empty());
 }
 
 // Episode ids are read like every other id of the panel: one form, unusable ones drop only
 // their episode.
+
 TEST(EpFilas, IdsEnUnaFormaYLosInservibleFuera) {
   const std::vector<std::pair<const char*, std::optional<std::string>>> casos = {
       {"12", "12"},        {"12.0", "12"},       {"\" 012 \"", "12"}, {"\"\\t7\"", "7"},
@@ -103,20 +89,20 @@ TEST(EpFilas, IdsEnUnaFormaYLosInservibleFuera) {
   std::vector<std::string> esperados;
   for (const auto& [crudo, id] : casos) {
     const Json v = Json::parse(crudo);
-    EXPECT_EQ(app::id_xtream(v), id) << crudo;
+    EXPECT_EQ(xtream::id_xtream(v), id) << crudo;
     lista.push_back({{"id", v}, {"title", crudo}});
     if (id) esperados.push_back(*id);
   }
   const auto limpio = [](std::string_view t, const Json&) { return std::string(t); };
   std::vector<std::string> ids;
-  for (const Json& f : app::ep_filas(limpio, 1, lista)) ids.push_back(f["id"].get<std::string>());
+  for (const Json& f : xtream::ep_filas(limpio, 1, lista)) ids.push_back(f["id"].get<std::string>());
   EXPECT_EQ(ids, esperados);
 }
 
 TEST(TemporadasDe, OrdenPorNumero) {
   auto claves = [](const Json& data) {
     std::vector<std::string> r;
-    for (const auto& [k, v] : app::temporadas_de(data)) r.push_back(k);
+    for (const auto& [k, v] : xtream::temporadas_de(data)) r.push_back(k);
     return r;
   };
   EXPECT_EQ(claves(Json::parse(R"({"episodes": {"10": [], "2": [], "1": []}})")),
@@ -125,57 +111,12 @@ TEST(TemporadasDe, OrdenPorNumero) {
             (std::vector<std::string>{"especiales", "x", "0", "1", "2"}));
   EXPECT_EQ(claves(Json::parse(R"({"episodes": {"100000000000000000000": [], "99": []}})")),
             (std::vector<std::string>{"99", "100000000000000000000"}));
-  auto una = app::temporadas_de(Json::parse(R"({"episodes": [{"id": 1}]})"));
+  auto una = xtream::temporadas_de(Json::parse(R"({"episodes": [{"id": 1}]})"));
   ASSERT_EQ(una.size(), 1u);
   EXPECT_EQ(una[0].first, "1");
   EXPECT_EQ(una[0].second, Json::parse(R"([{"id": 1}])"));
   for (const char* nada : {"[]", "{}", R"({"episodes": "x"})", R"({"episodes": null})", "5"}) {
-    EXPECT_TRUE(app::temporadas_de(Json::parse(nada)).empty()) << nada;
-  }
-}
-
-TEST(PareceRadio, Casos) {
-  struct Caso {
-    const char* nombre;
-    const char* categoria;
-    bool radio;
-  };
-  for (const Caso& c : std::vector<Caso>{
-           {"Radio Sur", "", true},
-           {"Cooperativa 94.1FM", "", true},
-           {"Canal", "Música Clásica", true},
-           {"Emisoras", "", true},
-           {"FM 99", "", true},
-           {"RADIOS DEL SUR", "", true},
-           {"FMTV", "", false},
-           {"Amazonas", "", false},
-           {"Podcasts", "", false},
-           {"Canal fm", "Deportes", true},
-           {"Canal f", "m Deportes", false},
-       }) {
-    EXPECT_EQ(app::parece_radio(c.nombre, c.categoria), c.radio) << c.nombre << " | " << c.categoria;
-  }
-}
-
-TEST(VodFinReal, Casos) {
-  struct Caso {
-    std::optional<double> longitud, tiempo, posicion;
-    bool fin;
-  };
-  for (const Caso& c : std::vector<Caso>{
-           {100000, 71000, std::nullopt, true},
-           {100000, 70000, std::nullopt, false},
-           {100000, 70000, 0.98, true},
-           {0, 0, 0.98, true},
-           {0, 0, 0.97, false},
-           {100000, -1, std::nullopt, false},
-           {100000, -1, 0.99, true},
-           {100000, std::nullopt, 0.99, false},
-           {std::nullopt, std::nullopt, 0.99, true},
-           {-5, 0, std::nullopt, false},
-       }) {
-    EXPECT_EQ(app::vod_fin_real(c.longitud, c.tiempo, c.posicion), c.fin)
-        << c.longitud.value_or(-99) << " " << c.tiempo.value_or(-99) << " " << c.posicion.value_or(-99);
+    EXPECT_TRUE(xtream::temporadas_de(Json::parse(nada)).empty()) << nada;
   }
 }
 
