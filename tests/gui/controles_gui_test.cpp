@@ -535,7 +535,7 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   tk::llamar({"event", "generate", boton, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   EXPECT_EQ(corazon(), lleno) << "marcado desde la barra";
-  a->memoria->toggle_fav(*nav().shown.entradas.at(2).it);
+  a->memoria->toggle_fav(*nav().lista_mostrada().entradas.at(2).it);
   EXPECT_EQ(corazon(), lleno) << "another channel marked does not change this one's heart";
   ASSERT_NO_FATAL_FAILURE(ver(c.otro));
   EXPECT_EQ(corazon(), vacio) << "otro canal, que no es favorito";
