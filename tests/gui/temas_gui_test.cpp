@@ -89,33 +89,15 @@ void fondos(const std::string& w, std::vector<std::pair<std::string, std::string
   for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) fondos(h.str(), r);
 }
 
-fakes::OpcionesXtream panel() {
-  fakes::OpcionesXtream op;
-  op.cuenta.formatos = {"ts"};
-  op.cuenta.max_conexiones = 4;
-  op.catalogo.canales = 6;
-  op.catalogo.peliculas = 0;
-  op.catalogo.series = 0;
-  return op;
-}
-
 class TemaEnCaliente : public VentanaMedios {
  protected:
-  TemaEnCaliente() : VentanaMedios(panel()) {}
+  TemaEnCaliente() : VentanaMedios(panel_vivo(6, 4)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
 
   SelectorTema& sel() { return a->selector_tema(); }
-  ItemPtr canal(std::size_t i) {
-    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
-    auto it = std::make_shared<ItemCatalogo>();
-    it->t = "live";
-    it->id = std::to_string(e.id);
-    it->n = e.nombre;
-    return it;
-  }
   // Opens the chooser and clicks the name on the tile of `tid`, as the user does.
   void elegir(const std::string& tid) {
     a->elegir_tema();
@@ -231,8 +213,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
 
 TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   const auto c0 = canal(0);
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   const std::string raiz = a->esqueleto->arbol().raiz;
   // Stored at once, shown later; of two choices only the last waits.
   ASSERT_NO_FATAL_FAILURE(elegir("boca"));
@@ -254,8 +235,7 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto->arbol().ctrl}).booleano());
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
   // shown drops it.
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   a->_aplicar_tema("boca");
   EXPECT_EQ(a->tema_pendiente(), "boca");
   a->_aplicar_tema("no-existe");
@@ -266,8 +246,7 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
 
 TEST_F(TemaEnCaliente, ConElSegundoCanalAbiertoTambienEspera) {
   const auto c0 = canal(0);
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   a->pip->_pip_abrir(canal(1));
   ASSERT_TRUE(bombear_hasta([&] { return a->pip->_pip_it() != nullptr; }, 20000));
   ASSERT_NO_FATAL_FAILURE(elegir("colocolo"));
