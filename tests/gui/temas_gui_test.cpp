@@ -36,7 +36,8 @@ namespace {
 
 // What the interpreter holds: its commands (widgets by path, numbers left out, since a new
 // tree numbers its widgets anew), and how many callbacks, pictures and waiting timers the
-// program has.
+// program has. The scenes' memo keeps the pictures of the last themes drawn, within its
+// bounds: those are left out of the pictures.
 struct Rastros {
   std::multiset<std::string> comandos;
   std::size_t llamadas = 0, imagenes = 0, temporizadores = 0;
@@ -48,8 +49,11 @@ struct Rastros {
       std::erase_if(n, [](char ch) { return ch >= '0' && ch <= '9'; });
       r.comandos.insert(std::move(n));
     }
-    r.llamadas = tk::llamar({"info", "commands", "::kuvo::*"}).elementos().size();
-    r.imagenes = tk::llamar({"image", "names"}).elementos().size();
+    r.llamadas = tk::llamar({"info", "commands", "::kuvo::c*"}).elementos().size();
+    std::set<std::string> de_escenas;
+    for (const auto& [clave, valor] : ui::ESC_CACHE())
+      if (valor.foto) de_escenas.insert(valor.foto->nombre());
+    for (const auto& i : tk::llamar({"image", "names"}).elementos()) r.imagenes += !de_escenas.contains(i.str());
     r.temporizadores = tk::Temporizador::pendientes() + tk::llamar({"after", "info"}).elementos().size();
     return r;
   }
@@ -94,7 +98,10 @@ class TemaEnCaliente : public VentanaMedios {
   TemaEnCaliente() : VentanaMedios(panel_vivo(6, 4)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
-    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    // The account box's refresh waits an hour, so that its timer is the same at every count.
+    a->sesion->cuenta_cada_ms = 3'600'000;
+    ASSERT_NO_FATAL_FAILURE(conectar());
   }
 
   SelectorTema& sel() { return a->selector_tema(); }
@@ -200,10 +207,18 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   fondos(".", todos);
   ASSERT_GT(todos.size(), 50u);
   for (const auto& [w, bg] : todos) EXPECT_FALSE(viejos.contains(bg)) << w << " " << bg;
-  // The same commands, callbacks, pictures and timers as after the first change.
+  // The same widgets and commands as after the first change.
   ASSERT_NO_FATAL_FAILURE(guardado("boca"));
-  // A one-shot timer that either tree set a while ago (the disk copies' pruning) may have
-  // fired at one count and not yet at the other; what the old tree left would stay.
+  const Rastros en_boca = en_reposo();
+  EXPECT_EQ(en_boca.comandos, antes.comandos) << diferencia(antes, en_boca);
+
+  // Back to the first theme: the same callbacks, pictures and timers as well (two themes may
+  // draw a different number of pictures; one theme twice may not). A one-shot timer that
+  // either tree set a while ago (the disk copies' pruning) may have fired at one count and
+  // not yet at the other; what an old tree left would stay.
+  ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
+  ASSERT_EQ(a->tema(), "udechile");
+  ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
   Rastros despues;
   EXPECT_TRUE(soporte::esperar([&] {
     despues = en_reposo();
