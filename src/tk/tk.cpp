@@ -22,6 +22,7 @@ Tcl_Interp* interp_ = nullptr;
 std::thread::id hilo_ui_;
 ManejadorError manejador_error_;
 std::uint64_t siguiente_id_ = 0;
+std::size_t temporizadores_pendientes_ = 0;  // UI thread
 
 // Photos released by another thread wait here for the UI thread.
 std::mutex pendientes_mtx_;
@@ -354,6 +355,7 @@ struct Dueno::Impl {
     }
     if (!guardia) return;
     e->pendiente = false;
+    --temporizadores_pendientes_;
     e->dueno = nullptr;
     auto f = std::move(e->f);
     try {
@@ -372,6 +374,7 @@ struct Dueno::Impl {
     e->f = std::move(f);
     e->ocioso = ocioso;
     e->pendiente = true;
+    ++temporizadores_pendientes_;
     if (ocioso)
       Tcl_DoWhenIdle(disparar, e.get());
     else
@@ -389,6 +392,7 @@ struct Dueno::Impl {
     else
       Tcl_DeleteTimerHandler(e.token);
     e.pendiente = false;
+    --temporizadores_pendientes_;
     e.dueno = nullptr;
     e.f = nullptr;
   }
@@ -452,6 +456,8 @@ void Temporizador::cancelar() {
 }
 
 bool Temporizador::pendiente() const { return e_ && e_->pendiente; }
+
+std::size_t Temporizador::pendientes() { return temporizadores_pendientes_; }
 
 // ---------------------------------------------------------------- Dueno
 

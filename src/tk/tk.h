@@ -3,6 +3,7 @@
 // film title) is always data and never script.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -99,6 +100,8 @@ class Temporizador {
   Temporizador() = default;
   void cancelar();
   bool pendiente() const;
+  // How many timers of every owner wait to fire now. UI thread.
+  static std::size_t pendientes();
 
  private:
   friend class Dueno;

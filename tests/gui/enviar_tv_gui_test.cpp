@@ -110,15 +110,6 @@ class EnviarTv : public VentanaMedios {
     e().poner_destinos(d);
   }
 
-  ItemPtr canal(std::size_t i) {
-    const auto& en = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
-    auto it = std::make_shared<ItemCatalogo>();
-    it->t = "live";
-    it->id = std::to_string(en.id);
-    it->n = en.nombre;
-    return it;
-  }
-
   // The video's right-click menu, then its "Enviar a TV / Chromecast…" row.
   void abrir_desde_menu() {
     const std::string v = video();

@@ -49,15 +49,6 @@ using nucleo::bombear_hasta;
 
 namespace {
 
-fakes::OpcionesXtream panel() {
-  fakes::OpcionesXtream op;
-  op.cuenta.formatos = {"ts"};
-  op.catalogo.canales = 2;
-  op.catalogo.peliculas = 0;
-  op.catalogo.series = 0;
-  return op;
-}
-
 pid_t lanzar(const std::vector<std::string>& args) {
   std::vector<std::string> textos = args;
   std::vector<char*> argv;
@@ -98,7 +89,7 @@ std::vector<unsigned long> pantalla(int x, int y, int w, int h) {
 
 class MascaraGui : public VentanaMedios {
  protected:
-  MascaraGui() : VentanaMedios(panel()) {}
+  MascaraGui() : VentanaMedios(panel_vivo(2)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
@@ -177,12 +168,8 @@ class MascaraGui : public VentanaMedios {
 };
 
 void MascaraGui::recorrido() {
-  auto it = std::make_shared<ItemCatalogo>();
-  it->t = "live";
-  it->id = "101";
-  it->n = "Canal Uno HD";
-  a->reproductor->reproducir(it);
-  ASSERT_TRUE(reproduciendo(it, 90000)) << estado();
+  const auto it = canal("101", "Canal Uno HD");
+  ASSERT_NO_FATAL_FAILURE(reproducir(it, 90000));
   ASSERT_EQ(vivo.peticiones("101"), 1);
 
   // Ctrl+M: the main window goes, the mask shows with the picture moving in its hole.
@@ -298,12 +285,8 @@ TEST_F(MascaraGui, BajoUnCompositor) {
 }
 
 TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
-  auto it = std::make_shared<ItemCatalogo>();
-  it->t = "live";
-  it->id = "101";
-  it->n = "Canal Uno HD";
-  a->reproductor->reproducir(it);
-  ASSERT_TRUE(reproduciendo(it, 90000)) << estado();
+  const auto it = canal("101", "Canal Uno HD");
+  ASSERT_NO_FATAL_FAILURE(reproducir(it, 90000));
   a->superficie->toggle_mascara();
   ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
   const std::string raiz = a->esqueleto->arbol().raiz;

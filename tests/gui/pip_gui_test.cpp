@@ -104,32 +104,14 @@ void textos(const std::string& w, std::vector<std::string>& r) {
   for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) textos(h.str(), r);
 }
 
-fakes::OpcionesXtream panel(int conexiones) {
-  fakes::OpcionesXtream op;
-  op.cuenta.formatos = {"ts"};
-  op.cuenta.max_conexiones = conexiones;
-  op.catalogo.canales = 6;
-  op.catalogo.peliculas = 0;
-  op.catalogo.series = 0;
-  return op;
-}
-
 class ConPip : public VentanaMedios {
  protected:
-  explicit ConPip(int conexiones) : VentanaMedios(panel(conexiones)) {}
+  explicit ConPip(int conexiones) : VentanaMedios(panel_vivo(6, conexiones)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
 
-  ItemPtr canal(std::size_t i) {
-    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
-    auto it = std::make_shared<ItemCatalogo>();
-    it->t = "live";
-    it->id = std::to_string(e.id);
-    it->n = e.nombre;
-    return it;
-  }
   Emergentes& em() { return *a->emergentes; }
   Pip& pip() { return *a->pip; }
   Multivista& mv() { return *a->multivista; }
@@ -207,8 +189,7 @@ class SinConexion : public ConPip {
 
 TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   auto c0 = canal(0), c1 = canal(1);
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   const int jugadores = vlc::Jugador::vivos();
 
   // Right-click menu, "Ver otro canal a la vez…", the picker's first channel (not the one
@@ -282,8 +263,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
 
 TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   auto c0 = canal(0);
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   const int jugadores = vlc::Jugador::vivos();
 
   ASSERT_TRUE(fila_video("Varios canales a la vez…"));
@@ -336,8 +316,7 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
 
 TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   auto c0 = canal(0);
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   const int jugadores = vlc::Jugador::vivos();
   std::string visto;
   tk::Temporizador t;

@@ -39,14 +39,6 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-ItemPtr canal(const std::string& id, const std::string& nombre) {
-  auto it = std::make_shared<ItemCatalogo>();
-  it->t = "live";
-  it->id = id;
-  it->n = nombre;
-  return it;
-}
-
 class SenalEnVivo : public VentanaMedios {
  protected:
   SenalEnVivo() : VentanaMedios(panel()) {}

@@ -8,9 +8,11 @@
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
+#include "app/ventana/imagenes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "mascaras/temas.h"
+#include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
@@ -20,17 +22,61 @@
 #include "ui/selector_tema.h"
 #include "ventana_medios.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using nucleo::bombear_hasta;
 
 namespace {
 
-int comandos() { return static_cast<int>(tk::llamar({"info", "commands"}).elementos().size()); }
-int temporizadores() { return static_cast<int>(tk::llamar({"after", "info"}).elementos().size()); }
+// What the interpreter holds: its commands (widgets by path, numbers left out, since a new
+// tree numbers its widgets anew), and how many callbacks, pictures and waiting timers the
+// program has. The scenes' memo keeps the pictures of the last themes drawn, within its
+// bounds: those are left out of the pictures.
+struct Rastros {
+  std::multiset<std::string> comandos;
+  std::size_t llamadas = 0, imagenes = 0, temporizadores = 0;
+
+  static Rastros ahora() {
+    Rastros r;
+    for (const auto& c : tk::llamar({"info", "commands"}).elementos()) {
+      std::string n = c.str();
+      std::erase_if(n, [](char ch) { return ch >= '0' && ch <= '9'; });
+      r.comandos.insert(std::move(n));
+    }
+    r.llamadas = tk::llamar({"info", "commands", "::kuvo::c*"}).elementos().size();
+    std::set<std::string> de_escenas;
+    for (const auto& [clave, valor] : ui::ESC_CACHE())
+      if (valor.foto) de_escenas.insert(valor.foto->nombre());
+    for (const auto& i : tk::llamar({"image", "names"}).elementos()) r.imagenes += !de_escenas.contains(i.str());
+    r.temporizadores = tk::Temporizador::pendientes() + tk::llamar({"after", "info"}).elementos().size();
+    return r;
+  }
+  bool operator==(const Rastros&) const = default;
+};
+
+// What differs between two counts: the commands in one and not the other, and the numbers.
+std::string diferencia(const Rastros& antes, const Rastros& despues) {
+  std::vector<std::string> solo_antes, solo_despues;
+  const auto& a = antes.comandos;
+  const auto& d = despues.comandos;
+  std::set_difference(a.begin(), a.end(), d.begin(), d.end(), std::back_inserter(solo_antes));
+  std::set_difference(d.begin(), d.end(), a.begin(), a.end(), std::back_inserter(solo_despues));
+  std::string r = "commands " + std::to_string(a.size()) + " -> " + std::to_string(d.size()) + "\n  before only:";
+  for (const auto& n : solo_antes) r += " " + n;
+  r += "\n  after only:";
+  for (const auto& n : solo_despues) r += " " + n;
+  for (const auto& [que, x, y] : {std::tuple{"callbacks", antes.llamadas, despues.llamadas},
+                                  std::tuple{"pictures", antes.imagenes, despues.imagenes},
+                                  std::tuple{"timers", antes.temporizadores, despues.temporizadores}})
+    r += "\n" + std::string(que) + " " + std::to_string(x) + " -> " + std::to_string(y);
+  return r;
+}
 
 std::string color(std::string_view tema, std::string_view rol) {
   for (const auto& c : temas::buscar(tema)->c)
@@ -47,33 +93,18 @@ void fondos(const std::string& w, std::vector<std::pair<std::string, std::string
   for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) fondos(h.str(), r);
 }
 
-fakes::OpcionesXtream panel() {
-  fakes::OpcionesXtream op;
-  op.cuenta.formatos = {"ts"};
-  op.cuenta.max_conexiones = 4;
-  op.catalogo.canales = 6;
-  op.catalogo.peliculas = 0;
-  op.catalogo.series = 0;
-  return op;
-}
-
 class TemaEnCaliente : public VentanaMedios {
  protected:
-  TemaEnCaliente() : VentanaMedios(panel()) {}
+  TemaEnCaliente() : VentanaMedios(panel_vivo(6, 4)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
-    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    // The account box's refresh waits an hour, so that its timer is the same at every count.
+    a->sesion->cuenta_cada_ms = 3'600'000;
+    ASSERT_NO_FATAL_FAILURE(conectar());
   }
 
   SelectorTema& sel() { return a->selector_tema(); }
-  ItemPtr canal(std::size_t i) {
-    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
-    auto it = std::make_shared<ItemCatalogo>();
-    it->t = "live";
-    it->id = std::to_string(e.id);
-    it->n = e.nombre;
-    return it;
-  }
   // Opens the chooser and clicks the name on the tile of `tid`, as the user does.
   void elegir(const std::string& tid) {
     a->elegir_tema();
@@ -87,6 +118,19 @@ class TemaEnCaliente : public VentanaMedios {
     tk::actualizar();
     EXPECT_EQ(sel().ventana(), "") << "the chooser closes at the click";
   }
+  // The counts once the window is at rest: every picture asked for has landed, and two counts
+  // a tenth of a second apart agree (a resize's re-placement of the live band waits 90 ms).
+  Rastros en_reposo() {
+    EXPECT_TRUE(bombear_hasta([&] { return a->imagenes->cargando() == 0; })) << a->imagenes->cargando();
+    Rastros r = Rastros::ahora(), previo;
+    EXPECT_TRUE(soporte::esperar([&] {
+      previo = std::move(r);
+      nucleo::bombear_durante(100);
+      r = Rastros::ahora();
+      return r == previo;
+    }, soporte::PLAZO, "dos cuentas iguales"));
+    return r;
+  }
   std::string config_en_disco() { return nucleo::leer(app::CONFIG_FILE); }
   // The change asked for has reached the settings file (its save timer has fired).
   void guardado(const std::string& tid) {
@@ -96,6 +140,15 @@ class TemaEnCaliente : public VentanaMedios {
 };
 
 TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
+  // The welcome that a first sign-in brings seconds later, put away as the user does, so that
+  // it cannot come up between the two counts.
+  std::string bienvenida;
+  ASSERT_TRUE(bombear_hasta([&] {
+    bienvenida = a->perfiles_ui->bienvenida();
+    return !bienvenida.empty() && tk::llamar({"winfo", "ismapped", bienvenida}).booleano();
+  }, 60000));
+  ASSERT_TRUE(nucleo::tecla(bienvenida, "<Escape>"));
+  ASSERT_FALSE(tk::existe(bienvenida));
   a->navegacion->ir("live");
   const std::string buscar = a->esqueleto->barra().e_buscar;
   a->navegacion->_ph_in();
@@ -105,8 +158,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   ASSERT_EQ(a->tema(), "udechile");
   EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
   ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
-  nucleo::bombear_durante(50);
-  const int cmd = comandos(), tim = temporizadores();
+  const Rastros antes = en_reposo();
   const std::string raiz = a->esqueleto->arbol().raiz;
 
   // The chooser: its groups under their headings, a tile per theme, the one in use marked.
@@ -155,17 +207,28 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   fondos(".", todos);
   ASSERT_GT(todos.size(), 50u);
   for (const auto& [w, bg] : todos) EXPECT_FALSE(viejos.contains(bg)) << w << " " << bg;
-  // The same commands and timers as after the first change.
+  // The same widgets and commands as after the first change.
   ASSERT_NO_FATAL_FAILURE(guardado("boca"));
-  nucleo::bombear_durante(50);
-  EXPECT_EQ(comandos(), cmd);
-  EXPECT_EQ(temporizadores(), tim);
+  const Rastros en_boca = en_reposo();
+  EXPECT_EQ(en_boca.comandos, antes.comandos) << diferencia(antes, en_boca);
+
+  // Back to the first theme: the same callbacks, pictures and timers as well (two themes may
+  // draw a different number of pictures; one theme twice may not). A one-shot timer that
+  // either tree set a while ago (the disk copies' pruning) may have fired at one count and
+  // not yet at the other; what an old tree left would stay.
+  ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
+  ASSERT_EQ(a->tema(), "udechile");
+  ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
+  Rastros despues;
+  EXPECT_TRUE(soporte::esperar([&] {
+    despues = en_reposo();
+    return despues == antes;
+  }, soporte::PLAZO, "las cuentas de antes")) << diferencia(antes, despues);
 }
 
 TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   const auto c0 = canal(0);
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   const std::string raiz = a->esqueleto->arbol().raiz;
   // Stored at once, shown later; of two choices only the last waits.
   ASSERT_NO_FATAL_FAILURE(elegir("boca"));
@@ -187,8 +250,7 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto->arbol().ctrl}).booleano());
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
   // shown drops it.
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   a->_aplicar_tema("boca");
   EXPECT_EQ(a->tema_pendiente(), "boca");
   a->_aplicar_tema("no-existe");
@@ -199,8 +261,7 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
 
 TEST_F(TemaEnCaliente, ConElSegundoCanalAbiertoTambienEspera) {
   const auto c0 = canal(0);
-  r().reproducir(c0);
-  ASSERT_TRUE(reproduciendo(c0)) << estado();
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   a->pip->_pip_abrir(canal(1));
   ASSERT_TRUE(bombear_hasta([&] { return a->pip->_pip_it() != nullptr; }, 20000));
   ASSERT_NO_FATAL_FAILURE(elegir("colocolo"));

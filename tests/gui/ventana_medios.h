@@ -26,6 +26,17 @@
 #include <utility>
 #include <vector>
 
+// A small panel of live channels only, in MPEG-TS, that allows `conexiones` at once.
+inline fakes::OpcionesXtream panel_vivo(int canales, int conexiones = 1) {
+  fakes::OpcionesXtream op;
+  op.cuenta.formatos = {"ts"};
+  op.cuenta.max_conexiones = conexiones;
+  op.catalogo.canales = canales;
+  op.catalogo.peliculas = 0;
+  op.catalogo.series = 0;
+  return op;
+}
+
 class VentanaMedios : public nucleo::ConDatos {
  protected:
   explicit VentanaMedios(fakes::OpcionesXtream panel) : x(std::move(panel)) {}
@@ -84,6 +95,25 @@ class VentanaMedios : public nucleo::ConDatos {
                                  limite_ms);
   }
   bool reproduciendo(const ItemPtr& it, int limite_ms = 60000) { return reproduciendo(*it, limite_ms); }
+
+  // A live channel as the lists hand it to the player: the panel's `i`-th, or one by its id
+  // and name (a stream of the loopback live server).
+  ItemPtr canal(std::size_t i) const {
+    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
+    return canal(std::to_string(e.id), e.nombre);
+  }
+  static ItemPtr canal(const std::string& id, const std::string& nombre) {
+    auto it = std::make_shared<ItemCatalogo>();
+    it->t = "live";
+    it->id = id;
+    it->n = nombre;
+    return it;
+  }
+  // Plays `it` and waits until the status line says it plays.
+  void reproducir(const ItemPtr& it, int limite_ms = 60000) {
+    r().reproducir(it);
+    ASSERT_TRUE(reproduciendo(it, limite_ms)) << estado();
+  }
 
   fakes::XtreamFalso x;
   fakes::ServidorFalso be;

@@ -112,6 +112,15 @@ TEST_F(Tk, DuenoQueMuereDentroDeSuPropiaLlamada) {
 }
 
 TEST_F(Tk, TemporizadoresYCancelacion) {
+  // The count of waiting timers follows every way out: fired, cancelled, owner gone.
+  const std::size_t base = tk::Temporizador::pendientes();
+  {
+    tk::Dueno muere;
+    muere.despues(60000, [] {});
+    muere.en_reposo([] {});
+    EXPECT_EQ(tk::Temporizador::pendientes(), base + 2);
+  }
+  EXPECT_EQ(tk::Temporizador::pendientes(), base);
   tk::Dueno d;
   std::vector<int> orden;
   // Far apart, so that a slow machine between two lines cannot swap their deadlines.
@@ -122,6 +131,7 @@ TEST_F(Tk, TemporizadoresYCancelacion) {
   t4.cancelar();
   EXPECT_FALSE(t4.pendiente());
   EXPECT_TRUE(t1.pendiente());
+  EXPECT_EQ(tk::Temporizador::pendientes(), base + 3);
   // The 200 ms timer fires after the cancelled 100 ms one would have.
   ASSERT_TRUE(bombear_hasta([&] { return orden.size() >= 3; }));
   // The idle call may run before or after the 5 ms timer on a slow machine; the timers keep
@@ -130,8 +140,10 @@ TEST_F(Tk, TemporizadoresYCancelacion) {
   EXPECT_EQ(orden, (std::vector<int>{2, 1}));
   EXPECT_FALSE(t3.pendiente());
   EXPECT_FALSE(t1.pendiente());
+  EXPECT_EQ(tk::Temporizador::pendientes(), base);
   t1.cancelar();  // already fired: harmless
   t4.cancelar();
+  EXPECT_EQ(tk::Temporizador::pendientes(), base);
 }
 
 TEST_F(Tk, ExcepcionDeUnaLlamadaVaAlManejador) {

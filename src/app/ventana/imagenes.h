@@ -70,6 +70,7 @@ class MemoriaFotos {
 
   Estado estado(const std::string& k) const;
   std::size_t size() const { return orden_.size(); }
+  std::size_t cargando() const { return pend_.size(); }
 
  private:
   std::size_t maximo_, quitar_;
@@ -146,6 +147,8 @@ class CacheImagenes {
   // What memory holds for the key; the painters show their fallback for `fallida`.
   Estado estado(const std::string& url, const TamImagen& tam) const;
   std::size_t en_memoria() const { return mem_.size(); }
+  // Fetches asked for whose picture or failure has not yet reached the UI thread.
+  std::size_t cargando() const { return mem_.cargando(); }
 
   // The poster cells now on screen: the wall empties the set at each paint and adds each cell
   // before asking for its picture. A poster whose cell left the screen is not fetched.
