@@ -15,6 +15,19 @@ function(kuvo_biblioteca nombre)
   endif()
 endfunction()
 
+# kuvo_codigo_de_prueba(): in the sanitizer builds, the test code, fakes, fuzz harnesses and
+# benchmarks of the calling folder compile without optimisation and without the undefined-
+# behaviour checks, which more than halves their compile; the program's own code keeps its
+# optimisation and both sanitizers, and is where the tests spend their time.
+macro(kuvo_codigo_de_prueba)
+  if(KUVO_SANITIZE OR KUVO_TSAN)
+    add_compile_options(-O0)
+  endif()
+  if(KUVO_SANITIZE)
+    add_compile_options(-fno-sanitize=undefined)
+  endif()
+endmacro()
+
 # kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n] [PANTALLA_PROPIA]): one GoogleTest
 # program per folder of tests/, labelled with the folder; PROCESADORES is how many cores ctest
 # counts for each test; PANTALLA_PROPIA runs each test on an X display of its own.
