@@ -18,6 +18,8 @@
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +90,9 @@ Vuelta entrar(const DemoAparte& d, const std::filesystem::path& datos) {
   r.final = estado_mb("VmRSS:");
   a.reset();
   tk::actualizar();
+  // What the closed window left in the allocator goes back to the system, so that the next
+  // sign-in starts as the program's first one does.
+  ::malloc_trim(0);
   return r;
 }
 
