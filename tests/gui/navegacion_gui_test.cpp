@@ -271,6 +271,33 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   EXPECT_EQ(nav().datos.at("vod").lista->version, desde_cache);
 }
 
+// A quiet refresh whose film list is the cached copy's own text but whose categories changed:
+// the section shows the new categories over the records it already had.
+TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
+  entrar();
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return pelis().cargado; }));
+  const std::vector<ItemCatalogo> antes = *pelis().lista->base;
+  a->sesion->cerrar_sesion();
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  x.programar("get_vod_categories",
+              {.cuerpo = R"([{"category_id": "1", "category_name": "Estrenos"}, {"category_id": "2", "category_name": "Clásicos"}])"},
+              fakes::Vez::siempre);
+  a->sesion->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto& c = pelis().cats();
+    return !c.empty() && c.front().n == "Estrenos";
+  })) << "the refresh shows the new categories";
+  const auto& vod = pelis();
+  ASSERT_EQ(vod.cats().size(), 2u);
+  EXPECT_EQ(vod.cats()[1].n, "Clásicos");
+  EXPECT_EQ(vod.cats()[1].count, 2u);
+  EXPECT_EQ(*vod.lista->base, antes);
+  EXPECT_EQ(cache::leer(app::CACHE_DIR, x.url(), "kuvo", "vod")->cats.at(0).at("category_name"), "Estrenos");
+}
+
 TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
   x.programar("get_series", {.cuerpo = R"({"user_info": {"auth": 0}})"}, fakes::Vez::siempre);
   entrar();

@@ -477,6 +477,7 @@ void Inicio::_home_cargar_vod() {
     secciones::Json cats;
     ListaItems items;
     bool cache = false;
+    std::string huella;
     SeccionPreparada procesado;  // made on the worker too
   };
   for (const std::string s : {"vod", "series"}) {
@@ -491,11 +492,13 @@ void Inicio::_home_cargar_vod() {
           Carga r;
           if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, s)) {
             r = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),
-                 true, {}};
+                 true, std::move(copia->huella), {}};
           } else {
-            auto l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
-            if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items);
-            r = {std::move(l.cats), std::move(l.items), false, {}};
+            auto bajado = secciones::bajar(*cli, c, s);
+            std::string huella = std::move(bajado.huella);
+            auto l = secciones::validar_descarga(std::move(bajado));
+            if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items, huella);
+            r = {std::move(l.cats), std::move(l.items), false, std::move(huella), {}};
           }
           r.procesado = preparar(r.cats, r.items);
           return r;
@@ -504,7 +507,7 @@ void Inicio::_home_cargar_vod() {
           if (sid != app.sesion->id_sesion) return;
           // Processed again when the parental filter changed while it was being prepared.
           app.navegacion->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
-          if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items});
+          if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
           if (app.navegacion->seccion == s) {
             app.navegacion->_refrescar_cats();
             app.navegacion->_refrescar_lista();
