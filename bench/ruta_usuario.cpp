@@ -1,5 +1,5 @@
 // A new user's road through the real main window against the demo (the panel and every other
-// service on 127.0.0.1), driven with generated keys and clicks, five times over, each time with
+// service on 127.0.0.1, from a child process of its own), driven with generated keys and clicks, five times over, each time with
 // a data folder of its own (so every sign-in is a first one):
 //   arranque_a_conexion_ms    from building the window to the sign-in page on screen (the
 //                             splash's time included)
@@ -11,38 +11,21 @@
 // "Moving" is the player's clock past zero after the first picture; the first picture alone is
 // printed beside each (…_primera_imagen_ms). Medians. Needs an X display (xvfb-run -a
 // bench_ruta_usuario); writes only into a temporary folder of its own.
-#include "bombeo.h"
 #include "cifras.h"
-#include "app/carpetas.h"
-#include "app/config.h"
-#include "app/constantes.h"
+#include "ventana_demo.h"
 #include "app/registro.h"
-#include "app/ventana/app.h"
-#include "app/ventana/arranque.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
-#include "fakes/demo/demo.h"
-#include "fakes/xtream_falso.h"
 #include "inicio/ventana/inicio.h"
-#include "plataforma/carpetas.h"
-#include "plataforma/proceso.h"
-#include "red/http.h"
-#include "reproduccion/ventana/reproductor.h"
-#include "reproduccion/ventana/vlc.h"
 #include "soporte/carpeta_temporal.h"
-#include "tk/tk.h"
-#include "ui/esqueleto.h"
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
-#include "ui/pagina_conexion.h"
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,36 +39,10 @@ namespace {
 using cifras::mediana;
 using cifras::ms_desde;
 using reloj = std::chrono::steady_clock;
-
-void exigir(bool ok, const char* que) {
-  if (!ok) throw std::runtime_error(que);
-}
-
-bool hasta(const std::function<bool()>& cond, int segundos = 60) {
-  return bombeo::hasta(cond, std::chrono::seconds(segundos));
-}
-
-bool mapeado(const std::string& w) {
-  return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano();
-}
-
-// Types `texto` into the entry w key by key, as the keyboard does.
-void teclear(const std::string& w, const std::string& texto) {
-  exigir(hasta([&] {
-           tk::llamar({"focus", "-force", w});
-           tk::actualizar();
-           return tk::llamar({"focus"}).str() == w;
-         }, 10),
-         "el campo no tomó el teclado");
-  tk::llamar({w, "delete", 0, "end"});
-  for (const char c : texto) {
-    const std::string s(1, c);
-    tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", s});
-    tk::llamar({"event", "generate", w, "<KeyRelease>", "-keysym", s});
-  }
-  tk::actualizar();
-  exigir(tk::llamar({w, "get"}).str() == texto, "el campo no tiene lo tecleado");
-}
+using ventana_demo::DemoAparte;
+using ventana_demo::exigir;
+using ventana_demo::hasta;
+using ventana_demo::mapeado;
 
 // The descendant of `raiz` whose -text is `texto`, or "".
 std::string con_texto(const std::string& raiz, const std::string& texto) {
@@ -111,7 +68,7 @@ struct Tiempos {
 
 class Ruta {
  public:
-  Ruta(demo::Demo& d, Tiempos& t) : d_(d), t_(t) {}
+  Ruta(const DemoAparte& d, Tiempos& t) : d_(d), t_(t) {}
 
   void una_vuelta(const std::filesystem::path& datos, int i) {
     app::preparar_carpetas(plataforma::carpeta_programa(), datos);
@@ -123,12 +80,9 @@ class Ruta {
     exigir(hasta([&] { return mapeado(pg); }), "la página de conexión no llegó");
     t_.arranque.push_back(ms_desde(t0));
 
-    // The face chooser of a first sign-in is a choice of the user's, not a wait of the program.
-    a->cfg->set("avatar_elegido", true);
-    teclear(a->e_user, d_.cuenta().usuario);
-    teclear(a->e_pass, d_.cuenta().clave);
+    ventana_demo::escribir_cuenta(*a, d_);
     const auto t1 = reloj::now();
-    tk::llamar({"event", "generate", a->e_pass, "<KeyPress>", "-keysym", "Return"});
+    ventana_demo::pulsar_enter(*a);
     exigir(hasta([&] { return lleno(*a); }), "el Inicio no llegó a llenarse");
     t_.entrar.push_back(ms_desde(t1));
 
@@ -209,7 +163,7 @@ class Ruta {
     return true;
   }
 
-  demo::Demo& d_;
+  const DemoAparte& d_;
   Tiempos& t_;
 };
 
@@ -229,24 +183,10 @@ int main(int argc, char** argv) {
                           "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n"))
     return 0;
   try {
+    // Before any thread: the demo forks off first, with its videos made.
+    const DemoAparte d(demo::Opciones{}, true);
     const CarpetaTemporal tmp;
-    tk::preparar_x();
-    plataforma::acotar_arenas();
-    tk::iniciar();
-    app::preparar_carpetas(plataforma::carpeta_programa(), tmp / "previo");
-    app::cargar_vlc(app::VLC_LOCAL);
-    exigir(!app::VLC_ERROR, "libVLC no cargó");
-    // No sound device and no graphics card under Xvfb.
-    Reproductor::opciones_extra() = {"--aout=adummy", "--avcodec-hw=none"};
-
-    demo::Demo d;
-    fakes::XtreamFalso::preparar_medios();
-    app::SERVIDOR = d.panel().url();
-    app::BACKEND = d.backend();
-    red::poner_bundle(d.confianza());
-    ::setenv("KUVO_DEPORTES", d.deportes().c_str(), 1);
-    ::setenv("KUVO_CARTELERA", d.cartelera().c_str(), 1);
-    ::setenv("KUVO_XMLTV", d.xmltv().c_str(), 1);
+    ventana_demo::preparar_programa(d, tmp / "previo");
 
     Tiempos t;
     Ruta ruta(d, t);

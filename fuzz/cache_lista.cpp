@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
       if (it.t != "vod") __builtin_trap();
     }
     if (!copia->cats.is_array()) __builtin_trap();
+    if (!copia->huella.empty() && copia->huella.size() != 64) __builtin_trap();
   }
   return 0;
 }

@@ -470,7 +470,16 @@ std::string sha256_hex(std::string_view datos) {
 
 double ahora_epoch() { return plataforma::segundos_epoca(); }
 
+// Raised when the records' reading changes what it makes of a text, so that no copy read by an
+// older reading passes for a fresh one.
+constexpr std::string_view VERSION_LECTURA = "kuvo-lista-1";
+
 constexpr std::string_view FIN = "]}\n";
+
+// What huella_lista gives: 64 lowercase hex digits.
+bool es_huella(std::string_view h) {
+  return h.size() == 64 && h.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
 
 // A read-only view of a whole file followed by zero bytes, as simdjson wants to read past
 // the end. File pages come from the page cache, without a copy.
@@ -591,6 +600,30 @@ std::filesystem::path archivo(const std::filesystem::path& carpeta, std::string_
   return carpeta / std::string("lista_").append(tipo).append("_").append(resumen).append(".json");
 }
 
+std::string huella_lista(std::string_view texto) {
+  // Fixed pieces, so that the fingerprint does not depend on the number of cores.
+  constexpr std::size_t PIEZA = 4u << 20;
+  const std::size_t piezas = std::max<std::size_t>(1, (texto.size() + PIEZA - 1) / PIEZA);
+  std::vector<std::string> resumenes(piezas);
+  std::atomic<std::size_t> siguiente{0};
+  auto trabajar = [&] {
+    for (std::size_t i; (i = siguiente.fetch_add(1)) < piezas;) resumenes[i] = sha256_hex(texto.substr(i * PIEZA, PIEZA));
+  };
+  {
+    const std::size_t hilos = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::jthread> ayudantes;
+    for (std::size_t h = 1; h < std::min(hilos, piezas); ++h) ayudantes.emplace_back(trabajar);
+    trabajar();
+  }
+  std::string todo(VERSION_LECTURA);
+  todo.append(":").append(std::to_string(texto.size()));
+  for (const std::string& r : resumenes) {
+    if (r.empty()) return {};
+    todo.append(":").append(r);
+  }
+  return sha256_hex(todo);
+}
+
 namespace {
 
 // The shortest record line the writer can make: ["","","","","","","",true,0]. A file of
@@ -618,6 +651,9 @@ std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_v
       return std::nullopt;
     }
     if (!es_numero(ts) || cats.type() != dom::element_type::ARRAY) return std::nullopt;
+    // Copies written before the fingerprint, or with another, simply have none.
+    std::string_view huella;
+    if (!doc["fuente"].get(huella) && es_huella(huella)) copia.huella = huella;
     copia.guardado = double(ts);
     if (!std::isfinite(copia.guardado) || !(ahora - copia.guardado < MAX_DIAS * 86400.0)) return std::nullopt;
     copia.cats = ::texto::leer_json_o_nada(simdjson::minify(cats));
@@ -672,7 +708,8 @@ std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view
 }
 
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
-             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items, double ahora) {
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items, double ahora,
+             std::string_view huella) {
   const auto ruta = archivo(carpeta, servidor, usuario, tipo);
   const auto cats_linea = una_linea(cats);
   if (ruta.empty() || !std::isfinite(ahora) || !cats_linea) return;
@@ -704,7 +741,10 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
   char ts[64];
   std::snprintf(ts, sizeof ts, "%.6f", ahora);
   std::string cabeza = "{\"ts\": ";
-  cabeza.append(ts).append(", \"cats\": ").append(*cats_linea).append(", \"items\": [\n");
+  cabeza.append(ts);
+  // Only the writer's own hex digits: nothing from outside goes into the head unchecked.
+  if (es_huella(huella)) cabeza.append(", \"fuente\": \"").append(huella).append("\"");
+  cabeza.append(", \"cats\": ").append(*cats_linea).append(", \"items\": [\n");
 
   std::error_code ec;
   std::filesystem::create_directories(carpeta, ec);
@@ -721,13 +761,15 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
 }
 
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
-             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items) {
-  guardar(carpeta, servidor, usuario, tipo, cats, items, ahora_epoch());
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items,
+             std::string_view huella) {
+  guardar(carpeta, servidor, usuario, tipo, cats, items, ahora_epoch(), huella);
 }
 
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
              std::string_view tipo, std::string_view cats, std::string_view streams, double ahora) {
-  if (const auto items = catalogo::items_de_xtream(tipo, streams)) guardar(carpeta, servidor, usuario, tipo, cats, *items, ahora);
+  if (const auto items = catalogo::items_de_xtream(tipo, streams))
+    guardar(carpeta, servidor, usuario, tipo, cats, *items, ahora, huella_lista(streams));
 }
 
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,

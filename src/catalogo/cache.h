@@ -3,7 +3,8 @@
 // becomes a path and two servers never share a user's lists. Files are replaced atomically.
 //
 // Layout, one JSON document written one record per line so that it reads back in parallel:
-//   {"ts": <epoch seconds written>, "cats": <category answer>, "items": [
+//   {"ts": <epoch seconds written>, "fuente": "<huella_lista of the entry answer>",
+//    "cats": <category answer>, "items": [
 //   ["<id>", "<n>", "<k>", "<icon>", "<cid>", "<ext>", "<r>", <r is a number>, <add>],
 //   ...
 //   ]}
@@ -49,7 +50,12 @@ struct Copia {
   nlohmann::json cats;
   std::vector<ItemCatalogo> items;
   double guardado = 0;  // epoch seconds of the write
+  std::string huella;   // of the entry answer the records were read from; empty when unknown
 };
+
+// A fingerprint of an entry answer's text (SHA-256 in pieces, across the cores), together with
+// the reading's own version: the same text gives the same records while it is equal.
+std::string huella_lista(std::string_view texto);
 
 // The file of that server, user and section ("live", "vod", "series"); empty for another
 // section name.
@@ -64,14 +70,17 @@ std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view
 std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
                           std::string_view tipo);
 
-// Stores the category answer (JSON text) and the section's records with the time `ahora`,
-// through a temporary file renamed over the old one. A category text that is not one JSON
+// Stores the category answer (JSON text) and the section's records with the time `ahora` and
+// the fingerprint of the entry answer they were read from (`huella`, may be empty), through a
+// temporary file renamed over the old one. A category text that is not one JSON
 // value, and any file error, leave the old file as it was; nothing is raised. Creates the
 // folder when needed. An empty record list is written too (and refused when read).
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
-             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items, double ahora);
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items, double ahora,
+             std::string_view huella = {});
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,
-             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items);
+             std::string_view tipo, std::string_view cats, const std::vector<ItemCatalogo>& items,
+             std::string_view huella = {});
 // The same from the two answers as JSON texts; the entry answer goes through
 // catalogo::items_de_xtream. An entry text that is not JSON leaves the old file.
 void guardar(const std::filesystem::path& carpeta, std::string_view servidor, std::string_view usuario,

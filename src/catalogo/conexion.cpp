@@ -24,7 +24,8 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   auto items = catalogo::items_de_xtream(seccion, streams);
   if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));
   l.items = std::make_shared<const std::vector<ItemCatalogo>>(std::move(*items));
-  if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, *l.items);
+  l.huella = cache::huella_lista(streams.texto());
+  if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, *l.items, l.huella);
   return l;
 }
 
@@ -38,7 +39,8 @@ Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const Buscar
   c.ui_info = verificar_cuenta(cli.api(c.cuenta));
   c.formatos = formatos(c.ui_info);
   if (auto copia = cache::leer(cache_dir, c.cuenta.base, c.cuenta.user, "live")) {
-    c.vivo = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items))};
+    c.vivo = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),
+              std::move(copia->huella)};
     c.de_cache = true;
   } else {
     if (aviso) aviso("Descargando canales…");

@@ -22,6 +22,7 @@ namespace sesion {
 struct Listas {
   nlohmann::json cats;
   ListaItems items;
+  std::string huella;  // of the entry answer the records were read from, when known
 };
 
 // What a sign-in hands to `_conectado`.

@@ -104,7 +104,8 @@ Carga decidir_carga(const EstadoSeccion& e, bool hay_copia) {
   return hay_copia ? Carga::desde_cache : Carga::descargar;
 }
 
-Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion) {
+Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
+                 std::string_view huella_previa) {
   const xtream::Acciones* a = xtream::acciones_de(seccion);
   if (!a) throw std::invalid_argument("sección desconocida");
   Respuestas r;
@@ -113,7 +114,10 @@ Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
   if (!texto::utf8_valido(r.cats_txt)) r.cats_txt = texto::reparar_utf8_latin1(r.cats_txt);
   r.cats = texto::leer_json_o_nada(r.cats_txt);
-  r.items = catalogo::items_de_xtream(seccion, streams);
+  r.huella = cache::huella_lista(streams.texto());
+  // The usual quiet refresh: the same list as the copy shown, whose records need no twin.
+  r.como_previo = !huella_previa.empty() && r.huella == huella_previa;
+  if (!r.como_previo) r.items = catalogo::items_de_xtream(seccion, streams);
   return r;
 }
 
@@ -124,6 +128,11 @@ Listas validar_descarga(Respuestas r) {
 
 Refresco decidir_refresco(const Respuestas& r, bool mismo_usuario, const Previo& previo) {
   Refresco f;
+  if (r.como_previo && previo.items && !previo.items->empty()) {
+    f.guardar = mismo_usuario && !r.cats.is_discarded();
+    f.procesar = f.guardar && r.cats != previo.cats;
+    return f;
+  }
   if (r.cats.is_discarded() || !r.items || r.items->empty() || !mismo_usuario) return f;
   f.guardar = true;
   f.procesar = !(r.cats == previo.cats && previo.items && *r.items == *previo.items);

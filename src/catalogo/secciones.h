@@ -95,10 +95,14 @@ struct Respuestas {
   Json cats = Json(Json::value_t::discarded);
   std::string cats_txt;
   std::optional<std::vector<ItemCatalogo>> items;
+  std::string huella;        // cache::huella_lista of the entry answer
+  bool como_previo = false;  // that answer is the one the shown copy was read from: not read again
 };
 // Asks the server for the section's category action, then its entry action. Raises what the
-// client raises. Never on the UI thread.
-Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion);
+// client raises. Never on the UI thread. When the entry answer's fingerprint is
+// `huella_previa` (not empty), its records are not made again (`como_previo`).
+Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
+                 std::string_view huella_previa = {});
 
 // A download without a cached copy: answers that are not lists of entries (or a category
 // answer that is not JSON) are a failure, never a loaded empty section, and never cached.
@@ -113,6 +117,7 @@ Listas validar_descarga(Respuestas r);
 struct Previo {
   Json cats;
   ListaItems items;
+  std::string huella;  // of the entry answer its records were read from, when known
 };
 
 // What a quiet refresh does with its answers.
@@ -123,7 +128,8 @@ struct Refresco {
 };
 // Nothing when the entry answer is not a non-empty list or the user name changed (`mismo_usuario`
 // false); otherwise the cache is written, and the lists are processed only when they differ
-// from `previo` (JSON equality of the category answers, equal records in the same order).
+// from `previo` (JSON equality of the category answers, equal records in the same order). An
+// answer `como_previo` has the previous records; only its category answer may differ.
 Refresco decidir_refresco(const Respuestas& r, bool mismo_usuario, const Previo& previo);
 
 // ---- trending suggestions

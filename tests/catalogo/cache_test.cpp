@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -116,6 +117,43 @@ TEST_F(Cache, SeriesTomanLaPortada) {
   EXPECT_EQ(copia->items[0].icon, "c.jpg");
   EXPECT_EQ(copia->items[1].icon, "i.jpg");
   EXPECT_EQ(copia->items[0].t, "series");
+}
+
+// The fingerprint of an entry answer: the same text always gives it, and any other text
+// another, one byte changed anywhere in a long one (its pieces hashed apart) or one byte more.
+// It travels with the copy; copies written without one, or with something that is not one,
+// read back with none.
+TEST_F(Cache, HuellaDeLaRespuesta) {
+  std::string texto((9u << 20) + 5, 'x');
+  const std::string base = cache::huella_lista(texto);
+  EXPECT_EQ(base.size(), 64u);
+  EXPECT_EQ(base.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(cache::huella_lista(texto), base);
+  std::set<std::string> vistas = {base};
+  constexpr std::size_t MB4 = 4u << 20;
+  for (const std::size_t en : {std::size_t{0}, MB4 - 1, MB4, 2 * MB4 + 7, texto.size() - 1}) {
+    std::string otro = texto;
+    otro[en] = 'y';
+    EXPECT_TRUE(vistas.insert(cache::huella_lista(otro)).second) << "byte " << en;
+  }
+  EXPECT_TRUE(vistas.insert(cache::huella_lista(texto + "x")).second);
+  EXPECT_TRUE(vistas.insert(cache::huella_lista("")).second);
+
+  const std::string streams = R"([{"stream_id": 1, "name": "x"}])";
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, streams, T0);
+  EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)->huella, cache::huella_lista(streams));
+
+  const std::vector<ItemCatalogo> items = {{"live", "1", "Uno", "uno", "", "", "", "", false, 0}};
+  for (const std::string& h : {std::string(), std::string(64, 'Z'), std::string("\", \"cats\": 1, \"x\": \"") + std::string(40, 'a'),
+                               base.substr(1)}) {
+    cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, items, T0, h);
+    const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0);
+    ASSERT_TRUE(copia) << h;
+    EXPECT_EQ(copia->huella, "") << h;
+    EXPECT_EQ(copia->items, items) << h;
+  }
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, items, T0, base);
+  EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->huella, base);
 }
 
 // A category id beyond 64 bits does not cost the copy: it is kept as its text.

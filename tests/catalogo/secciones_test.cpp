@@ -166,6 +166,26 @@ TEST(Secciones, RefrescoSilencioso) {
     EXPECT_EQ(secciones::decidir_refresco(respuestas(c.cats.c_str(), c.items.c_str()), c.mismo_usuario, previo), c.r)
         << c.nombre;
   }
+  // An entry answer with the shown copy's own text brings no records of its own: the copy's
+  // serve, so only the category answer and the user decide.
+  const struct {
+    const char* nombre;
+    std::string cats;
+    bool mismo_usuario;
+    secciones::Refresco r;
+  } como_previo[] = {
+      {"igual", CATS, true, {true, false}},
+      {"otra categoría", R"([{"category_id": "1", "category_name": "Noticias"}])", true, {true, true}},
+      {"categorías que no son JSON", "<html>", true, {false, false}},
+      {"otro usuario", CATS, false, {false, false}},
+  };
+  for (const auto& c : como_previo) {
+    secciones::Respuestas r;
+    r.cats = Json::parse(c.cats, nullptr, false);
+    r.cats_txt = c.cats;
+    r.como_previo = true;
+    EXPECT_EQ(secciones::decidir_refresco(r, c.mismo_usuario, previo), c.r) << c.nombre;
+  }
 }
 
 TEST(Secciones, Sugerencias) {

@@ -13,6 +13,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
+#include "perfiles/ventana/perfiles_ventana.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
@@ -23,8 +24,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 using nucleo::bombear_durante;
@@ -83,6 +86,12 @@ class NavegacionApp : public nucleo::ConDatos {
   void click(int x, int y) {
     tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", x, "-y", y});
     tk::actualizar();
+  }
+  // The films' lists as shown, or a fresh state's before they first load.
+  const secciones::EstadoSeccion& pelis() {
+    static const secciones::EstadoSeccion ninguno;
+    const auto it = nav().datos.find("vod");
+    return it == nav().datos.end() ? ninguno : it->second;
   }
   bool pintada() {
     tk::actualizar(true);
@@ -262,6 +271,33 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   EXPECT_EQ(nav().datos().at("vod").lista->version, desde_cache);
 }
 
+// A quiet refresh whose film list is the cached copy's own text but whose categories changed:
+// the section shows the new categories over the records it already had.
+TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
+  entrar();
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return pelis().cargado; }));
+  const std::vector<ItemCatalogo> antes = *pelis().lista->base;
+  a->sesion->cerrar_sesion();
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  x.programar("get_vod_categories",
+              {.cuerpo = R"([{"category_id": "1", "category_name": "Estrenos"}, {"category_id": "2", "category_name": "Clásicos"}])"},
+              fakes::Vez::siempre);
+  a->sesion->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
+  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto& c = pelis().cats();
+    return !c.empty() && c.front().n == "Estrenos";
+  })) << "the refresh shows the new categories";
+  const auto& vod = pelis();
+  ASSERT_EQ(vod.cats().size(), 2u);
+  EXPECT_EQ(vod.cats()[1].n, "Clásicos");
+  EXPECT_EQ(vod.cats()[1].count, 2u);
+  EXPECT_EQ(*vod.lista->base, antes);
+  EXPECT_EQ(cache::leer(app::CACHE_DIR, x.url(), "kuvo", "vod")->cats.at(0).at("category_name"), "Estrenos");
+}
+
 TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
   x.programar("get_series", {.cuerpo = R"({"user_info": {"auth": 0}})"}, fakes::Vez::siempre);
   entrar();
@@ -289,6 +325,64 @@ TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
   EXPECT_EQ(nav().datos().at("series").items().size(), 5u);
   EXPECT_GT(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
   t.cancelar();
+}
+
+// The parental switch turned while the films are being prepared on a worker (their answer held
+// back by the panel): the films shown follow the new setting, whether the home's quiet load or
+// the Películas section was preparing them.
+TEST_F(NavegacionApp, ControlParentalCambiadoMientrasSePreparaUnaSeccion) {
+  const std::string cats = R"([{"category_id": "1", "category_name": "Acción"}, {"category_id": "2", "category_name": "ADULTOS +18"}])";
+  const std::string peliculas = R"([{"stream_id": 1, "name": "Matrix", "category_id": "1"}, {"stream_id": 2, "name": "Alien", "category_id": "1"},
+                                {"stream_id": 3, "name": "Noche", "category_id": "2"}])";
+  struct Caso {
+    const char* nombre;
+    bool parental_antes;
+    bool a_peliculas;  // else the home's quiet load prepares them
+  };
+  for (const Caso& c : {Caso{"apagado en el Inicio", true, false}, Caso{"encendido en Películas", false, true}}) {
+    SCOPED_TRACE(c.nombre);
+    a.reset();
+    std::error_code ec;
+    fs::remove(cache::archivo(app::CACHE_DIR, x.url(), "kuvo", "vod"), ec);
+    x.limpiar_guion();
+    x.programar("get_vod_categories", {.cuerpo = cats}, fakes::Vez::siempre);
+    x.programar("get_vod_streams", {.cuerpo = peliculas, .demora = std::chrono::milliseconds(3000)});
+    x.programar("get_vod_streams", {.cuerpo = peliculas}, fakes::Vez::siempre);
+    entrar(c.parental_antes);
+    x.borrar_peticiones();
+    if (c.a_peliculas) nav().ir("vod");
+    ASSERT_TRUE(bombear_hasta([&] {
+      for (const auto& p : x.peticiones())
+        if (p.clave == "get_vod_streams") return true;
+      return false;
+    })) << "the films were asked for";
+    // Turning it on asks whether to set a PIN, in a modal dialog: closed without one.
+    tk::Temporizador t;
+    std::function<void()> cerrar = [&] {
+      if (const std::string m = nucleo::modal_abierto(); !m.empty() && tk::llamar({"winfo", "viewable", m}).entero())
+        tk::llamar({"destroy", m});
+      t = a->after(20, cerrar);
+    };
+    t = a->after(20, cerrar);
+    a->perfiles_ui->alternar_control_parental();
+    ASSERT_EQ(nav().parental_activo(), !c.parental_antes);
+    // The reload the switch asks for shows the films first; the held answer lands after it.
+    std::set<std::uint64_t> versiones;
+    ASSERT_TRUE(bombear_hasta([&] {
+      if (const auto v = pelis().lista->version) versiones.insert(v);
+      return versiones.size() >= 2 && !a->sesion->_recargando;
+    }, 20000)) << "both answers shown";
+    t.cancelar();
+    const auto& vod = pelis();
+    EXPECT_EQ(vod.items().size(), c.parental_antes ? 3u : 2u);
+    bool adultos = false;
+    for (const auto& f : vod.cats()) adultos = adultos || f.n == "ADULTOS +18";
+    EXPECT_EQ(adultos, c.parental_antes);
+    if (c.a_peliculas) {
+      ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
+      EXPECT_EQ(nav().shown.entradas.size(), 2u) << "the wall drawn from the lists shown";
+    }
+  }
 }
 
 }  // namespace

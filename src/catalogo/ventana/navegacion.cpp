@@ -222,6 +222,7 @@ struct SeccionLista {
   secciones::Listas l;
   SeccionPreparada p;
   bool de_cache = false;
+  std::string huella;  // of the entry answer the records were read from
 };
 
 }  // namespace
@@ -249,9 +250,13 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         if (auto copia = cache::leer(app::CACHE_DIR, base, user, s)) {
           r.l = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items))};
           r.de_cache = true;
+          r.huella = std::move(copia->huella);
         } else {
-          r.l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
-          if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, r.l.cats.dump(), *r.l.items);
+          auto bajado = secciones::bajar(*cli, c, s);
+          r.huella = std::move(bajado.huella);
+          r.l = secciones::validar_descarga(std::move(bajado));
+          if (cuenta.user() == user)
+            cache::guardar(app::CACHE_DIR, c.base, user, s, r.l.cats.dump(), *r.l.items, r.huella);
         }
         r.p = preparar(r.l.cats, r.l.items);
         return r;
@@ -261,7 +266,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         app_.esqueleto->ocultar_cargando();
         publicar_preparada(s, r.l.cats, r.l.items, std::move(r.p));
         if (r.de_cache) {
-          _actualizar_desde_red(s, {r.l.cats, r.l.items});
+          _actualizar_desde_red(s, {r.l.cats, r.l.items, std::move(r.huella)});
         } else {
           app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
         }
@@ -287,15 +292,18 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
   app_.ejecutar(
       [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, previo = std::move(previo),
        preparar = preparador(s), &cuenta = app_.cuenta]() mutable -> std::optional<SeccionLista> {
-        auto r = secciones::bajar(*cli, c, s);
+        // An answer with the shown copy's own text makes no second set of records: the
+        // shown ones serve for the cache and, when only the categories changed, the section.
+        auto r = secciones::bajar(*cli, c, s, previo.huella);
         const auto f = secciones::decidir_refresco(r, cuenta.user() == user, previo);
-        // The copy shown stays alive in the window; this one is let go before new records
-        // are made, so that no third set of records lives at once.
+        const ListaItems mismos = r.como_previo ? previo.items : nullptr;
+        // The copy shown stays alive in the window; this one is let go before the cache is
+        // written, so that no third set of records lives at once.
         previo = {};
-        if (f.guardar) cache::guardar(app::CACHE_DIR, c.base, user, s, r.cats_txt, *r.items);
+        if (f.guardar) cache::guardar(app::CACHE_DIR, c.base, user, s, r.cats_txt, mismos ? *mismos : *r.items, r.huella);
         if (!f.procesar) return std::nullopt;
         SeccionLista l;
-        l.l = secciones::validar_descarga(std::move(r));
+        l.l = mismos ? secciones::Listas{std::move(r.cats), mismos} : secciones::validar_descarga(std::move(r));
         l.p = preparar(l.l.cats, l.l.items);
         return l;
       },

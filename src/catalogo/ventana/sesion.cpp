@@ -172,7 +172,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   } else {
     app_.navegacion->_procesar_datos("live", res->vivo.cats, vivo);
   }
-  if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", {res->vivo.cats, vivo});
+  if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", {res->vivo.cats, vivo, res->vivo.huella});
   app_.memoria->_recalc_favs();
   app_.memoria->sincronizacion().al_iniciar_sesion();
   app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);

@@ -478,31 +478,35 @@ void Inicio::_home_cargar_vod() {
     secciones::Json cats;
     ListaItems items;
     bool cache = false;
-    secciones::Procesado procesado;  // made on the worker too
+    std::string huella;
+    SeccionPreparada procesado;  // made on the worker too
   };
   for (const std::string s : {"vod", "series"}) {
     if (!app.navegacion->empezar_carga(s)) continue;
     // The worker reads only what it is given: the account and the noted user, and the
     // account holder's own locked copy of the signed-in user.
     app.ejecutar(
-        [cli = app.sesion->cliente(), c = app.sesion->cuenta(), s, user, parental = app.navegacion->parental_activo(),
+        [cli = app.sesion->cliente(), c = app.sesion->cuenta(), s, user, preparar = app.navegacion->preparador(s),
          &cuenta = app.cuenta] {
           Carga r;
           if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, s)) {
             r = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),
-                 true, {}};
+                 true, std::move(copia->huella), {}};
           } else {
-            auto l = secciones::validar_descarga(secciones::bajar(*cli, c, s));
-            if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items);
-            r = {std::move(l.cats), std::move(l.items), false, {}};
+            auto bajado = secciones::bajar(*cli, c, s);
+            std::string huella = std::move(bajado.huella);
+            auto l = secciones::validar_descarga(std::move(bajado));
+            if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items, huella);
+            r = {std::move(l.cats), std::move(l.items), false, std::move(huella), {}};
           }
-          r.procesado = secciones::procesar(r.cats, r.items, parental);
+          r.procesado = preparar(r.cats, r.items);
           return r;
         },
         [this, s, sid](Carga r) {
           if (sid != app.sesion->id_sesion()) return;
-          app.navegacion->publicar(s, r.cats, r.items, std::move(r.procesado));
-          if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items});
+          // Processed again when the parental filter changed while it was being prepared.
+          app.navegacion->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
+          if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
           if (app.navegacion->seccion() == s) {
             app.navegacion->_refrescar_cats();
             app.navegacion->_refrescar_lista();
