@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     }
     const bool ok = hasta([&] {
       if (!a->sesion->conectado() || a->navegacion->seccion() != "home" || !a->inicio) return false;
-      const Inicio& h = *a->inicio;
+      const InicioPorDentro h(*a->inicio);
       return h.estado_hero == "datos" && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
     });
     if (!ok) {

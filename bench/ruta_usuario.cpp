@@ -16,6 +16,7 @@
 #include "app/registro.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
+#include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "soporte/carpeta_temporal.h"
 #include "ui/lista.h"
@@ -143,7 +144,7 @@ class Ruta {
   // Home, hero settled, the rows of films and series drawn with their pictures.
   static bool lleno(App& a) {
     if (!a.sesion->conectado() || a.navegacion->seccion() != "home" || !a.inicio) return false;
-    const Inicio& h = *a.inicio;
+    const InicioPorDentro h(*a.inicio);
     if (h.estado_hero == "esqueleto" || h.corridas.trabajando) return false;
     for (const char* f : {"vod", "series"}) {
       const auto& cards = h.filas.at(f).cards;

@@ -13,6 +13,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
+#include "gui/sesion_por_dentro.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
@@ -88,11 +89,7 @@ class NavegacionApp : public nucleo::ConDatos {
     tk::actualizar();
   }
   // The films' lists as shown, or a fresh state's before they first load.
-  const secciones::EstadoSeccion& pelis() {
-    static const secciones::EstadoSeccion ninguno;
-    const auto it = nav().datos.find("vod");
-    return it == nav().datos.end() ? ninguno : it->second;
-  }
+  const secciones::EstadoSeccion& pelis() { return nav().estado("vod"); }
   bool pintada() {
     tk::actualizar(true);
     return !b().lista_items->pendiente();
@@ -284,7 +281,7 @@ TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
               {.cuerpo = R"([{"category_id": "1", "category_name": "Estrenos"}, {"category_id": "2", "category_name": "Clásicos"}])"},
               fakes::Vez::siempre);
   a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado && nav().seccion == "home"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }));
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& c = pelis().cats();
@@ -370,7 +367,7 @@ TEST_F(NavegacionApp, ControlParentalCambiadoMientrasSePreparaUnaSeccion) {
     std::set<std::uint64_t> versiones;
     ASSERT_TRUE(bombear_hasta([&] {
       if (const auto v = pelis().lista->version) versiones.insert(v);
-      return versiones.size() >= 2 && !a->sesion->_recargando;
+      return versiones.size() >= 2 && !SesionPorDentro::recargando(*a->sesion);
     }, 20000)) << "both answers shown";
     t.cancelar();
     const auto& vod = pelis();
@@ -380,7 +377,7 @@ TEST_F(NavegacionApp, ControlParentalCambiadoMientrasSePreparaUnaSeccion) {
     EXPECT_EQ(adultos, c.parental_antes);
     if (c.a_peliculas) {
       ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
-      EXPECT_EQ(nav().shown.entradas.size(), 2u) << "the wall drawn from the lists shown";
+      EXPECT_EQ(nav().lista_mostrada().entradas.size(), 2u) << "the wall drawn from the lists shown";
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "app/ventana/imagenes.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
+#include "gui/sesion_por_dentro.h"
 #include "mascaras/temas.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/pip.h"
@@ -100,7 +101,7 @@ class TemaEnCaliente : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir());
     // The account box's refresh waits an hour, so that its timer is the same at every count.
-    a->sesion->cuenta_cada_ms = 3'600'000;
+    SesionPorDentro::cuenta_cada_ms(*a->sesion) = 3'600'000;
     ASSERT_NO_FATAL_FAILURE(conectar());
   }
 
