@@ -148,6 +148,18 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->item.partido) vivos.insert(t->item.partido->e.evento);
   EXPECT_EQ(vivos, (std::set<std::string>{"Colo-Colo vs. Everton", "Cobresal vs. Palestino"}));
+  // A side the scoreboard gives no crest for takes the crest directory's.
+  bool visto = false;
+  for (const auto& t : por_dentro().filas.at("live").cards)
+    if (t->item.partido && t->item.partido->e.evento == "Colo-Colo vs. Everton") {
+      visto = true;
+      inicio::EntradaPartido sin_marcador = *t->item.partido;
+      sin_marcador.m.reset();
+      const inicio::Vista v = por_dentro().vista(sin_marcador);
+      EXPECT_TRUE(v.logo1.ends_with("/colo-colo.png")) << v.logo1;
+      EXPECT_TRUE(v.logo2.ends_with("/everton-chile.png")) << v.logo2;
+    }
+  EXPECT_TRUE(visto);
   ASSERT_GE(por_dentro().hero.size(), 2u);
   const std::string titulo = texto_item(cv, por_dentro().h.at("titulo"));
   EXPECT_EQ(titulo, por_dentro().hero[por_dentro().h_idx]->e.evento);

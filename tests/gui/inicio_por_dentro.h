@@ -42,4 +42,7 @@ struct InicioPorDentro {
   decltype(Inicio::_part)& _part;
   decltype(Inicio::job_part)& job_part;
   decltype(Inicio::_hover_c)& _hover_c;
+
+  // What a match card shows of a match.
+  inicio::Vista vista(const inicio::EntradaPartido& t) const { return pagina._vista(t); }
 };

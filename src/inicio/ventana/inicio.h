@@ -352,9 +352,6 @@ class Inicio {
   tk::Temporizador job_part;
   std::shared_ptr<tk::Foto> _amb_foto;  // the piece the "amb" item shows
 
-  // The crest directory's lookup for sides without a scoreboard crest; empty: none.
-  inicio::BuscarEscudo buscar_escudo;
-
   Tarjeta _hover_c;  // the card that shows the hover look
 
   void _enlazar_navegacion();

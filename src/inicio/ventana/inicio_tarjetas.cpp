@@ -14,6 +14,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "catalogo/claves.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "deportes/hora_chile.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/supervision.h"
@@ -43,7 +44,12 @@ std::optional<std::string> rating_de(const nlohmann::ordered_json& d) {
 // ---------------------------------------------------------------------------------------------
 // Match values
 
-inicio::Vista Inicio::_vista(const inicio::EntradaPartido& t) const { return inicio::vista(t, buscar_escudo); }
+// Sides without a scoreboard crest take the one the sports guide's crest directory knows.
+inicio::Vista Inicio::_vista(const inicio::EntradaPartido& t) const {
+  return inicio::vista(t, [this](std::string_view nombre, std::string_view rival) {
+    return app.guia ? app.guia->buscar_escudo(nombre, rival) : std::string();
+  });
+}
 
 // ---------------------------------------------------------------------------------------------
 // The dispatcher
