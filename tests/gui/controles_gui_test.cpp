@@ -160,12 +160,15 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->_zona, "rail");
   EXPECT_FALSE(b().lista_cat->kb || b().lista_items->kb) << "the rail takes the cursor away";
-  // Without the rail on screen only the search box and the content alternate. The window's
-  // own layout pass (after a late map on a loaded machine) packs the rail again, so it is
-  // taken off before each key.
+  // Without the rail on screen only the search box and the content alternate. After a late
+  // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
+  // key goes only once the rail has stayed off for longer than that.
   const auto tab_sin_rail = [&] {
-    tk::llamar({"pack", "forget", rail().marco()});
-    tk::actualizar(true);
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::llamar({"pack", "forget", rail().marco()});
+      nucleo::bombear_durante(300);
+      return tk::llamar({"winfo", "manager", rail().marco()}).str().empty();
+    })) << "the rail keeps coming back";
     tecla("Tab");
   };
   tab_sin_rail();
