@@ -1,4 +1,5 @@
 // The privacy policy and the component notices as the long-text window prints them.
+#include "plataforma/carpetas.h"
 #include "servicio/licencias_terceros.h"
 #include "servicio/privacidad.h"
 
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -34,9 +37,14 @@ TEST(TextosLegales, PoliticaDePrivacidad) {
   EXPECT_EQ(s[1].second.size(), 6u);  // five items and the closing sentence
   EXPECT_EQ(s[2].second.size(), 8u);
   for (const auto& p : s[1].second) EXPECT_EQ(p.starts_with("• "), &p != &s[1].second.back()) << p;
-  // The policy names only the folders and services this build really uses.
+  // The policy names the folder the program really keeps its data in (the home written "~"),
+  // and the session's keyring, where the key of the saved password lives.
   const std::string t = todo(s);
-  for (const char* ajeno : {"Windows", "DPAPI", "%APPDATA%", "Edge"}) EXPECT_EQ(t.find(ajeno), std::string::npos) << ajeno;
+  ::setenv("HOME", "/home/alguien", 1);
+  ::unsetenv("XDG_DATA_HOME");
+  const std::string carpeta = "~" + plataforma::carpeta_datos().string().substr(std::strlen("/home/alguien"));
+  EXPECT_NE(t.find("la carpeta " + carpeta), std::string::npos) << carpeta;
+  EXPECT_NE(t.find("llavero de tu sesión"), std::string::npos);
 }
 
 TEST(TextosLegales, AvisosDeComponentes) {
