@@ -41,6 +41,21 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Building many records at once
 
+// Threads a list is read, written or fingerprinted with: the cores, at most 8.
+std::size_t hilos_lista() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
+
+// Calls hacer(i) once for every i below n, on up to hilos_lista() threads, this one among them.
+template <class Hacer>
+void repartir(std::size_t n, Hacer&& hacer) {
+  std::atomic<std::size_t> siguiente{0};
+  auto trabajar = [&] {
+    for (std::size_t i; (i = siguiente.fetch_add(1)) < n;) hacer(i);
+  };
+  std::vector<std::jthread> ayudantes;
+  for (std::size_t h = 1; h < std::min(hilos_lista(), n); ++h) ayudantes.emplace_back(trabajar);
+  trabajar();
+}
+
 // Large record lists are touched for the first time while they fill; in 2 MB pages that is a
 // few hundred page faults instead of tens of thousands.
 void pedir_paginas_grandes(void* p, std::size_t largo) {
@@ -87,10 +102,9 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
     }
   };
 
-  const std::size_t hilos = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   {
     std::vector<std::jthread> ayudantes;
-    for (std::size_t h = 1; h < std::min(hilos, bloques); ++h) ayudantes.emplace_back(trabajar);
+    for (std::size_t h = 1; h < std::min(hilos_lista(), bloques); ++h) ayudantes.emplace_back(trabajar);
     try {
       for (std::size_t k = 0; k < n && bien.load(std::memory_order_relaxed); k += BLOQUE) {
         out.resize(desde + std::min(n, k + BLOQUE));
@@ -605,16 +619,7 @@ std::string huella_lista(std::string_view texto) {
   constexpr std::size_t PIEZA = 4u << 20;
   const std::size_t piezas = std::max<std::size_t>(1, (texto.size() + PIEZA - 1) / PIEZA);
   std::vector<std::string> resumenes(piezas);
-  std::atomic<std::size_t> siguiente{0};
-  auto trabajar = [&] {
-    for (std::size_t i; (i = siguiente.fetch_add(1)) < piezas;) resumenes[i] = sha256_hex(texto.substr(i * PIEZA, PIEZA));
-  };
-  {
-    const std::size_t hilos = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::jthread> ayudantes;
-    for (std::size_t h = 1; h < std::min(hilos, piezas); ++h) ayudantes.emplace_back(trabajar);
-    trabajar();
-  }
+  repartir(piezas, [&](std::size_t i) { resumenes[i] = sha256_hex(texto.substr(i * PIEZA, PIEZA)); });
   std::string todo(VERSION_LECTURA);
   todo.append(":").append(std::to_string(texto.size()));
   for (const std::string& r : resumenes) {
@@ -715,28 +720,23 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
   if (ruta.empty() || !std::isfinite(ahora) || !cats_linea) return;
 
   // Lines are made on several threads, in blocks, and written in order.
-  const std::size_t hilos = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t hilos = hilos_lista();
   std::vector<std::string> partes(hilos);
-  {
-    std::vector<std::jthread> trabajos;
-    for (std::size_t h = 0; h < hilos; ++h) {
-      trabajos.emplace_back([&, h] {
-        const std::size_t ini = items.size() * h / hilos, fin = items.size() * (h + 1) / hilos;
-        std::size_t largo = 0;
-        for (std::size_t i = ini; i < fin; ++i) {
-          const ItemCatalogo& it = items[i];
-          largo += it.id.size() + it.n.size() + it.k.size() + it.icon.size() + it.cid.size() + it.ext.size() +
-                   it.r.size() + 64;
-        }
-        partes[h].reserve(largo);
-        for (std::size_t i = ini; i < fin; ++i) {
-          partes[h] += linea_de(items[i]);
-          if (i + 1 < items.size()) partes[h] += ',';
-          partes[h] += '\n';
-        }
-      });
+  repartir(hilos, [&](std::size_t h) {
+    const std::size_t ini = items.size() * h / hilos, fin = items.size() * (h + 1) / hilos;
+    std::size_t largo = 0;
+    for (std::size_t i = ini; i < fin; ++i) {
+      const ItemCatalogo& it = items[i];
+      largo += it.id.size() + it.n.size() + it.k.size() + it.icon.size() + it.cid.size() + it.ext.size() +
+               it.r.size() + 64;
     }
-  }
+    partes[h].reserve(largo);
+    for (std::size_t i = ini; i < fin; ++i) {
+      partes[h] += linea_de(items[i]);
+      if (i + 1 < items.size()) partes[h] += ',';
+      partes[h] += '\n';
+    }
+  });
 
   char ts[64];
   std::snprintf(ts, sizeof ts, "%.6f", ahora);
