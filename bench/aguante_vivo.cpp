@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }, limite_ms);
   };
   if (!moviendo(30000)) {
-    std::cerr << "el canal no arrancó: " << tk::llamar({"set", a->var_estado}).str() << "\n";
+    std::cerr << "el canal no arrancó: " << tk::llamar({"set", a->var_estado()}).str() << "\n";
     return 1;
   }
   const double rss0 = rss_mb();

@@ -363,7 +363,7 @@ ajustes::Estado Ajustes::estado() const {
   ajustes::Estado e;
   e.cfg = app_.cfg.get();
   e.conectado = app_.sesion->conectado();
-  e.usuario = app_.cuenta.user();
+  e.usuario = app_.cuenta().user();
   const perfiles::RegistroPerfil p = app_.memoria->perfil_actual();
   e.perfil = p.nombre;
   e.infantil = p.infantil;

@@ -164,6 +164,6 @@ void BarraSuperior::_menu_cuenta() {
     filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
                                [this] { app_.sesion->cerrar_sesion(); }, true});
   app_.emergentes->_menu_popup(chip_cuenta, std::move(filas),
-                               std::pair<std::string, std::string>{dentro ? app_.cuenta.user() : "Sin conexión",
+                               std::pair<std::string, std::string>{dentro ? app_.cuenta().user() : "Sin conexión",
                                                                    "Cuenta de TV"});
 }

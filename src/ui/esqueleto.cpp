@@ -8,6 +8,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/sesion.h"
+#include "inicio/ventana/detalle.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "ui/avatares.h"
@@ -82,7 +83,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     app_.emergentes->cerrar_todas();
   } catch (...) {
   }
-  app_._detalle_it = nullptr;
+  app_.detalle->olvidar_item();
   // The fonts stay those chosen at start-up: only the colours change.
   const auto poner_tema = [](const std::string& t) {
     ui::poner_tema(t);
@@ -116,7 +117,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     return true;
   }
   try {
-    mostrar_cuenta(app_.cuenta.user());
+    mostrar_cuenta(app_.cuenta().user());
   } catch (...) {
     app_._log_exc_lim("rearmar_cabecera");
   }
@@ -211,7 +212,7 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   std::unique_ptr<Arbol> viejo = std::move(arbol_);
   arbol_ = std::move(nuevo);
   tk::llamar({"pack", Obj(arbol_->raiz), "-fill", "both", "-expand", 1});
-  app_.var_estado = std::string(VAR_ESTADO);
+  app_.usar_var_estado(std::string(VAR_ESTADO));
   app_.var_recordar = std::string(VAR_RECORDAR);
   const PaginaConexion& pc = *arbol_->conexion;
   app_.e_user = pc.e_user;

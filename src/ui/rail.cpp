@@ -112,7 +112,7 @@ void Rail::_marcar_rail(const std::string& sel) {
 void Rail::_rail_bordes() {
   for (std::size_t n = 0; n < rail_btn.size(); ++n) {
     const auto& b = rail_btn[n].second;
-    const bool anillo = app_._zona == "rail" && static_cast<int>(n) == app_._rail_i;
+    const bool anillo = app_.controles->zona() == "rail" && static_cast<int>(n) == app_.controles->cursor_rail();
     const std::string color = anillo ? C["rojo"] : tk::llamar({Obj(b.fila), "cget", "-background"}).str();
     tk::llamar({Obj(b.fila), "configure", "-highlightbackground", Obj(color)});
   }

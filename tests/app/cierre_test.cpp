@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/ventana/app.h"
+#include "gui/app_por_dentro.h"
 #include "soporte/cierre_x11.h"
 #include "soporte/esperar.h"
 
@@ -226,7 +227,7 @@ TEST_F(Cierre, TerminaAunqueLaBibliotecaDeMediosNoResponda) {
       {
         App a;
         a.cfg->set("marca_de_prueba", 1);
-        a.liberar_vlc = [] {
+        AppPorDentro::liberar_vlc(a) = [] {
           for (;;) ::pause();  // hangs, as a library that never returns
         };
         a.cerrar();
@@ -241,7 +242,7 @@ TEST_F(Cierre, UnSegundoPedidoTerminaSinGuardarNada) {
   EXPECT_EXIT(
       {
         App a;
-        a._cerrando = true;  // an earlier close stopped half-way
+        AppPorDentro::cerrando(a) = true;  // an earlier close stopped half-way
         a.cerrar();
       },
       ::testing::ExitedWithCode(0), "");

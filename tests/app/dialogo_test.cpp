@@ -5,6 +5,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
+#include "gui/app_por_dentro.h"
 #include "ui/dialogo_act.h"
 #include "ui/emergentes.h"
 
@@ -89,11 +90,11 @@ TEST_F(Dialogo, Respuestas) {
       {"ask: Return no responde, Escape sí", "ask", {tecla("Return"), tecla("Escape")}, false},
   };
   for (const auto& c : casos) {
-    app_->_modal_res = !c.esperado;
+    AppPorDentro::respuesta_modal(*app_) = !c.esperado;
     auto r = responder(c.tipo, c.pasos);
     ASSERT_TRUE(r.has_value()) << c.nombre << ": el diálogo se cerró antes de tiempo";
     EXPECT_EQ(*r, c.esperado) << c.nombre;
-    EXPECT_EQ(app_->_modal_res, c.esperado) << c.nombre;
+    EXPECT_EQ(AppPorDentro::respuesta_modal(*app_), c.esperado) << c.nombre;
     EXPECT_TRUE(modal_abierto().empty()) << c.nombre;
   }
   // Destroyed from elsewhere: false.
@@ -139,7 +140,7 @@ TEST_F(Dialogo, AspectoDeLaPregunta) {
 }
 
 TEST_F(Dialogo, MostrarErrorLimpiaLaLineaDeEstadoYElDialogo) {
-  app_->cuenta.poner("usuario1", "secreto");
+  app_->poner_cuenta("usuario1", "secreto");
   std::string titulo, mensaje;
   std::function<void()> mirar = [&] {
     const std::string m = modal_abierto();
@@ -155,7 +156,7 @@ TEST_F(Dialogo, MostrarErrorLimpiaLaLineaDeEstadoYElDialogo) {
   app_->mostrar_error("No se pudo entrar como usuario1");
   EXPECT_EQ(titulo, "⚠ ERROR");
   EXPECT_EQ(mensaje, "No se pudo entrar como ***");
-  EXPECT_EQ(tk::llamar({"set", app_->var_estado}).str(), "No se pudo entrar como ***");
+  EXPECT_EQ(tk::llamar({"set", app_->var_estado()}).str(), "No se pudo entrar como ***");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ class ConApp : public ConDatos {
     app_.reset();
     ConDatos::TearDown();
   }
-  std::string estado() const { return tk::llamar({"set", app_->var_estado}).str(); }
+  std::string estado() const { return tk::llamar({"set", app_->var_estado()}).str(); }
 
   std::unique_ptr<App> app_;
 };

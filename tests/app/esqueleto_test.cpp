@@ -25,6 +25,7 @@
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
 #include "catalogo/ventana/navegacion.h"
+#include "gui/controles_por_dentro.h"
 #include "gui/navegacion_por_dentro.h"
 #include "gui/sesion_por_dentro.h"
 #include "ui/estilo.h"
@@ -102,7 +103,7 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
   Esqueleto& e = esq();
   const Arbol& t = e.arbol();
   // Status line, top bar and the hidden overlay.
-  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Listo.");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Listo.");
   EXPECT_EQ(tk::llamar({"winfo", "height", t.top}).entero(), app::dp(58));
   EXPECT_FALSE(mapeado(t.f_loading));
   EXPECT_EQ(gestor(t.btn_loading->ruta()), "");
@@ -145,8 +146,8 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   r._rail_hover("conexion", false);
   EXPECT_EQ(tk::llamar({con->fila, "cget", "-background"}).str(), app::C["bg2"]);
   // The keyboard ring on the fourth button only.
-  a->_zona = "rail";
-  a->_rail_i = 3;
+  ControlesPorDentro::zona(*a->controles) = "rail";
+  ControlesPorDentro::cursor_rail(*a->controles) = 3;
   r._rail_bordes();
   for (std::size_t i = 0; i < r.botones().size(); ++i) {
     const auto& b = r.botones()[i].second;
@@ -157,7 +158,7 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
-  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
   // Signed in (its lists already there), a click goes to the section and shows its page.
   SesionPorDentro::conectado(*a->sesion) = true;
   NavegacionPorDentro::estado(*a->navegacion, "live").cargado = true;
@@ -198,7 +199,7 @@ TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
   EXPECT_EQ(a->sesion->id_sesion(), sid + 1);
   EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
-  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Carga cancelada.");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Carga cancelada.");
   bombear_durante(3500);  // the late answer changes nothing
   EXPECT_FALSE(a->sesion->conectado());
   EXPECT_EQ(a->navegacion->seccion(), "conexion");

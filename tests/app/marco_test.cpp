@@ -3,6 +3,7 @@
 #include "app/ventana/app.h"
 #include "entorno_nucleo.h"
 #include "app/ventana/escala.h"
+#include "catalogo/ventana/sesion.h"
 #include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
@@ -57,9 +58,9 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   EXPECT_EQ(orden, (std::vector<int>{1, 2}));
 
   ventana._instancia_pedido("");
-  EXPECT_EQ(ventana._evento_pend, "");
+  EXPECT_EQ(ventana.sesion->evento_pendiente(), "");
   ventana._instancia_pedido("2026-12-18|21:00|A vs. B");
-  EXPECT_EQ(ventana._evento_pend, "2026-12-18|21:00|A vs. B");
+  EXPECT_EQ(ventana.sesion->evento_pendiente(), "2026-12-18|21:00|A vs. B");
 
   app::ESC = 1.5;
   tk::llamar({"frame", ".marco_inicio"});

@@ -8,6 +8,7 @@
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/sesion_por_dentro.h"
+#include "gui/app_por_dentro.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/secretos.h"
 
@@ -50,13 +51,13 @@ class MemoriaVentana : public nucleo::ConApp {
   }
   // The batch's timer has fired and the writer's thread has put the text on disk.
   bool escrito() {
-    if (!bombear_hasta([&] { return !app_->_cfg_job || !app_->_cfg_job->pendiente(); })) return false;
+    if (!bombear_hasta([&] { return !AppPorDentro::guardado_pendiente(*app_); })) return false;
     app_->_flush_config();
     return true;
   }
   void iniciar_sesion() {
     SesionPorDentro::base(*app_->sesion) = "http://srv";
-    app_->cuenta.poner("ana", "x");
+    app_->poner_cuenta("ana", "x");
     SesionPorDentro::conectado(*app_->sesion) = true;
   }
   // Runs `f` on the dialog once it is up, from inside its wait.
@@ -87,7 +88,7 @@ class MemoriaVentana : public nucleo::ConApp {
 };
 
 TEST_F(MemoriaVentana, ArchivoAntiguoMigradoAlEscribir) {
-  ASSERT_TRUE(app_->_cfg_job && app_->_cfg_job->pendiente()) << "la migración pide guardar";
+  ASSERT_TRUE(AppPorDentro::guardado_pendiente(*app_)) << "la migración pide guardar";
   ASSERT_TRUE(escrito());
   const Json d = Json::parse(nucleo::leer(app::CONFIG_FILE));
   EXPECT_FALSE(d.contains("pwd"));
@@ -130,7 +131,7 @@ TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
   app_->memoria->toggle_fav(peli);
   EXPECT_TRUE(app_->memoria->_es_fav(peli));
   EXPECT_EQ(app_->cfg->get("favoritos")[0]["acc"], "http://srv|ana");
-  EXPECT_TRUE(app_->_cfg_job->pendiente());
+  EXPECT_TRUE(AppPorDentro::guardado_pendiente(*app_));
 
   app_->cfg->set("perfil", "p1");
   app_->memoria->_recalc_favs();
@@ -162,7 +163,7 @@ TEST_F(MemoriaVentana, BorrarHistorial) {
   EXPECT_EQ(app_->cfg->get("recientes")[0]["acc"], "http://otro|ana");
   EXPECT_EQ(app_->cfg->get("progreso"), (Json{{"vod:9~p1", 7000}}));
   EXPECT_FALSE(app_->cfg->contains("sync_hist"));
-  EXPECT_TRUE(app_->_cfg_job->pendiente());
+  EXPECT_TRUE(AppPorDentro::guardado_pendiente(*app_));
   EXPECT_EQ(estado(), "Historial de Principal borrado en este equipo.");
 }
 

@@ -192,7 +192,7 @@ TEST_F(SesionApp, FallosEnElFormulario) {
     EXPECT_FALSE(s().conectado());
     EXPECT_EQ(a->navegacion->seccion(), "conexion");
   }
-  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Usuario o contraseña incorrectos.");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Usuario o contraseña incorrectos.");
 
   // A server that fails: its sentence, and the failure in the log without the password.
   x.programar("", {.estado = 503}, fakes::Vez::siempre);
@@ -308,7 +308,7 @@ TEST_F(SesionApp, InicioConDatosRecordadosYReportePendiente) {
   a->cfg->set("reportes_auto", true);
   escribir("kuvo", CLAVE);
   ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); }));
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado}).str() == "Reporte enviado. ¡Gracias!"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado()}).str() == "Reporte enviado. ¡Gracias!"; }));
   EXPECT_FALSE(std::filesystem::exists(app::REPORTE_PENDIENTE));
   std::string enviado;
   for (const auto& p : be.peticiones())

@@ -9,6 +9,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
+#include "gui/app_por_dentro.h"
 #include "ui/estilo.h"
 
 #include <nlohmann/json.hpp>
@@ -61,8 +62,8 @@ TEST_F(Ventana, FuentesSinCarasDeWindowsNiFuenteDeTema) {
 }
 
 TEST_F(Ventana, IconoDelArchivoODibujado) {
-  EXPECT_EQ(app_->_icono.size(), 5u) << "256, 64, 48, 32 y 16";
-  EXPECT_EQ(app_->_icono.front()->ancho(), 256);
+  EXPECT_EQ(AppPorDentro::icono(*app_).size(), 5u) << "256, 64, 48, 32 y 16";
+  EXPECT_EQ(AppPorDentro::icono(*app_).front()->ancho(), 256);
 
   const fs::path roto = tmp.ruta() / "roto.png";
   std::ofstream(roto) << "no es un png";
@@ -76,8 +77,8 @@ TEST_F(Ventana, IconoDelArchivoODibujado) {
     const auto antes = log().size();
     app::LOGO_ICONO = c.archivo;
     app_->_icono_ventana();
-    ASSERT_EQ(app_->_icono.size(), 1u) << c.nombre;
-    const auto rgba = app_->_icono[0]->leer_rgba();
+    ASSERT_EQ(AppPorDentro::icono(*app_).size(), 1u) << c.nombre;
+    const auto rgba = AppPorDentro::icono(*app_)[0]->leer_rgba();
     auto color = [&](int x, int y) {
       const std::size_t i = (static_cast<std::size_t>(y) * 32 + static_cast<std::size_t>(x)) * 4;
       char hex[8];
@@ -100,7 +101,7 @@ TEST_F(Ventana, SeleccionDeTextoEnElColorDelTema) {
 }
 
 TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
-  ASSERT_EQ(app_->_splash, ".splash");
+  ASSERT_EQ(AppPorDentro::splash(*app_), ".splash");
   EXPECT_EQ(tk::llamar({"winfo", "width", ".splash"}).entero(), app::dp(420));
   EXPECT_EQ(tk::llamar({"winfo", "height", ".splash"}).entero(), app::dp(440));
   EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "withdrawn");
@@ -121,14 +122,14 @@ TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
     tk::llamar({"wm", "geometry", ".", "+300+200"});
     app_->cfg->set("pantalla_app", c.pantalla_app);
     app_->_fin_splash();
-    EXPECT_TRUE(app_->_splash.empty());
+    EXPECT_TRUE(AppPorDentro::splash(*app_).empty());
     EXPECT_FALSE(tk::existe(".splash"));
     EXPECT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; })) << c.nombre;
     EXPECT_TRUE(tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano()) << c.nombre;
     const std::string esperado = c.mueve ? "+" + std::to_string(a.x1 + 40) + "+" + std::to_string(a.y1 + 30) : "+300+200";
     EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with(esperado)) << c.nombre;
   }
-  EXPECT_TRUE(app_->_vigila_pantallas);
+  EXPECT_TRUE(AppPorDentro::vigila_pantallas(*app_));
 }
 
 TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
@@ -147,11 +148,11 @@ TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
   EXPECT_EQ(app_->cfg->get("pantalla_app"), nlohmann::ordered_json::array({a.x1 + 40, a.y1 + 30}));
 
   // Once the close has begun the watch stops.
-  app_->_cerrando = true;
+  AppPorDentro::cerrando(*app_) = true;
   tk::llamar({"wm", "geometry", ".", "+-30000+-30000"});
   app_->_vigilar_pantallas();
   EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with("+-30000+-30000"));
-  app_->_cerrando = false;
+  AppPorDentro::cerrando(*app_) = false;
 }
 
 }  // namespace

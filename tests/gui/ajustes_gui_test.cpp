@@ -36,7 +36,7 @@ class AjustesGui : public con_inicio::ConInicio {
   }
 
   Ajustes& aj() { return *a->ajustes; }
-  std::string estado() const { return tk::llamar({"set", a->var_estado}).str(); }
+  std::string estado() const { return tk::llamar({"set", a->var_estado()}).str(); }
   std::string der() { return aj().ventana() + ".cuerpo.marco.cv.der"; }
   std::string izq() { return aj().ventana() + ".cuerpo.izq"; }
   std::string encabezado() { return tk::llamar({der() + ".titulo", "cget", "-text"}).str(); }

@@ -77,14 +77,20 @@ class ConInicio : public nucleo::ConDatos {
   }
   Inicio& ini() { return *a->inicio; }
   InicioPorDentro por_dentro() { return InicioPorDentro(*a->inicio); }
-  // Signs in and waits for the home; `al_mostrar` runs the moment the home first comes into view.
-  void entrar(const std::function<void()>& al_mostrar = {}) {
+  // The window up on its sign-in page, signed out.
+  void abrir() {
     a = std::make_unique<App>();
     // The cat-face chooser of a first sign-in would lie over the home and take the pointer.
     a->cfg->set("avatar_elegido", true);
     const std::string pg = a->esqueleto->conexion().pg_conexion;
     ASSERT_TRUE(nucleo::bombear_hasta(
         [&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
+  }
+  // A new window signed in, once the home shows; `al_mostrar` runs the moment the home first
+  // comes into view.
+  void entrar(const std::function<void()>& al_mostrar = {}) {
+    abrir();
+    if (::testing::Test::HasFatalFailure()) return;
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
     if (al_mostrar) {

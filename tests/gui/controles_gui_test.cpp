@@ -8,6 +8,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "catalogo/ventana/navegacion.h"
+#include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
 #include "perfiles/perfiles.h"
@@ -110,8 +111,8 @@ class Controles_ : public VentanaMedios {
   // The rail cursor moved to `clave` by Up and Down.
   void rail_a(const std::string& clave) {
     const int meta = indice_rail(clave);
-    while (a->_rail_i < meta) tecla("Down");
-    while (a->_rail_i > meta) tecla("Up");
+    while (a->controles->cursor_rail() < meta) tecla("Down");
+    while (a->controles->cursor_rail() > meta) tecla("Up");
   }
   bool pintada() {
     tk::actualizar(true);
@@ -130,8 +131,8 @@ class Controles_ : public VentanaMedios {
   void preparar_teclado() {
     tk::llamar({"focus", "-force", "."});
     tk::actualizar(true);
-    a->_zona = "contenido";
-    a->_zona_player = false;
+    ControlesPorDentro::zona(*a->controles) = "contenido";
+    ControlesPorDentro::zona_player(*a->controles) = false;
   }
 
 };
@@ -143,22 +144,22 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   tecla("Tab");
-  EXPECT_EQ(a->_zona, "rail");
-  EXPECT_EQ(a->_rail_i, indice_rail("live"));
+  EXPECT_EQ(a->controles->zona(), "rail");
+  EXPECT_EQ(a->controles->cursor_rail(), indice_rail("live"));
   EXPECT_EQ(foco(), ".");
   tecla("Tab");
-  EXPECT_EQ(a->_zona, "search");
+  EXPECT_EQ(a->controles->zona(), "search");
   EXPECT_EQ(foco(), e_buscar());
   // Tab in the box belongs to the zones, not to Tk's traversal.
   tecla("Tab");
-  EXPECT_EQ(a->_zona, "contenido");
+  EXPECT_EQ(a->controles->zona(), "contenido");
   EXPECT_EQ(foco(), ".");
   EXPECT_TRUE(b().lista_cat->kb || b().lista_items->kb) << "the content shows a cursor";
   // Shift+Tab goes the other way.
   tecla("ISO_Left_Tab", 0x1);
-  EXPECT_EQ(a->_zona, "search");
+  EXPECT_EQ(a->controles->zona(), "search");
   tecla("ISO_Left_Tab", 0x1);
-  EXPECT_EQ(a->_zona, "rail");
+  EXPECT_EQ(a->controles->zona(), "rail");
   EXPECT_FALSE(b().lista_cat->kb || b().lista_items->kb) << "the rail takes the cursor away";
   // Without the rail on screen only the search box and the content alternate. After a late
   // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
@@ -172,11 +173,11 @@ TEST_F(Controles_, TabRecorreLasZonas) {
     tecla("Tab");
   };
   tab_sin_rail();
-  EXPECT_EQ(a->_zona, "search");
+  EXPECT_EQ(a->controles->zona(), "search");
   tab_sin_rail();
-  EXPECT_EQ(a->_zona, "contenido");
+  EXPECT_EQ(a->controles->zona(), "contenido");
   tab_sin_rail();
-  EXPECT_EQ(a->_zona, "search");
+  EXPECT_EQ(a->controles->zona(), "search");
 }
 
 TEST_F(Controles_, FlechasYEnterHastaReproducir) {
@@ -188,25 +189,25 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   preparar_teclado();
   // Into the rail, up to the first button and no further, then down to the films.
   tecla("Tab");
-  ASSERT_EQ(a->_zona, "rail");
+  ASSERT_EQ(a->controles->zona(), "rail");
   for (int i = 0; i < 12; ++i) tecla("Up");
-  EXPECT_EQ(a->_rail_i, 0);
+  EXPECT_EQ(a->controles->cursor_rail(), 0);
   tecla("End");
-  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().botones().size()) - 1);
+  EXPECT_EQ(a->controles->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
   tecla("Down");
-  EXPECT_EQ(a->_rail_i, static_cast<int>(rail().botones().size()) - 1);
+  EXPECT_EQ(a->controles->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
   rail_a("vod");
   tecla("Return");
   EXPECT_EQ(nav().seccion(), "vod");
-  EXPECT_EQ(a->_zona, "contenido");
+  EXPECT_EQ(a->controles->zona(), "contenido");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
-  EXPECT_EQ(a->_zona_lista, "cat");
+  EXPECT_EQ(a->controles->zona_lista(), "cat");
   EXPECT_TRUE(b().lista_cat->kb);
   EXPECT_EQ(b().lista_cat->sel, 0);
   // Into the poster wall: right and left move one poster, down a whole row.
   tecla("Right");
-  ASSERT_EQ(a->_zona_lista, "items");
+  ASSERT_EQ(a->controles->zona_lista(), "items");
   ASSERT_TRUE(b().lista_items->celda.has_value()) << "a poster wall";
   EXPECT_EQ(b().lista_items->sel, 0);
   tecla("Right");
@@ -214,7 +215,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla("Left");
   EXPECT_EQ(b().lista_items->sel, 0);
   tecla("Left");
-  EXPECT_EQ(a->_zona_lista, "cat") << "from the first column back to the categories";
+  EXPECT_EQ(a->controles->zona_lista(), "cat") << "from the first column back to the categories";
   tecla("Right");
   const long cols = b().lista_items->_cols();
   ASSERT_GE(cols, 2);
@@ -226,9 +227,9 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   // Return opens the card of the poster, and Return in the card plays it.
   const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
   tecla("Return");
-  ASSERT_TRUE(a->_detalle_it);
-  EXPECT_EQ((*a->_detalle_it)["id"], peli.id);
-  EXPECT_EQ(a->_zona_lista, "detalle");
+  ASSERT_TRUE(a->detalle->item_abierto());
+  EXPECT_EQ((*a->detalle->item_abierto())["id"], peli.id);
+  EXPECT_EQ(a->controles->zona_lista(), "detalle");
   tecla("Return");
   ASSERT_TRUE(a->reproductor->actual());
   EXPECT_EQ(a->reproductor->actual()->id, peli.id);
@@ -236,14 +237,14 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
 
   // Back through the rail to the channels; a row of the list plays with the list as queue.
   tecla("Tab");
-  ASSERT_EQ(a->_zona, "rail") << "focus on " << foco();
+  ASSERT_EQ(a->controles->zona(), "rail") << "focus on " << foco();
   rail_a("live");
   tecla("Return");
   ASSERT_EQ(nav().seccion(), "live");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
-  EXPECT_EQ(a->_zona_lista, "cat");
+  EXPECT_EQ(a->controles->zona_lista(), "cat");
   tecla("Right");
-  EXPECT_EQ(a->_zona_lista, "items");
+  EXPECT_EQ(a->controles->zona_lista(), "items");
   EXPECT_FALSE(b().lista_items->celda.has_value()) << "a row list";
   tecla("Down");
   tecla("Down");
@@ -271,7 +272,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
   // A click on the video turns the player zone on: the plain arrows are player keys.
   tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
-  EXPECT_TRUE(a->_zona_player);
+  EXPECT_TRUE(a->controles->zona_player());
   tecla("Up");
   tecla("Up");
   EXPECT_EQ(a->superficie->volumen(), vol + 10);
@@ -428,7 +429,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
     nav().ir("home");
     preparar_teclado();
     if (con_teclas) {
-      a->_zona = "rail";
+      ControlesPorDentro::zona(*a->controles) = "rail";
       rail_a("search");
       tecla("Return");
     } else {
@@ -589,17 +590,17 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   // One Escape in the box empties it and leaves an open card alone; the next closes the card.
   tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
   tk::actualizar();
-  ASSERT_TRUE(a->_detalle_it);
+  ASSERT_TRUE(a->detalle->item_abierto());
   foco_en_buscar();
   tk::llamar({e_buscar(), "delete", 0, "end"});
   tk::llamar({e_buscar(), "insert", 0, "algo"});
   tk::actualizar();
   tecla("Escape");
   EXPECT_EQ(nav()._txt_buscar(), "");
-  EXPECT_TRUE(a->_detalle_it) << "the card stays open";
+  EXPECT_TRUE(a->detalle->item_abierto()) << "the card stays open";
   tecla("Escape");
-  EXPECT_FALSE(a->_detalle_it);
-  EXPECT_EQ(a->_zona_lista, "items");
+  EXPECT_FALSE(a->detalle->item_abierto());
+  EXPECT_EQ(a->controles->zona_lista(), "items");
 }
 
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {

@@ -322,7 +322,7 @@ TEST_F(Cuenta_, ElReporteDeUnCierrePorErrorSeEnviaLimpio) {
   EXPECT_EQ(rep.at("version"), app::VERSION_APP);
   EXPECT_EQ(rep.at("seccion"), "live");
   EXPECT_EQ(rep.at("error").at("detalle"), "Fallo al abrir [link]");
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado}).str() == "Reporte enviado. ¡Gracias!"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado()}).str() == "Reporte enviado. ¡Gracias!"; }));
   EXPECT_FALSE(std::filesystem::exists(app::REPORTE_PENDIENTE));
 }
 

@@ -14,6 +14,7 @@
 #include "fakes/xtream_falso.h"
 #include "inicio/ficha_extra.h"
 #include "inicio/ventana/detalle.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
@@ -150,8 +151,8 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   entrar(x);
   a_seccion("vod");
   primer_poster();
-  ASSERT_TRUE(a->_detalle_it);
-  EXPECT_EQ((*a->_detalle_it)["id"], "1");
+  ASSERT_TRUE(a->detalle->item_abierto());
+  EXPECT_EQ((*a->detalle->item_abierto())["id"], "1");
   EXPECT_EQ(nav().vista(), "ficha");
   // At once, before the answer: the item's own title and the placeholder synopsis.
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Cargando detalles…"); }, 1200));
@@ -171,7 +172,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   entrar(x);
   a_seccion("series");
   primer_poster();
-  ASSERT_TRUE(a->_detalle_it);
+  ASSERT_TRUE(a->detalle->item_abierto());
   ASSERT_TRUE(bombear_hasta([&] { return a->detalle->episodios() && a->detalle->episodios()->cuantos() > 0; }, 60000));
   // One button per season, in order, the first chosen.
   std::vector<std::string> botones;
@@ -179,7 +180,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
     botones.push_back(tk::llamar({h, "cget", "-text"}).str());
   ASSERT_FALSE(botones.empty());
   EXPECT_EQ(botones[0], "Temporada 1");
-  EXPECT_EQ(a->_zona_lista, "eps");
+  EXPECT_EQ(a->controles->zona_lista(), "eps");
   const auto& eps = a->detalle->episodios();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
@@ -192,7 +193,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   EXPECT_EQ(a->reproductor->actual()->t, "ep");
   EXPECT_EQ(a->reproductor->actual()->id, primero);
   EXPECT_EQ(a->reproductor->cola().size(), a->detalle->cola_episodios().size()) << "the season is the queue";
-  EXPECT_FALSE(a->_detalle_it) << "playing closes the card";
+  EXPECT_FALSE(a->detalle->item_abierto()) << "playing closes the card";
 }
 
 // An episode's synopsis on its row reads as text: the server's "<br />" breaks are blanks.
@@ -222,11 +223,11 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   a_seccion("vod");
   // Closed before the answer: nothing shows, the answer is kept for the next opening.
   primer_poster();
-  ASSERT_TRUE(a->_detalle_it);
+  ASSERT_TRUE(a->detalle->item_abierto());
   a->detalle->_ocultar_detalle();
   ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle->ficha_de("vod", "1"); }, 60000));
   bombear_durante(300);
-  EXPECT_FALSE(a->_detalle_it);
+  EXPECT_FALSE(a->detalle->item_abierto());
   EXPECT_FALSE(mapeado(b().f_detalle));
   EXPECT_EQ(nav().vista(), "muro");
   primer_poster();
@@ -239,7 +240,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   primer_poster();
   a->sesion->cerrar_sesion();
   bombear_durante(2500);
-  EXPECT_FALSE(a->_detalle_it);
+  EXPECT_FALSE(a->detalle->item_abierto());
   EXPECT_FALSE(mapeado(b().f_detalle));
   EXPECT_EQ(a->detalle->fichas_guardadas(), 0u);
   EXPECT_EQ(nav().seccion(), "conexion");
@@ -257,7 +258,7 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
   ASSERT_NO_FATAL_FAILURE(entrar(x2));
   a_seccion("vod");
   primer_poster();
-  ASSERT_TRUE(a->_detalle_it);
+  ASSERT_TRUE(a->detalle->item_abierto());
   bool vieja = false;
   ASSERT_TRUE(bombear_hasta([&] {
     vieja |= dibujado(cv(), "De la primera cuenta.");
@@ -274,7 +275,7 @@ TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
   entrar(x);
   a_seccion("vod");
   tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
-  ASSERT_TRUE(a->_detalle_it);
+  ASSERT_TRUE(a->detalle->item_abierto());
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle}).booleano());
   // Every kind of event but idle ones, until the answer is in the card cache.
   ASSERT_TRUE(soporte::esperar([&] { return a->detalle->ficha_de("vod", "1") != nullptr; }, soporte::PLAZO,
@@ -323,8 +324,8 @@ TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
   tk::llamar({"event", "generate", cv(), "<Button-1>", "-x", (pb[0].entero() + pb[2].entero()) / 2, "-y",
               (pb[1].entero() + pb[3].entero()) / 2});
   tk::actualizar();
-  ASSERT_TRUE(a->_detalle_it);
-  EXPECT_EQ((*a->_detalle_it)["id"], "5");
+  ASSERT_TRUE(a->detalle->item_abierto());
+  EXPECT_EQ((*a->detalle->item_abierto())["id"], "5");
 }
 
 }  // namespace

@@ -268,18 +268,18 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   a->navegacion->ir("guia");
   ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
   ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->_guia_kb && a->_guia_f == 0; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->guia->con_teclado() && a->guia->fila_teclado() == 0; }));
   const auto* r2 = fila("Colo Colo vs. Audax Italiano");
   EXPECT_EQ(tk::llamar({r2->fila, "cget", "-highlightthickness"}).entero(), 2);
   ASSERT_TRUE(nucleo::tecla(".", "<Right>"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->_guia_c == 0; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->guia->tarjeta_teclado() == 0; }));
   ASSERT_TRUE(*r2->pn);
   EXPECT_EQ((*r2->pn)->orden.back()->id, "987654");
   EXPECT_NE(texto((*r2->pn)->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
       << estado();
-  EXPECT_FALSE(a->_guia_kb);
+  EXPECT_FALSE(a->guia->con_teclado());
 }
 
 }  // namespace

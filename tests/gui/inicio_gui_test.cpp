@@ -11,6 +11,7 @@
 #include "app/ventana/app.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
+#include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/hora_chile.h"
 #include "fakes/api_deportes_falsa.h"
@@ -122,7 +123,7 @@ class InicioApp : public con_inicio::ConInicio {
     ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "home" && por_dentro().activo; }));
     tk::actualizar();
   }
-  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
+  std::string estado() { return tk::llamar({"set", a->var_estado()}).str(); }
 };
 
 TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
@@ -611,10 +612,10 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   const Inicio::Tarjeta peli = por_dentro().filas.at("vod").cards[0];
   EXPECT_EQ(peli->key, "vod:1");
   EXPECT_EQ(texto_item(por_dentro().cv, peli->ids.at("nom")), "Matrix (1999)");
-  EXPECT_FALSE(a->_detalle_it);
+  EXPECT_FALSE(a->detalle->item_abierto());
   clic_centro(*peli);
-  ASSERT_TRUE(a->_detalle_it);
-  EXPECT_EQ((*a->_detalle_it)["id"], "1");
+  ASSERT_TRUE(a->detalle->item_abierto());
+  EXPECT_EQ((*a->detalle->item_abierto())["id"], "1");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 

@@ -12,8 +12,10 @@
 #include "app/ventana/app.h"
 #include "app/ventana/escala.h"
 #include "catalogo/ventana/navegacion.h"
+#include "inicio/ventana/detalle.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
+#include "gui/controles_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
 
@@ -52,7 +54,7 @@ class NavegacionInicio : public con_inicio::ConInicio {
              !por_dentro().corridas.trabajando && por_dentro().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
-    a->_zona = "contenido";
+    ControlesPorDentro::zona(*a->controles) = "contenido";
   }
 
   std::string cv() { return por_dentro().cv; }
@@ -189,8 +191,8 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   quieto();
   const std::string key = enfocada().key;
   tecla("Return");
-  ASSERT_TRUE(bombear_hasta([&] { return a->_detalle_it != nullptr; }));
-  EXPECT_EQ("vod:" + (*a->_detalle_it)["id"].get<std::string>(), key);
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->item_abierto() != nullptr; }));
+  EXPECT_EQ("vod:" + (*a->detalle->item_abierto())["id"].get<std::string>(), key);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 

@@ -11,6 +11,7 @@
 #include "deportes/cartelera.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
+#include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
 #include "gui/sesion_por_dentro.h"
@@ -171,8 +172,8 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   EXPECT_EQ(texto(b().lbl_items_t), "Películas");
   click(80, 100);
-  ASSERT_TRUE(a->_detalle_it);
-  EXPECT_EQ((*a->_detalle_it)["id"], nav().lista_mostrada().entradas.at(0).it->id);
+  ASSERT_TRUE(a->detalle->item_abierto());
+  EXPECT_EQ((*a->detalle->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id);
   EXPECT_EQ(nav().vista(), "ficha");
 
   // The outside titles are drawn as they are and run nothing.
@@ -214,7 +215,7 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   a->sesion->cerrar_sesion();
   nav().ir("vod");
   EXPECT_EQ(nav().seccion(), "conexion");
-  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "Conéctate para continuar.");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
 }
 
 // The live column at sign-in shows the channels grouped by quality variant, the grouping
@@ -312,7 +313,7 @@ TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
   nav().ir("series");
   ASSERT_TRUE(bombear_hasta([&] { return !nav().datos().at("series").cargando && dialogos == 1; }));
   EXPECT_FALSE(nav().datos().at("series").cargado);
-  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "El servidor no devolvió datos válidos.");
+  EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "El servidor no devolvió datos válidos.");
   EXPECT_EQ(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
   // Entering the section again tries again.
   x.limpiar_guion();

@@ -57,7 +57,7 @@ class PerfilesGui : public con_inicio::ConInicio {
   }
 
   Perfiles& pf() { return *a->perfiles_ui; }
-  std::string estado() const { return tk::llamar({"set", a->var_estado}).str(); }
+  std::string estado() const { return tk::llamar({"set", a->var_estado()}).str(); }
 
   // The widget under `raiz` that shows `texto`, or "".
   static std::string con_texto(const std::string& raiz, const std::string& texto) {

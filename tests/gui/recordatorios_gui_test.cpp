@@ -4,6 +4,7 @@
 #include "con_inicio.h"
 
 #include "app/ventana/cierre.h"
+#include "catalogo/ventana/sesion.h"
 #include "deportes/ventana/pagina_guia.h"
 
 #include "perfiles/ventana/recordatorios.h"
@@ -156,6 +157,22 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   EXPECT_EQ(std::get<1>(*a->guia->foco()), "12:10");
 }
 
+// A key handed over by another start before the sign-in waits for it, then opens its match once.
+TEST_F(RecordatoriosConCuenta, UnaClaveAntesDeEntrarEsperaALaSesion) {
+  abrir();
+  const std::string k = hoy_iso() + "|21:00|Colo-Colo vs. Everton";
+  a->_instancia_pedido(k);
+  tk::actualizar();
+  EXPECT_EQ(a->navegacion->seccion(), "conexion") << "nothing opens before the sign-in";
+  EXPECT_EQ(a->sesion->evento_pendiente(), k);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && a->navegacion->seccion() == "guia"; }))
+      << a->navegacion->seccion();
+  EXPECT_EQ(a->guia->dia(), hora_chile::hoy());
+  EXPECT_EQ(a->sesion->evento_pendiente(), "") << "the key opens its match once";
+}
+
 TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita) {
   entrar();
   const CarpetaTemporal dir;
@@ -201,12 +218,12 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   ::setenv("KUVO_PRUEBA_SYSTEMD_GESTOR", "offline", 1);
   a->_borrar_avisos_cerrado();
   EXPECT_TRUE(bombear_hasta([&] {
-    return tk::llamar({"set", a->var_estado}).str().starts_with("Los recordatorios solo sonarán con Kuvo abierto");
+    return tk::llamar({"set", a->var_estado()}).str().starts_with("Los recordatorios solo sonarán con Kuvo abierto");
   }));
   ::unsetenv("KUVO_PRUEBA_SYSTEMD_GESTOR");
 
   // A close whose timers could not be made: the next start says the same.
-  tk::llamar({"set", a->var_estado, ""});
+  tk::llamar({"set", a->var_estado(), ""});
   ::setenv("KUVO_PRUEBA_SYSTEMD_FALLA", "1", 1);
   hilo = r._dejar_avisos();
   ASSERT_TRUE(hilo);
@@ -217,7 +234,7 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   a->_borrar_avisos_cerrado();
   ASSERT_TRUE(bombear_hasta([&] { return !std::filesystem::exists(marca); }));
   nucleo::bombear_durante(300);
-  EXPECT_EQ(tk::llamar({"set", a->var_estado}).str(), "") << "said once per run";
+  EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "") << "said once per run";
   ::unsetenv("KUVO_PRUEBA_SYSTEMD_REGISTRO");
   ::unsetenv("XDG_STATE_HOME");
 }

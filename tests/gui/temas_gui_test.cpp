@@ -12,6 +12,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/sesion_por_dentro.h"
+#include "gui/app_por_dentro.h"
 #include "mascaras/temas.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/pip.h"
@@ -276,7 +277,7 @@ TEST_F(TemaEnCaliente, ConElSegundoCanalAbiertoTambienEspera) {
 
 TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
   std::vector<std::vector<std::string>> lanzadas;
-  a->lanzar_copia = [&](const std::vector<std::string>& cmd) -> int {
+  AppPorDentro::lanzar_copia(*a) = [&](const std::vector<std::string>& cmd) -> int {
     lanzadas.push_back(cmd);
     // What this copy had to write is on disk before the new copy may start.
     EXPECT_NE(config_en_disco().find(R"("tema": "boca")"), std::string::npos) << config_en_disco();
@@ -310,7 +311,7 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
   EXPECT_NE(texto.find("El tema se aplicará la próxima vez que abras la app."), std::string::npos) << texto;
   // Still running in the old tree and theme; the choice kept for the next start, and saves
   // reach the file again.
-  EXPECT_FALSE(a->_cerrando);
+  EXPECT_FALSE(a->cerrando());
   EXPECT_EQ(a->esqueleto->arbol().raiz, raiz);
   EXPECT_EQ(a->tema(), "grafito");
   EXPECT_EQ(a->cfg->get("tema"), "boca");

@@ -154,7 +154,7 @@ class TrailerEnVentana : public VentanaMedios {
   }
   std::string cv() { return a->esqueleto->browse().f_detalle + ".cv"; }
   std::string titulo_tarjeta() {
-    return catalogo::titulo_limpio((*a->_detalle_it)["n"].get<std::string>()).first;
+    return catalogo::titulo_limpio((*a->detalle->item_abierto())["n"].get<std::string>()).first;
   }
   // Presses the card's "Tráiler" button with the pointer.
   void boton_trailer() {

@@ -86,7 +86,7 @@ class VentanaMedios : public nucleo::ConDatos {
   }
 
   std::string video() { return a->esqueleto->browse().video; }
-  std::string estado() { return tk::llamar({"set", a->var_estado}).str(); }
+  std::string estado() { return tk::llamar({"set", a->var_estado()}).str(); }
   Reproductor& r() { return *a->reproductor; }
   // `it` is the current item and the status line says it plays.
   bool reproduciendo(const ItemCatalogo& it, int limite_ms = 60000) {

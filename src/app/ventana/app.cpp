@@ -311,7 +311,7 @@ tk::Temporizador App::after(int ms, std::function<void()> f) { return dueno_->de
 void App::mainloop() { tk::bucle(); }
 
 std::string App::limpiar(std::string_view texto) const {
-  auto [user, pwd] = cuenta.par();
+  auto [user, pwd] = _cuenta.par();
   return app::limpiar(texto, user, pwd);
 }
 

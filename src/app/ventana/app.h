@@ -1,12 +1,14 @@
 // The main window: the Tk root and the core every feature shares.
 //
 // The map of the window floor. App owns the core (the UI queue, the worker pools and
-// ejecutar, timers, logging and the status line, the modal dialog, the splash and screen
-// watch, fonts and styles, the picture and crest caches, the settings, the close) and makes
+// ejecutar, timers, logging and the status line, the account that logs hide, the modal dialog,
+// the splash and screen watch, fonts, styles and icon, the picture and crest caches, the
+// settings and their saves, the close and the restart) and makes
 // one object per feature, in this order; each feature owns the state listed with it and
 // calls the neighbours after the arrow (the core not counted):
 //   Memoria       keys, favourites, recents, continue-watching  -> navegacion, sesion, reproductor
-//   Sesion        sign-in, session id, catalogue loads, return   -> navegacion, esqueleto, memoria
+//   Sesion        sign-in, session id, catalogue loads, return,  -> navegacion, esqueleto, memoria,
+//                 the reminder key waiting for the sign-in          recordatorios
 //   Reproductor   the current item and queue, libVLC's worker    -> senal, supervision, esqueleto,
 //                 and player, resume points, sleep timer, skips     memoria, superficie, guia
 //   Supervision   the playback tick, last position, end of film, -> reproductor, detalle,
@@ -14,14 +16,16 @@
 //   SenalVivo     live-signal watchdog, reconnection ladder,     -> reproductor, esqueleto, guia
 //                 the on-video band, channel variants
 //   Superficie    video frame, volume, aspect, full screen, mask -> esqueleto, reproductor
-//   PaginaGuia    the sports guide page, its rows and signal queue -> navegacion, reproductor, recordatorios
+//   PaginaGuia    the sports guide page, its rows and signal queue, -> navegacion, reproductor, recordatorios,
+//                 its keyboard cursor                                 controles
 //   PaginaEstadisticas the statistics page, its league, live table, -> navegacion
 //                 team panel and searches
-//   Navegacion    sections, lists, search, poster wall           -> esqueleto, sesion, memoria, detalle
-//   Detalle       the detail card                                -> navegacion, memoria, esqueleto
-//   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion
-//   Controles     the control bar, keyboard zones and shortcuts  -> esqueleto, reproductor,
-//                                                                    navegacion, superficie, inicio
+//   Navegacion    sections, lists, search, poster wall           -> esqueleto, sesion, memoria, detalle,
+//                                                                    controles, guia
+//   Detalle       the detail card and the item it shows          -> navegacion, memoria, esqueleto, controles
+//   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion, detalle, controles
+//   Controles     the control bar, shortcuts, the keyboard zones -> esqueleto, reproductor, navegacion,
+//                 (zone, rail cursor, list zone, player zone)       superficie, inicio, detalle, guia
 //   Emergentes    popup registry and placement, video menus      -> reproductor, superficie, senal, and
 //                                                                    the pip, multivista and envio_tv
 //                                                                    commands that App connects
@@ -55,6 +59,9 @@
 // and the player; they change them only through its methods (reproducir, reabrir, adoptar_cola...).
 // Navegacion lets neighbours read the section, the view, the sections' lists and what the
 // column shows; they change them through ir and a few named steps (mostrar_ficha, pasar_a_video...).
+// Controles lets neighbours read the keyboard zones; they move them only through zona_ir,
+// dejar_buscar and poner_zona_lista. Detalle's open item and the guide's keyboard cursor are read
+// the same way and changed by their owners alone.
 // Everything here runs on the UI thread; workers reach it only through `q`.
 #pragma once
 
@@ -135,7 +142,8 @@ class App : public app::MarcoApp {
 
   // --- core: queue, timers, background jobs
   app::ColaUI q;  // any thread puts; each put wakes the UI thread, which drains it
-  bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
+  // Whether the close has begun: once true it stays true. UI thread.
+  bool cerrando() const { return _cerrando; }
   tk::Temporizador after(int ms, std::function<void()> f);
   void mainloop();  // returns when the window has been destroyed
 
@@ -155,11 +163,13 @@ class App : public app::MarcoApp {
   // The jobs of ejecutar (8). ejecutar reads the pointer from any thread, ~App empties it:
   // both under _trabajos_mtx.
   std::unique_ptr<app::Pool> pool_trabajos;
-  std::mutex _trabajos_mtx;
   // The media-library worker belongs to the playback engine (Reproductor).
 
   // --- logging, status line, dialogs
-  app::Cuenta cuenta;  // user and pwd of the session; the sign-in code sets them
+  // The user and pwd of the session, which limpiar hides; workers may read them through
+  // this reference. The sign-in sets them.
+  const app::Cuenta& cuenta() const { return _cuenta; }
+  void poner_cuenta(std::string user, std::string pwd) { _cuenta.poner(std::move(user), std::move(pwd)); }
   // The text without the signed-in account's user name and password. Any thread.
   std::string limpiar(std::string_view texto) const;
   // Inside a catch block, any thread: logs the error being handled, cleaned.
@@ -170,7 +180,9 @@ class App : public app::MarcoApp {
   void _tk_error(const std::string& detalle);
   // The status line shows the cleaned text. UI thread, once the widget tree exists.
   void estado(std::string_view texto);
-  std::string var_estado;  // the Tcl variable of the status line, set by the widget tree
+  // The Tcl variable of the status line; "" until the widget tree names its own.
+  const std::string& var_estado() const { return _var_estado; }
+  void usar_var_estado(std::string var) { _var_estado = std::move(var); }
   // The program's own dialog; returns the answer once it has closed. tipo: "info", "error"
   // or "ask" (buttons si and no).
   bool popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo = "info",
@@ -180,13 +192,11 @@ class App : public app::MarcoApp {
   bool popup_modal_limpio(std::string_view titulo, std::string_view mensaje, std::string_view tipo = "info",
                           int alto = 220);
   void mostrar_error(std::string_view msg);
-  bool _modal_res = false;
 
   // --- look
   void _fuentes();
   void _icono_ventana();
   void _estilos();
-  std::vector<std::shared_ptr<tk::Foto>> _icono;
 
   // --- splash and screen watch
   void _mostrar_splash();
@@ -195,10 +205,6 @@ class App : public app::MarcoApp {
   void _asegurar_maximizada();
   void _vigilar_pantallas();
   void _rescatar_a_principal();
-  double _splash_t0 = 0.0;
-  std::string _splash;  // the splash window, "" when none is up
-  std::shared_ptr<tk::Foto> _splash_img;
-  bool _vigila_pantallas = false;
 
   // --- pictures, broken covers, crests
   std::shared_ptr<tk::Foto> imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb = {});
@@ -210,9 +216,6 @@ class App : public app::MarcoApp {
 
   // --- shutdown: saves, hides, releases the media library and ends the process
   [[noreturn]] void cerrar();
-  // The release of the media library (the playback engine's), run on its own thread at close
-  // and waited for 1.5 s at most.
-  std::function<void()> liberar_vlc;
 
   // --- settings and look
   std::unique_ptr<app::CfgPerfil> cfg;  // UI thread
@@ -226,8 +229,6 @@ class App : public app::MarcoApp {
   void _guardar_config();
   void _flush_config();
   void _escribir_config();
-  std::unique_ptr<app::GuardadoPendiente> _cfg_job;  // made by the first save request
-  std::unique_ptr<app::EscritorConfig> _cfg_escritor;  // the disk writes; made by the first save
   void _cargar_campos();
   void _clave_tardia(int intento);
   void _guardar_credenciales(std::string_view user, std::string_view pwd);
@@ -288,30 +289,16 @@ class App : public app::MarcoApp {
   void reiniciar();
   // This process's command line: its executable as started, then its arguments.
   static std::vector<std::string> _cmd_propio();
-  // Starts the new copy and returns its process id; throws when it cannot. Tests replace it.
-  std::function<int(const std::vector<std::string>& cmd)> lanzar_copia;
 
   // --- reminders (src/perfiles)
-  std::string _evento_pend;  // reminder key waiting for the sign-in to open it
+  // A later start's request: the window comes forward and a reminder key opens its match
+  // (after the sign-in when none is signed in yet).
   void _instancia_pedido(const std::string& abrir);
   void _borrar_avisos_cerrado();
 
-  // --- keyboard zones: defaults before the first keyboard use
-  std::string _zona = "contenido";
-  int _rail_i = 0;
-  std::string _zona_lista = "items";
-  bool _hint_visto = false;
-  bool _zona_player = false;
-
-  // --- sports guide keyboard focus
-  std::optional<int> _guia_f;
-  std::optional<int> _guia_c;
-  bool _guia_kb = false;
-
-  // --- detail card
-  std::shared_ptr<const nlohmann::ordered_json> _detalle_it;  // item whose card is open
-
  private:
+  friend struct AppPorDentro;  // tests stand in for the close, the media library and the restart
+
   void _vaciar_cola();
   void _ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
                  app::Vigia dueno);
@@ -321,6 +308,25 @@ class App : public app::MarcoApp {
   // What a close keeps of the window's place, into the settings.
   void _recordar_lugar();
   static int lanzar_copia_de_verdad(const std::vector<std::string>& cmd);
+
+  bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
+  std::mutex _trabajos_mtx;
+  app::Cuenta _cuenta;
+  std::string _var_estado;
+  bool _modal_res = false;  // the answer of the dialog closed last
+  std::vector<std::shared_ptr<tk::Foto>> _icono;  // the window's icon, largest first
+  // The splash: when it went up, its window ("" when none is up) and its logo.
+  double _splash_t0 = 0.0;
+  std::string _splash;
+  std::shared_ptr<tk::Foto> _splash_img;
+  bool _vigila_pantallas = false;  // the screen watch's timer runs
+  // The release of the media library (the playback engine's), run on its own thread at close
+  // and waited for 1.5 s at most.
+  std::function<void()> liberar_vlc;
+  // Starts the new copy of a restart and returns its process id; throws when it cannot.
+  std::function<int(const std::vector<std::string>& cmd)> lanzar_copia;
+  std::unique_ptr<app::GuardadoPendiente> _cfg_job;    // made by the first save request
+  std::unique_ptr<app::EscritorConfig> _cfg_escritor;  // the disk writes; made by the first save
 
   std::optional<std::string> _tema_pend;  // UI thread: the theme held back, none when none
   std::unique_ptr<SelectorTema> selector_tema_;

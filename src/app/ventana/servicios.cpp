@@ -47,8 +47,8 @@ void App::_log_exc_lim(std::string_view clave, double cada) const {
 }
 
 void App::estado(std::string_view texto) {
-  if (var_estado.empty()) throw std::logic_error("la línea de estado todavía no existe");
-  tk::llamar({"set", var_estado, limpiar(texto)});
+  if (_var_estado.empty()) throw std::logic_error("la línea de estado todavía no existe");
+  tk::llamar({"set", _var_estado, limpiar(texto)});
 }
 
 std::shared_ptr<tk::Foto> App::imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb) {

@@ -204,7 +204,7 @@ void App::_instancia_pedido(const std::string& abrir) {
   }
   if (abrir.empty()) return;
   if (sesion->conectado()) recordatorios->abrir_evento_guia(abrir);
-  else _evento_pend = abrir;
+  else sesion->abrir_al_entrar(abrir);
 }
 
 // The window comes forward with the keyboard; a modal box already open (an update notice that

@@ -31,8 +31,8 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.cfg = app.cfg.get();
   e.conectado = [&app] { return app.sesion->conectado(); };
   e.base = [&app] { return app.sesion->base(); };
-  e.usuario = [&app] { return app.cuenta.user(); };
-  e.pwd = [&app] { return app.cuenta.pwd(); };
+  e.usuario = [&app] { return app.cuenta().user(); };
+  e.pwd = [&app] { return app.cuenta().pwd(); };
   e.hwid = [] { return servicio::hwid(app::DATOS_DIR); };
   e.prueba = [](std::string_view s, std::string_view u, std::string_view p) { return servicio::prueba(s, u, p); };
   e.armar = app::armar_de(app);
@@ -45,7 +45,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.estado = [&app](std::string_view t) { app.estado(t); };
   e.registrar = [](std::string_view t) { app::log_info(t); };
   e.reloj_ms = [] { return catalogo::reloj_ms(); };
-  e.cerrando = [&app] { return app._cerrando; };
+  e.cerrando = [&app] { return app.cerrando(); };
   e.perfil_id = [&m] { return m._perfil_id(); };
   e.items = [&app] {
     std::vector<catalogo::Json> r;
@@ -116,7 +116,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
 Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {}
 
 std::string Memoria::_acc() const {
-  return catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta.user(), _perfil_id());
+  return catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta().user(), _perfil_id());
 }
 
 std::string Memoria::_kp(const ItemCatalogo& it) const {

@@ -228,7 +228,7 @@ struct SeccionLista {
 }  // namespace
 
 void Navegacion::_cargar_seccion(const std::string& s) {
-  const std::string user = app_.cuenta.user();
+  const std::string user = app_.cuenta().user();
   const std::string base = app_.sesion->base();
   // Whether a copy is there is a look at the folder; reading and processing it (a large
   // section takes a good part of a second) happen on a worker, behind the skeleton.
@@ -245,7 +245,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
   }
   app_.ejecutar(
       [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, base, preparar = preparador(s),
-       &cuenta = app_.cuenta] {
+       &cuenta = app_.cuenta()] {
         SeccionLista r;
         if (auto copia = cache::leer(app::CACHE_DIR, base, user, s)) {
           r.l = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items))};
@@ -288,10 +288,10 @@ void Navegacion::_cargar_seccion(const std::string& s) {
 
 void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo previo) {
   const int sid = app_.sesion->id_sesion();
-  const std::string user = app_.cuenta.user();
+  const std::string user = app_.cuenta().user();
   app_.ejecutar(
       [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, previo = std::move(previo),
-       preparar = preparador(s), &cuenta = app_.cuenta]() mutable -> std::optional<SeccionLista> {
+       preparar = preparador(s), &cuenta = app_.cuenta()]() mutable -> std::optional<SeccionLista> {
         // An answer with the shown copy's own text makes no second set of records: the
         // shown ones serve for the cache and, when only the categories changed, the section.
         auto r = secciones::bajar(*cli, c, s, previo.huella);
@@ -346,12 +346,12 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   app_.detalle->_ocultar_detalle();
   const bool construido = app_.esqueleto && app_.esqueleto->construido();
   if (s != seccion_) {
-    app_._zona_lista = es_media(s) ? "cat" : "items";
+    app_.controles->poner_zona_lista(es_media(s) ? "cat" : "items");
     if (construido) {
       app_.esqueleto->browse().lista_cat->kb = false;
       app_.esqueleto->browse().lista_items->kb = false;
     }
-    if (app_._guia_kb) app_.guia->_guia_quitar_foco();
+    if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
     if (seccion_ == "home" && app_.inicio) app_.inicio->ocultar();
   }
   seccion_ = s;
@@ -524,7 +524,7 @@ void Navegacion::_limpiar_buscar(bool refrescar) {
     tk::llamar({"focus", "."});
   } catch (const tk::Error&) {
   }
-  app_._zona = "contenido";
+  app_.controles->dejar_buscar();
   if (seccion_ != "home" && seccion_ != "conexion") _refrescar_lista();
 }
 
@@ -596,7 +596,7 @@ void Navegacion::_cargar_cacheadas() {
     const std::string s(m);
     const auto& d = estado(s);
     if (d.cargado || d.cargando) continue;
-    if (cache::guardado_en(app::CACHE_DIR, app_.sesion->base(), app_.cuenta.user(), s) > 0) _cargar_seccion(s);
+    if (cache::guardado_en(app::CACHE_DIR, app_.sesion->base(), app_.cuenta().user(), s) > 0) _cargar_seccion(s);
   }
 }
 

@@ -124,7 +124,7 @@ void Sesion::conectar() {
   app_.detalle->_ocultar_detalle();
   const int sid = ++id_sesion_;
   intento_ = c;
-  app_.cuenta.poner(c.user, c.pwd);
+  app_.poner_cuenta(c.user, c.pwd);
   boton("Conectando…");
   mensaje("", "t2");
   app_.esqueleto->mostrar_cargando("Conectando con el servidor…");
@@ -190,10 +190,10 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   primera_hecha_ = true;
   app_.actualizacion->pedir_anuncio();
   // A reminder key handed over before the sign-in opens its match now.
-  if (!app_._evento_pend.empty()) {
+  if (!_evento_pend.empty()) {
     dueno_->despues(900, [this] {
-      if (!conectado_ || app_._evento_pend.empty()) return;
-      const std::string k = std::exchange(app_._evento_pend, std::string());
+      if (!conectado_ || _evento_pend.empty()) return;
+      const std::string k = std::exchange(_evento_pend, std::string());
       app_.recordatorios->abrir_evento_guia(k);
     });
   }
@@ -247,7 +247,7 @@ void Sesion::recargar() {
   const xtream::Cuenta c = cuenta();
   using Resultado = std::map<std::string, sesion::Listas>;
   app_.ejecutar(
-      [cli = cli_, c, dir = app::CACHE_DIR, &cuenta = app_.cuenta] {
+      [cli = cli_, c, dir = app::CACHE_DIR, &cuenta = app_.cuenta()] {
         // The cache is written only while the user name is still the one that asked.
         return std::make_shared<const Resultado>(
             sesion::recargar(*cli, c, dir, [&cuenta, user = c.user] { return cuenta.user() == user; }));
@@ -299,7 +299,7 @@ void Sesion::_tic_regreso() {
   if (t - _tic_t > AUSENCIA_S) _poner_al_dia(t - _tic_t);
   else if (conectado_ && app_.guia->listados_viejos()) app_.guia->pedir_guia();
   _tic_t = t;
-  if (!app_._cerrando) dueno_->despues(60000, [this] { _tic_regreso(); });
+  if (!app_.cerrando()) dueno_->despues(60000, [this] { _tic_regreso(); });
 }
 
 void Sesion::_al_volver() {
@@ -324,7 +324,7 @@ void Sesion::_ofrecer_reporte() {
   std::error_code ec;
   std::filesystem::remove(app::REPORTE_PENDIENTE, ec);
   // Before the first sign-in the account is the one remembered in the sign-in fields.
-  auto [user, pwd] = app_.cuenta.par();
+  auto [user, pwd] = app_.cuenta().par();
   if (user.empty() && pwd.empty()) {
     const auto campo = [](const std::string& e) { return existe(e) ? tk::llamar({e, "get"}).str() : std::string(); };
     user = campo(app_.e_user);

@@ -89,6 +89,10 @@ class Sesion {
   void _al_volver();
   void _poner_al_dia(double fuera);
   void _ofrecer_reporte();
+  // A reminder key handed over before the sign-in: the next sign-in opens its match in the
+  // guide (a later key replaces it).
+  void abrir_al_entrar(std::string clave) { _evento_pend = std::move(clave); }
+  const std::string& evento_pendiente() const { return _evento_pend; }
 
   // --- the home account box; UI thread
   // State text, state colour and expiry text of `ui_info`.
@@ -121,6 +125,7 @@ class Sesion {
   int _cuenta_gen = 0;         // generation of the account box's refresh loop
   int cuenta_cada_ms = 30000;  // period of that loop; tests shorten it
   bool _recargando = false;    // a reload is under way
+  std::string _evento_pend;    // see abrir_al_entrar; "" when none waits
   sesion::DeTs de_ts_;
   // The back end's per-user server lookup (servicio::servidor).
   sesion::BuscarServidor buscar_servidor_;

@@ -20,6 +20,7 @@
 #include "perfiles/ventana/recordatorios.h"
 #include "imagen/imagen.h"
 #include "plataforma/reloj.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "servicio/servicio.h"
 #include "tk/tk.h"
@@ -270,9 +271,9 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   tk::destruir_hijos(pg);
   // The registry named widgets of the old build: it goes with them.
   _guia_reg.clear();
-  app_._guia_kb = false;
-  app_._guia_f.reset();
-  app_._guia_c.reset();
+  _guia_kb = false;
+  _guia_f.reset();
+  _guia_c.reset();
   _guia_sy_job->cancelar();
   _guia_lista.clear();
   _guia_buscar.clear();
@@ -379,12 +380,12 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
     tk::llamar({Obj(_guia_buscar), "delete", 0, "end"});
     al_escribir();
     tk::llamar({"focus", "."});
-    app_._zona = "contenido";
+    app_.controles->dejar_buscar();
     e.cortar = true;
   });
   for (const char* k : {"<Down>", "<Return>"})
     d_pagina_->enlazar(_guia_buscar, k, [this](const tk::Evento& e) {
-      app_._zona = "contenido";
+      app_.controles->dejar_buscar();
       tk::llamar({"focus", "."});
       contenido_foco();
       e.cortar = true;
@@ -440,12 +441,12 @@ bool PaginaGuia::rueda(const tk::Evento& e) {
 
 void PaginaGuia::_llenar_guia() {
   if (!existe(_guia_lista) || !_guia_dia) return;
-  const bool kb_antes = app_._guia_kb;
-  const std::optional<int> f_antes = app_._guia_f;
+  const bool kb_antes = _guia_kb;
+  const std::optional<int> f_antes = _guia_f;
   _guia_reg.clear();
-  app_._guia_f.reset();
-  app_._guia_c.reset();
-  app_._guia_kb = false;
+  _guia_f.reset();
+  _guia_c.reset();
+  _guia_kb = false;
   _guia_foco_ent.reset();
   _guia_foco_alt = nullptr;
   d_lista_ = std::make_unique<tk::Dueno>();
@@ -874,8 +875,8 @@ std::size_t PaginaGuia::_guia_primero() const {
 void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
   if (!r.es_ev || !existe(r.fila)) return;
   if (!foco) {
-    const auto& f = app_._guia_f;
-    foco = app_._guia_kb && !app_._guia_c && f && static_cast<std::size_t>(*f) < _guia_reg.size() &&
+    const auto& f = _guia_f;
+    foco = _guia_kb && !_guia_c && f && static_cast<std::size_t>(*f) < _guia_reg.size() &&
            _guia_reg[static_cast<std::size_t>(*f)].get() == &r;
   }
   const bool abierto = _panel_abierto(r);
@@ -885,8 +886,8 @@ void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
 }
 
 void PaginaGuia::_guia_quitar_foco() {
-  const auto& f = app_._guia_f;
-  if (app_._guia_kb && f && static_cast<std::size_t>(*f) < _guia_reg.size()) {
+  const auto& f = _guia_f;
+  if (_guia_kb && f && static_cast<std::size_t>(*f) < _guia_reg.size()) {
     try {
       Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
       if (!r.es_ev) {
@@ -905,16 +906,16 @@ void PaginaGuia::_guia_quitar_foco() {
     } catch (const tk::Error&) {
     }
   }
-  app_._guia_kb = false;
+  _guia_kb = false;
 }
 
 void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
   if (_guia_reg.empty()) return;
   f = std::min(f, _guia_reg.size() - 1);
   _guia_quitar_foco();
-  app_._guia_f = static_cast<int>(f);
-  app_._guia_c = c ? std::optional<int>(static_cast<int>(*c)) : std::nullopt;
-  app_._guia_kb = true;
+  _guia_f = static_cast<int>(f);
+  _guia_c = c ? std::optional<int>(static_cast<int>(*c)) : std::nullopt;
+  _guia_kb = true;
   try {
     Registro& r = *_guia_reg[f];
     std::string destino;
@@ -946,9 +947,9 @@ bool PaginaGuia::_guia_tecla(const std::string& k) {
   if (!_guia_reg.empty() && !existe(_guia_lista)) _guia_reg.clear();
   guia::EstadoTeclado e;
   e.n = _guia_reg.size();
-  e.kb = app_._guia_kb;
-  if (app_._guia_f && *app_._guia_f >= 0) e.f = static_cast<std::size_t>(*app_._guia_f);
-  if (app_._guia_c && *app_._guia_c >= 0) e.c = static_cast<std::size_t>(*app_._guia_c);
+  e.kb = _guia_kb;
+  if (_guia_f && *_guia_f >= 0) e.f = static_cast<std::size_t>(*_guia_f);
+  if (_guia_c && *_guia_c >= 0) e.c = static_cast<std::size_t>(*_guia_c);
   e.primero = _guia_primero();
   Registro* r = e.f && *e.f < _guia_reg.size() ? _guia_reg[*e.f].get() : nullptr;
   if (r) {
@@ -991,10 +992,10 @@ bool PaginaGuia::_guia_tecla(const std::string& k) {
 }
 
 void PaginaGuia::_guia_esc() {
-  const auto& f = app_._guia_f;
+  const auto& f = _guia_f;
   if (!f || static_cast<std::size_t>(*f) >= _guia_reg.size() || !existe(_guia_lista)) return;
   Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
-  if (app_._guia_c) {
+  if (_guia_c) {
     _guia_enfocar(static_cast<std::size_t>(*f));
     return;
   }

@@ -104,6 +104,8 @@ class PaginaGuia {
   void _guia_enfocar(std::size_t f, std::optional<std::size_t> c = std::nullopt);
   std::size_t _guia_primero() const;
   void contenido_foco() { _guia_enfocar(_guia_primero()); }
+  // The keyboard cursor is on the guide's list (till a click, another zone or a new section).
+  bool con_teclado() const { return _guia_kb; }
   // The wheel over the list scrolls it; false when the pointer is elsewhere.
   bool rueda(const tk::Evento& e);
 
@@ -132,6 +134,9 @@ class PaginaGuia {
   // The row a reminder asked to open: day, hour, event and when it was asked.
   const std::optional<std::tuple<guia::Fecha, std::string, std::string, double>>& foco() const { return _guia_foco; }
   bool pidiendo() const { return _guia_pidiendo; }
+  // The keyboard cursor's row and, inside an open panel, its channel card.
+  std::optional<int> fila_teclado() const { return _guia_f; }
+  std::optional<int> tarjeta_teclado() const { return _guia_c; }
   bool animando() const;
 
  private:
@@ -170,6 +175,11 @@ class PaginaGuia {
   std::vector<std::string> _cola_guia;
   std::set<std::string> _guia_probados;
   std::optional<deportes::EntradaGuia> _ev_actual;
+
+  // The keyboard cursor: its row, its card in the row's panel, and whether it shows.
+  std::optional<int> _guia_f;
+  std::optional<int> _guia_c;
+  bool _guia_kb = false;
 
   // Page state that outlives a build.
   std::optional<guia::Fecha> _guia_dia;

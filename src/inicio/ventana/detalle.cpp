@@ -104,7 +104,7 @@ std::filesystem::path Detalle::carpeta_ficha() { return app::DATOS_DIR / "ficha"
 // Card cache and lifecycle
 
 Detalle::ClaveFicha Detalle::clave_ficha(std::string_view t, std::string_view id) const {
-  return {catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta.user(), ""), std::string(t), std::string(id)};
+  return {catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta().user(), ""), std::string(t), std::string(id)};
 }
 
 const app::Json* Detalle::ficha_de(std::string_view t, std::string_view id) const {
@@ -143,7 +143,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   _detalle_seguro(reg, app::Json{{"info", app::Json::object()}}, app::Json::object(), true);
   const int sid = app_.sesion->id_sesion();
   auto sigue = [this, reg, sid] {
-    return app_.sesion->id_sesion() == sid && app_._detalle_it.get() == reg.get() &&
+    return app_.sesion->id_sesion() == sid && _detalle_it.get() == reg.get() &&
            a_la_vista(app_.esqueleto->browse().f_detalle);
   };
   Sesion* s = app_.sesion.get();
@@ -183,7 +183,7 @@ void Detalle::_mostrar_detalle() {
 }
 
 void Detalle::_ocultar_detalle() {
-  app_._detalle_it = nullptr;
+  _detalle_it = nullptr;
   if (app_.esqueleto && app_.esqueleto->construido()) {
     const PaginaBrowse& b = app_.esqueleto->browse();
     if (a_la_vista(b.f_detalle)) {
@@ -217,8 +217,8 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
   app_._guardar_config();
   app_.estado("Quitado de Continuar viendo.");
   m.refrescar_inicio();
-  if (!ficha || !app_._detalle_it) return;
-  const auto reg = app_._detalle_it;
+  if (!ficha || !_detalle_it) return;
+  const auto reg = _detalle_it;
   const app::Json* data = ficha_de(it.t, it.id);
   _detalle_seguro(reg, data ? *data : app::Json{{"info", app::Json::object()}}, app::Json(), false);
 }
@@ -230,8 +230,8 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
                                  const app::Json& eps, bool cargando) {
   _mostrar_detalle();
   const PaginaBrowse& b = app_.esqueleto->browse();
-  app_._detalle_it = reg;
-  app_._zona_lista = eps.is_object() && !eps.empty() ? "eps" : "detalle";
+  _detalle_it = reg;
+  app_.controles->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
   for (const auto& l : {b.lista_cat, b.lista_items})
     if (l) l->kb = false;
   tk::destruir_hijos(b.f_detalle);
@@ -780,12 +780,12 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   const bool parental = app_.memoria->_parental();
   const auto carpeta = carpeta_ficha();
   red::Cliente* cli = app_.cliente_http.get();
-  const auto reg = app_._detalle_it;
+  const auto reg = _detalle_it;
   auto indices = indices_;
   auto cola = app_.q.debil();
   auto vida = app::Vigia(vida_);
   auto repintar = [this, reg] {
-    if (reg && app_._detalle_it.get() == reg.get() && _detalle_dib) _detalle_dib();
+    if (reg && _detalle_it.get() == reg.get() && _detalle_dib) _detalle_dib();
   };
   auto poner = [this, k, vida, repintar](std::vector<post_play::FilaSugerencia> filas) {
     if (!vida.vivo()) return;

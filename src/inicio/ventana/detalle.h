@@ -65,6 +65,10 @@ class Detalle {
   void _mostrar_detalle();
   // Hides the open card and forgets its item; harmless when none is open.
   void _ocultar_detalle();
+  // The item record whose card is open (the very record of its opening), null when none.
+  const std::shared_ptr<const app::Json>& item_abierto() const { return _detalle_it; }
+  // The widget tree is being rebuilt, and the card goes with it: its item is forgotten.
+  void olvidar_item() { _detalle_it = nullptr; }
   // Removes a film or episode from "Continuar viendo"; `ficha` rebuilds the open card.
   void _quitar_seguir(const ItemCatalogo& it, bool ficha = true);
 
@@ -108,6 +112,7 @@ class Detalle {
   struct Tarjeta;
 
  private:
+  std::shared_ptr<const app::Json> _detalle_it;  // see item_abierto
   std::map<ClaveFicha, app::Json> _fichas;
   std::shared_ptr<ui::Lista> lista_eps;
   app::Json serie_eps_cola = app::Json::array();

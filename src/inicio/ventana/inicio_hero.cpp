@@ -460,7 +460,7 @@ void Inicio::_refrescar_home() {
   tk::llamar({"pack", Obj(barra), "-side", "left", "-fill", "y", "-padx", Obj::lista({0, 14})});
   tk::llamar({"frame", Obj(col), "-background", Obj(C["bg"])});
   tk::llamar({"pack", Obj(col), "-side", "left", "-fill", "x", "-expand", 1});
-  tk::llamar({"label", Obj(col + ".hola"), "-text", Obj("Hola, " + app.cuenta.user()), "-font", Obj(F["grande"]),
+  tk::llamar({"label", Obj(col + ".hola"), "-text", Obj("Hola, " + app.cuenta().user()), "-font", Obj(F["grande"]),
               "-foreground", Obj(C["blanco"]), "-background", Obj(C["bg"])});
   tk::llamar({"pack", Obj(col + ".hola"), "-anchor", "w"});
   tk::llamar({"label", Obj(col + ".lema"), "-text", Obj(std::string(app::NOMBRE_APP) + " · " + std::string(app::ESLOGAN)),
@@ -473,7 +473,7 @@ void Inicio::_refrescar_home() {
 void Inicio::_home_cargar_vod() {
   if (!app.sesion->conectado() || app.navegacion->seccion() != "home") return;
   const int sid = app.sesion->id_sesion();
-  const std::string user = app.cuenta.user();
+  const std::string user = app.cuenta().user();
   struct Carga {
     secciones::Json cats;
     ListaItems items;
@@ -487,7 +487,7 @@ void Inicio::_home_cargar_vod() {
     // account holder's own locked copy of the signed-in user.
     app.ejecutar(
         [cli = app.sesion->cliente(), c = app.sesion->cuenta(), s, user, preparar = app.navegacion->preparador(s),
-         &cuenta = app.cuenta] {
+         &cuenta = app.cuenta()] {
           Carga r;
           if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, s)) {
             r = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),

@@ -661,7 +661,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
     auto olvide = [this, top, e, resultado] {
       const auto pwd = _pedir_pin("Restablecer el PIN", "Escribe la contraseña de tu cuenta de TV para borrar el PIN.",
                                   false, true);
-      const std::string real = app_.cuenta.pwd();
+      const std::string real = app_.cuenta().pwd();
       const bool bien = pwd && !real.empty() && pwd->size() == real.size() &&
                         CRYPTO_memcmp(pwd->data(), real.data(), real.size()) == 0;
       if (pwd && !bien) app_.popup_modal("Restablecer el PIN", "La contraseña no es correcta.", "error");

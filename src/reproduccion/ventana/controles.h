@@ -93,6 +93,14 @@ class Controles {
   double ultima_actividad() const { return _ultima_actividad; }
 
   // --- keyboard zones
+  // The zone that has the keyboard: "rail", "search" or "contenido".
+  const std::string& zona() const { return _zona; }
+  // The rail button the keyboard cursor is on, while the zone is the rail.
+  int cursor_rail() const { return _rail_i; }
+  // The keyboard is in the player zone (a click on the video or the control bar put it there).
+  bool zona_player() const { return _zona_player; }
+  // A search box gave the keyboard back to the content: nothing else moves.
+  void dejar_buscar() { _zona = "contenido"; }
   bool _nav_activa(bool tab = false) const;
   bool _nav_tecla(const std::string& k, const tk::Evento& e);
   void _hint_flechas();
@@ -105,6 +113,11 @@ class Controles {
   void _quitar_flash();
 
   // --- content focus and list navigation
+  // The browse list the keyboard cursor is in or goes to: "cat", "items", "eps" or "detalle".
+  const std::string& zona_lista() const { return _zona_lista; }
+  // Where the cursor goes when the content next takes the keyboard (a new section, a card
+  // built); the lists' own cursors are left as they are.
+  void poner_zona_lista(std::string z) { _zona_lista = std::move(z); }
   void _contenido_foco();
   void _contenido_sin_foco();
   void _foco_lista_inicial();
@@ -114,7 +127,13 @@ class Controles {
   bool _nav_browse(const std::string& k);
 
  private:
-  friend struct ControlesPorDentro;  // the window tests set the activity clocks
+  friend struct ControlesPorDentro;  // the window tests set the activity clocks and the zones
+  // The keyboard zones, with their state before the first keyboard use.
+  std::string _zona = "contenido";
+  int _rail_i = 0;
+  std::string _zona_lista = "items";
+  bool _hint_visto = false;  // the arrows hint was shown this run
+  bool _zona_player = false;
   double _ultima_tecla = 0.0;
   double _ultima_actividad = 0.0;
   std::optional<variantes::Ronda> _ronda_vars;  // the current fallback round

@@ -197,9 +197,9 @@ void Controles::_escape() {
   e.menu = app_.emergentes->menu_abierto();
   e.banda_skip = app_.reproductor->_intro_mia();
   e.pantalla_completa = app_.superficie->fullscreen();
-  e.zona = app_._zona;
+  e.zona = _zona;
   e.seccion = app_.navegacion->seccion();
-  e.guia_kb = app_._guia_kb;
+  e.guia_kb = app_.guia->con_teclado();
   e.detalle = detalle_abierto();
   e.hay_busqueda = !app_.navegacion->_txt_buscar().empty();
   switch (teclado::paso_escape(e)) {
@@ -210,7 +210,7 @@ void Controles::_escape() {
     case teclado::PasoEscape::rail: zona_ir("contenido"); break;
     case teclado::PasoEscape::guia: app_.guia->_guia_esc(); break;
     case teclado::PasoEscape::detalle: {
-      const bool era_cat = app_._zona_lista == "cat";
+      const bool era_cat = _zona_lista == "cat";
       app_.detalle->_ocultar_detalle();
       _set_zona_lista("items", !era_cat);
       break;
@@ -223,7 +223,8 @@ void Controles::_escape() {
 bool Controles::detalle_abierto() const {
   if (!app_.esqueleto->construido()) return false;
   // Until the card draws itself its open state is the card view with its item.
-  return mapeado(app_.esqueleto->browse().f_detalle) || (app_._detalle_it && app_.navegacion->vista() == "ficha");
+  return mapeado(app_.esqueleto->browse().f_detalle) ||
+         (app_.detalle->item_abierto() && app_.navegacion->vista() == "ficha");
 }
 
 bool Controles::_evento_ajeno(const tk::Evento& e) const {
@@ -247,10 +248,10 @@ void Controles::_click_global(const tk::Evento& e) {
     } catch (const tk::Error&) {
     }
   }
-  app_._zona = en_entry ? "search" : "contenido";
+  _zona = en_entry ? "search" : "contenido";
   _zona_clic(e.W);
   if (app_.esqueleto->construido()) app_.esqueleto->rail()._rail_bordes();
-  if (app_._guia_kb) app_.guia->_guia_quitar_foco();
+  if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
 }
 
 void Controles::_rueda_global(const tk::Evento& e) {
@@ -313,7 +314,7 @@ bool Controles::_nav_activa(bool tab) const {
   teclado::EstadoNav e;
   e.pantalla_completa = app_.superficie->fullscreen();
   e.seccion = app_.navegacion->seccion();
-  e.zona_player = app_._zona_player;
+  e.zona_player = _zona_player;
   e.panels = app_.navegacion->paneles();
   return teclado::nav_activa(e, tab);
 }
@@ -325,8 +326,8 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
     return true;
   }
   if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
-  if (app_._zona == "rail") return _nav_rail(k);
-  if (app_._zona == "search") app_._zona = "contenido";
+  if (_zona == "rail") return _nav_rail(k);
+  if (_zona == "search") _zona = "contenido";
   const std::string& s = app_.navegacion->seccion();
   if (s == "home") return app_.inicio && app_.inicio->tecla(k, e);
   if (s == "stats") return app_.stats->_stats_tecla(k);
@@ -336,8 +337,8 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
 
 void Controles::_hint_flechas() {
   const auto visto = app_.cfg->get("hint_flechas", false);
-  if (app_._hint_visto || (visto.is_boolean() && visto.get<bool>())) return;
-  app_._hint_visto = true;
+  if (_hint_visto || (visto.is_boolean() && visto.get<bool>())) return;
+  _hint_visto = true;
   app_.cfg->set("hint_flechas", true);
   app_._guardar_config();
   app_.estado("Usa ↑↓←→ y Enter para navegar · Tab cambia de zona · Esc vuelve · Ctrl+↑↓ volumen");
@@ -345,19 +346,19 @@ void Controles::_hint_flechas() {
 
 void Controles::_zona_ciclo(int d) {
   const bool con_rail = app_.esqueleto->construido() && mapeado(app_.esqueleto->rail().marco());
-  zona_ir(teclado::zona_ciclo(app_._zona, d, con_rail));
+  zona_ir(teclado::zona_ciclo(_zona, d, con_rail));
 }
 
 void Controles::zona_ir(const std::string& z) {
-  app_._zona = z;
-  app_._zona_player = false;
-  if (app_._guia_kb) app_.guia->_guia_quitar_foco();
+  _zona = z;
+  _zona_player = false;
+  if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
   if (!app_.esqueleto->construido()) return;
   Rail& rail = app_.esqueleto->rail();
   if (z == "rail") {
-    app_._rail_i = 0;
+    _rail_i = 0;
     for (std::size_t i = 0; i < rail.botones().size(); ++i)
-      if (rail.botones()[i].first == app_.navegacion->seccion()) app_._rail_i = static_cast<int>(i);
+      if (rail.botones()[i].first == app_.navegacion->seccion()) _rail_i = static_cast<int>(i);
     try {
       tk::llamar({"focus", "."});
     } catch (const tk::Error&) {
@@ -393,17 +394,17 @@ void Controles::_bind_zonas(const std::string& entry, tk::Dueno& d) {
     }
   };
   ligar("<Tab>", [this] {
-    app_._zona = "search";
+    _zona = "search";
     _zona_ciclo(1);
   });
   for (const char* s : {"<ISO_Left_Tab>", "<Shift-Tab>"})
     ligar(s, [this] {
-      app_._zona = "search";
+      _zona = "search";
       _zona_ciclo(-1);
     });
   for (const char* s : {"<Down>", "<Return>"})
     ligar(s, [this] {
-      app_._zona = "search";
+      _zona = "search";
       zona_ir("contenido");
     });
 }
@@ -439,11 +440,11 @@ void Controles::_zona_clic(const std::string& w) {
     }
   }
   if (!en_player) {
-    app_._zona_player = false;
+    _zona_player = false;
     return;
   }
-  if (app_._zona_player) return;
-  app_._zona_player = true;
+  if (_zona_player) return;
+  _zona_player = true;
   _contenido_sin_foco();
   _flash_video();
   const auto visto = app_.cfg->get("hint_player", false);
@@ -496,7 +497,7 @@ void Controles::_quitar_flash() {
 
 std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
   const auto& l = app_.detalle->episodios();
-  return app_._detalle_it && l && l->vivo() ? l : nullptr;
+  return app_.detalle->item_abierto() && l && l->vivo() ? l : nullptr;
 }
 
 std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
@@ -509,7 +510,7 @@ std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
 }
 
 void Controles::_set_zona_lista(const std::string& z, bool kb) {
-  app_._zona_lista = z;
+  _zona_lista = z;
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (!l) continue;
@@ -551,7 +552,7 @@ void Controles::_contenido_foco() {
 }
 
 void Controles::_foco_lista_inicial() {
-  const std::string& z = app_._zona_lista;
+  const std::string& z = _zona_lista;
   if (z == "cat") {
     if (auto l = lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion->fila_cat_elegida()));
   } else if (z == "items" || z == "eps") {
@@ -564,11 +565,11 @@ bool Controles::_nav_rail(const std::string& k) {
   const int n = static_cast<int>(rail.botones().size());
   if (k == "return" || k == "kp_enter") {
     if (n > 0) {
-      const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(app_._rail_i, 0, n - 1))].first;
-      app_._zona = "contenido";
+      const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(_rail_i, 0, n - 1))].first;
+      _zona = "contenido";
       rail._rail_click(clave);
       if (clave == "search") {
-        app_._zona = "search";
+        _zona = "search";
       } else if (clave == "conexion") {
         try {
           tk::llamar({"focus", Obj(app_.e_user)});
@@ -584,7 +585,7 @@ bool Controles::_nav_rail(const std::string& k) {
   } else if (k == "right") {
     zona_ir("contenido");
   } else {
-    app_._rail_i = teclado::rail_mover(app_._rail_i, n, k);
+    _rail_i = teclado::rail_mover(_rail_i, n, k);
   }
   if (app_.esqueleto->construido()) app_.esqueleto->rail()._rail_bordes();
   return true;
@@ -596,15 +597,15 @@ bool Controles::_nav_browse(const std::string& k) {
   const std::string& s = app_.navegacion->seccion();
   const bool hay_cat = es_media(s) && mapeado(b.col_cat);
   const bool card = detalle_abierto();
-  std::string z = app_._zona_lista;
+  std::string z = _zona_lista;
   if (z == "cat" && !hay_cat) z = "items";
   if ((z == "eps" || z == "detalle") && !card) z = "items";
   if (z == "eps" && !_lista_eps_viva()) z = "detalle";
   const bool activar = k == "return" || k == "kp_enter";
 
   if (z == "detalle") {
-    if (activar && app_._detalle_it) {
-      auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_._detalle_it));
+    if (activar && app_.detalle->item_abierto()) {
+      auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle->item_abierto()));
       const ColaItems cola{it};
       app_.reproductor->reproducir(it, &cola);
     } else if (k == "left") {

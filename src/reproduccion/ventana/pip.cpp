@@ -177,7 +177,7 @@ void Pip::al_primer_cuadro(int gen) {
 
 // The main player's first-picture watchdog, one pass a second, on the box's player.
 void Pip::mirar(int gen, int n) {
-  if (gen != gen_->load() || !_pip_it_ || !mp2 || app_._cerrando) return;
+  if (gen != gen_->load() || !_pip_it_ || !mp2 || app_.cerrando()) return;
   if (imagen_) return;
   apertura::Pasada p;
   p.ocupado = app_.reproductor->_vlc_ocupado();

@@ -183,7 +183,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
 }
 
 std::string Reproductor::_url(const ItemCatalogo& it, std::string_view ext) const {
-  auto [user, pwd] = app_.cuenta.par();
+  auto [user, pwd] = app_.cuenta().par();
   return apertura::url(app_.sesion->base(), it.t, user, pwd, it.id, ext);
 }
 
@@ -302,7 +302,7 @@ void Reproductor::_intentar() {
 }
 
 void Reproductor::_abierto(int tok, Resultado r) {
-  if (tok != token_play_ || app_._cerrando || !r) return;
+  if (tok != token_play_ || app_.cerrando() || !r) return;
   if (*r == trabajador::FALLO) {
     _intentar();
     return;
@@ -418,7 +418,7 @@ void Reproductor::_vlc_atascado() {
   _vlc_espera_desde.reset();
   app_.estado("VLC no responde · Clic para reintentar");
   _reintento = [this, it, c, vida = app::Vigia(vida_)] {
-    if (!vida.vivo() || !it || app_._cerrando) return;
+    if (!vida.vivo() || !it || app_.cerrando()) return;
     reproducir(it, c ? &*c : nullptr);
   };
   app_.senal->_banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
@@ -438,7 +438,7 @@ void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
 // First-picture watchdog
 
 void Reproductor::_vigilar(int token, int n) {
-  if (token != token_play_ || app_._cerrando) return;
+  if (token != token_play_ || app_.cerrando()) return;
   apertura::Pasada p;
   p.ocupado = _vlc_ocupado();
   p.ahora_s = ahora_s();
@@ -736,7 +736,7 @@ void Reproductor::_pildora_desde_inicio(int64_t t) {
   ItemPtr it = actual_;
   app_.senal->_banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
                      [this, it, vida = app::Vigia(vida_)] {
-                       if (vida.vivo() && actual_.get() == it.get() && !app_._cerrando) desde_inicio();
+                       if (vida.vivo() && actual_.get() == it.get() && !app_.cerrando()) desde_inicio();
                      });
 }
 

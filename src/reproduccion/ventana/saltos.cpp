@@ -49,7 +49,7 @@ void Reproductor::_intro_guardar() {
 }
 
 void Reproductor::_intro_tick() {
-  if (!_intro.activo() || !actual_ || actual_->t != "ep" || app_._cerrando) {
+  if (!_intro.activo() || !actual_ || actual_->t != "ep" || app_.cerrando()) {
     // Stopped or moved on: no offer outlives its episode.
     if (_intro_mia()) _intro_ocultar();
     return;

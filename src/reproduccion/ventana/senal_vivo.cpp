@@ -297,7 +297,7 @@ void SenalVivo::_vigilar_corte(int st) {
 
 void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto) {
   auto& r = *app_.reproductor;
-  if (token != r.token() || app_._cerrando || r._vlc_ocupado() || !r.actual() || r.actual()->t != "live" || !r.jugador()) return;
+  if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.actual() || r.actual()->t != "live" || !r.jugador()) return;
   std::optional<vigilante_vivo::Contadores> c;
   try {
     const auto st = apertura::estado_de(r.jugador()->estado());
@@ -336,7 +336,7 @@ void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, in
 
 void SenalVivo::_revisar_solo_audio(int token) {
   auto& r = *app_.reproductor;
-  if (token != r.token() || app_._cerrando || r._vlc_ocupado() || !r.jugador()) return;
+  if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.jugador()) return;
   vigilante_vivo::Contadores c;
   int ancho = 0;
   try {
@@ -488,7 +488,7 @@ void SenalVivo::_maq_programar() {
 }
 
 void SenalVivo::_maq_paso(int gen, int tok) {
-  if (!_maq || gen != _maq_gen || app_._cerrando || tok != app_.reproductor->token()) return;
+  if (!_maq || gen != _maq_gen || app_.cerrando() || tok != app_.reproductor->token()) return;
   const auto a = _maq->tick(_ms());
   if (a != reconexion::NADA) {
     _aplicar_maq(a);
@@ -597,7 +597,7 @@ void SenalVivo::_maq_salir(bool guia) {
 }
 
 void SenalVivo::_maq_pildora(int tok) {
-  if (!_maq || tok != app_.reproductor->token() || app_._cerrando || !_maq->volver_a ||
+  if (!_maq || tok != app_.reproductor->token() || app_.cerrando() || !_maq->volver_a ||
       _maq->fase != reconexion::REPRODUCIENDO)
     return;
   if (!video_mapeado()) return;

@@ -354,7 +354,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
 }
 
 void Superficie::_fs_poll() {
-  if (!fullscreen_ || app_._cerrando) return;
+  if (!fullscreen_ || app_.cerrando()) return;
   try {
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
     const fi::Rect ventana{entero({"winfo", "rootx", "."}), entero({"winfo", "rooty", "."}),

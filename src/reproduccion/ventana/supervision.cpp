@@ -118,7 +118,7 @@ void Supervision::_tick() {
   } catch (...) {
     app_._log_exc_lim("tick");
   }
-  if (!app_._cerrando) dueno_->despues(500, [this] { _tick(); });
+  if (!app_.cerrando()) dueno_->despues(500, [this] { _tick(); });
 }
 
 void Supervision::fin_de_titulo(int) {
@@ -617,7 +617,7 @@ void Supervision::_vod_cortado() {
   auto reintentar = [this, it, cola, vida = app::Vigia(vida_)](bool autom) {
     if (!vida.vivo()) return;
     auto& r = *app_.reproductor;
-    if (r.actual().get() != it.get() || app_._cerrando) return;
+    if (r.actual().get() != it.get() || app_.cerrando()) return;
     if (!autom) {
       _vod_reint.clear();
       _vod_corte.clear();
@@ -667,7 +667,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
                        [this, it, cola, vida = app::Vigia(vida_)] {
                          if (!vida.vivo()) return;
                          auto& r = *app_.reproductor;
-                         if (r.actual().get() != it.get() || app_._cerrando) return;
+                         if (r.actual().get() != it.get() || app_.cerrando()) return;
                          app_.senal->_banda_ocultar();
                          r.reproducir(it, cola ? &*cola : nullptr);
                        });

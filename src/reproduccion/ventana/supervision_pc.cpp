@@ -37,7 +37,7 @@ int horas_sigues(const app::CfgPerfil& cfg) {
 }  // namespace
 
 void Supervision::_vigilar_pc() {
-  if (app_._cerrando) return;
+  if (app_.cerrando()) return;
   auto& r = *app_.reproductor;
   std::optional<E> e;
   if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
@@ -123,7 +123,7 @@ void Supervision::_sigues_popup() {
   auto paso = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> paso_debil = paso;
   *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso_debil] {
-    if (!vida.vivo() || _sig_win != w || app_._cerrando) return;
+    if (!vida.vivo() || _sig_win != w || app_.cerrando()) return;
     auto& r = *app_.reproductor;
     bool juega = false;
     if (r.jugador() && r.actual()) {

@@ -112,7 +112,7 @@ void Acerca::info_cuenta() {
     return;
   }
   // Only the server's values are cleaned: the wording stays whole and the user sees their name.
-  const auto [user, pwd] = app_.cuenta.par();
+  const auto [user, pwd] = app_.cuenta().par();
   app_.popup_modal_limpio("Mi cuenta", sesion::mensaje_cuenta(s.ui_info(), user, pwd, s.de_ts()), "info", 340);
 }
 

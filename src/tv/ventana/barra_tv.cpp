@@ -105,7 +105,7 @@ bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() ==
 // Following
 
 void BarraTv::_viendo_iniciar() {
-  if (!app_.sesion->conectado() || app_._cerrando || iconica() || barra_tv_.empty() ||
+  if (!app_.sesion->conectado() || app_.cerrando() || iconica() || barra_tv_.empty() ||
       app_.navegacion->seccion() == "conexion")
     return;
   try {
@@ -115,7 +115,7 @@ void BarraTv::_viendo_iniciar() {
       if (!tv.id.empty() && tv.clave.size() == 64) tvs.push_back(std::move(tv));
     }
     const std::string mi = app_.envio_tv->_mi_id_remoto();
-    const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta.user());
+    const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
     if (tvs.empty()) return;
     if (!_viendo_seg || _viendo_seg->cuenta() != cuenta || _viendo_seg->mi_id() != mi) {
       if (_viendo_seg) _viendo_seg->parar();
@@ -381,7 +381,7 @@ void BarraTv::_viendo_tecla(const std::string& k) {
   if (!v) return;
   // This PC's id and the account are read here, on the UI thread that owns the settings.
   const std::string mi = app_.envio_tv->_mi_id_remoto();
-  const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta.user());
+  const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
   lanzar([tv = v->tv, mi, cuenta, k] {
     try {
       enviar_tv::enviar(tv, mi, cuenta, "tecla", Json{{"k", k}});

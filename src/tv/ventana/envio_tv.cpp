@@ -381,7 +381,7 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
 
   v->mi_id = _mi_id_remoto();
   v->mi_nombre = mi_nombre();
-  v->cuenta = enviar_tv::huella_cuenta(app_.cuenta.user());
+  v->cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
   v->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
   buscar(v);
   app_.emergentes->_traer(top);
