@@ -60,6 +60,14 @@ class ListaTest : public prueba::VentanaTk {
   int items_lienzo(const std::shared_ptr<ui::Lista>& l) {
     return static_cast<int>(tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos().size());
   }
+  // The keyboard's focus rings on the canvas.
+  int anillos_de(const std::shared_ptr<ui::Lista>& l) {
+    int n = 0;
+    for (const auto& id : tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos())
+      n += tk::llamar({tk::Obj(l->cv()), "type", id}).str() == "polygon" &&
+           tk::llamar({tk::Obj(l->cv()), "itemcget", id, "-outline"}).str() == app::C.at("rojo");
+    return n;
+  }
   void pintar() {
     filas.clear();
     celdas.clear();
@@ -268,13 +276,7 @@ TEST_F(ListaTest, AnilloDeFocoHastaQueSeMueveElPuntero) {
   l->set_items(20);
   l->sel_a(2);
   pintar();
-  auto anillos = [&] {
-    int n = 0;
-    for (const auto& id : tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos())
-      n += tk::llamar({tk::Obj(l->cv()), "type", id}).str() == "polygon" &&
-           tk::llamar({tk::Obj(l->cv()), "itemcget", id, "-outline"}).str() == app::C.at("rojo");
-    return n;
-  };
+  auto anillos = [&] { return anillos_de(l); };
   EXPECT_EQ(anillos(), 1);
   ASSERT_GE(filas.size(), 3u);
   EXPECT_TRUE(filas[2].resaltado);
@@ -291,6 +293,41 @@ TEST_F(ListaTest, AnilloDeFocoHastaQueSeMueveElPuntero) {
   EXPECT_EQ(tk::llamar({tk::Obj(l->cv()), "cget", "-cursor"}).str(), "hand2");
   generar(l->cv(), "<Leave>", 0, 0);
   EXPECT_EQ(l->bajo_puntero(), -1);
+}
+
+TEST_F(ListaTest, MarcaDeTecladoYTextoVacioRepintanSoloAlCambiar) {
+  auto l = lista(30);
+  l->set_items(20);
+  l->sel_a(2);
+  pintar();
+  ASSERT_EQ(anillos_de(l), 1);
+  l->marcar_teclado(true);  // already shown
+  EXPECT_FALSE(l->pendiente());
+  l->marcar_teclado(false);
+  EXPECT_TRUE(l->pendiente());
+  pintar();
+  EXPECT_EQ(anillos_de(l), 0);
+  EXPECT_EQ(l->seleccion(), 2) << "the selection stays";
+  l->marcar_teclado(true);
+  pintar();
+  EXPECT_EQ(anillos_de(l), 1);
+
+  // The empty text: a list with items keeps its rows; an empty one shows the new text.
+  l->set_vacio("Cargando…");
+  EXPECT_FALSE(l->pendiente());
+  l->set_items(0);
+  pintar();
+  auto texto = [&] {
+    auto ids = tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos();
+    return ids.size() == 1 ? tk::llamar({tk::Obj(l->cv()), "itemcget", ids[0], "-text"}).str() : std::string("?");
+  };
+  EXPECT_EQ(texto(), "Cargando…");
+  l->set_vacio("Cargando…");
+  EXPECT_FALSE(l->pendiente());
+  l->set_vacio("Sin resultados");
+  EXPECT_TRUE(l->pendiente());
+  pintar();
+  EXPECT_EQ(texto(), "Sin resultados");
 }
 
 TEST_F(ListaTest, ActivarPasaXCeroYElAncho) {
