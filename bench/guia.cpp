@@ -18,6 +18,7 @@
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
+#include "gui/guia_por_dentro.h"
 #include "plataforma/carpetas.h"
 #include "soporte/carpeta_temporal.h"
 #include "tk/tk.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
   }
   // The first opening downloads the listings; the measured ones draw what is held.
   a->navegacion->ir("guia");
-  if (!hasta([&] { return !a->guia->pidiendo() && !a->guia->registro().empty(); })) {
+  if (!hasta([&] { return !a->guia->pidiendo() && !GuiaPorDentro::registro(*a->guia).empty(); })) {
     std::fprintf(stderr, "la Guía no llegó a dibujarse\n");
     return 1;
   }
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     tk::actualizar();
     const auto t0 = Reloj::now();
     a->navegacion->ir("guia");
-    if (a->guia->registro().empty()) {
+    if (GuiaPorDentro::registro(*a->guia).empty()) {
       std::fprintf(stderr, "la lista no se dibujó\n");
       return 1;
     }

@@ -47,7 +47,7 @@ void BM_PasoDeRueda(benchmark::State& estado) {
   // One step: the wheel scrolls, then the idle paint and Tk's own redisplay run.
   for (auto _ : estado) {
     lista->_rueda(paso);
-    if (lista->top <= 0 || lista->top >= lista->_max_top()) paso = -paso;
+    if (lista->desplazamiento() <= 0 || lista->desplazamiento() >= lista->_max_top()) paso = -paso;
     tk::actualizar(true);
   }
   estado.counters["filas"] = static_cast<double>(filas);

@@ -104,7 +104,7 @@ class Ruta {
     visto = false;
     const int fila = 1 + i % 6;
     const auto t2 = reloj::now();
-    clic(lista.cv(), 80, fila * lista.row_h + lista.row_h / 2, true);
+    clic(lista.cv(), 80, fila * lista.alto_fila() + lista.alto_fila() / 2, true);
     exigir(hasta([&] { return visto.load(); }, 30), "el canal no dio imagen");
     t_.zapeo_img.push_back(ms_desde(t2));
     exigir(hasta([&] { return r.jugador()->tiempo() > 0; }, 30), "la imagen del canal no se movió");

@@ -464,7 +464,7 @@ void Ajustes::_alternar_anim() {
 void Ajustes::_alternar_sonidos() {
   const bool nuevo = !app::json_verdadero(app_.cfg->get("sonidos", true));
   app_.cfg->set("sonidos", nuevo);
-  app::SONIDOS.activo = nuevo;
+  app::SONIDOS.activar(nuevo);
   app_._guardar_config();
   app::sonido();
   app_.estado(nuevo ? "Sonidos de navegación activados." : "Sonidos de navegación apagados.");

@@ -65,10 +65,16 @@ class BarraScroll : public Atado {
   void _release();
   void _rueda(const tk::Evento& e);
 
+ private:
+  friend struct BarraScrollPorDentro;  // the tests step the fade and put the pointer near
+  BarraScroll() = default;
+  void _colocar();
+  std::string ruta_;
+
   Orden command;
   std::string _bg;
   double lo = 0.0, hi = 1.0;
-  double a = 0.0, obj = 0.0;
+  double a = 0.0, obj = 0.0;  // the pill's opacity now and the one it fades to
   tk::Temporizador _job_anim, _job_ocultar;
   bool _puesta = false;
   bool _cabe = true;
@@ -78,11 +84,6 @@ class BarraScroll : public Atado {
   bool _arrastre = false;
   double _dy = 0;
   std::string host;
-
- private:
-  BarraScroll() = default;
-  void _colocar();
-  std::string ruta_;
 };
 
 }  // namespace ui

@@ -151,6 +151,9 @@ class Emergentes {
   std::shared_ptr<const IndiceVivo> _indice_vivo();
   // How long a picker waits after the last keystroke before it searches.
   static constexpr int PAUSA_BUSQUEDA_MS = 70;
+
+ private:
+  friend struct EmergentesPorDentro;  // the window tests move the menu's clocks back and read the picker
   // One open picker: its window, widgets, rows and the ids it leaves out.
   struct Selector {
     std::string top, entrada, info, lienzo, var;
@@ -164,12 +167,7 @@ class Emergentes {
     tk::Temporizador busqueda;  // the pending search after a keystroke
     std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
   };
-  // The picker open now, or its last state; none before the first.
-  const std::shared_ptr<Selector>& selector() const { return _selector; }
-
- private:
-  friend struct EmergentesPorDentro;  // the window tests move the menu's clocks back
-  std::shared_ptr<Selector> _selector;  // the picker open now, or its last state
+  std::shared_ptr<Selector> _selector;  // the picker open now, or its last state; none before the first
   std::set<std::string> _no_emergentes;
   std::string _menu_top;                   // the last panel or menu opened; cleared by cerrar_todas
   std::optional<std::string> _menu_ancla;  // its anchor; none for a point

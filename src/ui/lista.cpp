@@ -22,10 +22,10 @@ std::shared_ptr<Lista> Lista::crear(std::string_view parent, int row_h, Dibujar 
                                     AlClick al_click, std::string_view bg) {
   std::shared_ptr<Lista> l(new Lista());
   l->ruta_ = nuevo_hijo(parent, "lista");
-  l->row_h = row_h;
-  l->dibujar = std::move(dibujar);
-  l->al_click = std::move(al_click);
-  l->row_h_lista = row_h;
+  l->row_h_ = row_h;
+  l->dibujar_ = std::move(dibujar);
+  l->al_click_ = std::move(al_click);
+  l->row_h_lista_ = row_h;
   tk::llamar({"frame", tk::Obj(l->ruta_), "-bg", tk::Obj(bg)});
   l->cv_ = l->ruta_ + ".cv";
   tk::llamar({"canvas", tk::Obj(l->cv_), "-bg", tk::Obj(bg), "-highlightthickness", 0, "-bd", 0});
@@ -55,101 +55,119 @@ int Lista::ancho() const { return tk::llamar({"winfo", "width", tk::Obj(cv_)}).e
 int Lista::alto() const { return tk::llamar({"winfo", "height", tk::Obj(cv_)}).entero(); }
 
 void Lista::modo_muro(int ancho_celda, int alto_celda, DibujarCelda d) {
-  if (celda && celda->ancho == ancho_celda) return;
-  celda = Celda{ancho_celda, std::move(d)};
-  row_h = alto_celda;
-  top = 0;
+  if (celda_ && celda_->ancho == ancho_celda) return;
+  celda_ = Celda{ancho_celda, std::move(d)};
+  row_h_ = alto_celda;
+  top_ = 0;
   pedir();
 }
 
 void Lista::modo_lista() {
-  if (!celda) return;
-  celda.reset();
-  row_h = row_h_lista;
-  top = 0;
+  if (!celda_) return;
+  celda_.reset();
+  row_h_ = row_h_lista_;
+  top_ = 0;
+  pedir();
+}
+
+void Lista::marcar_teclado(bool si) {
+  if (kb_ == si) return;
+  kb_ = si;
+  pedir();
+}
+
+void Lista::set_vacio(std::string texto) {
+  if (texto == vacio_) return;
+  vacio_ = std::move(texto);
+  if (n_ == 0) pedir();
+}
+
+void Lista::set_ambiente(bool si) {
+  if (ambiente_ == si) return;
+  ambiente_ = si;
   pedir();
 }
 
 void Lista::set_items(long cuantos, bool conservar) {
   n_ = std::max(0L, cuantos);
   if (conservar) {
-    sel = std::min(sel, n_ - 1);
+    sel_ = std::min(sel_, n_ - 1);
   } else {
-    top = 0;
-    sel = -1;
+    top_ = 0;
+    sel_ = -1;
   }
-  hover = -1;
+  hover_ = -1;
   pedir();
 }
 
 void Lista::sel_a(long i) {
   if (n_ == 0) return;
-  sel = std::clamp(i, 0L, n_ - 1);
-  kb = true;
-  double y0 = static_cast<double>(sel / _cols()) * row_h;
+  sel_ = std::clamp(i, 0L, n_ - 1);
+  kb_ = true;
+  double y0 = static_cast<double>(sel_ / _cols()) * row_h_;
   int h = alto();
-  if (y0 < top)
-    top = y0;
-  else if (y0 + row_h > top + h)
-    top = y0 + row_h - h;
-  top = std::min(std::max(0.0, top), _max_top());
+  if (y0 < top_)
+    top_ = y0;
+  else if (y0 + row_h_ > top_ + h)
+    top_ = y0 + row_h_ - h;
+  top_ = std::min(std::max(0.0, top_), _max_top());
   pedir();
 }
 
 void Lista::mover(long d) {
-  if (sel < 0)
+  if (sel_ < 0)
     sel_a(0);
   else
-    sel_a(sel + d * _cols());
+    sel_a(sel_ + d * _cols());
 }
 
 void Lista::lado(long d) {
-  if (sel < 0)
+  if (sel_ < 0)
     sel_a(0);
   else
-    sel_a(sel + d);
+    sel_a(sel_ + d);
 }
 
 void Lista::pagina(long d) {
-  long k = celda ? 0 : 1;
-  long filas = static_cast<long>(std::floor(static_cast<double>(alto()) / row_h));
+  long k = celda_ ? 0 : 1;
+  long filas = static_cast<long>(std::floor(static_cast<double>(alto()) / row_h_));
   mover(d * std::max(1L, filas - k));
 }
 
 void Lista::activar() {
-  if (sel >= 0 && sel < n_ && al_click) al_click(sel, 0, ancho());
+  if (sel_ >= 0 && sel_ < n_ && al_click_) al_click_(sel_, 0, ancho());
 }
 
 void Lista::scroll_a(double y) {
-  top = std::min(std::max(0.0, y), _max_top());
+  top_ = std::min(std::max(0.0, y), _max_top());
   pedir();
 }
 
 void Lista::_sb_cmd(const std::vector<tk::Obj>& p) {
   if (p.empty()) return;
-  double tot = static_cast<double>(_filas()) * row_h;
+  double tot = static_cast<double>(_filas()) * row_h_;
   std::string orden = p[0].str();
   if (orden == "moveto" && p.size() >= 2) {
     scroll_a(std::trunc(p[1].real() * tot));
   } else if (orden == "scroll" && p.size() >= 2) {
     long n = p[1].entero();
     bool unidades = p.size() >= 3 && p[2].str() == "units";
-    scroll_a(top + static_cast<double>(n) * (unidades ? row_h : alto()));
+    scroll_a(top_ + static_cast<double>(n) * (unidades ? row_h_ : alto()));
   }
 }
 
 void Lista::_rueda(long delta) {
-  double paso = celda ? PASO_MURO : 2.0 * row_h;
-  scroll_a(top - static_cast<double>(delta) / 120.0 * paso);
+  double paso = celda_ ? PASO_MURO : 2.0 * row_h_;
+  scroll_a(top_ - static_cast<double>(delta) / 120.0 * paso);
 }
 
 void Lista::_rueda(const tk::Evento& e) { _rueda(static_cast<long>(e.delta)); }
 
-double Lista::_max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h - alto()); }
+double Lista::_max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h_ - alto()); }
 
 long Lista::_cols() const {
-  if (!celda) return 1;
-  return std::max(1L, static_cast<long>(std::floor((ancho() - 2.0 * MARGEN_MURO) / celda->ancho)));
+  if (!celda_) return 1;
+  return std::max(1L, static_cast<long>(std::floor((ancho() - 2.0 * MARGEN_MURO) / celda_->ancho)));
 }
 
 long Lista::_filas() const {
@@ -158,8 +176,8 @@ long Lista::_filas() const {
 }
 
 long Lista::_idx(double y, double x) const {
-  long i = static_cast<long>(std::floor((y + top) / row_h));
-  if (celda) {
+  long i = static_cast<long>(std::floor((y + top_) / row_h_));
+  if (celda_) {
     long c = _cols();
     double slot = (ancho() - 2.0 * MARGEN_MURO) / static_cast<double>(c);
     long col = static_cast<long>(std::floor((x - MARGEN_MURO) / slot));
@@ -170,31 +188,31 @@ long Lista::_idx(double y, double x) const {
 }
 
 void Lista::_mov(int x, int y) {
-  if (kb) {
-    kb = false;
+  if (kb_) {
+    kb_ = false;
     pedir();
   }
   long i = _idx(y, x);
-  if (i != hover) {
-    hover = i;
+  if (i != hover_) {
+    hover_ = i;
     tk::llamar({tk::Obj(cv_), "configure", "-cursor", i >= 0 ? "hand2" : ""});
     pedir();
   }
 }
 
 void Lista::_salir() {
-  if (hover != -1) {
-    hover = -1;
+  if (hover_ != -1) {
+    hover_ = -1;
     pedir();
   }
 }
 
 void Lista::_click(int x, int y) {
   long i = _idx(y, x);
-  if (zona_cb) zona_cb();
+  if (zona_cb_) zona_cb_();
   if (i >= 0) {
-    sel = i;
-    if (al_click) al_click(i, celda ? 0 : x, ancho());
+    sel_ = i;
+    if (al_click_) al_click_(i, celda_ ? 0 : x, ancho());
   }
 }
 
@@ -213,51 +231,51 @@ void Lista::_dib() {
     fondo_.reset();
     int W = ancho(), H = alto();
     if (W <= 1) return;
-    if (ambiente) {
+    if (ambiente_) {
       fondo_ = ambiente_en(cv_);
       if (fondo_) tk::llamar({cv, "create", "image", 0, 0, "-image", tk::Obj(fondo_->nombre()), "-anchor", "nw"});
     }
-    top = std::min(top, _max_top());
+    top_ = std::min(top_, _max_top());
     if (n_ == 0) {
-      if (!vacio.empty())
-        tk::llamar({cv, "create", "text", W / 2, 70, "-text", tk::Obj(vacio), "-fill", tk::Obj(color("t3")),
+      if (!vacio_.empty())
+        tk::llamar({cv, "create", "text", W / 2, 70, "-text", tk::Obj(vacio_), "-fill", tk::Obj(color("t3")),
                     "-font", tk::Obj(fuente("ui")), "-width", std::max(50, W - 40), "-justify", "center"});
-    } else if (celda) {
-      if (antes_muro) antes_muro();
+    } else if (celda_) {
+      if (antes_muro_) antes_muro_();
       long c = _cols();
       double slot = (W - 2.0 * MARGEN_MURO) / static_cast<double>(c);
-      long r = static_cast<long>(std::floor(top / row_h));
-      double y = static_cast<double>(r) * row_h - top;
-      auto pintar = celda->dibujar;  // a callback may switch modes meanwhile
+      long r = static_cast<long>(std::floor(top_ / row_h_));
+      double y = static_cast<double>(r) * row_h_ - top_;
+      auto pintar = celda_->dibujar;  // a callback may switch modes meanwhile
       while (r * c < n_ && y < H) {
         for (long col = 0; col < c; ++col) {
           long i = r * c + col;
           if (i >= n_) break;
-          bool resaltado = i == hover || (kb && i == sel);
+          bool resaltado = i == hover_ || (kb_ && i == sel_);
           pintar(cv_, i, static_cast<int>(MARGEN_MURO + col * slot), static_cast<int>(y),
                  static_cast<int>(slot), resaltado);
         }
         ++r;
-        y += row_h;
+        y += row_h_;
       }
     } else {
-      long i = static_cast<long>(std::floor(top / row_h));
-      double y = static_cast<double>(i) * row_h - top;
+      long i = static_cast<long>(std::floor(top_ / row_h_));
+      double y = static_cast<double>(i) * row_h_ - top_;
       while (i < n_ && y < H) {
-        bool foco = kb && i == sel;
-        if (dibujar) dibujar(cv_, i, y, W, i == hover || foco);
+        bool foco = kb_ && i == sel_;
+        if (dibujar_) dibujar_(cv_, i, y, W, i == hover_ || foco);
         if (foco)
-          app::rrect(cv_, 6, y + 2, W - 6, y + row_h - 2, 10,
+          app::rrect(cv_, 6, y + 2, W - 6, y + row_h_ - 2, 10,
                      {"-fill", "", "-outline", tk::Obj(color("rojo")), "-width", 2});
         ++i;
-        y += row_h;
+        y += row_h_;
       }
     }
-    double tot = static_cast<double>(_filas()) * row_h;
+    double tot = static_cast<double>(_filas()) * row_h_;
     if (tot <= H)
       sb_->set(0.0, 1.0);
     else
-      sb_->set(top / tot, (top + H) / tot);
+      sb_->set(top_ / tot, (top_ + H) / tot);
   } catch (const tk::Error&) {
   }
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tk {
@@ -32,11 +33,6 @@ class Lista : public Atado {
       std::function<void(const std::string& cv, long i, int x, int y, int slot, bool resaltado)>;
   // Acts on item i; x is the pointer's canvas x for a click in list mode, else 0.
   using AlClick = std::function<void(long i, int x, int ancho)>;
-
-  struct Celda {
-    int ancho;
-    DibujarCelda dibujar;
-  };
 
   static std::shared_ptr<Lista> crear(std::string_view parent, int row_h, Dibujar dibujar,
                                       AlClick al_click, std::string_view bg);
@@ -87,25 +83,51 @@ class Lista : public Atado {
   // Paints made so far.
   long pintadas() const { return pintadas_; }
 
-  int row_h;
-  Dibujar dibujar;
-  AlClick al_click;
-  double top = 0;
-  long hover = -1;
-  std::string vacio;
-  long sel = -1;
-  bool kb = false;
-  std::function<void()> zona_cb;
-  std::optional<Celda> celda;
-  int row_h_lista;
-  std::function<void()> antes_muro;
-  bool ambiente = true;
+  // What the owner reads and sets.
+  int alto_fila() const { return row_h_; }
+  double desplazamiento() const { return top_; }
+  long bajo_puntero() const { return hover_; }
+  long seleccion() const { return sel_; }
+  bool en_muro() const { return celda_.has_value(); }
+  // Whether the selection shows the keyboard's focus ring; a change repaints.
+  bool teclado() const { return kb_; }
+  void marcar_teclado(bool si);
+  // The text an empty list shows.
+  void set_vacio(std::string texto);
+  void set_dibujar(Dibujar d) { dibujar_ = std::move(d); }
+  // Called on every click on the canvas, before the item's action: the owner moves the
+  // keyboard's zone here.
+  void al_tocar(std::function<void()> f) { zona_cb_ = std::move(f); }
+  // Called before each wall paint.
+  void antes_de_muro(std::function<void()> f) { antes_muro_ = std::move(f); }
+  // Whether the window's background shows behind the rows.
+  void set_ambiente(bool si);
 
  private:
+  friend struct ListaPorDentro;  // the tests put the pointer over a row without moving it
   Lista() = default;
   int ancho() const;
   int alto() const;
 
+  // Wall mode: the cell width and how a cell is painted.
+  struct Celda {
+    int ancho;
+    DibujarCelda dibujar;
+  };
+
+  int row_h_ = 0;
+  int row_h_lista_ = 0;  // the row height of list mode, back after a wall
+  Dibujar dibujar_;
+  AlClick al_click_;
+  double top_ = 0;
+  long hover_ = -1;
+  std::string vacio_;
+  long sel_ = -1;
+  bool kb_ = false;
+  std::function<void()> zona_cb_;
+  std::optional<Celda> celda_;
+  std::function<void()> antes_muro_;
+  bool ambiente_ = true;
   std::string ruta_, cv_;
   std::shared_ptr<BarraScroll> sb_;
   long n_ = 0;

@@ -37,7 +37,7 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
       [&nav](const std::string& cv, long i, double y, int w, bool r) { nav._dib_cat(cv, i, y, w, r); },
       [&nav](long i, int x, int w) { nav._click_cat(i, x, w); }, C["bg2"]);
   tk::llamar({"pack", Obj(lista_cat->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_cat->zona_cb = [this] { app_.controles->_set_zona_lista("cat", false); };
+  lista_cat->al_tocar([this] { app_.controles->_set_zona_lista("cat", false); });
 
   col_items = browse + ".items";
   tk::llamar({"frame", Obj(col_items), "-background", C["bg"], "-width", app::dpp(350)});
@@ -84,9 +84,9 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
       col_items, app::dp(56),
       [&nav](const std::string& cv, long i, double y, int w, bool r) { nav._dib_item(cv, i, y, w, r); },
       [&nav](long i, int x, int w) { nav._click_item(i, x, w); }, C["bg"]);
-  lista_items->antes_muro = [this] { app_.imagenes->limpiar_visibles(); };
+  lista_items->antes_de_muro([this] { app_.imagenes->limpiar_visibles(); });
   tk::llamar({"pack", Obj(lista_items->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_items->zona_cb = [this] { app_.controles->_set_zona_lista("items", false); };
+  lista_items->al_tocar([this] { app_.controles->_set_zona_lista("items", false); });
 
   col_video = browse + ".video";
   tk::llamar({"frame", Obj(col_video), "-background", C["negro"]});

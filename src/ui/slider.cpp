@@ -18,8 +18,8 @@ int ancho_de(const std::string& ruta) { return tk::llamar({"winfo", "width", tk:
 std::shared_ptr<Slider> Slider::crear(std::string_view parent, Opciones o) {
   std::shared_ptr<Slider> s(new Slider());
   s->ruta_ = nuevo_hijo(parent, "slider");
-  s->command = std::move(o.command);
-  s->color = o.color.empty() ? ui::color("rojo") : o.color;
+  s->command_ = std::move(o.command);
+  s->color_ = o.color.empty() ? ui::color("rojo") : o.color;
   std::vector<tk::Obj> args = {"canvas", tk::Obj(s->ruta_), "-height", tk::Obj(o.height), "-bg",
                                tk::Obj(o.bg.empty() ? ui::color("bg2") : o.bg),
                                "-highlightthickness", 0, "-bd", 0, "-cursor", "hand2"};
@@ -39,14 +39,20 @@ std::shared_ptr<Slider> Slider::crear(std::string_view parent, Opciones o) {
 }
 
 void Slider::set(double v) {
-  if (arrastrando) return;
-  valor = std::clamp(v, 0.0, 1.0);
+  if (arrastrando_) return;
+  valor_ = std::clamp(v, 0.0, 1.0);
   _dibujar();
 }
 
 void Slider::set(const tk::Obj& v) {
-  if (arrastrando) return;
+  if (arrastrando_) return;
   set(v.real());
+}
+
+void Slider::habilitar(bool si) {
+  if (habilitado_ == si) return;
+  habilitado_ = si;
+  _dibujar();
 }
 
 double Slider::_x2v(double x) const {
@@ -55,26 +61,26 @@ double Slider::_x2v(double x) const {
 }
 
 void Slider::_press(int x) {
-  if (!habilitado) return;
-  arrastrando = true;
-  valor = _x2v(x);
+  if (!habilitado_) return;
+  arrastrando_ = true;
+  valor_ = _x2v(x);
   _dibujar();
-  if (command) command(valor, false);
+  if (command_) command_(valor_, false);
 }
 
 void Slider::_drag(int x) {
-  if (!arrastrando) return;
-  valor = _x2v(x);
+  if (!arrastrando_) return;
+  valor_ = _x2v(x);
   _dibujar();
-  if (command) command(valor, false);
+  if (command_) command_(valor_, false);
 }
 
 void Slider::_release(int x) {
-  if (!arrastrando) return;
-  valor = _x2v(x);
-  arrastrando = false;
+  if (!arrastrando_) return;
+  valor_ = _x2v(x);
+  arrastrando_ = false;
   _dibujar();
-  if (command) command(valor, true);
+  if (command_) command_(valor_, true);
 }
 
 void Slider::_set_hover(bool h) {
@@ -91,12 +97,12 @@ void Slider::_dibujar() {
   int cy = h / 2;
   tk::llamar({cv, "create", "line", MARGEN, cy, w - MARGEN, cy, "-width", GROSOR, "-fill",
               tk::Obj(ui::color("line")), "-capstyle", "round"});
-  double x = MARGEN + (w - 2 * MARGEN) * valor;
+  double x = MARGEN + (w - 2 * MARGEN) * valor_;
   if (x > MARGEN)
-    tk::llamar({cv, "create", "line", MARGEN, cy, x, cy, "-width", GROSOR, "-fill", tk::Obj(color),
+    tk::llamar({cv, "create", "line", MARGEN, cy, x, cy, "-width", GROSOR, "-fill", tk::Obj(color_),
                 "-capstyle", "round"});
-  if (!habilitado) return;
-  int r = (_hover || arrastrando) ? 7 : 5;
+  if (!habilitado_) return;
+  int r = (_hover || arrastrando_) ? 7 : 5;
   tk::llamar({cv, "create", "oval", x - r, cy - r, x + r, cy + r, "-fill", tk::Obj(ui::color("blanco")),
               "-outline", ""});
 }

@@ -32,11 +32,11 @@ class Slider : public Atado {
   void set(double v);
   void set(const tk::Obj& v);
 
-  double valor = 0.0;
-  Orden command;
-  std::string color;
-  bool habilitado = true;
-  bool arrastrando = false;
+  double valor() const { return valor_; }
+  bool arrastrando() const { return arrastrando_; }
+  // A disabled slider shows its value without a knob and ignores the pointer.
+  bool habilitado() const { return habilitado_; }
+  void habilitar(bool si);
 
   // Handlers.
   double _x2v(double x) const;
@@ -50,6 +50,11 @@ class Slider : public Atado {
  private:
   Slider() = default;
   std::string ruta_;
+  Orden command_;
+  std::string color_;
+  double valor_ = 0.0;
+  bool habilitado_ = true;
+  bool arrastrando_ = false;
   bool _hover = false;
 };
 

@@ -32,7 +32,7 @@ class AjustesGui : public con_inicio::ConInicio {
     respuesta_ = {};
     t_.cancelar();
     ConInicio::TearDown();
-    app::SONIDOS.activo = true;
+    app::SONIDOS.activar(true);
   }
 
   Ajustes& aj() { return *a->ajustes; }
@@ -245,7 +245,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
     EXPECT_EQ(a->cfg->get(c.clave), c.nuevo);
     EXPECT_TRUE(tras_rearmar([&] { return detalle(c.titulo) == c.detalle; })) << detalle(c.titulo);
   }
-  EXPECT_FALSE(app::SONIDOS.activo);
+  EXPECT_FALSE(app::SONIDOS.activos());
   // The home follows its mode at once: no match rows for films and series.
   EXPECT_FALSE(por_dentro().filas.at("live").vis);
   EXPECT_EQ(boton("Mi Inicio", "Películas"), "");
@@ -272,7 +272,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
     ASSERT_NO_FATAL_FAILURE(abrir_en(c.cat));
     EXPECT_EQ(detalle(c.titulo), c.detalle);
   }
-  EXPECT_FALSE(app::SONIDOS.activo);
+  EXPECT_FALSE(app::SONIDOS.activos());
   ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas.has_value(); }, 60000));
   EXPECT_FALSE(por_dentro().filas.at("live").vis);
 }

@@ -154,13 +154,13 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   tecla("Tab");
   EXPECT_EQ(a->controles->zona(), "contenido");
   EXPECT_EQ(foco(), ".");
-  EXPECT_TRUE(b().lista_cat->kb || b().lista_items->kb) << "the content shows a cursor";
+  EXPECT_TRUE(b().lista_cat->teclado() || b().lista_items->teclado()) << "the content shows a cursor";
   // Shift+Tab goes the other way.
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->controles->zona(), "search");
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->controles->zona(), "rail");
-  EXPECT_FALSE(b().lista_cat->kb || b().lista_items->kb) << "the rail takes the cursor away";
+  EXPECT_FALSE(b().lista_cat->teclado() || b().lista_items->teclado()) << "the rail takes the cursor away";
   // Without the rail on screen only the search box and the content alternate. After a late
   // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
   // key goes only once the rail has stayed off for longer than that.
@@ -203,26 +203,26 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
   EXPECT_EQ(a->controles->zona_lista(), "cat");
-  EXPECT_TRUE(b().lista_cat->kb);
-  EXPECT_EQ(b().lista_cat->sel, 0);
+  EXPECT_TRUE(b().lista_cat->teclado());
+  EXPECT_EQ(b().lista_cat->seleccion(), 0);
   // Into the poster wall: right and left move one poster, down a whole row.
   tecla("Right");
   ASSERT_EQ(a->controles->zona_lista(), "items");
-  ASSERT_TRUE(b().lista_items->celda.has_value()) << "a poster wall";
-  EXPECT_EQ(b().lista_items->sel, 0);
+  ASSERT_TRUE(b().lista_items->en_muro()) << "a poster wall";
+  EXPECT_EQ(b().lista_items->seleccion(), 0);
   tecla("Right");
-  EXPECT_EQ(b().lista_items->sel, 1);
+  EXPECT_EQ(b().lista_items->seleccion(), 1);
   tecla("Left");
-  EXPECT_EQ(b().lista_items->sel, 0);
+  EXPECT_EQ(b().lista_items->seleccion(), 0);
   tecla("Left");
   EXPECT_EQ(a->controles->zona_lista(), "cat") << "from the first column back to the categories";
   tecla("Right");
   const long cols = b().lista_items->_cols();
   ASSERT_GE(cols, 2);
   tecla("Down");
-  EXPECT_EQ(b().lista_items->sel, cols);
+  EXPECT_EQ(b().lista_items->seleccion(), cols);
   tecla("Right");
-  const long elegido = b().lista_items->sel;
+  const long elegido = b().lista_items->seleccion();
   ASSERT_EQ(elegido, cols + 1);
   // Return opens the card of the poster, and Return in the card plays it.
   const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
@@ -245,10 +245,10 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->controles->zona_lista(), "cat");
   tecla("Right");
   EXPECT_EQ(a->controles->zona_lista(), "items");
-  EXPECT_FALSE(b().lista_items->celda.has_value()) << "a row list";
+  EXPECT_FALSE(b().lista_items->en_muro()) << "a row list";
   tecla("Down");
   tecla("Down");
-  ASSERT_EQ(b().lista_items->sel, 2);
+  ASSERT_EQ(b().lista_items->seleccion(), 2);
   const ItemCatalogo canal = *nav().lista_mostrada().entradas.at(2).it;
   tecla("Return");
   ASSERT_TRUE(a->reproductor->actual());
@@ -256,7 +256,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
   EXPECT_EQ(a->reproductor->indice_cola(), 2);
   tecla("End");
-  EXPECT_EQ(b().lista_items->sel, static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
+  EXPECT_EQ(b().lista_items->seleccion(), static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
 }
 
 TEST_F(Controles_, TeclasDelReproductor) {
@@ -609,13 +609,13 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   tk::actualizar(true);
   const auto& l = b().lista_items;
   ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";
-  EXPECT_EQ(l->top, 0);
+  EXPECT_EQ(l->desplazamiento(), 0);
   rueda(l->cv(), false);
-  EXPECT_GT(l->top, 0);
+  EXPECT_GT(l->desplazamiento(), 0);
   rueda(l->cv(), true);
-  EXPECT_EQ(l->top, 0);
+  EXPECT_EQ(l->desplazamiento(), 0);
   // The category list is not moved by the wheel over the items.
-  EXPECT_EQ(b().lista_cat->top, 0);
+  EXPECT_EQ(b().lista_cat->desplazamiento(), 0);
   // Over the video the wheel is the volume.
   const int vol = a->superficie->volumen();
   rueda(b().video, true);

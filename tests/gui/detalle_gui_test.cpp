@@ -187,7 +187,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
     return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
   }));
   const std::string primero = a->detalle->cola_episodios().at(0).at("id").get<std::string>();
-  tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->row_h / 2});
+  tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->alto_fila() / 2});
   tk::actualizar();
   ASSERT_TRUE(a->reproductor->actual());
   EXPECT_EQ(a->reproductor->actual()->t, "ep");

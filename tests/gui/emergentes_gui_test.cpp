@@ -3,6 +3,7 @@
 // twice, popups following the main window, another program taking the keyboard, the video's
 // right-click menu on a film with two audio tracks, and the channel picker finding a channel by
 // a typo.
+#include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
 
 #include "reproduccion/ventana/superficie.h"
@@ -22,12 +23,6 @@
 #include <vector>
 
 using nucleo::bombear_hasta;
-
-// The menu slot's clocks, moved back so that the guard after an opening or a closing has passed.
-struct EmergentesPorDentro {
-  static void atrasar_apertura(Emergentes& e, double s) { e._menu_abierto_t -= s; }
-  static void atrasar_cierre(Emergentes& e, double s) { e._menu_cerrado_t -= s; }
-};
 
 namespace {
 
@@ -259,7 +254,7 @@ TEST_F(Emergentes_, UnaVentanaConNombreAbiertaDosVecesNoSeDobla) {
   for (const auto& w : abiertas()) selectores += w.starts_with(".canal");
   EXPECT_EQ(selectores, 1u);
   // Brought to the front with the keyboard in its search entry.
-  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == em().selector()->entrada; }));
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == EmergentesPorDentro::selector(em())->entrada; }));
   EXPECT_EQ(primero, 0);
   // The toggle closes an open one and opens a closed one.
   int abiertos = 0;
@@ -431,7 +426,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
     elegido = it;
     r().reproducir(it);
   });
-  auto s = em().selector();
+  auto s = EmergentesPorDentro::selector(em());
   ASSERT_TRUE(s);
   EXPECT_EQ(tk::llamar({s->info, "cget", "-text"}).str(), "Sugeridos · escribe para buscar en todos tus canales");
   for (char c : palabra) ASSERT_TRUE(nucleo::tecla(s->entrada, std::string("<KeyPress-") + c + ">"));
@@ -457,7 +452,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   // Escape closes a picker without a choice.
   elegido = nullptr;
   const std::string w2 = em().elegir_canal_ventana("Segundo canal", {}, [&](Emergentes::ItemPtr it) { elegido = it; });
-  ASSERT_TRUE(nucleo::tecla(em().selector()->entrada, "<KeyPress-Escape>"));
+  ASSERT_TRUE(nucleo::tecla(EmergentesPorDentro::selector(em())->entrada, "<KeyPress-Escape>"));
   tk::actualizar();
   EXPECT_FALSE(tk::existe(w2));
   EXPECT_FALSE(elegido);

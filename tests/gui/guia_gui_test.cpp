@@ -10,6 +10,7 @@
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
+#include "gui/guia_por_dentro.h"
 #include "gui/sesion_por_dentro.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
@@ -154,12 +155,12 @@ class Guia : public VentanaMedios {
   // The event texts of the rows, top to bottom.
   std::vector<std::string> filas() {
     std::vector<std::string> r;
-    for (const auto& e : g().registro())
+    for (const auto& e : GuiaPorDentro::registro(g()))
       if (e->es_ev) r.push_back(e->evento);
     return r;
   }
-  const PaginaGuia::Registro* fila(const std::string& evento) {
-    for (const auto& e : g().registro())
+  const GuiaPorDentro::Registro* fila(const std::string& evento) {
+    for (const auto& e : GuiaPorDentro::registro(g()))
       if (e->es_ev && e->evento == evento) return e.get();
     return nullptr;
   }

@@ -776,7 +776,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   // The channel: a click on its row plays it, a click on its heart keeps it.
   ASSERT_TRUE(abrir_seccion("live"));
   const ItemCatalogo canal = *nav.lista_mostrada().entradas.at(1).it;
-  const int y = lista.row_h + lista.row_h / 2;
+  const int y = lista.alto_fila() + lista.alto_fila() / 2;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", y});
   ASSERT_TRUE(reproduciendo(canal)) << estado();
   const int ancho = tk::llamar({"winfo", "width", lista.cv()}).entero();

@@ -136,7 +136,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
     EXPECT_EQ(mapeado(b().col_items), v.items) << v.s;
     EXPECT_EQ(mapeado(b().col_video), v.video) << v.s;
     EXPECT_EQ(mapeado(b().f_orden), v.orden) << v.s;
-    EXPECT_EQ(b().lista_items->celda.has_value(), !v.video) << v.s << ": wall or rows";
+    EXPECT_EQ(b().lista_items->en_muro(), !v.video) << v.s << ": wall or rows";
   }
   const Arbol& arbol = a->esqueleto->arbol();
   for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
@@ -150,7 +150,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   // A click on a channel row plays it, with the channels shown as the queue.
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
-  const int fila = tk::llamar({"winfo", "reqheight", b().lista_items->cv()}).entero() > 0 ? b().lista_items->row_h / 2 : 20;
+  const int fila = tk::llamar({"winfo", "reqheight", b().lista_items->cv()}).entero() > 0 ? b().lista_items->alto_fila() / 2 : 20;
   click(60, fila);
   const ItemCatalogo* primero = nav().lista_mostrada().entradas.at(0).it;
   ASSERT_TRUE(a->reproductor->actual());

@@ -16,6 +16,7 @@
 #include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
+#include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
@@ -149,11 +150,11 @@ class ConPip : public VentanaMedios {
   // In the channel picker, the name of `c` typed and Return on the row that finds it.
   bool elegir(const ItemPtr& c) {
     if (!bombear_hasta([&] {
-          auto s = em().selector();
+          auto s = EmergentesPorDentro::selector(em());
           return s && tk::existe(s->top);
         }, 20000))
       return false;
-    auto s = em().selector();
+    auto s = EmergentesPorDentro::selector(em());
     tk::llamar({"set", s->var, c->n});
     if (!bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id == c->id; }, 20000)) return false;
     tk::llamar({"event", "generate", s->entrada, "<KeyPress-Return>"});
@@ -195,8 +196,8 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   // Right-click menu, "Ver otro canal a la vez…", the picker's first channel (not the one
   // that plays).
   ASSERT_TRUE(fila_video("Ver otro canal a la vez…"));
-  ASSERT_TRUE(bombear_hasta([&] { return em().selector() && tk::existe(em().selector()->top); }, 10000));
-  EXPECT_EQ(em().selector()->excluir.count(c0->id), 1u);
+  ASSERT_TRUE(bombear_hasta([&] { return EmergentesPorDentro::selector(em()) && tk::existe(EmergentesPorDentro::selector(em())->top); }, 10000));
+  EXPECT_EQ(EmergentesPorDentro::selector(em())->excluir.count(c0->id), 1u);
   ASSERT_TRUE(elegir(c1));
   ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() != nullptr; }, 5000));
   const std::string segundo = pip()._pip_it()->id;
@@ -277,8 +278,8 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   for (int i : {1, 2}) {
     auto c = canal(static_cast<std::size_t>(i));
     clic(mv().video(i));
-    ASSERT_TRUE(bombear_hasta([&] { return em().selector() && tk::existe(em().selector()->top); }, 10000));
-    for (int j = 0; j < i; ++j) EXPECT_EQ(em().selector()->excluir.count(mv().canal(j)->id), 1u);
+    ASSERT_TRUE(bombear_hasta([&] { return EmergentesPorDentro::selector(em()) && tk::existe(EmergentesPorDentro::selector(em())->top); }, 10000));
+    for (int j = 0; j < i; ++j) EXPECT_EQ(EmergentesPorDentro::selector(em())->excluir.count(mv().canal(j)->id), 1u);
     ASSERT_TRUE(elegir(c));
     ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(i); }, 5000));
     EXPECT_EQ(mv().canal(i)->id, c->id);

@@ -9,12 +9,33 @@
 #include <string>
 #include <vector>
 
+// The bar's inner state, which the tests read, and its fade, which they step by hand.
+namespace ui {
+struct BarraScrollPorDentro {
+  static double alfa(const BarraScroll& b) { return b.a; }
+  static double objetivo(const BarraScroll& b) { return b.obj; }
+  static bool cabe(const BarraScroll& b) { return b._cabe; }
+  static bool cerca(const BarraScroll& b) { return b._cerca; }
+  static void poner_cerca(BarraScroll& b, bool si) { b._cerca = si; }
+  static bool arrastre(const BarraScroll& b) { return b._arrastre; }
+  static bool ocultar_pendiente(const BarraScroll& b) { return b._job_ocultar.pendiente(); }
+  // Runs the pending fade step at once, as the 16 ms timer would; false when none is pending.
+  static bool paso_de_fundido(BarraScroll& b) {
+    if (!b._job_anim.pendiente()) return false;
+    b._job_anim.cancelar();
+    b._anim();
+    return true;
+  }
+};
+}  // namespace ui
+
 namespace {
 
 using prueba::bombear;
 using prueba::bombear_durante;
 using prueba::entero;
 using prueba::generar;
+using Por = ui::BarraScrollPorDentro;
 
 TEST(BarraScrollGeo, Pastilla) {
   struct Caso {
@@ -63,12 +84,8 @@ class BarraTest : public prueba::VentanaTk {
   bool colocada() { return tk::llamar({"winfo", "manager", tk::Obj(barra->ruta())}).str() == "place"; }
   // Runs the pending fade steps one by one, as the 16 ms timer would.
   std::vector<double> fundido() {
-    std::vector<double> pasos = {barra->a};
-    while (barra->_job_anim.pendiente()) {
-      barra->_job_anim.cancelar();
-      barra->_anim();
-      pasos.push_back(barra->a);
-    }
+    std::vector<double> pasos = {Por::alfa(*barra)};
+    while (Por::paso_de_fundido(*barra)) pasos.push_back(Por::alfa(*barra));
     return pasos;
   }
   void mostrar() {
@@ -85,15 +102,15 @@ class BarraTest : public prueba::VentanaTk {
 
 TEST_F(BarraTest, NuevaOcultaHastaQueElRangoSeMueve) {
   EXPECT_FALSE(colocada());
-  EXPECT_EQ(barra->a, 0.0);
+  EXPECT_EQ(Por::alfa(*barra), 0.0);
   barra->set(0.0, 0.5);  // does not fit, but nothing moved
   EXPECT_FALSE(colocada());
-  EXPECT_EQ(barra->a, 0.0);
+  EXPECT_EQ(Por::alfa(*barra), 0.0);
   barra->set(0.00001, 0.5);
-  EXPECT_EQ(barra->a, 0.0);
+  EXPECT_EQ(Por::alfa(*barra), 0.0);
   barra->set(0.00003, 0.5);
   EXPECT_TRUE(colocada());
-  EXPECT_DOUBLE_EQ(barra->a, 0.4);
+  EXPECT_DOUBLE_EQ(Por::alfa(*barra), 0.4);
 }
 
 TEST_F(BarraTest, FundidoEntradaYSalida) {
@@ -103,7 +120,7 @@ TEST_F(BarraTest, FundidoEntradaYSalida) {
   const std::vector<double> espera_in = {0.4, 0.64, 0.784, 0.8704, 0.92224, 0.953344, 1.0};
   ASSERT_EQ(entrada.size(), espera_in.size());
   for (std::size_t i = 0; i < espera_in.size(); ++i) EXPECT_NEAR(entrada[i], espera_in[i], 1e-12) << i;
-  EXPECT_TRUE(barra->_job_ocultar.pendiente());
+  EXPECT_TRUE(Por::ocultar_pendiente(*barra));
   // The pill: one round line in the mix of the background and "line".
   auto ids = tk::llamar({tk::Obj(barra->ruta()), "find", "all"}).elementos();
   ASSERT_EQ(ids.size(), 1u);
@@ -123,15 +140,15 @@ TEST_F(BarraTest, CabeTodoSeApagaEIgnoraLoDemas) {
   mostrar();
   ASSERT_TRUE(colocada());
   barra->set(tk::Obj("0.0"), tk::Obj("0.9995"));
-  EXPECT_TRUE(barra->_cabe);
+  EXPECT_TRUE(Por::cabe(*barra));
   fundido();
   EXPECT_FALSE(colocada());
   generar(barra->ruta(), "<Button-1>", 6, 100);
   barra->_host_motion(entero({"winfo", "rootx", tk::Obj(host)}) + 490,
                       entero({"winfo", "rooty", tk::Obj(host)}) + 100);
-  EXPECT_FALSE(barra->_cerca);
+  EXPECT_FALSE(Por::cerca(*barra));
   EXPECT_TRUE(ordenes.empty());
-  EXPECT_EQ(barra->a, 0.0);
+  EXPECT_EQ(Por::alfa(*barra), 0.0);
 }
 
 TEST_F(BarraTest, ZonaCercanaDelBordeDerecho) {
@@ -146,17 +163,17 @@ TEST_F(BarraTest, ZonaCercanaDelBordeDerecho) {
                                    {480, 0, true},    {480, 300, true},  {480, -1, false},  {480, 301, false}};
   for (const auto& c : casos) {
     barra->_host_motion(hx + c.rx, hy + c.ry);
-    EXPECT_EQ(barra->_cerca, c.cerca) << c.rx << "," << c.ry;
+    EXPECT_EQ(Por::cerca(*barra), c.cerca) << c.rx << "," << c.ry;
   }
   barra->_host_motion(hx + 480, hy + 50);
   EXPECT_TRUE(colocada());
-  EXPECT_GT(barra->a, 0.0);
+  EXPECT_GT(Por::alfa(*barra), 0.0);
 }
 
 TEST_F(BarraTest, ElMovimientoEnLaVentanaLlegaALaBarra) {
   barra->set(0.0, 0.5);
   tk::llamar({"event", "generate", tk::Obj(host), "<Motion>", "-x", 480, "-y", 50});
-  EXPECT_TRUE(prueba::bombear_hasta([&] { return barra->_cerca; }));
+  EXPECT_TRUE(prueba::bombear_hasta([&] { return Por::cerca(*barra); }));
 }
 
 TEST_F(BarraTest, PulsarYArrastrar) {
@@ -177,7 +194,7 @@ TEST_F(BarraTest, PulsarYArrastrar) {
   for (const auto& c : casos) {
     ordenes.clear();
     generar(barra->ruta(), "<Button-1>", 6, c.y);
-    EXPECT_EQ(barra->_arrastre, c.arrastre) << c.y;
+    EXPECT_EQ(Por::arrastre(*barra), c.arrastre) << c.y;
     EXPECT_EQ(ordenes.empty() ? "" : ordenes[0], c.orden) << c.y;
     generar(barra->ruta(), "<ButtonRelease-1>", 6, c.y);
   }
@@ -189,15 +206,15 @@ TEST_F(BarraTest, PulsarYArrastrar) {
 
   ordenes.clear();
   generar(barra->ruta(), "<Button-1>", 6, static_cast<int>(g.y0) + 5);
-  ASSERT_TRUE(barra->_arrastre);
+  ASSERT_TRUE(Por::arrastre(*barra));
   generar(barra->ruta(), "<B1-Motion>", 6, -500);
   generar(barra->ruta(), "<B1-Motion>", 6, 5000);
   generar(barra->ruta(), "<ButtonRelease-1>", 6, 5000);
   ASSERT_EQ(ordenes.size(), 2u);
   EXPECT_EQ(ordenes[0], "moveto 0.0");
   EXPECT_NEAR(std::stod(ordenes[1].substr(7)), 0.75, 1e-12);
-  EXPECT_FALSE(barra->_arrastre);
-  EXPECT_TRUE(barra->_job_ocultar.pendiente());
+  EXPECT_FALSE(Por::arrastre(*barra));
+  EXPECT_TRUE(Por::ocultar_pendiente(*barra));
 }
 
 TEST_F(BarraTest, RuedaSobreLaBarra) {
@@ -223,13 +240,13 @@ TEST_F(BarraTest, RuedaSobreLaBarra) {
 
 TEST_F(BarraTest, OcultarSeReprogramaMientrasElPunteroEstaCerca) {
   mostrar();
-  barra->_cerca = true;
+  Por::poner_cerca(*barra, true);
   barra->_ocultar();
-  EXPECT_TRUE(barra->_job_ocultar.pendiente());
-  EXPECT_EQ(barra->obj, 1.0);
-  barra->_cerca = false;
+  EXPECT_TRUE(Por::ocultar_pendiente(*barra));
+  EXPECT_EQ(Por::objetivo(*barra), 1.0);
+  Por::poner_cerca(*barra, false);
   barra->_ocultar();
-  EXPECT_EQ(barra->obj, 0.0);
+  EXPECT_EQ(Por::objetivo(*barra), 0.0);
 }
 
 TEST_F(BarraTest, AlDestruirseNoDejaVinculosNiTemporizadores) {
@@ -241,11 +258,11 @@ TEST_F(BarraTest, AlDestruirseNoDejaVinculosNiTemporizadores) {
   int otros = 0;
   otro.enlazar(top, "<Motion>", [&](const tk::Evento&) { ++otros; });
   mostrar();
-  ASSERT_TRUE(barra->_job_ocultar.pendiente());
+  ASSERT_TRUE(Por::ocultar_pendiente(*barra));
   tk::llamar({"destroy", tk::Obj(barra->ruta())});
   bombear();
   EXPECT_FALSE(barra->vivo());
-  EXPECT_FALSE(barra->_job_ocultar.pendiente());
+  EXPECT_FALSE(Por::ocultar_pendiente(*barra));
   std::string despues = enlaces();
   std::size_t lineas = 0;
   for (std::size_t p = 0; (p = despues.find("::kuvo::si", p)) != std::string::npos; ++p) ++lineas;

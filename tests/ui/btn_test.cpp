@@ -19,7 +19,7 @@ class BtnTest : public prueba::VentanaTk {
  protected:
   void SetUp() override {
     VentanaTk::SetUp();
-    app::SONIDOS.activo = false;
+    app::SONIDOS.activar(false);
   }
 
   std::shared_ptr<ui::Btn> boton(ui::Btn::Opciones o = {}) {

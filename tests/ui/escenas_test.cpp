@@ -227,8 +227,7 @@ TEST_F(EscenasTest, LaListaPintaSuTrozo) {
   auto ids = tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos();
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(tk::llamar({tk::Obj(l->cv()), "type", ids[0]}).str(), "image");
-  l->ambiente = false;
-  l->pedir();
+  l->set_ambiente(false);  // repaints by itself
   bombear();
   EXPECT_TRUE(tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos().empty());
 }

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+// The pointer put over a row without a motion event, to show that the next motion ends the
+// keyboard's ring even when it stays on that row.
+namespace ui {
+struct ListaPorDentro {
+  static void poner_bajo_puntero(Lista& l, long i) { l.hover_ = i; }
+};
+}  // namespace ui
+
 namespace {
 
 using prueba::bombear;
@@ -41,7 +49,7 @@ class ListaTest : public prueba::VentanaTk {
           tk::llamar({tk::Obj(cv), "create", "rectangle", 0, y, ancho, y + 10});
         },
         [this](long i, int x, int ancho) { clics.push_back({i, x, ancho}); }, "#101010");
-    l->zona_cb = [this] { ++zonas; };
+    l->al_tocar([this] { ++zonas; });
     if (colocar) tk::llamar({"place", tk::Obj(l->ruta()), "-x", 0, "-y", 0, "-width", 500, "-height", 300});
     bombear();
     return l;
@@ -51,6 +59,14 @@ class ListaTest : public prueba::VentanaTk {
   }
   int items_lienzo(const std::shared_ptr<ui::Lista>& l) {
     return static_cast<int>(tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos().size());
+  }
+  // The keyboard's focus rings on the canvas.
+  int anillos_de(const std::shared_ptr<ui::Lista>& l) {
+    int n = 0;
+    for (const auto& id : tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos())
+      n += tk::llamar({tk::Obj(l->cv()), "type", id}).str() == "polygon" &&
+           tk::llamar({tk::Obj(l->cv()), "itemcget", id, "-outline"}).str() == app::C.at("rojo");
+    return n;
   }
   void pintar() {
     filas.clear();
@@ -86,7 +102,7 @@ TEST_F(ListaTest, DoscientasMilFilasPintanSoloLoVisible) {
   // Scrolling past the end stops at the last full page.
   l->scroll_a(1e12);
   pintar();
-  EXPECT_DOUBLE_EQ(l->top, 200000.0 * 30 - 300);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 200000.0 * 30 - 300);
   EXPECT_EQ(filas.back().i, 199999);
 }
 
@@ -102,12 +118,12 @@ TEST_F(ListaTest, PedidosSeJuntanEnUnaPintura) {
   EXPECT_EQ(l->pintadas(), antes + 1);
   // A repaint asked for from a row callback is one more paint, after this one.
   bool una_vez = true;
-  l->dibujar = [&](const std::string&, long, double, int, bool) {
+  l->set_dibujar([&](const std::string&, long, double, int, bool) {
     if (una_vez) {
       una_vez = false;
       l->pedir();
     }
-  };
+  });
   l->pedir();
   bombear();
   EXPECT_EQ(l->pintadas(), antes + 3);
@@ -187,13 +203,13 @@ TEST_F(ListaTest, ClicEnMargenOHuecoDaMenosUno) {
   generar(l->cv(), "<Button-1>", 200, 220);
   EXPECT_EQ(zonas, 2);
   EXPECT_TRUE(clics.empty());
-  EXPECT_EQ(l->sel, -1);
+  EXPECT_EQ(l->seleccion(), -1);
   generar(l->cv(), "<Button-1>", 340, 80);
   ASSERT_EQ(clics.size(), 1u);
   EXPECT_EQ(clics[0].i, 5);
   EXPECT_EQ(clics[0].x, 0);  // wall clicks carry x 0
   EXPECT_EQ(clics[0].ancho, 500);
-  EXPECT_EQ(l->sel, 5);
+  EXPECT_EQ(l->seleccion(), 5);
 }
 
 TEST_F(ListaTest, ClicEnModoListaLlevaLaX) {
@@ -226,10 +242,10 @@ TEST_F(ListaTest, TamanoDePagina) {
     auto l = lista(c.alto_fila);
     l->set_items(100);
     if (c.muro) l->modo_muro(150, c.alto_fila, celdas_cb());
-    if (c.desde >= 0) l->sel = c.desde;
+    if (c.desde >= 0) l->sel_a(c.desde);
     l->pagina(1);
-    EXPECT_EQ(l->sel, c.espera) << c.muro << " " << c.alto_fila << " " << c.desde;
-    EXPECT_TRUE(l->kb);
+    EXPECT_EQ(l->seleccion(), c.espera) << c.muro << " " << c.alto_fila << " " << c.desde;
+    EXPECT_TRUE(l->teclado());
     tk::llamar({"destroy", tk::Obj(l->ruta())});
   }
 }
@@ -238,21 +254,21 @@ TEST_F(ListaTest, MoverLadoYDesplazarALaVista) {
   auto l = lista(30);
   l->set_items(100);
   l->lado(-1);
-  EXPECT_EQ(l->sel, 0);
+  EXPECT_EQ(l->seleccion(), 0);
   l->mover(25);
-  EXPECT_EQ(l->sel, 25);
-  EXPECT_DOUBLE_EQ(l->top, 26 * 30 - 300);  // the row's bottom at the canvas's bottom
+  EXPECT_EQ(l->seleccion(), 25);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 26 * 30 - 300);  // the row's bottom at the canvas's bottom
   l->mover(-20);
-  EXPECT_EQ(l->sel, 5);
-  EXPECT_DOUBLE_EQ(l->top, 150);
+  EXPECT_EQ(l->seleccion(), 5);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 150);
   l->sel_a(1000);
-  EXPECT_EQ(l->sel, 99);
+  EXPECT_EQ(l->seleccion(), 99);
   l->sel_a(-4);
-  EXPECT_EQ(l->sel, 0);
+  EXPECT_EQ(l->seleccion(), 0);
   auto vacia = lista(30);
   vacia->sel_a(3);
-  EXPECT_EQ(vacia->sel, -1);
-  EXPECT_FALSE(vacia->kb);
+  EXPECT_EQ(vacia->seleccion(), -1);
+  EXPECT_FALSE(vacia->teclado());
 }
 
 TEST_F(ListaTest, AnilloDeFocoHastaQueSeMueveElPuntero) {
@@ -260,29 +276,58 @@ TEST_F(ListaTest, AnilloDeFocoHastaQueSeMueveElPuntero) {
   l->set_items(20);
   l->sel_a(2);
   pintar();
-  auto anillos = [&] {
-    int n = 0;
-    for (const auto& id : tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos())
-      n += tk::llamar({tk::Obj(l->cv()), "type", id}).str() == "polygon" &&
-           tk::llamar({tk::Obj(l->cv()), "itemcget", id, "-outline"}).str() == app::C.at("rojo");
-    return n;
-  };
+  auto anillos = [&] { return anillos_de(l); };
   EXPECT_EQ(anillos(), 1);
   ASSERT_GE(filas.size(), 3u);
   EXPECT_TRUE(filas[2].resaltado);
   // The pointer over the same row still ends the keyboard display.
-  l->hover = 2;
+  ui::ListaPorDentro::poner_bajo_puntero(*l, 2);
   generar(l->cv(), "<Motion>", 50, 75);
   pintar();
-  EXPECT_FALSE(l->kb);
+  EXPECT_FALSE(l->teclado());
   EXPECT_EQ(anillos(), 0);
   EXPECT_TRUE(filas[2].resaltado);  // under the pointer
   EXPECT_EQ(tk::llamar({tk::Obj(l->cv()), "cget", "-cursor"}).str(), "");
   generar(l->cv(), "<Motion>", 50, 100);
-  EXPECT_EQ(l->hover, 3);
+  EXPECT_EQ(l->bajo_puntero(), 3);
   EXPECT_EQ(tk::llamar({tk::Obj(l->cv()), "cget", "-cursor"}).str(), "hand2");
   generar(l->cv(), "<Leave>", 0, 0);
-  EXPECT_EQ(l->hover, -1);
+  EXPECT_EQ(l->bajo_puntero(), -1);
+}
+
+TEST_F(ListaTest, MarcaDeTecladoYTextoVacioRepintanSoloAlCambiar) {
+  auto l = lista(30);
+  l->set_items(20);
+  l->sel_a(2);
+  pintar();
+  ASSERT_EQ(anillos_de(l), 1);
+  l->marcar_teclado(true);  // already shown
+  EXPECT_FALSE(l->pendiente());
+  l->marcar_teclado(false);
+  EXPECT_TRUE(l->pendiente());
+  pintar();
+  EXPECT_EQ(anillos_de(l), 0);
+  EXPECT_EQ(l->seleccion(), 2) << "the selection stays";
+  l->marcar_teclado(true);
+  pintar();
+  EXPECT_EQ(anillos_de(l), 1);
+
+  // The empty text: a list with items keeps its rows; an empty one shows the new text.
+  l->set_vacio("Cargando…");
+  EXPECT_FALSE(l->pendiente());
+  l->set_items(0);
+  pintar();
+  auto texto = [&] {
+    auto ids = tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos();
+    return ids.size() == 1 ? tk::llamar({tk::Obj(l->cv()), "itemcget", ids[0], "-text"}).str() : std::string("?");
+  };
+  EXPECT_EQ(texto(), "Cargando…");
+  l->set_vacio("Cargando…");
+  EXPECT_FALSE(l->pendiente());
+  l->set_vacio("Sin resultados");
+  EXPECT_TRUE(l->pendiente());
+  pintar();
+  EXPECT_EQ(texto(), "Sin resultados");
 }
 
 TEST_F(ListaTest, ActivarPasaXCeroYElAncho) {
@@ -317,9 +362,9 @@ TEST_F(ListaTest, Rueda) {
     auto l = lista(30);
     l->set_items(100);
     if (c.muro) l->modo_muro(150, 100, celdas_cb());
-    l->top = c.desde;
+    l->scroll_a(c.desde);
     l->_rueda(c.delta);
-    EXPECT_DOUBLE_EQ(l->top, c.espera) << c.muro << " " << c.desde << " " << c.delta;
+    EXPECT_DOUBLE_EQ(l->desplazamiento(), c.espera) << c.muro << " " << c.desde << " " << c.delta;
     tk::llamar({"destroy", tk::Obj(l->ruta())});
   }
 }
@@ -329,55 +374,55 @@ TEST_F(ListaTest, OrdenesDeLaBarra) {
   l->set_items(100);  // 3000 high
   bombear();
   l->_sb_cmd({"moveto", "0.5"});
-  EXPECT_DOUBLE_EQ(l->top, 1500);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 1500);
   l->_sb_cmd({"scroll", 1, "pages"});
-  EXPECT_DOUBLE_EQ(l->top, 1800);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 1800);
   l->_sb_cmd({"scroll", -2, "units"});
-  EXPECT_DOUBLE_EQ(l->top, 1740);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 1740);
   l->_sb_cmd({"otra", 1});
-  EXPECT_DOUBLE_EQ(l->top, 1740);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 1740);
   // The bar's own wheel reaches the list through the same command.
   tk::Evento e;
   e.delta = -120;
   ui::RUEDA_EST().erase("scrollbar");
   l->sb()->_rueda(e);
-  EXPECT_DOUBLE_EQ(l->top, 1830);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 1830);
 }
 
 TEST_F(ListaTest, ConservarYModos) {
   auto l = lista(30);
   l->set_items(50);
-  l->sel = 40;
-  l->top = 600;
+  l->sel_a(40);
+  l->scroll_a(600);
   l->set_items(10, true);
-  EXPECT_EQ(l->sel, 9);
-  EXPECT_DOUBLE_EQ(l->top, 600);
+  EXPECT_EQ(l->seleccion(), 9);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 600);
   pintar();
-  EXPECT_DOUBLE_EQ(l->top, 0);  // clamped at the paint
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 0);  // clamped at the paint
   l->set_items(0, true);
-  EXPECT_EQ(l->sel, -1);
+  EXPECT_EQ(l->seleccion(), -1);
   l->set_items(30);
   l->modo_muro(150, 100, celdas_cb());
-  l->top = 120;
+  l->scroll_a(120);
   pintar();
   long pinturas = l->pintadas();
   l->modo_muro(150, 200, celdas_cb());  // same width: nothing happens
-  EXPECT_EQ(l->row_h, 100);
-  EXPECT_DOUBLE_EQ(l->top, 120);
+  EXPECT_EQ(l->alto_fila(), 100);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 120);
   EXPECT_FALSE(l->pendiente());
   bombear();
   EXPECT_EQ(l->pintadas(), pinturas);
   l->modo_muro(176, 200, celdas_cb());
-  EXPECT_DOUBLE_EQ(l->top, 0);
-  EXPECT_EQ(l->row_h, 200);
+  EXPECT_DOUBLE_EQ(l->desplazamiento(), 0);
+  EXPECT_EQ(l->alto_fila(), 200);
   l->modo_lista();
-  EXPECT_EQ(l->row_h, 30);
-  EXPECT_FALSE(l->celda.has_value());
+  EXPECT_EQ(l->alto_fila(), 30);
+  EXPECT_FALSE(l->en_muro());
 }
 
 TEST_F(ListaTest, VaciaMuestraSuTexto) {
   auto l = lista();
-  l->vacio = "No hay canales";
+  l->set_vacio("No hay canales");
   l->set_items(0);
   pintar();
   auto ids = tk::llamar({tk::Obj(l->cv()), "find", "all"}).elementos();

@@ -62,7 +62,7 @@ TEST_F(SliderTest, PulsarArrastrarYSoltar) {
     EXPECT_DOUBLE_EQ(ordenes[i].first, pasos[i].valor) << i;
     EXPECT_EQ(ordenes[i].second, pasos[i].soltado) << i;
   }
-  EXPECT_FALSE(s->arrastrando);
+  EXPECT_FALSE(s->arrastrando());
   // A drag or release without a press does nothing.
   generar(s->ruta(), "<B1-Motion>", 20, 9);
   generar(s->ruta(), "<ButtonRelease-1>", 20, 9);
@@ -73,28 +73,35 @@ TEST_F(SliderTest, SetSeIgnoraMientrasSeArrastra) {
   auto s = slider();
   generar(s->ruta(), "<Button-1>", 108, 9);
   s->set(0.9);
-  EXPECT_DOUBLE_EQ(s->valor, 0.5);
+  EXPECT_DOUBLE_EQ(s->valor(), 0.5);
   generar(s->ruta(), "<ButtonRelease-1>", 108, 9);
   s->set(0.9);
-  EXPECT_DOUBLE_EQ(s->valor, 0.9);
+  EXPECT_DOUBLE_EQ(s->valor(), 0.9);
   struct Caso {
     tk::Obj v;
     double espera;
   };
   for (const auto& c : {Caso{1.7, 1.0}, Caso{-0.2, 0.0}, Caso{"0.25", 0.25}}) {
     s->set(c.v);
-    EXPECT_DOUBLE_EQ(s->valor, c.espera) << c.v.str();
+    EXPECT_DOUBLE_EQ(s->valor(), c.espera) << c.v.str();
   }
 }
 
 TEST_F(SliderTest, DeshabilitadoNoRespondeNiDibujaPerilla) {
   auto s = slider();
-  s->habilitado = false;
+  s->set(0.5);
+  // Turning it off or on repaints at once, without waiting for the next value.
+  s->habilitar(false);
+  EXPECT_FALSE(s->habilitado());
+  EXPECT_EQ(tipos(s->ruta()), (std::vector<std::string>{"line", "line"}));
   s->set(0.5);
   generar(s->ruta(), "<Button-1>", 20, 9);
   EXPECT_TRUE(ordenes.empty());
-  EXPECT_FALSE(s->arrastrando);
+  EXPECT_FALSE(s->arrastrando());
+  EXPECT_DOUBLE_EQ(s->valor(), 0.5);
   EXPECT_EQ(tipos(s->ruta()), (std::vector<std::string>{"line", "line"}));
+  s->habilitar(true);
+  EXPECT_EQ(tipos(s->ruta()), (std::vector<std::string>{"line", "line", "oval"}));
 }
 
 TEST_F(SliderTest, Dibujo) {

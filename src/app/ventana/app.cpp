@@ -210,7 +210,7 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
     d.poner([this, v] { cfg->set("hora_desfase_date", v); });
   });
   auto sonidos = cfg->get("sonidos", true);
-  app::SONIDOS.activo = !sonidos.is_boolean() || sonidos.get<bool>();
+  app::SONIDOS.activar(!sonidos.is_boolean() || sonidos.get<bool>());
   const auto aspecto = cfg->get("aspecto", "auto");
   superficie->leer_ajustes(formato_imagen::volumen_guardado(volumen_de(cfg->get("volumen", 80))),
                            aspecto.is_string() ? aspecto.get<std::string>() : std::string("auto"));

@@ -91,7 +91,7 @@ int rrect(std::string_view cv, double x1, double y1, double x2, double y2, doubl
 Sonidos SONIDOS;
 
 void sonido() {
-  if (!SONIDOS.activo) return;
+  if (!SONIDOS.activos()) return;
   try {
     plataforma::reproducir_sonido(SONIDO_OK);
   } catch (...) {

@@ -41,8 +41,13 @@ int rrect(std::string_view cv, double x1, double y1, double x2, double y2, doubl
           const std::vector<tk::Obj>& opciones = {});
 
 // The navigation sound switch; follows the current profile's "sonidos".
-struct Sonidos {
-  bool activo = true;
+class Sonidos {
+ public:
+  bool activos() const { return activo_; }
+  void activar(bool si) { activo_ = si; }
+
+ private:
+  bool activo_ = true;
 };
 extern Sonidos SONIDOS;
 // Plays the navigation click when sounds are on; silent on any failure.

@@ -348,8 +348,8 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   if (s != seccion_) {
     app_.controles->poner_zona_lista(es_media(s) ? "cat" : "items");
     if (construido) {
-      app_.esqueleto->browse().lista_cat->kb = false;
-      app_.esqueleto->browse().lista_items->kb = false;
+      app_.esqueleto->browse().lista_cat->marcar_teclado(false);
+      app_.esqueleto->browse().lista_items->marcar_teclado(false);
     }
     if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
     if (seccion_ == "home" && app_.inicio) app_.inicio->ocultar();
@@ -735,7 +735,7 @@ void Navegacion::_refrescar_cats() {
   tk::llamar({Obj(b.lbl_cat_t), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
   const auto& d = estado(s);
   filas_cat_.clear();
-  b.lista_cat->vacio = d.cargado ? "" : "Cargando…";
+  b.lista_cat->set_vacio(d.cargado ? "" : "Cargando…");
   if (d.cargado) {
     const std::string todos = s == "live" ? "Todos los canales" : s == "vod" ? "Todas las películas" : "Todas las series";
     filas_cat_.push_back({std::nullopt, todos, d.items().size()});
@@ -834,7 +834,7 @@ void Navegacion::_refrescar_lista() {
   shown_ = std::move(*c);
   if (app_.esqueleto && app_.esqueleto->construido()) {
     const PaginaBrowse& b = app_.esqueleto->browse();
-    b.lista_items->vacio = shown_.vacio;
+    b.lista_items->set_vacio(shown_.vacio);
     b.lista_items->set_items(static_cast<long>(shown_.entradas.size()));
     tk::llamar({Obj(b.lbl_items_t), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});
     tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown_.cuenta)});

@@ -109,23 +109,7 @@ class PaginaGuia {
   // The wheel over the list scrolls it; false when the pointer is elsewhere.
   bool rueda(const tk::Evento& e);
 
-  // --- read by tests and the statistics hand-off
-  struct Panel {
-    std::string w;
-    std::vector<std::string> cards;
-    ColaItems orden;
-    std::optional<deportes::EntradaGuia> em;
-    std::vector<bool> foco;
-  };
-  struct Registro {
-    bool es_ev = true;
-    std::string fila;                       // event rows
-    std::function<void()> alt;              // unfolds or folds the panel; empty without channels
-    std::shared_ptr<std::optional<Panel>> pn;  // empty without channels
-    std::shared_ptr<ui::Btn> w;             // list buttons
-    std::string evento;
-  };
-  const std::vector<std::shared_ptr<Registro>>& registro() const { return _guia_reg; }
+  // --- read by tests
   const std::string& lista() const { return _guia_lista; }
   const std::string& buscador() const { return _guia_buscar; }
   const std::string& chips() const { return _guia_chips; }
@@ -140,6 +124,24 @@ class PaginaGuia {
   bool animando() const;
 
  private:
+  friend struct GuiaPorDentro;  // the window tests read the rows and their channel panels
+  // The channel cards of an unfolded row, in the order they play.
+  struct Panel {
+    std::string w;
+    std::vector<std::string> cards;
+    ColaItems orden;
+    std::optional<deportes::EntradaGuia> em;
+    std::vector<bool> foco;
+  };
+  // One row of the list: an event row or a list button.
+  struct Registro {
+    bool es_ev = true;
+    std::string fila;                       // event rows
+    std::function<void()> alt;              // unfolds or folds the panel; empty without channels
+    std::shared_ptr<std::optional<Panel>> pn;  // empty without channels
+    std::shared_ptr<ui::Btn> w;             // list buttons
+    std::string evento;
+  };
   void _indice_guia();
   bool _panel_abierto(const Registro& r) const;
   void _guia_pintar(Registro& r, std::optional<bool> foco = std::nullopt);

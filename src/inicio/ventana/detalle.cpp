@@ -233,7 +233,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   _detalle_it = reg;
   app_.controles->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
   for (const auto& l : {b.lista_cat, b.lista_items})
-    if (l) l->kb = false;
+    if (l) l->marcar_teclado(false);
   tk::destruir_hijos(b.f_detalle);
   tarjeta_.reset();
   tiras_.clear();
@@ -526,13 +526,13 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
         if (auto x = w.lock()) _dib_ep(*x, cv, i, y, ancho, hov);
       },
       [this](long i, int, int) { _click_ep(i); }, C["bg"]);
-  lista_eps->ambiente = false;
+  lista_eps->set_ambiente(false);
   tk::llamar({"pack", Obj(lista_eps->ruta()), "-fill", "both", "-expand", 1});
-  lista_eps->zona_cb = [this] { app_.controles->_set_zona_lista("eps", false); };
+  lista_eps->al_tocar([this] { app_.controles->_set_zona_lista("eps", false); });
 
   t->temporadas = dr::temporadas(t->eps);
   serie_eps_cola = app::Json::array();
-  lista_eps->vacio = t->cargando ? "Cargando episodios…" : "No hay episodios disponibles.";
+  lista_eps->set_vacio(t->cargando ? "Cargando episodios…" : "No hay episodios disponibles.");
   lista_eps->set_items(0);
   t->temp_btns.clear();
   const ItemCatalogo it = t->it;
@@ -572,7 +572,7 @@ void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
         return catalogo::episodio_limpio(titulo, app::json_texto(numero));
       },
       app::Json(num), t.temporadas[i].second, it.cid, it.icon, it.id, it.n);
-  lista_eps->vacio = "No hay episodios disponibles en esta temporada.";
+  lista_eps->set_vacio("No hay episodios disponibles en esta temporada.");
   lista_eps->set_items(static_cast<long>(serie_eps_cola.size()));
 }
 

@@ -494,7 +494,7 @@ void Perfiles::tras_perfil_quitado_fuera() {
 }
 
 void Perfiles::_aplicar_ajustes_perfil() {
-  app::SONIDOS.activo = verdadero(app_.cfg->get("sonidos", true), true);
+  app::SONIDOS.activar(verdadero(app_.cfg->get("sonidos", true), true));
   const Json a = app_.cfg->get("aspecto", "auto");
   if (a.is_string()) {
     const std::string id = a.get<std::string>();

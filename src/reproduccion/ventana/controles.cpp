@@ -220,7 +220,7 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   const int vol = std::clamp(s->volumen(), 0, 100);
   b->vol_sl->set(vol / 100.0);
   tk::llamar({Obj(b->lbl_vol), "configure", "-text", std::to_string(vol) + "%"});
-  b->seek->habilitado = false;
+  b->seek->habilitar(false);
   b->seek->set(0.0);
   b->btn_aspecto->set_texto(etiqueta_aspecto(s->aspecto()));
 

@@ -515,10 +515,7 @@ void Controles::_set_zona_lista(const std::string& z, bool kb) {
     auto l = lista_de(nombre);
     if (!l) continue;
     const bool quiere = kb && z == nombre;
-    if (l->kb != quiere) {
-      l->kb = quiere;
-      l->pedir();
-    }
+    l->marcar_teclado(quiere);
   }
 }
 
@@ -526,10 +523,7 @@ void Controles::_contenido_sin_foco() {
   if (app_.inicio) app_.inicio->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
-    if (l && l->kb) {
-      l->kb = false;
-      l->pedir();
-    }
+    if (l) l->marcar_teclado(false);
   }
 }
 
@@ -556,7 +550,7 @@ void Controles::_foco_lista_inicial() {
   if (z == "cat") {
     if (auto l = lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion->fila_cat_elegida()));
   } else if (z == "items" || z == "eps") {
-    if (auto l = lista_de(z)) l->sel_a(l->sel >= 0 ? l->sel : 0);
+    if (auto l = lista_de(z)) l->sel_a(std::max(0L, l->seleccion()));
   }
 }
 
@@ -618,7 +612,7 @@ bool Controles::_nav_browse(const std::string& k) {
   auto l = lista_de(z);
   if (!l) return true;
   const auto& items = b.lista_items;
-  const bool muro = items->celda.has_value();
+  const bool muro = items->en_muro();
   if (k == "up" || k == "down") {
     _set_zona_lista(z);
     l->mover(k == "up" ? -1 : 1);
@@ -629,7 +623,7 @@ bool Controles::_nav_browse(const std::string& k) {
     _set_zona_lista(z);
     if (l->cuantos() > 0) l->sel_a(k == "home" ? 0 : l->cuantos() - 1);
   } else if (k == "left") {
-    if (z == "items" && muro && items->sel >= 0 && items->sel % items->_cols() > 0) {
+    if (z == "items" && muro && items->seleccion() >= 0 && items->seleccion() % items->_cols() > 0) {
       items->lado(-1);
     } else if (z == "items" && hay_cat) {
       _set_zona_lista("cat");
@@ -642,17 +636,17 @@ bool Controles::_nav_browse(const std::string& k) {
   } else if (k == "right") {
     if (z == "cat") {
       _set_zona_lista("items");
-      items->sel_a(items->sel >= 0 ? items->sel : 0);
+      items->sel_a(std::max(0L, items->seleccion()));
     } else if (z == "items" && muro) {
       items->lado(1);
     } else if (z == "items" && card) {
       auto eps = _lista_eps_viva();
       _set_zona_lista(eps ? "eps" : "detalle");
-      if (eps) eps->sel_a(eps->sel >= 0 ? eps->sel : 0);
+      if (eps) eps->sel_a(std::max(0L, eps->seleccion()));
     }
   } else if (activar) {
     _set_zona_lista(z);
-    if (l->sel < 0) l->sel_a(0);
+    if (l->seleccion() < 0) l->sel_a(0);
     l->activar();
     if (z == "cat") {
       _set_zona_lista("items");

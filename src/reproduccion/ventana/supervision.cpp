@@ -103,7 +103,7 @@ void Supervision::_tick() {
               }
             }
             if (auto* c = app_.controles->barra()) {
-              if (!(c->seek && c->seek->arrastrando)) {
+              if (!(c->seek && c->seek->arrastrando())) {
                 if (c->seek) c->seek->set(nativa ? tm / ln : r.jugador()->posicion());
                 texto(c->lbl_t1, app::fmt_t(static_cast<double>(tm)));
               }
@@ -199,7 +199,7 @@ void Supervision::_actualizar_ctrl_info() {
     ocultar(c.lbl_badge);
     if (!c.lbl_logo.empty()) tk::llamar({Obj(c.lbl_logo), "configure", "-image", "", "-text", ""});
     if (c.seek) {
-      c.seek->habilitado = false;
+      c.seek->habilitar(false);
       c.seek->set(0.0);
     }
     return;
@@ -222,7 +222,7 @@ void Supervision::_actualizar_ctrl_info() {
     ocultar(ruta(c.btn_adel));
     ocultar(ruta(c.btn_inicio));
     if (c.seek) {
-      c.seek->habilitado = false;
+      c.seek->habilitar(false);
       c.seek->set(1.0);
     }
     texto(c.lbl_t1, "EN VIVO");
@@ -235,7 +235,7 @@ void Supervision::_actualizar_ctrl_info() {
       tk::llamar({"pack", Obj(ruta(c.btn_inicio)), "-side", "left", "-before", Obj(ruta(c.btn_atras))});
     }
     if (c.seek) {
-      c.seek->habilitado = true;
+      c.seek->habilitar(true);
       c.seek->set(0.0);
     }
     texto(c.lbl_t1, "00:00");
@@ -420,7 +420,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
   const auto* barra = app_.controles->barra();
   const auto seek = barra ? barra->seek : nullptr;
   const bool abierta = !_fin_top.empty() && tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero();
-  if (post_play::en_creditos(tm, ln) && _fin_sug && !_fin_sug->empty() && !_fin_fuera && !(seek && seek->arrastrando) &&
+  if (post_play::en_creditos(tm, ln) && _fin_sug && !_fin_sug->empty() && !_fin_fuera && !(seek && seek->arrastrando()) &&
       !abierta)
     _fin_panel(false);
 }

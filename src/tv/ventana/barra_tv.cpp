@@ -185,7 +185,7 @@ void BarraTv::_viendo_cambio(const std::vector<VistaTv>& lista, uint64_t seg) {
   _viendo_refrescar();
   const auto& reg = app_.emergentes->emergente();
   if (const auto i = reg.find("mando"); i != reg.end() && m_ && m_->top == i->second && tk::existe(m_->top)) {
-    if (!(m_->sl && m_->sl->arrastrando)) armar();
+    if (!(m_->sl && m_->sl->arrastrando())) armar();
   }
 }
 
@@ -785,7 +785,7 @@ void BarraTv::tick() {
   const auto v = m_actual();
   if (!v || !tk::existe(m->top)) return;
   const FotoTv& f = v->foto;
-  if (m->sl && !m->sl->arrastrando && f.dur > 0 && tk::existe(m->sl->ruta())) {
+  if (m->sl && !m->sl->arrastrando() && f.dur > 0 && tk::existe(m->sl->ruta())) {
     const int64_t p = viendo::pos_ahora(*v, m->o, m->saltos->pendiente(), ahora_mono());
     m->sl->set(control_tv::fraccion(p, f.dur));
     tk::llamar({Obj(m->l_pos), "configure", "-text", Obj(control_tv::reloj(static_cast<double>(p)))});
