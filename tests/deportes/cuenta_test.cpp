@@ -98,7 +98,7 @@ TEST(EventosCuenta, Madrugada) {
   // A list day turns the previous-day shift off.
   auto con_dia = items;
   con_dia.push_back(canal("9", "EVENTOS 29 DE OCTUBRE GMT-5", "otra"));
-  EXPECT_EQ(deportes::eventos_cuenta(con_dia, categoria, chile(2026, 10, 29, 2), true).size(), 3u);
+  EXPECT_EQ(deportes::eventos_cuenta(con_dia, nombre_categoria, chile(2026, 10, 29, 2), true).size(), 3u);
 }
 
 cartelera::IndiceEventos indice(const std::vector<ItemCatalogo>& items) {
