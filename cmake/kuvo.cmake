@@ -28,6 +28,21 @@ macro(kuvo_codigo_de_prueba)
   endif()
 endmacro()
 
+# kuvo_aparte_del_lote(<files...>): a test file that opens a whole namespace of the program
+# for its tables (`using namespace x;` at file level) would open it for the files after it in
+# its batch too, so it compiles on its own.
+function(kuvo_aparte_del_lote)
+  if(NOT KUVO_LOTES)
+    return()
+  endif()
+  foreach(f IN LISTS ARGN)
+    file(STRINGS ${f} abre REGEX "^using namespace [a-z_]+;")
+    if(abre)
+      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n] [PANTALLA_PROPIA]): one GoogleTest
 # program per folder of tests/, labelled with the folder; PROCESADORES is how many cores ctest
 # counts for each test; PANTALLA_PROPIA runs each test on an X display of its own.
@@ -39,6 +54,7 @@ function(kuvo_pruebas nombre)
   if(NOT fuentes)
     return()
   endif()
+  kuvo_aparte_del_lote(${fuentes})
   add_executable(pruebas_${nombre} ${fuentes} ${PROJECT_SOURCE_DIR}/tests/soporte/sanitizador.cpp)
   target_compile_definitions(pruebas_${nombre} PRIVATE KUVO_DATOS_PRUEBA="${PROJECT_SOURCE_DIR}/tests/data"
                              KUVO_BINARIOS="${CMAKE_BINARY_DIR}")
@@ -121,6 +137,8 @@ function(_kuvo_biblioteca_gen lib salida)
       get_target_property(carpeta ${lib} SOURCE_DIR)
       list(TRANSFORM fuentes PREPEND ${carpeta}/ REGEX "^[^/]")
       add_library(${gen} STATIC EXCLUDE_FROM_ALL ${fuentes})
+      get_target_property(lotes ${lib} UNITY_BUILD)
+      set_target_properties(${gen} PROPERTIES UNITY_BUILD "${lotes}")
       target_include_directories(${gen} PUBLIC ${PROJECT_SOURCE_DIR}/src)
       if(definiciones)
         target_compile_definitions(${gen} PRIVATE ${definiciones})

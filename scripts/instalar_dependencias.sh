@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PAQUETES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   tcl-dev tk-dev
   libvlc-dev vlc-plugin-base vlc-plugin-video-output
   libcurl4-openssl-dev libssl-dev zlib1g-dev

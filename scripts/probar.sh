@@ -13,7 +13,11 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Tests never reach the desktop's session bus (libVLC's screensaver inhibitor would start
 # dbus-launch, which can hang the video output).
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kuvo-pruebas-bus"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$(nproc)" "$@"
+# Each window test counts two cores but mostly waits on real time: on a machine of two or three
+# cores ctest may still run two of them side by side.
+trabajos=$(nproc)
+[ "$trabajos" -ge 4 ] || trabajos=4
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$trabajos" "$@"
 
 # Code shared between threads, under ThreadSanitizer: the worker pools and the UI queue, the
 # media worker, profile sync, the TV follower and the sports tables.

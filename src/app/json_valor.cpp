@@ -22,6 +22,11 @@ std::string json_texto(const Json& v) {
   return texto::escribir_json(v);
 }
 
+std::string texto_miembro(const Json& m, std::string_view k) {
+  const Json* v = miembro(m, k);
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
 const Json* miembro(const Json& m, std::string_view k) {
   if (!m.is_object()) return nullptr;
   auto it = m.find(k);

@@ -17,5 +17,7 @@ bool json_verdadero(const Json& v);
 std::string json_texto(const Json& v);
 // The member `k` of an object; null when `m` is no object or has no such member.
 const Json* miembro(const Json& m, std::string_view k);
+// The member `k` of an object when it is a text; "" otherwise.
+std::string texto_miembro(const Json& m, std::string_view k);
 
 }  // namespace app

@@ -32,6 +32,9 @@ struct ItemCatalogo {
   bool operator==(const ItemCatalogo&) const = default;
 };
 
+// A film or an episode: a title with a length, a resume point and an end.
+inline bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
+
 using ListaItems = std::shared_ptr<const std::vector<ItemCatalogo>>;
 
 namespace catalogo {

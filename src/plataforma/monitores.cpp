@@ -13,6 +13,8 @@ namespace plataforma {
 
 namespace detalle {
 
+int ignorar_error_x(Display*, XErrorEvent*) { return 0; }
+
 std::mutex& cerrojo_x() {
   static std::mutex m;
   return m;

@@ -17,4 +17,9 @@ inline std::int64_t ms_epoca() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// A clock that never jumps, for intervals within one run: seconds from an arbitrary start.
+inline double segundos_monotonos() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace plataforma

@@ -13,14 +13,12 @@ namespace plataforma {
 
 namespace {
 
-int sin_error(Display*, XErrorEvent*) { return 0; }
-
 // Xlib's default error handler ends the process; a window of another program may vanish at
 // any moment, so every call here runs under this guard and syncs before letting go.
 class Guardia {
  public:
   Guardia() : l_(detalle::cerrojo_x()), d_(detalle::conexion_x()) {
-    if (d_) previo_ = XSetErrorHandler(sin_error);
+    if (d_) previo_ = XSetErrorHandler(detalle::ignorar_error_x);
   }
   ~Guardia() {
     if (!d_) return;

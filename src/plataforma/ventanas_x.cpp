@@ -10,19 +10,12 @@
 
 namespace plataforma {
 
-namespace {
-
-// A bad window id must not end the process through Xlib's default handler.
-int sin_error(Display*, XErrorEvent*) { return 0; }
-
-}  // namespace
-
 std::vector<unsigned long> hijos_x(unsigned long ventana) {
   std::vector<unsigned long> r;
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = detalle::conexion_x();
   if (!d || ventana == 0) return r;
-  auto previo = XSetErrorHandler(sin_error);
+  auto previo = XSetErrorHandler(detalle::ignorar_error_x);
   Window raiz = 0, padre = 0;
   Window* hijos = nullptr;
   unsigned n = 0;
@@ -39,7 +32,7 @@ void mover_x(unsigned long hijo, unsigned long destino, int w, int h) {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = detalle::conexion_x();
   if (!d) throw std::runtime_error("no hay pantalla X");
-  auto previo = XSetErrorHandler(sin_error);
+  auto previo = XSetErrorHandler(detalle::ignorar_error_x);
   XReparentWindow(d, hijo, destino, 0, 0);
   XMoveResizeWindow(d, hijo, 0, 0, static_cast<unsigned>(std::max(w, 1)), static_cast<unsigned>(std::max(h, 1)));
   XSync(d, False);

@@ -13,6 +13,8 @@ namespace red {
 using Parametros = std::vector<std::pair<std::string, std::string>>;
 
 bool mismo_nombre(std::string_view a, std::string_view b);  // ASCII case-insensitive
+// ASCII letters in lower case; every other byte as it is.
+inline char minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 class Cabeceras {
  public:

@@ -26,7 +26,6 @@ void iniciar_curl() {
 std::mutex m_bundle;
 std::string g_bundle;  // guarded by m_bundle
 
-char minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool es_letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool es_digito(char c) { return c >= '0' && c <= '9'; }
 

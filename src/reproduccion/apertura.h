@@ -86,6 +86,10 @@ std::optional<std::pair<int, int>> senal(std::string_view id, const std::vector<
 // libVLC 3's player states, in its own numbering.
 enum class Estado { nada = 0, abriendo, cargando, reproduciendo, pausado, detenido, terminado, error };
 std::optional<Estado> estado_de(int libvlc_estado);
+// Playing, or on its way to it.
+inline bool jugando(std::optional<Estado> e) {
+  return e == Estado::reproduciendo || e == Estado::cargando || e == Estado::abriendo;
+}
 
 inline constexpr int PLAZO_PELICULA = 30;  // passes
 inline constexpr int PASADA_MS = 1000;

@@ -258,6 +258,14 @@ bool existe(std::string_view ventana) {
   return llamar({"winfo", "exists", Obj(ventana)}).booleano();
 }
 
+bool mapeado(std::string_view ventana) {
+  try {
+    return !ventana.empty() && existe(ventana) && llamar({"winfo", "ismapped", Obj(ventana)}).booleano();
+  } catch (const Error&) {
+    return false;
+  }
+}
+
 void destruir_hijos(std::string_view ventana) {
   if (ventana.empty() || !existe(ventana)) return;
   for (const auto& h : llamar({"winfo", "children", Obj(ventana)}).elementos())

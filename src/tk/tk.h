@@ -74,6 +74,8 @@ Obj llamar(const std::vector<Obj>& argumentos);
 void bucle();                          // the Tk event loop, until the last window goes
 void actualizar(bool solo_tareas_ociosas = false);
 bool existe(std::string_view ventana);  // winfo exists
+// Exists and is shown on screen now; false for "" or a window being destroyed.
+bool mapeado(std::string_view ventana);
 // Destroys every child of `ventana` (none when it is gone); a child that one of the others'
 // destroy handlers took with it is passed over.
 void destruir_hijos(std::string_view ventana);

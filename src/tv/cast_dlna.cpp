@@ -24,9 +24,9 @@ namespace {
 using Reloj = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr std::size_t TAMANO_DATAGRAMA = 4096;
-constexpr std::chrono::milliseconds ESPERA_PASO{250};  // a wait between resends
-constexpr double REENVIO_S = 1.0;
+constexpr std::size_t DATAGRAMA_SSDP = 4096;
+constexpr std::chrono::milliseconds ESPERA_PASO_SSDP{250};  // a wait between resends
+constexpr double REENVIO_SSDP_S = 1.0;
 constexpr std::chrono::milliseconds ESPERA_DESCRIPCION = 3s;
 constexpr std::chrono::milliseconds PLAZO_DESCRIPCIONES = 10s;
 constexpr std::size_t MAX_DESCRIPCIONES = 32;
@@ -262,13 +262,13 @@ std::vector<DispositivoCasa> descubrir_dlna(int ms, const DestinoBusqueda& desti
   {
     detalle::Udp s;
     s.ttl_multicast(2);
-    detalle::Reenvio busqueda(_busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_S);
+    detalle::Reenvio busqueda(_busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_SSDP_S);
     const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
     std::set<std::string> vistas;
     while (Reloj::now() < fin) {
       busqueda.tocar(s);
       // Never waits past the end of the search.
-      for (auto& [i, dg] : detalle::Udp::recibir_de({&s}, fin, ESPERA_PASO, TAMANO_DATAGRAMA)) {
+      for (auto& [i, dg] : detalle::Udp::recibir_de({&s}, fin, ESPERA_PASO_SSDP, DATAGRAMA_SSDP)) {
         (void)i;
         auto loc = _location_ssdp(dg.datos);
         if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));

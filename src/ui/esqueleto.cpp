@@ -35,7 +35,6 @@ using tk::Obj;
 namespace {
 
 constexpr std::string_view VAR_ESTADO = "::kuvo_estado";
-constexpr std::string_view VAR_RECORDAR = "::kuvo_recordar";
 
 // Each tree gets a root frame of its own name, so that the new one can stand beside the old.
 int siguiente_raiz() {

@@ -15,12 +15,6 @@ using app::C;
 using app::F;
 using tk::Obj;
 
-namespace {
-
-constexpr std::string_view VAR_RECORDAR = "::kuvo_recordar";
-
-}  // namespace
-
 PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno& d) : app_(app) {
   pg_conexion = contenido + ".conexion";
   tk::llamar({"frame", Obj(pg_conexion), "-background", C["bg"]});

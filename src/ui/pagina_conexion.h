@@ -10,8 +10,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class App;
+
+// The Tcl variable of the "Recordar datos" box, which every tree's box shares.
+inline constexpr std::string_view VAR_RECORDAR = "::kuvo_recordar";
 
 namespace tk {
 class Dueno;

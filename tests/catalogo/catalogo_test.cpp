@@ -210,13 +210,13 @@ TEST(Ordenar, LosTresModos) {
   EXPECT_EQ(nombres(items)[0], "VOD | bravo");  // the input list is left as it was
 }
 
-std::string corto(std::string_view n) {
+std::string sin_prefijo(std::string_view n) {
   // Stands in for cartelera::nombre_corto: drops a "XX | " prefix.
   const auto barra = n.find(" | ");
   return std::string(barra == std::string_view::npos ? n : n.substr(barra + 3));
 }
 
-std::string calidad(std::string_view n) {
+std::string etiqueta_calidad(std::string_view n) {
   for (const char* q : {"4K", "UHD", "FHD", "HD", "SD", "HQ"}) {
     if (n.ends_with(std::string(" ") + q)) return q;
   }
@@ -231,7 +231,7 @@ TEST(ClaveCanal, SinEtiquetaFinalYPlegada) {
       {"Canal Uno 1080p", "canal uno"},    {"  ESPN  ", "espn"},            {"HD", "hd"},
       {"Stra\u00DFe FHD", "strasse"},      {"Canal HD Norte", "canal hd norte"}, {"CanalHD", "canalhd"},
       {"Canal FHD HD", "canal fhd"}};
-  for (const auto& [nombre, clave] : casos) EXPECT_EQ(catalogo::clave_canal(nombre, corto), clave) << nombre;
+  for (const auto& [nombre, clave] : casos) EXPECT_EQ(catalogo::clave_canal(nombre, sin_prefijo), clave) << nombre;
 }
 
 TEST(AgruparCanales, UnaFilaPorCanalMejorCalidadPrimero) {
@@ -247,7 +247,7 @@ TEST(AgruparCanales, UnaFilaPorCanalMejorCalidadPrimero) {
     for (const auto* it : *g.vars) out.push_back(it->id);
     return out;
   };
-  const auto filas = catalogo::agrupar_canales(items, corto, calidad, evento);
+  const auto filas = catalogo::agrupar_canales(items, sin_prefijo, etiqueta_calidad, evento);
   ASSERT_EQ(filas.size(), 4u);
   EXPECT_EQ(filas[0].item->id, "6");
   EXPECT_EQ(ids(filas[0]), (std::vector<std::string>{"6", "1", "2", "8", "4"}));
@@ -255,12 +255,12 @@ TEST(AgruparCanales, UnaFilaPorCanalMejorCalidadPrimero) {
   EXPECT_EQ(ids(filas[2]), (std::vector<std::string>{"5"}));  // events never group
   EXPECT_EQ(ids(filas[3]), (std::vector<std::string>{"7"}));
 
-  const auto pref = catalogo::agrupar_canales(items, corto, calidad, evento, {{"canal", "4"}, {"otro", "9"}});
+  const auto pref = catalogo::agrupar_canales(items, sin_prefijo, etiqueta_calidad, evento, {{"canal", "4"}, {"otro", "9"}});
   EXPECT_EQ(pref[0].item->id, "4");
   EXPECT_EQ(ids(pref[0]), (std::vector<std::string>{"4", "6", "1", "2", "8"}));
   EXPECT_EQ(ids(pref[1]), (std::vector<std::string>{"3"}));
 
-  const auto otra = catalogo::agrupar_canales(items, corto, calidad, evento, {{"canal", "99"}});
+  const auto otra = catalogo::agrupar_canales(items, sin_prefijo, etiqueta_calidad, evento, {{"canal", "99"}});
   EXPECT_EQ(ids(otra[0]), ids(filas[0]));
   EXPECT_TRUE(std::equal(copia.begin(), copia.end(), c.registros.begin()));  // records untouched
 }

@@ -17,13 +17,13 @@ ListaItems lista(std::string_view tipo, std::string_view json) {
 }
 
 // A quality tag and short name good enough for the tests: the last word when it is a tag.
-std::string calidad(std::string_view n) {
+std::string calidad_final(std::string_view n) {
   for (const char* q : {"FHD", "HD", "SD"})
     if (n.ends_with(std::string(" ") + q)) return q;
   return {};
 }
-std::string corto(std::string_view n) {
-  const std::string q = calidad(n);
+std::string sin_calidad(std::string_view n) {
+  const std::string q = calidad_final(n);
   return std::string(q.empty() ? n : n.substr(0, n.size() - q.size() - 1));
 }
 
@@ -40,8 +40,8 @@ class Columna : public ::testing::Test {
     datos["series"];
     e.datos = &datos;
     e.cat_nombre = &nombres;
-    e.corto = corto;
-    e.calidad = calidad;
+    e.corto = sin_calidad;
+    e.calidad = calidad_final;
     e.es_evento = [](std::string_view) { return false; };
     e.acc = "srv|ana";
   }
@@ -110,9 +110,9 @@ TEST_F(Columna, GrupoDeSenalesAlLado) {
   std::vector<std::string> vars;
   for (const auto* v : *r->entradas[0].vars) vars.push_back(v->n);
   EXPECT_EQ(vars, (std::vector<std::string>{"Canal FHD", "Canal HD", "Canal SD"}));
-  EXPECT_EQ(columna::subtitulo(r->entradas[0], columna::sub_base(r->entradas[0], "live", nombres), calidad),
+  EXPECT_EQ(columna::subtitulo(r->entradas[0], columna::sub_base(r->entradas[0], "live", nombres), calidad_final),
             "Noticias · FHD · 3 calidades");
-  EXPECT_EQ(columna::subtitulo(r->entradas[1], columna::sub_base(r->entradas[1], "live", nombres), calidad), "Noticias");
+  EXPECT_EQ(columna::subtitulo(r->entradas[1], columna::sub_base(r->entradas[1], "live", nombres), calidad_final), "Noticias");
 }
 
 TEST_F(Columna, FavoritosRecientesYBusqueda) {
@@ -160,10 +160,10 @@ TEST_F(Columna, SubtitulosYTextos) {
   EXPECT_EQ(columna::texto_logo({&sin_nombre, nullptr, nullptr, {}, {}}), "?");
   ItemCatalogo acento{"vod", "1", "ángel", "", "", "", "", "", false, 0};
   EXPECT_EQ(columna::texto_logo({&acento, nullptr, nullptr, {}, {}}), "Á");
-  EXPECT_EQ(columna::nombre_fila(*vod[0], corto, nullptr), "Zorro");
-  EXPECT_EQ(columna::textos_celda(*vod[0], corto), (std::pair<std::string, std::string>{"Zorro", "1998"}));
-  EXPECT_EQ(columna::textos_celda(*vod[1], corto).second, "");
-  EXPECT_EQ(columna::textos_celda(*datos["live"].items()[1], corto), (std::pair<std::string, std::string>{"Canal", "Canal"}));
+  EXPECT_EQ(columna::nombre_fila(*vod[0], sin_calidad, nullptr), "Zorro");
+  EXPECT_EQ(columna::textos_celda(*vod[0], sin_calidad), (std::pair<std::string, std::string>{"Zorro", "1998"}));
+  EXPECT_EQ(columna::textos_celda(*vod[1], sin_calidad).second, "");
+  EXPECT_EQ(columna::textos_celda(*datos["live"].items()[1], sin_calidad), (std::pair<std::string, std::string>{"Canal", "Canal"}));
   struct Prog {
     double visto, largo;
     std::optional<double> r;

@@ -10,25 +10,25 @@ namespace {
 using Json = nlohmann::ordered_json;
 using catalogo::DatosItem;
 
-const std::string A = "http://srv|ana";
+const std::string CUENTA = "http://srv|ana";
 const std::string B = "http://srv|beto";
 
 DatosItem canal(int i) { return DatosItem{"live", std::to_string(i), "Canal " + std::to_string(i)}; }
 
 TEST(Recientes, RegistroConYSinSerie) {
   DatosItem ep{"ep", "501", "Piloto", "http://i/e.jpg", "mp4", "7", "90", "Dark"};
-  EXPECT_EQ(catalogo::registro_reciente(ep, A, 123).dump(),
+  EXPECT_EQ(catalogo::registro_reciente(ep, CUENTA, 123).dump(),
             R"({"t":"ep","id":"501","n":"Piloto","icon":"http://i/e.jpg","ext":"mp4","cid":"7","k":"piloto",)"
             R"("acc":"http://srv|ana","ts":123,"sid":"90","sn":"Dark"})");
-  Json peli = catalogo::registro_reciente(DatosItem{"vod", "1", "Up"}, A, 5);
+  Json peli = catalogo::registro_reciente(DatosItem{"vod", "1", "Up"}, CUENTA, 5);
   EXPECT_FALSE(peli.contains("sid"));
   EXPECT_FALSE(peli.contains("sn"));
 }
 
 TEST(Recientes, VolverAVerMueveAlFrente) {
   Json l = Json::array();
-  for (int i = 1; i <= 3; ++i) l = catalogo::agregar_reciente(l, canal(i), A, i);
-  l = catalogo::agregar_reciente(l, canal(1), A, 10);
+  for (int i = 1; i <= 3; ++i) l = catalogo::agregar_reciente(l, canal(i), CUENTA, i);
+  l = catalogo::agregar_reciente(l, canal(1), CUENTA, 10);
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(l[0]["id"], "1");
   EXPECT_EQ(l[0]["ts"], 10);
@@ -38,12 +38,12 @@ TEST(Recientes, VolverAVerMueveAlFrente) {
 TEST(Recientes, ElSesentaYUnoSacaAlMasViejoDeSuCuenta) {
   Json l = Json::array();
   l = catalogo::agregar_reciente(l, canal(1000), B, 0);
-  for (int i = 1; i <= 60; ++i) l = catalogo::agregar_reciente(l, canal(i), A, i);
+  for (int i = 1; i <= 60; ++i) l = catalogo::agregar_reciente(l, canal(i), CUENTA, i);
   ASSERT_EQ(l.size(), 61u);
-  l = catalogo::agregar_reciente(l, canal(61), A, 61);
+  l = catalogo::agregar_reciente(l, canal(61), CUENTA, 61);
   ASSERT_EQ(l.size(), 61u) << "la lista entera pasa de 60 y la otra cuenta no cuenta";
   EXPECT_EQ(l[0]["id"], "61");
-  EXPECT_EQ(l[59]["id"], "2") << "el canal 1, el más viejo de A, salió";
+  EXPECT_EQ(l[59]["id"], "2") << "el canal 1, el más viejo de la cuenta, salió";
   EXPECT_EQ(l[60]["id"], "1000");
   EXPECT_EQ(l[60]["acc"], B);
 }
@@ -53,14 +53,14 @@ TEST(Recientes, UltimoEpisodioDeUnaSerie) {
                            {"t": "ep", "id": 8, "sid": 77, "acc": "http://srv|ana"},
                            {"t": "ep", "id": "7", "sid": "77", "acc": "http://srv|ana"},
                            {"t": "ep", "id": "6", "sid": "55", "acc": "http://srv|ana"}])");
-  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, A, "77", nullptr), "8") << "otro perfil no cuenta; número como texto";
-  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, A + "~p1", "77", nullptr), "9");
-  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, A, "12", nullptr), std::nullopt);
+  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "77", nullptr), "8") << "otro perfil no cuenta; número como texto";
+  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA + "~p1", "77", nullptr), "9");
+  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "12", nullptr), std::nullopt);
   DatosItem sonando{"ep", "3", "Tres", "", "", "", "77", "Serie"};
-  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, A, "77", &sonando), "3") << "lo que suena gana";
+  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "77", &sonando), "3") << "lo que suena gana";
   DatosItem otra{"ep", "4", "Cuatro", "", "", "", "55", "Otra"};
-  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, A, "77", &otra), "8");
-  EXPECT_EQ(catalogo::ultimo_ep_de_serie(Json(), A, "77", nullptr), std::nullopt);
+  EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "77", &otra), "8");
+  EXPECT_EQ(catalogo::ultimo_ep_de_serie(Json(), CUENTA, "77", nullptr), std::nullopt);
 }
 
 class SerieContinuar : public testing::Test {

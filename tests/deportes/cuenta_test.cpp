@@ -18,7 +18,7 @@ using hora_chile::FechaHora;
 using prueba::canal;
 using prueba::chile;
 
-std::string categoria(std::string_view cid) {
+std::string nombre_categoria(std::string_view cid) {
   if (cid == "1") return "EVENTOS PPV";
   if (cid == "nba") return "Eventos NBA";
   return "DEPORTES";
@@ -42,7 +42,7 @@ TEST(EventosCuenta, EjemploDeOctubre) {
       canal("7", "21:00hrs ◘◘ Lakers vs. Celtics ◘ NBA ◘ extra"), canal("8", "25:00 ◘ X vs. Y"),
       canal("9", "21:60 ◘ X vs. Y"), canal("10", "22:00 ◘ A vs. B ◘ Liga"), canal("11", "20:00 ◘ P vs. Q ◘ L", "otra"),
       canal("12", "23:30 ◘ Tarde vs. Noche ◘ L")};
-  const auto es = deportes::eventos_cuenta(items, categoria, chile(2026, 10, 28, 15));
+  const auto es = deportes::eventos_cuenta(items, nombre_categoria, chile(2026, 10, 28, 15));
   EXPECT_EQ(filas(es), (std::vector<std::string>{
                            "23:00 A vs. B | Liga | futbol | 1,3",
                            "11:05 X vs. Y | Eventos NBA | basquetbol | 4",
@@ -51,11 +51,11 @@ TEST(EventosCuenta, EjemploDeOctubre) {
   // "Liga" is a football word; 22:00 and 23:30 at UTC-5 fall after the coming Chile midnight.
 
   // In June (Chile at UTC-4) the same 21:00 reads 22:00, and the list day must be 28.
-  const auto junio = deportes::eventos_cuenta(items, categoria, chile(2026, 6, 28, 15));
+  const auto junio = deportes::eventos_cuenta(items, nombre_categoria, chile(2026, 6, 28, 15));
   ASSERT_FALSE(junio.empty());
   EXPECT_EQ(junio[0].hora, "22:00");
-  EXPECT_TRUE(deportes::eventos_cuenta(items, categoria, chile(2026, 6, 10, 15)).empty());
-  EXPECT_TRUE(deportes::eventos_cuenta(std::vector<ItemCatalogo>{}, categoria, chile(2026, 6, 10, 15)).empty());
+  EXPECT_TRUE(deportes::eventos_cuenta(items, nombre_categoria, chile(2026, 6, 10, 15)).empty());
+  EXPECT_TRUE(deportes::eventos_cuenta(std::vector<ItemCatalogo>{}, nombre_categoria, chile(2026, 6, 10, 15)).empty());
 }
 
 TEST(EventosCuenta, DesfaseAcotadoYPrimeroQueVale) {
@@ -72,7 +72,7 @@ TEST(EventosCuenta, DesfaseAcotadoYPrimeroQueVale) {
   };
   for (const auto& c : casos) {
     std::vector<ItemCatalogo> items{canal("0", c.separador, "otra"), canal("1", "12:00 ◘ A vs. B ◘ L")};
-    const auto es = deportes::eventos_cuenta(items, categoria, chile(2026, 10, 28, 20));
+    const auto es = deportes::eventos_cuenta(items, nombre_categoria, chile(2026, 10, 28, 20));
     const std::string hora = es.empty() ? "(ninguna)" : es[0].hora;
     EXPECT_EQ(hora, c.hora == "19:00" ? "(ninguna)" : c.hora) << c.separador;
   }
@@ -80,25 +80,25 @@ TEST(EventosCuenta, DesfaseAcotadoYPrimeroQueVale) {
   // puts 12:00 on yesterday.
   const std::vector<ItemCatalogo> dos{canal("0", "EVENTOS 27 DE OCTUBRE GMT-3", "otra"), canal("1", "12:00 ◘ A vs. B ◘ L"),
                                       canal("2", "EVENTOS 28 DE OCTUBRE GMT-5", "otra")};
-  EXPECT_TRUE(deportes::eventos_cuenta(dos, categoria, chile(2026, 10, 28, 20)).empty());
+  EXPECT_TRUE(deportes::eventos_cuenta(dos, nombre_categoria, chile(2026, 10, 28, 20)).empty());
 }
 
 TEST(EventosCuenta, Madrugada) {
   const std::vector<ItemCatalogo> items{canal("1", "21:00 ◘ Noche vs. Tarde ◘ L"), canal("2", "01:00 ◘ Uno vs. Dos ◘ L"),
                                         canal("3", "10:00 ◘ Diez vs. Once ◘ L"), canal("4", "23:30 ◘ Tarde vs. Noche ◘ L")};
   // At 02:00 of the 29th an evening time belongs to the night that is ending.
-  const auto dos = deportes::eventos_cuenta(items, categoria, chile(2026, 10, 29, 2), true);
+  const auto dos = deportes::eventos_cuenta(items, nombre_categoria, chile(2026, 10, 29, 2), true);
   EXPECT_EQ(filas(dos), (std::vector<std::string>{"23:00 Noche vs. Tarde | L | otros | 1",
                                                   "03:00 Uno vs. Dos | L | otros | 2",
                                                   "12:00 Diez vs. Once | L | otros | 3",
                                                   "01:30 Tarde vs. Noche | L | otros | 4"}));
   // Without the sports day, or after 06:00, 23:30 at UTC-5 is after the coming midnight.
-  EXPECT_EQ(deportes::eventos_cuenta(items, categoria, chile(2026, 10, 29, 2), false).size(), 3u);
-  EXPECT_EQ(deportes::eventos_cuenta(items, categoria, chile(2026, 10, 29, 7), true).size(), 3u);
+  EXPECT_EQ(deportes::eventos_cuenta(items, nombre_categoria, chile(2026, 10, 29, 2), false).size(), 3u);
+  EXPECT_EQ(deportes::eventos_cuenta(items, nombre_categoria, chile(2026, 10, 29, 7), true).size(), 3u);
   // A list day turns the previous-day shift off.
   auto con_dia = items;
   con_dia.push_back(canal("9", "EVENTOS 29 DE OCTUBRE GMT-5", "otra"));
-  EXPECT_EQ(deportes::eventos_cuenta(con_dia, categoria, chile(2026, 10, 29, 2), true).size(), 3u);
+  EXPECT_EQ(deportes::eventos_cuenta(con_dia, nombre_categoria, chile(2026, 10, 29, 2), true).size(), 3u);
 }
 
 cartelera::IndiceEventos indice(const std::vector<ItemCatalogo>& items) {

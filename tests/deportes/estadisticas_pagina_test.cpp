@@ -3,6 +3,8 @@
 // and the Chile time of a match.
 #include "deportes/estadisticas_pagina.h"
 
+#include "estadisticas_banco.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,12 +16,7 @@ namespace est = estadisticas;
 namespace pag = estadisticas::pagina;
 using est::FilaPosiciones;
 using est::TablaPosiciones;
-
-const est::LigaEstadisticas& L(std::string_view id) {
-  const auto* l = est::liga(id);
-  if (!l) throw std::out_of_range(std::string(id));
-  return *l;
-}
+using prueba::L;
 
 FilaPosiciones fila(std::string id, std::string nombre, std::vector<std::string> valores = {}) {
   return est::_fila(id, id, std::move(nombre), "", std::move(valores));

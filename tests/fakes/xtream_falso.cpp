@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using Reloj = std::chrono::steady_clock;
 
-constexpr int HILOS = 64;  // live streams hold their thread; a poster wall asks many pictures at once
+constexpr int HILOS_PANEL = 64;  // live streams hold their thread; a poster wall asks many pictures at once
 constexpr std::size_t TROZO = 64 * 1024;
 
 const char* razon(int estado) {
@@ -429,9 +429,9 @@ XtreamFalso::XtreamFalso(OpcionesXtream opciones) : impl_(std::make_unique<Impl>
   if (i.op.https) {
     const Certificados c = crear_certificados();
     i.ca = std::make_unique<ArchivoTemporal>(c.ca_pem);
-    i.servidor = std::make_unique<red::Servidor>(red::Tls{c.certificado_pem, c.clave_pem}, HILOS);
+    i.servidor = std::make_unique<red::Servidor>(red::Tls{c.certificado_pem, c.clave_pem}, HILOS_PANEL);
   } else {
-    i.servidor = std::make_unique<red::Servidor>(HILOS);
+    i.servidor = std::make_unique<red::Servidor>(HILOS_PANEL);
   }
   i.rutas();
   i.servidor->iniciar(i.op.puerto);

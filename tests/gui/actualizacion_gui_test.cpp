@@ -47,11 +47,11 @@ std::string hoy() {
 }
 
 // The texts of the labels under `w` that are on screen.
-std::string textos(const std::string& w) {
+std::string texto_del_arbol(const std::string& w) {
   std::string r;
   if (!tk::existe(w) || !tk::llamar({"winfo", "ismapped", w}).booleano()) return r;
   if (tk::llamar({"winfo", "class", w}).str() == "Label") r += tk::llamar({w, "cget", "-text"}).str() + "\n";
-  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) r += textos(h.str());
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) r += texto_del_arbol(h.str());
   return r;
 }
 
@@ -130,8 +130,8 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
     EXPECT_EQ(aviso_act(), p.marca) << p.que;
   }
   const std::string aviso = ventana();
-  ASSERT_TRUE(bombear_hasta([&] { return !textos(aviso).empty(); }));
-  const std::string t = textos(aviso);
+  ASSERT_TRUE(bombear_hasta([&] { return !texto_del_arbol(aviso).empty(); }));
+  const std::string t = texto_del_arbol(aviso);
   EXPECT_NE(t.find("↓ NUEVA VERSIÓN DISPONIBLE"), std::string::npos) << t;
   EXPECT_NE(t.find("Kuvo TV 2.26.0 está lista.\n\n• Arreglos\n• Más canales"), std::string::npos) << t;
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), aviso) << "el aviso toma la entrada";
@@ -161,7 +161,7 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
   act()._revisar_actualizacion(falsa);
   ASSERT_TRUE(abierta());
   EXPECT_FALSE(act()._act_obligatoria_visible());
-  EXPECT_NE(textos(ventana()).find("NUEVA VERSIÓN DISPONIBLE"), std::string::npos);
+  EXPECT_NE(texto_del_arbol(ventana()).find("NUEVA VERSIÓN DISPONIBLE"), std::string::npos);
 }
 
 // Under load the sign-in and its announcement can beat the splash: the window that comes
@@ -189,15 +189,15 @@ TEST_F(VentanasActualizacion, DescargaConAvanceYCancelar) {
   act()._revisar_actualizacion(respuesta("2.26.0"));
   ASSERT_TRUE(abierta());
   ASSERT_TRUE(nucleo::tecla(ventana(), "<Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return textos(ventana()).find("ACTUALIZAR KUVO TV") != std::string::npos; }));
+  ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(ventana()).find("ACTUALIZAR KUVO TV") != std::string::npos; }));
   const std::string w = ventana();
-  EXPECT_EQ(textos(w).find("Salir"), std::string::npos);
-  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find(" MB\n") != std::string::npos; }))
-      << "ningún avance: " << textos(w);
-  EXPECT_NE(textos(w).find(" de 2,9 MB"), std::string::npos) << textos(w);
-  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find("Instalando…") != std::string::npos; }, 60000))
-      << textos(w);
-  EXPECT_EQ(textos(w).find("Cancelar"), std::string::npos) << "sin botón mientras arranca el instalador";
+  EXPECT_EQ(texto_del_arbol(w).find("Salir"), std::string::npos);
+  ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find(" MB\n") != std::string::npos; }))
+      << "ningún avance: " << texto_del_arbol(w);
+  EXPECT_NE(texto_del_arbol(w).find(" de 2,9 MB"), std::string::npos) << texto_del_arbol(w);
+  ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find("Instalando…") != std::string::npos; }, 60000))
+      << texto_del_arbol(w);
+  EXPECT_EQ(texto_del_arbol(w).find("Cancelar"), std::string::npos) << "sin botón mientras arranca el instalador";
   EXPECT_TRUE(fs::exists(carpeta() / "KuvoTV-Setup-2.26.0.exe"));
   ASSERT_TRUE(nucleo::tecla(w, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); }));
@@ -210,8 +210,8 @@ TEST_F(VentanasActualizacion, ObligatoriaNoSeReemplazaYFalloConReintento) {
   ASSERT_TRUE(abierta());
   const std::string w = ventana();
   EXPECT_TRUE(act()._act_obligatoria_visible());
-  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find("Revisa tu internet") != std::string::npos; })) << textos(w);
-  const std::string t = textos(w);
+  ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find("Revisa tu internet") != std::string::npos; })) << texto_del_arbol(w);
+  const std::string t = texto_del_arbol(w);
   EXPECT_NE(t.find("⚠ ACTUALIZACIÓN IMPORTANTE"), std::string::npos) << t;
   EXPECT_NE(t.find("Esta actualización es necesaria para seguir usando Kuvo TV."), std::string::npos) << t;
   EXPECT_NE(t.find("Reintentar"), std::string::npos) << t;
@@ -233,9 +233,9 @@ TEST_F(VentanasActualizacion, ObligatoriaNoSeReemplazaYFalloConReintento) {
   tk::llamar({"event", "generate", reint, "<Enter>"});
   tk::llamar({"event", "generate", reint, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", reint, "<ButtonRelease-1>", "-x", 3, "-y", 3});
-  ASSERT_TRUE(bombear_hasta([&] { return textos(w).find("Instalando…") != std::string::npos; }, 60000))
-      << textos(w);
-  EXPECT_EQ(textos(w).find("Reintentar"), std::string::npos);
+  ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find("Instalando…") != std::string::npos; }, 60000))
+      << texto_del_arbol(w);
+  EXPECT_EQ(texto_del_arbol(w).find("Reintentar"), std::string::npos);
 }
 
 // A mandatory check while an optional window downloads: the old download stops at once and

@@ -101,7 +101,7 @@ TEST(MarcasSkipCache, MenosUsadoSaleAlPasarElTope) {
   EXPECT_EQ(chica.size(), 2u);
 }
 
-constexpr int64_t DUR = 2640000;
+constexpr int64_t DURACION = 2640000;
 
 Seg seg(int64_t ini, std::optional<int64_t> fin, const char* match = "exact", double conf = 0.9) {
   return Seg{ini, fin, match, conf};
@@ -118,31 +118,31 @@ TEST(MarcasSkipReglas, Usable) {
     bool usable;
   };
   const std::vector<Caso> casos = {
-      {seg(60000, 150000), INTRO, DUR, true},
-      {seg(60000, 150000, "exact", 0.6), INTRO, DUR, true},
-      {seg(60000, 150000, "exact", 0.59), INTRO, DUR, false},
-      {seg(60000, 150000, "shifted"), INTRO, DUR, true},
-      {seg(60000, 150000, "agnostic"), INTRO, DUR, false},
-      {seg(60000, 150000, "out-of-range"), INTRO, DUR, false},
-      {seg(60000, 150000, "otro"), INTRO, DUR, false},
-      {seg(10000, 15000), INTRO, DUR, true},
-      {seg(10000, 14999), RESUMEN, DUR, false},
-      {seg(10000, 310000), RESUMEN, DUR, true},
-      {seg(10000, 310001), INTRO, DUR, false},
-      {seg(1100000, 1200000), INTRO, DUR, false},
-      {seg(1100000, 1199999), INTRO, DUR, true},
-      {seg(60000, std::nullopt), INTRO, DUR, false},
-      {seg(60000, std::nullopt), RESUMEN, DUR, false},
-      {seg(0, 60000), INTRO, DUR, true},
-      {seg(-1, 60000), INTRO, DUR, false},
-      {seg(60000, 60000), INTRO, DUR, false},
-      {std::nullopt, INTRO, DUR, false},
-      {seg(1584000, std::nullopt), CREDITOS, DUR, false},
-      {seg(1584001, std::nullopt), CREDITOS, DUR, true},
-      {seg(2000000, 2600000), CREDITOS, DUR, true},
+      {seg(60000, 150000), INTRO, DURACION, true},
+      {seg(60000, 150000, "exact", 0.6), INTRO, DURACION, true},
+      {seg(60000, 150000, "exact", 0.59), INTRO, DURACION, false},
+      {seg(60000, 150000, "shifted"), INTRO, DURACION, true},
+      {seg(60000, 150000, "agnostic"), INTRO, DURACION, false},
+      {seg(60000, 150000, "out-of-range"), INTRO, DURACION, false},
+      {seg(60000, 150000, "otro"), INTRO, DURACION, false},
+      {seg(10000, 15000), INTRO, DURACION, true},
+      {seg(10000, 14999), RESUMEN, DURACION, false},
+      {seg(10000, 310000), RESUMEN, DURACION, true},
+      {seg(10000, 310001), INTRO, DURACION, false},
+      {seg(1100000, 1200000), INTRO, DURACION, false},
+      {seg(1100000, 1199999), INTRO, DURACION, true},
+      {seg(60000, std::nullopt), INTRO, DURACION, false},
+      {seg(60000, std::nullopt), RESUMEN, DURACION, false},
+      {seg(0, 60000), INTRO, DURACION, true},
+      {seg(-1, 60000), INTRO, DURACION, false},
+      {seg(60000, 60000), INTRO, DURACION, false},
+      {std::nullopt, INTRO, DURACION, false},
+      {seg(1584000, std::nullopt), CREDITOS, DURACION, false},
+      {seg(1584001, std::nullopt), CREDITOS, DURACION, true},
+      {seg(2000000, 2600000), CREDITOS, DURACION, true},
       {seg(2000000, 2600000), CREDITOS, 0, false},
       {seg(2000000, std::nullopt), CREDITOS, 0, false},
-      {seg(2640000, std::nullopt), CREDITOS, DUR, false},  // ends where it starts
+      {seg(2640000, std::nullopt), CREDITOS, DURACION, false},  // ends where it starts
   };
   for (const auto& c : casos) {
     EXPECT_EQ(marcas_skip::usable(c.s, c.tipo, c.dur), c.usable)
@@ -152,14 +152,14 @@ TEST(MarcasSkipReglas, Usable) {
 
 TEST(MarcasSkipReglas, OfertaDeIntroDelServicio) {
   const Marcas m{seg(60000, 150000), std::nullopt, std::nullopt};
-  const auto o = marcas_skip::boton_activo(58000, DUR, m, nullptr);
+  const auto o = marcas_skip::boton_activo(58000, DURACION, m, nullptr);
   EXPECT_EQ(o, (Salto{"intro", 58000, 147000, 149000, false}));
-  EXPECT_EQ(marcas_skip::boton_activo(57999, DUR, m, nullptr), std::nullopt);
-  EXPECT_EQ(marcas_skip::boton_activo(147000, DUR, m, nullptr), std::nullopt);
-  EXPECT_TRUE(marcas_skip::boton_activo(146999, DUR, m, nullptr));
+  EXPECT_EQ(marcas_skip::boton_activo(57999, DURACION, m, nullptr), std::nullopt);
+  EXPECT_EQ(marcas_skip::boton_activo(147000, DURACION, m, nullptr), std::nullopt);
+  EXPECT_TRUE(marcas_skip::boton_activo(146999, DURACION, m, nullptr));
 
   const Marcas desde_cero{seg(0, 60000), std::nullopt, std::nullopt};
-  EXPECT_EQ(marcas_skip::boton_activo(0, DUR, desde_cero, nullptr)->desde, -2000);
+  EXPECT_EQ(marcas_skip::boton_activo(0, DURACION, desde_cero, nullptr)->desde, -2000);
 }
 
 TEST(MarcasSkipReglas, MarcaAprendidaComoRespaldo) {
@@ -173,35 +173,35 @@ TEST(MarcasSkipReglas, MarcaAprendidaComoRespaldo) {
        {std::optional<Marcas>{}, std::optional<Marcas>{SIN_DATOS},
         std::optional<Marcas>{Marcas{seg(60000, 150000, "exact", 0.59), std::nullopt, std::nullopt}},
         std::optional<Marcas>{Marcas{seg(60000, 150000, "agnostic"), std::nullopt, std::nullopt}}}) {
-    EXPECT_EQ(marcas_skip::boton_activo(27000, DUR, skip, &activa), aprendido);
-    EXPECT_EQ(marcas_skip::boton_activo(26999, DUR, skip, &activa), std::nullopt);
-    EXPECT_EQ(marcas_skip::boton_activo(93000, DUR, skip, &activa), std::nullopt);
-    EXPECT_TRUE(marcas_skip::usa_aprendida(skip, DUR, &activa));
-    EXPECT_EQ(marcas_skip::boton_activo(50000, DUR, skip, &candidata), std::nullopt);
-    EXPECT_FALSE(marcas_skip::usa_aprendida(skip, DUR, &candidata));
+    EXPECT_EQ(marcas_skip::boton_activo(27000, DURACION, skip, &activa), aprendido);
+    EXPECT_EQ(marcas_skip::boton_activo(26999, DURACION, skip, &activa), std::nullopt);
+    EXPECT_EQ(marcas_skip::boton_activo(93000, DURACION, skip, &activa), std::nullopt);
+    EXPECT_TRUE(marcas_skip::usa_aprendida(skip, DURACION, &activa));
+    EXPECT_EQ(marcas_skip::boton_activo(50000, DURACION, skip, &candidata), std::nullopt);
+    EXPECT_FALSE(marcas_skip::usa_aprendida(skip, DURACION, &candidata));
   }
   // A usable service intro hides the learned mark, even where only the learned window is open.
   const Marcas servicio{seg(60000, 150000), std::nullopt, std::nullopt};
-  EXPECT_EQ(marcas_skip::boton_activo(40000, DUR, servicio, &activa), std::nullopt);
-  EXPECT_FALSE(marcas_skip::usa_aprendida(servicio, DUR, &activa));
+  EXPECT_EQ(marcas_skip::boton_activo(40000, DURACION, servicio, &activa), std::nullopt);
+  EXPECT_FALSE(marcas_skip::usa_aprendida(servicio, DURACION, &activa));
   EXPECT_EQ(marcas_skip::desde_aprendida(activa), aprendido);
 
   const intro::Marca extrema{INT64_MIN, INT64_MIN + 1, 2, {}, 0, 0, true};
   EXPECT_EQ(marcas_skip::desde_aprendida(extrema).desde, INT64_MIN);
-  EXPECT_EQ(marcas_skip::boton_activo(0, DUR, std::nullopt, &extrema), std::nullopt);
+  EXPECT_EQ(marcas_skip::boton_activo(0, DURACION, std::nullopt, &extrema), std::nullopt);
 }
 
 TEST(MarcasSkipReglas, IntroGanaAlResumenSolapado) {
   const Marcas m{seg(60000, 150000), seg(20000, 100000), std::nullopt};
-  EXPECT_EQ(marcas_skip::boton_activo(70000, DUR, m, nullptr)->tipo, "intro");
-  EXPECT_EQ(marcas_skip::boton_activo(30000, DUR, m, nullptr), (Salto{"resumen", 18000, 97000, 99000, false}));
+  EXPECT_EQ(marcas_skip::boton_activo(70000, DURACION, m, nullptr)->tipo, "intro");
+  EXPECT_EQ(marcas_skip::boton_activo(30000, DURACION, m, nullptr), (Salto{"resumen", 18000, 97000, 99000, false}));
 }
 
 TEST(MarcasSkipReglas, CreditosYTarjetaSiguiente) {
   const Marcas abiertos{std::nullopt, std::nullopt, seg(2580000, std::nullopt)};
-  EXPECT_EQ(marcas_skip::inicio_creditos(abiertos, DUR), 2580000);
+  EXPECT_EQ(marcas_skip::inicio_creditos(abiertos, DURACION), 2580000);
   EXPECT_EQ(marcas_skip::inicio_creditos(abiertos, 0), std::nullopt);
-  EXPECT_EQ(marcas_skip::inicio_creditos(std::nullopt, DUR), std::nullopt);
+  EXPECT_EQ(marcas_skip::inicio_creditos(std::nullopt, DURACION), std::nullopt);
 
   struct Caso {
     int64_t pos, dur;
@@ -210,12 +210,12 @@ TEST(MarcasSkipReglas, CreditosYTarjetaSiguiente) {
     double progreso;
   };
   const std::vector<Caso> casos = {
-      {2579999, DUR, 2580000, false, 0.0}, {2580000, DUR, 2580000, true, 0.0},
-      {2610000, DUR, 2580000, true, 0.5},  {2640000, DUR, 2580000, true, 1.0},
-      {2640001, DUR, 2580000, false, 0.0}, {2609999, DUR, std::nullopt, false, 0.0},
-      {2610000, DUR, std::nullopt, true, 0.0}, {479000, 479999, std::nullopt, false, 0.0},
+      {2579999, DURACION, 2580000, false, 0.0}, {2580000, DURACION, 2580000, true, 0.0},
+      {2610000, DURACION, 2580000, true, 0.5},  {2640000, DURACION, 2580000, true, 1.0},
+      {2640001, DURACION, 2580000, false, 0.0}, {2609999, DURACION, std::nullopt, false, 0.0},
+      {2610000, DURACION, std::nullopt, true, 0.0}, {479000, 479999, std::nullopt, false, 0.0},
       {450000, 480000, std::nullopt, true, 0.0}, {449999, 480000, std::nullopt, false, 0.0},
-      {2640000, DUR, 2640000, false, 0.0}, {2640000, DUR, -1, false, 0.0},
+      {2640000, DURACION, 2640000, false, 0.0}, {2640000, DURACION, -1, false, 0.0},
       {100, 0, 50, false, 0.0},
   };
   for (const auto& c : casos) {
@@ -223,8 +223,8 @@ TEST(MarcasSkipReglas, CreditosYTarjetaSiguiente) {
     EXPECT_EQ(vis, c.visible) << c.pos << "/" << c.dur;
     EXPECT_DOUBLE_EQ(prog, c.progreso) << c.pos << "/" << c.dur;
   }
-  EXPECT_EQ(marcas_skip::momento_siguiente(2610000, DUR, 2580000, false, false).first, false);
-  EXPECT_EQ(marcas_skip::momento_siguiente(2610000, DUR, 2580000, true, true).first, false);
+  EXPECT_EQ(marcas_skip::momento_siguiente(2610000, DURACION, 2580000, false, false).first, false);
+  EXPECT_EQ(marcas_skip::momento_siguiente(2610000, DURACION, 2580000, true, true).first, false);
 
   EXPECT_TRUE(marcas_skip::directo_al_terminar(true, false));
   EXPECT_FALSE(marcas_skip::directo_al_terminar(true, true));

@@ -36,11 +36,6 @@ std::size_t cuantos(const std::vector<MensajeFalso>& v, std::string_view tipo) {
   return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [&](const auto& m) { return m.carga.value("type", "") == tipo; }));
 }
 
-testing::AssertionResult hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = soporte::PLAZO,
-                               std::source_location donde = std::source_location::current()) {
-  return soporte::esperar(cond, plazo, {}, {}, donde);
-}
-
 TEST(Chromecast, PeliculaDeComienzoAFin) {
   for (const auto& [nombre, op] : std::vector<std::pair<const char*, OpcionesCast>>{
            {"normal", {}}, {"tramas partidas", {.partir = true}}, {"tramas juntas", {.juntar = true}}}) {
@@ -54,7 +49,7 @@ TEST(Chromecast, PeliculaDeComienzoAFin) {
     const auto r = cc.cargar("http://srv/movie/u/p/9.mp4", "video/mp4", false, "Año 1 ñ", "http://srv/p.jpg", 95);
     EXPECT_EQ(r, std::make_pair(true, std::string("MEDIA_STATUS")));
     cc.detener();
-    ASSERT_TRUE(hasta([&] { return !tv.conectado(); }));
+    ASSERT_TRUE(soporte::esperar([&] { return !tv.conectado(); }));
 
     const auto v = tv.recibidos();
     std::vector<MensajeFalso> propios;
@@ -164,7 +159,7 @@ TEST(Chromecast, SinPongElDispositivoSePierde) {
   EXPECT_EQ(cc._pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "NADA"}}, 30), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
   EXPECT_GE(cuantos(tv.recibidos(), "PING"), 3u);
-  EXPECT_TRUE(hasta([&] { return !tv.conectado(); }));
+  EXPECT_TRUE(soporte::esperar([&] { return !tv.conectado(); }));
 
   // Answered PINGs keep the session however long it lasts.
   CastFalso vivo;
@@ -182,10 +177,10 @@ TEST(Chromecast, ErroresFatalesTerminanLaSesion) {
     CastFalso tv;
     Chromecast cc("127.0.0.1", tv.puerto(), cortas());
     cc.conectar();
-    ASSERT_TRUE(hasta([&] { return tv.conectado(); }));
+    ASSERT_TRUE(soporte::esperar([&] { return tv.conectado(); }));
     tls ? tv.romper_tls() : tv.trama_enorme();
-    ASSERT_TRUE(hasta([&] { return !tv.conectado(); }));
-    EXPECT_TRUE(hasta([&] {
+    ASSERT_TRUE(soporte::esperar([&] { return !tv.conectado(); }));
+    EXPECT_TRUE(soporte::esperar([&] {
       try {
         cc._enviar("receiver-0", cast_casa::NS_HB, Json{{"type", "PING"}});
         return false;

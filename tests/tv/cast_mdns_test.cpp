@@ -16,7 +16,7 @@ using cast_casa::DispositivoCasa;
 using cast_casa::leer_mdns;
 using cast_casa::TipoCasa;
 
-std::string u16(int v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
+std::string dos_bytes(int v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
 
 std::string nombre(std::string_view n) {
   std::string r;
@@ -38,14 +38,14 @@ struct Dns {
   int n_preguntas = 0;
 
   Dns& registro(int s, const std::string& dueno, int tipo, const std::string& datos, int largo = -1) {
-    secciones[s] += dueno + u16(tipo) + u16(0x8001) + std::string("\0\0\x11\x94", 4) +
-                    u16(largo < 0 ? static_cast<int>(datos.size()) : largo) + datos;
+    secciones[s] += dueno + dos_bytes(tipo) + dos_bytes(0x8001) + std::string("\0\0\x11\x94", 4) +
+                    dos_bytes(largo < 0 ? static_cast<int>(datos.size()) : largo) + datos;
     ++cuentas[s];
     return *this;
   }
   Dns& ptr(std::string_view objetivo, int s = 0) { return registro(s, nombre("_googlecast._tcp.local"), 12, nombre(objetivo)); }
   Dns& srv(std::string_view dueno, int puerto, std::string_view host, int s = 0) {
-    return registro(s, nombre(dueno), 33, u16(0) + u16(0) + u16(puerto) + nombre(host));
+    return registro(s, nombre(dueno), 33, dos_bytes(0) + dos_bytes(0) + dos_bytes(puerto) + nombre(host));
   }
   Dns& txt(std::string_view dueno, std::vector<std::string> cadenas, int s = 0) {
     std::string d;
@@ -54,12 +54,12 @@ struct Dns {
   }
   Dns& a(std::string_view dueno, std::string ip4, int s = 0) { return registro(s, nombre(dueno), 1, ip4); }
   Dns& pregunta() {
-    preguntas += nombre("_googlecast._tcp.local") + u16(12) + u16(1);
+    preguntas += nombre("_googlecast._tcp.local") + dos_bytes(12) + dos_bytes(1);
     ++n_preguntas;
     return *this;
   }
   std::string bytes() const {
-    return u16(0) + u16(0x8400) + u16(n_preguntas) + u16(cuentas[0]) + u16(cuentas[1]) + u16(cuentas[2]) + preguntas +
+    return dos_bytes(0) + dos_bytes(0x8400) + dos_bytes(n_preguntas) + dos_bytes(cuentas[0]) + dos_bytes(cuentas[1]) + dos_bytes(cuentas[2]) + preguntas +
            secciones[0] + secciones[1] + secciones[2];
   }
 };
@@ -73,7 +73,7 @@ DispositivoCasa cast(std::string nombre, std::string modelo, std::string ip, int
 TEST(Mdns, ConsultaDe40Bytes) {
   const std::string q = cast_casa::_consulta_mdns();
   EXPECT_EQ(q, std::string(12, '\0').replace(5, 1, "\x01") + "\x0b_googlecast\x04_tcp\x05local" + std::string(1, '\0') +
-                   u16(12) + u16(0x8001));
+                   dos_bytes(12) + dos_bytes(0x8001));
   EXPECT_EQ(q.size(), 40u);
 }
 

@@ -27,11 +27,6 @@ namespace {
 using cast_casa::PuenteHLS;
 using namespace std::chrono_literals;
 
-testing::AssertionResult hasta(const std::function<bool()>& cond, std::chrono::milliseconds plazo = soporte::PLAZO,
-                               std::source_location donde = std::source_location::current()) {
-  return soporte::esperar(cond, plazo, {}, {}, donde);
-}
-
 red::Respuesta pedir(const std::string& url, const std::string& metodo = "GET") {
   red::Cliente c;
   red::Peticion p;
@@ -73,7 +68,7 @@ TEST(PuenteHls, MatrizDeRespuestas) {
   fakes::OrigenTsFalso origen({.vueltas_de_golpe = 8, .seguir = false});
   PuenteHLS p("127.0.0.1", "Agente/1.0");
   p.iniciar(origen.url());
-  ASSERT_TRUE(hasta([&] { return p.cortador().segmentos().size() == 10 && p.cortador().segmentos().back().seq >= 14; }));
+  ASSERT_TRUE(soporte::esperar([&] { return p.cortador().segmentos().size() == 10 && p.cortador().segmentos().back().seq >= 14; }));
   EXPECT_EQ(origen.agente(), "Agente/1.0");
   const auto segs = p.cortador().segmentos();
   const std::uint64_t primero = segs.front().seq;
@@ -162,7 +157,7 @@ TEST(PuenteHls, LimiteDeInactividad) {
   EXPECT_TRUE(atendido.vivo());
   EXPECT_FALSE(olvidado.vivo());
   atendido.detener();
-  EXPECT_TRUE(hasta([&] { return origen.peticiones() == 2; }));
+  EXPECT_TRUE(soporte::esperar([&] { return origen.peticiones() == 2; }));
 }
 
 // libVLC, loaded at run time as the program loads it.
@@ -181,7 +176,7 @@ struct Vlc {
     libvlc_media_player_t* mp = f<decltype(libvlc_media_player_new_from_media)>("libvlc_media_player_new_from_media")(m);
     f<decltype(libvlc_media_player_play)>("libvlc_media_player_play")(mp);
     libvlc_media_stats_t st{};
-    hasta([&] {
+    soporte::esperar([&] {
       f<decltype(libvlc_media_get_stats)>("libvlc_media_get_stats")(m, &st);
       return st.i_decoded_video >= 25;
     }, plazo);

@@ -88,7 +88,6 @@ ItemPtr a_item(const columna::Entrada& e, const std::shared_ptr<const void>& due
 // A setting read in place (painters run for every visible cell), or null.
 const app::Json* ajuste(const app::CfgPerfil& cfg, std::string_view k) { return cfg.contains(k) ? &cfg.at(k) : nullptr; }
 
-bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano(); }
 bool gestionado(const std::string& w) { return !tk::llamar({"winfo", "manager", Obj(w)}).str().empty(); }
 void olvidar(const std::string& w) {
   if (tk::existe(w) && gestionado(w)) tk::llamar({"pack", "forget", Obj(w)});
@@ -400,7 +399,7 @@ void Navegacion::_mostrar_vista() {
   const bool fs = app_.superficie->fullscreen();
   if (fs && es_pagina(seccion_)) seccion_ = ultima_browse_;
   const std::string& rail = app_.esqueleto->rail().marco();
-  if (!fs && !mapeado(rail)) {
+  if (!fs && !tk::mapeado(rail)) {
     tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y", "-before", Obj(a.contenido)});
   } else if (fs && gestionado(rail)) {
     tk::llamar({"pack", "forget", Obj(rail)});

@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/json_valor.h"
 #include "app/ventana/app.h"
 #include "app/registro.h"
 #include "app/ventana/dibujo.h"
@@ -33,14 +34,6 @@ namespace pag = estadisticas::pagina;
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
-
-std::string txt(const Json& j, const char* k) {
-  if (!j.is_object()) return {};
-  const auto it = j.find(k);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 // Where the statistics come from: KUVO_DEPORTES points both hosts of the sports source at
 // one server (the tests' fake); one reader for the process, since running jobs hold it.
@@ -109,7 +102,7 @@ std::string PaginaEstadisticas::tema_nombre() const {
 
 bool PaginaEstadisticas::construida() const {
   return app_.esqueleto && app_.esqueleto->construido() && pg_stats == app_.esqueleto->arbol().pg_stats &&
-         existe(st_cv);
+         tk::existe(st_cv);
 }
 
 int PaginaEstadisticas::espera_vivo() const { return _st_vivo_job->pendiente() ? _st_vivo_ms : 0; }
@@ -121,7 +114,7 @@ void PaginaEstadisticas::_crear_pagina_stats() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   const bool primera = pg_stats.empty();
   pg_stats = app_.esqueleto->arbol().pg_stats;
-  if (!existe(pg_stats)) return;
+  if (!tk::existe(pg_stats)) return;
   quitar_traza();
   d_pagina_ = std::make_unique<tk::Dueno>();
   tk::destruir_hijos(pg_stats);
@@ -183,7 +176,7 @@ void PaginaEstadisticas::_crear_pagina_stats() {
   tk::llamar({"pack", Obj(st_izq), "-fill", "both", "-expand", 1, "-padx", 20, "-pady", Obj::lista({12, 10})});
 
   if (primera) {
-    const est::LigaEstadisticas& l = pag::liga_inicial(txt(fav(), "liga"));
+    const est::LigaEstadisticas& l = pag::liga_inicial(app::texto_miembro(fav(), "liga"));
     _st = Estado{};
     _st.deporte = l.deporte;
     _st.liga = l;
@@ -219,7 +212,7 @@ void PaginaEstadisticas::_stats_pintar() {
 }
 
 void PaginaEstadisticas::cambio_de_perfil() {
-  const est::LigaEstadisticas& l = pag::liga_inicial(txt(fav(), "liga"));
+  const est::LigaEstadisticas& l = pag::liga_inicial(app::texto_miembro(fav(), "liga"));
   _st.liga = l;
   _st.deporte = l.deporte;
   _st.tabla = nullptr;
@@ -253,7 +246,7 @@ void PaginaEstadisticas::_stats_liga(const est::LigaEstadisticas& l) {
   _st.vivos = 0;
   _st.grupos = false;
   try {
-    if (existe(st_cv)) tk::llamar({Obj(st_cv), "yview", "moveto", 0});
+    if (tk::existe(st_cv)) tk::llamar({Obj(st_cv), "yview", "moveto", 0});
   } catch (const tk::Error&) {
   }
   _stats_pintar();
@@ -295,7 +288,7 @@ void PaginaEstadisticas::_stats_liga(const est::LigaEstadisticas& l) {
                     const Json f = fav();
                     const std::optional<std::string> pedido = std::exchange(_st_pedido, std::nullopt);
                     const est::FilaPosiciones* r =
-                        pag::fila_a_abrir(t.get(), l, pedido, txt(f, "liga"), txt(f, "id"), tema_nombre());
+                        pag::fila_a_abrir(t.get(), l, pedido, app::texto_miembro(f, "liga"), app::texto_miembro(f, "id"), tema_nombre());
                     if (r) {
                       _stats_equipo(*r);
                       return;
@@ -369,7 +362,7 @@ void PaginaEstadisticas::_stats_ir_equipo(const est::EquipoEncontrado& g) {
 
 void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
   const Json actual = fav();
-  if (!txt(actual, "id").empty() && txt(actual, "id") == f.id) {
+  if (!app::texto_miembro(actual, "id").empty() && app::texto_miembro(actual, "id") == f.id) {
     app_.cfg->set("stats_fav", Json::object());
     app_.estado("Quitaste a " + f.nombre + " como tu equipo");
   } else {

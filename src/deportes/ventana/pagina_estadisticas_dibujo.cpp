@@ -3,6 +3,7 @@
 
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/json_valor.h"
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
@@ -30,16 +31,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
-
 int medir(const std::string& fuente, std::string_view t) {
   return tk::llamar({"font", "measure", Obj(fuente), Obj(t)}).entero();
-}
-
-std::string txt(const Json& j, const char* k) {
-  if (!j.is_object()) return {};
-  const auto it = j.find(k);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 std::string mayusculas(const std::string& s) {
@@ -89,7 +82,7 @@ void PaginaEstadisticas::llego_escudo(const std::string& url, int lado) {
     auto& fotos = esperas == &esperas_panel_ ? fotos_panel_ : fotos_tabla_;
     std::erase_if(*esperas, [&](const Espera& e) {
       if (e.url != url || e.lado != lado) return false;
-      if (!existe(e.w)) return true;
+      if (!tk::existe(e.w)) return true;
       try {
         if (e.item >= 0) tk::llamar({Obj(e.w), "itemconfigure", e.item, "-image", Obj(f->nombre())});
         else tk::llamar({Obj(e.w), "configure", "-image", Obj(f->nombre())});
@@ -105,7 +98,7 @@ void PaginaEstadisticas::llego_escudo(const std::string& url, int lado) {
 // Left column
 
 void PaginaEstadisticas::_stats_izq() {
-  if (!existe(st_izq)) return;
+  if (!tk::existe(st_izq)) return;
   d_izq_ = std::make_unique<tk::Dueno>();
   tk::destruir_hijos(st_izq);
   std::string q = tk::llamar({"set", Obj(st_q)}).str();
@@ -201,10 +194,10 @@ void PaginaEstadisticas::_stats_izq() {
   }, false);
 
   // The starred team's shortcut.
-  if (!txt(f, "id").empty()) {
+  if (!app::texto_miembro(f, "id").empty()) {
     etiqueta("TU EQUIPO", F["small_b"], C["rojo_h"], std::pair{6, 2}, st_izq);
-    const est::LigaEstadisticas* l = est::liga(txt(f, "liga"));
-    resultado("★  " + txt(f, "nombre"), [this, l] {
+    const est::LigaEstadisticas* l = est::liga(app::texto_miembro(f, "liga"));
+    resultado("★  " + app::texto_miembro(f, "nombre"), [this, l] {
       if (l) _stats_liga(*l);
     }, l && l->id == _st.liga.id);
   }
@@ -227,7 +220,7 @@ void PaginaEstadisticas::_stats_izq() {
   d_izq_->enlazar(cv, "<Configure>", [cv, win](const tk::Evento& e) {
     tk::llamar({Obj(cv), "itemconfigure", win, "-width", e.w});
   }, false);
-  const std::string fav_liga = txt(f, "liga");
+  const std::string fav_liga = app::texto_miembro(f, "liga");
   std::optional<std::string> grupo;
   std::vector<std::string> rueda{cv, dentro};
   for (const est::LigaEstadisticas& l : est::LIGAS()) {
@@ -249,7 +242,7 @@ void PaginaEstadisticas::_stats_izq() {
   for (const auto& w : rueda)
     d_izq_->enlazar_rueda(w, [cv](const tk::Evento& e) {
       const long pasos = ui::pasos_de(e, "st_ligas");
-      if (pasos != 0 && existe(cv)) tk::llamar({Obj(cv), "yview", "scroll", Obj(-pasos), "units"});
+      if (pasos != 0 && tk::existe(cv)) tk::llamar({Obj(cv), "yview", "scroll", Obj(-pasos), "units"});
     });
 }
 
@@ -259,7 +252,7 @@ void PaginaEstadisticas::_buscar_remota(const std::string& q) {
                 [this, q](std::vector<est::EquipoEncontrado> r) {
                   _st_global = std::move(r);
                   _st_global_q = q;
-                  if (!existe(st_izq)) return;
+                  if (!tk::existe(st_izq)) return;
                   std::string ahora = tk::llamar({"set", Obj(st_q)}).str();
                   const auto ini = ahora.find_first_not_of(" \t\r\n\f\v");
                   ahora = ini == std::string::npos
@@ -274,7 +267,7 @@ void PaginaEstadisticas::_buscar_remota(const std::string& q) {
 // Standings
 
 void PaginaEstadisticas::_stats_tabla() {
-  if (!existe(st_cv)) return;
+  if (!tk::existe(st_cv)) return;
   const std::string cv = st_cv;
   d_tabla_ = std::make_unique<tk::Dueno>();
   esperas_tabla_.clear();
@@ -318,7 +311,7 @@ void PaginaEstadisticas::_stats_tabla() {
   for (std::size_t i = 0; i < n; ++i)
     crear(cv, {"text", x_col(i), dp(12), "-text", Obj(t->columnas[i]), "-fill", C["t3"], "-font", F["small_b"]});
   const Json f = fav();
-  const std::string fav_liga = txt(f, "liga"), fav_id = txt(f, "id");
+  const std::string fav_liga = app::texto_miembro(f, "liga"), fav_id = app::texto_miembro(f, "id");
   int y = dp(30);
   if (_st.vivos) {
     const std::string b = pag::texto_vivo(_st.vivos);
@@ -462,7 +455,7 @@ void PaginaEstadisticas::_stats_copa(int W) {
 // Team panel
 
 void PaginaEstadisticas::_stats_panel() {
-  if (!existe(st_panel)) return;
+  if (!tk::existe(st_panel)) return;
   d_panel_ = std::make_unique<tk::Dueno>();
   esperas_panel_.clear();
   fotos_panel_.clear();
@@ -530,7 +523,7 @@ void PaginaEstadisticas::_stats_panel() {
   const std::string abajo = caja + ".abajo";
   tk::llamar({"frame", Obj(abajo), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(abajo), "-side", "bottom", "-fill", "x"});
-  const bool tuyo = !txt(fav(), "id").empty() && txt(fav(), "id") == e.id;
+  const bool tuyo = !app::texto_miembro(fav(), "id").empty() && app::texto_miembro(fav(), "id") == e.id;
   auto estrella = ui::Btn::crear(abajo, tuyo ? "★  Es tu equipo" : "☆  Marcar como tu equipo",
                                  {.command = [this, e] { _stats_fav(e); }, .font = F["bold"], .pady = 8});
   tk::llamar({"pack", Obj(estrella->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});

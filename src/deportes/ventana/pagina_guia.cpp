@@ -42,16 +42,6 @@ using tk::Obj;
 
 namespace {
 
-bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
-
-bool mapeado(const std::string& w) {
-  try {
-    return existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano();
-  } catch (const tk::Error&) {
-    return false;
-  }
-}
-
 std::vector<std::string> hijos(const std::string& w) {
   std::vector<std::string> r;
   for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) r.push_back(h.str());
@@ -265,7 +255,7 @@ PaginaGuia::ItemPtr PaginaGuia::_item(const ItemCatalogo* c) const {
 void PaginaGuia::_dibujar_guia(const std::string& estado) {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   const std::string pg = app_.esqueleto->arbol().pg_guia;
-  if (!existe(pg)) return;
+  if (!tk::existe(pg)) return;
   d_pagina_ = std::make_unique<tk::Dueno>();
   d_lista_ = std::make_unique<tk::Dueno>();
   tk::destruir_hijos(pg);
@@ -369,7 +359,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   tk::llamar({"pack", Obj(_guia_buscar), "-side", "left", "-ipady", 6, "-padx", Obj::lista({0, 10})});
   tk::llamar({Obj(_guia_buscar), "insert", 0, Obj(_guia_q)});
   const auto al_escribir = [this] {
-    if (!existe(_guia_buscar)) return;
+    if (!tk::existe(_guia_buscar)) return;
     _guia_q = tk::llamar({Obj(_guia_buscar), "get"}).str();
     _guia_limite = guia::LIMITE;
     _guia_job->cancelar();
@@ -426,7 +416,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
 }
 
 bool PaginaGuia::rueda(const tk::Evento& e) {
-  if (!existe(_guia_cv)) return false;
+  if (!tk::existe(_guia_cv)) return false;
   std::string w;
   try {
     w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
@@ -440,7 +430,7 @@ bool PaginaGuia::rueda(const tk::Evento& e) {
 }
 
 void PaginaGuia::_llenar_guia() {
-  if (!existe(_guia_lista) || !_guia_dia) return;
+  if (!tk::existe(_guia_lista) || !_guia_dia) return;
   const bool kb_antes = _guia_kb;
   const std::optional<int> f_antes = _guia_f;
   _guia_reg.clear();
@@ -489,7 +479,7 @@ void PaginaGuia::_llenar_guia() {
   fluido_ = {-1, 0};
   const auto fluir = [this, chips] {
     try {
-      if (chips.empty() || !existe(_guia_chips)) return;
+      if (chips.empty() || !tk::existe(_guia_chips)) return;
       const int ancho = tk::llamar({"winfo", "width", Obj(_guia_chips)}).entero();
       if (ancho < 50 || fluido_ == std::pair<int, std::size_t>{ancho, chips.size()}) return;
       fluido_ = {ancho, chips.size()};
@@ -626,7 +616,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
     rec = fila + ".rec";
     const std::string clave = recordatorios::rec_clave(dia, em.hora, em.evento);
     const auto pintar = [this, rec, clave] {
-      if (!existe(rec)) return;
+      if (!tk::existe(rec)) return;
       const bool si = app_.recordatorios->rec_activo(clave);
       tk::llamar({Obj(rec), "configure", "-text", si ? "🔔 Te aviso" : "🔔 Recordarme", "-fg",
                   si ? C["rojo_h"] : C["t2"]});
@@ -659,7 +649,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
     const std::string url = escudos_ ? escudos_->buscar(lados[i], lados[1 - i]) : std::string();
     auto poner = std::make_shared<std::function<void()>>();
     *poner = [this, esc, url, w = std::weak_ptr<std::function<void()>>(poner)] {
-      if (!existe(esc) || url.empty()) return;
+      if (!tk::existe(esc) || url.empty()) return;
       auto img = _escudo(url, dp(34), [w] {
         if (auto p = w.lock()) (*p)();
       });
@@ -691,10 +681,10 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   std::weak_ptr<Registro> wreg = reg;
   auto alternar = [this, bloque, em, canales, etq, flecha, pn, wreg] {
     auto r = wreg.lock();
-    if (!r || !existe(bloque)) return;
-    if (*pn && mapeado((*pn)->w)) {
+    if (!r || !tk::existe(bloque)) return;
+    if (*pn && tk::mapeado((*pn)->w)) {
       tk::llamar({"pack", "forget", Obj((*pn)->w)});
-      if (existe(flecha))
+      if (tk::existe(flecha))
         tk::llamar({Obj(flecha), "configure", "-text", Obj(guia::texto_canales(canales.size(),
                                                                                 std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id); }),
                                                                                 false))});
@@ -706,7 +696,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
       _panel_canales(bloque, em, canales, etq, **pn);
     }
     tk::llamar({"pack", Obj((*pn)->w), "-fill", "x"});
-    if (existe(flecha))
+    if (tk::existe(flecha))
       tk::llamar({Obj(flecha), "configure", "-text", Obj(guia::texto_canales(canales.size(),
                                                                               std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id); }),
                                                                               true))});
@@ -771,7 +761,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
     p.foco.push_back(false);
     const std::string logo = card + ".logo";
     auto img = it->icon.empty() ? nullptr : app_.imagen(it->icon, app::TamImagen::lado(44), [this, logo, url = it->icon] {
-      if (!existe(logo)) return;
+      if (!tk::existe(logo)) return;
       if (auto f = app_.imagen(url, app::TamImagen::lado(44)))
         tk::llamar({Obj(logo), "configure", "-image", Obj(f->nombre()), "-text", "", "-width", 44, "-height", 44});
     });
@@ -813,10 +803,10 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
         d_largo_->en_reposo([this, it, orden, em_copia] { _ver_desde_guia(it, orden, em_copia); });
       }, false);
       d_lista_->enlazar(w, "<Enter>", [card](const tk::Evento&) {
-        if (existe(card)) tk::llamar({Obj(card), "configure", "-highlightbackground", C["rojo"], "-highlightcolor", C["rojo"]});
+        if (tk::existe(card)) tk::llamar({Obj(card), "configure", "-highlightbackground", C["rojo"], "-highlightcolor", C["rojo"]});
       }, false);
       d_lista_->enlazar(w, "<Leave>", [card](const tk::Evento&) {
-        if (!existe(card)) return;
+        if (!tk::existe(card)) return;
         bool foco = false;
         try {
           foco = tk::llamar({Obj(card), "cget", "-highlightthickness"}).entero() == 2;
@@ -851,7 +841,7 @@ void PaginaGuia::_guia_abrir_foco() {
   try {
     if (_guia_foco_alt) std::exchange(_guia_foco_alt, nullptr)();
     tk::actualizar(true);
-    if (!existe(_guia_foco_bloque) || !existe(_guia_lista)) return;
+    if (!tk::existe(_guia_foco_bloque) || !tk::existe(_guia_lista)) return;
     const double y = tk::llamar({"winfo", "y", Obj(_guia_foco_bloque)}).entero();
     const double h = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
     tk::llamar({Obj(_guia_cv), "yview", "moveto", std::clamp((y - 12) / h, 0.0, 1.0)});
@@ -864,7 +854,7 @@ void PaginaGuia::abrir_estadisticas(const std::string& consulta) { app_.stats->a
 // ---------------------------------------------------------------------------------------------
 // Keyboard
 
-bool PaginaGuia::_panel_abierto(const Registro& r) const { return r.pn && *r.pn && mapeado((*r.pn)->w); }
+bool PaginaGuia::_panel_abierto(const Registro& r) const { return r.pn && *r.pn && tk::mapeado((*r.pn)->w); }
 
 std::size_t PaginaGuia::_guia_primero() const {
   for (std::size_t i = 0; i < _guia_reg.size(); ++i)
@@ -873,7 +863,7 @@ std::size_t PaginaGuia::_guia_primero() const {
 }
 
 void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
-  if (!r.es_ev || !existe(r.fila)) return;
+  if (!r.es_ev || !tk::existe(r.fila)) return;
   if (!foco) {
     const auto& f = _guia_f;
     foco = _guia_kb && !_guia_c && f && static_cast<std::size_t>(*f) < _guia_reg.size() &&
@@ -891,14 +881,14 @@ void PaginaGuia::_guia_quitar_foco() {
     try {
       Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
       if (!r.es_ev) {
-        if (existe(r.w->ruta())) tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 0});
+        if (tk::existe(r.w->ruta())) tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 0});
       } else {
         _guia_pintar(r, false);
         if (r.pn && *r.pn)
           for (std::size_t i = 0; i < (*r.pn)->cards.size(); ++i) {
             (*r.pn)->foco[i] = false;
             const auto& card = (*r.pn)->cards[i];
-            if (existe(card))
+            if (tk::existe(card))
               tk::llamar({Obj(card), "configure", "-highlightthickness", 1, "-highlightbackground", C["line"],
                           "-highlightcolor", C["line"]});
           }
@@ -944,7 +934,7 @@ void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
 
 bool PaginaGuia::_guia_tecla(const std::string& k) {
   // A registry whose widgets are gone (the page was drawn without a list since) is empty.
-  if (!_guia_reg.empty() && !existe(_guia_lista)) _guia_reg.clear();
+  if (!_guia_reg.empty() && !tk::existe(_guia_lista)) _guia_reg.clear();
   guia::EstadoTeclado e;
   e.n = _guia_reg.size();
   e.kb = _guia_kb;
@@ -963,7 +953,7 @@ bool PaginaGuia::_guia_tecla(const std::string& k) {
     case guia::Accion::nada: break;
     case guia::Accion::enfocar: _guia_enfocar(m.f, m.c); break;
     case guia::Accion::pagina:
-      if (existe(_guia_cv)) tk::llamar({Obj(_guia_cv), "yview", "scroll", m.paginas, "pages"});
+      if (tk::existe(_guia_cv)) tk::llamar({Obj(_guia_cv), "yview", "scroll", m.paginas, "pages"});
       break;
     case guia::Accion::plegar:
       if (r && r->alt) r->alt();
@@ -993,7 +983,7 @@ bool PaginaGuia::_guia_tecla(const std::string& k) {
 
 void PaginaGuia::_guia_esc() {
   const auto& f = _guia_f;
-  if (!f || static_cast<std::size_t>(*f) >= _guia_reg.size() || !existe(_guia_lista)) return;
+  if (!f || static_cast<std::size_t>(*f) >= _guia_reg.size() || !tk::existe(_guia_lista)) return;
   Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
   if (_guia_c) {
     _guia_enfocar(static_cast<std::size_t>(*f));
@@ -1005,7 +995,7 @@ void PaginaGuia::_guia_esc() {
 bool PaginaGuia::animando() const { return _guia_sy_job->pendiente(); }
 
 void PaginaGuia::_guia_ver(const std::string& w) {
-  if (!existe(w) || !existe(_guia_lista) || !existe(_guia_cv)) return;
+  if (!tk::existe(w) || !tk::existe(_guia_lista) || !tk::existe(_guia_cv)) return;
   if (tk::llamar({"winfo", "height", Obj(w)}).entero() <= 1 ||
       tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero() <= 1)
     tk::actualizar(true);
@@ -1023,7 +1013,7 @@ void PaginaGuia::_guia_ver(const std::string& w) {
 
 void PaginaGuia::_guia_sy_paso() {
   try {
-    if (!existe(_guia_cv) || !existe(_guia_lista)) throw tk::Error("gone");
+    if (!tk::existe(_guia_cv) || !tk::existe(_guia_lista)) throw tk::Error("gone");
     const double total = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
     const double cur = tk::llamar({Obj(_guia_cv), "canvasy", 0}).real();
     auto p = guia::paso_scroll(cur, _guia_sy_meta);

@@ -78,14 +78,6 @@ std::vector<plataforma::Rect> rect_redondeado(int x0, int y0, int x1, int y1, in
   return v;
 }
 
-bool mapeado(const std::string& w) {
-  try {
-    return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).booleano();
-  } catch (const tk::Error&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 struct Mascota::Pasada {
@@ -142,7 +134,7 @@ void Mascota::_kuvo_tic() {
   const std::string video = video_();
   const auto& cola = app_.guia->cola();
   const bool mira = (!activo.is_boolean() || activo.get<bool>()) && ev && !ev->evento.empty() && actual &&
-                    actual->t == "live" && app_.reproductor->reproduciendo() && mapeado(video) &&
+                    actual->t == "live" && app_.reproductor->reproduciendo() && tk::mapeado(video) &&
                     std::find(cola.begin(), cola.end(), actual->id) != cola.end();
   if (!mira) {
     tic_.saltar();
@@ -251,7 +243,7 @@ int Mascota::cuadro_actual() const {
 void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes::RegistroMarcador>& partidos, bool gol,
                            const std::string& liga, bool liga_fila) {
   const std::string video = video_();
-  if (!mapeado(video)) return;
+  if (!tk::mapeado(video)) return;
   if (pasada_) {
     destruir(pasada_->top);
     pasada_.reset();
@@ -369,7 +361,7 @@ void Mascota::_paso(const std::shared_ptr<Pasada>& p) {
   if (!tk::existe(p->top)) return;
   try {
     const double t = plataforma::segundos_epoca() - p->t0;
-    if (t > p->dur || !mapeado(video_())) {
+    if (t > p->dur || !tk::mapeado(video_())) {
       destruir(p->top);
       if (pasada_ == p) pasada_.reset();
       return;

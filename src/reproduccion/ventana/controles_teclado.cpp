@@ -36,8 +36,6 @@ using tk::Obj;
 
 namespace {
 
-double ahora_s() { return plataforma::segundos_epoca(); }
-
 bool hay_grab() {
   try {
     return !tk::llamar({"grab", "current"}).str().empty();
@@ -141,7 +139,7 @@ void Controles::_atajos() {
 }
 
 bool Controles::_tecla(const tk::Evento& e) {
-  _ultima_tecla = _ultima_actividad = ahora_s();
+  _ultima_tecla = _ultima_actividad = plataforma::segundos_epoca();
   teclado::Tecla t;
   t.k = e.K;
   t.estado = e.estado;
@@ -305,7 +303,7 @@ void Controles::_foco_buscar() {
   }
 }
 
-void Controles::_actividad(const tk::Evento&) { _ultima_actividad = ahora_s(); }
+void Controles::_actividad(const tk::Evento&) { _ultima_actividad = plataforma::segundos_epoca(); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard zones

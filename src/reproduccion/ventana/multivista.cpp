@@ -3,6 +3,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "catalogo/ventana/sesion.h"
+#include "plataforma/reloj.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/pip_reglas.h"
 #include "reproduccion/ventana/pip.h"
@@ -33,9 +34,6 @@ struct Multivista::Vista {
 
 namespace {
 
-double ahora_s() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -342,7 +340,7 @@ void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
   if (c.gen != gen || !c.mp || c.imagen) return;
   apertura::Pasada p;
   p.ocupado = app_.reproductor->_vlc_ocupado();
-  p.ahora_s = ahora_s();
+  p.ahora_s = plataforma::segundos_monotonos();
   p.espera_max_s = 1e9;  // the main player's watchdog deals with a stuck worker
   p.vivo = true;
   p.n = n;

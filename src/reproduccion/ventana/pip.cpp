@@ -4,6 +4,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "catalogo/ventana/sesion.h"
+#include "plataforma/reloj.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/pip_reglas.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -30,8 +31,6 @@ namespace {
 double ahora_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-double ahora_s() { return ahora_ms() / 1000.0; }
 
 }  // namespace
 
@@ -181,7 +180,7 @@ void Pip::mirar(int gen, int n) {
   if (imagen_) return;
   apertura::Pasada p;
   p.ocupado = app_.reproductor->_vlc_ocupado();
-  p.ahora_s = ahora_s();
+  p.ahora_s = plataforma::segundos_monotonos();
   p.espera_desde = espera_desde_;
   p.espera_max_s = app::VLC_ESPERA_MAX;
   p.vivo = true;

@@ -39,10 +39,6 @@ using trabajador::Resultado;
 
 namespace {
 
-double ahora_s() { return plataforma::segundos_epoca(); }
-
-bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
-
 // The XMLTV folder of the now-and-next guide; KUVO_XMLTV names another one (an HTTPS address
 // ending in "/"), as the demo does.
 const std::vector<epg_web::Fuente>& fuentes_xmltv() {
@@ -260,7 +256,7 @@ void Reproductor::_intentar() {
     app_.senal->fallo_de_conexion();
     return;
   }
-  if (vivo) _caidos[actual_->id] = ahora_s();
+  if (vivo) _caidos[actual_->id] = plataforma::segundos_epoca();
   ItemPtr guia = app_.guia->_alternativa_guia();
   ItemPtr variante = guia ? nullptr : app_.controles->_alternativa_variante();
   switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal->recuperando())) {
@@ -279,7 +275,7 @@ void Reproductor::_intentar() {
       return;
     }
     case apertura::PasoCadena::reconectar:
-      app_.senal->_reconectar(ahora_s());
+      app_.senal->_reconectar(plataforma::segundos_epoca());
       return;
     case apertura::PasoCadena::escalera:
     case apertura::PasoCadena::fallo:
@@ -441,7 +437,7 @@ void Reproductor::_vigilar(int token, int n) {
   if (token != token_play_ || app_.cerrando()) return;
   apertura::Pasada p;
   p.ocupado = _vlc_ocupado();
-  p.ahora_s = ahora_s();
+  p.ahora_s = plataforma::segundos_epoca();
   p.espera_desde = _vlc_espera_desde;
   p.espera_max_s = app::VLC_ESPERA_MAX;
   p.vivo = actual_ && actual_->t == "live";
@@ -858,7 +854,7 @@ void Reproductor::_apagar_en(int minutos) {
   _apagar_job.cancelar();
   _apagar_t = 0;
   if (minutos != 0) {
-    _apagar_t = ahora_s() + minutos * 60.0;
+    _apagar_t = plataforma::segundos_epoca() + minutos * 60.0;
     _apagar_job = dueno_->despues(minutos * 60000, [this] {
       detener("Temporizador: la reproducción se detuvo.");
       _apagar_t = 0;
@@ -869,4 +865,4 @@ void Reproductor::_apagar_en(int minutos) {
   }
 }
 
-std::vector<apertura::FilaApagar> Reproductor::_filas_apagar() { return apertura::filas_apagar(_apagar_t, ahora_s()); }
+std::vector<apertura::FilaApagar> Reproductor::_filas_apagar() { return apertura::filas_apagar(_apagar_t, plataforma::segundos_epoca()); }

@@ -45,14 +45,6 @@ double monotono_s() {
 
 int entero(std::initializer_list<Obj> args) { return tk::llamar(args).entero(); }
 
-bool mapeado(const std::string& w) {
-  try {
-    return !w.empty() && tk::existe(w) && entero({"winfo", "ismapped", Obj(w)}) != 0;
-  } catch (const tk::Error&) {
-    return false;
-  }
-}
-
 void olvidar(const std::string& w) {
   if (!w.empty() && tk::existe(w)) tk::llamar({"pack", "forget", Obj(w)});
 }
@@ -360,7 +352,7 @@ void Superficie::_fs_poll() {
     const fi::Rect ventana{entero({"winfo", "rootx", "."}), entero({"winfo", "rooty", "."}),
                            entero({"winfo", "width", "."}), entero({"winfo", "height", "."})};
     const std::string ctrl = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->arbol().ctrl : "";
-    const bool visible = mapeado(ctrl);
+    const bool visible = tk::mapeado(ctrl);
     const std::string v = video();
     if (p.size() == 2) {
       switch (fi::paso_poll(_fs, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), visible)) {

@@ -44,10 +44,6 @@ int64_t monotono_ms() {
       .count();
 }
 
-bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
-
-bool jugando(std::optional<E> e) { return e == E::reproduciendo || e == E::cargando || e == E::abriendo; }
-
 void texto(const std::string& w, const std::string& t) {
   if (!w.empty()) tk::llamar({Obj(w), "configure", "-text", Obj(t)});
 }
@@ -79,7 +75,7 @@ void Supervision::_tick() {
       const ItemPtr it = r.actual();
       const int st = r.jugador()->estado();
       const auto e = apertura::estado_de(st);
-      _actualizar_play_icon(jugando(e));
+      _actualizar_play_icon(apertura::jugando(e));
       if (e == E::cargando) app_.estado("Cargando: " + it->n + "…");
       if (it->t == "live") {
         app_.senal->_vigilar_corte(st);
@@ -645,7 +641,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
     _vig = vigilante_vod::VigilanteVod();
   }
   const auto e = st ? apertura::estado_de(*st) : std::nullopt;
-  const bool quiere = jugando(e) && !r.error_reproduccion() && !r._vlc_ocupado();
+  const bool quiere = apertura::jugando(e) && !r.error_reproduccion() && !r._vlc_ocupado();
   int64_t bytes = 0;
   if (quiere)
     if (auto f = app_.senal->_flujo_vlc()) bytes = f->read_bytes;

@@ -19,11 +19,6 @@ using E = apertura::Estado;
 
 namespace {
 
-bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
-bool jugando(std::optional<E> e) { return e == E::reproduciendo || e == E::cargando || e == E::abriendo; }
-void texto(const std::string& w, const std::string& t) {
-  if (!w.empty()) tk::llamar({Obj(w), "configure", "-text", Obj(t)});
-}
 
 }  // namespace
 
@@ -48,7 +43,7 @@ void Supervision::_vigilar_pc() {
   }
   if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg));
   vigilancia_pc::Pasada p;
-  p.jugador = jugando(e) ? vigilancia_pc::Jugador::reproduciendo
+  p.jugador = apertura::jugando(e) ? vigilancia_pc::Jugador::reproduciendo
                          : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
   p.pelicula = r.actual() && es_pelicula(*r.actual());
   p.temporizador = r.temporizador_activo();
@@ -128,7 +123,7 @@ void Supervision::_sigues_popup() {
     bool juega = false;
     if (r.jugador() && r.actual()) {
       try {
-        juega = jugando(apertura::estado_de(r.jugador()->estado()));
+        juega = apertura::jugando(apertura::estado_de(r.jugador()->estado()));
       } catch (...) {
       }
     }
@@ -145,7 +140,9 @@ void Supervision::_sigues_popup() {
         cerrar();
         return;
       case vigilancia_pc::PasoCaja::contar:
-        texto(cuenta, "Se detendrá la reproducción en " + std::to_string(res.restante_s) + " s si no respondes.");
+        if (!cuenta.empty())
+          tk::llamar({Obj(cuenta), "configure", "-text",
+                      Obj("Se detendrá la reproducción en " + std::to_string(res.restante_s) + " s si no respondes.")});
         // The pending step keeps the box's closures alive; the last step lets them go.
         dueno_->despues(1000, [p = paso_debil.lock()] { (*p)(); });
         return;

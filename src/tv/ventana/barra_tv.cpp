@@ -50,10 +50,6 @@ std::string mayusculas(const std::string& s) {
   return r.str();
 }
 
-void vaciar(const std::string& w) {
-  if (!tk::existe(w)) return;
-  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) tk::llamar({"destroy", h});
-}
 
 constexpr std::string_view MARCA_MDL2 = "\xEE\x9C\xBE";  // the check-mark glyph U+E73E
 
@@ -596,7 +592,7 @@ void BarraTv::armar() {
   const bool vivo = f.tipo == "vivo";
   auto& C = app::C;
   auto& F = app::F;
-  vaciar(m->cuerpo);
+  tk::destruir_hijos(m->cuerpo);
   m->dueno_cuerpo = std::make_unique<tk::Dueno>();
   m->vivos_cuerpo.clear();
   const std::string nombre = nombre_tv(v->tv);

@@ -45,10 +45,6 @@ constexpr std::string_view NADA =
     "No encontramos ningún TV. Abre Kuvo en el TV, enciende el Chromecast o el Smart TV y revisa que estén en el "
     "mismo Wi-Fi.";
 
-void vaciar(const std::string& w) {
-  if (!tk::existe(w)) return;
-  for (const auto& h : tk::llamar({"winfo", "children", Obj(w)}).elementos()) tk::llamar({"destroy", h});
-}
 
 std::string proteger(std::string_view s) {
   std::string r = app::cifrar_txt(s);
@@ -397,8 +393,8 @@ void EnvioTv::colocar(const std::shared_ptr<Ventana>& v) {
 
 void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
   if (!abierta(v)) return;
-  vaciar(v->cuerpo);
-  vaciar(v->pie);
+  tk::destruir_hijos(v->cuerpo);
+  tk::destruir_hijos(v->pie);
   v->dueno_cuerpo = std::make_unique<tk::Dueno>();
   v->vivos_cuerpo.clear();
   v->entrada.clear();
