@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class App;
 
@@ -31,14 +32,39 @@ class PaginaConexion {
   // "Usuario".
   void foco_inicial() const;
 
-  std::string pg_conexion, card, lbl_ing;
-  std::shared_ptr<tk::Foto> _logo_conexion;
-  std::string e_user, e_pass;
-  std::shared_ptr<ui::Btn> btn_conectar;
-  std::string lbl_conn_msg;
-  esqueleto::Compacto comp;
+  // The widgets, to read.
+  const std::string& pg_conexion() const { return pg_conexion_; }
+  const std::string& card() const { return card_; }
+  const std::string& lbl_ing() const { return lbl_ing_; }
+  const std::string& e_user() const { return e_user_; }
+  const std::string& e_pass() const { return e_pass_; }
+  const std::string& lbl_conn_msg() const { return lbl_conn_msg_; }
+  const std::shared_ptr<ui::Btn>& btn_conectar() const { return btn_conectar_; }
+  // The "Recordar datos" box's Tcl variable, shared by every build of the page.
+  static const std::string& var_recordar();
+
+  // What the fields hold now, as typed.
+  std::string usuario() const;
+  std::string clave() const;
+  bool recordar() const;
+  // The password field stands and holds nothing.
+  bool clave_vacia() const;
+  // The remembered account into the fields (after what they hold) and the box.
+  void poner_usuario(const std::string& user) const;
+  void poner_clave(const std::string& pwd) const;
+  void poner_recordar(bool si) const;
+  void borrar_clave() const;
+  // The message line under the button, in one of the palette's colours, and the button's text.
+  void mensaje(std::string_view texto, std::string_view color) const;
+  void texto_boton(std::string_view texto) const;
 
  private:
   std::string _campo(const std::string& padre, const char* texto, bool clave);
   App& app_;
+  std::string pg_conexion_, card_, lbl_ing_;
+  std::shared_ptr<tk::Foto> _logo_conexion;
+  std::string e_user_, e_pass_;
+  std::shared_ptr<ui::Btn> btn_conectar_;
+  std::string lbl_conn_msg_;
+  esqueleto::Compacto comp;
 };

@@ -69,7 +69,7 @@ class Controles_ : public VentanaMedios {
   Navegacion& nav() { return *a->navegacion; }
   const PaginaBrowse& b() { return a->esqueleto->browse(); }
   Rail& rail() { return a->esqueleto->rail(); }
-  std::string e_buscar() { return a->esqueleto->barra().e_buscar; }
+  std::string e_buscar() { return a->esqueleto->barra().e_buscar(); }
   std::string foco() { return tk::llamar({"focus"}).str(); }
   // The keyboard in the search box, its focus handlers (the placeholder's) run.
   void foco_en_buscar() {
@@ -115,7 +115,7 @@ class Controles_ : public VentanaMedios {
   }
   bool pintada() {
     tk::actualizar(true);
-    return !b().lista_items->pendiente() && mapeado(b().lista_items->ruta());
+    return !b().lista_items()->pendiente() && mapeado(b().lista_items()->ruta());
   }
   // Opens `seccion` and plays its first entry alone; the item once it plays, else null.
   std::shared_ptr<const ItemCatalogo> reproducir_primero(const std::string& seccion) {
@@ -153,13 +153,13 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   tecla("Tab");
   EXPECT_EQ(a->_zona, "contenido");
   EXPECT_EQ(foco(), ".");
-  EXPECT_TRUE(b().lista_cat->kb || b().lista_items->kb) << "the content shows a cursor";
+  EXPECT_TRUE(b().lista_cat()->kb || b().lista_items()->kb) << "the content shows a cursor";
   // Shift+Tab goes the other way.
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->_zona, "search");
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->_zona, "rail");
-  EXPECT_FALSE(b().lista_cat->kb || b().lista_items->kb) << "the rail takes the cursor away";
+  EXPECT_FALSE(b().lista_cat()->kb || b().lista_items()->kb) << "the rail takes the cursor away";
   // Without the rail on screen only the search box and the content alternate. After a late
   // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
   // key goes only once the rail has stayed off for longer than that.
@@ -202,26 +202,26 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
   EXPECT_EQ(a->_zona_lista, "cat");
-  EXPECT_TRUE(b().lista_cat->kb);
-  EXPECT_EQ(b().lista_cat->sel, 0);
+  EXPECT_TRUE(b().lista_cat()->kb);
+  EXPECT_EQ(b().lista_cat()->sel, 0);
   // Into the poster wall: right and left move one poster, down a whole row.
   tecla("Right");
   ASSERT_EQ(a->_zona_lista, "items");
-  ASSERT_TRUE(b().lista_items->celda.has_value()) << "a poster wall";
-  EXPECT_EQ(b().lista_items->sel, 0);
+  ASSERT_TRUE(b().lista_items()->celda.has_value()) << "a poster wall";
+  EXPECT_EQ(b().lista_items()->sel, 0);
   tecla("Right");
-  EXPECT_EQ(b().lista_items->sel, 1);
+  EXPECT_EQ(b().lista_items()->sel, 1);
   tecla("Left");
-  EXPECT_EQ(b().lista_items->sel, 0);
+  EXPECT_EQ(b().lista_items()->sel, 0);
   tecla("Left");
   EXPECT_EQ(a->_zona_lista, "cat") << "from the first column back to the categories";
   tecla("Right");
-  const long cols = b().lista_items->_cols();
+  const long cols = b().lista_items()->_cols();
   ASSERT_GE(cols, 2);
   tecla("Down");
-  EXPECT_EQ(b().lista_items->sel, cols);
+  EXPECT_EQ(b().lista_items()->sel, cols);
   tecla("Right");
-  const long elegido = b().lista_items->sel;
+  const long elegido = b().lista_items()->sel;
   ASSERT_EQ(elegido, cols + 1);
   // Return opens the card of the poster, and Return in the card plays it.
   const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
@@ -244,10 +244,10 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->_zona_lista, "cat");
   tecla("Right");
   EXPECT_EQ(a->_zona_lista, "items");
-  EXPECT_FALSE(b().lista_items->celda.has_value()) << "a row list";
+  EXPECT_FALSE(b().lista_items()->celda.has_value()) << "a row list";
   tecla("Down");
   tecla("Down");
-  ASSERT_EQ(b().lista_items->sel, 2);
+  ASSERT_EQ(b().lista_items()->sel, 2);
   const ItemCatalogo canal = *nav().lista_mostrada().entradas.at(2).it;
   tecla("Return");
   ASSERT_TRUE(a->reproductor->actual());
@@ -255,7 +255,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
   EXPECT_EQ(a->reproductor->indice_cola(), 2);
   tecla("End");
-  EXPECT_EQ(b().lista_items->sel, static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
+  EXPECT_EQ(b().lista_items()->sel, static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
 }
 
 TEST_F(Controles_, TeclasDelReproductor) {
@@ -269,7 +269,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
   tecla("Down", 0x8);
   EXPECT_EQ(a->superficie->volumen(), vol);
   // A click on the video turns the player zone on: the plain arrows are player keys.
-  tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
+  tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
   EXPECT_TRUE(a->_zona_player);
   tecla("Up");
@@ -333,7 +333,7 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   a->superficie->toggle_fullscreen(true);
   tk::actualizar(true);
   ASSERT_TRUE(a->superficie->fullscreen());
-  tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
+  tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
   const int vol = a->superficie->volumen();
   tecla("Down");
@@ -354,12 +354,12 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
 TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  const std::string ctrl = a->esqueleto->arbol().ctrl;
+  const std::string ctrl = a->esqueleto->arbol().ctrl();
   EXPECT_TRUE(mapeado(ctrl));
-  tk::llamar({"set", a->var_recordar, 0});
+  tk::llamar({"set", PaginaConexion::var_recordar(), 0});
 
   const BarraSuperior& barra = a->esqueleto->barra();
-  tk::llamar({"event", "generate", barra.lbl_user, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", barra.lbl_user(), "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   ASSERT_TRUE(a->emergentes->menu_abierto());
   std::string fila;
@@ -375,8 +375,8 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   EXPECT_FALSE(a->reproductor->actual());
   tk::actualizar(true);
   EXPECT_FALSE(mapeado(ctrl)) << "la barra de control sigue en la página de conexión";
-  EXPECT_EQ(tk::llamar({a->e_pass, "get"}).str(), "");
-  EXPECT_EQ(tk::llamar({a->e_user, "get"}).str(), x.cuenta().usuario);
+  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_pass(), "get"}).str(), "");
+  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_user(), "get"}).str(), x.cuenta().usuario);
   x.borrar_peticiones();
   preparar_teclado();
   tecla("space");
@@ -392,7 +392,7 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
 TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  const std::string stop = a->esqueleto->arbol().barra_ctrl->btn_stop->ruta();
+  const std::string stop = a->esqueleto->arbol().barra_ctrl()->btn_stop()->ruta();
   tk::llamar({"event", "generate", stop, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", stop, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
@@ -403,15 +403,15 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   EXPECT_NE(estado(), "Detenido.") << "sign-in page after the sign-out";
 
-  tk::llamar({a->e_pass, "delete", 0, "end"});
-  tk::llamar({a->e_pass, "insert", 0, x.cuenta().clave});
+  tk::llamar({a->esqueleto->conexion().e_pass(), "delete", 0, "end"});
+  tk::llamar({a->esqueleto->conexion().e_pass(), "insert", 0, x.cuenta().clave});
   ASSERT_TRUE(bombear_hasta([&] {
-    tk::llamar({"focus", "-force", a->e_pass});
+    tk::llamar({"focus", "-force", a->esqueleto->conexion().e_pass()});
     tk::actualizar();
-    return foco() == a->e_pass;
+    return foco() == a->esqueleto->conexion().e_pass();
   }));
   std::vector<std::string> vistos;
-  tk::llamar({"event", "generate", a->e_pass, "<KeyPress>", "-keysym", "Return"});
+  tk::llamar({"event", "generate", a->esqueleto->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
   ASSERT_TRUE(bombear_hasta([&] {
     if (vistos.empty() || vistos.back() != estado()) vistos.push_back(estado());
     return a->sesion->conectado() && nav().seccion() == "home";
@@ -455,27 +455,27 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   nav().ir("search");
   tk::actualizar(true);
   ASSERT_TRUE(nav()._es_muro());
-  clic(barra.btn_paneles->ruta());
+  clic(barra.btn_paneles()->ruta());
   EXPECT_EQ(estado(), "Los paneles se ocultarán junto al video.");
-  EXPECT_FALSE(mapeado(b().col_video)) << "the wall stays as it was";
-  clic(barra.btn_paneles->ruta());
+  EXPECT_FALSE(mapeado(b().col_video())) << "the wall stays as it was";
+  clic(barra.btn_paneles()->ruta());
   EXPECT_EQ(estado(), "Los paneles se mostrarán junto al video.");
   // The gear opens the settings and a second click closes them.
-  clic(barra.btn_ajustes->ruta());
+  clic(barra.btn_ajustes()->ruta());
   ASSERT_FALSE(a->ajustes->ventana().empty());
   EXPECT_TRUE(tk::existe(a->ajustes->ventana()));
-  clic(barra.btn_ajustes->ruta());
+  clic(barra.btn_ajustes()->ruta());
   EXPECT_TRUE(a->ajustes->ventana().empty());
 
   a->sesion->cerrar_sesion();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   a->estado("");
-  clic(barra.btn_full->ruta());
+  clic(barra.btn_full()->ruta());
   EXPECT_FALSE(a->superficie->fullscreen());
   EXPECT_EQ(estado(), "Conéctate para continuar.");
   a->estado("");
   // The privacy link has its window now: it opens with no excuse in the status line.
-  clic(a->esqueleto->arbol().conexion->card + ".enlace");
+  clic(a->esqueleto->arbol().conexion().card() + ".enlace");
   std::string texto;
   for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
     if (w.str().starts_with(".texto")) texto = w.str();
@@ -488,7 +488,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
 // over the open menu when the pointer is back on the button.
 TEST_F(Controles_, ElMenuDeBusquedasNoQuedaBajoSuAyuda) {
   for (const char* t : {"uno", "dos", "tres", "cuatro"}) nav()._guardar_busqueda(t);
-  const std::string btn = a->esqueleto->barra().btn_busq->ruta();
+  const std::string btn = a->esqueleto->barra().btn_busq()->ruta();
   tk::llamar({"event", "generate", btn, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", btn, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar(true);
@@ -527,13 +527,13 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
     a->reproductor->reproducir(it, &cola);
     ASSERT_TRUE(reproduciendo(*it));
   };
-  const auto corazon = [&] { return a->esqueleto->arbol().barra_ctrl->btn_fav->fg(); };
+  const auto corazon = [&] { return a->esqueleto->arbol().barra_ctrl()->btn_fav()->fg(); };
   const std::string lleno = app::C["rojo_h"], vacio = app::C["blanco"];
 
   Canales c = canales();
   ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), vacio);
-  const std::string boton = a->esqueleto->arbol().barra_ctrl->btn_fav->ruta();
+  const std::string boton = a->esqueleto->arbol().barra_ctrl()->btn_fav()->ruta();
   tk::llamar({"event", "generate", boton, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", boton, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
@@ -587,7 +587,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   EXPECT_EQ(foco(), e_buscar());
 
   // One Escape in the box empties it and leaves an open card alone; the next closes the card.
-  tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+  tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
   tk::actualizar();
   ASSERT_TRUE(a->_detalle_it);
   foco_en_buscar();
@@ -606,7 +606,7 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   tk::actualizar(true);
-  const auto& l = b().lista_items;
+  const auto& l = b().lista_items();
   ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";
   EXPECT_EQ(l->top, 0);
   rueda(l->cv(), false);
@@ -614,12 +614,12 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   rueda(l->cv(), true);
   EXPECT_EQ(l->top, 0);
   // The category list is not moved by the wheel over the items.
-  EXPECT_EQ(b().lista_cat->top, 0);
+  EXPECT_EQ(b().lista_cat()->top, 0);
   // Over the video the wheel is the volume.
   const int vol = a->superficie->volumen();
-  rueda(b().video, true);
+  rueda(b().video(), true);
   EXPECT_EQ(a->superficie->volumen(), vol + 5);
-  rueda(b().video, false);
+  rueda(b().video(), false);
   EXPECT_EQ(a->superficie->volumen(), vol);
 }
 
