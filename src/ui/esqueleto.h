@@ -42,7 +42,8 @@ class Arbol {
   Arbol(const Arbol&) = delete;
   Arbol& operator=(const Arbol&) = delete;
 
-  const std::string& raiz() const { return raiz_; }  // the frame that holds the whole tree, filling the root
+  // The frame that holds the whole tree, filling the root, then the tree's frames and pages.
+  const std::string& raiz() const { return raiz_; }
   const std::string& top() const { return top_; }
   const std::string& status() const { return status_; }
   const std::string& ctrl() const { return ctrl_; }
@@ -56,7 +57,7 @@ class Arbol {
   const std::string& f_loading() const { return f_loading_; }
   const std::string& lbl_loading() const { return lbl_loading_; }
   const std::shared_ptr<ui::Btn>& btn_loading() const { return btn_loading_; }
-  // The overlay is up and its "Cancelar" button still waits for its time.
+  // The loading overlay's "Cancelar" button is still waiting for its delay.
   bool boton_carga_pendiente() const { return loading_job_.pendiente(); }
   const BarraSuperior& barra() const { return *barra_; }
   const PaginaBrowse& browse() const { return *browse_; }

@@ -1,9 +1,10 @@
 // The sign-in page: one card a little above the centre with the logo, the product name and
 // slogan, the "Usuario" and "Contraseña" fields, "Recordar datos", the "Conectar" button, the
-// privacy link and a message line. Return in either field or the button signs in (the
-// session reads both fields itself). In a short window the card turns compact (no intro line,
-// tighter spacing) and moves down so that its top stays on the page; it turns back only once
-// its full height fits again. Built once per tree; UI thread.
+// privacy link and a message line. Return in either field or the button signs in; the session
+// reads and fills the fields, the box, the message line and the button through this page's
+// methods. In a short window the card turns compact (no intro line, tighter spacing) and moves
+// down so that its top stays on the page; it turns back only once its full height fits again.
+// Built once per tree; UI thread.
 #pragma once
 
 #include "ui/esqueleto_reglas.h"
@@ -43,13 +44,13 @@ class PaginaConexion {
   // The "Recordar datos" box's Tcl variable, shared by every build of the page.
   static const std::string& var_recordar();
 
-  // What the fields hold now, as typed.
+  // What the fields hold now, as typed ("" for a field that no longer stands), and the box.
   std::string usuario() const;
   std::string clave() const;
   bool recordar() const;
   // The password field stands and holds nothing.
   bool clave_vacia() const;
-  // The remembered account into the fields (after what they hold) and the box.
+  // Each replaces what its field holds (a remembered account, a trimmed one) or ticks the box.
   void poner_usuario(const std::string& user) const;
   void poner_clave(const std::string& pwd) const;
   void poner_recordar(bool si) const;

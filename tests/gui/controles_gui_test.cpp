@@ -567,6 +567,44 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
 }
 
+// The control bar's logo box shows the channel's picture once it has arrived, and the first
+// letter of the name, upper-cased, for a channel without a picture; each new title replaces
+// what the box showed before.
+TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  // A channel whose picture the panel serves.
+  const ItemCatalogo* con_icono = nullptr;
+  for (const auto& e : nav().lista_mostrada().entradas)
+    if (!con_icono && !e.it->icon.empty() && e.it->icon.find("/rota/") == std::string::npos) con_icono = e.it;
+  ASSERT_TRUE(con_icono);
+  const ItemCatalogo& primero = *con_icono;
+  const auto sin_icono = [&](const std::string& nombre) {
+    auto it = std::make_shared<ItemCatalogo>(primero);
+    it->icon.clear();
+    it->n = nombre;
+    return ItemPtr(it);
+  };
+  const auto logo = [&](const char* opcion) {
+    return tk::llamar({a->esqueleto->arbol().barra_ctrl()->lbl_logo(), "cget", opcion}).str();
+  };
+  const auto ver = [&](const ItemPtr& it) {
+    const ColaItems cola{it};
+    a->reproductor->reproducir(it, &cola);
+    ASSERT_TRUE(reproduciendo(*it));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(ver(std::make_shared<const ItemCatalogo>(primero)));
+  ASSERT_TRUE(bombear_hasta([&] { return !logo("-image").empty(); })) << "the channel's picture never came";
+  EXPECT_EQ(logo("-text"), "");
+  for (const auto& [nombre, letra] : {std::pair{"ñandú tv", "Ñ"}, std::pair{"canal 13", "C"}, std::pair{"9 news", "9"}}) {
+    SCOPED_TRACE(nombre);
+    ASSERT_NO_FATAL_FAILURE(ver(sin_icono(nombre)));
+    EXPECT_EQ(logo("-image"), "");
+    EXPECT_EQ(logo("-text"), letra);
+  }
+}
+
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
