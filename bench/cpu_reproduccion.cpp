@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
       // The first-picture work (programme lookup, resolution) settles first.
       banco::bucle_durante(3000);
-      const std::string video = a->esqueleto->browse().video;
+      const std::string video = a->esqueleto->browse().video();
       ancho = tk::llamar({"winfo", "width", video}).entero();
       alto = tk::llamar({"winfo", "height", video}).entero();
       const double c0 = banco::cpu_s();

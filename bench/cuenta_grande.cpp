@@ -69,7 +69,7 @@ Vuelta entrar(const DemoAparte& d, const std::filesystem::path& datos) {
   ventana_demo::pulsar_enter(*a);
   exigir(hasta([&] { return a->sesion->conectado(); }), "no se conectó");
   a->navegacion->ir("vod");
-  auto& lista = *a->esqueleto->browse().lista_items;
+  auto& lista = *a->esqueleto->browse().lista_items();
   exigir(hasta([&] {
            return a->navegacion->estado("vod").cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente();
          }),

@@ -77,9 +77,10 @@ int main(int argc, char** argv) {
 
   auto a = std::make_unique<App>();
   const auto entrar = [&] {
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    const std::string pg = a->esqueleto->conexion().pg_conexion();
     if (!hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); })) return false;
-    for (auto [e, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+    const PaginaConexion& pc = a->esqueleto->conexion();
+    for (auto [e, t] : {std::pair{pc.e_user(), std::string("kuvo")}, std::pair{pc.e_pass(), std::string("prueba")}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
     }

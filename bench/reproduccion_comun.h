@@ -21,6 +21,7 @@
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
+#include "ui/pagina_conexion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -105,7 +106,8 @@ class Entorno {
     app::SERVIDOR = x.url();
     auto a = std::make_unique<App>();
     if (!a->reproductor->jugador()) throw std::runtime_error("sin reproductor");
-    for (auto [e, t] : {std::pair{a->e_user, x.cuenta().usuario}, std::pair{a->e_pass, x.cuenta().clave}}) {
+    const PaginaConexion& pc = a->esqueleto->conexion();
+    for (auto [e, t] : {std::pair{pc.e_user(), x.cuenta().usuario}, std::pair{pc.e_pass(), x.cuenta().clave}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
     }
@@ -115,7 +117,7 @@ class Entorno {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
     });
     // The sign-in may still lay out its own page: the live section is asked for until it shows.
-    const std::string v = a->esqueleto->browse().video;
+    const std::string v = a->esqueleto->browse().video();
     if (!hasta([&] {
           if (tk::llamar({"winfo", "ismapped", v}).entero() == 1) return true;
           if (a->navegacion->seccion() != "live") a->navegacion->ir("live");

@@ -77,7 +77,7 @@ class Ruta {
     const auto t0 = reloj::now();
     auto a = std::make_unique<App>();
     exigir(a->reproductor->jugador() != nullptr, "sin reproductor");
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    const std::string pg = a->esqueleto->conexion().pg_conexion();
     exigir(hasta([&] { return mapeado(pg); }), "la página de conexión no llegó");
     t_.arranque.push_back(ms_desde(t0));
 
@@ -93,12 +93,12 @@ class Ruta {
 
     // Zapping: the channels' list, a click on a row (another channel each round).
     a->navegacion->ir("live");
-    auto& lista = *a->esqueleto->browse().lista_items;
+    auto& lista = *a->esqueleto->browse().lista_items();
     exigir(hasta([&] {
              tk::actualizar(true);
              const auto& s = a->navegacion->estado("live");
              return s.cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente() &&
-                    mapeado(a->esqueleto->browse().video);
+                    mapeado(a->esqueleto->browse().video());
            }),
            "la lista de canales no llegó");
     visto = false;
@@ -121,7 +121,7 @@ class Ruta {
     tk::actualizar();
     std::string jugar;
     exigir(hasta([&] {
-             jugar = con_texto(a->esqueleto->browse().f_detalle, "▶  REPRODUCIR");
+             jugar = con_texto(a->esqueleto->browse().f_detalle(), "▶  REPRODUCIR");
              return !jugar.empty();
            }),
            "la ficha de la película no mostró su botón");

@@ -32,24 +32,24 @@ std::shared_ptr<tk::Foto> Avatares::_img_kuvo(int n, int lado, bool pestanea) { 
 void Avatares::_pintar_perfil() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   const BarraSuperior& b = app_.esqueleto->barra();
-  if (!tk::existe(b.av_perfil)) return;
+  if (!tk::existe(b.av_perfil())) return;
   const perfiles::RegistroPerfil p = app_.memoria->_perfil();
-  tk::llamar({Obj(b.av_perfil), "delete", "all"});
+  tk::llamar({Obj(b.av_perfil()), "delete", "all"});
   const int s = app::dp(36);
   if (auto f = _img_kuvo(p.avatar, s)) {
-    tk::llamar({Obj(b.av_perfil), "create", "image", s / 2, s / 2, "-image", Obj(f->nombre())});
+    tk::llamar({Obj(b.av_perfil()), "create", "image", s / 2, s / 2, "-image", Obj(f->nombre())});
   } else {
     const auto n = static_cast<std::size_t>(((p.color % perfiles::N_COLORES) + perfiles::N_COLORES) % perfiles::N_COLORES);
-    tk::llamar({Obj(b.av_perfil), "create", "oval", 2, 2, s - 2, s - 2, "-fill", Obj(perfiles::COLORES[n]), "-outline", ""});
+    tk::llamar({Obj(b.av_perfil()), "create", "oval", 2, 2, s - 2, s - 2, "-fill", Obj(perfiles::COLORES[n]), "-outline", ""});
   }
-  tk::llamar({Obj(b.lbl_perfil), "configure", "-text", Obj(p.nombre)});
-  tk::llamar({Obj(b.lbl_perfil_sub), "configure", "-text",
+  tk::llamar({Obj(b.lbl_perfil()), "configure", "-text", Obj(p.nombre)});
+  tk::llamar({Obj(b.lbl_perfil_sub()), "configure", "-text",
               app_.memoria->_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
 }
 
 void Avatares::_dibujar_avatar(std::string_view) {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  const std::string& av = app_.esqueleto->barra().av;
+  const std::string& av = app_.esqueleto->barra().av();
   tk::llamar({Obj(av), "delete", "all"});
   const int w = tk::llamar({Obj(av), "cget", "-width"}).entero();
   const int h = tk::llamar({Obj(av), "cget", "-height"}).entero();

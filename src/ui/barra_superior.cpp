@@ -50,67 +50,67 @@ void etiqueta(const std::string& w, std::string_view texto, std::string_view fg,
 
 BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : app_(app) {
   // Account chip.
-  chip_cuenta = top + ".cuenta";
-  tk::llamar({"frame", Obj(chip_cuenta), "-background", C["bg2"], "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(chip_cuenta), "-side", "left", "-padx", Obj::lista({12, 8}), "-pady", 4});
-  av = chip_cuenta + ".av";
-  tk::llamar({"canvas", Obj(av), "-width", app::dp(40), "-height", app::dp(40), "-background", C["bg2"],
+  chip_cuenta_ = top + ".cuenta";
+  tk::llamar({"frame", Obj(chip_cuenta_), "-background", C["bg2"], "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(chip_cuenta_), "-side", "left", "-padx", Obj::lista({12, 8}), "-pady", 4});
+  av_ = chip_cuenta_ + ".av";
+  tk::llamar({"canvas", Obj(av_), "-width", app::dp(40), "-height", app::dp(40), "-background", C["bg2"],
               "-highlightthickness", 0, "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(av), "-side", "left", "-padx", Obj::lista({8, 6}), "-pady", 2});
-  const std::string txt = chip_cuenta + ".txt";
+  tk::llamar({"pack", Obj(av_), "-side", "left", "-padx", Obj::lista({8, 6}), "-pady", 2});
+  const std::string txt = chip_cuenta_ + ".txt";
   tk::llamar({"frame", Obj(txt), "-background", C["bg2"], "-cursor", "hand2"});
   tk::llamar({"pack", Obj(txt), "-side", "left", "-padx", Obj::lista({0, 8})});
-  lbl_user = txt + ".user";
-  etiqueta(lbl_user, "Sin conexión", C["blanco"], F["bold"]);
-  lbl_tipo = txt + ".tipo";
-  etiqueta(lbl_tipo, "Cuenta de TV", C["t2"], F["small"]);
+  lbl_user_ = txt + ".user";
+  etiqueta(lbl_user_, "Sin conexión", C["blanco"], F["bold"]);
+  lbl_tipo_ = txt + ".tipo";
+  etiqueta(lbl_tipo_, "Cuenta de TV", C["t2"], F["small"]);
   // The avatar is painted by the skeleton once this bar is the window's.
 
   // Profile chip, placed after the account chip's buttons.
-  chip_perfil = top + ".perfil";
-  tk::llamar({"frame", Obj(chip_perfil), "-background", C["bg2"], "-cursor", "hand2"});
-  av_perfil = chip_perfil + ".av";
-  tk::llamar({"canvas", Obj(av_perfil), "-width", app::dp(36), "-height", app::dp(36), "-background", C["bg2"],
+  chip_perfil_ = top + ".perfil";
+  tk::llamar({"frame", Obj(chip_perfil_), "-background", C["bg2"], "-cursor", "hand2"});
+  av_perfil_ = chip_perfil_ + ".av";
+  tk::llamar({"canvas", Obj(av_perfil_), "-width", app::dp(36), "-height", app::dp(36), "-background", C["bg2"],
               "-highlightthickness", 0, "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(av_perfil), "-side", "left", "-padx", Obj::lista({8, 6}), "-pady", 4});
-  const std::string ptxt = chip_perfil + ".txt";
+  tk::llamar({"pack", Obj(av_perfil_), "-side", "left", "-padx", Obj::lista({8, 6}), "-pady", 4});
+  const std::string ptxt = chip_perfil_ + ".txt";
   tk::llamar({"frame", Obj(ptxt), "-background", C["bg2"], "-cursor", "hand2"});
   tk::llamar({"pack", Obj(ptxt), "-side", "left", "-padx", Obj::lista({0, 12})});
-  lbl_perfil = ptxt + ".nombre";
-  etiqueta(lbl_perfil, "", C["blanco"], F["bold"]);
-  lbl_perfil_sub = ptxt + ".sub";
-  etiqueta(lbl_perfil_sub, "Cambiar perfil", C["t2"], F["small"]);
-  for (const auto& w : {chip_perfil, av_perfil, ptxt, lbl_perfil, lbl_perfil_sub}) {
+  lbl_perfil_ = ptxt + ".nombre";
+  etiqueta(lbl_perfil_, "", C["blanco"], F["bold"]);
+  lbl_perfil_sub_ = ptxt + ".sub";
+  etiqueta(lbl_perfil_sub_, "Cambiar perfil", C["t2"], F["small"]);
+  for (const auto& w : {chip_perfil_, av_perfil_, ptxt, lbl_perfil_, lbl_perfil_sub_}) {
     d.enlazar(w, "<Button-1>", [this](const tk::Evento&) {
       app::sonido();
       app_.emergentes->alternar_emergente("perfiles", [this] { app_.perfiles_ui->ventana_perfiles(); });
     });
     d.enlazar(w, "<Enter>", [this](const tk::Evento&) {
-      tk::llamar({Obj(lbl_perfil_sub), "configure", "-foreground", C["rojo"]});
+      tk::llamar({Obj(lbl_perfil_sub_), "configure", "-foreground", C["rojo"]});
     });
     d.enlazar(w, "<Leave>", [this](const tk::Evento&) {
-      tk::llamar({Obj(lbl_perfil_sub), "configure", "-foreground", C["t2"]});
+      tk::llamar({Obj(lbl_perfil_sub_), "configure", "-foreground", C["t2"]});
     });
   }
-  ui::Tip::crear(chip_perfil, "Cambiar de perfil o de kuvo");
+  ui::Tip::crear(chip_perfil_, "Cambiar de perfil o de kuvo");
 
-  auto recargar = boton_icono(chip_cuenta, "refresh", "Recargar listas", [this] { app_.sesion->recargar(); }, 8, 6);
-  auto chev = boton_icono(chip_cuenta, "chev", "Cuenta", [this] { _menu_cuenta(); }, 8, 6);
+  auto recargar = boton_icono(chip_cuenta_, "refresh", "Recargar listas", [this] { app_.sesion->recargar(); }, 8, 6);
+  auto chev = boton_icono(chip_cuenta_, "chev", "Cuenta", [this] { _menu_cuenta(); }, 8, 6);
   tk::llamar({"pack", Obj(recargar->ruta()), "-side", "left"});
   tk::llamar({"pack", Obj(chev->ruta()), "-side", "left", "-padx", Obj::lista({0, 4})});
   // On the release: the press on the chip is the one that closes an open account menu.
-  for (const auto& w : {chip_cuenta, av, txt, lbl_user, lbl_tipo})
+  for (const auto& w : {chip_cuenta_, av_, txt, lbl_user_, lbl_tipo_})
     d.enlazar(w, "<ButtonRelease-1>", [this](const tk::Evento&) { _menu_cuenta(); });
-  tk::llamar({"pack", Obj(chip_perfil), "-side", "left", "-padx", Obj::lista({0, 8}), "-pady", 4});
+  tk::llamar({"pack", Obj(chip_perfil_), "-side", "left", "-padx", Obj::lista({0, 8}), "-pady", 4});
 
-  btn_ajustes = boton_icono(top, "settings", "Ajustes", [this] { app_.ajustes->alternar(); }, 10, 6, C["bg"]);
-  tk::llamar({"pack", Obj(btn_ajustes->ruta()), "-side", "right", "-padx", Obj::lista({0, 10})});
-  btn_full = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie->toggle_fullscreen(); }, 10, 6,
+  btn_ajustes_ = boton_icono(top, "settings", "Ajustes", [this] { app_.ajustes->alternar(); }, 10, 6, C["bg"]);
+  tk::llamar({"pack", Obj(btn_ajustes_->ruta()), "-side", "right", "-padx", Obj::lista({0, 10})});
+  btn_full_ = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie->toggle_fullscreen(); }, 10, 6,
                          C["bg"]);
-  tk::llamar({"pack", Obj(btn_full->ruta()), "-side", "right"});
-  btn_paneles = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion->toggle_paneles(); },
+  tk::llamar({"pack", Obj(btn_full_->ruta()), "-side", "right"});
+  btn_paneles_ = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion->toggle_paneles(); },
                             10, 6, C["bg"]);
-  tk::llamar({"pack", Obj(btn_paneles->ruta()), "-side", "right"});
+  tk::llamar({"pack", Obj(btn_paneles_->ruta()), "-side", "right"});
 
   // Search frame.
   const std::string fb = top + ".buscar";
@@ -125,30 +125,30 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   tk::llamar({"label", Obj(atajo), "-text", "Ctrl+K", "-font", F["small_b"], "-foreground", C["t2"], "-background",
               C["bg3"], "-padx", 8, "-pady", 2});
   tk::llamar({"pack", Obj(atajo), "-side", "right", "-padx", 8});
-  btn_x = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion->_limpiar_buscar(true); }, 6, 2);
-  tk::llamar({"pack", Obj(btn_x->ruta()), "-side", "right"});
-  btn_busq = boton_icono(fb, "recent", "Búsquedas recientes", [this] { app_.navegacion->_menu_busquedas(); }, 6, 2);
-  tk::llamar({"pack", Obj(btn_busq->ruta()), "-side", "right"});
-  e_buscar = fb + ".e";
-  tk::llamar({"entry", Obj(e_buscar), "-relief", "flat", "-borderwidth", 0, "-highlightthickness", 0, "-width", 46,
+  btn_x_ = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion->_limpiar_buscar(true); }, 6, 2);
+  tk::llamar({"pack", Obj(btn_x_->ruta()), "-side", "right"});
+  btn_busq_ = boton_icono(fb, "recent", "Búsquedas recientes", [this] { app_.navegacion->_menu_busquedas(); }, 6, 2);
+  tk::llamar({"pack", Obj(btn_busq_->ruta()), "-side", "right"});
+  e_buscar_ = fb + ".e";
+  tk::llamar({"entry", Obj(e_buscar_), "-relief", "flat", "-borderwidth", 0, "-highlightthickness", 0, "-width", 46,
               "-foreground", C["t3"], "-background", C["bg2"], "-insertbackground", C["blanco"], "-font", F["ui"]});
-  tk::llamar({"pack", Obj(e_buscar), "-side", "left", "-fill", "y", "-ipady", 4});
-  d.enlazar(e_buscar, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion->_ph_in(); });
-  d.enlazar(e_buscar, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion->_ph_out(); });
-  d.enlazar(e_buscar, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion->_buscar_cambio(e); });
+  tk::llamar({"pack", Obj(e_buscar_), "-side", "left", "-fill", "y", "-ipady", 4});
+  d.enlazar(e_buscar_, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion->_ph_in(); });
+  d.enlazar(e_buscar_, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion->_ph_out(); });
+  d.enlazar(e_buscar_, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion->_buscar_cambio(e); });
   // The box's Escape is its own: it must not go on to the window's Escape as well (which
   // would also close an open card).
-  d.enlazar(e_buscar, "<Escape>", [this](const tk::Evento& e) {
+  d.enlazar(e_buscar_, "<Escape>", [this](const tk::Evento& e) {
     app_.navegacion->_limpiar_buscar(true);
     e.cortar = true;
   });
-  app_.controles->_bind_zonas(e_buscar, d);
+  app_.controles->_bind_zonas(e_buscar_, d);
   // The placeholder is put once this bar is the window's.
 }
 
 void BarraSuperior::mostrar_cuenta(std::string_view user) {
-  tk::llamar({Obj(lbl_user), "configure", "-text", Obj(user.empty() ? std::string_view("Sin conexión") : user)});
-  if (user.empty()) tk::llamar({Obj(lbl_tipo), "configure", "-text", "Cuenta de TV", "-foreground", C["t2"]});
+  tk::llamar({Obj(lbl_user_), "configure", "-text", Obj(user.empty() ? std::string_view("Sin conexión") : user)});
+  if (user.empty()) tk::llamar({Obj(lbl_tipo_), "configure", "-text", "Cuenta de TV", "-foreground", C["t2"]});
 }
 
 void BarraSuperior::_menu_cuenta() {
@@ -163,7 +163,7 @@ void BarraSuperior::_menu_cuenta() {
   if (dentro)
     filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
                                [this] { app_.sesion->cerrar_sesion(); }, true});
-  app_.emergentes->_menu_popup(chip_cuenta, std::move(filas),
+  app_.emergentes->_menu_popup(chip_cuenta_, std::move(filas),
                                std::pair<std::string, std::string>{dentro ? app_.cuenta().user() : "Sin conexión",
                                                                    "Cuenta de TV"});
 }

@@ -26,11 +26,26 @@ class BarraSuperior {
   // The account menu, under the account chip; a second call from the chip closes it.
   void _menu_cuenta();
 
-  std::string chip_cuenta, av, lbl_user, lbl_tipo;
-  std::string chip_perfil, av_perfil, lbl_perfil, lbl_perfil_sub;
-  std::string e_buscar;
-  std::shared_ptr<ui::Btn> btn_ajustes, btn_full, btn_paneles, btn_x, btn_busq;
+  // The widgets, to read.
+  const std::string& chip_cuenta() const { return chip_cuenta_; }
+  const std::string& av() const { return av_; }
+  const std::string& lbl_user() const { return lbl_user_; }
+  const std::string& lbl_tipo() const { return lbl_tipo_; }
+  const std::string& chip_perfil() const { return chip_perfil_; }
+  const std::string& av_perfil() const { return av_perfil_; }
+  const std::string& lbl_perfil() const { return lbl_perfil_; }
+  const std::string& lbl_perfil_sub() const { return lbl_perfil_sub_; }
+  const std::string& e_buscar() const { return e_buscar_; }
+  const std::shared_ptr<ui::Btn>& btn_ajustes() const { return btn_ajustes_; }
+  const std::shared_ptr<ui::Btn>& btn_full() const { return btn_full_; }
+  const std::shared_ptr<ui::Btn>& btn_paneles() const { return btn_paneles_; }
+  const std::shared_ptr<ui::Btn>& btn_x() const { return btn_x_; }
+  const std::shared_ptr<ui::Btn>& btn_busq() const { return btn_busq_; }
 
  private:
   App& app_;
+  std::string chip_cuenta_, av_, lbl_user_, lbl_tipo_;
+  std::string chip_perfil_, av_perfil_, lbl_perfil_, lbl_perfil_sub_;
+  std::string e_buscar_;
+  std::shared_ptr<ui::Btn> btn_ajustes_, btn_full_, btn_paneles_, btn_x_, btn_busq_;
 };

@@ -53,7 +53,7 @@ Esqueleto::Esqueleto(App& app)
 Esqueleto::~Esqueleto() = default;
 
 void Esqueleto::_crear_ui() {
-  tk::llamar({"set", Obj(VAR_RECORDAR), 0});
+  tk::llamar({"set", Obj(PaginaConexion::var_recordar()), 0});
   instalar(construir());
 }
 
@@ -109,7 +109,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     }
   }
   // The box keeps what it showed, whatever the stored setting says.
-  tk::llamar({"set", Obj(VAR_RECORDAR), Obj::logico(recordar)});
+  conexion().poner_recordar(recordar);
   tk::actualizar(true);
   if (!app_.sesion->conectado()) {
     app_.navegacion->ir("conexion");
@@ -122,7 +122,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   }
   if (!txt.empty()) {
     app_.navegacion->_ph_in();
-    tk::llamar({Obj(barra().e_buscar), "insert", 0, Obj(txt)});
+    tk::llamar({Obj(barra().e_buscar()), "insert", 0, Obj(txt)});
   }
   if (seccion != "home") app_.navegacion->ir(seccion, false);
   else app_.navegacion->ir("home");
@@ -145,61 +145,61 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
 
 std::unique_ptr<Arbol> Esqueleto::construir() {
   auto a = std::make_unique<Arbol>();
-  a->raiz = ".u" + std::to_string(siguiente_raiz());
-  tk::llamar({"frame", Obj(a->raiz), "-background", C["bg"], "-borderwidth", 0, "-highlightthickness", 0});
+  a->raiz_ = ".u" + std::to_string(siguiente_raiz());
+  tk::llamar({"frame", Obj(a->raiz_), "-background", C["bg"], "-borderwidth", 0, "-highlightthickness", 0});
   try {
-    const std::string& r = a->raiz;
+    const std::string& r = a->raiz_;
     tk::llamar({"set", Obj(VAR_ESTADO), "Listo."});
-    a->top = r + ".top";
-    tk::llamar({"frame", Obj(a->top), "-height", app::dp(58), "-background", C["bg"]});
-    tk::llamar({"pack", "propagate", Obj(a->top), 0});
-    tk::llamar({"pack", Obj(a->top), "-side", "top", "-fill", "x"});
+    a->top_ = r + ".top";
+    tk::llamar({"frame", Obj(a->top_), "-height", app::dp(58), "-background", C["bg"]});
+    tk::llamar({"pack", "propagate", Obj(a->top_), 0});
+    tk::llamar({"pack", Obj(a->top_), "-side", "top", "-fill", "x"});
     franja(*a);
-    a->status = r + ".status";
-    tk::llamar({"label", Obj(a->status), "-textvariable", Obj(VAR_ESTADO), "-background", C["rail"], "-foreground",
+    a->status_ = r + ".status";
+    tk::llamar({"label", Obj(a->status_), "-textvariable", Obj(VAR_ESTADO), "-background", C["rail"], "-foreground",
                 C["t3"], "-font", F["small"], "-anchor", "w", "-padx", 12, "-pady", 2});
-    tk::llamar({"pack", Obj(a->status), "-side", "bottom", "-fill", "x"});
-    a->ctrl = r + ".ctrl";
-    tk::llamar({"frame", Obj(a->ctrl), "-background", C["bg2"]});
-    tk::llamar({"pack", Obj(a->ctrl), "-side", "bottom", "-fill", "x"});
+    tk::llamar({"pack", Obj(a->status_), "-side", "bottom", "-fill", "x"});
+    a->ctrl_ = r + ".ctrl";
+    tk::llamar({"frame", Obj(a->ctrl_), "-background", C["bg2"]});
+    tk::llamar({"pack", Obj(a->ctrl_), "-side", "bottom", "-fill", "x"});
     // The watching-on-TV bar joins here, hidden.
-    if (app_.barra_tv) app_.barra_tv->_viendo_crear(r, a->status);
-    a->body = r + ".body";
-    tk::llamar({"frame", Obj(a->body), "-background", C["bg"]});
-    tk::llamar({"pack", Obj(a->body), "-side", "top", "-fill", "both", "-expand", 1});
-    a->barra = std::make_unique<BarraSuperior>(app_, a->top, a->d);
-    a->rail = std::make_unique<Rail>(app_, a->body, a->d);
-    a->contenido = a->body + ".contenido";
-    tk::llamar({"frame", Obj(a->contenido), "-background", C["negro"]});
-    tk::llamar({"pack", Obj(a->contenido), "-side", "left", "-fill", "both", "-expand", 1});
-    a->browse = std::make_unique<PaginaBrowse>(app_, a->contenido, a->d);
-    a->conexion = std::make_unique<PaginaConexion>(app_, a->contenido, a->d);
-    a->pg_home = a->contenido + ".home";
-    tk::llamar({"frame", Obj(a->pg_home), "-background", C["bg"]});
-    a->h_cab = a->pg_home + ".cab";
-    a->h_cuerpo = a->pg_home + ".cuerpo";
-    tk::llamar({"frame", Obj(a->h_cab), "-background", C["bg"]});
-    tk::llamar({"frame", Obj(a->h_cuerpo), "-background", C["bg"]});
+    if (app_.barra_tv) app_.barra_tv->_viendo_crear(r, a->status_);
+    a->body_ = r + ".body";
+    tk::llamar({"frame", Obj(a->body_), "-background", C["bg"]});
+    tk::llamar({"pack", Obj(a->body_), "-side", "top", "-fill", "both", "-expand", 1});
+    a->barra_ = std::make_unique<BarraSuperior>(app_, a->top_, a->dueno_);
+    a->rail_ = std::make_unique<Rail>(app_, a->body_, a->dueno_);
+    a->contenido_ = a->body_ + ".contenido";
+    tk::llamar({"frame", Obj(a->contenido_), "-background", C["negro"]});
+    tk::llamar({"pack", Obj(a->contenido_), "-side", "left", "-fill", "both", "-expand", 1});
+    a->browse_ = std::make_unique<PaginaBrowse>(app_, a->contenido_, a->dueno_);
+    a->conexion_ = std::make_unique<PaginaConexion>(app_, a->contenido_, a->dueno_);
+    a->pg_home_ = a->contenido_ + ".home";
+    tk::llamar({"frame", Obj(a->pg_home_), "-background", C["bg"]});
+    a->h_cab_ = a->pg_home_ + ".cab";
+    a->h_cuerpo_ = a->pg_home_ + ".cuerpo";
+    tk::llamar({"frame", Obj(a->h_cab_), "-background", C["bg"]});
+    tk::llamar({"frame", Obj(a->h_cuerpo_), "-background", C["bg"]});
     // The home screen object is made in instalar, once this tree is the window's.
-    tk::llamar({"pack", Obj(a->h_cab), "-side", "top", "-fill", "x", "-padx", 44, "-pady", Obj::lista({16, 10})});
-    tk::llamar({"pack", Obj(a->h_cuerpo), "-side", "top", "-fill", "both", "-expand", 1});
-    a->pg_guia = a->contenido + ".guia";
-    tk::llamar({"frame", Obj(a->pg_guia), "-background", C["bg"]});
+    tk::llamar({"pack", Obj(a->h_cab_), "-side", "top", "-fill", "x", "-padx", 44, "-pady", Obj::lista({16, 10})});
+    tk::llamar({"pack", Obj(a->h_cuerpo_), "-side", "top", "-fill", "both", "-expand", 1});
+    a->pg_guia_ = a->contenido_ + ".guia";
+    tk::llamar({"frame", Obj(a->pg_guia_), "-background", C["bg"]});
     // The statistics page builds its own widgets in this frame.
-    a->pg_stats = a->contenido + ".stats";
-    tk::llamar({"frame", Obj(a->pg_stats), "-background", C["bg"]});
+    a->pg_stats_ = a->contenido_ + ".stats";
+    tk::llamar({"frame", Obj(a->pg_stats_), "-background", C["bg"]});
     velo(*a);
-    a->barra_ctrl = app_.controles->_crear_ctrl(a->ctrl, a->d);
+    a->barra_ctrl_ = app_.controles->_crear_ctrl(a->ctrl_, a->dueno_);
     // The control bar shows only while something is loaded.
-    a->d.despues(0, [this, ctrl = a->ctrl] {
+    a->dueno_.despues(0, [this, ctrl = a->ctrl_] {
       if (!app_.reproductor->actual() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
     });
-    a->d.despues(8000, [this] {
+    a->dueno_.despues(8000, [this] {
       if (app_.pool && app_.imagenes) app_.pool->enviar([c = app_.imagenes.get()] { c->_disco_podar(); });
     });
   } catch (...) {
     try {
-      tk::llamar({"destroy", Obj(a->raiz)});
+      tk::llamar({"destroy", Obj(a->raiz_)});
     } catch (...) {
     }
     throw;
@@ -210,22 +210,16 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
 void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   std::unique_ptr<Arbol> viejo = std::move(arbol_);
   arbol_ = std::move(nuevo);
-  tk::llamar({"pack", Obj(arbol_->raiz), "-fill", "both", "-expand", 1});
+  tk::llamar({"pack", Obj(arbol_->raiz_), "-fill", "both", "-expand", 1});
   app_.usar_var_estado(std::string(VAR_ESTADO));
-  app_.var_recordar = std::string(VAR_RECORDAR);
-  const PaginaConexion& pc = *arbol_->conexion;
-  app_.e_user = pc.e_user;
-  app_.e_pass = pc.e_pass;
-  app_.lbl_conn_msg = pc.lbl_conn_msg;
-  app_.btn_conectar = pc.btn_conectar;
-  app_.inicio = std::make_unique<Inicio>(app_, arbol_->h_cuerpo);
+  app_.inicio = std::make_unique<Inicio>(app_, arbol_->h_cuerpo_);
   if (viejo) {
     // The old widgets first, so that nothing of theirs runs after their owner is gone.
     try {
-      tk::llamar({"grab", "release", Obj(viejo->f_loading)});
+      tk::llamar({"grab", "release", Obj(viejo->f_loading_)});
     } catch (const tk::Error&) {
     }
-    tk::llamar({"destroy", Obj(viejo->raiz)});
+    tk::llamar({"destroy", Obj(viejo->raiz_)});
     viejo.reset();
   }
   ++construcciones_;
@@ -238,15 +232,15 @@ void Esqueleto::franja(Arbol& a) {
   const ui::Escena* e = ui::escena(app_.tema());
   if (!e || e->colores.size() < 2) return;
   if (e->estilo == "goteo") {
-    const std::string cv = a.raiz + ".franja";
+    const std::string cv = a.raiz_ + ".franja";
     tk::llamar({"canvas", Obj(cv), "-height", 16, "-background", C["bg"], "-highlightthickness", 0,
                 "-borderwidth", 0});
     tk::llamar({"pack", Obj(cv), "-side", "top", "-fill", "x"});
-    a.d.enlazar(cv, "<Configure>", [cv, col = std::string(e->colores[0])](const tk::Evento&) { gotear(cv, col); });
+    a.dueno_.enlazar(cv, "<Configure>", [cv, col = std::string(e->colores[0])](const tk::Evento&) { gotear(cv, col); });
     return;
   }
   for (int i = 0; i < 2; ++i) {
-    const std::string f = a.raiz + ".franja" + std::to_string(i);
+    const std::string f = a.raiz_ + ".franja" + std::to_string(i);
     tk::llamar({"frame", Obj(f), "-height", i == 0 ? 3 : 2, "-background", Obj(e->colores[static_cast<std::size_t>(i)]),
                 "-borderwidth", 0, "-highlightthickness", 0});
     tk::llamar({"pack", Obj(f), "-side", "top", "-fill", "x"});
@@ -269,17 +263,17 @@ void gotear(const std::string& cv, const std::string& col) {
 }
 
 void Esqueleto::velo(Arbol& a) {
-  a.f_loading = a.raiz + ".loading";
-  tk::llamar({"frame", Obj(a.f_loading), "-background", C["bg3"], "-padx", 50, "-pady", 35, "-highlightthickness", 2,
+  a.f_loading_ = a.raiz_ + ".loading";
+  tk::llamar({"frame", Obj(a.f_loading_), "-background", C["bg3"], "-padx", 50, "-pady", 35, "-highlightthickness", 2,
               "-highlightbackground", C["azul_sel"], "-highlightcolor", C["azul_sel"]});
-  const std::string reloj = a.f_loading + ".reloj";
+  const std::string reloj = a.f_loading_ + ".reloj";
   tk::llamar({"label", Obj(reloj), "-text", "⏳", "-font", F["icon_xl"], "-foreground", C["rojo"], "-background",
               C["bg3"]});
   tk::llamar({"pack", Obj(reloj), "-pady", Obj::lista({0, 12})});
-  a.lbl_loading = a.f_loading + ".msg";
-  tk::llamar({"label", Obj(a.lbl_loading), "-text", "Cargando…", "-font", F["medio"], "-foreground", C["blanco"],
+  a.lbl_loading_ = a.f_loading_ + ".msg";
+  tk::llamar({"label", Obj(a.lbl_loading_), "-text", "Cargando…", "-font", F["medio"], "-foreground", C["blanco"],
               "-background", C["bg3"]});
-  tk::llamar({"pack", Obj(a.lbl_loading)});
+  tk::llamar({"pack", Obj(a.lbl_loading_)});
   ui::Btn::Opciones o;
   o.command = [this] { _cancelar_carga(); };
   o.font = F["small_b"];
@@ -288,38 +282,38 @@ void Esqueleto::velo(Arbol& a) {
   o.hover = C["line"];
   o.padx = 18;
   o.pady = 6;
-  a.btn_loading = ui::Btn::crear(a.f_loading, "Cancelar", std::move(o));
-  a.d.enlazar(a.f_loading, "<Button-1>", [](const tk::Evento& e) { e.cortar = true; }, false);
-  a.d.enlazar(a.f_loading, "<Escape>", [this](const tk::Evento& e) {
+  a.btn_loading_ = ui::Btn::crear(a.f_loading_, "Cancelar", std::move(o));
+  a.dueno_.enlazar(a.f_loading_, "<Button-1>", [](const tk::Evento& e) { e.cortar = true; }, false);
+  a.dueno_.enlazar(a.f_loading_, "<Escape>", [this](const tk::Evento& e) {
     _cancelar_carga();
     e.cortar = true;
   }, false);
-  a._loading_job = {};
+  a.loading_job_ = {};
 }
 
 esqueleto::EstadoCarga Esqueleto::estado_carga() const {
-  return arbol_ ? arbol_->carga : esqueleto::EstadoCarga::oculto;
+  return arbol_ ? arbol_->carga_ : esqueleto::EstadoCarga::oculto;
 }
 
 void Esqueleto::mostrar_cargando(std::string_view texto) {
   if (!arbol_) return;
   Arbol& a = *arbol_;
-  tk::llamar({Obj(a.lbl_loading), "configure", "-text", Obj(texto)});
-  tk::llamar({"pack", "forget", Obj(a.btn_loading->ruta())});
-  a._loading_job.cancelar();
-  a.carga = esqueleto::siguiente(a.carga, esqueleto::EventoCarga::mostrar);
-  a._loading_job = a.d.despues(esqueleto::PLAZO_BOTON_MS, [&a] {
-    const bool mapeado = tk::llamar({"winfo", "ismapped", Obj(a.f_loading)}).booleano();
-    a.carga = esqueleto::siguiente(a.carga, esqueleto::EventoCarga::plazo, mapeado);
-    if (a.carga == esqueleto::EstadoCarga::con_boton)
-      tk::llamar({"pack", Obj(a.btn_loading->ruta()), "-pady", Obj::lista({16, 0})});
+  tk::llamar({Obj(a.lbl_loading_), "configure", "-text", Obj(texto)});
+  tk::llamar({"pack", "forget", Obj(a.btn_loading_->ruta())});
+  a.loading_job_.cancelar();
+  a.carga_ = esqueleto::siguiente(a.carga_, esqueleto::EventoCarga::mostrar);
+  a.loading_job_ = a.dueno_.despues(esqueleto::PLAZO_BOTON_MS, [&a] {
+    const bool mapeado = tk::llamar({"winfo", "ismapped", Obj(a.f_loading_)}).booleano();
+    a.carga_ = esqueleto::siguiente(a.carga_, esqueleto::EventoCarga::plazo, mapeado);
+    if (a.carga_ == esqueleto::EstadoCarga::con_boton)
+      tk::llamar({"pack", Obj(a.btn_loading_->ruta()), "-pady", Obj::lista({16, 0})});
   });
-  tk::llamar({"raise", Obj(a.f_loading)});
-  tk::llamar({"place", Obj(a.f_loading), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+  tk::llamar({"raise", Obj(a.f_loading_)});
+  tk::llamar({"place", Obj(a.f_loading_), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
   tk::actualizar(true);
   try {
-    tk::llamar({"grab", "set", Obj(a.f_loading)});
-    tk::llamar({"focus", Obj(a.f_loading)});
+    tk::llamar({"grab", "set", Obj(a.f_loading_)});
+    tk::llamar({"focus", Obj(a.f_loading_)});
   } catch (const tk::Error&) {
   }
 }
@@ -327,12 +321,12 @@ void Esqueleto::mostrar_cargando(std::string_view texto) {
 void Esqueleto::ocultar_cargando() {
   if (arbol_) {
     Arbol& a = *arbol_;
-    a._loading_job.cancelar();
-    a._loading_job = {};
-    a.carga = esqueleto::siguiente(a.carga, esqueleto::EventoCarga::ocultar);
-    for (auto orden : {std::vector<Obj>{"pack", "forget", Obj(a.btn_loading->ruta())},
-                       std::vector<Obj>{"grab", "release", Obj(a.f_loading)},
-                       std::vector<Obj>{"place", "forget", Obj(a.f_loading)}}) {
+    a.loading_job_.cancelar();
+    a.loading_job_ = {};
+    a.carga_ = esqueleto::siguiente(a.carga_, esqueleto::EventoCarga::ocultar);
+    for (auto orden : {std::vector<Obj>{"pack", "forget", Obj(a.btn_loading_->ruta())},
+                       std::vector<Obj>{"grab", "release", Obj(a.f_loading_)},
+                       std::vector<Obj>{"place", "forget", Obj(a.f_loading_)}}) {
       try {
         tk::llamar(orden);
       } catch (const tk::Error&) {
@@ -348,7 +342,7 @@ void Esqueleto::_cancelar_carga() {
   if (c.subir_sesion) app_.sesion->cancelar_intento();
   if (c.boton_conectar) {
     try {
-      if (app_.btn_conectar) app_.btn_conectar->set_texto("Conectar");
+      if (arbol_) arbol_->conexion_->texto_boton("Conectar");
     } catch (const tk::Error&) {
     }
   }
@@ -371,22 +365,22 @@ void Esqueleto::mostrar_pagina(std::string_view seccion) {
   if (!arbol_) return;
   Arbol& a = *arbol_;
   std::string pagina;
-  if (seccion == "home") pagina = a.pg_home;
-  else if (seccion == "conexion") pagina = a.conexion->pg_conexion;
-  else if (seccion == "guia") pagina = a.pg_guia;
-  else if (seccion == "stats") pagina = a.pg_stats;
-  else pagina = a.browse->browse;
-  for (const auto& p : {a.pg_home, a.conexion->pg_conexion, a.pg_guia, a.pg_stats, a.browse->browse})
+  if (seccion == "home") pagina = a.pg_home_;
+  else if (seccion == "conexion") pagina = a.conexion_->pg_conexion();
+  else if (seccion == "guia") pagina = a.pg_guia_;
+  else if (seccion == "stats") pagina = a.pg_stats_;
+  else pagina = a.browse_->pagina();
+  for (const auto& p : {a.pg_home_, a.conexion_->pg_conexion(), a.pg_guia_, a.pg_stats_, a.browse_->pagina()})
     if (p != pagina) tk::llamar({"pack", "forget", Obj(p)});
-  if (pagina == a.browse->browse) a.browse->mostrar_columnas();
+  if (pagina == a.browse_->pagina()) a.browse_->mostrar_columnas();
   tk::llamar({"pack", Obj(pagina), "-fill", "both", "-expand", 1});
-  a.rail->_marcar_rail(std::string(seccion));
-  if (seccion == "conexion") a.conexion->foco_inicial();
+  a.rail_->_marcar_rail(std::string(seccion));
+  if (seccion == "conexion") a.conexion_->foco_inicial();
 }
 
 void Esqueleto::mostrar_cuenta(std::string_view user) {
   if (!arbol_) return;
-  arbol_->barra->mostrar_cuenta(user);
+  arbol_->barra_->mostrar_cuenta(user);
   avatares_->_dibujar_avatar(user);
   avatares_->_pintar_perfil();
 }

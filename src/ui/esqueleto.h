@@ -31,24 +31,54 @@ class PaginaBrowse;
 class PaginaConexion;
 class Avatares;
 class ElegirKuvo;
-struct BarraCtrl;
+class BarraCtrl;
 
-// One build of the tree. Widget fields are Tk paths; all of them die with the tree.
-struct Arbol {
+// One build of the tree. Widget fields are Tk paths; all of them die with the tree. Esqueleto
+// builds it and changes it (the loading overlay); everyone else reads it.
+class Arbol {
+ public:
   Arbol();
   ~Arbol();
-  std::string raiz;  // the frame that holds the whole tree, filling the root
-  std::string top, status, ctrl, body, contenido, pg_home, h_cab, h_cuerpo, pg_guia, pg_stats;
-  std::string f_loading, lbl_loading;
-  std::shared_ptr<ui::Btn> btn_loading;
-  tk::Temporizador _loading_job;
-  esqueleto::EstadoCarga carga = esqueleto::EstadoCarga::oculto;
-  std::unique_ptr<Rail> rail;
-  std::unique_ptr<BarraSuperior> barra;
-  std::unique_ptr<PaginaBrowse> browse;
-  std::unique_ptr<PaginaConexion> conexion;
-  std::shared_ptr<BarraCtrl> barra_ctrl;  // the control bar's widgets
-  tk::Dueno d;  // bindings, commands and timers of this build
+  Arbol(const Arbol&) = delete;
+  Arbol& operator=(const Arbol&) = delete;
+
+  // The frame that holds the whole tree, filling the root, then the tree's frames and pages.
+  const std::string& raiz() const { return raiz_; }
+  const std::string& top() const { return top_; }
+  const std::string& status() const { return status_; }
+  const std::string& ctrl() const { return ctrl_; }
+  const std::string& body() const { return body_; }
+  const std::string& contenido() const { return contenido_; }
+  const std::string& pg_home() const { return pg_home_; }
+  const std::string& h_cab() const { return h_cab_; }
+  const std::string& h_cuerpo() const { return h_cuerpo_; }
+  const std::string& pg_guia() const { return pg_guia_; }
+  const std::string& pg_stats() const { return pg_stats_; }
+  const std::string& f_loading() const { return f_loading_; }
+  const std::string& lbl_loading() const { return lbl_loading_; }
+  const std::shared_ptr<ui::Btn>& btn_loading() const { return btn_loading_; }
+  // The loading overlay's "Cancelar" button is still waiting for its delay.
+  bool boton_carga_pendiente() const { return loading_job_.pendiente(); }
+  const BarraSuperior& barra() const { return *barra_; }
+  const PaginaBrowse& browse() const { return *browse_; }
+  const PaginaConexion& conexion() const { return *conexion_; }
+  // The control bar's widgets; null while the bar is not built.
+  BarraCtrl* barra_ctrl() const { return barra_ctrl_.get(); }
+
+ private:
+  friend class Esqueleto;
+  std::string raiz_;
+  std::string top_, status_, ctrl_, body_, contenido_, pg_home_, h_cab_, h_cuerpo_, pg_guia_, pg_stats_;
+  std::string f_loading_, lbl_loading_;
+  std::shared_ptr<ui::Btn> btn_loading_;
+  tk::Temporizador loading_job_;
+  esqueleto::EstadoCarga carga_ = esqueleto::EstadoCarga::oculto;
+  std::unique_ptr<Rail> rail_;
+  std::unique_ptr<BarraSuperior> barra_;
+  std::unique_ptr<PaginaBrowse> browse_;
+  std::unique_ptr<PaginaConexion> conexion_;
+  std::shared_ptr<BarraCtrl> barra_ctrl_;  // the control bar's widgets
+  tk::Dueno dueno_;  // bindings, commands and timers of this build
 };
 
 class Esqueleto {
@@ -79,11 +109,12 @@ class Esqueleto {
   bool construido() const { return arbol_ != nullptr; }
   // The paths of the tree standing now, to read; only the tree writes them.
   const Arbol& arbol() const { return *arbol_; }
-  Rail& rail() { return *arbol_->rail; }
-  // The pages and bar of the tree standing now, to read; only the tree changes them.
-  const BarraSuperior& barra() const { return *arbol_->barra; }
-  const PaginaBrowse& browse() const { return *arbol_->browse; }
-  const PaginaConexion& conexion() const { return *arbol_->conexion; }
+  Rail& rail() { return *arbol_->rail_; }
+  // The pages and bar of the tree standing now, to read (the sign-in page's methods also
+  // write into its widgets); only the tree makes and replaces them.
+  const BarraSuperior& barra() const { return arbol_->barra(); }
+  const PaginaBrowse& browse() const { return arbol_->browse(); }
+  const PaginaConexion& conexion() const { return arbol_->conexion(); }
   Avatares& avatares() { return *avatares_; }
   ElegirKuvo& elegir() { return *elegir_; }
 

@@ -22,39 +22,39 @@ using tk::Obj;
 
 PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d) : app_(app) {
   Navegacion& nav = *app_.navegacion;
-  browse = contenido + ".browse";
-  tk::llamar({"frame", Obj(browse), "-background", C["negro"]});
+  pagina_ = contenido + ".browse";
+  tk::llamar({"frame", Obj(pagina_), "-background", C["negro"]});
 
-  col_cat = browse + ".cat";
-  tk::llamar({"frame", Obj(col_cat), "-background", C["bg2"], "-width", app::dpp(250)});
-  tk::llamar({"pack", "propagate", Obj(col_cat), 0});
-  lbl_cat_t = col_cat + ".t";
-  tk::llamar({"label", Obj(lbl_cat_t), "-text", "Categorías", "-font", F["medio"], "-foreground", C["blanco"],
+  col_cat_ = pagina_ + ".cat";
+  tk::llamar({"frame", Obj(col_cat_), "-background", C["bg2"], "-width", app::dpp(250)});
+  tk::llamar({"pack", "propagate", Obj(col_cat_), 0});
+  lbl_cat_t_ = col_cat_ + ".t";
+  tk::llamar({"label", Obj(lbl_cat_t_), "-text", "Categorías", "-font", F["medio"], "-foreground", C["blanco"],
               "-background", C["bg2"], "-anchor", "w"});
-  tk::llamar({"pack", Obj(lbl_cat_t), "-fill", "x", "-padx", 16, "-pady", Obj::lista({16, 8})});
-  lista_cat = ui::Lista::crear(
-      col_cat, app::dp(38),
+  tk::llamar({"pack", Obj(lbl_cat_t_), "-fill", "x", "-padx", 16, "-pady", Obj::lista({16, 8})});
+  lista_cat_ = ui::Lista::crear(
+      col_cat_, app::dp(38),
       [&nav](const std::string& cv, long i, double y, int w, bool r) { nav._dib_cat(cv, i, y, w, r); },
       [&nav](long i, int x, int w) { nav._click_cat(i, x, w); }, C["bg2"]);
-  tk::llamar({"pack", Obj(lista_cat->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_cat->al_tocar([this] { app_.controles->_set_zona_lista("cat", false); });
+  tk::llamar({"pack", Obj(lista_cat_->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
+  lista_cat_->al_tocar([this] { app_.controles->_set_zona_lista("cat", false); });
 
-  col_items = browse + ".items";
-  tk::llamar({"frame", Obj(col_items), "-background", C["bg"], "-width", app::dpp(350)});
-  tk::llamar({"pack", "propagate", Obj(col_items), 0});
-  const std::string cab = col_items + ".cab";
+  col_items_ = pagina_ + ".items";
+  tk::llamar({"frame", Obj(col_items_), "-background", C["bg"], "-width", app::dpp(350)});
+  tk::llamar({"pack", "propagate", Obj(col_items_), 0});
+  const std::string cab = col_items_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-background", C["bg"]});
   tk::llamar({"pack", Obj(cab), "-fill", "x", "-padx", 16, "-pady", Obj::lista({16, 8})});
-  lbl_items_t = cab + ".t";
-  tk::llamar({"label", Obj(lbl_items_t), "-text", "", "-font", F["medio"], "-foreground", C["blanco"], "-background",
+  lbl_items_t_ = cab + ".t";
+  tk::llamar({"label", Obj(lbl_items_t_), "-text", "", "-font", F["medio"], "-foreground", C["blanco"], "-background",
               C["bg"], "-anchor", "w"});
-  tk::llamar({"pack", Obj(lbl_items_t), "-side", "left", "-fill", "x", "-expand", 1});
-  lbl_items_n = cab + ".n";
-  tk::llamar({"label", Obj(lbl_items_n), "-text", "", "-font", F["small_b"], "-foreground", C["t2"], "-background",
+  tk::llamar({"pack", Obj(lbl_items_t_), "-side", "left", "-fill", "x", "-expand", 1});
+  lbl_items_n_ = cab + ".n";
+  tk::llamar({"label", Obj(lbl_items_n_), "-text", "", "-font", F["small_b"], "-foreground", C["t2"], "-background",
               C["bg3"], "-padx", 8, "-pady", 1});
-  tk::llamar({"pack", Obj(lbl_items_n), "-side", "right"});
-  f_orden = cab + ".orden";
-  tk::llamar({"frame", Obj(f_orden), "-background", C["bg"]});
+  tk::llamar({"pack", Obj(lbl_items_n_), "-side", "right"});
+  f_orden_ = cab + ".orden";
+  tk::llamar({"frame", Obj(f_orden_), "-background", C["bg"]});
   const std::array<std::pair<const char*, const char*>, 3> ORDEN = {
       {{"recientes", "Recientes"}, {"nota", "Mejor nota"}, {"az", "A-Z"}}};
   for (const auto& [clave, texto] : ORDEN) {
@@ -66,9 +66,9 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
     o.hover = C["line"];
     o.padx = 10;
     o.pady = 3;
-    auto b = ui::Btn::crear(f_orden, texto, std::move(o));
+    auto b = ui::Btn::crear(f_orden_, texto, std::move(o));
     tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
-    _btn_orden[clave] = std::move(b);
+    btn_orden_[clave] = std::move(b);
   }
   ui::Btn::Opciones o;
   o.command = [this] { app_.navegacion->_sorprender(); };
@@ -78,37 +78,37 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   o.hover = C["rojo_h"];
   o.padx = 10;
   o.pady = 3;
-  auto sorpresa = ui::Btn::crear(f_orden, "🎲 Sorpréndeme", std::move(o));
+  auto sorpresa = ui::Btn::crear(f_orden_, "🎲 Sorpréndeme", std::move(o));
   tk::llamar({"pack", Obj(sorpresa->ruta()), "-side", "left", "-padx", 6});
-  lista_items = ui::Lista::crear(
-      col_items, app::dp(56),
+  lista_items_ = ui::Lista::crear(
+      col_items_, app::dp(56),
       [&nav](const std::string& cv, long i, double y, int w, bool r) { nav._dib_item(cv, i, y, w, r); },
       [&nav](long i, int x, int w) { nav._click_item(i, x, w); }, C["bg"]);
-  lista_items->antes_de_muro([this] { app_.imagenes->limpiar_visibles(); });
-  tk::llamar({"pack", Obj(lista_items->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_items->al_tocar([this] { app_.controles->_set_zona_lista("items", false); });
+  lista_items_->antes_de_muro([this] { app_.imagenes->limpiar_visibles(); });
+  tk::llamar({"pack", Obj(lista_items_->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
+  lista_items_->al_tocar([this] { app_.controles->_set_zona_lista("items", false); });
 
-  col_video = browse + ".video";
-  tk::llamar({"frame", Obj(col_video), "-background", C["negro"]});
-  video = col_video + ".v";
-  tk::llamar({"frame", Obj(video), "-background", C["negro"]});
-  tk::llamar({"pack", Obj(video), "-fill", "both", "-expand", 1});
-  lbl_vid = col_video + ".hint";
-  tk::llamar({"label", Obj(lbl_vid), "-text", "Elige un canal para comenzar", "-font", F["titulo"], "-foreground",
+  col_video_ = pagina_ + ".video";
+  tk::llamar({"frame", Obj(col_video_), "-background", C["negro"]});
+  video_ = col_video_ + ".v";
+  tk::llamar({"frame", Obj(video_), "-background", C["negro"]});
+  tk::llamar({"pack", Obj(video_), "-fill", "both", "-expand", 1});
+  lbl_vid_ = col_video_ + ".hint";
+  tk::llamar({"label", Obj(lbl_vid_), "-text", "Elige un canal para comenzar", "-font", F["titulo"], "-foreground",
               C["t3"], "-background", C["negro"]});
-  tk::llamar({"place", Obj(lbl_vid), "-in", Obj(col_video), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
-  d.enlazar(video, "<Double-Button-1>", [this](const tk::Evento&) { app_.superficie->toggle_fullscreen(); });
-  for (const auto& w : {video, col_video})
+  tk::llamar({"place", Obj(lbl_vid_), "-in", Obj(col_video_), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+  d.enlazar(video_, "<Double-Button-1>", [this](const tk::Evento&) { app_.superficie->toggle_fullscreen(); });
+  for (const auto& w : {video_, col_video_})
     d.enlazar(w, "<Button-3>", [this](const tk::Evento& e) { app_.emergentes->_menu_contextual_video(e); });
-  d.enlazar(video, "<Configure>", [this](const tk::Evento& e) { app_.superficie->_video_resize(e); });
-  f_detalle = col_video + ".detalle";
-  tk::llamar({"frame", Obj(f_detalle), "-background", C["bg"]});
+  d.enlazar(video_, "<Configure>", [this](const tk::Evento& e) { app_.superficie->_video_resize(e); });
+  f_detalle_ = col_video_ + ".detalle";
+  tk::llamar({"frame", Obj(f_detalle_), "-background", C["bg"]});
 }
 
 void PaginaBrowse::mostrar_columnas() {
-  for (const auto& c : {col_cat, col_items})
+  for (const auto& c : {col_cat_, col_items_})
     if (tk::llamar({"winfo", "manager", Obj(c)}).str().empty())
       tk::llamar({"pack", Obj(c), "-side", "left", "-fill", "y"});
-  if (tk::llamar({"winfo", "manager", Obj(col_video)}).str().empty())
-    tk::llamar({"pack", Obj(col_video), "-side", "left", "-fill", "both", "-expand", 1});
+  if (tk::llamar({"winfo", "manager", Obj(col_video_)}).str().empty())
+    tk::llamar({"pack", Obj(col_video_), "-side", "left", "-fill", "both", "-expand", 1});
 }

@@ -26,14 +26,30 @@ class PaginaBrowse {
   // The three columns side by side, for a page shown before the browse views lay it out.
   void mostrar_columnas();
 
-  std::string browse;
-  std::string col_cat, lbl_cat_t;
-  std::shared_ptr<ui::Lista> lista_cat;
-  std::string col_items, lbl_items_t, lbl_items_n, f_orden;
-  std::map<std::string, std::shared_ptr<ui::Btn>> _btn_orden;
-  std::shared_ptr<ui::Lista> lista_items;
-  std::string col_video, video, lbl_vid, f_detalle;
+  // The widgets, to read: the page's frame, then each column's.
+  const std::string& pagina() const { return pagina_; }
+  const std::string& col_cat() const { return col_cat_; }
+  const std::string& lbl_cat_t() const { return lbl_cat_t_; }
+  const std::shared_ptr<ui::Lista>& lista_cat() const { return lista_cat_; }
+  const std::string& col_items() const { return col_items_; }
+  const std::string& lbl_items_t() const { return lbl_items_t_; }
+  const std::string& lbl_items_n() const { return lbl_items_n_; }
+  const std::string& f_orden() const { return f_orden_; }
+  // The sort buttons by their order's key ("recientes", "nota", "az").
+  const std::map<std::string, std::shared_ptr<ui::Btn>>& botones_orden() const { return btn_orden_; }
+  const std::shared_ptr<ui::Lista>& lista_items() const { return lista_items_; }
+  const std::string& col_video() const { return col_video_; }
+  const std::string& video() const { return video_; }
+  const std::string& lbl_vid() const { return lbl_vid_; }
+  const std::string& f_detalle() const { return f_detalle_; }
 
  private:
   App& app_;
+  std::string pagina_;
+  std::string col_cat_, lbl_cat_t_;
+  std::shared_ptr<ui::Lista> lista_cat_;
+  std::string col_items_, lbl_items_t_, lbl_items_n_, f_orden_;
+  std::map<std::string, std::shared_ptr<ui::Btn>> btn_orden_;
+  std::shared_ptr<ui::Lista> lista_items_;
+  std::string col_video_, video_, lbl_vid_, f_detalle_;
 };

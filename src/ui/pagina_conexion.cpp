@@ -15,14 +15,30 @@ using app::C;
 using app::F;
 using tk::Obj;
 
+namespace {
+
+std::string leer(const std::string& e) { return tk::existe(e) ? tk::llamar({Obj(e), "get"}).str() : std::string(); }
+void reemplazar(const std::string& e, const std::string& texto) {
+  if (!tk::existe(e)) return;
+  tk::llamar({Obj(e), "delete", 0, "end"});
+  tk::llamar({Obj(e), "insert", 0, Obj(texto)});
+}
+
+}  // namespace
+
+const std::string& PaginaConexion::var_recordar() {
+  static const std::string v = "::kuvo_recordar";
+  return v;
+}
+
 PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno& d) : app_(app) {
-  pg_conexion = contenido + ".conexion";
-  tk::llamar({"frame", Obj(pg_conexion), "-background", C["bg"]});
-  card = pg_conexion + ".card";
-  tk::llamar({"frame", Obj(card), "-background", C["bg2"], "-padx", 38, "-pady", 30, "-highlightthickness", 1,
+  pg_conexion_ = contenido + ".conexion";
+  tk::llamar({"frame", Obj(pg_conexion_), "-background", C["bg"]});
+  card_ = pg_conexion_ + ".card";
+  tk::llamar({"frame", Obj(card_), "-background", C["bg2"], "-padx", 38, "-pady", 30, "-highlightthickness", 1,
               "-highlightbackground", C["line"], "-highlightcolor", C["line"]});
-  tk::llamar({"place", Obj(card), "-relx", 0.5, "-rely", 0.46, "-anchor", "center"});
-  const std::string cab = card + ".cab";
+  tk::llamar({"place", Obj(card_), "-relx", 0.5, "-rely", 0.46, "-anchor", "center"});
+  const std::string cab = card_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(cab), "-anchor", "w"});
   _logo_conexion = app_.sesion->_img_archivo(app::LOGO, 96);
@@ -42,17 +58,17 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   tk::llamar({"label", Obj(eslogan), "-text", Obj(texto::mayusculas(app::ESLOGAN)), "-font", F["small_b"],
               "-foreground", C["rojo"], "-background", C["bg2"]});
   tk::llamar({"pack", Obj(eslogan), "-anchor", "w"});
-  const std::string acento = card + ".acento";
+  const std::string acento = card_ + ".acento";
   tk::llamar({"frame", Obj(acento), "-background", C["rojo"], "-height", 3, "-width", app::dp(70)});
   tk::llamar({"pack", Obj(acento), "-anchor", "w", "-pady", Obj::lista({6, 4})});
-  lbl_ing = card + ".ing";
-  tk::llamar({"label", Obj(lbl_ing), "-text", "Ingresa tu usuario y contraseña", "-font", F["ui"], "-foreground",
+  lbl_ing_ = card_ + ".ing";
+  tk::llamar({"label", Obj(lbl_ing_), "-text", "Ingresa tu usuario y contraseña", "-font", F["ui"], "-foreground",
               C["t2"], "-background", C["bg2"]});
-  tk::llamar({"pack", Obj(lbl_ing), "-anchor", "w", "-pady", Obj::lista({0, 16})});
-  e_user = _campo(card, "Usuario", false);
-  e_pass = _campo(card, "Contraseña", true);
-  const std::string recordar = card + ".recordar";
-  tk::llamar({"checkbutton", Obj(recordar), "-text", "Recordar datos", "-variable", Obj(VAR_RECORDAR), "-background",
+  tk::llamar({"pack", Obj(lbl_ing_), "-anchor", "w", "-pady", Obj::lista({0, 16})});
+  e_user_ = _campo(card_, "Usuario", false);
+  e_pass_ = _campo(card_, "Contraseña", true);
+  const std::string recordar = card_ + ".recordar";
+  tk::llamar({"checkbutton", Obj(recordar), "-text", "Recordar datos", "-variable", Obj(var_recordar()), "-background",
               C["bg2"], "-foreground", C["t2"], "-selectcolor", C["bg3"], "-activebackground", C["bg2"],
               "-activeforeground", C["blanco"], "-font", F["small"], "-borderwidth", 0, "-highlightthickness", 0});
   tk::llamar({"pack", Obj(recordar), "-anchor", "w", "-pady", Obj::lista({10, 14})});
@@ -63,9 +79,9 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   o.hover = C["rojo_h"];
   o.fg = C["sobre"];
   o.pady = 10;
-  btn_conectar = ui::Btn::crear(card, "Conectar", std::move(o));
-  tk::llamar({"pack", Obj(btn_conectar->ruta()), "-fill", "x"});
-  const std::string enlace = card + ".enlace";
+  btn_conectar_ = ui::Btn::crear(card_, "Conectar", std::move(o));
+  tk::llamar({"pack", Obj(btn_conectar_->ruta()), "-fill", "x"});
+  const std::string enlace = card_ + ".enlace";
   tk::llamar({"label", Obj(enlace), "-text", "Al conectarte aceptas la Política de privacidad", "-font", F["small"],
               "-foreground", C["t2"], "-background", C["bg2"], "-cursor", "hand2"});
   tk::llamar({"pack", Obj(enlace), "-anchor", "center", "-pady", Obj::lista({8, 0})});
@@ -76,15 +92,15 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   d.enlazar(enlace, "<Leave>", [enlace](const tk::Evento&) {
     tk::llamar({Obj(enlace), "configure", "-foreground", C["t2"]});
   });
-  lbl_conn_msg = card + ".msg";
-  tk::llamar({"label", Obj(lbl_conn_msg), "-text", "", "-font", F["small"], "-foreground", C["t2"], "-background",
+  lbl_conn_msg_ = card_ + ".msg";
+  tk::llamar({"label", Obj(lbl_conn_msg_), "-text", "", "-font", F["small"], "-foreground", C["t2"], "-background",
               C["bg2"], "-wraplength", app::dp(340), "-justify", "left"});
-  tk::llamar({"pack", Obj(lbl_conn_msg), "-anchor", "w", "-pady", Obj::lista({12, 0})});
+  tk::llamar({"pack", Obj(lbl_conn_msg_), "-anchor", "w", "-pady", Obj::lista({12, 0})});
 
-  for (const auto& e : {e_user, e_pass})
+  for (const auto& e : {e_user_, e_pass_})
     d.enlazar(e, "<Return>", [this](const tk::Evento&) { app_.sesion->conectar(); });
-  d.enlazar(pg_conexion, "<Configure>", [this](const tk::Evento&) { ajustar(); }, false);
-  d.enlazar(pg_conexion, "<Map>", [this](const tk::Evento&) { foco_inicial(); }, false);
+  d.enlazar(pg_conexion_, "<Configure>", [this](const tk::Evento&) { ajustar(); }, false);
+  d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) { foco_inicial(); }, false);
 }
 
 std::string PaginaConexion::_campo(const std::string& padre, const char* texto, bool clave) {
@@ -106,21 +122,21 @@ std::string PaginaConexion::_campo(const std::string& padre, const char* texto, 
 
 void PaginaConexion::ajustar() {
   try {
-    const int alto = tk::llamar({"winfo", "height", Obj(pg_conexion)}).entero();
+    const int alto = tk::llamar({"winfo", "height", Obj(pg_conexion_)}).entero();
     if (alto < esqueleto::ALTO_MINIMO) return;
-    const int pedido = tk::llamar({"winfo", "reqheight", Obj(card)}).entero();
+    const int pedido = tk::llamar({"winfo", "reqheight", Obj(card_)}).entero();
     if (auto compacto = esqueleto::decidir_compacto(comp, alto, pedido)) {
-      const auto hijos = tk::llamar({"pack", "slaves", Obj(card)}).elementos();
+      const auto hijos = tk::llamar({"pack", "slaves", Obj(card_)}).elementos();
       if (hijos.size() < 2) return;
-      tk::llamar({Obj(card), "configure", "-pady", *compacto ? 8 : 30});
-      if (*compacto) tk::llamar({"pack", "forget", Obj(lbl_ing)});
+      tk::llamar({Obj(card_), "configure", "-pady", *compacto ? 8 : 30});
+      if (*compacto) tk::llamar({"pack", "forget", Obj(lbl_ing_)});
       else
-        tk::llamar({"pack", Obj(lbl_ing), "-anchor", "w", "-pady", Obj::lista({0, 16}), "-after", hijos[1]});
-      for (const auto& e : {e_user, e_pass}) tk::llamar({"pack", "configure", Obj(e), "-ipady", *compacto ? 3 : 7});
+        tk::llamar({"pack", Obj(lbl_ing_), "-anchor", "w", "-pady", Obj::lista({0, 16}), "-after", hijos[1]});
+      for (const auto& e : {e_user_, e_pass_}) tk::llamar({"pack", "configure", Obj(e), "-ipady", *compacto ? 3 : 7});
       tk::llamar({"update", "idletasks"});
     }
-    const int ahora = tk::llamar({"winfo", "reqheight", Obj(card)}).entero();
-    tk::llamar({"place", "configure", Obj(card), "-rely", esqueleto::rely_tarjeta(ahora, alto)});
+    const int ahora = tk::llamar({"winfo", "reqheight", Obj(card_)}).entero();
+    tk::llamar({"place", "configure", Obj(card_), "-rely", esqueleto::rely_tarjeta(ahora, alto)});
   } catch (const tk::Error&) {
   }
 }
@@ -128,10 +144,37 @@ void PaginaConexion::ajustar() {
 void PaginaConexion::foco_inicial() const {
   try {
     // The page counts as shown once packed: Tk maps it only when next idle.
-    if (tk::llamar({"winfo", "manager", Obj(pg_conexion)}).str().empty()) return;
+    if (tk::llamar({"winfo", "manager", Obj(pg_conexion_)}).str().empty()) return;
     if (!tk::llamar({"grab", "current"}).str().empty()) return;
-    if (!tk::llamar({Obj(e_user), "get"}).str().empty()) return;
-    tk::llamar({"focus", Obj(e_user)});
+    if (!tk::llamar({Obj(e_user_), "get"}).str().empty()) return;
+    tk::llamar({"focus", Obj(e_user_)});
   } catch (const tk::Error&) {
   }
+}
+
+std::string PaginaConexion::usuario() const { return leer(e_user_); }
+
+std::string PaginaConexion::clave() const { return leer(e_pass_); }
+
+bool PaginaConexion::clave_vacia() const { return existe(e_pass_) && leer(e_pass_).empty(); }
+
+bool PaginaConexion::recordar() const { return tk::llamar({"set", Obj(var_recordar())}).booleano(); }
+
+void PaginaConexion::poner_usuario(const std::string& user) const { reemplazar(e_user_, user); }
+
+void PaginaConexion::poner_clave(const std::string& pwd) const { reemplazar(e_pass_, pwd); }
+
+void PaginaConexion::poner_recordar(bool si) const { tk::llamar({"set", Obj(var_recordar()), Obj::logico(si)}); }
+
+void PaginaConexion::borrar_clave() const {
+  if (existe(e_pass_)) tk::llamar({Obj(e_pass_), "delete", 0, "end"});
+}
+
+void PaginaConexion::mensaje(std::string_view texto, std::string_view color) const {
+  if (existe(lbl_conn_msg_))
+    tk::llamar({Obj(lbl_conn_msg_), "configure", "-text", Obj(texto), "-foreground", C[std::string(color)]});
+}
+
+void PaginaConexion::texto_boton(std::string_view texto) const {
+  if (btn_conectar_ && existe(btn_conectar_->ruta())) btn_conectar_->set_texto(texto);
 }

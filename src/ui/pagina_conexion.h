@@ -1,9 +1,10 @@
 // The sign-in page: one card a little above the centre with the logo, the product name and
 // slogan, the "Usuario" and "Contraseña" fields, "Recordar datos", the "Conectar" button, the
-// privacy link and a message line. Return in either field or the button signs in (the
-// session reads both fields itself). In a short window the card turns compact (no intro line,
-// tighter spacing) and moves down so that its top stays on the page; it turns back only once
-// its full height fits again. Built once per tree; UI thread.
+// privacy link and a message line. Return in either field or the button signs in; the session
+// reads and fills the fields, the box, the message line and the button through this page's
+// methods. In a short window the card turns compact (no intro line, tighter spacing) and moves
+// down so that its top stays on the page; it turns back only once its full height fits again.
+// Built once per tree; UI thread.
 #pragma once
 
 #include "ui/esqueleto_reglas.h"
@@ -13,9 +14,6 @@
 #include <string_view>
 
 class App;
-
-// The Tcl variable of the "Recordar datos" box, which every tree's box shares.
-inline constexpr std::string_view VAR_RECORDAR = "::kuvo_recordar";
 
 namespace tk {
 class Dueno;
@@ -35,14 +33,39 @@ class PaginaConexion {
   // "Usuario".
   void foco_inicial() const;
 
-  std::string pg_conexion, card, lbl_ing;
-  std::shared_ptr<tk::Foto> _logo_conexion;
-  std::string e_user, e_pass;
-  std::shared_ptr<ui::Btn> btn_conectar;
-  std::string lbl_conn_msg;
-  esqueleto::Compacto comp;
+  // The widgets, to read.
+  const std::string& pg_conexion() const { return pg_conexion_; }
+  const std::string& card() const { return card_; }
+  const std::string& lbl_ing() const { return lbl_ing_; }
+  const std::string& e_user() const { return e_user_; }
+  const std::string& e_pass() const { return e_pass_; }
+  const std::string& lbl_conn_msg() const { return lbl_conn_msg_; }
+  const std::shared_ptr<ui::Btn>& btn_conectar() const { return btn_conectar_; }
+  // The "Recordar datos" box's Tcl variable, shared by every build of the page.
+  static const std::string& var_recordar();
+
+  // What the fields hold now, as typed ("" for a field that no longer stands), and the box.
+  std::string usuario() const;
+  std::string clave() const;
+  bool recordar() const;
+  // The password field stands and holds nothing.
+  bool clave_vacia() const;
+  // Each replaces what its field holds (a remembered account, a trimmed one) or ticks the box.
+  void poner_usuario(const std::string& user) const;
+  void poner_clave(const std::string& pwd) const;
+  void poner_recordar(bool si) const;
+  void borrar_clave() const;
+  // The message line under the button, in one of the palette's colours, and the button's text.
+  void mensaje(std::string_view texto, std::string_view color) const;
+  void texto_boton(std::string_view texto) const;
 
  private:
   std::string _campo(const std::string& padre, const char* texto, bool clave);
   App& app_;
+  std::string pg_conexion_, card_, lbl_ing_;
+  std::shared_ptr<tk::Foto> _logo_conexion;
+  std::string e_user_, e_pass_;
+  std::shared_ptr<ui::Btn> btn_conectar_;
+  std::string lbl_conn_msg_;
+  esqueleto::Compacto comp;
 };

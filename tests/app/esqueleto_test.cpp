@@ -68,7 +68,7 @@ class EsqueletoApp : public nucleo::ConDatos {
     ASSERT_TRUE(bombear_hasta(
         [&] {
           const auto* con = e.rail().boton("conexion");
-          return mapeado(e.conexion().pg_conexion) && con &&
+          return mapeado(e.conexion().pg_conexion()) && con &&
                  tk::llamar({con->fila, "cget", "-background"}).str() == app::C["bg2"];
         },
         60000));
@@ -104,15 +104,14 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
   const Arbol& t = e.arbol();
   // Status line, top bar and the hidden overlay.
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Listo.");
-  EXPECT_EQ(tk::llamar({"winfo", "height", t.top}).entero(), app::dp(58));
-  EXPECT_FALSE(mapeado(t.f_loading));
-  EXPECT_EQ(gestor(t.btn_loading->ruta()), "");
+  EXPECT_EQ(tk::llamar({"winfo", "height", t.top()}).entero(), app::dp(58));
+  EXPECT_FALSE(mapeado(t.f_loading()));
+  EXPECT_EQ(gestor(t.btn_loading()->ruta()), "");
   EXPECT_EQ(e.estado_carga(), esqueleto::EstadoCarga::oculto);
   // The sign-in page shows alone, with the keyboard in "Usuario" once the window is on
   // screen; the rail marks it.
-  EXPECT_EQ(a->e_user, e.conexion().e_user);
-  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->e_user; }));
-  for (const auto& p : {t.pg_home, t.pg_guia, t.pg_stats, e.browse().browse}) EXPECT_EQ(gestor(p), "") << p;
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto->conexion().e_user(); }));
+  for (const auto& p : {t.pg_home(), t.pg_guia(), t.pg_stats(), e.browse().pagina()}) EXPECT_EQ(gestor(p), "") << p;
   // The rail: ten buttons in keyboard order, the last at the foot.
   const Rail& r = e.rail();
   std::vector<std::string> claves;
@@ -122,10 +121,10 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
   EXPECT_EQ(tk::llamar({r.boton("conexion")->barra, "cget", "-background"}).str(), app::C["rojo"]);
   EXPECT_EQ(tk::llamar({r.boton("home")->barra, "cget", "-background"}).str(), app::C["rail"]);
   // Account chip signed out; the avatar shows the default theme's badge.
-  EXPECT_EQ(texto(e.barra().lbl_user), "Sin conexión");
-  EXPECT_EQ(texto(e.barra().lbl_tipo), "Cuenta de TV");
-  EXPECT_EQ(tk::llamar({e.barra().av, "type", "all"}).str(), "oval");
-  EXPECT_EQ(texto(e.barra().lbl_perfil_sub), "Perfiles y tu kuvo");
+  EXPECT_EQ(texto(e.barra().lbl_user()), "Sin conexión");
+  EXPECT_EQ(texto(e.barra().lbl_tipo()), "Cuenta de TV");
+  EXPECT_EQ(tk::llamar({e.barra().av(), "type", "all"}).str(), "oval");
+  EXPECT_EQ(texto(e.barra().lbl_perfil_sub()), "Perfiles y tu kuvo");
 }
 
 TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
@@ -165,39 +164,39 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
   EXPECT_EQ(a->navegacion->seccion(), "live");
-  ASSERT_TRUE(bombear_hasta([&] { return mapeado(esq().browse().col_video); }));
-  EXPECT_TRUE(mapeado(esq().browse().lbl_vid));
-  EXPECT_EQ(texto(esq().browse().lbl_vid), "Elige un canal para comenzar");
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(esq().browse().col_video()); }));
+  EXPECT_TRUE(mapeado(esq().browse().lbl_vid()));
+  EXPECT_EQ(texto(esq().browse().lbl_vid()), "Elige un canal para comenzar");
 }
 
 TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
   abrir();
   Esqueleto& e = esq();
-  const std::string velo = e.arbol().f_loading;
+  const std::string velo = e.arbol().f_loading();
   e.mostrar_cargando("Descargando canales…");
   EXPECT_TRUE(mapeado(velo));
-  EXPECT_EQ(texto(e.arbol().lbl_loading), "Descargando canales…");
+  EXPECT_EQ(texto(e.arbol().lbl_loading()), "Descargando canales…");
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), velo);
   EXPECT_EQ(e.estado_carga(), esqueleto::EstadoCarga::sin_boton);
-  EXPECT_TRUE(e.arbol()._loading_job.pendiente());
+  EXPECT_TRUE(e.arbol().boton_carga_pendiente());
   e.ocultar_cargando();
   EXPECT_FALSE(mapeado(velo));
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
-  EXPECT_FALSE(e.arbol()._loading_job.pendiente());
+  EXPECT_FALSE(e.arbol().boton_carga_pendiente());
   e.ocultar_cargando();  // twice: harmless
 
   // Escape during a sign-in: the attempt is dropped and the page comes back.
-  tk::llamar({a->e_user, "insert", 0, "kuvo"});
-  tk::llamar({a->e_pass, "insert", 0, "a+b/c%d&e f"});
+  tk::llamar({a->esqueleto->conexion().e_user(), "insert", 0, "kuvo"});
+  tk::llamar({a->esqueleto->conexion().e_pass(), "insert", 0, "a+b/c%d&e f"});
   x.programar("", {.demora = std::chrono::milliseconds(3000)}, fakes::Vez::siempre);
   a->sesion->conectar();
   const int sid = a->sesion->id_sesion();
   ASSERT_TRUE(mapeado(velo));
-  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectando…");
+  EXPECT_EQ(texto(a->esqueleto->conexion().btn_conectar()->ruta()), "Conectando…");
   ASSERT_TRUE(nucleo::tecla(velo, "<KeyPress-Escape>"));
   EXPECT_FALSE(mapeado(velo));
   EXPECT_EQ(a->sesion->id_sesion(), sid + 1);
-  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
+  EXPECT_EQ(texto(a->esqueleto->conexion().btn_conectar()->ruta()), "Conectar");
   EXPECT_EQ(a->navegacion->seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Carga cancelada.");
   bombear_durante(3500);  // the late answer changes nothing
@@ -208,11 +207,11 @@ TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
 TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
   abrir();
   Esqueleto& e = esq();
-  tk::llamar({"set", a->var_recordar, 1});
+  tk::llamar({"set", PaginaConexion::var_recordar(), 1});
   ASSERT_TRUE(e._rearmar_ui("udechile"));
   bombear_durante(50);
   const int cmd1 = comandos(), tim1 = temporizadores();
-  const std::string raiz1 = e.arbol().raiz, user1 = a->e_user;
+  const std::string raiz1 = e.arbol().raiz(), user1 = a->esqueleto->conexion().e_user();
   const int fotos1 = static_cast<int>(tk::llamar({"image", "names"}).elementos().size());
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(e._rearmar_ui(i % 2 ? "udechile" : "apocalipsis"));
   ASSERT_TRUE(e._rearmar_ui("udechile"));
@@ -223,18 +222,18 @@ TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
   // A new tree, nothing of the old one left; the fields name the new widgets.
   EXPECT_FALSE(tk::existe(raiz1));
   EXPECT_FALSE(tk::existe(user1));
-  EXPECT_TRUE(tk::existe(a->e_user));
-  EXPECT_TRUE(a->e_user.starts_with(e.arbol().raiz + "."));
+  EXPECT_TRUE(tk::existe(a->esqueleto->conexion().e_user()));
+  EXPECT_TRUE(a->esqueleto->conexion().e_user().starts_with(e.arbol().raiz() + "."));
   EXPECT_EQ(tk::llamar({".", "configure", "-background"}).elementos().back().str(), app::C["bg"]);
   EXPECT_EQ(e.construcciones(), 13);
   // Carried over and shown again: "Recordar datos" and the sign-in page.
-  EXPECT_TRUE(tk::llamar({"set", a->var_recordar}).booleano());
-  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.conexion().pg_conexion); }));
+  EXPECT_TRUE(tk::llamar({"set", PaginaConexion::var_recordar()}).booleano());
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.conexion().pg_conexion()); }));
   // The crest of the club theme on the avatar.
-  EXPECT_EQ(tk::llamar({e.barra().av, "type", "all"}).str(), "image");
+  EXPECT_EQ(tk::llamar({e.barra().av(), "type", "all"}).str(), "image");
   // The "goteo" strip of the series theme: a band and its drips.
   ASSERT_TRUE(e._rearmar_ui("apocalipsis"));
-  const std::string franja = e.arbol().raiz + ".franja";
+  const std::string franja = e.arbol().raiz() + ".franja";
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(franja); }));
   EXPECT_EQ(tk::llamar({"winfo", "height", franja}).entero(), 16);
   const int items = static_cast<int>(tk::llamar({franja, "find", "all"}).elementos().size());
@@ -246,13 +245,13 @@ TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
 TEST_F(EsqueletoApp, TemaQueFallaDejaElArbolQueHabia) {
   abrir();
   Esqueleto& e = esq();
-  const std::string raiz = e.arbol().raiz, tema = a->tema(), bg = app::C["bg"];
+  const std::string raiz = e.arbol().raiz(), tema = a->tema(), bg = app::C["bg"];
   const std::string negro = app::C["negro"];
   app::C.erase("negro");  // the content frame cannot be made
   EXPECT_FALSE(e._rearmar_ui("boca"));
   app::C["negro"] = negro;
-  EXPECT_EQ(e.arbol().raiz, raiz);
-  EXPECT_TRUE(mapeado(e.conexion().pg_conexion));
+  EXPECT_EQ(e.arbol().raiz(), raiz);
+  EXPECT_TRUE(mapeado(e.conexion().pg_conexion()));
   EXPECT_EQ(a->tema(), tema);
   EXPECT_EQ(app::C["bg"], bg);
   for (const auto& hijo : tk::llamar({"winfo", "children", "."}).elementos())
@@ -271,7 +270,7 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   ui::poner_tema("river");
   for (int i = 0; i < 3; ++i) e.avatares()._dibujar_avatar("kuvo");
   // The badge instead: the circle and the four initials in small_b.
-  const std::string av = e.barra().av;
+  const std::string av = e.barra().av();
   EXPECT_EQ(tk::llamar({av, "type", "all"}).str(), "oval");
   const auto ids = tk::llamar({av, "find", "all"}).elementos();
   ASSERT_EQ(ids.size(), 2u);
@@ -287,8 +286,8 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   p.color = 1;
   a->cfg->set("perfiles", perfiles::a_json(std::vector{p}));
   e.avatares()._pintar_perfil();
-  EXPECT_EQ(tk::llamar({e.barra().av_perfil, "type", "all"}).str(), "oval");
-  EXPECT_EQ(tk::llamar({e.barra().av_perfil, "itemcget", "all", "-fill"}).str(), perfiles::COLORES[1]);
+  EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "type", "all"}).str(), "oval");
+  EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "itemcget", "all", "-fill"}).str(), perfiles::COLORES[1]);
   EXPECT_EQ(e.avatares()._img_kuvo(5, 50), nullptr);
   app::BASE_DIR = base;
   app::GENERADOS_DIR = generados;
@@ -302,11 +301,11 @@ TEST_F(EsqueletoApp, AlFrenteElTecladoSigueEnSuCampo) {
   abrir();
   tk::llamar({"wm", "withdraw", "."});
   ASSERT_TRUE(bombear_hasta([] { return !tk::llamar({"winfo", "ismapped", "."}).booleano(); }));
-  tk::llamar({"focus", a->e_user});
+  tk::llamar({"focus", a->esqueleto->conexion().e_user()});
   a->_al_frente();
-  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->e_user; }));
-  ASSERT_TRUE(teclear(a->e_user, "kuvo"));
-  EXPECT_EQ(tk::llamar({a->e_user, "get"}).str(), "kuvo");
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto->conexion().e_user(); }));
+  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_user(), "kuvo"));
+  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_user(), "get"}).str(), "kuvo");
 }
 
 // The face chooser shows at its place from its first appearance: every position the window
@@ -336,27 +335,27 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   abrir();
   Esqueleto& e = esq();
   // The keyboard starts in "Usuario" once the window is on screen; Tab goes on to "Contraseña".
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->e_user; }));
-  ASSERT_TRUE(teclear(a->e_user, "kuvo"));
-  ASSERT_TRUE(nucleo::tecla(a->e_user, "<KeyPress-Tab>"));
-  EXPECT_EQ(tk::llamar({"focus"}).str(), a->e_pass);
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto->conexion().e_user(); }));
+  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_user(), "kuvo"));
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto->conexion().e_user(), "<KeyPress-Tab>"));
+  EXPECT_EQ(tk::llamar({"focus"}).str(), a->esqueleto->conexion().e_pass());
   // A wrong password first: the error on the page.
-  ASSERT_TRUE(teclear(a->e_pass, "otra"));
-  ASSERT_TRUE(nucleo::tecla(a->e_pass, "<KeyPress-Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return texto(a->lbl_conn_msg) == "Usuario o contraseña incorrectos."; }));
-  EXPECT_EQ(tk::llamar({a->lbl_conn_msg, "cget", "-foreground"}).str(), app::C["error"]);
-  EXPECT_TRUE(mapeado(e.conexion().pg_conexion));
-  EXPECT_FALSE(mapeado(e.arbol().f_loading));
+  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_pass(), "otra"));
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto->conexion().e_pass(), "<KeyPress-Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return texto(a->esqueleto->conexion().lbl_conn_msg()) == "Usuario o contraseña incorrectos."; }));
+  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().lbl_conn_msg(), "cget", "-foreground"}).str(), app::C["error"]);
+  EXPECT_TRUE(mapeado(e.conexion().pg_conexion()));
+  EXPECT_FALSE(mapeado(e.arbol().f_loading()));
 
-  tk::llamar({a->e_pass, "delete", 0, "end"});
-  ASSERT_TRUE(teclear(a->e_pass, "a+b/c%d&e f"));
-  EXPECT_EQ(tk::llamar({a->e_pass, "get"}).str(), "a+b/c%d&e f");
-  ASSERT_TRUE(nucleo::tecla(a->e_pass, "<KeyPress-Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.arbol().pg_home); }));
+  tk::llamar({a->esqueleto->conexion().e_pass(), "delete", 0, "end"});
+  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_pass(), "a+b/c%d&e f"));
+  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_pass(), "get"}).str(), "a+b/c%d&e f");
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto->conexion().e_pass(), "<KeyPress-Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.arbol().pg_home()); }));
   EXPECT_TRUE(a->sesion->conectado());
   EXPECT_TRUE(mapeado(e.rail().marco()));
   EXPECT_EQ(tk::llamar({e.rail().boton("home")->barra, "cget", "-background"}).str(), app::C["rojo"]);
-  EXPECT_EQ(texto(e.barra().lbl_user), "kuvo");
+  EXPECT_EQ(texto(e.barra().lbl_user()), "kuvo");
   // The live lists reached the list cache; the browse page shows for them.
   const auto copia = cache::leer(app::CACHE_DIR, x.url(), "kuvo", "live");
   ASSERT_TRUE(copia);
@@ -371,15 +370,15 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
                                       [&](const ItemCatalogo& it) { return !adultas.contains(it.cid); });
   a->cfg->set("agrupar_senales", false);
   e.rail()._rail_click("live");
-  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items->ruta()); }));
-  EXPECT_EQ(texto(e.browse().lbl_items_n), std::to_string(visibles));
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items()->ruta()); }));
+  EXPECT_EQ(texto(e.browse().lbl_items_n()), std::to_string(visibles));
   // The first sign-in offers the cat faces.
   ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }));
   e.elegir().elegir(4);
   EXPECT_FALSE(e.elegir().abierto());
   EXPECT_EQ(a->memoria->_perfil().avatar, 4);
   EXPECT_EQ(a->cfg->get("avatar_elegido"), true);
-  EXPECT_EQ(tk::llamar({e.barra().av_perfil, "type", "all"}).str(), "image");
+  EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "type", "all"}).str(), "image");
   // Nothing written holds the password.
   a->_flush_config();
   EXPECT_EQ(nucleo::leer(app::CONFIG_FILE).find("a+b/c%d&e f"), std::string::npos);

@@ -15,6 +15,8 @@
 #include "texto/json.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
 #include "catalogo/ventana/navegacion.h"
 #include "gui/navegacion_por_dentro.h"
 
@@ -71,19 +73,12 @@ class SesionApp : public nucleo::ConDatos {
     ConDatos::TearDown();
   }
 
-  // The window with a minimal sign-in form; `_inicio` has not run yet.
+  // The window with "Recordar datos" ticked; `_inicio` has not run yet.
   void abrir() {
     a = std::make_unique<App>();
-    tk::llamar({"entry", ".usuario"});
-    tk::llamar({"entry", ".clave"});
-    tk::llamar({"label", ".mensaje"});
-    a->e_user = ".usuario";
-    a->e_pass = ".clave";
-    a->lbl_conn_msg = ".mensaje";
-    a->var_recordar = "::kuvo_recordar";
-    tk::llamar({"set", a->var_recordar, 1});
-    a->btn_conectar = ui::Btn::crear(".", "Conectar");
+    pc().poner_recordar(true);
   }
+  const PaginaConexion& pc() { return a->esqueleto->conexion(); }
   void escribir(const std::string& usuario, const std::string& clave) {
     nucleo::escribir_cuenta(*a, usuario, clave);
   }
@@ -124,9 +119,9 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   escribir("  kuvo ", "\t" + CLAVE + " ");
   s().conectar();
   // The attempt shows at once; the work runs in the background.
-  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectando…");
-  EXPECT_EQ(campo(".usuario"), "kuvo");
-  EXPECT_EQ(campo(".clave"), CLAVE);
+  EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectando…");
+  EXPECT_EQ(campo(pc().e_user()), "kuvo");
+  EXPECT_EQ(campo(pc().e_pass()), CLAVE);
   EXPECT_EQ(s().id_sesion(), antes + 1);
   ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); }));
 
@@ -134,8 +129,8 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   EXPECT_EQ(s().cuenta().pwd, CLAVE);
   EXPECT_EQ(s().ui_info().at("username"), "kuvo");
   EXPECT_EQ(s().formatos(), (std::vector<std::string>{"m3u8", "ts"}));
-  EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
-  EXPECT_EQ(texto(".mensaje"), "");
+  EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectar");
+  EXPECT_EQ(texto(pc().lbl_conn_msg()), "");
   EXPECT_EQ(a->navegacion->seccion(), "home");
   EXPECT_TRUE(a->navegacion->datos().at("live").cargado);
   EXPECT_EQ(a->cfg->get("user"), "kuvo");  // "Recordar datos" was ticked
@@ -186,9 +181,9 @@ TEST_F(SesionApp, FallosEnElFormulario) {
   for (const auto& c : casos) {
     escribir(c.usuario, c.clave);
     s().conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return texto(".mensaje") == c.frase; })) << c.frase;
-    EXPECT_EQ(tk::llamar({".mensaje", "cget", "-foreground"}).str(), app::C["error"]);
-    EXPECT_EQ(texto(a->btn_conectar->ruta()), "Conectar");
+    ASSERT_TRUE(bombear_hasta([&] { return texto(pc().lbl_conn_msg()) == c.frase; })) << c.frase;
+    EXPECT_EQ(tk::llamar({pc().lbl_conn_msg(), "cget", "-foreground"}).str(), app::C["error"]);
+    EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectar");
     EXPECT_FALSE(s().conectado());
     EXPECT_EQ(a->navegacion->seccion(), "conexion");
   }
@@ -198,7 +193,7 @@ TEST_F(SesionApp, FallosEnElFormulario) {
   x.programar("", {.estado = 503}, fakes::Vez::siempre);
   escribir("kuvo", CLAVE);
   s().conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return texto(".mensaje") == "El servidor tiene problemas (error 503)."; }));
+  ASSERT_TRUE(bombear_hasta([&] { return texto(pc().lbl_conn_msg()) == "El servidor tiene problemas (error 503)."; }));
   const std::string registro = log();
   EXPECT_NE(registro.find("(error 503)"), std::string::npos);
   EXPECT_EQ(registro.find(CLAVE), std::string::npos);
@@ -344,8 +339,8 @@ TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
     a->cfg->set("pwd_cif", recordada);
     a->cfg->set("recordar", true);
     a->_cargar_campos();
-    EXPECT_EQ(campo(a->e_user), "kuvo");
-    EXPECT_EQ(campo(a->e_pass), "") << "sin la clave del servicio todavía";
+    EXPECT_EQ(campo(pc().e_user()), "kuvo");
+    EXPECT_EQ(campo(pc().e_pass()), "") << "sin la clave del servicio todavía";
     if (!antes_del_inicio) {
       s()._inicio();
       esperar_inicio();
@@ -356,7 +351,7 @@ TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
       suelta = true;
       cv.notify_all();
     }
-    ASSERT_TRUE(bombear_hasta([&] { return campo(a->e_pass) == CLAVE; })) << "la clave recordada no llegó";
+    ASSERT_TRUE(bombear_hasta([&] { return campo(pc().e_pass()) == CLAVE; })) << "la clave recordada no llegó";
     if (antes_del_inicio) s()._inicio();
     ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); })) << "no entró con la clave recordada";
     a.reset();

@@ -68,7 +68,7 @@ class VentanasActualizacion : public nucleo::ConDatos {
     a->cfg->set("clave_act", f.clave_publica());
     a->cfg->set("avatar_elegido", true);
     // The splash gone and the sign-in page up, as a user first meets the window.
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    const std::string pg = a->esqueleto->conexion().pg_conexion();
     ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   }
   void TearDown() override {
@@ -178,7 +178,7 @@ TEST_F(VentanasActualizacion, AvisoPrevioAlFinDeLaPresentacionSigueAlFrente) {
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
   // With no box left the keyboard goes back to the sign-in page's "Usuario".
   a->_fin_splash();
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == a->e_user; })) << tk::llamar({"focus"}).str();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == a->esqueleto->conexion().e_user(); })) << tk::llamar({"focus"}).str();
 }
 
 // Return in the notice opens the optional download window: progress in MB, then the

@@ -154,10 +154,10 @@ TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTecla
   ASSERT_NO_FATAL_FAILURE(entrar());
   auto& b = a->esqueleto->barra();
   auto& em = *a->emergentes;
-  tk::llamar({"focus", "-force", b.e_buscar});
+  tk::llamar({"focus", "-force", b.e_buscar()});
   tk::actualizar();
   // The account menu's "Ajustes…" row opens the window on the first category.
-  tk::llamar({"event", "generate", b.lbl_user, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", b.lbl_user(), "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   ASSERT_TRUE(em.menu_abierto());
   std::string fila_ajustes;
@@ -186,9 +186,9 @@ TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTecla
   EXPECT_NE(std::find(popups.begin(), popups.end(), top), popups.end());
 
   // The gear closes it, and opens it again.
-  clic(b.btn_ajustes->ruta());
+  clic(b.btn_ajustes()->ruta());
   EXPECT_TRUE(aj().ventana().empty());
-  clic(b.btn_ajustes->ruta());
+  clic(b.btn_ajustes()->ruta());
   ASSERT_FALSE(aj().ventana().empty());
   EXPECT_NE(aj().ventana(), top);
 

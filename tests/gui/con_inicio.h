@@ -82,7 +82,7 @@ class ConInicio : public nucleo::ConDatos {
     a = std::make_unique<App>();
     // The cat-face chooser of a first sign-in would lie over the home and take the pointer.
     a->cfg->set("avatar_elegido", true);
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    const std::string pg = a->esqueleto->conexion().pg_conexion();
     ASSERT_TRUE(nucleo::bombear_hasta(
         [&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   }

@@ -70,7 +70,7 @@ class Controles_ : public VentanaMedios {
   Navegacion& nav() { return *a->navegacion; }
   const PaginaBrowse& b() { return a->esqueleto->browse(); }
   Rail& rail() { return a->esqueleto->rail(); }
-  std::string e_buscar() { return a->esqueleto->barra().e_buscar; }
+  std::string e_buscar() { return a->esqueleto->barra().e_buscar(); }
   std::string foco() { return tk::llamar({"focus"}).str(); }
   // The keyboard in the search box, its focus handlers (the placeholder's) run.
   void foco_en_buscar() {
@@ -116,7 +116,7 @@ class Controles_ : public VentanaMedios {
   }
   bool pintada() {
     tk::actualizar(true);
-    return !b().lista_items->pendiente() && mapeado(b().lista_items->ruta());
+    return !b().lista_items()->pendiente() && mapeado(b().lista_items()->ruta());
   }
   // Opens `seccion` and plays its first entry alone; the item once it plays, else null.
   std::shared_ptr<const ItemCatalogo> reproducir_primero(const std::string& seccion) {
@@ -154,13 +154,13 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   tecla("Tab");
   EXPECT_EQ(a->controles->zona(), "contenido");
   EXPECT_EQ(foco(), ".");
-  EXPECT_TRUE(b().lista_cat->teclado() || b().lista_items->teclado()) << "the content shows a cursor";
+  EXPECT_TRUE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the content shows a cursor";
   // Shift+Tab goes the other way.
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->controles->zona(), "search");
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->controles->zona(), "rail");
-  EXPECT_FALSE(b().lista_cat->teclado() || b().lista_items->teclado()) << "the rail takes the cursor away";
+  EXPECT_FALSE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the rail takes the cursor away";
   // Without the rail on screen only the search box and the content alternate. After a late
   // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
   // key goes only once the rail has stayed off for longer than that.
@@ -203,26 +203,26 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
   EXPECT_EQ(a->controles->zona_lista(), "cat");
-  EXPECT_TRUE(b().lista_cat->teclado());
-  EXPECT_EQ(b().lista_cat->seleccion(), 0);
+  EXPECT_TRUE(b().lista_cat()->teclado());
+  EXPECT_EQ(b().lista_cat()->seleccion(), 0);
   // Into the poster wall: right and left move one poster, down a whole row.
   tecla("Right");
   ASSERT_EQ(a->controles->zona_lista(), "items");
-  ASSERT_TRUE(b().lista_items->en_muro()) << "a poster wall";
-  EXPECT_EQ(b().lista_items->seleccion(), 0);
+  ASSERT_TRUE(b().lista_items()->en_muro()) << "a poster wall";
+  EXPECT_EQ(b().lista_items()->seleccion(), 0);
   tecla("Right");
-  EXPECT_EQ(b().lista_items->seleccion(), 1);
+  EXPECT_EQ(b().lista_items()->seleccion(), 1);
   tecla("Left");
-  EXPECT_EQ(b().lista_items->seleccion(), 0);
+  EXPECT_EQ(b().lista_items()->seleccion(), 0);
   tecla("Left");
   EXPECT_EQ(a->controles->zona_lista(), "cat") << "from the first column back to the categories";
   tecla("Right");
-  const long cols = b().lista_items->_cols();
+  const long cols = b().lista_items()->_cols();
   ASSERT_GE(cols, 2);
   tecla("Down");
-  EXPECT_EQ(b().lista_items->seleccion(), cols);
+  EXPECT_EQ(b().lista_items()->seleccion(), cols);
   tecla("Right");
-  const long elegido = b().lista_items->seleccion();
+  const long elegido = b().lista_items()->seleccion();
   ASSERT_EQ(elegido, cols + 1);
   // Return opens the card of the poster, and Return in the card plays it.
   const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
@@ -245,10 +245,10 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->controles->zona_lista(), "cat");
   tecla("Right");
   EXPECT_EQ(a->controles->zona_lista(), "items");
-  EXPECT_FALSE(b().lista_items->en_muro()) << "a row list";
+  EXPECT_FALSE(b().lista_items()->en_muro()) << "a row list";
   tecla("Down");
   tecla("Down");
-  ASSERT_EQ(b().lista_items->seleccion(), 2);
+  ASSERT_EQ(b().lista_items()->seleccion(), 2);
   const ItemCatalogo canal = *nav().lista_mostrada().entradas.at(2).it;
   tecla("Return");
   ASSERT_TRUE(a->reproductor->actual());
@@ -256,7 +256,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
   EXPECT_EQ(a->reproductor->indice_cola(), 2);
   tecla("End");
-  EXPECT_EQ(b().lista_items->seleccion(), static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
+  EXPECT_EQ(b().lista_items()->seleccion(), static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
 }
 
 TEST_F(Controles_, TeclasDelReproductor) {
@@ -270,7 +270,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
   tecla("Down", 0x8);
   EXPECT_EQ(a->superficie->volumen(), vol);
   // A click on the video turns the player zone on: the plain arrows are player keys.
-  tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
+  tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
   EXPECT_TRUE(a->controles->zona_player());
   tecla("Up");
@@ -334,7 +334,7 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   a->superficie->toggle_fullscreen(true);
   tk::actualizar(true);
   ASSERT_TRUE(a->superficie->fullscreen());
-  tk::llamar({"event", "generate", b().video, "<Button-1>", "-x", 20, "-y", 20});
+  tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
   const int vol = a->superficie->volumen();
   tecla("Down");
@@ -355,12 +355,12 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
 TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  const std::string ctrl = a->esqueleto->arbol().ctrl;
+  const std::string ctrl = a->esqueleto->arbol().ctrl();
   EXPECT_TRUE(mapeado(ctrl));
-  tk::llamar({"set", a->var_recordar, 0});
+  tk::llamar({"set", PaginaConexion::var_recordar(), 0});
 
   const BarraSuperior& barra = a->esqueleto->barra();
-  tk::llamar({"event", "generate", barra.lbl_user, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", barra.lbl_user(), "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   ASSERT_TRUE(a->emergentes->menu_abierto());
   std::string fila;
@@ -376,8 +376,8 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   EXPECT_FALSE(a->reproductor->actual());
   tk::actualizar(true);
   EXPECT_FALSE(mapeado(ctrl)) << "la barra de control sigue en la página de conexión";
-  EXPECT_EQ(tk::llamar({a->e_pass, "get"}).str(), "");
-  EXPECT_EQ(tk::llamar({a->e_user, "get"}).str(), x.cuenta().usuario);
+  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_pass(), "get"}).str(), "");
+  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_user(), "get"}).str(), x.cuenta().usuario);
   x.borrar_peticiones();
   preparar_teclado();
   tecla("space");
@@ -393,7 +393,7 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
 TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  const std::string stop = a->esqueleto->arbol().barra_ctrl->btn_stop->ruta();
+  const std::string stop = a->esqueleto->arbol().barra_ctrl()->btn_stop()->ruta();
   tk::llamar({"event", "generate", stop, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", stop, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
@@ -404,15 +404,15 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   EXPECT_NE(estado(), "Detenido.") << "sign-in page after the sign-out";
 
-  tk::llamar({a->e_pass, "delete", 0, "end"});
-  tk::llamar({a->e_pass, "insert", 0, x.cuenta().clave});
+  tk::llamar({a->esqueleto->conexion().e_pass(), "delete", 0, "end"});
+  tk::llamar({a->esqueleto->conexion().e_pass(), "insert", 0, x.cuenta().clave});
   ASSERT_TRUE(bombear_hasta([&] {
-    tk::llamar({"focus", "-force", a->e_pass});
+    tk::llamar({"focus", "-force", a->esqueleto->conexion().e_pass()});
     tk::actualizar();
-    return foco() == a->e_pass;
+    return foco() == a->esqueleto->conexion().e_pass();
   }));
   std::vector<std::string> vistos;
-  tk::llamar({"event", "generate", a->e_pass, "<KeyPress>", "-keysym", "Return"});
+  tk::llamar({"event", "generate", a->esqueleto->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
   ASSERT_TRUE(bombear_hasta([&] {
     if (vistos.empty() || vistos.back() != estado()) vistos.push_back(estado());
     return a->sesion->conectado() && nav().seccion() == "home";
@@ -456,27 +456,27 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   nav().ir("search");
   tk::actualizar(true);
   ASSERT_TRUE(nav()._es_muro());
-  clic(barra.btn_paneles->ruta());
+  clic(barra.btn_paneles()->ruta());
   EXPECT_EQ(estado(), "Los paneles se ocultarán junto al video.");
-  EXPECT_FALSE(mapeado(b().col_video)) << "the wall stays as it was";
-  clic(barra.btn_paneles->ruta());
+  EXPECT_FALSE(mapeado(b().col_video())) << "the wall stays as it was";
+  clic(barra.btn_paneles()->ruta());
   EXPECT_EQ(estado(), "Los paneles se mostrarán junto al video.");
   // The gear opens the settings and a second click closes them.
-  clic(barra.btn_ajustes->ruta());
+  clic(barra.btn_ajustes()->ruta());
   ASSERT_FALSE(a->ajustes->ventana().empty());
   EXPECT_TRUE(tk::existe(a->ajustes->ventana()));
-  clic(barra.btn_ajustes->ruta());
+  clic(barra.btn_ajustes()->ruta());
   EXPECT_TRUE(a->ajustes->ventana().empty());
 
   a->sesion->cerrar_sesion();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   a->estado("");
-  clic(barra.btn_full->ruta());
+  clic(barra.btn_full()->ruta());
   EXPECT_FALSE(a->superficie->fullscreen());
   EXPECT_EQ(estado(), "Conéctate para continuar.");
   a->estado("");
   // The privacy link has its window now: it opens with no excuse in the status line.
-  clic(a->esqueleto->arbol().conexion->card + ".enlace");
+  clic(a->esqueleto->arbol().conexion().card() + ".enlace");
   std::string texto;
   for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
     if (w.str().starts_with(".texto")) texto = w.str();
@@ -489,7 +489,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
 // over the open menu when the pointer is back on the button.
 TEST_F(Controles_, ElMenuDeBusquedasNoQuedaBajoSuAyuda) {
   for (const char* t : {"uno", "dos", "tres", "cuatro"}) nav()._guardar_busqueda(t);
-  const std::string btn = a->esqueleto->barra().btn_busq->ruta();
+  const std::string btn = a->esqueleto->barra().btn_busq()->ruta();
   tk::llamar({"event", "generate", btn, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", btn, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar(true);
@@ -528,13 +528,13 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
     a->reproductor->reproducir(it, &cola);
     ASSERT_TRUE(reproduciendo(*it));
   };
-  const auto corazon = [&] { return a->esqueleto->arbol().barra_ctrl->btn_fav->fg(); };
+  const auto corazon = [&] { return a->esqueleto->arbol().barra_ctrl()->btn_fav()->fg(); };
   const std::string lleno = app::C["rojo_h"], vacio = app::C["blanco"];
 
   Canales c = canales();
   ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), vacio);
-  const std::string boton = a->esqueleto->arbol().barra_ctrl->btn_fav->ruta();
+  const std::string boton = a->esqueleto->arbol().barra_ctrl()->btn_fav()->ruta();
   tk::llamar({"event", "generate", boton, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", boton, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
@@ -568,6 +568,44 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
 }
 
+// The control bar's logo box shows the channel's picture once it has arrived, and the first
+// letter of the name, upper-cased, for a channel without a picture; each new title replaces
+// what the box showed before.
+TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
+  nav().ir("live");
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  // A channel whose picture the panel serves.
+  const ItemCatalogo* con_icono = nullptr;
+  for (const auto& e : nav().lista_mostrada().entradas)
+    if (!con_icono && !e.it->icon.empty() && e.it->icon.find("/rota/") == std::string::npos) con_icono = e.it;
+  ASSERT_TRUE(con_icono);
+  const ItemCatalogo& primero = *con_icono;
+  const auto sin_icono = [&](const std::string& nombre) {
+    auto it = std::make_shared<ItemCatalogo>(primero);
+    it->icon.clear();
+    it->n = nombre;
+    return ItemPtr(it);
+  };
+  const auto logo = [&](const char* opcion) {
+    return tk::llamar({a->esqueleto->arbol().barra_ctrl()->lbl_logo(), "cget", opcion}).str();
+  };
+  const auto ver = [&](const ItemPtr& it) {
+    const ColaItems cola{it};
+    a->reproductor->reproducir(it, &cola);
+    ASSERT_TRUE(reproduciendo(*it));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(ver(std::make_shared<const ItemCatalogo>(primero)));
+  ASSERT_TRUE(bombear_hasta([&] { return !logo("-image").empty(); })) << "the channel's picture never came";
+  EXPECT_EQ(logo("-text"), "");
+  for (const auto& [nombre, letra] : {std::pair{"ñandú tv", "Ñ"}, std::pair{"canal 13", "C"}, std::pair{"9 news", "9"}}) {
+    SCOPED_TRACE(nombre);
+    ASSERT_NO_FATAL_FAILURE(ver(sin_icono(nombre)));
+    EXPECT_EQ(logo("-image"), "");
+    EXPECT_EQ(logo("-text"), letra);
+  }
+}
+
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
@@ -588,7 +626,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   EXPECT_EQ(foco(), e_buscar());
 
   // One Escape in the box empties it and leaves an open card alone; the next closes the card.
-  tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+  tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
   tk::actualizar();
   ASSERT_TRUE(a->detalle->item_abierto());
   foco_en_buscar();
@@ -607,7 +645,7 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   tk::actualizar(true);
-  const auto& l = b().lista_items;
+  const auto& l = b().lista_items();
   ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";
   EXPECT_EQ(l->desplazamiento(), 0);
   rueda(l->cv(), false);
@@ -615,12 +653,12 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   rueda(l->cv(), true);
   EXPECT_EQ(l->desplazamiento(), 0);
   // The category list is not moved by the wheel over the items.
-  EXPECT_EQ(b().lista_cat->desplazamiento(), 0);
+  EXPECT_EQ(b().lista_cat()->desplazamiento(), 0);
   // Over the video the wheel is the volume.
   const int vol = a->superficie->volumen();
-  rueda(b().video, true);
+  rueda(b().video(), true);
   EXPECT_EQ(a->superficie->volumen(), vol + 5);
-  rueda(b().video, false);
+  rueda(b().video(), false);
   EXPECT_EQ(a->superficie->volumen(), vol);
 }
 

@@ -190,7 +190,7 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
 TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
   ASSERT_NO_FATAL_FAILURE(entrar());
   auto& b = a->esqueleto->barra();
-  tk::llamar({"event", "generate", b.lbl_user, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", b.lbl_user(), "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   ASSERT_TRUE(a->emergentes->menu_abierto());
   std::string fila;
@@ -220,12 +220,12 @@ TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
 
 TEST_F(Cuenta_, ElEnlaceDePrivacidadAbreElTextoLargo) {
   a = std::make_unique<App>();
-  const std::string pg = a->esqueleto->conexion().pg_conexion;
+  const std::string pg = a->esqueleto->conexion().pg_conexion();
   ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   // The warm-up reached the back end at start.
   ASSERT_TRUE(bombear_hasta([&] { return !pedidos("reglas").empty(); }));
 
-  clic(a->esqueleto->conexion().card + ".enlace");
+  clic(a->esqueleto->conexion().card() + ".enlace");
   std::string top;
   ASSERT_TRUE(bombear_hasta([&] {
     top = ventana(".texto");

@@ -92,16 +92,17 @@ class DetalleApp : public nucleo::ConDatos {
   }
   Navegacion& nav() { return *a->navegacion; }
   const PaginaBrowse& b() { return a->esqueleto->browse(); }
-  std::string cv() { return b().f_detalle + ".cv"; }
+  std::string cv() { return b().f_detalle() + ".cv"; }
 
   void entrar(const fakes::XtreamFalso& p) {
     if (!a) {
       a = std::make_unique<App>();
       a->cfg->set("avatar_elegido", true);
-      ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion); }, 60000));
+      ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion()); }, 60000));
     }
     app::SERVIDOR = p.url();
-    for (auto [e, t] : {std::pair{a->e_user, p.cuenta().usuario}, std::pair{a->e_pass, p.cuenta().clave}}) {
+    const PaginaConexion& pc = a->esqueleto->conexion();
+    for (auto [e, t] : {std::pair{pc.e_user(), p.cuenta().usuario}, std::pair{pc.e_pass(), p.cuenta().clave}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
     }
@@ -112,12 +113,12 @@ class DetalleApp : public nucleo::ConDatos {
     nav().ir(s);
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
-      return nav().datos().at(s).cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items->pendiente();
+      return nav().datos().at(s).cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
     }, 30000));
   }
   // Clicks the first poster of the wall, as the pointer does.
   void primer_poster() {
-    tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+    tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
     tk::actualizar();
   }
   int pedidas(const fakes::XtreamFalso& p, const std::string& accion) {
@@ -176,7 +177,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   ASSERT_TRUE(bombear_hasta([&] { return a->detalle->episodios() && a->detalle->episodios()->cuantos() > 0; }, 60000));
   // One button per season, in order, the first chosen.
   std::vector<std::string> botones;
-  for (const auto& h : tk::llamar({"winfo", "children", b().f_detalle + ".bot.cuerpo.eps.tabs"}).elementos())
+  for (const auto& h : tk::llamar({"winfo", "children", b().f_detalle() + ".bot.cuerpo.eps.tabs"}).elementos())
     botones.push_back(tk::llamar({h, "cget", "-text"}).str());
   ASSERT_FALSE(botones.empty());
   EXPECT_EQ(botones[0], "Temporada 1");
@@ -228,7 +229,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle->ficha_de("vod", "1"); }, 60000));
   bombear_durante(300);
   EXPECT_FALSE(a->detalle->item_abierto());
-  EXPECT_FALSE(mapeado(b().f_detalle));
+  EXPECT_FALSE(mapeado(b().f_detalle()));
   EXPECT_EQ(nav().vista(), "muro");
   primer_poster();
   EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Tarde."); }));
@@ -241,7 +242,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   a->sesion->cerrar_sesion();
   bombear_durante(2500);
   EXPECT_FALSE(a->detalle->item_abierto());
-  EXPECT_FALSE(mapeado(b().f_detalle));
+  EXPECT_FALSE(mapeado(b().f_detalle()));
   EXPECT_EQ(a->detalle->fichas_guardadas(), 0u);
   EXPECT_EQ(nav().seccion(), "conexion");
 }
@@ -274,14 +275,14 @@ TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
   x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Al instante.")}, fakes::Vez::siempre);
   entrar(x);
   a_seccion("vod");
-  tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+  tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
   ASSERT_TRUE(a->detalle->item_abierto());
-  ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle}).booleano());
+  ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
   // Every kind of event but idle ones, until the answer is in the card cache.
   ASSERT_TRUE(soporte::esperar([&] { return a->detalle->ficha_de("vod", "1") != nullptr; }, soporte::PLAZO,
                                "la respuesta en la caché de fichas",
                                [] { Tcl_DoOneEvent((TCL_ALL_EVENTS & ~TCL_IDLE_EVENTS) | TCL_DONT_WAIT); }));
-  ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle}).booleano());
+  ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
   EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Al instante."); }, 30000));
   EXPECT_FALSE(dibujado(cv(), "Cargando detalles…"));
 }

@@ -101,8 +101,8 @@ class Emergentes_ : public VentanaMedios {
 TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   tk::actualizar();
-  const std::string ancla1 = a->esqueleto->barra().btn_busq->ruta();
-  const std::string ancla2 = a->esqueleto->barra().chip_cuenta;
+  const std::string ancla1 = a->esqueleto->barra().btn_busq()->ruta();
+  const std::string ancla2 = a->esqueleto->barra().chip_cuenta();
   int hechos = 0;
   std::vector<FilaPanel> f = {{"Uno", [&] { ++hechos; }, false, {}}};
   em()._panel("Panel", f, std::optional<Emergentes::Xy>(Emergentes::Xy{200, 200}));
@@ -128,7 +128,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   em()._panel("Otro", f, ancla2);
   EXPECT_TRUE(em().menu_abierto());
   // A press inside the grace after opening leaves it; a press outside after it closes it.
-  const std::string lejos = a->esqueleto->browse().video;
+  const std::string lejos = a->esqueleto->browse().video();
   presionar(lejos);
   EXPECT_TRUE(em().menu_abierto());
   pasado_el_margen();
@@ -175,7 +175,7 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
                       return std::pair{std::string("Sub"), std::vector<FilaPanel>{fila("X"), fila("Y", true), fila("Z")}};
                     }};
   const std::vector<FilaPanel> raiz = {fila("A"), FilaPanel{"nota", {}, false, {}}, FilaPanel{}, con_sub, fila("C")};
-  const std::string ancla = a->esqueleto->barra().chip_cuenta;
+  const std::string ancla = a->esqueleto->barra().chip_cuenta();
   em()._panel("Raíz", raiz, ancla);
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(filas(), (std::vector<std::string>{"A", "nota", "—", "Más", "C"}));
@@ -460,7 +460,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
 
 TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  em()._menu_popup(a->esqueleto->barra().chip_cuenta, {OpcionMenu{"·", "Ajustes", [] {}, false}});
+  em()._menu_popup(a->esqueleto->barra().chip_cuenta(), {OpcionMenu{"·", "Ajustes", [] {}, false}});
   ASSERT_TRUE(em().menu_abierto());
   // The keyboard back in the main window, the menu still open.
   ASSERT_TRUE(bombear_hasta([&] {
@@ -526,8 +526,8 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
     return std::string();
   };
   // A release over any part of the chip opens the menu: the account, then its one row.
-  const std::string texto = tk::llamar({"winfo", "parent", b.lbl_user}).str();
-  for (const auto& w : {b.chip_cuenta, b.av, texto, b.lbl_user, b.lbl_tipo}) {
+  const std::string texto = tk::llamar({"winfo", "parent", b.lbl_user()}).str();
+  for (const auto& w : {b.chip_cuenta(), b.av(), texto, b.lbl_user(), b.lbl_tipo()}) {
     SCOPED_TRACE(w);
     soltar(w);
     ASSERT_TRUE(em().menu_abierto());
@@ -539,14 +539,14 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
     tk::llamar({"destroy", em().ultimo_menu()});
   }
   // The press alone opens nothing.
-  tk::llamar({"event", "generate", b.chip_cuenta, "<ButtonPress-1>", "-x", 3, "-y", 3});
+  tk::llamar({"event", "generate", b.chip_cuenta(), "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   EXPECT_FALSE(em().menu_abierto());
   // The chevron (the chip's last button) opens the same menu; a menu of another anchor open
   // before is replaced, and the chevron again closes it instead of opening a second one.
-  const auto hijos = tk::llamar({"winfo", "children", b.chip_cuenta}).elementos();
+  const auto hijos = tk::llamar({"winfo", "children", b.chip_cuenta()}).elementos();
   const std::string chev = hijos.back().str();
-  em()._menu_popup(b.btn_busq->ruta(), {OpcionMenu{"·", "Otro", [] {}, false}});
+  em()._menu_popup(b.btn_busq()->ruta(), {OpcionMenu{"·", "Otro", [] {}, false}});
   const std::string otro = em().ultimo_menu();
   pasado_el_margen();
   presionar(chev);
@@ -561,16 +561,16 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   EXPECT_TRUE(menus().empty());
   // Choosing "Cerrar sesión" signs out and shows the sign-in page.
   EmergentesPorDentro::atrasar_cierre(em(), 1.0);
-  soltar(b.lbl_user);
+  soltar(b.lbl_user());
   ASSERT_TRUE(em().menu_abierto());
   presionar(fila_salida());
   ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado() && a->navegacion->seccion() == "conexion"; }));
   EXPECT_FALSE(em().menu_abierto());
   tk::actualizar(true);
-  EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion));
-  EXPECT_EQ(tk::llamar({b.lbl_user, "cget", "-text"}).str(), "Sin conexión");
+  EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion()));
+  EXPECT_EQ(tk::llamar({b.lbl_user(), "cget", "-text"}).str(), "Sin conexión");
   // Signed out, the menu names no account and offers no sign-out.
-  soltar(b.chip_cuenta);
+  soltar(b.chip_cuenta());
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(titulo(), "Sin conexión");
   EXPECT_EQ(filas(), familia);

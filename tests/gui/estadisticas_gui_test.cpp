@@ -304,7 +304,7 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
   // The panel's search button hands the name to the program-wide search.
   clic(widget_con(s().panel(), "Ver sus partidos en la Guía"));
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "search"; }));
-  EXPECT_EQ(tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str(), "Cobreloa");
+  EXPECT_EQ(tk::llamar({a->esqueleto->barra().e_buscar(), "get"}).str(), "Cobreloa");
 
   // After a restart the page opens on the starred team's league with that team chosen.
   a->_flush_config();

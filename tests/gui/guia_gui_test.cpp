@@ -171,7 +171,7 @@ class Guia : public VentanaMedios {
     ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "guia" && filas().size() == 3; }, 30000))
         << filas().size() << " " << a->navegacion->seccion() << " pidiendo=" << g().pidiendo()
         << " peticiones=" << api.pedidos("/cartelera.html") << " " << estado() << " hijos="
-        << tk::llamar({"winfo", "children", a->esqueleto->arbol().pg_guia + ".c"}).str();
+        << tk::llamar({"winfo", "children", a->esqueleto->arbol().pg_guia() + ".c"}).str();
   }
 
   fakes::ApiDeportesFalsa api;

@@ -137,7 +137,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
     }
   });
   const std::string cv = por_dentro().cv;
-  EXPECT_EQ(tk::llamar({a->esqueleto->arbol().h_cab + ".textos.hola", "cget", "-text"}).str(), "Hola, kuvo");
+  EXPECT_EQ(tk::llamar({a->esqueleto->arbol().h_cab() + ".textos.hola", "cget", "-text"}).str(), "Hola, kuvo");
   api.demorar(std::chrono::milliseconds(0));
 
   // Then the fake's matches and the account's films.
@@ -764,7 +764,7 @@ void pulsar(const std::string& w) {
 TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   Navegacion& nav = *a->navegacion;
-  ui::Lista& lista = *a->esqueleto->browse().lista_items;
+  ui::Lista& lista = *a->esqueleto->browse().lista_items();
   const auto abrir_seccion = [&](const std::string& s) {
     nav.ir(s);
     return nucleo::bombear_hasta([&] {
@@ -787,7 +787,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   ASSERT_TRUE(abrir_seccion("vod"));
   const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
-  const std::string card = a->esqueleto->browse().f_detalle;
+  const std::string card = a->esqueleto->browse().f_detalle();
   std::string mi_lista, jugar;
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
     mi_lista = boton_con_texto(card, "+ MI LISTA");

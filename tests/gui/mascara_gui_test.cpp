@@ -289,18 +289,18 @@ TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
   ASSERT_NO_FATAL_FAILURE(reproducir(it, 90000));
   a->superficie->toggle_mascara();
   ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
-  const std::string raiz = a->esqueleto->arbol().raiz;
+  const std::string raiz = a->esqueleto->arbol().raiz();
   // The tile's choice, made while the mask holds the picture: stored, held.
   a->selector_tema().elegir("boca");
   EXPECT_EQ(a->cfg->get("tema"), "boca");
   EXPECT_EQ(a->tema_pendiente(), "boca");
   EXPECT_EQ(a->tema(), "grafito");
-  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz);
   // Closing the mini-player stops the channel; the window comes back in the new theme.
   a->superficie->_mascara_salir(true);
   EXPECT_EQ(m(), nullptr);
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
-  EXPECT_NE(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_NE(a->esqueleto->arbol().raiz(), raiz);
   EXPECT_EQ(app::C["bg"], tk::llamar({".", "cget", "-background"}).str());
 }
 

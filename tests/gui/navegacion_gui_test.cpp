@@ -75,7 +75,7 @@ class NavegacionApp : public nucleo::ConDatos {
   void entrar(bool parental = true) {
     a = std::make_unique<App>();
     a->cfg->set("parental", parental);
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    const std::string pg = a->esqueleto->conexion().pg_conexion();
     ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000))
         << "state " << tk::llamar({"wm", "state", "."}).str() << ", mapped " << tk::llamar({"winfo", "ismapped", "."}).str()
         << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << nav().seccion()
@@ -86,14 +86,14 @@ class NavegacionApp : public nucleo::ConDatos {
   }
   // Clicks the item list at (x, y) of its canvas, as the pointer does.
   void click(int x, int y) {
-    tk::llamar({"event", "generate", b().lista_items->cv(), "<Button-1>", "-x", x, "-y", y});
+    tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", x, "-y", y});
     tk::actualizar();
   }
   // The films' lists as shown, or a fresh state's before they first load.
   const secciones::EstadoSeccion& pelis() { return nav().estado("vod"); }
   bool pintada() {
     tk::actualizar(true);
-    return !b().lista_items->pendiente();
+    return !b().lista_items()->pendiente();
   }
 
   fakes::XtreamFalso x{[] {
@@ -110,11 +110,11 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   entrar(false);
   // The live list: every channel of the panel, the rows beside the video column.
   nav().ir("live");
-  ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items->ruta()) && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
   EXPECT_EQ(nav().datos().at("live").items().size(), 37u);
-  ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat->cv(), "Todos los canales"); }));
-  EXPECT_TRUE(dibujado(b().lista_cat->cv(), "37"));
-  EXPECT_EQ(texto(b().lbl_items_n), std::to_string(nav().lista_mostrada().entradas.size()));
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat()->cv(), "Todos los canales"); }));
+  EXPECT_TRUE(dibujado(b().lista_cat()->cv(), "37"));
+  EXPECT_EQ(texto(b().lbl_items_n()), std::to_string(nav().lista_mostrada().entradas.size()));
   EXPECT_FALSE(nav().lista_mostrada().entradas.empty());
 
   // Each view as the router's table says.
@@ -131,33 +131,33 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
     nav().ir(v.s);
     ASSERT_TRUE(bombear_hasta([&] { return nav().datos().count(v.s) == 0 || nav().datos().at(v.s).cargado; })) << v.s;
     tk::actualizar();
-    EXPECT_TRUE(mapeado(b().browse)) << v.s;
-    EXPECT_EQ(mapeado(b().col_cat), v.cat) << v.s;
-    EXPECT_EQ(mapeado(b().col_items), v.items) << v.s;
-    EXPECT_EQ(mapeado(b().col_video), v.video) << v.s;
-    EXPECT_EQ(mapeado(b().f_orden), v.orden) << v.s;
-    EXPECT_EQ(b().lista_items->en_muro(), !v.video) << v.s << ": wall or rows";
+    EXPECT_TRUE(mapeado(b().pagina())) << v.s;
+    EXPECT_EQ(mapeado(b().col_cat()), v.cat) << v.s;
+    EXPECT_EQ(mapeado(b().col_items()), v.items) << v.s;
+    EXPECT_EQ(mapeado(b().col_video()), v.video()) << v.s;
+    EXPECT_EQ(mapeado(b().f_orden()), v.orden) << v.s;
+    EXPECT_EQ(b().lista_items()->en_muro(), !v.video()) << v.s << ": wall or rows";
   }
   const Arbol& arbol = a->esqueleto->arbol();
   for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
-           {"home", arbol.pg_home}, {"guia", arbol.pg_guia}, {"stats", arbol.pg_stats}}) {
+           {"home", arbol.pg_home()}, {"guia", arbol.pg_guia()}, {"stats", arbol.pg_stats()}}) {
     nav().ir(s);
     tk::actualizar();
     EXPECT_TRUE(mapeado(pagina)) << s;
-    EXPECT_FALSE(mapeado(b().browse)) << s;
+    EXPECT_FALSE(mapeado(b().pagina())) << s;
   }
 
   // A click on a channel row plays it, with the channels shown as the queue.
   nav().ir("live");
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
-  const int fila = tk::llamar({"winfo", "reqheight", b().lista_items->cv()}).entero() > 0 ? b().lista_items->alto_fila() / 2 : 20;
+  const int fila = tk::llamar({"winfo", "reqheight", b().lista_items()->cv()}).entero() > 0 ? b().lista_items()->alto_fila() / 2 : 20;
   click(60, fila);
   const ItemCatalogo* primero = nav().lista_mostrada().entradas.at(0).it;
   ASSERT_TRUE(a->reproductor->actual());
   EXPECT_EQ(a->reproductor->actual()->id, primero->id);
   EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
   // The heart zone keeps it as a favourite, and the favourites view shows it.
-  const int ancho = tk::llamar({"winfo", "width", b().lista_items->cv()}).entero();
+  const int ancho = tk::llamar({"winfo", "width", b().lista_items()->cv()}).entero();
   click(ancho - 10, fila);
   EXPECT_TRUE(a->memoria->_es_fav(*primero));
   nav().ir("fav");
@@ -170,7 +170,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   // A poster of the wall opens the film's card.
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
-  EXPECT_EQ(texto(b().lbl_items_t), "Películas");
+  EXPECT_EQ(texto(b().lbl_items_t()), "Películas");
   click(80, 100);
   ASSERT_TRUE(a->detalle->item_abierto());
   EXPECT_EQ((*a->detalle->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id);
@@ -180,7 +180,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   bool visto = false;
-  for (const auto& t : textos(b().lista_items->cv())) visto |= t.find("touch") != std::string::npos;
+  for (const auto& t : textos(b().lista_items()->cv())) visto |= t.find("touch") != std::string::npos;
   EXPECT_TRUE(visto);
   nav()._click_cat(2, 0, 200);  // the category named like a command
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
@@ -194,14 +194,14 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
   nav().ir("home");
   // Typed into the box on the home screen: the search view opens with the text kept.
-  const std::string e = a->esqueleto->barra().e_buscar;
+  const std::string e = a->esqueleto->barra().e_buscar();
   nav()._ph_in();
   tk::llamar({e, "insert", 0, "  MATRIX "});
   nav()._buscar_cambio();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "search" && !nav().lista_mostrada().entradas.empty(); }));
   EXPECT_EQ(nav()._txt_buscar(), "matrix");
   EXPECT_EQ(nav().lista_mostrada().entradas[0].it->n, "Matrix (1999)");
-  EXPECT_EQ(texto(b().lbl_items_t), "Resultados");
+  EXPECT_EQ(texto(b().lbl_items_t()), "Resultados");
   // Opening a result remembers the search as typed, trimmed.
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   click(80, 100);
@@ -223,7 +223,7 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
 TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
   entrar(false);
   nav().ir("live");
-  ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items->ruta()) && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
   const auto esperados = catalogo::agrupar_canales(
       nav().datos().at("live").items(), [](std::string_view n) { return cartelera::nombre_corto(n); },
       [](std::string_view n) { return cartelera::calidad(n); }, [](std::string_view n) { return cartelera::es_evento(n); });
@@ -248,7 +248,8 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   // Signed in again: the films come from the cache at once, and the equal answer of the
   // quiet refresh publishes nothing new.
   a->sesion->cerrar_sesion();
-  for (auto [w, t] : {std::pair{a->e_user, std::string("kuvo")}, std::pair{a->e_pass, std::string("prueba")}}) {
+  const PaginaConexion& pc = a->esqueleto->conexion();
+  for (auto [w, t] : {std::pair{pc.e_user(), std::string("kuvo")}, std::pair{pc.e_pass(), std::string("prueba")}}) {
     tk::llamar({w, "delete", 0, "end"});
     tk::llamar({w, "insert", 0, t});
   }

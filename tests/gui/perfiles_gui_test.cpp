@@ -49,7 +49,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     a->cfg->set("avatar_elegido", true);
     a->cfg->set("bienvenida_ok", true);
     if (antes) antes(*a->cfg);
-    const std::string pg = a->esqueleto->conexion().pg_conexion;
+    const std::string pg = a->esqueleto->conexion().pg_conexion();
     ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion->conectar();
@@ -79,7 +79,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 4, "-y", 4});
   }
   void abrir_por_chip() {
-    tk::llamar({"event", "generate", a->esqueleto->barra().av_perfil, "<Button-1>", "-x", 5, "-y", 5});
+    tk::llamar({"event", "generate", a->esqueleto->barra().av_perfil(), "<Button-1>", "-x", 5, "-y", 5});
     ASSERT_TRUE(bombear_hasta([&] { return pf().abierta(); }));
     tk::actualizar(true);
   }
@@ -176,7 +176,7 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   EXPECT_FALSE(pf().abierta());
   EXPECT_EQ(estado(), "Hola, Nico. Estás en tu perfil.");
   EXPECT_FALSE(a->memoria->_es_fav(*canal));
-  EXPECT_EQ(tk::llamar({a->esqueleto->barra().lbl_perfil, "cget", "-text"}).str(), "Nico");
+  EXPECT_EQ(tk::llamar({a->esqueleto->barra().lbl_perfil(), "cget", "-text"}).str(), "Nico");
 
   // Back with the keyboard: the cursor starts on Nico's tile, Left moves it to the main one.
   abrir_por_chip();

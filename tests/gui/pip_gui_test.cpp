@@ -209,7 +209,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   ASSERT_TRUE(bombear_hasta([&] { return pip().primera_imagen_ms().has_value(); }, 45000)) << pip().aviso();
   EXPECT_TRUE(se_mueve([&] { return caja_de(pip().video2()); })) << "the box's picture moves";
   EXPECT_TRUE(se_mueve([&] { return fuera_del_recuadro(); })) << "the main picture moves outside the box";
-  const Caja col = caja_de(a->esqueleto->browse().col_video), box = caja_de(pip().video2());
+  const Caja col = caja_de(a->esqueleto->browse().col_video()), box = caja_de(pip().video2());
   EXPECT_NEAR(box.x + box.w, col.x + col.w - 16, 2) << "lower right corner, 16 px in";
   EXPECT_NEAR(box.w, col.w * 0.32, 2);
 

@@ -251,7 +251,7 @@ TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
   r().reproducir(canal);
   ASSERT_TRUE(bombear_hasta([&] { return r().error_reproduccion(); }, 30000)) << estado();
   EXPECT_EQ(estado(), apertura::TXT_FALLO_ESTADO);
-  const std::string lbl = a->esqueleto->browse().lbl_vid;
+  const std::string lbl = a->esqueleto->browse().lbl_vid();
   EXPECT_EQ(tk::llamar({lbl, "cget", "-text"}).str(), apertura::TXT_FALLO_VIDEO);
   EXPECT_EQ(tk::llamar({"winfo", "manager", lbl}).str(), "place");
   EXPECT_EQ(r().caidos().count(canal->id), 1u) << "a live channel whose containers all failed is marked down";

@@ -312,7 +312,7 @@ TEST_F(Superficies, PantallaCompletaCubreElMonitorYVuelveALaGeometriaDeAntes) {
   tk::llamar({"event", "generate", ".", "<Motion>", "-warp", 1, "-x", 400, "-y", 300});
   bombear_durante(100);
   const int sw = winfo("screenwidth", "."), sh = winfo("screenheight", ".");
-  const std::string top = a->esqueleto->arbol().top, ctrl = a->esqueleto->arbol().ctrl;
+  const std::string top = a->esqueleto->arbol().top(), ctrl = a->esqueleto->arbol().ctrl();
   s().toggle_fullscreen();
   EXPECT_TRUE(s().fullscreen());
   EXPECT_TRUE(s().fs_a_medida());
@@ -475,7 +475,7 @@ TEST_F(Superficies, ElMarcoIgnoraCambiosDeHastaCuatroPixelesYLosDeSusHijos) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   // The window shows once its splash is over.
   ASSERT_TRUE(bombear_hasta([&] { return winfo("ismapped", ".") == 1 && winfo("width", ".") > 100; }, 30000));
-  const std::string v = a->esqueleto->browse().video;
+  const std::string v = a->esqueleto->browse().video();
   const int w = std::max(1, winfo("width", v)), h = std::max(1, winfo("height", v));
   dentro().aspecto = "stretch";
   tk::Evento e;

@@ -152,16 +152,16 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   ASSERT_TRUE(nucleo::tecla(bienvenida, "<Escape>"));
   ASSERT_FALSE(tk::existe(bienvenida));
   a->navegacion->ir("live");
-  const std::string buscar = a->esqueleto->barra().e_buscar;
+  const std::string buscar = a->esqueleto->barra().e_buscar();
   a->navegacion->_ph_in();
   tk::llamar({buscar, "insert", 0, "  Canal "});
   // A first change, so that what one change leaves can be counted from there.
   ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
   ASSERT_EQ(a->tema(), "udechile");
-  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
+  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar(), "get"}).str();
   ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
   const Rastros antes = en_reposo();
-  const std::string raiz = a->esqueleto->arbol().raiz;
+  const std::string raiz = a->esqueleto->arbol().raiz();
 
   // The chooser: its groups under their headings, a tile per theme, the one in use marked.
   a->elegir_tema();
@@ -185,19 +185,19 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   EXPECT_EQ(a->tema(), "udechile");
   // So does a click on the theme in use: nothing is rebuilt.
   ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
-  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz);
 
   // A club: the whole window is drawn again in its colours, where the user was.
   ASSERT_NO_FATAL_FAILURE(elegir("boca"));
   EXPECT_EQ(a->tema(), "boca");
   EXPECT_EQ(ui::tema_actual(), "boca");
   EXPECT_FALSE(a->tema_pendiente());
-  EXPECT_NE(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_NE(a->esqueleto->arbol().raiz(), raiz);
   EXPECT_FALSE(tk::existe(raiz));
   EXPECT_EQ(app::C["bg"], color("boca", "bg"));
   EXPECT_EQ(a->cfg->get("tema"), "boca");
   EXPECT_EQ(a->navegacion->seccion(), "live");
-  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar, "get"}).str();
+  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar(), "get"}).str();
   EXPECT_EQ(tk::llamar({".", "cget", "-background"}).str(), color("boca", "bg"));
   // No widget keeps a colour of the old theme that the new one does not have.
   std::set<std::string> viejos;
@@ -231,7 +231,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
 TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   const auto c0 = canal(0);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
-  const std::string raiz = a->esqueleto->arbol().raiz;
+  const std::string raiz = a->esqueleto->arbol().raiz();
   // Stored at once, shown later; of two choices only the last waits.
   ASSERT_NO_FATAL_FAILURE(elegir("boca"));
   EXPECT_EQ(a->tema(), "grafito");
@@ -240,16 +240,16 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   ASSERT_NO_FATAL_FAILURE(guardado("boca"));
   ASSERT_NO_FATAL_FAILURE(elegir("river"));
   EXPECT_EQ(a->tema_pendiente(), "river");
-  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz) << "nothing redrawn while it plays";
+  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz) << "nothing redrawn while it plays";
   EXPECT_EQ(a->tema(), "grafito");
   // The stop: the held theme comes, and the control bar still shows the channel.
   r().detener();
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "river"; })) << estado();
   EXPECT_FALSE(a->tema_pendiente());
-  EXPECT_NE(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_NE(a->esqueleto->arbol().raiz(), raiz);
   ASSERT_TRUE(r().actual());
   EXPECT_EQ(r().actual()->id, c0->id);
-  EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto->arbol().ctrl}).booleano());
+  EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto->arbol().ctrl()}).booleano());
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
   // shown drops it.
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
@@ -299,7 +299,7 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
     tk::llamar({"destroy", m});
   };
   t = a->after(20, mirar);
-  const std::string raiz = a->esqueleto->arbol().raiz, negro = app::C["negro"];
+  const std::string raiz = a->esqueleto->arbol().raiz(), negro = app::C["negro"];
   app::C.erase("negro");  // the content frame cannot be made
   a->cfg->set("tema", "boca");
   a->_aplicar_tema("boca");
@@ -312,7 +312,7 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
   // Still running in the old tree and theme; the choice kept for the next start, and saves
   // reach the file again.
   EXPECT_FALSE(a->cerrando());
-  EXPECT_EQ(a->esqueleto->arbol().raiz, raiz);
+  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz);
   EXPECT_EQ(a->tema(), "grafito");
   EXPECT_EQ(a->cfg->get("tema"), "boca");
   a->cfg->set("volumen_prueba", 7);

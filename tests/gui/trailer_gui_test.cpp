@@ -142,9 +142,9 @@ class TrailerEnVentana : public VentanaMedios {
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
       auto& n = *a->navegacion;
-      return n.datos().at("vod").cargado && !n.lista_mostrada().entradas.empty() && !a->esqueleto->browse().lista_items->pendiente();
+      return n.datos().at("vod").cargado && !n.lista_mostrada().entradas.empty() && !a->esqueleto->browse().lista_items()->pendiente();
     }, 30000));
-    tk::llamar({"event", "generate", a->esqueleto->browse().lista_items->cv(), "<Button-1>", "-x", 80, "-y", 100});
+    tk::llamar({"event", "generate", a->esqueleto->browse().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
     ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
   }
   // The card of `it`, opened over the video column as the search opens it, complete.
@@ -152,7 +152,7 @@ class TrailerEnVentana : public VentanaMedios {
     a->detalle->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*it).dump()));
     ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
   }
-  std::string cv() { return a->esqueleto->browse().f_detalle + ".cv"; }
+  std::string cv() { return a->esqueleto->browse().f_detalle() + ".cv"; }
   std::string titulo_tarjeta() {
     return catalogo::titulo_limpio((*a->detalle->item_abierto())["n"].get<std::string>()).first;
   }
@@ -172,7 +172,7 @@ class TrailerEnVentana : public VentanaMedios {
   // Where the trailer window must be: the content area, at least 640 by 360.
   Lugar contenido() {
     tk::actualizar(true);
-    const std::string c = a->esqueleto->arbol().contenido;
+    const std::string c = a->esqueleto->arbol().contenido();
     return {tk::llamar({"winfo", "rootx", c}).entero(), tk::llamar({"winfo", "rooty", c}).entero(),
             std::max(640, tk::llamar({"winfo", "width", c}).entero()),
             std::max(360, tk::llamar({"winfo", "height", c}).entero())};

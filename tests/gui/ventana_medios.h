@@ -85,7 +85,7 @@ class VentanaMedios : public nucleo::ConDatos {
     }, 30000));
   }
 
-  std::string video() { return a->esqueleto->browse().video; }
+  std::string video() { return a->esqueleto->browse().video(); }
   std::string estado() { return tk::llamar({"set", a->var_estado()}).str(); }
   Reproductor& r() { return *a->reproductor; }
   // `it` is the current item and the status line says it plays.

@@ -10,6 +10,8 @@
 #include "plataforma/secretos.h"
 #include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
 
 #include <chrono>
 
@@ -54,16 +56,27 @@ void App::_escribir_config() {
   }
 }
 
+namespace {
+
+// The sign-in page of the tree standing now; none before the first build.
+const PaginaConexion* pagina(const App& a) {
+  return a.esqueleto && a.esqueleto->construido() ? &a.esqueleto->conexion() : nullptr;
+}
+
+}  // namespace
+
 bool App::_recordar() const {
-  if (var_recordar.empty()) return app::json_verdadero(cfg->get("recordar", false));
-  return tk::llamar({"set", var_recordar}).booleano();
+  if (const PaginaConexion* p = pagina(*this)) return p->recordar();
+  return app::json_verdadero(cfg->get("recordar", false));
 }
 
 void App::_cargar_campos() {
   const app::CamposGuardados c = app::campos_guardados(*cfg);
-  if (!e_user.empty()) tk::llamar({e_user, "insert", 0, c.user});
-  if (!e_pass.empty()) tk::llamar({e_pass, "insert", 0, c.pwd});
-  if (!var_recordar.empty()) tk::llamar({"set", var_recordar, tk::Obj::logico(c.recordar)});
+  if (const PaginaConexion* p = pagina(*this)) {
+    p->poner_usuario(c.user);
+    p->poner_clave(c.pwd);
+    p->poner_recordar(c.recordar);
+  }
   if (app::migrar_credenciales(*cfg, _recordar())) _guardar_config();
   if (c.pwd.empty() && plataforma::clave_pendiente()) _clave_tardia(0);
 }
@@ -77,10 +90,11 @@ void App::_clave_tardia(int intento) {
       dueno_->despues(250, [this, intento] { _clave_tardia(intento + 1); });
     return;
   }
-  if (e_pass.empty() || !tk::existe(e_pass) || !tk::llamar({e_pass, "get"}).str().empty()) return;
+  const PaginaConexion* p = pagina(*this);
+  if (!p || !p->clave_vacia()) return;
   const app::CamposGuardados c = app::campos_guardados(*cfg);
   if (c.pwd.empty()) return;
-  tk::llamar({e_pass, "insert", 0, c.pwd});
+  p->poner_clave(c.pwd);
   sesion->clave_recordada_lista();
 }
 

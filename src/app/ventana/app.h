@@ -101,10 +101,6 @@ namespace red {
 class Cliente;
 }
 
-namespace ui {
-class Btn;
-}
-
 class Inicio;
 class Memoria;
 class Sesion;
@@ -233,12 +229,6 @@ class App : public app::MarcoApp {
   void _clave_tardia(int intento);
   void _guardar_credenciales(std::string_view user, std::string_view pwd);
   bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
-  // The sign-in page's entries and its "Recordar datos" variable; "" until the widget tree
-  // sets them.
-  std::string e_user, e_pass, var_recordar;
-  // Its message line and its button, which the sign-in writes on.
-  std::string lbl_conn_msg;
-  std::shared_ptr<ui::Btn> btn_conectar;
   // Keys, favourites, recents, continue-watching and history wipe.
   std::unique_ptr<Memoria> memoria;
 

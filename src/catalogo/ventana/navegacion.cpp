@@ -115,7 +115,7 @@ void Navegacion::vaciar_datos() {
 void Navegacion::_enganchar() {
   app_.memoria->conectar_lista(
       [this] {
-        if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+        if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
       },
       [this] { _refrescar_lista(); });
 }
@@ -347,8 +347,8 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   if (s != seccion_) {
     app_.controles->poner_zona_lista(es_media(s) ? "cat" : "items");
     if (construido) {
-      app_.esqueleto->browse().lista_cat->marcar_teclado(false);
-      app_.esqueleto->browse().lista_items->marcar_teclado(false);
+      app_.esqueleto->browse().lista_cat()->marcar_teclado(false);
+      app_.esqueleto->browse().lista_items()->marcar_teclado(false);
     }
     if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
     if (seccion_ == "home" && app_.inicio) app_.inicio->ocultar();
@@ -395,52 +395,52 @@ void Navegacion::_mostrar_vista() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   const Arbol& a = app_.esqueleto->arbol();
   const PaginaBrowse& b = app_.esqueleto->browse();
-  for (const auto& p : {b.browse, a.pg_home, a.conexion->pg_conexion, a.pg_guia, a.pg_stats}) olvidar(p);
+  for (const auto& p : {b.pagina(), a.pg_home(), a.conexion().pg_conexion(), a.pg_guia(), a.pg_stats()}) olvidar(p);
   const bool fs = app_.superficie->fullscreen();
   if (fs && es_pagina(seccion_)) seccion_ = ultima_browse_;
   const std::string& rail = app_.esqueleto->rail().marco();
   if (!fs && !tk::mapeado(rail)) {
-    tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y", "-before", Obj(a.contenido)});
+    tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y", "-before", Obj(a.contenido())});
   } else if (fs && gestionado(rail)) {
     tk::llamar({"pack", "forget", Obj(rail)});
   }
   if (es_pagina(seccion_)) {
-    const std::string p = seccion_ == "home" ? a.pg_home : seccion_ == "conexion" ? a.conexion->pg_conexion : seccion_ == "guia" ? a.pg_guia : a.pg_stats;
+    const std::string p = seccion_ == "home" ? a.pg_home() : seccion_ == "conexion" ? a.conexion().pg_conexion() : seccion_ == "guia" ? a.pg_guia() : a.pg_stats();
     tk::llamar({"pack", Obj(p), "-fill", "both", "-expand", 1});
     return;
   }
-  tk::llamar({"pack", Obj(b.browse), "-fill", "both", "-expand", 1});
-  for (const auto& c : {b.col_cat, b.col_items, b.col_video}) olvidar(c);
+  tk::llamar({"pack", Obj(b.pagina()), "-fill", "both", "-expand", 1});
+  for (const auto& c : {b.col_cat(), b.col_items(), b.col_video()}) olvidar(c);
   if (_es_muro()) {
-    b.lista_items->modo_muro(ui::POSTER.first + 26, ui::POSTER.second + dp(84),
+    b.lista_items()->modo_muro(ui::POSTER.first + 26, ui::POSTER.second + dp(84),
                              [this](const std::string& cv, long i, int x, int y, int cw, bool hov) {
                                _dib_celda(cv, i, x, y, cw, hov);
                              });
-    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
-    tk::llamar({"pack", Obj(b.col_items), "-side", "left", "-fill", "both", "-expand", 1});
+    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
+    tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "both", "-expand", 1});
     if (seccion_ == "vod" || seccion_ == "series") {
-      tk::llamar({"pack", Obj(b.f_orden), "-side", "right", "-padx", Obj::lista({0, 10})});
+      tk::llamar({"pack", Obj(b.f_orden()), "-side", "right", "-padx", Obj::lista({0, 10})});
       _pintar_orden();
     } else {
-      olvidar(b.f_orden);
+      olvidar(b.f_orden());
     }
     return;
   }
-  b.lista_items->modo_lista();
-  olvidar(b.f_orden);
+  b.lista_items()->modo_lista();
+  olvidar(b.f_orden());
   const ItemPtr& act = app_.reproductor->actual();
   const std::string t = act ? act->t : std::string();
   const bool solo_ver = vista_ == "ficha" || ((t == "vod" || t == "ep") && es_muro_sec(seccion_));
   if (!fs && panels_ && !solo_ver) {
-    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat), "-side", "left", "-fill", "y"});
-    tk::llamar({"pack", Obj(b.col_items), "-side", "left", "-fill", "y"});
+    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
+    tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "y"});
   }
-  tk::llamar({"pack", Obj(b.col_video), "-side", "left", "-fill", "both", "-expand", 1});
+  tk::llamar({"pack", Obj(b.col_video()), "-side", "left", "-fill", "both", "-expand", 1});
 }
 
 void Navegacion::toggle_paneles() {
   panels_ = !panels_;
-  const std::string items = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().col_items : "";
+  const std::string items = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().col_items() : "";
   const bool antes = !items.empty() && gestionado(items);
   _mostrar_vista();
   // A page, the wall or full screen shows no side columns: the choice waits for the video.
@@ -456,7 +456,7 @@ void Navegacion::_set_orden(const std::string& k) {
 
 void Navegacion::_pintar_orden() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  for (const auto& [k, btn] : app_.esqueleto->browse()._btn_orden) {
+  for (const auto& [k, btn] : app_.esqueleto->browse().botones_orden()) {
     if (k == orden_vod) btn->set_colores(C["azul_sel"], C["blanco"]);
     else btn->set_colores(C["bg3"], C["t2"]);
   }
@@ -483,7 +483,7 @@ void Navegacion::_sorprender() {
 
 std::string Navegacion::e_buscar() const {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return {};
-  return app_.esqueleto->barra().e_buscar;
+  return app_.esqueleto->barra().e_buscar();
 }
 
 void Navegacion::_ph_poner() {
@@ -636,7 +636,7 @@ void Navegacion::_menu_busquedas() {
     tk::llamar({m, "add", "command", "-label", "Borrar búsquedas recientes", "-command",
                 menu_->script([this] { _borrar_busquedas(); })});
   }
-  const std::string btn = app_.esqueleto->barra().btn_busq->ruta();
+  const std::string btn = app_.esqueleto->barra().btn_busq()->ruta();
   try {
     const int x = tk::llamar({"winfo", "rootx", btn}).entero();
     const int y = tk::llamar({"winfo", "rooty", btn}).entero() + tk::llamar({"winfo", "height", btn}).entero();
@@ -710,8 +710,8 @@ void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
   for (const auto& e : shown_.entradas) shown_.cuenta += !e.it->t.empty();
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   const PaginaBrowse& b = app_.esqueleto->browse();
-  b.lista_items->set_items(static_cast<long>(shown_.entradas.size()));
-  tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown_.cuenta)});
+  b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()));
+  tk::llamar({Obj(b.lbl_items_n()), "configure", "-text", std::to_string(shown_.cuenta)});
 }
 
 std::vector<const ItemCatalogo*> Navegacion::_sugerencias() const { return secciones::sugerencias(datos_); }
@@ -731,16 +731,16 @@ void Navegacion::_refrescar_cats() {
   if (!es_media(s) || !app_.esqueleto || !app_.esqueleto->construido()) return;
   const PaginaBrowse& b = app_.esqueleto->browse();
   const std::string titulo = s == "live" ? "Categorías en vivo" : s == "vod" ? "Categorías de películas" : "Categorías de series";
-  tk::llamar({Obj(b.lbl_cat_t), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
+  tk::llamar({Obj(b.lbl_cat_t()), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
   const auto& d = estado(s);
   filas_cat_.clear();
-  b.lista_cat->set_vacio(d.cargado ? "" : "Cargando…");
+  b.lista_cat()->set_vacio(d.cargado ? "" : "Cargando…");
   if (d.cargado) {
     const std::string todos = s == "live" ? "Todos los canales" : s == "vod" ? "Todas las películas" : "Todas las series";
     filas_cat_.push_back({std::nullopt, todos, d.items().size()});
     for (const auto& f : d.cats()) filas_cat_.push_back({f.id, f.n, f.count});
   }
-  b.lista_cat->set_items(static_cast<long>(filas_cat_.size()), true);
+  b.lista_cat()->set_items(static_cast<long>(filas_cat_.size()), true);
 }
 
 long Navegacion::fila_cat_elegida() const {
@@ -755,7 +755,7 @@ void Navegacion::_click_cat(long i, int, int) {
   if (!es_media(seccion_) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   cat_sel[seccion_] = filas_cat_[static_cast<std::size_t>(i)].id;
   _limpiar_buscar(false);
-  app_.esqueleto->browse().lista_cat->pedir();
+  app_.esqueleto->browse().lista_cat()->pedir();
   _refrescar_lista();
 }
 
@@ -833,10 +833,10 @@ void Navegacion::_refrescar_lista() {
   shown_ = std::move(*c);
   if (app_.esqueleto && app_.esqueleto->construido()) {
     const PaginaBrowse& b = app_.esqueleto->browse();
-    b.lista_items->set_vacio(shown_.vacio);
-    b.lista_items->set_items(static_cast<long>(shown_.entradas.size()));
-    tk::llamar({Obj(b.lbl_items_t), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});
-    tk::llamar({Obj(b.lbl_items_n), "configure", "-text", std::to_string(shown_.cuenta)});
+    b.lista_items()->set_vacio(shown_.vacio);
+    b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()));
+    tk::llamar({Obj(b.lbl_items_t()), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});
+    tk::llamar({Obj(b.lbl_items_n()), "configure", "-text", std::to_string(shown_.cuenta)});
   }
   _alias_programar(seccion_, txt, shown_items());
 }
@@ -871,7 +871,7 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
   std::shared_ptr<tk::Foto> foto;
   if (!it.icon.empty()) {
     foto = app_.imagen(it.icon, app::TamImagen::lado(36), [this] {
-      if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+      if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
     });
   }
   if (foto) {
@@ -906,7 +906,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
   auto [titulo, segunda] = columna::textos_celda(it, [](std::string_view n) { return cartelera::nombre_corto(n); });
   app::rrect(cv, px, py, px + pw, py + ph, 8, {"-fill", C["bg3"], "-outline", ""});
   auto pedir = [this] {
-    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
   };
   std::shared_ptr<tk::Foto> foto;
   if (vivo) {

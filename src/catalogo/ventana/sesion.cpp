@@ -24,6 +24,7 @@
 #include "tk/tk.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/esqueleto.h"
+#include "ui/pagina_conexion.h"
 #include "ui/btn.h"
 #include "catalogo/ventana/navegacion.h"
 #include "ui/estilo.h"
@@ -53,6 +54,11 @@ sesion::Civil hora_local(double ts) {
 }
 
 bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
+
+// The sign-in page of the tree standing now; none before the first build.
+const PaginaConexion* pagina(const App& a) {
+  return a.esqueleto && a.esqueleto->construido() ? &a.esqueleto->conexion() : nullptr;
+}
 
 // A PC that slept, or a program left in the background, longer than this catches up.
 constexpr double AUSENCIA_S = 600;
@@ -87,24 +93,16 @@ std::string Sesion::api_texto(const red::Parametros& extra) const { return cli_-
 // Sign-in
 
 sesion::Campos Sesion::_leer_campos() const {
-  const auto leer = [](const std::string& e) { return existe(e) ? tk::llamar({e, "get"}).str() : std::string(); };
-  return sesion::leer_campos(app::SERVIDOR, leer(app_.e_user), leer(app_.e_pass));
+  const PaginaConexion* p = pagina(app_);
+  return sesion::leer_campos(app::SERVIDOR, p ? p->usuario() : std::string(), p ? p->clave() : std::string());
 }
 
 void Sesion::mensaje(std::string_view texto, std::string_view color) {
-  if (existe(app_.lbl_conn_msg)) {
-    tk::llamar({app_.lbl_conn_msg, "configure", "-text", texto, "-foreground", app::C[std::string(color)]});
-  }
+  if (const PaginaConexion* p = pagina(app_)) p->mensaje(texto, color);
 }
 
 void Sesion::boton(std::string_view texto) {
-  if (app_.btn_conectar && existe(app_.btn_conectar->ruta())) app_.btn_conectar->set_texto(texto);
-}
-
-void Sesion::poner_campo(const std::string& entrada, const std::string& texto) {
-  if (!existe(entrada)) return;
-  tk::llamar({entrada, "delete", 0, "end"});
-  tk::llamar({entrada, "insert", 0, texto});
+  if (const PaginaConexion* p = pagina(app_)) p->texto_boton(texto);
 }
 
 void Sesion::conectar() {
@@ -116,8 +114,10 @@ void Sesion::conectar() {
     app_.navegacion->ir("conexion");
     return;
   }
-  poner_campo(app_.e_user, c.user);
-  poner_campo(app_.e_pass, c.pwd);
+  if (const PaginaConexion* p = pagina(app_)) {
+    p->poner_usuario(c.user);
+    p->poner_clave(c.pwd);
+  }
   // A quiet stop: "Detenido." would stay on the sign-in page and then on the home.
   app_.reproductor->detener("");
   app_.barra_tv->_viendo_parar(true);
@@ -222,7 +222,7 @@ void Sesion::cerrar_sesion() {
   app_.reproductor->soltar();
   app_.barra_tv->_viendo_parar(true);
   // A password typed without "Recordar datos" does not outlive its session.
-  if (!app_._recordar() && existe(app_.e_pass)) tk::llamar({app_.e_pass, "delete", 0, "end"});
+  if (const PaginaConexion* p = pagina(app_); p && !app_._recordar()) p->borrar_clave();
   conectado_ = false;
   app_.memoria->sincronizacion().cerrar_canal();
   ++id_sesion_;
@@ -284,10 +284,9 @@ void Sesion::_inicio() {
 }
 
 bool Sesion::_entrada_recordada() const {
-  const auto lleno = [](const std::string& e) {
-    return existe(e) && !texto::recortar(tk::llamar({e, "get"}).str()).empty();
-  };
-  return app::json_verdadero(app_.cfg->get("recordar", false)) && lleno(app_.e_user) && lleno(app_.e_pass);
+  const PaginaConexion* p = pagina(app_);
+  return app::json_verdadero(app_.cfg->get("recordar", false)) && p && !texto::recortar(p->usuario()).empty() &&
+         !texto::recortar(p->clave()).empty();
 }
 
 void Sesion::clave_recordada_lista() {
@@ -326,9 +325,10 @@ void Sesion::_ofrecer_reporte() {
   // Before the first sign-in the account is the one remembered in the sign-in fields.
   auto [user, pwd] = app_.cuenta().par();
   if (user.empty() && pwd.empty()) {
-    const auto campo = [](const std::string& e) { return existe(e) ? tk::llamar({e, "get"}).str() : std::string(); };
-    user = campo(app_.e_user);
-    pwd = campo(app_.e_pass);
+    if (const PaginaConexion* p = pagina(app_)) {
+      user = p->usuario();
+      pwd = p->clave();
+    }
   }
   auto rep = sesion::reporte_a_enviar(texto, app::VERSION_APP, sesion::sistema(), user, pwd);
   if (!rep) return;

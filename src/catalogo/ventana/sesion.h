@@ -134,7 +134,6 @@ class Sesion {
   // The start signs in by itself: the account is remembered and both fields are filled.
   bool _entrada_recordada() const;
   void boton(std::string_view texto);
-  void poner_campo(const std::string& entrada, const std::string& texto);
   void procesar(const std::string& seccion, const sesion::Listas& l);
   double ahora() const;
 

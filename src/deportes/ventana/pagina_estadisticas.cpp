@@ -101,7 +101,7 @@ std::string PaginaEstadisticas::tema_nombre() const {
 }
 
 bool PaginaEstadisticas::construida() const {
-  return app_.esqueleto && app_.esqueleto->construido() && pg_stats == app_.esqueleto->arbol().pg_stats &&
+  return app_.esqueleto && app_.esqueleto->construido() && pg_stats == app_.esqueleto->arbol().pg_stats() &&
          tk::existe(st_cv);
 }
 
@@ -113,7 +113,7 @@ int PaginaEstadisticas::espera_vivo() const { return _st_vivo_job->pendiente() ?
 void PaginaEstadisticas::_crear_pagina_stats() {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
   const bool primera = pg_stats.empty();
-  pg_stats = app_.esqueleto->arbol().pg_stats;
+  pg_stats = app_.esqueleto->arbol().pg_stats();
   if (!tk::existe(pg_stats)) return;
   quitar_traza();
   d_pagina_ = std::make_unique<tk::Dueno>();
@@ -384,7 +384,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
 void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
   app_.navegacion->ir("search");
   try {
-    const std::string e = app_.esqueleto->barra().e_buscar;
+    const std::string e = app_.esqueleto->barra().e_buscar();
     tk::llamar({Obj(e), "delete", 0, "end"});
     tk::llamar({Obj(e), "insert", 0, Obj(nombre)});
     tk::llamar({"event", "generate", Obj(e), "<KeyRelease>"});

@@ -254,7 +254,7 @@ PaginaGuia::ItemPtr PaginaGuia::_item(const ItemCatalogo* c) const {
 
 void PaginaGuia::_dibujar_guia(const std::string& estado) {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  const std::string pg = app_.esqueleto->arbol().pg_guia;
+  const std::string pg = app_.esqueleto->arbol().pg_guia();
   if (!tk::existe(pg)) return;
   d_pagina_ = std::make_unique<tk::Dueno>();
   d_lista_ = std::make_unique<tk::Dueno>();

@@ -144,7 +144,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   const int sid = app_.sesion->id_sesion();
   auto sigue = [this, reg, sid] {
     return app_.sesion->id_sesion() == sid && _detalle_it.get() == reg.get() &&
-           a_la_vista(app_.esqueleto->browse().f_detalle);
+           a_la_vista(app_.esqueleto->browse().f_detalle());
   };
   Sesion* s = app_.sesion.get();
   red::Parametros extra{{"action", accion}, {serie ? "series_id" : "vod_id", id}};
@@ -176,9 +176,9 @@ void Detalle::_detalle_seguro(const std::shared_ptr<const app::Json>& it, const 
 
 void Detalle::_mostrar_detalle() {
   const PaginaBrowse& b = app_.esqueleto->browse();
-  tk::llamar({"pack", "forget", Obj(b.video)});
-  tk::llamar({"place", "forget", Obj(b.lbl_vid)});
-  tk::llamar({"pack", Obj(b.f_detalle), "-fill", "both", "-expand", 1});
+  tk::llamar({"pack", "forget", Obj(b.video())});
+  tk::llamar({"place", "forget", Obj(b.lbl_vid())});
+  tk::llamar({"pack", Obj(b.f_detalle()), "-fill", "both", "-expand", 1});
   app_.navegacion->mostrar_ficha();
 }
 
@@ -186,9 +186,9 @@ void Detalle::_ocultar_detalle() {
   _detalle_it = nullptr;
   if (app_.esqueleto && app_.esqueleto->construido()) {
     const PaginaBrowse& b = app_.esqueleto->browse();
-    if (a_la_vista(b.f_detalle)) {
-      tk::llamar({"pack", "forget", Obj(b.f_detalle)});
-      tk::llamar({"pack", Obj(b.video), "-fill", "both", "-expand", 1});
+    if (a_la_vista(b.f_detalle())) {
+      tk::llamar({"pack", "forget", Obj(b.f_detalle())});
+      tk::llamar({"pack", Obj(b.video()), "-fill", "both", "-expand", 1});
     }
   }
   app_.navegacion->dejar_ficha();
@@ -232,9 +232,9 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   const PaginaBrowse& b = app_.esqueleto->browse();
   _detalle_it = reg;
   app_.controles->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
-  for (const auto& l : {b.lista_cat, b.lista_items})
+  for (const auto& l : {b.lista_cat(), b.lista_items()})
     if (l) l->marcar_teclado(false);
-  tk::destruir_hijos(b.f_detalle);
+  tk::destruir_hijos(b.f_detalle());
   tarjeta_.reset();
   tiras_.clear();
   tira_cmd_.clear();
@@ -249,7 +249,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   t->eps = eps;
   t->cargando = cargando;
   t->es_serie = t->it.t == "series";
-  t->cv = b.f_detalle + ".cv";
+  t->cv = b.f_detalle() + ".cv";
   tk::llamar({"canvas", Obj(t->cv), "-background", Obj(C["bg"]), "-highlightthickness", 0, "-borderwidth", 0,
               "-height", t->es_serie ? dp(390) : dp(200)});
   if (t->es_serie) tk::llamar({"pack", Obj(t->cv), "-fill", "x"});
@@ -472,7 +472,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
   std::weak_ptr<Tarjeta> w = t;
   const PaginaBrowse& b = app_.esqueleto->browse();
   auto marco = [](const std::string& r) { tk::llamar({"frame", Obj(r), "-background", Obj(C["bg"])}); };
-  t->bot = b.f_detalle + ".bot";
+  t->bot = b.f_detalle() + ".bot";
   marco(t->bot);
   tk::llamar({"pack", Obj(t->bot), "-fill", "both", "-expand", 1, "-padx", 40, "-pady", Obj::lista({0, 14})});
   t->nav = t->bot + ".nav";
@@ -845,7 +845,7 @@ std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void(
     cola.poner([this, al_listo, vida] {
       if (!vida.vivo()) return;
       if (al_listo) al_listo();
-      else if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+      else if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
     });
   });
   return {};

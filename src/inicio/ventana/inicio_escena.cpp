@@ -109,7 +109,7 @@ void Inicio::_part_tic() {
     const bool minimizada = tk::llamar({"wm", "state", "."}).str() == "iconic";
     bool video = false;
     if (app.reproductor && app.esqueleto && app.esqueleto->construido()) {
-      const std::string v = app.esqueleto->browse().video;
+      const std::string v = app.esqueleto->browse().video();
       video = tk::existe(v) && tk::llamar({"winfo", "ismapped", Obj(v)}).booleano() &&
               app.reproductor->_reproduciendo();
     }

@@ -452,7 +452,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
 }
 
 void Inicio::_refrescar_home() {
-  const std::string cab = app.esqueleto->arbol().h_cab;
+  const std::string cab = app.esqueleto->arbol().h_cab();
   for (const auto& hijo : tk::llamar({"winfo", "children", Obj(cab)}).elementos()) tk::llamar({"destroy", hijo});
   const std::string barra = cab + ".acento", col = cab + ".textos";
   tk::llamar({"frame", Obj(barra), "-background", Obj(C["rojo"]), "-width", dp(4), "-height", dp(36)});

@@ -100,7 +100,7 @@ Mascota::~Mascota() {
 }
 
 std::string Mascota::video_() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string();
+  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string();
 }
 
 double Mascota::ahora() const { return reloj_ ? reloj_() : plataforma::segundos_epoca(); }

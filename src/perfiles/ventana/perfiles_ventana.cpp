@@ -502,7 +502,7 @@ void Perfiles::_aplicar_ajustes_perfil() {
     if (it != app::ASPECTOS_TXT.end() && id != app_.superficie->aspecto()) {
       try {
         app_.superficie->adoptar_aspecto(id);
-        if (auto* b = app_.controles->barra(); b && b->btn_aspecto) b->btn_aspecto->set_texto(it->second);
+        if (auto* b = app_.controles->barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(it->second);
       } catch (...) {
         app_._log_exc();
       }

@@ -145,7 +145,7 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   if (!activa) _parpadear_barra();
   bool video_visible = false;
   try {
-    const std::string v = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : "";
+    const std::string v = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : "";
     video_visible = !v.empty() && tk::existe(v) && tk::llamar({"winfo", "ismapped", v}).booleano();
   } catch (...) {
   }

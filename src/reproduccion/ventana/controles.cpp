@@ -47,16 +47,22 @@ Controles::~Controles() = default;
 
 BarraCtrl* Controles::barra() const {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return nullptr;
-  return app_.esqueleto->arbol().barra_ctrl.get();
+  return app_.esqueleto->arbol().barra_ctrl();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The control bar
 
+void BarraCtrl::mostrar_logo(std::shared_ptr<tk::Foto> foto, const std::string& letra) {
+  if (foto) tk::llamar({Obj(lbl_logo_), "configure", "-image", Obj(foto->nombre()), "-text", ""});
+  else tk::llamar({Obj(lbl_logo_), "configure", "-image", "", "-text", Obj(letra)});
+  logo_foto_ = std::move(foto);
+}
+
 std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::Dueno& d) {
   (void)d;
   auto b = std::make_shared<BarraCtrl>();
-  b->ctrl = ctrl;
+  b->ctrl_ = ctrl;
   const auto frame = [](const std::string& w, std::vector<Obj> mas = {}) {
     std::vector<Obj> args = {"frame", Obj(w), "-background", C["bg2"]};
     args.insert(args.end(), mas.begin(), mas.end());
@@ -71,9 +77,9 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   const std::string f1 = ctrl + ".f1";
   frame(f1);
   tk::llamar({"pack", Obj(f1), "-fill", "x", "-padx", 14, "-pady", Obj::lista({6, 0})});
-  b->lbl_t1 = f1 + ".t1";
-  b->lbl_t2 = f1 + ".t2";
-  for (const auto& [w, anchor, lado] : {std::tuple{b->lbl_t1, "w", "left"}, std::tuple{b->lbl_t2, "e", "right"}}) {
+  b->lbl_t1_ = f1 + ".t1";
+  b->lbl_t2_ = f1 + ".t2";
+  for (const auto& [w, anchor, lado] : {std::tuple{b->lbl_t1_, "w", "left"}, std::tuple{b->lbl_t2_, "e", "right"}}) {
     tk::llamar({"label", Obj(w), "-text", "", "-width", 8, "-anchor", anchor, "-font", F["small"], "-foreground", C["t2"],
                 "-background", C["bg2"]});
     tk::llamar({"pack", Obj(w), "-side", lado});
@@ -83,8 +89,8 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   so.command = [this](double v, bool final) {
     if (app_.supervision) app_.supervision->_seek_cb(v, final);
   };
-  b->seek = ui::Slider::crear(f1, std::move(so));
-  tk::llamar({"pack", Obj(b->seek->ruta()), "-side", "left", "-fill", "x", "-expand", 1});
+  b->seek_ = ui::Slider::crear(f1, std::move(so));
+  tk::llamar({"pack", Obj(b->seek_->ruta()), "-side", "left", "-fill", "x", "-expand", 1});
 
   // Row 2: three groups, the centre one kept in the middle by two equal outer columns.
   const std::string f2 = ctrl + ".f2";
@@ -97,31 +103,31 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   const std::string izq = f2 + ".izq";
   frame(izq);
   tk::llamar({"grid", Obj(izq), "-row", 0, "-column", 0, "-sticky", "w"});
-  b->caja = izq + ".caja";
-  tk::llamar({"frame", Obj(b->caja), "-width", dp(52), "-height", dp(52), "-background", C["bg3"]});
-  tk::llamar({"pack", Obj(b->caja), "-side", "left"});
-  tk::llamar({"pack", "propagate", Obj(b->caja), 0});
-  b->lbl_logo = b->caja + ".logo";
-  tk::llamar({"label", Obj(b->lbl_logo), "-text", "", "-font", F["titulo"], "-foreground", C["t3"], "-background",
+  b->caja_ = izq + ".caja";
+  tk::llamar({"frame", Obj(b->caja_), "-width", dp(52), "-height", dp(52), "-background", C["bg3"]});
+  tk::llamar({"pack", Obj(b->caja_), "-side", "left"});
+  tk::llamar({"pack", "propagate", Obj(b->caja_), 0});
+  b->lbl_logo_ = b->caja_ + ".logo";
+  tk::llamar({"label", Obj(b->lbl_logo_), "-text", "", "-font", F["titulo"], "-foreground", C["t3"], "-background",
               C["bg3"]});
-  tk::llamar({"pack", Obj(b->lbl_logo), "-fill", "both", "-expand", 1});
+  tk::llamar({"pack", Obj(b->lbl_logo_), "-fill", "both", "-expand", 1});
   const std::string tx = izq + ".tx";
   frame(tx);
   tk::llamar({"pack", Obj(tx), "-side", "left", "-padx", Obj::lista({12, 0})});
-  b->lbl_nombre = tx + ".nombre";
-  tk::llamar({"label", Obj(b->lbl_nombre), "-text", "Nada en reproducción", "-font", F["medio"], "-foreground",
+  b->lbl_nombre_ = tx + ".nombre";
+  tk::llamar({"label", Obj(b->lbl_nombre_), "-text", "Nada en reproducción", "-font", F["medio"], "-foreground",
               C["blanco"], "-background", C["bg2"], "-anchor", "w"});
-  tk::llamar({"pack", Obj(b->lbl_nombre), "-anchor", "w"});
-  b->sub = tx + ".sub";
-  frame(b->sub);
-  tk::llamar({"pack", Obj(b->sub), "-anchor", "w", "-pady", Obj::lista({2, 0})});
-  b->lbl_badge = b->sub + ".badge";
-  tk::llamar({"label", Obj(b->lbl_badge), "-text", "● EN VIVO", "-font", F["small_b"], "-foreground", C["sobre"],
+  tk::llamar({"pack", Obj(b->lbl_nombre_), "-anchor", "w"});
+  b->sub_ = tx + ".sub";
+  frame(b->sub_);
+  tk::llamar({"pack", Obj(b->sub_), "-anchor", "w", "-pady", Obj::lista({2, 0})});
+  b->lbl_badge_ = b->sub_ + ".badge";
+  tk::llamar({"label", Obj(b->lbl_badge_), "-text", "● EN VIVO", "-font", F["small_b"], "-foreground", C["sobre"],
               "-background", C["rojo"], "-padx", 6});
-  b->lbl_sub = b->sub + ".txt";
-  tk::llamar({"label", Obj(b->lbl_sub), "-text", "", "-font", F["small"], "-foreground", C["t2"], "-background",
+  b->lbl_sub_ = b->sub_ + ".txt";
+  tk::llamar({"label", Obj(b->lbl_sub_), "-text", "", "-font", F["small"], "-foreground", C["t2"], "-background",
               C["bg2"], "-anchor", "w"});
-  tk::llamar({"pack", Obj(b->lbl_sub), "-side", "left"});
+  tk::llamar({"pack", Obj(b->lbl_sub_), "-side", "left"});
 
   // A button of the bar; `lado` empty: created, not packed.
   const auto boton = [](const std::string& padre, std::string_view texto, const std::string& font, int padx, int pady,
@@ -145,13 +151,13 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
     tk::llamar(args);
   };
 
-  b->cen = f2 + ".cen";
-  frame(b->cen);
-  tk::llamar({"grid", Obj(b->cen), "-row", 0, "-column", 1});
+  b->cen_ = f2 + ".cen";
+  frame(b->cen_);
+  tk::llamar({"grid", Obj(b->cen_), "-row", 0, "-column", 1});
   Reproductor* r = app_.reproductor.get();
-  b->btn_prev = boton(b->cen, app::ic("prev"), F["icon_l"], 12, 6, "Anterior (P)", [r] { r->siguiente(-1); });
-  pack(b->btn_prev, "left");
-  b->btn_atras = boton(b->cen, "-10s", F["small_b"], 6, 6, "Retroceder 10 s", [this] { app_.supervision->saltar(-10); });
+  b->btn_prev_ = boton(b->cen_, app::ic("prev"), F["icon_l"], 12, 6, "Anterior (P)", [r] { r->siguiente(-1); });
+  pack(b->btn_prev_, "left");
+  b->btn_atras_ = boton(b->cen_, "-10s", F["small_b"], 6, 6, "Retroceder 10 s", [this] { app_.supervision->saltar(-10); });
   {
     ui::Btn::Opciones o;
     o.command = [r] { r->play_pausa(); };
@@ -162,73 +168,73 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
     o.bg = C["rojo"];
     o.hover = C["rojo_h"];
     o.tip = "Reproducir / Pausa (Espacio)";
-    b->btn_play = ui::Btn::crear(b->cen, app::ic("play"), std::move(o));
-    pack(b->btn_play, "left", {"-padx", 8});
+    b->btn_play_ = ui::Btn::crear(b->cen_, app::ic("play"), std::move(o));
+    pack(b->btn_play_, "left", {"-padx", 8});
   }
-  b->btn_adel = boton(b->cen, "+10s", F["small_b"], 6, 6, "Adelantar 10 s", [this] { app_.supervision->saltar(10); });
-  b->btn_inicio = boton(b->cen, "↺", F["small_b"], 8, 6, "Ver desde el inicio (Inicio)", [r] { r->desde_inicio(); });
-  b->btn_stop = boton(b->cen, app::ic("stop"), F["icon_l"], 12, 6, "Detener", [r] { r->detener(); });
-  pack(b->btn_stop, "left");
-  b->btn_next = boton(b->cen, app::ic("next"), F["icon_l"], 12, 6, "Siguiente (N)", [r] { r->siguiente(1); });
-  pack(b->btn_next, "left");
+  b->btn_adel_ = boton(b->cen_, "+10s", F["small_b"], 6, 6, "Adelantar 10 s", [this] { app_.supervision->saltar(10); });
+  b->btn_inicio_ = boton(b->cen_, "↺", F["small_b"], 8, 6, "Ver desde el inicio (Inicio)", [r] { r->desde_inicio(); });
+  b->btn_stop_ = boton(b->cen_, app::ic("stop"), F["icon_l"], 12, 6, "Detener", [r] { r->detener(); });
+  pack(b->btn_stop_, "left");
+  b->btn_next_ = boton(b->cen_, app::ic("next"), F["icon_l"], 12, 6, "Siguiente (N)", [r] { r->siguiente(1); });
+  pack(b->btn_next_, "left");
 
-  b->der = f2 + ".der";
-  frame(b->der);
-  tk::llamar({"grid", Obj(b->der), "-row", 0, "-column", 2, "-sticky", "e"});
+  b->der_ = f2 + ".der";
+  frame(b->der_);
+  tk::llamar({"grid", Obj(b->der_), "-row", 0, "-column", 2, "-sticky", "e"});
   Superficie* s = app_.superficie.get();
-  b->btn_full = boton(b->der, app::ic("full"), F["icon_l"], 10, 6, "Pantalla completa (F)", [s] { s->toggle_fullscreen(); });
-  pack(b->btn_full, "right");
-  b->btn_mini = boton(b->der, app::ic("mini"), F["icon"], 8, 6, "Mini reproductor con la máscara del skin (Ctrl+M)",
+  b->btn_full_ = boton(b->der_, app::ic("full"), F["icon_l"], 10, 6, "Pantalla completa (F)", [s] { s->toggle_fullscreen(); });
+  pack(b->btn_full_, "right");
+  b->btn_mini_ = boton(b->der_, app::ic("mini"), F["icon"], 8, 6, "Mini reproductor con la máscara del skin (Ctrl+M)",
                       [s] { s->toggle_mascara(); });
-  pack(b->btn_mini, "right");
-  b->btn_panel = boton(b->der, app::ic("panel"), F["icon"], 8, 6, "Paneles (T)", [this] { app_.navegacion->toggle_paneles(); });
-  pack(b->btn_panel, "right");
-  b->btn_sub = boton(b->der, "CC", F["small_b"], 8, 6, "Subtítulos", [this] { _menu_subtitulos(); }, true);
-  pack(b->btn_sub, "right", {"-padx", Obj::lista({2, 4})});
-  b->btn_aud = boton(b->der, "♫", F["small_b"], 8, 6, "Pista de Audio", [this] { _menu_audio(); }, true);
-  pack(b->btn_aud, "right", {"-padx", Obj::lista({2, 2})});
-  b->btn_mas = boton(b->der, app::ic("more"), F["icon_l"], 8, 6, "Más opciones: velocidad, captura", [s] { s->_menu_mas(); });
-  pack(b->btn_mas, "right");
-  b->btn_calidad = boton(b->der, "Calidad", F["small_b"], 10, 6, "Elegir otra calidad de este canal",
+  pack(b->btn_mini_, "right");
+  b->btn_panel_ = boton(b->der_, app::ic("panel"), F["icon"], 8, 6, "Paneles (T)", [this] { app_.navegacion->toggle_paneles(); });
+  pack(b->btn_panel_, "right");
+  b->btn_sub_ = boton(b->der_, "CC", F["small_b"], 8, 6, "Subtítulos", [this] { _menu_subtitulos(); }, true);
+  pack(b->btn_sub_, "right", {"-padx", Obj::lista({2, 4})});
+  b->btn_aud_ = boton(b->der_, "♫", F["small_b"], 8, 6, "Pista de Audio", [this] { _menu_audio(); }, true);
+  pack(b->btn_aud_, "right", {"-padx", Obj::lista({2, 2})});
+  b->btn_mas_ = boton(b->der_, app::ic("more"), F["icon_l"], 8, 6, "Más opciones: velocidad, captura", [s] { s->_menu_mas(); });
+  pack(b->btn_mas_, "right");
+  b->btn_calidad_ = boton(b->der_, "Calidad", F["small_b"], 10, 6, "Elegir otra calidad de este canal",
                          [this] { _menu_calidad(); }, true);
-  b->btn_aspecto = boton(b->der, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->_menu_aspecto(); }, true);
-  b->btn_tv = boton(b->der, "📺 Al TV", F["small_b"], 10, 6,
+  b->btn_aspecto_ = boton(b->der_, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->_menu_aspecto(); }, true);
+  b->btn_tv_ = boton(b->der_, "📺 Al TV", F["small_b"], 10, 6,
                     "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [this] {
                       if (app_.reproductor->actual())
                         app_.envio_tv->ventana_enviar_tv(app_.reproductor->actual());
                       else
                         app_.estado("Elige primero un canal o un título para enviarlo al TV.");
                     }, true);
-  pack(b->btn_tv, "right", {"-padx", Obj::lista({2, 6})});
-  pack(b->btn_aspecto, "right", {"-padx", 6});
-  b->lbl_vol = b->der + ".vol";
-  tk::llamar({"label", Obj(b->lbl_vol), "-text", "80%", "-font", F["small_b"], "-foreground", C["t2"], "-background",
+  pack(b->btn_tv_, "right", {"-padx", Obj::lista({2, 6})});
+  pack(b->btn_aspecto_, "right", {"-padx", 6});
+  b->lbl_vol_ = b->der_ + ".vol";
+  tk::llamar({"label", Obj(b->lbl_vol_), "-text", "80%", "-font", F["small_b"], "-foreground", C["t2"], "-background",
               C["bg2"], "-width", 5});
-  tk::llamar({"pack", Obj(b->lbl_vol), "-side", "right"});
+  tk::llamar({"pack", Obj(b->lbl_vol_), "-side", "right"});
   ui::Slider::Opciones vo;
   vo.height = dp(24);
   vo.mas = {"-width", dp(110)};
   vo.command = [s](double v, bool final) { s->_vol_cb(v, final); };
-  b->vol_sl = ui::Slider::crear(b->der, std::move(vo));
-  tk::llamar({"pack", Obj(b->vol_sl->ruta()), "-side", "right"});
-  b->btn_mute = boton(b->der, app::ic("vol"), F["icon"], 8, 6, "Silenciar (M)", [s] { s->toggle_mute(); });
-  pack(b->btn_mute, "right");
-  b->btn_fav = boton(b->der, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria->_fav_actual(); });
-  pack(b->btn_fav, "right");
+  b->vol_sl_ = ui::Slider::crear(b->der_, std::move(vo));
+  tk::llamar({"pack", Obj(b->vol_sl_->ruta()), "-side", "right"});
+  b->btn_mute_ = boton(b->der_, app::ic("vol"), F["icon"], 8, 6, "Silenciar (M)", [s] { s->toggle_mute(); });
+  pack(b->btn_mute_, "right");
+  b->btn_fav_ = boton(b->der_, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria->_fav_actual(); });
+  pack(b->btn_fav_, "right");
 
   // Initial state.
   const int vol = std::clamp(s->volumen(), 0, 100);
-  b->vol_sl->set(vol / 100.0);
-  tk::llamar({Obj(b->lbl_vol), "configure", "-text", std::to_string(vol) + "%"});
-  b->seek->habilitar(false);
-  b->seek->set(0.0);
-  b->btn_aspecto->set_texto(etiqueta_aspecto(s->aspecto()));
+  b->vol_sl()->set(vol / 100.0);
+  tk::llamar({Obj(b->lbl_vol()), "configure", "-text", std::to_string(vol) + "%"});
+  b->seek()->habilitar(false);
+  b->seek()->set(0.0);
+  b->btn_aspecto()->set_texto(etiqueta_aspecto(s->aspecto()));
 
   // The heart is painted by the favourites, into whichever bar is on screen.
   app_.memoria->conectar_corazon([this](std::string_view texto, std::string_view color) {
-    if (BarraCtrl* bb = barra(); bb && bb->btn_fav && bb->btn_fav->vivo()) {
-      bb->btn_fav->set_texto(texto);
-      bb->btn_fav->set_colores({}, color);
+    if (BarraCtrl* bb = barra(); bb && bb->btn_fav() && bb->btn_fav()->vivo()) {
+      bb->btn_fav()->set_texto(texto);
+      bb->btn_fav()->set_colores({}, color);
     }
   });
   return b;
@@ -331,17 +337,17 @@ void Controles::_menu_calidad() {
     filas.push_back(std::move(p));
   }
   BarraCtrl* b = barra();
-  app_.emergentes->_panel("Calidad", std::move(filas), b && b->btn_calidad ? b->btn_calidad->ruta() : std::string());
+  app_.emergentes->_panel("Calidad", std::move(filas), b && b->btn_calidad() ? b->btn_calidad()->ruta() : std::string());
 }
 
 void Controles::_menu_subtitulos() {
   if (!app_.reproductor->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes->_panel("Subtítulos", app_.emergentes->_filas_subs(), b && b->btn_sub ? b->btn_sub->ruta() : std::string());
+  app_.emergentes->_panel("Subtítulos", app_.emergentes->_filas_subs(), b && b->btn_sub() ? b->btn_sub()->ruta() : std::string());
 }
 
 void Controles::_menu_audio() {
   if (!app_.reproductor->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes->_panel("Audio", app_.emergentes->_filas_audio(), b && b->btn_aud ? b->btn_aud->ruta() : std::string());
+  app_.emergentes->_panel("Audio", app_.emergentes->_filas_audio(), b && b->btn_aud() ? b->btn_aud()->ruta() : std::string());
 }

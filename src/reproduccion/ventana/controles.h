@@ -37,18 +37,58 @@ class Slider;
 }  // namespace ui
 
 // The widgets of one build of the control bar; they die with the tree that holds them.
-struct BarraCtrl {
-  std::string ctrl;  // the bar's frame
-  std::string lbl_t1, lbl_t2;
-  std::shared_ptr<ui::Slider> seek;
-  std::string caja, lbl_logo, lbl_nombre, sub, lbl_badge, lbl_sub;
-  std::string cen, der;
-  std::shared_ptr<ui::Btn> btn_prev, btn_atras, btn_play, btn_adel, btn_inicio, btn_stop, btn_next;
-  std::shared_ptr<ui::Btn> btn_full, btn_mini, btn_panel, btn_sub, btn_aud, btn_mas, btn_tv, btn_calidad, btn_aspecto;
-  std::string lbl_vol;
-  std::shared_ptr<ui::Slider> vol_sl;
-  std::shared_ptr<ui::Btn> btn_mute, btn_fav;
-  std::shared_ptr<tk::Foto> logo_foto;  // kept while lbl_logo shows it
+// Controles builds it; the playback features read its paths and write into the widgets.
+class BarraCtrl {
+ public:
+  const std::string& ctrl() const { return ctrl_; }  // the bar's frame
+  const std::string& lbl_t1() const { return lbl_t1_; }
+  const std::string& lbl_t2() const { return lbl_t2_; }
+  const std::shared_ptr<ui::Slider>& seek() const { return seek_; }
+  const std::string& caja() const { return caja_; }
+  const std::string& lbl_logo() const { return lbl_logo_; }
+  const std::string& lbl_nombre() const { return lbl_nombre_; }
+  const std::string& sub() const { return sub_; }
+  const std::string& lbl_badge() const { return lbl_badge_; }
+  const std::string& lbl_sub() const { return lbl_sub_; }
+  const std::string& cen() const { return cen_; }
+  const std::string& der() const { return der_; }
+  const std::shared_ptr<ui::Btn>& btn_prev() const { return btn_prev_; }
+  const std::shared_ptr<ui::Btn>& btn_atras() const { return btn_atras_; }
+  const std::shared_ptr<ui::Btn>& btn_play() const { return btn_play_; }
+  const std::shared_ptr<ui::Btn>& btn_adel() const { return btn_adel_; }
+  const std::shared_ptr<ui::Btn>& btn_inicio() const { return btn_inicio_; }
+  const std::shared_ptr<ui::Btn>& btn_stop() const { return btn_stop_; }
+  const std::shared_ptr<ui::Btn>& btn_next() const { return btn_next_; }
+  const std::shared_ptr<ui::Btn>& btn_full() const { return btn_full_; }
+  const std::shared_ptr<ui::Btn>& btn_mini() const { return btn_mini_; }
+  const std::shared_ptr<ui::Btn>& btn_panel() const { return btn_panel_; }
+  const std::shared_ptr<ui::Btn>& btn_sub() const { return btn_sub_; }
+  const std::shared_ptr<ui::Btn>& btn_aud() const { return btn_aud_; }
+  const std::shared_ptr<ui::Btn>& btn_mas() const { return btn_mas_; }
+  const std::shared_ptr<ui::Btn>& btn_tv() const { return btn_tv_; }
+  const std::shared_ptr<ui::Btn>& btn_calidad() const { return btn_calidad_; }
+  const std::shared_ptr<ui::Btn>& btn_aspecto() const { return btn_aspecto_; }
+  const std::string& lbl_vol() const { return lbl_vol_; }
+  const std::shared_ptr<ui::Slider>& vol_sl() const { return vol_sl_; }
+  const std::shared_ptr<ui::Btn>& btn_mute() const { return btn_mute_; }
+  const std::shared_ptr<ui::Btn>& btn_fav() const { return btn_fav_; }
+  // The channel's logo in the box, kept while shown; without one, `letra` in its place.
+  void mostrar_logo(std::shared_ptr<tk::Foto> foto, const std::string& letra);
+
+ private:
+  friend class Controles;  // builds the bar
+  std::string ctrl_;
+  std::string lbl_t1_, lbl_t2_;
+  std::shared_ptr<ui::Slider> seek_;
+  std::string caja_, lbl_logo_, lbl_nombre_, sub_, lbl_badge_, lbl_sub_;
+  std::string cen_, der_;
+  std::shared_ptr<ui::Btn> btn_prev_, btn_atras_, btn_play_, btn_adel_, btn_inicio_, btn_stop_, btn_next_;
+  std::shared_ptr<ui::Btn> btn_full_, btn_mini_, btn_panel_, btn_sub_, btn_aud_, btn_mas_, btn_tv_, btn_calidad_,
+      btn_aspecto_;
+  std::string lbl_vol_;
+  std::shared_ptr<ui::Slider> vol_sl_;
+  std::shared_ptr<ui::Btn> btn_mute_, btn_fav_;
+  std::shared_ptr<tk::Foto> logo_foto_;  // kept while lbl_logo shows it
 };
 
 class Controles {

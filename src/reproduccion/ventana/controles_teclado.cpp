@@ -221,7 +221,7 @@ void Controles::_escape() {
 bool Controles::detalle_abierto() const {
   if (!app_.esqueleto->construido()) return false;
   // Until the card draws itself its open state is the card view with its item.
-  return mapeado(app_.esqueleto->browse().f_detalle) ||
+  return mapeado(app_.esqueleto->browse().f_detalle()) ||
          (app_.detalle->item_abierto() && app_.navegacion->vista() == "ficha");
 }
 
@@ -276,7 +276,7 @@ void Controles::_rueda_global(const tk::Evento& e) {
       l->_rueda(e);
       return;
     }
-    if (w == b.video || w == b.col_video || w == b.f_detalle) {
+    if (w == b.video() || w == b.col_video() || w == b.f_detalle()) {
       volumen();
       return;
     }
@@ -295,7 +295,7 @@ void Controles::_recuperar_teclado() {
 
 void Controles::_foco_buscar() {
   if (!app_.esqueleto->construido()) return;
-  const std::string& e = app_.esqueleto->barra().e_buscar;
+  const std::string& e = app_.esqueleto->barra().e_buscar();
   try {
     tk::llamar({"focus", Obj(e)});
     tk::llamar({Obj(e), "selection", "range", 0, "end"});
@@ -364,7 +364,7 @@ void Controles::zona_ir(const std::string& z) {
     _contenido_sin_foco();
   } else if (z == "search") {
     // The guide page's own box takes this once the guide page has one.
-    const std::string& e = app_.esqueleto->barra().e_buscar;
+    const std::string& e = app_.esqueleto->barra().e_buscar();
     _contenido_sin_foco();
     try {
       tk::llamar({"focus", Obj(e)});
@@ -428,11 +428,11 @@ void Controles::_tab_global(const tk::Evento& e) {
 void Controles::_zona_clic(const std::string& w) {
   if (!app_.esqueleto->construido()) return;
   const PaginaBrowse& b = app_.esqueleto->browse();
-  const std::string& ctrl = app_.esqueleto->arbol().ctrl;
+  const std::string& ctrl = app_.esqueleto->arbol().ctrl();
   bool en_player = false;
   for (std::string x = w; !x.empty(); x = padre(x)) {
-    if (x == b.f_detalle) break;
-    if (x == b.video || x == b.col_video || x == ctrl) {
+    if (x == b.f_detalle()) break;
+    if (x == b.video() || x == b.col_video() || x == ctrl) {
       en_player = true;
       break;
     }
@@ -456,12 +456,12 @@ void Controles::_zona_clic(const std::string& w) {
 void Controles::_flash_video() {
   try {
     const PaginaBrowse& b = app_.esqueleto->browse();
-    const std::string& cont = app_.esqueleto->arbol().contenido;
-    if (!mapeado(b.col_video)) return;
+    const std::string& cont = app_.esqueleto->arbol().contenido();
+    if (!mapeado(b.col_video())) return;
     const auto num = [](std::vector<Obj> a) { return tk::llamar(a).entero(); };
-    const int x = num({"winfo", "rootx", Obj(b.col_video)}) - num({"winfo", "rootx", Obj(cont)});
-    const int y = num({"winfo", "rooty", Obj(b.col_video)}) - num({"winfo", "rooty", Obj(cont)});
-    const int w = num({"winfo", "width", Obj(b.col_video)}), h = num({"winfo", "height", Obj(b.col_video)});
+    const int x = num({"winfo", "rootx", Obj(b.col_video())}) - num({"winfo", "rootx", Obj(cont)});
+    const int y = num({"winfo", "rooty", Obj(b.col_video())}) - num({"winfo", "rooty", Obj(cont)});
+    const int w = num({"winfo", "width", Obj(b.col_video())}), h = num({"winfo", "height", Obj(b.col_video())});
     _quitar_flash();
     if (app_.superficie->fullscreen()) return;
     const int tiras[4][4] = {{x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y, 2, h}, {x + w - 2, y, 2, h}};
@@ -501,8 +501,8 @@ std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
 std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
   if (!app_.esqueleto->construido()) return nullptr;
   const PaginaBrowse& b = app_.esqueleto->browse();
-  if (z == "cat") return b.lista_cat;
-  if (z == "items") return b.lista_items;
+  if (z == "cat") return b.lista_cat();
+  if (z == "items") return b.lista_items();
   if (z == "eps") return _lista_eps_viva();
   return nullptr;
 }
@@ -539,7 +539,7 @@ void Controles::_contenido_foco() {
   if (!app_.esqueleto->construido()) return;
   const PaginaBrowse& b = app_.esqueleto->browse();
   if (detalle_abierto()) _set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
-  else _set_zona_lista(es_media(s) && mapeado(b.col_cat) ? "cat" : "items");
+  else _set_zona_lista(es_media(s) && mapeado(b.col_cat()) ? "cat" : "items");
   _foco_lista_inicial();
 }
 
@@ -564,7 +564,7 @@ bool Controles::_nav_rail(const std::string& k) {
         _zona = "search";
       } else if (clave == "conexion") {
         try {
-          tk::llamar({"focus", Obj(app_.e_user)});
+          tk::llamar({"focus", Obj(app_.esqueleto->conexion().e_user())});
         } catch (const tk::Error&) {
         }
       } else {
@@ -587,7 +587,7 @@ bool Controles::_nav_browse(const std::string& k) {
   if (!app_.esqueleto->construido()) return true;
   const PaginaBrowse& b = app_.esqueleto->browse();
   const std::string& s = app_.navegacion->seccion();
-  const bool hay_cat = es_media(s) && mapeado(b.col_cat);
+  const bool hay_cat = es_media(s) && mapeado(b.col_cat());
   const bool card = detalle_abierto();
   std::string z = _zona_lista;
   if (z == "cat" && !hay_cat) z = "items";
@@ -609,7 +609,7 @@ bool Controles::_nav_browse(const std::string& k) {
   }
   auto l = lista_de(z);
   if (!l) return true;
-  const auto& items = b.lista_items;
+  const auto& items = b.lista_items();
   const bool muro = items->en_muro();
   if (k == "up" || k == "down") {
     _set_zona_lista(z);

@@ -71,7 +71,7 @@ int64_t Pip::_conexiones_libres() const {
 }
 
 void Pip::crear_widgets() {
-  const std::string col = app_.esqueleto->browse().col_video;
+  const std::string col = app_.esqueleto->browse().col_video();
   d_->soltar();
   d_ = std::make_unique<tk::Dueno>();
   video2_ = col + ".pip";
@@ -308,7 +308,7 @@ void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
   }
   drag_xy_.reset();
   drag_caja_.reset();
-  const std::string col = app_.esqueleto->browse().col_video;
+  const std::string col = app_.esqueleto->browse().col_video();
   const double cx = x + tk::llamar({"winfo", "width", Obj(video2_)}).entero() / 2.0;
   const double cy = y + tk::llamar({"winfo", "height", Obj(video2_)}).entero() / 2.0;
   const double W = static_cast<double>(tk::llamar({"winfo", "width", Obj(col)}).entero());

@@ -87,11 +87,11 @@ ColaItems Reproductor::cola_de(const ListaItems& lista) {
 }
 
 std::string Reproductor::video() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string();
+  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string();
 }
 
 std::string Reproductor::lbl_vid() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().lbl_vid : std::string();
+  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().lbl_vid() : std::string();
 }
 
 bool Reproductor::video_visible() const {
@@ -174,7 +174,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   intentos = apertura::intentos(it->t, it->ext, app_.sesion->formatos());
   if (!_salto_auto) app_.memoria->_agregar_reciente(*it);
   app_.supervision->_actualizar_ctrl_info();
-  if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+  if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
   _intentar();
 }
 
@@ -291,7 +291,7 @@ void Reproductor::_intentar() {
   if (const std::string l = lbl_vid(); !l.empty()) {
     tk::llamar({l, "configure", "-text", Obj(apertura::TXT_FALLO_VIDEO), "-foreground", app::C["error"], "-justify",
                 "center"});
-    tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto->browse().col_video), "-relx", 0.5, "-rely", 0.5,
+    tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto->browse().col_video()), "-relx", 0.5, "-rely", 0.5,
                 "-anchor", "center"});
   }
   app_.supervision->_actualizar_play_icon(false);
@@ -563,7 +563,7 @@ void Reproductor::detener(std::string_view msg) {
     nav.volver_al_muro();
     app_.supervision->_actualizar_ctrl_info();
     nav._mostrar_vista();
-    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items->pedir();
+    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
   }
 }
 
@@ -666,7 +666,7 @@ bool Reproductor::_reproduciendo() {
 
 void Reproductor::_barra() {
   if (app_.superficie->fullscreen() || !app_.esqueleto || !app_.esqueleto->construido()) return;
-  const std::string ctrl = app_.esqueleto->arbol().ctrl;
+  const std::string ctrl = app_.esqueleto->arbol().ctrl();
   if (actual_) {
     if (!tk::llamar({"winfo", "ismapped", Obj(ctrl)}).entero()) tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x"});
   } else {

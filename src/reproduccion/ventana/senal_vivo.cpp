@@ -43,7 +43,7 @@ bool SenalVivo::video_mapeado() const {
   if (!app_.esqueleto || !app_.esqueleto->construido()) return false;
   // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
   if (app_.superficie && app_.superficie->mascara()) return true;
-  const std::string v = app_.esqueleto->browse().video;
+  const std::string v = app_.esqueleto->browse().video();
   try {
     return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
   } catch (const tk::Error&) {
@@ -165,7 +165,7 @@ void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double
   tk::llamar({"wm", "deiconify", Obj(top)});
   tk::llamar({"raise", Obj(top)});
   if (mas.deslizar && video_mapeado()) {
-    const std::string v = app_.esqueleto->browse().video;
+    const std::string v = app_.esqueleto->browse().video();
     const int x1 = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
     const int y = tk::llamar({"winfo", "y", Obj(top)}).entero();
     for (int k = 1; k <= 8; ++k)
@@ -200,7 +200,7 @@ void SenalVivo::_banda_poner() {
     x = tk::llamar({"winfo", "rootx", "."}).entero() + tk::llamar({"winfo", "width", "."}).entero() - w - 28;
     y = tk::llamar({"winfo", "rooty", "."}).entero() + 70;
   } else {
-    const std::string v = app_.esqueleto->browse().video;
+    const std::string v = app_.esqueleto->browse().video();
     x = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
     y = tk::llamar({"winfo", "rooty", Obj(v)}).entero() + tk::llamar({"winfo", "height", Obj(v)}).entero() - h - 18;
   }

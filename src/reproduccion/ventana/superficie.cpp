@@ -71,7 +71,7 @@ Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
 Superficie::~Superficie() = default;
 
 std::string Superficie::video() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string();
+  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +173,7 @@ void avisar_volumen(App& app, bool fs, const std::string& texto) {
 void Superficie::cambiar_vol(int d) {
   volumen_ = fi::volumen_mas(volumen_, d);
   silenciado_ = false;
-  if (auto* b = barra(); b && b->vol_sl) b->vol_sl->set(volumen_ / 100.0);
+  if (auto* b = barra(); b && b->vol_sl()) b->vol_sl()->set(volumen_ / 100.0);
   _aplicar_vol();
   app_.estado("Volumen: " + std::to_string(volumen_) + "%");
   avisar_volumen(app_, fullscreen_, "Volumen: " + std::to_string(volumen_) + "%");
@@ -196,9 +196,9 @@ void Superficie::_aplicar_vol() {
   auto* pb = barra();
   if (!pb) return;
   auto& c = *pb;
-  if (c.btn_mute) c.btn_mute->set_texto(app::ic(silenciado_ || volumen_ == 0 ? "mute" : "vol"));
-  if (!c.lbl_vol.empty() && tk::existe(c.lbl_vol))
-    tk::llamar({Obj(c.lbl_vol), "configure", "-text", silenciado_ ? std::string("Mudo") : std::to_string(volumen_) + "%"});
+  if (c.btn_mute()) c.btn_mute()->set_texto(app::ic(silenciado_ || volumen_ == 0 ? "mute" : "vol"));
+  if (!c.lbl_vol().empty() && tk::existe(c.lbl_vol()))
+    tk::llamar({Obj(c.lbl_vol()), "configure", "-text", silenciado_ ? std::string("Mudo") : std::to_string(volumen_) + "%"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,14 +218,14 @@ std::vector<FilaPanel> Superficie::_filas_aspecto() {
 
 void Superficie::_menu_aspecto() {
   auto* b = barra();
-  app_.emergentes->_panel("Formato de pantalla", _filas_aspecto(), b && b->btn_aspecto ? b->btn_aspecto->ruta() : "");
+  app_.emergentes->_panel("Formato de pantalla", _filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
 }
 
 void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto_)); }
 
 void Superficie::set_aspecto(std::string_view clave) {
   aspecto_ = std::string(clave);
-  if (auto* b = barra(); b && b->btn_aspecto) b->btn_aspecto->set_texto(etiqueta(clave));
+  if (auto* b = barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(etiqueta(clave));
   if (auto t = app::ASPECTOS_TXT.find(clave); t != app::ASPECTOS_TXT.end())
     app_.estado("Pantalla: " + std::string(t->second));
   _aplicar_aspecto();
@@ -290,7 +290,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
     if (arbol) {
       const Arbol& a = app_.esqueleto->arbol();
-      for (const auto& w : {a.top, app_.esqueleto->rail().marco(), a.status, a.ctrl}) olvidar(w);
+      for (const auto& w : {a.top(), app_.esqueleto->rail().marco(), a.status(), a.ctrl()}) olvidar(w);
     }
     olvidar(app_.barra_tv->barra());
     app_.barra_tv->_viendo_tick_parar();
@@ -301,7 +301,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
       _fs_custom_override = false;
     }
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 1});
-    if (b && b->btn_full) b->btn_full->set_texto(app::ic("window"));
+    if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("window"));
     _fs.movido = monotono_s();
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
     if (p.size() == 2) _fs.pos = {p[0].entero(), p[1].entero()};
@@ -321,13 +321,13 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
     if (arbol) {
       const Arbol& a = app_.esqueleto->arbol();
-      tk::llamar({"pack", Obj(a.top), "-side", "top", "-fill", "x", "-before", Obj(a.body)});
-      tk::llamar({"pack", Obj(a.status), "-side", "bottom", "-fill", "x", "-before", Obj(a.body)});
-      tk::llamar({"pack", Obj(a.ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(a.body)});
+      tk::llamar({"pack", Obj(a.top()), "-side", "top", "-fill", "x", "-before", Obj(a.body())});
+      tk::llamar({"pack", Obj(a.status()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
+      tk::llamar({"pack", Obj(a.ctrl()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
     }
     app_.reproductor->_barra();
     app_.barra_tv->_viendo_refrescar();
-    if (b && b->btn_full) b->btn_full->set_texto(app::ic("full"));
+    if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("full"));
     app_.navegacion->_mostrar_vista();
     if (arbol) app_.esqueleto->rail()._marcar_rail(app_.navegacion->seccion());
     tk::actualizar(true);
@@ -336,8 +336,8 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     dueno_->despues(160, [this] { _reenganchar_vlc(); });
     if (arbol) {
       const PaginaBrowse& b = app_.esqueleto->browse();
-      b.lista_cat->pedir();
-      b.lista_items->pedir();
+      b.lista_cat()->pedir();
+      b.lista_items()->pedir();
     }
     // The poll ends by itself at its next run.
   }
@@ -351,14 +351,14 @@ void Superficie::_fs_poll() {
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
     const fi::Rect ventana{entero({"winfo", "rootx", "."}), entero({"winfo", "rooty", "."}),
                            entero({"winfo", "width", "."}), entero({"winfo", "height", "."})};
-    const std::string ctrl = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->arbol().ctrl : "";
+    const std::string ctrl = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->arbol().ctrl() : "";
     const bool visible = tk::mapeado(ctrl);
     const std::string v = video();
     if (p.size() == 2) {
       switch (fi::paso_poll(_fs, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), visible)) {
         case fi::Barra::mostrar:
           if (!visible && !ctrl.empty()) {
-            tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto->arbol().body)});
+            tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto->arbol().body())});
             app_.senal->banda_reubicar();
           }
           if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", ""});
@@ -404,7 +404,7 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
 
 void Superficie::_menu_mas() {
   auto* b = barra();
-  app_.emergentes->_panel("Más opciones", _filas_mas(), b && b->btn_mas ? b->btn_mas->ruta() : "");
+  app_.emergentes->_panel("Más opciones", _filas_mas(), b && b->btn_mas() ? b->btn_mas()->ruta() : "");
 }
 
 std::optional<std::filesystem::path> Superficie::captura() {

@@ -39,7 +39,7 @@
 #include <vector>
 
 class App;
-struct BarraCtrl;
+class BarraCtrl;
 struct ItemCatalogo;
 
 namespace mascara {

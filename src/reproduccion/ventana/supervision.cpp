@@ -99,11 +99,11 @@ void Supervision::_tick() {
               }
             }
             if (auto* c = app_.controles->barra()) {
-              if (!(c->seek && c->seek->arrastrando())) {
-                if (c->seek) c->seek->set(nativa ? tm / ln : r.jugador()->posicion());
-                texto(c->lbl_t1, app::fmt_t(static_cast<double>(tm)));
+              if (!(c->seek() && c->seek()->arrastrando())) {
+                if (c->seek()) c->seek()->set(nativa ? tm / ln : r.jugador()->posicion());
+                texto(c->lbl_t1(), app::fmt_t(static_cast<double>(tm)));
               }
-              texto(c->lbl_t2, app::fmt_t(ln));
+              texto(c->lbl_t2(), app::fmt_t(ln));
             }
             if (it->t == "vod" && nativa) _fin_vigilar(tm, static_cast<int64_t>(ln));
           }
@@ -188,55 +188,55 @@ void Supervision::_actualizar_ctrl_info() {
   };
   auto ruta = [](const std::shared_ptr<ui::Btn>& b) { return b ? b->ruta() : std::string(); };
   if (!it) {
-    texto(c.lbl_nombre, "Nada en reproducción");
-    texto(c.lbl_sub, "");
-    texto(c.lbl_t1, "");
-    texto(c.lbl_t2, "");
-    ocultar(c.lbl_badge);
-    if (!c.lbl_logo.empty()) tk::llamar({Obj(c.lbl_logo), "configure", "-image", "", "-text", ""});
-    if (c.seek) {
-      c.seek->habilitar(false);
-      c.seek->set(0.0);
+    texto(c.lbl_nombre(), "Nada en reproducción");
+    texto(c.lbl_sub(), "");
+    texto(c.lbl_t1(), "");
+    texto(c.lbl_t2(), "");
+    ocultar(c.lbl_badge());
+    if (!c.lbl_logo().empty()) tk::llamar({Obj(c.lbl_logo()), "configure", "-image", "", "-text", ""});
+    if (c.seek()) {
+      c.seek()->habilitar(false);
+      c.seek()->set(0.0);
     }
     return;
   }
-  if (const std::string q = ruta(c.btn_calidad); !q.empty()) {
+  if (const std::string q = ruta(c.btn_calidad()); !q.empty()) {
     const auto vars = app_.controles->variantes_de(it.get());
-    if (vars && vars->size() > 1 && c.btn_aspecto)
-      tk::llamar({"pack", Obj(q), "-side", "right", "-padx", tk::Obj::lista({0, 6}), "-before", Obj(ruta(c.btn_aspecto))});
+    if (vars && vars->size() > 1 && c.btn_aspecto())
+      tk::llamar({"pack", Obj(q), "-side", "right", "-padx", tk::Obj::lista({0, 6}), "-before", Obj(ruta(c.btn_aspecto()))});
     else
       ocultar(q);
   }
   const std::string nombre = it->t == "live" ? (cartelera::es_evento(it->n) ? it->n : cartelera::nombre_corto(it->n))
                                              : catalogo::titulo_limpio(it->n).first;
-  texto(c.lbl_nombre, app::recortar(nombre, app::F["medio"], app::dp(300)));
+  texto(c.lbl_nombre(), app::recortar(nombre, app::F["medio"], app::dp(300)));
   _actualizar_logo();
   if (it->t == "live") {
-    if (!c.lbl_badge.empty() && !c.lbl_sub.empty())
-      tk::llamar({"pack", Obj(c.lbl_badge), "-side", "left", "-padx", tk::Obj::lista({0, 8}), "-before", Obj(c.lbl_sub)});
-    ocultar(ruta(c.btn_atras));
-    ocultar(ruta(c.btn_adel));
-    ocultar(ruta(c.btn_inicio));
-    if (c.seek) {
-      c.seek->habilitar(false);
-      c.seek->set(1.0);
+    if (!c.lbl_badge().empty() && !c.lbl_sub().empty())
+      tk::llamar({"pack", Obj(c.lbl_badge()), "-side", "left", "-padx", tk::Obj::lista({0, 8}), "-before", Obj(c.lbl_sub())});
+    ocultar(ruta(c.btn_atras()));
+    ocultar(ruta(c.btn_adel()));
+    ocultar(ruta(c.btn_inicio()));
+    if (c.seek()) {
+      c.seek()->habilitar(false);
+      c.seek()->set(1.0);
     }
-    texto(c.lbl_t1, "EN VIVO");
+    texto(c.lbl_t1(), "EN VIVO");
   } else {
-    ocultar(c.lbl_badge);
-    const std::string play = ruta(c.btn_play);
-    if (!play.empty() && c.btn_atras && c.btn_adel && c.btn_inicio) {
-      tk::llamar({"pack", Obj(ruta(c.btn_atras)), "-side", "left", "-before", Obj(play)});
-      tk::llamar({"pack", Obj(ruta(c.btn_adel)), "-side", "left", "-after", Obj(play)});
-      tk::llamar({"pack", Obj(ruta(c.btn_inicio)), "-side", "left", "-before", Obj(ruta(c.btn_atras))});
+    ocultar(c.lbl_badge());
+    const std::string play = ruta(c.btn_play());
+    if (!play.empty() && c.btn_atras() && c.btn_adel() && c.btn_inicio()) {
+      tk::llamar({"pack", Obj(ruta(c.btn_atras())), "-side", "left", "-before", Obj(play)});
+      tk::llamar({"pack", Obj(ruta(c.btn_adel())), "-side", "left", "-after", Obj(play)});
+      tk::llamar({"pack", Obj(ruta(c.btn_inicio())), "-side", "left", "-before", Obj(ruta(c.btn_atras()))});
     }
-    if (c.seek) {
-      c.seek->habilitar(true);
-      c.seek->set(0.0);
+    if (c.seek()) {
+      c.seek()->habilitar(true);
+      c.seek()->set(0.0);
     }
-    texto(c.lbl_t1, "00:00");
+    texto(c.lbl_t1(), "00:00");
   }
-  texto(c.lbl_t2, "");
+  texto(c.lbl_t2(), "");
   _actualizar_sub();
 }
 
@@ -250,7 +250,7 @@ void Supervision::_actualizar_sub() {
   if (!r.resolucion().empty()) partes.push_back(r.resolucion());
   std::string linea;
   for (const auto& p : partes) linea += (linea.empty() ? "" : "  ·  ") + p;
-  texto(c->lbl_sub, linea.empty() ? linea : app::recortar(linea, app::F["small"], app::dp(420)));
+  texto(c->lbl_sub(), linea.empty() ? linea : app::recortar(linea, app::F["small"], app::dp(420)));
 }
 
 std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
@@ -264,30 +264,24 @@ std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
 void Supervision::_actualizar_logo() {
   auto* pb = app_.controles->barra();
   const ItemPtr it = app_.reproductor->actual();
-  if (!it || !pb || pb->lbl_logo.empty()) return;
-  auto& c = *pb;
+  if (!it || !pb || pb->lbl_logo().empty()) return;
   std::shared_ptr<tk::Foto> foto;
   if (!it->icon.empty())
     foto = app_.imagen(it->icon, app::TamImagen::lado(46), [this, vida = app::Vigia(vida_)] {
       if (vida.vivo()) _actualizar_logo();
     });
-  if (foto) {
-    tk::llamar({Obj(c.lbl_logo), "configure", "-image", Obj(foto->nombre()), "-text", ""});
-    c.logo_foto = foto;
-  } else {
-    std::string pri;
-    if (!it->n.empty()) pri = tk::llamar({"string", "toupper", tk::llamar({"string", "index", Obj(it->n), 0})}).str();
-    tk::llamar({Obj(c.lbl_logo), "configure", "-image", "", "-text", Obj(pri.empty() ? std::string("?") : pri)});
-    c.logo_foto = nullptr;
-  }
+  std::string pri;
+  if (!foto && !it->n.empty())
+    pri = tk::llamar({"string", "toupper", tk::llamar({"string", "index", Obj(it->n), 0})}).str();
+  pb->mostrar_logo(std::move(foto), pri.empty() ? std::string("?") : pri);
 }
 
 void Supervision::_actualizar_play_icon(bool reproduciendo) {
   try {
     auto* c = app_.controles->barra();
-    if (!c || !c->btn_play) return;
+    if (!c || !c->btn_play()) return;
     const std::string g = app::ic(reproduciendo ? "pause" : "play");
-    if (tk::llamar({Obj(c->btn_play->ruta()), "cget", "-text"}).str() != g) c->btn_play->set_texto(g);
+    if (tk::llamar({Obj(c->btn_play()->ruta()), "cget", "-text"}).str() != g) c->btn_play()->set_texto(g);
   } catch (...) {
   }
 }
@@ -325,14 +319,14 @@ void Supervision::_seek_cb(double v, bool final) {
   try {
     double L = static_cast<double>(r.jugador()->longitud());
     if (L <= 0) L = r._dur_aprox();
-    if (auto* c = app_.controles->barra(); c && L > 0) texto(c->lbl_t1, app::fmt_t(v * L));
+    if (auto* c = app_.controles->barra(); c && L > 0) texto(c->lbl_t1(), app::fmt_t(v * L));
     if (final) {
       if (L > 0) r._intro_salto(_last_time, static_cast<int64_t>(v * L));
       r._vlc([v](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(v);
         return 0;
       });
-      if (app_.esqueleto && app_.esqueleto->construido()) tk::llamar({"focus", Obj(app_.esqueleto->browse().video)});
+      if (app_.esqueleto && app_.esqueleto->construido()) tk::llamar({"focus", Obj(app_.esqueleto->browse().video())});
     }
   } catch (...) {
   }
@@ -414,7 +408,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     return;
   }
   const auto* barra = app_.controles->barra();
-  const auto seek = barra ? barra->seek : nullptr;
+  const auto seek = barra ? barra->seek() : nullptr;
   const bool abierta = !_fin_top.empty() && tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero();
   if (post_play::en_creditos(tm, ln) && _fin_sug && !_fin_sug->empty() && !_fin_fuera && !(seek && seek->arrastrando()) &&
       !abierta)
@@ -523,7 +517,7 @@ void Supervision::_fin_panel(bool termino) {
     int cuantos = 5;
     try {
       const std::string ref =
-          app_.reproductor->actual() && app_.esqueleto->construido() ? app_.esqueleto->browse().video : std::string(".");
+          app_.reproductor->actual() && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string(".");
       const int W = tk::llamar({"winfo", "width", Obj(ref)}).entero();
       cuantos = std::max(3, std::min(7, (W - app::dp(60)) / (pw + app::dp(10))));
     } catch (...) {
@@ -571,7 +565,7 @@ void Supervision::_fin_panel(bool termino) {
     try {
       std::string v = ".";
       if (app_.reproductor->actual() && app_.esqueleto->construido()) {
-        const std::string vid = app_.esqueleto->browse().video;
+        const std::string vid = app_.esqueleto->browse().video();
         if (tk::llamar({"winfo", "ismapped", Obj(vid)}).entero()) v = vid;
       }
       tk::actualizar(true);

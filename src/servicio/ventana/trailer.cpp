@@ -82,7 +82,7 @@ bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) 
                                                       trailer::navegador_del_sistema());
   tk::actualizar(true);
   trailer::Rect r;
-  const std::string c = app_.esqueleto->arbol().contenido;
+  const std::string c = app_.esqueleto->arbol().contenido();
   r.x = tk::llamar({"winfo", "rootx", c}).entero();
   r.y = tk::llamar({"winfo", "rooty", c}).entero();
   r.w = std::max(640, static_cast<int>(tk::llamar({"winfo", "width", c}).entero()));
@@ -139,7 +139,7 @@ void Trailer::reanudar() {
 
 void Trailer::_trailer_sin(const std::string& texto) {
   app_.estado(texto);
-  const std::string v = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video : "";
+  const std::string v = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : "";
   bool visible = false;
   try {
     visible = !v.empty() && tk::llamar({"winfo", "ismapped", v}).entero() != 0;
