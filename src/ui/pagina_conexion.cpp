@@ -156,7 +156,7 @@ std::string PaginaConexion::usuario() const { return leer(e_user_); }
 
 std::string PaginaConexion::clave() const { return leer(e_pass_); }
 
-bool PaginaConexion::clave_vacia() const { return existe(e_pass_) && leer(e_pass_).empty(); }
+bool PaginaConexion::clave_vacia() const { return tk::existe(e_pass_) && leer(e_pass_).empty(); }
 
 bool PaginaConexion::recordar() const { return tk::llamar({"set", Obj(var_recordar())}).booleano(); }
 
@@ -167,14 +167,14 @@ void PaginaConexion::poner_clave(const std::string& pwd) const { reemplazar(e_pa
 void PaginaConexion::poner_recordar(bool si) const { tk::llamar({"set", Obj(var_recordar()), Obj::logico(si)}); }
 
 void PaginaConexion::borrar_clave() const {
-  if (existe(e_pass_)) tk::llamar({Obj(e_pass_), "delete", 0, "end"});
+  if (tk::existe(e_pass_)) tk::llamar({Obj(e_pass_), "delete", 0, "end"});
 }
 
 void PaginaConexion::mensaje(std::string_view texto, std::string_view color) const {
-  if (existe(lbl_conn_msg_))
+  if (tk::existe(lbl_conn_msg_))
     tk::llamar({Obj(lbl_conn_msg_), "configure", "-text", Obj(texto), "-foreground", C[std::string(color)]});
 }
 
 void PaginaConexion::texto_boton(std::string_view texto) const {
-  if (btn_conectar_ && existe(btn_conectar_->ruta())) btn_conectar_->set_texto(texto);
+  if (btn_conectar_ && tk::existe(btn_conectar_->ruta())) btn_conectar_->set_texto(texto);
 }

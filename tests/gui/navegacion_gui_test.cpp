@@ -134,9 +134,9 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
     EXPECT_TRUE(mapeado(b().pagina())) << v.s;
     EXPECT_EQ(mapeado(b().col_cat()), v.cat) << v.s;
     EXPECT_EQ(mapeado(b().col_items()), v.items) << v.s;
-    EXPECT_EQ(mapeado(b().col_video()), v.video()) << v.s;
+    EXPECT_EQ(mapeado(b().col_video()), v.video) << v.s;
     EXPECT_EQ(mapeado(b().f_orden()), v.orden) << v.s;
-    EXPECT_EQ(b().lista_items()->en_muro(), !v.video()) << v.s << ": wall or rows";
+    EXPECT_EQ(b().lista_items()->en_muro(), !v.video) << v.s << ": wall or rows";
   }
   const Arbol& arbol = a->esqueleto->arbol();
   for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
