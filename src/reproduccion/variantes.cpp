@@ -1,5 +1,7 @@
 #include "reproduccion/variantes.h"
 
+#include "catalogo/item.h"
+
 namespace variantes {
 
 std::map<std::string, std::string> preferencias(const nlohmann::ordered_json& senal_pref, std::string_view perfil) {
@@ -60,6 +62,67 @@ std::vector<Fila> filas_calidad(const std::vector<std::string>& ids, const std::
     r.push_back(m);
   }
   return r;
+}
+
+std::vector<Item> Grupo::items() const {
+  std::vector<Item> r;
+  for (std::size_t i = 0; i < size(); ++i) r.push_back(item(i));
+  return r;
+}
+
+void Almacen::recortar(std::size_t llegan) {
+  if (por_registro_.size() + llegan <= LIMITE) return;
+  por_registro_.clear();
+  por_id_.clear();
+}
+
+void Almacen::guardar(const Item& it, const Grupo& g) {
+  por_registro_[it.get()] = Entrada{it, g};
+  por_id_[it->id] = it.get();
+}
+
+void Almacen::poner_cola(const std::vector<std::pair<Item, Lista>>& filas) {
+  recortar(filas.size());
+  for (const auto& [it, l] : filas)
+    if (it && l) guardar(it, Grupo{l, it});
+}
+
+void Almacen::poner(const Item& it, const Grupo& g) {
+  if (!it || !g) return;
+  recortar(1);
+  guardar(it, g);
+}
+
+void Almacen::poner_senales(const Item& it, const std::vector<Item>& senales) {
+  if (!it) return;
+  auto dueno = std::make_shared<const std::vector<Item>>(senales);
+  auto l = std::make_shared<std::vector<const ItemCatalogo*>>();
+  for (const auto& s : *dueno)
+    if (s) l->push_back(s.get());
+  const Grupo g{std::move(l), dueno};
+  recortar(1 + senales.size());
+  guardar(it, g);
+  for (const auto& s : *dueno)
+    if (s) guardar(s, g);
+}
+
+bool Almacen::unir(const Item& v, const ItemCatalogo& de) {
+  // Copied first: storing `v` may drop the entry the group came from.
+  const Grupo g = de_canal(de);
+  if (!v || !g) return false;
+  poner(v, g);
+  return true;
+}
+
+Grupo Almacen::de_registro(const ItemCatalogo* it) const {
+  auto f = por_registro_.find(it);
+  return f == por_registro_.end() ? Grupo{} : f->second.grupo;
+}
+
+Grupo Almacen::de_canal(const ItemCatalogo& it) const {
+  if (Grupo g = de_registro(&it)) return g;
+  auto f = por_id_.find(it.id);
+  return f == por_id_.end() ? Grupo{} : de_registro(f->second);
 }
 
 }  // namespace variantes

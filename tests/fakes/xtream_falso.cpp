@@ -151,14 +151,14 @@ struct XtreamFalso::Impl {
     return !cv.wait_for(l, t, [&] { return cerrando; });
   }
 
-  std::optional<Falla> tomar(std::string_view clave) {
+  std::optional<Falla> tomar(std::string_view clave, bool a_mitad) {
     std::lock_guard l(m);
-    if (auto i = cola.find(clave); i != cola.end() && !i->second.empty()) {
+    if (auto i = cola.find(clave); i != cola.end() && !i->second.empty() && (a_mitad || !i->second.front().solo_a_mitad)) {
       Falla f = std::move(i->second.front());
       i->second.pop_front();
       return f;
     }
-    if (auto i = siempre.find(clave); i != siempre.end()) return i->second;
+    if (auto i = siempre.find(clave); i != siempre.end() && (a_mitad || !i->second.solo_a_mitad)) return i->second;
     return std::nullopt;
   }
 
@@ -350,7 +350,9 @@ struct XtreamFalso::Impl {
                           p.cabeceras.valor("Range").value_or(""), p.consulta, 0});
       indice = registro.size() - 1;
     }
-    const std::optional<Falla> falla = tomar(clave);
+    const auto rango = p.cabeceras.valor("Range");
+    const auto desde = rango ? inicio_rango(*rango) : std::nullopt;
+    const std::optional<Falla> falla = tomar(clave, desde && *desde > 0);
     const Falla f = falla.value_or(Falla{});
     std::chrono::milliseconds demora = f.silencio ? std::chrono::milliseconds(24h) : f.demora;
     if (demora.count() > 0 && !esperar(demora)) {

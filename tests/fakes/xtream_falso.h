@@ -108,6 +108,10 @@ struct Falla {
   std::chrono::milliseconds pausa{0};     // between writes: with `trozo` it trickles the body
   std::optional<std::size_t> cortar_en;   // body bytes sent before the connection drops
   bool silencio = false;                  // reads the request and never answers
+  // Only for a request of a byte range that starts past the first byte (a player going on by
+  // itself from where its connection stopped): any other request is answered as if this
+  // answer were not scripted, and leaves it in place.
+  bool solo_a_mitad = false;
 };
 
 enum class Vez {

@@ -12,16 +12,20 @@
 #include "fakes/vivo_falso.h"
 #include "fakes/xtream_falso.h"
 #include "gui/sesion_por_dentro.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tk/tk.h"
+#include "ui/btn.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +45,8 @@ fakes::OpcionesXtream panel() {
 
 class SenalEnVivo : public VentanaMedios {
  protected:
-  SenalEnVivo() : VentanaMedios(panel()) {}
+  SenalEnVivo() : SenalEnVivo(panel()) {}
+  explicit SenalEnVivo(fakes::OpcionesXtream op) : VentanaMedios(std::move(op)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
@@ -170,6 +175,49 @@ TEST_F(SenalEnVivo, CanalAnterior) {
   s().canal_anterior();
   EXPECT_EQ(a->reproductor->actual()->id, "102");
   EXPECT_TRUE(reproduciendo(dos)) << estado();
+}
+
+// A panel with enough channels that the live list groups some of them by quality.
+class SenalEnVivoAgrupada : public SenalEnVivo {
+ protected:
+  static fakes::OpcionesXtream con_grupos() {
+    auto op = panel();
+    op.catalogo.canales = 60;
+    return op;
+  }
+  SenalEnVivoAgrupada() : SenalEnVivo(con_grupos()) {}
+};
+
+// A grouped channel clicked in the live list: the click gives the row's group to the one
+// store of variants, so when the chosen signal is refused the ladder opens another of the
+// group, and after that switch the quality menu and the fallback still see the whole group
+// (the same list object).
+TEST_F(SenalEnVivoAgrupada, LaOtraSenalDeUnCanalAgrupadoSigueEnSuGrupo) {
+  auto& nav = *a->navegacion;
+  std::optional<std::size_t> fila;
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto& es = nav.lista_mostrada().entradas;
+    for (std::size_t i = 0; i < es.size() && !fila; ++i)
+      if (es[i].it->t == "live" && es[i].vars && es[i].vars->size() > 1) fila = i;
+    return fila.has_value();
+  }, 30000)) << "a grouped channel in the live list";
+  const columna::Variantes grupo = nav.lista_mostrada().entradas[*fila].vars;
+  std::vector<std::string> ids;
+  for (const auto* v : *grupo) ids.push_back(v->id);
+  nav._click_item(static_cast<long>(*fila), 10, 400);
+  ASSERT_TRUE(reproduciendo(*(*grupo)[0])) << estado();
+  vivo.modo(ids[0], fakes::VivoFalso::Modo::error, 503);
+  vivo.cerrar();
+  ASSERT_TRUE(bombear_hasta([&] {
+    return r().actual() && r().actual()->id != ids[0] &&
+           std::find(ids.begin(), ids.end(), r().actual()->id) != ids.end() &&
+           estado() == "Reproduciendo: " + Reproductor::_nombre_ver(*r().actual());
+  }, 60000)) << estado();
+  EXPECT_EQ(a->controles->variantes_de(r().actual().get()), grupo);
+  EXPECT_EQ(s()._senales_lista().size(), ids.size());
+  BarraCtrl* b = a->controles->barra();
+  ASSERT_TRUE(b && b->btn_calidad);
+  EXPECT_EQ(tk::llamar({"winfo", "manager", b->btn_calidad->ruta()}).str(), "pack") << "the quality button stays";
 }
 
 // Long (60 s of playback): its own ctest entry, label "largo".

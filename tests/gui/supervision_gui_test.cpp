@@ -113,6 +113,8 @@ class Supervisada : public VentanaMedios {
     return v;
   }
 
+  void callar_y_reabrir(bool cortar);
+
   std::vector<std::int64_t> largas_ = panel().largas;
 };
 
@@ -175,31 +177,48 @@ TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
   EXPECT_EQ(s().reintentos_vod(k), 1);
 }
 
-// The server stops sending a film a few seconds in and stays silent: the position stands still,
-// the stall watch reopens the title at that point with the same watchdog, and it plays on.
-TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) {
+// The server stops sending a film a few seconds in and stays silent, holding the connection
+// or dropping it: the position stands still, the stall watch reopens the title at that point
+// with the same watchdog, and it plays on.
+void Supervisada::callar_y_reabrir(bool cortar) {
   // The long film: 12 s in, most of it is still to come, so the player has no end to reach.
   auto peli = pelicula(true);
   ASSERT_TRUE(peli);
   fakes::Falla calla;
-  calla.trozo = bytes_hasta(12);
-  calla.pausa = std::chrono::hours(1);
+  if (cortar) {
+    calla.cortar_en = bytes_hasta(12);
+  } else {
+    calla.trozo = bytes_hasta(12);
+    calla.pausa = std::chrono::hours(1);
+  }
   x.programar(fakes::PELICULA, calla);
+  // Silent for the player's own tries too: a connection of its own asking for the rest of the
+  // file (after a dropped connection, or a seek of its demuxer) would otherwise get the whole
+  // film, which then plays to its real end and stops: a new attempt that is no reopen.
+  fakes::Falla nada;
+  nada.silencio = true;
+  nada.solo_a_mitad = true;
+  x.programar(fakes::PELICULA, nada, fakes::Vez::siempre);
   r().reproducir(peli);
   ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << estado();
   const int tok = r().token();
   ASSERT_TRUE(bombear_hasta([&] { return r().token() != tok; }, 90000)) << "the stall watch reopens";
+  // Cleared before the reopened title seeks to where it stood (a later event of this thread).
+  x.limpiar_guion();
   EXPECT_EQ(r().actual().get(), peli.get());
   EXPECT_FALSE(r().error_reproduccion());
   EXPECT_TRUE(s().vigilando()) << "the same watchdog goes on watching the reopened title";
   const int64_t parado = r().retomado_en();
-  EXPECT_GT(parado, 0);
+  EXPECT_GT(parado, 0) << estado();
   EXPECT_LT(parado, 13000);
   EXPECT_TRUE(en_marcha(peli, parado + 3000, 90000)) << estado();
   int desde_cero = 0;
   for (const auto& p : flujos()) desde_cero += p.rango.empty() || p.rango == "bytes=0-";
   EXPECT_EQ(desde_cero, 2) << "one reopen";
 }
+
+TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) { callar_y_reabrir(false); }
+TEST_F(Supervisada, UnServidorQueCortaYYaNoRespondeSeReabreYSigue) { callar_y_reabrir(true); }
 
 // The last episode of a season started from "Continuar viendo" ends for real: its season is
 // known from the series answer, and the first episode of the next season follows with its

@@ -1,5 +1,7 @@
 #include "reproduccion/variantes.h"
 
+#include "catalogo/item.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,4 +83,77 @@ TEST(Variantes, FilasDelMenuDeCalidad) {
   EXPECT_EQ(f[0].texto, "Normal · opción 1");
   EXPECT_TRUE(f[0].marca);
   EXPECT_TRUE(filas_calidad({}, {}, "", "").empty());
+}
+
+// The one store of groups: the controls read a record's own group, the ladder also a group
+// known by the channel's id; a switch keeps the group's list object; the store keeps the
+// records it hands out alive after the caller let them go.
+TEST(Variantes, ElAlmacenDeGrupos) {
+  auto catalogo = std::make_shared<std::vector<ItemCatalogo>>(3);
+  const char* nombres[] = {"Canal A HD", "Canal A SD", "Canal B"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    (*catalogo)[i].t = "live";
+    (*catalogo)[i].id = std::to_string(i + 1);
+    (*catalogo)[i].n = nombres[i];
+  }
+  const ItemCatalogo* a_hd = &(*catalogo)[0];
+  const ItemCatalogo* a_sd = &(*catalogo)[1];
+  const ItemCatalogo* b = &(*catalogo)[2];
+  const Lista grupo = std::make_shared<const std::vector<const ItemCatalogo*>>(std::vector{a_hd, a_sd});
+  Almacen al;
+  al.poner_cola({{Item(catalogo, a_hd), grupo}, {Item(catalogo, b), nullptr}});
+  catalogo.reset();  // the queue is all that held the records
+
+  EXPECT_EQ(al.de_registro(a_hd).lista, grupo);
+  EXPECT_FALSE(al.de_registro(b)) << "a row without a group";
+  EXPECT_FALSE(al.de_registro(a_sd)) << "a variant not switched to yet";
+  // Another record of the same channel (a stored favourite's copy): only the ladder's view
+  // takes the group known for its id.
+  ItemCatalogo copia = *a_hd;
+  EXPECT_FALSE(al.de_registro(&copia));
+  ASSERT_EQ(al.de_canal(copia).lista, grupo);
+  const auto senales = al.de_canal(copia).items();
+  ASSERT_EQ(senales.size(), 2u);
+  EXPECT_EQ(senales[1]->n, "Canal A SD");
+
+  // A switch to the second variant: it joins the same list object, so a fallback round over
+  // the group goes on, and both views see it.
+  EXPECT_TRUE(al.unir(senales[1], copia));
+  EXPECT_EQ(al.de_registro(a_sd).lista.get(), grupo.get());
+  EXPECT_EQ(al.de_canal(*a_sd).lista.get(), grupo.get());
+  ItemCatalogo suelto;
+  suelto.id = "9";
+  EXPECT_FALSE(al.unir(std::make_shared<const ItemCatalogo>(suelto), suelto)) << "no group to join";
+  EXPECT_FALSE(al.de_canal(suelto));
+
+  // A group of items held apart: each gets it, and it outlives the caller's pointers.
+  {
+    auto x = std::make_shared<ItemCatalogo>();
+    auto y = std::make_shared<ItemCatalogo>();
+    x->id = "101";
+    y->id = "102";
+    y->n = "Canal Uno SD";
+    al.poner_senales(x, {x, y});
+  }
+  ItemCatalogo por_id;
+  por_id.id = "102";
+  const auto dos = al.de_canal(por_id).items();
+  ASSERT_EQ(dos.size(), 2u);
+  EXPECT_EQ(dos[1]->n, "Canal Uno SD");
+  EXPECT_EQ(al.de_registro(dos[0].get()).lista, al.de_registro(dos[1].get()).lista);
+
+  // Full: the old state goes before the new entry is stored, never the new one.
+  const Grupo ga = al.de_canal(copia);
+  std::vector<std::pair<Item, Lista>> muchas;
+  for (std::size_t i = 0; i < Almacen::LIMITE; ++i) {
+    auto it = std::make_shared<ItemCatalogo>();
+    it->id = "m" + std::to_string(i);
+    muchas.emplace_back(it, std::make_shared<const std::vector<const ItemCatalogo*>>(std::vector<const ItemCatalogo*>{it.get()}));
+  }
+  al.poner_cola(muchas);
+  EXPECT_FALSE(al.de_registro(a_hd)) << "the older queue went to make room";
+  EXPECT_TRUE(al.de_registro(muchas.back().first.get()));
+  al.poner(senales[0], ga);
+  EXPECT_EQ(al.size(), 1u);
+  EXPECT_EQ(al.de_registro(a_hd).lista, grupo);
 }

@@ -24,7 +24,6 @@
 #include "inicio/ventana/inicio.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
-#include "reproduccion/ventana/senal_vivo.h"
 #include "texto/unicode.h"
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
@@ -1007,11 +1006,6 @@ void Navegacion::_click_item(long i, int x, int w) {
       if (!elegido) {
         elegido = a_item(e, duenos);
         if (e.vars) vars.emplace_back(elegido, e.vars);
-      }
-      if (e.vars && e.vars->size() > 1) {
-        ColaItems vs;
-        for (const auto* v : *e.vars) vs.push_back(ItemPtr(duenos, v));
-        app_.senal->poner_variantes(elegido, std::move(vs));
       }
       app_.controles->poner_variantes(vars);
       app_.reproductor->reproducir(elegido, &cola);

@@ -264,15 +264,22 @@ void Controles::_preferir_senal(const ItemCatalogo& it, bool quitar) {
 
 void Controles::poner_variantes(
     const std::vector<std::pair<std::shared_ptr<const ItemCatalogo>, columna::Variantes>>& vs) {
-  vars_.clear();
-  for (const auto& [it, v] : vs)
-    if (it && v) vars_[it.get()] = {it, v};
+  vars_.poner_cola(vs);
 }
 
-columna::Variantes Controles::variantes_de(const ItemCatalogo* it) const {
-  auto f = vars_.find(it);
-  if (f == vars_.end() || f->second.first.expired()) return nullptr;
-  return f->second.second;
+columna::Variantes Controles::variantes_de(const ItemCatalogo* it) const { return vars_.de_registro(it).lista; }
+
+std::vector<std::shared_ptr<const ItemCatalogo>> Controles::senales_de(const ItemCatalogo& it) const {
+  return vars_.de_canal(it).items();
+}
+
+void Controles::poner_senales(const std::shared_ptr<const ItemCatalogo>& it,
+                              const std::vector<std::shared_ptr<const ItemCatalogo>>& vs) {
+  vars_.poner_senales(it, vs);
+}
+
+bool Controles::seguir_variante(const std::shared_ptr<const ItemCatalogo>& v, const ItemCatalogo& de) {
+  return vars_.unir(v, de);
 }
 
 std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
@@ -280,24 +287,23 @@ std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
   if (!it || it->t != "live") return nullptr;
   const auto agrupar = app_.cfg->get("agrupar_senales", true);
   if (agrupar.is_boolean() && !agrupar.get<bool>()) return nullptr;
-  const columna::Variantes vs = variantes_de(it.get());
-  if (!vs) return nullptr;
+  const variantes::Grupo g = vars_.de_registro(it.get());
+  if (!g) return nullptr;
   std::vector<std::string> ids;
-  for (const auto* v : *vs) ids.push_back(v->id);
-  const auto i = variantes::alternativa(_ronda_vars, vs.get(), ids, it->id, app_.reproductor->caidos(),
+  for (const auto* v : *g.lista) ids.push_back(v->id);
+  const auto i = variantes::alternativa(_ronda_vars, g.lista.get(), ids, it->id, app_.reproductor->caidos(),
                                         plataforma::segundos_epoca());
   if (!i) return nullptr;
-  // The variant points into the same list as the item playing, which keeps it alive.
-  std::shared_ptr<const ItemCatalogo> v(it, (*vs)[*i]);
-  vars_[v.get()] = {v, vs};
+  const auto v = g.item(*i);
+  vars_.poner(v, g);
   return v;
 }
 
-void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const columna::Variantes& vs) {
+void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g) {
   Reproductor& r = *app_.reproductor;
   const ColaItems cola = r.cola();
   const int idx = r.indice_cola();
-  vars_[v.get()] = {v, vs};
+  vars_.poner(v, g);
   _preferir_senal(*v);
   r.reproducir(v, &cola);
   r.fijar_indice_cola(idx);
@@ -305,7 +311,8 @@ void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const columna::Vari
 
 void Controles::_menu_calidad() {
   const auto it = app_.reproductor->actual();
-  const columna::Variantes vs = it ? variantes_de(it.get()) : nullptr;
+  const variantes::Grupo g = it ? vars_.de_registro(it.get()) : variantes::Grupo{};
+  const columna::Variantes& vs = g.lista;
   std::string pref;
   if (it) {
     const auto prefs = _senales_pref();
@@ -323,16 +330,16 @@ void Controles::_menu_calidad() {
     p.t = f.separador ? std::string() : f.texto;  // an empty row is a separator
     p.on = f.marca;
     if (f.mejor) {
-      p.cmd = [this, it, vs] {
+      p.cmd = [this, it, g] {
         _preferir_senal(*it, true);
-        if (vs && !vs->empty() && (*vs)[0]->id != it->id) {
-          poner(std::shared_ptr<const ItemCatalogo>(it, (*vs)[0]), vs);
+        if (g.size() > 0 && (*g.lista)[0]->id != it->id) {
+          poner(g.item(0), g);
           _preferir_senal(*it, true);
         }
         app_.estado("Este canal vuelve a abrir con la mejor calidad.");
       };
     } else if (!f.separador) {
-      p.cmd = [this, it, vs, i = f.indice] { poner(std::shared_ptr<const ItemCatalogo>(it, (*vs)[i]), vs); };
+      p.cmd = [this, g, i = f.indice] { poner(g.item(i), g); };
     }
     filas.push_back(std::move(p));
   }

@@ -111,10 +111,18 @@ class Controles {
   void _menu_calidad();
   void _menu_subtitulos();
   void _menu_audio();
-  // The variants of a queue's items, by identity: the list views give each row's group here
-  // when they make a queue (a new queue replaces the old one's).
+  // The one store of the channels' variants. The list views give each row's group here when
+  // they make a queue; the quality menu and the fallback read a record's own group
+  // (`variantes_de`), the reconnection ladder the group of the channel (`senales_de`: by its
+  // record, else by its id) and stores its own switches (`seguir_variante`).
   void poner_variantes(const std::vector<std::pair<std::shared_ptr<const ItemCatalogo>, columna::Variantes>>& vs);
   columna::Variantes variantes_de(const ItemCatalogo* it) const;
+  std::vector<std::shared_ptr<const ItemCatalogo>> senales_de(const ItemCatalogo& it) const;
+  // A group of items held apart (each of them its variant).
+  void poner_senales(const std::shared_ptr<const ItemCatalogo>& it, const std::vector<std::shared_ptr<const ItemCatalogo>>& vs);
+  // `v` is opened in place of `de`, a variant of the same channel: it joins `de`'s group
+  // (false when `de` has none).
+  bool seguir_variante(const std::shared_ptr<const ItemCatalogo>& v, const ItemCatalogo& de);
   // The first picture ends the current fallback round.
   void terminar_ronda() { _ronda_vars.reset(); }
 
@@ -177,7 +185,7 @@ class Controles {
   double _ultima_tecla = 0.0;
   double _ultima_actividad = 0.0;
   std::optional<variantes::Ronda> _ronda_vars;  // the current fallback round
-  void poner(std::shared_ptr<const ItemCatalogo> v, const columna::Variantes& vs);
+  void poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g);
   std::string clave_canal(const ItemCatalogo& it) const;
   bool ejecutar_tecla(int accion);
   std::shared_ptr<ui::Lista> lista_de(const std::string& z) const;
@@ -188,6 +196,5 @@ class Controles {
   std::unique_ptr<tk::Dueno> dueno_;  // the application-wide bindings and their timers
   std::vector<std::string> _flash_tiras;
   tk::Temporizador _flash_job;
-  // id of a queue item -> its variants, with the item to tell a reused address apart.
-  std::map<const ItemCatalogo*, std::pair<std::weak_ptr<const ItemCatalogo>, columna::Variantes>> vars_;
+  variantes::Almacen vars_;
 };

@@ -10,6 +10,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/cartelera.h"
 #include "mascaras/ventana/mascara_ventana.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
@@ -512,8 +513,9 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
       const int idx = r.indice_cola();
       const auto& cg = app_.guia->cola();
       const bool variante = std::find(cg.begin(), cg.end(), senal->id) == cg.end() && _maq_lista.size() > 1;
-      // The variant carries the whole list beside it, so the same list (and machine) comes back.
-      if (variante) poner_variantes(senal, _maq_lista);
+      // The variant joins the group of the signal it replaces, so the same list (and machine)
+      // comes back, and the quality menu and the fallback see the group too.
+      if (variante && !app_.controles->seguir_variante(senal, *r.actual())) poner_variantes(senal, _maq_lista);
       r.reabrir(senal, &cola);
       if (variante) r.fijar_indice_cola(idx);
       return;
@@ -627,16 +629,11 @@ void SenalVivo::canal_anterior() {
 // Variants
 
 void SenalVivo::poner_variantes(const ItemPtr& it, std::vector<ItemPtr> vars) {
-  if (!it) return;
-  // A bounded side table: one entry per channel played in this run.
-  if (vars_.size() > 2000) vars_.clear();
-  auto l = std::make_shared<const std::vector<ItemPtr>>(std::move(vars));
-  vars_[it->id] = l;
-  for (const auto& v : *l)
-    if (v) vars_[v->id] = l;
+  app_.controles->poner_senales(it, vars);
 }
 
 std::shared_ptr<const std::vector<ItemPtr>> SenalVivo::_vars_de(const ItemCatalogo& it) const {
-  auto f = vars_.find(it.id);
-  return f == vars_.end() ? nullptr : f->second;
+  auto v = app_.controles->senales_de(it);
+  if (v.empty()) return nullptr;
+  return std::make_shared<const std::vector<ItemPtr>>(std::move(v));
 }

@@ -13,8 +13,8 @@
 // The ladder: `_reconectar` gets (or makes) the reconnection machine of the channel's list of
 // signals and carries out its answers: open a signal again through `reproducir` (with
 // `_salto_auto` raised so the machine survives), release the connection and wait on one
-// timer, or show the recovery panel with its countdown. A grouped channel's variants are
-// kept here beside the catalogue's items (`poner_variantes`), never written into them.
+// timer, or show the recovery panel with its countdown. A grouped channel's variants come
+// from the controls' store of variants, beside the catalogue's items, never written into them.
 //
 // Everything runs on the UI thread. The machine is fed monotonic milliseconds (`_ms`).
 #pragma once
@@ -134,8 +134,10 @@ class SenalVivo {
   // --- the previous live channel
   void canal_anterior();
 
-  // --- variants of grouped channels, beside the catalogue's records
+  // --- variants of grouped channels, kept in the controls' store
+  // `it` and each of `vars` get `vars` as their variants.
   void poner_variantes(const ItemPtr& it, std::vector<ItemPtr> vars);
+  // The channel's variants as the ladder sees them (through `it`'s record, else its id).
   std::shared_ptr<const std::vector<ItemPtr>> _vars_de(const ItemCatalogo& it) const;
 
  private:
@@ -184,7 +186,4 @@ class SenalVivo {
   std::optional<int> _recon_tok;
   bool _recuperando = false;
   int _recon_n = 0;  // cuts reported to the ladder since the user's last choice
-
-  // id -> the variants list the item was played with.
-  std::map<std::string, std::shared_ptr<const std::vector<ItemPtr>>> vars_;
 };
