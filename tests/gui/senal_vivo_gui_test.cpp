@@ -216,8 +216,8 @@ TEST_F(SenalEnVivoAgrupada, LaOtraSenalDeUnCanalAgrupadoSigueEnSuGrupo) {
   EXPECT_EQ(a->controles->variantes_de(r().actual().get()), grupo);
   EXPECT_EQ(s()._senales_lista().size(), ids.size());
   BarraCtrl* b = a->controles->barra();
-  ASSERT_TRUE(b && b->btn_calidad);
-  EXPECT_EQ(tk::llamar({"winfo", "manager", b->btn_calidad->ruta()}).str(), "pack") << "the quality button stays";
+  ASSERT_TRUE(b && b->btn_calidad());
+  EXPECT_EQ(tk::llamar({"winfo", "manager", b->btn_calidad()->ruta()}).str(), "pack") << "the quality button stays";
 }
 
 // Long (60 s of playback): its own ctest entry, label "largo".

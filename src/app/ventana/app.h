@@ -13,8 +13,8 @@
 //                 and player, resume points, sleep timer, skips     memoria, superficie, guia
 //   Supervision   the playback tick, last position, end of film, -> reproductor, detalle,
 //                 idle and locked-session watch                      controles, senal, navegacion
-//   SenalVivo     live-signal watchdog, reconnection ladder,     -> reproductor, esqueleto, guia
-//                 the on-video band, channel variants
+//   SenalVivo     live-signal watchdog, reconnection ladder,     -> reproductor, esqueleto, guia,
+//                 the on-video band                                  controles (the channel's signals)
 //   Superficie    video frame, volume, aspect, full screen, mask -> esqueleto, reproductor
 //   PaginaGuia    the sports guide page, its rows and signal queue, -> navegacion, reproductor, recordatorios,
 //                 its keyboard cursor                                 controles
@@ -24,8 +24,9 @@
 //                                                                    controles, guia
 //   Detalle       the detail card and the item it shows          -> navegacion, memoria, esqueleto, controles
 //   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion, detalle, controles
-//   Controles     the control bar, shortcuts, the keyboard zones -> esqueleto, reproductor, navegacion,
-//                 (zone, rail cursor, list zone, player zone)       superficie, inicio, detalle, guia
+//   Controles     the control bar, the store of channel variants, -> esqueleto, reproductor, navegacion,
+//                 shortcuts, the keyboard zones (zone, rail cursor,   superficie, inicio, detalle, guia
+//                 list zone, player zone)
 //   Emergentes    popup registry and placement, video menus      -> reproductor, superficie, senal, and
 //                                                                    the pip, multivista and envio_tv
 //                                                                    commands that App connects
