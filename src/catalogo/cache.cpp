@@ -21,6 +21,7 @@
 #include <simdjson.h>
 
 #include "app/json_valor.h"
+#include "catalogo/en_paralelo.h"
 #include "catalogo/respuestas_xtream.h"
 #include "catalogo/xtream.h"
 #include "plataforma/archivos.h"
@@ -41,20 +42,8 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Building many records at once
 
-// Threads a list is read, written or fingerprinted with: the cores, at most 8.
-std::size_t hilos_lista() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
-
-// Calls hacer(i) once for every i below n, on up to hilos_lista() threads, this one among them.
-template <class Hacer>
-void repartir(std::size_t n, Hacer&& hacer) {
-  std::atomic<std::size_t> siguiente{0};
-  auto trabajar = [&] {
-    for (std::size_t i; (i = siguiente.fetch_add(1)) < n;) hacer(i);
-  };
-  std::vector<std::jthread> ayudantes;
-  for (std::size_t h = 1; h < std::min(hilos_lista(), n); ++h) ayudantes.emplace_back(trabajar);
-  trabajar();
-}
+using catalogo::hilos_lista;
+using catalogo::repartir;
 
 // Large record lists are touched for the first time while they fill; in 2 MB pages that is a
 // few hundred page faults instead of tens of thousands.
@@ -637,6 +626,20 @@ namespace {
 constexpr std::size_t LINEA_MINIMA = 29;
 constexpr std::size_t PRIMERA_RONDA = 16384;
 
+// Lines in the text (its last may lack the line end), counted in pieces across the cores.
+std::size_t lineas_desde(std::string_view texto) {
+  constexpr std::size_t PIEZA = 4u << 20;
+  const std::size_t piezas = (texto.size() + PIEZA - 1) / PIEZA;
+  std::vector<std::size_t> cuentas(piezas);
+  repartir(piezas, [&](std::size_t i) {
+    const std::string_view p = texto.substr(i * PIEZA, PIEZA);
+    cuentas[i] = static_cast<std::size_t>(std::count(p.begin(), p.end(), '\n'));
+  });
+  std::size_t n = !texto.ends_with('\n');
+  for (std::size_t c : cuentas) n += c;
+  return n;
+}
+
 std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_view tipo, double ahora) {
   const Mapa mapa(ruta);
   std::string_view texto = mapa.texto();
@@ -688,6 +691,10 @@ std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_v
         copia.items, lineas.size(), [] { return dom::parser(); },
         [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, lineas[i], tipo, it); });
     if (!bien) return std::nullopt;
+    // The first round read well: room for every line left, made once, so that the records
+    // are never moved to a larger block as the rounds grow.
+    if (ronda == PRIMERA_RONDA && pos < texto.size())
+      copia.items.reserve(copia.items.size() + lineas_desde(texto.substr(pos)));
   }
   if (copia.items.empty()) return std::nullopt;
   return copia;
