@@ -45,14 +45,37 @@ namespace {
 using catalogo::hilos_lista;
 using catalogo::repartir;
 
-// Large record lists are touched for the first time while they fill; in 2 MB pages that is a
-// few hundred page faults instead of tens of thousands.
-void pedir_paginas_grandes(void* p, std::size_t largo) {
-  constexpr std::uintptr_t GRANDE = 2u << 20;
-  const auto ini = (reinterpret_cast<std::uintptr_t>(p) + GRANDE - 1) & ~(GRANDE - 1);
-  const auto fin = (reinterpret_cast<std::uintptr_t>(p) + largo) & ~(GRANDE - 1);
-  if (fin > ini) ::madvise(reinterpret_cast<void*>(ini), fin - ini, MADV_HUGEPAGE);
-}
+// The memory of a large record list, faulted in piece by piece by whoever takes the next
+// piece (ahead of the thread that constructs the records in it), so that the cost of its first
+// touch is shared by the cores. Small pages: with the kernel's usual defrag setting a fault
+// asking for a huge page may compact memory first, which costs more than it saves and varies
+// with the machine's load. Contents are left as they are; on a kernel without the request
+// the constructing thread faults the pages in itself.
+class Anticipo {
+ public:
+  Anticipo(void* p, std::size_t largo) {
+    const std::uintptr_t pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    ini_ = (reinterpret_cast<std::uintptr_t>(p) + pagina - 1) & ~(pagina - 1);
+    const std::uintptr_t fin = (reinterpret_cast<std::uintptr_t>(p) + largo) & ~(pagina - 1);
+    trozos_ = fin > ini_ ? (fin - ini_ + TROZO - 1) / TROZO : 0;
+    fin_ = fin;
+  }
+  // Faults in pieces until none is left.
+  void tomar() {
+#ifdef MADV_POPULATE_WRITE
+    for (std::size_t t; (t = siguiente_.fetch_add(1, std::memory_order_relaxed)) < trozos_;) {
+      const std::uintptr_t a = ini_ + t * TROZO;
+      ::madvise(reinterpret_cast<void*>(a), std::min<std::uintptr_t>(TROZO, fin_ - a), MADV_POPULATE_WRITE);
+    }
+#endif
+  }
+
+ private:
+  static constexpr std::uintptr_t TROZO = 2u << 20;
+  std::uintptr_t ini_ = 0, fin_ = 0;
+  std::size_t trozos_ = 0;
+  std::atomic<std::size_t> siguiente_{0};
+};
 
 // Appends n records to `out`, calling llenar(estado, i, record) for i in [0, n) on up to 8
 // threads, each with its own `estado` made by crear(). The vector grows block by block on this
@@ -65,7 +88,7 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
   const std::size_t desde = out.size();
   out.reserve(desde + n);
   ItemCatalogo* const base = out.data() + desde;  // stable: the vector never grows past its capacity
-  pedir_paginas_grandes(base, n * sizeof(ItemCatalogo));
+  Anticipo anticipo(base, n * sizeof(ItemCatalogo));
   const std::size_t bloques = (n + BLOQUE - 1) / BLOQUE;
   std::atomic<std::size_t> hechos{0};     // records constructed so far
   std::atomic<std::size_t> siguiente{0};  // next block to fill
@@ -73,6 +96,7 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
 
   auto trabajar = [&] {
     try {
+      anticipo.tomar();
       auto estado = crear();
       for (std::size_t b; (b = siguiente.fetch_add(1)) < bloques;) {
         const std::size_t ini = b * BLOQUE, fin = std::min(n, ini + BLOQUE);
@@ -520,8 +544,55 @@ class Mapa {
   std::size_t largo_ = 0, total_ = 0;
 };
 
+// A record line exactly as the writer makes most of them: no blanks, texts without escapes,
+// a whole number of at most 18 digits (so it fits) and not "-0". Such a line is read here
+// without a parser, to the same record; false for any other line (nothing is then kept), which
+// the parser reads or refuses.
+bool leer_linea_escrita(std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+  const char* p = linea.data();
+  const char* const fin = p + linea.size();
+  if (p == fin || *p++ != '[') return false;
+  std::string_view textos[7];
+  for (std::string_view& t : textos) {
+    if (p == fin || *p++ != '"') return false;
+    const char* const ini = p;
+    while (p != fin && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
+    if (p == fin || *p != '"') return false;
+    t = std::string_view(ini, static_cast<std::size_t>(p - ini));
+    ++p;
+    if (p == fin || *p++ != ',') return false;
+  }
+  const std::string_view resto(p, static_cast<std::size_t>(fin - p));
+  bool r_num;
+  if (resto.starts_with("true,")) {
+    r_num = true;
+    p += 5;
+  } else if (resto.starts_with("false,")) {
+    r_num = false;
+    p += 6;
+  } else {
+    return false;
+  }
+  const bool negativo = p != fin && *p == '-';
+  p += negativo;
+  const char* const cifras = p;
+  std::uint64_t v = 0;
+  while (p != fin && *p >= '0' && *p <= '9') v = v * 10 + static_cast<unsigned>(*p++ - '0');
+  const std::size_t largo = static_cast<std::size_t>(p - cifras);
+  if (largo == 0 || largo > 18 || (*cifras == '0' && (largo > 1 || negativo))) return false;
+  if (p == fin || *p++ != ']' || p != fin) return false;
+  if (!simdjson::validate_utf8(linea.data(), linea.size())) return false;
+  std::string* campos[] = {&it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r};
+  for (std::size_t i = 0; i < 7; ++i) campos[i]->assign(textos[i]);
+  it.r_num = r_num;
+  it.add = negativo ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+  it.t = tipo;
+  return true;
+}
+
 // One record line: ["id", "n", "k", "icon", "cid", "ext", "r", r_num, add]
 bool leer_linea(dom::parser& parser, std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+  if (leer_linea_escrita(linea, tipo, it)) return true;
   dom::element doc;
   dom::array a;
   std::string copia;

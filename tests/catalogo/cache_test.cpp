@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -154,6 +156,62 @@ TEST_F(Cache, HuellaDeLaRespuesta) {
   }
   cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, items, T0, base);
   EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->huella, base);
+}
+
+// Record lines as the writer makes them are read without the parser; a line in any other
+// JSON form (blanks, escapes, numbers at the edge of 64 bits) reads to the same record as
+// the parser makes of it, and one that is no record line costs the copy, either way.
+TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, std::vector<ItemCatalogo>{{"vod", "1", "x", "x", "", "", "", "", false, 0}}, T0);
+  const fs::path ruta = cache::archivo(carpeta, SERVIDOR, "ana", "vod");
+  std::string cabeza;
+  {
+    std::ifstream f(ruta);
+    std::getline(f, cabeza);
+  }
+  auto leer_linea = [&](const std::string& linea) {
+    std::ofstream(ruta, std::ios::trunc | std::ios::binary) << cabeza << "\n" << linea << "\n]}\n";
+    const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+    return copia ? std::optional<ItemCatalogo>(copia->items.at(0)) : std::nullopt;
+  };
+  const ItemCatalogo uno{"vod", "1", "Uno", "uno", "http://i/1.png", "7", "mp4", "7.5", false, 1600000000};
+  auto con = [&](auto cambiar) {
+    ItemCatalogo it = uno;
+    cambiar(it);
+    return it;
+  };
+  const std::vector<std::pair<std::string, std::optional<ItemCatalogo>>> casos = {
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1600000000])", uno},
+      {R"( [ "1" , "Uno","uno","http://i/1.png","7","mp4","7.5", false , 1600000000 ] )", uno},
+      {R"(["1","\u0055no","uno","http:\/\/i\/1.png","7","mp4","7.5",false,1600000000])", uno},
+      {R"(["1","Uno \"A\"\tB","uno","http://i/1.png","7","mp4","7.5",true,-5])", con([](ItemCatalogo& it) {
+         it.n = "Uno \"A\"\tB";
+         it.r_num = true;
+         it.add = -5;
+       })},
+      {"[\"1\",\"\u00D1and\u00FA \U0001F3AC\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,0]",
+       con([](ItemCatalogo& it) {
+         it.n = "\u00D1and\u00FA \U0001F3AC";
+         it.add = 0;
+       })},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,999999999999999999])",
+       con([](ItemCatalogo& it) { it.add = 999'999'999'999'999'999; })},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,-9223372036854775808])",
+       con([](ItemCatalogo& it) { it.add = std::numeric_limits<std::int64_t>::min(); })},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,9223372036854775807])",
+       con([](ItemCatalogo& it) { it.add = std::numeric_limits<std::int64_t>::max(); })},
+      // No record lines.
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,9223372036854775808])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,01])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1.5])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1,2])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5","false",1])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4",7.5,false,1])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1]x)", std::nullopt},
+      {"[\"1\",\"U\tno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
+      {"[\"1\",\"U\xFFno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
+  };
+  for (const auto& [linea, esperado] : casos) EXPECT_EQ(leer_linea(linea), esperado) << linea;
 }
 
 // A category id beyond 64 bits does not cost the copy: it is kept as its text.
