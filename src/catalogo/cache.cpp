@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -695,20 +696,53 @@ namespace {
 // shorter lines is damaged, and refusing them bounds what a file can make the reader
 // allocate to a small multiple of its size.
 constexpr std::size_t LINEA_MINIMA = 29;
-constexpr std::size_t PRIMERA_RONDA = 16384;
+constexpr std::size_t PRIMERA_RONDA = 4096;
 
-// Lines in the text (its last may lack the line end), counted in pieces across the cores.
-std::size_t lineas_desde(std::string_view texto) {
-  constexpr std::size_t PIEZA = 4u << 20;
-  const std::size_t piezas = (texto.size() + PIEZA - 1) / PIEZA;
-  std::vector<std::size_t> cuentas(piezas);
-  repartir(piezas, [&](std::size_t i) {
-    const std::string_view p = texto.substr(i * PIEZA, PIEZA);
-    cuentas[i] = static_cast<std::size_t>(std::count(p.begin(), p.end(), '\n'));
+// Record lines of the body `texto` from `pos` up to `hasta` (a line end or the end), at most
+// `maximo` of them, appended to `lineas` without their commas; `pos` moves past them. False
+// for a line too short to be a record, or a comma where the body does not go on (or none
+// where it does).
+bool partir_lineas(std::string_view texto, std::size_t& pos, std::size_t hasta, std::size_t maximo,
+                   std::vector<std::string_view>& lineas) {
+  for (std::size_t n = 0; pos < hasta && n < maximo; ++n) {
+    std::size_t fin = texto.find('\n', pos);
+    if (fin == std::string_view::npos) fin = texto.size();
+    if (fin - pos < LINEA_MINIMA) return false;
+    std::string_view linea = texto.substr(pos, fin - pos);
+    pos = fin + 1;
+    const bool coma = linea.ends_with(',');
+    if (coma == (pos >= texto.size())) return false;
+    if (coma) linea.remove_suffix(1);
+    lineas.push_back(linea);
+  }
+  return true;
+}
+
+// Every record line of the body from `pos` on, found in pieces across the cores; they replace
+// `lineas`. False as partir_lineas.
+bool partir_en_paralelo(std::string_view texto, std::size_t pos, std::vector<std::string_view>& lineas) {
+  const std::size_t resto = texto.size() - pos;
+  const std::size_t piezas = catalogo::piezas_para(resto, 1u << 20);
+  std::vector<std::size_t> cortes(piezas + 1, texto.size());
+  cortes[0] = pos;
+  for (std::size_t k = 1; k < piezas; ++k) {
+    const std::size_t fin = texto.find('\n', std::max(cortes[k - 1], pos + resto / piezas * k));
+    cortes[k] = fin == std::string_view::npos ? texto.size() : fin + 1;
+  }
+  std::vector<std::vector<std::string_view>> trozos(piezas);
+  std::atomic<bool> bien{true};
+  repartir(piezas, [&](std::size_t k) {
+    std::size_t p = cortes[k];
+    if (!partir_lineas(texto, p, cortes[k + 1], std::numeric_limits<std::size_t>::max(), trozos[k]))
+      bien.store(false, std::memory_order_relaxed);
   });
-  std::size_t n = !texto.ends_with('\n');
-  for (std::size_t c : cuentas) n += c;
-  return n;
+  if (!bien.load()) return false;
+  std::size_t total = 0;
+  for (const auto& t : trozos) total += t.size();
+  lineas.clear();
+  lineas.reserve(total);
+  for (const auto& t : trozos) lineas.insert(lineas.end(), t.begin(), t.end());
+  return true;
 }
 
 std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_view tipo, double ahora) {
@@ -739,33 +773,27 @@ std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_v
     if (!copia.cats.is_array()) return std::nullopt;
   }
 
-  // Body: one record per line, each but the last followed by a comma. Lines are taken and
-  // made into records in rounds that double, so that memory follows the records actually
-  // read, and the first damaged line ends the read before anything after it is looked at.
+  // Body: one record per line, each but the last followed by a comma. A first round of lines
+  // is taken and made into records alone, so that a damaged file ends the read before room is
+  // made for what follows; then the other lines are found across the cores, room is made for
+  // them once, and they are made into records in rounds that grow, so that memory follows the
+  // records actually read.
   std::vector<std::string_view> lineas;
   std::size_t pos = fin_cabeza + 1;
-  for (std::size_t ronda = PRIMERA_RONDA; pos < texto.size(); ronda *= 2) {
-    lineas.clear();
-    lineas.reserve(std::min(ronda, (texto.size() - pos) / LINEA_MINIMA + 1));
-    while (pos < texto.size() && lineas.size() < ronda) {
-      std::size_t fin = texto.find('\n', pos);
-      if (fin == std::string_view::npos) fin = texto.size();
-      if (fin - pos < LINEA_MINIMA) return std::nullopt;
-      std::string_view linea = texto.substr(pos, fin - pos);
-      pos = fin + 1;
-      const bool coma = linea.ends_with(',');
-      if (coma == (pos >= texto.size())) return std::nullopt;
-      if (coma) linea.remove_suffix(1);
-      lineas.push_back(linea);
+  if (!partir_lineas(texto, pos, texto.size(), PRIMERA_RONDA, lineas)) return std::nullopt;
+  auto hacer = [&](std::span<const std::string_view> ronda) {
+    return llenar_en_paralelo(
+        copia.items, ronda.size(), [] { return dom::parser(); },
+        [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, ronda[i], tipo, it); });
+  };
+  if (!hacer(lineas)) return std::nullopt;
+  if (pos < texto.size()) {
+    if (!partir_en_paralelo(texto, pos, lineas)) return std::nullopt;
+    copia.items.reserve(copia.items.size() + lineas.size());
+    for (std::size_t hechas = 0, ronda = 4 * PRIMERA_RONDA; hechas < lineas.size(); hechas += ronda, ronda *= 4) {
+      if (!hacer(std::span<const std::string_view>(lineas).subspan(hechas, std::min(ronda, lineas.size() - hechas))))
+        return std::nullopt;
     }
-    const bool bien = llenar_en_paralelo(
-        copia.items, lineas.size(), [] { return dom::parser(); },
-        [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, lineas[i], tipo, it); });
-    if (!bien) return std::nullopt;
-    // The first round read well: room for every line left, made once, so that the records
-    // are never moved to a larger block as the rounds grow.
-    if (ronda == PRIMERA_RONDA && pos < texto.size())
-      copia.items.reserve(copia.items.size() + lineas_desde(texto.substr(pos)));
   }
   if (copia.items.empty()) return std::nullopt;
   return copia;

@@ -339,7 +339,9 @@ bool es_adulto(std::string_view nombre) {
   enum class Previa { otra, dieciocho, plus } previa = Previa::otra;
   // A finished word: true when it, or it with the one before, is an adult word.
   auto cerrar = [&](std::string_view p) {
-    if (std::find(ADULTAS.begin(), ADULTAS.end(), p) != ADULTAS.end()) return true;
+    // Most words start with a letter no adult word starts with: no list walk for them.
+    const bool candidata = p.size() >= 3 && std::string_view("xapehbo").find(p[0]) != std::string_view::npos;
+    if (candidata && std::find(ADULTAS.begin(), ADULTAS.end(), p) != ADULTAS.end()) return true;
     const Previa esta = p == "18" ? Previa::dieciocho : p == "plus" ? Previa::plus : Previa::otra;
     if (esta != Previa::otra && previa != Previa::otra && esta != previa) return true;
     previa = esta;
@@ -432,9 +434,13 @@ std::vector<const ItemCatalogo*> ordenar(const std::vector<const ItemCatalogo*>&
     // Newest first, ties in list order. Times side by side, sorted by their bytes: the films
     // wall opens on this order, so it costs a few passes over a small array, never a
     // comparison sort chasing the records across memory.
+    // Gathered across the cores: each time is a cache miss into a large list.
     std::vector<std::pair<std::uint64_t, std::size_t>> claves(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-      claves[i] = {~(static_cast<std::uint64_t>(items[i]->add) ^ (std::uint64_t{1} << 63)), i};
+    const std::size_t piezas = piezas_para(items.size(), 16384);
+    repartir(piezas, [&](std::size_t p) {
+      for (std::size_t i = pieza_desde(items.size(), piezas, p), fin = pieza_desde(items.size(), piezas, p + 1); i < fin; ++i)
+        claves[i] = {~(static_cast<std::uint64_t>(items[i]->add) ^ (std::uint64_t{1} << 63)), i};
+    });
     ordenar_por_clave(claves);
     for (std::size_t i = 0; i < claves.size(); ++i) orden[i] = claves[i].second;
   }
