@@ -16,7 +16,6 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
-#include <thread>
 
 #include <openssl/evp.h>
 #include <simdjson.h>
@@ -116,9 +115,8 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
     }
   };
 
-  {
-    std::vector<std::jthread> ayudantes;
-    for (std::size_t h = 1; h < std::min(hilos_lista(), bloques); ++h) ayudantes.emplace_back(trabajar);
+  // This thread makes the blocks, then fills what is left with the helpers.
+  auto propio = [&] {
     try {
       for (std::size_t k = 0; k < n && bien.load(std::memory_order_relaxed); k += BLOQUE) {
         out.resize(desde + std::min(n, k + BLOQUE));
@@ -134,7 +132,8 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
       hechos.notify_all();
     }
     trabajar();
-  }
+  };
+  catalogo::en_paralelo(std::min(hilos_lista(), std::max<std::size_t>(bloques, 1)) - 1, trabajar, propio);
   return bien.load();
 }
 
@@ -550,17 +549,25 @@ class Mapa {
 // without a parser, to the same record; false for any other line (nothing is then kept), which
 // the parser reads or refuses.
 bool leer_linea_escrita(std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+  // No escape and no control character anywhere (one pass the compiler does in wide steps):
+  // each text then ends at its next quote.
+  unsigned char menor = 0xFF;
+  bool barra = false;
+  for (const char c : linea) {
+    menor = std::min(menor, static_cast<unsigned char>(c));
+    barra |= c == '\\';
+  }
+  if (menor < 0x20 || barra) return false;
   const char* p = linea.data();
   const char* const fin = p + linea.size();
   if (p == fin || *p++ != '[') return false;
   std::string_view textos[7];
   for (std::string_view& t : textos) {
     if (p == fin || *p++ != '"') return false;
-    const char* const ini = p;
-    while (p != fin && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
-    if (p == fin || *p != '"') return false;
-    t = std::string_view(ini, static_cast<std::size_t>(p - ini));
-    ++p;
+    const char* const cierre = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(fin - p)));
+    if (!cierre) return false;
+    t = std::string_view(p, static_cast<std::size_t>(cierre - p));
+    p = cierre + 1;
     if (p == fin || *p++ != ',') return false;
   }
   const std::string_view resto(p, static_cast<std::size_t>(fin - p));

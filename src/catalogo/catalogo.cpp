@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -463,30 +464,55 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
   // The names' keys are the costly part: made on several threads, each record's in its place.
   constexpr std::size_t POR_PIEZA = 2048;
   std::vector<std::string> claves(items.size());
+  std::vector<std::size_t> hashes(items.size());
   std::vector<char> eventos(items.size());
   const std::size_t piezas = piezas_para(items.size(), POR_PIEZA);
   repartir(piezas, [&](std::size_t p) {
     for (std::size_t i = pieza_desde(items.size(), piezas, p), fin = pieza_desde(items.size(), piezas, p + 1); i < fin; ++i) {
       eventos[i] = es_evento(items[i]->n);
-      if (!eventos[i]) claves[i] = clave_canal(items[i]->n, corto);
+      if (!eventos[i]) {
+        claves[i] = clave_canal(items[i]->n, corto);
+        hashes[i] = std::hash<std::string>{}(claves[i]);
+      }
     }
   });
 
-  struct Fila {
-    std::string_view clave;  // into `claves`; empty for an event
-    std::vector<const ItemCatalogo*> miembros;
-  };
-  std::vector<Fila> filas;
-  std::unordered_map<std::string_view, std::size_t> por_clave;
-  por_clave.reserve(items.size());
+  // Each record's row, in the order of the rows' first members (an event is a row of its
+  // own), through an open table of the keys' hashes (made with the keys); then the rows'
+  // members side by side, in list order.
+  constexpr std::uint32_t NINGUNA = std::numeric_limits<std::uint32_t>::max();
+  std::size_t capacidad = 16;
+  while (capacidad < 2 * items.size()) capacidad *= 2;
+  std::vector<std::uint32_t> tabla(capacidad, NINGUNA);  // row of a key
+  std::vector<std::uint32_t> fila_de(items.size());
+  std::vector<std::size_t> primero;                      // first record of each row
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (eventos[i]) {
-      filas.push_back({{}, {items[i]}});
+      fila_de[i] = static_cast<std::uint32_t>(primero.size());
+      primero.push_back(i);
       continue;
     }
-    const auto [pos, nueva] = por_clave.try_emplace(claves[i], filas.size());
-    if (nueva) filas.push_back({claves[i], {}});
-    filas[pos->second].miembros.push_back(items[i]);
+    for (std::size_t k = hashes[i] & (capacidad - 1);; k = (k + 1) & (capacidad - 1)) {
+      if (tabla[k] == NINGUNA) {
+        tabla[k] = static_cast<std::uint32_t>(primero.size());
+        fila_de[i] = tabla[k];
+        primero.push_back(i);
+        break;
+      }
+      if (claves[primero[tabla[k]]] == claves[i]) {
+        fila_de[i] = tabla[k];
+        break;
+      }
+    }
+  }
+  const std::size_t filas = primero.size();
+  std::vector<std::size_t> desde(filas + 1, 0);
+  for (std::uint32_t f : fila_de) ++desde[f + 1];
+  for (std::size_t f = 0; f < filas; ++f) desde[f + 1] += desde[f];
+  std::vector<const ItemCatalogo*> miembros(items.size());
+  {
+    std::vector<std::size_t> puesto(desde.begin(), desde.end() - 1);
+    for (std::size_t i = 0; i < items.size(); ++i) miembros[puesto[fila_de[i]]++] = items[i];
   }
 
   auto rango = [&](const ItemCatalogo* it) {
@@ -497,13 +523,12 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
     if (q == "SD") return 4;
     return 3;
   };
-  std::vector<Grupo> out(filas.size());
-  const std::size_t piezas_filas = piezas_para(filas.size(), POR_PIEZA);
+  std::vector<Grupo> out(filas);
+  const std::size_t piezas_filas = piezas_para(filas, POR_PIEZA);
   repartir(piezas_filas, [&](std::size_t p) {
-    for (std::size_t g = pieza_desde(filas.size(), piezas_filas, p), fin = pieza_desde(filas.size(), piezas_filas, p + 1);
-         g < fin; ++g) {
-      Fila& f = filas[g];
-      auto& m = f.miembros;
+    for (std::size_t g = pieza_desde(filas, piezas_filas, p), fin = pieza_desde(filas, piezas_filas, p + 1); g < fin; ++g) {
+      std::vector<const ItemCatalogo*> m(miembros.begin() + static_cast<std::ptrdiff_t>(desde[g]),
+                                         miembros.begin() + static_cast<std::ptrdiff_t>(desde[g + 1]));
       if (m.size() > 1) {
         std::vector<std::pair<int, const ItemCatalogo*>> r;
         r.reserve(m.size());
@@ -511,7 +536,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
         std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < m.size(); ++i) m[i] = r[i].second;
         if (!preferidas.empty()) {
-          if (const auto pr = preferidas.find(std::string(f.clave)); pr != preferidas.end()) {
+          if (const auto pr = preferidas.find(claves[primero[g]]); pr != preferidas.end()) {
             const auto elegido =
                 std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id == pr->second; });
             if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);
