@@ -214,6 +214,45 @@ TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
   for (const auto& [linea, esperado] : casos) EXPECT_EQ(leer_linea(linea), esperado) << linea;
 }
 
+// A long list (well past the first round of lines, so that the rest is found in pieces and
+// read in growing rounds) comes back whole and in order; one bad line far into it, of any
+// kind, still costs the copy.
+TEST_F(Cache, ListaLargaEnOrdenYUnaLineaMalaLejosCortaLaCopia) {
+  std::vector<ItemCatalogo> items;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string n = i % 3 ? "Película " + std::to_string(i) : "Title \"" + std::to_string(i) + "\"";
+    items.push_back({"vod", std::to_string(i), n, "k" + std::to_string(i), "http://i/" + std::to_string(i) + ".png",
+                     std::to_string(i % 17), "mkv", i % 2 ? "7.5" : "", i % 2 == 0, 1'600'000'000 + i});
+  }
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, items, T0);
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+  ASSERT_TRUE(copia);
+  EXPECT_TRUE(copia->items == items);
+
+  const fs::path ruta = cache::archivo(carpeta, SERVIDOR, "ana", "vod");
+  std::string entero;
+  {
+    std::ifstream f(ruta);
+    entero.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  // The start of the 25,001st record line.
+  std::size_t en = entero.find('\n');
+  for (int i = 0; i < 25000; ++i) en = entero.find('\n', en + 1);
+  ++en;
+  const std::size_t fin_linea = entero.find('\n', en);
+  const std::string linea = entero.substr(en, fin_linea - en);
+  const std::vector<std::pair<std::string, std::string>> malas = {
+      {"registro que no es JSON", std::string(linea.size() - 1, 'x') + ","},
+      {"línea corta", "[],"},
+      {"sin coma", linea.substr(0, linea.size() - 1)},
+      {"número que no cabe", linea.substr(0, linea.rfind(',', linea.size() - 2) + 1) + "99999999999999999999],"},
+  };
+  for (const auto& [que, mala] : malas) {
+    std::ofstream(ruta, std::ios::trunc | std::ios::binary) << entero.substr(0, en) << mala << entero.substr(fin_linea);
+    EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)) << que;
+  }
+}
+
 // A category id beyond 64 bits does not cost the copy: it is kept as its text.
 TEST_F(Cache, CategoriasConNumerosEnormes) {
   cache::guardar(carpeta, SERVIDOR, "ana", "vod",
