@@ -341,7 +341,13 @@ bool es_adulto(std::string_view nombre) {
   // A finished word: true when it, or it with the one before, is an adult word.
   auto cerrar = [&](std::string_view p) {
     // Most words start with a letter no adult word starts with: no list walk for them.
-    const bool candidata = p.size() >= 3 && std::string_view("xapehbo").find(p[0]) != std::string_view::npos;
+    bool candidata = false;
+    if (p.size() >= 3) {
+      switch (p[0]) {
+        case 'x': case 'a': case 'p': case 'e': case 'h': case 'b': case 'o': candidata = true; break;
+        default: break;
+      }
+    }
     if (candidata && std::find(ADULTAS.begin(), ADULTAS.end(), p) != ADULTAS.end()) return true;
     const Previa esta = p == "18" ? Previa::dieciocho : p == "plus" ? Previa::plus : Previa::otra;
     if (esta != Previa::otra && previa != Previa::otra && esta != previa) return true;

@@ -89,12 +89,13 @@ Ayudantes& ayudantes() {
 
 void en_paralelo(std::size_t cuantos, const std::function<void()>& trabajo, const std::function<void()>& propio) {
   const std::function<void()>& mio = propio ? propio : trabajo;
-  Ayudantes& a = ayudantes();
-  cuantos = std::min(cuantos, a.cuantos());
+  // Small lists never start the helpers.
+  if (cuantos > 0) cuantos = std::min(cuantos, ayudantes().cuantos());
   if (cuantos == 0) {
     mio();
     return;
   }
+  Ayudantes& a = ayudantes();
   auto t = std::make_shared<Tarea>();
   t->trabajo = &trabajo;
   a.pedir(t, cuantos);
