@@ -551,11 +551,10 @@ class Mapa {
 bool leer_linea_escrita(std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
   // No escape and no control character anywhere (one pass the compiler does in wide steps):
   // each text then ends at its next quote.
-  unsigned char menor = 0xFF;
-  bool barra = false;
+  unsigned char menor = 0xFF, barra = 0;
   for (const char c : linea) {
     menor = std::min(menor, static_cast<unsigned char>(c));
-    barra |= c == '\\';
+    barra |= static_cast<unsigned char>(c == '\\');
   }
   if (menor < 0x20 || barra) return false;
   const char* p = linea.data();

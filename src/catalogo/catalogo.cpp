@@ -349,7 +349,9 @@ bool es_adulto(std::string_view nombre) {
       }
     }
     if (candidata && std::find(ADULTAS.begin(), ADULTAS.end(), p) != ADULTAS.end()) return true;
-    const Previa esta = p == "18" ? Previa::dieciocho : p == "plus" ? Previa::plus : Previa::otra;
+    const bool dieciocho = p.size() == 2 && p[0] == '1' && p[1] == '8';
+    const bool plus = p.size() == 4 && p[0] == 'p' && p[1] == 'l' && p[2] == 'u' && p[3] == 's';
+    const Previa esta = dieciocho ? Previa::dieciocho : plus ? Previa::plus : Previa::otra;
     if (esta != Previa::otra && previa != Previa::otra && esta != previa) return true;
     previa = esta;
     return false;
