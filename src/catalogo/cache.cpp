@@ -14,13 +14,14 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
-#include <thread>
 
 #include <openssl/evp.h>
 #include <simdjson.h>
 
 #include "app/json_valor.h"
+#include "catalogo/en_paralelo.h"
 #include "catalogo/respuestas_xtream.h"
 #include "catalogo/xtream.h"
 #include "plataforma/archivos.h"
@@ -41,29 +42,40 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Building many records at once
 
-// Threads a list is read, written or fingerprinted with: the cores, at most 8.
-std::size_t hilos_lista() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
+using catalogo::hilos_lista;
+using catalogo::repartir;
 
-// Calls hacer(i) once for every i below n, on up to hilos_lista() threads, this one among them.
-template <class Hacer>
-void repartir(std::size_t n, Hacer&& hacer) {
-  std::atomic<std::size_t> siguiente{0};
-  auto trabajar = [&] {
-    for (std::size_t i; (i = siguiente.fetch_add(1)) < n;) hacer(i);
-  };
-  std::vector<std::jthread> ayudantes;
-  for (std::size_t h = 1; h < std::min(hilos_lista(), n); ++h) ayudantes.emplace_back(trabajar);
-  trabajar();
-}
+// The memory of a large record list, faulted in piece by piece by whoever takes the next
+// piece (ahead of the thread that constructs the records in it), so that the cost of its first
+// touch is shared by the cores. Small pages: with the kernel's usual defrag setting a fault
+// asking for a huge page may compact memory first, which costs more than it saves and varies
+// with the machine's load. Contents are left as they are; on a kernel without the request
+// the constructing thread faults the pages in itself.
+class Anticipo {
+ public:
+  Anticipo(void* p, std::size_t largo) {
+    const std::uintptr_t pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    ini_ = (reinterpret_cast<std::uintptr_t>(p) + pagina - 1) & ~(pagina - 1);
+    const std::uintptr_t fin = (reinterpret_cast<std::uintptr_t>(p) + largo) & ~(pagina - 1);
+    trozos_ = fin > ini_ ? (fin - ini_ + TROZO - 1) / TROZO : 0;
+    fin_ = fin;
+  }
+  // Faults in pieces until none is left.
+  void tomar() {
+#ifdef MADV_POPULATE_WRITE
+    for (std::size_t t; (t = siguiente_.fetch_add(1, std::memory_order_relaxed)) < trozos_;) {
+      const std::uintptr_t a = ini_ + t * TROZO;
+      ::madvise(reinterpret_cast<void*>(a), std::min<std::uintptr_t>(TROZO, fin_ - a), MADV_POPULATE_WRITE);
+    }
+#endif
+  }
 
-// Large record lists are touched for the first time while they fill; in 2 MB pages that is a
-// few hundred page faults instead of tens of thousands.
-void pedir_paginas_grandes(void* p, std::size_t largo) {
-  constexpr std::uintptr_t GRANDE = 2u << 20;
-  const auto ini = (reinterpret_cast<std::uintptr_t>(p) + GRANDE - 1) & ~(GRANDE - 1);
-  const auto fin = (reinterpret_cast<std::uintptr_t>(p) + largo) & ~(GRANDE - 1);
-  if (fin > ini) ::madvise(reinterpret_cast<void*>(ini), fin - ini, MADV_HUGEPAGE);
-}
+ private:
+  static constexpr std::uintptr_t TROZO = 2u << 20;
+  std::uintptr_t ini_ = 0, fin_ = 0;
+  std::size_t trozos_ = 0;
+  std::atomic<std::size_t> siguiente_{0};
+};
 
 // Appends n records to `out`, calling llenar(estado, i, record) for i in [0, n) on up to 8
 // threads, each with its own `estado` made by crear(). The vector grows block by block on this
@@ -76,7 +88,7 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
   const std::size_t desde = out.size();
   out.reserve(desde + n);
   ItemCatalogo* const base = out.data() + desde;  // stable: the vector never grows past its capacity
-  pedir_paginas_grandes(base, n * sizeof(ItemCatalogo));
+  Anticipo anticipo(base, n * sizeof(ItemCatalogo));
   const std::size_t bloques = (n + BLOQUE - 1) / BLOQUE;
   std::atomic<std::size_t> hechos{0};     // records constructed so far
   std::atomic<std::size_t> siguiente{0};  // next block to fill
@@ -84,6 +96,7 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
 
   auto trabajar = [&] {
     try {
+      anticipo.tomar();
       auto estado = crear();
       for (std::size_t b; (b = siguiente.fetch_add(1)) < bloques;) {
         const std::size_t ini = b * BLOQUE, fin = std::min(n, ini + BLOQUE);
@@ -102,9 +115,8 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
     }
   };
 
-  {
-    std::vector<std::jthread> ayudantes;
-    for (std::size_t h = 1; h < std::min(hilos_lista(), bloques); ++h) ayudantes.emplace_back(trabajar);
+  // This thread makes the blocks, then fills what is left with the helpers.
+  auto propio = [&] {
     try {
       for (std::size_t k = 0; k < n && bien.load(std::memory_order_relaxed); k += BLOQUE) {
         out.resize(desde + std::min(n, k + BLOQUE));
@@ -120,7 +132,8 @@ bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& c
       hechos.notify_all();
     }
     trabajar();
-  }
+  };
+  catalogo::en_paralelo(std::min(hilos_lista(), std::max<std::size_t>(bloques, 1)) - 1, trabajar, propio);
   return bien.load();
 }
 
@@ -531,8 +544,62 @@ class Mapa {
   std::size_t largo_ = 0, total_ = 0;
 };
 
+// A record line exactly as the writer makes most of them: no blanks, texts without escapes,
+// a whole number of at most 18 digits (so it fits) and not "-0". Such a line is read here
+// without a parser, to the same record; false for any other line (nothing is then kept), which
+// the parser reads or refuses.
+bool leer_linea_escrita(std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+  // No escape and no control character anywhere (one pass the compiler does in wide steps):
+  // each text then ends at its next quote.
+  unsigned char menor = 0xFF, barra = 0;
+  for (const char c : linea) {
+    menor = std::min(menor, static_cast<unsigned char>(c));
+    barra |= static_cast<unsigned char>(c == '\\');
+  }
+  if (menor < 0x20 || barra) return false;
+  const char* p = linea.data();
+  const char* const fin = p + linea.size();
+  if (p == fin || *p++ != '[') return false;
+  std::string_view textos[7];
+  for (std::string_view& t : textos) {
+    if (p == fin || *p++ != '"') return false;
+    const char* const cierre = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(fin - p)));
+    if (!cierre) return false;
+    t = std::string_view(p, static_cast<std::size_t>(cierre - p));
+    p = cierre + 1;
+    if (p == fin || *p++ != ',') return false;
+  }
+  const std::string_view resto(p, static_cast<std::size_t>(fin - p));
+  bool r_num;
+  if (resto.starts_with("true,")) {
+    r_num = true;
+    p += 5;
+  } else if (resto.starts_with("false,")) {
+    r_num = false;
+    p += 6;
+  } else {
+    return false;
+  }
+  const bool negativo = p != fin && *p == '-';
+  p += negativo;
+  const char* const cifras = p;
+  std::uint64_t v = 0;
+  while (p != fin && *p >= '0' && *p <= '9') v = v * 10 + static_cast<unsigned>(*p++ - '0');
+  const std::size_t largo = static_cast<std::size_t>(p - cifras);
+  if (largo == 0 || largo > 18 || (*cifras == '0' && (largo > 1 || negativo))) return false;
+  if (p == fin || *p++ != ']' || p != fin) return false;
+  if (!simdjson::validate_utf8(linea.data(), linea.size())) return false;
+  std::string* campos[] = {&it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r};
+  for (std::size_t i = 0; i < 7; ++i) campos[i]->assign(textos[i]);
+  it.r_num = r_num;
+  it.add = negativo ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+  it.t = tipo;
+  return true;
+}
+
 // One record line: ["id", "n", "k", "icon", "cid", "ext", "r", r_num, add]
 bool leer_linea(dom::parser& parser, std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+  if (leer_linea_escrita(linea, tipo, it)) return true;
   dom::element doc;
   dom::array a;
   std::string copia;
@@ -635,7 +702,54 @@ namespace {
 // shorter lines is damaged, and refusing them bounds what a file can make the reader
 // allocate to a small multiple of its size.
 constexpr std::size_t LINEA_MINIMA = 29;
-constexpr std::size_t PRIMERA_RONDA = 16384;
+constexpr std::size_t PRIMERA_RONDA = 4096;
+
+// Record lines of the body `texto` from `pos` up to `hasta` (a line end or the end), at most
+// `maximo` of them, appended to `lineas` without their commas; `pos` moves past them. False
+// for a line too short to be a record, or a comma where the body does not go on (or none
+// where it does).
+bool partir_lineas(std::string_view texto, std::size_t& pos, std::size_t hasta, std::size_t maximo,
+                   std::vector<std::string_view>& lineas) {
+  for (std::size_t n = 0; pos < hasta && n < maximo; ++n) {
+    std::size_t fin = texto.find('\n', pos);
+    if (fin == std::string_view::npos) fin = texto.size();
+    if (fin - pos < LINEA_MINIMA) return false;
+    std::string_view linea = texto.substr(pos, fin - pos);
+    pos = fin + 1;
+    const bool coma = linea.ends_with(',');
+    if (coma == (pos >= texto.size())) return false;
+    if (coma) linea.remove_suffix(1);
+    lineas.push_back(linea);
+  }
+  return true;
+}
+
+// Every record line of the body from `pos` on, found in pieces across the cores; they replace
+// `lineas`. False as partir_lineas.
+bool partir_en_paralelo(std::string_view texto, std::size_t pos, std::vector<std::string_view>& lineas) {
+  const std::size_t resto = texto.size() - pos;
+  const std::size_t piezas = catalogo::piezas_para(resto, 1u << 20);
+  std::vector<std::size_t> cortes(piezas + 1, texto.size());
+  cortes[0] = pos;
+  for (std::size_t k = 1; k < piezas; ++k) {
+    const std::size_t fin = texto.find('\n', std::max(cortes[k - 1], pos + resto / piezas * k));
+    cortes[k] = fin == std::string_view::npos ? texto.size() : fin + 1;
+  }
+  std::vector<std::vector<std::string_view>> trozos(piezas);
+  std::atomic<bool> bien{true};
+  repartir(piezas, [&](std::size_t k) {
+    std::size_t p = cortes[k];
+    if (!partir_lineas(texto, p, cortes[k + 1], std::numeric_limits<std::size_t>::max(), trozos[k]))
+      bien.store(false, std::memory_order_relaxed);
+  });
+  if (!bien.load()) return false;
+  std::size_t total = 0;
+  for (const auto& t : trozos) total += t.size();
+  lineas.clear();
+  lineas.reserve(total);
+  for (const auto& t : trozos) lineas.insert(lineas.end(), t.begin(), t.end());
+  return true;
+}
 
 std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_view tipo, double ahora) {
   const Mapa mapa(ruta);
@@ -665,29 +779,27 @@ std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_v
     if (!copia.cats.is_array()) return std::nullopt;
   }
 
-  // Body: one record per line, each but the last followed by a comma. Lines are taken and
-  // made into records in rounds that double, so that memory follows the records actually
-  // read, and the first damaged line ends the read before anything after it is looked at.
+  // Body: one record per line, each but the last followed by a comma. A first round of lines
+  // is taken and made into records alone, so that a damaged file ends the read before room is
+  // made for what follows; then the other lines are found across the cores, room is made for
+  // them once, and they are made into records in rounds that grow, so that memory follows the
+  // records actually read.
   std::vector<std::string_view> lineas;
   std::size_t pos = fin_cabeza + 1;
-  for (std::size_t ronda = PRIMERA_RONDA; pos < texto.size(); ronda *= 2) {
-    lineas.clear();
-    lineas.reserve(std::min(ronda, (texto.size() - pos) / LINEA_MINIMA + 1));
-    while (pos < texto.size() && lineas.size() < ronda) {
-      std::size_t fin = texto.find('\n', pos);
-      if (fin == std::string_view::npos) fin = texto.size();
-      if (fin - pos < LINEA_MINIMA) return std::nullopt;
-      std::string_view linea = texto.substr(pos, fin - pos);
-      pos = fin + 1;
-      const bool coma = linea.ends_with(',');
-      if (coma == (pos >= texto.size())) return std::nullopt;
-      if (coma) linea.remove_suffix(1);
-      lineas.push_back(linea);
+  if (!partir_lineas(texto, pos, texto.size(), PRIMERA_RONDA, lineas)) return std::nullopt;
+  auto hacer = [&](std::span<const std::string_view> ronda) {
+    return llenar_en_paralelo(
+        copia.items, ronda.size(), [] { return dom::parser(); },
+        [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, ronda[i], tipo, it); });
+  };
+  if (!hacer(lineas)) return std::nullopt;
+  if (pos < texto.size()) {
+    if (!partir_en_paralelo(texto, pos, lineas)) return std::nullopt;
+    copia.items.reserve(copia.items.size() + lineas.size());
+    for (std::size_t hechas = 0, ronda = 4 * PRIMERA_RONDA; hechas < lineas.size(); hechas += ronda, ronda *= 4) {
+      if (!hacer(std::span<const std::string_view>(lineas).subspan(hechas, std::min(ronda, lineas.size() - hechas))))
+        return std::nullopt;
     }
-    const bool bien = llenar_en_paralelo(
-        copia.items, lineas.size(), [] { return dom::parser(); },
-        [&](dom::parser& parser, std::size_t i, ItemCatalogo& it) { return leer_linea(parser, lineas[i], tipo, it); });
-    if (!bien) return std::nullopt;
   }
   if (copia.items.empty()) return std::nullopt;
   return copia;

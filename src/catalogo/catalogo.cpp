@@ -4,12 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "catalogo/en_paralelo.h"
 #include "texto/cartelera_norm.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
@@ -338,8 +340,18 @@ bool es_adulto(std::string_view nombre) {
   enum class Previa { otra, dieciocho, plus } previa = Previa::otra;
   // A finished word: true when it, or it with the one before, is an adult word.
   auto cerrar = [&](std::string_view p) {
-    if (std::find(ADULTAS.begin(), ADULTAS.end(), p) != ADULTAS.end()) return true;
-    const Previa esta = p == "18" ? Previa::dieciocho : p == "plus" ? Previa::plus : Previa::otra;
+    // Most words start with a letter no adult word starts with: no list walk for them.
+    bool candidata = false;
+    if (p.size() >= 3) {
+      switch (p[0]) {
+        case 'x': case 'a': case 'p': case 'e': case 'h': case 'b': case 'o': candidata = true; break;
+        default: break;
+      }
+    }
+    if (candidata && std::find(ADULTAS.begin(), ADULTAS.end(), p) != ADULTAS.end()) return true;
+    const bool dieciocho = p.size() == 2 && p[0] == '1' && p[1] == '8';
+    const bool plus = p.size() == 4 && p[0] == 'p' && p[1] == 'l' && p[2] == 'u' && p[3] == 's';
+    const Previa esta = dieciocho ? Previa::dieciocho : plus ? Previa::plus : Previa::otra;
     if (esta != Previa::otra && previa != Previa::otra && esta != previa) return true;
     previa = esta;
     return false;
@@ -391,6 +403,25 @@ const ItemCatalogo* sorpresa(const std::vector<const ItemCatalogo*>& items,
   return bolsa[std::min(i, bolsa.size() - 1)];
 }
 
+namespace {
+
+// Sorts by the first member, keeping the order of equal ones: one counting pass per byte of
+// the key (least significant first), skipping the bytes every key shares.
+void ordenar_por_clave(std::vector<std::pair<std::uint64_t, std::size_t>>& v) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> otro(v.size());
+  for (unsigned byte = 0; byte < 8; ++byte) {
+    const unsigned corre = byte * 8;
+    std::array<std::size_t, 257> cuenta{};
+    for (const auto& e : v) ++cuenta[((e.first >> corre) & 0xFF) + 1];
+    if (std::any_of(cuenta.begin() + 1, cuenta.end(), [&](std::size_t c) { return c == v.size(); })) continue;
+    for (std::size_t d = 1; d < cuenta.size(); ++d) cuenta[d] += cuenta[d - 1];
+    for (const auto& e : v) otro[cuenta[(e.first >> corre) & 0xFF]++] = e;
+    v.swap(otro);
+  }
+}
+
+}  // namespace
+
 std::vector<const ItemCatalogo*> ordenar(const std::vector<const ItemCatalogo*>& items, std::string_view modo) {
   std::vector<std::size_t> orden(items.size());
   std::iota(orden.begin(), orden.end(), std::size_t{0});
@@ -409,10 +440,18 @@ std::vector<const ItemCatalogo*> ordenar(const std::vector<const ItemCatalogo*>&
     for (std::size_t i = 0; i < items.size(); ++i) claves[i] = texto::plegar(titulo_limpio(items[i]->n).first);
     std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return claves[a] < claves[b]; });
   } else {
-    // Times side by side: the sort then never chases the records across memory.
-    std::vector<std::int64_t> adds(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) adds[i] = items[i]->add;
-    std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return adds[a] > adds[b]; });
+    // Newest first, ties in list order. Times side by side, sorted by their bytes: the films
+    // wall opens on this order, so it costs a few passes over a small array, never a
+    // comparison sort chasing the records across memory.
+    // Gathered across the cores: each time is a cache miss into a large list.
+    std::vector<std::pair<std::uint64_t, std::size_t>> claves(items.size());
+    const std::size_t piezas = piezas_para(items.size(), 16384);
+    repartir(piezas, [&](std::size_t p) {
+      for (std::size_t i = pieza_desde(items.size(), piezas, p), fin = pieza_desde(items.size(), piezas, p + 1); i < fin; ++i)
+        claves[i] = {~(static_cast<std::uint64_t>(items[i]->add) ^ (std::uint64_t{1} << 63)), i};
+    });
+    ordenar_por_clave(claves);
+    for (std::size_t i = 0; i < claves.size(); ++i) orden[i] = claves[i].second;
   }
   std::vector<const ItemCatalogo*> out;
   out.reserve(items.size());
@@ -430,23 +469,58 @@ std::string clave_canal(std::string_view nombre, const Lector& corto) {
 std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items, const Lector& corto,
                                    const Lector& calidad, const Prueba& es_evento,
                                    const std::map<std::string, std::string>& preferidas) {
-  struct Fila {
-    std::string clave;
-    std::vector<const ItemCatalogo*> miembros;
-  };
-  std::vector<Fila> filas;
-  std::unordered_map<std::string, std::size_t> por_clave;
-  for (const ItemCatalogo* it : items) {
-    if (es_evento(it->n)) {
-      filas.push_back({{}, {it}});
+  // The names' keys are the costly part: made on several threads, each record's in its place.
+  constexpr std::size_t POR_PIEZA = 2048;
+  std::vector<std::string> claves(items.size());
+  std::vector<std::size_t> hashes(items.size());
+  std::vector<char> eventos(items.size());
+  const std::size_t piezas = piezas_para(items.size(), POR_PIEZA);
+  repartir(piezas, [&](std::size_t p) {
+    for (std::size_t i = pieza_desde(items.size(), piezas, p), fin = pieza_desde(items.size(), piezas, p + 1); i < fin; ++i) {
+      eventos[i] = es_evento(items[i]->n);
+      if (!eventos[i]) {
+        claves[i] = clave_canal(items[i]->n, corto);
+        hashes[i] = std::hash<std::string>{}(claves[i]);
+      }
+    }
+  });
+
+  // Each record's row, in the order of the rows' first members (an event is a row of its
+  // own), through an open table of the keys' hashes (made with the keys); then the rows'
+  // members side by side, in list order.
+  constexpr std::uint32_t NINGUNA = std::numeric_limits<std::uint32_t>::max();
+  std::size_t capacidad = 16;
+  while (capacidad < 2 * items.size()) capacidad *= 2;
+  std::vector<std::uint32_t> tabla(capacidad, NINGUNA);  // row of a key
+  std::vector<std::uint32_t> fila_de(items.size());
+  std::vector<std::size_t> primero;                      // first record of each row
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (eventos[i]) {
+      fila_de[i] = static_cast<std::uint32_t>(primero.size());
+      primero.push_back(i);
       continue;
     }
-    std::string clave = clave_canal(it->n, corto);
-    const auto [pos, nueva] = por_clave.try_emplace(clave, filas.size());
-    if (nueva) {
-      filas.push_back({std::move(clave), {}});
+    for (std::size_t k = hashes[i] & (capacidad - 1);; k = (k + 1) & (capacidad - 1)) {
+      if (tabla[k] == NINGUNA) {
+        tabla[k] = static_cast<std::uint32_t>(primero.size());
+        fila_de[i] = tabla[k];
+        primero.push_back(i);
+        break;
+      }
+      if (claves[primero[tabla[k]]] == claves[i]) {
+        fila_de[i] = tabla[k];
+        break;
+      }
     }
-    filas[pos->second].miembros.push_back(it);
+  }
+  const std::size_t filas = primero.size();
+  std::vector<std::size_t> desde(filas + 1, 0);
+  for (std::uint32_t f : fila_de) ++desde[f + 1];
+  for (std::size_t f = 0; f < filas; ++f) desde[f + 1] += desde[f];
+  std::vector<const ItemCatalogo*> miembros(items.size());
+  {
+    std::vector<std::size_t> puesto(desde.begin(), desde.end() - 1);
+    for (std::size_t i = 0; i < items.size(); ++i) miembros[puesto[fila_de[i]]++] = items[i];
   }
 
   auto rango = [&](const ItemCatalogo* it) {
@@ -457,25 +531,29 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
     if (q == "SD") return 4;
     return 3;
   };
-  std::vector<Grupo> out;
-  out.reserve(filas.size());
-  for (Fila& f : filas) {
-    auto& m = f.miembros;
-    if (m.size() > 1) {
-      std::vector<std::pair<int, const ItemCatalogo*>> r;
-      r.reserve(m.size());
-      for (const ItemCatalogo* it : m) r.emplace_back(rango(it), it);
-      std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (std::size_t i = 0; i < m.size(); ++i) m[i] = r[i].second;
-      if (!preferidas.empty()) {
-        if (const auto p = preferidas.find(f.clave); p != preferidas.end()) {
-          const auto elegido = std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id == p->second; });
-          if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);
+  std::vector<Grupo> out(filas);
+  const std::size_t piezas_filas = piezas_para(filas, POR_PIEZA);
+  repartir(piezas_filas, [&](std::size_t p) {
+    for (std::size_t g = pieza_desde(filas, piezas_filas, p), fin = pieza_desde(filas, piezas_filas, p + 1); g < fin; ++g) {
+      std::vector<const ItemCatalogo*> m(miembros.begin() + static_cast<std::ptrdiff_t>(desde[g]),
+                                         miembros.begin() + static_cast<std::ptrdiff_t>(desde[g + 1]));
+      if (m.size() > 1) {
+        std::vector<std::pair<int, const ItemCatalogo*>> r;
+        r.reserve(m.size());
+        for (const ItemCatalogo* it : m) r.emplace_back(rango(it), it);
+        std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < m.size(); ++i) m[i] = r[i].second;
+        if (!preferidas.empty()) {
+          if (const auto pr = preferidas.find(claves[primero[g]]); pr != preferidas.end()) {
+            const auto elegido =
+                std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id == pr->second; });
+            if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);
+          }
         }
       }
+      out[g] = {m.front(), std::make_shared<const std::vector<const ItemCatalogo*>>(std::move(m))};
     }
-    out.push_back({m.front(), std::make_shared<const std::vector<const ItemCatalogo*>>(std::move(m))});
-  }
+  });
   return out;
 }
 

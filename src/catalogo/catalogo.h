@@ -62,7 +62,8 @@ struct Grupo {
 
 // Groups the quality variants of each channel (same channel key); event channels stay alone.
 // Groups keep the order of their first member. `preferidas` maps a channel key to the id of
-// the variant to put first. The records themselves are not changed.
+// the variant to put first. The records themselves are not changed. A large list is keyed on
+// several threads: `corto`, `calidad` and `es_evento` may be called from them at once.
 std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items, const Lector& corto,
                                    const Lector& calidad, const Prueba& es_evento,
                                    const std::map<std::string, std::string>& preferidas = {});

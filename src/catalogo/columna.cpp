@@ -41,12 +41,13 @@ void de_guardados(Columna& c, const std::vector<const catalogo::Json*>& regs) {
   c.guardados = std::move(copias);
 }
 
-void seccion_media(const Estado& e, Columna& c) {
+// True when it counted the entries itself.
+bool seccion_media(const Estado& e, Columna& c) {
   const auto& d = e.datos->at(e.seccion);
   c.titulo = titulo_categoria(e);
   if (!d.cargado) {
     c.vacio = "Cargando…";
-    return;
+    return false;
   }
   c.vacio = "No hay resultados. Intenta otra categoría.";
   c.vivos.push_back(d.lista);
@@ -58,17 +59,20 @@ void seccion_media(const Estado& e, Columna& c) {
       if (e.grupos_vivo && !e.cat_sel && e.txt.empty()) {
         c.entradas.reserve(e.grupos_vivo->size());
         for (const auto& g : *e.grupos_vivo) c.entradas.push_back({g.item, g.vars, nullptr, {}, {}});
-        return;
+        return false;
       }
       for (auto& g : catalogo::agrupar_canales(items, e.corto, e.calidad, e.es_evento, e.preferidas))
         c.entradas.push_back({g.item, std::move(g.vars), nullptr, {}, {}});
-      return;
+      return false;
     }
-  } else if (e.txt.empty()) {
-    items = catalogo::ordenar(items, e.orden);
   }
+  // Counted in list order, before any sort: the records are then read one after another.
+  c.cuenta = static_cast<std::size_t>(
+      std::count_if(items.begin(), items.end(), [](const ItemCatalogo* it) { return !it->t.empty(); }));
+  if (e.seccion != "live" && e.txt.empty()) items = catalogo::ordenar(items, e.orden);
   c.entradas.reserve(items.size());
   for (const auto* it : items) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
+  return true;
 }
 
 void busqueda_global(const Estado& e, Columna& c) {
@@ -122,8 +126,9 @@ std::optional<Columna> contenido(const Estado& e) {
   const std::string& s = e.seccion;
   if (s == "home" || s == "conexion") return std::nullopt;
   Columna c;
+  bool contadas = false;
   if (es_media(s)) {
-    seccion_media(e, c);
+    contadas = seccion_media(e, c);
   } else if (s == "fav") {
     c.titulo = "Favoritos y Mi lista";
     c.vacio = "Aún no tienes favoritos.\nToca el corazón de un canal, o «Mi lista» en una película o serie.";
@@ -142,7 +147,8 @@ std::optional<Columna> contenido(const Estado& e) {
   } else if (s == "search") {
     busqueda_global(e, c);
   }
-  for (const auto& x : c.entradas) c.cuenta += !x.it->t.empty();
+  if (!contadas)
+    for (const auto& x : c.entradas) c.cuenta += !x.it->t.empty();
   return c;
 }
 

@@ -3,6 +3,7 @@
 #include "app/errores.h"
 #include "catalogo/cache.h"
 #include "catalogo/catalogo.h"
+#include "catalogo/en_paralelo.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
 
@@ -35,6 +36,51 @@ bool vacio_json(const Json& v) {
 const Json* miembro(const Json& o, const char* k) {
   auto it = o.find(k);
   return it == o.end() ? nullptr : &*it;
+}
+
+// The records shown and their groups by category, in server order. Lists are cut into
+// pieces read on several threads (the name test of the parental filter is the costly part),
+// then joined piece by piece, which keeps the order. `ocultas` null: no filter.
+void repartir_visibles(Contenido& c, const std::unordered_set<std::string>* ocultas) {
+  struct Pieza {
+    std::vector<const ItemCatalogo*> items;
+    std::vector<std::pair<std::string_view, std::vector<const ItemCatalogo*>>> grupos;  // first-seen order
+  };
+  const std::vector<ItemCatalogo>& base = *c.base;
+  const std::size_t piezas = catalogo::piezas_para(base.size(), 4096);
+  std::vector<Pieza> hechas(piezas);
+  catalogo::repartir(piezas, [&](std::size_t p) {
+    Pieza& pz = hechas[p];
+    const std::size_t ini = catalogo::pieza_desde(base.size(), piezas, p);
+    const std::size_t fin = catalogo::pieza_desde(base.size(), piezas, p + 1);
+    pz.items.reserve(fin - ini);
+    std::unordered_map<std::string_view, std::size_t> donde;
+    std::vector<const ItemCatalogo*>* ultimo = nullptr;  // records of one category often come together
+    std::string_view ultima;
+    for (std::size_t i = ini; i < fin; ++i) {
+      const ItemCatalogo& it = base[i];
+      if (ocultas && (ocultas->count(it.cid) || catalogo::es_adulto(it.n))) continue;
+      pz.items.push_back(&it);
+      if (!ultimo || it.cid != ultima) {
+        const auto [d, nueva] = donde.try_emplace(it.cid, pz.grupos.size());
+        if (nueva) pz.grupos.emplace_back(it.cid, std::vector<const ItemCatalogo*>{});
+        ultimo = &pz.grupos[d->second].second;
+        ultima = it.cid;
+      }
+      ultimo->push_back(&it);
+    }
+  });
+  std::size_t total = 0;
+  for (const Pieza& pz : hechas) total += pz.items.size();
+  c.items.reserve(total);
+  for (Pieza& pz : hechas) {
+    c.items.insert(c.items.end(), pz.items.begin(), pz.items.end());
+    for (auto& [cid, lista] : pz.grupos) {
+      auto& g = c.por_cat[std::string(cid)];
+      if (g.empty()) g = std::move(lista);
+      else g.insert(g.end(), lista.begin(), lista.end());
+    }
+  }
 }
 
 }  // namespace
@@ -72,14 +118,7 @@ Procesado procesar(const Json& cats, ListaItems items, bool parental) {
       }
     }
   }
-  if (!r.filtro_ciego) {
-    c->items.reserve(c->base->size());
-    for (const ItemCatalogo& it : *c->base) {
-      if (parental && (ocultas.count(it.cid) || catalogo::es_adulto(it.n))) continue;
-      c->items.push_back(&it);
-    }
-  }
-  for (const ItemCatalogo* it : c->items) c->por_cat[it->cid].push_back(it);
+  if (!r.filtro_ciego) repartir_visibles(*c, parental ? &ocultas : nullptr);
   if (cats.is_array()) {
     for (const auto& e : cats) {
       if (!e.is_object()) continue;

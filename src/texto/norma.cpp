@@ -26,6 +26,37 @@ const char* sin_tilde(char32_t c, bool completa) {
   }
 }
 
+// What NFKD leaves in ASCII of a letter of U+00C0..U+00FF: its base letter, or nothing for
+// those without a decomposition (the marks and anything else outside ASCII are dropped
+// afterwards anyway).
+constexpr char LATIN1[] =
+    "AAAAAA\0CEEEEIIII\0NOOOOO\0\0UUUUY\0\0"
+    "aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0y";
+static_assert(sizeof LATIN1 == 0x40 + 1);
+
+// The ASCII that `t` leaves after the table and NFKD, when every character outside ASCII
+// is a letter of U+00C0..U+00FF (the accented names of most lists): no normaliser needed.
+bool plegar_latin1(std::string_view t, bool completa, std::string& out) {
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const char32_t cp = siguiente(t, i);
+    if (const char* f = sin_tilde(cp, completa)) {
+      out += f;
+    } else if (cp >= 0xC0 && cp <= 0xFF) {
+      if (const char base = LATIN1[cp - 0xC0]) out += base;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool es_ascii(std::string_view s) {
   for (unsigned char c : s) {
     if (c >= 0x80) return false;
@@ -38,7 +69,11 @@ bool es_ascii(std::string_view s) {
 std::string norma(std::string_view t, const ReglasNorma& reglas) {
   std::string descompuesto;
   // ASCII text is its own NFKD form.
-  if (!es_ascii(t)) {
+  if (es_ascii(t)) {
+  } else if (plegar_latin1(t, reglas.tabla_completa, descompuesto)) {
+    t = descompuesto;
+  } else {
+    descompuesto.clear();
     std::string plegado;
     plegado.reserve(t.size());
     for (std::size_t i = 0; i < t.size();) {

@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -154,6 +156,101 @@ TEST_F(Cache, HuellaDeLaRespuesta) {
   }
   cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, items, T0, base);
   EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->huella, base);
+}
+
+// Record lines as the writer makes them are read without the parser; a line in any other
+// JSON form (blanks, escapes, numbers at the edge of 64 bits) reads to the same record as
+// the parser makes of it, and one that is no record line costs the copy, either way.
+TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, std::vector<ItemCatalogo>{{"vod", "1", "x", "x", "", "", "", "", false, 0}}, T0);
+  const fs::path ruta = cache::archivo(carpeta, SERVIDOR, "ana", "vod");
+  std::string cabeza;
+  {
+    std::ifstream f(ruta);
+    std::getline(f, cabeza);
+  }
+  auto leer_linea = [&](const std::string& linea) {
+    std::ofstream(ruta, std::ios::trunc | std::ios::binary) << cabeza << "\n" << linea << "\n]}\n";
+    const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+    return copia ? std::optional<ItemCatalogo>(copia->items.at(0)) : std::nullopt;
+  };
+  const ItemCatalogo uno{"vod", "1", "Uno", "uno", "http://i/1.png", "7", "mp4", "7.5", false, 1600000000};
+  auto con = [&](auto cambiar) {
+    ItemCatalogo it = uno;
+    cambiar(it);
+    return it;
+  };
+  const std::vector<std::pair<std::string, std::optional<ItemCatalogo>>> casos = {
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1600000000])", uno},
+      {R"( [ "1" , "Uno","uno","http://i/1.png","7","mp4","7.5", false , 1600000000 ] )", uno},
+      {R"(["1","\u0055no","uno","http:\/\/i\/1.png","7","mp4","7.5",false,1600000000])", uno},
+      {R"(["1","Uno \"A\"\tB","uno","http://i/1.png","7","mp4","7.5",true,-5])", con([](ItemCatalogo& it) {
+         it.n = "Uno \"A\"\tB";
+         it.r_num = true;
+         it.add = -5;
+       })},
+      {"[\"1\",\"\u00D1and\u00FA \U0001F3AC\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,0]",
+       con([](ItemCatalogo& it) {
+         it.n = "\u00D1and\u00FA \U0001F3AC";
+         it.add = 0;
+       })},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,999999999999999999])",
+       con([](ItemCatalogo& it) { it.add = 999'999'999'999'999'999; })},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,-9223372036854775808])",
+       con([](ItemCatalogo& it) { it.add = std::numeric_limits<std::int64_t>::min(); })},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,9223372036854775807])",
+       con([](ItemCatalogo& it) { it.add = std::numeric_limits<std::int64_t>::max(); })},
+      // No record lines.
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,9223372036854775808])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,01])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1.5])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1,2])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5","false",1])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4",7.5,false,1])", std::nullopt},
+      {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1]x)", std::nullopt},
+      {"[\"1\",\"U\tno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
+      {"[\"1\",\"U\xFFno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
+  };
+  for (const auto& [linea, esperado] : casos) EXPECT_EQ(leer_linea(linea), esperado) << linea;
+}
+
+// A long list (well past the first round of lines, so that the rest is found in pieces and
+// read in growing rounds) comes back whole and in order; one bad line far into it, of any
+// kind, still costs the copy.
+TEST_F(Cache, ListaLargaEnOrdenYUnaLineaMalaLejosCortaLaCopia) {
+  std::vector<ItemCatalogo> items;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string n = i % 3 ? "Película " + std::to_string(i) : "Title \"" + std::to_string(i) + "\"";
+    items.push_back({"vod", std::to_string(i), n, "k" + std::to_string(i), "http://i/" + std::to_string(i) + ".png",
+                     std::to_string(i % 17), "mkv", i % 2 ? "7.5" : "", i % 2 == 0, 1'600'000'000 + i});
+  }
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, items, T0);
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+  ASSERT_TRUE(copia);
+  EXPECT_TRUE(copia->items == items);
+
+  const fs::path ruta = cache::archivo(carpeta, SERVIDOR, "ana", "vod");
+  std::string entero;
+  {
+    std::ifstream f(ruta);
+    entero.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  // The start of the 25,001st record line.
+  std::size_t en = entero.find('\n');
+  for (int i = 0; i < 25000; ++i) en = entero.find('\n', en + 1);
+  ++en;
+  const std::size_t fin_linea = entero.find('\n', en);
+  const std::string linea = entero.substr(en, fin_linea - en);
+  const std::vector<std::pair<std::string, std::string>> malas = {
+      {"registro que no es JSON", std::string(linea.size() - 1, 'x') + ","},
+      {"línea corta", "[],"},
+      {"sin coma", linea.substr(0, linea.size() - 1)},
+      {"número que no cabe", linea.substr(0, linea.rfind(',', linea.size() - 2) + 1) + "99999999999999999999],"},
+  };
+  for (const auto& [que, mala] : malas) {
+    std::ofstream(ruta, std::ios::trunc | std::ios::binary) << entero.substr(0, en) << mala << entero.substr(fin_linea);
+    EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)) << que;
+  }
 }
 
 // A category id beyond 64 bits does not cost the copy: it is kept as its text.

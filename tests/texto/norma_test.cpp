@@ -29,4 +29,29 @@ TEST(Norma, LasDosReglasSoloCambianElMasYLasMayusculasSinDescomposicion) {
   }
 }
 
+// Names whose only characters outside ASCII are Latin-1 letters take a short way; a combining
+// mark after the last letter sends the same name the long way, through the normaliser, and
+// changes nothing else: both ways agree for every character of the range, between letters and
+// at either end, under both rules.
+TEST(Norma, LetrasLatinasPorElCaminoCortoComoPorElNormalizador) {
+  const std::string acento = "\u0301";
+  std::vector<std::string> nombres = {"Canción de Año", "ÉRÓTICO ÜBER straße", "Ærø Ðoþ ×÷ ÿ", "Ñandú 18+"};
+  for (char32_t c = 0x80; c <= 0xFF; ++c) {
+    std::string letra;
+    letra += static_cast<char>(0xC0 | (c >> 6));
+    letra += static_cast<char>(0x80 | (c & 0x3F));
+    nombres.push_back(letra + "x");
+    nombres.push_back("a" + letra + "b" + letra + "z");
+  }
+  for (const std::string& n : nombres) {
+    for (const texto::ReglasNorma reglas : {texto::ReglasNorma{}, texto::ReglasNorma{.mas_es_plus = false, .tabla_completa = false}}) {
+      const std::string corto = texto::norma(n, reglas);
+      const std::string largo = texto::norma(n + acento, reglas);
+      EXPECT_EQ(corto, largo) << n << " completa=" << reglas.tabla_completa;
+    }
+  }
+  EXPECT_EQ(texto::norma("Canción de Año"), "cancion de ano");
+  EXPECT_EQ(texto::norma("ÉRÓTICO ÜBER straße"), "erotico uber strasse");
+}
+
 }  // namespace

@@ -39,6 +39,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 using app::C;
 using app::dp;
@@ -153,15 +155,24 @@ void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, List
 
 namespace {
 
+// cartelera::nombre_corto, remembered in `m` for the rows drawn later; the grouping calls it
+// from several threads at once.
+catalogo::Lector cortos_recordados(std::unordered_map<std::string, std::string>& m) {
+  return [m = &m, cerrojo = std::make_shared<std::mutex>()](std::string_view n) {
+    {
+      const std::lock_guard bloqueo(*cerrojo);
+      if (const auto it = m->find(std::string(n)); it != m->end()) return it->second;
+    }
+    std::string c = cartelera::nombre_corto(n);
+    const std::lock_guard bloqueo(*cerrojo);
+    return m->emplace(std::string(n), std::move(c)).first->second;
+  };
+}
+
 // Grouping 50,000 channels takes a good part of a second: on a worker, not at the first redraw.
 void agrupar_vivo(SeccionPreparada& r, const secciones::Contenido& c, std::map<std::string, std::string> prefs) {
-  auto corto = [m = &r.cortos](std::string_view n) {
-    auto it = m->find(std::string(n));
-    if (it == m->end()) it = m->emplace(std::string(n), cartelera::nombre_corto(n)).first;
-    return it->second;
-  };
   r.grupos = catalogo::agrupar_canales(
-      c.items, corto, [](std::string_view n) { return cartelera::calidad(n); },
+      c.items, cortos_recordados(r.cortos), [](std::string_view n) { return cartelera::calidad(n); },
       [](std::string_view n) { return cartelera::es_evento(n); }, prefs);
   r.preferidas = std::move(prefs);
   r.agrupada = true;
@@ -807,11 +818,7 @@ void Navegacion::_refrescar_lista() {
   e.preferidas = senales_pref();
   const auto& vivo = estado("live");
   if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
-  e.corto = [m = &grupos_vivo_.cortos](std::string_view n) {
-    auto it = m->find(std::string(n));
-    if (it == m->end()) it = m->emplace(std::string(n), cartelera::nombre_corto(n)).first;
-    return it->second;
-  };
+  e.corto = cortos_recordados(grupos_vivo_.cortos);
   e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
   e.es_evento = [](std::string_view n) { return cartelera::es_evento(n); };
   if (seccion_ == "live" && e.agrupar && !e.cat_sel && txt.empty()) {
