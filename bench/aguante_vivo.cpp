@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
   Reproductor::opciones_extra().push_back("--vout=xcb_x11");
   fakes::VivoFalso vivo;
   auto a = ent.ventana();
-  SesionPorDentro::base(*a->sesion) = vivo.url();
-  SesionPorDentro::formatos(*a->sesion) = {"ts"};
-  auto& r = *a->reproductor;
+  SesionPorDentro::base(*a->sesion()) = vivo.url();
+  SesionPorDentro::formatos(*a->sesion()) = {"ts"};
+  auto& r = *a->reproductor();
   tk::Dueno dueno;
   std::function<void()> tic = [&] {
     dueno.despues(500, [&] {
-      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.jugador()->estado());
+      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
       tic();
     });
   };
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   }
   std::printf("recuperaciones %d count\n", recuperaciones);
   std::printf("caidas %d count\n", caidas);
-  std::printf("cortes_vistos %d count\n", a->senal->cortes_total());
+  std::printf("cortes_vistos %d count\n", a->senal()->cortes_total());
   std::printf("hilos_inicio %d count\n", h0);
   std::printf("hilos_max %d count\n", hmax);
   std::printf("hilos_final %d count\n", hilos());

@@ -30,14 +30,14 @@ int main(int argc, char** argv) {
     int ancho = 0, alto = 0;
     {
       auto a = e.ventana();
-      Reproductor& r = *a->reproductor;
+      Reproductor& r = *a->reproductor();
       std::atomic<bool> visto{false};
       r.jugador()->al_primer_cuadro([&visto] { visto = true; });
       r.reproducir(e.canal(0));
       if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
       // The first-picture work (programme lookup, resolution) settles first.
       banco::bucle_durante(3000);
-      const std::string video = a->esqueleto->browse().video();
+      const std::string video = a->esqueleto()->browse().video();
       ancho = tk::llamar({"winfo", "width", video}).entero();
       alto = tk::llamar({"winfo", "height", video}).entero();
       const double c0 = banco::cpu_s();

@@ -67,11 +67,11 @@ Vuelta entrar(const DemoAparte& d, const std::filesystem::path& datos) {
   olvidar_pico();
   const auto t0 = reloj::now();
   ventana_demo::pulsar_enter(*a);
-  exigir(hasta([&] { return a->sesion->conectado(); }), "no se conectó");
-  a->navegacion->ir("vod");
-  auto& lista = *a->esqueleto->browse().lista_items();
+  exigir(hasta([&] { return a->sesion()->conectado(); }), "no se conectó");
+  a->navegacion()->ir("vod");
+  auto& lista = *a->esqueleto()->browse().lista_items();
   exigir(hasta([&] {
-           return a->navegacion->estado("vod").cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente();
+           return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente();
          }),
          "el muro de películas no llegó");
   Vuelta r{ms_desde(t0), 0, 0};

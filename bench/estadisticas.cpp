@@ -79,22 +79,22 @@ int main(int argc, char** argv) {
   app::SERVIDOR = x.url();
 
   auto a = std::make_unique<App>();
-  a->cfg->set("avatar_elegido", true);
-  const std::string pg = a->esqueleto->conexion().pg_conexion();
+  a->cfg()->set("avatar_elegido", true);
+  const std::string pg = a->esqueleto()->conexion().pg_conexion();
   if (!hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); })) return 1;
-  const PaginaConexion& pc = a->esqueleto->conexion();
+  const PaginaConexion& pc = a->esqueleto()->conexion();
   for (auto [e, t] : {std::pair{pc.e_user(), std::string("kuvo")}, std::pair{pc.e_pass(), std::string("prueba")}}) {
     tk::llamar({e, "delete", 0, "end"});
     tk::llamar({e, "insert", 0, t});
   }
-  a->sesion->conectar();
-  if (!hasta([&] { return a->sesion->conectado(); })) {
+  a->sesion()->conectar();
+  if (!hasta([&] { return a->sesion()->conectado(); })) {
     std::fprintf(stderr, "no se pudo ingresar\n");
     return 1;
   }
-  PaginaEstadisticas& s = *a->stats;
+  PaginaEstadisticas& s = *a->stats();
   // The first showing fetches the table; the measured loads find it in the reader's memory.
-  a->navegacion->ir("stats");
+  a->navegacion()->ir("stats");
   if (!hasta([&] { return s.estado().tabla && !s.estado().cargando && filas_dibujadas(s.lienzo()) > 0; })) {
     std::fprintf(stderr, "la tabla no llegó a dibujarse\n");
     return 1;

@@ -94,32 +94,32 @@ int main(int argc, char** argv) {
   app::SERVIDOR = x.url();
 
   auto a = std::make_unique<App>();
-  a->cfg->set("avatar_elegido", true);
-  const std::string pg = a->esqueleto->conexion().pg_conexion();
+  a->cfg()->set("avatar_elegido", true);
+  const std::string pg = a->esqueleto()->conexion().pg_conexion();
   if (!hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); })) return 1;
-  const PaginaConexion& pc = a->esqueleto->conexion();
+  const PaginaConexion& pc = a->esqueleto()->conexion();
   for (auto [e, t] : {std::pair{pc.e_user(), std::string("kuvo")}, std::pair{pc.e_pass(), std::string("prueba")}}) {
     tk::llamar({e, "delete", 0, "end"});
     tk::llamar({e, "insert", 0, t});
   }
-  a->sesion->conectar();
-  if (!hasta([&] { return a->sesion->conectado(); })) {
+  a->sesion()->conectar();
+  if (!hasta([&] { return a->sesion()->conectado(); })) {
     std::fprintf(stderr, "no se pudo ingresar\n");
     return 1;
   }
   // The first opening downloads the listings; the measured ones draw what is held.
-  a->navegacion->ir("guia");
-  if (!hasta([&] { return !a->guia->pidiendo() && !GuiaPorDentro::registro(*a->guia).empty(); })) {
+  a->navegacion()->ir("guia");
+  if (!hasta([&] { return !a->guia()->pidiendo() && !GuiaPorDentro::registro(*a->guia()).empty(); })) {
     std::fprintf(stderr, "la Guía no llegó a dibujarse\n");
     return 1;
   }
   std::vector<double> ms;
   for (int i = 0; i < veces; ++i) {
-    a->navegacion->ir("home");
+    a->navegacion()->ir("home");
     tk::actualizar();
     const auto t0 = Reloj::now();
-    a->navegacion->ir("guia");
-    if (GuiaPorDentro::registro(*a->guia).empty()) {
+    a->navegacion()->ir("guia");
+    if (GuiaPorDentro::registro(*a->guia()).empty()) {
       std::fprintf(stderr, "la lista no se dibujó\n");
       return 1;
     }

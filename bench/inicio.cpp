@@ -77,23 +77,23 @@ int main(int argc, char** argv) {
 
   auto a = std::make_unique<App>();
   const auto entrar = [&] {
-    const std::string pg = a->esqueleto->conexion().pg_conexion();
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
     if (!hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); })) return false;
-    const PaginaConexion& pc = a->esqueleto->conexion();
+    const PaginaConexion& pc = a->esqueleto()->conexion();
     for (auto [e, t] : {std::pair{pc.e_user(), std::string("kuvo")}, std::pair{pc.e_pass(), std::string("prueba")}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
     }
-    a->sesion->conectar();
+    a->sesion()->conectar();
     return true;
   };
   // A first sign-in gives the server address the list cache is keyed by.
-  if (!entrar() || !hasta([&] { return a->sesion->conectado(); })) {
+  if (!entrar() || !hasta([&] { return a->sesion()->conectado(); })) {
     std::fprintf(stderr, "no se pudo ingresar\n");
     return 1;
   }
-  const std::string base = a->sesion->base();
-  a->sesion->cerrar_sesion();
+  const std::string base = a->sesion()->base();
+  a->sesion()->cerrar_sesion();
   {
     fakes::OpcionesCatalogo op;
     op.canales = 50000;
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> ms;
   for (int i = 0; i < veces; ++i) {
-    if (!hasta([&] { return a->navegacion->seccion() == "conexion"; })) {
+    if (!hasta([&] { return a->navegacion()->seccion() == "conexion"; })) {
       std::fprintf(stderr, "la sesión no se cerró\n");
       return 1;
     }
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     const bool ok = hasta([&] {
-      if (!a->sesion->conectado() || a->navegacion->seccion() != "home" || !a->inicio) return false;
-      const InicioPorDentro h(*a->inicio);
+      if (!a->sesion()->conectado() || a->navegacion()->seccion() != "home" || !a->inicio()) return false;
+      const InicioPorDentro h(*a->inicio());
       return h.estado_hero == "datos" && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
     });
     if (!ok) {
@@ -128,23 +128,23 @@ int main(int argc, char** argv) {
     }
     tk::actualizar();
     ms.push_back(ms_desde(t0));
-    a->sesion->cerrar_sesion();
+    a->sesion()->cerrar_sesion();
   }
   std::sort(ms.begin(), ms.end());
   std::printf("inicio_primera_pintura_ms %.0f ms\n", ms[ms.size() / 2]);
 
   // The wheel over a home whose nine rows are all full.
-  if (!hasta([&] { return a->navegacion->seccion() == "conexion"; }) || !entrar() ||
+  if (!hasta([&] { return a->navegacion()->seccion() == "conexion"; }) || !entrar() ||
       !hasta([&] {
-        if (!a->sesion->conectado() || a->navegacion->seccion() != "home" || !a->inicio) return false;
-        const InicioPorDentro i(*a->inicio);
+        if (!a->sesion()->conectado() || a->navegacion()->seccion() != "home" || !a->inicio()) return false;
+        const InicioPorDentro i(*a->inicio());
         return i.estado_hero == "datos" && i.filas.at("vod").cards.size() >= 20 && !i.filas.at("live").cards.empty() &&
                !i.corridas.trabajando;
       })) {
     std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");
     return 1;
   }
-  InicioPorDentro ini(*a->inicio);
+  InicioPorDentro ini(*a->inicio());
   std::vector<Inicio::ItemFila> pelis, partidos;
   for (const auto& t : ini.filas.at("vod").cards) pelis.push_back(t->item);
   const Inicio::ItemFila partido = ini.filas.at("live").cards.front()->item;

@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
   try {
     banco::Entorno e;
     auto a = e.ventana();
-    Reproductor& r = *a->reproductor;
+    Reproductor& r = *a->reproductor();
     std::atomic<bool> visto{false};
     r.jugador()->al_primer_cuadro([&visto] { visto = true; });
     r.reproducir(e.canal(0));
     if (!banco::hasta([&] { return visto.load(); }, 60000)) throw std::runtime_error("sin imagen");
-    a->cfg->set("tema", "grafito");
-    Superficie& s = *a->superficie;
+    a->cfg()->set("tema", "grafito");
+    Superficie& s = *a->superficie();
     std::vector<double> t;
     for (int i = 0; i < veces; ++i) {
       const auto t0 = banco::reloj::now();

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     int ancho = 0, alto = 0;
     {
       auto a = e.ventana();
-      Reproductor& r = *a->reproductor;
-      Pip& pip = *a->pip;
+      Reproductor& r = *a->reproductor();
+      Pip& pip = *a->pip();
       std::atomic<bool> visto{false};
       r.jugador()->al_primer_cuadro([&visto] { visto = true; });
       for (int i = 0; i < veces; ++i) {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       }
 
       // Three cells of the multiview (of four).
-      Multivista& mv = *a->multivista;
+      Multivista& mv = *a->multivista();
       mv.multivista(e.canal(0));
       if (!banco::hasta([&] { return mv.con_jugador(0); })) throw std::runtime_error("multivista: no abrió");
       mv.poner(1, e.canal(1));

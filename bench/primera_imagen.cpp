@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   try {
     banco::Entorno e;
     auto a = e.ventana();
-    Reproductor& r = *a->reproductor;
+    Reproductor& r = *a->reproductor();
     std::atomic<bool> visto{false};
     r.jugador()->al_primer_cuadro([&visto] { visto = true; });
 

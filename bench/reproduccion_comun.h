@@ -105,22 +105,22 @@ class Entorno {
     app::BACKEND = be.url();
     app::SERVIDOR = x.url();
     auto a = std::make_unique<App>();
-    if (!a->reproductor->jugador()) throw std::runtime_error("sin reproductor");
-    const PaginaConexion& pc = a->esqueleto->conexion();
+    if (!a->reproductor()->jugador()) throw std::runtime_error("sin reproductor");
+    const PaginaConexion& pc = a->esqueleto()->conexion();
     for (auto [e, t] : {std::pair{pc.e_user(), x.cuenta().usuario}, std::pair{pc.e_pass(), x.cuenta().clave}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
     }
-    a->sesion->conectar();
-    if (!hasta([&] { return a->sesion->conectado(); })) throw std::runtime_error("no se pudo entrar al panel");
-    a->reproductor->poner_guia_web([](const std::string&) {
+    a->sesion()->conectar();
+    if (!hasta([&] { return a->sesion()->conectado(); })) throw std::runtime_error("no se pudo entrar al panel");
+    a->reproductor()->poner_guia_web([](const std::string&) {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
     });
     // The sign-in may still lay out its own page: the live section is asked for until it shows.
-    const std::string v = a->esqueleto->browse().video();
+    const std::string v = a->esqueleto()->browse().video();
     if (!hasta([&] {
           if (tk::llamar({"winfo", "ismapped", v}).entero() == 1) return true;
-          if (a->navegacion->seccion() != "live") a->navegacion->ir("live");
+          if (a->navegacion()->seccion() != "live") a->navegacion()->ir("live");
           return false;
         }))
       throw std::runtime_error("el video no está en pantalla");

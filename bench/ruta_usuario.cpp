@@ -76,8 +76,8 @@ class Ruta {
     app::abrir_registro(app::LOG_FILE);
     const auto t0 = reloj::now();
     auto a = std::make_unique<App>();
-    exigir(a->reproductor->jugador() != nullptr, "sin reproductor");
-    const std::string pg = a->esqueleto->conexion().pg_conexion();
+    exigir(a->reproductor()->jugador() != nullptr, "sin reproductor");
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
     exigir(hasta([&] { return mapeado(pg); }), "la página de conexión no llegó");
     t_.arranque.push_back(ms_desde(t0));
 
@@ -87,18 +87,18 @@ class Ruta {
     exigir(hasta([&] { return lleno(*a); }), "el Inicio no llegó a llenarse");
     t_.entrar.push_back(ms_desde(t1));
 
-    Reproductor& r = *a->reproductor;
+    Reproductor& r = *a->reproductor();
     std::atomic<bool> visto{false};
     r.jugador()->al_primer_cuadro([&visto] { visto = true; });
 
     // Zapping: the channels' list, a click on a row (another channel each round).
-    a->navegacion->ir("live");
-    auto& lista = *a->esqueleto->browse().lista_items();
+    a->navegacion()->ir("live");
+    auto& lista = *a->esqueleto()->browse().lista_items();
     exigir(hasta([&] {
              tk::actualizar(true);
-             const auto& s = a->navegacion->estado("live");
-             return s.cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente() &&
-                    mapeado(a->esqueleto->browse().video());
+             const auto& s = a->navegacion()->estado("live");
+             return s.cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente() &&
+                    mapeado(a->esqueleto()->browse().video());
            }),
            "la lista de canales no llegó");
     visto = false;
@@ -111,17 +111,17 @@ class Ruta {
     t_.zapeo.push_back(ms_desde(t2));
 
     // A film: the wall of films, a poster's card, its play button.
-    a->navegacion->ir("vod");
+    a->navegacion()->ir("vod");
     exigir(hasta([&] {
              tk::actualizar(true);
-             return a->navegacion->estado("vod").cargado && !a->navegacion->lista_mostrada().entradas.empty() && !lista.pendiente();
+             return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente();
            }),
            "el muro de películas no llegó");
     clic(lista.cv(), 80 + (i % 3) * 10, 100, false);
     tk::actualizar();
     std::string jugar;
     exigir(hasta([&] {
-             jugar = con_texto(a->esqueleto->browse().f_detalle(), "▶  REPRODUCIR");
+             jugar = con_texto(a->esqueleto()->browse().f_detalle(), "▶  REPRODUCIR");
              return !jugar.empty();
            }),
            "la ficha de la película no mostró su botón");
@@ -143,8 +143,8 @@ class Ruta {
  private:
   // Home, hero settled, the rows of films and series drawn with their pictures.
   static bool lleno(App& a) {
-    if (!a.sesion->conectado() || a.navegacion->seccion() != "home" || !a.inicio) return false;
-    const InicioPorDentro h(*a.inicio);
+    if (!a.sesion()->conectado() || a.navegacion()->seccion() != "home" || !a.inicio()) return false;
+    const InicioPorDentro h(*a.inicio());
     if (h.estado_hero == "esqueleto" || h.corridas.trabajando) return false;
     for (const char* f : {"vod", "series"}) {
       const auto& cards = h.filas.at(f).cards;

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     auto a = std::make_unique<App>();
     hasta(t0, [] { return tk::llamar({"info", "exists", "::bench_mapa"}).booleano(); });
     ventana.push_back((tk::llamar({"set", "::bench_mapa"}).real() - us0) / 1000.0);
-    const std::string pg = a->esqueleto->conexion().pg_conexion();
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
     lista.push_back(hasta(t0, [&] { return tk::llamar({"winfo", "manager", pg}).str() == "pack"; }));
     pagina.push_back(hasta(t0, [&] { return mapeado(pg); }));
     a.reset();

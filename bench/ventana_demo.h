@@ -142,15 +142,15 @@ inline void preparar_programa(const DemoAparte& d, const std::filesystem::path& 
 // The sign-in page on screen and the demo's account typed in, the cat faces set aside (they
 // are a choice of the user's, not a wait of the program); the Return is the bench's to press.
 inline void escribir_cuenta(App& a, const DemoAparte& d) {
-  const std::string pg = a.esqueleto->conexion().pg_conexion();
+  const std::string pg = a.esqueleto()->conexion().pg_conexion();
   exigir(hasta([&] { return mapeado(pg); }), "la página de conexión no llegó");
-  a.cfg->set("avatar_elegido", true);
-  teclear(a.esqueleto->conexion().e_user(), d["KUVO_DEMO_USUARIO"]);
-  teclear(a.esqueleto->conexion().e_pass(), d["KUVO_DEMO_CLAVE"]);
+  a.cfg()->set("avatar_elegido", true);
+  teclear(a.esqueleto()->conexion().e_user(), d["KUVO_DEMO_USUARIO"]);
+  teclear(a.esqueleto()->conexion().e_pass(), d["KUVO_DEMO_CLAVE"]);
 }
 
 inline void pulsar_enter(App& a) {
-  tk::llamar({"event", "generate", a.esqueleto->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
+  tk::llamar({"event", "generate", a.esqueleto()->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
 }
 
 }  // namespace ventana_demo

@@ -31,7 +31,7 @@ constexpr const char* FALLO_DE_PRUEBA = "KUVO_PRUEBA_FALLO_VENTANA";
 constexpr const char* REINICIO_DE_PRUEBA = "KUVO_PRUEBA_REINICIO";
 
 void reiniciar_al_conectar(App* v) {
-  if (v->sesion->conectado()) v->reiniciar();
+  if (v->sesion()->conectado()) v->reiniciar();
   else v->after(200, [v] { reiniciar_al_conectar(v); });
 }
 
@@ -65,9 +65,9 @@ int principal(const std::vector<std::string>& args, bool reiniciada) {
     ventana = std::make_unique<App>();
     if (std::getenv(FALLO_DE_PRUEBA)) throw std::runtime_error("fallo de prueba al armar la ventana");
     App* v = ventana.get();
-    auto pendientes = caja.publicar([v](const std::string& a) { v->q.poner([v, a] { v->_instancia_pedido(a); }); });
-    if (!abrir.empty()) v->sesion->abrir_al_entrar(abrir);
-    for (const auto& a : pendientes) v->q.poner([v, a] { v->_instancia_pedido(a); });
+    auto pendientes = caja.publicar([v](const std::string& a) { v->q().poner([v, a] { v->_instancia_pedido(a); }); });
+    if (!abrir.empty()) v->sesion()->abrir_al_entrar(abrir);
+    for (const auto& a : pendientes) v->q().poner([v, a] { v->_instancia_pedido(a); });
     v->after(3000, [v] { v->_borrar_avisos_cerrado(); });
     if (std::getenv(REINICIO_DE_PRUEBA) && !reiniciada) reiniciar_al_conectar(v);
     v->mainloop();

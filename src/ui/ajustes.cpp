@@ -82,13 +82,13 @@ std::string Ajustes::buscador() const { return ventana().empty() ? std::string()
 std::string Ajustes::categoria() const { return ventana().empty() ? std::string() : ab_->cat; }
 
 void Ajustes::alternar() {
-  app_.emergentes->alternar_emergente("ajustes", [this] { ventana_ajustes(); });
+  app_.emergentes()->alternar_emergente("ajustes", [this] { ventana_ajustes(); });
 }
 
 std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   auto& C = app::C;
   auto& F = app::F;
-  auto& em = *app_.emergentes;
+  auto& em = *app_.emergentes();
   em.cerrar_emergente("ajustes");
   auto ab = std::make_shared<Abierta>();
   ab_ = ab;
@@ -361,55 +361,55 @@ void Ajustes::cerrar() {
 
 ajustes::Estado Ajustes::estado() const {
   ajustes::Estado e;
-  e.cfg = app_.cfg.get();
-  e.conectado = app_.sesion->conectado();
+  e.cfg = app_.cfg();
+  e.conectado = app_.sesion()->conectado();
   e.usuario = app_.cuenta().user();
-  const perfiles::RegistroPerfil p = app_.memoria->perfil_actual();
+  const perfiles::RegistroPerfil p = app_.memoria()->perfil_actual();
   e.perfil = p.nombre;
   e.infantil = p.infantil;
-  e.parental = app_.memoria->adultos_ocultos();
-  e.sync_estado = app_.memoria->estado_sync();
-  Memoria* m = app_.memoria.get();
+  e.parental = app_.memoria()->adultos_ocultos();
+  e.sync_estado = app_.memoria()->estado_sync();
+  Memoria* m = app_.memoria();
   for (const auto& b : m->botones_sync()) {
     const catalogo::AccionSync accion = b.accion;
     e.botones_sync.push_back({b.texto, [m, accion] { m->pulsar_sync(accion); }, b.aviso});
   }
   e.tema = app_.tema();
-  if (const auto& act = app_.actualizacion->pendiente()) e.version_nueva = act->version;
-  e.kuvo_deportes = app_.mascota->texto_deportes();
-  e.kuvo_cuando = app_.mascota->texto_cuando();
+  if (const auto& act = app_.actualizacion()->pendiente()) e.version_nueva = act->version;
+  e.kuvo_deportes = app_.mascota()->texto_deportes();
+  e.kuvo_cuando = app_.mascota()->texto_cuando();
   return e;
 }
 
 ajustes::Acciones Ajustes::acciones() {
   App& a = app_;
   ajustes::Acciones r;
-  r.info_cuenta = [&a] { a.acerca->info_cuenta(); };
-  r.perfiles = [&a] { a.perfiles_ui->ventana_perfiles(); };
-  r.recargar = [&a] { a.sesion->recargar(); };
-  r.cambiar_cuenta = [&a] { a.navegacion->ir("conexion"); };
+  r.info_cuenta = [&a] { a.acerca()->info_cuenta(); };
+  r.perfiles = [&a] { a.perfiles_ui()->ventana_perfiles(); };
+  r.recargar = [&a] { a.sesion()->recargar(); };
+  r.cambiar_cuenta = [&a] { a.navegacion()->ir("conexion"); };
   r.cerrar_sesion = [this] { cerrar_sesion(); };
   r.elegir_tema = [&a] { a.elegir_tema(); };
   r.alternar_anim = [this] { _alternar_anim(); };
   r.alternar_sonidos = [this] { _alternar_sonidos(); };
   r.cambiar_modo_inicio = [this](const std::string& m) { _cambiar_modo_inicio(m); };
-  r.mis_deportes = [&a] { a.perfiles_ui->elegir_mis_deportes(); };
-  r.recordatorios = [&a] { a.recordatorios->ventana_recordatorios(); };
-  r.alternar_aviso_cerrado = [&a] { a.recordatorios->alternar_aviso_cerrado(); };
-  r.alternar_aviso_diario = [&a] { a.recordatorios->alternar_aviso_diario(); };
-  r.alternar_kuvo = [&a] { a.mascota->alternar_otros_partidos(); };
-  r.elegir_kuvo_deportes = [&a] { a.mascota->elegir_deportes(); };
-  r.elegir_kuvo_cuando = [&a] { a.mascota->elegir_cuando(); };
-  r.alternar_parental = [&a] { a.perfiles_ui->alternar_control_parental(); };
-  r.cambiar_pin = [&a] { a.perfiles_ui->cambiar_pin(); };
-  r.borrar_historial = [&a] { a.memoria->borrar_historial(); };
+  r.mis_deportes = [&a] { a.perfiles_ui()->elegir_mis_deportes(); };
+  r.recordatorios = [&a] { a.recordatorios()->ventana_recordatorios(); };
+  r.alternar_aviso_cerrado = [&a] { a.recordatorios()->alternar_aviso_cerrado(); };
+  r.alternar_aviso_diario = [&a] { a.recordatorios()->alternar_aviso_diario(); };
+  r.alternar_kuvo = [&a] { a.mascota()->alternar_otros_partidos(); };
+  r.elegir_kuvo_deportes = [&a] { a.mascota()->elegir_deportes(); };
+  r.elegir_kuvo_cuando = [&a] { a.mascota()->elegir_cuando(); };
+  r.alternar_parental = [&a] { a.perfiles_ui()->alternar_control_parental(); };
+  r.cambiar_pin = [&a] { a.perfiles_ui()->cambiar_pin(); };
+  r.borrar_historial = [&a] { a.memoria()->borrar_historial(); };
   r.alternar_agrupar = [this] { _alternar_agrupar(); };
-  r.alternar_sigues = [&a] { a.supervision->alternar_pregunta_sigues(); };
-  r.actualizar = [&a] { a.actualizacion->abrir_pendiente(); };
+  r.alternar_sigues = [&a] { a.supervision()->alternar_pregunta_sigues(); };
+  r.actualizar = [&a] { a.actualizacion()->abrir_pendiente(); };
   r.alternar_reportes = [this] { _alternar_reportes(); };
-  r.acerca_de = [&a] { a.acerca->acerca_de(); };
-  r.licencias = [&a] { a.acerca->licencias_terceros(); };
-  r.privacidad = [&a] { a.acerca->politica_privacidad(); };
+  r.acerca_de = [&a] { a.acerca()->acerca_de(); };
+  r.licencias = [&a] { a.acerca()->licencias_terceros(); };
+  r.privacidad = [&a] { a.acerca()->politica_privacidad(); };
   return r;
 }
 
@@ -420,50 +420,50 @@ void Ajustes::cerrar_sesion() {
                         "escribir tu usuario y contraseña.",
                         "ask", 240, "Cerrar sesión", "Cancelar"))
     return;
-  app_.sesion->cerrar_sesion();
+  app_.sesion()->cerrar_sesion();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The switches
 
 void Ajustes::_alternar_reportes() {
-  const bool nuevo = !app::json_verdadero(app_.cfg->get("reportes_auto", false));
-  app_.cfg->set("reportes_auto", nuevo);
+  const bool nuevo = !app::json_verdadero(app_.cfg()->get("reportes_auto", false));
+  app_.cfg()->set("reportes_auto", nuevo);
   app_._guardar_config();
   app_.estado(nuevo ? "Los reportes de errores se enviarán solos (anónimos)."
                     : "Te preguntaremos antes de enviar un reporte de error.");
 }
 
 void Ajustes::_alternar_agrupar() {
-  app_.cfg->set("agrupar_senales", !app::json_verdadero(app_.cfg->get("agrupar_senales", true)));
+  app_.cfg()->set("agrupar_senales", !app::json_verdadero(app_.cfg()->get("agrupar_senales", true)));
   app_._guardar_config();
-  app_.navegacion->reagrupar_senales();
+  app_.navegacion()->reagrupar_senales();
 }
 
 void Ajustes::_cambiar_modo_inicio(const std::string& modo) {
-  app_.cfg->set("modo_inicio", modo);
+  app_.cfg()->set("modo_inicio", modo);
   app_._guardar_config();
   // The stored mode stays even when the repaint fails.
   try {
-    if (app_.inicio) app_.inicio->cambio_modo_inicio();
+    if (app_.inicio()) app_.inicio()->cambio_modo_inicio();
   } catch (...) {
     app_._log_exc();
   }
 }
 
 void Ajustes::_alternar_anim() {
-  app_.cfg->set("anim_tema", !app::json_verdadero(app_.cfg->get("anim_tema", true)));
+  app_.cfg()->set("anim_tema", !app::json_verdadero(app_.cfg()->get("anim_tema", true)));
   app_._guardar_config();
   try {
-    if (app_.inicio) app_.inicio->cambio_animacion();
+    if (app_.inicio()) app_.inicio()->cambio_animacion();
   } catch (...) {
     app_._log_exc();
   }
 }
 
 void Ajustes::_alternar_sonidos() {
-  const bool nuevo = !app::json_verdadero(app_.cfg->get("sonidos", true));
-  app_.cfg->set("sonidos", nuevo);
+  const bool nuevo = !app::json_verdadero(app_.cfg()->get("sonidos", true));
+  app_.cfg()->set("sonidos", nuevo);
   app::SONIDOS.activar(nuevo);
   app_._guardar_config();
   app::sonido();

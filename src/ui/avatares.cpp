@@ -30,10 +30,10 @@ Avatares::Avatares(App& app)
 std::shared_ptr<tk::Foto> Avatares::_img_kuvo(int n, int lado, bool pestanea) { return _kuvos_img({n, lado, pestanea}); }
 
 void Avatares::_pintar_perfil() {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  const BarraSuperior& b = app_.esqueleto->barra();
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const BarraSuperior& b = app_.esqueleto()->barra();
   if (!tk::existe(b.av_perfil())) return;
-  const perfiles::RegistroPerfil p = app_.memoria->_perfil();
+  const perfiles::RegistroPerfil p = app_.memoria()->_perfil();
   tk::llamar({Obj(b.av_perfil()), "delete", "all"});
   const int s = app::dp(36);
   if (auto f = _img_kuvo(p.avatar, s)) {
@@ -44,12 +44,12 @@ void Avatares::_pintar_perfil() {
   }
   tk::llamar({Obj(b.lbl_perfil()), "configure", "-text", Obj(p.nombre)});
   tk::llamar({Obj(b.lbl_perfil_sub()), "configure", "-text",
-              app_.memoria->_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
+              app_.memoria()->_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
 }
 
 void Avatares::_dibujar_avatar(std::string_view) {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  const std::string& av = app_.esqueleto->barra().av();
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const std::string& av = app_.esqueleto()->barra().av();
   tk::llamar({Obj(av), "delete", "all"});
   const int w = tk::llamar({Obj(av), "cget", "-width"}).entero();
   const int h = tk::llamar({Obj(av), "cget", "-height"}).entero();

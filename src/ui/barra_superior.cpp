@@ -83,7 +83,7 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   for (const auto& w : {chip_perfil_, av_perfil_, ptxt, lbl_perfil_, lbl_perfil_sub_}) {
     d.enlazar(w, "<Button-1>", [this](const tk::Evento&) {
       app::sonido();
-      app_.emergentes->alternar_emergente("perfiles", [this] { app_.perfiles_ui->ventana_perfiles(); });
+      app_.emergentes()->alternar_emergente("perfiles", [this] { app_.perfiles_ui()->ventana_perfiles(); });
     });
     d.enlazar(w, "<Enter>", [this](const tk::Evento&) {
       tk::llamar({Obj(lbl_perfil_sub_), "configure", "-foreground", C["rojo"]});
@@ -94,7 +94,7 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   }
   ui::Tip::crear(chip_perfil_, "Cambiar de perfil o de kuvo");
 
-  auto recargar = boton_icono(chip_cuenta_, "refresh", "Recargar listas", [this] { app_.sesion->recargar(); }, 8, 6);
+  auto recargar = boton_icono(chip_cuenta_, "refresh", "Recargar listas", [this] { app_.sesion()->recargar(); }, 8, 6);
   auto chev = boton_icono(chip_cuenta_, "chev", "Cuenta", [this] { _menu_cuenta(); }, 8, 6);
   tk::llamar({"pack", Obj(recargar->ruta()), "-side", "left"});
   tk::llamar({"pack", Obj(chev->ruta()), "-side", "left", "-padx", Obj::lista({0, 4})});
@@ -103,12 +103,12 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
     d.enlazar(w, "<ButtonRelease-1>", [this](const tk::Evento&) { _menu_cuenta(); });
   tk::llamar({"pack", Obj(chip_perfil_), "-side", "left", "-padx", Obj::lista({0, 8}), "-pady", 4});
 
-  btn_ajustes_ = boton_icono(top, "settings", "Ajustes", [this] { app_.ajustes->alternar(); }, 10, 6, C["bg"]);
+  btn_ajustes_ = boton_icono(top, "settings", "Ajustes", [this] { app_.ajustes()->alternar(); }, 10, 6, C["bg"]);
   tk::llamar({"pack", Obj(btn_ajustes_->ruta()), "-side", "right", "-padx", Obj::lista({0, 10})});
-  btn_full_ = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie->toggle_fullscreen(); }, 10, 6,
+  btn_full_ = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie()->toggle_fullscreen(); }, 10, 6,
                          C["bg"]);
   tk::llamar({"pack", Obj(btn_full_->ruta()), "-side", "right"});
-  btn_paneles_ = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion->toggle_paneles(); },
+  btn_paneles_ = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion()->toggle_paneles(); },
                             10, 6, C["bg"]);
   tk::llamar({"pack", Obj(btn_paneles_->ruta()), "-side", "right"});
 
@@ -125,24 +125,24 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   tk::llamar({"label", Obj(atajo), "-text", "Ctrl+K", "-font", F["small_b"], "-foreground", C["t2"], "-background",
               C["bg3"], "-padx", 8, "-pady", 2});
   tk::llamar({"pack", Obj(atajo), "-side", "right", "-padx", 8});
-  btn_x_ = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion->_limpiar_buscar(true); }, 6, 2);
+  btn_x_ = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion()->_limpiar_buscar(true); }, 6, 2);
   tk::llamar({"pack", Obj(btn_x_->ruta()), "-side", "right"});
-  btn_busq_ = boton_icono(fb, "recent", "Búsquedas recientes", [this] { app_.navegacion->_menu_busquedas(); }, 6, 2);
+  btn_busq_ = boton_icono(fb, "recent", "Búsquedas recientes", [this] { app_.navegacion()->_menu_busquedas(); }, 6, 2);
   tk::llamar({"pack", Obj(btn_busq_->ruta()), "-side", "right"});
   e_buscar_ = fb + ".e";
   tk::llamar({"entry", Obj(e_buscar_), "-relief", "flat", "-borderwidth", 0, "-highlightthickness", 0, "-width", 46,
               "-foreground", C["t3"], "-background", C["bg2"], "-insertbackground", C["blanco"], "-font", F["ui"]});
   tk::llamar({"pack", Obj(e_buscar_), "-side", "left", "-fill", "y", "-ipady", 4});
-  d.enlazar(e_buscar_, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion->_ph_in(); });
-  d.enlazar(e_buscar_, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion->_ph_out(); });
-  d.enlazar(e_buscar_, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion->_buscar_cambio(e); });
+  d.enlazar(e_buscar_, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion()->_ph_in(); });
+  d.enlazar(e_buscar_, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion()->_ph_out(); });
+  d.enlazar(e_buscar_, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion()->_buscar_cambio(e); });
   // The box's Escape is its own: it must not go on to the window's Escape as well (which
   // would also close an open card).
   d.enlazar(e_buscar_, "<Escape>", [this](const tk::Evento& e) {
-    app_.navegacion->_limpiar_buscar(true);
+    app_.navegacion()->_limpiar_buscar(true);
     e.cortar = true;
   });
-  app_.controles->_bind_zonas(e_buscar_, d);
+  app_.controles()->_bind_zonas(e_buscar_, d);
   // The placeholder is put once this bar is the window's.
 }
 
@@ -152,18 +152,18 @@ void BarraSuperior::mostrar_cuenta(std::string_view user) {
 }
 
 void BarraSuperior::_menu_cuenta() {
-  const bool dentro = app_.sesion->conectado();
+  const bool dentro = app_.sesion()->conectado();
   std::vector<std::optional<OpcionMenu>> filas;
   // Profiles, family and the mascot's settings are rows of the settings window.
-  filas.push_back(OpcionMenu{Emergentes::_ico("\uE713", "⚙"), "Ajustes…", [this] { app_.ajustes->alternar(); }, false});
+  filas.push_back(OpcionMenu{Emergentes::_ico("\uE713", "⚙"), "Ajustes…", [this] { app_.ajustes()->alternar(); }, false});
   if (dentro) filas.emplace_back(std::nullopt);
   if (dentro)
-    filas.push_back(OpcionMenu{Emergentes::_ico("\uE77B", "👤"), "Mi cuenta", [this] { app_.acerca->info_cuenta(); },
+    filas.push_back(OpcionMenu{Emergentes::_ico("\uE77B", "👤"), "Mi cuenta", [this] { app_.acerca()->info_cuenta(); },
                                false});
   if (dentro)
     filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
-                               [this] { app_.sesion->cerrar_sesion(); }, true});
-  app_.emergentes->_menu_popup(chip_cuenta_, std::move(filas),
+                               [this] { app_.sesion()->cerrar_sesion(); }, true});
+  app_.emergentes()->_menu_popup(chip_cuenta_, std::move(filas),
                                std::pair<std::string, std::string>{dentro ? app_.cuenta().user() : "Sin conexión",
                                                                    "Cuenta de TV"});
 }

@@ -140,7 +140,7 @@ std::vector<std::string> Emergentes::ventanas_emergentes() const {
     return r;
   }
   std::set<std::string> fuera = _no_emergentes;
-  if (const auto* m = app_.superficie->mascara()) fuera.insert(m->top());
+  if (const auto* m = app_.superficie()->mascara()) fuera.insert(m->top());
   for (const auto& h : hijos) {
     const std::string w = h.str();
     try {

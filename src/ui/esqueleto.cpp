@@ -64,25 +64,25 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   try {
     recordar = app_._recordar();
   } catch (...) {
-    recordar = app::json_verdadero(app_.cfg->get("recordar", false));
+    recordar = app::json_verdadero(app_.cfg()->get("recordar", false));
   }
-  std::string seccion = app_.navegacion->seccion();
+  std::string seccion = app_.navegacion()->seccion();
   if (!esqueleto::seccion_rearmable(seccion)) seccion = "home";
-  const std::string txt = app_.navegacion->_txt_buscar();
+  const std::string txt = app_.navegacion()->_txt_buscar();
   // Nothing may keep pointing into the old widgets.
   try {
-    if (app_.barra_tv) app_.barra_tv->_viendo_tick_parar();
+    if (app_.barra_tv()) app_.barra_tv()->_viendo_tick_parar();
   } catch (...) {
   }
   try {
-    app_.supervision->_fin_cerrar(false);
+    app_.supervision()->_fin_cerrar(false);
   } catch (...) {
   }
   try {
-    app_.emergentes->cerrar_todas();
+    app_.emergentes()->cerrar_todas();
   } catch (...) {
   }
-  app_.detalle->olvidar_item();
+  app_.detalle()->olvidar_item();
   // The fonts stay those chosen at start-up: only the colours change.
   const auto poner_tema = [](const std::string& t) {
     ui::poner_tema(t);
@@ -102,7 +102,7 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     }
     return false;
   }
-  if (!app_.sesion->conectado()) {
+  if (!app_.sesion()->conectado()) {
     try {
       app_._cargar_campos();
     } catch (...) {
@@ -111,8 +111,8 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   // The box keeps what it showed, whatever the stored setting says.
   conexion().poner_recordar(recordar);
   tk::actualizar(true);
-  if (!app_.sesion->conectado()) {
-    app_.navegacion->ir("conexion");
+  if (!app_.sesion()->conectado()) {
+    app_.navegacion()->ir("conexion");
     return true;
   }
   try {
@@ -121,21 +121,21 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
     app_._log_exc_lim("rearmar_cabecera");
   }
   if (!txt.empty()) {
-    app_.navegacion->_ph_in();
+    app_.navegacion()->_ph_in();
     tk::llamar({Obj(barra().e_buscar()), "insert", 0, Obj(txt)});
   }
-  if (seccion != "home") app_.navegacion->ir(seccion, false);
-  else app_.navegacion->ir("home");
+  if (seccion != "home") app_.navegacion()->ir(seccion, false);
+  else app_.navegacion()->ir("home");
   try {
-    app_.barra_tv->_viendo_refrescar();
-    app_.barra_tv->_viendo_iniciar();
+    app_.barra_tv()->_viendo_refrescar();
+    app_.barra_tv()->_viendo_iniciar();
   } catch (...) {
     app_._log_exc_lim("rearmar_viendo");
   }
-  if (app_.reproductor->actual()) {
+  if (app_.reproductor()->actual()) {
     try {
-      app_.supervision->_actualizar_ctrl_info();
-      app_.supervision->_actualizar_play_icon(false);
+      app_.supervision()->_actualizar_ctrl_info();
+      app_.supervision()->_actualizar_play_icon(false);
     } catch (...) {
       app_._log_exc_lim("rearmar_ctrl");
     }
@@ -163,7 +163,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     tk::llamar({"frame", Obj(a->ctrl_), "-background", C["bg2"]});
     tk::llamar({"pack", Obj(a->ctrl_), "-side", "bottom", "-fill", "x"});
     // The watching-on-TV bar joins here, hidden.
-    if (app_.barra_tv) app_.barra_tv->_viendo_crear(r, a->status_);
+    if (app_.barra_tv()) app_.barra_tv()->_viendo_crear(r, a->status_);
     a->body_ = r + ".body";
     tk::llamar({"frame", Obj(a->body_), "-background", C["bg"]});
     tk::llamar({"pack", Obj(a->body_), "-side", "top", "-fill", "both", "-expand", 1});
@@ -189,13 +189,13 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     a->pg_stats_ = a->contenido_ + ".stats";
     tk::llamar({"frame", Obj(a->pg_stats_), "-background", C["bg"]});
     velo(*a);
-    a->barra_ctrl_ = app_.controles->_crear_ctrl(a->ctrl_, a->dueno_);
+    a->barra_ctrl_ = app_.controles()->_crear_ctrl(a->ctrl_, a->dueno_);
     // The control bar shows only while something is loaded.
     a->dueno_.despues(0, [this, ctrl = a->ctrl_] {
-      if (!app_.reproductor->actual() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
+      if (!app_.reproductor()->actual() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
     });
     a->dueno_.despues(8000, [this] {
-      if (app_.pool && app_.imagenes) app_.pool->enviar([c = app_.imagenes.get()] { c->_disco_podar(); });
+      if (app_.pool() && app_.imagenes()) app_.pool()->enviar([c = app_.imagenes()] { c->_disco_podar(); });
     });
   } catch (...) {
     try {
@@ -212,7 +212,7 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   arbol_ = std::move(nuevo);
   tk::llamar({"pack", Obj(arbol_->raiz_), "-fill", "both", "-expand", 1});
   app_.usar_var_estado(std::string(VAR_ESTADO));
-  app_.inicio = std::make_unique<Inicio>(app_, arbol_->h_cuerpo_);
+  app_.poner_inicio(std::make_unique<Inicio>(app_, arbol_->h_cuerpo_));
   if (viejo) {
     // The old widgets first, so that nothing of theirs runs after their owner is gone.
     try {
@@ -225,7 +225,7 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   ++construcciones_;
   avatares_->_dibujar_avatar();
   avatares_->_pintar_perfil();
-  app_.navegacion->_ph_poner();
+  app_.navegacion()->_ph_poner();
 }
 
 void Esqueleto::franja(Arbol& a) {
@@ -338,15 +338,15 @@ void Esqueleto::ocultar_cargando() {
 
 void Esqueleto::_cancelar_carga() {
   ocultar_cargando();
-  const esqueleto::Cancelacion c = esqueleto::al_cancelar(app_.sesion->conectado());
-  if (c.subir_sesion) app_.sesion->cancelar_intento();
+  const esqueleto::Cancelacion c = esqueleto::al_cancelar(app_.sesion()->conectado());
+  if (c.subir_sesion) app_.sesion()->cancelar_intento();
   if (c.boton_conectar) {
     try {
       if (arbol_) arbol_->conexion_->texto_boton("Conectar");
     } catch (const tk::Error&) {
     }
   }
-  if (c.ir_conexion) app_.navegacion->ir("conexion");
+  if (c.ir_conexion) app_.navegacion()->ir("conexion");
   app_.estado("Carga cancelada.");
 }
 

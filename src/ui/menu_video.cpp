@@ -47,18 +47,18 @@ std::vector<FilaPanel> filas_de(const std::shared_ptr<vlc::Jugador>& mp, bool au
 
 }  // namespace
 
-std::vector<FilaPanel> Emergentes::_filas_audio() { return filas_de(app_.reproductor->jugador(), true); }
+std::vector<FilaPanel> Emergentes::_filas_audio() { return filas_de(app_.reproductor()->jugador(), true); }
 
-std::vector<FilaPanel> Emergentes::_filas_subs() { return filas_de(app_.reproductor->jugador(), false); }
+std::vector<FilaPanel> Emergentes::_filas_subs() { return filas_de(app_.reproductor()->jugador(), false); }
 
 std::vector<FilaPanel> Emergentes::_filas_velocidad() {
-  auto mp = app_.reproductor->jugador();
+  auto mp = app_.reproductor()->jugador();
   std::optional<double> tasa;
   if (mp) tasa = mp->tasa_actual();
   std::vector<FilaPanel> filas;
   for (const auto& f : pistas::filas_velocidad(tasa))
     filas.push_back({f.t, [this, r = f.tasa] {
-                       if (auto j = app_.reproductor->jugador()) j->tasa(static_cast<float>(r));
+                       if (auto j = app_.reproductor()->jugador()) j->tasa(static_cast<float>(r));
                      }, f.on, {}});
   return filas;
 }
@@ -76,21 +76,21 @@ void Emergentes::conectar(Comandos c) {
 }
 
 void Emergentes::_cancelar_reconexion() {
-  auto& s = *app_.senal;
+  auto& s = *app_.senal();
   if (!s.recuperando() && !s._maq_activa()) return;
-  app_.reproductor->descartar_pendientes();
+  app_.reproductor()->descartar_pendientes();
   s.cancelar_reconexion();
 }
 
 void Emergentes::_menu_contextual_video(const tk::Evento& e) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   const auto mp = r.jugador();
   const auto actual = r.actual();
   if (!mp || !actual) return;
   pistas::EstadoMenu est;
   est.tipo = actual->t;
   est.reproduciendo = pistas::esta_reproduciendo(mp->estado());
-  est.pantalla_completa = app_.superficie->fullscreen();
+  est.pantalla_completa = app_.superficie()->fullscreen();
   est.posicion_ms = std::max<int64_t>(0, mp->tiempo());
   est.retomado_ms = r.retomado_en();
   if (r.canal_prev() && r.canal_prev()->first)
@@ -102,22 +102,22 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
   auto sub = [this](std::string titulo, std::function<std::vector<FilaPanel>()> filas) {
     return [titulo = std::move(titulo), filas = std::move(filas)] { return std::pair{titulo, filas()}; };
   };
-  auto actual_ahora = [this] { return app_.reproductor->actual(); };
+  auto actual_ahora = [this] { return app_.reproductor()->actual(); };
   std::vector<FilaPanel> filas;
   for (const auto& f : pistas::filas_menu_video(est)) {
     FilaPanel p{f.t, {}, false, {}};
     switch (f.a) {
       case Accion::separador: break;
-      case Accion::volver_canal: p.cmd = [this] { app_.senal->canal_anterior(); }; break;
-      case Accion::play_pausa: p.cmd = [this] { app_.reproductor->play_pausa(); }; break;
-      case Accion::detener: p.cmd = [this] { app_.reproductor->detener(); }; break;
-      case Accion::pantalla_completa: p.cmd = [this] { app_.superficie->toggle_fullscreen(); }; break;
-      case Accion::mascara: p.cmd = [this] { app_.superficie->toggle_mascara(); }; break;
+      case Accion::volver_canal: p.cmd = [this] { app_.senal()->canal_anterior(); }; break;
+      case Accion::play_pausa: p.cmd = [this] { app_.reproductor()->play_pausa(); }; break;
+      case Accion::detener: p.cmd = [this] { app_.reproductor()->detener(); }; break;
+      case Accion::pantalla_completa: p.cmd = [this] { app_.superficie()->toggle_fullscreen(); }; break;
+      case Accion::mascara: p.cmd = [this] { app_.superficie()->toggle_mascara(); }; break;
       case Accion::audio: p.sub = sub(f.t, [this] { return _filas_audio(); }); break;
       case Accion::subtitulos: p.sub = sub(f.t, [this] { return _filas_subs(); }); break;
-      case Accion::formato: p.sub = sub(f.t, [this] { return app_.superficie->_filas_aspecto(); }); break;
+      case Accion::formato: p.sub = sub(f.t, [this] { return app_.superficie()->_filas_aspecto(); }); break;
       case Accion::velocidad: p.sub = sub(f.t, [this] { return _filas_velocidad(); }); break;
-      case Accion::desde_inicio: p.cmd = [this] { app_.reproductor->desde_inicio(); }; break;
+      case Accion::desde_inicio: p.cmd = [this] { app_.reproductor()->desde_inicio(); }; break;
       case Accion::pip_intercambiar: p.cmd = _pip_intercambiar; break;
       case Accion::pip_mover: p.cmd = _pip_modo_mover; break;
       case Accion::pip_cerrar: p.cmd = _pip_cerrar; break;
@@ -142,7 +142,7 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
             if (auto it = actual_ahora(); it && multivista) multivista(it);
           };
         break;
-      case Accion::captura: p.cmd = [this] { app_.superficie->captura(); }; break;
+      case Accion::captura: p.cmd = [this] { app_.superficie()->captura(); }; break;
     }
     // Rows of features not built in this program are left out.
     if (f.a != Accion::separador && !p.cmd && !p.sub) continue;

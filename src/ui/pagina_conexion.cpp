@@ -41,7 +41,7 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   const std::string cab = card_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(cab), "-anchor", "w"});
-  _logo_conexion = app_.sesion->_img_archivo(app::LOGO, 96);
+  _logo_conexion = app_.sesion()->_img_archivo(app::LOGO, 96);
   if (_logo_conexion) {
     const std::string logo = cab + ".logo";
     tk::llamar({"label", Obj(logo), "-image", Obj(_logo_conexion->nombre()), "-background", C["bg2"]});
@@ -73,7 +73,7 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
               "-activeforeground", C["blanco"], "-font", F["small"], "-borderwidth", 0, "-highlightthickness", 0});
   tk::llamar({"pack", Obj(recordar), "-anchor", "w", "-pady", Obj::lista({10, 14})});
   ui::Btn::Opciones o;
-  o.command = [this] { app_.sesion->conectar(); };
+  o.command = [this] { app_.sesion()->conectar(); };
   o.font = F["bold"];
   o.bg = C["rojo"];
   o.hover = C["rojo_h"];
@@ -85,7 +85,7 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   tk::llamar({"label", Obj(enlace), "-text", "Al conectarte aceptas la Política de privacidad", "-font", F["small"],
               "-foreground", C["t2"], "-background", C["bg2"], "-cursor", "hand2"});
   tk::llamar({"pack", Obj(enlace), "-anchor", "center", "-pady", Obj::lista({8, 0})});
-  d.enlazar(enlace, "<Button-1>", [this](const tk::Evento&) { app_.acerca->politica_privacidad(); });
+  d.enlazar(enlace, "<Button-1>", [this](const tk::Evento&) { app_.acerca()->politica_privacidad(); });
   d.enlazar(enlace, "<Enter>", [enlace](const tk::Evento&) {
     tk::llamar({Obj(enlace), "configure", "-foreground", C["rojo"]});
   });
@@ -98,7 +98,7 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   tk::llamar({"pack", Obj(lbl_conn_msg_), "-anchor", "w", "-pady", Obj::lista({12, 0})});
 
   for (const auto& e : {e_user_, e_pass_})
-    d.enlazar(e, "<Return>", [this](const tk::Evento&) { app_.sesion->conectar(); });
+    d.enlazar(e, "<Return>", [this](const tk::Evento&) { app_.sesion()->conectar(); });
   d.enlazar(pg_conexion_, "<Configure>", [this](const tk::Evento&) { ajustar(); }, false);
   d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) { foco_inicial(); }, false);
 }

@@ -84,15 +84,15 @@ void Rail::ajustar_rail() {
 }
 
 void Rail::_rail_click(const std::string& clave) {
-  app_.navegacion->ir(clave);
+  app_.navegacion()->ir(clave);
   // The box takes the keyboard once the click is over: the window's own click handling,
   // which runs after this, gives the keyboard back to the window.
-  if (clave == "search") app_.after(0, [&app = app_] { app.controles->zona_ir("search"); });
+  if (clave == "search") app_.after(0, [&app = app_] { app.controles()->zona_ir("search"); });
 }
 
 void Rail::_rail_hover(const std::string& clave, bool dentro) {
   const Boton* b = boton(clave);
-  if (!b || clave == app_.navegacion->seccion()) return;
+  if (!b || clave == app_.navegacion()->seccion()) return;
   const std::string& fondo = C[dentro ? "bg2" : "rail"];
   tk::llamar({Obj(b->fila), "configure", "-background", fondo});
   tk::llamar({Obj(b->icono), "configure", "-background", fondo, "-foreground", C[dentro ? "blanco" : "t2"]});
@@ -112,7 +112,7 @@ void Rail::_marcar_rail(const std::string& sel) {
 void Rail::_rail_bordes() {
   for (std::size_t n = 0; n < rail_btn.size(); ++n) {
     const auto& b = rail_btn[n].second;
-    const bool anillo = app_.controles->zona() == "rail" && static_cast<int>(n) == app_.controles->cursor_rail();
+    const bool anillo = app_.controles()->zona() == "rail" && static_cast<int>(n) == app_.controles()->cursor_rail();
     const std::string color = anillo ? C["rojo"] : tk::llamar({Obj(b.fila), "cget", "-background"}).str();
     tk::llamar({Obj(b.fila), "configure", "-highlightbackground", Obj(color)});
   }

@@ -33,7 +33,7 @@ struct Emergentes::IndiceVivo {
 namespace {
 
 const secciones::Publicado& lista_viva(App& app) {
-  auto& datos = app.navegacion->datos();
+  auto& datos = app.navegacion()->datos();
   auto p = datos.find("live");
   return p == datos.end() ? secciones::vacio() : p->second.lista;
 }
@@ -41,21 +41,21 @@ const secciones::Publicado& lista_viva(App& app) {
 }  // namespace
 
 std::string Emergentes::_cat_de(const ItemCatalogo& it) const {
-  auto p = app_.navegacion->nombres_cat().find({"live", it.cid});
-  return p == app_.navegacion->nombres_cat().end() ? std::string() : p->second;
+  auto p = app_.navegacion()->nombres_cat().find({"live", it.cid});
+  return p == app_.navegacion()->nombres_cat().end() ? std::string() : p->second;
 }
 
 std::vector<sugerencias_canal::Sugerencia> Emergentes::sugerencias_canal(const std::set<std::string>& excluir) {
   const auto& lista = lista_viva(app_);
   sugerencias_canal::Fuentes f;
   f.vivos = &lista->items;
-  f.cola_guia = app_.guia->cola();
-  const app::Json fav = app_.cfg->get("favoritos", app::Json::array());
-  const app::Json rec = app_.cfg->get("recientes", app::Json::array());
+  f.cola_guia = app_.guia()->cola();
+  const app::Json fav = app_.cfg()->get("favoritos", app::Json::array());
+  const app::Json rec = app_.cfg()->get("recientes", app::Json::array());
   f.favoritos = &fav;
   f.recientes = &rec;
-  f.acc = app_.memoria->_acc();
-  f.actual = app_.reproductor->actual().get();
+  f.acc = app_.memoria()->_acc();
+  f.actual = app_.reproductor()->actual().get();
   f.excluir = excluir;
   return sugerencias_canal::sugerir(f);
 }

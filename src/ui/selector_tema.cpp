@@ -63,7 +63,7 @@ void SelectorTema::abrir() {
 
   std::vector<std::string_view> tabla;
   for (const auto& t : temas::TEMAS) tabla.push_back(t.id);
-  const app::Area a = app_.emergentes->area_app();
+  const app::Area a = app_.emergentes()->area_app();
   rejilla_ = selector_tema::rejilla(selector_tema::agrupar(ui::GRUPOS_TEMA, tabla), a.x2 - a.x1, a.y2 - a.y1,
                                     [](double v) { return app::dp(v); });
   const selector_tema::Rejilla& r = rejilla_;
@@ -102,7 +102,7 @@ void SelectorTema::abrir() {
   int k = 0;
   for (const auto& c : r.celdas) armar_tile(grid, c, k++);
 
-  app_.emergentes->centrar_en_app(top_, r.ancho, r.alto);
+  app_.emergentes()->centrar_en_app(top_, r.ancho, r.alto);
   tk::llamar({"wm", "transient", Obj(top_), "."});
   tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
   tk::llamar({"wm", "deiconify", Obj(top_)});
@@ -150,7 +150,7 @@ void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celd
               "-borderwidth", 0, "-cursor", "hand2"});
   tk::llamar({"pack", Obj(cv), "-side", "left", "-padx", Obj::lista({12, 10})});
   partes.push_back(cv);
-  if (auto foto = app_.esqueleto->avatares()._img_escudo(c.id, lado, lado)) {
+  if (auto foto = app_.esqueleto()->avatares()._img_escudo(c.id, lado, lado)) {
     _escudos_tema.push_back(foto);
     tk::llamar({Obj(cv), "create", "image", app::dp(23), app::dp(23), "-image", Obj(foto->nombre())});
   } else {
@@ -193,7 +193,7 @@ void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celd
 void SelectorTema::elegir(const std::string& tid) {
   cerrar();
   if (tid == app_.tema()) return;
-  app_.cfg->set("tema", tid);
+  app_.cfg()->set("tema", tid);
   app_._guardar_config();
   app_._aplicar_tema(tid);
 }

@@ -226,7 +226,7 @@ TEST_F(Cierre, TerminaAunqueLaBibliotecaDeMediosNoResponda) {
   EXPECT_EXIT(
       {
         App a;
-        a.cfg->set("marca_de_prueba", 1);
+        a.cfg()->set("marca_de_prueba", 1);
         AppPorDentro::liberar_vlc(a) = [] {
           for (;;) ::pause();  // hangs, as a library that never returns
         };

@@ -168,7 +168,7 @@ int geo(const std::string& w, const char* que) { return tk::llamar({"winfo", que
 TEST_F(Dialogo, VentanaDeActualizacionYAjusteDeSuAlto) {
   const double esc = app::ESC;
   app::ESC = 1.5;
-  const app::Area area = app_->emergentes->area_app();
+  const app::Area area = app_->emergentes()->area_app();
   const int tope = static_cast<int>(0.85 * (area.y2 - area.y1));
   // 480 x 250 design pixels at 1.5: 720 x 375, borderless, holding every input.
   const std::string top = ui::toplevel_act(*app_, 480, 250);

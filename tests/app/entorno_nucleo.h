@@ -106,7 +106,7 @@ class ConDatos : public ::testing::Test {
 
 // Types an account into the sign-in form's two fields, as a user who cleared them first.
 inline void escribir_cuenta(const App& a, const std::string& usuario, const std::string& clave) {
-  const PaginaConexion& pc = a.esqueleto->conexion();
+  const PaginaConexion& pc = a.esqueleto()->conexion();
   for (const auto& [e, t] : {std::pair{pc.e_user(), usuario}, std::pair{pc.e_pass(), clave}}) {
     tk::llamar({e, "delete", 0, "end"});
     tk::llamar({e, "insert", 0, t});

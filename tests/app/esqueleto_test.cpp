@@ -73,7 +73,7 @@ class EsqueletoApp : public nucleo::ConDatos {
         },
         60000));
   }
-  Esqueleto& esq() { return *a->esqueleto; }
+  Esqueleto& esq() { return *a->esqueleto(); }
 
   fakes::XtreamFalso x{[] {
     fakes::OpcionesXtream op;
@@ -110,7 +110,7 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
   EXPECT_EQ(e.estado_carga(), esqueleto::EstadoCarga::oculto);
   // The sign-in page shows alone, with the keyboard in "Usuario" once the window is on
   // screen; the rail marks it.
-  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto->conexion().e_user(); }));
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto()->conexion().e_user(); }));
   for (const auto& p : {t.pg_home(), t.pg_guia(), t.pg_stats(), e.browse().pagina()}) EXPECT_EQ(gestor(p), "") << p;
   // The rail: ten buttons in keyboard order, the last at the foot.
   const Rail& r = e.rail();
@@ -145,8 +145,8 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   r._rail_hover("conexion", false);
   EXPECT_EQ(tk::llamar({con->fila, "cget", "-background"}).str(), app::C["bg2"]);
   // The keyboard ring on the fourth button only.
-  ControlesPorDentro::zona(*a->controles) = "rail";
-  ControlesPorDentro::cursor_rail(*a->controles) = 3;
+  ControlesPorDentro::zona(*a->controles()) = "rail";
+  ControlesPorDentro::cursor_rail(*a->controles()) = 3;
   r._rail_bordes();
   for (std::size_t i = 0; i < r.botones().size(); ++i) {
     const auto& b = r.botones()[i].second;
@@ -156,14 +156,14 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   // Signed out, a click lands on the sign-in page.
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
-  EXPECT_EQ(a->navegacion->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
   // Signed in (its lists already there), a click goes to the section and shows its page.
-  SesionPorDentro::conectado(*a->sesion) = true;
-  NavegacionPorDentro::estado(*a->navegacion, "live").cargado = true;
+  SesionPorDentro::conectado(*a->sesion()) = true;
+  NavegacionPorDentro::estado(*a->navegacion(), "live").cargado = true;
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
-  EXPECT_EQ(a->navegacion->seccion(), "live");
+  EXPECT_EQ(a->navegacion()->seccion(), "live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(esq().browse().col_video()); }));
   EXPECT_TRUE(mapeado(esq().browse().lbl_vid()));
   EXPECT_EQ(texto(esq().browse().lbl_vid()), "Elige un canal para comenzar");
@@ -186,22 +186,22 @@ TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
   e.ocultar_cargando();  // twice: harmless
 
   // Escape during a sign-in: the attempt is dropped and the page comes back.
-  tk::llamar({a->esqueleto->conexion().e_user(), "insert", 0, "kuvo"});
-  tk::llamar({a->esqueleto->conexion().e_pass(), "insert", 0, "a+b/c%d&e f"});
+  tk::llamar({a->esqueleto()->conexion().e_user(), "insert", 0, "kuvo"});
+  tk::llamar({a->esqueleto()->conexion().e_pass(), "insert", 0, "a+b/c%d&e f"});
   x.programar("", {.demora = std::chrono::milliseconds(3000)}, fakes::Vez::siempre);
-  a->sesion->conectar();
-  const int sid = a->sesion->id_sesion();
+  a->sesion()->conectar();
+  const int sid = a->sesion()->id_sesion();
   ASSERT_TRUE(mapeado(velo));
-  EXPECT_EQ(texto(a->esqueleto->conexion().btn_conectar()->ruta()), "Conectando…");
+  EXPECT_EQ(texto(a->esqueleto()->conexion().btn_conectar()->ruta()), "Conectando…");
   ASSERT_TRUE(nucleo::tecla(velo, "<KeyPress-Escape>"));
   EXPECT_FALSE(mapeado(velo));
-  EXPECT_EQ(a->sesion->id_sesion(), sid + 1);
-  EXPECT_EQ(texto(a->esqueleto->conexion().btn_conectar()->ruta()), "Conectar");
-  EXPECT_EQ(a->navegacion->seccion(), "conexion");
+  EXPECT_EQ(a->sesion()->id_sesion(), sid + 1);
+  EXPECT_EQ(texto(a->esqueleto()->conexion().btn_conectar()->ruta()), "Conectar");
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Carga cancelada.");
   bombear_durante(3500);  // the late answer changes nothing
-  EXPECT_FALSE(a->sesion->conectado());
-  EXPECT_EQ(a->navegacion->seccion(), "conexion");
+  EXPECT_FALSE(a->sesion()->conectado());
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
 }
 
 TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
@@ -211,7 +211,7 @@ TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
   ASSERT_TRUE(e._rearmar_ui("udechile"));
   bombear_durante(50);
   const int cmd1 = comandos(), tim1 = temporizadores();
-  const std::string raiz1 = e.arbol().raiz(), user1 = a->esqueleto->conexion().e_user();
+  const std::string raiz1 = e.arbol().raiz(), user1 = a->esqueleto()->conexion().e_user();
   const int fotos1 = static_cast<int>(tk::llamar({"image", "names"}).elementos().size());
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(e._rearmar_ui(i % 2 ? "udechile" : "apocalipsis"));
   ASSERT_TRUE(e._rearmar_ui("udechile"));
@@ -222,8 +222,8 @@ TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
   // A new tree, nothing of the old one left; the fields name the new widgets.
   EXPECT_FALSE(tk::existe(raiz1));
   EXPECT_FALSE(tk::existe(user1));
-  EXPECT_TRUE(tk::existe(a->esqueleto->conexion().e_user()));
-  EXPECT_TRUE(a->esqueleto->conexion().e_user().starts_with(e.arbol().raiz() + "."));
+  EXPECT_TRUE(tk::existe(a->esqueleto()->conexion().e_user()));
+  EXPECT_TRUE(a->esqueleto()->conexion().e_user().starts_with(e.arbol().raiz() + "."));
   EXPECT_EQ(tk::llamar({".", "configure", "-background"}).elementos().back().str(), app::C["bg"]);
   EXPECT_EQ(e.construcciones(), 13);
   // Carried over and shown again: "Recordar datos" and the sign-in page.
@@ -284,7 +284,7 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   perfiles::RegistroPerfil p = perfiles::principal();
   p.avatar = 5;
   p.color = 1;
-  a->cfg->set("perfiles", perfiles::a_json(std::vector{p}));
+  a->cfg()->set("perfiles", perfiles::a_json(std::vector{p}));
   e.avatares()._pintar_perfil();
   EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "type", "all"}).str(), "oval");
   EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "itemcget", "all", "-fill"}).str(), perfiles::COLORES[1]);
@@ -301,11 +301,11 @@ TEST_F(EsqueletoApp, AlFrenteElTecladoSigueEnSuCampo) {
   abrir();
   tk::llamar({"wm", "withdraw", "."});
   ASSERT_TRUE(bombear_hasta([] { return !tk::llamar({"winfo", "ismapped", "."}).booleano(); }));
-  tk::llamar({"focus", a->esqueleto->conexion().e_user()});
+  tk::llamar({"focus", a->esqueleto()->conexion().e_user()});
   a->_al_frente();
-  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto->conexion().e_user(); }));
-  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_user(), "kuvo"));
-  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_user(), "get"}).str(), "kuvo");
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto()->conexion().e_user(); }));
+  ASSERT_TRUE(teclear(a->esqueleto()->conexion().e_user(), "kuvo"));
+  EXPECT_EQ(tk::llamar({a->esqueleto()->conexion().e_user(), "get"}).str(), "kuvo");
 }
 
 // The face chooser shows at its place from its first appearance: every position the window
@@ -335,24 +335,24 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   abrir();
   Esqueleto& e = esq();
   // The keyboard starts in "Usuario" once the window is on screen; Tab goes on to "Contraseña".
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto->conexion().e_user(); }));
-  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_user(), "kuvo"));
-  ASSERT_TRUE(nucleo::tecla(a->esqueleto->conexion().e_user(), "<KeyPress-Tab>"));
-  EXPECT_EQ(tk::llamar({"focus"}).str(), a->esqueleto->conexion().e_pass());
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto()->conexion().e_user(); }));
+  ASSERT_TRUE(teclear(a->esqueleto()->conexion().e_user(), "kuvo"));
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_user(), "<KeyPress-Tab>"));
+  EXPECT_EQ(tk::llamar({"focus"}).str(), a->esqueleto()->conexion().e_pass());
   // A wrong password first: the error on the page.
-  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_pass(), "otra"));
-  ASSERT_TRUE(nucleo::tecla(a->esqueleto->conexion().e_pass(), "<KeyPress-Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return texto(a->esqueleto->conexion().lbl_conn_msg()) == "Usuario o contraseña incorrectos."; }));
-  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().lbl_conn_msg(), "cget", "-foreground"}).str(), app::C["error"]);
+  ASSERT_TRUE(teclear(a->esqueleto()->conexion().e_pass(), "otra"));
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<KeyPress-Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return texto(a->esqueleto()->conexion().lbl_conn_msg()) == "Usuario o contraseña incorrectos."; }));
+  EXPECT_EQ(tk::llamar({a->esqueleto()->conexion().lbl_conn_msg(), "cget", "-foreground"}).str(), app::C["error"]);
   EXPECT_TRUE(mapeado(e.conexion().pg_conexion()));
   EXPECT_FALSE(mapeado(e.arbol().f_loading()));
 
-  tk::llamar({a->esqueleto->conexion().e_pass(), "delete", 0, "end"});
-  ASSERT_TRUE(teclear(a->esqueleto->conexion().e_pass(), "a+b/c%d&e f"));
-  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_pass(), "get"}).str(), "a+b/c%d&e f");
-  ASSERT_TRUE(nucleo::tecla(a->esqueleto->conexion().e_pass(), "<KeyPress-Return>"));
+  tk::llamar({a->esqueleto()->conexion().e_pass(), "delete", 0, "end"});
+  ASSERT_TRUE(teclear(a->esqueleto()->conexion().e_pass(), "a+b/c%d&e f"));
+  EXPECT_EQ(tk::llamar({a->esqueleto()->conexion().e_pass(), "get"}).str(), "a+b/c%d&e f");
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<KeyPress-Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.arbol().pg_home()); }));
-  EXPECT_TRUE(a->sesion->conectado());
+  EXPECT_TRUE(a->sesion()->conectado());
   EXPECT_TRUE(mapeado(e.rail().marco()));
   EXPECT_EQ(tk::llamar({e.rail().boton("home")->barra, "cget", "-background"}).str(), app::C["rojo"]);
   EXPECT_EQ(texto(e.barra().lbl_user()), "kuvo");
@@ -360,7 +360,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   const auto copia = cache::leer(app::CACHE_DIR, x.url(), "kuvo", "live");
   ASSERT_TRUE(copia);
   EXPECT_EQ(copia->items.size(), 37u);
-  EXPECT_TRUE(a->navegacion->datos().at("live").cargado);
+  EXPECT_TRUE(a->navegacion()->datos().at("live").cargado);
   // Ungrouped, the live list holds every channel of the panel but those of its adult category.
   std::set<std::string> adultas;
   for (const auto& c : copia->cats)
@@ -368,7 +368,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   ASSERT_FALSE(adultas.empty());
   const auto visibles = std::count_if(copia->items.begin(), copia->items.end(),
                                       [&](const ItemCatalogo& it) { return !adultas.contains(it.cid); });
-  a->cfg->set("agrupar_senales", false);
+  a->cfg()->set("agrupar_senales", false);
   e.rail()._rail_click("live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items()->ruta()); }));
   EXPECT_EQ(texto(e.browse().lbl_items_n()), std::to_string(visibles));
@@ -376,8 +376,8 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }));
   e.elegir().elegir(4);
   EXPECT_FALSE(e.elegir().abierto());
-  EXPECT_EQ(a->memoria->_perfil().avatar, 4);
-  EXPECT_EQ(a->cfg->get("avatar_elegido"), true);
+  EXPECT_EQ(a->memoria()->_perfil().avatar, 4);
+  EXPECT_EQ(a->cfg()->get("avatar_elegido"), true);
   EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "type", "all"}).str(), "image");
   // Nothing written holds the password.
   a->_flush_config();

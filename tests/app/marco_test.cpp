@@ -48,9 +48,9 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   // Callables from another thread run on the UI thread in order; a failing one is skipped.
   std::vector<int> orden;
   std::thread hilo([&] {
-    ventana.q.poner([&] { orden.push_back(1); });
-    ventana.q.poner([] { throw std::runtime_error("falla"); });
-    ventana.q.poner([&] { orden.push_back(2); });
+    ventana.q().poner([&] { orden.push_back(1); });
+    ventana.q().poner([] { throw std::runtime_error("falla"); });
+    ventana.q().poner([&] { orden.push_back(2); });
   });
   hilo.join();
   // The last one has run: so have the two before it.
@@ -58,9 +58,9 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   EXPECT_EQ(orden, (std::vector<int>{1, 2}));
 
   ventana._instancia_pedido("");
-  EXPECT_EQ(ventana.sesion->evento_pendiente(), "");
+  EXPECT_EQ(ventana.sesion()->evento_pendiente(), "");
   ventana._instancia_pedido("2026-12-18|21:00|A vs. B");
-  EXPECT_EQ(ventana.sesion->evento_pendiente(), "2026-12-18|21:00|A vs. B");
+  EXPECT_EQ(ventana.sesion()->evento_pendiente(), "2026-12-18|21:00|A vs. B");
 
   app::ESC = 1.5;
   tk::llamar({"frame", ".marco_inicio"});

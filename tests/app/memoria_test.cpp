@@ -56,9 +56,9 @@ class MemoriaVentana : public nucleo::ConApp {
     return true;
   }
   void iniciar_sesion() {
-    SesionPorDentro::base(*app_->sesion) = "http://srv";
+    SesionPorDentro::base(*app_->sesion()) = "http://srv";
     app_->poner_cuenta("ana", "x");
-    SesionPorDentro::conectado(*app_->sesion) = true;
+    SesionPorDentro::conectado(*app_->sesion()) = true;
   }
   // Runs `f` on the dialog once it is up, from inside its wait.
   void con_dialogo(std::function<void(const std::string&)> f) {
@@ -108,7 +108,7 @@ TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
   ASSERT_TRUE(escrito());
   const ino_t antes = inodo(app::CONFIG_FILE);
   for (int i = 0; i < 20; ++i) {
-    app_->cfg->set("sigues_horas", i);
+    app_->cfg()->set("sigues_horas", i);
     app_->_guardar_config();
   }
   EXPECT_EQ(inodo(app::CONFIG_FILE), antes) << "nada se escribe al pedir";
@@ -127,70 +127,70 @@ TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
 TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
   iniciar_sesion();
   ItemCatalogo peli{.t = "vod", .id = "12", .n = "Coco"};
-  EXPECT_EQ(app_->memoria->_acc(), "http://srv|ana");
-  app_->memoria->toggle_fav(peli);
-  EXPECT_TRUE(app_->memoria->_es_fav(peli));
-  EXPECT_EQ(app_->cfg->get("favoritos")[0]["acc"], "http://srv|ana");
+  EXPECT_EQ(app_->memoria()->_acc(), "http://srv|ana");
+  app_->memoria()->toggle_fav(peli);
+  EXPECT_TRUE(app_->memoria()->_es_fav(peli));
+  EXPECT_EQ(app_->cfg()->get("favoritos")[0]["acc"], "http://srv|ana");
   EXPECT_TRUE(AppPorDentro::guardado_pendiente(*app_));
 
-  app_->cfg->set("perfil", "p1");
-  app_->memoria->_recalc_favs();
-  EXPECT_FALSE(app_->memoria->_es_fav(peli)) << "otro perfil, otros favoritos";
-  EXPECT_EQ(app_->memoria->_kp(peli), "vod:12~p1");
+  app_->cfg()->set("perfil", "p1");
+  app_->memoria()->_recalc_favs();
+  EXPECT_FALSE(app_->memoria()->_es_fav(peli)) << "otro perfil, otros favoritos";
+  EXPECT_EQ(app_->memoria()->_kp(peli), "vod:12~p1");
 }
 
 TEST_F(MemoriaVentana, BorrarHistorial) {
   iniciar_sesion();
   ASSERT_TRUE(escrito());
-  const Json antes = app_->cfg->doc();
+  const Json antes = app_->cfg()->doc();
 
   con_dialogo([](const std::string& m) { tk::llamar({"destroy", m}); });
-  app_->memoria->_borrar_historial();
-  EXPECT_EQ(app_->cfg->doc(), antes) << "cancelado: nada cambia";
+  app_->memoria()->_borrar_historial();
+  EXPECT_EQ(app_->cfg()->doc(), antes) << "cancelado: nada cambia";
 
   // A profile switch while the question is open cancels the wipe it asked about.
   con_dialogo([this](const std::string& m) {
-    app_->cfg->set("perfil", "p1");
+    app_->cfg()->set("perfil", "p1");
     pulsar(m, "Sí, borrar");
   });
-  app_->memoria->_borrar_historial();
-  EXPECT_EQ(app_->cfg->get("recientes"), antes["recientes"]);
-  app_->cfg->set("perfil", "");
+  app_->memoria()->_borrar_historial();
+  EXPECT_EQ(app_->cfg()->get("recientes"), antes["recientes"]);
+  app_->cfg()->set("perfil", "");
 
   con_dialogo([](const std::string& m) { pulsar(m, "Sí, borrar"); });
-  app_->memoria->_borrar_historial();
-  EXPECT_EQ(app_->cfg->get("recientes").size(), 1u);
-  EXPECT_EQ(app_->cfg->get("recientes")[0]["acc"], "http://otro|ana");
-  EXPECT_EQ(app_->cfg->get("progreso"), (Json{{"vod:9~p1", 7000}}));
-  EXPECT_FALSE(app_->cfg->contains("sync_hist"));
+  app_->memoria()->_borrar_historial();
+  EXPECT_EQ(app_->cfg()->get("recientes").size(), 1u);
+  EXPECT_EQ(app_->cfg()->get("recientes")[0]["acc"], "http://otro|ana");
+  EXPECT_EQ(app_->cfg()->get("progreso"), (Json{{"vod:9~p1", 7000}}));
+  EXPECT_FALSE(app_->cfg()->contains("sync_hist"));
   EXPECT_TRUE(AppPorDentro::guardado_pendiente(*app_));
   EXPECT_EQ(estado(), "Historial de Principal borrado en este equipo.");
 }
 
 TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinElPin) {
   iniciar_sesion();
-  app_->cfg->set("perfil", "p1");
-  app_->cfg->set("pin_parental", perfiles_ui_hash("1234"));
-  const Json antes = app_->cfg->doc();
+  app_->cfg()->set("perfil", "p1");
+  app_->cfg()->set("pin_parental", perfiles_ui_hash("1234"));
+  const Json antes = app_->cfg()->doc();
   // The PIN question comes first and is cancelled: nothing is asked or wiped after it.
   bool preguntado = false;
   paso_ = [this, &preguntado] {
-    const std::string d = app_->perfiles_ui->dialogo_pin();
+    const std::string d = app_->perfiles_ui()->dialogo_pin();
     if (d.empty() || !tk::llamar({"winfo", "viewable", d}).entero()) {
       t_ = app_->after(10, paso_);
       return;
     }
     preguntado = true;
-    EXPECT_TRUE(nucleo::tecla(app_->perfiles_ui->entrada_pin(), "<Escape>"));
+    EXPECT_TRUE(nucleo::tecla(app_->perfiles_ui()->entrada_pin(), "<Escape>"));
   };
   t_ = app_->after(10, paso_);
-  app_->memoria->_borrar_historial();
+  app_->memoria()->_borrar_historial();
   EXPECT_TRUE(preguntado);
   EXPECT_TRUE(modal_abierto().empty());
   // The dialog's wait lets the pending save run, which writes the settings' current form;
   // what the wipe would take stays.
-  for (const char* k : {"recientes", "progreso"}) EXPECT_EQ(app_->cfg->doc()[k], antes[k]) << k;
-  EXPECT_FALSE(app_->cfg->contains("sync_hist"));
+  for (const char* k : {"recientes", "progreso"}) EXPECT_EQ(app_->cfg()->doc()[k], antes[k]) << k;
+  EXPECT_FALSE(app_->cfg()->contains("sync_hist"));
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ TEST_F(Nucleo, LaColaBajoCargaCorreTodoYSaltaLoQueFalla) {
     hilos.emplace_back([&, h] {
       for (int i = 0; i < CADA; ++i) {
         if (i % 100 == 50)
-          app_->q.poner([] { throw std::runtime_error("falla con clave-larga"); });
+          app_->q().poner([] { throw std::runtime_error("falla con clave-larga"); });
         else
-          app_->q.poner([&vistos, h, i] { vistos[h].push_back(i); });
+          app_->q().poner([&vistos, h, i] { vistos[h].push_back(i); });
       }
     });
   for (auto& h : hilos) h.join();
@@ -80,7 +80,7 @@ TEST_F(Nucleo, LaColaBajoCargaCorreTodoYSaltaLoQueFalla) {
   EXPECT_EQ(log.find("clave-larga"), std::string::npos);
   // The chain of runs goes on after the failures.
   bool tarde = false;
-  app_->q.poner([&] { tarde = true; });
+  app_->q().poner([&] { tarde = true; });
   EXPECT_TRUE(bombear_hasta([&] { return tarde; }));
 }
 
@@ -112,7 +112,7 @@ TEST_F(Nucleo, CadaTrabajoLlamaUnaVezAOkOAErr) {
     app_->ejecutar(c.trabajo, [&](std::string r) { ++oks, visto = r; }, [&](const std::string& m) { ++errs, visto = m; },
                    c.silencioso);
     ASSERT_TRUE(bombear_hasta([&] { return oks + errs > 0; })) << c.nombre;
-    ASSERT_TRUE(nucleo::tras_la_cola(app_->q)) << c.nombre;
+    ASSERT_TRUE(nucleo::tras_la_cola(app_->q())) << c.nombre;
     EXPECT_EQ(oks + errs, 1) << c.nombre;
     EXPECT_EQ(oks, c.ok ? 1 : 0) << c.nombre;
     EXPECT_EQ(visto, c.ok ? c.ok : c.err) << c.nombre;
@@ -137,7 +137,7 @@ TEST_F(Nucleo, CadaTrabajoLlamaUnaVezAOkOAErr) {
     });
   for (auto& h : hilos) h.join();
   ASSERT_TRUE(bombear_hasta([&] { return llamadas.size() == HILOS * CADA; }));
-  ASSERT_TRUE(nucleo::tras_la_cola(app_->q));
+  ASSERT_TRUE(nucleo::tras_la_cola(app_->q()));
   for (const auto& [id, n] : llamadas) EXPECT_EQ(n, 1) << id;
 }
 
@@ -197,14 +197,14 @@ TEST_F(Nucleo, UnDialogoAbiertoPorLaColaDejaCorrerLoQueSigue) {
     }
     app_->after(20, mirar);
   };
-  app_->q.poner([&] {
+  app_->q().poner([&] {
     orden.push_back("A");
     app_->after(20, mirar);
     respuesta = app_->popup_modal("Pregunta", "¿Seguimos?", "ask");
     orden.push_back("A fin");
   });
-  app_->q.poner([&] { orden.push_back(modal_abierto().empty() ? "B" : "B con diálogo"); });
-  app_->q.poner([&] { orden.push_back(modal_abierto().empty() ? "C" : "C con diálogo"); });
+  app_->q().poner([&] { orden.push_back(modal_abierto().empty() ? "B" : "B con diálogo"); });
+  app_->q().poner([&] { orden.push_back(modal_abierto().empty() ? "C" : "C con diálogo"); });
   ASSERT_TRUE(bombear_hasta([&] { return orden.size() == 4; }));
   EXPECT_EQ(orden, (std::vector<std::string>{"A", "B con diálogo", "C con diálogo", "A fin"}));
   EXPECT_FALSE(respuesta);

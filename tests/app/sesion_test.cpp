@@ -78,7 +78,7 @@ class SesionApp : public nucleo::ConDatos {
     a = std::make_unique<App>();
     pc().poner_recordar(true);
   }
-  const PaginaConexion& pc() { return a->esqueleto->conexion(); }
+  const PaginaConexion& pc() { return a->esqueleto()->conexion(); }
   void escribir(const std::string& usuario, const std::string& clave) {
     nucleo::escribir_cuenta(*a, usuario, clave);
   }
@@ -97,7 +97,7 @@ class SesionApp : public nucleo::ConDatos {
   void esperar_inicio() { ASSERT_TRUE(bombear_hasta([&] { return inicio_hecho(); })); }
   std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
   std::string campo(const std::string& e) { return tk::llamar({e, "get"}).str(); }
-  Sesion& s() { return *a->sesion; }
+  Sesion& s() { return *a->sesion(); }
   bool entrar(const std::string& clave = CLAVE) {
     escribir("kuvo", clave);
     s().conectar();
@@ -113,7 +113,7 @@ class SesionApp : public nucleo::ConDatos {
 TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   abrir();
   esperar_inicio();  // nothing remembered: the sign-in page stays
-  EXPECT_EQ(a->navegacion->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
   const int antes = s().id_sesion();
 
   escribir("  kuvo ", "\t" + CLAVE + " ");
@@ -131,10 +131,10 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   EXPECT_EQ(s().formatos(), (std::vector<std::string>{"m3u8", "ts"}));
   EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectar");
   EXPECT_EQ(texto(pc().lbl_conn_msg()), "");
-  EXPECT_EQ(a->navegacion->seccion(), "home");
-  EXPECT_TRUE(a->navegacion->datos().at("live").cargado);
-  EXPECT_EQ(a->cfg->get("user"), "kuvo");  // "Recordar datos" was ticked
-  EXPECT_TRUE(a->cfg->get("pwd_cif").is_string());
+  EXPECT_EQ(a->navegacion()->seccion(), "home");
+  EXPECT_TRUE(a->navegacion()->datos().at("live").cargado);
+  EXPECT_EQ(a->cfg()->get("user"), "kuvo");  // "Recordar datos" was ticked
+  EXPECT_TRUE(a->cfg()->get("pwd_cif").is_string());
 
   // The back end learnt the user name and the default server, never the password.
   const auto pet = be.peticiones();
@@ -185,7 +185,7 @@ TEST_F(SesionApp, FallosEnElFormulario) {
     EXPECT_EQ(tk::llamar({pc().lbl_conn_msg(), "cget", "-foreground"}).str(), app::C["error"]);
     EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectar");
     EXPECT_FALSE(s().conectado());
-    EXPECT_EQ(a->navegacion->seccion(), "conexion");
+    EXPECT_EQ(a->navegacion()->seccion(), "conexion");
   }
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Usuario o contraseña incorrectos.");
 
@@ -214,30 +214,30 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   EXPECT_FALSE(s().conectado());
   EXPECT_EQ(s().base(), "");
   EXPECT_TRUE(s().ui_info().empty());
-  EXPECT_EQ(a->navegacion->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
 
   // A reload overtaken by a sign-out processes nothing. The home page loads the films and
   // series itself first.
   ASSERT_TRUE(entrar());
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->estado("vod").cargado && a->navegacion->estado("series").cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->estado("vod").cargado && a->navegacion()->estado("series").cargado; }));
   const std::size_t antes = x.peticiones().size();
   x.programar("get_series", {.demora = 400ms});
   s().recargar();
   EXPECT_TRUE(SesionPorDentro::recargando(s()));
   s().recargar();  // while one runs, nothing more
   s().cerrar_sesion();
-  EXPECT_FALSE(a->navegacion->datos().at("live").cargado);
+  EXPECT_FALSE(a->navegacion()->datos().at("live").cargado);
   ASSERT_TRUE(bombear_hasta([&] { return !SesionPorDentro::recargando(s()); }));
-  for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion->datos().at(m).cargado) << m;
+  for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion()->datos().at(m).cargado) << m;
   int recargas = 0;
   const auto pedidas = x.peticiones();
   for (std::size_t i = antes; i < pedidas.size(); ++i) recargas += pedidas[i].clave == "get_series";
   EXPECT_EQ(recargas, 1);
 
   // Signed out, a reload shows the sign-in page instead.
-  NavegacionPorDentro::seccion(*a->navegacion) = "home";
+  NavegacionPorDentro::seccion(*a->navegacion()) = "home";
   s().recargar();
-  EXPECT_EQ(a->navegacion->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
   EXPECT_FALSE(SesionPorDentro::recargando(s()));
 }
 
@@ -246,7 +246,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   esperar_inicio();
   ASSERT_TRUE(entrar());
   // The home page's own requests (films and series) are over before the box is counted.
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->estado("vod").cargado && a->navegacion->estado("series").cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->estado("vod").cargado && a->navegacion()->estado("series").cargado; }));
   tk::llamar({"frame", ".caja"});
   const std::string chip = s()._chip(".caja", "", app::C["rojo"], app::C["bg"]);
   tk::llamar({"label", ".caja.venc"});
@@ -286,7 +286,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   ASSERT_TRUE(bombear_hasta([&] { return api() > n; }));
   bombear_durante(200);
   EXPECT_EQ(texto(chip), "●  SUSPENDIDA");
-  NavegacionPorDentro::seccion(*a->navegacion) = "live";
+  NavegacionPorDentro::seccion(*a->navegacion()) = "live";
   s()._actualizar_cuenta();
   bombear_durante(300);
   EXPECT_EQ(api(), n + 1);
@@ -299,8 +299,8 @@ TEST_F(SesionApp, InicioConDatosRecordadosYReportePendiente) {
         << app::VERSION_APP << "\"}";
   }
   abrir();
-  a->cfg->set("recordar", true);
-  a->cfg->set("reportes_auto", true);
+  a->cfg()->set("recordar", true);
+  a->cfg()->set("reportes_auto", true);
   escribir("kuvo", CLAVE);
   ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); }));
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado()}).str() == "Reporte enviado. ¡Gracias!"; }));
@@ -335,9 +335,9 @@ TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
                                },
                                [](const std::string&) { return true; }, 50ms});
     abrir();
-    a->cfg->set("user", "kuvo");
-    a->cfg->set("pwd_cif", recordada);
-    a->cfg->set("recordar", true);
+    a->cfg()->set("user", "kuvo");
+    a->cfg()->set("pwd_cif", recordada);
+    a->cfg()->set("recordar", true);
     a->_cargar_campos();
     EXPECT_EQ(campo(pc().e_user()), "kuvo");
     EXPECT_EQ(campo(pc().e_pass()), "") << "sin la clave del servicio todavía";

@@ -120,7 +120,7 @@ TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
   for (const auto& c : casos) {
     tk::llamar({"wm", "withdraw", "."});
     tk::llamar({"wm", "geometry", ".", "+300+200"});
-    app_->cfg->set("pantalla_app", c.pantalla_app);
+    app_->cfg()->set("pantalla_app", c.pantalla_app);
     app_->_fin_splash();
     EXPECT_TRUE(AppPorDentro::splash(*app_).empty());
     EXPECT_FALSE(tk::existe(".splash"));
@@ -145,7 +145,7 @@ TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
   EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with("+" + std::to_string(a.x1 + 40) + "+" +
                                                                    std::to_string(a.y1 + 30)));
   EXPECT_TRUE(tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano());
-  EXPECT_EQ(app_->cfg->get("pantalla_app"), nlohmann::ordered_json::array({a.x1 + 40, a.y1 + 30}));
+  EXPECT_EQ(app_->cfg()->get("pantalla_app"), nlohmann::ordered_json::array({a.x1 + 40, a.y1 + 30}));
 
   // Once the close has begun the watch stops.
   AppPorDentro::cerrando(*app_) = true;

@@ -65,10 +65,10 @@ class VentanasActualizacion : public nucleo::ConDatos {
     red::poner_bundle(srv.ca_pem());
     for (int i = 0; i < 3'000'000; ++i) cuerpo += static_cast<char>('a' + i * 13 % 26);
     a = std::make_unique<App>();
-    a->cfg->set("clave_act", f.clave_publica());
-    a->cfg->set("avatar_elegido", true);
+    a->cfg()->set("clave_act", f.clave_publica());
+    a->cfg()->set("avatar_elegido", true);
     // The splash gone and the sign-in page up, as a user first meets the window.
-    const std::string pg = a->esqueleto->conexion().pg_conexion();
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
     ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   }
   void TearDown() override {
@@ -78,7 +78,7 @@ class VentanasActualizacion : public nucleo::ConDatos {
     ::unsetenv("XDG_STATE_HOME");
     ConDatos::TearDown();
   }
-  Actualizacion& act() { return *a->actualizacion; }
+  Actualizacion& act() { return *a->actualizacion(); }
   // A back-end answer announcing `version` of the body served at `ruta`.
   Json respuesta(const std::string& version, bool obligatoria = false, const std::string& ruta = "/k.exe") {
     return {{"actualizacion", f.anuncio(fakes::carga_version(version, srv.url(ruta), sha256(cuerpo),
@@ -88,7 +88,7 @@ class VentanasActualizacion : public nucleo::ConDatos {
   std::string ventana() { return act().ventana(); }
   bool abierta() { return !ventana().empty() && tk::existe(ventana()); }
   std::string aviso_act() {
-    const auto v = a->cfg->get("aviso_act");
+    const auto v = a->cfg()->get("aviso_act");
     return v.is_string() ? v.get<std::string>() : "";
   }
   fs::path carpeta() const { return tmp.ruta() / "estado" / "KuvoTV" / "actualizaciones"; }
@@ -144,7 +144,7 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
   EXPECT_FALSE(abierta());
   EXPECT_EQ(act().pendiente()->version, "2.26.0");
   // Yesterday's mark: announced again.
-  a->cfg->set("aviso_act", "2.26.0|2000-01-01");
+  a->cfg()->set("aviso_act", "2.26.0|2000-01-01");
   act()._revisar_actualizacion(respuesta("2.26.0"));
   EXPECT_TRUE(abierta());
   EXPECT_EQ(aviso_act(), "2.26.0|" + d);
@@ -178,7 +178,7 @@ TEST_F(VentanasActualizacion, AvisoPrevioAlFinDeLaPresentacionSigueAlFrente) {
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
   // With no box left the keyboard goes back to the sign-in page's "Usuario".
   a->_fin_splash();
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == a->esqueleto->conexion().e_user(); })) << tk::llamar({"focus"}).str();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == a->esqueleto()->conexion().e_user(); })) << tk::llamar({"focus"}).str();
 }
 
 // Return in the notice opens the optional download window: progress in MB, then the

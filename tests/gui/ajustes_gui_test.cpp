@@ -35,7 +35,7 @@ class AjustesGui : public con_inicio::ConInicio {
     app::SONIDOS.activar(true);
   }
 
-  Ajustes& aj() { return *a->ajustes; }
+  Ajustes& aj() { return *a->ajustes(); }
   std::string estado() const { return tk::llamar({"set", a->var_estado()}).str(); }
   std::string der() { return aj().ventana() + ".cuerpo.marco.cv.der"; }
   std::string izq() { return aj().ventana() + ".cuerpo.izq"; }
@@ -152,8 +152,8 @@ std::vector<long> pistas_motif(unsigned long ventana) {
 
 TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTeclado) {
   ASSERT_NO_FATAL_FAILURE(entrar());
-  auto& b = a->esqueleto->barra();
-  auto& em = *a->emergentes;
+  auto& b = a->esqueleto()->barra();
+  auto& em = *a->emergentes();
   tk::llamar({"focus", "-force", b.e_buscar()});
   tk::actualizar();
   // The account menu's "Ajustes…" row opens the window on the first category.
@@ -242,7 +242,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
     SCOPED_TRACE(c.titulo);
     ASSERT_NO_FATAL_FAILURE(abrir_en(c.cat));
     ASSERT_NO_FATAL_FAILURE(clic(boton(c.titulo, c.boton)));
-    EXPECT_EQ(a->cfg->get(c.clave), c.nuevo);
+    EXPECT_EQ(a->cfg()->get(c.clave), c.nuevo);
     EXPECT_TRUE(tras_rearmar([&] { return detalle(c.titulo) == c.detalle; })) << detalle(c.titulo);
   }
   EXPECT_FALSE(app::SONIDOS.activos());
@@ -268,7 +268,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   ASSERT_NO_FATAL_FAILURE(entrar());
   for (const auto& c : casos) {
     SCOPED_TRACE(c.titulo);
-    EXPECT_EQ(a->cfg->get(c.clave), c.nuevo);
+    EXPECT_EQ(a->cfg()->get(c.clave), c.nuevo);
     ASSERT_NO_FATAL_FAILURE(abrir_en(c.cat));
     EXPECT_EQ(detalle(c.titulo), c.detalle);
   }
@@ -293,11 +293,11 @@ TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
   // On: after its own question, against the back end.
   responder("Activar");
   ASSERT_NO_FATAL_FAILURE(clic(boton(fila_sync, "Activar…")));
-  ASSERT_TRUE(bombear_hasta([&] { return be.activo("kuvo") && a->cfg->get("sync_on") == true; }, 30000));
+  ASSERT_TRUE(bombear_hasta([&] { return be.activo("kuvo") && a->cfg()->get("sync_on") == true; }, 30000));
   EXPECT_EQ(preguntas_.back(), "▶ PERFILES EN TODOS TUS EQUIPOS");
   ASSERT_TRUE(tras_rearmar([&] { return detalle(fila_sync).starts_with("sí · "); })) << detalle(fila_sync);
   // Once the first exchange is done, the row says so at the next rebuild.
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->estado_sync().starts_with("sincronizado"); }, 30000));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->estado_sync().starts_with("sincronizado"); }, 30000));
   clic(izq() + ".c0");
   EXPECT_TRUE(detalle(fila_sync).starts_with("sí · sincronizado")) << detalle(fila_sync);
   const std::string borrar = boton(fila_sync, "Apagar y borrar de la nube");
@@ -309,13 +309,13 @@ TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
   responder("Cancelar");
   ASSERT_NO_FATAL_FAILURE(clic(borrar));
   EXPECT_EQ(preguntas_.back(), "▶ APAGAR Y BORRAR DE LA NUBE");
-  EXPECT_EQ(a->cfg->get("sync_on"), true);
+  EXPECT_EQ(a->cfg()->get("sync_on"), true);
   EXPECT_TRUE(be.activo("kuvo"));
   // A yes switches it off here and at the back end.
   ASSERT_TRUE(tras_rearmar([&] { return !boton(fila_sync, "Apagar y borrar de la nube").empty(); }));
   responder("Apagar y borrar");
   ASSERT_NO_FATAL_FAILURE(clic(boton(fila_sync, "Apagar y borrar de la nube")));
-  EXPECT_EQ(a->cfg->get("sync_on"), false);
+  EXPECT_EQ(a->cfg()->get("sync_on"), false);
   ASSERT_TRUE(bombear_hasta([&] {
     return !be.activo("kuvo") && estado() == "Sincronización apagada en todos tus equipos y datos de la nube borrados.";
   }, 30000)) << estado();
@@ -331,11 +331,11 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
   responder("");
   ASSERT_NO_FATAL_FAILURE(clic(b));
   EXPECT_EQ(preguntas_.back(), "▶ CERRAR SESIÓN");
-  EXPECT_TRUE(a->sesion->conectado());
+  EXPECT_TRUE(a->sesion()->conectado());
   ASSERT_TRUE(tras_rearmar([&] { return !boton("Cerrar sesión", "Cerrar sesión").empty(); }));
   responder("Cerrar sesión");
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado() && a->navegacion->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == "conexion"; }));
   // The window, when the sign-in page leaves it open, tells it at its next rebuild.
   if (!aj().ventana().empty()) {
     clic(izq() + ".c0");

@@ -17,7 +17,7 @@ namespace {
 
 class Banda : public nucleo::ConApp {
  protected:
-  SenalVivo& s() { return *app_->senal; }
+  SenalVivo& s() { return *app_->senal(); }
   std::string w(const std::string& sub) { return s().ventana_banda() + sub; }
   int entero(std::initializer_list<tk::Obj> a) { return tk::llamar(a).entero(); }
   void clic(const std::string& ventana) {

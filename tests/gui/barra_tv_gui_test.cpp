@@ -63,8 +63,8 @@ class BarraTvPrueba : public VentanaMedios {
     return op;
   }()) {}
 
-  BarraTv& b() { return *a->barra_tv; }
-  EnvioTv& e() { return *a->envio_tv; }
+  BarraTv& b() { return *a->barra_tv(); }
+  EnvioTv& e() { return *a->envio_tv(); }
   std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
   bool visible(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).entero() == 1; }
 
@@ -138,12 +138,12 @@ class BarraTvPrueba : public VentanaMedios {
 TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(emparejar());
-  a->navegacion->ir("vod");
+  a->navegacion()->ir("vod");
   ASSERT_TRUE(bombear_hasta([&] {
-    const auto i = a->navegacion->datos().find("vod");
-    return i != a->navegacion->datos().end() && i->second.cargado && !i->second.items().empty();
+    const auto i = a->navegacion()->datos().find("vod");
+    return i != a->navegacion()->datos().end() && i->second.cargado && !i->second.items().empty();
   }, 30000));
-  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion->datos().at("vod").items().at(0));
+  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("vod").items().at(0));
 
   // After the send the bar follows the TV: first what was sent, then what the TV reports.
   ASSERT_NO_FATAL_FAILURE(enviar(peli));
@@ -227,7 +227,7 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   EXPECT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 40000));
 
   // Signing out forgets the follower.
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   EXPECT_FALSE(b().seguidor());
   EXPECT_TRUE(b().vistas().empty());
   EXPECT_FALSE(visible(b().barra()));

@@ -75,14 +75,14 @@ class ConInicio : public nucleo::ConDatos {
     ConDatos::TearDown();
     hora_chile::fijar_relojes(nullptr, nullptr);
   }
-  Inicio& ini() { return *a->inicio; }
-  InicioPorDentro por_dentro() { return InicioPorDentro(*a->inicio); }
+  Inicio& ini() { return *a->inicio(); }
+  InicioPorDentro por_dentro() { return InicioPorDentro(*a->inicio()); }
   // The window up on its sign-in page, signed out.
   void abrir() {
     a = std::make_unique<App>();
     // The cat-face chooser of a first sign-in would lie over the home and take the pointer.
-    a->cfg->set("avatar_elegido", true);
-    const std::string pg = a->esqueleto->conexion().pg_conexion();
+    a->cfg()->set("avatar_elegido", true);
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
     ASSERT_TRUE(nucleo::bombear_hasta(
         [&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   }
@@ -92,12 +92,12 @@ class ConInicio : public nucleo::ConDatos {
     abrir();
     if (::testing::Test::HasFatalFailure()) return;
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-    a->sesion->conectar();
+    a->sesion()->conectar();
     if (al_mostrar) {
-      ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->inicio && InicioPorDentro(*a->inicio).gen > 0; }));
+      ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->inicio() && InicioPorDentro(*a->inicio()).gen > 0; }));
       al_mostrar();
     }
-    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado() && a->navegacion->seccion() == "home"; }));
+    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
   }
 
   fakes::XtreamFalso x{[] {

@@ -63,14 +63,14 @@ class Controles_ : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(abrir());
     // Parental control as the profile sync will find it, so that no list reload follows the
     // sign-in in the middle of a key sequence.
-    a->cfg->set("parental", false);
+    a->cfg()->set("parental", false);
     ASSERT_NO_FATAL_FAILURE(conectar());
   }
 
-  Navegacion& nav() { return *a->navegacion; }
-  const PaginaBrowse& b() { return a->esqueleto->browse(); }
-  Rail& rail() { return a->esqueleto->rail(); }
-  std::string e_buscar() { return a->esqueleto->barra().e_buscar(); }
+  Navegacion& nav() { return *a->navegacion(); }
+  const PaginaBrowse& b() { return a->esqueleto()->browse(); }
+  Rail& rail() { return a->esqueleto()->rail(); }
+  std::string e_buscar() { return a->esqueleto()->barra().e_buscar(); }
   std::string foco() { return tk::llamar({"focus"}).str(); }
   // The keyboard in the search box, its focus handlers (the placeholder's) run.
   void foco_en_buscar() {
@@ -111,8 +111,8 @@ class Controles_ : public VentanaMedios {
   // The rail cursor moved to `clave` by Up and Down.
   void rail_a(const std::string& clave) {
     const int meta = indice_rail(clave);
-    while (a->controles->cursor_rail() < meta) tecla("Down");
-    while (a->controles->cursor_rail() > meta) tecla("Up");
+    while (a->controles()->cursor_rail() < meta) tecla("Down");
+    while (a->controles()->cursor_rail() > meta) tecla("Up");
   }
   bool pintada() {
     tk::actualizar(true);
@@ -124,15 +124,15 @@ class Controles_ : public VentanaMedios {
     if (!bombear_hasta([&] { return nav().datos().at(seccion).cargado && pintada(); })) return nullptr;
     auto it = std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(0).it);
     const ColaItems cola{it};
-    a->reproductor->reproducir(it, &cola);
+    a->reproductor()->reproducir(it, &cola);
     return reproduciendo(*it) ? it : nullptr;
   }
   // The window in front, with the keyboard on the content.
   void preparar_teclado() {
     tk::llamar({"focus", "-force", "."});
     tk::actualizar(true);
-    ControlesPorDentro::zona(*a->controles) = "contenido";
-    ControlesPorDentro::zona_player(*a->controles) = false;
+    ControlesPorDentro::zona(*a->controles()) = "contenido";
+    ControlesPorDentro::zona_player(*a->controles()) = false;
   }
 
 };
@@ -144,22 +144,22 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   tecla("Tab");
-  EXPECT_EQ(a->controles->zona(), "rail");
-  EXPECT_EQ(a->controles->cursor_rail(), indice_rail("live"));
+  EXPECT_EQ(a->controles()->zona(), "rail");
+  EXPECT_EQ(a->controles()->cursor_rail(), indice_rail("live"));
   EXPECT_EQ(foco(), ".");
   tecla("Tab");
-  EXPECT_EQ(a->controles->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), "search");
   EXPECT_EQ(foco(), e_buscar());
   // Tab in the box belongs to the zones, not to Tk's traversal.
   tecla("Tab");
-  EXPECT_EQ(a->controles->zona(), "contenido");
+  EXPECT_EQ(a->controles()->zona(), "contenido");
   EXPECT_EQ(foco(), ".");
   EXPECT_TRUE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the content shows a cursor";
   // Shift+Tab goes the other way.
   tecla("ISO_Left_Tab", 0x1);
-  EXPECT_EQ(a->controles->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), "search");
   tecla("ISO_Left_Tab", 0x1);
-  EXPECT_EQ(a->controles->zona(), "rail");
+  EXPECT_EQ(a->controles()->zona(), "rail");
   EXPECT_FALSE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the rail takes the cursor away";
   // Without the rail on screen only the search box and the content alternate. After a late
   // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
@@ -173,11 +173,11 @@ TEST_F(Controles_, TabRecorreLasZonas) {
     tecla("Tab");
   };
   tab_sin_rail();
-  EXPECT_EQ(a->controles->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), "search");
   tab_sin_rail();
-  EXPECT_EQ(a->controles->zona(), "contenido");
+  EXPECT_EQ(a->controles()->zona(), "contenido");
   tab_sin_rail();
-  EXPECT_EQ(a->controles->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), "search");
 }
 
 TEST_F(Controles_, FlechasYEnterHastaReproducir) {
@@ -189,25 +189,25 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   preparar_teclado();
   // Into the rail, up to the first button and no further, then down to the films.
   tecla("Tab");
-  ASSERT_EQ(a->controles->zona(), "rail");
+  ASSERT_EQ(a->controles()->zona(), "rail");
   for (int i = 0; i < 12; ++i) tecla("Up");
-  EXPECT_EQ(a->controles->cursor_rail(), 0);
+  EXPECT_EQ(a->controles()->cursor_rail(), 0);
   tecla("End");
-  EXPECT_EQ(a->controles->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
+  EXPECT_EQ(a->controles()->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
   tecla("Down");
-  EXPECT_EQ(a->controles->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
+  EXPECT_EQ(a->controles()->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
   rail_a("vod");
   tecla("Return");
   EXPECT_EQ(nav().seccion(), "vod");
-  EXPECT_EQ(a->controles->zona(), "contenido");
+  EXPECT_EQ(a->controles()->zona(), "contenido");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
-  EXPECT_EQ(a->controles->zona_lista(), "cat");
+  EXPECT_EQ(a->controles()->zona_lista(), "cat");
   EXPECT_TRUE(b().lista_cat()->teclado());
   EXPECT_EQ(b().lista_cat()->seleccion(), 0);
   // Into the poster wall: right and left move one poster, down a whole row.
   tecla("Right");
-  ASSERT_EQ(a->controles->zona_lista(), "items");
+  ASSERT_EQ(a->controles()->zona_lista(), "items");
   ASSERT_TRUE(b().lista_items()->en_muro()) << "a poster wall";
   EXPECT_EQ(b().lista_items()->seleccion(), 0);
   tecla("Right");
@@ -215,7 +215,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla("Left");
   EXPECT_EQ(b().lista_items()->seleccion(), 0);
   tecla("Left");
-  EXPECT_EQ(a->controles->zona_lista(), "cat") << "from the first column back to the categories";
+  EXPECT_EQ(a->controles()->zona_lista(), "cat") << "from the first column back to the categories";
   tecla("Right");
   const long cols = b().lista_items()->_cols();
   ASSERT_GE(cols, 2);
@@ -227,34 +227,34 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   // Return opens the card of the poster, and Return in the card plays it.
   const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
   tecla("Return");
-  ASSERT_TRUE(a->detalle->item_abierto());
-  EXPECT_EQ((*a->detalle->item_abierto())["id"], peli.id);
-  EXPECT_EQ(a->controles->zona_lista(), "detalle");
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  EXPECT_EQ((*a->detalle()->item_abierto())["id"], peli.id);
+  EXPECT_EQ(a->controles()->zona_lista(), "detalle");
   tecla("Return");
-  ASSERT_TRUE(a->reproductor->actual());
-  EXPECT_EQ(a->reproductor->actual()->id, peli.id);
+  ASSERT_TRUE(a->reproductor()->actual());
+  EXPECT_EQ(a->reproductor()->actual()->id, peli.id);
   EXPECT_TRUE(reproduciendo(peli));
 
   // Back through the rail to the channels; a row of the list plays with the list as queue.
   tecla("Tab");
-  ASSERT_EQ(a->controles->zona(), "rail") << "focus on " << foco();
+  ASSERT_EQ(a->controles()->zona(), "rail") << "focus on " << foco();
   rail_a("live");
   tecla("Return");
   ASSERT_EQ(nav().seccion(), "live");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
-  EXPECT_EQ(a->controles->zona_lista(), "cat");
+  EXPECT_EQ(a->controles()->zona_lista(), "cat");
   tecla("Right");
-  EXPECT_EQ(a->controles->zona_lista(), "items");
+  EXPECT_EQ(a->controles()->zona_lista(), "items");
   EXPECT_FALSE(b().lista_items()->en_muro()) << "a row list";
   tecla("Down");
   tecla("Down");
   ASSERT_EQ(b().lista_items()->seleccion(), 2);
   const ItemCatalogo canal = *nav().lista_mostrada().entradas.at(2).it;
   tecla("Return");
-  ASSERT_TRUE(a->reproductor->actual());
-  EXPECT_EQ(a->reproductor->actual()->id, canal.id);
-  EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
-  EXPECT_EQ(a->reproductor->indice_cola(), 2);
+  ASSERT_TRUE(a->reproductor()->actual());
+  EXPECT_EQ(a->reproductor()->actual()->id, canal.id);
+  EXPECT_EQ(a->reproductor()->cola().size(), nav().lista_mostrada().entradas.size());
+  EXPECT_EQ(a->reproductor()->indice_cola(), 2);
   tecla("End");
   EXPECT_EQ(b().lista_items()->seleccion(), static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
 }
@@ -264,22 +264,22 @@ TEST_F(Controles_, TeclasDelReproductor) {
   ASSERT_TRUE(peli);
   preparar_teclado();
   // Where the arrows navigate, Ctrl+arrows still change the volume.
-  const int vol = a->superficie->volumen();
+  const int vol = a->superficie()->volumen();
   tecla("Up", 0x4);
-  EXPECT_EQ(a->superficie->volumen(), vol + 5);
+  EXPECT_EQ(a->superficie()->volumen(), vol + 5);
   tecla("Down", 0x8);
-  EXPECT_EQ(a->superficie->volumen(), vol);
+  EXPECT_EQ(a->superficie()->volumen(), vol);
   // A click on the video turns the player zone on: the plain arrows are player keys.
   tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
-  EXPECT_TRUE(a->controles->zona_player());
+  EXPECT_TRUE(a->controles()->zona_player());
   tecla("Up");
   tecla("Up");
-  EXPECT_EQ(a->superficie->volumen(), vol + 10);
+  EXPECT_EQ(a->superficie()->volumen(), vol + 10);
   tecla("Down");
-  EXPECT_EQ(a->superficie->volumen(), vol + 5);
+  EXPECT_EQ(a->superficie()->volumen(), vol + 5);
   // Right seeks 10 s forward in a film.
-  Reproductor& r = *a->reproductor;
+  Reproductor& r = *a->reproductor();
   int64_t antes = -1;
   ASSERT_TRUE(bombear_hasta([&] {
     if (r._vlc_ocupado()) return false;
@@ -317,10 +317,10 @@ TEST_F(Controles_, TeclasDelReproductor) {
   EXPECT_EQ(estado(), "Reproduciendo: " + nombre);
   // With the focus in the search box the same keys only edit the text.
   foco_en_buscar();
-  const int v2 = a->superficie->volumen();
+  const int v2 = a->superficie()->volumen();
   tecla("Up");
   tecla("space");
-  EXPECT_EQ(a->superficie->volumen(), v2);
+  EXPECT_EQ(a->superficie()->volumen(), v2);
   EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
 }
 
@@ -329,24 +329,24 @@ TEST_F(Controles_, TeclasDelReproductor) {
 TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  a->senal->_banda_ocultar();
+  a->senal()->_banda_ocultar();
   preparar_teclado();
-  a->superficie->toggle_fullscreen(true);
+  a->superficie()->toggle_fullscreen(true);
   tk::actualizar(true);
-  ASSERT_TRUE(a->superficie->fullscreen());
+  ASSERT_TRUE(a->superficie()->fullscreen());
   tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
-  const int vol = a->superficie->volumen();
+  const int vol = a->superficie()->volumen();
   tecla("Down");
-  ASSERT_EQ(a->superficie->volumen(), vol - 5);
-  EXPECT_TRUE(a->senal->banda_visible());
-  EXPECT_EQ(a->senal->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
+  ASSERT_EQ(a->superficie()->volumen(), vol - 5);
+  EXPECT_TRUE(a->senal()->banda_visible());
+  EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
   tecla("m");
-  ASSERT_TRUE(a->superficie->silenciado());
-  EXPECT_EQ(a->senal->banda_titulo(), "Mudo");
+  ASSERT_TRUE(a->superficie()->silenciado());
+  EXPECT_EQ(a->senal()->banda_titulo(), "Mudo");
   tecla("m");
-  EXPECT_EQ(a->senal->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
-  a->superficie->toggle_fullscreen(false);
+  EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
+  a->superficie()->toggle_fullscreen(false);
 }
 
 // Signing out from the account menu while a channel plays: the player lets go of the stream,
@@ -355,36 +355,36 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
 TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  const std::string ctrl = a->esqueleto->arbol().ctrl();
+  const std::string ctrl = a->esqueleto()->arbol().ctrl();
   EXPECT_TRUE(mapeado(ctrl));
   tk::llamar({"set", PaginaConexion::var_recordar(), 0});
 
-  const BarraSuperior& barra = a->esqueleto->barra();
+  const BarraSuperior& barra = a->esqueleto()->barra();
   tk::llamar({"event", "generate", barra.lbl_user(), "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
-  ASSERT_TRUE(a->emergentes->menu_abierto());
+  ASSERT_TRUE(a->emergentes()->menu_abierto());
   std::string fila;
-  for (int i = 0; fila.empty() && tk::existe(a->emergentes->ultimo_menu() + ".c.f" + std::to_string(i)); ++i) {
-    const std::string t = a->emergentes->ultimo_menu() + ".c.f" + std::to_string(i) + ".t";
+  for (int i = 0; fila.empty() && tk::existe(a->emergentes()->ultimo_menu() + ".c.f" + std::to_string(i)); ++i) {
+    const std::string t = a->emergentes()->ultimo_menu() + ".c.f" + std::to_string(i) + ".t";
     if (tk::existe(t) && tk::llamar({t, "cget", "-text"}).str() == "Cerrar sesión") fila = t;
   }
   ASSERT_FALSE(fila.empty()) << "sin la fila «Cerrar sesión»";
   tk::llamar({"event", "generate", fila, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::actualizar();
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado() && nav().seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && nav().seccion() == "conexion"; }));
 
-  EXPECT_FALSE(a->reproductor->actual());
+  EXPECT_FALSE(a->reproductor()->actual());
   tk::actualizar(true);
   EXPECT_FALSE(mapeado(ctrl)) << "la barra de control sigue en la página de conexión";
-  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_pass(), "get"}).str(), "");
-  EXPECT_EQ(tk::llamar({a->esqueleto->conexion().e_user(), "get"}).str(), x.cuenta().usuario);
+  EXPECT_EQ(tk::llamar({a->esqueleto()->conexion().e_pass(), "get"}).str(), "");
+  EXPECT_EQ(tk::llamar({a->esqueleto()->conexion().e_user(), "get"}).str(), x.cuenta().usuario);
   x.borrar_peticiones();
   preparar_teclado();
   tecla("space");
-  a->reproductor->play_pausa();
+  a->reproductor()->play_pausa();
   nucleo::bombear_durante(1500);
   for (const auto& p : x.peticiones()) ADD_FAILURE() << "petición tras cerrar sesión: " << p.ruta;
-  EXPECT_FALSE(a->reproductor->_reproduciendo());
+  EXPECT_FALSE(a->reproductor()->_reproduciendo());
 }
 
 // The status line keeps no stale "Detenido.": a sign-in typed on the page, by Return in the
@@ -393,29 +393,29 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
 TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  const std::string stop = a->esqueleto->arbol().barra_ctrl()->btn_stop()->ruta();
+  const std::string stop = a->esqueleto()->arbol().barra_ctrl()->btn_stop()->ruta();
   tk::llamar({"event", "generate", stop, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", stop, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   EXPECT_EQ(estado(), "Detenido.") << "the user's own stop";
 
   ASSERT_TRUE(reproducir_primero("live"));
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   EXPECT_NE(estado(), "Detenido.") << "sign-in page after the sign-out";
 
-  tk::llamar({a->esqueleto->conexion().e_pass(), "delete", 0, "end"});
-  tk::llamar({a->esqueleto->conexion().e_pass(), "insert", 0, x.cuenta().clave});
+  tk::llamar({a->esqueleto()->conexion().e_pass(), "delete", 0, "end"});
+  tk::llamar({a->esqueleto()->conexion().e_pass(), "insert", 0, x.cuenta().clave});
   ASSERT_TRUE(bombear_hasta([&] {
-    tk::llamar({"focus", "-force", a->esqueleto->conexion().e_pass()});
+    tk::llamar({"focus", "-force", a->esqueleto()->conexion().e_pass()});
     tk::actualizar();
-    return foco() == a->esqueleto->conexion().e_pass();
+    return foco() == a->esqueleto()->conexion().e_pass();
   }));
   std::vector<std::string> vistos;
-  tk::llamar({"event", "generate", a->esqueleto->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
+  tk::llamar({"event", "generate", a->esqueleto()->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
   ASSERT_TRUE(bombear_hasta([&] {
     if (vistos.empty() || vistos.back() != estado()) vistos.push_back(estado());
-    return a->sesion->conectado() && nav().seccion() == "home";
+    return a->sesion()->conectado() && nav().seccion() == "home";
   }, 60000));
   for (const auto& v : vistos) EXPECT_NE(v, "Detenido.") << "while signing in and on the home";
   EXPECT_NE(estado(), "Detenido.");
@@ -429,7 +429,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
     nav().ir("home");
     preparar_teclado();
     if (con_teclas) {
-      ControlesPorDentro::zona(*a->controles) = "rail";
+      ControlesPorDentro::zona(*a->controles()) = "rail";
       rail_a("search");
       tecla("Return");
     } else {
@@ -447,7 +447,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
 // A control whose click cannot change what is on screen says why in the status line: the
 // panels button over a poster wall and full screen signed out; the gear opens the settings.
 TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
-  const BarraSuperior& barra = a->esqueleto->barra();
+  const BarraSuperior& barra = a->esqueleto()->barra();
   // A press and its release, as the pointer gives them.
   auto clic = [](const std::string& w) {
     for (const char* ev : {"<ButtonPress-1>", "<ButtonRelease-1>"}) tk::llamar({"event", "generate", w, ev, "-x", 3, "-y", 3});
@@ -463,20 +463,20 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   EXPECT_EQ(estado(), "Los paneles se mostrarán junto al video.");
   // The gear opens the settings and a second click closes them.
   clic(barra.btn_ajustes()->ruta());
-  ASSERT_FALSE(a->ajustes->ventana().empty());
-  EXPECT_TRUE(tk::existe(a->ajustes->ventana()));
+  ASSERT_FALSE(a->ajustes()->ventana().empty());
+  EXPECT_TRUE(tk::existe(a->ajustes()->ventana()));
   clic(barra.btn_ajustes()->ruta());
-  EXPECT_TRUE(a->ajustes->ventana().empty());
+  EXPECT_TRUE(a->ajustes()->ventana().empty());
 
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
   a->estado("");
   clic(barra.btn_full()->ruta());
-  EXPECT_FALSE(a->superficie->fullscreen());
+  EXPECT_FALSE(a->superficie()->fullscreen());
   EXPECT_EQ(estado(), "Conéctate para continuar.");
   a->estado("");
   // The privacy link has its window now: it opens with no excuse in the status line.
-  clic(a->esqueleto->arbol().conexion().card() + ".enlace");
+  clic(a->esqueleto()->arbol().conexion().card() + ".enlace");
   std::string texto;
   for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
     if (w.str().starts_with(".texto")) texto = w.str();
@@ -489,7 +489,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
 // over the open menu when the pointer is back on the button.
 TEST_F(Controles_, ElMenuDeBusquedasNoQuedaBajoSuAyuda) {
   for (const char* t : {"uno", "dos", "tres", "cuatro"}) nav()._guardar_busqueda(t);
-  const std::string btn = a->esqueleto->barra().btn_busq()->ruta();
+  const std::string btn = a->esqueleto()->barra().btn_busq()->ruta();
   tk::llamar({"event", "generate", btn, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", btn, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar(true);
@@ -525,21 +525,21 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   };
   const auto ver = [&](const ItemPtr& it) {
     const ColaItems cola{it};
-    a->reproductor->reproducir(it, &cola);
+    a->reproductor()->reproducir(it, &cola);
     ASSERT_TRUE(reproduciendo(*it));
   };
-  const auto corazon = [&] { return a->esqueleto->arbol().barra_ctrl()->btn_fav()->fg(); };
+  const auto corazon = [&] { return a->esqueleto()->arbol().barra_ctrl()->btn_fav()->fg(); };
   const std::string lleno = app::C["rojo_h"], vacio = app::C["blanco"];
 
   Canales c = canales();
   ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), vacio);
-  const std::string boton = a->esqueleto->arbol().barra_ctrl()->btn_fav()->ruta();
+  const std::string boton = a->esqueleto()->arbol().barra_ctrl()->btn_fav()->ruta();
   tk::llamar({"event", "generate", boton, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", boton, "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   EXPECT_EQ(corazon(), lleno) << "marcado desde la barra";
-  a->memoria->toggle_fav(*nav().lista_mostrada().entradas.at(2).it);
+  a->memoria()->toggle_fav(*nav().lista_mostrada().entradas.at(2).it);
   EXPECT_EQ(corazon(), lleno) << "another channel marked does not change this one's heart";
   ASSERT_NO_FATAL_FAILURE(ver(c.otro));
   EXPECT_EQ(corazon(), vacio) << "otro canal, que no es favorito";
@@ -550,21 +550,21 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
 
   a.reset();
   ASSERT_NO_FATAL_FAILURE(abrir());
-  a->cfg->set("parental", false);
+  a->cfg()->set("parental", false);
   ASSERT_NO_FATAL_FAILURE(conectar());
   c = canales();
   ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), lleno) << "tras reiniciar";
 
-  auto [lista, error] = perfiles::agregar(a->memoria->_perfiles(), "Nico");
+  auto [lista, error] = perfiles::agregar(a->memoria()->_perfiles(), "Nico");
   ASSERT_FALSE(error) << *error;
-  a->cfg->set("perfiles", perfiles::a_json(lista));
+  a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;
-  a->perfiles_ui->cambiar_perfil(nico, true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id() == nico; }));
+  a->perfiles_ui()->cambiar_perfil(nico, true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == nico; }));
   EXPECT_EQ(corazon(), vacio) << "en un perfil sin favoritos";
-  a->perfiles_ui->cambiar_perfil("", true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id().empty(); }));
+  a->perfiles_ui()->cambiar_perfil("", true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id().empty(); }));
   EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
 }
 
@@ -587,11 +587,11 @@ TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
     return ItemPtr(it);
   };
   const auto logo = [&](const char* opcion) {
-    return tk::llamar({a->esqueleto->arbol().barra_ctrl()->lbl_logo(), "cget", opcion}).str();
+    return tk::llamar({a->esqueleto()->arbol().barra_ctrl()->lbl_logo(), "cget", opcion}).str();
   };
   const auto ver = [&](const ItemPtr& it) {
     const ColaItems cola{it};
-    a->reproductor->reproducir(it, &cola);
+    a->reproductor()->reproducir(it, &cola);
     ASSERT_TRUE(reproduciendo(*it));
   };
 
@@ -628,17 +628,17 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   // One Escape in the box empties it and leaves an open card alone; the next closes the card.
   tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
   tk::actualizar();
-  ASSERT_TRUE(a->detalle->item_abierto());
+  ASSERT_TRUE(a->detalle()->item_abierto());
   foco_en_buscar();
   tk::llamar({e_buscar(), "delete", 0, "end"});
   tk::llamar({e_buscar(), "insert", 0, "algo"});
   tk::actualizar();
   tecla("Escape");
   EXPECT_EQ(nav()._txt_buscar(), "");
-  EXPECT_TRUE(a->detalle->item_abierto()) << "the card stays open";
+  EXPECT_TRUE(a->detalle()->item_abierto()) << "the card stays open";
   tecla("Escape");
-  EXPECT_FALSE(a->detalle->item_abierto());
-  EXPECT_EQ(a->controles->zona_lista(), "items");
+  EXPECT_FALSE(a->detalle()->item_abierto());
+  EXPECT_EQ(a->controles()->zona_lista(), "items");
 }
 
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
@@ -655,11 +655,11 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   // The category list is not moved by the wheel over the items.
   EXPECT_EQ(b().lista_cat()->desplazamiento(), 0);
   // Over the video the wheel is the volume.
-  const int vol = a->superficie->volumen();
+  const int vol = a->superficie()->volumen();
   rueda(b().video(), true);
-  EXPECT_EQ(a->superficie->volumen(), vol + 5);
+  EXPECT_EQ(a->superficie()->volumen(), vol + 5);
   rueda(b().video(), false);
-  EXPECT_EQ(a->superficie->volumen(), vol);
+  EXPECT_EQ(a->superficie()->volumen(), vol);
 }
 
 // The left button is bound on "all" by other features too: its press must still count as
@@ -668,10 +668,10 @@ TEST_F(Controles_, CadaPulsacionCuentaComoActividad) {
   const std::string w = e_buscar();
   for (const int boton : {1, 2, 3}) {
     SCOPED_TRACE(boton);
-    ControlesPorDentro::ultima_actividad(*a->controles) = 0.0;
+    ControlesPorDentro::ultima_actividad(*a->controles()) = 0.0;
     tk::llamar({"event", "generate", w, "<ButtonPress-" + std::to_string(boton) + ">", "-x", 3, "-y", 3});
     tk::llamar({"event", "generate", w, "<ButtonRelease-" + std::to_string(boton) + ">", "-x", 3, "-y", 3});
     tk::actualizar();
-    EXPECT_GT(ControlesPorDentro::ultima_actividad(*a->controles), 0.0);
+    EXPECT_GT(ControlesPorDentro::ultima_actividad(*a->controles()), 0.0);
   }
 }

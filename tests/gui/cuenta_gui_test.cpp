@@ -106,7 +106,7 @@ class Cuenta_ : public con_inicio::ConInicio {
     };
     t_ = d_.despues(10, paso_);
   }
-  std::string caja(const char* k) { return a->sesion->caja_cuenta().at(k); }
+  std::string caja(const char* k) { return a->sesion()->caja_cuenta().at(k); }
 
   fakes::ServidorFalso be;
   std::mutex m_;
@@ -126,8 +126,8 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
 
   // The panel now says 20 days left and 2 of 3 connections: the next round shows it.
   const long long vence = static_cast<long long>(plataforma::segundos_epoca()) + 20 * 86400 + 3600;
-  SesionPorDentro::cuenta_cada_ms(*a->sesion) = 200;
-  a->navegacion->ir("home");
+  SesionPorDentro::cuenta_cada_ms(*a->sesion()) = 200;
+  a->navegacion()->ir("home");
   x.programar("", {.cuerpo = respuesta_cuenta(vence, 2, 3)}, fakes::Vez::siempre);
   ASSERT_TRUE(bombear_hasta([&] { return texto_de(caja("con")) == "2 de 3"; }));
   EXPECT_TRUE(texto_de(caja("venc")).starts_with("Vence el "));
@@ -161,7 +161,7 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
   for (const char* rastro : {"password=prueba", "/kuvo/prueba"}) EXPECT_EQ(log().find(rastro), std::string::npos) << log();
 
   // The rounds slow down (the one already due still comes), so the bar stays while it is clicked.
-  SesionPorDentro::cuenta_cada_ms(*a->sesion) = 3'600'000;
+  SesionPorDentro::cuenta_cada_ms(*a->sesion()) = 3'600'000;
   const auto barra = [&] {
     const auto b = tk::llamar({"winfo", "children", caja("barra_f")}).elementos();
     return b.empty() ? std::string() : b[0].str();
@@ -189,12 +189,12 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
 
 TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
   ASSERT_NO_FATAL_FAILURE(entrar());
-  auto& b = a->esqueleto->barra();
+  auto& b = a->esqueleto()->barra();
   tk::llamar({"event", "generate", b.lbl_user(), "<ButtonRelease-1>", "-x", 3, "-y", 3});
   tk::actualizar();
-  ASSERT_TRUE(a->emergentes->menu_abierto());
+  ASSERT_TRUE(a->emergentes()->menu_abierto());
   std::string fila;
-  for (const auto& h : tk::llamar({"winfo", "children", a->emergentes->ultimo_menu() + ".c"}).elementos())
+  for (const auto& h : tk::llamar({"winfo", "children", a->emergentes()->ultimo_menu() + ".c"}).elementos())
     if (tk::existe(h.str() + ".t") && texto_de(h.str() + ".t") == "Mi cuenta") fila = h.str() + ".t";
   ASSERT_FALSE(fila.empty()) << "sin la fila «Mi cuenta»";
   std::string titulo, visto;
@@ -206,26 +206,26 @@ TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
   ASSERT_TRUE(bombear_hasta([&] { return !visto.empty(); }));
   EXPECT_EQ(titulo, "ℹ MI CUENTA");
   EXPECT_EQ(visto, "CUENTA DE TV\nUsuario: kuvo\nEstado: Active  ·  Vence: Sin vencimiento\nConexiones activas: 0 de 1");
-  EXPECT_FALSE(a->emergentes->menu_abierto());
+  EXPECT_FALSE(a->emergentes()->menu_abierto());
   EXPECT_TRUE(tk::llamar({"grab", "current"}).str().empty());
 
   // Signed out, the same call shows the sign-in page and no dialog.
-  a->sesion->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "conexion"; }));
-  a->navegacion->ir("home");
-  a->acerca->info_cuenta();
-  EXPECT_EQ(a->navegacion->seccion(), "conexion");
+  a->sesion()->cerrar_sesion();
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "conexion"; }));
+  a->navegacion()->ir("home");
+  a->acerca()->info_cuenta();
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
   EXPECT_TRUE(nucleo::modal_abierto().empty());
 }
 
 TEST_F(Cuenta_, ElEnlaceDePrivacidadAbreElTextoLargo) {
   a = std::make_unique<App>();
-  const std::string pg = a->esqueleto->conexion().pg_conexion();
+  const std::string pg = a->esqueleto()->conexion().pg_conexion();
   ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   // The warm-up reached the back end at start.
   ASSERT_TRUE(bombear_hasta([&] { return !pedidos("reglas").empty(); }));
 
-  clic(a->esqueleto->conexion().card() + ".enlace");
+  clic(a->esqueleto()->conexion().card() + ".enlace");
   std::string top;
   ASSERT_TRUE(bombear_hasta([&] {
     top = ventana(".texto");
@@ -250,7 +250,7 @@ TEST_F(Cuenta_, ElEnlaceDePrivacidadAbreElTextoLargo) {
   for (const char* salida : {"<Escape>", "<Return>", "Cerrar"}) {
     SCOPED_TRACE(salida);
     if (!tk::existe(top)) {
-      a->acerca->politica_privacidad();
+      a->acerca()->politica_privacidad();
       top = ventana(".texto");
       ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", top}).entero() != 0; }));
     }
@@ -267,7 +267,7 @@ TEST_F(Cuenta_, ElEnlaceDePrivacidadAbreElTextoLargo) {
 
 TEST_F(Cuenta_, AcercaDeMuestraLaVersionYLlevaALosTextos) {
   ASSERT_NO_FATAL_FAILURE(entrar());
-  a->acerca->acerca_de();
+  a->acerca()->acerca_de();
   std::string top = ventana(".dialogo_act");
   ASSERT_FALSE(top.empty());
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", top}).entero() != 0; }));
@@ -281,7 +281,7 @@ TEST_F(Cuenta_, AcercaDeMuestraLaVersionYLlevaALosTextos) {
   EXPECT_TRUE(tk::llamar({"grab", "current"}).str().empty());
 
   // "Licencias de terceros" closes the dialog before the text window opens over the main window.
-  a->acerca->acerca_de();
+  a->acerca()->acerca_de();
   top = ventana(".dialogo_act");
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", top}).entero() != 0; }));
   std::string boton;

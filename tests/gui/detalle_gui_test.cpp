@@ -90,24 +90,24 @@ class DetalleApp : public nucleo::ConDatos {
     app::BACKEND = backend_antes_;
     ConDatos::TearDown();
   }
-  Navegacion& nav() { return *a->navegacion; }
-  const PaginaBrowse& b() { return a->esqueleto->browse(); }
+  Navegacion& nav() { return *a->navegacion(); }
+  const PaginaBrowse& b() { return a->esqueleto()->browse(); }
   std::string cv() { return b().f_detalle() + ".cv"; }
 
   void entrar(const fakes::XtreamFalso& p) {
     if (!a) {
       a = std::make_unique<App>();
-      a->cfg->set("avatar_elegido", true);
-      ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto->conexion().pg_conexion()); }, 60000));
+      a->cfg()->set("avatar_elegido", true);
+      ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto()->conexion().pg_conexion()); }, 60000));
     }
     app::SERVIDOR = p.url();
-    const PaginaConexion& pc = a->esqueleto->conexion();
+    const PaginaConexion& pc = a->esqueleto()->conexion();
     for (auto [e, t] : {std::pair{pc.e_user(), p.cuenta().usuario}, std::pair{pc.e_pass(), p.cuenta().clave}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
     }
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }, 60000));
+    a->sesion()->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }, 60000));
   }
   void a_seccion(const std::string& s) {
     nav().ir(s);
@@ -142,9 +142,9 @@ class DetalleApp : public nucleo::ConDatos {
 TEST_F(DetalleApp, ElIndiceDeSugerenciasSeArmaEnElFondoTrasCargarLasPeliculas) {
   entrar(x);
   a_seccion("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->_indice_sug("vod", false) != nullptr; }, 15000));
-  EXPECT_EQ(a->detalle->_indice_sug("vod", false), a->detalle->_indice_sug("vod", true)) << "built once";
-  EXPECT_EQ(a->detalle->_indice_sug("live", false), nullptr);
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->_indice_sug("vod", false) != nullptr; }, 15000));
+  EXPECT_EQ(a->detalle()->_indice_sug("vod", false), a->detalle()->_indice_sug("vod", true)) << "built once";
+  EXPECT_EQ(a->detalle()->_indice_sug("live", false), nullptr);
 }
 
 TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
@@ -152,8 +152,8 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   entrar(x);
   a_seccion("vod");
   primer_poster();
-  ASSERT_TRUE(a->detalle->item_abierto());
-  EXPECT_EQ((*a->detalle->item_abierto())["id"], "1");
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  EXPECT_EQ((*a->detalle()->item_abierto())["id"], "1");
   EXPECT_EQ(nav().vista(), "ficha");
   // At once, before the answer: the item's own title and the placeholder synopsis.
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Cargando detalles…"); }, 1200));
@@ -162,7 +162,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   EXPECT_TRUE(dibujado(cv(), "Drama"));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
   // Closed and opened again: complete at once, from the cache, with no request.
-  a->detalle->_ocultar_detalle();
+  a->detalle()->_ocultar_detalle();
   EXPECT_EQ(nav().vista(), "muro");
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }));
@@ -173,28 +173,28 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   entrar(x);
   a_seccion("series");
   primer_poster();
-  ASSERT_TRUE(a->detalle->item_abierto());
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->episodios() && a->detalle->episodios()->cuantos() > 0; }, 60000));
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->episodios() && a->detalle()->episodios()->cuantos() > 0; }, 60000));
   // One button per season, in order, the first chosen.
   std::vector<std::string> botones;
   for (const auto& h : tk::llamar({"winfo", "children", b().f_detalle() + ".bot.cuerpo.eps.tabs"}).elementos())
     botones.push_back(tk::llamar({h, "cget", "-text"}).str());
   ASSERT_FALSE(botones.empty());
   EXPECT_EQ(botones[0], "Temporada 1");
-  EXPECT_EQ(a->controles->zona_lista(), "eps");
-  const auto& eps = a->detalle->episodios();
+  EXPECT_EQ(a->controles()->zona_lista(), "eps");
+  const auto& eps = a->detalle()->episodios();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
     return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
   }));
-  const std::string primero = a->detalle->cola_episodios().at(0).at("id").get<std::string>();
+  const std::string primero = a->detalle()->cola_episodios().at(0).at("id").get<std::string>();
   tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->alto_fila() / 2});
   tk::actualizar();
-  ASSERT_TRUE(a->reproductor->actual());
-  EXPECT_EQ(a->reproductor->actual()->t, "ep");
-  EXPECT_EQ(a->reproductor->actual()->id, primero);
-  EXPECT_EQ(a->reproductor->cola().size(), a->detalle->cola_episodios().size()) << "the season is the queue";
-  EXPECT_FALSE(a->detalle->item_abierto()) << "playing closes the card";
+  ASSERT_TRUE(a->reproductor()->actual());
+  EXPECT_EQ(a->reproductor()->actual()->t, "ep");
+  EXPECT_EQ(a->reproductor()->actual()->id, primero);
+  EXPECT_EQ(a->reproductor()->cola().size(), a->detalle()->cola_episodios().size()) << "the season is the queue";
+  EXPECT_FALSE(a->detalle()->item_abierto()) << "playing closes the card";
 }
 
 // An episode's synopsis on its row reads as text: the server's "<br />" breaks are blanks.
@@ -208,8 +208,8 @@ TEST_F(DetalleApp, LaSinopsisDelEpisodioSinMarcas) {
   entrar(x);
   a_seccion("series");
   primer_poster();
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->episodios() && a->detalle->episodios()->cuantos() > 0; }, 60000));
-  const auto& eps = a->detalle->episodios();
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->episodios() && a->detalle()->episodios()->cuantos() > 0; }, 60000));
+  const auto& eps = a->detalle()->episodios();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
     return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 650;
@@ -224,11 +224,11 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   a_seccion("vod");
   // Closed before the answer: nothing shows, the answer is kept for the next opening.
   primer_poster();
-  ASSERT_TRUE(a->detalle->item_abierto());
-  a->detalle->_ocultar_detalle();
-  ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle->ficha_de("vod", "1"); }, 60000));
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  a->detalle()->_ocultar_detalle();
+  ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle()->ficha_de("vod", "1"); }, 60000));
   bombear_durante(300);
-  EXPECT_FALSE(a->detalle->item_abierto());
+  EXPECT_FALSE(a->detalle()->item_abierto());
   EXPECT_FALSE(mapeado(b().f_detalle()));
   EXPECT_EQ(nav().vista(), "muro");
   primer_poster();
@@ -236,14 +236,14 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
 
   // Signed out before the answer: neither shown nor kept.
-  a->detalle->olvidar_fichas();
-  a->detalle->_ocultar_detalle();
+  a->detalle()->olvidar_fichas();
+  a->detalle()->_ocultar_detalle();
   primer_poster();
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   bombear_durante(2500);
-  EXPECT_FALSE(a->detalle->item_abierto());
+  EXPECT_FALSE(a->detalle()->item_abierto());
   EXPECT_FALSE(mapeado(b().f_detalle()));
-  EXPECT_EQ(a->detalle->fichas_guardadas(), 0u);
+  EXPECT_EQ(a->detalle()->fichas_guardadas(), 0u);
   EXPECT_EQ(nav().seccion(), "conexion");
 }
 
@@ -255,11 +255,11 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
   a_seccion("vod");
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "De la primera cuenta."); }, 60000));
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   ASSERT_NO_FATAL_FAILURE(entrar(x2));
   a_seccion("vod");
   primer_poster();
-  ASSERT_TRUE(a->detalle->item_abierto());
+  ASSERT_TRUE(a->detalle()->item_abierto());
   bool vieja = false;
   ASSERT_TRUE(bombear_hasta([&] {
     vieja |= dibujado(cv(), "De la primera cuenta.");
@@ -276,10 +276,10 @@ TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
   entrar(x);
   a_seccion("vod");
   tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
-  ASSERT_TRUE(a->detalle->item_abierto());
+  ASSERT_TRUE(a->detalle()->item_abierto());
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
   // Every kind of event but idle ones, until the answer is in the card cache.
-  ASSERT_TRUE(soporte::esperar([&] { return a->detalle->ficha_de("vod", "1") != nullptr; }, soporte::PLAZO,
+  ASSERT_TRUE(soporte::esperar([&] { return a->detalle()->ficha_de("vod", "1") != nullptr; }, soporte::PLAZO,
                                "la respuesta en la caché de fichas",
                                [] { Tcl_DoOneEvent((TCL_ALL_EVENTS & ~TCL_IDLE_EVENTS) | TCL_DONT_WAIT); }));
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
@@ -318,15 +318,15 @@ TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
   tk::llamar({"event", "generate", cv(), "<Button-1>", "-x", (bb[0].entero() + bb[2].entero()) / 2, "-y",
               (bb[1].entero() + bb[3].entero()) / 2});
   tk::actualizar();
-  EXPECT_EQ(a->detalle->motivo_elegido().value_or(""), "Con Ana");
+  EXPECT_EQ(a->detalle()->motivo_elegido().value_or(""), "Con Ana");
   // A poster of the strip opens its own card.
   const auto pb = tk::llamar({cv(), "bbox", "mas_it_0"}).elementos();
   ASSERT_EQ(pb.size(), 4u);
   tk::llamar({"event", "generate", cv(), "<Button-1>", "-x", (pb[0].entero() + pb[2].entero()) / 2, "-y",
               (pb[1].entero() + pb[3].entero()) / 2});
   tk::actualizar();
-  ASSERT_TRUE(a->detalle->item_abierto());
-  EXPECT_EQ((*a->detalle->item_abierto())["id"], "5");
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  EXPECT_EQ((*a->detalle()->item_abierto())["id"], "5");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class Emergentes_ : public VentanaMedios {
  protected:
   Emergentes_() : VentanaMedios(panel()) {}
 
-  Emergentes& em() { return *a->emergentes; }
+  Emergentes& em() { return *a->emergentes(); }
   // The panel's first film, playing.
   void ver_primera_pelicula() {
     const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
@@ -101,8 +101,8 @@ class Emergentes_ : public VentanaMedios {
 TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   tk::actualizar();
-  const std::string ancla1 = a->esqueleto->barra().btn_busq()->ruta();
-  const std::string ancla2 = a->esqueleto->barra().chip_cuenta();
+  const std::string ancla1 = a->esqueleto()->barra().btn_busq()->ruta();
+  const std::string ancla2 = a->esqueleto()->barra().chip_cuenta();
   int hechos = 0;
   std::vector<FilaPanel> f = {{"Uno", [&] { ++hechos; }, false, {}}};
   em()._panel("Panel", f, std::optional<Emergentes::Xy>(Emergentes::Xy{200, 200}));
@@ -128,7 +128,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   em()._panel("Otro", f, ancla2);
   EXPECT_TRUE(em().menu_abierto());
   // A press inside the grace after opening leaves it; a press outside after it closes it.
-  const std::string lejos = a->esqueleto->browse().video();
+  const std::string lejos = a->esqueleto()->browse().video();
   presionar(lejos);
   EXPECT_TRUE(em().menu_abierto());
   pasado_el_margen();
@@ -175,7 +175,7 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
                       return std::pair{std::string("Sub"), std::vector<FilaPanel>{fila("X"), fila("Y", true), fila("Z")}};
                     }};
   const std::vector<FilaPanel> raiz = {fila("A"), FilaPanel{"nota", {}, false, {}}, FilaPanel{}, con_sub, fila("C")};
-  const std::string ancla = a->esqueleto->barra().chip_cuenta();
+  const std::string ancla = a->esqueleto()->barra().chip_cuenta();
   em()._panel("Raíz", raiz, ancla);
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(filas(), (std::vector<std::string>{"A", "nota", "—", "Más", "C"}));
@@ -313,8 +313,8 @@ TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
   for (const bool audio : {false, true}) {
     SCOPED_TRACE(audio ? "panel Audio" : "menú del video");
-    a->superficie->toggle_fullscreen(true);
-    ASSERT_TRUE(bombear_hasta([&] { return a->superficie->fullscreen(); }));
+    a->superficie()->toggle_fullscreen(true);
+    ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen(); }));
     const std::string v = video();
     ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
     const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
@@ -333,10 +333,10 @@ TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
     EXPECT_FALSE(em().menu_abierto());
     EXPECT_FALSE(tk::existe(abierto) && tk::llamar({"winfo", "ismapped", abierto}).booleano())
         << "still over the control bar";
-    EXPECT_TRUE(a->superficie->fullscreen());
+    EXPECT_TRUE(a->superficie()->fullscreen());
     tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
     tk::actualizar();
-    EXPECT_FALSE(a->superficie->fullscreen());
+    EXPECT_FALSE(a->superficie()->fullscreen());
   }
 }
 
@@ -397,7 +397,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
 TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   // A channel with a word of 5 to 7 letters that no other channel holds.
-  const auto& vivos = a->navegacion->datos().at("live").items();
+  const auto& vivos = a->navegacion()->datos().at("live").items();
   std::map<std::string, std::vector<const ItemCatalogo*>> por_palabra;
   for (const ItemCatalogo* it : vivos) {
     std::string p;
@@ -460,7 +460,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
 
 TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  em()._menu_popup(a->esqueleto->barra().chip_cuenta(), {OpcionMenu{"·", "Ajustes", [] {}, false}});
+  em()._menu_popup(a->esqueleto()->barra().chip_cuenta(), {OpcionMenu{"·", "Ajustes", [] {}, false}});
   ASSERT_TRUE(em().menu_abierto());
   // The keyboard back in the main window, the menu still open.
   ASSERT_TRUE(bombear_hasta([&] {
@@ -503,7 +503,7 @@ TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
 TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   tk::actualizar(true);
-  auto& b = a->esqueleto->barra();
+  auto& b = a->esqueleto()->barra();
   auto menus = [&] {
     std::vector<std::string> r;
     for (const auto& w : abiertas())
@@ -564,10 +564,10 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   soltar(b.lbl_user());
   ASSERT_TRUE(em().menu_abierto());
   presionar(fila_salida());
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion->conectado() && a->navegacion->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == "conexion"; }));
   EXPECT_FALSE(em().menu_abierto());
   tk::actualizar(true);
-  EXPECT_TRUE(visible(a->esqueleto->conexion().pg_conexion()));
+  EXPECT_TRUE(visible(a->esqueleto()->conexion().pg_conexion()));
   EXPECT_EQ(tk::llamar({b.lbl_user(), "cget", "-text"}).str(), "Sin conexión");
   // Signed out, the menu names no account and offers no sign-out.
   soltar(b.chip_cuenta());

@@ -94,7 +94,7 @@ class EnviarTv : public VentanaMedios {
     return op;
   }()) {}
 
-  EnvioTv& e() { return *a->envio_tv; }
+  EnvioTv& e() { return *a->envio_tv(); }
   std::string top() { return e().ventana(); }
 
   // Searches aimed at the fakes; a kind left out asks a responder that never answers.
@@ -116,9 +116,9 @@ class EnviarTv : public VentanaMedios {
     const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
     tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
     tk::actualizar();
-    ASSERT_TRUE(a->emergentes->menu_abierto());
+    ASSERT_TRUE(a->emergentes()->menu_abierto());
     std::string fila;
-    for (const auto& h : tk::llamar({"winfo", "children", a->emergentes->ultimo_menu() + ".c"}).elementos())
+    for (const auto& h : tk::llamar({"winfo", "children", a->emergentes()->ultimo_menu() + ".c"}).elementos())
       if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == "Enviar a TV / Chromecast…")
         fila = h.str() + ".t";
     ASSERT_FALSE(fila.empty()) << "the menu offers the send";

@@ -150,13 +150,13 @@ class Estadisticas : public VentanaMedios {
     c.base = api.url();
     c.busqueda = api.url();
     c.reloj = [this] { return reloj.load(); };
-    a->stats->fijar_datos(std::make_shared<est::Estadisticas>(std::move(c)));
-    a->cfg->set("tema", "");
-    clic(a->esqueleto->rail().boton("stats")->fila);
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "stats"; }));
+    a->stats()->fijar_datos(std::make_shared<est::Estadisticas>(std::move(c)));
+    a->cfg()->set("tema", "");
+    clic(a->esqueleto()->rail().boton("stats")->fila);
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "stats"; }));
   }
 
-  PaginaEstadisticas& s() { return *a->stats; }
+  PaginaEstadisticas& s() { return *a->stats(); }
   const PaginaEstadisticas::Estado& st() { return s().estado(); }
   bool cargada(const std::string& liga) { return st().liga.id == liga && !st().cargando && (st().tabla || st().copa); }
   std::vector<std::string> textos() { return nucleo::textos(s().lienzo()); }
@@ -279,7 +279,7 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
   // Starred from its panel; kept per profile.
   clic(widget_con(s().panel(), "☆  Marcar como tu equipo"));
   ASSERT_TRUE(bombear_hasta([&] { return hay_texto(s().panel(), "★  Es tu equipo"); }));
-  EXPECT_EQ(a->cfg->get("stats_fav"), (app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"},
+  EXPECT_EQ(a->cfg()->get("stats_fav"), (app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"},
                                                              {"logo", escudos.url("/escudo.png")}}));
   EXPECT_EQ(estado(), "Celtics es tu equipo ★");
   EXPECT_TRUE(hay_texto(s().izquierda(), "★  Celtics"));
@@ -303,8 +303,8 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
 
   // The panel's search button hands the name to the program-wide search.
   clic(widget_con(s().panel(), "Ver sus partidos en la Guía"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "search"; }));
-  EXPECT_EQ(tk::llamar({a->esqueleto->barra().e_buscar(), "get"}).str(), "Cobreloa");
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "search"; }));
+  EXPECT_EQ(tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str(), "Cobreloa");
 
   // After a restart the page opens on the starred team's league with that team chosen.
   a->_flush_config();
@@ -344,7 +344,7 @@ TEST_F(Estadisticas, UnCambioDePerfilDuranteUnaCargaCargaLaLigaNueva) {
   ASSERT_NO_FATAL_FAILURE(abrir_pagina());
   ASSERT_TRUE(bombear_hasta([&] { return st().cargando && st().liga.id == "chi.1"; }));
   // What the profile code does: the new profile's settings, then the page's reset.
-  a->cfg->set("stats_fav", app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"}, {"logo", ""}});
+  a->cfg()->set("stats_fav", app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"}, {"logo", ""}});
   s().cambio_de_perfil();
   ASSERT_TRUE(bombear_hasta([&] { return cargada("nba") && st().equipo && st().equipo->id == "14"; }, 30000))
       << st().liga.id << " " << st().cargando;

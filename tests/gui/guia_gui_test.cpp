@@ -143,7 +143,7 @@ class Guia : public VentanaMedios {
                "])</script></body></html>";
     api.fijar("/cartelera.html", g);
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-    SesionPorDentro::formatos(*a->sesion) = {"ts"};
+    SesionPorDentro::formatos(*a->sesion()) = {"ts"};
   }
   void TearDown() override {
     VentanaMedios::TearDown();
@@ -151,7 +151,7 @@ class Guia : public VentanaMedios {
     fs::remove(marca);
   }
 
-  PaginaGuia& g() { return *a->guia; }
+  PaginaGuia& g() { return *a->guia(); }
   // The event texts of the rows, top to bottom.
   std::vector<std::string> filas() {
     std::vector<std::string> r;
@@ -165,13 +165,13 @@ class Guia : public VentanaMedios {
     return nullptr;
   }
   void abrir_guia() {
-    const auto* b = a->esqueleto->rail().boton("guia");
+    const auto* b = a->esqueleto()->rail().boton("guia");
     ASSERT_TRUE(b);
     clic(b->fila);
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "guia" && filas().size() == 3; }, 30000))
-        << filas().size() << " " << a->navegacion->seccion() << " pidiendo=" << g().pidiendo()
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "guia" && filas().size() == 3; }, 30000))
+        << filas().size() << " " << a->navegacion()->seccion() << " pidiendo=" << g().pidiendo()
         << " peticiones=" << api.pedidos("/cartelera.html") << " " << estado() << " hijos="
-        << tk::llamar({"winfo", "children", a->esqueleto->arbol().pg_guia() + ".c"}).str();
+        << tk::llamar({"winfo", "children", a->esqueleto()->arbol().pg_guia() + ".c"}).str();
   }
 
   fakes::ApiDeportesFalsa api;
@@ -251,7 +251,7 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   clic(pn.cards[0] + ".col.i.e");
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
       << estado();
-  EXPECT_EQ(a->navegacion->seccion(), "live");
+  EXPECT_EQ(a->navegacion()->seccion(), "live");
   EXPECT_TRUE(r().caidos().contains("987654"));
   std::vector<unsigned long> antes;
   ASSERT_TRUE(bombear_hasta([&] {
@@ -266,21 +266,21 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   // Back to the guide with the keyboard: the first key marks the first row, Right unfolds its
   // channels (the failed one now last), Return plays the focused card.
   r().detener();
-  a->navegacion->ir("guia");
+  a->navegacion()->ir("guia");
   ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
   ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->guia->con_teclado() && a->guia->fila_teclado() == 0; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->guia()->con_teclado() && a->guia()->fila_teclado() == 0; }));
   const auto* r2 = fila("Colo Colo vs. Audax Italiano");
   EXPECT_EQ(tk::llamar({r2->fila, "cget", "-highlightthickness"}).entero(), 2);
   ASSERT_TRUE(nucleo::tecla(".", "<Right>"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->guia->tarjeta_teclado() == 0; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->guia()->tarjeta_teclado() == 0; }));
   ASSERT_TRUE(*r2->pn);
   EXPECT_EQ((*r2->pn)->orden.back()->id, "987654");
   EXPECT_NE(texto((*r2->pn)->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
       << estado();
-  EXPECT_FALSE(a->guia->con_teclado());
+  EXPECT_FALSE(a->guia()->con_teclado());
 }
 
 }  // namespace

@@ -60,20 +60,20 @@ class IngresoErrores : public nucleo::ConDatos {
 };
 
 TEST_F(IngresoErrores, CadaFalloDelServidorConSuFrase) {
-  const std::string pg = a->esqueleto->conexion().pg_conexion();
+  const std::string pg = a->esqueleto()->conexion().pg_conexion();
   ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   const char* frases[] = {"El servidor redirige sin fin.", "El servidor redirige a una dirección no permitida.",
                           "El servidor respondió demasiados datos."};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(frases[i]);
     caso = i;
-    tk::llamar({a->esqueleto->conexion().lbl_conn_msg(), "configure", "-text", ""});
+    tk::llamar({a->esqueleto()->conexion().lbl_conn_msg(), "configure", "-text", ""});
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     // The user presses Enter in the password field.
-    ASSERT_TRUE(nucleo::tecla(a->esqueleto->conexion().e_pass(), "<Return>"));
-    ASSERT_TRUE(bombear_hasta([&] { return !texto(a->esqueleto->conexion().lbl_conn_msg()).empty(); }, 60000)) << "sin mensaje";
-    EXPECT_EQ(texto(a->esqueleto->conexion().lbl_conn_msg()), frases[i]);
-    EXPECT_FALSE(a->sesion->conectado());
+    ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
+    ASSERT_TRUE(bombear_hasta([&] { return !texto(a->esqueleto()->conexion().lbl_conn_msg()).empty(); }, 60000)) << "sin mensaje";
+    EXPECT_EQ(texto(a->esqueleto()->conexion().lbl_conn_msg()), frases[i]);
+    EXPECT_FALSE(a->sesion()->conectado());
   }
 }
 

@@ -70,7 +70,7 @@ class InicioApp : public con_inicio::ConInicio {
   }
   // The home with both the hero's match and the film row painted.
   bool lleno() {
-    const auto& d = a->navegacion->datos();
+    const auto& d = a->navegacion()->datos();
     return por_dentro().estado_hero == "datos" && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at("live").cards.empty() &&
            d.at("vod").cargado && d.at("series").cargado && !por_dentro().corridas.trabajando;
   }
@@ -119,8 +119,8 @@ class InicioApp : public con_inicio::ConInicio {
   }
   // Back on the home after an action left it.
   void volver() {
-    a->navegacion->ir("home");
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "home" && por_dentro().activo; }));
+    a->navegacion()->ir("home");
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "home" && por_dentro().activo; }));
     tk::actualizar();
   }
   std::string estado() { return tk::llamar({"set", a->var_estado()}).str(); }
@@ -137,7 +137,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
     }
   });
   const std::string cv = por_dentro().cv;
-  EXPECT_EQ(tk::llamar({a->esqueleto->arbol().h_cab() + ".textos.hola", "cget", "-text"}).str(), "Hola, kuvo");
+  EXPECT_EQ(tk::llamar({a->esqueleto()->arbol().h_cab() + ".textos.hola", "cget", "-text"}).str(), "Hola, kuvo");
   api.demorar(std::chrono::milliseconds(0));
 
   // Then the fake's matches and the account's films.
@@ -217,8 +217,8 @@ TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
   EXPECT_TRUE(ini().relojes_armados());
   const int gen = por_dentro().gen;
-  a->sesion->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion->seccion() == "conexion"; }));
+  a->sesion()->cerrar_sesion();
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "conexion"; }));
   EXPECT_FALSE(por_dentro().activo);
   EXPECT_FALSE(ini().relojes_armados());
   EXPECT_GT(por_dentro().gen, gen);
@@ -267,8 +267,8 @@ class InicioEscena : public InicioApp {
   // the last activity is now.
   void usuario_activo() {
     tk::llamar({"focus", "-force", por_dentro().cv});
-    ControlesPorDentro::ultima_tecla(*a->controles) = 0.0;
-    ControlesPorDentro::ultima_actividad(*a->controles) = plataforma::segundos_epoca();
+    ControlesPorDentro::ultima_tecla(*a->controles()) = 0.0;
+    ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca();
   }
   // Whether the particles move within `ms` while `cada_vez` keeps the conditions.
   bool se_mueven(int ms, const std::function<void()>& cada_vez) {
@@ -341,10 +341,10 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
     std::function<void()> poner, quitar;
   };
   const Caso casos[] = {
-      {"tecla reciente", [&] { ControlesPorDentro::ultima_tecla(*a->controles) = plataforma::segundos_epoca(); }, [] {}},
-      {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles) = plataforma::segundos_epoca() - 25; }, [] {}},
-      {"inicio oculto", [&] { if (a->navegacion->seccion() == "home") a->navegacion->ir("live"); },
-       [&] { a->navegacion->ir("home"); }},
+      {"tecla reciente", [&] { ControlesPorDentro::ultima_tecla(*a->controles()) = plataforma::segundos_epoca(); }, [] {}},
+      {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca() - 25; }, [] {}},
+      {"inicio oculto", [&] { if (a->navegacion()->seccion() == "home") a->navegacion()->ir("live"); },
+       [&] { a->navegacion()->ir("home"); }},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.que);
@@ -365,12 +365,12 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
 
   // Animation off: no particle is left, yet the clock goes on; on again: the same particles
   // as the first build, item for item, wherever they had drifted to.
-  a->cfg->set("anim_tema", false);
+  a->cfg()->set("anim_tema", false);
   ini()._ambiente();
   EXPECT_TRUE(con_etiqueta("part").empty());
   EXPECT_TRUE(por_dentro()._part.empty());
   EXPECT_TRUE(por_dentro().job_part.pendiente());
-  a->cfg->set("anim_tema", true);
+  a->cfg()->set("anim_tema", true);
   ini()._ambiente();
   ASSERT_EQ(por_dentro()._part.size(), 30u);
   const ui::Escena* esc = ui::escena("apocalipsis");
@@ -386,9 +386,9 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   // Stars (built again under another theme) stand still and twinkle while the user is active,
   // between hidden and their disabled state, and keep whatever state they have otherwise.
   ui::poner_tema("galaxia");
-  a->cfg->set("anim_tema", false);
+  a->cfg()->set("anim_tema", false);
   ini()._ambiente();
-  a->cfg->set("anim_tema", true);
+  a->cfg()->set("anim_tema", true);
   ini()._ambiente();
   ASSERT_EQ(por_dentro()._part.size(), 30u);
   const auto estados = [&] {
@@ -406,11 +406,11 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   }, 10000));
   EXPECT_EQ(vistos, (std::set<std::string>{"disabled", "hidden"}));
   EXPECT_EQ(posiciones(), quietas);
-  ControlesPorDentro::ultima_tecla(*a->controles) = plataforma::segundos_epoca();
+  ControlesPorDentro::ultima_tecla(*a->controles()) = plataforma::segundos_epoca();
   bombear_durante(300);
   const auto fijos = estados();
   bombear_hasta([&] {
-    ControlesPorDentro::ultima_tecla(*a->controles) = plataforma::segundos_epoca();
+    ControlesPorDentro::ultima_tecla(*a->controles()) = plataforma::segundos_epoca();
     return false;
   }, 1500);
   EXPECT_EQ(estados(), fijos);
@@ -598,13 +598,13 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
     if (t->tipo == "partido" && t->item.partido->canales.empty()) sin_senal = t;
   ASSERT_TRUE(sin_senal);
   clic_centro(*sin_senal);
-  EXPECT_EQ(a->navegacion->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), "guia");
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // So does the see-all card.
   ASSERT_EQ(por_dentro().filas.at("live").cards.back()->tipo, "todos");
   clic_centro(*por_dentro().filas.at("live").cards.back());
-  EXPECT_EQ(a->navegacion->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), "guia");
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // A film's cover opens its detail card.
@@ -612,10 +612,10 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   const Inicio::Tarjeta peli = por_dentro().filas.at("vod").cards[0];
   EXPECT_EQ(peli->key, "vod:1");
   EXPECT_EQ(texto_item(por_dentro().cv, peli->ids.at("nom")), "Matrix (1999)");
-  EXPECT_FALSE(a->detalle->item_abierto());
+  EXPECT_FALSE(a->detalle()->item_abierto());
   clic_centro(*peli);
-  ASSERT_TRUE(a->detalle->item_abierto());
-  EXPECT_EQ((*a->detalle->item_abierto())["id"], "1");
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  EXPECT_EQ((*a->detalle()->item_abierto())["id"], "1");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -646,12 +646,12 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   const auto xy = tk::llamar({cv, "coords", campana}).elementos();
   clic(xy.at(0).real(), xy.at(1).real());
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
-  EXPECT_TRUE(a->recordatorios->rec_activo(*t->rec_k));
+  EXPECT_TRUE(a->recordatorios()->rec_activo(*t->rec_k));
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
-  EXPECT_EQ(a->navegacion->seccion(), "home");
+  EXPECT_EQ(a->navegacion()->seccion(), "home");
   clic(xy.at(0).real(), xy.at(1).real());
   EXPECT_EQ(estado(), "Recordatorio quitado");
-  EXPECT_FALSE(a->recordatorios->rec_activo(*t->rec_k));
+  EXPECT_FALSE(a->recordatorios()->rec_activo(*t->rec_k));
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
 
   // The hero showing the same match: its third button marks the reminder, and the card's
@@ -714,12 +714,12 @@ class InicioMedios : public VentanaMedios {
 
 TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  const auto& vivos = a->navegacion->estado("live");
+  const auto& vivos = a->navegacion()->estado("live");
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return vivos.cargado && !vivos.items().empty(); }));
   const ItemCatalogo canal = *vivos.items().at(1);
-  a->memoria->toggle_fav(canal);
-  a->navegacion->ir("home");
-  InicioPorDentro ini(*a->inicio);
+  a->memoria()->toggle_fav(canal);
+  a->navegacion()->ir("home");
+  InicioPorDentro ini(*a->inicio());
   const std::string clave = "live:" + canal.id;
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
     const auto& c = ini.filas.at("favs").cards;
@@ -763,8 +763,8 @@ void pulsar(const std::string& w) {
 // same picture while the panel is slow to send it, and its one fetch reaches both cards.
 TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  Navegacion& nav = *a->navegacion;
-  ui::Lista& lista = *a->esqueleto->browse().lista_items();
+  Navegacion& nav = *a->navegacion();
+  ui::Lista& lista = *a->esqueleto()->browse().lista_items();
   const auto abrir_seccion = [&](const std::string& s) {
     nav.ir(s);
     return nucleo::bombear_hasta([&] {
@@ -787,7 +787,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   ASSERT_TRUE(abrir_seccion("vod"));
   const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
-  const std::string card = a->esqueleto->browse().f_detalle();
+  const std::string card = a->esqueleto()->browse().f_detalle();
   std::string mi_lista, jugar;
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
     mi_lista = boton_con_texto(card, "+ MI LISTA");
@@ -801,7 +801,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   for (const ItemCatalogo* it : {&canal, &peli}) ASSERT_TRUE(it->icon.starts_with("http")) << it->n << ": " << it->icon;
   x.programar(fakes::CARTEL, {.demora = std::chrono::milliseconds(600)}, fakes::Vez::siempre);
   nav.ir("home");
-  InicioPorDentro ini(*a->inicio);
+  InicioPorDentro ini(*a->inicio());
   const std::set<std::string> claves = {"live:" + canal.id, "vod:" + peli.id};
   // The keys of the row's cards that show a picture and no initials.
   const auto con_foto = [&](const char* fila) {

@@ -49,12 +49,12 @@ class NavegacionInicio : public con_inicio::ConInicio {
     // A window lower than the page, so that the page scrolls.
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
-      const auto& d = a->navegacion->datos();
+      const auto& d = a->navegacion()->datos();
       return por_dentro().estado_hero == "datos" && por_dentro().filas.at("vod").cards.size() == 24 && d.at("series").cargado &&
              !por_dentro().corridas.trabajando && por_dentro().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
-    ControlesPorDentro::zona(*a->controles) = "contenido";
+    ControlesPorDentro::zona(*a->controles()) = "contenido";
   }
 
   std::string cv() { return por_dentro().cv; }
@@ -191,8 +191,8 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   quieto();
   const std::string key = enfocada().key;
   tecla("Return");
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle->item_abierto() != nullptr; }));
-  EXPECT_EQ("vod:" + (*a->detalle->item_abierto())["id"].get<std::string>(), key);
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->item_abierto() != nullptr; }));
+  EXPECT_EQ("vod:" + (*a->detalle()->item_abierto())["id"].get<std::string>(), key);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -200,11 +200,11 @@ TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
   tecla("Return");
   ASSERT_TRUE(por_dentro().kb);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
-  EXPECT_EQ(a->navegacion->seccion(), "home");
+  EXPECT_EQ(a->navegacion()->seccion(), "home");
   // "Más partidos" opens the sports guide.
   tecla("Right");
   tecla("Return");
-  EXPECT_EQ(a->navegacion->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), "guia");
   // Off the home, the keys are not the home's.
   tk::Evento e;
   EXPECT_FALSE(ini().tecla("down", e));

@@ -92,15 +92,15 @@ class Kuvo : public VentanaMedios {
     poner_entorno("KUVO_DEPORTES", api.url());
     api.fijar(RUTA, fakes::json(liga(0)));
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-    SesionPorDentro::formatos(*a->sesion) = {"ts"};
+    SesionPorDentro::formatos(*a->sesion()) = {"ts"};
   }
   void TearDown() override {
     VentanaMedios::TearDown();
     hora_chile::fijar_relojes(nullptr, nullptr);
   }
 
-  Mascota& m() { return *a->mascota; }
-  std::string dialogo(const std::string& clave) { return a->emergentes->emergente()[clave]; }
+  Mascota& m() { return *a->mascota(); }
+  std::string dialogo(const std::string& clave) { return a->emergentes()->emergente()[clave]; }
 
   const std::string RUTA = fakes::ruta_marcador("soccer/chi.1");
   fakes::ApiDeportesFalsa api;
@@ -119,9 +119,9 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   clic(top + ".cuerpo.f0");
   clic(listo(top));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }));
-  EXPECT_EQ(a->cfg->get("kuvo_modo"), "momentos");
-  EXPECT_TRUE(a->cfg->get("kuvo_cada").is_number_integer());
-  EXPECT_EQ(a->cfg->get("kuvo_cada"), 15);
+  EXPECT_EQ(a->cfg()->get("kuvo_modo"), "momentos");
+  EXPECT_TRUE(a->cfg()->get("kuvo_cada").is_number_integer());
+  EXPECT_EQ(a->cfg()->get("kuvo_cada"), 15);
   EXPECT_EQ(estado(), "El kuvo aparecerá: solo momentos importantes");
   m()._elegir_kuvo_cuando();
   top = dialogo("kuvo_cuando");
@@ -140,7 +140,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   em.evento = "Colo-Colo vs. Everton";
   em.competencia = "Primera División";
   em.deporte = "futbol";
-  a->guia->_ver_desde_guia(it, {it}, em);
+  a->guia()->_ver_desde_guia(it, {it}, em);
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == it->id && r()._reproduciendo(); }, 60000))
       << estado();
 
@@ -202,7 +202,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   EXPECT_EQ(fondo(grilla + ".c0"), app::C["bg3"]);
   clic(listo(top));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }));
-  EXPECT_EQ(a->cfg->get("kuvo_deportes"), nlohmann::json::array({"basquetbol"}));
+  EXPECT_EQ(a->cfg()->get("kuvo_deportes"), nlohmann::json::array({"basquetbol"}));
   EXPECT_EQ(estado(), "El kuvo mostrará: Básquetbol");
   const int pedidos = api.pedidos(RUTA);
   api.fijar(RUTA, fakes::json(liga(2)));

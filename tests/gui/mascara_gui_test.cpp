@@ -93,9 +93,9 @@ class MascaraGui : public VentanaMedios {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-    SesionPorDentro::base(*a->sesion) = vivo.url();
-    SesionPorDentro::formatos(*a->sesion) = {"ts"};
-    a->cfg->set("tema", "grafito");
+    SesionPorDentro::base(*a->sesion()) = vivo.url();
+    SesionPorDentro::formatos(*a->sesion()) = {"ts"};
+    a->cfg()->set("tema", "grafito");
     tic();
   }
   void TearDown() override {
@@ -114,12 +114,12 @@ class MascaraGui : public VentanaMedios {
   // The playback tick's share of live supervision (as the playback tick does it).
   void tic() {
     dueno_->despues(500, [this] {
-      auto& r = *a->reproductor;
-      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.jugador()->estado());
+      auto& r = *a->reproductor();
+      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
       tic();
     });
   }
-  mascara::Mascara* m() { return a->superficie->mascara(); }
+  mascara::Mascara* m() { return a->superficie()->mascara(); }
   void ctrl_m() {
     tk::llamar({"focus", "-force", m() ? m()->top() : std::string(".")});
     tk::actualizar();
@@ -216,14 +216,14 @@ void MascaraGui::recorrido() {
   const auto [bx, by] = punto_arte([](int alfa) { return alfa == 255; });
   xdotool({"mousemove", std::to_string(bx), std::to_string(by), "click", "3"});
   ASSERT_TRUE(bombear_hasta([&] { return m()->tam() == 0.55; }, 10000));
-  EXPECT_EQ(a->cfg->get("mascara_tam"), 0.55) << "stored at once";
+  EXPECT_EQ(a->cfg()->get("mascara_tam"), 0.55) << "stored at once";
   tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 240, "-state", 4});
   EXPECT_EQ(m()->tam(), 0.75) << "two notches with Control: one size";
-  const int vol = a->superficie->volumen();
+  const int vol = a->superficie()->volumen();
   tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 60});
-  EXPECT_EQ(a->superficie->volumen(), vol);
+  EXPECT_EQ(a->superficie()->volumen(), vol);
   tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", 60});
-  EXPECT_EQ(a->superficie->volumen(), std::min(100, vol + 5));
+  EXPECT_EQ(a->superficie()->volumen(), std::min(100, vol + 5));
   EXPECT_TRUE(hueco_se_mueve()) << "the picture fills the new hole";
   const auto lugar = m()->posicion();
 
@@ -233,7 +233,7 @@ void MascaraGui::recorrido() {
   xdotool({"key", "Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return m() == nullptr; }, 10000));
   EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "normal");
-  EXPECT_EQ(a->cfg->get("mascara_pos"), nlohmann::ordered_json::array({lugar.first, lugar.second}));
+  EXPECT_EQ(a->cfg()->get("mascara_pos"), nlohmann::ordered_json::array({lugar.first, lugar.second}));
   std::vector<unsigned long> antes;
   EXPECT_TRUE(bombear_hasta([&] {
     const int x = tk::llamar({"winfo", "rootx", video()}).entero(), y = tk::llamar({"winfo", "rooty", video()}).entero();
@@ -246,7 +246,7 @@ void MascaraGui::recorrido() {
   EXPECT_EQ(vivo.peticiones("101"), 1) << "the stream was never reopened";
 
   // The control bar's and the menu row's way in, at the place the drag left.
-  a->superficie->toggle_mascara();
+  a->superficie()->toggle_mascara();
   ASSERT_NE(m(), nullptr) << estado();
   EXPECT_EQ(m()->posicion(), lugar);
 
@@ -263,11 +263,11 @@ void MascaraGui::recorrido() {
   // A signal that stops answering shows the live band inside the hole while it reconnects.
   vivo.modo("", fakes::VivoFalso::Modo::error, 503);
   vivo.cerrar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->senal->banda_visible(); }, 60000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return a->senal()->banda_visible(); }, 60000)) << estado();
   const auto [hx0, hy0, hx1, hy1] = m()->hueco_v();
-  const int bx0 = tk::llamar({"winfo", "rootx", a->senal->ventana_banda()}).entero();
-  const int by1 = tk::llamar({"winfo", "rooty", a->senal->ventana_banda()}).entero() +
-                  tk::llamar({"winfo", "height", a->senal->ventana_banda()}).entero();
+  const int bx0 = tk::llamar({"winfo", "rootx", a->senal()->ventana_banda()}).entero();
+  const int by1 = tk::llamar({"winfo", "rooty", a->senal()->ventana_banda()}).entero() +
+                  tk::llamar({"winfo", "height", a->senal()->ventana_banda()}).entero();
   EXPECT_GE(bx0, m()->x() + hx0);
   EXPECT_EQ(by1, m()->y() + hy1 - 10) << "its bottom 10 px above the hole's";
   EXPECT_GT(by1, m()->y() + hy0);
@@ -287,29 +287,29 @@ TEST_F(MascaraGui, BajoUnCompositor) {
 TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
   const auto it = canal("101", "Canal Uno HD");
   ASSERT_NO_FATAL_FAILURE(reproducir(it, 90000));
-  a->superficie->toggle_mascara();
+  a->superficie()->toggle_mascara();
   ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
-  const std::string raiz = a->esqueleto->arbol().raiz();
+  const std::string raiz = a->esqueleto()->arbol().raiz();
   // The tile's choice, made while the mask holds the picture: stored, held.
   a->selector_tema().elegir("boca");
-  EXPECT_EQ(a->cfg->get("tema"), "boca");
+  EXPECT_EQ(a->cfg()->get("tema"), "boca");
   EXPECT_EQ(a->tema_pendiente(), "boca");
   EXPECT_EQ(a->tema(), "grafito");
-  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz);
+  EXPECT_EQ(a->esqueleto()->arbol().raiz(), raiz);
   // Closing the mini-player stops the channel; the window comes back in the new theme.
-  a->superficie->_mascara_salir(true);
+  a->superficie()->_mascara_salir(true);
   EXPECT_EQ(m(), nullptr);
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
-  EXPECT_NE(a->esqueleto->arbol().raiz(), raiz);
+  EXPECT_NE(a->esqueleto()->arbol().raiz(), raiz);
   EXPECT_EQ(app::C["bg"], tk::llamar({".", "cget", "-background"}).str());
 }
 
 TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {
-  a->superficie->toggle_mascara();
+  a->superficie()->toggle_mascara();
   EXPECT_EQ(m(), nullptr);
   EXPECT_EQ(estado(), "Elige un canal y luego abre el mini reproductor (Ctrl+M).");
-  a->cfg->set("tema", "sin-mascara");
-  a->superficie->toggle_mascara();
+  a->cfg()->set("tema", "sin-mascara");
+  a->superficie()->toggle_mascara();
   EXPECT_EQ(estado(), "Este skin todavía no tiene mini reproductor con máscara.");
   EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "normal");
 }

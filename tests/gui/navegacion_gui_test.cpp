@@ -70,19 +70,19 @@ class NavegacionApp : public nucleo::ConDatos {
     a.reset();
     ConDatos::TearDown();
   }
-  Navegacion& nav() { return *a->navegacion; }
-  const PaginaBrowse& b() { return a->esqueleto->browse(); }
+  Navegacion& nav() { return *a->navegacion(); }
+  const PaginaBrowse& b() { return a->esqueleto()->browse(); }
   void entrar(bool parental = true) {
     a = std::make_unique<App>();
-    a->cfg->set("parental", parental);
-    const std::string pg = a->esqueleto->conexion().pg_conexion();
+    a->cfg()->set("parental", parental);
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
     ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000))
         << "state " << tk::llamar({"wm", "state", "."}).str() << ", mapped " << tk::llamar({"winfo", "ismapped", "."}).str()
         << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << nav().seccion()
         << ", parent mapped " << tk::llamar({"winfo", "ismapped", tk::llamar({"winfo", "parent", pg}).str()}).str();
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }));
+    a->sesion()->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }));
   }
   // Clicks the item list at (x, y) of its canvas, as the pointer does.
   void click(int x, int y) {
@@ -138,7 +138,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
     EXPECT_EQ(mapeado(b().f_orden()), v.orden) << v.s;
     EXPECT_EQ(b().lista_items()->en_muro(), !v.video) << v.s << ": wall or rows";
   }
-  const Arbol& arbol = a->esqueleto->arbol();
+  const Arbol& arbol = a->esqueleto()->arbol();
   for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
            {"home", arbol.pg_home()}, {"guia", arbol.pg_guia()}, {"stats", arbol.pg_stats()}}) {
     nav().ir(s);
@@ -153,27 +153,27 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   const int fila = tk::llamar({"winfo", "reqheight", b().lista_items()->cv()}).entero() > 0 ? b().lista_items()->alto_fila() / 2 : 20;
   click(60, fila);
   const ItemCatalogo* primero = nav().lista_mostrada().entradas.at(0).it;
-  ASSERT_TRUE(a->reproductor->actual());
-  EXPECT_EQ(a->reproductor->actual()->id, primero->id);
-  EXPECT_EQ(a->reproductor->cola().size(), nav().lista_mostrada().entradas.size());
+  ASSERT_TRUE(a->reproductor()->actual());
+  EXPECT_EQ(a->reproductor()->actual()->id, primero->id);
+  EXPECT_EQ(a->reproductor()->cola().size(), nav().lista_mostrada().entradas.size());
   // The heart zone keeps it as a favourite, and the favourites view shows it.
   const int ancho = tk::llamar({"winfo", "width", b().lista_items()->cv()}).entero();
   click(ancho - 10, fila);
-  EXPECT_TRUE(a->memoria->_es_fav(*primero));
+  EXPECT_TRUE(a->memoria()->_es_fav(*primero));
   nav().ir("fav");
   ASSERT_EQ(nav().lista_mostrada().entradas.size(), 1u);
   EXPECT_EQ(nav().lista_mostrada().entradas[0].it->id, primero->id);
   nav().ir("live");
   click(ancho - 10, fila);
-  EXPECT_FALSE(a->memoria->_es_fav(*primero));
+  EXPECT_FALSE(a->memoria()->_es_fav(*primero));
 
   // A poster of the wall opens the film's card.
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   EXPECT_EQ(texto(b().lbl_items_t()), "Películas");
   click(80, 100);
-  ASSERT_TRUE(a->detalle->item_abierto());
-  EXPECT_EQ((*a->detalle->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id);
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  EXPECT_EQ((*a->detalle()->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id);
   EXPECT_EQ(nav().vista(), "ficha");
 
   // The outside titles are drawn as they are and run nothing.
@@ -194,7 +194,7 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
   nav().ir("home");
   // Typed into the box on the home screen: the search view opens with the text kept.
-  const std::string e = a->esqueleto->barra().e_buscar();
+  const std::string e = a->esqueleto()->barra().e_buscar();
   nav()._ph_in();
   tk::llamar({e, "insert", 0, "  MATRIX "});
   nav()._buscar_cambio();
@@ -212,7 +212,7 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   EXPECT_EQ(nav()._txt_buscar(), "");
   EXPECT_EQ(tk::llamar({e, "get"}).str(), "Buscar en esta sección…");
   // Signed out, a browse view sends back to the sign-in page.
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   nav().ir("vod");
   EXPECT_EQ(nav().seccion(), "conexion");
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
@@ -247,14 +247,14 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   const auto version = nav().datos().at("vod").lista->version;
   // Signed in again: the films come from the cache at once, and the equal answer of the
   // quiet refresh publishes nothing new.
-  a->sesion->cerrar_sesion();
-  const PaginaConexion& pc = a->esqueleto->conexion();
+  a->sesion()->cerrar_sesion();
+  const PaginaConexion& pc = a->esqueleto()->conexion();
   for (auto [w, t] : {std::pair{pc.e_user(), std::string("kuvo")}, std::pair{pc.e_pass(), std::string("prueba")}}) {
     tk::llamar({w, "delete", 0, "end"});
     tk::llamar({w, "insert", 0, t});
   }
-  a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }));
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }));
   x.borrar_peticiones();
   nav().ir("vod");
   // Read and processed on a worker, behind the skeleton.
@@ -277,13 +277,13 @@ TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return pelis().cargado; }));
   const std::vector<ItemCatalogo> antes = *pelis().lista->base;
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
   x.programar("get_vod_categories",
               {.cuerpo = R"([{"category_id": "1", "category_name": "Estrenos"}, {"category_id": "2", "category_name": "Clásicos"}])"},
               fakes::Vez::siempre);
-  a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && nav().seccion() == "home"; }));
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }));
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& c = pelis().cats();
@@ -363,13 +363,13 @@ TEST_F(NavegacionApp, ControlParentalCambiadoMientrasSePreparaUnaSeccion) {
       t = a->after(20, cerrar);
     };
     t = a->after(20, cerrar);
-    a->perfiles_ui->alternar_control_parental();
+    a->perfiles_ui()->alternar_control_parental();
     ASSERT_EQ(nav().parental_activo(), !c.parental_antes);
     // The reload the switch asks for shows the films first; the held answer lands after it.
     std::set<std::uint64_t> versiones;
     ASSERT_TRUE(bombear_hasta([&] {
       if (const auto v = pelis().lista->version) versiones.insert(v);
-      return versiones.size() >= 2 && !SesionPorDentro::recargando(*a->sesion);
+      return versiones.size() >= 2 && !SesionPorDentro::recargando(*a->sesion());
     }, 20000)) << "both answers shown";
     t.cancelar();
     const auto& vod = pelis();

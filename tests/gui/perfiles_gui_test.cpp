@@ -46,17 +46,17 @@ class PerfilesGui : public con_inicio::ConInicio {
   // Signs in as the fixture does, with `antes` run on the settings before the sign-in.
   void entrar_con(const std::function<void(app::CfgPerfil&)>& antes) {
     a = std::make_unique<App>();
-    a->cfg->set("avatar_elegido", true);
-    a->cfg->set("bienvenida_ok", true);
-    if (antes) antes(*a->cfg);
-    const std::string pg = a->esqueleto->conexion().pg_conexion();
+    a->cfg()->set("avatar_elegido", true);
+    a->cfg()->set("bienvenida_ok", true);
+    if (antes) antes(*a->cfg());
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
     ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-    a->sesion->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && a->navegacion->seccion() == "home"; }));
+    a->sesion()->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
   }
 
-  Perfiles& pf() { return *a->perfiles_ui; }
+  Perfiles& pf() { return *a->perfiles_ui(); }
   std::string estado() const { return tk::llamar({"set", a->var_estado()}).str(); }
 
   // The widget under `raiz` that shows `texto`, or "".
@@ -79,11 +79,11 @@ class PerfilesGui : public con_inicio::ConInicio {
     tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 4, "-y", 4});
   }
   void abrir_por_chip() {
-    tk::llamar({"event", "generate", a->esqueleto->barra().av_perfil(), "<Button-1>", "-x", 5, "-y", 5});
+    tk::llamar({"event", "generate", a->esqueleto()->barra().av_perfil(), "<Button-1>", "-x", 5, "-y", 5});
     ASSERT_TRUE(bombear_hasta([&] { return pf().abierta(); }));
     tk::actualizar(true);
   }
-  std::string titulo() const { return tk::llamar({a->perfiles_ui->ventana() + ".cab.t", "cget", "-text"}).str(); }
+  std::string titulo() const { return tk::llamar({a->perfiles_ui()->ventana() + ".cab.t", "cget", "-text"}).str(); }
   std::vector<std::string> fichas() {
     std::vector<std::string> r;
     for (const auto& f : tk::llamar({"winfo", "children", pf().ventana() + ".fichas"}).elementos()) r.push_back(f.str() + ".av");
@@ -126,15 +126,15 @@ class PerfilesGui : public con_inicio::ConInicio {
     EXPECT_TRUE(nucleo::tecla(entrada, "<Return>"));
   }
   bool hay_adultos() {
-    auto it = a->navegacion->datos().find("live");
-    if (it == a->navegacion->datos().end()) return false;
+    auto it = a->navegacion()->datos().find("live");
+    if (it == a->navegacion()->datos().end()) return false;
     for (const auto& c : it->second.cats())
       if (c.n.find("ADULTOS") != std::string::npos) return true;
     return false;
   }
   bool lista_cargada() {
-    auto it = a->navegacion->datos().find("live");
-    return it != a->navegacion->datos().end() && !it->second.cats().empty();
+    auto it = a->navegacion()->datos().find("live");
+    return it != a->navegacion()->datos().end() && !it->second.cats().empty();
   }
 
   std::function<void()> paso_;
@@ -151,11 +151,11 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), pf().ventana());
 
   crear_perfil("Nico", false);
-  ASSERT_EQ(a->memoria->_perfiles().size(), 2u);
+  ASSERT_EQ(a->memoria()->_perfiles().size(), 2u);
   EXPECT_TRUE(pf().abierta()) << "crear no cambia de perfil";
   EXPECT_EQ(fichas().size(), 2u);
-  EXPECT_EQ(a->memoria->_perfil_id(), "");
-  EXPECT_TRUE(a->cfg->get("sync_creados").contains("nico"));
+  EXPECT_EQ(a->memoria()->_perfil_id(), "");
+  EXPECT_TRUE(a->cfg()->get("sync_creados").contains("nico"));
   EXPECT_FALSE(con_texto(pf().ventana(), "Quitar un perfil").empty());
 
   // A name already there is refused in the form's error line.
@@ -166,24 +166,24 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "") << "cerrar suelta el grab";
 
   // A favourite of the main profile is not Nico's.
-  const ItemCatalogo* canal = a->navegacion->datos().at("live").items().at(0);
-  a->memoria->toggle_fav(*canal);
-  ASSERT_TRUE(a->memoria->_es_fav(*canal));
+  const ItemCatalogo* canal = a->navegacion()->datos().at("live").items().at(0);
+  a->memoria()->toggle_fav(*canal);
+  ASSERT_TRUE(a->memoria()->_es_fav(*canal));
   abrir_por_chip();
   ASSERT_EQ(fichas().size(), 2u);
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id() == "p1"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == "p1"; }));
   EXPECT_FALSE(pf().abierta());
   EXPECT_EQ(estado(), "Hola, Nico. Estás en tu perfil.");
-  EXPECT_FALSE(a->memoria->_es_fav(*canal));
-  EXPECT_EQ(tk::llamar({a->esqueleto->barra().lbl_perfil(), "cget", "-text"}).str(), "Nico");
+  EXPECT_FALSE(a->memoria()->_es_fav(*canal));
+  EXPECT_EQ(tk::llamar({a->esqueleto()->barra().lbl_perfil(), "cget", "-text"}).str(), "Nico");
 
   // Back with the keyboard: the cursor starts on Nico's tile, Left moves it to the main one.
   abrir_por_chip();
   ASSERT_TRUE(nucleo::tecla(pf().ventana(), "<Left>"));
   ASSERT_TRUE(nucleo::tecla(pf().ventana(), "<Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id().empty(); }));
-  EXPECT_TRUE(a->memoria->_es_fav(*canal));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id().empty(); }));
+  EXPECT_TRUE(a->memoria()->_es_fav(*canal));
 }
 
 TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos) {
@@ -206,7 +206,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   ASSERT_EQ(fichas().size(), 2u);
   // Entering a child profile asks nothing and reloads without adult content.
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id() == "p1"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == "p1"; }));
   EXPECT_TRUE(pf().dialogo_pin().empty());
   ASSERT_TRUE(bombear_hasta([&] { return lista_cargada() && !hay_adultos(); }));
 
@@ -221,7 +221,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
     });
     tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
     EXPECT_TRUE(preguntado);
-    EXPECT_EQ(a->memoria->_perfil_id(), "p1");
+    EXPECT_EQ(a->memoria()->_perfil_id(), "p1");
   }
   EXPECT_EQ(errores_, 3) << "cada PIN errado se dice";
 
@@ -239,15 +239,15 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
   EXPECT_TRUE(espera.starts_with("Demasiados intentos. Espera ")) << espera;
   EXPECT_EQ(fondo, app::C["error"]);
-  EXPECT_EQ(a->memoria->_perfil_id(), "p1");
+  EXPECT_EQ(a->memoria()->_perfil_id(), "p1");
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
 
   // Once the wait is over the right PIN lets the household back to the main profile.
-  a->cfg->doc().erase("pin_intentos");
+  a->cfg()->doc().erase("pin_intentos");
   abrir_por_chip();
   con_pin([&](const std::string& e) { escribir_pin(e, "2468"); });
   tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria->_perfil_id().empty(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id().empty(); }));
   ASSERT_TRUE(bombear_hasta([&] { return lista_cargada() && hay_adultos(); }));
 }
 
@@ -267,8 +267,8 @@ TEST_F(PerfilesGui, PuertaDelPin) {
       {"p1", "p2", true, false, false}, {"", "p1", true, false, false},  {"", "p1", false, true, false},
   };
   for (const auto& c : casos) {
-    a->cfg->set("perfil", c.desde);
-    a->cfg->set("pin_parental", c.pin ? Perfiles::_pin_hash("1111") : "");
+    a->cfg()->set("perfil", c.desde);
+    a->cfg()->set("pin_parental", c.pin ? Perfiles::_pin_hash("1111") : "");
     bool preguntado = false;
     con_pin([&](const std::string& e) {
       preguntado = true;
@@ -279,7 +279,7 @@ TEST_F(PerfilesGui, PuertaDelPin) {
     t_.cancelar();
     EXPECT_EQ(preguntado, c.pregunta) << c.desde << " -> " << c.hacia;
     // A cancelled PIN leaves the profile as it was; otherwise the switch happened.
-    EXPECT_EQ(a->memoria->_perfil_id(), c.pregunta ? c.desde : c.hacia) << c.desde << " -> " << c.hacia;
+    EXPECT_EQ(a->memoria()->_perfil_id(), c.pregunta ? c.desde : c.hacia) << c.desde << " -> " << c.hacia;
   }
 }
 
@@ -308,20 +308,20 @@ TEST_F(PerfilesGui, QuitarUnPerfilDesdeLaVentana) {
   };
   t_ = a->after(10, paso_);
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_EQ(a->memoria->_perfiles().size(), 2u);
-  EXPECT_EQ(a->memoria->_perfiles()[1].id, "p11");
-  EXPECT_EQ(a->cfg->get("sync_quitados"), Json::parse(R"(["ana"])"));
-  EXPECT_FALSE(a->cfg->doc()["por_perfil"].contains("p1"));
+  ASSERT_EQ(a->memoria()->_perfiles().size(), 2u);
+  EXPECT_EQ(a->memoria()->_perfiles()[1].id, "p11");
+  EXPECT_EQ(a->cfg()->get("sync_quitados"), Json::parse(R"(["ana"])"));
+  EXPECT_FALSE(a->cfg()->doc()["por_perfil"].contains("p1"));
   EXPECT_TRUE(pf().abierta()) << "quedan dos: sigue en modo quitar";
   EXPECT_FALSE(con_texto(pf().ventana(), "Listo").empty());
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), pf().ventana()) << "el grab vuelve a la ventana";
   // A new profile takes the freed id and finds nothing of Ana's.
   pulsar(con_texto(pf().ventana(), "Listo"));
   crear_perfil("Ana", false);
-  EXPECT_EQ(a->memoria->_perfiles().back().id, "p1");
-  EXPECT_EQ(a->cfg->get("sync_quitados"), Json::array());
-  a->cfg->set("perfil", "p1");
-  EXPECT_TRUE(a->cfg->get("deportes_pref").is_null());
+  EXPECT_EQ(a->memoria()->_perfiles().back().id, "p1");
+  EXPECT_EQ(a->cfg()->get("sync_quitados"), Json::array());
+  a->cfg()->set("perfil", "p1");
+  EXPECT_TRUE(a->cfg()->get("deportes_pref").is_null());
 }
 
 TEST_F(PerfilesGui, QuienEstaViendoSoloPasados120s) {
@@ -333,14 +333,14 @@ TEST_F(PerfilesGui, QuienEstaViendoSoloPasados120s) {
   nucleo::bombear_durante(1500);
   EXPECT_FALSE(pf().abierta()) << "elegido hace 30 s";
 
-  a->sesion->cerrar_sesion();
-  a->cfg->set("perfil_ts", ahora_s() - 200);
+  a->sesion()->cerrar_sesion();
+  a->cfg()->set("perfil_ts", ahora_s() - 200);
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion->conectar();
+  a->sesion()->conectar();
   ASSERT_TRUE(bombear_hasta([&] { return pf().abierta(); }));
   EXPECT_EQ(titulo(), "¿QUIÉN ESTÁ VIENDO?");
   // A sign-out underneath closes it and lets the grab go.
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   EXPECT_FALSE(pf().abierta());
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
 }
@@ -358,16 +358,16 @@ TEST_F(PerfilesGui, BienvenidaTrasSieteSegundosGuardaLosDeportes) {
   EXPECT_EQ(tk::llamar({b + ".c.g.cfutbol", "cget", "-background"}).str(), app::C["rojo"]);
   pulsar(con_texto(b, "✓  Listo"));
   EXPECT_FALSE(tk::existe(b));
-  EXPECT_EQ(a->cfg->get("deportes_pref"), Json::parse(R"(["futbol", "tenis"])"));
-  EXPECT_EQ(a->cfg->get("bienvenida_ok"), true);
+  EXPECT_EQ(a->cfg()->get("deportes_pref"), Json::parse(R"(["futbol", "tenis"])"));
+  EXPECT_EQ(a->cfg()->get("bienvenida_ok"), true);
   EXPECT_EQ(estado(), "Listo: tus deportes van primero.");
 
   // Dealt with: the next sign-in does not bring it back; the editor still opens on demand,
   // showing the stored choice.
-  a->sesion->cerrar_sesion();
+  a->sesion()->cerrar_sesion();
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado(); }));
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); }));
   nucleo::bombear_durante(Perfiles::BIENVENIDA_MS + 500);
   EXPECT_TRUE(pf().bienvenida().empty());
   pf()._bienvenida(true);
@@ -388,8 +388,8 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
   } quitar;
 
   entrar_con({});
-  ASSERT_TRUE(bombear_hasta([&] { return a->cfg->get("sync_on") == true; }, 60000))
-      << "se une solo al entrar; pedidos " << be.peticiones().size() << ", estado " << a->memoria->sincronizacion()._sync_estado
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("sync_on") == true; }, 60000))
+      << "se une solo al entrar; pedidos " << be.peticiones().size() << ", estado " << a->memoria()->sincronizacion()._sync_estado
       << "\n" << log();
   abrir_por_chip();
   crear_perfil("Lupe", false);
@@ -400,7 +400,7 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
   app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "OtroPC");
   entrar_con({});
   ASSERT_TRUE(bombear_hasta([&] {
-    for (const auto& p : a->memoria->_perfiles())
+    for (const auto& p : a->memoria()->_perfiles())
       if (p.nombre == "Lupe") return true;
     return false;
   }, 60000));

@@ -113,9 +113,9 @@ class ConPip : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
 
-  Emergentes& em() { return *a->emergentes; }
-  Pip& pip() { return *a->pip; }
-  Multivista& mv() { return *a->multivista; }
+  Emergentes& em() { return *a->emergentes(); }
+  Pip& pip() { return *a->pip(); }
+  Multivista& mv() { return *a->multivista(); }
 
   // A press and release on a widget, as a click arrives.
   void clic(const std::string& w) {
@@ -209,7 +209,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   ASSERT_TRUE(bombear_hasta([&] { return pip().primera_imagen_ms().has_value(); }, 45000)) << pip().aviso();
   EXPECT_TRUE(se_mueve([&] { return caja_de(pip().video2()); })) << "the box's picture moves";
   EXPECT_TRUE(se_mueve([&] { return fuera_del_recuadro(); })) << "the main picture moves outside the box";
-  const Caja col = caja_de(a->esqueleto->browse().col_video()), box = caja_de(pip().video2());
+  const Caja col = caja_de(a->esqueleto()->browse().col_video()), box = caja_de(pip().video2());
   EXPECT_NEAR(box.x + box.w, col.x + col.w - 16, 2) << "lower right corner, 16 px in";
   EXPECT_NEAR(box.w, col.w * 0.32, 2);
 
@@ -236,7 +236,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   for (int k = 1; k <= 4; ++k)
     xdotool({"mousemove", std::to_string(h.x + h.w / 2 - k * (col.w / 6)), std::to_string(h.y + h.h / 2 - k * (col.h / 6))});
   xdotool({"mouseup", "1"});
-  ASSERT_TRUE(bombear_hasta([&] { return a->cfg->get("pip_pos") == "nw"; }, 10000)) << a->cfg->get("pip_pos").dump();
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("pip_pos") == "nw"; }, 10000)) << a->cfg()->get("pip_pos").dump();
   ASSERT_TRUE(bombear_hasta([&] { return caja_de(pip().video2()).x == col.x + 16; }, 5000));
 
   // The keyboard mode: Right then Down, Enter keeps it.
@@ -247,8 +247,8 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   tk::actualizar();
   for (const char* k : {"Right", "Down", "plus", "Return"}) xdotool({"key", k});
   ASSERT_TRUE(bombear_hasta([&] { return !pip().modo_mover(); }, 10000));
-  EXPECT_EQ(a->cfg->get("pip_pos"), "se");
-  EXPECT_DOUBLE_EQ(a->cfg->get("pip_tam").get<double>(), 0.38);
+  EXPECT_EQ(a->cfg()->get("pip_pos"), "se");
+  EXPECT_DOUBLE_EQ(a->cfg()->get("pip_tam").get<double>(), 0.38);
   EXPECT_EQ(estado(), "Recuadro guardado");
   EXPECT_EQ(tk::llamar({pip().video2(), "cget", "-highlightthickness"}).entero(), 2);
   const Caja box2 = caja_de(pip().video2());
@@ -338,7 +338,7 @@ TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   EXPECT_TRUE(r()._reproduciendo()) << "the main channel plays on";
 
   visto.clear();
-  a->multivista->multivista(c0);
+  a->multivista()->multivista(c0);
   EXPECT_NE(visto.find("VARIOS CANALES A LA VEZ"), std::string::npos) << visto;
   EXPECT_NE(visto.find("Tu cuenta permite una conexión a la vez."), std::string::npos) << visto;
   EXPECT_TRUE(mv().ventana().empty());

@@ -43,7 +43,7 @@ TEST_F(RecordatorioConVideo, LaBandaSobreElVideo) {
   const std::chrono::hh_mm_ss h{std::chrono::floor<std::chrono::seconds>(dt - dia)};
   char hh[8];
   std::snprintf(hh, sizeof hh, "%02d:%02d", static_cast<int>(h.hours().count()), static_cast<int>(h.minutes().count()));
-  auto& rec = *a->recordatorios;
+  auto& rec = *a->recordatorios();
   rec.rec_alternar(Recordatorios::rec_clave(std::chrono::year_month_day{dia}, hh, "A vs. B"), "A vs. B");
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
     tk::llamar({"focus", "-force", "."});
@@ -51,13 +51,13 @@ TEST_F(RecordatorioConVideo, LaBandaSobreElVideo) {
     return rec._app_activa();
   })) << "the window in front";
   rec._recordar_tic();
-  ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->senal->banda_visible(); }));
-  EXPECT_TRUE(a->senal->banda_titulo().starts_with("En ")) << a->senal->banda_titulo();
-  EXPECT_NE(a->senal->banda_titulo().find(" min: A vs. B"), std::string::npos);
-  EXPECT_EQ(a->senal->banda_sub(), std::string(hh) + " · haz clic aquí para ver los canales");
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->senal()->banda_visible(); }));
+  EXPECT_TRUE(a->senal()->banda_titulo().starts_with("En ")) << a->senal()->banda_titulo();
+  EXPECT_NE(a->senal()->banda_titulo().find(" min: A vs. B"), std::string::npos);
+  EXPECT_EQ(a->senal()->banda_sub(), std::string(hh) + " · haz clic aquí para ver los canales");
   EXPECT_TRUE(rec.toasts().empty());
-  a->senal->pulsar_banda();
-  EXPECT_EQ(a->navegacion->seccion(), "guia");
+  a->senal()->pulsar_banda();
+  EXPECT_EQ(a->navegacion()->seccion(), "guia");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ std::vector<std::vector<std::string>> ordenes(const std::filesystem::path& regis
 
 class Recordatorios_ : public nucleo::ConApp {
  protected:
-  Recordatorios& r() { return *app_->recordatorios; }
+  Recordatorios& r() { return *app_->recordatorios(); }
 };
 
 TEST_F(Recordatorios_, PilaDeTresAvisos) {
@@ -105,7 +105,7 @@ TEST_F(Recordatorios_, VentanaDeRecordatorios) {
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
   r().rec_alternar("2026-01-01|x", "roto");
   r().ventana_recordatorios();
-  const std::string w = app_->emergentes->emergente()["recordatorios"];
+  const std::string w = app_->emergentes()->emergente()["recordatorios"];
   ASSERT_TRUE(tk::existe(w));
   EXPECT_EQ(tk::llamar({w + ".f0.tx.d", "cget", "-text"}).str(), "Hoy · 09:30");
   EXPECT_EQ(tk::llamar({w + ".f1.tx.e", "cget", "-text"}).str(), "Colo-Colo vs. Everton");
@@ -126,7 +126,7 @@ class RecordatoriosConCuenta : public con_inicio::ConInicio {};
 
 TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   entrar();
-  auto& r = *a->recordatorios;
+  auto& r = *a->recordatorios();
   // The program's clock put back to 12:00:01 Chile time: a match at 12:10 is ten minutes ahead.
   con_inicio::desplazamiento_reloj() -= (hora_chile::minutos() - 12 * 60) * 60.0 +
                                         std::fmod(hora_chile::ahora_ts(), 60.0) - 1;
@@ -140,21 +140,21 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   EXPECT_EQ(tk::llamar({t + ".c.f.tx.s", "cget", "-text"}).str(), "Hoy 12:10");
   r._recordar_tic();
   EXPECT_EQ(r.toasts().size(), 1u) << "a second tick shows nothing new";
-  const Json l = a->cfg->get("recordatorios");
+  const Json l = a->cfg()->get("recordatorios");
   EXPECT_TRUE(l[0].value("a10", false));
 
   EXPECT_TRUE(tk::existe(boton(t + ".c.b", "Más tarde")));
   clic(boton(t + ".c.b", "Ver canales"));
   EXPECT_FALSE(tk::existe(t));
-  EXPECT_EQ(a->navegacion->seccion(), "guia");
-  EXPECT_EQ(a->guia->dia(), hora_chile::hoy());
-  EXPECT_FALSE(a->guia->foco());
+  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->guia()->dia(), hora_chile::hoy());
+  EXPECT_FALSE(a->guia()->foco());
 
   // A key handed over by another start opens its match's day and row.
   a->_instancia_pedido(k);
-  ASSERT_TRUE(a->guia->foco());
-  EXPECT_EQ(std::get<2>(*a->guia->foco()), "Colo-Colo vs. Everton");
-  EXPECT_EQ(std::get<1>(*a->guia->foco()), "12:10");
+  ASSERT_TRUE(a->guia()->foco());
+  EXPECT_EQ(std::get<2>(*a->guia()->foco()), "Colo-Colo vs. Everton");
+  EXPECT_EQ(std::get<1>(*a->guia()->foco()), "12:10");
 }
 
 // A key handed over by another start before the sign-in waits for it, then opens its match once.
@@ -163,14 +163,14 @@ TEST_F(RecordatoriosConCuenta, UnaClaveAntesDeEntrarEsperaALaSesion) {
   const std::string k = hoy_iso() + "|21:00|Colo-Colo vs. Everton";
   a->_instancia_pedido(k);
   tk::actualizar();
-  EXPECT_EQ(a->navegacion->seccion(), "conexion") << "nothing opens before the sign-in";
-  EXPECT_EQ(a->sesion->evento_pendiente(), k);
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion") << "nothing opens before the sign-in";
+  EXPECT_EQ(a->sesion()->evento_pendiente(), k);
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion->conectado() && a->navegacion->seccion() == "guia"; }))
-      << a->navegacion->seccion();
-  EXPECT_EQ(a->guia->dia(), hora_chile::hoy());
-  EXPECT_EQ(a->sesion->evento_pendiente(), "") << "the key opens its match once";
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "guia"; }))
+      << a->navegacion()->seccion();
+  EXPECT_EQ(a->guia()->dia(), hora_chile::hoy());
+  EXPECT_EQ(a->sesion()->evento_pendiente(), "") << "the key opens its match once";
 }
 
 TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita) {
@@ -179,9 +179,9 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   const auto registro = dir / "systemd.txt";
   ::setenv("KUVO_PRUEBA_SYSTEMD_REGISTRO", registro.c_str(), 1);
   ::setenv("XDG_STATE_HOME", (dir / "estado").c_str(), 1);
-  auto& r = *a->recordatorios;
+  auto& r = *a->recordatorios();
   // Two marks whose early notices are given: one start notice each.
-  a->cfg->set("recordatorios", Json::array({Json{{"k", hoy_iso() + "|12:30|A vs. B"}, {"ev", "A vs. B"}, {"a10", true}},
+  a->cfg()->set("recordatorios", Json::array({Json{{"k", hoy_iso() + "|12:30|A vs. B"}, {"ev", "A vs. B"}, {"a10", true}},
                                             Json{{"k", hoy_iso() + "|13:00|C vs. D"}, {"ev", "C vs. D"}, {"a10", true}}}));
   auto hilo = r._dejar_avisos();
   ASSERT_TRUE(hilo);

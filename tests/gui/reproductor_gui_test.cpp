@@ -159,7 +159,7 @@ TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
 
 TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   auto peli = item(fakes::Seccion::peliculas, 0);
-  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 20000;
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*peli)] = 20000;
   r().reproducir(peli);
   EXPECT_EQ(r().resume_time(), 20000);
   EXPECT_TRUE(r().retomado());
@@ -173,9 +173,9 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   }, 10000)) << t;
   EXPECT_EQ(r().resume_time(), 0);
   // Leaving it near the end saves "finished".
-  a->supervision->fijar_posicion((fakes::medios::SEGUNDOS_PELICULA - 5) * 1000, fakes::medios::SEGUNDOS_PELICULA * 1000);
+  a->supervision()->fijar_posicion((fakes::medios::SEGUNDOS_PELICULA - 5) * 1000, fakes::medios::SEGUNDOS_PELICULA * 1000);
   r().detener();
-  EXPECT_EQ(a->cfg->get("progreso")[a->memoria->_kp(*peli)], 0);
+  EXPECT_EQ(a->cfg()->get("progreso")[a->memoria()->_kp(*peli)], 0);
 }
 
 // A film opened while a channel plays connects over a clear frame, not over the channel's last
@@ -251,7 +251,7 @@ TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
   r().reproducir(canal);
   ASSERT_TRUE(bombear_hasta([&] { return r().error_reproduccion(); }, 30000)) << estado();
   EXPECT_EQ(estado(), apertura::TXT_FALLO_ESTADO);
-  const std::string lbl = a->esqueleto->browse().lbl_vid();
+  const std::string lbl = a->esqueleto()->browse().lbl_vid();
   EXPECT_EQ(tk::llamar({lbl, "cget", "-text"}).str(), apertura::TXT_FALLO_VIDEO);
   EXPECT_EQ(tk::llamar({"winfo", "manager", lbl}).str(), "place");
   EXPECT_EQ(r().caidos().count(canal->id), 1u) << "a live channel whose containers all failed is marked down";

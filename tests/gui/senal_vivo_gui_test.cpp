@@ -51,9 +51,9 @@ class SenalEnVivo : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
     // Streams come from the live server; the panel only signed us in.
-    SesionPorDentro::base(*a->sesion) = vivo.url();
-    SesionPorDentro::formatos(*a->sesion) = {"ts"};
-    a->senal->poner_reloj([this] { return SenalVivo::reloj_real() + salto_ms.load(); });
+    SesionPorDentro::base(*a->sesion()) = vivo.url();
+    SesionPorDentro::formatos(*a->sesion()) = {"ts"};
+    a->senal()->poner_reloj([this] { return SenalVivo::reloj_real() + salto_ms.load(); });
     tic();
   }
   void TearDown() override {
@@ -64,13 +64,13 @@ class SenalEnVivo : public VentanaMedios {
   // The playback tick's share of live supervision: the state, when the worker is idle.
   void tic() {
     dueno_->despues(500, [this] {
-      auto& r = *a->reproductor;
-      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal->_revisar(r.jugador()->estado());
+      auto& r = *a->reproductor();
+      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
       tic();
     });
   }
 
-  SenalVivo& s() { return *a->senal; }
+  SenalVivo& s() { return *a->senal(); }
 
   fakes::VivoFalso vivo;
   std::atomic<int64_t> salto_ms{0};
@@ -81,7 +81,7 @@ class SenalEnVivo : public VentanaMedios {
 
 TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {
   const auto uno = canal("101", "Canal Uno HD");
-  a->reproductor->reproducir(uno);
+  a->reproductor()->reproducir(uno);
   ASSERT_TRUE(reproduciendo(uno)) << estado();
   ASSERT_EQ(vivo.peticiones("101"), 1);
   // The counters the watch reads are live (libVLC runs with --stats).
@@ -95,13 +95,13 @@ TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {
   ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") >= 2; }, 20000)) << "the same signal, a fresh connection";
   ASSERT_TRUE(bombear_hasta([&] { return s().exitos_total() > 0; }, 30000)) << estado();
   EXPECT_TRUE(reproduciendo(uno));
-  EXPECT_EQ(a->reproductor->actual()->id, "101");
+  EXPECT_EQ(a->reproductor()->actual()->id, "101");
   EXPECT_FALSE(s().panel_recuperacion());
 }
 
 TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
   const auto uno = canal("101", "Canal Uno HD");
-  a->reproductor->reproducir(uno);
+  a->reproductor()->reproducir(uno);
   ASSERT_TRUE(reproduciendo(uno)) << estado();
   vivo.modo("", fakes::VivoFalso::Modo::error, 503);
   vivo.cerrar();
@@ -112,7 +112,7 @@ TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
   EXPECT_EQ(s().banda_titulo(), "La señal no responde");
   EXPECT_EQ(s().botones_banda(), (std::vector<std::string>{"Reintentar ahora", "Volver"}));
   EXPECT_TRUE(estado().starts_with("La señal no responde · Reintento automático en ")) << estado();
-  EXPECT_EQ(s().token_reconexion(), a->reproductor->token()) << "the ladder stopped the player itself";
+  EXPECT_EQ(s().token_reconexion(), a->reproductor()->token()) << "the ladder stopped the player itself";
   const int antes = vivo.peticiones("101");
   // The countdown refreshes the panel without rebuilding its buttons.
   const std::string boton = s().ventana_banda() + ".caja.tx.bts.b0";
@@ -133,7 +133,7 @@ TEST_F(SenalEnVivo, ConDosSenalesSePruebaLaSegunda) {
   const auto uno = canal("101", "Canal Uno HD");
   const auto dos = canal("102", "Canal Uno SD");
   s().poner_variantes(uno, {uno, dos});
-  a->reproductor->reproducir(uno);
+  a->reproductor()->reproducir(uno);
   ASSERT_TRUE(reproduciendo(uno)) << estado();
   vivo.modo("101", fakes::VivoFalso::Modo::error, 503);
   vivo.cerrar();
@@ -149,14 +149,14 @@ TEST_F(SenalEnVivo, ConDosSenalesSePruebaLaSegunda) {
       << s().banda_titulo();
   EXPECT_EQ(s().banda_sub(), "La señal original falló · clic para volver");
   // Back to the first channel chosen by hand, then Backspace's action returns to the second.
-  a->reproductor->reproducir(uno);
+  a->reproductor()->reproducir(uno);
   EXPECT_FALSE(s().hay_escalera()) << "a choice of the user resets the ladder";
 }
 
 TEST_F(SenalEnVivo, SoloAudioDaSuAviso) {
   vivo.modo("", fakes::VivoFalso::Modo::solo_audio);
   const auto uno = canal("101", "Canal Uno HD");
-  a->reproductor->reproducir(uno);
+  a->reproductor()->reproducir(uno);
   ASSERT_TRUE(bombear_hasta([&] { return s().banda_titulo() == "Esta señal llega solo con audio, sin imagen"; }, 40000))
       << estado();
   EXPECT_EQ(s().banda_sub(), "Puede que el canal aún no transmita imagen");
@@ -168,12 +168,12 @@ TEST_F(SenalEnVivo, SoloAudioDaSuAviso) {
 TEST_F(SenalEnVivo, CanalAnterior) {
   const auto uno = canal("101", "Canal Uno HD");
   const auto dos = canal("102", "Canal Dos HD");
-  a->reproductor->reproducir(uno);
-  a->reproductor->reproducir(dos);
+  a->reproductor()->reproducir(uno);
+  a->reproductor()->reproducir(dos);
   s().canal_anterior();
-  EXPECT_EQ(a->reproductor->actual()->id, "101");
+  EXPECT_EQ(a->reproductor()->actual()->id, "101");
   s().canal_anterior();
-  EXPECT_EQ(a->reproductor->actual()->id, "102");
+  EXPECT_EQ(a->reproductor()->actual()->id, "102");
   EXPECT_TRUE(reproduciendo(dos)) << estado();
 }
 
@@ -193,7 +193,7 @@ class SenalEnVivoAgrupada : public SenalEnVivo {
 // group, and after that switch the quality menu and the fallback still see the whole group
 // (the same list object).
 TEST_F(SenalEnVivoAgrupada, LaOtraSenalDeUnCanalAgrupadoSigueEnSuGrupo) {
-  auto& nav = *a->navegacion;
+  auto& nav = *a->navegacion();
   std::optional<std::size_t> fila;
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& es = nav.lista_mostrada().entradas;
@@ -213,9 +213,9 @@ TEST_F(SenalEnVivoAgrupada, LaOtraSenalDeUnCanalAgrupadoSigueEnSuGrupo) {
            std::find(ids.begin(), ids.end(), r().actual()->id) != ids.end() &&
            estado() == "Reproduciendo: " + Reproductor::_nombre_ver(*r().actual());
   }, 60000)) << estado();
-  EXPECT_EQ(a->controles->variantes_de(r().actual().get()), grupo);
+  EXPECT_EQ(a->controles()->variantes_de(r().actual().get()), grupo);
   EXPECT_EQ(s()._senales_lista().size(), ids.size());
-  BarraCtrl* b = a->controles->barra();
+  BarraCtrl* b = a->controles()->barra();
   ASSERT_TRUE(b && b->btn_calidad());
   EXPECT_EQ(tk::llamar({"winfo", "manager", b->btn_calidad()->ruta()}).str(), "pack") << "the quality button stays";
 }
@@ -223,7 +223,7 @@ TEST_F(SenalEnVivoAgrupada, LaOtraSenalDeUnCanalAgrupadoSigueEnSuGrupo) {
 // Long (60 s of playback): its own ctest entry, label "largo".
 TEST_F(SenalEnVivo, DISABLED_UnCanalSanoUnMinutoNoReconecta) {
   const auto uno = canal("101", "Canal Uno HD");
-  a->reproductor->reproducir(uno);
+  a->reproductor()->reproducir(uno);
   ASSERT_TRUE(reproduciendo(uno)) << estado();
   bombear_durante(60000);
   EXPECT_EQ(s().cortes_total(), 0);

@@ -174,7 +174,7 @@ class Superficies : public VentanaMedios {
     it->t = "live";
     it->id = std::to_string(e.id);
     it->n = e.nombre;
-    a->reproductor->reproducir(it);
+    a->reproductor()->reproducir(it);
     // Deadlines are generous: under a loaded machine decoding starts late.
     ASSERT_TRUE(reproduciendo(*it, 90000)) << estado();
     ASSERT_TRUE(bombear_hasta([&] {
@@ -183,13 +183,13 @@ class Superficies : public VentanaMedios {
     }, 30000)) << "a picture in the video frame";
   }
 
-  Superficie& s() { return *a->superficie; }
+  Superficie& s() { return *a->superficie(); }
   SuperficiePorDentro dentro() { return SuperficiePorDentro(s()); }
   int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", que, w}).entero(); }
   // Waits until the picture stands where `esperada` (given the frame's size) says.
   bool imagen_en(const std::function<Caja(int w, int h)>& esperada, Caja* vista, int limite_ms = 30000) {
     return bombear_hasta([&] {
-      if (a->reproductor->_vlc_ocupado()) return false;
+      if (a->reproductor()->_vlc_ocupado()) return false;
       const auto c = pantalla(video());
       if (c.w <= 1) return false;
       *vista = c.caja();
@@ -227,9 +227,9 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
     std::string marco;
     std::optional<std::string> puesto;
     EXPECT_TRUE(bombear_hasta([&] {
-      if (a->reproductor->_vlc_ocupado()) return false;
+      if (a->reproductor()->_vlc_ocupado()) return false;
       marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
-      puesto = a->reproductor->jugador()->aspecto_puesto();
+      puesto = a->reproductor()->jugador()->aspecto_puesto();
       if (puesto != marco) return false;
       const auto c = pantalla(video());
       vista = c.caja();
@@ -241,7 +241,7 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
   tk::llamar({"wm", "geometry", ".", "1300x720"});
   EXPECT_TRUE(nuevo_marco());
   EXPECT_TRUE(imagen_en(fuente, &vista)) << vista;
-  EXPECT_EQ(a->reproductor->jugador()->aspecto_puesto(), std::nullopt);
+  EXPECT_EQ(a->reproductor()->jugador()->aspecto_puesto(), std::nullopt);
 }
 
 TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
@@ -280,8 +280,8 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
     auto con_marco = [&](const std::optional<std::string>& v) {
       return v == "W:H" ? std::optional<std::string>(marco) : v;
     };
-    EXPECT_EQ(a->reproductor->jugador()->aspecto_puesto(), con_marco(c.aspecto));
-    EXPECT_EQ(a->reproductor->jugador()->recorte_puesto(), con_marco(c.recorte));
+    EXPECT_EQ(a->reproductor()->jugador()->aspecto_puesto(), con_marco(c.aspecto));
+    EXPECT_EQ(a->reproductor()->jugador()->recorte_puesto(), con_marco(c.recorte));
     if (c.clave == std::string("auto")) {
       EXPECT_EQ(esquina(vista), 0u);
     }
@@ -291,7 +291,7 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
   }
   // The format is kept with the settings.
   a->_flush_config();
-  EXPECT_EQ(a->cfg->get("aspecto"), "zoom133");
+  EXPECT_EQ(a->cfg()->get("aspecto"), "zoom133");
   // The A key's cycle wraps to the first.
   s().ciclar_aspecto();
   EXPECT_EQ(s().aspecto(), "auto");
@@ -312,7 +312,7 @@ TEST_F(Superficies, PantallaCompletaCubreElMonitorYVuelveALaGeometriaDeAntes) {
   tk::llamar({"event", "generate", ".", "<Motion>", "-warp", 1, "-x", 400, "-y", 300});
   bombear_durante(100);
   const int sw = winfo("screenwidth", "."), sh = winfo("screenheight", ".");
-  const std::string top = a->esqueleto->arbol().top(), ctrl = a->esqueleto->arbol().ctrl();
+  const std::string top = a->esqueleto()->arbol().top(), ctrl = a->esqueleto()->arbol().ctrl();
   s().toggle_fullscreen();
   EXPECT_TRUE(s().fullscreen());
   EXPECT_TRUE(s().fs_a_medida());
@@ -475,7 +475,7 @@ TEST_F(Superficies, ElMarcoIgnoraCambiosDeHastaCuatroPixelesYLosDeSusHijos) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   // The window shows once its splash is over.
   ASSERT_TRUE(bombear_hasta([&] { return winfo("ismapped", ".") == 1 && winfo("width", ".") > 100; }, 30000));
-  const std::string v = a->esqueleto->browse().video();
+  const std::string v = a->esqueleto()->browse().video();
   const int w = std::max(1, winfo("width", v)), h = std::max(1, winfo("height", v));
   dentro().aspecto = "stretch";
   tk::Evento e;
@@ -526,12 +526,12 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
   auto it = std::make_shared<ItemCatalogo>();
   it->t = "live";
-  ReproductorPorDentro::actual(*a->reproductor) = it;
+  ReproductorPorDentro::actual(*a->reproductor()) = it;
   EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
   for (const char* t : {"vod", "ep"}) {
     auto peli = std::make_shared<ItemCatalogo>();
     peli->t = t;
-    ReproductorPorDentro::actual(*a->reproductor) = peli;
+    ReproductorPorDentro::actual(*a->reproductor()) = peli;
     EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir", "Velocidad"})) << t;
   }
   const auto filas = s()._filas_mas();
@@ -539,7 +539,7 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   EXPECT_EQ(titulo, "Apagar en…");
   EXPECT_FALSE(dormir.empty());
   EXPECT_EQ(filas[2].sub().first, "Velocidad");
-  ReproductorPorDentro::actual(*a->reproductor) = nullptr;
+  ReproductorPorDentro::actual(*a->reproductor()) = nullptr;
   // The format panel: the nine long texts in order, the current one marked; a row sets it.
   dentro().aspecto = "4:3";
   const auto formatos = s()._filas_aspecto();

@@ -59,7 +59,7 @@ class Supervisada : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
 
-  Supervision& s() { return *a->supervision; }
+  Supervision& s() { return *a->supervision(); }
 
   ItemPtr pelicula(bool larga) {
     for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
@@ -102,8 +102,8 @@ class Supervisada : public VentanaMedios {
   // The player's time once nothing is pending on the worker; -1 otherwise.
   int64_t tiempo() { return r()._vlc_ocupado() ? -1 : r().jugador()->tiempo(); }
   int64_t progreso(const ItemCatalogo& it) {
-    const auto p = a->cfg->get("progreso");
-    const std::string k = a->memoria->_kp(it);
+    const auto p = a->cfg()->get("progreso");
+    const std::string k = a->memoria()->_kp(it);
     return p.is_object() && p.contains(k) && p[k].is_number() ? p[k].get<int64_t>() : -1;
   }
   std::vector<fakes::PeticionXtream> flujos() {
@@ -133,7 +133,7 @@ namespace {
 TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
   auto peli = pelicula(true);
   ASSERT_TRUE(peli);
-  const std::string k = a->memoria->_kp(*peli);
+  const std::string k = a->memoria()->_kp(*peli);
   fakes::Falla corte;
   corte.cortar_en = bytes_hasta(20);
   corte.trozo = 16 * 1024;
@@ -151,7 +151,7 @@ TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
   const int64_t cortado = progreso(*peli);
   EXPECT_GT(cortado, 15000);
   EXPECT_LE(cortado, 21000);
-  EXPECT_EQ(a->cfg->get("progreso_len")[k], fakes::medios::SEGUNDOS_LARGA * 1000);
+  EXPECT_EQ(a->cfg()->get("progreso_len")[k], fakes::medios::SEGUNDOS_LARGA * 1000);
   EXPECT_EQ(estado(), "Se cortó la conexión · reintentando…");
   ASSERT_TRUE(bombear_hasta([&] { return estado() == "Continuando desde " + app::fmt_t(static_cast<double>(cortado)); },
                             90000))
@@ -247,7 +247,7 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
   ep->sid = std::to_string(series[*si].id);
   ep->sn = series[*si].nombre;
   // Saved near its end, so that it ends soon after it resumes.
-  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*ep)] = 24000;
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*ep)] = 24000;
   s()._reproducir_ep_reciente(ep);
   ASSERT_TRUE(bombear_hasta([&] { return r().cola().size() == t1.size(); }, 20000)) << "the season becomes the queue";
   EXPECT_EQ(r().indice_cola(), static_cast<int>(t1.size()) - 1);
@@ -267,14 +267,14 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
 // The test media is short, so the long film's length and credits are given to the watch
 // directly; the end is the short film's own.
 TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
-  a->navegacion->ir("vod");
+  a->navegacion()->ir("vod");
   ASSERT_TRUE(bombear_hasta([&] {
-    auto d = a->navegacion->datos().find("vod");
-    return d != a->navegacion->datos().end() && d->second.cargado && !d->second.items().empty();
+    auto d = a->navegacion()->datos().find("vod");
+    return d != a->navegacion()->datos().end() && d->second.cargado && !d->second.items().empty();
   }, 20000));
   auto peli = pelicula_con_vecinas();
   ASSERT_TRUE(peli);
-  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 22000;
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*peli)] = 22000;
   r().reproducir(peli);
   ASSERT_TRUE(en_marcha(peli)) << estado();
   // 2,399,999 ms: no suggestions are asked for.
@@ -312,7 +312,7 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
 TEST_F(Supervisada, LaPosicionGuardadaSobreviveAUnServidorQueFalla) {
   auto peli = pelicula(true);
   ASSERT_TRUE(peli);
-  a->cfg->setdefault("progreso", app::Json::object())[a->memoria->_kp(*peli)] = 50000;
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*peli)] = 50000;
   fakes::Falla corte;
   corte.cortar_en = bytes_hasta(4);
   corte.trozo = 16 * 1024;

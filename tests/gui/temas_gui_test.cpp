@@ -102,7 +102,7 @@ class TemaEnCaliente : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir());
     // The account box's refresh waits an hour, so that its timer is the same at every count.
-    SesionPorDentro::cuenta_cada_ms(*a->sesion) = 3'600'000;
+    SesionPorDentro::cuenta_cada_ms(*a->sesion()) = 3'600'000;
     ASSERT_NO_FATAL_FAILURE(conectar());
   }
 
@@ -123,7 +123,7 @@ class TemaEnCaliente : public VentanaMedios {
   // The counts once the window is at rest: every picture asked for has landed, and two counts
   // a tenth of a second apart agree (a resize's re-placement of the live band waits 90 ms).
   Rastros en_reposo() {
-    EXPECT_TRUE(bombear_hasta([&] { return a->imagenes->cargando() == 0; })) << a->imagenes->cargando();
+    EXPECT_TRUE(bombear_hasta([&] { return a->imagenes()->cargando() == 0; })) << a->imagenes()->cargando();
     Rastros r = Rastros::ahora(), previo;
     EXPECT_TRUE(soporte::esperar([&] {
       previo = std::move(r);
@@ -146,22 +146,22 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   // it cannot come up between the two counts.
   std::string bienvenida;
   ASSERT_TRUE(bombear_hasta([&] {
-    bienvenida = a->perfiles_ui->bienvenida();
+    bienvenida = a->perfiles_ui()->bienvenida();
     return !bienvenida.empty() && tk::llamar({"winfo", "ismapped", bienvenida}).booleano();
   }, 60000));
   ASSERT_TRUE(nucleo::tecla(bienvenida, "<Escape>"));
   ASSERT_FALSE(tk::existe(bienvenida));
-  a->navegacion->ir("live");
-  const std::string buscar = a->esqueleto->barra().e_buscar();
-  a->navegacion->_ph_in();
+  a->navegacion()->ir("live");
+  const std::string buscar = a->esqueleto()->barra().e_buscar();
+  a->navegacion()->_ph_in();
   tk::llamar({buscar, "insert", 0, "  Canal "});
   // A first change, so that what one change leaves can be counted from there.
   ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
   ASSERT_EQ(a->tema(), "udechile");
-  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar(), "get"}).str();
+  EXPECT_EQ(a->navegacion()->_txt_buscar(), "canal") << tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str();
   ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
   const Rastros antes = en_reposo();
-  const std::string raiz = a->esqueleto->arbol().raiz();
+  const std::string raiz = a->esqueleto()->arbol().raiz();
 
   // The chooser: its groups under their headings, a tile per theme, the one in use marked.
   a->elegir_tema();
@@ -185,19 +185,19 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   EXPECT_EQ(a->tema(), "udechile");
   // So does a click on the theme in use: nothing is rebuilt.
   ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
-  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz);
+  EXPECT_EQ(a->esqueleto()->arbol().raiz(), raiz);
 
   // A club: the whole window is drawn again in its colours, where the user was.
   ASSERT_NO_FATAL_FAILURE(elegir("boca"));
   EXPECT_EQ(a->tema(), "boca");
   EXPECT_EQ(ui::tema_actual(), "boca");
   EXPECT_FALSE(a->tema_pendiente());
-  EXPECT_NE(a->esqueleto->arbol().raiz(), raiz);
+  EXPECT_NE(a->esqueleto()->arbol().raiz(), raiz);
   EXPECT_FALSE(tk::existe(raiz));
   EXPECT_EQ(app::C["bg"], color("boca", "bg"));
-  EXPECT_EQ(a->cfg->get("tema"), "boca");
-  EXPECT_EQ(a->navegacion->seccion(), "live");
-  EXPECT_EQ(a->navegacion->_txt_buscar(), "canal") << tk::llamar({a->esqueleto->barra().e_buscar(), "get"}).str();
+  EXPECT_EQ(a->cfg()->get("tema"), "boca");
+  EXPECT_EQ(a->navegacion()->seccion(), "live");
+  EXPECT_EQ(a->navegacion()->_txt_buscar(), "canal") << tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str();
   EXPECT_EQ(tk::llamar({".", "cget", "-background"}).str(), color("boca", "bg"));
   // No widget keeps a colour of the old theme that the new one does not have.
   std::set<std::string> viejos;
@@ -231,25 +231,25 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
 TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   const auto c0 = canal(0);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
-  const std::string raiz = a->esqueleto->arbol().raiz();
+  const std::string raiz = a->esqueleto()->arbol().raiz();
   // Stored at once, shown later; of two choices only the last waits.
   ASSERT_NO_FATAL_FAILURE(elegir("boca"));
   EXPECT_EQ(a->tema(), "grafito");
   EXPECT_EQ(a->tema_pendiente(), "boca");
-  EXPECT_EQ(a->cfg->get("tema"), "boca");
+  EXPECT_EQ(a->cfg()->get("tema"), "boca");
   ASSERT_NO_FATAL_FAILURE(guardado("boca"));
   ASSERT_NO_FATAL_FAILURE(elegir("river"));
   EXPECT_EQ(a->tema_pendiente(), "river");
-  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz) << "nothing redrawn while it plays";
+  EXPECT_EQ(a->esqueleto()->arbol().raiz(), raiz) << "nothing redrawn while it plays";
   EXPECT_EQ(a->tema(), "grafito");
   // The stop: the held theme comes, and the control bar still shows the channel.
   r().detener();
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "river"; })) << estado();
   EXPECT_FALSE(a->tema_pendiente());
-  EXPECT_NE(a->esqueleto->arbol().raiz(), raiz);
+  EXPECT_NE(a->esqueleto()->arbol().raiz(), raiz);
   ASSERT_TRUE(r().actual());
   EXPECT_EQ(r().actual()->id, c0->id);
-  EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto->arbol().ctrl()}).booleano());
+  EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto()->arbol().ctrl()}).booleano());
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
   // shown drops it.
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
@@ -264,15 +264,15 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
 TEST_F(TemaEnCaliente, ConElSegundoCanalAbiertoTambienEspera) {
   const auto c0 = canal(0);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
-  a->pip->_pip_abrir(canal(1));
-  ASSERT_TRUE(bombear_hasta([&] { return a->pip->_pip_it() != nullptr; }, 20000));
+  a->pip()->_pip_abrir(canal(1));
+  ASSERT_TRUE(bombear_hasta([&] { return a->pip()->_pip_it() != nullptr; }, 20000));
   ASSERT_NO_FATAL_FAILURE(elegir("colocolo"));
   EXPECT_EQ(a->tema_pendiente(), "colocolo");
   EXPECT_EQ(a->tema(), "grafito");
   // The stop closes the box too; the theme follows.
   r().detener();
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "colocolo"; })) << estado();
-  EXPECT_EQ(a->pip->_pip_it(), nullptr);
+  EXPECT_EQ(a->pip()->_pip_it(), nullptr);
 }
 
 TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
@@ -299,9 +299,9 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
     tk::llamar({"destroy", m});
   };
   t = a->after(20, mirar);
-  const std::string raiz = a->esqueleto->arbol().raiz(), negro = app::C["negro"];
+  const std::string raiz = a->esqueleto()->arbol().raiz(), negro = app::C["negro"];
   app::C.erase("negro");  // the content frame cannot be made
-  a->cfg->set("tema", "boca");
+  a->cfg()->set("tema", "boca");
   a->_aplicar_tema("boca");
   app::C["negro"] = negro;
   t.cancelar();
@@ -312,10 +312,10 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
   // Still running in the old tree and theme; the choice kept for the next start, and saves
   // reach the file again.
   EXPECT_FALSE(a->cerrando());
-  EXPECT_EQ(a->esqueleto->arbol().raiz(), raiz);
+  EXPECT_EQ(a->esqueleto()->arbol().raiz(), raiz);
   EXPECT_EQ(a->tema(), "grafito");
-  EXPECT_EQ(a->cfg->get("tema"), "boca");
-  a->cfg->set("volumen_prueba", 7);
+  EXPECT_EQ(a->cfg()->get("tema"), "boca");
+  a->cfg()->set("volumen_prueba", 7);
   a->_guardar_config();
   ASSERT_TRUE(bombear_hasta([&] { return config_en_disco().find("volumen_prueba") != std::string::npos; }));
 }

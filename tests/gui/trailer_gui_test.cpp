@@ -138,23 +138,23 @@ class TrailerEnVentana : public VentanaMedios {
 
   // The film section's first card, complete.
   void abrir_tarjeta() {
-    a->navegacion->ir("vod");
+    a->navegacion()->ir("vod");
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
-      auto& n = *a->navegacion;
-      return n.datos().at("vod").cargado && !n.lista_mostrada().entradas.empty() && !a->esqueleto->browse().lista_items()->pendiente();
+      auto& n = *a->navegacion();
+      return n.datos().at("vod").cargado && !n.lista_mostrada().entradas.empty() && !a->esqueleto()->browse().lista_items()->pendiente();
     }, 30000));
-    tk::llamar({"event", "generate", a->esqueleto->browse().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
+    tk::llamar({"event", "generate", a->esqueleto()->browse().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
     ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
   }
   // The card of `it`, opened over the video column as the search opens it, complete.
   void abrir_tarjeta_de(const ItemPtr& it) {
-    a->detalle->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*it).dump()));
+    a->detalle()->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*it).dump()));
     ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));
   }
-  std::string cv() { return a->esqueleto->browse().f_detalle() + ".cv"; }
+  std::string cv() { return a->esqueleto()->browse().f_detalle() + ".cv"; }
   std::string titulo_tarjeta() {
-    return catalogo::titulo_limpio((*a->detalle->item_abierto())["n"].get<std::string>()).first;
+    return catalogo::titulo_limpio((*a->detalle()->item_abierto())["n"].get<std::string>()).first;
   }
   // Presses the card's "Tráiler" button with the pointer.
   void boton_trailer() {
@@ -172,7 +172,7 @@ class TrailerEnVentana : public VentanaMedios {
   // Where the trailer window must be: the content area, at least 640 by 360.
   Lugar contenido() {
     tk::actualizar(true);
-    const std::string c = a->esqueleto->arbol().contenido();
+    const std::string c = a->esqueleto()->arbol().contenido();
     return {tk::llamar({"winfo", "rootx", c}).entero(), tk::llamar({"winfo", "rooty", c}).entero(),
             std::max(640, tk::llamar({"winfo", "width", c}).entero()),
             std::max(360, tk::llamar({"winfo", "height", c}).entero())};
@@ -210,13 +210,13 @@ TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarla
   ASSERT_TRUE(bombear_hasta([&] { return lugar_de(v) == esperado; }, 5000))
       << "at " << lugar_de(v).x << "," << lugar_de(v).y << " " << lugar_de(v).w << "x" << lugar_de(v).h << ", not "
       << esperado.x << "," << esperado.y << " " << esperado.w << "x" << esperado.h;
-  EXPECT_TRUE(a->trailer->reproductor()->abierto());
+  EXPECT_TRUE(a->trailer()->reproductor()->abierto());
 
   // The user closes the window: its end is known within half a second, and the film goes on.
   plataforma::pedir_cierre(v);
   ASSERT_TRUE(soporte::esperar([&] { return !plataforma::ventana_visible(v); }, 5s));
   const auto ido = Reloj::now();
-  ASSERT_TRUE(soporte::esperar([&] { return !a->trailer->reproductor()->abierto(); }, 5s));
+  ASSERT_TRUE(soporte::esperar([&] { return !a->trailer()->reproductor()->abierto(); }, 5s));
   EXPECT_LE(Reloj::now() - ido, 500ms);
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3; }, 10000)) << "the film resumed";
 }
@@ -241,7 +241,7 @@ TEST_F(TrailerEnVentana, UnaPeliculaPausadaPorElUsuarioSigueEnPausa) {
   ASSERT_EQ(tf.consultas().size(), 1u);
   EXPECT_EQ(tf.consultas()[0], (red::Parametros{{"a", "1990"}, {"t", titulo_tarjeta()}, {"tipo", "movie"}}));
   plataforma::pedir_cierre(ventana_falsa());
-  ASSERT_TRUE(bombear_hasta([&] { return !a->trailer->mostrando(); }, 5000));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->trailer()->mostrando(); }, 5000));
   EXPECT_FALSE(bombear_hasta([&] { return estado_vlc() == 3; }, 1500)) << "the film stayed paused";
 }
 
@@ -268,7 +268,7 @@ TEST_F(TrailerEnVentana, SinTrailerElAviso) {
     EXPECT_TRUE(bombear_hasta([&] { return estado() == c.aviso; }, 20000)) << c.aviso << " / " << estado();
     EXPECT_EQ(tf.consultas().size(), antes + 1);
     // No video on screen: a toast carries the notice too.
-    const auto& toasts = a->recordatorios->toasts();
+    const auto& toasts = a->recordatorios()->toasts();
     ASSERT_FALSE(toasts.empty()) << "no toast for " << c.aviso;
     EXPECT_EQ(tk::llamar({toasts.back() + ".c.f.tx.t", "cget", "-text"}).str(), "Tráiler");
     // The toast cuts a long line to its width, ending it with "…".

@@ -59,7 +59,7 @@ class VentanaMedios : public nucleo::ConDatos {
 
   void abrir() {
     a = std::make_unique<App>();
-    ASSERT_TRUE(a->reproductor->jugador()) << "libVLC started";
+    ASSERT_TRUE(a->reproductor()->jugador()) << "libVLC started";
   }
   // A new window signed in with the panel's account, the live section showing its video
   // frame. Deadlines are generous: on a loaded machine the sign-in and the first layout come
@@ -71,23 +71,23 @@ class VentanaMedios : public nucleo::ConDatos {
   void conectar() {
     nucleo::escribir_cuenta(*a, x.cuenta().usuario, x.cuenta().clave);
     // The cat-face chooser of a first sign-in would lie over the video and take the keyboard.
-    a->cfg->set("avatar_elegido", true);
-    a->sesion->conectar();
-    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion->conectado(); }, 60000));
+    a->cfg()->set("avatar_elegido", true);
+    a->sesion()->conectar();
+    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado(); }, 60000));
     // No public guide is reached from the tests.
-    a->reproductor->poner_guia_web([](const std::string&) {
+    a->reproductor()->poner_guia_web([](const std::string&) {
       return std::optional<std::pair<std::vector<apertura::Programa>, std::string>>();
     });
     ASSERT_TRUE(nucleo::bombear_hasta([&] {
       if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
-      if (a->navegacion->seccion() != "live") a->navegacion->ir("live");
+      if (a->navegacion()->seccion() != "live") a->navegacion()->ir("live");
       return false;
     }, 30000));
   }
 
-  std::string video() { return a->esqueleto->browse().video(); }
+  std::string video() { return a->esqueleto()->browse().video(); }
   std::string estado() { return tk::llamar({"set", a->var_estado()}).str(); }
-  Reproductor& r() { return *a->reproductor; }
+  Reproductor& r() { return *a->reproductor(); }
   // `it` is the current item and the status line says it plays.
   bool reproduciendo(const ItemCatalogo& it, int limite_ms = 60000) {
     const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(it);

@@ -37,10 +37,10 @@ void App::_flush_config() {
 void App::_escribir_config() {
   if (_cfg_cerrada) return;
   try {
-    app::claves_al_escribir(*cfg, _recordar(), superficie->volumen(), superficie->aspecto());
-    std::string texto = app::texto_config(cfg->doc());
+    app::claves_al_escribir(*cfg_, _recordar(), superficie_->volumen(), superficie_->aspecto());
+    std::string texto = app::texto_config(cfg_->doc());
     if (!_cfg_escritor) {
-      _cfg_escritor = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = q.debil(), this](std::exception_ptr e) {
+      _cfg_escritor = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = q_.debil(), this](std::exception_ptr e) {
         d.poner([this, e] {
           try {
             std::rethrow_exception(e);
@@ -60,24 +60,24 @@ namespace {
 
 // The sign-in page of the tree standing now; none before the first build.
 const PaginaConexion* pagina(const App& a) {
-  return a.esqueleto && a.esqueleto->construido() ? &a.esqueleto->conexion() : nullptr;
+  return a.esqueleto() && a.esqueleto()->construido() ? &a.esqueleto()->conexion() : nullptr;
 }
 
 }  // namespace
 
 bool App::_recordar() const {
   if (const PaginaConexion* p = pagina(*this)) return p->recordar();
-  return app::json_verdadero(cfg->get("recordar", false));
+  return app::json_verdadero(cfg_->get("recordar", false));
 }
 
 void App::_cargar_campos() {
-  const app::CamposGuardados c = app::campos_guardados(*cfg);
+  const app::CamposGuardados c = app::campos_guardados(*cfg_);
   if (const PaginaConexion* p = pagina(*this)) {
     p->poner_usuario(c.user);
     p->poner_clave(c.pwd);
     p->poner_recordar(c.recordar);
   }
-  if (app::migrar_credenciales(*cfg, _recordar())) _guardar_config();
+  if (app::migrar_credenciales(*cfg_, _recordar())) _guardar_config();
   if (c.pwd.empty() && plataforma::clave_pendiente()) _clave_tardia(0);
 }
 
@@ -92,12 +92,12 @@ void App::_clave_tardia(int intento) {
   }
   const PaginaConexion* p = pagina(*this);
   if (!p || !p->clave_vacia()) return;
-  const app::CamposGuardados c = app::campos_guardados(*cfg);
+  const app::CamposGuardados c = app::campos_guardados(*cfg_);
   if (c.pwd.empty()) return;
   p->poner_clave(c.pwd);
-  sesion->clave_recordada_lista();
+  sesion_->clave_recordada_lista();
 }
 
 void App::_guardar_credenciales(std::string_view user, std::string_view pwd) {
-  app::guardar_credenciales(*cfg, _recordar(), user, pwd);
+  app::guardar_credenciales(*cfg_, _recordar(), user, pwd);
 }

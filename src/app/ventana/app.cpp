@@ -81,12 +81,12 @@ int volumen_de(const nlohmann::ordered_json& v) {
 
 }  // namespace
 
-App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk::Dueno>()) {
+App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk::Dueno>()) {
   // Nothing to declare to the system on Linux; the root comes up hidden.
   if (!tk::iniciado()) tk::iniciar("KuvoTV");
   // Results queued while the window is built wait for its end (cola_lista_).
   despertador_ = std::make_unique<tk::Despertador>([this] { _vaciar_cola(); });
-  q.al_poner(despertador_->timbre());
+  q_.al_poner(despertador_->timbre());
   tk::llamar({"wm", "withdraw", "."});
   // Scale, work area, panel factor.
   app::Area area = app::paso_escala(".");
@@ -108,88 +108,88 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
   _mostrar_splash();
   _estilos();
   // Shared services.
-  cliente_http = std::make_unique<red::Cliente>();
-  ua_ok = app::UAS[0];
-  sesion = std::make_unique<Sesion>(*this);
-  sesion->usar_hora(hora_chile::de_ts);
-  pool = std::make_unique<app::Pool>(4);
-  pool_ficha = std::make_unique<app::Pool>(2);
-  pool_muro = std::make_unique<app::Pool>(4);
-  pool_esc = std::make_unique<app::Pool>(3);
-  pool_trabajos = std::make_unique<app::Pool>(8);
+  cliente_http_ = std::make_unique<red::Cliente>();
+  ua_ok_ = app::UAS[0];
+  sesion_ = std::make_unique<Sesion>(*this);
+  sesion_->usar_hora(hora_chile::de_ts);
+  pool_ = std::make_unique<app::Pool>(4);
+  pool_ficha_ = std::make_unique<app::Pool>(2);
+  pool_muro_ = std::make_unique<app::Pool>(4);
+  pool_esc_ = std::make_unique<app::Pool>(3);
+  pool_trabajos_ = std::make_unique<app::Pool>(8);
   // The state of each feature, in the order of its first field.
-  reproductor = std::make_unique<Reproductor>(*this);
-  liberar_vlc = [r = reproductor.get()] { r->liberar_vlc(); };
-  supervision = std::make_unique<Supervision>(*this);
-  senal = std::make_unique<SenalVivo>(*this);
-  superficie = std::make_unique<Superficie>(*this);
-  guia = std::make_unique<PaginaGuia>(*this);
-  stats = std::make_unique<PaginaEstadisticas>(*this);
-  auto al_ui = [d = q.debil()](std::function<void()> f) { d.poner(std::move(f)); };
-  auto agente = [this] { return ua_ok.get(); };
+  reproductor_ = std::make_unique<Reproductor>(*this);
+  liberar_vlc = [r = reproductor_.get()] { r->liberar_vlc(); };
+  supervision_ = std::make_unique<Supervision>(*this);
+  senal_ = std::make_unique<SenalVivo>(*this);
+  superficie_ = std::make_unique<Superficie>(*this);
+  guia_ = std::make_unique<PaginaGuia>(*this);
+  stats_ = std::make_unique<PaginaEstadisticas>(*this);
+  auto al_ui = [d = q_.debil()](std::function<void()> f) { d.poner(std::move(f)); };
+  auto agente = [this] { return ua_ok_.get(); };
   // The broken-cover saver waits on the window's timer, then writes on a pool.
-  auto programar = [d = q.debil(), this](std::chrono::milliseconds ms, std::function<void()> f) {
+  auto programar = [d = q_.debil(), this](std::chrono::milliseconds ms, std::function<void()> f) {
     d.poner([this, ms, f = std::move(f)]() mutable {
       after(static_cast<int>(ms.count()), [this, f = std::move(f)] {
-        if (pool) pool->enviar(f);
+        if (pool_) pool_->enviar(f);
       });
     });
   };
-  rotas = std::make_unique<app::Rotas>(app::DATOS_DIR, programar);
-  imagenes = std::make_unique<app::CacheImagenes>(app::CacheImagenes::Config{
-      app::DATOS_DIR / "caratulas", pool.get(), pool_ficha.get(), pool_muro.get(), rotas.get(), al_ui, agente, {}});
-  escudos = std::make_unique<app::CacheEscudos>(app::CacheEscudos::Config{app::IMG_DIR, pool_esc.get(), al_ui, agente, {}});
-  navegacion = std::make_unique<Navegacion>(*this);
-  detalle = std::make_unique<Detalle>(*this);
-  esqueleto = std::make_unique<Esqueleto>(*this);
+  rotas_ = std::make_unique<app::Rotas>(app::DATOS_DIR, programar);
+  imagenes_ = std::make_unique<app::CacheImagenes>(app::CacheImagenes::Config{
+      app::DATOS_DIR / "caratulas", pool_.get(), pool_ficha_.get(), pool_muro_.get(), rotas_.get(), al_ui, agente, {}});
+  escudos_ = std::make_unique<app::CacheEscudos>(app::CacheEscudos::Config{app::IMG_DIR, pool_esc_.get(), al_ui, agente, {}});
+  navegacion_ = std::make_unique<Navegacion>(*this);
+  detalle_ = std::make_unique<Detalle>(*this);
+  esqueleto_ = std::make_unique<Esqueleto>(*this);
   selector_tema_ = std::make_unique<SelectorTema>(*this);
   lanzar_copia = &App::lanzar_copia_de_verdad;
-  controles = std::make_unique<Controles>(*this);
-  emergentes = std::make_unique<Emergentes>(*this);
-  recordatorios = std::make_unique<Recordatorios>(*this);
-  barra_tv = std::make_unique<BarraTv>(*this);
-  trailer = std::make_unique<Trailer>(*this);
-  actualizacion = std::make_unique<Actualizacion>(*this);
-  acerca = std::make_unique<Acerca>(*this);
-  envio_tv = std::make_unique<EnvioTv>(*this);
-  envio_tv->al_enviar([b = barra_tv.get()](const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> p) {
+  controles_ = std::make_unique<Controles>(*this);
+  emergentes_ = std::make_unique<Emergentes>(*this);
+  recordatorios_ = std::make_unique<Recordatorios>(*this);
+  barra_tv_ = std::make_unique<BarraTv>(*this);
+  trailer_ = std::make_unique<Trailer>(*this);
+  actualizacion_ = std::make_unique<Actualizacion>(*this);
+  acerca_ = std::make_unique<Acerca>(*this);
+  envio_tv_ = std::make_unique<EnvioTv>(*this);
+  envio_tv_->al_enviar([b = barra_tv_.get()](const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> p) {
     b->_viendo_seguir(tv, std::move(p));
   });
-  detalle->al_enviar_serie([e = envio_tv.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); });
-  pip = std::make_unique<Pip>(*this);
-  multivista = std::make_unique<Multivista>(*this);
+  detalle_->al_enviar_serie([e = envio_tv_.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); });
+  pip_ = std::make_unique<Pip>(*this);
+  multivista_ = std::make_unique<Multivista>(*this);
   Emergentes::Comandos cmd;
-  cmd.pip_abrir = [p = pip.get()](Emergentes::ItemPtr it) { p->_pip_abrir(std::move(it)); };
-  cmd.enviar_tv = [e = envio_tv.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
-  cmd.multivista = [m = multivista.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
-  cmd.pip_intercambiar = [p = pip.get()] { p->_pip_intercambiar(); };
-  cmd.pip_modo_mover = [p = pip.get()] { p->_pip_modo_mover(); };
-  cmd.pip_cerrar = [p = pip.get()] { p->_pip_cerrar(); };
-  cmd.detener_casa = [e = envio_tv.get()] { e->detener_casa(); };
-  cmd.pip_it = [p = pip.get()] { return p->_pip_it(); };
-  cmd.casa = [e = envio_tv.get()] { return e->casa_nombre(); };
-  emergentes->conectar(std::move(cmd));
-  perfiles_ui = std::make_unique<Perfiles>(*this);
-  mascota = std::make_unique<Mascota>(*this);
-  ajustes = std::make_unique<Ajustes>(*this);
+  cmd.pip_abrir = [p = pip_.get()](Emergentes::ItemPtr it) { p->_pip_abrir(std::move(it)); };
+  cmd.enviar_tv = [e = envio_tv_.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
+  cmd.multivista = [m = multivista_.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
+  cmd.pip_intercambiar = [p = pip_.get()] { p->_pip_intercambiar(); };
+  cmd.pip_modo_mover = [p = pip_.get()] { p->_pip_modo_mover(); };
+  cmd.pip_cerrar = [p = pip_.get()] { p->_pip_cerrar(); };
+  cmd.detener_casa = [e = envio_tv_.get()] { e->detener_casa(); };
+  cmd.pip_it = [p = pip_.get()] { return p->_pip_it(); };
+  cmd.casa = [e = envio_tv_.get()] { return e->casa_nombre(); };
+  emergentes_->conectar(std::move(cmd));
+  perfiles_ui_ = std::make_unique<Perfiles>(*this);
+  mascota_ = std::make_unique<Mascota>(*this);
+  ajustes_ = std::make_unique<Ajustes>(*this);
   // Settings, clock, sounds, volume, picture format.
-  cfg = std::make_unique<app::CfgPerfil>(_leer_config());
-  memoria = std::make_unique<Memoria>(*this);
-  navegacion->_enganchar();
+  cfg_ = std::make_unique<app::CfgPerfil>(_leer_config());
+  memoria_ = std::make_unique<Memoria>(*this);
+  navegacion_->_enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the
   // built-in hosts that never resolve.
   for (auto [clave, entorno, destino] : {std::tuple{"servidor", "KUVO_SERVIDOR", &app::SERVIDOR},
                                          std::tuple{"backend", "KUVO_BACKEND", &app::BACKEND}}) {
     try {
-      if (auto d = sesion::direccion_configurada(cfg->get(clave), std::getenv(entorno), clave)) *destino = *d;
+      if (auto d = sesion::direccion_configurada(cfg_->get(clave), std::getenv(entorno), clave)) *destino = *d;
     } catch (const std::invalid_argument& e) {
       app::log_error(e.what());
     }
   }
-  cfg->migrar_recordatorios();
-  hora_chile::fijar_desfase_sync(cfg->get("sync_desfase"));
+  cfg_->migrar_recordatorios();
+  hora_chile::fijar_desfase_sync(cfg_->get("sync_desfase"));
   try {
-    auto d = cfg->get("hora_desfase_date");
+    auto d = cfg_->get("hora_desfase_date");
     if (d.is_null() || (d.is_string() && d.get<std::string>().empty())) d = 0;
     hora_chile::fijar_desfase_date(d);
   } catch (...) {
@@ -206,31 +206,31 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
     }
   } ganchos;
   // The clock learns on workers; the settings are touched on the UI thread only.
-  hora_chile::instalar_persistir([d = q.debil(), this](double v) {
-    d.poner([this, v] { cfg->set("hora_desfase_date", v); });
+  hora_chile::instalar_persistir([d = q_.debil(), this](double v) {
+    d.poner([this, v] { cfg_->set("hora_desfase_date", v); });
   });
-  auto sonidos = cfg->get("sonidos", true);
+  auto sonidos = cfg_->get("sonidos", true);
   app::SONIDOS.activar(!sonidos.is_boolean() || sonidos.get<bool>());
-  const auto aspecto = cfg->get("aspecto", "auto");
-  superficie->leer_ajustes(formato_imagen::volumen_guardado(volumen_de(cfg->get("volumen", 80))),
+  const auto aspecto = cfg_->get("aspecto", "auto");
+  superficie_->leer_ajustes(formato_imagen::volumen_guardado(volumen_de(cfg_->get("volumen", 80))),
                            aspecto.is_string() ? aspecto.get<std::string>() : std::string("auto"));
   // The error hook, then the features' own set-up.
   tk::al_error([this](const std::string& m) { _tk_error(m); });
-  esqueleto->_crear_ui();
-  stats->_crear_pagina_stats();
-  mascota->arrancar();
-  reproductor->_iniciar_vlc();
-  controles->_atajos();
+  esqueleto_->_crear_ui();
+  stats_->_crear_pagina_stats();
+  mascota_->arrancar();
+  reproductor_->_iniciar_vlc();
+  controles_->_atajos();
   _cargar_campos();
   // Window events and activity times.
   _eventos_ventana();
   // Timers.
-  dueno_->despues(60000, [this] { sesion->_tic_regreso(); });
-  actualizacion->limpiar_instaladores();
+  dueno_->despues(60000, [this] { sesion_->_tic_regreso(); });
+  actualizacion_->limpiar_instaladores();
   cola_lista_ = true;
   despertador_->timbre()();
-  dueno_->despues(500, [this] { supervision->_tick(); });
-  dueno_->despues(250, [this] { sesion->_inicio(); });
+  dueno_->despues(500, [this] { supervision_->_tick(); });
+  dueno_->despues(250, [this] { sesion_->_inicio(); });
   const double pasado = (ahora_s() - _splash_t0) * 1000.0;
   dueno_->despues(std::max(0, static_cast<int>(app::SPLASH_MS - pasado)), [this] { _fin_splash(); });
   ganchos.quitar = false;
@@ -238,57 +238,59 @@ App::App() : cfg(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk
 
 void App::_eventos_ventana() {
   auto propio = [](const tk::Evento& e) { return e.W == "."; };
-  dueno_->enlazar(".", "<Configure>", [this](const tk::Evento& e) { superficie->_on_root_configure(e); }, false);
-  dueno_->enlazar(".", "<Map>", [this](const tk::Evento& e) { superficie->_on_window_map(e); }, false);
+  dueno_->enlazar(".", "<Configure>", [this](const tk::Evento& e) { superficie_->_on_root_configure(e); }, false);
+  dueno_->enlazar(".", "<Map>", [this](const tk::Evento& e) { superficie_->_on_window_map(e); }, false);
   tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { cerrar(); })});
   if (_cierre_pedido) after(0, [this] { cerrar(); });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) emergentes->_emergentes(false);
+    if (propio(e)) emergentes_->_emergentes(false);
   });
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) emergentes->_emergentes(true);
+    if (propio(e)) emergentes_->_emergentes(true);
   });
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
-    if (propio(e) && inicio) after(300, [this] {
-        if (inicio) inicio->al_restaurar();
+    if (propio(e) && inicio_) after(300, [this] {
+        if (inicio_) inicio_->al_restaurar();
       });
   });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) barra_tv->_viendo_parar();
+    if (propio(e)) barra_tv_->_viendo_parar();
   });
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) after(400, [this] { barra_tv->_viendo_alvolver(); });
+    if (propio(e)) after(400, [this] { barra_tv_->_viendo_alvolver(); });
   });
-  dueno_->enlazar(".", "<FocusOut>", [this](const tk::Evento&) { after(150, [this] { emergentes->_foco_perdido(); }); });
+  dueno_->enlazar(".", "<FocusOut>", [this](const tk::Evento&) { after(150, [this] { emergentes_->_foco_perdido(); }); });
   dueno_->enlazar(".", "<FocusIn>", [this](const tk::Evento&) {
-    emergentes->_emergentes_delante(true);
-    sesion->_al_volver();
+    emergentes_->_emergentes_delante(true);
+    sesion_->_al_volver();
   });
-  sesion->marcar_despierto(ahora_s());
-  controles->_actividad(tk::Evento{});
-  dueno_->enlazar("all", "<Motion>", [this](const tk::Evento& e) { controles->_actividad(e); });
+  sesion_->marcar_despierto(ahora_s());
+  controles_->_actividad(tk::Evento{});
+  dueno_->enlazar("all", "<Motion>", [this](const tk::Evento& e) { controles_->_actividad(e); });
   // Tk runs only the most specific binding of a tag, and the popups and the controls bind
   // buttons 1 to 3 on "all" themselves: each button gets its own line so every press counts.
   for (const char* s : {"<ButtonPress>", "<Button-1>", "<Button-2>", "<Button-3>"})
-    dueno_->enlazar("all", s, [this](const tk::Evento& e) { controles->_actividad(e); });
+    dueno_->enlazar("all", s, [this](const tk::Evento& e) { controles_->_actividad(e); });
 }
 
+void App::poner_inicio(std::unique_ptr<Inicio> inicio) { inicio_ = std::move(inicio); }
+
 App::~App() {
-  if (trailer) trailer->al_cerrar_programa();
+  if (trailer_) trailer_->al_cerrar_programa();
   // The player stops before the window it draws into goes (the program itself ends through
   // cerrar; this is a window of the tests going).
   // The box's and the cells' players are handed to the worker first, so that they end there.
-  multivista.reset();
-  pip.reset();
-  if (reproductor) reproductor->liberar_vlc(std::chrono::seconds(20));
-  if (actualizacion) actualizacion->cancelar_descarga();
+  multivista_.reset();
+  pip_.reset();
+  if (reproductor_) reproductor_->liberar_vlc(std::chrono::seconds(20));
+  if (actualizacion_) actualizacion_->cancelar_descarga();
   // Workers first, so that none is left holding the caches or the queue. A job that asks
   // for another while its pool winds down finds none and drops it.
-  for (auto* p : {&pool, &pool_ficha, &pool_muro, &pool_esc}) p->reset();
+  for (auto* p : {&pool_, &pool_ficha_, &pool_muro_, &pool_esc_}) p->reset();
   std::unique_ptr<app::Pool> trabajos;
   {
     std::lock_guard lock(_trabajos_mtx);
-    trabajos = std::move(pool_trabajos);
+    trabajos = std::move(pool_trabajos_);
   }
   trabajos.reset();
   hora_chile::instalar_persistir({});
@@ -315,12 +317,12 @@ std::string App::limpiar(std::string_view texto) const {
   return app::limpiar(texto, user, pwd);
 }
 
-void App::_tk_error(const std::string& detalle) {
+void App::_tk_error(const std::string& detalle_) {
   try {
     // Inside the binding's handler the failed callback's exception is still being handled.
-    std::string txt = limpiar(std::current_exception() ? app::detalle_excepcion() : detalle);
+    std::string txt = limpiar(std::current_exception() ? app::detalle_excepcion() : detalle_);
     app::log_error(txt);
-    app::guardar_reporte(txt, navegacion ? navegacion->seccion() : std::string());
+    app::guardar_reporte(txt, navegacion_ ? navegacion_->seccion() : std::string());
   } catch (...) {
   }
   try {
@@ -331,7 +333,7 @@ void App::_tk_error(const std::string& detalle) {
 
 void App::_vaciar_cola() {
   if (!cola_lista_ || _cerrando) return;
-  while (auto tarea = q.tomar()) {
+  while (auto tarea = q_.tomar()) {
     try {
       (*tarea)();
     } catch (...) {

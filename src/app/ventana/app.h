@@ -63,7 +63,7 @@
 // Controles lets neighbours read the keyboard zones; they move them only through zona_ir,
 // dejar_buscar and poner_zona_lista. Detalle's open item and the guide's keyboard cursor are read
 // the same way and changed by their owners alone.
-// Everything here runs on the UI thread; workers reach it only through `q`.
+// Everything here runs on the UI thread; workers reach it only through `q()`.
 #pragma once
 
 #include "app/cola.h"
@@ -138,7 +138,6 @@ class App : public app::MarcoApp {
   App& operator=(const App&) = delete;
 
   // --- core: queue, timers, background jobs
-  app::ColaUI q;  // any thread puts; each put wakes the UI thread, which drains it
   // Whether the close has begun: once true it stays true. UI thread.
   bool cerrando() const { return _cerrando; }
   tk::Temporizador after(int ms, std::function<void()> f);
@@ -152,14 +151,6 @@ class App : public app::MarcoApp {
     _ejecutar(app::detalle::envolver(std::move(trabajo), std::move(ok)), std::move(err), silencioso,
               std::move(dueno));
   }
-  // Pools of fixed size, whose threads start with their first task.
-  std::unique_ptr<app::Pool> pool;           // small pictures, housekeeping (4)
-  std::unique_ptr<app::Pool> pool_ficha;     // detail pictures (2)
-  std::unique_ptr<app::Pool> pool_muro;      // poster-wall pictures (4)
-  std::unique_ptr<app::Pool> pool_esc;       // crests and logos (3)
-  // The jobs of ejecutar (8). ejecutar reads the pointer from any thread, ~App empties it:
-  // both under _trabajos_mtx.
-  std::unique_ptr<app::Pool> pool_trabajos;
   // The media-library worker belongs to the playback engine (Reproductor).
 
   // --- logging, status line, dialogs
@@ -207,18 +198,11 @@ class App : public app::MarcoApp {
   std::shared_ptr<tk::Foto> imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb = {});
   bool _es_rota(std::string_view url);
   std::shared_ptr<tk::Foto> _escudo(const std::string& url, int lado, std::function<void()> cb = {});
-  std::unique_ptr<app::Rotas> rotas;
-  std::unique_ptr<app::CacheImagenes> imagenes;
-  std::unique_ptr<app::CacheEscudos> escudos;
 
   // --- shutdown: saves, hides, releases the media library and ends the process
   [[noreturn]] void cerrar();
 
-  // --- settings and look
-  std::unique_ptr<app::CfgPerfil> cfg;  // UI thread
-  app::TextoCompartido ua_ok;           // the user agent that worked last; workers read it
-  // The HTTP client shared by the Xtream calls (its connections are reused); any thread.
-  std::unique_ptr<red::Cliente> cliente_http;
+  // --- settings
   // The settings file, read once; saves batched (400 ms), made into text on the UI thread and
   // written by a thread of their own (app/almacen_app.cpp); the remembered account of the
   // sign-in page.
@@ -230,34 +214,6 @@ class App : public app::MarcoApp {
   void _clave_tardia(int intento);
   void _guardar_credenciales(std::string_view user, std::string_view pwd);
   bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
-  // Keys, favourites, recents, continue-watching and history wipe.
-  std::unique_ptr<Memoria> memoria;
-
-  // --- feature groups, in the order the constructor makes them
-  std::unique_ptr<Sesion> sesion;
-  std::unique_ptr<Reproductor> reproductor;
-  std::unique_ptr<Supervision> supervision;
-  std::unique_ptr<SenalVivo> senal;
-  std::unique_ptr<Superficie> superficie;
-  std::unique_ptr<PaginaGuia> guia;
-  std::unique_ptr<PaginaEstadisticas> stats;
-  std::unique_ptr<Navegacion> navegacion;
-  std::unique_ptr<Detalle> detalle;
-  std::unique_ptr<Esqueleto> esqueleto;
-  std::unique_ptr<Controles> controles;
-  std::unique_ptr<Emergentes> emergentes;
-  std::unique_ptr<Recordatorios> recordatorios;
-  std::unique_ptr<BarraTv> barra_tv;
-  std::unique_ptr<Trailer> trailer;
-  std::unique_ptr<Inicio> inicio;                      // made by the widget tree
-  std::unique_ptr<Actualizacion> actualizacion;
-  std::unique_ptr<Acerca> acerca;
-  std::unique_ptr<EnvioTv> envio_tv;
-  std::unique_ptr<Pip> pip;
-  std::unique_ptr<Multivista> multivista;
-  std::unique_ptr<Perfiles> perfiles_ui;
-  std::unique_ptr<Mascota> mascota;
-  std::unique_ptr<Ajustes> ajustes;
 
   // --- themes (tema_vivo.cpp): the theme in use, the chooser, the live change and restart
   // The theme the window is drawn in; its one cell is ui::tema_actual, which also fills C.
@@ -287,6 +243,43 @@ class App : public app::MarcoApp {
   void _instancia_pedido(const std::string& abrir);
   void _borrar_avisos_cerrado();
 
+  // --- the core services and the features. A feature not made yet (the home before the
+  // widget tree) reads as null.
+  app::ColaUI& q() { return q_; }  // any thread puts; each put wakes the UI thread
+  app::TextoCompartido& ua_ok() { return ua_ok_; }  // the user agent that worked last
+  app::Pool* pool() const { return pool_.get(); }  // small pictures and housekeeping
+  app::CacheImagenes* imagenes() const { return imagenes_.get(); }
+  app::CfgPerfil* cfg() const { return cfg_.get(); }  // the settings; UI thread
+  // The HTTP client shared by the Xtream calls (its connections are reused); any thread.
+  red::Cliente* cliente_http() const { return cliente_http_.get(); }
+  Memoria* memoria() const { return memoria_.get(); }
+  Sesion* sesion() const { return sesion_.get(); }
+  Reproductor* reproductor() const { return reproductor_.get(); }
+  Supervision* supervision() const { return supervision_.get(); }
+  SenalVivo* senal() const { return senal_.get(); }
+  Superficie* superficie() const { return superficie_.get(); }
+  PaginaGuia* guia() const { return guia_.get(); }
+  PaginaEstadisticas* stats() const { return stats_.get(); }
+  Navegacion* navegacion() const { return navegacion_.get(); }
+  Detalle* detalle() const { return detalle_.get(); }
+  Esqueleto* esqueleto() const { return esqueleto_.get(); }
+  Controles* controles() const { return controles_.get(); }
+  Emergentes* emergentes() const { return emergentes_.get(); }
+  Recordatorios* recordatorios() const { return recordatorios_.get(); }
+  BarraTv* barra_tv() const { return barra_tv_.get(); }
+  Trailer* trailer() const { return trailer_.get(); }
+  Inicio* inicio() const { return inicio_.get(); }
+  Actualizacion* actualizacion() const { return actualizacion_.get(); }
+  Acerca* acerca() const { return acerca_.get(); }
+  EnvioTv* envio_tv() const { return envio_tv_.get(); }
+  Pip* pip() const { return pip_.get(); }
+  Multivista* multivista() const { return multivista_.get(); }
+  Perfiles* perfiles_ui() const { return perfiles_ui_.get(); }
+  Mascota* mascota() const { return mascota_.get(); }
+  Ajustes* ajustes() const { return ajustes_.get(); }
+  // The widget tree makes the home page of each tree.
+  void poner_inicio(std::unique_ptr<Inicio> inicio);
+
  private:
   friend struct AppPorDentro;  // tests stand in for the close, the media library and the restart
 
@@ -299,6 +292,49 @@ class App : public app::MarcoApp {
   // What a close keeps of the window's place, into the settings.
   void _recordar_lugar();
   static int lanzar_copia_de_verdad(const std::vector<std::string>& cmd);
+
+  // The core services and the features, in the order the constructor makes them (the
+  // close takes them down in the opposite order).
+  app::ColaUI q_;  // any thread puts; each put wakes the UI thread, which drains it
+  // Pools of fixed size, whose threads start with their first task.
+  std::unique_ptr<app::Pool> pool_;           // small pictures, housekeeping (4)
+  std::unique_ptr<app::Pool> pool_ficha_;     // detail pictures (2)
+  std::unique_ptr<app::Pool> pool_muro_;      // poster-wall pictures (4)
+  std::unique_ptr<app::Pool> pool_esc_;       // crests and logos (3)
+  // The jobs of ejecutar (8). ejecutar reads the pointer from any thread, ~App empties it:
+  // both under _trabajos_mtx.
+  std::unique_ptr<app::Pool> pool_trabajos_;
+  std::unique_ptr<app::Rotas> rotas_;
+  std::unique_ptr<app::CacheImagenes> imagenes_;
+  std::unique_ptr<app::CacheEscudos> escudos_;
+  std::unique_ptr<app::CfgPerfil> cfg_;  // UI thread
+  app::TextoCompartido ua_ok_;           // the user agent that worked last; workers read it
+  std::unique_ptr<red::Cliente> cliente_http_;
+  std::unique_ptr<Memoria> memoria_;  // keys, favourites, recents, continue-watching, history wipe
+  std::unique_ptr<Sesion> sesion_;
+  std::unique_ptr<Reproductor> reproductor_;
+  std::unique_ptr<Supervision> supervision_;
+  std::unique_ptr<SenalVivo> senal_;
+  std::unique_ptr<Superficie> superficie_;
+  std::unique_ptr<PaginaGuia> guia_;
+  std::unique_ptr<PaginaEstadisticas> stats_;
+  std::unique_ptr<Navegacion> navegacion_;
+  std::unique_ptr<Detalle> detalle_;
+  std::unique_ptr<Esqueleto> esqueleto_;
+  std::unique_ptr<Controles> controles_;
+  std::unique_ptr<Emergentes> emergentes_;
+  std::unique_ptr<Recordatorios> recordatorios_;
+  std::unique_ptr<BarraTv> barra_tv_;
+  std::unique_ptr<Trailer> trailer_;
+  std::unique_ptr<Inicio> inicio_;                      // made by the widget tree
+  std::unique_ptr<Actualizacion> actualizacion_;
+  std::unique_ptr<Acerca> acerca_;
+  std::unique_ptr<EnvioTv> envio_tv_;
+  std::unique_ptr<Pip> pip_;
+  std::unique_ptr<Multivista> multivista_;
+  std::unique_ptr<Perfiles> perfiles_ui_;
+  std::unique_ptr<Mascota> mascota_;
+  std::unique_ptr<Ajustes> ajustes_;
 
   bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
   std::mutex _trabajos_mtx;

@@ -16,7 +16,7 @@ std::string caja_modal(App& app, std::string_view prefijo, int w, int h) {
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
-  app.emergentes->centrar_en_app(top, app::dp(w), app::dp(h));
+  app.emergentes()->centrar_en_app(top, app::dp(w), app::dp(h));
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
   tk::llamar({"raise", Obj(top)});

@@ -63,11 +63,11 @@ namespace {
 
 void App::_recordar_lugar() {
   try {
-    if (tk::llamar({"wm", "state", "."}).str() != "withdrawn" && !superficie->mascara()) {
+    if (tk::llamar({"wm", "state", "."}).str() != "withdrawn" && !superficie_->mascara()) {
       const int x = tk::llamar({"winfo", "rootx", "."}).entero(), y = tk::llamar({"winfo", "rooty", "."}).entero();
       const int w = tk::llamar({"winfo", "width", "."}).entero(), h = tk::llamar({"winfo", "height", "."}).entero();
       auto mitad = [](int v) { return static_cast<int>(std::floor(v / 2.0)); };
-      cfg->set("pantalla_app", nlohmann::ordered_json::array({x + mitad(w), y + mitad(h)}));
+      cfg_->set("pantalla_app", nlohmann::ordered_json::array({x + mitad(w), y + mitad(h)}));
     }
   } catch (...) {
   }
@@ -78,7 +78,7 @@ void App::cerrar() {
   _cerrando = true;
   _recordar_lugar();
   try {
-    reproductor->_guardar_progreso_actual();
+    reproductor_->_guardar_progreso_actual();
     _guardar_config();
     _flush_config();
   } catch (...) {
@@ -88,11 +88,11 @@ void App::cerrar() {
     tk::llamar({"wm", "withdraw", "."});
   } catch (...) {
   }
-  if (trailer) trailer->al_cerrar_programa();
-  auto avisos = recordatorios->_dejar_avisos();
+  if (trailer_) trailer_->al_cerrar_programa();
+  auto avisos = recordatorios_->_dejar_avisos();
   if (liberar_vlc) app::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
   if (avisos) avisos->esperar(Recordatorios::ESPERA_CIERRE);
-  for (auto* p : {pool.get(), pool_esc.get()}) {
+  for (auto* p : {pool_.get(), pool_esc_.get()}) {
     try {
       if (p) p->apagar();
     } catch (...) {

@@ -43,7 +43,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
   using tk::Obj;
   auto& C = app::C;
   _modal_res = false;
-  if (esqueleto && esqueleto->construido()) esqueleto->ocultar_cargando();
+  if (esqueleto_ && esqueleto_->construido()) esqueleto_->ocultar_cargando();
   static int n = 0;
   const std::string top = ".modal" + std::to_string(++n);
   const Tipo k = tipo_de(tipo);
@@ -56,7 +56,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
   try {
     tk::llamar({"wm", "overrideredirect", top, 1});
     tk::llamar({"update", "idletasks"});
-    emergentes->centrar_en_app(top, app::dp(480), app::dp(alto));
+    emergentes_->centrar_en_app(top, app::dp(480), app::dp(alto));
     // On X11 a transient window follows its master into the withdrawn state: a dialog over a
     // hidden main window stays a plain top-level window.
     const std::string principal = tk::llamar({"wm", "state", "."}).str();

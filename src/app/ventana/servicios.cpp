@@ -14,8 +14,8 @@
 void App::_ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
                     app::Vigia dueno) {
   std::lock_guard lock(_trabajos_mtx);
-  if (!pool_trabajos) return;
-  pool_trabajos->enviar([this, d = q.debil(), trabajo = std::move(trabajo), err = std::move(err), silencioso,
+  if (!pool_trabajos_) return;
+  pool_trabajos_->enviar([this, d = q_.debil(), trabajo = std::move(trabajo), err = std::move(err), silencioso,
                          dueno = std::move(dueno)]() mutable {
     std::function<void()> entrega;
     try {
@@ -52,11 +52,11 @@ void App::estado(std::string_view texto) {
 }
 
 std::shared_ptr<tk::Foto> App::imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb) {
-  return imagenes->imagen(url, tam, std::move(cb));
+  return imagenes_->imagen(url, tam, std::move(cb));
 }
 
-bool App::_es_rota(std::string_view url) { return rotas->_es_rota(url); }
+bool App::_es_rota(std::string_view url) { return rotas_->_es_rota(url); }
 
 std::shared_ptr<tk::Foto> App::_escudo(const std::string& url, int lado, std::function<void()> cb) {
-  return escudos->_escudo(url, lado, std::move(cb));
+  return escudos_->_escudo(url, lado, std::move(cb));
 }

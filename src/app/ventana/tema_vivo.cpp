@@ -37,9 +37,9 @@ constexpr int MIRADAS = 5;
 // theme gets a few more tries, so that a stop that has happened is never left unanswered.
 void volver_a_mirar(App& a, int token, int quedan) {
   a.after(REINTENTO_MS, [&a, token, quedan] {
-    if (!a.tema_pendiente() || a.reproductor->token() != token) return;
+    if (!a.tema_pendiente() || a.reproductor()->token() != token) return;
     a._aplicar_tema(std::string(*a.tema_pendiente()));
-    if (a.tema_pendiente() && quedan > 1 && a.reproductor->reproduciendo()) volver_a_mirar(a, token, quedan - 1);
+    if (a.tema_pendiente() && quedan > 1 && a.reproductor()->reproduciendo()) volver_a_mirar(a, token, quedan - 1);
   });
 }
 
@@ -51,7 +51,7 @@ void App::elegir_tema() { selector_tema_->abrir(); }
 
 bool App::_act_obligatoria_visible() const {
   try {
-    return actualizacion && actualizacion->_act_obligatoria_visible();
+    return actualizacion_ && actualizacion_->_act_obligatoria_visible();
   } catch (...) {
     return false;
   }
@@ -64,18 +64,18 @@ void App::_aplicar_tema(const std::string& tid) {
     return;
   }
   // All five are asked, in this order, every time.
-  const bool reproduciendo = reproductor->reproduciendo();
-  const bool completa = superficie->fullscreen();
-  const bool con_pip = pip && pip->_pip_it() != nullptr;
+  const bool reproduciendo = reproductor_->reproduciendo();
+  const bool completa = superficie_->fullscreen();
+  const bool con_pip = pip_ && pip_->_pip_it() != nullptr;
   const bool obligada = _act_obligatoria_visible();
-  const bool con_mascara = superficie->mascara() != nullptr;
+  const bool con_mascara = superficie_->mascara() != nullptr;
   if (perfiles::tema_espera(reproduciendo, completa, con_pip, obligada, con_mascara)) {
     _tema_pend = tid;
     return;
   }
   _tema_pend.reset();
   const auto t0 = std::chrono::steady_clock::now();
-  if (esqueleto->_rearmar_ui(tid)) {
+  if (esqueleto_->_rearmar_ui(tid)) {
     char linea[96];
     std::snprintf(linea, sizeof linea, " en %.0f ms",
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -83,7 +83,7 @@ void App::_aplicar_tema(const std::string& tid) {
     return;
   }
   // The rebuild has logged why; the new copy comes up in the chosen theme.
-  cfg->set("tema", tid);
+  cfg_->set("tema", tid);
   reiniciar();
 }
 
@@ -92,7 +92,7 @@ void App::_aplicar_tema_pendiente() {
   dueno_->despues(REINTENTO_MS, [this] {
     if (!_tema_pend) return;
     _aplicar_tema(std::string(*_tema_pend));
-    if (_tema_pend && reproductor->reproduciendo()) volver_a_mirar(*this, reproductor->token(), MIRADAS);
+    if (_tema_pend && reproductor_->reproduciendo()) volver_a_mirar(*this, reproductor_->token(), MIRADAS);
   });
 }
 
@@ -119,7 +119,7 @@ void App::reiniciar() {
   // new copy may read config.json no save of this copy reaches it.
   try {
     _recordar_lugar();
-    reproductor->_guardar_progreso_actual();
+    reproductor_->_guardar_progreso_actual();
     _guardar_config();
     _flush_config();
   } catch (...) {
@@ -128,7 +128,7 @@ void App::reiniciar() {
   _cfg_job.reset();
   _cfg_escritor.reset();  // writes what still waits, then its thread ends
   _cfg_cerrada = true;
-  recordatorios->sin_tareas(true);
+  recordatorios_->sin_tareas(true);
   // The instance lock stays ours until this process ends: the new copy waits for it rather
   // than hand its start over to this closing one.
   try {
@@ -138,7 +138,7 @@ void App::reiniciar() {
   } catch (...) {
     _log_exc();
     _cfg_cerrada = false;
-    recordatorios->sin_tareas(false);
+    recordatorios_->sin_tareas(false);
     instancia::tomar();
     popup_modal("Tema del equipo", "El tema se aplicará la próxima vez que abras la app.", "info");
     return;

@@ -108,7 +108,7 @@ void App::_fin_splash() {
     }
     _splash.clear();
   }
-  const auto p = cfg->get("pantalla_app");
+  const auto p = cfg_->get("pantalla_app");
   if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number()) {
     app::Punto punto{p[0].get<double>(), p[1].get<double>()};
     if (app::_pantalla_existe(punto)) {
@@ -135,7 +135,7 @@ void App::_fin_splash() {
 
 void App::_asegurar_maximizada() {
   try {
-    if (!superficie->fullscreen() && !maximizada()) maximizar(true);
+    if (!superficie_->fullscreen() && !maximizada()) maximizar(true);
   } catch (...) {
   }
 }
@@ -149,7 +149,7 @@ void App::_vigilar_pantallas() {
       app::Punto centro{static_cast<double>(x + div_piso(w, 2)), static_cast<double>(y + div_piso(h, 2))};
       if (!app::_pantalla_existe(centro)) _rescatar_a_principal();
     }
-    if (auto* m = superficie->mascara(); m && tk::existe(m->top()) && tk::llamar({"winfo", "ismapped", m->top()}).entero()) {
+    if (auto* m = superficie_->mascara(); m && tk::existe(m->top()) && tk::llamar({"winfo", "ismapped", m->top()}).entero()) {
       const int w = tk::llamar({"winfo", "width", m->top()}).entero();
       const int h = tk::llamar({"winfo", "height", m->top()}).entero();
       app::Punto centro{static_cast<double>(m->x() + div_piso(w, 2)), static_cast<double>(m->y() + div_piso(h, 2))};
@@ -172,12 +172,12 @@ void App::_rescatar_a_principal() {
   app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
   const int px = a.x1 + 40, py = a.y1 + 30;
   auto mover = [&] { tk::llamar({"wm", "geometry", ".", posicion(px, py)}); };
-  if (superficie->fullscreen() && superficie->fs_a_medida()) {
+  if (superficie_->fullscreen() && superficie_->fs_a_medida()) {
     mover();
     tk::actualizar(true);
     if (auto g = app::_obtener_geom_monitor_actual("."))
       tk::llamar({"wm", "geometry", ".", std::to_string(g->ancho) + "x" + std::to_string(g->alto) + posicion(g->x, g->y)});
-  } else if (superficie->fullscreen()) {
+  } else if (superficie_->fullscreen()) {
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});
     mover();
     tk::actualizar(true);
@@ -189,9 +189,9 @@ void App::_rescatar_a_principal() {
     tk::actualizar(true);
     maximizar(true);
   }
-  cfg->set("pantalla_app", nlohmann::ordered_json::array({px, py}));
-  after(100, [this] { superficie->_reenganchar_vlc(); });
-  after(300, [this] { superficie->_aplicar_aspecto(); });
+  cfg_->set("pantalla_app", nlohmann::ordered_json::array({px, py}));
+  after(100, [this] { superficie_->_reenganchar_vlc(); });
+  after(300, [this] { superficie_->_aplicar_aspecto(); });
 }
 
 // A later start handed over its request: the window comes forward (unless the mask
@@ -203,8 +203,8 @@ void App::_instancia_pedido(const std::string& abrir) {
   } catch (...) {
   }
   if (abrir.empty()) return;
-  if (sesion->conectado()) recordatorios->abrir_evento_guia(abrir);
-  else sesion->abrir_al_entrar(abrir);
+  if (sesion_->conectado()) recordatorios_->abrir_evento_guia(abrir);
+  else sesion_->abrir_al_entrar(abrir);
 }
 
 // The window comes forward with the keyboard; a modal box already open (an update notice that
@@ -212,7 +212,7 @@ void App::_instancia_pedido(const std::string& abrir) {
 void App::_al_frente() {
   // While the mask mini-player is open the window stays away.
   const std::string st = tk::llamar({"wm", "state", "."}).str();
-  if (st == "iconic" || (st == "withdrawn" && !superficie->mascara())) tk::llamar({"wm", "deiconify", "."});
+  if (st == "iconic" || (st == "withdrawn" && !superficie_->mascara())) tk::llamar({"wm", "deiconify", "."});
   tk::llamar({"raise", "."});
   const auto modal = tk::llamar({"grab", "current"}).elementos();
   // Without a modal box the keyboard goes back to the window's last field, not to the bare
@@ -222,5 +222,5 @@ void App::_al_frente() {
   tk::llamar({"focus", "-force", dueno});
   // A field given the keyboard while the window was still withdrawn (the sign-in page shown
   // under the splash) only waited for the window to map, and the force above dropped that.
-  if (modal.empty() && esqueleto && esqueleto->construido()) esqueleto->conexion().foco_inicial();
+  if (modal.empty() && esqueleto_ && esqueleto_->construido()) esqueleto_->conexion().foco_inicial();
 }

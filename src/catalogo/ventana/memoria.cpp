@@ -28,9 +28,9 @@ namespace {
 // What profile sync needs of the window.
 catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   catalogo::Entorno e;
-  e.cfg = app.cfg.get();
-  e.conectado = [&app] { return app.sesion->conectado(); };
-  e.base = [&app] { return app.sesion->base(); };
+  e.cfg = app.cfg();
+  e.conectado = [&app] { return app.sesion()->conectado(); };
+  e.base = [&app] { return app.sesion()->base(); };
   e.usuario = [&app] { return app.cuenta().user(); };
   e.pwd = [&app] { return app.cuenta().pwd(); };
   e.hwid = [] { return servicio::hwid(app::DATOS_DIR); };
@@ -40,7 +40,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
     app.ejecutar([cuerpo = std::move(cuerpo), url = servicio::URL_SYNC()] { return servicio::sincronizar(url, cuerpo); },
                  std::move(ok), [err = std::move(err)](const std::string&) { err(); }, true);
   };
-  e.al_ui = [d = app.q.debil()](std::function<void()> f) { d.poner(std::move(f)); };
+  e.al_ui = [d = app.q().debil()](std::function<void()> f) { d.poner(std::move(f)); };
   e.guardar = [&app] { app._guardar_config(); };
   e.estado = [&app](std::string_view t) { app.estado(t); };
   e.registrar = [](std::string_view t) { app::log_info(t); };
@@ -50,8 +50,8 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.items = [&app] {
     std::vector<catalogo::Json> r;
     for (const char* s : {"live", "vod", "series"}) {
-      auto it = app.navegacion->datos().find(s);
-      if (it == app.navegacion->datos().end()) continue;
+      auto it = app.navegacion()->datos().find(s);
+      if (it == app.navegacion()->datos().end()) continue;
       for (const auto* i : it->second.items()) r.push_back(catalogo::Json(catalogo::a_json(*i)));
     }
     return r;
@@ -85,28 +85,28 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
                                          std::move(est));
   };
   e.reproduccion = [&app]() -> std::optional<catalogo::Reproduccion> {
-    const auto& a = app.reproductor->actual();
+    const auto& a = app.reproductor()->actual();
     if (!a) return std::nullopt;
     // The media player's pause state arrives with the player; until then it reads as playing.
-    const auto [tiempo, largo] = app.supervision->ultima_posicion();
+    const auto [tiempo, largo] = app.supervision()->ultima_posicion();
     return catalogo::Reproduccion{catalogo::Json(catalogo::a_json(*a)), tiempo, largo, false};
   };
   e.recalc_favs = [&m] { m._recalc_favs(); };
   e.refrescar = [&m] { m.mostrar_cambios(); };
-  e.recargar = [&app] { app.sesion->recargar(); };
+  e.recargar = [&app] { app.sesion()->recargar(); };
   e.tema_existe = [](const std::string& tid) { return temas::buscar(tid) != nullptr; };
   e.aplicar_tema = [&app](const std::string& tid) { app._aplicar_tema(tid); };
-  e.pintar_perfil = [&app] { app.esqueleto->avatares()._pintar_perfil(); };
+  e.pintar_perfil = [&app] { app.esqueleto()->avatares()._pintar_perfil(); };
   e.repintar_abiertos = [&app](bool perfiles_cambiaron) {
-    if (!perfiles_cambiaron || !app.perfiles_ui || !app.perfiles_ui->abierta()) return;
+    if (!perfiles_cambiaron || !app.perfiles_ui() || !app.perfiles_ui()->abierta()) return;
     try {
-      app.perfiles_ui->ventana_perfiles();
+      app.perfiles_ui()->ventana_perfiles();
     } catch (...) {
       app._log_exc_lim("sync_perfiles_ventana");
     }
   };
   e.perfil_activo_quitado = [&app] {
-    if (app.perfiles_ui) app.perfiles_ui->tras_perfil_quitado_fuera();
+    if (app.perfiles_ui()) app.perfiles_ui()->tras_perfil_quitado_fuera();
   };
   return e;
 }
@@ -116,7 +116,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
 Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {}
 
 std::string Memoria::_acc() const {
-  return catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta().user(), _perfil_id());
+  return catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), _perfil_id());
 }
 
 std::string Memoria::_kp(const ItemCatalogo& it) const {
@@ -127,20 +127,20 @@ std::string Memoria::_kp(const catalogo::Json& it) const {
   return catalogo::clave_progreso(catalogo::clave(it), _perfil_id());
 }
 
-std::vector<perfiles::RegistroPerfil> Memoria::_perfiles() const { return catalogo::lista_perfiles(*app_.cfg); }
+std::vector<perfiles::RegistroPerfil> Memoria::_perfiles() const { return catalogo::lista_perfiles(*app_.cfg()); }
 
-std::string Memoria::_perfil_id() const { return catalogo::perfil_id(*app_.cfg); }
+std::string Memoria::_perfil_id() const { return catalogo::perfil_id(*app_.cfg()); }
 
-perfiles::RegistroPerfil Memoria::_perfil() const { return catalogo::perfil_activo(*app_.cfg); }
+perfiles::RegistroPerfil Memoria::_perfil() const { return catalogo::perfil_activo(*app_.cfg()); }
 
-bool Memoria::_parental() const { return catalogo::parental(*app_.cfg); }
+bool Memoria::_parental() const { return catalogo::parental(*app_.cfg()); }
 
 void Memoria::_sync_pronto(int espera) { sync->_sync_pronto(espera); }
 
 std::int64_t Memoria::_ahora_ms() const { return sync->_ahora_ms(); }
 
 void Memoria::mostrar_cambios() {
-  const std::string& s = app_.navegacion->seccion();
+  const std::string& s = app_.navegacion()->seccion();
   if (s == "fav" || s == "recent") {
     if (pantallas.refrescar_lista) pantallas.refrescar_lista();
   } else if (s == "home") {
@@ -152,7 +152,7 @@ void Memoria::mostrar_cambios() {
 
 // The heart follows: a new account or profile changes what the title on screen is.
 void Memoria::_recalc_favs() {
-  fav_keys = catalogo::claves_favoritas(app_.cfg->get("favoritos"), _acc());
+  fav_keys = catalogo::claves_favoritas(app_.cfg()->get("favoritos"), _acc());
   actualizar_fav_btn();
 }
 
@@ -162,16 +162,16 @@ void Memoria::toggle_fav(const catalogo::Json& it) {
 }
 
 void Memoria::alternar(const catalogo::DatosItem& it) {
-  catalogo::alternar_favorito(app_.cfg->setdefault("favoritos", catalogo::Json::array()), it, _acc());
+  catalogo::alternar_favorito(app_.cfg()->setdefault("favoritos", catalogo::Json::array()), it, _acc());
   _recalc_favs();
   app_._guardar_config();
   _sync_pronto();
   if (pantallas.pedir_lista) pantallas.pedir_lista();
-  if (app_.navegacion->seccion() == "fav" && pantallas.refrescar_lista) pantallas.refrescar_lista();
+  if (app_.navegacion()->seccion() == "fav" && pantallas.refrescar_lista) pantallas.refrescar_lista();
 }
 
 std::optional<catalogo::DatosItem> Memoria::actual() const {
-  const auto& a = app_.reproductor->actual();
+  const auto& a = app_.reproductor()->actual();
   if (!a) return std::nullopt;
   return catalogo::datos_item(*a);
 }
@@ -197,7 +197,7 @@ void Memoria::_agregar_reciente(const catalogo::Json& it) {
 }
 
 void Memoria::agregar(const catalogo::DatosItem& it) {
-  app::CfgPerfil& cfg = *app_.cfg;
+  app::CfgPerfil& cfg = *app_.cfg();
   cfg.set("recientes", catalogo::agregar_reciente(cfg.get("recientes"), it, _acc(), _ahora_ms()));
   _sync_pronto();
   // Saved with the batch like every other change, so a crash does not lose what was watched.
@@ -206,24 +206,24 @@ void Memoria::agregar(const catalogo::DatosItem& it) {
 
 std::optional<std::string> Memoria::_ultimo_ep_de_serie(std::string_view sid) const {
   auto a = actual();
-  return catalogo::ultimo_ep_de_serie(app_.cfg->get("recientes"), _acc(), sid, a ? &*a : nullptr);
+  return catalogo::ultimo_ep_de_serie(app_.cfg()->get("recientes"), _acc(), sid, a ? &*a : nullptr);
 }
 
 std::optional<catalogo::Continuar> Memoria::_serie_continuar(const ItemCatalogo& it,
                                                              const catalogo::Json& eps_data) const {
   return catalogo::serie_continuar(catalogo::datos_item(it), eps_data, _ultimo_ep_de_serie(it.id),
-                                   app_.cfg->get("progreso"), _perfil_id());
+                                   app_.cfg()->get("progreso"), _perfil_id());
 }
 
 bool Memoria::_verificar_pin(std::string_view titulo, std::string_view texto) {
-  return app_.perfiles_ui->_verificar_pin(titulo, texto);
+  return app_.perfiles_ui()->_verificar_pin(titulo, texto);
 }
 
-void Memoria::cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui->cambiar_perfil(pid, forzar); }
+void Memoria::cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui()->cambiar_perfil(pid, forzar); }
 
 void Memoria::_borrar_historial() {
   const perfiles::RegistroPerfil p = _perfil();
-  if (p.infantil && app::json_verdadero(app_.cfg->get("pin_parental")) &&
+  if (p.infantil && app::json_verdadero(app_.cfg()->get("pin_parental")) &&
       !_verificar_pin("Borrar historial", "Escribe el PIN parental para borrar el historial de este perfil.")) {
     return;
   }
@@ -238,7 +238,7 @@ void Memoria::_borrar_historial() {
   const bool sync_on = sync_encendido();
   std::optional<std::int64_t> marca;
   if (sync_on) marca = _ahora_ms();
-  catalogo::borrar_historial(*app_.cfg, acc, p.id, marca);
+  catalogo::borrar_historial(*app_.cfg(), acc, p.id, marca);
   if (sync_on) _sync_pronto(500);
   app_._guardar_config();
   if (pantallas.refrescar_inicio) {
@@ -247,17 +247,17 @@ void Memoria::_borrar_historial() {
     } catch (...) {
     }
   }
-  const std::string sec = app_.navegacion->seccion();
+  const std::string sec = app_.navegacion()->seccion();
   if ((sec == "fav" || sec == "recent") && pantallas.refrescar_lista) pantallas.refrescar_lista();
   app_.estado(catalogo::estado_historial_borrado(p.nombre, sync_on));
 }
 
-bool Memoria::sync_encendido() const { return app::json_verdadero(app_.cfg->get("sync_on", false)); }
+bool Memoria::sync_encendido() const { return app::json_verdadero(app_.cfg()->get("sync_on", false)); }
 
 void Memoria::_sync_quitar_local(const std::string& pid) {
   if (pid.empty()) return;
   if (pid == _perfil_id()) cambiar_perfil("", true);
-  catalogo::quitar_perfil_local(*app_.cfg, pid);
+  catalogo::quitar_perfil_local(*app_.cfg(), pid);
 }
 
 std::string Memoria::estado_sync() const { return sync ? sync->_sync_estado : std::string(); }

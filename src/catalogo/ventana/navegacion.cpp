@@ -114,9 +114,9 @@ void Navegacion::vaciar_datos() {
 }
 
 void Navegacion::_enganchar() {
-  app_.memoria->conectar_lista(
+  app_.memoria()->conectar_lista(
       [this] {
-        if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
+        if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
       },
       [this] { _refrescar_lista(); });
 }
@@ -134,7 +134,7 @@ void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cat
   _procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
 }
 
-bool Navegacion::parental_activo() const { return app_.memoria ? app_.memoria->_parental() : true; }
+bool Navegacion::parental_activo() const { return app_.memoria() ? app_.memoria()->_parental() : true; }
 
 void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
   auto r = secciones::procesar(cats, items, parental_activo());
@@ -150,7 +150,7 @@ void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, List
   d.cargando = false;
   if (r.filtro_ciego) app_.estado(secciones::FILTRO_CIEGO);
   // The suggestion index of films and series is built a moment later, off the UI thread.
-  if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle->preparar_indice(s); });
+  if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle()->preparar_indice(s); });
 }
 
 namespace {
@@ -181,7 +181,7 @@ void agrupar_vivo(SeccionPreparada& r, const secciones::Contenido& c, std::map<s
 }  // namespace
 
 bool Navegacion::agrupa_senales() const {
-  const app::Json agrupar = app_.cfg->get("agrupar_senales", true);
+  const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
   return !agrupar.is_boolean() || agrupar.get<bool>();
 }
 
@@ -238,22 +238,22 @@ struct SeccionLista {
 
 void Navegacion::_cargar_seccion(const std::string& s) {
   const std::string user = app_.cuenta().user();
-  const std::string base = app_.sesion->base();
+  const std::string base = app_.sesion()->base();
   // Whether a copy is there is a look at the folder; reading and processing it (a large
   // section takes a good part of a second) happen on a worker, behind the skeleton.
   const bool hay_copia = cache::guardado_en(app::CACHE_DIR, base, user, s) > 0;
   const auto carga = secciones::decidir_carga(estado(s), hay_copia);
   if (carga == secciones::Carga::nada) return;
   datos_[s].cargando = true;
-  const int sid = app_.sesion->id_sesion();
+  const int sid = app_.sesion()->id_sesion();
   if (carga == secciones::Carga::descargar) {
-    app_.esqueleto->mostrar_cargando(texto_carga(s));
+    app_.esqueleto()->mostrar_cargando(texto_carga(s));
     app_.estado(texto_carga(s));
   } else {
-    app_.esqueleto->mostrar_cargando();
+    app_.esqueleto()->mostrar_cargando();
   }
   app_.ejecutar(
-      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, base, preparar = preparador(s),
+      [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, base, preparar = preparador(s),
        &cuenta = app_.cuenta()] {
         SeccionLista r;
         if (auto copia = cache::leer(app::CACHE_DIR, base, user, s)) {
@@ -271,8 +271,8 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         return r;
       },
       [this, s, sid](SeccionLista r) {
-        if (sid != app_.sesion->id_sesion()) return;
-        app_.esqueleto->ocultar_cargando();
+        if (sid != app_.sesion()->id_sesion()) return;
+        app_.esqueleto()->ocultar_cargando();
         publicar_preparada(s, r.l.cats, r.l.items, std::move(r.p));
         if (r.de_cache) {
           _actualizar_desde_red(s, {r.l.cats, r.l.items, std::move(r.huella)});
@@ -285,8 +285,8 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         }
       },
       [this, s, sid](const std::string& frase) {
-        if (sid != app_.sesion->id_sesion()) return;
-        app_.esqueleto->ocultar_cargando();
+        if (sid != app_.sesion()->id_sesion()) return;
+        app_.esqueleto()->ocultar_cargando();
         datos_[s].cargando = false;
         app_.estado(frase);
         app_.mostrar_error(frase);
@@ -296,10 +296,10 @@ void Navegacion::_cargar_seccion(const std::string& s) {
 }
 
 void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo previo) {
-  const int sid = app_.sesion->id_sesion();
+  const int sid = app_.sesion()->id_sesion();
   const std::string user = app_.cuenta().user();
   app_.ejecutar(
-      [cli = app_.sesion->cliente(), c = app_.sesion->cuenta(), s, user, previo = std::move(previo),
+      [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, previo = std::move(previo),
        preparar = preparador(s), &cuenta = app_.cuenta()]() mutable -> std::optional<SeccionLista> {
         // An answer with the shown copy's own text makes no second set of records: the
         // shown ones serve for the cache and, when only the categories changed, the section.
@@ -317,14 +317,14 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
         return l;
       },
       [this, s, sid](std::optional<SeccionLista> l) {
-        if (!l || sid != app_.sesion->id_sesion()) return;
+        if (!l || sid != app_.sesion()->id_sesion()) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
-        if (s == "live") app_.memoria->_recalc_favs();
+        if (s == "live") app_.memoria()->_recalc_favs();
         if (seccion_ == s) {
           _refrescar_cats();
           _refrescar_lista();
         } else if (seccion_ == "home" && s != "live") {
-          app_.memoria->refrescar_inicio();
+          app_.memoria()->refrescar_inicio();
         }
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
       },
@@ -336,48 +336,48 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
 
 void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   std::string s = destino;
-  if (s != "conexion" && !app_.sesion->conectado()) {
+  if (s != "conexion" && !app_.sesion()->conectado()) {
     s = "conexion";
     app_.estado("Conéctate para continuar.");
   }
-  const ItemPtr& actual = app_.reproductor->actual();
+  const ItemPtr& actual = app_.reproductor()->actual();
   const std::string t_actual = actual ? actual->t : std::string();
-  const bool ocupado = app_.reproductor->_reproduciendo();
-  if (vista_ == "video" && (t_actual == "vod" || t_actual == "ep") && ocupado) app_.reproductor->detener();
+  const bool ocupado = app_.reproductor()->_reproduciendo();
+  if (vista_ == "video" && (t_actual == "vod" || t_actual == "ep") && ocupado) app_.reproductor()->detener();
   const bool vivo = t_actual == "live" && ocupado;
   vista_ = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
   if (s == "conexion" && seccion_ != "conexion") {
-    app_.barra_tv->_viendo_parar(true);
-  } else if (s != "conexion" && seccion_ == "conexion" && app_.sesion->conectado()) {
-    dueno_->despues(1000, [this] { app_.barra_tv->_viendo_iniciar(); });
+    app_.barra_tv()->_viendo_parar(true);
+  } else if (s != "conexion" && seccion_ == "conexion" && app_.sesion()->conectado()) {
+    dueno_->despues(1000, [this] { app_.barra_tv()->_viendo_iniciar(); });
   }
   if (limpiar_busqueda && s != seccion_) _limpiar_buscar(false);
-  app_.detalle->_ocultar_detalle();
-  const bool construido = app_.esqueleto && app_.esqueleto->construido();
+  app_.detalle()->_ocultar_detalle();
+  const bool construido = app_.esqueleto() && app_.esqueleto()->construido();
   if (s != seccion_) {
-    app_.controles->poner_zona_lista(es_media(s) ? "cat" : "items");
+    app_.controles()->poner_zona_lista(es_media(s) ? "cat" : "items");
     if (construido) {
-      app_.esqueleto->browse().lista_cat()->marcar_teclado(false);
-      app_.esqueleto->browse().lista_items()->marcar_teclado(false);
+      app_.esqueleto()->browse().lista_cat()->marcar_teclado(false);
+      app_.esqueleto()->browse().lista_items()->marcar_teclado(false);
     }
-    if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
-    if (seccion_ == "home" && app_.inicio) app_.inicio->ocultar();
+    if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
+    if (seccion_ == "home" && app_.inicio()) app_.inicio()->ocultar();
   }
   seccion_ = s;
   if (es_media(s)) _cargar_seccion(s);
   if (!es_pagina(s)) ultima_browse_ = s;
   if (!construido) return;
-  app_.esqueleto->rail()._marcar_rail(s);
+  app_.esqueleto()->rail()._marcar_rail(s);
   _mostrar_vista();
   if (s == "home") {
-    app_.sesion->_actualizar_cuenta();
-    if (app_.inicio) app_.inicio->_refrescar_home();
+    app_.sesion()->_actualizar_cuenta();
+    if (app_.inicio()) app_.inicio()->_refrescar_home();
   } else if (s == "conexion") {
-    app_.esqueleto->conexion().foco_inicial();
+    app_.esqueleto()->conexion().foco_inicial();
   } else if (s == "guia") {
-    app_.guia->_mostrar_guia();
+    app_.guia()->_mostrar_guia();
   } else if (s == "stats") {
-    app_.stats->_mostrar_stats();
+    app_.stats()->_mostrar_stats();
   } else if (!es_pagina(s)) {
     _refrescar_cats();
     _refrescar_lista();
@@ -399,16 +399,16 @@ void Navegacion::pasar_a_video() {
   if (es_muro_sec(seccion_) || es_media(seccion_)) vista_ = "video";
 }
 
-bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == "muro" && !app_.superficie->fullscreen(); }
+bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == "muro" && !app_.superficie()->fullscreen(); }
 
 void Navegacion::_mostrar_vista() {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  const Arbol& a = app_.esqueleto->arbol();
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const Arbol& a = app_.esqueleto()->arbol();
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   for (const auto& p : {b.pagina(), a.pg_home(), a.conexion().pg_conexion(), a.pg_guia(), a.pg_stats()}) olvidar(p);
-  const bool fs = app_.superficie->fullscreen();
+  const bool fs = app_.superficie()->fullscreen();
   if (fs && es_pagina(seccion_)) seccion_ = ultima_browse_;
-  const std::string& rail = app_.esqueleto->rail().marco();
+  const std::string& rail = app_.esqueleto()->rail().marco();
   if (!fs && !tk::mapeado(rail)) {
     tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y", "-before", Obj(a.contenido())});
   } else if (fs && gestionado(rail)) {
@@ -438,7 +438,7 @@ void Navegacion::_mostrar_vista() {
   }
   b.lista_items()->modo_lista();
   olvidar(b.f_orden());
-  const ItemPtr& act = app_.reproductor->actual();
+  const ItemPtr& act = app_.reproductor()->actual();
   const std::string t = act ? act->t : std::string();
   const bool solo_ver = vista_ == "ficha" || ((t == "vod" || t == "ep") && es_muro_sec(seccion_));
   if (!fs && panels_ && !solo_ver) {
@@ -450,7 +450,7 @@ void Navegacion::_mostrar_vista() {
 
 void Navegacion::toggle_paneles() {
   panels_ = !panels_;
-  const std::string items = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().col_items() : "";
+  const std::string items = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().col_items() : "";
   const bool antes = !items.empty() && gestionado(items);
   _mostrar_vista();
   // A page, the wall or full screen shows no side columns: the choice waits for the video.
@@ -465,8 +465,8 @@ void Navegacion::_set_orden(const std::string& k) {
 }
 
 void Navegacion::_pintar_orden() {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  for (const auto& [k, btn] : app_.esqueleto->browse().botones_orden()) {
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  for (const auto& [k, btn] : app_.esqueleto()->browse().botones_orden()) {
     if (k == orden_vod) btn->set_colores(C["azul_sel"], C["blanco"]);
     else btn->set_colores(C["bg3"], C["t2"]);
   }
@@ -484,16 +484,16 @@ void Navegacion::_sorprender() {
   const ItemCatalogo* p = catalogo::sorpresa(pool);
   if (!p) return;
   const auto& e = *de[static_cast<std::size_t>(std::find(pool.begin(), pool.end(), p) - pool.begin())];
-  if (p->t == "series") app_.detalle->abrir_detalle_serie(a_reproducir(e));
-  else app_.detalle->abrir_detalle_vod(a_reproducir(e));
+  if (p->t == "series") app_.detalle()->abrir_detalle_serie(a_reproducir(e));
+  else app_.detalle()->abrir_detalle_vod(a_reproducir(e));
 }
 
 // ---------------------------------------------------------------------------------------------
 // The search box
 
 std::string Navegacion::e_buscar() const {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return {};
-  return app_.esqueleto->barra().e_buscar();
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return {};
+  return app_.esqueleto()->barra().e_buscar();
 }
 
 void Navegacion::_ph_poner() {
@@ -533,19 +533,19 @@ void Navegacion::_limpiar_buscar(bool refrescar) {
     tk::llamar({"focus", "."});
   } catch (const tk::Error&) {
   }
-  app_.controles->dejar_buscar();
+  app_.controles()->dejar_buscar();
   if (seccion_ != "home" && seccion_ != "conexion") _refrescar_lista();
 }
 
 void Navegacion::_buscar_cambio(const tk::Evento&) {
   _buscar_job.cancelar();
-  if (app_.sesion->conectado() && !_txt_buscar().empty()) _indice_busqueda();
+  if (app_.sesion()->conectado() && !_txt_buscar().empty()) _indice_busqueda();
   _buscar_job = dueno_->despues(120, [this] { _buscar_aplicar(); });
 }
 
 void Navegacion::_buscar_aplicar() {
   _buscar_job = {};
-  if (!app_.sesion->conectado()) return;
+  if (!app_.sesion()->conectado()) return;
   const std::string txt = _txt_buscar();
   if (seccion_ == "home" || seccion_ == "conexion") {
     if (!txt.empty()) ir("search", false);
@@ -605,7 +605,7 @@ void Navegacion::_cargar_cacheadas() {
     const std::string s(m);
     const auto& d = estado(s);
     if (d.cargado || d.cargando) continue;
-    if (cache::guardado_en(app::CACHE_DIR, app_.sesion->base(), app_.cuenta().user(), s) > 0) _cargar_seccion(s);
+    if (cache::guardado_en(app::CACHE_DIR, app_.sesion()->base(), app_.cuenta().user(), s) > 0) _cargar_seccion(s);
   }
 }
 
@@ -613,25 +613,25 @@ void Navegacion::_cargar_cacheadas() {
 // Recent searches
 
 std::vector<std::string> Navegacion::_busquedas() const {
-  return busquedas::lista(app_.cfg->get("busquedas"), app_.memoria->_acc());
+  return busquedas::lista(app_.cfg()->get("busquedas"), app_.memoria()->_acc());
 }
 
 void Navegacion::_guardar_busqueda(std::string_view txt) {
-  app::Json b = app_.cfg->get("busquedas");
-  if (!busquedas::guardar(b, app_.memoria->_acc(), txt)) return;
-  app_.cfg->set("busquedas", std::move(b));
+  app::Json b = app_.cfg()->get("busquedas");
+  if (!busquedas::guardar(b, app_.memoria()->_acc(), txt)) return;
+  app_.cfg()->set("busquedas", std::move(b));
   app_._guardar_config();
 }
 
 void Navegacion::_borrar_busquedas() {
-  app::Json b = app_.cfg->get("busquedas");
-  if (!busquedas::borrar(b, app_.memoria->_acc())) return;
-  app_.cfg->set("busquedas", std::move(b));
+  app::Json b = app_.cfg()->get("busquedas");
+  if (!busquedas::borrar(b, app_.memoria()->_acc())) return;
+  app_.cfg()->set("busquedas", std::move(b));
   app_._guardar_config();
 }
 
 void Navegacion::_menu_busquedas() {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const std::string m = ".busquedas_menu";
   if (tk::existe(m)) tk::llamar({"destroy", m});
   menu_ = std::make_unique<tk::Dueno>();
@@ -646,7 +646,7 @@ void Navegacion::_menu_busquedas() {
     tk::llamar({m, "add", "command", "-label", "Borrar búsquedas recientes", "-command",
                 menu_->script([this] { _borrar_busquedas(); })});
   }
-  const std::string btn = app_.esqueleto->barra().btn_busq()->ruta();
+  const std::string btn = app_.esqueleto()->barra().btn_busq()->ruta();
   try {
     const int x = tk::llamar({"winfo", "rootx", btn}).entero();
     const int y = tk::llamar({"winfo", "rooty", btn}).entero() + tk::llamar({"winfo", "height", btn}).entero();
@@ -683,7 +683,7 @@ void Navegacion::_alias_programar(const std::string& s, const std::string& txt,
 
 void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
   _alias_job = {};
-  if (_txt_buscar() != txt || seccion_ != s || !app_.sesion->conectado()) return;
+  if (_txt_buscar() != txt || seccion_ != s || !app_.sesion()->conectado()) return;
   auto ix = _ix;
   if (!ix || ix->clave != clave_actual()) return;
   using Extras = std::vector<std::vector<const ItemCatalogo*>>;
@@ -718,8 +718,8 @@ void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
   shown_.entradas = std::move(entradas);
   shown_.cuenta = 0;
   for (const auto& e : shown_.entradas) shown_.cuenta += !e.it->t.empty();
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()));
   tk::llamar({Obj(b.lbl_items_n()), "configure", "-text", std::to_string(shown_.cuenta)});
 }
@@ -738,8 +738,8 @@ std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
 
 void Navegacion::_refrescar_cats() {
   const std::string& s = seccion_;
-  if (!es_media(s) || !app_.esqueleto || !app_.esqueleto->construido()) return;
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (!es_media(s) || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   const std::string titulo = s == "live" ? "Categorías en vivo" : s == "vod" ? "Categorías de películas" : "Categorías de series";
   tk::llamar({Obj(b.lbl_cat_t()), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
   const auto& d = estado(s);
@@ -765,7 +765,7 @@ void Navegacion::_click_cat(long i, int, int) {
   if (!es_media(seccion_) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   cat_sel[seccion_] = filas_cat_[static_cast<std::size_t>(i)].id;
   _limpiar_buscar(false);
-  app_.esqueleto->browse().lista_cat()->pedir();
+  app_.esqueleto()->browse().lista_cat()->pedir();
   _refrescar_lista();
 }
 
@@ -810,11 +810,11 @@ void Navegacion::_refrescar_lista() {
   if (es_media(seccion_)) e.cat_sel = cat_sel[seccion_];
   e.cat_nombre = &cat_nombre_;
   e.orden = orden_vod;
-  const app::Json agrupar = app_.cfg->get("agrupar_senales", true);
+  const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
   e.agrupar = !agrupar.is_boolean() || agrupar.get<bool>();
-  e.favoritos = ajuste(*app_.cfg, "favoritos");
-  e.recientes = ajuste(*app_.cfg, "recientes");
-  e.acc = app_.memoria->_acc();
+  e.favoritos = ajuste(*app_.cfg(), "favoritos");
+  e.recientes = ajuste(*app_.cfg(), "recientes");
+  e.acc = app_.memoria()->_acc();
   e.preferidas = senales_pref();
   const auto& vivo = estado("live");
   if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
@@ -837,8 +837,8 @@ void Navegacion::_refrescar_lista() {
   if (!c) return;
   if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
   shown_ = std::move(*c);
-  if (app_.esqueleto && app_.esqueleto->construido()) {
-    const PaginaBrowse& b = app_.esqueleto->browse();
+  if (app_.esqueleto() && app_.esqueleto()->construido()) {
+    const PaginaBrowse& b = app_.esqueleto()->browse();
     b.lista_items()->set_vacio(shown_.vacio);
     b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()));
     tk::llamar({Obj(b.lbl_items_t()), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});
@@ -850,9 +850,9 @@ void Navegacion::_refrescar_lista() {
 std::map<std::string, std::string> Navegacion::senales_pref() const {
   // `senal_pref` of the settings: "<profile id>|<channel key>" to the preferred variant's id.
   std::map<std::string, std::string> r;
-  const app::Json* p = ajuste(*app_.cfg, "senal_pref");
+  const app::Json* p = ajuste(*app_.cfg(), "senal_pref");
   if (!p || !p->is_object()) return r;
-  const std::string prefijo = app_.memoria->_perfil_id() + "|";
+  const std::string prefijo = app_.memoria()->_perfil_id() + "|";
   for (auto it = p->begin(); it != p->end(); ++it)
     if (it.key().starts_with(prefijo)) r[it.key().substr(prefijo.size())] = catalogo::texto_de(*it);
   return r;
@@ -865,7 +865,7 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
   const columna::Entrada& e = shown_.entradas[static_cast<std::size_t>(i)];
   const ItemCatalogo& it = *e.it;
   const int h = dp(56);
-  const ItemPtr& act = app_.reproductor->actual();
+  const ItemPtr& act = app_.reproductor()->actual();
   const bool activo = act && act->id == it.id && act->t == it.t;
   std::string fondo = activo ? C["azul_sel"] : hov ? C["bg3"] : std::string();
   if (!fondo.empty()) {
@@ -877,7 +877,7 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
   std::shared_ptr<tk::Foto> foto;
   if (!it.icon.empty()) {
     foto = app_.imagen(it.icon, app::TamImagen::lado(36), [this] {
-      if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
+      if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
     });
   }
   if (foto) {
@@ -896,7 +896,7 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
   if (!sub.empty())
     tk::llamar({Obj(cv), "create", "text", dp(70), y + dp(38), "-anchor", "w", "-text",
                 Obj(app::recortar(sub, F["small"], ancho_txt)), "-fill", C["t3"], "-font", F["small"]});
-  const bool fav = e.guardado ? app_.memoria->_es_fav(*e.guardado) : app_.memoria->_es_fav(it);
+  const bool fav = e.guardado ? app_.memoria()->_es_fav(*e.guardado) : app_.memoria()->_es_fav(it);
   if (fav || hov)
     tk::llamar({Obj(cv), "create", "text", w - dp(26), y + h / 2, "-text", fav ? "♥" : "♡", "-fill",
                 fav ? C["rojo_h"] : C["t2"], "-font", F["medio"]});
@@ -912,7 +912,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
   auto [titulo, segunda] = columna::textos_celda(it, [](std::string_view n) { return cartelera::nombre_corto(n); });
   app::rrect(cv, px, py, px + pw, py + ph, 8, {"-fill", C["bg3"], "-outline", ""});
   auto pedir = [this] {
-    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
+    if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
   };
   std::shared_ptr<tk::Foto> foto;
   if (vivo) {
@@ -920,14 +920,14 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
   } else {
     const app::TamImagen tam = app::TamImagen::poster();
     std::string url = it.icon;
-    if (url.empty() || app_.imagenes->estado(url, tam) == app::CacheImagenes::Estado::fallida || app_._es_rota(url))
-      url = app_.detalle->_respaldo_celda(it);
-    if (!url.empty() && app_.imagenes->estado(url, tam) == app::CacheImagenes::Estado::ausente) {
+    if (url.empty() || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida || app_._es_rota(url))
+      url = app_.detalle()->_respaldo_celda(it);
+    if (!url.empty() && app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::ausente) {
       if (_img_t0.size() > 5000) _img_t0.clear();
       const double ahora = plataforma::segundos_epoca();
       const double t0 = _img_t0.emplace(url, ahora).first->second;
       if (ahora - t0 > 2) {
-        std::string r = app_.detalle->_respaldo_celda(it);
+        std::string r = app_.detalle()->_respaldo_celda(it);
         if (!r.empty()) url = std::move(r);
       } else if (!_carrera_prog) {
         _carrera_prog = true;
@@ -938,7 +938,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
       }
     }
     if (!url.empty()) {
-      app_.imagenes->visible(url);
+      app_.imagenes()->visible(url);
       foto = app_.imagen(url, tam, pedir);
     }
   }
@@ -956,14 +956,14 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
     tk::llamar({Obj(cv), "create", "text", px + pw - tw / 2 - 5, py + 15, "-text", t, "-fill", "#EAB308", "-font",
                 F["small_b"]});
   }
-  const std::string kp = app_.memoria->_kp(it);
+  const std::string kp = app_.memoria()->_kp(it);
   const auto num = [&kp](const app::Json* m) {
     if (!m || !m->is_object()) return 0.0;
     auto f = m->find(kp);
     return f != m->end() && f->is_number() ? f->get<double>() : 0.0;
   };
-  const app::Json* prog = ajuste(*app_.cfg, "progreso");
-  const app::Json* largo = ajuste(*app_.cfg, "progreso_len");
+  const app::Json* prog = ajuste(*app_.cfg(), "progreso");
+  const app::Json* largo = ajuste(*app_.cfg(), "progreso_len");
   if (auto frac = columna::progreso(num(prog), num(largo))) {
     tk::llamar({Obj(cv), "create", "rectangle", px, py + ph - 4, px + pw, py + ph, "-fill", C["line"], "-outline", ""});
     tk::llamar({Obj(cv), "create", "rectangle", px, py + ph - 4, px + pw * *frac, py + ph, "-fill", C["rojo"], "-outline", ""});
@@ -981,8 +981,8 @@ void Navegacion::_click_item(long i, int x, int w) {
   const columna::Entrada e = shown_.entradas[static_cast<std::size_t>(i)];
   const auto accion = columna::accion_click(e.it->t, x, w, dp(46));
   if (accion == columna::Accion::favorito) {
-    if (e.guardado) app_.memoria->toggle_fav(*e.guardado);
-    else app_.memoria->toggle_fav(*e.it);
+    if (e.guardado) app_.memoria()->toggle_fav(*e.guardado);
+    else app_.memoria()->toggle_fav(*e.it);
     return;
   }
   if (columna::recuerda_busqueda(accion, seccion_, _txt_buscar()))
@@ -990,16 +990,16 @@ void Navegacion::_click_item(long i, int x, int w) {
   const app::Json item = a_reproducir(e);
   switch (accion) {
     case columna::Accion::ficha_pelicula:
-      app_.detalle->abrir_detalle_vod(item);
+      app_.detalle()->abrir_detalle_vod(item);
       break;
     case columna::Accion::ficha_serie:
-      app_.detalle->abrir_detalle_serie(item);
+      app_.detalle()->abrir_detalle_serie(item);
       break;
     case columna::Accion::episodio:
-      app_.supervision->_reproducir_ep_reciente(item);
+      app_.supervision()->_reproducir_ep_reciente(item);
       break;
     default: {
-      app_.detalle->_ocultar_detalle();
+      app_.detalle()->_ocultar_detalle();
       const auto duenos = duenos_de(shown_);
       ColaItems cola;
       ItemPtr elegido;
@@ -1014,8 +1014,8 @@ void Navegacion::_click_item(long i, int x, int w) {
         elegido = a_item(e, duenos);
         if (e.vars) vars.emplace_back(elegido, e.vars);
       }
-      app_.controles->poner_variantes(vars);
-      app_.reproductor->reproducir(elegido, &cola);
+      app_.controles()->poner_variantes(vars);
+      app_.reproductor()->reproducir(elegido, &cola);
     }
   }
 }

@@ -57,7 +57,7 @@ bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
 
 // The sign-in page of the tree standing now; none before the first build.
 const PaginaConexion* pagina(const App& a) {
-  return a.esqueleto && a.esqueleto->construido() ? &a.esqueleto->conexion() : nullptr;
+  return a.esqueleto() && a.esqueleto()->construido() ? &a.esqueleto()->conexion() : nullptr;
 }
 
 // A PC that slept, or a program left in the background, longer than this catches up.
@@ -70,7 +70,7 @@ Sesion::Sesion(App& app)
       buscar_servidor_([](std::string_view u, std::string_view d) { return servicio::servidor(u, d); }),
       app_(app),
       dueno_(std::make_unique<tk::Dueno>()),
-      cli_(std::make_shared<const xtream::Cliente>(*app.cliente_http, app.ua_ok)) {}
+      cli_(std::make_shared<const xtream::Cliente>(*app.cliente_http(), app.ua_ok())) {}
 
 Sesion::~Sesion() = default;
 
@@ -111,7 +111,7 @@ void Sesion::conectar() {
     c = _leer_campos();
   } catch (const sesion::CamposIncompletos& e) {
     mensaje(e.what(), "error");
-    app_.navegacion->ir("conexion");
+    app_.navegacion()->ir("conexion");
     return;
   }
   if (const PaginaConexion* p = pagina(app_)) {
@@ -119,26 +119,26 @@ void Sesion::conectar() {
     p->poner_clave(c.pwd);
   }
   // A quiet stop: "Detenido." would stay on the sign-in page and then on the home.
-  app_.reproductor->detener("");
-  app_.barra_tv->_viendo_parar(true);
-  app_.detalle->_ocultar_detalle();
+  app_.reproductor()->detener("");
+  app_.barra_tv()->_viendo_parar(true);
+  app_.detalle()->_ocultar_detalle();
   const int sid = ++id_sesion_;
   intento_ = c;
   app_.poner_cuenta(c.user, c.pwd);
   boton("Conectando…");
   mensaje("", "t2");
-  app_.esqueleto->mostrar_cargando("Conectando con el servidor…");
+  app_.esqueleto()->mostrar_cargando("Conectando con el servidor…");
 
   // The worker tells the window when the live lists must be downloaded.
-  sesion::Aviso aviso = [d = app_.q.debil(), vida = app::Vigia(vida_), this, sid](std::string_view t) {
+  sesion::Aviso aviso = [d = app_.q().debil(), vida = app::Vigia(vida_), this, sid](std::string_view t) {
     d.poner([vida, this, sid, t = std::string(t)] {
-      if (vida.vivo() && sid == id_sesion_) app_.esqueleto->mostrar_cargando(t);
+      if (vida.vivo() && sid == id_sesion_) app_.esqueleto()->mostrar_cargando(t);
     });
   };
   // The live section is processed on the same worker, away from the UI thread.
   app_.ejecutar(
       [cli = cli_, c, buscar = buscar_servidor_, dir = app::CACHE_DIR, aviso = std::move(aviso),
-       preparar = app_.navegacion->preparador("live", false)] {
+       preparar = app_.navegacion()->preparador("live", false)] {
         auto r = std::make_shared<const sesion::Conexion>(sesion::conectar(*cli, c, buscar, dir, aviso));
         return std::make_pair(r, std::make_shared<SeccionPreparada>(preparar(r->vivo.cats, r->vivo.items)));
       },
@@ -149,12 +149,12 @@ void Sesion::conectar() {
 }
 
 void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
-  app_.navegacion->_procesar_datos(seccion, l.cats, l.items);
+  app_.navegacion()->_procesar_datos(seccion, l.cats, l.items);
 }
 
 void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid, SeccionPreparada* vivo_listo) {
   if (sid != id_sesion_ || !res) return;
-  app_.esqueleto->ocultar_cargando();
+  app_.esqueleto()->ocultar_cargando();
   boton("Conectar");
   {
     std::lock_guard lock(mtx_);
@@ -164,80 +164,80 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   ui_info_ = res->ui_info;
   formatos_ = res->formatos;
   conectado_ = true;
-  app_.navegacion->vaciar_datos();
+  app_.navegacion()->vaciar_datos();
   // One copy of the live records serves the section and the quiet refresh's comparison.
   const ListaItems& vivo = res->vivo.items;
   if (vivo_listo) {
-    app_.navegacion->publicar_preparada("live", res->vivo.cats, vivo, std::move(*vivo_listo));
+    app_.navegacion()->publicar_preparada("live", res->vivo.cats, vivo, std::move(*vivo_listo));
   } else {
-    app_.navegacion->_procesar_datos("live", res->vivo.cats, vivo);
+    app_.navegacion()->_procesar_datos("live", res->vivo.cats, vivo);
   }
-  if (res->de_cache) app_.navegacion->_actualizar_desde_red("live", {res->vivo.cats, vivo, res->vivo.huella});
-  app_.memoria->_recalc_favs();
-  app_.memoria->sincronizacion().al_iniciar_sesion();
+  if (res->de_cache) app_.navegacion()->_actualizar_desde_red("live", {res->vivo.cats, vivo, res->vivo.huella});
+  app_.memoria()->_recalc_favs();
+  app_.memoria()->sincronizacion().al_iniciar_sesion();
   app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
   app_._guardar_config();
-  app_.navegacion->ir("home");
-  app_.esqueleto->mostrar_cuenta(res->cuenta.user);
+  app_.navegacion()->ir("home");
+  app_.esqueleto()->mostrar_cuenta(res->cuenta.user);
   // Who is watching, when someone else may be; else the first sign-in of the run offers the
   // cat faces once, until one is chosen or dismissed.
-  const bool quien = app_.perfiles_ui->al_conectar();
-  if (!quien && !primera_hecha_ && !app::json_verdadero(app_.cfg->get("avatar_elegido", false))) {
+  const bool quien = app_.perfiles_ui()->al_conectar();
+  if (!quien && !primera_hecha_ && !app::json_verdadero(app_.cfg()->get("avatar_elegido", false))) {
     dueno_->despues(900, [this] {
-      if (conectado_) app_.esqueleto->elegir().elegir_kuvo(true);
+      if (conectado_) app_.esqueleto()->elegir().elegir_kuvo(true);
     });
   }
   primera_hecha_ = true;
-  app_.actualizacion->pedir_anuncio();
+  app_.actualizacion()->pedir_anuncio();
   // A reminder key handed over before the sign-in opens its match now.
   if (!_evento_pend.empty()) {
     dueno_->despues(900, [this] {
       if (!conectado_ || _evento_pend.empty()) return;
       const std::string k = std::exchange(_evento_pend, std::string());
-      app_.recordatorios->abrir_evento_guia(k);
+      app_.recordatorios()->abrir_evento_guia(k);
     });
   }
   dueno_->despues(1500, [this] {
-    if (conectado_) app_.barra_tv->_viendo_iniciar();
+    if (conectado_) app_.barra_tv()->_viendo_iniciar();
   });
 }
 
 void Sesion::_conexion_fallida(const std::string& msg, int sid) {
   if (sid != id_sesion_) return;
-  app_.superficie->toggle_fullscreen(false);
+  app_.superficie()->toggle_fullscreen(false);
   if (conectado_) {
     const xtream::Cuenta abierta = cuenta();
     if (abierta.user != intento_.user || abierta.pwd != intento_.pwd) cerrar_sesion();
   }
-  app_.esqueleto->ocultar_cargando();
+  app_.esqueleto()->ocultar_cargando();
   boton("Conectar");
   mensaje(msg, "error");
   app_.estado(msg);
-  app_.navegacion->ir("conexion");
+  app_.navegacion()->ir("conexion");
 }
 
 void Sesion::cerrar_sesion() {
-  app_.perfiles_ui->cerrar_todo();
-  app_.superficie->toggle_fullscreen(false);
-  app_.reproductor->soltar();
-  app_.barra_tv->_viendo_parar(true);
+  app_.perfiles_ui()->cerrar_todo();
+  app_.superficie()->toggle_fullscreen(false);
+  app_.reproductor()->soltar();
+  app_.barra_tv()->_viendo_parar(true);
   // A password typed without "Recordar datos" does not outlive its session.
   if (const PaginaConexion* p = pagina(app_); p && !app_._recordar()) p->borrar_clave();
   conectado_ = false;
-  app_.memoria->sincronizacion().cerrar_canal();
+  app_.memoria()->sincronizacion().cerrar_canal();
   ++id_sesion_;
   ++_cuenta_gen;
-  app_.navegacion->vaciar_datos();
-  app_.reproductor->olvidar_caidos();
-  app_.guia->olvidar_cola();
-  app_.actualizacion->olvidar();
-  app_.esqueleto->mostrar_cuenta("");
-  app_.navegacion->ir("conexion");
+  app_.navegacion()->vaciar_datos();
+  app_.reproductor()->olvidar_caidos();
+  app_.guia()->olvidar_cola();
+  app_.actualizacion()->olvidar();
+  app_.esqueleto()->mostrar_cuenta("");
+  app_.navegacion()->ir("conexion");
 }
 
 void Sesion::recargar() {
   if (!conectado_) {
-    app_.navegacion->ir("conexion");
+    app_.navegacion()->ir("conexion");
     return;
   }
   if (_recargando) return;
@@ -256,8 +256,8 @@ void Sesion::recargar() {
         _recargando = false;
         if (sid != id_sesion_) return;
         for (const auto& [s, l] : *r) procesar(s, l);
-        if (r->contains("live")) app_.memoria->_recalc_favs();
-        auto& nav = *app_.navegacion;
+        if (r->contains("live")) app_.memoria()->_recalc_favs();
+        auto& nav = *app_.navegacion();
         if (nav.seccion() == "live" || nav.seccion() == "vod" || nav.seccion() == "series") {
           nav._refrescar_cats();
           nav._refrescar_lista();
@@ -273,19 +273,19 @@ void Sesion::recargar() {
 void Sesion::_inicio() {
   // Its answer is not read: a silent job with nothing to hand back.
   app_.ejecutar([url = servicio::URL_SERVICIO()] { servicio::calentar(url); }, [] {}, [](const std::string&) {}, true);
-  if (app_.pool) app_.pool->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::_podar_imagenes(carpeta, t); });
+  if (app_.pool()) app_.pool()->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::_podar_imagenes(carpeta, t); });
   _ofrecer_reporte();
   inicio_hecho_ = true;
   if (_entrada_recordada()) {
     conectar();
   } else {
-    app_.navegacion->ir("conexion");
+    app_.navegacion()->ir("conexion");
   }
 }
 
 bool Sesion::_entrada_recordada() const {
   const PaginaConexion* p = pagina(app_);
-  return app::json_verdadero(app_.cfg->get("recordar", false)) && p && !texto::recortar(p->usuario()).empty() &&
+  return app::json_verdadero(app_.cfg()->get("recordar", false)) && p && !texto::recortar(p->usuario()).empty() &&
          !texto::recortar(p->clave()).empty();
 }
 
@@ -296,20 +296,20 @@ void Sesion::clave_recordada_lista() {
 void Sesion::_tic_regreso() {
   const double t = ahora();
   if (t - _tic_t > AUSENCIA_S) _poner_al_dia(t - _tic_t);
-  else if (conectado_ && app_.guia->listados_viejos()) app_.guia->pedir_guia();
+  else if (conectado_ && app_.guia()->listados_viejos()) app_.guia()->pedir_guia();
   _tic_t = t;
   if (!app_.cerrando()) dueno_->despues(60000, [this] { _tic_regreso(); });
 }
 
 void Sesion::_al_volver() {
-  const double fuera = app_.emergentes->tomar_fuera_desde();
+  const double fuera = app_.emergentes()->tomar_fuera_desde();
   if (fuera != 0.0) _poner_al_dia(ahora() - fuera);
 }
 
 void Sesion::_poner_al_dia(double fuera) {
   if (fuera <= AUSENCIA_S || !conectado_) return;
   _actualizar_cuenta();
-  if (app_.guia->listados_viejos()) app_.guia->pedir_guia();
+  if (app_.guia()->listados_viejos()) app_.guia()->pedir_guia();
 }
 
 void Sesion::_ofrecer_reporte() {
@@ -332,7 +332,7 @@ void Sesion::_ofrecer_reporte() {
   }
   auto rep = sesion::reporte_a_enviar(texto, app::VERSION_APP, sesion::sistema(), user, pwd);
   if (!rep) return;
-  if (!app::json_verdadero(app_.cfg->get("reportes_auto", false)) &&
+  if (!app::json_verdadero(app_.cfg()->get("reportes_auto", false)) &&
       !app_.popup_modal("Reporte de error",
                         "La última vez el programa se cerró por un error. ¿Enviamos un reporte anónimo para "
                         "corregirlo? No lleva tu usuario ni tu contraseña.",
@@ -403,7 +403,7 @@ void Sesion::_home_aplicar_cuenta() {
 
 void Sesion::_actualizar_cuenta() {
   const int gen = ++_cuenta_gen;
-  if (!conectado_ || app_.navegacion->seccion() != "home") return;
+  if (!conectado_ || app_.navegacion()->seccion() != "home") return;
   const int sid = id_sesion_;
   const auto otra_vez = [this, gen] {
     dueno_->despues(cuenta_cada_ms, [this, gen] {

@@ -89,19 +89,19 @@ std::shared_ptr<est::Estadisticas> PaginaEstadisticas::datos() const {
 }
 
 Json PaginaEstadisticas::fav() const {
-  Json f = app_.cfg ? app_.cfg->get("stats_fav", Json::object()) : Json::object();
+  Json f = app_.cfg() ? app_.cfg()->get("stats_fav", Json::object()) : Json::object();
   return f.is_object() ? f : Json::object();
 }
 
 std::string PaginaEstadisticas::tema_nombre() const {
-  const Json t = app_.cfg ? app_.cfg->get("tema", "") : Json("");
+  const Json t = app_.cfg() ? app_.cfg()->get("tema", "") : Json("");
   if (!t.is_string()) return {};
   const temas::Tema* e = temas::buscar(t.get<std::string>());
   return e ? std::string(e->nombre) : std::string();
 }
 
 bool PaginaEstadisticas::construida() const {
-  return app_.esqueleto && app_.esqueleto->construido() && pg_stats == app_.esqueleto->arbol().pg_stats() &&
+  return app_.esqueleto() && app_.esqueleto()->construido() && pg_stats == app_.esqueleto()->arbol().pg_stats() &&
          tk::existe(st_cv);
 }
 
@@ -111,9 +111,9 @@ int PaginaEstadisticas::espera_vivo() const { return _st_vivo_job->pendiente() ?
 // Frame and showing
 
 void PaginaEstadisticas::_crear_pagina_stats() {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const bool primera = pg_stats.empty();
-  pg_stats = app_.esqueleto->arbol().pg_stats();
+  pg_stats = app_.esqueleto()->arbol().pg_stats();
   if (!tk::existe(pg_stats)) return;
   quitar_traza();
   d_pagina_ = std::make_unique<tk::Dueno>();
@@ -221,11 +221,11 @@ void PaginaEstadisticas::cambio_de_perfil() {
   // A load of the previous profile may still run: its answer names another league or is
   // taken as this one's, and the page must not keep waiting for it.
   _st.cargando = false;
-  if (app_.navegacion && app_.navegacion->seccion() == "stats") _mostrar_stats();
+  if (app_.navegacion() && app_.navegacion()->seccion() == "stats") _mostrar_stats();
 }
 
 void PaginaEstadisticas::abrir_con_busqueda(const std::string& q) {
-  app_.navegacion->ir("stats");
+  app_.navegacion()->ir("stats");
   if (!construida()) return;
   tk::llamar({"set", Obj(st_q), Obj(q)});
 }
@@ -307,7 +307,7 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
     _st_vivo_ms = pag::espera_vivo_ms(v);
     *_st_vivo_job = d_largo_->despues(_st_vivo_ms, [this, l] { _stats_vivo(l); });
   };
-  if (!app_.navegacion || app_.navegacion->seccion() != "stats") {
+  if (!app_.navegacion() || app_.navegacion()->seccion() != "stats") {
     armar(pag::Vivo::oculto);
     return;
   }
@@ -325,7 +325,7 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
                         break;
                       }
                   }
-                  if (app_.navegacion->seccion() == "stats") _stats_tabla();
+                  if (app_.navegacion()->seccion() == "stats") _stats_tabla();
                   armar(_st.vivos ? pag::Vivo::aplicado : pag::Vivo::sin_juegos);
                 },
                 [armar](const std::string&) { armar(pag::Vivo::fallo); }, true, app::Vigia(vida_));
@@ -363,7 +363,7 @@ void PaginaEstadisticas::_stats_ir_equipo(const est::EquipoEncontrado& g) {
 void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
   const Json actual = fav();
   if (!app::texto_miembro(actual, "id").empty() && app::texto_miembro(actual, "id") == f.id) {
-    app_.cfg->set("stats_fav", Json::object());
+    app_.cfg()->set("stats_fav", Json::object());
     app_.estado("Quitaste a " + f.nombre + " como tu equipo");
   } else {
     Json n = Json::object();
@@ -371,7 +371,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
     n["id"] = f.id;
     n["nombre"] = f.nombre;
     n["logo"] = f.logo;
-    app_.cfg->set("stats_fav", std::move(n));
+    app_.cfg()->set("stats_fav", std::move(n));
     app_.estado(f.nombre + " es tu equipo ★");
   }
   app_._guardar_config();
@@ -382,9 +382,9 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
 // Search hand-off and keys
 
 void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
-  app_.navegacion->ir("search");
+  app_.navegacion()->ir("search");
   try {
-    const std::string e = app_.esqueleto->barra().e_buscar();
+    const std::string e = app_.esqueleto()->barra().e_buscar();
     tk::llamar({Obj(e), "delete", 0, "end"});
     tk::llamar({Obj(e), "insert", 0, Obj(nombre)});
     tk::llamar({"event", "generate", Obj(e), "<KeyRelease>"});

@@ -102,13 +102,13 @@ void PaginaGuia::seguir_cola_si_contiene(const std::string& id) {
 }
 
 std::optional<int> PaginaGuia::_caido_hace(const std::string& id) const {
-  const auto& c = app_.reproductor->caidos();
+  const auto& c = app_.reproductor()->caidos();
   const auto it = c.find(id);
   return guia::caido_hace(it == c.end() ? std::nullopt : std::optional<double>(it->second), ahora_s());
 }
 
 PaginaGuia::ItemPtr PaginaGuia::_alternativa_guia() {
-  const auto& r = *app_.reproductor;
+  const auto& r = *app_.reproductor();
   std::vector<std::string> ids;
   for (const auto& x : r.cola()) ids.push_back(x ? x->id : std::string());
   const auto i = guia::alternativa(r.actual() ? &r.actual()->id : nullptr, ids, _cola_guia, _guia_probados,
@@ -122,13 +122,13 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
   _cola_guia.clear();
   for (const auto& c : canales) _cola_guia.push_back(c->id);
   _guia_probados.clear();
-  app_.navegacion->ir("live");
+  app_.navegacion()->ir("live");
   const ColaItems cola = canales;
-  app_.reproductor->reproducir(std::move(it), &cola);
+  app_.reproductor()->reproducir(std::move(it), &cola);
 }
 
 const deportes::EntradaGuia* PaginaGuia::evento_actual() const {
-  const auto& a = app_.reproductor->actual();
+  const auto& a = app_.reproductor()->actual();
   if (!_ev_actual || !a || std::find(_cola_guia.begin(), _cola_guia.end(), a->id) == _cola_guia.end()) return nullptr;
   return &*_ev_actual;
 }
@@ -170,13 +170,13 @@ void PaginaGuia::pedir_guia() {
         _guia_datos = std::move(d);
         ++_guia_datos_v;
         _guia_ts = ahora_s();
-        const std::string& s = app_.navegacion->seccion();
+        const std::string& s = app_.navegacion()->seccion();
         if (s == "guia") _dibujar_guia();
-        else if (s == "home" && app_.inicio) app_.inicio->datos_nuevos();
+        else if (s == "home" && app_.inicio()) app_.inicio()->datos_nuevos();
       },
       [this](const std::string&) {
         _guia_pidiendo = false;
-        if (app_.navegacion->seccion() == "guia") _dibujar_guia("error");
+        if (app_.navegacion()->seccion() == "guia") _dibujar_guia("error");
       },
       true, app::Vigia(vida_));
 }
@@ -193,7 +193,7 @@ void PaginaGuia::_precargar_guia() {
 }
 
 void PaginaGuia::_indice_guia() {
-  const auto& datos = app_.navegacion->datos();
+  const auto& datos = app_.navegacion()->datos();
   const auto it = datos.find("live");
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
@@ -218,14 +218,14 @@ guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
                   [this, f, gen = gen_espn_](std::shared_ptr<guia::Entradas> l) {
                     if (gen != gen_espn_) return;  // asked before a refresh or a sign-out
                     memo_.llego(f, std::move(*l), ahora_s());
-                    const std::string& s = app_.navegacion->seccion();
+                    const std::string& s = app_.navegacion()->seccion();
                     if (s == "guia" && _guia_dia == f) _llenar_guia();
-                    else if (s == "home" && f == hora_chile::hoy() && app_.inicio) app_.inicio->datos_nuevos();
+                    else if (s == "home" && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
                   },
                   [](const std::string&) {}, true, app::Vigia(vida_));
   }
   _indice_guia();
-  const auto& datos = app_.navegacion->datos();
+  const auto& datos = app_.navegacion()->datos();
   const auto it = datos.find("live");
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
@@ -253,8 +253,8 @@ PaginaGuia::ItemPtr PaginaGuia::_item(const ItemCatalogo* c) const {
 // Page
 
 void PaginaGuia::_dibujar_guia(const std::string& estado) {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return;
-  const std::string pg = app_.esqueleto->arbol().pg_guia();
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const std::string pg = app_.esqueleto()->arbol().pg_guia();
   if (!tk::existe(pg)) return;
   d_pagina_ = std::make_unique<tk::Dueno>();
   d_lista_ = std::make_unique<tk::Dueno>();
@@ -370,12 +370,12 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
     tk::llamar({Obj(_guia_buscar), "delete", 0, "end"});
     al_escribir();
     tk::llamar({"focus", "."});
-    app_.controles->dejar_buscar();
+    app_.controles()->dejar_buscar();
     e.cortar = true;
   });
   for (const char* k : {"<Down>", "<Return>"})
     d_pagina_->enlazar(_guia_buscar, k, [this](const tk::Evento& e) {
-      app_.controles->dejar_buscar();
+      app_.controles()->dejar_buscar();
       tk::llamar({"focus", "."});
       contenido_foco();
       e.cortar = true;
@@ -617,14 +617,14 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
     const std::string clave = recordatorios::rec_clave(dia, em.hora, em.evento);
     const auto pintar = [this, rec, clave] {
       if (!tk::existe(rec)) return;
-      const bool si = app_.recordatorios->rec_activo(clave);
+      const bool si = app_.recordatorios()->rec_activo(clave);
       tk::llamar({Obj(rec), "configure", "-text", si ? "🔔 Te aviso" : "🔔 Recordarme", "-fg",
                   si ? C["rojo_h"] : C["t2"]});
     };
     tk::llamar({"label", Obj(rec), "-font", F["small_b"], "-bg", C["bg2"], "-padx", 8, "-cursor", "hand2"});
     pintar();
     d_lista_->enlazar(rec, "<Button-1>", [this, clave, ev = em.evento, pintar](const tk::Evento& e) {
-      app_.recordatorios->rec_alternar(clave, ev);
+      app_.recordatorios()->rec_alternar(clave, ev);
       pintar();
       e.cortar = true;
     }, false);
@@ -825,13 +825,13 @@ void PaginaGuia::abrir_evento_guia(const std::string& clave) {
   if (!c) return;
   _guia_foco = std::tuple{c->dia, c->hora, c->ev, ahora_s()};
   _guia_dia = c->dia;
-  app_.navegacion->ir("guia");
+  app_.navegacion()->ir("guia");
 }
 
 void PaginaGuia::abrir_dia(guia::Fecha dia) {
   _guia_foco.reset();
   _guia_dia = dia;
-  app_.navegacion->ir("guia");
+  app_.navegacion()->ir("guia");
 }
 
 void PaginaGuia::_guia_abrir_foco() {
@@ -849,7 +849,7 @@ void PaginaGuia::_guia_abrir_foco() {
   }
 }
 
-void PaginaGuia::abrir_estadisticas(const std::string& consulta) { app_.stats->abrir_con_busqueda(consulta); }
+void PaginaGuia::abrir_estadisticas(const std::string& consulta) { app_.stats()->abrir_con_busqueda(consulta); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard

@@ -104,7 +104,7 @@ std::filesystem::path Detalle::carpeta_ficha() { return app::DATOS_DIR / "ficha"
 // Card cache and lifecycle
 
 Detalle::ClaveFicha Detalle::clave_ficha(std::string_view t, std::string_view id) const {
-  return {catalogo::clave_cuenta(app_.sesion->base(), app_.cuenta().user(), ""), std::string(t), std::string(id)};
+  return {catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), ""), std::string(t), std::string(id)};
 }
 
 const app::Json* Detalle::ficha_de(std::string_view t, std::string_view id) const {
@@ -117,7 +117,7 @@ void Detalle::_ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
   if (data.is_object()) _fichas[clave] = data;
 }
 
-Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria->_acc(), it.t, it.id}; }
+Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->_acc(), it.t, it.id}; }
 
 const Detalle::EntradaExtra* Detalle::extra_de(const ItemCatalogo& it) const {
   auto f = _ficha_extra.find(clave_extra(it));
@@ -128,7 +128,7 @@ void Detalle::abrir_detalle_vod(const app::Json& it) { _abrir_ficha(it, "get_vod
 void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, "get_series_info"); }
 
 void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
-  auto& nav = *app_.navegacion;
+  auto& nav = *app_.navegacion();
   const bool serie = accion == "get_series_info";
   if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
     nav.ir(texto_json(it, "t") == "series" ? "series" : "vod");
@@ -141,16 +141,16 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
     return;
   }
   _detalle_seguro(reg, app::Json{{"info", app::Json::object()}}, app::Json::object(), true);
-  const int sid = app_.sesion->id_sesion();
+  const int sid = app_.sesion()->id_sesion();
   auto sigue = [this, reg, sid] {
-    return app_.sesion->id_sesion() == sid && _detalle_it.get() == reg.get() &&
-           a_la_vista(app_.esqueleto->browse().f_detalle());
+    return app_.sesion()->id_sesion() == sid && _detalle_it.get() == reg.get() &&
+           a_la_vista(app_.esqueleto()->browse().f_detalle());
   };
-  Sesion* s = app_.sesion.get();
+  Sesion* s = app_.sesion();
   red::Parametros extra{{"action", accion}, {serie ? "series_id" : "vod_id", id}};
   app_.ejecutar([s, extra] { return s->api(extra); },
                 [this, reg, clave, sid, serie, sigue](app::Json data) {
-                  if (app_.sesion->id_sesion() != sid) return;
+                  if (app_.sesion()->id_sesion() != sid) return;
                   _ficha_guardar(clave, data);
                   if (sigue()) _detalle_seguro(reg, data, serie ? dr::eps_de(data) : app::Json(), false);
                 },
@@ -175,29 +175,29 @@ void Detalle::_detalle_seguro(const std::shared_ptr<const app::Json>& it, const 
 }
 
 void Detalle::_mostrar_detalle() {
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   tk::llamar({"pack", "forget", Obj(b.video())});
   tk::llamar({"place", "forget", Obj(b.lbl_vid())});
   tk::llamar({"pack", Obj(b.f_detalle()), "-fill", "both", "-expand", 1});
-  app_.navegacion->mostrar_ficha();
+  app_.navegacion()->mostrar_ficha();
 }
 
 void Detalle::_ocultar_detalle() {
   _detalle_it = nullptr;
-  if (app_.esqueleto && app_.esqueleto->construido()) {
-    const PaginaBrowse& b = app_.esqueleto->browse();
+  if (app_.esqueleto() && app_.esqueleto()->construido()) {
+    const PaginaBrowse& b = app_.esqueleto()->browse();
     if (a_la_vista(b.f_detalle())) {
       tk::llamar({"pack", "forget", Obj(b.f_detalle())});
       tk::llamar({"pack", Obj(b.video()), "-fill", "both", "-expand", 1});
     }
   }
-  app_.navegacion->dejar_ficha();
+  app_.navegacion()->dejar_ficha();
 }
 
 void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
-  auto& m = *app_.memoria;
+  auto& m = *app_.memoria();
   const std::string k = m._kp(it), clave = m._clave(it), acc = m._acc();
-  auto& cfg = *app_.cfg;
+  auto& cfg = *app_.cfg();
   cfg.setdefault("progreso", app::Json::object())[k] = 0;
   if (auto& l = cfg.setdefault("progreso_len", app::Json::object()); l.is_object()) l.erase(k);
   app::Json rec = cfg.get("recientes", app::Json::array());
@@ -229,9 +229,9 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
 void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, const app::Json& info,
                                  const app::Json& eps, bool cargando) {
   _mostrar_detalle();
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   _detalle_it = reg;
-  app_.controles->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
+  app_.controles()->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
   for (const auto& l : {b.lista_cat(), b.lista_items()})
     if (l) l->marcar_teclado(false);
   tk::destruir_hijos(b.f_detalle());
@@ -275,9 +275,9 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
     try {
       if (auto ix = _indice_sug(sec, false)) {
         std::map<std::string, std::string> cats;
-        for (const auto& [k, n] : app_.navegacion->nombres_cat())
+        for (const auto& [k, n] : app_.navegacion()->nombres_cat())
           if (k.first == sec) cats[k.second] = n;
-        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria->_parental(), 8, ix.get());
+        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria()->_parental(), 8, ix.get());
         if (!loc.empty()) _ficha_extra[kx] = EntradaExtra{"", std::move(loc), true};
       }
     } catch (...) {
@@ -320,13 +320,13 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
   auto jugar = [this](const ItemCatalogo& it, bool desde_cero) {
     auto p = std::make_shared<const ItemCatalogo>(it);
     const ColaItems cola{p};
-    app_.reproductor->reproducir(p, &cola, desde_cero);
+    app_.reproductor()->reproducir(p, &cola, desde_cero);
   };
   const ItemCatalogo& it = t->it;
   if (!t->es_serie) {
     std::int64_t visto = 0;
-    const app::Json prog = app_.cfg->get("progreso", app::Json::object());
-    if (auto f = prog.is_object() ? prog.find(app_.memoria->_kp(it)) : prog.end(); prog.is_object() && f != prog.end() &&
+    const app::Json prog = app_.cfg()->get("progreso", app::Json::object());
+    if (auto f = prog.is_object() ? prog.find(app_.memoria()->_kp(it)) : prog.end(); prog.is_object() && f != prog.end() &&
                                                                                   f->is_number())
       visto = f->get<std::int64_t>();
     if (visto > 15000) {
@@ -340,7 +340,7 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
   } else {
     const app::Json& eps_data = t->eps;
     std::optional<catalogo::Continuar> cont;
-    if (eps_data.is_object() && !eps_data.empty()) cont = app_.memoria->_serie_continuar(it, eps_data);
+    if (eps_data.is_object() && !eps_data.empty()) cont = app_.memoria()->_serie_continuar(it, eps_data);
     if (cont) {
       std::string n_ep = texto_json(cont->fila, "badge");
       n_ep = n_ep.empty() ? std::string() : n_ep.substr(1);
@@ -353,7 +353,7 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
           if (f == fila) elegido = cola.back();
         }
         if (!elegido) elegido = std::make_shared<const ItemCatalogo>(item_de(fila));
-        app_.reproductor->reproducir(elegido, &cola, desde_cero);
+        app_.reproductor()->reproducir(elegido, &cola, desde_cero);
       };
       boton("▶  " + texto::mayusculas(retomar_logica::texto_continuar(cont->temporada, n_ep, cont->pos_ms)), true,
             [reproducir_ep] { reproducir_ep(false); }, despues);
@@ -364,14 +364,14 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
       }, despues);
     }
   }
-  const bool fav = app_.memoria->_es_fav(it);
+  const bool fav = app_.memoria()->_es_fav(it);
   t->b_fav = boton(fav ? "✓ EN MI LISTA" : "+ MI LISTA", false, {}, {});
   t->b_fav->set_colores({}, C[fav ? "rojo_h" : "blanco"]);
   t->b_fav->command = [this, w] {
     auto x = w.lock();
     if (!x) return;
-    app_.memoria->toggle_fav(x->it);
-    const bool si = app_.memoria->_es_fav(x->it);
+    app_.memoria()->toggle_fav(x->it);
+    const bool si = app_.memoria()->_es_fav(x->it);
     x->b_fav->set_texto(si ? "✓ EN MI LISTA" : "+ MI LISTA");
     x->b_fav->set_colores({}, C[si ? "rojo_h" : "blanco"]);
   };
@@ -383,7 +383,7 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
   boton("🎬  Tráiler", false, [this, w] {
     auto x = w.lock();
     if (!x) return;
-    app_.trailer->_trailer_ver(x->vid, catalogo::titulo_limpio(x->it.n).first, dr::anio_trailer(x->info),
+    app_.trailer()->_trailer_ver(x->vid, catalogo::titulo_limpio(x->it.n).first, dr::anio_trailer(x->info),
                                x->es_serie ? "tv" : "movie");
   }, {"-padx", Obj::lista({10, 0})});
 }
@@ -411,7 +411,7 @@ void Detalle::dib(Tarjeta& t) {
   const app::TamImagen tam = app::TamImagen::caja(pw, ph);
   std::string url;
   const EntradaExtra* ex = extra_de(t.it);
-  const auto estado = v.cover.empty() ? app::CacheImagenes::Estado::ausente : app_.imagenes->estado(v.cover, tam);
+  const auto estado = v.cover.empty() ? app::CacheImagenes::Estado::ausente : app_.imagenes()->estado(v.cover, tam);
   if (!v.cover.empty() && estado == app::CacheImagenes::Estado::lista) url = v.cover;
   else if (ex && !ex->poster.empty()) url = ex->poster;
   else if (estado != app::CacheImagenes::Estado::fallida) url = v.cover;
@@ -470,7 +470,7 @@ void Detalle::dib(Tarjeta& t) {
 
 void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
   std::weak_ptr<Tarjeta> w = t;
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   auto marco = [](const std::string& r) { tk::llamar({"frame", Obj(r), "-background", Obj(C["bg"])}); };
   t->bot = b.f_detalle() + ".bot";
   marco(t->bot);
@@ -528,7 +528,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
       [this](long i, int, int) { _click_ep(i); }, C["bg"]);
   lista_eps->set_ambiente(false);
   tk::llamar({"pack", Obj(lista_eps->ruta()), "-fill", "both", "-expand", 1});
-  lista_eps->al_tocar([this] { app_.controles->_set_zona_lista("eps", false); });
+  lista_eps->al_tocar([this] { app_.controles()->_set_zona_lista("eps", false); });
 
   t->temporadas = dr::temporadas(t->eps);
   serie_eps_cola = app::Json::array();
@@ -543,7 +543,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
         },
         app::Json(num), lista, it.cid, it.icon, it.id, it.n);
   };
-  app_.supervision->poner_serie(Supervision::SerieCtx{t->temporadas, filas});
+  app_.supervision()->poner_serie(Supervision::SerieCtx{t->temporadas, filas});
   for (std::size_t i = 0; i < t->temporadas.size(); ++i) {
     ui::Btn::Opciones o;
     o.font = F["small_b"];
@@ -558,7 +558,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
     t->temp_btns.emplace_back(btn, t->temporadas[i].first);
   }
   if (!t->temporadas.empty())
-    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria->_ultimo_ep_de_serie(it.id)));
+    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria()->_ultimo_ep_de_serie(it.id)));
 }
 
 void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
@@ -580,7 +580,7 @@ void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, 
   if (i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola.size()) return;
   const app::Json& ep = serie_eps_cola[static_cast<std::size_t>(i)];
   const int h = dp(56);
-  const ItemPtr& actual = app_.reproductor->actual();
+  const ItemPtr& actual = app_.reproductor()->actual();
   const bool act = actual && actual->id == texto_json(ep, "id") && actual->t == texto_json(ep, "t");
   app::rrect(cv, dp(8), y + dp(3), w - dp(8), y + h - dp(3), dp(10), {"-fill", C[hov ? "bg3" : "bg2"], "-outline", ""});
   if (act)
@@ -609,7 +609,7 @@ void Detalle::_click_ep(long i) {
   ColaItems cola;
   for (const auto& f : serie_eps_cola) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
   const ItemPtr elegido = cola[static_cast<std::size_t>(i)];
-  app_.reproductor->reproducir(elegido, &cola);
+  app_.reproductor()->reproducir(elegido, &cola);
 }
 
 void Detalle::mostrar(Tarjeta& t, const std::string& v) {
@@ -720,7 +720,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
     const std::string tag = "mas_it_" + std::to_string(j);
     app::rrect(cv, px, yy, px + pw, yy + ph, 8, {"-fill", C["bg3"], "-outline", "", "-tags", tag});
     std::string url = it.icon;
-    if (url.empty() || app_.imagenes->estado(url, tam) != app::CacheImagenes::Estado::lista)
+    if (url.empty() || app_.imagenes()->estado(url, tam) != app::CacheImagenes::Estado::lista)
       if (std::string r = _respaldo_celda(it, redibujar); !r.empty()) url = r;
     std::shared_ptr<tk::Foto> foto;
     if (!url.empty()) foto = app_.imagen(url, tam, redibujar);
@@ -753,16 +753,16 @@ std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::
 }  // namespace
 
 std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(const std::string& sec, bool construir) {
-  const auto& datos = app_.navegacion->datos();
+  const auto& datos = app_.navegacion()->datos();
   const auto f = datos.find(sec);
   if (f == datos.end()) return nullptr;
-  return indices_->de(sec, f->second.lista, nombres_de(*app_.navegacion, sec), construir);
+  return indices_->de(sec, f->second.lista, nombres_de(*app_.navegacion(), sec), construir);
 }
 
 void Detalle::preparar_indice(const std::string& sec) {
-  const auto f = app_.navegacion->datos().find(sec);
-  if (f == app_.navegacion->datos().end() || !app_.pool) return;
-  app_.pool->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion, sec)] {
+  const auto f = app_.navegacion()->datos().find(sec);
+  if (f == app_.navegacion()->datos().end() || !app_.pool()) return;
+  app_.pool()->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion(), sec)] {
     ix->de(sec, lista, cats);
   });
 }
@@ -773,16 +773,16 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   _ficha_pend.insert(k);
   const std::string sec = es_serie ? "series" : "vod";
   secciones::Publicado lista = secciones::vacio();
-  if (auto f = app_.navegacion->datos().find(sec); f != app_.navegacion->datos().end()) lista = f->second.lista;
+  if (auto f = app_.navegacion()->datos().find(sec); f != app_.navegacion()->datos().end()) lista = f->second.lista;
   std::map<std::string, std::string> cats;
-  for (const auto& [c, n] : app_.navegacion->nombres_cat())
+  for (const auto& [c, n] : app_.navegacion()->nombres_cat())
     if (c.first == sec) cats[c.second] = n;
-  const bool parental = app_.memoria->_parental();
+  const bool parental = app_.memoria()->_parental();
   const auto carpeta = carpeta_ficha();
-  red::Cliente* cli = app_.cliente_http.get();
+  red::Cliente* cli = app_.cliente_http();
   const auto reg = _detalle_it;
   auto indices = indices_;
-  auto cola = app_.q.debil();
+  auto cola = app_.q().debil();
   auto vida = app::Vigia(vida_);
   auto repintar = [this, reg] {
     if (reg && _detalle_it.get() == reg.get() && _detalle_dib) _detalle_dib();
@@ -828,11 +828,11 @@ std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void(
   const ClaveFicha k = clave_ficha(it.t, it.id);
   if (_respaldo_pedidos.count(k) || _respaldo_pedidos.size() >= dr::MAX_RESPALDOS) return {};
   _respaldo_pedidos.insert(k);
-  red::Cliente* cli = app_.cliente_http.get();
+  red::Cliente* cli = app_.cliente_http();
   // Its own two threads, one per permit of the background lane: requests waiting for a permit
   // never hold the job pool that the open card's requests use.
   if (!pool_fondo_) pool_fondo_ = std::make_unique<app::Pool>(2);
-  pool_fondo_->enviar([this, carpeta, cli, n = it.n, serie, al_listo, cola = app_.q.debil(),
+  pool_fondo_->enviar([this, carpeta, cli, n = it.n, serie, al_listo, cola = app_.q().debil(),
                        vida = app::Vigia(vida_)] {
     bool hay = false;
     try {
@@ -845,7 +845,7 @@ std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void(
     cola.poner([this, al_listo, vida] {
       if (!vida.vivo()) return;
       if (al_listo) al_listo();
-      else if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
+      else if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
     });
   });
   return {};

@@ -105,8 +105,8 @@ Inicio::Inicio(App& app_, std::string padre)
   for (const auto& f : FILAS) _crear_meta_fila(std::string(f.clave));
   _aro = app::rrect(cv, 0, 0, 10, 10, 14, {"-fill", "", "-outline", Obj(C["rojo"]), "-width", 3, "-tags", "foco",
                                            "-state", "hidden"});
-  if (app.memoria) app.memoria->conectar_inicio([&a = app] {
-    if (a.inicio) a.inicio->refrescar_vod();
+  if (app.memoria()) app.memoria()->conectar_inicio([&a = app] {
+    if (a.inicio()) a.inicio()->refrescar_vod();
   });
   dueno_->enlazar(cv, "<Configure>", [this](const tk::Evento& e) { _configure(e); }, false);
   dueno_->enlazar(cv, "<Leave>", [this](const tk::Evento&) { c({"configure", "-cursor", ""}); });
@@ -405,7 +405,7 @@ bool Inicio::relojes_armados() const {
 }
 
 bool Inicio::_visible() const {
-  return activo && app.navegacion->seccion() == "home" && tk::existe(cv) &&
+  return activo && app.navegacion()->seccion() == "home" && tk::existe(cv) &&
          tk::llamar({"winfo", "ismapped", Obj(cv)}).booleano();
 }
 

@@ -39,7 +39,7 @@ std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(
         [api = api_espn(), dia] { return std::make_shared<const std::vector<deportes::EntradaGuia>>(api->espn_dia(dia)); },
         [this, dia](std::shared_ptr<const std::vector<deportes::EntradaGuia>> l) {
           espn_ = {dia, plataforma::segundos_epoca(), std::move(l), false};
-          if (activo && app.navegacion->seccion() == "home" && dia == hora_chile::hoy()) datos_nuevos();
+          if (activo && app.navegacion()->seccion() == "home" && dia == hora_chile::hoy()) datos_nuevos();
         },
         [this](const std::string&) { espn_.pidiendo = false; }, true, app::Vigia(vida_));
   }
@@ -47,7 +47,7 @@ std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(
 }
 
 void Inicio::recalcular() {
-  if (!corridas.pedir(app.sesion->conectado())) return;
+  if (!corridas.pedir(app.sesion()->conectado())) return;
   // The snapshot: every value the run reads, taken here and never changed afterwards.
   inicio::Instantanea in;
   in.dia = hora_chile::hoy();
@@ -56,15 +56,15 @@ void Inicio::recalcular() {
   } catch (...) {
     app._log_exc();
   }
-  in.vivo = app.navegacion->estado("live").lista;
+  in.vivo = app.navegacion()->estado("live").lista;
   in.idx = _indices && _indices->vivo == in.vivo ? _indices : nullptr;
   const auto equipo = relevancia::mi_equipo(app.tema());
   in.ctx.tu_equipo = equipo.nombres;
-  const auto pref = app.cfg->get("deportes_pref", nlohmann::ordered_json::array());
+  const auto pref = app.cfg()->get("deportes_pref", nlohmann::ordered_json::array());
   if (pref.is_array())
     for (const auto& p : pref)
       if (p.is_string()) in.ctx.deportes_pref.insert(p.get<std::string>());
-  in.sesion = app.sesion->id_sesion();
+  in.sesion = app.sesion()->id_sesion();
   std::shared_ptr<inicio::CacheCanales> cache = std::exchange(_canales_cache, nullptr);
   if (!cache) cache = std::make_shared<inicio::CacheCanales>();
   app.ejecutar(
@@ -83,13 +83,13 @@ void Inicio::recalcular() {
       },
       [this, sid = in.sesion, cache](std::shared_ptr<const inicio::Resultado> r) {
         _canales_cache = cache;
-        const bool vigente = sid == app.sesion->id_sesion() && app.inicio.get() == this;
+        const bool vigente = sid == app.sesion()->id_sesion() && app.inicio() == this;
         const auto fin = corridas.ok(vigente, activo);
         if (fin.guardar) {
           tarjetas = r->tarjetas;
           hero = r->hero;
           _indices = r->idx;
-          if (activo && app.navegacion->seccion() == "home") _pintar_datos();
+          if (activo && app.navegacion()->seccion() == "home") _pintar_datos();
         }
         if (fin.otra) recalcular();
       },
@@ -98,7 +98,7 @@ void Inicio::recalcular() {
         if (!corridas.err()) return;
         tarjetas.emplace();
         hero.clear();
-        if (activo && app.navegacion->seccion() == "home") _pintar_datos();
+        if (activo && app.navegacion()->seccion() == "home") _pintar_datos();
       },
       true, app::Vigia(vida_));
 }
@@ -109,8 +109,8 @@ void Inicio::recalcular() {
 std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progreso) const {
   double p = 0;
   if (progreso) {
-    const auto prog = app.cfg->get("progreso", nlohmann::ordered_json::object());
-    const auto k = app.memoria->_kp(it);
+    const auto prog = app.cfg()->get("progreso", nlohmann::ordered_json::object());
+    const auto k = app.memoria()->_kp(it);
     if (prog.is_object()) {
       auto v = prog.find(k);
       if (v != prog.end() && v->is_number()) p = v->get<double>();
@@ -120,11 +120,11 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progres
 }
 
 void Inicio::_reconstruir_locales() {
-  const std::string a = app.memoria->_acc();
+  const std::string a = app.memoria()->_acc();
   for (const auto& [clave, fila, tope, progreso] :
        {std::tuple{"recientes", "cont", 20u, true}, std::tuple{"favoritos", "favs", 30u, false}}) {
     std::vector<ItemFila> l;
-    const auto lista = app.cfg->get(clave, nlohmann::ordered_json::array());
+    const auto lista = app.cfg()->get(clave, nlohmann::ordered_json::array());
     if (lista.is_array()) {
       for (const auto& r : lista) {
         if (l.size() >= tope) break;
@@ -152,7 +152,7 @@ void Inicio::_reconstruir_locales() {
     }
     return l;
   };
-  const auto& datos = app.navegacion->datos();
+  const auto& datos = app.navegacion()->datos();
   _poner_fila("tend", de_items(secciones::sugerencias(datos, "TENDENCIA")));
   _poner_fila("estrenos", de_items(secciones::sugerencias(datos, "ESTRENO")));
   _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {"vod"})));
@@ -236,7 +236,7 @@ void Inicio::_pintar_datos() {
   std::vector<inicio::Partido> vivo, luego;
   for (const auto* p : relevancia::en_vivo_rel(pares)) vivo.push_back(entrada_de(p));
   for (const auto* p : relevancia::mas_tarde_rel(pares)) luego.push_back(entrada_de(p));
-  const auto modo_j = app.cfg->get("modo_inicio", "Deportes");
+  const auto modo_j = app.cfg()->get("modo_inicio", "Deportes");
   const std::string modo = modo_j.is_string() ? modo_j.get<std::string>() : "Deportes";
   const inicio::LimitesModo lim = inicio::limites_modo(modo);
   if (vivo.size() > lim.vivo) vivo.resize(lim.vivo);

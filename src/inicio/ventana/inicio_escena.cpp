@@ -52,7 +52,7 @@ const char* tipo_tk(inicio::Figura::Tipo t) {
 }
 
 bool anim_tema(const App& a) {
-  const auto v = a.cfg->get("anim_tema", true);
+  const auto v = a.cfg()->get("anim_tema", true);
   if (v.is_boolean()) return v.get<bool>();
   if (v.is_number()) return v.get<double>() != 0.0;
   return true;
@@ -108,10 +108,10 @@ void Inicio::_part_tic() {
   try {
     const bool minimizada = tk::llamar({"wm", "state", "."}).str() == "iconic";
     bool video = false;
-    if (app.reproductor && app.esqueleto && app.esqueleto->construido()) {
-      const std::string v = app.esqueleto->browse().video();
+    if (app.reproductor() && app.esqueleto() && app.esqueleto()->construido()) {
+      const std::string v = app.esqueleto()->browse().video();
       video = tk::existe(v) && tk::llamar({"winfo", "ismapped", Obj(v)}).booleano() &&
-              app.reproductor->_reproduciendo();
+              app.reproductor()->_reproduciendo();
     }
     bool activa = false;
     try {
@@ -120,8 +120,8 @@ void Inicio::_part_tic() {
       activa = false;
     }
     const double ahora = plataforma::segundos_epoca();
-    const double tecla = app.controles ? app.controles->ultima_tecla() : 0.0;
-    const double actividad = app.controles ? app.controles->ultima_actividad() : ahora;
+    const double tecla = app.controles() ? app.controles()->ultima_tecla() : 0.0;
+    const double actividad = app.controles() ? app.controles()->ultima_actividad() : ahora;
     mover = reposo::particulas_mueven(activo, minimizada, video, activa, ahora - tecla, ahora - actividad);
   } catch (...) {
     mover = false;

@@ -40,7 +40,7 @@ using tk::Obj;
 namespace {
 
 std::string modo_de(const App& a) {
-  const auto m = a.cfg->get("modo_inicio", "Deportes");
+  const auto m = a.cfg()->get("modo_inicio", "Deportes");
   return m.is_string() ? m.get<std::string>() : "Deportes";
 }
 
@@ -61,12 +61,12 @@ void Inicio::hero_estado_datos() {
 }
 
 const ItemCatalogo* Inicio::_peli_hero() {
-  const auto& d = app.navegacion->datos();
+  const auto& d = app.navegacion()->datos();
   auto it = d.find("vod");
   if (it == d.end()) return nullptr;
   _peli_lista = it->second.lista;
   return inicio::peli_hero(_peli_lista->items, [this](const std::string& icon) {
-    return app.imagenes->estado(icon, app::TamImagen::caja(150, 220)) == app::CacheImagenes::Estado::fallida;
+    return app.imagenes()->estado(icon, app::TamImagen::caja(150, 220)) == app::CacheImagenes::Estado::fallida;
   });
 }
 
@@ -118,7 +118,7 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
     });
     if (_poster_foto) {
       c({"itemconfigure", h["poster"], "-image", Obj(_poster_foto->nombre()), "-state", "normal"});
-    } else if (app.imagenes->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
+    } else if (app.imagenes()->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
       _hero_estado("vacio", true);
     }
     return;
@@ -257,16 +257,16 @@ void Inicio::_mas_partidos() {
   if (modo_de(app) == "Peliculas") {
     const ItemCatalogo* p = _peli;
     const secciones::Publicado vivo = _peli_lista;  // keeps p alive across the section change
-    app.navegacion->ir("vod");
-    if (p) app.detalle->abrir_detalle_vod(nlohmann::ordered_json(catalogo::a_json(*p)));
+    app.navegacion()->ir("vod");
+    if (p) app.detalle()->abrir_detalle_vod(nlohmann::ordered_json(catalogo::a_json(*p)));
     return;
   }
-  app.navegacion->ir("guia");
+  app.navegacion()->ir("guia");
 }
 
 void Inicio::ver_partido(const inicio::Partido& t) {
   if (t->canales.empty()) return _mas_partidos();
-  const auto& caidos = app.reproductor->caidos();
+  const auto& caidos = app.reproductor()->caidos();
   const double ahora = plataforma::segundos_epoca();
   const auto caido = [&](const ItemCatalogo* x) {
     auto it = caidos.find(x->id);
@@ -285,9 +285,9 @@ void Inicio::ver_partido(const inicio::Partido& t) {
   if (cola.empty()) return;
   std::vector<std::string> ids;
   for (const auto& x : cola) ids.push_back(x->id);
-  app.guia->poner_cola(std::move(ids));
-  app.navegacion->ir("live");
-  app.reproductor->reproducir(cola.front(), &cola);
+  app.guia()->poner_cola(std::move(ids));
+  app.navegacion()->ir("live");
+  app.reproductor()->reproducir(cola.front(), &cola);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -424,7 +424,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   tk::llamar({"pack", Obj(cab), "-side", "top", "-anchor", "w", "-fill", "x"});
   tk::llamar({"pack", Obj(rotulo(cab + ".t", "TU CUENTA DE TV", F["small_b"], C["t3"], C["bg2"])), "-side", "left"});
   std::map<std::string, std::string> vals;
-  vals["estado"] = app.sesion->_chip(cab, "", C["rojo"], C["bg"], "small_b");
+  vals["estado"] = app.sesion()->_chip(cab, "", C["rojo"], C["bg"], "small_b");
   tk::llamar({"pack", Obj(vals["estado"]), "-side", "left", "-padx", Obj::lista({10, 0})});
   vals["venc"] = rotulo(txt + ".venc", "", F["bold"], C["blanco"], C["bg2"]);
   tk::llamar({"pack", Obj(vals["venc"]), "-anchor", "w"});
@@ -439,20 +439,20 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   vals["con"] = rotulo(fila + ".con", "", F["small_b"], C["blanco"], C["bg3"]);
   tk::llamar({vals["con"], "configure", "-padx", 8, "-pady", 1});
   tk::llamar({"pack", Obj(vals["con"]), "-side", "left"});
-  app.sesion->poner_caja_cuenta(std::move(vals));
+  app.sesion()->poner_caja_cuenta(std::move(vals));
   // Every widget of the box, the first days bar included, opens the account popup; a bar drawn
   // later takes its frame's binding (Sesion::_home_aplicar_cuenta).
   auto enlaces = std::make_shared<EnlacesCaja>();
   ui::atar(caja, enlaces);
   std::function<void(const std::string&)> ligar = [&](const std::string& w) {
-    enlaces->d().enlazar(w, "<Button-1>", [this](const tk::Evento&) { app.acerca->info_cuenta(); }, false);
+    enlaces->d().enlazar(w, "<Button-1>", [this](const tk::Evento&) { app.acerca()->info_cuenta(); }, false);
     for (const auto& hijo : tk::llamar({"winfo", "children", Obj(w)}).elementos()) ligar(hijo.str());
   };
   ligar(caja);
 }
 
 void Inicio::_refrescar_home() {
-  const std::string cab = app.esqueleto->arbol().h_cab();
+  const std::string cab = app.esqueleto()->arbol().h_cab();
   for (const auto& hijo : tk::llamar({"winfo", "children", Obj(cab)}).elementos()) tk::llamar({"destroy", hijo});
   const std::string barra = cab + ".acento", col = cab + ".textos";
   tk::llamar({"frame", Obj(barra), "-background", Obj(C["rojo"]), "-width", dp(4), "-height", dp(36)});
@@ -471,8 +471,8 @@ void Inicio::_refrescar_home() {
 }
 
 void Inicio::_home_cargar_vod() {
-  if (!app.sesion->conectado() || app.navegacion->seccion() != "home") return;
-  const int sid = app.sesion->id_sesion();
+  if (!app.sesion()->conectado() || app.navegacion()->seccion() != "home") return;
+  const int sid = app.sesion()->id_sesion();
   const std::string user = app.cuenta().user();
   struct Carga {
     secciones::Json cats;
@@ -482,11 +482,11 @@ void Inicio::_home_cargar_vod() {
     SeccionPreparada procesado;  // made on the worker too
   };
   for (const std::string s : {"vod", "series"}) {
-    if (!app.navegacion->empezar_carga(s)) continue;
+    if (!app.navegacion()->empezar_carga(s)) continue;
     // The worker reads only what it is given: the account and the noted user, and the
     // account holder's own locked copy of the signed-in user.
     app.ejecutar(
-        [cli = app.sesion->cliente(), c = app.sesion->cuenta(), s, user, preparar = app.navegacion->preparador(s),
+        [cli = app.sesion()->cliente(), c = app.sesion()->cuenta(), s, user, preparar = app.navegacion()->preparador(s),
          &cuenta = app.cuenta()] {
           Carga r;
           if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, s)) {
@@ -503,18 +503,18 @@ void Inicio::_home_cargar_vod() {
           return r;
         },
         [this, s, sid](Carga r) {
-          if (sid != app.sesion->id_sesion()) return;
+          if (sid != app.sesion()->id_sesion()) return;
           // Processed again when the parental filter changed while it was being prepared.
-          app.navegacion->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
-          if (r.cache) app.navegacion->_actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
-          if (app.navegacion->seccion() == s) {
-            app.navegacion->_refrescar_cats();
-            app.navegacion->_refrescar_lista();
+          app.navegacion()->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
+          if (r.cache) app.navegacion()->_actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
+          if (app.navegacion()->seccion() == s) {
+            app.navegacion()->_refrescar_cats();
+            app.navegacion()->_refrescar_lista();
           }
           refrescar_vod();
         },
         [this, s, sid](const std::string&) {
-          if (sid == app.sesion->id_sesion()) app.navegacion->carga_fallida(s);
+          if (sid == app.sesion()->id_sesion()) app.navegacion()->carga_fallida(s);
         },
         true, app::Vigia(vida_));
   }

@@ -47,7 +47,7 @@ std::optional<std::string> rating_de(const nlohmann::ordered_json& d) {
 // Sides without a scoreboard crest take the one the sports guide's crest directory knows.
 inicio::Vista Inicio::_vista(const inicio::EntradaPartido& t) const {
   return inicio::vista(t, [this](std::string_view nombre, std::string_view rival) {
-    return app.guia ? app.guia->buscar_escudo(nombre, rival) : std::string();
+    return app.guia() ? app.guia()->buscar_escudo(nombre, rival) : std::string();
   });
 }
 
@@ -94,7 +94,7 @@ void Inicio::tarjeta_evento(const std::vector<Obj>& a) {
     if (_hover_c != t) c({"configure", "-cursor", ""});
   } else if (accion == "menu" && a.size() >= 4) {
     auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
-    app.supervision->_menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
+    app.supervision()->_menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
   }
 }
 
@@ -215,7 +215,7 @@ void Inicio::_card_set(const Tarjeta& t) {
     const auto [x0, y0] = _xy(*t);
     poner("bdg_t", {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == "in" ? v.badge_fg : "t2"]}});
     t->rec_k = inicio::clave_recordatorio(v.estado, p.e.hora, p.e.evento, hora_chile::hoy(), hora_chile::minutos());
-    const bool activo_rec = t->rec_k && app.recordatorios->rec_activo(*t->rec_k);
+    const bool activo_rec = t->rec_k && app.recordatorios()->rec_activo(*t->rec_k);
     poner("rec", {{"-text", t->rec_k ? "🔔" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
     const int bw = tk::medir(Obj(F["small_b"]), v.badge) + dp(18);
     const std::string bdg_c = C[v.badge_bg];
@@ -269,8 +269,8 @@ void Inicio::_card_set(const Tarjeta& t) {
   std::string url = catalogo::texto_de(d, "icon");
   if (poster && (tt == "vod" || tt == "series")) {
     const bool rota = app._es_rota(url);
-    if (url.empty() || rota || app.imagenes->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
-      const std::string respaldo = app.detalle->_respaldo_celda(catalogo::item_de_json(d), llego);
+    if (url.empty() || rota || app.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
+      const std::string respaldo = app.detalle()->_respaldo_celda(catalogo::item_de_json(d), llego);
       if (!respaldo.empty()) {
         url = respaldo;
       } else if (rota) {
@@ -349,7 +349,7 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
 
 void Inicio::_card_rec(const Tarjeta& t) {
   if (!t->rec_k || t->rec_k->empty() || !t->item.partido) return;
-  app.recordatorios->rec_alternar(*t->rec_k, t->item.partido->e.evento);
+  app.recordatorios()->rec_alternar(*t->rec_k, t->item.partido->e.evento);
   _card_set(t);
   if (!hero.empty() && estado_hero == "datos") _hero_rec_pintar();
 }
@@ -369,11 +369,11 @@ void Inicio::_card_click(const Tarjeta& t) {
     case inicio::AccionTarjeta::ver_partido:
       return ver_partido(t->item.partido);
     case inicio::AccionTarjeta::serie:
-      return app.detalle->abrir_detalle_serie(t->item.dato);
+      return app.detalle()->abrir_detalle_serie(t->item.dato);
     case inicio::AccionTarjeta::pelicula:
-      return app.detalle->abrir_detalle_vod(t->item.dato);
+      return app.detalle()->abrir_detalle_vod(t->item.dato);
     case inicio::AccionTarjeta::reciente:
-      return app.supervision->_abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
+      return app.supervision()->_abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
   }
 }
 
@@ -441,7 +441,7 @@ void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
 }
 
 void Inicio::_hero_rec_pintar() {
-  const bool activo_rec = _hero_rec_k && app.recordatorios->rec_activo(*_hero_rec_k);
+  const bool activo_rec = _hero_rec_k && app.recordatorios()->rec_activo(*_hero_rec_k);
   const auto l = inicio::look_hero(_hero_rec_k.has_value(), activo_rec, _hero_lejos, _hero_b1, estado_hero);
   c({"itemconfigure", h["b1_t"], "-text", Obj(l.b1)});
   c({"itemconfigure", h["b3_t"], "-text", Obj(l.b3), "-fill", Obj(C[l.b3_color])});
@@ -451,7 +451,7 @@ void Inicio::_hero_rec_pintar() {
 void Inicio::_hero_rec() {
   if (!_hero_rec_k || hero.empty()) return;
   const std::string k = *_hero_rec_k;
-  app.recordatorios->rec_alternar(k, hero[std::min(h_idx, hero.size() - 1)]->e.evento);
+  app.recordatorios()->rec_alternar(k, hero[std::min(h_idx, hero.size() - 1)]->e.evento);
   _hero_rec_pintar();
   // Every card of the same match shows the new state of its bell.
   for (const auto& fd : FILAS) {

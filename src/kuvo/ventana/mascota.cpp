@@ -100,7 +100,7 @@ Mascota::~Mascota() {
 }
 
 std::string Mascota::video_() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string();
+  return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
 }
 
 double Mascota::ahora() const { return reloj_ ? reloj_() : plataforma::segundos_epoca(); }
@@ -127,14 +127,14 @@ void Mascota::_armar_tic() {
 
 void Mascota::_kuvo_tic() {
   _armar_tic();  // first, so that a failing tick never stops the ticking
-  auto& cfg = *app_.cfg;
+  auto& cfg = *app_.cfg();
   const auto activo = cfg.get("kuvo", true);
-  const auto& ev = app_.guia->evento_elegido();
-  const auto& actual = app_.reproductor->actual();
+  const auto& ev = app_.guia()->evento_elegido();
+  const auto& actual = app_.reproductor()->actual();
   const std::string video = video_();
-  const auto& cola = app_.guia->cola();
+  const auto& cola = app_.guia()->cola();
   const bool mira = (!activo.is_boolean() || activo.get<bool>()) && ev && !ev->evento.empty() && actual &&
-                    actual->t == "live" && app_.reproductor->reproduciendo() && tk::mapeado(video) &&
+                    actual->t == "live" && app_.reproductor()->reproduciendo() && tk::mapeado(video) &&
                     std::find(cola.begin(), cola.end(), actual->id) != cola.end();
   if (!mira) {
     tic_.saltar();
@@ -147,7 +147,7 @@ void Mascota::_kuvo_tic() {
   if (auto g = cfg.get("kuvo_deportes"); g.is_array())
     for (const auto& k : g)
       if (k.is_string()) deps.push_back(k.get<std::string>());
-  v.nombres = app_.perfiles_ui->mi_equipo().first;
+  v.nombres = app_.perfiles_ui()->mi_equipo().first;
   v.es_tu_equipo = [](const deportes::RegistroMarcador& m, const std::vector<std::string>& n) {
     return relevancia::es_tu_equipo(m.evento, n);
   };
@@ -180,7 +180,7 @@ void Mascota::_kuvo_tic() {
 void Mascota::_completar(std::uint64_t n, std::shared_ptr<const kuvo::Lectura> l, const deportes::EntradaGuia& ev,
                          const std::vector<std::string>& deps, const kuvo::Tic::Valores& v) {
   ++hechas_;
-  const auto activo = app_.cfg->get("kuvo", true);
+  const auto activo = app_.cfg()->get("kuvo", true);
   if (activo.is_boolean() && !activo.get<bool>()) return;
   auto p = tic_.completar(n, std::move(l), ahora(), v);
   if (!p) return;
@@ -191,9 +191,9 @@ void Mascota::_completar(std::uint64_t n, std::shared_ptr<const kuvo::Lectura> l
 }
 
 void Mascota::_alternar_kuvo() {
-  const auto v = app_.cfg->get("kuvo", true);
+  const auto v = app_.cfg()->get("kuvo", true);
   const bool nuevo = !(!v.is_boolean() || v.get<bool>());
-  app_.cfg->set("kuvo", nuevo);
+  app_.cfg()->set("kuvo", nuevo);
   app_._guardar_config();
   app_.estado(nuevo ? "El kuvo mostrará otros partidos mientras ves uno." : "El kuvo no mostrará otros partidos.");
 }
@@ -253,7 +253,7 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
   if (cuadros.first.empty()) {
     std::string sub;
     for (const auto& m : partidos) sub += (sub.empty() ? "" : "\n") + kuvo::linea(m);
-    app_.senal->avisar(titulo, sub, kuvo::VISIBLE_S);
+    app_.senal()->avisar(titulo, sub, kuvo::VISIBLE_S);
     return;
   }
   auto& C = app::C;
@@ -367,7 +367,7 @@ void Mascota::_paso(const std::shared_ptr<Pasada>& p) {
       return;
     }
     int yy = p->y;
-    if (auto b = app_.senal->borde_banda()) yy = std::min(p->y, *b - p->ch - 8);
+    if (auto b = app_.senal()->borde_banda()) yy = std::min(p->y, *b - p->ch - 8);
     const double x = kuvo::posicion(t, p->vw, p->cw);
     const int X = static_cast<int>(std::trunc(p->vx + x));
     tk::llamar({"wm", "geometry", Obj(p->top), "+" + std::to_string(X) + "+" + std::to_string(yy)});
@@ -396,7 +396,7 @@ void Mascota::_paso(const std::shared_ptr<Pasada>& p) {
 
 void Mascota::_escudo(const std::shared_ptr<Pasada>& p, std::string url, int x, int y, const std::string& nombre,
                       const std::string& rival) {
-  if (url.empty() && !nombre.empty()) url = app_.guia->buscar_escudo(nombre, rival);
+  if (url.empty() && !nombre.empty()) url = app_.guia()->buscar_escudo(nombre, rival);
   const std::string item =
       tk::llamar({Obj(p->cv), "create", "image", x, y, "-anchor", "center"}).str();
   std::weak_ptr<Pasada> w = p;
@@ -417,10 +417,10 @@ void Mascota::_escudo(const std::shared_ptr<Pasada>& p, std::string url, int x, 
 // =============================================================================================
 // Settings texts and the two dialogs
 
-std::string Mascota::_texto_kuvo_deportes() const { return kuvo::texto_deportes(app_.cfg->get("kuvo_deportes")); }
+std::string Mascota::_texto_kuvo_deportes() const { return kuvo::texto_deportes(app_.cfg()->get("kuvo_deportes")); }
 
 std::string Mascota::_texto_kuvo_cuando() const {
-  return kuvo::texto_cuando(app_.cfg->get("kuvo_modo", std::string(kuvo::MODO_RESUMEN)), app_.cfg->get("kuvo_cada", 8));
+  return kuvo::texto_cuando(app_.cfg()->get("kuvo_modo", std::string(kuvo::MODO_RESUMEN)), app_.cfg()->get("kuvo_cada", 8));
 }
 
 // One open dialog: its callbacks go with its window.
@@ -443,11 +443,11 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
                                     std::function<void()> guardar) {
   auto& C = app::C;
   auto& F = app::F;
-  app_.emergentes->cerrar_emergente(clave);
+  app_.emergentes()->cerrar_emergente(clave);
   const std::string top = ".kuvo_" + clave + std::to_string(++serie_);
   tk::llamar({"toplevel", Obj(top), "-background", Obj(C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(C["line"])});
-  app_.emergentes->emergente()[clave] = top;
+  app_.emergentes()->emergente()[clave] = top;
   auto dlg = std::make_shared<Dialogo>();
   dlg->top = top;
   ui::atar(top, dlg);
@@ -499,10 +499,10 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
     tk::llamar({"pack", Obj(ok->ruta()), "-side", "right"});
     ui::hacer_accesible(ok->ruta(), [cerrar] { cerrar(true); });
     tk::actualizar(true);
-    app_.emergentes->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
+    app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                     tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
     dl.d().enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(false); }, false);
-    app_.emergentes->_traer(top);
+    app_.emergentes()->_traer(top);
   } catch (...) {
     destruir(top);
     throw;
@@ -514,7 +514,7 @@ void Mascota::_elegir_kuvo_deportes() {
   auto cuerpo = [this](Dialogo& dl, const std::string& cuerpo) {
     auto& C = app::C;
     auto& F = app::F;
-    dl.deportes = kuvo::deportes_guardados(app_.cfg->get("kuvo_deportes"));
+    dl.deportes = kuvo::deportes_guardados(app_.cfg()->get("kuvo_deportes"));
     const std::string grilla = cuerpo + ".grilla";
     tk::llamar({"frame", Obj(grilla), "-background", Obj(C["bg2"])});
     tk::llamar({"pack", Obj(grilla)});
@@ -550,9 +550,9 @@ void Mascota::_elegir_kuvo_deportes() {
     if (vida.expired() || !*yo) return;
     nlohmann::json lista = nlohmann::json::array();
     for (const auto& k : (*yo)->deportes) lista.push_back(k);  // a set: sorted, no duplicates
-    app_.cfg->set("kuvo_deportes", lista);
+    app_.cfg()->set("kuvo_deportes", lista);
     app_._guardar_config();
-    app_.memoria->sincronizar_pronto();
+    app_.memoria()->sincronizar_pronto();
     app_.estado("El kuvo mostrará: " + _texto_kuvo_deportes());
   };
   _marco_dialogo(
@@ -570,8 +570,8 @@ void Mascota::_elegir_kuvo_cuando() {
   std::weak_ptr<int> vida = vida_;
   auto cuerpo = [this, yo](Dialogo& dl, const std::string& cuerpo) {
     *yo = &dl;
-    dl.cuando = kuvo::eleccion_guardada(app_.cfg->get("kuvo_modo", std::string(kuvo::MODO_RESUMEN)),
-                                        app_.cfg->get("kuvo_cada", 8));
+    dl.cuando = kuvo::eleccion_guardada(app_.cfg()->get("kuvo_modo", std::string(kuvo::MODO_RESUMEN)),
+                                        app_.cfg()->get("kuvo_cada", 8));
     int n = 0;
     for (const auto& o : kuvo::opciones_cuando()) {
       const std::string w = cuerpo + ".f" + std::to_string(n++);
@@ -598,8 +598,8 @@ void Mascota::_elegir_kuvo_cuando() {
   };
   auto guardar_fn = [this, vida, yo] {
     if (vida.expired() || !*yo) return;
-    app_.cfg->set("kuvo_modo", (*yo)->cuando.modo);
-    app_.cfg->set("kuvo_cada", (*yo)->cuando.cada);  // a whole number: never "15.0"
+    app_.cfg()->set("kuvo_modo", (*yo)->cuando.modo);
+    app_.cfg()->set("kuvo_cada", (*yo)->cuando.cada);  // a whole number: never "15.0"
     app_._guardar_config();
     // The next working tick starts quietly with the new choice; a read still running then
     // finds no last-pass time and shows nothing.

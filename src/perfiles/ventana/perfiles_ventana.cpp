@@ -127,21 +127,21 @@ void Perfiles::cerrar_todo() {
 }
 
 void Perfiles::ventana_perfiles(bool inicio) {
-  app_.emergentes->cerrar_emergente("perfiles");
+  app_.emergentes()->cerrar_emergente("perfiles");
   cerrar_ventana();
-  if (app_.esqueleto->elegir().abierto()) app_.esqueleto->elegir().cerrar();
-  app_.emergentes->cerrar_emergente("kuvos");
+  if (app_.esqueleto()->elegir().abierto()) app_.esqueleto()->elegir().cerrar();
+  app_.emergentes()->cerrar_emergente("kuvos");
   static int n = 0;
   top_ = ".perfiles" + std::to_string(++n);
   popup(top_);
-  app_.emergentes->emergente()["perfiles"] = top_;
+  app_.emergentes()->emergente()["perfiles"] = top_;
   inicio_ = inicio;
   quitar_ = agregar_ = false;
   d_top_ = std::make_unique<tk::Dueno>();
   armar();
   d_top_->enlazar(top_, "<Escape>", [this](const tk::Evento&) { cerrar_ventana(); });
   tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", d_top_->script([this] { cerrar_ventana(); })});
-  app_.emergentes->_traer(top_);
+  app_.emergentes()->_traer(top_);
   tk::llamar({"raise", Obj(top_)});
   try {
     tk::llamar({"focus", "-force", Obj(top_)});
@@ -186,8 +186,8 @@ void Perfiles::armar() {
   const std::string fila = top_ + ".fichas";
   tk::llamar({"frame", Obj(fila), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(fila), "-padx", 24, "-pady", Obj::lista({10, 6})});
-  const std::string actual = app_.memoria->_perfil_id();
-  const auto lista = app_.memoria->_perfiles();
+  const std::string actual = app_.memoria()->_perfil_id();
+  const auto lista = app_.memoria()->_perfiles();
   int k = 0;
   for (const auto& p : lista) {
     const std::string f = fila + ".f" + std::to_string(k++);
@@ -198,7 +198,7 @@ void Perfiles::armar() {
     const std::string cv = f + ".av";
     tk::llamar({"canvas", Obj(cv), "-width", LADO, "-height", LADO, "-background", C["bg2"], "-highlightthickness", 0,
                 "-cursor", "hand2"});
-    if (auto img = app_.esqueleto->avatares()._img_kuvo(p.avatar, LADO - 14)) {
+    if (auto img = app_.esqueleto()->avatares()._img_kuvo(p.avatar, LADO - 14)) {
       tk::llamar({Obj(cv), "create", "oval", 2, 2, LADO - 2, LADO - 2, "-fill", C["bg2"], "-tags", "disco"});
       tk::llamar({Obj(cv), "create", "image", LADO / 2, LADO / 2, "-image", Obj(img->nombre())});
     } else {
@@ -316,7 +316,7 @@ void Perfiles::armar() {
     if (!quitar_) {
       auto kuvo = ui::Btn::crear(bs, "🐱 Cambiar mi kuvo", boton([this] {
         cerrar_ventana();
-        d_->despues(80, [this] { app_.esqueleto->elegir().elegir_kuvo(); });
+        d_->despues(80, [this] { app_.esqueleto()->elegir().elegir_kuvo(); });
       }, false));
       tk::llamar({"pack", Obj(kuvo->ruta()), "-side", "left", "-padx", 4});
     }
@@ -342,7 +342,7 @@ void Perfiles::centrar() {
   tk::actualizar(true);
   const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(top_)}).entero(), app::dp(560));
   const int h = tk::llamar({"winfo", "reqheight", Obj(top_)}).entero();
-  app_.emergentes->centrar_en_app(top_, w, h);
+  app_.emergentes()->centrar_en_app(top_, w, h);
 }
 
 void Perfiles::aro(std::size_t k, bool puntero) {
@@ -385,9 +385,9 @@ void Perfiles::clic(const std::string& pid, const std::string& nombre) {
     return;
   }
   if (pid.empty()) return;
-  const auto lista = app_.memoria->_perfiles();
-  const std::string actual = app_.memoria->_perfil_id();
-  const bool hay_pin = !texto_cfg(*app_.cfg, "pin_parental").empty();
+  const auto lista = app_.memoria()->_perfiles();
+  const std::string actual = app_.memoria()->_perfil_id();
+  const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (hay_pin && (perfiles::buscar(lista, actual).infantil || perfiles::buscar(lista, pid).infantil)) {
     const bool ok = _verificar_pin("Quitar perfil", "Escribe el PIN parental para quitar este perfil.");
     recuperar_grab();
@@ -399,7 +399,7 @@ void Perfiles::clic(const std::string& pid, const std::string& nombre) {
   recuperar_grab();
   if (!si) return;
   _quitar_perfil(pid);
-  quitar_ = app_.memoria->_perfiles().size() > 1;
+  quitar_ = app_.memoria()->_perfiles().size() > 1;
   armar();
 }
 
@@ -407,17 +407,17 @@ void Perfiles::crear() {
   if (entrada_.empty() || !tk::existe(entrada_)) return;
   const std::string tecleado = tk::llamar({Obj(entrada_), "get"}).str();
   const bool infantil = tk::llamar({"set", Obj(var_inf_)}).entero() != 0;
-  auto [lista, msg] = perfiles::agregar(app_.memoria->_perfiles(), Json(tecleado), infantil);
+  auto [lista, msg] = perfiles::agregar(app_.memoria()->_perfiles(), Json(tecleado), infantil);
   if (msg) {
     tk::llamar({Obj(lbl_err_), "configure", "-text", Obj(*msg)});
     return;
   }
-  app_.cfg->set("perfiles", perfiles::a_json(lista));
-  catalogo::anotar_creado(*app_.cfg, lista.back(), app_.memoria->_ahora_ms());
+  app_.cfg()->set("perfiles", perfiles::a_json(lista));
+  catalogo::anotar_creado(*app_.cfg(), lista.back(), app_.memoria()->_ahora_ms());
   app_._guardar_config();
-  app_.memoria->_sync_pronto();
+  app_.memoria()->_sync_pronto();
   agregar_ = false;
-  app_.esqueleto->avatares()._pintar_perfil();
+  app_.esqueleto()->avatares()._pintar_perfil();
   armar();
 }
 
@@ -425,11 +425,11 @@ void Perfiles::crear() {
 // Switching and removing
 
 void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
-  Memoria& m = *app_.memoria;
+  Memoria& m = *app_.memoria();
   const std::string actual = m._perfil_id();
   auto lista = m._perfiles();
   if (pid == actual) return;
-  const bool hay_pin = !texto_cfg(*app_.cfg, "pin_parental").empty();
+  const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (!forzar && perfiles::requiere_pin(lista, actual, pid, hay_pin) &&
       !_verificar_pin("Cambiar de perfil", "Escribe el PIN parental para salir del perfil infantil.")) {
     return;
@@ -437,41 +437,41 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   // The PIN dialog's event loop keeps the program running: a sync may have changed the list.
   if (m._perfil_id() != actual) return;
   lista = m._perfiles();
-  if (app_.reproductor->actual()) {
+  if (app_.reproductor()->actual()) {
     try {
-      app_.reproductor->detener();
+      app_.reproductor()->detener();
     } catch (...) {
       app_._log_exc();
     }
   }
   const bool parental_antes = m._parental();
   auto [nueva, tema] = perfiles::cambiar(lista, actual, app_.tema(), pid);
-  app_.cfg->set("perfiles", perfiles::a_json(nueva));
-  app_.cfg->set("perfil", pid);
-  app_.cfg->set("perfil_ts", ahora_s());
+  app_.cfg()->set("perfiles", perfiles::a_json(nueva));
+  app_.cfg()->set("perfil", pid);
+  app_.cfg()->set("perfil_ts", ahora_s());
   const std::string nombre = perfiles::buscar(nueva, pid).nombre;
   std::optional<std::string> tema_nuevo;
   if (tema != app_.tema() && temas::buscar(tema) != nullptr) {
     tema_nuevo = tema;
-    app_.cfg->set("tema", tema);
+    app_.cfg()->set("tema", tema);
   }
   app_._guardar_config();
   try {
-    app_.esqueleto->avatares()._pintar_perfil();
+    app_.esqueleto()->avatares()._pintar_perfil();
   } catch (...) {
     app_._log_exc_lim("pintar_perfil");
   }
   m._recalc_favs();
   _aplicar_ajustes_perfil();
-  app_.stats->cambio_de_perfil();
+  app_.stats()->cambio_de_perfil();
   if (m._parental() != parental_antes) {
-    app_.sesion->recargar();
+    app_.sesion()->recargar();
   } else {
-    const std::string& s = app_.navegacion->seccion();
+    const std::string& s = app_.navegacion()->seccion();
     if (s == "home") {
       m.refrescar_inicio();
     } else if (s == "fav" || s == "recent") {
-      app_.navegacion->_refrescar_lista();
+      app_.navegacion()->_refrescar_lista();
     }
     m.actualizar_fav_btn();
   }
@@ -480,37 +480,37 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
 }
 
 void Perfiles::tras_perfil_quitado_fuera() {
-  if (app_.reproductor->actual()) {
+  if (app_.reproductor()->actual()) {
     try {
-      app_.reproductor->detener();
+      app_.reproductor()->detener();
     } catch (...) {
       app_._log_exc();
     }
   }
-  app_.cfg->set("perfil_ts", ahora_s());
-  app_.memoria->_recalc_favs();
+  app_.cfg()->set("perfil_ts", ahora_s());
+  app_.memoria()->_recalc_favs();
   _aplicar_ajustes_perfil();
-  app_.memoria->actualizar_fav_btn();
+  app_.memoria()->actualizar_fav_btn();
 }
 
 void Perfiles::_aplicar_ajustes_perfil() {
-  app::SONIDOS.activar(verdadero(app_.cfg->get("sonidos", true), true));
-  const Json a = app_.cfg->get("aspecto", "auto");
+  app::SONIDOS.activar(verdadero(app_.cfg()->get("sonidos", true), true));
+  const Json a = app_.cfg()->get("aspecto", "auto");
   if (a.is_string()) {
     const std::string id = a.get<std::string>();
     auto it = app::ASPECTOS_TXT.find(id);
-    if (it != app::ASPECTOS_TXT.end() && id != app_.superficie->aspecto()) {
+    if (it != app::ASPECTOS_TXT.end() && id != app_.superficie()->aspecto()) {
       try {
-        app_.superficie->adoptar_aspecto(id);
-        if (auto* b = app_.controles->barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(it->second);
+        app_.superficie()->adoptar_aspecto(id);
+        if (auto* b = app_.controles()->barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(it->second);
       } catch (...) {
         app_._log_exc();
       }
     }
   }
-  if (app_.inicio) {
+  if (app_.inicio()) {
     try {
-      app_.inicio->_ambiente();
+      app_.inicio()->_ambiente();
     } catch (...) {
       app_._log_exc();
     }
@@ -520,22 +520,22 @@ void Perfiles::_aplicar_ajustes_perfil() {
 
 void Perfiles::_quitar_perfil(const std::string& pid) {
   if (pid.empty()) return;
-  Memoria& m = *app_.memoria;
+  Memoria& m = *app_.memoria();
   if (pid == m._perfil_id()) cambiar_perfil("", true);
-  if (app::json_verdadero(app_.cfg->get("sync_on", false))) {
+  if (app::json_verdadero(app_.cfg()->get("sync_on", false))) {
     const perfiles::RegistroPerfil q = perfiles::buscar(m._perfiles(), pid);
     if (q.id == pid) {
-      catalogo::anotar_quitado(*app_.cfg, q, m._ahora_ms());
-      d_->despues(100, [this] { app_.memoria->_sync_pronto(); });
+      catalogo::anotar_quitado(*app_.cfg(), q, m._ahora_ms());
+      d_->despues(100, [this] { app_.memoria()->_sync_pronto(); });
     }
   }
-  catalogo::quitar_perfil_local(*app_.cfg, pid);
+  catalogo::quitar_perfil_local(*app_.cfg(), pid);
   m._recalc_favs();
   app_._guardar_config();
 }
 
 std::pair<std::vector<std::string>, std::optional<std::string>> Perfiles::mi_equipo() const {
-  const Json fav = app_.cfg->get("stats_fav");
+  const Json fav = app_.cfg()->get("stats_fav");
   std::string nombre;
   if (fav.is_object()) {
     if (auto n = fav.find("nombre"); n != fav.end() && n->is_string()) nombre = n->get<std::string>();
@@ -554,26 +554,26 @@ std::string Perfiles::entrada_pin() const { return pin_top_.empty() || !tk::exis
 std::string Perfiles::linea_espera() const { return pin_top_.empty() || !tk::existe(pin_top_) ? "" : pin_espera_; }
 
 bool Perfiles::_verificar_pin(std::string_view titulo, std::string_view texto, std::string_view titulo_error) {
-  if (texto_cfg(*app_.cfg, "pin_parental").empty()) return true;
+  if (texto_cfg(*app_.cfg(), "pin_parental").empty()) return true;
   const auto r = _pedir_pin(titulo, texto, true, false);
   if (!r) return false;
   if (*r == PIN_OLVIDADO) return true;
-  const std::string guardado = texto_cfg(*app_.cfg, "pin_parental");
+  const std::string guardado = texto_cfg(*app_.cfg(), "pin_parental");
   if (guardado.empty()) return true;
-  pin::Intentos in = pin::Intentos::de_json(app_.cfg->get("pin_intentos"));
+  pin::Intentos in = pin::Intentos::de_json(app_.cfg()->get("pin_intentos"));
   if (pin::coincide(*r, guardado)) {
-    if (in.fallos) app_.cfg->doc().erase("pin_intentos");
+    if (in.fallos) app_.cfg()->doc().erase("pin_intentos");
     if (pin::es_antiguo(guardado)) {
       // The older, quick hash is replaced on the first right PIN, here and, through sync,
       // on the household's other devices.
-      app_.cfg->set("pin_parental", pin::nuevo(*r));
-      app_.memoria->sincronizacion()._sync_marcar_familia();
+      app_.cfg()->set("pin_parental", pin::nuevo(*r));
+      app_.memoria()->sincronizacion()._sync_marcar_familia();
     }
     app_._guardar_config();
     return true;
   }
   in.fallo(ahora_s());
-  app_.cfg->set("pin_intentos", in.a_json());
+  app_.cfg()->set("pin_intentos", in.a_json());
   app_._guardar_config();
   app_.popup_modal(titulo_error.empty() ? titulo : titulo_error, "El PIN no es correcto.", "error");
   return false;
@@ -614,7 +614,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
               C["bg2"]});
   tk::llamar({"pack", Obj(espera), "-pady", Obj::lista({6, 0})});
   auto segundos = [this] {
-    return pin::Intentos::de_json(app_.cfg->get("pin_intentos")).espera(ahora_s());
+    return pin::Intentos::de_json(app_.cfg()->get("pin_intentos")).espera(ahora_s());
   };
   auto cuenta = std::make_shared<std::function<void()>>();
   *cuenta = [&d, espera, segundos, w = std::weak_ptr<std::function<void()>>(cuenta)] {
@@ -675,8 +675,8 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
         }
         return;
       }
-      app_.cfg->set("pin_parental", "");
-      app_.cfg->doc().erase("pin_intentos");
+      app_.cfg()->set("pin_parental", "");
+      app_.cfg()->doc().erase("pin_intentos");
       app_._guardar_config();
       app_.estado("PIN borrado. Puedes poner uno nuevo en Ajustes › Familia.");
       *resultado = std::string(PIN_OLVIDADO);
@@ -707,7 +707,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
   try {
     tk::actualizar(true);
     const int h = tk::llamar({"winfo", "reqheight", Obj(top)}).entero();
-    app_.emergentes->centrar_en_app(top, app::dp(380), h);
+    app_.emergentes()->centrar_en_app(top, app::dp(380), h);
     tk::llamar({"raise", Obj(top)});
     try {
       tk::llamar({"grab", "set", Obj(top)});
@@ -732,36 +732,36 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
 // The parental switch
 
 void Perfiles::_alternar_parental() {
-  if (app_.memoria->_perfil().infantil) {
+  if (app_.memoria()->_perfil().infantil) {
     app_.popup_modal("Control parental", "Este es un perfil infantil: el contenido para adultos siempre está oculto.",
                      "info");
     return;
   }
-  const bool on = verdadero(app_.cfg->get("parental"), true);
+  const bool on = verdadero(app_.cfg()->get("parental"), true);
   if (on) {
     if (!_verificar_pin("Control parental", "Escribe tu PIN para mostrar el contenido para adultos.")) return;
-    app_.cfg->set("parental", false);
+    app_.cfg()->set("parental", false);
   } else {
-    app_.cfg->set("parental", true);
+    app_.cfg()->set("parental", true);
     if (app_.popup_modal("Control parental",
                          "Contenido para adultos oculto.\n\n¿Quieres poner un PIN de 4 números para que nadie más "
                          "pueda desactivarlo?",
                          "ask", 240, "Poner PIN", "Sin PIN")) {
       if (auto p = _pedir_pin("Elige tu PIN", "4 números. Te lo pediremos para volver a mostrar ese contenido."))
-        app_.cfg->set("pin_parental", _pin_hash(*p));
+        app_.cfg()->set("pin_parental", _pin_hash(*p));
     }
   }
-  const bool ahora = verdadero(app_.cfg->get("parental"), true);
+  const bool ahora = verdadero(app_.cfg()->get("parental"), true);
   app_._guardar_config();
-  app_.memoria->sincronizacion()._sync_marcar_familia();
+  app_.memoria()->sincronizacion()._sync_marcar_familia();
   app_.estado(ahora ? "Control parental activado." : "Control parental desactivado.");
-  app_.sesion->recargar();
+  app_.sesion()->recargar();
 }
 
 std::vector<OpcionMenu> Perfiles::_opcion_pin(
     const std::function<std::string(std::string_view, std::string_view)>& i) {
-  if (!verdadero(app_.cfg->get("parental"), true) || app_.memoria->_perfil().infantil) return {};
-  const bool hay = !texto_cfg(*app_.cfg, "pin_parental").empty();
+  if (!verdadero(app_.cfg()->get("parental"), true) || app_.memoria()->_perfil().infantil) return {};
+  const bool hay = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   return {OpcionMenu{i("\uE8D7", "🔑"), hay ? "Cambiar PIN parental…" : "Poner PIN parental…", [this] { _cambiar_pin(); },
                      false}};
 }
@@ -770,10 +770,10 @@ void Perfiles::_cambiar_pin() {
   if (!_verificar_pin("Cambiar PIN", "Escribe tu PIN actual.", "Control parental")) return;
   auto p = _pedir_pin("PIN nuevo", "4 números. Te lo pediremos para desactivar el control parental.");
   if (!p) return;
-  const bool habia = !texto_cfg(*app_.cfg, "pin_parental").empty();
-  app_.cfg->set("pin_parental", _pin_hash(*p));
+  const bool habia = !texto_cfg(*app_.cfg(), "pin_parental").empty();
+  app_.cfg()->set("pin_parental", _pin_hash(*p));
   app_._guardar_config();
-  app_.memoria->sincronizacion()._sync_marcar_familia();
+  app_.memoria()->sincronizacion()._sync_marcar_familia();
   app_.estado(habia ? "PIN parental cambiado." : "PIN parental guardado.");
 }
 
@@ -781,9 +781,9 @@ void Perfiles::_cambiar_pin() {
 // The welcome dialog
 
 void Perfiles::_bienvenida(bool forzar, int intento) {
-  const bool ocupado = !forzar && (!app_.emergentes->ventanas_emergentes().empty() ||
+  const bool ocupado = !forzar && (!app_.emergentes()->ventanas_emergentes().empty() ||
                                    !tk::llamar({"grab", "current"}).str().empty());
-  switch (bienvenida::decidir(forzar, verdadero(app_.cfg->get("bienvenida_ok"), false), app_.sesion->conectado(),
+  switch (bienvenida::decidir(forzar, verdadero(app_.cfg()->get("bienvenida_ok"), false), app_.sesion()->conectado(),
                               ocupado, intento)) {
     case bienvenida::Paso::nada: return;
     case bienvenida::Paso::reintentar:
@@ -791,18 +791,18 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
       return;
     case bienvenida::Paso::mostrar: break;
   }
-  app_.emergentes->cerrar_emergente("bienvenida");
+  app_.emergentes()->cerrar_emergente("bienvenida");
   d_bien_.reset();
   destruir(bien_top_);
   static int n = 0;
   const std::string top = ".bienvenida" + std::to_string(++n);
   bien_top_ = top;
   popup(top);
-  app_.emergentes->emergente()["bienvenida"] = top;
+  app_.emergentes()->emergente()["bienvenida"] = top;
   d_bien_ = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *d_bien_;
   auto sel = std::make_shared<std::set<std::string>>();
-  if (const Json v = app_.cfg->get("deportes_pref"); v.is_array()) {
+  if (const Json v = app_.cfg()->get("deportes_pref"); v.is_array()) {
     for (const Json& k : v)
       if (k.is_string()) sel->insert(k.get<std::string>());
   }
@@ -820,15 +820,15 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
   tk::llamar({"pack", Obj(cuerpo), "-fill", "both", "-expand", 1});
 
   auto cerrar = [this, top, sel](bool guardar) {
-    if (guardar) app_.cfg->set("deportes_pref", Json(*sel));
-    app_.cfg->set("bienvenida_ok", true);
+    if (guardar) app_.cfg()->set("deportes_pref", Json(*sel));
+    app_.cfg()->set("bienvenida_ok", true);
     app_._guardar_config();
     destruir(top);
     if (bien_top_ == top) bien_top_.clear();
     if (guardar) {
       app_.estado(sel->empty() ? "Listo." : "Listo: tus deportes van primero.");
       try {
-        if (app_.inicio) app_.inicio->_refrescar_home();
+        if (app_.inicio()) app_.inicio()->_refrescar_home();
       } catch (...) {
         app_._log_exc();
       }
@@ -846,7 +846,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
                 F["small"], "-foreground", C["t2"], "-background", C["bg2"]});
     tk::llamar({"pack", Obj(f + ".t"), "-side", "left"});
     auto club = [this] {
-      app_.cfg->set("bienvenida_ok", true);
+      app_.cfg()->set("bienvenida_ok", true);
       app_.elegir_tema();
     };
     ui::Btn::Opciones o = boton(club, false, 10);
@@ -898,10 +898,10 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
     ui::hacer_accesible(no->ruta(), [cerrar] { cerrar(false); });
   }
   tk::actualizar(true);
-  app_.emergentes->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
+  app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                    tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
   d.enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(false); });
-  app_.emergentes->_traer(top);
+  app_.emergentes()->_traer(top);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -909,9 +909,9 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
 
 bool Perfiles::al_conectar() {
   d_->despues(BIENVENIDA_MS, [this] { _bienvenida(); });
-  if (app_.memoria->_perfiles().size() < 2) return false;
+  if (app_.memoria()->_perfiles().size() < 2) return false;
   double ts = 0;
-  if (const Json v = app_.cfg->get("perfil_ts"); v.is_number()) ts = v.get<double>();
+  if (const Json v = app_.cfg()->get("perfil_ts"); v.is_number()) ts = v.get<double>();
   if (ahora_s() - ts <= QUIEN_CADA_S) return false;
   ventana_perfiles(true);
   return true;

@@ -89,7 +89,7 @@ std::string Recordatorios::rec_clave(std::chrono::year_month_day dia, const std:
 int Recordatorios::_min_hora(const std::string& h) { return recordatorios::_min_hora(h); }
 
 bool Recordatorios::rec_activo(const std::string& k) const {
-  const Json l = app_.cfg->get("recordatorios", Json::array());
+  const Json l = app_.cfg()->get("recordatorios", Json::array());
   if (!l.is_array()) return false;
   return std::any_of(l.begin(), l.end(), [&](const Json& r) {
     return r.is_object() && r.contains("k") && r["k"].is_string() && r["k"].get<std::string>() == k;
@@ -97,14 +97,14 @@ bool Recordatorios::rec_activo(const std::string& k) const {
 }
 
 bool Recordatorios::rec_alternar(const std::string& k, const std::string& ev) {
-  Json vieja = app_.cfg->get("recordatorios", Json::array());
+  Json vieja = app_.cfg()->get("recordatorios", Json::array());
   if (!vieja.is_array()) vieja = Json::array();
   Json nueva = Json::array();
   for (const auto& r : vieja)
     if (!(r.is_object() && r.contains("k") && r["k"].is_string() && r["k"].get<std::string>() == k)) nueva.push_back(r);
   const bool marcado = nueva.size() == vieja.size();
   if (marcado) nueva.push_back(Json{{"k", k}, {"ev", ev}});
-  app_.cfg->set("recordatorios", std::move(nueva));
+  app_.cfg()->set("recordatorios", std::move(nueva));
   app_._guardar_config();
   app_.estado(marcado ? "Te aviso 10 min antes y al empezar · " + ev : std::string("Recordatorio quitado"));
   return marcado;
@@ -124,12 +124,12 @@ void Recordatorios::_recordar_tic() {
   } catch (...) {
     app_._log_exc_lim("aviso_diario");
   }
-  const Json lista = app_.cfg->get("recordatorios", Json::array());
+  const Json lista = app_.cfg()->get("recordatorios", Json::array());
   if (!lista.is_array() || lista.empty()) return;
   auto r = recordatorios::tic(lista, hora_chile::ahora_ts(), a_ts_chile);
   // The flags are stored before the notices, so a notice that fails is not given again.
   if (r.cambio) {
-    app_.cfg->set("recordatorios", std::move(r.lista));
+    app_.cfg()->set("recordatorios", std::move(r.lista));
     app_._guardar_config();
   }
   for (const auto& a : r.avisos) _avisar_partido(a.ev, a.hora, a.faltan);
@@ -145,15 +145,15 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   if (!activa) _parpadear_barra();
   bool video_visible = false;
   try {
-    const std::string v = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : "";
+    const std::string v = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : "";
     video_visible = !v.empty() && tk::existe(v) && tk::llamar({"winfo", "ismapped", v}).booleano();
   } catch (...) {
   }
   auto accion = [this] { _abrir_guia_hoy(true); };
-  if (activa && video_visible && app_.reproductor->_reproduciendo()) {
+  if (activa && video_visible && app_.reproductor()->_reproduciendo()) {
     OpcionesBanda o;
     o.img = _logo();
-    app_.senal->_banda(titulo, hora + " · haz clic aquí para ver los canales", 12, false, accion, std::move(o));
+    app_.senal()->_banda(titulo, hora + " · haz clic aquí para ver los canales", 12, false, accion, std::move(o));
     return;
   }
   _toast(titulo, "Hoy " + hora + (faltan == 0 ? " · ya empieza" : ""), "Ver canales", accion);
@@ -175,7 +175,7 @@ void Recordatorios::_abrir_guia_hoy(bool traer) {
     } catch (...) {
     }
   }
-  app_.guia->abrir_dia(hora_chile::hoy());
+  app_.guia()->abrir_dia(hora_chile::hoy());
 }
 
 std::shared_ptr<tk::Foto> Recordatorios::_logo() {
@@ -205,7 +205,7 @@ std::vector<relevancia::EntradaAviso> entradas_aviso(const std::vector<deportes:
 std::vector<relevancia::EntradaAviso> Recordatorios::_entradas_hoy() {
   std::shared_ptr<const std::vector<deportes::EntradaGuia>> guia;
   try {
-    guia = app_.inicio->entradas_guia(hora_chile::hoy());
+    guia = app_.inicio()->entradas_guia(hora_chile::hoy());
   } catch (...) {
     return {};
   }
@@ -213,8 +213,8 @@ std::vector<relevancia::EntradaAviso> Recordatorios::_entradas_hoy() {
 }
 
 void Recordatorios::_aviso_equipo() {
-  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
-  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado() || !app_.inicio) return;
+  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg()->get("stats_fav", Json::object()).value("nombre", ""));
+  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion()->conectado() || !app_.inicio()) return;
   const auto entradas = _entradas_hoy();
   if (entradas.empty()) return;
   const int ahora_min = hora_chile::minutos();
@@ -226,38 +226,38 @@ void Recordatorios::_aviso_equipo() {
   OpcionesBanda o;
   o.img = _logo();
   o.deslizar = true;
-  app_.senal->_banda(relevancia::titulo_aviso(*eq.club, falta),
+  app_.senal()->_banda(relevancia::titulo_aviso(*eq.club, falta),
                      hasta_barra(e->evento) + " · " + e->hora + " · clic para ver los canales", 20, false,
                      [this] { _abrir_guia_hoy(false); }, std::move(o));
 }
 
 void Recordatorios::_aviso_diario() {
-  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
-  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion->conectado() || !app_.inicio) return;
+  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg()->get("stats_fav", Json::object()).value("nombre", ""));
+  if (eq.nombres.empty() || !eq.club || eq.club->empty() || !app_.sesion()->conectado() || !app_.inicio()) return;
   const std::string hoy = iso(hora_chile::hoy());
-  const Json ult = app_.cfg->get("aviso_diario_ultimo", "");
+  const Json ult = app_.cfg()->get("aviso_diario_ultimo", "");
   if (!relevancia::debe_avisar_diario(hoy, ult.is_string() ? ult.get<std::string>() : "",
-                                      verdadero(app_.cfg->get("aviso_diario", false)), true,
+                                      verdadero(app_.cfg()->get("aviso_diario", false)), true,
                                       static_cast<int>(hora_chile::hora().hours().count())))
     return;
   const auto entradas = _entradas_hoy();
   if (entradas.empty()) return;
   const auto* e = relevancia::aviso_diario_elegir(entradas, eq.nombres, hora_chile::minutos());
   if (!e) return;
-  app_.cfg->set("aviso_diario_ultimo", hoy);
+  app_.cfg()->set("aviso_diario_ultimo", hoy);
   app_._guardar_config();
   _toast(relevancia::texto_aviso_diario(*eq.club, e->hora), hasta_barra(e->evento), "Ver canales",
          [this] { _abrir_guia_hoy(false); }, 25, "🔔 AVISO DIARIO");
 }
 
 void Recordatorios::_alternar_aviso_diario() {
-  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg->get("stats_fav", Json::object()).value("nombre", ""));
-  const bool on = verdadero(app_.cfg->get("aviso_diario", false));
+  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg()->get("stats_fav", Json::object()).value("nombre", ""));
+  const bool on = verdadero(app_.cfg()->get("aviso_diario", false));
   if ((!eq.club || eq.club->empty()) && !on) {
     app_.estado("Primero elige tu equipo (★ en Estadísticas) o un tema de club.");
     return;
   }
-  app_.cfg->set("aviso_diario", !on);
+  app_.cfg()->set("aviso_diario", !on);
   app_._guardar_config();
   app_.estado(!on ? "Te avisaré una vez al día si juega tu equipo." : "Aviso diario apagado.");
 }
@@ -278,7 +278,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
   const std::string w = ".toast" + std::to_string(++n_toast_);
   tk::llamar({"toplevel", Obj(w), "-bg", Obj(app::C["rojo"])});
   _toasts.push_back(w);
-  app_.emergentes->dejar_fuera(w);
+  app_.emergentes()->dejar_fuera(w);
   tk::llamar({"wm", "overrideredirect", Obj(w), 1});
   tk::llamar({"wm", "attributes", Obj(w), "-topmost", 1});
   const std::string caja = w + ".c", fila = caja + ".f", tx = fila + ".tx";
@@ -339,7 +339,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
   dueno_.enlazar(w, "<Destroy>", [this, w](const tk::Evento& e) {
     if (e.W != w) return;
     try {
-      app_.emergentes->volver_a_incluir(w);
+      app_.emergentes()->volver_a_incluir(w);
       dueno_.en_reposo([this] { _toast_colocar(); });
     } catch (...) {
     }
@@ -351,7 +351,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
 
 void Recordatorios::_toast_colocar() {
   std::erase_if(_toasts, [](const std::string& w) { return !tk::existe(w); });
-  const app::Area a = app_.emergentes->area_app();
+  const app::Area a = app_.emergentes()->area_app();
   int y = a.y2 - 18;
   for (auto it = _toasts.rbegin(); it != _toasts.rend(); ++it) {
     try {
@@ -378,7 +378,7 @@ bool Recordatorios::_app_activa() const {
 // --- the reminders window
 
 void Recordatorios::ventana_recordatorios() {
-  auto& em = *app_.emergentes;
+  auto& em = *app_.emergentes();
   em.cerrar_emergente("recordatorios");
   const std::string w = ".recordatorios";
   tk::llamar({"toplevel", Obj(w), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
@@ -404,7 +404,7 @@ void Recordatorios::ventana_recordatorios() {
     dueno_.enlazar(x->ruta(), "<Button-1>", [w](const tk::Evento&) {
       if (tk::existe(w)) tk::llamar({"destroy", Obj(w)});
     });
-    Json l = app_.cfg->get("recordatorios", Json::array());
+    Json l = app_.cfg()->get("recordatorios", Json::array());
     std::vector<std::string> claves;
     if (l.is_array())
       for (const auto& r : l) claves.push_back(r.is_object() && r.contains("k") && r["k"].is_string() ? r["k"].get<std::string>() : "");
@@ -455,7 +455,7 @@ void Recordatorios::ventana_recordatorios() {
     tk::llamar({"pack", Obj(w + ".pie"), "-fill", "x"});
     tk::actualizar(true);
     const int ancho = std::max(tk::llamar({"winfo", "reqwidth", Obj(w)}).entero(), app::dp(520));
-    app_.emergentes->centrar_en_app(w, ancho, tk::llamar({"winfo", "reqheight", Obj(w)}).entero());
+    app_.emergentes()->centrar_en_app(w, ancho, tk::llamar({"winfo", "reqheight", Obj(w)}).entero());
   };
   (*armar)();
   // The window's rebuilds live as long as the window.
@@ -473,11 +473,11 @@ void Recordatorios::ventana_recordatorios() {
 std::optional<app::HiloSuelto> Recordatorios::_dejar_avisos() {
   std::vector<Json> listas;
   try {
-    if (_sin_tareas || !verdadero(app_.cfg->get("aviso_cerrado", true))) return std::nullopt;
-    const Json& doc = app_.cfg->doc();
+    if (_sin_tareas || !verdadero(app_.cfg()->get("aviso_cerrado", true))) return std::nullopt;
+    const Json& doc = app_.cfg()->doc();
     // Only the boxes of profiles that still exist: a removed profile's marks are dropped.
     std::set<std::string> vivos = {"_"};
-    for (const auto& p : perfiles::leer(app_.cfg->get("perfiles", Json::array())))
+    for (const auto& p : perfiles::leer(app_.cfg()->get("perfiles", Json::array())))
       if (!p.id.empty()) vivos.insert(p.id);
     if (auto it = doc.find("por_perfil"); it != doc.end() && it->is_object())
       for (const auto& [id, caja] : it->items())
@@ -518,7 +518,7 @@ void Recordatorios::_borrar_avisos_cerrado() {
   tareas::Ejecutor* ej = ejecutor_ ? ejecutor_ : &tareas::ejecutor_del_sistema();
   std::weak_ptr<int> vida = vida_;
   App* app = &app_;
-  app_.pool->enviar([ej, vida, app] {
+  app_.pool()->enviar([ej, vida, app] {
     bool gestor = false;
     try {
       tareas::borrar_tareas(tareas::carpeta_datos(), *ej);
@@ -529,8 +529,8 @@ void Recordatorios::_borrar_avisos_cerrado() {
       app->_log_exc_lim("avisos_cerrado");
     }
     if (!gestor)
-      app->q.poner([vida, app] {
-        if (!vida.expired()) app->recordatorios->_decir_una_vez();
+      app->q().poner([vida, app] {
+        if (!vida.expired()) app->recordatorios()->_decir_una_vez();
       });
   });
 }
@@ -539,19 +539,19 @@ void Recordatorios::_decir_una_vez() {
   if (fallo_dicho_) return;
   fallo_dicho_ = true;
   app::log_info("recordatorios: no responde el gestor de usuario de systemd; solo habrá avisos con Kuvo abierto");
-  if (verdadero(app_.cfg->get("aviso_cerrado", true))) app_.estado(SIN_CERRADO);
+  if (verdadero(app_.cfg()->get("aviso_cerrado", true))) app_.estado(SIN_CERRADO);
 }
 
 void Recordatorios::_alternar_aviso_cerrado() {
-  const bool on = !verdadero(app_.cfg->get("aviso_cerrado", true));
-  app_.cfg->set("aviso_cerrado", on);
+  const bool on = !verdadero(app_.cfg()->get("aviso_cerrado", true));
+  app_.cfg()->set("aviso_cerrado", on);
   app_._guardar_config();
   app_.estado(on ? "Te avisaré los partidos marcados aunque cierres Kuvo (sin dejarlo corriendo)."
                  : "Los avisos de partidos solo llegarán con Kuvo abierto.");
 }
 
 void Recordatorios::abrir_evento_guia(const std::string& clave) {
-  app_.guia->abrir_evento_guia(clave);
+  app_.guia()->abrir_evento_guia(clave);
 }
 
-void App::_borrar_avisos_cerrado() { recordatorios->_borrar_avisos_cerrado(); }
+void App::_borrar_avisos_cerrado() { recordatorios_->_borrar_avisos_cerrado(); }

@@ -46,8 +46,8 @@ Controles::Controles(App& app)
 Controles::~Controles() = default;
 
 BarraCtrl* Controles::barra() const {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return nullptr;
-  return app_.esqueleto->arbol().barra_ctrl();
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return nullptr;
+  return app_.esqueleto()->arbol().barra_ctrl();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +87,7 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   ui::Slider::Opciones so;
   so.height = dp(16);
   so.command = [this](double v, bool final) {
-    if (app_.supervision) app_.supervision->_seek_cb(v, final);
+    if (app_.supervision()) app_.supervision()->_seek_cb(v, final);
   };
   b->seek_ = ui::Slider::crear(f1, std::move(so));
   tk::llamar({"pack", Obj(b->seek_->ruta()), "-side", "left", "-fill", "x", "-expand", 1});
@@ -154,10 +154,10 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   b->cen_ = f2 + ".cen";
   frame(b->cen_);
   tk::llamar({"grid", Obj(b->cen_), "-row", 0, "-column", 1});
-  Reproductor* r = app_.reproductor.get();
+  Reproductor* r = app_.reproductor();
   b->btn_prev_ = boton(b->cen_, app::ic("prev"), F["icon_l"], 12, 6, "Anterior (P)", [r] { r->siguiente(-1); });
   pack(b->btn_prev_, "left");
-  b->btn_atras_ = boton(b->cen_, "-10s", F["small_b"], 6, 6, "Retroceder 10 s", [this] { app_.supervision->saltar(-10); });
+  b->btn_atras_ = boton(b->cen_, "-10s", F["small_b"], 6, 6, "Retroceder 10 s", [this] { app_.supervision()->saltar(-10); });
   {
     ui::Btn::Opciones o;
     o.command = [r] { r->play_pausa(); };
@@ -171,7 +171,7 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
     b->btn_play_ = ui::Btn::crear(b->cen_, app::ic("play"), std::move(o));
     pack(b->btn_play_, "left", {"-padx", 8});
   }
-  b->btn_adel_ = boton(b->cen_, "+10s", F["small_b"], 6, 6, "Adelantar 10 s", [this] { app_.supervision->saltar(10); });
+  b->btn_adel_ = boton(b->cen_, "+10s", F["small_b"], 6, 6, "Adelantar 10 s", [this] { app_.supervision()->saltar(10); });
   b->btn_inicio_ = boton(b->cen_, "↺", F["small_b"], 8, 6, "Ver desde el inicio (Inicio)", [r] { r->desde_inicio(); });
   b->btn_stop_ = boton(b->cen_, app::ic("stop"), F["icon_l"], 12, 6, "Detener", [r] { r->detener(); });
   pack(b->btn_stop_, "left");
@@ -181,13 +181,13 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   b->der_ = f2 + ".der";
   frame(b->der_);
   tk::llamar({"grid", Obj(b->der_), "-row", 0, "-column", 2, "-sticky", "e"});
-  Superficie* s = app_.superficie.get();
+  Superficie* s = app_.superficie();
   b->btn_full_ = boton(b->der_, app::ic("full"), F["icon_l"], 10, 6, "Pantalla completa (F)", [s] { s->toggle_fullscreen(); });
   pack(b->btn_full_, "right");
   b->btn_mini_ = boton(b->der_, app::ic("mini"), F["icon"], 8, 6, "Mini reproductor con la máscara del skin (Ctrl+M)",
                       [s] { s->toggle_mascara(); });
   pack(b->btn_mini_, "right");
-  b->btn_panel_ = boton(b->der_, app::ic("panel"), F["icon"], 8, 6, "Paneles (T)", [this] { app_.navegacion->toggle_paneles(); });
+  b->btn_panel_ = boton(b->der_, app::ic("panel"), F["icon"], 8, 6, "Paneles (T)", [this] { app_.navegacion()->toggle_paneles(); });
   pack(b->btn_panel_, "right");
   b->btn_sub_ = boton(b->der_, "CC", F["small_b"], 8, 6, "Subtítulos", [this] { _menu_subtitulos(); }, true);
   pack(b->btn_sub_, "right", {"-padx", Obj::lista({2, 4})});
@@ -200,8 +200,8 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   b->btn_aspecto_ = boton(b->der_, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->_menu_aspecto(); }, true);
   b->btn_tv_ = boton(b->der_, "📺 Al TV", F["small_b"], 10, 6,
                     "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [this] {
-                      if (app_.reproductor->actual())
-                        app_.envio_tv->ventana_enviar_tv(app_.reproductor->actual());
+                      if (app_.reproductor()->actual())
+                        app_.envio_tv()->ventana_enviar_tv(app_.reproductor()->actual());
                       else
                         app_.estado("Elige primero un canal o un título para enviarlo al TV.");
                     }, true);
@@ -219,7 +219,7 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   tk::llamar({"pack", Obj(b->vol_sl_->ruta()), "-side", "right"});
   b->btn_mute_ = boton(b->der_, app::ic("vol"), F["icon"], 8, 6, "Silenciar (M)", [s] { s->toggle_mute(); });
   pack(b->btn_mute_, "right");
-  b->btn_fav_ = boton(b->der_, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria->_fav_actual(); });
+  b->btn_fav_ = boton(b->der_, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria()->_fav_actual(); });
   pack(b->btn_fav_, "right");
 
   // Initial state.
@@ -231,7 +231,7 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   b->btn_aspecto()->set_texto(etiqueta_aspecto(s->aspecto()));
 
   // The heart is painted by the favourites, into whichever bar is on screen.
-  app_.memoria->conectar_corazon([this](std::string_view texto, std::string_view color) {
+  app_.memoria()->conectar_corazon([this](std::string_view texto, std::string_view color) {
     if (BarraCtrl* bb = barra(); bb && bb->btn_fav() && bb->btn_fav()->vivo()) {
       bb->btn_fav()->set_texto(texto);
       bb->btn_fav()->set_colores({}, color);
@@ -248,17 +248,17 @@ std::string Controles::clave_canal(const ItemCatalogo& it) const {
 }
 
 std::map<std::string, std::string> Controles::_senales_pref() const {
-  const auto v = app_.cfg->get("senal_pref");
-  return variantes::preferencias(v, app_.memoria->_perfil_id());
+  const auto v = app_.cfg()->get("senal_pref");
+  return variantes::preferencias(v, app_.memoria()->_perfil_id());
 }
 
 void Controles::_preferir_senal(const ItemCatalogo& it, bool quitar) {
-  const std::string k = variantes::clave_pref(app_.memoria->_perfil_id(), clave_canal(it));
-  auto m = app_.cfg->get("senal_pref");
+  const std::string k = variantes::clave_pref(app_.memoria()->_perfil_id(), clave_canal(it));
+  auto m = app_.cfg()->get("senal_pref");
   if (!m.is_object()) m = app::Json::object();
   if (quitar) m.erase(k);
   else m[k] = it.id;
-  app_.cfg->set("senal_pref", m);
+  app_.cfg()->set("senal_pref", m);
   app_._guardar_config();
 }
 
@@ -283,15 +283,15 @@ bool Controles::seguir_variante(const std::shared_ptr<const ItemCatalogo>& v, co
 }
 
 std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
-  const auto& it = app_.reproductor->actual();
+  const auto& it = app_.reproductor()->actual();
   if (!it || it->t != "live") return nullptr;
-  const auto agrupar = app_.cfg->get("agrupar_senales", true);
+  const auto agrupar = app_.cfg()->get("agrupar_senales", true);
   if (agrupar.is_boolean() && !agrupar.get<bool>()) return nullptr;
   const variantes::Grupo g = vars_.de_registro(it.get());
   if (!g) return nullptr;
   std::vector<std::string> ids;
   for (const auto* v : *g.lista) ids.push_back(v->id);
-  const auto i = variantes::alternativa(_ronda_vars, g.lista.get(), ids, it->id, app_.reproductor->caidos(),
+  const auto i = variantes::alternativa(_ronda_vars, g.lista.get(), ids, it->id, app_.reproductor()->caidos(),
                                         plataforma::segundos_epoca());
   if (!i) return nullptr;
   const auto v = g.item(*i);
@@ -300,7 +300,7 @@ std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
 }
 
 void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g) {
-  Reproductor& r = *app_.reproductor;
+  Reproductor& r = *app_.reproductor();
   const ColaItems cola = r.cola();
   const int idx = r.indice_cola();
   vars_.poner(v, g);
@@ -310,7 +310,7 @@ void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Gr
 }
 
 void Controles::_menu_calidad() {
-  const auto it = app_.reproductor->actual();
+  const auto it = app_.reproductor()->actual();
   const variantes::Grupo g = it ? vars_.de_registro(it.get()) : variantes::Grupo{};
   const columna::Variantes& vs = g.lista;
   std::string pref;
@@ -344,17 +344,17 @@ void Controles::_menu_calidad() {
     filas.push_back(std::move(p));
   }
   BarraCtrl* b = barra();
-  app_.emergentes->_panel("Calidad", std::move(filas), b && b->btn_calidad() ? b->btn_calidad()->ruta() : std::string());
+  app_.emergentes()->_panel("Calidad", std::move(filas), b && b->btn_calidad() ? b->btn_calidad()->ruta() : std::string());
 }
 
 void Controles::_menu_subtitulos() {
-  if (!app_.reproductor->jugador()) return;
+  if (!app_.reproductor()->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes->_panel("Subtítulos", app_.emergentes->_filas_subs(), b && b->btn_sub() ? b->btn_sub()->ruta() : std::string());
+  app_.emergentes()->_panel("Subtítulos", app_.emergentes()->_filas_subs(), b && b->btn_sub() ? b->btn_sub()->ruta() : std::string());
 }
 
 void Controles::_menu_audio() {
-  if (!app_.reproductor->jugador()) return;
+  if (!app_.reproductor()->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes->_panel("Audio", app_.emergentes->_filas_audio(), b && b->btn_aud() ? b->btn_aud()->ruta() : std::string());
+  app_.emergentes()->_panel("Audio", app_.emergentes()->_filas_audio(), b && b->btn_aud() ? b->btn_aud()->ruta() : std::string());
 }

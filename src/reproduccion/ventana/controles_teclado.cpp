@@ -123,7 +123,7 @@ void Controles::_atajos() {
   });
   for (const char* s : {"<Control-m>", "<Control-M>"})
     d.enlazar("all", s, [this](const tk::Evento& e) {
-      app_.superficie->toggle_mascara();
+      app_.superficie()->toggle_mascara();
       e.cortar = true;
     }, false);
   // Ctrl+K also on the entry classes, in place of their own Ctrl+K (delete to the end of the
@@ -146,9 +146,9 @@ bool Controles::_tecla(const tk::Evento& e) {
   t.grab = hay_grab();
   t.ajena = !t.grab && _evento_ajeno(e);
   t.en_entrada = !t.grab && !t.ajena && es_entrada(foco());
-  t.banda_skip = app_.reproductor->_intro_mia();
-  t.pip_modo = app_.pip && app_.pip->modo_mover();
-  const auto& act = app_.reproductor->actual();
+  t.banda_skip = app_.reproductor()->_intro_mia();
+  t.pip_modo = app_.pip() && app_.pip()->modo_mover();
+  const auto& act = app_.reproductor()->actual();
   t.tipo = !act ? teclado::Tipo::nada
            : (act->t == "vod" || act->t == "ep") ? teclado::Tipo::pelicula
            : act->t == "live"                   ? teclado::Tipo::vivo
@@ -156,7 +156,7 @@ bool Controles::_tecla(const tk::Evento& e) {
   teclado::Preguntas p;
   p.nav_activa = [this](bool tab) { return _nav_activa(tab); };
   p.nav = [this, &e](const std::string& k) { return _nav_tecla(k, e); };
-  p.pip = [this](const std::string& k) { return app_.pip->_pip_tecla_mover(k); };
+  p.pip = [this](const std::string& k) { return app_.pip()->_pip_tecla_mover(k); };
   const teclado::Accion a = teclado::decidir(t, p);
   ejecutar_tecla(static_cast<int>(a));
   return teclado::corta(a);
@@ -164,8 +164,8 @@ bool Controles::_tecla(const tk::Evento& e) {
 
 bool Controles::ejecutar_tecla(int accion) {
   using A = teclado::Accion;
-  Reproductor& r = *app_.reproductor;
-  Superficie& s = *app_.superficie;
+  Reproductor& r = *app_.reproductor();
+  Superficie& s = *app_.superficie();
   switch (static_cast<A>(accion)) {
     case A::ninguna:
     case A::usada:
@@ -177,14 +177,14 @@ bool Controles::ejecutar_tecla(int accion) {
     case A::mudo: s.toggle_mute(); break;
     case A::vol_mas: s.cambiar_vol(5); break;
     case A::vol_menos: s.cambiar_vol(-5); break;
-    case A::adelantar: app_.supervision->saltar(10); break;
-    case A::atrasar: app_.supervision->saltar(-10); break;
+    case A::adelantar: app_.supervision()->saltar(10); break;
+    case A::atrasar: app_.supervision()->saltar(-10); break;
     case A::siguiente: r.siguiente(1); break;
     case A::anterior: r.siguiente(-1); break;
-    case A::canal_previo: app_.senal->canal_anterior(); break;
+    case A::canal_previo: app_.senal()->canal_anterior(); break;
     case A::aspecto: s.ciclar_aspecto(); break;
     case A::desde_inicio: r.desde_inicio(); break;
-    case A::paneles: app_.navegacion->toggle_paneles(); break;
+    case A::paneles: app_.navegacion()->toggle_paneles(); break;
   }
   return true;
 }
@@ -192,44 +192,44 @@ bool Controles::ejecutar_tecla(int accion) {
 void Controles::_escape() {
   teclado::EstadoEscape e;
   e.tooltip = ui::Tip::actual() != nullptr;
-  e.menu = app_.emergentes->menu_abierto();
-  e.banda_skip = app_.reproductor->_intro_mia();
-  e.pantalla_completa = app_.superficie->fullscreen();
+  e.menu = app_.emergentes()->menu_abierto();
+  e.banda_skip = app_.reproductor()->_intro_mia();
+  e.pantalla_completa = app_.superficie()->fullscreen();
   e.zona = _zona;
-  e.seccion = app_.navegacion->seccion();
-  e.guia_kb = app_.guia->con_teclado();
+  e.seccion = app_.navegacion()->seccion();
+  e.guia_kb = app_.guia()->con_teclado();
   e.detalle = detalle_abierto();
-  e.hay_busqueda = !app_.navegacion->_txt_buscar().empty();
+  e.hay_busqueda = !app_.navegacion()->_txt_buscar().empty();
   switch (teclado::paso_escape(e)) {
     case teclado::PasoEscape::tooltip: ui::Tip::ocultar(); break;
-    case teclado::PasoEscape::menu: app_.emergentes->cerrar_menu(); break;
-    case teclado::PasoEscape::banda_skip: app_.reproductor->_intro_descartar(); break;
-    case teclado::PasoEscape::pantalla: app_.superficie->toggle_fullscreen(false); break;
+    case teclado::PasoEscape::menu: app_.emergentes()->cerrar_menu(); break;
+    case teclado::PasoEscape::banda_skip: app_.reproductor()->_intro_descartar(); break;
+    case teclado::PasoEscape::pantalla: app_.superficie()->toggle_fullscreen(false); break;
     case teclado::PasoEscape::rail: zona_ir("contenido"); break;
-    case teclado::PasoEscape::guia: app_.guia->_guia_esc(); break;
+    case teclado::PasoEscape::guia: app_.guia()->_guia_esc(); break;
     case teclado::PasoEscape::detalle: {
       const bool era_cat = _zona_lista == "cat";
-      app_.detalle->_ocultar_detalle();
+      app_.detalle()->_ocultar_detalle();
       _set_zona_lista("items", !era_cat);
       break;
     }
-    case teclado::PasoEscape::buscar: app_.navegacion->_limpiar_buscar(true); break;
+    case teclado::PasoEscape::buscar: app_.navegacion()->_limpiar_buscar(true); break;
     case teclado::PasoEscape::nada: break;
   }
 }
 
 bool Controles::detalle_abierto() const {
-  if (!app_.esqueleto->construido()) return false;
+  if (!app_.esqueleto()->construido()) return false;
   // Until the card draws itself its open state is the card view with its item.
-  return mapeado(app_.esqueleto->browse().f_detalle()) ||
-         (app_.detalle->item_abierto() && app_.navegacion->vista() == "ficha");
+  return mapeado(app_.esqueleto()->browse().f_detalle()) ||
+         (app_.detalle()->item_abierto() && app_.navegacion()->vista() == "ficha");
 }
 
 bool Controles::_evento_ajeno(const tk::Evento& e) const {
   try {
     const std::string top = tk::llamar({"winfo", "toplevel", Obj(e.W)}).str();
     if (top == ".") return false;
-    const std::string& banda = app_.reproductor->ventana_skip();
+    const std::string& banda = app_.reproductor()->ventana_skip();
     return banda.empty() || top != banda;
   } catch (...) {
     return false;
@@ -248,29 +248,29 @@ void Controles::_click_global(const tk::Evento& e) {
   }
   _zona = en_entry ? "search" : "contenido";
   _zona_clic(e.W);
-  if (app_.esqueleto->construido()) app_.esqueleto->rail()._rail_bordes();
-  if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
+  if (app_.esqueleto()->construido()) app_.esqueleto()->rail()._rail_bordes();
+  if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
 }
 
 void Controles::_rueda_global(const tk::Evento& e) {
   const auto volumen = [this, &e] {
     const long n = ui::pasos_de(e, "vol");
-    if (n != 0) app_.superficie->cambiar_vol(static_cast<int>(5 * n));
+    if (n != 0) app_.superficie()->cambiar_vol(static_cast<int>(5 * n));
   };
-  if (app_.superficie->fullscreen()) {
+  if (app_.superficie()->fullscreen()) {
     volumen();
     return;
   }
-  if (app_.navegacion->seccion() == "home" && app_.inicio && app_.inicio->rueda(e)) return;
-  if (app_.navegacion->seccion() == "guia" && app_.guia->rueda(e)) return;
+  if (app_.navegacion()->seccion() == "home" && app_.inicio() && app_.inicio()->rueda(e)) return;
+  if (app_.navegacion()->seccion() == "guia" && app_.guia()->rueda(e)) return;
   std::string w;
   try {
     w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
   } catch (const tk::Error&) {
     return;
   }
-  if (w.empty() || !app_.esqueleto->construido()) return;
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (w.empty() || !app_.esqueleto()->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   for (; !w.empty(); w = padre(w)) {
     if (auto l = ui::Lista::de_lienzo(w)) {
       l->_rueda(e);
@@ -288,14 +288,14 @@ void Controles::_recuperar_teclado() {
     if (hay_grab()) return;
     const std::string f = tk::llamar({"focus"}).str();
     if (!f.empty() && tk::existe(f) && tk::llamar({"winfo", "viewable", Obj(f)}).booleano()) return;
-    if (app_.emergentes->fuera_desde() == 0.0) tk::llamar({"focus", "-force", "."});
+    if (app_.emergentes()->fuera_desde() == 0.0) tk::llamar({"focus", "-force", "."});
   } catch (const tk::Error&) {
   }
 }
 
 void Controles::_foco_buscar() {
-  if (!app_.esqueleto->construido()) return;
-  const std::string& e = app_.esqueleto->barra().e_buscar();
+  if (!app_.esqueleto()->construido()) return;
+  const std::string& e = app_.esqueleto()->barra().e_buscar();
   try {
     tk::llamar({"focus", Obj(e)});
     tk::llamar({Obj(e), "selection", "range", 0, "end"});
@@ -310,10 +310,10 @@ void Controles::_actividad(const tk::Evento&) { _ultima_actividad = plataforma::
 
 bool Controles::_nav_activa(bool tab) const {
   teclado::EstadoNav e;
-  e.pantalla_completa = app_.superficie->fullscreen();
-  e.seccion = app_.navegacion->seccion();
+  e.pantalla_completa = app_.superficie()->fullscreen();
+  e.seccion = app_.navegacion()->seccion();
   e.zona_player = _zona_player;
-  e.panels = app_.navegacion->paneles();
+  e.panels = app_.navegacion()->paneles();
   return teclado::nav_activa(e, tab);
 }
 
@@ -326,37 +326,37 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
   if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
   if (_zona == "rail") return _nav_rail(k);
   if (_zona == "search") _zona = "contenido";
-  const std::string& s = app_.navegacion->seccion();
-  if (s == "home") return app_.inicio && app_.inicio->tecla(k, e);
-  if (s == "stats") return app_.stats->_stats_tecla(k);
-  if (s == "guia") return app_.guia->_guia_tecla(k);
+  const std::string& s = app_.navegacion()->seccion();
+  if (s == "home") return app_.inicio() && app_.inicio()->tecla(k, e);
+  if (s == "stats") return app_.stats()->_stats_tecla(k);
+  if (s == "guia") return app_.guia()->_guia_tecla(k);
   return _nav_browse(k);
 }
 
 void Controles::_hint_flechas() {
-  const auto visto = app_.cfg->get("hint_flechas", false);
+  const auto visto = app_.cfg()->get("hint_flechas", false);
   if (_hint_visto || (visto.is_boolean() && visto.get<bool>())) return;
   _hint_visto = true;
-  app_.cfg->set("hint_flechas", true);
+  app_.cfg()->set("hint_flechas", true);
   app_._guardar_config();
   app_.estado("Usa ↑↓←→ y Enter para navegar · Tab cambia de zona · Esc vuelve · Ctrl+↑↓ volumen");
 }
 
 void Controles::_zona_ciclo(int d) {
-  const bool con_rail = app_.esqueleto->construido() && mapeado(app_.esqueleto->rail().marco());
+  const bool con_rail = app_.esqueleto()->construido() && mapeado(app_.esqueleto()->rail().marco());
   zona_ir(teclado::zona_ciclo(_zona, d, con_rail));
 }
 
 void Controles::zona_ir(const std::string& z) {
   _zona = z;
   _zona_player = false;
-  if (app_.guia->con_teclado()) app_.guia->_guia_quitar_foco();
-  if (!app_.esqueleto->construido()) return;
-  Rail& rail = app_.esqueleto->rail();
+  if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
+  if (!app_.esqueleto()->construido()) return;
+  Rail& rail = app_.esqueleto()->rail();
   if (z == "rail") {
     _rail_i = 0;
     for (std::size_t i = 0; i < rail.botones().size(); ++i)
-      if (rail.botones()[i].first == app_.navegacion->seccion()) _rail_i = static_cast<int>(i);
+      if (rail.botones()[i].first == app_.navegacion()->seccion()) _rail_i = static_cast<int>(i);
     try {
       tk::llamar({"focus", "."});
     } catch (const tk::Error&) {
@@ -364,7 +364,7 @@ void Controles::zona_ir(const std::string& z) {
     _contenido_sin_foco();
   } else if (z == "search") {
     // The guide page's own box takes this once the guide page has one.
-    const std::string& e = app_.esqueleto->barra().e_buscar();
+    const std::string& e = app_.esqueleto()->barra().e_buscar();
     _contenido_sin_foco();
     try {
       tk::llamar({"focus", Obj(e)});
@@ -426,9 +426,9 @@ void Controles::_tab_global(const tk::Evento& e) {
 }
 
 void Controles::_zona_clic(const std::string& w) {
-  if (!app_.esqueleto->construido()) return;
-  const PaginaBrowse& b = app_.esqueleto->browse();
-  const std::string& ctrl = app_.esqueleto->arbol().ctrl();
+  if (!app_.esqueleto()->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto()->browse();
+  const std::string& ctrl = app_.esqueleto()->arbol().ctrl();
   bool en_player = false;
   for (std::string x = w; !x.empty(); x = padre(x)) {
     if (x == b.f_detalle()) break;
@@ -445,9 +445,9 @@ void Controles::_zona_clic(const std::string& w) {
   _zona_player = true;
   _contenido_sin_foco();
   _flash_video();
-  const auto visto = app_.cfg->get("hint_player", false);
+  const auto visto = app_.cfg()->get("hint_player", false);
   if (!(visto.is_boolean() && visto.get<bool>())) {
-    app_.cfg->set("hint_player", true);
+    app_.cfg()->set("hint_player", true);
     app_._guardar_config();
     app_.estado("↑↓ volumen · ←→ canal (clic en las listas para navegar)");
   }
@@ -455,15 +455,15 @@ void Controles::_zona_clic(const std::string& w) {
 
 void Controles::_flash_video() {
   try {
-    const PaginaBrowse& b = app_.esqueleto->browse();
-    const std::string& cont = app_.esqueleto->arbol().contenido();
+    const PaginaBrowse& b = app_.esqueleto()->browse();
+    const std::string& cont = app_.esqueleto()->arbol().contenido();
     if (!mapeado(b.col_video())) return;
     const auto num = [](std::vector<Obj> a) { return tk::llamar(a).entero(); };
     const int x = num({"winfo", "rootx", Obj(b.col_video())}) - num({"winfo", "rootx", Obj(cont)});
     const int y = num({"winfo", "rooty", Obj(b.col_video())}) - num({"winfo", "rooty", Obj(cont)});
     const int w = num({"winfo", "width", Obj(b.col_video())}), h = num({"winfo", "height", Obj(b.col_video())});
     _quitar_flash();
-    if (app_.superficie->fullscreen()) return;
+    if (app_.superficie()->fullscreen()) return;
     const int tiras[4][4] = {{x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y, 2, h}, {x + w - 2, y, 2, h}};
     for (int i = 0; i < 4; ++i) {
       const std::string f = cont + ".flash" + std::to_string(i);
@@ -494,13 +494,13 @@ void Controles::_quitar_flash() {
 // Content focus and list navigation
 
 std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
-  const auto& l = app_.detalle->episodios();
-  return app_.detalle->item_abierto() && l && l->vivo() ? l : nullptr;
+  const auto& l = app_.detalle()->episodios();
+  return app_.detalle()->item_abierto() && l && l->vivo() ? l : nullptr;
 }
 
 std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
-  if (!app_.esqueleto->construido()) return nullptr;
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (!app_.esqueleto()->construido()) return nullptr;
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   if (z == "cat") return b.lista_cat();
   if (z == "items") return b.lista_items();
   if (z == "eps") return _lista_eps_viva();
@@ -518,7 +518,7 @@ void Controles::_set_zona_lista(const std::string& z, bool kb) {
 }
 
 void Controles::_contenido_sin_foco() {
-  if (app_.inicio) app_.inicio->sin_teclado();
+  if (app_.inicio()) app_.inicio()->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (l) l->marcar_teclado(false);
@@ -526,18 +526,18 @@ void Controles::_contenido_sin_foco() {
 }
 
 void Controles::_contenido_foco() {
-  const std::string& s = app_.navegacion->seccion();
+  const std::string& s = app_.navegacion()->seccion();
   if (s == "home") {
-    if (app_.inicio) app_.inicio->_foco_encender();
+    if (app_.inicio()) app_.inicio()->_foco_encender();
     return;
   }
   if (s == "guia") {
-    app_.guia->contenido_foco();
+    app_.guia()->contenido_foco();
     return;
   }
   if (s == "stats" || s == "conexion") return;
-  if (!app_.esqueleto->construido()) return;
-  const PaginaBrowse& b = app_.esqueleto->browse();
+  if (!app_.esqueleto()->construido()) return;
+  const PaginaBrowse& b = app_.esqueleto()->browse();
   if (detalle_abierto()) _set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
   else _set_zona_lista(es_media(s) && mapeado(b.col_cat()) ? "cat" : "items");
   _foco_lista_inicial();
@@ -546,14 +546,14 @@ void Controles::_contenido_foco() {
 void Controles::_foco_lista_inicial() {
   const std::string& z = _zona_lista;
   if (z == "cat") {
-    if (auto l = lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion->fila_cat_elegida()));
+    if (auto l = lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion()->fila_cat_elegida()));
   } else if (z == "items" || z == "eps") {
     if (auto l = lista_de(z)) l->sel_a(std::max(0L, l->seleccion()));
   }
 }
 
 bool Controles::_nav_rail(const std::string& k) {
-  Rail& rail = app_.esqueleto->rail();
+  Rail& rail = app_.esqueleto()->rail();
   const int n = static_cast<int>(rail.botones().size());
   if (k == "return" || k == "kp_enter") {
     if (n > 0) {
@@ -564,7 +564,7 @@ bool Controles::_nav_rail(const std::string& k) {
         _zona = "search";
       } else if (clave == "conexion") {
         try {
-          tk::llamar({"focus", Obj(app_.esqueleto->conexion().e_user())});
+          tk::llamar({"focus", Obj(app_.esqueleto()->conexion().e_user())});
         } catch (const tk::Error&) {
         }
       } else {
@@ -579,14 +579,14 @@ bool Controles::_nav_rail(const std::string& k) {
   } else {
     _rail_i = teclado::rail_mover(_rail_i, n, k);
   }
-  if (app_.esqueleto->construido()) app_.esqueleto->rail()._rail_bordes();
+  if (app_.esqueleto()->construido()) app_.esqueleto()->rail()._rail_bordes();
   return true;
 }
 
 bool Controles::_nav_browse(const std::string& k) {
-  if (!app_.esqueleto->construido()) return true;
-  const PaginaBrowse& b = app_.esqueleto->browse();
-  const std::string& s = app_.navegacion->seccion();
+  if (!app_.esqueleto()->construido()) return true;
+  const PaginaBrowse& b = app_.esqueleto()->browse();
+  const std::string& s = app_.navegacion()->seccion();
   const bool hay_cat = es_media(s) && mapeado(b.col_cat());
   const bool card = detalle_abierto();
   std::string z = _zona_lista;
@@ -596,12 +596,12 @@ bool Controles::_nav_browse(const std::string& k) {
   const bool activar = k == "return" || k == "kp_enter";
 
   if (z == "detalle") {
-    if (activar && app_.detalle->item_abierto()) {
-      auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle->item_abierto()));
+    if (activar && app_.detalle()->item_abierto()) {
+      auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle()->item_abierto()));
       const ColaItems cola{it};
-      app_.reproductor->reproducir(it, &cola);
+      app_.reproductor()->reproducir(it, &cola);
     } else if (k == "left") {
-      app_.detalle->_ocultar_detalle();
+      app_.detalle()->_ocultar_detalle();
       _set_zona_lista("items");
       _foco_lista_inicial();
     }
@@ -627,7 +627,7 @@ bool Controles::_nav_browse(const std::string& k) {
       _set_zona_lista("cat");
       _foco_lista_inicial();
     } else if (z == "eps") {
-      app_.detalle->_ocultar_detalle();
+      app_.detalle()->_ocultar_detalle();
       _set_zona_lista("items");
       _foco_lista_inicial();
     }

@@ -63,7 +63,7 @@ std::string Multivista::nom(int i) const { return abierta() ? v_->celdas.at(stat
 // Opening: the stored data, the re-read, the window
 
 void Multivista::multivista(ItemPtr primero) {
-  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info());
+  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion()->ui_info());
   if (maximo < 2) {
     app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_una_conexion(), "info", 230);
     return;
@@ -86,7 +86,7 @@ void Multivista::verificar(ItemPtr primero) {
     }
     _multi_verificado = false;
   };
-  Sesion* s = app_.sesion.get();
+  Sesion* s = app_.sesion();
   app_.ejecutar(
       [s] {
         app::Json r = s->api();
@@ -96,11 +96,11 @@ void Multivista::verificar(ItemPtr primero) {
         return *u;
       },
       [this, primero, otra_vez](app::Json ui) {
-        app_.sesion->anotar_conexiones(ui);
-        const app::Json& info = app_.sesion->ui_info();
-        const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
-        const int propias = pip_reglas::propias(app_.reproductor->actual() != nullptr,
-                                                app_.pip && app_.pip->_pip_it() != nullptr, puente);
+        app_.sesion()->anotar_conexiones(ui);
+        const app::Json& info = app_.sesion()->ui_info();
+        const bool puente = app_.envio_tv() && app_.envio_tv()->casa_con_puente();
+        const int propias = pip_reglas::propias(app_.reproductor()->actual() != nullptr,
+                                                app_.pip() && app_.pip()->_pip_it() != nullptr, puente);
         const auto l = pip_reglas::libres_multivista(info, pip_reglas::maximo_multivista(info), propias);
         if (l.libres < 2) {
           app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_pocas_libres(l), "info", 250);
@@ -112,19 +112,19 @@ void Multivista::verificar(ItemPtr primero) {
 }
 
 void Multivista::abrir(ItemPtr primero) {
-  auto& r = *app_.reproductor;
-  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion->ui_info());
-  app_.emergentes->cerrar_emergente("multi");
+  auto& r = *app_.reproductor();
+  const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion()->ui_info());
+  app_.emergentes()->cerrar_emergente("multi");
   if (v_) {
     liberar();
     v_.reset();
   }
   if (!primero && r.actual() && r.actual()->t == "live") primero = r.actual();
-  app_.emergentes->_cancelar_reconexion();
+  app_.emergentes()->_cancelar_reconexion();
   // The streams stopped here still hold the account's connections for a moment.
   bool soltadas = false;
-  if (app_.pip && app_.pip->_pip_it()) {
-    app_.pip->_pip_cerrar();
+  if (app_.pip() && app_.pip()->_pip_it()) {
+    app_.pip()->_pip_cerrar();
     soltadas = true;
   }
   if (r._reproduciendo()) {
@@ -142,7 +142,7 @@ void Multivista::abrir(ItemPtr primero) {
     } else {
       // As a bring-back from the TV does: a short wait, longer while the provider still counts
       // the account full; then the first cell opens, unless the user changed it meanwhile.
-      Sesion* s = app_.sesion.get();
+      Sesion* s = app_.sesion();
       app_.ejecutar(
           [s] {
             auto llena = [s] {
@@ -169,7 +169,7 @@ void Multivista::abrir(ItemPtr primero) {
           true, app::Vigia(vida_));
     }
   }
-  app_.emergentes->_traer(v->top);
+  app_.emergentes()->_traer(v->top);
   app_.estado("Multivista: clic en un cuadro vacío para elegir otro canal");
 }
 
@@ -182,7 +182,7 @@ void Multivista::construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int
   tk::llamar({"toplevel", Obj(top), "-background", "#000000"});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   tk::llamar({"wm", "transient", Obj(top), "."});
-  app_.emergentes->emergente()["multi"] = top;
+  app_.emergentes()->emergente()["multi"] = top;
   const auto ent = [](const char* que) { return tk::llamar({"winfo", que, "."}).entero(); };
   tk::llamar({"wm", "geometry", Obj(top),
               Obj(std::to_string(ent("width")) + "x" + std::to_string(ent("height")) + "+" +
@@ -246,7 +246,7 @@ void Multivista::construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int
     auto vv = w.lock();
     if (!vv || e.W != vv->top) return;
     for (auto& c : vv->celdas)
-      if (c.mp) app_.reproductor->soltar_jugador(std::move(c.mp));
+      if (c.mp) app_.reproductor()->soltar_jugador(std::move(c.mp));
   });
   tk::llamar({"update", "idletasks"});
   pintar();
@@ -272,7 +272,7 @@ void Multivista::pintar() {
       tk::llamar({Obj(c.nom), "configure", "-text", "Clic para elegir un canal", "-foreground", Obj(C.at("t2"))});
     }
     if (c.mp)
-      app_.reproductor->encolar_vlc(c.mp, [sel](vlc::Jugador& j) -> Resultado {
+      app_.reproductor()->encolar_vlc(c.mp, [sel](vlc::Jugador& j) -> Resultado {
         j.volumen(sel ? 100 : 0, !sel);
         return 0;
       });
@@ -282,7 +282,7 @@ void Multivista::pintar() {
 void Multivista::poner(int i, ItemPtr it) {
   // A choice that comes after its window went opens nothing (and leaks no player).
   if (!abierta() || !it || i < 0 || i >= static_cast<int>(v_->celdas.size())) return;
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   auto& c = v_->celdas[static_cast<std::size_t>(i)];
   if (!c.mp) {
     auto mp = vlc::Jugador::crear(r.instancia());
@@ -302,16 +302,16 @@ void Multivista::poner(int i, ItemPtr it) {
   c.imagen = false;
   c.fallo = false;
   std::weak_ptr<Vista> w = v_;
-  c.mp->al_primer_cuadro([this, w, i, g, d = app_.q.debil(), vida = app::Vigia(vida_)] {
+  c.mp->al_primer_cuadro([this, w, i, g, d = app_.q().debil(), vida = app::Vigia(vida_)] {
     d.poner([this, w, i, g, vida] {
       if (!vida.vivo()) return;
       if (auto v = w.lock()) al_primer_cuadro(v, i, g);
     });
   });
-  const auto& f = app_.sesion->formatos();
+  const auto& f = app_.sesion()->formatos();
   const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
   const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(c.video)}).str(), nullptr, 0);
-  const std::string ua = app_.ua_ok.get();
+  const std::string ua = app_.ua_ok().get();
   r.encolar_vlc(c.mp, [url, xid, ua](vlc::Jugador& j) -> Resultado {
     j.detener();
     return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500"}, xid);
@@ -339,12 +339,12 @@ void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
   auto& c = v->celdas[static_cast<std::size_t>(i)];
   if (c.gen != gen || !c.mp || c.imagen) return;
   apertura::Pasada p;
-  p.ocupado = app_.reproductor->_vlc_ocupado();
+  p.ocupado = app_.reproductor()->_vlc_ocupado();
   p.ahora_s = plataforma::segundos_monotonos();
   p.espera_max_s = 1e9;  // the main player's watchdog deals with a stuck worker
   p.vivo = true;
   p.n = n;
-  p.plazo_vivo = app_.senal->_plazo_senal();
+  p.plazo_vivo = app_.senal()->_plazo_senal();
   if (!p.ocupado) {
     try {
       p.estado = apertura::estado_de(c.mp->estado());
@@ -375,7 +375,7 @@ void Multivista::quitar(int i) {
   auto& c = v_->celdas[static_cast<std::size_t>(i)];
   if (c.mp) {
     c.mp->al_primer_cuadro({});
-    app_.reproductor->soltar_jugador(std::move(c.mp));
+    app_.reproductor()->soltar_jugador(std::move(c.mp));
   }
   c.it = nullptr;
   ++c.gen;
@@ -391,7 +391,7 @@ void Multivista::elegir_canal(int i) {
   std::vector<std::string> excluir;
   for (const auto& c : v_->celdas)
     if (c.it) excluir.push_back(c.it->id);
-  app_.emergentes->elegir_canal_ventana("Canal para el cuadro " + std::to_string(i + 1), excluir,
+  app_.emergentes()->elegir_canal_ventana("Canal para el cuadro " + std::to_string(i + 1), excluir,
                                         [this, w = std::weak_ptr<Vista>(v_), i](ItemPtr it) {
                                           auto v = w.lock();
                                           if (!v || v != v_) return;
@@ -416,7 +416,7 @@ void Multivista::menu(int i, const tk::Evento& e) {
       case F::salir: filas.push_back({"Salir de la multivista", [this] { cerrar(); }}); break;
     }
   }
-  app_.emergentes->_panel("Cuadro", std::move(filas), std::optional<Emergentes::Xy>(Emergentes::Xy{e.X, e.Y}));
+  app_.emergentes()->_panel("Cuadro", std::move(filas), std::optional<Emergentes::Xy>(Emergentes::Xy{e.X, e.Y}));
 }
 
 void Multivista::clic(int i, const tk::Evento&) {
@@ -432,7 +432,7 @@ void Multivista::clic(int i, const tk::Evento&) {
 void Multivista::grande(int i) {
   ItemPtr it = canal(i);
   cerrar();
-  if (it) app_.reproductor->reproducir(it);
+  if (it) app_.reproductor()->reproducir(it);
 }
 
 void Multivista::liberar() {
@@ -440,7 +440,7 @@ void Multivista::liberar() {
   for (auto& c : v_->celdas)
     if (c.mp) {
       c.mp->al_primer_cuadro({});
-      app_.reproductor->soltar_jugador(std::move(c.mp));
+      app_.reproductor()->soltar_jugador(std::move(c.mp));
     }
 }
 

@@ -41,7 +41,7 @@ Pip::~Pip() {
   d_->soltar();
   if (mp2) {
     mp2->al_primer_cuadro({});
-    if (app_.reproductor) app_.reproductor->soltar_jugador(std::move(mp2));
+    if (app_.reproductor()) app_.reproductor()->soltar_jugador(std::move(mp2));
   }
 }
 
@@ -65,13 +65,13 @@ std::string Pip::aviso() const {
 // Free connections, opening, sound, swap, closing
 
 int64_t Pip::_conexiones_libres() const {
-  const bool puente = app_.envio_tv && app_.envio_tv->casa_con_puente();
-  const int propias = pip_reglas::propias(app_.reproductor->actual() != nullptr, _pip_it_ != nullptr, puente);
-  return pip_reglas::conexiones_libres(app_.sesion->ui_info(), propias);
+  const bool puente = app_.envio_tv() && app_.envio_tv()->casa_con_puente();
+  const int propias = pip_reglas::propias(app_.reproductor()->actual() != nullptr, _pip_it_ != nullptr, puente);
+  return pip_reglas::conexiones_libres(app_.sesion()->ui_info(), propias);
 }
 
 void Pip::crear_widgets() {
-  const std::string col = app_.esqueleto->browse().col_video();
+  const std::string col = app_.esqueleto()->browse().col_video();
   d_->soltar();
   d_ = std::make_unique<tk::Dueno>();
   video2_ = col + ".pip";
@@ -109,12 +109,12 @@ void Pip::crear_widgets() {
 
 void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   if (!it) return;
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!forzar && !_pip_it_ && _conexiones_libres() < 1) {
-    app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion->ui_info()), "info", 240);
+    app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion()->ui_info()), "info", 240);
     return;
   }
-  app_.emergentes->_cancelar_reconexion();
+  app_.emergentes()->_cancelar_reconexion();
   if (!mp2) {
     // Without a media library there is no box: said in the status line, nothing is set.
     mp2 = vlc::Jugador::crear(r.instancia());
@@ -126,7 +126,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
       mp2->entradas_propias(false);
     } catch (...) {
     }
-    mp2->al_primer_cuadro([gen = gen_, d = app_.q.debil(), this, vida = app::Vigia(vida_)] {
+    mp2->al_primer_cuadro([gen = gen_, d = app_.q().debil(), this, vida = app::Vigia(vida_)] {
       const int g = gen->load();
       d.poner([this, g, vida] {
         if (vida.vivo()) al_primer_cuadro(g);
@@ -140,12 +140,12 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   _pip_it_ = it;
   _pip_sonido = false;
   tk::llamar({Obj(pip_aud_), "configure", "-text", "🔇", "-background", Obj(app::C["bg2"])});
-  app_.superficie->_aplicar_vol();
+  app_.superficie()->_aplicar_vol();
   tk::llamar({"place", "forget", Obj(pip_aviso_)});
-  const auto& f = app_.sesion->formatos();
+  const auto& f = app_.sesion()->formatos();
   const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
   const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(video2_)}).str(), nullptr, 0);
-  const std::string ua = app_.ua_ok.get();
+  const std::string ua = app_.ua_ok().get();
   const int g = ++*gen_;
   imagen_ = false;
   primera_ms_.reset();
@@ -168,7 +168,7 @@ void Pip::al_primer_cuadro(int gen) {
   if (!pip_aviso_.empty() && tk::existe(pip_aviso_)) tk::llamar({"place", "forget", Obj(pip_aviso_)});
   // The mute given before the stream had an audio output may have been dropped: again now.
   const bool mudo = !_pip_sonido;
-  app_.reproductor->encolar_vlc(mp2, [mudo](vlc::Jugador& j) -> Resultado {
+  app_.reproductor()->encolar_vlc(mp2, [mudo](vlc::Jugador& j) -> Resultado {
     j.silenciar(mudo);
     return 0;
   });
@@ -179,13 +179,13 @@ void Pip::mirar(int gen, int n) {
   if (gen != gen_->load() || !_pip_it_ || !mp2 || app_.cerrando()) return;
   if (imagen_) return;
   apertura::Pasada p;
-  p.ocupado = app_.reproductor->_vlc_ocupado();
+  p.ocupado = app_.reproductor()->_vlc_ocupado();
   p.ahora_s = plataforma::segundos_monotonos();
   p.espera_desde = espera_desde_;
   p.espera_max_s = app::VLC_ESPERA_MAX;
   p.vivo = true;
   p.n = n;
-  p.plazo_vivo = app_.senal->_plazo_senal();
+  p.plazo_vivo = app_.senal()->_plazo_senal();
   if (!p.ocupado) {
     try {
       p.estado = apertura::estado_de(mp2->estado());
@@ -222,7 +222,7 @@ void Pip::mostrar_aviso(const std::string& texto) {
 }
 
 void Pip::_pip_intercambiar() {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   ItemPtr chico = _pip_it_, grande = r.actual();
   if (!chico || !grande || grande->t != "live") return;
   ColaItems cola = r.cola();
@@ -230,7 +230,7 @@ void Pip::_pip_intercambiar() {
   if (cola.empty()) cola = {chico};
   r.reproducir(chico, &cola);
   tiempo_->despues(2500, [this, chico, grande] {
-    auto& rr = *app_.reproductor;
+    auto& rr = *app_.reproductor();
     if (rr.actual() && rr.actual()->id == chico->id && !_pip_it_) _pip_abrir(grande, true);
   });
   app_.estado("Ahora en grande: " + Reproductor::_nombre_ver(*chico));
@@ -243,7 +243,7 @@ void Pip::_pip_audio() {
     if (mp2) mp2->silenciar(!_pip_sonido);
   } catch (...) {
   }
-  app_.superficie->_aplicar_vol();
+  app_.superficie()->_aplicar_vol();
   tk::llamar({Obj(pip_aud_), "configure", "-text", _pip_sonido ? "🔊" : "🔇", "-background",
               Obj(app::C[_pip_sonido ? "rojo" : "bg2"])});
 }
@@ -255,13 +255,13 @@ void Pip::_pip_cerrar() {
   ++*gen_;
   if (existe()) borde(2);
   if (mp2)
-    app_.reproductor->encolar_vlc(mp2, [](vlc::Jugador& j) -> Resultado {
+    app_.reproductor()->encolar_vlc(mp2, [](vlc::Jugador& j) -> Resultado {
       j.detener();
       return 0;
     });
   for (const auto* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_, &pip_aviso_})
     if (!w->empty() && tk::existe(*w)) tk::llamar({"place", "forget", Obj(*w)});
-  app_.superficie->_aplicar_vol();
+  app_.superficie()->_aplicar_vol();
   app_.estado("Segundo canal cerrado.");
   app_._aplicar_tema_pendiente();
 }
@@ -276,8 +276,8 @@ void Pip::borde(int px) {
 
 void Pip::_pip_colocar() {
   if (!existe()) return;
-  const auto& e = app::MarcoApp::esquina_pip(pip_reglas::esquina_guardada(app_.cfg->get("pip_pos", "se")));
-  const double t = pip_reglas::tam_mostrado(app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO));
+  const auto& e = app::MarcoApp::esquina_pip(pip_reglas::esquina_guardada(app_.cfg()->get("pip_pos", "se")));
+  const double t = pip_reglas::tam_mostrado(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO));
   tk::llamar({"place", Obj(video2_), "-relx", e.rel_x, "-rely", e.rel_y, "-x", e.dx, "-y", e.dy, "-anchor",
               Obj(std::string(e.ancla)), "-relwidth", t, "-relheight", t});
   tk::llamar({"place", Obj(pip_x_), "-in", Obj(video2_), "-relx", 1.0, "-rely", 0.0, "-x", 0, "-anchor", "ne"});
@@ -308,12 +308,12 @@ void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
   }
   drag_xy_.reset();
   drag_caja_.reset();
-  const std::string col = app_.esqueleto->browse().col_video();
+  const std::string col = app_.esqueleto()->browse().col_video();
   const double cx = x + tk::llamar({"winfo", "width", Obj(video2_)}).entero() / 2.0;
   const double cy = y + tk::llamar({"winfo", "height", Obj(video2_)}).entero() / 2.0;
   const double W = static_cast<double>(tk::llamar({"winfo", "width", Obj(col)}).entero());
   const double H = static_cast<double>(tk::llamar({"winfo", "height", Obj(col)}).entero());
-  app_.cfg->set("pip_pos", pip_reglas::esquina_de_centro(cx, cy, W, H));
+  app_.cfg()->set("pip_pos", pip_reglas::esquina_de_centro(cx, cy, W, H));
   app_._guardar_config();
   _pip_colocar();
 }
@@ -321,20 +321,20 @@ void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
 void Pip::_pip_tamano(const tk::Evento& e) {
   const long n = ui::pasos_de(e, "pip");
   if (n == 0) return;
-  app_.cfg->set("pip_tam", pip_reglas::tam_rueda(app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO), n));
+  app_.cfg()->set("pip_tam", pip_reglas::tam_rueda(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO), n));
   app_._guardar_config();
   _pip_colocar();
 }
 
 void Pip::_pip_modo_mover() {
   if (!_pip_it_) return;
-  const auto pos = app_.cfg->get("pip_pos", "se");
-  const auto tam = app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO);
+  const auto pos = app_.cfg()->get("pip_pos", "se");
+  const auto tam = app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO);
   _pip_moviendo = std::pair{pos.is_string() ? pos.get<std::string>() : std::string("se"),
                             tam.is_number() ? tam.get<double>() : pip_reglas::tam_guardado(tam)};
   borde(4);
   app_.estado("Recuadro: flechas para moverlo · + / − tamaño · Enter listo · Esc cancelar");
-  app_.senal->_banda("Mover el recuadro", "Flechas: esquina · + / −: tamaño · Enter: listo · Esc: cancelar", 8);
+  app_.senal()->_banda("Mover el recuadro", "Flechas: esquina · + / −: tamaño · Enter: listo · Esc: cancelar", 8);
 }
 
 bool Pip::_pip_tecla_mover(const std::string& k) {
@@ -342,21 +342,21 @@ bool Pip::_pip_tecla_mover(const std::string& k) {
     _pip_moviendo.reset();
     return false;
   }
-  const auto tam = app_.cfg->get("pip_tam", pip_reglas::TAM_DEFECTO);
+  const auto tam = app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO);
   if (const auto d = pip_reglas::direccion(k); !d.empty()) {
-    app_.cfg->set("pip_pos", pip_reglas::esquina_flecha(pip_reglas::esquina_guardada(app_.cfg->get("pip_pos", "se")), d));
+    app_.cfg()->set("pip_pos", pip_reglas::esquina_flecha(pip_reglas::esquina_guardada(app_.cfg()->get("pip_pos", "se")), d));
   } else if (k == "plus" || k == "kp_add" || k == "equal") {
-    app_.cfg->set("pip_tam", pip_reglas::tam_tecla(tam, +1));
+    app_.cfg()->set("pip_tam", pip_reglas::tam_tecla(tam, +1));
   } else if (k == "minus" || k == "kp_subtract") {
-    app_.cfg->set("pip_tam", pip_reglas::tam_tecla(tam, -1));
+    app_.cfg()->set("pip_tam", pip_reglas::tam_tecla(tam, -1));
   } else if (k == "return" || k == "kp_enter") {
     _pip_moviendo.reset();
     app_._guardar_config();
     app_.estado("Recuadro guardado");
   } else if (k == "escape") {
     if (_pip_moviendo) {
-      app_.cfg->set("pip_pos", _pip_moviendo->first);
-      app_.cfg->set("pip_tam", _pip_moviendo->second);
+      app_.cfg()->set("pip_pos", _pip_moviendo->first);
+      app_.cfg()->set("pip_tam", _pip_moviendo->second);
     }
     _pip_moviendo.reset();
   } else {

@@ -53,7 +53,7 @@ const std::vector<epg_web::Fuente>& fuentes_xmltv() {
 }  // namespace
 
 Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
-  trabajador_ = std::make_unique<trabajador::Trabajador>([d = app_.q.debil()](std::function<void()> f) { return d.poner(std::move(f)); },
+  trabajador_ = std::make_unique<trabajador::Trabajador>([d = app_.q().debil()](std::function<void()> f) { return d.poner(std::move(f)); },
                                                          [&app] { app._log_exc(); });
   guia_web = [](const std::string& nombre)
       -> std::optional<std::pair<std::vector<apertura::Programa>, std::string>> {
@@ -87,16 +87,16 @@ ColaItems Reproductor::cola_de(const ListaItems& lista) {
 }
 
 std::string Reproductor::video() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string();
+  return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
 }
 
 std::string Reproductor::lbl_vid() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().lbl_vid() : std::string();
+  return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().lbl_vid() : std::string();
 }
 
 bool Reproductor::video_visible() const {
   // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
-  if (app_.superficie && app_.superficie->mascara()) return true;
+  if (app_.superficie() && app_.superficie()->mascara()) return true;
   const std::string v = video();
   try {
     return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
@@ -110,10 +110,10 @@ bool Reproductor::video_visible() const {
 
 void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_cero) {
   if (!it) return;
-  app_.supervision->_fin_cerrar(false);
+  app_.supervision()->_fin_cerrar(false);
   if (!_salto_auto) {
-    app_.senal->reiniciar_escalera();
-    app_.supervision->olvidar_vigilado();
+    app_.senal()->reiniciar_escalera();
+    app_.supervision()->olvidar_vigilado();
   }
   _vlc_espera_desde.reset();
   if (!mp_) {
@@ -123,13 +123,13 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
                      "error");
     return;
   }
-  auto& nav = *app_.navegacion;
+  auto& nav = *app_.navegacion();
   nav.pasar_a_video();
-  app_.detalle->_ocultar_detalle();
+  app_.detalle()->_ocultar_detalle();
   _guardar_progreso_actual();
   _dur_ext = 0;
   _dur_pedida = nullptr;
-  app_.guia->seguir_cola_si_contiene(it->id);
+  app_.guia()->seguir_cola_si_contiene(it->id);
   if (const std::string v = video(); !v.empty()) {
     try {
       tk::llamar({"focus", Obj(v)});
@@ -140,8 +140,8 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   _retomado_en = 0;
   _retomado = false;
   if (es_pelicula(*it)) {
-    auto& prog = app_.cfg->setdefault("progreso", app::Json::object());
-    const std::string k = app_.memoria->_kp(*it);
+    auto& prog = app_.cfg()->setdefault("progreso", app::Json::object());
+    const std::string k = app_.memoria()->_kp(*it);
     int64_t p = 0;
     if (prog.is_object() && prog.contains(k)) p = apertura::entero_de(prog[k]);
     const auto r = apertura::retomar(p, desde_cero, _salto_auto, _sin_pildora);
@@ -153,7 +153,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   if (actual_ && actual_->t == "live" && it->t == "live" && actual_->id != it->id)
     _canal_prev = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
   actual_ = it;
-  app_.memoria->actualizar_fav_btn();
+  app_.memoria()->actualizar_fav_btn();
   _intro_abrir(it);
   epg.clear();
   _res.clear();
@@ -171,16 +171,16 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     cola_idx_ = 0;
   }
   _error_reproduccion = false;
-  intentos = apertura::intentos(it->t, it->ext, app_.sesion->formatos());
-  if (!_salto_auto) app_.memoria->_agregar_reciente(*it);
-  app_.supervision->_actualizar_ctrl_info();
-  if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
+  intentos = apertura::intentos(it->t, it->ext, app_.sesion()->formatos());
+  if (!_salto_auto) app_.memoria()->_agregar_reciente(*it);
+  app_.supervision()->_actualizar_ctrl_info();
+  if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
   _intentar();
 }
 
 std::string Reproductor::_url(const ItemCatalogo& it, std::string_view ext) const {
   auto [user, pwd] = app_.cuenta().par();
-  return apertura::url(app_.sesion->base(), it.t, user, pwd, it.id, ext);
+  return apertura::url(app_.sesion()->base(), it.t, user, pwd, it.id, ext);
 }
 
 std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) const {
@@ -189,7 +189,7 @@ std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) c
   std::vector<std::string> ids;
   ids.reserve(cola_.size());
   for (const auto& e : cola_) ids.push_back(e->id);
-  return apertura::senal(it->id, ids, app_.guia->cola());
+  return apertura::senal(it->id, ids, app_.guia()->cola());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +206,7 @@ void Reproductor::_intentar() {
     if (v.empty()) return;
     const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
     _xid_vlc = xid;
-    const std::string ua = app_.ua_ok.get();
+    const std::string ua = app_.ua_ok().get();
     const int tok = ++token_play_;
     const bool en_vivo = actual_->t == "live";
     try {
@@ -214,17 +214,17 @@ void Reproductor::_intentar() {
     } catch (const tk::Error&) {
     }
     const auto sn = _senal();
-    const std::string rec = en_vivo ? app_.senal->_maq_texto().value_or("") : "";
+    const std::string rec = en_vivo ? app_.senal()->_maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->n, ext));
-    if (video_visible()) app_.senal->_banda(_nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
-    app_.supervision->_actualizar_play_icon(true);
+    if (video_visible()) app_.senal()->_banda(_nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
+    app_.supervision()->_actualizar_play_icon(true);
     // The job reads the play token without the lock as a cheap early exit: only the UI
     // thread writes it, and _abierto checks it again.
     token_hilo_->store(tok);
     auto token = token_hilo_;
     app::Vigia vida(vida_);
     _vlc(
-        [url = std::move(url), xid, ua, tok, en_vivo, token, cola = app_.q.debil(), v](vlc::Jugador& j) -> Resultado {
+        [url = std::move(url), xid, ua, tok, en_vivo, token, cola = app_.q().debil(), v](vlc::Jugador& j) -> Resultado {
           if (token->load() != tok) return std::nullopt;
           j.detener();
           // The stopped player leaves its last picture in the frame: the frame paints itself
@@ -252,14 +252,14 @@ void Reproductor::_intentar() {
   }
   // No container left: the fallback chain.
   const bool vivo = actual_ && actual_->t == "live";
-  if (apertura::a_la_escalera(app_.senal->en_recuperacion(), vivo)) {
-    app_.senal->fallo_de_conexion();
+  if (apertura::a_la_escalera(app_.senal()->en_recuperacion(), vivo)) {
+    app_.senal()->fallo_de_conexion();
     return;
   }
   if (vivo) _caidos[actual_->id] = plataforma::segundos_epoca();
-  ItemPtr guia = app_.guia->_alternativa_guia();
-  ItemPtr variante = guia ? nullptr : app_.controles->_alternativa_variante();
-  switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal->recuperando())) {
+  ItemPtr guia = app_.guia()->_alternativa_guia();
+  ItemPtr variante = guia ? nullptr : app_.controles()->_alternativa_variante();
+  switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal()->recuperando())) {
     case apertura::PasoCadena::variante: {
       app_.estado(apertura::texto_variante(cartelera::calidad(variante->n)));
       ColaItems c = cola_;
@@ -275,7 +275,7 @@ void Reproductor::_intentar() {
       return;
     }
     case apertura::PasoCadena::reconectar:
-      app_.senal->_reconectar(plataforma::segundos_epoca());
+      app_.senal()->_reconectar(plataforma::segundos_epoca());
       return;
     case apertura::PasoCadena::escalera:
     case apertura::PasoCadena::fallo:
@@ -287,14 +287,14 @@ void Reproductor::_intentar() {
   });
   _error_reproduccion = true;
   app_.estado(apertura::TXT_FALLO_ESTADO);
-  app_.senal->_banda_ocultar();
+  app_.senal()->_banda_ocultar();
   if (const std::string l = lbl_vid(); !l.empty()) {
     tk::llamar({l, "configure", "-text", Obj(apertura::TXT_FALLO_VIDEO), "-foreground", app::C["error"], "-justify",
                 "center"});
-    tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto->browse().col_video()), "-relx", 0.5, "-rely", 0.5,
+    tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto()->browse().col_video()), "-relx", 0.5, "-rely", 0.5,
                 "-anchor", "center"});
   }
-  app_.supervision->_actualizar_play_icon(false);
+  app_.supervision()->_actualizar_play_icon(false);
 }
 
 void Reproductor::_abierto(int tok, Resultado r) {
@@ -329,7 +329,7 @@ void Reproductor::nuevo_jugador() {
     mp_->entradas_propias(false);
   } catch (...) {
   }
-  app_.superficie->_aplicar_vol();
+  app_.superficie()->_aplicar_vol();
 }
 
 void Reproductor::_iniciar_vlc() {
@@ -417,7 +417,7 @@ void Reproductor::_vlc_atascado() {
     if (!vida.vivo() || !it || app_.cerrando()) return;
     reproducir(it, c ? &*c : nullptr);
   };
-  app_.senal->_banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
+  app_.senal()->_banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
 }
 
 void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
@@ -442,7 +442,7 @@ void Reproductor::_vigilar(int token, int n) {
   p.espera_max_s = app::VLC_ESPERA_MAX;
   p.vivo = actual_ && actual_->t == "live";
   p.n = n;
-  p.plazo_vivo = p.vivo ? app_.senal->_plazo_senal() : 0;
+  p.plazo_vivo = p.vivo ? app_.senal()->_plazo_senal() : 0;
   if (!p.ocupado && mp_) {
     try {
       p.estado = apertura::estado_de(mp_->estado());
@@ -465,24 +465,24 @@ void Reproductor::_vigilar(int token, int n) {
       _vlc_atascado();
       return;
     case apertura::Decision::primer_cuadro: {
-      app_.senal->olvidar_espera_buffer();
-      app_.controles->terminar_ronda();
-      if (p.vivo) app_.senal->_maq_exito();
-      app_.guia->olvidar_probados();
+      app_.senal()->olvidar_espera_buffer();
+      app_.controles()->terminar_ronda();
+      if (p.vivo) app_.senal()->_maq_exito();
+      app_.guia()->olvidar_probados();
       const std::string nombre = _nombre_ver(*actual_);
       app_.estado("Reproduciendo: " + nombre);
       if (video_visible()) {
-        if (p.vivo) app_.senal->_banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
-        else app_.senal->_banda_ocultar();
+        if (p.vivo) app_.senal()->_banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
+        else app_.senal()->_banda_ocultar();
       }
-      app_.superficie->_aplicar_aspecto();
-      app_.superficie->_aplicar_vol();
+      app_.superficie()->_aplicar_aspecto();
+      app_.superficie()->_aplicar_vol();
       _cargar_epg(actual_);
       dueno_->despues(1500, [this] { _leer_resolucion(); });
-      if (app_.navegacion->seccion() == "home") dueno_->despues(3000, [this] { app_.sesion->_actualizar_cuenta(); });
+      if (app_.navegacion()->seccion() == "home") dueno_->despues(3000, [this] { app_.sesion()->_actualizar_cuenta(); });
       if (p.vivo) {
-        dueno_->despues(7000, [this, token] { app_.senal->_revisar_solo_audio(token); });
-        dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal->_revisar_sin_nada(token); });
+        dueno_->despues(7000, [this, token] { app_.senal()->_revisar_solo_audio(token); });
+        dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal()->_revisar_sin_nada(token); });
       }
       if (_resume_time > 0) {
         const int64_t t = _resume_time;
@@ -500,12 +500,12 @@ void Reproductor::_vigilar(int token, int n) {
       if (p.vivo) {
         const std::string seg = " " + std::to_string(r.restantes) + " s";
         std::string txt;
-        if (auto rec = app_.senal->_maq_texto()) txt = *rec + seg;
+        if (auto rec = app_.senal()->_maq_texto()) txt = *rec + seg;
         else if (auto sn = _senal())
           txt = "Conectando señal " + std::to_string(sn->first) + " de " + std::to_string(sn->second) + "…" + seg;
         if (!txt.empty()) {
           app_.estado(txt);
-          if (video_visible()) app_.senal->_banda(_nombre_ver(*actual_), txt, 0);
+          if (video_visible()) app_.senal()->_banda(_nombre_ver(*actual_), txt, 0);
         }
       }
       dueno_->despues(apertura::PASADA_MS, [this, token, n] { _vigilar(token, n + 1); });
@@ -526,7 +526,7 @@ void Reproductor::_leer_resolucion(int quedan) {
         if (tok != token_play_ || r != 0) return;
         if (auto res = apertura::resolucion(static_cast<int>(tam->first), static_cast<int>(tam->second))) {
           _res = *res;
-          app_.supervision->_actualizar_sub();
+          app_.supervision()->_actualizar_sub();
           return;
         }
         // The size is not known yet: a few more tries for the same item.
@@ -541,10 +541,10 @@ void Reproductor::_leer_resolucion(int quedan) {
 // Stop, pause and queue stepping
 
 void Reproductor::detener(std::string_view msg) {
-  if (app_.pip) app_.pip->_pip_cerrar();
-  app_.supervision->_fin_cerrar(false);
+  if (app_.pip()) app_.pip()->_pip_cerrar();
+  app_.supervision()->_fin_cerrar(false);
   app_._aplicar_tema_pendiente();
-  app_.senal->_banda_ocultar();
+  app_.senal()->_banda_ocultar();
   _guardar_progreso_actual();
   ++token_play_;
   token_hilo_->store(token_play_);
@@ -555,15 +555,15 @@ void Reproductor::detener(std::string_view msg) {
     });
     app_.estado(msg);
   }
-  app_.supervision->_actualizar_play_icon(false);
-  auto& nav = *app_.navegacion;
+  app_.supervision()->_actualizar_play_icon(false);
+  auto& nav = *app_.navegacion();
   const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion()) != ui::MURO.end();
-  if (actual_ && es_pelicula(*actual_) && nav.vista() == "video" && !app_.superficie->fullscreen() && muro) {
+  if (actual_ && es_pelicula(*actual_) && nav.vista() == "video" && !app_.superficie()->fullscreen() && muro) {
     actual_ = nullptr;
     nav.volver_al_muro();
-    app_.supervision->_actualizar_ctrl_info();
+    app_.supervision()->_actualizar_ctrl_info();
     nav._mostrar_vista();
-    if (app_.esqueleto && app_.esqueleto->construido()) app_.esqueleto->browse().lista_items()->pedir();
+    if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
   }
 }
 
@@ -572,8 +572,8 @@ void Reproductor::soltar() {
   actual_ = nullptr;
   cola_.clear();
   cola_idx_ = -1;
-  app_.memoria->actualizar_fav_btn();
-  app_.supervision->_actualizar_ctrl_info();
+  app_.memoria()->actualizar_fav_btn();
+  app_.supervision()->_actualizar_ctrl_info();
   _barra();
 }
 
@@ -665,8 +665,8 @@ bool Reproductor::_reproduciendo() {
 }
 
 void Reproductor::_barra() {
-  if (app_.superficie->fullscreen() || !app_.esqueleto || !app_.esqueleto->construido()) return;
-  const std::string ctrl = app_.esqueleto->arbol().ctrl();
+  if (app_.superficie()->fullscreen() || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const std::string ctrl = app_.esqueleto()->arbol().ctrl();
   if (actual_) {
     if (!tk::llamar({"winfo", "ismapped", Obj(ctrl)}).entero()) tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x"});
   } else {
@@ -678,17 +678,17 @@ void Reproductor::_barra() {
 // Resume points and durations
 
 void Reproductor::_guardar_progreso_actual() {
-  auto& sup = *app_.supervision;
+  auto& sup = *app_.supervision();
   const auto [tiempo, largo] = sup.ultima_posicion();
   const auto g = apertura::progreso_a_guardar(actual_ && es_pelicula(*actual_), tiempo, largo);
   if (g) {
-    const std::string k = app_.memoria->_kp(*actual_);
-    auto& cfg = *app_.cfg;
+    const std::string k = app_.memoria()->_kp(*actual_);
+    auto& cfg = *app_.cfg();
     cfg.setdefault("progreso", app::Json::object())[k] = *g;
     if (*g != 0) cfg.setdefault("progreso_len", app::Json::object())[k] = largo;
-    cfg.setdefault("progreso_ts", app::Json::object())[k] = app_.memoria->_ahora_ms();
+    cfg.setdefault("progreso_ts", app::Json::object())[k] = app_.memoria()->_ahora_ms();
     app_._guardar_config();
-    app_.memoria->_sync_pronto();
+    app_.memoria()->_sync_pronto();
   }
   sup.fijar_posicion(0, 0);
 }
@@ -730,7 +730,7 @@ void Reproductor::_pildora_desde_inicio(int64_t t) {
   _retomado = false;
   if (!retomar_logica::mostrar_desde_inicio(t, retomado, 0)) return;
   ItemPtr it = actual_;
-  app_.senal->_banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
+  app_.senal()->_banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
                      [this, it, vida = app::Vigia(vida_)] {
                        if (vida.vivo() && actual_.get() == it.get() && !app_.cerrando()) desde_inicio();
                      });
@@ -742,7 +742,7 @@ void Reproductor::desde_inicio() {
   _resume_time = 0;
   _retomado_en = 0;
   _retomado = false;
-  app_.senal->_banda_ocultar();
+  app_.senal()->_banda_ocultar();
   try {
     if (mp_->longitud() > 0)
       _vlc([](vlc::Jugador& j) -> Resultado {
@@ -757,12 +757,12 @@ void Reproductor::desde_inicio() {
   } catch (...) {
     app_._log_exc_lim("desde_inicio");
   }
-  app_.supervision->mover_posicion(0);
-  app_.cfg->setdefault("progreso", app::Json::object())[app_.memoria->_kp(*it)] = 0;
+  app_.supervision()->mover_posicion(0);
+  app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->_kp(*it)] = 0;
   app_._guardar_config();
-  app_.memoria->_sync_pronto();
+  app_.memoria()->_sync_pronto();
   app_.estado(retomar_logica::TXT_AVISO);
-  app_.senal->_banda("↺ " + std::string(retomar_logica::TXT_AVISO), "", 2);
+  app_.senal()->_banda("↺ " + std::string(retomar_logica::TXT_AVISO), "", 2);
 }
 
 void Reproductor::_buscar_dur() {
@@ -774,16 +774,16 @@ void Reproductor::_buscar_dur() {
     return;
   }
   if (it->t != "vod") return;
-  if (const app::Json* f = app_.detalle->ficha_de("vod", it->id)) {
+  if (const app::Json* f = app_.detalle()->ficha_de("vod", it->id)) {
     _aplicar_dur(*f, it);
     return;
   }
-  const auto clave = app_.detalle->clave_ficha("vod", it->id);
-  Sesion* s = app_.sesion.get();
+  const auto clave = app_.detalle()->clave_ficha("vod", it->id);
+  Sesion* s = app_.sesion();
   app_.ejecutar([s, id = it->id] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
                 [this, it, clave, vida = app::Vigia(vida_)](apertura::Json data) {
                   if (!vida.vivo()) return;
-                  app_.detalle->_ficha_guardar(clave, data);
+                  app_.detalle()->_ficha_guardar(clave, data);
                   _aplicar_dur(data, it);
                 },
                 [](const std::string&) {}, true);
@@ -810,7 +810,7 @@ double Reproductor::_dur_aprox() {
 
 void Reproductor::_cargar_epg(const ItemPtr& it) {
   if (!it || it->t != "live") return;
-  Sesion* s = app_.sesion.get();
+  Sesion* s = app_.sesion();
   auto web = guia_web;
   app_.ejecutar(
       [s, web, id = it->id, nombre = it->n]() -> apertura::Json {
@@ -838,7 +838,7 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
         try {
           if (auto e = apertura::epg_de_respuesta(r)) {
             epg = *e;
-            app_.supervision->_actualizar_sub();
+            app_.supervision()->_actualizar_sub();
           }
         } catch (...) {
           app_._log_exc_lim("epg");

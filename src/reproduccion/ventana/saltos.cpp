@@ -36,7 +36,7 @@ void Reproductor::_intro_abrir(const ItemPtr& it) {
     if (_intro_mia()) _intro_ocultar();
     _intro_ln = 0;
   }
-  const auto txt = app_.cfg->get("intro_marcas", "");
+  const auto txt = app_.cfg()->get("intro_marcas", "");
   const bool aprendio = _intro.abrir(it.get(), *it, txt.is_string() ? txt.get<std::string>() : std::string(),
                                      plataforma::ms_epoca());
   if (aprendio) _intro_guardar();
@@ -44,7 +44,7 @@ void Reproductor::_intro_abrir(const ItemPtr& it) {
 }
 
 void Reproductor::_intro_guardar() {
-  app_.cfg->set("intro_marcas", intro::escribir(_intro.marcas()));
+  app_.cfg()->set("intro_marcas", intro::escribir(_intro.marcas()));
   app_._guardar_config();
 }
 
@@ -64,8 +64,8 @@ void Reproductor::_intro_tick() {
   if (tm < 0 || (ln <= 0 && _dur_ext <= 0)) return;
   if (const auto p = _intro.consulta(ln)) {
     const std::string imdb = marcas_skip::imdb_forzado();
-    if (!imdb.empty() && app_.cliente_http) {
-      red::Cliente* http = app_.cliente_http.get();
+    if (!imdb.empty() && app_.cliente_http()) {
+      red::Cliente* http = app_.cliente_http();
       const void* item = _intro.item();
       app_.ejecutar([http, imdb, p = *p] { return marcas_skip::consultar(*http, imdb, p.temporada, p.episodio, p.duracion_ms); },
                     [this, item, vida = app::Vigia(vida_)](std::optional<marcas_skip::Marcas> r) {
@@ -213,7 +213,7 @@ void Reproductor::_intro_saltar() {
       });
       break;
   }
-  app_.supervision->mover_posicion(a.destino);
+  app_.supervision()->mover_posicion(a.destino);
   if (a.guardar) _intro_guardar();
   if (!a.estado.empty()) app_.estado(a.estado);
 }

@@ -41,10 +41,10 @@ SenalVivo::SenalVivo(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()
 SenalVivo::~SenalVivo() { dueno_->soltar(); }
 
 bool SenalVivo::video_mapeado() const {
-  if (!app_.esqueleto || !app_.esqueleto->construido()) return false;
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return false;
   // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
-  if (app_.superficie && app_.superficie->mascara()) return true;
-  const std::string v = app_.esqueleto->browse().video();
+  if (app_.superficie() && app_.superficie()->mascara()) return true;
+  const std::string v = app_.esqueleto()->browse().video();
   try {
     return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
   } catch (const tk::Error&) {
@@ -53,7 +53,7 @@ bool SenalVivo::video_mapeado() const {
 }
 
 bool SenalVivo::agrupar() const {
-  const app::Json v = app_.cfg->get("agrupar_senales", true);
+  const app::Json v = app_.cfg()->get("agrupar_senales", true);
   return !v.is_boolean() || v.get<bool>();
 }
 
@@ -159,14 +159,14 @@ void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double
   _banda_poner();
   // It follows the window the picture is in: a window whose master is withdrawn stays hidden.
   try {
-    const auto* m = app_.superficie->mascara();
+    const auto* m = app_.superficie()->mascara();
     tk::llamar({"wm", "transient", Obj(top), Obj(m ? m->top() : std::string("."))});
   } catch (const tk::Error&) {
   }
   tk::llamar({"wm", "deiconify", Obj(top)});
   tk::llamar({"raise", Obj(top)});
   if (mas.deslizar && video_mapeado()) {
-    const std::string v = app_.esqueleto->browse().video();
+    const std::string v = app_.esqueleto()->browse().video();
     const int x1 = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
     const int y = tk::llamar({"winfo", "y", Obj(top)}).entero();
     for (int k = 1; k <= 8; ++k)
@@ -191,7 +191,7 @@ void SenalVivo::_banda_poner() {
   const int w = tk::llamar({"winfo", "reqwidth", Obj(_banda_top)}).entero();
   const int h = tk::llamar({"winfo", "reqheight", Obj(_banda_top)}).entero();
   int x = 0, y = 0;
-  if (const auto* m = app_.superficie->mascara()) {
+  if (const auto* m = app_.superficie()->mascara()) {
     // Centred in the mask's hole, 10 px above its bottom edge.
     const auto [x0, y0, x1, y1] = m->hueco_v();
     const int wc = std::min(w, std::max(120, x1 - x0 - 16));
@@ -201,7 +201,7 @@ void SenalVivo::_banda_poner() {
     x = tk::llamar({"winfo", "rootx", "."}).entero() + tk::llamar({"winfo", "width", "."}).entero() - w - 28;
     y = tk::llamar({"winfo", "rooty", "."}).entero() + 70;
   } else {
-    const std::string v = app_.esqueleto->browse().video();
+    const std::string v = app_.esqueleto()->browse().video();
     x = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
     y = tk::llamar({"winfo", "rooty", Obj(v)}).entero() + tk::llamar({"winfo", "height", Obj(v)}).entero() - h - 18;
   }
@@ -261,7 +261,7 @@ bool SenalVivo::banda_visible() const {
 // The watch
 
 std::optional<vigilante_vivo::Contadores> SenalVivo::_flujo_vlc() {
-  auto& mp = app_.reproductor->jugador();
+  auto& mp = app_.reproductor()->jugador();
   if (!mp) return std::nullopt;
   std::array<int64_t, 6> s{};
   bool ok = false;
@@ -274,7 +274,7 @@ std::optional<vigilante_vivo::Contadores> SenalVivo::_flujo_vlc() {
 }
 
 void SenalVivo::_vigilar_corte(int st) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   vigilante_vivo::Pasada p;
   p.ahora_ms = _ms();
   p.ahora = static_cast<double>(p.ahora_ms) / 1000.0;
@@ -297,7 +297,7 @@ void SenalVivo::_vigilar_corte(int st) {
 }
 
 void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.actual() || r.actual()->t != "live" || !r.jugador()) return;
   std::optional<vigilante_vivo::Contadores> c;
   try {
@@ -336,7 +336,7 @@ void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, in
 }
 
 void SenalVivo::_revisar_solo_audio(int token) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.jugador()) return;
   vigilante_vivo::Contadores c;
   int ancho = 0;
@@ -353,8 +353,8 @@ void SenalVivo::_revisar_solo_audio(int token) {
   const ItemCatalogo vacio;
   const ItemCatalogo& it = r.actual() ? *r.actual() : vacio;
   std::string categoria;
-  if (app_.navegacion) {
-    const auto& cn = app_.navegacion->nombres_cat();
+  if (app_.navegacion()) {
+    const auto& cn = app_.navegacion()->nombres_cat();
     if (auto f = cn.find({"live", it.cid}); f != cn.end()) categoria = f->second;
   }
   const bool ya = _solo_audio_avisado.count(it.id) > 0;
@@ -368,7 +368,7 @@ void SenalVivo::_revisar_solo_audio(int token) {
 }
 
 void SenalVivo::siguiente() {
-  app_.reproductor->abandonar_senal();
+  app_.reproductor()->abandonar_senal();
 }
 
 // =============================================================================================
@@ -382,9 +382,9 @@ int64_t SenalVivo::reloj_real() {
 }
 
 std::vector<ItemPtr> SenalVivo::_senales_lista() const {
-  const auto& r = *app_.reproductor;
+  const auto& r = *app_.reproductor();
   if (!r.actual()) return {};
-  const auto& cg = app_.guia->cola();
+  const auto& cg = app_.guia()->cola();
   const auto en_guia = [&](const std::string& id) { return std::find(cg.begin(), cg.end(), id) != cg.end(); };
   if (en_guia(r.actual()->id)) {
     std::vector<ItemPtr> l;
@@ -414,7 +414,7 @@ reconexion::Maquina& SenalVivo::_maq_get() {
   for (const auto& e : lista) ids.push_back(e->id);
   if (!_maq || _maq_ids != ids) {
     int inicio = 0;
-    const auto& actual = app_.reproductor->actual();
+    const auto& actual = app_.reproductor()->actual();
     for (size_t i = 0; i < lista.size(); ++i)
       if (actual && lista[i]->id == actual->id) {
         inicio = static_cast<int>(i);
@@ -472,7 +472,7 @@ void SenalVivo::_maq_exito() {
   _maq_panel = false;
   ++_exitos_total;
   if (_maq->volver_a) {
-    const int tok = app_.reproductor->token();
+    const int tok = app_.reproductor()->token();
     dueno_->despues(4500, [this, tok] { _maq_pildora(tok); });
   }
 }
@@ -480,7 +480,7 @@ void SenalVivo::_maq_exito() {
 void SenalVivo::_maq_programar() {
   _maq_job.cancelar();
   if (!_maq) return;
-  const int gen = _maq_gen, tok = app_.reproductor->token();
+  const int gen = _maq_gen, tok = app_.reproductor()->token();
   int64_t espera = -1;
   if (_maq->esperando()) espera = std::max<int64_t>(50, _maq->reintento_en() - _ms());
   else if (_maq->fase == reconexion::F_TODAS && _maq->panel_auto) espera = 1000;
@@ -489,7 +489,7 @@ void SenalVivo::_maq_programar() {
 }
 
 void SenalVivo::_maq_paso(int gen, int tok) {
-  if (!_maq || gen != _maq_gen || app_.cerrando() || tok != app_.reproductor->token()) return;
+  if (!_maq || gen != _maq_gen || app_.cerrando() || tok != app_.reproductor()->token()) return;
   const auto a = _maq->tick(_ms());
   if (a != reconexion::NADA) {
     _aplicar_maq(a);
@@ -500,7 +500,7 @@ void SenalVivo::_maq_paso(int gen, int tok) {
 }
 
 void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!_maq || !r.actual() || r.actual()->t != "live") return;
   _recuperando = _maq->en_recuperacion();
   switch (a.tipo) {
@@ -511,11 +511,11 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
           _maq_lista[static_cast<size_t>(std::clamp(a.indice, 0, static_cast<int>(_maq_lista.size()) - 1))];
       const ColaItems cola = r.cola();
       const int idx = r.indice_cola();
-      const auto& cg = app_.guia->cola();
+      const auto& cg = app_.guia()->cola();
       const bool variante = std::find(cg.begin(), cg.end(), senal->id) == cg.end() && _maq_lista.size() > 1;
       // The variant joins the group of the signal it replaces, so the same list (and machine)
       // comes back, and the quality menu and the fallback see the group too.
-      if (variante && !app_.controles->seguir_variante(senal, *r.actual())) poner_variantes(senal, _maq_lista);
+      if (variante && !app_.controles()->seguir_variante(senal, *r.actual())) poner_variantes(senal, _maq_lista);
       r.reabrir(senal, &cola);
       if (variante) r.fijar_indice_cola(idx);
       return;
@@ -548,7 +548,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
 
 void SenalVivo::_reconectar(double ahora) {
   (void)ahora;
-  const auto& r = *app_.reproductor;
+  const auto& r = *app_.reproductor();
   if (!r.actual() || r.actual()->t != "live") return;
   ++_recon_n;
   ++_cortes_total;
@@ -570,8 +570,8 @@ void SenalVivo::_maq_panel_mostrar() {
   const std::string sub = s ? "Reintento automático en " + num(*s) + " s"
                             : std::string("Puede que el servidor tenga problemas · reintenta en un rato");
   const size_t n = _maq_lista.size();
-  const auto& r = *app_.reproductor;
-  const auto& cg = app_.guia->cola();
+  const auto& r = *app_.reproductor();
+  const auto& cg = app_.guia()->cola();
   const bool guia = r.actual() && std::find(cg.begin(), cg.end(), r.actual()->id) != cg.end();
   OpcionesBanda o;
   o.botones.emplace_back("Reintentar ahora", [this] {
@@ -594,12 +594,12 @@ void SenalVivo::_maq_boton(const std::function<reconexion::Accion(reconexion::Ma
 
 void SenalVivo::_maq_salir(bool guia) {
   _maq_cancelar();
-  app_.reproductor->detener("Detenido.");
-  app_.navegacion->ir(guia ? "guia" : "live");
+  app_.reproductor()->detener("Detenido.");
+  app_.navegacion()->ir(guia ? "guia" : "live");
 }
 
 void SenalVivo::_maq_pildora(int tok) {
-  if (!_maq || tok != app_.reproductor->token() || app_.cerrando() || !_maq->volver_a ||
+  if (!_maq || tok != app_.reproductor()->token() || app_.cerrando() || !_maq->volver_a ||
       _maq->fase != reconexion::REPRODUCIENDO)
     return;
   if (!video_mapeado()) return;
@@ -616,7 +616,7 @@ void SenalVivo::_maq_volver() {
 // The previous live channel
 
 void SenalVivo::canal_anterior() {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!r.canal_prev() || !r.canal_prev()->first) {
     app_.estado("Todavía no hay un canal anterior.");
     return;
@@ -629,11 +629,11 @@ void SenalVivo::canal_anterior() {
 // Variants
 
 void SenalVivo::poner_variantes(const ItemPtr& it, std::vector<ItemPtr> vars) {
-  app_.controles->poner_senales(it, vars);
+  app_.controles()->poner_senales(it, vars);
 }
 
 std::shared_ptr<const std::vector<ItemPtr>> SenalVivo::_vars_de(const ItemCatalogo& it) const {
-  auto v = app_.controles->senales_de(it);
+  auto v = app_.controles()->senales_de(it);
   if (v.empty()) return nullptr;
   return std::make_shared<const std::vector<ItemPtr>>(std::move(v));
 }

@@ -71,14 +71,14 @@ Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
 Superficie::~Superficie() = default;
 
 std::string Superficie::video() const {
-  return app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string();
+  return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Output binding
 
 void Superficie::_reenganchar_vlc() {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   const std::string v = video();
   if (!r.jugador() || v.empty()) return;
   try {
@@ -97,7 +97,7 @@ void Superficie::_video_resize(const tk::Evento&) {
   if (std::abs(w - _prev_video_w) <= 4 && std::abs(h - _prev_video_h) <= 4) return;
   _prev_video_w = w;
   _prev_video_h = h;
-  app_.senal->banda_reubicar();
+  app_.senal()->banda_reubicar();
   _reenganchar_vlc();
   if (fi::sigue_al_marco(aspecto_)) {
     _aspecto_job.cancelar();
@@ -113,13 +113,13 @@ void Superficie::_on_root_configure(const tk::Evento& e) {
     _reenganchar_job.cancelar();
     _reenganchar_job = dueno_->despues(150, [this] { _reenganchar_vlc(); });
   }
-  app_.senal->banda_reubicar();
+  app_.senal()->banda_reubicar();
 }
 
 void Superficie::_on_window_map(const tk::Evento& e) {
   if (e.W != ".") return;
   dueno_->despues(100, [this] { _reenganchar_vlc(); });
-  dueno_->despues(200, [this] { app_.navegacion->_mostrar_vista(); });
+  dueno_->despues(200, [this] { app_.navegacion()->_mostrar_vista(); });
   dueno_->despues(300, [this] { _aplicar_aspecto(); });
 }
 
@@ -154,18 +154,18 @@ void Superficie::_vol_cb(double v, bool final) {
   }
 }
 
-BarraCtrl* Superficie::barra() const { return app_.controles ? app_.controles->barra() : nullptr; }
+BarraCtrl* Superficie::barra() const { return app_.controles() ? app_.controles()->barra() : nullptr; }
 
 namespace {
 
 // Full screen hides the status line and the control bar: the band over the video tells the
 // new volume, unless it carries another notice.
 void avisar_volumen(App& app, bool fs, const std::string& texto) {
-  if (!fs || !app.senal) return;
-  const std::string& t = app.senal->banda_titulo();
+  if (!fs || !app.senal()) return;
+  const std::string& t = app.senal()->banda_titulo();
   const bool nuestro = t.starts_with("Volumen: ") || t == "Mudo";
-  if (app.senal->banda_visible() && !nuestro) return;
-  app.senal->_banda(texto, "", 1.5);
+  if (app.senal()->banda_visible() && !nuestro) return;
+  app.senal()->_banda(texto, "", 1.5);
 }
 
 }  // namespace
@@ -186,10 +186,10 @@ void Superficie::toggle_mute() {
 }
 
 void Superficie::_aplicar_vol() {
-  if (auto& mp = app_.reproductor->jugador()) {
+  if (auto& mp = app_.reproductor()->jugador()) {
     try {
       // While the corner box is heard the main player stays muted.
-      mp->volumen(volumen_, silenciado_ || (app_.pip && app_.pip->se_oye()));
+      mp->volumen(volumen_, silenciado_ || (app_.pip() && app_.pip()->se_oye()));
     } catch (...) {
     }
   }
@@ -218,7 +218,7 @@ std::vector<FilaPanel> Superficie::_filas_aspecto() {
 
 void Superficie::_menu_aspecto() {
   auto* b = barra();
-  app_.emergentes->_panel("Formato de pantalla", _filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
+  app_.emergentes()->_panel("Formato de pantalla", _filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
 }
 
 void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto_)); }
@@ -245,7 +245,7 @@ void Superficie::leer_ajustes(int volumen, std::string_view aspecto) {
 }
 
 void Superficie::_aplicar_aspecto() {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!r.jugador()) return;
   // The picture settings take the player's input lock, which a pending stop may hold for
   // long: the UI thread does not wait on it, it comes back.
@@ -277,23 +277,23 @@ void Superficie::_aplicar_aspecto() {
 void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   const auto meta = fi::objetivo(forzar, fullscreen_, monotono_s(), _fs_ult);
   if (!meta || *meta == fullscreen_) return;
-  if (app_.controles) app_.controles->_quitar_flash();
-  if (*meta && !app_.sesion->conectado()) {
+  if (app_.controles()) app_.controles()->_quitar_flash();
+  if (*meta && !app_.sesion()->conectado()) {
     app_.estado("Conéctate para continuar.");
     return;
   }
   fullscreen_ = *meta;
-  const bool arbol = app_.esqueleto && app_.esqueleto->construido();
+  const bool arbol = app_.esqueleto() && app_.esqueleto()->construido();
   auto* b = barra();
   if (fullscreen_) {
     const int sw = entero({"winfo", "screenwidth", "."}), sh = entero({"winfo", "screenheight", "."});
     _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
     if (arbol) {
-      const Arbol& a = app_.esqueleto->arbol();
-      for (const auto& w : {a.top(), app_.esqueleto->rail().marco(), a.status(), a.ctrl()}) olvidar(w);
+      const Arbol& a = app_.esqueleto()->arbol();
+      for (const auto& w : {a.top(), app_.esqueleto()->rail().marco(), a.status(), a.ctrl()}) olvidar(w);
     }
-    olvidar(app_.barra_tv->barra());
-    app_.barra_tv->_viendo_tick_parar();
+    olvidar(app_.barra_tv()->barra());
+    app_.barra_tv()->_viendo_tick_parar();
     if (auto g = app::_obtener_geom_monitor_actual(".")) {
       _fs_custom_override = true;
       tk::llamar({"wm", "geometry", ".", fi::texto_geometria({g->x, g->y, g->ancho, g->alto})});
@@ -305,7 +305,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     _fs.movido = monotono_s();
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
     if (p.size() == 2) _fs.pos = {p[0].entero(), p[1].entero()};
-    app_.navegacion->_mostrar_vista();
+    app_.navegacion()->_mostrar_vista();
     tk::actualizar(true);
     _reenganchar_vlc();
     dueno_->despues(60, [this] { _reenganchar_vlc(); });
@@ -316,26 +316,26 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});
     _fs_custom_override = false;
     if (_prev_geom) tk::llamar({"wm", "geometry", ".", fi::texto_geometria(*_prev_geom)});
-    app_.navegacion->restaurar_paneles();
+    app_.navegacion()->restaurar_paneles();
     tk::llamar({".", "configure", "-cursor", ""});
     if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
     if (arbol) {
-      const Arbol& a = app_.esqueleto->arbol();
+      const Arbol& a = app_.esqueleto()->arbol();
       tk::llamar({"pack", Obj(a.top()), "-side", "top", "-fill", "x", "-before", Obj(a.body())});
       tk::llamar({"pack", Obj(a.status()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
       tk::llamar({"pack", Obj(a.ctrl()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
     }
-    app_.reproductor->_barra();
-    app_.barra_tv->_viendo_refrescar();
+    app_.reproductor()->_barra();
+    app_.barra_tv()->_viendo_refrescar();
     if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("full"));
-    app_.navegacion->_mostrar_vista();
-    if (arbol) app_.esqueleto->rail()._marcar_rail(app_.navegacion->seccion());
+    app_.navegacion()->_mostrar_vista();
+    if (arbol) app_.esqueleto()->rail()._marcar_rail(app_.navegacion()->seccion());
     tk::actualizar(true);
     _reenganchar_vlc();
     dueno_->despues(60, [this] { _reenganchar_vlc(); });
     dueno_->despues(160, [this] { _reenganchar_vlc(); });
     if (arbol) {
-      const PaginaBrowse& b = app_.esqueleto->browse();
+      const PaginaBrowse& b = app_.esqueleto()->browse();
       b.lista_cat()->pedir();
       b.lista_items()->pedir();
     }
@@ -351,21 +351,21 @@ void Superficie::_fs_poll() {
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
     const fi::Rect ventana{entero({"winfo", "rootx", "."}), entero({"winfo", "rooty", "."}),
                            entero({"winfo", "width", "."}), entero({"winfo", "height", "."})};
-    const std::string ctrl = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->arbol().ctrl() : "";
+    const std::string ctrl = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->arbol().ctrl() : "";
     const bool visible = tk::mapeado(ctrl);
     const std::string v = video();
     if (p.size() == 2) {
       switch (fi::paso_poll(_fs, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), visible)) {
         case fi::Barra::mostrar:
           if (!visible && !ctrl.empty()) {
-            tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto->arbol().body())});
-            app_.senal->banda_reubicar();
+            tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto()->arbol().body())});
+            app_.senal()->banda_reubicar();
           }
           if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", ""});
           break;
         case fi::Barra::ocultar:
           olvidar(ctrl);
-          app_.senal->banda_reubicar();
+          app_.senal()->banda_reubicar();
           if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", "none"});
           break;
         case fi::Barra::igual:
@@ -387,16 +387,16 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
   dormir.t = "Temporizador para dormir";
   dormir.sub = [this] {
     std::vector<FilaPanel> sub;
-    for (const auto& f : app_.reproductor->_filas_apagar())
-      sub.push_back(FilaPanel{f.t, [this, m = f.minutos] { app_.reproductor->_apagar_en(m); }, f.on, {}});
+    for (const auto& f : app_.reproductor()->_filas_apagar())
+      sub.push_back(FilaPanel{f.t, [this, m = f.minutos] { app_.reproductor()->_apagar_en(m); }, f.on, {}});
     return std::pair{std::string("Apagar en…"), std::move(sub)};
   };
   filas.push_back(std::move(dormir));
-  const auto& r = *app_.reproductor;
+  const auto& r = *app_.reproductor();
   if (r.jugador() && r.actual() && (r.actual()->t == "vod" || r.actual()->t == "ep")) {
     FilaPanel vel;
     vel.t = "Velocidad";
-    vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes->_filas_velocidad()}; };
+    vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes()->_filas_velocidad()}; };
     filas.push_back(std::move(vel));
   }
   return filas;
@@ -404,11 +404,11 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
 
 void Superficie::_menu_mas() {
   auto* b = barra();
-  app_.emergentes->_panel("Más opciones", _filas_mas(), b && b->btn_mas() ? b->btn_mas()->ruta() : "");
+  app_.emergentes()->_panel("Más opciones", _filas_mas(), b && b->btn_mas() ? b->btn_mas()->ruta() : "");
 }
 
 std::optional<std::filesystem::path> Superficie::captura() {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!r.jugador() || !r.actual()) return std::nullopt;
   std::filesystem::path ruta;
   try {

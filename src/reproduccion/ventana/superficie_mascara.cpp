@@ -49,8 +49,8 @@ void Superficie::toggle_mascara() {
 
 void Superficie::_mascara_entrar() {
   if (_mascara) return;
-  auto& r = *app_.reproductor;
-  const std::string tema = app_.cfg->get("tema", "").is_string() ? app_.cfg->get("tema", "").get<std::string>() : "";
+  auto& r = *app_.reproductor();
+  const std::string tema = app_.cfg()->get("tema", "").is_string() ? app_.cfg()->get("tema", "").get<std::string>() : "";
   const std::filesystem::path carpeta = app::recurso("assets/mascaras");
   if (!mascara::tiene_mascara(tema, carpeta)) {
     app_.estado("Este skin todavía no tiene mini reproductor con máscara.");
@@ -60,11 +60,11 @@ void Superficie::_mascara_entrar() {
     app_.estado("Elige un canal y luego abre el mini reproductor (Ctrl+M).");
     return;
   }
-  if (app_.pip) app_.pip->_pip_cerrar();
+  if (app_.pip()) app_.pip()->_pip_cerrar();
   if (fullscreen_) toggle_fullscreen(false);
 
-  const double tam = mascara::tam_normal(app_.cfg->get("mascara_tam", 0.75).is_number()
-                                             ? app_.cfg->get("mascara_tam", 0.75).get<double>()
+  const double tam = mascara::tam_normal(app_.cfg()->get("mascara_tam", 0.75).is_number()
+                                             ? app_.cfg()->get("mascara_tam", 0.75).get<double>()
                                              : 0.75);
   const int dpi = plataforma::dpi_pantalla();
   const double k = dpi / 96.0 * tam;
@@ -75,13 +75,13 @@ void Superficie::_mascara_entrar() {
                                tk::llamar({"winfo", "width", "."}).entero(), tk::llamar({"winfo", "height", "."}).entero()};
   } catch (const tk::Error&) {
   }
-  const auto pos = mascara::posicion_inicial(plataforma::monitores(), ventana, pos_guardada(app_.cfg->get("mascara_pos")),
+  const auto pos = mascara::posicion_inicial(plataforma::monitores(), ventana, pos_guardada(app_.cfg()->get("mascara_pos")),
                                              {static_cast<int>(820 * k), static_cast<int>(760 * k)});
 
   mascara::Acciones acc;
-  acc["play"] = [this](double) { app_.reproductor->play_pausa(); };
-  acc["ant"] = [this](double) { app_.reproductor->siguiente(-1); };
-  acc["sig"] = [this](double) { app_.reproductor->siguiente(1); };
+  acc["play"] = [this](double) { app_.reproductor()->play_pausa(); };
+  acc["ant"] = [this](double) { app_.reproductor()->siguiente(-1); };
+  acc["sig"] = [this](double) { app_.reproductor()->siguiente(1); };
   acc["vol_mas"] = [this](double) { cambiar_vol(5); };
   acc["vol_menos"] = [this](double) { cambiar_vol(-5); };
   acc["vol_rueda"] = [this](double s) { cambiar_vol(static_cast<int>(5 * s)); };
@@ -125,7 +125,7 @@ void Superficie::_mascara_entrar() {
     tk::llamar({"focus", "-force", Obj(_mascara->top())});
   } catch (const tk::Error&) {
   }
-  app_.senal->banda_reubicar();
+  app_.senal()->banda_reubicar();
   _mascara_job = dueno_->despues(150, [this] { _mascara_vigia(); });
 }
 
@@ -135,8 +135,8 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
   _mascara_job.cancelar();
   try {
     const auto [x, y] = m->posicion();
-    app_.cfg->set("mascara_pos", nlohmann::ordered_json::array({x, y}));
-    app_.cfg->set("mascara_tam", m->tam());
+    app_.cfg()->set("mascara_pos", nlohmann::ordered_json::array({x, y}));
+    app_.cfg()->set("mascara_tam", m->tam());
     app_._guardar_config();
   } catch (...) {
   }
@@ -158,22 +158,22 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
   dueno_->despues(450, [this] { _vlc_al_contenedor(); });
   dueno_->despues(80, [this] { _reenganchar_vlc(); });
   dueno_->despues(200, [this] { _aplicar_aspecto(); });
-  app_.senal->banda_reubicar();
-  if (detener) app_.reproductor->detener("Mini reproductor cerrado.");
+  app_.senal()->banda_reubicar();
+  if (detener) app_.reproductor()->detener("Mini reproductor cerrado.");
   else if (completa) dueno_->despues(120, [this] { toggle_fullscreen(true); });
   else app_._aplicar_tema_pendiente();
 }
 
 void Superficie::_mascara_tam(double tam) {
-  app_.cfg->set("mascara_tam", tam);
+  app_.cfg()->set("mascara_tam", tam);
   app_._guardar_config();
 }
 
 void Superficie::_mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo) {
   const std::string url = it ? it->icon : std::string();
   if (url.rfind("http", 0) != 0) return;
-  const std::filesystem::path copia = app_.imagenes ? app_.imagenes->_disco_ruta(url) : std::filesystem::path();
-  const std::string agente = app_.ua_ok.get();
+  const std::filesystem::path copia = app_.imagenes() ? app_.imagenes()->_disco_ruta(url) : std::filesystem::path();
+  const std::string agente = app_.ua_ok().get();
   app_.ejecutar(
       [url, copia, agente]() -> std::optional<imagen::Imagen> {
         std::string bytes;
@@ -213,7 +213,7 @@ void Superficie::_mascara_vigia() {
     _mascara->seguir_estado();
     if (!_mascara->minimizada()) {
       _mascara->ajustar_video();
-      auto& r = *app_.reproductor;
+      auto& r = *app_.reproductor();
       const std::string t = r.actual() ? Reproductor::_nombre_ver(*r.actual()) : std::string();
       if (t != _mascara_titulo) {
         _mascara_titulo = t;

@@ -70,7 +70,7 @@ void Supervision::_tick() {
   try {
     ++_t1h_n;
     if (_t1h_n % 10 == 0) _vigilar_pc();
-    auto& r = *app_.reproductor;
+    auto& r = *app_.reproductor();
     if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
       const ItemPtr it = r.actual();
       const int st = r.jugador()->estado();
@@ -78,7 +78,7 @@ void Supervision::_tick() {
       _actualizar_play_icon(apertura::jugando(e));
       if (e == E::cargando) app_.estado("Cargando: " + it->n + "…");
       if (it->t == "live") {
-        app_.senal->_vigilar_corte(st);
+        app_.senal()->_vigilar_corte(st);
       } else if (es_pelicula(*it)) {
         double ln = static_cast<double>(r.jugador()->longitud());
         const int64_t tm = r.jugador()->tiempo();
@@ -92,13 +92,13 @@ void Supervision::_tick() {
             _last_time = tm;
             _tick_token = tok;
             if (e == E::reproduciendo) {
-              const std::string k = app_.memoria->_kp(*it);
+              const std::string k = app_.memoria()->_kp(*it);
               if (auto c = _vod_corte.find(k); c != _vod_corte.end() && fin_titulo::juega_otra_vez(c->second, tm)) {
                 _vod_corte.erase(c);
                 _vod_reint.erase(k);
               }
             }
-            if (auto* c = app_.controles->barra()) {
+            if (auto* c = app_.controles()->barra()) {
               if (!(c->seek() && c->seek()->arrastrando())) {
                 if (c->seek()) c->seek()->set(nativa ? tm / ln : r.jugador()->posicion());
                 texto(c->lbl_t1(), app::fmt_t(static_cast<double>(tm)));
@@ -118,9 +118,9 @@ void Supervision::_tick() {
 }
 
 void Supervision::fin_de_titulo(int) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   const ItemPtr it = r.actual();
-  const std::string k = app_.memoria->_kp(*it);
+  const std::string k = app_.memoria()->_kp(*it);
   fin_titulo::Entrada en;
   en.terminado = true;
   en.token_play = r.token();
@@ -148,7 +148,7 @@ void Supervision::fin_de_titulo(int) {
   if (!d.marcar) return;
   _fin_token = r.token();
   if (d.borrar_progreso) {
-    app_.cfg->setdefault("progreso", app::Json::object())[k] = 0;
+    app_.cfg()->setdefault("progreso", app::Json::object())[k] = 0;
     app_._guardar_config();
   }
   app::Vigia vida(vida_);
@@ -166,7 +166,7 @@ void Supervision::fin_de_titulo(int) {
       dueno_->despues(0, [this] { _fin_termino(); });
       break;
     case fin_titulo::Fin::detener:
-      dueno_->despues(0, [this] { app_.reproductor->detener(); });
+      dueno_->despues(0, [this] { app_.reproductor()->detener(); });
       break;
     case fin_titulo::Fin::ninguno:
       break;
@@ -177,9 +177,9 @@ void Supervision::fin_de_titulo(int) {
 // Control bar
 
 void Supervision::_actualizar_ctrl_info() {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   r._barra();
-  auto* pb = app_.controles->barra();
+  auto* pb = app_.controles()->barra();
   if (!pb) return;
   auto& c = *pb;
   const ItemPtr it = r.actual();
@@ -201,7 +201,7 @@ void Supervision::_actualizar_ctrl_info() {
     return;
   }
   if (const std::string q = ruta(c.btn_calidad()); !q.empty()) {
-    const auto vars = app_.controles->variantes_de(it.get());
+    const auto vars = app_.controles()->variantes_de(it.get());
     if (vars && vars->size() > 1 && c.btn_aspecto())
       tk::llamar({"pack", Obj(q), "-side", "right", "-padx", tk::Obj::lista({0, 6}), "-before", Obj(ruta(c.btn_aspecto()))});
     else
@@ -241,8 +241,8 @@ void Supervision::_actualizar_ctrl_info() {
 }
 
 void Supervision::_actualizar_sub() {
-  auto& r = *app_.reproductor;
-  auto* c = app_.controles->barra();
+  auto& r = *app_.reproductor();
+  auto* c = app_.controles()->barra();
   if (!r.actual() || !c) return;
   std::vector<std::string> partes;
   if (r.actual()->t == "live" && !r.programa().empty()) partes.push_back("Ahora: " + r.programa());
@@ -256,14 +256,14 @@ void Supervision::_actualizar_sub() {
 std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
   if (!it.sub.empty()) return it.sub;
   const std::string sec = it.t == "ep" ? "series" : it.t;
-  const auto& n = app_.navegacion->nombres_cat();
+  const auto& n = app_.navegacion()->nombres_cat();
   if (auto f = n.find({sec, it.cid}); f != n.end()) return f->second;
   return {};
 }
 
 void Supervision::_actualizar_logo() {
-  auto* pb = app_.controles->barra();
-  const ItemPtr it = app_.reproductor->actual();
+  auto* pb = app_.controles()->barra();
+  const ItemPtr it = app_.reproductor()->actual();
   if (!it || !pb || pb->lbl_logo().empty()) return;
   std::shared_ptr<tk::Foto> foto;
   if (!it->icon.empty())
@@ -278,7 +278,7 @@ void Supervision::_actualizar_logo() {
 
 void Supervision::_actualizar_play_icon(bool reproduciendo) {
   try {
-    auto* c = app_.controles->barra();
+    auto* c = app_.controles()->barra();
     if (!c || !c->btn_play()) return;
     const std::string g = app::ic(reproduciendo ? "pause" : "play");
     if (tk::llamar({Obj(c->btn_play()->ruta()), "cget", "-text"}).str() != g) c->btn_play()->set_texto(g);
@@ -287,7 +287,7 @@ void Supervision::_actualizar_play_icon(bool reproduciendo) {
 }
 
 void Supervision::saltar(int seg) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!r.jugador() || !r.actual() || !es_pelicula(*r.actual())) return;
   try {
     if (r.jugador()->longitud() > 0) {
@@ -314,19 +314,19 @@ void Supervision::saltar(int seg) {
 }
 
 void Supervision::_seek_cb(double v, bool final) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!r.jugador() || !r.actual() || r.actual()->t == "live") return;
   try {
     double L = static_cast<double>(r.jugador()->longitud());
     if (L <= 0) L = r._dur_aprox();
-    if (auto* c = app_.controles->barra(); c && L > 0) texto(c->lbl_t1(), app::fmt_t(v * L));
+    if (auto* c = app_.controles()->barra(); c && L > 0) texto(c->lbl_t1(), app::fmt_t(v * L));
     if (final) {
       if (L > 0) r._intro_salto(_last_time, static_cast<int64_t>(v * L));
       r._vlc([v](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(v);
         return 0;
       });
-      if (app_.esqueleto && app_.esqueleto->construido()) tk::llamar({"focus", Obj(app_.esqueleto->browse().video())});
+      if (app_.esqueleto() && app_.esqueleto()->construido()) tk::llamar({"focus", Obj(app_.esqueleto()->browse().video())});
     }
   } catch (...) {
   }
@@ -342,7 +342,7 @@ std::optional<std::pair<Supervision::Json, Supervision::Json>> Supervision::_ep_
 }
 
 bool Supervision::_temporada_siguiente() {
-  const ItemPtr it = app_.reproductor->actual();
+  const ItemPtr it = app_.reproductor()->actual();
   if (!it || it->t != "ep") return false;
   std::optional<std::pair<Json, Json>> sig;
   try {
@@ -355,7 +355,7 @@ bool Supervision::_temporada_siguiente() {
   ColaItems cola;
   for (const auto& f : sig->first) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
   dueno_->despues(0, [this, cola] {
-    app_.reproductor->paso_de_cola(cola.front(), &cola);
+    app_.reproductor()->paso_de_cola(cola.front(), &cola);
   });
   return true;
 }
@@ -364,7 +364,7 @@ bool Supervision::_temporada_siguiente() {
 // End-of-title watch and the what-to-watch-next card
 
 void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   const int tok = r.token();
   if (!post_play::umbral_ms(ln)) return;
   if (_fin_calc != tok) {
@@ -373,18 +373,18 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     _fin_it = r.actual();
     _fin_fuera = false;
     // Published lists are immutable: the job reads the same one the window shows.
-    const auto& datos = app_.navegacion->datos();
+    const auto& datos = app_.navegacion()->datos();
     const auto sec = datos.find("vod");
     // Without the film list nothing is computed for this playback.
     if (sec == datos.end() || !sec->second.lista) throw std::runtime_error("sin lista de películas");
     const secciones::Publicado lista = sec->second.lista;
     std::map<std::string, std::string> cats;
-    for (const auto& [clave, nombre] : app_.navegacion->nombres_cat())
+    for (const auto& [clave, nombre] : app_.navegacion()->nombres_cat())
       if (clave.first == "vod") cats[clave.second] = nombre;
-    const bool parental = app_.memoria->_parental();
+    const bool parental = app_.memoria()->_parental();
     auto peli = r.actual();
-    auto indices = app_.detalle->indices();
-    red::Cliente* cli = app_.cliente_http.get();
+    auto indices = app_.detalle()->indices();
+    red::Cliente* cli = app_.cliente_http();
     app_.ejecutar(
         [lista, cats, parental, peli, indices, cli, carpeta = Detalle::carpeta_ficha()] {
           const auto ix = indices->de("vod", lista, cats);
@@ -407,7 +407,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
         false, app::Vigia(vida_));
     return;
   }
-  const auto* barra = app_.controles->barra();
+  const auto* barra = app_.controles()->barra();
   const auto seek = barra ? barra->seek() : nullptr;
   const bool abierta = !_fin_top.empty() && tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero();
   if (post_play::en_creditos(tm, ln) && _fin_sug && !_fin_sug->empty() && !_fin_fuera && !(seek && seek->arrastrando()) &&
@@ -416,11 +416,11 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
 }
 
 bool Supervision::_fin_listas() const {
-  return _fin_sug && !_fin_sug->empty() && _fin_calc == app_.reproductor->token() && !_fin_fuera;
+  return _fin_sug && !_fin_sug->empty() && _fin_calc == app_.reproductor()->token() && !_fin_fuera;
 }
 
 void Supervision::_fin_termino() {
-  app_.reproductor->detener();
+  app_.reproductor()->detener();
   _fin_panel(true);
 }
 
@@ -474,7 +474,7 @@ void Supervision::_fin_panel(bool termino) {
   auto volver = boton("Volver al catálogo", [this, vida] {
     if (!vida.vivo()) return;
     _fin_cerrar(true);
-    app_.reproductor->detener();
+    app_.reproductor()->detener();
   });
   auto otro = boton(termino ? "Cerrar" : "Ver créditos", [this, vida] {
     if (vida.vivo()) _fin_cerrar(true);
@@ -492,8 +492,8 @@ void Supervision::_fin_panel(bool termino) {
   auto elegir = [this, vida](const ItemCatalogo& x) {
     if (!vida.vivo()) return;
     _fin_cerrar(true);
-    if (app_.reproductor->actual()) app_.reproductor->detener();
-    app_.detalle->abrir_detalle_vod(catalogo::a_json(x));
+    if (app_.reproductor()->actual()) app_.reproductor()->detener();
+    app_.detalle()->abrir_detalle_vod(catalogo::a_json(x));
   };
   auto pintar = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> pintar_debil = pintar;
@@ -517,7 +517,7 @@ void Supervision::_fin_panel(bool termino) {
     int cuantos = 5;
     try {
       const std::string ref =
-          app_.reproductor->actual() && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : std::string(".");
+          app_.reproductor()->actual() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string(".");
       const int W = tk::llamar({"winfo", "width", Obj(ref)}).entero();
       cuantos = std::max(3, std::min(7, (W - app::dp(60)) / (pw + app::dp(10))));
     } catch (...) {
@@ -531,7 +531,7 @@ void Supervision::_fin_panel(bool termino) {
       tk::llamar({"pack", Obj(card), "-side", "left", "-padx", tk::Obj::lista({0, app::dp(10)})});
       std::shared_ptr<tk::Foto> foto;
       if (!x.icon.empty()) {
-        app_.imagenes->visible(x.icon);
+        app_.imagenes()->visible(x.icon);
         foto = app_.imagen(x.icon, app::TamImagen::poster(), [d, top, pintar_debil] {
           d->despues(0, [pintar_debil] {
             if (auto p = pintar_debil.lock()) (*p)();
@@ -564,8 +564,8 @@ void Supervision::_fin_panel(bool termino) {
     if (!tk::llamar({"winfo", "exists", Obj(top)}).entero()) return;
     try {
       std::string v = ".";
-      if (app_.reproductor->actual() && app_.esqueleto->construido()) {
-        const std::string vid = app_.esqueleto->browse().video();
+      if (app_.reproductor()->actual() && app_.esqueleto()->construido()) {
+        const std::string vid = app_.esqueleto()->browse().video();
         if (tk::llamar({"winfo", "ismapped", Obj(vid)}).entero()) v = vid;
       }
       tk::actualizar(true);
@@ -593,12 +593,12 @@ void Supervision::_fin_panel(bool termino) {
 // Film stall handling
 
 void Supervision::_vod_cortado() {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   const ItemPtr it = r.actual();
   if (!it) return;
-  const std::string k = app_.memoria->_kp(*it);
-  app_.cfg->setdefault("progreso", app::Json::object())[k] = _last_time;
-  app_.cfg->setdefault("progreso_len", app::Json::object())[k] = _last_length;
+  const std::string k = app_.memoria()->_kp(*it);
+  app_.cfg()->setdefault("progreso", app::Json::object())[k] = _last_time;
+  app_.cfg()->setdefault("progreso_len", app::Json::object())[k] = _last_length;
   app_._guardar_config();
   const int n = _vod_reint.count(k) ? _vod_reint[k] : 0;
   _vod_corte[k] = _last_time;
@@ -606,13 +606,13 @@ void Supervision::_vod_cortado() {
   if (!r.cola().empty()) cola = r.cola();
   auto reintentar = [this, it, cola, vida = app::Vigia(vida_)](bool autom) {
     if (!vida.vivo()) return;
-    auto& r = *app_.reproductor;
+    auto& r = *app_.reproductor();
     if (r.actual().get() != it.get() || app_.cerrando()) return;
     if (!autom) {
       _vod_reint.clear();
       _vod_corte.clear();
     }
-    app_.senal->_banda_ocultar();
+    app_.senal()->_banda_ocultar();
     if (autom) r.reabrir(it, cola ? &*cola : nullptr);
     else r.reproducir(it, cola ? &*cola : nullptr);
   };
@@ -622,12 +622,12 @@ void Supervision::_vod_cortado() {
     dueno_->despues(1500, [reintentar] { reintentar(true); });
   } else {
     app_.estado("Se cortó la conexión · Clic para reintentar");
-    app_.senal->_banda("Se cortó la conexión", "Clic para reintentar", 0, true, [reintentar] { reintentar(false); });
+    app_.senal()->_banda("Se cortó la conexión", "Clic para reintentar", 0, true, [reintentar] { reintentar(false); });
   }
 }
 
 void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   if (!r.actual()) return;
   const std::pair<std::string, std::string> k{r.actual()->t, r.actual()->id};
   if (_vig_item != k) {
@@ -638,7 +638,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
   const bool quiere = apertura::jugando(e) && !r.error_reproduccion() && !r._vlc_ocupado();
   int64_t bytes = 0;
   if (quiere)
-    if (auto f = app_.senal->_flujo_vlc()) bytes = f->read_bytes;
+    if (auto f = app_.senal()->_flujo_vlc()) bytes = f->read_bytes;
   const int64_t pos = std::max<int64_t>(0, tm.value_or(0));
   const auto a = _vig.ver(pos, bytes, quiere, true, false, e == E::terminado, monotono_ms());
   if (a == vigilante_vod::Accion(vigilante_vod::NADA)) return;
@@ -653,12 +653,12 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
     r.marcar_fallo();
     _vig_item.reset();
     app_.estado("El servidor dejó de enviar este título · Clic para reintentar");
-    app_.senal->_banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
+    app_.senal()->_banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
                        [this, it, cola, vida = app::Vigia(vida_)] {
                          if (!vida.vivo()) return;
-                         auto& r = *app_.reproductor;
+                         auto& r = *app_.reproductor();
                          if (r.actual().get() != it.get() || app_.cerrando()) return;
-                         app_.senal->_banda_ocultar();
+                         app_.senal()->_banda_ocultar();
                          r.reproducir(it, cola ? &*cola : nullptr);
                        });
     return;
@@ -689,23 +689,23 @@ bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::
 void Supervision::_abrir_reciente(const ItemPtr& it) {
   if (!it) return;
   if (it->t == "series") {
-    app_.detalle->abrir_detalle_serie(app::Json(catalogo::a_json(*it)));
+    app_.detalle()->abrir_detalle_serie(app::Json(catalogo::a_json(*it)));
   } else if (it->t == "vod") {
-    app_.detalle->abrir_detalle_vod(app::Json(catalogo::a_json(*it)));
+    app_.detalle()->abrir_detalle_vod(app::Json(catalogo::a_json(*it)));
   } else if (it->t == "ep") {
     _reproducir_ep_reciente(it);
   } else {
-    auto& nav = *app_.navegacion;
+    auto& nav = *app_.navegacion();
     nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "live");
     const ColaItems cola{it};
-    app_.reproductor->reproducir(it, &cola);
+    app_.reproductor()->reproducir(it, &cola);
   }
 }
 
 void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
   if (!it || !es_pelicula(*it)) return;
-  const auto prog = app_.cfg->get("progreso", app::Json::object());
-  const std::string k = app_.memoria->_kp(*it);
+  const auto prog = app_.cfg()->get("progreso", app::Json::object());
+  const std::string k = app_.memoria()->_kp(*it);
   int64_t pos = 0;
   if (prog.is_object() && prog.contains(k)) pos = apertura::entero_de(prog[k]);
   auto vida = app::Vigia(vida_);
@@ -718,10 +718,10 @@ void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
                      if (vida.vivo()) _reproducir_reciente(it, true);
                    }});
   filas.push_back({.t = std::string(retomar_logica::TXT_QUITAR), .cmd = [this, it, vida] {
-                     if (vida.vivo()) app_.detalle->_quitar_seguir(*it, false);
+                     if (vida.vivo()) app_.detalle()->_quitar_seguir(*it, false);
                    }});
   const std::string titulo = app::recortar(catalogo::titulo_limpio(it->n).first, app::F["bold"], app::dp(260));
-  app_.emergentes->_panel(titulo, std::move(filas), xy);
+  app_.emergentes()->_panel(titulo, std::move(filas), xy);
 }
 
 void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
@@ -730,41 +730,41 @@ void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
     _reproducir_ep_reciente(it, desde_cero);
     return;
   }
-  auto& nav = *app_.navegacion;
+  auto& nav = *app_.navegacion();
   if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
     nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "vod");
-  app_.detalle->_ocultar_detalle();
+  app_.detalle()->_ocultar_detalle();
   const ColaItems cola{it};
-  app_.reproductor->reproducir(it, &cola, desde_cero);
+  app_.reproductor()->reproducir(it, &cola, desde_cero);
 }
 
 void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   if (!it) return;
-  auto& nav = *app_.navegacion;
+  auto& nav = *app_.navegacion();
   if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
     nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "series");
-  app_.detalle->_ocultar_detalle();
+  app_.detalle()->_ocultar_detalle();
   const ColaItems cola{it};
-  app_.reproductor->reproducir(it, &cola, desde_cero);
+  app_.reproductor()->reproducir(it, &cola, desde_cero);
   const std::string sid = it->sid;
   if (sid.empty()) return;
-  if (const app::Json* f = app_.detalle->ficha_de("series", sid); f && app::json_verdadero(*f)) {
+  if (const app::Json* f = app_.detalle()->ficha_de("series", sid); f && app::json_verdadero(*f)) {
     aplicar_serie(it, *f);
     return;
   }
-  const auto clave = app_.detalle->clave_ficha("series", sid);
-  Sesion* s = app_.sesion.get();
+  const auto clave = app_.detalle()->clave_ficha("series", sid);
+  Sesion* s = app_.sesion();
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
                 [this, it, clave, vida = app::Vigia(vida_)](app::Json data) {
                   if (!vida.vivo()) return;
-                  app_.detalle->_ficha_guardar(clave, data);
+                  app_.detalle()->_ficha_guardar(clave, data);
                   aplicar_serie(it, data);
                 },
                 [](const std::string&) {}, true, app::Vigia(vida_));
 }
 
 void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   // The user has moved on: another title, or another kind of item with the same id.
   if (!r.actual() || r.actual()->id != empezado->id || r.actual()->t != empezado->t) return;
   auto temporadas = xtream::temporadas_de(data);

@@ -33,7 +33,7 @@ int horas_sigues(const app::CfgPerfil& cfg) {
 
 void Supervision::_vigilar_pc() {
   if (app_.cerrando()) return;
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   std::optional<E> e;
   if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
     try {
@@ -41,13 +41,13 @@ void Supervision::_vigilar_pc() {
     } catch (...) {
     }
   }
-  if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg));
+  if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg()));
   vigilancia_pc::Pasada p;
   p.jugador = apertura::jugando(e) ? vigilancia_pc::Jugador::reproduciendo
                          : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
   p.pelicula = r.actual() && es_pelicula(*r.actual());
   p.temporizador = r.temporizador_activo();
-  p.horas = horas_sigues(*app_.cfg);
+  p.horas = horas_sigues(*app_.cfg());
   p.caja_abierta = !_sig_win.empty();
   const auto a = _vig_pc->pasada(p);
   if (a.soltar_pausa) {
@@ -119,7 +119,7 @@ void Supervision::_sigues_popup() {
   std::weak_ptr<std::function<void()>> paso_debil = paso;
   *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso_debil] {
     if (!vida.vivo() || _sig_win != w || app_.cerrando()) return;
-    auto& r = *app_.reproductor;
+    auto& r = *app_.reproductor();
     bool juega = false;
     if (r.jugador() && r.actual()) {
       try {
@@ -152,7 +152,7 @@ void Supervision::_sigues_popup() {
 }
 
 void Supervision::_alternar_sigues() {
-  app_.cfg->set("sigues_horas", vigilancia_pc::Vigilancia::siguientes_horas(horas_sigues(*app_.cfg)));
+  app_.cfg()->set("sigues_horas", vigilancia_pc::Vigilancia::siguientes_horas(horas_sigues(*app_.cfg())));
   app_._guardar_config();
 }
 

@@ -106,9 +106,9 @@ Acerca::~Acerca() = default;
 // The account popup
 
 void Acerca::info_cuenta() {
-  Sesion& s = *app_.sesion;
+  Sesion& s = *app_.sesion();
   if (!s.conectado()) {
-    app_.navegacion->ir("conexion");
+    app_.navegacion()->ir("conexion");
     return;
   }
   // Only the server's values are cleaned: the wording stays whole and the user sees their name.
@@ -120,7 +120,7 @@ void Acerca::info_cuenta() {
 // The about dialog
 
 void Acerca::acerca_de() {
-  const auto& act = app_.actualizacion->pendiente();
+  const auto& act = app_.actualizacion()->pendiente();
   const std::optional<actualizador::InfoActualizacion> anuncio = act;
   const int w = dp(460);
   const std::string top = ui::toplevel_act(app_, 460, anuncio ? 495 : 470);
@@ -135,7 +135,7 @@ void Acerca::acerca_de() {
       e.cortar = true;
       cerrar();
     });
-    _logo_acerca = app_.sesion->_img_archivo(app::LOGO, 170);
+    _logo_acerca = app_.sesion()->_img_archivo(app::LOGO, 170);
     if (_logo_acerca) {
       tk::llamar({"label", Obj(top + ".logo"), "-image", Obj(_logo_acerca->nombre()), "-background", Obj(C["bg2"]),
                   "-borderwidth", 0});
@@ -159,7 +159,7 @@ void Acerca::acerca_de() {
       arriba(enlace, 4);
       d.enlazar(enlace, "<Button-1>", [this, top, info = *anuncio](const tk::Evento&) {
         destruir(top);
-        app_.actualizacion->_ventana_actualizacion(info, info.obligatoria);
+        app_.actualizacion()->_ventana_actualizacion(info, info.obligatoria);
       });
     }
     tk::llamar({"pack", Obj(etiqueta(top + ".creditos", "Reproducción con libVLC (VideoLAN, LGPL) · Hecho en Chile",
@@ -208,13 +208,13 @@ void Acerca::licencias_terceros() {
 
 std::string Acerca::_ventana_texto(const std::string& cabecera, const std::string& titulo, const std::string& meta,
                                    const Secciones& secciones) {
-  const app::Area a = app_.emergentes->area_app();
+  const app::Area a = app_.emergentes()->area_app();
   const int alto_app = tk::llamar({"winfo", "height", "."}).entero();
   const int w = std::min(dp(700), a.ancho() - 40);
   const int h = std::min({dp(680), std::max(dp(480), alto_app - 80), a.alto() - 40});
   const std::string top = app::caja_modal(app_, ".texto", 1, 1);
   armar_o_destruir(top, [&] {
-    app_.emergentes->centrar_en_app(top, w, h);
+    app_.emergentes()->centrar_en_app(top, w, h);
     tk::Dueno& d = Enlaces::de(top);
     const auto cerrar = [top](const tk::Evento& e) {
       e.cortar = true;

@@ -91,8 +91,8 @@ void Actualizacion::cancelar_descarga() {
 }
 
 void Actualizacion::limpiar_instaladores() {
-  if (!app::ACTUALIZADOR || !app_.pool) return;
-  app_.pool->enviar([] { actualizador::limpiar(); });
+  if (!app::ACTUALIZADOR || !app_.pool()) return;
+  app_.pool()->enviar([] { actualizador::limpiar(); });
 }
 
 void Actualizacion::pedir_anuncio() {
@@ -110,7 +110,7 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
   std::optional<InfoActualizacion> info;
   try {
     const auto act = respuesta.find("actualizacion");
-    const auto clave = app_.cfg->get("clave_act");
+    const auto clave = app_.cfg()->get("clave_act");
     info = actualizador::revisar(act == respuesta.end() ? nlohmann::ordered_json() : *act,
                                  clave.is_string() && !clave.get<std::string>().empty()
                                      ? clave.get<std::string>()
@@ -123,14 +123,14 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
   _act = info;
   if (!info) return;
   if (info->obligatoria) {
-    app_.reproductor->detener();
+    app_.reproductor()->detener();
     _ventana_actualizacion(*info, true);
     return;
   }
   const std::string m = marca(info->version);
-  const auto visto = app_.cfg->get("aviso_act");
+  const auto visto = app_.cfg()->get("aviso_act");
   if ((visto.is_string() && visto.get<std::string>() == m) || (!_act_win.empty() && tk::existe(_act_win))) return;
-  app_.cfg->set("aviso_act", m);
+  app_.cfg()->set("aviso_act", m);
   app_._guardar_config();
   _aviso_actualizacion(*info);
 }
@@ -285,7 +285,7 @@ void Actualizacion::_iniciar() {
   _estado("Descargando…", "blanco");
   tk::llamar({barra_, "coords", "relleno", 0, 0, 0, 10});
   auto est = est_;
-  const auto avisar = [d = app_.q.debil(), this, g, vida = std::weak_ptr<int>(vida_)](std::int64_t b, std::int64_t t) {
+  const auto avisar = [d = app_.q().debil(), this, g, vida = std::weak_ptr<int>(vida_)](std::int64_t b, std::int64_t t) {
     d.poner([this, g, b, t, vida] {
       if (!vida.expired()) _progreso(g, b, t);
     });

@@ -82,14 +82,14 @@ bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) 
                                                       trailer::navegador_del_sistema());
   tk::actualizar(true);
   trailer::Rect r;
-  const std::string c = app_.esqueleto->arbol().contenido();
+  const std::string c = app_.esqueleto()->arbol().contenido();
   r.x = tk::llamar({"winfo", "rootx", c}).entero();
   r.y = tk::llamar({"winfo", "rooty", c}).entero();
   r.w = std::max(640, static_cast<int>(tk::llamar({"winfo", "width", c}).entero()));
   r.h = std::max(360, static_cast<int>(tk::llamar({"winfo", "height", c}).entero()));
   const int n = n_;
   std::weak_ptr<int> vida = vida_;
-  auto cola = app_.q.debil();
+  auto cola = app_.q().debil();
   auto al_cerrar = [this, n, vid, vida, cola](const std::string& motivo) {
     cola.poner([this, n, vid, vida, motivo] {
       if (vida.lock()) terminado(n, vid, motivo);
@@ -120,7 +120,7 @@ void Trailer::fin_curso() {
 }
 
 void Trailer::pausar() {
-  auto& rp = *app_.reproductor;
+  auto& rp = *app_.reproductor();
   if (!rp.actual() || (rp.actual()->t != "vod" && rp.actual()->t != "ep") || !rp.jugador() || rp._vlc_ocupado()) return;
   using E = apertura::Estado;
   const auto st = apertura::estado_de(rp.jugador()->estado());
@@ -132,14 +132,14 @@ void Trailer::pausar() {
 void Trailer::reanudar() {
   auto p = std::move(pausado_);
   pausado_.reset();
-  auto& rp = *app_.reproductor;
+  auto& rp = *app_.reproductor();
   if (!p || rp.actual() != p || !rp.jugador() || rp._vlc_ocupado()) return;
   if (apertura::estado_de(rp.jugador()->estado()) == apertura::Estado::pausado) rp.play_pausa();
 }
 
 void Trailer::_trailer_sin(const std::string& texto) {
   app_.estado(texto);
-  const std::string v = app_.esqueleto && app_.esqueleto->construido() ? app_.esqueleto->browse().video() : "";
+  const std::string v = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : "";
   bool visible = false;
   try {
     visible = !v.empty() && tk::llamar({"winfo", "ismapped", v}).entero() != 0;
@@ -147,9 +147,9 @@ void Trailer::_trailer_sin(const std::string& texto) {
   }
   // Without the video on screen a toast carries it, so that the click is seen to answer.
   if (visible)
-    app_.senal->_banda("Tráiler", texto, 6);
-  else if (app_.recordatorios)
-    app_.recordatorios->avisar("Tráiler", texto, "Entendido", 8, "🎬 TRÁILER");
+    app_.senal()->_banda("Tráiler", texto, 6);
+  else if (app_.recordatorios())
+    app_.recordatorios()->avisar("Tráiler", texto, "Entendido", 8, "🎬 TRÁILER");
 }
 
 void Trailer::al_cerrar_programa() {

@@ -101,26 +101,26 @@ bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() ==
 // Following
 
 void BarraTv::_viendo_iniciar() {
-  if (!app_.sesion->conectado() || app_.cerrando() || iconica() || barra_tv_.empty() ||
-      app_.navegacion->seccion() == "conexion")
+  if (!app_.sesion()->conectado() || app_.cerrando() || iconica() || barra_tv_.empty() ||
+      app_.navegacion()->seccion() == "conexion")
     return;
   try {
     std::vector<enviar_tv::TvEmparejado> tvs;
-    for (const auto& r : app_.envio_tv->_tvs()) {
+    for (const auto& r : app_.envio_tv()->_tvs()) {
       auto tv = envio::tv_de(r);
       if (!tv.id.empty() && tv.clave.size() == 64) tvs.push_back(std::move(tv));
     }
-    const std::string mi = app_.envio_tv->_mi_id_remoto();
+    const std::string mi = app_.envio_tv()->_mi_id_remoto();
     const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
     if (tvs.empty()) return;
     if (!_viendo_seg || _viendo_seg->cuenta() != cuenta || _viendo_seg->mi_id() != mi) {
       if (_viendo_seg) _viendo_seg->parar();
       {
         std::lock_guard l(envio_->m);
-        envio_->e = viendo::ultimo_envio(app_.cfg->get("ultimo_envio_tv"));
+        envio_->e = viendo::ultimo_envio(app_.cfg()->get("ultimo_envio_tv"));
       }
       const uint64_t n = ++seg_n_;
-      auto al_cambiar = [d = app_.q.debil(), this, w = std::weak_ptr<int>(vida_), n](const std::vector<VistaTv>& l) {
+      auto al_cambiar = [d = app_.q().debil(), this, w = std::weak_ptr<int>(vida_), n](const std::vector<VistaTv>& l) {
         d.poner([this, w, n, l] {
           if (!w.expired()) _viendo_cambio(l, n);
         });
@@ -133,7 +133,7 @@ void BarraTv::_viendo_iniciar() {
         if (!c->e) return std::nullopt;
         return control_tv::UltimoEnvio{c->e->id, static_cast<int64_t>(c->e->t)};
       };
-      e.recordar_envio = [c = envio_, d = app_.q.debil(), this, w = std::weak_ptr<int>(vida_)](const std::string& id,
+      e.recordar_envio = [c = envio_, d = app_.q().debil(), this, w = std::weak_ptr<int>(vida_)](const std::string& id,
                                                                                             int64_t t) {
         {
           std::lock_guard l(c->m);
@@ -141,7 +141,7 @@ void BarraTv::_viendo_iniciar() {
         }
         d.poner([this, w, id, t] {
           if (w.expired()) return;
-          app_.cfg->set("ultimo_envio_tv", viendo::registro_envio(id, static_cast<double>(t)));
+          app_.cfg()->set("ultimo_envio_tv", viendo::registro_envio(id, static_cast<double>(t)));
           app_._guardar_config();
         });
       };
@@ -179,7 +179,7 @@ void BarraTv::_viendo_cambio(const std::vector<VistaTv>& lista, uint64_t seg) {
   if (seg != seg_n_ || !_viendo_seg || !_viendo_seg->activo()) return;
   _viendo_vistas = lista;
   _viendo_refrescar();
-  const auto& reg = app_.emergentes->emergente();
+  const auto& reg = app_.emergentes()->emergente();
   if (const auto i = reg.find("mando"); i != reg.end() && m_ && m_->top == i->second && tk::existe(m_->top)) {
     if (!(m_->sl && m_->sl->arrastrando())) armar();
   }
@@ -193,7 +193,7 @@ std::optional<VistaTv> BarraTv::_viendo_actual() {
 }
 
 const ItemCatalogo* BarraTv::_viendo_item(const FotoTv& f) const {
-  const auto& datos = app_.navegacion->datos();
+  const auto& datos = app_.navegacion()->datos();
   const auto i = datos.find(viendo::donde(f).first);
   if (i == datos.end()) return nullptr;
   return viendo::item(f, i->second.items());
@@ -263,7 +263,7 @@ std::string BarraTv::boton_play() const { return _bt_play ? _bt_play->ruta() : s
 void BarraTv::_viendo_refrescar() {
   if (barra_tv_.empty() || !tk::existe(barra_tv_)) return;
   std::optional<VistaTv> v;
-  if (app_.sesion->conectado() && !app_.superficie->fullscreen() && app_.navegacion->seccion() != "conexion")
+  if (app_.sesion()->conectado() && !app_.superficie()->fullscreen() && app_.navegacion()->seccion() != "conexion")
     v = _viendo_actual();
   if (!control_tv::mostrar_barra(v.has_value(), true, 0)) {
     if (mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")
@@ -348,7 +348,7 @@ void BarraTv::_viendo_orden(const std::string& que, const Json& datos, std::func
   if (!v || !_viendo_seg) return;
   auto seg = _viendo_seg;
   const auto tv = v->tv;
-  lanzar([this, d = app_.q.debil(), w = std::weak_ptr<int>(vida_), seg, tv, que, datos, falla] {
+  lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), seg, tv, que, datos, falla] {
     enviar_tv::Respuesta r;
     try {
       r = seg->ordenar(tv, que, datos);
@@ -376,7 +376,7 @@ void BarraTv::_viendo_tecla(const std::string& k) {
   const auto v = _viendo_actual();
   if (!v) return;
   // This PC's id and the account are read here, on the UI thread that owns the settings.
-  const std::string mi = app_.envio_tv->_mi_id_remoto();
+  const std::string mi = app_.envio_tv()->_mi_id_remoto();
   const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
   lanzar([tv = v->tv, mi, cuenta, k] {
     try {
@@ -395,15 +395,15 @@ void BarraTv::_viendo_traer(const VistaTv& v) {
   const FotoTv ultima = v.foto;
   // The session at the press: results that arrive after a sign-in or sign-out are dropped,
   // and the account is asked with the credentials of this session only.
-  const int sesion = app_.sesion->id_sesion();
-  const auto cli = app_.sesion->cliente();
-  const auto cuenta = app_.sesion->cuenta();
-  app_.emergentes->cerrar_emergente("mando");
+  const int sesion = app_.sesion()->id_sesion();
+  const auto cli = app_.sesion()->cliente();
+  const auto cuenta = app_.sesion()->cuenta();
+  app_.emergentes()->cerrar_emergente("mando");
   app_.estado("Trayendo al PC…");
-  lanzar([this, d = app_.q.debil(), w = std::weak_ptr<int>(vida_), tv, seg, ultima, sesion, cli, cuenta] {
+  lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), tv, seg, ultima, sesion, cli, cuenta] {
     auto en_ui = [d, w, this, sesion](std::function<void()> f) {
       d.poner([w, this, sesion, f = std::move(f)] {
-        if (w.expired() || sesion != app_.sesion->id_sesion()) return;
+        if (w.expired() || sesion != app_.sesion()->id_sesion()) return;
         f();
       });
     };
@@ -457,21 +457,21 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
   }
   auto it = std::make_shared<const ItemCatalogo>(*hallado);
   if (f.tipo == "vivo") {
-    app_.reproductor->reproducir(it);
+    app_.reproductor()->reproducir(it);
     return;
   }
   if (f.tipo == "pelicula") {
-    app_.cfg->setdefault("progreso", app::Json::object())[app_.memoria->_kp(*it)] = pos;
-    app_.reproductor->reproducir(it);
+    app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->_kp(*it)] = pos;
+    app_.reproductor()->reproducir(it);
     return;
   }
   const std::string sid = std::to_string(f.serie);
   const std::string ep = std::to_string(f.ep);
-  Sesion* s = app_.sesion.get();
+  Sesion* s = app_.sesion();
   const int sesion = s->id_sesion();
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
                 [this, it, sid, ep, pos, sesion](app::Json data) {
-                  if (sesion != app_.sesion->id_sesion()) return;
+                  if (sesion != app_.sesion()->id_sesion()) return;
                   for (const auto& [clave, eps] : xtream::temporadas_de(data)) {
                     const app::Json filas = xtream::ep_filas(
                         [](std::string_view titulo, const app::Json& numero) {
@@ -488,8 +488,8 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
                         if (app::json_texto(e.value("id", app::Json())) == ep && !elegido) elegido = x;
                         cola.push_back(x);
                       }
-                      app_.cfg->setdefault("progreso", app::Json::object())[app_.memoria->_kp(*elegido)] = pos;
-                      app_.reproductor->reproducir(elegido, &cola);
+                      app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->_kp(*elegido)] = pos;
+                      app_.reproductor()->reproducir(elegido, &cola);
                       return;
                     }
                   }
@@ -511,7 +511,7 @@ std::optional<VistaTv> BarraTv::m_actual() { return _viendo_actual(); }
 
 void BarraTv::ventana_mando_tv() {
   if (!_viendo_actual()) return;
-  app_.emergentes->cerrar_emergente("mando");
+  app_.emergentes()->cerrar_emergente("mando");
   auto m = std::make_shared<Mando>();
   m_ = m;
   m->top = ".mando_tv" + std::to_string(++serie_);
@@ -520,7 +520,7 @@ void BarraTv::ventana_mando_tv() {
   auto& F = app::F;
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
-  app_.emergentes->emergente()["mando"] = top;
+  app_.emergentes()->emergente()["mando"] = top;
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
@@ -572,7 +572,7 @@ void BarraTv::ventana_mando_tv() {
   });
   m->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
   armar();
-  app_.emergentes->_traer(top);
+  app_.emergentes()->_traer(top);
 }
 
 void BarraTv::armar() {
@@ -768,7 +768,7 @@ void BarraTv::armar() {
   if (!m->centrado) {
     const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(m->top)}).entero(), app::dp(560));
     const int h = tk::llamar({"winfo", "reqheight", Obj(m->top)}).entero();
-    app_.emergentes->centrar_en_app(m->top, w, h, false, true);
+    app_.emergentes()->centrar_en_app(m->top, w, h, false, true);
     m->centrado = true;
   }
   tick();
@@ -839,7 +839,7 @@ void BarraTv::menu_pistas(const std::string& ancla, const std::string& que,
     filas.push_back(OpcionMenu{marca ? Emergentes::_ico(MARCA_MDL2, "✓") : std::string(), viendo::nombre_pista(p),
                                [this, que, i = p.i] { _viendo_orden(que, Json{{"i", i}}); }});
   }
-  app_.emergentes->_menu_popup(ancla, std::move(filas));
+  app_.emergentes()->_menu_popup(ancla, std::move(filas));
 }
 
 void BarraTv::menu_vel(const std::string& ancla, double vel) {
@@ -856,7 +856,7 @@ void BarraTv::menu_vel(const std::string& ancla, double vel) {
                                  if (x == m_) armar();
                                }});
   }
-  app_.emergentes->_menu_popup(ancla, std::move(filas));
+  app_.emergentes()->_menu_popup(ancla, std::move(filas));
 }
 
 void BarraTv::detener_tv() {
@@ -865,7 +865,7 @@ void BarraTv::detener_tv() {
   if (!m || !v || !_viendo_seg) return;
   auto seg = _viendo_seg;
   const auto tv = v->tv;
-  lanzar([this, d = app_.q.debil(), w = std::weak_ptr<int>(vida_), wm = std::weak_ptr<Mando>(m), seg, tv] {
+  lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), wm = std::weak_ptr<Mando>(m), seg, tv] {
     enviar_tv::Respuesta r;
     try {
       r = seg->ordenar(tv, "detener");

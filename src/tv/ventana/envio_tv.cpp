@@ -117,21 +117,21 @@ EnvioTv::~EnvioTv() {
 // ---------------------------------------------------------------------------------------------
 // Paired TVs and this PC's id
 
-std::vector<envio::Registro> EnvioTv::_tvs() const { return envio::leer_tvs(app_.cfg->get("tvs"), desproteger); }
+std::vector<envio::Registro> EnvioTv::_tvs() const { return envio::leer_tvs(app_.cfg()->get("tvs"), desproteger); }
 
 void EnvioTv::_guardar_tvs(const std::vector<envio::Registro>& lista) {
   auto valor = envio::guardar_tvs(lista, proteger);
-  app_.cfg->set("tvs", std::move(valor));
+  app_.cfg()->set("tvs", std::move(valor));
   app_._guardar_config();
 }
 
 std::string EnvioTv::_mi_id_remoto() {
-  const auto v = app_.cfg->get("remoto_id");
+  const auto v = app_.cfg()->get("remoto_id");
   if (v.is_null() || (v.is_string() && v.get<std::string>().empty()) || (v.is_boolean() && !v.get<bool>())) {
-    app_.cfg->set("remoto_id", enviar_tv::nuevo_id());
+    app_.cfg()->set("remoto_id", enviar_tv::nuevo_id());
     app_._guardar_config();
   }
-  const auto r = app_.cfg->get("remoto_id");
+  const auto r = app_.cfg()->get("remoto_id");
   return r.is_string() ? r.get<std::string>() : r.dump();
 }
 
@@ -146,16 +146,16 @@ std::string EnvioTv::mi_nombre() {
 
 int64_t EnvioTv::_posicion(const ItemPtr& it) {
   int64_t pos = 0;
-  auto& r = *app_.reproductor;
+  auto& r = *app_.reproductor();
   try {
     if (it && r.actual().get() == it.get() && r.jugador() && !r._vlc_ocupado()) pos = std::max<int64_t>(0, r.jugador()->tiempo());
   } catch (...) {
     pos = 0;
   }
   if (pos == 0 && it) {
-    const auto prog = app_.cfg->get("progreso");
+    const auto prog = app_.cfg()->get("progreso");
     if (prog.is_object()) {
-      const auto v = prog.find(app_.memoria->_kp(*it));
+      const auto v = prog.find(app_.memoria()->_kp(*it));
       if (v != prog.end() && v->is_number()) pos = std::max<int64_t>(0, static_cast<int64_t>(v->get<double>()));
     }
   }
@@ -170,8 +170,8 @@ std::optional<enviar_tv::Pedido> EnvioTv::_pedido_tv(const ItemPtr& it) {
 
 std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
   try {
-    if (app_.pip) app_.pip->_pip_cerrar();
-    auto& r = *app_.reproductor;
+    if (app_.pip()) app_.pip()->_pip_cerrar();
+    auto& r = *app_.reproductor();
     if (!it || !suelta_.antes(it->t, r.actual() != nullptr, r._reproduciendo())) return {};
     ItemPtr recordado = r.actual();
     r._guardar_progreso_actual();
@@ -182,7 +182,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
     });
     return [this, recordado, w = std::weak_ptr<int>(vida_)] {
       if (w.expired()) return;
-      if (suelta_.retomar(app_.reproductor->actual() == recordado)) app_.reproductor->reproducir(recordado);
+      if (suelta_.retomar(app_.reproductor()->actual() == recordado)) app_.reproductor()->reproducir(recordado);
     };
   } catch (...) {
     app_._log_exc_lim("soltar_antes_de_enviar");
@@ -192,7 +192,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
 
 void EnvioTv::_soltar_al_enviar(const ItemPtr& it) {
   try {
-    auto& r = *app_.reproductor;
+    auto& r = *app_.reproductor();
     if (suelta_.al_enviar(it ? it->t : "", r.actual() != nullptr, r._reproduciendo())) r.detener("");
   } catch (...) {
     app_._log_exc_lim("soltar_al_enviar");
@@ -212,12 +212,12 @@ EnvioTv::PreparadoCasa EnvioTv::_preparar_casa(const cast_casa::DispositivoCasa&
   p.ext = envio::ext_casa(it->t, it->ext);
   const int64_t pos = p.vivo ? 0 : _posicion(it);
   p.desde_s = static_cast<int>(pos / 1000);
-  p.url = app_.reproductor->_url(*it, p.ext);
+  p.url = app_.reproductor()->_url(*it, p.ext);
   if (p.vivo) {
-    p.url_m3u8 = app_.reproductor->_url(*it, "m3u8");
-    p.url_ts = app_.reproductor->_url(*it, "ts");
+    p.url_m3u8 = app_.reproductor()->_url(*it, "m3u8");
+    p.url_ts = app_.reproductor()->_url(*it, "ts");
   }
-  p.agente = app_.ua_ok.get();
+  p.agente = app_.ua_ok().get();
   return p;
 }
 
@@ -276,7 +276,7 @@ std::pair<bool, std::string> EnvioTv::_enviar_casa(const PreparadoCasa& p) {
     std::lock_guard l(casa_mtx_);
     _casa = nueva;
   }
-  app_.q.poner([this, it = p.it, w = std::weak_ptr<int>(vida_)] {
+  app_.q().poner([this, it = p.it, w = std::weak_ptr<int>(vida_)] {
     if (!w.expired()) _soltar_al_enviar(it);
   });
   return {true, envio::texto_exito(dv.nombre, p.titulo, puente != nullptr)};
@@ -299,7 +299,7 @@ void EnvioTv::detener_casa() {
     } catch (...) {
     }
   };
-  if (!app_.pool || !app_.pool->enviar(parar)) parar();
+  if (!app_.pool() || !app_.pool()->enviar(parar)) parar();
 }
 
 std::optional<std::string> EnvioTv::casa_nombre() const {
@@ -332,13 +332,13 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   v->it = it;
   v->pedido = _pedido_tv(it);
   v->etiqueta = v->pedido ? v->pedido->etiqueta : it->n;
-  app_.emergentes->cerrar_emergente("tv");
+  app_.emergentes()->cerrar_emergente("tv");
   v_ = v;
   v->top = ".enviar_tv" + std::to_string(++serie_);
   const std::string& top = v->top;
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
-  app_.emergentes->emergente()["tv"] = top;
+  app_.emergentes()->emergente()["tv"] = top;
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
@@ -380,7 +380,7 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   v->cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
   v->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
   buscar(v);
-  app_.emergentes->_traer(top);
+  app_.emergentes()->_traer(top);
 }
 
 void EnvioTv::colocar(const std::shared_ptr<Ventana>& v) {
@@ -388,7 +388,7 @@ void EnvioTv::colocar(const std::shared_ptr<Ventana>& v) {
   tk::actualizar(true);
   const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(v->top)}).entero(), app::dp(520));
   const int h = tk::llamar({"winfo", "reqheight", Obj(v->top)}).entero();
-  app_.emergentes->centrar_en_app(v->top, w, h, false, true);
+  app_.emergentes()->centrar_en_app(v->top, w, h, false, true);
 }
 
 void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
@@ -745,7 +745,7 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
   auto item_serie = std::make_shared<const ItemCatalogo>(serie);
   ItemPtr ep;
   try {
-    const auto& ctx = app_.supervision->serie();
+    const auto& ctx = app_.supervision()->serie();
     if (ctx) {
       std::vector<nlohmann::ordered_json> filas;
       for (const auto& [clave, eps] : ctx->temporadas) {
@@ -753,7 +753,7 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
         if (hechas.is_array())
           for (const auto& f : hechas) filas.push_back(f);
       }
-      const auto ult = app_.memoria->_ultimo_ep_de_serie(serie.id);
+      const auto ult = app_.memoria()->_ultimo_ep_de_serie(serie.id);
       auto item_de = [&](const nlohmann::ordered_json& f) {
         auto it = std::make_shared<ItemCatalogo>();
         auto txt = [&](const char* k) {
@@ -776,7 +776,7 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
         for (const auto& f : filas) {
           auto it = item_de(f);
           if (it->id != *ult) continue;
-          auto& r = *app_.reproductor;
+          auto& r = *app_.reproductor();
           if (r.actual() && r.actual()->id == it->id && r.jugador() && !r._vlc_ocupado()) {
             try {
               pos = static_cast<double>(std::max<int64_t>(0, r.jugador()->tiempo()));
