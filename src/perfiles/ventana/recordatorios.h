@@ -6,7 +6,7 @@
 //
 // Neighbours: the guide and the home cards mark with rec_alternar and paint with rec_activo; a
 // notice opens the guide on its day or its match's row. UI thread, except the timer work, which
-// runs on the core's pool and comes back through `q`.
+// runs on the core's pool and comes back through `q()`.
 #pragma once
 
 #include "tk/tk.h"

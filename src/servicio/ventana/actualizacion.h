@@ -18,7 +18,7 @@
 // and no key closes it; "Salir" closes the program.
 //
 // Owns: the pending update (_act), the open update window (_act_win) and its attempt state.
-// Calls: App::ejecutar, App::q, App::cerrar, Reproductor::detener, Emergentes (placement).
+// Calls: App::ejecutar, App::q(), App::cerrar, Reproductor::detener, Emergentes (placement).
 // UI thread only, but for the attempt state, which the worker reads.
 #pragma once
 

@@ -127,7 +127,7 @@ void BarraTv::_viendo_iniciar() {
       };
       control_tv::Entorno e;
       // The follower's `ultimo_envio` and `recordar_envio` run on its threads as well: they
-      // touch the shared copy and `q` only.
+      // touch the shared copy and `q()` only.
       e.ultimo_envio = [c = envio_]() -> std::optional<control_tv::UltimoEnvio> {
         std::lock_guard l(c->m);
         if (!c->e) return std::nullopt;

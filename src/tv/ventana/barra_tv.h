@@ -4,7 +4,7 @@
 //
 // Following runs while the user is signed in, the window is shown and the sign-in page is
 // not: the follower (control_tv::Seguidor) asks the TVs on a pool of its own and every report
-// comes to the UI thread through `q`, where a report of a replaced or stopped follower is
+// comes to the UI thread through `q()`, where a report of a replaced or stopped follower is
 // dropped. The bar redraws on real changes only; its progress line moves every 2 s from the
 // last report and the local clock. A click on the bar opens the remote, which rebuilds its
 // body from the current view at every report and groups ±10 s taps into one jump.
@@ -20,7 +20,7 @@
 // (signed in, the account), Navegacion (section, catalogue), Reproductor (open a title),
 // Memoria (resume keys), Superficie (full screen), Emergentes (registry, placement, menus).
 // UI thread, except what the follower's threads call (the last send's reader and writer and
-// the change callback), which touch only the lock-guarded copy and `q`.
+// the change callback), which touch only the lock-guarded copy and `q()`.
 #pragma once
 
 #include "tv/control_tv.h"
