@@ -22,11 +22,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-
 # Code shared between threads, under ThreadSanitizer: the worker pools and the UI queue, the
 # media worker, profile sync, the TV follower and the sports tables.
 cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=OFF >/dev/null
-cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_reproduccion pruebas_catalogo pruebas_tv \
-  pruebas_deportes
+cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_hilos
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/soporte/tsan.supp"
 ./build-hilos/tests/pruebas_hilos_nucleo
-./build-hilos/tests/pruebas_reproduccion --gtest_filter='Worker.*'
-./build-hilos/tests/pruebas_catalogo --gtest_filter='Sincronizacion.*'
-./build-hilos/tests/pruebas_tv --gtest_filter='SeguidorTest.*'
-./build-hilos/tests/pruebas_deportes --gtest_filter='Concurrencia*'
+./build-hilos/tests/pruebas_hilos --gtest_filter='Worker.*:Sincronizacion.*:SeguidorTest.*:Concurrencia*'
