@@ -347,8 +347,10 @@ TEST_F(NavegacionApp, ControlParentalCambiadoMientrasSePreparaUnaSeccion) {
     x.programar("get_vod_categories", {.cuerpo = cats}, fakes::Vez::siempre);
     x.programar("get_vod_streams", {.cuerpo = peliculas, .demora = std::chrono::milliseconds(3000)});
     x.programar("get_vod_streams", {.cuerpo = peliculas}, fakes::Vez::siempre);
-    entrar(c.parental_antes);
+    // Cleared before the sign-in: on a loaded machine the home's quiet load may ask for the
+    // films before entrar returns.
     x.borrar_peticiones();
+    entrar(c.parental_antes);
     if (c.a_peliculas) nav().ir("vod");
     ASSERT_TRUE(bombear_hasta([&] {
       for (const auto& p : x.peticiones())
