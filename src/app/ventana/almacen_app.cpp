@@ -56,23 +56,14 @@ void App::_escribir_config() {
   }
 }
 
-namespace {
-
-// The sign-in page of the tree standing now; none before the first build.
-const PaginaConexion* pagina(const App& a) {
-  return a.esqueleto() && a.esqueleto()->construido() ? &a.esqueleto()->conexion() : nullptr;
-}
-
-}  // namespace
-
 bool App::_recordar() const {
-  if (const PaginaConexion* p = pagina(*this)) return p->recordar();
+  if (const PaginaConexion* p = pagina_conexion()) return p->recordar();
   return app::json_verdadero(cfg_->get("recordar", false));
 }
 
 void App::_cargar_campos() {
   const app::CamposGuardados c = app::campos_guardados(*cfg_);
-  if (const PaginaConexion* p = pagina(*this)) {
+  if (const PaginaConexion* p = pagina_conexion()) {
     p->poner_usuario(c.user);
     p->poner_clave(c.pwd);
     p->poner_recordar(c.recordar);
@@ -90,7 +81,7 @@ void App::_clave_tardia(int intento) {
       dueno_->despues(250, [this, intento] { _clave_tardia(intento + 1); });
     return;
   }
-  const PaginaConexion* p = pagina(*this);
+  const PaginaConexion* p = pagina_conexion();
   if (!p || !p->clave_vacia()) return;
   const app::CamposGuardados c = app::campos_guardados(*cfg_);
   if (c.pwd.empty()) return;

@@ -275,6 +275,10 @@ void App::_eventos_ventana() {
 
 void App::poner_inicio(std::unique_ptr<Inicio> inicio) { inicio_ = std::move(inicio); }
 
+const PaginaConexion* App::pagina_conexion() const {
+  return esqueleto_ && esqueleto_->construido() ? &esqueleto_->conexion() : nullptr;
+}
+
 App::~App() {
   if (trailer_) trailer_->al_cerrar_programa();
   // The player stops before the window it draws into goes (the program itself ends through

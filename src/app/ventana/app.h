@@ -128,6 +128,7 @@ class Multivista;
 class Mascota;
 class SelectorTema;
 class Ajustes;
+class PaginaConexion;
 
 class App : public app::MarcoApp {
  public:
@@ -279,6 +280,8 @@ class App : public app::MarcoApp {
   Ajustes* ajustes() const { return ajustes_.get(); }
   // The widget tree makes the home page of each tree.
   void poner_inicio(std::unique_ptr<Inicio> inicio);
+  // The sign-in page of the tree standing now; null before the first build.
+  const PaginaConexion* pagina_conexion() const;
 
  private:
   friend struct AppPorDentro;  // tests stand in for the close, the media library and the restart

@@ -53,12 +53,7 @@ sesion::Civil hora_local(double ts) {
   return sesion::Civil(duration_cast<microseconds>(duration<double>(ts)) + seconds(tm.tm_gmtoff));
 }
 
-bool existe(const std::string& w) { return !w.empty() && tk::existe(w); }
 
-// The sign-in page of the tree standing now; none before the first build.
-const PaginaConexion* pagina(const App& a) {
-  return a.esqueleto() && a.esqueleto()->construido() ? &a.esqueleto()->conexion() : nullptr;
-}
 
 // A PC that slept, or a program left in the background, longer than this catches up.
 constexpr double AUSENCIA_S = 600;
@@ -93,16 +88,16 @@ std::string Sesion::api_texto(const red::Parametros& extra) const { return cli_-
 // Sign-in
 
 sesion::Campos Sesion::_leer_campos() const {
-  const PaginaConexion* p = pagina(app_);
+  const PaginaConexion* p = app_.pagina_conexion();
   return sesion::leer_campos(app::SERVIDOR, p ? p->usuario() : std::string(), p ? p->clave() : std::string());
 }
 
 void Sesion::mensaje(std::string_view texto, std::string_view color) {
-  if (const PaginaConexion* p = pagina(app_)) p->mensaje(texto, color);
+  if (const PaginaConexion* p = app_.pagina_conexion()) p->mensaje(texto, color);
 }
 
 void Sesion::boton(std::string_view texto) {
-  if (const PaginaConexion* p = pagina(app_)) p->texto_boton(texto);
+  if (const PaginaConexion* p = app_.pagina_conexion()) p->texto_boton(texto);
 }
 
 void Sesion::conectar() {
@@ -114,7 +109,7 @@ void Sesion::conectar() {
     app_.navegacion()->ir("conexion");
     return;
   }
-  if (const PaginaConexion* p = pagina(app_)) {
+  if (const PaginaConexion* p = app_.pagina_conexion()) {
     p->poner_usuario(c.user);
     p->poner_clave(c.pwd);
   }
@@ -222,7 +217,7 @@ void Sesion::cerrar_sesion() {
   app_.reproductor()->soltar();
   app_.barra_tv()->_viendo_parar(true);
   // A password typed without "Recordar datos" does not outlive its session.
-  if (const PaginaConexion* p = pagina(app_); p && !app_._recordar()) p->borrar_clave();
+  if (const PaginaConexion* p = app_.pagina_conexion(); p && !app_._recordar()) p->borrar_clave();
   conectado_ = false;
   app_.memoria()->sincronizacion().cerrar_canal();
   ++id_sesion_;
@@ -284,7 +279,7 @@ void Sesion::_inicio() {
 }
 
 bool Sesion::_entrada_recordada() const {
-  const PaginaConexion* p = pagina(app_);
+  const PaginaConexion* p = app_.pagina_conexion();
   return app::json_verdadero(app_.cfg()->get("recordar", false)) && p && !texto::recortar(p->usuario()).empty() &&
          !texto::recortar(p->clave()).empty();
 }
@@ -325,7 +320,7 @@ void Sesion::_ofrecer_reporte() {
   // Before the first sign-in the account is the one remembered in the sign-in fields.
   auto [user, pwd] = app_.cuenta().par();
   if (user.empty() && pwd.empty()) {
-    if (const PaginaConexion* p = pagina(app_)) {
+    if (const PaginaConexion* p = app_.pagina_conexion()) {
       user = p->usuario();
       pwd = p->clave();
     }
@@ -380,7 +375,7 @@ void Sesion::_home_aplicar_cuenta() {
   if (_home_vals.empty()) return;
   const auto w = [&](const char* k) {
     auto it = _home_vals.find(k);
-    return it != _home_vals.end() && existe(it->second) ? it->second : std::string();
+    return it != _home_vals.end() && tk::existe(it->second) ? it->second : std::string();
   };
   const auto [txt, color, vence] = _estado_cuenta();
   if (auto e = w("estado"); !e.empty()) {
