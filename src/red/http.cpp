@@ -118,7 +118,23 @@ struct Transferencia {
   std::optional<TipoError> motivo;
   bool parado = false;  // the caller asked to stop reading
   std::exception_ptr excepcion;
+
+  // Nothing of the answer was seen and nothing stopped the transfer.
+  bool intacta() const { return resp.estado == 0 && recibidos == 0 && !motivo && !parado && !excepcion; }
+  void de_nuevo() {
+    resp = Respuesta{};
+    conectado = false;
+    ultima = Reloj::now();
+    bajados = subidos = -1;
+    descartar = false;
+  }
 };
+
+// No new connection was opened for the transfer just made.
+bool conexion_reusada(CURL* h) {
+  long nuevas = 1;
+  return curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &nuevas) == CURLE_OK && nuevas == 0;
+}
 
 // Room for the body as the answer announces it, when the figure is within the cap (or, with
 // no cap, small): a false figure then costs at most what the cap allows.
@@ -536,7 +552,16 @@ Respuesta Cliente::Impl::ejecutar(const Peticion& p, const Trozo* trozo, const A
   curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
 
   const auto inicio = Reloj::now();
-  const CURLcode c = curl_easy_perform(h);
+  CURLcode c = curl_easy_perform(h);
+  // A kept-alive connection that the server closed just as it was reused breaks while the
+  // request is still going out. The server cannot have acted on a request it never got whole,
+  // so it is sent once more on a new connection.
+  if (c == CURLE_SEND_ERROR && t.intacta() && conexion_reusada(h)) {
+    t.de_nuevo();
+    error[0] = '\0';
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    c = curl_easy_perform(h);
+  }
 
   if (t.excepcion) std::rethrow_exception(t.excepcion);
   // Room kept for a body that came out much shorter is given back.

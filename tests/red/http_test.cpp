@@ -459,19 +459,28 @@ TEST(Cliente, DireccionNoHttpSeRechaza) {
 
 namespace {
 
+// A listening socket on 127.0.0.1 with a free port. A small receive buffer keeps a sender
+// from handing the whole of a large body to the kernel before the peer reads it.
+int escuchar_local(int& puerto, int buffer_recepcion = 0) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t largo = sizeof a;
+  if (s < 0 ||
+      (buffer_recepcion > 0 && ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &buffer_recepcion, sizeof buffer_recepcion) != 0) ||
+      ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 4) != 0 ||
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
+    throw std::runtime_error("no se pudo escuchar en 127.0.0.1");
+  puerto = ntohs(a.sin_port);
+  return s;
+}
+
 // A peer that answers any request with a chunked body that never ends, until the client goes.
 class CuerpoSinFin {
  public:
   CuerpoSinFin() {
-    escucha_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    if (::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(escucha_, 4) != 0 ||
-        ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
-      throw std::runtime_error("CuerpoSinFin: no se pudo escuchar");
-    puerto_ = ntohs(a.sin_port);
+    escucha_ = escuchar_local(puerto_);
     hilo_ = std::thread([this] {
       const int c = ::accept(escucha_, nullptr, nullptr);
       if (c < 0) return;
@@ -497,7 +506,88 @@ class CuerpoSinFin {
   std::thread hilo_;
 };
 
+// A peer that resets one request of the first connection as soon as it has read its head,
+// while the body is still on its way, and answers everything else with the length of the
+// body it got.
+class CorteTrasLaCabeza {
+ public:
+  explicit CorteTrasLaCabeza(int peticion_cortada) : cortada_(peticion_cortada) {
+    escucha_ = escuchar_local(puerto_, 4096);
+    hilo_ = std::thread([this] {
+      for (int conexion = 0;; ++conexion) {
+        const int c = ::accept(escucha_, nullptr, nullptr);
+        if (c < 0) return;
+        ++conexiones_;
+        for (int i = 0; atender(c, conexion == 0 && i == cortada_); ++i) {
+        }
+        ::close(c);
+      }
+    });
+  }
+  ~CorteTrasLaCabeza() {
+    ::shutdown(escucha_, SHUT_RDWR);
+    hilo_.join();
+    ::close(escucha_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(puerto_) + "/f"; }
+  int conexiones() const { return conexiones_; }
+
+ private:
+  // False when the connection is over.
+  bool atender(int c, bool cortar) {
+    std::string leido;
+    std::size_t fin;
+    while ((fin = leido.find("\r\n\r\n")) == std::string::npos)
+      if (!leer(c, leido)) return false;
+    if (cortar) {
+      const linger al_instante{1, 0};  // close with a reset, the way a dropped connection ends
+      ::setsockopt(c, SOL_SOCKET, SO_LINGER, &al_instante, sizeof al_instante);
+      return false;
+    }
+    const auto pos = leido.find("Content-Length: ");
+    const std::size_t largo = pos == std::string::npos ? 0 : std::stoul(leido.substr(pos + 16));
+    while (leido.size() < fin + 4 + largo)
+      if (!leer(c, leido)) return false;
+    const std::string cuerpo = std::to_string(largo);
+    const std::string respuesta = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(cuerpo.size()) + "\r\n\r\n" + cuerpo;
+    return ::send(c, respuesta.data(), respuesta.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(respuesta.size());
+  }
+  static bool leer(int c, std::string& leido) {
+    char buf[65536];
+    const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    leido.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  const int cortada_;
+  int escucha_ = -1;
+  int puerto_ = 0;
+  std::atomic<int> conexiones_{0};
+  std::thread hilo_;
+};
+
 }  // namespace
+
+namespace {
+// Far larger than what the kernel can hold for the peer, so the send is cut half-way.
+std::string cuerpo_grande() { return std::string(16u << 20, 'p'); }
+}  // namespace
+
+TEST(Cliente, UnaConexionReusadaQueSeCortaAlEnviarSeReintentaEnOtra) {
+  CorteTrasLaCabeza srv(1);
+  red::Cliente cli;
+  EXPECT_EQ(cli.post(srv.url(), "{}", "application/json", holgadas()).cuerpo, "2");
+  EXPECT_EQ(cli.post(srv.url(), cuerpo_grande(), "application/json", holgadas()).cuerpo, std::to_string(cuerpo_grande().size()));
+  EXPECT_EQ(srv.conexiones(), 2);
+}
+
+TEST(Cliente, UnaConexionNuevaQueSeCortaAlEnviarEsUnError) {
+  CorteTrasLaCabeza srv(0);
+  red::Cliente cli;
+  EXPECT_EQ(tipo_de_error([&] { cli.post(srv.url(), cuerpo_grande(), "application/json", holgadas()); }), red::TipoError::otro);
+  EXPECT_EQ(srv.conexiones(), 1);
+}
 
 TEST(Tope, UnCuerpoSinFinNoCreceMasAllaDelTope) {
   if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
