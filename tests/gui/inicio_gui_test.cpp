@@ -270,6 +270,9 @@ class InicioEscena : public InicioApp {
     ControlesPorDentro::ultima_tecla(*a->controles()) = 0.0;
     ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca();
   }
+  // Stamped ahead of the clock, the key stays recent however long a loaded machine stalls
+  // before the next tick.
+  void tecla_reciente() { ControlesPorDentro::ultima_tecla(*a->controles()) = plataforma::segundos_epoca() + 60; }
   // Whether the particles move within `ms` while `cada_vez` keeps the conditions.
   bool se_mueven(int ms, const std::function<void()>& cada_vez) {
     const auto antes = posiciones();
@@ -341,7 +344,7 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
     std::function<void()> poner, quitar;
   };
   const Caso casos[] = {
-      {"tecla reciente", [&] { ControlesPorDentro::ultima_tecla(*a->controles()) = plataforma::segundos_epoca(); }, [] {}},
+      {"tecla reciente", [&] { tecla_reciente(); }, [] {}},
       {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca() - 25; }, [] {}},
       {"inicio oculto", [&] { if (a->navegacion()->seccion() == "home") a->navegacion()->ir("live"); },
        [&] { a->navegacion()->ir("home"); }},
@@ -406,11 +409,11 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   }, 10000));
   EXPECT_EQ(vistos, (std::set<std::string>{"disabled", "hidden"}));
   EXPECT_EQ(posiciones(), quietas);
-  ControlesPorDentro::ultima_tecla(*a->controles()) = plataforma::segundos_epoca();
+  tecla_reciente();
   bombear_durante(300);
   const auto fijos = estados();
   bombear_hasta([&] {
-    ControlesPorDentro::ultima_tecla(*a->controles()) = plataforma::segundos_epoca();
+    tecla_reciente();
     return false;
   }, 1500);
   EXPECT_EQ(estados(), fijos);
