@@ -199,7 +199,7 @@ TEST_F(Arranque, DosProgramas) {
   pid_t primero = kuvotv({});
   fs::path info = dir_ / "ejecucion" / "KuvoTV" / "instancia.json";
   ASSERT_TRUE(esperar([&] { return fs::exists(info) && instancia::hay_app_abierta(); }));
-  ASSERT_TRUE(esperar([] { return instancia::traer_por_titulo("Kuvo TV"); })) << "la ventana del primero";
+  ASSERT_TRUE(esperar(soporte::sin_prisa([] { return instancia::traer_por_titulo("Kuvo TV"); }))) << "la ventana del primero";
 
   std::string txt = leer(info);
   int puerto = std::stoi(txt.substr(txt.find("\"puerto\": ") + 10));
@@ -217,11 +217,11 @@ TEST_F(Arranque, DosProgramas) {
 TEST_F(Arranque, ErrorAlArmarLaVentana) {
   pid_t p = kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"});
   std::string ventana;
-  ASSERT_TRUE(esperar([&] {
+  ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
     // Its own box: other programs on the display may show one too.
     ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^Error fatal$"});
     return !ventana.empty();
-  })) << "la caja \"Error fatal\"";
+  }))) << "la caja \"Error fatal\"";
   ventana = ventana.substr(0, ventana.find('\n'));
   std::optional<int> estado;
   ASSERT_TRUE(esperar([&] {

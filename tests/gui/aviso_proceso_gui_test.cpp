@@ -164,7 +164,7 @@ class ProcesoAviso : public ::testing::Test {
 TEST_F(ProcesoAviso, MuestraSuVentanaYTerminaASuTiempo) {
   const pid_t p = kuvotv({"--aviso", aviso::codificar(partido(10, 10))}, {"KUVO_PRUEBA_AVISO_SEG=3"});
   std::string w;
-  ASSERT_TRUE(esperar([&] { return !(w = ventana_de(p)).empty(); })) << "the notice window";
+  ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_de(p)).empty(); }))) << "the notice window";
   std::map<std::string, int> g;
   std::istringstream in(correr({"xdotool", "getwindowgeometry", "--shell", w}));
   for (std::string l; std::getline(in, l);)
@@ -193,7 +193,7 @@ TEST_F(ProcesoAviso, VerCanalesEntregaLaClaveALaCopiaAbierta) {
   const auto d = partido(10, 10);
   const pid_t p = kuvotv({"--aviso", aviso::codificar(d)});
   std::string w;
-  ASSERT_TRUE(esperar([&] { return !(w = ventana_de(p)).empty(); }));
+  ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_de(p)).empty(); })));
   // The program opens meanwhile: this test process stands in for it.
   ASSERT_TRUE(instancia::tomar());
   fakes::Recibidos recibidos;
@@ -239,10 +239,10 @@ TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
   const std::vector<std::string> extra = {"KUVO_PRUEBA_SYSTEMD_REGISTRO=" + registro.string()};
   auto cerrar = [&](pid_t p) {
     std::string w;
-    ASSERT_TRUE(esperar([&] {
+    ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
       const std::string v = correr({"xdotool", "search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
       return !(w = v.substr(0, v.find('\n'))).empty();
-    })) << "the main window";
+    }))) << "the main window";
     std::optional<int> estado;
     ASSERT_TRUE(esperar([&] {
       pedir_cierre(std::stoul(w));

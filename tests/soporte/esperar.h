@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -41,6 +42,20 @@ inline testing::AssertionResult esperar(const std::function<bool()>& cond,
   return testing::AssertionFailure() << "pasaron " << plazo.count() << " ms sin que se cumpliera "
                                      << (que.empty() ? std::string_view("la condición") : que)
                                      << " (esperada en " << archivo << ":" << donde.line() << ")";
+}
+
+// `mirar` at most once every `intervalo`, for a look that costs the peer awaited. Each look at
+// an X display opens a connection to it: looking at the pace of a wait kept a loaded server
+// from taking the connection of the program a test had just started, which then failed.
+inline std::function<bool()> sin_prisa(std::function<bool()> mirar,
+                                       std::chrono::milliseconds intervalo = std::chrono::milliseconds(100)) {
+  auto proxima = std::make_shared<std::chrono::steady_clock::time_point>();
+  return [proxima, intervalo, mirar = std::move(mirar)] {
+    const auto ahora = std::chrono::steady_clock::now();
+    if (ahora < *proxima) return false;
+    *proxima = ahora + intervalo;
+    return mirar();
+  };
 }
 
 }  // namespace soporte
