@@ -13,16 +13,30 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Tests never reach the desktop's session bus (libVLC's screensaver inhibitor would start
 # dbus-launch, which can hang the video output).
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kuvo-pruebas-bus"
-# Each window test counts two cores but mostly waits on real time: on a machine of two or three
-# cores ctest may still run two of them side by side.
-trabajos=$(nproc)
-[ "$trabajos" -ge 4 ] || trabajos=4
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$trabajos" "$@"
-
-# Code shared between threads, under ThreadSanitizer: the worker pools and the UI queue, the
-# media worker, profile sync, the TV follower and the sports tables.
+# Code shared between threads goes under ThreadSanitizer: the worker pools and the UI queue, the
+# media worker, profile sync, the TV follower and the sports tables. Its tree builds while the
+# tests below run, at the lowest priority: the window tests spend most of their time waiting on
+# real time, and the build takes only what they leave idle.
 cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUVO_BENCH=OFF >/dev/null
-cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_hilos
+nucleos=$(nproc)
+compilaciones=$(( (nucleos + 1) / 2 ))
+[ "$compilaciones" -ge 2 ] || compilaciones=2
+setsid nice -n 19 cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_hilos -j "$compilaciones" \
+  >build-hilos/construccion.log 2>&1 &
+hilos=$!
+# In a process group of its own, so that a failed run stops the whole build.
+trap 'kill -- -"$hilos" 2>/dev/null || true' EXIT
+
+# Each window test counts two cores but keeps about half of one busy, waiting on real time the
+# rest: on a small machine ctest still runs three of them side by side.
+trabajos=$nucleos
+[ "$trabajos" -ge 6 ] || trabajos=6
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$trabajos" "$@"
+if ! wait "$hilos"; then
+  cat build-hilos/construccion.log
+  exit 1
+fi
+
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/soporte/tsan.supp"
 ./build-hilos/tests/pruebas_hilos_nucleo
 ./build-hilos/tests/pruebas_hilos --gtest_filter='Worker.*:Sincronizacion.*:SeguidorTest.*:Concurrencia*'

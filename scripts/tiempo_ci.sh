@@ -2,9 +2,10 @@
 # How long CI takes from cold on a two-core machine: clones the committed HEAD afresh, runs
 # .ci/run in it on cores 0 and 1 with ccache off, and prints
 #   ci_frio_2nucleos_s <seconds>
-# then the time of each phase (build, window and unit tests, ThreadSanitizer step) and the 15
-# slowest tests. Not part of the test command. Other work on the machine slows it: run it on an
-# idle machine for a figure to compare. The clone is removed unless KUVO_CONSERVAR is set.
+# then the time of each phase (build; the tests, beside which the ThreadSanitizer tree builds;
+# what that build still took after them; the ThreadSanitizer tests) and the 15 slowest tests.
+# Not part of the test command. Other work on the machine slows it: run it on an idle machine
+# for a figure to compare. The clone is removed unless KUVO_CONSERVAR is set.
 #   scripts/tiempo_ci.sh [commit]
 set -uo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,18 +32,23 @@ fin=$EPOCHREALTIME
 exec 9>&-
 sleep 1  # the stamping loop writes its last lines
 
-# The start of the first traced command that holds `patron`, else the end.
-momento() { awk -v p="$1" -v f="$fin" 'index($0, p) { print $1; hallado = 1; exit } END { if (!hallado) print f }' "$tmp/traza"; }
+# The start of the first traced command after `desde` that holds `patron`, else the end.
+momento() {
+  awk -v p="$1" -v d="${2:-0}" -v f="$fin" '$1 >= d && index($0, p) { print $1; hallado = 1; exit }
+    END { if (!hallado) print f }' "$tmp/traza"
+}
 t_build=$(momento "cmake -S . -B build-pruebas")
-t_ctest=$(momento "xvfb-run")
-t_hilos=$(momento "cmake -S . -B build-hilos")
+t_ctest=$(momento "xvfb-run" "$t_build")
+t_espera=$(momento "+ wait " "$t_ctest")  # the tests are over; the ThreadSanitizer build may not be
+t_hilos=$(momento "./build-hilos/tests/pruebas_hilos_nucleo" "$t_ctest")
 
 awk -v a="$inicio" -v b="$fin" 'BEGIN { printf "ci_frio_2nucleos_s %.0f\n", b - a }'
-awk -v i="$inicio" -v b="$t_build" -v c="$t_ctest" -v h="$t_hilos" -v f="$fin" 'BEGIN {
+awk -v i="$inicio" -v b="$t_build" -v c="$t_ctest" -v e="$t_espera" -v h="$t_hilos" -v f="$fin" 'BEGIN {
   printf "dependencias_s %.0f\n", b - i
   printf "compilacion_s %.0f\n", c - b
-  printf "ctest_s %.0f\n", h - c
-  printf "paso_hilos_s %.0f\n", f - h
+  printf "ctest_s %.0f\n", e - c
+  printf "espera_arbol_hilos_s %.0f\n", h - e
+  printf "pruebas_hilos_s %.0f\n", f - h
 }'
 echo "pruebas_mas_lentas:"
 grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$tmp/salida.log" |
