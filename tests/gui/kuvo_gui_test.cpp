@@ -46,7 +46,7 @@ fakes::OpcionesXtream panel_de_kuvo() {
 }
 
 std::string partido_en_juego(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
-                    const std::string& goles_l, const std::string& goles_v) {
+                             const std::string& goles_l, const std::string& goles_v) {
   const std::string fecha = fakes::iso_desde_ahora(desde_min);
   return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" + fecha +
          R"(", "competitions": [{"date": ")" + fecha +
