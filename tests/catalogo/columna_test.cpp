@@ -2,6 +2,8 @@
 // the merge of the other names' matches.
 #include "catalogo/columna.h"
 
+#include "ayudas.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,11 +12,8 @@
 namespace {
 
 using catalogo::Json;
+using prueba::lista;
 using secciones::EstadoSeccion;
-
-ListaItems lista(std::string_view tipo, std::string_view json) {
-  return std::make_shared<const std::vector<ItemCatalogo>>(*catalogo::items_de_xtream(tipo, json));
-}
 
 // A quality tag and short name good enough for the tests: the last word when it is a tag.
 std::string calidad_final(std::string_view n) {

@@ -3,6 +3,7 @@
 #include "catalogo/secciones.h"
 
 #include "app/errores.h"
+#include "ayudas.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@
 
 namespace {
 
-using secciones::Json;
-
-ListaItems lista(std::string_view tipo, std::string_view json) {
-  auto r = catalogo::items_de_xtream(tipo, json);
-  EXPECT_TRUE(r) << json;
-  return std::make_shared<const std::vector<ItemCatalogo>>(r ? *r : std::vector<ItemCatalogo>{});
-}
+using prueba::lista;
 
 std::vector<std::string> ids(const std::vector<const ItemCatalogo*>& v) {
   std::vector<std::string> r;
@@ -55,7 +50,7 @@ TEST(Secciones, RegistrosDeLasRespuestas) {
   EXPECT_TRUE(lista("live", R"([{"stream_id": "", "name": "x"}, 5, {"stream_id": null}])")->empty());
 }
 
-const char* CATS = R"([{"category_id": "1", "category_name": "Noticias"},
+const char* CATEGORIAS = R"([{"category_id": "1", "category_name": "Noticias"},
                        {"category_id": 2, "category_name": "ADULTOS XXX"},
                        {"category_id": "3", "category_name": ""},
                        {"category_id": "9", "category_name": "Vacía"},
@@ -75,14 +70,14 @@ TEST(Secciones, FiltroParentalYCategorias) {
     bool ciego;
   };
   const Caso casos[] = {
-      {CATS, true, {"1", "4", "5"}, {{"1", "Noticias", 1}, {"3", "Sin nombre", 1}}, false},
-      {CATS, false, {"1", "2", "3", "4", "5"}, {{"1", "Noticias", 2}, {"2", "ADULTOS XXX", 1}, {"3", "Sin nombre", 1}}, false},
+      {CATEGORIAS, true, {"1", "4", "5"}, {{"1", "Noticias", 1}, {"3", "Sin nombre", 1}}, false},
+      {CATEGORIAS, false, {"1", "2", "3", "4", "5"}, {{"1", "Noticias", 2}, {"2", "ADULTOS XXX", 1}, {"3", "Sin nombre", 1}}, false},
       // The adult categories cannot be known: nothing shows rather than everything.
       {R"({"error": "x"})", true, {}, {}, true},
       {R"({"error": "x"})", false, {"1", "2", "3", "4", "5"}, {}, false},
   };
   for (const auto& c : casos) {
-    const auto r = secciones::procesar(Json::parse(c.cats), lista("live", VIVOS), c.parental);
+    const auto r = secciones::procesar(secciones::Json::parse(c.cats), lista("live", VIVOS), c.parental);
     EXPECT_EQ(ids(r.contenido->items), c.items) << c.cats << c.parental;
     EXPECT_EQ(r.contenido->cats, c.filas) << c.cats << c.parental;
     EXPECT_EQ(r.filtro_ciego, c.ciego);
@@ -92,7 +87,7 @@ TEST(Secciones, FiltroParentalYCategorias) {
     EXPECT_EQ(agrupados, c.items.size());
   }
   // Names are recorded for every category but the hidden ones, also without records.
-  const auto r = secciones::procesar(Json::parse(CATS), lista("live", VIVOS), true);
+  const auto r = secciones::procesar(secciones::Json::parse(CATEGORIAS), lista("live", VIVOS), true);
   const std::vector<std::pair<std::string, std::string>> nombres = {
       {"1", "Noticias"}, {"3", "Sin nombre"}, {"9", "Vacía"}};
   EXPECT_EQ(r.nombres, nombres);
@@ -101,8 +96,8 @@ TEST(Secciones, FiltroParentalYCategorias) {
 
 TEST(Secciones, CadaPublicacionTieneSuVersion) {
   const auto l = lista("live", VIVOS);
-  const auto a = secciones::procesar(Json::array(), l, false);
-  const auto b = secciones::procesar(Json::array(), l, false);
+  const auto a = secciones::procesar(secciones::Json::array(), l, false);
+  const auto b = secciones::procesar(secciones::Json::array(), l, false);
   EXPECT_NE(a.contenido->version, b.contenido->version);
   EXPECT_EQ(secciones::vacio()->version, 0u);
   EXPECT_NE(a.contenido->version, 0u);
@@ -128,7 +123,7 @@ TEST(Secciones, DecisionDeCarga) {
 
 secciones::Respuestas respuestas(const char* cats, const char* items) {
   secciones::Respuestas r;
-  r.cats = Json::parse(cats, nullptr, false);
+  r.cats = secciones::Json::parse(cats, nullptr, false);
   r.cats_txt = cats;
   r.items = catalogo::items_de_xtream("live", items);
   return r;
@@ -145,7 +140,7 @@ TEST(Secciones, DescargaQueNoEsUnaLista) {
 }
 
 TEST(Secciones, RefrescoSilencioso) {
-  const secciones::Previo previo{Json::parse(CATS), lista("live", VIVOS)};
+  const secciones::Previo previo{secciones::Json::parse(CATEGORIAS), lista("live", VIVOS)};
   const std::string uno_mas = std::string(VIVOS).substr(0, std::string(VIVOS).size() - 1) +
                               R"(, {"stream_id": 6, "name": "Nuevo", "category_id": "1"}])";
   struct Caso {
@@ -155,12 +150,12 @@ TEST(Secciones, RefrescoSilencioso) {
     secciones::Refresco r;
   };
   const Caso casos[] = {
-      {"igual", CATS, VIVOS, true, {true, false}},
-      {"un canal más", CATS, uno_mas, true, {true, true}},
+      {"igual", CATEGORIAS, VIVOS, true, {true, false}},
+      {"un canal más", CATEGORIAS, uno_mas, true, {true, true}},
       {"otra categoría", R"([{"category_id": "1", "category_name": "Noticias"}])", VIVOS, true, {true, true}},
-      {"lista vacía", CATS, "[]", true, {false, false}},
-      {"objeto de error", CATS, R"({"error": 1})", true, {false, false}},
-      {"otro usuario", CATS, uno_mas, false, {false, false}},
+      {"lista vacía", CATEGORIAS, "[]", true, {false, false}},
+      {"objeto de error", CATEGORIAS, R"({"error": 1})", true, {false, false}},
+      {"otro usuario", CATEGORIAS, uno_mas, false, {false, false}},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(secciones::decidir_refresco(respuestas(c.cats.c_str(), c.items.c_str()), c.mismo_usuario, previo), c.r)
@@ -174,14 +169,14 @@ TEST(Secciones, RefrescoSilencioso) {
     bool mismo_usuario;
     secciones::Refresco r;
   } como_previo[] = {
-      {"igual", CATS, true, {true, false}},
+      {"igual", CATEGORIAS, true, {true, false}},
       {"otra categoría", R"([{"category_id": "1", "category_name": "Noticias"}])", true, {true, true}},
       {"categorías que no son JSON", "<html>", true, {false, false}},
-      {"otro usuario", CATS, false, {false, false}},
+      {"otro usuario", CATEGORIAS, false, {false, false}},
   };
   for (const auto& c : como_previo) {
     secciones::Respuestas r;
-    r.cats = Json::parse(c.cats, nullptr, false);
+    r.cats = secciones::Json::parse(c.cats, nullptr, false);
     r.cats_txt = c.cats;
     r.como_previo = true;
     EXPECT_EQ(secciones::decidir_refresco(r, c.mismo_usuario, previo), c.r) << c.nombre;
@@ -194,9 +189,9 @@ TEST(Secciones, Sugerencias) {
   for (int i = 1; i <= 30; ++i) pelis += std::string(i > 1 ? "," : "") + R"({"stream_id": )" + std::to_string(i) +
                                         R"(, "name": "P", "category_id": ")" + (i <= 26 ? "1" : "2") + "\"}";
   pelis += "]";
-  datos["vod"].lista = secciones::procesar(Json::parse(R"([{"category_id": "1", "category_name": "Tendencias de hoy"},
+  datos["vod"].lista = secciones::procesar(secciones::Json::parse(R"([{"category_id": "1", "category_name": "Tendencias de hoy"},
       {"category_id": "2", "category_name": "Estrenos"}])"), lista("vod", pelis), false).contenido;
-  datos["series"].lista = secciones::procesar(Json::parse(R"([{"category_id": "5", "category_name": "tendencia series"}])"),
+  datos["series"].lista = secciones::procesar(secciones::Json::parse(R"([{"category_id": "5", "category_name": "tendencia series"}])"),
                                               lista("series", R"([{"series_id": 40, "name": "S", "category_id": 5}])"),
                                               false).contenido;
   const auto r = secciones::sugerencias(datos);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace sugerencias_canal;
+namespace sc = sugerencias_canal;
 using Json = nlohmann::ordered_json;
 
 struct Vivos {
@@ -35,7 +35,7 @@ Json registros(std::initializer_list<std::pair<const char*, const char*>> l) {
   return a;
 }
 
-std::vector<std::pair<std::string, std::string>> ver(const std::vector<Sugerencia>& s) {
+std::vector<std::pair<std::string, std::string>> ver(const std::vector<sc::Sugerencia>& s) {
   std::vector<std::pair<std::string, std::string>> r;
   for (const auto& x : s) r.emplace_back(x.it->id, x.motivo);
   return r;
@@ -46,7 +46,7 @@ TEST(SugerenciasCanal, PrioridadDuplicadosYCuenta) {
           {"5", "Cinco", "c"}, {"6", "Seis", "a"}, {"7", "Siete", "c"}};
   const Json fav = registros({{"yo", "3"}, {"otro", "5"}, {"yo", "2"}, {"yo", "99"}, {"yo", "1"}});
   const Json rec = registros({{"yo", "2"}, {"yo", "7"}, {"yo~p1", "5"}, {"yo", "1"}});
-  Fuentes f;
+  sc::Fuentes f;
   f.vivos = &v.ptrs;
   f.cola_guia = {"4", "3", "1"};
   f.favoritos = &fav;
@@ -57,19 +57,19 @@ TEST(SugerenciasCanal, PrioridadDuplicadosYCuenta) {
   // The channel on screen never; a guide signal that is also a favourite once, as a signal; a
   // favourite that is also recent once, as a favourite; another account's or profile's
   // records and an id the list lacks give nothing; then the rest of category "a".
-  EXPECT_EQ(ver(sugerir(f)), (P{{"4", "Otra señal del partido"}, {"3", "Otra señal del partido"}, {"2", "Favorito"},
+  EXPECT_EQ(ver(sc::sugerir(f)), (P{{"4", "Otra señal del partido"}, {"3", "Otra señal del partido"}, {"2", "Favorito"},
                                 {"7", "Visto hace poco"}, {"6", "Misma categoría"}}));
   // Excluded ids are left out everywhere.
   f.excluir = {"3", "6"};
-  EXPECT_EQ(ver(sugerir(f)), (P{{"4", "Otra señal del partido"}, {"2", "Favorito"}, {"7", "Visto hace poco"}}));
+  EXPECT_EQ(ver(sc::sugerir(f)), (P{{"4", "Otra señal del partido"}, {"2", "Favorito"}, {"7", "Visto hace poco"}}));
   // Without a current item: no category suggestions, and "1" may be offered.
   f.excluir.clear();
   f.actual = nullptr;
   f.cola_guia.clear();
-  EXPECT_EQ(ver(sugerir(f)), (P{{"3", "Favorito"}, {"2", "Favorito"}, {"1", "Favorito"}, {"7", "Visto hace poco"}}));
+  EXPECT_EQ(ver(sc::sugerir(f)), (P{{"3", "Favorito"}, {"2", "Favorito"}, {"1", "Favorito"}, {"7", "Visto hace poco"}}));
   // No list loaded yet: nothing.
   f.vivos = nullptr;
-  EXPECT_TRUE(sugerir(f).empty());
+  EXPECT_TRUE(sc::sugerir(f).empty());
 }
 
 TEST(SugerenciasCanal, TopeDeTreinta) {
@@ -86,13 +86,13 @@ TEST(SugerenciasCanal, TopeDeTreinta) {
   for (const auto& it : items) ptrs.push_back(&it);
   Json fav = Json::array();
   for (int i = 59; i >= 35; --i) fav.push_back({{"acc", "yo"}, {"id", std::to_string(i)}});
-  Fuentes f;
+  sc::Fuentes f;
   f.vivos = &ptrs;
   f.favoritos = &fav;
   f.acc = "yo";
   f.actual = &items[0];
-  const auto s = sugerir(f);
-  ASSERT_EQ(s.size(), MAXIMO);
+  const auto s = sc::sugerir(f);
+  ASSERT_EQ(s.size(), sc::MAXIMO);
   // 25 favourites first; the same category only fills the last five places.
   for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(s[i].motivo, "Favorito");
   for (std::size_t i = 25; i < 30; ++i) {
@@ -106,11 +106,11 @@ TEST(SugerenciasCanal, TiposYIdsRepetidos) {
   v.items[3].t = "vod";
   v.items[0].t.clear();  // no type counts as live
   const Json fav = registros({{"yo", "1"}, {"yo", "2"}, {"yo", "3"}});
-  Fuentes f;
+  sc::Fuentes f;
   f.vivos = &v.ptrs;
   f.favoritos = &fav;
   f.acc = "yo";
-  const auto s = sugerir(f);
+  const auto s = sc::sugerir(f);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].it->id, "1");
   EXPECT_EQ(s[1].it->n, "Dos nuevo");  // the later record of a repeated id
@@ -132,29 +132,29 @@ TEST(SugerenciasCanal, Busqueda) {
   for (int i = 0; i < 60; ++i) canal("n" + std::to_string(i), "Noticias " + std::to_string(i));
   std::vector<const ItemCatalogo*> ptrs;
   for (const auto& it : items) ptrs.push_back(&it);
-  const busqueda::Indice ix(ptrs, clave);
+  const busqueda::Indice ix(ptrs, sc::clave);
   auto ids = [](const std::vector<const ItemCatalogo*>& r) {
     std::vector<std::string> v;
     for (auto* it : r) v.push_back(it->id);
     return v;
   };
   using V = std::vector<std::string>;
-  EXPECT_EQ(ids(buscar(ix, "espn", {})), (V{"2", "1"}));
+  EXPECT_EQ(ids(sc::buscar(ix, "espn", {})), (V{"2", "1"}));
   // An excluded id is never returned, whatever its name.
-  EXPECT_EQ(ids(buscar(ix, "espn", {"2"})), (V{"1"}));
+  EXPECT_EQ(ids(sc::buscar(ix, "espn", {"2"})), (V{"1"}));
   // A typo: fewer than five names match, the approximate comparison finds it.
-  EXPECT_EQ(ids(buscar(ix, "discovry", {})), (V{"3"}));
+  EXPECT_EQ(ids(sc::buscar(ix, "discovry", {})), (V{"3"}));
   // At most 40 by default; the excluded ones do not take places.
-  EXPECT_EQ(buscar(ix, "noticias", {}).size(), LIMITE);
-  const auto sin = buscar(ix, "noticias", {"n0", "n1", "n2"});
-  EXPECT_EQ(sin.size(), LIMITE);
+  EXPECT_EQ(sc::buscar(ix, "noticias", {}).size(), sc::LIMITE);
+  const auto sin = sc::buscar(ix, "noticias", {"n0", "n1", "n2"});
+  EXPECT_EQ(sin.size(), sc::LIMITE);
   for (auto* it : sin) EXPECT_TRUE(it->id != "n0" && it->id != "n1" && it->id != "n2");
-  EXPECT_EQ(buscar(ix, "noticias", {}, 5).size(), 5u);
+  EXPECT_EQ(sc::buscar(ix, "noticias", {}, 5).size(), 5u);
   // A text the search reads as empty lists every channel left, uncut and in list order.
-  const auto todos = buscar(ix, " - ", {"3"});
+  const auto todos = sc::buscar(ix, " - ", {"3"});
   EXPECT_EQ(todos.size(), items.size() - 1);
   EXPECT_EQ(todos.front()->id, "1");
-  EXPECT_TRUE(buscar(ix, "zzzz", {}).empty());
+  EXPECT_TRUE(sc::buscar(ix, "zzzz", {}).empty());
 }
 
 }  // namespace

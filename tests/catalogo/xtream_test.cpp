@@ -24,8 +24,8 @@ namespace {
 
 const std::string VLC(app::UAS[0]), NAVEGADOR(app::UAS[1]), OKHTTP(app::UAS[2]);
 
-struct Panel {
-  explicit Panel(fakes::OpcionesXtream op = {}, xtream::Limites lim = {})
+struct PanelConCliente {
+  explicit PanelConCliente(fakes::OpcionesXtream op = {}, xtream::Limites lim = {})
       : x(std::move(op)), ua(app::UAS[0]), cli(http, ua, lim) {}
 
   xtream::Cuenta cuenta() const { return {x.url(), x.cuenta().usuario, x.cuenta().clave}; }
@@ -54,7 +54,7 @@ TEST(Xtream, CuentaAceptada) {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"m3u8"};
   op.cuenta.max_conexiones = 2;
-  Panel p(op);
+  PanelConCliente p(op);
   const app::Json r = p.cli.api(p.cuenta());
   const app::Json ui = sesion::verificar_cuenta(r);
   EXPECT_EQ(ui.at("username"), "kuvo");
@@ -80,7 +80,7 @@ TEST(Xtream, CuentaAceptada) {
 
 TEST(Xtream, ClaveIncorrecta) {
   // Xtream-Codes panels answer wrong credentials with 200 and auth 0.
-  Panel p;
+  PanelConCliente p;
   auto mala = p.cuenta();
   mala.pwd = "otra";
   try {
@@ -96,7 +96,7 @@ TEST(Xtream, ClaveIncorrecta) {
   for (const int estado : {401, 403}) {
     fakes::OpcionesXtream op;
     op.estado_rechazo = estado;
-    Panel estricto(op);
+    PanelConCliente estricto(op);
     mala = estricto.cuenta();
     mala.pwd = "otra";
     EXPECT_EQ(estricto.frase(mala), "Usuario o contraseña incorrectos.") << estado;
@@ -105,7 +105,7 @@ TEST(Xtream, ClaveIncorrecta) {
 
   // A refusal without the panel's answer (the web server's page): every agent is tried, then
   // the refusal sentence.
-  Panel p2;
+  PanelConCliente p2;
   p2.x.programar("", {.estado = 403}, Vez::siempre);
   EXPECT_EQ(p2.frase(p2.cuenta()), "El servidor rechazó el acceso (error 403).");
   EXPECT_EQ(p2.agentes(), (std::vector<std::string>{VLC, NAVEGADOR, OKHTTP}));
@@ -113,7 +113,7 @@ TEST(Xtream, ClaveIncorrecta) {
 }
 
 TEST(Xtream, RotacionDeAgentes) {
-  Panel p;
+  PanelConCliente p;
   p.x.programar("", {.estado = 401});
   EXPECT_EQ(p.frase(p.cuenta()), "");
   EXPECT_EQ(p.agentes(), (std::vector<std::string>{VLC, NAVEGADOR}));
@@ -157,7 +157,7 @@ TEST(Xtream, RespuestasRechazadas) {
       {{.cuerpo = "\xEF\xBB\xBF{\"user_info\":{\"auth\":1}}"}, ""},
       {{.cuerpo = "null"}, ""},
   };
-  Panel p;
+  PanelConCliente p;
   for (const auto& c : casos) {
     p.x.programar("", c.falla, Vez::siempre);
     EXPECT_EQ(p.frase(p.cuenta()), c.frase) << c.falla.estado << " " << c.falla.cuerpo.value_or("");
@@ -175,7 +175,7 @@ TEST(Xtream, RespuestasRechazadas) {
 TEST(Xtream, TiempoAgotado) {
   xtream::Limites lim;
   lim.lectura = 300ms;
-  Panel p({}, lim);
+  PanelConCliente p({}, lim);
   p.x.programar("", {.silencio = true});
   EXPECT_EQ(p.frase(p.cuenta()), "El servidor tardó demasiado en responder.");
 }
@@ -184,7 +184,7 @@ TEST(Xtream, RespuestaAcotada) {
   xtream::Limites lim;
   lim.tope_json = 4096;
   lim.tope_texto = 64 * 1024;
-  Panel p({}, lim);
+  PanelConCliente p({}, lim);
   // A list far above the bound is cut off before anything reads it.
   try {
     p.cli.api(p.cuenta(), {{"action", "get_vod_streams"}});

@@ -66,6 +66,13 @@ inline std::string fixture(const std::string& nombre) {
   return s.str();
 }
 
+// The Unix time of a UTC date and time of day.
+inline double utc(int a, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0) {
+  using namespace std::chrono;
+  const sys_seconds t = sys_days{year{a} / month{m} / day{d}} + hours{h} + minutes{mi} + seconds{s};
+  return static_cast<double>(t.time_since_epoch().count());
+}
+
 // A fresh folder, removed with the object.
 using Carpeta = CarpetaTemporal;
 

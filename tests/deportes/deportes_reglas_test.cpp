@@ -14,7 +14,6 @@
 namespace {
 
 using namespace std::chrono;
-using deportes::Json;
 using hora_chile::FechaHora;
 
 using prueba::chile;
@@ -106,7 +105,7 @@ TEST(DeporteEvento, PorEquiposCuentaDosLados) {
 TEST(EstadoEs, TablaDeEjemplos) {
   struct Caso {
     std::string deporte;
-    Json periodo, reloj, detalle;
+    deportes::Json periodo, reloj, detalle;
     std::string esperado;
   };
   const std::vector<Caso> casos{
@@ -159,22 +158,22 @@ TEST(Marcador, LineaSetsLogoNombre) {
   EXPECT_EQ(deportes::linea_marcador(nullptr, "1"), "");
   EXPECT_EQ(deportes::linea_marcador("", "1"), "");
 
-  const Json a = Json::parse(R"({"linescores": [{"value": 6.0}, {"value": 3}, {"value": null}]})");
-  const Json b = Json::parse(R"({"linescores": [{"value": 4}, {"value": 2.0}]})");
-  const Json c = Json::parse(R"({"linescores": [{"value": 4}]})");
+  const deportes::Json a = deportes::Json::parse(R"({"linescores": [{"value": 6.0}, {"value": 3}, {"value": null}]})");
+  const deportes::Json b = deportes::Json::parse(R"({"linescores": [{"value": 4}, {"value": 2.0}]})");
+  const deportes::Json c = deportes::Json::parse(R"({"linescores": [{"value": 4}]})");
   EXPECT_EQ(deportes::_sets({&a, &b}), "6-4 3-2");
   EXPECT_EQ(deportes::_sets({&a, &b, &c}), "6-4 3-2");
   EXPECT_EQ(deportes::_sets({&a, &c}), "");
   EXPECT_EQ(deportes::_sets({&a}), "");
 
-  const Json logo = Json::parse(R"({"team": {"logo": "https://l/1.png"}, "athlete": {"flag": {"href": "https://f"}}})");
-  const Json bandera = Json::parse(R"({"athlete": {"headshot": "texto", "flag": {"href": "https://f"}}})");
-  const Json foto = Json::parse(R"({"athlete": {"headshot": {"href": "https://h"}, "flag": {"href": "https://f"}}})");
+  const deportes::Json logo = deportes::Json::parse(R"({"team": {"logo": "https://l/1.png"}, "athlete": {"flag": {"href": "https://f"}}})");
+  const deportes::Json bandera = deportes::Json::parse(R"({"athlete": {"headshot": "texto", "flag": {"href": "https://f"}}})");
+  const deportes::Json foto = deportes::Json::parse(R"({"athlete": {"headshot": {"href": "https://h"}, "flag": {"href": "https://f"}}})");
   EXPECT_EQ(deportes::_logo(logo), "https://l/1.png");
   EXPECT_EQ(deportes::_logo(bandera), "https://f");
   EXPECT_EQ(deportes::_logo(foto), "https://h");
-  EXPECT_EQ(deportes::_logo(Json::object()), "");
-  EXPECT_EQ(deportes::_nombre(Json::parse(R"({"team": {}, "athlete": {"displayName": "Ana"}})")), "Ana");
+  EXPECT_EQ(deportes::_logo(deportes::Json::object()), "");
+  EXPECT_EQ(deportes::_nombre(deportes::Json::parse(R"({"team": {}, "athlete": {"displayName": "Ana"}})")), "Ana");
 }
 
 TEST(Sigla, Ejemplos) {
@@ -194,8 +193,8 @@ TEST(Sigla, Ejemplos) {
       {"", "", ""},
   };
   for (const auto& c : casos) EXPECT_EQ(deportes::sigla(c.nombre, c.oficial), c.esperado) << c.nombre;
-  EXPECT_EQ(deportes::_sigla(Json::parse(R"({"athlete": {"displayName": "Rafael de la Nadal Parera"}})")), "RNP");
-  EXPECT_EQ(deportes::_sigla(Json::parse(R"({"athlete": {"displayName": "Alcaraz"}})")), "ALC");
+  EXPECT_EQ(deportes::_sigla(deportes::Json::parse(R"({"athlete": {"displayName": "Rafael de la Nadal Parera"}})")), "RNP");
+  EXPECT_EQ(deportes::_sigla(deportes::Json::parse(R"({"athlete": {"displayName": "Alcaraz"}})")), "ALC");
 }
 
 TEST(ReglasDeHora, MinutosVigenciaYEnJuego) {
@@ -240,24 +239,24 @@ deportes::RegistroMarcador registro(std::string hora, std::string evento, std::s
   return r;
 }
 
-deportes::EntradaGuia entrada(std::string hora, std::string evento, std::string deporte = "futbol") {
+deportes::EntradaGuia entrada_sin_competencia(std::string hora, std::string evento, std::string deporte = "futbol") {
   return deportes::_entrada(std::move(hora), std::move(evento), "", std::move(deporte));
 }
 
 TEST(MarcadorDe, HoraYEquipos) {
   const std::vector<deportes::RegistroMarcador> rs{registro("21:15", "Colo Colo vs. Universidad de Chile"),
                                                    registro("21:10", "Colo Colo vs. Universidad de Chile")};
-  const auto* m = deportes::marcador_de(entrada("21:00", "Colo-Colo vs. Universidad de Chile"), rs);
+  const auto* m = deportes::marcador_de(entrada_sin_competencia("21:00", "Colo-Colo vs. Universidad de Chile"), rs);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m, &rs[1]);
-  EXPECT_EQ(deportes::marcador_de(entrada("21:00", "Colo-Colo vs. Universidad de Chile"),
+  EXPECT_EQ(deportes::marcador_de(entrada_sin_competencia("21:00", "Colo-Colo vs. Universidad de Chile"),
                                   {registro("21:16", "Colo Colo vs. Universidad de Chile")}),
             nullptr);
-  EXPECT_EQ(deportes::marcador_de(entrada("", "Colo-Colo vs. Universidad de Chile"), rs), nullptr);
+  EXPECT_EQ(deportes::marcador_de(entrada_sin_competencia("", "Colo-Colo vs. Universidad de Chile"), rs), nullptr);
 
   const std::vector<deportes::RegistroMarcador> empate{registro("20:55", "A Uno vs. B Dos"), registro("21:05", "A Uno vs. B Dos")};
-  EXPECT_EQ(deportes::marcador_de(entrada("21:00", "A Uno vs. B Dos"), empate), &empate[0]);
-  EXPECT_EQ(deportes::marcador_de(entrada("23:55", "A Uno vs. B Dos"), {registro("00:05", "A Uno vs. B Dos")}), nullptr);
+  EXPECT_EQ(deportes::marcador_de(entrada_sin_competencia("21:00", "A Uno vs. B Dos"), empate), &empate[0]);
+  EXPECT_EQ(deportes::marcador_de(entrada_sin_competencia("23:55", "A Uno vs. B Dos"), {registro("00:05", "A Uno vs. B Dos")}), nullptr);
 }
 
 TEST(MarcadorDe, EquiposIguales) {
@@ -281,9 +280,9 @@ TEST(MarcadorDe, EquiposIguales) {
 
 TEST(Buscar, TextoYDeporte) {
   const std::vector<deportes::EntradaGuia> es{
-      entrada("10:00", "Colo Colo vs. U. de Chile"), entrada("11:00", "Lakers vs. Celtics", "basquetbol"),
-      entrada("12:00", "Chiefs vs. Bills", "americano"), entrada("13:00", "A vs. B", "tenis"),
-      entrada("14:00", "C vs. D", "rara")};
+      entrada_sin_competencia("10:00", "Colo Colo vs. U. de Chile"), entrada_sin_competencia("11:00", "Lakers vs. Celtics", "basquetbol"),
+      entrada_sin_competencia("12:00", "Chiefs vs. Bills", "americano"), entrada_sin_competencia("13:00", "A vs. B", "tenis"),
+      entrada_sin_competencia("14:00", "C vs. D", "rara")};
   const auto eventos = [](const std::vector<const deportes::EntradaGuia*>& r) {
     std::vector<std::string> v;
     for (const auto* e : r) v.push_back(e->evento);

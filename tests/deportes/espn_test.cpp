@@ -16,16 +16,11 @@ namespace {
 using namespace std::chrono;
 using deportes::ApiEspn;
 using deportes::Fecha;
-using deportes::Json;
+using prueba::utc;
 
 constexpr Fecha DIA{year{2026} / 10 / 28};
 constexpr Fecha AYER{year{2026} / 10 / 27};
 const std::string RUTA_CHI = fakes::ruta_marcador("soccer/chi.1");
-
-double utc(int a, unsigned m, unsigned d, int h = 0, int mi = 0) {
-  const sys_seconds t = sys_days{year{a} / month{m} / day{d}} + hours{h} + minutes{mi};
-  return static_cast<double>(t.time_since_epoch().count());
-}
 
 // An API client on the fake, with the test's clocks.
 struct Banco {
@@ -128,7 +123,7 @@ TEST(CacheEspn, RecorteDeLasMasViejas) {
 TEST(CacheEspn, Caliente) {
   const double ahora = utc(2026, 10, 28, 23);
   const auto cal = [&](const std::string& texto) {
-    const Json j = Json::parse(texto);
+    const deportes::Json j = deportes::Json::parse(texto);
     return deportes::_caliente(&j, ahora);
   };
   const auto pre = [](const std::string& fecha) {
@@ -149,7 +144,7 @@ TEST(CacheEspn, Caliente) {
 
 TEST(EventosEspn, CorteEnLaMedianocheDeChile) {
   // 02:30 UTC on 1 March 2025 is 23:30 of 28 February in Chile (summer time).
-  const Json j = Json::parse(R"({"events": [{"name": "X", "date": "2025-03-01T02:30Z", "competitions": [{}]},
+  const deportes::Json j = deportes::Json::parse(R"({"events": [{"name": "X", "date": "2025-03-01T02:30Z", "competitions": [{}]},
                                              {"name": "Y", "date": "2025-03-01T03:30Z", "competitions": [{}]}]})");
   const auto feb = deportes::_eventos_espn(&j, Fecha{year{2025} / 2 / 28});
   ASSERT_EQ(feb.size(), 1u);
@@ -161,25 +156,25 @@ TEST(EventosEspn, CorteEnLaMedianocheDeChile) {
 }
 
 TEST(EventosEspn, LecturaDeFormasVariadas) {
-  const Json chi = Json::parse(prueba::fixture("espn_chi1.json"));
+  const deportes::Json chi = deportes::Json::parse(prueba::fixture("espn_chi1.json"));
   std::vector<std::string> eventos;
   for (const auto& k : deportes::_eventos_espn(&chi, DIA)) eventos.push_back(k.evento);
   EXPECT_EQ(eventos, (std::vector<std::string>{"Colo-Colo vs. Universidad de Chile", "Cobresal vs. Everton",
                                                "Palestino vs. Ñublense"}));
 
-  const Json atp = Json::parse(prueba::fixture("espn_atp.json"));
+  const deportes::Json atp = deportes::Json::parse(prueba::fixture("espn_atp.json"));
   eventos.clear();
   for (const auto& k : deportes::_eventos_espn(&atp, DIA)) eventos.push_back(k.evento);
   EXPECT_EQ(eventos, (std::vector<std::string>{"Pedro Sur vs. Luis Norte", "Ana Este vs. Marta Oeste",
                                                "X Uno vs. Y Dos", "Z Tres vs. W Cuatro"}));
 
-  const Json nba = Json::parse(prueba::fixture("espn_nba.json"));
+  const deportes::Json nba = deportes::Json::parse(prueba::fixture("espn_nba.json"));
   eventos.clear();
   for (const auto& k : deportes::_eventos_espn(&nba, DIA)) eventos.push_back(k.evento);
   EXPECT_EQ(eventos, (std::vector<std::string>{"Los Angeles Lakers vs. Boston Celtics", "Exhibition: TBD at Warriors",
                                                "PHX @ DEN"}));
 
-  const Json mal = Json::parse(prueba::fixture("espn_malformado.json"));
+  const deportes::Json mal = deportes::Json::parse(prueba::fixture("espn_malformado.json"));
   EXPECT_THROW(deportes::_eventos_espn(&mal, DIA), std::exception);
 }
 
@@ -240,7 +235,7 @@ TEST(EspnMarcadores, Registros) {
   EXPECT_EQ(cc->logo_local, "https://logos.invalid/cc.png");
   EXPECT_EQ(cc->liga_logo, "https://logos.invalid/chi1.png");
   EXPECT_EQ(cc->ronda, "Fecha 28");
-  EXPECT_EQ(cc->periodo, Json(2));
+  EXPECT_EQ(cc->periodo, deportes::Json(2));
 
   const auto* pre = por.at("Cobresal vs. Everton");
   EXPECT_EQ(pre->marcador, "");  // scores of "0" before the start
@@ -270,7 +265,7 @@ TEST(EspnMarcadores, Registros) {
 
   const auto* nba = por.at("Los Angeles Lakers vs. Boston Celtics");
   EXPECT_EQ(nba->texto, "2.º cuarto · 5:32");
-  EXPECT_EQ(nba->periodo, Json("2"));
+  EXPECT_EQ(nba->periodo, deportes::Json("2"));
   EXPECT_EQ(por.at("Exhibition: TBD at Warriors")->estado, "pre");
 
   // Matches of a day that is no longer today are not "Hoy".

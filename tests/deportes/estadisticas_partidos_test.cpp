@@ -300,8 +300,8 @@ TEST(EnJuegoEstadisticas, SoloPartidosEnJuegoConLocal) {
   EXPECT_EQ(b.n_avisos(), raras.size());
 }
 
-FilaPosiciones fila(std::string pos, std::string id, std::vector<std::string> v, Entero gf, std::string zona = {},
-                    std::string color = {}) {
+FilaPosiciones fila_con_goles(std::string pos, std::string id, std::vector<std::string> v, Entero gf, std::string zona = {},
+                              std::string color = {}) {
   return estadisticas::_fila(std::move(pos), id, "Equipo " + id, "", std::move(v), std::move(zona), std::move(color), gf);
 }
 
@@ -312,15 +312,15 @@ estadisticas::Tabla oficial() {
   t->columnas = {"PJ", "G", "E", "P", "DG", "Pts"};
   t->leyenda = {{"#00AA00", "Copa Libertadores"}};
   t->grupos.push_back(
-      {"", {fila("1", "a", {"10", "7", "2", "1", "+9", "23"}, 20, "Copa Libertadores", "#00AA00"),
-            fila("2", "b", {"10", "6", "2", "2", "+5", "20"}, 15, "Copa Libertadores", "#00AA00"),
-            fila("3", "c", {"10", "6", "1", "3", "+4", "19"}, 14, "Copa Sudamericana", "#0000FF"),
-            fila("4", "d", {"10", "5", "3", "2", "+4", "18"}, 12),
-            fila("5", "e", {"10", "5", "2", "3", "+3", "17"}, 13),
-            fila("6", "f", {"10", "4", "1", "5", "-2", "13"}, 9, "Descenso", "#FF0000")}});
+      {"", {fila_con_goles("1", "a", {"10", "7", "2", "1", "+9", "23"}, 20, "Copa Libertadores", "#00AA00"),
+            fila_con_goles("2", "b", {"10", "6", "2", "2", "+5", "20"}, 15, "Copa Libertadores", "#00AA00"),
+            fila_con_goles("3", "c", {"10", "6", "1", "3", "+4", "19"}, 14, "Copa Sudamericana", "#0000FF"),
+            fila_con_goles("4", "d", {"10", "5", "3", "2", "+4", "18"}, 12),
+            fila_con_goles("5", "e", {"10", "5", "2", "3", "+3", "17"}, 13),
+            fila_con_goles("6", "f", {"10", "4", "1", "5", "-2", "13"}, 9, "Descenso", "#FF0000")}});
   // Official order by head-to-head: the goals-for rule puts y first as soon as anyone plays.
-  t->grupos.push_back({"Grupo B", {fila("1", "x", {"3", "1", "1", "1", "0", "4"}, 5), fila("2", "y", {"3", "1", "1", "1", "0", "4"}, 8),
-                                   fila("T3", "w", {"", "-", "+", "x", "", ""}, 0)}});
+  t->grupos.push_back({"Grupo B", {fila_con_goles("1", "x", {"3", "1", "1", "1", "0", "4"}, 5), fila_con_goles("2", "y", {"3", "1", "1", "1", "0", "4"}, 8),
+                                   fila_con_goles("T3", "w", {"", "-", "+", "x", "", ""}, 0)}});
   return t;
 }
 

@@ -11,23 +11,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ayudas.h"
 #include "red/http.h"
 
 namespace {
 
 using namespace std::chrono;
 using hora_chile::FechaHora;
-using Json = nlohmann::ordered_json;
+using JsonOrdenado = nlohmann::ordered_json;
+using prueba::utc;
 
 std::atomic<double> g_pc{0};
 std::atomic<double> g_mono{0};
 double reloj_pc() { return g_pc.load(); }
 double reloj_mono() { return g_mono.load(); }
-
-double utc(int a, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0) {
-  const sys_seconds t = sys_days{year{a} / month{m} / day{d}} + hours{h} + minutes{mi} + seconds{s};
-  return static_cast<double>(t.time_since_epoch().count());
-}
 
 FechaHora chile(int a, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0) {
   return FechaHora{local_days{year{a} / month{m} / day{d}} + hours{h} + minutes{mi} + seconds{s}};
@@ -58,9 +55,9 @@ class HoraChile : public ::testing::Test {
   static void limpiar() {
     hora_chile::instalar_persistir({});
     hora_chile::soltar_ancla();
-    hora_chile::fijar_desfase_sync(Json());
+    hora_chile::fijar_desfase_sync(JsonOrdenado());
     hora_chile::fijar_desfase_date(0.0);
-    hora_chile::aplicar_reglas(Json::object());
+    hora_chile::aplicar_reglas(JsonOrdenado::object());
     hora_chile::fijar_hosts_confiables("site.api.espn.com", ".funciones.ejemplo");
   }
 };
@@ -142,7 +139,7 @@ TEST_F(HoraChile, ZonaChile) {
 
 TEST_F(HoraChile, ListaRemota) {
   const double desde = utc(2026, 7, 1);
-  ASSERT_TRUE(hora_chile::aplicar_reglas(Json::parse(
+  ASSERT_TRUE(hora_chile::aplicar_reglas(JsonOrdenado::parse(
       R"({"hora_chile": {"offsets": [{"desde": )" + std::to_string(int64_t(desde)) +
       R"(, "min": -150}, {"desde": )" + std::to_string(int64_t(desde) + 86400) + R"(, "min": -300}]}})")));
   EXPECT_EQ(hora_chile::offset_min(desde - 1), -240);  // before the list: built-in rule
@@ -157,14 +154,14 @@ TEST_F(HoraChile, ListaRemota) {
   EXPECT_EQ(hora_chile::TZ.dst(pared), minutes{0});
   EXPECT_EQ(hora_chile::TZ.tzname(chile(2026, 7, 5, 10)), "-05");
   // A record without "hora_chile" goes back to the built-in rule.
-  EXPECT_TRUE(hora_chile::aplicar_reglas(Json::object()));
-  EXPECT_FALSE(hora_chile::aplicar_reglas(Json::object()));
+  EXPECT_TRUE(hora_chile::aplicar_reglas(JsonOrdenado::object()));
+  EXPECT_FALSE(hora_chile::aplicar_reglas(JsonOrdenado::object()));
   EXPECT_EQ(hora_chile::offset_min(desde), -240);
 }
 
 TEST_F(HoraChile, ReglasAceptadasYRechazadas) {
   const auto lista = [](const std::string& entradas) {
-    return Json::parse(R"({"hora_chile": {"offsets": [)" + entradas + "]}}");
+    return JsonOrdenado::parse(R"({"hora_chile": {"offsets": [)" + entradas + "]}}");
   };
   const auto entrada = [](const std::string& desde, const std::string& min) {
     return R"({"desde": )" + desde + R"(, "min": )" + min + "}";
@@ -176,13 +173,13 @@ TEST_F(HoraChile, ReglasAceptadasYRechazadas) {
   };
   struct Caso {
     const char* nombre;
-    Json reglas;
+    JsonOrdenado reglas;
     bool esperado;
   };
   const Caso casos[] = {
-      {"arreglo", Json::parse("[]"), false},
-      {"objeto vacio", Json::parse(R"({"hora_chile": {}})"), false},
-      {"hora_chile texto", Json::parse(R"({"hora_chile": "x"})"), false},
+      {"arreglo", JsonOrdenado::parse("[]"), false},
+      {"objeto vacio", JsonOrdenado::parse(R"({"hora_chile": {}})"), false},
+      {"hora_chile texto", JsonOrdenado::parse(R"({"hora_chile": "x"})"), false},
       {"offsets vacio", lista(""), false},
       {"41 entradas", lista(varias(41)), false},
       {"min -180.0", lista(entrada("2000000000", "-180.0")), true},
@@ -221,14 +218,14 @@ TEST_F(HoraChile, ReglasAceptadasYRechazadas) {
   EXPECT_EQ(hora_chile::offset_min(1700000000), -180);  // before the new list: built-in
   EXPECT_EQ(hora_chile::offset_min(1800000000), -150);
   // "hora_chile": null drops it and says one was in force.
-  EXPECT_TRUE(hora_chile::aplicar_reglas(Json::parse(R"({"hora_chile": null})")));
-  EXPECT_FALSE(hora_chile::aplicar_reglas(Json::parse(R"({"hora_chile": null})")));
+  EXPECT_TRUE(hora_chile::aplicar_reglas(JsonOrdenado::parse(R"({"hora_chile": null})")));
+  EXPECT_FALSE(hora_chile::aplicar_reglas(JsonOrdenado::parse(R"({"hora_chile": null})")));
 }
 
 TEST_F(HoraChile, DesfaseSuelosYTopes) {
   struct Caso {
     const char* nombre;
-    Json sync;
+    JsonOrdenado sync;
     double date;
     double pc;
     double esperado;
@@ -239,15 +236,15 @@ TEST_F(HoraChile, DesfaseSuelosYTopes) {
       {"sync 60001", 60001, 0, marzo26, 60.001},
       {"sync -61000", -61000, 0, marzo26, -61.0},
       {"sync gana a date", 90000, 500, marzo26, 90.0},
-      {"sync nulo deja date", Json(), 500, marzo26, 500.0},
+      {"sync nulo deja date", JsonOrdenado(), 500, marzo26, 500.0},
       {"sync texto", "61500", 0, marzo26, 61.5},
       {"sync real truncado", 61500.9, 0, marzo26, 61.5},
       {"sync texto con decimales", "61500.5", 500, marzo26, 500.0},
       {"sync letras", "abc", 500, marzo26, 500.0},
-      {"date 60 es nada", Json(), 60, marzo26, 0.0},
-      {"date sobre el tope desde 2026", Json(), 200000, marzo26, 0.0},
-      {"date sobre el tope antes de 2026", Json(), 200000, junio25, 200000.0},
-      {"date en el tope", Json(), 129600, marzo26, 129600.0},
+      {"date 60 es nada", JsonOrdenado(), 60, marzo26, 0.0},
+      {"date sobre el tope desde 2026", JsonOrdenado(), 200000, marzo26, 0.0},
+      {"date sobre el tope antes de 2026", JsonOrdenado(), 200000, junio25, 200000.0},
+      {"date en el tope", JsonOrdenado(), 129600, marzo26, 129600.0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -351,12 +348,12 @@ TEST_F(HoraChile, PersistirSoloConMovimientosDeMasDe5Segundos) {
   hora_chile::fijar_desfase_date(75.0);  // exactly 5: stays in memory
   EXPECT_TRUE(guardados.empty());
   EXPECT_DOUBLE_EQ(hora_chile::desfase(), 75.0);
-  hora_chile::fijar_desfase_date(Json("80.5"));
+  hora_chile::fijar_desfase_date(JsonOrdenado("80.5"));
   EXPECT_EQ(guardados, std::vector<double>{80.5});
-  EXPECT_THROW(hora_chile::fijar_desfase_date(Json("abc")), std::invalid_argument);
-  EXPECT_THROW(hora_chile::fijar_desfase_date(Json()), std::invalid_argument);
-  EXPECT_THROW(hora_chile::fijar_desfase_date(Json(true)), std::invalid_argument);
-  EXPECT_THROW(hora_chile::fijar_desfase_date(Json("inf")), std::invalid_argument);
+  EXPECT_THROW(hora_chile::fijar_desfase_date(JsonOrdenado("abc")), std::invalid_argument);
+  EXPECT_THROW(hora_chile::fijar_desfase_date(JsonOrdenado()), std::invalid_argument);
+  EXPECT_THROW(hora_chile::fijar_desfase_date(JsonOrdenado(true)), std::invalid_argument);
+  EXPECT_THROW(hora_chile::fijar_desfase_date(JsonOrdenado("inf")), std::invalid_argument);
   EXPECT_DOUBLE_EQ(hora_chile::desfase(), 80.5);
   hora_chile::instalar_persistir([](double) { throw std::runtime_error("disco lleno"); });
   EXPECT_NO_THROW(hora_chile::fijar_desfase_date(200.0));

@@ -1,8 +1,10 @@
 #include "fakes/anuncio_falso.h"
 
 #include "texto/base64.h"
+#include "texto/hex.h"
 
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -44,6 +46,12 @@ nlohmann::ordered_json Firmante::anuncio(const nlohmann::ordered_json& carga,
   nlohmann::ordered_json a = extra;
   a["firma"] = firmar(carga.dump());
   return a;
+}
+
+std::string sha256_hex(std::string_view datos) {
+  unsigned char r[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(datos.data()), datos.size(), r);
+  return texto::hex(r, sizeof r);
 }
 
 nlohmann::ordered_json carga_version(std::string_view version, std::string_view url, std::string_view sha256,

@@ -39,6 +39,9 @@ class Firmante {
 nlohmann::ordered_json carga_version(std::string_view version, std::string_view url, std::string_view sha256,
                                      long long tamano, bool obligatoria = false);
 
+// The SHA-256 of an installer's bytes in hex, as an announcement names it.
+std::string sha256_hex(std::string_view datos);
+
 // The service function of `be`: "servidor" answers `panel`, "version" answers
 // {"actualizacion": anuncio()} (nothing when anuncio returns null), anything else {}.
 void backend_con_version(ServidorFalso& be, const std::string& panel,

@@ -74,7 +74,6 @@ void texto(std::string& o, std::string_view s) {
 
 namespace {
 
-using namespace json_php;
 
 std::uint64_t mezclar(std::uint64_t x) {  // splitmix64
   x += 0x9e3779b97f4a7c15ull;
@@ -460,7 +459,7 @@ void agregar_icono(std::string& o, std::string_view base, const EntradaXtream& e
   url += marca;
   url += std::to_string(e.id);
   url += ".png";
-  texto(o, url);
+  json_php::texto(o, url);
 }
 
 void agregar_nota(std::string& o, const EntradaXtream& e) {
@@ -470,19 +469,19 @@ void agregar_nota(std::string& o, const EntradaXtream& e) {
   } else if (e.nota < 0) {
     o += "\"\"";
   } else if ((e.forma & F_NOTA) == 1) {
-    decimal(o, e.nota);
+    json_php::decimal(o, e.nota);
   } else {
     o += '"';
-    decimal(o, e.nota, (e.forma & F_NOTA) == 2 ? ',' : '.');
+    json_php::decimal(o, e.nota, (e.forma & F_NOTA) == 2 ? ',' : '.');
     o += '"';
   }
   o += ",\"rating_5based\":";
-  decimal(o, e.nota < 0 ? 0 : (e.nota + 1) / 2);
+  json_php::decimal(o, e.nota < 0 ? 0 : (e.nota + 1) / 2);
 }
 
 void agregar_categoria(std::string& o, const CategoriaXtream& c) {
   o += ",\"category_id\":";
-  texto(o, c.id);
+  json_php::texto(o, c.id);
   o += ",\"category_ids\":[";
   o += c.id;
   o += ']';
@@ -494,17 +493,17 @@ void CatalogoXtream::Datos::campos_serie(std::string& o, std::size_t i, std::str
   const auto s = Seccion::series;
   const EntradaXtream& e = entradas[2][i];
   o += ",\"plot\":";
-  texto(o, trama(s, i));
+  json_php::texto(o, trama(s, i));
   o += ",\"cast\":";
-  texto(o, elenco(s, i));
+  json_php::texto(o, elenco(s, i));
   o += ",\"director\":";
-  texto(o, director(s, i));
+  json_php::texto(o, director(s, i));
   o += ",\"genre\":";
-  texto(o, genero(s, i));
+  json_php::texto(o, genero(s, i));
   o += ",\"releaseDate\":";
-  texto(o, fecha_estreno(s, i));
+  json_php::texto(o, fecha_estreno(s, i));
   o += ",\"last_modified\":";
-  entero_texto(o, e.anadido);
+  json_php::entero_texto(o, e.anadido);
   agregar_nota(o, e);
   o += ",\"backdrop_path\":[";
   if (!(e.forma & F_SIN_ICONO)) agregar_icono(o, base, e, "s");
@@ -666,9 +665,9 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
     for (std::size_t c = 0; c < d.cats[si].size(); ++c) {
       if (c) o += ',';
       o += "{\"category_id\":";
-      texto(o, d.cats[si][c].id);
+      json_php::texto(o, d.cats[si][c].id);
       o += ",\"category_name\":";
-      texto(o, d.cats[si][c].nombre);
+      json_php::texto(o, d.cats[si][c].nombre);
       o += ",\"parent_id\":0}";
     }
     o += ']';
@@ -683,14 +682,14 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
   }
   const auto id = [](std::string& o, const EntradaXtream& e) {
     if (e.rareza & R_ID_TEXTO)
-      entero_texto(o, e.id);
+      json_php::entero_texto(o, e.id);
     else
-      entero(o, e.id);
+      json_php::entero(o, e.id);
   };
   const auto agregado = [](std::string& o, const EntradaXtream& e) {
     if (e.rareza & R_NULOS) return;
     o += ",\"added\":";
-    entero_texto(o, e.anadido);
+    json_php::entero_texto(o, e.anadido);
   };
   if (con_claves) o[0] = '{';
   const auto& v = d.entradas[si];
@@ -701,17 +700,17 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
     if (filtro && e.categoria != *filtro) continue;
     if (!primero) o += ',';
     if (con_claves) {
-      entero_texto(o, static_cast<std::int64_t>(i));
+      json_php::entero_texto(o, static_cast<std::int64_t>(i));
       o += ':';
     }
     primero = false;
     o += "{\"num\":";
-    entero(o, static_cast<std::int64_t>(i + 1));
+    json_php::entero(o, static_cast<std::int64_t>(i + 1));
     o += ",\"name\":";
     if (e.rareza & R_LATIN1)
-      texto_latin1(o, e.nombre);
+      json_php::texto_latin1(o, e.nombre);
     else
-      texto(o, e.nombre);
+      json_php::texto(o, e.nombre);
     const CategoriaXtream& cat = d.cats[si][e.categoria];
     const bool adulto = d.defs[si][e.categoria]->tipo == Tipo::adultos;
     switch (s) {
@@ -724,7 +723,7 @@ std::string CatalogoXtream::lista_json(std::string_view accion, std::string_view
         if (d.epg_id[i].empty())
           o += "null";
         else
-          texto(o, d.epg_id[i]);
+          json_php::texto(o, d.epg_id[i]);
         agregado(o, e);
         o += adulto ? ",\"is_adult\":1" : ",\"is_adult\":0";
         agregar_categoria(o, cat);
@@ -771,45 +770,45 @@ std::string CatalogoXtream::info_pelicula_json(std::int64_t id, std::string_view
   const std::string trama = d.trama(s, i);
   const std::string elenco = d.elenco(s, i);
   std::string o = "{\"info\":{\"kinopoisk_url\":\"\",\"tmdb_id\":";
-  entero_texto(o, 10000 + static_cast<std::int64_t>(d.azar(s, i, C_ANIO) % 900000));
+  json_php::entero_texto(o, 10000 + static_cast<std::int64_t>(d.azar(s, i, C_ANIO) % 900000));
   o += ",\"name\":";
-  texto(o, nombre);
+  json_php::texto(o, nombre);
   o += ",\"o_name\":";
-  texto(o, nombre);
+  json_php::texto(o, nombre);
   o += ",\"cover_big\":";
   agregar_icono(o, base, *e);
   o += ",\"movie_image\":";
   agregar_icono(o, base, *e);
   o += ",\"releasedate\":";
-  texto(o, d.fecha_estreno(s, i));
+  json_php::texto(o, d.fecha_estreno(s, i));
   o += ",\"episode_run_time\":0,\"youtube_trailer\":\"\",\"director\":";
-  texto(o, d.director(s, i));
+  json_php::texto(o, d.director(s, i));
   o += ",\"actors\":";
-  texto(o, elenco);
+  json_php::texto(o, elenco);
   o += ",\"cast\":";
-  texto(o, elenco);
+  json_php::texto(o, elenco);
   o += ",\"description\":";
-  texto(o, trama);
+  json_php::texto(o, trama);
   o += ",\"plot\":";
-  texto(o, trama);
+  json_php::texto(o, trama);
   o += ",\"age\":\"\",\"mpaa_rating\":\"\",\"rating_count_kinopoisk\":0,\"country\":";
-  texto(o, elegir(PAISES, d.azar(s, i, C_TRAMA) >> 32));
+  json_php::texto(o, elegir(PAISES, d.azar(s, i, C_TRAMA) >> 32));
   o += ",\"genre\":";
-  texto(o, d.genero(s, i));
+  json_php::texto(o, d.genero(s, i));
   o += ",\"backdrop_path\":[";
   if (!(e->forma & F_SIN_ICONO)) agregar_icono(o, base, *e);
   o += "],\"duration_secs\":";
-  entero(o, medios::segundos_pelicula());
+  json_php::entero(o, medios::segundos_pelicula());
   o += ",\"duration\":\"" + hms(medios::segundos_pelicula()) + "\"";
   o += ",\"video\":{\"codec_name\":\"h264\",\"width\":320,\"height\":180},"
        "\"audio\":{\"codec_name\":\"aac\",\"channels\":1},\"bitrate\":364";
   agregar_nota(o, *e);
   o += "},\"movie_data\":{\"stream_id\":";
-  entero(o, e->id);
+  json_php::entero(o, e->id);
   o += ",\"name\":";
-  texto(o, e->nombre);
+  json_php::texto(o, e->nombre);
   o += ",\"added\":";
-  entero_texto(o, e->anadido);
+  json_php::entero_texto(o, e->anadido);
   agregar_categoria(o, d.cats[1][e->categoria]);
   o += e->mkv ? ",\"container_extension\":\"mkv\"" : ",\"container_extension\":\"mp4\"";
   o += ",\"custom_sid\":null,\"direct_source\":\"\"}}";
@@ -830,13 +829,13 @@ std::string CatalogoXtream::info_serie_json(std::int64_t id, std::string_view ba
   for (int t = 1; t <= nt; ++t) {
     if (t > 1) o += ',';
     o += "{\"air_date\":";
-    texto(o, estreno);
+    json_php::texto(o, estreno);
     o += ",\"episode_count\":";
-    entero(o, d.episodios_en(i, t));
+    json_php::entero(o, d.episodios_en(i, t));
     o += ",\"id\":";
-    entero(o, e->id * 100 + t);
+    json_php::entero(o, e->id * 100 + t);
     o += ",\"name\":\"Temporada " + std::to_string(t) + "\",\"overview\":\"\",\"season_number\":";
-    entero(o, t);
+    json_php::entero(o, t);
     o += ",\"vote_average\":0,\"cover\":";
     agregar_icono(o, base, *e, "s");
     o += ",\"cover_big\":";
@@ -844,7 +843,7 @@ std::string CatalogoXtream::info_serie_json(std::int64_t id, std::string_view ba
     o += '}';
   }
   o += "],\"info\":{\"name\":";
-  texto(o, e->nombre);
+  json_php::texto(o, e->nombre);
   o += ",\"cover\":";
   agregar_icono(o, base, *e, "s");
   d.campos_serie(o, i, base);
@@ -871,34 +870,34 @@ std::string CatalogoXtream::info_serie_json(std::int64_t id, std::string_view ba
     // Episode ids and numbers come as texts or as numbers, as on real panels.
     o += "{\"id\":";
     if (e->forma & F_NUM_TEXTO)
-      entero(o, ep.id);
+      json_php::entero(o, ep.id);
     else
-      entero_texto(o, ep.id);
+      json_php::entero_texto(o, ep.id);
     o += ",\"episode_num\":";
     if (e->forma & F_NUM_TEXTO)
-      entero_texto(o, ep.numero);
+      json_php::entero_texto(o, ep.numero);
     else
-      entero(o, ep.numero);
+      json_php::entero(o, ep.numero);
     o += ",\"title\":";
-    texto(o, ep.titulo);
+    json_php::texto(o, ep.titulo);
     o += ",\"container_extension\":";
-    texto(o, ep.ext);
+    json_php::texto(o, ep.ext);
     o += ",\"info\":{\"movie_image\":";
     agregar_icono(o, base, imagen);
     o += ",\"plot\":";
-    texto(o, d.trama(s, static_cast<std::size_t>(ep.id)));
+    json_php::texto(o, d.trama(s, static_cast<std::size_t>(ep.id)));
     o += ",\"releasedate\":";
-    texto(o, estreno);
+    json_php::texto(o, estreno);
     o += ",\"rating\":7,\"name\":";
-    texto(o, ep.titulo);
+    json_php::texto(o, ep.titulo);
     o += ",\"duration_secs\":";
-    entero(o, medios::segundos_pelicula());
+    json_php::entero(o, medios::segundos_pelicula());
     o += ",\"duration\":\"" + hms(medios::segundos_pelicula()) + "\",\"bitrate\":364,\"season\":";
-    entero(o, ep.temporada);
+    json_php::entero(o, ep.temporada);
     o += "},\"custom_sid\":\"\",\"added\":";
-    entero_texto(o, e->anadido);
+    json_php::entero_texto(o, e->anadido);
     o += ",\"season\":";
-    entero(o, ep.temporada);
+    json_php::entero(o, ep.temporada);
     o += ",\"direct_source\":\"\"}";
   }
   if (!suelta && temporada) o += ']';
@@ -923,21 +922,21 @@ std::string CatalogoXtream::epg_corta_json(std::int64_t id, int limite, std::int
     const std::string desc = "Emisión de " + titulo_prog + " en " + e->nombre + ".";
     if (k) o += ',';
     o += "{\"id\":";
-    entero_texto(o, static_cast<std::int64_t>(h % 9'000'000) + 1'000'000);
+    json_php::entero_texto(o, static_cast<std::int64_t>(h % 9'000'000) + 1'000'000);
     o += ",\"epg_id\":\"1\",\"title\":";
-    texto(o, texto::codificar_base64(titulo_prog));
+    json_php::texto(o, texto::codificar_base64(titulo_prog));
     o += ",\"lang\":\"es\",\"start\":";
-    texto(o, fecha_hora(ini));
+    json_php::texto(o, json_php::fecha_hora(ini));
     o += ",\"end\":";
-    texto(o, fecha_hora(ini + 3600));
+    json_php::texto(o, json_php::fecha_hora(ini + 3600));
     o += ",\"description\":";
-    texto(o, texto::codificar_base64(desc));
+    json_php::texto(o, texto::codificar_base64(desc));
     o += ",\"channel_id\":";
-    texto(o, d.epg_id[i]);
+    json_php::texto(o, d.epg_id[i]);
     o += ",\"start_timestamp\":";
-    entero_texto(o, ini);
+    json_php::entero_texto(o, ini);
     o += ",\"stop_timestamp\":";
-    entero_texto(o, ini + 3600);
+    json_php::entero_texto(o, ini + 3600);
     o += '}';
   }
   o += "]}";

@@ -11,14 +11,11 @@
 #include "red/http.h"
 #include "servicio/actualizador.h"
 #include "servicio/ventana/actualizacion.h"
-#include "texto/hex.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
 
 #include "app/entorno_nucleo.h"
-
-#include <openssl/sha.h>
 
 #include <gtest/gtest.h>
 
@@ -31,12 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using nucleo::bombear_hasta;
-
-std::string sha256(std::string_view d) {
-  unsigned char r[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(d.data()), d.size(), r);
-  return texto::hex(r, sizeof r);
-}
 
 std::string hoy() {
   const auto d = hora_chile::hoy();
@@ -81,7 +72,7 @@ class VentanasActualizacion : public nucleo::ConDatos {
   Actualizacion& act() { return *a->actualizacion(); }
   // A back-end answer announcing `version` of the body served at `ruta`.
   Json respuesta(const std::string& version, bool obligatoria = false, const std::string& ruta = "/k.exe") {
-    return {{"actualizacion", f.anuncio(fakes::carga_version(version, srv.url(ruta), sha256(cuerpo),
+    return {{"actualizacion", f.anuncio(fakes::carga_version(version, srv.url(ruta), fakes::sha256_hex(cuerpo),
                                                               static_cast<long long>(cuerpo.size()), obligatoria),
                                         {{"notas", "Arreglos\n\nMás canales"}})}};
   }

@@ -12,16 +12,11 @@
 #include "fakes/xtream_falso.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
-#include "texto/hex.h"
-
-#include <openssl/sha.h>
-
-#include "soporte/esperar.h"
+#include "soporte/procesos.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,11 +26,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,55 +38,17 @@ using namespace std::chrono_literals;
 using soporte::leer;
 using reloj = std::chrono::steady_clock;
 
-bool esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 120s) {
-  return static_cast<bool>(soporte::esperar(listo, limite));
+// A guard against hanging: the installers are made and run by a sanitized build among many tests.
+testing::AssertionResult esperar_instalacion(const std::function<bool()>& listo, std::chrono::milliseconds limite = 120s,
+                                             std::source_location donde = std::source_location::current()) {
+  return procesos::esperar(listo, limite, donde);
 }
 
-std::string sha256(std::string_view d) {
-  unsigned char r[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(d.data()), d.size(), r);
-  return texto::hex(r, sizeof r);
-}
-
-// Runs a program with the environment plus `extra`; its pid.
-pid_t lanzar(const std::vector<std::string>& args, const std::vector<std::string>& extra) {
-  std::vector<std::string> textos = args;
-  std::vector<char*> argv;
-  for (auto& s : textos) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> entorno = extra;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view v(*e);
-    const std::string_view nombre = v.substr(0, v.find('=') + 1);
-    bool reemplazada = false;
-    for (const auto& x : extra) reemplazada |= x.starts_with(nombre);
-    if (!reemplazada) entorno.emplace_back(v);
-  }
-  std::vector<char*> envp;
-  for (auto& s : entorno) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0) << args[0];
-  return pid;
-}
-
-std::optional<int> fin(pid_t pid, std::chrono::milliseconds limite) {
-  std::optional<int> r;
-  esperar(
-      [&] {
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) != pid) return false;
-        r = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return true;
-      },
-      limite);
-  return r;
-}
-
+// Runs a program to its end; its exit status, -1 when it had to be stopped.
 int correr(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
            std::chrono::milliseconds limite = 600s) {
-  const pid_t p = lanzar(args, extra);
-  const auto r = fin(p, limite);
+  const pid_t p = procesos::lanzar(args, extra);
+  const auto r = procesos::estado_al_salir(p, limite);
   if (!r) kill(p, SIGKILL), waitpid(p, nullptr, 0);
   return r.value_or(-1);
 }
@@ -175,16 +131,16 @@ class ActualizacionInstalada : public ::testing::Test {
     const std::string b = leer(b_sh);
     servido = servir ? servir(b) : b;
     anuncio = firmante.anuncio(
-        fakes::carga_version("2.26.0", be.url("/KuvoTV-Setup-2.26.0.sh"), sha256(b), static_cast<long long>(b.size())),
+        fakes::carga_version("2.26.0", be.url("/KuvoTV-Setup-2.26.0.sh"), fakes::sha256_hex(b), static_cast<long long>(b.size())),
         {{"notas", "Prueba de actualización"}});
-    a = lanzar({(prefijo() / "bin" / "kuvotv").string()}, entorno);
-    ASSERT_TRUE(esperar([&] { return config().find("\"aviso_act\": \"2.26.0|") != std::string::npos; }))
+    a = procesos::lanzar({(prefijo() / "bin" / "kuvotv").string()}, entorno);
+    ASSERT_TRUE(esperar_instalacion([&] { return config().find("\"aviso_act\": \"2.26.0|") != std::string::npos; }))
         << "el aviso no se mostró: " << config();
     EXPECT_EQ(pedidos_version(), 1u) << "una consulta tras entrar";
     // Return accepts the notice, which holds the focus.
-    ASSERT_TRUE(esperar([&] {
+    ASSERT_TRUE(esperar_instalacion([&] {
       if (pedidos("/KuvoTV-Setup-2.26.0.sh") > 0) return true;
-      correr({"xdotool", "key", "Return"}, {}, 10s);
+      procesos::xdotool({"key", "Return"});
       return pedidos("/KuvoTV-Setup-2.26.0.sh") > 0;
     }, 60s)) << "la descarga no empezó";
   }
@@ -203,19 +159,19 @@ TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {
   hasta_la_descarga();
   const auto t0 = reloj::now();
   // A closes by itself once the installer has started.
-  const auto salida = fin(a, 120s);
+  const auto salida = procesos::estado_al_salir(a, 120s);
   ASSERT_TRUE(salida) << "la versión instalada no se cerró";
   EXPECT_EQ(*salida, 0);
   a = -1;
-  ASSERT_TRUE(esperar([&] { return instalada() == "2.26.0\n"; })) << "no se instaló: " << instalada();
+  ASSERT_TRUE(esperar_instalacion([&] { return instalada() == "2.26.0\n"; })) << "no se instaló: " << instalada();
   // The new version runs from the same prefix with the same data folder, signed in again.
   const auto entradas_antes = pedidos_version();
   long b = 0;
-  ASSERT_TRUE(esperar([&] {
+  ASSERT_TRUE(esperar_instalacion([&] {
     b = pid_instancia(dir / "ejecucion");
     return b > 0 && ejecutable(b) == (prefijo() / "bin" / "kuvotv").string();
   })) << "la nueva versión no arrancó";
-  ASSERT_TRUE(esperar([&] { return pedidos_version() > entradas_antes; })) << "la nueva versión no entró";
+  ASSERT_TRUE(esperar_instalacion([&] { return pedidos_version() > entradas_antes; })) << "la nueva versión no entró";
   RecordProperty("ms_instalar_y_abrir",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - t0).count()));
   EXPECT_NE(config().find("\"pwd_cif\""), std::string::npos) << "la cuenta recordada sigue";
@@ -234,17 +190,17 @@ TEST_F(ActualizacionInstalada, DISABLED_InstaladorAlteradoNoSeInstala) {
   });
   // The download fails its digest check; A stays open with the error in its window. Once the
   // server has written all but its last piece the client holds its partial file, which must go.
-  ASSERT_TRUE(esperar([&] {
+  ASSERT_TRUE(esperar_instalacion([&] {
     for (const auto& p : be.peticiones())
       if (p.ruta == "/KuvoTV-Setup-2.26.0.sh" && p.enviados + 65536 >= servido.size()) return true;
     return false;
   })) << "la descarga no llegó al final";
   const auto carpeta = dir / "estado" / "KuvoTV" / "actualizaciones";
-  ASSERT_TRUE(esperar([&] {
+  ASSERT_TRUE(esperar_instalacion([&] {
     std::error_code ec;
     return fs::is_directory(carpeta) && fs::is_empty(carpeta, ec);
   }, 30s)) << "quedó algo de la descarga";
-  EXPECT_FALSE(fin(a, 3s)) << "la versión instalada sigue abierta";
+  EXPECT_FALSE(procesos::estado_al_salir(a, 3s)) << "la versión instalada sigue abierta";
   EXPECT_EQ(instalada(), "2.25.2\n");
   EXPECT_EQ(ejecutable(a), (prefijo() / "bin" / "kuvotv").string());
 }

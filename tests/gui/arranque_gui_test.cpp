@@ -10,11 +10,9 @@
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib defines macros its headers would trip on.
 #include "soporte/cierre_x11.h"
-#include "soporte/esperar.h"
+#include "soporte/procesos.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +26,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using reloj = std::chrono::steady_clock;
@@ -38,82 +34,10 @@ namespace {
 
 const std::string CLAVE_EVENTO = "2026-12-18|21:00|A vs. B";
 
-fs::path programa() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kuvotv"; }
-
+using procesos::esperar;
+using procesos::programa;
+using procesos::xdotool;
 using soporte::leer;
-
-// A guard against hanging, not a measure: a sanitized program starting among many tests.
-testing::AssertionResult esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 60s,
-                                 std::source_location donde = std::source_location::current()) {
-  return soporte::esperar(listo, limite, {}, {}, donde);
-}
-
-pid_t lanzar(const std::string& archivo, const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> textos = {archivo};
-  textos.insert(textos.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : textos) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  // The process's environment with `extra` replacing variables of the same name.
-  std::vector<std::string> entorno = extra;
-  for (char** e = environ; *e; ++e) {
-    std::string_view v(*e);
-    std::string_view nombre = v.substr(0, v.find('=') + 1);
-    bool reemplazada = false;
-    for (const auto& x : extra) reemplazada |= x.starts_with(nombre);
-    if (!reemplazada) entorno.emplace_back(v);
-  }
-  std::vector<char*> envp;
-  for (auto& s : entorno) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  int r = archivo.find('/') == std::string::npos
-              ? posix_spawnp(&pid, archivo.c_str(), nullptr, nullptr, argv.data(), envp.data())
-              : posix_spawn(&pid, archivo.c_str(), nullptr, nullptr, argv.data(), envp.data());
-  EXPECT_EQ(r, 0) << archivo;
-  return pid;
-}
-
-// The exit status once the process ends, nullopt when it is still running after `limite`.
-std::optional<int> estado_al_salir(pid_t pid, std::chrono::milliseconds limite = 30s) {
-  std::optional<int> estado;
-  esperar(
-      [&] {
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) estado = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return estado.has_value();
-      },
-      limite);
-  return estado;
-}
-
-// xdotool's answer (window ids), or "" when it found nothing.
-std::string xdotool(const std::vector<std::string>& args) {
-  int tubo[2];
-  if (pipe(tubo) != 0) return {};
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
-  posix_spawn_file_actions_addclose(&acciones, tubo[0]);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> textos = {"xdotool"};
-  textos.insert(textos.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : textos) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int r = posix_spawnp(&pid, "xdotool", &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  close(tubo[1]);
-  std::string salida;
-  char buf[256];
-  ssize_t n;
-  while (r == 0 && (n = read(tubo[0], buf, sizeof buf)) > 0) salida.append(buf, static_cast<size_t>(n));
-  close(tubo[0]);
-  if (r == 0) waitpid(pid, nullptr, 0);
-  while (!salida.empty() && (salida.back() == '\n' || salida.back() == ' ')) salida.pop_back();
-  return salida;
-}
 
 class Arranque : public ::testing::Test {
  protected:
@@ -139,12 +63,14 @@ class Arranque : public ::testing::Test {
   pid_t kuvotv(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
     auto e = entorno_;
     e.insert(e.end(), extra.begin(), extra.end());
-    pid_t p = lanzar(programa().string(), args, e);
+    std::vector<std::string> orden = {programa().string()};
+    orden.insert(orden.end(), args.begin(), args.end());
+    pid_t p = procesos::lanzar(orden, e);
     hijos_.push_back(p);
     return p;
   }
   std::optional<int> fin(pid_t p, std::chrono::milliseconds limite = 30s) {
-    auto r = estado_al_salir(p, limite);
+    auto r = procesos::estado_al_salir(p, limite);
     if (r) std::erase(hijos_, p);
     return r;
   }

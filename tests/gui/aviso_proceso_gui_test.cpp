@@ -3,6 +3,7 @@
 // no window; "Ver canales" hands the match's key to the running copy.
 #include "deportes/hora_chile.h"
 #include "fakes/cliente_tcp.h"
+#include "fakes/systemd_falso.h"
 #include "sistema/aviso.h"
 #include "sistema/instancia.h"
 #include "soporte/carpeta_temporal.h"
@@ -11,11 +12,9 @@
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib defines macros its headers would trip on.
 #include "soporte/cierre_x11.h"
-#include "soporte/esperar.h"
+#include "soporte/procesos.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,83 +29,17 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-fs::path programa() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kuvotv"; }
-
-testing::AssertionResult esperar(const std::function<bool()>& listo, std::chrono::milliseconds limite = 60s,
-                                 std::source_location donde = std::source_location::current()) {
-  return soporte::esperar(listo, limite, {}, {}, donde);
-}
-
-// Runs a program with `extra` added to this process's environment; its standard output, when
-// `salida` is given, is read whole once it ends.
-pid_t lanzar(const std::vector<std::string>& args, const std::vector<std::string>& extra, int* salida = nullptr) {
-  std::vector<std::string> entorno = extra;
-  for (char** e = environ; *e; ++e) {
-    std::string_view v(*e);
-    const auto nombre = v.substr(0, v.find('=') + 1);
-    bool puesta = false;
-    for (const auto& x : extra) puesta |= x.starts_with(nombre);
-    if (!puesta) entorno.emplace_back(v);
-  }
-  std::vector<char*> argv, envp;
-  auto textos = args;
-  for (auto& s : textos) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : entorno) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t acc;
-  posix_spawn_file_actions_init(&acc);
-  int tubo[2] = {-1, -1};
-  if (salida && pipe(tubo) == 0) {
-    posix_spawn_file_actions_adddup2(&acc, tubo[1], 1);
-    posix_spawn_file_actions_addclose(&acc, tubo[0]);
-  }
-  pid_t pid = -1;
-  const int r = args[0].find('/') == std::string::npos
-                    ? posix_spawnp(&pid, args[0].c_str(), &acc, nullptr, argv.data(), envp.data())
-                    : posix_spawn(&pid, args[0].c_str(), &acc, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&acc);
-  EXPECT_EQ(r, 0) << args[0];
-  if (salida) {
-    close(tubo[1]);
-    *salida = tubo[0];
-  }
-  return pid;
-}
-
-std::string correr(const std::vector<std::string>& args) {
-  int fd = -1;
-  const pid_t p = lanzar(args, {}, &fd);
-  std::string s;
-  char b[256];
-  for (ssize_t n; (n = read(fd, b, sizeof b)) > 0;) s.append(b, static_cast<std::size_t>(n));
-  close(fd);
-  waitpid(p, nullptr, 0);
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
-std::optional<int> fin(pid_t pid, std::chrono::milliseconds limite) {
-  std::optional<int> estado;
-  esperar(
-      [&] {
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) estado = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return estado.has_value();
-      },
-      limite);
-  return estado;
-}
+using procesos::esperar;
+using procesos::programa;
+using procesos::xdotool;
 
 // A notice for a match `en_min` minutes from now on the Chile clock.
-aviso::DatosAviso partido(int en_min, long long f) {
+aviso::DatosAviso aviso_de_partido(int en_min, long long f) {
   const double t = hora_chile::ahora_ts() + en_min * 60.0;
   const auto dt = hora_chile::de_ts(t);
   const auto dia = std::chrono::floor<std::chrono::days>(dt);
@@ -141,17 +74,17 @@ class ProcesoAviso : public ::testing::Test {
     extra.insert(extra.end(), entorno_.begin(), entorno_.end());
     std::vector<std::string> a = {programa().string()};
     a.insert(a.end(), args.begin(), args.end());
-    const pid_t p = lanzar(a, extra);
+    const pid_t p = procesos::lanzar(a, extra);
     hijos_.push_back(p);
     return p;
   }
   std::optional<int> terminar(pid_t p, std::chrono::milliseconds limite) {
-    auto r = fin(p, limite);
+    auto r = procesos::estado_al_salir(p, limite);
     if (r) std::erase(hijos_, p);
     return r;
   }
   std::string ventana_de(pid_t p) {
-    const std::string v = correr({"xdotool", "search", "--pid", std::to_string(p), "--name", "aviso"});
+    const std::string v = xdotool({"search", "--pid", std::to_string(p), "--name", "aviso"});
     return v.substr(0, v.find('\n'));
   }
 
@@ -162,11 +95,11 @@ class ProcesoAviso : public ::testing::Test {
 };
 
 TEST_F(ProcesoAviso, MuestraSuVentanaYTerminaASuTiempo) {
-  const pid_t p = kuvotv({"--aviso", aviso::codificar(partido(10, 10))}, {"KUVO_PRUEBA_AVISO_SEG=3"});
+  const pid_t p = kuvotv({"--aviso", aviso::codificar(aviso_de_partido(10, 10))}, {"KUVO_PRUEBA_AVISO_SEG=3"});
   std::string w;
   ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_de(p)).empty(); }))) << "the notice window";
   std::map<std::string, int> g;
-  std::istringstream in(correr({"xdotool", "getwindowgeometry", "--shell", w}));
+  std::istringstream in(xdotool({"getwindowgeometry", "--shell", w}));
   for (std::string l; std::getline(in, l);)
     if (auto i = l.find('='); i != std::string::npos && l.substr(0, i) != "SCREEN") g[l.substr(0, i)] = std::stoi(l.substr(i + 1));
   // At the lower right of the screen, 18 pixels in.
@@ -181,7 +114,7 @@ TEST_F(ProcesoAviso, DatosInutilesOTardeSinVentana) {
     std::string datos;
     int estado;
   };
-  for (const Caso& c : std::vector<Caso>{{"basura", 1}, {"eyJldiI6IiJ9", 1}, {aviso::codificar(partido(-40, 0)), 0}}) {
+  for (const Caso& c : std::vector<Caso>{{"basura", 1}, {"eyJldiI6IiJ9", 1}, {aviso::codificar(aviso_de_partido(-40, 0)), 0}}) {
     const pid_t p = kuvotv({"--aviso", c.datos});
     EXPECT_EQ(terminar(p, 30s), c.estado) << c.datos;
     EXPECT_TRUE(ventana_de(p).empty());
@@ -190,7 +123,7 @@ TEST_F(ProcesoAviso, DatosInutilesOTardeSinVentana) {
 }
 
 TEST_F(ProcesoAviso, VerCanalesEntregaLaClaveALaCopiaAbierta) {
-  const auto d = partido(10, 10);
+  const auto d = aviso_de_partido(10, 10);
   const pid_t p = kuvotv({"--aviso", aviso::codificar(d)});
   std::string w;
   ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_de(p)).empty(); })));
@@ -201,32 +134,19 @@ TEST_F(ProcesoAviso, VerCanalesEntregaLaClaveALaCopiaAbierta) {
   servidor.iniciar();
 
   std::map<std::string, int> g;
-  std::istringstream in(correr({"xdotool", "getwindowgeometry", "--shell", w}));
+  std::istringstream in(xdotool({"getwindowgeometry", "--shell", w}));
   for (std::string l; std::getline(in, l);)
     if (auto i = l.find('='); i != std::string::npos && l.substr(0, i) != "SCREEN") g[l.substr(0, i)] = std::stoi(l.substr(i + 1));
   // "Ver canales" sits at the card's lower right corner.
-  correr({"xdotool", "mousemove", std::to_string(g["X"] + g["WIDTH"] - 40), std::to_string(g["Y"] + g["HEIGHT"] - 25),
+  xdotool({"mousemove", std::to_string(g["X"] + g["WIDTH"] - 40), std::to_string(g["Y"] + g["HEIGHT"] - 25),
           "click", "1"});
   EXPECT_EQ(terminar(p, 30s), 0);
   ASSERT_TRUE(esperar([&] { return !recibidos.copia().empty(); })) << "the hand-off of the started copy";
   EXPECT_EQ(recibidos.copia(), std::vector<std::string>{d.k});
 }
 
-// The words of each command the systemd stand-in recorded.
-std::vector<std::vector<std::string>> ordenes(const fs::path& registro) {
-  std::vector<std::vector<std::string>> r;
-  std::istringstream in(soporte::leer(registro));
-  for (std::string linea; std::getline(in, linea);) {
-    std::vector<std::string> w;
-    std::istringstream l(linea);
-    for (std::string x; std::getline(l, x, '\t');) w.push_back(x);
-    r.push_back(w);
-  }
-  return r;
-}
-
 TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
-  const auto a = partido(30, 0), b = partido(60, 0), c = partido(45, 0);
+  const auto a = aviso_de_partido(30, 0), b = aviso_de_partido(60, 0), c = aviso_de_partido(45, 0);
   fs::create_directories(dir_ / "datos" / "KuvoTV");
   {
     // Two marks of the main profile whose early notices are given, and one of a profile that
@@ -240,7 +160,7 @@ TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
   auto cerrar = [&](pid_t p) {
     std::string w;
     ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
-      const std::string v = correr({"xdotool", "search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
+      const std::string v = xdotool({"search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
       return !(w = v.substr(0, v.find('\n'))).empty();
     }))) << "the main window";
     std::optional<int> estado;
@@ -252,7 +172,7 @@ TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
     EXPECT_EQ(*estado, 0);
   };
   cerrar(kuvotv({}, extra));
-  auto o = ordenes(registro);
+  auto o = fakes::ordenes_systemd(registro);
   std::vector<std::vector<std::string>> hechas;
   for (const auto& x : o)
     if (x[0] == "systemd-run") hechas.push_back(x);
@@ -268,8 +188,8 @@ TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
   // The next start stops both, 3 s after its window exists.
   fs::remove(registro);
   const pid_t p = kuvotv({}, extra);
-  ASSERT_TRUE(esperar([&] { return ordenes(registro).size() >= 3; }));
-  o = ordenes(registro);
+  ASSERT_TRUE(esperar([&] { return fakes::ordenes_systemd(registro).size() >= 3; }));
+  o = fakes::ordenes_systemd(registro);
   EXPECT_EQ(o[0], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-1.timer"}));
   EXPECT_EQ(o[1], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-2.timer"}));
   cerrar(p);

@@ -3,6 +3,7 @@
 // progress line; the bar's pause, grouped +10 s taps and the remote's slider reach the TV as
 // orders; "Traer al PC" stops the TV and the film plays here from the TV's position; a TV that
 // goes silent loses its bar, and signing out forgets the follower.
+#include "gui/captura.h"
 #include "ventana_medios.h"
 
 #include "app/ventana/dibujo.h"
@@ -15,43 +16,17 @@
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+using captura::distintos;
+using captura::pixeles;
 using nucleo::bombear_hasta;
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The video frame's pixels as they are on screen.
-std::vector<unsigned long> pixeles(const std::string& ventana) {
-  std::vector<unsigned long> r;
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return r;
-  const int x0 = tk::llamar({"winfo", "rootx", ventana}).entero(), y0 = tk::llamar({"winfo", "rooty", ventana}).entero();
-  const int w = tk::llamar({"winfo", "width", ventana}).entero(), h = tk::llamar({"winfo", "height", ventana}).entero();
-  if (w > 0 && h > 0) {
-    if (XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(w),
-                                static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
-      for (int y = 0; y < h; y += 4)
-        for (int x = 0; x < w; x += 4) r.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
-      XDestroyImage(img);
-    }
-  }
-  XCloseDisplay(dpy);
-  return r;
-}
-
-std::size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
-  return n;
-}
 
 class BarraTvPrueba : public VentanaMedios {
  protected:

@@ -13,6 +13,7 @@
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
 #include "gui/inicio_por_dentro.h"
+#include "gui/reloj_de_mediodia.h"
 #include "inicio/ventana/inicio.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
@@ -48,22 +49,10 @@ inline std::string liga(const std::string& goles_l = "0", const std::string& gol
          "]}";
 }
 
-// The program's clock moved to Chile noon of the day the test starts: the home takes only
-// today's matches, and the fixtures' matches and reminders lie hours on either side of now.
-inline double& desplazamiento_reloj() {
-  static double d = 0;
-  return d;
-}
-inline double reloj_de_mediodia() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() +
-         desplazamiento_reloj();
-}
-
 class ConInicio : public nucleo::ConDatos {
  protected:
   void SetUp() override {
-    desplazamiento_reloj() = (12 * 60 - hora_chile::minutos()) * 60.0;
-    hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
+    mediodia::fijar();
     ConDatos::SetUp();
     app::SERVIDOR = x.url();
     poner_entorno("KUVO_DEPORTES", api.url());
@@ -73,7 +62,7 @@ class ConInicio : public nucleo::ConDatos {
   void TearDown() override {
     a.reset();
     ConDatos::TearDown();
-    hora_chile::fijar_relojes(nullptr, nullptr);
+    mediodia::soltar();
   }
   Inicio& ini() { return *a->inicio(); }
   InicioPorDentro por_dentro() { return InicioPorDentro(*a->inicio()); }

@@ -8,6 +8,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "catalogo/ventana/navegacion.h"
+#include "gui/gestos.h"
 #include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
@@ -41,11 +42,12 @@
 #include <tuple>
 #include <vector>
 
+using gestos::mapeado;
 using nucleo::bombear_hasta;
 
 namespace {
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_controles() {
   fakes::OpcionesXtream op;
   op.catalogo.canales = 37;
   op.catalogo.peliculas = 24;
@@ -53,11 +55,9 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
-
 class Controles_ : public VentanaMedios {
  protected:
-  Controles_() : VentanaMedios(panel()) {}
+  Controles_() : VentanaMedios(panel_de_controles()) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir());

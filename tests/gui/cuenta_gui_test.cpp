@@ -7,6 +7,7 @@
 #include "app/ventana/escala.h"
 #include "plataforma/reloj.h"
 #include "fakes/servidor_falso.h"
+#include "gui/gestos.h"
 #include "gui/sesion_por_dentro.h"
 #include "servicio/ventana/acerca.h"
 #include "ui/barra_superior.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using gestos::clic;
+using gestos::texto_de;
 using nucleo::bombear_hasta;
 
 // The account answer of the panel with these values (the fake's own answer otherwise).
@@ -42,8 +45,6 @@ std::string respuesta_cuenta(long long vence, int activas, int maximo) {
       .dump();
 }
 
-std::string texto_de(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
-
 // Every widget under w (w included), depth first.
 void arbol(const std::string& w, std::vector<std::string>& r) {
   r.push_back(w);
@@ -55,14 +56,6 @@ std::string ventana(const std::string& prefijo) {
   for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
     if (w.str().starts_with(prefijo) && tk::llamar({"winfo", "toplevel", w}).str() == w.str()) return w.str();
   return {};
-}
-
-void clic(const std::string& w) {
-  // A button takes a release only inside its laid-out size.
-  tk::actualizar(true);
-  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 3, "-y", 3});
-  if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
-  tk::actualizar();
 }
 
 class Cuenta_ : public con_inicio::ConInicio {

@@ -12,6 +12,7 @@
 #include "fakes/ficha_falsa.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
+#include "gui/gestos.h"
 #include "inicio/ficha_extra.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
@@ -39,8 +40,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
-
+using gestos::mapeado;
 using nucleo::dibujado;
 using nucleo::textos;
 
@@ -52,13 +52,13 @@ const char* PELIS = R"j([
   {"stream_id": 5, "name": "Con Ana Uno (2001)", "category_id": "2", "added": "80"},
   {"stream_id": 6, "name": "Con Ana Dos (2002)", "category_id": "2", "added": "70"}])j";
 
-std::string info(const std::string& nombre, const std::string& plot) {
+std::string info_de_pelicula(const std::string& nombre, const std::string& plot) {
   return nlohmann::json({{"info", {{"name", nombre}, {"plot", plot}, {"genre", "Drama"}, {"youtube_trailer", "https://youtu.be/dQw4w9WgXcQ"}}},
                          {"movie_data", {{"stream_id", 1}}}})
       .dump();
 }
 
-fakes::OpcionesXtream panel(const std::string& usuario) {
+fakes::OpcionesXtream panel_de_detalle(const std::string& usuario) {
   fakes::OpcionesXtream op;
   op.cuenta.usuario = usuario;
   op.catalogo.canales = 5;
@@ -127,8 +127,8 @@ class DetalleApp : public nucleo::ConDatos {
     return n;
   }
 
-  fakes::XtreamFalso x{panel("kuvo")};
-  fakes::XtreamFalso x2{panel("otra")};
+  fakes::XtreamFalso x{panel_de_detalle("kuvo")};
+  fakes::XtreamFalso x2{panel_de_detalle("otra")};
   fakes::ServidorFalso be;
   fakes::FichaFalsa ficha{be};
   std::unique_ptr<App> a;
@@ -148,7 +148,7 @@ TEST_F(DetalleApp, ElIndiceDeSugerenciasSeArmaEnElFondoTrasCargarLasPeliculas) {
 }
 
 TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
-  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Una noche que no acaba."), .demora = 1500ms});
+  x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Una noche que no acaba."), .demora = 1500ms});
   entrar(x);
   a_seccion("vod");
   primer_poster();
@@ -219,7 +219,7 @@ TEST_F(DetalleApp, LaSinopsisDelEpisodioSinMarcas) {
 }
 
 TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
-  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Tarde."), .demora = 1500ms}, fakes::Vez::siempre);
+  x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Tarde."), .demora = 1500ms}, fakes::Vez::siempre);
   entrar(x);
   a_seccion("vod");
   // Closed before the answer: nothing shows, the answer is kept for the next opening.
@@ -248,8 +248,8 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
 }
 
 TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
-  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "De la primera cuenta.")}, fakes::Vez::siempre);
-  x2.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "De la segunda cuenta."), .demora = 1000ms},
+  x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "De la primera cuenta.")}, fakes::Vez::siempre);
+  x2.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "De la segunda cuenta."), .demora = 1000ms},
                fakes::Vez::siempre);
   entrar(x);
   a_seccion("vod");
@@ -272,7 +272,7 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
 // The server answers at once, and the answer is taken before Tk has had an idle moment to map
 // the new card: the card is completed all the same.
 TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
-  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Al instante.")}, fakes::Vez::siempre);
+  x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Al instante.")}, fakes::Vez::siempre);
   entrar(x);
   a_seccion("vod");
   tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
@@ -288,7 +288,7 @@ TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
 }
 
 TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
-  x.programar("get_vod_info", {.cuerpo = info("Noche Eterna (1990)", "Sinopsis.")}, fakes::Vez::siempre);
+  x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Sinopsis.")}, fakes::Vez::siempre);
   ficha.tarjeta("Noche Eterna", "movie", {{"fuente", "x"}, {"reparto", {"Ana"}}});
   ficha.persona("Ana", "actor", {{{"t", "Con Ana Uno"}, {"a", 2001}}, {{"t", "Con Ana Dos"}, {"a", "2002"}}});
   ficha.demora(2000ms);

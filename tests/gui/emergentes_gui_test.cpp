@@ -26,7 +26,7 @@ using nucleo::bombear_hasta;
 
 namespace {
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_emergentes() {
   fakes::OpcionesXtream op;
   op.catalogo.canales = 60;
   op.catalogo.peliculas = 4;
@@ -37,7 +37,7 @@ fakes::OpcionesXtream panel() {
 
 class Emergentes_ : public VentanaMedios {
  protected:
-  Emergentes_() : VentanaMedios(panel()) {}
+  Emergentes_() : VentanaMedios(panel_de_emergentes()) {}
 
   Emergentes& em() { return *a->emergentes(); }
   // The panel's first film, playing.

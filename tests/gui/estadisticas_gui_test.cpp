@@ -11,6 +11,7 @@
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/servidor_falso.h"
+#include "gui/gestos.h"
 #include "imagen/imagen.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
@@ -24,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+using gestos::clic;
 using nucleo::bombear_hasta;
 using Json = nlohmann::json;
 
@@ -31,19 +33,13 @@ namespace {
 
 namespace est = estadisticas;
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_estadisticas() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts"};
   op.catalogo.canales = 2;
   op.catalogo.peliculas = 1;
   op.catalogo.series = 1;
   return op;
-}
-
-void clic(const std::string& w) {
-  tk::llamar({"event", "generate", w, "<Enter>"});
-  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 2, "-y", 2});
-  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 2, "-y", 2});
 }
 
 std::vector<std::string> hijos(const std::string& w) {
@@ -97,7 +93,7 @@ Json copa(const std::string& fase, const std::string& logo) {
 
 class Estadisticas : public VentanaMedios {
  protected:
-  Estadisticas() : VentanaMedios(panel()) {}
+  Estadisticas() : VentanaMedios(panel_de_estadisticas()) {}
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());

@@ -10,16 +10,16 @@
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
+#include "gui/captura.h"
+#include "gui/gestos.h"
 #include "gui/guia_por_dentro.h"
+#include "gui/reloj_de_mediodia.h"
 #include "gui/sesion_por_dentro.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/rail.h"
 #include "ventana_medios.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,20 +29,14 @@
 
 #include <nlohmann/json.hpp>
 
+using captura::distintos;
+using captura::pixeles;
+using gestos::clic;
 using nucleo::bombear_hasta;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program's clock at Chile noon of the test's day, so that the listed times lie ahead.
-double& desplazamiento() {
-  static double d = 0;
-  return d;
-}
-double reloj_de_mediodia() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + desplazamiento();
-}
 
 std::string iso(guia::Fecha f) {
   char b[16];
@@ -50,31 +44,7 @@ std::string iso(guia::Fecha f) {
   return b;
 }
 
-std::vector<unsigned long> pixeles(const std::string& ventana) {
-  std::vector<unsigned long> r;
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return r;
-  const int x0 = tk::llamar({"winfo", "rootx", ventana}).entero(), y0 = tk::llamar({"winfo", "rooty", ventana}).entero();
-  const int w = tk::llamar({"winfo", "width", ventana}).entero(), h = tk::llamar({"winfo", "height", ventana}).entero();
-  if (w > 0 && h > 0) {
-    if (XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(w),
-                                static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
-      for (int y = 0; y < h; y += 4)
-        for (int x = 0; x < w; x += 4) r.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
-      XDestroyImage(img);
-    }
-  }
-  XCloseDisplay(dpy);
-  return r;
-}
-
-std::size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
-  return n;
-}
-
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_la_guia() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts"};
   op.catalogo.canales = 3;
@@ -83,23 +53,16 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-void clic(const std::string& w) {
-  tk::llamar({"event", "generate", w, "<Enter>"});
-  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 2, "-y", 2});
-  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 2, "-y", 2});
-}
-
-std::string texto(const std::string& w) {
+std::string texto_de_etiqueta(const std::string& w) {
   return tk::llamar({"winfo", "class", w}).str() == "Label" ? tk::llamar({w, "cget", "-text"}).str() : std::string();
 }
 
 class Guia : public VentanaMedios {
  protected:
-  Guia() : VentanaMedios(panel()) {}
+  Guia() : VentanaMedios(panel_de_la_guia()) {}
 
   void SetUp() override {
-    desplazamiento() = (12 * 60 - hora_chile::minutos()) * 60.0;
-    hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
+    mediodia::fijar();
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     poner_entorno("KUVO_DEPORTES", api.url());
     poner_entorno("KUVO_CARTELERA", api.url("/cartelera.html"));
@@ -147,7 +110,7 @@ class Guia : public VentanaMedios {
   }
   void TearDown() override {
     VentanaMedios::TearDown();
-    hora_chile::fijar_relojes(nullptr, nullptr);
+    mediodia::soltar();
     fs::remove(marca);
   }
 
@@ -187,8 +150,8 @@ TEST_F(Guia, ElRielAbreLaGuiaYSeFiltraPorDiaBusquedaYDeporte) {
   // Outside text is shown as it came and runs nothing.
   const auto* r = fila(raro);
   ASSERT_TRUE(r);
-  EXPECT_EQ(texto(r->fila + ".mid.top.t"), raro);
-  EXPECT_EQ(texto(r->fila + ".mid.comp"), "⚽  Copa {rara}");
+  EXPECT_EQ(texto_de_etiqueta(r->fila + ".mid.top.t"), raro);
+  EXPECT_EQ(texto_de_etiqueta(r->fila + ".mid.comp"), "⚽  Copa {rara}");
   EXPECT_FALSE(fs::exists(marca));
   EXPECT_TRUE(fila("Colo Colo vs. Audax Italiano")->alt) << "a row with channels";
   EXPECT_FALSE(r->alt) << "no channel carries it";
@@ -196,7 +159,7 @@ TEST_F(Guia, ElRielAbreLaGuiaYSeFiltraPorDiaBusquedaYDeporte) {
   // Tomorrow's tab.
   std::string tab;
   for (const auto& h : tk::llamar({"winfo", "children", g().buscador().substr(0, g().buscador().rfind(".buscar"))}).elementos())
-    if (!texto(h.str()).empty() && texto(h.str()) != "Hoy  " + std::to_string(unsigned(hora_chile::hoy().day())))
+    if (!texto_de_etiqueta(h.str()).empty() && texto_de_etiqueta(h.str()) != "Hoy  " + std::to_string(unsigned(hora_chile::hoy().day())))
       tab = h.str();
   ASSERT_FALSE(tab.empty());
   clic(tab);
@@ -212,7 +175,7 @@ TEST_F(Guia, ElRielAbreLaGuiaYSeFiltraPorDiaBusquedaYDeporte) {
   // Today's tab keeps the query.
   std::string hoy_tab;
   for (const auto& h : tk::llamar({"winfo", "children", e.substr(0, e.rfind(".buscar"))}).elementos())
-    if (texto(h.str()).starts_with("Hoy")) hoy_tab = h.str();
+    if (texto_de_etiqueta(h.str()).starts_with("Hoy")) hoy_tab = h.str();
   ASSERT_FALSE(hoy_tab.empty());
   clic(hoy_tab);
   ASSERT_TRUE(bombear_hasta([&] { return filas() == std::vector<std::string>{"Lakers vs. Celtics"}; }));
@@ -224,12 +187,12 @@ TEST_F(Guia, ElRielAbreLaGuiaYSeFiltraPorDiaBusquedaYDeporte) {
   // The basketball chip.
   std::string chip;
   for (const auto& h : tk::llamar({"winfo", "children", g().chips()}).elementos())
-    if (texto(h.str()).find("Básquetbol") != std::string::npos) chip = h.str();
+    if (texto_de_etiqueta(h.str()).find("Básquetbol") != std::string::npos) chip = h.str();
   ASSERT_FALSE(chip.empty());
-  EXPECT_EQ(texto(chip), "🏀 Básquetbol  1");
+  EXPECT_EQ(texto_de_etiqueta(chip), "🏀 Básquetbol  1");
   clic(chip);
   ASSERT_TRUE(bombear_hasta([&] { return filas() == std::vector<std::string>{"Lakers vs. Celtics"}; }));
-  EXPECT_NE(texto(g().info()).find("  ·  1 eventos"), std::string::npos) << texto(g().info());
+  EXPECT_NE(texto_de_etiqueta(g().info()).find("  ·  1 eventos"), std::string::npos) << texto_de_etiqueta(g().info());
 }
 
 TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
@@ -237,15 +200,15 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   const auto* fi = fila("Colo Colo vs. Audax Italiano");
   ASSERT_TRUE(fi && fi->alt);
   const std::string can = fi->fila + ".can";
-  EXPECT_EQ(texto(can), "📺  2 canales  ▾");
+  EXPECT_EQ(texto_de_etiqueta(can), "📺  2 canales  ▾");
   clic(can);
   ASSERT_TRUE(bombear_hasta([&] { return *fi->pn && tk::llamar({"winfo", "ismapped", (*fi->pn)->w}).booleano(); }));
-  EXPECT_EQ(texto(can), "📺  2 canales  ▴");
+  EXPECT_EQ(texto_de_etiqueta(can), "📺  2 canales  ▴");
   const auto& pn = **fi->pn;
   ASSERT_EQ(pn.cards.size(), 2u);
   EXPECT_EQ(pn.orden[0]->id, "987654") << "the Chilean feed first";
-  EXPECT_EQ(texto(pn.cards[0] + ".col.n"), "ESPN 9 (CHI) FHD");
-  EXPECT_EQ(texto(pn.cards[0] + ".col.i.q"), "FHD");
+  EXPECT_EQ(texto_de_etiqueta(pn.cards[0] + ".col.n"), "ESPN 9 (CHI) FHD");
+  EXPECT_EQ(texto_de_etiqueta(pn.cards[0] + ".col.i.q"), "FHD");
 
   // The first channel answers 404: the next one of the match plays by itself, with pictures.
   clic(pn.cards[0] + ".col.i.e");
@@ -276,7 +239,7 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->tarjeta_teclado() == 0; }));
   ASSERT_TRUE(*r2->pn);
   EXPECT_EQ((*r2->pn)->orden.back()->id, "987654");
-  EXPECT_NE(texto((*r2->pn)->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
+  EXPECT_NE(texto_de_etiqueta((*r2->pn)->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
       << estado();

@@ -7,6 +7,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "catalogo/xtream.h"
 #include "fakes/servidor_falso.h"
+#include "gui/gestos.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
@@ -18,9 +19,8 @@
 
 namespace {
 
+using gestos::texto_de;
 using nucleo::bombear_hasta;
-
-std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
 
 class IngresoErrores : public nucleo::ConDatos {
  protected:
@@ -71,8 +71,8 @@ TEST_F(IngresoErrores, CadaFalloDelServidorConSuFrase) {
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     // The user presses Enter in the password field.
     ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
-    ASSERT_TRUE(bombear_hasta([&] { return !texto(a->esqueleto()->conexion().lbl_conn_msg()).empty(); }, 60000)) << "sin mensaje";
-    EXPECT_EQ(texto(a->esqueleto()->conexion().lbl_conn_msg()), frases[i]);
+    ASSERT_TRUE(bombear_hasta([&] { return !texto_de(a->esqueleto()->conexion().lbl_conn_msg()).empty(); }, 60000)) << "sin mensaje";
+    EXPECT_EQ(texto_de(a->esqueleto()->conexion().lbl_conn_msg()), frases[i]);
     EXPECT_FALSE(a->sesion()->conectado());
   }
 }

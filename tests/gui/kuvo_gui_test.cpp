@@ -12,6 +12,8 @@
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
+#include "gui/gestos.h"
+#include "gui/reloj_de_mediodia.h"
 #include "gui/sesion_por_dentro.h"
 #include "kuvo/ventana/mascota.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -27,19 +29,12 @@
 
 #include <nlohmann/json.hpp>
 
+using gestos::clic;
 using nucleo::bombear_hasta;
 
 namespace {
 
-double& desplazamiento() {
-  static double d = 0;
-  return d;
-}
-double reloj_de_mediodia() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + desplazamiento();
-}
-
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_kuvo() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts"};
   // The status line hides the account's user name: not the word "kuvo" here.
@@ -50,8 +45,8 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-std::string partido(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
-                    const std::string& goles_l, const std::string& goles_v) {
+std::string partido_en_juego(const std::string& id, const std::string& local, const std::string& visita, int desde_min,
+                             const std::string& goles_l, const std::string& goles_v) {
   const std::string fecha = fakes::iso_desde_ahora(desde_min);
   return R"({"id": ")" + id + R"(", "name": ")" + visita + " at " + local + R"(", "date": ")" + fecha +
          R"(", "competitions": [{"date": ")" + fecha +
@@ -63,14 +58,8 @@ std::string partido(const std::string& id, const std::string& local, const std::
 // The watched match and another one in play, whose home side has scored `goles` goals.
 std::string liga(int goles) {
   return R"({"leagues": [{"name": "Primera División"}], "events": [)" +
-         partido("1", "Colo-Colo", "Everton", -30, "0", "0") + ", " +
-         partido("2", "Cobresal", "Palestino", -40, std::to_string(goles), "0") + "]}";
-}
-
-void clic(const std::string& w) {
-  tk::llamar({"event", "generate", w, "<Enter>"});
-  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 2, "-y", 2});
-  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 2, "-y", 2});
+         partido_en_juego("1", "Colo-Colo", "Everton", -30, "0", "0") + ", " +
+         partido_en_juego("2", "Cobresal", "Palestino", -40, std::to_string(goles), "0") + "]}";
 }
 
 // The "✓  Listo" button: the only child of the dialog's button row.
@@ -83,11 +72,10 @@ std::string fondo(const std::string& w) { return tk::llamar({w, "cget", "-backgr
 
 class Kuvo : public VentanaMedios {
  protected:
-  Kuvo() : VentanaMedios(panel()) {}
+  Kuvo() : VentanaMedios(panel_de_kuvo()) {}
 
   void SetUp() override {
-    desplazamiento() = (12 * 60 - hora_chile::minutos()) * 60.0;
-    hora_chile::fijar_relojes(&reloj_de_mediodia, nullptr);
+    mediodia::fijar();
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     poner_entorno("KUVO_DEPORTES", api.url());
     api.fijar(RUTA, fakes::json(liga(0)));
@@ -96,7 +84,7 @@ class Kuvo : public VentanaMedios {
   }
   void TearDown() override {
     VentanaMedios::TearDown();
-    hora_chile::fijar_relojes(nullptr, nullptr);
+    mediodia::soltar();
   }
 
   Mascota& m() { return *a->mascota(); }

@@ -13,6 +13,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/vivo_falso.h"
+#include "gui/captura.h"
 #include "gui/sesion_por_dentro.h"
 #include "mascaras/mascara_geometria.h"
 #include "mascaras/ventana/mascara_ventana.h"
@@ -21,20 +22,15 @@
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
+#include "soporte/procesos.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/selector_tema.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -43,49 +39,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
+using captura::pantalla;
 using nucleo::bombear_hasta;
+using procesos::xdotool;
 
 namespace {
-
-pid_t lanzar(const std::vector<std::string>& args) {
-  std::vector<std::string> textos = args;
-  std::vector<char*> argv;
-  for (auto& s : textos) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  return r == 0 ? pid : 0;
-}
-
-// Pointer and keys as a user gives them (through the X server, shapes and all).
-void xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> todo{"xdotool"};
-  todo.insert(todo.end(), args.begin(), args.end());
-  if (const pid_t p = lanzar(todo)) waitpid(p, nullptr, 0);
-}
-
-// The screen's pixels (0xRRGGBB) in a box of the root window.
-std::vector<unsigned long> pantalla(int x, int y, int w, int h) {
-  std::vector<unsigned long> r;
-  tk::actualizar();
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return r;
-  if (XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                              ZPixmap)) {
-    for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i) r.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
-    XDestroyImage(img);
-  }
-  XCloseDisplay(d);
-  return r;
-}
 
 class MascaraGui : public VentanaMedios {
  protected:
@@ -101,14 +59,14 @@ class MascaraGui : public VentanaMedios {
   void TearDown() override {
     dueno_.reset();
     VentanaMedios::TearDown();
-    if (compositor_) {
+    if (compositor_ > 0) {
       kill(compositor_, SIGTERM);
       waitpid(compositor_, nullptr, 0);
     }
   }
   void con_compositor() {
-    compositor_ = lanzar({"xcompmgr"});
-    ASSERT_NE(compositor_, 0) << "xcompmgr";
+    compositor_ = procesos::lanzar({"xcompmgr"});
+    ASSERT_GT(compositor_, 0) << "xcompmgr";
     ASSERT_TRUE(bombear_hasta([] { return plataforma::hay_compositor(); }, 20000)) << "the compositor took the screen";
   }
   // The playback tick's share of live supervision (as the playback tick does it).

@@ -11,6 +11,7 @@
 #include "deportes/cartelera.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
+#include "gui/gestos.h"
 #include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
@@ -39,10 +40,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
-std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
-
 // The texts drawn on a canvas now.
+using gestos::mapeado;
+using gestos::texto_de;
 using nucleo::dibujado;
 using nucleo::textos;
 
@@ -114,7 +114,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   EXPECT_EQ(nav().datos().at("live").items().size(), 37u);
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat()->cv(), "Todos los canales"); }));
   EXPECT_TRUE(dibujado(b().lista_cat()->cv(), "37"));
-  EXPECT_EQ(texto(b().lbl_items_n()), std::to_string(nav().lista_mostrada().entradas.size()));
+  EXPECT_EQ(texto_de(b().lbl_items_n()), std::to_string(nav().lista_mostrada().entradas.size()));
   EXPECT_FALSE(nav().lista_mostrada().entradas.empty());
 
   // Each view as the router's table says.
@@ -170,7 +170,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   // A poster of the wall opens the film's card.
   nav().ir("vod");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
-  EXPECT_EQ(texto(b().lbl_items_t()), "Películas");
+  EXPECT_EQ(texto_de(b().lbl_items_t()), "Películas");
   click(80, 100);
   ASSERT_TRUE(a->detalle()->item_abierto());
   EXPECT_EQ((*a->detalle()->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id);
@@ -201,7 +201,7 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "search" && !nav().lista_mostrada().entradas.empty(); }));
   EXPECT_EQ(nav()._txt_buscar(), "matrix");
   EXPECT_EQ(nav().lista_mostrada().entradas[0].it->n, "Matrix (1999)");
-  EXPECT_EQ(texto(b().lbl_items_t()), "Resultados");
+  EXPECT_EQ(texto_de(b().lbl_items_t()), "Resultados");
   // Opening a result remembers the search as typed, trimmed.
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   click(80, 100);

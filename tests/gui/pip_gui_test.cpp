@@ -8,23 +8,18 @@
 
 #include "app/ventana/app.h"
 #include "catalogo/ventana/sesion.h"
+#include "gui/captura.h"
 #include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/vlc.h"
+#include "soporte/procesos.h"
 #include "tk/tk.h"
 #include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
 #include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <dirent.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -33,31 +28,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 using nucleo::bombear_hasta;
+using procesos::xdotool;
 
 namespace {
-
-int hilos() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-void xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> textos{"xdotool"};
-  textos.insert(textos.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : textos) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
-}
 
 struct Caja {
   int x = 0, y = 0, w = 0, h = 0;
@@ -69,29 +43,13 @@ Caja caja_de(const std::string& w) {
   return {e("rootx"), e("rooty"), e("width"), e("height")};
 }
 
-// The screen's pixels in a box of the root window.
-std::vector<unsigned long> pantalla(const Caja& c) {
-  std::vector<unsigned long> r;
-  tk::actualizar();
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return r;
-  if (XImage* img = XGetImage(d, DefaultRootWindow(d), c.x, c.y, static_cast<unsigned>(c.w), static_cast<unsigned>(c.h),
-                              AllPlanes, ZPixmap)) {
-    for (int j = 0; j < c.h; ++j)
-      for (int i = 0; i < c.w; ++i) r.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
-    XDestroyImage(img);
-  }
-  XCloseDisplay(d);
-  return r;
-}
-
 // The middle third of a box changes between two reads and is not all one colour.
 bool se_mueve(const std::function<Caja()>& donde, int limite_ms = 45000) {
   std::vector<unsigned long> antes;
   return bombear_hasta([&] {
     Caja c = donde();
     c = {c.x + c.w / 3, c.y + c.h / 3, std::max(1, c.w / 3), std::max(1, c.h / 3)};
-    auto ahora = pantalla(c);
+    auto ahora = captura::pantalla(c.x, c.y, c.w, c.h);
     const bool distinto = !antes.empty() && ahora != antes;
     const bool con_imagen = !ahora.empty() && std::any_of(ahora.begin(), ahora.end(), [&](unsigned long p) { return p != ahora[0]; });
     antes = std::move(ahora);
@@ -100,9 +58,9 @@ bool se_mueve(const std::function<Caja()>& donde, int limite_ms = 45000) {
 }
 
 // Every text of the labels under a window.
-void textos(const std::string& w, std::vector<std::string>& r) {
+void textos_de_etiquetas(const std::string& w, std::vector<std::string>& r) {
   if (tk::llamar({"winfo", "class", w}).str() == "Label") r.push_back(tk::llamar({w, "cget", "-text"}).str());
-  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) textos(h.str(), r);
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) textos_de_etiquetas(h.str(), r);
 }
 
 class ConPip : public VentanaMedios {
@@ -163,7 +121,7 @@ class ConPip : public VentanaMedios {
   }
   std::string modal_texto() {
     std::vector<std::string> r;
-    if (const std::string m = nucleo::modal_abierto(); !m.empty()) textos(m, r);
+    if (const std::string m = nucleo::modal_abierto(); !m.empty()) textos_de_etiquetas(m, r);
     std::string t;
     for (const auto& s : r) t += s + "\n";
     return t;
@@ -291,7 +249,7 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   EXPECT_EQ(tk::llamar({mv().nom(2), "cget", "-text"}).str(), "♪  " + Reproductor::_nombre_ver(*mv().canal(2)) + "   · se escucha");
 
   // Removing the heard cell releases its player and its threads; the lowest cell is heard.
-  const int antes = hilos();
+  const int antes = procesos::hilos();
   ASSERT_TRUE(fila([&] {
     const Caja c = caja_de(mv().video(2));
     tk::Evento e;
@@ -303,7 +261,7 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   EXPECT_EQ(mv().audio(), 0);
   EXPECT_EQ(mv().canal(2), nullptr);
   ASSERT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores + 2; }, 20000)) << vlc::Jugador::vivos();
-  EXPECT_TRUE(bombear_hasta([&] { return hilos() < antes; }, 20000)) << hilos() << " of " << antes;
+  EXPECT_TRUE(bombear_hasta([&] { return procesos::hilos() < antes; }, 20000)) << procesos::hilos() << " of " << antes;
 
   // Escape leaves: every player released once, the main player stays stopped. Keys go to the
   // window that has the keyboard, which the multiview took when it opened.

@@ -12,7 +12,7 @@
 
 namespace {
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_con_video() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts", "m3u8"};
   op.catalogo.canales = 3;
@@ -23,7 +23,7 @@ fakes::OpcionesXtream panel() {
 
 class RecordatorioConVideo : public VentanaMedios {
  protected:
-  RecordatorioConVideo() : VentanaMedios(panel()) {}
+  RecordatorioConVideo() : VentanaMedios(panel_con_video()) {}
 };
 
 TEST_F(RecordatorioConVideo, LaBandaSobreElVideo) {

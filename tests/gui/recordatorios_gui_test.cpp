@@ -6,7 +6,8 @@
 #include "app/ventana/cierre.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/ventana/pagina_guia.h"
-
+#include "fakes/systemd_falso.h"
+#include "gui/gestos.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+using gestos::clic;
 using nucleo::bombear_hasta;
 using Json = nlohmann::ordered_json;
 
@@ -37,33 +39,12 @@ std::string hoy_iso() {
 
 int entero(std::initializer_list<tk::Obj> a) { return tk::llamar(a).entero(); }
 
-void clic(const std::string& w) {
-  tk::actualizar();
-  tk::llamar({"event", "generate", w, "<Enter>"});
-  tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", 3, "-y", 3});
-  tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", 3, "-y", 3});
-  tk::actualizar();
-}
-
 // The child of `padre` that shows `texto`.
 std::string boton(const std::string& padre, const std::string& texto) {
   std::istringstream in(tk::llamar({"winfo", "children", padre}).str());
   for (std::string h; in >> h;)
     if (tk::llamar({"winfo", "class", h}).str() == "Label" && tk::llamar({h, "cget", "-text"}).str() == texto) return h;
   return padre + ".sin_" + texto;
-}
-
-// The words of each recorded command.
-std::vector<std::vector<std::string>> ordenes(const std::filesystem::path& registro) {
-  std::vector<std::vector<std::string>> r;
-  std::istringstream in(soporte::leer(registro));
-  for (std::string linea; std::getline(in, linea);) {
-    std::vector<std::string> w;
-    std::istringstream l(linea);
-    for (std::string p; std::getline(l, p, '\t');) w.push_back(p);
-    r.push_back(w);
-  }
-  return r;
 }
 
 class Recordatorios_ : public nucleo::ConApp {
@@ -128,7 +109,7 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   entrar();
   auto& r = *a->recordatorios();
   // The program's clock put back to 12:00:01 Chile time: a match at 12:10 is ten minutes ahead.
-  con_inicio::desplazamiento_reloj() -= (hora_chile::minutos() - 12 * 60) * 60.0 +
+  mediodia::desplazamiento() -= (hora_chile::minutos() - 12 * 60) * 60.0 +
                                         std::fmod(hora_chile::ahora_ts(), 60.0) - 1;
   ASSERT_EQ(hora_chile::minutos(), 12 * 60);
   const std::string k = hoy_iso() + "|12:10|Colo-Colo vs. Everton";
@@ -186,7 +167,7 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   auto hilo = r._dejar_avisos();
   ASSERT_TRUE(hilo);
   ASSERT_TRUE(hilo->esperar(Recordatorios::ESPERA_CIERRE));
-  auto o = ordenes(registro);
+  auto o = fakes::ordenes_systemd(registro);
   ASSERT_EQ(o.size(), 2u);
   const double ahora_pc = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   const auto hoy = std::chrono::local_days{hora_chile::hoy()};
@@ -208,8 +189,8 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   }
 
   a->_borrar_avisos_cerrado();
-  ASSERT_TRUE(bombear_hasta([&] { return ordenes(registro).size() >= 5; }));
-  o = ordenes(registro);
+  ASSERT_TRUE(bombear_hasta([&] { return fakes::ordenes_systemd(registro).size() >= 5; }));
+  o = fakes::ordenes_systemd(registro);
   EXPECT_EQ(o[2], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-1.timer"}));
   EXPECT_EQ(o[3], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-2.timer"}));
   EXPECT_EQ(o[4][2], "is-system-running");

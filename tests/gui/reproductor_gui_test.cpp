@@ -8,6 +8,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
+#include "gui/captura.h"
 #include "reproduccion/ventana/supervision.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
@@ -19,19 +20,17 @@
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/vlc.h"
+#include "soporte/procesos.h"
 #include "texto/json.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <dirent.h>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +42,8 @@ extern char** environ;
 #include <string_view>
 #include <vector>
 
+using captura::distintos;
+using captura::pixeles;
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
 
@@ -50,49 +51,13 @@ namespace {
 
 const std::string CLAVE = "cl@ve/con espacio ñ";
 
-int hilos() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-// The video frame's pixels as they are on screen (libVLC may draw into a window of its own
-// inside the frame).
-std::vector<unsigned long> pixeles(const std::string& ventana) {
-  std::vector<unsigned long> r;
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return r;
-  const int x0 = tk::llamar({"winfo", "rootx", ventana}).entero(), y0 = tk::llamar({"winfo", "rooty", ventana}).entero();
-  const int w = tk::llamar({"winfo", "width", ventana}).entero(), h = tk::llamar({"winfo", "height", ventana}).entero();
-  if (w > 0 && h > 0) {
-    if (XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(w),
-                                static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
-      for (int y = 0; y < h; y += 4)
-        for (int x = 0; x < w; x += 4) r.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
-      XDestroyImage(img);
-    }
-  }
-  XCloseDisplay(dpy);
-  return r;
-}
-
-size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-  size_t n = 0;
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
-  return n;
-}
-
 size_t no_negros(const std::vector<unsigned long>& a) {
   size_t n = 0;
   for (auto p : a) n += p != 0;
   return n;
 }
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_reproduccion() {
   fakes::OpcionesXtream op;
   op.cuenta.usuario = "kuvo/prueba";
   op.cuenta.clave = CLAVE;
@@ -105,7 +70,7 @@ fakes::OpcionesXtream panel() {
 
 class Reproduccion : public VentanaMedios {
  protected:
-  Reproduccion() : VentanaMedios(panel()) {}
+  Reproduccion() : VentanaMedios(panel_de_reproduccion()) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
@@ -272,7 +237,7 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   const auto jugador = r().jugador();
   const int gen = r()._vlc_gen();
   bombear_durante(500);
-  const int hilos_antes = hilos();
+  const int hilos_antes = procesos::hilos();
   for (int i = 1; i <= 50; ++i) {
     r().siguiente(1);
     bombear_durante(i % 10 == 0 ? 200 : 15);
@@ -285,7 +250,7 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   EXPECT_EQ(r().jugador(), jugador) << "the same player";
   EXPECT_EQ(r()._vlc_gen(), gen) << "no worker was abandoned";
   EXPECT_EQ(jugador.use_count(), 2) << "nothing else holds a player";
-  EXPECT_LE(hilos(), hilos_antes + 6) << "threads before " << hilos_antes;
+  EXPECT_LE(procesos::hilos(), hilos_antes + 6) << "threads before " << hilos_antes;
   // Only the last attempt's watchdog ran: the status names the last channel.
   EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*ultimo));
 }

@@ -34,7 +34,7 @@ using nucleo::bombear_hasta;
 
 namespace {
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_senal() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts"};
   op.catalogo.canales = 2;
@@ -45,7 +45,7 @@ fakes::OpcionesXtream panel() {
 
 class SenalEnVivo : public VentanaMedios {
  protected:
-  SenalEnVivo() : SenalEnVivo(panel()) {}
+  SenalEnVivo() : SenalEnVivo(panel_de_senal()) {}
   explicit SenalEnVivo(fakes::OpcionesXtream op) : VentanaMedios(std::move(op)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
@@ -181,7 +181,7 @@ TEST_F(SenalEnVivo, CanalAnterior) {
 class SenalEnVivoAgrupada : public SenalEnVivo {
  protected:
   static fakes::OpcionesXtream con_grupos() {
-    auto op = panel();
+    auto op = panel_de_senal();
     op.catalogo.canales = 60;
     return op;
   }

@@ -65,13 +65,13 @@ constexpr double FUENTE = 320.0 / 180.0;
 // Tolerance of a measured edge, in pixels (scaling rounds, the sampling steps by 2).
 constexpr int TOL = 8;
 
-struct Caja {
+struct Bordes {
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive, relative to the frame; empty when x1 < x0
   int ancho() const { return x1 - x0 + 1; }
   int alto() const { return y1 - y0 + 1; }
 };
 
-std::ostream& operator<<(std::ostream& o, const Caja& c) {
+std::ostream& operator<<(std::ostream& o, const Bordes& c) {
   return o << c.ancho() << "x" << c.alto() << "+" << c.x0 << "+" << c.y0;
 }
 
@@ -82,8 +82,8 @@ struct Captura {
   std::vector<unsigned long> px;
   unsigned long en(int x, int y) const { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
   // The box of rows and columns that hold any non-black pixel: the picture inside its bars.
-  Caja caja() const {
-    Caja c{w, h, -1, -1};
+  Bordes bordes() const {
+    Bordes c{w, h, -1, -1};
     for (int y = 0; y < h; y += 2)
       for (int x = 0; x < w; x += 2)
         if (en(x, y) != 0) {
@@ -96,7 +96,7 @@ struct Captura {
   }
 };
 
-Captura pantalla(const std::string& ventana) {
+Captura captura_de(const std::string& ventana) {
   Captura r;
   // Other tests' windows may share the display: ours goes on top before it is read.
   tk::llamar({"raise", tk::llamar({"winfo", "toplevel", ventana})});
@@ -121,7 +121,7 @@ Captura pantalla(const std::string& ventana) {
 }
 
 // The picture of shape `forma` fitted into a w × h frame, centred; forma 0: the whole frame.
-Caja ajustada(int w, int h, double forma) {
+Bordes ajustada(int w, int h, double forma) {
   if (forma <= 0) return {0, 0, w - 1, h - 1};
   int pw = w, ph = static_cast<int>(std::lround(w / forma));
   if (ph > h) {
@@ -132,12 +132,12 @@ Caja ajustada(int w, int h, double forma) {
   return {x0, y0, x0 + pw - 1, y0 + ph - 1};
 }
 
-bool cerca(const Caja& a, const Caja& b) {
+bool cerca(const Bordes& a, const Bordes& b) {
   return std::abs(a.x0 - b.x0) <= TOL && std::abs(a.y0 - b.y0) <= TOL && std::abs(a.x1 - b.x1) <= TOL &&
          std::abs(a.y1 - b.y1) <= TOL;
 }
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_de_superficies() {
   fakes::OpcionesXtream op;
   op.cuenta.usuario = "usuaria";
   op.cuenta.clave = "clave";
@@ -150,7 +150,7 @@ fakes::OpcionesXtream panel() {
 
 class Superficies : public VentanaMedios {
  protected:
-  Superficies() : VentanaMedios(panel()) {}
+  Superficies() : VentanaMedios(panel_de_superficies()) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     // Snapshots land in the test's own pictures folder, never the user's.
@@ -178,8 +178,8 @@ class Superficies : public VentanaMedios {
     // Deadlines are generous: under a loaded machine decoding starts late.
     ASSERT_TRUE(reproduciendo(*it, 90000)) << estado();
     ASSERT_TRUE(bombear_hasta([&] {
-      const auto c = pantalla(video());
-      return c.caja().ancho() > c.w / 2;
+      const auto c = captura_de(video());
+      return c.bordes().ancho() > c.w / 2;
     }, 30000)) << "a picture in the video frame";
   }
 
@@ -187,12 +187,12 @@ class Superficies : public VentanaMedios {
   SuperficiePorDentro dentro() { return SuperficiePorDentro(s()); }
   int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", que, w}).entero(); }
   // Waits until the picture stands where `esperada` (given the frame's size) says.
-  bool imagen_en(const std::function<Caja(int w, int h)>& esperada, Caja* vista, int limite_ms = 30000) {
+  bool imagen_en(const std::function<Bordes(int w, int h)>& esperada, Bordes* vista, int limite_ms = 30000) {
     return bombear_hasta([&] {
       if (a->reproductor()->_vlc_ocupado()) return false;
-      const auto c = pantalla(video());
+      const auto c = captura_de(video());
       if (c.w <= 1) return false;
-      *vista = c.caja();
+      *vista = c.bordes();
       return cerca(*vista, esperada(c.w, c.h));
     }, limite_ms);
   }
@@ -205,7 +205,7 @@ class Superficies : public VentanaMedios {
 TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(reproducir());
-  Caja vista;
+  Bordes vista;
   const auto fuente = [](int w, int h) { return ajustada(w, h, FUENTE); };
   const auto llena = [](int w, int h) { return ajustada(w, h, 0); };
   EXPECT_TRUE(imagen_en(fuente, &vista)) << vista;
@@ -231,8 +231,8 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
       marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
       puesto = a->reproductor()->jugador()->aspecto_puesto();
       if (puesto != marco) return false;
-      const auto c = pantalla(video());
-      vista = c.caja();
+      const auto c = captura_de(video());
+      vista = c.bordes();
       return cerca(vista, llena(c.w, c.h));
     }, 30000)) << g << ": " << vista << " " << puesto.value_or("-") << " on " << marco;
     EXPECT_EQ(dentro().prev_w, winfo("width", video()));
@@ -265,8 +265,8 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
       {"zoom133", FUENTE, {}, "240x135+40+22"},
   };
   // The pattern's left bar is black from the top: with the ++ zoom it is cut away.
-  auto esquina = [&](const Caja& c) {
-    const auto p = pantalla(video());
+  auto esquina = [&](const Bordes& c) {
+    const auto p = captura_de(video());
     return p.en(c.x0 + c.ancho() / 20, c.y0 + c.alto() / 5);
   };
   for (const auto& c : casos) {
@@ -274,7 +274,7 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
     s().set_aspecto(c.clave);
     EXPECT_EQ(estado(), "Pantalla: " + std::string(app::ASPECTOS_TXT.at(c.clave)));
     EXPECT_EQ(s().aspecto(), c.clave);
-    Caja vista;
+    Bordes vista;
     EXPECT_TRUE(imagen_en([&](int w, int h) { return ajustada(w, h, c.forma); }, &vista)) << vista;
     const std::string marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
     auto con_marco = [&](const std::optional<std::string>& v) {
@@ -323,7 +323,7 @@ TEST_F(Superficies, PantallaCompletaCubreElMonitorYVuelveALaGeometriaDeAntes) {
   EXPECT_TRUE(bombear_hasta([&] { return winfo("width", video()) == sw && winfo("height", video()) == sh; }, 30000))
       << winfo("width", video()) << "x" << winfo("height", video());
   EXPECT_EQ(winfo("ismapped", top), 0);
-  Caja vista;
+  Bordes vista;
   EXPECT_TRUE(imagen_en([](int w, int h) { return ajustada(w, h, FUENTE); }, &vista)) << vista;
   // The bar shows with a movement inside, and hides again 3 s after the last one.
   EXPECT_EQ(winfo("ismapped", ctrl), 0);

@@ -34,7 +34,7 @@ using nucleo::bombear_hasta;
 
 namespace {
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_supervisado() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts", "m3u8"};
   op.catalogo.canales = 2;
@@ -52,7 +52,7 @@ fakes::OpcionesXtream panel() {
 
 class Supervisada : public VentanaMedios {
  protected:
-  Supervisada() : VentanaMedios(panel()) {}
+  Supervisada() : VentanaMedios(panel_supervisado()) {}
   void SetUp() override {
     fakes::medios::pelicula_larga();
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
@@ -115,7 +115,7 @@ class Supervisada : public VentanaMedios {
 
   void callar_y_reabrir(bool cortar);
 
-  std::vector<std::int64_t> largas_ = panel().largas;
+  std::vector<std::int64_t> largas_ = panel_supervisado().largas;
 };
 
 // The bytes of the long film that hold its first `seg` seconds, near enough (constant rate).

@@ -36,7 +36,7 @@ namespace {
 using namespace std::chrono_literals;
 using Reloj = std::chrono::steady_clock;
 
-fakes::OpcionesXtream panel() {
+fakes::OpcionesXtream panel_con_trailers() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts", "m3u8"};
   op.catalogo.canales = 2;
@@ -50,7 +50,7 @@ fakes::OpcionesXtream panel() {
   return op;
 }
 
-std::string info(const std::string& trailer) {
+std::string info_con_trailer(const std::string& trailer) {
   return nlohmann::json({{"info", {{"plot", "Sinopsis de prueba."}, {"genre", "Drama"}, {"releasedate", "1990-05-01"},
                                    {"youtube_trailer", trailer}}},
                          {"movie_data", {{"stream_id", 1}}}})
@@ -81,7 +81,7 @@ Lugar lugar_de(unsigned long v) {
 
 class TrailerEnVentana : public VentanaMedios {
  protected:
-  TrailerEnVentana() : VentanaMedios(panel()) {}
+  TrailerEnVentana() : VentanaMedios(panel_con_trailers()) {}
   void SetUp() override {
     fakes::medios::pelicula_larga();
     const char* antes = std::getenv("XDG_STATE_HOME");
@@ -123,7 +123,7 @@ class TrailerEnVentana : public VentanaMedios {
 
   ItemPtr pelicula_larga() {
     for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
-      if (e.mkv || e.id != panel().largas.front()) continue;
+      if (e.mkv || e.id != panel_con_trailers().largas.front()) continue;
       auto it = std::make_shared<ItemCatalogo>();
       it->t = "vod";
       it->id = std::to_string(e.id);
@@ -186,7 +186,7 @@ class TrailerEnVentana : public VentanaMedios {
 };
 
 TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarlaSigue) {
-  x.programar("get_vod_info", {.cuerpo = info("https://www.youtube.com/watch?v=dQw4w9WgXcQ")}, fakes::Vez::siempre);
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("https://www.youtube.com/watch?v=dQw4w9WgXcQ")}, fakes::Vez::siempre);
   auto peli = pelicula_larga();
   ASSERT_TRUE(peli);
   r().reproducir(peli);
@@ -223,7 +223,7 @@ TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarla
 
 // A film the user paused stays paused under the trailer and after it.
 TEST_F(TrailerEnVentana, UnaPeliculaPausadaPorElUsuarioSigueEnPausa) {
-  x.programar("get_vod_info", {.cuerpo = info("")}, fakes::Vez::siempre);
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("")}, fakes::Vez::siempre);
   auto peli = pelicula_larga();
   ASSERT_TRUE(peli);
   r().reproducir(peli);
@@ -246,7 +246,7 @@ TEST_F(TrailerEnVentana, UnaPeliculaPausadaPorElUsuarioSigueEnPausa) {
 }
 
 TEST_F(TrailerEnVentana, SinTrailerElAviso) {
-  x.programar("get_vod_info", {.cuerpo = info("")}, fakes::Vez::siempre);
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("")}, fakes::Vez::siempre);
   ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
   const std::string titulo = titulo_tarjeta();
   struct Caso {
@@ -281,7 +281,7 @@ TEST_F(TrailerEnVentana, SinTrailerElAviso) {
 }
 
 TEST_F(TrailerEnVentana, CerrarElProgramaCierraLaVentanaDelTrailer) {
-  x.programar("get_vod_info", {.cuerpo = info("dQw4w9WgXcQ")}, fakes::Vez::siempre);
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("dQw4w9WgXcQ")}, fakes::Vez::siempre);
   ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
   boton_trailer();
   ASSERT_TRUE(bombear_hasta([&] { return ventana_falsa() != 0; }, 20000));

@@ -4,6 +4,7 @@
 #include "inicio/tarjetas_reglas.h"
 
 #include "app/ventana/dibujo.h"
+#include "ayudas.h"
 #include "texto/unicode.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 using deportes::EntradaGuia;
 using deportes::RegistroMarcador;
 using inicio::EntradaPartido;
+using prueba::ids;
 
 TEST(HeroAlto, EscalaLienzoYTruncado) {
   struct Caso {
@@ -151,12 +153,6 @@ EntradaGuia entrada(std::string evento, std::string hora, const secciones::Publi
   e.competencia = "Liga";
   for (int i : canales) e.enlaces.push_back(v->items[static_cast<std::size_t>(i)]);
   return e;
-}
-
-std::vector<std::string> ids(const cartelera::Canales& c) {
-  std::vector<std::string> r;
-  for (const auto* x : c) r.push_back(x->id);
-  return r;
 }
 
 TEST(Trabajador, PliegaDuplicadosYCortaCanales) {

@@ -2,6 +2,8 @@
 // with the back-end calls replaced by tables.
 #include "inicio/ficha_extra.h"
 
+#include "ayudas.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,8 +13,9 @@ namespace {
 using ficha_extra::Json;
 using ficha_extra::ObraFicha;
 using post_play::FilaSugerencia;
+using prueba::ids;
 
-struct Catalogo {
+struct CatalogoMixto {
   std::deque<ItemCatalogo> guardados;
   std::vector<const ItemCatalogo*> items;
   const ItemCatalogo& agregar(std::string id, std::string n, std::string cid = "1", std::string t = "vod") {
@@ -27,16 +30,6 @@ struct Catalogo {
   }
 };
 
-std::vector<std::string> ids(const std::vector<const ItemCatalogo*>& l) {
-  std::vector<std::string> r;
-  for (const auto* x : l) r.push_back(x->id);
-  return r;
-}
-std::vector<std::string> ids(const FilaSugerencia& f) {
-  std::vector<std::string> r;
-  for (const auto& x : f.items) r.push_back(x.id);
-  return r;
-}
 std::vector<std::string> motivos(const std::vector<FilaSugerencia>& f) {
   std::vector<std::string> r;
   for (const auto& x : f) r.push_back(x.motivo);
@@ -44,7 +37,7 @@ std::vector<std::string> motivos(const std::vector<FilaSugerencia>& f) {
 }
 
 TEST(Calzan, TituloOriginalAnioYCopias) {
-  Catalogo c;
+  CatalogoMixto c;
   c.agregar("1", "Parte (2009)");
   c.agregar("2", "Parte (2010)");
   c.agregar("3", "Parte (2011) HD");
@@ -90,7 +83,7 @@ struct Falsas {
 };
 
 TEST(MasComoEsto, FilasPorEtapas) {
-  Catalogo c;
+  CatalogoMixto c;
   const auto& peli = c.agregar("1", "Ciudad Perdida (2010)", "10");
   c.agregar("2", "Ciudad Perdida 2 (2013)", "10");
   c.agregar("3", "El Regreso (2015)", "20");
@@ -130,7 +123,7 @@ TEST(MasComoEsto, FilasPorEtapas) {
 }
 
 TEST(MasComoEsto, SinBackEndSinFilasYSeries) {
-  Catalogo c;
+  CatalogoMixto c;
   const auto& peli = c.agregar("1", "Uno (2001)", "10");
   c.agregar("2", "Uno 2 (2003)", "20");
   c.agregar("3", "Dos (2001)", "10");

@@ -2,6 +2,8 @@
 // the end-of-title rules).
 #include "inicio/post_play.h"
 
+#include "ayudas.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -9,6 +11,7 @@
 namespace {
 
 using post_play::FilaSugerencia;
+using prueba::ids;
 
 struct Catalogo {
   std::deque<ItemCatalogo> guardados;
@@ -27,12 +30,6 @@ struct Catalogo {
     return guardados.back();
   }
 };
-
-std::vector<std::string> ids(const FilaSugerencia& f) {
-  std::vector<std::string> r;
-  for (const auto& x : f.items) r.push_back(x.id);
-  return r;
-}
 
 TEST(PostPlay, ClavesDeSagaYContinuaciones) {
   struct Caso {

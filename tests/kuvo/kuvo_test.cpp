@@ -12,14 +12,14 @@ using deportes::RegistroMarcador;
 using kuvo::Json;
 using kuvo::RegistroMomento;
 
-RegistroMarcador partido(std::string evento, std::string competencia = "") {
+RegistroMarcador registro_partido(std::string evento, std::string competencia = "") {
   RegistroMarcador m;
   m.evento = std::move(evento);
   m.competencia = std::move(competencia);
   return m;
 }
 
-std::vector<std::string> eventos(const std::vector<RegistroMomento>& ms) {
+std::vector<std::string> eventos_con_hora(const std::vector<RegistroMomento>& ms) {
   std::vector<std::string> r;
   for (const auto& x : ms) r.push_back(x.m->evento + "@" + std::to_string(static_cast<int>(x.t)));
   return r;
@@ -41,7 +41,7 @@ TEST(Ajustes, ValoresGuardadosSeValidan) {
 }
 
 TEST(Decision, MomentosEsperanSeJuntanYCaducan) {
-  const auto a = partido("A vs B"), b = partido("C vs D");
+  const auto a = registro_partido("A vs B"), b = registro_partido("C vs D");
   const std::vector<RegistroMomento> pend{{"¡Gol!", &a, true, 1000}, {"¡Gol!", &b, true, 1000.5}};
   struct Caso {
     double ahora, ultimo_pase;
@@ -56,8 +56,8 @@ TEST(Decision, MomentosEsperanSeJuntanYCaducan) {
   };
   for (const auto& c : casos) {
     const auto d = kuvo::decidir(pend, c.ahora, c.ultimo_pase, 0, "resumen", 8, true);
-    EXPECT_EQ(eventos(d.pendientes), c.pendientes) << c.ahora;
-    EXPECT_EQ(eventos(d.mostrar), c.mostrar) << c.ahora;
+    EXPECT_EQ(eventos_con_hora(d.pendientes), c.pendientes) << c.ahora;
+    EXPECT_EQ(eventos_con_hora(d.mostrar), c.mostrar) << c.ahora;
     EXPECT_FALSE(d.resumen) << c.ahora;
   }
 }
@@ -86,14 +86,14 @@ TEST(Decision, ResumenSoloEnSuModoYPlazo) {
     EXPECT_TRUE(d.mostrar.empty());
   }
   // Waiting moments come before a due summary.
-  const auto a = partido("A vs B");
+  const auto a = registro_partido("A vs B");
   const auto d = kuvo::decidir({{"¡Gol!", &a, true, ahora}}, ahora, 0, 0, "resumen", 5, true);
   EXPECT_EQ(d.mostrar.size(), 1u);
   EXPECT_FALSE(d.resumen);
 }
 
 TEST(Aviso, UnMomentoPorPartidoElUltimo) {
-  const auto a = partido("A vs B"), b = partido("C vs D");
+  const auto a = registro_partido("A vs B"), b = registro_partido("C vs D");
   auto av = kuvo::aviso_de({{"¡Gol!", &a, true, 0}, {"¡Gol!", &b, true, 0}, {"Terminó", &a, false, 0}});
   EXPECT_EQ(av.titulo, "Momentos importantes");
   EXPECT_EQ(av.partidos, (std::vector<const RegistroMarcador*>{&b, &a}));
@@ -115,12 +115,12 @@ TEST(Aviso, UnMomentoPorPartidoElUltimo) {
 }
 
 TEST(Aviso, DeMisEquiposUsaLaRelevancia) {
-  const auto a = partido("Colo-Colo vs U. de Chile"), b = partido("Boca vs River");
+  const auto a = registro_partido("Colo-Colo vs U. de Chile"), b = registro_partido("Boca vs River");
   const std::vector<RegistroMomento> ms{{"¡Gol!", &a, true, 0}, {"¡Gol!", &b, true, 0}};
   const kuvo::EsTuEquipo colo = [](const RegistroMarcador& m, const std::vector<std::string>&) {
     return m.evento.starts_with("Colo");
   };
-  EXPECT_EQ(eventos(kuvo::de_mis_equipos(ms, {"colo colo"}, colo)), (std::vector<std::string>{"Colo-Colo vs U. de Chile@0"}));
+  EXPECT_EQ(eventos_con_hora(kuvo::de_mis_equipos(ms, {"colo colo"}, colo)), (std::vector<std::string>{"Colo-Colo vs U. de Chile@0"}));
   const kuvo::EsTuEquipo todos = [](const RegistroMarcador&, const std::vector<std::string>&) { return true; };
   EXPECT_TRUE(kuvo::de_mis_equipos(ms, {}, todos).empty());
 }
@@ -148,8 +148,8 @@ TEST(Letrero, Subtitulo) {
   EntradaGuia actual;
   actual.deporte = "futbol";
   actual.competencia = "Primera División";
-  const auto a = partido("A vs B", "Primera División"), b = partido("C vs D", "primera division"),
-             c = partido("E vs F", "Copa Libertadores");
+  const auto a = registro_partido("A vs B", "Primera División"), b = registro_partido("C vs D", "primera division"),
+             c = registro_partido("E vs F", "Copa Libertadores");
   using P = std::pair<std::string, bool>;
   EXPECT_EQ(kuvo::subtitulo(actual, {&a, &b}, {}), (P{"Primera División", false}));
   EXPECT_EQ(kuvo::subtitulo(actual, {&b, &a}, {"futbol"}), (P{"primera division", false}));
@@ -158,12 +158,12 @@ TEST(Letrero, Subtitulo) {
   EXPECT_EQ(kuvo::subtitulo(actual, {&a, &b, &c}, {}), (P{"Primera División", false}));
   EXPECT_EQ(kuvo::subtitulo(actual, {}, {}), (P{"Primera División", false}));
   // The relevance normaliser: "+" is punctuation, not the word "plus".
-  const auto mas = partido("G vs H", "Liga+"), sin = partido("I vs J", "Liga");
+  const auto mas = registro_partido("G vs H", "Liga+"), sin = registro_partido("I vs J", "Liga");
   EXPECT_EQ(kuvo::subtitulo(actual, {&mas, &sin}, {}), (P{"Liga+", false}));
 }
 
 TEST(Letrero, Linea) {
-  auto m = partido("Rojos vs Azules");
+  auto m = registro_partido("Rojos vs Azules");
   m.estado = "in";
   m.marcador = "2 – 1";
   m.detalle = "2nd Half";

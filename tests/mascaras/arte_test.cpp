@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace mascaras_arte;
+namespace arte = mascaras_arte;
 
 imagen::Color px(const imagen::Imagen& im, int x, int y) { return im.pixel(x, y); }
 
@@ -20,40 +20,40 @@ TEST(Lienzo, TamanoYEscala) {
   };
   for (const Caso& c : {Caso{{820, 760}, 1.0, 2.0, 1640, 1520}, Caso{{820, 760}, 1.25, 2.5, 2050, 1900},
                         Caso{{821, 760}, 0.75, 1.5, 1231, 1140}}) {
-    Lienzo L(c.tam, c.escala, 1);
+    arte::Lienzo L(c.tam, c.escala, 1);
     EXPECT_DOUBLE_EQ(L.e, c.e);
     EXPECT_EQ(L.W, c.W);
     EXPECT_EQ(L.H, c.H);
     EXPECT_EQ(L.im.ancho(), c.W);
     EXPECT_EQ(px(L.im, 0, 0), (imagen::Color{0, 0, 0, 0}));
   }
-  Lienzo L({820, 760}, 1.25, 1);
+  arte::Lienzo L({820, 760}, 1.25, 1);
   EXPECT_DOUBLE_EQ(L.P(410, 300).x, 1025.0);
   EXPECT_DOUBLE_EQ(L.P(410, 300).y, 750.0);
 }
 
 TEST(Lienzo, MezclaTrunca) {
-  EXPECT_EQ(m({0, 0, 0}, {255, 255, 255}, 0.5), (Rgb{127, 127, 127}));
-  EXPECT_EQ(m({10, 20, 30}, {200, 100, 0}, 0.0), (Rgb{10, 20, 30}));
-  EXPECT_EQ(m({10, 20, 30}, {200, 100, 0}, 1.0), (Rgb{200, 100, 0}));
+  EXPECT_EQ(arte::m({0, 0, 0}, {255, 255, 255}, 0.5), (arte::Rgb{127, 127, 127}));
+  EXPECT_EQ(arte::m({10, 20, 30}, {200, 100, 0}, 0.0), (arte::Rgb{10, 20, 30}));
+  EXPECT_EQ(arte::m({10, 20, 30}, {200, 100, 0}, 1.0), (arte::Rgb{200, 100, 0}));
   // 255 × 0.25 = 63.75 and 30 − 30 × 0.25 = 22.5 both go toward zero.
-  EXPECT_EQ(m({0, 0, 30}, {255, 255, 0}, 0.25), (Rgb{63, 63, 22}));
+  EXPECT_EQ(arte::m({0, 0, 30}, {255, 255, 0}, 0.25), (arte::Rgb{63, 63, 22}));
 }
 
 // Flat pieces paste per channel through the mask: a half-covered pixel on a transparent canvas
 // comes out darker with alpha 128; alfa 255 replaces, alfa 128 lets the earlier piece show.
 TEST(Lienzo, PlanoPegaPorCanal) {
-  Lienzo L({100, 100}, 0.5, 1);  // 100 × 100 canvas pixels
-  const Dibujar nada = [](Trazo&, Lienzo&) {};
+  arte::Lienzo L({100, 100}, 0.5, 1);  // 100 × 100 canvas pixels
+  const arte::Dibujar nada = [](arte::Trazo&, arte::Lienzo&) {};
   L.plano(nada, {200, 100, 50});
-  EXPECT_EQ(L.im, Lienzo({100, 100}, 0.5, 1).im);
+  EXPECT_EQ(L.im, arte::Lienzo({100, 100}, 0.5, 1).im);
 
-  const Dibujar medio = [](Trazo& d, Lienzo&) { d.rectangulo(10, 10, 20, 20, 128); };
+  const arte::Dibujar medio = [](arte::Trazo& d, arte::Lienzo&) { d.rectangulo(10, 10, 20, 20, 128); };
   L.plano(medio, {200, 100, 50});
   // round(200 × 128 / 255) = 100, round(100 × 128 / 255) = 50, round(50 × 128 / 255) = 25.
   EXPECT_EQ(px(L.im, 15, 15), (imagen::Color{100, 50, 25, 128}));
 
-  const Dibujar cuadro = [](Trazo& d, Lienzo&) { d.rectangulo(40, 40, 60, 60); };
+  const arte::Dibujar cuadro = [](arte::Trazo& d, arte::Lienzo&) { d.rectangulo(40, 40, 60, 60); };
   L.plano(cuadro, {255, 0, 0});
   L.plano(cuadro, {0, 0, 255});
   EXPECT_EQ(px(L.im, 50, 50), (imagen::Color{0, 0, 255, 255}));
@@ -65,10 +65,10 @@ TEST(Lienzo, PlanoPegaPorCanal) {
 }
 
 TEST(Lienzo, LineasSoloEnLosBordes) {
-  Lienzo L({100, 100}, 0.5, 1);
-  L.lineas(Gris(L.W, L.H), {255, 255, 255});
-  EXPECT_EQ(L.im, Lienzo({100, 100}, 0.5, 1).im);
-  const Gris mk = L.mascara([](Trazo& d, Lienzo&) { d.rectangulo(20, 20, 80, 80); });
+  arte::Lienzo L({100, 100}, 0.5, 1);
+  L.lineas(arte::Gris(L.W, L.H), {255, 255, 255});
+  EXPECT_EQ(L.im, arte::Lienzo({100, 100}, 0.5, 1).im);
+  const arte::Gris mk = L.mascara([](arte::Trazo& d, arte::Lienzo&) { d.rectangulo(20, 20, 80, 80); });
   L.lineas(mk, {255, 255, 255});
   EXPECT_EQ(px(L.im, 20, 50), (imagen::Color{150, 150, 150, 150}));  // the shape's edge
   EXPECT_EQ(px(L.im, 50, 50).a, 0);                                    // inside
@@ -79,12 +79,12 @@ TEST(Lienzo, LineasSoloEnLosBordes) {
 // factor (225..255) for the three channels alike; the bevel leaves it alone. On the rim facing
 // down and right the bevel darkens below what the grain alone could give.
 TEST(Sombreado, InteriorEsElDegradado) {
-  Lienzo L({400, 400}, 1.0, 7);
-  const Rgb claro{240, 200, 120}, osc{60, 40, 20};
-  const Gris mk = L.mascara([](Trazo& d, Lienzo&) { d.rectangulo(100, 100, 700, 700); });
+  arte::Lienzo L({400, 400}, 1.0, 7);
+  const arte::Rgb claro{240, 200, 120}, osc{60, 40, 20};
+  const arte::Gris mk = L.mascara([](arte::Trazo& d, arte::Lienzo&) { d.rectangulo(100, 100, 700, 700); });
   const imagen::Imagen pieza = L.sombreado(mk, claro, osc);
   auto grano_posible = [&](int x, int y) {
-    const Rgb g = m(claro, osc, y / 799.0);
+    const arte::Rgb g = arte::m(claro, osc, y / 799.0);
     const auto c = px(pieza, x, y);
     for (int f = 225; f <= 255; ++f)
       if (c.r == g[0] * f / 255 && c.g == g[1] * f / 255 && c.b == g[2] * f / 255) return true;
@@ -96,7 +96,7 @@ TEST(Sombreado, InteriorEsElDegradado) {
   EXPECT_EQ(fuera, 0);
   EXPECT_EQ(px(pieza, 400, 400).a, 255);
   // Bottom-right rim: darker than the darkest grain.
-  const Rgb g = m(claro, osc, 697 / 799.0);
+  const arte::Rgb g = arte::m(claro, osc, 697 / 799.0);
   EXPECT_LT(px(pieza, 697, 697).r, g[0] * 225 / 255);
   // The drop shadow falls below and to the right, translucent; nothing far away.
   EXPECT_GT(px(pieza, 706, 712).a, 0);
@@ -106,8 +106,8 @@ TEST(Sombreado, InteriorEsElDegradado) {
 
 TEST(Sombreado, UnaSemillaUnArte) {
   auto dibujar = [](std::uint64_t semilla) {
-    Lienzo L({200, 200}, 0.5, semilla);
-    L.capa([](Trazo& d, Lienzo&) { d.elipse(20, 20, 180, 180); }, {200, 200, 200}, {50, 50, 50}, 90);
+    arte::Lienzo L({200, 200}, 0.5, semilla);
+    L.capa([](arte::Trazo& d, arte::Lienzo&) { d.elipse(20, 20, 180, 180); }, {200, 200, 200}, {50, 50, 50}, 90);
     return L.im;
   };
   EXPECT_EQ(dibujar(3), dibujar(3));
@@ -116,16 +116,16 @@ TEST(Sombreado, UnaSemillaUnArte) {
 
 // A piece that touches the bottom edge has its shadow come back at the top.
 TEST(Sombreado, LaSombraDaLaVuelta) {
-  Lienzo L({100, 100}, 1.0, 1);
-  const Gris mk = L.mascara([](Trazo& d, Lienzo&) { d.rectangulo(60, 150, 140, 200); });
+  arte::Lienzo L({100, 100}, 1.0, 1);
+  const arte::Gris mk = L.mascara([](arte::Trazo& d, arte::Lienzo&) { d.rectangulo(60, 150, 140, 200); });
   const auto pieza = L.sombreado(mk, {200, 200, 200}, {100, 100, 100});
   EXPECT_GT(px(pieza, 110, 3).a, 0);
   EXPECT_EQ(px(pieza, 110, 60).a, 0);
 }
 
 TEST(Contornos, CuentasYPuntos) {
-  auto cerca = [](Punto p, double x, double y) { return std::abs(p.x - x) < 1e-9 && std::abs(p.y - y) < 1e-9; };
-  const Puntos r = pts_rect(0, 0, 100, 50, 10);
+  auto cerca = [](arte::Punto p, double x, double y) { return std::abs(p.x - x) < 1e-9 && std::abs(p.y - y) < 1e-9; };
+  const arte::Puntos r = arte::pts_rect(0, 0, 100, 50, 10);
   ASSERT_EQ(r.size(), 36u);
   EXPECT_TRUE(cerca(r[0], 0, 10));
   EXPECT_TRUE(cerca(r[8], 10, 0));
@@ -136,28 +136,28 @@ TEST(Contornos, CuentasYPuntos) {
   EXPECT_TRUE(cerca(r[27], 10, 50));
   EXPECT_TRUE(cerca(r[35], 0, 40));
 
-  const Puntos e = pts_escudo(0, 0, 100, 100, 10, 20);
+  const arte::Puntos e = arte::pts_escudo(0, 0, 100, 100, 10, 20);
   ASSERT_EQ(e.size(), 43u);
   EXPECT_TRUE(cerca(e[22], 100, 96));  // (x1, yb)
   EXPECT_TRUE(cerca(e[32], 50, 116));  // the tip
   EXPECT_NEAR(e[42].x, 0, 1e-9);
   EXPECT_NEAR(e[42].y, 96, 1e-9);
 
-  const Puntos a = pts_arco(0, 0, 100, 100);
+  const arte::Puntos a = arte::pts_arco(0, 0, 100, 100);
   ASSERT_EQ(a.size(), 29u);
   EXPECT_TRUE(cerca(a[1], a[2].x, a[2].y));
   EXPECT_NEAR(a[2 + 12].x, 50, 1e-9);
   EXPECT_NEAR(a[2 + 12].y, 0, 1e-9);
 
-  const Puntos o = pts_ojival(0, 0, 100, 200);
+  const arte::Puntos o = arte::pts_ojival(0, 0, 100, 200);
   ASSERT_EQ(o.size(), 36u);
   EXPECT_NEAR(o[17].x, 50, 1e-9);
   EXPECT_NEAR(o[17].y, 0, 1e-9);
   EXPECT_NEAR(o[18].x, 50, 1e-9);
-  const Puntos semi = pts_ojival(0, 0, 100, 200, 16, 0.5);
+  const arte::Puntos semi = arte::pts_ojival(0, 0, 100, 200, 16, 0.5);
   EXPECT_NEAR(semi[1].y, 50, 1e-9);  // the springing line w/2 below y0
 
-  const Puntos t = pts_tubo(0, 0, 200, 100);
+  const arte::Puntos t = arte::pts_tubo(0, 0, 200, 100);
   ASSERT_EQ(t.size(), 40u);
   EXPECT_TRUE(cerca(t[0], 200, 50));
   // The square root of a cosine that is zero only up to rounding.
@@ -165,44 +165,44 @@ TEST(Contornos, CuentasYPuntos) {
   EXPECT_NEAR(t[10].y, 100, 1e-9);
   EXPECT_NEAR(t[5].x - 100, 100 * std::pow(2, -0.25), 1e-9);
 
-  const Puntos s = pts_poligono_estrella(50, 50, 40, 20);
+  const arte::Puntos s = arte::pts_poligono_estrella(50, 50, 40, 20);
   ASSERT_EQ(s.size(), 10u);
   EXPECT_NEAR(s[0].x, 50, 1e-9);
   EXPECT_NEAR(s[0].y, 10, 1e-9);
 }
 
 TEST(Contornos, CeroPuntos) {
-  EXPECT_THROW(pts_rect(0, 0, 10, 10, 2, 0), std::domain_error);
-  EXPECT_THROW(pts_escudo(0, 0, 10, 10, 2, 3, 0), std::domain_error);
-  EXPECT_THROW(pts_arco(0, 0, 10, 10, 0), std::domain_error);
-  EXPECT_THROW(pts_ojival(0, 0, 10, 10, 0), std::domain_error);
-  EXPECT_TRUE(pts_tubo(0, 0, 10, 10, 0).empty());
-  EXPECT_TRUE(pts_poligono_estrella(0, 0, 10, 5, 0).empty());
-  EXPECT_THROW(pts_ojival(0, 0, 10, 10, 16, 0.2), std::domain_error);
-  EXPECT_THROW(pts_ojival(5, 0, 5, 10), std::domain_error);
+  EXPECT_THROW(arte::pts_rect(0, 0, 10, 10, 2, 0), std::domain_error);
+  EXPECT_THROW(arte::pts_escudo(0, 0, 10, 10, 2, 3, 0), std::domain_error);
+  EXPECT_THROW(arte::pts_arco(0, 0, 10, 10, 0), std::domain_error);
+  EXPECT_THROW(arte::pts_ojival(0, 0, 10, 10, 0), std::domain_error);
+  EXPECT_TRUE(arte::pts_tubo(0, 0, 10, 10, 0).empty());
+  EXPECT_TRUE(arte::pts_poligono_estrella(0, 0, 10, 5, 0).empty());
+  EXPECT_THROW(arte::pts_ojival(0, 0, 10, 10, 16, 0.2), std::domain_error);
+  EXPECT_THROW(arte::pts_ojival(5, 0, 5, 10), std::domain_error);
 }
 
 TEST(Planos, MaximoYDesplazamiento) {
-  Gris g(9, 9);
+  arte::Gris g(9, 9);
   g.poner(4, 4, 200);
-  const Gris d = maximo(g, 5);
+  const arte::Gris d = arte::maximo(g, 5);
   EXPECT_EQ(d.at(2, 2), 200);
   EXPECT_EQ(d.at(6, 6), 200);
   EXPECT_EQ(d.at(1, 4), 0);
-  Gris borde(5, 5);
+  arte::Gris borde(5, 5);
   borde.poner(0, 0, 9);
-  EXPECT_EQ(maximo(borde, 3).at(1, 1), 9);
-  const Gris s = desplazar(g, 6, -5);
+  EXPECT_EQ(arte::maximo(borde, 3).at(1, 1), 9);
+  const arte::Gris s = arte::desplazar(g, 6, -5);
   EXPECT_EQ(s.at(1, 8), 200);  // 4 + 6 wraps to 1, 4 − 5 wraps to 8
-  EXPECT_EQ(caja(g), (std::array<int, 4>{4, 4, 5, 5}));
-  EXPECT_FALSE(caja(Gris(3, 3)));
+  EXPECT_EQ(arte::caja(g), (std::array<int, 4>{4, 4, 5, 5}));
+  EXPECT_FALSE(arte::caja(arte::Gris(3, 3)));
 }
 
 // The finish at 1.25: zones truncated on the canvas and floor-divided by 2.
 TEST(Terminar, ZonasAEscala) {
-  Lienzo L({820, 760}, 1.25, 1);
-  L.plano([](Trazo& d, Lienzo& l) { d.rectangulo(0, 0, l.W, l.H); }, {40, 40, 40});
-  const auto r = L.terminar(pts_rect(210, 300, 610, 530, 20), {410, 690, 72}, {712, 350, 440}, {108, 395},
+  arte::Lienzo L({820, 760}, 1.25, 1);
+  L.plano([](arte::Trazo& d, arte::Lienzo& l) { d.rectangulo(0, 0, l.W, l.H); }, {40, 40, 40});
+  const auto r = L.terminar(arte::pts_rect(210, 300, 610, 530, 20), {410, 690, 72}, {712, 350, 440}, {108, 395},
                             {640, 140}, {410, 590}, {20, 120, 220});
   EXPECT_EQ(r.arte.ancho(), 1025);
   EXPECT_EQ(r.arte.alto(), 950);
@@ -230,22 +230,22 @@ TEST(Terminar, ZonasAEscala) {
 
 TEST(Terminar, BordesDelLienzo) {
   // An odd canvas width loses its last column.
-  Lienzo impar({821, 100}, 0.75, 1);
+  arte::Lienzo impar({821, 100}, 0.75, 1);
   ASSERT_EQ(impar.W, 1231);
-  const auto r = impar.terminar(pts_rect(-500, -500, -400, -400, 5), {410, 50, 72}, {700, 30, 70}, {100, 50},
+  const auto r = impar.terminar(arte::pts_rect(-500, -500, -400, -400, 5), {410, 50, 72}, {700, 30, 70}, {100, 50},
                                 {780, 20}, {410, 50}, {60, 60, 60});
   EXPECT_EQ(r.arte.ancho(), 615);
   // A hole wholly outside the canvas: no cut, no hueco.
   EXPECT_FALSE(r.zonas.hueco);
   ASSERT_TRUE(r.zonas.hueco_mascara);
-  EXPECT_FALSE(caja(*r.zonas.hueco_mascara));
+  EXPECT_FALSE(arte::caja(*r.zonas.hueco_mascara));
 }
 
 // encima lightens only the button whose action it names; "pausa" is an icon, not an action.
 TEST(Terminar, EncimaAclaraSoloSuBoton) {
   auto dibujar = [](std::string_view encima) {
-    Lienzo L({400, 300}, 0.5, 1);
-    return L.terminar(pts_rect(100, 60, 300, 160, 10), {200, 240, 70}, {360, 100, 180}, {40, 150}, {360, 30},
+    arte::Lienzo L({400, 300}, 0.5, 1);
+    return L.terminar(arte::pts_rect(100, 60, 300, 160, 10), {200, 240, 70}, {360, 100, 180}, {40, 150}, {360, 30},
                       {200, 200}, {60, 60, 200}, std::nullopt, "#FFFFFF", encima);
   };
   const auto nada = dibujar({}), play = dibujar("play"), pausa = dibujar("pausa");
@@ -258,10 +258,10 @@ TEST(Terminar, EncimaAclaraSoloSuBoton) {
 }
 
 TEST(Reducir, SinRadioYUmbralDelHueco) {
-  Zonas z;
+  arte::Zonas z;
   z.rotulo = {101, 51};
   z.botones = {{11, 21, 9, "play", "pausa"}};
-  const auto r = reducir(imagen::Imagen(40, 20, imagen::Color{255, 0, 0, 255}), z, 2);
+  const auto r = arte::reducir(imagen::Imagen(40, 20, imagen::Color{255, 0, 0, 255}), z, 2);
   EXPECT_EQ(r.zonas.radio_hueco, 0);
   EXPECT_EQ(r.zonas.rotulo, (std::array<int, 2>{50, 25}));
   EXPECT_EQ(r.zonas.botones[0], (mascara::Boton{5, 10, 4, "play", "pausa"}));

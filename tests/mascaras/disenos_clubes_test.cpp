@@ -4,6 +4,7 @@
 #include "mascaras/disenos.h"
 #include "mascaras/mascara.h"
 #include "mascaras/mascaras_skins.h"
+#include "ayudas.h"
 
 #include <gtest/gtest.h>
 
@@ -125,9 +126,6 @@ Rgb aclarado(const Rgb& c) {
   return r;
 }
 
-// Where the build step writes the masters.
-const std::filesystem::path MAESTRAS = std::filesystem::path(KUVO_BINARIOS) / "assets" / "mascaras";
-
 // The zones against the design's figures, at scale e (1.0 or the masters' 1.25). The hole is
 // clear where the zones say, and the art around it opaque: the middle of the hole, a point
 // just above its top edge and one just left of its left edge.
@@ -180,8 +178,8 @@ TEST_P(DisenoClub, ZonasYColoresALaEscalaNormal) {
 TEST_P(DisenoClub, MaestraALaEscalaDeLasMaestras) {
   const Esperado& c = GetParam();
   SCOPED_TRACE(c.id);
-  ASSERT_TRUE(mascara::tiene_mascara(c.id, MAESTRAS)) << "sin maestra en " << MAESTRAS;
-  const auto az = mascara::cargar_pre(c.id, mascara::ESCALA_MAESTRA, MAESTRAS);
+  ASSERT_TRUE(mascara::tiene_mascara(c.id, prueba::MAESTRAS)) << "sin maestra en " << prueba::MAESTRAS;
+  const auto az = mascara::cargar_pre(c.id, mascara::ESCALA_MAESTRA, prueba::MAESTRAS);
   ASSERT_TRUE(az.has_value());
   comprobar_zonas(c, *az, mascara::ESCALA_MAESTRA, true);
 }

@@ -2,6 +2,8 @@
 #include "mascaras/disenos_series_piezas.h"
 #include "mascaras/mascara.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
+#include "ayudas.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -29,6 +29,7 @@ using mascara::Boton;
 using mascara::Gris;
 using mascaras_arte::Lienzo;
 using mascaras_arte::Trazo;
+using soporte::leer;
 namespace series = mascaras_skins::series;
 
 // --- zones --------------------------------------------------------------------------------
@@ -101,7 +102,7 @@ const std::array<std::pair<const char*, const char*>, 7> ACCIONES{{{"ant", "ant"
                                                                     {"volver", "volver"},
                                                                     {"cerrar", "cerrar"}}};
 
-void comprobar_zonas(const CasoZonas& caso, const ArteZonas& az, double escala, const Figuras& f) {
+void comprobar_zonas_serie(const CasoZonas& caso, const ArteZonas& az, double escala, const Figuras& f) {
   SCOPED_TRACE(caso.id + " a " + std::to_string(escala));
   const int w = static_cast<int>(820 * escala * 2) / 2, h = static_cast<int>(760 * escala * 2) / 2;
   ASSERT_EQ(az.arte.ancho(), w);
@@ -140,14 +141,12 @@ void PrintTo(const CasoZonas& c, std::ostream* os) { *os << c.id; }
 
 class ZonasSerie : public ::testing::TestWithParam<CasoZonas> {};
 
-const fs::path MAESTRAS = fs::path(KUVO_BINARIOS) / "assets" / "mascaras";
-
 // Drawn at 1.0, every place is the design's own. Pointing at play relights that button and
 // nothing away from it (its dark halo reaches 6 pixels beyond the radius and the reduction's
 // filter a few more); that is checked small, where drawing is cheap.
 TEST_P(ZonasSerie, DibujadoA1YBotonEncima) {
   const CasoZonas& caso = GetParam();
-  comprobar_zonas(caso, mascaras_skins::generar(caso.id, 1.0, {}, 11), 1.0, caso.a1);
+  comprobar_zonas_serie(caso, mascaras_skins::generar(caso.id, 1.0, {}, 11), 1.0, caso.a1);
 
   const ArteZonas s = mascaras_skins::generar(caso.id, 0.5, {}, 11);
   const ArteZonas p = mascaras_skins::generar(caso.id, 0.5, "play", 11);
@@ -167,20 +166,15 @@ TEST_P(ZonasSerie, DibujadoA1YBotonEncima) {
 // The master the build drew at 1.25 carries the canvas values truncated and then halved.
 TEST_P(ZonasSerie, MaestraDelBuild) {
   const CasoZonas& caso = GetParam();
-  ASSERT_TRUE(mascara::tiene_mascara(caso.id, MAESTRAS))
-      << caso.id << " en " << MAESTRAS << " (¿se construyó mascaras_maestras?)";
-  const std::optional<ArteZonas> m = mascara::cargar_pre(caso.id, 1.25, MAESTRAS);
+  ASSERT_TRUE(mascara::tiene_mascara(caso.id, prueba::MAESTRAS))
+      << caso.id << " en " << prueba::MAESTRAS << " (¿se construyó mascaras_maestras?)";
+  const std::optional<ArteZonas> m = mascara::cargar_pre(caso.id, 1.25, prueba::MAESTRAS);
   ASSERT_TRUE(m.has_value());
-  comprobar_zonas(caso, *m, 1.25, caso.a125);
+  comprobar_zonas_serie(caso, *m, 1.25, caso.a125);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disenos, ZonasSerie, ::testing::ValuesIn(CASOS_ZONAS),
                          [](const auto& info) { return info.param.id; });
-
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 // Drawn again with the build's grain seed, the six masters are the same bytes, file by file:
 // nothing else in a series design is random (the zombie's stains and drips are fixed).
@@ -211,7 +205,7 @@ TEST(MaestrasSerie, MismosBytesConUnaSemilla) {
       const std::string n = c.id + sufijo;
       const std::string nuevo = leer(dir / n);
       EXPECT_FALSE(nuevo.empty()) << n;
-      EXPECT_TRUE(nuevo == leer(MAESTRAS / n)) << n << " cambió al dibujarla otra vez";
+      EXPECT_TRUE(nuevo == leer(prueba::MAESTRAS / n)) << n << " cambió al dibujarla otra vez";
     }
 }
 

@@ -10,20 +10,20 @@
 
 namespace {
 
-using namespace mascaras_skins;
+namespace skins = mascaras_skins;
 namespace fs = std::filesystem;
 
 class Escudos : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir_ / "skins" / "originales");
-    anterior_ = base();
-    poner_base(dir_.ruta());
-    olvidar_escudos();
+    anterior_ = skins::base();
+    skins::poner_base(dir_.ruta());
+    skins::olvidar_escudos();
   }
   void TearDown() override {
-    poner_base(anterior_);
-    olvidar_escudos();
+    skins::poner_base(anterior_);
+    skins::olvidar_escudos();
   }
   void guardar(std::string_view id, const imagen::Imagen& im) {
     imagen::guardar_png(im, dir_ / "skins" / "originales" / (std::string(id) + ".png"));
@@ -39,7 +39,7 @@ TEST_F(Escudos, ConTransparenciaSoloSeRecorta) {
     for (int x = 10; x < 30; ++x) im.poner(x, y, {250, 250, 250, 255});
   im.poner(12, 7, {255, 10, 255, 200});
   guardar("audax", im);
-  const auto e = escudo_oficial("audax");
+  const auto e = skins::escudo_oficial("audax");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->ancho(), 20);
   EXPECT_EQ(e->alto(), 15);
@@ -58,7 +58,7 @@ TEST_F(Escudos, OpacoSobreBlancoPierdeElFondo) {
   im.poner(15, 15, {255, 20, 255, 255});                                   // near the fill colour
   im.poner(0, 59, {250, 252, 255, 255});                                   // within 40 of the corner
   guardar("boca", im);
-  const auto e = escudo_oficial("boca");
+  const auto e = skins::escudo_oficial("boca");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->ancho(), 40);
   EXPECT_EQ(e->alto(), 40);
@@ -66,7 +66,7 @@ TEST_F(Escudos, OpacoSobreBlancoPierdeElFondo) {
   EXPECT_EQ(e->pixel(5, 5).a, 0);      // the magenta-like pixel went
   EXPECT_EQ(e->pixel(0, 0), (imagen::Color{20, 60, 160, 255}));
   // The cache hands back the very same picture.
-  EXPECT_EQ(escudo_oficial("boca").get(), e.get());
+  EXPECT_EQ(skins::escudo_oficial("boca").get(), e.get());
 }
 
 // A coloured frame around the crest is removed like white would be.
@@ -75,21 +75,21 @@ TEST_F(Escudos, MarcoDeColorTambienSeQuita) {
   for (int y = 8; y < 22; ++y)
     for (int x = 8; x < 22; ++x) im.poner(x, y, {10, 10, 10, 255});
   guardar("river", im);
-  const auto e = escudo_oficial("river");
+  const auto e = skins::escudo_oficial("river");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->ancho(), 14);
 }
 
 TEST_F(Escudos, SinFilaOSinArchivo) {
-  EXPECT_THROW(escudo_oficial("grafito"), std::out_of_range);
-  EXPECT_EQ(escudo_oficial("palestino"), nullptr);
+  EXPECT_THROW(skins::escudo_oficial("grafito"), std::out_of_range);
+  EXPECT_EQ(skins::escudo_oficial("palestino"), nullptr);
   // Without its file the plate is drawn plain: the canvas gets a piece, nothing throws.
-  Lienzo L({820, 760}, 0.5, 1);
-  poner_escudo(L, "palestino", 410, 150, 300, 280);
+  skins::Lienzo L({820, 760}, 0.5, 1);
+  skins::poner_escudo(L, "palestino", 410, 150, 300, 280);
   EXPECT_EQ(L.im.pixel(static_cast<int>(410 * L.e), static_cast<int>(150 * L.e)).a, 255);
   // A file that is not a picture is an error.
   std::ofstream(dir_ / "skins" / "originales" / "barcelona.png") << "no soy un png";
-  EXPECT_THROW(escudo_oficial("barcelona"), imagen::Error);
+  EXPECT_THROW(skins::escudo_oficial("barcelona"), imagen::Error);
 }
 
 // The crest is fitted into its box, and the opaque plate around it reaches g − 1 canvas pixels
@@ -104,8 +104,8 @@ TEST_F(Escudos, AjusteYAlcanceDeLaPlaca) {
     int w, h, g;
   };
   for (const Caso& c : {Caso{1.0, 600, 300, 19}, Caso{1.25, 750, 375, 23}}) {
-    Lienzo L({820, 760}, c.escala, 1);
-    poner_escudo(L, "colocolo", 410, 380, 300, 280);
+    skins::Lienzo L({820, 760}, c.escala, 1);
+    skins::poner_escudo(L, "colocolo", 410, 380, 300, 280);
     int x0 = L.W, x1 = -1, y0 = L.H, y1 = -1, cx0 = L.W, cx1 = -1;
     for (int y = 0; y < L.H; ++y)
       for (int x = 0; x < L.W; ++x) {
@@ -121,16 +121,16 @@ TEST_F(Escudos, AjusteYAlcanceDeLaPlaca) {
 
 // The hands: no fingers draws nothing; the arms reach from the shoulders.
 TEST(Agarre, FasesYDedos) {
-  Lienzo L({820, 760}, 0.5, 1);
+  skins::Lienzo L({820, 760}, 0.5, 1);
   const auto vacio = L.im;
-  _agarre(L, "dedos", 380, {222, 170, 116}, {140, 92, 54}, {176, 644}, {.dedos = 0});
+  skins::_agarre(L, "dedos", 380, {222, 170, 116}, {140, 92, 54}, {176, 644}, {.dedos = 0});
   EXPECT_EQ(L.im, vacio);
-  _agarre(L, "atras", 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
+  skins::_agarre(L, "atras", 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
   EXPECT_EQ(L.im.pixel(static_cast<int>(610 * L.e), static_cast<int>(175 * L.e)).a, 255);  // right shoulder
   EXPECT_EQ(L.im.pixel(static_cast<int>(654 * L.e), static_cast<int>(400 * L.e)).a, 255);  // right hand back
   EXPECT_EQ(L.im.pixel(static_cast<int>(410 * L.e), static_cast<int>(380 * L.e)).a, 0);    // the middle
   const auto brazos = L.im;
-  _agarre(L, "dedos", 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
+  skins::_agarre(L, "dedos", 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
   EXPECT_EQ(L.im.pixel(static_cast<int>(620 * L.e), static_cast<int>(375 * L.e)).a, 255);  // top right finger
   EXPECT_NE(L.im, brazos);
 }

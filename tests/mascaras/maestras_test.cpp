@@ -3,23 +3,18 @@
 #include "mascaras/disenos.h"
 #include "mascaras/mascara.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace mascara;
-
-std::string leer(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using soporte::leer;
 
 // Every id gets its row's canvas; ids outside the table (letter case counts) draw grafito.
 TEST(Disenos, TablaYDespacho) {
@@ -46,7 +41,7 @@ TEST(Disenos, GrafitoZonasYSemilla) {
   const auto& z = a.zonas;
   EXPECT_EQ(z.rotulo, (std::array<int, 2>{410, 578}));
   EXPECT_EQ(z.rotulo_color, "#FFFFFF");
-  const std::vector<Boton> esperados{{340, 646, 22, "ant", "ant"},           {410, 646, 28, "play", "pausa"},
+  const std::vector<mascara::Boton> esperados{{340, 646, 22, "ant", "ant"},           {410, 646, 28, "play", "pausa"},
                                      {480, 646, 22, "sig", "sig"},           {668, 380, 21, "vol_mas", "vmas"},
                                      {668, 480, 21, "vol_menos", "vmenos"}, {152, 430, 21, "volver", "volver"},
                                      {640, 260, 15, "cerrar", "cerrar"}};
@@ -68,13 +63,13 @@ TEST(Insignia, ZonasPorEscala) {
     std::array<int, 4> hueco;
     int radio;
     std::array<int, 2> rotulo;
-    Boton play, cerrar;
+    mascara::Boton play, cerrar;
   };
   for (const Caso& c : {Caso{1.0, 760, 560, {150, 170, 610, 430}, 24, {380, 452}, {380, 500, 26, "play", "pausa"}, {640, 140, 15, "cerrar", "cerrar"}},
                         Caso{0.75, 570, 420, {112, 127, 457, 322}, 18, {285, 339}, {285, 375, 19, "play", "pausa"}, {480, 105, 11, "cerrar", "cerrar"}},
                         Caso{0.55, 418, 308, {82, 93, 335, 236}, 13, {209, 248}, {209, 275, 14, "play", "pausa"}, {352, 77, 8, "cerrar", "cerrar"}},
                         Caso{1.25, 950, 700, {187, 212, 762, 537}, 30, {475, 565}, {475, 625, 32, "play", "pausa"}, {800, 175, 18, "cerrar", "cerrar"}}}) {
-    const auto r = generar_insignia("#3050A0", "#E0C040", {}, c.escala);
+    const auto r = mascara::generar_insignia("#3050A0", "#E0C040", {}, c.escala);
     EXPECT_EQ(r.arte.ancho(), c.w);
     EXPECT_EQ(r.arte.alto(), c.h);
     EXPECT_EQ(r.zonas.hueco, c.hueco);
@@ -89,31 +84,31 @@ TEST(Insignia, ZonasPorEscala) {
 
 TEST(Insignia, PixelesCrestaYEncima) {
   CarpetaTemporal dir;
-  const auto r = generar_insignia("#3050A0", "#E0C040", {}, 1.0);
+  const auto r = mascara::generar_insignia("#3050A0", "#E0C040", {}, 1.0);
   EXPECT_EQ(r.arte.pixel(380, 300).a, 0);
   EXPECT_EQ(r.arte.pixel(140, 300), (imagen::Color{12, 14, 20, 255}));
   EXPECT_EQ(r.arte.pixel(10, 300).a, 0);
   EXPECT_EQ(r.arte.pixel(21, 300), (imagen::Color{0xE0, 0xC0, 0x40, 255}));
   // An empty path and a folder give the art without a crest.
-  EXPECT_EQ(generar_insignia("#3050A0", "#E0C040", dir.ruta(), 1.0).arte, r.arte);
+  EXPECT_EQ(mascara::generar_insignia("#3050A0", "#E0C040", dir.ruta(), 1.0).arte, r.arte);
   // A small crest keeps its size and is centred on (380, 100).
   imagen::guardar_png(imagen::Imagen(40, 20, imagen::Color{1, 2, 3, 255}), dir / "e.png");
-  const auto c = generar_insignia("#3050A0", "#E0C040", dir / "e.png", 1.0);
+  const auto c = mascara::generar_insignia("#3050A0", "#E0C040", dir / "e.png", 1.0);
   EXPECT_EQ(c.arte.pixel(360, 90), (imagen::Color{1, 2, 3, 255}));
   EXPECT_EQ(c.arte.pixel(399, 109), (imagen::Color{1, 2, 3, 255}));
   EXPECT_NE(c.arte.pixel(401, 100), (imagen::Color{1, 2, 3, 255}));
   // Hovering the close button changes it and nothing else; a key of no button changes nothing.
-  const auto h = generar_insignia("#3050A0", "#E0C040", {}, 1.0, "cerrar");
+  const auto h = mascara::generar_insignia("#3050A0", "#E0C040", {}, 1.0, "cerrar");
   EXPECT_NE(h.arte.pixel(640, 150), r.arte.pixel(640, 150));
   EXPECT_EQ(h.arte.pixel(380, 510), r.arte.pixel(380, 510));
-  EXPECT_EQ(generar_insignia("#3050A0", "#E0C040", {}, 1.0, "doble").arte, r.arte);
-  EXPECT_THROW(generar_insignia("#30", "#E0C040", {}, 1.0), std::invalid_argument);
+  EXPECT_EQ(mascara::generar_insignia("#3050A0", "#E0C040", {}, 1.0, "doble").arte, r.arte);
+  EXPECT_THROW(mascara::generar_insignia("#30", "#E0C040", {}, 1.0), std::invalid_argument);
 }
 
 // A synthetic master, so that the reading rules can be checked without drawing.
-ArteZonas maestra_de_prueba(int w, int h) {
-  ArteZonas az{imagen::Imagen(w, h, imagen::Color{90, 90, 90, 255}), {}};
-  Gris hueco(w, h);
+mascara::ArteZonas maestra_de_prueba(int w, int h) {
+  mascara::ArteZonas az{imagen::Imagen(w, h, imagen::Color{90, 90, 90, 255}), {}};
+  mascara::Gris hueco(w, h);
   for (int y = h / 4; y < h / 2; ++y)
     for (int x = w / 4; x < w / 2; ++x) hueco.poner(x, y, 255);
   az.zonas.hueco = std::array<int, 4>{w / 4, h / 4, w / 2, h / 2};
@@ -127,56 +122,56 @@ ArteZonas maestra_de_prueba(int w, int h) {
 
 TEST(Maestras, EscrituraYFormato) {
   CarpetaTemporal dir;
-  const auto tam = guardar_maestra(maestra_de_prueba(1025, 950), "prueba", dir / "nueva" / "carpeta");
+  const auto tam = mascara::guardar_maestra(maestra_de_prueba(1025, 950), "prueba", dir / "nueva" / "carpeta");
   EXPECT_EQ(tam, (std::pair<int, int>{1025, 950}));
   EXPECT_EQ(leer(dir / "nueva" / "carpeta" / "prueba.json"),
             "{\"hueco\": [256, 237, 512, 475], \"radio_hueco\": 32, \"rotulo\": [32, 100], \"rotulo_color\": \"#FFCC00\", "
             "\"botones\": [[100, 200, 20, \"play\", \"pausa\"], [30, 40, 5, \"cerrar\", \"cerrar\"]], \"tam\": [1025, 950]}");
   // Written again: still one set of three files.
-  guardar_maestra(maestra_de_prueba(1025, 950), "prueba", dir / "nueva" / "carpeta");
+  mascara::guardar_maestra(maestra_de_prueba(1025, 950), "prueba", dir / "nueva" / "carpeta");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "nueva" / "carpeta"), fs::directory_iterator()), 3);
-  Zonas z;
+  mascara::Zonas z;
   z.rotulo_color = "caf\xc3\xa9";
-  EXPECT_NE(zonas_json(z, 1, 1).find("\"caf\\u00e9\""), std::string::npos);
-  EXPECT_EQ(zonas_json(z, 1, 1).find("\"hueco\": null"), 1u);
-  ArteZonas sin_hueco{imagen::Imagen(4, 4), {}};
-  EXPECT_THROW(guardar_maestra(sin_hueco, "x", dir.ruta()), std::invalid_argument);
+  EXPECT_NE(mascara::zonas_json(z, 1, 1).find("\"caf\\u00e9\""), std::string::npos);
+  EXPECT_EQ(mascara::zonas_json(z, 1, 1).find("\"hueco\": null"), 1u);
+  mascara::ArteZonas sin_hueco{imagen::Imagen(4, 4), {}};
+  EXPECT_THROW(mascara::guardar_maestra(sin_hueco, "x", dir.ruta()), std::invalid_argument);
 }
 
 // Read back: sizes to the nearest integer (halves to even), label and buttons likewise, radii
 // never below 8, radio_hueco truncated, the hole from its picture.
 TEST(Maestras, LecturaAEscala) {
   CarpetaTemporal dir;
-  guardar_maestra(maestra_de_prueba(1025, 950), "t", dir.ruta());
+  mascara::guardar_maestra(maestra_de_prueba(1025, 950), "t", dir.ruta());
   struct Caso {
     double escala;
     int w, h;
   };
   for (const Caso& c : {Caso{1.25, 1025, 950}, Caso{1.125, 922, 855}, Caso{0.6875, 564, 522}, Caso{0.001, 1, 1}}) {
-    const auto r = cargar_pre("t", c.escala, dir.ruta());
+    const auto r = mascara::cargar_pre("t", c.escala, dir.ruta());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->arte.ancho(), c.w) << c.escala;
     EXPECT_EQ(r->arte.alto(), c.h) << c.escala;
     for (const auto& b : r->zonas.botones) EXPECT_GE(b.r, 8);
   }
-  const auto uno = cargar_pre("t", 1.25, dir.ruta());
+  const auto uno = mascara::cargar_pre("t", 1.25, dir.ruta());
   EXPECT_EQ(uno->zonas.hueco, (std::array<int, 4>{256, 237, 512, 475}));
   EXPECT_EQ(uno->zonas.botones[1].r, 8);
   EXPECT_EQ(uno->arte.pixel(300, 300).a, 0);
   EXPECT_EQ(uno->arte.pixel(10, 10).a, 255);
   EXPECT_EQ(uno->zonas.rotulo_color, "#FFCC00");
-  const auto k08 = cargar_pre("t", 1.0, dir.ruta());
+  const auto k08 = mascara::cargar_pre("t", 1.0, dir.ruta());
   EXPECT_EQ(k08->zonas.radio_hueco, 25);  // 25.6 truncated
   EXPECT_EQ(k08->zonas.rotulo[0], 26);    // 25.6 to the nearest
   // Zones text without radio_hueco or rotulo_color.
   std::ofstream(dir / "t.json") << R"({"rotulo": [10, 20], "botones": [[1, 2, 30, "a", "b"]], "tam": [1, 1]})";
-  const auto sin = cargar_pre("t", 1.25, dir.ruta());
+  const auto sin = mascara::cargar_pre("t", 1.25, dir.ruta());
   EXPECT_EQ(sin->zonas.radio_hueco, 0);
   EXPECT_EQ(sin->zonas.rotulo_color, "#FFFFFF");
   for (const char* malo : {R"({"botones": []})", R"({"rotulo": [1, 2], "botones": [[1, 2, 3, "a"]]})", "no es json",
                            R"({"rotulo": [1e300, 2], "botones": []})"}) {
     std::ofstream(dir / "t.json") << malo;
-    EXPECT_ANY_THROW(cargar_pre("t", 1.0, dir.ruta())) << malo;
+    EXPECT_ANY_THROW(mascara::cargar_pre("t", 1.0, dir.ruta())) << malo;
   }
 }
 
@@ -184,23 +179,23 @@ TEST(Maestras, LecturaAEscala) {
 // design is drawn only when even that one is missing.
 TEST(Maestras, EnteraSoloConSusTresArchivos) {
   CarpetaTemporal dir;
-  guardar_maestra(maestra_de_prueba(100, 80), "grafito", dir.ruta());
-  guardar_maestra(maestra_de_prueba(200, 160), "river", dir.ruta());
+  mascara::guardar_maestra(maestra_de_prueba(100, 80), "grafito", dir.ruta());
+  mascara::guardar_maestra(maestra_de_prueba(200, 160), "river", dir.ruta());
   for (const char* falta : {".webp", "_hueco.png", ".json"}) {
     CarpetaTemporal otra;
-    guardar_maestra(maestra_de_prueba(200, 160), "river", otra.ruta());
+    mascara::guardar_maestra(maestra_de_prueba(200, 160), "river", otra.ruta());
     fs::remove(otra / (std::string("river") + falta));
-    EXPECT_FALSE(tiene_mascara("river", otra.ruta())) << falta;
+    EXPECT_FALSE(mascara::tiene_mascara("river", otra.ruta())) << falta;
   }
-  EXPECT_TRUE(tiene_mascara("river", dir.ruta()));
-  EXPECT_EQ(generar({.id = "river"}, 1.25, dir.ruta()).arte.ancho(), 200);
+  EXPECT_TRUE(mascara::tiene_mascara("river", dir.ruta()));
+  EXPECT_EQ(mascara::generar({.id = "river"}, 1.25, dir.ruta()).arte.ancho(), 200);
   fs::remove(dir / "river.json");
-  EXPECT_EQ(generar({.id = "river"}, 1.25, dir.ruta()).arte.ancho(), 100);  // the neutral master
+  EXPECT_EQ(mascara::generar({.id = "river"}, 1.25, dir.ruta()).arte.ancho(), 100);  // the neutral master
   fs::remove(dir / "grafito_hueco.png");
-  EXPECT_EQ(generar({.id = "river"}, 0.25, dir.ruta()).arte.ancho(), 205);  // drawn: 820 × 0.25
+  EXPECT_EQ(mascara::generar({.id = "river"}, 0.25, dir.ruta()).arte.ancho(), 205);  // drawn: 820 × 0.25
   // Without an id: the generic club design, which needs both colours.
-  EXPECT_EQ(generar({.c1 = "#102030", .c2 = "#405060"}, 0.5, dir.ruta()).arte.ancho(), 380);
-  EXPECT_THROW(generar({.c1 = "#102030"}, 0.5, dir.ruta()), std::invalid_argument);
+  EXPECT_EQ(mascara::generar({.c1 = "#102030", .c2 = "#405060"}, 0.5, dir.ruta()).arte.ancho(), 380);
+  EXPECT_THROW(mascara::generar({.c1 = "#102030"}, 0.5, dir.ruta()), std::invalid_argument);
 }
 
 // The masters the build drew, read back at 1.25 and 1.0 against the designs' figures.
@@ -211,16 +206,16 @@ TEST(Maestras, LasDelBuild) {
     int w, h;
     std::array<int, 4> hueco_10;
     std::array<int, 2> rotulo_10;
-    Boton play_10;
+    mascara::Boton play_10;
   };
   for (const Caso& c : {Caso{"grafito", 1025, 900, {210, 316, 610, 546}, {410, 578}, {410, 646, 28, "play", "pausa"}},
                         Caso{"insignia", 950, 700, {150, 170, 610, 430}, {380, 452}, {380, 500, 26, "play", "pausa"}}}) {
-    ASSERT_TRUE(tiene_mascara(c.id, carpeta)) << c.id << " en " << carpeta << " (¿se construyó mascaras_maestras?)";
-    const auto m = cargar_pre(c.id, 1.25, carpeta);
+    ASSERT_TRUE(mascara::tiene_mascara(c.id, carpeta)) << c.id << " en " << carpeta << " (¿se construyó mascaras_maestras?)";
+    const auto m = mascara::cargar_pre(c.id, 1.25, carpeta);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->arte.ancho(), c.w);
     EXPECT_EQ(m->arte.alto(), c.h);
-    const auto d = cargar_pre(c.id, 1.0, carpeta);
+    const auto d = mascara::cargar_pre(c.id, 1.0, carpeta);
     ASSERT_TRUE(d->zonas.hueco);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR((*d->zonas.hueco)[i], c.hueco_10[i], 1) << c.id;
     EXPECT_EQ(d->zonas.rotulo, c.rotulo_10) << c.id;

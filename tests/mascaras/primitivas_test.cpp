@@ -8,20 +8,19 @@
 
 namespace {
 
-using namespace mascara;
 
 TEST(Primitivas, ColorDeTexto) {
-  EXPECT_EQ(_hexa("##1A2B3C"), (Rgb{26, 43, 60}));
-  EXPECT_EQ(_hexa("#1a2b3c99"), (Rgb{26, 43, 60}));
-  for (const char* malo : {"#1A2B", "", "#", "#12345G", "#xx0000"}) EXPECT_THROW(_hexa(malo), std::invalid_argument) << malo;
+  EXPECT_EQ(mascara::_hexa("##1A2B3C"), (mascara::Rgb{26, 43, 60}));
+  EXPECT_EQ(mascara::_hexa("#1a2b3c99"), (mascara::Rgb{26, 43, 60}));
+  for (const char* malo : {"#1A2B", "", "#", "#12345G", "#xx0000"}) EXPECT_THROW(mascara::_hexa(malo), std::invalid_argument) << malo;
 }
 
 TEST(Primitivas, MezclaYDegradado) {
-  EXPECT_EQ(_mezcla({200, 150, 150}, {255, 255, 255}, 0.25), (Rgb{213, 176, 176}));
-  EXPECT_EQ(_mezcla({0, 0, 0}, {255, 255, 255}, 0.25), (Rgb{63, 63, 63}));
-  const auto uno = _degradado(3, 1, {10, 20, 30}, {200, 200, 200});
+  EXPECT_EQ(mascara::_mezcla({200, 150, 150}, {255, 255, 255}, 0.25), (mascara::Rgb{213, 176, 176}));
+  EXPECT_EQ(mascara::_mezcla({0, 0, 0}, {255, 255, 255}, 0.25), (mascara::Rgb{63, 63, 63}));
+  const auto uno = mascara::_degradado(3, 1, {10, 20, 30}, {200, 200, 200});
   EXPECT_EQ(uno.pixel(2, 0), (imagen::Color{10, 20, 30, 255}));
-  const auto dos = _degradado(4, 2, {10, 20, 30}, {200, 100, 0});
+  const auto dos = mascara::_degradado(4, 2, {10, 20, 30}, {200, 100, 0});
   EXPECT_EQ(dos.pixel(3, 0), (imagen::Color{10, 20, 30, 255}));
   EXPECT_EQ(dos.pixel(0, 1), (imagen::Color{200, 100, 0, 255}));
 }
@@ -29,51 +28,51 @@ TEST(Primitivas, MezclaYDegradado) {
 // Body colour below the centre and icon colour on the left pause bar, plain and hovered.
 TEST(Primitivas, BotonYSuIcono) {
   struct Caso {
-    Rgb color;
+    mascara::Rgb color;
     bool encima;
-    Rgb cuerpo, icono;
+    mascara::Rgb cuerpo, icono;
   };
-  const Rgb blanco{255, 255, 255}, oscuro{30, 30, 36};
+  const mascara::Rgb blanco{255, 255, 255}, oscuro{30, 30, 36};
   for (const Caso& c : {Caso{{200, 150, 150}, false, {200, 150, 150}, blanco},
                         Caso{{200, 150, 150}, true, {213, 176, 176}, oscuro},
                         Caso{{180, 30, 40}, true, {198, 86, 93}, blanco}}) {
     imagen::Imagen im(200, 200);
-    Pincel d(im);
-    _boton(d, 100, 100, 40, c.color, "pausa", 1.0, c.encima);
+    mascara::Pincel d(im);
+    mascara::_boton(d, 100, 100, 40, c.color, "pausa", 1.0, c.encima);
     const auto cu = im.pixel(100, 128), ic = im.pixel(100 - 8, 100);
-    EXPECT_EQ((Rgb{cu.r, cu.g, cu.b}), c.cuerpo);
+    EXPECT_EQ((mascara::Rgb{cu.r, cu.g, cu.b}), c.cuerpo);
     EXPECT_EQ(cu.a, 255);
-    EXPECT_EQ((Rgb{ic.r, ic.g, ic.b}), c.icono);
+    EXPECT_EQ((mascara::Rgb{ic.r, ic.g, ic.b}), c.icono);
     // The dark rim reaches 6 pixels beyond the body, and no further.
     EXPECT_EQ(im.pixel(100, 145).a, 255);
     EXPECT_EQ(im.pixel(100, 148).a, 0);
   }
   // An unknown icon draws none: the centre keeps the body colour.
   imagen::Imagen im(200, 200);
-  Pincel d(im);
-  _boton(d, 100, 100, 40, {20, 90, 160}, "", 1.0, false);
+  mascara::Pincel d(im);
+  mascara::_boton(d, 100, 100, 40, {20, 90, 160}, "", 1.0, false);
   EXPECT_EQ(im.pixel(100 - 8, 100), (imagen::Color{20, 90, 160, 255}));
 }
 
 TEST(Geometria, BotonBajoElPuntero) {
-  Zonas z;
-  EXPECT_FALSE(boton_en(z, 0, 0));
+  mascara::Zonas z;
+  EXPECT_FALSE(mascara::boton_en(z, 0, 0));
   z.botones = {{100, 100, 20, "play", "pausa"}, {130, 100, 20, "sig", "sig"}};
-  EXPECT_EQ(boton_en(z, 76, 100), "play");   // distance 24 = r + 4
-  EXPECT_FALSE(boton_en(z, 75, 100));
-  EXPECT_EQ(boton_en(z, 115, 100), "play");  // inside both: the earlier entry
-  EXPECT_EQ(boton_en(z, 150, 100), "sig");
+  EXPECT_EQ(mascara::boton_en(z, 76, 100), "play");   // distance 24 = r + 4
+  EXPECT_FALSE(mascara::boton_en(z, 75, 100));
+  EXPECT_EQ(mascara::boton_en(z, 115, 100), "play");  // inside both: the earlier entry
+  EXPECT_EQ(mascara::boton_en(z, 150, 100), "sig");
 }
 
 TEST(Geometria, Tramos) {
-  Gris g(5, 4);
+  mascara::Gris g(5, 4);
   const std::uint8_t filas[4][5] = {{0, 200, 200, 0, 255}, {127, 128, 127, 128, 127}, {255, 255, 255, 255, 255}, {0, 0, 0, 0, 0}};
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) g.poner(x, y, filas[y][x]);
-  EXPECT_EQ(tramos(g), (std::vector<Tramo>{{0, 1, 3}, {0, 4, 5}, {1, 1, 2}, {1, 3, 4}, {2, 0, 5}}));
-  EXPECT_TRUE(tramos(Gris(0, 7)).empty());
-  EXPECT_TRUE(tramos(Gris(7, 0)).empty());
-  EXPECT_EQ(tramos(Gris(3, 2, 255)), (std::vector<Tramo>{{0, 0, 3}, {1, 0, 3}}));
+  EXPECT_EQ(mascara::tramos(g), (std::vector<mascara::Tramo>{{0, 1, 3}, {0, 4, 5}, {1, 1, 2}, {1, 3, 4}, {2, 0, 5}}));
+  EXPECT_TRUE(mascara::tramos(mascara::Gris(0, 7)).empty());
+  EXPECT_TRUE(mascara::tramos(mascara::Gris(7, 0)).empty());
+  EXPECT_EQ(mascara::tramos(mascara::Gris(3, 2, 255)), (std::vector<mascara::Tramo>{{0, 0, 3}, {1, 0, 3}}));
 }
 
 TEST(Geometria, EspacioDelRotulo) {
@@ -81,7 +80,7 @@ TEST(Geometria, EspacioDelRotulo) {
     std::array<int, 2> rotulo;
     int ancho;
     double media;
-    std::vector<Boton> botones;
+    std::vector<mascara::Boton> botones;
     std::pair<int, int> banda;
   };
   const std::vector<Caso> casos{
@@ -92,10 +91,10 @@ TEST(Geometria, EspacioDelRotulo) {
       {{400, 300}, 800, 10, {{300, 332, 20, "ant", ""}}, {0, 800}},
   };
   for (const Caso& c : casos) {
-    Zonas z;
+    mascara::Zonas z;
     z.rotulo = c.rotulo;
     z.botones = c.botones;
-    EXPECT_EQ(espacio_rotulo(z, c.ancho, c.media), c.banda);
+    EXPECT_EQ(mascara::espacio_rotulo(z, c.ancho, c.media), c.banda);
   }
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-using namespace pistas;
 
 TEST(Pistas, NombreDeLaPista) {
   struct Caso {
@@ -40,28 +39,28 @@ TEST(Pistas, NombreDeLaPista) {
       {"[\xC3]", "\xEF\xBF\xBD"},                  // a cut sequence inside the brackets
       {"Track 1 - [Spa", "Pista 1 - [Spa"},        // no closing bracket
   };
-  for (const auto& c : casos) EXPECT_EQ(_nom_pista(c.nombre, "Sin sonido"), c.esperado) << c.nombre;
+  for (const auto& c : casos) EXPECT_EQ(pistas::_nom_pista(c.nombre, "Sin sonido"), c.esperado) << c.nombre;
 }
 
 TEST(Pistas, FilasDeUnaListaDePistas) {
-  using V = std::vector<FilaPista>;
-  const std::vector<Pista> dos = {{-1, "Disable"}, {1, "Track 1 - [Spanish]"}, {2, "Track 2 - [English]"}};
-  EXPECT_EQ(filas_pistas(dos, 2, SIN_SONIDO, UNA_PISTA),
+  using V = std::vector<pistas::FilaPista>;
+  const std::vector<pistas::Pista> dos = {{-1, "Disable"}, {1, "Track 1 - [Spanish]"}, {2, "Track 2 - [English]"}};
+  EXPECT_EQ(pistas::filas_pistas(dos, 2, pistas::SIN_SONIDO, pistas::UNA_PISTA),
             (V{{"Sin sonido", false, -1}, {"Spanish", false, 1}, {"English", true, 2}}));
   // The entry for no track carries the mark when it is the current one.
-  EXPECT_EQ(filas_pistas(dos, -1, SIN_SUBTITULOS, SIN_SUBS)[0], (FilaPista{"Sin subtítulos", true, -1}));
+  EXPECT_EQ(pistas::filas_pistas(dos, -1, pistas::SIN_SUBTITULOS, pistas::SIN_SUBS)[0], (pistas::FilaPista{"Sin subtítulos", true, -1}));
   // Unknown current track: nothing marked.
-  for (const auto& f : filas_pistas(dos, std::nullopt, SIN_SONIDO, UNA_PISTA)) EXPECT_FALSE(f.on);
+  for (const auto& f : pistas::filas_pistas(dos, std::nullopt, pistas::SIN_SONIDO, pistas::UNA_PISTA)) EXPECT_FALSE(f.on);
   // Empty or unreadable lists: one passive row, no command, no mark.
-  for (const auto& lista : {std::optional<std::vector<Pista>>{}, std::optional<std::vector<Pista>>{std::vector<Pista>{}}}) {
-    EXPECT_EQ(filas_pistas(lista, 1, SIN_SONIDO, UNA_PISTA), (V{{"Este contenido trae una sola pista", false, std::nullopt}}));
-    EXPECT_EQ(filas_pistas(lista, 1, SIN_SUBTITULOS, SIN_SUBS), (V{{"Este contenido no trae subtítulos", false, std::nullopt}}));
+  for (const auto& lista : {std::optional<std::vector<pistas::Pista>>{}, std::optional<std::vector<pistas::Pista>>{std::vector<pistas::Pista>{}}}) {
+    EXPECT_EQ(pistas::filas_pistas(lista, 1, pistas::SIN_SONIDO, pistas::UNA_PISTA), (V{{"Este contenido trae una sola pista", false, std::nullopt}}));
+    EXPECT_EQ(pistas::filas_pistas(lista, 1, pistas::SIN_SUBTITULOS, pistas::SIN_SUBS), (V{{"Este contenido no trae subtítulos", false, std::nullopt}}));
   }
 }
 
 TEST(Pistas, Velocidades) {
   std::vector<std::string> textos;
-  for (const auto& f : filas_velocidad(1.0)) textos.push_back(f.t);
+  for (const auto& f : pistas::filas_velocidad(1.0)) textos.push_back(f.t);
   EXPECT_EQ(textos, (std::vector<std::string>{"0,5x", "0,75x", "Normal", "1,25x", "1,5x", "2,0x"}));
   struct Caso {
     std::optional<double> tasa;
@@ -69,15 +68,15 @@ TEST(Pistas, Velocidades) {
   };
   const Caso casos[] = {{1.0, 2}, {1.004, 2}, {std::nullopt, 2}, {1.1, -1}, {0.5, 0}, {0.755, 1}, {2.0, 5}, {1.995, 5}, {1.98, -1}};
   for (const auto& c : casos) {
-    const auto filas = filas_velocidad(c.tasa);
+    const auto filas = pistas::filas_velocidad(c.tasa);
     for (int i = 0; i < static_cast<int>(filas.size()); ++i)
       EXPECT_EQ(filas[static_cast<std::size_t>(i)].on, i == c.marcada) << c.tasa.value_or(-1) << " fila " << i;
   }
 }
 
-std::vector<std::string> textos(const EstadoMenu& e) {
+std::vector<std::string> textos(const pistas::EstadoMenu& e) {
   std::vector<std::string> r;
-  for (const auto& f : filas_menu_video(e)) r.push_back(f.a == Accion::separador ? "—" : f.t);
+  for (const auto& f : pistas::filas_menu_video(e)) r.push_back(f.a == pistas::Accion::separador ? "—" : f.t);
   return r;
 }
 
@@ -90,7 +89,7 @@ TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
     antes.insert(antes.end(), despues.begin(), despues.end());
     return antes;
   };
-  EstadoMenu vivo;
+  pistas::EstadoMenu vivo;
   vivo.tipo = "live";
   vivo.reproduciendo = true;
   vivo.canal_prev = "Canal 13 HD";
@@ -98,7 +97,7 @@ TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
                               {"Ver otro canal a la vez…", "Enviar a TV / Chromecast…", "Varios canales a la vez…", "—",
                                "Guardar captura de imagen"}));
   // The corner box open: its three rows instead of "another channel"; a cast: its stop row.
-  EstadoMenu pip = vivo;
+  pistas::EstadoMenu pip = vivo;
   pip.canal_prev.reset();
   pip.pip_abierto = true;
   pip.casa = "Sala";
@@ -109,13 +108,13 @@ TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
                             "Enviar a TV / Chromecast…", "Detener transmisión en Sala", "Varios canales a la vez…", "—",
                             "Guardar captura de imagen"}));
   // A film: speed; never the live rows, even with a previous channel or a box remembered.
-  EstadoMenu peli;
+  pistas::EstadoMenu peli;
   peli.tipo = "vod";
   peli.canal_prev = "Canal 13";
   peli.pip_abierto = true;
   EXPECT_EQ(textos(peli), con({"Reproducir"}, {"Velocidad", "Enviar a TV / Chromecast…", "—", "Guardar captura de imagen"}));
   // Any other item: neither speed nor sending.
-  EstadoMenu otro;
+  pistas::EstadoMenu otro;
   otro.tipo = "series";
   EXPECT_EQ(textos(otro), con({"Reproducir"}, {"—", "Guardar captura de imagen"}));
 }
@@ -134,7 +133,7 @@ TEST(MenuVideo, VerDesdeElInicio) {
       {"ep", 10000, 60000, false},   {"live", 600000, 600000, false},
   };
   for (const auto& c : casos) {
-    EstadoMenu e;
+    pistas::EstadoMenu e;
     e.tipo = c.tipo;
     e.posicion_ms = c.pos;
     e.retomado_ms = c.retomado;
@@ -146,7 +145,7 @@ TEST(MenuVideo, VerDesdeElInicio) {
 TEST(MenuVideo, EstadoDelReproductor) {
   // Opening, Buffering and Playing count as playing; Paused, Stopped, Ended, Error and an
   // unreadable state (-1) do not.
-  for (int st = -1; st <= 7; ++st) EXPECT_EQ(esta_reproduciendo(st), st >= 1 && st <= 3) << st;
+  for (int st = -1; st <= 7; ++st) EXPECT_EQ(pistas::esta_reproduciendo(st), st >= 1 && st <= 3) << st;
 }
 
 }  // namespace

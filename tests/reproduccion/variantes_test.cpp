@@ -7,33 +7,32 @@
 #include <string>
 #include <vector>
 
-using namespace variantes;
 
 TEST(Variantes, CadaPerfilVeSusPreferencias) {
   const auto cfg = nlohmann::ordered_json::parse(R"({"|espn": "1", "p2|espn": "3", "p2|fox": "7",
       "sinbarra": "9", "|raro": 5, "p|x|y": "8"})");
-  EXPECT_EQ(preferencias(cfg, ""), (std::map<std::string, std::string>{{"espn", "1"}}));
-  EXPECT_EQ(preferencias(cfg, "p2"), (std::map<std::string, std::string>{{"espn", "3"}, {"fox", "7"}}));
-  EXPECT_EQ(preferencias(cfg, "p"), (std::map<std::string, std::string>{{"x|y", "8"}}));
-  EXPECT_TRUE(preferencias(nlohmann::ordered_json(), "").empty());
-  EXPECT_TRUE(preferencias(nlohmann::ordered_json::array(), "").empty());
-  EXPECT_EQ(clave_pref("", "espn"), "|espn");
-  EXPECT_EQ(clave_pref("p2", "espn"), "p2|espn");
+  EXPECT_EQ(variantes::preferencias(cfg, ""), (std::map<std::string, std::string>{{"espn", "1"}}));
+  EXPECT_EQ(variantes::preferencias(cfg, "p2"), (std::map<std::string, std::string>{{"espn", "3"}, {"fox", "7"}}));
+  EXPECT_EQ(variantes::preferencias(cfg, "p"), (std::map<std::string, std::string>{{"x|y", "8"}}));
+  EXPECT_TRUE(variantes::preferencias(nlohmann::ordered_json(), "").empty());
+  EXPECT_TRUE(variantes::preferencias(nlohmann::ordered_json::array(), "").empty());
+  EXPECT_EQ(variantes::clave_pref("", "espn"), "|espn");
+  EXPECT_EQ(variantes::clave_pref("p2", "espn"), "p2|espn");
 }
 
 TEST(Variantes, RondasDeRespaldo) {
   const std::vector<std::string> ids = {"A", "B", "C"};
   const int lista = 0, otra = 0;
   const double t0 = 100000;
-  std::optional<Ronda> r;
+  std::optional<variantes::Ronda> r;
   std::map<std::string, double> caidos;
   // A fails -> B; B fails -> C; C fails -> none, even with A's failure long past by then.
   caidos["A"] = t0;
-  EXPECT_EQ(alternativa(r, &lista, ids, "A", caidos, t0), 1u);
+  EXPECT_EQ(variantes::alternativa(r, &lista, ids, "A", caidos, t0), 1u);
   caidos["B"] = t0 + 5;
-  EXPECT_EQ(alternativa(r, &lista, ids, "B", caidos, t0 + 5), 2u);
+  EXPECT_EQ(variantes::alternativa(r, &lista, ids, "B", caidos, t0 + 5), 2u);
   caidos["C"] = t0 + 10;
-  EXPECT_EQ(alternativa(r, &lista, ids, "C", caidos, t0 + 2000), std::nullopt);
+  EXPECT_EQ(variantes::alternativa(r, &lista, ids, "C", caidos, t0 + 2000), std::nullopt);
 
   // A round ended by a stream found playing: failures within 900 s still keep a variant out;
   // a mark of exactly 900 s no longer does.
@@ -42,30 +41,30 @@ TEST(Variantes, RondasDeRespaldo) {
     bool ofrecida;
   };
   for (const C& c : std::vector<C>{{899, false}, {900, true}, {0, false}, {5000, true}}) {
-    std::optional<Ronda> nueva;
+    std::optional<variantes::Ronda> nueva;
     std::map<std::string, double> m{{"A", t0}, {"B", t0 + 1000 - c.hace}};
-    const auto res = alternativa(nueva, &lista, {"A", "B"}, "A", m, t0 + 1000);
+    const auto res = variantes::alternativa(nueva, &lista, {"A", "B"}, "A", m, t0 + 1000);
     EXPECT_EQ(res.has_value(), c.ofrecida) << c.hace;
   }
 
   // A variant tried in this round stays out whatever its mark says.
   r.reset();
   caidos.clear();
-  EXPECT_EQ(alternativa(r, &lista, ids, "A", caidos, t0), 1u);
-  EXPECT_EQ(alternativa(r, &lista, ids, "B", caidos, t0), 2u);
-  EXPECT_EQ(alternativa(r, &lista, ids, "C", caidos, t0), std::nullopt);
+  EXPECT_EQ(variantes::alternativa(r, &lista, ids, "A", caidos, t0), 1u);
+  EXPECT_EQ(variantes::alternativa(r, &lista, ids, "B", caidos, t0), 2u);
+  EXPECT_EQ(variantes::alternativa(r, &lista, ids, "C", caidos, t0), std::nullopt);
   // A new list (a refresh), even with the same content, starts a new round.
-  EXPECT_EQ(alternativa(r, &otra, ids, "C", caidos, t0), 0u);
+  EXPECT_EQ(variantes::alternativa(r, &otra, ids, "C", caidos, t0), 0u);
   EXPECT_EQ(r->lista, &otra);
   EXPECT_EQ(r->probados, (std::set<std::string>{"C"}));
   // Fewer than two variants: nothing to try, and the round is left as it was.
-  EXPECT_EQ(alternativa(r, &lista, {"A"}, "A", caidos, t0), std::nullopt);
+  EXPECT_EQ(variantes::alternativa(r, &lista, {"A"}, "A", caidos, t0), std::nullopt);
   EXPECT_EQ(r->lista, &otra);
 }
 
 TEST(Variantes, FilasDelMenuDeCalidad) {
   const std::vector<std::string> ids = {"1", "2", "3"}, tags = {"FHD", "HD", "SD"};
-  auto f = filas_calidad(ids, tags, "2", "3");
+  auto f = variantes::filas_calidad(ids, tags, "2", "3");
   ASSERT_EQ(f.size(), 5u);
   EXPECT_EQ(f[0].texto, "FHD · opción 1");
   EXPECT_EQ(f[1].texto, "HD · opción 2");
@@ -78,11 +77,11 @@ TEST(Variantes, FilasDelMenuDeCalidad) {
   EXPECT_TRUE(f[4].mejor);
   EXPECT_EQ(f[4].texto, "Volver a la mejor calidad");
   // Without a preference: no star, no separator, no way back; a name without a tag.
-  f = filas_calidad({"1", "2"}, {"", "HD"}, "1", "");
+  f = variantes::filas_calidad({"1", "2"}, {"", "HD"}, "1", "");
   ASSERT_EQ(f.size(), 2u);
   EXPECT_EQ(f[0].texto, "Normal · opción 1");
   EXPECT_TRUE(f[0].marca);
-  EXPECT_TRUE(filas_calidad({}, {}, "", "").empty());
+  EXPECT_TRUE(variantes::filas_calidad({}, {}, "", "").empty());
 }
 
 // The one store of groups: the controls read a record's own group, the ladder also a group
@@ -99,9 +98,9 @@ TEST(Variantes, ElAlmacenDeGrupos) {
   const ItemCatalogo* a_hd = &(*catalogo)[0];
   const ItemCatalogo* a_sd = &(*catalogo)[1];
   const ItemCatalogo* b = &(*catalogo)[2];
-  const Lista grupo = std::make_shared<const std::vector<const ItemCatalogo*>>(std::vector{a_hd, a_sd});
-  Almacen al;
-  al.poner_cola({{Item(catalogo, a_hd), grupo}, {Item(catalogo, b), nullptr}});
+  const variantes::Lista grupo = std::make_shared<const std::vector<const ItemCatalogo*>>(std::vector{a_hd, a_sd});
+  variantes::Almacen al;
+  al.poner_cola({{variantes::Item(catalogo, a_hd), grupo}, {variantes::Item(catalogo, b), nullptr}});
   catalogo.reset();  // the queue is all that held the records
 
   EXPECT_EQ(al.de_registro(a_hd).lista, grupo);
@@ -143,9 +142,9 @@ TEST(Variantes, ElAlmacenDeGrupos) {
   EXPECT_EQ(al.de_registro(dos[0].get()).lista, al.de_registro(dos[1].get()).lista);
 
   // Full: the old state goes before the new entry is stored, never the new one.
-  const Grupo ga = al.de_canal(copia);
-  std::vector<std::pair<Item, Lista>> muchas;
-  for (std::size_t i = 0; i < Almacen::LIMITE; ++i) {
+  const variantes::Grupo ga = al.de_canal(copia);
+  std::vector<std::pair<variantes::Item, variantes::Lista>> muchas;
+  for (std::size_t i = 0; i < variantes::Almacen::LIMITE; ++i) {
     auto it = std::make_shared<ItemCatalogo>();
     it->id = "m" + std::to_string(i);
     muchas.emplace_back(it, std::make_shared<const std::vector<const ItemCatalogo*>>(std::vector<const ItemCatalogo*>{it.get()}));

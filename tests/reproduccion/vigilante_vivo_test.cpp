@@ -10,15 +10,14 @@
 
 namespace {
 
-using apertura::Estado;
-using vigilante_vivo::Accion;
+using EstadoReproductor = apertura::Estado;
 using vigilante_vivo::Contadores;
 
 // One pass of a timeline: time in seconds, player state, the reads of that pass, and what
 // must come out.
-struct Paso {
+struct PasoVivo {
   double t;
-  std::optional<Estado> st;
+  std::optional<EstadoReproductor> st;
   int64_t tiempo = 0;                  // player time in ms
   std::optional<Contadores> flujo;     // the reading handed over (refused: none)
   int mudo = 0;
@@ -39,7 +38,7 @@ struct Mesa {
   int senales = 1;
   int lecturas_mudo = 0;
 
-  vigilante_vivo::Salida pasar(const Paso& p) {
+  vigilante_vivo::Salida pasar(const PasoVivo& p) {
     vigilante_vivo::Pasada x;
     x.ahora = p.t;
     x.ahora_ms = static_cast<int64_t>(p.t * 1000);
@@ -57,27 +56,27 @@ struct Mesa {
     return vigilante_vivo::vigilar(e, recuperando, x);
   }
   // Runs the timeline; the index of every pass that reconnected.
-  std::vector<size_t> recorrer(const std::vector<Paso>& pasos) {
+  std::vector<size_t> recorrer(const std::vector<PasoVivo>& pasos) {
     std::vector<size_t> r;
     for (size_t i = 0; i < pasos.size(); ++i) {
       const auto& p = pasos[i];
       SCOPED_TRACE("pass at " + std::to_string(p.t));
       const auto s = pasar(p);
-      EXPECT_EQ(s.accion == Accion::reconectar, p.reconecta);
+      EXPECT_EQ(s.accion == vigilante_vivo::Accion::reconectar, p.reconecta);
       EXPECT_EQ(s.registro, p.registro);
       EXPECT_EQ(s.estado, p.estado);
-      if (s.accion == Accion::reconectar) r.push_back(i);
+      if (s.accion == vigilante_vivo::Accion::reconectar) r.push_back(i);
     }
     return r;
   }
 };
 
 // Playing passes every 0.5 s from `desde` to `hasta`, with a clock and counters that move.
-std::vector<Paso> sano(double desde, double hasta) {
-  std::vector<Paso> r;
+std::vector<PasoVivo> sano(double desde, double hasta) {
+  std::vector<PasoVivo> r;
   for (double t = desde; t <= hasta; t += 0.5) {
     const auto i = static_cast<int64_t>(t * 2) + 1;
-    r.push_back({t, Estado::reproduciendo, i * 500, vivo(i)});
+    r.push_back({t, EstadoReproductor::reproduciendo, i * 500, vivo(i)});
   }
   return r;
 }
@@ -96,8 +95,8 @@ TEST(VigilanteVivo, EstadisticasRechazadasOEnCerosNoSonLectura) {
   EXPECT_EQ(vigilante_vivo::lectura(true, vivo(3)), vivo(3));
   for (const std::optional<Contadores> f : {std::optional<Contadores>(), std::optional<Contadores>(Contadores{})}) {
     Mesa m;
-    std::vector<Paso> pasos;
-    for (double t = 0; t <= 60; t += 0.5) pasos.push_back({t, Estado::reproduciendo, static_cast<int64_t>(t * 1000) + 1, f});
+    std::vector<PasoVivo> pasos;
+    for (double t = 0; t <= 60; t += 0.5) pasos.push_back({t, EstadoReproductor::reproduciendo, static_cast<int64_t>(t * 1000) + 1, f});
     EXPECT_TRUE(m.recorrer(pasos).empty());
     EXPECT_EQ(m.lecturas_mudo, 0);
   }
@@ -151,7 +150,7 @@ TEST(VigilanteVivo, CadaDetectorDeReproduccionYSuTiempo) {
     auto pasos = sano(0, 20);
     for (double t = 20.5; t <= c.dispara; t += 0.5) {
       const auto [tiempo, f] = c.leer(static_cast<int64_t>(t * 2) + 1);
-      Paso p{t, Estado::reproduciendo, tiempo, f};
+      PasoVivo p{t, EstadoReproductor::reproduciendo, tiempo, f};
       if (t == c.dispara) {
         p.reconecta = true;
         p.registro = c.registro;
@@ -170,7 +169,7 @@ TEST(VigilanteVivo, AudioQuietoSilenciadoDisparaEnElPrimerPasoSinSilencio) {
     const auto i = static_cast<int64_t>(t * 2) + 1;
     Contadores f = vivo(i);
     f.played_abuffers = 82;
-    Paso p{t, Estado::reproduciendo, i * 500, f, t < 33 ? 1 : 0};
+    PasoVivo p{t, EstadoReproductor::reproduciendo, i * 500, f, t < 33 ? 1 : 0};
     if (t == 33) {
       p.reconecta = true;
       p.registro = "audio detenido: reconectar";
@@ -186,29 +185,29 @@ TEST(VigilanteVivo, CaidaTrasReproducir) {
     SCOPED_TRACE("Stopped 1.4 s, then Playing: nothing, and the drop is forgotten");
     Mesa m;
     auto pasos = sano(0, 10);
-    pasos.push_back({10.5, Estado::detenido});
-    pasos.push_back({11.9, Estado::detenido});
+    pasos.push_back({10.5, EstadoReproductor::detenido});
+    pasos.push_back({11.9, EstadoReproductor::detenido});
     auto mas = sano(12, 20);
     pasos.insert(pasos.end(), mas.begin(), mas.end());
-    pasos.push_back({20.5, Estado::detenido});
-    pasos.push_back({21.5, Estado::detenido});
+    pasos.push_back({20.5, EstadoReproductor::detenido});
+    pasos.push_back({21.5, EstadoReproductor::detenido});
     EXPECT_TRUE(m.recorrer(pasos).empty());
   }
   {
     SCOPED_TRACE("Ended held 1.5 s: one reconnect, then silence for that opening");
     Mesa m;
     auto pasos = sano(0, 10);
-    pasos.push_back({10.5, Estado::terminado});
-    pasos.push_back({11.5, Estado::terminado});
-    pasos.push_back({12.0, Estado::terminado, 0, std::nullopt, 0, true});
-    for (double t = 12.5; t < 30; t += 0.5) pasos.push_back({t, Estado::terminado});
+    pasos.push_back({10.5, EstadoReproductor::terminado});
+    pasos.push_back({11.5, EstadoReproductor::terminado});
+    pasos.push_back({12.0, EstadoReproductor::terminado, 0, std::nullopt, 0, true});
+    for (double t = 12.5; t < 30; t += 0.5) pasos.push_back({t, EstadoReproductor::terminado});
     EXPECT_EQ(m.recorrer(pasos).size(), 1u);
   }
   {
     SCOPED_TRACE("Error of an opening never seen playing: the first-picture watchdog's business");
     Mesa m;
-    std::vector<Paso> pasos;
-    for (double t = 0; t < 20; t += 0.5) pasos.push_back({t, Estado::error});
+    std::vector<PasoVivo> pasos;
+    for (double t = 0; t < 20; t += 0.5) pasos.push_back({t, EstadoReproductor::error});
     EXPECT_TRUE(m.recorrer(pasos).empty());
   }
 }
@@ -218,11 +217,11 @@ TEST(VigilanteVivo, LaParadaDeLaEscaleraCallaATodos) {
   auto pasos = sano(0, 10);
   m.recorrer(pasos);
   m.recon_tok = m.token;
-  std::vector<Paso> muertos;
+  std::vector<PasoVivo> muertos;
   for (double t = 10.5; t < 60; t += 0.5) {
-    muertos.push_back({t, Estado::detenido});
-    muertos.push_back({t += 0.5, Estado::cargando});
-    muertos.push_back({t += 0.5, Estado::reproduciendo, 1, Contadores{}});
+    muertos.push_back({t, EstadoReproductor::detenido});
+    muertos.push_back({t += 0.5, EstadoReproductor::cargando});
+    muertos.push_back({t += 0.5, EstadoReproductor::reproduciendo, 1, Contadores{}});
   }
   EXPECT_TRUE(m.recorrer(muertos).empty());
   EXPECT_FALSE(m.e.buf_desde) << "no field of the detectors is touched";
@@ -233,8 +232,8 @@ TEST(VigilanteVivo, EscaleraConectandoSoloReiniciaSinProgreso) {
   Mesa m;
   reconexion::Maquina maq(2);
   m.maq = &maq;
-  std::vector<Paso> pasos;
-  for (double t = 0; t < 30; t += 0.5) pasos.push_back({t, Estado::cargando, 0, vivo(1)});
+  std::vector<PasoVivo> pasos;
+  for (double t = 0; t < 30; t += 0.5) pasos.push_back({t, EstadoReproductor::cargando, 0, vivo(1)});
   EXPECT_TRUE(m.recorrer(pasos).empty());
   EXPECT_FALSE(m.e.buf_desde);
 }
@@ -246,9 +245,9 @@ TEST(VigilanteVivo, CargaSinPausa) {
     Mesa m;
     m.senales = senales;
     const std::string aviso = senales > 1 ? "Señal inestable · ⏭ para probar otra señal" : "Señal inestable, reconectando…";
-    std::vector<Paso> pasos;
+    std::vector<PasoVivo> pasos;
     for (double t = 0; t <= 13; t += 0.5) {
-      Paso p{t, Estado::cargando, 0, vivo(static_cast<int64_t>(t * 2) + 1)};
+      PasoVivo p{t, EstadoReproductor::cargando, 0, vivo(static_cast<int64_t>(t * 2) + 1)};
       if (t >= 8 && t < 12) p.estado = aviso;
       if (t == 12) p.reconecta = true;
       pasos.push_back(p);
@@ -259,12 +258,12 @@ TEST(VigilanteVivo, CargaSinPausa) {
 
 TEST(VigilanteVivo, SinProgresoTrasLaGracia) {
   Mesa m;
-  std::vector<Paso> pasos;
+  std::vector<PasoVivo> pasos;
   // Pictures from 0; they stop at 12 with the clock still moving: 5 s later, once the
   // grace of 10 s after the first picture has passed.
   for (double t = 0; t <= 17; t += 0.5) {
     const auto i = static_cast<int64_t>(std::min(t, 12.0) * 2) + 1;
-    Paso p{t, Estado::reproduciendo, static_cast<int64_t>(t * 1000) + 1, vivo(i)};
+    PasoVivo p{t, EstadoReproductor::reproduciendo, static_cast<int64_t>(t * 1000) + 1, vivo(i)};
     if (t == 17) {
       p.reconecta = true;
       p.registro = "sin progreso: reconectar";

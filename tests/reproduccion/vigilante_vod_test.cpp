@@ -8,14 +8,14 @@
 
 namespace {
 
-using vigilante_vod::Accion;
+namespace vod = vigilante_vod;
 using vigilante_vod::Reintentar;
 using vigilante_vod::Retroceder;
 using vigilante_vod::VigilanteVod;
-const Accion NADA = vigilante_vod::NADA;
-const Accion RENDIRSE = vigilante_vod::RENDIRSE;
+const vod::Accion ACCION_NADA = vod::NADA;
+const vod::Accion ACCION_RENDIRSE = vod::RENDIRSE;
 
-struct Estado {
+struct EstadoVod {
   bool quiere = true;
   bool cargando = false;
   bool listo = false;
@@ -25,12 +25,12 @@ struct Estado {
 // Observations every 500 ms from t0 at a fixed position, the byte count growing by `sube` per
 // observation, until the first action other than NADA. Returns its time and the action, or
 // none when `hasta` passes first.
-std::optional<std::pair<int64_t, Accion>> hasta_paso(VigilanteVod& v, int64_t t0, int64_t pos, int64_t sube,
-                                                     Estado e, int64_t hasta = 1000000) {
+std::optional<std::pair<int64_t, vod::Accion>> hasta_paso(VigilanteVod& v, int64_t t0, int64_t pos, int64_t sube,
+                                                     EstadoVod e, int64_t hasta = 1000000) {
   int64_t bytes = 1000;
   for (int64_t t = t0; t <= hasta; t += 500, bytes += sube) {
-    const Accion a = v.ver(pos, bytes, e.quiere, e.cargando, e.listo, e.terminado, t);
-    if (a != NADA) return std::pair{t, a};
+    const vod::Accion a = v.ver(pos, bytes, e.quiere, e.cargando, e.listo, e.terminado, t);
+    if (a != ACCION_NADA) return std::pair{t, a};
   }
   return std::nullopt;
 }
@@ -38,7 +38,7 @@ std::optional<std::pair<int64_t, Accion>> hasta_paso(VigilanteVod& v, int64_t t0
 TEST(VigilanteVod, TresPasosConSusPlazos) {
   struct Caso {
     const char* que;
-    Estado e;
+    EstadoVod e;
     int64_t primer_paso;
   };
   for (const auto& c : {Caso{"opening, not yet playing", {true, true, false}, 20000},
@@ -47,24 +47,24 @@ TEST(VigilanteVod, TresPasosConSusPlazos) {
     VigilanteVod v;
     auto p = hasta_paso(v, 0, 50000, 0, c.e);
     ASSERT_TRUE(p);
-    EXPECT_EQ(*p, (std::pair<int64_t, Accion>{c.primer_paso, Reintentar{50000}}));
+    EXPECT_EQ(*p, (std::pair<int64_t, vod::Accion>{c.primer_paso, Reintentar{50000}}));
     p = hasta_paso(v, c.primer_paso + 500, 50000, 0, c.e);
     ASSERT_TRUE(p);
-    EXPECT_EQ(*p, (std::pair<int64_t, Accion>{c.primer_paso + 12000, Retroceder{40000}}));
+    EXPECT_EQ(*p, (std::pair<int64_t, vod::Accion>{c.primer_paso + 12000, Retroceder{40000}}));
     // The next observation is measured from the rewound position: no movement, not a seek.
     p = hasta_paso(v, c.primer_paso + 12500, 40000, 0, c.e);
     ASSERT_TRUE(p);
-    EXPECT_EQ(*p, (std::pair<int64_t, Accion>{c.primer_paso + 24000, RENDIRSE}));
+    EXPECT_EQ(*p, (std::pair<int64_t, vod::Accion>{c.primer_paso + 24000, ACCION_RENDIRSE}));
     EXPECT_FALSE(hasta_paso(v, c.primer_paso + 24500, 40000, 0, c.e));
-    EXPECT_EQ(v.error(40000, 2000000), NADA);
+    EXPECT_EQ(v.error(40000, 2000000), ACCION_NADA);
     v.reiniciar();
-    EXPECT_EQ(v.error(40000, 2000000), Accion{Reintentar{40000}});
+    EXPECT_EQ(v.error(40000, 2000000), vod::Accion{Reintentar{40000}});
   }
 }
 
 TEST(VigilanteVod, PrimeraObservacionSoloMarcaListo) {
   VigilanteVod v;
-  EXPECT_EQ(v.ver(0, 1000, true, false, true, false, 0), NADA);
+  EXPECT_EQ(v.ver(0, 1000, true, false, true, false, 0), ACCION_NADA);
   // Shown progress at the first observation: the short allowance applies from then on.
   EXPECT_EQ(hasta_paso(v, 500, 0, 0, {true, true, false})->first, 12000);
 }
@@ -79,7 +79,7 @@ TEST(VigilanteVod, SaltoOAvanceSegunElMovimiento) {
     SCOPED_TRACE(c.mov);
     VigilanteVod v;
     v.ver(100000, 1000, true, true, false, false, 0);
-    EXPECT_EQ(v.ver(100000 + c.mov, 1000, true, true, false, false, 500), NADA);
+    EXPECT_EQ(v.ver(100000 + c.mov, 1000, true, true, false, false, 500), ACCION_NADA);
     EXPECT_EQ(hasta_paso(v, 1000, 100000 + c.mov, 0, {true, true, false})->first, c.paso_en);
   }
 }
@@ -88,10 +88,10 @@ TEST(VigilanteVod, BytesQueSubenMantienenLaApertura) {
   {
     // Bytes rise until 10 s, then stop: 20 s of opening allowance from the last rise.
     VigilanteVod v;
-    std::optional<std::pair<int64_t, Accion>> p;
+    std::optional<std::pair<int64_t, vod::Accion>> p;
     for (int64_t t = 0; t <= 60000 && !p; t += 500) {
-      const Accion a = v.ver(0, std::min<int64_t>(t, 10000), true, true, false, false, t);
-      if (a != NADA) p = std::pair{t, a};
+      const vod::Accion a = v.ver(0, std::min<int64_t>(t, 10000), true, true, false, false, t);
+      if (a != ACCION_NADA) p = std::pair{t, a};
     }
     ASSERT_TRUE(p);
     EXPECT_EQ(p->first, 30000);
@@ -106,12 +106,12 @@ TEST(VigilanteVod, BytesQueSubenMantienenLaApertura) {
     // then the opening allowance runs out from the last accepted rise.
     VigilanteVod v;
     EXPECT_EQ(hasta_paso(v, 0, 0, 100, {true, true, false}),
-              (std::pair<int64_t, Accion>{59500 + 20000, Reintentar{0}}));
+              (std::pair<int64_t, vod::Accion>{59500 + 20000, Reintentar{0}}));
   }
 }
 
 TEST(VigilanteVod, PausaYFinNuncaLlevanAUnPaso) {
-  for (const Estado e : {Estado{false, true, false, false}, Estado{true, false, true, true}}) {
+  for (const EstadoVod e : {EstadoVod{false, true, false, false}, EstadoVod{true, false, true, true}}) {
     VigilanteVod v;
     EXPECT_FALSE(hasta_paso(v, 0, 5000, 0, e, 600000));
   }
@@ -129,17 +129,17 @@ TEST(VigilanteVod, AvanceSostenidoPerdonaLosPasos) {
   struct Caso {
     int64_t fin;
     std::optional<int64_t> quieto;  // one observation without movement at this time
-    Accion esperada;
+    vod::Accion esperada;
   };
   for (const auto& c : {Caso{30000, std::nullopt, Retroceder{20000}}, Caso{30500, std::nullopt, Reintentar{30500}},
                         Caso{30500, 10000, Retroceder{20000}}}) {
     SCOPED_TRACE(c.fin);
     VigilanteVod v;
-    ASSERT_EQ(v.error(0, 0), Accion{Reintentar{0}});
+    ASSERT_EQ(v.error(0, 0), vod::Accion{Reintentar{0}});
     int64_t pos = 0;
     for (int64_t t = 0; t <= c.fin; t += 500) {
       if (t > 0 && t != c.quieto) pos += 500;
-      ASSERT_EQ(v.ver(pos, 0, true, false, true, false, t), NADA);
+      ASSERT_EQ(v.ver(pos, 0, true, false, true, false, t), ACCION_NADA);
     }
     EXPECT_EQ(v.error(pos, c.fin + 100), c.esperada);
   }
@@ -147,10 +147,10 @@ TEST(VigilanteVod, AvanceSostenidoPerdonaLosPasos) {
 
 TEST(VigilanteVod, ErroresEscalonanYNuncaDanPosicionNegativa) {
   VigilanteVod v;
-  EXPECT_EQ(v.error(-700, 0), Accion{Reintentar{0}});
-  EXPECT_EQ(v.error(4000, 10), Accion{Retroceder{0}});
-  EXPECT_EQ(v.error(4000, 20), RENDIRSE);
-  EXPECT_EQ(v.ver(9000, 5, true, false, true, false, 30), NADA);
+  EXPECT_EQ(v.error(-700, 0), vod::Accion{Reintentar{0}});
+  EXPECT_EQ(v.error(4000, 10), vod::Accion{Retroceder{0}});
+  EXPECT_EQ(v.error(4000, 20), ACCION_RENDIRSE);
+  EXPECT_EQ(v.ver(9000, 5, true, false, true, false, 30), ACCION_NADA);
 }
 
 }  // namespace

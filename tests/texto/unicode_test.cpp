@@ -4,7 +4,6 @@
 
 namespace {
 
-using namespace texto;
 
 struct CasoNormal {
   const char* entrada;
@@ -26,19 +25,19 @@ TEST(Unicode, FormasNormales) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.entrada);
-    EXPECT_EQ(nfd(c.entrada), c.nfd);
-    EXPECT_EQ(nfc(c.entrada), c.nfc);
-    EXPECT_EQ(nfkd(c.entrada), c.nfkd);
-    EXPECT_EQ(nfkc(c.entrada), c.nfkc);
+    EXPECT_EQ(texto::nfd(c.entrada), c.nfd);
+    EXPECT_EQ(texto::nfc(c.entrada), c.nfc);
+    EXPECT_EQ(texto::nfkd(c.entrada), c.nfkd);
+    EXPECT_EQ(texto::nfkc(c.entrada), c.nfkc);
   }
 }
 
 TEST(Unicode, SinMarcasQuitaSoloMn) {
-  EXPECT_EQ(sin_marcas(nfd("Cámara niños Ørsted ß")), "Camara ninos Ørsted ß");
-  EXPECT_EQ(sin_marcas(nfkd("Ｃａｆé")), "Cafe");
+  EXPECT_EQ(texto::sin_marcas(texto::nfd("Cámara niños Ørsted ß")), "Camara ninos Ørsted ß");
+  EXPECT_EQ(texto::sin_marcas(texto::nfkd("Ｃａｆé")), "Cafe");
   // Spacing (Mc) and enclosing (Me) marks stay.
-  EXPECT_EQ(sin_marcas("क\u093e\u20dd"), "क\u093e\u20dd");
-  EXPECT_EQ(sin_marcas("abc"), "abc");
+  EXPECT_EQ(texto::sin_marcas("क\u093e\u20dd"), "क\u093e\u20dd");
+  EXPECT_EQ(texto::sin_marcas("abc"), "abc");
 }
 
 struct CasoCaso {
@@ -68,10 +67,10 @@ TEST(Unicode, MayusculasMinusculasPlegadoYTitulo) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.entrada);
-    EXPECT_EQ(minusculas(c.entrada), c.lower);
-    EXPECT_EQ(mayusculas(c.entrada), c.upper);
-    EXPECT_EQ(plegar(c.entrada), c.casefold);
-    EXPECT_EQ(titulo(c.entrada), c.title);
+    EXPECT_EQ(texto::minusculas(c.entrada), c.lower);
+    EXPECT_EQ(texto::mayusculas(c.entrada), c.upper);
+    EXPECT_EQ(texto::plegar(c.entrada), c.casefold);
+    EXPECT_EQ(texto::titulo(c.entrada), c.title);
   }
 }
 
@@ -113,46 +112,46 @@ TEST(Unicode, ClasesDeCaracterComoPython) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(testing::Message() << std::hex << "U+" << std::uint32_t(c.c));
-    EXPECT_EQ(es_digito(c.c), c.digit);
-    EXPECT_EQ(es_decimal(c.c), c.decimal);
-    EXPECT_EQ(es_numerico(c.c), c.numeric);
-    EXPECT_EQ(es_alfa(c.c), c.alpha);
-    EXPECT_EQ(es_alnum(c.c), c.alnum);
-    EXPECT_EQ(es_espacio(c.c), c.space);
-    EXPECT_EQ(es_imprimible(c.c), c.printable);
-    EXPECT_EQ(categoria(c.c), c.categoria);
+    EXPECT_EQ(texto::es_digito(c.c), c.digit);
+    EXPECT_EQ(texto::es_decimal(c.c), c.decimal);
+    EXPECT_EQ(texto::es_numerico(c.c), c.numeric);
+    EXPECT_EQ(texto::es_alfa(c.c), c.alpha);
+    EXPECT_EQ(texto::es_alnum(c.c), c.alnum);
+    EXPECT_EQ(texto::es_espacio(c.c), c.space);
+    EXPECT_EQ(texto::es_imprimible(c.c), c.printable);
+    EXPECT_EQ(texto::categoria(c.c), c.categoria);
   }
 }
 
 TEST(Unicode, ClasesDeTextoCompleto) {
-  EXPECT_TRUE(es_digito("12²"));
-  EXPECT_FALSE(es_decimal("12²"));
-  EXPECT_FALSE(es_digito(""));
-  EXPECT_FALSE(es_alfa(""));
-  EXPECT_TRUE(es_alfa("Ñandú"));
-  EXPECT_FALSE(es_alfa("Ñandú!"));
-  EXPECT_TRUE(es_alnum("abc½"));
-  EXPECT_TRUE(es_numerico("½Ⅷ"));
-  EXPECT_TRUE(es_espacio(" \u3000\t"));
-  EXPECT_FALSE(es_espacio(""));
-  EXPECT_TRUE(es_imprimible(""));
-  EXPECT_TRUE(es_imprimible("Hola, ¿qué tal? 😀"));
-  EXPECT_FALSE(es_imprimible("línea\nnueva"));
-  EXPECT_FALSE(es_alfa("ab\xff"));
+  EXPECT_TRUE(texto::es_digito("12²"));
+  EXPECT_FALSE(texto::es_decimal("12²"));
+  EXPECT_FALSE(texto::es_digito(""));
+  EXPECT_FALSE(texto::es_alfa(""));
+  EXPECT_TRUE(texto::es_alfa("Ñandú"));
+  EXPECT_FALSE(texto::es_alfa("Ñandú!"));
+  EXPECT_TRUE(texto::es_alnum("abc½"));
+  EXPECT_TRUE(texto::es_numerico("½Ⅷ"));
+  EXPECT_TRUE(texto::es_espacio(" \u3000\t"));
+  EXPECT_FALSE(texto::es_espacio(""));
+  EXPECT_TRUE(texto::es_imprimible(""));
+  EXPECT_TRUE(texto::es_imprimible("Hola, ¿qué tal? 😀"));
+  EXPECT_FALSE(texto::es_imprimible("línea\nnueva"));
+  EXPECT_FALSE(texto::es_alfa("ab\xff"));
 }
 
 TEST(Unicode, RecortarYPalabras) {
   const std::string t = " \u3000\x1c a b\u2003c \u0085\u00a0";
-  EXPECT_EQ(recortar(t), "a b\u2003c");
-  EXPECT_EQ(recortar_izq(t), "a b\u2003c \u0085\u00a0");
-  EXPECT_EQ(recortar_der(t), " \u3000\x1c a b\u2003c");
-  EXPECT_EQ(palabras(t), (std::vector<std::string_view>{"a", "b", "c"}));
-  EXPECT_EQ(recortar("  \t\n"), "");
-  EXPECT_EQ(recortar("\u200bx\u200b"), "\u200bx\u200b");  // zero-width space is not white space
+  EXPECT_EQ(texto::recortar(t), "a b\u2003c");
+  EXPECT_EQ(texto::recortar_izq(t), "a b\u2003c \u0085\u00a0");
+  EXPECT_EQ(texto::recortar_der(t), " \u3000\x1c a b\u2003c");
+  EXPECT_EQ(texto::palabras(t), (std::vector<std::string_view>{"a", "b", "c"}));
+  EXPECT_EQ(texto::recortar("  \t\n"), "");
+  EXPECT_EQ(texto::recortar("\u200bx\u200b"), "\u200bx\u200b");  // zero-width space is not white space
   // An invalid tail stops the trimming without reading past the start.
-  EXPECT_EQ(recortar("\x80 x \xe3\x80"), "\x80 x \xe3\x80");
-  EXPECT_EQ(recortar_der("\xa0"), "\xa0");
-  EXPECT_TRUE(palabras(" \t ").empty());
+  EXPECT_EQ(texto::recortar("\x80 x \xe3\x80"), "\x80 x \xe3\x80");
+  EXPECT_EQ(texto::recortar_der("\xa0"), "\xa0");
+  EXPECT_TRUE(texto::palabras(" \t ").empty());
 }
 
 struct CasoUtf8 {
@@ -178,10 +177,10 @@ TEST(Unicode, Utf8InvalidoComoDecodeReplace) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(testing::PrintToString(c.entrada));
-    EXPECT_EQ(utf8_valido(c.entrada), c.valido);
-    EXPECT_EQ(reparar_utf8(c.entrada), c.reparado);
-    EXPECT_EQ(longitud(c.entrada), c.longitud);
-    EXPECT_EQ(codificar_utf8(decodificar_utf8(c.entrada)), c.reparado);
+    EXPECT_EQ(texto::utf8_valido(c.entrada), c.valido);
+    EXPECT_EQ(texto::reparar_utf8(c.entrada), c.reparado);
+    EXPECT_EQ(texto::longitud(c.entrada), c.longitud);
+    EXPECT_EQ(texto::codificar_utf8(texto::decodificar_utf8(c.entrada)), c.reparado);
   }
 }
 
@@ -196,22 +195,22 @@ TEST(Unicode, Utf8InvalidoLeidoComoLatin1) {
       {"\xc3\xa9\xe9", "éé"},
   };
   for (const auto& [entrada, esperado] : casos) {
-    EXPECT_EQ(reparar_utf8_latin1(entrada), esperado) << testing::PrintToString(entrada);
-    EXPECT_TRUE(utf8_valido(reparar_utf8_latin1(entrada)));
+    EXPECT_EQ(texto::reparar_utf8_latin1(entrada), esperado) << testing::PrintToString(entrada);
+    EXPECT_TRUE(texto::utf8_valido(texto::reparar_utf8_latin1(entrada)));
   }
 }
 
 TEST(Unicode, CodificarYSubcadena) {
-  EXPECT_EQ(decodificar_utf8("a😀ñ"), (std::u32string{U'a', U'\U0001F600', U'ñ'}));
-  EXPECT_EQ(codificar_utf8(std::u32string{U'\u20ac', char32_t(0xD800), char32_t(0x110000)}), "€\uFFFD\uFFFD");
+  EXPECT_EQ(texto::decodificar_utf8("a😀ñ"), (std::u32string{U'a', U'\U0001F600', U'ñ'}));
+  EXPECT_EQ(texto::codificar_utf8(std::u32string{U'\u20ac', char32_t(0xD800), char32_t(0x110000)}), "€\uFFFD\uFFFD");
   const std::string t = "añ😀bc";
-  EXPECT_EQ(subcadena(t, 1, 2), "ñ😀");
-  EXPECT_EQ(subcadena(t, 3), "bc");
-  EXPECT_EQ(subcadena(t, 0, 0), "");
-  EXPECT_EQ(subcadena(t, 9, 2), "");
-  EXPECT_EQ(subcadena(t, 4, 99), "c");
+  EXPECT_EQ(texto::subcadena(t, 1, 2), "ñ😀");
+  EXPECT_EQ(texto::subcadena(t, 3), "bc");
+  EXPECT_EQ(texto::subcadena(t, 0, 0), "");
+  EXPECT_EQ(texto::subcadena(t, 9, 2), "");
+  EXPECT_EQ(texto::subcadena(t, 4, 99), "c");
   std::size_t i = 1;
-  EXPECT_EQ(siguiente(t, i), U'ñ');
+  EXPECT_EQ(texto::siguiente(t, i), U'ñ');
   EXPECT_EQ(i, 3u);
 }
 

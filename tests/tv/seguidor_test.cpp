@@ -14,7 +14,6 @@
 
 namespace {
 
-using namespace control_tv;
 using enviar_tv::Respuesta;
 using enviar_tv::TvEmparejado;
 using Json = nlohmann::ordered_json;
@@ -22,7 +21,7 @@ using Json = nlohmann::ordered_json;
 
 // Replies handed out in order to estado and esperar; a call with none waiting blocks, like a
 // long poll, until the test gives one or closes.
-class ApiGuion : public ApiTv {
+class ApiGuion : public control_tv::ApiTv {
  public:
   Respuesta estado(const TvEmparejado&, const std::string&, const std::string&, double espera_s) override {
     return siguiente("estado:" + std::to_string(espera_s).substr(0, 3));
@@ -95,9 +94,9 @@ class SeguidorTest : public ::testing::Test {
   }
 
   void crear() {
-    s = std::make_unique<Seguidor>(
+    s = std::make_unique<control_tv::Seguidor>(
         api, "pc1", "cuenta1",
-        [this](const std::vector<VistaTv>& v) {
+        [this](const std::vector<control_tv::VistaTv>& v) {
           std::lock_guard l(m);
           listas.push_back(v);
         },
@@ -114,19 +113,19 @@ class SeguidorTest : public ::testing::Test {
     std::lock_guard l(m);
     return listas.size();
   }
-  std::vector<VistaTv> ultima() {
+  std::vector<control_tv::VistaTv> ultima() {
     std::lock_guard l(m);
-    return listas.empty() ? std::vector<VistaTv>{} : listas.back();
+    return listas.empty() ? std::vector<control_tv::VistaTv>{} : listas.back();
   }
 
   std::shared_ptr<ApiGuion> api = std::make_shared<ApiGuion>();
-  Entorno entorno;
-  std::unique_ptr<Seguidor> s;
+  control_tv::Entorno entorno;
+  std::unique_ptr<control_tv::Seguidor> s;
   TvEmparejado tv{"tv1", "Kuvo · Sala", std::string(64, 'a'), "192.168.1.5", 47817};
 
   fakes::HilosPrueba hilos;
   std::mutex m;
-  std::vector<std::vector<VistaTv>> listas;
+  std::vector<std::vector<control_tv::VistaTv>> listas;
   std::vector<int64_t> dormidas;
   std::vector<double> timers;
   std::vector<std::string> recordados;
@@ -154,7 +153,7 @@ TEST_F(SeguidorTest, GeneracionesDeIniciarYParar) {
 
 TEST_F(SeguidorTest, EnvioEnPausaSeSigueAlIniciar) {
   crear();
-  const auto prov = foto_provisional("canal", Json{{"id", 12}}, "Canal 12", tv.nombre);
+  const auto prov = control_tv::foto_provisional("canal", Json{{"id", 12}}, "Canal 12", tv.nombre);
   s->seguir(tv, true, -1, prov);
   ASSERT_EQ(s->vistas().size(), 1u);
   EXPECT_TRUE(s->vistas()[0].provisional);
@@ -249,15 +248,15 @@ TEST_F(SeguidorTest, LaUltimaListaEsLaMasNueva) {
   // The first change's callback is slow to post; a second change on another thread meanwhile
   // must not be overtaken by the older list.
   std::atomic<int> llamadas{0};
-  s = std::make_unique<Seguidor>(
+  s = std::make_unique<control_tv::Seguidor>(
       api, "pc1", "c",
-      [&](const std::vector<VistaTv>& v) {
+      [&](const std::vector<control_tv::VistaTv>& v) {
         if (++llamadas == 1) soporte::esperar([&] { return n_listas() > 0; }, std::chrono::milliseconds(300));
         std::lock_guard l(m);
         listas.push_back(v);
       },
       [](std::function<void()>) {}, entorno);
-  const auto prov = foto_provisional("canal", Json{{"id", 1}}, "", "TV");
+  const auto prov = control_tv::foto_provisional("canal", Json{{"id", 1}}, "", "TV");
   std::thread primero([&] { s->seguir(tv, true, -1, prov); });
   ASSERT_TRUE(soporte::esperar([&] { return llamadas > 0; }));
   TvEmparejado otro = tv;
@@ -269,10 +268,10 @@ TEST_F(SeguidorTest, LaUltimaListaEsLaMasNueva) {
 }
 
 TEST_F(SeguidorTest, AlCambiarQueFallaNoPierdeLaVista) {
-  s = std::make_unique<Seguidor>(
-      api, "pc1", "c", [](const std::vector<VistaTv>&) { throw std::runtime_error("x"); },
+  s = std::make_unique<control_tv::Seguidor>(
+      api, "pc1", "c", [](const std::vector<control_tv::VistaTv>&) { throw std::runtime_error("x"); },
       [](std::function<void()>) {}, entorno);
-  s->seguir(tv, true, -1, foto_provisional("canal", Json{{"id", 1}}, "", "TV"));
+  s->seguir(tv, true, -1, control_tv::foto_provisional("canal", Json{{"id", 1}}, "", "TV"));
   EXPECT_EQ(s->vistas().size(), 1u);
   s->quitar("otro");
   s->quitar(tv.id);

@@ -10,7 +10,6 @@
 
 namespace {
 
-using namespace esqueleto;
 
 std::function<int(double)> escala(double esc) {
   return [esc](double n) { return static_cast<int>(std::nearbyint(n * esc)); };
@@ -33,7 +32,7 @@ TEST(Rail, AltoDeFila) {
       {1.0, 500, 0, 52},   // no rows counts as one
   };
   for (const auto& c : casos)
-    EXPECT_EQ(alto_fila_rail(c.alto, c.filas, escala(c.esc)), c.esperado) << c.esc << " " << c.alto;
+    EXPECT_EQ(esqueleto::alto_fila_rail(c.alto, c.filas, escala(c.esc)), c.esperado) << c.esc << " " << c.alto;
 }
 
 TEST(TarjetaConexion, CompactoConHisteresis) {
@@ -55,9 +54,9 @@ TEST(TarjetaConexion, CompactoConHisteresis) {
       {511, 500, std::nullopt, false, 500},  // measured anew while normal
       {80, 500, true, true, 500},            // 80 is laid out
   };
-  Compacto c;
+  esqueleto::Compacto c;
   for (const auto& p : pasos) {
-    EXPECT_EQ(decidir_compacto(c, p.alto, p.tarjeta), p.cambio) << p.alto;
+    EXPECT_EQ(esqueleto::decidir_compacto(c, p.alto, p.tarjeta), p.cambio) << p.alto;
     EXPECT_EQ(c.v, p.v) << p.alto;
     EXPECT_EQ(c.h, p.h) << p.alto;
   }
@@ -75,12 +74,12 @@ TEST(TarjetaConexion, PosicionVertical) {
       {500, 500, 0.5},                 // too tall even for 0.5: centred
       {900, 500, 0.5},
   };
-  for (const auto& c : casos) EXPECT_DOUBLE_EQ(rely_tarjeta(c.tarjeta, c.alto), c.rely) << c.tarjeta << "/" << c.alto;
+  for (const auto& c : casos) EXPECT_DOUBLE_EQ(esqueleto::rely_tarjeta(c.tarjeta, c.alto), c.rely) << c.tarjeta << "/" << c.alto;
 }
 
 TEST(Carga, EstadosDelVelo) {
-  using E = EstadoCarga;
-  using V = EventoCarga;
+  using E = esqueleto::EstadoCarga;
+  using V = esqueleto::EventoCarga;
   struct Paso {
     V ev;
     bool mapeado;
@@ -104,16 +103,16 @@ TEST(Carga, EstadosDelVelo) {
   for (const auto& l : lineas) {
     E e = E::oculto;
     for (const auto& p : l.pasos) {
-      e = siguiente(e, p.ev, p.mapeado);
+      e = esqueleto::siguiente(e, p.ev, p.mapeado);
       EXPECT_EQ(e, p.estado) << l.nombre;
     }
   }
 }
 
 TEST(Carga, CancelarConYSinSesion) {
-  const Cancelacion sin = al_cancelar(false);
+  const esqueleto::Cancelacion sin = esqueleto::al_cancelar(false);
   EXPECT_TRUE(sin.subir_sesion && sin.boton_conectar && sin.ir_conexion);
-  const Cancelacion con = al_cancelar(true);
+  const esqueleto::Cancelacion con = esqueleto::al_cancelar(true);
   EXPECT_FALSE(con.subir_sesion || con.boton_conectar || con.ir_conexion);
 }
 
@@ -130,30 +129,30 @@ TEST(Distintivo, FuenteYTema) {
       {"", "grafito", "medio"},
   };
   for (const auto& c : casos) {
-    const temas::Tema& t = tema_distintivo(c.tema);
+    const temas::Tema& t = esqueleto::tema_distintivo(c.tema);
     EXPECT_EQ(t.id, c.id) << c.tema;
-    EXPECT_EQ(fuente_siglas(t.siglas), c.fuente) << c.tema;
+    EXPECT_EQ(esqueleto::fuente_siglas(t.siglas), c.fuente) << c.tema;
   }
   // Characters are counted, not bytes.
-  EXPECT_EQ(fuente_siglas("É"), "medio");
-  EXPECT_EQ(fuente_siglas(""), "medio");
-  EXPECT_EQ(fuente_siglas("ÉÑ"), "small_b");
+  EXPECT_EQ(esqueleto::fuente_siglas("É"), "medio");
+  EXPECT_EQ(esqueleto::fuente_siglas(""), "medio");
+  EXPECT_EQ(esqueleto::fuente_siglas("ÉÑ"), "small_b");
 }
 
 TEST(Caras, CacheRecuerdaFallos) {
   struct Foto {
-    ClaveCara k;
+    esqueleto::ClaveCara k;
   };
-  std::map<ClaveCara, int> cargas;
+  std::map<esqueleto::ClaveCara, int> cargas;
   bool en_disco = false;
-  CacheCaras<Foto> cache([&](const ClaveCara& k) -> std::shared_ptr<Foto> {
+  esqueleto::CacheCaras<Foto> cache([&](const esqueleto::ClaveCara& k) -> std::shared_ptr<Foto> {
     ++cargas[k];
     if (k.n == 9 && !en_disco) return nullptr;
     if (k.n == 8) throw std::runtime_error("no es una imagen");
     return std::make_shared<Foto>(Foto{k});
   });
   struct Caso {
-    ClaveCara k;
+    esqueleto::ClaveCara k;
     bool hay;
   };
   const Caso casos[] = {
@@ -172,8 +171,8 @@ TEST(Caras, CacheRecuerdaFallos) {
   }
   for (const auto& c : casos) EXPECT_EQ(cargas[c.k], 1);
   EXPECT_EQ(cache.size(), 5u);
-  EXPECT_EQ(archivo_cara(3, false), "kuvo_3.png");
-  EXPECT_EQ(archivo_cara(3, true), "kuvo_3_p.png");
+  EXPECT_EQ(esqueleto::archivo_cara(3, false), "kuvo_3.png");
+  EXPECT_EQ(esqueleto::archivo_cara(3, true), "kuvo_3_p.png");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 namespace {
 
-using namespace selector_tema;
 
 std::function<int(double)> escala(double esc) {
   return [esc](double n) { return static_cast<int>(std::nearbyint(n * esc)); };
@@ -25,7 +24,7 @@ std::vector<std::string_view> tabla() {
 }
 
 // Tiles per grid row, in order, headings left out.
-std::vector<int> filas_de_tiles(const Rejilla& r) {
+std::vector<int> filas_de_tiles(const selector_tema::Rejilla& r) {
   std::vector<int> n;
   int ultima = -1;
   for (const auto& c : r.celdas) {
@@ -55,7 +54,7 @@ TEST(SelectorTema, RejillaSegunElAreaDeTrabajo) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.que);
-    const Rejilla r = rejilla(agrupar(ui::GRUPOS_TEMA, tabla()), c.w, c.h, escala(c.esc));
+    const selector_tema::Rejilla r = selector_tema::rejilla(selector_tema::agrupar(ui::GRUPOS_TEMA, tabla()), c.w, c.h, escala(c.esc));
     EXPECT_EQ(r.cols, c.cols);
     EXPECT_EQ(r.filas, c.filas);
     EXPECT_EQ(r.ch, c.ch);
@@ -67,27 +66,27 @@ TEST(SelectorTema, RejillaSegunElAreaDeTrabajo) {
 }
 
 TEST(SelectorTema, CadaGrupoEmpiezaFilaBajoSuEncabezado) {
-  const Rejilla r = rejilla(agrupar(ui::GRUPOS_TEMA, tabla()), 1000, 900, escala(1.0));
-  const std::vector<Encabezado> esperados = {
+  const selector_tema::Rejilla r = selector_tema::rejilla(selector_tema::agrupar(ui::GRUPOS_TEMA, tabla()), 1000, 900, escala(1.0));
+  const std::vector<selector_tema::Encabezado> esperados = {
       {"NEUTRO", 0}, {"CLUBES DE CHILE", 2}, {"CLUBES DEL MUNDO", 6}, {"SERIES", 9}};
   EXPECT_EQ(r.encabezados, esperados);
   // The fourth Chilean club opens the group's second row; the world clubs start on a new row.
-  EXPECT_EQ(r.celdas[0], (Celda{"grafito", 1, 0}));
-  EXPECT_EQ(r.celdas[4], (Celda{"cobreloa", 4, 0}));
-  EXPECT_EQ(r.celdas[7], (Celda{"palestino", 5, 0}));
-  EXPECT_EQ(r.celdas[8], (Celda{"realmadrid", 7, 0}));
-  EXPECT_EQ(r.celdas[11], (Celda{"boca", 8, 0}));
-  EXPECT_EQ(r.celdas.back(), (Celda{"galaxia", 11, 2}));
+  EXPECT_EQ(r.celdas[0], (selector_tema::Celda{"grafito", 1, 0}));
+  EXPECT_EQ(r.celdas[4], (selector_tema::Celda{"cobreloa", 4, 0}));
+  EXPECT_EQ(r.celdas[7], (selector_tema::Celda{"palestino", 5, 0}));
+  EXPECT_EQ(r.celdas[8], (selector_tema::Celda{"realmadrid", 7, 0}));
+  EXPECT_EQ(r.celdas[11], (selector_tema::Celda{"boca", 8, 0}));
+  EXPECT_EQ(r.celdas.back(), (selector_tema::Celda{"galaxia", 11, 2}));
 }
 
 TEST(SelectorTema, GruposFiltradosYLosQueNadieAgrupa) {
-  const TablaGrupos grupos = {{"Neutro", {"grafito", "noexiste"}}, {"Vacío", {"tampoco"}}, {"Clubes", {"boca"}}};
+  const selector_tema::TablaGrupos grupos = {{"Neutro", {"grafito", "noexiste"}}, {"Vacío", {"tampoco"}}, {"Clubes", {"boca"}}};
   const std::vector<std::string_view> t = {"river", "grafito", "boca", "galaxia"};
-  const std::vector<Grupo> esperados = {{"Neutro", {"grafito"}}, {"Clubes", {"boca"}}, {"Otros", {"river", "galaxia"}}};
-  EXPECT_EQ(agrupar(grupos, t), esperados);
+  const std::vector<selector_tema::Grupo> esperados = {{"Neutro", {"grafito"}}, {"Clubes", {"boca"}}, {"Otros", {"river", "galaxia"}}};
+  EXPECT_EQ(selector_tema::agrupar(grupos, t), esperados);
   // With the groups as shipped every theme has its group: no "Otros".
-  for (const auto& g : agrupar(ui::GRUPOS_TEMA, tabla())) EXPECT_NE(g.nombre, "Otros");
-  EXPECT_EQ(rejilla(agrupar(grupos, t), 1200, 900, escala(1.0)).encabezados.back(), (Encabezado{"OTROS", 4}));
+  for (const auto& g : selector_tema::agrupar(ui::GRUPOS_TEMA, tabla())) EXPECT_NE(g.nombre, "Otros");
+  EXPECT_EQ(selector_tema::rejilla(selector_tema::agrupar(grupos, t), 1200, 900, escala(1.0)).encabezados.back(), (selector_tema::Encabezado{"OTROS", 4}));
 }
 
 TEST(SelectorTema, NombreCorto) {
@@ -98,7 +97,7 @@ TEST(SelectorTema, NombreCorto) {
       {"Colo-Colo", "Colo-Colo"},
       {"", ""},
   };
-  for (const auto& [de, a] : casos) EXPECT_EQ(nombre_corto(de), a) << de;
+  for (const auto& [de, a] : casos) EXPECT_EQ(selector_tema::nombre_corto(de), a) << de;
 }
 
 }  // namespace

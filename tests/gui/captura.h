@@ -1,0 +1,20 @@
+// What the X server shows, read back from the root window by the tests that decode video.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace captura {
+
+// The screen's pixels (0xRRGGBB) in a box of the root window, row by row, once Tk has drawn
+// what it had pending; empty without a display.
+std::vector<unsigned long> pantalla(int x, int y, int w, int h);
+
+// One pixel of every 4 × 4 of the window `ventana`, as the screen shows it now.
+std::vector<unsigned long> pixeles(const std::string& ventana);
+
+// The places where two reads of the same box differ.
+std::size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b);
+
+}  // namespace captura
