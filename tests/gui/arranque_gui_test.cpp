@@ -2,15 +2,14 @@
 // folders in a temporary tree.
 #include "fakes/cliente_tcp.h"
 #include "fakes/xtream_falso.h"
+#include "plataforma/ventanas_ajenas.h"
 #include "texto/base64.h"
 #include "sistema/instancia.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
+#include "soporte/procesos.h"
 
 #include <gtest/gtest.h>
-// After GoogleTest: Xlib defines macros its headers would trip on.
-#include "soporte/cierre_x11.h"
-#include "soporte/procesos.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -153,7 +152,7 @@ TEST_F(Arranque, ErrorAlArmarLaVentana) {
   ASSERT_TRUE(esperar([&] {
     // Once the box has gone the request fails; the process may still be releasing the media
     // library, so its end is waited for all the same.
-    pedir_cierre(std::stoul(ventana));
+    plataforma::pedir_cierre(std::stoul(ventana));
     estado = fin(p, 500ms);
     return estado.has_value();
   }));

@@ -4,15 +4,14 @@
 #include "deportes/hora_chile.h"
 #include "fakes/cliente_tcp.h"
 #include "fakes/systemd_falso.h"
+#include "plataforma/ventanas_ajenas.h"
 #include "sistema/aviso.h"
 #include "sistema/instancia.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
+#include "soporte/procesos.h"
 
 #include <gtest/gtest.h>
-// After GoogleTest: Xlib defines macros its headers would trip on.
-#include "soporte/cierre_x11.h"
-#include "soporte/procesos.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -165,7 +164,7 @@ TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
     }))) << "the main window";
     std::optional<int> estado;
     ASSERT_TRUE(esperar([&] {
-      pedir_cierre(std::stoul(w));
+      plataforma::pedir_cierre(std::stoul(w));
       estado = terminar(p, 500ms);
       return estado.has_value();
     }));

@@ -15,12 +15,3 @@ inline void pedir_cierre(Display* d, Window w) {
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
 }
-
-// The same on a connection of its own to the default display; false when there is none.
-inline bool pedir_cierre(Window w) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
-  pedir_cierre(d, w);
-  XCloseDisplay(d);
-  return true;
-}
