@@ -42,7 +42,7 @@
 #include <tuple>
 #include <vector>
 
-using gestos::mapeado;
+using tk::mapeado;
 using nucleo::bombear_hasta;
 
 namespace {

@@ -40,7 +40,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using gestos::mapeado;
+using tk::mapeado;
 using nucleo::dibujado;
 using nucleo::textos;
 

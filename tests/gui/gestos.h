@@ -21,7 +21,4 @@ inline void clic(const std::string& w) {
 // The text a label or a button shows.
 inline std::string texto_de(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
 
-// Whether the widget exists and is on the screen.
-inline bool mapeado(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).booleano(); }
-
 }  // namespace gestos

@@ -41,7 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The texts drawn on a canvas now.
-using gestos::mapeado;
+using tk::mapeado;
 using gestos::texto_de;
 using nucleo::dibujado;
 using nucleo::textos;
