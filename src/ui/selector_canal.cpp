@@ -315,7 +315,9 @@ void Emergentes::pintar(const std::shared_ptr<Selector>& s) {
     s->d->enlazar_lienzo(cv, Obj(tag), "<Button-1>", [this, debil, k](const tk::Evento&) {
       if (auto s = debil.lock()) elegir(s, k);
     });
-    s->d->enlazar_lienzo(cv, Obj(tag), "<Enter>", [this, debil, k](const tk::Evento&) {
+    // A pointer that moves over a row selects it. Not on entering: each redraw puts new rows
+    // under a still pointer, which would take the selection back from the arrow keys.
+    s->d->enlazar_lienzo(cv, Obj(tag), "<Motion>", [this, debil, k](const tk::Evento&) {
       auto s = debil.lock();
       if (!s || s->sel == k) return;
       s->sel = k;

@@ -458,6 +458,37 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   EXPECT_FALSE(elegido);
 }
 
+// The pointer resting over the picker's list: the arrow keys still move the selection, and
+// moving the pointer over a row selects that row.
+TEST_F(Emergentes_, ElPunteroQuietoSobreElSelectorNoLeQuitaLaSeleccionALasFlechas) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  em().elegir_canal_ventana("Canal para el cuadro 1", {}, [](Emergentes::ItemPtr) {});
+  auto s = EmergentesPorDentro::selector(em());
+  ASSERT_TRUE(s);
+  for (char c : std::string("cl")) ASSERT_TRUE(nucleo::tecla(s->entrada, std::string("<KeyPress-") + c + ">"));
+  ASSERT_TRUE(bombear_hasta([&] { return s->filas.size() >= 4; }, 20000)) << "channels to move through";
+  // Over the middle of row `fila`, once the pointer is there and its moves have come back.
+  const auto puntero_en = [&](int fila) {
+    const int x = 40, y = fila * s->fila_px + s->fila_px / 2;
+    tk::llamar({"event", "generate", s->lienzo, "<Motion>", "-warp", 1, "-x", x, "-y", y});
+    const std::string donde = std::to_string(tk::llamar({"winfo", "rootx", s->lienzo}).entero() + x) + " " +
+                              std::to_string(tk::llamar({"winfo", "rooty", s->lienzo}).entero() + y);
+    return bombear_hasta([&] { return tk::llamar({"winfo", "pointerxy", s->lienzo}).str() == donde; }, 5000);
+  };
+  ASSERT_TRUE(puntero_en(1));
+  tk::actualizar();
+  EXPECT_EQ(s->sel, 1);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(nucleo::tecla(s->entrada, "<KeyPress-Down>"));
+    // The list redraws, new rows under the pointer.
+    tk::actualizar();
+  }
+  EXPECT_EQ(s->sel, 3);
+  ASSERT_TRUE(puntero_en(0));
+  tk::actualizar();
+  EXPECT_EQ(s->sel, 0);
+}
+
 TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   em()._menu_popup(a->esqueleto()->barra().chip_cuenta(), {OpcionMenu{"·", "Ajustes", [] {}, false}});
