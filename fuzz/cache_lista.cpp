@@ -11,7 +11,10 @@
 
 namespace {
 
-const std::filesystem::path& carpeta() { return carpeta_temporal("cache"); }
+const std::filesystem::path& carpeta() {
+  static const CarpetaFuzz c("cache");
+  return c.ruta();
+}
 
 }  // namespace
 

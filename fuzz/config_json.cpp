@@ -13,7 +13,10 @@
 
 namespace {
 
-const std::filesystem::path& carpeta() { return carpeta_temporal("config"); }
+const std::filesystem::path& carpeta() {
+  static const CarpetaFuzz c("config");
+  return c.ruta();
+}
 
 void escribir(const std::filesystem::path& p, std::string_view t) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);

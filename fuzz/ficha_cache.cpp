@@ -4,18 +4,18 @@
 
 #include "red/http.h"
 
+#include "soporte/carpeta.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
   namespace fs = std::filesystem;
-  static const fs::path carpeta = fs::temp_directory_path() / ("kuvo_fuzz_ficha_" + std::to_string(::getpid()));
+  static const CarpetaFuzz temporal("ficha");
+  const fs::path& carpeta = temporal.ruta();
   static red::Cliente sesion;
-  fs::create_directories(carpeta);
   const std::string k = ficha_extra::clave_ficha("Los feos (2024)", false);
   {
     std::ofstream f(ficha_extra::archivo_de(carpeta, k), std::ios::binary | std::ios::trunc);

@@ -17,7 +17,10 @@
 
 namespace {
 
-const std::filesystem::path& carpeta() { return carpeta_temporal("lista"); }
+const std::filesystem::path& carpeta() {
+  static const CarpetaFuzz c("lista");
+  return c.ruta();
+}
 
 }  // namespace
 
