@@ -11,36 +11,11 @@
 #include "gui/sesion_por_dentro.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
-
-#include <dirent.h>
+#include "soporte/procesos.h"
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
-
-namespace {
-
-int hilos() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-double rss_mb() {
-  std::ifstream f("/proc/self/status");
-  std::string l;
-  while (std::getline(f, l))
-    if (l.rfind("VmRSS:", 0) == 0) return std::stod(l.substr(6)) / 1024.0;
-  return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   double minutos = 10, cada = 20;
@@ -89,35 +64,36 @@ int main(int argc, char** argv) {
     std::cerr << "el canal no arrancó: " << tk::llamar({"set", a->var_estado()}).str() << "\n";
     return 1;
   }
-  const double rss0 = rss_mb();
-  const int h0 = hilos();
+  const double rss0 = cifras::estado_mb("VmRSS:");
+  const int h0 = procesos::hilos();
   int hmax = h0, caidas = 0, recuperaciones = 0;
   const auto fin = banco::reloj::now() + std::chrono::milliseconds(static_cast<int64_t>(minutos * 60000));
   while (banco::reloj::now() < fin) {
     const auto proxima = banco::reloj::now() + std::chrono::milliseconds(static_cast<int64_t>(cada * 1000));
     banco::hasta([&] {
-      hmax = std::max(hmax, hilos());
+      hmax = std::max(hmax, procesos::hilos());
       return banco::reloj::now() >= proxima;
     }, static_cast<int>(cada * 1000) + 1000);
     const int antes = vivo.peticiones();
     vivo.cerrar();
     ++caidas;
     if (banco::hasta([&] {
-          hmax = std::max(hmax, hilos());
+          hmax = std::max(hmax, procesos::hilos());
           return vivo.peticiones() > antes;
         }, 60000) &&
         moviendo(60000))
       ++recuperaciones;
     std::fprintf(stderr, "caída %d: %s, rss %.1f MB, %d hilos\n", caidas,
-                 recuperaciones == caidas ? "recuperada" : "sin recuperar", rss_mb(), hilos());
+                 recuperaciones == caidas ? "recuperada" : "sin recuperar", cifras::estado_mb("VmRSS:"),
+                 procesos::hilos());
   }
   std::printf("recuperaciones %d count\n", recuperaciones);
   std::printf("caidas %d count\n", caidas);
   std::printf("cortes_vistos %d count\n", a->senal()->cortes_total());
   std::printf("hilos_inicio %d count\n", h0);
   std::printf("hilos_max %d count\n", hmax);
-  std::printf("hilos_final %d count\n", hilos());
+  std::printf("hilos_final %d count\n", procesos::hilos());
   std::printf("rss_mb_inicio %.1f MB\n", rss0);
-  std::printf("rss_mb_final %.1f MB\n", rss_mb());
+  std::printf("rss_mb_final %.1f MB\n", cifras::estado_mb("VmRSS:"));
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace cifras {
@@ -34,5 +36,19 @@ inline bool leer_veces(int argc, char** argv, int& veces, const char* ayuda) {
   }
   return true;
 }
+
+// A line "Campo:   N kB" of /proc/self/status, in kB; -1 when it is not there.
+inline long estado_kb(const char* campo) {
+  std::ifstream f("/proc/self/status");
+  std::string l;
+  while (std::getline(f, l))
+    if (l.starts_with(campo)) return std::atol(l.c_str() + std::strlen(campo));
+  return -1;
+}
+
+inline double estado_mb(const char* campo) { return static_cast<double>(estado_kb(campo)) / 1024.0; }
+
+// The kernel forgets the peak so far: VmHWM starts again from what is held now.
+inline void olvidar_pico() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace cifras

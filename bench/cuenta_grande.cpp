@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,25 +32,15 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0:alloc_d
 
 namespace {
 
+using cifras::estado_mb;
 using cifras::mediana;
 using cifras::ms_desde;
+using cifras::olvidar_pico;
 using reloj = std::chrono::steady_clock;
 using ventana_demo::DemoAparte;
 using ventana_demo::exigir;
 
 bool hasta(const std::function<bool()>& cond) { return ventana_demo::hasta(cond, 120); }
-
-// A line "Campo:   N kB" of /proc/self/status, in MB.
-double estado_mb(const char* campo) {
-  std::ifstream f("/proc/self/status");
-  std::string l;
-  while (std::getline(f, l))
-    if (l.starts_with(campo)) return std::atof(l.c_str() + std::string(campo).size()) / 1024.0;
-  return -1;
-}
-
-// The kernel forgets the peak so far (VmHWM starts again from the present).
-void olvidar_pico() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Vuelta {
   double ms, pico, final;

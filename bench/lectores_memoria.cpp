@@ -8,6 +8,7 @@
 // input), plus `cache_basura_s <s> s` (the time to refuse 128 MiB of garbage records). In the
 // sanitizer build the peak is the heap counted on every allocation; elsewhere it is the peak
 // resident size of a child process that reads the input, above what it held before.
+#include "cifras.h"
 #include "app/almacen_config.h"
 #include "catalogo/cache.h"
 #include "catalogo/item.h"
@@ -25,7 +26,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,15 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// /proc/self/status value of `campo` in kB.
-long estado_kb(const char* campo) {
-  std::ifstream f("/proc/self/status");
-  std::string l;
-  while (std::getline(f, l))
-    if (l.rfind(campo, 0) == 0) return std::stol(l.substr(std::strlen(campo) + 1));
-  return -1;
-}
 
 // The most memory held at once by f, in bytes.
 double pico(const std::function<void()>& f) {
@@ -55,10 +46,10 @@ double pico(const std::function<void()>& f) {
   if (::pipe(tubo) != 0) return -1;
   const pid_t hijo = ::fork();
   if (hijo == 0) {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long antes = estado_kb("VmRSS:");
+    cifras::olvidar_pico();
+    const long antes = cifras::estado_kb("VmRSS:");
     f();
-    const long kb = estado_kb("VmHWM:") - antes;
+    const long kb = cifras::estado_kb("VmHWM:") - antes;
     (void)!::write(tubo[1], &kb, sizeof kb);
     ::_exit(0);
   }

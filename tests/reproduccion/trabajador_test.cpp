@@ -2,13 +2,13 @@
 // results. The UI queue is a plain queue drained by the test.
 #include "reproduccion/trabajador.h"
 #include "soporte/esperar.h"
+#include "soporte/procesos.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -178,19 +178,12 @@ TEST_F(Worker, UltimoEsperaLoEncoladoConLimite) {
   EXPECT_TRUE(hecho);
 }
 
-// Threads of this process right now.
-int hilos_del_proceso() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
 // Fifty media calls that hang, each abandoned with its player, whose release hangs as well:
 // the process keeps a bounded number of threads. The calls beyond the limit wait for a
 // worker, and get one as soon as a stuck call returns.
 TEST_F(Worker, CincuentaLlamadasColgadasNoMultiplicanLosHilos) {
   auto p = std::make_shared<Puerta>();
-  const int antes = hilos_del_proceso();
+  const int antes = procesos::hilos();
   struct Jugador {
     std::shared_ptr<Puerta> p;
     ~Jugador() { p->esperar(); }  // a release that hangs until the gate opens
@@ -211,7 +204,7 @@ TEST_F(Worker, CincuentaLlamadasColgadasNoMultiplicanLosHilos) {
   }
   EXPECT_EQ(t.colgadas(), 2);
   // Two stuck calls, one release that hangs, one idle worker at most.
-  EXPECT_LE(hilos_del_proceso() - antes, 4);
+  EXPECT_LE(procesos::hilos() - antes, 4);
   std::optional<int> despues;
   t.enviar([]() -> Resultado { return 9; }, [&](Resultado r) { despues = r; });
   EXPECT_TRUE(t.ocupado()) << "waiting for a worker counts as busy";
