@@ -208,7 +208,8 @@ class Cierre : public ::testing::Test {
     if (const char* c = std::getenv("KUVO_PRUEBA_CIERRE")) {
       carpeta = c;
     } else {
-      carpeta = tmp.ruta() / "KuvoTV";
+      tmp.emplace();
+      carpeta = tmp->ruta() / "KuvoTV";
       setenv("KUVO_PRUEBA_CIERRE", carpeta.c_str(), 1);
     }
     tk::preparar_x();
@@ -218,7 +219,8 @@ class Cierre : public ::testing::Test {
   }
   void TearDown() override { unsetenv("KUVO_PRUEBA_CIERRE"); }
 
-  nucleo::Temporal tmp;
+  // Only the parent's: the child ends without unwinding, so a folder of its own would stay.
+  std::optional<nucleo::Temporal> tmp;
   fs::path carpeta;
 };
 
