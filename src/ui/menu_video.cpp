@@ -99,7 +99,7 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
   if (_casa) est.casa = _casa();
 
   using pistas::Accion;
-  auto sub = [this](std::string titulo, std::function<std::vector<FilaPanel>()> filas) {
+  auto sub = [](std::string titulo, std::function<std::vector<FilaPanel>()> filas) {
     return [titulo = std::move(titulo), filas = std::move(filas)] { return std::pair{titulo, filas()}; };
   };
   auto actual_ahora = [this] { return app_.reproductor()->actual(); };
