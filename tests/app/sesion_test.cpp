@@ -105,8 +105,8 @@ class SesionApp : public nucleo::ConDatos {
   }
 
   fakes::XtreamFalso x{panel()};
+  std::string destino;  // read by the back end's thread: it outlives the back end
   fakes::ServidorFalso be;
-  std::string destino;
   std::unique_ptr<App> a;
 };
 

@@ -146,12 +146,14 @@ class ActualizacionInstalada : public ::testing::Test {
   }
 
   CarpetaTemporal dir;
+  // What the back end serves, set before A starts. Declared ahead of the back end so that it
+  // outlives it: the new version may still be asking when the test ends.
+  std::string servido;
+  nlohmann::ordered_json anuncio;
   fakes::ServidorFalso be{fakes::ServidorFalso::Modo::https};
   fakes::XtreamFalso x;
   fakes::Firmante firmante;
   std::vector<std::string> entorno;
-  std::string servido;
-  nlohmann::ordered_json anuncio;  // read by the fake's thread only after it is set, before A starts
   pid_t a = -1;
 };
 

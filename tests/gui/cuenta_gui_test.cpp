@@ -101,9 +101,10 @@ class Cuenta_ : public con_inicio::ConInicio {
   }
   std::string caja(const char* k) { return a->sesion()->caja_cuenta().at(k); }
 
-  fakes::ServidorFalso be;
+  // Written by the back end's thread: they outlive the back end.
   std::mutex m_;
   std::vector<nlohmann::json> pedidos_;
+  fakes::ServidorFalso be;
   tk::Dueno d_;
   tk::Temporizador t_;
   std::function<void()> paso_;
