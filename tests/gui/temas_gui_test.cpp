@@ -25,6 +25,7 @@
 #include "ventana_medios.h"
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 #include <set>
 #include <stdexcept>
@@ -258,6 +259,35 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   a->_aplicar_tema("no-existe");
   EXPECT_EQ(a->tema_pendiente(), "boca");
   a->_aplicar_tema("river");
+  EXPECT_FALSE(a->tema_pendiente());
+}
+
+// A stop that the media library carries out late, its worker held by an earlier call for
+// longer than the held theme's own tries after a stop: the theme comes once the player stops.
+TEST_F(TemaEnCaliente, UnaDetencionQueLlegaTardeTraeElTemaCuandoOcurre) {
+  const auto c0 = canal(0);
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
+  ASSERT_NO_FATAL_FAILURE(elegir("river"));
+  ASSERT_EQ(a->tema_pendiente(), "river");
+  struct Puerta {
+    std::promise<void> p;
+    std::shared_future<void> f = p.get_future().share();
+    bool abierta = false;
+    void abrir() {
+      if (!abierta) p.set_value();
+      abierta = true;
+    }
+    ~Puerta() { abrir(); }
+  } puerta;
+  r()._vlc([f = puerta.f](vlc::Jugador&) -> trabajador::Resultado {
+    f.wait();
+    return 0;
+  });
+  r().detener();
+  nucleo::bombear_durante(4000);
+  EXPECT_EQ(a->tema(), "grafito") << "the player has not stopped yet";
+  puerta.abrir();
+  EXPECT_TRUE(bombear_hasta([&] { return a->tema() == "river"; })) << estado();
   EXPECT_FALSE(a->tema_pendiente());
 }
 

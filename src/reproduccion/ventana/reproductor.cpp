@@ -549,10 +549,13 @@ void Reproductor::detener(std::string_view msg) {
   ++token_play_;
   token_hilo_->store(token_play_);
   if (mp_) {
-    _vlc([](vlc::Jugador& j) -> Resultado {
-      j.detener();
-      return 0;
-    });
+    // A busy worker may carry the stop out long after this call: a held theme waits for it.
+    _vlc(
+        [](vlc::Jugador& j) -> Resultado {
+          j.detener();
+          return 0;
+        },
+        [this](Resultado) { app_._aplicar_tema_pendiente(); });
     app_.estado(msg);
   }
   app_.supervision()->_actualizar_play_icon(false);
