@@ -213,8 +213,12 @@ void Supervisada::callar_y_reabrir(bool cortar) {
   EXPECT_LT(parado, 13000);
   EXPECT_TRUE(en_marcha(peli, parado + 3000, 90000)) << estado();
   int desde_cero = 0;
-  for (const auto& p : flujos()) desde_cero += p.rango.empty() || p.rango == "bytes=0-";
-  EXPECT_EQ(desde_cero, 2) << "one reopen";
+  std::string vistas;
+  for (const auto& p : flujos()) {
+    vistas += p.ruta + " " + p.rango + " " + std::to_string(p.estado) + "\n";
+    desde_cero += p.rango.empty() || p.rango == "bytes=0-";
+  }
+  EXPECT_EQ(desde_cero, 2) << "one reopen; opened " << r().token() - tok + 1 << " times\n" << vistas;
 }
 
 TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) { callar_y_reabrir(false); }
