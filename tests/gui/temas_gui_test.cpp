@@ -284,6 +284,7 @@ TEST_F(TemaEnCaliente, UnaDetencionQueLlegaTardeTraeElTemaCuandoOcurre) {
     return 0;
   });
   r().detener();
+  // Paces the worker: the stop waits behind that call past the held theme's own tries.
   nucleo::bombear_durante(4000);
   EXPECT_EQ(a->tema(), "grafito") << "the player has not stopped yet";
   puerta.abrir();
