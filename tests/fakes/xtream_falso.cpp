@@ -158,7 +158,10 @@ struct XtreamFalso::Impl {
       i->second.pop_front();
       return f;
     }
-    if (auto i = siempre.find(clave); i != siempre.end() && (a_mitad || !i->second.solo_a_mitad)) return i->second;
+    if (auto i = siempre.find(clave); i != siempre.end()) {
+      if (a_mitad || !i->second.solo_a_mitad) return i->second;
+      if (i->second.hasta_reabrir) siempre.erase(i);
+    }
     return std::nullopt;
   }
 

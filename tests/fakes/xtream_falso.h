@@ -112,6 +112,9 @@ struct Falla {
   // itself from where its connection stopped): any other request is answered as if this
   // answer were not scripted, and leaves it in place.
   bool solo_a_mitad = false;
+  // With `solo_a_mitad`, as an answer for every request: the next request from the first byte
+  // (the title opened again) ends it, and is answered as if it were not scripted.
+  bool hasta_reabrir = false;
 };
 
 enum class Vez {

@@ -194,17 +194,18 @@ void Supervisada::callar_y_reabrir(bool cortar) {
   x.programar(fakes::PELICULA, calla);
   // Silent for the player's own tries too: a connection of its own asking for the rest of the
   // file (after a dropped connection, or a seek of its demuxer) would otherwise get the whole
-  // film, which then plays to its real end and stops: a new attempt that is no reopen.
+  // film, which then plays to its real end and stops: a new attempt that is no reopen. The
+  // reopen's first request ends the silence, so the reopened title's seek is answered however
+  // late the test looks.
   fakes::Falla nada;
   nada.silencio = true;
   nada.solo_a_mitad = true;
+  nada.hasta_reabrir = true;
   x.programar(fakes::PELICULA, nada, fakes::Vez::siempre);
   r().reproducir(peli);
   ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << estado();
   const int tok = r().token();
   ASSERT_TRUE(bombear_hasta([&] { return r().token() != tok; }, 90000)) << "the stall watch reopens";
-  // Cleared before the reopened title seeks to where it stood (a later event of this thread).
-  x.limpiar_guion();
   EXPECT_EQ(r().actual().get(), peli.get());
   EXPECT_FALSE(r().error_reproduccion());
   EXPECT_TRUE(s().vigilando()) << "the same watchdog goes on watching the reopened title";
