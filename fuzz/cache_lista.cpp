@@ -2,7 +2,7 @@
 // or give records, within memory bounded by the file's size, and never throw.
 #include "catalogo/cache.h"
 
-#include "soporte/carpeta.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +12,7 @@
 namespace {
 
 const std::filesystem::path& carpeta() {
-  static const CarpetaFuzz c("cache");
+  static const CarpetaTemporal c;
   return c.ruta();
 }
 

@@ -4,7 +4,7 @@
 #include "app/config.h"
 #include "app/credenciales.h"
 
-#include "soporte/carpeta.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +14,7 @@
 namespace {
 
 const std::filesystem::path& carpeta() {
-  static const CarpetaFuzz c("config");
+  static const CarpetaTemporal c;
   return c.ruta();
 }
 

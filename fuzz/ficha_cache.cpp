@@ -4,7 +4,7 @@
 
 #include "red/http.h"
 
-#include "soporte/carpeta.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
   namespace fs = std::filesystem;
-  static const CarpetaFuzz temporal("ficha");
+  static const CarpetaTemporal temporal;
   const fs::path& carpeta = temporal.ruta();
   static red::Cliente sesion;
   const std::string k = ficha_extra::clave_ficha("Los feos (2024)", false);

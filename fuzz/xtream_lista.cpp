@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "soporte/carpeta.h"
+#include "soporte/carpeta_temporal.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +18,7 @@
 namespace {
 
 const std::filesystem::path& carpeta() {
-  static const CarpetaFuzz c("lista");
+  static const CarpetaTemporal c;
   return c.ruta();
 }
 
