@@ -31,7 +31,9 @@ trap 'kill -- -"$hilos" 2>/dev/null || true' EXIT
 # rest: on a small machine ctest still runs three of them side by side.
 trabajos=$nucleos
 [ "$trabajos" -ge 6 ] || trabajos=6
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-pruebas --output-on-failure -j "$trabajos" "$@"
+# -noreset: when its last client leaves, an X server starts afresh and drops the connections
+# still being set up, so a test that opens the display then would find none.
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --test-dir build-pruebas --output-on-failure -j "$trabajos" "$@"
 if ! wait "$hilos"; then
   cat build-hilos/construccion.log
   exit 1

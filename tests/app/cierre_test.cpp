@@ -97,7 +97,8 @@ class ServidorX {
     int p[2];
     if (::pipe(p) != 0) return;
     const std::string fd = std::to_string(p[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                     "-noreset"};  // a reset would drop a connection being set up
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

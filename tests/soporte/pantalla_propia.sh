@@ -2,7 +2,9 @@
 # Runs a test program on an X display of its own. The keyboard focus is one per display: window
 # tests sharing a display would take it from each other and their keys would go astray.
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/pantalla" 2>/dev/null &
+# -noreset: a server that starts afresh when its last client leaves drops the connections still
+# being set up, such as the test's next one.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/pantalla" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
 # Up to 60 s for Xvfb to name its display; its own failure ends the wait at once.
