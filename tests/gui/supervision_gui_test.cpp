@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,26 @@ class Supervisada : public VentanaMedios {
   }
   // `it` is current and the player plays it past `desde_ms`.
   bool en_marcha(const ItemPtr& it, int64_t desde_ms = 0, int limite_ms = 30000) {
+    visto_ = {};
     return bombear_hasta([&] {
-      return r().actual().get() == it.get() && !r()._vlc_ocupado() && r().jugador()->estado() == 3 && r().jugador()->tiempo() > desde_ms;
+      ++visto_.veces;
+      if (r()._vlc_ocupado()) {
+        ++visto_.ocupado;
+        return false;
+      }
+      visto_.estado = r().jugador()->estado();
+      visto_.tiempo_max = std::max(visto_.tiempo_max, r().jugador()->tiempo());
+      return r().actual().get() == it.get() && visto_.estado == 3 && r().jugador()->tiempo() > desde_ms;
     }, limite_ms);
+  }
+  // For a failure message: what the last wait saw of the player, and the film's requests.
+  std::string lo_visto() {
+    std::string s = estado() + "\nlooked " + std::to_string(visto_.veces) + " times, " +
+                    std::to_string(visto_.ocupado) + " with the worker busy; last state " +
+                    std::to_string(visto_.estado) + ", furthest time " + std::to_string(visto_.tiempo_max) +
+                    " ms, token " + std::to_string(r().token()) + "\nrequests (path range status):\n";
+    for (const auto& p : flujos()) s += p.ruta + " " + p.rango + " " + std::to_string(p.estado) + "\n";
+    return s;
   }
   // The player's time once nothing is pending on the worker; -1 otherwise.
   int64_t tiempo() { return r()._vlc_ocupado() ? -1 : r().jugador()->tiempo(); }
@@ -116,6 +134,10 @@ class Supervisada : public VentanaMedios {
   void callar_y_reabrir(bool cortar);
 
   std::vector<std::int64_t> largas_ = panel_supervisado().largas;
+  struct {
+    int veces = 0, ocupado = 0, estado = -1;
+    int64_t tiempo_max = -1;
+  } visto_;
 };
 
 // The bytes of the long film that hold its first `seg` seconds, near enough (constant rate).
@@ -203,7 +225,7 @@ void Supervisada::callar_y_reabrir(bool cortar) {
   nada.hasta_reabrir = true;
   x.programar(fakes::PELICULA, nada, fakes::Vez::siempre);
   r().reproducir(peli);
-  ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << estado();
+  ASSERT_TRUE(en_marcha(peli, 1000, 90000)) << lo_visto();
   const int tok = r().token();
   ASSERT_TRUE(bombear_hasta([&] { return r().token() != tok; }, 90000)) << "the stall watch reopens";
   EXPECT_EQ(r().actual().get(), peli.get());
@@ -212,14 +234,10 @@ void Supervisada::callar_y_reabrir(bool cortar) {
   const int64_t parado = r().retomado_en();
   EXPECT_GT(parado, 0) << estado();
   EXPECT_LT(parado, 13000);
-  EXPECT_TRUE(en_marcha(peli, parado + 3000, 90000)) << estado();
+  EXPECT_TRUE(en_marcha(peli, parado + 3000, 90000)) << "stood still at " << parado << " ms\n" << lo_visto();
   int desde_cero = 0;
-  std::string vistas;
-  for (const auto& p : flujos()) {
-    vistas += p.ruta + " " + p.rango + " " + std::to_string(p.estado) + "\n";
-    desde_cero += p.rango.empty() || p.rango == "bytes=0-";
-  }
-  EXPECT_EQ(desde_cero, 2) << "one reopen; opened " << r().token() - tok + 1 << " times\n" << vistas;
+  for (const auto& p : flujos()) desde_cero += p.rango.empty() || p.rango == "bytes=0-";
+  EXPECT_EQ(desde_cero, 2) << "one reopen; opened " << r().token() - tok + 1 << " times\n" << lo_visto();
 }
 
 TEST_F(Supervisada, UnServidorQueCallaSeReabreYSigue) { callar_y_reabrir(false); }
