@@ -104,8 +104,9 @@ class Supervisada : public VentanaMedios {
         return false;
       }
       visto_.estado = r().jugador()->estado();
-      visto_.tiempo_max = std::max(visto_.tiempo_max, r().jugador()->tiempo());
-      return r().actual().get() == it.get() && visto_.estado == 3 && r().jugador()->tiempo() > desde_ms;
+      const int64_t t = r().jugador()->tiempo();
+      visto_.tiempo_max = std::max(visto_.tiempo_max, t);
+      return r().actual().get() == it.get() && visto_.estado == 3 && t > desde_ms;
     }, limite_ms);
   }
   // For a failure message: what the last wait saw of the player, and the film's requests.

@@ -17,6 +17,7 @@
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "soporte/pestillo.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/escenas.h"
@@ -25,7 +26,6 @@
 #include "ventana_medios.h"
 
 #include <algorithm>
-#include <future>
 #include <iterator>
 #include <set>
 #include <stdexcept>
@@ -269,25 +269,16 @@ TEST_F(TemaEnCaliente, UnaDetencionQueLlegaTardeTraeElTemaCuandoOcurre) {
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   ASSERT_NO_FATAL_FAILURE(elegir("river"));
   ASSERT_EQ(a->tema_pendiente(), "river");
-  struct Puerta {
-    std::promise<void> p;
-    std::shared_future<void> f = p.get_future().share();
-    bool abierta = false;
-    void abrir() {
-      if (!abierta) p.set_value();
-      abierta = true;
-    }
-    ~Puerta() { abrir(); }
-  } puerta;
-  r()._vlc([f = puerta.f](vlc::Jugador&) -> trabajador::Resultado {
-    f.wait();
+  auto puerta = std::make_shared<soporte::Pestillo>();
+  r()._vlc([puerta](vlc::Jugador&) -> trabajador::Resultado {
+    puerta->esperar();
     return 0;
   });
   r().detener();
   // Paces the worker: the stop waits behind that call past the held theme's own tries.
   nucleo::bombear_durante(4000);
   EXPECT_EQ(a->tema(), "grafito") << "the player has not stopped yet";
-  puerta.abrir();
+  puerta->abrir();
   EXPECT_TRUE(bombear_hasta([&] { return a->tema() == "river"; })) << estado();
   EXPECT_FALSE(a->tema_pendiente());
 }
