@@ -51,6 +51,7 @@ struct ApiDeportesFalsa::Impl {
   std::set<std::string> registradas;     // guarded by m
   std::chrono::milliseconds demora{0};   // guarded by m
   int juntar = 0;                        // guarded by m
+  bool retenido = false;                 // guarded by m
   int en_vuelo = 0, en_vuelo_max = 0;    // guarded by m
   ServidorFalso servidor;                // last: stopped first
 
@@ -79,6 +80,7 @@ struct ApiDeportesFalsa::Impl {
       cv.notify_all();
       cv.wait_for(l, std::chrono::seconds(10), [&] { return cerrando || en_vuelo >= juntar; });
     }
+    cv.wait(l, [&] { return cerrando || !retenido; });
     if (demora.count() > 0) cv.wait_for(l, demora, [&] { return cerrando; });
     --en_vuelo;
     return g;
@@ -145,6 +147,19 @@ void ApiDeportesFalsa::fallar(const std::string& ruta, Guion g, int veces) {
 void ApiDeportesFalsa::demorar(std::chrono::milliseconds d) {
   std::lock_guard l(impl_->m);
   impl_->demora = d;
+}
+
+void ApiDeportesFalsa::retener() {
+  std::lock_guard l(impl_->m);
+  impl_->retenido = true;
+}
+
+void ApiDeportesFalsa::soltar() {
+  {
+    std::lock_guard l(impl_->m);
+    impl_->retenido = false;
+  }
+  impl_->cv.notify_all();
 }
 
 void ApiDeportesFalsa::juntar(int n) {

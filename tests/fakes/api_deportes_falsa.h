@@ -55,6 +55,9 @@ class ApiDeportesFalsa {
   void fallar(const std::string& ruta, Guion g, int veces = 1);
   // Thinking time before every answer.
   void demorar(std::chrono::milliseconds d);
+  // Every answer waits from `retener` until `soltar`, so that the test sees the client waiting.
+  void retener();
+  void soltar();
   // Each answer waits (10 s at most) until `n` requests are being answered at once, so that
   // requests that may overlap are seen to, however slowly the threads start.
   void juntar(int n);

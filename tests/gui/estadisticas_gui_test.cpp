@@ -315,10 +315,11 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
 // The answer of a league the user has left is dropped.
 TEST_F(Estadisticas, LaTablaDeUnaLigaDejadaSeDescarta) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  api.demorar(std::chrono::milliseconds(600));
+  api.retener();
   ASSERT_NO_FATAL_FAILURE(abrir_pagina());
   ASSERT_TRUE(bombear_hasta([&] { return st().cargando; }));
   s()._stats_liga(*est::liga("nba"));
+  api.soltar();
   ASSERT_TRUE(bombear_hasta([&] { return cargada("nba"); }, 30000));
   EXPECT_TRUE(dibuja("Lakers"));
   // The earlier league's answer has come too by now; the page stays on basketball.
@@ -336,12 +337,13 @@ namespace {
 // profile's answer ("Cargando la tabla…" for good) but loads the new profile's league.
 TEST_F(Estadisticas, UnCambioDePerfilDuranteUnaCargaCargaLaLigaNueva) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  api.demorar(std::chrono::milliseconds(600));
+  api.retener();
   ASSERT_NO_FATAL_FAILURE(abrir_pagina());
   ASSERT_TRUE(bombear_hasta([&] { return st().cargando && st().liga.id == "chi.1"; }));
   // What the profile code does: the new profile's settings, then the page's reset.
   a->cfg()->set("stats_fav", app::CfgPerfil::Json{{"liga", "nba"}, {"id", "14"}, {"nombre", "Celtics"}, {"logo", ""}});
   s().cambio_de_perfil();
+  api.soltar();
   ASSERT_TRUE(bombear_hasta([&] { return cargada("nba") && st().equipo && st().equipo->id == "14"; }, 30000))
       << st().liga.id << " " << st().cargando;
   EXPECT_FALSE(dibuja("Cargando la tabla…"));
