@@ -122,6 +122,7 @@ class Guia : public VentanaMedios {
       if (e->es_ev) r.push_back(e->evento);
     return r;
   }
+  // The row of `evento` in the current fill: look it up again after pumping events.
   const GuiaPorDentro::Registro* fila(const std::string& evento) {
     for (const auto& e : GuiaPorDentro::registro(g()))
       if (e->es_ev && e->evento == evento) return e.get();
@@ -131,7 +132,9 @@ class Guia : public VentanaMedios {
     const auto* b = a->esqueleto()->rail().boton("guia");
     ASSERT_TRUE(b);
     clic(b->fila);
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "guia" && filas().size() == 3; }, 30000))
+    // Until every answer is in, the list may be drawn again, with new rows.
+    ASSERT_TRUE(bombear_hasta(
+        [&] { return a->navegacion()->seccion() == "guia" && filas().size() == 3 && !g().pidiendo(); }, 30000))
         << filas().size() << " " << a->navegacion()->seccion() << " pidiendo=" << g().pidiendo()
         << " peticiones=" << api.pedidos("/cartelera.html") << " " << estado() << " hijos="
         << tk::llamar({"winfo", "children", a->esqueleto()->arbol().pg_guia() + ".c"}).str();
@@ -197,14 +200,17 @@ TEST_F(Guia, ElRielAbreLaGuiaYSeFiltraPorDiaBusquedaYDeporte) {
 
 TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_NO_FATAL_FAILURE(abrir_guia());
-  const auto* fi = fila("Colo Colo vs. Audax Italiano");
-  ASSERT_TRUE(fi && fi->alt);
-  const std::string can = fi->fila + ".can";
+  const std::string ev = "Colo Colo vs. Audax Italiano";
+  ASSERT_TRUE(fila(ev) && fila(ev)->alt);
+  const std::string can = fila(ev)->fila + ".can";
   EXPECT_EQ(texto_de_etiqueta(can), "📺  2 canales  ▾");
   clic(can);
-  ASSERT_TRUE(bombear_hasta([&] { return *fi->pn && tk::llamar({"winfo", "ismapped", (*fi->pn)->w}).booleano(); }));
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto* fi = fila(ev);
+    return fi && *fi->pn && tk::llamar({"winfo", "ismapped", (*fi->pn)->w}).booleano();
+  }));
   EXPECT_EQ(texto_de_etiqueta(can), "📺  2 canales  ▴");
-  const auto& pn = **fi->pn;
+  const auto pn = **fila(ev)->pn;
   ASSERT_EQ(pn.cards.size(), 2u);
   EXPECT_EQ(pn.orden[0]->id, "987654") << "the Chilean feed first";
   EXPECT_EQ(texto_de_etiqueta(pn.cards[0] + ".col.n"), "ESPN 9 (CHI) FHD");
@@ -233,13 +239,13 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
   ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->con_teclado() && a->guia()->fila_teclado() == 0; }));
-  const auto* r2 = fila("Colo Colo vs. Audax Italiano");
-  EXPECT_EQ(tk::llamar({r2->fila, "cget", "-highlightthickness"}).entero(), 2);
+  EXPECT_EQ(tk::llamar({fila(ev)->fila, "cget", "-highlightthickness"}).entero(), 2);
   ASSERT_TRUE(nucleo::tecla(".", "<Right>"));
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->tarjeta_teclado() == 0; }));
-  ASSERT_TRUE(*r2->pn);
-  EXPECT_EQ((*r2->pn)->orden.back()->id, "987654");
-  EXPECT_NE(texto_de_etiqueta((*r2->pn)->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
+  const auto& pn2 = *fila(ev)->pn;
+  ASSERT_TRUE(pn2);
+  EXPECT_EQ(pn2->orden.back()->id, "987654");
+  EXPECT_NE(texto_de_etiqueta(pn2->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
       << estado();

@@ -214,15 +214,17 @@ void PaginaGuia::_indice_guia() {
 guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
   const guia::Fecha hoy = hora_chile::hoy();
   if (memo_.pedir(f, ahora_s())) {
+    ++_espn_pidiendo;
     app_.ejecutar([api = api_espn(), f] { return std::make_shared<guia::Entradas>(api->espn_dia(f)); },
                   [this, f, gen = gen_espn_](std::shared_ptr<guia::Entradas> l) {
+                    --_espn_pidiendo;
                     if (gen != gen_espn_) return;  // asked before a refresh or a sign-out
                     memo_.llego(f, std::move(*l), ahora_s());
                     const std::string& s = app_.navegacion()->seccion();
                     if (s == "guia" && _guia_dia == f) _llenar_guia();
                     else if (s == "home" && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
                   },
-                  [](const std::string&) {}, true, app::Vigia(vida_));
+                  [this](const std::string&) { --_espn_pidiendo; }, true, app::Vigia(vida_));
   }
   _indice_guia();
   const auto& datos = app_.navegacion()->datos();

@@ -117,7 +117,8 @@ class PaginaGuia {
   std::optional<guia::Fecha> dia() const { return _guia_dia; }
   // The row a reminder asked to open: day, hour, event and when it was asked.
   const std::optional<std::tuple<guia::Fecha, std::string, std::string, double>>& foco() const { return _guia_foco; }
-  bool pidiendo() const { return _guia_pidiendo; }
+  // The listings or a day of the sports API are on their way: the list is drawn again then.
+  bool pidiendo() const { return _guia_pidiendo || _espn_pidiendo > 0; }
   // The keyboard cursor's row and, inside an open panel, its channel card.
   std::optional<int> fila_teclado() const { return _guia_f; }
   std::optional<int> tarjeta_teclado() const { return _guia_c; }
@@ -167,6 +168,7 @@ class PaginaGuia {
   bool _guia_pidiendo = false;
   guia::MemoGuia memo_;
   std::uint64_t gen_espn_ = 0;  // a forced refresh or sign-out drops answers asked before it
+  int _espn_pidiendo = 0;        // days of the sports API on their way
 
   // Channel indexes of the account's live list they were made from.
   std::shared_ptr<const secciones::Contenido> _guia_idx_de;
