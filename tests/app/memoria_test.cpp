@@ -38,7 +38,7 @@ class MemoriaVentana : public nucleo::ConApp {
     nucleo::ConDatos::SetUp();
     plataforma::usar_archivo_clave(tmp.ruta());
     std::ofstream(app::CONFIG_FILE, std::ios::binary)
-        << R"({"url": "http://viejo:8080", "user": "ana", "pwd": "clave vieja", "recordar": true,
+        << R"({"url": "http://127.0.0.1:1", "user": "ana", "pwd": "clave vieja", "recordar": true,
               "perfiles": [{"id": "p1", "nombre": "Nico", "infantil": true}],
               "recientes": [{"t": "live", "id": "1", "n": "Uno", "acc": "http://srv|ana"},
                             {"t": "live", "id": "2", "n": "Dos", "acc": "http://otro|ana"}],
@@ -55,7 +55,13 @@ class MemoriaVentana : public nucleo::ConApp {
     app_->_flush_config();
     return true;
   }
+  // The remembered account signs in by itself at start-up, to a closed port: that attempt
+  // ends first, or its failure would close the session the test stands for.
   void iniciar_sesion() {
+    const std::string boton = app_->pagina_conexion()->btn_conectar()->ruta();
+    ASSERT_TRUE(bombear_hasta([&] {
+      return SesionPorDentro::inicio_hecho(*app_->sesion()) && tk::llamar({boton, "cget", "-text"}).str() == "Conectar";
+    }));
     SesionPorDentro::base(*app_->sesion()) = "http://srv";
     app_->poner_cuenta("ana", "x");
     SesionPorDentro::conectado(*app_->sesion()) = true;
@@ -125,7 +131,7 @@ TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
 }
 
 TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
-  iniciar_sesion();
+  ASSERT_NO_FATAL_FAILURE(iniciar_sesion());
   ItemCatalogo peli{.t = "vod", .id = "12", .n = "Coco"};
   EXPECT_EQ(app_->memoria()->_acc(), "http://srv|ana");
   app_->memoria()->toggle_fav(peli);
@@ -140,7 +146,7 @@ TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
 }
 
 TEST_F(MemoriaVentana, BorrarHistorial) {
-  iniciar_sesion();
+  ASSERT_NO_FATAL_FAILURE(iniciar_sesion());
   ASSERT_TRUE(escrito());
   const Json antes = app_->cfg()->doc();
 
@@ -168,7 +174,7 @@ TEST_F(MemoriaVentana, BorrarHistorial) {
 }
 
 TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinElPin) {
-  iniciar_sesion();
+  ASSERT_NO_FATAL_FAILURE(iniciar_sesion());
   app_->cfg()->set("perfil", "p1");
   app_->cfg()->set("pin_parental", perfiles_ui_hash("1234"));
   const Json antes = app_->cfg()->doc();

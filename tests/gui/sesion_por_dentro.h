@@ -11,4 +11,5 @@ struct SesionPorDentro {
   static std::vector<std::string>& formatos(Sesion& s) { return s.formatos_; }
   static int& cuenta_cada_ms(Sesion& s) { return s.cuenta_cada_ms; }
   static bool recargando(const Sesion& s) { return s._recargando; }
+  static bool inicio_hecho(const Sesion& s) { return s.inicio_hecho_; }
 };
