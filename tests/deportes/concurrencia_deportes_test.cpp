@@ -155,16 +155,20 @@ TEST(ConcurrenciaEscudos, ColaAcotadaYCierreConBusquedasEnCurso) {
   {
     escudos::Escudos e({.en_linea = true, .base_busqueda = api.url()});
     int aceptados = 0;
+    std::string rechazado;
     for (int i = 0; i < 100; ++i) {
       const std::string n = "Equipo Cola " + std::to_string(i);
       (void)e.buscar(n);
       if (e.buscando(escudos::limpio(n))) ++aceptados;
+      else if (rechazado.empty()) rechazado = escudos::limpio(n);
     }
     EXPECT_LE(aceptados, escudos::CUPO + static_cast<int>(escudos::EN_ESPERA) + 3);
     EXPECT_GE(aceptados, static_cast<int>(escudos::EN_ESPERA));
-    // A refused name is neither searching nor failed: the next repaint asks again.
-    EXPECT_FALSE(e.buscando("equipo cola 99"));
-    EXPECT_FALSE(e.fallido("equipo cola 99"));
+    // A refused name is neither searching nor failed: the next repaint asks again. (Which
+    // names are refused depends on how soon the searches leave the queue.)
+    ASSERT_FALSE(rechazado.empty());
+    EXPECT_FALSE(e.buscando(rechazado));
+    EXPECT_FALSE(e.fallido(rechazado));
     ASSERT_TRUE(esperar([&] { return api.pedidos() >= 1; }));
   }  // closing drops the queue and waits only for the running searches
   EXPECT_LE(api.pedidos(), escudos::CUPO * 2);
