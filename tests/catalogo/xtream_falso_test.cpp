@@ -421,6 +421,23 @@ TEST(XtreamFalso, FlujosEnVivoPeliculasYEpisodios) {
     q.cabeceras.poner("Range", "bytes=" + std::to_string(archivo.size()) + "-");
     EXPECT_EQ(p.cli.enviar(q).estado, 416);
   }
+  // A scripted delivery counts from the file's first byte: a player's own seek gets only its
+  // part of what the script lets through, and a look past the end its 416 at once.
+  {
+    const auto& peli = cat.entradas(Seccion::peliculas)[0];
+    const std::string& archivo = peli.mkv ? medios.mkv : medios.mp4;
+    p.x.programar(fakes::PELICULA, {.cortar_en = 5000, .solo_a_mitad = true}, Vez::siempre);
+    red::Peticion q;
+    q.url = p.x.url_flujo(Seccion::peliculas, peli.id, peli.mkv ? "mkv" : "mp4");
+    q.opciones.tope = 0;
+    q.cabeceras.poner("Range", "bytes=1000-");
+    std::string parte;
+    EXPECT_THROW(p.cli.flujo(q, [&](std::string_view t) { return parte += t, true; }), red::ErrorRed);
+    EXPECT_EQ(parte, archivo.substr(1000, 4000));
+    q.cabeceras.poner("Range", "bytes=" + std::to_string(archivo.size()) + "-");
+    EXPECT_EQ(p.cli.enviar(q).estado, 416);
+    p.x.limpiar_guion();
+  }
   EXPECT_EQ(medios.mp4.substr(4, 4), "ftyp");
   EXPECT_EQ(medios.mkv.substr(0, 4), "\x1A\x45\xDF\xA3");
   const auto ep = cat.episodios(0).front();

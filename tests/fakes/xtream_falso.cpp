@@ -390,7 +390,10 @@ struct XtreamFalso::Impl {
       s.cuerpo = *r.datos;
       return;
     }
-    if (a_mano && s.estado == 206) s.estado = 200;  // a scripted delivery sends the whole file
+    // A scripted delivery of the whole file sends it from the first byte; one of a range that
+    // starts further on stays that range (the stream still writes from the first byte and the
+    // server keeps the range's part of it), as a server of files answers a player's own seeks.
+    if (a_mano && s.estado == 206 && !(desde && *desde > 0)) s.estado = 200;
     s.longitud = r.datos->size();
     s.flujo = [datos = r.datos, trozo = f.trozo ? f.trozo : TROZO, pausa = f.pausa,
                cortar = f.cortar_en](red::Escritor& e) {

@@ -107,6 +107,8 @@ struct Falla {
   std::size_t trozo = 0;                  // body bytes per write (0: 64 KiB)
   std::chrono::milliseconds pausa{0};     // between writes: with `trozo` it trickles the body
   std::optional<std::size_t> cortar_en;   // body bytes sent before the connection drops
+  // Scripted deliveries (`trozo`, `pausa`, `cortar_en`) count bytes from the file's first byte:
+  // a request of a range further on gets only its part of them.
   bool silencio = false;                  // reads the request and never answers
   // Only for a request of a byte range that starts past the first byte (a player going on by
   // itself from where its connection stopped): any other request is answered as if this

@@ -207,21 +207,23 @@ void Supervisada::callar_y_reabrir(bool cortar) {
   // The long film: 12 s in, most of it is still to come, so the player has no end to reach.
   auto peli = pelicula(true);
   ASSERT_TRUE(peli);
+  const std::size_t hasta = bytes_hasta(12);
   fakes::Falla calla;
   if (cortar) {
-    calla.cortar_en = bytes_hasta(12);
+    calla.cortar_en = hasta;
   } else {
-    calla.trozo = bytes_hasta(12);
+    calla.trozo = hasta;
     calla.pausa = std::chrono::hours(1);
   }
   x.programar(fakes::PELICULA, calla);
-  // Silent for the player's own tries too: a connection of its own asking for the rest of the
-  // file (after a dropped connection, or a seek of its demuxer) would otherwise get the whole
-  // film, which then plays to its real end and stops: a new attempt that is no reopen. The
-  // reopen's first request ends the silence, so the reopened title's seek is answered however
-  // late the test looks.
+  // The player's own connections (a look at the file's end as it opens, a seek of its demuxer,
+  // a new connection after a dropped one) get no byte past that point either: else the player
+  // would get the whole film, which then plays to its real end and stops, a new attempt that is
+  // no reopen. The reopen's first request ends it, so the reopened title's seek is answered
+  // however late the test looks.
   fakes::Falla nada;
-  nada.silencio = true;
+  nada.trozo = hasta;
+  nada.pausa = std::chrono::hours(1);
   nada.solo_a_mitad = true;
   nada.hasta_reabrir = true;
   x.programar(fakes::PELICULA, nada, fakes::Vez::siempre);
