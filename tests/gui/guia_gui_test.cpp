@@ -239,9 +239,11 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
   ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->con_teclado() && a->guia()->fila_teclado() == 0; }));
+  ASSERT_TRUE(fila(ev));
   EXPECT_EQ(tk::llamar({fila(ev)->fila, "cget", "-highlightthickness"}).entero(), 2);
   ASSERT_TRUE(nucleo::tecla(".", "<Right>"));
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->tarjeta_teclado() == 0; }));
+  ASSERT_TRUE(fila(ev));
   const auto& pn2 = *fila(ev)->pn;
   ASSERT_TRUE(pn2);
   EXPECT_EQ(pn2->orden.back()->id, "987654");
