@@ -76,11 +76,14 @@ TEST(ArmarMensaje, FormaExactaConTextoSinEscapar) {
   EXPECT_EQ(instancia::leer_mensaje(instancia::armar_mensaje(CLAVE, "ñandú \"x\""), CLAVE), "ñandú \"x\"");
 }
 
-// Each test gets its own run-time folder.
+// Each test gets its own run-time folder, and no display: a copy that gives up waiting brings
+// forward any window with the program's title, and on the test command's shared display those
+// are other tests' windows.
 class Instancia : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    unsetenv("DISPLAY");
   }
   void TearDown() override {
     instancia::soltar();
