@@ -11,6 +11,7 @@
 #include "gui/app_por_dentro.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/secretos.h"
+#include "ui/btn.h"
 
 #include <sys/stat.h>
 

@@ -354,8 +354,8 @@ struct XtreamFalso::Impl {
       indice = registro.size() - 1;
     }
     const auto rango = p.cabeceras.valor("Range");
-    const auto desde = rango ? inicio_rango(*rango) : std::nullopt;
-    const std::optional<Falla> falla = tomar(clave, desde && *desde > 0);
+    const std::uint64_t desde = rango ? inicio_rango(*rango).value_or(0) : 0;
+    const std::optional<Falla> falla = tomar(clave, desde > 0);
     const Falla f = falla.value_or(Falla{});
     std::chrono::milliseconds demora = f.silencio ? std::chrono::milliseconds(24h) : f.demora;
     if (demora.count() > 0 && !esperar(demora)) {
@@ -393,7 +393,7 @@ struct XtreamFalso::Impl {
     // A scripted delivery of the whole file sends it from the first byte; one of a range that
     // starts further on stays that range (the stream still writes from the first byte and the
     // server keeps the range's part of it), as a server of files answers a player's own seeks.
-    if (a_mano && s.estado == 206 && !(desde && *desde > 0)) s.estado = 200;
+    if (a_mano && s.estado == 206 && desde == 0) s.estado = 200;
     s.longitud = r.datos->size();
     s.flujo = [datos = r.datos, trozo = f.trozo ? f.trozo : TROZO, pausa = f.pausa,
                cortar = f.cortar_en](red::Escritor& e) {
