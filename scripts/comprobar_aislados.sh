@@ -1,61 +1,104 @@
 #!/usr/bin/env bash
 # Checks that every source file that a unity batch groups also compiles on its own: a batch
 # includes its files one after another, so a file missing an include of its own still builds
-# there when a neighbour brought the header first. Each file is parsed alone (no code is made)
-# with its batch's own command line, read from the tree's compile_commands.json.
-#   scripts/comprobar_aislados.sh <build folder> [jobs]
+# there when a neighbour brought the header first. Each such file is parsed alone (no code is
+# made) with its batch's header paths and macros, read from the tree's compile_commands.json.
+#   scripts/comprobar_aislados.sh <batched tree> [tree compiled file by file] [jobs]
+# The first file of a batch has no neighbour before it, and a file that the second tree has
+# compiled by itself is already proved: neither is parsed again. The standard library, the test
+# framework and the JSON library come precompiled, once per command line, so a missing include
+# of theirs goes unseen: every other header a file uses it must include itself.
 set -euo pipefail
-arbol=${1:?"uso: $0 <carpeta de construcción> [trabajos]"}
-trabajos=${2:-$(nproc)}
-[ -f "$arbol/compile_commands.json" ] || { echo "$arbol no tiene compile_commands.json" >&2; exit 2; }
+lotes=${1:?"uso: $0 <árbol en lotes> [árbol archivo por archivo] [trabajos]"}
+sueltos=${2:-}
+trabajos=${3:-$(nproc)}
+[ -f "$lotes/compile_commands.json" ] || { echo "$lotes no tiene compile_commands.json" >&2; exit 2; }
+[ -z "$sueltos" ] || [ -f "$sueltos/compile_commands.json" ] || { echo "$sueltos no tiene compile_commands.json" >&2; exit 2; }
 
-lista=$(mktemp)
-trap 'rm -f "$lista"' EXIT
-# One line per file: the directory to run in, then the command with the batch replaced by the
-# file and the object output dropped.
-python3 - "$arbol/compile_commands.json" >"$lista" <<'FIN'
-import json, re, shlex, sys
-for e in json.load(open(sys.argv[1])):
-    lote = e["file"]
-    if "/Unity/unity_" not in lote:
-        continue
-    orden = shlex.split(e["command"])
-    # The launcher (ccache) caches nothing for a syntax-only pass.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+python3 - "$lotes/compile_commands.json" "${sueltos:+$sueltos/compile_commands.json}" "$tmp" "$trabajos" <<'FIN'
+import concurrent.futures, json, os, re, shlex, subprocess, sys
+
+lotes, sueltos, tmp, trabajos = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+PRECOMPILADAS = """#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+"""
+
+def sin_salida(orden, fuente):
+    """The command line without its launcher, its input, its output and its dependency file."""
     if orden and orden[0].endswith("ccache"):
         orden = orden[1:]
-    base = []
-    saltar = False
+    r, saltar = [], False
     for a in orden:
         if saltar:
             saltar = False
-            continue
-        if a in ("-o", "-MF", "-MT", "-c"):
-            saltar = a != "-c"
-            continue
-        if a in ("-MD", "-MMD") or a == lote:
-            continue
-        base.append(a)
-    for linea in open(lote):
-        m = re.match(r'#include "(.+\.(?:cpp|cc|cxx))"', linea.strip())
-        if m:
-            print(json.dumps([e["directory"], base + ["-fsyntax-only", m.group(1)]]))
-FIN
+        elif a in ("-o", "-MF", "-MT"):
+            saltar = True
+        elif a not in ("-c", "-MD", "-MMD", fuente):
+            r.append(a)
+    return r
 
-total=$(wc -l <"$lista")
-fallos=$(mktemp)
-trap 'rm -f "$lista" "$fallos"' EXIT
-# shellcheck disable=SC2016
-xargs -d '\n' -P "$trabajos" -n 1 python3 -c '
-import json, subprocess, sys
-carpeta, orden = json.loads(sys.argv[1])
-r = subprocess.run(orden, cwd=carpeta, capture_output=True, text=True)
-if r.returncode:
-    sys.stdout.write(f"--- {orden[-1]} no compila solo:\n{r.stderr}")
+ya_solos = set()
+if sueltos:
+    # Only what that tree has built: it may list targets it never made.
+    def objeto(e):
+        orden = shlex.split(e["command"])
+        return os.path.join(e["directory"], orden[orden.index("-o") + 1]) if "-o" in orden else ""
+    ya_solos = {os.path.realpath(e["file"]) for e in json.load(open(sueltos))
+                if "/Unity/unity_" not in e["file"] and os.path.exists(objeto(e))}
+
+grupos, trabajo = {}, []
+for e in json.load(open(lotes)):
+    if "/Unity/unity_" not in e["file"]:
+        continue
+    base = sin_salida(shlex.split(e["command"]), e["file"])
+    clave = "\0".join(base)
+    if clave not in grupos:
+        grupos[clave] = (len(grupos), base, e["directory"])
+    archivos = [m.group(1) for m in (re.match(r'#include "(.+\.(?:cpp|cc|cxx))"', l.strip()) for l in open(e["file"])) if m]
+    for f in archivos[1:]:
+        if os.path.realpath(f) not in ya_solos:
+            trabajo.append((grupos[clave][0], f))
+
+por_numero = {g[0]: g for g in grupos.values()}
+usados = sorted({n for n, _ in trabajo})
+
+def precompilar(n):
+    _, base, carpeta = por_numero[n]
+    d = os.path.join(tmp, str(n))
+    os.makedirs(d)
+    open(os.path.join(d, "comun.h"), "w").write(PRECOMPILADAS)
+    subprocess.run(base + ["-x", "c++-header", os.path.join(d, "comun.h"), "-o", os.path.join(d, "comun.h.gch")],
+                   cwd=carpeta, capture_output=True)
+
+def analizar(t):
+    n, f = t
+    _, base, carpeta = por_numero[n]
+    r = subprocess.run(base + ["-include", os.path.join(tmp, str(n), "comun.h"), "-fsyntax-only", f],
+                       cwd=carpeta, capture_output=True, text=True)
+    return f, r.returncode, r.stderr
+
+with concurrent.futures.ThreadPoolExecutor(trabajos) as ex:
+    list(ex.map(precompilar, usados))
+    fallos = [r for r in ex.map(analizar, trabajo) if r[1]]
+for f, _, err in fallos:
+    sys.stdout.write(f"--- {f} no compila solo:\n{err}")
+if fallos:
+    sys.stderr.write(f"comprobar_aislados: {len(fallos)} de {len(trabajo)} archivos no compilan solos\n")
     sys.exit(1)
-' <"$lista" >"$fallos" || true
-if [ -s "$fallos" ]; then
-  cat "$fallos"
-  echo "comprobar_aislados: $(grep -c '^--- ' "$fallos") de $total archivos no compilan solos" >&2
-  exit 1
-fi
-echo "comprobar_aislados: los $total archivos de los lotes compilan solos"
+print(f"comprobar_aislados: los {len(trabajo)} archivos por comprobar compilan solos")
+FIN

@@ -7,9 +7,7 @@
 # one), KUVO_DEMO_PUERTO the port (else any free one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/instalar_dependencias.sh
-cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DKUVO_TESTS=ON -DKUVO_BENCH=OFF >/dev/null
-cmake --build build-demo --target kuvotv xtream_demo
+./scripts/construir_demo.sh
 
 clave="${KUVO_DEMO_CLAVE:-$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')}"
 salida="$(mktemp)"

@@ -2,8 +2,10 @@
 # How long CI takes from cold on a two-core machine: clones the committed HEAD afresh, runs
 # .ci/run in it on cores 0 and 1 with ccache off, and prints
 #   ci_frio_2nucleos_s <seconds>
-# then the time of each phase (build; the tests, beside which the ThreadSanitizer tree builds;
-# what that build still took after them; the ThreadSanitizer tests) and the 15 slowest tests.
+# then the time of each phase (build; the tests, beside which the ThreadSanitizer tree and the
+# Release demo build; what the ThreadSanitizer build still took after them; the ThreadSanitizer
+# tests; what the demo's build still took; the parse of files on their own; the demo's start)
+# and the 15 slowest tests.
 # Not part of the test command. Other work on the machine slows it: run it on an idle machine
 # for a figure to compare. The clone is removed unless KUVO_CONSERVAR is set.
 #   scripts/tiempo_ci.sh [commit]
@@ -41,14 +43,21 @@ t_build=$(momento "cmake -S . -B build-pruebas")
 t_ctest=$(momento "xvfb-run" "$t_build")
 t_espera=$(momento "+ wait " "$t_ctest")  # the tests are over; the ThreadSanitizer build may not be
 t_hilos=$(momento "./build-hilos/tests/pruebas_hilos_nucleo" "$t_ctest")
+t_entrega=$(momento "+ wait " "$t_hilos")  # what the demo's build still takes after the tests
+t_aislados=$(momento "comprobar_aislados.sh" "$t_entrega")
+t_demo=$(momento "comprobar_demo.sh" "$t_aislados")
 
 awk -v a="$inicio" -v b="$fin" 'BEGIN { printf "ci_frio_2nucleos_s %.0f\n", b - a }'
-awk -v i="$inicio" -v b="$t_build" -v c="$t_ctest" -v e="$t_espera" -v h="$t_hilos" -v f="$fin" 'BEGIN {
+awk -v i="$inicio" -v b="$t_build" -v c="$t_ctest" -v e="$t_espera" -v h="$t_hilos" -v s="$t_aislados" \
+  -v n="$t_entrega" -v d="$t_demo" -v f="$fin" 'BEGIN {
   printf "dependencias_s %.0f\n", b - i
   printf "compilacion_s %.0f\n", c - b
   printf "ctest_s %.0f\n", e - c
   printf "espera_arbol_hilos_s %.0f\n", h - e
-  printf "pruebas_hilos_s %.0f\n", f - h
+  printf "pruebas_hilos_s %.0f\n", n - h
+  printf "espera_demo_s %.0f\n", s - n
+  printf "archivos_solos_s %.0f\n", d - s
+  printf "demo_s %.0f\n", f - d
 }'
 echo "pruebas_mas_lentas:"
 grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$tmp/salida.log" |
