@@ -153,6 +153,13 @@ Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
   if (!texto::utf8_valido(r.cats_txt)) r.cats_txt = texto::reparar_utf8_latin1(r.cats_txt);
   r.cats = texto::leer_json_o_nada(r.cats_txt);
+  // A raw control character in one name costs that character, not the categories.
+  if (r.cats.is_discarded()) {
+    if (auto reparado = texto::reparar_textos_json(r.cats_txt)) {
+      r.cats = texto::leer_json_o_nada(*reparado);
+      if (!r.cats.is_discarded()) r.cats_txt = std::move(*reparado);
+    }
+  }
   r.huella = cache::huella_lista(streams.texto());
   // The usual quiet refresh: the same list as the copy shown, whose records need no twin.
   r.como_previo = !huella_previa.empty() && r.huella == huella_previa;
