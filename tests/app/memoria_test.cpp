@@ -6,10 +6,12 @@
 #include "app/config.h"
 #include "app/secretos.h"
 #include "catalogo/favoritos.h"
+#include "catalogo/recientes.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/sesion_por_dentro.h"
 #include "gui/app_por_dentro.h"
+#include "perfiles/perfiles.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/secretos.h"
 #include "ui/btn.h"
@@ -228,9 +230,10 @@ ItemCatalogo peli(int i, std::size_t largo_nombre) {
   return {.t = "vod", .id = std::to_string(i), .n = "Peli " + std::to_string(i) + " " + std::string(largo_nombre, 'n')};
 }
 
-// The user's own actions grow the settings past every cap (favourites near the longest file
-// the reader takes, recents past their count per account): nothing the program accepted is
-// lost at the next start, and the file read back is the file written.
+// The user's own actions grow the settings past every cap (profiles past their count,
+// favourites of every profile up to the longest file the reader takes, recents of every
+// profile past their count per account): nothing the program accepted is lost at the next
+// start, and the file read back is the file written.
 TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar) {
   const std::string acc = "http://srv|ana";
   Json doc = {{"user", "ana"}, {"favoritos", Json::array()}};
@@ -252,31 +255,52 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
   SesionPorDentro::conectado(*app_->sesion()) = true;
   ASSERT_EQ(app_->memoria()->_acc(), acc);
 
-  int aceptados = 0, rechazados = 0;
-  for (int i = 0; rechazados < 2; ++i) {
-    ASSERT_LT(i, 40) << "la lista nunca se llena";
-    const ItemCatalogo it = peli(100000 + i, 8000);
-    app_->memoria()->toggle_fav(it);
-    app_->_flush_config();
-    if (app_->memoria()->_es_fav(it)) {
-      ++aceptados;
-    } else {
-      ++rechazados;
-      EXPECT_EQ(estado(), "Mi lista está llena: quita algún favorito para añadir otro.");
+  // Profiles up to their count; one more is refused with its reason.
+  perfiles::Lista lista = app_->memoria()->_perfiles();
+  for (std::size_t i = lista.size(); i < perfiles::MAX; ++i) {
+    auto [nueva, motivo] = perfiles::agregar(lista, Json("Perfil " + std::to_string(i)));
+    ASSERT_FALSE(motivo) << *motivo;
+    lista = std::move(nueva);
+  }
+  EXPECT_TRUE(perfiles::agregar(lista, Json("Uno de más")).second.has_value());
+  app_->cfg()->set("perfiles", perfiles::a_json(lista));
+  app_->_guardar_config();
+
+  // In every profile: favourites until the list is full, then recents past their count.
+  int aceptados = 0, rechazados = 0, vistos = 0;
+  for (const auto& perfil : lista) {
+    SCOPED_TRACE(perfil.nombre);
+    app_->perfiles_ui()->cambiar_perfil(perfil.id, true);
+    ASSERT_EQ(app_->memoria()->_perfil_id(), perfil.id);
+    int rechazos_aqui = 0;
+    for (int i = 0; rechazos_aqui < 2; ++i) {
+      ASSERT_LT(i, 40) << "la lista nunca se llena";
+      const ItemCatalogo it = peli(100000 + aceptados + rechazados, 8000);
+      app_->memoria()->toggle_fav(it);
+      app_->_flush_config();
+      if (app_->memoria()->_es_fav(it)) {
+        ++aceptados;
+      } else {
+        ++rechazados;
+        ++rechazos_aqui;
+        EXPECT_EQ(estado(), "Mi lista está llena: quita algún favorito para añadir otro.");
+      }
     }
+    for (int i = 0; i < 100; ++i) app_->memoria()->_agregar_reciente(peli(200000 + vistos++, 100));
   }
   EXPECT_GT(aceptados, 0);
-  EXPECT_GT(rechazados, 0);
   // Taking one out still works, and makes no room for more once full.
+  app_->perfiles_ui()->cambiar_perfil("", true);
   app_->memoria()->toggle_fav(peli(0, 2000));
   EXPECT_FALSE(app_->memoria()->_es_fav(peli(0, 2000)));
-  for (int i = 0; i < 100; ++i) app_->memoria()->_agregar_reciente(peli(200000 + i, 100));
   app_->_guardar_config();
   app_->_flush_config();
   const Json antes = app_->cfg()->doc();
   const std::string escrito = nucleo::leer(app::CONFIG_FILE);
   EXPECT_LE(escrito.size(), app::TOPE_CONFIG);
-  EXPECT_EQ(antes["recientes"].size(), 60u);
+  EXPECT_EQ(antes["perfiles"].size(), perfiles::MAX);
+  EXPECT_EQ(antes["recientes"].size(), static_cast<std::size_t>(catalogo::MAX_RECIENTES) * perfiles::MAX);
+  EXPECT_EQ(log().find("config demasiado grande"), std::string::npos) << "the writer refused nothing";
 
   app_.reset();
   arrancar();
