@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
 
   // The writer's text reads back as the same settings.
   const std::string texto = app::texto_config(cfg.doc());
+  // A text the writer refuses is never on disk.
+  if (texto.size() > app::TOPE_CONFIG) return 0;
   escribir(archivo, texto);
   app::Json vuelta = app::leer_config(archivo, {});
   app::Json esperado = cfg.doc();

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -147,23 +149,101 @@ void arreglar_config(Json& doc) {
   }
 }
 
-Json leer_config(const fs::path& archivo, const AlFallar& al_fallar) {
+Json leer_config(const fs::path& archivo, const AlFallar& al_fallar, InformeConfig* informe) {
+  InformeConfig propio;
+  InformeConfig& inf = informe ? *informe : propio;
   Json doc = Json::object();
+  bool leido = false;
   for (const fs::path& p : {archivo, con_sufijo(archivo, ".bak")}) {
+    std::optional<std::string> t;
     try {
-      auto t = leer_archivo(p);
+      t = leer_archivo(p);
       if (!t) continue;
-      Json v = texto::leer_json(*t, TOPE_CONFIG);
+      Json v;
+      try {
+        v = texto::leer_json(*t, TOPE_CONFIG);
+      } catch (const Json::parse_error&) {
+        auto reparado = texto::reparar_textos_json(*t);
+        if (!reparado) throw;
+        if (al_fallar) al_fallar();
+        v = texto::leer_json_o_nada(*reparado, TOPE_CONFIG);
+        inf.reparado = v.is_object();
+      }
       if (v.is_object()) {
         doc = std::move(v);
+        inf.de_respaldo = p != archivo;
+        inf.largo = t->size();
+        leido = true;
         break;
       }
+    } catch (const std::length_error&) {
+      inf.demasiado_grande = true;
+      if (al_fallar) al_fallar();
     } catch (...) {
       if (al_fallar) al_fallar();
     }
+    inf.rechazados.push_back(p);
   }
+  if (!leido) inf.de_respaldo = false;
   arreglar_config(doc);
   return doc;
+}
+
+std::vector<fs::path> apartar_rechazados(const InformeConfig& informe) {
+  std::vector<fs::path> r;
+  const std::time_t ahora = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&ahora, &tm);
+  char fecha[32];
+  std::strftime(fecha, sizeof fecha, "%Y%m%d-%H%M%S", &tm);
+  for (const fs::path& p : informe.rechazados) {
+    fs::path destino = con_sufijo(p, std::string(".danado-") + fecha);
+    // Two refusals within one second keep both copies.
+    for (int n = 2; ::access(destino.c_str(), F_OK) == 0; ++n)
+      destino = con_sufijo(p, std::string(".danado-") + fecha + "-" + std::to_string(n));
+    if (::rename(p.c_str(), destino.c_str()) == 0) r.push_back(destino);
+  }
+  return r;
+}
+
+std::string aviso_config(const InformeConfig& informe) {
+  // A refusal means config.json was not read: the copy serves, or nothing does.
+  if (informe.rechazados.empty()) return {};
+  const std::string que = informe.demasiado_grande ? "Tus ajustes eran demasiado grandes para leerse"
+                                                   : "Tus ajustes estaban dañados";
+  if (informe.de_respaldo) return que + ": se recuperó la copia anterior.";
+  return que + " y se restablecieron. El archivo se guardó aparte.";
+}
+
+std::size_t limpiar_temporales(const fs::path& archivo) {
+  std::size_t quitados = 0;
+  const fs::path carpeta = archivo.parent_path().empty() ? fs::path(".") : archivo.parent_path();
+  std::error_code ec;
+  fs::directory_iterator it(carpeta, ec), fin;
+  if (ec) return 0;
+  const std::string base = archivo.filename().string();
+  for (; it != fin; it.increment(ec)) {
+    if (ec) break;
+    const std::string nombre = it->path().filename().string();
+    std::string_view resto;
+    for (const std::string& prefijo : {base + ".bak.", base + "."}) {
+      if (nombre.starts_with(prefijo) && nombre.ends_with(".tmp")) {
+        resto = std::string_view(nombre).substr(prefijo.size(), nombre.size() - prefijo.size() - 4);
+        break;
+      }
+    }
+    // "<pid>.<n>": digits, one dot, digits.
+    const std::size_t punto = resto.find('.');
+    if (punto == std::string_view::npos || punto == 0 || punto + 1 == resto.size()) continue;
+    const std::string_view pid_txt = resto.substr(0, punto), serie = resto.substr(punto + 1);
+    auto digitos = [](std::string_view d) { return d.find_first_not_of("0123456789") == std::string_view::npos; };
+    if (!digitos(pid_txt) || !digitos(serie) || pid_txt.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(pid_txt)));
+    // A live writer (this process too) still owns its file.
+    if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(it->path().c_str()) == 0) ++quitados;
+  }
+  return quitados;
 }
 
 void claves_al_escribir(CfgPerfil& cfg, bool recordar, long long volumen, std::string_view aspecto) {
@@ -193,6 +273,7 @@ void reemplazar(const fs::path& a, const fs::path& b, const Renombrar& renombrar
 }
 
 void escribir_config(const fs::path& archivo, std::string_view texto) {
+  if (texto.size() > TOPE_CONFIG) throw ConfigDemasiadoGrande("config demasiado grande para leerse " + archivo.string());
   plataforma::OpcionesEscritura op{.modo = 0600};
   op.antes_de_colocar = [&archivo] {
     if (auto actual = texto_legible(archivo)) guardar_respaldo(archivo, *actual, con_sufijo(archivo, ".bak"));

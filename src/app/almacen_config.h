@@ -12,10 +12,12 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -45,13 +47,40 @@ std::string texto_config(const Json& doc);
 // with a non-empty "id" and "t", each with "k" set anew from "n".
 void arreglar_config(Json& doc);
 
-// Longest settings file read: larger is damaged (real settings stay far below it).
+// Longest settings file read, and written: the writer refuses a longer text, so that every
+// file it writes reads back.
 inline constexpr std::uint64_t TOPE_CONFIG = 4u << 20;
+// Room kept free below TOPE_CONFIG: once the settings pass TOPE_CONFIG - RESERVA_CONFIG,
+// what the user adds (favourites) is refused with a word, rather than written and lost.
+inline constexpr std::uint64_t RESERVA_CONFIG = TOPE_CONFIG / 16;
+
+// What the reader found, for the notice at start.
+struct InformeConfig {
+  // Files that were there but not read (unreadable, longer than TOPE_CONFIG, not a JSON
+  // object), in the order tried: kept aside by apartar_rechazados, never overwritten.
+  std::vector<std::filesystem::path> rechazados;
+  bool demasiado_grande = false;  // one of them was longer than TOPE_CONFIG
+  bool de_respaldo = false;       // the settings came from config.json.bak
+  bool reparado = false;          // bad bytes in texts were replaced (reparar_textos_json)
+  std::uint64_t largo = 0;        // length of the file read
+};
 
 // config.json, else config.json.bak (a file that is missing or holds no JSON object is passed
 // over; an unreadable one, or one longer than TOPE_CONFIG, is reported through `al_fallar`
-// first), fixed up.
-Json leer_config(const std::filesystem::path& archivo, const AlFallar& al_fallar);
+// first), fixed up. A file that is no JSON only for invalid UTF-8 or raw control characters
+// inside its texts is read with those repaired (reported through `al_fallar` too).
+Json leer_config(const std::filesystem::path& archivo, const AlFallar& al_fallar, InformeConfig* informe = nullptr);
+
+// Renames each refused file to "<name>.danado-<YYYYMMDD-HHMMSS>" beside it, so that the next
+// save neither overwrites it nor takes it for the backup copy. The names given to them.
+std::vector<std::filesystem::path> apartar_rechazados(const InformeConfig& informe);
+
+// The one short notice for the user at start, or "" when nothing they had is gone.
+std::string aviso_config(const InformeConfig& informe);
+
+// Removes the temporary files of saves that were cut short ("<archivo>.<pid>.<n>.tmp" and the
+// same for the backup copy) whose writer process is gone. Returns how many went.
+std::size_t limpiar_temporales(const std::filesystem::path& archivo);
 
 // The keys every write refreshes: drops "url" and "pwd", stores "recordar", "volumen" and
 // the current profile's "aspecto".
@@ -59,8 +88,12 @@ void claves_al_escribir(CfgPerfil& cfg, bool recordar, long long volumen, std::s
 
 // Replaces `archivo` with `texto` through plataforma::escribir_atomico (mode 0600); just
 // before the swap, a config.json that holds a JSON object is kept as config.json.bak (a
-// damaged one never replaces a good copy). Throws std::system_error; on failure `archivo` is
+// damaged one never replaces a good copy). Throws std::system_error, or ConfigDemasiadoGrande
+// for a text longer than TOPE_CONFIG, which the reader would refuse; on failure `archivo` is
 // as it was.
+struct ConfigDemasiadoGrande : std::length_error {
+  using std::length_error::length_error;
+};
 void escribir_config(const std::filesystem::path& archivo, std::string_view texto);
 
 // Renames a onto b. A refusal for lack of access (another program holding the file) is

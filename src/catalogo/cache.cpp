@@ -378,6 +378,17 @@ class TextoLista {
     }
   }
   std::string_view texto() const { return json_; }
+  // Raw control characters in names (which simdjson refuses) become blanks; false when
+  // there were none.
+  bool reparar() {
+    auto r = texto::reparar_textos_json(json_);
+    if (!r) return false;
+    propio_ = std::move(*r);
+    propio_.reserve(propio_.size() + texto::RELLENO_LISTA);
+    json_ = propio_;
+    legibles_ = propio_.capacity();
+    return true;
+  }
   // Bytes readable from p, a place inside the text.
   std::size_t legibles_desde(const char* p) const { return legibles_ - static_cast<std::size_t>(p - json_.data()); }
 
@@ -390,10 +401,13 @@ class TextoLista {
 // The entries of a list, each the text of one object: a list's objects, or the values of a
 // map keyed by index ({"0": {...}, "1": {...}}, as PHP writes an array with gaps). Other
 // elements are skipped (they have no id). Nothing when the text is not such a list.
-std::optional<std::vector<std::string_view>> partir_entradas(const TextoLista& texto) {
+std::optional<std::vector<std::string_view>> partir_entradas(TextoLista& texto) {
   texto::LectorLista lector;
   od::document doc;
-  if (texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc)) return std::nullopt;
+  auto e = texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc);
+  if (e == simdjson::UNESCAPED_CHARS && texto.reparar())
+    e = texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc);
+  if (e) return std::nullopt;
   od::json_type t;
   if (doc.type().get(t)) return std::nullopt;
   std::vector<std::string_view> partes;
@@ -441,7 +455,7 @@ std::optional<std::vector<std::string_view>> partir_entradas(const TextoLista& t
 // An entry that nests too deep, or lacks a usable id, is dropped; text that is not JSON costs
 // the list.
 std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json, std::size_t legibles) {
-  const TextoLista texto(json, legibles);
+  TextoLista texto(json, legibles);
   auto partes = partir_entradas(texto);
   if (!partes) return std::nullopt;
   std::vector<ItemCatalogo> out;
@@ -466,13 +480,14 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
 // stands, with no entry dropped for its depth.
 std::optional<std::vector<ItemCatalogo>> entradas_un_paso(std::string_view tipo, std::string_view json,
                                                           std::size_t legibles) {
-  const TextoLista texto(json, legibles);
+  TextoLista texto(json, legibles);
   texto::LectorLista lector;
   od::document doc;
   od::array a;
-  if (texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc) ||
-      doc.get_array().get(a))
-    return std::nullopt;
+  auto e = texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc);
+  if (e == simdjson::UNESCAPED_CHARS && texto.reparar())
+    e = texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc);
+  if (e || doc.get_array().get(a)) return std::nullopt;
   std::vector<ItemCatalogo> out;
   for (auto e : a) {
     od::object o;

@@ -143,6 +143,20 @@ Carga decidir_carga(const EstadoSeccion& e, bool hay_copia) {
   return hay_copia ? Carga::desde_cache : Carga::descargar;
 }
 
+Json leer_categorias(std::string& cats_txt) {
+  // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
+  if (!texto::utf8_valido(cats_txt)) cats_txt = texto::reparar_utf8_latin1(cats_txt);
+  Json cats = texto::leer_json_o_nada(cats_txt);
+  // A raw control character in one name costs that character, not the categories.
+  if (cats.is_discarded()) {
+    if (auto reparado = texto::reparar_textos_json(cats_txt)) {
+      cats = texto::leer_json_o_nada(*reparado);
+      if (!cats.is_discarded()) cats_txt = std::move(*reparado);
+    }
+  }
+  return cats;
+}
+
 Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
                  std::string_view huella_previa) {
   const xtream::Acciones* a = xtream::acciones_de(seccion);
@@ -150,9 +164,7 @@ Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   Respuestas r;
   r.cats_txt = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
   const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
-  // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
-  if (!texto::utf8_valido(r.cats_txt)) r.cats_txt = texto::reparar_utf8_latin1(r.cats_txt);
-  r.cats = texto::leer_json_o_nada(r.cats_txt);
+  r.cats = leer_categorias(r.cats_txt);
   r.huella = cache::huella_lista(streams.texto());
   // The usual quiet refresh: the same list as the copy shown, whose records need no twin.
   r.como_previo = !huella_previa.empty() && r.huella == huella_previa;

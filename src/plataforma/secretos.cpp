@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -62,28 +63,56 @@ bool leer_todo(int fd, std::uint8_t* p, std::size_t n) {
   return true;
 }
 
-// nullopt when there is no file; Error when there is one we must not trust or cannot read.
-std::optional<Clave> leer_archivo_clave(const fs::path& archivo) {
+std::mutex m_reparacion;
+ReparacionClave reparacion = ReparacionClave::ninguna;  // guarded by m_reparacion
+
+void anotar(ReparacionClave r) {
+  std::lock_guard l(m_reparacion);
+  reparacion = r;
+}
+
+// What the key file holds: no file, its key, or a file that cannot be used (not a plain file
+// of ours of the key's length, a link, unreadable). A key file that others may read has its
+// mode set back to 0600 and is used.
+struct ArchivoLeido {
+  std::optional<Clave> clave;
+  bool danado = false;
+};
+
+ArchivoLeido leer_archivo_clave(const fs::path& archivo) {
   const int fd = ::open(archivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw Error("no se pudo abrir el archivo de clave");
-  }
+  if (fd < 0) return {std::nullopt, errno != ENOENT};
   struct stat st {};
   Clave c;
-  const bool bien = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-                    (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(LARGO_CLAVE) &&
-                    leer_todo(fd, c.b.data(), c.b.size());
+  bool bien = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+              st.st_size == static_cast<off_t>(LARGO_CLAVE);
+  if (bien && (st.st_mode & 077) != 0) {
+    bien = ::fchmod(fd, 0600) == 0;
+    if (bien) anotar(ReparacionClave::permisos);
+  }
+  bien = bien && leer_todo(fd, c.b.data(), c.b.size());
   ::close(fd);
-  if (!bien) throw Error("el archivo de clave no es privado o está dañado");
-  return c;
+  if (!bien) return {std::nullopt, true};
+  return {c, false};
+}
+
+// A key file that cannot be used is kept aside (the link itself when it is one, never what
+// it points to), so that a new key can take its place.
+void apartar_archivo_clave(const fs::path& archivo) {
+  fs::path aparte = archivo;
+  aparte += ".danado";
+  if (::rename(archivo.c_str(), aparte.c_str()) != 0) throw Error("el archivo de clave está dañado y no se pudo apartar");
+  anotar(ReparacionClave::nueva);
 }
 
 Clave fijar_archivo_clave(const fs::path& carpeta, const Clave& c);
 
-// The key file's key; a new one when there is none.
+// The key file's key; a new one when there is none, or when the one there is damaged.
 Clave archivo_clave(const fs::path& carpeta) {
-  if (auto c = leer_archivo_clave(carpeta / ARCHIVO_CLAVE)) return *c;
+  const fs::path archivo = carpeta / ARCHIVO_CLAVE;
+  ArchivoLeido l = leer_archivo_clave(archivo);
+  if (l.clave) return *l.clave;
+  if (l.danado) apartar_archivo_clave(archivo);
   return fijar_archivo_clave(carpeta, clave_nueva());
 }
 
@@ -243,13 +272,22 @@ Clave fijar_archivo_clave(const fs::path& carpeta, const Clave& c) {
   if (fd < 0) throw Error("no se pudo crear el archivo de clave");
   const bool escrito = ::fchmod(fd, 0600) == 0 && escribir_todo(fd, c.b.data(), c.b.size()) && ::fsync(fd) == 0;
   ::close(fd);
-  const bool enlazado = escrito && ::link(plantilla.c_str(), archivo.c_str()) == 0;
-  const int error_enlace = errno;
+  bool enlazado = escrito && ::link(plantilla.c_str(), archivo.c_str()) == 0;
+  int error_enlace = errno;
+  std::optional<Clave> otra;
+  if (escrito && !enlazado && error_enlace == EEXIST) {
+    ArchivoLeido l = leer_archivo_clave(archivo);
+    otra = l.clave;
+    if (l.danado) {
+      apartar_archivo_clave(archivo);
+      enlazado = ::link(plantilla.c_str(), archivo.c_str()) == 0;
+      error_enlace = errno;
+      if (!enlazado && error_enlace == EEXIST) otra = leer_archivo_clave(archivo).clave;
+    }
+  }
   ::unlink(plantilla.c_str());
   if (enlazado) return c;
-  if (escrito && error_enlace == EEXIST) {
-    if (auto otra = leer_archivo_clave(archivo)) return *otra;
-  }
+  if (otra) return *otra;
   throw Error("no se pudo guardar el archivo de clave");
 }
 
@@ -268,11 +306,8 @@ Clave elegir_clave() {
   }
   if (forzada) return archivo_clave(*forzada);
   const fs::path carpeta = carpeta_datos();
-  try {
-    if (auto c = leer_archivo_clave(carpeta / ARCHIVO_CLAVE)) return *c;
-  } catch (const Error&) {
-    // Not ours or damaged: the service may still hold the key.
-  }
+  // A damaged key file: the service may still hold the key; else a new one replaces it.
+  if (auto c = leer_archivo_clave(carpeta / ARCHIVO_CLAVE).clave) return *c;
   const bool sustituto = static_cast<bool>(servicio().buscar);
   if (sustituto || hay_bus_de_sesion()) {
     const bool pendiente = static_cast<bool>(busqueda);
@@ -385,6 +420,11 @@ bool esperar_clave(std::chrono::milliseconds plazo) {
   } catch (const Error&) {
     return false;
   }
+}
+
+ReparacionClave tomar_reparacion_clave() {
+  std::lock_guard l(m_reparacion);
+  return std::exchange(reparacion, ReparacionClave::ninguna);
 }
 
 void usar_archivo_clave(const fs::path& carpeta) {

@@ -516,4 +516,27 @@ std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto, s
   return v;
 }
 
+std::optional<std::string> reparar_textos_json(std::string_view json) {
+  const bool utf8_roto = !utf8_valido(json);
+  std::string out = utf8_roto ? reparar_utf8(json) : std::string(json);
+  bool cambiado = utf8_roto;
+  bool en_texto = false;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (en_texto && c < 0x20) {
+      out[i] = ' ';
+      cambiado = true;
+    } else if (en_texto && c == '\\') {
+      // The escaped character is skipped; a backslash before a raw control character is no
+      // escape and goes with it.
+      if (i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x20) ++i;
+      else out[i] = ' ';
+    } else if (c == '"') {
+      en_texto = !en_texto;
+    }
+  }
+  if (!cambiado) return std::nullopt;
+  return out;
+}
+
 }  // namespace texto

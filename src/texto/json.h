@@ -70,4 +70,10 @@ std::optional<std::string> numeros_grandes_como_texto(std::string_view json);
 // other entries. Nothing when no entry is that deep.
 std::optional<std::string> podar_entradas_hondas(std::string_view json, std::size_t maximo = PROFUNDIDAD_MAX);
 
+// The text with what no JSON text may hold inside its strings made readable: invalid UTF-8
+// becomes U+FFFD and each raw control character (below U+0020) inside a string becomes a
+// blank, so that a damaged name costs that name's characters, not the document. Nothing
+// when the text holds neither.
+std::optional<std::string> reparar_textos_json(std::string_view json);
+
 }  // namespace texto

@@ -102,7 +102,9 @@ TEST_F(AlmacenConfig, LecturaConRespaldo) {
       {"principal es lista", "[1, 2]", bueno, "bak", 0},
       {"principal es número", "3", bueno, "bak", 0},
       {"principal roto", R"({"de": "princ)", bueno, "bak", 1},
-      {"principal con UTF-8 inválido", "{\"de\": \"\xff\"}", bueno, "bak", 1},
+      // Bad bytes inside a text cost that text's bytes, logged once, not the file.
+      {"principal con UTF-8 inválido", "{\"de\": \"principal\", \"n\": \"\xff\"}", bueno, "principal", 1},
+      {"principal con un tabulador crudo", "{\"de\": \"principal\", \"n\": \"a\tb\"}", bueno, "principal", 1},
       {"principal vacío", "", bueno, "bak", 1},
       {"con BOM", "\xEF\xBB\xBF{\"de\": \"principal\"}", bueno, "principal", 0},
       {"ninguno", std::nullopt, std::nullopt, "", 0},
@@ -128,6 +130,149 @@ TEST_F(AlmacenConfig, LecturaConRespaldo) {
       EXPECT_EQ(d.value("de", ""), c.de);
     }
   }
+}
+
+TEST_F(AlmacenConfig, UnNombreDanadoSoloPierdeSusBytes) {
+  // One favourite with a byte that is no UTF-8, one with raw control characters: every
+  // favourite and every other key stays, only those bytes change.
+  std::string txt = "{\"user\": \"ana\", \"favoritos\": [";
+  txt += "{\"t\": \"vod\", \"id\": \"1\", \"n\": \"Caf\xe9\"}, ";
+  txt += std::string("{\"t\": \"vod\", \"id\": \"2\", \"n\": \"A\tB\x01") + '\0' + "C\"}, ";
+  txt += "{\"t\": \"vod\", \"id\": \"3\", \"n\": \"Tres\"}], \"volumen\": 40}";
+  escribir(archivo_, txt);
+  escribir(bak_, R"({"user": "viejo"})");
+  app::InformeConfig inf;
+  Json d = app::leer_config(archivo_, [this] { ++fallos_; }, &inf);
+  EXPECT_EQ(fallos_, 1);
+  EXPECT_TRUE(inf.reparado);
+  EXPECT_FALSE(inf.de_respaldo);
+  EXPECT_TRUE(inf.rechazados.empty());
+  EXPECT_EQ(app::aviso_config(inf), "");
+  EXPECT_EQ(d["user"], "ana");
+  EXPECT_EQ(d["volumen"], 40);
+  ASSERT_EQ(d["favoritos"].size(), 3u);
+  EXPECT_EQ(d["favoritos"][0]["n"], "Caf\uFFFD");
+  EXPECT_EQ(d["favoritos"][1]["n"], "A B  C");
+  EXPECT_EQ(d["favoritos"][2]["n"], "Tres");
+  // Written again, the file reads back with nothing to repair.
+  guardar(d);
+  fallos_ = 0;
+  EXPECT_EQ(cargar(), d);
+  EXPECT_EQ(fallos_, 0);
+}
+
+TEST_F(AlmacenConfig, ElEscritorNuncaEscribeLoQueElLectorRechaza) {
+  guardar(Json{{"n", 1}});
+  guardar(Json{{"n", 2}});
+  const std::string antes = leer(archivo_), bak_antes = leer(bak_);
+  Json grande = {{"n", 3}, {"x", std::string(app::TOPE_CONFIG, 'x')}};
+  EXPECT_THROW(guardar(grande), app::ConfigDemasiadoGrande);
+  EXPECT_EQ(leer(archivo_), antes);
+  EXPECT_EQ(leer(bak_), bak_antes);
+  // Through the writer's thread the refusal reaches the caller's handler.
+  std::vector<std::exception_ptr> fallos;
+  {
+    app::EscritorConfig e(archivo_, [&](std::exception_ptr p) { fallos.push_back(p); });
+    e.escribir(app::texto_config(grande));
+    e.esperar();
+  }
+  ASSERT_EQ(fallos.size(), 1u);
+  EXPECT_THROW(std::rethrow_exception(fallos[0]), app::ConfigDemasiadoGrande);
+  EXPECT_EQ(leer(archivo_), antes);
+  // The longest text the writer takes is one the reader takes.
+  Json justo = {{"n", 4}, {"x", ""}};
+  const std::size_t base = app::texto_config(justo).size();
+  justo["x"] = std::string(app::TOPE_CONFIG - base, 'x');
+  ASSERT_EQ(app::texto_config(justo).size(), app::TOPE_CONFIG);
+  guardar(justo);
+  EXPECT_EQ(cargar()["n"], 4);
+  EXPECT_EQ(fallos_, 0);
+}
+
+TEST_F(AlmacenConfig, UnArchivoRechazadoSeApartaYNuncaLoPisanLosValoresPorDefecto) {
+  const std::string bueno = R"({"de": "bak"})";
+  const std::string grande = R"({"de": "principal", "x": ")" + std::string(app::TOPE_CONFIG, 'x') + R"("})";
+  struct Caso {
+    const char* nombre;
+    std::optional<std::string> principal, respaldo;
+    std::string de;     // where the settings came from; "" for none
+    bool aviso;         // the user hears of it
+    std::size_t apartados;
+  };
+  const std::vector<Caso> casos = {
+      {"de más del tope", grande, bueno, "bak", true, 1},
+      {"cortado", R"({"de": "principal", "favoritos": [{"t": "vod", "id)", bueno, "bak", true, 1},
+      {"basura", "\x89PNG\r\n\x1a\n", bueno, "bak", true, 1},
+      {"los dos dañados", "{roto", "tambien roto", "", true, 2},
+      {"dañado sin copia", grande, std::nullopt, "", true, 1},
+      {"falta el principal", std::nullopt, bueno, "bak", false, 0},
+      {"falta el principal y la copia está dañada", std::nullopt, "{roto", "", true, 1},
+      {"principal bueno", R"({"de": "principal"})", "{roto", "principal", false, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    if (c.principal) escribir(archivo_, *c.principal);
+    if (c.respaldo) escribir(bak_, *c.respaldo);
+    app::InformeConfig inf;
+    Json d = app::leer_config(archivo_, {}, &inf);
+    EXPECT_EQ(d.value("de", ""), c.de);
+    EXPECT_EQ(app::aviso_config(inf).empty(), !c.aviso) << app::aviso_config(inf);
+    const auto apartados = app::apartar_rechazados(inf);
+    ASSERT_EQ(apartados.size(), c.apartados);
+    // Each refused file is kept, byte for byte, beside the settings.
+    for (std::size_t i = 0; i < apartados.size(); ++i) {
+      const bool es_principal = i == 0 && c.principal;
+      EXPECT_EQ(leer(apartados[i]), es_principal ? *c.principal : *c.respaldo);
+      EXPECT_EQ(apartados[i].parent_path(), dir_);
+      EXPECT_TRUE(apartados[i].filename().string().starts_with(es_principal ? "config.json.danado-"
+                                                                             : "config.json.bak.danado-"))
+          << apartados[i];
+    }
+    // Saves that follow leave the copy that was read where it was.
+    app::CfgPerfil cfg(d);
+    cfg.set("nuevo", 1);
+    guardar(cfg.doc());
+    if (c.de == "bak") {
+      EXPECT_EQ(leer(bak_), bueno);
+    }
+    guardar(cfg.doc());
+    EXPECT_EQ(cargar()["nuevo"], 1);
+  }
+  // Too large, then its copy used: the notice says which.
+  fs::remove(bak_);
+  escribir(archivo_, grande);
+  escribir(bak_, bueno);
+  app::InformeConfig inf;
+  app::leer_config(archivo_, {}, &inf);
+  EXPECT_TRUE(inf.demasiado_grande);
+  EXPECT_EQ(app::aviso_config(inf), "Tus ajustes eran demasiado grandes para leerse: se recuperó la copia anterior.");
+}
+
+TEST_F(AlmacenConfig, TemporalesDeGuardadosCortadosSeQuitanSalvoLosDeUnEscritorVivo) {
+  // A process that has ended, and one still running.
+  const pid_t muerto = ::fork();
+  if (muerto == 0) ::_exit(0);
+  ::waitpid(muerto, nullptr, 0);
+  const pid_t vivo = ::fork();
+  if (vivo == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::string m = std::to_string(muerto), v = std::to_string(vivo), yo = std::to_string(::getpid());
+  const std::vector<std::string> se_van = {"config.json." + m + ".0.tmp", "config.json." + m + ".17.tmp",
+                                           "config.json.bak." + m + ".3.tmp"};
+  const std::vector<std::string> quedan = {"config.json." + v + ".0.tmp", "config.json." + yo + ".5.tmp",
+                                           "config.json", "config.json.bak", "config.json.x.1.tmp",
+                                           "config.json." + m + ".tmp", "otro.json." + m + ".0.tmp",
+                                           "config.json." + m + ".0.tmp.viejo"};
+  for (const auto& n : se_van) escribir(dir_ / n, "{}");
+  for (const auto& n : quedan) escribir(dir_ / n, "{}");
+  EXPECT_EQ(app::limpiar_temporales(archivo_), se_van.size());
+  ::kill(vivo, SIGKILL);
+  ::waitpid(vivo, nullptr, 0);
+  for (const auto& n : se_van) EXPECT_FALSE(fs::exists(dir_ / n)) << n;
+  for (const auto& n : quedan) EXPECT_TRUE(fs::exists(dir_ / n)) << n;
 }
 
 TEST_F(AlmacenConfig, EscritorEnSuHiloEscribeElUltimoEnOrden) {
@@ -415,6 +560,12 @@ TEST_F(AlmacenConfig, MatadoAlGuardarQuedaUnoDeLosDosUltimos) {
     ASSERT_TRUE(Json::parse(leer(bak_), nullptr, false).is_object()) << "config.json.bak: " << leer(bak_);
     std::int64_t n = en_disco.value("n", std::int64_t(-1));
     ASSERT_TRUE(n == ultimo || n == ultimo - 1) << "leído " << n << ", último empezado " << ultimo;
+  }
+  // The next start removes what the killed writers left half done.
+  app::limpiar_temporales(archivo_);
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    const std::string nombre = e.path().filename().string();
+    EXPECT_TRUE(nombre == "config.json" || nombre == "config.json.bak" || nombre == "config.json.bak.tmp") << nombre;
   }
 }
 

@@ -5,16 +5,24 @@
 #include "app/almacen_config.h"
 #include "app/config.h"
 #include "app/secretos.h"
+#include "catalogo/favoritos.h"
+#include "catalogo/recientes.h"
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/sesion_por_dentro.h"
 #include "gui/app_por_dentro.h"
+#include "perfiles/perfiles.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/secretos.h"
 #include "ui/btn.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +30,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
 using nucleo::bombear_hasta;
 using nucleo::modal_abierto;
 
@@ -198,6 +207,171 @@ TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinElPin) {
   // what the wipe would take stays.
   for (const char* k : {"recientes", "progreso"}) EXPECT_EQ(app_->cfg()->doc()[k], antes[k]) << k;
   EXPECT_FALSE(app_->cfg()->contains("sync_hist"));
+}
+
+// Settings put in the data folder before the window is built, as this program writes them.
+class AjustesAlArrancar : public nucleo::ConDatos {
+ protected:
+  void SetUp() override {
+    nucleo::ConDatos::SetUp();
+    plataforma::usar_archivo_clave(tmp.ruta());
+  }
+  void TearDown() override {
+    app_.reset();
+    plataforma::usar_archivo_clave({});
+    nucleo::ConDatos::TearDown();
+  }
+  void arrancar() { app_ = std::make_unique<App>(); }
+  std::string estado() const { return tk::llamar({"set", app_->var_estado()}).str(); }
+  std::unique_ptr<App> app_;
+};
+
+ItemCatalogo peli(int i, std::size_t largo_nombre) {
+  return {.t = "vod", .id = std::to_string(i), .n = "Peli " + std::to_string(i) + " " + std::string(largo_nombre, 'n')};
+}
+
+// The user's own actions grow the settings past every cap (profiles past their count,
+// favourites of every profile up to the longest file the reader takes, recents of every
+// profile past their count per account): nothing the program accepted is lost at the next
+// start, and the file read back is the file written.
+TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar) {
+  const std::string acc = "http://srv|ana";
+  Json doc = {{"user", "ana"}, {"favoritos", Json::array()}};
+  int n = 0;
+  // Close to the line where favourites stop being taken, with some room left.
+  const std::size_t meta = app::TOPE_CONFIG - app::RESERVA_CONFIG - 30000;
+  // Rounds of what surely still fits, each followed by a look at the real length.
+  const std::size_t por_entrada = 2 * 2000 + 200;
+  for (std::size_t largo = 0; largo < meta; largo = app::texto_config(doc).size()) {
+    const std::size_t ronda = std::max<std::size_t>(1, (meta - largo) / por_entrada);
+    for (std::size_t i = 0; i < ronda; ++i)
+      doc["favoritos"].push_back(catalogo::registro_favorito(catalogo::datos_item(peli(n++, 2000)), acc));
+  }
+  ASSERT_LE(app::texto_config(doc).size(), app::TOPE_CONFIG - app::RESERVA_CONFIG);
+  app::escribir_config(app::CONFIG_FILE, app::texto_config(doc));
+  arrancar();
+  SesionPorDentro::base(*app_->sesion()) = "http://srv";
+  app_->poner_cuenta("ana", "x");
+  SesionPorDentro::conectado(*app_->sesion()) = true;
+  ASSERT_EQ(app_->memoria()->_acc(), acc);
+
+  // Profiles up to their count; one more is refused with its reason.
+  perfiles::Lista lista = app_->memoria()->_perfiles();
+  for (std::size_t i = lista.size(); i < perfiles::MAX; ++i) {
+    auto [nueva, motivo] = perfiles::agregar(lista, Json("Perfil " + std::to_string(i)));
+    ASSERT_FALSE(motivo) << *motivo;
+    lista = std::move(nueva);
+  }
+  EXPECT_TRUE(perfiles::agregar(lista, Json("Uno de más")).second.has_value());
+  app_->cfg()->set("perfiles", perfiles::a_json(lista));
+  app_->_guardar_config();
+
+  // In every profile: favourites until the list is full, then recents past their count.
+  int aceptados = 0, rechazados = 0, vistos = 0;
+  for (const auto& perfil : lista) {
+    SCOPED_TRACE(perfil.nombre);
+    app_->perfiles_ui()->cambiar_perfil(perfil.id, true);
+    ASSERT_EQ(app_->memoria()->_perfil_id(), perfil.id);
+    int rechazos_aqui = 0;
+    for (int i = 0; rechazos_aqui < 2; ++i) {
+      ASSERT_LT(i, 40) << "la lista nunca se llena";
+      const ItemCatalogo it = peli(100000 + aceptados + rechazados, 8000);
+      app_->memoria()->toggle_fav(it);
+      app_->_flush_config();
+      if (app_->memoria()->_es_fav(it)) {
+        ++aceptados;
+      } else {
+        ++rechazados;
+        ++rechazos_aqui;
+        EXPECT_EQ(estado(), "Mi lista está llena: quita algún favorito para añadir otro.");
+      }
+    }
+    for (int i = 0; i < 100; ++i) app_->memoria()->_agregar_reciente(peli(200000 + vistos++, 100));
+  }
+  EXPECT_GT(aceptados, 0);
+  // Taking one out still works, and makes no room for more once full.
+  app_->perfiles_ui()->cambiar_perfil("", true);
+  app_->memoria()->toggle_fav(peli(0, 2000));
+  EXPECT_FALSE(app_->memoria()->_es_fav(peli(0, 2000)));
+  app_->_guardar_config();
+  app_->_flush_config();
+  const Json antes = app_->cfg()->doc();
+  const std::string escrito = nucleo::leer(app::CONFIG_FILE);
+  EXPECT_LE(escrito.size(), app::TOPE_CONFIG);
+  EXPECT_EQ(antes["perfiles"].size(), perfiles::MAX);
+  EXPECT_EQ(antes["recientes"].size(), static_cast<std::size_t>(catalogo::MAX_RECIENTES) * perfiles::MAX);
+  EXPECT_EQ(log().find("config demasiado grande"), std::string::npos) << "the writer refused nothing";
+
+  app_.reset();
+  arrancar();
+  EXPECT_EQ(app_->cfg()->doc(), antes);
+  EXPECT_EQ(app::texto_config(app_->cfg()->doc()), escrito);
+  EXPECT_EQ(app_->cfg()->get("favoritos").size(), static_cast<std::size_t>(n - 1 + aceptados));
+  EXPECT_EQ(estado(), "Listo.") << "nada que avisar";
+}
+
+// A start that finds damage says once what was reset, repairs the key file, and clears what
+// cut-short saves left behind.
+TEST_F(AjustesAlArrancar, UnAvisoCortoDiceQueSeRestablecio) {
+  const std::string cif = app::cifrar_txt("secreta");
+  ASSERT_FALSE(cif.empty());
+  const fs::path clave = tmp.ruta() / plataforma::ARCHIVO_CLAVE;
+  ::chmod(clave.c_str(), 0644);
+  plataforma::usar_archivo_clave(tmp.ruta());
+  const std::string bak = app::CONFIG_FILE.string() + ".bak";
+  std::ofstream(bak, std::ios::binary) << Json{{"user", "ana"}, {"pwd_cif", cif}, {"recordar", false}}.dump();
+  std::ofstream(app::CONFIG_FILE, std::ios::binary) << "{\"user\": \"ana\", \"favoritos\": [{\"t\": \"vo";
+  const pid_t muerto = ::fork();
+  if (muerto == 0) ::_exit(0);
+  ::waitpid(muerto, nullptr, 0);
+  const fs::path dejado = app::CONFIG_FILE.string() + "." + std::to_string(muerto) + ".4.tmp";
+  std::ofstream(dejado) << "{}";
+
+  arrancar();
+  EXPECT_EQ(estado(),
+            "Tus ajustes estaban dañados: se recuperó la copia anterior. "
+            "El archivo de clave de tus datos no era privado: ya se corrigió.");
+  EXPECT_FALSE(fs::exists(dejado));
+  struct stat st {};
+  ASSERT_EQ(::stat(clave.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(app_->pagina_conexion()->clave_vacia()) << "the remembered password is back";
+  int apartados = 0;
+  for (const auto& e : fs::directory_iterator(app::CONFIG_FILE.parent_path()))
+    if (e.path().filename().string().starts_with("config.json.danado-")) ++apartados;
+  EXPECT_EQ(apartados, 1);
+  EXPECT_NE(log().find("ajustes ilegibles guardados aparte"), std::string::npos);
+
+  // Once: the next start has nothing to say.
+  app_->_guardar_config();
+  app_->_flush_config();
+  app_.reset();
+  arrancar();
+  EXPECT_EQ(estado(), "Listo.");
+}
+
+// Saves that cannot reach the disk (a file-size limit stands in for a full disk) are told
+// once, not at every save.
+TEST_F(AjustesAlArrancar, SinSitioEnElDiscoSeDiceUnaVez) {
+  arrancar();
+  rlimit antes{};
+  ::getrlimit(RLIMIT_FSIZE, &antes);
+  auto senal = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit tope = antes;
+  tope.rlim_cur = 8;
+  ::setrlimit(RLIMIT_FSIZE, &tope);
+  app_->cfg()->set("sigues_horas", 5);
+  app_->_guardar_config();
+  app_->_flush_config();
+  const bool dicho = bool(bombear_hasta([&] { return estado() == "No se pueden guardar los ajustes: el disco está lleno."; }));
+  tk::llamar({"set", app_->var_estado(), ""});
+  app_->_guardar_config();
+  app_->_flush_config();
+  nucleo::tras_la_cola(app_->q());
+  ::setrlimit(RLIMIT_FSIZE, &antes);
+  ::signal(SIGXFSZ, senal);
+  EXPECT_TRUE(dicho);
+  EXPECT_EQ(estado(), "") << "una vez";
 }
 
 }  // namespace

@@ -159,6 +159,25 @@ TEST(ItemsDeXtream, EnParaleloComoEnUnPaso) {
   }
 }
 
+TEST(ItemsDeXtream, UnCaracterDeControlCrudoCuestaSoloSuNombre) {
+  // A raw NUL, TAB or 0x01 inside a name (JSON wants them escaped) becomes a blank; the other
+  // entries and the other fields of that entry stay.
+  for (const char c : {'\0', '\t', '\x01', '\n'}) {
+    std::string lista = R"([{"stream_id": 1, "name": "Uno"}, {"stream_id": 2, "name": "Do)";
+    lista += c;
+    lista += R"(s", "category_id": "7"}, {"stream_id": 3, "name": "Tres"}])";
+    for (const bool un_paso : {false, true}) {
+      const auto items = un_paso ? catalogo::items_de_xtream_un_paso("live", lista)
+                                 : catalogo::items_de_xtream("live", xtream::TextoDescargado(lista));
+      ASSERT_TRUE(items) << int(c) << un_paso;
+      ASSERT_EQ(items->size(), 3u) << int(c);
+      EXPECT_EQ((*items)[1].n, "Do s") << int(c);
+      EXPECT_EQ((*items)[1].cid, "7");
+      EXPECT_EQ((*items)[2].n, "Tres");
+    }
+  }
+}
+
 TEST(ItemsDeXtream, UnValorQueNoEsJsonCuestaLaLista) {
   // Text that is not JSON where the records read it, or around the list, is no list at all.
   for (const char* no : {R"([{"stream_id": 1, "name": tru}])", R"([{"stream_id": 1, "name": "a"])",

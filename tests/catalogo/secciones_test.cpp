@@ -4,6 +4,7 @@
 
 #include "app/errores.h"
 #include "ayudas.h"
+#include "texto/json.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,37 @@ TEST(Secciones, DescargaQueNoEsUnaLista) {
   }
   const auto l = secciones::validar_descarga(respuestas("[]", "[]"));
   EXPECT_TRUE(l.items->empty()) << "an empty list is an empty section";
+}
+
+TEST(Secciones, CategoriasConUnNombreDanado) {
+  struct Caso {
+    std::string txt;
+    std::string nombre;  // of the second category; "" when the answer is no JSON
+  };
+  using namespace std::string_literals;
+  const std::vector<Caso> casos = {
+      {R"([{"category_id": "1", "category_name": "A"}, {"category_id": "2", "category_name": "B\tC"}])", "B\tC"},
+      {"[{\"category_id\": \"1\", \"category_name\": \"A\"}, {\"category_id\": \"2\", \"category_name\": \"B\tC\"}]",
+       "B C"},
+      {"[{\"category_id\": \"1\", \"category_name\": \"A\"}, {\"category_id\": \"2\", \"category_name\": \"B\0\x01" "C\"}]"s,
+       "B  C"},
+      {"[{\"category_id\": \"1\", \"category_name\": \"A\"}, {\"category_id\": \"2\", \"category_name\": \"Espa\xf1\x61\"}]",
+       "España"},
+      {"<html>", ""},
+  };
+  for (auto c : casos) {
+    SCOPED_TRACE(c.txt);
+    const secciones::Json cats = secciones::leer_categorias(c.txt);
+    if (c.nombre.empty()) {
+      EXPECT_TRUE(cats.is_discarded());
+      continue;
+    }
+    ASSERT_TRUE(cats.is_array());
+    ASSERT_EQ(cats.size(), 2u);
+    EXPECT_EQ(cats[1]["category_name"], c.nombre);
+    // The text kept for the copy on disk reads as the same categories.
+    EXPECT_EQ(secciones::Json(texto::leer_json(c.txt)), cats);
+  }
 }
 
 TEST(Secciones, RefrescoSilencioso) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -90,41 +92,70 @@ TEST_F(Secretos, ArchivoDeClavePrivado) {
   EXPECT_EQ(archivos, 1);  // no temporary left behind
 }
 
-TEST_F(Secretos, ArchivoDeClaveInseguroOPeligrosoNoSeUsa) {
+TEST_F(Secretos, ArchivoDeClaveAjenoAlModoSeCorrigeYElDanadoSeReemplaza) {
   const fs::path archivo = carpeta / plataforma::ARCHIVO_CLAVE;
-  auto preparar = [&](auto&& hacer) {
-    fs::remove(archivo);
-    hacer();
-    plataforma::usar_archivo_clave(carpeta.ruta());  // forget the key held in memory
+  const fs::path aparte = carpeta / (std::string(plataforma::ARCHIVO_CLAVE) + ".danado");
+  auto leer = [](const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
   };
+  CarpetaTemporal otra;
   struct Caso {
     const char* nombre;
     std::function<void()> hacer;
+    plataforma::ReparacionClave reparacion;
   };
-  CarpetaTemporal otra;
   const Caso casos[] = {
       {"legible por otros",
        [&] {
          std::ofstream(archivo) << std::string(32, 'k');
          ::chmod(archivo.c_str(), 0644);
-       }},
+       },
+       plataforma::ReparacionClave::permisos},
       {"corto",
        [&] {
          std::ofstream(archivo) << std::string(31, 'k');
          ::chmod(archivo.c_str(), 0600);
-       }},
+       },
+       plataforma::ReparacionClave::nueva},
       {"enlace",
        [&] {
          std::ofstream(otra / "k") << std::string(32, 'k');
          ::chmod((otra / "k").c_str(), 0600);
          fs::create_symlink(otra / "k", archivo);
-       }},
+       },
+       plataforma::ReparacionClave::nueva},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    preparar(c.hacer);
-    EXPECT_THROW(plataforma::proteger_texto("x"), plataforma::Error);
-    EXPECT_EQ(plataforma::desproteger(Bytes(60, 1)), std::nullopt);
+    fs::remove(archivo);
+    fs::remove(aparte);
+    c.hacer();
+    plataforma::tomar_reparacion_clave();
+    plataforma::usar_archivo_clave(carpeta.ruta());  // forget the key held in memory
+    const auto blob = plataforma::proteger_texto("x");
+    EXPECT_EQ(plataforma::tomar_reparacion_clave(), c.reparacion);
+    EXPECT_EQ(plataforma::tomar_reparacion_clave(), plataforma::ReparacionClave::ninguna) << "dicho una vez";
+    struct stat st {};
+    ASSERT_EQ(::lstat(archivo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 32);
+    if (c.reparacion == plataforma::ReparacionClave::permisos) {
+      EXPECT_EQ(leer(archivo), std::string(32, 'k')) << "the key is kept: what it protected still opens";
+      EXPECT_FALSE(fs::exists(aparte));
+    } else {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(aparte))) << "the damaged file is kept aside";
+      EXPECT_NE(leer(archivo), std::string(32, 'k'));
+    }
+    // A file a link pointed to is never written.
+    if (fs::exists(otra / "k")) {
+      EXPECT_EQ(leer(otra / "k"), std::string(32, 'k'));
+    }
+    // The next start finds the repaired key and says nothing.
+    plataforma::usar_archivo_clave(carpeta.ruta());
+    EXPECT_EQ(plataforma::desproteger_texto(blob), "x");
+    EXPECT_EQ(plataforma::tomar_reparacion_clave(), plataforma::ReparacionClave::ninguna);
   }
 }
 

@@ -276,4 +276,31 @@ TEST(Json, PodarEntradasHondas) {
   }
 }
 
+TEST(Json, RepararTextosSoloTocaLosBytesMalos) {
+  using namespace std::string_literals;
+  struct Caso {
+    const char* nombre;
+    std::string texto;
+    std::optional<std::string> reparado;
+  };
+  const std::vector<Caso> casos = {
+      {"nada que reparar", R"({"n": "a\tb", "m": "\u0000"})", std::nullopt},
+      {"UTF-8 inválido", "{\"n\": \"Caf\xe9\"}", "{\"n\": \"Caf\xEF\xBF\xBD\"}"},
+      {"control crudo", "{\"n\": \"a\tb\x01\"}"s, R"({"n": "a b "})"},
+      {"NUL crudo", "[\"a\0b\", \"c\"]"s, R"(["a b", "c"])"},
+      // Blanks between values are the layout's, never changed.
+      {"fuera de los textos", "{\r\n\t\"n\": \"x\ty\"\r\n}", "{\r\n\t\"n\": \"x y\"\r\n}"},
+      {"comilla escapada", "[\"a\\\"\tb\"]", "[\"a\\\" b\"]"},
+      {"barra antes de un control", "[\"a\\\x01\"]", R"(["a  "])"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto r = texto::reparar_textos_json(c.texto);
+    EXPECT_EQ(r, c.reparado);
+    if (r) {
+      EXPECT_NO_THROW(texto::leer_json(*r)) << *r;
+    }
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/credenciales.h"
+#include "app/registro.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/secretos.h"
 #include "reproduccion/ventana/superficie.h"
@@ -13,10 +14,30 @@
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
 
+#include <cerrno>
 #include <chrono>
+#include <string>
+#include <system_error>
 
 nlohmann::ordered_json App::_leer_config() {
-  return app::leer_config(app::CONFIG_FILE, [this] { _log_exc(); });
+  if (const std::size_t n = app::limpiar_temporales(app::CONFIG_FILE))
+    app::log_error("ajustes: " + std::to_string(n) + " archivos temporales de guardados cortados, quitados");
+  app::InformeConfig informe;
+  nlohmann::ordered_json doc = app::leer_config(app::CONFIG_FILE, [this] { _log_exc(); }, &informe);
+  _cfg_largo = informe.largo;
+  for (const auto& p : app::apartar_rechazados(informe)) app::log_error("ajustes ilegibles guardados aparte: " + p.string());
+  _avisos_inicio = app::aviso_config(informe);
+  return doc;
+}
+
+bool App::ajustes_llenos() const { return _cfg_largo > app::TOPE_CONFIG - app::RESERVA_CONFIG; }
+
+void App::_aviso_inicio(std::string_view texto) {
+  if (texto.empty()) return;
+  app::log_error(texto);
+  if (!_avisos_inicio.empty()) _avisos_inicio += ' ';
+  _avisos_inicio += texto;
+  if (!var_estado().empty()) estado(_avisos_inicio);
 }
 
 void App::_guardar_config() {
@@ -39,14 +60,29 @@ void App::_escribir_config() {
   try {
     app::claves_al_escribir(*cfg_, _recordar(), superficie_->volumen(), superficie_->aspecto());
     std::string texto = app::texto_config(cfg_->doc());
+    _cfg_largo = texto.size();
     if (!_cfg_escritor) {
       _cfg_escritor = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = q_.debil(), this](std::exception_ptr e) {
         d.poner([this, e] {
+          // The user hears once that saves fail where waiting will not mend it; other
+          // failures (a file held for a moment) are only logged, and the next save tries again.
+          std::string aviso;
           try {
             std::rethrow_exception(e);
+          } catch (const app::ConfigDemasiadoGrande&) {
+            _log_exc();
+            aviso = "Los ajustes no caben en su archivo y no se guardaron: quita favoritos para hacer sitio.";
+          } catch (const std::system_error& se) {
+            _log_exc();
+            const int e = se.code().value();
+            if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+              aviso = "No se pueden guardar los ajustes: el disco está lleno.";
           } catch (...) {
             _log_exc();
           }
+          if (aviso.empty() || _aviso_guardado || var_estado().empty()) return;
+          _aviso_guardado = true;
+          estado(aviso);
         });
       });
     }
@@ -63,6 +99,7 @@ bool App::_recordar() const {
 
 void App::_cargar_campos() {
   const app::CamposGuardados c = app::campos_guardados(*cfg_);
+  _aviso_clave();
   if (const PaginaConexion* p = pagina_conexion()) {
     p->poner_usuario(c.user);
     p->poner_clave(c.pwd);
@@ -91,4 +128,19 @@ void App::_clave_tardia(int intento) {
 
 void App::_guardar_credenciales(std::string_view user, std::string_view pwd) {
   app::guardar_credenciales(*cfg_, _recordar(), user, pwd);
+  _aviso_clave();
+}
+
+// The key of the stored secrets was found unfit while it was being read: the user hears it
+// once, where the password field would otherwise stay empty for no reason.
+void App::_aviso_clave() {
+  switch (plataforma::tomar_reparacion_clave()) {
+    case plataforma::ReparacionClave::ninguna: break;
+    case plataforma::ReparacionClave::permisos:
+      _aviso_inicio("El archivo de clave de tus datos no era privado: ya se corrigió.");
+      break;
+    case plataforma::ReparacionClave::nueva:
+      _aviso_inicio("La clave de tus datos guardados estaba dañada y se hizo una nueva: escribe tu contraseña una vez más.");
+      break;
+  }
 }

@@ -229,6 +229,7 @@ App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<t
   reproductor_->_iniciar_vlc();
   controles_->_atajos();
   _cargar_campos();
+  if (!_avisos_inicio.empty()) estado(_avisos_inicio);
   // Window events and activity times.
   _eventos_ventana();
   // Timers.

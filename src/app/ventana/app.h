@@ -71,6 +71,7 @@
 #include "app/trabajos.h"
 #include "app/ventana/marco_app.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -216,6 +217,13 @@ class App : public app::MarcoApp {
   void _clave_tardia(int intento);
   void _guardar_credenciales(std::string_view user, std::string_view pwd);
   bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
+  // True once the settings come so near the longest file the reader takes that what the user
+  // adds (favourites) must be refused, or it would be lost.
+  bool ajustes_llenos() const;
+  // One short notice at start (damaged settings reset, a key file repaired): shown in the
+  // status line with the others of this start, and logged.
+  void _aviso_inicio(std::string_view texto);
+  void _aviso_clave();
 
   // --- themes (tema_vivo.cpp): the theme in use, the chooser, the live change and restart
   // The theme the window is drawn in; its one cell is ui::tema_actual, which also fills C.
@@ -358,6 +366,11 @@ class App : public app::MarcoApp {
   std::function<int(const std::vector<std::string>& cmd)> lanzar_copia;
   std::unique_ptr<app::GuardadoPendiente> _cfg_job;    // made by the first save request
   std::unique_ptr<app::EscritorConfig> _cfg_escritor;  // the disk writes; made by the first save
+  // UI thread: the notices of this start, the length of the settings text last read or
+  // written, and whether the user was told that saves fail.
+  std::string _avisos_inicio;
+  std::uint64_t _cfg_largo = 0;
+  bool _aviso_guardado = false;
 
   std::optional<std::string> _tema_pend;  // UI thread: the theme held back, none when none
   std::unique_ptr<SelectorTema> selector_tema_;

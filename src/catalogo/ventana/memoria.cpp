@@ -162,6 +162,11 @@ void Memoria::toggle_fav(const catalogo::Json& it) {
 }
 
 void Memoria::alternar(const catalogo::DatosItem& it) {
+  // Near the longest settings file that reads back, a new favourite would be lost.
+  if (app_.ajustes_llenos() && fav_keys.count(catalogo::clave(it)) == 0) {
+    app_.estado("Mi lista está llena: quita algún favorito para añadir otro.");
+    return;
+  }
   catalogo::alternar_favorito(app_.cfg()->setdefault("favoritos", catalogo::Json::array()), it, _acc());
   _recalc_favs();
   app_._guardar_config();

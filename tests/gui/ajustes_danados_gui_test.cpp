@@ -1,0 +1,182 @@
+// Stored settings found damaged at start, as the user meets them in the real window against the
+// fake panel: one short notice in the status line says what was reset, it stays there through
+// the sign-in, what could be kept is kept, and the next start has nothing to say.
+#include "con_inicio.h"
+
+#include "app/almacen_config.h"
+#include "app/carpetas.h"
+#include "app/secretos.h"
+#include "plataforma/secretos.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using nucleo::bombear_hasta;
+
+class AjustesDanados : public con_inicio::ConInicio {
+ protected:
+  void SetUp() override {
+    ConInicio::SetUp();
+    plataforma::usar_archivo_clave(tmp.ruta());
+  }
+  void TearDown() override {
+    ConInicio::TearDown();
+    plataforma::usar_archivo_clave({});
+  }
+
+  // The settings of an account remembered with its password, as this program saves them.
+  Json recordada() const {
+    return {{"user", x.cuenta().usuario},        {"pwd_cif", app::cifrar_txt(x.cuenta().clave)},
+            {"recordar", true},                  {"avatar_elegido", true},
+            {"bienvenida_ok", true},             {"favoritos", Json::array()}};
+  }
+  static void escribir(const fs::path& p, const std::string& t) { std::ofstream(p, std::ios::binary) << t; }
+  // The program starts again, with no key held in memory.
+  void arrancar() {
+    a.reset();
+    plataforma::usar_archivo_clave(tmp.ruta());
+    a = std::make_unique<App>();
+  }
+  // What the status line at the foot of the window shows.
+  std::string linea_de_estado() const {
+    const std::string w = a->esqueleto()->arbol().status();
+    return tk::llamar({"set", tk::llamar({w, "cget", "-textvariable"})}).str();
+  }
+  bool en_el_inicio() const { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }
+  bool en_la_pagina_de_ingreso() const {
+    const std::string pg = a->esqueleto()->conexion().pg_conexion();
+    return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano();
+  }
+  // The id of a process that has ended.
+  static pid_t pid_terminado() {
+    const pid_t p = ::fork();
+    if (p == 0) ::_exit(0);
+    ::waitpid(p, nullptr, 0);
+    return p;
+  }
+  std::size_t apartados(const std::string& prefijo) const {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(app::CONFIG_FILE.parent_path()))
+      n += e.path().filename().string().starts_with(prefijo);
+    return n;
+  }
+};
+
+TEST_F(AjustesDanados, CadaDanoConSuAvisoQueDuraHastaTrasEntrar) {
+  const fs::path bak = app::CONFIG_FILE.string() + ".bak";
+  const std::string grande = R"({"user": "x", "relleno": ")" + std::string(app::TOPE_CONFIG, 'x') + R"("})";
+  // The copy one save older, with the account remembered.
+  const std::string buena = recordada().dump();
+  struct Caso {
+    const char* nombre;
+    std::string principal;
+    std::optional<std::string> copia;
+    std::string aviso;
+    bool entra_solo;  // the remembered account signs in by itself
+    const char* apartado;
+  };
+  const Caso casos[] = {
+      {"cortado, con copia", R"({"user": "ana", "favoritos": [{"t": "vo)", buena,
+       "Tus ajustes estaban dañados: se recuperó la copia anterior.", true, "config.json.danado-"},
+      {"basura, con copia", std::string("\x89PNG\r\n\x1a\n\0\0", 10), buena,
+       "Tus ajustes estaban dañados: se recuperó la copia anterior.", true, "config.json.danado-"},
+      {"de más del tope, con copia", grande, buena,
+       "Tus ajustes eran demasiado grandes para leerse: se recuperó la copia anterior.", true, "config.json.danado-"},
+      {"de más del tope, sin copia", grande, std::nullopt,
+       "Tus ajustes eran demasiado grandes para leerse y se restablecieron. El archivo se guardó aparte.", false,
+       "config.json.danado-"},
+      {"los dos dañados", "{roto", "tambien roto",
+       "Tus ajustes estaban dañados y se restablecieron. El archivo se guardó aparte.", false, "config.json.bak.danado-"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    a.reset();
+    std::vector<fs::path> antes;
+    for (const auto& e : fs::directory_iterator(app::CONFIG_FILE.parent_path()))
+      if (e.path().filename().string().starts_with("config.json")) antes.push_back(e.path());
+    for (const auto& p : antes) fs::remove(p);
+    escribir(app::CONFIG_FILE, c.principal);
+    if (c.copia) escribir(bak, *c.copia);
+    // What a save cut short by a kill left behind: a full copy of the settings.
+    const fs::path dejado = app::CONFIG_FILE.string() + "." + std::to_string(pid_terminado()) + ".3.tmp";
+    escribir(dejado, buena);
+
+    arrancar();
+    ASSERT_TRUE(bombear_hasta([&] { return c.entra_solo ? en_el_inicio() : en_la_pagina_de_ingreso(); }, 60000));
+    EXPECT_EQ(linea_de_estado(), c.aviso);
+    EXPECT_GE(apartados(c.apartado), 1u) << "el archivo rechazado se guarda aparte";
+    EXPECT_FALSE(fs::exists(dejado));
+    if (!c.entra_solo) {
+      // The user signs in by hand; the notice is still there once the home shows.
+      EXPECT_EQ(a->pagina_conexion()->usuario(), "");
+      nucleo::escribir_cuenta(*a, x.cuenta().usuario, x.cuenta().clave);
+      ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
+      ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
+    }
+    EXPECT_EQ(linea_de_estado(), c.aviso) << "el aviso sigue tras entrar";
+
+    // Once: the next start has nothing to say, and what was read is still there.
+    a->_guardar_config();
+    a->_flush_config();
+    arrancar();
+    ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio() || en_la_pagina_de_ingreso(); }, 60000));
+    EXPECT_EQ(linea_de_estado(), "Listo.");
+    if (c.entra_solo) {
+      EXPECT_EQ(a->pagina_conexion()->usuario(), x.cuenta().usuario);
+    }
+  }
+}
+
+TEST_F(AjustesDanados, UnaClaveDanadaPideLaContrasenaUnaVezYLaVuelveARecordar) {
+  const fs::path clave = tmp.ruta() / plataforma::ARCHIVO_CLAVE;
+  escribir(app::CONFIG_FILE, recordada().dump());
+  // Cut short: the key that opened the stored password is gone.
+  fs::resize_file(clave, 20);
+  arrancar();
+  ASSERT_TRUE(bombear_hasta([&] { return en_la_pagina_de_ingreso(); }, 60000));
+  EXPECT_EQ(linea_de_estado(),
+            "La clave de tus datos guardados estaba dañada y se hizo una nueva: escribe tu contraseña una vez más.");
+  EXPECT_EQ(a->pagina_conexion()->usuario(), x.cuenta().usuario);
+  EXPECT_TRUE(a->pagina_conexion()->clave_vacia());
+  EXPECT_NE(log().find("La clave de tus datos guardados estaba dañada"), std::string::npos);
+
+  // The user types the password once and presses Enter.
+  tk::llamar({a->esqueleto()->conexion().e_pass(), "insert", 0, x.cuenta().clave});
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
+  a->_flush_config();
+
+  // From then on it is remembered again: the next start signs in by itself and says nothing.
+  arrancar();
+  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
+  EXPECT_EQ(a->pagina_conexion()->clave(), x.cuenta().clave);
+  EXPECT_EQ(linea_de_estado(), "Listo.");
+}
+
+TEST_F(AjustesDanados, UnaClaveQueOtrosLeianSeCorrigeYSeSigueEntrando) {
+  const fs::path clave = tmp.ruta() / plataforma::ARCHIVO_CLAVE;
+  escribir(app::CONFIG_FILE, recordada().dump());
+  ASSERT_EQ(::chmod(clave.c_str(), 0644), 0);
+  arrancar();
+  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000)) << "the remembered password still opens";
+  EXPECT_EQ(linea_de_estado(), "El archivo de clave de tus datos no era privado: ya se corrigió.");
+  struct stat st {};
+  ASSERT_EQ(::stat(clave.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  arrancar();
+  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
+  EXPECT_EQ(linea_de_estado(), "Listo.");
+}
+
+}  // namespace
