@@ -34,7 +34,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +117,41 @@ class MascaraGui : public VentanaMedios {
       antes = std::move(ahora);
       return distinto && con_imagen;
     }, 30000);
+  }
+
+  // Reads the hole's middle at 20 frames a second for 10 s and answers the times (ms from the
+  // start) of the frames that came out black.
+  std::vector<int> cuadros_negros() {
+    const auto [x0, y0, x1, y1] = m()->hueco_v();
+    const int w = (x1 - x0) / 2, h = (y1 - y0) / 2;
+    const int x = m()->x() + x0 + w / 2, y = m()->y() + y0 + h / 2;
+    std::vector<int> negros;
+    int leidos = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    tk::Dueno d;
+    std::function<void()> leer = [&] {
+      const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+      const auto p = pantalla(x, y, w, h);
+      const bool negro = !p.empty() && std::all_of(p.begin(), p.end(), [](unsigned long c) {
+        return ((c >> 16) & 0xFF) < 16 && ((c >> 8) & 0xFF) < 16 && (c & 0xFF) < 16;
+      });
+      if (negro) negros.push_back(ms);
+      if (++leidos < 200) d.despues(std::max(0, 50 * leidos - ms), leer);
+    };
+    d.despues(0, leer);
+    EXPECT_TRUE(bombear_hasta([&] { return leidos >= 200; }, 60000));
+    return negros;
+  }
+  void sin_parpadeo() {
+    ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+    a->superficie()->toggle_mascara();
+    ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+    ASSERT_TRUE(hueco_se_mueve()) << "the picture plays inside the hole";
+    const auto negros = cuadros_negros();
+    std::string cuando;
+    for (int t : negros) cuando += " " + std::to_string(t);
+    EXPECT_TRUE(negros.empty()) << negros.size() << " of 200 frames black, at ms" << cuando;
+    EXPECT_EQ(vivo.peticiones("101"), 1) << "the stream played on";
   }
 
   void recorrido();
@@ -240,6 +278,13 @@ TEST_F(MascaraGui, EntraYSaleSinCortarElVideo) { recorrido(); }
 TEST_F(MascaraGui, BajoUnCompositor) {
   ASSERT_NO_FATAL_FAILURE(con_compositor());
   recorrido();
+}
+
+TEST_F(MascaraGui, ElHuecoNoParpadeaEnNegro) { sin_parpadeo(); }
+
+TEST_F(MascaraGui, ElHuecoNoParpadeaEnNegroBajoUnCompositor) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor());
+  sin_parpadeo();
 }
 
 TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
