@@ -140,7 +140,8 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   else esquina = {x_, y_};
   const auto lista = plataforma::monitores();
   const auto [nx, ny] = dentro_de_pantalla(lista, esquina.first, esquina.second, w, h);
-  const imagen::Imagen marco = componer(az.arte, az.zonas, esc, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia);
+  const imagen::Imagen marco =
+      componer(az.arte, az.zonas, esc, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia, pausa_);
   const Gris alfa_arte = mascaras_arte::alfa(marco);
 
   esc_ = esc;
@@ -184,7 +185,7 @@ void Mascara::_pintar(const std::optional<std::string>& encima, bool forzar) {
   encima_ = encima;
   try {
     const imagen::Imagen marco =
-        componer(az_.arte, az_.zonas, esc_, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia);
+        componer(az_.arte, az_.zonas, esc_, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia, pausa_);
     if (foto_) foto_->poner(marco.ancho(), marco.alto(), marco.datos());
   } catch (...) {
   }
@@ -197,6 +198,12 @@ void Mascara::poner_titulo(const std::string& t, std::optional<imagen::Imagen> l
     tk::llamar({"wm", "title", Obj(top_), t.empty() ? std::string("Kuvo TV") : t + " · Kuvo TV"});
   } catch (...) {
   }
+  _pintar(encima_, true);
+}
+
+void Mascara::poner_pausa(bool pausa) {
+  if (pausa == pausa_) return;
+  pausa_ = pausa;
   _pintar(encima_, true);
 }
 

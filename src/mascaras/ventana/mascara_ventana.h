@@ -80,6 +80,10 @@ class Mascara {
   // Keeps the video window with the art window: hidden while it is minimised.
   void seguir_estado();
   void poner_titulo(const std::string& t, std::optional<imagen::Imagen> logo = std::nullopt);
+  // The play button shows play while nothing plays, pause while it does; repaints on a change.
+  void poner_pausa(bool pausa);
+  bool en_pausa() const { return pausa_; }
+  const std::string& tema() const { return o_.tema; }
   void mover_a(double x, double y);
   void cambiar_tam(std::optional<double> tam = std::nullopt);
 
@@ -125,6 +129,7 @@ class Mascara {
   unsigned long marco_id_ = 0, marco_padre_ = 0;
   std::string etiquetas_;  // its bindtags before the loan
   bool cerrada_ = false;
+  bool pausa_ = false;
 };
 
 }  // namespace mascara

@@ -158,10 +158,10 @@ BarraCtrl* Superficie::barra() const { return app_.controles() ? app_.controles(
 
 namespace {
 
-// Full screen hides the status line and the control bar: the band over the video tells the
-// new volume, unless it carries another notice.
-void avisar_volumen(App& app, bool fs, const std::string& texto) {
-  if (!fs || !app.senal()) return;
+// Full screen and the mask mini-player hide the status line and the control bar: the band over
+// the video tells the new volume, unless it carries another notice.
+void avisar_volumen(App& app, bool sin_estado, const std::string& texto) {
+  if (!sin_estado || !app.senal()) return;
   const std::string& t = app.senal()->banda_titulo();
   const bool nuestro = t.starts_with("Volumen: ") || t == "Mudo";
   if (app.senal()->banda_visible() && !nuestro) return;
@@ -176,13 +176,13 @@ void Superficie::cambiar_vol(int d) {
   if (auto* b = barra(); b && b->vol_sl()) b->vol_sl()->set(volumen_ / 100.0);
   _aplicar_vol();
   app_.estado("Volumen: " + std::to_string(volumen_) + "%");
-  avisar_volumen(app_, fullscreen_, "Volumen: " + std::to_string(volumen_) + "%");
+  avisar_volumen(app_, fullscreen_ || _mascara, "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::toggle_mute() {
   silenciado_ = !silenciado_;
   _aplicar_vol();
-  avisar_volumen(app_, fullscreen_, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
+  avisar_volumen(app_, fullscreen_ || _mascara, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::_aplicar_vol() {
