@@ -307,6 +307,65 @@ TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
   EXPECT_EQ(app::C["bg"], tk::llamar({".", "cget", "-background"}).str());
 }
 
+// A new install stores no theme: the window wears the default one and so does the mask; picking
+// the default theme in the chooser stores it.
+TEST_F(MascaraGui, UnaInstalacionNuevaAbreLaMascaraDelTemaNeutro) {
+  a->cfg()->set("tema", nullptr);
+  ASSERT_EQ(a->tema(), "grafito");
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+  ctrl_m();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  EXPECT_EQ(m()->tema(), "grafito");
+  EXPECT_TRUE(hueco_se_mueve());
+  a->superficie()->_mascara_salir();
+  a->selector_tema().elegir("grafito");
+  EXPECT_EQ(a->cfg()->get("tema"), "grafito");
+  EXPECT_EQ(a->tema(), "grafito");
+}
+
+// Space in the mask pauses: the last picture stays in the hole and the play button turns to
+// play; the volume keys and the wheel tell the new volume over the picture.
+TEST_F(MascaraGui, EnPausaQuedaElCuadroYElBotonLoMuestra) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+  a->superficie()->toggle_mascara();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  ASSERT_TRUE(hueco_se_mueve());
+  const auto& play = *std::find_if(m()->arte().zonas.botones.begin(), m()->arte().zonas.botones.end(),
+                                   [](const mascara::Boton& b) { return b.accion == "play"; });
+  auto boton = [&] { return pantalla(m()->x() + play.x - play.r / 2, m()->y() + play.y - play.r / 2, play.r, play.r); };
+  ASSERT_TRUE(bombear_hasta([&] { return !m()->en_pausa(); }, 10000));
+  const auto con_pausa = boton();
+
+  tk::llamar({"focus", "-force", m()->top()});
+  tk::actualizar();
+  xdotool({"key", "space"});
+  ASSERT_TRUE(bombear_hasta([&] { return m()->en_pausa(); }, 10000)) << estado();
+  EXPECT_TRUE(bombear_hasta([&] { return captura::distintos(boton(), con_pausa) > 0; }, 10000)) << "the button shows play";
+  const auto [x0, y0, x1, y1] = m()->hueco_v();
+  const int w = (x1 - x0) / 2, h = (y1 - y0) / 2;
+  const int hx = m()->x() + x0 + w / 2, hy = m()->y() + y0 + h / 2;
+  auto con_imagen = [&] {
+    const auto p = pantalla(hx, hy, w, h);
+    return std::any_of(p.begin(), p.end(), [](unsigned long c) { return c > 0x202020 && (c & 0xE0E0E0) != 0; });
+  };
+  const auto quieto = pantalla(hx, hy, w, h);
+  nucleo::bombear_durante(1500);
+  EXPECT_TRUE(con_imagen()) << "the paused picture stays in the hole";
+  EXPECT_EQ(captura::distintos(pantalla(hx, hy, w, h), quieto), 0u) << "and stands still";
+
+  xdotool({"key", "Up"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->senal()->banda_visible(); }, 10000));
+  EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(a->superficie()->volumen()) + "%");
+  tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", -120});
+  EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(a->superficie()->volumen()) + "%");
+
+  // Space again plays on: the button turns back to pause.
+  xdotool({"key", "space"});
+  ASSERT_TRUE(bombear_hasta([&] { return !m()->en_pausa(); }, 30000)) << estado();
+  EXPECT_TRUE(bombear_hasta([&] { return captura::distintos(boton(), con_pausa) == 0; }, 10000));
+  EXPECT_TRUE(hueco_se_mueve());
+}
+
 TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {
   a->superficie()->toggle_mascara();
   EXPECT_EQ(m(), nullptr);

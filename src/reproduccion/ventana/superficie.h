@@ -108,6 +108,9 @@ class Superficie {
   void _mascara_salir(bool detener = false, bool completa = false);
   void _mascara_tam(double tam);
   void _mascara_vigia();
+  // The theme whose mask opens: the stored one (the default theme when none is stored), or the
+  // one on screen while another waits for playback to stop.
+  std::string _mascara_tema() const;
   void _vlc_al_contenedor();
   // The open mask, or none.
   mascara::Mascara* mascara() const { return _mascara.get(); }
