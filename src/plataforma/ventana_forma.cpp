@@ -143,4 +143,14 @@ void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w
   XSetErrorHandler(previo);
 }
 
+void limpiar(unsigned long ventana) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0) return;
+  auto previo = XSetErrorHandler(sin_error);
+  XClearArea(d, ventana, 0, 0, 0, 0, True);
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
 }  // namespace plataforma

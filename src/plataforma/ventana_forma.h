@@ -30,4 +30,8 @@ void sin_decorados(unsigned long ventana, bool fija = false);
 // only moved or resized where it differs. Throws std::runtime_error when there is no display.
 void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h);
 
+// Paints `ventana` over with its own background and asks its owner to draw its content again:
+// what a stopped player drew there is gone. Nothing without a display.
+void limpiar(unsigned long ventana);
+
 }  // namespace plataforma

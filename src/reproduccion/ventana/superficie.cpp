@@ -11,6 +11,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/carpetas.h"
+#include "plataforma/ventana_forma.h"
 #include "plataforma/ventanas_x.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/pip.h"
@@ -72,6 +73,16 @@ Superficie::~Superficie() = default;
 
 std::string Superficie::video() const {
   return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
+}
+
+void Superficie::limpiar_video() {
+  try {
+    const std::string v = video();
+    if (v.empty() || !tk::existe(v)) return;
+    plataforma::limpiar(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("limpiar video: ") + e.what()));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ class Superficie {
   std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
   void _vlc_a(unsigned long origen, unsigned long destino, int w, int h);
 
+  // Clears the video frame of the last picture a stopped player left in it.
+  void limpiar_video();
+
   // --- volume
   void _vol_cb(double v, bool final);
   void cambiar_vol(int d);
