@@ -297,6 +297,33 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaLoDiceYLaMascaraLlevaElDeLaPantalla) 
   EXPECT_NE(std::find(t.begin(), t.end(), boca), t.end()) << "the row shows the theme now in use alone";
 }
 
+// Full screen in a theme with a decoration strip: the picture alone, from the screen's top edge;
+// leaving gives the layout back as it was, the strip under the top bar.
+TEST_F(TemaEnCaliente, PantallaCompletaConFranjaMuestraSoloLaImagenYVuelveIgual) {
+  ASSERT_NO_FATAL_FAILURE(elegir("apocalipsis"));
+  ASSERT_EQ(a->tema(), "apocalipsis");
+  const Arbol& arbol = a->esqueleto()->arbol();
+  ASSERT_FALSE(arbol.franjas().empty());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  tk::actualizar(true);
+  auto orden = [&] { return tk::llamar({"pack", "slaves", arbol.raiz()}).str(); };
+  auto y = [](const std::string& w) { return tk::llamar({"winfo", "rooty", w}).entero(); };
+  const std::string antes = orden();
+  const long top_y = y(arbol.top()), franja_y = y(arbol.franjas().front()), video_y = y(video());
+  ASSERT_GT(franja_y, top_y);
+
+  a->superficie()->toggle_fullscreen(true);
+  ASSERT_TRUE(bombear_hasta([&] { return y(video()) == y("."); }, 10000)) << y(video()) << " vs " << y(".");
+  for (const auto& f : arbol.franjas()) EXPECT_FALSE(tk::llamar({"winfo", "ismapped", f}).booleano()) << f;
+
+  a->superficie()->toggle_fullscreen(false);
+  ASSERT_TRUE(bombear_hasta([&] { return !a->superficie()->fullscreen() && y(video()) == video_y; }, 10000))
+      << y(video()) << " vs " << video_y;
+  EXPECT_EQ(orden(), antes);
+  EXPECT_EQ(y(arbol.top()), top_y);
+  EXPECT_EQ(y(arbol.franjas().front()), franja_y);
+}
+
 // A stop that the media library carries out late, its worker held by an earlier call for
 // longer than the held theme's own tries after a stop: the theme comes once the player stops.
 TEST_F(TemaEnCaliente, UnaDetencionQueLlegaTardeTraeElTemaCuandoOcurre) {

@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -301,7 +302,17 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
     if (arbol) {
       const Arbol& a = app_.esqueleto()->arbol();
-      for (const auto& w : {a.top(), app_.esqueleto()->rail().marco(), a.status(), a.ctrl()}) olvidar(w);
+      // The window's rows as they stand, to be packed back exactly so on leaving.
+      _fs_filas.clear();
+      std::vector<std::string> quitar{a.top(), a.status(), a.ctrl()};
+      quitar.insert(quitar.end(), a.franjas().begin(), a.franjas().end());
+      for (const auto& w : tk::llamar({"pack", "slaves", Obj(a.raiz())}).elementos()) {
+        const std::string s = w.str();
+        const bool nuestra = std::find(quitar.begin(), quitar.end(), s) != quitar.end();
+        _fs_filas.push_back({s, nuestra ? tk::llamar({"pack", "info", Obj(s)}).elementos() : std::vector<Obj>{}});
+      }
+      for (const auto& w : quitar) olvidar(w);
+      olvidar(app_.esqueleto()->rail().marco());
     }
     olvidar(app_.barra_tv()->barra());
     app_.barra_tv()->_viendo_tick_parar();
@@ -332,9 +343,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
     if (arbol) {
       const Arbol& a = app_.esqueleto()->arbol();
-      tk::llamar({"pack", Obj(a.top()), "-side", "top", "-fill", "x", "-before", Obj(a.body())});
-      tk::llamar({"pack", Obj(a.status()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
-      tk::llamar({"pack", Obj(a.ctrl()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
+      _fs_volver_filas(a);
     }
     app_.reproductor()->_barra();
     app_.barra_tv()->_viendo_refrescar();
@@ -354,6 +363,44 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   }
   dueno_->despues(300, [this] { _aplicar_aspecto(); });
   tk::llamar({"focus", "."});
+}
+
+void Superficie::_fs_volver_filas(const Arbol& a) {
+  const auto filas = std::exchange(_fs_filas, {});
+  if (filas.empty()) {
+    // Entered before the tree was there: the rows in the order the tree is built with.
+    tk::llamar({"pack", Obj(a.top()), "-side", "top", "-fill", "x", "-before", Obj(a.body())});
+    std::string encima = a.top();
+    for (const auto& w : a.franjas()) {
+      tk::llamar({"pack", Obj(w), "-side", "top", "-fill", "x", "-after", Obj(encima)});
+      encima = w;
+    }
+    tk::llamar({"pack", Obj(a.status()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
+    tk::llamar({"pack", Obj(a.ctrl()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
+    return;
+  }
+  // Each row goes back after the one that stood before it (the first before its successor).
+  std::string previo;
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    const auto& [w, info] = filas[i];
+    if (!tk::existe(w)) continue;
+    if (!info.empty()) {
+      std::vector<Obj> orden{"pack", Obj(w)};
+      orden.insert(orden.end(), info.begin(), info.end());
+      if (!previo.empty()) {
+        orden.insert(orden.end(), {"-after", Obj(previo)});
+      } else {
+        for (std::size_t j = i + 1; j < filas.size(); ++j)
+          if (filas[j].second.empty() && tk::existe(filas[j].first) &&
+              tk::llamar({"winfo", "manager", Obj(filas[j].first)}).str() == "pack") {
+            orden.insert(orden.end(), {"-before", Obj(filas[j].first)});
+            break;
+          }
+      }
+      tk::llamar(orden);
+    }
+    if (tk::llamar({"winfo", "manager", Obj(w)}).str() == "pack") previo = w;
+  }
 }
 
 void Superficie::_fs_poll() {

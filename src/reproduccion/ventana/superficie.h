@@ -39,6 +39,7 @@
 #include <vector>
 
 class App;
+class Arbol;
 class BarraCtrl;
 struct ItemCatalogo;
 
@@ -135,6 +136,9 @@ class Superficie {
   bool _fs_custom_override = false;  // the monitor's rectangle was given to the window
   formato_imagen::Poll _fs;          // pointer position and last movement inside (monotonic s)
   tk::Temporizador _fs_job;
+  // The window's rows before full screen, in order, with the pack options of those it hid.
+  std::vector<std::pair<std::string, std::vector<tk::Obj>>> _fs_filas;
+  void _fs_volver_filas(const Arbol& a);
   BarraCtrl* barra() const;  // the control bar on screen, if any
   std::string video() const;  // the video frame, "" before the widget tree
   void _mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo);
