@@ -366,6 +366,29 @@ TEST_F(MascaraGui, EnPausaQuedaElCuadroYElBotonLoMuestra) {
   EXPECT_TRUE(hueco_se_mueve());
 }
 
+// A notice on the band over the picture goes along when the mask is dragged.
+TEST_F(MascaraGui, LaBandaSigueALaMascaraArrastrada) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+  a->superficie()->toggle_mascara();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  a->senal()->avisar("Aviso de prueba", "", 60);
+  auto en_el_hueco = [&] {
+    const auto [hx0, hy0, hx1, hy1] = m()->hueco_v();
+    const std::string b = a->senal()->ventana_banda();
+    const int bx0 = tk::llamar({"winfo", "rootx", b}).entero();
+    const int by1 = tk::llamar({"winfo", "rooty", b}).entero() + tk::llamar({"winfo", "height", b}).entero();
+    return a->senal()->banda_visible() && bx0 >= m()->x() + hx0 && by1 == m()->y() + hy1 - 10;
+  };
+  ASSERT_TRUE(bombear_hasta(en_el_hueco, 10000));
+  const auto [px, py] = punto_arte([](int alfa) { return alfa == 255; });
+  const int x0 = m()->x(), y0 = m()->y();
+  xdotool({"mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"});
+  for (int k = 1; k <= 6; ++k) xdotool({"mousemove", std::to_string(px - 20 * k), std::to_string(py - 15 * k)});
+  xdotool({"mouseup", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return m()->x() == x0 - 120 && m()->y() == y0 - 90; }, 10000));
+  EXPECT_TRUE(bombear_hasta(en_el_hueco, 10000)) << "the band moved with the mask";
+}
+
 TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {
   a->superficie()->toggle_mascara();
   EXPECT_EQ(m(), nullptr);

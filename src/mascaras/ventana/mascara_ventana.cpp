@@ -159,6 +159,7 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   plataforma::dar_forma(id_x(top_, "frame"), partes(alfa_arte));
   plataforma::dar_forma(id_x(vtop_, "frame"), partes(hueco.forma));
   ajustar_video();
+  if (o_.al_mover) o_.al_mover();
 }
 
 void Mascara::cambiar_tam(std::optional<double> tam) {
@@ -238,6 +239,7 @@ void Mascara::mover_a(double x, double y) {
   y_ = static_cast<int>(std::trunc(y));
   tk::llamar({"wm", "geometry", Obj(top_), lugar(x_, y_)});
   tk::llamar({"wm", "geometry", Obj(vtop_), lugar(x_ + hueco_v_[0], y_ + hueco_v_[1])});
+  if (o_.al_mover) o_.al_mover();
 }
 
 // ---------------------------------------------------------------------------------------------

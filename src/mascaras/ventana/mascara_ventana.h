@@ -48,6 +48,7 @@ struct OpcionesMascara {
   std::string tema;                    // the theme whose art is shown
   std::filesystem::path carpeta;       // the masters
   Acciones acciones;
+  std::function<void()> al_mover;      // after every move or new layout of the windows
   std::string titulo;                  // channel name on the label
   double tam = 1.0;                    // size factor
   std::optional<std::pair<int, int>> pos;  // the art window's corner

@@ -107,6 +107,10 @@ void Superficie::_mascara_entrar() {
   o.tema = tema;
   o.carpeta = carpeta;
   o.acciones = std::move(acc);
+  // The live band sits in the hole: it follows the mask.
+  o.al_mover = [this] {
+    if (app_.senal()) app_.senal()->banda_reubicar();
+  };
   o.titulo = Reproductor::_nombre_ver(*r.actual());
   o.tam = tam;
   o.pos = pos;
