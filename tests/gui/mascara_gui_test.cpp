@@ -29,6 +29,7 @@
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
 
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +154,73 @@ class MascaraGui : public VentanaMedios {
     for (int t : negros) cuando += " " + std::to_string(t);
     EXPECT_TRUE(negros.empty()) << negros.size() << " of 200 frames black, at ms" << cuando;
     EXPECT_EQ(vivo.peticiones("101"), 1) << "the stream played on";
+  }
+
+  // The art window's depth, as the window manager and the compositor see it.
+  int profundidad_arte() {
+    const unsigned long id = std::stoul(tk::llamar({"wm", "frame", m()->top()}).str(), nullptr, 0);
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    XWindowAttributes at{};
+    const int r = XGetWindowAttributes(d, id, &at) ? at.depth : 0;
+    XCloseDisplay(d);
+    return r;
+  }
+  // A half-transparent pixel of the art's outline (x, y in the art), away from the hole, the
+  // buttons and the label's row.
+  std::pair<int, int> borde_suave() {
+    const auto& az = m()->arte();
+    const auto [x0, y0, x1, y1] = m()->hueco_v();
+    const int banda = static_cast<int>(30 * m()->esc());
+    for (int y = 2; y < az.arte.alto() - 2; ++y)
+      for (int x = 2; x < az.arte.ancho() - 2; ++x) {
+        const int alfa = az.arte.pixel(x, y).a;
+        if (alfa < 90 || alfa > 165) continue;
+        if (x >= x0 - 12 && x < x1 + 12 && y >= y0 - 12 && y < y1 + 12) continue;
+        if (std::abs(y - az.zonas.rotulo[1]) < banda) continue;
+        bool cerca = false;
+        for (const auto& b : az.zonas.botones) cerca = cerca || std::hypot(x - b.x, y - b.y) < b.r + 12;
+        if (!cerca) return {x, y};
+      }
+    ADD_FAILURE() << "no soft pixel on the art's outline";
+    return {0, 0};
+  }
+  // Opens the mask over a magenta window and reads a soft edge pixel of the art: with per-pixel
+  // alpha it is the art's colour blended over the magenta by its alpha.
+  void borde_de_la_mascara(bool mezcla) {
+    ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+    xdotool({"mousemove", "0", "0"});
+    a->superficie()->toggle_mascara();
+    ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", m()->top()}).entero() == 1; }, 10000));
+    EXPECT_EQ(m()->con_alfa(), mezcla);
+    EXPECT_EQ(profundidad_arte() == 32, mezcla) << profundidad_arte();
+    const auto [ax, ay] = borde_suave();
+    if (ax == 0) return;
+    const int sx = m()->x() + ax, sy = m()->y() + ay;
+    tk::llamar({"toplevel", ".fondo", "-background", "#ff00ff"});
+    tk::llamar({"wm", "overrideredirect", ".fondo", 1});
+    tk::llamar({"wm", "geometry", ".fondo", "40x40+" + std::to_string(sx - 20) + "+" + std::to_string(sy - 20)});
+    tk::actualizar();
+    tk::llamar({"lower", ".fondo"});
+    const auto px = m()->arte().arte.pixel(ax, ay);
+    const int fondo[3] = {255, 0, 255}, arte[3] = {px.r, px.g, px.b};
+    auto canal_de = [](unsigned long c, int i) { return static_cast<int>((c >> (16 - 8 * i)) & 0xFF); };
+    auto es_mezcla = [&](unsigned long c) {
+      for (int i = 0; i < 3; ++i) {
+        const int esperado = (arte[i] * px.a + fondo[i] * (255 - px.a)) / 255;
+        if (std::abs(canal_de(c, i) - esperado) > 10) return false;
+      }
+      return true;
+    };
+    unsigned long visto = 0;
+    const bool ok = bombear_hasta([&] {
+      visto = pantalla(sx, sy, 1, 1).at(0);
+      return es_mezcla(visto) == mezcla;
+    }, 10000);
+    EXPECT_TRUE(ok) << std::hex << "screen " << visto << " for art " << arte[0] << "," << arte[1] << "," << arte[2]
+                    << std::dec << " alpha " << int(px.a) << " at " << ax << "," << ay;
+    tk::llamar({"destroy", ".fondo"});
   }
 
   void recorrido();
@@ -279,6 +348,15 @@ TEST_F(MascaraGui, BajoUnCompositor) {
   ASSERT_NO_FATAL_FAILURE(con_compositor());
   recorrido();
 }
+
+// Under a compositor the art window is 32 bits deep and its soft outline blends with what lies
+// behind; on a bare display it is cut to the art's opaque pixels, each one drawn whole or not.
+TEST_F(MascaraGui, BajoUnCompositorLosBordesSuavesSeMezclan) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor());
+  borde_de_la_mascara(true);
+}
+
+TEST_F(MascaraGui, SinCompositorLaMascaraVaRecortada) { borde_de_la_mascara(false); }
 
 TEST_F(MascaraGui, ElHuecoNoParpadeaEnNegro) { sin_parpadeo(); }
 
