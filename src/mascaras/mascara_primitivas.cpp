@@ -147,11 +147,11 @@ void Pincel::linea(Punto a, Punto b, const Rgb& c, double ancho) {
 // --- the button -------------------------------------------------------------------------------
 
 void _boton(Pincel& d, double cx, double cy, double r, const Rgb& color_dado, std::string_view icono, double e,
-            bool encima) {
+            bool encima, bool sombra) {
   const Rgb blanco{255, 255, 255}, negro{0, 0, 0};
   const Rgb color = encima ? _mezcla(color_dado, blanco, 0.25) : color_dado;
   const Rgb ic = color[0] + color[1] + color[2] > 560 ? Rgb{30, 30, 36} : blanco;
-  for (int k = 6; k >= 1; --k)
+  for (int k = 6; sombra && k >= 1; --k)
     d.elipse(cx - r - k * e, cy - r - k * e, cx + r + k * e, cy + r + k * e, _mezcla(color, negro, 0.08 * k));
   d.elipse(cx - r, cy - r, cx + r, cy + r, color, _mezcla(color, blanco, 0.5), std::max(1, static_cast<int>(2 * e)));
   d.elipse(cx - 0.7 * r, cy - 0.85 * r, cx + 0.7 * r, cy - 0.05 * r, _mezcla(color, blanco, 0.35));

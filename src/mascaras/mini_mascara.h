@@ -105,9 +105,10 @@ imagen::Imagen rotulo_img(std::string_view texto, const imagen::Imagen* logo, in
                           std::string_view color, std::string_view familia);
 
 // The frame of the art window: the art with the label centred on its spot and, around every
-// button of `encima`, a white then an amber ring.
+// button of `encima`, a white then an amber ring. With `pausa` the play button shows the play
+// icon instead of the pause icon, on its own body colour.
 imagen::Imagen componer(const imagen::Imagen& arte, const Zonas& zonas, double esc, std::string_view titulo,
                         const imagen::Imagen* logo, const std::optional<std::string>& encima,
-                        std::string_view familia);
+                        std::string_view familia, bool pausa = false);
 
 }  // namespace mascara

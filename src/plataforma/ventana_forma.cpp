@@ -120,9 +120,35 @@ void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = conexion();
   auto previo = XSetErrorHandler(sin_error);
-  XReparentWindow(d, hijo, destino, x, y);
-  XMoveResizeWindow(d, hijo, x, y, static_cast<unsigned>(std::max(w, 1)), static_cast<unsigned>(std::max(h, 1)));
-  XMapWindow(d, hijo);
+  const unsigned ancho = static_cast<unsigned>(std::max(w, 1)), alto = static_cast<unsigned>(std::max(h, 1));
+  Window raiz = 0, padre = 0;
+  Window* hijos = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, hijo, &raiz, &padre, &hijos, &n) == 0) padre = 0;
+  if (hijos) XFree(hijos);
+  XWindowAttributes at{};
+  const bool leido = XGetWindowAttributes(d, hijo, &at) != 0;
+  // A re-parenting unmaps the window and maps it again, and the picture goes black until the
+  // player draws its next frame (a paused one never does): a window in place is left alone.
+  if (padre != destino) {
+    XReparentWindow(d, hijo, destino, x, y);
+    XMoveResizeWindow(d, hijo, x, y, ancho, alto);
+    XMapWindow(d, hijo);
+  } else if (leido) {
+    if (at.x != x || at.y != y || at.width != static_cast<int>(ancho) || at.height != static_cast<int>(alto))
+      XMoveResizeWindow(d, hijo, x, y, ancho, alto);
+    if (at.map_state == IsUnmapped) XMapWindow(d, hijo);
+  }
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
+void limpiar(unsigned long ventana) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0) return;
+  auto previo = XSetErrorHandler(sin_error);
+  XClearArea(d, ventana, 0, 0, 0, 0, True);
   XSync(d, False);
   XSetErrorHandler(previo);
 }

@@ -26,8 +26,12 @@ int dpi_pantalla();
 // Asks the window manager for no decorations on the top-level X window `ventana` (Motif
 // hints), keeping it movable, minimisable and closable; a `fija` window keeps only closing.
 void sin_decorados(unsigned long ventana, bool fija = false);
-// Re-parents `hijo` into `destino` at (x, y) with w × h. Throws std::runtime_error when
-// there is no display.
+// Re-parents `hijo` into `destino` at (x, y) with w × h, mapped; a window already there is
+// only moved or resized where it differs. Throws std::runtime_error when there is no display.
 void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h);
+
+// Paints `ventana` over with its own background and asks its owner to draw its content again:
+// what a stopped player drew there is gone. Nothing without a display.
+void limpiar(unsigned long ventana);
 
 }  // namespace plataforma

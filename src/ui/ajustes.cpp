@@ -339,6 +339,10 @@ void Ajustes::elegir(const std::string& cat) {
     armar();
 }
 
+void Ajustes::refrescar() {
+  if (ab_ && existe(ab_->top)) armar();
+}
+
 void Ajustes::tras_accion() {
   auto ab = ab_;
   if (!ab || !existe(ab->top)) return;
@@ -375,6 +379,7 @@ ajustes::Estado Ajustes::estado() const {
     e.botones_sync.push_back({b.texto, [m, accion] { m->pulsar_sync(accion); }, b.aviso});
   }
   e.tema = app_.tema();
+  e.tema_pendiente = app_.tema_pendiente();
   if (const auto& act = app_.actualizacion()->pendiente()) e.version_nueva = act->version;
   e.kuvo_deportes = app_.mascota()->texto_deportes();
   e.kuvo_cuando = app_.mascota()->texto_cuando();

@@ -42,6 +42,9 @@ class Ajustes {
   std::string buscador() const;
   std::string categoria() const;
 
+  // Builds the open window again from the features' state now; nothing when it is closed.
+  void refrescar();
+
   // --- the switches
   void _alternar_reportes();
   void _alternar_agrupar();

@@ -88,7 +88,11 @@ std::vector<FilaAjuste> filas(const Estado& e, const Acciones& a) {
        {boton("Cerrar sesión", a.cerrar_sesion, true)});
 
   // Apariencia
-  fila(CATEGORIAS[1], "Tema", nombre_tema(e.tema), "colores club equipo serie skin fondo estilo",
+  fila(CATEGORIAS[1], "Tema",
+       e.tema_pendiente ? nombre_tema(e.tema) + " · elegido: " + nombre_tema(*e.tema_pendiente) +
+                              ", se aplica al detener la reproducción"
+                        : nombre_tema(e.tema),
+       "colores club equipo serie skin fondo estilo",
        {boton("Elegir…", a.elegir_tema)});
   fila(CATEGORIAS[1], "Animaciones del tema",
        si_no(cfg, "anim_tema", true) + " · partículas en el Inicio (lluvia, nieve, papel picado…)",

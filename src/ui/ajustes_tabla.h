@@ -61,6 +61,7 @@ struct Estado {
   std::string sync_estado;
   std::vector<BotonAjuste> botones_sync;  // as profile sync offers them now
   std::string tema;                       // the theme in use
+  std::optional<std::string> tema_pendiente;  // the one chosen that waits for playback to stop
   std::optional<std::string> version_nueva;  // a pending update's version
   std::string kuvo_deportes, kuvo_cuando;    // the mascot's two settings texts
 };

@@ -236,6 +236,7 @@ void Esqueleto::franja(Arbol& a) {
     tk::llamar({"canvas", Obj(cv), "-height", 16, "-background", C["bg"], "-highlightthickness", 0,
                 "-borderwidth", 0});
     tk::llamar({"pack", Obj(cv), "-side", "top", "-fill", "x"});
+    a.franjas_.push_back(cv);
     a.dueno_.enlazar(cv, "<Configure>", [cv, col = std::string(e->colores[0])](const tk::Evento&) { gotear(cv, col); });
     return;
   }
@@ -244,6 +245,7 @@ void Esqueleto::franja(Arbol& a) {
     tk::llamar({"frame", Obj(f), "-height", i == 0 ? 3 : 2, "-background", Obj(e->colores[static_cast<std::size_t>(i)]),
                 "-borderwidth", 0, "-highlightthickness", 0});
     tk::llamar({"pack", Obj(f), "-side", "top", "-fill", "x"});
+    a.franjas_.push_back(f);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class App;
 
@@ -48,6 +49,8 @@ class Arbol {
   const std::string& status() const { return status_; }
   const std::string& ctrl() const { return ctrl_; }
   const std::string& body() const { return body_; }
+  // The theme's decoration strips under the top bar, top to bottom; none for most themes.
+  const std::vector<std::string>& franjas() const { return franjas_; }
   const std::string& contenido() const { return contenido_; }
   const std::string& pg_home() const { return pg_home_; }
   const std::string& h_cab() const { return h_cab_; }
@@ -70,6 +73,7 @@ class Arbol {
   std::string raiz_;
   std::string top_, status_, ctrl_, body_, contenido_, pg_home_, h_cab_, h_cuerpo_, pg_guia_, pg_stats_;
   std::string f_loading_, lbl_loading_;
+  std::vector<std::string> franjas_;
   std::shared_ptr<ui::Btn> btn_loading_;
   tk::Temporizador loading_job_;
   esqueleto::EstadoCarga carga_ = esqueleto::EstadoCarga::oculto;

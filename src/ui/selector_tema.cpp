@@ -8,6 +8,7 @@
 #include "app/ventana/monitores.h"
 #include "mascaras/temas.h"
 #include "tk/tk.h"
+#include "ui/ajustes.h"
 #include "ui/avatares.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
@@ -192,8 +193,17 @@ void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celd
 
 void SelectorTema::elegir(const std::string& tid) {
   cerrar();
-  if (tid == app_.tema()) return;
-  app_.cfg()->set("tema", tid);
-  app_._guardar_config();
+  // The theme on screen may be the default one with nothing stored yet: the choice is stored
+  // all the same, and it drops a theme that was waiting.
+  const auto guardado = app_.cfg()->get("tema", "");
+  if (!guardado.is_string() || guardado.get_ref<const std::string&>() != tid) {
+    app_.cfg()->set("tema", tid);
+    app_._guardar_config();
+  }
   app_._aplicar_tema(tid);
+  if (app_.tema_pendiente() == tid) {
+    const temas::Tema* t = temas::buscar(tid);
+    app_.estado("El tema " + (t ? std::string(t->nombre) : tid) + " se aplicará cuando detengas la reproducción.");
+  }
+  if (app_.ajustes()) app_.ajustes()->refrescar();
 }

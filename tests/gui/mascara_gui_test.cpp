@@ -29,12 +29,17 @@
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
 
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +119,108 @@ class MascaraGui : public VentanaMedios {
       antes = std::move(ahora);
       return distinto && con_imagen;
     }, 30000);
+  }
+
+  // Reads the hole's middle at 20 frames a second for 10 s and answers the times (ms from the
+  // start) of the frames that came out black.
+  std::vector<int> cuadros_negros() {
+    const auto [x0, y0, x1, y1] = m()->hueco_v();
+    const int w = (x1 - x0) / 2, h = (y1 - y0) / 2;
+    const int x = m()->x() + x0 + w / 2, y = m()->y() + y0 + h / 2;
+    std::vector<int> negros;
+    int leidos = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    tk::Dueno d;
+    std::function<void()> leer = [&] {
+      const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+      const auto p = pantalla(x, y, w, h);
+      const bool negro = !p.empty() && std::all_of(p.begin(), p.end(), [](unsigned long c) {
+        return ((c >> 16) & 0xFF) < 16 && ((c >> 8) & 0xFF) < 16 && (c & 0xFF) < 16;
+      });
+      if (negro) negros.push_back(ms);
+      if (++leidos < 200) d.despues(std::max(0, 50 * leidos - ms), leer);
+    };
+    d.despues(0, leer);
+    EXPECT_TRUE(bombear_hasta([&] { return leidos >= 200; }, 60000));
+    return negros;
+  }
+  void sin_parpadeo() {
+    ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+    a->superficie()->toggle_mascara();
+    ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+    ASSERT_TRUE(hueco_se_mueve()) << "the picture plays inside the hole";
+    const auto negros = cuadros_negros();
+    std::string cuando;
+    for (int t : negros) cuando += " " + std::to_string(t);
+    EXPECT_TRUE(negros.empty()) << negros.size() << " of 200 frames black, at ms" << cuando;
+    EXPECT_EQ(vivo.peticiones("101"), 1) << "the stream played on";
+  }
+
+  // The art window's depth, as the window manager and the compositor see it.
+  int profundidad_arte() {
+    const unsigned long id = std::stoul(tk::llamar({"wm", "frame", m()->top()}).str(), nullptr, 0);
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    XWindowAttributes at{};
+    const int r = XGetWindowAttributes(d, id, &at) ? at.depth : 0;
+    XCloseDisplay(d);
+    return r;
+  }
+  // A half-transparent pixel of the art's outline (x, y in the art), away from the hole, the
+  // buttons and the label's row.
+  std::pair<int, int> borde_suave() {
+    const auto& az = m()->arte();
+    const auto [x0, y0, x1, y1] = m()->hueco_v();
+    const int banda = static_cast<int>(30 * m()->esc());
+    for (int y = 2; y < az.arte.alto() - 2; ++y)
+      for (int x = 2; x < az.arte.ancho() - 2; ++x) {
+        const int alfa = az.arte.pixel(x, y).a;
+        if (alfa < 90 || alfa > 165) continue;
+        if (x >= x0 - 12 && x < x1 + 12 && y >= y0 - 12 && y < y1 + 12) continue;
+        if (std::abs(y - az.zonas.rotulo[1]) < banda) continue;
+        bool cerca = false;
+        for (const auto& b : az.zonas.botones) cerca = cerca || std::hypot(x - b.x, y - b.y) < b.r + 12;
+        if (!cerca) return {x, y};
+      }
+    ADD_FAILURE() << "no soft pixel on the art's outline";
+    return {0, 0};
+  }
+  // Opens the mask over a magenta window and reads a soft edge pixel of the art: with per-pixel
+  // alpha it is the art's colour blended over the magenta by its alpha.
+  void borde_de_la_mascara(bool mezcla) {
+    ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+    xdotool({"mousemove", "0", "0"});
+    a->superficie()->toggle_mascara();
+    ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", m()->top()}).entero() == 1; }, 10000));
+    EXPECT_EQ(m()->con_alfa(), mezcla);
+    EXPECT_EQ(profundidad_arte() == 32, mezcla) << profundidad_arte();
+    const auto [ax, ay] = borde_suave();
+    if (ax == 0) return;
+    const int sx = m()->x() + ax, sy = m()->y() + ay;
+    tk::llamar({"toplevel", ".fondo", "-background", "#ff00ff"});
+    tk::llamar({"wm", "overrideredirect", ".fondo", 1});
+    tk::llamar({"wm", "geometry", ".fondo", "40x40+" + std::to_string(sx - 20) + "+" + std::to_string(sy - 20)});
+    tk::actualizar();
+    tk::llamar({"lower", ".fondo"});
+    const auto px = m()->arte().arte.pixel(ax, ay);
+    const int fondo[3] = {255, 0, 255}, arte[3] = {px.r, px.g, px.b};
+    auto canal_de = [](unsigned long c, int i) { return static_cast<int>((c >> (16 - 8 * i)) & 0xFF); };
+    auto es_mezcla = [&](unsigned long c) {
+      for (int i = 0; i < 3; ++i) {
+        const int esperado = (arte[i] * px.a + fondo[i] * (255 - px.a)) / 255;
+        if (std::abs(canal_de(c, i) - esperado) > 10) return false;
+      }
+      return true;
+    };
+    unsigned long visto = 0;
+    const bool ok = bombear_hasta([&] {
+      visto = pantalla(sx, sy, 1, 1).at(0);
+      return es_mezcla(visto) == mezcla;
+    }, 10000);
+    EXPECT_TRUE(ok) << std::hex << "screen " << visto << " for art " << arte[0] << "," << arte[1] << "," << arte[2]
+                    << std::dec << " alpha " << int(px.a) << " at " << ax << "," << ay;
+    tk::llamar({"destroy", ".fondo"});
   }
 
   void recorrido();
@@ -242,6 +349,22 @@ TEST_F(MascaraGui, BajoUnCompositor) {
   recorrido();
 }
 
+// Under a compositor the art window is 32 bits deep and its soft outline blends with what lies
+// behind; on a bare display it is cut to the art's opaque pixels, each one drawn whole or not.
+TEST_F(MascaraGui, BajoUnCompositorLosBordesSuavesSeMezclan) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor());
+  borde_de_la_mascara(true);
+}
+
+TEST_F(MascaraGui, SinCompositorLaMascaraVaRecortada) { borde_de_la_mascara(false); }
+
+TEST_F(MascaraGui, ElHuecoNoParpadeaEnNegro) { sin_parpadeo(); }
+
+TEST_F(MascaraGui, ElHuecoNoParpadeaEnNegroBajoUnCompositor) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor());
+  sin_parpadeo();
+}
+
 TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
   const auto it = canal("101", "Canal Uno HD");
   ASSERT_NO_FATAL_FAILURE(reproducir(it, 90000));
@@ -260,6 +383,88 @@ TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
   EXPECT_NE(a->esqueleto()->arbol().raiz(), raiz);
   EXPECT_EQ(app::C["bg"], tk::llamar({".", "cget", "-background"}).str());
+}
+
+// A new install stores no theme: the window wears the default one and so does the mask; picking
+// the default theme in the chooser stores it.
+TEST_F(MascaraGui, UnaInstalacionNuevaAbreLaMascaraDelTemaNeutro) {
+  a->cfg()->set("tema", nullptr);
+  ASSERT_EQ(a->tema(), "grafito");
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+  ctrl_m();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  EXPECT_EQ(m()->tema(), "grafito");
+  EXPECT_TRUE(hueco_se_mueve());
+  a->superficie()->_mascara_salir();
+  a->selector_tema().elegir("grafito");
+  EXPECT_EQ(a->cfg()->get("tema"), "grafito");
+  EXPECT_EQ(a->tema(), "grafito");
+}
+
+// Space in the mask pauses: the last picture stays in the hole and the play button turns to
+// play; the volume keys and the wheel tell the new volume over the picture.
+TEST_F(MascaraGui, EnPausaQuedaElCuadroYElBotonLoMuestra) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+  a->superficie()->toggle_mascara();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  ASSERT_TRUE(hueco_se_mueve());
+  const auto& play = *std::find_if(m()->arte().zonas.botones.begin(), m()->arte().zonas.botones.end(),
+                                   [](const mascara::Boton& b) { return b.accion == "play"; });
+  auto boton = [&] { return pantalla(m()->x() + play.x - play.r / 2, m()->y() + play.y - play.r / 2, play.r, play.r); };
+  ASSERT_TRUE(bombear_hasta([&] { return !m()->en_pausa(); }, 10000));
+  const auto con_pausa = boton();
+
+  tk::llamar({"focus", "-force", m()->top()});
+  tk::actualizar();
+  xdotool({"key", "space"});
+  ASSERT_TRUE(bombear_hasta([&] { return m()->en_pausa(); }, 10000)) << estado();
+  EXPECT_TRUE(bombear_hasta([&] { return captura::distintos(boton(), con_pausa) > 0; }, 10000)) << "the button shows play";
+  const auto [x0, y0, x1, y1] = m()->hueco_v();
+  const int w = (x1 - x0) / 2, h = (y1 - y0) / 2;
+  const int hx = m()->x() + x0 + w / 2, hy = m()->y() + y0 + h / 2;
+  auto con_imagen = [&] {
+    const auto p = pantalla(hx, hy, w, h);
+    return std::any_of(p.begin(), p.end(), [](unsigned long c) { return c > 0x202020 && (c & 0xE0E0E0) != 0; });
+  };
+  const auto quieto = pantalla(hx, hy, w, h);
+  nucleo::bombear_durante(1500);
+  EXPECT_TRUE(con_imagen()) << "the paused picture stays in the hole";
+  EXPECT_EQ(captura::distintos(pantalla(hx, hy, w, h), quieto), 0u) << "and stands still";
+
+  xdotool({"key", "Up"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->senal()->banda_visible(); }, 10000));
+  EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(a->superficie()->volumen()) + "%");
+  tk::llamar({"event", "generate", m()->top(), "<MouseWheel>", "-delta", -120});
+  EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(a->superficie()->volumen()) + "%");
+
+  // Space again plays on: the button turns back to pause.
+  xdotool({"key", "space"});
+  ASSERT_TRUE(bombear_hasta([&] { return !m()->en_pausa(); }, 30000)) << estado();
+  EXPECT_TRUE(bombear_hasta([&] { return captura::distintos(boton(), con_pausa) == 0; }, 10000));
+  EXPECT_TRUE(hueco_se_mueve());
+}
+
+// A notice on the band over the picture goes along when the mask is dragged.
+TEST_F(MascaraGui, LaBandaSigueALaMascaraArrastrada) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
+  a->superficie()->toggle_mascara();
+  ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
+  a->senal()->avisar("Aviso de prueba", "", 60);
+  auto en_el_hueco = [&] {
+    const auto [hx0, hy0, hx1, hy1] = m()->hueco_v();
+    const std::string b = a->senal()->ventana_banda();
+    const int bx0 = tk::llamar({"winfo", "rootx", b}).entero();
+    const int by1 = tk::llamar({"winfo", "rooty", b}).entero() + tk::llamar({"winfo", "height", b}).entero();
+    return a->senal()->banda_visible() && bx0 >= m()->x() + hx0 && by1 == m()->y() + hy1 - 10;
+  };
+  ASSERT_TRUE(bombear_hasta(en_el_hueco, 10000));
+  const auto [px, py] = punto_arte([](int alfa) { return alfa == 255; });
+  const int x0 = m()->x(), y0 = m()->y();
+  xdotool({"mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"});
+  for (int k = 1; k <= 6; ++k) xdotool({"mousemove", std::to_string(px - 20 * k), std::to_string(py - 15 * k)});
+  xdotool({"mouseup", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return m()->x() == x0 - 120 && m()->y() == y0 - 90; }, 10000));
+  EXPECT_TRUE(bombear_hasta(en_el_hueco, 10000)) << "the band moved with the mask";
 }
 
 TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {

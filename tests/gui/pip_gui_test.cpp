@@ -9,6 +9,7 @@
 #include "app/ventana/app.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/captura.h"
+#include "plataforma/ventana_forma.h"
 #include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -20,6 +21,9 @@
 #include "ui/pagina_browse.h"
 #include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
+
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -272,6 +276,57 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   ASSERT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores; }, 20000)) << vlc::Jugador::vivos();
   EXPECT_FALSE(r()._reproduciendo());
 }
+
+// A box that shows one colour only: no picture left in it.
+bool liso(const Caja& c) {
+  const auto p = captura::pantalla(c.x + 2, c.y + 2, std::max(1, c.w - 4), std::max(1, c.h - 4));
+  return !p.empty() && std::all_of(p.begin(), p.end(), [&](unsigned long x) { return x == p[0]; });
+}
+
+// A channel removed from its cell leaves no picture behind, and leaving the multiview leaves
+// no stopped picture in the main window and says what happened. Under a compositor too, which
+// keeps every window's last pixels when nothing draws over them.
+class MultivistaSale : public Recuadro, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    Recuadro::TearDown();
+    if (compositor_ > 0) {
+      kill(compositor_, SIGTERM);
+      waitpid(compositor_, nullptr, 0);
+    }
+  }
+  pid_t compositor_ = 0;
+};
+
+TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejos) {
+  if (GetParam()) {
+    compositor_ = procesos::lanzar({"xcompmgr"});
+    ASSERT_GT(compositor_, 0) << "xcompmgr";
+    ASSERT_TRUE(bombear_hasta([] { return plataforma::hay_compositor(); }, 20000)) << "the compositor took the screen";
+  }
+  auto c0 = canal(0), c1 = canal(1);
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
+  ASSERT_TRUE(se_mueve([&] { return caja_de(video()); }));
+  mv().multivista(c0);
+  ASSERT_TRUE(bombear_hasta([&] { return !mv().ventana().empty(); }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(0); }, 15000));
+  mv().poner(1, c1);
+  ASSERT_TRUE(se_mueve([&] { return caja_de(mv().video(1)); })) << "cell 1 plays";
+  ASSERT_TRUE(se_mueve([&] { return caja_de(mv().video(0)); })) << "cell 0 plays";
+
+  mv().quitar(1);
+  EXPECT_TRUE(bombear_hasta([&] { return liso(caja_de(mv().video(1))); }, 10000)) << "the removed channel's picture is gone";
+  EXPECT_TRUE(se_mueve([&] { return caja_de(mv().video(0)); })) << "the other cell plays on";
+
+  mv().cerrar();
+  ASSERT_TRUE(mv().ventana().empty());
+  EXPECT_TRUE(bombear_hasta([&] { return liso(caja_de(video())); }, 10000)) << "no stopped picture in the main window";
+  EXPECT_EQ(estado(), "Multivista cerrada.");
+  EXPECT_FALSE(r()._reproduciendo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pantallas, MultivistaSale, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? std::string("BajoUnCompositor") : std::string("SinCompositor"); });
 
 TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   auto c0 = canal(0);

@@ -14,11 +14,15 @@
 #include "gui/sesion_por_dentro.h"
 #include "gui/app_por_dentro.h"
 #include "mascaras/temas.h"
+#include "mascaras/ventana/mascara_ventana.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/superficie.h"
 #include "soporte/pestillo.h"
 #include "tk/tk.h"
+#include "ui/ajustes.h"
+#include "ui/ajustes_tabla.h"
 #include "ui/barra_superior.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
@@ -260,6 +264,64 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   EXPECT_EQ(a->tema_pendiente(), "boca");
   a->_aplicar_tema("river");
   EXPECT_FALSE(a->tema_pendiente());
+}
+
+// Every label text under `w`.
+void textos(const std::string& w, std::vector<std::string>& r) {
+  if (tk::llamar({"winfo", "class", w}).str() == "Label") r.push_back(tk::llamar({w, "cget", "-text"}).str());
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) textos(h.str(), r);
+}
+
+// The choice made while a channel plays is told at once and shown as waiting in the settings,
+// and the mini-player meanwhile wears the theme on screen.
+TEST_F(TemaEnCaliente, ElegidoMientrasSuenaLoDiceYLaMascaraLlevaElDeLaPantalla) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  a->ajustes()->ventana_ajustes(std::string(ajustes::CATEGORIAS[1]));
+  ASSERT_NO_FATAL_FAILURE(elegir("boca"));
+  ASSERT_EQ(a->tema_pendiente(), "boca");
+  const std::string boca(temas::buscar("boca")->nombre), neutro(temas::buscar("grafito")->nombre);
+  EXPECT_EQ(estado(), "El tema " + boca + " se aplicará cuando detengas la reproducción.");
+  std::vector<std::string> t;
+  textos(a->ajustes()->ventana(), t);
+  EXPECT_NE(std::find(t.begin(), t.end(), neutro + " · elegido: " + boca + ", se aplica al detener la reproducción"), t.end())
+      << "the settings row shows the waiting choice";
+  a->superficie()->toggle_mascara();
+  ASSERT_NE(a->superficie()->mascara(), nullptr) << estado();
+  EXPECT_EQ(a->superficie()->mascara()->tema(), "grafito") << "the mask of the theme on screen";
+  a->superficie()->_mascara_salir();
+  r().detener();
+  ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
+  a->ajustes()->ventana_ajustes(std::string(ajustes::CATEGORIAS[1]));
+  t.clear();
+  textos(a->ajustes()->ventana(), t);
+  EXPECT_NE(std::find(t.begin(), t.end(), boca), t.end()) << "the row shows the theme now in use alone";
+}
+
+// Full screen in a theme with a decoration strip: the picture alone, from the screen's top edge;
+// leaving gives the layout back as it was, the strip under the top bar.
+TEST_F(TemaEnCaliente, PantallaCompletaConFranjaMuestraSoloLaImagenYVuelveIgual) {
+  ASSERT_NO_FATAL_FAILURE(elegir("apocalipsis"));
+  ASSERT_EQ(a->tema(), "apocalipsis");
+  const Arbol& arbol = a->esqueleto()->arbol();
+  ASSERT_FALSE(arbol.franjas().empty());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  tk::actualizar(true);
+  auto orden = [&] { return tk::llamar({"pack", "slaves", arbol.raiz()}).str(); };
+  auto y = [](const std::string& w) { return tk::llamar({"winfo", "rooty", w}).entero(); };
+  const std::string antes = orden();
+  const long top_y = y(arbol.top()), franja_y = y(arbol.franjas().front()), video_y = y(video());
+  ASSERT_GT(franja_y, top_y);
+
+  a->superficie()->toggle_fullscreen(true);
+  ASSERT_TRUE(bombear_hasta([&] { return y(video()) == y("."); }, 10000)) << y(video()) << " vs " << y(".");
+  for (const auto& f : arbol.franjas()) EXPECT_FALSE(tk::llamar({"winfo", "ismapped", f}).booleano()) << f;
+
+  a->superficie()->toggle_fullscreen(false);
+  ASSERT_TRUE(bombear_hasta([&] { return !a->superficie()->fullscreen() && y(video()) == video_y; }, 10000))
+      << y(video()) << " vs " << video_y;
+  EXPECT_EQ(orden(), antes);
+  EXPECT_EQ(y(arbol.top()), top_y);
+  EXPECT_EQ(y(arbol.franjas().front()), franja_y);
 }
 
 // A stop that the media library carries out late, its worker held by an earlier call for

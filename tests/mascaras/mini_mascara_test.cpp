@@ -1,6 +1,7 @@
 // The mask mini-player's rules apart from its windows: pixels for the screen, flag words,
 // placement over fake monitors, the label, sizes, the drag threshold and the video hole.
 #include "mascaras/mini_mascara.h"
+#include "mascaras/mascara_primitivas.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,30 @@ TEST(MiniMascara, AnillosSoloEnElBotonEncima) {
   EXPECT_EQ(con.pixel(30 + 10 + 3 - 1, 30), (imagen::Color{255, 255, 255, 230})) << "white inside";
   EXPECT_EQ(con.pixel(70 + 10 + 6 - 1, 30), (imagen::Color{0, 0, 0, 255})) << "the other button plain";
   EXPECT_EQ(componer(arte, z, 1.0, "", nullptr, std::string("nada"), ""), arte);
+}
+
+// Paused, the play button trades its pause bars for the play triangle in its own colours and
+// nothing around it changes.
+TEST(MiniMascara, EnPausaElBotonDePlayMuestraPlay) {
+  imagen::Imagen arte(120, 80, imagen::Color{0, 0, 0, 255});
+  mascara::Pincel d(arte);
+  mascara::_boton(d, 40, 40, 20, {30, 60, 200}, "pausa", 1.0, false);
+  mascara::_boton(d, 90, 40, 15, {30, 60, 200}, "sig", 1.0, false);
+  mascara::Zonas z;
+  z.rotulo = {60, 75};
+  z.botones = {{40, 40, 20, "play", "pausa"}, {90, 40, 15, "sig", "sig"}};
+  EXPECT_EQ(componer(arte, z, 1.0, "", nullptr, std::nullopt, "", false), arte);
+  const auto p = componer(arte, z, 1.0, "", nullptr, std::nullopt, "", true);
+  auto blanco = [](imagen::Color c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+  ASSERT_FALSE(blanco(arte.pixel(40, 40))) << "the gap between the bars";
+  ASSERT_TRUE(blanco(arte.pixel(45, 47))) << "a bar";
+  EXPECT_TRUE(blanco(p.pixel(40, 40))) << "the triangle";
+  EXPECT_EQ(p.pixel(45, 47), arte.pixel(40, 40 + 14)) << "the body where the bar was";
+  for (int y = 0; y < arte.alto(); ++y)
+    for (int x = 0; x < arte.ancho(); ++x)
+      if ((x - 40) * (x - 40) + (y - 40) * (y - 40) > 21 * 21) {
+        ASSERT_EQ(p.pixel(x, y), arte.pixel(x, y)) << x << "," << y;
+      }
 }
 
 }  // namespace

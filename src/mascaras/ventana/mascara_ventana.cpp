@@ -5,6 +5,7 @@
 #include "mascaras/mascara_geometria.h"
 #include "mascaras/mascaras_arte.h"
 #include "plataforma/monitores.h"
+#include "plataforma/ventana_argb.h"
 #include "plataforma/ventana_forma.h"
 
 #include <algorithm>
@@ -42,9 +43,9 @@ std::string geometria(int w, int h, int x, int y) { return std::to_string(w) + "
 
 std::atomic<int> serie{0};
 
-std::vector<plataforma::Rect> partes(const Gris& g) {
+std::vector<plataforma::Rect> partes(const Gris& g, int umbral = 128) {
   std::vector<plataforma::Rect> r;
-  for (const Tramo& t : tramos(g)) r.push_back({t.x0, t.y, t.x1 - t.x0, 1});
+  for (const Tramo& t : tramos(g, umbral)) r.push_back({t.x0, t.y, t.x1 - t.x0, 1});
   return r;
 }
 
@@ -64,12 +65,29 @@ Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<
   top_ = base;
   vtop_ = base + "v";
   try {
-    tk::llamar({"toplevel", Obj(top_), "-background", "#000000", "-borderwidth", 0, "-highlightthickness", 0});
-    tk::llamar({"wm", "withdraw", Obj(top_)});
-    lbl_ = top_ + ".arte";
-    tk::llamar({"label", Obj(lbl_), "-borderwidth", 0, "-highlightthickness", 0, "-background", "#000000",
-                "-cursor", "fleur"});
-    tk::llamar({"place", Obj(lbl_), "-x", 0, "-y", 0});
+    // Where a compositor blends windows, the art window is made on the 32-bit visual and
+    // painted whole with its alpha; elsewhere it is cut to the art's opaque pixels.
+    if (plataforma::argb_posible()) {
+      try {
+        tk::llamar({"toplevel", Obj(top_), "-visual", "truecolor 32", "-colormap", "new", "-background", "",
+                    "-borderwidth", 0, "-highlightthickness", 0, "-cursor", "fleur"});
+        argb_ = tk::llamar({"winfo", "depth", Obj(top_)}).entero() == 32;
+        if (!argb_) destruir(top_);
+      } catch (const tk::Error&) {
+        argb_ = false;
+      }
+    }
+    if (argb_) {
+      lbl_ = top_;
+      tk::llamar({"wm", "withdraw", Obj(top_)});
+    } else {
+      tk::llamar({"toplevel", Obj(top_), "-background", "#000000", "-borderwidth", 0, "-highlightthickness", 0});
+      tk::llamar({"wm", "withdraw", Obj(top_)});
+      lbl_ = top_ + ".arte";
+      tk::llamar({"label", Obj(lbl_), "-borderwidth", 0, "-highlightthickness", 0, "-background", "#000000",
+                  "-cursor", "fleur"});
+      tk::llamar({"place", Obj(lbl_), "-x", 0, "-y", 0});
+    }
     tk::llamar({"wm", "title", Obj(top_), titulo_.empty() ? std::string("Kuvo TV") : titulo_ + " · Kuvo TV"});
     tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
     tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", dueno_->script([this] { _accion("volver"); })});
@@ -92,6 +110,11 @@ Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<
     tk::llamar({"raise", Obj(vtop_)});
     _enlazar(top_, true);
     _enlazar(vtop_, false);
+    if (argb_) {
+      // A mapped 32-bit window starts with no picture; every exposure gets the last frame.
+      dueno_->enlazar(top_, "<Expose>", [this](const tk::Evento&) { _pintar_argb(); }, false);
+      _pintar_argb();
+    }
   } catch (...) {
     dueno_->soltar();
     destruir(vtop_);
@@ -103,6 +126,15 @@ Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<
 Mascara::~Mascara() { cerrar(); }
 
 bool Mascara::es_arte(const std::string& w) const { return w == top_ || w == lbl_; }
+
+void Mascara::_pintar_argb() {
+  if (!argb_ || bgra_.empty()) return;
+  try {
+    if (!pintor_) pintor_ = std::make_unique<plataforma::PintorArgb>(id_x(top_));
+    pintor_->pintar(bgra_.data(), ancho_bgra_, alto_bgra_);
+  } catch (const std::exception&) {
+  }
+}
 
 void Mascara::_enlazar(const std::string& w, bool arte) {
   auto& d = *dueno_;
@@ -140,7 +172,8 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   else esquina = {x_, y_};
   const auto lista = plataforma::monitores();
   const auto [nx, ny] = dentro_de_pantalla(lista, esquina.first, esquina.second, w, h);
-  const imagen::Imagen marco = componer(az.arte, az.zonas, esc, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia);
+  const imagen::Imagen marco =
+      componer(az.arte, az.zonas, esc, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia, pausa_);
   const Gris alfa_arte = mascaras_arte::alfa(marco);
 
   esc_ = esc;
@@ -149,15 +182,25 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   x_ = nx;
   y_ = ny;
   const auto [x0, y0, x1, y1] = hueco_v_;
-  if (!foto_) foto_ = tk::Foto::desde_rgba(marco.ancho(), marco.alto(), marco.datos());
-  else foto_->poner(marco.ancho(), marco.alto(), marco.datos());
-  tk::llamar({Obj(lbl_), "configure", "-image", foto_->nombre(), "-width", w, "-height", h});
+  if (argb_) {
+    bgra_ = premultiplicar_bgra(marco);
+    ancho_bgra_ = marco.ancho();
+    alto_bgra_ = marco.alto();
+  } else {
+    if (!foto_) foto_ = tk::Foto::desde_rgba(marco.ancho(), marco.alto(), marco.datos());
+    else foto_->poner(marco.ancho(), marco.alto(), marco.datos());
+    tk::llamar({Obj(lbl_), "configure", "-image", foto_->nombre(), "-width", w, "-height", h});
+  }
   tk::llamar({"wm", "geometry", Obj(top_), geometria(w, h, x_, y_)});
   tk::llamar({"wm", "geometry", Obj(vtop_), geometria(x1 - x0, y1 - y0, x_ + x0, y_ + y0)});
   tk::actualizar(true);
-  plataforma::dar_forma(id_x(top_, "frame"), partes(alfa_arte));
+  // Drawn with its alpha, the art takes the pointer wherever it is not wholly transparent.
+  if (argb_) plataforma::dar_forma_entrada(id_x(top_, "frame"), partes(alfa_arte, 1));
+  else plataforma::dar_forma(id_x(top_, "frame"), partes(alfa_arte));
+  _pintar_argb();
   plataforma::dar_forma(id_x(vtop_, "frame"), partes(hueco.forma));
   ajustar_video();
+  if (o_.al_mover) o_.al_mover();
 }
 
 void Mascara::cambiar_tam(std::optional<double> tam) {
@@ -184,8 +227,15 @@ void Mascara::_pintar(const std::optional<std::string>& encima, bool forzar) {
   encima_ = encima;
   try {
     const imagen::Imagen marco =
-        componer(az_.arte, az_.zonas, esc_, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia);
-    if (foto_) foto_->poner(marco.ancho(), marco.alto(), marco.datos());
+        componer(az_.arte, az_.zonas, esc_, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia, pausa_);
+    if (argb_) {
+      bgra_ = premultiplicar_bgra(marco);
+      ancho_bgra_ = marco.ancho();
+      alto_bgra_ = marco.alto();
+      _pintar_argb();
+    } else if (foto_) {
+      foto_->poner(marco.ancho(), marco.alto(), marco.datos());
+    }
   } catch (...) {
   }
 }
@@ -197,6 +247,12 @@ void Mascara::poner_titulo(const std::string& t, std::optional<imagen::Imagen> l
     tk::llamar({"wm", "title", Obj(top_), t.empty() ? std::string("Kuvo TV") : t + " · Kuvo TV"});
   } catch (...) {
   }
+  _pintar(encima_, true);
+}
+
+void Mascara::poner_pausa(bool pausa) {
+  if (pausa == pausa_) return;
+  pausa_ = pausa;
   _pintar(encima_, true);
 }
 
@@ -231,6 +287,7 @@ void Mascara::mover_a(double x, double y) {
   y_ = static_cast<int>(std::trunc(y));
   tk::llamar({"wm", "geometry", Obj(top_), lugar(x_, y_)});
   tk::llamar({"wm", "geometry", Obj(vtop_), lugar(x_ + hueco_v_[0], y_ + hueco_v_[1])});
+  if (o_.al_mover) o_.al_mover();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,6 +343,7 @@ void Mascara::cerrar() {
   } catch (...) {
   }
   dueno_->soltar();
+  pintor_.reset();
   destruir(vtop_);
   destruir(top_);
   foto_.reset();

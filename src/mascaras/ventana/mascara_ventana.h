@@ -1,8 +1,10 @@
 // The mask mini-player: a small floating player in the shape of the theme's mask.
 //
 // Two top-level windows move together. The art window shows the mask's frame (art, channel
-// label, hover rings); its outline is cut to the art's opaque pixels (alpha 128 and up), so the
-// desktop shows and takes clicks through the rest. It has a taskbar entry and can be
+// label, hover rings). Where a compositing manager runs it is a 32-bit window painted with the
+// frame's own alpha, so soft edges, shadows and glass blend over what lies behind, and only its
+// wholly transparent pixels let clicks through; elsewhere its outline is cut to the art's
+// opaque pixels (alpha 128 and up), so the desktop shows and takes clicks through the rest. It has a taskbar entry and can be
 // minimised; closing it from the window manager goes back to the main window. The video window
 // sits over the art's hole, cut to the hole grown by two pixels; the owner lends it the main
 // window's video frame (`prestar_video`), whose X window moves inside, so the player keeps
@@ -25,6 +27,7 @@
 #include "tk/tk.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -32,6 +35,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+namespace plataforma {
+class PintorArgb;
+}
 
 namespace rueda {
 struct EstadoRueda;
@@ -48,6 +56,7 @@ struct OpcionesMascara {
   std::string tema;                    // the theme whose art is shown
   std::filesystem::path carpeta;       // the masters
   Acciones acciones;
+  std::function<void()> al_mover;      // after every move or new layout of the windows
   std::string titulo;                  // channel name on the label
   double tam = 1.0;                    // size factor
   std::optional<std::pair<int, int>> pos;  // the art window's corner
@@ -74,12 +83,18 @@ class Mascara {
   std::pair<int, int> posicion() const { return {x_, y_}; }
   // The art and zones now shown (tests and the owner's band placement read them).
   const ArteZonas& arte() const { return az_; }
+  // Whether the art window is drawn with per-pixel alpha (a 32-bit window).
+  bool con_alfa() const { return argb_; }
 
   bool minimizada() const;
   void minimizar(bool si = true);
   // Keeps the video window with the art window: hidden while it is minimised.
   void seguir_estado();
   void poner_titulo(const std::string& t, std::optional<imagen::Imagen> logo = std::nullopt);
+  // The play button shows play while nothing plays, pause while it does; repaints on a change.
+  void poner_pausa(bool pausa);
+  bool en_pausa() const { return pausa_; }
+  const std::string& tema() const { return o_.tema; }
   void mover_a(double x, double y);
   void cambiar_tam(std::optional<double> tam = std::nullopt);
 
@@ -96,6 +111,7 @@ class Mascara {
  private:
   void _armar(std::optional<std::pair<int, int>> pos);
   void _pintar(const std::optional<std::string>& encima, bool forzar = false);
+  void _pintar_argb();
   void _accion(const std::string& nombre, double arg = 0);
   void _tecla(const tk::Evento& e);
   void _mover(const tk::Evento& e);
@@ -125,6 +141,12 @@ class Mascara {
   unsigned long marco_id_ = 0, marco_padre_ = 0;
   std::string etiquetas_;  // its bindtags before the loan
   bool cerrada_ = false;
+  bool pausa_ = false;
+  // The per-pixel-alpha art window: its painter and the frame's premultiplied bytes.
+  bool argb_ = false;
+  std::unique_ptr<plataforma::PintorArgb> pintor_;
+  std::vector<std::uint8_t> bgra_;
+  int ancho_bgra_ = 0, alto_bgra_ = 0;
 };
 
 }  // namespace mascara

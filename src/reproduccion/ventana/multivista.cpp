@@ -4,11 +4,13 @@
 #include "app/ventana/app.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/reloj.h"
+#include "plataforma/ventana_forma.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/pip_reglas.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tv/control_tv.h"
 #include "tv/ventana/envio_tv.h"
@@ -375,6 +377,14 @@ void Multivista::quitar(int i) {
   auto& c = v_->celdas[static_cast<std::size_t>(i)];
   if (c.mp) {
     c.mp->al_primer_cuadro({});
+    // Once the player has stopped, the cell is painted over: its last picture would stay.
+    const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(c.video)}).str(), nullptr, 0);
+    app_.reproductor()->encolar_vlc(c.mp, [](vlc::Jugador& j) -> Resultado {
+      j.detener();
+      return 0;
+    }, [xid, w = std::weak_ptr<Vista>(v_)](Resultado) {
+      if (!w.expired()) plataforma::limpiar(xid);
+    });
     app_.reproductor()->soltar_jugador(std::move(c.mp));
   }
   c.it = nullptr;
@@ -453,5 +463,10 @@ void Multivista::cerrar() {
   try {
     if (tk::existe(v->top)) tk::llamar({"destroy", Obj(v->top)});
   } catch (const tk::Error&) {
+  }
+  // The main player was stopped when the multiview opened and stays so: its last picture goes.
+  if (!app_.reproductor()->_reproduciendo()) {
+    app_.superficie()->limpiar_video();
+    app_.estado("Multivista cerrada.");
   }
 }

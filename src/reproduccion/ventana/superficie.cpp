@@ -11,6 +11,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/carpetas.h"
+#include "plataforma/ventana_forma.h"
 #include "plataforma/ventanas_x.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/pip.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -72,6 +74,16 @@ Superficie::~Superficie() = default;
 
 std::string Superficie::video() const {
   return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
+}
+
+void Superficie::limpiar_video() {
+  try {
+    const std::string v = video();
+    if (v.empty() || !tk::existe(v)) return;
+    plataforma::limpiar(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("limpiar video: ") + e.what()));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,10 +170,10 @@ BarraCtrl* Superficie::barra() const { return app_.controles() ? app_.controles(
 
 namespace {
 
-// Full screen hides the status line and the control bar: the band over the video tells the
-// new volume, unless it carries another notice.
-void avisar_volumen(App& app, bool fs, const std::string& texto) {
-  if (!fs || !app.senal()) return;
+// Full screen and the mask mini-player hide the status line and the control bar: the band over
+// the video tells the new volume, unless it carries another notice.
+void avisar_volumen(App& app, bool sin_estado, const std::string& texto) {
+  if (!sin_estado || !app.senal()) return;
   const std::string& t = app.senal()->banda_titulo();
   const bool nuestro = t.starts_with("Volumen: ") || t == "Mudo";
   if (app.senal()->banda_visible() && !nuestro) return;
@@ -176,13 +188,13 @@ void Superficie::cambiar_vol(int d) {
   if (auto* b = barra(); b && b->vol_sl()) b->vol_sl()->set(volumen_ / 100.0);
   _aplicar_vol();
   app_.estado("Volumen: " + std::to_string(volumen_) + "%");
-  avisar_volumen(app_, fullscreen_, "Volumen: " + std::to_string(volumen_) + "%");
+  avisar_volumen(app_, fullscreen_ || _mascara, "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::toggle_mute() {
   silenciado_ = !silenciado_;
   _aplicar_vol();
-  avisar_volumen(app_, fullscreen_, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
+  avisar_volumen(app_, fullscreen_ || _mascara, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::_aplicar_vol() {
@@ -290,7 +302,17 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
     if (arbol) {
       const Arbol& a = app_.esqueleto()->arbol();
-      for (const auto& w : {a.top(), app_.esqueleto()->rail().marco(), a.status(), a.ctrl()}) olvidar(w);
+      // The window's rows as they stand, to be packed back exactly so on leaving.
+      _fs_filas.clear();
+      std::vector<std::string> quitar{a.top(), a.status(), a.ctrl()};
+      quitar.insert(quitar.end(), a.franjas().begin(), a.franjas().end());
+      for (const auto& w : tk::llamar({"pack", "slaves", Obj(a.raiz())}).elementos()) {
+        const std::string s = w.str();
+        const bool nuestra = std::find(quitar.begin(), quitar.end(), s) != quitar.end();
+        _fs_filas.push_back({s, nuestra ? tk::llamar({"pack", "info", Obj(s)}).elementos() : std::vector<Obj>{}});
+      }
+      for (const auto& w : quitar) olvidar(w);
+      olvidar(app_.esqueleto()->rail().marco());
     }
     olvidar(app_.barra_tv()->barra());
     app_.barra_tv()->_viendo_tick_parar();
@@ -321,9 +343,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
     if (arbol) {
       const Arbol& a = app_.esqueleto()->arbol();
-      tk::llamar({"pack", Obj(a.top()), "-side", "top", "-fill", "x", "-before", Obj(a.body())});
-      tk::llamar({"pack", Obj(a.status()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
-      tk::llamar({"pack", Obj(a.ctrl()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
+      _fs_volver_filas(a);
     }
     app_.reproductor()->_barra();
     app_.barra_tv()->_viendo_refrescar();
@@ -343,6 +363,44 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   }
   dueno_->despues(300, [this] { _aplicar_aspecto(); });
   tk::llamar({"focus", "."});
+}
+
+void Superficie::_fs_volver_filas(const Arbol& a) {
+  const auto filas = std::exchange(_fs_filas, {});
+  if (filas.empty()) {
+    // Entered before the tree was there: the rows in the order the tree is built with.
+    tk::llamar({"pack", Obj(a.top()), "-side", "top", "-fill", "x", "-before", Obj(a.body())});
+    std::string encima = a.top();
+    for (const auto& w : a.franjas()) {
+      tk::llamar({"pack", Obj(w), "-side", "top", "-fill", "x", "-after", Obj(encima)});
+      encima = w;
+    }
+    tk::llamar({"pack", Obj(a.status()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
+    tk::llamar({"pack", Obj(a.ctrl()), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
+    return;
+  }
+  // Each row goes back after the one that stood before it (the first before its successor).
+  std::string previo;
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    const auto& [w, info] = filas[i];
+    if (!tk::existe(w)) continue;
+    if (!info.empty()) {
+      std::vector<Obj> orden{"pack", Obj(w)};
+      orden.insert(orden.end(), info.begin(), info.end());
+      if (!previo.empty()) {
+        orden.insert(orden.end(), {"-after", Obj(previo)});
+      } else {
+        for (std::size_t j = i + 1; j < filas.size(); ++j)
+          if (filas[j].second.empty() && tk::existe(filas[j].first) &&
+              tk::llamar({"winfo", "manager", Obj(filas[j].first)}).str() == "pack") {
+            orden.insert(orden.end(), {"-before", Obj(filas[j].first)});
+            break;
+          }
+      }
+      tk::llamar(orden);
+    }
+    if (tk::llamar({"winfo", "manager", Obj(w)}).str() == "pack") previo = w;
+  }
 }
 
 void Superficie::_fs_poll() {

@@ -39,6 +39,7 @@
 #include <vector>
 
 class App;
+class Arbol;
 class BarraCtrl;
 struct ItemCatalogo;
 
@@ -65,6 +66,9 @@ class Superficie {
   // moving them into `destino` at 0, 0, `w` × `h`. Errors reach the caller.
   std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
   void _vlc_a(unsigned long origen, unsigned long destino, int w, int h);
+
+  // Clears the video frame of the last picture a stopped player left in it.
+  void limpiar_video();
 
   // --- volume
   void _vol_cb(double v, bool final);
@@ -108,6 +112,9 @@ class Superficie {
   void _mascara_salir(bool detener = false, bool completa = false);
   void _mascara_tam(double tam);
   void _mascara_vigia();
+  // The theme whose mask opens: the stored one (the default theme when none is stored), or the
+  // one on screen while another waits for playback to stop.
+  std::string _mascara_tema() const;
   void _vlc_al_contenedor();
   // The open mask, or none.
   mascara::Mascara* mascara() const { return _mascara.get(); }
@@ -129,6 +136,9 @@ class Superficie {
   bool _fs_custom_override = false;  // the monitor's rectangle was given to the window
   formato_imagen::Poll _fs;          // pointer position and last movement inside (monotonic s)
   tk::Temporizador _fs_job;
+  // The window's rows before full screen, in order, with the pack options of those it hid.
+  std::vector<std::pair<std::string, std::vector<tk::Obj>>> _fs_filas;
+  void _fs_volver_filas(const Arbol& a);
   BarraCtrl* barra() const;  // the control bar on screen, if any
   std::string video() const;  // the video frame, "" before the widget tree
   void _mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo);

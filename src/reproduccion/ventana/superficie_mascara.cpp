@@ -10,9 +10,11 @@
 #include "catalogo/item.h"
 #include "imagen/imagen.h"
 #include "mascaras/mascara.h"
+#include "mascaras/temas.h"
 #include "mascaras/mini_mascara.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "plataforma/monitores.h"
+#include "reproduccion/apertura.h"
 #include "plataforma/ventana_forma.h"
 #include "red/http.h"
 #include "reproduccion/ventana/pip.h"
@@ -42,6 +44,14 @@ std::optional<std::array<double, 2>> pos_guardada(const nlohmann::ordered_json& 
 
 }  // namespace
 
+std::string Superficie::_mascara_tema() const {
+  // A theme held back while something plays is not on screen yet: the mask wears the one that is.
+  if (app_.tema_pendiente()) return app_.tema();
+  const auto v = app_.cfg()->get("tema", "");
+  if (v.is_string() && !v.get_ref<const std::string&>().empty()) return v.get<std::string>();
+  return std::string(temas::DEFECTO);
+}
+
 void Superficie::toggle_mascara() {
   if (_mascara) _mascara_salir();
   else _mascara_entrar();
@@ -50,7 +60,7 @@ void Superficie::toggle_mascara() {
 void Superficie::_mascara_entrar() {
   if (_mascara) return;
   auto& r = *app_.reproductor();
-  const std::string tema = app_.cfg()->get("tema", "").is_string() ? app_.cfg()->get("tema", "").get<std::string>() : "";
+  const std::string tema = _mascara_tema();
   const std::filesystem::path carpeta = app::recurso("assets/mascaras");
   if (!mascara::tiene_mascara(tema, carpeta)) {
     app_.estado("Este skin todavía no tiene mini reproductor con máscara.");
@@ -97,6 +107,10 @@ void Superficie::_mascara_entrar() {
   o.tema = tema;
   o.carpeta = carpeta;
   o.acciones = std::move(acc);
+  // The live band sits in the hole: it follows the mask.
+  o.al_mover = [this] {
+    if (app_.senal()) app_.senal()->banda_reubicar();
+  };
   o.titulo = Reproductor::_nombre_ver(*r.actual());
   o.tam = tam;
   o.pos = pos;
@@ -118,6 +132,12 @@ void Superficie::_mascara_entrar() {
   }
   _mascara_titulo = Reproductor::_nombre_ver(*r.actual());
   _mascara_logo(r.actual(), _mascara_titulo);
+  if (!r._vlc_ocupado()) {
+    try {
+      _mascara->poner_pausa(!apertura::jugando(apertura::estado_de(r.jugador()->estado())));
+    } catch (...) {
+    }
+  }
   tk::actualizar(true);
   _mascara->prestar_video(video());
   tk::llamar({"wm", "withdraw", "."});

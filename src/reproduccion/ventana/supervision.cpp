@@ -22,7 +22,9 @@
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
@@ -277,6 +279,7 @@ void Supervision::_actualizar_logo() {
 }
 
 void Supervision::_actualizar_play_icon(bool reproduciendo) {
+  if (auto* m = app_.superficie() ? app_.superficie()->mascara() : nullptr) m->poner_pausa(!reproduciendo);
   try {
     auto* c = app_.controles()->barra();
     if (!c || !c->btn_play()) return;
