@@ -4,9 +4,11 @@
 // out only after a yes, and Escape giving the keyboard back to the main window.
 #include "con_inicio.h"
 
+#include "app/carpetas.h"
 #include "app/ventana/dibujo.h"
 #include "catalogo/ventana/memoria.h"
 #include "fakes/sync_falso.h"
+#include "gui/sesion_por_dentro.h"
 #include "plataforma/ventana_forma.h"
 #include "red/http.h"
 #include "ui/ajustes.h"
@@ -17,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -341,6 +344,84 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
     clic(izq() + ".c0");
     EXPECT_EQ(detalle("Mi cuenta"), "Sin conexión");
   }
+}
+
+// The sign-out of this window forgets the remembered account on disk, as its row and its
+// question say: the next start shows the sign-in page with empty fields.
+TEST_F(AjustesGui, CerrarSesionBorraLaSesionGuardada) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  pc.poner_recordar(true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  const auto guardado = [] {
+    try {
+      return Json::parse(nucleo::leer(app::CONFIG_FILE));
+    } catch (...) {
+      return Json::object();
+    }
+  };
+  ASSERT_TRUE(bombear_hasta([&] { return guardado().contains("pwd_cif"); })) << nucleo::leer(app::CONFIG_FILE);
+  EXPECT_EQ(guardado().value("recordar", false), true);
+
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  responder("Cerrar sesión");
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] {
+    const Json c = guardado();
+    return !c.contains("pwd_cif") && !c.contains("user") && c.value("recordar", true) == false;
+  })) << nucleo::leer(app::CONFIG_FILE);
+  EXPECT_EQ(pc.usuario(), "");
+  EXPECT_EQ(pc.clave(), "");
+  EXPECT_FALSE(pc.recordar());
+
+  // A new start over the same data folder signs in by nothing: the sign-in page, empty.
+  a.reset();
+  a = std::make_unique<App>();
+  ASSERT_TRUE(bombear_hasta([&] { return SesionPorDentro::inicio_hecho(*a->sesion()); }));
+  tk::actualizar();
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->sesion()->id_sesion(), 0) << "no sign-in started";
+  EXPECT_EQ(a->esqueleto()->conexion().usuario(), "");
+  EXPECT_EQ(a->esqueleto()->conexion().clave(), "");
+  EXPECT_FALSE(a->esqueleto()->conexion().recordar());
+}
+
+// The mascot's timing, chosen from its row: the row tells the new choice as soon as the dialog
+// saves it, and the dialog names the on/off row by the title it has in this window.
+TEST_F(AjustesGui, CuandoApareceElKuvoSeVeAlGuardar) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Deportes y avisos"));
+  const std::string fila_cuando = "Cuándo aparece el kuvo";
+  EXPECT_EQ(detalle(fila_cuando), "momentos + resumen cada 8 min");
+  const auto filas = titulos();
+  ASSERT_NE(std::find(filas.begin(), filas.end(), "El kuvo con otros partidos"), filas.end());
+  ASSERT_NO_FATAL_FAILURE(clic(boton(fila_cuando, "Elegir…")));
+  std::string top;
+  ASSERT_TRUE(bombear_hasta([&] {
+    top = a->emergentes()->emergente()["kuvo_cuando"];
+    return !top.empty() && tk::existe(top);
+  }));
+  EXPECT_NE(tk::llamar({top + ".cuerpo.e", "cget", "-text"}).str().find("«El kuvo con otros partidos»"),
+            std::string::npos);
+  // The rebuild that follows the button's own click is over before the choice.
+  tk::llamar({fila(fila_cuando) + ".tx.d", "configure", "-text", "(antes)"});
+  ASSERT_TRUE(tras_rearmar([&] { return detalle(fila_cuando) != "(antes)"; }));
+
+  std::string cinco;
+  for (const auto& h : tk::llamar({"winfo", "children", top + ".cuerpo"}).elementos())
+    if (tk::llamar({"winfo", "class", h}).str() == "Label" &&
+        tk::llamar({h, "cget", "-text"}).str() == "Momentos + resumen cada 5 min")
+      cinco = h.str();
+  ASSERT_NO_FATAL_FAILURE(clic(cinco));
+  std::string listo;
+  for (const auto& h : tk::llamar({"winfo", "children", top + ".cuerpo.bf"}).elementos()) listo = h.str();
+  ASSERT_NO_FATAL_FAILURE(clic(listo));
+  EXPECT_FALSE(tk::existe(top));
+  EXPECT_EQ(a->cfg()->get("kuvo_cada"), 5);
+  EXPECT_EQ(detalle(fila_cuando), "momentos + resumen cada 5 min") << "repainted at once";
 }
 
 }  // namespace

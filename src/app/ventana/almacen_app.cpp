@@ -92,3 +92,14 @@ void App::_clave_tardia(int intento) {
 void App::_guardar_credenciales(std::string_view user, std::string_view pwd) {
   app::guardar_credenciales(*cfg_, _recordar(), user, pwd);
 }
+
+void App::olvidar_cuenta() {
+  if (const PaginaConexion* p = pagina_conexion()) {
+    p->poner_recordar(false);
+    p->poner_usuario("");
+    p->borrar_clave();
+  }
+  app::guardar_credenciales(*cfg_, false, {}, {});
+  cfg_->set("recordar", false);
+  _guardar_config();
+}
