@@ -9,6 +9,7 @@
 #include "catalogo/ventana/memoria.h"
 #include "fakes/sync_falso.h"
 #include "gui/sesion_por_dentro.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "plataforma/ventana_forma.h"
 #include "red/http.h"
 #include "ui/ajustes.h"
@@ -422,6 +423,30 @@ TEST_F(AjustesGui, CuandoApareceElKuvoSeVeAlGuardar) {
   EXPECT_FALSE(tk::existe(top));
   EXPECT_EQ(a->cfg()->get("kuvo_cada"), 5);
   EXPECT_EQ(detalle(fila_cuando), "momentos + resumen cada 5 min") << "repainted at once";
+}
+
+// "Actualizar listas" ends with its notice on screen: what came back, and a button that
+// closes it.
+TEST_F(AjustesGui, ActualizarListasTerminaConSuAviso) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  Recordatorios& rec = *a->recordatorios();
+  ASSERT_TRUE(rec.toasts().empty());
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Actualizar listas", "Actualizar")));
+  ASSERT_TRUE(bombear_hasta([&] {
+    return !rec.toasts().empty() && tk::llamar({"winfo", "viewable", rec.toasts().back()}).booleano();
+  })) << estado();
+  EXPECT_EQ(estado(), "Listas actualizadas.");
+  const std::string t = rec.toasts().back(), tx = t + ".c.f.tx";
+  EXPECT_EQ(tk::llamar({tx + ".e", "cget", "-text"}).str(), "⟳ ACTUALIZADO");
+  EXPECT_EQ(tk::llamar({tx + ".t", "cget", "-text"}).str(), "Listas al día");
+  const std::string sub = tk::llamar({tx + ".s", "cget", "-text"}).str();
+  EXPECT_TRUE(sub.starts_with("12 canales · ") && sub.ends_with(" · 3 series")) << sub;
+  const auto botones = tk::llamar({"winfo", "children", t + ".c.b"}).elementos();
+  ASSERT_EQ(botones.size(), 1u) << "no \"Más tarde\"";
+  EXPECT_EQ(tk::llamar({botones[0], "cget", "-text"}).str(), "Listo");
+  ASSERT_NO_FATAL_FAILURE(clic(botones[0].str()));
+  EXPECT_FALSE(tk::existe(t));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "perfiles/ventana/recordatorios.h"
 #include "con_inicio.h"
 
+#include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
@@ -19,6 +20,7 @@
 #include "fakes/xtream_falso.h"
 #include "inicio/particulas.h"
 #include "inicio/ventana/inicio.h"
+#include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
@@ -665,6 +667,62 @@ TEST_F(InicioApp, LasTarjetasDePartidoMuestranLosEscudos) {
           << t->key << ": no placeholder shield";
     }
   }
+}
+
+// A crest found online is kept in the data folder: the next start knows it without asking.
+TEST_F(InicioApp, ElEscudoHalladoEnLineaSigueEnElProximoInicio) {
+  api.demorar(std::chrono::milliseconds(0));
+  const std::string url = "https://127.0.0.1:9/i/teamlogos/soccer/500/9999.png";
+  api.fijar(std::string(fakes::RUTA_BUSQUEDA), "query", "Deportes Raros",
+            fakes::json(R"({"results": [{"contents": [{"displayName": "Deportes Raros", "image": {"default": ")" +
+                        url + R"("}}]}]})"));
+  entrar();
+  EXPECT_EQ(a->guia()->buscar_escudo("Deportes Raros", ""), "") << "not known yet: searched";
+  ASSERT_TRUE(bombear_hasta([&] { return a->guia()->buscar_escudo("Deportes Raros", "") == url; }));
+  a.reset();
+  const auto extra = nlohmann::json::parse(nucleo::leer(app::DATOS_DIR / "escudos_extra.json"));
+  EXPECT_EQ(extra.value("deportes raros", ""), url);
+
+  // The search now fails: only the file can tell.
+  api.fallar(std::string(fakes::RUTA_BUSQUEDA), {.estado = 500}, 1000);
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  EXPECT_EQ(a->guia()->buscar_escudo("Deportes Raros", ""), url);
+}
+
+// A child profile's home lists the same matches as the main profile's: the child filter hides
+// adult content, not sport.
+TEST_F(InicioApp, ElPerfilInfantilVeLosMismosPartidos) {
+  api.demorar(std::chrono::milliseconds(0));
+  // The household shows adult content: entering the child profile loads the lists again.
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("parental", false);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  const auto claves = [&] {
+    std::vector<std::string> r;
+    for (const auto& t : por_dentro().filas.at("live").cards) r.push_back(t->key);
+    return r;
+  };
+  const auto antes = claves();
+  const std::size_t hero_antes = por_dentro().hero.size();
+  ASSERT_GT(hero_antes, 0u);
+  a->cfg()->set("perfiles", nlohmann::ordered_json::parse(
+                                R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Peque", "infantil": true}])"));
+  const Inicio* viejo = a->inicio();
+  const int corridas = por_dentro().corridas.terminadas;
+  a->perfiles_ui()->cambiar_perfil("p1");
+  ASSERT_EQ(a->memoria()->_perfil_id(), "p1");
+  // A run of the home's data ended in the new profile (in a home built anew, after a theme).
+  ASSERT_TRUE(bombear_hasta([&] {
+    return a->inicio() && (a->inicio() != viejo || por_dentro().corridas.terminadas > corridas) &&
+           por_dentro().corridas.terminadas > 0 && !por_dentro().corridas.trabajando;
+  }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 30000)) << por_dentro().estado_hero;
+  EXPECT_EQ(por_dentro().estado_hero, "datos");
+  EXPECT_EQ(por_dentro().hero.size(), hero_antes);
+  EXPECT_EQ(claves(), antes);
 }
 
 TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {

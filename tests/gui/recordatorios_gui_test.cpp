@@ -9,13 +9,18 @@
 #include "fakes/systemd_falso.h"
 #include "gui/gestos.h"
 #include "perfiles/ventana/recordatorios.h"
+#include "plataforma/ventana_forma.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
 #include "sistema/aviso.h"
 #include "ui/emergentes.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -104,6 +109,71 @@ TEST_F(Recordatorios_, VentanaDeRecordatorios) {
 }
 
 class RecordatoriosConCuenta : public con_inicio::ConInicio {};
+
+// The names in the _NET_WM_STATE list of the X window `w`.
+std::vector<std::string> estado_wm(unsigned long w) {
+  std::vector<std::string> r;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return r;
+  Atom tipo = None;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 1024, False, XA_ATOM, &tipo, &formato, &n,
+                         &resto, &datos) == Success &&
+      datos && formato == 32) {
+    const auto* v = reinterpret_cast<const Atom*>(datos);
+    for (unsigned long i = 0; i < n; ++i) {
+      char* nombre = XGetAtomName(d, v[i]);
+      r.emplace_back(nombre ? nombre : "");
+      if (nombre) XFree(nombre);
+    }
+  }
+  if (datos) XFree(datos);
+  XCloseDisplay(d);
+  return r;
+}
+
+// A reminder due while another program has the keyboard flags the main window's taskbar
+// button; its toast's "Ver canales" brings the window back and takes the flag away.
+TEST_F(RecordatoriosConCuenta, UnAvisoConOtroProgramaDelanteMarcaLaBarra) {
+  entrar();
+  auto& r = *a->recordatorios();
+  mediodia::desplazamiento() -= (hora_chile::minutos() - 12 * 60) * 60.0 +
+                                        std::fmod(hora_chile::ahora_ts(), 60.0) - 1;
+  ASSERT_EQ(hora_chile::minutos(), 12 * 60);
+  ASSERT_TRUE(r.rec_alternar(hoy_iso() + "|12:10|Colo-Colo vs. Everton", "Colo-Colo vs. Everton"));
+  const unsigned long principal =
+      plataforma::padre_x(std::stoul(tk::llamar({"winfo", "id", "."}).str(), nullptr, 0));
+  const auto marcada = [&] {
+    const auto e = estado_wm(principal);
+    return std::find(e.begin(), e.end(), "_NET_WM_STATE_DEMANDS_ATTENTION") != e.end();
+  };
+  EXPECT_FALSE(marcada());
+  // Another program's window takes the keyboard.
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 40, 0, 0, 0);
+  XMapRaised(d, otra);
+  XSync(d, False);
+  ASSERT_TRUE(bombear_hasta([&] {
+    XWindowAttributes at{};
+    XGetWindowAttributes(d, otra, &at);
+    if (at.map_state == IsViewable) XSetInputFocus(d, otra, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return !r._app_activa();
+  }, 10000));
+
+  r._recordar_tic();
+  ASSERT_EQ(r.toasts().size(), 1u);
+  EXPECT_TRUE(marcada()) << "read back from the main window";
+  const std::string t = r.toasts().back();
+  clic(boton(t + ".c.b", "Ver canales"));
+  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_FALSE(marcada());
+  XDestroyWindow(d, otra);
+  XCloseDisplay(d);
+}
 
 TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   entrar();

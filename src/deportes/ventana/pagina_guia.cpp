@@ -66,6 +66,7 @@ PaginaGuia::PaginaGuia(App& app)
       _guia_sy_job(std::make_unique<tk::Temporizador>()) {
   escudos::Escudos::Config c;
   c.ruta = app::recurso("assets/escudos.json");
+  c.extra = app::DATOS_DIR / "escudos_extra.json";
   c.en_linea = true;
   c.base_busqueda = env_o("KUVO_DEPORTES", c.base_busqueda);
   c.base_backend = app::BACKEND;

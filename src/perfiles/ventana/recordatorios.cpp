@@ -20,6 +20,8 @@
 #include "perfiles/recordatorios.h"
 #include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
+#include "plataforma/ventana_forma.h"
+#include "plataforma/ventanas_ajenas.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "ui/esqueleto.h"
@@ -159,15 +161,24 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   _toast(titulo, "Hoy " + hora + (faltan == 0 ? " · ya empieza" : ""), "Ver canales", accion);
 }
 
-void Recordatorios::_parpadear_barra() {
+namespace {
+
+// The taskbar's flag on the main window, set or taken away.
+void atencion_principal(bool si) {
   try {
-    tk::llamar({"wm", "attributes", ".", "-demandsattention", 1});
+    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", "."}).str(), nullptr, 0);
+    plataforma::pedir_atencion(plataforma::padre_x(id), si);
   } catch (...) {
   }
 }
 
+}  // namespace
+
+void Recordatorios::_parpadear_barra() { atencion_principal(true); }
+
 void Recordatorios::_abrir_guia_hoy(bool traer) {
   if (traer) {
+    atencion_principal(false);
     try {
       if (tk::llamar({"wm", "state", "."}).str() == "iconic") tk::llamar({"wm", "deiconify", "."});
       tk::llamar({"raise", "."});
