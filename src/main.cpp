@@ -9,6 +9,7 @@
 #include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
+#include "plataforma/sesion.h"
 #include "servicio/actualizador.h"
 #include "tk/tk.h"
 #include "sistema/aviso.h"
@@ -115,6 +116,15 @@ int main(int argc, char** argv) {
   tk::preparar_x();
   plataforma::acotar_arenas();
   if (app::tiene_aviso(args)) return aviso::main(args, aviso::mostrar);
+  // Answered on the terminal; like a start without a display, leaves nothing behind.
+  if (const auto r = app::respuesta_de_terminal(args)) {
+    std::fputs(r->c_str(), stdout);
+    return 0;
+  }
+  if (!plataforma::hay_pantalla()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(app::SIN_PANTALLA.size()), app::SIN_PANTALLA.data());
+    return 1;
+  }
 
   app::ACTUALIZADOR = actualizador::cargar();
   app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());
