@@ -224,6 +224,39 @@ TEST_F(RecordatoriosConCuenta, UnaClaveAntesDeEntrarEsperaALaSesion) {
   EXPECT_EQ(a->sesion()->evento_pendiente(), "") << "the key opens its match once";
 }
 
+// With no user manager the sentence that reminders need Kuvo open waits until it matters: a
+// start with nothing marked says nothing; the first mark says it, once.
+TEST_F(RecordatoriosConCuenta, SinGestorSeDiceAlMarcarElPrimero) {
+  entrar();
+  const CarpetaTemporal dir;
+  const auto registro = dir / "systemd.txt";
+  struct Entorno {
+    ~Entorno() {
+      for (const char* v : {"KUVO_PRUEBA_SYSTEMD_REGISTRO", "XDG_STATE_HOME", "KUVO_PRUEBA_SYSTEMD_GESTOR"}) ::unsetenv(v);
+    }
+  } entorno;
+  ::setenv("KUVO_PRUEBA_SYSTEMD_REGISTRO", registro.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (dir / "estado").c_str(), 1);
+  ::setenv("KUVO_PRUEBA_SYSTEMD_GESTOR", "offline", 1);
+  const auto estado = [&] { return tk::llamar({"set", a->var_estado()}).str(); };
+  const std::string sin_gestor = "Los recordatorios solo sonarán con Kuvo abierto";
+  a->cfg()->set("recordatorios", Json::array());
+  tk::llamar({"set", a->var_estado(), ""});
+  a->_borrar_avisos_cerrado();
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto o = fakes::ordenes_systemd(registro);
+    return std::any_of(o.begin(), o.end(), [](const auto& v) { return v.size() > 2 && v[2] == "is-system-running"; });
+  }));
+  nucleo::bombear_durante(500);
+  EXPECT_EQ(estado(), "") << "nothing marked: nothing to tell";
+
+  auto& r = *a->recordatorios();
+  ASSERT_TRUE(r.rec_alternar(hoy_iso() + "|20:00|A vs. B", "A vs. B"));
+  EXPECT_TRUE(estado().starts_with(sin_gestor)) << estado();
+  ASSERT_TRUE(r.rec_alternar(hoy_iso() + "|21:00|C vs. D", "C vs. D"));
+  EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · C vs. D") << "said once per run";
+}
+
 TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita) {
   entrar();
   const CarpetaTemporal dir;

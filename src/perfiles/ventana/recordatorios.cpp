@@ -109,6 +109,7 @@ bool Recordatorios::rec_alternar(const std::string& k, const std::string& ev) {
   app_.cfg()->set("recordatorios", std::move(nueva));
   app_._guardar_config();
   app_.estado(marcado ? "Te aviso 10 min antes y al empezar · " + ev : std::string("Recordatorio quitado"));
+  if (marcado && sin_gestor_) _decir_una_vez();
   return marcado;
 }
 
@@ -530,20 +531,30 @@ void Recordatorios::_borrar_avisos_cerrado() {
   std::weak_ptr<int> vida = vida_;
   App* app = &app_;
   app_.pool()->enviar([ej, vida, app] {
-    bool gestor = false;
+    bool fallo = false, gestor = false;
     try {
       tareas::borrar_tareas(tareas::carpeta_datos(), *ej);
       std::error_code ec;
-      const bool fallo = fs::remove(tareas::carpeta_datos() / SIN_PROGRAMAR, ec);
+      fallo = fs::remove(tareas::carpeta_datos() / SIN_PROGRAMAR, ec);
       gestor = !fallo && tareas::hay_gestor(*ej);
     } catch (...) {
       app->_log_exc_lim("avisos_cerrado");
     }
     if (!gestor)
-      app->q().poner([vida, app] {
-        if (!vida.expired()) app->recordatorios()->_decir_una_vez();
+      app->q().poner([vida, app, fallo] {
+        if (vida.expired()) return;
+        // A close that could not leave its timers has something to tell; a manager missing
+        // matters only once a match is marked.
+        if (fallo) app->recordatorios()->_decir_una_vez();
+        else app->recordatorios()->_sin_gestor();
       });
   });
+}
+
+void Recordatorios::_sin_gestor() {
+  sin_gestor_ = true;
+  const Json l = app_.cfg()->get("recordatorios", Json::array());
+  if (l.is_array() && !l.empty()) _decir_una_vez();
 }
 
 void Recordatorios::_decir_una_vez() {
