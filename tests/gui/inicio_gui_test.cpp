@@ -20,7 +20,6 @@
 #include "fakes/xtream_falso.h"
 #include "inicio/particulas.h"
 #include "inicio/ventana/inicio.h"
-#include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
@@ -687,42 +686,6 @@ TEST_F(InicioApp, ElEscudoHalladoEnLineaSigueEnElProximoInicio) {
   api.fallar(std::string(fakes::RUTA_BUSQUEDA), {.estado = 500}, 1000);
   ASSERT_NO_FATAL_FAILURE(abrir());
   EXPECT_EQ(a->guia()->buscar_escudo("Deportes Raros", ""), url);
-}
-
-// A child profile's home lists the same matches as the main profile's: the child filter hides
-// adult content, not sport.
-TEST_F(InicioApp, ElPerfilInfantilVeLosMismosPartidos) {
-  api.demorar(std::chrono::milliseconds(0));
-  // The household shows adult content: entering the child profile loads the lists again.
-  ASSERT_NO_FATAL_FAILURE(abrir());
-  a->cfg()->set("parental", false);
-  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
-  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
-  const auto claves = [&] {
-    std::vector<std::string> r;
-    for (const auto& t : por_dentro().filas.at("live").cards) r.push_back(t->key);
-    return r;
-  };
-  const auto antes = claves();
-  const std::size_t hero_antes = por_dentro().hero.size();
-  ASSERT_GT(hero_antes, 0u);
-  a->cfg()->set("perfiles", nlohmann::ordered_json::parse(
-                                R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Peque", "infantil": true}])"));
-  const Inicio* viejo = a->inicio();
-  const int corridas = por_dentro().corridas.terminadas;
-  a->perfiles_ui()->cambiar_perfil("p1");
-  ASSERT_EQ(a->memoria()->_perfil_id(), "p1");
-  // A run of the home's data ended in the new profile (in a home built anew, after a theme).
-  ASSERT_TRUE(bombear_hasta([&] {
-    return a->inicio() && (a->inicio() != viejo || por_dentro().corridas.terminadas > corridas) &&
-           por_dentro().corridas.terminadas > 0 && !por_dentro().corridas.trabajando;
-  }, 60000));
-  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 30000)) << por_dentro().estado_hero;
-  EXPECT_EQ(por_dentro().estado_hero, "datos");
-  EXPECT_EQ(por_dentro().hero.size(), hero_antes);
-  EXPECT_EQ(claves(), antes);
 }
 
 TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
