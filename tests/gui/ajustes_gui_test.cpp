@@ -154,8 +154,19 @@ std::vector<long> pistas_motif(unsigned long ventana) {
   return r;
 }
 
+// Moves the pointer to the screen's corner, away from every window of the test.
+void aparcar_puntero() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 0, 0);
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
 TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTeclado) {
   ASSERT_NO_FATAL_FAILURE(entrar());
+  // Left where an earlier test put it, the pointer would light a rail entry as the window maps.
+  aparcar_puntero();
   auto& b = a->esqueleto()->barra();
   auto& em = *a->emergentes();
   tk::llamar({"focus", "-force", b.e_buscar()});
