@@ -6,6 +6,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
 #include "catalogo/ventana/sesion.h"
+#include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
 #include "plataforma/sesion.h"
@@ -109,9 +110,11 @@ int main(int argc, char** argv) {
   // Read and dropped before any thread exists, so that a later restart sets it afresh.
   const bool reiniciada = std::getenv(instancia::ENTORNO_REINICIO) != nullptr;
   ::unsetenv(instancia::ENTORNO_REINICIO);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // The installer's one-step swap of the installed tree and the new one; nothing else runs.
+  if (args.size() == 3 && args[0] == "--intercambiar") return plataforma::intercambiar(args[1], args[2]) == 0 ? 0 : 3;
   tk::preparar_x();
   plataforma::acotar_arenas();
-  std::vector<std::string> args(argv + 1, argv + argc);
   if (app::tiene_aviso(args)) return aviso::main(args, aviso::mostrar);
   // Answered on the terminal; like a start without a display, leaves nothing behind.
   if (const auto r = app::respuesta_de_terminal(args)) {

@@ -3,6 +3,9 @@
 #include "texto/unicode.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace columna {
@@ -75,6 +78,14 @@ bool seccion_media(const Estado& e, Columna& c) {
   return true;
 }
 
+// A page pasted into the box would fill the list with itself: the echo keeps its start.
+constexpr std::size_t ECO_MAX = 60;
+
+std::string eco(std::string_view txt) {
+  if (texto::longitud(txt) <= ECO_MAX) return std::string(txt);
+  return std::string(texto::recortar_der(texto::subcadena(txt, 0, ECO_MAX))) + "…";
+}
+
 void busqueda_global(const Estado& e, Columna& c) {
   c.titulo = "Resultados";
   std::vector<const ItemCatalogo*> r;
@@ -92,7 +103,7 @@ void busqueda_global(const Estado& e, Columna& c) {
     }
     r = e.indice ? busqueda::filtrar_indice(*e.indice, e.txt, LIMITE_BUSQUEDA, true, busqueda::anio_item)
                  : busqueda::filtrar(todos, e.txt, busqueda::clave_item, LIMITE_BUSQUEDA, true, busqueda::anio_item);
-    c.vacio = "Sin resultados para «" + e.txt + "».\nRevisa la palabra o prueba con menos letras.";
+    c.vacio = "Sin resultados para «" + eco(e.txt) + "».\nRevisa la palabra o prueba con menos letras.";
     if (!faltan.empty()) {
       c.vacio += "\n(Aún no se han descargado: ";
       for (std::size_t i = 0; i < faltan.size(); ++i) c.vacio += (i ? ", " : "") + faltan[i];

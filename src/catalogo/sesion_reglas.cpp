@@ -303,6 +303,20 @@ std::optional<app::Json> reporte_a_enviar(std::string_view archivo, std::string_
   return r;
 }
 
+std::string resumen_recarga(std::optional<std::size_t> canales, std::optional<std::size_t> peliculas,
+                            std::optional<std::size_t> series) {
+  std::string r;
+  const auto poner = [&r](std::optional<std::size_t> n, std::string_view uno, std::string_view varios) {
+    if (!n) return;
+    if (!r.empty()) r += " · ";
+    r += std::to_string(*n) + " " + std::string(*n == 1 ? uno : varios);
+  };
+  poner(canales, "canal", "canales");
+  poner(peliculas, "película", "películas");
+  poner(series, "serie", "series");
+  return r.empty() ? std::string("No llegaron listas nuevas: siguen las de antes.") : r;
+}
+
 std::string sistema() {
   utsname u{};
   if (uname(&u) != 0) return "Linux";

@@ -115,6 +115,14 @@ int ancho_dias(double frac, int ancho);
 // without one or when the conversion fails.
 std::string mensaje_cuenta(const app::Json& ui_info, std::string_view user, std::string_view pwd, const DeTs& de_ts);
 
+// ---- the end of a list reload
+
+// The reload notice's line: how many channels, films and series each list that came back now
+// shows, in that order and joined by " · " ("12 canales · 1 película"); a list that did not
+// come back is left out, and a reload that brought none says that the lists stay as they were.
+std::string resumen_recarga(std::optional<std::size_t> canales, std::optional<std::size_t> peliculas,
+                            std::optional<std::size_t> series);
+
 // ---- the crash report offered at start-up
 
 // The record to send for the text of reporte_pendiente.json, or nothing when the file does

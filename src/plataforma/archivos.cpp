@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +90,10 @@ void escribir_atomico(const fs::path& ruta, const Escritor& escribir, const Opci
 
 void escribir_atomico(const fs::path& ruta, std::string_view contenido, const OpcionesEscritura& op) {
   escribir_atomico(ruta, [contenido](int fd) { return escribir_todo(fd, contenido); }, op);
+}
+
+int intercambiar(const fs::path& a, const fs::path& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
 }  // namespace plataforma

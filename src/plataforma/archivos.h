@@ -36,6 +36,11 @@ struct OpcionesEscritura {
 void escribir_atomico(const std::filesystem::path& ruta, const Escritor& escribir, const OpcionesEscritura& op = {});
 void escribir_atomico(const std::filesystem::path& ruta, std::string_view contenido, const OpcionesEscritura& op = {});
 
+// Swaps the names `a` and `b` (two files or two folders) in one step: nobody ever finds either
+// name missing. 0, or the errno value: EINVAL, ENOSYS or ENOTSUP where the file system or the
+// kernel has no such swap, and the caller falls back to two renames.
+int intercambiar(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Forces a folder's entries (a rename in it) to the disk. A file system that cannot sync a
 // folder is passed over; other failures throw std::system_error.
 void sincronizar_carpeta(const std::filesystem::path& carpeta);

@@ -156,4 +156,43 @@ void pedir_cierre(unsigned long id) {
   XSendEvent(d, id, False, NoEventMask, &e);
 }
 
+void pedir_atencion(unsigned long id, bool si) {
+  Guardia g;
+  Display* d = g.d();
+  if (!d || id == 0) return;
+  const Atom estado = XInternAtom(d, "_NET_WM_STATE", False);
+  const Atom atencion = XInternAtom(d, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+  XWindowAttributes at{};
+  if (XGetWindowAttributes(d, id, &at) == 0) return;
+  if (at.map_state != IsUnmapped) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = estado;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = si ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = static_cast<long>(atencion);
+    e.xclient.data.l[2] = 0;
+    e.xclient.data.l[3] = 1;  // from a normal program
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  std::vector<Atom> lista;
+  Atom tipo = None;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  if (XGetWindowProperty(d, id, estado, 0, 1024, False, XA_ATOM, &tipo, &formato, &n, &resto, &datos) == Success &&
+      datos && formato == 32) {
+    const auto* v = reinterpret_cast<const Atom*>(datos);
+    lista.assign(v, v + n);
+  }
+  if (datos) XFree(datos);
+  const bool estaba = std::find(lista.begin(), lista.end(), atencion) != lista.end();
+  if (si == estaba) return;
+  if (si) lista.push_back(atencion);
+  else std::erase(lista, atencion);
+  XChangeProperty(d, id, estado, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(lista.data()),
+                  static_cast<int>(lista.size()));
+}
+
 }  // namespace plataforma

@@ -28,4 +28,10 @@ void colocar_ventana(unsigned long id, int x, int y, int w, int h);
 // Asks the window to close as its own close button would (WM_DELETE_WINDOW).
 void pedir_cierre(unsigned long id);
 
+// Flags the window's taskbar button (`si`) or takes the flag away: the window manager is asked
+// through the root window while the window is mapped, and the window's own state list
+// (_NET_WM_STATE) carries _NET_WM_STATE_DEMANDS_ATTENTION either way, for pagers and for a
+// window mapped later. `id` is the client window (the one the window manager manages).
+void pedir_atencion(unsigned long id, bool si);
+
 }  // namespace plataforma

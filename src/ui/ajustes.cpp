@@ -353,6 +353,10 @@ void Ajustes::tras_accion() {
   });
 }
 
+void Ajustes::repintar() {
+  if (ab_ && existe(ab_->top)) armar();
+}
+
 void Ajustes::cerrar() {
   if (!ab_) return;
   const std::string top = ab_->top, volver = ab_->volver;
@@ -418,13 +422,15 @@ ajustes::Acciones Ajustes::acciones() {
   return r;
 }
 
-// Signing out forgets the saved session on this PC: it asks first.
+// Signing out here forgets the saved session on this PC, as the row says: it asks first, and
+// the next start shows the sign-in page.
 void Ajustes::cerrar_sesion() {
   if (!app_.popup_modal("CERRAR SESIÓN",
                         "Se cierra tu sesión y se borra la sesión guardada en este PC. Para volver tendrás que "
                         "escribir tu usuario y contraseña.",
                         "ask", 240, "Cerrar sesión", "Cancelar"))
     return;
+  app_.olvidar_cuenta();
   app_.sesion()->cerrar_sesion();
 }
 

@@ -38,6 +38,9 @@ class Ajustes {
   void alternar();
   // The window open now, "" when none.
   std::string ventana() const;
+  // A setting changed by a dialog of its own (the mascot's choices): the open window's rows
+  // show it now.
+  void repintar();
   // Its search entry and the chosen category ("" when closed).
   std::string buscador() const;
   std::string categoria() const;

@@ -256,6 +256,21 @@ TEST(SesionReglas, MensajeDeLaCuenta) {
   EXPECT_EQ(sesion::mensaje_cuenta({{"exp_date", 5}}, "ana", "x", rechaza), lineas("-  ·  Vence: Sin vencimiento", "- de -"));
 }
 
+TEST(SesionReglas, ResumenDeLaRecarga) {
+  using N = std::optional<std::size_t>;
+  struct Caso {
+    N canales, peliculas, series;
+    const char* texto;
+  } casos[] = {
+      {12, 200, 30, "12 canales · 200 películas · 30 series"},
+      {1, 1, 1, "1 canal · 1 película · 1 serie"},
+      {0, std::nullopt, 4, "0 canales · 4 series"},
+      {std::nullopt, 7, std::nullopt, "7 películas"},
+      {std::nullopt, std::nullopt, std::nullopt, "No llegaron listas nuevas: siguen las de antes."},
+  };
+  for (const auto& c : casos) EXPECT_EQ(sesion::resumen_recarga(c.canales, c.peliculas, c.series), c.texto);
+}
+
 TEST(SesionReglas, ReporteDeInicio) {
   const std::string v(app::VERSION_APP);
   const auto r = sesion::reporte_a_enviar(

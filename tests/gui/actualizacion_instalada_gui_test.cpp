@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,7 +158,26 @@ class ActualizacionInstalada : public ::testing::Test {
   pid_t a = -1;
 };
 
+// The names that came into `carpeta` since `fd` (an inotify descriptor watching it) started.
+std::vector<std::string> llegados(int fd) {
+  std::vector<std::string> r;
+  alignas(inotify_event) char b[16384];
+  for (;;) {
+    const ssize_t n = read(fd, b, sizeof b);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(b + i);
+      if (e->len > 0) r.emplace_back(e->name);
+      i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  return r;
+}
+
 TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {
+  const int vigia = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(vigia, 0);
+  ASSERT_GE(inotify_add_watch(vigia, dir.ruta().c_str(), IN_CREATE | IN_MOVED_TO), 0);
   hasta_la_descarga();
   const auto t0 = reloj::now();
   // A closes by itself once the installer has started.
@@ -177,6 +197,9 @@ TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {
   RecordProperty("ms_instalar_y_abrir",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - t0).count()));
   EXPECT_NE(config().find("\"pwd_cif\""), std::string::npos) << "la cuenta recordada sigue";
+  // The trees swapped their names in one step: the prefix never moved aside.
+  for (const auto& n : llegados(vigia)) EXPECT_FALSE(n.starts_with("kuvotv.viejo.")) << n;
+  close(vigia);
   // Nothing of the old tree or of the private copy is left beside the prefix.
   for (const auto& e : fs::directory_iterator(dir.ruta()))
     EXPECT_FALSE(e.path().filename().string().starts_with("kuvotv.")) << e.path();

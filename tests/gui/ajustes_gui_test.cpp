@@ -4,9 +4,12 @@
 // out only after a yes, and Escape giving the keyboard back to the main window.
 #include "con_inicio.h"
 
+#include "app/carpetas.h"
 #include "app/ventana/dibujo.h"
 #include "catalogo/ventana/memoria.h"
 #include "fakes/sync_falso.h"
+#include "gui/sesion_por_dentro.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "plataforma/ventana_forma.h"
 #include "red/http.h"
 #include "ui/ajustes.h"
@@ -17,6 +20,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -150,8 +154,19 @@ std::vector<long> pistas_motif(unsigned long ventana) {
   return r;
 }
 
+// Moves the pointer to the screen's corner, away from every window of the test.
+void aparcar_puntero() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 0, 0);
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
 TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTeclado) {
   ASSERT_NO_FATAL_FAILURE(entrar());
+  // Left where an earlier test put it, the pointer would light a rail entry as the window maps.
+  aparcar_puntero();
   auto& b = a->esqueleto()->barra();
   auto& em = *a->emergentes();
   tk::llamar({"focus", "-force", b.e_buscar()});
@@ -341,6 +356,108 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
     clic(izq() + ".c0");
     EXPECT_EQ(detalle("Mi cuenta"), "Sin conexión");
   }
+}
+
+// The sign-out of this window forgets the remembered account on disk, as its row and its
+// question say: the next start shows the sign-in page with empty fields.
+TEST_F(AjustesGui, CerrarSesionBorraLaSesionGuardada) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  pc.poner_recordar(true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  const auto guardado = [] {
+    try {
+      return Json::parse(nucleo::leer(app::CONFIG_FILE));
+    } catch (...) {
+      return Json::object();
+    }
+  };
+  ASSERT_TRUE(bombear_hasta([&] { return guardado().contains("pwd_cif"); })) << nucleo::leer(app::CONFIG_FILE);
+  EXPECT_EQ(guardado().value("recordar", false), true);
+
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  responder("Cerrar sesión");
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] {
+    const Json c = guardado();
+    return !c.contains("pwd_cif") && !c.contains("user") && c.value("recordar", true) == false;
+  })) << nucleo::leer(app::CONFIG_FILE);
+  EXPECT_EQ(pc.usuario(), "");
+  EXPECT_EQ(pc.clave(), "");
+  EXPECT_FALSE(pc.recordar());
+
+  // A new start over the same data folder signs in by nothing: the sign-in page, empty.
+  a.reset();
+  a = std::make_unique<App>();
+  ASSERT_TRUE(bombear_hasta([&] { return SesionPorDentro::inicio_hecho(*a->sesion()); }));
+  tk::actualizar();
+  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->sesion()->id_sesion(), 0) << "no sign-in started";
+  EXPECT_EQ(a->esqueleto()->conexion().usuario(), "");
+  EXPECT_EQ(a->esqueleto()->conexion().clave(), "");
+  EXPECT_FALSE(a->esqueleto()->conexion().recordar());
+}
+
+// The mascot's timing, chosen from its row: the row tells the new choice as soon as the dialog
+// saves it, and the dialog names the on/off row by the title it has in this window.
+TEST_F(AjustesGui, CuandoApareceElKuvoSeVeAlGuardar) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Deportes y avisos"));
+  const std::string fila_cuando = "Cuándo aparece el kuvo";
+  EXPECT_EQ(detalle(fila_cuando), "momentos + resumen cada 8 min");
+  const auto filas = titulos();
+  ASSERT_NE(std::find(filas.begin(), filas.end(), "El kuvo con otros partidos"), filas.end());
+  ASSERT_NO_FATAL_FAILURE(clic(boton(fila_cuando, "Elegir…")));
+  std::string top;
+  ASSERT_TRUE(bombear_hasta([&] {
+    top = a->emergentes()->emergente()["kuvo_cuando"];
+    return !top.empty() && tk::existe(top);
+  }));
+  EXPECT_NE(tk::llamar({top + ".cuerpo.e", "cget", "-text"}).str().find("«El kuvo con otros partidos»"),
+            std::string::npos);
+  // The rebuild that follows the button's own click is over before the choice.
+  tk::llamar({fila(fila_cuando) + ".tx.d", "configure", "-text", "(antes)"});
+  ASSERT_TRUE(tras_rearmar([&] { return detalle(fila_cuando) != "(antes)"; }));
+
+  std::string cinco;
+  for (const auto& h : tk::llamar({"winfo", "children", top + ".cuerpo"}).elementos())
+    if (tk::llamar({"winfo", "class", h}).str() == "Label" &&
+        tk::llamar({h, "cget", "-text"}).str() == "Momentos + resumen cada 5 min")
+      cinco = h.str();
+  ASSERT_NO_FATAL_FAILURE(clic(cinco));
+  std::string listo;
+  for (const auto& h : tk::llamar({"winfo", "children", top + ".cuerpo.bf"}).elementos()) listo = h.str();
+  ASSERT_NO_FATAL_FAILURE(clic(listo));
+  EXPECT_FALSE(tk::existe(top));
+  EXPECT_EQ(a->cfg()->get("kuvo_cada"), 5);
+  EXPECT_EQ(detalle(fila_cuando), "momentos + resumen cada 5 min") << "repainted at once";
+}
+
+// "Actualizar listas" ends with its notice on screen: what came back, and a button that
+// closes it.
+TEST_F(AjustesGui, ActualizarListasTerminaConSuAviso) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  Recordatorios& rec = *a->recordatorios();
+  ASSERT_TRUE(rec.toasts().empty());
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Actualizar listas", "Actualizar")));
+  ASSERT_TRUE(bombear_hasta([&] {
+    return !rec.toasts().empty() && tk::llamar({"winfo", "viewable", rec.toasts().back()}).booleano();
+  })) << estado();
+  EXPECT_EQ(estado(), "Listas actualizadas.");
+  const std::string t = rec.toasts().back(), tx = t + ".c.f.tx";
+  EXPECT_EQ(tk::llamar({tx + ".e", "cget", "-text"}).str(), "⟳ ACTUALIZADO");
+  EXPECT_EQ(tk::llamar({tx + ".t", "cget", "-text"}).str(), "Listas al día");
+  const std::string sub = tk::llamar({tx + ".s", "cget", "-text"}).str();
+  EXPECT_TRUE(sub.starts_with("12 canales · ") && sub.ends_with(" · 3 series")) << sub;
+  const auto botones = tk::llamar({"winfo", "children", t + ".c.b"}).elementos();
+  ASSERT_EQ(botones.size(), 1u) << "no \"Más tarde\"";
+  EXPECT_EQ(tk::llamar({botones[0], "cget", "-text"}).str(), "Listo");
+  ASSERT_NO_FATAL_FAILURE(clic(botones[0].str()));
+  EXPECT_FALSE(tk::existe(t));
 }
 
 }  // namespace

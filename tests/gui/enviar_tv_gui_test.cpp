@@ -252,7 +252,19 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   EXPECT_EQ(estado(), "Transmitiendo en Tele DLNA: " + Reproductor::_nombre_ver(*it));
   EXPECT_EQ(e().casa_nombre(), "Tele DLNA");
   EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
-  e().detener_casa();
+
+  // The banner's "Detener" ends it, and the status line no longer tells a cast that runs.
+  e().ventana_enviar_tv(it);
+  const auto banda = [&] { return top().empty() ? std::string() : top() + ".cuerpo.banda"; };
+  ASSERT_TRUE(bombear_hasta([&] { return !banda().empty() && tk::existe(banda()); }, 5000));
+  EXPECT_EQ(tk::llamar({banda() + ".t", "cget", "-text"}).str(), "📡  Transmitiendo en Tele DLNA");
+  std::string detener;
+  for (const auto& h : tk::llamar({"winfo", "children", banda()}).elementos())
+    if (h.str() != banda() + ".t") detener = h.str();
+  ASSERT_FALSE(detener.empty());
+  presionar(detener);
+  EXPECT_EQ(estado(), "Transmisión detenida en Tele DLNA.");
+  EXPECT_FALSE(tk::existe(banda())) << "gone at once";
   EXPECT_TRUE(bombear_hasta([&] { return dlna.acciones().size() == 3; }, 10000));
   EXPECT_EQ(e().casa_nombre(), std::nullopt);
 }

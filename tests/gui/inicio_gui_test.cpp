@@ -6,6 +6,7 @@
 #include "perfiles/ventana/recordatorios.h"
 #include "con_inicio.h"
 
+#include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
@@ -14,6 +15,7 @@
 #include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/hora_chile.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
 #include "inicio/particulas.h"
@@ -26,12 +28,14 @@
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
 #include "controles_por_dentro.h"
+#include "gui/captura.h"
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -108,6 +112,27 @@ class InicioApp : public con_inicio::ConInicio {
     tk::llamar({"event", "generate", por_dentro().cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
     // A real release carries the pressed button in its state; the canvas counts on it.
     tk::llamar({"event", "generate", por_dentro().cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
+  }
+  // How many screen pixels inside canvas item `id` are within 24 per channel of `color`
+  // ("#rrggbb"), with the item scrolled into view.
+  int pixeles_de(int id, const std::string& color) {
+    const std::string cv = por_dentro().cv;
+    const auto b = tk::llamar({cv, "bbox", id}).elementos();
+    if (b.size() != 4) return 0;
+    const auto [wx, wy] = a_ventana(b[0].real(), b[1].real());
+    const int w = b[2].entero() - b[0].entero(), h = b[3].entero() - b[1].entero();
+    tk::actualizar(true);
+    const auto px = captura::pantalla(tk::llamar({"winfo", "rootx", cv}).entero() + wx,
+                                      tk::llamar({"winfo", "rooty", cv}).entero() + wy, w, h);
+    const unsigned long c = std::stoul(color.substr(1), nullptr, 16);
+    int n = 0;
+    for (unsigned long p : px) {
+      bool cerca = true;
+      for (int sh : {16, 8, 0})
+        cerca = cerca && std::abs(static_cast<int>((p >> sh) & 0xFF) - static_cast<int>((c >> sh) & 0xFF)) <= 24;
+      n += cerca;
+    }
+    return n;
   }
   std::array<double, 4> caja(const Inicio::TarjetaInicio& t) {
     const auto b = tk::llamar({por_dentro().cv, "bbox", t.ids.at("bg")}).elementos();
@@ -622,6 +647,47 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
+// The match cards show the crests of our own drawings that the guide shows for the same
+// teams, not the placeholder shield.
+TEST_F(InicioApp, LasTarjetasDePartidoMuestranLosEscudos) {
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  const std::string cv = por_dentro().cv;
+  const auto& cards = por_dentro().filas.at("live").cards;
+  ASSERT_FALSE(cards.empty());
+  const std::string url = a->guia()->buscar_escudo("Colo-Colo", "Everton");
+  ASSERT_TRUE(url.starts_with("file://")) << url;
+  for (const auto& t : cards) {
+    if (t->tipo != "partido") continue;
+    for (const char* n : {"1", "2"}) {
+      EXPECT_TRUE(t->fotos[std::string("i") + n]) << t->key << " side " << n;
+      EXPECT_EQ(tk::llamar({cv, "itemcget", t->ids.at(std::string("s") + n), "-state"}).str(), "hidden")
+          << t->key << ": no placeholder shield";
+    }
+  }
+}
+
+// A crest found online is kept in the data folder: the next start knows it without asking.
+TEST_F(InicioApp, ElEscudoHalladoEnLineaSigueEnElProximoInicio) {
+  api.demorar(std::chrono::milliseconds(0));
+  const std::string url = "https://127.0.0.1:9/i/teamlogos/soccer/500/9999.png";
+  api.fijar(std::string(fakes::RUTA_BUSQUEDA), "query", "Deportes Raros",
+            fakes::json(R"({"results": [{"contents": [{"displayName": "Deportes Raros", "image": {"default": ")" +
+                        url + R"("}}]}]})"));
+  entrar();
+  EXPECT_EQ(a->guia()->buscar_escudo("Deportes Raros", ""), "") << "not known yet: searched";
+  ASSERT_TRUE(bombear_hasta([&] { return a->guia()->buscar_escudo("Deportes Raros", "") == url; }));
+  a.reset();
+  const auto extra = nlohmann::json::parse(nucleo::leer(app::DATOS_DIR / "escudos_extra.json"));
+  EXPECT_EQ(extra.value("deportes raros", ""), url);
+
+  // The search now fails: only the file can tell.
+  api.fallar(std::string(fakes::RUTA_BUSQUEDA), {.estado = 500}, 1000);
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  EXPECT_EQ(a->guia()->buscar_escudo("Deportes Raros", ""), url);
+}
+
 TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   api.demorar(std::chrono::milliseconds(0));
   entrar();
@@ -642,8 +708,11 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   const std::string cv = por_dentro().cv;
   ASSERT_TRUE(t->rec_k);
   const int campana = t->ids.at("rec");
-  EXPECT_EQ(texto_item(cv, campana), "🔔");
+  EXPECT_EQ(texto_item(cv, campana), "\U0001F56D");
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
+  // The screen shows the state: the bell drawn in its colour, not in the emoji's own.
+  EXPECT_GT(pixeles_de(campana, app::C["t3"]), 4);
+  EXPECT_EQ(pixeles_de(campana, app::C["rojo_h"]), 0);
 
   // The bell marks the reminder and never reaches the card.
   const auto xy = tk::llamar({cv, "coords", campana}).elementos();
@@ -651,6 +720,8 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
   EXPECT_TRUE(a->recordatorios()->rec_activo(*t->rec_k));
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
+  EXPECT_GT(pixeles_de(campana, app::C["rojo_h"]), 4);
+  EXPECT_EQ(pixeles_de(campana, app::C["t3"]), 0);
   EXPECT_EQ(a->navegacion()->seccion(), "home");
   clic(xy.at(0).real(), xy.at(1).real());
   EXPECT_EQ(estado(), "Recordatorio quitado");
@@ -712,6 +783,37 @@ class InicioMedios : public VentanaMedios {
     poner_entorno("KUVO_DEPORTES", api.url());
     VentanaMedios::SetUp();
   }
+  // Opens the browse section `s` and waits for its list on screen.
+  testing::AssertionResult abrir_seccion(const std::string& s) {
+    Navegacion& nav = *a->navegacion();
+    ui::Lista& lista = *a->esqueleto()->browse().lista_items();
+    nav.ir(s);
+    return nucleo::bombear_hasta([&] {
+      tk::actualizar(true);
+      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+    });
+  }
+  // Clicks, as a user, the home card of row `fila` whose key is `clave`, once it shows.
+  void pulsar_tarjeta(const std::string& fila, const std::string& clave) {
+    InicioPorDentro ini(*a->inicio());
+    Inicio::Tarjeta t;
+    ASSERT_TRUE(nucleo::bombear_hasta([&] {
+      if (!ini.activo) return false;
+      for (const auto& c : ini.filas.at(fila).cards)
+        if (c->key == clave) t = c;
+      return t != nullptr;
+    })) << fila << " " << clave;
+    ini.pagina._layout();
+    tk::actualizar();
+    const auto b = tk::llamar({ini.cv, "bbox", t->ids.at("bg")}).elementos();
+    const double x = (b.at(0).real() + b.at(2).real()) / 2, y = (b.at(1).real() + b.at(3).real()) / 2;
+    tk::llamar({ini.cv, "yview", "moveto", std::max(0.0, (y - 200) / std::max(ini.total, 1))});
+    tk::actualizar();
+    const int wx = static_cast<int>(x - tk::llamar({ini.cv, "canvasx", 0}).real());
+    const int wy = static_cast<int>(y - tk::llamar({ini.cv, "canvasy", 0}).real());
+    tk::llamar({"event", "generate", ini.cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
+    tk::llamar({"event", "generate", ini.cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
+  }
   fakes::ApiDeportesFalsa api;
 };
 
@@ -728,18 +830,27 @@ TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
     const auto& c = ini.filas.at("favs").cards;
     return ini.activo && !c.empty() && c[0]->key == clave;
   }));
-  const Inicio::Tarjeta t = ini.filas.at("favs").cards[0];
-  ini.pagina._layout();
-  tk::actualizar();
-  const auto b = tk::llamar({ini.cv, "bbox", t->ids.at("bg")}).elementos();
-  const double x = (b.at(0).real() + b.at(2).real()) / 2, y = (b.at(1).real() + b.at(3).real()) / 2;
-  tk::llamar({ini.cv, "yview", "moveto", std::max(0.0, (y - 200) / std::max(ini.total, 1))});
-  tk::actualizar();
-  const int wx = static_cast<int>(x - tk::llamar({ini.cv, "canvasx", 0}).real());
-  const int wy = static_cast<int>(y - tk::llamar({ini.cv, "canvasy", 0}).real());
-  tk::llamar({"event", "generate", ini.cv, "<ButtonPress-1>", "-x", wx, "-y", wy});
-  tk::llamar({"event", "generate", ini.cv, "<ButtonRelease-1>", "-x", wx, "-y", wy, "-state", 256});
+  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("favs", clave));
   EXPECT_TRUE(reproduciendo(canal));
+}
+
+// A channel watched, then a visit to the films: its card in "Continuar viendo" plays it in
+// the live section, as its row in the live list does, not among the films.
+TEST_F(InicioMedios, CanalDeContinuarViendoSeAbreEnVivo) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  Navegacion& nav = *a->navegacion();
+  ui::Lista& lista = *a->esqueleto()->browse().lista_items();
+  ASSERT_TRUE(abrir_seccion("live"));
+  const ItemCatalogo canal = *nav.lista_mostrada().entradas.at(1).it;
+  tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", lista.alto_fila() + lista.alto_fila() / 2});
+  ASSERT_TRUE(reproduciendo(canal)) << estado();
+  a->reproductor()->detener("");
+  ASSERT_TRUE(abrir_seccion("vod"));
+  nav.ir("home");
+  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("cont", "live:" + canal.id));
+  ASSERT_TRUE(reproduciendo(canal)) << estado();
+  EXPECT_EQ(nav.seccion(), "live");
+  EXPECT_EQ(nav.ultima_browse(), "live");
 }
 
 // A descendant of `raiz` on screen whose text is `texto`, or "".

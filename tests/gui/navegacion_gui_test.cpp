@@ -218,6 +218,30 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
 }
 
+// A whole page pasted into the box: the no-results text echoes its start on one line.
+TEST_F(NavegacionApp, UnaBusquedaPegadaMuyLargaSeMuestraAcortada) {
+  entrar();
+  std::string pegado;
+  while (pegado.size() < 5000) pegado += "zqxw ";
+  const std::string e = a->esqueleto()->barra().e_buscar();
+  nav()._ph_in();
+  tk::llamar({"clipboard", "clear"});
+  tk::llamar({"clipboard", "append", "--", pegado});
+  ASSERT_TRUE(nucleo::tecla(e, "<<Paste>>"));
+  ASSERT_TRUE(nucleo::tecla(e, "<KeyRelease-v>"));
+  EXPECT_EQ(tk::llamar({e, "get"}).str(), pegado);
+  std::string vacio;
+  ASSERT_TRUE(bombear_hasta([&] {
+    for (const auto& t : textos(b().lista_items()->cv()))
+      if (t.starts_with("Sin resultados para «")) vacio = t;
+    return nav().seccion() == "search" && !vacio.empty();
+  }));
+  EXPECT_TRUE(nav().lista_mostrada().entradas.empty());
+  EXPECT_TRUE(vacio.starts_with("Sin resultados para «zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw…».\n"
+                                "Revisa la palabra o prueba con menos letras."))
+      << vacio.substr(0, 200);
+}
+
 // The live column at sign-in shows the channels grouped by quality variant, the grouping
 // made with the section on the sign-in's worker equal to a fresh one over the shown records.
 TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {

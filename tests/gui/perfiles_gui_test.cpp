@@ -8,6 +8,7 @@
 #include "catalogo/secciones.h"
 #include "catalogo/ventana/memoria.h"
 #include "fakes/sync_falso.h"
+#include "perfiles/pin.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/carpetas.h"
 #include "red/http.h"
@@ -281,6 +282,40 @@ TEST_F(PerfilesGui, PuertaDelPin) {
     // A cancelled PIN leaves the profile as it was; otherwise the switch happened.
     EXPECT_EQ(a->memoria()->_perfil_id(), c.pregunta ? c.desde : c.hacia) << c.desde << " -> " << c.hacia;
   }
+}
+
+// A first PIN chosen from the settings: the dialog's explanation shows whole inside its box,
+// and only four digits are taken.
+TEST_F(PerfilesGui, ElPinNuevoMuestraSuTextoEnteroYPideCuatroNumeros) {
+  ASSERT_NO_FATAL_FAILURE(entrar_con({}));
+  std::string texto, fondo_cinco;
+  int izquierda = 0, derecha = 0, ancho = 0, pedido = 0, dado = 0;
+  bool sigue_abierto = false;
+  con_pin([&](const std::string& e) {
+    const std::string top = pf().dialogo_pin(), x = top + ".caja.x";
+    tk::actualizar(true);
+    texto = tk::llamar({x, "cget", "-text"}).str();
+    izquierda = tk::llamar({"winfo", "rootx", x}).entero() - tk::llamar({"winfo", "rootx", top}).entero();
+    derecha = izquierda + tk::llamar({"winfo", "width", x}).entero();
+    ancho = tk::llamar({"winfo", "width", top}).entero();
+    pedido = tk::llamar({"winfo", "reqwidth", x}).entero();
+    dado = tk::llamar({"winfo", "width", x}).entero();
+    for (const char* k : {"1", "2", "3", "4", "5"}) ASSERT_TRUE(nucleo::tecla(e, std::string("<KeyPress-") + k + ">"));
+    ASSERT_TRUE(nucleo::tecla(e, "<Return>"));
+    fondo_cinco = tk::llamar({e, "cget", "-background"}).str();
+    sigue_abierto = tk::existe(top);
+    ASSERT_TRUE(nucleo::tecla(e, "<BackSpace>"));
+    ASSERT_TRUE(nucleo::tecla(e, "<Return>"));
+  });
+  pf().cambiar_pin();
+  EXPECT_EQ(texto, "4 números. Te lo pediremos para desactivar el control parental.");
+  EXPECT_LE(pedido, dado) << "the explanation gets all the width it asks for";
+  EXPECT_GE(izquierda, 26);
+  EXPECT_LE(derecha, ancho - 26) << "no line runs into the border";
+  EXPECT_EQ(fondo_cinco, app::C["error"]) << "five digits are refused";
+  EXPECT_TRUE(sigue_abierto);
+  EXPECT_EQ(estado(), "PIN parental guardado.");
+  EXPECT_TRUE(pin::coincide("1234", a->cfg()->get("pin_parental").get<std::string>()));
 }
 
 TEST_F(PerfilesGui, QuitarUnPerfilDesdeLaVentana) {

@@ -9,13 +9,18 @@
 #include "fakes/systemd_falso.h"
 #include "gui/gestos.h"
 #include "perfiles/ventana/recordatorios.h"
+#include "plataforma/ventana_forma.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
 #include "sistema/aviso.h"
 #include "ui/emergentes.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -105,6 +110,71 @@ TEST_F(Recordatorios_, VentanaDeRecordatorios) {
 
 class RecordatoriosConCuenta : public con_inicio::ConInicio {};
 
+// The names in the _NET_WM_STATE list of the X window `w`.
+std::vector<std::string> estado_wm(unsigned long w) {
+  std::vector<std::string> r;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return r;
+  Atom tipo = None;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 1024, False, XA_ATOM, &tipo, &formato, &n,
+                         &resto, &datos) == Success &&
+      datos && formato == 32) {
+    const auto* v = reinterpret_cast<const Atom*>(datos);
+    for (unsigned long i = 0; i < n; ++i) {
+      char* nombre = XGetAtomName(d, v[i]);
+      r.emplace_back(nombre ? nombre : "");
+      if (nombre) XFree(nombre);
+    }
+  }
+  if (datos) XFree(datos);
+  XCloseDisplay(d);
+  return r;
+}
+
+// A reminder due while another program has the keyboard flags the main window's taskbar
+// button; its toast's "Ver canales" brings the window back and takes the flag away.
+TEST_F(RecordatoriosConCuenta, UnAvisoConOtroProgramaDelanteMarcaLaBarra) {
+  entrar();
+  auto& r = *a->recordatorios();
+  mediodia::desplazamiento() -= (hora_chile::minutos() - 12 * 60) * 60.0 +
+                                        std::fmod(hora_chile::ahora_ts(), 60.0) - 1;
+  ASSERT_EQ(hora_chile::minutos(), 12 * 60);
+  ASSERT_TRUE(r.rec_alternar(hoy_iso() + "|12:10|Colo-Colo vs. Everton", "Colo-Colo vs. Everton"));
+  const unsigned long principal =
+      plataforma::padre_x(std::stoul(tk::llamar({"winfo", "id", "."}).str(), nullptr, 0));
+  const auto marcada = [&] {
+    const auto e = estado_wm(principal);
+    return std::find(e.begin(), e.end(), "_NET_WM_STATE_DEMANDS_ATTENTION") != e.end();
+  };
+  EXPECT_FALSE(marcada());
+  // Another program's window takes the keyboard.
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 40, 0, 0, 0);
+  XMapRaised(d, otra);
+  XSync(d, False);
+  ASSERT_TRUE(bombear_hasta([&] {
+    XWindowAttributes at{};
+    XGetWindowAttributes(d, otra, &at);
+    if (at.map_state == IsViewable) XSetInputFocus(d, otra, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return !r._app_activa();
+  }, 10000));
+
+  r._recordar_tic();
+  ASSERT_EQ(r.toasts().size(), 1u);
+  EXPECT_TRUE(marcada()) << "read back from the main window";
+  const std::string t = r.toasts().back();
+  clic(boton(t + ".c.b", "Ver canales"));
+  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_FALSE(marcada());
+  XDestroyWindow(d, otra);
+  XCloseDisplay(d);
+}
+
 TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   entrar();
   auto& r = *a->recordatorios();
@@ -152,6 +222,39 @@ TEST_F(RecordatoriosConCuenta, UnaClaveAntesDeEntrarEsperaALaSesion) {
       << a->navegacion()->seccion();
   EXPECT_EQ(a->guia()->dia(), hora_chile::hoy());
   EXPECT_EQ(a->sesion()->evento_pendiente(), "") << "the key opens its match once";
+}
+
+// With no user manager the sentence that reminders need Kuvo open waits until it matters: a
+// start with nothing marked says nothing; the first mark says it, once.
+TEST_F(RecordatoriosConCuenta, SinGestorSeDiceAlMarcarElPrimero) {
+  entrar();
+  const CarpetaTemporal dir;
+  const auto registro = dir / "systemd.txt";
+  struct Entorno {
+    ~Entorno() {
+      for (const char* v : {"KUVO_PRUEBA_SYSTEMD_REGISTRO", "XDG_STATE_HOME", "KUVO_PRUEBA_SYSTEMD_GESTOR"}) ::unsetenv(v);
+    }
+  } entorno;
+  ::setenv("KUVO_PRUEBA_SYSTEMD_REGISTRO", registro.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (dir / "estado").c_str(), 1);
+  ::setenv("KUVO_PRUEBA_SYSTEMD_GESTOR", "offline", 1);
+  const auto estado = [&] { return tk::llamar({"set", a->var_estado()}).str(); };
+  const std::string sin_gestor = "Los recordatorios solo sonarán con Kuvo abierto";
+  a->cfg()->set("recordatorios", Json::array());
+  tk::llamar({"set", a->var_estado(), ""});
+  a->_borrar_avisos_cerrado();
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto o = fakes::ordenes_systemd(registro);
+    return std::any_of(o.begin(), o.end(), [](const auto& v) { return v.size() > 2 && v[2] == "is-system-running"; });
+  }));
+  nucleo::bombear_durante(500);
+  EXPECT_EQ(estado(), "") << "nothing marked: nothing to tell";
+
+  auto& r = *a->recordatorios();
+  ASSERT_TRUE(r.rec_alternar(hoy_iso() + "|20:00|A vs. B", "A vs. B"));
+  EXPECT_TRUE(estado().starts_with(sin_gestor)) << estado();
+  ASSERT_TRUE(r.rec_alternar(hoy_iso() + "|21:00|C vs. D", "C vs. D"));
+  EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · C vs. D") << "said once per run";
 }
 
 TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita) {

@@ -57,6 +57,22 @@ TEST(EscribirAtomico, ReemplazaYNoDejaTemporales) {
   EXPECT_EQ(nombres(c.ruta()).size(), 2u);
 }
 
+// Two installed trees swap their names in one step; a missing one leaves the other as it was.
+TEST(Intercambiar, DosCarpetasCambianDeNombre) {
+  CarpetaTemporal c;
+  for (const char* n : {"instalada", "nueva"}) {
+    fs::create_directories(c / n / "bin");
+    std::ofstream(c / n / "bin" / "marca") << n;
+  }
+  const int r = plataforma::intercambiar(c / "nueva", c / "instalada");
+  if (r == EINVAL || r == ENOSYS || r == ENOTSUP) GTEST_SKIP() << "this file system has no swap: " << std::strerror(r);
+  ASSERT_EQ(r, 0) << std::strerror(r);
+  EXPECT_EQ(leer(c / "instalada" / "bin" / "marca"), "nueva");
+  EXPECT_EQ(leer(c / "nueva" / "bin" / "marca"), "instalada");
+  EXPECT_EQ(plataforma::intercambiar(c / "nueva", c / "ninguna"), ENOENT);
+  EXPECT_EQ(leer(c / "nueva" / "bin" / "marca"), "instalada");
+}
+
 TEST(EscribirAtomico, UnFalloDejaElArchivoComoEstaba) {
   struct Caso {
     const char* nombre;

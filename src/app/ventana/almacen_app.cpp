@@ -144,3 +144,14 @@ void App::_aviso_clave() {
       break;
   }
 }
+
+void App::olvidar_cuenta() {
+  if (const PaginaConexion* p = pagina_conexion()) {
+    p->poner_recordar(false);
+    p->poner_usuario("");
+    p->borrar_clave();
+  }
+  app::guardar_credenciales(*cfg_, false, {}, {});
+  cfg_->set("recordar", false);
+  _guardar_config();
+}

@@ -172,7 +172,7 @@ App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<t
   cmd.pip_intercambiar = [p = pip_.get()] { p->_pip_intercambiar(); };
   cmd.pip_modo_mover = [p = pip_.get()] { p->_pip_modo_mover(); };
   cmd.pip_cerrar = [p = pip_.get()] { p->_pip_cerrar(); };
-  cmd.detener_casa = [e = envio_tv_.get()] { e->detener_casa(); };
+  cmd.detener_casa = [e = envio_tv_.get()] { e->detener_casa_pedido(); };
   cmd.pip_it = [p = pip_.get()] { return p->_pip_it(); };
   cmd.casa = [e = envio_tv_.get()] { return e->casa_nombre(); };
   emergentes_->conectar(std::move(cmd));

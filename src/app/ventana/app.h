@@ -216,6 +216,8 @@ class App : public app::MarcoApp {
   void _cargar_campos();
   void _clave_tardia(int intento);
   void _guardar_credenciales(std::string_view user, std::string_view pwd);
+  // Forgets the remembered account: the settings lose it, the box is cleared, the fields emptied.
+  void olvidar_cuenta();
   bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
   // True once the settings come so near the longest file the reader takes that what the user
   // adds (favourites) must be refused, or it would be lost.

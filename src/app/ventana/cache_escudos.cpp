@@ -23,7 +23,20 @@ fs::path CacheEscudos::archivo(std::string_view url) const {
   return c_.carpeta / (sha1_hex(url).substr(0, 24) + ".png");
 }
 
+std::shared_ptr<tk::Foto> CacheEscudos::local(const std::string& url, int lado) {
+  const std::string k = clave(url, lado);
+  if (const auto it = locales_.find(k); it != locales_.end()) return it->second;
+  std::shared_ptr<tk::Foto> foto;
+  try {
+    foto = imagen::a_foto(imagen::reducir_para_caber(imagen::leer(url.substr(7), MAX_PIXELES_IMAGEN), lado, lado));
+  } catch (const std::exception&) {
+  }
+  locales_[k] = foto;
+  return foto;
+}
+
 std::shared_ptr<tk::Foto> CacheEscudos::_escudo(const std::string& url, int lado, std::function<void()> cb) {
+  if (url.starts_with("file://")) return local(url, lado);
   if (!url.starts_with("http")) return nullptr;
   bool cargar = false;
   auto foto = mem_.consultar(clave(url, lado), cargar);

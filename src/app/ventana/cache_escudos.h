@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ class CacheEscudos {
 
   // UI thread. The crest at `lado` × `lado` when memory has it; else nothing, and a load
   // starts unless one runs for the key, it failed before, or it waits out a failure that may
-  // pass. `cb` runs on the UI thread only when this load puts a picture into memory.
+  // pass. `cb` runs on the UI thread only when this load puts a picture into memory. A
+  // "file://" address (our own drawings beside the crest directory) is read at once.
   std::shared_ptr<tk::Foto> _escudo(const std::string& url, int lado, std::function<void()> cb = {});
   // The disk copy of an address.
   std::filesystem::path archivo(std::string_view url) const;
@@ -53,9 +55,11 @@ class CacheEscudos {
   // Only a picture put into memory is announced.
   void _esc_lista(const std::string& url, int lado, const MemoriaFotos::Carga& res, const std::function<void()>& cb);
   static std::string clave(const std::string& url, int lado);
+  std::shared_ptr<tk::Foto> local(const std::string& url, int lado);
 
   Config c_;
   MemoriaFotos mem_;
+  std::map<std::string, std::shared_ptr<tk::Foto>> locales_;  // UI thread; a failed read keeps nothing
 };
 
 }  // namespace app

@@ -258,6 +258,12 @@ void Sesion::recargar() {
           nav._refrescar_lista();
         }
         app_.estado("Listas actualizadas.");
+        const auto cuantos = [&](const char* s) -> std::optional<std::size_t> {
+          if (!r->contains(s)) return std::nullopt;
+          return nav.estado(s).items().size();
+        };
+        app_.recordatorios()->avisar("Listas al día", sesion::resumen_recarga(cuantos("live"), cuantos("vod"), cuantos("series")),
+                                     "Listo", 6, "⟳ ACTUALIZADO");
       },
       [this](const std::string&) { _recargando = false; }, true, app::Vigia(vida_));
 }

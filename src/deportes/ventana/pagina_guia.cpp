@@ -66,6 +66,7 @@ PaginaGuia::PaginaGuia(App& app)
       _guia_sy_job(std::make_unique<tk::Temporizador>()) {
   escudos::Escudos::Config c;
   c.ruta = app::recurso("assets/escudos.json");
+  c.extra = app::DATOS_DIR / "escudos_extra.json";
   c.en_linea = true;
   c.base_busqueda = env_o("KUVO_DEPORTES", c.base_busqueda);
   c.base_backend = app::BACKEND;
@@ -718,19 +719,6 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
 }
 
 std::shared_ptr<tk::Foto> PaginaGuia::_escudo(const std::string& url, int lado, std::function<void()> cb) {
-  if (url.starts_with("file://")) {
-    // Our own drawings beside the crest directory: small local files, read at once.
-    const std::string k = url + '\n' + std::to_string(lado);
-    if (const auto it = fotos_locales_.find(k); it != fotos_locales_.end()) return it->second;
-    std::shared_ptr<tk::Foto> foto;
-    try {
-      const auto im = imagen::leer(url.substr(7), 4'000'000);
-      foto = imagen::a_foto(imagen::reducir_para_caber(im, lado, lado));
-    } catch (const std::exception&) {
-    }
-    fotos_locales_[k] = foto;
-    return foto;
-  }
   return app_._escudo(url, lado, std::move(cb));
 }
 

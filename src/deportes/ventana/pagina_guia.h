@@ -213,6 +213,5 @@ class PaginaGuia {
 
   // Crests.
   std::unique_ptr<escudos::Escudos> escudos_;
-  std::map<std::string, std::shared_ptr<tk::Foto>> fotos_locales_;
   std::vector<std::shared_ptr<std::function<void()>>> rellenos_;  // crest fillers of this fill
 };

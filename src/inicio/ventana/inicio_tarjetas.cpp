@@ -216,7 +216,9 @@ void Inicio::_card_set(const Tarjeta& t) {
     poner("bdg_t", {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == "in" ? v.badge_fg : "t2"]}});
     t->rec_k = inicio::clave_recordatorio(v.estado, p.e.hora, p.e.evento, hora_chile::hoy(), hora_chile::minutos());
     const bool activo_rec = t->rec_k && app.recordatorios()->rec_activo(*t->rec_k);
-    poner("rec", {{"-text", t->rec_k ? "🔔" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
+    // A one-colour bell: the colour emoji would draw the same whatever its fill, which is what
+    // tells a marked reminder from an unmarked one.
+    poner("rec", {{"-text", t->rec_k ? "\U0001F56D" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
     const int bw = tk::medir(Obj(F["small_b"]), v.badge) + dp(18);
     const std::string bdg_c = C[v.badge_bg];
     if (bw != t->bw || bdg_c != t->bdg_c) {

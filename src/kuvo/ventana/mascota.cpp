@@ -23,6 +23,7 @@
 #include "ui/pagina_browse.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
+#include "ui/ajustes.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
 #include "ui/estilo.h"
@@ -452,8 +453,12 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
   dlg->top = top;
   ui::atar(top, dlg);
   Dialogo& dl = *dlg;
-  auto cerrar = [top, guardar = std::move(guardar)](bool g) {
-    if (g) guardar();
+  // The settings window, when open, shows the saved choice at once.
+  auto cerrar = [this, vida = std::weak_ptr<int>(vida_), top, guardar = std::move(guardar)](bool g) {
+    if (g) {
+      guardar();
+      if (!vida.expired() && app_.ajustes()) app_.ajustes()->repintar();
+    }
     destruir(top);
   };
   try {
@@ -607,7 +612,7 @@ void Mascota::_elegir_kuvo_cuando() {
     app_.estado("El kuvo aparecerá: " + _texto_kuvo_cuando());
   };
   _marco_dialogo("kuvo_cuando", "CUÁNDO APARECE EL KUVO", "¿Cada cuánto te muestra marcadores?",
-                 "Para que no moleste: como mucho una pasada cada 3 min. Para apagarlo del todo, usa «Otros partidos "
-                 "mientras ves uno».",
+                 "Para que no moleste: como mucho una pasada cada 3 min. Para apagarlo del todo, usa «El kuvo con otros "
+                 "partidos».",
                  true, cuerpo, guardar_fn);
 }

@@ -597,8 +597,10 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
   tk::llamar({"label", Obj(caja + ".t"), "-text", Obj(titulo), "-font", F["medio"], "-foreground", C["blanco"],
               "-background", C["bg2"]});
   tk::llamar({"pack", Obj(caja + ".t"), "-anchor", "w"});
+  // Lines broken at the box's inner width: the window is only 380 wide, and a longer line would
+  // be cut at both edges.
   tk::llamar({"label", Obj(caja + ".x"), "-text", Obj(texto), "-font", F["small"], "-foreground", C["t2"],
-              "-background", C["bg2"], "-justify", "left"});
+              "-background", C["bg2"], "-justify", "left", "-wraplength", app::dp(380) - 2 - 2 * 26});
   tk::llamar({"pack", Obj(caja + ".x"), "-anchor", "w", "-pady", Obj::lista({4, 12})});
   const std::string e = caja + ".e";
   tk::llamar({"entry", Obj(e), "-show", "•", "-font", F["titulo"], "-width", clave ? 18 : 8, "-justify", "center",

@@ -20,6 +20,8 @@
 #include "perfiles/recordatorios.h"
 #include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
+#include "plataforma/ventana_forma.h"
+#include "plataforma/ventanas_ajenas.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "ui/esqueleto.h"
@@ -107,6 +109,7 @@ bool Recordatorios::rec_alternar(const std::string& k, const std::string& ev) {
   app_.cfg()->set("recordatorios", std::move(nueva));
   app_._guardar_config();
   app_.estado(marcado ? "Te aviso 10 min antes y al empezar · " + ev : std::string("Recordatorio quitado"));
+  if (marcado && sin_gestor_) _decir_una_vez();
   return marcado;
 }
 
@@ -159,15 +162,24 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   _toast(titulo, "Hoy " + hora + (faltan == 0 ? " · ya empieza" : ""), "Ver canales", accion);
 }
 
-void Recordatorios::_parpadear_barra() {
+namespace {
+
+// The taskbar's flag on the main window, set or taken away.
+void atencion_principal(bool si) {
   try {
-    tk::llamar({"wm", "attributes", ".", "-demandsattention", 1});
+    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", "."}).str(), nullptr, 0);
+    plataforma::pedir_atencion(plataforma::padre_x(id), si);
   } catch (...) {
   }
 }
 
+}  // namespace
+
+void Recordatorios::_parpadear_barra() { atencion_principal(true); }
+
 void Recordatorios::_abrir_guia_hoy(bool traer) {
   if (traer) {
+    atencion_principal(false);
     try {
       if (tk::llamar({"wm", "state", "."}).str() == "iconic") tk::llamar({"wm", "deiconify", "."});
       tk::llamar({"raise", "."});
@@ -519,20 +531,30 @@ void Recordatorios::_borrar_avisos_cerrado() {
   std::weak_ptr<int> vida = vida_;
   App* app = &app_;
   app_.pool()->enviar([ej, vida, app] {
-    bool gestor = false;
+    bool fallo = false, gestor = false;
     try {
       tareas::borrar_tareas(tareas::carpeta_datos(), *ej);
       std::error_code ec;
-      const bool fallo = fs::remove(tareas::carpeta_datos() / SIN_PROGRAMAR, ec);
+      fallo = fs::remove(tareas::carpeta_datos() / SIN_PROGRAMAR, ec);
       gestor = !fallo && tareas::hay_gestor(*ej);
     } catch (...) {
       app->_log_exc_lim("avisos_cerrado");
     }
     if (!gestor)
-      app->q().poner([vida, app] {
-        if (!vida.expired()) app->recordatorios()->_decir_una_vez();
+      app->q().poner([vida, app, fallo] {
+        if (vida.expired()) return;
+        // A close that could not leave its timers has something to tell; a manager missing
+        // matters only once a match is marked.
+        if (fallo) app->recordatorios()->_decir_una_vez();
+        else app->recordatorios()->_sin_gestor();
       });
   });
+}
+
+void Recordatorios::_sin_gestor() {
+  sin_gestor_ = true;
+  const Json l = app_.cfg()->get("recordatorios", Json::array());
+  if (l.is_array() && !l.empty()) _decir_una_vez();
 }
 
 void Recordatorios::_decir_una_vez() {

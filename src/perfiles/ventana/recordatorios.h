@@ -84,6 +84,8 @@ class Recordatorios {
  private:
   void _abrir_guia_hoy(bool traer);
   void _decir_una_vez();
+  // No user manager answered: the sentence waits until a match is marked.
+  void _sin_gestor();
   std::shared_ptr<tk::Foto> _logo();
 
   App& app_;
@@ -94,6 +96,7 @@ class Recordatorios {
   std::set<std::string> _equipo_avisados;
   bool _sin_tareas = false;
   bool fallo_dicho_ = false;  // the sentence about timers was shown in this run
+  bool sin_gestor_ = false;   // no user manager answered at start
   tareas::Ejecutor* ejecutor_ = nullptr;
   std::shared_ptr<tk::Foto> logo_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);

@@ -698,8 +698,8 @@ void Supervision::_abrir_reciente(const ItemPtr& it) {
   } else if (it->t == "ep") {
     _reproducir_ep_reciente(it);
   } else {
-    auto& nav = *app_.navegacion();
-    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "live");
+    // A live channel plays in the live section, as from its own list, whatever was browsed last.
+    app_.navegacion()->ir("live");
     const ColaItems cola{it};
     app_.reproductor()->reproducir(it, &cola);
   }

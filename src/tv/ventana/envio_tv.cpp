@@ -302,6 +302,12 @@ void EnvioTv::detener_casa() {
   if (!app_.pool() || !app_.pool()->enviar(parar)) parar();
 }
 
+void EnvioTv::detener_casa_pedido() {
+  const auto n = casa_nombre();
+  detener_casa();
+  if (n) app_.estado("Transmisión detenida en " + *n + ".");
+}
+
 std::optional<std::string> EnvioTv::casa_nombre() const {
   std::lock_guard l(casa_mtx_);
   if (!_casa) return std::nullopt;
@@ -463,7 +469,7 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
                 "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg3"])});
     tk::llamar({"pack", Obj(f + ".t"), "-side", "left"});
     auto det = boton(f, "Detener", true, 12, [this, wv] {
-      detener_casa();
+      detener_casa_pedido();
       if (auto x = wv.lock()) armar(x);
     }, "small_b");
     tk::llamar({"pack", Obj(det->ruta()), "-side", "right"});

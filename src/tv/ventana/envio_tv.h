@@ -86,6 +86,9 @@ class EnvioTv {
   std::pair<bool, std::string> _enviar_casa(const PreparadoCasa& p);
   // Ends the running cast in the background; any thread.
   void detener_casa();
+  // The user's "Detener" (UI thread): ends the cast and says so on the status line, which still
+  // told the cast that ran.
+  void detener_casa_pedido();
   // The name of the device a cast plays on, or none.
   std::optional<std::string> casa_nombre() const;
   // A cast runs through the local bridge, which holds one of the account's connections.
