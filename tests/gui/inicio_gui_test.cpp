@@ -191,8 +191,10 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->tipo == "partido") filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
   EXPECT_EQ(filas_despues, filas_antes);
+  // With no placeholder left the pulse stops arming itself.
   ini()._tic_pulso(por_dentro().gen);
   EXPECT_EQ(items(cv), antes);
+  EXPECT_TRUE(bombear_hasta([&] { return !por_dentro().job_pulso.pendiente(); }, 10000));
 
   // A resize lays the page out again with the same items.
   tk::llamar({"wm", "geometry", ".", "1100x800"});
