@@ -225,13 +225,14 @@ Json Sincronizacion::_sync_cuerpo(const Json& campos) {
 
 void Sincronizacion::_sync_avance_vivo() {
   if (e_.cerrando()) return;
-  t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
   const auto rep = e_.reproduccion ? e_.reproduccion() : std::nullopt;
   const std::string t = rep ? sp::texto_de(miembro(rep->actual, "t")) : std::string();
   if (!sync_on() || !e_.conectado() || !rep || (t != "vod" && t != "ep")) {
     _av_prev.reset();
+    _pulso_dormido = true;
     return;
   }
+  t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
   try {
     const auto prev = _av_prev;
     const double ahora = static_cast<double>(e_.reloj_ms()) / 1000.0;
@@ -261,11 +262,19 @@ void Sincronizacion::al_iniciar_sesion() {
   t_conectar_.armar(3000, [this] { _sync_conectar(); });
 }
 
+void Sincronizacion::reproduccion_empezo() {
+  if (!_sync_bucle_vivo || !_pulso_dormido || e_.cerrando()) return;
+  _pulso_dormido = false;
+  t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
+}
+
 void Sincronizacion::_sync_conectar() {
   if (!e_.conectado()) return;
   if (!_sync_bucle_vivo) {
     _sync_bucle_vivo = true;
     t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
+  } else {
+    reproduccion_empezo();
   }
   e_.enviar(
       _sync_cuerpo({{"accion", "estado"}}),

@@ -125,7 +125,11 @@ class Sincronizacion {
   void _sync_marcar_familia();
   // usuario, hwid, prueba, then `campos` (a field of the same name replaces a base one).
   Json _sync_cuerpo(const Json& campos = Json::object());
+  // Every 2 s while a film or an episode plays with sync on; otherwise it sleeps until
+  // reproduccion_empezo.
   void _sync_avance_vivo();
+  // A title started playing: the progress pulse runs again if it slept.
+  void reproduccion_empezo();
 
   // --- joining at sign-in and the doorbell
   // A sign-in was verified: the state query goes 3 s later.
@@ -159,6 +163,7 @@ class Sincronizacion {
   bool _sync_corriendo = false;
   bool _sync_bucle = false;
   bool _sync_bucle_vivo = false;
+  bool _pulso_dormido = false;  // the progress pulse found nothing to follow and stopped
   bool _vivo_cayo = false;
   std::optional<std::pair<std::int64_t, bool>> _av_prev;
   double _av_ult = 0;

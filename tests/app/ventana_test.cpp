@@ -10,6 +10,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "gui/app_por_dentro.h"
+#include "plataforma/reloj.h"
 #include "ui/estilo.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -130,6 +132,22 @@ TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
     EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with(esperado)) << c.nombre;
   }
   EXPECT_TRUE(AppPorDentro::vigila_pantallas(*app_));
+}
+
+// The splash's time counts from when it is on screen: the moment it was mapped, not the start
+// of its build (reading and scaling the logo take a good part of a second on a cold start).
+TEST_F(Ventana, ElSplashCuentaDesdeQueEstaEnPantalla) {
+  app_.reset();
+  double mapeado = 0.0;
+  tk::Dueno d;
+  d.enlazar("Toplevel", "<Map>", [&](const tk::Evento& e) {
+    if (e.W == ".splash" && mapeado == 0.0) mapeado = plataforma::segundos_epoca();
+  });
+  app_ = std::make_unique<App>();
+  ASSERT_EQ(AppPorDentro::splash(*app_), ".splash");
+  ASSERT_GT(mapeado, 0.0) << "el splash se mostró mientras se armaba la ventana";
+  EXPECT_GE(AppPorDentro::splash_desde(*app_), mapeado);
+  d.soltar();
 }
 
 TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {

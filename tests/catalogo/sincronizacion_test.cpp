@@ -15,6 +15,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -36,6 +37,7 @@ class Equipo {
     e.hwid = [this] { return hwid_; };
     e.prueba = [](std::string_view s, std::string_view u, std::string_view p) { return servicio::prueba(s, u, p); };
     e.armar = timers.armar();
+    e.reproduccion = [this] { return reproduccion; };
     const std::string url = url_sync.empty() ? be.url_sync() : url_sync;
     e.enviar = [this, url, ca = be.ca_pem()](Json cuerpo, std::function<void(Json)> ok, std::function<void()> err) {
       ++enviados;
@@ -103,6 +105,7 @@ class Equipo {
   std::string base = "http://srv:8080";
   std::string usuario = "ana";
   std::vector<Json> items;
+  std::optional<catalogo::Reproduccion> reproduccion;  // what the player has now
   std::vector<std::string> estados;
   int guardados = 0;
   int enviados = 0;
@@ -178,6 +181,39 @@ TEST(Sincronizacion, DosEquiposSeCuentanUnFavoritoYUnAvancePorElTimbre) {
   // And on again from A: B joins again through the channel it kept open.
   a.s->pulsar(AccionSync::activar);
   ASSERT_TRUE(hasta({&a, &b}, [&] { return b.cfg.get("sync_on") == true && b.s->_sync_estado.starts_with("sincronizado"); }));
+}
+
+// The progress pulse follows a playing film or episode; with nothing to follow it stops
+// arming itself, and the start of a title sets it going again.
+TEST(Sincronizacion, ElPulsoDelAvanceDuermeSinPeliculaYVuelveConUna) {
+  fakes::BackEndFalso be;
+  Equipo a(be, "pc-a");
+  a.cfg.set("sync_on", true);
+  const auto pulsos = [&] {
+    int n = 0;
+    for (const auto& t : a.timers.armados)
+      if (t->vivo() && t->ms == 2'000) ++n;
+    return n;
+  };
+  const auto disparar_pulso = [&] {
+    for (auto t : a.timers.armados)
+      if (t->vivo() && t->ms == 2'000) {
+        t->disparado = true;
+        t->f();
+        return;
+      }
+  };
+  a.s->_sync_conectar();
+  ASSERT_EQ(pulsos(), 1);
+  disparar_pulso();
+  EXPECT_EQ(pulsos(), 0) << "nada que seguir: el pulso duerme";
+  a.reproduccion = catalogo::Reproduccion{Json{{"t", "vod"}, {"id", "12"}}, 60'000, 600'000, false};
+  a.s->reproduccion_empezo();
+  ASSERT_EQ(pulsos(), 1);
+  disparar_pulso();
+  EXPECT_EQ(pulsos(), 1) << "una película en curso: el pulso sigue";
+  a.s->reproduccion_empezo();
+  EXPECT_EQ(pulsos(), 1) << "nunca dos pulsos";
 }
 
 TEST(Sincronizacion, ApagarDiceLoQuePaso) {

@@ -19,6 +19,7 @@ struct AppPorDentro {
   static bool& respuesta_modal(App& a) { return a._modal_res; }
   static const std::vector<std::shared_ptr<tk::Foto>>& icono(const App& a) { return a._icono; }
   static const std::string& splash(const App& a) { return a._splash; }
+  static double splash_desde(const App& a) { return a._splash_t0; }
   static bool vigila_pantallas(const App& a) { return a._vigila_pantallas; }
   static bool guardado_pendiente(const App& a) { return a._cfg_job && a._cfg_job->pendiente(); }
 };

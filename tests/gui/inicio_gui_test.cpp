@@ -216,8 +216,10 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->tipo == "partido") filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
   EXPECT_EQ(filas_despues, filas_antes);
+  // With no placeholder left the pulse stops arming itself.
   ini()._tic_pulso(por_dentro().gen);
   EXPECT_EQ(items(cv), antes);
+  EXPECT_TRUE(bombear_hasta([&] { return !por_dentro().job_pulso.pendiente(); }, 10000));
 
   // A resize lays the page out again with the same items.
   tk::llamar({"wm", "geometry", ".", "1100x800"});
@@ -289,9 +291,10 @@ class InicioEscena : public InicioApp {
     return r;
   }
   // The user is active on the home: the program has the focus, no key was pressed lately and
-  // the last activity is now.
+  // the pointer moved just now (which wakes a clock that slept).
   void usuario_activo() {
     tk::llamar({"focus", "-force", por_dentro().cv});
+    tk::llamar({"event", "generate", ".", "<Motion>", "-x", 1, "-y", 1});
     ControlesPorDentro::ultima_tecla(*a->controles()) = 0.0;
     ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca();
   }
@@ -363,16 +366,18 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   // Active on the home: they move.
   ASSERT_TRUE(se_mueven(5000, [&] { usuario_activo(); }));
 
-  // Each of these stops them where they are, and lifting it lets them go on.
+  // Each of these stops them where they are, and lifting it lets them go on. Still, their
+  // clock sleeps, unless only a recent key holds them (that one ends by itself).
   struct Caso {
     const char* que;
     std::function<void()> poner, quitar;
+    bool duerme;
   };
   const Caso casos[] = {
-      {"tecla reciente", [&] { tecla_reciente(); }, [] {}},
-      {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca() - 25; }, [] {}},
+      {"tecla reciente", [&] { tecla_reciente(); }, [] {}, false},
+      {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca() - 25; }, [] {}, true},
       {"inicio oculto", [&] { if (a->navegacion()->seccion() == "home") a->navegacion()->ir("live"); },
-       [&] { a->navegacion()->ir("home"); }},
+       [&] { a->navegacion()->ir("home"); }, true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.que);
@@ -387,6 +392,10 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
       usuario_activo();
       c.poner();
     }));
+    // Left alone for a tick's time, the clock stops asking.
+    c.poner();
+    bombear_durante(400);
+    EXPECT_EQ(por_dentro().job_part.pendiente(), !c.duerme);
     c.quitar();
     EXPECT_TRUE(se_mueven(5000, [&] { usuario_activo(); }));
   }

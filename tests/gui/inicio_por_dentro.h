@@ -8,7 +8,7 @@
 struct InicioPorDentro {
   explicit InicioPorDentro(Inicio& i)
       : pagina(i), m(i.m), hero_h(i.hero_h), gap(i.gap), hero_base(i.hero_base), tam(i.tam), cv(i.cv), W(i.W),
-        activo(i.activo), gen(i.gen), job_marc(i.job_marc), tarjetas(i.tarjetas), hero(i.hero),
+        activo(i.activo), gen(i.gen), job_marc(i.job_marc), job_pulso(i.job_pulso), tarjetas(i.tarjetas), hero(i.hero),
         corridas(i.corridas), h(i.h), estado_hero(i.estado_hero), h_idx(i.h_idx), h_img(i.h_img), total(i.total),
         filas(i.filas), kb(i.kb), foco(i.foco), _aro(i._aro), sy_meta(i.sy_meta), _ult_p(i._ult_p),
         sy_job(i.sy_job), _part(i._part), job_part(i.job_part), _hover_c(i._hover_c) {}
@@ -24,6 +24,7 @@ struct InicioPorDentro {
   decltype(Inicio::activo)& activo;
   decltype(Inicio::gen)& gen;
   decltype(Inicio::job_marc)& job_marc;
+  decltype(Inicio::job_pulso)& job_pulso;
   decltype(Inicio::tarjetas)& tarjetas;
   decltype(Inicio::hero)& hero;
   decltype(Inicio::corridas)& corridas;

@@ -271,14 +271,33 @@ void App::_eventos_ventana() {
   dueno_->enlazar(".", "<FocusIn>", [this](const tk::Evento&) {
     emergentes_->_emergentes_delante(true);
     sesion_->_al_volver();
+    _despertar_escena();
   });
   sesion_->marcar_despierto(ahora_s());
   controles_->_actividad(tk::Evento{});
-  dueno_->enlazar("all", "<Motion>", [this](const tk::Evento& e) { controles_->_actividad(e); });
+  const auto actividad = [this](const tk::Evento& e) {
+    controles_->_actividad(e);
+    _despertar_escena();
+  };
+  dueno_->enlazar("all", "<Motion>", actividad);
   // Tk runs only the most specific binding of a tag, and the popups and the controls bind
   // buttons 1 to 3 on "all" themselves: each button gets its own line so every press counts.
-  for (const char* s : {"<ButtonPress>", "<Button-1>", "<Button-2>", "<Button-3>"})
-    dueno_->enlazar("all", s, [this](const tk::Evento& e) { controles_->_actividad(e); });
+  for (const char* s : {"<ButtonPress>", "<Button-1>", "<Button-2>", "<Button-3>"}) dueno_->enlazar("all", s, actividad);
+  // A key reaches the window's own tag before the controls stamp it.
+  dueno_->enlazar(".", "<KeyPress>", [this](const tk::Evento&) { _despertar_escena(); });
+  dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
+    if (propio(e)) _despertar_escena();
+  });
+}
+
+void App::_despertar_escena() {
+  // Once the event's own handlers have run, so that the home reads the state they left.
+  if (_escena_pedida) return;
+  _escena_pedida = true;
+  dueno_->en_reposo([this] {
+    _escena_pedida = false;
+    if (inicio_) inicio_->despertar_escena();
+  });
 }
 
 void App::poner_inicio(std::unique_ptr<Inicio> inicio) { inicio_ = std::move(inicio); }

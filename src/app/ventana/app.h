@@ -301,6 +301,7 @@ class App : public app::MarcoApp {
   void _ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
                  app::Vigia dueno);
   void _eventos_ventana();
+  void _despertar_escena();
   bool _popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
                     std::string_view si, std::string_view no, bool limpio);
   // What a close keeps of the window's place, into the settings.
@@ -356,11 +357,13 @@ class App : public app::MarcoApp {
   std::string _var_estado;
   bool _modal_res = false;  // the answer of the dialog closed last
   std::vector<std::shared_ptr<tk::Foto>> _icono;  // the window's icon, largest first
-  // The splash: when it went up, its window ("" when none is up) and its logo.
+  // The splash: when it came on screen (when the window's build began, without one), its
+  // window ("" when none is up) and its logo.
   double _splash_t0 = 0.0;
   std::string _splash;
   std::shared_ptr<tk::Foto> _splash_img;
   bool _vigila_pantallas = false;  // the screen watch's timer runs
+  bool _escena_pedida = false;  // the home's particles are to wake once the current event is handled
   // The release of the media library (the playback engine's), run on its own thread at close
   // and waited for 1.5 s at most.
   std::function<void()> liberar_vlc;

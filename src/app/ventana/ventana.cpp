@@ -11,6 +11,7 @@
 #include "app/ventana/monitores.h"
 #include "catalogo/ventana/sesion.h"
 #include "mascaras/ventana/mascara_ventana.h"
+#include "plataforma/reloj.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/superficie.h"
 #include "ui/esqueleto.h"
@@ -85,6 +86,8 @@ void App::_mostrar_splash() {
     tk::llamar({"pack", top + ".barra", "-side", "bottom", "-fill", "x"});
     // The constructor goes on for a while before the event loop runs: draw now.
     tk::actualizar();
+    // Its time on screen counts from here, not from before its logo was read and drawn.
+    if (tk::llamar({"winfo", "ismapped", top}).booleano()) _splash_t0 = plataforma::segundos_epoca();
     _splash = top;
   } catch (...) {
     _log_exc();

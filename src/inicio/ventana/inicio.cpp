@@ -385,6 +385,7 @@ void Inicio::mostrar() {
   if (espn_.lista == nullptr || plataforma::segundos_epoca() - espn_.ts > 1800) entradas_guia(hora_chile::hoy());
   recalcular();
   _programar(false);
+  despertar_escena();
   const int g = gen;
   job_vod.cancelar();
   job_vod = relojes_->despues(900, [this, g] {
@@ -417,6 +418,12 @@ void Inicio::_programar(bool solo_hero) {
   job_marc.cancelar();
   job_pulso.cancelar();
   job_marc = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
+  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
+}
+
+void Inicio::_pulso_armar() {
+  if (!activo || job_pulso.pendiente()) return;
+  const int g = gen;
   job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
 }
 
@@ -460,11 +467,12 @@ void Inicio::al_restaurar() {
 
 void Inicio::_tic_pulso(int g) {
   if (g != gen) return;
-  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
-  if (!_visible()) return;
   bool alguna = estado_hero == "esqueleto";
   for (const auto& [k, f] : filas) alguna = alguna || f.sk;
+  // With no placeholder left the pulse sleeps; the next placeholder wakes it.
   if (!alguna) return;
+  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
+  if (!_visible()) return;
   pulso = !pulso;
   c({"itemconfigure", "sk", "-fill", pulso ? ui::_mezcla(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
 }

@@ -211,6 +211,8 @@ class Inicio {
   void _tic_hero(int g);
   void _tic_marc(int g);
   void _tic_pulso(int g);
+  // Starts the placeholders' pulse when it sleeps (it runs only while one is drawn).
+  void _pulso_armar();
   bool _mouse_en_hero() const;
   void al_restaurar();
   void datos_nuevos();
@@ -247,13 +249,17 @@ class Inicio {
   // --- theme scene, particles and the hovered card's adornment (inicio_escena.cpp)
   // _ambiente (declared above) draws the scene piece under the canvas (tag "amb"), builds the
   // particles once while "anim_tema" is on (tag "part"), keeps both under everything else and
-  // starts the particle clock the first time it finds a scene. The clock then runs for the
-  // life of the home: 60 ms while the particles may move, 250 ms otherwise.
+  // starts the particle clock the first time it finds a scene. The clock then ticks every 60 ms
+  // while the particles may move, every 250 ms while only a recent key holds them, and sleeps
+  // otherwise until despertar_escena.
   struct ParticulaInicio {
     int item = 0;
     double v = 0.0;  // pixels per moving tick; 0 twinkles
   };
   void _part_tic();
+  // Something that can set the particles moving again happened (activity, focus, the window
+  // mapped): their sleeping clock runs again.
+  void despertar_escena();
   // Removes the adornment (tag "adorno"); with activo, draws the theme's one on the card whose
   // background item is `bg`. The card hover calls it on every enter and real leave.
   void _adorno(int bg, bool activo);

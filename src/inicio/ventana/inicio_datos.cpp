@@ -188,6 +188,7 @@ void Inicio::_pintar_esqueletos() {
   _hero_estado("esqueleto");
   _esqueleto_fila("live");
   _esqueleto_fila("luego");
+  _pulso_armar();
 }
 
 void Inicio::_esqueleto_fila(const std::string& k) {
@@ -207,6 +208,7 @@ void Inicio::_esqueleto_fila(const std::string& k) {
     app::rrect(cv, x + dp(14), y + dp(128), x + dp(190), y + dp(142), dp(5), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
   }
   f.sk = true;
+  _pulso_armar();
   f.vis = true;
   f.h = s.alto;
   c({"itemconfigure", f.t_vacio, "-state", "hidden"});

@@ -93,6 +93,8 @@ void Inicio::_ambiente() {
   if (!_part_vivo) {
     _part_vivo = true;
     _part_tic();
+  } else {
+    despertar_escena();
   }
 }
 
@@ -105,6 +107,8 @@ void Inicio::_part_tic() {
     return;
   }
   bool mover = false;
+  // Still only for a key pressed a moment ago: they move again by themselves once it is old.
+  bool tras_tecla = false;
   try {
     const bool minimizada = tk::llamar({"wm", "state", "."}).str() == "iconic";
     bool video = false;
@@ -123,6 +127,8 @@ void Inicio::_part_tic() {
     const double tecla = app.controles() ? app.controles()->ultima_tecla() : 0.0;
     const double actividad = app.controles() ? app.controles()->ultima_actividad() : ahora;
     mover = reposo::particulas_mueven(activo, minimizada, video, activa, ahora - tecla, ahora - actividad);
+    tras_tecla = !mover && reposo::particulas_mueven(activo, minimizada, video, activa, reposo::TRAS_TECLA_S + 1,
+                                                     ahora - actividad);
   } catch (...) {
     mover = false;
   }
@@ -150,10 +156,17 @@ void Inicio::_part_tic() {
       app._log_exc_lim("inicio_particulas");
     }
   }
+  // Otherwise still, the clock sleeps: what can set them moving again (the pointer, a key, the
+  // window coming back or taking the focus, the home shown) wakes it.
+  if (!mover && !tras_tecla) return;
   try {
     job_part = dueno_->despues(particulas::espera_ms(mover), [this] { _part_tic(); });
   } catch (const tk::Error&) {
   }
+}
+
+void Inicio::despertar_escena() {
+  if (_part_vivo && !job_part.pendiente()) _part_tic();
 }
 
 // ---------------------------------------------------------------------------------------------

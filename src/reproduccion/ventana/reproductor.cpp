@@ -154,6 +154,8 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   if (actual_ && actual_->t == "live" && it->t == "live" && actual_->id != it->id)
     _canal_prev = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
   actual_ = it;
+  app_.supervision()->vigilar();
+  app_.memoria()->sincronizacion().reproduccion_empezo();
   app_.memoria()->actualizar_fav_btn();
   _intro_abrir(it);
   epg.clear();

@@ -69,10 +69,15 @@ ItemCatalogo Supervision::item_de(const Json& j) { return catalogo::item_de_json
 // Playback tick
 
 void Supervision::_tick() {
+  // Each tick owns the chain, so that a wake-up never starts a second one.
+  tic_.cancelar();
+  bool dormir = false;
   try {
     ++_t1h_n;
-    if (_t1h_n % 10 == 0) _vigilar_pc();
     auto& r = *app_.reproductor();
+    // With nothing current the tick sleeps, after one watch pass that sees no player.
+    dormir = !r.actual();
+    if (_t1h_n % 10 == 0 || dormir) _vigilar_pc();
     if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
       const ItemPtr it = r.actual();
       const int st = r.jugador()->estado();
@@ -116,7 +121,11 @@ void Supervision::_tick() {
   } catch (...) {
     app_._log_exc_lim("tick");
   }
-  if (!app_.cerrando()) dueno_->despues(500, [this] { _tick(); });
+  if (!app_.cerrando() && !dormir) tic_ = dueno_->despues(500, [this] { _tick(); });
+}
+
+void Supervision::vigilar() {
+  if (!app_.cerrando() && !tic_.pendiente()) tic_ = dueno_->despues(500, [this] { _tick(); });
 }
 
 void Supervision::fin_de_titulo(int) {

@@ -35,9 +35,11 @@ class Supervision {
   Supervision& operator=(const Supervision&) = delete;
 
   // --- playback tick
-  // One pass every 500 ms: the control bar's times, the watches of live and film playback,
-  // the end of the title.
+  // One pass every 500 ms while a title is current: the control bar's times, the watches of
+  // live and film playback, the end of the title. With none, the tick sleeps until vigilar.
   void _tick();
+  // A title became current: the tick runs again if it slept.
+  void vigilar();
   // (play time, length) in ms of the current film or episode at the last tick that read both.
   std::pair<long long, long long> ultima_posicion() const { return {_last_time, _last_length}; }
   // A jump or a fresh start moved the play time; the length stays.
@@ -124,6 +126,7 @@ class Supervision {
 
  private:
   int _t1h_n = 0;
+  tk::Temporizador tic_;  // the next tick; none while it sleeps
   int _fin_token = -1;   // the token_play whose end was handled
   int _tick_token = -1;  // the token_play of the last tick with a valid length and time
   // The clock, idle time and lock state of the watch.
