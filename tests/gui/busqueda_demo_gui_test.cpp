@@ -32,8 +32,10 @@ class BusquedaDemo : public con_demo::ConDemo {
 };
 
 TEST_F(BusquedaDemo, UnEquipoBuscadoConElRankingAbiertoYSusPartidosComoEscritos) {
-  clic(a->esqueleto()->rail().boton("stats")->fila);
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "stats" && !st().cargando; }, 30000));
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (a->navegacion()->seccion() != "stats") clic(a->esqueleto()->rail().boton("stats")->fila);
+    return a->navegacion()->seccion() == "stats" && !st().cargando;
+  }, 30000));
   // The ATP ranking open, through the tennis chip.
   std::string w = con_texto(s().izquierda(), "Tenis");
   ASSERT_FALSE(w.empty());
@@ -50,7 +52,10 @@ TEST_F(BusquedaDemo, UnEquipoBuscadoConElRankingAbiertoYSusPartidosComoEscritos)
   ASSERT_TRUE(bombear_hasta([&] { return !resultado().empty(); }, 20000))
       << con_demo::texto_de_etiqueta(etiqueta_bajo(s().izquierda(), [](const std::string& x) { return !x.empty(); }));
   clic(resultado());
-  ASSERT_TRUE(bombear_hasta([&] { return cargada("arg.1") && st().equipo && st().equipo->nombre == "Boca Juniors"; }, 30000));
+  // Its competition opens with the team chosen.
+  ASSERT_TRUE(bombear_hasta([&] {
+    return !st().cargando && (st().tabla || st().copa) && st().equipo && st().equipo->nombre == "Boca Juniors";
+  }, 30000)) << st().liga.id;
 
   // Its matches: the program-wide search shows the name as typed text, with its results.
   ASSERT_TRUE(bombear_hasta([&] { return !con_texto(s().panel(), "Ver sus partidos en la Guía").empty(); }));

@@ -59,7 +59,9 @@ class ConDemo : public nucleo::ConDatos {
     app::BACKEND = be.url();
     app::SERVIDOR = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
     a = std::make_unique<App>();
+    // The cat-face chooser and the welcome of a first start would lie over the window.
     a->cfg()->set("avatar_elegido", true);
+    a->cfg()->set("bienvenida_ok", true);
     nucleo::escribir_cuenta(*a, demo_->cuenta().usuario, demo_->cuenta().clave);
     a->sesion()->conectar();
     ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado(); }, 60000)) << estado();

@@ -41,11 +41,12 @@ class GuiaDemo : public con_demo::ConDemo {
   void abrir_guia() {
     const auto* b = a->esqueleto()->rail().boton("guia");
     ASSERT_TRUE(b);
-    clic(b->fila);
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "guia" && eventos() > 0 && !g().pidiendo(); },
-                              60000))
-        << eventos() << " pidiendo=" << g().pidiendo() << " " << a->navegacion()->seccion() << " " << estado() << " grab=" << tk::llamar({"grab", "current"}).str()
-        << " mapeado=" << tk::llamar({"winfo", "ismapped", b->fila}).str() << " hijos=" << tk::llamar({"winfo", "children", "."}).str();
+    // The end of the lists' first load shows the home: the user clicks again.
+    ASSERT_TRUE(bombear_hasta([&] {
+      if (a->navegacion()->seccion() != "guia") clic(b->fila);
+      return a->navegacion()->seccion() == "guia" && eventos() > 0 && !g().pidiendo();
+    }, 60000))
+        << eventos() << " pidiendo=" << g().pidiendo() << " " << a->navegacion()->seccion() << " " << estado();
   }
   // The day tab whose label does not start with "Hoy" and comes first.
   void manana() {

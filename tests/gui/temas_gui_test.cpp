@@ -22,6 +22,7 @@
 #include "soporte/pestillo.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
+#include "ui/btn.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/selector_tema.h"

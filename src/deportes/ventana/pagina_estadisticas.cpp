@@ -389,7 +389,9 @@ void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
     app_.navegacion()->_ph_in();
     tk::llamar({Obj(e), "delete", 0, "end"});
     tk::llamar({Obj(e), "insert", 0, Obj(nombre)});
-    tk::llamar({"event", "generate", Obj(e), "<KeyRelease>"});
+    // What the box's key release does, run here: a generated key goes to the widget that holds
+    // the keyboard, which need not be the box.
+    app_.navegacion()->_buscar_cambio();
   } catch (...) {
   }
 }
