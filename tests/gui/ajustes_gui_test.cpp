@@ -344,35 +344,3 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
 }
 
 }  // namespace
-
-// A dialog opened from the window (the licences) gives the keyboard back to it when it closes:
-// Escape then closes the settings window as before.
-TEST_F(AjustesGui, TrasUnDialogoHijoEscapeSigueCerrandoLaVentana) {
-  ASSERT_NO_FATAL_FAILURE(entrar());
-  ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
-  const std::string top = aj().ventana();
-  ASSERT_TRUE(bombear_hasta([&] {
-    tk::llamar({"focus", "-force", top});
-    tk::actualizar();
-    const std::string f = tk::llamar({"focus"}).str();
-    return !f.empty() && tk::llamar({"winfo", "toplevel", f}).str() == top;
-  }, 5000)) << "the window takes the keyboard";
-  ASSERT_NO_FATAL_FAILURE(clic(boton("Licencias de terceros", "Ver")));
-  std::string hijo;
-  ASSERT_TRUE(bombear_hasta([&] {
-    for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
-      if (w.str().starts_with(".texto") && tk::llamar({"winfo", "viewable", w}).booleano()) hijo = w.str();
-    return !hijo.empty();
-  }));
-  ASSERT_TRUE(nucleo::tecla(hijo, "<KeyPress-Escape>"));
-  tk::actualizar();
-  ASSERT_FALSE(tk::existe(hijo));
-  ASSERT_TRUE(bombear_hasta([&] {
-    const std::string f = tk::llamar({"focus"}).str();
-    return !f.empty() && tk::llamar({"winfo", "toplevel", f}).str() == top;
-  }, 5000)) << "focus: " << tk::llamar({"focus"}).str();
-  // The key reaches whatever holds the keyboard, as a user's press does.
-  tk::llamar({"event", "generate", tk::llamar({"focus"}).str(), "<KeyPress-Escape>"});
-  tk::actualizar();
-  EXPECT_FALSE(tk::existe(top)) << "Escape closes the settings window";
-}

@@ -20,15 +20,6 @@ std::string caja_modal(App& app, std::string_view prefijo, int w, int h) {
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
   tk::llamar({"raise", Obj(top)});
-  // The keyboard goes back where it was when the box closes: a dialog opened from another
-  // window (the settings) leaves that window its keys.
-  try {
-    const std::string antes = tk::llamar({"focus"}).str();
-    if (!antes.empty())
-      tk::llamar({"bind", Obj(top), "<Destroy>",
-                  "if {\"%W\" eq \"" + top + "\" && [winfo exists " + antes + "]} {catch {focus -force " + antes + "}}"});
-  } catch (const tk::Error&) {
-  }
   try {
     tk::llamar({"focus", "-force", Obj(top)});
     tk::llamar({"grab", "set", Obj(top)});
