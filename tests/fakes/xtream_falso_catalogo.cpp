@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <set>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace fakes {
 
@@ -349,14 +354,52 @@ std::string repeticion(std::size_t vuelta) {
   return " Alt " + std::to_string(vuelta);
 }
 
-std::string evento(std::uint64_t h) {
-  const Liga& l = elegir(LIGAS, h);
-  const std::size_t n = l.equipos.size();
-  const std::size_t a = (h >> 8) % n;
-  const std::size_t b = (a + 1 + (h >> 16) % (n - 1)) % n;
+// The day's matches of the event channels: the leagues take turns, and each team plays once
+// (the teams two leagues share too), so that no two matches name the same sides.
+struct Partido {
+  const Liga* liga;
+  std::size_t a, b;
+};
+const std::vector<Partido>& partidos_del_dia() {
+  static const std::vector<Partido> r = [] {
+    std::vector<std::vector<Partido>> por_liga;
+    std::set<std::string_view> usados;
+    for (const Liga& l : LIGAS) {
+      por_liga.emplace_back();
+      std::optional<std::size_t> libre;
+      for (std::size_t i = 0; i < l.equipos.size(); ++i) {
+        if (!usados.insert(l.equipos[i]).second) continue;
+        if (!libre) {
+          libre = i;
+        } else {
+          por_liga.back().push_back({&l, *libre, i});
+          libre.reset();
+        }
+      }
+    }
+    std::vector<Partido> todos;
+    for (std::size_t vuelta = 0;; ++vuelta) {
+      const std::size_t antes = todos.size();
+      for (const auto& pl : por_liga)
+        if (vuelta < pl.size()) todos.push_back(pl[vuelta]);
+      if (todos.size() == antes) break;
+    }
+    return todos;
+  }();
+  return r;
+}
+
+// The k-th channel of the events category: the k-th match of the day at its own time in the
+// provider's zone; once every match has its channel, a second signal of each, in FHD.
+std::string evento(std::size_t k, const Azar& azar) {
+  const auto& ps = partidos_del_dia();
+  const std::size_t m = k % ps.size();
+  const Partido& p = ps[m];
+  const std::uint64_t h = azar(Seccion::vivo, m, C_EVENTO);
   const int hh = 10 + static_cast<int>((h >> 24) % 14);
   const int mm = 15 * static_cast<int>((h >> 32) % 4);
-  return dos(hh) + ":" + dos(mm) + " ◘ " + l.equipos[a] + " vs. " + l.equipos[b] + " ◘ " + l.nombre;
+  return dos(hh) + ":" + dos(mm) + " ◘ " + p.liga->equipos[p.a] + " vs. " + p.liga->equipos[p.b] + " ◘ " +
+         p.liga->nombre + (k >= ps.size() ? " ◘ FHD" : "");
 }
 
 std::uint8_t forma(std::uint64_t h) {
@@ -543,7 +586,7 @@ CatalogoXtream::CatalogoXtream(const OpcionesCatalogo& op) {
         const std::uint64_t h = d->azar(sec, i, C_NOMBRE);
         std::string guia;  // channels: the guide's id; empty: no guide
         if (def.tipo == Tipo::eventos) {
-          e.nombre = evento(d->azar(sec, i, C_EVENTO));
+          e.nombre = evento(static_cast<std::size_t>(k), d->azar);
           e.forma |= F_SIN_GUIA;
         } else if (sec == Seccion::vivo) {
           if (c == CAT_DEPORTES && k < 3) {

@@ -18,6 +18,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "tk/tk.h"
+#include "ui/ajustes.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
@@ -145,6 +146,19 @@ TEST_F(DetalleApp, ElIndiceDeSugerenciasSeArmaEnElFondoTrasCargarLasPeliculas) {
   ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->_indice_sug("vod", false) != nullptr; }, 15000));
   EXPECT_EQ(a->detalle()->_indice_sug("vod", false), a->detalle()->_indice_sug("vod", true)) << "built once";
   EXPECT_EQ(a->detalle()->_indice_sug("live", false), nullptr);
+}
+
+// The settings window is always on top: a card opened in the main window behind it closes it
+// rather than stay hidden under it.
+TEST_F(DetalleApp, UnaFichaAbiertaDetrasDeLosAjustesLosCierra) {
+  entrar(x);
+  a_seccion("vod");
+  const std::string top = a->ajustes()->ventana_ajustes();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::existe(top) && tk::llamar({"winfo", "viewable", top}).booleano(); }));
+  primer_poster();
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  EXPECT_FALSE(tk::existe(top));
+  EXPECT_TRUE(a->ajustes()->ventana().empty());
 }
 
 TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {

@@ -9,6 +9,7 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/imagenes.h"
+#include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/sesion_por_dentro.h"
@@ -16,6 +17,7 @@
 #include "mascaras/temas.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "perfiles/ventana/perfiles_ventana.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/superficie.h"
@@ -24,6 +26,7 @@
 #include "ui/ajustes.h"
 #include "ui/ajustes_tabla.h"
 #include "ui/barra_superior.h"
+#include "ui/btn.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/selector_tema.h"
@@ -236,6 +239,10 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
 TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   const auto c0 = canal(0);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
+  // A favourite: its heart is full before and after the new bar.
+  a->memoria()->toggle_fav(*c0);
+  const auto corazon = [&] { return a->esqueleto()->arbol().barra_ctrl()->btn_fav()->fg(); };
+  ASSERT_EQ(corazon(), app::C["rojo_h"]);
   const std::string raiz = a->esqueleto()->arbol().raiz();
   // Stored at once, shown later; of two choices only the last waits.
   ASSERT_NO_FATAL_FAILURE(elegir("boca"));
@@ -255,6 +262,7 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   ASSERT_TRUE(r().actual());
   EXPECT_EQ(r().actual()->id, c0->id);
   EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto()->arbol().ctrl()}).booleano());
+  EXPECT_EQ(corazon(), app::C["rojo_h"]) << "the favourite's heart, in the new theme's red";
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
   // shown drops it.
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));

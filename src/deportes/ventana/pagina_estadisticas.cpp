@@ -385,9 +385,13 @@ void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
   app_.navegacion()->ir("search");
   try {
     const std::string e = app_.esqueleto()->barra().e_buscar();
+    // The name is typed text, not the box's grey hint: a click in the box must keep it.
+    app_.navegacion()->_ph_in();
     tk::llamar({Obj(e), "delete", 0, "end"});
     tk::llamar({Obj(e), "insert", 0, Obj(nombre)});
-    tk::llamar({"event", "generate", Obj(e), "<KeyRelease>"});
+    // What the box's key release does, run here: a generated key goes to the widget that holds
+    // the keyboard, which need not be the box.
+    app_.navegacion()->_buscar_cambio();
   } catch (...) {
   }
 }

@@ -444,6 +444,7 @@ void PaginaGuia::_llenar_guia() {
   _guia_foco_alt = nullptr;
   d_lista_ = std::make_unique<tk::Dueno>();
   rellenos_.clear();
+  campanas_.clear();
   tk::destruir_hijos(_guia_lista);
   tk::destruir_hijos(_guia_chips);
 
@@ -626,6 +627,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
     };
     tk::llamar({"label", Obj(rec), "-font", F["small_b"], "-bg", C["bg2"], "-padx", 8, "-cursor", "hand2"});
     pintar();
+    campanas_.push_back(pintar);
     d_lista_->enlazar(rec, "<Button-1>", [this, clave, ev = em.evento, pintar](const tk::Evento& e) {
       app_.recordatorios()->rec_alternar(clave, ev);
       pintar();
@@ -837,6 +839,10 @@ void PaginaGuia::_guia_abrir_foco() {
     tk::llamar({Obj(_guia_cv), "yview", "moveto", std::clamp((y - 12) / h, 0.0, 1.0)});
   } catch (const tk::Error&) {
   }
+}
+
+void PaginaGuia::cambio_de_perfil() {
+  for (const auto& pintar : campanas_) pintar();
 }
 
 void PaginaGuia::abrir_estadisticas(const std::string& consulta) { app_.stats()->abrir_con_busqueda(consulta); }

@@ -96,6 +96,8 @@ class PaginaGuia {
   void abrir_dia(guia::Fecha dia);
   // Opens the statistics page searching for `consulta`.
   void abrir_estadisticas(const std::string& consulta);
+  // Another profile is in use: the bells of the list show its marks.
+  void cambio_de_perfil();
 
   // --- keyboard
   bool _guia_tecla(const std::string& k);
@@ -214,4 +216,5 @@ class PaginaGuia {
   // Crests.
   std::unique_ptr<escudos::Escudos> escudos_;
   std::vector<std::shared_ptr<std::function<void()>>> rellenos_;  // crest fillers of this fill
+  std::vector<std::function<void()>> campanas_;                  // bell painters of this fill
 };

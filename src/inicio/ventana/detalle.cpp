@@ -25,6 +25,7 @@
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
+#include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/estilo.h"
 #include "ui/lista.h"
@@ -130,6 +131,8 @@ void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, "get_s
 void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   auto& nav = *app_.navegacion();
   const bool serie = accion == "get_series_info";
+  // The settings window stays on top: a card opened behind it would be hidden under it.
+  app_.emergentes()->cerrar_emergente("ajustes");
   if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
     nav.ir(texto_json(it, "t") == "series" ? "series" : "vod");
   auto reg = std::make_shared<const app::Json>(it);

@@ -14,6 +14,7 @@
 #include "deportes/deportes.h"
 #include "deportes/relevancia.h"
 #include "deportes/ventana/pagina_estadisticas.h"
+#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "perfiles/bienvenida.h"
@@ -464,6 +465,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   m._recalc_favs();
   _aplicar_ajustes_perfil();
   app_.stats()->cambio_de_perfil();
+  app_.guia()->cambio_de_perfil();
   if (m._parental() != parental_antes) {
     app_.sesion()->recargar();
   } else {

@@ -209,6 +209,7 @@ void Supervision::_actualizar_ctrl_info() {
       c.seek()->habilitar(false);
       c.seek()->set(0.0);
     }
+    app_.memoria()->actualizar_fav_btn();
     return;
   }
   if (const std::string q = ruta(c.btn_calidad()); !q.empty()) {
@@ -249,6 +250,8 @@ void Supervision::_actualizar_ctrl_info() {
   }
   texto(c.lbl_t2(), "");
   _actualizar_sub();
+  // A rebuilt bar starts with an empty heart: the item's mark is painted again here.
+  app_.memoria()->actualizar_fav_btn();
 }
 
 void Supervision::_actualizar_sub() {

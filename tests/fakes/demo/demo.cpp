@@ -1,12 +1,16 @@
 #include "fakes/demo/demo.h"
 
+#include "deportes/cartelera.h"
 #include "deportes/estadisticas.h"
+#include "deportes/hora_chile.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/certificados.h"
 #include "fakes/ficha_falsa.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/sync_falso.h"
 #include "fakes/trailer_falso.h"
+#include "texto/cartelera_norm.h"
+#include "texto/unicode.h"
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
@@ -18,7 +22,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 
 namespace demo {
@@ -254,6 +263,31 @@ void servir_estadisticas(fakes::ApiDeportesFalsa& api) {
   const int anio = int(year_month_day{floor<days>(system_clock::now() - hours(4))}.year());
   std::size_t semilla = 0;
   api.fijar(fakes::ruta_marcador("soccer/chi.1"), [](const fakes::Registro&) { return marcador_chileno(); });
+  // The team search answers with the teams of the tables, under the ids the tables give them.
+  auto buscables = std::make_shared<nlohmann::json>(nlohmann::json::array());
+  for (const auto& l : estadisticas::LIGAS()) {
+    ++semilla;
+    if (l.ranking || l.copa || l.ruta.starts_with("racing/")) continue;
+    const auto barra = l.ruta.find('/');
+    const auto equipos = equipos_de(l, semilla);
+    for (std::size_t i = 0; i < equipos.size(); ++i) {
+      const std::string id = std::to_string(100 * semilla + i + 1);
+      buscables->push_back({{"type", "team"}, {"sport", l.ruta.substr(0, barra)}, {"league", l.ruta.substr(barra + 1)},
+                            {"uid", "s:1~l:" + std::to_string(semilla) + "~t:" + id}, {"id", id},
+                            {"displayName", equipos[i]}});
+    }
+  }
+  api.fijar(std::string(fakes::RUTA_BUSQUEDA_EQUIPOS), [buscables](const fakes::Registro& r) {
+    std::string q;
+    for (const auto& [k, v] : r.consulta)
+      if (k == "query") q = estadisticas::norm(v);
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& e : *buscables)
+      if (!q.empty() && items.size() < 12 && estadisticas::norm(e["displayName"].get<std::string>()).find(q) != std::string::npos)
+        items.push_back(e);
+    return respuesta_json({{"items", items}});
+  });
+  semilla = 0;
   for (const auto& l : estadisticas::LIGAS()) {
     ++semilla;
     if (l.ranking) {
@@ -276,29 +310,75 @@ void servir_estadisticas(fakes::ApiDeportesFalsa& api) {
 std::string cartelera_demo(const fakes::CatalogoXtream& catalogo) {
   using namespace std::chrono;
   const auto& vivos = catalogo.entradas(fakes::Seccion::vivo);
-  static const char* EQUIPOS[] = {"Colo Colo", "Universidad de Chile", "Cobreloa", "Palestino", "Everton", "Huachipato",
-                                  "Lakers", "Celtics", "Arsenal", "Chelsea", "Boca Juniors", "River Plate"};
-  static const char* LIGAS[] = {"Liga de Primera", "NBA", "Premier League", "Copa Libertadores"};
-  // Chile's date, taken as UTC-4.
-  const sys_days hoy = floor<days>(system_clock::now() - hours(4));
-  nlohmann::ordered_json dias = nlohmann::ordered_json::array();
-  for (int d = 0; d < 4; ++d) {
-    const year_month_day f{hoy + days(d)};
+  const auto& cats = catalogo.categorias(fakes::Seccion::vivo);
+  // The broadcasters the page names, as it writes them, among those the account carries.
+  static const char* EMISORAS[] = {"ESPN",        "ESPN 2",           "TNT Sports",  "Fox Sports", "DirecTV Sports",
+                                   "TNT Sports Chile", "Canal del Fútbol", "ESPN 3", "Mega",       "TVN",
+                                   "Chilevisión", "Canal 13",         "beIN Sports", "Fox Sports Premium", "DAZN 1"};
+  std::set<std::string> claves;
+  for (const auto& c : vivos) claves.insert(cartelera::base_canal(c.nombre));
+  std::vector<std::string> emisoras;
+  for (const char* e : EMISORAS)
+    if (claves.contains(cartelera::norm(e))) emisoras.emplace_back(e);
+  std::size_t turno = 0;
+  const auto plataforma = [&] {
+    if (emisoras.empty()) return std::string();
+    const std::string p = emisoras[turno % emisoras.size()];
+    // Now and then a second platform the account does not carry, as the page lists them.
+    return ++turno % 5 == 0 ? p + " / Disney+ Premium" : p;
+  };
+  struct Fila {
+    std::string hora, competencia, evento;
+  };
+  const year_month_day hoy = hora_chile::hoy();
+  std::vector<std::vector<Fila>> dias(4);
+  // Today: the matches of the account's event channels, at their hour in Chile (the provider
+  // writes its times at UTC-5), under their own competition; a second signal adds no row.
+  std::set<std::string> vistos;
+  for (const auto& c : vivos) {
+    if (c.categoria >= cats.size() || cats[c.categoria].nombre.find("EVENTO") == std::string::npos) continue;
+    std::vector<std::string> partes;
+    for (std::size_t i = 0; i <= c.nombre.size();) {
+      const std::size_t fin = std::min(c.nombre.find("◘", i), c.nombre.size());
+      std::string p = std::string(texto::recortar(std::string_view(c.nombre).substr(i, fin - i)));
+      if (!p.empty()) partes.push_back(std::move(p));
+      i = fin + std::string_view("◘").size();
+    }
+    int hh = 0, mm = 0;
+    if (partes.size() < 3 || std::sscanf(partes[0].c_str(), "%d:%d", &hh, &mm) != 2) continue;
+    const double ts = duration<double>((sys_days(hoy) + hours(hh + 5) + minutes(mm)).time_since_epoch()).count();
+    if (year_month_day(floor<days>(hora_chile::de_ts(ts))) != hoy) continue;
+    if (!vistos.insert(partes[1]).second) continue;
+    dias[0].push_back({hora_chile::hhmm(ts), partes[2], partes[1]});
+  }
+  // Other matches, whose teams have no event channel, every day.
+  static const std::pair<const char*, const char*> OTROS[] = {
+      {"Liga de Primera", "Deportes Iquique vs. Coquimbo Unido"}, {"NBA", "Nuggets vs. Bucks"},
+      {"Premier League", "Newcastle vs. Aston Villa"},            {"Copa Libertadores", "Fluminense vs. Cerro Porteño"},
+      {"Liga de Primera", "Deportes La Serena vs. Unión La Calera"}, {"NBA", "Suns vs. Mavericks"},
+      {"Premier League", "Brighton vs. Fulham"},              {"LaLiga", "Girona vs. Osasuna"},
+  };
+  for (std::size_t d = 0; d < dias.size(); ++d) {
+    const std::size_t n = d == 0 ? 4 : std::size(OTROS);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& [comp, ev] = OTROS[(i + d) % std::size(OTROS)];
+      char hora[16];
+      std::snprintf(hora, sizeof hora, "%02d:%02d", static_cast<int>(9 + i * 3 / 2), static_cast<int>(i % 2) * 30);
+      dias[d].push_back({hora, comp, ev});
+    }
+  }
+  nlohmann::ordered_json pagina = nlohmann::ordered_json::array();
+  for (std::size_t d = 0; d < dias.size(); ++d) {
+    const year_month_day f{sys_days(hoy) + days(d)};
     char fecha[16];
     std::snprintf(fecha, sizeof fecha, "%04d-%02u-%02u", int(f.year()), unsigned(f.month()), unsigned(f.day()));
     nlohmann::ordered_json em = nlohmann::ordered_json::array();
-    for (int i = 0; i < 12; ++i) {
-      char hora[16];
-      std::snprintf(hora, sizeof hora, "%02d:%02d", 9 + i, (i % 2) * 30);
-      const int liga = (i / 3) % 4;
-      em.push_back({{"hora", hora},
-                    {"competencia", LIGAS[liga]},
-                    {"evento", std::string(EQUIPOS[(i * 2 + d) % 12]) + " vs. " + EQUIPOS[(i * 2 + d + 1) % 12]},
-                    {"plataforma", vivos.empty() ? std::string() : vivos[(i + d) % vivos.size()].nombre}});
-    }
-    dias.push_back({{"fecha", fecha}, {"emisiones", em}});
+    for (const auto& fila : dias[d])
+      em.push_back({{"hora", fila.hora}, {"competencia", fila.competencia}, {"evento", fila.evento},
+                    {"plataforma", plataforma()}});
+    pagina.push_back({{"fecha", fecha}, {"emisiones", em}});
   }
-  return "<html><body><script>self.__next_f.push([1," + nlohmann::json(dias.dump()).dump() +
+  return "<html><body><script>self.__next_f.push([1," + nlohmann::json(pagina.dump()).dump() +
          "])</script></body></html>";
 }
 

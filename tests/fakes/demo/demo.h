@@ -1,9 +1,9 @@
 // Everything the program talks to, served on 127.0.0.1 so that it can be tried without an IPTV
 // account: the Xtream panel with a medium catalogue, the vendor back end (server lookup, guide
 // rules, error reports, update check, info cards, trailer lookup, profile sync and its
-// realtime channel), the sports API (every table, ranking and cup of the statistics page, and
-// a Chilean scoreboard with matches in play) with the guide's listings page, and the XMLTV
-// folder of the now-and-next guide. The back end and the XMLTV folder answer over HTTPS with a
+// realtime channel), the sports API (every table, ranking and cup of the statistics page, the
+// team search over those tables, and a Chilean scoreboard with matches in play) with the
+// guide's listings page, and the XMLTV folder of the now-and-next guide. The back end and the XMLTV folder answer over HTTPS with a
 // CA made at start-up, written beside the system's trust store in one bundle for the program
 // to trust.
 // Nothing is announced on the network: no device of any kind is advertised. Any thread.
@@ -49,8 +49,9 @@ class Demo {
   std::unique_ptr<Impl> impl_;
 };
 
-// The listings page of the guide: four days from today, twelve matches a day whose platform
-// is one of the panel's channels.
+// The listings page of the guide, four days from today: today the matches of the panel's
+// event channels at their hour in Chile, and every day a few more; each names a broadcaster
+// the panel carries, as the page writes it ("Mega", "ESPN 2"), never a channel's own name.
 std::string cartelera_demo(const fakes::CatalogoXtream& catalogo);
 // An XMLTV file (not compressed) with every live channel of the panel under its own name and
 // a programme an hour from three hours ago to a day and a half ahead of `ahora`.
