@@ -13,6 +13,7 @@
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
 #include "gui/reloj_de_mediodia.h"
+#include "gui/sesion_por_dentro.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
@@ -62,6 +63,8 @@ class ConDemo : public nucleo::ConDatos {
     // The cat-face chooser and the welcome of a first start would lie over the window.
     a->cfg()->set("avatar_elegido", true);
     a->cfg()->set("bienvenida_ok", true);
+    // The window's own start shows the sign-in page; a sign-in before it would be sent back there.
+    ASSERT_TRUE(nucleo::bombear_hasta([&] { return SesionPorDentro::inicio_hecho(*a->sesion()); }));
     nucleo::escribir_cuenta(*a, demo_->cuenta().usuario, demo_->cuenta().clave);
     a->sesion()->conectar();
     ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado(); }, 60000)) << estado();
