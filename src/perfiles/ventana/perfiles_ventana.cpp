@@ -715,6 +715,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
       tk::llamar({"tkwait", "visibility", Obj(top)});
       tk::llamar({"grab", "set", Obj(top)});
     }
+    app_.emergentes()->dar_teclado(top);
     tk::llamar({"focus", "-force", Obj(e)});
   } catch (...) {
     destruir(top);
