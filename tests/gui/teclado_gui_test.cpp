@@ -4,10 +4,9 @@
 #include "con_inicio.h"
 
 #include "perfiles/ventana/perfiles_ventana.h"
-#include "plataforma/ventana_forma.h"
-#include "plataforma/ventanas_x.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
+#include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
@@ -21,30 +20,9 @@ namespace {
 
 using nucleo::bombear_hasta;
 using procesos::xdotool;
-
-unsigned long id_x(const std::string& id) { return std::stoul(id, nullptr, 0); }
-
-// The keyboard is in the window `top`, for Tk and for the X server alike.
-bool con_teclado(const std::string& top) {
-  if (!tk::existe(top)) return false;
-  const std::string f = tk::llamar({"focus"}).str();
-  if (f.empty() || tk::llamar({"winfo", "toplevel", f}).str() != top) return false;
-  const unsigned long id = id_x(tk::llamar({"winfo", "id", top}).str());
-  for (unsigned long w = plataforma::foco_x(), p = 0; w > 1 && w != p; p = w, w = plataforma::padre_x(w))
-    if (w == id) return true;
-  // Or the window Tk wraps it in.
-  return plataforma::foco_x() == plataforma::padre_x(id);
-}
-
-// Where the keyboard is now, for a failure's message.
-std::string donde_teclado() {
-  return "Tk: '" + tk::llamar({"focus"}).str() + "', X: " + std::to_string(plataforma::foco_x());
-}
-
-// Keys typed as a user types them.
-void teclas(std::initializer_list<const char*> ks) {
-  for (const char* k : ks) xdotool({"key", k});
-}
+using teclado_x::con_teclado;
+using teclado_x::donde_teclado;
+using teclado_x::teclas;
 
 // The open top-level child of the main window whose name starts with `prefijo`, or "".
 std::string ventana_que_empieza(const std::string& prefijo) {
