@@ -14,6 +14,10 @@
 #include "ui/estilo.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using tk::Obj;
 namespace reglas = emergentes_reglas;
@@ -651,6 +655,13 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
     tk::llamar({"frame", Obj(caja_w + ".hs"), "-height", 1, "-background", Obj(C["line"])});
     tk::llamar({"pack", Obj(caja_w + ".hs"), "-fill", "x", "-padx", 4, "-pady", 6});
   }
+  // The rows the keyboard's cursor goes through: how each paints itself and what it does.
+  struct FilaTeclado {
+    std::function<void(const char*)> pintar;
+    std::function<void()> cmd;
+  };
+  auto filas_kb = std::make_shared<std::vector<FilaTeclado>>();
+  auto cursor = std::make_shared<int>(-1);
   for (std::size_t k = 0; k < opciones.size(); ++k) {
     const std::string fila = caja_w + ".f" + std::to_string(k);
     if (!opciones[k]) {
@@ -678,6 +689,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
         }
       }
     };
+    filas_kb->push_back({pintar, o.cmd});
     for (const auto& w : ws) {
       d.enlazar(w, "<Enter>", [pintar](const tk::Evento&) { pintar("bg3"); });
       d.enlazar(w, "<Leave>", [pintar](const tk::Evento&) { pintar("bg2"); });
@@ -702,5 +714,23 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
     e.cortar = true;
     cerrar();
   });
+  // Up and Down move the cursor through the rows, Return or Space does the row's command.
+  for (const auto& [s, paso] : {std::pair{"<Up>", -1}, std::pair{"<Down>", 1}})
+    d.enlazar(top, s, [filas_kb, cursor, paso](const tk::Evento& e) {
+      e.cortar = true;
+      const int n = static_cast<int>(filas_kb->size());
+      if (n == 0) return;
+      if (*cursor >= 0) (*filas_kb)[static_cast<std::size_t>(*cursor)].pintar("bg2");
+      *cursor = *cursor < 0 ? (paso > 0 ? 0 : n - 1) : ((*cursor + paso) % n + n) % n;
+      (*filas_kb)[static_cast<std::size_t>(*cursor)].pintar("bg3");
+    });
+  for (const char* s : {"<Return>", "<KP_Enter>", "<space>"})
+    d.enlazar(top, s, [this, filas_kb, cursor, cerrar](const tk::Evento& e) {
+      e.cortar = true;
+      if (*cursor < 0 || *cursor >= static_cast<int>(filas_kb->size())) return;
+      auto cmd = (*filas_kb)[static_cast<std::size_t>(*cursor)].cmd;
+      cerrar();
+      if (cmd) dueno_->despues(10, cmd);
+    });
   dar_teclado(top);
 }

@@ -4,10 +4,13 @@
 #include "con_inicio.h"
 
 #include "perfiles/ventana/perfiles_ventana.h"
+#include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
 #include "ui/ajustes.h"
+#include "ui/barra_superior.h"
+#include "ui/pagina_conexion.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
 
@@ -125,3 +128,81 @@ TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
 }
 
 }  // namespace
+
+// On the sign-in page Return signs in from anywhere, also after a click has ticked "Recordar
+// datos"; the shortcuts of the signed-in pages (Ctrl+K to the search box) do nothing there.
+TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const std::string recordar = pc.card() + ".recordar";
+  ASSERT_TRUE(tk::mapeado(recordar));
+  tk::actualizar();
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, recordar}).entero(); };
+  xdotool({"mousemove", std::to_string(e("rootx") + 8), std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return pc.recordar(); })) << "the click ticked the box";
+  teclas({"ctrl+k", "x"});
+  nucleo::bombear_durante(200);
+  const std::string buscar = a->esqueleto()->barra().e_buscar();
+  EXPECT_EQ(tk::llamar({buscar, "get"}).str().find('x'), std::string::npos) << "typing went to the top search box";
+  EXPECT_NE(tk::llamar({"focus"}).str(), buscar);
+  teclas({"Return"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); })) << "Return signed in";
+}
+
+// Tab reaches the top bar after the search box. Return on the account chip opens its menu,
+// whose rows Down and Return choose; Right goes on to the profile chip and the gear, which
+// Return and Space open; Down goes back to the content.
+TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const Controles& c = *a->controles();
+  const BarraSuperior& barra = a->esqueleto()->barra();
+  for (int i = 0; i < 4 && c.zona() != "barra"; ++i) {
+    teclas({"Tab"});
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(c.zona(), "barra");
+  EXPECT_EQ(barra.cursor(), 0);
+  EXPECT_EQ(tk::llamar({barra.chip_cuenta(), "cget", "-highlightthickness"}).entero(), 2) << "the chip shows the ring";
+
+  Emergentes& em = *a->emergentes();
+  teclas({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
+  teclas({"Down", "Return"});
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << "\"Ajustes…\" chosen in the menu; " << donde_teclado();
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj); }));
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 1; }));
+  teclas({"Return"});
+  Perfiles& pf = *a->perfiles_ui();
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta(); })) << "Return on the profile chip";
+  nucleo::bombear_durante(300);
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); })) << donde_teclado();
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  teclas({"Right", "Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 2; })) << "no further than the gear";
+  nucleo::bombear_durante(150);
+  EXPECT_EQ(barra.cursor(), 2);
+  teclas({"space"});
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << "Space on the gear; " << donde_teclado();
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj) && con_teclado("."); })) << donde_teclado();
+  teclas({"Down"});
+  EXPECT_TRUE(bombear_hasta([&] { return c.zona() == "contenido" && barra.cursor() == -1; }));
+}

@@ -1,7 +1,13 @@
 // The keyboard alone in the real window playing from the loopback live server, on a bare display:
 // keys typed through the X server reach the multiview after its channel picker has filled a
-// cell, and the ENVIAR A… window after a click inside it.
+// cell, the ENVIAR A… window after a click inside it, a film started with the mouse, and the
+// sound of the corner box.
 #include "ventana_medios.h"
+
+#include "app/config.h"
+#include "reproduccion/ventana/pip.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/lista.h"
 
 #include "fakes/udp_falso.h"
 #include "gui/emergentes_por_dentro.h"
@@ -12,7 +18,9 @@
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,12 +31,22 @@ using teclado_x::con_teclado;
 using teclado_x::donde_teclado;
 using teclado_x::teclas;
 
+fakes::OpcionesXtream panel_con_peliculas() {
+  fakes::OpcionesXtream op;
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 2;
+  op.catalogo.series = 0;
+  return op;
+}
+
 class TecladoMedios : public VentanaMedios {
  protected:
-  TecladoMedios() : VentanaMedios(panel_vivo(4, 4)) {}
+  explicit TecladoMedios(fakes::OpcionesXtream panel = panel_vivo(4, 4)) : VentanaMedios(std::move(panel)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    // The welcome dialog would come in the middle and take the keyboard.
+    a->cfg()->set("bienvenida_ok", true);
   }
   Emergentes& em() { return *a->emergentes(); }
   // A click of the pointer in the middle of `w`, through the X server.
@@ -40,6 +58,24 @@ class TecladoMedios : public VentanaMedios {
   }
   fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
 };
+
+class TecladoPeliculas : public TecladoMedios {
+ protected:
+  TecladoPeliculas() : TecladoMedios(panel_con_peliculas()) {}
+};
+
+// The widget under `raiz` that shows `texto`, on screen; "" when none.
+std::string con_texto(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    const std::string w = h.str();
+    try {
+      if (tk::llamar({w, "cget", "-text"}).str() == texto && tk::mapeado(w)) return w;
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = con_texto(w, texto); !r.empty()) return r;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -109,4 +145,66 @@ TEST_F(TecladoMedios, EnviarACierraConEscapeTrasUnClicDentro) {
     if (tk::existe(top)) tk::llamar({"destroy", top});
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   }
+}
+
+// A film started with the mouse, by its card's ▶ REPRODUCIR: Right typed next skips ahead in
+// it, as after a start by the keyboard, with no click on the video first.
+TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
+  Navegacion& nav = *a->navegacion();
+  nav.ir("vod");
+  const auto& lista = *a->esqueleto()->browse().lista_items();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return nav.seccion() == "vod" && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
+           !lista.pendiente();
+  }, 30000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
+  tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
+  const std::string card = a->esqueleto()->browse().f_detalle();
+  std::string jugar;
+  ASSERT_TRUE(bombear_hasta([&] { return !(jugar = con_texto(card, "▶  REPRODUCIR")).empty(); }, 20000));
+  clic_x(jugar);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] {
+    auto& j = *r().jugador();
+    return !r()._vlc_ocupado() && j.longitud() > 0 && j.tiempo() > 0;
+  }, 30000));
+  const int64_t antes = r().jugador()->tiempo();
+  ASSERT_LT(antes, 15000);
+  teclas({"Right"});
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && r().jugador()->tiempo() >= antes + 8000; }, 10000))
+      << "Right did not skip ahead: at " << r().jugador()->tiempo() << " ms; " << donde_teclado();
+}
+
+// With the corner box heard, M mutes the box; the wheel over its handle sizes the box and
+// leaves the window's volume alone.
+TEST_F(TecladoMedios, ElRecuadroSeSilenciaConMYSuRuedaNoTocaElVolumen) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Pip& pip = *a->pip();
+  pip._pip_abrir(canal(1), true);
+  ASSERT_TRUE(bombear_hasta([&] { return pip.primera_imagen_ms().has_value(); }, 45000)) << pip.aviso();
+  pip._pip_audio();
+  ASSERT_TRUE(pip.se_oye());
+  EXPECT_FALSE(pip.caja_muda());
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  teclas({"m"});
+  ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->silenciado(); }));
+  EXPECT_TRUE(pip.caja_muda()) << "the box heard stayed loud after M";
+  teclas({"m"});
+  ASSERT_TRUE(bombear_hasta([&] { return !a->superficie()->silenciado(); }));
+  EXPECT_FALSE(pip.caja_muda());
+
+  const int vol = a->superficie()->volumen();
+  const double tam = a->cfg()->get("pip_tam", 0.32).get<double>();
+  tk::actualizar();
+  const std::string h = pip.boton("mover");
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, h}).entero(); };
+  xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+           "click", "4"});
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("pip_tam", 0.32).get<double>() != tam; })) << "the wheel sized the box";
+  nucleo::bombear_durante(200);
+  EXPECT_EQ(a->superficie()->volumen(), vol) << "the wheel over the box changed the window's volume";
 }
