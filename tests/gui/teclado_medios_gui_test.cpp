@@ -18,6 +18,7 @@
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -173,8 +174,14 @@ TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
   }, 30000));
   const int64_t antes = r().jugador()->tiempo();
   ASSERT_LT(antes, 15000);
+  // Playing on by itself the film never gets ahead of the clock; the skip puts it 10 s ahead.
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto adelanto = [&] {
+    const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    return r().jugador()->tiempo() - antes - pasado.count();
+  };
   teclas({"Right"});
-  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && r().jugador()->tiempo() >= antes + 8000; }, 10000))
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && adelanto() > 5000; }, 10000))
       << "Right did not skip ahead: at " << r().jugador()->tiempo() << " ms; " << donde_teclado();
 }
 
