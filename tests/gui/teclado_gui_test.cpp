@@ -45,8 +45,8 @@ class TecladoGui : public con_inicio::ConInicio {
   void cuando_abra(std::function<std::string()> ventana, std::function<void(const std::string&)> f) {
     paso_ = std::make_unique<tk::Dueno>();
     auto intentos = std::make_shared<int>(0);
-    auto paso = std::make_shared<std::function<void()>>();
-    *paso = [this, ventana, f, intentos, paso] {
+    // Held here, not by itself: a step that captured its own holder would never be freed.
+    paso_f_ = [this, ventana, f, intentos] {
       const std::string w = ventana();
       if (!w.empty() && tk::mapeado(w)) {
         f(w);
@@ -55,11 +55,12 @@ class TecladoGui : public con_inicio::ConInicio {
         });
         return;
       }
-      if (++*intentos < 2000) paso_->despues(10, *paso);
+      if (++*intentos < 2000) paso_->despues(10, [this] { paso_f_(); });
     };
-    paso_->despues(10, *paso);
+    paso_->despues(10, [this] { paso_f_(); });
   }
   std::unique_ptr<tk::Dueno> paso_;
+  std::function<void()> paso_f_;
 };
 
 // From the sign-in, the face chooser, then the welcome dialog, then the settings window with its
