@@ -39,4 +39,26 @@ void mover_x(unsigned long hijo, unsigned long destino, int w, int h) {
   XSetErrorHandler(previo);
 }
 
+unsigned long foco_x() {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d) return 0;
+  Window w = 0;
+  int revertir = 0;
+  XGetInputFocus(d, &w, &revertir);
+  return w;
+}
+
+void dar_foco_x(unsigned long ventana) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0) return;
+  auto previo = XSetErrorHandler(detalle::ignorar_error_x);
+  XWindowAttributes at{};
+  if (XGetWindowAttributes(d, ventana, &at) != 0 && at.map_state == IsViewable)
+    XSetInputFocus(d, ventana, RevertToParent, CurrentTime);
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
 }  // namespace plataforma

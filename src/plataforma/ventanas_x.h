@@ -1,5 +1,6 @@
 // The X window tree: the children of a window and moving one into another, for windows that
-// another library made inside ours. Through the plataforma layer's own X connection; any
+// another library made inside ours; the keyboard's window, for borderless windows that no
+// window manager gives it to. Through the plataforma layer's own X connection; any
 // thread.
 #pragma once
 
@@ -13,5 +14,10 @@ std::vector<unsigned long> hijos_x(unsigned long ventana);
 // Re-parents the X window `hijo` into `destino` at 0, 0 and gives it `w` × `h`. Throws
 // std::runtime_error when there is no display.
 void mover_x(unsigned long hijo, unsigned long destino, int w, int h);
+// The X window that holds the keyboard now: 0 for none, 1 for "the window under the pointer".
+unsigned long foco_x();
+// Gives the keyboard to the X window `ventana`, which must be on screen; when it goes away the
+// keyboard goes to its parent. Nothing without a display or when the window is not shown.
+void dar_foco_x(unsigned long ventana);
 
 }  // namespace plataforma

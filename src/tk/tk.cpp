@@ -199,6 +199,30 @@ std::vector<Obj> Obj::elementos() const {
 
 void preparar_x() { XInitThreads(); }
 
+namespace {
+
+Display* pantalla_tk_ = nullptr;  // set once, before the handler goes in
+XErrorHandler errores_tk_ = nullptr;
+
+// libVLC's video outputs and the GL drivers under them open X connections of their own and
+// draw into our windows from their threads; a window the program closed meanwhile gives
+// them an error that Tk hands to Xlib's default handler, which ends the process from that
+// thread. Errors of Tk's connection still go to Tk; the others are dropped.
+int error_x(Display* d, XErrorEvent* e) {
+  if (d == pantalla_tk_ && errores_tk_) return errores_tk_(d, e);
+  return 0;
+}
+
+void encauzar_errores_x(Tk_Window principal) {
+  Display* d = Tk_Display(principal);
+  // Tk puts in its own handler with its first trap; this one goes on top of it.
+  Tk_DeleteErrorHandler(Tk_CreateErrorHandler(d, -1, -1, -1, nullptr, nullptr));
+  pantalla_tk_ = d;
+  errores_tk_ = XSetErrorHandler(error_x);
+}
+
+}  // namespace
+
 void iniciar(std::string_view clase) {
   if (interp_) return;
   hilo_ui_ = std::this_thread::get_id();
@@ -219,6 +243,7 @@ void iniciar(std::string_view clase) {
     interp_ = nullptr;
     throw Error("Tk no pudo iniciar: " + m);
   }
+  if (Tk_Window principal = Tk_MainWindow(interp_)) encauzar_errores_x(principal);
   Tcl_CreateNamespace(interp_, "::kuvo", nullptr, nullptr);
   Tcl_CreateObjCommand(interp_, "::kuvo::si", si_existe, nullptr, nullptr);
 }

@@ -62,6 +62,8 @@ class Obj {
 void preparar_x();
 
 // Creates the interpreter and loads Tk on the calling thread, which becomes the UI thread.
+// From then on an X error on any connection but Tk's own (libVLC's, this program's) is
+// dropped instead of ending the process; Tk's go to Tk.
 void iniciar(std::string_view clase = "KuvoTV");
 bool iniciado();
 bool en_hilo_ui();

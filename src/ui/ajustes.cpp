@@ -209,20 +209,18 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   tk::llamar({"wm", "geometry", Obj(top), Obj(std::to_string(w) + "x" + std::to_string(h))});
   em.centrar_en_app(top, w, h);
   tk::llamar({"wm", "deiconify", Obj(top)});
-  // In front with the keyboard, now and again once mapped; a focus already inside the window
-  // (the user clicked the search box meanwhile) stays where it is.
+  // In front, now and again once mapped, and with the keyboard once on screen.
   auto traer = [debil] {
     auto ab = debil.lock();
     if (!ab || !existe(ab->top)) return;
     try {
       tk::llamar({"raise", Obj(ab->top)});
       tk::llamar({"wm", "attributes", Obj(ab->top), "-topmost", 1});
-      const std::string f = tk::llamar({"focus"}).str();
-      if (!dentro_de(f, ab->top)) tk::llamar({"focus", "-force", Obj(ab->top)});
     } catch (const tk::Error&) {
     }
   };
   traer();
+  em.dar_teclado(top);
   ab->d.despues(120, traer);
   ab->d.despues(400, traer);
   return top;

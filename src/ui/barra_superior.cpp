@@ -146,12 +146,28 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   // The placeholder is put once this bar is the window's.
 }
 
+void BarraSuperior::marcar_teclado(int i) const {
+  cursor_ = i;
+  const std::string ws[PUESTOS] = {chip_cuenta_, chip_perfil_, btn_ajustes_ ? btn_ajustes_->ruta() : std::string()};
+  for (int n = 0; n < PUESTOS; ++n) {
+    if (ws[n].empty() || !tk::existe(ws[n])) continue;
+    tk::llamar({Obj(ws[n]), "configure", "-highlightthickness", n == i ? 2 : 0, "-highlightbackground", C["rojo"],
+                "-highlightcolor", C["rojo"]});
+  }
+}
+
+void BarraSuperior::activar(int i) const {
+  if (i == 0) _menu_cuenta();
+  else if (i == 1) app_.emergentes()->alternar_emergente("perfiles", [this] { app_.perfiles_ui()->ventana_perfiles(); });
+  else if (i == 2) app_.ajustes()->alternar();
+}
+
 void BarraSuperior::mostrar_cuenta(std::string_view user) {
   tk::llamar({Obj(lbl_user_), "configure", "-text", Obj(user.empty() ? std::string_view("Sin conexión") : user)});
   if (user.empty()) tk::llamar({Obj(lbl_tipo_), "configure", "-text", "Cuenta de TV", "-foreground", C["t2"]});
 }
 
-void BarraSuperior::_menu_cuenta() {
+void BarraSuperior::_menu_cuenta() const {
   const bool dentro = app_.sesion()->conectado();
   std::vector<std::optional<OpcionMenu>> filas;
   // Profiles, family and the mascot's settings are rows of the settings window.

@@ -24,7 +24,16 @@ class BarraSuperior {
   // "Sin conexión" over "Cuenta de TV" when `user` is empty, else the account name.
   void mostrar_cuenta(std::string_view user);
   // The account menu, under the account chip; a second call from the chip closes it.
-  void _menu_cuenta();
+  void _menu_cuenta() const;
+  // The keyboard's places in the bar, in their order: the account chip, the profile chip,
+  // the settings button.
+  static constexpr int PUESTOS = 3;
+  // The keyboard's ring on the place `i`; on none for -1.
+  void marcar_teclado(int i) const;
+  // The place with the keyboard's ring, -1 for none.
+  int cursor() const { return cursor_; }
+  // What a click on the place `i` does.
+  void activar(int i) const;
 
   // The widgets, to read.
   const std::string& chip_cuenta() const { return chip_cuenta_; }
@@ -48,4 +57,5 @@ class BarraSuperior {
   std::string chip_perfil_, av_perfil_, lbl_perfil_, lbl_perfil_sub_;
   std::string e_buscar_;
   std::shared_ptr<ui::Btn> btn_ajustes_, btn_full_, btn_paneles_, btn_x_, btn_busq_;
+  mutable int cursor_ = -1;  // the place with the keyboard's ring
 };

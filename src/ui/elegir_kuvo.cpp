@@ -123,14 +123,10 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   app_.emergentes()->centrar_en_app(ventana_, w, h);
   tk::llamar({"wm", "deiconify", Obj(ventana_)});
   const std::string v = ventana_;
+  app_.emergentes()->dar_teclado(v);
   for (int espera : {0, 120, 400}) {
     d.despues(espera, [v] {
-      if (!tk::existe(v)) return;
-      tk::llamar({"raise", Obj(v)});
-      try {
-        tk::llamar({"focus", "-force", Obj(v)});
-      } catch (const tk::Error&) {
-      }
+      if (tk::existe(v)) tk::llamar({"raise", Obj(v)});
     });
   }
 }

@@ -9,10 +9,15 @@
 #include "reproduccion/ventana/superficie.h"
 #include "plataforma/reloj.h"
 #include "plataforma/ventana_forma.h"
+#include "plataforma/ventanas_x.h"
 #include "ui/emergentes_reglas.h"
 #include "ui/estilo.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using tk::Obj;
 namespace reglas = emergentes_reglas;
@@ -51,19 +56,41 @@ reglas::Rect rect_de(const std::string& w) {
   return {winfo("rootx", w), winfo("rooty", w), winfo("width", w), winfo("height", w)};
 }
 
-// The keyboard into a borderless window, which the window manager never gives it: now, and
-// again once the window is on screen (X refuses the focus to a window not yet mapped).
-void tomar_teclado(tk::Dueno& d, const std::string& top) {
-  auto tomar = [top] {
-    try {
-      if (tk::existe(top)) tk::llamar({"focus", "-force", Obj(top)});
-    } catch (const tk::Error&) {
-    }
-  };
-  tomar();
-  d.enlazar(top, "<Map>", [top, tomar](const tk::Evento& e) {
-    if (e.W == top) tomar();
-  });
+// The tag through which the windows given the keyboard report their mapping and their end.
+constexpr const char* ETIQUETA_TECLADO = "KuvoTeclado";
+
+bool visible(const std::string& w) {
+  try {
+    return tk::existe(w) && tk::llamar({"winfo", "viewable", Obj(w)}).booleano();
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+// The X window of `top` and the one Tk wraps it in; Tk follows the keyboard through the latter.
+std::pair<unsigned long, unsigned long> ids_x(const std::string& top) {
+  const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(top)}).str(), nullptr, 0);
+  return {id, plataforma::padre_x(id)};
+}
+
+// The X keyboard is in `top` (or one of its children).
+bool foco_x_en(const std::string& top) {
+  try {
+    const auto [id, envoltura] = ids_x(top);
+    for (unsigned long w = plataforma::foco_x(), p = 0; w > 1 && w != p; p = w, w = plataforma::padre_x(w))
+      if (w == id || w == envoltura) return true;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+// The X keyboard to `top`, on screen: Tk moves it only to windows with a border.
+void foco_x_a(const std::string& top) {
+  try {
+    if (foco_x_en(top)) return;
+    if (const unsigned long envoltura = ids_x(top).second; envoltura != 0) plataforma::dar_foco_x(envoltura);
+  } catch (const std::exception&) {
+  }
 }
 
 }  // namespace
@@ -252,14 +279,92 @@ void Emergentes::_traer(const std::string& top) {
       tk::llamar({"wm", "deiconify", Obj(top)});
       tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
       tk::llamar({"raise", Obj(top)});
-      // Borderless windows get no focus from the window manager: it is taken.
-      tk::llamar({"focus", "-force", Obj(top)});
     } catch (const tk::Error&) {
     }
   };
   poner(false);
+  dar_teclado(top);
   dueno_->despues(120, [poner] { poner(true); });
   dueno_->despues(400, [poner] { poner(true); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard of the program's windows
+
+void Emergentes::dar_teclado(const std::string& top) {
+  if (!existe(top) || top == ".") return;
+  std::erase_if(teclado_, [this](const auto& e) { return !existe(e.first); });
+  if (!teclado_enlazado_) {
+    teclado_enlazado_ = true;
+    for (const char* s : {"<Map>", "<Visibility>"})
+      dueno_->enlazar(ETIQUETA_TECLADO, s, [this](const tk::Evento& e) { tomar_teclado(e.W); });
+    dueno_->enlazar(ETIQUETA_TECLADO, "<Destroy>", [this](const tk::Evento& e) { devolver_teclado(e.W); });
+  }
+  for (auto& [w, t] : teclado_) t.pendiente = false;
+  auto [p, nuevo] = teclado_.try_emplace(top);
+  p->second.pendiente = true;
+  if (nuevo) {
+    try {
+      std::string f = tk::llamar({"focus"}).str();
+      p->second.volver = dentro_de(f, top) ? "" : f;
+      auto tags = tk::llamar({"bindtags", Obj(top)}).elementos();
+      tags.insert(tags.begin() + (tags.empty() ? 0 : 1), Obj(ETIQUETA_TECLADO));
+      tk::llamar({"bindtags", Obj(top), Obj::lista(tags)});
+    } catch (const tk::Error&) {
+    }
+  }
+  tomar_teclado(top);
+  // Also later, in case the window came on screen without an event that says so.
+  for (int ms : {60, 200, 500, 1200}) dueno_->despues(ms, [this, top] { tomar_teclado(top, true); });
+}
+
+void Emergentes::tomar_teclado(const std::string& top, bool insistir) {
+  auto p = teclado_.find(top);
+  if (p == teclado_.end() || !visible(top)) return;
+  try {
+    const std::string f = tk::llamar({"focus"}).str();
+    // Soon after it showed, a window that has the program's keyboard gets the screen's too.
+    if (!p->second.pendiente) {
+      if (insistir && dentro_de(f, top)) foco_x_a(top);
+      return;
+    }
+    if (!dentro_de(f, top)) {
+      std::string ultimo = tk::llamar({"focus", "-lastfor", Obj(top)}).str();
+      if (!dentro_de(ultimo, top) || !visible(ultimo)) ultimo = top;
+      tk::llamar({"focus", "-force", Obj(ultimo)});
+    }
+    foco_x_a(top);
+    p->second.pendiente = false;
+  } catch (const tk::Error&) {
+  }
+}
+
+void Emergentes::devolver_teclado(const std::string& top) {
+  auto p = teclado_.find(top);
+  if (p == teclado_.end()) return;
+  const std::string volver = p->second.volver;
+  teclado_.erase(p);
+  try {
+    // Only the keyboard this window held goes back (Tk has let it go already when the window
+    // itself held it); run before the window is gone, so that no moment without it reads as
+    // the program having gone to the background.
+    const std::string f = tk::llamar({"focus"}).str();
+    if (f.empty() ? !foco_x_en(top) : !dentro_de(f, top)) return;
+    std::string destino;
+    if (!volver.empty() && tk::existe(volver)) {
+      const std::string suyo = tk::llamar({"winfo", "toplevel", Obj(volver)}).str();
+      if (!dentro_de(volver, top) && visible(volver)) destino = volver;
+      else if (suyo != top && visible(suyo)) destino = suyo;
+    }
+    if (destino.empty()) {
+      destino = ".";
+      const std::string ultimo = tk::llamar({"focus", "-lastfor", "."}).str();
+      if (visible(ultimo)) destino = ultimo;
+    }
+    tk::llamar({"focus", "-force", Obj(destino)});
+    foco_x_a(tk::llamar({"winfo", "toplevel", Obj(destino)}).str());
+  } catch (const tk::Error&) {
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -503,7 +608,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
   _menu_abierto_t = ahora_s();
   instalar_clic_global();
-  tomar_teclado(d, top);
+  dar_teclado(top);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -550,6 +655,13 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
     tk::llamar({"frame", Obj(caja_w + ".hs"), "-height", 1, "-background", Obj(C["line"])});
     tk::llamar({"pack", Obj(caja_w + ".hs"), "-fill", "x", "-padx", 4, "-pady", 6});
   }
+  // The rows the keyboard's cursor goes through: how each paints itself and what it does.
+  struct FilaTeclado {
+    std::function<void(const char*)> pintar;
+    std::function<void()> cmd;
+  };
+  auto filas_kb = std::make_shared<std::vector<FilaTeclado>>();
+  auto cursor = std::make_shared<int>(-1);
   for (std::size_t k = 0; k < opciones.size(); ++k) {
     const std::string fila = caja_w + ".f" + std::to_string(k);
     if (!opciones[k]) {
@@ -577,6 +689,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
         }
       }
     };
+    filas_kb->push_back({pintar, o.cmd});
     for (const auto& w : ws) {
       d.enlazar(w, "<Enter>", [pintar](const tk::Evento&) { pintar("bg3"); });
       d.enlazar(w, "<Leave>", [pintar](const tk::Evento&) { pintar("bg2"); });
@@ -601,5 +714,23 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
     e.cortar = true;
     cerrar();
   });
-  tomar_teclado(d, top);
+  // Up and Down move the cursor through the rows, Return or Space does the row's command.
+  for (const auto& [s, paso] : {std::pair{"<Up>", -1}, std::pair{"<Down>", 1}})
+    d.enlazar(top, s, [filas_kb, cursor, paso](const tk::Evento& e) {
+      e.cortar = true;
+      const int n = static_cast<int>(filas_kb->size());
+      if (n == 0) return;
+      if (*cursor >= 0) (*filas_kb)[static_cast<std::size_t>(*cursor)].pintar("bg2");
+      *cursor = *cursor < 0 ? (paso > 0 ? 0 : n - 1) : ((*cursor + paso) % n + n) % n;
+      (*filas_kb)[static_cast<std::size_t>(*cursor)].pintar("bg3");
+    });
+  for (const char* s : {"<Return>", "<KP_Enter>", "<space>"})
+    d.enlazar(top, s, [this, filas_kb, cursor, cerrar](const tk::Evento& e) {
+      e.cortar = true;
+      if (*cursor < 0 || *cursor >= static_cast<int>(filas_kb->size())) return;
+      auto cmd = (*filas_kb)[static_cast<std::size_t>(*cursor)].cmd;
+      cerrar();
+      if (cmd) dueno_->despues(10, cmd);
+    });
+  dar_teclado(top);
 }

@@ -96,6 +96,13 @@ class Emergentes {
   // In front with the keyboard, now and again 120 ms and 400 ms later.
   void _traer(const std::string& top);
 
+  // --- the keyboard of the windows the program opens for the user
+  // `top` takes the keyboard once it is on screen: no window manager gives it to a borderless
+  // window, and without one nothing gives it at all. When `top` goes while it holds the
+  // keyboard, the keyboard goes back to where it was before `top` took it (the main window when
+  // that is gone too). Calling it again for an open window gives it the keyboard again.
+  void dar_teclado(const std::string& top);
+
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).
   const std::string& ultimo_menu() const { return _menu_top; }
@@ -180,6 +187,16 @@ class Emergentes {
   std::function<ItemPtr()> _pip_it;
   std::function<std::optional<std::string>()> _casa;
   double _fuera_desde = 0.0;
+  // The windows given the keyboard: where it goes back when they close; whether they are yet
+  // to take it (a window asked for later takes the turn).
+  struct Teclado {
+    std::string volver;  // the widget that had it, "" for the main window
+    bool pendiente = true;
+  };
+  std::map<std::string, Teclado> teclado_;
+  bool teclado_enlazado_ = false;
+  void tomar_teclado(const std::string& top, bool insistir = false);
+  void devolver_teclado(const std::string& top);
   struct Panel;
   void abrir_panel(std::shared_ptr<Panel> p);
   void instalar_clic_global();

@@ -98,7 +98,10 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   tk::llamar({"pack", Obj(lbl_conn_msg_), "-anchor", "w", "-pady", Obj::lista({12, 0})});
 
   for (const auto& e : {e_user_, e_pass_})
-    d.enlazar(e, "<Return>", [this](const tk::Evento&) { app_.sesion()->conectar(); });
+    d.enlazar(e, "<Return>", [this](const tk::Evento& ev) {
+      ev.cortar = true;
+      app_.sesion()->conectar();
+    });
   d.enlazar(pg_conexion_, "<Configure>", [this](const tk::Evento&) { ajustar(); }, false);
   d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) { foco_inicial(); }, false);
 }

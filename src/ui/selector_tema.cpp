@@ -114,6 +114,7 @@ void SelectorTema::abrir() {
     cerrar();
   });
   tk::actualizar(true);  // mapped, so that it can take the grab
+  app_.emergentes()->dar_teclado(top_);
   try {
     tk::llamar({"focus", "-force", Obj(top_)});
     tk::llamar({"grab", "set", Obj(top_)});

@@ -150,18 +150,25 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   tecla("Tab");
   EXPECT_EQ(a->controles()->zona(), "search");
   EXPECT_EQ(foco(), e_buscar());
-  // Tab in the box belongs to the zones, not to Tk's traversal.
+  // Tab in the box belongs to the zones, not to Tk's traversal: next the top bar's chips.
+  tecla("Tab");
+  EXPECT_EQ(a->controles()->zona(), "barra");
+  EXPECT_EQ(a->esqueleto()->barra().cursor(), 0);
+  EXPECT_EQ(foco(), ".");
   tecla("Tab");
   EXPECT_EQ(a->controles()->zona(), "contenido");
+  EXPECT_EQ(a->esqueleto()->barra().cursor(), -1);
   EXPECT_EQ(foco(), ".");
   EXPECT_TRUE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the content shows a cursor";
   // Shift+Tab goes the other way.
+  tecla("ISO_Left_Tab", 0x1);
+  EXPECT_EQ(a->controles()->zona(), "barra");
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->controles()->zona(), "search");
   tecla("ISO_Left_Tab", 0x1);
   EXPECT_EQ(a->controles()->zona(), "rail");
   EXPECT_FALSE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the rail takes the cursor away";
-  // Without the rail on screen only the search box and the content alternate. After a late
+  // Without the rail on screen the search box, the top bar and the content take turns. After a late
   // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
   // key goes only once the rail has stayed off for longer than that.
   const auto tab_sin_rail = [&] {
@@ -174,6 +181,8 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   };
   tab_sin_rail();
   EXPECT_EQ(a->controles()->zona(), "search");
+  tab_sin_rail();
+  EXPECT_EQ(a->controles()->zona(), "barra");
   tab_sin_rail();
   EXPECT_EQ(a->controles()->zona(), "contenido");
   tab_sin_rail();

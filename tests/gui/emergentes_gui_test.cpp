@@ -306,41 +306,49 @@ TEST_F(Emergentes_, UnaEmergenteRecienAbiertaEsperaALaVentanaEscondida) {
   EXPECT_TRUE(bombear_hasta([&] { return visible(sel); }, 10000));
 }
 
-// In full screen the keyboard may be with the window while the video's menu, or the Audio
-// panel opened from it, is open: one Escape closes it, and the next one leaves full screen.
+// In full screen the keyboard is with the video's menu, or the Audio panel opened from it, or
+// back with the window while it is open: one Escape closes it, the keyboard comes back to the
+// window, and the next Escape leaves full screen.
 TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
   for (const bool audio : {false, true}) {
-    SCOPED_TRACE(audio ? "panel Audio" : "menú del video");
-    a->superficie()->toggle_fullscreen(true);
-    ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen(); }));
-    const std::string v = video();
-    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
-    const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
-    tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
-    tk::actualizar();
-    ASSERT_TRUE(em().menu_abierto());
-    if (audio) {
-      for (int i = 0; i < 4; ++i) ASSERT_TRUE(tecla("Down"));
-      ASSERT_TRUE(tecla("Right"));
-      ASSERT_EQ(titulo(), "Audio");
+    for (const bool en_menu : {true, false}) {
+      SCOPED_TRACE(std::string(audio ? "panel Audio" : "menú del video") +
+                   (en_menu ? ", teclado en el menú" : ", teclado en la ventana"));
+      a->superficie()->toggle_fullscreen(true);
+      ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen(); }));
+      const std::string v = video();
+      ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", v}).booleano(); }));
+      const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
+      tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+      tk::actualizar();
+      ASSERT_TRUE(em().menu_abierto());
+      if (audio) {
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(tecla("Down"));
+        ASSERT_TRUE(tecla("Right"));
+        ASSERT_EQ(titulo(), "Audio");
+      }
+      // The menu takes the keyboard again when it maps: the window can have it back only after.
+      const std::string abierto = em().ultimo_menu();
+      ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", abierto}).booleano(); }));
+      tk::actualizar();
+      tk::llamar({"focus", "-force", en_menu ? abierto : "."});
+      ASSERT_EQ(tk::llamar({"focus"}).str(), en_menu ? abierto : ".");
+      tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
+      tk::actualizar(true);
+      EXPECT_FALSE(em().menu_abierto());
+      EXPECT_FALSE(tk::existe(abierto) && tk::llamar({"winfo", "ismapped", abierto}).booleano())
+          << "still over the control bar";
+      EXPECT_TRUE(a->superficie()->fullscreen());
+      std::string foco;
+      EXPECT_TRUE(bombear_hasta([&] {
+        foco = tk::llamar({"focus"}).str();
+        return !foco.empty() && tk::llamar({"winfo", "toplevel", foco}).str() == ".";
+      })) << "the keyboard is at '" << foco << "', not back with the window";
+      tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
+      EXPECT_TRUE(bombear_hasta([&] { return !a->superficie()->fullscreen(); }));
     }
-    // The menu takes the keyboard again when it maps: the window keeps it only from then on.
-    const std::string abierto = em().ultimo_menu();
-    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", abierto}).booleano(); }));
-    tk::actualizar();
-    tk::llamar({"focus", "-force", "."});
-    ASSERT_EQ(tk::llamar({"focus"}).str(), ".");
-    tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
-    tk::actualizar(true);
-    EXPECT_FALSE(em().menu_abierto());
-    EXPECT_FALSE(tk::existe(abierto) && tk::llamar({"winfo", "ismapped", abierto}).booleano())
-        << "still over the control bar";
-    EXPECT_TRUE(a->superficie()->fullscreen());
-    EXPECT_EQ(tk::llamar({"focus"}).str(), ".");
-    tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
-    EXPECT_TRUE(bombear_hasta([&] { return !a->superficie()->fullscreen(); }));
   }
 }
 

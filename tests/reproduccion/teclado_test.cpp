@@ -179,17 +179,20 @@ TEST(Teclado, CicloDeZonas) {
   };
   for (const C& c : std::vector<C>{{"contenido", 1, true, "rail"},
                                    {"rail", 1, true, "search"},
-                                   {"search", 1, true, "contenido"},
-                                   {"contenido", -1, true, "search"},
+                                   {"search", 1, true, "barra"},
+                                   {"barra", 1, true, "contenido"},
+                                   {"contenido", -1, true, "barra"},
+                                   {"barra", -1, true, "search"},
                                    {"search", -1, true, "rail"},
                                    {"rail", -1, true, "contenido"},
-                                   {"search", 1, false, "contenido"},
+                                   {"search", 1, false, "barra"},
+                                   {"barra", 1, false, "contenido"},
                                    {"contenido", 1, false, "search"},
-                                   {"contenido", -1, false, "search"},
+                                   {"contenido", -1, false, "barra"},
                                    {"search", -1, false, "contenido"},
                                    // "rail" while the rail is hidden counts as the last zone.
                                    {"rail", 1, false, "search"},
-                                   {"rail", -1, false, "search"},
+                                   {"rail", -1, false, "barra"},
                                    {"", 1, true, "rail"}}) {
     EXPECT_EQ(teclado::zona_ciclo(c.zona, c.d, c.rail), c.destino) << c.zona << " " << c.d << " rail=" << c.rail;
   }

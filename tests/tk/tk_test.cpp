@@ -4,6 +4,7 @@
 #include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
+#include <tk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -224,6 +225,44 @@ TEST_F(Tk, FuentesSeCreanYMiden) {
   EXPECT_GT(tk::alto_linea("kuvo_prueba"), 0);
   tk::fuente_crear("kuvo_prueba", "DejaVu Sans", 24);  // again: reconfigures
   EXPECT_GT(tk::medir("kuvo_prueba", "ab"), corto);
+}
+
+// libVLC's video outputs reach our windows on X connections of their own, from their threads:
+// a window closed meanwhile must not end the program, and Tk's own traps still get Tk's errors.
+TEST_F(Tk, UnaVentanaCerradaNoTerminaElProgramaDesdeOtraConexion) {
+  tk::llamar({"frame", ".v", "-width", 40, "-height", 30});
+  tk::llamar({"pack", ".v"});
+  tk::actualizar();
+  const auto id = static_cast<Window>(std::stoul(tk::llamar({"winfo", "id", ".v"}).str(), nullptr, 0));
+  tk::llamar({"destroy", ".v"});
+  tk::actualizar();
+  int vistos = -1;
+  std::thread ajeno([id, &vistos] {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    XWindowAttributes at{};
+    vistos = XGetWindowAttributes(d, id, &at);
+    XFreeGC(d, XCreateGC(d, id, 0, nullptr));
+    XSync(d, False);
+    XCloseDisplay(d);
+  });
+  ajeno.join();
+  EXPECT_EQ(vistos, 0) << "the closed window was not reported gone";
+
+  Display* propia = Tk_Display(Tk_MainWindow(tk::interp()));
+  int atrapados = 0;
+  Tk_ErrorHandler trampa = Tk_CreateErrorHandler(
+      propia, BadWindow, -1, -1,
+      [](ClientData n, XErrorEvent*) {
+        ++*static_cast<int*>(n);
+        return 0;
+      },
+      &atrapados);
+  XWindowAttributes at{};
+  XGetWindowAttributes(propia, id, &at);
+  XSync(propia, False);
+  Tk_DeleteErrorHandler(trampa);
+  EXPECT_EQ(atrapados, 1);
 }
 
 // Counts clearly coloured pixels (not grey) in a window's on-screen image.

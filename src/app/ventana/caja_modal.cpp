@@ -20,8 +20,8 @@ std::string caja_modal(App& app, std::string_view prefijo, int w, int h) {
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
   tk::llamar({"raise", Obj(top)});
+  app.emergentes()->dar_teclado(top);
   try {
-    tk::llamar({"focus", "-force", Obj(top)});
     tk::llamar({"grab", "set", Obj(top)});
   } catch (const tk::Error&) {
   }

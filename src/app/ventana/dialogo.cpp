@@ -63,7 +63,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
     if (principal != "withdrawn" && principal != "iconic") tk::llamar({"wm", "transient", top, "."});
     tk::llamar({"wm", "attributes", top, "-topmost", 1});
     tk::llamar({"raise", top});
-    tk::llamar({"focus", "-force", top});
+    emergentes_->dar_teclado(top);
 
     const std::string cab = top + ".cab";
     tk::llamar({"frame", cab, "-background", C["bg3"], "-height", app::dp(40)});

@@ -140,7 +140,11 @@ void Perfiles::ventana_perfiles(bool inicio) {
   quitar_ = agregar_ = false;
   d_top_ = std::make_unique<tk::Dueno>();
   armar();
-  d_top_->enlazar(top_, "<Escape>", [this](const tk::Evento&) { cerrar_ventana(); });
+  // The window's own Escape: it does not go on to the main window's Escape as well.
+  d_top_->enlazar(top_, "<Escape>", [this](const tk::Evento& e) {
+    e.cortar = true;
+    cerrar_ventana();
+  });
   tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", d_top_->script([this] { cerrar_ventana(); })});
   app_.emergentes()->_traer(top_);
   tk::llamar({"raise", Obj(top_)});
@@ -719,6 +723,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
       tk::llamar({"tkwait", "visibility", Obj(top)});
       tk::llamar({"grab", "set", Obj(top)});
     }
+    app_.emergentes()->dar_teclado(top);
     tk::llamar({"focus", "-force", Obj(e)});
   } catch (...) {
     destruir(top);

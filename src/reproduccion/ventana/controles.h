@@ -133,6 +133,8 @@ class Controles {
   void _rueda_global(const tk::Evento& e);
   bool _evento_ajeno(const tk::Evento& e) const;
   void _recuperar_teclado();
+  // The sign-in page is the one shown.
+  bool en_ingreso() const;
   void _foco_buscar();
   void _actividad(const tk::Evento& e);
   void _escape();
@@ -147,6 +149,8 @@ class Controles {
   int cursor_rail() const { return _rail_i; }
   // The keyboard is in the player zone (a click on the video or the control bar put it there).
   bool zona_player() const { return _zona_player; }
+  // The keyboard to the player zone, where the arrows seek and Home starts over.
+  void zona_reproductor();
   // A search box gave the keyboard back to the content: nothing else moves.
   void dejar_buscar() { _zona = "contenido"; }
   bool _nav_activa(bool tab = false) const;

@@ -11,6 +11,7 @@
 #include "inicio/ventana/inicio.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"
 #include "reproduccion/ventana/pip.h"
@@ -123,7 +124,7 @@ void Controles::_atajos() {
   });
   for (const char* s : {"<Control-m>", "<Control-M>"})
     d.enlazar("all", s, [this](const tk::Evento& e) {
-      app_.superficie()->toggle_mascara();
+      if (!en_ingreso()) app_.superficie()->toggle_mascara();
       e.cortar = true;
     }, false);
   // Ctrl+K also on the entry classes, in place of their own Ctrl+K (delete to the end of the
@@ -131,7 +132,7 @@ void Controles::_atajos() {
   for (const char* destino : {"all", "Entry", "TEntry"})
     for (const char* s : {"<Control-k>", "<Control-K>"})
       d.enlazar(destino, s, [this](const tk::Evento& e) {
-        _foco_buscar();
+        if (!en_ingreso()) _foco_buscar();
         e.cortar = true;
       }, false);
   d.enlazar_rueda("all", [this](const tk::Evento& e) { _rueda_global(e); });
@@ -146,6 +147,18 @@ bool Controles::_tecla(const tk::Evento& e) {
   t.grab = hay_grab();
   t.ajena = !t.grab && _evento_ajeno(e);
   t.en_entrada = !t.grab && !t.ajena && es_entrada(foco());
+  // The sign-in page has one key of its own, Return anywhere on it; the shortcuts of the
+  // signed-in pages do nothing there.
+  if (en_ingreso() && !t.grab && !t.ajena) {
+    if (e.K != "Return" && e.K != "KP_Enter") return false;
+    app_.sesion()->conectar();
+    return true;
+  }
+  // Space on a place of the top bar is its click, as Return is.
+  if (_zona == "barra" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && app_.esqueleto()->construido()) {
+    app_.esqueleto()->barra().activar(app_.esqueleto()->barra().cursor());
+    return true;
+  }
   t.banda_skip = app_.reproductor()->_intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
@@ -248,7 +261,10 @@ void Controles::_click_global(const tk::Evento& e) {
   }
   _zona = en_entry ? "search" : "contenido";
   _zona_clic(e.W);
-  if (app_.esqueleto()->construido()) app_.esqueleto()->rail()._rail_bordes();
+  if (app_.esqueleto()->construido()) {
+    app_.esqueleto()->rail()._rail_bordes();
+    app_.esqueleto()->barra().marcar_teclado(-1);
+  }
   if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
 }
 
@@ -293,6 +309,11 @@ void Controles::_recuperar_teclado() {
   }
 }
 
+bool Controles::en_ingreso() const {
+  return app_.esqueleto()->construido() && app_.navegacion()->seccion() == "conexion" &&
+         mapeado(app_.esqueleto()->conexion().pg_conexion());
+}
+
 void Controles::_foco_buscar() {
   if (!app_.esqueleto()->construido()) return;
   const std::string& e = app_.esqueleto()->barra().e_buscar();
@@ -325,6 +346,16 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
   }
   if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
   if (_zona == "rail") return _nav_rail(k);
+  if (_zona == "barra") {
+    if (!app_.esqueleto()->construido()) return true;
+    const BarraSuperior& barra = app_.esqueleto()->barra();
+    const int i = std::max(0, barra.cursor());
+    if (k == "left" || k == "right")
+      barra.marcar_teclado(std::clamp(i + (k == "left" ? -1 : 1), 0, BarraSuperior::PUESTOS - 1));
+    else if (k == "return" || k == "kp_enter") barra.activar(i);
+    else if (k == "down") zona_ir("contenido");
+    return true;
+  }
   if (_zona == "search") _zona = "contenido";
   const std::string& s = app_.navegacion()->seccion();
   if (s == "home") return app_.inicio() && app_.inicio()->tecla(k, e);
@@ -362,6 +393,12 @@ void Controles::zona_ir(const std::string& z) {
     } catch (const tk::Error&) {
     }
     _contenido_sin_foco();
+  } else if (z == "barra") {
+    try {
+      tk::llamar({"focus", "."});
+    } catch (const tk::Error&) {
+    }
+    _contenido_sin_foco();
   } else if (z == "search") {
     // The guide page's own box takes this once the guide page has one.
     const std::string& e = app_.esqueleto()->barra().e_buscar();
@@ -379,6 +416,14 @@ void Controles::zona_ir(const std::string& z) {
     _contenido_foco();
   }
   rail._rail_bordes();
+  app_.esqueleto()->barra().marcar_teclado(z == "barra" ? 0 : -1);
+}
+
+void Controles::zona_reproductor() {
+  _zona = "contenido";
+  _zona_player = true;
+  _contenido_sin_foco();
+  if (app_.esqueleto()->construido()) app_.esqueleto()->rail()._rail_bordes();
 }
 
 void Controles::_bind_zonas(const std::string& entry, tk::Dueno& d) {

@@ -151,6 +151,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   primera_ms_.reset();
   espera_desde_.reset();
   t_abrir_ = ahora_ms();
+  mudo_pedido_ = true;
   r.encolar_vlc(mp2, [url, xid, ua](vlc::Jugador& j) -> Resultado {
     j.detener();
     j.silenciar(true);
@@ -167,7 +168,7 @@ void Pip::al_primer_cuadro(int gen) {
   primera_ms_ = ahora_ms() - t_abrir_;
   if (!pip_aviso_.empty() && tk::existe(pip_aviso_)) tk::llamar({"place", "forget", Obj(pip_aviso_)});
   // The mute given before the stream had an audio output may have been dropped: again now.
-  const bool mudo = !_pip_sonido;
+  const bool mudo = mudo_pedido_ = !se_oye() || app_.superficie()->silenciado();
   app_.reproductor()->encolar_vlc(mp2, [mudo](vlc::Jugador& j) -> Resultado {
     j.silenciar(mudo);
     return 0;
@@ -239,10 +240,6 @@ void Pip::_pip_intercambiar() {
 void Pip::_pip_audio() {
   if (!_pip_it_) return;
   _pip_sonido = !_pip_sonido;
-  try {
-    if (mp2) mp2->silenciar(!_pip_sonido);
-  } catch (...) {
-  }
   app_.superficie()->_aplicar_vol();
   tk::llamar({Obj(pip_aud_), "configure", "-text", _pip_sonido ? "🔊" : "🔇", "-background",
               Obj(app::C[_pip_sonido ? "rojo" : "bg2"])});
@@ -318,7 +315,18 @@ void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
   _pip_colocar();
 }
 
+void Pip::aplicar_mudo() {
+  if (!mp2 || !_pip_it_) return;
+  mudo_pedido_ = !se_oye() || app_.superficie()->silenciado();
+  try {
+    mp2->silenciar(mudo_pedido_);
+  } catch (...) {
+  }
+}
+
 void Pip::_pip_tamano(const tk::Evento& e) {
+  // The wheel over the handle is the box's alone: not the window's volume too.
+  e.cortar = true;
   const long n = ui::pasos_de(e, "pip");
   if (n == 0) return;
   app_.cfg()->set("pip_tam", pip_reglas::tam_rueda(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO), n));

@@ -46,6 +46,10 @@ class Pip {
   void _pip_intercambiar();
   // Switches which player is heard.
   void _pip_audio();
+  // The box's player muted unless it is the one heard and the window is not muted.
+  void aplicar_mudo();
+  // The mute last given to the box's player.
+  bool caja_muda() const { return mudo_pedido_; }
   // Stops the box's player and hides the box; harmless when none is open.
   void _pip_cerrar();
 
@@ -76,6 +80,7 @@ class Pip {
   App& app_;
   ItemPtr _pip_it_;
   bool _pip_sonido = false;
+  bool mudo_pedido_ = true;
   std::shared_ptr<vlc::Jugador> mp2;  // made at the first opening, kept until the window goes
   std::string video2_, pip_x_, pip_aud_, pip_swap_, pip_mover_, pip_aviso_;
   std::optional<std::pair<int, int>> drag_xy_, drag_caja_;  // _pip_drag: pointer and box at the press

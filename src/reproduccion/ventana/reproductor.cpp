@@ -161,6 +161,8 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   epg.clear();
   _res.clear();
   nav._mostrar_vista();
+  // A film started by the mouse takes the keys a keyboard start gives it (seek, from the start).
+  if (es_pelicula(*it) && !_salto_auto) app_.controles()->zona_reproductor();
   if (cola_dada) {
     ColaItems nueva;
     nueva.reserve(cola_dada->size());

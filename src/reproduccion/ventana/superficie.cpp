@@ -205,6 +205,7 @@ void Superficie::_aplicar_vol() {
     } catch (...) {
     }
   }
+  if (app_.pip()) app_.pip()->aplicar_mudo();
   auto* pb = barra();
   if (!pb) return;
   auto& c = *pb;

@@ -1,0 +1,209 @@
+// The keyboard alone in the real window, on a bare display (no window manager gives any window
+// the keyboard there): keys typed through the X server, as a user types them, reach each window
+// the program opens, and when it closes they reach the window under it again.
+#include "con_inicio.h"
+
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "reproduccion/ventana/controles.h"
+#include "servicio/ventana/acerca.h"
+#include "soporte/procesos.h"
+#include "teclado_x.h"
+#include "ui/ajustes.h"
+#include "ui/barra_superior.h"
+#include "ui/pagina_conexion.h"
+#include "ui/elegir_kuvo.h"
+#include "ui/emergentes.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace {
+
+using nucleo::bombear_hasta;
+using procesos::xdotool;
+using teclado_x::con_teclado;
+using teclado_x::donde_teclado;
+using teclado_x::teclas;
+
+// The open top-level child of the main window whose name starts with `prefijo`, or "".
+std::string ventana_que_empieza(const std::string& prefijo) {
+  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+    if (w.str().starts_with(prefijo) && tk::mapeado(w.str())) return w.str();
+  return {};
+}
+
+class TecladoGui : public con_inicio::ConInicio {
+ protected:
+  void TearDown() override {
+    paso_.reset();
+    ConInicio::TearDown();
+  }
+  // Runs `f` once the window named by `ventana` is on screen, from inside the wait of a dialog
+  // that does not return until it closes; the dialog is closed after a deadline regardless.
+  void cuando_abra(std::function<std::string()> ventana, std::function<void(const std::string&)> f) {
+    paso_ = std::make_unique<tk::Dueno>();
+    auto intentos = std::make_shared<int>(0);
+    // Held here, not by itself: a step that captured its own holder would never be freed.
+    paso_f_ = [this, ventana, f, intentos] {
+      const std::string w = ventana();
+      if (!w.empty() && tk::mapeado(w)) {
+        f(w);
+        paso_->despues(20000, [ventana] {
+          if (const std::string w = ventana(); !w.empty() && tk::existe(w)) tk::llamar({"destroy", w});
+        });
+        return;
+      }
+      if (++*intentos < 2000) paso_->despues(10, [this] { paso_f_(); });
+    };
+    paso_->despues(10, [this] { paso_f_(); });
+  }
+  std::unique_ptr<tk::Dueno> paso_;
+  std::function<void()> paso_f_;
+};
+
+// From the sign-in, the face chooser, then the welcome dialog, then the settings window with its
+// child windows: each takes the keyboard on showing, Escape (or Return) typed there closes it,
+// and the keyboard is back in the window under it.
+TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("avatar_elegido", false);
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); }));
+
+  auto& elegir = a->esqueleto()->elegir();
+  ASSERT_TRUE(bombear_hasta([&] { return elegir.abierto() && tk::mapeado(elegir.ventana()); }));
+  const std::string caras = elegir.ventana();
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(caras); })) << donde_teclado();
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Escape closed the face chooser";
+  // Back in the main window, unless the welcome dialog came meanwhile.
+  Perfiles& pf = *a->perfiles_ui();
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(".") || !pf.bienvenida().empty(); })) << donde_teclado();
+
+  ASSERT_TRUE(bombear_hasta([&] { return !pf.bienvenida().empty() && tk::mapeado(pf.bienvenida()); }, 60000));
+  const std::string bienvenida = pf.bienvenida();
+  ASSERT_EQ(tk::llamar({bienvenida + ".cab.t", "cget", "-text"}).str(), "BIENVENIDO A KUVO TV");
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(bienvenida); })) << donde_teclado();
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(bienvenida); })) << "Escape closed the welcome dialog";
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  // The settings window and the windows it opens.
+  const std::string ajustes = a->ajustes()->ventana_ajustes();
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado(ajustes); })) << donde_teclado();
+  struct Caso {
+    const char* que;
+    std::function<void()> abrir;
+    const char* prefijo;
+    const char* cierra;
+  };
+  for (const Caso& c : {Caso{"privacidad", [&] { a->acerca()->politica_privacidad(); }, ".texto", "Escape"},
+                        Caso{"licencias", [&] { a->acerca()->licencias_terceros(); }, ".texto", "Return"}}) {
+    SCOPED_TRACE(c.que);
+    c.abrir();
+    std::string w;
+    ASSERT_TRUE(bombear_hasta([&] { return !(w = ventana_que_empieza(c.prefijo)).empty(); }));
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(w); })) << donde_teclado();
+    teclas({c.cierra});
+    ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); })) << c.cierra << " closed it";
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(ajustes); })) << donde_teclado();
+  }
+  // The PIN dialog waits for its answer before the call returns: the PIN is typed from inside.
+  bool tenia_teclado = false;
+  cuando_abra([&] { return pf.dialogo_pin(); }, [&](const std::string& w) {
+    tenia_teclado = bombear_hasta([&] { return con_teclado(w); }, 10000);
+    teclas({"1", "2", "3", "4", "Return"});
+  });
+  pf.cambiar_pin();
+  EXPECT_TRUE(tenia_teclado) << donde_teclado();
+  EXPECT_TRUE(a->cfg()->get("pin_parental").is_string()) << "the PIN typed in the dialog was stored";
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(ajustes); })) << donde_teclado();
+
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(ajustes); })) << "Escape closed the settings";
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+}
+
+}  // namespace
+
+// On the sign-in page Return signs in from anywhere, also after a click has ticked "Recordar
+// datos"; the shortcuts of the signed-in pages (Ctrl+K to the search box) do nothing there.
+TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const std::string recordar = pc.card() + ".recordar";
+  ASSERT_TRUE(tk::mapeado(recordar));
+  tk::actualizar();
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, recordar}).entero(); };
+  xdotool({"mousemove", std::to_string(e("rootx") + 8), std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return pc.recordar(); })) << "the click ticked the box";
+  teclas({"ctrl+k", "x"});
+  nucleo::bombear_durante(200);
+  const std::string buscar = a->esqueleto()->barra().e_buscar();
+  EXPECT_EQ(tk::llamar({buscar, "get"}).str().find('x'), std::string::npos) << "typing went to the top search box";
+  EXPECT_NE(tk::llamar({"focus"}).str(), buscar);
+  teclas({"Return"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); })) << "Return signed in";
+}
+
+// Tab reaches the top bar after the search box. Return on the account chip opens its menu,
+// whose rows Down and Return choose; Right goes on to the profile chip and the gear, which
+// Return and Space open; Down goes back to the content.
+TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const Controles& c = *a->controles();
+  const BarraSuperior& barra = a->esqueleto()->barra();
+  for (int i = 0; i < 4 && c.zona() != "barra"; ++i) {
+    teclas({"Tab"});
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(c.zona(), "barra");
+  EXPECT_EQ(barra.cursor(), 0);
+  EXPECT_EQ(tk::llamar({barra.chip_cuenta(), "cget", "-highlightthickness"}).entero(), 2) << "the chip shows the ring";
+
+  Emergentes& em = *a->emergentes();
+  teclas({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
+  teclas({"Down", "Return"});
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << "\"Ajustes…\" chosen in the menu; " << donde_teclado();
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj); }));
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 1; }));
+  teclas({"Return"});
+  Perfiles& pf = *a->perfiles_ui();
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta(); })) << "Return on the profile chip";
+  nucleo::bombear_durante(300);
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); })) << donde_teclado();
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  teclas({"Right", "Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 2; })) << "no further than the gear";
+  nucleo::bombear_durante(150);
+  EXPECT_EQ(barra.cursor(), 2);
+  teclas({"space"});
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << "Space on the gear; " << donde_teclado();
+  teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj) && con_teclado("."); })) << donde_teclado();
+  teclas({"Down"});
+  EXPECT_TRUE(bombear_hasta([&] { return c.zona() == "contenido" && barra.cursor() == -1; }));
+}

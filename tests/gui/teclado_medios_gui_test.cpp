@@ -1,0 +1,217 @@
+// The keyboard alone in the real window playing from the loopback live server, on a bare display:
+// keys typed through the X server reach the multiview after its channel picker has filled a
+// cell, the ENVIAR A… window after a click inside it, a film started with the mouse, and the
+// sound of the corner box.
+#include "ventana_medios.h"
+
+#include "app/config.h"
+#include "reproduccion/ventana/pip.h"
+#include "reproduccion/ventana/vlc.h"
+#include "ui/lista.h"
+
+#include "fakes/udp_falso.h"
+#include "gui/emergentes_por_dentro.h"
+#include "reproduccion/ventana/multivista.h"
+#include "reproduccion/ventana/superficie.h"
+#include "soporte/procesos.h"
+#include "teclado_x.h"
+#include "tv/ventana/envio_tv.h"
+#include "ui/emergentes.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using nucleo::bombear_hasta;
+using procesos::xdotool;
+using teclado_x::con_teclado;
+using teclado_x::donde_teclado;
+using teclado_x::teclas;
+
+fakes::OpcionesXtream panel_con_peliculas() {
+  fakes::OpcionesXtream op;
+  op.catalogo.canales = 2;
+  op.catalogo.peliculas = 2;
+  op.catalogo.series = 0;
+  return op;
+}
+
+class TecladoMedios : public VentanaMedios {
+ protected:
+  explicit TecladoMedios(fakes::OpcionesXtream panel = panel_vivo(4, 4)) : VentanaMedios(std::move(panel)) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    // The welcome dialog would come in the middle and take the keyboard.
+    a->cfg()->set("bienvenida_ok", true);
+  }
+  Emergentes& em() { return *a->emergentes(); }
+  // A click of the pointer in the middle of `w`, through the X server.
+  static void clic_x(const std::string& w) {
+    tk::actualizar();
+    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+    xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+             "click", "1"});
+  }
+  fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
+};
+
+class TecladoPeliculas : public TecladoMedios {
+ protected:
+  TecladoPeliculas() : TecladoMedios(panel_con_peliculas()) {}
+};
+
+// The widget under `raiz` that shows `texto`, on screen; "" when none.
+std::string con_texto(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    const std::string w = h.str();
+    try {
+      if (tk::llamar({w, "cget", "-text"}).str() == texto && tk::mapeado(w)) return w;
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = con_texto(w, texto); !r.empty()) return r;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The picker of an empty cell takes the keyboard and gives it back to the multiview when a
+// channel is chosen: Escape typed then leaves the multiview, and M does not reach the main player.
+TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Multivista& mv = *a->multivista();
+  mv.multivista(canal(0));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+  const std::string multi = mv.ventana();
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+
+  clic_x(mv.video(1));
+  ASSERT_TRUE(bombear_hasta([&] {
+    auto s = EmergentesPorDentro::selector(em());
+    return s && tk::mapeado(s->top) && con_teclado(s->top);
+  }, 20000)) << donde_teclado();
+  auto s = EmergentesPorDentro::selector(em());
+  const auto c = canal(1);
+  tk::llamar({"set", s->var, c->n});
+  ASSERT_TRUE(bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id == c->id; }, 20000));
+  teclas({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(s->top); })) << "Return chose the channel";
+  ASSERT_TRUE(bombear_hasta([&] { return mv.canal(1) && mv.canal(1)->id == c->id; }));
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+
+  const bool mudo_antes = a->superficie()->silenciado();
+  teclas({"m"});
+  nucleo::bombear_durante(300);
+  EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+  teclas({"Escape"});
+  EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
+}
+
+// Each click on "Buscar de nuevo" rebuilds the window's rows under the pointer; Escape typed
+// afterwards still closes it.
+TEST_F(TecladoMedios, EnviarACierraConEscapeTrasUnClicDentro) {
+  EnvioTv& e = *a->envio_tv();
+  auto d = e.destinos();
+  d.tv.difusion = "127.0.0.1";
+  d.tv.puerto = mudo.puerto();
+  d.tv.ms = 300;
+  d.mdns = {"127.0.0.1", mudo.puerto(), 0};
+  d.mdns_ms = 300;
+  d.ssdp = {"127.0.0.1", mudo.puerto(), 0};
+  d.ssdp_ms = 300;
+  e.poner_destinos(d);
+  for (int vez = 0; vez < 5; ++vez) {
+    SCOPED_TRACE("vez " + std::to_string(vez));
+    e.ventana_enviar_tv(canal(0));
+    ASSERT_TRUE(bombear_hasta([&] { return !e.ventana().empty() && tk::mapeado(e.ventana()); }, 10000));
+    const std::string top = e.ventana();
+    std::string otra;
+    ASSERT_TRUE(bombear_hasta([&] {
+      const std::string pie = top + ".pie";
+      if (!tk::existe(pie)) return false;
+      const auto hijos = tk::llamar({"winfo", "children", pie}).elementos();
+      if (hijos.empty() || !tk::mapeado(hijos.at(0).str())) return false;
+      otra = hijos.at(0).str();
+      return true;
+    }, 15000)) << "the search ended with its button";
+    clic_x(otra);
+    nucleo::bombear_durante(100);
+    teclas({"Escape"});
+    EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(top); }, 10000)) << donde_teclado();
+    if (tk::existe(top)) tk::llamar({"destroy", top});
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  }
+}
+
+// A film started with the mouse, by its card's ▶ REPRODUCIR: Right typed next skips ahead in
+// it, as after a start by the keyboard, with no click on the video first.
+TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
+  Navegacion& nav = *a->navegacion();
+  nav.ir("vod");
+  const auto& lista = *a->esqueleto()->browse().lista_items();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return nav.seccion() == "vod" && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
+           !lista.pendiente();
+  }, 30000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
+  tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
+  const std::string card = a->esqueleto()->browse().f_detalle();
+  std::string jugar;
+  ASSERT_TRUE(bombear_hasta([&] { return !(jugar = con_texto(card, "▶  REPRODUCIR")).empty(); }, 20000));
+  clic_x(jugar);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] {
+    auto& j = *r().jugador();
+    return !r()._vlc_ocupado() && j.longitud() > 0 && j.tiempo() > 0;
+  }, 30000));
+  const int64_t antes = r().jugador()->tiempo();
+  ASSERT_LT(antes, 15000);
+  // Playing on by itself the film never gets ahead of the clock; the skip puts it 10 s ahead.
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto adelanto = [&] {
+    const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    return r().jugador()->tiempo() - antes - pasado.count();
+  };
+  teclas({"Right"});
+  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && adelanto() > 5000; }, 10000))
+      << "Right did not skip ahead: at " << r().jugador()->tiempo() << " ms; " << donde_teclado();
+}
+
+// With the corner box heard, M mutes the box; the wheel over its handle sizes the box and
+// leaves the window's volume alone.
+TEST_F(TecladoMedios, ElRecuadroSeSilenciaConMYSuRuedaNoTocaElVolumen) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Pip& pip = *a->pip();
+  pip._pip_abrir(canal(1), true);
+  ASSERT_TRUE(bombear_hasta([&] { return pip.primera_imagen_ms().has_value(); }, 45000)) << pip.aviso();
+  pip._pip_audio();
+  ASSERT_TRUE(pip.se_oye());
+  EXPECT_FALSE(pip.caja_muda());
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  teclas({"m"});
+  ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->silenciado(); }));
+  EXPECT_TRUE(pip.caja_muda()) << "the box heard stayed loud after M";
+  teclas({"m"});
+  ASSERT_TRUE(bombear_hasta([&] { return !a->superficie()->silenciado(); }));
+  EXPECT_FALSE(pip.caja_muda());
+
+  const int vol = a->superficie()->volumen();
+  const double tam = a->cfg()->get("pip_tam", 0.32).get<double>();
+  tk::actualizar();
+  const std::string h = pip.boton("mover");
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, h}).entero(); };
+  xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+           "click", "4"});
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("pip_tam", 0.32).get<double>() != tam; })) << "the wheel sized the box";
+  nucleo::bombear_durante(200);
+  EXPECT_EQ(a->superficie()->volumen(), vol) << "the wheel over the box changed the window's volume";
+}
