@@ -563,11 +563,13 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
     const auto guardados = static_cast<std::size_t>(
         std::count_if(ronda.begin(), ronda.end(), [](const ItemCatalogo& it) { return !it.t.empty(); }));
     if (const std::size_t necesarios = out.size() + guardados; out.capacity() < necesarios) {
-      // Room for what the rest of the text promises at the rate kept so far, but never more
-      // spare room than the text's size.
-      const double resto = static_cast<double>(json.size()) / static_cast<double>(std::max<std::size_t>(ventanas.leidos(), 1));
-      const auto previstos = std::min(static_cast<std::size_t>(static_cast<double>(necesarios) * resto),
-                                      necesarios + json.size() / sizeof(ItemCatalogo));
+      // Once a sixteenth of the text is read, room for what the rest promises at the rate
+      // kept so far (one move for an even list); before, room grows by half.
+      const std::size_t leidos = std::max<std::size_t>(ventanas.leidos(), 1);
+      const std::size_t previstos =
+          leidos >= json.size() / 16
+              ? static_cast<std::size_t>(static_cast<double>(necesarios) * static_cast<double>(json.size()) / static_cast<double>(leidos))
+              : 0;
       out.reserve(std::max({necesarios, previstos, out.capacity() + out.capacity() / 2}));
     }
     for (ItemCatalogo& it : ronda)
