@@ -8,6 +8,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
+#include "plataforma/sesion.h"
 #include "servicio/actualizador.h"
 #include "tk/tk.h"
 #include "sistema/aviso.h"
@@ -112,6 +113,15 @@ int main(int argc, char** argv) {
   plataforma::acotar_arenas();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (app::tiene_aviso(args)) return aviso::main(args, aviso::mostrar);
+  // Answered on the terminal; like a start without a display, leaves nothing behind.
+  if (const auto r = app::respuesta_de_terminal(args)) {
+    std::fputs(r->c_str(), stdout);
+    return 0;
+  }
+  if (!plataforma::hay_pantalla()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(app::SIN_PANTALLA.size()), app::SIN_PANTALLA.data());
+    return 1;
+  }
 
   app::ACTUALIZADOR = actualizador::cargar();
   app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());

@@ -14,6 +14,11 @@
 
 namespace plataforma {
 
+bool hay_pantalla() {
+  std::lock_guard l(detalle::cerrojo_x());
+  return detalle::conexion_x() != nullptr;
+}
+
 std::optional<std::uint64_t> inactividad_ms_leida() {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = detalle::conexion_x();

@@ -1,4 +1,4 @@
-// The user's session: idle time, screen lock, machine identity.
+// The user's session: its display, idle time, screen lock, machine identity.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 
 namespace plataforma {
 
+// Whether the session's X display (DISPLAY) can be opened.
+bool hay_pantalla();
 // Milliseconds since the last keyboard or mouse input (XScreenSaver); 0 when unknown.
 std::uint64_t inactividad_ms();
 // The same, none when the display or its XScreenSaver extension cannot tell.

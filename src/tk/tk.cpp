@@ -3,10 +3,12 @@
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -674,6 +676,65 @@ std::function<void()> Despertador::timbre() const {
   return [w = std::weak_ptr<Estado>(e_)] {
     if (auto e = w.lock()) e->sonar();
   };
+}
+
+// ---------------------------------------------------------------- signals
+
+struct Senales::Previas {
+  std::vector<struct sigaction> acciones;
+};
+
+namespace {
+
+std::atomic<int> fd_senales{-1};
+
+void al_recibir_senal(int) {
+  const int guardado = errno;
+  if (const int fd = fd_senales.load(); fd >= 0) {
+    const std::uint64_t uno = 1;
+    [[maybe_unused]] auto n = ::write(fd, &uno, sizeof uno);
+  }
+  errno = guardado;
+}
+
+void al_leer_senal(ClientData datos, int) { static_cast<Senales*>(datos)->atender(); }
+
+}  // namespace
+
+Senales::Senales(std::initializer_list<int> senales, std::function<void()> al_llegar)
+    : senales_(senales), previas_(std::make_unique<Previas>()), al_llegar_(std::move(al_llegar)) {
+  exigir_hilo_ui();
+  fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd_ < 0) throw Error("tk: no se pudo crear el aviso de señales");
+  int libre = -1;
+  if (!fd_senales.compare_exchange_strong(libre, fd_)) {
+    ::close(fd_);
+    throw Error("tk: ya hay quien atiende las señales");
+  }
+  Tcl_CreateFileHandler(fd_, TCL_READABLE, al_leer_senal, this);
+  struct sigaction nueva {};
+  nueva.sa_handler = al_recibir_senal;
+  sigemptyset(&nueva.sa_mask);
+  nueva.sa_flags = SA_RESTART;
+  previas_->acciones.resize(senales_.size());
+  for (std::size_t i = 0; i < senales_.size(); ++i) ::sigaction(senales_[i], &nueva, &previas_->acciones[i]);
+}
+
+Senales::~Senales() {
+  for (std::size_t i = 0; i < senales_.size(); ++i) ::sigaction(senales_[i], &previas_->acciones[i], nullptr);
+  fd_senales.store(-1);
+  if (interp_) Tcl_DeleteFileHandler(fd_);
+  ::close(fd_);
+}
+
+void Senales::atender() {
+  std::uint64_t n = 0;
+  [[maybe_unused]] auto r = ::read(fd_, &n, sizeof n);
+  try {
+    al_llegar_();
+  } catch (...) {
+    reportar("error al atender una señal");
+  }
 }
 
 }  // namespace tk

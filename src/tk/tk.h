@@ -167,6 +167,27 @@ class Despertador {
   std::function<void()> al_despertar_;
 };
 
+// Runs `al_llegar` in the event loop each time one of `senales` reaches the process. The
+// handler itself only writes to a descriptor that the loop watches, so the work runs where any
+// other UI work runs. One may live at a time; the signals' earlier handlers come back when it goes.
+class Senales {
+ public:
+  Senales(std::initializer_list<int> senales, std::function<void()> al_llegar);
+  ~Senales();
+  Senales(const Senales&) = delete;
+  Senales& operator=(const Senales&) = delete;
+
+  void atender();  // the loop's handler
+
+  struct Previas;
+
+ private:
+  std::vector<int> senales_;
+  std::unique_ptr<Previas> previas_;
+  std::function<void()> al_llegar_;
+  int fd_ = -1;
+};
+
 // A Tk photo image, deleted when its last holder lets it go. UI thread only.
 class Foto {
  public:

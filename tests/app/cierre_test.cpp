@@ -128,7 +128,11 @@ class ServidorX {
   std::string pantalla_;
 };
 
-TEST(Programa, SplashVentanaPrincipalYCierrePorElGestorDeVentanas) {
+// How the program is asked to close: the window manager's close, or the polite termination a
+// desktop sends when the session ends.
+enum class PedidoCierre { gestor, senal };
+
+void splash_ventana_y_cierre(PedidoCierre como) {
   ServidorX x;
   ASSERT_FALSE(x.pantalla().empty());
   nucleo::Temporal tmp;
@@ -183,7 +187,10 @@ TEST(Programa, SplashVentanaPrincipalYCierrePorElGestorDeVentanas) {
   EXPECT_TRUE(soporte::esperar([&] { return tiene("_NET_WM_STATE_MAXIMIZED_HORZ") && tiene("_NET_WM_STATE_MAXIMIZED_VERT"); },
                     std::chrono::seconds(5)));
 
-  pedir_cierre(d, w);
+  if (como == PedidoCierre::gestor)
+    pedir_cierre(d, w);
+  else
+    kill(pid, SIGTERM);
   int st = -1;
   const bool termino = soporte::esperar([&] { return waitpid(pid, &st, WNOHANG) == pid; }, std::chrono::seconds(3));
   if (!termino) {
@@ -198,7 +205,12 @@ TEST(Programa, SplashVentanaPrincipalYCierrePorElGestorDeVentanas) {
   ASSERT_TRUE(fs::exists(config));
   const auto doc = nlohmann::json::parse(nucleo::leer(config));
   EXPECT_TRUE(doc.contains("pantalla_app")) << doc.dump();
+  EXPECT_FALSE(fs::exists(tmp.ruta() / "datos" / "KuvoTV" / "reporte_pendiente.json"));
 }
+
+TEST(Programa, SplashVentanaPrincipalYCierrePorElGestorDeVentanas) { splash_ventana_y_cierre(PedidoCierre::gestor); }
+
+TEST(Programa, UnaTerminacionCortesCierraComoLaVentana) { splash_ventana_y_cierre(PedidoCierre::senal); }
 
 // The close ends the process, so each case runs in a child process of its own. The child
 // finds the parent's data folder in the environment.

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,44 @@ TEST_F(Arranque, ProcesoDeAviso) {
                                          {{"--aviso", bueno}, 0}}) {
     EXPECT_EQ(fin(kuvotv(c.args, {"KUVO_PRUEBA_AVISO_SEG=1"})), c.estado) << c.args.back();
     EXPECT_FALSE(fs::exists(datos())) << "el proceso de aviso no crea la carpeta de datos";
+  }
+}
+
+// What a terminal without a display gets: help and version on stdout, a start's refusal in one
+// line on stderr, and none of the program's folders or files made.
+TEST_F(Arranque, EnUnaTerminalSinPantalla) {
+  struct Caso {
+    std::vector<std::string> args;
+    int estado;
+    std::string empieza;
+    int lineas;  // 0: any number
+  };
+  const std::string sin_pantalla = "Kuvo TV necesita una pantalla gráfica (X11)";
+  for (const Caso& c : std::vector<Caso>{{{"--version"}, 0, "Kuvo TV 2.", 1},
+                                         {{"--help"}, 0, "Kuvo TV 2.", 0},
+                                         {{"--abrir-evento", "k", "-h"}, 0, "Kuvo TV 2.", 0},
+                                         {{}, 1, sin_pantalla, 1},
+                                         {{"--abrir-evento", CLAVE_EVENTO}, 1, sin_pantalla, 1}}) {
+    SCOPED_TRACE(c.args.empty() ? "(sin argumentos)" : c.args.back());
+    // Both streams into one pipe, read after the end (what the program writes fits in it).
+    std::vector<std::string> orden = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", programa().string()};
+    orden.insert(orden.end(), c.args.begin(), c.args.end());
+    auto e = entorno_;
+    e.push_back("DISPLAY=");
+    int salida = -1;
+    const pid_t p = procesos::lanzar(orden, e, &salida);
+    hijos_.push_back(p);
+    EXPECT_EQ(fin(p), c.estado);
+    std::string texto;
+    char b[4096];
+    for (ssize_t n; (n = ::read(salida, b, sizeof b)) > 0;) texto.append(b, static_cast<std::size_t>(n));
+    ::close(salida);
+    EXPECT_TRUE(texto.starts_with(c.empieza)) << texto;
+    if (c.lineas) {
+      EXPECT_EQ(std::count(texto.begin(), texto.end(), '\n'), c.lineas) << texto;
+    }
+    for (const char* d : {"datos", "estado", "ejecucion"})
+      EXPECT_TRUE(fs::is_empty(dir_ / d)) << d << " quedó con algo dentro";
   }
 }
 

@@ -54,6 +54,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <tuple>
 
@@ -95,6 +96,12 @@ App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<t
   // A close asked for while the window is being built waits for the end of the build: until
   // then the default answer would destroy the root under the code still building it.
   tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { _cierre_pedido = true; })});
+  // A polite termination (the desktop logging out, Ctrl+C in a terminal) closes as the window's
+  // close button does at that moment.
+  senales_ = std::make_unique<tk::Senales>(std::initializer_list<int>{SIGTERM, SIGINT}, [] {
+    const tk::Obj cierre = tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW"});
+    if (!cierre.str().empty()) tk::llamar({"uplevel", "#0", cierre});
+  });
   int w = area.ancho() - 20, h = area.alto() - 20;
   tk::llamar({"wm", "geometry", ".",
               std::to_string(std::min(app::dp(1380), w)) + "x" + std::to_string(std::min(app::dp(820), h))});

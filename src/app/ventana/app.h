@@ -83,6 +83,7 @@
 
 namespace tk {
 class Despertador;
+class Senales;
 class Dueno;
 class Foto;
 class Temporizador;
@@ -366,5 +367,6 @@ class App : public app::MarcoApp {
   std::unique_ptr<tk::Dueno> dueno_;
   bool _cierre_pedido = false;  // a close asked for before the window's own close was wired
   std::unique_ptr<tk::Despertador> despertador_;
+  std::unique_ptr<tk::Senales> senales_;
   bool cola_lista_ = false;  // UI thread: the window is built, queued results may run
 };

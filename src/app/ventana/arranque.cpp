@@ -1,5 +1,6 @@
 #include "app/ventana/arranque.h"
 
+#include "app/constantes.h"
 #include "tk/tk.h"
 
 #include <dlfcn.h>
@@ -16,6 +17,22 @@ bool ACTUALIZADOR = false;
 
 bool tiene_aviso(const std::vector<std::string>& args) {
   return std::find(args.begin(), args.end(), "--aviso") != args.end();
+}
+
+std::optional<std::string> respuesta_de_terminal(const std::vector<std::string>& args) {
+  const auto hay = [&](std::string_view o) { return std::find(args.begin(), args.end(), o) != args.end(); };
+  const std::string version = "Kuvo TV " + std::string(VERSION_APP) + "\n";
+  if (hay("--help") || hay("-h"))
+    return version +
+           "Reproductor de cuentas IPTV (servidores compatibles con Xtream Codes).\n\n"
+           "Uso: kuvotv [--abrir-evento CLAVE]\n\n"
+           "  --abrir-evento CLAVE  abre en la guía deportiva el partido de un recordatorio\n"
+           "  --help, -h            muestra esta ayuda\n"
+           "  --version             muestra la versión\n\n"
+           "Variables de entorno: KUVO_SERVIDOR (el servidor Xtream), KUVO_BACKEND, KUVO_DEPORTES,\n"
+           "KUVO_CARTELERA y KUVO_XMLTV (otras direcciones de los servicios).\n";
+  if (hay("--version")) return version;
+  return std::nullopt;
 }
 
 std::string leer_abrir_evento(const std::vector<std::string>& args) {

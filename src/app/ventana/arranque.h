@@ -23,6 +23,13 @@ extern bool ACTUALIZADOR;
 
 // Whether "--aviso" stands anywhere among the arguments (after the program name).
 bool tiene_aviso(const std::vector<std::string>& args);
+// What "--help" (or "-h") and "--version", anywhere among the arguments, print on the terminal:
+// answered before any display, data folder or log is touched. nullopt when neither is there.
+std::optional<std::string> respuesta_de_terminal(const std::vector<std::string>& args);
+// The one line a start without a display prints before it exits.
+inline constexpr std::string_view SIN_PANTALLA =
+    "Kuvo TV necesita una pantalla gráfica (X11): no se pudo abrir la de DISPLAY.";
+
 // The argument after the first "--abrir-evento"; "" when there is none.
 std::string leer_abrir_evento(const std::vector<std::string>& args);
 

@@ -21,6 +21,7 @@
 #include "deportes/epg_web.h"
 #include "deportes/hora_chile.h"
 #include "plataforma/reloj.h"
+#include "plataforma/salida_sonido.h"
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
@@ -318,8 +319,20 @@ std::vector<std::string> Reproductor::opciones_vlc() {
   std::vector<std::string> o = {"--no-video-title-show", "--quiet", "--no-sub-autodetect-file", "--avcodec-hw=any",
                                 "--freetype-rel-fontsize=18", "--sub-margin=15", "--deinterlace=-1",
                                 "--deinterlace-mode=yadif", "--stats"};
-  for (const auto& e : opciones_extra()) o.push_back(e);
+  const auto& extra = opciones_extra();
+  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--aout"); }))
+    o.push_back("--aout=" + std::string(plataforma::modulo_vlc(salida_sonido())));
+  for (const auto& e : extra) o.push_back(e);
   return o;
+}
+
+plataforma::SalidaSonido Reproductor::salida_sonido() {
+  static const plataforma::SalidaSonido s = [] {
+    const auto elegida = plataforma::elegir_salida_sonido(plataforma::lugares_sonido());
+    plataforma::callar_alsa();
+    return elegida;
+  }();
+  return s;
 }
 
 void Reproductor::nuevo_jugador() {

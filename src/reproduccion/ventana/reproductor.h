@@ -24,6 +24,7 @@
 #pragma once
 
 #include "catalogo/item.h"
+#include "plataforma/salida_sonido.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/saltos_capitulo.h"
 #include "reproduccion/trabajador.h"
@@ -152,7 +153,10 @@ class Reproductor {
   // The media library's instance, for the program's other players.
   const std::shared_ptr<vlc::Instancia>& instancia() const { return instance; }
   // Instance options; the program's own first, then extra ones (tests add "--aout=adummy").
+  // Without an audio output among the extra ones, the one this machine can play through.
   static std::vector<std::string> opciones_vlc();
+  // Chosen once per process, and logged.
+  static plataforma::SalidaSonido salida_sonido();
   static std::vector<std::string>& opciones_extra();
 
   // --- first-picture watchdog
