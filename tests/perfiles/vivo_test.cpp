@@ -198,6 +198,9 @@ TEST(VivoCanal, MarcoEnormeRechazadoSinCaer) {
   canal.iniciar();
   ASSERT_TRUE(esperar([&] { return canal.conectado(); }));
   srv.marco_enorme();
+  // Refused with a Close saying the message is too big, though the frame's bytes are still coming.
+  ASSERT_TRUE(esperar([&] { return srv.cierres_limpios() == 1; }));
+  EXPECT_EQ(srv.codigos_cierre(), std::vector<int>{1009});
   ASSERT_TRUE(esperar([&] { return srv.conexiones() == 2 && canal.conectado(); }));
   srv.difundir("c", "cambio", {{"v", 1}});
   ASSERT_TRUE(esperar([&] { return oy.n_eventos() == 1; }));
