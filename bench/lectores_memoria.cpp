@@ -107,8 +107,11 @@ int main(int argc, char** argv) {
   fs::create_directories(tmp);
   constexpr std::size_t MB = 1u << 20;
 
-  // Xtream lists: minimal entries, the same keyed by index, and entries as real panels send them.
+  // Xtream lists: minimal entries, entries that yield nothing, the minimal ones keyed by index,
+  // and entries as real panels send them.
   medir("lista_minima", repetir(16 * MB, [](std::size_t i) { return "{\"stream_id\":" + std::to_string(i) + "}"; }, "[", "]"),
+        [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
+  medir("lista_vacios", repetir(16 * MB, [](std::size_t) { return std::string("{}"); }, "[", "]"),
         [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
   medir("lista_con_claves",
         repetir(16 * MB, [](std::size_t i) { return "\"" + std::to_string(i) + "\":{\"stream_id\":" + std::to_string(i) + "}"; },

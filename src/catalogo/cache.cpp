@@ -81,10 +81,10 @@ class Anticipo {
 // threads, each with its own `estado` made by crear(). The vector grows block by block on this
 // thread while the others fill the blocks already made, so that the (costly) first touch of its
 // memory overlaps the work; it stops growing once a record has failed. False when some llenar
-// returned false or anything threw (out of memory).
+// returned false or anything threw (out of memory). Blocks are of BLOQUE records.
 template <class Crear, class Llenar>
-bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& crear, Llenar&& llenar) {
-  constexpr std::size_t BLOQUE = 2048;
+bool llenar_en_paralelo(std::vector<ItemCatalogo>& out, std::size_t n, Crear&& crear, Llenar&& llenar,
+                        std::size_t BLOQUE = 2048) {
   const std::size_t desde = out.size();
   out.reserve(desde + n);
   ItemCatalogo* const base = out.data() + desde;  // stable: the vector never grows past its capacity
@@ -378,6 +378,8 @@ class TextoLista {
     }
   }
   std::string_view texto() const { return json_; }
+  // Bytes readable from p, a place inside the text.
+  std::size_t legibles_desde(const char* p) const { return legibles_ - static_cast<std::size_t>(p - json_.data()); }
   // Raw control characters in names (which simdjson refuses) become blanks; false when
   // there were none.
   bool reparar() {
@@ -389,8 +391,6 @@ class TextoLista {
     legibles_ = propio_.capacity();
     return true;
   }
-  // Bytes readable from p, a place inside the text.
-  std::size_t legibles_desde(const char* p) const { return legibles_ - static_cast<std::size_t>(p - json_.data()); }
 
  private:
   std::string propio_;
@@ -398,22 +398,16 @@ class TextoLista {
   std::size_t legibles_;
 };
 
-// The entries of a list, each the text of one object: a list's objects, or the values of a
-// map keyed by index ({"0": {...}, "1": {...}}, as PHP writes an array with gaps). Other
-// elements are skipped (they have no id). Nothing when the text is not such a list.
-std::optional<std::vector<std::string_view>> partir_entradas(TextoLista& texto) {
+// The entries of a list's window, each the text of one object: a list's objects, or the
+// values of a map keyed by index ({"0": {...}, "1": {...}}, as PHP writes an array with gaps).
+// Other elements are skipped (they have no id). False when the text is not such a list.
+bool partir_entradas(std::string_view texto, std::size_t legibles, std::vector<std::string_view>& partes) {
+  partes.clear();
   texto::LectorLista lector;
   od::document doc;
-  auto e = texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc);
-  if (e == simdjson::UNESCAPED_CHARS && texto.reparar())
-    e = texto::abrir_lista(lector, texto.texto(), texto.legibles_desde(texto.texto().data()), doc);
-  if (e) return std::nullopt;
+  if (texto::abrir_lista(lector, texto, legibles, doc)) return false;
   od::json_type t;
-  if (doc.type().get(t)) return std::nullopt;
-  std::vector<std::string_view> partes;
-  // One more entry for about every 128 bytes, so that small lists grow little and big ones
-  // reserve from what is there.
-  partes.reserve(std::min<std::size_t>(texto.texto().size() / 128 + 16, 1u << 20));
+  if (doc.type().get(t)) return false;
   auto tomar = [&](od::value v) {
     od::json_type tv;
     if (v.type().get(tv)) return false;
@@ -426,53 +420,181 @@ std::optional<std::vector<std::string_view>> partir_entradas(TextoLista& texto) 
   };
   if (t == od::json_type::array) {
     od::array a;
-    if (doc.get_array().get(a)) return std::nullopt;
+    if (doc.get_array().get(a)) return false;
     for (auto e : a) {
       od::value v;
-      if (e.get(v) || !tomar(v)) return std::nullopt;
+      if (e.get(v) || !tomar(v)) return false;
     }
   } else if (t == od::json_type::object) {
     od::object o;
-    if (doc.get_object().get(o)) return std::nullopt;
+    if (doc.get_object().get(o)) return false;
     for (auto campo : o) {
       std::string_view clave;
       od::value v;
       if (campo.unescaped_key().get(clave) || clave.empty() ||
           clave.find_first_not_of("0123456789") != std::string_view::npos || campo.value().get(v) || !tomar(v))
-        return std::nullopt;
+        return false;
     }
   } else {
-    return std::nullopt;
+    return false;
   }
   // Anything after the list makes it no list.
   const char* resto = nullptr;
-  if (doc.current_location().get(resto) != simdjson::OUT_OF_BOUNDS) return std::nullopt;
-  return partes;
+  return doc.current_location().get(resto) == simdjson::OUT_OF_BOUNDS;
 }
 
-// Records of an entry answer, split by entries across the cores: the list is walked once to
-// find its entries, then each worker opens its entries one by one with a parser of its own.
-// An entry that nests too deep, or lacks a usable id, is dropped; text that is not JSON costs
-// the list.
-std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json, std::size_t legibles) {
-  TextoLista texto(json, legibles);
-  auto partes = partir_entradas(texto);
-  if (!partes) return std::nullopt;
-  std::vector<ItemCatalogo> out;
-  const bool bien = llenar_en_paralelo(
-      out, partes->size(), [] { return texto::LectorLista(); },
-      [&](texto::LectorLista& lector, std::size_t i, ItemCatalogo& it) {
-        const std::string_view parte = (*partes)[i];
-        od::document doc;
-        const auto e = texto::abrir_entrada(lector, parte, texto.legibles_desde(parte.data()), doc);
-        if (e == simdjson::DEPTH_ERROR) return true;
-        od::object o;
-        return !e && !doc.get_object().get(o) && leer_entrada(o, tipo, it) != Leida::rota;
-      });
-  if (!bien) return std::nullopt;
-  partes.reset();
-  // Dropped entries left records without a section.
-  out.erase(std::remove_if(out.begin(), out.end(), [](const ItemCatalogo& it) { return it.t.empty(); }), out.end());
+// A list cut into windows of a bounded number of entries, each a list of its own (the list's
+// brackets around the entries between two of its commas), so that reading a list holds the
+// records it keeps and one window's worth of the rest, whatever the list holds. The cuts are
+// found by brackets and quotes alone; each window is then read as JSON, and the list is JSON
+// when every window is, with nothing blank between two commas.
+class Ventanas {
+ public:
+  explicit Ventanas(std::string_view t) : t_(t) {
+    std::size_t i = 0;
+    while (i < t_.size() && es_blanco(t_[i])) ++i;
+    if (i == t_.size() || (t_[i] != '[' && t_[i] != '{')) {
+      roto_ = true;
+      return;
+    }
+    abre_ = t_[i];
+    pos_ = i + 1;
+  }
+
+  bool rota() const { return roto_; }
+  // Bytes of the text read so far.
+  std::size_t leidos() const { return pos_; }
+
+  // The next window, padded for the reader; false once the list has ended or is broken.
+  bool siguiente(std::string& ventana) {
+    if (roto_ || fin_) return false;
+    const std::size_t desde = pos_;
+    // A window's records are made before those without an id are dropped: few entries at
+    // first, more as the text read grows, so that their room stays below the text's size.
+    const std::size_t entradas_max = std::clamp<std::size_t>(desde / 256, 256, ENTRADAS);
+    std::size_t nivel = 0, comas = 0, j = pos_;
+    for (; j < t_.size(); ++j) {
+      const char c = t_[j];
+      if (c == '"') {
+        j = cierre_de_texto(j);
+        if (j == t_.size()) break;
+      } else if (c == '[' || c == '{') {
+        ++nivel;
+      } else if (c == ']' || c == '}') {
+        if (nivel == 0) break;
+        --nivel;
+      } else if (c == ',' && nivel == 0 && (++comas >= entradas_max || j - desde >= BYTES)) {
+        break;
+      }
+    }
+    if (j >= t_.size()) return romper();
+    const std::string_view trozo = t_.substr(desde, j - desde);
+    const bool ultima = t_[j] != ',';
+    if (ultima) {
+      if (t_[j] != (abre_ == '[' ? ']' : '}')) return romper();
+      for (std::size_t k = j + 1; k < t_.size(); ++k)
+        if (!es_blanco(t_[k])) return romper();
+      fin_ = true;
+    }
+    pos_ = j + 1;
+    // Only a list of one window may be empty: otherwise a comma has nothing on one side.
+    const bool unica = ultima && primera_;
+    primera_ = false;
+    if (!unica && std::all_of(trozo.begin(), trozo.end(), es_blanco)) return romper();
+    ventana.clear();
+    ventana.reserve(trozo.size() + 2 + texto::RELLENO_LISTA);
+    ventana.append(1, abre_).append(trozo).append(1, abre_ == '[' ? ']' : '}');
+    return true;
+  }
+
+ public:
+  // Records made at once by one thread: a full window keeps every core busy.
+  static constexpr std::size_t BLOQUE = 1024;
+
+ private:
+  static constexpr std::size_t ENTRADAS = 8192, BYTES = 16u << 20;
+
+  static bool es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  // The closing quote of the text opened at i; the end when it never closes.
+  std::size_t cierre_de_texto(std::size_t i) const {
+    for (std::size_t k = i + 1;;) {
+      const void* q = std::memchr(t_.data() + k, '"', t_.size() - k);
+      if (!q) return t_.size();
+      k = static_cast<std::size_t>(static_cast<const char*>(q) - t_.data());
+      std::size_t barras = 0;
+      while (k - barras > i + 1 && t_[k - barras - 1] == '\\') ++barras;
+      if (barras % 2 == 0) return k;
+      ++k;
+    }
+  }
+
+  bool romper() {
+    roto_ = true;
+    return false;
+  }
+
+  std::string_view t_;
+  std::size_t pos_ = 0;
+  char abre_ = '[';
+  bool primera_ = true, fin_ = false, roto_ = false;
+};
+
+// Records of an entry answer, window by window, each window's entries split across the
+// cores: a window is walked once to find its entries, then each worker opens its entries one
+// by one with a parser of its own. An entry that nests too deep, or lacks a usable id, is
+// dropped at once; text that is not JSON costs the list.
+std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json) {
+  std::string reparado;
+  if (!simdjson::validate_utf8(json.data(), json.size())) {
+    reparado = texto::reparar_utf8_latin1(json);
+    json = reparado;
+  }
+  Ventanas ventanas(json);
+  std::string ventana;
+  std::vector<std::string_view> partes;
+  std::vector<ItemCatalogo> out, ronda;
+  while (ventanas.siguiente(ventana)) {
+    std::size_t legibles = ventana.capacity();
+    if (!partir_entradas(ventana, legibles, partes)) {
+      // Raw control characters in a name (which simdjson refuses) cost only those characters.
+      auto reparada = texto::reparar_textos_json(ventana);
+      if (!reparada) return std::nullopt;
+      ventana = std::move(*reparada);
+      ventana.reserve(ventana.size() + texto::RELLENO_LISTA);
+      legibles = ventana.capacity();
+      if (!partir_entradas(ventana, legibles, partes)) return std::nullopt;
+    }
+    ronda.clear();
+    const bool bien = llenar_en_paralelo(
+        ronda, partes.size(), [] { return texto::LectorLista(); },
+        [&](texto::LectorLista& lector, std::size_t i, ItemCatalogo& it) {
+          const std::string_view parte = partes[i];
+          od::document doc;
+          const auto e = texto::abrir_entrada(lector, parte, legibles - static_cast<std::size_t>(parte.data() - ventana.data()), doc);
+          if (e == simdjson::DEPTH_ERROR) return true;
+          od::object o;
+          return !e && !doc.get_object().get(o) && leer_entrada(o, tipo, it) != Leida::rota;
+        },
+        Ventanas::BLOQUE);
+    if (!bien) return std::nullopt;
+    // Dropped entries left records without a section.
+    const auto guardados = static_cast<std::size_t>(
+        std::count_if(ronda.begin(), ronda.end(), [](const ItemCatalogo& it) { return !it.t.empty(); }));
+    if (const std::size_t necesarios = out.size() + guardados; out.capacity() < necesarios) {
+      // Once a sixteenth of the text is read, room for what the rest promises at the rate
+      // kept so far (one move for an even list); before, room grows by half.
+      const std::size_t leidos = std::max<std::size_t>(ventanas.leidos(), 1);
+      const std::size_t previstos =
+          leidos >= json.size() / 16
+              ? static_cast<std::size_t>(static_cast<double>(necesarios) * static_cast<double>(json.size()) / static_cast<double>(leidos))
+              : 0;
+      out.reserve(std::max({necesarios, previstos, out.capacity() + out.capacity() / 2}));
+    }
+    for (ItemCatalogo& it : ronda)
+      if (!it.t.empty()) out.push_back(std::move(it));
+  }
+  if (ventanas.rota()) return std::nullopt;
   return out;
 }
 
@@ -659,7 +781,7 @@ namespace catalogo {
 
 std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, std::string_view json) {
   try {
-    return entradas(tipo, json, json.size());
+    return entradas(tipo, json);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -667,7 +789,7 @@ std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, 
 
 std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, const xtream::TextoDescargado& json) {
   try {
-    return entradas(tipo, json.texto(), json.legibles());
+    return entradas(tipo, json.texto());
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

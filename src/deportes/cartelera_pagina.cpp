@@ -18,6 +18,7 @@
 #include "texto/json.h"
 #include "texto/regex.h"
 #include "texto/unicode.h"
+#include "texto/xml.h"
 
 namespace cartelera {
 namespace {
@@ -159,6 +160,8 @@ Tabla::Tabla() : impl_(std::make_unique<Impl>(filas)) {}
 Tabla::~Tabla() = default;
 
 void Tabla::alimentar(std::string_view html) {
+  // The HTML parser takes time quadratic in a tag's attributes and in stray end tags.
+  if (!texto::html_acotado(html)) throw ErrorCartelera(std::string(ERROR_PAGINA));
   htmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.startElement = &Impl::al_inicio;

@@ -24,6 +24,7 @@ inline constexpr std::string_view UA =
 inline constexpr std::array<std::string_view, 4> CAMPOS{"hora", "competencia", "evento", "plataforma"};
 inline constexpr std::size_t TOPE_PAGINA = 8u << 20;  // bytes of the page
 inline constexpr std::string_view ERROR_FORMATO = "La cartelera no trae partidos o cambió de formato.";
+inline constexpr std::string_view ERROR_PAGINA = "La página de la cartelera es demasiado enredada para leerla.";
 
 struct Emision {
   std::string hora;  // "HH:MM" Chile time as the page writes it
@@ -51,7 +52,8 @@ struct OrigenCartelera {
 };
 
 // The days of the page, ordered by date. Throws ErrorCartelera(ERROR_FORMATO) when the page
-// yields no day; red::ErrorRed for network, time-out, size and HTTP status failures.
+// yields no day, ErrorCartelera(ERROR_PAGINA) when its table is refused unread; red::ErrorRed
+// for network, time-out, size and HTTP status failures.
 std::vector<DiaCartelera> obtener(const OrigenCartelera& origen = {});
 
 // The days of the streamed JSON block, or none.
@@ -71,7 +73,9 @@ class Tabla {
   ~Tabla();
   Tabla(const Tabla&) = delete;
   Tabla& operator=(const Tabla&) = delete;
-  void alimentar(std::string_view html);  // the whole page, once
+  // The whole page, once. Throws ErrorCartelera(ERROR_PAGINA), unread, when the page holds
+  // more attributes in one tag or more stray end tags than a page needs.
+  void alimentar(std::string_view html);
   std::vector<Emision> filas;
 
  private:

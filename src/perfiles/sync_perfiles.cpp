@@ -9,6 +9,9 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace sync_perfiles {
 
@@ -175,16 +178,25 @@ std::set<std::string> muertos(const Json& doc) {
 
 Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::int64_t ahora) {
   const Json s = objeto(sombra, "conjunto");
+  // Removed ids stay in the set for good, so it only grows: members are found by hash and
+  // appended in order, never looked up in the object itself.
+  std::unordered_map<std::string_view, const Json*> previos;
+  previos.reserve(s.size());
+  for (auto it = s.begin(); it != s.end(); ++it) previos.emplace(it.key(), &*it);
+  std::unordered_set<std::string_view> vivos;
+  vivos.reserve(local.size());
   Json r = Json::object();
+  Json::object_t::Container& miembros = r.get_ref<Json::object_t&>();
   for (const auto& id : local) {
-    if (r.contains(id)) continue;
-    auto [a, b] = par(miembro(s, id));
-    r[id] = a > b ? Json::array({a, b}) : Json::array({ahora, b});
+    if (!vivos.insert(id).second) continue;
+    const auto p = previos.find(id);
+    auto [a, b] = par(p == previos.end() ? vacio() : *p->second);
+    miembros.emplace_back(id, a > b ? Json::array({a, b}) : Json::array({ahora, b}));
   }
   for (auto it = s.begin(); it != s.end(); ++it) {
-    if (r.contains(it.key())) continue;
+    if (vivos.contains(it.key())) continue;
     auto [a, b] = par(*it);
-    r[it.key()] = a > b ? Json::array({a, ahora}) : Json::array({a, b});
+    miembros.emplace_back(it.key(), a > b ? Json::array({a, ahora}) : Json::array({a, b}));
   }
   return r;
 }
@@ -356,11 +368,21 @@ Json saliente(const Locales& locs, const Json* sombra, std::int64_t ahora, const
     o["fav"] = conjunto(l.fav, s ? miembro(*s, "fav") : vacio(), ahora);
     o["mi"] = conjunto(l.mi, s ? miembro(*s, "mi") : vacio(), ahora);
     const Json& sr = s ? miembro(*s, "rec") : vacio();
+    std::unordered_map<std::string_view, const Json*> rec_previos;
+    if (sr.is_object()) {
+      for (auto it = sr.begin(); it != sr.end(); ++it) rec_previos.emplace(it.key(), &*it);
+    }
     Json rec = Json::object();
+    Json::object_t::Container& rec_miembros = rec.get_ref<Json::object_t&>();
+    std::unordered_map<std::string_view, std::size_t> rec_puestos;  // id -> member
     for (std::size_t n = 0; n < l.rec.size(); ++n) {
       const auto& [id, ms] = l.rec[n];
-      const std::int64_t previo = entero(miembro(sr, id));
-      rec[id] = ms != 0 ? ms : previo != 0 ? previo : ahora - 1000 * static_cast<std::int64_t>(n);
+      const auto p = rec_previos.find(id);
+      const std::int64_t previo = p == rec_previos.end() ? 0 : entero(*p->second);
+      Json v = ms != 0 ? ms : previo != 0 ? previo : ahora - 1000 * static_cast<std::int64_t>(n);
+      // A repeated id keeps its first place and takes the last value.
+      if (const auto [q, nuevo] = rec_puestos.emplace(id, rec_miembros.size()); nuevo) rec_miembros.emplace_back(id, std::move(v));
+      else rec_miembros[q->second].second = std::move(v);
     }
     o["rec"] = std::move(rec);
     o["avance"] = l.avance;

@@ -105,7 +105,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
  public:
   template <class... Args>
   ConexionWs(Canal::Impl& c, Destino d, Args&&... args)
-      : c_(c), d_(std::move(d)), ws_(std::forward<Args>(args)...), resolver_(c.ioc), latido_(c.ioc) {}
+      : c_(c), d_(std::move(d)), ws_(std::forward<Args>(args)...), resolver_(c.ioc), latido_(c.ioc), silencio_(c.ioc) {}
 
   void empezar() {
     auto self = this->shared_from_this();
@@ -163,9 +163,11 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = c_.op.tiempos.conexion;
-    t.idle_timeout = c_.op.tiempos.silencio;
+    // Silence is timed here, not by the stream, which would drop the connection without a Close.
+    t.idle_timeout = websocket::stream_base::none();
     t.keep_alive_pings = false;
     ws_.set_option(t);
+    ws_.control_callback([this](websocket::frame_type, beast::string_view) { oido(); });
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "KuvoTV"); }));
     ws_.read_message_max(c_.op.tope);
@@ -184,7 +186,20 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     c_.establecida();
     escribir(mensaje_union(c_.canal, ++c_.ref));
     latir();
+    oido();
     leer();
+  }
+
+  // The server was heard: the silence limit starts again. When it runs out, the connection
+  // ends with a Close (bounded by the handshake time-out), as any other end does.
+  void oido() {
+    if (cerrada_ || cerrando_) return;
+    silencio_.expires_after(c_.op.tiempos.silencio);
+    auto self = this->shared_from_this();
+    silencio_.async_wait([self](error_code ec) {
+      if (ec || self->cerrada_ || self->cerrando_) return;
+      self->cerrar_ws(websocket::close_code::going_away);
+    });
   }
 
   void latir() {
@@ -201,6 +216,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     auto self = this->shared_from_this();
     ws_.async_read(buf_, [self](error_code ec, std::size_t) {
       if (ec || self->cerrada_) return self->terminar();
+      self->oido();
       const bool texto = self->ws_.got_text();
       std::string m = beast::buffers_to_string(self->buf_.data());
       self->buf_.consume(self->buf_.size());
@@ -220,7 +236,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
       if (ec) return self->terminar();
       if (self->cola_.empty()) {
         self->escribiendo_ = false;
-        if (self->saliendo_) self->cerrar_ws();
+        if (self->saliendo_) self->cerrar_ws(websocket::close_code::normal);
       } else {
         self->siguiente();
       }
@@ -228,15 +244,20 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   }
 
   // The close handshake is bounded by the stream's handshake time-out.
-  void cerrar_ws() {
+  void cerrar_ws(websocket::close_code codigo) {
+    if (cerrada_ || cerrando_) return;
+    cerrando_ = true;
+    silencio_.cancel();
+    latido_.cancel();
     auto self = this->shared_from_this();
-    ws_.async_close(websocket::close_code::normal, [self](error_code) { self->terminar(); });
+    ws_.async_close(codigo, [self](error_code) { self->terminar(); });
   }
 
   void terminar() {
     if (cerrada_) return;
     cerrada_ = true;
     latido_.cancel();
+    silencio_.cancel();
     resolver_.cancel();
     error_code ec;
     beast::get_lowest_layer(ws_).socket().close(ec);
@@ -248,12 +269,14 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   websocket::stream<Flujo> ws_;
   tcp::resolver resolver_;
   asio::steady_timer latido_;
+  asio::steady_timer silencio_;
   beast::flat_buffer buf_;
   std::deque<std::string> cola_;
   bool escribiendo_ = false;
   bool establecida_ = false;
   bool cerrada_ = false;
   bool saliendo_ = false;
+  bool cerrando_ = false;  // a Close has been sent
 };
 
 }  // namespace

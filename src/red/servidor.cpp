@@ -4,11 +4,19 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <list>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -69,6 +77,118 @@ Corte cortar(const httplib::Ranges& rangos, std::uint64_t total) {
   return {ini, fin - ini + 1, false};
 }
 
+
+using Reloj = std::chrono::steady_clock;
+
+// Waits up to `ms` for `eventos` on `fd`; false on time-out or error.
+bool esperar_fd(int fd, short eventos, long long ms) {
+  if (ms < 0) ms = 0;
+  pollfd p{fd, eventos, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(ms, 60'000)));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+std::string texto_ip(const sockaddr_storage& a, int& puerto) {
+  char b[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+    ::inet_ntop(AF_INET, &v4.sin_addr, b, sizeof b);
+    puerto = ntohs(v4.sin_port);
+  } else if (a.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+    ::inet_ntop(AF_INET6, &v6.sin6_addr, b, sizeof b);
+    puerto = ntohs(v6.sin6_port);
+  }
+  return b;
+}
+
+// One accepted connection as httplib reads and writes it. Every read is bounded by the
+// deadline of the request being read, so a peer that trickles its request a byte at a time
+// is cut when the deadline passes, not kept forever by a time-out per read.
+class FlujoPlano : public httplib::Stream {
+ public:
+  FlujoPlano(int fd, std::chrono::milliseconds por_lectura, std::chrono::milliseconds por_escritura)
+      : fd_(fd), por_lectura_(por_lectura), por_escritura_(por_escritura) {}
+
+  void plazo(Reloj::time_point limite) { limite_ = limite; }
+  bool pendiente() const { return inicio_ < fin_; }  // bytes already read and not yet taken
+
+  bool is_readable() const override { return inicio_ < fin_ || esperar_lectura(); }
+  bool is_writable() const override {
+    return esperar_fd(fd_, POLLOUT, por_escritura_.count());
+  }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (inicio_ == fin_) {
+      if (!esperar_lectura()) return -1;
+      if (size >= sizeof buf_) return recibir(ptr, size);
+      const ssize_t n = recibir(buf_, sizeof buf_);
+      if (n <= 0) return n;
+      inicio_ = 0;
+      fin_ = static_cast<std::size_t>(n);
+    }
+    const std::size_t n = std::min(size, fin_ - inicio_);
+    std::memcpy(ptr, buf_ + inicio_, n);
+    inicio_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    for (;;) {
+      const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage a{};
+    socklen_t l = sizeof a;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&a), &l) == 0) ip = texto_ip(a, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage a{};
+    socklen_t l = sizeof a;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &l) == 0) ip = texto_ip(a, port);
+  }
+  socket_t socket() const override { return fd_; }
+
+ private:
+  bool esperar_lectura() const {
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite_ - Reloj::now());
+    if (resta.count() <= 0) return false;
+    return esperar_fd(fd_, POLLIN, std::min(resta, por_lectura_).count());
+  }
+  ssize_t recibir(char* ptr, size_t size) {
+    for (;;) {
+      const ssize_t n = ::recv(fd_, ptr, size, 0);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  }
+
+  int fd_;
+  std::chrono::milliseconds por_lectura_, por_escritura_;
+  Reloj::time_point limite_ = Reloj::time_point::max();
+  char buf_[4096];
+  std::size_t inicio_ = 0, fin_ = 0;
+};
+
+// A plain HTTP server that accepts its own connections and hands each request to httplib's
+// own request handling: every connection has a thread of its own, so slow peers never keep a
+// good request waiting for a worker.
+class ServidorPlano : public httplib::Server {
+ public:
+  int escucha() const { return svr_sock_; }
+  bool atender(httplib::Stream& s, bool cerrar, bool& cerrada) { return process_request(s, cerrar, cerrada, nullptr); }
+  std::size_t max_peticiones() const { return keep_alive_max_count_; }
+  std::chrono::milliseconds espera_entre_peticiones() const { return std::chrono::seconds(keep_alive_timeout_sec_); }
+  std::chrono::milliseconds por_lectura() const { return std::chrono::seconds(read_timeout_sec_); }
+  std::chrono::milliseconds por_escritura() const { return std::chrono::seconds(write_timeout_sec_); }
+};
+
 }  // namespace
 
 std::optional<std::string> PeticionEntrante::parametro(std::string_view nombre) const {
@@ -79,8 +199,22 @@ std::optional<std::string> PeticionEntrante::parametro(std::string_view nombre) 
 
 struct Servidor::Impl {
   std::unique_ptr<httplib::Server> svr;
+  ServidorPlano* plano = nullptr;  // svr, when it serves plain HTTP
   bool tls = false;
   std::thread hilo;
+  std::size_t tope_conexiones = 8;
+  std::chrono::milliseconds plazo_peticion{10'000};
+
+  // The plain server's open connections, each on its thread.
+  struct Conexion {
+    int fd = -1;
+    std::thread hilo;
+    std::atomic<bool> terminada{false};
+    std::atomic<Reloj::rep> leyendo_desde{0};  // when the request being read began; 0: none
+  };
+  std::mutex mc;
+  std::condition_variable libre;   // a connection ended, or the server is stopping
+  std::list<Conexion> conexiones;  // guarded by mc
   std::atomic<bool> terminado{false};  // the listening thread has returned
   int puerto = 0;
   std::string direccion = "127.0.0.1";
@@ -125,7 +259,85 @@ struct Servidor::Impl {
     std::uint64_t hasta_;
   };
 
+  // A request waits at most `espera` for its first byte, then has `plazo_peticion` to arrive whole.
+  void atender(Conexion& c) {
+    FlujoPlano f(c.fd, plano->por_lectura(), plano->por_escritura());
+    const std::size_t max = std::max<std::size_t>(plano->max_peticiones(), 1);
+    for (std::size_t n = 0; n < max && !parando.load(); ++n) {
+      if (n > 0 && !f.pendiente() && !esperar_fd(c.fd, POLLIN, plano->espera_entre_peticiones().count())) break;
+      const auto ahora = Reloj::now();
+      c.leyendo_desde = std::max<Reloj::rep>(ahora.time_since_epoch().count(), 1);
+      f.plazo(ahora + plazo_peticion);
+      bool cerrada = false;
+      // Reading ends once the handler runs; the answer is bounded by the time-out per write.
+      const bool ok = plano->atender(f, n + 1 == max, cerrada);
+      c.leyendo_desde = 0;
+      f.plazo(Reloj::time_point::max());
+      if (!ok || cerrada) break;
+    }
+    ::shutdown(c.fd, SHUT_RDWR);
+    {
+      std::lock_guard l(mc);
+      c.terminada = true;
+    }
+    libre.notify_all();
+  }
+
+  // With every place taken, the connection that has spent longest on one unfinished request
+  // makes room; with none such the newcomer is turned away.
+  void aceptar() {
+    const int escucha = plano->escucha();
+    while (!parando.load()) {
+      const int fd = ::accept4(escucha, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          continue;
+        }
+        break;  // shut down by `detener`
+      }
+      int si = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
+      std::unique_lock l(mc);
+      recoger();
+      if (conexiones.size() >= tope_conexiones) {
+        Conexion* lenta = nullptr;
+        for (auto& c : conexiones) {
+          const auto d = c.leyendo_desde.load();
+          if (!c.terminada && d != 0 && (!lenta || d < lenta->leyendo_desde.load())) lenta = &c;
+        }
+        if (lenta)
+          ::shutdown(lenta->fd, SHUT_RDWR);
+        else  // every place is busy answering: the newcomer waits its turn
+          libre.wait(l, [&] {
+            return parando.load() || std::any_of(conexiones.begin(), conexiones.end(), [](const Conexion& c) { return c.terminada.load(); });
+          });
+      }
+      if (parando.load()) {
+        ::close(fd);
+        break;
+      }
+      auto& c = conexiones.emplace_back();
+      c.fd = fd;
+      c.hilo = std::thread([this, &c] { atender(c); });
+    }
+  }
+
+  void recoger() {  // under mc
+    for (auto it = conexiones.begin(); it != conexiones.end();) {
+      if (!it->terminada) {
+        ++it;
+        continue;
+      }
+      it->hilo.join();
+      ::close(it->fd);
+      it = conexiones.erase(it);
+    }
+  }
+
   void preparar(size_t hilos) {
+    tope_conexiones = hilos;
     // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which lets a second
     // server share a port that is taken.
     svr->set_socket_options([](int s) {
@@ -226,8 +438,11 @@ struct Servidor::Impl {
   }
 };
 
-Servidor::Servidor(int hilos) : impl_(std::make_unique<Impl>()) {
-  impl_->svr = std::make_unique<httplib::Server>();
+Servidor::Servidor(int hilos, std::chrono::milliseconds plazo_peticion) : impl_(std::make_unique<Impl>()) {
+  auto plano = std::make_unique<ServidorPlano>();
+  impl_->plano = plano.get();
+  impl_->svr = std::move(plano);
+  impl_->plazo_peticion = plazo_peticion;
   impl_->preparar(static_cast<size_t>(std::max(hilos, 1)));
 }
 
@@ -266,6 +481,13 @@ int Servidor::iniciar(int puerto, const std::string& direccion) {
   else
     i.puerto = i.svr->bind_to_port(direccion, puerto) ? puerto : -1;
   if (i.puerto <= 0) throw std::runtime_error("No se pudo abrir el puerto local " + std::to_string(puerto) + ".");
+  if (i.plano) {
+    i.hilo = std::thread([&i] {
+      i.aceptar();
+      i.terminado = true;
+    });
+    return i.puerto;
+  }
   i.hilo = std::thread([&i] {
     i.svr->listen_after_bind();
     i.terminado = true;
@@ -283,10 +505,29 @@ void Servidor::detener() {
   }
   i.parando = true;
   i.cv.notify_all();
-  if (i.hilo.joinable()) {
+  if (!i.hilo.joinable()) return;
+  if (!i.plano) {
     i.svr->stop();
     i.hilo.join();
+    return;
   }
+  {
+    std::lock_guard l(i.mc);
+  }
+  i.libre.notify_all();
+  ::shutdown(i.plano->escucha(), SHUT_RDWR);
+  i.hilo.join();
+  std::list<Impl::Conexion> quedan;
+  {
+    std::lock_guard l(i.mc);
+    for (auto& c : i.conexiones) ::shutdown(c.fd, SHUT_RDWR);
+    quedan.splice(quedan.end(), i.conexiones);
+  }
+  for (auto& c : quedan) {
+    c.hilo.join();
+    ::close(c.fd);
+  }
+  ::close(i.plano->escucha());
 }
 
 int Servidor::puerto() const { return impl_->puerto; }

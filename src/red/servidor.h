@@ -61,9 +61,14 @@ struct Tls {
 
 class Servidor {
  public:
-  // `hilos`: requests served at once; more wait their turn.
-  explicit Servidor(int hilos = 8);
-  explicit Servidor(const Tls& tls, int hilos = 8);  // HTTPS; throws std::runtime_error on bad PEM
+  // Plain HTTP. `hilos`: connections served at once, each on a thread of its own; when all
+  // are taken, the one longest on an unfinished request is dropped for a newcomer. Each
+  // request must arrive whole within `plazo_peticion` of its first byte (the first one of a
+  // connection also waits that long for its first byte).
+  explicit Servidor(int hilos = 8, std::chrono::milliseconds plazo_peticion = std::chrono::seconds(10));
+  // HTTPS, for the test fakes; `hilos`: requests served at once, more wait their turn.
+  // Throws std::runtime_error on bad PEM.
+  explicit Servidor(const Tls& tls, int hilos = 8);
   ~Servidor();                        // stops
   Servidor(const Servidor&) = delete;
   Servidor& operator=(const Servidor&) = delete;

@@ -224,7 +224,8 @@ Curso::Accion Curso::tras_error(const std::string& id) {
   return {Paso::buscar, {}};
 }
 
-std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, std::string_view token, int puerto) {
+std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, std::string_view token,
+                              std::string_view entrada, int puerto) {
   if (host != "127.0.0.1:" + std::to_string(puerto)) return std::nullopt;
   std::string_view s = objetivo;
   if (s.empty() || s.front() != '/') return std::nullopt;
@@ -260,7 +261,8 @@ std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, 
   } else {
     return std::nullopt;
   }
-  if (!iguales_tiempo_constante(tok, token)) return std::nullopt;
+  const std::string_view esperado = r.accion == Accion::pagina ? entrada : token;
+  if (esperado.empty() || !iguales_tiempo_constante(tok, esperado)) return std::nullopt;
   return r;
 }
 
@@ -318,12 +320,14 @@ void Reproductor::servidor() {
   s->ruta("GET", ".*", [this](const red::PeticionEntrante& q, red::RespuestaSaliente& r) {
     r.tipo.clear();
     r.estado = 404;
-    const auto ruta = leer_ruta(q.cabeceras.todos("Host").size() == 1 ? *q.cabeceras.valor("Host") : std::string(), q.objetivo, token_, puerto_);
-    if (!ruta) return;
     std::unique_lock l(m_);
+    const auto ruta = leer_ruta(q.cabeceras.todos("Host").size() == 1 ? *q.cabeceras.valor("Host") : std::string(),
+                                q.objetivo, token_, entrada_, puerto_);
+    if (!ruta) return;
     switch (ruta->accion) {
       case Accion::pagina:
         if (ruta->id != pagina_id_) return;
+        entrada_.clear();  // whoever reads the command line later gets nothing
         r.estado = 200;
         r.tipo = "text/html; charset=utf-8";
         r.cuerpo = pagina_;
@@ -388,7 +392,13 @@ bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect 
       return true;
     }
   }
-  const std::string direccion = "http://127.0.0.1:" + std::to_string(puerto_) + "/" + token_ + "/t/" + vid;
+  std::string entrada;
+  try {
+    entrada = token_nuevo();
+  } catch (const std::exception&) {
+    return false;
+  }
+  const std::string direccion = "http://127.0.0.1:" + std::to_string(puerto_) + "/" + entrada + "/t/" + vid;
   std::vector<std::string> args;
   if (nav_->superpuesto) {
     limpiar_cerrojo();
@@ -409,6 +419,7 @@ bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect 
   std::unique_lock l(m_);
   pagina_id_ = vid;
   pagina_ = pagina(vid, token_, titulo);
+  entrada_ = entrada;
   actual_ = vid;
   direccion_ = direccion;
   int pid = 0;

@@ -116,8 +116,10 @@ struct Ruta {
 // The route of a request, or none (answered 404): `host` must be exactly "127.0.0.1:<puerto>";
 // `objetivo` (path and query as sent) must be "/" token "/" then "cerrar", "actual", "error"
 // or "t/" and a bare id, optionally followed by "?c=" and up to 12 characters other than "&";
-// the token (16 to 64 id characters) must equal `token` (compared in constant time).
-std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, std::string_view token, int puerto);
+// the token (16 to 64 id characters) must equal `entrada` for the page ("t/") and `token` for
+// the rest (compared in constant time). An empty `entrada` opens no page.
+std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, std::string_view token,
+                              std::string_view entrada, int puerto);
 
 // The page that shows `vid`: the embedded player, the close button and the key hints.
 std::string pagina(std::string_view vid, std::string_view token, std::string_view titulo);
@@ -188,13 +190,16 @@ class Reproductor {
   const std::filesystem::path perfil_dir_;
   const std::optional<Navegador> nav_;
   const Plazos plazos_;
-  const std::string token_;  // made once; read by request threads without the lock
+  const std::string token_;  // made once; read by request threads without the lock; only the page knows it
 
   mutable std::mutex m_;
   std::condition_variable cv_;  // a raised `gen_` or `parar_`
   std::unique_ptr<red::Servidor> srv_;  // made by the first abrir (its thread), then read-only
   int puerto_ = 0;                      // the same
   std::string pagina_id_, pagina_;      // guarded by m_: the page of the last browser start
+  // guarded by m_: the token of that page's address, which is on the browser's command line
+  // and so opens the page once; empty once used
+  std::string entrada_;
   std::string actual_;                  // guarded by m_: the video the page must show
   AlCerrar al_cerrar_;                  // guarded by m_
   int gen_ = 0;                         // guarded by m_: raised at every start and close

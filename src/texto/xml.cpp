@@ -1,7 +1,10 @@
 #include "texto/xml.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <unordered_map>
 
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
@@ -103,6 +106,102 @@ bool VigiaXml::leer(std::string_view trozo) {
     }
   }
   return !rechazado_;
+}
+
+namespace {
+
+bool blanco_html(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool letra_html(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char minuscula_html(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool vacio_html(std::string_view nombre) {
+  static constexpr std::string_view VACIOS[] = {"area", "base",  "br",     "col",   "embed", "hr",  "img",
+                                                "input", "link", "meta", "param", "source", "track", "wbr"};
+  return std::find(std::begin(VACIOS), std::end(VACIOS), nombre) != std::end(VACIOS);
+}
+
+}  // namespace
+
+bool html_acotado(std::string_view h) {
+  const std::size_t n = h.size(), nada = std::string_view::npos;
+  std::unordered_map<std::string, std::size_t> abiertos;  // open elements by name
+  std::size_t sueltos = 0;
+  std::string nombre;
+  auto leer_nombre = [&](std::size_t& j) {
+    nombre.clear();
+    while (j < n && !blanco_html(h[j]) && h[j] != '>' && h[j] != '/') nombre += minuscula_html(h[j++]);
+  };
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t menor = h.find('<', i);
+    if (menor == nada || menor + 1 >= n) break;
+    i = menor + 1;
+    if (h.compare(i, 3, "!--") == 0) {
+      const std::size_t f = h.find("-->", i + 3);
+      if (f == nada) break;
+      i = f + 3;
+      continue;
+    }
+    if (h[i] == '!' || h[i] == '?') {
+      const std::size_t f = h.find('>', i);
+      if (f == nada) break;
+      i = f + 1;
+      continue;
+    }
+    if (h[i] == '/') {
+      std::size_t j = i + 1;
+      if (j >= n || !letra_html(h[j])) continue;
+      leer_nombre(j);
+      if (const auto a = abiertos.find(nombre); a != abiertos.end() && a->second > 0) --a->second;
+      else if (++sueltos > HTML_CIERRES_SUELTOS_MAX) return false;
+      const std::size_t f = h.find('>', j);
+      if (f == nada) break;
+      i = f + 1;
+      continue;
+    }
+    if (!letra_html(h[i])) continue;
+    std::size_t j = i;
+    leer_nombre(j);
+    std::size_t atributos = 0;
+    while (j < n) {
+      if (blanco_html(h[j]) || h[j] == '/') {
+        ++j;
+        continue;
+      }
+      if (h[j] == '>') {
+        ++j;
+        break;
+      }
+      if (++atributos > XML_ATRIBUTOS_MAX) return false;
+      while (j < n && !blanco_html(h[j]) && h[j] != '>' && h[j] != '/' && h[j] != '=') ++j;
+      while (j < n && blanco_html(h[j])) ++j;
+      if (j < n && h[j] == '=') {
+        ++j;
+        while (j < n && blanco_html(h[j])) ++j;
+        if (j < n && (h[j] == '"' || h[j] == '\'')) {
+          const std::size_t f = h.find(h[j], j + 1);
+          j = f == nada ? n : f + 1;
+        } else {
+          while (j < n && !blanco_html(h[j]) && h[j] != '>') ++j;
+        }
+      }
+    }
+    i = j;
+    if (vacio_html(nombre)) continue;
+    ++abiertos[nombre];
+    if (nombre == "script" || nombre == "style") {
+      // Their contents run to their own end tag, whatever they hold.
+      for (std::size_t f = h.find("</", i);; f = h.find("</", f + 2)) {
+        if (f == nada) return true;
+        std::size_t k = 0;
+        while (k < nombre.size() && f + 2 + k < n && minuscula_html(h[f + 2 + k]) == nombre[k]) ++k;
+        if (k == nombre.size()) {
+          i = f;
+          break;
+        }
+      }
+    }
+  }
+  return true;
 }
 
 bool leer_xml(std::string_view texto, pugi::xml_document& doc) {

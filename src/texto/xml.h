@@ -45,6 +45,14 @@ class VigiaXml {
   bool rechazado_ = false;
 };
 
+// End tags that close no element open before them, at most, in an HTML page.
+inline constexpr std::size_t HTML_CIERRES_SUELTOS_MAX = 1024;
+
+// Whether an HTML page stays within what an HTML parser reads in time linear in the page: a
+// tag carries at most XML_ATRIBUTOS_MAX attributes, and at most HTML_CIERRES_SUELTOS_MAX end
+// tags close nothing open (by name; script and style contents are no tags). One pass.
+bool html_acotado(std::string_view html);
+
 // A whole document into `doc`: false when the watcher refuses it or it is not XML.
 bool leer_xml(std::string_view texto, pugi::xml_document& doc);
 

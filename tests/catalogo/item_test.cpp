@@ -216,6 +216,62 @@ TEST(ItemsDeXtream, MemoriaAcordeAlTexto) {
   }
 }
 
+TEST(ItemsDeXtream, EntradasQueNoDanNadaNoCuestanNada) {
+  // Megabytes of entries that yield no record (empty objects, as a list and as a map keyed by
+  // index, and elements that are no entries): reading them holds at most twice the text, and
+  // gives an empty list, not no list.
+  if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
+  struct Caso {
+    const char* nombre;
+    std::size_t tamano;
+    std::string abre, cierra;
+    std::string (*entrada)(std::size_t);
+  };
+  const Caso casos[] = {
+      {"lista de {}", 16u << 20, "[", "]", [](std::size_t) { return std::string("{}"); }},
+      {"mapa de {}", 4u << 20, "{", "}", [](std::size_t i) { return "\"" + std::to_string(i) + "\":{}"; }},
+      {"lista de ceros", 4u << 20, "[", "]", [](std::size_t) { return std::string("0"); }},
+      {"lista de {} con uno", 4u << 20, "[", "]", [](std::size_t i) { return std::string(i == 3000 ? R"({"stream_id":1})" : "{}"); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::string bloque;
+    for (std::size_t i = 0; i < 4096; ++i) bloque.append(",").append(c.entrada(i));
+    std::string s = c.abre + bloque.substr(1);
+    while (s.size() < c.tamano) s += bloque;
+    s += c.cierra;
+    const auto tamano = static_cast<std::int64_t>(s.size());
+    soporte::MemoriaPico pico;
+    const auto items = catalogo::items_de_xtream("vod", s);
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->size(), std::string_view(c.nombre).ends_with("con uno") ? s.size() / bloque.size() : 0u);
+    EXPECT_LE(pico.bytes(), tamano * 2) << "pico " << pico.bytes() << " para " << tamano;
+  }
+}
+
+TEST(ItemsDeXtream, ListaLargaRotaEnCualquierSitio) {
+  // Lists far longer than what is read at once: damage at the start, between entries, inside
+  // a text that holds brackets and commas, or at the end, costs the whole list.
+  std::string entradas;
+  for (int i = 0; i < 40000; ++i) {
+    if (i) entradas += ",";
+    entradas += R"({"stream_id":)" + std::to_string(i) + R"(,"name":"a,\"]}[{,b\\"})";
+  }
+  const auto bien = catalogo::items_de_xtream("live", "[" + entradas + "]");
+  ASSERT_TRUE(bien);
+  ASSERT_EQ(bien->size(), 40000u);
+  EXPECT_EQ((*bien)[39999].n, "a,\"]}[{,b\\");
+  const std::size_t corte = entradas.find("},{", entradas.size() / 2) + 1;  // between two entries
+  const std::string mitad = entradas.substr(0, corte), resto = entradas.substr(corte);
+  for (const std::string& no : {"[," + entradas + "]", "[" + entradas + ",]", "[" + entradas + ",,{}]",
+                                "[" + entradas, "[" + entradas + "}", "{" + entradas + "}", "[" + entradas + "] x",
+                                "[" + entradas + R"(,{"stream_id":1,"name":"sin cerrar]})",
+                                "[" + mitad + "x" + resto + "]", "[" + mitad + "]" + resto + "]",
+                                "[" + entradas.substr(0, entradas.size() - 1) + "]"}) {
+    EXPECT_FALSE(catalogo::items_de_xtream("live", no)) << no.substr(0, 20) << "…" << no.substr(no.size() - 40);
+  }
+}
+
 TEST(TextoDescargado, CreceSinPasarElTopeYDejaRelleno) {
   // Pieces of any size: the buffer keeps its padding and never holds room for more than the
   // cap allows, so a body at its cap costs the cap, not twice it.

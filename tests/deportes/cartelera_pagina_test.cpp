@@ -144,6 +144,42 @@ TEST(Cartelera, NiDatosNiTabla) {
   EXPECT_FALSE(cartelera::_desde_tabla("<table><tbody><tr><td>1</td><td>2</td><td>3</td><td>4</td>"));
 }
 
+TEST(Cartelera, TablaEnredadaSeRechazaSinLeerla) {
+  // Pages whose table the HTML parser would take minutes over: refused at once, saying so.
+  const std::string fila = "<tr><td>1</td><td>2</td><td>3</td><td>4</td></tr>";
+  auto repetir = [](std::string_view s, std::size_t n) {
+    std::string r;
+    for (std::size_t i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  std::string atributos = "<table><tbody><tr";
+  for (int i = 0; i < 200000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
+  atributos += ">" + fila + "</tbody></table>";
+  for (const std::string& pagina : {atributos, "<table><tbody>" + fila + repetir("</td>", 200000) + "</tbody></table>",
+                                    "<table><tbody>" + fila + repetir("</x></b >", 100000) + "</tbody></table>"}) {
+    const auto t0 = std::chrono::steady_clock::now();
+    try {
+      (void)cartelera::_desde_tabla(pagina);
+      ADD_FAILURE() << "leída";
+    } catch (const cartelera::ErrorCartelera& e) {
+      EXPECT_EQ(e.what(), cartelera::ERROR_PAGINA);
+    }
+    // Generous: the parser alone took over a minute on such pages.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
+  }
+  // What real pages hold is read: many attributes, end tags of what is open, a few strays, and
+  // scripts and quoted values full of tags and brackets.
+  std::string atributos_bien = "<tr";
+  for (int i = 0; i < 200; ++i) atributos_bien += " data-" + std::to_string(i) + "='x > </td>'";
+  const std::string bien = "<html><head><script>if (a </td> b) { x = '<tr a=1 b=2>'; }" + repetir("</td>", 3000) +
+                           "</script><style>p{}</style></head><body><p>uno<p>dos</b></i></span>" +
+                           "<table><tbody>" + atributos_bien + "><td>1</td><td>2<br></td><td>3</td><td>4</td></tr>" +
+                           repetir(fila, 5000) + "</tbody></table></body></html>";
+  const auto d = cartelera::_desde_tabla(bien);
+  ASSERT_TRUE(d);
+  EXPECT_EQ((*d)[0].emisiones.size(), 5001u);
+}
+
 TEST(Cartelera, Decodificar) {
   struct Caso {
     const char* tipo;

@@ -39,7 +39,9 @@ struct CanalFalso::Impl {
   int conexiones = 0;
   int pongs = 0;
   int cierres_limpios = 0;
+  std::vector<int> codigos_cierre;
   bool rechazar = false;
+  bool callado = false;
   std::vector<Json> recibidos;
   std::vector<std::string> objetivos;
   std::set<std::shared_ptr<Sesion>> sesiones;  // io thread
@@ -89,6 +91,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
       if (ec == websocket::error::closed) {
         std::lock_guard l(self->s.mtx);
         ++self->s.cierres_limpios;
+        self->s.codigos_cierre.push_back(self->ws.reason().code);
       }
       if (ec) return self->terminar();
       Json m;
@@ -97,13 +100,14 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
       } catch (...) {
       }
       self->buf.consume(self->buf.size());
-      bool rechazar;
+      bool rechazar, callado;
       {
         std::lock_guard l(self->s.mtx);
         self->s.recibidos.push_back(m);
         rechazar = self->s.rechazar;
+        callado = self->s.callado;
       }
-      if (m.is_object()) {
+      if (m.is_object() && !callado) {
         const std::string topic = m.value("topic", "");
         const std::string ev = m.value("event", "");
         const Json ref = m.value("ref", Json());
@@ -299,6 +303,16 @@ int CanalFalso::unidos(const std::string& canal) const {
     p.set_value(n);
   });
   return f.get();
+}
+
+void CanalFalso::callar(bool si) {
+  std::lock_guard l(impl_->mtx);
+  impl_->callado = si;
+}
+
+std::vector<int> CanalFalso::codigos_cierre() const {
+  std::lock_guard l(impl_->mtx);
+  return impl_->codigos_cierre;
 }
 
 int CanalFalso::cierres_limpios() const {

@@ -33,11 +33,14 @@ class CanalFalso {
   // A text frame header announcing 2^62 bytes, followed by a few.
   void marco_enorme();
   void rechazar_uniones(bool si);
+  // Silent: nothing is answered any more (joins, heartbeats), the connections left open.
+  void callar(bool si);
 
   int conexiones() const;                       // accepted so far
   int unidos(const std::string& canal) const;   // open connections joined to it now
   int pongs() const;                            // pongs received
   int cierres_limpios() const;                  // connections the client closed with a Close frame
+  std::vector<int> codigos_cierre() const;      // the codes of those Close frames, in order
   std::vector<nlohmann::ordered_json> recibidos() const;
   std::vector<std::string> objetivos() const;   // the upgrade requests' targets
 

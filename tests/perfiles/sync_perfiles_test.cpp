@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,72 @@ TEST(SyncClaves, Conjunto) {
   };
   for (const auto& c : casos) {
     EXPECT_EQ(sp::conjunto(c.local, Json::parse(c.sombra), c.ahora), Json::parse(c.esperado)) << c.sombra;
+  }
+}
+
+// The change set as it was first written, member by member in the object itself: the oracle
+// of its bytes.
+Json conjunto_sencillo(const std::vector<std::string>& local, const Json& s, std::int64_t ahora) {
+  Json r = Json::object();
+  for (const auto& id : local) {
+    if (r.contains(id)) continue;
+    const Json v = s.contains(id) ? s[id] : Json();
+    const std::int64_t a = v.is_array() && !v.empty() ? v[0].get<std::int64_t>() : 0;
+    const std::int64_t b = v.is_array() && v.size() > 1 ? v[1].get<std::int64_t>() : 0;
+    r[id] = a > b ? Json::array({a, b}) : Json::array({ahora, b});
+  }
+  for (auto it = s.begin(); it != s.end(); ++it) {
+    if (r.contains(it.key())) continue;
+    const std::int64_t a = (*it)[0], b = (*it)[1];
+    r[it.key()] = a > b ? Json::array({a, ahora}) : Json::array({a, b});
+  }
+  return r;
+}
+
+TEST(SyncSaliente, ConjuntoGrandeLinealConLosMismosBytes) {
+  // A favourite set that only grows (removed ids stay): the shadow holds 40,000 ids, a third
+  // removed earlier, and this PC has 40,000, half of them new, some repeated. The document
+  // is the same bytes as member-by-member building gives, and is made in a fraction of the
+  // time a lookup per member in the object would take.
+  const std::int64_t ahora = 9'000'000;
+  for (const std::size_t n : {std::size_t{300}, std::size_t{40000}}) {
+    SCOPED_TRACE(n);
+    std::string sombra_texto = "{";
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string t = std::to_string(i);
+      sombra_texto += (i ? ", \"" : "\"") + std::to_string(i * 7919 % (2 * n)) + "\": " +
+                      (i % 3 ? "[" + std::to_string(i + 10) + ", 0]" : "[" + t + ", " + std::to_string(i + 5) + "]");
+    }
+    const Json sombra = texto::leer_json(sombra_texto + "}");
+    sp::DatosPerfilLocal l;
+    l.perfil.id = "";
+    for (std::size_t i = 0; i < n; ++i) l.fav.push_back(std::to_string((i * 104729 + n / 2) % (2 * n)));
+    for (std::size_t i = 0; i < n / 10; ++i) l.fav.push_back(l.fav[i * 3]);
+    for (std::size_t i = 0; i < n / 100; ++i) l.rec.emplace_back(std::to_string(i % (n / 200)), i % 2 ? 0 : 500 + i);
+    Json rec_sombra = Json::object();
+    for (std::size_t i = 0; i < n / 200; i += 2) rec_sombra[std::to_string(i)] = 77;
+    Json perfil_sombra = {{"fav", sombra}, {"rec", rec_sombra}};
+    const Json doc_sombra = {{"perfiles", {{"", perfil_sombra}}}};
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string texto = texto::escribir_json(sp::saliente({l}, &doc_sombra, ahora));
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Json doc = texto::leer_json(texto);
+    std::set<std::string> todos(l.fav.begin(), l.fav.end());
+    for (auto it = sombra.begin(); it != sombra.end(); ++it) todos.insert(it.key());
+    EXPECT_EQ(doc["perfiles"][""]["fav"].size(), todos.size());
+    // Generous: a lookup per member takes tens of seconds here.
+    if (n > 1000) {
+      EXPECT_LT(s, 3.0);
+      continue;  // the oracle itself is quadratic
+    }
+    EXPECT_EQ(texto::escribir_json(doc["perfiles"][""]["fav"]), texto::escribir_json(conjunto_sencillo(l.fav, sombra, ahora)));
+    Json rec_esperado = Json::object();
+    for (std::size_t i = 0; i < l.rec.size(); ++i) {
+      const auto& [id, ms] = l.rec[i];
+      const std::int64_t previo = rec_sombra.contains(id) ? rec_sombra[id].get<std::int64_t>() : 0;
+      rec_esperado[id] = ms != 0 ? ms : previo != 0 ? previo : ahora - 1000 * static_cast<std::int64_t>(i);
+    }
+    EXPECT_EQ(texto::escribir_json(doc["perfiles"][""]["rec"]), texto::escribir_json(rec_esperado));
   }
 }
 

@@ -198,9 +198,27 @@ TEST(VivoCanal, MarcoEnormeRechazadoSinCaer) {
   canal.iniciar();
   ASSERT_TRUE(esperar([&] { return canal.conectado(); }));
   srv.marco_enorme();
+  // Refused with a Close saying the message is too big, though the frame's bytes are still coming.
+  ASSERT_TRUE(esperar([&] { return srv.cierres_limpios() == 1; }));
+  EXPECT_EQ(srv.codigos_cierre(), std::vector<int>{1009});
   ASSERT_TRUE(esperar([&] { return srv.conexiones() == 2 && canal.conectado(); }));
   srv.difundir("c", "cambio", {{"v", 1}});
   ASSERT_TRUE(esperar([&] { return oy.n_eventos() == 1; }));
+}
+
+TEST(VivoCanal, SilencioCierraConUnClose) {
+  // A server that goes quiet: the silence limit ends the connection with a Close frame, not
+  // by dropping it, and the channel connects again.
+  fakes::CanalFalso srv;
+  Oyente oy;
+  vivo::Canal canal(srv.url(), "k", "c", oy.al_evento(), oy.al_estado(), rapidas());
+  canal.iniciar();
+  ASSERT_TRUE(esperar([&] { return canal.conectado(); }));
+  srv.callar(true);
+  ASSERT_TRUE(esperar([&] { return srv.cierres_limpios() == 1; }, 15s));
+  EXPECT_EQ(srv.codigos_cierre(), std::vector<int>{1001});
+  srv.callar(false);
+  ASSERT_TRUE(esperar([&] { return srv.conexiones() == 2 && canal.conectado(); }, 15s));
 }
 
 TEST(VivoCanal, UnionRechazadaYFalloDelOyente) {

@@ -7,14 +7,81 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// A peer that trickles a request that never ends, one byte every 100 ms, until the server
+// drops it or it is told to stop.
+class Goteo {
+ public:
+  explicit Goteo(int puerto) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(puerto));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) cortado_ = true;
+    hilo_ = std::thread([this] {
+      const std::string peticion = "GET / HTTP/1.1\r\nHost: x\r\nX-Lento: ";
+      for (std::size_t i = 0; !cortado_ && !parar_; ++i) {
+        const char c = i < peticion.size() ? peticion[i] : 'a';
+        if (::send(fd_, &c, 1, MSG_NOSIGNAL) != 1) cortado_ = true;
+        char b;
+        if (::recv(fd_, &b, 1, MSG_DONTWAIT) == 0) cortado_ = true;
+        std::this_thread::sleep_for(100ms);
+      }
+    });
+  }
+  ~Goteo() {
+    parar_ = true;
+    hilo_.join();
+    ::close(fd_);
+  }
+  bool cortado() const { return cortado_; }
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> cortado_{false}, parar_{false};
+  std::thread hilo_;
+};
+
+// Peers that trickle requests hold no place a good request needs, and each is dropped once
+// its request is overdue.
+TEST(Servidor, PeticionesQueGoteanNoBloquean) {
+  red::Servidor srv(8, 1500ms);
+  srv.ruta("GET", "/", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) { r.cuerpo = "hola"; });
+  const int puerto = srv.iniciar();
+  std::vector<std::unique_ptr<Goteo>> lentos;
+  for (int i = 0; i < 16; ++i) lentos.push_back(std::make_unique<Goteo>(puerto));
+  std::this_thread::sleep_for(300ms);
+  red::Cliente cli;
+  red::Peticion p;
+  p.url = srv.url() + "/";
+  p.opciones.plazo = 20s;
+  const auto r = cli.enviar(p);
+  EXPECT_EQ(r.estado, 200);
+  EXPECT_EQ(r.cuerpo, "hola");
+  ASSERT_TRUE(soporte::esperar([&] {
+    return std::all_of(lentos.begin(), lentos.end(), [](const auto& g) { return g->cortado(); });
+  }, 20s, "que el servidor corte cada petición que gotea"));
+  // A good request on a connection of its own still gets its answer after a trickling one is cut.
+  EXPECT_EQ(cli.enviar(p).estado, 200);
+}
 
 TEST(Servidor, RutasConGruposConsultaYCuerpo) {
   red::Servidor srv;

@@ -151,6 +151,7 @@ TEST(Trailer, OrdenDeLaBusquedaYIdsFallidos) {
 
 TEST(Trailer, RutasTokenYHost) {
   const std::string tok = "abcdefghijklmnopqrstuvwx";
+  const std::string ent = "ABCDEFGHIJKLMNOPQRSTUVWX";  // the page's address
   const int puerto = 40123;
   const std::string h = "127.0.0.1:40123";
   using A = trailer::Accion;
@@ -159,7 +160,11 @@ TEST(Trailer, RutasTokenYHost) {
     std::optional<trailer::Ruta> sale;
   };
   const std::vector<Caso> casos = {
-      {h, "/" + tok + "/t/dQw4w9WgXcQ", trailer::Ruta{A::pagina, "dQw4w9WgXcQ", ""}},
+      {h, "/" + ent + "/t/dQw4w9WgXcQ", trailer::Ruta{A::pagina, "dQw4w9WgXcQ", ""}},
+      // each token opens only its own routes
+      {h, "/" + tok + "/t/dQw4w9WgXcQ", std::nullopt},
+      {h, "/" + ent + "/actual", std::nullopt},
+      {h, "/" + ent + "/cerrar", std::nullopt},
       {h, "/" + tok + "/actual", trailer::Ruta{A::actual, "", ""}},
       {h, "/" + tok + "/actual?c=1", trailer::Ruta{A::actual, "", ""}},
       {h, "/" + tok + "/cerrar", trailer::Ruta{A::cerrar, "", ""}},
@@ -182,14 +187,17 @@ TEST(Trailer, RutasTokenYHost) {
       {h, "/" + tok + "/actual?x=1", std::nullopt},
       {h, "/" + tok + "/error?c=1&d=2", std::nullopt},
       {h, "/" + tok + "/error?c=1234567890123", std::nullopt},
-      {h, "/" + tok + "/t/abc", std::nullopt},
-      {h, "/" + tok + "/t/dQw4w9WgXcQ/x", std::nullopt},
+      {h, "/" + ent + "/t/abc", std::nullopt},
+      {h, "/" + ent + "/t/dQw4w9WgXcQ/x", std::nullopt},
       {h, "/" + tok + "/t/../actual", std::nullopt},
       {h, "/" + tok + "/otra", std::nullopt},
       {h, "", std::nullopt},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(trailer::leer_ruta(c.host, c.objetivo, tok, puerto), c.sale) << c.host << " " << c.objetivo;
+    EXPECT_EQ(trailer::leer_ruta(c.host, c.objetivo, tok, ent, puerto), c.sale) << c.host << " " << c.objetivo;
+  // A page already opened (no address token any more) opens no more.
+  EXPECT_EQ(trailer::leer_ruta(h, "/" + ent + "/t/dQw4w9WgXcQ", tok, "", puerto), std::nullopt);
+  EXPECT_EQ(trailer::leer_ruta(h, "//t/dQw4w9WgXcQ", tok, "", puerto), std::nullopt);
 }
 
 TEST(Trailer, CerrojoDelPerfilSoloSiSuProcesoMurio) {
@@ -242,6 +250,17 @@ class ReproductorTrailer : public ::testing::Test {
     std::lock_guard l(m_);
     return motivos_;
   }
+  // Loads the page at `dir` as the browser does; the page's own routes: "http://127.0.0.1:PORT/TOKEN".
+  static std::string cargar(const std::string& dir) {
+    const auto p = pedir(dir, "");
+    EXPECT_EQ(p.estado, 200) << dir;
+    const std::string marca = "var TOK = \"";
+    const auto i = p.cuerpo.find(marca);
+    if (i == std::string::npos) return "";
+    const auto ini = i + marca.size();
+    const std::string raiz = dir.substr(0, dir.find('/', std::string("http://").size()));
+    return raiz + "/" + p.cuerpo.substr(ini, p.cuerpo.find('"', ini) - ini);
+  }
   static red::Respuesta pedir(const std::string& url, const std::string& host) {
     red::Cliente c;
     red::Peticion p;
@@ -275,14 +294,25 @@ TEST_F(ReproductorTrailer, ServidorDePaginaSoloParaSuTokenYSuHost) {
   ASSERT_TRUE(soporte::esperar([&] { return !inicios().empty(); }));
   const std::string dir = r->direccion();
   EXPECT_EQ(inicios(), std::vector<std::string>{dir});  // the desktop's browser gets the address alone
-  const std::string base = dir.substr(0, dir.find("/t/"));  // http://127.0.0.1:PORT/TOKEN
-  const std::string raiz = base.substr(0, base.rfind('/'));
+  const std::string entrada = dir.substr(0, dir.find("/t/"));  // http://127.0.0.1:PORT/TOKEN
+  const std::string raiz = entrada.substr(0, entrada.rfind('/'));
   const std::string host = raiz.substr(std::string("http://").size());
-  const std::string token = base.substr(base.rfind('/') + 1);
-  EXPECT_EQ(token.size(), 24u);
+  const std::string token_entrada = entrada.substr(entrada.rfind('/') + 1);
+  EXPECT_EQ(token_entrada.size(), 24u);
 
   const auto pagina = pedir(dir, "");
   EXPECT_EQ(pagina.estado, 200);
+  // The address is on the browser's command line, which any local user can read: it opens
+  // the page once, and the page's routes go under a token of the page's own.
+  EXPECT_EQ(pedir(dir, "").estado, 404);
+  EXPECT_EQ(pedir(entrada + "/actual", "").estado, 404);
+  EXPECT_EQ(pedir(entrada + "/cerrar", "").estado, 404);
+  const auto tok = pagina.cuerpo.find("var TOK = \"");
+  ASSERT_NE(tok, std::string::npos);
+  const std::string token = pagina.cuerpo.substr(tok + 11, 24);
+  EXPECT_NE(token, token_entrada);
+  EXPECT_EQ(pagina.cuerpo.find(token_entrada), std::string::npos);
+  const std::string base = raiz + "/" + token;
   EXPECT_EQ(pagina.cabeceras.valor("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(pagina.cabeceras.valor("Cache-Control"), "no-store");
   EXPECT_NE(pagina.cuerpo.find("<title>Tráiler · Kuvo TV</title>"), std::string::npos);
@@ -335,11 +365,11 @@ TEST_F(ReproductorTrailer, OtroTrailerCambiaElVideoSinOtroNavegador) {
   auto r = hacer(false);
   ASSERT_TRUE(r->abrir("primeroAAAA", "Uno", {0, 0, 640, 360}, anotar("uno")));
   const std::string dir = r->direccion();
-  const std::string base = dir.substr(0, dir.find("/t/"));
+  const std::string base = cargar(dir);
   ASSERT_EQ(pedir(base + "/actual", "").cuerpo, "primeroAAAA");
   ASSERT_TRUE(r->abrir("segundoBBBB", "Dos", {5, 5, 800, 450}, anotar("dos")));
+  EXPECT_EQ(r->direccion(), dir) << "the page shown stays";
   EXPECT_EQ(pedir(base + "/actual", "").cuerpo, "segundoBBBB");
-  EXPECT_EQ(pedir(dir, "").estado, 200) << "the page already shown keeps loading";
   EXPECT_EQ(pedir(base + "/cerrar", "").estado, 204);
   ASSERT_TRUE(soporte::esperar([&] { return !motivos().empty(); }));
   EXPECT_EQ(motivos(), std::vector<std::string>{"dos:cerrado"});
@@ -365,7 +395,7 @@ TEST_F(ReproductorTrailer, SinChromiumLaPaginaQueCallaCuentaComoCerrada) {
     const std::string quien = std::to_string(preguntas);
     ASSERT_TRUE(r.abrir("dQw4w9WgXcQ", "T", {0, 0, 640, 360}, anotar(quien)));
     const std::string dir = r.direccion();
-    const std::string base = dir.substr(0, dir.find("/t/"));
+    const std::string base = preguntas ? cargar(dir) : "";
     for (int i = 0; i < preguntas; ++i) {
       EXPECT_EQ(pedir(base + "/actual", "").estado, 200);
       std::this_thread::sleep_for(300ms);  // the page's pace

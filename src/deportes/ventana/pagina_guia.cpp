@@ -2,6 +2,7 @@
 
 #include "app/carpetas.h"
 #include "app/constantes.h"
+#include "app/errores.h"
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
@@ -9,6 +10,7 @@
 #include "catalogo/secciones.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
+#include "deportes/cartelera_pagina.h"
 #include "deportes/escudos.h"
 #include "deportes/espn.h"
 #include "deportes/hora_chile.h"
@@ -164,19 +166,26 @@ void PaginaGuia::pedir_guia() {
         cartelera::aplicar_reglas(reglas);
         relevancia::aplicar_reglas(reglas);
         hora_chile::aplicar_reglas(reglas);
-        return std::make_shared<const std::vector<cartelera::DiaCartelera>>(cartelera::obtener(origen));
+        try {
+          return std::make_shared<const std::vector<cartelera::DiaCartelera>>(cartelera::obtener(origen));
+        } catch (const cartelera::ErrorCartelera& e) {
+          throw app::ApiError(e.what());  // the page's own fault, said as it is
+        }
       },
       [this](std::shared_ptr<const std::vector<cartelera::DiaCartelera>> d) {
         _guia_pidiendo = false;
         _guia_datos = std::move(d);
+        _guia_motivo.clear();
         ++_guia_datos_v;
         _guia_ts = ahora_s();
         const std::string& s = app_.navegacion()->seccion();
         if (s == "guia") _dibujar_guia();
         else if (s == "home" && app_.inicio()) app_.inicio()->datos_nuevos();
       },
-      [this](const std::string&) {
+      [this](const std::string& mensaje) {
         _guia_pidiendo = false;
+        const bool de_pagina = mensaje == cartelera::ERROR_PAGINA || mensaje == cartelera::ERROR_FORMATO;
+        _guia_motivo = de_pagina ? mensaje : std::string();
         if (app_.navegacion()->seccion() == "guia") _dibujar_guia("error");
       },
       true, app::Vigia(vida_));
@@ -315,8 +324,9 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   if (!_guia_datos || _guia_datos->empty()) {
     const bool cargando = estado == "cargando";
     tk::llamar({"label", Obj(cont + ".msg"), "-text",
-                Obj(cargando ? "Cargando la cartelera…"
-                             : "No se pudo cargar la cartelera.\nRevisa tu conexión e intenta con «Actualizar»."),
+                Obj(cargando                ? std::string("Cargando la cartelera…")
+                    : !_guia_motivo.empty() ? "No se pudo cargar la cartelera.\n" + _guia_motivo
+                                            : std::string("No se pudo cargar la cartelera.\nRevisa tu conexión e intenta con «Actualizar».")),
                 "-justify", "center", "-font", F["ui"], "-fg", cargando ? C["t2"] : C["error"], "-bg", C["bg"]});
     tk::llamar({"pack", Obj(cont + ".msg"), "-pady", 60});
     return;

@@ -168,6 +168,7 @@ class PaginaGuia {
   std::uint64_t _guia_datos_v = 0;  // bumped by each download
   double _guia_ts = 0;
   bool _guia_pidiendo = false;
+  std::string _guia_motivo;  // why the last download gave no listings, when the page says so
   guia::MemoGuia memo_;
   std::uint64_t gen_espn_ = 0;  // a forced refresh or sign-out drops answers asked before it
   int _espn_pidiendo = 0;        // days of the sports API on their way

@@ -1,8 +1,8 @@
 // Chromium's stand-in for the window tests. Started as the program starts Chromium
 // ("--app=<page>", "--user-data-dir=<folder>", "--window-position=x,y", "--window-size=w,h"),
 // it loads the page with libcurl, opens a window titled as the page's <title> with our process
-// id in _NET_WM_PID, asks the page's server for "actual" every 700 ms as the page does, and
-// ends when the window is asked to close (WM_DELETE_WINDOW) or destroyed. What it did goes to
+// id in _NET_WM_PID, asks the page's server for "actual" every 700 ms under the page's token as
+// the page does, and ends when the window is asked to close (WM_DELETE_WINDOW) or destroyed. What it did goes to
 // "<folder>/navegador_falso.log", one line each: "inicio <pid> <args...>", "pagina <status>
 // <page address>", "ventana <id>", "actual <id>" (on each change), "fin".
 #include <X11/Xatom.h>
@@ -75,8 +75,11 @@ int main(int argc, char** argv) {
   std::string titulo = "(sin título)";
   if (const auto a = pagina.find("<title>"), b = pagina.find("</title>"); a != std::string::npos && b > a)
     titulo = pagina.substr(a + 7, b - a - 7);
-  // The "actual" address: the page's, with "/t/<id>" replaced.
-  std::string actual_url = url.substr(0, url.rfind("/t/")) + "/actual";
+  // The "actual" address: the page's server, under the token the page's script carries.
+  std::string token;
+  if (const auto a = pagina.find("var TOK = \""); a != std::string::npos)
+    token = pagina.substr(a + 11, pagina.find('"', a + 11) - (a + 11));
+  const std::string actual_url = url.substr(0, url.find('/', std::string("http://").size())) + "/" + token + "/actual";
 
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 1;
