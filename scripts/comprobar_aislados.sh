@@ -17,7 +17,7 @@ trabajos=${3:-$(nproc)}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-python3 - "$lotes/compile_commands.json" "${sueltos:+$sueltos/compile_commands.json}" "$tmp" "$trabajos" <<'FIN'
+/usr/bin/python3 - "$lotes/compile_commands.json" "${sueltos:+$sueltos/compile_commands.json}" "$tmp" "$trabajos" <<'FIN'
 import concurrent.futures, json, os, re, shlex, subprocess, sys
 
 lotes, sueltos, tmp, trabajos = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])

@@ -21,7 +21,7 @@ cmake -S . -B build-hilos -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_TSAN=ON -DKUV
 nucleos=$(nproc)
 compilaciones=$(( (nucleos + 1) / 2 ))
 [ "$compilaciones" -ge 2 ] || compilaciones=2
-setsid nice -n 19 cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_hilos -j "$compilaciones" \
+setsid ./scripts/al_fondo.sh cmake --build build-hilos --target pruebas_hilos_nucleo pruebas_hilos -j "$compilaciones" \
   >build-hilos/construccion.log 2>&1 &
 hilos=$!
 # In a process group of its own, so that a failed run stops the whole build.
