@@ -8,15 +8,10 @@
 #include "red/http.h"
 #include "servicio/trailer.h"
 #include "soporte/carpeta_temporal.h"
+#include "soporte/goteo.h"
 #include "tv/cast_puente.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,35 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Goteo {
- public:
-  explicit Goteo(int puerto) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(puerto));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
-    hilo_ = std::thread([this] {
-      const std::string peticion = "GET / HTTP/1.1\r\nHost: x\r\nX-Lento: ";
-      for (std::size_t i = 0; !parar_; ++i) {
-        const char c = i < peticion.size() ? peticion[i] : 'a';
-        if (::send(fd_, &c, 1, MSG_NOSIGNAL) != 1) return;
-        std::this_thread::sleep_for(100ms);
-      }
-    });
-  }
-  ~Goteo() {
-    parar_ = true;
-    if (hilo_.joinable()) hilo_.join();
-    ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-  std::atomic<bool> parar_{false};
-  std::thread hilo_;
-};
+using soporte::Goteo;
 
 int puerto_de(const std::string& url) {
   const auto ini = url.find(':', 5) + 1;

@@ -48,14 +48,7 @@ bool argb_posible() {
 void dar_forma_entrada(unsigned long ventana, const std::vector<Rect>& partes) {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = conexion_argb();
-  int ev = 0, er = 0;
-  if (!XShapeQueryExtension(d, &ev, &er)) throw std::runtime_error("el servidor X no recorta ventanas");
-  std::vector<XRectangle> r;
-  r.reserve(partes.size());
-  for (const Rect& p : partes)
-    if (p.w > 0 && p.h > 0)
-      r.push_back({static_cast<short>(p.x), static_cast<short>(p.y), static_cast<unsigned short>(p.w),
-                   static_cast<unsigned short>(p.h)});
+  std::vector<XRectangle> r = detalle::rectangulos_de_forma(d, partes);
   auto previo = XSetErrorHandler(detalle::ignorar_error_x);
   XShapeCombineMask(d, ventana, ShapeBounding, 0, 0, None, ShapeSet);
   XShapeCombineRectangles(d, ventana, ShapeInput, 0, 0, r.data(), static_cast<int>(r.size()), ShapeSet, Unsorted);

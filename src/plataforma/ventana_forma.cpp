@@ -31,9 +31,7 @@ Display* conexion() {
 
 }  // namespace
 
-void dar_forma(unsigned long ventana, const std::vector<Rect>& partes) {
-  std::lock_guard l(detalle::cerrojo_x());
-  Display* d = conexion();
+std::vector<XRectangle> detalle::rectangulos_de_forma(Display* d, const std::vector<Rect>& partes) {
   int ev = 0, er = 0;
   if (!XShapeQueryExtension(d, &ev, &er)) throw std::runtime_error("el servidor X no recorta ventanas");
   std::vector<XRectangle> r;
@@ -42,6 +40,13 @@ void dar_forma(unsigned long ventana, const std::vector<Rect>& partes) {
     if (p.w > 0 && p.h > 0)
       r.push_back({static_cast<short>(p.x), static_cast<short>(p.y), static_cast<unsigned short>(p.w),
                    static_cast<unsigned short>(p.h)});
+  return r;
+}
+
+void dar_forma(unsigned long ventana, const std::vector<Rect>& partes) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = conexion();
+  std::vector<XRectangle> r = detalle::rectangulos_de_forma(d, partes);
   auto previo = XSetErrorHandler(sin_error);
   for (int tipo : {ShapeBounding, ShapeInput})
     XShapeCombineRectangles(d, ventana, tipo, 0, 0, r.data(), static_cast<int>(r.size()), ShapeSet, Unsorted);

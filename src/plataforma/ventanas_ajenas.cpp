@@ -35,21 +35,26 @@ class Guardia {
   XErrorHandler previo_ = nullptr;
 };
 
-std::vector<unsigned long> lista_ventanas(Display* d, Window w, const char* nombre) {
+// The 32-bit items (windows, atoms) of property `a` of `w`, when it has the type `tipo`.
+std::vector<unsigned long> lista_propiedad(Display* d, Window w, Atom a, Atom tipo, long largo) {
   std::vector<unsigned long> r;
-  const Atom a = XInternAtom(d, nombre, True);
-  if (a == None) return r;
-  Atom tipo = None;
+  Atom tipo_leido = None;
   int formato = 0;
   unsigned long n = 0, resto = 0;
   unsigned char* datos = nullptr;
-  if (XGetWindowProperty(d, w, a, 0, 16384, False, XA_WINDOW, &tipo, &formato, &n, &resto, &datos) == Success &&
+  if (XGetWindowProperty(d, w, a, 0, largo, False, tipo, &tipo_leido, &formato, &n, &resto, &datos) == Success &&
       datos && formato == 32) {
     const auto* v = reinterpret_cast<const unsigned long*>(datos);
     r.assign(v, v + n);
   }
   if (datos) XFree(datos);
   return r;
+}
+
+std::vector<unsigned long> lista_ventanas(Display* d, Window w, const char* nombre) {
+  const Atom a = XInternAtom(d, nombre, True);
+  if (a == None) return {};
+  return lista_propiedad(d, w, a, XA_WINDOW, 16384);
 }
 
 std::string titulo_de(Display* d, Window w) {
@@ -176,17 +181,7 @@ void pedir_atencion(unsigned long id, bool si) {
     e.xclient.data.l[3] = 1;  // from a normal program
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   }
-  std::vector<Atom> lista;
-  Atom tipo = None;
-  int formato = 0;
-  unsigned long n = 0, resto = 0;
-  unsigned char* datos = nullptr;
-  if (XGetWindowProperty(d, id, estado, 0, 1024, False, XA_ATOM, &tipo, &formato, &n, &resto, &datos) == Success &&
-      datos && formato == 32) {
-    const auto* v = reinterpret_cast<const Atom*>(datos);
-    lista.assign(v, v + n);
-  }
-  if (datos) XFree(datos);
+  std::vector<Atom> lista = lista_propiedad(d, id, estado, XA_ATOM, 1024);
   const bool estaba = std::find(lista.begin(), lista.end(), atencion) != lista.end();
   if (si == estaba) return;
   if (si) lista.push_back(atencion);

@@ -366,14 +366,17 @@ const std::vector<Partido>& partidos_del_dia() {
     std::set<std::string_view> usados;
     for (const Liga& l : LIGAS) {
       por_liga.emplace_back();
-      std::optional<std::size_t> libre;
+      // The team still waiting for a rival; a plain number, as GCC at -O3 takes an optional's
+      // value for unset here.
+      constexpr std::size_t NADIE = static_cast<std::size_t>(-1);
+      std::size_t libre = NADIE;
       for (std::size_t i = 0; i < l.equipos.size(); ++i) {
         if (!usados.insert(l.equipos[i]).second) continue;
-        if (!libre) {
+        if (libre == NADIE) {
           libre = i;
         } else {
-          por_liga.back().push_back({&l, *libre, i});
-          libre.reset();
+          por_liga.back().push_back({&l, libre, i});
+          libre = NADIE;
         }
       }
     }

@@ -4,17 +4,13 @@
 
 #include "fakes/cliente_tcp.h"
 #include "soporte/esperar.h"
+#include "soporte/goteo.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -25,40 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A peer that trickles a request that never ends, one byte every 100 ms, until the server
-// drops it or it is told to stop.
-class Goteo {
- public:
-  explicit Goteo(int puerto) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(puerto));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) cortado_ = true;
-    hilo_ = std::thread([this] {
-      const std::string peticion = "GET / HTTP/1.1\r\nHost: x\r\nX-Lento: ";
-      for (std::size_t i = 0; !cortado_ && !parar_; ++i) {
-        const char c = i < peticion.size() ? peticion[i] : 'a';
-        if (::send(fd_, &c, 1, MSG_NOSIGNAL) != 1) cortado_ = true;
-        char b;
-        if (::recv(fd_, &b, 1, MSG_DONTWAIT) == 0) cortado_ = true;
-        std::this_thread::sleep_for(100ms);
-      }
-    });
-  }
-  ~Goteo() {
-    parar_ = true;
-    hilo_.join();
-    ::close(fd_);
-  }
-  bool cortado() const { return cortado_; }
-
- private:
-  int fd_ = -1;
-  std::atomic<bool> cortado_{false}, parar_{false};
-  std::thread hilo_;
-};
+using soporte::Goteo;
 
 // Peers that trickle requests hold no place a good request needs, and each is dropped once
 // its request is overdue.

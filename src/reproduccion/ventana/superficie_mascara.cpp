@@ -20,6 +20,7 @@
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
+#include "reproduccion/ventana/vlc.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
