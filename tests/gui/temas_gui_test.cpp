@@ -222,17 +222,19 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   const Rastros en_boca = en_reposo();
   EXPECT_EQ(en_boca.comandos, antes.comandos) << diferencia(antes, en_boca);
 
-  // Back to the first theme: the same callbacks, pictures and timers as well (two themes may
-  // draw a different number of pictures; one theme twice may not). A one-shot timer that
-  // either tree set a while ago (the disk copies' pruning) may have fired at one count and
-  // not yet at the other; what an old tree left would stay.
+  // Back to the first theme: the same callbacks and pictures as well (two themes may draw a
+  // different number of pictures; one theme twice may not), and no more timers. A one-shot
+  // timer that either tree set a while ago (the disk copies' pruning) may have fired at one
+  // count and not yet at the other, and a clock with nothing to show may have gone to sleep
+  // since; what an old tree left would stay.
   ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
   ASSERT_EQ(a->tema(), "udechile");
   ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
   Rastros despues;
   EXPECT_TRUE(soporte::esperar([&] {
     despues = en_reposo();
-    return despues == antes;
+    return despues.comandos == antes.comandos && despues.llamadas == antes.llamadas &&
+           despues.imagenes == antes.imagenes && despues.temporizadores <= antes.temporizadores;
   }, soporte::PLAZO, "las cuentas de antes")) << diferencia(antes, despues);
 }
 
