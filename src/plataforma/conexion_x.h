@@ -16,7 +16,7 @@ std::mutex& cerrojo_x();
 // An X error handler that ignores the error: a window of ours or of another program may vanish
 // between two calls, and Xlib's default handler would end the process.
 int ignorar_error_x(Display*, XErrorEvent*);
-// The parts of a window's shape as X takes them, empty ones left out. Throws
+// The rectangles of a window's shape as X takes them, empty ones left out. Throws
 // std::runtime_error when the server of `d` cannot shape windows.
 std::vector<XRectangle> rectangulos_de_forma(Display* d, const std::vector<Rect>& partes);
 

@@ -1,4 +1,4 @@
-// Windows with true per-pixel transparency where a compositing manager runs: a top-level made
+// True per-pixel transparency where a compositing manager runs: a top-level window made
 // on the screen's 32-bit visual (alpha, red, green, blue) is painted whole from premultiplied
 // B, G, R, A bytes, through shared memory where the server offers it, and the compositor
 // blends each pixel over whatever lies behind. Through the plataforma layer's own X
