@@ -2,16 +2,6 @@
 
 namespace fakes {
 
-namespace {
-
-std::string valor(const red::Parametros& q, const std::string& k) {
-  for (const auto& [a, b] : q)
-    if (a == k) return b;
-  return {};
-}
-
-}  // namespace
-
 FichaFalsa::FichaFalsa(ServidorFalso& be) {
   be.responder(RUTA, [this](const Registro& r) { return responder(r); });
 }
@@ -39,11 +29,11 @@ std::vector<red::Parametros> FichaFalsa::consultas() const {
 Guion FichaFalsa::responder(const Registro& r) {
   ++pedidas_;
   std::string k;
-  if (!valor(r.consulta, "alias").empty()) k = "a|" + valor(r.consulta, "alias");
-  else if (!valor(r.consulta, "persona").empty())
-    k = "p|" + valor(r.consulta, "persona") + "|" + valor(r.consulta, "rol") +
-        (valor(r.consulta, "tipo") == "tv" ? "|tv" : "");
-  else k = "t|" + valor(r.consulta, "t") + "|" + valor(r.consulta, "tipo");
+  if (!r.parametro("alias").empty()) k = "a|" + r.parametro("alias");
+  else if (!r.parametro("persona").empty())
+    k = "p|" + r.parametro("persona") + "|" + r.parametro("rol") +
+        (r.parametro("tipo") == "tv" ? "|tv" : "");
+  else k = "t|" + r.parametro("t") + "|" + r.parametro("tipo");
   nlohmann::json j = {{"ok", true}};
   {
     std::lock_guard l(m_);

@@ -37,6 +37,13 @@ struct Registro {
   std::string cuerpo;
   int puerto_cliente = 0;   // the same value twice means a reused connection
   std::size_t enviados = 0; // body bytes of the answer written so far
+
+  // The query field's value, empty when absent.
+  std::string parametro(const std::string& nombre) const {
+    for (const auto& [k, v] : consulta)
+      if (k == nombre) return v;
+    return {};
+  }
 };
 
 class ServidorFalso {

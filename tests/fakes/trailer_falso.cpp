@@ -4,16 +4,6 @@
 
 namespace fakes {
 
-namespace {
-
-std::string valor(const red::Parametros& q, const std::string& k) {
-  for (const auto& [a, b] : q)
-    if (a == k) return b;
-  return {};
-}
-
-}  // namespace
-
 TrailerFalso::TrailerFalso(ServidorFalso& be) {
   be.responder(RUTA, [this](const Registro& r) { return responder(r); });
 }
@@ -45,7 +35,7 @@ Guion TrailerFalso::responder(const Registro& r) {
   Guion g;
   g.tipo = "application/json";
   g.estado = estado_;
-  const std::string k = valor(r.consulta, "t") + "|" + valor(r.consulta, "tipo");
+  const std::string k = r.parametro("t") + "|" + r.parametro("tipo");
   const auto f = guion_.find(k);
   if (crudo_) {
     g.cuerpo = *crudo_;
