@@ -11,14 +11,7 @@
 // folder of its own.
 #include "cifras.h"
 #include "ventana_demo.h"
-#include "app/registro.h"
-#include "catalogo/ventana/navegacion.h"
-#include "catalogo/ventana/sesion.h"
 #include "soporte/carpeta_temporal.h"
-#include "ui/lista.h"
-#include "ui/pagina_browse.h"
-
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,62 +23,8 @@
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:alloc_dealloc_mismatch=0"; }
 
-namespace {
-
-using cifras::estado_mb;
 using cifras::mediana;
-using cifras::ms_desde;
-using cifras::olvidar_pico;
-using reloj = std::chrono::steady_clock;
 using ventana_demo::DemoAparte;
-using ventana_demo::exigir;
-
-bool hasta(const std::function<bool()>& cond) { return ventana_demo::hasta(cond, 120); }
-
-struct Vuelta {
-  double ms, pico, final;
-};
-
-// One sign-in into `datos`: Return, the Películas choice as soon as the window is signed in,
-// and the wall's first cells drawn.
-Vuelta entrar(const DemoAparte& d, const std::filesystem::path& datos) {
-  app::preparar_carpetas(plataforma::carpeta_programa(), datos);
-  app::abrir_registro("/dev/null");
-  auto a = std::make_unique<App>();
-  ventana_demo::escribir_cuenta(*a, d);
-  olvidar_pico();
-  const auto t0 = reloj::now();
-  ventana_demo::pulsar_enter(*a);
-  exigir(hasta([&] { return a->sesion()->conectado(); }), "no se conectó");
-  a->navegacion()->ir("vod");
-  auto& lista = *a->esqueleto()->browse().lista_items();
-  exigir(hasta([&] {
-           return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente();
-         }),
-         "el muro de películas no llegó");
-  Vuelta r{ms_desde(t0), 0, 0};
-  // The quiet work (the refresh from the panel, the indexes) settles: no new peak for 3 s.
-  double pico = estado_mb("VmHWM:");
-  auto quieto = reloj::now();
-  const auto tope = reloj::now() + std::chrono::seconds(60);
-  while (reloj::now() - quieto < std::chrono::seconds(3) && reloj::now() < tope) {
-    bombeo::hasta([] { return false; }, std::chrono::milliseconds(100));
-    if (const double p = estado_mb("VmHWM:"); p > pico + 1) {
-      pico = p;
-      quieto = reloj::now();
-    }
-  }
-  r.pico = estado_mb("VmHWM:");
-  r.final = estado_mb("VmRSS:");
-  a.reset();
-  tk::actualizar();
-  // What the closed window left in the allocator goes back to the system, so that the next
-  // sign-in starts as the program's first one does.
-  ::malloc_trim(0);
-  return r;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int veces = 5;
@@ -110,7 +49,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < veces; ++i) {
       const auto datos = tmp / ("KuvoTV" + std::to_string(i));
       for (auto* t : {&frio, &tibio}) {
-        const Vuelta v = entrar(d, datos);
+        const auto v = ventana_demo::entrar_hasta_el_muro(d, datos);
         t->push_back(v.ms);
         pico.push_back(v.pico);
         final.push_back(v.final);

@@ -9,6 +9,9 @@
 #include "app/constantes.h"
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
+#include "app/registro.h"
+#include "catalogo/ventana/navegacion.h"
+#include "catalogo/ventana/sesion.h"
 #include "fakes/demo/demo.h"
 #include "fakes/xtream_falso.h"
 #include "plataforma/carpetas.h"
@@ -18,8 +21,13 @@
 #include "reproduccion/ventana/vlc.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 
+#include "cifras.h"
+
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +159,54 @@ inline void escribir_cuenta(App& a, const DemoAparte& d) {
 
 inline void pulsar_enter(App& a) {
   tk::llamar({"event", "generate", a.esqueleto()->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
+}
+
+// One sign-in of a new window into the data folder `datos`: Return, the Películas choice as
+// soon as the window is signed in, and the wall's first cells drawn. `ms` is Return to the
+// browsable wall; `pico` and `final` the resident memory (MB) at its peak and once the quiet work
+// settles (no new peak for 3 s). `asentada` sees the window then, before it closes.
+struct Entrada {
+  double ms, pico, final;
+};
+
+inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::path& datos,
+                                    const std::function<void(App&)>& asentada = {}) {
+  using reloj = std::chrono::steady_clock;
+  app::preparar_carpetas(plataforma::carpeta_programa(), datos);
+  app::abrir_registro("/dev/null");
+  auto a = std::make_unique<App>();
+  escribir_cuenta(*a, d);
+  cifras::olvidar_pico();
+  const auto t0 = reloj::now();
+  pulsar_enter(*a);
+  exigir(hasta([&] { return a->sesion()->conectado(); }, 120), "no se conectó");
+  a->navegacion()->ir("vod");
+  auto& lista = *a->esqueleto()->browse().lista_items();
+  exigir(hasta([&] {
+           return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() &&
+                  !lista.pendiente();
+         }, 120),
+         "el muro de películas no llegó");
+  Entrada r{cifras::ms_desde(t0), 0, 0};
+  double pico = cifras::estado_mb("VmHWM:");
+  auto quieto = reloj::now();
+  const auto tope = reloj::now() + std::chrono::seconds(60);
+  while (reloj::now() - quieto < std::chrono::seconds(3) && reloj::now() < tope) {
+    bombeo::hasta([] { return false; }, std::chrono::milliseconds(100));
+    if (const double p = cifras::estado_mb("VmHWM:"); p > pico + 1) {
+      pico = p;
+      quieto = reloj::now();
+    }
+  }
+  r.pico = cifras::estado_mb("VmHWM:");
+  r.final = cifras::estado_mb("VmRSS:");
+  if (asentada) asentada(*a);
+  a.reset();
+  tk::actualizar();
+  // What the closed window left in the allocator goes back to the system, so that the next
+  // sign-in starts as the program's first one does.
+  ::malloc_trim(0);
+  return r;
 }
 
 }  // namespace ventana_demo
