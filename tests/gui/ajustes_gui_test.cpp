@@ -410,6 +410,9 @@ TEST_F(AjustesGui, CuandoApareceElKuvoSeVeAlGuardar) {
   EXPECT_EQ(detalle(fila_cuando), "momentos + resumen cada 8 min");
   const auto filas = titulos();
   ASSERT_NE(std::find(filas.begin(), filas.end(), "El kuvo con otros partidos"), filas.end());
+  // The rebuild that follows the button's own click is over before the choice: it replaces
+  // this mark, whether it comes before the dialog shows or after.
+  tk::llamar({fila(fila_cuando) + ".tx.d", "configure", "-text", "(antes)"});
   ASSERT_NO_FATAL_FAILURE(clic(boton(fila_cuando, "Elegir…")));
   std::string top;
   ASSERT_TRUE(bombear_hasta([&] {
@@ -418,8 +421,6 @@ TEST_F(AjustesGui, CuandoApareceElKuvoSeVeAlGuardar) {
   }));
   EXPECT_NE(tk::llamar({top + ".cuerpo.e", "cget", "-text"}).str().find("«El kuvo con otros partidos»"),
             std::string::npos);
-  // The rebuild that follows the button's own click is over before the choice.
-  tk::llamar({fila(fila_cuando) + ".tx.d", "configure", "-text", "(antes)"});
   ASSERT_TRUE(tras_rearmar([&] { return detalle(fila_cuando) != "(antes)"; }));
 
   std::string cinco;
