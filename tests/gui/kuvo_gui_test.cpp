@@ -12,6 +12,8 @@
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
+#include "gui/captura.h"
+#include "gui/compositor.h"
 #include "gui/gestos.h"
 #include "gui/reloj_de_mediodia.h"
 #include "gui/sesion_por_dentro.h"
@@ -21,8 +23,10 @@
 #include "ui/emergentes.h"
 #include "ventana_medios.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +35,7 @@
 
 using gestos::clic;
 using nucleo::bombear_hasta;
+using procesos::xdotool;
 
 namespace {
 
@@ -200,5 +205,113 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   EXPECT_EQ(m().pases(), 1) << "football is no longer chosen";
   EXPECT_FALSE(m().pase_en_curso());
 }
+
+// A pass over a magenta window. Under a compositor the pass window is 32 bits deep and a soft
+// pixel of the card's rounded corner reads the card's colour blended over the magenta by its
+// alpha and the window's opacity (0.86 while Kuvo sits); on a bare display the window is cut
+// to the card's outline, each pixel drawn whole or not. Either way a click just outside the
+// card's corner reaches the window below. The pass's clock stands still while Kuvo sits.
+class KuvoTarjeta : public Kuvo, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    Kuvo::TearDown();
+    compositor_.parar();
+  }
+  Compositor compositor_;
+  double reloj_ = 1e9;  // the passes' clock
+};
+
+TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
+  const bool alfa = GetParam();
+  if (alfa) {
+    ASSERT_TRUE(compositor_.arrancar());
+  }
+  xdotool({"mousemove", "0", "0"});
+  deportes::RegistroMarcador pm;
+  pm.cara_a_cara = true;
+  pm.nombre_local = "Cobresal";
+  pm.nombre_visita = "Palestino";
+  pm.marcador = "1-0";
+  pm.estado = "in";
+  pm.reloj = "67'";
+  m().probar_pase([this] { return reloj_; });
+  m()._kuvo_correr("¡Gol!", {pm}, true);
+  ASSERT_TRUE(m().pase_en_curso());
+  const std::string w = m().ventana_pase();
+  EXPECT_EQ(m().con_alfa(), alfa);
+  EXPECT_EQ(captura::profundidad(w) == 32, alfa) << captura::profundidad(w);
+
+  // The card's top-left corner in the window: where its drawing starts.
+  int x0 = 0, y0 = 0;
+  if (alfa) {
+    const imagen::Imagen& t = *m().tarjeta();
+    x0 = t.ancho(), y0 = t.alto();
+    for (int y = 0; y < t.alto(); ++y)
+      for (int x = 0; x < t.ancho(); ++x)
+        if (t.pixel(x, y).a) x0 = std::min(x0, x), y0 = std::min(y0, y);
+  } else {
+    const auto cuerpo = tk::llamar({w + ".cv", "find", "all"}).elementos().at(0);
+    const auto puntos = tk::llamar({w + ".cv", "coords", cuerpo}).elementos();
+    x0 = y0 = 1 << 20;
+    for (std::size_t i = 0; i + 1 < puntos.size(); i += 2) {
+      x0 = std::min(x0, static_cast<int>(puntos[i].real()));
+      y0 = std::min(y0, static_cast<int>(puntos[i + 1].real()));
+    }
+  }
+  // A soft pixel of the drawn corner (alpha 90-165), or with a canvas the pixel just inside the
+  // corner, which the outline leaves out.
+  int px = x0 + 1, py = y0 + 1;
+  imagen::Color c{255, 0, 255, 0};
+  if (alfa) {
+    bool hallado = false;
+    for (int y = y0; y < y0 + 12 && !hallado; ++y)
+      for (int x = x0; x < x0 + 12 && !hallado; ++x) {
+        const auto q = m().tarjeta()->pixel(x, y);
+        if (q.a >= 90 && q.a <= 165) hallado = true, px = x, py = y, c = q;
+      }
+    ASSERT_TRUE(hallado) << "no soft pixel on the card's corner";
+  }
+
+  // Kuvo sits in the middle: the window stands still at its full opacity.
+  reloj_ += 3;
+  ASSERT_TRUE(bombear_hasta([&] { return m().cuadro_actual() >= 100; }, 10000));
+  const int wx = tk::llamar({"winfo", "rootx", w}).entero(), wy = tk::llamar({"winfo", "rooty", w}).entero();
+  const int sx = wx + px, sy = wy + py;
+  tk::llamar({"toplevel", ".fondo", "-background", "#ff00ff"});
+  tk::llamar({"wm", "overrideredirect", ".fondo", 1});
+  tk::llamar({"wm", "geometry", ".fondo", "60x60+" + std::to_string(sx - 30) + "+" + std::to_string(sy - 30)});
+  std::atomic<int> clics{0};
+  tk::Dueno d;
+  d.enlazar(".fondo", "<ButtonPress-1>", [&](const tk::Evento&) { ++clics; });
+  tk::actualizar();
+  tk::llamar({"raise", w});
+  const double cubre = c.a * 0.86;  // the pixel's alpha times the window's opacity
+  auto canal_de = [](unsigned long v, int i) { return static_cast<int>((v >> (16 - 8 * i)) & 0xFF); };
+  auto es_mezcla = [&](unsigned long v) {
+    const int fondo[3] = {255, 0, 255}, tarjeta[3] = {c.r, c.g, c.b};
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(canal_de(v, i) - static_cast<int>((tarjeta[i] * cubre + fondo[i] * (255 - cubre)) / 255)) > 10) return false;
+    return true;
+  };
+  unsigned long visto = 0;
+  const bool ok = bombear_hasta([&] {
+    visto = captura::pantalla(sx, sy, 1, 1).at(0);
+    return alfa ? es_mezcla(visto) : visto == 0xFF00FF;
+  }, 10000);
+  EXPECT_TRUE(ok) << std::hex << "screen " << visto << " for card " << int(c.r) << "," << int(c.g) << "," << int(c.b)
+                  << std::dec << " alpha " << int(c.a) << " at " << px << "," << py;
+  if (!alfa) {
+    const unsigned long dentro = captura::pantalla(wx + x0 + 8, wy + y0 + 20, 1, 1).at(0);
+    EXPECT_NE(dentro, 0xFF00FFu) << "the card itself is drawn whole";
+  }
+  xdotool({"mousemove", std::to_string(wx + x0 + 1), std::to_string(wy + y0 + 1), "click", "1"});
+  EXPECT_TRUE(bombear_hasta([&] { return clics > 0; }, 5000)) << "a click outside the card's corner reaches the window below";
+  tk::llamar({"destroy", ".fondo"});
+  reloj_ += 4;
+  EXPECT_TRUE(bombear_hasta([&] { return !m().pase_en_curso(); }, 20000)) << "the pass ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pantallas, KuvoTarjeta, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? std::string("BajoUnCompositor") : std::string("SinCompositor"); });
 
 }  // namespace
