@@ -63,7 +63,7 @@ class MascaraGui : public VentanaMedios {
     VentanaMedios::TearDown();
     compositor_.parar();
   }
-  void con_compositor() { ASSERT_TRUE(compositor_.arrancar()); }
+  void con_compositor(bool gestor = false) { ASSERT_TRUE(compositor_.arrancar(gestor)); }
   // The playback tick's share of live supervision (as the playback tick does it).
   void tic() {
     dueno_->despues(500, [this] {
@@ -339,6 +339,18 @@ TEST_F(MascaraGui, BajoUnCompositorLosBordesSuavesSeMezclan) {
 }
 
 TEST_F(MascaraGui, SinCompositorLaMascaraVaRecortada) { borde_de_la_mascara(false); }
+
+// The same under a window manager, which frames the art window: its transparent pixels still
+// show and take clicks through.
+TEST_F(MascaraGui, BajoUnGestorYUnCompositor) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor(true));
+  recorrido();
+}
+
+TEST_F(MascaraGui, BajoUnGestorYUnCompositorLosBordesSuavesSeMezclan) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor(true));
+  borde_de_la_mascara(true);
+}
 
 TEST_F(MascaraGui, ElHuecoNoParpadeaEnNegro) { sin_parpadeo(); }
 
