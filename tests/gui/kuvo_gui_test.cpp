@@ -206,12 +206,13 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   EXPECT_FALSE(m().pase_en_curso());
 }
 
-// A pass over a magenta window. Under a compositor the pass window is 32 bits deep and a soft
-// pixel of the card's rounded corner reads the card's colour blended over the magenta by its
-// alpha and the window's opacity (0.86 while Kuvo sits); on a bare display the window is cut
-// to the card's outline, each pixel drawn whole or not. Either way a click just outside the
-// card's corner reaches the window below. The pass's clock stands still while Kuvo sits.
-class KuvoTarjeta : public Kuvo, public ::testing::WithParamInterface<bool> {
+// A pass over a magenta window. Under a compositor, with or without a window manager, the pass
+// window is 32 bits deep and a soft pixel of the card's rounded corner reads the card's colour
+// blended over the magenta by its alpha and the window's opacity (0.86 while Kuvo sits); on a
+// bare display the window is cut to the card's outline, each pixel drawn whole or not. Either
+// way a click just outside the card's corner reaches the window below. The pass's clock stands
+// still while Kuvo sits.
+class KuvoTarjeta : public Kuvo, public ::testing::WithParamInterface<int> {
  protected:
   void TearDown() override {
     Kuvo::TearDown();
@@ -222,11 +223,19 @@ class KuvoTarjeta : public Kuvo, public ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
-  const bool alfa = GetParam();
+  // 0: a bare display; 1: a compositor; 2: a window manager and a compositor.
+  const bool alfa = GetParam() > 0;
   if (alfa) {
-    ASSERT_TRUE(compositor_.arrancar());
+    ASSERT_TRUE(compositor_.arrancar(GetParam() == 2));
   }
   xdotool({"mousemove", "0", "0"});
+  // The layout has settled (a window manager maps the main window again in its frame): the
+  // video frame stays on screen for a second.
+  auto desde = std::chrono::steady_clock::now();
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (!tk::mapeado(video())) desde = std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::now() - desde > std::chrono::seconds(1);
+  }, 30000));
   deportes::RegistroMarcador pm;
   pm.cara_a_cara = true;
   pm.nombre_local = "Cobresal";
@@ -238,7 +247,7 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
   m()._kuvo_correr("¡Gol!", {pm}, true);
   ASSERT_TRUE(m().pase_en_curso());
   const std::string w = m().ventana_pase();
-  EXPECT_EQ(m().con_alfa(), alfa);
+  ASSERT_EQ(m().con_alfa(), alfa);
   EXPECT_EQ(captura::profundidad(w) == 32, alfa) << captura::profundidad(w);
 
   // The card's top-left corner in the window: where its drawing starts.
@@ -274,7 +283,7 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
 
   // Kuvo sits in the middle: the window stands still at its full opacity.
   reloj_ += 3;
-  ASSERT_TRUE(bombear_hasta([&] { return m().cuadro_actual() >= 100; }, 10000));
+  ASSERT_TRUE(bombear_hasta([&] { return m().cuadro_actual() >= 100; }, 10000)) << "seated; the pass on: " << m().pase_en_curso();
   const int wx = tk::llamar({"winfo", "rootx", w}).entero(), wy = tk::llamar({"winfo", "rooty", w}).entero();
   const int sx = wx + px, sy = wy + py;
   tk::llamar({"toplevel", ".fondo", "-background", "#ff00ff"});
@@ -311,7 +320,8 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
   EXPECT_TRUE(bombear_hasta([&] { return !m().pase_en_curso(); }, 20000)) << "the pass ends";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pantallas, KuvoTarjeta, ::testing::Values(false, true),
-                         [](const auto& i) { return i.param ? std::string("BajoUnCompositor") : std::string("SinCompositor"); });
+INSTANTIATE_TEST_SUITE_P(Pantallas, KuvoTarjeta, ::testing::Values(0, 1, 2), [](const auto& i) {
+  return std::string(i.param == 0 ? "SinCompositor" : i.param == 1 ? "BajoUnCompositor" : "BajoUnGestorYUnCompositor");
+});
 
 }  // namespace
