@@ -210,7 +210,8 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
 // window is 32 bits deep and a soft pixel of the card's rounded corner reads the card's colour
 // blended over the magenta by its alpha and the window's opacity (0.86 while Kuvo sits); on a
 // bare display the window is cut to the card's outline, each pixel drawn whole or not. Either
-// way a click just outside the card's corner reaches the window below. The pass's clock stands
+// way the card takes a click on it, and a click just outside its corner reaches the window
+// below. The pass's clock stands
 // still while Kuvo sits.
 class KuvoTarjeta : public Kuvo, public ::testing::WithParamInterface<int> {
  protected:
@@ -313,6 +314,10 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
     const unsigned long dentro = captura::pantalla(wx + x0 + 8, wy + y0 + 20, 1, 1).at(0);
     EXPECT_NE(dentro, 0xFF00FFu) << "the card itself is drawn whole";
   }
+  // The card takes its own clicks; one just outside its corner goes below.
+  xdotool({"mousemove", std::to_string(wx + x0 + 8), std::to_string(wy + y0 + 20), "click", "1"});
+  nucleo::bombear_durante(300);
+  EXPECT_EQ(clics, 0) << "a click on the card stays with it";
   xdotool({"mousemove", std::to_string(wx + x0 + 1), std::to_string(wy + y0 + 1), "click", "1"});
   EXPECT_TRUE(bombear_hasta([&] { return clics > 0; }, 5000)) << "a click outside the card's corner reaches the window below";
   tk::llamar({"destroy", ".fondo"});
