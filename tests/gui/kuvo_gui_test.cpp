@@ -207,11 +207,11 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
 }
 
 // A pass over a magenta window. Under a compositor, with or without a window manager, the pass
-// window is 32 bits deep and a soft pixel of the card's rounded corner reads the card's colour
-// blended over the magenta by its alpha and the window's opacity (0.86 while Kuvo sits); on a
-// bare display the window is cut to the card's outline, each pixel drawn whole or not. Either
-// way the card takes a click on it, and a click just outside its corner reaches the window
-// below. The pass's clock stands
+// window is 32 bits deep: a soft pixel of the card's rounded corner reads the card's colour
+// blended over the magenta by its alpha and the window's opacity (0.86 while Kuvo sits), and so
+// does an opaque pixel of the sprite laid over the card's picture. On a bare display the window
+// is cut to the card's outline, each pixel drawn whole or not. Either way the card takes a click
+// on it, and a click just outside its corner reaches the window below. The pass's clock stands
 // still while Kuvo sits.
 class KuvoTarjeta : public Kuvo, public ::testing::WithParamInterface<int> {
  protected:
@@ -287,29 +287,51 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
   ASSERT_TRUE(bombear_hasta([&] { return m().cuadro_actual() >= 100; }, 10000)) << "seated; the pass on: " << m().pase_en_curso();
   const int wx = tk::llamar({"winfo", "rootx", w}).entero(), wy = tk::llamar({"winfo", "rooty", w}).entero();
   const int sx = wx + px, sy = wy + py;
+  const int ww = tk::llamar({"winfo", "width", w}).entero(), wh = tk::llamar({"winfo", "height", w}).entero();
   tk::llamar({"toplevel", ".fondo", "-background", "#ff00ff"});
   tk::llamar({"wm", "overrideredirect", ".fondo", 1});
-  tk::llamar({"wm", "geometry", ".fondo", "60x60+" + std::to_string(sx - 30) + "+" + std::to_string(sy - 30)});
+  tk::llamar({"wm", "geometry", ".fondo", std::to_string(ww + 20) + "x" + std::to_string(wh + 20) + "+" +
+                                              std::to_string(wx - 10) + "+" + std::to_string(wy - 10)});
   std::atomic<int> clics{0};
   tk::Dueno d;
   d.enlazar(".fondo", "<ButtonPress-1>", [&](const tk::Evento&) { ++clics; });
   tk::actualizar();
   tk::llamar({"raise", w});
-  const double cubre = c.a * 0.86;  // the pixel's alpha times the window's opacity
+  // `q` (straight alpha) times the window's opacity over the magenta.
   auto canal_de = [](unsigned long v, int i) { return static_cast<int>((v >> (16 - 8 * i)) & 0xFF); };
-  auto es_mezcla = [&](unsigned long v) {
-    const int fondo[3] = {255, 0, 255}, tarjeta[3] = {c.r, c.g, c.b};
+  auto es_mezcla = [&](unsigned long v, imagen::Color q) {
+    const double cubre = q.a * 0.86;
+    const int fondo[3] = {255, 0, 255}, arriba[3] = {q.r, q.g, q.b};
     for (int i = 0; i < 3; ++i)
-      if (std::abs(canal_de(v, i) - static_cast<int>((tarjeta[i] * cubre + fondo[i] * (255 - cubre)) / 255)) > 10) return false;
+      if (std::abs(canal_de(v, i) - static_cast<int>((arriba[i] * cubre + fondo[i] * (255 - cubre)) / 255)) > 10) return false;
     return true;
   };
   unsigned long visto = 0;
   const bool ok = bombear_hasta([&] {
     visto = captura::pantalla(sx, sy, 1, 1).at(0);
-    return alfa ? es_mezcla(visto) : visto == 0xFF00FF;
+    return alfa ? es_mezcla(visto, c) : visto == 0xFF00FF;
   }, 10000);
   EXPECT_TRUE(ok) << std::hex << "screen " << visto << " for card " << int(c.r) << "," << int(c.g) << "," << int(c.b)
                   << std::dec << " alpha " << int(c.a) << " at " << px << "," << py;
+  if (alfa) {
+    // The seated frame shown, laid over the card's picture at the bottom left: an opaque pixel
+    // of it in the middle of opaque ones.
+    const imagen::Imagen& f = m()._kuvo_cuadros().second.at(static_cast<std::size_t>(m().cuadro_actual() - 100)).rgba;
+    bool hallado = false;
+    for (int y = 3; y < f.alto() - 3 && !hallado; y += 2)
+      for (int x = 3; x < f.ancho() - 3 && !hallado; x += 2) {
+        bool opaco = true;
+        for (int dy = -2; dy <= 2 && opaco; ++dy)
+          for (int dx = -2; dx <= 2 && opaco; ++dx) opaco = f.pixel(x + dx, y + dy) == f.pixel(x, y) && f.pixel(x, y).a == 255;
+        if (!opaco) continue;
+        hallado = true;
+        const int gx = wx + x, gy = wy + wh - f.alto() + y;
+        EXPECT_TRUE(bombear_hasta([&] { return es_mezcla(visto = captura::pantalla(gx, gy, 1, 1).at(0), f.pixel(x, y)); }, 5000))
+            << std::hex << "screen " << visto << " for the sprite's " << int(f.pixel(x, y).r) << "," << int(f.pixel(x, y).g)
+            << "," << int(f.pixel(x, y).b);
+      }
+    EXPECT_TRUE(hallado) << "no opaque patch in the sprite";
+  }
   if (!alfa) {
     const unsigned long dentro = captura::pantalla(wx + x0 + 8, wy + y0 + 20, 1, 1).at(0);
     EXPECT_NE(dentro, 0xFF00FFu) << "the card itself is drawn whole";
