@@ -102,6 +102,8 @@ class Emergentes {
   // keyboard, the keyboard goes back to where it was before `top` took it (the main window when
   // that is gone too). Calling it again for an open window gives it the keyboard again.
   void dar_teclado(const std::string& top);
+  // The same give-back now, for a window that leaves the screen some time before it goes.
+  void devolver_teclado(const std::string& top);
 
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).
@@ -196,7 +198,6 @@ class Emergentes {
   std::map<std::string, Teclado> teclado_;
   bool teclado_enlazado_ = false;
   void tomar_teclado(const std::string& top, bool insistir = false);
-  void devolver_teclado(const std::string& top);
   struct Panel;
   void abrir_panel(std::shared_ptr<Panel> p);
   void instalar_clic_global();

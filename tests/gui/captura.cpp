@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <string>
 
 namespace captura {
 
@@ -39,6 +40,16 @@ std::vector<unsigned long> pixeles(const std::string& ventana) {
     }
   }
   XCloseDisplay(dpy);
+  return r;
+}
+
+int profundidad(const std::string& top) {
+  const unsigned long id = std::stoul(tk::llamar({"wm", "frame", top}).str(), nullptr, 0);
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 0;
+  XWindowAttributes at{};
+  const int r = XGetWindowAttributes(d, id, &at) ? at.depth : 0;
+  XCloseDisplay(d);
   return r;
 }
 

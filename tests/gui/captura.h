@@ -14,6 +14,10 @@ std::vector<unsigned long> pantalla(int x, int y, int w, int h);
 // One pixel of every 4 × 4 of the window `ventana`, as the screen shows it now.
 std::vector<unsigned long> pixeles(const std::string& ventana);
 
+// The depth of a Tk top-level's outer X window, as the window manager and the compositor see
+// it; 0 without a display.
+int profundidad(const std::string& top);
+
 // The places where two reads of the same box differ.
 std::size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b);
 

@@ -12,6 +12,8 @@
 #include "deportes/hora_chile.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
+#include "gui/captura.h"
+#include "gui/compositor.h"
 #include "gui/gestos.h"
 #include "gui/reloj_de_mediodia.h"
 #include "gui/sesion_por_dentro.h"
@@ -21,8 +23,10 @@
 #include "ui/emergentes.h"
 #include "ventana_medios.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +35,7 @@
 
 using gestos::clic;
 using nucleo::bombear_hasta;
+using procesos::xdotool;
 
 namespace {
 
@@ -200,5 +205,150 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   EXPECT_EQ(m().pases(), 1) << "football is no longer chosen";
   EXPECT_FALSE(m().pase_en_curso());
 }
+
+// A pass over a magenta window. Under a compositor, with or without a window manager, the pass
+// window is 32 bits deep: a soft pixel of the card's rounded corner reads the card's colour
+// blended over the magenta by its alpha and the window's opacity (0.86 while Kuvo sits), and so
+// does an opaque pixel of the sprite laid over the card's picture. On a bare display the window
+// is cut to the card's outline, each pixel drawn whole or not. Either way the card takes a click
+// on it, and a click just outside its corner reaches the window below. The pass's clock stands
+// still while Kuvo sits.
+class KuvoTarjeta : public Kuvo, public ::testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    Kuvo::TearDown();
+    compositor_.parar();
+  }
+  Compositor compositor_;
+  double reloj_ = 1e9;  // the passes' clock
+};
+
+TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
+  // 0: a bare display; 1: a compositor; 2: a window manager and a compositor.
+  const bool alfa = GetParam() > 0;
+  if (alfa) {
+    ASSERT_TRUE(compositor_.arrancar(GetParam() == 2));
+  }
+  xdotool({"mousemove", "0", "0"});
+  // The layout has settled (a window manager maps the main window again in its frame): the
+  // video frame stays on screen for a second.
+  auto desde = std::chrono::steady_clock::now();
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (!tk::mapeado(video())) desde = std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::now() - desde > std::chrono::seconds(1);
+  }, 30000));
+  deportes::RegistroMarcador pm;
+  pm.cara_a_cara = true;
+  pm.nombre_local = "Cobresal";
+  pm.nombre_visita = "Palestino";
+  pm.marcador = "1-0";
+  pm.estado = "in";
+  pm.reloj = "67'";
+  m().probar_pase([this] { return reloj_; });
+  m()._kuvo_correr("¡Gol!", {pm}, true);
+  ASSERT_TRUE(m().pase_en_curso());
+  const std::string w = m().ventana_pase();
+  ASSERT_EQ(m().con_alfa(), alfa);
+  EXPECT_EQ(captura::profundidad(w) == 32, alfa) << captura::profundidad(w);
+
+  // The card's top-left corner in the window: where its drawing starts.
+  int x0 = 0, y0 = 0;
+  if (alfa) {
+    const imagen::Imagen& t = *m().tarjeta();
+    x0 = t.ancho(), y0 = t.alto();
+    for (int y = 0; y < t.alto(); ++y)
+      for (int x = 0; x < t.ancho(); ++x)
+        if (t.pixel(x, y).a) x0 = std::min(x0, x), y0 = std::min(y0, y);
+  } else {
+    const auto cuerpo = tk::llamar({w + ".cv", "find", "all"}).elementos().at(0);
+    const auto puntos = tk::llamar({w + ".cv", "coords", cuerpo}).elementos();
+    x0 = y0 = 1 << 20;
+    for (std::size_t i = 0; i + 1 < puntos.size(); i += 2) {
+      x0 = std::min(x0, static_cast<int>(puntos[i].real()));
+      y0 = std::min(y0, static_cast<int>(puntos[i + 1].real()));
+    }
+  }
+  // A soft pixel of the drawn corner (alpha 90-165), or with a canvas the pixel just inside the
+  // corner, which the outline leaves out.
+  int px = x0 + 1, py = y0 + 1;
+  imagen::Color c{255, 0, 255, 0};
+  if (alfa) {
+    bool hallado = false;
+    for (int y = y0; y < y0 + 12 && !hallado; ++y)
+      for (int x = x0; x < x0 + 12 && !hallado; ++x) {
+        const auto q = m().tarjeta()->pixel(x, y);
+        if (q.a >= 90 && q.a <= 165) hallado = true, px = x, py = y, c = q;
+      }
+    ASSERT_TRUE(hallado) << "no soft pixel on the card's corner";
+  }
+
+  // Kuvo sits in the middle: the window stands still at its full opacity.
+  reloj_ += 3;
+  ASSERT_TRUE(bombear_hasta([&] { return m().cuadro_actual() >= 100; }, 10000)) << "seated; the pass on: " << m().pase_en_curso();
+  const int wx = tk::llamar({"winfo", "rootx", w}).entero(), wy = tk::llamar({"winfo", "rooty", w}).entero();
+  const int sx = wx + px, sy = wy + py;
+  const int ww = tk::llamar({"winfo", "width", w}).entero(), wh = tk::llamar({"winfo", "height", w}).entero();
+  tk::llamar({"toplevel", ".fondo", "-background", "#ff00ff"});
+  tk::llamar({"wm", "overrideredirect", ".fondo", 1});
+  tk::llamar({"wm", "geometry", ".fondo", std::to_string(ww + 20) + "x" + std::to_string(wh + 20) + "+" +
+                                              std::to_string(wx - 10) + "+" + std::to_string(wy - 10)});
+  std::atomic<int> clics{0};
+  tk::Dueno d;
+  d.enlazar(".fondo", "<ButtonPress-1>", [&](const tk::Evento&) { ++clics; });
+  tk::actualizar();
+  tk::llamar({"raise", w});
+  // `q` (straight alpha) times the window's opacity over the magenta.
+  auto canal_de = [](unsigned long v, int i) { return static_cast<int>((v >> (16 - 8 * i)) & 0xFF); };
+  auto es_mezcla = [&](unsigned long v, imagen::Color q) {
+    const double cubre = q.a * 0.86;
+    const int fondo[3] = {255, 0, 255}, arriba[3] = {q.r, q.g, q.b};
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(canal_de(v, i) - static_cast<int>((arriba[i] * cubre + fondo[i] * (255 - cubre)) / 255)) > 10) return false;
+    return true;
+  };
+  unsigned long visto = 0;
+  const bool ok = bombear_hasta([&] {
+    visto = captura::pantalla(sx, sy, 1, 1).at(0);
+    return alfa ? es_mezcla(visto, c) : visto == 0xFF00FF;
+  }, 10000);
+  EXPECT_TRUE(ok) << std::hex << "screen " << visto << " for card " << int(c.r) << "," << int(c.g) << "," << int(c.b)
+                  << std::dec << " alpha " << int(c.a) << " at " << px << "," << py;
+  if (alfa) {
+    // The seated frame shown, laid over the card's picture at the bottom left: an opaque pixel
+    // of it in the middle of opaque ones.
+    const imagen::Imagen& f = m()._kuvo_cuadros().second.at(static_cast<std::size_t>(m().cuadro_actual() - 100)).rgba;
+    bool hallado = false;
+    for (int y = 3; y < f.alto() - 3 && !hallado; y += 2)
+      for (int x = 3; x < f.ancho() - 3 && !hallado; x += 2) {
+        bool opaco = true;
+        for (int dy = -2; dy <= 2 && opaco; ++dy)
+          for (int dx = -2; dx <= 2 && opaco; ++dx) opaco = f.pixel(x + dx, y + dy) == f.pixel(x, y) && f.pixel(x, y).a == 255;
+        if (!opaco) continue;
+        hallado = true;
+        const int gx = wx + x, gy = wy + wh - f.alto() + y;
+        EXPECT_TRUE(bombear_hasta([&] { return es_mezcla(visto = captura::pantalla(gx, gy, 1, 1).at(0), f.pixel(x, y)); }, 5000))
+            << std::hex << "screen " << visto << " for the sprite's " << int(f.pixel(x, y).r) << "," << int(f.pixel(x, y).g)
+            << "," << int(f.pixel(x, y).b);
+      }
+    EXPECT_TRUE(hallado) << "no opaque patch in the sprite";
+  }
+  if (!alfa) {
+    const unsigned long dentro = captura::pantalla(wx + x0 + 8, wy + y0 + 20, 1, 1).at(0);
+    EXPECT_NE(dentro, 0xFF00FFu) << "the card itself is drawn whole";
+  }
+  // The card takes its own clicks; one just outside its corner goes below.
+  xdotool({"mousemove", std::to_string(wx + x0 + 8), std::to_string(wy + y0 + 20), "click", "1"});
+  nucleo::bombear_durante(300);
+  EXPECT_EQ(clics, 0) << "a click on the card stays with it";
+  xdotool({"mousemove", std::to_string(wx + x0 + 1), std::to_string(wy + y0 + 1), "click", "1"});
+  EXPECT_TRUE(bombear_hasta([&] { return clics > 0; }, 5000)) << "a click outside the card's corner reaches the window below";
+  tk::llamar({"destroy", ".fondo"});
+  reloj_ += 4;
+  EXPECT_TRUE(bombear_hasta([&] { return !m().pase_en_curso(); }, 20000)) << "the pass ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pantallas, KuvoTarjeta, ::testing::Values(0, 1, 2), [](const auto& i) {
+  return std::string(i.param == 0 ? "SinCompositor" : i.param == 1 ? "BajoUnCompositor" : "BajoUnGestorYUnCompositor");
+});
 
 }  // namespace

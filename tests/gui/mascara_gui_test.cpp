@@ -14,6 +14,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/vivo_falso.h"
 #include "gui/captura.h"
+#include "gui/compositor.h"
 #include "gui/sesion_por_dentro.h"
 #include "mascaras/mascara_geometria.h"
 #include "mascaras/ventana/mascara_ventana.h"
@@ -28,10 +29,6 @@
 #include "ui/selector_tema.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
-
-#include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -64,16 +61,9 @@ class MascaraGui : public VentanaMedios {
   void TearDown() override {
     dueno_.reset();
     VentanaMedios::TearDown();
-    if (compositor_ > 0) {
-      kill(compositor_, SIGTERM);
-      waitpid(compositor_, nullptr, 0);
-    }
+    compositor_.parar();
   }
-  void con_compositor() {
-    compositor_ = procesos::lanzar({"xcompmgr"});
-    ASSERT_GT(compositor_, 0) << "xcompmgr";
-    ASSERT_TRUE(bombear_hasta([] { return plataforma::hay_compositor(); }, 20000)) << "the compositor took the screen";
-  }
+  void con_compositor(bool gestor = false) { ASSERT_TRUE(compositor_.arrancar(gestor)); }
   // The playback tick's share of live supervision (as the playback tick does it).
   void tic() {
     dueno_->despues(500, [this] {
@@ -157,15 +147,7 @@ class MascaraGui : public VentanaMedios {
   }
 
   // The art window's depth, as the window manager and the compositor see it.
-  int profundidad_arte() {
-    const unsigned long id = std::stoul(tk::llamar({"wm", "frame", m()->top()}).str(), nullptr, 0);
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 0;
-    XWindowAttributes at{};
-    const int r = XGetWindowAttributes(d, id, &at) ? at.depth : 0;
-    XCloseDisplay(d);
-    return r;
-  }
+  int profundidad_arte() { return captura::profundidad(m()->top()); }
   // A half-transparent pixel of the art's outline (x, y in the art), away from the hole, the
   // buttons and the label's row.
   std::pair<int, int> borde_suave() {
@@ -229,7 +211,7 @@ class MascaraGui : public VentanaMedios {
 
  private:
   std::unique_ptr<tk::Dueno> dueno_ = std::make_unique<tk::Dueno>();
-  pid_t compositor_ = 0;
+  Compositor compositor_;
 };
 
 void MascaraGui::recorrido() {
@@ -357,6 +339,18 @@ TEST_F(MascaraGui, BajoUnCompositorLosBordesSuavesSeMezclan) {
 }
 
 TEST_F(MascaraGui, SinCompositorLaMascaraVaRecortada) { borde_de_la_mascara(false); }
+
+// The same under a window manager, which frames the art window: its transparent pixels still
+// show and take clicks through.
+TEST_F(MascaraGui, BajoUnGestorYUnCompositor) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor(true));
+  recorrido();
+}
+
+TEST_F(MascaraGui, BajoUnGestorYUnCompositorLosBordesSuavesSeMezclan) {
+  ASSERT_NO_FATAL_FAILURE(con_compositor(true));
+  borde_de_la_mascara(true);
+}
 
 TEST_F(MascaraGui, ElHuecoNoParpadeaEnNegro) { sin_parpadeo(); }
 

@@ -9,7 +9,7 @@
 #include "app/ventana/app.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/captura.h"
-#include "plataforma/ventana_forma.h"
+#include "gui/compositor.h"
 #include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -21,9 +21,6 @@
 #include "ui/pagina_browse.h"
 #include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
-
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -290,23 +287,19 @@ class MultivistaSale : public Recuadro, public ::testing::WithParamInterface<boo
  protected:
   void TearDown() override {
     Recuadro::TearDown();
-    if (compositor_ > 0) {
-      kill(compositor_, SIGTERM);
-      waitpid(compositor_, nullptr, 0);
-    }
+    compositor_.parar();
   }
-  pid_t compositor_ = 0;
+  Compositor compositor_;
 };
 
 TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejos) {
   if (GetParam()) {
-    compositor_ = procesos::lanzar({"xcompmgr"});
-    ASSERT_GT(compositor_, 0) << "xcompmgr";
-    ASSERT_TRUE(bombear_hasta([] { return plataforma::hay_compositor(); }, 20000)) << "the compositor took the screen";
+    ASSERT_TRUE(compositor_.arrancar());
   }
   auto c0 = canal(0), c1 = canal(1);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   ASSERT_TRUE(se_mueve([&] { return caja_de(video()); }));
+  const int jugadores = vlc::Jugador::vivos();
   mv().multivista(c0);
   ASSERT_TRUE(bombear_hasta([&] { return !mv().ventana().empty(); }, 20000));
   ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(0); }, 15000));
@@ -318,8 +311,19 @@ TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejos) {
   EXPECT_TRUE(bombear_hasta([&] { return liso(caja_de(mv().video(1))); }, 10000)) << "the removed channel's picture is gone";
   EXPECT_TRUE(se_mueve([&] { return caja_de(mv().video(0)); })) << "the other cell plays on";
 
+  // Leaving: the window goes off the screen at once, but a cell's window is destroyed only
+  // once its player has stopped and gone.
+  const std::string top = mv().ventana(), celda = mv().video(0);
+  int vivos_al_destruir = -1;
+  tk::Dueno d;
+  d.enlazar(celda, "<Destroy>", [&](const tk::Evento& e) {
+    if (e.W == celda) vivos_al_destruir = vlc::Jugador::vivos();
+  });
   mv().cerrar();
   ASSERT_TRUE(mv().ventana().empty());
+  EXPECT_FALSE(tk::existe(top) && tk::llamar({"winfo", "ismapped", top}).entero()) << "off the screen at once";
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }, 20000)) << "the window goes";
+  EXPECT_EQ(vivos_al_destruir, jugadores) << "players still there when the cell's window went";
   EXPECT_TRUE(bombear_hasta([&] { return liso(caja_de(video())); }, 10000)) << "no stopped picture in the main window";
   EXPECT_EQ(estado(), "Multivista cerrada.");
   EXPECT_FALSE(r()._reproduciendo());

@@ -14,8 +14,11 @@
 #include "deportes/relevancia.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "imagen/imagen.h"
+#include "imagen/lienzo.h"
+#include "mascaras/mini_mascara.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/reloj.h"
+#include "plataforma/ventana_argb.h"
 #include "plataforma/ventana_forma.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -31,8 +34,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -48,10 +54,9 @@ constexpr std::string_view EMOJI_KUVO = "🐱";
 
 int dp_(double n) { return app::dp(n); }
 
-unsigned long marco_x(const std::string& top) {
-  const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(top)}).str(), nullptr, 0);
-  return plataforma::padre_x(id);
-}
+unsigned long id_x(const std::string& w) { return std::stoul(tk::llamar({"winfo", "id", Obj(w)}).str(), nullptr, 0); }
+
+unsigned long marco_x(const std::string& top) { return plataforma::padre_x(id_x(top)); }
 
 void destruir(const std::string& w) {
   try {
@@ -79,6 +84,110 @@ std::vector<plataforma::Rect> rect_redondeado(int x0, int y0, int x1, int y1, in
   return v;
 }
 
+// What the card is drawn on: the pass window's canvas, or a picture with alpha. Coordinates,
+// anchors ("w", "nw", "e", "center") and fonts (Tk font names) as on a canvas.
+class Trazo {
+ public:
+  virtual ~Trazo() = default;
+  virtual int medir(const std::string& fuente, const std::string& t) = 0;
+  // A rounded box; without `borde`, no outline.
+  virtual void caja(double x0, double y0, double x1, double y1, double r, const std::string& relleno,
+                    const std::string& borde = {}, int grosor = 0) = 0;
+  virtual void texto(double x, double y, const std::string& t, std::string_view ancla, const std::string& color,
+                     const std::string& fuente) = 0;
+};
+
+class TrazoCanvas final : public Trazo {
+ public:
+  explicit TrazoCanvas(std::string cv) : cv_(std::move(cv)) {}
+  int medir(const std::string& fuente, const std::string& t) override { return tk::medir(Obj(fuente), t); }
+  void caja(double x0, double y0, double x1, double y1, double r, const std::string& relleno, const std::string& borde,
+            int grosor) override {
+    std::vector<Obj> op{"-fill", Obj(relleno), "-outline", Obj(borde)};
+    if (!borde.empty()) op.insert(op.end(), {"-width", Obj(grosor)});
+    app::rrect(cv_, x0, y0, x1, y1, r, op);
+  }
+  void texto(double x, double y, const std::string& t, std::string_view ancla, const std::string& color,
+             const std::string& fuente) override {
+    tk::llamar({Obj(cv_), "create", "text", x, y, "-text", Obj(t), "-anchor", Obj(ancla), "-fill", Obj(color), "-font",
+                Obj(fuente)});
+  }
+
+ private:
+  std::string cv_;
+};
+
+class TrazoLienzo final : public Trazo {
+ public:
+  explicit TrazoLienzo(imagen::Imagen& im) : l_(im) {}
+  int medir(const std::string& fuente, const std::string& t) override {
+    return static_cast<int>(std::lround(l_.medir(t, de_tk(fuente)).ancho));
+  }
+  void caja(double x0, double y0, double x1, double y1, double r, const std::string& relleno, const std::string& borde,
+            int grosor) override {
+    imagen::Estilo e;
+    e.relleno = color(relleno);
+    if (!borde.empty()) {
+      e.borde = color(borde);
+      e.grosor = grosor;
+    }
+    l_.rect_redondeado(x0, y0, x1, y1, r, e);
+  }
+  void texto(double x, double y, const std::string& t, std::string_view ancla, const std::string& c,
+             const std::string& fuente) override {
+    const imagen::Fuente& f = de_tk(fuente);
+    const imagen::Medida m = l_.medir(t, f);
+    double ax = x, ay = y - m.alto() / 2;
+    if (ancla == "nw") ay = y;
+    if (ancla == "e") ax = x - m.ancho;
+    if (ancla == "center") ax = x - m.ancho / 2;
+    l_.texto(ax, ay, t, f, color(c));
+  }
+  void terminar() { l_.terminar(); }
+
+ private:
+  static imagen::Color color(const std::string& c) {
+    if (auto h = imagen::color_hex(c)) return *h;
+    const auto v = tk::llamar({"winfo", "rgb", ".", Obj(c)}).elementos();
+    if (v.size() != 3) return {};
+    return {static_cast<std::uint8_t>(v[0].entero() >> 8), static_cast<std::uint8_t>(v[1].entero() >> 8),
+            static_cast<std::uint8_t>(v[2].entero() >> 8), 255};
+  }
+  // The face, pixel size and weight Tk draws the font with.
+  const imagen::Fuente& de_tk(const std::string& fuente) {
+    auto [it, nueva] = fuentes_.try_emplace(fuente);
+    if (nueva) {
+      imagen::Fuente& f = it->second;
+      f.familia = tk::llamar({"font", "actual", Obj(fuente), "-family"}).str();
+      const int tam = tk::llamar({"font", "actual", Obj(fuente), "-size"}).entero();
+      f.tam = tam < 0 ? -tam : tam * tk::llamar({"tk", "scaling"}).real();
+      f.negrita = tk::llamar({"font", "actual", Obj(fuente), "-weight"}).str() == "bold";
+      f.cursiva = tk::llamar({"font", "actual", Obj(fuente), "-slant"}).str() == "italic";
+    }
+    return it->second;
+  }
+
+  imagen::Lienzo l_;
+  std::map<std::string, imagen::Fuente> fuentes_;
+};
+
+// `arriba` (straight alpha) laid over the premultiplied B, G, R, A picture `abajo` of w × h at
+// (x, y); what falls outside is dropped.
+void sobre_bgra(std::vector<std::uint8_t>& abajo, int w, int h, const imagen::Imagen& arriba, int x, int y) {
+  for (int j = std::max(0, -y); j < arriba.alto() && y + j < h; ++j)
+    for (int i = std::max(0, -x); i < arriba.ancho() && x + i < w; ++i) {
+      const std::uint8_t* s = arriba.datos() + (static_cast<std::size_t>(j) * arriba.ancho() + i) * 4;
+      const unsigned a = s[3];
+      if (a == 0) continue;
+      std::uint8_t* d = abajo.data() + (static_cast<std::size_t>(y + j) * w + (x + i)) * 4;
+      const unsigned resto = 255 - a;
+      d[0] = static_cast<std::uint8_t>((s[2] * a + d[0] * resto + 127) / 255);
+      d[1] = static_cast<std::uint8_t>((s[1] * a + d[1] * resto + 127) / 255);
+      d[2] = static_cast<std::uint8_t>((s[0] * a + d[2] * resto + 127) / 255);
+      d[3] = static_cast<std::uint8_t>(a + (d[3] * resto + 127) / 255);
+    }
+}
+
 }  // namespace
 
 struct Mascota::Pasada {
@@ -91,6 +200,11 @@ struct Mascota::Pasada {
   std::vector<plataforma::Rect> tarjeta;  // the card's outline
   const Cuadro* puesto = nullptr;         // the frame shown now
   std::vector<std::shared_ptr<tk::Foto>> escudos;
+  // The per-pixel-alpha window: the card as drawn, the same premultiplied, the picture shown.
+  bool argb = false;
+  imagen::Imagen capa;
+  std::vector<std::uint8_t> base, bgra;
+  std::unique_ptr<plataforma::PintorArgb> pintor;
   std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
 };
 
@@ -215,6 +329,7 @@ const Mascota::Cuadros& Mascota::_kuvo_cuadros() {
         Cuadro c;
         c.foto = tk::Foto::desde_rgba(img.ancho(), img.alto(), img.datos());
         c.forma = kuvo::tramos_alfa(img.datos(), img.ancho(), img.alto());
+        c.rgba = img;
         lista->push_back(std::move(c));
       }
     }
@@ -231,6 +346,10 @@ const Mascota::Cuadros& Mascota::_kuvo_cuadros() {
 // One pass
 
 bool Mascota::pase_en_curso() const { return pasada_ && tk::existe(pasada_->top); }
+
+bool Mascota::con_alfa() const { return pase_en_curso() && pasada_->argb; }
+
+const imagen::Imagen* Mascota::tarjeta() const { return con_alfa() ? &pasada_->capa : nullptr; }
 
 int Mascota::cuadro_actual() const {
   if (!pase_en_curso() || !pasada_->puesto) return -1;
@@ -263,84 +382,120 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
   p->top = ".kuvopase" + std::to_string(++serie_);
   _kuvo_top = p->top;
   try {
-    tk::llamar({"toplevel", Obj(p->top), "-background", Obj(FONDO), "-borderwidth", 0, "-highlightthickness", 0});
+    const auto& primero = cuadros.first.front();
+    const int gw = primero.foto->ancho(), gh = primero.foto->alto();
+    const int vw = tk::llamar({"winfo", "width", Obj(video)}).entero();
+    const auto m = kuvo::medidas(vw, gw, gh, partidos.size(), liga_fila, dp_);
+    // Where a compositor blends windows, the pass is a 32-bit window painted with the card's
+    // and the sprite's own alpha; elsewhere a canvas cut to their outline.
+    if (plataforma::argb_posible()) {
+      try {
+        tk::llamar({"toplevel", Obj(p->top), "-visual", "truecolor 32", "-colormap", "new", "-background", "",
+                    "-borderwidth", 0, "-highlightthickness", 0, "-width", m.cw, "-height", m.ch});
+        p->argb = tk::llamar({"winfo", "depth", Obj(p->top)}).entero() == 32;
+        if (!p->argb) destruir(p->top);
+      } catch (const tk::Error&) {
+        p->argb = false;
+        destruir(p->top);
+      }
+    }
+    if (!p->argb)
+      tk::llamar({"toplevel", Obj(p->top), "-background", Obj(FONDO), "-borderwidth", 0, "-highlightthickness", 0});
     tk::llamar({"wm", "withdraw", Obj(p->top)});
     tk::llamar({"wm", "overrideredirect", Obj(p->top), 1});
     tk::llamar({"wm", "transient", Obj(p->top), "."});
     tk::llamar({"wm", "attributes", Obj(p->top), "-alpha", 0.0});
     ++pases_;
     const std::string acento = gol ? std::string("#ffc43c") : C["rojo"];
-    const auto& primero = cuadros.first.front();
-    const int gw = primero.foto->ancho(), gh = primero.foto->alto();
-    const int vw = tk::llamar({"winfo", "width", Obj(video)}).entero();
-    const auto m = kuvo::medidas(vw, gw, gh, partidos.size(), liga_fila, dp_);
     p->cw = m.cw;
     p->ch = m.ch;
     p->gh = gh;
     p->camina = &cuadros.first;
     p->lava = &cuadros.second;
-    p->cv = p->top + ".cv";
-    const std::string& cv = p->cv;
-    tk::llamar({"canvas", Obj(cv), "-width", m.cw, "-height", m.ch, "-background", Obj(FONDO), "-highlightthickness", 0,
-                "-borderwidth", 0});
-    tk::llamar({"pack", Obj(cv)});
+    std::unique_ptr<Trazo> trazo;
+    TrazoLienzo* lienzo = nullptr;
+    if (p->argb) {
+      p->capa = imagen::Imagen(m.cw, m.ch);
+      auto l = std::make_unique<TrazoLienzo>(p->capa);
+      lienzo = l.get();
+      trazo = std::move(l);
+    } else {
+      p->cv = p->top + ".cv";
+      tk::llamar({"canvas", Obj(p->cv), "-width", m.cw, "-height", m.ch, "-background", Obj(FONDO),
+                  "-highlightthickness", 0, "-borderwidth", 0});
+      tk::llamar({"pack", Obj(p->cv)});
+      trazo = std::make_unique<TrazoCanvas>(p->cv);
+    }
+    Trazo& t = *trazo;
+    // On a picture the crests go on once the card's drawing is finished.
+    std::vector<std::function<void()>> escudos;
+    auto escudo = [&](std::string url, int x, int y, const std::string& nombre, const std::string& rival) {
+      auto poner = [this, p, url = std::move(url), x, y, nombre, rival] { _escudo(p, url, x, y, nombre, rival); };
+      if (p->argb) escudos.push_back(std::move(poner));
+      else poner();
+    };
     const int x0 = m.x0, y0 = m.y0, lh = m.lh, cw = m.cw;
-    app::rrect(cv, x0, y0, cw - 2, y0 + lh, 14, {"-fill", "#0e1018", "-outline", Obj(acento), "-width", 2});
-    if (m.extra > 0)
-      tk::llamar({Obj(cv), "create", "text", x0 + 16, y0 + lh - app::dp(12), "-text", Obj(kuvo::texto_extra(m.extra)),
-                  "-anchor", "w", "-fill", Obj(C["t2"]), "-font", Obj(F["small"])});
+    t.caja(x0, y0, cw - 2, y0 + lh, 14, "#0e1018", acento, 2);
+    if (m.extra > 0) t.texto(x0 + 16, y0 + lh - app::dp(12), kuvo::texto_extra(m.extra), "w", C["t2"], F["small"]);
     const std::string tit = texto::mayusculas(titulo);
-    tk::llamar({Obj(cv), "create", "text", x0 + 16, y0 + 12, "-text", Obj(tit), "-anchor", "nw", "-fill", Obj(acento),
-                "-font", Obj(F["bold"])});
-    if (!liga.empty())
-      tk::llamar({Obj(cv), "create", "text", x0 + 24 + tk::medir(Obj(F["bold"]), tit), y0 + 13, "-text",
-                  Obj("·  " + liga), "-anchor", "nw", "-fill", Obj(C["t2"]), "-font", Obj(F["small"])});
+    t.texto(x0 + 16, y0 + 12, tit, "nw", acento, F["bold"]);
+    if (!liga.empty()) t.texto(x0 + 24 + t.medir(F["bold"], tit), y0 + 13, "·  " + liga, "nw", C["t2"], F["small"]);
     for (std::size_t n = 0; n < m.filas; ++n) {
       const auto& pm = partidos[n];
       const int fy = kuvo::fila_y(m, n);
       const int cy = kuvo::fila_centro(m, n, liga_fila, dp_);
-      app::rrect(cv, x0 + 10, fy, cw - 12, fy + m.FH - 6, 10, {"-fill", "#1c1f2a", "-outline", ""});
+      t.caja(x0 + 10, fy, cw - 12, fy + m.FH - 6, 10, "#1c1f2a");
       if (liga_fila && !pm.competencia.empty())
-        tk::llamar({Obj(cv), "create", "text", x0 + 24, fy + 2, "-text", Obj(kuvo::liga_corta(pm.competencia)), "-anchor",
-                    "nw", "-fill", Obj(C["t2"]), "-font", Obj(F["small"])});
+        t.texto(x0 + 24, fy + 2, kuvo::liga_corta(pm.competencia), "nw", C["t2"], F["small"]);
       if (kuvo::fila_cara_a_cara(pm)) {
         const std::string sa = !pm.sigla_local.empty() ? pm.sigla_local : deportes::sigla(pm.nombre_local);
         const std::string sb = !pm.sigla_visita.empty() ? pm.sigla_visita : deportes::sigla(pm.nombre_visita);
         const std::string marc = kuvo::texto_marcador(pm);
         const int xb = x0 + m.TW - app::dp(96);
-        const int ia = x0 + 50 + tk::medir(Obj(F["bold"]), sa);
-        const int fb = xb - 22 - tk::medir(Obj(F["bold"]), sb);
-        const std::string fm = tk::medir(Obj(F["titulo"]), marc) + 16 <= fb - ia ? F["titulo"] : F["medio"];
-        _escudo(p, pm.logo_local, x0 + 30, cy, pm.nombre_local, pm.nombre_visita);
-        tk::llamar({Obj(cv), "create", "text", x0 + 50, cy, "-text", Obj(sa), "-anchor", "w", "-fill", Obj(C["blanco"]),
-                    "-font", Obj(F["bold"])});
-        tk::llamar({Obj(cv), "create", "text", static_cast<int>(std::floor((ia + fb) / 2.0)), cy, "-text", Obj(marc),
-                    "-anchor", "center", "-fill", Obj(C["blanco"]), "-font", Obj(fm)});
-        tk::llamar({Obj(cv), "create", "text", xb - 22, cy, "-text", Obj(sb), "-anchor", "e", "-fill", Obj(C["blanco"]),
-                    "-font", Obj(F["bold"])});
-        _escudo(p, pm.logo_visita, xb, cy, pm.nombre_visita, pm.nombre_local);
+        const int ia = x0 + 50 + t.medir(F["bold"], sa);
+        const int fb = xb - 22 - t.medir(F["bold"], sb);
+        const std::string fm = t.medir(F["titulo"], marc) + 16 <= fb - ia ? F["titulo"] : F["medio"];
+        escudo(pm.logo_local, x0 + 30, cy, pm.nombre_local, pm.nombre_visita);
+        t.texto(x0 + 50, cy, sa, "w", C["blanco"], F["bold"]);
+        t.texto(static_cast<int>(std::floor((ia + fb) / 2.0)), cy, marc, "center", C["blanco"], fm);
+        t.texto(xb - 22, cy, sb, "e", C["blanco"], F["bold"]);
+        escudo(pm.logo_visita, xb, cy, pm.nombre_visita, pm.nombre_local);
       } else {
-        tk::llamar({Obj(cv), "create", "text", x0 + 24, cy, "-text", Obj(kuvo::corta(pm.evento, 44)), "-anchor", "w",
-                    "-fill", Obj(C["blanco"]), "-font", Obj(F["bold"])});
+        t.texto(x0 + 24, cy, kuvo::corta(pm.evento, 44), "w", C["blanco"], F["bold"]);
       }
       if (const std::string chip = kuvo::chip_de(pm); !chip.empty()) {
-        const int w = tk::medir(Obj(F["small_b"]), chip) + 16;
+        const int w = t.medir(F["small_b"], chip) + 16;
         const bool vivo = pm.estado == "in";
-        app::rrect(cv, cw - 22 - w, cy - 11, cw - 22, cy + 11, 10,
-                   {"-fill", Obj(vivo ? C["envivo"] : std::string("#3c4252")), "-outline", ""});
-        tk::llamar({Obj(cv), "create", "text", cw - 22 - w / 2.0, cy, "-text", Obj(chip), "-anchor", "center", "-fill",
-                    Obj(vivo ? C["envivo_t"] : std::string("#ffffff")), "-font", Obj(F["small_b"])});
+        t.caja(cw - 22 - w, cy - 11, cw - 22, cy + 11, 10, vivo ? C["envivo"] : std::string("#3c4252"));
+        t.texto(cw - 22 - w / 2.0, cy, chip, "center", vivo ? C["envivo_t"] : std::string("#ffffff"), F["small_b"]);
       }
     }
-    p->g = tk::llamar({Obj(cv), "create", "image", 0, m.ch, "-anchor", "sw", "-image", Obj(primero.foto->nombre())}).str();
-    p->puesto = &primero;
+    if (lienzo) lienzo->terminar();
+    trazo.reset();
+    if (p->argb) {
+      p->base = mascara::premultiplicar_bgra(p->capa);
+      for (const auto& e : escudos) e();
+      // A mapped 32-bit window starts with no picture: every exposure gets the last one.
+      std::weak_ptr<Pasada> w = p;
+      p->d->enlazar(p->top, "<Expose>", [w](const tk::Evento&) {
+        auto q = w.lock();
+        if (q && q->pintor && !q->bgra.empty()) {
+          try {
+            q->pintor->pintar(q->bgra.data(), q->cw, q->ch);
+          } catch (const std::exception&) {
+          }
+        }
+      }, false);
+    } else {
+      p->g = tk::llamar({Obj(p->cv), "create", "image", 0, m.ch, "-anchor", "sw", "-image", Obj(primero.foto->nombre())}).str();
+    }
     p->vx = tk::llamar({"winfo", "rootx", Obj(video)}).entero();
     const int vy = tk::llamar({"winfo", "rooty", Obj(video)}).entero();
     const int vh = tk::llamar({"winfo", "height", Obj(video)}).entero();
     p->vw = vw;
     p->y = vy + vh - m.ch - 22;
     p->tarjeta = rect_redondeado(x0 - 1, y0 - 1, cw - 1, y0 + lh + 2, 15);
-    p->t0 = plataforma::segundos_epoca();
+    p->t0 = reloj_pase_ ? reloj_pase_() : plataforma::segundos_epoca();
     p->dur = kuvo::VISIBLE_S;
     p->zancada = kuvo::ZANCADA_SPRITE * gw / 240.0;
     // Off the screen until the first step places it; shaped once it exists.
@@ -361,7 +516,7 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
 void Mascota::_paso(const std::shared_ptr<Pasada>& p) {
   if (!tk::existe(p->top)) return;
   try {
-    const double t = plataforma::segundos_epoca() - p->t0;
+    const double t = (reloj_pase_ ? reloj_pase_() : plataforma::segundos_epoca()) - p->t0;
     if (t > p->dur || !tk::mapeado(video_())) {
       destruir(p->top);
       if (pasada_ == p) pasada_.reset();
@@ -377,11 +532,17 @@ void Mascota::_paso(const std::shared_ptr<Pasada>& p) {
     const auto& lista = c.sentado ? *p->lava : *p->camina;
     const Cuadro& cu = lista.at(static_cast<std::size_t>(c.indice) % lista.size());
     if (&cu != p->puesto) {
-      tk::llamar({Obj(p->cv), "itemconfigure", Obj(p->g), "-image", Obj(cu.foto->nombre())});
       std::vector<plataforma::Rect> partes = p->tarjeta;
       const int dy = p->ch - cu.foto->alto();
       for (const auto& r : cu.forma) partes.push_back({r.x, r.y + dy, r.ancho, 1});
-      plataforma::dar_forma(marco_x(p->top), partes);
+      if (p->argb) {
+        _pintar_argb(*p, cu);
+        // Drawn whole with its alpha, it takes the pointer only on the card and the sprite.
+        plataforma::dar_forma_entrada(marco_x(p->top), partes);
+      } else {
+        tk::llamar({Obj(p->cv), "itemconfigure", Obj(p->g), "-image", Obj(cu.foto->nombre())});
+        plataforma::dar_forma(marco_x(p->top), partes);
+      }
       p->puesto = &cu;
     }
     std::weak_ptr<Pasada> w = p;
@@ -395,12 +556,35 @@ void Mascota::_paso(const std::shared_ptr<Pasada>& p) {
   }
 }
 
+void Mascota::_pintar_argb(Pasada& p, const Cuadro& cu) {
+  p.bgra = p.base;
+  sobre_bgra(p.bgra, p.cw, p.ch, cu.rgba, 0, p.ch - cu.rgba.alto());
+  if (!p.pintor) p.pintor = std::make_unique<plataforma::PintorArgb>(id_x(p.top));
+  p.pintor->pintar(p.bgra.data(), p.cw, p.ch);
+}
+
+void Mascota::_pegar_escudo(const std::shared_ptr<Pasada>& p, const tk::Foto& im, int x, int y) {
+  const imagen::Imagen e(im.ancho(), im.alto(), im.leer_rgba());
+  imagen::componer(p->capa, e, x - im.ancho() / 2, y - im.alto() / 2);
+  p->base = mascara::premultiplicar_bgra(p->capa);
+  if (p->puesto) _pintar_argb(*p, *p->puesto);
+}
+
 void Mascota::_escudo(const std::shared_ptr<Pasada>& p, std::string url, int x, int y, const std::string& nombre,
                       const std::string& rival) {
   if (url.empty() && !nombre.empty()) url = app_.guia()->buscar_escudo(nombre, rival);
+  std::weak_ptr<Pasada> w = p;
+  if (p->argb) {
+    auto poner = [this, w, url, x, y] {
+      auto q = w.lock();
+      if (!q || !tk::existe(q->top)) return;
+      if (auto im = app_._escudo(url, LADO_ESCUDO)) _pegar_escudo(q, *im, x, y);
+    };
+    if (auto im = app_._escudo(url, LADO_ESCUDO, poner)) _pegar_escudo(p, *im, x, y);
+    return;
+  }
   const std::string item =
       tk::llamar({Obj(p->cv), "create", "image", x, y, "-anchor", "center"}).str();
-  std::weak_ptr<Pasada> w = p;
   auto poner = [this, w, url, item] {
     auto q = w.lock();
     if (!q || !tk::existe(q->cv)) return;

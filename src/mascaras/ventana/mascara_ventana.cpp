@@ -194,9 +194,10 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   tk::llamar({"wm", "geometry", Obj(top_), geometria(w, h, x_, y_)});
   tk::llamar({"wm", "geometry", Obj(vtop_), geometria(x1 - x0, y1 - y0, x_ + x0, y_ + y0)});
   tk::actualizar(true);
-  // Drawn with its alpha, the art takes the pointer wherever it is not wholly transparent.
-  if (argb_) plataforma::dar_forma_entrada(id_x(top_, "frame"), partes(alfa_arte, 1));
-  else plataforma::dar_forma(id_x(top_, "frame"), partes(alfa_arte));
+  // Drawn with its alpha, the art is cut only to its pixels that are not wholly transparent:
+  // a window manager gives its frame the window's outline, never its input shape alone, so
+  // clicks pass through the transparent pixels under one too.
+  plataforma::dar_forma(id_x(top_, "frame"), partes(alfa_arte, argb_ ? 1 : 128));
   _pintar_argb();
   plataforma::dar_forma(id_x(vtop_, "frame"), partes(hueco.forma));
   ajustar_video();

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <utility>
 
 using tk::Obj;
 using trabajador::Resultado;
@@ -36,6 +37,7 @@ struct Multivista::Vista {
 
 namespace {
 
+constexpr int ESPERA_CIERRE_MS = 10000;
 
 }  // namespace
 
@@ -116,11 +118,8 @@ void Multivista::verificar(ItemPtr primero) {
 void Multivista::abrir(ItemPtr primero) {
   auto& r = *app_.reproductor();
   const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion()->ui_info());
+  if (v_) soltar_vista(std::move(v_));
   app_.emergentes()->cerrar_emergente("multi");
-  if (v_) {
-    liberar();
-    v_.reset();
-  }
   if (!primero && r.actual() && r.actual()->t == "live") primero = r.actual();
   app_.emergentes()->_cancelar_reconexion();
   // The streams stopped here still hold the account's connections for a moment.
@@ -454,16 +453,49 @@ void Multivista::liberar() {
     }
 }
 
-void Multivista::cerrar() {
-  if (!v_) return;
-  liberar();
-  auto v = std::move(v_);
-  // The window's bindings go after this event has been handled, not under it.
-  app_.after(0, [v] {});
+void Multivista::soltar_vista(std::shared_ptr<Vista> v) {
+  // The window leaves the screen and gives the keyboard back at once, but its cells' windows
+  // go only once their players have stopped: a player still drawing into a window that is gone
+  // meets X errors.
+  auto& em = *app_.emergentes();
+  if (auto it = em.emergente().find("multi"); it != em.emergente().end() && it->second == v->top) em.emergente().erase(it);
+  em.dejar_fuera(v->top);
+  em.devolver_teclado(v->top);
   try {
-    if (tk::existe(v->top)) tk::llamar({"destroy", Obj(v->top)});
+    if (tk::existe(v->top)) tk::llamar({"wm", "withdraw", Obj(v->top)});
   } catch (const tk::Error&) {
   }
+  struct Cierre {
+    std::shared_ptr<Vista> v;
+    int quedan = 0;
+  };
+  auto c = std::make_shared<Cierre>();
+  c->v = std::move(v);
+  auto destruir = [this, c, vida = app::Vigia(vida_)] {
+    // After the event being handled, never under it; once.
+    const auto v = std::exchange(c->v, nullptr);
+    if (!v) return;
+    try {
+      if (tk::existe(v->top)) tk::llamar({"destroy", Obj(v->top)});
+    } catch (const tk::Error&) {
+    }
+    if (vida.vivo()) app_.emergentes()->volver_a_incluir(v->top);
+  };
+  for (auto& celda : c->v->celdas)
+    if (celda.mp) {
+      celda.mp->al_primer_cuadro({});
+      ++c->quedan;
+      app_.reproductor()->soltar_jugador(std::move(celda.mp), [this, c, destruir, vida = app::Vigia(vida_)] {
+        if (--c->quedan == 0 && vida.vivo()) app_.after(0, destruir);
+      });
+    }
+  // A worker given up on never says its players stopped: the window goes all the same.
+  app_.after(c->quedan ? ESPERA_CIERRE_MS : 0, destruir);
+}
+
+void Multivista::cerrar() {
+  if (!v_) return;
+  soltar_vista(std::move(v_));
   // The main player was stopped when the multiview opened and stays so: its last picture goes.
   if (!app_.reproductor()->_reproduciendo()) {
     app_.superficie()->limpiar_video();

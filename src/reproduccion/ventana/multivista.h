@@ -68,6 +68,8 @@ class Multivista {
   void mirar(const std::weak_ptr<Vista>& v, int i, int gen, int n);
   void al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int gen);
   bool abierta() const;
+  // Closes the window `v` once its cells' players have stopped.
+  void soltar_vista(std::shared_ptr<Vista> v);
 
   App& app_;
   std::shared_ptr<Vista> v_;  // the window open now, or none

@@ -387,16 +387,18 @@ void Reproductor::encolar_vlc(std::shared_ptr<vlc::Jugador> j, std::function<Res
   trabajador_->enviar([j = std::move(j), fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
 }
 
-void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j) {
+void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j, std::function<void()> parado) {
   if (!j) return;
   auto caja = std::make_shared<std::shared_ptr<vlc::Jugador>>(std::move(j));
+  std::function<void(Resultado)> listo;
+  if (parado) listo = [parado = std::move(parado)](Resultado) { parado(); };
   trabajador_->enviar([caja]() -> Resultado {
     if (*caja) {
       (*caja)->detener();
       caja->reset();
     }
     return 0;
-  });
+  }, std::move(listo));
 }
 
 bool Reproductor::_vlc_ocupado() const { return trabajador_->ocupado(); }

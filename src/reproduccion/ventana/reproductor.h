@@ -139,8 +139,9 @@ class Reproductor {
   void encolar_vlc(std::shared_ptr<vlc::Jugador> j, std::function<trabajador::Resultado(vlc::Jugador&)> fn,
                std::function<void(trabajador::Resultado)> listo = {});
   // Stops `j` and releases it on the worker after what is queued for it; the caller's
-  // reference is the one given up, so it is released once, never on the UI thread.
-  void soltar_jugador(std::shared_ptr<vlc::Jugador> j);
+  // reference is the one given up, so it is released once, never on the UI thread. `parado`
+  // runs on the UI thread once it has stopped (not when the worker is abandoned first).
+  void soltar_jugador(std::shared_ptr<vlc::Jugador> j, std::function<void()> parado = {});
   // Whether a call is pending on the worker (the UI thread must not read the player then).
   bool _vlc_ocupado() const;
   void _vlc_atascado();
