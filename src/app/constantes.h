@@ -10,7 +10,9 @@
 namespace app {
 
 inline constexpr std::string_view NOMBRE_APP = "Kuvo TV";
-inline constexpr std::string_view VERSION_APP = "2.25.2";
+// Set by the build in one file of its own (version.cpp), so that a copy of the program with
+// another version differs from this one in that file alone.
+extern const std::string_view VERSION_APP;
 inline constexpr std::string_view APP_ID = "Kuvo.TV.2";
 inline constexpr std::string_view ESLOGAN = "Tus canales, tus partidos, tu pantalla";
 

@@ -1,12 +1,14 @@
-// A real update end to end: the installers of two versions are made from this build, the first
-// is installed into a temporary prefix and run as a child process, signed in against the
-// fakes; the back end (loopback HTTPS, a test CA) announces the second, signed with a test key,
-// and serves its installer. The user accepts the notice with Return; the program downloads,
-// starts the installer and closes; the installer waits for it, swaps the tree and starts the
-// new version from the same prefix with the same data folder, which signs in again by itself.
-// A tampered installer instead leaves the first version installed and running.
+// A real update end to end, between two builds: A is this build's program, B its newer copy
+// (the target kuvotv_siguiente: the same objects linked with a version.cpp of another version
+// number). The installers of both are made once for the suite; A is installed into a temporary
+// prefix and run as a child process, signed in against the fakes; the back end (loopback HTTPS,
+// a test CA) announces B, signed with a test key, and serves its installer. The user accepts the
+// notice with Return; A downloads, starts the installer and closes; the installer waits for it,
+// swaps the tree and starts B from the same prefix with the same data folder, which signs in
+// again by itself. A tampered installer instead leaves A installed and running.
 //
 // Making the installers takes most of the time: these tests run apart (label "largo").
+#include "app/constantes.h"
 #include "fakes/anuncio_falso.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -54,6 +57,21 @@ int correr(const std::vector<std::string>& args, const std::vector<std::string>&
   return r.value_or(-1);
 }
 
+// What a program prints on its standard output when run with `args`, "" when it fails.
+std::string salida_de(const std::vector<std::string>& args) {
+  int fd = -1;
+  const pid_t p = procesos::lanzar(args, {}, &fd);
+  std::string r;
+  if (fd >= 0) {
+    char b[4096];
+    for (ssize_t n; (n = read(fd, b, sizeof b)) > 0;) r.append(b, static_cast<std::size_t>(n));
+    close(fd);
+  }
+  const auto e = procesos::estado_al_salir(p, 60s);
+  if (!e) kill(p, SIGKILL), waitpid(p, nullptr, 0);
+  return e == 0 ? r : std::string();
+}
+
 // The executable a process runs, "" once it is gone.
 std::string ejecutable(long pid) {
   std::error_code ec;
@@ -68,10 +86,50 @@ long pid_instancia(const fs::path& ejec) {
   return i == std::string::npos ? 0 : std::atol(t.c_str() + i + 6);
 }
 
+// The installers of A and B, made once for the suite.
+struct Instaladores {
+  CarpetaTemporal dir;
+  std::string version_b;
+  fs::path a, b;
+};
+
 class ActualizacionInstalada : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    auto p = std::make_unique<Instaladores>();
+    const std::string bin = KUVO_BINARIOS;
+    // B answers with its own version: a build apart, not A under another name.
+    const std::string v = salida_de({bin + "/siguiente/kuvotv", "--version"});
+    if (v.starts_with("Kuvo TV ") && v.ends_with("\n")) p->version_b = v.substr(8, v.size() - 9);
+    // CPack makes both at once, each from its configuration, into a folder of its own.
+    const auto hacer = [&](const std::string& config, const std::string& carpeta) {
+      return procesos::lanzar({"cpack", "--config", bin + "/" + config, "-B", (p->dir / carpeta).string()});
+    };
+    const pid_t pa = hacer("CPackConfig.cmake", "a"), pb = hacer("CPackConfigSiguiente.cmake", "b");
+    const auto ea = procesos::estado_al_salir(pa, 600s), eb = procesos::estado_al_salir(pb, 600s);
+    const auto unico = [](const fs::path& carpeta) {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(carpeta, ec))
+        if (e.path().extension() == ".sh") return e.path();
+      return fs::path();
+    };
+    if (ea == 0) p->a = unico(p->dir / "a");
+    if (eb == 0) p->b = unico(p->dir / "b");
+    instaladores = p.release();
+  }
+  static void TearDownTestSuite() {
+    delete instaladores;
+    instaladores = nullptr;
+  }
+
   void SetUp() override {
-    be.responder("/KuvoTV-Setup-2.26.0.sh", [this](const fakes::Registro&) { return fakes::Guion{.cuerpo = servido}; });
+    ASSERT_NE(instaladores->version_b, "") << "la versión siguiente no respondió a --version";
+    ASSERT_NE(instaladores->version_b, app::VERSION_APP) << "A y B llevan el mismo número";
+    ASSERT_FALSE(instaladores->a.empty()) << "no se hizo el instalador de A";
+    ASSERT_FALSE(instaladores->b.empty()) << "no se hizo el instalador de B";
+    vb = instaladores->version_b;
+    ruta_b = "/KuvoTV-Setup-" + vb + ".sh";
+    be.responder(ruta_b, [this](const fakes::Registro&) { return fakes::Guion{.cuerpo = servido}; });
     fakes::backend_con_version(be, x.url(), [this] { return anuncio; });
     entorno = {"XDG_DATA_HOME=" + (dir / "datos").string(),
                "XDG_STATE_HOME=" + (dir / "estado").string(),
@@ -101,15 +159,8 @@ class ActualizacionInstalada : public ::testing::Test {
     if (a > 0) kill(a, SIGKILL), waitpid(a, nullptr, 0);
   }
 
-  // The installer of `version`, made by CPack from this build.
-  fs::path instalador(const std::string& version) {
-    const fs::path salida = dir / "paquetes";
-    const std::string nombre = "KuvoTV-Setup-" + version;
-    EXPECT_EQ(correr({"cpack", "--config", std::string(KUVO_BINARIOS) + "/CPackConfig.cmake", "-B", salida.string(),
-                      "-R", version, "-D", "CPACK_PACKAGE_FILE_NAME=" + nombre}),
-              0);
-    return salida / (nombre + ".sh");
-  }
+  // What the installed program says it is.
+  std::string version_instalada() const { return salida_de({(prefijo() / "bin" / "kuvotv").string(), "--version"}); }
   std::size_t pedidos(const std::string& ruta) const {
     std::size_t n = 0;
     for (const auto& p : be.peticiones()) n += p.ruta == ruta;
@@ -126,25 +177,26 @@ class ActualizacionInstalada : public ::testing::Test {
 
   // Installs A, publishes B (its bytes, or `servir` instead), starts A and accepts the notice.
   void hasta_la_descarga(const std::function<std::string(std::string)>& servir = {}) {
-    const fs::path a_sh = instalador("2.25.2"), b_sh = instalador("2.26.0");
-    ASSERT_EQ(correr({"sh", a_sh.string(), "--prefix=" + prefijo().string(), "--silent"}, entorno), 0);
-    ASSERT_EQ(instalada(), "2.25.2\n");
-    const std::string b = leer(b_sh);
+    ASSERT_EQ(correr({"sh", instaladores->a.string(), "--prefix=" + prefijo().string(), "--silent"}, entorno), 0);
+    ASSERT_EQ(version_instalada(), "Kuvo TV " + std::string(app::VERSION_APP) + "\n");
+    const std::string b = leer(instaladores->b);
     servido = servir ? servir(b) : b;
     anuncio = firmante.anuncio(
-        fakes::carga_version("2.26.0", be.url("/KuvoTV-Setup-2.26.0.sh"), fakes::sha256_hex(b), static_cast<long long>(b.size())),
+        fakes::carga_version(vb, be.url(ruta_b), fakes::sha256_hex(b), static_cast<long long>(b.size())),
         {{"notas", "Prueba de actualización"}});
     a = procesos::lanzar({(prefijo() / "bin" / "kuvotv").string()}, entorno);
-    ASSERT_TRUE(esperar_instalacion([&] { return config().find("\"aviso_act\": \"2.26.0|") != std::string::npos; }))
+    ASSERT_TRUE(esperar_instalacion([&] { return config().find("\"aviso_act\": \"" + vb + "|") != std::string::npos; }))
         << "el aviso no se mostró: " << config();
     EXPECT_EQ(pedidos_version(), 1u) << "una consulta tras entrar";
     // Return accepts the notice, which holds the focus.
     ASSERT_TRUE(esperar_instalacion([&] {
-      if (pedidos("/KuvoTV-Setup-2.26.0.sh") > 0) return true;
+      if (pedidos(ruta_b) > 0) return true;
       procesos::xdotool({"key", "Return"});
-      return pedidos("/KuvoTV-Setup-2.26.0.sh") > 0;
+      return pedidos(ruta_b) > 0;
     }, 60s)) << "la descarga no empezó";
   }
+
+  static inline Instaladores* instaladores = nullptr;
 
   CarpetaTemporal dir;
   // What the back end serves, set before A starts. Declared ahead of the back end so that it
@@ -155,6 +207,7 @@ class ActualizacionInstalada : public ::testing::Test {
   fakes::XtreamFalso x;
   fakes::Firmante firmante;
   std::vector<std::string> entorno;
+  std::string vb, ruta_b;
   pid_t a = -1;
 };
 
@@ -185,8 +238,9 @@ TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {
   ASSERT_TRUE(salida) << "la versión instalada no se cerró";
   EXPECT_EQ(*salida, 0);
   a = -1;
-  ASSERT_TRUE(esperar_instalacion([&] { return instalada() == "2.26.0\n"; })) << "no se instaló: " << instalada();
-  // The new version runs from the same prefix with the same data folder, signed in again.
+  ASSERT_TRUE(esperar_instalacion([&] { return instalada() == vb + "\n"; })) << "no se instaló: " << instalada();
+  EXPECT_EQ(version_instalada(), "Kuvo TV " + vb + "\n");
+  // B runs from the same prefix with the same data folder, signed in again.
   const auto entradas_antes = pedidos_version();
   long b = 0;
   ASSERT_TRUE(esperar_instalacion([&] {
@@ -197,6 +251,15 @@ TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {
   RecordProperty("ms_instalar_y_abrir",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - t0).count()));
   EXPECT_NE(config().find("\"pwd_cif\""), std::string::npos) << "la cuenta recordada sigue";
+  // The program that runs is B: at its start it clears the downloads of versions not newer than
+  // its own, the installer it came from among them (A keeps a newer one for its next start).
+  const auto bajadas = dir / "estado" / "KuvoTV" / "actualizaciones";
+  EXPECT_TRUE(esperar_instalacion([&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(bajadas, ec))
+      if (e.path().filename().string().starts_with("KuvoTV-Setup-")) return false;
+    return true;
+  }, 30s)) << "el programa que corre no es la versión " << vb;
   // The trees swapped their names in one step: the prefix never moved aside.
   for (const auto& n : llegados(vigia)) EXPECT_FALSE(n.starts_with("kuvotv.viejo.")) << n;
   close(vigia);
@@ -217,7 +280,7 @@ TEST_F(ActualizacionInstalada, DISABLED_InstaladorAlteradoNoSeInstala) {
   // server has written all but its last piece the client holds its partial file, which must go.
   ASSERT_TRUE(esperar_instalacion([&] {
     for (const auto& p : be.peticiones())
-      if (p.ruta == "/KuvoTV-Setup-2.26.0.sh" && p.enviados + 65536 >= servido.size()) return true;
+      if (p.ruta == ruta_b && p.enviados + 65536 >= servido.size()) return true;
     return false;
   })) << "la descarga no llegó al final";
   const auto carpeta = dir / "estado" / "KuvoTV" / "actualizaciones";
@@ -226,7 +289,7 @@ TEST_F(ActualizacionInstalada, DISABLED_InstaladorAlteradoNoSeInstala) {
     return fs::is_directory(carpeta) && fs::is_empty(carpeta, ec);
   }, 30s)) << "quedó algo de la descarga";
   EXPECT_FALSE(procesos::estado_al_salir(a, 3s)) << "la versión instalada sigue abierta";
-  EXPECT_EQ(instalada(), "2.25.2\n");
+  EXPECT_EQ(version_instalada(), "Kuvo TV " + std::string(app::VERSION_APP) + "\n");
   EXPECT_EQ(ejecutable(a), (prefijo() / "bin" / "kuvotv").string());
 }
 

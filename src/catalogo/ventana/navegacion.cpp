@@ -795,6 +795,10 @@ void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool h
 // ---------------------------------------------------------------------------------------------
 // The item column
 
+void Navegacion::cambio_de_perfil() {
+  if (!es_pagina(seccion_)) _refrescar_lista();
+}
+
 void Navegacion::reagrupar_senales() {
   if (seccion_ == "live") _refrescar_lista();
 }

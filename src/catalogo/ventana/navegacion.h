@@ -123,6 +123,8 @@ class Navegacion {
   long fila_cat_elegida() const;
   void _dib_cat(const std::string& cv, long i, double y, int w, bool hov);
   void _refrescar_lista();
+  // After a profile switch: the open list draws the new profile's hearts, progress and signals.
+  void cambio_de_perfil();
   // The signal-grouping switch changed: the live list regroups at once while it shows.
   void reagrupar_senales();
   void _dib_item(const std::string& cv, long i, double y, int w, bool hov);

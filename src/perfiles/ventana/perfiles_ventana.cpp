@@ -475,9 +475,12 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   } else {
     const std::string& s = app_.navegacion()->seccion();
     if (s == "home") {
-      m.refrescar_inicio();
-    } else if (s == "fav" || s == "recent") {
-      app_.navegacion()->_refrescar_lista();
+      // The whole home again, as on arriving there: its cards' bells are the profile's too.
+      if (app_.inicio()) app_.inicio()->_refrescar_home();
+    } else {
+      // Every list, not only favourites and recents: the hearts, progress bars and preferred
+      // signals on view are the profile's.
+      app_.navegacion()->cambio_de_perfil();
     }
     m.actualizar_fav_btn();
   }

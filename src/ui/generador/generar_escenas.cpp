@@ -2,17 +2,20 @@
 // "<img>_fondo.jpg" (1920 × 1080) and the banner "<img>_hero.jpg" (1920 × 640), in the
 // scene's own colours. Stadiums at night for the clubs, a drawn setting for each series.
 // Every picture is made from shapes; the random placements use fixed seeds, so a build
-// always makes the same files.
+// always makes the same files. The screens draw text over the scenes, so no pixel of a scene
+// is lighter than its theme's lightest background.
 //
 //   generar_escenas <folder>
 #include "imagen/imagen.h"
 #include "ui/generador/colores.h"
 #include "imagen/lienzo.h"
+#include "mascaras/temas.h"
 #include "ui/escenas.h"
 
 #include <vips/vips8>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -465,6 +468,49 @@ void galaxia(Imagen& img, const ui::Escena& e) {
   sombra_superior(img, 0.2, 60);
 }
 
+// ---------------------------------------------------------------- behind text
+
+double a_lineal(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double a_srgb(double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055; }
+
+// Relative luminance of a colour, on the scale of text contrast.
+double luminancia(Color c) {
+  return 0.2126 * a_lineal(c.r / 255.0) + 0.7152 * a_lineal(c.g / 255.0) + 0.0722 * a_lineal(c.b / 255.0);
+}
+
+// Keeps every pixel at or under the luminance of `techo`: text over the picture then keeps at
+// least the contrast it has over that colour. Light parts are pressed smoothly towards the
+// limit rather than cut at it, so the shapes stay; each pixel keeps its hue.
+void bajo_el_techo(Imagen& img, Color techo) {
+  const double m = luminancia(techo), codo = m * 0.55;
+  std::array<double, 256> lineal{};
+  for (int i = 0; i < 256; ++i) lineal[static_cast<std::size_t>(i)] = a_lineal(i / 255.0);
+  for (int y = 0; y < img.alto(); ++y) {
+    std::uint8_t* p = img.datos() + static_cast<std::size_t>(y) * img.paso();
+    for (int x = 0; x < img.ancho(); ++x, p += 4) {
+      const double r = lineal[p[0]], g = lineal[p[1]], b = lineal[p[2]];
+      const double l = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      if (l <= codo) continue;
+      const double nueva = codo + (m - codo) * (1 - std::exp(-(l - codo) / (m - codo)));
+      const double f = nueva / l;
+      // Rounded down, so that the limit holds after the return to 8 bits.
+      const auto canal = [f](double v) { return static_cast<std::uint8_t>(std::floor(a_srgb(v * f) * 255.0)); };
+      p[0] = canal(r);
+      p[1] = canal(g);
+      p[2] = canal(b);
+    }
+  }
+}
+
+// The lightest of the backgrounds that the theme's palette puts text on.
+Color fondo_mas_claro(std::string_view id) {
+  const temas::Tema* t = temas::buscar(id);
+  if (t)
+    for (const auto& c : t->c)
+      if (c.rol == "bg3") return hex(c.valor);
+  return Color{36, 40, 46, 255};
+}
+
 void dibujar(Imagen& img, std::string_view id, const ui::Escena& e) {
   if (id == "apocalipsis") return apocalipsis(img, e);
   if (id == "laboratorio") return laboratorio(img, e);
@@ -503,6 +549,7 @@ int main(int argc, char** argv) {
       for (auto [cual, alto] : {std::pair<const char*, int>{"fondo", 1080}, {"hero", 640}}) {
         Imagen img(1920, alto, NEGRO);
         dibujar(img, id, e);
+        bajo_el_techo(img, fondo_mas_claro(id));
         guardar_jpeg(img, dir / (std::string(e.img) + "_" + cual + ".jpg"));
       }
     }
