@@ -207,3 +207,68 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   teclas({"Down"});
   EXPECT_TRUE(bombear_hasta([&] { return c.zona() == "contenido" && barra.cursor() == -1; }));
 }
+
+// The licences window opened from its row of the settings window, by keys alone, and closed in
+// each of its ways: the settings window has the keyboard again, and Escape closes it. (Its row
+// buttons are made again after every action, the one that opened the window included.)
+TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  // The labels and buttons under `w` showing `texto`.
+  const std::function<std::string(const std::string&, const std::string&)> con_texto =
+      [&](const std::string& w, const std::string& texto) -> std::string {
+    for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+      try {
+        if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+      } catch (const tk::Error&) {
+      }
+      if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
+    }
+    return {};
+  };
+  for (const char* cierre : {"Escape", "Return", "clic"}) {
+    SCOPED_TRACE(cierre);
+    a->ajustes()->ventana_ajustes("Ayuda y acerca de");
+    std::string aj;
+    ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+        << donde_teclado();
+    // Tab to the row's "Ver", as a user goes.
+    const auto ver = [&] {
+      const std::string t = con_texto(aj, "Licencias de terceros");
+      return t.empty() ? t : con_texto(tk::llamar({"winfo", "parent", tk::llamar({"winfo", "parent", t}).str()}).str(), "Ver");
+    };
+    for (int i = 0; i < 40 && tk::llamar({"focus"}).str() != ver(); ++i) {
+      teclas({"Tab"});
+      nucleo::bombear_durante(40);
+    }
+    ASSERT_EQ(tk::llamar({"focus"}).str(), ver()) << "Tab reached the licences' button";
+    teclas({"Return"});
+    std::string w;
+    ASSERT_TRUE(bombear_hasta([&] { return !(w = ventana_que_empieza(".texto")).empty() && con_teclado(w); }))
+        << donde_teclado();
+    // The settings' rows are made again meanwhile.
+    nucleo::bombear_durante(400);
+    if (std::string_view(cierre) == "clic") {
+      const std::string b = con_texto(w + ".pie", "Cerrar");
+      ASSERT_FALSE(b.empty());
+      tk::actualizar();
+      const auto e = [&](const char* q) { return tk::llamar({"winfo", q, b}).entero(); };
+      xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+               "click", "1"});
+    } else {
+      teclas({cierre});
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); }));
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << "the settings have the keyboard; " << donde_teclado();
+    nucleo::bombear_durante(300);
+    teclas({"Escape"});
+    EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(aj); })) << "Escape closed the settings; " << donde_teclado();
+    if (tk::existe(aj)) tk::llamar({"destroy", aj});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  }
+}
