@@ -13,6 +13,7 @@
 #include "ui/pagina_conexion.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
+#include "ui/selector_tema.h"
 
 #include <functional>
 #include <initializer_list>
@@ -271,4 +272,45 @@ TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
     if (tk::existe(aj)) tk::llamar({"destroy", aj});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   }
+}
+
+// The face chooser and the theme chooser by keys alone: Tab goes through their faces and cards,
+// Return chooses, and the keyboard is back in the main window after.
+TEST_F(TecladoGui, LasCarasYLosTemasSeEligenConTabYReturn) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("avatar_elegido", false);
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  auto& elegir = a->esqueleto()->elegir();
+  ASSERT_TRUE(bombear_hasta([&] { return elegir.abierto() && con_teclado(elegir.ventana()); })) << donde_teclado();
+  const std::string caras = elegir.ventana();
+  const std::string segunda = caras + ".caras.c1";
+  for (int i = 0; i < 6 && tk::llamar({"focus"}).str() != segunda; ++i) {
+    teclas({"Tab"});
+    nucleo::bombear_durante(60);
+  }
+  ASSERT_EQ(tk::llamar({"focus"}).str(), segunda) << "Tab reached the second face";
+  EXPECT_EQ(tk::llamar({segunda, "cget", "-highlightthickness"}).entero(), 2);
+  teclas({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Return chose the face";
+  EXPECT_EQ(a->cfg()->get("perfiles").at(0).at("avatar"), 1);
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  SelectorTema& temas = a->selector_tema();
+  temas.abrir();
+  std::string w;
+  ASSERT_TRUE(bombear_hasta([&] { return !(w = temas.ventana()).empty() && con_teclado(w); })) << donde_teclado();
+  ASSERT_GE(temas.rejilla().celdas.size(), 2u);
+  const std::string tid = temas.rejilla().celdas.at(1).id;
+  const std::string escudo = temas.tile(tid) + ".esc";
+  for (int i = 0; i < 8 && tk::llamar({"focus"}).str() != escudo; ++i) {
+    teclas({"Tab"});
+    nucleo::bombear_durante(60);
+  }
+  ASSERT_EQ(tk::llamar({"focus"}).str(), escudo) << "Tab reached the second card";
+  teclas({"space"});
+  ASSERT_TRUE(bombear_hasta([&] { return temas.ventana().empty(); })) << "Space chose the card";
+  EXPECT_EQ(a->cfg()->get("tema"), tid);
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 }
