@@ -1,7 +1,8 @@
 // A new user's walk through the real window with the keyboard alone, keys typed through the X
 // server: from the sign-in to a playing film, the guide, the statistics page, the settings
-// window, the account menu, the profiles window and back to the home. At every step the
-// keyboard is checked to be where the next key must land, for Tk and for the X server.
+// window, the account menu, the profiles window (a profile added there) and back to the home.
+// At every step the keyboard is checked to be where the next key must land, for Tk and for the
+// X server.
 #include "app/entorno_nucleo.h"
 
 #include "app/ventana/app.h"
@@ -51,6 +52,18 @@ nlohmann::json fila_tabla(const std::string& id, const std::string& nombre, int 
   return {{"team", {{"id", id}, {"displayName", nombre}}},
           {"stats", nlohmann::json::array({{{"name", "rank"}, {"displayValue", std::to_string(rank)}},
                                  {{"name", "points"}, {"displayValue", std::to_string(30 - rank)}}})}};
+}
+
+// The widget under `raiz` that shows `texto`, "" when none.
+std::string mostrando(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    try {
+      if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = mostrando(h.str(), texto); !r.empty()) return r;
+  }
+  return {};
 }
 
 class RecorridoTeclado : public VentanaMedios {
@@ -192,9 +205,20 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto(); }));
   ASSERT_NO_FATAL_FAILURE(escape_cierra(em.ultimo_menu()));
   EXPECT_EQ(c().zona(), "barra");
+  // In the profiles window Tab reaches "＋ Agregar perfil"; a name typed and Return add one.
   pulsar({"Right", "Return"});
   Perfiles& pf = *a->perfiles_ui();
-  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta(); })) << "Return on the profile chip";
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
+  const std::string agregar = mostrando(pf.ventana(), "＋ Agregar perfil");
+  ASSERT_FALSE(agregar.empty());
+  for (int i = 0; i < 8 && tk::llamar({"focus"}).str() != agregar; ++i) pulsar({"Tab"});
+  ASSERT_EQ(tk::llamar({"focus"}).str(), agregar) << "Tab reached the button";
+  pulsar({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "class", tk::llamar({"focus"}).str()}).str() == "Entry"; }))
+      << "the name entry has the keyboard; " << donde_teclado();
+  procesos::xdotool({"type", "--delay", "30", "Invitado"});
+  pulsar({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("perfiles").size() == 2; })) << "the profile was added";
   ASSERT_NO_FATAL_FAILURE(escape_cierra(pf.ventana()));
 
   // Back to the home: Escape leaves the bar, then the rail's first button.
