@@ -56,7 +56,7 @@ PasoEscape paso_escape(const EstadoEscape& e) {
   if (e.menu) return PasoEscape::menu;
   if (e.banda_skip) return PasoEscape::banda_skip;
   if (e.pantalla_completa) return PasoEscape::pantalla;
-  if (e.zona == "rail" || e.zona == "barra") return PasoEscape::rail;
+  if (e.zona == "rail" || e.zona == "barra" || e.zona == "columna") return PasoEscape::rail;
   if (e.seccion == "guia" && e.guia_kb) return PasoEscape::guia;
   if (e.detalle) return PasoEscape::detalle;
   if (e.seccion != "home" && e.seccion != "conexion" && e.seccion != "guia" && e.hay_busqueda)
@@ -71,11 +71,12 @@ bool nav_activa(const EstadoNav& e, bool tab) {
   return e.panels;
 }
 
-std::string zona_ciclo(std::string_view zona, int d, bool con_rail) {
+std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna) {
   std::vector<std::string> orden;
   if (con_rail) orden.emplace_back("rail");
   orden.emplace_back("search");
   orden.emplace_back("barra");
+  if (con_columna) orden.emplace_back("columna");
   orden.emplace_back("contenido");
   const int n = static_cast<int>(orden.size());
   int pos = n - 1;

@@ -82,7 +82,7 @@ struct EstadoEscape {
   bool menu = false;  // a popup menu or option panel is open
   bool banda_skip = false;
   bool pantalla_completa = false;
-  std::string zona;  // "rail", "search", "barra", "contenido"
+  std::string zona;  // "rail", "search", "barra", "columna", "contenido"
   std::string seccion;
   bool guia_kb = false;
   bool detalle = false;  // the detail card is on screen
@@ -100,9 +100,10 @@ struct EstadoNav {
 bool nav_activa(const EstadoNav& e, bool tab);
 
 // The zone `d` steps (+1, -1) from `zona` in the cycle rail, search, barra (the top bar's
-// chips and buttons), contenido, wrapping; without the rail the same less the rail; a zone
-// outside the cycle counts as the last.
-std::string zona_ciclo(std::string_view zona, int d, bool con_rail);
+// chips and buttons), columna (the statistics page's left column, while that page shows),
+// contenido, wrapping; a zone not on screen is left out; a zone outside the cycle counts as
+// the last.
+std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna = false);
 
 // The rail cursor after "up", "down", "home" or "end" over `n` buttons (no wrap); other keys
 // leave it.

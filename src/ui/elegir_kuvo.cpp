@@ -101,6 +101,8 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
     });
     d.enlazar(cv, "<Leave>", [aro](const tk::Evento&) { aro(); });
     d.enlazar(cv, "<Button-1>", [this, k](const tk::Evento&) { elegir(k); });
+    // Tab reaches each face, Return or Space chooses it.
+    ui::hacer_accesible(cv, [this, k] { elegir(k); });
   }
 
   const std::string pie = ventana_ + ".pie";
@@ -115,6 +117,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   o.padx = 18;
   auto b = ui::Btn::crear(pie, primera ? "Ahora no" : "Cancelar", std::move(o));
   tk::llamar({"pack", Obj(b->ruta())});
+  ui::hacer_accesible(b->ruta());
   d.enlazar(ventana_, "<Escape>", [this](const tk::Evento&) { cerrar(); });
 
   tk::actualizar(true);

@@ -307,6 +307,7 @@ void Emergentes::dar_teclado(const std::string& top) {
     try {
       std::string f = tk::llamar({"focus"}).str();
       p->second.volver = dentro_de(f, top) ? "" : f;
+      if (!p->second.volver.empty()) p->second.volver_top = tk::llamar({"winfo", "toplevel", Obj(f)}).str();
       auto tags = tk::llamar({"bindtags", Obj(top)}).elementos();
       tags.insert(tags.begin() + (tags.empty() ? 0 : 1), Obj(ETIQUETA_TECLADO));
       tk::llamar({"bindtags", Obj(top), Obj::lista(tags)});
@@ -342,7 +343,7 @@ void Emergentes::tomar_teclado(const std::string& top, bool insistir) {
 void Emergentes::devolver_teclado(const std::string& top) {
   auto p = teclado_.find(top);
   if (p == teclado_.end()) return;
-  const std::string volver = p->second.volver;
+  const std::string volver = p->second.volver, volver_top = p->second.volver_top;
   teclado_.erase(p);
   try {
     // Only the keyboard this window held goes back (Tk has let it go already when the window
@@ -355,6 +356,12 @@ void Emergentes::devolver_teclado(const std::string& top) {
       const std::string suyo = tk::llamar({"winfo", "toplevel", Obj(volver)}).str();
       if (!dentro_de(volver, top) && visible(volver)) destino = volver;
       else if (suyo != top && visible(suyo)) destino = suyo;
+    } else if (!volver_top.empty() && volver_top != top && tk::existe(volver_top) && visible(volver_top)) {
+      // The widget was made again while this window was open (a rebuilt row): its window
+      // takes the keyboard back, where it last had it.
+      destino = volver_top;
+      const std::string ultimo = tk::llamar({"focus", "-lastfor", Obj(volver_top)}).str();
+      if (dentro_de(ultimo, volver_top) && visible(ultimo)) destino = ultimo;
     }
     if (destino.empty()) {
       destino = ".";

@@ -193,6 +193,7 @@ class Emergentes {
   // to take it (a window asked for later takes the turn).
   struct Teclado {
     std::string volver;  // the widget that had it, "" for the main window
+    std::string volver_top;  // its window, for when the widget itself is gone by then
     bool pendiente = true;
   };
   std::map<std::string, Teclado> teclado_;

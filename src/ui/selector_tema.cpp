@@ -15,6 +15,7 @@
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/estilo.h"
+#include "ui/tip.h"
 
 using app::C;
 using app::F;
@@ -90,6 +91,7 @@ void SelectorTema::abrir() {
   o.padx = 20;
   auto cancelar = ui::Btn::crear(top_, "Cancelar", std::move(o));
   tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "bottom", "-pady", Obj::lista({0, 16})});
+  ui::hacer_accesible(cancelar->ruta());
   const std::string grid = top_ + ".grid";
   tk::llamar({"frame", Obj(grid), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(grid), "-side", "top", "-fill", "both", "-expand", 1, "-padx", 12});
@@ -190,6 +192,8 @@ void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celd
   for (const auto& p : partes) {
     d_->enlazar(p, "<Button-1>", [this, id = c.id](const tk::Evento&) { elegir(id); });
   }
+  // Tab reaches each card by its crest, Return or Space chooses it.
+  ui::hacer_accesible(cv, [this, id = c.id] { elegir(id); });
 }
 
 void SelectorTema::elegir(const std::string& tid) {

@@ -2,7 +2,8 @@
 // crest server: opened from the rail, a league's table drawn with crests, the live table while
 // a game is in play and the fetched one after, a team panel opened from a row and from a
 // search, two groups, basketball, a ranking, racing, a cup with and without groups, the arrow
-// keys over the rows, and a starred team that survives a restart.
+// keys over the rows, the left column by keys typed through the X server, and a starred team
+// that survives a restart.
 #include "app/entorno_nucleo.h"
 
 #include "app/ventana/app.h"
@@ -12,7 +13,9 @@
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/servidor_falso.h"
 #include "gui/gestos.h"
+#include "gui/teclado_x.h"
 #include "imagen/imagen.h"
+#include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
@@ -20,6 +23,7 @@
 #include "ventana_medios.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -310,6 +314,96 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
   ASSERT_TRUE(bombear_hasta([&] { return cargada("nba") && st().equipo && st().equipo->id == "14"; }, 30000));
   EXPECT_TRUE(hay_texto(s().panel(), "★  Es tu equipo"));
   EXPECT_TRUE(dibuja("Celtics  ★"));
+}
+
+// The left column by the keyboard alone, keys typed through the X server. Tab comes to it after
+// the top bar, its ring on the open competition; Up and Down walk the search entry, the sport
+// chips and the competitions, scrolling the list to the ringed one; Space or Return picks; a
+// competition opens with the keyboard in its table, whose Left comes back to the column and
+// Escape leaves it again; a team typed in the entry is picked from the results by Down and
+// Return.
+TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
+  using teclado_x::con_teclado;
+  using teclado_x::donde_teclado;
+  using teclado_x::teclas;
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  a->cfg()->set("bienvenida_ok", true);
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1"); }, 30000)) << st().error;
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const Controles& c = *a->controles();
+  const auto pulsar = [](std::initializer_list<const char*> ks) {
+    for (const char* k : ks) {
+      teclas({k});
+      nucleo::bombear_durante(120);
+    }
+  };
+  const auto lugar = [&](const std::string& texto) { return widget_con(s().izquierda(), texto); };
+  const auto anillo = [&](const std::string& w) {
+    return !w.empty() && tk::llamar({w, "cget", "-highlightthickness"}).entero() == 2;
+  };
+  // Down until the ring is on `texto`, as a user presses it.
+  const auto bajar_hasta = [&](const std::string& texto) {
+    for (int i = 0; i < 12 && s().columna_cursor() != lugar(texto); ++i) pulsar({"Down"});
+    return s().columna_cursor() == lugar(texto);
+  };
+
+  for (int i = 0; i < 6 && c.zona() != "columna"; ++i) pulsar({"Tab"});
+  ASSERT_EQ(c.zona(), "columna") << "Tab reaches the column";
+  EXPECT_EQ(s().columna_cursor(), lugar("Primera División · Chile")) << "the ring starts on the open competition";
+  EXPECT_TRUE(anillo(s().columna_cursor()));
+
+  // The last competition of a long list comes into view.
+  const std::string ligas_cv = s().izquierda() + ".ligas.cv";
+  ASSERT_TRUE(tk::existe(ligas_cv));
+  pulsar({"End"});
+  EXPECT_GT(tk::llamar({ligas_cv, "yview"}).elementos()[0].real(), 0.0) << "the list scrolled to the last one";
+  pulsar({"Home"});
+  EXPECT_EQ(tk::llamar({"focus"}).str(), s().izquierda().substr(0, s().izquierda().rfind('.')) + ".e")
+      << "the search entry takes the keyboard";
+
+  // A chip by Space: its sport's competitions come, the ring stays on the chip.
+  pulsar({"Down"});
+  EXPECT_EQ(s().columna_cursor(), lugar("Fútbol")) << "Down leaves the entry for the first chip";
+  EXPECT_EQ(tk::llamar({"focus"}).str(), ".");
+  ASSERT_TRUE(bajar_hasta("Básquetbol"));
+  pulsar({"space"});
+  ASSERT_TRUE(bombear_hasta([&] { return st().deporte == "Básquetbol" && !lugar("NBA").empty(); }));
+  EXPECT_EQ(s().columna_cursor(), lugar("Básquetbol"));
+  EXPECT_EQ(st().liga.id, "chi.1") << "the open table stays";
+
+  // A competition by Return: its table comes with the keyboard.
+  ASSERT_TRUE(bajar_hasta("NBA"));
+  EXPECT_TRUE(anillo(lugar("NBA")));
+  EXPECT_FALSE(anillo(lugar("Básquetbol")));
+  pulsar({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("nba"); }, 20000));
+  EXPECT_EQ(c.zona(), "contenido");
+  EXPECT_EQ(s().columna_cursor(), "");
+  pulsar({"Down"});
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == "13"; })) << "Down in the table";
+
+  // Left from the table to the column, Escape back.
+  pulsar({"Left"});
+  EXPECT_EQ(c.zona(), "columna");
+  EXPECT_EQ(s().columna_cursor(), lugar("NBA"));
+  pulsar({"Escape"});
+  EXPECT_EQ(c.zona(), "contenido");
+  EXPECT_FALSE(anillo(lugar("NBA")));
+
+  // A team typed in the entry and picked from the results.
+  pulsar({"shift+Tab", "Home"});
+  ASSERT_EQ(c.zona(), "columna");
+  procesos::xdotool({"type", "--delay", "60", "Cobre"});
+  const std::string encontrado = "Cobreloa  ·  Primera División · Chile";
+  ASSERT_TRUE(bombear_hasta([&] { return !lugar(encontrado).empty(); }, 20000));
+  pulsar({"Down"});
+  EXPECT_EQ(s().columna_cursor(), lugar(encontrado));
+  pulsar({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1") && st().equipo && st().equipo->id == "2"; }, 20000));
+  EXPECT_EQ(tk::llamar({"set", s().var_busqueda()}).str(), "");
+  EXPECT_EQ(c.zona(), "contenido");
 }
 
 // The answer of a league the user has left is dropped.

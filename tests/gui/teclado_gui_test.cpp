@@ -13,6 +13,7 @@
 #include "ui/pagina_conexion.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
+#include "ui/selector_tema.h"
 
 #include <functional>
 #include <initializer_list>
@@ -206,4 +207,110 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj) && con_teclado("."); })) << donde_teclado();
   teclas({"Down"});
   EXPECT_TRUE(bombear_hasta([&] { return c.zona() == "contenido" && barra.cursor() == -1; }));
+}
+
+// The licences window opened from its row of the settings window, by keys alone, and closed in
+// each of its ways: the settings window has the keyboard again, and Escape closes it. (Its row
+// buttons are made again after every action, the one that opened the window included.)
+TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  // The labels and buttons under `w` showing `texto`.
+  const std::function<std::string(const std::string&, const std::string&)> con_texto =
+      [&](const std::string& w, const std::string& texto) -> std::string {
+    for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+      try {
+        if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+      } catch (const tk::Error&) {
+      }
+      if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
+    }
+    return {};
+  };
+  for (const char* cierre : {"Escape", "Return", "clic"}) {
+    SCOPED_TRACE(cierre);
+    a->ajustes()->ventana_ajustes("Ayuda y acerca de");
+    std::string aj;
+    ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+        << donde_teclado();
+    // Tab to the row's "Ver", as a user goes.
+    const auto ver = [&] {
+      const std::string t = con_texto(aj, "Licencias de terceros");
+      return t.empty() ? t : con_texto(tk::llamar({"winfo", "parent", tk::llamar({"winfo", "parent", t}).str()}).str(), "Ver");
+    };
+    for (int i = 0; i < 40 && tk::llamar({"focus"}).str() != ver(); ++i) {
+      teclas({"Tab"});
+      nucleo::bombear_durante(40);
+    }
+    ASSERT_EQ(tk::llamar({"focus"}).str(), ver()) << "Tab reached the licences' button";
+    teclas({"Return"});
+    std::string w;
+    ASSERT_TRUE(bombear_hasta([&] { return !(w = ventana_que_empieza(".texto")).empty() && con_teclado(w); }))
+        << donde_teclado();
+    // The settings' rows are made again meanwhile.
+    nucleo::bombear_durante(400);
+    if (std::string_view(cierre) == "clic") {
+      const std::string b = con_texto(w + ".pie", "Cerrar");
+      ASSERT_FALSE(b.empty());
+      tk::actualizar();
+      const auto e = [&](const char* q) { return tk::llamar({"winfo", q, b}).entero(); };
+      xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+               "click", "1"});
+    } else {
+      teclas({cierre});
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); }));
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << "the settings have the keyboard; " << donde_teclado();
+    nucleo::bombear_durante(300);
+    teclas({"Escape"});
+    EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(aj); })) << "Escape closed the settings; " << donde_teclado();
+    if (tk::existe(aj)) tk::llamar({"destroy", aj});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  }
+}
+
+// The face chooser and the theme chooser by keys alone: Tab goes through their faces and cards,
+// Return chooses, and the keyboard is back in the main window after.
+TEST_F(TecladoGui, LasCarasYLosTemasSeEligenConTabYReturn) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("avatar_elegido", false);
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  auto& elegir = a->esqueleto()->elegir();
+  ASSERT_TRUE(bombear_hasta([&] { return elegir.abierto() && con_teclado(elegir.ventana()); })) << donde_teclado();
+  const std::string caras = elegir.ventana();
+  const std::string segunda = caras + ".caras.c1";
+  for (int i = 0; i < 6 && tk::llamar({"focus"}).str() != segunda; ++i) {
+    teclas({"Tab"});
+    nucleo::bombear_durante(60);
+  }
+  ASSERT_EQ(tk::llamar({"focus"}).str(), segunda) << "Tab reached the second face";
+  EXPECT_EQ(tk::llamar({segunda, "cget", "-highlightthickness"}).entero(), 2);
+  teclas({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Return chose the face";
+  EXPECT_EQ(a->cfg()->get("perfiles").at(0).at("avatar"), 1);
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  SelectorTema& temas = a->selector_tema();
+  temas.abrir();
+  std::string w;
+  ASSERT_TRUE(bombear_hasta([&] { return !(w = temas.ventana()).empty() && con_teclado(w); })) << donde_teclado();
+  ASSERT_GE(temas.rejilla().celdas.size(), 2u);
+  const std::string tid = temas.rejilla().celdas.at(1).id;
+  const std::string escudo = temas.tile(tid) + ".esc";
+  for (int i = 0; i < 8 && tk::llamar({"focus"}).str() != escudo; ++i) {
+    teclas({"Tab"});
+    nucleo::bombear_durante(60);
+  }
+  ASSERT_EQ(tk::llamar({"focus"}).str(), escudo) << "Tab reached the second card";
+  teclas({"space"});
+  ASSERT_TRUE(bombear_hasta([&] { return temas.ventana().empty(); })) << "Space chose the card";
+  EXPECT_EQ(a->cfg()->get("tema"), tid);
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 }

@@ -130,6 +130,11 @@ TEST(Teclado, CadenaDeEscapeEnOrden) {
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::pantalla);
   e.pantalla_completa = false;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::rail);
+  // The top bar and the statistics column go back to the content as the rail does.
+  for (const char* z : {"barra", "columna"}) {
+    e.zona = z;
+    EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::rail) << z;
+  }
   e.zona = "contenido";
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::guia);
   e.guia_kb = false;
@@ -176,6 +181,7 @@ TEST(Teclado, CicloDeZonas) {
     int d;
     bool rail;
     const char* destino;
+    bool columna = false;
   };
   for (const C& c : std::vector<C>{{"contenido", 1, true, "rail"},
                                    {"rail", 1, true, "search"},
@@ -193,8 +199,17 @@ TEST(Teclado, CicloDeZonas) {
                                    // "rail" while the rail is hidden counts as the last zone.
                                    {"rail", 1, false, "search"},
                                    {"rail", -1, false, "barra"},
-                                   {"", 1, true, "rail"}}) {
-    EXPECT_EQ(teclado::zona_ciclo(c.zona, c.d, c.rail), c.destino) << c.zona << " " << c.d << " rail=" << c.rail;
+                                   {"", 1, true, "rail"},
+                                   // The statistics column sits between the top bar and the content.
+                                   {"barra", 1, true, "columna", true},
+                                   {"columna", 1, true, "contenido", true},
+                                   {"contenido", -1, true, "columna", true},
+                                   {"columna", -1, false, "barra", true},
+                                   // Left on another page, the column counts as the last zone.
+                                   {"columna", 1, true, "rail"},
+                                   {"columna", -1, true, "barra"}}) {
+    EXPECT_EQ(teclado::zona_ciclo(c.zona, c.d, c.rail, c.columna), c.destino)
+        << c.zona << " " << c.d << " rail=" << c.rail << " columna=" << c.columna;
   }
 }
 

@@ -15,6 +15,22 @@ while [ ! -s "$dir/pantalla" ]; do
   [ $intentos -gt 0 ] || { echo "Xvfb no dio su pantalla en 60 s" >&2; exit 1; }
   sleep 0.05
 done
+# KUVO_PRUEBAS_GESTOR names a window manager (openbox) to run on the display first: the
+# keyboard moves otherwise with one, and the same tests run under it.
+gestor=
+if [ -n "${KUVO_PRUEBAS_GESTOR:-}" ]; then
+  DISPLAY=":$(head -n 1 "$dir/pantalla")" $KUVO_PRUEBAS_GESTOR >/dev/null 2>&1 &
+  gestor=$!
+  trap 'kill $gestor 2>/dev/null; wait $gestor 2>/dev/null; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
+  # Up to 10 s for it to take the screen: a managed display names its manager on the root window.
+  intentos=200
+  until DISPLAY=":$(head -n 1 "$dir/pantalla")" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 $gestor 2>/dev/null || { echo "$KUVO_PRUEBAS_GESTOR no arrancó" >&2; exit 1; }
+    intentos=$((intentos - 1))
+    [ $intentos -gt 0 ] || { echo "$KUVO_PRUEBAS_GESTOR no tomó la pantalla en 10 s" >&2; exit 1; }
+    sleep 0.05
+  done
+fi
 # No session bus either: libVLC's screensaver inhibitor would otherwise start dbus-launch on
 # this display, which can hang the video output and with it the playback.
 DISPLAY=":$(head -n 1 "$dir/pantalla")" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/sin-bus" "$@"

@@ -10,6 +10,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/estadisticas_pagina.h"
 #include "mascaras/temas.h"
+#include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -165,6 +167,21 @@ void PaginaEstadisticas::_crear_pagina_stats() {
               "-foreground", C["blanco"], "-insertbackground", C["blanco"], "-relief", "flat"});
   tk::llamar({"pack", Obj(st_entrada), "-fill", "x", "-padx", 20, "-ipady", 7});
   ui::Tip::crear(st_entrada, "Buscar equipo o liga");
+  // Keys leave the entry for the column under it, or by Tab for the zones beside it.
+  for (const char* k : {"<Down>", "<Return>", "<KP_Enter>"})
+    d_pagina_->enlazar(st_entrada, k, [this](const tk::Evento& e) {
+      e.cortar = true;
+      entrada_a_columna();
+    });
+  for (const char* k : {"<Tab>", "<ISO_Left_Tab>", "<Shift-Tab>"}) {
+    try {
+      d_pagina_->enlazar(st_entrada, k, [this, atras = std::string_view(k) != "<Tab>"](const tk::Evento& e) {
+        e.cortar = true;
+        if (app_.controles()) app_.controles()->ciclo_desde("columna", atras ? -1 : 1);
+      });
+    } catch (const tk::Error&) {
+    }
+  }
   const Obj traza = d_pagina_->script_args([this](const std::vector<Obj>&) {
     _stats_izq();
     return Obj("");

@@ -13,6 +13,7 @@
 
 #include "deportes/estadisticas.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,18 @@ class PaginaEstadisticas {
   // A key while the page is on view; true when the page used it.
   bool _stats_tecla(const std::string& k);
 
+  // --- the left column by keyboard: a cursor over its search entry, the sport chips, the
+  // starred team's shortcut and the competitions (or the search results), in that order
+  // A key while the column holds the keyboard ("up", "down", "home", "end", "return",
+  // "kp_enter", "space"); true when used. Return or Space is the place's click; one that opens
+  // a competition or a team gives the keyboard to the table.
+  bool columna_tecla(const std::string& k);
+  // The column's cursor shown (on the open competition, else the chosen sport's chip) or
+  // hidden.
+  void columna_foco(bool si);
+  // The widget the column's cursor is on, "" while it is hidden.
+  std::string columna_cursor() const;
+
   // --- read by tests
   // The reader the page asks from now on (tests give one with their own clock).
   void fijar_datos(std::shared_ptr<estadisticas::Estadisticas> d) { datos_ = std::move(d); }
@@ -126,6 +139,24 @@ class PaginaEstadisticas {
   // Widgets of the current build.
   std::string pg_stats, st_izq, st_q, st_tit, _st_sub_txt, st_sub, st_cv, st_panel, st_entrada;
   std::string traza_;  // the command of the entry's write trace, "" when none
+  std::string st_ligas_cv_;  // the competitions' scrolled canvas of the current build
+
+  // The column's places for the keyboard, remade by each rebuild, and its cursor: kept by what
+  // the place is (a chip, a competition) so that a rebuild finds it again.
+  struct Puesto {
+    std::string w;
+    std::string clave;
+    std::function<void()> cmd;
+    bool a_tabla = false;  // it opens a competition or a team
+  };
+  std::vector<Puesto> puestos_;
+  bool columna_kb_ = false;
+  std::string cursor_clave_;
+  int cursor_i_ = -1;
+  void cursor_a(int i);
+  void pintar_cursor();
+  // From the search entry to the place under it (the first chip, or the first result).
+  void entrada_a_columna();
 
   // Timers and pending requests.
   std::optional<std::string> _st_pedido;

@@ -8,6 +8,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "deportes/estadisticas_pagina.h"
+#include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/estilo.h"
@@ -107,15 +108,21 @@ void PaginaEstadisticas::_stats_izq() {
   const int A = dpp(300) - 40 - 24 - 4;
   const Json f = fav();
   std::size_t n = 0;
+  puestos_.clear();
+  puestos_.push_back({st_entrada, "buscar", [this] {
+    if (tk::existe(st_entrada)) tk::llamar({"focus", Obj(st_entrada)});
+  }});
+  st_ligas_cv_.clear();
   const auto resultado = [&](const std::string& texto, std::function<void()> cmd, bool sel) {
     const std::string fuente = sel ? F["bold"] : F["ui"];
     const std::string corto = app::recortar(texto, fuente, A);
     auto b = ui::Btn::crear(st_izq, corto,
-                            {.command = std::move(cmd), .font = fuente, .fg = sel ? C["blanco"] : C["t2"],
+                            {.command = cmd, .font = fuente, .fg = sel ? C["blanco"] : C["t2"],
                              .bg = sel ? C["azul_sel"] : C["bg2"], .hover = C["bg3"], .padx = 12, .pady = 7,
                              .mas = {"-anchor", "w"}});
     tk::llamar({"pack", Obj(b->ruta()), "-fill", "x", "-pady", 2});
     if (corto != texto) ui::Tip::crear(b->ruta(), texto);
+    puestos_.push_back({b->ruta(), "r:" + texto, std::move(cmd), true});
   };
   const auto etiqueta = [&](const std::string& texto, const std::string& fuente, const std::string& color,
                             std::optional<std::pair<int, int>> pady, const std::string& padre) {
@@ -150,6 +157,7 @@ void PaginaEstadisticas::_stats_izq() {
       _st_busca_job->cancelar();
       *_st_busca_job = d_largo_->despues(450, [this, q] { _buscar_remota(q); });
     }
+    pintar_cursor();
     return;
   }
 
@@ -173,6 +181,10 @@ void PaginaEstadisticas::_stats_izq() {
                              .font = F["small_b"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
                              .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 10, .pady = 5});
     chip_w.push_back(b->ruta());
+    puestos_.push_back({b->ruta(), "chip:" + d, [this, d] {
+      _st.deporte = d;
+      _stats_izq();
+    }});
     tk::llamar({"grid", Obj(b->ruta()), "-row", static_cast<int>(i / 2), "-column", static_cast<int>(i % 2), "-padx",
                 Obj::lista({0, 6}), "-pady", 3, "-sticky", "w"});
   }
@@ -208,6 +220,7 @@ void PaginaEstadisticas::_stats_izq() {
   tk::llamar({"frame", Obj(marco), "-background", C["rail"]});
   tk::llamar({"pack", Obj(marco), "-fill", "both", "-expand", 1});
   const std::string cv = marco + ".cv";
+  st_ligas_cv_ = cv;
   tk::llamar({"canvas", Obj(cv), "-background", C["rail"], "-highlightthickness", 0, "-borderwidth", 0,
               "-yscrollincrement", 20});
   tk::llamar({"pack", Obj(cv), "-fill", "both", "-expand", 1});
@@ -238,12 +251,122 @@ void PaginaEstadisticas::_stats_izq() {
                              .hover = C["bg3"], .padx = 12, .pady = 6, .mas = {"-anchor", "w"}});
     tk::llamar({"pack", Obj(b->ruta()), "-fill", "x", "-pady", 2});
     rueda.push_back(b->ruta());
+    puestos_.push_back({b->ruta(), "liga:" + l.id, [this, l] { _stats_liga(l); }, true});
   }
   for (const auto& w : rueda)
     d_izq_->enlazar_rueda(w, [cv](const tk::Evento& e) {
       const long pasos = ui::pasos_de(e, "st_ligas");
       if (pasos != 0 && tk::existe(cv)) tk::llamar({Obj(cv), "yview", "scroll", Obj(-pasos), "units"});
     });
+  pintar_cursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The left column by keyboard
+
+void PaginaEstadisticas::columna_foco(bool si) {
+  if (si == columna_kb_ && (!si || cursor_i_ >= 0)) return;
+  columna_kb_ = si;
+  if (si) {
+    // On the open competition, as the categories' cursor lands on the one shown.
+    cursor_clave_.clear();
+    for (const char* c : {"liga:", "chip:"}) {
+      const std::string k = c + (c[0] == 'l' ? _st.liga.id : _st.deporte);
+      for (const Puesto& p : puestos_)
+        if (p.clave == k && cursor_clave_.empty()) cursor_clave_ = k;
+    }
+    if (cursor_clave_.empty() && puestos_.size() > 1) cursor_clave_ = puestos_[1].clave;
+    cursor_i_ = -1;
+  }
+  pintar_cursor();
+}
+
+std::string PaginaEstadisticas::columna_cursor() const {
+  if (!columna_kb_ || cursor_i_ < 0 || cursor_i_ >= static_cast<int>(puestos_.size())) return {};
+  return puestos_[static_cast<std::size_t>(cursor_i_)].w;
+}
+
+void PaginaEstadisticas::cursor_a(int i) {
+  if (puestos_.empty()) return;
+  cursor_i_ = std::clamp(i, 0, static_cast<int>(puestos_.size()) - 1);
+  cursor_clave_ = puestos_[static_cast<std::size_t>(cursor_i_)].clave;
+  pintar_cursor();
+}
+
+void PaginaEstadisticas::pintar_cursor() {
+  // The place is found again by what it is; one gone from the rebuilt column leaves the cursor
+  // at the same height.
+  if (columna_kb_ && !puestos_.empty()) {
+    int i = -1;
+    for (std::size_t n = 0; n < puestos_.size(); ++n)
+      if (puestos_[n].clave == cursor_clave_) i = static_cast<int>(n);
+    if (i < 0) i = std::clamp(cursor_i_, std::min(1, static_cast<int>(puestos_.size()) - 1),
+                              static_cast<int>(puestos_.size()) - 1);
+    cursor_i_ = i;
+    cursor_clave_ = puestos_[static_cast<std::size_t>(i)].clave;
+  } else if (!columna_kb_) {
+    cursor_i_ = -1;
+  }
+  for (std::size_t n = 0; n < puestos_.size(); ++n) {
+    const Puesto& p = puestos_[n];
+    if (n == 0 || !tk::existe(p.w)) continue;  // the entry shows its own insertion cursor
+    const bool anillo = static_cast<int>(n) == cursor_i_;
+    try {
+      tk::llamar({Obj(p.w), "configure", "-highlightthickness", anillo ? 2 : 0, "-highlightbackground", C["rojo"],
+                  "-highlightcolor", C["rojo"]});
+    } catch (const tk::Error&) {
+    }
+  }
+  if (cursor_i_ < 0) return;
+  const Puesto& p = puestos_[static_cast<std::size_t>(cursor_i_)];
+  try {
+    if (cursor_i_ == 0) {
+      // The search entry holds the keyboard itself, so that typing goes in.
+      if (tk::existe(p.w) && tk::llamar({"focus"}).str() != p.w) tk::llamar({"focus", Obj(p.w)});
+      return;
+    }
+    // A competition below or above the list's view scrolls into it.
+    const std::string& cv = st_ligas_cv_;
+    if (cv.empty() || !tk::existe(cv) || tk::llamar({"winfo", "parent", Obj(p.w)}).str() != cv + ".in") return;
+    tk::llamar({"update", "idletasks"});
+    const double total = tk::llamar({"winfo", "height", Obj(cv + ".in")}).entero();
+    const double alto = tk::llamar({"winfo", "height", Obj(cv)}).entero();
+    if (total <= alto || total <= 0) return;
+    const double y = tk::llamar({"winfo", "y", Obj(p.w)}).entero();
+    const double h = tk::llamar({"winfo", "height", Obj(p.w)}).entero();
+    const double arriba = tk::llamar({Obj(cv), "canvasy", 0}).real();
+    if (y < arriba) tk::llamar({Obj(cv), "yview", "moveto", y / total});
+    else if (y + h > arriba + alto) tk::llamar({Obj(cv), "yview", "moveto", (y + h - alto) / total});
+  } catch (const tk::Error&) {
+  }
+}
+
+void PaginaEstadisticas::entrada_a_columna() {
+  if (!construida() || puestos_.size() < 2 || !app_.controles()) return;
+  columna_kb_ = true;
+  cursor_i_ = 1;
+  cursor_clave_ = puestos_[1].clave;
+  app_.controles()->zona_ir("columna");
+  pintar_cursor();
+}
+
+bool PaginaEstadisticas::columna_tecla(const std::string& k) {
+  if (!construida() || puestos_.empty()) return false;
+  if (!columna_kb_) columna_foco(true);
+  const int n = static_cast<int>(puestos_.size());
+  const int i = std::max(0, cursor_i_);
+  if (k == "up" || k == "down" || k == "home" || k == "end") {
+    const int j = k == "up" ? i - 1 : k == "down" ? i + 1 : k == "home" ? 0 : n - 1;
+    if (i == 0 && j != 0) tk::llamar({"focus", "."});
+    cursor_a(j);
+    return true;
+  }
+  if (k != "return" && k != "kp_enter" && k != "space") return false;
+  // The place's command may rebuild the column: it runs from a copy.
+  const Puesto p = puestos_[static_cast<std::size_t>(i)];
+  if (p.cmd) p.cmd();
+  if (p.a_tabla && app_.controles()) app_.controles()->zona_ir("contenido");
+  return true;
 }
 
 void PaginaEstadisticas::_buscar_remota(const std::string& q) {

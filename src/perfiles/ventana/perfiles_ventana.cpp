@@ -288,6 +288,7 @@ void Perfiles::armar() {
                 "-selectcolor", C["bg3"], "-activebackground", C["bg2"], "-activeforeground", C["blanco"], "-bd", 0,
                 "-highlightthickness", 0});
     tk::llamar({"pack", Obj(pie + ".inf"), "-anchor", "w"});
+    ui::hacer_accesible(pie + ".inf");
     lbl_err_ = pie + ".err";
     tk::llamar({"label", Obj(lbl_err_), "-text", "", "-font", F["small"], "-foreground", C["error"], "-background",
                 C["bg2"]});
@@ -297,11 +298,13 @@ void Perfiles::armar() {
     tk::llamar({"pack", Obj(bs), "-anchor", "w", "-pady", Obj::lista({8, 0})});
     auto crear_b = ui::Btn::crear(bs, "Crear perfil", boton([this] { crear(); }, true));
     tk::llamar({"pack", Obj(crear_b->ruta()), "-side", "left", "-padx", Obj::lista({0, 8})});
+    ui::hacer_accesible(crear_b->ruta());
     auto cancelar = ui::Btn::crear(bs, "Cancelar", boton([this] {
       agregar_ = false;
       armar();
     }, false));
     tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "left"});
+    ui::hacer_accesible(cancelar->ruta());
     d.enlazar(entrada_, "<Return>", [this](const tk::Evento& e) {
       e.cortar = true;
       crear();
@@ -324,6 +327,7 @@ void Perfiles::armar() {
         d_->despues(80, [this] { app_.esqueleto()->elegir().elegir_kuvo(); });
       }, false));
       tk::llamar({"pack", Obj(kuvo->ruta()), "-side", "left", "-padx", 4});
+      ui::hacer_accesible(kuvo->ruta());
     }
     if (n < perfiles::MAX && !quitar_) {
       auto mas = ui::Btn::crear(bs, "＋ Agregar perfil", boton([this] {
@@ -331,6 +335,7 @@ void Perfiles::armar() {
         armar();
       }, true));
       tk::llamar({"pack", Obj(mas->ruta()), "-side", "left", "-padx", 4});
+      ui::hacer_accesible(mas->ruta());
     }
     if (n > 1) {
       auto q = ui::Btn::crear(bs, quitar_ ? "Listo" : "Quitar un perfil", boton([this] {
@@ -338,6 +343,7 @@ void Perfiles::armar() {
         armar();
       }, false));
       tk::llamar({"pack", Obj(q->ruta()), "-side", "left", "-padx", 4});
+      ui::hacer_accesible(q->ruta());
     }
   }
   centrar();

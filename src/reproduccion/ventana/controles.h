@@ -143,7 +143,8 @@ class Controles {
   double ultima_actividad() const { return _ultima_actividad; }
 
   // --- keyboard zones
-  // The zone that has the keyboard: "rail", "search" or "contenido".
+  // The zone that has the keyboard: "rail", "search", "barra" (the top bar), "columna" (the
+  // statistics page's left column) or "contenido".
   const std::string& zona() const { return _zona; }
   // The rail button the keyboard cursor is on, while the zone is the rail.
   int cursor_rail() const { return _rail_i; }
@@ -153,6 +154,8 @@ class Controles {
   void zona_reproductor();
   // A search box gave the keyboard back to the content: nothing else moves.
   void dejar_buscar() { _zona = "contenido"; }
+  // The zone `d` steps (+1, -1) from `desde`, the zone a text box of it holds the keyboard for.
+  void ciclo_desde(const std::string& desde, int d);
   bool _nav_activa(bool tab = false) const;
   bool _nav_tecla(const std::string& k, const tk::Evento& e);
   void _hint_flechas();

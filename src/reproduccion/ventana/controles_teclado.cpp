@@ -154,11 +154,14 @@ bool Controles::_tecla(const tk::Evento& e) {
     app_.sesion()->conectar();
     return true;
   }
-  // Space on a place of the top bar is its click, as Return is.
+  // Space on a place of the top bar or the statistics column is its click, as Return is.
   if (_zona == "barra" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && app_.esqueleto()->construido()) {
     app_.esqueleto()->barra().activar(app_.esqueleto()->barra().cursor());
     return true;
   }
+  if (_zona == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
+      app_.navegacion()->seccion() == "stats")
+    return app_.stats()->columna_tecla("space");
   t.banda_skip = app_.reproductor()->_intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
@@ -265,6 +268,7 @@ void Controles::_click_global(const tk::Evento& e) {
     app_.esqueleto()->rail()._rail_bordes();
     app_.esqueleto()->barra().marcar_teclado(-1);
   }
+  app_.stats()->columna_foco(false);
   if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
 }
 
@@ -356,10 +360,22 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
     else if (k == "down") zona_ir("contenido");
     return true;
   }
-  if (_zona == "search") _zona = "contenido";
   const std::string& s = app_.navegacion()->seccion();
+  if (_zona == "columna" && s == "stats") {
+    if (k == "right") zona_ir("contenido");
+    else app_.stats()->columna_tecla(k);
+    return true;
+  }
+  if (_zona == "search" || _zona == "columna") _zona = "contenido";
   if (s == "home") return app_.inicio() && app_.inicio()->tecla(k, e);
-  if (s == "stats") return app_.stats()->_stats_tecla(k);
+  if (s == "stats") {
+    // Left from the table goes to the column, as from the items to the categories.
+    if (k == "left") {
+      zona_ir("columna");
+      return true;
+    }
+    return app_.stats()->_stats_tecla(k);
+  }
   if (s == "guia") return app_.guia()->_guia_tecla(k);
   return _nav_browse(k);
 }
@@ -375,7 +391,13 @@ void Controles::_hint_flechas() {
 
 void Controles::_zona_ciclo(int d) {
   const bool con_rail = app_.esqueleto()->construido() && mapeado(app_.esqueleto()->rail().marco());
-  zona_ir(teclado::zona_ciclo(_zona, d, con_rail));
+  const bool con_columna = app_.navegacion()->seccion() == "stats" && mapeado(app_.stats()->izquierda());
+  zona_ir(teclado::zona_ciclo(_zona, d, con_rail, con_columna));
+}
+
+void Controles::ciclo_desde(const std::string& desde, int d) {
+  _zona = desde;
+  _zona_ciclo(d);
 }
 
 void Controles::zona_ir(const std::string& z) {
@@ -393,7 +415,7 @@ void Controles::zona_ir(const std::string& z) {
     } catch (const tk::Error&) {
     }
     _contenido_sin_foco();
-  } else if (z == "barra") {
+  } else if (z == "barra" || z == "columna") {
     try {
       tk::llamar({"focus", "."});
     } catch (const tk::Error&) {
@@ -417,6 +439,7 @@ void Controles::zona_ir(const std::string& z) {
   }
   rail._rail_bordes();
   app_.esqueleto()->barra().marcar_teclado(z == "barra" ? 0 : -1);
+  app_.stats()->columna_foco(z == "columna");
 }
 
 void Controles::zona_reproductor() {
