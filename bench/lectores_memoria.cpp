@@ -146,8 +146,10 @@ void tiempos() {
   using Json = nlohmann::ordered_json;
   constexpr std::size_t N = 40000;
   Json fav = Json::object();
+  // Distinct keys, appended without a lookup each.
+  auto& miembros = fav.get_ref<Json::object_t&>();
   for (std::size_t i = 0; i < N; ++i)
-    fav[std::to_string(i * 7919 % (2 * N))] = i % 3 ? Json::array({i + 10, 0}) : Json::array({i, i + 5});
+    miembros.emplace_back(std::to_string(i * 7919 % (2 * N)), i % 3 ? Json::array({i + 10, 0}) : Json::array({i, i + 5}));
   const Json sombra = {{"perfiles", {{"", {{"fav", fav}, {"rec", Json::object()}}}}}};
   sync_perfiles::DatosPerfilLocal l;
   for (std::size_t i = 0; i < N; ++i) l.fav.push_back(std::to_string((i * 104729 + N / 2) % (2 * N)));
