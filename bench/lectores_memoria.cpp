@@ -8,6 +8,11 @@
 // input), plus `cache_basura_s <s> s` (the time to refuse 128 MiB of garbage records). In the
 // sanitizer build the peak is the heap counted on every allocation; elsewhere it is the peak
 // resident size of a child process that reads the input, above what it held before.
+// Time lines, each the median of five: `cartelera_200k_atributos_ms` and
+// `cartelera_200k_cierres_ms` (a listings page with 200,000 attributes in one tag, or 200,000
+// end tags that close nothing, decoded and read until refused) and `sync_40k_favoritos_ms`
+// (the outgoing profile-sync document of 40,000 favourites against a shadow of 40,000, built
+// and written).
 #include "cifras.h"
 #include "app/almacen_config.h"
 #include "catalogo/cache.h"
@@ -15,6 +20,7 @@
 #include "deportes/cartelera_pagina.h"
 #include "deportes/epg_web.h"
 #include "deportes/espn.h"
+#include "perfiles/sync_perfiles.h"
 #include "soporte/memoria_pico.h"
 #include "texto/json.h"
 #include "tv/cast_dlna.h"
@@ -26,10 +32,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -96,11 +106,69 @@ std::string repetir(std::size_t tamano, const std::function<std::string(std::siz
   return s.append(cierra);
 }
 
+// The median time of five runs of f, in milliseconds.
+template <class F>
+double ms_de(F&& f) {
+  std::vector<double> v;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    v.push_back(cifras::ms_desde(t0));
+  }
+  return cifras::mediana(v);
+}
+
+// The listings page as it is handled once downloaded: decoded, its data block looked for, and
+// its table read (here refused).
+void leer_cartelera(const std::string& pagina) {
+  const std::string t = cartelera::decodificar(pagina, "text/html; charset=utf-8");
+  if (cartelera::_desde_datos(t)) std::abort();
+  try {
+    (void)cartelera::_desde_tabla(t);
+  } catch (const cartelera::ErrorCartelera&) {
+    return;
+  }
+  std::abort();  // read: the figure would not be the refusal's
+}
+
+void tiempos() {
+  const std::string fila = "<tr><td>1</td><td>2</td><td>3</td><td>4</td></tr>";
+  std::string atributos = "<html><body><table><tbody><tr";
+  for (int i = 0; i < 200000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
+  atributos += ">" + fila + "</tbody></table></body></html>";
+  std::printf("cartelera_200k_atributos_ms %.1f ms\n", ms_de([&] { leer_cartelera(atributos); }));
+  std::string cierres = "<html><body><table><tbody>" + fila;
+  for (int i = 0; i < 200000; ++i) cierres += "</td>";
+  cierres += "</tbody></table></body></html>";
+  std::printf("cartelera_200k_cierres_ms %.1f ms\n", ms_de([&] { leer_cartelera(cierres); }));
+
+  // 40,000 favourites, half of them new to a shadow of 40,000 (a third removed earlier).
+  using Json = nlohmann::ordered_json;
+  constexpr std::size_t N = 40000;
+  Json fav = Json::object();
+  // Distinct keys, appended without a lookup each.
+  auto& miembros = fav.get_ref<Json::object_t&>();
+  for (std::size_t i = 0; i < N; ++i)
+    miembros.emplace_back(std::to_string(i * 7919 % (2 * N)), i % 3 ? Json::array({i + 10, 0}) : Json::array({i, i + 5}));
+  const Json sombra = {{"perfiles", {{"", {{"fav", fav}, {"rec", Json::object()}}}}}};
+  sync_perfiles::DatosPerfilLocal l;
+  for (std::size_t i = 0; i < N; ++i) l.fav.push_back(std::to_string((i * 104729 + N / 2) % (2 * N)));
+  const sync_perfiles::Locales locales{l};
+  std::size_t largo = 0;
+  std::printf("sync_40k_favoritos_ms %.1f ms\n", ms_de([&] {
+                largo += texto::escribir_json(sync_perfiles::saliente(locales, &sombra, 9'000'000)).size();
+              }));
+  if (largo == 0) std::abort();
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--help") {
-    std::puts("uso: bench_lectores_memoria\nImprime, por lector, la entrada, el pico de memoria y su razón.");
+    std::puts("uso: bench_lectores_memoria\nImprime, por lector, la entrada, el pico de memoria y su razón;\n"
+              "y el tiempo de una cartelera de 200.000 atributos o cierres sueltos y del documento de\n"
+              "sincronización de 40.000 favoritos (mediana de cinco).");
     return 0;
   }
   const fs::path tmp = fs::temp_directory_path() / ("kuvo_bench_lectores_" + std::to_string(::getpid()));
@@ -208,6 +276,7 @@ int main(int argc, char** argv) {
   medir("cast_carga", cast_casa::_cadena(6, std::string(20000, '[') + std::string(20000, ']')),
         [](const std::string& t) { (void)cast_casa::leer_mensaje_cast(t); });
 
+  tiempos();
   fs::remove_all(tmp);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Any text through the one JSON entry point: the tree reader, its first-value and no-throw
 // forms, the entry pruning of lists and the large-list parser. Whatever they accept must be
-// within the nesting bound, and a pruned list must read.
+// within the nesting bound and pass the tree's cost check, and a pruned list must read.
 #include "texto/json.h"
 #include "texto/json_simd.h"
 
@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const std::string_view t(reinterpret_cast<const char*>(datos), largo);
   const auto v = texto::leer_json_o_nada(t);
   if (!v.is_discarded() && profundidad(v) > texto::PROFUNDIDAD_MAX) __builtin_trap();
+  // What the reader builds, the writers' question accepts.
+  if (!v.is_discarded() && !texto::arbol_aceptable(t)) __builtin_trap();
   if (const auto p = texto::leer_primer_json(t); p && profundidad(*p) > texto::PROFUNDIDAD_MAX) __builtin_trap();
   if (const auto podado = texto::podar_entradas_hondas(t)) {
     if (podado->size() > t.size() + 4 * largo) __builtin_trap();

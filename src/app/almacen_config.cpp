@@ -273,7 +273,8 @@ void reemplazar(const fs::path& a, const fs::path& b, const Renombrar& renombrar
 }
 
 void escribir_config(const fs::path& archivo, std::string_view texto) {
-  if (texto.size() > TOPE_CONFIG) throw ConfigDemasiadoGrande("config demasiado grande para leerse " + archivo.string());
+  if (texto.size() > TOPE_CONFIG || !texto::arbol_aceptable(texto))
+    throw ConfigDemasiadoGrande("config demasiado grande para leerse " + archivo.string());
   plataforma::OpcionesEscritura op{.modo = 0600};
   op.antes_de_colocar = [&archivo] {
     if (auto actual = texto_legible(archivo)) guardar_respaldo(archivo, *actual, con_sufijo(archivo, ".bak"));

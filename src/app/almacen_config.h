@@ -89,8 +89,8 @@ void claves_al_escribir(CfgPerfil& cfg, bool recordar, long long volumen, std::s
 // Replaces `archivo` with `texto` through plataforma::escribir_atomico (mode 0600); just
 // before the swap, a config.json that holds a JSON object is kept as config.json.bak (a
 // damaged one never replaces a good copy). Throws std::system_error, or ConfigDemasiadoGrande
-// for a text longer than TOPE_CONFIG, which the reader would refuse; on failure `archivo` is
-// as it was.
+// for a text the reader would refuse (longer than TOPE_CONFIG, or refused by
+// texto::arbol_aceptable); on failure `archivo` is as it was.
 struct ConfigDemasiadoGrande : std::length_error {
   using std::length_error::length_error;
 };

@@ -31,11 +31,15 @@ const Json& miembro(const Json& o, std::string_view k) {
 bool hay(const Json& v) { return app::json_verdadero(v); }
 
 // An object member as an object; empty when missing or empty. Another kind throws.
-Json objeto(const Json& v, std::string_view que) {
-  if (!hay(v)) return Json::object();
+// objeto_en_sitio gives `v` itself (or an empty object that lives for good), for the large
+// sets of the outgoing document that would otherwise be copied whole.
+const Json& objeto_en_sitio(const Json& v, std::string_view que) {
+  static const Json ninguno = Json::object();
+  if (!hay(v)) return ninguno;
   if (!v.is_object()) throw std::invalid_argument(std::string(que) + " no es un objeto");
   return v;
 }
+Json objeto(const Json& v, std::string_view que) { return objeto_en_sitio(v, que); }
 
 // Objects compare by members whatever their order; everything else as nlohmann compares.
 bool mismo_valor(const Json& a, const Json& b) {
@@ -177,7 +181,7 @@ std::set<std::string> muertos(const Json& doc) {
 }
 
 Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::int64_t ahora) {
-  const Json s = objeto(sombra, "conjunto");
+  const Json& s = objeto_en_sitio(sombra, "conjunto");
   // Removed ids stay in the set for good, so it only grows: members are found by hash and
   // appended in order, never looked up in the object itself.
   std::unordered_map<std::string_view, const Json*> previos;
@@ -187,6 +191,7 @@ Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::in
   vivos.reserve(local.size());
   Json r = Json::object();
   Json::object_t::Container& miembros = r.get_ref<Json::object_t&>();
+  miembros.reserve(local.size() + s.size());  // growing would copy every key (they are const)
   for (const auto& id : local) {
     if (!vivos.insert(id).second) continue;
     const auto p = previos.find(id);
@@ -341,7 +346,7 @@ std::int64_t alta(std::string_view k, const Json* s, bool hay_sombra, std::int64
 
 Json saliente(const Locales& locs, const Json* sombra, std::int64_t ahora, const Json& borrados, const Json* familia,
               const Json& creados) {
-  const Json sp = sombra ? objeto(miembro(*sombra, "perfiles"), "perfiles") : Json::object();
+  const Json& sp = sombra ? objeto_en_sitio(miembro(*sombra, "perfiles"), "perfiles") : objeto_en_sitio(vacio(), "");
   Json perfiles_doc = Json::object();
   for (const DatosPerfilLocal& l : locs) {
     const std::string k = clave(l.perfil);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -298,13 +297,123 @@ bool es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r';
   throw nlohmann::ordered_json::parse_error::create(101, 0, "documento demasiado largo", nullptr);
 }
 
-// Builds the tree from the parser's events. The library's own builder finds each key by
-// walking the members read so far, so an object of n members costs n² comparisons; here an
-// object past a few members keeps an index of its keys while it is open, and reading stays
-// linear. A repeated key keeps its first place and takes the last value, as the library does.
+[[noreturn]] void demasiado_denso() {
+  throw nlohmann::ordered_json::parse_error::create(101, 0, "documento de valores demasiado pequeños", nullptr);
+}
+
+// What a tree of the text will hold, found in one pass over it before the parser runs: the
+// members of each array and object in the order they open (so that each is made at its size
+// and never grows, which at the moment of growing holds the old room and the new one), and
+// about the bytes the whole tree takes. Brackets inside texts do not count; the text need not
+// be valid JSON, and for one that is not the figures are only what its brackets promise.
+struct Plano {
+  std::vector<std::uint32_t> miembros;  // per array and object, in opening order
+  std::size_t bytes = 0;                // of the tree, the index of long objects, and this plan
+  bool hondo = false;                   // nests deeper than PROFUNDIDAD_MAX
+};
+
+// The room one value or member takes in the tree (libstdc++'s sizes: a value is 16 bytes, a
+// member 48, a text or a list held apart 32 and 24), and the index slot of a long object.
+constexpr std::size_t BYTES_VALOR = 16, BYTES_MIEMBRO = 48, BYTES_TEXTO = 32, BYTES_LISTA = 24, BYTES_INDICE = 8;
+constexpr std::size_t CORTO = 15;  // characters a text keeps inside itself
+// Members from which an open object keeps an index of its keys.
+constexpr std::size_t INDICE_DESDE = 16;
+
+// The walk of the text; with `cuentas`, each container's members are also written there.
+std::size_t recorrer(std::string_view t, std::uint32_t* cuentas, std::size_t& contenedores, bool& hondo) {
+  struct Nivel {
+    std::uint32_t orden;  // its place in opening order
+    std::uint32_t n = 0;  // members seen
+    bool objeto;
+    bool espera = true;  // a value (array) or a key (object) may start here
+  };
+  Nivel pila[PROFUNDIDAD_MAX + 1];
+  std::size_t nivel = 0, bytes = 0;
+  contenedores = 0;
+  hondo = false;
+  auto cerrar = [&] {
+    const Nivel& n = pila[--nivel];
+    if (cuentas) cuentas[n.orden] = n.n;
+    if (n.objeto && n.n > INDICE_DESDE) bytes += BYTES_INDICE * 2 * n.n;
+  };
+  auto valor = [&] {
+    // A value starts in an array (its slot) or after a key (the member was counted there).
+    if (nivel == 0) return;
+    Nivel& n = pila[nivel - 1];
+    if (!n.objeto && n.espera) {
+      ++n.n;
+      bytes += BYTES_VALOR;
+    }
+    n.espera = false;
+  };
+  for (std::size_t i = 0; i < t.size();) {
+    const char c = t[i];
+    if (c == '"') {
+      const std::size_t j = fin_de_texto(t, i);
+      const std::size_t largo = j - i >= 2 ? j - i - 2 : 0;
+      const std::size_t fuera = largo > CORTO ? largo + 1 : 0;  // escapes only shorten it
+      if (nivel > 0 && pila[nivel - 1].objeto && pila[nivel - 1].espera) {
+        ++pila[nivel - 1].n;
+        pila[nivel - 1].espera = false;
+        bytes += BYTES_MIEMBRO + fuera;
+      } else {
+        valor();
+        bytes += BYTES_TEXTO + fuera;
+      }
+      i = j;
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      valor();
+      if (nivel == PROFUNDIDAD_MAX) {
+        hondo = true;
+        return bytes;
+      }
+      pila[nivel++] = Nivel{static_cast<std::uint32_t>(contenedores++), 0, c == '{'};
+      bytes += BYTES_LISTA + sizeof(std::uint32_t);
+    } else if (c == ']' || c == '}') {
+      if (nivel > 0) cerrar();
+    } else if (c == ',') {
+      if (nivel > 0) pila[nivel - 1].espera = true;
+    } else if (c == ':') {
+      if (nivel > 0) pila[nivel - 1].espera = false;
+    } else if (!es_blanco(c)) {
+      valor();
+    }
+    ++i;
+  }
+  while (nivel > 0) cerrar();  // cut short: what it promised so far
+  return bytes;
+}
+
+// Most bytes a tree may take: ten times its text, and at least a mebibyte, so that only a
+// long text of tiny values (empty lists, one-letter texts) is refused.
+bool cabe_el_arbol(std::size_t bytes, std::size_t largo) { return bytes <= std::max<std::size_t>(10 * largo, 1u << 20); }
+
+// The plan of the text; its members only when `con_miembros` and the tree is to be built (the
+// bytes and the depth come from a walk that keeps nothing, so a refused text costs nothing).
+Plano planear(std::string_view t, bool con_miembros) {
+  Plano p;
+  std::size_t contenedores = 0;
+  p.bytes = recorrer(t, nullptr, contenedores, p.hondo);
+  if (con_miembros && !p.hondo && cabe_el_arbol(p.bytes, t.size())) {
+    p.miembros.resize(contenedores);
+    recorrer(t, p.miembros.data(), contenedores, p.hondo);
+  }
+  return p;
+}
+
+// Builds the tree from the parser's events, each array and object made at the size the plan
+// found. The library's own builder finds each key by walking the members read so far, so an
+// object of n members costs n² comparisons; here an object past a few members keeps an index
+// of its keys while it is open (positions in an open-addressed table sized once), and reading
+// stays linear. A repeated key keeps its first place and takes the last value, as the library
+// does.
 class Constructor {
  public:
   using J = nlohmann::ordered_json;
+
+  explicit Constructor(const std::vector<std::uint32_t>& miembros) : miembros_(miembros) {}
 
   J raiz;
 
@@ -316,7 +425,9 @@ class Constructor {
   bool string(J::string_t& v) { return poner(J(std::move(v))); }
   bool binary(J::binary_t& v) { return poner(J(std::move(v))); }
   bool start_object(std::size_t) {
-    abiertos_.push_back({poner_y_dar(J(J::value_t::object)), {}});
+    J* o = poner_y_dar(J(J::value_t::object));
+    o->get_ref<J::object_t&>().reserve(siguiente());
+    abiertos_.push_back({o, {}});
     return true;
   }
   bool key(J::string_t& k) {
@@ -328,10 +439,24 @@ class Constructor {
       for (std::size_t j = 0; j < miembros.size(); ++j)
         if (miembros[j].first == k) i = j;
     } else {
-      if (a.indice.empty())
-        for (std::size_t j = 0; j < miembros.size(); ++j) a.indice.emplace(miembros[j].first, j);
-      if (const auto it = a.indice.find(k); it != a.indice.end()) i = it->second;
-      else a.indice.emplace(k, miembros.size());
+      if (a.indice.empty()) {
+        // Room for twice what the plan promised (or what came), so that probes stay short.
+        std::size_t n = 64;
+        while (n < 2 * std::max(miembros.capacity(), miembros.size() + 1)) n *= 2;
+        a.indice.assign(n, 0);
+        for (std::size_t j = 0; j < miembros.size(); ++j) *hueco(a, miembros, miembros[j].first) = static_cast<std::uint32_t>(j + 1);
+      }
+      std::uint32_t* h = hueco(a, miembros, k);
+      if (*h != 0) {
+        i = *h - 1;
+      } else if (2 * (miembros.size() + 1) > a.indice.size()) {
+        // More members than the plan promised: a table twice the size.
+        a.indice.assign(a.indice.size() * 2, 0);
+        for (std::size_t j = 0; j < miembros.size(); ++j) *hueco(a, miembros, miembros[j].first) = static_cast<std::uint32_t>(j + 1);
+        *hueco(a, miembros, k) = static_cast<std::uint32_t>(i + 1);
+      } else {
+        *h = static_cast<std::uint32_t>(i + 1);
+      }
     }
     if (i == miembros.size()) miembros.emplace_back(std::move(k), J());
     destino_ = &miembros[i].second;
@@ -342,7 +467,9 @@ class Constructor {
     return true;
   }
   bool start_array(std::size_t) {
-    abiertos_.push_back({poner_y_dar(J(J::value_t::array)), {}});
+    J* a = poner_y_dar(J(J::value_t::array));
+    a->get_ref<J::array_t&>().reserve(siguiente());
+    abiertos_.push_back({a, {}});
     return true;
   }
   bool end_array() {
@@ -355,11 +482,23 @@ class Constructor {
   }
 
  private:
-  static constexpr std::size_t INDICE_DESDE = 16;
   struct Abierto {
     J* valor;
-    std::unordered_map<std::string, std::size_t> indice;  // key -> member, once the object is long
+    std::vector<std::uint32_t> indice;  // member position + 1 by key hash, 0 free; once the object is long
   };
+
+  // The slot of key k in the index: the one holding it, or the free one where it would go.
+  static std::uint32_t* hueco(Abierto& a, const J::object_t::Container& miembros, const std::string& k) {
+    const std::size_t mascara = a.indice.size() - 1;
+    for (std::size_t h = std::hash<std::string>{}(k) & mascara;; h = (h + 1) & mascara) {
+      std::uint32_t& s = a.indice[h];
+      if (s == 0 || miembros[s - 1].first == k) return &s;
+    }
+  }
+
+  // The size the plan found for the next array or object (0 past its end: a text the parser
+  // is about to refuse).
+  std::size_t siguiente() { return abiertos_cuenta_ < miembros_.size() ? miembros_[abiertos_cuenta_++] : 0; }
 
   J* poner_y_dar(J&& v) {
     if (abiertos_.empty()) {
@@ -380,12 +519,19 @@ class Constructor {
     return true;
   }
 
+  const std::vector<std::uint32_t>& miembros_;
+  std::size_t abiertos_cuenta_ = 0;  // arrays and objects opened so far
   std::vector<Abierto> abiertos_;
   J* destino_ = nullptr;  // the member slot of the last key read
 };
 
+// The tree of a text whose nesting is bounded; throws parse_error when its tree would cost
+// more than cabe_el_arbol allows.
 nlohmann::ordered_json construir(std::string_view texto) {
-  Constructor c;
+  const Plano plano = planear(texto, true);
+  if (plano.hondo) demasiado_hondo();
+  if (!cabe_el_arbol(plano.bytes, texto.size())) demasiado_denso();
+  Constructor c(plano.miembros);
   nlohmann::ordered_json::sax_parse(texto.begin(), texto.end(), &c);
   return std::move(c.raiz);
 }
@@ -457,10 +603,15 @@ std::optional<std::string> podar_entradas_hondas(std::string_view json, std::siz
   return out;
 }
 
+bool arbol_aceptable(std::string_view texto) {
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  const Plano p = planear(texto, false);
+  return !p.hondo && cabe_el_arbol(p.bytes, texto.size());
+}
+
 nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope) {
   if (texto.size() > tope) demasiado_largo();
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
-  if (!anidamiento_aceptable(texto)) demasiado_hondo();
   try {
     return construir(texto);
   } catch (const nlohmann::ordered_json::out_of_range&) {

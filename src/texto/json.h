@@ -36,10 +36,15 @@ inline constexpr std::size_t PROFUNDIDAD_MAX = 256;
 // inside texts do not count; the text need not be valid JSON. One pass, no allocation.
 bool anidamiento_aceptable(std::string_view texto, std::size_t maximo = PROFUNDIDAD_MAX);
 
-// Longest text a reader takes unless it gives a cap of its own. A tree costs up to about
-// thirty times its text (a value, its slot in a list, the list's room to grow), so each reader
-// passes the size its documents can sensibly have, and a longer one is refused unread.
+// Longest text a reader takes unless it gives a cap of its own. Each reader passes the size its
+// documents can sensibly have, and a longer one is refused unread.
 inline constexpr std::size_t TOPE_JSON = 32u << 20;
+
+// Whether the tree of the text would take at most ten times its size (or at most a mebibyte)
+// and nest at most PROFUNDIDAD_MAX deep: what leer_json builds, found in one pass with no
+// allocation. Only long runs of tiny values (empty lists and objects, one-letter texts) cost
+// more, and a writer of a file read back with leer_json checks it before writing.
+bool arbol_aceptable(std::string_view texto);
 
 // The one way JSON from outside or from files becomes a tree; every such reader goes through
 // these (tests/texto/lectura_unica_test.cpp keeps it so). The size cap and the nesting bound
@@ -47,9 +52,10 @@ inline constexpr std::size_t TOPE_JSON = 32u << 20;
 // range of a double is read as its text, so that only the field holding it is lost, not the
 // document.
 //
-// leer_json: parses JSON text, skipping a leading UTF-8 byte-order mark. Throws nlohmann's
-// parse_error when the text is longer than `tope` bytes, is not JSON, or nests deeper than
-// PROFUNDIDAD_MAX.
+// leer_json: parses JSON text, skipping a leading UTF-8 byte-order mark. Each array and object
+// is made at its final size (no room to grow). Throws nlohmann's parse_error when the text is
+// longer than `tope` bytes, is not JSON, nests deeper than PROFUNDIDAD_MAX, or would make a
+// tree arbol_aceptable refuses (checked before any of it is built).
 nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope = TOPE_JSON);
 // The same without throwing: a discarded value (is_discarded()) when leer_json would throw.
 nlohmann::ordered_json leer_json_o_nada(std::string_view texto, std::size_t tope = TOPE_JSON);

@@ -192,6 +192,9 @@ TEST_F(AlmacenConfig, ElEscritorNuncaEscribeLoQueElLectorRechaza) {
 TEST_F(AlmacenConfig, UnArchivoRechazadoSeApartaYNuncaLoPisanLosValoresPorDefecto) {
   const std::string bueno = R"({"de": "bak"})";
   const std::string grande = R"({"de": "principal", "x": ")" + std::string(app::TOPE_CONFIG, 'x') + R"("})";
+  std::string diminutos = R"({"de": "principal", "x": [[])";
+  while (diminutos.size() < app::TOPE_CONFIG / 2) diminutos += ",[]";
+  diminutos += "]}";
   struct Caso {
     const char* nombre;
     std::optional<std::string> principal, respaldo;
@@ -201,6 +204,7 @@ TEST_F(AlmacenConfig, UnArchivoRechazadoSeApartaYNuncaLoPisanLosValoresPorDefect
   };
   const std::vector<Caso> casos = {
       {"de más del tope", grande, bueno, "bak", true, 1},
+      {"valores diminutos bajo el tope", diminutos, bueno, "bak", true, 1},
       {"cortado", R"({"de": "principal", "favoritos": [{"t": "vod", "id)", bueno, "bak", true, 1},
       {"basura", "\x89PNG\r\n\x1a\n", bueno, "bak", true, 1},
       {"los dos dañados", "{roto", "tambien roto", "", true, 2},

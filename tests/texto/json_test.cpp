@@ -203,6 +203,54 @@ TEST(Json, TextoMasLargoQueSuTopeSeRechazaSinLeer) {
   EXPECT_TRUE(texto::leer_json_o_nada(listas(texto::TOPE_JSON + 1)).is_discarded());
 }
 
+TEST(Json, ArbolDeValoresDiminutosSeRechazaSinConstruirlo) {
+  // A tree costs a fixed room per value whatever its text, so a long text of tiny values would
+  // cost many times its size: it is refused before any of it is built, and a writer can ask
+  // the same question first. What real documents hold is read, at any length.
+  const auto lista = [](std::string_view uno, std::size_t largo) {
+    std::string s = "[";
+    while (s.size() < largo) s.append(s.size() > 1 ? "," : "").append(uno);
+    return s + "]";
+  };
+  std::string claves = "{";
+  int n_claves = 0;
+  for (; claves.size() < 400'000; ++n_claves)
+    claves += (n_claves ? ",\"k" : "\"k") + std::to_string(n_claves) + "\":" + std::to_string(n_claves % 10);
+  claves += "}";
+  struct CasoDenso {
+    std::string texto;
+    bool se_lee;
+  };
+  const std::vector<CasoDenso> casos = {
+      {lista("[]", 60'000), true},  // small: the tree stays under a mebibyte
+      {lista("[]", 300'000), false},
+      {lista("{}", 300'000), false},
+      {lista("\"a\"", 300'000), false},
+      {"\xEF\xBB\xBF" + lista("[]", 300'000), false},
+      {"{\"x\": " + lista("[]", 300'000) + "}", false},
+      {lista("7", 400'000), true},
+      {lista("true", 400'000), true},
+      {lista("\"Canal 12 HD\"", 400'000), true},
+      {lista(R"({"stream_id":1234,"name":"Pel\u00edcula","rating":"7.1","added":"1700000000"})", 400'000), true},
+      {claves, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto.substr(0, 40));
+    EXPECT_EQ(texto::arbol_aceptable(c.texto), c.se_lee);
+    const ordered_json v = texto::leer_json_o_nada(c.texto);
+    EXPECT_EQ(!v.is_discarded(), c.se_lee);
+    if (c.texto.starts_with("{\"k0\"")) {
+      // The library's own reader is quadratic in members: the count and the last one.
+      ASSERT_EQ(v.size(), static_cast<std::size_t>(n_claves));
+      EXPECT_EQ(v.back(), (n_claves - 1) % 10);
+    } else if (c.se_lee) {
+      EXPECT_EQ(v, ordered_json::parse(c.texto));
+    } else {
+      EXPECT_THROW(texto::leer_json(c.texto), nlohmann::json::parse_error);
+    }
+  }
+}
+
 TEST(Json, NumeroFueraDeRangoPierdeSoloSuCampo) {
   // A number beyond a double (or a 64-bit integer, when the text holds one beyond a double too)
   // reads as its text; the rest of the document stays as it was.
