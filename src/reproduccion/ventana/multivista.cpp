@@ -45,10 +45,7 @@ Multivista::~Multivista() {
   if (!v_) return;
   liberar();
   v_->d->soltar();
-  try {
-    if (tk::existe(v_->top)) tk::llamar({"destroy", Obj(v_->top)});
-  } catch (const tk::Error&) {
-  }
+  if (tk::existe(v_->top)) tk::llamar_si_vive({"destroy", Obj(v_->top)});
 }
 
 bool Multivista::abierta() const { return v_ && tk::existe(v_->top); }
@@ -293,10 +290,7 @@ void Multivista::poner(int i, ItemPtr it) {
       app_.estado("No se pudo abrir ese canal: VLC no está disponible.");
       return;
     }
-    try {
-      mp->entradas_propias(false);
-    } catch (...) {
-    }
+    mp->entradas_propias(false);
     c.mp = std::move(mp);
   }
   c.it = it;
@@ -348,11 +342,8 @@ void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
   p.n = n;
   p.plazo_vivo = app_.senal()->_plazo_senal();
   if (!p.ocupado) {
-    try {
-      p.estado = apertura::estado_de(c.mp->estado());
-      if (p.estado == apertura::Estado::reproduciendo) p.progreso = c.mp->tiempo() > 0 || c.mp->tamano().first > 0;
-    } catch (...) {
-    }
+    p.estado = apertura::estado_de(c.mp->estado());
+    if (p.estado == apertura::Estado::reproduciendo) p.progreso = c.mp->tiempo() > 0 || c.mp->tamano().first > 0;
   }
   switch (apertura::pasada(p).d) {
     case apertura::Decision::otra_vez_ocupado:
@@ -460,10 +451,7 @@ void Multivista::cerrar() {
   auto v = std::move(v_);
   // The window's bindings go after this event has been handled, not under it.
   app_.after(0, [v] {});
-  try {
-    if (tk::existe(v->top)) tk::llamar({"destroy", Obj(v->top)});
-  } catch (const tk::Error&) {
-  }
+  if (tk::existe(v->top)) tk::llamar_si_vive({"destroy", Obj(v->top)});
   // The main player was stopped when the multiview opened and stays so: its last picture goes.
   if (!app_.reproductor()->_reproduciendo()) {
     app_.superficie()->limpiar_video();
