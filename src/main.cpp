@@ -82,6 +82,7 @@ int principal(const std::vector<std::string>& args, bool reiniciada) {
     } catch (const std::exception& e) {
       mensaje = e.what();
     } catch (...) {
+      // Not a standard exception: its detail stands as the message.
     }
     if (ventana) {
       detalle = ventana->limpiar(detalle);

@@ -74,7 +74,8 @@ std::optional<std::string> texto_legible(const fs::path& p) {
   try {
     auto t = leer_archivo(p);
     if (t && texto::leer_json(*t, TOPE_CONFIG).is_object()) return t;
-  } catch (...) {
+  } catch (const std::exception&) {
+    // Unreadable or not a JSON object: this copy is not legible, the caller tries the next.
   }
   return std::nullopt;
 }

@@ -120,7 +120,7 @@ class TemporizadorUnico {
   std::function<void()> cancelar_;
 };
 
-// The pending save (`_cfg_job`): the first request of a burst arms one timer of ESPERA_MS and
+// The pending save: the first request of a burst arms one timer of ESPERA_MS and
 // later ones ride along, so a burst costs one write, ESPERA_MS after its first request.
 class GuardadoPendiente {
  public:
@@ -129,9 +129,9 @@ class GuardadoPendiente {
   GuardadoPendiente(Armar armar, std::function<void()> escribir)
       : job_(std::move(armar)), escribir_(std::move(escribir)) {}
 
-  // `_guardar_config`.
+  // Asks for a save, which joins the burst's pending one.
   void pedir();
-  // `_flush_config`: writes now when a save is pending, else nothing.
+  // Writes now when a save is pending, else nothing.
   void volcar();
   bool pendiente() const { return job_.armado(); }
 

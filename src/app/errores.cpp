@@ -53,6 +53,7 @@ std::string traducir_error(const std::exception_ptr& ep) {
   } catch (const std::exception& e) {
     return traducir_error(e);
   } catch (...) {
+    // Not one of ours: the general message below is given.
   }
   return "Error inesperado (desconocido). Revisa errores.log.";
 }

@@ -108,11 +108,6 @@ Registro::~Registro() {
   delete p_;
 }
 
-bool Registro::en_archivo() const {
-  std::lock_guard lock(p_->mtx);
-  return p_->f != nullptr;
-}
-
 void Registro::escribir(Nivel nivel, std::string_view mensaje) {
   if (nivel < Nivel::error) return;
   try {
@@ -260,6 +255,7 @@ void guardar_reporte_en(const std::filesystem::path& archivo, std::string_view t
   try {
     plataforma::escribir_atomico(archivo, armar_reporte(txt, seccion, plataforma::segundos_epoca()), {.modo = 0600});
   } catch (...) {
+    // The crash report is the last resort: with no disk to write it to, nothing is left to tell.
   }
 }
 

@@ -29,7 +29,6 @@ class Registro {
   Registro& operator=(const Registro&) = delete;
 
   void escribir(Nivel nivel, std::string_view mensaje);
-  bool en_archivo() const;
 
  private:
   struct Impl;

@@ -53,6 +53,7 @@ bool Pool::enviar(Tarea tarea) {
             try {
               t();
             } catch (...) {
+              // A job's failure ends that job only; the job reports its own errors, and the worker goes on.
             }
           }
         });

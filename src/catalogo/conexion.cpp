@@ -57,6 +57,7 @@ std::map<std::string, Listas> recargar(const xtream::Cliente& cli, const xtream:
     try {
       r.emplace(s, descargar(cli, cuenta, s, cache_dir, guardar));
     } catch (const std::exception&) {
+      // A list that does not download is left out: the others are still reloaded.
     }
   }
   return r;

@@ -266,7 +266,8 @@ std::string mensaje_cuenta(const app::Json& ui_info, std::string_view user, std:
       std::snprintf(buf, sizeof buf, "%02u-%02u-%04d", static_cast<unsigned>(f.day()), static_cast<unsigned>(f.month()),
                     static_cast<int>(f.year()));
       vence = buf;
-    } catch (...) {
+    } catch (const std::exception&) {
+      // A date out of range: the expiry stays unknown.
     }
   }
   return "CUENTA DE TV\nUsuario: " + std::string(user) + "\nEstado: " + valor("status") + "  ·  Vence: " + vence +

@@ -32,7 +32,7 @@ struct Campos {
   std::string pwd;
 };
 
-// `_leer_campos`: the server to try with the user name and password, both stripped of
+// The server to try with the user name and password, both stripped of
 // surrounding blanks; CamposIncompletos when either is empty after that.
 Campos leer_campos(std::string_view servidor, std::string_view user, std::string_view pwd);
 
@@ -96,11 +96,11 @@ struct EstadoCuenta {
   std::string vence;  // "Vence el dd-mm-aaaa" or "Sin vencimiento"
 };
 
-// `_estado_cuenta` at the instant `ahora` (epoch seconds of the PC clock).
+// The account's state at the instant `ahora` (epoch seconds of the PC clock).
 EstadoCuenta estado_cuenta(const app::Json& ui_info, double ahora, const DeTs& de_ts, std::string_view error);
-// `_dias_cuenta`: whole days left, rounded down, at least 0; nothing without a usable expiry.
+// Whole days left, rounded down, at least 0; nothing without a usable expiry.
 std::optional<long long> dias_cuenta(const app::Json& ui_info, double ahora, const DeTs& de_ts);
-// `_color_dias`.
+// The days bar's colour: `error`'s up to 5 days, amber up to 10, `rojo` beyond.
 std::string color_dias(long long dias, std::string_view error, std::string_view rojo);
 // The connections pill: `active_cons`, " de ", `max_connections` ("0" and "1" when missing
 // or null).

@@ -536,10 +536,12 @@ void Sincronizacion::fusionar_respuesta(const Json& r, const Contexto& c) {
     try {
       if (e_.refrescar) e_.refrescar();
     } catch (...) {
+      // A screen's refresh failing must not stop the profile's repaint below.
     }
     try {
       if (e_.pintar_perfil) e_.pintar_perfil();
     } catch (...) {
+      // The profile chip's repaint failed: the next change paints it again.
     }
     if (e_.repintar_abiertos) e_.repintar_abiertos(f.perfiles_cambiaron);
   }

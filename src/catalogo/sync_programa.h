@@ -15,7 +15,7 @@ class CfgPerfil;
 
 namespace catalogo {
 
-// `_sync_job`: at most one exchange pending; each call that passes the guard moves it to
+// At most one exchange pending; each call that passes the guard moves it to
 // `espera` ms after that call, so a burst of changes travels as one request.
 class ProgramaSync {
  public:

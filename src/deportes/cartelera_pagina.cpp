@@ -245,6 +245,7 @@ std::optional<std::vector<DiaCartelera>> _desde_datos(std::string_view html) {
       const Json j = texto::leer_json(m.grupo(1));
       if (j.is_string()) junto += j.get_ref<const std::string&>();
     } catch (const std::exception&) {
+      // A piece that is not a JSON string adds nothing to the page.
     }
     return true;
   });

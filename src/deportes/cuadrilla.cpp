@@ -47,6 +47,7 @@ void Cuadrilla::trabajar() {
     try {
       t();
     } catch (...) {
+      // A task's failure ends that task only; the crew goes on.
     }
   }
 }
@@ -64,6 +65,7 @@ void Cuadrilla::todas(const std::vector<Tarea>& tareas) {
       try {
         t();
       } catch (...) {
+        // A task's failure ends that task only; the others still run.
       }
       una_menos();
     };

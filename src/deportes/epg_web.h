@@ -150,7 +150,6 @@ class Cargador {
 };
 
 Cargador& cargador();  // the program's one
-std::shared_ptr<const GuiaWeb> cargar_fuente(const Fuente& f, const std::filesystem::path& carpeta, double ahora = 0);
 
 // ---- Programme lookup ----
 

@@ -107,6 +107,7 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar(const Fuente& f, const fs::path&
         cuando = ahora - VIGENCIA_ARCHIVO_S + GRACIA_S;
       }
     } catch (const std::exception&) {
+      // A stored listing that does not read is taken as missing and fetched again.
     }
   }
 
@@ -140,10 +141,6 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar_sin_cerrojo(const Fuente& f, con
 Cargador& cargador() {
   static Cargador c;
   return c;
-}
-
-std::shared_ptr<const GuiaWeb> cargar_fuente(const Fuente& f, const fs::path& carpeta, double ahora) {
-  return cargador().cargar(f, carpeta, ahora);
 }
 
 }  // namespace epg_web

@@ -69,7 +69,8 @@ std::optional<Json> objeto(std::string_view texto) {
   try {
     Json j = ::texto::leer_json(texto);
     if (j.is_object()) return j;
-  } catch (...) {
+  } catch (const std::exception&) {
+    // Not JSON: no object.
   }
   return std::nullopt;
 }

@@ -308,6 +308,7 @@ void fijar_desfase_date(double seg) {
       try {
         (*p)(seg);
       } catch (const std::exception&) {
+        // The offset is kept in memory; a store that fails only loses it at restart.
       }
     }
   }
@@ -357,6 +358,7 @@ void aprender(const red::Respuesta& r, double t0, double t1) {
     fijar_desfase_date(*x);
     anclar(t1 + *x);
   } catch (const std::exception&) {
+    // An answer without a usable date leaves the clock as it was.
   }
 }
 

@@ -199,8 +199,8 @@ void escribir_atomico(const std::filesystem::path& archivo, const std::vector<st
 }
 
 // Resampling along one axis. Output pixel i samples the source at the edge coordinate
-// x0 + (i + 0.5) × s, as Pillow's box resize does. Downsizing is Lanczos-3 (reduce), after a
-// block shrink for large factors as vips_resize does; upsizing is bicubic, as in vips_resize.
+// x0 + (i + 0.5) × s: pixel centres, so a box cut from the picture keeps its place. Downsizing is
+// Lanczos-3 (reduce), after a block shrink for large factors; upsizing is bicubic.
 VImage eje(VImage im, bool horizontal, double x0, double s, int n) {
   auto largo = [&](const VImage& i) { return horizontal ? i.width() : i.height(); };
   auto cortar = [&](const VImage& i, int desde, int cuantos) {

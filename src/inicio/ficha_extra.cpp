@@ -270,6 +270,7 @@ std::optional<Json> _pedir(const fs::path& carpeta, const std::string& k, const 
     plataforma::escribir_atomico(archivo, j.dump(-1, ' ', false, Json::error_handler_t::replace));
     if (escritos.fetch_add(1) % PODAR_CADA == 0) podar(carpeta);
   } catch (const std::exception&) {
+    // A full or read-only disk: the record stays in memory and is asked again next run.
   }
   return j;
 }

@@ -133,7 +133,6 @@ class Tic {
   const std::vector<RegistroMomento>& pendientes() const { return pend_; }
   std::optional<double> pase() const { return pase_; }
   std::optional<double> resumen() const { return res_; }
-  std::uint64_t emitidos() const { return emitido_; }
 
  private:
   void soltar_lecturas();

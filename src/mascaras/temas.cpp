@@ -128,6 +128,7 @@ std::string tema_guardado(const std::filesystem::path& config_file) {
     try {
       if (auto t = tema_de_archivo(archivo)) return *t;
     } catch (const std::exception&) {
+      // This copy does not read: the next one, or the default theme.
     }
   }
   return std::string(DEFECTO);

@@ -74,6 +74,7 @@ struct Canal::Impl {
       try {
         al_estado(c);
       } catch (...) {
+        // A listener's failure must not stop the connection's own work.
       }
     }
   }
@@ -92,6 +93,7 @@ struct Canal::Impl {
         try {
           al_evento(d.evento, d.payload);
         } catch (...) {
+          // A listener's failure must not stop the next events.
         }
         break;
     }
@@ -302,6 +304,7 @@ void Canal::Impl::intentar() {
       c->empezar();
       return;
     } catch (const std::exception&) {
+      // This address did not connect: the next one is tried, and the retry timer follows.
     }
   } else if (d) {
     auto c = std::make_shared<ConexionWs<beast::tcp_stream>>(*this, *d, ioc);

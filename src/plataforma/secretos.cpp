@@ -2,6 +2,7 @@
 
 #include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
+#include "plataforma/hilo_suelto.h"
 #include "texto/hex.h"
 
 #include <fcntl.h>
@@ -14,12 +15,10 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -158,17 +157,15 @@ struct Resultado {
 };
 
 // One call to the service on a thread of its own. Whoever asked waits a while for the answer;
-// an answer that comes later stays here for the next look.
+// an answer that comes later stays here for the next look. A call that throws leaves the
+// empty answer, which the caller reports.
 struct Llamada {
-  std::mutex m;
-  std::condition_variable cv;
-  bool listo = false;  // guarded by m
-  Resultado res;       // guarded by m
+  HiloSuelto hilo;
+  Resultado res;  // written by the thread before it ends, read once it has
 
   // The answer, or nothing when it has not come within `plazo`.
   std::optional<Resultado> esperar(std::chrono::milliseconds plazo) {
-    std::unique_lock l(m);
-    if (!cv.wait_for(l, plazo, [&] { return listo; })) return std::nullopt;
+    if (!hilo.esperar(plazo)) return std::nullopt;
     return res;
   }
 };
@@ -176,17 +173,7 @@ struct Llamada {
 template <class F>
 std::shared_ptr<Llamada> lanzar(F f) {
   auto e = std::make_shared<Llamada>();
-  std::thread([e, f] {
-    Resultado r;
-    try {
-      r = f();
-    } catch (...) {
-    }
-    std::lock_guard l(e->m);
-    e->res = r;
-    e->listo = true;
-    e->cv.notify_all();
-  }).detach();
+  e->hilo = HiloSuelto::lanzar([e, f] { e->res = f(); });
   return e;
 }
 

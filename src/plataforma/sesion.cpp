@@ -63,15 +63,4 @@ bool sesion_bloqueada() {
   return bloqueada;
 }
 
-std::string id_maquina() {
-  for (const char* ruta : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::ifstream f(ruta);
-    std::string id;
-    if (!(f >> id)) continue;
-    if (id.size() == 32 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c); }))
-      return id;
-  }
-  return {};
-}
-
 }  // namespace plataforma

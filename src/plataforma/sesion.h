@@ -15,7 +15,5 @@ std::uint64_t inactividad_ms();
 std::optional<std::uint64_t> inactividad_ms_leida();
 // logind's LockedHint of this session over the system bus; false when it cannot be asked.
 bool sesion_bloqueada();
-// The contents of /etc/machine-id without the line break; empty when unreadable.
-std::string id_maquina();
 
 }  // namespace plataforma

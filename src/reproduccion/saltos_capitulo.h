@@ -105,7 +105,6 @@ class Estado {
   const std::optional<std::string>& clave() const { return _k; }
   const intro::Mapa& marcas() const { return _marcas; }
   const std::optional<marcas_skip::Salto>& oferta() const { return _act; }
-  const std::set<std::string_view>& descartadas() const { return _desc; }
   const std::array<bool, 3>& banderas() const { return _est; }
   const std::optional<marcas_skip::Marcas>& skip() const { return _skip; }
   const void* item() const { return _item; }

@@ -96,6 +96,7 @@ void Trabajador::enviar(std::function<Resultado()> fn, std::function<void(Result
       try {
         if (registrar) registrar();
       } catch (...) {
+        // The failure's own report failed: the result below still says it failed.
       }
       r = FALLO;
     }
@@ -133,6 +134,7 @@ void Trabajador::abandonar() {
   try {
     if (pool_) pool_->abandonar();
   } catch (...) {
+    // Closing: a pool that does not let go goes with the process.
   }
   {
     std::lock_guard l(c_->lock);
@@ -164,6 +166,7 @@ bool Trabajador::ultimo(std::function<void()> fn, std::chrono::milliseconds limi
         try {
           fn();
         } catch (...) {
+          // A media job's failure ends that job only; the worker goes on.
         }
         std::lock_guard l(fin->m);
         fin->hecho = true;

@@ -472,6 +472,7 @@ void limpiar(const fs::path& carpeta, std::string_view version_actual) {
       if (m->participa(2) || !(_ver(m->grupo(1)) > actual)) fs::remove(it->path(), e);
     }
   } catch (const std::exception&) {
+    // The folder went meanwhile: old installers are cleared next run.
   }
 }
 

@@ -43,6 +43,7 @@ std::string servidor(std::string_view usuario, std::string_view defecto, const s
       if (auto s = sesion::servidor_de_respuesta(r.cuerpo)) return *s;
     }
   } catch (const std::exception&) {
+    // No answer from the service: the default server stands.
   }
   return std::string(defecto);
 }
@@ -51,6 +52,7 @@ void calentar(const std::string& url, const Tiempos& tiempos) {
   try {
     pedir(url, {{"accion", "reglas"}}, tiempos, TOPE);
   } catch (const std::exception&) {
+    // Warming only: the real request reports its own failure.
   }
 }
 
@@ -59,6 +61,7 @@ nlohmann::ordered_json reglas(const std::string& url, const Tiempos& tiempos) {
     // The status is not looked at: an error status with the record in its body still counts.
     return reglas_de_respuesta(pedir(url, {{"accion", "reglas"}}, tiempos, TOPE_REGLAS).cuerpo);
   } catch (const std::exception&) {
+    // No answer from the service: the rules stay as they were.
   }
   return nlohmann::ordered_json::object();
 }
@@ -69,6 +72,7 @@ nlohmann::ordered_json reglas_de_respuesta(std::string_view cuerpo) {
     if (d.is_object())
       if (auto it = d.find("reglas"); it != d.end() && it->is_object()) return std::move(*it);
   } catch (const std::exception&) {
+    // Not a record of rules: none.
   }
   return nlohmann::ordered_json::object();
 }
@@ -91,6 +95,7 @@ std::optional<app::Json> version(const std::string& url, const Tiempos& tiempos)
       if (d.is_object()) return d;
     }
   } catch (const std::exception&) {
+    // No answer from the service: no update is offered.
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "red/http.h"
 #include "red/servidor.h"
 #include "texto/base64.h"
+#include "texto/escapar_xml.h"
 #include "texto/json.h"
 
 #include <openssl/rand.h>
@@ -51,22 +52,6 @@ bool iguales_tiempo_constante(std::string_view a, std::string_view b) {
   unsigned char d = 0;
   for (std::size_t i = 0; i < a.size(); ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
   return d == 0;
-}
-
-std::string escapar_html(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&#x27;"; break;
-      default: r += c;
-    }
-  }
-  return r;
 }
 
 void reemplazar(std::string& s, std::string_view de, std::string_view por) {
@@ -270,7 +255,7 @@ std::string pagina(std::string_view vid, std::string_view token, std::string_vie
   std::string p(PAGINA);
   reemplazar(p, "__ID__", vid);
   reemplazar(p, "__TOK__", token);
-  reemplazar(p, "__TITULO__", escapar_html(titulo.empty() ? std::string_view("Tráiler") : titulo));
+  reemplazar(p, "__TITULO__", texto::escapar_xml(titulo.empty() ? std::string_view("Tráiler") : titulo));
   return p;
 }
 
@@ -549,6 +534,7 @@ void Reproductor::cerrar(const std::string& motivo) {
     try {
       cb(motivo);
     } catch (...) {
+      // The player's listener failed at its end: the end itself still happens.
     }
   }
 }

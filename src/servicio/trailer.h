@@ -97,7 +97,6 @@ class Curso {
   Accion tras_busqueda(const std::optional<std::string>& id) const;
   // The embedded player failed on `id`: it is never shown again in this course; ask again.
   Accion tras_error(const std::string& id);
-  const std::set<std::string>& fallidos() const { return fallidos_; }
 
  private:
   std::string catalogo_;

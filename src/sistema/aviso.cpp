@@ -114,7 +114,8 @@ void lanzar_app(const std::string& clave) {
   try {
     auto c = comando_app(clave.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--abrir-evento", clave});
     plataforma::lanzar(c[0], std::vector<std::string>(c.begin() + 1, c.end()));
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The program does not start: the notice has done its part.
   }
 }
 

@@ -60,7 +60,8 @@ std::vector<std::string> certificados_extra(const Enumerador& enumerar) {
       if (c.usos && !c.usos->contains(std::string(USO_SERVIDOR))) continue;
       try {
         r.push_back(pem(c.der));
-      } catch (...) {
+      } catch (const std::exception&) {
+        // A certificate that does not encode is left out; the others serve.
       }
     }
   }

@@ -367,6 +367,7 @@ void Servidor::atender(int c, const std::string& datos) {
   try {
     if (al_pedido_) al_pedido_(*abrir);
   } catch (...) {
+    // The handler's failure must not stop the listener answering the next start.
   }
   // The peer waits for these three bytes; a full socket buffer cannot happen this early.
   enviar_todo(c, "ok\n");
@@ -381,9 +382,7 @@ bool avisar_a_la_abierta(std::string_view abrir, std::optional<fs::path> ruta, d
     Json info = texto::leer_json(contenido);
     if (!info.is_object() || !info.contains("puerto") || !info.contains("clave")) return false;
 
-    std::optional<long> pid;
-    if (auto p = info.find("pid"); p != info.end() && p->is_number_integer()) pid = p->get<long>();
-    _permitir_primer_plano(pid);
+    // Nothing to grant on X11: the running copy raises itself through the window manager.
 
     const Json& jp = info["puerto"];
     long puerto;
@@ -417,8 +416,6 @@ bool avisar_a_la_abierta(std::string_view abrir, std::optional<fs::path> ruta, d
     return false;
   }
 }
-
-void _permitir_primer_plano(std::optional<long>) {}
 
 namespace {
 
@@ -499,7 +496,8 @@ bool traer_por_titulo(std::string_view titulo) {
       XFlush(d);
       break;
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A window that went while it was read: the error handler is put back below.
   }
   XSync(d, False);
   XSetErrorHandler(previo);

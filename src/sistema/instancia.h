@@ -80,8 +80,6 @@ class Servidor {
 // Hands `abrir` to the running copy named by the info file; true when it answered "ok".
 bool avisar_a_la_abierta(std::string_view abrir = "", std::optional<fs::path> ruta = std::nullopt,
                          double espera = 1.5);
-// Nothing to grant on X11: the running copy raises itself through the window manager.
-void _permitir_primer_plano(std::optional<long> pid);
 // Finds the top-level window titled exactly `titulo` and asks the window manager to show and
 // activate it (EWMH). False when no such window or no display.
 bool traer_por_titulo(std::string_view titulo = TITULO_VENTANA);

@@ -3,6 +3,7 @@
 #include "perfiles/recordatorios.h"
 #include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
+#include "texto/escapar_xml.h"
 #include "texto/json.h"
 
 #include <nlohmann/json.hpp>
@@ -46,17 +47,6 @@ std::string fecha_hora(local_seconds t, char sep) {
                 static_cast<unsigned>(f.month()), static_cast<unsigned>(f.day()), sep, static_cast<int>(h.hours().count()),
                 static_cast<int>(h.minutes().count()), static_cast<int>(h.seconds().count()));
   return b;
-}
-
-std::string escapar_xml(std::string_view s) {
-  std::string r;
-  for (char c : s) {
-    if (c == '&') r += "&amp;";
-    else if (c == '<') r += "&lt;";
-    else if (c == '>') r += "&gt;";
-    else r += c;
-  }
-  return r;
 }
 
 // The computer's wall clock at an epoch second, in its own time zone.
@@ -239,8 +229,8 @@ std::string armar_xml(local_time<microseconds> inicio_local, std::string_view co
       {"DeleteExpiredTaskAfter", "PT0S"},      {"Priority", "7"}};
   for (const auto& [n, v] : ajustes) x += std::string("    <") + n + ">" + v + "</" + n + ">\r\n";
   x += "  </Settings>\r\n";
-  x += "  <Actions Context=\"Author\"><Exec><Command>" + escapar_xml(comando) + "</Command><Arguments>" +
-       escapar_xml(argumentos) + "</Arguments></Exec></Actions>\r\n";
+  x += "  <Actions Context=\"Author\"><Exec><Command>" + texto::escapar_xml(comando) + "</Command><Arguments>" +
+       texto::escapar_xml(argumentos) + "</Arguments></Exec></Actions>\r\n";
   x += "</Task>\r\n";
   return x;
 }

@@ -162,7 +162,7 @@ bool ejecutar(const Patron& p, std::string_view s, std::size_t desde, std::uint3
   return true;
 }
 
-// The replacement template of re.sub, parsed once per call.
+// The replacement template of sustituir(), parsed once per call.
 struct Pieza {
   std::string literal;
   std::size_t grupo = 0;

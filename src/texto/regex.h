@@ -68,11 +68,11 @@ class Regex {
   // Throws ErrorRegex with PCRE2's message (and the offset) when the pattern is invalid.
   explicit Regex(std::string_view patron, Bandera banderas = ninguna);
 
-  // re.search from byte offset `desde` ("^" still means the real start of the text).
+  // The first match at or after byte offset `desde` ("^" still means the real start of the text).
   std::optional<Coincidencia> buscar(std::string_view texto, std::size_t desde = 0) const;
-  // re.match: anchored at `desde`.
+  // A match that starts exactly at `desde`.
   std::optional<Coincidencia> coincidir(std::string_view texto, std::size_t desde = 0) const;
-  // re.fullmatch.
+  // A match that covers the whole text.
   std::optional<Coincidencia> coincidir_completo(std::string_view texto) const;
 
   // A match points into its subject, so a temporary std::string is refused here.
@@ -100,19 +100,19 @@ class Regex {
   std::vector<Coincidencia> todas(std::string_view texto) const;
   std::vector<Coincidencia> todas(std::string&&) const = delete;
   std::vector<Coincidencia> todas(const char* t) const { return todas(std::string_view(t)); }
-  // re.findall for patterns with no group (whole match) or one group (that group, "" when it
-  // did not take part). With more groups use todas().
+  // The text of every match: the whole match for a pattern with no group, the group for a
+  // pattern with one ("" when it did not take part). With more groups use todas().
   std::vector<std::string> hallar_todo(std::string_view texto) const;
 
-  // re.sub. The template understands \1..\99, \g<n>, \g<name>, \\, \n, \t, \r, \f, \v, \a,
+  // Replaces the matches. The template understands \1..\99, \g<n>, \g<name>, \\, \n, \t, \r, \f, \v, \a,
   // \b and octal escapes; a group that did not take part inserts nothing. `max` 0 means all.
-  // `hechas`, when given, receives the number of replacements (re.subn).
+  // `hechas`, when given, receives the number of replacements.
   std::string sustituir(std::string_view texto, std::string_view plantilla, std::size_t max = 0,
                         std::size_t* hechas = nullptr) const;
   std::string sustituir(std::string_view texto, const std::function<std::string(const Coincidencia&)>& f,
                         std::size_t max = 0, std::size_t* hechas = nullptr) const;
 
-  // re.split: the captured groups go into the result between the pieces; a group that did
+  // Cuts the text at each match; the captured groups go into the result between the pieces; a group that did
   // not take part is nullopt in dividir_grupos() and "" in dividir(). `max` 0 means all.
   std::vector<std::string> dividir(std::string_view texto, std::size_t max = 0) const;
   std::vector<std::optional<std::string>> dividir_grupos(std::string_view texto, std::size_t max = 0) const;
@@ -122,7 +122,7 @@ class Regex {
   std::vector<std::pair<std::string, std::size_t>> nombres() const;
   const std::string& patron() const;
 
-  // re.escape: a backslash before each of ()[]{}?*+-|^$\.&~# and blanks (space, \t\n\r\v\f).
+  // The text as a pattern that matches it literally: a backslash before each of ()[]{}?*+-|^$\.&~# and blanks (space, \t\n\r\v\f).
   static std::string escapar(std::string_view texto);
 
  private:

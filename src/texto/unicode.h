@@ -9,7 +9,7 @@
 
 namespace texto {
 
-// Normal forms (unicodedata.normalize).
+// The four Unicode normal forms: canonical or compatibility, decomposed or composed.
 std::string nfd(std::string_view s);
 std::string nfc(std::string_view s);
 std::string nfkd(std::string_view s);
@@ -19,21 +19,21 @@ std::string nfkc(std::string_view s);
 // remove accents.
 std::string sin_marcas(std::string_view s);
 
-// str.lower(), str.upper(), str.casefold(), str.title(): full case mapping ("ß".upper() is
-// "SS", "ß".casefold() is "ss", final sigma in lower()).
+// Lower case, upper case, case folding and title case, with Unicode's full mappings: "ß" becomes
+// "SS" in upper case and "ss" folded, and a final sigma is lowered to "ς".
 std::string minusculas(std::string_view s);
 std::string mayusculas(std::string_view s);
 std::string plegar(std::string_view s);
 std::string titulo(std::string_view s);
 
 // Per code point tests.
-bool es_digito(char32_t c);    // str.isdigit: Numeric_Type Digit or Decimal
-bool es_decimal(char32_t c);   // str.isdecimal: Numeric_Type Decimal
-bool es_numerico(char32_t c);  // str.isnumeric: any Numeric_Type
-bool es_alfa(char32_t c);      // str.isalpha: categories Lu Ll Lt Lm Lo
-bool es_alnum(char32_t c);     // str.isalnum
-bool es_espacio(char32_t c);   // str.isspace: Zs or bidi class WS, B, S
-bool es_imprimible(char32_t c);  // str.isprintable: not Cc Cf Cs Co Cn Zl Zp Zs, except " "
+bool es_digito(char32_t c);    // Numeric_Type Digit or Decimal
+bool es_decimal(char32_t c);   // Numeric_Type Decimal
+bool es_numerico(char32_t c);  // any Numeric_Type
+bool es_alfa(char32_t c);      // categories Lu Ll Lt Lm Lo
+bool es_alnum(char32_t c);     // es_alfa or es_numerico
+bool es_espacio(char32_t c);   // Zs or bidi class WS, B, S
+bool es_imprimible(char32_t c);  // not Cc Cf Cs Co Cn Zl Zp Zs, except " "
 // Whole-text forms: true when the text is not empty and every code point passes.
 bool es_digito(std::string_view s);
 bool es_decimal(std::string_view s);
@@ -43,14 +43,14 @@ bool es_alnum(std::string_view s);
 bool es_espacio(std::string_view s);
 bool es_imprimible(std::string_view s);  // true for ""
 
-// unicodedata.category: two letters such as "Lu", "Mn", "Zs", "Cn".
+// The general category: two letters such as "Lu", "Mn", "Zs", "Cn".
 std::string_view categoria(char32_t c);
 
-// str.strip() / lstrip() / rstrip() with no argument: Unicode white space.
+// Without the Unicode white space (es_espacio) at both ends, at the start, at the end.
 std::string_view recortar(std::string_view s);
 std::string_view recortar_izq(std::string_view s);
 std::string_view recortar_der(std::string_view s);
-// str.split() with no argument: runs of Unicode white space separate words.
+// The words: runs of Unicode white space (es_espacio) separate them, and none is empty.
 std::vector<std::string_view> palabras(std::string_view s);
 
 // UTF-8 helpers. Invalid sequences decode to one U+FFFD per maximal ill-formed part (the

@@ -221,8 +221,7 @@ constexpr int OPCIONES = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNI
 }  // namespace
 
 LectorXml::LectorXml(Fuente fuente, const char* codificacion) : fuente_(std::move(fuente)) {
-  static const bool iniciado = (xmlInitParser(), true);
-  (void)iniciado;
+  [[maybe_unused]] static const bool iniciado = (xmlInitParser(), true);
   const int opciones = OPCIONES | (codificacion ? XML_PARSE_IGNORE_ENC : 0);
   lector_ = xmlReaderForIO(&LectorXml::leer, nullptr, this, nullptr, codificacion, opciones);
 }

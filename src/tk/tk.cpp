@@ -37,6 +37,7 @@ void reportar(const std::string& mensaje) {
       manejador_error_(mensaje);
       return;
     } catch (...) {
+      // The program's handler itself failed: the line below tells on stderr instead.
     }
   }
   std::fprintf(stderr, "kuvotv: error en una llamada de la interfaz: %s\n", mensaje.c_str());
@@ -249,7 +250,6 @@ void iniciar(std::string_view clase) {
 }
 
 bool iniciado() { return interp_ != nullptr; }
-bool en_hilo_ui() { return interp_ && std::this_thread::get_id() == hilo_ui_; }
 Tcl_Interp* interp() { return interp_; }
 
 Obj llamar(std::initializer_list<Obj> argumentos) {
@@ -279,6 +279,24 @@ void actualizar(bool solo_tareas_ociosas) {
     llamar({"update", "idletasks"});
   else
     llamar({"update"});
+}
+
+std::optional<Obj> llamar_si_vive(std::initializer_list<Obj> argumentos) {
+  try {
+    return llamar(std::vector<Obj>(argumentos));
+  } catch (const Error&) {
+    return std::nullopt;  // the window has gone or is not shown: nothing left to do
+  }
+}
+
+int numero_nuevo(std::string_view prefijo) {
+  exigir_hilo_ui();
+  static std::unordered_map<std::string, int> dados;
+  return ++dados[std::string(prefijo)];
+}
+
+std::string nombre_nuevo(std::string_view prefijo) {
+  return std::string(prefijo) + std::to_string(numero_nuevo(prefijo));
 }
 
 bool existe(std::string_view ventana) {
@@ -468,6 +486,7 @@ struct Dueno::Impl {
       else
         llamar({Obj(e.lienzo), "bind", e.etiqueta, Obj(e.secuencia), Obj(s)});
     } catch (const Error&) {
+      // The widget went with its bindings: nothing to unbind.
     }
   }
 
@@ -605,6 +624,7 @@ Foto::~Foto() {
     try {
       llamar({"image", "delete", Obj(nombre_)});
     } catch (const Error&) {
+      // The picture went with the interpreter's images already.
     }
     return;
   }

@@ -1,6 +1,19 @@
 // The C++ face of Tcl/Tk. Only the first thread touches the interpreter. Every call passes
 // its arguments as separate Tcl objects, so text that comes from outside (a channel name, a
 // film title) is always data and never script.
+//
+// Failures, for the whole program. A failure is dropped without a word only where nothing is
+// lost by it, and the code says which case it is:
+//  - a Tk call on a window that may have gone or may not be shown yet (a destroy, a focus, a
+//    grab, a late redraw): tk::llamar_si_vive below;
+//  - a read of libVLC, whose failure is part of its result (an empty optional, -1 or {0, 0};
+//    reproduccion/ventana/vlc.h);
+//  - a stored or outside file that does not read, taken as missing where its reader says so.
+// A `catch (...)` that swallows everything stands only at the boundaries, each with a line
+// saying why: a worker's job, a trampoline that calls code it does not know (tk::al_error
+// receives what a Tk callback throws), and the close, which goes on whatever fails. Every other
+// failure is logged (app/registro.h) or shown to the viewer (status line, dialog), and every
+// empty catch that remains says in one line why nothing is lost.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,16 +80,23 @@ void preparar_x();
 // dropped instead of ending the process; Tk's go to Tk.
 void iniciar(std::string_view clase = "KuvoTV");
 bool iniciado();
-bool en_hilo_ui();
 Tcl_Interp* interp();
 
 // Runs one Tcl command; throws Error with Tcl's message when it fails.
 Obj llamar(std::initializer_list<Obj> argumentos);
 Obj llamar(const std::vector<Obj>& argumentos);
+// The same for a call on a window that may have gone or may not be shown yet (or on a variable
+// or trace that went with it): when Tcl refuses it, nothing happens and the answer is empty.
+std::optional<Obj> llamar_si_vive(std::initializer_list<Obj> argumentos);
 
 void bucle();                          // the Tk event loop, until the last window goes
 void actualizar(bool solo_tareas_ociosas = false);
 bool existe(std::string_view ventana);  // winfo exists
+// A window name not given before in this run: `prefijo` and the next number counted for that
+// prefix (".modal" gives ".modal1", then ".modal2"). numero_nuevo gives the number alone, for
+// several windows that share it.
+int numero_nuevo(std::string_view prefijo);
+std::string nombre_nuevo(std::string_view prefijo);
 // Exists and is shown on screen now; false for "" or a window being destroyed.
 bool mapeado(std::string_view ventana);
 // Destroys every child of `ventana` (none when it is gone); a child that one of the others'

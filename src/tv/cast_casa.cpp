@@ -186,9 +186,8 @@ std::vector<DispositivoCasa> descubrir_chromecast(int ms, const DestinoBusqueda&
   while (Reloj::now() < fin) {
     consulta.tocar(envio);
     // One wait over both sockets, never past the end of the search.
-    for (auto& [i, d] : detalle::Udp::recibir_de({&envio, escucha ? &*escucha : nullptr}, fin, ESPERA_PASO,
+    for ([[maybe_unused]] auto& [i, d] : detalle::Udp::recibir_de({&envio, escucha ? &*escucha : nullptr}, fin, ESPERA_PASO,
                                                   TAMANO_DATAGRAMA)) {
-      (void)i;
       const auto* dg = &d;
       for (auto& [nombre, dev] : leer_mdns(dg->datos)) {
         if (dev.ip.empty()) dev.ip = dg->origen;

@@ -176,6 +176,7 @@ void Cortador::alimentar(std::string_view datos, std::optional<double> ahora) {
           pat_ = std::string(pkt);
           if (p && *p != 0) pid_pmt_ = *p;
         } catch (const ErrorTabla&) {
+          // A damaged table: the last good one stays.
         }
     } else if (pid_pmt_ && info.pid == *pid_pmt_) {
       if (info.pusi) try {
@@ -186,6 +187,7 @@ void Cortador::alimentar(std::string_view datos, std::optional<double> ahora) {
             tipo_video_ = v->tipo;
           }
         } catch (const ErrorTabla&) {
+          // A damaged table: the last good one stays.
         }
     }
     if (info.pcr) ult_pcr_ = a_ticks(*info.pcr);

@@ -1,6 +1,7 @@
 #include "tv/cast_dlna.h"
 
 #include "red/http.h"
+#include "texto/escapar_xml.h"
 #include "texto/unicode.h"
 #include "texto/xml.h"
 #include "tv/cast_udp.h"
@@ -213,22 +214,6 @@ std::optional<DispositivoCasa> describir(const std::string& loc, std::optional<s
 
 }  // namespace
 
-std::string _escapar_xml(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (const char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&#x27;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
-
 std::string _busqueda_ssdp() {
   return "M-SEARCH * HTTP/1.1\r\n"
          "HOST: 239.255.255.250:1900\r\n"
@@ -268,8 +253,7 @@ std::vector<DispositivoCasa> descubrir_dlna(int ms, const DestinoBusqueda& desti
     while (Reloj::now() < fin) {
       busqueda.tocar(s);
       // Never waits past the end of the search.
-      for (auto& [i, dg] : detalle::Udp::recibir_de({&s}, fin, ESPERA_PASO_SSDP, DATAGRAMA_SSDP)) {
-        (void)i;
+      for ([[maybe_unused]] auto& [i, dg] : detalle::Udp::recibir_de({&s}, fin, ESPERA_PASO_SSDP, DATAGRAMA_SSDP)) {
         auto loc = _location_ssdp(dg.datos);
         if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));
       }
@@ -359,19 +343,19 @@ std::string didl(std::string_view titulo, std::string_view url, std::string_view
       "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\">"
       "<item id=\"0\" parentID=\"-1\" restricted=\"1\"><dc:title>";
-  r += _escapar_xml(titulo);
+  r += texto::escapar_xml(titulo);
   r += "</dc:title><upnp:class>object.item.videoItem</upnp:class><res protocolInfo=\"http-get:*:";
   r += mime;
   r += ":*\">";
-  r += _escapar_xml(url);
+  r += texto::escapar_xml(url);
   r += "</res></item></DIDL-Lite>";
   return r;
 }
 
 RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
                      const std::string& titulo) {
-  const std::string argumentos = "<CurrentURI>" + _escapar_xml(url) + "</CurrentURI><CurrentURIMetaData>" +
-                                 _escapar_xml(didl(titulo, url, mime)) + "</CurrentURIMetaData>";
+  const std::string argumentos = "<CurrentURI>" + texto::escapar_xml(url) + "</CurrentURI><CurrentURIMetaData>" +
+                                 texto::escapar_xml(didl(titulo, url, mime)) + "</CurrentURIMetaData>";
   if (auto r = _soap(dev, "SetAVTransportURI", argumentos); !r) return r;
   return _soap(dev, "Play", "<Speed>1</Speed>");
 }

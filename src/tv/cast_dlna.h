@@ -67,6 +67,5 @@ std::string didl(std::string_view titulo, std::string_view url, std::string_view
 std::string _busqueda_ssdp();
 std::optional<std::string> _location_ssdp(std::string_view respuesta);  // none: no LOCATION or not UTF-8
 std::string _sobre_soap(std::string_view accion, std::string_view cuerpo);
-std::string _escapar_xml(std::string_view s);
 
 }  // namespace cast_casa

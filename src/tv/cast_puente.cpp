@@ -108,6 +108,7 @@ struct PuenteHLS::Impl {
     try {
       http->detener();
     } catch (...) {
+      // Stopping: a server that does not stop cleanly goes with its thread.
     }
   }
 

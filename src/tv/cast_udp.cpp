@@ -34,13 +34,6 @@ Udp::Udp() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP)) {
 
 Udp::~Udp() { ::close(fd_); }
 
-void Udp::espera_recepcion(double segundos) {
-  timeval t{};
-  t.tv_sec = static_cast<time_t>(segundos);
-  t.tv_usec = static_cast<suseconds_t>(std::lround((segundos - static_cast<double>(t.tv_sec)) * 1e6));
-  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t) != 0) fallar("SO_RCVTIMEO");
-}
-
 void Udp::ttl_multicast(int ttl) {
   const unsigned char v = static_cast<unsigned char>(ttl);
   if (::setsockopt(fd_, IPPROTO_IP, IP_MULTICAST_TTL, &v, sizeof v) != 0) fallar("IP_MULTICAST_TTL");
@@ -131,6 +124,7 @@ void Reenvio::tocar(Udp& s) {
   try {
     s.enviar(datos_, ip_, puerto_);
   } catch (const std::system_error&) {
+    // A lost announcement: the next one follows within the interval.
   }
 }
 

@@ -24,7 +24,6 @@ class Udp {
   Udp(const Udp&) = delete;
   Udp& operator=(const Udp&) = delete;
 
-  void espera_recepcion(double segundos);
   void ttl_multicast(int ttl);
   void reutilizar_direccion();
   void enlazar(std::string_view ip, int puerto);

@@ -121,6 +121,7 @@ struct Seguidor::Nucleo : std::enable_shared_from_this<Nucleo> {
     try {
       e.registrar(linea);
     } catch (...) {
+      // The log line is lost; the follower's work goes on.
     }
   }
 
@@ -137,6 +138,7 @@ struct Seguidor::Nucleo : std::enable_shared_from_this<Nucleo> {
     try {
       al_cambiar(lista());
     } catch (...) {
+      // A listener's failure must not stop the follower.
     }
   }
 
@@ -205,6 +207,7 @@ struct Seguidor::Nucleo : std::enable_shared_from_this<Nucleo> {
       try {
         ult = e.ultimo_envio();
       } catch (...) {
+        // No stored last send: the follower starts afresh.
       }
     }
     std::vector<std::string> ids;
@@ -315,6 +318,7 @@ struct Seguidor::Nucleo : std::enable_shared_from_this<Nucleo> {
         try {
           e.recordar_envio(tv.id, t);
         } catch (...) {
+          // The last send is not stored: only a restart forgets it.
         }
       }
       std::optional<VistaTv> previa;

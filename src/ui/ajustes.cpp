@@ -70,10 +70,7 @@ Ajustes::Ajustes(App& app) : app_(app) {}
 Ajustes::~Ajustes() {
   if (ab_) {
     ab_->rearmar.cancelar();
-    try {
-      tk::llamar({"unset", "-nocomplain", Obj(ab_->var)});
-    } catch (...) {
-    }
+    tk::llamar_si_vive({"unset", "-nocomplain", Obj(ab_->var)});
   }
 }
 
@@ -96,6 +93,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   try {
     ab->volver = tk::llamar({"focus", "-lastfor", "."}).str();
   } catch (const tk::Error&) {
+    // No focus history: the window gives the keyboard back to the main window.
   }
   const std::string top = ".ajustes" + std::to_string(++serie_);
   ab->top = top;
@@ -107,10 +105,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "resizable", Obj(top), 0, 0});
   em.quitar_marco(top);
-  try {
-    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"wm", "attributes", Obj(top), "-topmost", 1});
   const app::Area area = em.area_app();
   const auto [w, h] = ajustes::tamano(area.ancho(), area.alto(), app::dp(900), app::dp(620));
   ab->cat = ajustes::categoria_inicial(cat ? std::optional<std::string_view>(*cat) : std::nullopt);
@@ -196,10 +191,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     auto ab = debil.lock();
     if (!ab || e.W != ab->top) return;
     ab->rearmar.cancelar();
-    try {
-      tk::llamar({"unset", "-nocomplain", Obj(ab->var)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"unset", "-nocomplain", Obj(ab->var)});
   });
   tk::llamar({"trace", "add", "variable", Obj(ab->var), "write", ab->d.script_args([this, debil](const std::vector<Obj>&) {
                 if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) armar();
@@ -217,6 +209,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
       tk::llamar({"raise", Obj(ab->top)});
       tk::llamar({"wm", "attributes", Obj(ab->top), "-topmost", 1});
     } catch (const tk::Error&) {
+      // A window manager that refuses: the window stays where it is.
     }
   };
   traer();
@@ -237,6 +230,7 @@ void Ajustes::armar() {
     const std::string f = tk::llamar({"focus"}).str();
     foco_perdido = !f.empty() && (dentro_de(f, ab->izq) || dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
   } catch (const tk::Error&) {
+    // The focused widget went with the rebuild: nothing to bring back.
   }
   ab->d_armar = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *ab->d_armar;
@@ -325,6 +319,7 @@ void Ajustes::armar() {
     if (!foco_rail.empty()) tk::llamar({"focus", Obj(foco_rail)});
     else if (foco_perdido) tk::llamar({"focus", Obj(ab->entrada)});
   } catch (const tk::Error&) {
+    // The widget went with the rebuild: the window keeps the keyboard.
   }
 }
 
@@ -359,10 +354,7 @@ void Ajustes::cerrar() {
   if (!ab_) return;
   const std::string top = ab_->top, volver = ab_->volver;
   if (existe(top)) tk::llamar({"destroy", Obj(top)});
-  try {
-    tk::llamar({"focus", "-force", Obj(existe(volver) ? volver : std::string("."))});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"focus", "-force", Obj(existe(volver) ? volver : std::string("."))});
 }
 
 ajustes::Estado Ajustes::estado() const {

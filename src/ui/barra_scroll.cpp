@@ -111,6 +111,7 @@ void BarraScroll::_objetivo(double v) {
     try {
       _colocar();
     } catch (const tk::Error&) {
+      // The bar's parent went meanwhile: nothing to place.
     }
   }
   if (!_job_anim.pendiente()) _anim();

@@ -40,7 +40,6 @@ class BarraSuperior {
   const std::string& av() const { return av_; }
   const std::string& lbl_user() const { return lbl_user_; }
   const std::string& lbl_tipo() const { return lbl_tipo_; }
-  const std::string& chip_perfil() const { return chip_perfil_; }
   const std::string& av_perfil() const { return av_perfil_; }
   const std::string& lbl_perfil() const { return lbl_perfil_; }
   const std::string& lbl_perfil_sub() const { return lbl_perfil_sub_; }
@@ -48,7 +47,6 @@ class BarraSuperior {
   const std::shared_ptr<ui::Btn>& btn_ajustes() const { return btn_ajustes_; }
   const std::shared_ptr<ui::Btn>& btn_full() const { return btn_full_; }
   const std::shared_ptr<ui::Btn>& btn_paneles() const { return btn_paneles_; }
-  const std::shared_ptr<ui::Btn>& btn_x() const { return btn_x_; }
   const std::shared_ptr<ui::Btn>& btn_busq() const { return btn_busq_; }
 
  private:

@@ -82,6 +82,7 @@ void Btn::_soltar(const tk::Evento& e) {
     int h = tk::llamar({"winfo", "height", tk::Obj(ruta_)}).entero();
     adentro = rueda::punto_dentro(e.x, e.y, w, h);
   } catch (const tk::Error&) {
+    // The button went under the pointer: the release counts as outside.
   }
   if (armado && adentro && command) {
     app::sonido();

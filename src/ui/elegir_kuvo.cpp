@@ -45,8 +45,7 @@ void ElegirKuvo::alternar() {
 
 void ElegirKuvo::elegir_kuvo(bool primera) {
   quitar();
-  static int n = 0;
-  ventana_ = ".kuvos" + std::to_string(++n);
+  ventana_ = tk::nombre_nuevo(".kuvos");
   d_ = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *d_;
   tk::llamar({"toplevel", Obj(ventana_), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",

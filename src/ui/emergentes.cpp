@@ -45,6 +45,7 @@ std::string marco_flotante(const std::string& top, int margen) {
     tk::llamar({"wm", "transient", Obj(top), "."});
     tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
   } catch (const tk::Error&) {
+    // A window manager that refuses either mark: the popup still shows.
   }
   const std::string c = top + ".c";
   tk::llamar({"frame", Obj(c), "-background", Obj(app::C["bg2"]), "-padx", margen, "-pady", margen});
@@ -80,6 +81,7 @@ bool foco_x_en(const std::string& top) {
     for (unsigned long w = plataforma::foco_x(), p = 0; w > 1 && w != p; p = w, w = plataforma::padre_x(w))
       if (w == id || w == envoltura) return true;
   } catch (const std::exception&) {
+    // No X focus to read: the window counts as without it.
   }
   return false;
 }
@@ -90,6 +92,7 @@ void foco_x_a(const std::string& top) {
     if (foco_x_en(top)) return;
     if (const unsigned long envoltura = ids_x(top).second; envoltura != 0) plataforma::dar_foco_x(envoltura);
   } catch (const std::exception&) {
+    // No X window to give the keyboard to: Tk's own focus stands.
   }
 }
 
@@ -132,20 +135,14 @@ void Emergentes::cerrar_emergente(const std::string& nombre) {
   if (p == _emergentes_unicas.end()) return;
   const std::string w = p->second;
   _emergentes_unicas.erase(p);
-  try {
-    if (existe(w)) tk::llamar({"destroy", Obj(w)});
-  } catch (const tk::Error&) {
-  }
+  if (existe(w)) tk::llamar_si_vive({"destroy", Obj(w)});
 }
 
 void Emergentes::cerrar_todas() {
   _menu_top.clear();
   _emergentes_unicas.clear();
   for (const auto& w : ventanas_emergentes()) {
-    try {
-      tk::llamar({"destroy", Obj(w)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"destroy", Obj(w)});
   }
 }
 
@@ -176,6 +173,7 @@ std::vector<std::string> Emergentes::ventanas_emergentes() const {
       if (!sin_marco_.count(w) && !tk::llamar({"wm", "overrideredirect", Obj(w)}).booleano()) continue;
       r.push_back(w);
     } catch (const tk::Error&) {
+      // That window went during the walk: it is not a popup anymore.
     }
   }
   return r;
@@ -211,6 +209,7 @@ void Emergentes::_emergentes(bool visibles) {
         tk::llamar({"wm", "withdraw", Obj(w)});
       }
     } catch (const tk::Error&) {
+      // That popup went meanwhile.
     }
   }
   // Marks of windows gone since.
@@ -223,6 +222,7 @@ void Emergentes::_emergentes_delante(bool si) {
       tk::llamar({"wm", "attributes", Obj(w), "-topmost", si ? 1 : 0});
       if (winfo("viewable", w)) tk::llamar({"raise", Obj(w), "."});
     } catch (const tk::Error&) {
+      // That popup went meanwhile.
     }
   }
 }
@@ -231,6 +231,7 @@ void Emergentes::_foco_perdido() {
   try {
     if (!tk::llamar({"focus"}).str().empty()) return;
   } catch (const tk::Error&) {
+    // No focus to read: the main window takes it below.
   }
   if (_fuera_desde == 0.0) _fuera_desde = ahora_s();
   cerrar_menu();
@@ -252,6 +253,7 @@ Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, 
   try {
     tk::llamar({"update", "idletasks"});
   } catch (const tk::Error&) {
+    // A pending redraw that failed: the sizes read below are then the last ones drawn.
   }
   std::optional<reglas::Rect> principal;
   try {
@@ -280,6 +282,7 @@ void Emergentes::_traer(const std::string& top) {
       tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
       tk::llamar({"raise", Obj(top)});
     } catch (const tk::Error&) {
+      // The popup went before it could be shown.
     }
   };
   poner(false);
@@ -312,6 +315,7 @@ void Emergentes::dar_teclado(const std::string& top) {
       tags.insert(tags.begin() + (tags.empty() ? 0 : 1), Obj(ETIQUETA_TECLADO));
       tk::llamar({"bindtags", Obj(top), Obj::lista(tags)});
     } catch (const tk::Error&) {
+      // The popup went before it could take the keyboard.
     }
   }
   tomar_teclado(top);
@@ -337,6 +341,7 @@ void Emergentes::tomar_teclado(const std::string& top, bool insistir) {
     foco_x_a(top);
     p->second.pendiente = false;
   } catch (const tk::Error&) {
+    // The popup went before it could take the keyboard.
   }
 }
 
@@ -371,6 +376,7 @@ void Emergentes::devolver_teclado(const std::string& top) {
     tk::llamar({"focus", "-force", Obj(destino)});
     foco_x_a(tk::llamar({"winfo", "toplevel", Obj(destino)}).str());
   } catch (const tk::Error&) {
+    // The window went meanwhile: the keyboard stays where it is.
   }
 }
 
@@ -381,10 +387,7 @@ bool Emergentes::menu_abierto() const { return existe(_menu_top); }
 
 void Emergentes::cerrar_menu() {
   if (!menu_abierto()) return;
-  try {
-    tk::llamar({"destroy", Obj(_menu_top)});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"destroy", Obj(_menu_top)});
 }
 
 void Emergentes::_clic_fuera_menu(const tk::Evento& e) {
@@ -430,11 +433,9 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
       const reglas::Rect v = rect_de(_menu_top);
       esquina = Xy{v.x, v.y + v.h};
     } catch (const tk::Error&) {
+      // The menu went meanwhile: no corner to open from.
     }
-    try {
-      tk::llamar({"destroy", Obj(_menu_top)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"destroy", Obj(_menu_top)});
     if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla) return;
   }
   if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla && ahora_s() - _menu_cerrado_t < 0.5)
@@ -467,17 +468,11 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   auto marcar = [p](int i) {
     for (std::size_t k = 0; k < p->lineas.size(); ++k)
       for (const auto& w : p->lineas[k].w) {
-        try {
-          tk::llamar({Obj(w), "configure", "-background", Obj(app::C[static_cast<int>(k) == i ? "bg3" : "bg2"])});
-        } catch (const tk::Error&) {
-        }
+        tk::llamar_si_vive({Obj(w), "configure", "-background", Obj(app::C[static_cast<int>(k) == i ? "bg3" : "bg2"])});
       }
   };
   auto cerrar = [top] {
-    try {
-      if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
-    } catch (const tk::Error&) {
-    }
+    if (tk::existe(top)) tk::llamar_si_vive({"destroy", Obj(top)});
   };
   std::weak_ptr<Panel> debil = p;
   auto elegir = [this, debil, cerrar](std::size_t fila) {
@@ -590,6 +585,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
       try {
         if (tk::existe(top) && tk::llamar({"focus"}).str().empty()) cerrar();
       } catch (const tk::Error&) {
+        // The panel went meanwhile: nothing to close.
       }
     });
   });
@@ -601,6 +597,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
     try {
       ra = rect_de(*p->ancla);
     } catch (const tk::Error&) {
+      // The anchor went meanwhile: the panel opens at the pointer.
     }
   }
   Xy punto = p->xy.value_or(Xy{0, 0});
@@ -608,6 +605,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
     try {
       punto = {winfo("pointerx", "."), winfo("pointery", ".")};
     } catch (const tk::Error&) {
+      // No pointer on this screen: the panel opens at the corner.
     }
   }
   auto [x0, y0] = reglas::posicion_panel(p->atras ? esquina : std::nullopt, ra, punto, w, hh);
@@ -628,10 +626,7 @@ std::string Emergentes::_ico(std::string_view mdl2, std::string_view unicode_) {
 void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
                              std::optional<std::pair<std::string, std::string>> cabecera) {
   if (menu_abierto()) {
-    try {
-      tk::llamar({"destroy", Obj(_menu_top)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"destroy", Obj(_menu_top)});
     if (_menu_ancla == ancla) return;
   }
   if (_menu_ancla == ancla && ahora_s() - _menu_cerrado_t < 0.5) return;
@@ -645,10 +640,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
   const std::string caja_w = marco_flotante(top, 6);
   const bool compacto = reglas::menu_compacto(area_app().alto(), opciones.size());
   auto cerrar = [top] {
-    try {
-      if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
-    } catch (const tk::Error&) {
-    }
+    if (tk::existe(top)) tk::llamar_si_vive({"destroy", Obj(top)});
   };
   if (cabecera && (!cabecera->first.empty() || !cabecera->second.empty())) {
     const std::string h = caja_w + ".h";
@@ -690,10 +682,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
     const std::array<std::string, 3> ws = {fila, ico, txt};
     auto pintar = [ws](const char* color) {
       for (const auto& w : ws) {
-        try {
-          tk::llamar({Obj(w), "configure", "-background", Obj(app::C[color])});
-        } catch (const tk::Error&) {
-        }
+        tk::llamar_si_vive({Obj(w), "configure", "-background", Obj(app::C[color])});
       }
     };
     filas_kb->push_back({pintar, o.cmd});
@@ -712,6 +701,7 @@ void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional
   try {
     ra = rect_de(ancla);
   } catch (const tk::Error&) {
+    // The anchor went meanwhile: the menu opens at the corner.
   }
   auto [x, y] = reglas::posicion_menu(caja(area_app()), ra, w, h);
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});

@@ -147,8 +147,6 @@ class Emergentes {
 
   // --- channel suggestions, search and the picker
   std::vector<sugerencias_canal::Sugerencia> sugerencias_canal(const std::set<std::string>& excluir);
-  std::vector<const ItemCatalogo*> buscar_canales(std::string_view txt, const std::set<std::string>& excluir,
-                                                  std::size_t limite = sugerencias_canal::LIMITE);
   // Opens the picker (replacing one already open) and returns its window; `al_elegir` gets
   // the chosen channel after the window has closed, never without a choice.
   std::string elegir_canal_ventana(std::string_view titulo, const std::vector<std::string>& excluir,

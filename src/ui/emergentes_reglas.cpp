@@ -46,7 +46,6 @@ std::pair<int, int> posicion_panel(const std::optional<std::pair<int, int>>& esq
                                    const std::pair<int, int>& punto, int w, int h) {
   if (esquina) return {esquina->first, esquina->second - h};
   if (ancla) return {ancla->x + ancla->w - w, ancla->y - h - 8};
-  (void)w;
   return punto;
 }
 

@@ -36,12 +36,6 @@ namespace {
 
 constexpr std::string_view VAR_ESTADO = "::kuvo_estado";
 
-// Each tree gets a root frame of its own name, so that the new one can stand beside the old.
-int siguiente_raiz() {
-  static int n = 0;
-  return ++n;
-}
-
 }  // namespace
 
 Arbol::Arbol() = default;
@@ -73,14 +67,17 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   try {
     if (app_.barra_tv()) app_.barra_tv()->_viendo_tick_parar();
   } catch (...) {
+    // Taking down the old tree: a part that fails to stop goes with its widgets.
   }
   try {
     app_.supervision()->_fin_cerrar(false);
   } catch (...) {
+    // Taking down the old tree: a part that fails to stop goes with its widgets.
   }
   try {
     app_.emergentes()->cerrar_todas();
   } catch (...) {
+    // Taking down the old tree: a part that fails to stop goes with its widgets.
   }
   app_.detalle()->olvidar_item();
   // The fonts stay those chosen at start-up: only the colours change.
@@ -105,7 +102,8 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   if (!app_.sesion()->conectado()) {
     try {
       app_._cargar_campos();
-    } catch (...) {
+    } catch (const std::exception&) {
+      // Stored fields that do not read: the sign-in page starts empty.
     }
   }
   // The box keeps what it showed, whatever the stored setting says.
@@ -145,7 +143,8 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
 
 std::unique_ptr<Arbol> Esqueleto::construir() {
   auto a = std::make_unique<Arbol>();
-  a->raiz_ = ".u" + std::to_string(siguiente_raiz());
+  // Each tree gets a root frame of its own name, so that the new one can stand beside the old.
+  a->raiz_ = tk::nombre_nuevo(".u");
   tk::llamar({"frame", Obj(a->raiz_), "-background", C["bg"], "-borderwidth", 0, "-highlightthickness", 0});
   try {
     const std::string& r = a->raiz_;
@@ -198,10 +197,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
       if (app_.pool() && app_.imagenes()) app_.pool()->enviar([c = app_.imagenes()] { c->_disco_podar(); });
     });
   } catch (...) {
-    try {
-      tk::llamar({"destroy", Obj(a->raiz_)});
-    } catch (...) {
-    }
+    tk::llamar_si_vive({"destroy", Obj(a->raiz_)});
     throw;
   }
   return a;
@@ -215,10 +211,7 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   app_.poner_inicio(std::make_unique<Inicio>(app_, arbol_->h_cuerpo_));
   if (viejo) {
     // The old widgets first, so that nothing of theirs runs after their owner is gone.
-    try {
-      tk::llamar({"grab", "release", Obj(viejo->f_loading_)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"grab", "release", Obj(viejo->f_loading_)});
     tk::llamar({"destroy", Obj(viejo->raiz_)});
     viejo.reset();
   }
@@ -317,6 +310,7 @@ void Esqueleto::mostrar_cargando(std::string_view texto) {
     tk::llamar({"grab", "set", Obj(a.f_loading_)});
     tk::llamar({"focus", Obj(a.f_loading_)});
   } catch (const tk::Error&) {
+    // The loading cover is not shown yet: the keyboard stays where it is.
   }
 }
 
@@ -332,6 +326,7 @@ void Esqueleto::ocultar_cargando() {
       try {
         tk::llamar(orden);
       } catch (const tk::Error&) {
+        // The loading cover went already.
       }
     }
   }
@@ -346,6 +341,7 @@ void Esqueleto::_cancelar_carga() {
     try {
       if (arbol_) arbol_->conexion_->texto_boton("Conectar");
     } catch (const tk::Error&) {
+      // The sign-in page went with a rebuild.
     }
   }
   if (c.ir_conexion) app_.navegacion()->ir("conexion");
@@ -360,24 +356,8 @@ void Esqueleto::_recuperar_teclado() {
     // Without -force: while another program is in front, Tk only remembers it.
     tk::llamar({"focus", "."});
   } catch (const tk::Error&) {
+    // The focused window went meanwhile: the next event sets the keyboard.
   }
-}
-
-void Esqueleto::mostrar_pagina(std::string_view seccion) {
-  if (!arbol_) return;
-  Arbol& a = *arbol_;
-  std::string pagina;
-  if (seccion == "home") pagina = a.pg_home_;
-  else if (seccion == "conexion") pagina = a.conexion_->pg_conexion();
-  else if (seccion == "guia") pagina = a.pg_guia_;
-  else if (seccion == "stats") pagina = a.pg_stats_;
-  else pagina = a.browse_->pagina();
-  for (const auto& p : {a.pg_home_, a.conexion_->pg_conexion(), a.pg_guia_, a.pg_stats_, a.browse_->pagina()})
-    if (p != pagina) tk::llamar({"pack", "forget", Obj(p)});
-  if (pagina == a.browse_->pagina()) a.browse_->mostrar_columnas();
-  tk::llamar({"pack", Obj(pagina), "-fill", "both", "-expand", 1});
-  a.rail_->_marcar_rail(std::string(seccion));
-  if (seccion == "conexion") a.conexion_->foco_inicial();
 }
 
 void Esqueleto::mostrar_cuenta(std::string_view user) {

@@ -54,7 +54,6 @@ class Arbol {
   const std::string& contenido() const { return contenido_; }
   const std::string& pg_home() const { return pg_home_; }
   const std::string& h_cab() const { return h_cab_; }
-  const std::string& h_cuerpo() const { return h_cuerpo_; }
   const std::string& pg_guia() const { return pg_guia_; }
   const std::string& pg_stats() const { return pg_stats_; }
   const std::string& f_loading() const { return f_loading_; }
@@ -103,10 +102,6 @@ class Esqueleto {
   void ocultar_cargando();
   void _cancelar_carga();
 
-  // Packs the page of a section into the content frame, alone: the home, sign-in, guide and
-  // statistics pages, or the browse page for the browse sections; then marks the rail. Shown
-  // on the sign-in page, an empty user field takes the keyboard focus.
-  void mostrar_pagina(std::string_view seccion);
   // Writes the account name into the top bar and repaints its pictures (sign-in, sign-out).
   void mostrar_cuenta(std::string_view user);
 

@@ -277,6 +277,7 @@ void Lista::_dib() {
     else
       sb_->set(top_ / tot, (top_ + H) / tot);
   } catch (const tk::Error&) {
+    // The list went during the repaint.
   }
 }
 

@@ -107,8 +107,7 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
 }
 
 std::string PaginaConexion::_campo(const std::string& padre, const char* texto, bool clave) {
-  static int n = 0;
-  const std::string sufijo = std::to_string(++n);
+  const std::string sufijo = std::to_string(tk::numero_nuevo(".campo"));
   const std::string rotulo = padre + ".rotulo" + sufijo;
   tk::llamar({"label", Obj(rotulo), "-text", texto, "-font", F["small"], "-foreground", C["t2"], "-background",
               C["bg2"]});
@@ -141,6 +140,7 @@ void PaginaConexion::ajustar() {
     const int ahora = tk::llamar({"winfo", "reqheight", Obj(card_)}).entero();
     tk::llamar({"place", "configure", Obj(card_), "-rely", esqueleto::rely_tarjeta(ahora, alto)});
   } catch (const tk::Error&) {
+    // The card went during the layout.
   }
 }
 
@@ -152,6 +152,7 @@ void PaginaConexion::foco_inicial() const {
     if (!tk::llamar({Obj(e_user_), "get"}).str().empty()) return;
     tk::llamar({"focus", Obj(e_user_)});
   } catch (const tk::Error&) {
+    // The page went meanwhile: nothing to focus.
   }
 }
 

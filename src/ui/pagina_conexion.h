@@ -36,7 +36,6 @@ class PaginaConexion {
   // The widgets, to read.
   const std::string& pg_conexion() const { return pg_conexion_; }
   const std::string& card() const { return card_; }
-  const std::string& lbl_ing() const { return lbl_ing_; }
   const std::string& e_user() const { return e_user_; }
   const std::string& e_pass() const { return e_pass_; }
   const std::string& lbl_conn_msg() const { return lbl_conn_msg_; }

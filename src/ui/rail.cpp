@@ -80,6 +80,7 @@ void Rail::ajustar_rail() {
       ++filas_ajustadas;
     }
   } catch (const tk::Error&) {
+    // The rail went during the layout.
   }
 }
 

@@ -92,13 +92,6 @@ std::shared_ptr<const Emergentes::IndiceVivo> Emergentes::_indice_vivo() {
   return nullptr;
 }
 
-std::vector<const ItemCatalogo*> Emergentes::buscar_canales(std::string_view txt, const std::set<std::string>& excluir,
-                                                            std::size_t limite) {
-  auto ix = _indice_vivo();
-  if (!ix) return {};
-  return sugerencias_canal::buscar(*ix->ix, txt, excluir, limite);
-}
-
 std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std::vector<std::string>& excluir,
                                              std::function<void(ItemPtr)> al_elegir) {
   auto s = std::make_shared<Selector>();
@@ -118,6 +111,7 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
     tk::llamar({"wm", "transient", Obj(top), "."});
     tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
   } catch (const tk::Error&) {
+    // A window manager that refuses either mark: the picker still shows.
   }
   const app::Area area = area_app();
   centrar_en_app(top, app::dp(560), std::min(app::dp(560), area.alto() - 40));
@@ -163,10 +157,7 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
     auto s = debil.lock();
     if (!s || e.W != s->top) return;
     s->busqueda.cancelar();
-    try {
-      tk::llamar({"unset", "-nocomplain", Obj(s->var)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"unset", "-nocomplain", Obj(s->var)});
   });
   // Each keystroke waits a moment for the next before searching.
   tk::llamar({"trace", "add", "variable", Obj(s->var), "write", d.script_args([this, debil](const std::vector<Obj>&) {
@@ -197,26 +188,17 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
     pintar(s);
   });
   d.enlazar(equis->ruta(), "<Button-1>", [top](const tk::Evento&) {
-    try {
-      if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
-    } catch (const tk::Error&) {
-    }
+    if (tk::existe(top)) tk::llamar_si_vive({"destroy", Obj(top)});
   });
   _selector = s;
   filtrar(s);
   _traer(top);
-  try {
-    tk::llamar({"focus", "-force", Obj(s->entrada)});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
   // The focus goes into the entry after each raise too.
   for (int ms : {121, 401})
     s->d->despues(ms, [debil] {
       auto s = debil.lock();
-      try {
-        if (s && tk::existe(s->entrada)) tk::llamar({"focus", "-force", Obj(s->entrada)});
-      } catch (const tk::Error&) {
-      }
+      if (s && tk::existe(s->entrada)) tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
     });
   return top;
 }
@@ -227,6 +209,7 @@ void Emergentes::filtrar(const std::shared_ptr<Selector>& s) {
   try {
     txt = std::string(texto::recortar(tk::llamar({"set", Obj(s->var)}).str()));
   } catch (const tk::Error&) {
+    // The variable went with the picker: an empty search.
   }
   s->filas.clear();
   s->lista = lista_viva(app_);
@@ -250,10 +233,7 @@ void Emergentes::filtrar(const std::shared_ptr<Selector>& s) {
     // Typing comes next: the index is built meanwhile.
     _indice_vivo();
   }
-  try {
-    tk::llamar({Obj(s->info), "configure", "-text", Obj(info)});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({Obj(s->info), "configure", "-text", Obj(info)});
   s->sel = 0;
   s->top_i = 0;
   pintar(s);
@@ -278,6 +258,7 @@ void Emergentes::pintar(const std::shared_ptr<Selector>& s) {
     try {
       txt = std::string(texto::recortar(tk::llamar({"set", Obj(s->var)}).str()));
     } catch (const tk::Error&) {
+      // The variable went with the picker: an empty search.
     }
     const char* vacio = txt.empty() ? "Escribe el nombre del canal que quieres." : "No hay canales que calcen.";
     if (s->esperando_indice) vacio = "";
@@ -339,10 +320,7 @@ bool Emergentes::tecla(const std::shared_ptr<Selector>& s, const tk::Evento& e) 
     if (s->busqueda.pendiente()) filtrar(s);
     elegir(s, s->sel);
   } else if (e.K == "Escape") {
-    try {
-      if (tk::existe(s->top)) tk::llamar({"destroy", Obj(s->top)});
-    } catch (const tk::Error&) {
-    }
+    if (tk::existe(s->top)) tk::llamar_si_vive({"destroy", Obj(s->top)});
   } else {
     return false;
   }
@@ -353,9 +331,6 @@ void Emergentes::elegir(const std::shared_ptr<Selector>& s, long i) {
   if (i < 0 || i >= static_cast<long>(s->filas.size())) return;
   ItemPtr it(s->lista, s->filas[static_cast<std::size_t>(i)].first);
   auto al_elegir = s->al_elegir;
-  try {
-    if (tk::existe(s->top)) tk::llamar({"destroy", Obj(s->top)});
-  } catch (const tk::Error&) {
-  }
+  if (tk::existe(s->top)) tk::llamar_si_vive({"destroy", Obj(s->top)});
   if (al_elegir) al_elegir(std::move(it));
 }

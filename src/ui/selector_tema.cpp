@@ -56,8 +56,7 @@ void SelectorTema::abrir() {
   cerrar();
   _escudos_tema.clear();
   d_ = std::make_unique<tk::Dueno>();
-  static int n = 0;
-  top_ = ".tema" + std::to_string(++n);
+  top_ = tk::nombre_nuevo(".tema");
   tk::llamar({"toplevel", Obj(top_), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",
               C["line"], "-highlightcolor", C["line"]});
   tk::llamar({"wm", "withdraw", Obj(top_)});
@@ -128,6 +127,7 @@ void SelectorTema::abrir() {
         tk::llamar({"focus", "-force", Obj(top)});
         tk::llamar({"grab", "set", Obj(top)});
       } catch (const tk::Error&) {
+        // The chooser is not shown yet or has gone.
       }
     });
   }

@@ -48,10 +48,7 @@ void Tip::_in() {
 void Tip::_out() {
   job_.cancelar();
   if (!tw_.empty()) {
-    try {
-      tk::llamar({"destroy", tk::Obj(tw_)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"destroy", tk::Obj(tw_)});
     tw_.clear();
   }
   if (actual_.lock().get() == this) actual_.reset();
@@ -94,10 +91,7 @@ void Tip::_mostrar() {
   } catch (const tk::Error&) {
     // Typically the widget went during the wait. A half-built box goes too.
     if (!hecha.empty()) {
-      try {
-        tk::llamar({"destroy", tk::Obj(hecha)});
-      } catch (const tk::Error&) {
-      }
+      tk::llamar_si_vive({"destroy", tk::Obj(hecha)});
     }
     tw_.clear();
   }
@@ -132,6 +126,7 @@ std::string hacer_accesible(std::string_view w, std::function<void()> accion) {
       tk::llamar({"event", "generate", tk::Obj(ruta), "<ButtonPress-1>", "-x", 3, "-y", 3});
       tk::llamar({"event", "generate", tk::Obj(ruta), "<ButtonRelease-1>", "-x", 3, "-y", 3});
     } catch (const tk::Error&) {
+      // The widget went under the tip: nothing to click.
     }
   };
   for (const char* tecla : {"<Return>", "<KP_Enter>", "<space>"}) acc->dueno().enlazar(ruta, tecla, activar);

@@ -3,12 +3,12 @@
 // close leaves and the next start stops (through the recording systemd stand-in).
 #include "con_inicio.h"
 
-#include "app/ventana/cierre.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/systemd_falso.h"
 #include "gui/gestos.h"
 #include "perfiles/ventana/recordatorios.h"
+#include "plataforma/hilo_suelto.h"
 #include "plataforma/ventana_forma.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"

@@ -343,7 +343,7 @@ TEST(Escalar, CubrirYCaber) {
   const Imagen c = imagen::cubrir(img, 30, 30);
   ASSERT_EQ(c.ancho(), 30);
   ASSERT_EQ(c.alto(), 30);
-  // The kernel reaches past the box (as Pillow's does), so the edge columns may see red.
+  // The kernel reaches past the box, so the edge columns may see red.
   for (int x = 3; x < 27; ++x) EXPECT_LE(dif(c.pixel(x, 15), Color{0, 0, 255, 255}), 4) << x;
 
   const Imagen f = imagen::reducir_para_caber(img, 50, 50);

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using soporte::leer;
 
 TEST(Identidad, PruebaConocida) {
-  // Computed apart with Python's hashlib.pbkdf2_hmac over the same length-prefixed salt.
+  // Computed apart with another PBKDF2-HMAC over the same length-prefixed salt.
   EXPECT_EQ(servicio::prueba("http://srv:8080", "ana", "clave"),
             "3991f54e4d8205261a447dd8d72dce586d85e72c3679b86fcd3ab7006aa76b3c");
   EXPECT_EQ(servicio::derivar("", servicio::sal_prueba("", ""), 1000),

@@ -42,8 +42,8 @@ class MemoriaPico {
 #ifdef KUVO_MEMORIA_PICO
     actual().store(0);
     pico().store(0);
-    static const bool instalado = (__sanitizer_install_malloc_and_free_hooks(&al_pedir, &al_soltar), true);
-    (void)instalado;
+    [[maybe_unused]] static const bool instalado =
+        (__sanitizer_install_malloc_and_free_hooks(&al_pedir, &al_soltar), true);
     midiendo().store(true);
 #endif
   }

@@ -39,9 +39,9 @@ struct CasoDec {
   std::optional<std::string> esperado;
 };
 
-// What Python's base64.b64decode(texto, validate=estricto) and urlsafe_b64decode give; the
-// strict column follows the newer rule that also rejects excess "=".
-TEST(Base64, DecodificarComoPython) {
+// Each text in both alphabets, read strictly and tolerantly; the strict reading also rejects
+// excess "=".
+TEST(Base64, DecodificarEstrictoYTolerante) {
   const auto E = Alfabeto::estandar;
   const auto U = Alfabeto::url;
   const std::nullopt_t no = std::nullopt;
@@ -79,7 +79,7 @@ TEST(Base64, DecodificarComoPython) {
       {"Y-_b", E, true, false, no},
       {"Y-_b", E, false, false, no},  // "-" and "_" skipped, "Yb" lacks padding
       {"-_-_", U, false, false, "\xfb\xff\xbf"},
-      {"-_+/", U, false, false, "\xfb\xff\xbf"},  // Python's urlsafe decoder takes both
+      {"-_+/", U, false, false, "\xfb\xff\xbf"},  // the tolerant URL-safe reading takes both alphabets
       {"-_+/", U, true, false, no},
       {"-_8", U, false, true, "\xfb\xff"},
       {"5pel5pys6Kqe", E, true, false, "日本語"},

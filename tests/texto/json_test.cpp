@@ -50,8 +50,8 @@ OpcionesJson ordenado() {
   return o;
 }
 
-// Expected texts are what Python 3's json.dumps gives for the same value and options.
-TEST(Json, EscribeComoPython) {
+// Expected texts: the exact bytes the stored files hold for the same value and options.
+TEST(Json, EscribeTextosExactos) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   const std::string especiales = "\"\\\n\r\t\b\f" + std::string(1, '\0') + "\x1f\x7f/é😀€";
   const Caso casos[] = {
@@ -116,7 +116,7 @@ TEST(Json, RealesVuelvenAlMismoValor) {
     if (!std::isfinite(x)) continue;
     const std::string t = escribir_json(ordered_json(x));
     ASSERT_EQ(std::strtod(t.c_str(), nullptr), x) << t;
-    // Python's float syntax: a point or an exponent always shows it is a float.
+    // A float always shows a point or an exponent, so it reads back as a float.
     ASSERT_NE(t.find_first_of(".e"), std::string::npos) << t;
   }
 }

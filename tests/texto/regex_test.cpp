@@ -23,7 +23,7 @@ TEST(Regex, BuscarConBanderasYClasesUnicode) {
       {R"(\w+)", texto::ninguna, "¡Niño_3½!", "Niño_3½"},     // \w takes letters, numbers, "_"
       {R"(\w)", texto::ninguna, "‿", nullptr},                 // other connector punctuation is not \w
       {R"(\s)", texto::ninguna, "a\u3000b", "\u3000"},
-      {R"(\s)", texto::ninguna, "a\x1c", "\x1c"},              // Python counts \x1c-\x1f and NEL as blanks
+      {R"(\s)", texto::ninguna, "a\x1c", "\x1c"},              // \x1c-\x1f and NEL count as blanks
       {R"(\s)", texto::ninguna, "a\u0085", "\u0085"},
       {R"(\s)", texto::ninguna, "a\u180e", nullptr},  // no longer white space in Unicode
       {R"([\s]+)", texto::ninguna, "a\u180e\u2029\x1e", "\u2029\x1e"},
@@ -33,7 +33,7 @@ TEST(Regex, BuscarConBanderasYClasesUnicode) {
       {R"(\bcasa\b)", texto::ninguna, "lacasa casa", "casa"},
       {R"(\bño\b)", texto::ninguna, "añño ño", "ño"},
       {"ÁRBOL", texto::ignorar_mayusculas, "un árbol", "árbol"},
-      {"straße", texto::ignorar_mayusculas, "STRASSE", nullptr},  // simple case folding, as Python's re
+      {"straße", texto::ignorar_mayusculas, "STRASSE", nullptr},  // simple case folding only
       {"^b", texto::ninguna, "a\nb", nullptr},
       {"^b", texto::multilinea, "a\nb", "b"},
       {"a.b", texto::ninguna, "a\nb", nullptr},
@@ -42,7 +42,7 @@ TEST(Regex, BuscarConBanderasYClasesUnicode) {
       {"a  b  # blanks and comments\n", texto::extendido, "xaby", "ab"},
       {"[#] b", texto::extendido, "#b", "#b"},
       {R"(a$)", texto::ninguna, "a\n", "a"},  // $ also before a final new line
-      {R"(a\Z)", texto::ninguna, "a\n", nullptr},  // \Z is the very end, as in Python
+      {R"(a\Z)", texto::ninguna, "a\n", nullptr},  // \Z is the very end, not before a last line break
       {R"(a\Z)", texto::ninguna, "xa", "a"},
       {R"(\u00e9|\U0001F600)", texto::ninguna, "x😀", "😀"},
       {R"([\u00e0-\u00ff]+)", texto::ninguna, "aéíb", "éí"},
@@ -76,7 +76,7 @@ TEST(Regex, AnclajesYDesplazamiento) {
   // fullmatch backtracks into a longer alternative.
   EXPECT_EQ(Regex("a|ab").coincidir_completo("ab")->grupo(), "ab");
 
-  // "^" keeps meaning the real start when the search begins later, as with Python's pos.
+  // "^" keeps meaning the real start when the search begins later.
   EXPECT_FALSE(Regex("^a").buscar("ba", 1));
   const auto m = re.buscar("xaya", 2);
   ASSERT_TRUE(m);
@@ -185,7 +185,7 @@ struct CasoSub {
   std::size_t hechas;
 };
 
-TEST(Regex, SustituirComoPython) {
+TEST(Regex, SustituirConPlantilla) {
   using namespace std::string_literals;
   const CasoSub casos[] = {
       {"x*", "-", "abxd", 0, "-a-b--d-", 5},
@@ -240,7 +240,7 @@ struct CasoSplit {
   std::vector<std::optional<std::string>> esperado;
 };
 
-TEST(Regex, DividirComoPython) {
+TEST(Regex, DividirConGrupos) {
   const std::nullopt_t no = std::nullopt;
   const CasoSplit casos[] = {
       {R"(\s+)", " a b ", 0, {"", "a", "b", ""}},

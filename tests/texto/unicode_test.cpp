@@ -80,7 +80,7 @@ struct CasoClase {
   const char* categoria;
 };
 
-TEST(Unicode, ClasesDeCaracterComoPython) {
+TEST(Unicode, ClasesDeCaracter) {
   const CasoClase casos[] = {
       {U'5', true, true, true, false, true, false, true, "Nd"},
       {U'\u0663', true, true, true, false, true, false, true, "Nd"},

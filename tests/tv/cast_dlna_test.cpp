@@ -2,6 +2,7 @@
 
 #include "fakes/servidor_falso.h"
 #include "fakes/udp_falso.h"
+#include "texto/escapar_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ TEST(Dlna, BuscarYReproducirEnUnRenderizador) {
             cast_casa::_sobre_soap("SetAVTransportURI",
                                    "<CurrentURI>http://srv.example/movie/u/p/7.mp4?a=1&amp;b=2</CurrentURI>"
                                    "<CurrentURIMetaData>" +
-                                       cast_casa::_escapar_xml(cast_casa::didl("Tom & Jerry", url, "video/mp4")) +
+                                       texto::escapar_xml(cast_casa::didl("Tom & Jerry", url, "video/mp4")) +
                                        "</CurrentURIMetaData>"));
   EXPECT_NE(soap[0].cuerpo.find("Tom &amp;amp; Jerry"), std::string::npos);
   EXPECT_NE(soap[0].cuerpo.find("a=1&amp;amp;b=2&lt;/res&gt;"), std::string::npos);

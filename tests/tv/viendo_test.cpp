@@ -52,7 +52,7 @@ TEST(Viendo, ItemDelCatalogo) {
     it.id = std::move(id);
     return it;
   };
-  const ItemCatalogo canal = item("live", "1234"), peli = item("vod", "1234"), peli2 = item("vod", "1234"),
+  const ItemCatalogo peli = item("vod", "1234"), peli2 = item("vod", "1234"),
                      serie = item("series", "77");
   const struct {
     FotoTv f;
@@ -70,7 +70,6 @@ TEST(Viendo, ItemDelCatalogo) {
   EXPECT_EQ(viendo::item(foto("episodio", 9001, 77), {&peli, &serie}), &serie);
   EXPECT_EQ(viendo::item(foto("pelicula", 4321), {&peli}), nullptr);
   EXPECT_EQ(viendo::item(foto("pelicula", 1234), {}), nullptr);
-  (void)canal;
 }
 
 VistaTv vista(std::string id) {

@@ -336,6 +336,7 @@ App::~App() {
     tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", ""});
     tk::llamar({"wm", "withdraw", "."});
   } catch (...) {
+    // Closing: whatever is left of the window goes with the process.
   }
 }
 
@@ -355,10 +356,12 @@ void App::_tk_error(const std::string& detalle_) {
     app::log_error(txt);
     app::guardar_reporte(txt, navegacion_ ? navegacion_->seccion() : std::string());
   } catch (...) {
+    // The error handler itself failed (no log, no disk): the status line below still tells.
   }
   try {
     estado("Ocurrió un error inesperado. Detalle en errores.log");
   } catch (...) {
+    // The window is going: there is no status line to tell anymore.
   }
 }
 

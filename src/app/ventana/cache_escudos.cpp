@@ -30,6 +30,7 @@ std::shared_ptr<tk::Foto> CacheEscudos::local(const std::string& url, int lado) 
   try {
     foto = imagen::a_foto(imagen::reducir_para_caber(imagen::leer(url.substr(7), MAX_PIXELES_IMAGEN), lado, lado));
   } catch (const std::exception&) {
+    // A local crest that does not read is shown as missing.
   }
   locales_[k] = foto;
   return foto;
@@ -96,6 +97,7 @@ MemoriaFotos::Carga CacheEscudos::_esc_cargar(const std::string& url, int lado) 
   } catch (const std::exception& e) {
     if (fallo_pasajero(e)) r.tipo = MemoriaFotos::Carga::reintentar;
   } catch (...) {
+    // Any other failure: the crest stays missing, as after a failed download.
   }
   return r;
 }

@@ -11,8 +11,7 @@ using tk::Obj;
 namespace app {
 
 std::string caja_modal(App& app, std::string_view prefijo, int w, int h) {
-  static int n = 0;
-  const std::string top = std::string(prefijo) + std::to_string(++n);
+  const std::string top = tk::nombre_nuevo(prefijo);
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(app::C["line"]), "-highlightcolor", Obj(app::C["line"])});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
@@ -21,10 +20,7 @@ std::string caja_modal(App& app, std::string_view prefijo, int w, int h) {
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
   tk::llamar({"raise", Obj(top)});
   app.emergentes()->dar_teclado(top);
-  try {
-    tk::llamar({"grab", "set", Obj(top)});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"grab", "set", Obj(top)});
   return top;
 }
 

@@ -1,11 +1,10 @@
 // The close: what must survive is written first, then the media library is released and the
 // process ends, whatever a hanging network call or media-library call still does.
-#include "app/ventana/cierre.h"
-
 #include "app/config.h"
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
 #include "perfiles/ventana/recordatorios.h"
+#include "plataforma/hilo_suelto.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "servicio/ventana/trailer.h"
@@ -16,41 +15,7 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
-
-namespace app {
-
-struct HiloSuelto::Estado {
-  std::mutex mtx;
-  std::condition_variable cv;
-  bool fin = false;  // guarded by mtx
-};
-
-HiloSuelto HiloSuelto::lanzar(std::function<void()> f) {
-  HiloSuelto h;
-  h.e_ = std::make_shared<Estado>();
-  std::thread([e = h.e_, f = std::move(f)] {
-    try {
-      f();
-    } catch (...) {
-    }
-    std::lock_guard lock(e->mtx);
-    e->fin = true;
-    e->cv.notify_all();
-  }).detach();
-  return h;
-}
-
-bool HiloSuelto::esperar(std::chrono::milliseconds limite) const {
-  if (!e_) return true;
-  std::unique_lock lock(e_->mtx);
-  return e_->cv.wait_for(lock, limite, [&] { return e_->fin; });
-}
-
-}  // namespace app
 
 namespace {
 
@@ -70,6 +35,7 @@ void App::_recordar_lugar() {
       cfg_->set("pantalla_app", nlohmann::ordered_json::array({x + mitad(w), y + mitad(h)}));
     }
   } catch (...) {
+    // Closing: without the window's place the last saved one stays.
   }
 }
 
@@ -84,18 +50,16 @@ void App::cerrar() {
   } catch (...) {
     _log_exc();
   }
-  try {
-    tk::llamar({"wm", "withdraw", "."});
-  } catch (...) {
-  }
+  tk::llamar_si_vive({"wm", "withdraw", "."});
   if (trailer_) trailer_->al_cerrar_programa();
   auto avisos = recordatorios_->_dejar_avisos();
-  if (liberar_vlc) app::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
+  if (liberar_vlc) plataforma::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
   if (avisos) avisos->esperar(Recordatorios::ESPERA_CIERRE);
   for (auto* p : {pool_.get(), pool_esc_.get()}) {
     try {
       if (p) p->apagar();
     } catch (...) {
+      // Closing: a pool that does not stop cleanly goes with the process.
     }
   }
   // Every record of the error log is flushed as it is written; nothing is left to close.

@@ -44,8 +44,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
   auto& C = app::C;
   _modal_res = false;
   if (esqueleto_ && esqueleto_->construido()) esqueleto_->ocultar_cargando();
-  static int n = 0;
-  const std::string top = ".modal" + std::to_string(++n);
+  const std::string top = tk::nombre_nuevo(".modal");
   const Tipo k = tipo_de(tipo);
   tk::llamar({"toplevel", top, "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground", C["line"]});
   // The answer of this dialog: a nested dialog keeps its own.
@@ -117,10 +116,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
       tk::llamar({"grab", "set", top});
     }
   } catch (...) {
-    try {
-      if (tk::existe(top)) tk::llamar({"destroy", top});
-    } catch (...) {
-    }
+    if (tk::existe(top)) tk::llamar_si_vive({"destroy", top});
     throw;
   }
   tk::llamar({"tkwait", "window", top});

@@ -94,7 +94,8 @@ void sonido() {
   if (!SONIDOS.activos()) return;
   try {
     plataforma::reproducir_sonido(SONIDO_OK);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No sound output: the click stays silent.
   }
 }
 

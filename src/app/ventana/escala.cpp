@@ -89,7 +89,8 @@ Area paso_escala(std::string_view raiz) {
     if (auto s = leer_real(e)) {
       try {
         tk::llamar({"tk", "scaling", "-displayof", tk::Obj(raiz), 96.0 * *s / 72.0});
-      } catch (...) {
+      } catch (const tk::Error&) {
+        // A scale the display refuses: the measured one stays.
       }
     }
   }

@@ -124,6 +124,7 @@ void App::_estilos() {
   try {
     tk::llamar({"ttk::style", "theme", "use", "clam"});
   } catch (const tk::Error&) {
+    // A Tk without the clam theme keeps its default one; the colours below still apply.
   }
   for (const char* clase : {"Entry", "Text"}) {
     tk::llamar({"option", "add", std::string("*") + clase + ".selectBackground", app::C["rojo"]});

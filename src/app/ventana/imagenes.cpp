@@ -130,6 +130,7 @@ void avisar(const std::function<void()>& cb) {
   try {
     cb();
   } catch (...) {
+    // A listener's own failure must not stop the picture reaching the others.
   }
 }
 
@@ -205,6 +206,7 @@ void guardar_copia(const fs::path& ruta, std::string_view bytes) {
   try {
     plataforma::escribir_atomico(ruta, bytes);
   } catch (const std::system_error&) {
+    // A full or read-only disk: the picture is kept in memory and downloaded again next run.
   }
 }
 

@@ -70,7 +70,8 @@ Area _area_trabajo(std::string_view widget, std::optional<Punto> punto) {
       return {0, 0, tk::llamar({"winfo", "screenwidth", w}).entero(),
               tk::llamar({"winfo", "screenheight", w}).entero()};
     }
-  } catch (...) {
+  } catch (const tk::Error&) {
+    // The widget has gone: the standard size below answers.
   }
   return {0, 0, 1280, 720};
 }

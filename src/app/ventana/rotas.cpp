@@ -74,7 +74,8 @@ struct Rotas::Estado {
       std::lock_guard escribiendo(e->escritura);
       try {
         plataforma::escribir_atomico(e->archivo(), texto::escribir_json(doc));
-      } catch (...) {
+      } catch (const std::exception&) {
+        // A full or read-only disk: the list stays in memory and is written at the next change.
       }
     }
     std::lock_guard lock(e->mtx);
@@ -90,11 +91,6 @@ Rotas::Rotas(fs::path carpeta, Programar programar, std::chrono::milliseconds es
 }
 
 Rotas::~Rotas() = default;
-
-std::unordered_map<std::string, double> Rotas::_rotas() {
-  std::lock_guard lock(e_->mtx);
-  return e_->cargar();
-}
 
 bool Rotas::_es_rota(std::string_view url) {
   if (url.empty()) return false;

@@ -33,8 +33,6 @@ class Rotas {
   Rotas(const Rotas&) = delete;
   Rotas& operator=(const Rotas&) = delete;
 
-  // The persistent marks (address to expiry), loaded from the file at the first use.
-  std::unordered_map<std::string, double> _rotas();
   // Whether the address carries a mark still in force.
   bool _es_rota(std::string_view url);
   // no_existe: a persistent mark of 7 days, saved a moment later; else a memory mark of 10

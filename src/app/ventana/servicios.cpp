@@ -36,6 +36,7 @@ void App::_log_exc() const {
   try {
     app::log_error(limpiar(app::detalle_excepcion()));
   } catch (...) {
+    // The log itself failed: there is nowhere left to report it.
   }
 }
 
@@ -43,6 +44,7 @@ void App::_log_exc_lim(std::string_view clave, double cada) const {
   try {
     app::log_error_lim(clave, limpiar(app::detalle_excepcion()), cada);
   } catch (...) {
+    // The log itself failed: there is nowhere left to report it.
   }
 }
 

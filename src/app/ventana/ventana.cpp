@@ -91,10 +91,7 @@ void App::_mostrar_splash() {
     _splash = top;
   } catch (...) {
     _log_exc();
-    try {
-      if (tk::existe(top)) tk::llamar({"destroy", top});
-    } catch (...) {
-    }
+    if (tk::existe(top)) tk::llamar_si_vive({"destroy", top});
     _splash.clear();
   }
 }
@@ -108,6 +105,7 @@ void App::_fin_splash() {
       if (tk::llamar({"winfo", "ismapped", _splash}).entero()) tk::llamar({"focus", "-force", _splash});
       tk::llamar({"destroy", _splash});
     } catch (const tk::Error&) {
+      // The splash has gone by itself: nothing to take down.
     }
     _splash.clear();
   }
@@ -116,10 +114,7 @@ void App::_fin_splash() {
     app::Punto punto{p[0].get<double>(), p[1].get<double>()};
     if (app::_pantalla_existe(punto)) {
       app::Area a = app::_area_trabajo(".", punto);
-      try {
-        tk::llamar({"wm", "geometry", ".", posicion(a.x1 + 40, a.y1 + 30)});
-      } catch (const tk::Error&) {
-      }
+      tk::llamar_si_vive({"wm", "geometry", ".", posicion(a.x1 + 40, a.y1 + 30)});
     }
   }
   // Marked maximised before it is mapped, the window appears maximised at once (and a
@@ -127,6 +122,7 @@ void App::_fin_splash() {
   try {
     maximizar(true);
   } catch (const tk::Error&) {
+    // A window manager that refuses the mark: the check 80 ms later maximises it again.
   }
   after(80, [this] { _asegurar_maximizada(); });
   _al_frente();
@@ -139,7 +135,8 @@ void App::_fin_splash() {
 void App::_asegurar_maximizada() {
   try {
     if (!superficie_->fullscreen() && !maximizada()) maximizar(true);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The window is closing or unmapped: the next check tries again.
   }
 }
 
@@ -203,7 +200,8 @@ void App::_rescatar_a_principal() {
 void App::_instancia_pedido(const std::string& abrir) {
   try {
     _al_frente();
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The window cannot come forward now (closing, or the mask stands in): the request is still served.
   }
   if (abrir.empty()) return;
   if (sesion_->conectado()) recordatorios_->abrir_evento_guia(abrir);

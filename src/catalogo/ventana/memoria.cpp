@@ -250,6 +250,7 @@ void Memoria::_borrar_historial() {
     try {
       pantallas.refrescar_inicio();
     } catch (...) {
+      // The home's refresh failing must not undo the change already saved.
     }
   }
   const std::string sec = app_.navegacion()->seccion();
@@ -258,12 +259,6 @@ void Memoria::_borrar_historial() {
 }
 
 bool Memoria::sync_encendido() const { return app::json_verdadero(app_.cfg()->get("sync_on", false)); }
-
-void Memoria::_sync_quitar_local(const std::string& pid) {
-  if (pid.empty()) return;
-  if (pid == _perfil_id()) cambiar_perfil("", true);
-  catalogo::quitar_perfil_local(*app_.cfg(), pid);
-}
 
 std::string Memoria::estado_sync() const { return sync ? sync->_sync_estado : std::string(); }
 

@@ -79,7 +79,6 @@ class Memoria {
   // --- history
   void _borrar_historial();
   void borrar_historial() { _borrar_historial(); }
-  void _sync_quitar_local(const std::string& pid);
 
   // What screens built elsewhere do after a change here; each may be empty until its screen
   // connects it. The PIN and the profile switch belong to the profiles window (Perfiles).

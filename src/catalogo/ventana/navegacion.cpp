@@ -529,10 +529,7 @@ void Navegacion::_limpiar_buscar(bool refrescar) {
   if (!e.empty()) tk::llamar({Obj(e), "delete", 0, "end"});
   _ph_poner();
   if (!refrescar) return;
-  try {
-    tk::llamar({"focus", "."});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"focus", "."});
   app_.controles()->dejar_buscar();
   if (seccion_ != "home" && seccion_ != "conexion") _refrescar_lista();
 }
@@ -652,11 +649,9 @@ void Navegacion::_menu_busquedas() {
     const int y = tk::llamar({"winfo", "rooty", btn}).entero() + tk::llamar({"winfo", "height", btn}).entero();
     tk::llamar({"tk_popup", m, x, y});
   } catch (const tk::Error&) {
+    // The button or its menu has gone: no menu to show.
   }
-  try {
-    tk::llamar({"grab", "release", m});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"grab", "release", m});
 }
 
 void Navegacion::_poner_busqueda(const std::string& r) {
@@ -723,8 +718,6 @@ void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
   b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()));
   tk::llamar({Obj(b.lbl_items_n()), "configure", "-text", std::to_string(shown_.cuenta)});
 }
-
-std::vector<const ItemCatalogo*> Navegacion::_sugerencias() const { return secciones::sugerencias(datos_); }
 
 std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
   std::vector<const ItemCatalogo*> r;

@@ -114,7 +114,6 @@ class Navegacion {
   void _alias_lanzar(const std::string& s, const std::string& txt);
   void _alias_listo(const std::string& s, const std::string& txt,
                     const std::vector<std::vector<const ItemCatalogo*>>& extras);
-  std::vector<const ItemCatalogo*> _sugerencias() const;
 
   // --- the category and item columns
   void _refrescar_cats();
@@ -158,7 +157,7 @@ class Navegacion {
   void dejar_ficha();
   // A title starts: in a wall or media section the view becomes the video frame. A film
   // stopped in the video view gives the view back to the wall. Both show at the next
-  // `_mostrar_vista`.
+  // _mostrar_vista().
   void pasar_a_video();
   void volver_al_muro() { vista_ = "muro"; }
   // Leaving full screen brings the panels back beside the video.

@@ -82,8 +82,6 @@ xtream::Cuenta Sesion::cuenta() const {
 
 app::Json Sesion::api(const red::Parametros& extra) const { return cli_->api(cuenta(), extra); }
 
-std::string Sesion::api_texto(const red::Parametros& extra) const { return cli_->texto(cuenta(), extra); }
-
 // ---------------------------------------------------------------------------------------------
 // Sign-in
 
@@ -359,8 +357,7 @@ std::string Sesion::_color_dias(long long dias) const { return sesion::color_dia
 
 std::string Sesion::_chip(const std::string& padre, std::string_view texto, std::string_view bg, std::string_view fg,
                           std::string_view font) {
-  static int n = 0;
-  const std::string w = (padre == "." ? "" : padre) + ".chip" + std::to_string(++n);
+  const std::string w = tk::nombre_nuevo((padre == "." ? "" : padre) + ".chip");
   tk::llamar({"label", w, "-text", texto, "-background", bg, "-foreground", fg, "-font", app::F[std::string(font)],
               "-padx", 8, "-pady", 1});
   return w;
@@ -368,8 +365,7 @@ std::string Sesion::_chip(const std::string& padre, std::string_view texto, std:
 
 std::string Sesion::_barra_dias(const std::string& padre, double frac, std::string_view color, int ancho,
                                 std::string_view fondo) {
-  static int n = 0;
-  const std::string w = (padre == "." ? "" : padre) + ".dias" + std::to_string(++n);
+  const std::string w = tk::nombre_nuevo((padre == "." ? "" : padre) + ".dias");
   tk::llamar({"canvas", w, "-width", ancho, "-height", 6, "-background", fondo.empty() ? app::C["bg2"] : fondo,
               "-borderwidth", 0, "-highlightthickness", 0});
   app::rrect(w, 0, 0, ancho, 6, 3, {"-fill", app::C["bg3"], "-outline", ""});

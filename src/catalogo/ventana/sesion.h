@@ -64,8 +64,6 @@ class Sesion {
   // The account of the open session (or of the last one), as one whole value.
   xtream::Cuenta cuenta() const;
   app::Json api(const red::Parametros& extra = {}) const;
-  // The answer's text, for lists parsed by the caller (xtream::Cliente::texto).
-  std::string api_texto(const red::Parametros& extra = {}) const;
   // The Xtream client itself, for work that asks several things of the server.
   std::shared_ptr<const xtream::Cliente> cliente() const { return cli_; }
 

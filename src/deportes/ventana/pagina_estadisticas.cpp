@@ -78,10 +78,7 @@ PaginaEstadisticas::~PaginaEstadisticas() { quitar_traza(); }
 void PaginaEstadisticas::quitar_traza() {
   // The trace's command belongs to the build's owner: it must not outlive it.
   if (traza_.empty()) return;
-  try {
-    tk::llamar({"trace", "remove", "variable", Obj(st_q), "write", Obj(traza_)});
-  } catch (...) {
-  }
+  tk::llamar_si_vive({"trace", "remove", "variable", Obj(st_q), "write", Obj(traza_)});
   traza_.clear();
 }
 
@@ -207,6 +204,7 @@ void PaginaEstadisticas::_stats_tabla_resize(int ancho) {
     const int w = std::max(dp(120), ancho - dp(8));
     tk::llamar({Obj(st_sub), "configure", "-text", Obj(app::recortar(_st_sub_txt, F["small"], w))});
   } catch (const tk::Error&) {
+    // The subtitle has gone with the page: nothing to fit.
   }
   _stats_tabla();
 }
@@ -262,10 +260,7 @@ void PaginaEstadisticas::_stats_liga(const est::LigaEstadisticas& l) {
   _st.oficial = nullptr;
   _st.vivos = 0;
   _st.grupos = false;
-  try {
-    if (tk::existe(st_cv)) tk::llamar({Obj(st_cv), "yview", "moveto", 0});
-  } catch (const tk::Error&) {
-  }
+  if (tk::existe(st_cv)) tk::llamar_si_vive({Obj(st_cv), "yview", "moveto", 0});
   _stats_pintar();
   ++cuentas_.cargas;
   const auto fallo = [this, id = l.id](const std::string&) {
@@ -409,7 +404,8 @@ void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
     // What the box's key release does, run here: a generated key goes to the widget that holds
     // the keyboard, which need not be the box.
     app_.navegacion()->_buscar_cambio();
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The search box went with a rebuild: the name is not typed.
   }
 }
 

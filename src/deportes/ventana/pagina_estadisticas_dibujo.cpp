@@ -89,6 +89,7 @@ void PaginaEstadisticas::llego_escudo(const std::string& url, int lado) {
         else tk::llamar({Obj(e.w), "configure", "-image", Obj(f->nombre())});
         fotos.push_back(f);
       } catch (const tk::Error&) {
+        // The widget went before its picture arrived.
       }
       return true;
     });
@@ -202,6 +203,7 @@ void PaginaEstadisticas::_stats_izq() {
         tk::llamar({"grid", Obj(chip_w[i]), "-row", static_cast<int>(i) / cols, "-column", static_cast<int>(i) % cols,
                     "-padx", Obj::lista({0, 6}), "-pady", 3, "-sticky", "w"});
     } catch (const tk::Error&) {
+      // The chips went with the page: nothing to lay out.
     }
   }, false);
 

@@ -130,12 +130,6 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
   app_.reproductor()->reproducir(std::move(it), &cola);
 }
 
-const deportes::EntradaGuia* PaginaGuia::evento_actual() const {
-  const auto& a = app_.reproductor()->actual();
-  if (!_ev_actual || !a || std::find(_cola_guia.begin(), _cola_guia.end(), a->id) == _cola_guia.end()) return nullptr;
-  return &*_ev_actual;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Data
 
@@ -192,15 +186,6 @@ void PaginaGuia::pedir_guia() {
 }
 
 bool PaginaGuia::listados_viejos() const { return ahora_s() - _guia_ts > guia::VIDA; }
-
-void PaginaGuia::_precargar_guia() {
-  try {
-    pedir_guia();
-    entradas_guia(hora_chile::hoy());
-  } catch (...) {
-    app_._log_exc();
-  }
-}
 
 void PaginaGuia::_indice_guia() {
   const auto& datos = app_.navegacion()->datos();
@@ -512,6 +497,7 @@ void PaginaGuia::_llenar_guia() {
       }
       tk::llamar({Obj(_guia_chips), "configure", "-height", (linea + 1) * hh});
     } catch (const tk::Error&) {
+      // The chips went with the page: nothing to lay out.
     }
   };
   d_lista_->enlazar(_guia_chips, "<Configure>", [fluir](const tk::Evento&) { fluir(); }, false);
@@ -813,6 +799,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
         try {
           foco = tk::llamar({Obj(card), "cget", "-highlightthickness"}).entero() == 2;
         } catch (const tk::Error&) {
+          // The card has gone: it counts as without the focus.
         }
         const std::string c = foco ? C["rojo"] : C["line"];
         tk::llamar({Obj(card), "configure", "-highlightbackground", Obj(c), "-highlightcolor", Obj(c)});
@@ -848,14 +835,13 @@ void PaginaGuia::_guia_abrir_foco() {
     const double h = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
     tk::llamar({Obj(_guia_cv), "yview", "moveto", std::clamp((y - 12) / h, 0.0, 1.0)});
   } catch (const tk::Error&) {
+    // The block went with a repaint: nothing to scroll to.
   }
 }
 
 void PaginaGuia::cambio_de_perfil() {
   for (const auto& pintar : campanas_) pintar();
 }
-
-void PaginaGuia::abrir_estadisticas(const std::string& consulta) { app_.stats()->abrir_con_busqueda(consulta); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard
@@ -900,6 +886,7 @@ void PaginaGuia::_guia_quitar_foco() {
           }
       }
     } catch (const tk::Error&) {
+      // A card went with a repaint: the next paint marks the rest.
     }
   }
   _guia_kb = false;
@@ -935,6 +922,7 @@ void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
     }
     _guia_ver(destino);
   } catch (const tk::Error&) {
+    // The guide went with a repaint: the next key finds the new one.
   }
 }
 
@@ -997,8 +985,6 @@ void PaginaGuia::_guia_esc() {
   }
   if (r.es_ev && _panel_abierto(r) && r.alt) r.alt();
 }
-
-bool PaginaGuia::animando() const { return _guia_sy_job->pendiente(); }
 
 void PaginaGuia::_guia_ver(const std::string& w) {
   if (!tk::existe(w) || !tk::existe(_guia_lista) || !tk::existe(_guia_cv)) return;

@@ -71,8 +71,6 @@ class PaginaGuia {
   // The next channel of the queue to try after the current one failed, or none.
   ItemPtr _alternativa_guia();
   void _ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em);
-  // The match being played from the guide, while its channel is one of the queue.
-  const deportes::EntradaGuia* evento_actual() const;
   // The guide event last chosen, whatever plays now (none before the first choice).
   const std::optional<deportes::EntradaGuia>& evento_elegido() const { return _ev_actual; }
   // The crest address known for a team name, else "" (an online lookup may start).
@@ -81,7 +79,6 @@ class PaginaGuia {
   // --- data
   void _mostrar_guia(bool forzar = false);
   void pedir_guia();
-  void _precargar_guia();
   // The listings are over 30 minutes old (or were never fetched).
   bool listados_viejos() const;
   guia::EntradasPtr entradas_guia(guia::Fecha f);
@@ -94,8 +91,6 @@ class PaginaGuia {
   void abrir_evento_guia(const std::string& clave);
   // The guide on a day, with no row to open.
   void abrir_dia(guia::Fecha dia);
-  // Opens the statistics page searching for `consulta`.
-  void abrir_estadisticas(const std::string& consulta);
   // Another profile is in use: the bells of the list show its marks.
   void cambio_de_perfil();
 
@@ -124,7 +119,6 @@ class PaginaGuia {
   // The keyboard cursor's row and, inside an open panel, its channel card.
   std::optional<int> fila_teclado() const { return _guia_f; }
   std::optional<int> tarjeta_teclado() const { return _guia_c; }
-  bool animando() const;
 
  private:
   friend struct GuiaPorDentro;  // the window tests read the rows and their channel panels

@@ -843,6 +843,7 @@ std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void(
       auto p = d.find("poster");
       hay = p != d.end() && app::json_verdadero(*p);
     } catch (const std::exception&) {
+      // No stored record: there is no poster to offer.
     }
     if (!hay) return;
     cola.poner([this, al_listo, vida] {

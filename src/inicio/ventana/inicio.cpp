@@ -50,12 +50,6 @@ std::string_view Inicio::VACIO_DE(std::string_view fila) {
   return {};
 }
 
-Inicio::Tam Inicio::tam_base(std::string_view tipo) {
-  for (const auto& [k, t] : TAM)
-    if (k == tipo) return t;
-  return {0, 0};
-}
-
 Inicio::Tam Inicio::tam_de(std::string_view tipo) const {
   for (const auto& [k, t] : tam)
     if (k == tipo) return t;

@@ -78,7 +78,6 @@ class Inicio {
   static std::string_view TITULO(std::string_view fila);
   static std::string_view TIPO(std::string_view fila);
   static std::string_view VACIO_DE(std::string_view fila);
-  static Tam tam_base(std::string_view tipo);
 
   // `padre`: the frame of the home page below the header strip.
   Inicio(App& app, std::string padre);

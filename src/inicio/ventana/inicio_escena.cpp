@@ -162,6 +162,7 @@ void Inicio::_part_tic() {
   try {
     job_part = dueno_->despues(particulas::espera_ms(mover), [this] { _part_tic(); });
   } catch (const tk::Error&) {
+    // The scene went with the home: its clock has nothing to move.
   }
 }
 

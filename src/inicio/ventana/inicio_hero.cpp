@@ -86,6 +86,7 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
       c({"move", "b2", *_hero_tx + (est == "vacio" ? 0 : dp(174)) - menor, 0});
     }
   } catch (const tk::Error&) {
+    // The hero went with a repaint: nothing to align.
   }
   if (est != "datos") {
     estado_items(Obj("b3"), false);

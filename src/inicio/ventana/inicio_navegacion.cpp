@@ -106,12 +106,14 @@ void Inicio::_foco_quitar() {
     try {
       _resaltar(*_foco_prev, false);
     } catch (const tk::Error&) {
+      // The ringed card went with a repaint.
     }
     _foco_prev.reset();
   }
   try {
     c({"itemconfigure", _aro, "-state", "hidden"});
   } catch (const tk::Error&) {
+    // The ring went with the canvas.
   }
 }
 

@@ -298,8 +298,7 @@ void Inicio::_card_set(const Tarjeta& t) {
 // ---------------------------------------------------------------------------------------------
 // See-all card, hover, bell, click
 
-Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::size_t n) {
-  (void)n;
+Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::size_t) {
   const FilaInicio& f = filas.at(k);
   const Tam s = tam_de("todos");
   auto t = std::make_shared<TarjetaInicio>();
@@ -337,6 +336,7 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
       const auto b = c({"bbox", t->ids.at("bg")}).elementos();
       if (b.size() == 4 && inicio::dentro_caja(mx, my, b[0].real(), b[1].real(), b[2].real(), b[3].real())) return;
     } catch (const tk::Error&) {
+      // The card or canvas has gone: the pointer counts as outside.
     }
   } else if (_hover_c == t) {
     return;

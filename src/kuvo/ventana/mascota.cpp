@@ -59,10 +59,7 @@ unsigned long id_x(const std::string& w) { return std::stoul(tk::llamar({"winfo"
 unsigned long marco_x(const std::string& top) { return plataforma::padre_x(id_x(top)); }
 
 void destruir(const std::string& w) {
-  try {
-    if (!w.empty() && tk::existe(w)) tk::llamar({"destroy", Obj(w)});
-  } catch (const tk::Error&) {
-  }
+  if (!w.empty() && tk::existe(w)) tk::llamar_si_vive({"destroy", Obj(w)});
 }
 
 // The rows of a rounded rectangle (hard edges), for the window's outline.
@@ -651,6 +648,7 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
       tk::llamar({"wm", "transient", Obj(top), "."});
       tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
     } catch (const tk::Error&) {
+      // A window manager that refuses either mark: the card still shows.
     }
     const std::string cab = top + ".cab";
     tk::llamar({"frame", Obj(cab), "-background", Obj(C["bg3"]), "-height", app::dp(40)});

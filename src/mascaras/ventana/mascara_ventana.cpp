@@ -50,10 +50,7 @@ std::vector<plataforma::Rect> partes(const Gris& g, int umbral = 128) {
 }
 
 void destruir(const std::string& w) {
-  try {
-    if (!w.empty() && tk::existe(w)) tk::llamar({"destroy", Obj(w)});
-  } catch (...) {
-  }
+  if (!w.empty() && tk::existe(w)) tk::llamar_si_vive({"destroy", Obj(w)});
 }
 
 }  // namespace
@@ -101,7 +98,8 @@ Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<
     tk::actualizar(true);
     try {
       plataforma::sin_decorados(id_x(top_, "frame"));
-    } catch (...) {
+    } catch (const std::exception&) {
+      // No frame window to strip (no window manager): nothing to undecorate.
     }
     _armar(o_.pos);
     tk::llamar({"wm", "deiconify", Obj(top_)});
@@ -133,6 +131,7 @@ void Mascara::_pintar_argb() {
     if (!pintor_) pintor_ = std::make_unique<plataforma::PintorArgb>(id_x(top_));
     pintor_->pintar(bgra_.data(), ancho_bgra_, alto_bgra_);
   } catch (const std::exception&) {
+    // The display refused the 32-bit picture: the next repaint tries again.
   }
 }
 
@@ -237,17 +236,15 @@ void Mascara::_pintar(const std::optional<std::string>& encima, bool forzar) {
     } else if (foto_) {
       foto_->poner(marco.ancho(), marco.alto(), marco.datos());
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The window went during the repaint: nothing left to paint.
   }
 }
 
 void Mascara::poner_titulo(const std::string& t, std::optional<imagen::Imagen> logo) {
   titulo_ = t;
   logo_ = std::move(logo);
-  try {
-    tk::llamar({"wm", "title", Obj(top_), t.empty() ? std::string("Kuvo TV") : t + " · Kuvo TV"});
-  } catch (...) {
-  }
+  tk::llamar_si_vive({"wm", "title", Obj(top_), t.empty() ? std::string("Kuvo TV") : t + " · Kuvo TV"});
   _pintar(encima_, true);
 }
 
@@ -266,11 +263,6 @@ bool Mascara::minimizada() const {
   } catch (...) {
     return false;
   }
-}
-
-void Mascara::minimizar(bool si) {
-  tk::llamar({"wm", si ? "iconify" : "deiconify", Obj(top_)});
-  seguir_estado();
 }
 
 void Mascara::seguir_estado() {
@@ -342,6 +334,7 @@ void Mascara::cerrar() {
   try {
     devolver_video();
   } catch (...) {
+    // Closing: the video goes back where it can; the close goes on.
   }
   dueno_->soltar();
   pintor_.reset();
@@ -380,10 +373,7 @@ void Mascara::_mover(const tk::Evento& e) {
   if (!es_arte(e.W)) return;
   const std::optional<std::string> a = arrastre_ ? std::nullopt : boton_en(az_.zonas, e.x, e.y);
   _pintar(a);
-  try {
-    tk::llamar({Obj(lbl_), "configure", "-cursor", encima_ ? "hand2" : "fleur"});
-  } catch (...) {
-  }
+  tk::llamar_si_vive({Obj(lbl_), "configure", "-cursor", encima_ ? "hand2" : "fleur"});
 }
 
 void Mascara::_doble(const tk::Evento& e) {

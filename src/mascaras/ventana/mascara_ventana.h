@@ -87,7 +87,6 @@ class Mascara {
   bool con_alfa() const { return argb_; }
 
   bool minimizada() const;
-  void minimizar(bool si = true);
   // Keeps the video window with the art window: hidden while it is minimised.
   void seguir_estado();
   void poner_titulo(const std::string& t, std::optional<imagen::Imagen> logo = std::nullopt);

@@ -132,8 +132,7 @@ void Perfiles::ventana_perfiles(bool inicio) {
   cerrar_ventana();
   if (app_.esqueleto()->elegir().abierto()) app_.esqueleto()->elegir().cerrar();
   app_.emergentes()->cerrar_emergente("kuvos");
-  static int n = 0;
-  top_ = ".perfiles" + std::to_string(++n);
+  top_ = tk::nombre_nuevo(".perfiles");
   popup(top_);
   app_.emergentes()->emergente()["perfiles"] = top_;
   inicio_ = inicio;
@@ -155,10 +154,7 @@ void Perfiles::ventana_perfiles(bool inicio) {
     // Not viewable yet: the grab waits for the window to show.
     const std::string t = top_;
     d_top_->despues(50, [t] {
-      try {
-        if (tk::existe(t)) tk::llamar({"grab", "set", Obj(t)});
-      } catch (const tk::Error&) {
-      }
+      if (tk::existe(t)) tk::llamar_si_vive({"grab", "set", Obj(t)});
     });
   }
 }
@@ -311,10 +307,7 @@ void Perfiles::armar() {
     });
     const std::string e = entrada_;
     d.despues(50, [e] {
-      try {
-        if (tk::existe(e)) tk::llamar({"focus", "-force", Obj(e)});
-      } catch (const tk::Error&) {
-      }
+      if (tk::existe(e)) tk::llamar_si_vive({"focus", "-force", Obj(e)});
     });
   } else {
     const std::string bs = pie + ".b";
@@ -386,6 +379,7 @@ void Perfiles::recuperar_grab() {
     tk::llamar({"grab", "set", Obj(top_)});
     tk::llamar({"focus", "-force", Obj(top_)});
   } catch (const tk::Error&) {
+    // The window is not shown yet or has gone: the <Map> binding grabs it later.
   }
 }
 
@@ -596,8 +590,7 @@ bool Perfiles::_verificar_pin(std::string_view titulo, std::string_view texto, s
 
 std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::string_view texto, bool olvido,
                                                 bool clave) {
-  static int n = 0;
-  const std::string top = ".pin" + std::to_string(++n);
+  const std::string top = tk::nombre_nuevo(".pin");
   const std::string pin_antes = pin_top_, entrada_antes = pin_entrada_, espera_antes = pin_espera_;
   auto resultado = std::make_shared<std::optional<std::string>>();
   tk::Dueno d;
@@ -689,6 +682,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
             tk::llamar({"focus", "-force", Obj(e)});
           }
         } catch (const tk::Error&) {
+          // The window went during the wait.
         }
         return;
       }
@@ -776,14 +770,6 @@ void Perfiles::_alternar_parental() {
   app_.sesion()->recargar();
 }
 
-std::vector<OpcionMenu> Perfiles::_opcion_pin(
-    const std::function<std::string(std::string_view, std::string_view)>& i) {
-  if (!verdadero(app_.cfg()->get("parental"), true) || app_.memoria()->_perfil().infantil) return {};
-  const bool hay = !texto_cfg(*app_.cfg(), "pin_parental").empty();
-  return {OpcionMenu{i("\uE8D7", "🔑"), hay ? "Cambiar PIN parental…" : "Poner PIN parental…", [this] { _cambiar_pin(); },
-                     false}};
-}
-
 void Perfiles::_cambiar_pin() {
   if (!_verificar_pin("Cambiar PIN", "Escribe tu PIN actual.", "Control parental")) return;
   auto p = _pedir_pin("PIN nuevo", "4 números. Te lo pediremos para desactivar el control parental.");
@@ -812,8 +798,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
   app_.emergentes()->cerrar_emergente("bienvenida");
   d_bien_.reset();
   destruir(bien_top_);
-  static int n = 0;
-  const std::string top = ".bienvenida" + std::to_string(++n);
+  const std::string top = tk::nombre_nuevo(".bienvenida");
   bien_top_ = top;
   popup(top);
   app_.emergentes()->emergente()["bienvenida"] = top;

@@ -67,8 +67,6 @@ class Perfiles {
 
   // --- the parental switch and the PIN row of a menu
   void _alternar_parental();
-  // Empty, or one row that sets or changes the PIN. `i`: the menu's icon chooser.
-  std::vector<OpcionMenu> _opcion_pin(const std::function<std::string(std::string_view, std::string_view)>& i);
   void _cambiar_pin();
   // For the settings window's family rows.
   void alternar_control_parental() { _alternar_parental(); }

@@ -5,7 +5,6 @@
 #include "app/constantes.h"
 #include "app/registro.h"
 #include "app/ventana/app.h"
-#include "app/ventana/cierre.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
@@ -19,6 +18,7 @@
 #include "perfiles/perfiles.h"
 #include "perfiles/recordatorios.h"
 #include "plataforma/archivos.h"
+#include "plataforma/hilo_suelto.h"
 #include "plataforma/reloj.h"
 #include "plataforma/ventana_forma.h"
 #include "plataforma/ventanas_ajenas.h"
@@ -142,7 +142,8 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   const std::string titulo = faltan ? "En " + std::to_string(faltan) + " min: " + ev : "Empieza " + ev;
   try {
     tk::llamar({"bell"});
-  } catch (...) {
+  } catch (const tk::Error&) {
+    // A display without a bell: the notice itself still shows.
   }
   const bool activa = _app_activa();
   if (!activa) _parpadear_barra();
@@ -150,7 +151,8 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   try {
     const std::string v = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : "";
     video_visible = !v.empty() && tk::existe(v) && tk::llamar({"winfo", "ismapped", v}).booleano();
-  } catch (...) {
+  } catch (const tk::Error&) {
+    // The picture went with a rebuild: it counts as hidden.
   }
   auto accion = [this] { _abrir_guia_hoy(true); };
   if (activa && video_visible && app_.reproductor()->_reproduciendo()) {
@@ -169,7 +171,8 @@ void atencion_principal(bool si) {
   try {
     const unsigned long id = std::stoul(tk::llamar({"winfo", "id", "."}).str(), nullptr, 0);
     plataforma::pedir_atencion(plataforma::padre_x(id), si);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No X window id to mark: the notice itself still shows.
   }
 }
 
@@ -184,7 +187,8 @@ void Recordatorios::_abrir_guia_hoy(bool traer) {
       if (tk::llamar({"wm", "state", "."}).str() == "iconic") tk::llamar({"wm", "deiconify", "."});
       tk::llamar({"raise", "."});
       tk::llamar({"focus", "-force", "."});
-    } catch (...) {
+    } catch (const tk::Error&) {
+      // A window manager that refuses: the notice still shows over the desktop.
     }
   }
   app_.guia()->abrir_dia(hora_chile::hoy());
@@ -196,7 +200,8 @@ std::shared_ptr<tk::Foto> Recordatorios::_logo() {
     auto img = imagen::leer(app::LOGO_ICONO);
     img = imagen::reducir_para_caber(img, 46, 46);
     logo_ = tk::Foto::desde_rgba(img.ancho(), img.alto(), img.datos());
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No logo file: the notices show without it.
   }
   return logo_;
 }
@@ -282,10 +287,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
   while (_toasts.size() >= MAX_TOASTS) {
     const std::string viejo = _toasts.front();
     _toasts.erase(_toasts.begin());
-    try {
-      tk::llamar({"destroy", Obj(viejo)});
-    } catch (...) {
-    }
+    tk::llamar_si_vive({"destroy", Obj(viejo)});
   }
   const std::string w = ".toast" + std::to_string(++n_toast_);
   tk::llamar({"toplevel", Obj(w), "-bg", Obj(app::C["rojo"])});
@@ -314,10 +316,7 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
               Obj(app::F["small"]), "-fg", Obj(app::C["t2"]), "-bg", Obj(bg2)});
   for (const char* s : {".e", ".t", ".s"}) tk::llamar({"pack", Obj(tx + s), "-anchor", "w"});
   auto cerrar = [w] {
-    try {
-      if (tk::existe(w)) tk::llamar({"destroy", Obj(w)});
-    } catch (...) {
-    }
+    if (tk::existe(w)) tk::llamar_si_vive({"destroy", Obj(w)});
   };
   auto x = ui::Equis::crear(fila, {"-text", "✕", "-font", Obj(app::F["bold"]), "-fg", Obj(app::C["t2"]), "-bg",
                                    Obj(bg2), "-cursor", "hand2"});
@@ -353,7 +352,8 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
     try {
       app_.emergentes()->volver_a_incluir(w);
       dueno_.en_reposo([this] { _toast_colocar(); });
-    } catch (...) {
+    } catch (const std::exception&) {
+      // The notice went before it could be placed.
     }
   });
   _toast_colocar();
@@ -373,7 +373,8 @@ void Recordatorios::_toast_colocar() {
       y -= h;
       tk::llamar({"wm", "geometry", Obj(*it), "+" + std::to_string(a.x2 - w - 18) + "+" + std::to_string(y)});
       y -= 8;
-    } catch (...) {
+    } catch (const tk::Error&) {
+      // That notice went meanwhile: the others are still stacked.
     }
   }
 }
@@ -482,7 +483,7 @@ void Recordatorios::ventana_recordatorios() {
 
 // --- closed-program reminders
 
-std::optional<app::HiloSuelto> Recordatorios::_dejar_avisos() {
+std::optional<plataforma::HiloSuelto> Recordatorios::_dejar_avisos() {
   std::vector<Json> listas;
   try {
     if (_sin_tareas || !verdadero(app_.cfg()->get("aviso_cerrado", true))) return std::nullopt;
@@ -507,7 +508,7 @@ std::optional<app::HiloSuelto> Recordatorios::_dejar_avisos() {
   App* app = &app_;
   // Bounded so that the close waits for it whole.
   const auto plazo = std::chrono::steady_clock::now() + ESPERA_CIERRE - std::chrono::milliseconds(300);
-  return app::HiloSuelto::lanzar([listas = std::move(listas), ej, entorno, app, plazo] {
+  return plataforma::HiloSuelto::lanzar([listas = std::move(listas), ej, entorno, app, plazo] {
     try {
       const auto plan = tareas::planificar(listas, hora_chile::hoy(), a_ts_chile, hora_chile::ahora_ts());
       if (plan.empty()) return;

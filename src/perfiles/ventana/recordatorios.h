@@ -21,7 +21,7 @@
 
 class App;
 
-namespace app {
+namespace plataforma {
 class HiloSuelto;
 }
 namespace tareas {
@@ -68,7 +68,7 @@ class Recordatorios {
   // --- closed-program reminders and the hand-off
   // At close: plans every profile's marks and makes their timers on a thread of its own,
   // which the close waits for at most ESPERA_CIERRE; nullopt when there is nothing to do.
-  std::optional<app::HiloSuelto> _dejar_avisos();
+  std::optional<plataforma::HiloSuelto> _dejar_avisos();
   static constexpr std::chrono::milliseconds ESPERA_CIERRE{4000};
   void _borrar_avisos_cerrado();
   void _alternar_aviso_cerrado();

@@ -59,8 +59,7 @@ void BarraCtrl::mostrar_logo(std::shared_ptr<tk::Foto> foto, const std::string& 
   logo_foto_ = std::move(foto);
 }
 
-std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::Dueno& d) {
-  (void)d;
+std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::Dueno&) {
   auto b = std::make_shared<BarraCtrl>();
   b->ctrl_ = ctrl;
   const auto frame = [](const std::string& w, std::vector<Obj> mas = {}) {

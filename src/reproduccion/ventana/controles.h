@@ -52,20 +52,15 @@ class BarraCtrl {
   const std::string& lbl_sub() const { return lbl_sub_; }
   const std::string& cen() const { return cen_; }
   const std::string& der() const { return der_; }
-  const std::shared_ptr<ui::Btn>& btn_prev() const { return btn_prev_; }
   const std::shared_ptr<ui::Btn>& btn_atras() const { return btn_atras_; }
   const std::shared_ptr<ui::Btn>& btn_play() const { return btn_play_; }
   const std::shared_ptr<ui::Btn>& btn_adel() const { return btn_adel_; }
   const std::shared_ptr<ui::Btn>& btn_inicio() const { return btn_inicio_; }
   const std::shared_ptr<ui::Btn>& btn_stop() const { return btn_stop_; }
-  const std::shared_ptr<ui::Btn>& btn_next() const { return btn_next_; }
   const std::shared_ptr<ui::Btn>& btn_full() const { return btn_full_; }
-  const std::shared_ptr<ui::Btn>& btn_mini() const { return btn_mini_; }
-  const std::shared_ptr<ui::Btn>& btn_panel() const { return btn_panel_; }
   const std::shared_ptr<ui::Btn>& btn_sub() const { return btn_sub_; }
   const std::shared_ptr<ui::Btn>& btn_aud() const { return btn_aud_; }
   const std::shared_ptr<ui::Btn>& btn_mas() const { return btn_mas_; }
-  const std::shared_ptr<ui::Btn>& btn_tv() const { return btn_tv_; }
   const std::shared_ptr<ui::Btn>& btn_calidad() const { return btn_calidad_; }
   const std::shared_ptr<ui::Btn>& btn_aspecto() const { return btn_aspecto_; }
   const std::string& lbl_vol() const { return lbl_vol_; }

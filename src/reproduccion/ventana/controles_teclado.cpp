@@ -112,6 +112,7 @@ void Controles::_atajos() {
         e.cortar = true;
       }, false);
     } catch (const tk::Error&) {
+      // A binding Tk refuses on this build: Tab keeps its own meaning.
     }
   }
   d.enlazar("Toplevel", "<Destroy>", [this](const tk::Evento& e) {
@@ -119,6 +120,7 @@ void Controles::_atajos() {
     try {
       top = tk::llamar({"winfo", "toplevel", Obj(e.W)}).str() == e.W;
     } catch (const tk::Error&) {
+      // The window has gone already: it is not a toplevel of ours.
     }
     if (top) dueno_->despues(40, [this] { _recuperar_teclado(); });
   });
@@ -257,10 +259,7 @@ void Controles::_click_global(const tk::Evento& e) {
   if (_evento_ajeno(e)) return;
   const bool en_entry = clase(e.W) == "Entry";
   if (!en_entry) {
-    try {
-      tk::llamar({"focus", "."});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"focus", "."});
   }
   _zona = en_entry ? "search" : "contenido";
   _zona_clic(e.W);
@@ -310,6 +309,7 @@ void Controles::_recuperar_teclado() {
     if (!f.empty() && tk::existe(f) && tk::llamar({"winfo", "viewable", Obj(f)}).booleano()) return;
     if (app_.emergentes()->fuera_desde() == 0.0) tk::llamar({"focus", "-force", "."});
   } catch (const tk::Error&) {
+    // The focused window went meanwhile: the next event sets the keyboard.
   }
 }
 
@@ -325,6 +325,7 @@ void Controles::_foco_buscar() {
     tk::llamar({"focus", Obj(e)});
     tk::llamar({Obj(e), "selection", "range", 0, "end"});
   } catch (const tk::Error&) {
+    // The search box went with a rebuild.
   }
 }
 
@@ -410,16 +411,10 @@ void Controles::zona_ir(const std::string& z) {
     _rail_i = 0;
     for (std::size_t i = 0; i < rail.botones().size(); ++i)
       if (rail.botones()[i].first == app_.navegacion()->seccion()) _rail_i = static_cast<int>(i);
-    try {
-      tk::llamar({"focus", "."});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
   } else if (z == "barra" || z == "columna") {
-    try {
-      tk::llamar({"focus", "."});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
   } else if (z == "search") {
     // The guide page's own box takes this once the guide page has one.
@@ -429,12 +424,10 @@ void Controles::zona_ir(const std::string& z) {
       tk::llamar({"focus", Obj(e)});
       tk::llamar({Obj(e), "selection", "range", 0, "end"});
     } catch (const tk::Error&) {
+      // The guide's box went with a repaint.
     }
   } else {
-    try {
-      tk::llamar({"focus", "."});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"focus", "."});
     _contenido_foco();
   }
   rail._rail_bordes();
@@ -457,6 +450,7 @@ void Controles::_bind_zonas(const std::string& entry, tk::Dueno& d) {
         e.cortar = true;
       });
     } catch (const tk::Error&) {
+      // The box went with a rebuild: nothing to bind.
     }
   };
   ligar("<Tab>", [this] {
@@ -490,6 +484,7 @@ void Controles::_tab_global(const tk::Evento& e) {
         tk::llamar({atras ? "tk_focusPrev" : "tk_focusNext", Obj(f.empty() ? std::string(".") : f)}).str();
     if (!destino.empty()) tk::llamar({"tk::TabToWindow", Obj(destino)});
   } catch (const tk::Error&) {
+    // The window went meanwhile: the keyboard stays where it is.
   }
 }
 
@@ -543,6 +538,7 @@ void Controles::_flash_video() {
     }
     _flash_job = dueno_->despues(1000, [this] { _quitar_flash(); });
   } catch (const tk::Error&) {
+    // The ring's window went meanwhile: no flash to show.
   }
 }
 
@@ -550,10 +546,7 @@ void Controles::_quitar_flash() {
   _flash_job.cancelar();
   _flash_job = {};
   for (const auto& f : _flash_tiras) {
-    try {
-      if (tk::existe(f)) tk::llamar({"destroy", Obj(f)});
-    } catch (const tk::Error&) {
-    }
+    if (tk::existe(f)) tk::llamar_si_vive({"destroy", Obj(f)});
   }
   _flash_tiras.clear();
 }
@@ -631,10 +624,7 @@ bool Controles::_nav_rail(const std::string& k) {
       if (clave == "search") {
         _zona = "search";
       } else if (clave == "conexion") {
-        try {
-          tk::llamar({"focus", Obj(app_.esqueleto()->conexion().e_user())});
-        } catch (const tk::Error&) {
-        }
+        tk::llamar_si_vive({"focus", Obj(app_.esqueleto()->conexion().e_user())});
       } else {
         // The new section's columns are mapped at idle time; they must be on screen to be
         // chosen.

@@ -47,10 +47,7 @@ Multivista::~Multivista() {
   if (!v_) return;
   liberar();
   v_->d->soltar();
-  try {
-    if (tk::existe(v_->top)) tk::llamar({"destroy", Obj(v_->top)});
-  } catch (const tk::Error&) {
-  }
+  if (tk::existe(v_->top)) tk::llamar_si_vive({"destroy", Obj(v_->top)});
 }
 
 bool Multivista::abierta() const { return v_ && tk::existe(v_->top); }
@@ -292,10 +289,7 @@ void Multivista::poner(int i, ItemPtr it) {
       app_.estado("No se pudo abrir ese canal: VLC no está disponible.");
       return;
     }
-    try {
-      mp->entradas_propias(false);
-    } catch (...) {
-    }
+    mp->entradas_propias(false);
     c.mp = std::move(mp);
   }
   c.it = it;
@@ -347,11 +341,8 @@ void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
   p.n = n;
   p.plazo_vivo = app_.senal()->_plazo_senal();
   if (!p.ocupado) {
-    try {
-      p.estado = apertura::estado_de(c.mp->estado());
-      if (p.estado == apertura::Estado::reproduciendo) p.progreso = c.mp->tiempo() > 0 || c.mp->tamano().first > 0;
-    } catch (...) {
-    }
+    p.estado = apertura::estado_de(c.mp->estado());
+    if (p.estado == apertura::Estado::reproduciendo) p.progreso = c.mp->tiempo() > 0 || c.mp->tamano().first > 0;
   }
   switch (apertura::pasada(p).d) {
     case apertura::Decision::otra_vez_ocupado:
@@ -461,10 +452,7 @@ void Multivista::soltar_vista(std::shared_ptr<Vista> v) {
   if (auto it = em.emergente().find("multi"); it != em.emergente().end() && it->second == v->top) em.emergente().erase(it);
   em.dejar_fuera(v->top);
   em.devolver_teclado(v->top);
-  try {
-    if (tk::existe(v->top)) tk::llamar({"wm", "withdraw", Obj(v->top)});
-  } catch (const tk::Error&) {
-  }
+  if (tk::existe(v->top)) tk::llamar_si_vive({"wm", "withdraw", Obj(v->top)});
   struct Cierre {
     std::shared_ptr<Vista> v;
     int quedan = 0;
@@ -475,10 +463,7 @@ void Multivista::soltar_vista(std::shared_ptr<Vista> v) {
     // After the event being handled, never under it; once.
     const auto v = std::exchange(c->v, nullptr);
     if (!v) return;
-    try {
-      if (tk::existe(v->top)) tk::llamar({"destroy", Obj(v->top)});
-    } catch (const tk::Error&) {
-    }
+    if (tk::existe(v->top)) tk::llamar_si_vive({"destroy", Obj(v->top)});
     if (vida.vivo()) app_.emergentes()->volver_a_incluir(v->top);
   };
   for (auto& celda : c->v->celdas)

@@ -122,10 +122,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
       app_.estado("No se pudo abrir el segundo canal: VLC no está disponible.");
       return;
     }
-    try {
-      mp2->entradas_propias(false);
-    } catch (...) {
-    }
+    mp2->entradas_propias(false);
     mp2->al_primer_cuadro([gen = gen_, d = app_.q().debil(), this, vida = app::Vigia(vida_)] {
       const int g = gen->load();
       d.poner([this, g, vida] {
@@ -188,11 +185,8 @@ void Pip::mirar(int gen, int n) {
   p.n = n;
   p.plazo_vivo = app_.senal()->_plazo_senal();
   if (!p.ocupado) {
-    try {
-      p.estado = apertura::estado_de(mp2->estado());
-      if (p.estado == apertura::Estado::reproduciendo) p.progreso = mp2->tiempo() > 0 || mp2->tamano().first > 0;
-    } catch (...) {
-    }
+    p.estado = apertura::estado_de(mp2->estado());
+    if (p.estado == apertura::Estado::reproduciendo) p.progreso = mp2->tiempo() > 0 || mp2->tamano().first > 0;
   }
   const auto res = apertura::pasada(p);
   espera_desde_ = res.espera_desde;
@@ -285,8 +279,6 @@ void Pip::_pip_colocar() {
   if (!aviso().empty()) tk::llamar({"raise", Obj(pip_aviso_)});
 }
 
-std::string Pip::pip_esquina_flecha(std::string_view pos, std::string_view t) { return pip_reglas::esquina_flecha(pos, t); }
-
 void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
   if (!existe()) return;
   if (fase == "ini") {
@@ -318,10 +310,7 @@ void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
 void Pip::aplicar_mudo() {
   if (!mp2 || !_pip_it_) return;
   mudo_pedido_ = !se_oye() || app_.superficie()->silenciado();
-  try {
-    mp2->silenciar(mudo_pedido_);
-  } catch (...) {
-  }
+  mp2->silenciar(mudo_pedido_);
 }
 
 void Pip::_pip_tamano(const tk::Evento& e) {

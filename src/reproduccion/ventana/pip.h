@@ -56,7 +56,6 @@ class Pip {
   void _pip_colocar();
   void _pip_arrastre(const tk::Evento& e, std::string_view fase);
   void _pip_tamano(const tk::Evento& e);
-  static std::string pip_esquina_flecha(std::string_view pos, std::string_view t);
   void _pip_modo_mover();
   // A key while the box is being moved with the keyboard; true when it was used.
   bool _pip_tecla_mover(const std::string& k);

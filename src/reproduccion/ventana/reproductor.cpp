@@ -79,14 +79,6 @@ ItemPtr Reproductor::item_de(const ListaItems& lista, std::size_t i) {
   return ItemPtr(lista, &(*lista)[i]);
 }
 
-ColaItems Reproductor::cola_de(const ListaItems& lista) {
-  ColaItems r;
-  if (!lista) return r;
-  r.reserve(lista->size());
-  for (const auto& it : *lista) r.emplace_back(lista, &it);
-  return r;
-}
-
 std::string Reproductor::video() const {
   return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
 }
@@ -132,10 +124,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   _dur_pedida = nullptr;
   app_.guia()->seguir_cola_si_contiene(it->id);
   if (const std::string v = video(); !v.empty()) {
-    try {
-      tk::llamar({"focus", Obj(v)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"focus", Obj(v)});
   }
   _resume_time = 0;
   _retomado_en = 0;
@@ -214,10 +203,7 @@ void Reproductor::_intentar() {
     const std::string ua = app_.ua_ok().get();
     const int tok = ++token_play_;
     const bool en_vivo = actual_->t == "live";
-    try {
-      tk::llamar({"place", "forget", Obj(lbl_vid())});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"place", "forget", Obj(lbl_vid())});
     const auto sn = _senal();
     const std::string rec = en_vivo ? app_.senal()->_maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->n, ext));
@@ -236,17 +222,9 @@ void Reproductor::_intentar() {
           // again, so the new title does not connect over the old one.
           cola.poner([v, tok, token] {
             if (token->load() != tok || !tk::existe(v)) return;
-            try {
-              tk::llamar({"event", "generate", Obj(v), "<Expose>"});
-            } catch (const tk::Error&) {
-            }
+            tk::llamar_si_vive({"event", "generate", Obj(v), "<Expose>"});
           });
-          if (en_vivo) {
-            try {
-              j.tasa(1.0f);
-            } catch (...) {
-            }
-          }
+          if (en_vivo) j.tasa(1.0f);
           return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500", ":http-reconnect=true"}, xid);
         },
         [this, tok, vida](Resultado r) {
@@ -342,10 +320,7 @@ plataforma::SalidaSonido Reproductor::salida_sonido() {
 void Reproductor::nuevo_jugador() {
   mp_ = vlc::Jugador::crear(instance);
   if (!mp_) throw std::runtime_error("No se pudo crear el reproductor de VLC");
-  try {
-    mp_->entradas_propias(false);
-  } catch (...) {
-  }
+  mp_->entradas_propias(false);
   app_.superficie()->_aplicar_vol();
 }
 
@@ -463,15 +438,9 @@ void Reproductor::_vigilar(int token, int n) {
   p.n = n;
   p.plazo_vivo = p.vivo ? app_.senal()->_plazo_senal() : 0;
   if (!p.ocupado && mp_) {
-    try {
-      p.estado = apertura::estado_de(mp_->estado());
-    } catch (...) {
-    }
+    p.estado = apertura::estado_de(mp_->estado());
     if (p.vivo && p.estado == apertura::Estado::reproduciendo) {
-      try {
-        p.progreso = mp_->tiempo() > 0 || mp_->tamano().first > 0;
-      } catch (...) {
-      }
+      p.progreso = mp_->tiempo() > 0 || mp_->tamano().first > 0;
     }
   }
   const auto r = apertura::pasada(p);
@@ -601,11 +570,7 @@ void Reproductor::soltar() {
 
 void Reproductor::play_pausa() {
   if (!mp_ || !actual_ || _vlc_ocupado()) return;
-  std::optional<apertura::Estado> st;
-  try {
-    st = apertura::estado_de(mp_->estado());
-  } catch (...) {
-  }
+  const std::optional<apertura::Estado> st = apertura::estado_de(mp_->estado());
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
     if (actual_->t == "live") {
@@ -717,11 +682,7 @@ void Reproductor::_guardar_progreso_actual() {
 
 void Reproductor::_reanudar(int64_t t, int tok, int n) {
   if (tok != token_play_ || !mp_) return;
-  int64_t ln = 0;
-  try {
-    ln = mp_->longitud();
-  } catch (...) {
-  }
+  const int64_t ln = mp_->longitud();
   switch (apertura::como_saltar(ln, n, _dur_ext)) {
     case apertura::Salto::tiempo:
       _vlc([t](vlc::Jugador& j) -> Resultado {
@@ -850,7 +811,8 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
               if (auto t = apertura::programa_web(c->first, static_cast<int64_t>(hora_chile::ahora_ts())))
                 r = apertura::Json{{"web", *t}};
             }
-          } catch (...) {
+          } catch (const std::exception&) {
+            // The listings page did not answer: the panel's own (empty) answer stands.
           }
         }
         return r.is_object() ? r : apertura::Json::object();

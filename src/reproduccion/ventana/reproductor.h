@@ -64,7 +64,6 @@ class Reproductor {
   // Entry `i` of a published list, as an item that keeps the list alive; and a whole list as
   // a queue of such items (for the lists' row clicks).
   static ItemPtr item_de(const ListaItems& lista, std::size_t i);
-  static ColaItems cola_de(const ListaItems& lista);
 
   // --- playing an item
   // Starts `it` ("live", "vod" or "ep"). `cola`: the list it was chosen from, or none.

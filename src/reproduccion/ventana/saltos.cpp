@@ -167,24 +167,19 @@ void Reproductor::_intro_mostrar(const saltos_capitulo::Vista& v) {
     tk::llamar({"wm", "deiconify", Obj(top)});
     tk::llamar({"raise", Obj(top)});
   } catch (const tk::Error&) {
+    // The picture went meanwhile: the button stays hidden.
   }
 }
 
 void Reproductor::_intro_prog(double p) {
   if (boton_skip.empty()) return;
-  try {
-    tk::llamar({"place", Obj(boton_skip + ".b.f"), "-x", "0", "-y", "0", "-relheight", "1", "-relwidth",
-                Obj(std::clamp(p, 0.0, 1.0))});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"place", Obj(boton_skip + ".b.f"), "-x", "0", "-y", "0", "-relheight", "1", "-relwidth",
+                      Obj(std::clamp(p, 0.0, 1.0))});
 }
 
 void Reproductor::_intro_ocultar() {
   if (boton_skip.empty()) return;
-  try {
-    tk::llamar({"wm", "withdraw", Obj(boton_skip)});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"wm", "withdraw", Obj(boton_skip)});
 }
 
 void Reproductor::_intro_saltar() {

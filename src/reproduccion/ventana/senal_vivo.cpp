@@ -67,10 +67,7 @@ void SenalVivo::_banda_construir() {
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
   tk::llamar({"wm", "withdraw", Obj(top)});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
-  try {
-    tk::llamar({"wm", "transient", Obj(top), "."});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"wm", "transient", Obj(top), "."});
   tk::llamar({"frame", Obj(top + ".caja"), "-bg", Obj(bg2), "-padx", 14, "-pady", 10});
   tk::llamar({"pack", Obj(top + ".caja"), "-padx", 1, "-pady", 1, "-fill", "both", "-expand", 1});
   tk::llamar({"frame", Obj(top + ".caja.tx"), "-bg", Obj(bg2)});
@@ -162,6 +159,7 @@ void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double
     const auto* m = app_.superficie()->mascara();
     tk::llamar({"wm", "transient", Obj(top), Obj(m ? m->top() : std::string("."))});
   } catch (const tk::Error&) {
+    // The band's window went meanwhile.
   }
   tk::llamar({"wm", "deiconify", Obj(top)});
   tk::llamar({"raise", Obj(top)});
@@ -182,7 +180,8 @@ void SenalVivo::_banda_prog(double p) {
     if (_banda_top.empty() || !tk::existe(_banda_top)) return;
     tk::llamar({"place", Obj(_banda_top + ".caja.tx.pb.f"), "-x", 0, "-y", 0, "-relheight", 1, "-relwidth",
                 std::clamp(p, 0.0, 1.0)});
-  } catch (...) {
+  } catch (const tk::Error&) {
+    // The band went meanwhile: no progress to show.
   }
 }
 
@@ -216,6 +215,7 @@ void SenalVivo::banda_reubicar() {
       tk::llamar({"update", "idletasks"});
       _banda_poner();
     } catch (const tk::Error&) {
+      // The band went meanwhile: nothing to place.
     }
   });
 }
@@ -227,16 +227,14 @@ void SenalVivo::_banda_bt(int k) {
 }
 
 void SenalVivo::_banda_ocultar() {
-  try {
-    if (!_banda_top.empty() && tk::existe(_banda_top)) tk::llamar({"wm", "withdraw", Obj(_banda_top)});
-  } catch (const tk::Error&) {
-  }
+  if (!_banda_top.empty() && tk::existe(_banda_top)) tk::llamar_si_vive({"wm", "withdraw", Obj(_banda_top)});
 }
 
 std::optional<int> SenalVivo::borde_banda() const {
   try {
     if (banda_visible()) return tk::llamar({"winfo", "rooty", Obj(_banda_top)}).entero();
   } catch (const tk::Error&) {
+    // The band went meanwhile: it has no edge.
   }
   return std::nullopt;
 }
@@ -546,8 +544,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
   }
 }
 
-void SenalVivo::_reconectar(double ahora) {
-  (void)ahora;
+void SenalVivo::_reconectar(double) {
   const auto& r = *app_.reproductor();
   if (!r.actual() || r.actual()->t != "live") return;
   ++_recon_n;

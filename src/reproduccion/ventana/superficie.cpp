@@ -199,11 +199,8 @@ void Superficie::toggle_mute() {
 
 void Superficie::_aplicar_vol() {
   if (auto& mp = app_.reproductor()->jugador()) {
-    try {
-      // While the corner box is heard the main player stays muted.
-      mp->volumen(volumen_, silenciado_ || (app_.pip() && app_.pip()->se_oye()));
-    } catch (...) {
-    }
+    // While the corner box is heard the main player stays muted.
+    mp->volumen(volumen_, silenciado_ || (app_.pip() && app_.pip()->se_oye()));
   }
   if (app_.pip()) app_.pip()->aplicar_mudo();
   auto* pb = barra();
@@ -431,7 +428,8 @@ void Superficie::_fs_poll() {
           break;
       }
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The window went under the poll: the next pass looks again.
   }
   _fs_job = dueno_->despues(200, [this] { _fs_poll(); });
 }

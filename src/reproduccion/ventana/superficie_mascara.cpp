@@ -85,6 +85,7 @@ void Superficie::_mascara_entrar() {
     ventana = plataforma::Rect{tk::llamar({"winfo", "rootx", "."}).entero(), tk::llamar({"winfo", "rooty", "."}).entero(),
                                tk::llamar({"winfo", "width", "."}).entero(), tk::llamar({"winfo", "height", "."}).entero()};
   } catch (const tk::Error&) {
+    // The window is not mapped yet: the mask opens at its saved place.
   }
   const auto pos = mascara::posicion_inicial(plataforma::monitores(), ventana, pos_guardada(app_.cfg()->get("mascara_pos")),
                                              {static_cast<int>(820 * k), static_cast<int>(760 * k)});
@@ -120,7 +121,8 @@ void Superficie::_mascara_entrar() {
   try {
     if (auto f = ui::cargar_fuente_tema(tema)) familia = *f;
     else if (const auto* e = ui::escena(tema)) familia = std::string(e->fuente);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A theme font that does not load: the mask uses the default one.
   }
   o.familia = familia;
   try {
@@ -136,16 +138,14 @@ void Superficie::_mascara_entrar() {
   if (!r._vlc_ocupado()) {
     try {
       _mascara->poner_pausa(!apertura::jugando(apertura::estado_de(r.jugador()->estado())));
-    } catch (...) {
+    } catch (const std::exception&) {
+      // The mask went meanwhile: nothing to mark.
     }
   }
   tk::actualizar(true);
   _mascara->prestar_video(video());
   tk::llamar({"wm", "withdraw", "."});
-  try {
-    tk::llamar({"focus", "-force", Obj(_mascara->top())});
-  } catch (const tk::Error&) {
-  }
+  tk::llamar_si_vive({"focus", "-force", Obj(_mascara->top())});
   app_.senal()->banda_reubicar();
   _mascara_job = dueno_->despues(150, [this] { _mascara_vigia(); });
 }
@@ -159,7 +159,8 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
     app_.cfg()->set("mascara_pos", nlohmann::ordered_json::array({x, y}));
     app_.cfg()->set("mascara_tam", m->tam());
     app_._guardar_config();
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The mask's place is not saved; the settings keep the last one.
   }
   try {
     tk::llamar({"wm", "deiconify", "."});
@@ -174,6 +175,7 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
     tk::llamar({"raise", "."});
     tk::llamar({"focus", "-force", "."});
   } catch (const tk::Error&) {
+    // A window manager that refuses: the window is shown all the same.
   }
   dueno_->despues(150, [this] { _vlc_al_contenedor(); });
   dueno_->despues(450, [this] { _vlc_al_contenedor(); });

@@ -138,10 +138,7 @@ void Supervision::fin_de_titulo(int) {
   en.fin_token = _fin_token;
   en.last_length = static_cast<double>(_last_length);
   en.last_time = static_cast<double>(_last_time);
-  try {
-    en.posicion = r.jugador()->posicion();
-  } catch (...) {
-  }
+  if (const auto& j = r.jugador()) en.posicion = j->posicion();
   en.error = r.error_reproduccion();
   en.tick_bueno = _tick_token == r.token();
   en.tipo = it->t;
@@ -297,7 +294,8 @@ void Supervision::_actualizar_play_icon(bool reproduciendo) {
     if (!c || !c->btn_play()) return;
     const std::string g = app::ic(reproduciendo ? "pause" : "play");
     if (tk::llamar({Obj(c->btn_play()->ruta()), "cget", "-text"}).str() != g) c->btn_play()->set_texto(g);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The bar went with a rebuild: the next tick paints the new one.
   }
 }
 
@@ -324,7 +322,8 @@ void Supervision::saltar(int seg) {
         return 0;
       });
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No player to seek: the title plays from where it is.
   }
 }
 
@@ -343,7 +342,8 @@ void Supervision::_seek_cb(double v, bool final) {
       });
       if (app_.esqueleto() && app_.esqueleto()->construido()) tk::llamar({"focus", Obj(app_.esqueleto()->browse().video())});
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No player to seek: the title plays from where it is.
   }
 }
 
@@ -445,6 +445,7 @@ void Supervision::_fin_cerrar(bool fuera) {
     try {
       if (tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero()) tk::llamar({"destroy", Obj(_fin_top)});
     } catch (const tk::Error&) {
+      // The window went by itself.
     }
   }
   _fin_top.clear();
@@ -455,8 +456,7 @@ void Supervision::_fin_panel(bool termino) {
   if (filas.empty()) return;
   const ItemCatalogo peli = _fin_it ? *_fin_it : ItemCatalogo{};
   _fin_cerrar(false);
-  static int n = 0;
-  const std::string top = ".fin" + std::to_string(++n);
+  const std::string top = tk::nombre_nuevo(".fin");
   _fin_top = top;
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
@@ -596,7 +596,8 @@ void Supervision::_fin_panel(bool termino) {
       tk::llamar({"wm", "geometry", Obj(top),
                   std::to_string(w) + "x" + std::to_string(rh) + "+" + std::to_string(x) + "+" +
                       std::to_string(std::max(0, y))});
-    } catch (...) {
+    } catch (const tk::Error&) {
+      // The picture went meanwhile: the panel stays where it was.
     }
     auto propio = ubicar_debil.lock();
     d->despues(500, [propio] { (*propio)(); });

@@ -36,10 +36,7 @@ void Supervision::_vigilar_pc() {
   auto& r = *app_.reproductor();
   std::optional<E> e;
   if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
-    try {
-      e = apertura::estado_de(r.jugador()->estado());
-    } catch (...) {
-    }
+    e = apertura::estado_de(r.jugador()->estado());
   }
   if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg()));
   vigilancia_pc::Pasada p;
@@ -90,14 +87,8 @@ void Supervision::_sigues_popup() {
   auto vida = app::Vigia(vida_);
   auto cerrar = [this, w] {
     _sig_win.clear();
-    try {
-      tk::llamar({"grab", "release", Obj(w)});
-    } catch (...) {
-    }
-    try {
-      tk::llamar({"destroy", Obj(w)});
-    } catch (...) {
-    }
+    tk::llamar_si_vive({"grab", "release", Obj(w)});
+    tk::llamar_si_vive({"destroy", Obj(w)});
   };
   auto sigo = [this, cerrar, vida] {
     if (!vida.vivo()) return;
@@ -122,10 +113,7 @@ void Supervision::_sigues_popup() {
     auto& r = *app_.reproductor();
     bool juega = false;
     if (r.jugador() && r.actual()) {
-      try {
-        juega = apertura::jugando(apertura::estado_de(r.jugador()->estado()));
-      } catch (...) {
-      }
+      juega = apertura::jugando(apertura::estado_de(r.jugador()->estado()));
     }
     const auto res = _vig_pc->paso_caja(juega, r.temporizador_activo());
     switch (res.paso) {

@@ -176,10 +176,6 @@ void Jugador::volumen(int v, bool mudo) {
 
 void Jugador::silenciar(bool si) { tabla().libvlc_audio_set_mute(p_, si ? 1 : 0); }
 
-std::pair<int, bool> Jugador::volumen_puesto() {
-  return {tabla().libvlc_audio_get_volume(p_), tabla().libvlc_audio_get_mute(p_) == 1};
-}
-
 void Jugador::salida(unsigned long xid) { tabla().libvlc_media_player_set_xwindow(p_, static_cast<uint32_t>(xid)); }
 
 void Jugador::formato(const std::optional<std::string>& aspecto, const std::optional<std::string>& recorte) {

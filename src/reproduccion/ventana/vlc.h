@@ -37,7 +37,9 @@ class Instancia {
 
 // One media player. Calls that may block (abrir, detener, saltos) belong on the media-library
 // worker; the reads are cheap but take the player's lock, so the UI thread makes them only
-// while no worker call is pending on this player.
+// while no worker call is pending on this player. None of the calls throws: a read that fails
+// answers with its own mark (-1 or {0, 0}), and apertura::estado_de turns an unreadable state
+// into an empty optional.
 class Jugador {
  public:
   static std::shared_ptr<Jugador> crear(std::shared_ptr<Instancia> inst);
@@ -62,13 +64,12 @@ class Jugador {
   void volumen(int v, bool mudo);
   // The mute alone; libVLC drops it while the player has no audio output yet.
   void silenciar(bool si);
-  void entradas_propias(bool si);
+  void entradas_propias(bool si);  // the player's own mouse and key handling
   // The current media's six counters (read bytes, demuxed bytes, decoded video, decoded
   // audio, displayed pictures, played audio buffers); false when there is no media or libVLC
   // refused the read. They count only with the instance option --stats.
   bool estadisticas(std::array<int64_t, 6>& seis);
-  int mudo();  // 1 muted, 0 not, -1 unknown  // the player's own mouse and key handling
-  std::pair<int, bool> volumen_puesto();  // volume (-1 when unknown) and mute as the player holds them
+  int mudo();  // 1 muted, 0 not, -1 unknown
   // Draws into the X window `xid` from the next opening on; while playing it changes nothing.
   void salida(unsigned long xid);
   // Picture settings from a reset: no crop, no forced aspect, fitted to the window; then the

@@ -56,6 +56,7 @@ void armar_o_destruir(const std::string& top, F&& armar) {
     try {
       destruir(top);
     } catch (...) {
+      // Already failing: the first failure goes on up.
     }
     throw;
   }
@@ -68,13 +69,11 @@ void tomar_grab(tk::Dueno& d, const std::string& top) {
     tk::llamar({"grab", "set", Obj(top)});
     return;
   } catch (const tk::Error&) {
+    // Not shown yet: the <Map> binding below takes the grab.
   }
   d.enlazar(top, "<Map>", [top](const tk::Evento& e) {
     if (e.W != top) return;
-    try {
-      tk::llamar({"grab", "set", Obj(top)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"grab", "set", Obj(top)});
   });
 }
 

@@ -148,10 +148,7 @@ void Actualizacion::_cerrar_ventana() {
   // Its callbacks go once the running one has returned: this may be one of them.
   if (ventana_dueno_) app_.after(0, [viejo = std::shared_ptr<tk::Dueno>(std::move(ventana_dueno_))] {});
   if (!w.empty() && tk::existe(w)) {
-    try {
-      tk::llamar({"destroy", Obj(w)});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({"destroy", Obj(w)});
   }
 }
 

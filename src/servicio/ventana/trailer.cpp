@@ -144,6 +144,7 @@ void Trailer::_trailer_sin(const std::string& texto) {
   try {
     visible = !v.empty() && tk::llamar({"winfo", "ismapped", v}).entero() != 0;
   } catch (const tk::Error&) {
+    // The picture went with a rebuild: it counts as hidden.
   }
   // Without the video on screen a toast carries it, so that the click is seen to answer.
   if (visible)

@@ -29,9 +29,7 @@ double escala_de(double ppp) {
 }
 
 std::pair<int, int> esquina(std::tuple<int, int, int, int> area, int w, int h, double esc) {
-  const auto [l, t, r, b] = area;
-  (void)l;
-  (void)t;
+  const int r = std::get<2>(area), b = std::get<3>(area);
   return {r - w - dp_de(18, esc), b - h - dp_de(18, esc)};
 }
 
@@ -41,7 +39,8 @@ std::string mostrar(const DatosAviso& d, int segundos) {
                                           {"blanco", "#ECF0F8"}, {"t2", "#9DADC9"}};
   try {
     temas::aplicar(C, temas::tema_guardado(plataforma::carpeta_datos() / "config.json"));
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No stored theme: the notice keeps its default colours.
   }
   if (!tk::iniciado()) tk::iniciar("KuvoTV");
   tk::Dueno dueno;
@@ -51,10 +50,7 @@ std::string mostrar(const DatosAviso& d, int segundos) {
     if (terminado) return;
     terminado = true;
     res = v;
-    try {
-      tk::llamar({"destroy", "."});
-    } catch (...) {
-    }
+    tk::llamar_si_vive({"destroy", "."});
   };
   tk::llamar({"wm", "withdraw", "."});
   tk::llamar({"wm", "overrideredirect", ".", 1});
@@ -64,13 +60,15 @@ std::string mostrar(const DatosAviso& d, int segundos) {
   double esc = 1.0;
   try {
     esc = escala_de(tk::llamar({"winfo", "fpixels", ".", "1i"}).real());
-  } catch (...) {
+  } catch (const tk::Error&) {
+    // The display does not say its density: scale 1.
   }
   auto dp = [esc](double n) { return dp_de(n, esc); };
   std::string familia = "Helvetica";
   try {
     familia = tk::familia_texto();
   } catch (const tk::Error&) {
+    // No font list: the default family stays.
   }
   tk::fuente_crear("aviso_titulo", familia, 10, true);
   tk::fuente_crear("aviso_sub", familia, 9, false);
@@ -89,7 +87,8 @@ std::string mostrar(const DatosAviso& d, int segundos) {
     tk::llamar({"aviso_logo", "copy", "aviso_logo0", "-subsample", paso, paso});
     tk::llamar({"label", Obj(fila + ".logo"), "-image", "aviso_logo", "-bg", Obj(C["bg2"]), "-bd", 0});
     tk::llamar({"pack", Obj(fila + ".logo"), "-side", "left", "-anchor", "n", "-padx", tk::llamar({"list", 0, dp(12)})});
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No logo file: the notice shows without it.
   }
   tk::llamar({"frame", col, "-bg", Obj(C["bg2"])});
   tk::llamar({"pack", col, "-side", "left", "-fill", "x", "-expand", 1});
@@ -133,7 +132,8 @@ std::string mostrar(const DatosAviso& d, int segundos) {
   try {
     for (const auto& m : plataforma::monitores())
       if (m.primario && m.trabajo.w > 0) area = {m.trabajo.x, m.trabajo.y, m.trabajo.x + m.trabajo.w, m.trabajo.y + m.trabajo.h};
-  } catch (...) {
+  } catch (const std::exception&) {
+    // No screen list: the whole screen is the work area.
   }
   const int w = tk::llamar({"winfo", "reqwidth", "."}).entero(), h = tk::llamar({"winfo", "reqheight", "."}).entero();
   const auto [x, y] = esquina(area, w, h, esc);
@@ -143,7 +143,8 @@ std::string mostrar(const DatosAviso& d, int segundos) {
   tk::llamar({"focus", "-force", "."});
   try {
     tk::llamar({"bell"});
-  } catch (...) {
+  } catch (const tk::Error&) {
+    // A display without a bell: the notice itself still shows.
   }
   dueno.despues(static_cast<int>(std::min<long long>(segundos * 1000LL, 1 << 30)), [&fin] { fin("tiempo"); });
   tk::bucle();

@@ -382,6 +382,7 @@ void BarraTv::_viendo_tecla(const std::string& k) {
     try {
       enviar_tv::enviar(tv, mi, cuenta, "tecla", Json{{"k", k}});
     } catch (...) {
+      // A key to a TV that has gone: the next key or the follower tells.
     }
   });
 }
@@ -503,7 +504,6 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
 // The remote window
 
 std::string BarraTv::mando() const { return m_abierta() ? m_->top : std::string(); }
-std::string BarraTv::mando_play() const { return m_abierta() && m_->btn_play ? m_->btn_play->ruta() : std::string(); }
 std::string BarraTv::mando_slider() const { return m_abierta() && m_->sl ? m_->sl->ruta() : std::string(); }
 bool BarraTv::m_abierta() const { return m_ && !m_->top.empty() && tk::existe(m_->top); }
 

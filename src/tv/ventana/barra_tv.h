@@ -100,8 +100,6 @@ class BarraTv {
   void ventana_mando_tv();
   // The open remote window ("" when none).
   std::string mando() const;
-  // Its play button and slider, for the window tests ("" when none).
-  std::string mando_play() const;
   std::string mando_slider() const;
 
  private:

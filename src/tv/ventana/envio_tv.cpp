@@ -297,6 +297,7 @@ void EnvioTv::detener_casa() {
       else if (c->dev.tipo == cast_casa::TipoCasa::dlna)
         cast_casa::dlna_detener(c->dev);
     } catch (...) {
+      // Stopping a TV that has gone: nothing left to stop.
     }
   };
   if (!app_.pool() || !app_.pool()->enviar(parar)) parar();

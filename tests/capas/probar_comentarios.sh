@@ -1,0 +1,40 @@
+#!/bin/sh
+# The comment check against small trees: a sound one passes, and each kind of residue fails.
+# Usage: probar_comentarios.sh <comprobar_comentarios.sh>
+set -u
+comprobar=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fallos=0
+
+# arbol <name> <text>: a project whose one file src/a.cpp holds the text.
+arbol() {
+  mkdir -p "$tmp/$1/src"
+  printf '%s\n' "$2" >"$tmp/$1/src/a.cpp"
+  echo "$tmp/$1"
+}
+
+espera() {  # espera <0|1> <case> <tree>
+  if sh "$comprobar" "$3" >"$tmp/salida" 2>&1; then r=0; else r=1; fi
+  if [ "$r" != "$1" ]; then
+    echo "FALLA: $2 (esperaba salida $1)"
+    cat "$tmp/salida"
+    fallos=$((fallos + 1))
+  fi
+}
+
+espera 0 "comentarios en palabras propias" "$(arbol sano '// Cuts the text at each match (https://example.org/a).
+int f(int, [[maybe_unused]] int b) { return 0; }  // store.size() and entre.sub are words of ours
+std::string u = "re.sub"; // the string holds it, not the comment
+(void)hecho;  // a player still in a running call is left to the process end')"
+espera 1 "re. en un comentario" "$(arbol re '// re.sub with a template.')"
+espera 1 "str. en un comentario" "$(arbol str 'bool d(char c);  // str.isdigit')"
+espera 1 "Pillow en un comentario" "$(arbol pillow '/* as Pillow does */')"
+espera 1 "Python en un bloque de varias líneas" "$(arbol python '/*
+ * what Python gives
+ */')"
+espera 1 "valor acallado sin motivo" "$(arbol void 'void f(int x) {
+  (void)x;
+}')"
+[ "$fallos" -eq 0 ] && echo "comprobar_comentarios: todos los casos bien"
+[ "$fallos" -eq 0 ]
