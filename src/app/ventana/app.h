@@ -69,7 +69,6 @@
 #include "app/cola.h"
 #include "app/compartido.h"
 #include "app/trabajos.h"
-#include "app/ventana/marco_app.h"
 
 #include <cstdint>
 #include <functional>
@@ -132,7 +131,7 @@ class SelectorTema;
 class Ajustes;
 class PaginaConexion;
 
-class App : public app::MarcoApp {
+class App {
  public:
   // Builds the whole window; any error reaches the caller (the start-up road's fatal guard).
   App();
@@ -311,6 +310,10 @@ class App : public app::MarcoApp {
   // The core services and the features, in the order the constructor makes them (the
   // close takes them down in the opposite order).
   app::ColaUI q_;  // any thread puts; each put wakes the UI thread, which drains it
+  std::unique_ptr<tk::Dueno> dueno_;  // the window's own bindings and timers
+  std::unique_ptr<tk::Despertador> despertador_;
+  std::unique_ptr<tk::Senales> senales_;
+  std::unique_ptr<app::CfgPerfil> cfg_;  // UI thread
   // Pools of fixed size, whose threads start with their first task.
   std::unique_ptr<app::Pool> pool_;           // small pictures, housekeeping (4)
   std::unique_ptr<app::Pool> pool_ficha_;     // detail pictures (2)
@@ -322,8 +325,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<app::Rotas> rotas_;
   std::unique_ptr<app::CacheImagenes> imagenes_;
   std::unique_ptr<app::CacheEscudos> escudos_;
-  std::unique_ptr<app::CfgPerfil> cfg_;  // UI thread
-  app::TextoCompartido ua_ok_;           // the user agent that worked last; workers read it
+  app::TextoCompartido ua_ok_;  // the user agent that worked last; workers read it
   std::unique_ptr<red::Cliente> cliente_http_;
   std::unique_ptr<Memoria> memoria_;  // keys, favourites, recents, continue-watching, history wipe
   std::unique_ptr<Sesion> sesion_;
@@ -336,12 +338,12 @@ class App : public app::MarcoApp {
   std::unique_ptr<Navegacion> navegacion_;
   std::unique_ptr<Detalle> detalle_;
   std::unique_ptr<Esqueleto> esqueleto_;
+  std::unique_ptr<SelectorTema> selector_tema_;
   std::unique_ptr<Controles> controles_;
   std::unique_ptr<Emergentes> emergentes_;
   std::unique_ptr<Recordatorios> recordatorios_;
   std::unique_ptr<BarraTv> barra_tv_;
   std::unique_ptr<Trailer> trailer_;
-  std::unique_ptr<Inicio> inicio_;                      // made by the widget tree
   std::unique_ptr<Actualizacion> actualizacion_;
   std::unique_ptr<Acerca> acerca_;
   std::unique_ptr<EnvioTv> envio_tv_;
@@ -350,6 +352,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Perfiles> perfiles_ui_;
   std::unique_ptr<Mascota> mascota_;
   std::unique_ptr<Ajustes> ajustes_;
+  std::unique_ptr<Inicio> inicio_;  // made by the widget tree, once the features are
 
   bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
   std::mutex _trabajos_mtx;
@@ -378,13 +381,9 @@ class App : public app::MarcoApp {
   bool _aviso_guardado = false;
 
   std::optional<std::string> _tema_pend;  // UI thread: the theme held back, none when none
-  std::unique_ptr<SelectorTema> selector_tema_;
   // After reiniciar has closed the store: no save of this copy reaches the file any more.
   bool _cfg_cerrada = false;
 
-  std::unique_ptr<tk::Dueno> dueno_;
   bool _cierre_pedido = false;  // a close asked for before the window's own close was wired
-  std::unique_ptr<tk::Despertador> despertador_;
-  std::unique_ptr<tk::Senales> senales_;
   bool cola_lista_ = false;  // UI thread: the window is built, queued results may run
 };
