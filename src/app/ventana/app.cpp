@@ -306,6 +306,8 @@ const PaginaConexion* App::pagina_conexion() const {
 }
 
 App::~App() {
+  // No event reaches a feature that is going.
+  eventos_ = {};
   if (trailer_) trailer_->al_cerrar_programa();
   // The player stops before the window it draws into goes (the program itself ends through
   // cerrar; this is a window of the tests going).

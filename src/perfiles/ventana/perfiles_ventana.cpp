@@ -13,8 +13,6 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/deportes.h"
 #include "deportes/relevancia.h"
-#include "deportes/ventana/pagina_estadisticas.h"
-#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "perfiles/bienvenida.h"
@@ -98,7 +96,9 @@ void popup(const std::string& top) {
 
 }  // namespace
 
-Perfiles::Perfiles(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {}
+Perfiles::Perfiles(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {
+  app.eventos().saliendo.escuchar([this] { cerrar_todo(); });
+}
 
 Perfiles::~Perfiles() = default;
 
@@ -468,8 +468,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   }
   m._recalc_favs();
   _aplicar_ajustes_perfil();
-  app_.stats()->cambio_de_perfil();
-  app_.guia()->cambio_de_perfil();
+  app_.eventos().perfil_cambiado.avisar();
   if (m._parental() != parental_antes) {
     app_.sesion()->recargar();
   } else {
