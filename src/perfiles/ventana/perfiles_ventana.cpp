@@ -515,7 +515,7 @@ void Perfiles::_aplicar_ajustes_perfil() {
   }
   if (app_.inicio()) {
     try {
-      app_.inicio()->_ambiente();
+      app_.inicio()->ambiente();
     } catch (...) {
       app_._log_exc();
     }
@@ -836,7 +836,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
     if (guardar) {
       app_.estado(sel->empty() ? "Listo." : "Listo: tus deportes van primero.");
       try {
-        if (app_.inicio()) app_.inicio()->_refrescar_home();
+        if (app_.inicio()) app_.inicio()->refrescar_home();
       } catch (...) {
         app_._log_exc();
       }
