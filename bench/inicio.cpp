@@ -153,10 +153,10 @@ int main(int argc, char** argv) {
     partidos.back().key += "#" + std::to_string(i);
   }
   for (const auto& f : Inicio::FILAS)
-    ini.pagina._poner_fila(std::string(f.clave), f.tipo == "partido" ? partidos : pelis, true);
+    ini.poner_fila(std::string(f.clave), f.tipo == "partido" ? partidos : pelis, true);
   tk::llamar({"wm", "geometry", ".", "1280x720"});
   tk::actualizar();
-  ini.pagina._layout();
+  ini.layout();
   tk::actualizar();
   const std::string cv = ini.cv;
   const int px = tk::llamar({"winfo", "width", cv}).entero() / 2, py = tk::llamar({"winfo", "height", cv}).entero() / 2;

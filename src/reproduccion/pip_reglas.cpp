@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -165,6 +166,19 @@ std::string esquina_guardada(const Json& v) {
     if (s == "se" || s == "sw" || s == "ne" || s == "nw") return s;
   }
   return "se";
+}
+
+const Esquina& esquina(std::string_view pos) {
+  static constexpr std::array<Esquina, 4> ESQUINAS = {{
+      {"se", 1.0, 1.0, -16, -16, "se"},
+      {"sw", 0.0, 1.0, 16, -16, "sw"},
+      {"ne", 1.0, 0.0, -16, 16, "ne"},
+      {"nw", 0.0, 0.0, 16, 16, "nw"},
+  }};
+  for (const auto& e : ESQUINAS) {
+    if (e.esquina == pos) return e;
+  }
+  return ESQUINAS[0];
 }
 
 double tam_guardado(const Json& v) {

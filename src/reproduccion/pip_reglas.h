@@ -63,6 +63,15 @@ std::string_view direccion(std::string_view k);
 std::string esquina_de_centro(double cx, double cy, double ancho, double alto);
 // A stored corner, "se" when it is none of the four.
 std::string esquina_guardada(const Json& v);
+// Where the box of a corner stands in the video column.
+struct Esquina {
+  std::string_view esquina;
+  double rel_x, rel_y;  // anchor point as fractions of the column
+  int dx, dy;           // screen pixels toward the inside, not scaled
+  std::string_view ancla;
+};
+// The place of `pos`; any other word gets the "se" corner's.
+const Esquina& esquina(std::string_view pos);
 
 inline constexpr double TAM_DEFECTO = 0.32, TAM_MIN = 0.2, TAM_MAX = 0.5;
 inline constexpr double PASO_RUEDA = 0.04, PASO_TECLA = 0.06;

@@ -42,7 +42,10 @@ Arbol::Arbol() = default;
 Arbol::~Arbol() = default;
 
 Esqueleto::Esqueleto(App& app)
-    : app_(app), avatares_(std::make_unique<Avatares>(app)), elegir_(std::make_unique<ElegirKuvo>(app)) {}
+    : app_(app), avatares_(std::make_unique<Avatares>(app)), elegir_(std::make_unique<ElegirKuvo>(app)) {
+  app.eventos().sesion_abierta.escuchar([this](std::string_view user) { mostrar_cuenta(user); });
+  app.eventos().sesion_cerrada.escuchar([this] { mostrar_cuenta(""); });
+}
 
 Esqueleto::~Esqueleto() = default;
 

@@ -6,7 +6,10 @@
 #include "catalogo/ventana/sesion.h"
 #include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
+#include "reproduccion/pip_reglas.h"
+#include "servicio/sincronizar.h"
 #include "tk/tk.h"
+#include "tv/envio.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +26,19 @@ TEST(Tablas, DesconocidosYDireccionesDelBackEnd) {
   };
   for (const CasoPip& c : {CasoPip{"ne", "ne", -16, 16}, CasoPip{"sw", "sw", 16, -16}, CasoPip{"abajo", "se", -16, -16},
                            CasoPip{"", "se", -16, -16}, CasoPip{"NE", "se", -16, -16}}) {
-    const auto& e = App::esquina_pip(c.pos);
+    const auto& e = pip_reglas::esquina(c.pos);
     EXPECT_EQ(e.esquina, c.esquina) << c.pos;
     EXPECT_EQ(e.dx, c.dx) << c.pos;
     EXPECT_EQ(e.dy, c.dy) << c.pos;
   }
   for (const auto& [ext, mime] : {std::pair{"mkv", "video/x-matroska"}, std::pair{"ts", "video/mp2t"},
                                   std::pair{"flv", "video/mp4"}, std::pair{"", "video/mp4"}})
-    EXPECT_EQ(App::mime_de(ext), mime) << ext;
+    EXPECT_EQ(envio::mime(ext), mime) << ext;
   // The aspect menu shows a text for every aspect it offers.
   for (const auto& [clave, corto] : app::ASPECTOS) EXPECT_TRUE(app::ASPECTOS_TXT.contains(clave)) << clave;
   const std::string antes = app::BACKEND;
   app::BACKEND = "http://127.0.0.1:9";
-  EXPECT_EQ(App::URL_SYNC(), "http://127.0.0.1:9/functions/v1/sincronizar");
+  EXPECT_EQ(servicio::URL_SYNC(), "http://127.0.0.1:9/functions/v1/sincronizar");
   app::BACKEND = antes;
 }
 

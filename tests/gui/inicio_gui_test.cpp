@@ -198,7 +198,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   bombear_durante(300);
   const auto antes = items(cv);
   const int corridas = por_dentro().corridas.terminadas;
-  ini()._tic_marc(por_dentro().gen);
+  por_dentro().tic_marc(por_dentro().gen);
   ASSERT_TRUE(bombear_hasta([&] { return por_dentro().corridas.terminadas > corridas && !por_dentro().corridas.trabajando; }));
   tk::actualizar();
   EXPECT_EQ(items(cv), antes);
@@ -208,7 +208,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->tipo == "partido") filas_antes.push_back(texto_item(cv, t->ids.at("nom")));
   const std::size_t idx = por_dentro().h_idx;
-  ini()._tic_hero(por_dentro().gen);
+  por_dentro().tic_hero(por_dentro().gen);
   EXPECT_NE(por_dentro().h_idx, idx);
   EXPECT_EQ(texto_item(cv, por_dentro().h.at("titulo")), por_dentro().hero[por_dentro().h_idx]->e.evento);
   EXPECT_NE(texto_item(cv, por_dentro().h.at("titulo")), titulo);
@@ -217,7 +217,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
     if (t->tipo == "partido") filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
   EXPECT_EQ(filas_despues, filas_antes);
   // With no placeholder left the pulse stops arming itself.
-  ini()._tic_pulso(por_dentro().gen);
+  por_dentro().tic_pulso(por_dentro().gen);
   EXPECT_EQ(items(cv), antes);
   EXPECT_TRUE(bombear_hasta([&] { return !por_dentro().job_pulso.pendiente(); }, 10000));
 
@@ -229,10 +229,10 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // The hero's background is made again for a new height at the same width, and only then.
   ASSERT_TRUE(por_dentro().h_img);
   const auto foto = por_dentro().h_img;
-  ini()._fondo_hero();
+  por_dentro().fondo_hero();
   EXPECT_EQ(por_dentro().h_img, foto);
   por_dentro().hero_h -= 40;
-  ini()._fondo_hero();
+  por_dentro().fondo_hero();
   ASSERT_NE(por_dentro().h_img, foto);
   EXPECT_EQ(por_dentro().h_img->alto(), por_dentro().hero_h);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
@@ -250,9 +250,9 @@ TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
   EXPECT_FALSE(ini().relojes_armados());
   EXPECT_GT(por_dentro().gen, gen);
   // A stale step does nothing and arms nothing again.
-  ini()._tic_hero(gen);
-  ini()._tic_marc(gen);
-  ini()._tic_pulso(gen);
+  por_dentro().tic_hero(gen);
+  por_dentro().tic_marc(gen);
+  por_dentro().tic_pulso(gen);
   EXPECT_FALSE(ini().relojes_armados());
   bombear_durante(1000);
   EXPECT_FALSE(ini().relojes_armados());
@@ -357,8 +357,8 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
 
   // A new layout, a repainted hero or a second scene pass keeps the same particles.
   const auto ids = por_dentro()._part;
-  ini()._ambiente();
-  ini()._layout();
+  ini().ambiente();
+  por_dentro().layout();
   ASSERT_EQ(por_dentro()._part.size(), ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(por_dentro()._part[i].item, ids[i].item);
   EXPECT_EQ(tk::llamar({cv, "find", "all"}).elementos()[0].str(), con_etiqueta("amb")[0]);
@@ -403,12 +403,12 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   // Animation off: no particle is left, yet the clock goes on; on again: the same particles
   // as the first build, item for item, wherever they had drifted to.
   a->cfg()->set("anim_tema", false);
-  ini()._ambiente();
+  ini().ambiente();
   EXPECT_TRUE(con_etiqueta("part").empty());
   EXPECT_TRUE(por_dentro()._part.empty());
   EXPECT_TRUE(por_dentro().job_part.pendiente());
   a->cfg()->set("anim_tema", true);
-  ini()._ambiente();
+  ini().ambiente();
   ASSERT_EQ(por_dentro()._part.size(), 30u);
   const ui::Escena* esc = ui::escena("apocalipsis");
   ASSERT_NE(esc, nullptr);
@@ -424,9 +424,9 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   // between hidden and their disabled state, and keep whatever state they have otherwise.
   ui::poner_tema("galaxia");
   a->cfg()->set("anim_tema", false);
-  ini()._ambiente();
+  ini().ambiente();
   a->cfg()->set("anim_tema", true);
-  ini()._ambiente();
+  ini().ambiente();
   ASSERT_EQ(por_dentro()._part.size(), 30u);
   const auto estados = [&] {
     std::vector<std::string> r;
@@ -518,7 +518,7 @@ TEST_F(InicioEscena, UnErrorDeUnPasoNoDetieneLasParticulas) {
   // logged, and the clock is armed again.
   usuario_activo();
   tk::llamar({"rename", cv, cv + "_fuera"});
-  EXPECT_NO_THROW(ini()._part_tic());
+  EXPECT_NO_THROW(por_dentro().part_tic());
   tk::llamar({"rename", cv + "_fuera", cv});
   EXPECT_TRUE(por_dentro().job_part.pendiente());
   EXPECT_NE(log().find("invalid command name"), std::string::npos) << log();
@@ -560,18 +560,18 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   nuevo->m->marcador = "5 - 4";
   auto con_goles = lista;
   con_goles[0].partido = nuevo;
-  ini()._poner_fila("live", con_goles, true);
+  por_dentro().poner_fila("live", con_goles, true);
   tk::actualizar();
   EXPECT_EQ(items(cv), antes);
   EXPECT_EQ(f.cards, cards);
   EXPECT_EQ(texto_item(cv, cards[0]->ids.at("mid")), "5 - 4");
   EXPECT_NE(texto_item(cv, cards[0]->ids.at("est")).find("5 - 4"), std::string::npos);
-  ini()._poner_fila("live", con_goles, true);
+  por_dentro().poner_fila("live", con_goles, true);
   EXPECT_EQ(items(cv), antes);
 
   // Another order: the row is made again; the old cards are dropped.
   const std::vector<Inicio::ItemFila> al_reves(lista.rbegin(), lista.rend());
-  ini()._poner_fila("live", al_reves, true);
+  por_dentro().poner_fila("live", al_reves, true);
   ASSERT_EQ(f.cards.size(), 3u);
   EXPECT_EQ(f.cards[0]->key, lista[1].key);
   EXPECT_EQ(f.cards[0]->tag, "f_live_0");
@@ -582,7 +582,7 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   // Ten rebuilds make no Tcl command and no binding line.
   const std::size_t comandos = comandos_tcl();
   const std::string enlace = tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str();
-  for (int i = 0; i < 10; ++i) ini()._poner_fila("live", i % 2 ? al_reves : lista, true);
+  for (int i = 0; i < 10; ++i) por_dentro().poner_fila("live", i % 2 ? al_reves : lista, true);
   EXPECT_EQ(comandos_tcl(), comandos);
   EXPECT_EQ(tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str(), enlace);
   EXPECT_EQ(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size(), n_fila);
@@ -594,30 +594,30 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
     it.key = "p" + std::to_string(i);
     larga.push_back(it);
   }
-  ini()._poner_fila("live", larga, true);
-  ini()._layout();
+  por_dentro().poner_fila("live", larga, true);
+  por_dentro().layout();
   ASSERT_LT(f.meta, -300);
   tk::llamar({cv, "move", f.tag, -300, 0});
   f.off = -300;
   f.offf = -300.0;
   std::rotate(larga.begin(), larga.begin() + 1, larga.end());
-  ini()._poner_fila("live", larga, true);
+  por_dentro().poner_fila("live", larga, true);
   EXPECT_EQ(f.off, -300);
-  EXPECT_EQ(ini()._xy(*f.cards[0]).first, por_dentro().m - 300);
-  EXPECT_EQ(ini()._xy(*f.cards[1]).first - ini()._xy(*f.cards[0]).first, f.cards[0]->w + por_dentro().gap);
-  ini()._poner_fila("live", lista, true);
+  EXPECT_EQ(por_dentro().xy(*f.cards[0]).first, por_dentro().m - 300);
+  EXPECT_EQ(por_dentro().xy(*f.cards[1]).first - por_dentro().xy(*f.cards[0]).first, f.cards[0]->w + por_dentro().gap);
+  por_dentro().poner_fila("live", lista, true);
   EXPECT_EQ(f.off, 0);
   EXPECT_EQ(f.offf, 0.0);
-  EXPECT_EQ(ini()._xy(*f.cards[0]).first, por_dentro().m);
+  EXPECT_EQ(por_dentro().xy(*f.cards[0]).first, por_dentro().m);
 
   // An empty live row keeps its notice, 28 pixels high; out of the sports mode it goes.
-  ini()._poner_fila("live", {}, true);
+  por_dentro().poner_fila("live", {}, true);
   EXPECT_TRUE(f.cards.empty());
   EXPECT_TRUE(f.vis);
   EXPECT_EQ(f.h, 28);
   EXPECT_EQ(tk::llamar({cv, "itemcget", f.t_vacio, "-state"}).str(), "normal");
   EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().empty());
-  ini()._poner_fila("live", {}, false);
+  por_dentro().poner_fila("live", {}, false);
   EXPECT_FALSE(f.vis);
   EXPECT_EQ(tk::llamar({cv, "itemcget", f.t_vacio, "-state"}).str(), "hidden");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
@@ -711,8 +711,8 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   Inicio::ItemFila it;
   it.key = "audax|" + p->e.hora;
   it.partido = p;
-  ini()._poner_fila("luego", {it}, true);
-  ini()._layout();
+  por_dentro().poner_fila("luego", {it}, true);
+  por_dentro().layout();
   const Inicio::Tarjeta t = por_dentro().filas.at("luego").cards.at(0);
   const std::string cv = por_dentro().cv;
   ASSERT_TRUE(t->rec_k);
@@ -741,15 +741,15 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   // bell follows.
   por_dentro().hero = {p};
   por_dentro().h_idx = 0;
-  ini()._hero_poner(por_dentro().hero[0]);
-  EXPECT_EQ(ini()._hero_btns(), (std::vector<std::string>{"b1", "b2", "b3"}));
+  por_dentro().hero_poner(por_dentro().hero[0]);
+  EXPECT_EQ(por_dentro().hero_btns(), (std::vector<std::string>{"b1", "b2", "b3"}));
   EXPECT_EQ(texto_item(cv, por_dentro().h.at("b3_t")), "🔔  Recordarme");
   const auto b3 = tk::llamar({cv, "bbox", por_dentro().h.at("b3_r")}).elementos();
   clic((b3.at(0).real() + b3.at(2).real()) / 2, (b3.at(1).real() + b3.at(3).real()) / 2);
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
   EXPECT_EQ(texto_item(cv, por_dentro().h.at("b3_t")), "🔔  Te aviso");
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
-  ini()._hero_rec();
+  por_dentro().hero_rec();
   EXPECT_EQ(estado(), "Recordatorio quitado");
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
 
@@ -812,7 +812,7 @@ class InicioMedios : public VentanaMedios {
         if (c->key == clave) t = c;
       return t != nullptr;
     })) << fila << " " << clave;
-    ini.pagina._layout();
+    ini.layout();
     tk::actualizar();
     const auto b = tk::llamar({ini.cv, "bbox", t->ids.at("bg")}).elementos();
     const double x = (b.at(0).real() + b.at(2).real()) / 2, y = (b.at(1).real() + b.at(3).real()) / 2;

@@ -102,7 +102,7 @@ class NavegacionInicio : public con_inicio::ConInicio {
 };
 
 TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
-  const auto& btns = ini()._hero_btns();
+  const auto& btns = por_dentro().hero_btns();
   ASSERT_GE(btns.size(), 2u);
   const int b1 = por_dentro().h.at("b1_r"), b2 = por_dentro().h.at("b2_r");
 
@@ -143,7 +143,7 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   EXPECT_EQ(relleno(Inicio::fondo_de(enfocada())), app::C["bg3"]);
 
   // Down through the rows that can take the focus, each brought into view with its title.
-  const std::vector<std::string> fs = ini()._filas_foco();
+  const std::vector<std::string> fs = por_dentro().filas_foco();
   ASSERT_EQ(fs.front(), "live");
   for (std::size_t j = 1; j < fs.size(); ++j) {
     const int antes = por_dentro().foco->second;
@@ -233,14 +233,14 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
   quieto();
   EXPECT_NEAR(vista(), dest, 0.5);
   std::string esperada;
-  for (const auto& k : ini()._filas_foco())
+  for (const auto& k : por_dentro().filas_foco())
     if (esperada.empty() && por_dentro().filas.at(k).y - 46 >= dest - 4) esperada = k;
-  if (esperada.empty()) esperada = ini()._filas_foco().back();
+  if (esperada.empty()) esperada = por_dentro().filas_foco().back();
   EXPECT_EQ(por_dentro().foco->first, esperada);
   EXPECT_EQ(estado(por_dentro()._aro), "normal");
 
   // End: the last row, at the card it remembers.
-  auto& ultima = por_dentro().filas.at(ini()._filas_foco().back());
+  auto& ultima = por_dentro().filas.at(por_dentro().filas_foco().back());
   ultima.foco_i = 2;
   tecla("End");
   quieto();
@@ -282,7 +282,7 @@ TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
 
   // A target a pixel and a half away: the chain ends on it instead of stepping for ever by
   // less than the canvas's whole pixel.
-  ini()._scroll_a(vista() + 1.5);
+  por_dentro().scroll_a(vista() + 1.5);
   quieto();
   EXPECT_NEAR(vista(), 2 * paso + 1.5, 0.5);
 
@@ -308,7 +308,7 @@ TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
 
 TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
   auto& vod = por_dentro().filas.at("vod");
-  ini()._scroll_a(vod.y - 60);
+  por_dentro().scroll_a(vod.y - 60);
   quieto();
   const double v0 = vista();
   const int y = static_cast<int>(vod.y + vod.h / 2 - v0);
@@ -347,7 +347,7 @@ TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
   quieto_ev.X = 5;
   quieto_ev.Y = 5;
   por_dentro()._ult_p = std::pair{5, 5};
-  ini()._mouse_mov(quieto_ev);
+  por_dentro().mouse_mov(quieto_ev);
   EXPECT_TRUE(por_dentro().kb);
   // A real movement over the canvas ends keyboard mode: ring and highlight go.
   const auto c = caja(fondo);
@@ -367,8 +367,8 @@ TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
   // The focused row loses its cards at a refresh: keyboard mode ends and the ring goes.
   tecla("Down");
   ASSERT_EQ(por_dentro().foco->first, "live");
-  ini()._poner_fila("live", {}, true);
-  ini()._layout();
+  por_dentro().poner_fila("live", {}, true);
+  por_dentro().layout();
   EXPECT_FALSE(por_dentro().kb);
   EXPECT_FALSE(por_dentro().foco.has_value());
   EXPECT_EQ(estado(por_dentro()._aro), "hidden");

@@ -5,6 +5,10 @@
 
 #include "inicio/ventana/inicio.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 struct InicioPorDentro {
   explicit InicioPorDentro(Inicio& i)
       : pagina(i), m(i.m), hero_h(i.hero_h), gap(i.gap), hero_base(i.hero_base), tam(i.tam), cv(i.cv), W(i.W),
@@ -46,4 +50,22 @@ struct InicioPorDentro {
 
   // What a match card shows of a match.
   inicio::Vista vista(const inicio::EntradaPartido& t) const { return pagina._vista(t); }
+
+  // The page's own steps, run where a test stands for the moment that runs them.
+  void layout() { pagina._layout(); }
+  void poner_fila(const std::string& k, std::vector<Inicio::ItemFila> items, bool visible_vacio = false) {
+    pagina._poner_fila(k, std::move(items), visible_vacio);
+  }
+  void tic_hero(int g) { pagina._tic_hero(g); }
+  void tic_marc(int g) { pagina._tic_marc(g); }
+  void tic_pulso(int g) { pagina._tic_pulso(g); }
+  void part_tic() { pagina._part_tic(); }
+  void fondo_hero() { pagina._fondo_hero(); }
+  void hero_poner(const inicio::Partido& t) { pagina._hero_poner(t); }
+  void hero_rec() { pagina._hero_rec(); }
+  std::vector<std::string> hero_btns() const { return pagina._hero_btns(); }
+  std::vector<std::string> filas_foco() const { return pagina._filas_foco(); }
+  std::pair<double, double> xy(const Inicio::TarjetaInicio& t) const { return pagina._xy(t); }
+  void scroll_a(double y) { pagina._scroll_a(y); }
+  void mouse_mov(const tk::Evento& e) { pagina._mouse_mov(e); }
 };

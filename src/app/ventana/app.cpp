@@ -82,7 +82,7 @@ int volumen_de(const nlohmann::ordered_json& v) {
 
 }  // namespace
 
-App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<tk::Dueno>()) {
+App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   // Nothing to declare to the system on Linux; the root comes up hidden.
   if (!tk::iniciado()) tk::iniciar("KuvoTV");
   // Results queued while the window is built wait for its end (cola_lista_).
@@ -114,24 +114,13 @@ App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<t
   _splash_t0 = ahora_s();
   _mostrar_splash();
   _estilos();
-  // Shared services.
-  cliente_http_ = std::make_unique<red::Cliente>();
-  ua_ok_ = app::UAS[0];
-  sesion_ = std::make_unique<Sesion>(*this);
-  sesion_->usar_hora(hora_chile::de_ts);
+  // The settings, read once: the features read them from their first use on.
+  cfg_ = std::make_unique<app::CfgPerfil>(_leer_config());
   pool_ = std::make_unique<app::Pool>(4);
   pool_ficha_ = std::make_unique<app::Pool>(2);
   pool_muro_ = std::make_unique<app::Pool>(4);
   pool_esc_ = std::make_unique<app::Pool>(3);
   pool_trabajos_ = std::make_unique<app::Pool>(8);
-  // The state of each feature, in the order of its first field.
-  reproductor_ = std::make_unique<Reproductor>(*this);
-  liberar_vlc = [r = reproductor_.get()] { r->liberar_vlc(); };
-  supervision_ = std::make_unique<Supervision>(*this);
-  senal_ = std::make_unique<SenalVivo>(*this);
-  superficie_ = std::make_unique<Superficie>(*this);
-  guia_ = std::make_unique<PaginaGuia>(*this);
-  stats_ = std::make_unique<PaginaEstadisticas>(*this);
   auto al_ui = [d = q_.debil()](std::function<void()> f) { d.poner(std::move(f)); };
   auto agente = [this] { return ua_ok_.get(); };
   // The broken-cover saver waits on the window's timer, then writes on a pool.
@@ -146,6 +135,19 @@ App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<t
   imagenes_ = std::make_unique<app::CacheImagenes>(app::CacheImagenes::Config{
       app::DATOS_DIR / "caratulas", pool_.get(), pool_ficha_.get(), pool_muro_.get(), rotas_.get(), al_ui, agente, {}});
   escudos_ = std::make_unique<app::CacheEscudos>(app::CacheEscudos::Config{app::IMG_DIR, pool_esc_.get(), al_ui, agente, {}});
+  ua_ok_ = app::UAS[0];
+  cliente_http_ = std::make_unique<red::Cliente>();
+  // The features, each in the order of its field.
+  memoria_ = std::make_unique<Memoria>(*this);
+  sesion_ = std::make_unique<Sesion>(*this);
+  sesion_->usar_hora(hora_chile::de_ts);
+  reproductor_ = std::make_unique<Reproductor>(*this);
+  liberar_vlc = [r = reproductor_.get()] { r->liberar_vlc(); };
+  supervision_ = std::make_unique<Supervision>(*this);
+  senal_ = std::make_unique<SenalVivo>(*this);
+  superficie_ = std::make_unique<Superficie>(*this);
+  guia_ = std::make_unique<PaginaGuia>(*this);
+  stats_ = std::make_unique<PaginaEstadisticas>(*this);
   navegacion_ = std::make_unique<Navegacion>(*this);
   detalle_ = std::make_unique<Detalle>(*this);
   esqueleto_ = std::make_unique<Esqueleto>(*this);
@@ -179,9 +181,6 @@ App::App() : cfg_(std::make_unique<app::CfgPerfil>()), dueno_(std::make_unique<t
   perfiles_ui_ = std::make_unique<Perfiles>(*this);
   mascota_ = std::make_unique<Mascota>(*this);
   ajustes_ = std::make_unique<Ajustes>(*this);
-  // Settings, clock, sounds, volume, picture format.
-  cfg_ = std::make_unique<app::CfgPerfil>(_leer_config());
-  memoria_ = std::make_unique<Memoria>(*this);
   navegacion_->_enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the
   // built-in hosts that never resolve.
@@ -307,6 +306,8 @@ const PaginaConexion* App::pagina_conexion() const {
 }
 
 App::~App() {
+  // No event reaches a feature that is going.
+  eventos_ = {};
   if (trailer_) trailer_->al_cerrar_programa();
   // The player stops before the window it draws into goes (the program itself ends through
   // cerrar; this is a window of the tests going).

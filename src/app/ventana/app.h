@@ -1,61 +1,94 @@
 // The main window: the Tk root and the core every feature shares.
 //
-// The map of the window floor. App owns the core (the UI queue, the worker pools and
-// ejecutar, timers, logging and the status line, the account that logs hide, the modal dialog,
-// the splash and screen watch, fonts, styles and icon, the picture and crest caches, the
-// settings and their saves, the close and the restart) and makes
-// one object per feature, in this order; each feature owns the state listed with it and
-// calls the neighbours after the arrow (the core not counted):
-//   Memoria       keys, favourites, recents, continue-watching  -> navegacion, sesion, reproductor
-//   Sesion        sign-in, session id, catalogue loads, return,  -> navegacion, esqueleto, memoria,
-//                 the reminder key waiting for the sign-in          recordatorios
-//   Reproductor   the current item and queue, libVLC's worker    -> senal, supervision, esqueleto,
-//                 and player, resume points, sleep timer, skips     memoria, superficie, guia
-//   Supervision   the playback tick, last position, end of film, -> reproductor, detalle,
-//                 idle and locked-session watch                      controles, senal, navegacion
-//   SenalVivo     live-signal watchdog, reconnection ladder,     -> reproductor, esqueleto, guia,
-//                 the on-video band                                  controles (the channel's signals)
-//   Superficie    video frame, volume, aspect, full screen, mask -> esqueleto, reproductor
-//   PaginaGuia    the sports guide page, its rows and signal queue, -> navegacion, reproductor, recordatorios,
-//                 its keyboard cursor                                 controles
-//   PaginaEstadisticas the statistics page, its league, live table, -> navegacion
-//                 team panel and searches
-//   Navegacion    sections, lists, search, poster wall           -> esqueleto, sesion, memoria, detalle,
-//                                                                    controles, guia
-//   Detalle       the detail card and the item it shows          -> navegacion, memoria, esqueleto, controles
-//   Esqueleto     the widget tree (src/ui), top bar, rail, pages -> navegacion, sesion, detalle, controles
-//   Controles     the control bar, the store of channel variants, -> esqueleto, reproductor, navegacion,
-//                 shortcuts, the keyboard zones (zone, rail cursor,   superficie, inicio, detalle, guia
-//                 list zone, player zone)
-//   Emergentes    popup registry and placement, video menus      -> reproductor, superficie, senal, and
-//                                                                    the pip, multivista and envio_tv
-//                                                                    commands that App connects
-//   Recordatorios marks per profile, the 30 s reminder tick, toasts, -> guia, senal, reproductor,
-//                 the reminders window, timers left at close        esqueleto, emergentes, inicio
-//   BarraTv       following the TV sent to, the "VIENDO EN" bar,  -> envio_tv, sesion, navegacion,
-//                 orders, bringing playback back, the TV remote      reproductor, memoria, emergentes
-//   Trailer       the trailer lookup, page server and browser    -> reproductor, esqueleto, senal, recordatorios
-//   Actualizacion the update check, its notice and download window -> reproductor
-//   Acerca        the account popup, the about dialog, the long-text -> sesion, navegacion,
-//                 window of the privacy policy and component notices    actualizacion, emergentes
-//   Inicio        the home page, made by the widget tree         -> navegacion, sesion
-//   EnvioTv       the "ENVIAR A…" window, paired TVs, the running -> reproductor, memoria, supervision,
-//                 cast and the release of the stream around a send   emergentes, pip
-//   Pip           the corner box with a second live channel, its  -> reproductor, superficie, senal,
-//                 player, place and keyboard mode                    emergentes, sesion, envio_tv
-//   Multivista    the 2-4 channel window, its cells and players   -> reproductor, pip, emergentes, sesion
-//   Perfiles      profiles window, switch, parental PIN, welcome  -> memoria, sesion, reproductor,
-//                                                                    superficie, controles, esqueleto, inicio
-//   Mascota       the mascot's 45 s tick, its passes over the video, -> guia, reproductor, superficie,
-//                 its sprites and its two settings dialogs            senal, perfiles_ui, emergentes, memoria
-//   SelectorTema  the theme chooser window and its tiles          -> (App's live theme change)
-//   Ajustes       the settings window and its five switches       -> emergentes, memoria, sesion, navegacion,
-//                 (error reports, grouping, home mode, animation,    inicio, perfiles_ui, recordatorios, mascota,
-//                 sounds)                                             supervision, actualizacion, acerca,
-//                                                                    (App's theme chooser)
+// The map of the window floor, made from app/ventana/cableado.txt: each feature, in the order
+// App makes them, with the state it owns and the neighbours it calls after the arrow (the core
+// not counted). The test command fails when a call is not in the table or this map is not the
+// table's (scripts/comprobar_cableado.sh --escribir rewrites it).
+// <mapa>
+//   App: the core: the UI queue, the worker pools and ejecutar, timers, logging and the status line, the
+//     account that logs hide, the modal dialog, the splash and screen watch, fonts, styles and icon, the
+//     picture and crest caches, the settings and their saves, the close, the live theme change (the theme
+//     held back, its retry, the restart) and the listener lists of the window's events.
+//     -> actualizacion, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema, sesion,
+//        superficie, trailer
+//   Composicion: App's constructor, destructor and accessors: they make every feature in order, connect the
+//     commands some features hand each other, and take them down.
+//     -> every feature
+//   Arranque: the program's start: the instance lock, the window, a later start's request.
+//     -> sesion
+//   Memoria: keys, favourites, recents, continue-watching, the history wipe, the profile sync.
+//     -> esqueleto, navegacion, perfiles_ui, reproductor, sesion, supervision
+//   Sesion: sign-in, session id, catalogue loads, reload, the catch-up on return, the reminder key waiting
+//     for the sign-in, the home account box.
+//     -> emergentes, esqueleto, guia, memoria, navegacion, perfiles_ui, recordatorios, superficie
+//   Reproductor: the current item and queue, libVLC's worker and player, resume points, sleep timer, skips.
+//     -> controles, detalle, esqueleto, guia, memoria, navegacion, pip, senal, sesion, superficie,
+//        supervision
+//   Supervision: the playback tick, last position, end of film, idle and locked-session watch.
+//     -> controles, detalle, emergentes, esqueleto, memoria, navegacion, reproductor, senal, sesion,
+//        superficie
+//   SenalVivo: live-signal watchdog, reconnection ladder, the on-video band.
+//     -> controles, esqueleto, guia, navegacion, reproductor, superficie
+//   Superficie: video frame, volume, aspect, full screen, the mask.
+//     -> barra_tv, controles, emergentes, esqueleto, navegacion, pip, reproductor, senal, sesion
+//   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
+//     -> controles, esqueleto, inicio, navegacion, recordatorios, reproductor, stats
+//   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
+//     -> esqueleto, navegacion
+//   Navegacion: sections, lists, search, poster wall.
+//     -> barra_tv, controles, detalle, esqueleto, guia, inicio, memoria, reproductor, sesion, stats,
+//        superficie, supervision
+//   Detalle: the detail card and the item it shows.
+//     -> controles, emergentes, esqueleto, memoria, navegacion, reproductor, sesion, supervision, trailer
+//   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
+//     chooser.
+//     -> acerca, ajustes, barra_tv, controles, detalle, emergentes, memoria, navegacion, perfiles_ui,
+//        reproductor, sesion, superficie, supervision
+//   SelectorTema: the theme chooser window and its tiles.
+//     -> ajustes, emergentes, esqueleto
+//   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
+//     cursor, list zone, player zone).
+//     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, pip, reproductor,
+//        senal, sesion, stats, superficie, supervision
+//   Emergentes: popup registry and placement, the video menus, the channel chooser.
+//     -> guia, memoria, navegacion, reproductor, senal, superficie
+//   Recordatorios: marks per profile, the 30 s reminder tick, toasts, the reminders window, timers left at
+//     close.
+//     -> emergentes, esqueleto, guia, inicio, reproductor, senal, sesion
+//   BarraTv: following the TV sent to, the "VIENDO EN" bar, orders, bringing playback back, the TV remote.
+//     -> emergentes, envio_tv, memoria, navegacion, reproductor, sesion, superficie
+//   Trailer: the trailer lookup, page server and browser.
+//     -> esqueleto, recordatorios, reproductor, senal
+//   Actualizacion: the update check, its notice and download window.
+//     -> emergentes, reproductor
+//   Acerca: the account popup, the about dialog, the long-text window of the privacy policy and component
+//     notices.
+//     -> actualizacion, emergentes, navegacion, sesion
+//   EnvioTv: the "ENVIAR A…" window, paired TVs, the running cast and the release of the stream around a
+//     send.
+//     -> emergentes, memoria, pip, reproductor, supervision
+//   Pip: the corner box with a second live channel, its player, place and keyboard mode.
+//     -> emergentes, envio_tv, esqueleto, reproductor, senal, sesion, superficie
+//   Multivista: the 2-4 channel window, its cells and players.
+//     -> emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
+//   Perfiles: profiles window, switch, parental PIN, welcome.
+//     -> controles, emergentes, esqueleto, inicio, memoria, navegacion, reproductor, sesion, superficie
+//   Mascota: the mascot's 45 s tick, its passes over the video, its sprites and its two settings dialogs.
+//     -> ajustes, emergentes, esqueleto, guia, memoria, perfiles_ui, reproductor, senal
+//   Ajustes: the settings window and its five switches (error reports, grouping, home mode, animation,
+//     sounds).
+//     -> acerca, actualizacion, emergentes, inicio, mascota, memoria, navegacion, perfiles_ui, recordatorios,
+//        sesion, supervision
+//   Inicio: the home page, made by the widget tree for each tree.
+//     -> acerca, controles, detalle, esqueleto, guia, memoria, navegacion, recordatorios, reproductor,
+//        sesion, supervision
+// </mapa>
 // App itself owns the live theme change (the theme held back and its retry, restart): it asks
 // reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild.
 // Perfiles, the profile sync (memoria) and SelectorTema call it.
+// The events many features answer (a sign-in, a sign-out, a profile switch) are announced by
+// their owner through eventos(); each feature that answers one adds itself in its constructor,
+// so that they run in the order App makes the features.
 // Reproductor lets neighbours read the current item, its queue and place, the opening's token
 // and the player; they change them only through its methods (reproducir, reabrir, adoptar_cola...).
 // Navegacion lets neighbours read the section, the view, the sections' lists and what the
@@ -68,8 +101,8 @@
 
 #include "app/cola.h"
 #include "app/compartido.h"
+#include "app/oyentes.h"
 #include "app/trabajos.h"
-#include "app/ventana/marco_app.h"
 
 #include <cstdint>
 #include <functional>
@@ -132,7 +165,16 @@ class SelectorTema;
 class Ajustes;
 class PaginaConexion;
 
-class App : public app::MarcoApp {
+// What Sesion and Perfiles announce; the listeners are the features' own (see each constructor).
+struct EventosVentana {
+  app::Oyentes<> entrando;                        // a sign-in begins: what it replaces stops
+  app::Oyentes<std::string_view> sesion_abierta;  // signed in (the user), the live lists published
+  app::Oyentes<> saliendo;                        // a sign-out, while the session is still open
+  app::Oyentes<> sesion_cerrada;                  // the session closed, before the sign-in page shows
+  app::Oyentes<> perfil_cambiado;                 // another profile is in use, its settings applied
+};
+
+class App {
  public:
   // Builds the whole window; any error reaches the caller (the start-up road's fatal guard).
   App();
@@ -289,6 +331,8 @@ class App : public app::MarcoApp {
   Perfiles* perfiles_ui() const { return perfiles_ui_.get(); }
   Mascota* mascota() const { return mascota_.get(); }
   Ajustes* ajustes() const { return ajustes_.get(); }
+  // The events many features answer; UI thread.
+  EventosVentana& eventos() { return eventos_; }
   // The widget tree makes the home page of each tree.
   void poner_inicio(std::unique_ptr<Inicio> inicio);
   // The sign-in page of the tree standing now; null before the first build.
@@ -311,6 +355,11 @@ class App : public app::MarcoApp {
   // The core services and the features, in the order the constructor makes them (the
   // close takes them down in the opposite order).
   app::ColaUI q_;  // any thread puts; each put wakes the UI thread, which drains it
+  std::unique_ptr<tk::Dueno> dueno_;  // the window's own bindings and timers
+  std::unique_ptr<tk::Despertador> despertador_;
+  std::unique_ptr<tk::Senales> senales_;
+  EventosVentana eventos_;  // before the features, which add their listeners as they are made
+  std::unique_ptr<app::CfgPerfil> cfg_;  // UI thread
   // Pools of fixed size, whose threads start with their first task.
   std::unique_ptr<app::Pool> pool_;           // small pictures, housekeeping (4)
   std::unique_ptr<app::Pool> pool_ficha_;     // detail pictures (2)
@@ -322,8 +371,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<app::Rotas> rotas_;
   std::unique_ptr<app::CacheImagenes> imagenes_;
   std::unique_ptr<app::CacheEscudos> escudos_;
-  std::unique_ptr<app::CfgPerfil> cfg_;  // UI thread
-  app::TextoCompartido ua_ok_;           // the user agent that worked last; workers read it
+  app::TextoCompartido ua_ok_;  // the user agent that worked last; workers read it
   std::unique_ptr<red::Cliente> cliente_http_;
   std::unique_ptr<Memoria> memoria_;  // keys, favourites, recents, continue-watching, history wipe
   std::unique_ptr<Sesion> sesion_;
@@ -336,12 +384,12 @@ class App : public app::MarcoApp {
   std::unique_ptr<Navegacion> navegacion_;
   std::unique_ptr<Detalle> detalle_;
   std::unique_ptr<Esqueleto> esqueleto_;
+  std::unique_ptr<SelectorTema> selector_tema_;
   std::unique_ptr<Controles> controles_;
   std::unique_ptr<Emergentes> emergentes_;
   std::unique_ptr<Recordatorios> recordatorios_;
   std::unique_ptr<BarraTv> barra_tv_;
   std::unique_ptr<Trailer> trailer_;
-  std::unique_ptr<Inicio> inicio_;                      // made by the widget tree
   std::unique_ptr<Actualizacion> actualizacion_;
   std::unique_ptr<Acerca> acerca_;
   std::unique_ptr<EnvioTv> envio_tv_;
@@ -350,6 +398,7 @@ class App : public app::MarcoApp {
   std::unique_ptr<Perfiles> perfiles_ui_;
   std::unique_ptr<Mascota> mascota_;
   std::unique_ptr<Ajustes> ajustes_;
+  std::unique_ptr<Inicio> inicio_;  // made by the widget tree, once the features are
 
   bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
   std::mutex _trabajos_mtx;
@@ -378,13 +427,9 @@ class App : public app::MarcoApp {
   bool _aviso_guardado = false;
 
   std::optional<std::string> _tema_pend;  // UI thread: the theme held back, none when none
-  std::unique_ptr<SelectorTema> selector_tema_;
   // After reiniciar has closed the store: no save of this copy reaches the file any more.
   bool _cfg_cerrada = false;
 
-  std::unique_ptr<tk::Dueno> dueno_;
   bool _cierre_pedido = false;  // a close asked for before the window's own close was wired
-  std::unique_ptr<tk::Despertador> despertador_;
-  std::unique_ptr<tk::Senales> senales_;
   bool cola_lista_ = false;  // UI thread: the window is built, queued results may run
 };

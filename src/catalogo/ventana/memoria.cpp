@@ -113,7 +113,13 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
 
 }  // namespace
 
-Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {}
+Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {
+  app.eventos().sesion_abierta.escuchar([this](std::string_view) {
+    _recalc_favs();
+    sync->al_iniciar_sesion();
+  });
+  app.eventos().sesion_cerrada.escuchar([this] { sync->cerrar_canal(); });
+}
 
 std::string Memoria::_acc() const {
   return catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), _perfil_id());

@@ -371,7 +371,7 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   _mostrar_vista();
   if (s == "home") {
     app_.sesion()->_actualizar_cuenta();
-    if (app_.inicio()) app_.inicio()->_refrescar_home();
+    if (app_.inicio()) app_.inicio()->refrescar_home();
   } else if (s == "conexion") {
     app_.esqueleto()->conexion().foco_inicial();
   } else if (s == "guia") {

@@ -6,11 +6,9 @@
 #include "app/ventana/app.h"
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
-#include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "perfiles/ventana/recordatorios.h"
-#include "inicio/ventana/detalle.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -19,7 +17,6 @@
 #include "imagen/imagen.h"
 #include "plataforma/reloj.h"
 #include "servicio/servicio.h"
-#include "servicio/ventana/actualizacion.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
 #include "ui/elegir_kuvo.h"
@@ -111,10 +108,7 @@ void Sesion::conectar() {
     p->poner_usuario(c.user);
     p->poner_clave(c.pwd);
   }
-  // A quiet stop: "Detenido." would stay on the sign-in page and then on the home.
-  app_.reproductor()->detener("");
-  app_.barra_tv()->_viendo_parar(true);
-  app_.detalle()->_ocultar_detalle();
+  app_.eventos().entrando.avisar();
   const int sid = ++id_sesion_;
   intento_ = c;
   app_.poner_cuenta(c.user, c.pwd);
@@ -166,12 +160,11 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
     app_.navegacion()->_procesar_datos("live", res->vivo.cats, vivo);
   }
   if (res->de_cache) app_.navegacion()->_actualizar_desde_red("live", {res->vivo.cats, vivo, res->vivo.huella});
-  app_.memoria()->_recalc_favs();
-  app_.memoria()->sincronizacion().al_iniciar_sesion();
+  // Before the home is shown: it shows the favourites counted again from the new lists.
+  app_.eventos().sesion_abierta.avisar(res->cuenta.user);
   app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
   app_._guardar_config();
   app_.navegacion()->ir("home");
-  app_.esqueleto()->mostrar_cuenta(res->cuenta.user);
   // Who is watching, when someone else may be; else the first sign-in of the run offers the
   // cat faces once, until one is chosen or dismissed.
   const bool quien = app_.perfiles_ui()->al_conectar();
@@ -181,7 +174,6 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
     });
   }
   primera_hecha_ = true;
-  app_.actualizacion()->pedir_anuncio();
   // A reminder key handed over before the sign-in opens its match now.
   if (!_evento_pend.empty()) {
     dueno_->despues(900, [this] {
@@ -190,9 +182,6 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
       app_.recordatorios()->abrir_evento_guia(k);
     });
   }
-  dueno_->despues(1500, [this] {
-    if (conectado_) app_.barra_tv()->_viendo_iniciar();
-  });
 }
 
 void Sesion::_conexion_fallida(const std::string& msg, int sid) {
@@ -210,21 +199,16 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
 }
 
 void Sesion::cerrar_sesion() {
-  app_.perfiles_ui()->cerrar_todo();
+  // Full screen is left while the player still holds the picture, as a stop leaves it.
   app_.superficie()->toggle_fullscreen(false);
-  app_.reproductor()->soltar();
-  app_.barra_tv()->_viendo_parar(true);
+  app_.eventos().saliendo.avisar();
   // A password typed without "Recordar datos" does not outlive its session.
   if (const PaginaConexion* p = app_.pagina_conexion(); p && !app_._recordar()) p->borrar_clave();
   conectado_ = false;
-  app_.memoria()->sincronizacion().cerrar_canal();
   ++id_sesion_;
   ++_cuenta_gen;
+  app_.eventos().sesion_cerrada.avisar();
   app_.navegacion()->vaciar_datos();
-  app_.reproductor()->olvidar_caidos();
-  app_.guia()->olvidar_cola();
-  app_.actualizacion()->olvidar();
-  app_.esqueleto()->mostrar_cuenta("");
   app_.navegacion()->ir("conexion");
 }
 

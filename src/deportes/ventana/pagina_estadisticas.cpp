@@ -71,6 +71,7 @@ PaginaEstadisticas::PaginaEstadisticas(App& app)
       d_largo_(std::make_unique<tk::Dueno>()) {
   _st.liga = est::LIGAS().front();
   _st.deporte = _st.liga.deporte;
+  app.eventos().perfil_cambiado.escuchar([this] { cambio_de_perfil(); });
 }
 
 PaginaEstadisticas::~PaginaEstadisticas() { quitar_traza(); }

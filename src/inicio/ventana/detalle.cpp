@@ -92,7 +92,9 @@ struct Detalle::Tarjeta {
   tk::Dueno d;
 };
 
-Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<post_play::Indices>()) {}
+Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<post_play::Indices>()) {
+  app.eventos().entrando.escuchar([this] { _ocultar_detalle(); });
+}
 Detalle::~Detalle() {
   // Running requests end within the client's deadline; the queued ones are dropped.
   vida_.reset();

@@ -143,6 +143,74 @@ class Inicio {
     std::size_t i = 0;                // its index in the row
   };
 
+  // The keyboard went elsewhere: the home leaves keyboard mode and drops its focus ring.
+  void sin_teclado();
+  void foco_encender();
+
+  // `k`: the lower-case key symbol. True when the key was used.
+  bool tecla(const std::string& k, const tk::Evento& e);
+
+  // False when the pointer is not over the canvas; Shift slides the row under the pointer.
+  bool rueda(const tk::Evento& e);
+
+  // The card's background item, which the ring surrounds and the highlight fills.
+  static int fondo_de(const TarjetaInicio& t);
+
+  // --- background and masks
+  void ambiente();
+  // The settings changed: the home mode repaints the match rows once the home has its data;
+  // the theme animation redraws the scene with or without its particles.
+  void cambio_modo_inicio();
+  void cambio_animacion();
+
+  // --- visibility and clocks
+  void mostrar();
+  void ocultar();
+  void al_restaurar();
+  void datos_nuevos();
+  // Whether any clock is armed.
+  bool relojes_armados() const;
+
+  // --- match data
+  void recalcular();
+  // Today's sports-API entries from memory; fetched in the background when missing or older
+  // than 30 minutes.
+  std::shared_ptr<const std::vector<deportes::EntradaGuia>> entradas_guia(deportes::Fecha dia);
+
+  // --- rows
+  void refrescar_vod();
+
+  // --- hero
+  void hero_estado_datos();
+
+  // --- theme scene, particles and the hovered card's adornment (inicio_escena.cpp)
+  // ambiente (declared above) draws the scene piece under the canvas (tag "amb"), builds the
+  // particles once while "anim_tema" is on (tag "part"), keeps both under everything else and
+  // starts the particle clock the first time it finds a scene. The clock then ticks every 60 ms
+  // while the particles may move, every 250 ms while only a recent key holds them, and sleeps
+  // otherwise until despertar_escena.
+  struct ParticulaInicio {
+    int item = 0;
+    double v = 0.0;  // pixels per moving tick; 0 twinkles
+  };
+  // Something that can set the particles moving again happened (activity, focus, the window
+  // mapped): their sleeping clock runs again.
+  void despertar_escena();
+
+  // --- actions
+  void ver_partido(const inicio::Partido& t);
+
+  // --- cards and hero buttons (inicio_tarjetas.cpp)
+  using Tarjeta = std::shared_ptr<TarjetaInicio>;
+
+  // --- the main window's home page: header strip and the film and series lists
+  void refrescar_home();
+
+ private:
+  friend struct InicioPorDentro;  // the window tests read and set the page's state
+
+  // The page's own steps, by the sections above.
+  // --- keyboard focus, navigation, scrolling and row sliding (inicio_navegacion.cpp)
   std::vector<std::string> _filas_foco() const;
   std::optional<ElemFoco> _elem(const std::optional<ValorFoco>& f);
   bool _es_foco(const TarjetaInicio& t);
@@ -150,34 +218,22 @@ class Inicio {
   void _foco_validar();
   void _resaltar(const ValorFoco& f, bool on);
   void _foco_quitar();
-  // The keyboard went elsewhere: the home leaves keyboard mode and drops its focus ring.
-  void sin_teclado();
   void _foco_pintar();
   void _mouse_mov(const tk::Evento& e);
   std::optional<ValorFoco> _foco_default();
-  void _foco_encender();
   void _foco_set(const ValorFoco& f, bool scroll = true);
-
-  // `k`: the lower-case key symbol. True when the key was used.
-  bool tecla(const std::string& k, const tk::Evento& e);
   void _activar();
   void _mover(const std::string& d);
   int _cercana(const std::string& k, double cx);
   void _pagina(int d);
   void _extremo(bool inicio);
-
-  // False when the pointer is not over the canvas; Shift slides the row under the pointer.
-  bool rueda(const tk::Evento& e);
   void _sy_paso();
   void _scroll_a(double y);
   void _ver_y(std::optional<std::pair<double, double>> rango);
-
   std::optional<std::string> _fila_en(double y) const;
   // _fila_mover (declared with the hero) slides a row by two cards.
   void _fila_ver(const std::string& k, int i);
   void _fila_paso(const std::string& k);
-  // The card's background item, which the ring surrounds and the highlight fills.
-  static int fondo_de(const TarjetaInicio& t);
 
   // --- construction
   int _txt(double x, double y, const std::string& texto = {}, const std::string& fuente = {},
@@ -191,11 +247,6 @@ class Inicio {
   // --- background and masks
   void _mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int W_, int M_);
   void _fondo_hero();
-  void _ambiente();
-  // The settings changed: the home mode repaints the match rows once the home has its data;
-  // the theme animation redraws the scene with or without its particles.
-  void cambio_modo_inicio();
-  void cambio_animacion();
 
   // --- layout
   void _configure(const tk::Evento& e);
@@ -203,8 +254,6 @@ class Inicio {
   int _ancho_fila(const std::string& k) const;
 
   // --- visibility and clocks
-  void mostrar();
-  void ocultar();
   bool _visible() const;
   void _programar(bool solo_hero = false);
   void _tic_hero(int g);
@@ -213,21 +262,10 @@ class Inicio {
   // Starts the placeholders' pulse when it sleeps (it runs only while one is drawn).
   void _pulso_armar();
   bool _mouse_en_hero() const;
-  void al_restaurar();
-  void datos_nuevos();
-  // Whether any clock is armed.
-  bool relojes_armados() const;
-
-  // --- match data
-  void recalcular();
-  // Today's sports-API entries from memory; fetched in the background when missing or older
-  // than 30 minutes.
-  std::shared_ptr<const std::vector<deportes::EntradaGuia>> entradas_guia(deportes::Fecha dia);
 
   // --- rows
   void _reconstruir_locales();
   std::string _sub_reciente(const nlohmann::ordered_json& it, bool progreso = true) const;
-  void refrescar_vod();
   void _poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio = false);
   void _pintar_esqueletos();
   void _esqueleto_fila(const std::string& k);
@@ -235,7 +273,6 @@ class Inicio {
   const ItemCatalogo* _peli_hero();
 
   // --- hero
-  void hero_estado_datos();
   void _hero_estado(const std::string& est, bool forzar = false);
   void _hero_ir(std::size_t i);
   void _hero_poner(const inicio::Partido& t);
@@ -246,19 +283,7 @@ class Inicio {
   void _fila_mover(const std::string& k, int paso);
 
   // --- theme scene, particles and the hovered card's adornment (inicio_escena.cpp)
-  // _ambiente (declared above) draws the scene piece under the canvas (tag "amb"), builds the
-  // particles once while "anim_tema" is on (tag "part"), keeps both under everything else and
-  // starts the particle clock the first time it finds a scene. The clock then ticks every 60 ms
-  // while the particles may move, every 250 ms while only a recent key holds them, and sleeps
-  // otherwise until despertar_escena.
-  struct ParticulaInicio {
-    int item = 0;
-    double v = 0.0;  // pixels per moving tick; 0 twinkles
-  };
   void _part_tic();
-  // Something that can set the particles moving again happened (activity, focus, the window
-  // mapped): their sleeping clock runs again.
-  void despertar_escena();
   // Removes the adornment (tag "adorno"); with activo, draws the theme's one on the card whose
   // background item is `bg`. The card hover calls it on every enter and real leave.
   void _adorno(int bg, bool activo);
@@ -266,10 +291,8 @@ class Inicio {
   // --- actions
   void _ver_hero();
   void _mas_partidos();
-  void ver_partido(const inicio::Partido& t);
 
   // --- cards and hero buttons (inicio_tarjetas.cpp)
-  using Tarjeta = std::shared_ptr<TarjetaInicio>;
   // What a match shows, on its card and in the hero.
   inicio::Vista _vista(const inicio::EntradaPartido& t) const;
   Tarjeta _card_crear(const std::string& k, const std::string& tipo, int x, int y, int i, ItemFila it);
@@ -283,11 +306,8 @@ class Inicio {
   std::vector<std::string> _hero_btns() const;
 
   // --- the main window's home page: header strip and the film and series lists
-  void _refrescar_home();
   void _home_cargar_vod();
 
- private:
-  friend struct InicioPorDentro;  // the window tests read and set the page's state
 
   // The page's sizes in screen pixels, scaled once when the page is made.
   int m, hero_h, gap, hero_base;

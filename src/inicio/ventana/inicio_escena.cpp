@@ -63,9 +63,9 @@ bool anim_tema(const App& a) {
 // ---------------------------------------------------------------------------------------------
 // Scene and particles
 
-void Inicio::cambio_animacion() { _ambiente(); }
+void Inicio::cambio_animacion() { ambiente(); }
 
-void Inicio::_ambiente() {
+void Inicio::ambiente() {
   const ui::Escena* esc = ui::escena(app.tema());
   if (!esc) return;
   const particulas::Extension ext = particulas::extension(tk::llamar({"winfo", "width", Obj(cv)}).entero(),

@@ -304,7 +304,7 @@ void Inicio::_fondo_hero() {
     h_img = f;
     h_img_clave = clave;
     c({"itemconfigure", h["fondo"], "-image", Obj(f->nombre())});
-    _ambiente();
+    ambiente();
     return;
   }
   try {
@@ -452,7 +452,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   ligar(caja);
 }
 
-void Inicio::_refrescar_home() {
+void Inicio::refrescar_home() {
   const std::string cab = app.esqueleto()->arbol().h_cab();
   for (const auto& hijo : tk::llamar({"winfo", "children", Obj(cab)}).elementos()) tk::llamar({"destroy", hijo});
   const std::string barra = cab + ".acento", col = cab + ".textos";

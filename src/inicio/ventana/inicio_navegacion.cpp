@@ -154,7 +154,7 @@ std::optional<Inicio::ValorFoco> Inicio::_foco_default() {
   return ValorFoco{fs.front(), std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)};
 }
 
-void Inicio::_foco_encender() {
+void Inicio::foco_encender() {
   foco = _foco_default();
   kb = foco.has_value();
   if (kb) _foco_set(*foco);
@@ -185,7 +185,7 @@ bool Inicio::tecla(const std::string& k, const tk::Evento&) {
   const bool activar = k == "return" || k == "kp_enter";
   if (activar || dz::dir_de(k)) {
     if (!kb || !foco) {
-      _foco_encender();
+      foco_encender();
     } else if (activar) {
       _activar();
     } else {
@@ -239,7 +239,7 @@ void Inicio::_mover(const std::string& d) {
   const auto r = dz::mover({foco->first, foco->second}, *dz::dir_de(d), static_cast<int>(_hero_btns().size()), fs,
                            [&](const std::string& k) { return _cercana(k, cx); });
   if (r.que == dz::Movida::poner) _foco_set({r.foco.fila, r.foco.i});
-  else if (r.que == dz::Movida::reiniciar) _foco_encender();
+  else if (r.que == dz::Movida::reiniciar) foco_encender();
 }
 
 void Inicio::_pagina(int d) {

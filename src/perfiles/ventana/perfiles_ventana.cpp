@@ -13,8 +13,6 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/deportes.h"
 #include "deportes/relevancia.h"
-#include "deportes/ventana/pagina_estadisticas.h"
-#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "perfiles/bienvenida.h"
@@ -60,7 +58,7 @@ std::string texto_cfg(const app::CfgPerfil& cfg, std::string_view k) {
 
 bool verdadero(const Json& v, bool defecto) { return v.is_null() ? defecto : app::json_verdadero(v); }
 
-void destruir(const std::string& w) {
+void destruir_ventana(const std::string& w) {
   if (!w.empty() && tk::existe(w)) tk::llamar({"destroy", Obj(w)});
 }
 
@@ -98,7 +96,9 @@ void popup(const std::string& top) {
 
 }  // namespace
 
-Perfiles::Perfiles(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {}
+Perfiles::Perfiles(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {
+  app.eventos().saliendo.escuchar([this] { cerrar_todo(); });
+}
 
 Perfiles::~Perfiles() = default;
 
@@ -111,7 +111,7 @@ void Perfiles::cerrar_ventana() {
   // The bindings go with their window; a handler running now keeps its own callback alive.
   d_armar_.reset();
   d_top_.reset();
-  destruir(top_);
+  destruir_ventana(top_);
   top_.clear();
   elegibles_.clear();
   cur_.reset();
@@ -122,9 +122,9 @@ void Perfiles::cerrar_todo() {
   d_ = std::make_unique<tk::Dueno>();
   cerrar_ventana();
   d_bien_.reset();
-  destruir(bien_top_);
+  destruir_ventana(bien_top_);
   bien_top_.clear();
-  destruir(pin_top_);
+  destruir_ventana(pin_top_);
 }
 
 void Perfiles::ventana_perfiles(bool inicio) {
@@ -468,8 +468,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   }
   m._recalc_favs();
   _aplicar_ajustes_perfil();
-  app_.stats()->cambio_de_perfil();
-  app_.guia()->cambio_de_perfil();
+  app_.eventos().perfil_cambiado.avisar();
   if (m._parental() != parental_antes) {
     app_.sesion()->recargar();
   } else {
@@ -519,7 +518,7 @@ void Perfiles::_aplicar_ajustes_perfil() {
   }
   if (app_.inicio()) {
     try {
-      app_.inicio()->_ambiente();
+      app_.inicio()->ambiente();
     } catch (...) {
       app_._log_exc();
     }
@@ -703,14 +702,14 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
   tk::llamar({"pack", Obj(bs), "-pady", Obj::lista({14, 0})});
   auto aceptar = ui::Btn::crear(bs, "Aceptar", boton(listo, true));
   tk::llamar({"pack", Obj(aceptar->ruta()), "-side", "left", "-padx", 4});
-  auto cancelar = ui::Btn::crear(bs, "Cancelar", boton([top] { destruir(top); }, false));
+  auto cancelar = ui::Btn::crear(bs, "Cancelar", boton([top] { destruir_ventana(top); }, false));
   tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "left", "-padx", 4});
   d.enlazar(e, "<Return>", [listo](const tk::Evento& ev) {
     ev.cortar = true;
     listo();
   });
-  d.enlazar(top, "<Escape>", [top](const tk::Evento&) { destruir(top); });
-  tk::llamar({"wm", "protocol", Obj(top), "WM_DELETE_WINDOW", d.script([top] { destruir(top); })});
+  d.enlazar(top, "<Escape>", [top](const tk::Evento&) { destruir_ventana(top); });
+  tk::llamar({"wm", "protocol", Obj(top), "WM_DELETE_WINDOW", d.script([top] { destruir_ventana(top); })});
 
   pin_top_ = top;
   pin_entrada_ = e;
@@ -729,7 +728,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
     app_.emergentes()->dar_teclado(top);
     tk::llamar({"focus", "-force", Obj(e)});
   } catch (...) {
-    destruir(top);
+    destruir_ventana(top);
     pin_top_ = pin_antes;
     throw;
   }
@@ -797,7 +796,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
   }
   app_.emergentes()->cerrar_emergente("bienvenida");
   d_bien_.reset();
-  destruir(bien_top_);
+  destruir_ventana(bien_top_);
   const std::string top = tk::nombre_nuevo(".bienvenida");
   bien_top_ = top;
   popup(top);
@@ -826,12 +825,12 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
     if (guardar) app_.cfg()->set("deportes_pref", Json(*sel));
     app_.cfg()->set("bienvenida_ok", true);
     app_._guardar_config();
-    destruir(top);
+    destruir_ventana(top);
     if (bien_top_ == top) bien_top_.clear();
     if (guardar) {
       app_.estado(sel->empty() ? "Listo." : "Listo: tus deportes van primero.");
       try {
-        if (app_.inicio()) app_.inicio()->_refrescar_home();
+        if (app_.inicio()) app_.inicio()->refrescar_home();
       } catch (...) {
         app_._log_exc();
       }

@@ -589,7 +589,7 @@ void Controles::_contenido_sin_foco() {
 void Controles::_contenido_foco() {
   const std::string& s = app_.navegacion()->seccion();
   if (s == "home") {
-    if (app_.inicio()) app_.inicio()->_foco_encender();
+    if (app_.inicio()) app_.inicio()->foco_encender();
     return;
   }
   if (s == "guia") {

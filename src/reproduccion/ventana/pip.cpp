@@ -267,7 +267,7 @@ void Pip::borde(int px) {
 
 void Pip::_pip_colocar() {
   if (!existe()) return;
-  const auto& e = app::MarcoApp::esquina_pip(pip_reglas::esquina_guardada(app_.cfg()->get("pip_pos", "se")));
+  const auto& e = pip_reglas::esquina(pip_reglas::esquina_guardada(app_.cfg()->get("pip_pos", "se")));
   const double t = pip_reglas::tam_mostrado(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO));
   tk::llamar({"place", Obj(video2_), "-relx", e.rel_x, "-rely", e.rel_y, "-x", e.dx, "-y", e.dy, "-anchor",
               Obj(std::string(e.ancla)), "-relwidth", t, "-relheight", t});

@@ -64,6 +64,10 @@ Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
     for (const auto& p : c->programas) l.push_back({p.titulo, p.inicio, p.fin});
     return std::pair{std::move(l), c->etiqueta};
   };
+  // A quiet stop: "Detenido." would stay on the sign-in page and then on the home.
+  app.eventos().entrando.escuchar([this] { detener(""); });
+  app.eventos().saliendo.escuchar([this] { soltar(); });
+  app.eventos().sesion_cerrada.escuchar([this] { olvidar_caidos(); });
 }
 
 Reproductor::~Reproductor() {

@@ -82,7 +82,10 @@ struct Actualizacion::Resultado {
   std::string error;
 };
 
-Actualizacion::Actualizacion(App& app) : app_(app) {}
+Actualizacion::Actualizacion(App& app) : app_(app) {
+  app.eventos().sesion_abierta.escuchar([this](std::string_view) { pedir_anuncio(); });
+  app.eventos().sesion_cerrada.escuchar([this] { olvidar(); });
+}
 
 Actualizacion::~Actualizacion() { cancelar_descarga(); }
 

@@ -79,7 +79,16 @@ BarraTv::BarraTv(App& app)
       pool_ordenes_(std::make_shared<app::Pool>(4)),
       dueno_(std::make_unique<tk::Dueno>()),
       dueno_bar_(std::make_unique<tk::Dueno>()),
-      dueno_job_(std::make_unique<tk::Dueno>()) {}
+      dueno_job_(std::make_unique<tk::Dueno>()) {
+  // A sign-in or sign-out forgets the TV followed; a new session looks for it a little later.
+  app.eventos().entrando.escuchar([this] { _viendo_parar(true); });
+  app.eventos().sesion_abierta.escuchar([this](std::string_view) {
+    dueno_->despues(1500, [this] {
+      if (app_.sesion()->conectado()) _viendo_iniciar();
+    });
+  });
+  app.eventos().saliendo.escuchar([this] { _viendo_parar(true); });
+}
 
 BarraTv::~BarraTv() {
   vida_.reset();
