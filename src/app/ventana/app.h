@@ -32,9 +32,9 @@
 //   Superficie: video frame, volume, aspect, full screen, the mask.
 //     -> barra_tv, controles, emergentes, esqueleto, navegacion, pip, reproductor, senal, sesion
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
-//     -> controles, esqueleto, inicio, navegacion, recordatorios, reproductor, stats
+//     -> controles, esqueleto, inicio, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
-//     -> esqueleto, navegacion
+//     -> controles, esqueleto, navegacion
 //   Navegacion: sections, lists, search, poster wall.
 //     -> barra_tv, controles, detalle, esqueleto, guia, inicio, memoria, reproductor, sesion, stats,
 //        superficie, supervision

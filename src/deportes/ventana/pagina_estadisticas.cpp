@@ -177,7 +177,7 @@ void PaginaEstadisticas::_crear_pagina_stats() {
         e.cortar = true;
         if (app_.controles()) app_.controles()->ciclo_desde("columna", atras ? -1 : 1);
       });
-    } catch (const tk::Error&) {
+    } catch (const tk::Error&) {  // the box went with a rebuild of the page
     }
   }
   const Obj traza = d_pagina_->script_args([this](const std::vector<Obj>&) {

@@ -313,11 +313,8 @@ void PaginaEstadisticas::pintar_cursor() {
     const Puesto& p = puestos_[n];
     if (n == 0 || !tk::existe(p.w)) continue;  // the entry shows its own insertion cursor
     const bool anillo = static_cast<int>(n) == cursor_i_;
-    try {
-      tk::llamar({Obj(p.w), "configure", "-highlightthickness", anillo ? 2 : 0, "-highlightbackground", C["rojo"],
-                  "-highlightcolor", C["rojo"]});
-    } catch (const tk::Error&) {
-    }
+    tk::llamar_si_vive({Obj(p.w), "configure", "-highlightthickness", anillo ? 2 : 0, "-highlightbackground",
+                        C["rojo"], "-highlightcolor", C["rojo"]});
   }
   if (cursor_i_ < 0) return;
   const Puesto& p = puestos_[static_cast<std::size_t>(cursor_i_)];
@@ -339,7 +336,7 @@ void PaginaEstadisticas::pintar_cursor() {
     const double arriba = tk::llamar({Obj(cv), "canvasy", 0}).real();
     if (y < arriba) tk::llamar({Obj(cv), "yview", "moveto", y / total});
     else if (y + h > arriba + alto) tk::llamar({Obj(cv), "yview", "moveto", (y + h - alto) / total});
-  } catch (const tk::Error&) {
+  } catch (const tk::Error&) {  // a place that went with a rebuild of the column
   }
 }
 

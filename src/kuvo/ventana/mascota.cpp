@@ -479,7 +479,7 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
         if (q && q->pintor && !q->bgra.empty()) {
           try {
             q->pintor->pintar(q->bgra.data(), q->cw, q->ch);
-          } catch (const std::exception&) {
+          } catch (const std::exception&) {  // an exposure of a pass whose window is going
           }
         }
       }, false);

@@ -276,8 +276,7 @@ void Perfiles::armar() {
     tk::llamar({"entry", Obj(entrada_), "-font", F["medio"], "-width", 24, "-background", C["bg3"], "-foreground",
                 C["blanco"], "-insertbackground", C["blanco"], "-relief", "flat"});
     tk::llamar({"pack", Obj(entrada_), "-anchor", "w", "-ipady", 6, "-pady", Obj::lista({6, 8})});
-    static int nv = 0;
-    var_inf_ = "::kuvo_perfil_infantil" + std::to_string(++nv);
+    var_inf_ = tk::nombre_nuevo("::kuvo_perfil_infantil");
     tk::llamar({"set", Obj(var_inf_), 0});
     tk::llamar({"checkbutton", Obj(pie + ".inf"), "-text", "Perfil infantil (oculta siempre el contenido para adultos)",
                 "-variable", Obj(var_inf_), "-font", F["small"], "-foreground", C["blanco"], "-background", C["bg2"],
