@@ -474,7 +474,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     const std::string& s = app_.navegacion()->seccion();
     if (s == "home") {
       // The whole home again, as on arriving there: its cards' bells are the profile's too.
-      if (app_.inicio()) app_.inicio()->_refrescar_home();
+      if (app_.inicio()) app_.inicio()->refrescar_home();
     } else {
       // Every list, not only favourites and recents: the hearts, progress bars and preferred
       // signals on view are the profile's.
