@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     auto a = std::make_unique<App>();
     exigir(a->reproductor()->jugador() != nullptr, "sin reproductor");
     ventana_demo::escribir_cuenta(*a, d);
-    a->cfg()->set("perfiles", nlohmann::ordered_json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])"));
+    a->cfg()->set("perfiles", nlohmann::ordered_json::array({{{"id", ""}, {"nombre", "Principal"}}, {{"id", "p1"}, {"nombre", "Ana"}}}));
     ventana_demo::pulsar_enter(*a);
     exigir(hasta([&] { return a->sesion()->conectado(); }, 120), "no se conectó");
     Uso uso(*a);
