@@ -703,6 +703,32 @@ std::function<void()> Despertador::timbre() const {
   };
 }
 
+// ---------------------------------------------------------------- descriptors
+
+namespace {
+
+void al_leer_descriptor(ClientData datos, int) { static_cast<Lector*>(datos)->atender(); }
+
+}  // namespace
+
+Lector::Lector(int fd, std::function<void()> al_leer) : fd_(fd), al_leer_(std::move(al_leer)) {
+  exigir_hilo_ui();
+  if (fd_ < 0) throw Error("tk: no hay descriptor que vigilar");
+  Tcl_CreateFileHandler(fd_, TCL_READABLE, al_leer_descriptor, this);
+}
+
+Lector::~Lector() {
+  if (interp_) Tcl_DeleteFileHandler(fd_);
+}
+
+void Lector::atender() {
+  try {
+    al_leer_();
+  } catch (...) {
+    reportar("error al atender un descriptor");
+  }
+}
+
 // ---------------------------------------------------------------- signals
 
 struct Senales::Previas {
