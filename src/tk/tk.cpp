@@ -243,7 +243,13 @@ void iniciar(std::string_view clase) {
     interp_ = nullptr;
     throw Error("Tk no pudo iniciar: " + m);
   }
-  if (Tk_Window principal = Tk_MainWindow(interp_)) encauzar_errores_x(principal);
+  if (Tk_Window principal = Tk_MainWindow(interp_)) {
+    encauzar_errores_x(principal);
+    // Each new showing of a photo asks for white and black by name and lets them go: held for
+    // the process, they come from Tk's own table instead of a round trip to the X server.
+    Tk_GetColor(interp_, principal, "white");
+    Tk_GetColor(interp_, principal, "black");
+  }
   Tcl_CreateNamespace(interp_, "::kuvo", nullptr, nullptr);
   Tcl_CreateObjCommand(interp_, "::kuvo::si", si_existe, nullptr, nullptr);
 }

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ayudas.h"
@@ -41,6 +47,32 @@ struct Banco {
   }
   int pedidos(const std::string& dia = "20261028") const { return api.pedidos(RUTA_CHI, "dates", dia); }
 };
+
+// The context switches of every thread of the process but the caller's, once they have settled.
+long cambios_de_los_demas() {
+  const auto contar = [] {
+    long n = 0;
+    const std::string propio = std::to_string(::gettid());
+    DIR* d = ::opendir("/proc/self/task");
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
+      if (e->d_name[0] == '.' || propio == e->d_name) continue;
+      std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/status");
+      for (std::string l; std::getline(f, l);)
+        if (l.find("ctxt_switches:") != std::string::npos) n += std::atol(l.c_str() + l.find(':') + 1);
+    }
+    if (d) ::closedir(d);
+    return n;
+  };
+  long antes = contar();
+  for (int i = 0; i < 100; ++i) {
+    // Pacing: workers that have just handed in their part may still be going back to sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const long ahora = contar();
+    if (ahora == antes) break;
+    antes = ahora;
+  }
+  return antes;
+}
 
 TEST(CacheEspn, VidaPausaTrasFalloYExito) {
   Banco b;
@@ -285,6 +317,27 @@ TEST(EspnMarcadores, UnEventoMalFormadoDescartaLaLigaDelDia) {
   EXPECT_TRUE(b.espn._marcadores_liga("soccer/chi.1", DIA, DIA).empty());
   EXPECT_TRUE(b.espn._marcadores_liga("soccer/arg.1", DIA, DIA).empty());
   EXPECT_TRUE(b.espn._espn_liga("soccer/chi.1", DIA, DIA).empty());
+}
+
+// With every answer still fresh, a second look reads them on the caller's thread: no worker of
+// the crew, nor any other thread, is woken for it.
+TEST(EspnMarcadores, LoQueSigueFrescoNoDespiertaANingunHilo) {
+  Banco b;
+  b.api.marcador("soccer/chi.1", "20261028", prueba::fixture("espn_chi1.json"));
+  b.api.marcador("basketball/nba", "20261028", prueba::fixture("espn_nba.json"));
+  b.api.fallar(fakes::ruta_marcador("basketball/wnba"), fakes::json("", 503), 2);
+  const auto primera = b.espn.espn_marcadores(DIA);
+  ASSERT_EQ(b.api.pedidos(), 48);
+  const long antes = cambios_de_los_demas();
+  const auto segunda = b.espn.espn_marcadores(DIA);
+  EXPECT_EQ(cambios_de_los_demas(), antes);
+  EXPECT_EQ(b.api.pedidos(), 48) << "the failed league waits too";
+  ASSERT_EQ(segunda.size(), primera.size());
+  for (std::size_t i = 0; i < primera.size(); ++i) EXPECT_EQ(segunda[i].evento, primera[i].evento);
+  // Once the answers are old, the crew fetches them again.
+  b.pc = b.pc + 3600;
+  (void)b.espn.espn_marcadores(DIA);
+  EXPECT_EQ(b.api.pedidos(), 96);
 }
 
 TEST(EspnMarcadores, LigaCalienteSeReleeA25Segundos) {
