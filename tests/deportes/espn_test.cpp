@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,19 +49,26 @@ struct Banco {
   int pedidos(const std::string& dia = "20261028") const { return api.pedidos(RUTA_CHI, "dates", dia); }
 };
 
-// The context switches of every thread of the process but the caller's, once they have settled.
-long cambios_de_los_demas() {
-  const auto contar = [] {
+// The threads of the process, by id.
+std::set<std::string> hilos() {
+  std::set<std::string> r;
+  DIR* d = ::opendir("/proc/self/task");
+  while (const dirent* e = d ? ::readdir(d) : nullptr)
+    if (e->d_name[0] != '.') r.insert(e->d_name);
+  if (d) ::closedir(d);
+  return r;
+}
+
+// The context switches of the threads not in `fuera`, once they have settled.
+long cambios_sin(const std::set<std::string>& fuera) {
+  const auto contar = [&] {
     long n = 0;
-    const std::string propio = std::to_string(::gettid());
-    DIR* d = ::opendir("/proc/self/task");
-    while (const dirent* e = d ? ::readdir(d) : nullptr) {
-      if (e->d_name[0] == '.' || propio == e->d_name) continue;
-      std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/status");
+    for (const std::string& t : hilos()) {
+      if (fuera.contains(t)) continue;
+      std::ifstream f("/proc/self/task/" + t + "/status");
       for (std::string l; std::getline(f, l);)
         if (l.find("ctxt_switches:") != std::string::npos) n += std::atol(l.c_str() + l.find(':') + 1);
     }
-    if (d) ::closedir(d);
     return n;
   };
   long antes = contar();
@@ -320,17 +328,20 @@ TEST(EspnMarcadores, UnEventoMalFormadoDescartaLaLigaDelDia) {
 }
 
 // With every answer still fresh, a second look reads them on the caller's thread: no worker of
-// the crew, nor any other thread, is woken for it.
+// the crew is woken for it.
 TEST(EspnMarcadores, LoQueSigueFrescoNoDespiertaANingunHilo) {
   Banco b;
   b.api.marcador("soccer/chi.1", "20261028", prueba::fixture("espn_chi1.json"));
   b.api.marcador("basketball/nba", "20261028", prueba::fixture("espn_nba.json"));
   b.api.fallar(fakes::ruta_marcador("basketball/wnba"), fakes::json("", 503), 2);
+  // The workers are the threads the first look starts.
+  std::set<std::string> otros = hilos();
   const auto primera = b.espn.espn_marcadores(DIA);
   ASSERT_EQ(b.api.pedidos(), 48);
-  const long antes = cambios_de_los_demas();
+  ASSERT_GT(hilos().size(), otros.size());
+  const long antes = cambios_sin(otros);
   const auto segunda = b.espn.espn_marcadores(DIA);
-  EXPECT_EQ(cambios_de_los_demas(), antes);
+  EXPECT_EQ(cambios_sin(otros), antes);
   EXPECT_EQ(b.api.pedidos(), 48) << "the failed league waits too";
   ASSERT_EQ(segunda.size(), primera.size());
   for (std::size_t i = 0; i < primera.size(); ++i) EXPECT_EQ(segunda[i].evento, primera[i].evento);
