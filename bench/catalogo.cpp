@@ -2,9 +2,11 @@
 // list cache write and read, search index build, the search per keystroke and per pasted
 // title, and peak memory. Prints one figure a line as "name value unit"; writes only into a
 // temporary folder of its own, removed at the end. `bench_catalogo --help` lists the figures.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cifras.h"
@@ -179,8 +182,41 @@ std::vector<std::string> tecleado(const std::string& texto) {
   return out;
 }
 
+// A busy loop on each of `n` threads, at the bench's own priority, while it lives: the machine
+// loaded by programs the search does not know of.
+class Carga {
+ public:
+  explicit Carga(int n) {
+    for (int i = 0; i < n; ++i)
+      hilos_.emplace_back([this] {
+        unsigned long x = 1;
+        while (!fin_.load(std::memory_order_relaxed)) x = x * 6364136223846793005UL + 1;
+        sumidero_.fetch_add(x, std::memory_order_relaxed);
+      });
+  }
+  ~Carga() {
+    fin_ = true;
+    for (auto& h : hilos_) h.join();
+  }
+  Carga(const Carga&) = delete;
+  Carga& operator=(const Carga&) = delete;
+
+ private:
+  std::atomic<bool> fin_{false};
+  std::atomic<unsigned long> sumidero_{0};
+  std::vector<std::thread> hilos_;
+};
+
+// The cores this process may run on.
+int nucleos() {
+  cpu_set_t c;
+  CPU_ZERO(&c);
+  if (sched_getaffinity(0, sizeof c, &c) == 0) return std::max(1, CPU_COUNT(&c));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 constexpr const char* USO =
-    "uso: bench_catalogo\n"
+    "uso: bench_catalogo [--carga N]\n"
     "Genera un catálogo de 50.000 canales, 200.000 películas y 30.000 series, llena la caché de\n"
     "listas en una carpeta temporal propia (borrada al final) y escribe una cifra por línea:\n"
     "  json_mb                    tamaño de las respuestas del servidor\n"
@@ -193,19 +229,28 @@ constexpr const char* USO =
     "  cache_lectura_ms           caché a las tres listas de registros (presupuesto 400 ms)\n"
     "  registros_mb               memoria de los registros\n"
     "  indice_ms                  construcción del índice de búsqueda\n"
+    "  carga_hilos                hilos que giran en vacío, a la prioridad del propio programa,\n"
+    "                             mientras se mide la búsqueda (--carga N; uno por núcleo usable\n"
+    "                             por omisión, 0 sin carga)\n"
     "  tecla_mediana_ms, tecla_p95_ms, tecla_max_ms\n"
-    "                             búsqueda por tecla con el índice (presupuesto 30 ms)\n"
-    "  pegado_mediana_ms          búsqueda de un título pegado de una vez\n"
+    "                             búsqueda por tecla con el índice, con esa carga (presupuesto 10 ms)\n"
+    "  pegado_mediana_ms, pegado_p95_ms\n"
+    "                             búsqueda de un título pegado de una vez, con esa carga\n"
     "  sin_indice_ms              búsqueda sin índice (mientras se construye)\n"
     "  rss_mb                     pico de memoria del proceso (presupuesto 600 MB)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int carga = nucleos();
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(USO, stdout);
       return 0;
+    }
+    if (!std::strcmp(argv[i], "--carga") && i + 1 < argc) {
+      carga = std::max(0, std::atoi(argv[++i]));
+      continue;
     }
     std::fprintf(stderr, "argumento desconocido: %s\n%s", argv[i], USO);
     return 2;
@@ -298,28 +343,31 @@ int main(int argc, char** argv) {
                             "zzzz qqq", "estrella galaxa", "corazón de león", "dragónfuego"}) {
     textos.emplace_back(extra);
   }
-  std::vector<double> tiempos;
+  std::printf("carga_hilos %d\n", carga);
+  std::vector<double> tiempos, pegados;
   std::size_t encontrados = 0;
-  for (const std::string& texto : textos) {
-    for (const std::string& parte : tecleado(texto)) {
+  {
+    const Carga con_carga(carga);
+    for (const std::string& texto : textos) {
+      for (const std::string& parte : tecleado(texto)) {
+        const auto t0 = Reloj::now();
+        encontrados += busqueda::filtrar_indice(ix, parte, 400, true, busqueda::anio_item).size();
+        tiempos.push_back(ms_desde(t0));
+      }
+    }
+    // Whole titles pasted at once: every word is new to the index's memo of recent words.
+    for (int i = 0; i < 40; ++i) {
+      const auto& l = *listas[1];
       const auto t0 = Reloj::now();
-      encontrados += busqueda::filtrar_indice(ix, parte, 400, true, busqueda::anio_item).size();
-      tiempos.push_back(ms_desde(t0));
+      encontrados += busqueda::filtrar_indice(ix, l[azar() % l.size()].n, 400, true, busqueda::anio_item).size();
+      pegados.push_back(ms_desde(t0));
     }
   }
   std::printf("tecla_mediana_ms %.2f ms\n", percentil(tiempos, 0.5));
   std::printf("tecla_p95_ms %.2f ms\n", percentil(tiempos, 0.95));
   std::printf("tecla_max_ms %.2f ms\n", *std::max_element(tiempos.begin(), tiempos.end()));
-
-  // Whole titles pasted at once: every word is new to the index's memo of recent words.
-  std::vector<double> pegados;
-  for (int i = 0; i < 40; ++i) {
-    const auto& l = *listas[1];
-    const auto t0 = Reloj::now();
-    encontrados += busqueda::filtrar_indice(ix, l[azar() % l.size()].n, 400, true, busqueda::anio_item).size();
-    pegados.push_back(ms_desde(t0));
-  }
   std::printf("pegado_mediana_ms %.2f ms\n", percentil(pegados, 0.5));
+  std::printf("pegado_p95_ms %.2f ms\n", percentil(pegados, 0.95));
 
   std::vector<const ItemCatalogo*> todos = ix.items();
   std::vector<double> sin_indice;

@@ -251,6 +251,15 @@ ApiEspn::Respuesta ApiEspn::guardada(std::string_view ruta, Fecha consulta) cons
   return it == cache_.end() ? nullptr : it->second.j;
 }
 
+bool ApiEspn::sin_pedido(std::string_view ruta, Fecha consulta, double ttl) const {
+  const Clave k{std::string(ruta), dia_texto(consulta)};
+  std::lock_guard<std::mutex> l(m_);
+  const double ahora = reloj();
+  if (const auto it = cache_.find(k); it != cache_.end() && ahora - it->second.cuando < ttl) return true;
+  const auto f = fallos_.find(k);
+  return f != fallos_.end() && ahora - f->second < ESPERA_FALLO;
+}
+
 std::size_t ApiEspn::claves() const {
   std::lock_guard<std::mutex> l(m_);
   return cache_.size();
@@ -340,18 +349,29 @@ std::vector<EntradaGuia> ApiEspn::_espn_liga_(std::string_view ruta, Fecha consu
 
 namespace {
 
-// The tasks of one day: each league for the day before, then for the day itself.
-template <class T, class F>
-std::vector<T> por_ligas(Cuadrilla& obreros, Fecha dia, F una) {
+// The tasks of one day: each league for the day before, then for the day itself. Those that
+// `a_mano` answers without a request run here: waking the crew for them costs more than they do.
+template <class T, class F, class A>
+std::vector<T> por_ligas(Cuadrilla& obreros, Fecha dia, F una, A a_mano) {
   const Fecha ayer{sys_days{dia} - days{1}};
   const auto& ligas = LIGAS_ESPN();
   std::vector<std::vector<T>> partes(ligas.size() * 2);
   std::vector<Cuadrilla::Tarea> tareas;
   for (std::size_t i = 0; i < ligas.size(); ++i) {
-    tareas.push_back([&, i] { partes[2 * i] = una(ligas[i].ruta, ayer); });
-    tareas.push_back([&, i] { partes[2 * i + 1] = una(ligas[i].ruta, dia); });
+    for (std::size_t d = 0; d < 2; ++d) {
+      const Fecha f = d == 0 ? ayer : dia;
+      auto tarea = [&, i, d, f] { partes[2 * i + d] = una(ligas[i].ruta, f); };
+      if (a_mano(ligas[i].ruta, f)) {
+        try {
+          tarea();
+        } catch (...) {
+        }
+      } else {
+        tareas.push_back(tarea);
+      }
+    }
   }
-  obreros.todas(tareas);
+  if (!tareas.empty()) obreros.todas(tareas);
   std::vector<T> r;
   std::set<std::pair<std::string, std::string>> vistos;
   for (auto& p : partes)
@@ -363,25 +383,27 @@ std::vector<T> por_ligas(Cuadrilla& obreros, Fecha dia, F una) {
 }  // namespace
 
 std::vector<EntradaGuia> ApiEspn::espn_dia(Fecha dia) {
-  return por_ligas<EntradaGuia>(obreros_, dia, [&](std::string_view ruta, Fecha consulta) {
-    return _espn_liga(ruta, consulta, dia);
-  });
+  return por_ligas<EntradaGuia>(
+      obreros_, dia, [&](std::string_view ruta, Fecha consulta) { return _espn_liga(ruta, consulta, dia); },
+      [&](std::string_view ruta, Fecha consulta) { return sin_pedido(ruta, consulta, TTL_ESPN); });
 }
 
 std::vector<RegistroMarcador> ApiEspn::espn_marcadores(Fecha dia) {
-  return por_ligas<RegistroMarcador>(obreros_, dia, [&](std::string_view ruta, Fecha consulta) {
-    return _marcadores_liga(ruta, consulta, dia);
-  });
+  return por_ligas<RegistroMarcador>(
+      obreros_, dia, [&](std::string_view ruta, Fecha consulta) { return _marcadores_liga(ruta, consulta, dia); },
+      [&](std::string_view ruta, Fecha consulta) { return sin_pedido(ruta, consulta, _ttl_marcadores(ruta, consulta)); });
+}
+
+double ApiEspn::_ttl_marcadores(std::string_view ruta, Fecha consulta) const {
+  const Respuesta previa = guardada(ruta, consulta);
+  return previa && _caliente(previa.get(), c_.ahora()) ? TTL_ESPN_VIVO : TTL_ESPN;
 }
 
 std::vector<RegistroMarcador> ApiEspn::_marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
   try {
     const Liga* l = liga(ruta);
     if (!l) return {};
-    double ttl = TTL_ESPN;
-    if (const Respuesta previa = guardada(ruta, consulta); previa && _caliente(previa.get(), c_.ahora()))
-      ttl = TTL_ESPN_VIVO;
-    const Respuesta j = _espn_json(ruta, consulta, ttl);
+    const Respuesta j = _espn_json(ruta, consulta, _ttl_marcadores(ruta, consulta));
     const Json* raiz = j ? j.get() : o_vacio(nullptr);
 
     std::string liga_logo;

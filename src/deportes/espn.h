@@ -85,9 +85,12 @@ class ApiEspn {
   Respuesta _espn_json(std::string_view ruta, Fecha consulta, double ttl = TTL_ESPN);
   // The stored answer of a key, whatever its age, without any request.
   Respuesta guardada(std::string_view ruta, Fecha consulta) const;
+  // Whether `_espn_json` with this `ttl` answers from what it holds, with no request.
+  bool sin_pedido(std::string_view ruta, Fecha consulta, double ttl) const;
   std::size_t claves() const;
 
-  // Guide entries of every league for the Chile day `dia` (48 league-days, 8 at a time).
+  // Guide entries of every league for the Chile day `dia` (48 league-days, 8 at a time; those
+  // answered from what is held run on the caller's thread, waking no worker).
   std::vector<EntradaGuia> espn_dia(Fecha dia);
   std::vector<EntradaGuia> _espn_liga(std::string_view ruta, Fecha consulta, Fecha dia);
   std::vector<EntradaGuia> _espn_liga_(std::string_view ruta, Fecha consulta, Fecha dia);
@@ -96,6 +99,7 @@ class ApiEspn {
   // read again after 25 s.
   std::vector<RegistroMarcador> espn_marcadores(Fecha dia);
   std::vector<RegistroMarcador> _marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia);
+  double _ttl_marcadores(std::string_view ruta, Fecha consulta) const;
 
  private:
   using Clave = std::pair<std::string, std::string>;

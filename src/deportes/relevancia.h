@@ -33,6 +33,7 @@ struct EventoDeportivo {
   std::string estado;  // "pre", "in", "post" or empty
   std::string detalle;
   bool con_canal = false;
+  bool operator==(const EventoDeportivo&) const = default;
 };
 
 // The remotely adjustable tables, all in normalised form. Shared as immutable snapshots.
@@ -140,6 +141,7 @@ struct ResultadoRelevancia {
   std::vector<std::string> bonos;
   std::string motivo;
   Fase fase = Fase::ninguna;
+  bool operator==(const ResultadoRelevancia&) const = default;
 };
 
 ResultadoRelevancia evaluar(const Tablas& t, const EventoDeportivo& e, const ContextoRelevancia& ctx = {});

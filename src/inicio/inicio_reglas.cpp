@@ -309,4 +309,9 @@ std::string rec_clave(deportes::Fecha dia, std::string_view hora, std::string_vi
   return std::string(f) + "|" + std::string(hora) + "|" + std::string(evento);
 }
 
+bool mismos_partidos(const std::vector<Partido>& a, const std::vector<Partido>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Partido& x, const Partido& y) { return x == y || (x && y && *x == *y); });
+}
+
 }  // namespace inicio

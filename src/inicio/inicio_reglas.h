@@ -105,8 +105,11 @@ struct EntradaPartido {
   cartelera::Canales canales;  // into the run's live list, at most 9
   relevancia::EventoDeportivo ev;
   relevancia::ResultadoRelevancia info;
+  bool operator==(const EntradaPartido&) const = default;
 };
 using Partido = std::shared_ptr<const EntradaPartido>;
+// Whether two runs' lists hold the same matches, by value, in the same order.
+bool mismos_partidos(const std::vector<Partido>& a, const std::vector<Partido>& b);
 
 struct ClaveCanales {
   std::uint64_t version;  // the live list's publication

@@ -109,6 +109,39 @@ std::vector<Monitor> monitores() {
   return lista;
 }
 
+CambiosPantallas::CambiosPantallas() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  int error = 0;
+  if (!XRRQueryExtension(d, &base_eventos_, &error)) {
+    XCloseDisplay(d);
+    return;
+  }
+  XRRSelectInput(d, DefaultRootWindow(d), RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  XFlush(d);
+  d_ = d;
+}
+
+CambiosPantallas::~CambiosPantallas() {
+  if (d_) XCloseDisplay(d_);
+}
+
+int CambiosPantallas::descriptor() const { return d_ ? ConnectionNumber(d_) : -1; }
+
+bool CambiosPantallas::atender() {
+  if (!d_) return false;
+  bool cambio = false;
+  // XPending reads what the descriptor holds; the loop empties Xlib's queue too, so the
+  // descriptor only turns readable again for new word.
+  while (XPending(d_) > 0) {
+    XEvent e;
+    XNextEvent(d_, &e);
+    XRRUpdateConfiguration(&e);
+    if (e.type == base_eventos_ + RRScreenChangeNotify || e.type == base_eventos_ + RRNotify) cambio = true;
+  }
+  return cambio;
+}
+
 std::optional<Monitor> monitor_en(const std::vector<Monitor>& lista, int x, int y) {
   for (const auto& m : lista)
     if (m.geometria.contiene(x, y)) return m;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+struct _XDisplay;
+
 namespace plataforma {
 
 struct Rect {
@@ -26,6 +28,27 @@ std::vector<Monitor> monitores();
 std::optional<Monitor> monitor_en(int x, int y);
 // The monitor holding the point, else the nearest one.
 std::optional<Monitor> monitor_cercano(int x, int y);
+
+// The X server's word that the screens changed (a monitor plugged, unplugged, moved or
+// resized), on a connection of its own that nothing else uses. Its descriptor turns readable
+// when word may have come; `atender()` then reads all of it. One owner thread.
+class CambiosPantallas {
+ public:
+  // Without a display or without RandR, `activo()` is false and nothing comes.
+  CambiosPantallas();
+  ~CambiosPantallas();
+  CambiosPantallas(const CambiosPantallas&) = delete;
+  CambiosPantallas& operator=(const CambiosPantallas&) = delete;
+
+  bool activo() const { return d_ != nullptr; }
+  int descriptor() const;  // -1 when not active
+  // Reads every event that has come; true when one of them tells of a change of the screens.
+  bool atender();
+
+ private:
+  _XDisplay* d_ = nullptr;
+  int base_eventos_ = 0;
+};
 
 // The pure parts, for callers that already hold the list.
 std::optional<Monitor> monitor_en(const std::vector<Monitor>& lista, int x, int y);

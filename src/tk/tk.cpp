@@ -244,7 +244,13 @@ void iniciar(std::string_view clase) {
     interp_ = nullptr;
     throw Error("Tk no pudo iniciar: " + m);
   }
-  if (Tk_Window principal = Tk_MainWindow(interp_)) encauzar_errores_x(principal);
+  if (Tk_Window principal = Tk_MainWindow(interp_)) {
+    encauzar_errores_x(principal);
+    // Each new showing of a photo asks for white and black by name and lets them go: held for
+    // the process, they come from Tk's own table instead of a round trip to the X server.
+    Tk_GetColor(interp_, principal, "white");
+    Tk_GetColor(interp_, principal, "black");
+  }
   Tcl_CreateNamespace(interp_, "::kuvo", nullptr, nullptr);
   Tcl_CreateObjCommand(interp_, "::kuvo::si", si_existe, nullptr, nullptr);
 }
@@ -721,6 +727,32 @@ std::function<void()> Despertador::timbre() const {
   return [w = std::weak_ptr<Estado>(e_)] {
     if (auto e = w.lock()) e->sonar();
   };
+}
+
+// ---------------------------------------------------------------- descriptors
+
+namespace {
+
+void al_leer_descriptor(ClientData datos, int) { static_cast<Lector*>(datos)->atender(); }
+
+}  // namespace
+
+Lector::Lector(int fd, std::function<void()> al_leer) : fd_(fd), al_leer_(std::move(al_leer)) {
+  exigir_hilo_ui();
+  if (fd_ < 0) throw Error("tk: no hay descriptor que vigilar");
+  Tcl_CreateFileHandler(fd_, TCL_READABLE, al_leer_descriptor, this);
+}
+
+Lector::~Lector() {
+  if (interp_) Tcl_DeleteFileHandler(fd_);
+}
+
+void Lector::atender() {
+  try {
+    al_leer_();
+  } catch (...) {
+    reportar("error al atender un descriptor");
+  }
 }
 
 // ---------------------------------------------------------------- signals

@@ -190,6 +190,23 @@ class Despertador {
   std::function<void()> al_despertar_;
 };
 
+// Runs `al_leer` in the event loop each time the descriptor `fd` has something to read: the
+// loop sleeps on it with no timer. The descriptor stays the caller's and must outlive this.
+// UI thread.
+class Lector {
+ public:
+  Lector(int fd, std::function<void()> al_leer);
+  ~Lector();
+  Lector(const Lector&) = delete;
+  Lector& operator=(const Lector&) = delete;
+
+  void atender();  // the loop's handler
+
+ private:
+  int fd_ = -1;
+  std::function<void()> al_leer_;
+};
+
 // Runs `al_llegar` in the event loop each time one of `senales` reaches the process. The
 // handler itself only writes to a descriptor that the loop watches, so the work runs where any
 // other UI work runs. One may live at a time; the signals' earlier handlers come back when it goes.

@@ -155,6 +155,12 @@ TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
   ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; }));
   const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
 
+  // The watch looks when the X server tells of a change of the screens, not on a clock: a look
+  // leaves no timer behind.
+  const std::size_t relojes = tk::Temporizador::pendientes();
+  app_->_vigilar_pantallas();
+  EXPECT_EQ(tk::Temporizador::pendientes(), relojes);
+
   // The main window's centre on no screen: it comes back to the primary one, maximised.
   tk::llamar({"wm", "attributes", ".", "-zoomed", 0});
   tk::llamar({"wm", "geometry", ".", "400x300+-30000+-30000"});

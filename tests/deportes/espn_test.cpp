@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ayudas.h"
@@ -41,6 +48,39 @@ struct Banco {
   }
   int pedidos(const std::string& dia = "20261028") const { return api.pedidos(RUTA_CHI, "dates", dia); }
 };
+
+// The threads of the process, by id.
+std::set<std::string> hilos() {
+  std::set<std::string> r;
+  DIR* d = ::opendir("/proc/self/task");
+  while (const dirent* e = d ? ::readdir(d) : nullptr)
+    if (e->d_name[0] != '.') r.insert(e->d_name);
+  if (d) ::closedir(d);
+  return r;
+}
+
+// The context switches of the threads not in `fuera`, once they have settled.
+long cambios_sin(const std::set<std::string>& fuera) {
+  const auto contar = [&] {
+    long n = 0;
+    for (const std::string& t : hilos()) {
+      if (fuera.contains(t)) continue;
+      std::ifstream f("/proc/self/task/" + t + "/status");
+      for (std::string l; std::getline(f, l);)
+        if (l.find("ctxt_switches:") != std::string::npos) n += std::atol(l.c_str() + l.find(':') + 1);
+    }
+    return n;
+  };
+  long antes = contar();
+  for (int i = 0; i < 100; ++i) {
+    // Pacing: workers that have just handed in their part may still be going back to sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const long ahora = contar();
+    if (ahora == antes) break;
+    antes = ahora;
+  }
+  return antes;
+}
 
 TEST(CacheEspn, VidaPausaTrasFalloYExito) {
   Banco b;
@@ -285,6 +325,30 @@ TEST(EspnMarcadores, UnEventoMalFormadoDescartaLaLigaDelDia) {
   EXPECT_TRUE(b.espn._marcadores_liga("soccer/chi.1", DIA, DIA).empty());
   EXPECT_TRUE(b.espn._marcadores_liga("soccer/arg.1", DIA, DIA).empty());
   EXPECT_TRUE(b.espn._espn_liga("soccer/chi.1", DIA, DIA).empty());
+}
+
+// With every answer still fresh, a second look reads them on the caller's thread: no worker of
+// the crew is woken for it.
+TEST(EspnMarcadores, LoQueSigueFrescoNoDespiertaANingunHilo) {
+  Banco b;
+  b.api.marcador("soccer/chi.1", "20261028", prueba::fixture("espn_chi1.json"));
+  b.api.marcador("basketball/nba", "20261028", prueba::fixture("espn_nba.json"));
+  b.api.fallar(fakes::ruta_marcador("basketball/wnba"), fakes::json("", 503), 2);
+  // The workers are the threads the first look starts.
+  std::set<std::string> otros = hilos();
+  const auto primera = b.espn.espn_marcadores(DIA);
+  ASSERT_EQ(b.api.pedidos(), 48);
+  ASSERT_GT(hilos().size(), otros.size());
+  const long antes = cambios_sin(otros);
+  const auto segunda = b.espn.espn_marcadores(DIA);
+  EXPECT_EQ(cambios_sin(otros), antes);
+  EXPECT_EQ(b.api.pedidos(), 48) << "the failed league waits too";
+  ASSERT_EQ(segunda.size(), primera.size());
+  for (std::size_t i = 0; i < primera.size(); ++i) EXPECT_EQ(segunda[i].evento, primera[i].evento);
+  // Once the answers are old, the crew fetches them again.
+  b.pc = b.pc + 3600;
+  (void)b.espn.espn_marcadores(DIA);
+  EXPECT_EQ(b.api.pedidos(), 96);
 }
 
 TEST(EspnMarcadores, LigaCalienteSeReleeA25Segundos) {

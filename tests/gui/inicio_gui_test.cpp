@@ -203,6 +203,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   tk::actualizar();
   EXPECT_EQ(items(cv), antes);
 
+
   // A hero tick moves to the next match: its texts change, the rows' do not, nothing is made.
   std::vector<std::string> filas_antes;
   for (const auto& t : por_dentro().filas.at("live").cards)
@@ -235,6 +236,29 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   por_dentro().fondo_hero();
   ASSERT_NE(por_dentro().h_img, foto);
   EXPECT_EQ(por_dentro().h_img->alto(), por_dentro().hero_h);
+
+  // A tick that brings the same matches within the same minute draws nothing; a change of what
+  // the rows show (here the home's mode) draws them again.
+  const auto tic = [&] {
+    const int n = por_dentro().corridas.terminadas;
+    ini()._tic_marc(por_dentro().gen);
+    return bombear_hasta([&] { return por_dentro().corridas.terminadas > n && !por_dentro().corridas.trabajando; });
+  };
+  bool mismo_minuto = false;
+  for (int intento = 0; intento < 3 && !mismo_minuto; ++intento) {
+    ASSERT_TRUE(tic());  // draws if the minute turned since the last drawing
+    const int minuto = hora_chile::minutos(), repintados = por_dentro().repintados;
+    ASSERT_TRUE(tic());
+    mismo_minuto = hora_chile::minutos() == minuto;
+    if (mismo_minuto) {
+      EXPECT_EQ(por_dentro().repintados, repintados);
+    }
+  }
+  EXPECT_TRUE(mismo_minuto);
+  const int repintados = por_dentro().repintados;
+  a->cfg()->set("modo_inicio", "Equilibrado");
+  ASSERT_TRUE(tic());
+  EXPECT_EQ(por_dentro().repintados, repintados + 1);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 

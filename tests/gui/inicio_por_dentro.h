@@ -15,7 +15,7 @@ struct InicioPorDentro {
         activo(i.activo), gen(i.gen), job_marc(i.job_marc), job_pulso(i.job_pulso), tarjetas(i.tarjetas), hero(i.hero),
         corridas(i.corridas), h(i.h), estado_hero(i.estado_hero), h_idx(i.h_idx), h_img(i.h_img), total(i.total),
         filas(i.filas), kb(i.kb), foco(i.foco), _aro(i._aro), sy_meta(i.sy_meta), _ult_p(i._ult_p),
-        sy_job(i.sy_job), _part(i._part), job_part(i.job_part), _hover_c(i._hover_c) {}
+        sy_job(i.sy_job), _part(i._part), job_part(i.job_part), _hover_c(i._hover_c), repintados(i.repintados) {}
 
   Inicio& pagina;
   decltype(Inicio::m)& m;
@@ -47,6 +47,7 @@ struct InicioPorDentro {
   decltype(Inicio::_part)& _part;
   decltype(Inicio::job_part)& job_part;
   decltype(Inicio::_hover_c)& _hover_c;
+  decltype(Inicio::repintados)& repintados;
 
   // What a match card shows of a match.
   inicio::Vista vista(const inicio::EntradaPartido& t) const { return pagina._vista(t); }

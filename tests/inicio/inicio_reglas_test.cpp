@@ -278,6 +278,36 @@ TEST(Trabajador, CalculoConMarcadoresYCotaDeCache) {
   EXPECT_EQ(c2.size(), antes + 1);
 }
 
+// Two runs compare by what their matches hold, not by which objects hold it.
+TEST(Trabajador, MismosPartidosPorValor) {
+  const auto partido = [](const std::string& evento, const std::string& marcador) {
+    auto p = std::make_shared<EntradaPartido>();
+    p->key = {evento, "20:00"};
+    p->e.evento = evento;
+    p->m.emplace();
+    p->m->marcador = marcador;
+    p->info.nivel = 2;
+    return inicio::Partido(p);
+  };
+  const std::vector<inicio::Partido> a{partido("A vs. B", "1 – 0"), partido("C vs. D", "")};
+  struct Caso {
+    std::vector<inicio::Partido> b;
+    bool igual;
+  };
+  for (const auto& [b, igual] : std::vector<Caso>{
+           {{partido("A vs. B", "1 – 0"), partido("C vs. D", "")}, true},
+           {a, true},
+           {{partido("A vs. B", "2 – 0"), partido("C vs. D", "")}, false},
+           {{partido("C vs. D", ""), partido("A vs. B", "1 – 0")}, false},
+           {{partido("A vs. B", "1 – 0")}, false},
+           {{}, false},
+       })
+    EXPECT_EQ(inicio::mismos_partidos(a, b), igual) << b.size();
+  auto otro_nivel = std::make_shared<EntradaPartido>(*a[1]);
+  otro_nivel->info.nivel = 3;
+  EXPECT_FALSE(inicio::mismos_partidos(a, {a[0], otro_nivel}));
+}
+
 TEST(Corridas, PedidosPendientesYFallo) {
   inicio::Corridas c;
   EXPECT_FALSE(c.pedir(false));  // signed out: nothing

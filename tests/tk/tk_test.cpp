@@ -7,6 +7,8 @@
 #include <tk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -368,6 +370,32 @@ TEST_F(Tk, MuchosProductoresDespiertanSinPerderTareas) {
   q.poner([&corridas] { ++corridas; });
   ASSERT_TRUE(pasaron_los_pendientes());
   EXPECT_EQ(corridas, RONDAS * HILOS * CADA) << "sin despertador nadie vacía la cola";
+}
+
+// A descriptor with something to read runs its work in the loop, once per arrival when the work
+// reads it all; once the watch has gone, nothing runs.
+TEST_F(Tk, UnDescriptorConAlgoQueLeerDespiertaAlBucle) {
+  int tubo[2];
+  ASSERT_EQ(::pipe2(tubo, O_CLOEXEC | O_NONBLOCK), 0);
+  int lecturas = 0;
+  auto lector = std::make_unique<tk::Lector>(tubo[0], [&] {
+    char b[16];
+    while (::read(tubo[0], b, sizeof b) > 0) {
+    }
+    ++lecturas;
+  });
+  for (int vez = 1; vez <= 3; ++vez) {
+    ASSERT_EQ(::write(tubo[1], "x", 1), 1);
+    ASSERT_TRUE(bombear_hasta([&] { return lecturas == vez; })) << vez;
+  }
+  ASSERT_TRUE(pasaron_los_pendientes());
+  EXPECT_EQ(lecturas, 3);
+  lector.reset();
+  ASSERT_EQ(::write(tubo[1], "x", 1), 1);
+  ASSERT_TRUE(pasaron_los_pendientes());
+  EXPECT_EQ(lecturas, 3);
+  ::close(tubo[0]);
+  ::close(tubo[1]);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "deportes/hora_chile.h"
 #include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
+#include "plataforma/monitores.h"
 #include "plataforma/reloj.h"
 #include "red/http.h"
 #include "texto/unicode.h"

@@ -117,6 +117,7 @@
 
 namespace tk {
 class Despertador;
+class Lector;
 class Senales;
 class Dueno;
 class Foto;
@@ -135,6 +136,10 @@ struct TamImagen;
 
 namespace red {
 class Cliente;
+}
+
+namespace plataforma {
+class CambiosPantallas;
 }
 
 class Inicio;
@@ -236,7 +241,11 @@ class App {
   void _fin_splash();
   void _al_frente();
   void _asegurar_maximizada();
+  // One look at where the window and the mask mini-player stand; the watch looks when the X
+  // server tells of a change of the screens (every 2 s on a server that cannot tell).
   void _vigilar_pantallas();
+  void _seguir_pantallas();
+  void _pantallas_cambiaron();
   void _rescatar_a_principal();
 
   // --- pictures, broken covers, crests
@@ -411,7 +420,10 @@ class App {
   double _splash_t0 = 0.0;
   std::string _splash;
   std::shared_ptr<tk::Foto> _splash_img;
-  bool _vigila_pantallas = false;  // the screen watch's timer runs
+  bool _vigila_pantallas = false;  // the screen watch runs
+  std::unique_ptr<plataforma::CambiosPantallas> _cambios_pantallas;
+  std::unique_ptr<tk::Lector> _lector_pantallas;
+  std::unique_ptr<tk::Temporizador> _pantallas_job;  // the look after a change, or the next poll
   bool _escena_pedida = false;  // the home's particles are to wake once the current event is handled
   // The release of the media library (the playback engine's), run on its own thread at close
   // and waited for 1.5 s at most.

@@ -11,6 +11,7 @@
 #include "app/ventana/monitores.h"
 #include "catalogo/ventana/sesion.h"
 #include "mascaras/ventana/mascara_ventana.h"
+#include "plataforma/monitores.h"
 #include "plataforma/reloj.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/superficie.h"
@@ -128,8 +129,39 @@ void App::_fin_splash() {
   _al_frente();
   if (!_vigila_pantallas) {
     _vigila_pantallas = true;
-    after(3000, [this] { _vigilar_pantallas(); });
+    _seguir_pantallas();
   }
+}
+
+void App::_seguir_pantallas() {
+  _pantallas_job = std::make_unique<tk::Temporizador>();
+  try {
+    auto cambios = std::make_unique<plataforma::CambiosPantallas>();
+    if (cambios->activo()) {
+      _lector_pantallas = std::make_unique<tk::Lector>(cambios->descriptor(), [this] { _pantallas_cambiaron(); });
+      _cambios_pantallas = std::move(cambios);
+      return;
+    }
+  } catch (...) {
+    _log_exc();
+  }
+  // A server that cannot tell of changes is asked again and again.
+  app::log_info("el servidor X no avisa de cambios de pantalla: se miran cada 2 s");
+  *_pantallas_job = after(2000, [this] { _pantallas_cambiaron(); });
+}
+
+void App::_pantallas_cambiaron() {
+  if (_cambios_pantallas) {
+    // Read in any case: word left unread would keep the descriptor readable.
+    if (!_cambios_pantallas->atender() || _cerrando) return;
+    // A change comes as a burst of events: one look once it has settled.
+    _pantallas_job->cancelar();
+    *_pantallas_job = after(300, [this] { _vigilar_pantallas(); });
+    return;
+  }
+  if (_cerrando) return;
+  _vigilar_pantallas();
+  *_pantallas_job = after(2000, [this] { _pantallas_cambiaron(); });
 }
 
 void App::_asegurar_maximizada() {
@@ -164,7 +196,6 @@ void App::_vigilar_pantallas() {
   } catch (...) {
     app::log_error("_vigilar_pantallas: error desconocido");
   }
-  after(2000, [this] { _vigilar_pantallas(); });
 }
 
 void App::_rescatar_a_principal() {

@@ -392,6 +392,7 @@ void Inicio::ocultar() {
   ++gen;
   kb = false;
   _foco_quitar();
+  _dibujado.reset();
   for (tk::Temporizador* j : {&job_hero, &job_marc, &job_pulso, &job_vod}) j->cancelar();
 }
 

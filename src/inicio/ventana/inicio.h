@@ -270,6 +270,8 @@ class Inicio {
   void _pintar_esqueletos();
   void _esqueleto_fila(const std::string& k);
   void _pintar_datos();
+  std::string _modo_inicio() const;
+  bool _sin_cambios() const;  // the rows on screen are what a new draw would draw
   const ItemCatalogo* _peli_hero();
 
   // --- hero
@@ -330,6 +332,16 @@ class Inicio {
   // --- match data; the worker's runs and its channel cache (only the run in flight uses it)
   std::optional<std::vector<inicio::Partido>> tarjetas;
   std::vector<inicio::Partido> hero;
+  // What the match rows and the hero were last drawn from: a refresh that brings the same
+  // matches in the same minute, mode, theme and reminders has nothing to draw.
+  struct Dibujado {
+    std::vector<inicio::Partido> tarjetas, hero;
+    int minuto = -1;
+    std::string modo, tema, recordatorios;
+  };
+  Dibujado _lo_que_se_dibuja() const;
+  std::optional<Dibujado> _dibujado;
+  int repintados = 0;  // times the match rows were drawn
   inicio::Corridas corridas;
   std::shared_ptr<inicio::CacheCanales> _canales_cache = std::make_shared<inicio::CacheCanales>();
   std::shared_ptr<const inicio::IndicesGuia> _indices;  // of the last run's live list

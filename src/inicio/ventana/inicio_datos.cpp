@@ -15,6 +15,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/espn.h"
+#include "deportes/hora_chile.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "ui/estilo.h"
@@ -89,7 +90,7 @@ void Inicio::recalcular() {
           tarjetas = r->tarjetas;
           hero = r->hero;
           _indices = r->idx;
-          if (activo && app.navegacion()->seccion() == "home") _pintar_datos();
+          if (activo && app.navegacion()->seccion() == "home" && !_sin_cambios()) _pintar_datos();
         }
         if (fin.otra) recalcular();
       },
@@ -229,8 +230,27 @@ void Inicio::cambio_modo_inicio() {
   if (tarjetas) _pintar_datos();
 }
 
+std::string Inicio::_modo_inicio() const {
+  const auto modo_j = app.cfg()->get("modo_inicio", "Deportes");
+  return modo_j.is_string() ? modo_j.get<std::string>() : "Deportes";
+}
+
+Inicio::Dibujado Inicio::_lo_que_se_dibuja() const {
+  return {tarjetas ? *tarjetas : std::vector<inicio::Partido>{}, hero, hora_chile::minutos(), _modo_inicio(),
+          app.tema(), app.cfg()->get("recordatorios", nlohmann::ordered_json::array()).dump()};
+}
+
+bool Inicio::_sin_cambios() const {
+  if (!_dibujado || !tarjetas) return false;
+  const Dibujado d = _lo_que_se_dibuja();
+  return inicio::mismos_partidos(d.tarjetas, _dibujado->tarjetas) && inicio::mismos_partidos(d.hero, _dibujado->hero) &&
+         d.minuto == _dibujado->minuto && d.modo == _dibujado->modo && d.tema == _dibujado->tema &&
+         d.recordatorios == _dibujado->recordatorios;
+}
+
 void Inicio::_pintar_datos() {
   const std::vector<inicio::Partido> entradas = tarjetas ? *tarjetas : std::vector<inicio::Partido>{};
+  ++repintados;
   std::vector<relevancia::Par> pares;
   pares.reserve(entradas.size());
   for (const auto& t : entradas) pares.push_back({&t->ev, t->info});
@@ -238,8 +258,8 @@ void Inicio::_pintar_datos() {
   std::vector<inicio::Partido> vivo, luego;
   for (const auto* p : relevancia::en_vivo_rel(pares)) vivo.push_back(entrada_de(p));
   for (const auto* p : relevancia::mas_tarde_rel(pares)) luego.push_back(entrada_de(p));
-  const auto modo_j = app.cfg()->get("modo_inicio", "Deportes");
-  const std::string modo = modo_j.is_string() ? modo_j.get<std::string>() : "Deportes";
+  _dibujado = _lo_que_se_dibuja();
+  const std::string modo = _dibujado->modo;
   const inicio::LimitesModo lim = inicio::limites_modo(modo);
   if (vivo.size() > lim.vivo) vivo.resize(lim.vivo);
   if (!lim.luego) luego.clear();
