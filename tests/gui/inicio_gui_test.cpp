@@ -241,7 +241,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // the rows show (here the home's mode) draws them again.
   const auto tic = [&] {
     const int n = por_dentro().corridas.terminadas;
-    ini()._tic_marc(por_dentro().gen);
+    por_dentro().tic_marc(por_dentro().gen);
     return bombear_hasta([&] { return por_dentro().corridas.terminadas > n && !por_dentro().corridas.trabajando; });
   };
   bool mismo_minuto = false;
