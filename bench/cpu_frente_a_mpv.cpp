@@ -70,24 +70,7 @@ int main(int argc, char** argv) {
     // The program's own choice of outputs, as a user's machine would get it (no sound device
     // under Xvfb: its choice is the silent output).
     Reproductor::opciones_extra() = opciones;
-    double cpu_prog = 0;
-    int ancho = 0, alto = 0;
-    {
-      auto a = e.ventana();
-      Reproductor& r = *a->reproductor();
-      std::atomic<bool> visto{false};
-      r.jugador()->al_primer_cuadro([&visto] { visto = true; });
-      r.reproducir(e.canal(0));
-      if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
-      banco::bucle_durante(3000);
-      const std::string video = a->esqueleto()->browse().video();
-      ancho = tk::llamar({"winfo", "width", video}).entero();
-      alto = tk::llamar({"winfo", "height", video}).entero();
-      const double c0 = banco::cpu_s();
-      banco::bucle_durante(segundos * 1000);
-      cpu_prog = (banco::cpu_s() - c0) / segundos * 100.0;
-      a.reset();
-    }
+    const auto [cpu_prog, ancho, alto] = banco::cpu_viendo_un_canal(e, segundos);
     const pid_t mpv = procesos::lanzar({"mpv", "--no-config", "--really-quiet", "--ao=null", "--force-window=immediate",
                                         "--geometry=" + std::to_string(ancho) + "x" + std::to_string(alto),
                                         "--no-border", e.url_vivo(0)});

@@ -26,25 +26,8 @@ int main(int argc, char** argv) {
   }
   try {
     banco::Entorno e;
-    double cpu_solo = 0, cpu_prog = 0;
-    int ancho = 0, alto = 0;
-    {
-      auto a = e.ventana();
-      Reproductor& r = *a->reproductor();
-      std::atomic<bool> visto{false};
-      r.jugador()->al_primer_cuadro([&visto] { visto = true; });
-      r.reproducir(e.canal(0));
-      if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
-      // The first-picture work (programme lookup, resolution) settles first.
-      banco::bucle_durante(3000);
-      const std::string video = a->esqueleto()->browse().video();
-      ancho = tk::llamar({"winfo", "width", video}).entero();
-      alto = tk::llamar({"winfo", "height", video}).entero();
-      const double c0 = banco::cpu_s();
-      banco::bucle_durante(segundos * 1000);
-      cpu_prog = (banco::cpu_s() - c0) / segundos * 100.0;
-      a.reset();
-    }
+    double cpu_solo = 0;
+    const auto [cpu_prog, ancho, alto] = banco::cpu_viendo_un_canal(e, segundos);
     {
       // libVLC alone scales the picture to a frame of the same size: that work is its own.
       const std::string marco = banco::marco_propio(ancho, alto);

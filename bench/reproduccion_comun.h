@@ -16,6 +16,7 @@
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/vlc.h"
 #include "soporte/carpeta_temporal.h"
 #include "texto/json.h"
 #include "tk/tk.h"
@@ -139,6 +140,30 @@ class Entorno {
   }()};
   fakes::ServidorFalso be;
 };
+
+struct CpuViendo {
+  double pct;  // of one core
+  int ancho, alto;  // of the video frame
+};
+
+// The signed-in main window plays the fake panel's first channel for `segundos`, its event loop
+// with every timer it keeps: the process's CPU meanwhile and the video frame's size.
+inline CpuViendo cpu_viendo_un_canal(Entorno& e, int segundos) {
+  auto a = e.ventana();
+  Reproductor& r = *a->reproductor();
+  std::atomic<bool> visto{false};
+  r.jugador()->al_primer_cuadro([&visto] { visto = true; });
+  r.reproducir(e.canal(0));
+  if (!hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
+  // The first-picture work (programme lookup, resolution) settles first.
+  bucle_durante(3000);
+  const std::string video = a->esqueleto()->browse().video();
+  CpuViendo c{0, tk::llamar({"winfo", "width", video}).entero(), tk::llamar({"winfo", "height", video}).entero()};
+  const double c0 = cpu_s();
+  bucle_durante(segundos * 1000);
+  c.pct = (cpu_s() - c0) / segundos * 100.0;
+  return c;
+}
 
 // A bare Tk frame of the given size in a window of its own, mapped; its path.
 inline std::string marco_propio(int w, int h) {
