@@ -3,9 +3,7 @@
 # fails. Usage: probar_cableado.sh <comprobar_cableado.sh>
 set -u
 comprobar=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fallos=0
+. "$(dirname "$0")/casos.sh"
 
 # arbol <name>: a window of three features; Sesion may call the guide, and does.
 arbol() {
@@ -34,15 +32,6 @@ TABLA
   printf 'void PaginaGuia::f() {}  // app_.sesion()->x()\n' >"$d/src/deportes/ventana/pagina_guia.cpp"
   sh "$comprobar" "$d" --escribir >/dev/null
   echo "$d"
-}
-
-espera() {  # espera <0|1> <case> <tree>
-  if sh "$comprobar" "$3" >"$tmp/salida" 2>&1; then r=0; else r=1; fi
-  if [ "$r" != "$1" ]; then
-    echo "FALLA: $2 (esperaba salida $1)"
-    cat "$tmp/salida"
-    fallos=$((fallos + 1))
-  fi
 }
 
 espera 0 "arbol sano" "$(arbol sano)"

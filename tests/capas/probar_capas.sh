@@ -3,9 +3,7 @@
 # floors fails. Usage: probar_capas.sh <comprobar_capas.sh>
 set -u
 comprobar=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fallos=0
+. "$(dirname "$0")/casos.sh"
 
 # arbol <name> <file:include>...: a project whose CMake order is base, then app, catalogo,
 # deportes; each file holds one include line, and every header it names exists.
@@ -25,15 +23,6 @@ arbol() {
     esac
   done
   echo "$d"
-}
-
-espera() {  # espera <0|1> <case> <tree>
-  if sh "$comprobar" "$3" >"$tmp/salida" 2>&1; then r=0; else r=1; fi
-  if [ "$r" != "$1" ]; then
-    echo "FALLA: $2 (esperaba salida $1)"
-    cat "$tmp/salida"
-    fallos=$((fallos + 1))
-  fi
 }
 
 sano=$(arbol sano 'imagen/a.cpp:"tk/tk.h"' 'red/r.cpp:"texto/t.h"' 'app/c.cpp:"red/r.h"' \

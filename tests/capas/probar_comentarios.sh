@@ -3,24 +3,13 @@
 # Usage: probar_comentarios.sh <comprobar_comentarios.sh>
 set -u
 comprobar=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fallos=0
+. "$(dirname "$0")/casos.sh"
 
 # arbol <name> <text>: a project whose one file src/a.cpp holds the text.
 arbol() {
   mkdir -p "$tmp/$1/src"
   printf '%s\n' "$2" >"$tmp/$1/src/a.cpp"
   echo "$tmp/$1"
-}
-
-espera() {  # espera <0|1> <case> <tree>
-  if sh "$comprobar" "$3" >"$tmp/salida" 2>&1; then r=0; else r=1; fi
-  if [ "$r" != "$1" ]; then
-    echo "FALLA: $2 (esperaba salida $1)"
-    cat "$tmp/salida"
-    fallos=$((fallos + 1))
-  fi
 }
 
 espera 0 "comentarios en palabras propias" "$(arbol sano '// Cuts the text at each match (https://example.org/a).
