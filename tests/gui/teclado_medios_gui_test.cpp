@@ -140,7 +140,9 @@ TEST_F(TecladoMedios, EnviarACierraConEscapeTrasUnClicDentro) {
       return true;
     }, 15000)) << "the search ended with its button";
     clic_x(otra);
-    nucleo::bombear_durante(100);
+    // The click's window holds the keyboard again once its rows are rebuilt (a window manager
+    // gives it with its own delay).
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(top); }, 10000)) << donde_teclado();
     teclas({"Escape"});
     EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(top); }, 10000)) << donde_teclado();
     if (tk::existe(top)) tk::llamar({"destroy", top});
