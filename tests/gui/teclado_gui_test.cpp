@@ -60,6 +60,16 @@ class TecladoGui : public con_inicio::ConInicio {
     };
     paso_->despues(10, [this] { paso_f_(); });
   }
+  // Signed in, on the home, with the keyboard in the main window.
+  void en_el_inicio_con_teclado() {
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    a->cfg()->set("bienvenida_ok", true);
+    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+    a->sesion()->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  }
   std::unique_ptr<tk::Dueno> paso_;
   std::function<void()> paso_f_;
 };
@@ -158,13 +168,7 @@ TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
 // whose rows Down and Return choose; Right goes on to the profile chip and the gear, which
 // Return and Space open; Down goes back to the content.
 TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
-  ASSERT_NO_FATAL_FAILURE(abrir());
-  a->cfg()->set("bienvenida_ok", true);
-  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
-  tk::llamar({"focus", "-force", "."});
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   const Controles& c = *a->controles();
   const BarraSuperior& barra = a->esqueleto()->barra();
   for (int i = 0; i < 4 && c.zona() != "barra"; ++i) {
@@ -213,13 +217,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
 // each of its ways: the settings window has the keyboard again, and Escape closes it. (Its row
 // buttons are made again after every action, the one that opened the window included.)
 TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
-  ASSERT_NO_FATAL_FAILURE(abrir());
-  a->cfg()->set("bienvenida_ok", true);
-  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
-  tk::llamar({"focus", "-force", "."});
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   // The labels and buttons under `w` showing `texto`.
   const std::function<std::string(const std::string&, const std::string&)> con_texto =
       [&](const std::string& w, const std::string& texto) -> std::string {
