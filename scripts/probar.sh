@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 ./scripts/instalar_dependencias.sh
 # The benchmarks are compiled here too, so that they cannot rot; they reuse this tree's libraries.
 # Their figures come from a Release build.
-cmake -S . -B build-pruebas -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=ON >/dev/null
+./scripts/configurar_pruebas.sh
 cmake --build build-pruebas
 export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

@@ -2,10 +2,10 @@
 # How long CI takes from cold on a two-core machine: clones the committed HEAD afresh, runs
 # .ci/run in it on cores 0 and 1 with ccache off, and prints
 #   ci_frio_2nucleos_s <seconds>
-# then the time of each phase (build; the tests, beside which the ThreadSanitizer tree and the
-# Release demo build; what the ThreadSanitizer build still took after them; the ThreadSanitizer
-# tests; what the demo's build still took; the parse of files on their own; the demo's start)
-# and the 15 slowest tests.
+# then the time of each phase (build; the tests, beside which the ThreadSanitizer tree, the
+# Release demo build and the parse of files on their own; what the ThreadSanitizer build still
+# took after them; the ThreadSanitizer tests; what the demo's build and the parse still took;
+# the demo's start) and the 15 slowest tests.
 # Not part of the test command. Other work on the machine slows it: run it on an idle machine
 # for a figure to compare. The clone is removed unless KUVO_CONSERVAR is set.
 #   scripts/tiempo_ci.sh [commit]
@@ -34,17 +34,18 @@ fin=$EPOCHREALTIME
 exec 9>&-
 sleep 1  # the stamping loop writes its last lines
 
-# The start of the first traced command after `desde` that holds `patron`, else the end.
+# The start of the first traced command after `desde` that holds `patron`, else the end; with a
+# third argument, strictly after `desde`.
 momento() {
-  awk -v p="$1" -v d="${2:-0}" -v f="$fin" '$1 >= d && index($0, p) { print $1; hallado = 1; exit }
-    END { if (!hallado) print f }' "$tmp/traza"
+  awk -v p="$1" -v d="${2:-0}" -v e="${3:-}" -v f="$fin" '($1 > d || ($1 == d && e == "")) && index($0, p) {
+    print $1; hallado = 1; exit } END { if (!hallado) print f }' "$tmp/traza"
 }
 t_build=$(momento "cmake -S . -B build-pruebas")
 t_ctest=$(momento "xvfb-run" "$t_build")
 t_espera=$(momento "+ wait " "$t_ctest")  # the tests are over; the ThreadSanitizer build may not be
 t_hilos=$(momento "./build-hilos/tests/pruebas_hilos_nucleo" "$t_ctest")
 t_entrega=$(momento "+ wait " "$t_hilos")  # what the demo's build still takes after the tests
-t_aislados=$(momento "comprobar_aislados.sh" "$t_entrega")
+t_aislados=$(momento "+ wait " "$t_entrega" estricto)  # and the parse of files on their own
 t_demo=$(momento "comprobar_demo.sh" "$t_aislados")
 
 awk -v a="$inicio" -v b="$fin" 'BEGIN { printf "ci_frio_2nucleos_s %.0f\n", b - a }'
