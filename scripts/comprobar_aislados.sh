@@ -61,7 +61,22 @@ if sueltos:
     ya_solos = {os.path.realpath(e["file"]) for e in json.load(open(sueltos))
                 if "/Unity/unity_" not in e["file"] and os.path.exists(objeto(e))}
 
-grupos, trabajo = {}, []
+def lo_que_ve(orden):
+    """What decides which declarations a file sees: its header paths, macros and language."""
+    r, i = [], 0
+    while i < len(orden):
+        a = orden[i]
+        if a in ("-I", "-isystem", "-D", "-U", "-include"):
+            r += orden[i:i + 2]
+            i += 1
+        elif a.startswith(("-I", "-isystem", "-D", "-U", "-std=")):
+            r.append(a)
+        i += 1
+    return tuple(r)
+
+# A source built twice with the same view (a library and its copy for the build's generators,
+# compiled with other optimisation) is parsed once.
+grupos, trabajo, vistos = {}, [], set()
 for e in json.load(open(lotes)):
     if "/Unity/unity_" not in e["file"]:
         continue
@@ -70,8 +85,10 @@ for e in json.load(open(lotes)):
     if clave not in grupos:
         grupos[clave] = (len(grupos), base, e["directory"])
     archivos = [m.group(1) for m in (re.match(r'#include "(.+\.(?:cpp|cc|cxx))"', l.strip()) for l in open(e["file"])) if m]
+    vista = lo_que_ve(base)
     for f in archivos[1:]:
-        if os.path.realpath(f) not in ya_solos:
+        if os.path.realpath(f) not in ya_solos and (os.path.realpath(f), vista) not in vistos:
+            vistos.add((os.path.realpath(f), vista))
             trabajo.append((grupos[clave][0], f))
 
 por_numero = {g[0]: g for g in grupos.values()}
