@@ -196,8 +196,9 @@ class Fuente {
   virtual ~Fuente() = default;
   virtual std::size_t tamano() const = 0;
   virtual std::string_view clave(std::size_t i) const = 0;
-  // Every matching record, in list order.
-  virtual std::vector<Hallado> puntuar(const Consulta& q, bool aprox) const = 0;
+  // Every matching record, in list order. With `cupo` the caller keeps only the best `cupo`
+  // and at least 5: records that rank below that many others may be left out.
+  virtual std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t cupo) const = 0;
 };
 
 class FuenteLista final : public Fuente {
@@ -207,7 +208,7 @@ class FuenteLista final : public Fuente {
   }
   std::size_t tamano() const override { return claves_.size(); }
   std::string_view clave(std::size_t i) const override { return claves_[i]; }
-  std::vector<Hallado> puntuar(const Consulta& q, bool aprox) const override {
+  std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t) const override {
     std::vector<Hallado> out;
     std::vector<std::uint8_t> mejores(q.palabras.size());
     std::vector<std::string_view> vs;
@@ -236,9 +237,9 @@ class FuenteLista final : public Fuente {
   std::vector<std::string> claves_;
 };
 
-std::vector<Hallado> coincidencias(const Fuente& f, const Consulta& q) {
-  auto h = f.puntuar(q, false);
-  if (h.size() < 5) h = f.puntuar(q, true);
+std::vector<Hallado> coincidencias(const Fuente& f, const Consulta& q, std::optional<std::size_t> cupo = {}) {
+  auto h = f.puntuar(q, false, cupo.value_or(0));
+  if (h.size() < 5) h = f.puntuar(q, true, 0);
   return h;
 }
 
@@ -294,7 +295,7 @@ std::vector<std::size_t> rankear(const Fuente& f, std::string_view texto, std::o
     std::iota(out.begin(), out.end(), std::size_t{0});
     return out;
   }
-  std::vector<Hallado> h = coincidencias(f, q);
+  std::vector<Hallado> h = coincidencias(f, q, ordenar && limite ? std::optional(*limite + 1) : std::nullopt);
   const std::uint32_t primero = anio ? titulo_de_saga(f, q, h, anio).value_or(NINGUNO) : NINGUNO;
   if (ordenar) {
     // One more than the limit: the saga title may come out of the middle.
@@ -347,7 +348,7 @@ struct Indice::Tabla final : Fuente {
   std::vector<std::uint32_t> pal_ini;   // n + 1 offsets into pal
   std::string vocab;                    // the distinct words in byte order, each followed by '\n'
   std::vector<std::uint32_t> vocab_ini; // word id to its start in vocab; one more at the end
-  std::vector<std::uint64_t> letras;    // per word: which of a-z, 0-9 it holds
+  std::vector<std::uint64_t> con_signo; // per block of 64 words, per a-z, 0-9: which words hold it
   std::vector<std::uint32_t> pares;     // per pair of characters, the words holding it, ascending
   std::vector<std::uint32_t> pares_ini; // PARES + 1 offsets into pares
   std::vector<std::uint32_t> post;      // per word, the records holding it, ascending
@@ -439,19 +440,33 @@ struct Indice::Tabla final : Fuente {
     if (aprox && w.size() >= 4) {
       const std::size_t lw = w.size();
       const int d = lw >= 8 ? 2 : 1;
-      for (std::uint32_t v = 0; v < palabras(); ++v) {
-        // A letter of w missing from the word costs an edit of its own: a quick way out.
-        if (pp[v] || std::popcount(letras_w & ~letras[v]) > d) continue;
-        const std::string_view x = palabra(v);
-        bool cerca = x.size() + static_cast<std::size_t>(d) >= lw && x.size() <= lw + static_cast<std::size_t>(d) &&
-                     cerca_de(w, x, d);
-        if (!cerca && x.size() > lw) {
-          const std::string_view inicio = x.substr(0, lw);
-          cerca = std::popcount(letras_w & ~letras_de(inicio)) <= d && cerca_de(w, inicio, d);
+      // A letter of w missing from a word costs an edit of its own: the words missing more
+      // than d of them are turned down 64 at a time, counting misses up to three.
+      const std::size_t bloques = (palabras() + 63) / 64;
+      for (std::size_t b = 0; b < bloques; ++b) {
+        std::uint64_t una = 0, dos = 0, tres = 0;
+        for (std::uint64_t m = letras_w; m; m &= m - 1) {
+          const std::uint64_t falta = ~con_signo[b * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))];
+          tres |= dos & falta;
+          dos |= una & falta;
+          una |= falta;
         }
-        if (cerca) {
-          pp[v] = APROX;
-          p->con_puntos.push_back(v);
+        std::uint64_t posibles = d == 1 ? ~dos : ~tres;
+        if (b + 1 == bloques && palabras() % 64) posibles &= (1ull << (palabras() % 64)) - 1;
+        for (; posibles; posibles &= posibles - 1) {
+          const auto v = static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(posibles)));
+          if (pp[v]) continue;
+          const std::string_view x = palabra(v);
+          bool cerca = x.size() + static_cast<std::size_t>(d) >= lw &&
+                       x.size() <= lw + static_cast<std::size_t>(d) && cerca_de(w, x, d);
+          if (!cerca && x.size() > lw) {
+            const std::string_view inicio = x.substr(0, lw);
+            cerca = std::popcount(letras_w & ~letras_de(inicio)) <= d && cerca_de(w, inicio, d);
+          }
+          if (cerca) {
+            pp[v] = APROX;
+            p->con_puntos.push_back(v);
+          }
         }
       }
     }
@@ -500,7 +515,20 @@ struct Indice::Tabla final : Fuente {
     if (previos.size() > 8) previos.pop_back();
   }
 
-  std::vector<Hallado> puntuar(const Consulta& q, bool aprox) const override {
+  std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t cupo) const override {
+    if (!aprox && cupo && q.palabras.size() == 1 && q.texto.size() == 1) {
+      const auto& [mejores, todos] = de_un_signo[signo(q.texto[0])];
+      const std::size_t hace_falta = std::max<std::size_t>(cupo, 5);
+      if (todos >= hace_falta && mejores.size() >= hace_falta) {
+        return {mejores.begin(), mejores.begin() + static_cast<std::ptrdiff_t>(hace_falta)};
+      }
+    }
+    return hallar(q, aprox, cupo, true);
+  }
+
+  // puntuar, keeping the hits of a text without approximate words for the texts typed after
+  // it when `guardar`.
+  std::vector<Hallado> hallar(const Consulta& q, bool aprox, std::size_t cupo, bool guardar) const {
     const std::size_t nq = q.palabras.size(), n = tamano();
     std::vector<std::shared_ptr<const Pesos>> pesos;
     for (std::size_t j = 0; j < nq; ++j) pesos.push_back(pesos_de(q.palabras[j], q.letras[j], aprox));
@@ -543,6 +571,33 @@ struct Indice::Tabla final : Fuente {
       todo.push_back({combinar(base, lugar, ini[i + 1] - ini[i]), i});
     };
 
+    auto marcar = [&](std::vector<std::uint64_t>& marcas, std::uint32_t v) {
+      for (std::uint32_t k = post_ini[v]; k < post_ini[v + 1]; ++k) marcas[post[k] / 64] |= 1ull << (post[k] % 64);
+    };
+    auto evaluar_marcados = [&](const std::vector<std::uint64_t>& marcas) {
+      for (std::size_t b = 0; b < marcas.size(); ++b) {
+        for (std::uint64_t m = marcas[b]; m; m &= m - 1) {
+          evaluar(static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(m))));
+        }
+      }
+    };
+    if (!aprox && cupo && nq == 1) {
+      // One word: the records where it starts a word or a join come first; when they are
+      // enough, those holding it only further in rank below all the kept ones.
+      const Pesos& p0 = *pesos[0];
+      std::vector<std::uint64_t> marcas((n + 63) / 64, 0);
+      for (std::uint32_t v : p0.con_puntos) {
+        if (p0.por_palabra[v] >= PREFIJO) marcar(marcas, v);
+      }
+      for (std::uint32_t v : p0.primeras) marcar(marcas, v);
+      evaluar_marcados(marcas);
+      const auto altos = std::count_if(todo.begin(), todo.end(), [](const Hallado& x) {
+        return (x.puntos >> 24) >= PREFIJO;
+      });
+      if (static_cast<std::size_t>(altos) >= std::max<std::size_t>(cupo, 5)) return todo;
+      todo.clear();
+    }
+
     const Pesos& rara = *pesos[orden[0]];
     const auto previo = aprox ? nullptr : previo_de(q);
     if (previo && previo->pos.size() <= rara.registros) {
@@ -550,23 +605,34 @@ struct Indice::Tabla final : Fuente {
     } else if (rara.registros < n) {
       // Only the records holding the rarest word, marked once each and read in list order.
       std::vector<std::uint64_t> marcas((n + 63) / 64, 0);
-      auto marcar = [&](std::uint32_t v) {
-        for (std::uint32_t k = post_ini[v]; k < post_ini[v + 1]; ++k) marcas[post[k] / 64] |= 1ull << (post[k] % 64);
-      };
-      for (std::uint32_t v : rara.con_puntos) marcar(v);
+      for (std::uint32_t v : rara.con_puntos) marcar(marcas, v);
       for (std::uint32_t v : rara.primeras) {
-        if (!rara.por_palabra[v]) marcar(v);
+        if (!rara.por_palabra[v]) marcar(marcas, v);
       }
-      for (std::size_t b = 0; b < marcas.size(); ++b) {
-        for (std::uint64_t m = marcas[b]; m; m &= m - 1) {
-          evaluar(static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(m))));
-        }
-      }
+      evaluar_marcados(marcas);
     } else {
       for (std::size_t i = 0; i < n; ++i) evaluar(static_cast<std::uint32_t>(i));
     }
-    if (!aprox) guardar_previo(q, todo);
+    if (!aprox && guardar) guardar_previo(q, todo);
     return todo;
+  }
+
+  // The first keystroke: for each one-character text, its best hits in order (up to
+  // UN_SIGNO) and how many records it finds, worked out with the index.
+  static constexpr std::size_t UN_SIGNO = 512;
+  std::array<std::pair<std::vector<Hallado>, std::size_t>, SIGNOS> de_un_signo;
+
+  void preparar_un_signo() {
+    for (char c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789")) {
+      const Consulta q(std::string(1, c));
+      std::vector<Hallado> h = hallar(q, false, 0, false);
+      const std::size_t todos = h.size(), tope = std::min(todos, UN_SIGNO);
+      std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
+      h.resize(tope);
+      std::sort(h.begin(), h.end(), mejor);
+      h.shrink_to_fit();
+      de_un_signo[signo(c)] = {std::move(h), todos};
+    }
   }
 };
 
@@ -618,15 +684,19 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
   for (std::string_view v : vistas) largo += v.size() + 1;
   t->vocab.reserve(largo);
   t->vocab_ini.reserve(nv + 1);
-  t->letras.reserve(nv);
   for (std::uint32_t k = 0; k < nv; ++k) {
     id_nuevo[por_orden[k]] = k;
     t->vocab_ini.push_back(static_cast<std::uint32_t>(t->vocab.size()));
     t->vocab.append(vistas[por_orden[k]]).push_back('\n');
-    t->letras.push_back(letras_de(vistas[por_orden[k]]));
   }
   t->vocab_ini.push_back(static_cast<std::uint32_t>(t->vocab.size()));
   for (std::uint32_t& v : t->pal) v = id_nuevo[v];
+  t->con_signo.assign((nv + 63) / 64 * SIGNOS, 0);
+  for (std::uint32_t v = 0; v < nv; ++v) {
+    for (std::uint64_t m = letras_de(t->palabra(v)); m; m &= m - 1) {
+      t->con_signo[v / 64 * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))] |= 1ull << (v % 64);
+    }
+  }
 
   // Pairs: counted, then filled in word order, each word once per pair.
   {
@@ -674,6 +744,7 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
       }
     }
   }
+  t->preparar_un_signo();
   return t;
 }
 
