@@ -574,40 +574,70 @@ struct Indice::Tabla final : Fuente {
     auto marcar = [&](std::vector<std::uint64_t>& marcas, std::uint32_t v) {
       for (std::uint32_t k = post_ini[v]; k < post_ini[v + 1]; ++k) marcas[post[k] / 64] |= 1ull << (post[k] % 64);
     };
-    auto evaluar_marcados = [&](const std::vector<std::uint64_t>& marcas) {
-      for (std::size_t b = 0; b < marcas.size(); ++b) {
-        for (std::uint64_t m = marcas[b]; m; m &= m - 1) {
-          evaluar(static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(m))));
+    // The records' words lie far apart in memory: those of the records a few places ahead
+    // are asked for while the current one is scored.
+    auto evaluar_lista = [&](const std::vector<std::uint32_t>& lista) {
+      constexpr std::size_t LEJOS = 16, CERCA = 8;
+      const std::size_t m = lista.size();
+      for (std::size_t k = 0; k < m; ++k) {
+        if (k + LEJOS < m) {
+          __builtin_prefetch(&pal_ini[lista[k + LEJOS]]);
+          __builtin_prefetch(&ini[lista[k + LEJOS]]);
         }
+        if (k + CERCA < m) {
+          __builtin_prefetch(&pal[pal_ini[lista[k + CERCA]]]);
+          if (nq > 1) __builtin_prefetch(&claves[ini[lista[k + CERCA]]]);
+        }
+        evaluar(lista[k]);
       }
     };
-    if (!aprox && cupo && nq == 1) {
-      // One word: the records where it starts a word or a join come first; when they are
-      // enough, those holding it only further in rank below all the kept ones.
-      const Pesos& p0 = *pesos[0];
-      std::vector<std::uint64_t> marcas((n + 63) / 64, 0);
-      for (std::uint32_t v : p0.con_puntos) {
-        if (p0.por_palabra[v] >= PREFIJO) marcar(marcas, v);
+    auto evaluar_marcados = [&](const std::vector<std::uint64_t>& marcas) {
+      std::vector<std::uint32_t> lista;
+      for (std::size_t b = 0; b < marcas.size(); ++b) {
+        for (std::uint64_t m = marcas[b]; m; m &= m - 1) {
+          lista.push_back(static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(m))));
+        }
       }
-      for (std::uint32_t v : p0.primeras) marcar(marcas, v);
-      evaluar_marcados(marcas);
-      const auto altos = std::count_if(todo.begin(), todo.end(), [](const Hallado& x) {
-        return (x.puntos >> 24) >= PREFIJO;
-      });
-      if (static_cast<std::size_t>(altos) >= std::max<std::size_t>(cupo, 5)) return todo;
-      todo.clear();
+      evaluar_lista(lista);
+    };
+    if (!aprox && cupo && nq == 1) {
+      // One word: the records holding it whole or joined come first, then those where it
+      // starts a word; when the first ones are enough, all the others rank below them.
+      const Pesos& p0 = *pesos[0];
+      for (const std::uint8_t piso : {EXACTO, PREFIJO}) {
+        std::vector<std::uint64_t> marcas((n + 63) / 64, 0);
+        for (std::uint32_t v : p0.con_puntos) {
+          if (p0.por_palabra[v] >= piso) marcar(marcas, v);
+        }
+        for (std::uint32_t v : p0.primeras) marcar(marcas, v);
+        evaluar_marcados(marcas);
+        const auto altos = std::count_if(todo.begin(), todo.end(), [&](const Hallado& x) {
+          return (x.puntos >> 24) >= piso;
+        });
+        if (static_cast<std::size_t>(altos) >= std::max<std::size_t>(cupo, 5)) return todo;
+        todo.clear();
+      }
     }
 
     const Pesos& rara = *pesos[orden[0]];
     const auto previo = aprox ? nullptr : previo_de(q);
     if (previo && previo->pos.size() <= rara.registros) {
-      for (std::uint32_t i : previo->pos) evaluar(i);
+      evaluar_lista(previo->pos);
     } else if (rara.registros < n) {
       // Only the records holding the rarest word, marked once each and read in list order.
       std::vector<std::uint64_t> marcas((n + 63) / 64, 0);
-      for (std::uint32_t v : rara.con_puntos) marcar(marcas, v);
-      for (std::uint32_t v : rara.primeras) {
-        if (!rara.por_palabra[v]) marcar(marcas, v);
+      auto marcar_de = [&](const Pesos& pj, std::vector<std::uint64_t>& m) {
+        for (std::uint32_t v : pj.con_puntos) marcar(m, v);
+        for (std::uint32_t v : pj.primeras) {
+          if (!pj.por_palabra[v]) marcar(m, v);
+        }
+      };
+      marcar_de(rara, marcas);
+      // And those holding the next rarest word too.
+      if (nq > 1 && pesos[orden[1]]->registros < n) {
+        std::vector<std::uint64_t> otras(marcas.size(), 0);
+        marcar_de(*pesos[orden[1]], otras);
+        for (std::size_t b = 0; b < marcas.size(); ++b) marcas[b] &= otras[b];
       }
       evaluar_marcados(marcas);
     } else {
