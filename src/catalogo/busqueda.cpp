@@ -443,6 +443,14 @@ struct Indice::Tabla final : Fuente {
       // A letter of w missing from a word costs an edit of its own: the words missing more
       // than d of them are turned down 64 at a time, counting misses up to three.
       const std::size_t bloques = (palabras() + 63) / 64;
+      // One edit between texts of w's length is a change or a swap: at most two places differ.
+      auto pocas_diferencias = [&](std::string_view y) {
+        int distintas = 0;
+        for (std::size_t k = 0; k < lw; ++k) {
+          if (w[k] != y[k] && ++distintas > 2) return false;
+        }
+        return true;
+      };
       for (std::size_t b = 0; b < bloques; ++b) {
         std::uint64_t una = 0, dos = 0, tres = 0;
         for (std::uint64_t m = letras_w; m; m &= m - 1) {
@@ -458,10 +466,12 @@ struct Indice::Tabla final : Fuente {
           if (pp[v]) continue;
           const std::string_view x = palabra(v);
           bool cerca = x.size() + static_cast<std::size_t>(d) >= lw &&
-                       x.size() <= lw + static_cast<std::size_t>(d) && cerca_de(w, x, d);
+                       x.size() <= lw + static_cast<std::size_t>(d) &&
+                       (d > 1 || x.size() != lw || pocas_diferencias(x)) && cerca_de(w, x, d);
           if (!cerca && x.size() > lw) {
             const std::string_view inicio = x.substr(0, lw);
-            cerca = std::popcount(letras_w & ~letras_de(inicio)) <= d && cerca_de(w, inicio, d);
+            cerca = (d > 1 || pocas_diferencias(inicio)) && std::popcount(letras_w & ~letras_de(inicio)) <= d &&
+                    cerca_de(w, inicio, d);
           }
           if (cerca) {
             pp[v] = APROX;
