@@ -614,19 +614,24 @@ struct Indice::Tabla final : Fuente {
       // One word: the records holding it whole or joined come first, then those where it
       // starts a word; when the first ones are enough, all the others rank below them.
       const Pesos& p0 = *pesos[0];
+      std::vector<std::uint64_t> vistos((n + 63) / 64, 0);
       for (const std::uint8_t piso : {EXACTO, PREFIJO}) {
-        std::vector<std::uint64_t> marcas((n + 63) / 64, 0);
+        std::vector<std::uint64_t> marcas(vistos.size(), 0);
         for (std::uint32_t v : p0.con_puntos) {
           if (p0.por_palabra[v] >= piso) marcar(marcas, v);
         }
         for (std::uint32_t v : p0.primeras) marcar(marcas, v);
+        for (std::size_t b = 0; b < marcas.size(); ++b) {
+          marcas[b] &= ~vistos[b];
+          vistos[b] |= marcas[b];
+        }
         evaluar_marcados(marcas);
         const auto altos = std::count_if(todo.begin(), todo.end(), [&](const Hallado& x) {
           return (x.puntos >> 24) >= piso;
         });
         if (static_cast<std::size_t>(altos) >= std::max<std::size_t>(cupo, 5)) return todo;
-        todo.clear();
       }
+      todo.clear();
     }
 
     const Pesos& rara = *pesos[orden[0]];
