@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -15,7 +13,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/trabajos.h"
 #include "catalogo/catalogo.h"
 #include "texto/cartelera_norm.h"
 #include "texto/unicode.h"
@@ -26,74 +23,36 @@ namespace {
 
 constexpr std::uint8_t EXACTO = 6, PREFIJO = 4, DENTRO = 2, APROX = 1;
 
-constexpr std::size_t MAX_BLOQUES = 8;
-
-std::size_t nucleos() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MAX_BLOQUES); }
-
-// Splits [0, n) into contiguous blocks (at least `minimo` items each, at most one per core, up
-// to MAX_BLOQUES) and runs fn(bloque, ini, fin) for each: small work on the calling thread
-// alone, larger work also on the threads of a pool that lives as long as its owner, so that
-// a search starts no thread. Results are put by index or by block, so the outcome never
-// depends on the split. An exception of any block reaches the caller once all blocks have ended.
-class Reparto {
- public:
-  Reparto() {
-    if (nucleos() > 1) pool_ = std::make_unique<app::Pool>(static_cast<int>(nucleos() - 1));
+// Runs fn(ini, fin) over [0, n) in a few blocks, on threads that live only for the call: the
+// index is built once per set of lists, off the UI thread. Searches run on their caller's
+// thread alone, so a loaded machine never leaves one waiting for a preempted helper.
+template <class Fn>
+void en_bloques(std::size_t n, Fn&& fn) {
+  const std::size_t hilos =
+      std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
+                              std::max<std::size_t>(1, n / 4096));
+  if (hilos == 1) {
+    fn(std::size_t{0}, n);
+    return;
   }
-
-  template <class Fn>
-  void en_bloques(std::size_t n, std::size_t minimo, Fn&& fn) const {
-    const std::size_t bloques = pool_ ? std::clamp<std::size_t>(n / minimo, 1, nucleos()) : 1;
-    if (bloques == 1) {
-      fn(std::size_t{0}, std::size_t{0}, n);
-      return;
+  const std::size_t paso = (n + hilos - 1) / hilos;
+  std::vector<std::exception_ptr> errores(hilos);
+  auto bloque = [&](std::size_t b) {
+    try {
+      fn(std::min(n, b * paso), std::min(n, (b + 1) * paso));
+    } catch (...) {
+      errores[b] = std::current_exception();
     }
-    const std::function<void(std::size_t, std::size_t, std::size_t)> trabajo = std::forward<Fn>(fn);
-    auto t = std::make_shared<Turnos>(bloques, (n + bloques - 1) / bloques, n, &trabajo);
-    // A helper that starts late (the pool busy with another search) finds no block left and
-    // touches nothing of this call.
-    for (std::size_t h = 1; h < bloques; ++h) pool_->enviar([t] { t->correr(); });
-    t->correr();
-    std::unique_lock espera(t->cerrojo);
-    t->fin.wait(espera, [&] { return t->hechos == t->bloques; });
-    for (const auto& e : t->errores) {
-      if (e) std::rethrow_exception(e);
-    }
-  }
-
- private:
-  struct Turnos {
-    Turnos(std::size_t b, std::size_t p, std::size_t total,
-           const std::function<void(std::size_t, std::size_t, std::size_t)>* f)
-        : bloques(b), paso(p), n(total), fn(f), errores(b) {}
-
-    void correr() {
-      for (std::size_t b; (b = siguiente.fetch_add(1)) < bloques;) {
-        const std::size_t ini = std::min(n, b * paso), fin_b = std::min(n, ini + paso);
-        try {
-          (*fn)(b, ini, fin_b);
-        } catch (...) {
-          errores[b] = std::current_exception();
-        }
-        {
-          const std::lock_guard bloqueo(cerrojo);
-          ++hechos;
-        }
-        fin.notify_all();
-      }
-    }
-
-    const std::size_t bloques, paso, n;
-    const std::function<void(std::size_t, std::size_t, std::size_t)>* fn;  // valid while a block is left
-    std::atomic<std::size_t> siguiente{0};
-    std::vector<std::exception_ptr> errores;  // one per block, read once all have ended
-    std::mutex cerrojo;                       // guards hechos
-    std::condition_variable fin;
-    std::size_t hechos = 0;
   };
-
-  std::unique_ptr<app::Pool> pool_;  // absent on a single core
-};
+  {
+    std::vector<std::jthread> ayudantes;
+    for (std::size_t b = 1; b < hilos; ++b) ayudantes.emplace_back(bloque, b);
+    bloque(0);
+  }
+  for (const auto& e : errores) {
+    if (e) std::rethrow_exception(e);
+  }
+}
 
 // Calls fn for each blank-separated word of a normalised text.
 template <class Fn>
@@ -211,7 +170,14 @@ bool mejor(const Hallado& a, const Hallado& b) {
   return a.puntos != b.puntos ? a.puntos > b.puntos : a.pos < b.pos;
 }
 
-// Word points first, then where the whole text sits, then shorter search texts.
+// Word points first, then where the whole text sits (3 all of it, 2 its start, 1 the start of
+// a later word), then shorter search texts.
+std::uint64_t combinar(std::uint32_t base, std::uint64_t lugar, std::size_t largo) {
+  constexpr std::uint64_t tope = 0xFFFFF;
+  const std::uint64_t corto = tope - std::min<std::uint64_t>(largo, tope);
+  return (std::min<std::uint64_t>(base, tope) << 24) | (lugar << 20) | corto;
+}
+
 std::uint64_t combinar(std::uint32_t base, std::string_view clave, const Consulta& q) {
   std::uint64_t lugar = 0;
   if (clave == q.texto) {
@@ -221,9 +187,7 @@ std::uint64_t combinar(std::uint32_t base, std::string_view clave, const Consult
   } else if (clave.find(q.con_blanco) != std::string_view::npos) {
     lugar = 1;
   }
-  constexpr std::uint64_t tope = 0xFFFFF;
-  const std::uint64_t corto = tope - std::min<std::uint64_t>(clave.size(), tope);
-  return (std::min<std::uint64_t>(base, tope) << 24) | (lugar << 20) | corto;
+  return combinar(base, lugar, clave.size());
 }
 
 // Where the searched records come from: the search texts of a plain list, or an index.
@@ -232,8 +196,9 @@ class Fuente {
   virtual ~Fuente() = default;
   virtual std::size_t tamano() const = 0;
   virtual std::string_view clave(std::size_t i) const = 0;
-  // Every matching record, in list order.
-  virtual std::vector<Hallado> puntuar(const Consulta& q, bool aprox) const = 0;
+  // Every matching record, in list order. With `cupo` the caller keeps only the best `cupo`
+  // and at least 5: records that rank below that many others may be left out.
+  virtual std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t cupo) const = 0;
 };
 
 class FuenteLista final : public Fuente {
@@ -243,7 +208,7 @@ class FuenteLista final : public Fuente {
   }
   std::size_t tamano() const override { return claves_.size(); }
   std::string_view clave(std::size_t i) const override { return claves_[i]; }
-  std::vector<Hallado> puntuar(const Consulta& q, bool aprox) const override {
+  std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t) const override {
     std::vector<Hallado> out;
     std::vector<std::uint8_t> mejores(q.palabras.size());
     std::vector<std::string_view> vs;
@@ -272,9 +237,9 @@ class FuenteLista final : public Fuente {
   std::vector<std::string> claves_;
 };
 
-std::vector<Hallado> coincidencias(const Fuente& f, const Consulta& q) {
-  auto h = f.puntuar(q, false);
-  if (h.size() < 5) h = f.puntuar(q, true);
+std::vector<Hallado> coincidencias(const Fuente& f, const Consulta& q, std::optional<std::size_t> cupo = {}) {
+  auto h = f.puntuar(q, false, cupo.value_or(0));
+  if (h.size() < 5) h = f.puntuar(q, true, 0);
   return h;
 }
 
@@ -330,13 +295,16 @@ std::vector<std::size_t> rankear(const Fuente& f, std::string_view texto, std::o
     std::iota(out.begin(), out.end(), std::size_t{0});
     return out;
   }
-  std::vector<Hallado> h = coincidencias(f, q);
+  std::vector<Hallado> h = coincidencias(f, q, ordenar && limite ? std::optional(*limite + 1) : std::nullopt);
   const std::uint32_t primero = anio ? titulo_de_saga(f, q, h, anio).value_or(NINGUNO) : NINGUNO;
   if (ordenar) {
     // One more than the limit: the saga title may come out of the middle.
     const std::size_t tope = limite ? std::min(h.size(), *limite + 1) : h.size();
-    std::partial_sort(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
-    h.resize(tope);
+    if (tope < h.size()) {
+      std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
+      h.resize(tope);
+    }
+    std::sort(h.begin(), h.end(), mejor);
   }
   const std::size_t cupo = limite.value_or(h.size() + 1);
   if (primero != NINGUNO && cupo > 0) out.push_back(primero);
@@ -364,59 +332,160 @@ std::vector<std::size_t> detalle::filtrar_posiciones(std::size_t n, const ClaveP
 // ---------------------------------------------------------------------------------------------
 // Index
 
+// Characters of a normalised text numbered 0-36 (a-z, 0-9, anything else), and their pairs.
+constexpr std::size_t SIGNOS = 37, PARES = SIGNOS * SIGNOS;
+constexpr std::size_t signo(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<std::size_t>(c - 'a');
+  if (c >= '0' && c <= '9') return 26 + static_cast<std::size_t>(c - '0');
+  return 36;
+}
+constexpr std::size_t par_de(char a, char b) { return signo(a) * SIGNOS + signo(b); }
+
 struct Indice::Tabla final : Fuente {
   std::string claves;                   // every normalised search text, one after another
   std::vector<std::uint32_t> ini;       // n + 1 offsets into claves
   std::vector<std::uint32_t> pal;       // word ids of every record, one record after another
   std::vector<std::uint32_t> pal_ini;   // n + 1 offsets into pal
-  std::vector<std::string_view> vocab;  // distinct words (views into claves)
-  std::vector<std::uint64_t> letras;    // per word: which of a-z, 0-9 it holds
+  std::string vocab;                    // the distinct words in byte order, each followed by '\n'
+  std::vector<std::uint32_t> vocab_ini; // word id to its start in vocab; one more at the end
+  std::vector<std::uint64_t> con_signo; // per block of 64 words, per a-z, 0-9: which words hold it
+  std::vector<std::uint32_t> pares;     // per pair of characters, the words holding it, ascending
+  std::vector<std::uint32_t> pares_ini; // PARES + 1 offsets into pares
   std::vector<std::uint32_t> post;      // per word, the records holding it, ascending
-  std::vector<std::uint32_t> post_ini;  // vocab.size() + 1 offsets into post
-  std::unordered_map<std::string_view, std::uint32_t> ids;  // word to its id
-  Reparto reparto;
+  std::vector<std::uint32_t> post_ini;  // one more than the words: offsets into post
 
-  // Points of one query word against every distinct word, the words that are a proper start
-  // of it (where a joined match may begin), and how many records hold a word of either kind.
-  // The last few are kept: typing repeats the earlier words of a text.
+  // Points of one query word against every distinct word, the words that score, the words
+  // that are a proper start of it (where a joined match may begin), and how many records hold
+  // a word of either kind. The last few are kept: typing repeats the earlier words of a text.
   struct Pesos {
     std::vector<std::uint8_t> por_palabra;
+    std::vector<std::uint32_t> con_puntos;
     std::vector<std::uint32_t> primeras;
     std::size_t registros = 0;
   };
-  mutable std::mutex cerrojo;  // guards recientes
+  // The records a recent text found without approximate words, in list order. A text that
+  // only lengthens its words finds some of them, so typing looks only at the last hits.
+  struct Hallazgos {
+    std::vector<std::string> palabras;
+    std::vector<std::uint32_t> pos;
+  };
+  mutable std::mutex cerrojo;  // guards recientes and previos
   mutable std::deque<std::tuple<std::string, bool, std::shared_ptr<const Pesos>>> recientes;
+  mutable std::deque<std::shared_ptr<const Hallazgos>> previos;
 
   std::size_t tamano() const override { return ini.size() - 1; }
   std::string_view clave(std::size_t i) const override {
     return std::string_view(claves).substr(ini[i], ini[i + 1] - ini[i]);
   }
+  std::uint32_t palabras() const { return static_cast<std::uint32_t>(vocab_ini.size() - 1); }
+  std::string_view palabra(std::uint32_t v) const {
+    return {vocab.data() + vocab_ini[v], vocab_ini[v + 1] - vocab_ini[v] - 1};
+  }
+  // The first word id whose word is not below w, and whether that word is w.
+  std::pair<std::uint32_t, bool> buscar_palabra(std::string_view w) const {
+    std::uint32_t a = 0, b = palabras();
+    while (a < b) {
+      const std::uint32_t m = a + (b - a) / 2;
+      if (palabra(m) < w) {
+        a = m + 1;
+      } else {
+        b = m;
+      }
+    }
+    return {a, a < palabras() && palabra(a) == w};
+  }
+  std::size_t registros_de(std::uint32_t v) const { return post_ini[v + 1] - post_ini[v]; }
 
   std::shared_ptr<const Pesos> pesos_de(std::string_view w, std::uint64_t letras_w, bool aprox) const {
     {
       const std::lock_guard bloqueo(cerrojo);
-      for (const auto& [palabra, a, p] : recientes) {
-        if (a == aprox && palabra == w) return p;
+      for (const auto& [palabra_w, a, p] : recientes) {
+        if (a == aprox && palabra_w == w) return p;
       }
     }
     auto p = std::make_shared<Pesos>();
-    p->por_palabra.resize(vocab.size());
-    const int d = w.size() >= 8 ? 2 : 1;
-    reparto.en_bloques(vocab.size(), 8192, [&](std::size_t, std::size_t a, std::size_t b) {
-      for (std::size_t v = a; v < b; ++v) {
-        // A letter of w missing from the word costs an edit of its own: a quick way out.
-        const bool posible = aprox && std::popcount(letras_w & ~letras[v]) <= d;
-        p->por_palabra[v] = peso(w, vocab[v], posible);
+    auto& pp = p->por_palabra;
+    pp.assign(palabras(), 0);
+    // Words starting with w are one run of the sorted words, w itself first when it is one.
+    const auto [desde, es_w] = buscar_palabra(w);
+    std::uint32_t hasta = desde;
+    for (std::uint32_t b = palabras(); hasta < b;) {
+      const std::uint32_t m = hasta + (b - hasta) / 2;
+      if (palabra(m).starts_with(w)) {
+        hasta = m + 1;
+      } else {
+        b = m;
       }
-    });
+    }
+    if (w.size() >= 2) {
+      // Words holding w further in: among those holding its rarest pair of characters.
+      std::size_t par = PARES;
+      for (std::size_t k = 0; k + 1 < w.size(); ++k) {
+        const std::size_t c = par_de(w[k], w[k + 1]);
+        if (par == PARES || pares_ini[c + 1] - pares_ini[c] < pares_ini[par + 1] - pares_ini[par]) par = c;
+      }
+      for (std::uint32_t k = pares_ini[par]; k < pares_ini[par + 1]; ++k) {
+        const std::uint32_t v = pares[k];
+        if ((v < desde || v >= hasta) && palabra(v).find(w) != std::string_view::npos) {
+          pp[v] = DENTRO;
+          p->con_puntos.push_back(v);
+        }
+      }
+    }
+    for (std::uint32_t v = desde; v < hasta; ++v) {
+      pp[v] = PREFIJO;
+      p->con_puntos.push_back(v);
+    }
+    if (es_w) pp[desde] = EXACTO;
+    if (aprox && w.size() >= 4) {
+      const std::size_t lw = w.size();
+      const int d = lw >= 8 ? 2 : 1;
+      // A letter of w missing from a word costs an edit of its own: the words missing more
+      // than d of them are turned down 64 at a time, counting misses up to three.
+      const std::size_t bloques = (palabras() + 63) / 64;
+      // One edit between texts of w's length is a change or a swap: at most two places differ.
+      auto pocas_diferencias = [&](std::string_view y) {
+        int distintas = 0;
+        for (std::size_t k = 0; k < lw; ++k) {
+          if (w[k] != y[k] && ++distintas > 2) return false;
+        }
+        return true;
+      };
+      for (std::size_t b = 0; b < bloques; ++b) {
+        std::uint64_t una = 0, dos = 0, tres = 0;
+        for (std::uint64_t m = letras_w; m; m &= m - 1) {
+          const std::uint64_t falta = ~con_signo[b * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))];
+          tres |= dos & falta;
+          dos |= una & falta;
+          una |= falta;
+        }
+        std::uint64_t posibles = d == 1 ? ~dos : ~tres;
+        if (b + 1 == bloques && palabras() % 64) posibles &= (1ull << (palabras() % 64)) - 1;
+        for (; posibles; posibles &= posibles - 1) {
+          const auto v = static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(posibles)));
+          if (pp[v]) continue;
+          const std::string_view x = palabra(v);
+          bool cerca = x.size() + static_cast<std::size_t>(d) >= lw &&
+                       x.size() <= lw + static_cast<std::size_t>(d) &&
+                       (d > 1 || x.size() != lw || pocas_diferencias(x)) && cerca_de(w, x, d);
+          if (!cerca && x.size() > lw) {
+            const std::string_view inicio = x.substr(0, lw);
+            cerca = (d > 1 || pocas_diferencias(inicio)) && std::popcount(letras_w & ~letras_de(inicio)) <= d &&
+                    cerca_de(w, inicio, d);
+          }
+          if (cerca) {
+            pp[v] = APROX;
+            p->con_puntos.push_back(v);
+          }
+        }
+      }
+    }
     for (std::size_t k = 1; k < w.size(); ++k) {
-      if (const auto v = ids.find(w.substr(0, k)); v != ids.end()) p->primeras.push_back(v->second);
+      if (const auto [v, es] = buscar_palabra(w.substr(0, k)); es) p->primeras.push_back(v);
     }
-    for (std::size_t v = 0; v < vocab.size(); ++v) {
-      if (p->por_palabra[v]) p->registros += post_ini[v + 1] - post_ini[v];
-    }
+    for (std::uint32_t v : p->con_puntos) p->registros += registros_de(v);
     for (std::uint32_t v : p->primeras) {
-      if (!p->por_palabra[v]) p->registros += post_ini[v + 1] - post_ini[v];
+      if (!pp[v]) p->registros += registros_de(v);
     }
     const std::lock_guard bloqueo(cerrojo);
     recientes.emplace_front(std::string(w), aprox, p);
@@ -424,7 +493,52 @@ struct Indice::Tabla final : Fuente {
     return p;
   }
 
-  std::vector<Hallado> puntuar(const Consulta& q, bool aprox) const override {
+  // The smallest kept set of hits that holds every record q finds without approximate words:
+  // that of a text with as many words or fewer, each a start of q's word in its place (one
+  // letter alone only unchanged, since one letter is not looked for inside words).
+  std::shared_ptr<const Hallazgos> previo_de(const Consulta& q) const {
+    auto cabe = [&](const Hallazgos& h) {
+      if (h.palabras.empty() || h.palabras.size() > q.palabras.size()) return false;
+      for (std::size_t j = 0; j < h.palabras.size(); ++j) {
+        const std::string& antes = h.palabras[j];
+        const std::string_view ahora = q.palabras[j];
+        if (!ahora.starts_with(antes) || (antes.size() < 2 && ahora.size() != antes.size())) return false;
+      }
+      return true;
+    };
+    const std::lock_guard bloqueo(cerrojo);
+    std::shared_ptr<const Hallazgos> mejor_previo;
+    for (const auto& h : previos) {
+      if (cabe(*h) && (!mejor_previo || h->pos.size() < mejor_previo->pos.size())) mejor_previo = h;
+    }
+    return mejor_previo;
+  }
+
+  void guardar_previo(const Consulta& q, const std::vector<Hallado>& hallados) const {
+    auto h = std::make_shared<Hallazgos>();
+    h->palabras.assign(q.palabras.begin(), q.palabras.end());
+    h->pos.reserve(hallados.size());
+    for (const Hallado& x : hallados) h->pos.push_back(x.pos);
+    const std::lock_guard bloqueo(cerrojo);
+    std::erase_if(previos, [&](const auto& p) { return p->palabras == h->palabras; });
+    previos.push_front(std::move(h));
+    if (previos.size() > 8) previos.pop_back();
+  }
+
+  std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t cupo) const override {
+    if (!aprox && cupo && q.palabras.size() == 1 && q.texto.size() == 1) {
+      const auto& [mejores, todos] = de_un_signo[signo(q.texto[0])];
+      const std::size_t hace_falta = std::max<std::size_t>(cupo, 5);
+      if (todos >= hace_falta && mejores.size() >= hace_falta) {
+        return {mejores.begin(), mejores.begin() + static_cast<std::ptrdiff_t>(hace_falta)};
+      }
+    }
+    return hallar(q, aprox, cupo, true);
+  }
+
+  // puntuar, keeping the hits of a text without approximate words for the texts typed after
+  // it when `guardar`.
+  std::vector<Hallado> hallar(const Consulta& q, bool aprox, std::size_t cupo, bool guardar) const {
     const std::size_t nq = q.palabras.size(), n = tamano();
     std::vector<std::shared_ptr<const Pesos>> pesos;
     for (std::size_t j = 0; j < nq; ++j) pesos.push_back(pesos_de(q.palabras[j], q.letras[j], aprox));
@@ -434,7 +548,8 @@ struct Indice::Tabla final : Fuente {
     std::stable_sort(orden.begin(), orden.end(),
                      [&](std::size_t a, std::size_t b) { return pesos[a]->registros < pesos[b]->registros; });
 
-    auto evaluar = [&](std::uint32_t i, std::vector<Hallado>& out) {
+    std::vector<Hallado> todo;
+    auto evaluar = [&](std::uint32_t i) {
       std::uint32_t base = 0;
       const std::uint32_t desde = pal_ini[i], hasta = pal_ini[i + 1];
       for (std::size_t j : orden) {
@@ -444,55 +559,139 @@ struct Indice::Tabla final : Fuente {
         if (m < EXACTO && !pj.primeras.empty()) {
           for (std::uint32_t k = desde; k < hasta; ++k) {
             if (std::find(pj.primeras.begin(), pj.primeras.end(), pal[k]) == pj.primeras.end()) continue;
-            m = std::max(m, peso_unido(q.palabras[j], k, hasta, [&](std::size_t x) { return vocab[pal[x]]; }));
+            m = std::max(m, peso_unido(q.palabras[j], k, hasta, [&](std::size_t x) { return palabra(pal[x]); }));
           }
         }
         if (m == 0) return;
         base += m;
       }
-      out.push_back({combinar(base, clave(i), q), i});
+      if (nq > 1) {
+        todo.push_back({combinar(base, clave(i), q), i});
+        return;
+      }
+      // One word: where it sits follows from the points of the record's words, since only
+      // the words it starts score PREFIJO or more.
+      const auto& pp = pesos[0]->por_palabra;
+      std::uint64_t lugar = 0;
+      if (pp[pal[desde]] >= PREFIJO) {
+        lugar = hasta - desde == 1 && pp[pal[desde]] == EXACTO ? 3 : 2;
+      } else {
+        for (std::uint32_t k = desde + 1; k < hasta && !lugar; ++k) lugar = pp[pal[k]] >= PREFIJO ? 1 : 0;
+      }
+      todo.push_back({combinar(base, lugar, ini[i + 1] - ini[i]), i});
     };
 
-    std::vector<Hallado> todo;
-    const Pesos& rara = *pesos[orden[0]];
-    if (rara.registros < n / 8) {
-      // Few records hold the rarest word: look only at those.
-      std::vector<std::uint32_t> candidatos;
-      candidatos.reserve(rara.registros);
-      auto tomar = [&](std::size_t v) {
-        candidatos.insert(candidatos.end(), post.begin() + post_ini[v], post.begin() + post_ini[v + 1]);
-      };
-      for (std::size_t v = 0; v < vocab.size(); ++v) {
-        if (rara.por_palabra[v]) tomar(v);
+    auto marcar = [&](std::vector<std::uint64_t>& marcas, std::uint32_t v) {
+      for (std::uint32_t k = post_ini[v]; k < post_ini[v + 1]; ++k) marcas[post[k] / 64] |= 1ull << (post[k] % 64);
+    };
+    // The records' words lie far apart in memory: those of the records a few places ahead
+    // are asked for while the current one is scored.
+    auto evaluar_lista = [&](const std::vector<std::uint32_t>& lista) {
+      constexpr std::size_t LEJOS = 16, CERCA = 8;
+      const std::size_t m = lista.size();
+      for (std::size_t k = 0; k < m; ++k) {
+        if (k + LEJOS < m) {
+          __builtin_prefetch(&pal_ini[lista[k + LEJOS]]);
+          __builtin_prefetch(&ini[lista[k + LEJOS]]);
+        }
+        if (k + CERCA < m) {
+          __builtin_prefetch(&pal[pal_ini[lista[k + CERCA]]]);
+          if (nq > 1) __builtin_prefetch(&claves[ini[lista[k + CERCA]]]);
+        }
+        evaluar(lista[k]);
       }
-      for (std::uint32_t v : rara.primeras) {
-        if (!rara.por_palabra[v]) tomar(v);
+    };
+    auto evaluar_marcados = [&](const std::vector<std::uint64_t>& marcas) {
+      std::vector<std::uint32_t> lista;
+      for (std::size_t b = 0; b < marcas.size(); ++b) {
+        for (std::uint64_t m = marcas[b]; m; m &= m - 1) {
+          lista.push_back(static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(m))));
+        }
       }
-      std::sort(candidatos.begin(), candidatos.end());
-      candidatos.erase(std::unique(candidatos.begin(), candidatos.end()), candidatos.end());
-      for (std::uint32_t i : candidatos) evaluar(i, todo);
-      return todo;
+      evaluar_lista(lista);
+    };
+    if (!aprox && cupo && nq == 1) {
+      // One word: the records holding it whole or joined come first, then those where it
+      // starts a word; when the first ones are enough, all the others rank below them.
+      const Pesos& p0 = *pesos[0];
+      std::vector<std::uint64_t> vistos((n + 63) / 64, 0);
+      for (const std::uint8_t piso : {EXACTO, PREFIJO}) {
+        std::vector<std::uint64_t> marcas(vistos.size(), 0);
+        for (std::uint32_t v : p0.con_puntos) {
+          if (p0.por_palabra[v] >= piso) marcar(marcas, v);
+        }
+        for (std::uint32_t v : p0.primeras) marcar(marcas, v);
+        for (std::size_t b = 0; b < marcas.size(); ++b) {
+          marcas[b] &= ~vistos[b];
+          vistos[b] |= marcas[b];
+        }
+        evaluar_marcados(marcas);
+        const auto altos = std::count_if(todo.begin(), todo.end(), [&](const Hallado& x) {
+          return (x.puntos >> 24) >= piso;
+        });
+        if (static_cast<std::size_t>(altos) >= std::max<std::size_t>(cupo, 5)) return todo;
+      }
+      todo.clear();
     }
-    std::vector<std::vector<Hallado>> partes(MAX_BLOQUES);
-    reparto.en_bloques(n, 16384, [&](std::size_t parte, std::size_t a, std::size_t b) {
-      for (std::size_t i = a; i < b; ++i) evaluar(static_cast<std::uint32_t>(i), partes[parte]);
-    });
-    std::size_t total = 0;
-    for (const auto& p : partes) total += p.size();
-    todo.reserve(total);
-    for (const auto& p : partes) todo.insert(todo.end(), p.begin(), p.end());
+
+    const Pesos& rara = *pesos[orden[0]];
+    const auto previo = aprox ? nullptr : previo_de(q);
+    if (previo && previo->pos.size() <= rara.registros) {
+      evaluar_lista(previo->pos);
+    } else if (rara.registros < n) {
+      // Only the records holding the rarest word, marked once each and read in list order.
+      std::vector<std::uint64_t> marcas((n + 63) / 64, 0);
+      auto marcar_de = [&](const Pesos& pj, std::vector<std::uint64_t>& m) {
+        for (std::uint32_t v : pj.con_puntos) marcar(m, v);
+        for (std::uint32_t v : pj.primeras) {
+          if (!pj.por_palabra[v]) marcar(m, v);
+        }
+      };
+      marcar_de(rara, marcas);
+      // And those holding the next rarest word too.
+      if (nq > 1 && pesos[orden[1]]->registros < n) {
+        std::vector<std::uint64_t> otras(marcas.size(), 0);
+        marcar_de(*pesos[orden[1]], otras);
+        for (std::size_t b = 0; b < marcas.size(); ++b) marcas[b] &= otras[b];
+      }
+      evaluar_marcados(marcas);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) evaluar(static_cast<std::uint32_t>(i));
+    }
+    if (!aprox && guardar) guardar_previo(q, todo);
     return todo;
+  }
+
+  // The first keystroke: for each one-character text, its best hits in order (up to
+  // UN_SIGNO) and how many records it finds, worked out with the index.
+  static constexpr std::size_t UN_SIGNO = 512;
+  std::array<std::pair<std::vector<Hallado>, std::size_t>, SIGNOS> de_un_signo;
+
+  void preparar_un_signo() {
+    for (char c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789")) {
+      const Consulta q(std::string(1, c));
+      std::vector<Hallado> h = hallar(q, false, 0, false);
+      const std::size_t todos = h.size(), tope = std::min(todos, UN_SIGNO);
+      std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
+      h.resize(tope);
+      std::sort(h.begin(), h.end(), mejor);
+      h.shrink_to_fit();
+      de_un_signo[signo(c)] = {std::move(h), todos};
+    }
   }
 };
 
 namespace {
 
+// A record's search text, normalised: what the index holds of each record.
+std::string clave_plegada(const ItemCatalogo& it, const ClaveItem& clave) { return cartelera::norm(clave(it)); }
+
 std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatalogo*>& items, const ClaveItem& clave) {
   auto t = std::make_unique<Indice::Tabla>();
   const std::size_t n = items.size();
   std::vector<std::string> normales(n);
-  t->reparto.en_bloques(n, 4096, [&](std::size_t, std::size_t a, std::size_t b) {
-    for (std::size_t i = a; i < b; ++i) normales[i] = cartelera::norm(clave(*items[i]));
+  en_bloques(n, [&](std::size_t a, std::size_t b) {
+    for (std::size_t i = a; i < b; ++i) normales[i] = clave_plegada(*items[i], clave);
   });
 
   std::size_t total = 0;
@@ -506,23 +705,67 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
     std::string().swap(s);
   }
 
-  auto& ids = t->ids;
-  ids.reserve(n);
-  t->pal_ini.reserve(n + 1);
-  t->pal_ini.push_back(0);
-  for (std::size_t i = 0; i < n; ++i) {
-    por_palabra(t->clave(i), [&](std::string_view p) {
-      const auto [it, nueva] = ids.try_emplace(p, static_cast<std::uint32_t>(t->vocab.size()));
-      if (nueva) t->vocab.push_back(p);
-      t->pal.push_back(it->second);
-    });
-    t->pal_ini.push_back(static_cast<std::uint32_t>(t->pal.size()));
+  // Words numbered as met, then renumbered in byte order.
+  std::vector<std::string_view> vistas;
+  {
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    ids.reserve(n);
+    t->pal_ini.reserve(n + 1);
+    t->pal_ini.push_back(0);
+    for (std::size_t i = 0; i < n; ++i) {
+      por_palabra(t->clave(i), [&](std::string_view p) {
+        const auto [it, nueva] = ids.try_emplace(p, static_cast<std::uint32_t>(vistas.size()));
+        if (nueva) vistas.push_back(p);
+        t->pal.push_back(it->second);
+      });
+      t->pal_ini.push_back(static_cast<std::uint32_t>(t->pal.size()));
+    }
   }
-  t->letras.reserve(t->vocab.size());
-  for (std::string_view v : t->vocab) t->letras.push_back(letras_de(v));
+  const std::size_t nv = vistas.size();
+  std::vector<std::uint32_t> por_orden(nv), id_nuevo(nv);
+  std::iota(por_orden.begin(), por_orden.end(), 0u);
+  std::sort(por_orden.begin(), por_orden.end(), [&](std::uint32_t a, std::uint32_t b) { return vistas[a] < vistas[b]; });
+  std::size_t largo = 0;
+  for (std::string_view v : vistas) largo += v.size() + 1;
+  t->vocab.reserve(largo);
+  t->vocab_ini.reserve(nv + 1);
+  for (std::uint32_t k = 0; k < nv; ++k) {
+    id_nuevo[por_orden[k]] = k;
+    t->vocab_ini.push_back(static_cast<std::uint32_t>(t->vocab.size()));
+    t->vocab.append(vistas[por_orden[k]]).push_back('\n');
+  }
+  t->vocab_ini.push_back(static_cast<std::uint32_t>(t->vocab.size()));
+  for (std::uint32_t& v : t->pal) v = id_nuevo[v];
+  t->con_signo.assign((nv + 63) / 64 * SIGNOS, 0);
+  for (std::uint32_t v = 0; v < nv; ++v) {
+    for (std::uint64_t m = letras_de(t->palabra(v)); m; m &= m - 1) {
+      t->con_signo[v / 64 * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))] |= 1ull << (v % 64);
+    }
+  }
+
+  // Pairs: counted, then filled in word order, each word once per pair.
+  {
+    std::vector<std::uint32_t> cuenta(PARES + 1, 0), ultimo(PARES, UINT32_MAX);
+    auto por_par = [&](auto&& fn) {
+      for (std::uint32_t v = 0; v < nv; ++v) {
+        const std::string_view x = t->palabra(v);
+        for (std::size_t k = 0; k + 1 < x.size(); ++k) {
+          const std::size_t c = par_de(x[k], x[k + 1]);
+          if (ultimo[c] == v) continue;
+          ultimo[c] = v;
+          fn(c, v);
+        }
+      }
+    };
+    por_par([&](std::size_t c, std::uint32_t) { ++cuenta[c + 1]; });
+    std::partial_sum(cuenta.begin(), cuenta.end(), cuenta.begin());
+    t->pares_ini = cuenta;
+    t->pares.resize(cuenta.back());
+    std::fill(ultimo.begin(), ultimo.end(), UINT32_MAX);
+    por_par([&](std::size_t c, std::uint32_t v) { t->pares[cuenta[c]++] = v; });
+  }
 
   // Postings: counted, then filled in record order, each record once per word.
-  const std::size_t nv = t->vocab.size();
   std::vector<std::uint32_t> cuenta(nv + 1, 0), ultimo(nv, UINT32_MAX);
   for (std::uint32_t i = 0; i < n; ++i) {
     for (std::uint32_t k = t->pal_ini[i]; k < t->pal_ini[i + 1]; ++k) {
@@ -546,6 +789,7 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
       }
     }
   }
+  t->preparar_un_signo();
   return t;
 }
 
@@ -580,9 +824,18 @@ std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, std::string_vi
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The only fields of a record the search reads: its kind and its name.
+std::string_view tipo_de(const ItemCatalogo& it) { return it.t; }
+std::string_view nombre_de(const ItemCatalogo& it) { return it.n; }
+
+}  // namespace
+
 std::string clave_item(const ItemCatalogo& it) {
-  if (it.t.empty() || it.t == "live") return it.n;
-  auto [titulo, anio] = catalogo::titulo_limpio(it.n);
+  const std::string_view tipo = tipo_de(it), nombre = nombre_de(it);
+  if (tipo.empty() || tipo == "live") return std::string(nombre);
+  auto [titulo, anio] = catalogo::titulo_limpio(nombre);
   if (!anio.empty()) titulo.append(" ").append(anio);
   return titulo;
 }

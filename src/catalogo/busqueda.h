@@ -88,15 +88,16 @@ std::vector<T> filtrar(const std::vector<T>& items, std::string_view texto, Clav
 using ClaveItem = std::function<std::string(const ItemCatalogo&)>;
 using AnioItem = std::function<int(const ItemCatalogo&)>;
 
-// The search index of a list of records: their normalised search texts, split into words over
-// a shared vocabulary, with the records holding each word. Building it costs about as much as
-// normalising every search text, spread over the machine's cores (`clave` is called from
-// several threads at once). A search scores each distinct word once, then looks only at the
-// records holding the rarest word of the text, or at all of them over compact word ids. The
-// index owns a pool of threads for its life (one fewer than the cores, up to 7): a large
-// search shares its work with them, a small one runs on the caller's thread alone, and no
-// search starts a thread. Immutable once built, but for a small memo of recent words; any
-// number of threads may search it at once.
+// The search index of a list of records: their normalised search texts in one buffer, split
+// into words over a shared vocabulary kept in byte order, with the records holding each word.
+// Building it costs about as much as normalising every search text, spread over a few
+// threads that end with the build (`clave` is called from several threads at once). A search
+// runs on its caller's thread alone and starts none: it scores each distinct word once (the
+// words starting with a query word are one run of the sorted vocabulary, those holding it
+// further in come from one scan of the vocabulary's text), then looks only at the records
+// holding the rarest word of the text, or at the records a recent text found when the new
+// text only lengthens its words, as typing does. Immutable once built, but for small memos of
+// recent words and hits; any number of threads may search it at once.
 class Indice {
  public:
   // The caller keeps the records alive as long as the index.

@@ -257,6 +257,83 @@ TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
   }
 }
 
+// Texts searched one after another on one index, as the search box sends them: typed letter by
+// letter (the index then looks only at the last text's hits), erased, changed in an earlier
+// word, pasted whole; each gives exactly what the plain scan of every record gives.
+TEST(Indice, TecleadoYPegadoComoLaBusquedaSimple) {
+  const std::vector<std::string> comunes = {"casa", "papel", "coraz\u00F3n", "le\u00F3n", "ni\u00F1o", "acci\u00F3n",
+                                            "noche", "estrella", "guerra", "spider-man", "colo colo", "mar", "2", "3"};
+  const char* silabas[] = {"ka", "lo", "mi", "ra", "te", "ol", "an", "ca", "sa", "pa"};
+  std::mt19937 azar(29);
+  auto elegir = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(azar); };
+  // Rarer words built of the same syllables, so one or two letters are found inside many.
+  std::vector<std::string> raras;
+  for (int i = 0; i < 300; ++i) {
+    std::string p;
+    for (std::size_t k = 0, n = 2 + elegir(3); k < n; ++k) p += silabas[elegir(std::size(silabas))];
+    raras.push_back(p);
+  }
+  auto lista = std::make_shared<std::vector<ItemCatalogo>>();
+  const char* prefijos[] = {"VOD | ", "ES | ", "", ""};
+  for (int i = 0; i < 2500; ++i) {
+    ItemCatalogo it;
+    it.t = i % 4 == 0 ? "live" : (i % 4 == 3 ? "series" : "vod");
+    it.n = prefijos[elegir(4)];
+    for (std::size_t k = 0, n = 1 + elegir(4); k < n; ++k) {
+      it.n += (k ? " " : "") + (elegir(3) ? comunes[elegir(comunes.size())] : raras[elegir(raras.size())]);
+    }
+    if (it.t != "live") it.n += " (" + std::to_string(1980 + elegir(40)) + ")";
+    lista->push_back(std::move(it));
+  }
+  std::unordered_map<const ItemCatalogo*, std::pair<std::string, int>> claves;
+  for (const ItemCatalogo& it : *lista) claves[&it] = {busqueda::clave_item(it), busqueda::anio_item(it)};
+  auto clave = [&](const ItemCatalogo& it) { return claves.at(&it).first; };
+  auto anio = [&](const ItemCatalogo& it) { return claves.at(&it).second; };
+  const busqueda::Indice ix(std::vector<ListaItems>{lista}, clave);
+  const std::vector<const ItemCatalogo*> todos = ix.items();
+
+  // Every start of a text, cut between code points, as typed.
+  auto tecleado = [](const std::string& t) {
+    std::vector<std::string> out;
+    for (std::size_t n = 1; n <= t.size(); ++n) {
+      if (n == t.size() || (static_cast<unsigned char>(t[n]) & 0xC0) != 0x80) out.push_back(t.substr(0, n));
+    }
+    return out;
+  };
+  std::vector<std::string> textos;
+  auto teclear = [&](const std::string& t) {
+    const auto partes = tecleado(t);
+    textos.insert(textos.end(), partes.begin(), partes.end());
+  };
+  for (const char* t : {"coraz\u00F3n de le\u00F3n", "spiderman 2", "casa de papel 3", "colocolo", "lo", "ol ka",
+                        "a", "kalo mira", "zzzq qqq", "estrela guera", "LE\u00D3N", "ni\u00F1o 1"}) {
+    teclear(t);
+  }
+  for (int i = 0; i < 8; ++i) teclear(claves.at(&(*lista)[elegir(lista->size())]).first);
+  // Erasing letter by letter, then changing the first word of two.
+  for (const char* t : {"matrix", "matri", "matr", "mat", "ma", "m", "casa papel", "cosa papel", "kasa papel"}) {
+    textos.emplace_back(t);
+  }
+  // One letter, then that letter inside a word; then a word of the text lengthened before the last.
+  for (const char* t : {"l", "la", "lo", "o", "ol", "c", "ca", "ca pa", "cas pa", "casa pa", "", "   ", "\u00BF?"}) {
+    textos.emplace_back(t);
+  }
+  // Whole names pasted at once, with their prefixes, years and accents.
+  for (int i = 0; i < 20; ++i) textos.push_back((*lista)[elegir(lista->size())].n);
+
+  for (const std::string& t : textos) {
+    const auto simple = busqueda::filtrar(todos, t, clave, 400, true, anio);
+    const auto indexada = busqueda::filtrar_indice(ix, t, 400, true, anio);
+    ASSERT_EQ(simple, indexada) << "texto \u00AB" << t << "\u00BB";
+  }
+  // The same texts again, each also in list order and uncut: the hits kept from before serve.
+  for (const std::string& t : textos) {
+    ASSERT_EQ(busqueda::filtrar(todos, t, clave, std::nullopt, false, anio),
+              busqueda::filtrar_indice(ix, t, std::nullopt, false, anio))
+        << "texto \u00AB" << t << "\u00BB";
+  }
+}
+
 }  // namespace
 
 namespace {
