@@ -15,6 +15,7 @@
 #include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/hora_chile.h"
+#include "deportes/relevancia.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
@@ -29,6 +30,7 @@
 #include "ui/pagina_browse.h"
 #include "controles_por_dentro.h"
 #include "gui/captura.h"
+#include "gui/reloj_de_mediodia.h"
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
@@ -43,6 +45,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,6 +263,37 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   a->cfg()->set("modo_inicio", "Equilibrado");
   ASSERT_TRUE(tic());
   EXPECT_EQ(por_dentro().repintados, repintados + 1);
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+// The 30 s refresh draws the match rows again only when the clock changes what they show: a
+// minute that turns no bell on or off and lets no match be watched sooner draws nothing; the
+// minute a match starts does.
+TEST_F(InicioApp, UnMinutoQueNoCambiaNadaNoSeDibuja) {
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  const auto tic = [&] {
+    const int n = por_dentro().corridas.terminadas;
+    por_dentro().tic_marc(por_dentro().gen);
+    return bombear_hasta([&] { return por_dentro().corridas.terminadas > n && !por_dentro().corridas.trabajando; });
+  };
+  ASSERT_TRUE(tic());
+  const int repintados = por_dentro().repintados;
+  // Noon and a minute: the test's matches lie hours away.
+  mediodia::desplazamiento() += 60;
+  ASSERT_TRUE(tic());
+  EXPECT_EQ(por_dentro().repintados, repintados) << "a minute that changes nothing drawn";
+
+  // The clock reaches the start of a match still to come.
+  std::optional<int> inicio;
+  for (const auto& t : *por_dentro().tarjetas)
+    if (por_dentro().vista(*t).estado == "pre")
+      if (auto m = relevancia::minutos(t->e.hora); m && *m > hora_chile::minutos()) inicio = std::min(inicio.value_or(*m), *m);
+  ASSERT_TRUE(inicio) << "no match still to come";
+  mediodia::desplazamiento() += (*inicio - hora_chile::minutos()) * 60.0 + 30;
+  ASSERT_TRUE(tic());
+  EXPECT_GT(por_dentro().repintados, repintados) << "the minute a match starts";
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 

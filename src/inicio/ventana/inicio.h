@@ -342,12 +342,14 @@ class Inicio {
   std::optional<std::vector<inicio::Partido>> tarjetas;
   std::vector<inicio::Partido> hero;
   // What the match rows and the hero were last drawn from: a refresh that brings the same
-  // matches in the same minute, mode, theme and reminders has nothing to draw.
+  // matches, with the same bells and watch-now choices, mode, theme and reminders, has nothing
+  // to draw.
   struct Dibujado {
     std::vector<inicio::Partido> tarjetas, hero;
-    int minuto = -1;
+    std::string reloj;  // what the clock decides on screen, match by match
     std::string modo, tema, recordatorios;
   };
+  std::string _lo_que_decide_el_reloj() const;
   Dibujado _lo_que_se_dibuja() const;
   std::optional<Dibujado> _dibujado;
   int repintados = 0;  // times the match rows were drawn
