@@ -310,8 +310,14 @@ std::string rec_clave(deportes::Fecha dia, std::string_view hora, std::string_vi
 }
 
 bool mismos_partidos(const std::vector<Partido>& a, const std::vector<Partido>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const Partido& x, const Partido& y) { return x == y || (x && y && *x == *y); });
+  // The minutes to the start change every minute and only order the list.
+  const auto sin_cercania = [](EntradaPartido p) {
+    p.info.clave.cercania = 0;
+    return p;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const Partido& x, const Partido& y) {
+    return x == y || (x && y && sin_cercania(*x) == sin_cercania(*y));
+  });
 }
 
 }  // namespace inicio

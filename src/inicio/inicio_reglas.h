@@ -108,7 +108,8 @@ struct EntradaPartido {
   bool operator==(const EntradaPartido&) const = default;
 };
 using Partido = std::shared_ptr<const EntradaPartido>;
-// Whether two runs' lists hold the same matches, by value, in the same order.
+// Whether two runs' lists hold the same matches, by value, in the same order; how near each
+// is to its start, which only orders them, is not compared.
 bool mismos_partidos(const std::vector<Partido>& a, const std::vector<Partido>& b);
 
 struct ClaveCanales {

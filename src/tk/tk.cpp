@@ -662,12 +662,30 @@ void fuente_crear(std::string_view nombre, std::string_view familia, int tam, bo
   llamar(args);
 }
 
+namespace {
+
+// A font measured through a word of its own keeps its faces open: measured through a fresh
+// word, a font that no widget shows is opened and closed again on every call, each time with
+// a trip to the X server. Held for the process (named fonts change in place).
+const Obj& fuente_retenida(const Obj& fuente) {
+  static auto* retenidas = new std::unordered_map<std::string, Obj>();
+  std::string nombre = fuente.str();
+  auto it = retenidas->find(nombre);
+  if (it == retenidas->end()) {
+    if (retenidas->size() >= 64) retenidas->clear();
+    it = retenidas->emplace(nombre, Obj(nombre)).first;
+  }
+  return it->second;
+}
+
+}  // namespace
+
 int medir(const Obj& fuente, std::string_view texto) {
-  return llamar({"font", "measure", fuente, Obj(texto)}).entero();
+  return llamar({"font", "measure", fuente_retenida(fuente), Obj(texto)}).entero();
 }
 
 int alto_linea(const Obj& fuente) {
-  return llamar({"font", "metrics", fuente, "-linespace"}).entero();
+  return llamar({"font", "metrics", fuente_retenida(fuente), "-linespace"}).entero();
 }
 
 // ---------------------------------------------------------------- waking the loop

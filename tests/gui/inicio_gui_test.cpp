@@ -15,6 +15,7 @@
 #include "inicio/ventana/detalle.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/hora_chile.h"
+#include "deportes/relevancia.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
 #include "fakes/xtream_falso.h"
@@ -29,9 +30,11 @@
 #include "ui/pagina_browse.h"
 #include "controles_por_dentro.h"
 #include "gui/captura.h"
+#include "gui/reloj_de_mediodia.h"
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
+#include <tk.h>
 
 #include <algorithm>
 #include <array>
@@ -42,6 +45,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -259,6 +263,37 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   a->cfg()->set("modo_inicio", "Equilibrado");
   ASSERT_TRUE(tic());
   EXPECT_EQ(por_dentro().repintados, repintados + 1);
+  EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+// The 30 s refresh draws the match rows again only when the clock changes what they show: a
+// minute that turns no bell on or off and lets no match be watched sooner draws nothing; the
+// minute a match starts does.
+TEST_F(InicioApp, UnMinutoQueNoCambiaNadaNoSeDibuja) {
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  const auto tic = [&] {
+    const int n = por_dentro().corridas.terminadas;
+    por_dentro().tic_marc(por_dentro().gen);
+    return bombear_hasta([&] { return por_dentro().corridas.terminadas > n && !por_dentro().corridas.trabajando; });
+  };
+  ASSERT_TRUE(tic());
+  const int repintados = por_dentro().repintados;
+  // Noon and a minute: the test's matches lie hours away.
+  mediodia::desplazamiento() += 60;
+  ASSERT_TRUE(tic());
+  EXPECT_EQ(por_dentro().repintados, repintados) << "a minute that changes nothing drawn";
+
+  // The clock reaches the start of a match still to come.
+  std::optional<int> inicio;
+  for (const auto& t : *por_dentro().tarjetas)
+    if (por_dentro().vista(*t).estado == "pre")
+      if (auto m = relevancia::minutos(t->e.hora); m && *m > hora_chile::minutos()) inicio = std::min(inicio.value_or(*m), *m);
+  ASSERT_TRUE(inicio) << "no match still to come";
+  mediodia::desplazamiento() += (*inicio - hora_chile::minutos()) * 60.0 + 30;
+  ASSERT_TRUE(tic());
+  EXPECT_GT(por_dentro().repintados, repintados) << "the minute a match starts";
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -699,6 +734,95 @@ TEST_F(InicioApp, LasTarjetasDePartidoMuestranLosEscudos) {
           << t->key << ": no placeholder shield";
     }
   }
+}
+
+// Whether Tk must read the screen back each time it draws the photo: some pixel neither fully
+// shown nor clear.
+bool alfa_parcial(const std::string& foto) {
+  Tk_PhotoHandle ph = Tk_FindPhoto(tk::interp(), foto.c_str());
+  if (!ph) return false;
+  Tk_PhotoImageBlock b;
+  Tk_PhotoGetImage(ph, &b);
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const unsigned char al = b.pixelPtr[y * b.pitch + x * b.pixelSize + b.offset[3]];
+      if (al != 0 && al != 255) return true;
+    }
+  return false;
+}
+
+// The hero's rotation redraws only pictures that need no reading back of the screen: its
+// crests and league logo come blended over what lies under them, and the background's soft
+// corners are pieces of their own, which a change inside the hero does not reach.
+TEST_F(InicioApp, LaRotacionDelHeroNoLeeLaPantalla) {
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  const std::string cv = por_dentro().cv;
+  std::set<std::string> esquinas;
+  for (int i = 0; i < 4; ++i) esquinas.insert(tk::llamar({cv, "itemcget", por_dentro().h.at("esq" + std::to_string(i)), "-image"}).str());
+  const int suaves = static_cast<int>(std::count_if(esquinas.begin(), esquinas.end(), alfa_parcial));
+  EXPECT_EQ(suaves, 4) << "the background's corners keep their soft edge";
+  ASSERT_GE(por_dentro().hero.size(), 2u);
+  int escudos = 0;
+  for (std::size_t vuelta = 0; vuelta < por_dentro().hero.size(); ++vuelta) {
+    // The crests come in the background: the match is shown again when they have.
+    bombear_durante(500);
+    for (const auto& id : tk::llamar({cv, "find", "withtag", "hero"}).elementos()) {
+      if (tk::llamar({cv, "type", id}).str() != "image" || tk::llamar({cv, "itemcget", id, "-state"}).str() == "hidden")
+        continue;
+      const std::string foto = tk::llamar({cv, "itemcget", id, "-image"}).str();
+      if (esquinas.contains(foto)) continue;
+      EXPECT_FALSE(alfa_parcial(foto)) << "match " << vuelta << ", item " << id.str() << ": " << foto;
+      escudos += tk::llamar({"image", "width", foto}).entero() > 1 && id.entero() != por_dentro().h.at("fondo");
+    }
+    por_dentro().tic_hero(por_dentro().gen);
+  }
+  EXPECT_GT(escudos, 0) << "no crest was shown";
+}
+
+// The rotation holds while the pointer rests on the hero, which the canvas learns from the
+// pointer's own events; a page scrolled under a still pointer, or a pointer gone, lets it go on.
+TEST_F(InicioApp, ElHeroSeDetieneBajoElPunteroSinPreguntarALaPantalla) {
+  api.demorar(std::chrono::milliseconds(0));
+  entrar();
+  ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  ASSERT_GE(por_dentro().hero.size(), 2u);
+  const auto hb = por_dentro().h.at("fondo");
+  const auto b = tk::llamar({por_dentro().cv, "bbox", hb}).elementos();
+  ASSERT_EQ(b.size(), 4u);
+  ASSERT_NO_FATAL_FAILURE(puntero((b[0].real() + b[2].real()) / 2, b[1].real() + 40));
+  bombear_durante(200);
+  std::size_t idx = por_dentro().h_idx;
+  por_dentro().tic_hero(por_dentro().gen);
+  EXPECT_EQ(por_dentro().h_idx, idx) << "the pointer on the hero holds it";
+
+  // The page scrolls down; the pointer stays where it was, now over the rows.
+  const std::string cv = por_dentro().cv;
+  tk::llamar({cv, "yview", "moveto", 0.5});
+  tk::actualizar();
+  if (tk::llamar({cv, "canvasy", 0}).real() > 60) {
+    por_dentro().tic_hero(por_dentro().gen);
+    EXPECT_NE(por_dentro().h_idx, idx) << "scrolled away from under the pointer";
+    idx = por_dentro().h_idx;
+  }
+  tk::llamar({cv, "yview", "moveto", 0});
+  tk::actualizar();
+  por_dentro().tic_hero(por_dentro().gen);
+  EXPECT_EQ(por_dentro().h_idx, idx) << "back under the pointer";
+
+  // The pointer leaves the window.
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_TRUE(d);
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 1910, 1070);
+  XCloseDisplay(d);
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto p = tk::llamar({"winfo", "pointerxy", cv}).elementos();
+    return p.at(0).entero() == 1910;
+  }, 5000));
+  bombear_durante(200);
+  por_dentro().tic_hero(por_dentro().gen);
+  EXPECT_NE(por_dentro().h_idx, idx) << "the pointer gone, the hero rotates";
 }
 
 // A crest found online is kept in the data folder: the next start knows it without asking.

@@ -306,6 +306,10 @@ TEST(Trabajador, MismosPartidosPorValor) {
   auto otro_nivel = std::make_shared<EntradaPartido>(*a[1]);
   otro_nivel->info.nivel = 3;
   EXPECT_FALSE(inicio::mismos_partidos(a, {a[0], otro_nivel}));
+  // A minute later each match is a minute nearer its start: the same matches.
+  auto mas_cerca = std::make_shared<EntradaPartido>(*a[1]);
+  mas_cerca->info.clave.cercania -= 1;
+  EXPECT_TRUE(inicio::mismos_partidos(a, {a[0], mas_cerca}));
 }
 
 TEST(Corridas, PedidosPendientesYFallo) {

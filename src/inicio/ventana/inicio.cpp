@@ -133,6 +133,9 @@ void Inicio::_crear_hero() {
   const std::vector<std::string> hd = {"hero", "hd"};
   const auto r = [&](const std::vector<Obj>& op) { return app::rrect(cv, 0, 0, 10, 10, 8, op); };
   h["fondo"] = c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(_vacio->nombre()), "-tags", "hero"}).entero();
+  for (int i = 0; i < 4; ++i)
+    h["esq" + std::to_string(i)] =
+        c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(_vacio->nombre()), "-tags", "hero"}).entero();
   h["marco"] = r({"-fill", "", "-outline", Obj(C["line"]), "-width", 1, "-tags", "hero"});
   h["bdg_r"] = r({"-fill", Obj(C["rojo"]), "-outline", "", "-tags", Obj::lista({"hero", "hd"})});
   h["bdg_t"] = _txt(0, 0, "", F["small_b"], C["sobre"], "center", hd);
@@ -263,6 +266,7 @@ void Inicio::_layout() {
   const int hx0 = m, hy0 = dp(6), hx1 = Wl - m, hy1 = dp(6) + hero_h;
   hb = {hx0, hy0, hx1, hy1};
   c({"coords", h["fondo"], hx0, hy0});
+  _esquinas_colocar();
   forma(h["marco"], hx0, hy0, hx1, hy1, dp(14));
   const int tx = hx0 + dp(40);
   const int D = dp(124);
@@ -432,11 +436,10 @@ void Inicio::_tic_hero(int g) {
 }
 
 bool Inicio::_mouse_en_hero() const {
+  if (!_puntero) return false;
   try {
-    const auto p = tk::llamar({"winfo", "pointerxy", Obj(cv)}).elementos();
-    const int x = p.at(0).entero() - tk::llamar({"winfo", "rootx", Obj(cv)}).entero();
-    const double y = p.at(1).entero() - tk::llamar({"winfo", "rooty", Obj(cv)}).entero() +
-                     tk::llamar({Obj(cv), "canvasy", 0}).real();
+    const int x = _puntero->first;
+    const double y = _puntero->second + tk::llamar({Obj(cv), "canvasy", 0}).real();
     return x >= hb[0] && x <= hb[2] && y >= hb[1] && y <= hb[3];
   } catch (...) {
     return false;

@@ -15,11 +15,13 @@
 // Everything here runs on the UI thread.
 #pragma once
 
+#include "imagen/imagen.h"
 #include "inicio/inicio_reglas.h"
 #include "inicio/tarjetas_reglas.h"
 #include "tk/tk.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -247,6 +249,13 @@ class Inicio {
   // --- background and masks
   void _mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int W_, int M_);
   void _fondo_hero();
+  // Shows the hero's background, its soft corners apart (inicio_hero.cpp).
+  void _fondo_poner(const std::shared_ptr<tk::Foto>& f);
+  void _esquinas_colocar();
+  // The picture blended over what `debajo` says lies under each pixel at `donde`, kept for the
+  // next showing; the picture itself where that is not known.
+  std::shared_ptr<tk::Foto> _mezclado(const std::shared_ptr<tk::Foto>& f, const std::string& donde,
+                                      const std::function<std::optional<imagen::Color>(int, int)>& debajo);
 
   // --- layout
   void _configure(const tk::Evento& e);
@@ -333,12 +342,14 @@ class Inicio {
   std::optional<std::vector<inicio::Partido>> tarjetas;
   std::vector<inicio::Partido> hero;
   // What the match rows and the hero were last drawn from: a refresh that brings the same
-  // matches in the same minute, mode, theme and reminders has nothing to draw.
+  // matches, with the same bells and watch-now choices, mode, theme and reminders, has nothing
+  // to draw.
   struct Dibujado {
     std::vector<inicio::Partido> tarjetas, hero;
-    int minuto = -1;
+    std::string reloj;  // what the clock decides on screen, match by match
     std::string modo, tema, recordatorios;
   };
+  std::string _lo_que_decide_el_reloj() const;
   Dibujado _lo_que_se_dibuja() const;
   std::optional<Dibujado> _dibujado;
   int repintados = 0;  // times the match rows were drawn
@@ -353,6 +364,10 @@ class Inicio {
   std::string estado_hero = "esqueleto";
   std::size_t h_idx = 0;
   std::shared_ptr<tk::Foto> h_img;
+  std::array<std::shared_ptr<tk::Foto>, 4> _esq_fotos;  // its soft corners, when cut apart
+  int _esq_k = 0;                                        // their side
+  imagen::Imagen _fondo_img;                             // what h_img shows
+  std::map<std::string, std::shared_ptr<tk::Foto>> _mezclas;  // by picture, place and background
   // What the background was made for: theme, width and height.
   std::optional<std::tuple<std::string, int, int>> h_img_clave;
   const ItemCatalogo* _peli = nullptr;
@@ -382,6 +397,7 @@ class Inicio {
 
   std::optional<ValorFoco> _foco_prev;   // the focus whose element carries the highlight
   std::optional<std::pair<int, int>> _ult_p;  // screen position of the last pointer motion
+  std::optional<std::pair<int, int>> _puntero;  // where the pointer is over the canvas; absent off it
   tk::Temporizador sy_job;               // the page scroll's pending step; idle at rest
 
   std::vector<ParticulaInicio> _part;

@@ -16,6 +16,8 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/espn.h"
 #include "deportes/hora_chile.h"
+#include "deportes/relevancia.h"
+#include "inicio/tarjetas_reglas.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "ui/estilo.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 using app::C;
 using app::dp;
@@ -235,8 +238,26 @@ std::string Inicio::_modo_inicio() const {
   return modo_j.is_string() ? modo_j.get<std::string>() : "Deportes";
 }
 
+// Of what a match shows, only its bell (the reminder key, which carries the day) and whether it
+// can be watched now follow the clock; a minute that changes neither changes nothing drawn.
+std::string Inicio::_lo_que_decide_el_reloj() const {
+  const auto hoy = hora_chile::hoy();
+  const int ahora = hora_chile::minutos();
+  std::string r;
+  for (const auto* l : {tarjetas ? &*tarjetas : nullptr, &hero}) {
+    if (!l) continue;
+    for (const auto& t : *l) {
+      const inicio::Vista v = _vista(*t);
+      const auto k = inicio::clave_recordatorio(v.estado, t->e.hora, t->e.evento, hoy, ahora);
+      r += k ? *k : std::string("-");
+      r += relevancia::puede_ver_ahora(t->ev, ahora, v.estado) ? "|1\n" : "|0\n";
+    }
+  }
+  return r;
+}
+
 Inicio::Dibujado Inicio::_lo_que_se_dibuja() const {
-  return {tarjetas ? *tarjetas : std::vector<inicio::Partido>{}, hero, hora_chile::minutos(), _modo_inicio(),
+  return {tarjetas ? *tarjetas : std::vector<inicio::Partido>{}, hero, _lo_que_decide_el_reloj(), _modo_inicio(),
           app.tema(), app.cfg()->get("recordatorios", nlohmann::ordered_json::array()).dump()};
 }
 
@@ -244,7 +265,7 @@ bool Inicio::_sin_cambios() const {
   if (!_dibujado || !tarjetas) return false;
   const Dibujado d = _lo_que_se_dibuja();
   return inicio::mismos_partidos(d.tarjetas, _dibujado->tarjetas) && inicio::mismos_partidos(d.hero, _dibujado->hero) &&
-         d.minuto == _dibujado->minuto && d.modo == _dibujado->modo && d.tema == _dibujado->tema &&
+         d.reloj == _dibujado->reloj && d.modo == _dibujado->modo && d.tema == _dibujado->tema &&
          d.recordatorios == _dibujado->recordatorios;
 }
 

@@ -29,8 +29,11 @@
 #include "ui/estilo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 
 using app::C;
 using app::dp;
@@ -38,6 +41,60 @@ using app::F;
 using tk::Obj;
 
 namespace {
+
+// Where a picture's alpha is neither full nor none, Tk reads the screen back to blend it each
+// time any part of it is drawn again. The hero's background is soft only in its corners: it is
+// shown as an opaque body without them and four small corner pieces, so a change inside the
+// hero redraws only opaque pixels. k is the corners' side; none when the picture is opaque or
+// soft elsewhere too.
+struct FondoPartido {
+  imagen::Imagen cuerpo;
+  std::array<imagen::Imagen, 4> esquinas;  // top left, top right, bottom left, bottom right
+  int k = 0;
+};
+
+std::optional<FondoPartido> sin_esquinas(const imagen::Imagen& im) {
+  const int w = im.ancho(), hh = im.alto();
+  const std::uint8_t* p = im.datos();
+  int k = 0;
+  for (int y = 0; y < hh; ++y)
+    for (int x = 0; x < w; ++x)
+      if (p[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 255)
+        k = std::max(k, std::max(std::min(x, w - 1 - x), std::min(y, hh - 1 - y)) + 1);
+  if (k == 0 || 2 * k > std::min(w, hh)) return std::nullopt;
+  FondoPartido r{im, {}, k};
+  std::uint8_t* q = r.cuerpo.datos();
+  for (int y = 0; y < hh; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool esquina = (x < k || x >= w - k) && (y < k || y >= hh - k);
+      q[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = esquina ? 0 : 255;
+    }
+  r.esquinas = {imagen::recortar(im, 0, 0, k, k), imagen::recortar(im, w - k, 0, k, k),
+                imagen::recortar(im, 0, hh - k, k, k), imagen::recortar(im, w - k, hh - k, k, k)};
+  return r;
+}
+
+// A picture laid over what lies under it, as Tk would blend it: each pixel then either shows
+// fully or not at all, so it is drawn again without reading the screen back. nullopt when a
+// pixel it shows lies where what is under it is not known.
+std::optional<imagen::Imagen> sobre_lo_de_abajo(const imagen::Imagen& im,
+                                                const std::function<std::optional<imagen::Color>(int, int)>& debajo) {
+  imagen::Imagen r = im;
+  std::uint8_t* p = r.datos();
+  for (int y = 0; y < im.alto(); ++y)
+    for (int x = 0; x < im.ancho(); ++x, p += 4) {
+      const int a = p[3];
+      if (a == 0 || a == 255) continue;
+      const auto b = debajo(x, y);
+      if (!b) return std::nullopt;
+      const auto mezcla = [a](int arriba, int abajo) { return static_cast<std::uint8_t>((abajo * (255 - a) + arriba * a) / 255); };
+      p[0] = mezcla(p[0], b->r);
+      p[1] = mezcla(p[1], b->g);
+      p[2] = mezcla(p[2], b->b);
+      p[3] = 255;
+    }
+  return r;
+}
 
 std::string modo_de(const App& a) {
   const auto m = a.cfg()->get("modo_inicio", "Deportes");
@@ -184,7 +241,18 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   };
   std::shared_ptr<tk::Foto> logo;
   if (!v.liga_logo.empty()) logo = app._escudo(v.liga_logo, dp(22), llego);
-  if (logo) fotos.push_back(logo);
+  if (logo) {
+    fotos.push_back(logo);
+    // Over the background's opaque body, which is known pixel by pixel.
+    const int lx = x_sig, ly = y0 + dp(42) - logo->alto() / 2;
+    logo = _mezclado(logo, "lg " + std::to_string(lx) + " " + std::to_string(ly), [&](int x, int y) -> std::optional<imagen::Color> {
+      const int bx = lx + x - hb[0], by = ly + y - hb[1];
+      if (bx < 0 || by < 0 || bx >= _fondo_img.ancho() || by >= _fondo_img.alto()) return std::nullopt;
+      const imagen::Color b = _fondo_img.pixel(bx, by);
+      if (b.a != 255) return std::nullopt;
+      return b;
+    });
+  }
   c({"itemconfigure", h["lg"], "-image", Obj(logo ? logo->nombre() : _vacio->nombre()), "-state",
      logo && datos ? "normal" : "hidden"});
   c({"coords", h["lg"], x_sig, y0 + dp(42)});
@@ -226,7 +294,22 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     const std::string& url = lado == 0 ? v.logo1 : v.logo2;
     std::shared_ptr<tk::Foto> esc;
     if (!url.empty()) esc = app._escudo(url, static_cast<int>(D * 0.74), llego);
-    if (esc) fotos.push_back(esc);
+    if (esc) {
+      fotos.push_back(esc);
+      // Over its circle's fill, well inside the circle's edge.
+      const auto xy = c({"coords", tri[1]}).elementos();
+      if (xy.size() == 2) {
+        const double cx = xy[0].real(), cy = xy[1].real();
+        const int ex = static_cast<int>(std::lround(cx)) - esc->ancho() / 2;
+        const int ey = static_cast<int>(std::lround(cy)) - esc->alto() / 2;
+        const auto fondo = imagen::color_hex(C["bg3"]);
+        const double lim = D / 2.0 - 2;
+        esc = _mezclado(esc, "esc " + std::to_string(D) + " " + C["bg3"], [&](int x, int y) -> std::optional<imagen::Color> {
+          if (std::hypot(ex + x + 0.5 - cx, ey + y + 0.5 - cy) >= lim) return std::nullopt;
+          return fondo;
+        });
+      }
+    }
     c({"itemconfigure", tri[1], "-image", Obj(esc ? esc->nombre() : _vacio->nombre())});
     c({"itemconfigure", tri[2], "-state", esc || !datos ? "hidden" : "normal"});
     int lim = D + dp(80);
@@ -239,6 +322,21 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   for (std::size_t n = 0; n < dots.size(); ++n) c({"itemconfigure", dots[n], "-fill", Obj(C[n == h_idx ? "blanco" : "t3"])});
   c({"raise", "hb"});
   _hero_fotos = std::move(fotos);
+}
+
+std::shared_ptr<tk::Foto> Inicio::_mezclado(const std::shared_ptr<tk::Foto>& f, const std::string& donde,
+                                            const std::function<std::optional<imagen::Color>(int, int)>& debajo) {
+  const std::string clave = f->nombre() + " " + donde + " " + (h_img ? h_img->nombre() : std::string());
+  if (auto it = _mezclas.find(clave); it != _mezclas.end()) return it->second ? it->second : f;
+  if (_mezclas.size() >= 32) _mezclas.clear();
+  std::shared_ptr<tk::Foto> r;
+  try {
+    if (auto m = sobre_lo_de_abajo(imagen::desde_foto(*f), debajo)) r = imagen::a_foto(*m);
+  } catch (const std::exception&) {
+    // Shown as it came: Tk blends it itself.
+  }
+  _mezclas[clave] = r;
+  return r ? r : f;
 }
 
 void Inicio::_hero_img_llego(const inicio::Partido& t) {
@@ -301,9 +399,8 @@ void Inicio::_fondo_hero() {
   const auto clave = std::make_tuple(app.tema(), w, hh);
   if (w < 100 || h_img_clave == clave) return;
   if (auto f = ui::imagen_escena(app.tema(), w, hh, "hero", 14)) {
-    h_img = f;
+    _fondo_poner(f);
     h_img_clave = clave;
-    c({"itemconfigure", h["fondo"], "-image", Obj(f->nombre())});
     ambiente();
     return;
   }
@@ -325,12 +422,41 @@ void Inicio::_fondo_hero() {
     }
     const imagen::Imagen a = imagen::escalar(masc, w, hh);
     for (std::size_t i = 0; i < img.bytes(); i += 4) img.datos()[i + 3] = a.datos()[i];
-    h_img = imagen::a_foto(img);
+    _fondo_poner(imagen::a_foto(img));
     h_img_clave = clave;
-    c({"itemconfigure", h["fondo"], "-image", Obj(h_img->nombre())});
   } catch (...) {
     app._log_exc();
   }
+}
+
+void Inicio::_fondo_poner(const std::shared_ptr<tk::Foto>& f) {
+  h_img = f;
+  _esq_fotos = {};
+  _esq_k = 0;
+  _fondo_img = {};
+  try {
+    _fondo_img = imagen::desde_foto(*f);
+    if (auto partes = sin_esquinas(_fondo_img)) {
+      _fondo_img = partes->cuerpo;
+      h_img = imagen::a_foto(partes->cuerpo);
+      for (std::size_t i = 0; i < 4; ++i) _esq_fotos[i] = imagen::a_foto(partes->esquinas[i]);
+      _esq_k = partes->k;
+    }
+  } catch (const std::exception&) {
+    // Left whole: the picture still shows, blended as before.
+  }
+  c({"itemconfigure", h["fondo"], "-image", Obj(h_img->nombre())});
+  for (std::size_t i = 0; i < 4; ++i)
+    c({"itemconfigure", h["esq" + std::to_string(i)], "-image",
+       Obj(_esq_fotos[i] ? _esq_fotos[i]->nombre() : _vacio->nombre())});
+  _esquinas_colocar();
+}
+
+void Inicio::_esquinas_colocar() {
+  if (!h_img) return;
+  const int x1 = hb[0] + h_img->ancho() - _esq_k, y1 = hb[1] + h_img->alto() - _esq_k;
+  const std::array<std::pair<int, int>, 4> xy = {{{hb[0], hb[1]}, {x1, hb[1]}, {hb[0], y1}, {x1, y1}}};
+  for (std::size_t i = 0; i < 4; ++i) c({"coords", h["esq" + std::to_string(i)], xy[i].first, xy[i].second});
 }
 
 void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int Wl, int Ml) {

@@ -20,6 +20,9 @@ namespace dz = desplazamiento;
 
 void Inicio::_enlazar_navegacion() {
   dueno_->enlazar(cv, "<Motion>", [this](const tk::Evento& e) { _mouse_mov(e); });
+  // The rotation asks where the pointer is from these, with no trip to the display.
+  dueno_->enlazar(cv, "<Enter>", [this](const tk::Evento& e) { _puntero = {e.x, e.y}; });
+  dueno_->enlazar(cv, "<Leave>", [this](const tk::Evento&) { _puntero.reset(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,6 +134,7 @@ void Inicio::_foco_pintar() {
 }
 
 void Inicio::_mouse_mov(const tk::Evento& e) {
+  _puntero = {e.x, e.y};
   const std::pair<int, int> p = {e.X, e.Y};
   if (_ult_p == p) return;
   _ult_p = p;
