@@ -581,8 +581,8 @@ std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, std::string_vi
 // ---------------------------------------------------------------------------------------------
 
 std::string clave_item(const ItemCatalogo& it) {
-  if (it.t.empty() || it.t == "live") return it.n;
-  auto [titulo, anio] = catalogo::titulo_limpio(it.n);
+  if (it.vacio() || it.tipo() == TipoItem::vivo) return std::string(it.nombre());
+  auto [titulo, anio] = catalogo::titulo_limpio(it.nombre());
   if (!anio.empty()) titulo.append(" ").append(anio);
   return titulo;
 }
