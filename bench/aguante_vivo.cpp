@@ -41,15 +41,15 @@ int main(int argc, char** argv) {
   tk::Dueno dueno;
   std::function<void()> tic = [&] {
     dueno.despues(500, [&] {
-      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
+      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
       tic();
     });
   };
   tic();
   auto it = std::make_shared<ItemCatalogo>();
-  it->t = "live";
-  it->id = "7";
-  it->n = "Canal Aguante HD";
+  it->poner_tipo(TipoItem::vivo);
+  it->poner_id("7");
+  it->poner_nombre("Canal Aguante HD");
   r.reproducir(it);
   const auto moviendo = [&](int limite_ms) {
     int64_t t0 = -1;

@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
   std::vector<ItemCatalogo> items;
   for (const auto& e : cat.entradas(fakes::Seccion::vivo)) {
     ItemCatalogo it;
-    it.t = "live";
-    it.id = std::to_string(e.id);
-    it.n = e.nombre;
-    it.cid = std::to_string(e.categoria);
+    it.poner_tipo(TipoItem::vivo);
+    it.poner_id(std::to_string(e.id));
+    it.poner_nombre(e.nombre);
+    it.poner_categoria(std::to_string(e.categoria));
     items.push_back(std::move(it));
   }
   std::vector<const ItemCatalogo*> ptrs;
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
   // What a user types, one key at a time, typos included; the channel on the main player is
   // left out, as the picture-in-picture picker does.
-  const std::set<std::string> excluir = {items.front().id};
+  const std::set<std::string> excluir = {std::string(items.front().id())};
   const std::vector<std::string> frases = {"espn premium", "discovry", "telemundo hd", "fox sports 2",
                                            "canal 13", "deprotes", "cnn chile", "hbo famliy"};
   std::vector<double> indice, escaneo;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         std::vector<const ItemCatalogo*> candidatos;
         candidatos.reserve(ptrs.size());
         for (const ItemCatalogo* it : ptrs)
-          if (!excluir.count(it->id)) candidatos.push_back(it);
+          if (!excluir.count(std::string(it->id()))) candidatos.push_back(it);
         hallados += busqueda::filtrar(candidatos, txt, sugerencias_canal::clave, sugerencias_canal::LIMITE).size();
         escaneo.push_back(ms_desde(t));
       }

@@ -320,10 +320,7 @@ int main(int argc, char** argv) {
   for (const auto& l : listas) {
     total += l->size();
     for (const ItemCatalogo& it : *l) {
-      bytes_registros += sizeof it;
-      for (const std::string* s : {&it.t, &it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r}) {
-        if (s->capacity() > 15) bytes_registros += s->capacity() + 1;
-      }
+      bytes_registros += sizeof it + it.bytes_aparte();
     }
   }
   std::printf("registros_mb %.0f MB\n", static_cast<double>(bytes_registros) / 1e6);
@@ -359,7 +356,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 40; ++i) {
       const auto& l = *listas[1];
       const auto t0 = Reloj::now();
-      encontrados += busqueda::filtrar_indice(ix, l[azar() % l.size()].n, 400, true, busqueda::anio_item).size();
+      encontrados += busqueda::filtrar_indice(ix, l[azar() % l.size()].nombre(), 400, true, busqueda::anio_item).size();
       pegados.push_back(ms_desde(t0));
     }
   }

@@ -34,9 +34,7 @@ double bytes_por_titulo(const App& a) {
   for (const auto& [sec, estado] : a.navegacion()->datos()) {
     for (const ItemCatalogo* it : estado.items()) {
       ++titulos;
-      bytes += sizeof(const ItemCatalogo*) + sizeof *it;
-      for (const std::string* s : {&it->t, &it->id, &it->n, &it->k, &it->icon, &it->cid, &it->ext, &it->r})
-        if (s->capacity() > 15) bytes += s->capacity() + 1;
+      bytes += sizeof(const ItemCatalogo*) + sizeof *it + it->bytes_aparte();
     }
   }
   return titulos ? static_cast<double>(bytes) / static_cast<double>(titulos) : -1;

@@ -94,9 +94,9 @@ class Entorno {
   ItemPtr canal(std::size_t i) const {
     const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
     auto it = std::make_shared<ItemCatalogo>();
-    it->t = "live";
-    it->id = std::to_string(e.id);
-    it->n = e.nombre;
+    it->poner_tipo(TipoItem::vivo);
+    it->poner_id(std::to_string(e.id));
+    it->poner_nombre(e.nombre);
     return it;
   }
 

@@ -53,12 +53,12 @@ int main(int argc, char** argv) {
   ficha_extra::Fuentes f;
   f.datos = [&](std::string_view, bool) {
     ficha_extra::Json d = {{"reparto", {"Ana"}}, {"saga", {{"partes", ficha_extra::Json::array()}}}};
-    for (std::size_t i = 0; i < 5; ++i) d["saga"]["partes"].push_back({{"t", (*lista)[i * 7].n}, {"a", "2001"}});
+    for (std::size_t i = 0; i < 5; ++i) d["saga"]["partes"].push_back({{"t", (*lista)[i * 7].nombre()}, {"a", "2001"}});
     return d;
   };
   f.persona = [&](std::string_view, bool, bool) {
     std::vector<ficha_extra::ObraFicha> v;
-    for (std::size_t i = 0; i < 20; ++i) v.push_back({(*lista)[i * 13].n, "", ""});
+    for (std::size_t i = 0; i < 20; ++i) v.push_back({std::string((*lista)[i * 13].nombre()), "", ""});
     return v;
   };
   std::vector<double> locales, etapas;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const auto copia = cache::leer(carpeta(), "http://fuzz", "u", "vod", 1.7e9);
   if (copia) {
     for (const ItemCatalogo& it : copia->items) {
-      if (it.t != "vod") __builtin_trap();
+      if (it.tipo() != TipoItem::pelicula) __builtin_trap();
     }
     if (!copia->cats.is_array()) __builtin_trap();
     if (!copia->huella.empty() && copia->huella.size() != 64) __builtin_trap();

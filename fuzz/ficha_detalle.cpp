@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const app::Json info = dr::info_normalizada(d);
   for (const auto& [t, tope] : {std::pair{"vod", dr::TOPE_PELICULA}, std::pair{"series", dr::TOPE_SERIE}}) {
     ItemCatalogo it;
-    it.t = t;
-    it.id = "1";
-    it.n = "Título (2001)";
+    it.poner_tipo(tipo_de_texto(t));
+    it.poner_id("1");
+    it.poner_nombre("Título (2001)");
     for (bool cargando : {false, true}) {
       const dr::Valores v = dr::valores(it, info, cargando);
       // The synopsis never runs past its limit and its "…".

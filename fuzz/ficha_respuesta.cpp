@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     int i = 0;
     for (const char* n : nombres) {
       ItemCatalogo it;
-      it.t = "vod";
-      it.id = std::to_string(++i);
-      it.n = n;
-      it.cid = i % 2 ? "1" : "2";
+      it.poner_tipo(TipoItem::pelicula);
+      it.poner_id(std::to_string(++i));
+      it.poner_nombre(n);
+      it.poner_categoria(i % 2 ? "1" : "2");
       v.push_back(it);
     }
     return v;
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   for (const auto& fila : filas) {
     std::set<std::string> claves;
     for (const auto& x : fila.items) {
-      if (x.id == "1") __builtin_trap();  // the card's own title
+      if (x.id() == "1") __builtin_trap();  // the card's own title
       if (!claves.insert(post_play::_clave_dup(x)).second && fila.motivo.rfind("Con ", 0) == 0) __builtin_trap();
     }
   }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   if (catalogo::items_de_xtream(tipo, xtream::TextoDescargado(texto)) != items) __builtin_trap();
   if (!items) return 0;
   for (const ItemCatalogo& it : *items) {
-    if (it.id.empty() || it.id.find_first_not_of("0123456789") != std::string::npos) __builtin_trap();
+    if (it.id().empty() || it.id().find_first_not_of("0123456789") != std::string::npos) __builtin_trap();
     if (catalogo::item_de_json(catalogo::a_json(it)) != it) __builtin_trap();
   }
   if (items->empty()) return 0;

@@ -824,18 +824,9 @@ std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, std::string_vi
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// The only fields of a record the search reads: its kind and its name.
-std::string_view tipo_de(const ItemCatalogo& it) { return it.t; }
-std::string_view nombre_de(const ItemCatalogo& it) { return it.n; }
-
-}  // namespace
-
 std::string clave_item(const ItemCatalogo& it) {
-  const std::string_view tipo = tipo_de(it), nombre = nombre_de(it);
-  if (tipo.empty() || tipo == "live") return std::string(nombre);
-  auto [titulo, anio] = catalogo::titulo_limpio(nombre);
+  if (it.vacio() || it.tipo() == TipoItem::vivo) return std::string(it.nombre());
+  auto [titulo, anio] = catalogo::titulo_limpio(it.nombre());
   if (!anio.empty()) titulo.append(" ").append(anio);
   return titulo;
 }

@@ -268,8 +268,6 @@ std::string texto_de(const Valor& v) {
   return {};
 }
 
-std::string texto_o_vacio(const Valor& v) { return vacio(v) ? std::string() : texto_de(v); }
-
 bool es_numero(const Valor& v) {
   return v.tipo == Valor::Tipo::entero || v.tipo == Valor::Tipo::natural || v.tipo == Valor::Tipo::real;
 }
@@ -345,17 +343,27 @@ Leida leer_entrada(od::object obj, std::string_view tipo, ItemCatalogo& it) {
   }
   auto usable = id_usable(id);
   if (!usable) return Leida::sin_id;
-  it.t = tipo;
-  it.id = std::move(*usable);
-  it.n = vacio(nombre) ? "Sin nombre" : texto_de(nombre);
-  it.k = texto::plegar(it.n);
-  it.icon = texto_o_vacio(tipo == "series" && !vacio(portada) ? portada : icono);
-  it.cid = texto_o_vacio(categoria);
-  it.ext = texto_o_vacio(extension);
-  it.r = texto_o_vacio(nota);
-  it.r_num = !vacio(nota) && es_numero(nota);
+  // Texts the parser holds are taken as they are; only numbers are written out.
+  const std::string nombre_texto = vacio(nombre) ? std::string(ItemCatalogo::NOMBRE_FALTA) : texto_de(nombre);
+  const std::string clave = texto::plegar(nombre_texto);
+  auto texto_o_vista = [](const Valor& v, std::string& escrito) -> std::string_view {
+    if (vacio(v)) return {};
+    if (v.tipo == Valor::Tipo::texto) return v.s;
+    escrito = texto_de(v);
+    return escrito;
+  };
+  std::string escritos[4];
   const Valor& cuando = vacio(agregado) ? modificado : agregado;
-  it.add = vacio(cuando) ? 0 : agregado_de(cuando);
+  it = ItemCatalogo({.tipo = tipo_de_texto(tipo),
+                     .id = *usable,
+                     .nombre = nombre_texto,
+                     .clave = clave,
+                     .icono = texto_o_vista(tipo == "series" && !vacio(portada) ? portada : icono, escritos[0]),
+                     .categoria = texto_o_vista(categoria, escritos[1]),
+                     .extension = texto_o_vista(extension, escritos[2]),
+                     .nota = texto_o_vista(nota, escritos[3]),
+                     .nota_es_numero = !vacio(nota) && es_numero(nota),
+                     .agregado = vacio(cuando) ? 0 : agregado_de(cuando)});
   return Leida::hecha;
 }
 
@@ -580,7 +588,7 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
     if (!bien) return std::nullopt;
     // Dropped entries left records without a section.
     const auto guardados = static_cast<std::size_t>(
-        std::count_if(ronda.begin(), ronda.end(), [](const ItemCatalogo& it) { return !it.t.empty(); }));
+        std::count_if(ronda.begin(), ronda.end(), [](const ItemCatalogo& it) { return !it.vacio(); }));
     if (const std::size_t necesarios = out.size() + guardados; out.capacity() < necesarios) {
       // Once a sixteenth of the text is read, room for what the rest promises at the rate
       // kept so far (one move for an even list); before, room grows by half.
@@ -592,7 +600,7 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
       out.reserve(std::max({necesarios, previstos, out.capacity() + out.capacity() / 2}));
     }
     for (ItemCatalogo& it : ronda)
-      if (!it.t.empty()) out.push_back(std::move(it));
+      if (!it.vacio()) out.push_back(std::move(it));
   }
   if (ventanas.rota()) return std::nullopt;
   return out;
@@ -681,6 +689,20 @@ class Mapa {
   std::size_t largo_ = 0, total_ = 0;
 };
 
+// The record of a line's texts ("id", "n", "k", "icon", "cid", "ext", "r"), flag and time.
+ItemCatalogo de_linea(std::string_view tipo, const std::string_view (&t)[7], bool r_num, std::int64_t add) {
+  return ItemCatalogo({.tipo = tipo_de_texto(tipo),
+                       .id = t[0],
+                       .nombre = t[1],
+                       .clave = t[2],
+                       .icono = t[3],
+                       .categoria = t[4],
+                       .extension = t[5],
+                       .nota = t[6],
+                       .nota_es_numero = r_num,
+                       .agregado = add});
+}
+
 // A record line exactly as the writer makes most of them: no blanks, texts without escapes,
 // a whole number of at most 18 digits (so it fits) and not "-0". Such a line is read here
 // without a parser, to the same record; false for any other line (nothing is then kept), which
@@ -726,11 +748,7 @@ bool leer_linea_escrita(std::string_view linea, std::string_view tipo, ItemCatal
   if (largo == 0 || largo > 18 || (*cifras == '0' && (largo > 1 || negativo))) return false;
   if (p == fin || *p++ != ']' || p != fin) return false;
   if (!simdjson::validate_utf8(linea.data(), linea.size())) return false;
-  std::string* campos[] = {&it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r};
-  for (std::size_t i = 0; i < 7; ++i) campos[i]->assign(textos[i]);
-  it.r_num = r_num;
-  it.add = negativo ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
-  it.t = tipo;
+  it = de_linea(tipo, textos, r_num, negativo ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
   return true;
 }
 
@@ -743,26 +761,27 @@ bool leer_linea(dom::parser& parser, std::string_view linea, std::string_view ti
   // The line lies inside the mapped file, so the padding after it is readable: no copy.
   if (texto::leer_json_simd(parser, linea, doc, copia, false, true) || doc.get_array().get(a) || a.size() != 9)
     return false;
-  std::string* textos[] = {&it.id, &it.n, &it.k, &it.icon, &it.cid, &it.ext, &it.r};
+  std::string_view textos[7];
+  bool r_num = false;
+  std::int64_t add = 0;
   std::size_t i = 0;
   for (dom::element e : a) {
     if (i < 7) {
-      std::string_view s;
-      if (e.get_string().get(s)) return false;
-      textos[i]->assign(s);
+      if (e.get_string().get(textos[i])) return false;
     } else if (i == 7) {
-      if (e.get_bool().get(it.r_num)) return false;
-    } else if (e.get_int64().get(it.add)) {
+      if (e.get_bool().get(r_num)) return false;
+    } else if (e.get_int64().get(add)) {
       return false;
     }
     ++i;
   }
-  it.t = tipo;
+  it = de_linea(tipo, textos, r_num, add);
   return true;
 }
 
 std::string linea_de(const ItemCatalogo& it) {
-  const nlohmann::json fila = {it.id, it.n, it.k, it.icon, it.cid, it.ext, it.r, it.r_num, it.add};
+  const nlohmann::json fila = {it.id(),        it.nombre(), it.clave(),          it.icono(),   it.categoria(),
+                               it.extension(), it.nota(),   it.nota_es_numero(), it.agregado()};
   return fila.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -976,8 +995,8 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
     std::size_t largo = 0;
     for (std::size_t i = ini; i < fin; ++i) {
       const ItemCatalogo& it = items[i];
-      largo += it.id.size() + it.n.size() + it.k.size() + it.icon.size() + it.cid.size() + it.ext.size() +
-               it.r.size() + 64;
+      largo += it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
+               it.extension().size() + it.nota().size() + 64;
     }
     partes[h].reserve(largo);
     for (std::size_t i = ini; i < fin; ++i) {

@@ -389,7 +389,7 @@ const ItemCatalogo* sorpresa(const std::vector<const ItemCatalogo*>& items,
   if (items.empty()) return nullptr;
   std::vector<const ItemCatalogo*> buenas;
   for (const ItemCatalogo* it : items) {
-    const double n = nota_de(it->r);
+    const double n = nota_de(it->nota());
     if (n >= 6.5 && n < 9.95) buenas.push_back(it);
   }
   const auto& bolsa = buenas.empty() ? items : buenas;
@@ -428,16 +428,16 @@ std::vector<const ItemCatalogo*> ordenar(const std::vector<const ItemCatalogo*>&
   if (modo == "nota") {
     std::vector<double> notas(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const double n = nota_de(items[i]->r);
+      const double n = nota_de(items[i]->nota());
       notas[i] = n < 9.95 ? n : 0;
     }
     std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) {
       if (notas[a] != notas[b]) return notas[a] > notas[b];
-      return items[a]->add > items[b]->add;
+      return items[a]->agregado() > items[b]->agregado();
     });
   } else if (modo == "az") {
     std::vector<std::string> claves(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) claves[i] = texto::plegar(titulo_limpio(items[i]->n).first);
+    for (std::size_t i = 0; i < items.size(); ++i) claves[i] = texto::plegar(titulo_limpio(items[i]->nombre()).first);
     std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) { return claves[a] < claves[b]; });
   } else {
     // Newest first, ties in list order. Times side by side, sorted by their bytes: the films
@@ -448,7 +448,7 @@ std::vector<const ItemCatalogo*> ordenar(const std::vector<const ItemCatalogo*>&
     const std::size_t piezas = piezas_para(items.size(), 16384);
     repartir(piezas, [&](std::size_t p) {
       for (std::size_t i = pieza_desde(items.size(), piezas, p), fin = pieza_desde(items.size(), piezas, p + 1); i < fin; ++i)
-        claves[i] = {~(static_cast<std::uint64_t>(items[i]->add) ^ (std::uint64_t{1} << 63)), i};
+        claves[i] = {~(static_cast<std::uint64_t>(items[i]->agregado()) ^ (std::uint64_t{1} << 63)), i};
     });
     ordenar_por_clave(claves);
     for (std::size_t i = 0; i < claves.size(); ++i) orden[i] = claves[i].second;
@@ -477,9 +477,9 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
   const std::size_t piezas = piezas_para(items.size(), POR_PIEZA);
   repartir(piezas, [&](std::size_t p) {
     for (std::size_t i = pieza_desde(items.size(), piezas, p), fin = pieza_desde(items.size(), piezas, p + 1); i < fin; ++i) {
-      eventos[i] = es_evento(items[i]->n);
+      eventos[i] = es_evento(items[i]->nombre());
       if (!eventos[i]) {
-        claves[i] = clave_canal(items[i]->n, corto);
+        claves[i] = clave_canal(items[i]->nombre(), corto);
         hashes[i] = std::hash<std::string>{}(claves[i]);
       }
     }
@@ -524,7 +524,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
   }
 
   auto rango = [&](const ItemCatalogo* it) {
-    const std::string q = calidad(it->n);
+    const std::string q = calidad(it->nombre());
     if (q == "4K" || q == "UHD") return 0;
     if (q == "FHD") return 1;
     if (q == "HD") return 2;
@@ -546,7 +546,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
         if (!preferidas.empty()) {
           if (const auto pr = preferidas.find(claves[primero[g]]); pr != preferidas.end()) {
             const auto elegido =
-                std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id == pr->second; });
+                std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id() == pr->second; });
             if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);
           }
         }

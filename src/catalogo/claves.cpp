@@ -43,14 +43,19 @@ std::int64_t entero_de(const Json& v, std::int64_t defecto) {
   return defecto;
 }
 
-DatosItem datos_item(const ItemCatalogo& it) { return DatosItem{it.t, it.id, it.n, it.icon, it.ext, it.cid, "", ""}; }
+DatosItem datos_item(const ItemCatalogo& it) {
+  return DatosItem{std::string(it.tipo_texto()), std::string(it.id()),        std::string(it.nombre()),
+                   std::string(it.icono()),      std::string(it.extension()), std::string(it.categoria()),
+                   "",
+                   ""};
+}
 
 DatosItem datos_item(const Json& r) {
   return DatosItem{texto_de(r, "t"),   texto_de(r, "id"),  texto_de(r, "n"),   texto_de(r, "icon"),
                    texto_de(r, "ext"), texto_de(r, "cid"), texto_de(r, "sid"), texto_de(r, "sn")};
 }
 
-std::string clave(const ItemCatalogo& it) { return it.t + ":" + it.id; }
+std::string clave(const ItemCatalogo& it) { return std::string(it.tipo_texto()) + ":" + std::string(it.id()); }
 
 std::string clave(const DatosItem& it) { return it.t + ":" + it.id; }
 

@@ -71,7 +71,7 @@ bool seccion_media(const Estado& e, Columna& c) {
   }
   // Counted in list order, before any sort: the records are then read one after another.
   c.cuenta = static_cast<std::size_t>(
-      std::count_if(items.begin(), items.end(), [](const ItemCatalogo* it) { return !it->t.empty(); }));
+      std::count_if(items.begin(), items.end(), [](const ItemCatalogo* it) { return !it->vacio(); }));
   if (e.seccion != "live" && e.txt.empty()) items = catalogo::ordenar(items, e.orden);
   c.entradas.reserve(items.size());
   for (const auto* it : items) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
@@ -159,13 +159,13 @@ std::optional<Columna> contenido(const Estado& e) {
     busqueda_global(e, c);
   }
   if (!contadas)
-    for (const auto& x : c.entradas) c.cuenta += !x.it->t.empty();
+    for (const auto& x : c.entradas) c.cuenta += !x.it->vacio();
   return c;
 }
 
 std::size_t titulos(const std::vector<const ItemCatalogo*>& items) {
   std::size_t n = 0;
-  for (const auto* it : items) n += !it->t.empty() && it->t != "live";
+  for (const auto* it : items) n += !it->vacio() && it->tipo() != TipoItem::vivo;
   return n;
 }
 
@@ -179,7 +179,7 @@ std::optional<std::vector<const ItemCatalogo*>> fusionar_alias(
   for (const auto& l : extras) {
     auto& f = filtradas.emplace_back();
     for (const auto* it : l) {
-      const bool ok = busqueda ? (!it->t.empty() && it->t != "live") : permitidos.count(it) > 0;
+      const bool ok = busqueda ? (!it->vacio() && it->tipo() != TipoItem::vivo) : permitidos.count(it) > 0;
       if (ok) f.push_back(it);
     }
   }
@@ -191,13 +191,13 @@ std::optional<std::vector<const ItemCatalogo*>> fusionar_alias(
 std::string sub_base(const Entrada& e, std::string_view seccion, const NombresCat& cat_nombre) {
   if (!e.sub.empty()) return e.sub;
   const ItemCatalogo& it = *e.it;
-  const std::string tipo = it.t == "ep" ? "series" : it.t;
-  const std::string nombre = nombre_cat(&cat_nombre, tipo, it.cid);
+  const std::string tipo = it.tipo() == TipoItem::episodio ? "series" : std::string(it.tipo_texto());
+  const std::string nombre = nombre_cat(&cat_nombre, tipo, std::string(it.categoria()));
   if (seccion == "search" || seccion == "fav" || seccion == "recent") {
-    std::string palabra = it.t == "vod" ? "Película" : it.t == "series" ? "Serie" : it.t == "ep" ? "Episodio" : "Canal";
+    std::string palabra = it.tipo() == TipoItem::pelicula ? "Película" : it.tipo() == TipoItem::serie ? "Serie" : it.tipo() == TipoItem::episodio ? "Episodio" : "Canal";
     return nombre.empty() ? palabra : palabra + " · " + nombre;
   }
-  if (it.t == "vod" && !it.r.empty()) return "★ " + it.r + (nombre.empty() ? "" : " · " + nombre);
+  if (it.tipo() == TipoItem::pelicula && !it.nota().empty()) return "★ " + std::string(it.nota()) + (nombre.empty() ? "" : " · " + nombre);
   return nombre;
 }
 
@@ -208,19 +208,19 @@ std::string subtitulo(const Entrada& e, std::string_view base, const catalogo::L
     if (!r.empty()) r += " · ";
     r += p;
   };
-  if (e.it->t == "live" && calidad) juntar(calidad(e.it->n));
+  if (e.it->tipo() == TipoItem::vivo && calidad) juntar(calidad(e.it->nombre()));
   if (e.vars && e.vars->size() > 1) juntar(std::to_string(e.vars->size()) + " calidades");
   return r;
 }
 
 std::string nombre_fila(const ItemCatalogo& it, const catalogo::Lector& corto, const catalogo::Prueba& es_evento) {
-  if (it.t == "live") return es_evento && es_evento(it.n) ? it.n : corto ? corto(it.n) : it.n;
-  return catalogo::titulo_limpio(it.n).first;
+  if (it.tipo() == TipoItem::vivo) return es_evento && es_evento(it.nombre()) ? std::string(it.nombre()) : corto ? corto(std::string(it.nombre())) : std::string(it.nombre());
+  return catalogo::titulo_limpio(it.nombre()).first;
 }
 
 std::string texto_logo(const Entrada& e) {
   if (!e.badge.empty()) return e.badge;
-  const std::string& n = e.it->n;
+  const std::string& n = std::string(e.it->nombre());
   if (n.empty()) return "?";
   const auto c = static_cast<unsigned char>(n[0]);
   const std::size_t largo = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
@@ -228,9 +228,9 @@ std::string texto_logo(const Entrada& e) {
 }
 
 std::pair<std::string, std::string> textos_celda(const ItemCatalogo& it, const catalogo::Lector& corto) {
-  if (it.t == "live") return {corto ? corto(it.n) : it.n, "Canal"};
-  auto [titulo, anio] = catalogo::titulo_limpio(it.n);
-  if (anio.empty()) anio = it.t == "series" ? "Serie" : it.t == "ep" ? "Episodio" : "";
+  if (it.tipo() == TipoItem::vivo) return {corto ? corto(std::string(it.nombre())) : std::string(it.nombre()), "Canal"};
+  auto [titulo, anio] = catalogo::titulo_limpio(it.nombre());
+  if (anio.empty()) anio = it.tipo() == TipoItem::serie ? "Serie" : it.tipo() == TipoItem::episodio ? "Episodio" : "";
   return {titulo, anio};
 }
 

@@ -2,8 +2,16 @@
 // queue and store of the program passes it around. Records are published in immutable lists
 // (std::shared_ptr<const std::vector<ItemCatalogo>>) and referred to by pointer, so the
 // identity of a record means "the same entry".
+//
+// Layout: a catalogue holds hundreds of thousands of records, so a record is small (24 bytes):
+// its kind, flags and time added, and one heap block of its own with all its texts back to
+// back, led by their end offsets (one, two or four bytes each, the fewest that reach the
+// block's end). The case-folded name is kept only when it differs from the name, the episode
+// texts only when some is set, and the readers' "Sin nombre" not at all. Copies are deep: a
+// record owns its block and outlives any list it came from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,27 +21,120 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct ItemCatalogo {
-  std::string t;     // "live", "vod", "series" (other records: "ep")
-  std::string id;    // text form of the server's id
-  std::string n;     // name, "Sin nombre" when the server sent none
-  std::string k;     // n case-folded
-  std::string icon;  // picture address as sent, or empty
-  std::string cid;   // category id, or empty
-  std::string ext;   // container extension, or empty
-  std::string r;     // rating as sent: the text, or a number's text form when r_num
-  bool r_num = false;
-  std::int64_t add = 0;  // time added, epoch seconds
-  // Episodes only: series id and name, the sub line ("T2 · E7 · …") and the length in
-  // seconds as the series answer gave it (0 when none).
-  std::string sid, sn, sub;
-  std::int64_t dur_s = 0;
+// What a record is. `ninguno` is the empty record's kind.
+enum class TipoItem : std::uint8_t { ninguno, vivo, pelicula, serie, episodio };
 
-  bool operator==(const ItemCatalogo&) const = default;
+// The kind's word in stored files and server addresses: "live", "vod", "series", "ep" ("" for
+// none); and back (ninguno for any other word).
+std::string_view texto_de_tipo(TipoItem t);
+TipoItem tipo_de_texto(std::string_view t);
+
+class ItemCatalogo {
+ public:
+  // Everything a record holds, to build one at once. The views must outlive the constructor
+  // call only.
+  struct Datos {
+    TipoItem tipo = TipoItem::ninguno;
+    std::string_view id;         // text form of the server's id
+    std::string_view nombre;     // "Sin nombre" when the server sent none
+    std::string_view clave;      // the name case-folded
+    std::string_view icono;      // picture address as sent, or empty
+    std::string_view categoria;  // category id, or empty
+    std::string_view extension;  // container extension, or empty
+    std::string_view nota;       // rating as sent: the text, or a number's text form
+    bool nota_es_numero = false;
+    std::int64_t agregado = 0;  // time added, epoch seconds
+    // Episodes: series id and name, the sub line ("T2 · E7 · …") and the length in seconds as
+    // the series answer gave it (0 when none).
+    std::string_view serie_id, serie_nombre, linea;
+    std::int64_t duracion_s = 0;
+  };
+
+  ItemCatalogo() = default;
+  explicit ItemCatalogo(const Datos& d);
+  ItemCatalogo(const ItemCatalogo& o);
+  ItemCatalogo& operator=(const ItemCatalogo& o);
+  ItemCatalogo(ItemCatalogo&&) noexcept = default;
+  ItemCatalogo& operator=(ItemCatalogo&&) noexcept = default;
+  ~ItemCatalogo() = default;
+
+  TipoItem tipo() const { return tipo_; }
+  // The kind's word ("live", "vod", "series", "ep"), for files and addresses.
+  std::string_view tipo_texto() const { return texto_de_tipo(tipo_); }
+  bool vacio() const { return tipo_ == TipoItem::ninguno; }
+
+  std::string_view id() const { return texto(ID); }
+  std::string_view nombre() const { return (banderas_ & SIN_NOMBRE) ? NOMBRE_FALTA : texto(NOMBRE); }
+  std::string_view clave() const {
+    return (banderas_ & CLAVE_PROPIA) ? texto(CLAVE) : (banderas_ & SIN_NOMBRE) ? CLAVE_FALTA : texto(NOMBRE);
+  }
+
+  // What a list reader names an entry that came without a name, and its key.
+  static constexpr std::string_view NOMBRE_FALTA = "Sin nombre", CLAVE_FALTA = "sin nombre";
+  std::string_view icono() const { return texto(ICONO); }
+  std::string_view categoria() const { return texto(CATEGORIA); }
+  std::string_view extension() const { return texto(EXTENSION); }
+  std::string_view nota() const { return texto(NOTA); }
+  bool nota_es_numero() const { return banderas_ & NOTA_NUMERO; }
+  std::int64_t agregado() const { return agregado_; }
+  std::string_view serie_id() const { return texto(SERIE_ID); }
+  std::string_view serie_nombre() const { return texto(SERIE_NOMBRE); }
+  std::string_view linea() const { return texto(LINEA); }
+  std::int64_t duracion_s() const;
+
+  // All of it, as views into this record.
+  Datos datos() const;
+
+  // One field changed (the block is made again: for building and tests, not for hot loops).
+  void poner_tipo(TipoItem t) { tipo_ = t; }
+  void poner_id(std::string_view v);
+  void poner_nombre(std::string_view v);
+  void poner_clave(std::string_view v);
+  void poner_icono(std::string_view v);
+  void poner_categoria(std::string_view v);
+  void poner_extension(std::string_view v);
+  void poner_nota(std::string_view v);
+  void poner_nota_es_numero(bool v);
+  void poner_agregado(std::int64_t v) { agregado_ = v; }
+  void poner_serie_id(std::string_view v);
+  void poner_serie_nombre(std::string_view v);
+  void poner_linea(std::string_view v);
+  void poner_duracion_s(std::int64_t v);
+
+  // Heap bytes the record holds apart from itself.
+  std::size_t bytes_aparte() const;
+
+  bool operator==(const ItemCatalogo& o) const;
+
+ private:
+  enum Campo : std::uint8_t { ID, NOMBRE, CLAVE, ICONO, CATEGORIA, EXTENSION, NOTA, SERIE_ID, SERIE_NOMBRE, LINEA };
+  static constexpr std::size_t BASICOS = 7, TODOS = 10;
+  enum Bandera : std::uint8_t {
+    NOTA_NUMERO = 1,
+    CLAVE_PROPIA = 2,  // a key apart from the name
+    EPISODIO = 4,      // the episode texts and length follow the others
+    ANCHO_2 = 8,       // offsets of two bytes
+    ANCHO_4 = 16,      // offsets of four bytes
+    SIN_NOMBRE = 32,   // the name is NOMBRE_FALTA, held by no block (a hostile list's entries are only ids)
+  };
+
+  std::size_t campos() const { return (banderas_ & EPISODIO) ? TODOS : BASICOS; }
+  std::size_t ancho() const { return (banderas_ & ANCHO_4) ? 4 : (banderas_ & ANCHO_2) ? 2 : 1; }
+  std::size_t cabeza() const { return campos() * ancho() + ((banderas_ & EPISODIO) ? sizeof(std::int64_t) : 0); }
+  std::size_t fin(std::size_t i) const;
+  std::string_view texto(Campo c) const;
+  void cambiar(Campo c, std::string_view v);
+
+  std::unique_ptr<char[]> bloque_;
+  std::int64_t agregado_ = 0;
+  TipoItem tipo_ = TipoItem::ninguno;
+  std::uint8_t banderas_ = 0;
 };
 
 // A film or an episode: a title with a length, a resume point and an end.
-inline bool es_pelicula(const ItemCatalogo& it) { return it.t == "vod" || it.t == "ep"; }
+inline bool es_pelicula(const ItemCatalogo& it) {
+  return it.tipo() == TipoItem::pelicula || it.tipo() == TipoItem::episodio;
+}
 
 using ListaItems = std::shared_ptr<const std::vector<ItemCatalogo>>;
 

@@ -59,13 +59,13 @@ void repartir_visibles(Contenido& c, const std::unordered_set<std::string>* ocul
     std::string_view ultima;
     for (std::size_t i = ini; i < fin; ++i) {
       const ItemCatalogo& it = base[i];
-      if (ocultas && (ocultas->count(it.cid) || catalogo::es_adulto(it.n))) continue;
+      if (ocultas && (ocultas->count(std::string(it.categoria())) || catalogo::es_adulto(std::string(it.nombre())))) continue;
       pz.items.push_back(&it);
-      if (!ultimo || it.cid != ultima) {
-        const auto [d, nueva] = donde.try_emplace(it.cid, pz.grupos.size());
-        if (nueva) pz.grupos.emplace_back(it.cid, std::vector<const ItemCatalogo*>{});
+      if (!ultimo || it.categoria() != ultima) {
+        const auto [d, nueva] = donde.try_emplace(it.categoria(), pz.grupos.size());
+        if (nueva) pz.grupos.emplace_back(it.categoria(), std::vector<const ItemCatalogo*>{});
         ultimo = &pz.grupos[d->second].second;
-        ultima = it.cid;
+        ultima = it.categoria();
       }
       ultimo->push_back(&it);
     }

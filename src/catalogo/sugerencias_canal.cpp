@@ -23,7 +23,7 @@ std::string texto_de(const nlohmann::ordered_json& j, const char* campo) {
 
 }  // namespace
 
-std::string clave(const ItemCatalogo& it) { return it.n; }
+std::string clave(const ItemCatalogo& it) { return std::string(it.nombre()); }
 
 std::vector<Sugerencia> sugerir(const Fuentes& f) {
   std::vector<Sugerencia> out;
@@ -31,15 +31,15 @@ std::vector<Sugerencia> sugerir(const Fuentes& f) {
   std::unordered_map<std::string, const ItemCatalogo*> por_id;
   por_id.reserve(f.vivos->size());
   for (const ItemCatalogo* it : *f.vivos)
-    if (it) por_id[it->id] = it;  // a repeated id: the later record wins
+    if (it) por_id[std::string(it->id())] = it;  // a repeated id: the later record wins
   std::set<std::string> vistos = f.excluir;
-  if (f.actual) vistos.insert(f.actual->id);
+  if (f.actual) vistos.insert(std::string(f.actual->id()));
   auto ofrecer = [&](const std::string& id, std::string_view motivo) {
     if (out.size() >= MAXIMO) return;
     auto p = por_id.find(id);
     if (p == por_id.end()) return;
     const ItemCatalogo* it = p->second;
-    if (!it->t.empty() && it->t != "live") return;
+    if (!it->vacio() && it->tipo() != TipoItem::vivo) return;
     if (!vistos.insert(id).second) return;
     out.push_back({it, std::string(motivo)});
   };
@@ -49,10 +49,10 @@ std::vector<Sugerencia> sugerir(const Fuentes& f) {
     for (const auto& r : *lista)
       if (texto_de(r, "acc") == f.acc) ofrecer(texto_de(r, "id"), motivo);
   }
-  if (f.actual && !f.actual->cid.empty())
+  if (f.actual && !f.actual->categoria().empty())
     for (const ItemCatalogo* it : *f.vivos) {
       if (out.size() >= MAXIMO) break;
-      if (it && it->cid == f.actual->cid) ofrecer(it->id, MOTIVO_CATEGORIA);
+      if (it && it->categoria() == f.actual->categoria()) ofrecer(std::string(it->id()), MOTIVO_CATEGORIA);
     }
   return out;
 }
@@ -65,7 +65,7 @@ std::vector<const ItemCatalogo*> buscar(const busqueda::Indice& ix, std::string_
   out.reserve(std::min(r.size(), limite));
   const bool entero = cartelera::norm(txt).empty();  // a text with nothing to search for: all, uncut
   for (const ItemCatalogo* it : r) {
-    if (excluir.count(it->id)) continue;
+    if (excluir.count(std::string(it->id()))) continue;
     if (!entero && out.size() >= limite) break;
     out.push_back(it);
   }

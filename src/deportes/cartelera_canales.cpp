@@ -82,7 +82,7 @@ Canales elegir(const std::vector<std::string_view>& claves, const IndicePlatafor
     const auto it = idx.find(std::string(clave));
     if (it == idx.end()) continue;
     for (const ItemCatalogo* c : it->second)
-      if (ids.insert(c->id).second) vistos.emplace_back(_preferencia(*c), c);
+      if (ids.insert(c->id()).second) vistos.emplace_back(_preferencia(*c), c);
   }
   std::stable_sort(vistos.begin(), vistos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Canales r;
@@ -105,7 +105,7 @@ IndicePlataforma indexar_de(const Lista& items) {
   IndicePlataforma idx;
   for (const auto& x : items) {
     const ItemCatalogo& c = registro(x);
-    idx[base_canal(c.n)].push_back(&c);
+    idx[base_canal(c.nombre())].push_back(&c);
   }
   return idx;
 }
@@ -115,9 +115,9 @@ IndiceEventos indexar_eventos_de(const Lista& items, const NombreCategoria& nomb
   IndiceEventos idx;
   for (const auto& x : items) {
     const ItemCatalogo& c = registro(x);
-    if (texto::mayusculas(nombre_categoria(c.cid)).find("EVENTO") == std::string::npos) continue;
+    if (texto::mayusculas(nombre_categoria(c.categoria())).find("EVENTO") == std::string::npos) continue;
     CanalEvento e{&c, {}};
-    const std::string n = norm(c.n);
+    const std::string n = norm(c.nombre());
     for (const auto w : texto::palabras(n)) e.palabras.emplace(w);
     idx.push_back(std::move(e));
   }
@@ -180,7 +180,7 @@ std::vector<std::string> _palabras(std::string_view texto) {
 }
 
 Preferencia _preferencia(const ItemCatalogo& canal) {
-  std::string n = texto::mayusculas(canal.n);
+  std::string n = texto::mayusculas(canal.nombre());
   const int feed = n.find("(CHI)") != std::string::npos || n.starts_with("CHI") ? 0 : 1;
   const int calidad = n.find("FHD") != std::string::npos ? 0 : n.find("HD") != std::string::npos ? 1 : 2;
   return {feed, calidad, std::move(n)};

@@ -183,9 +183,9 @@ std::vector<EntradaGuia> unir(const std::vector<std::vector<EntradaGuia>>& lista
       }
       EntradaGuia& m = r[*igual];
       std::unordered_set<std::string_view> ids;
-      for (const ItemCatalogo* e : m.enlaces) ids.insert(e->id);
+      for (const ItemCatalogo* e : m.enlaces) ids.insert(e->id());
       for (const ItemCatalogo* e : x.enlaces)
-        if (!ids.contains(e->id)) m.enlaces.push_back(e);
+        if (!ids.contains(e->id())) m.enlaces.push_back(e);
       if (m.plataforma.empty() && !x.plataforma.empty()) m.plataforma = x.plataforma;
       if (m.torneo.value_or("").empty() && !x.torneo.value_or("").empty()) m.torneo = x.torneo;
       if (m.cancha.value_or("").empty() && !x.cancha.value_or("").empty()) m.cancha = x.cancha;

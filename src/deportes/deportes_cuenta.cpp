@@ -26,7 +26,7 @@ std::vector<EntradaGuia> eventos_cuenta(const cartelera::Canales& items, const c
   int desfase = -5;
   std::optional<int> dia_lista;
   for (const ItemCatalogo* it : items) {
-    const std::string n = texto::mayusculas(it->n);
+    const std::string n = texto::mayusculas(it->nombre());
     if (const auto m = re_desfase.buscar(n)) {
       desfase = entero(m->grupo(1).substr(m->grupo(1)[0] == '+' ? 1 : 0));
       if (const auto d = re_dia.buscar(n)) dia_lista = entero(d->grupo(1));
@@ -55,13 +55,13 @@ std::vector<EntradaGuia> eventos_cuenta(const cartelera::Canales& items, const c
   std::vector<EntradaGuia> r;
   std::map<std::pair<std::string, std::string>, std::size_t> por_titulo;
   for (const ItemCatalogo* it : items) {
-    const std::string cat = nombre_categoria(it->cid);
-    if (texto::mayusculas(cat).find("EVENTO") == std::string::npos || it->n.find(MARCA) == std::string::npos) continue;
+    const std::string cat = nombre_categoria(it->categoria());
+    if (texto::mayusculas(cat).find("EVENTO") == std::string::npos || it->nombre().find(MARCA) == std::string::npos) continue;
     std::vector<std::string> partes;
-    for (std::size_t p = 0; p <= it->n.size();) {
-      std::size_t q = it->n.find(MARCA, p);
-      if (q == std::string::npos) q = it->n.size();
-      if (const auto t = texto::recortar(std::string_view(it->n).substr(p, q - p)); !t.empty()) partes.emplace_back(t);
+    for (std::size_t p = 0; p <= it->nombre().size();) {
+      std::size_t q = it->nombre().find(MARCA, p);
+      if (q == std::string::npos) q = it->nombre().size();
+      if (const auto t = texto::recortar(std::string_view(it->nombre()).substr(p, q - p)); !t.empty()) partes.emplace_back(t);
       p = q + MARCA.size();
     }
     if (partes.size() < 2) continue;
@@ -194,9 +194,9 @@ std::vector<std::pair<const ItemCatalogo*, std::string_view>> relacionados(const
   std::vector<std::pair<const ItemCatalogo*, std::string_view>> r;
   std::unordered_set<std::string_view> vistos;
   const auto poner = [&](const ItemCatalogo* c, std::string_view etiqueta) {
-    if (vistos.insert(c->id).second) r.emplace_back(c, etiqueta);
+    if (vistos.insert(c->id()).second) r.emplace_back(c, etiqueta);
   };
-  const auto es_evento = [](const cartelera::CanalEvento& e) { return cartelera::es_evento(e.canal->n); };
+  const auto es_evento = [](const cartelera::CanalEvento& e) { return cartelera::es_evento(e.canal->nombre()); };
 
   const Palabras torneo = _distintivas(em.torneo.value_or(""), {&NO_TORNEO()});
   const Palabras cancha = _distintivas(em.cancha.value_or(""), {&NO_CANCHA(), &NO_TORNEO()});

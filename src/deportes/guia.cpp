@@ -66,9 +66,9 @@ CanalesEvento canales_evento(const deportes::EntradaGuia& em, bool es_hoy, const
   CanalesEvento r;
   std::unordered_set<std::string> vistos;
   const auto poner = [&](const ItemCatalogo* c, std::string_view tag) {
-    if (!c || !vistos.insert(c->id).second) return;
+    if (!c || !vistos.insert(std::string(c->id())).second) return;
     r.canales.push_back(c);
-    if (!tag.empty()) r.etq.emplace(c->id, std::string(tag));
+    if (!tag.empty()) r.etq.emplace(c->id(), std::string(tag));
   };
   for (const auto* c : em.enlaces) poner(c, "");
   if (es_hoy)

@@ -75,13 +75,13 @@ std::string cortar_sinopsis(std::string_view plot, std::size_t tope) {
 Valores valores(const ItemCatalogo& it, const Json& info, bool cargando) {
   Valores v;
   const std::string nombre = primero(info, {"name"});
-  const auto limpio = catalogo::titulo_limpio(nombre.empty() ? it.n : nombre);
+  const auto limpio = catalogo::titulo_limpio(nombre.empty() ? it.nombre() : nombre);
   v.titulo = limpio.first;
   v.anio = limpio.second;
-  if (v.anio.empty()) v.anio = catalogo::titulo_limpio(it.n).second;
+  if (v.anio.empty()) v.anio = catalogo::titulo_limpio(it.nombre()).second;
   if (v.anio.empty()) v.anio = std::string(primero(info, {"releasedate"}).substr(0, 4));
   v.nota = catalogo::nota_txt(primero(info, {"rating"}));
-  if (v.nota.empty()) v.nota = catalogo::nota_txt(it.r);
+  if (v.nota.empty()) v.nota = catalogo::nota_txt(it.nota());
   v.dur = primero(info, {"duration", "episode_run_time"});
   if (v.dur == "0" || v.dur == "00:00:00") v.dur.clear();
   if (!v.dur.empty() && std::all_of(v.dur.begin(), v.dur.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -92,11 +92,11 @@ Valores valores(const ItemCatalogo& it, const Json& info, bool cargando) {
   plot.erase(std::remove(plot.begin(), plot.end(), '\r'), plot.end());
   plot = std::string(texto::recortar(plot));
   if (plot.empty()) plot = cargando ? "Cargando detalles…" : "Sin sinopsis disponible.";
-  v.plot = cortar_sinopsis(plot, it.t == "series" ? TOPE_SERIE : TOPE_PELICULA);
+  v.plot = cortar_sinopsis(plot, it.tipo() == TipoItem::serie ? TOPE_SERIE : TOPE_PELICULA);
   v.director = primero(info, {"director"});
   v.elenco = primero(info, {"cast", "actors"});
   v.cover = primero(info, {"movie_image", "cover", "cover_big"});
-  if (v.cover.empty()) v.cover = it.icon;
+  if (v.cover.empty()) v.cover = it.icono();
   if (const Json* b = miembro(info, "backdrop_path")) {
     const Json* f = b->is_array() ? (b->empty() ? nullptr : &(*b)[0]) : b;
     if (f && f->is_string() && f->get_ref<const std::string&>().rfind("http", 0) == 0) v.fondo = f->get<std::string>();

@@ -392,7 +392,7 @@ std::vector<const ItemCatalogo*> calzan(const std::vector<ObraFicha>& ps, const 
   std::unordered_map<std::string, ListaPtr> propio;
   if (!por) {
     for (const ItemCatalogo* x : items)
-      if (x) propio[_clave(x->n)].push_back(x);
+      if (x) propio[_clave(x->nombre())].push_back(x);
     por = [&propio](const std::string& k) -> const ListaPtr* {
       auto f = propio.find(k);
       return f == propio.end() ? nullptr : &f->second;
@@ -406,8 +406,8 @@ std::vector<const ItemCatalogo*> calzan(const std::vector<ObraFicha>& ps, const 
       const ListaPtr* l = por(_clave(*titulo));
       if (!l) continue;
       for (const ItemCatalogo* x : *l) {
-        if (excluir.count(x->id) || (vale && !vale(*x))) continue;
-        const auto [t, a] = catalogo::titulo_limpio(x->n);
+        if (excluir.count(std::string(x->id())) || (vale && !vale(*x))) continue;
+        const auto [t, a] = catalogo::titulo_limpio(x->nombre());
         const std::optional<int> ax = anio_inicial(a);
         if (aw && ax && std::abs(*aw - *ax) > 1) continue;
         if (vistos.insert(cartelera::norm(t) + "|" + a).second) r.push_back(x);
@@ -431,26 +431,26 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
                                                      bool parental, const std::set<std::string>& vistos,
                                                      const AlAvanzar& al_avanzar, const post_play::Indice* indice) {
   using post_play::FilaSugerencia;
-  const bool serie = it.t == "series";
+  const bool serie = it.tipo() == TipoItem::serie;
   std::optional<post_play::Indice> propio;
   const post_play::Indice& idx = indice ? *indice : propio.emplace(items, cat_nombre);
   const std::string yo = post_play::_clave_dup(it);
   auto vale = [&](const ItemCatalogo& x) {
-    if (x.id == it.id) return false;
-    const post_play::Indice::PorId* d = idx.de(x.id);
+    if (x.id() == it.id()) return false;
+    const post_play::Indice::PorId* d = idx.de(std::string(x.id()));
     if (parental && d && d->adulto) return false;
     return !(d && d->clave == yo);
   };
   MapaTitulos por = [&idx](const std::string& k) { return idx.por_titulo(k); };
   const auto clave_de = [&idx](const ItemCatalogo& x) {
-    const auto* d = idx.de(x.id);
+    const auto* d = idx.de(std::string(x.id()));
     return d ? d->clave : post_play::_clave_dup(x);
   };
 
   const std::vector<FilaSugerencia> local = post_play::sugerir(it, items, cat_nombre, vistos, parental, 8, &idx);
   if (al_avanzar && !local.empty()) al_avanzar(local);
 
-  const Json d = f.datos ? f.datos(it.n, serie) : Json::object();
+  const Json d = f.datos ? f.datos(it.nombre(), serie) : Json::object();
   std::vector<const ItemCatalogo*> saga_cands;
   if (auto s = d.find("saga"); s != d.end() && s->is_object()) {
     auto p = s->find("partes");
@@ -474,7 +474,7 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
   };
   if (!saga.empty()) final.push_back(fila_de(std::string(post_play::MOTIVO_SAGA), saga));
   std::set<std::string> usados;
-  for (const ItemCatalogo* x : saga) usados.insert(x->id);
+  for (const ItemCatalogo* x : saga) usados.insert(std::string(x->id()));
 
   auto primero = [&d](const char* m) -> std::string {
     auto l = d.find(m);
@@ -493,13 +493,13 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
     const auto l = calzan(f.persona(q.nombre, q.director, serie), {}, usados, por, vale);
     if (l.size() < 2) continue;
     final.push_back(fila_de(q.motivo + q.nombre, l));
-    for (const ItemCatalogo* x : l) usados.insert(x->id);
+    for (const ItemCatalogo* x : l) usados.insert(std::string(x->id()));
   }
   for (const auto& fila : local) {
     if (fila.motivo == post_play::MOTIVO_SAGA) continue;
     FilaSugerencia r{fila.motivo, {}};
     for (const auto& x : fila.items)
-      if (!usados.count(x.id)) r.items.push_back(x);
+      if (!usados.count(std::string(x.id()))) r.items.push_back(x);
     if (r.items.size() >= 2) final.push_back(std::move(r));
   }
   if (final.empty()) final = local;

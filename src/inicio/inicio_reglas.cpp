@@ -47,14 +47,14 @@ const ItemCatalogo* peli_hero(const std::vector<const ItemCatalogo*>& pelis,
   // The eight newest by a partial sort (ties in list order): the film list may hold 200,000.
   std::vector<std::pair<std::size_t, const ItemCatalogo*>> con;
   for (std::size_t i = 0; i < pelis.size(); ++i)
-    if (pelis[i] && !pelis[i]->icon.empty()) con.emplace_back(i, pelis[i]);
+    if (pelis[i] && !pelis[i]->icono().empty()) con.emplace_back(i, pelis[i]);
   const std::size_t n = std::min<std::size_t>(8, con.size());
   std::partial_sort(con.begin(), con.begin() + static_cast<std::ptrdiff_t>(n), con.end(), [](const auto& a, const auto& b) {
-    const auto x = std::max<std::int64_t>(a.second->add, 0), y = std::max<std::int64_t>(b.second->add, 0);
+    const auto x = std::max<std::int64_t>(a.second->agregado(), 0), y = std::max<std::int64_t>(b.second->agregado(), 0);
     return x != y ? x > y : a.first < b.first;
   });
   for (std::size_t i = 0; i < n; ++i)
-    if (!fallida || !fallida(con[i].second->icon)) return con[i].second;
+    if (!fallida || !fallida(std::string(con[i].second->icono()))) return con[i].second;
   return nullptr;
 }
 
@@ -87,7 +87,7 @@ cartelera::Canales canales_evento(const deportes::EntradaGuia& em, bool es_hoy, 
   cartelera::Canales r;
   std::unordered_set<std::string> vistos;
   const auto sumar = [&](const ItemCatalogo* c) {
-    if (c && vistos.insert(c->id).second) r.push_back(c);
+    if (c && vistos.insert(std::string(c->id())).second) r.push_back(c);
   };
   for (const ItemCatalogo* c : em.enlaces) sumar(c);
   if (!em.plataforma.empty()) {
@@ -167,9 +167,9 @@ std::vector<EntradaPartido> plegar(std::vector<EntradaPartido> registros) {
     }
     EntradaPartido& a = r[it->second];
     std::unordered_set<std::string> ids;
-    for (const ItemCatalogo* c : a.canales) ids.insert(c->id);
+    for (const ItemCatalogo* c : a.canales) ids.insert(std::string(c->id()));
     for (const ItemCatalogo* c : p.canales)
-      if (!ids.contains(c->id)) a.canales.push_back(c);
+      if (!ids.contains(std::string(c->id()))) a.canales.push_back(c);
     if (a.canales.size() > MAX_CANALES) a.canales.resize(MAX_CANALES);
     a.ev.con_canal = a.ev.con_canal || p.ev.con_canal;
     if (!a.m && p.m) a.m = std::move(p.m);

@@ -83,7 +83,7 @@ bool misma_saga(std::string_view base, std::string_view b) {
 }
 
 double _nota(const ItemCatalogo& it) {
-  std::string_view s = it.r;
+  std::string_view s = it.nota();
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   if (s.empty()) return 0.0;
@@ -95,7 +95,7 @@ double _nota(const ItemCatalogo& it) {
 }
 
 std::string _clave_dup(const ItemCatalogo& it) {
-  const auto [t, a] = catalogo::titulo_limpio(it.n);
+  const auto [t, a] = catalogo::titulo_limpio(it.nombre());
   return cartelera::norm(t) + "|" + a;
 }
 
@@ -119,30 +119,30 @@ Indice::Indice(std::vector<const ItemCatalogo*> items, std::map<std::string, std
     : dueno_(std::move(dueno)), items_(std::move(items)), cat_nombre_(std::move(cat_nombre)) {
   for (const ItemCatalogo* x : items_) {
     if (!x) continue;
-    const auto [t, a] = catalogo::titulo_limpio(x->n);
+    const auto [t, a] = catalogo::titulo_limpio(x->nombre());
     const std::string tn = cartelera::norm(t);
     PorId d;
     d.clave = tn + "|" + a;
-    d.saga = saga(x->n);
-    d.cont = es_continuacion(x->n);
-    if (catalogo::es_adulto(x->n)) {
+    d.saga = saga(x->nombre());
+    d.cont = es_continuacion(x->nombre());
+    if (catalogo::es_adulto(x->nombre())) {
       d.adulto = true;
     } else {
-      auto c = cat_nombre_.find(x->cid);
+      auto c = cat_nombre_.find(std::string(x->categoria()));
       d.adulto = catalogo::es_adulto(c == cat_nombre_.end() ? std::string_view() : std::string_view(c->second));
     }
     d.titulo = t;
     d.anio = a;
     if (letras(d.saga) >= 3) por_saga_[d.saga].push_back(x);
-    por_cat_[x->cid].push_back(x);
+    por_cat_[std::string(x->categoria())].push_back(x);
     por_titulo_[tn].push_back(x);
-    por_id_[x->id] = std::move(d);
+    por_id_[std::string(x->id())] = std::move(d);
   }
   for (auto& [cid, l] : por_cat_)
     std::stable_sort(l.begin(), l.end(), [](const ItemCatalogo* a, const ItemCatalogo* b) {
       const double na = _nota(*a), nb = _nota(*b);
       if (na != nb) return na > nb;
-      return a->add > b->add;
+      return a->agregado() > b->agregado();
     });
 }
 
@@ -193,11 +193,11 @@ std::vector<FilaSugerencia> sugerir(const ItemCatalogo& actual, const std::vecto
   std::optional<Indice> propio;
   if (!indice) indice = &propio.emplace(items, cat_nombre);
   maximo = std::max<std::size_t>(maximo, 1);
-  const std::string base = saga(actual.n);
+  const std::string base = saga(actual.nombre());
   const std::string dup = _clave_dup(actual);
-  const bool cont = es_continuacion(actual.n);
+  const bool cont = es_continuacion(actual.nombre());
   auto acepta = [&](const ItemCatalogo& x, const Indice::PorId* d) {
-    if (x.id == actual.id) return false;
+    if (x.id() == actual.id()) return false;
     if (d && d->clave == dup) return false;
     return !(parental && d && d->adulto);
   };
@@ -209,11 +209,11 @@ std::vector<FilaSugerencia> sugerir(const ItemCatalogo& actual, const std::vecto
   std::vector<Cand> cands;
   std::set<std::string> ids_saga;
   for (const ItemCatalogo* x : indice->de_saga(base)) {
-    const Indice::PorId* d = indice->de(x->id);
+    const Indice::PorId* d = indice->de(std::string(x->id()));
     if (!acepta(*x, d)) continue;
     if ((d && d->saga == base) && !cont && !d->cont) continue;
     cands.push_back({x, d});
-    ids_saga.insert(x->id);
+    ids_saga.insert(std::string(x->id()));
   }
   std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
     const std::string ya = a.d && !a.d->anio.empty() ? a.d->anio : "9999";
@@ -230,17 +230,17 @@ std::vector<FilaSugerencia> sugerir(const ItemCatalogo& actual, const std::vecto
   }
 
   FilaSugerencia fila_cat;
-  if (const Indice::Lista* l = indice->por_cat(actual.cid)) {
+  if (const Indice::Lista* l = indice->por_cat(std::string(actual.categoria()))) {
     std::set<std::string> en_fila;
     for (const ItemCatalogo* x : *l) {
-      const Indice::PorId* d = indice->de(x->id);
-      if (!acepta(*x, d) || ids_saga.count(x->id) || vistos.count(x->id)) continue;
+      const Indice::PorId* d = indice->de(std::string(x->id()));
+      if (!acepta(*x, d) || ids_saga.count(std::string(x->id())) || vistos.count(std::string(x->id()))) continue;
       if (!en_fila.insert(d ? d->clave : std::string()).second) continue;
       fila_cat.items.push_back(*x);
       if (fila_cat.items.size() >= maximo) break;
     }
   }
-  const auto cn = cat_nombre.find(actual.cid);
+  const auto cn = cat_nombre.find(std::string(actual.categoria()));
   std::string nombre = catalogo::categoria_limpia(cn == cat_nombre.end() ? std::string_view() : cn->second);
   if (!nombre.empty() && catalogo::es_adulto(nombre)) nombre.clear();
   fila_cat.motivo = nombre.empty() ? "Te puede gustar" : "Más de " + nombre;

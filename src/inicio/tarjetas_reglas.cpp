@@ -69,7 +69,7 @@ Vista vista(const EntradaPartido& t, const BuscarEscudo& buscar) {
   v.sub = unir({marc, texto}, " · ");
   std::vector<std::string> nombres;
   for (std::size_t i = 0; i < t.canales.size() && i < 3; ++i) {
-    std::string n = nombre_senal(t.canales[i] ? t.canales[i]->n : "");
+    std::string n = nombre_senal(t.canales[i] ? t.canales[i]->nombre() : "");
     if (std::find(nombres.begin(), nombres.end(), n) == nombres.end()) nombres.push_back(std::move(n));
   }
   if (t.canales.empty()) {

@@ -98,8 +98,8 @@ bool Estado::abrir(const void* item, const ItemCatalogo& it, std::string_view ma
   bool guardar = false;
   if (_agr) guardar = aprender(_agr->cerrar(), 0, ahora_pared);
   _item = item;
-  _sub = it.sub;
-  _sn = it.sn;
+  _sub = it.linea();
+  _sn = it.serie_nombre();
   _agr.emplace();
   _est = {};
   _desc.clear();
@@ -108,8 +108,8 @@ bool Estado::abrir(const void* item, const ItemCatalogo& it, std::string_view ma
   _act.reset();
   _hay_sig.reset();
   _k.reset();
-  if (it.t != "ep" || it.sid.empty()) return guardar;
-  _k = intro::clave(it.sid, temporada(it.sub));
+  if (it.tipo() != TipoItem::episodio || it.serie_id().empty()) return guardar;
+  _k = intro::clave(it.serie_id(), temporada(it.linea()));
   // Just learned: the settings are about to hold exactly these marks.
   if (!guardar) _marcas = intro::leer(marcas_txt);
   return guardar;

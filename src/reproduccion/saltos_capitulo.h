@@ -16,7 +16,7 @@
 #include "reproduccion/intro.h"
 #include "reproduccion/marcas_skip.h"
 
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace saltos_capitulo {
 

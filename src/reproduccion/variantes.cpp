@@ -78,7 +78,7 @@ void Almacen::recortar(std::size_t llegan) {
 
 void Almacen::guardar(const Item& it, const Grupo& g) {
   por_registro_[it.get()] = Entrada{it, g};
-  por_id_[it->id] = it.get();
+  por_id_[std::string(it->id())] = it.get();
 }
 
 void Almacen::poner_cola(const std::vector<std::pair<Item, Lista>>& filas) {
@@ -121,7 +121,7 @@ Grupo Almacen::de_registro(const ItemCatalogo* it) const {
 
 Grupo Almacen::de_canal(const ItemCatalogo& it) const {
   if (Grupo g = de_registro(&it)) return g;
-  auto f = por_id_.find(it.id);
+  auto f = por_id_.find(std::string(it.id()));
   return f == por_id_.end() ? Grupo{} : de_registro(f->second);
 }
 

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace variantes {
 

@@ -130,22 +130,22 @@ std::string sin_prefijo(std::string_view nombre) {
 
 std::optional<enviar_tv::Pedido> pedido_tv(const ItemCatalogo& it, int64_t pos, std::string_view etiqueta_vivo) {
   const int64_t ms = std::max<int64_t>(pos, 0);
-  if (it.t == "live") {
-    const auto id = entero(it.id);
+  if (it.tipo() == TipoItem::vivo) {
+    const auto id = entero(it.id());
     if (!id) return std::nullopt;
     return enviar_tv::Pedido{"canal", Registro{{"id", *id}}, std::string(etiqueta_vivo)};
   }
-  if (it.t == "vod") {
-    const auto id = entero(it.id);
+  if (it.tipo() == TipoItem::pelicula) {
+    const auto id = entero(it.id());
     if (!id) return std::nullopt;
-    return enviar_tv::Pedido{"vod", Registro{{"tipo", "pelicula"}, {"id", *id}, {"pos", ms}}, it.n};
+    return enviar_tv::Pedido{"vod", Registro{{"tipo", "pelicula"}, {"id", *id}, {"pos", ms}}, std::string(it.nombre())};
   }
   try {
-    if (it.t == "ep" && !it.sid.empty()) {
-      const Registro ep{{"id", it.id}, {"sid", it.sid}, {"sn", it.sn}, {"sub", it.sub}, {"n", it.n}};
+    if (it.tipo() == TipoItem::episodio && !it.serie_id().empty()) {
+      const Registro ep{{"id", it.id()}, {"sid", it.serie_id()}, {"sn", it.serie_nombre()}, {"sub", it.linea()}, {"n", it.nombre()}};
       return enviar_tv::pedido_ep(ep, static_cast<double>(ms));
     }
-    if (it.t == "series") return enviar_tv::pedido_ficha_serie(Registro{{"id", it.id}, {"n", it.n}});
+    if (it.tipo() == TipoItem::serie) return enviar_tv::pedido_ficha_serie(Registro{{"id", it.id()}, {"n", it.nombre()}});
   } catch (const std::invalid_argument&) {
     return std::nullopt;
   }

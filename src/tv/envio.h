@@ -28,7 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace envio {
 

@@ -76,7 +76,7 @@ std::pair<std::string, std::string> donde(const FotoTv& f) {
 const ItemCatalogo* item(const FotoTv& f, const std::vector<const ItemCatalogo*>& items) {
   const std::string id = donde(f).second;
   for (const auto* it : items)
-    if (it && it->id == id) return it;
+    if (it && it->id() == id) return it;
   return nullptr;
 }
 

@@ -32,7 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace viendo {
 

@@ -88,13 +88,13 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
   const auto actual = r.actual();
   if (!mp || !actual) return;
   pistas::EstadoMenu est;
-  est.tipo = actual->t;
+  est.tipo = actual->tipo_texto();
   est.reproduciendo = pistas::esta_reproduciendo(mp->estado());
   est.pantalla_completa = app_.superficie()->fullscreen();
   est.posicion_ms = std::max<int64_t>(0, mp->tiempo());
   est.retomado_ms = r.retomado_en();
   if (r.canal_prev() && r.canal_prev()->first)
-    est.canal_prev = app::recortar(r.canal_prev()->first->n, app::F["ui"], app::dp(220));
+    est.canal_prev = app::recortar(r.canal_prev()->first->nombre(), app::F["ui"], app::dp(220));
   est.pip_abierto = _pip_it && _pip_it();
   if (_casa) est.casa = _casa();
 
@@ -123,7 +123,7 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
       case Accion::pip_cerrar: p.cmd = _pip_cerrar; break;
       case Accion::otro_canal:
         if (_pip_abrir)
-          p.cmd = [this, id = actual->id] {
+          p.cmd = [this, id = std::string(actual->id())] {
             elegir_canal_ventana("Segundo canal", {id}, [this](ItemPtr it) {
               if (_pip_abrir) _pip_abrir(std::move(it));
             });

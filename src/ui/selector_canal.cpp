@@ -41,7 +41,7 @@ const secciones::Publicado& lista_viva(App& app) {
 }  // namespace
 
 std::string Emergentes::_cat_de(const ItemCatalogo& it) const {
-  auto p = app_.navegacion()->nombres_cat().find({"live", it.cid});
+  auto p = app_.navegacion()->nombres_cat().find({"live", std::string(it.categoria())});
   return p == app_.navegacion()->nombres_cat().end() ? std::string() : p->second;
 }
 
@@ -275,7 +275,7 @@ void Emergentes::pintar(const std::shared_ptr<Selector>& s) {
     app::rrect(cv, 2, y + 2, cw - 2, y + s->fila_px - 4, 8,
                {"-fill", Obj(C[elegida ? "bg3" : "bg2"]), "-outline", Obj(C[elegida ? "rojo" : "line"]), "-tags",
                 Obj(tag)});
-    const std::string nombre = it ? it->n : std::string();
+    const std::string nombre = it ? std::string(it->nombre()) : std::string();
     std::string visible;
     if (cartelera::es_evento(nombre)) {
       visible = nombre;

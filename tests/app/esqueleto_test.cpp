@@ -367,7 +367,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
     if (c.value("category_name", "").starts_with("ADULTOS")) adultas.insert(c.value("category_id", ""));
   ASSERT_FALSE(adultas.empty());
   const auto visibles = std::count_if(copia->items.begin(), copia->items.end(),
-                                      [&](const ItemCatalogo& it) { return !adultas.contains(it.cid); });
+                                      [&](const ItemCatalogo& it) { return !adultas.contains(std::string(it.categoria())); });
   a->cfg()->set("agrupar_senales", false);
   e.rail()._rail_click("live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items()->ruta()); }));

@@ -142,7 +142,7 @@ TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
 
 TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
   ASSERT_NO_FATAL_FAILURE(iniciar_sesion());
-  ItemCatalogo peli{.t = "vod", .id = "12", .n = "Coco"};
+  ItemCatalogo peli({.tipo = TipoItem::pelicula, .id = "12", .nombre = "Coco"});
   EXPECT_EQ(app_->memoria()->_acc(), "http://srv|ana");
   app_->memoria()->toggle_fav(peli);
   EXPECT_TRUE(app_->memoria()->_es_fav(peli));
@@ -227,7 +227,7 @@ class AjustesAlArrancar : public nucleo::ConDatos {
 };
 
 ItemCatalogo peli(int i, std::size_t largo_nombre) {
-  return {.t = "vod", .id = std::to_string(i), .n = "Peli " + std::to_string(i) + " " + std::string(largo_nombre, 'n')};
+  return ItemCatalogo({.tipo = TipoItem::pelicula, .id = std::to_string(i), .nombre = "Peli " + std::to_string(i) + " " + std::string(largo_nombre, 'n')});
 }
 
 // The user's own actions grow the settings past every cap (profiles past their count,

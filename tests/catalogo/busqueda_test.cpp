@@ -110,8 +110,8 @@ TEST(Filtrar, RegistrosPorPunteroYClaveDelItem) {
   std::deque<ItemCatalogo> r;
   auto poner = [&](std::string t, std::string n) -> const ItemCatalogo* {
     ItemCatalogo it;
-    it.t = std::move(t);
-    it.n = std::move(n);
+    it.poner_tipo(tipo_de_texto(std::move(t)));
+    it.poner_nombre(std::move(n));
     r.push_back(it);
     return &r.back();
   };
@@ -137,8 +137,8 @@ class Saga : public testing::Test {
     for (const char* n : {"Saga (2001)", "Saga: La venganza (2005)", "Saga 2 (2003)", "Saga: El final (2009)",
                           "Saga: El final (2009)", "Otra saga (1999)", "Sagaz (2004)"}) {
       ItemCatalogo it;
-      it.t = "vod";
-      it.n = n;
+      it.poner_tipo(TipoItem::pelicula);
+      it.poner_nombre(n);
       registros.push_back(it);
     }
     for (const auto& it : registros) items.push_back(&it);
@@ -148,7 +148,7 @@ class Saga : public testing::Test {
         con_anio ? busqueda::filtrar(items, texto, busqueda::clave_item, std::nullopt, true, busqueda::anio_item)
                  : busqueda::filtrar(items, texto, busqueda::clave_item);
     std::vector<std::string> out;
-    for (const auto* it : h) out.push_back(it->n);
+    for (const auto* it : h) out.push_back(std::string(it->nombre()));
     return out;
   }
   std::deque<ItemCatalogo> registros;
@@ -174,14 +174,14 @@ TEST(Filtrar, SagaConPrefijoDePais) {
   std::vector<const ItemCatalogo*> items;
   for (const char* n : {"Batman vs Superman (2016)", "ES - Batman Begins (2005)", "Batman (1989)", "Otra (2005)"}) {
     ItemCatalogo it;
-    it.t = "vod";
-    it.n = n;
+    it.poner_tipo(TipoItem::pelicula);
+    it.poner_nombre(n);
     r.push_back(it);
     items.push_back(&r.back());
   }
   const auto h = busqueda::filtrar(items, "batman 2", busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
   ASSERT_FALSE(h.empty());
-  EXPECT_EQ(h[0]->n, "ES - Batman Begins (2005)");
+  EXPECT_EQ(h[0]->nombre(), "ES - Batman Begins (2005)");
 }
 
 TEST(Alias, PideAliasYUnir) {
@@ -207,10 +207,10 @@ TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
   auto listas = std::make_shared<std::vector<ItemCatalogo>>();
   for (int i = 0; i < 1200; ++i) {
     ItemCatalogo it;
-    it.t = i % 3 == 0 ? "live" : (i % 3 == 1 ? "vod" : "series");
+    it.poner_tipo(tipo_de_texto(i % 3 == 0 ? "live" : (i % 3 == 1 ? "vod" : "series")));
     const std::size_t largo = 1 + elegir(4);
-    for (std::size_t k = 0; k < largo; ++k) it.n += (k ? " " : "") + palabras[elegir(palabras.size())];
-    if (it.t != "live" && elegir(2)) it.n += " (" + std::to_string(1990 + elegir(30)) + ")";
+    for (std::size_t k = 0; k < largo; ++k) it.poner_nombre(std::string(it.nombre()) + (k ? " " : "") + palabras[elegir(palabras.size())]);
+    if (it.tipo() != TipoItem::vivo && elegir(2)) it.poner_nombre(std::string(it.nombre()) + " (" + std::to_string(1990 + elegir(30)) + ")");
     listas->push_back(it);
   }
   auto vivos = std::make_shared<std::vector<ItemCatalogo>>(listas->begin(), listas->begin() + 700);
@@ -277,12 +277,13 @@ TEST(Indice, TecleadoYPegadoComoLaBusquedaSimple) {
   const char* prefijos[] = {"VOD | ", "ES | ", "", ""};
   for (int i = 0; i < 2500; ++i) {
     ItemCatalogo it;
-    it.t = i % 4 == 0 ? "live" : (i % 4 == 3 ? "series" : "vod");
-    it.n = prefijos[elegir(4)];
+    it.poner_tipo(i % 4 == 0 ? TipoItem::vivo : (i % 4 == 3 ? TipoItem::serie : TipoItem::pelicula));
+    std::string nombre = prefijos[elegir(4)];
     for (std::size_t k = 0, n = 1 + elegir(4); k < n; ++k) {
-      it.n += (k ? " " : "") + (elegir(3) ? comunes[elegir(comunes.size())] : raras[elegir(raras.size())]);
+      nombre += (k ? " " : "") + (elegir(3) ? comunes[elegir(comunes.size())] : raras[elegir(raras.size())]);
     }
-    if (it.t != "live") it.n += " (" + std::to_string(1980 + elegir(40)) + ")";
+    if (it.tipo() != TipoItem::vivo) nombre += " (" + std::to_string(1980 + elegir(40)) + ")";
+    it.poner_nombre(nombre);
     lista->push_back(std::move(it));
   }
   std::unordered_map<const ItemCatalogo*, std::pair<std::string, int>> claves;
@@ -319,7 +320,7 @@ TEST(Indice, TecleadoYPegadoComoLaBusquedaSimple) {
     textos.emplace_back(t);
   }
   // Whole names pasted at once, with their prefixes, years and accents.
-  for (int i = 0; i < 20; ++i) textos.push_back((*lista)[elegir(lista->size())].n);
+  for (int i = 0; i < 20; ++i) textos.emplace_back((*lista)[elegir(lista->size())].nombre());
 
   for (const std::string& t : textos) {
     const auto simple = busqueda::filtrar(todos, t, clave, 400, true, anio);
@@ -343,8 +344,8 @@ TEST(Indice, BusquedasSimultaneas) {
   auto lista = std::make_shared<std::vector<ItemCatalogo>>();
   for (const char* n : {"Matrix", "Matrix Reloaded", "La casa de papel", "Casablanca", "Casa", "Titanic", "Saga 2"}) {
     ItemCatalogo it;
-    it.t = "vod";
-    it.n = n;
+    it.poner_tipo(TipoItem::pelicula);
+    it.poner_nombre(n);
     lista->push_back(it);
   }
   const busqueda::Indice ix(std::vector<ListaItems>{lista}, busqueda::clave_item);

@@ -60,52 +60,52 @@ TEST_F(Cache, GuardaYLeeLosRegistros) {
   ASSERT_EQ(copia->items.size(), 4u);
 
   const ItemCatalogo& a = copia->items[0];
-  EXPECT_EQ(a.t, "live");
-  EXPECT_EQ(a.id, "0");
-  EXPECT_EQ(a.n, "Sin nombre");
-  EXPECT_EQ(a.k, "sin nombre");
-  EXPECT_EQ(a.icon, "http://i/0.png");
-  EXPECT_EQ(a.cid, "5");
-  EXPECT_EQ(a.r, "");
-  EXPECT_FALSE(a.r_num);
-  EXPECT_EQ(a.add, 1700000000);
+  EXPECT_EQ(a.tipo(), TipoItem::vivo);
+  EXPECT_EQ(a.id(), "0");
+  EXPECT_EQ(a.nombre(), "Sin nombre");
+  EXPECT_EQ(a.clave(), "sin nombre");
+  EXPECT_EQ(a.icono(), "http://i/0.png");
+  EXPECT_EQ(a.categoria(), "5");
+  EXPECT_EQ(a.nota(), "");
+  EXPECT_FALSE(a.nota_es_numero());
+  EXPECT_EQ(a.agregado(), 1700000000);
 
   const ItemCatalogo& b = copia->items[1];
-  EXPECT_EQ(b.id, "12");
-  EXPECT_EQ(b.n, "Canal \u00D1");
-  EXPECT_EQ(b.k, "canal \u00F1");
-  EXPECT_EQ(b.r, "7,5");
-  EXPECT_FALSE(b.r_num);
-  EXPECT_EQ(b.add, -12);
-  EXPECT_EQ(b.ext, "ts");
+  EXPECT_EQ(b.id(), "12");
+  EXPECT_EQ(b.nombre(), "Canal \u00D1");
+  EXPECT_EQ(b.clave(), "canal \u00F1");
+  EXPECT_EQ(b.nota(), "7,5");
+  EXPECT_FALSE(b.nota_es_numero());
+  EXPECT_EQ(b.agregado(), -12);
+  EXPECT_EQ(b.extension(), "ts");
 
   const ItemCatalogo& c = copia->items[2];
-  EXPECT_EQ(c.r, "8.25");
-  EXPECT_TRUE(c.r_num);
-  EXPECT_EQ(c.add, 0);  // "added" is set but is no number: last_modified is not used
-  EXPECT_EQ(c.cid, "");
+  EXPECT_EQ(c.nota(), "8.25");
+  EXPECT_TRUE(c.nota_es_numero());
+  EXPECT_EQ(c.agregado(), 0);  // "added" is set but is no number: last_modified is not used
+  EXPECT_EQ(c.categoria(), "");
 
-  EXPECT_EQ(copia->items[3].add, 1600000000);
-  EXPECT_EQ(copia->items[3].r, "0");  // a text "0" is a rating as sent
+  EXPECT_EQ(copia->items[3].agregado(), 1600000000);
+  EXPECT_EQ(copia->items[3].nota(), "0");  // a text "0" is a rating as sent
 }
 
 TEST_F(Cache, RegistrosDeIdaYVuelta) {
   std::vector<ItemCatalogo> items = {
-      {"vod", "1", "Comillas \" y \\ barra\nsalto", "comillas", "http:\\/\\/x", "3", "mkv", "7.5", true, -5},
-      {"vod", "2", "\u00D1and\u00FA \U0001F3AC", "\u00F1and\u00FA", "", "", "", "", false, 0},
-      {"vod", "3", std::string("mal \xFF utf8"), "k", "", "", "", "8,5", false, 9'000'000'000}};
+      ItemCatalogo({TipoItem::pelicula, "1", "Comillas \" y \\ barra\nsalto", "comillas", "http:\\/\\/x", "3", "mkv", "7.5", true, -5}),
+      ItemCatalogo({TipoItem::pelicula, "2", "\u00D1and\u00FA \U0001F3AC", "\u00F1and\u00FA", "", "", "", "", false, 0}),
+      ItemCatalogo({TipoItem::pelicula, "3", std::string("mal \xFF utf8"), "k", "", "", "", "8,5", false, 9'000'000'000})};
   cache::guardar(carpeta, SERVIDOR, "ana", "vod", "[]", items, T0);
   const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
   ASSERT_TRUE(copia);
   ASSERT_EQ(copia->items.size(), 3u);
   EXPECT_EQ(copia->items[0], items[0]);
   EXPECT_EQ(copia->items[1], items[1]);
-  items[2].n = "mal \uFFFD utf8";  // invalid bytes are not kept
+  items[2].poner_nombre("mal \uFFFD utf8");  // invalid bytes are not kept
   EXPECT_EQ(copia->items[2], items[2]);
 
   // Records come back with the section they were read for.
   cache::guardar(carpeta, SERVIDOR, "ana", "live", "[]", items, T0);
-  EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->items.at(0).t, "live");
+  EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->items.at(0).tipo(), TipoItem::vivo);
 }
 
 TEST_F(Cache, SeriesTomanLaPortada) {
@@ -116,9 +116,9 @@ TEST_F(Cache, SeriesTomanLaPortada) {
   const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "series", T0);
   ASSERT_TRUE(copia);
   ASSERT_EQ(copia->items.size(), 2u);
-  EXPECT_EQ(copia->items[0].icon, "c.jpg");
-  EXPECT_EQ(copia->items[1].icon, "i.jpg");
-  EXPECT_EQ(copia->items[0].t, "series");
+  EXPECT_EQ(copia->items[0].icono(), "c.jpg");
+  EXPECT_EQ(copia->items[1].icono(), "i.jpg");
+  EXPECT_EQ(copia->items[0].tipo(), TipoItem::serie);
 }
 
 // The fingerprint of an entry answer: the same text always gives it, and any other text
@@ -145,7 +145,7 @@ TEST_F(Cache, HuellaDeLaRespuesta) {
   cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, streams, T0);
   EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)->huella, cache::huella_lista(streams));
 
-  const std::vector<ItemCatalogo> items = {{"live", "1", "Uno", "uno", "", "", "", "", false, 0}};
+  const std::vector<ItemCatalogo> items = {ItemCatalogo({TipoItem::vivo, "1", "Uno", "uno", "", "", "", "", false, 0})};
   for (const std::string& h : {std::string(), std::string(64, 'Z'), std::string("\", \"cats\": 1, \"x\": \"") + std::string(40, 'a'),
                                base.substr(1)}) {
     cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, items, T0, h);
@@ -162,7 +162,7 @@ TEST_F(Cache, HuellaDeLaRespuesta) {
 // JSON form (blanks, escapes, numbers at the edge of 64 bits) reads to the same record as
 // the parser makes of it, and one that is no record line costs the copy, either way.
 TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
-  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, std::vector<ItemCatalogo>{{"vod", "1", "x", "x", "", "", "", "", false, 0}}, T0);
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, std::vector<ItemCatalogo>{ItemCatalogo({TipoItem::pelicula, "1", "x", "x", "", "", "", "", false, 0})}, T0);
   const fs::path ruta = cache::archivo(carpeta, SERVIDOR, "ana", "vod");
   std::string cabeza;
   {
@@ -174,7 +174,7 @@ TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
     const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
     return copia ? std::optional<ItemCatalogo>(copia->items.at(0)) : std::nullopt;
   };
-  const ItemCatalogo uno{"vod", "1", "Uno", "uno", "http://i/1.png", "7", "mp4", "7.5", false, 1600000000};
+  const ItemCatalogo uno({TipoItem::pelicula, "1", "Uno", "uno", "http://i/1.png", "7", "mp4", "7.5", false, 1600000000});
   auto con = [&](auto cambiar) {
     ItemCatalogo it = uno;
     cambiar(it);
@@ -185,21 +185,21 @@ TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
       {R"( [ "1" , "Uno","uno","http://i/1.png","7","mp4","7.5", false , 1600000000 ] )", uno},
       {R"(["1","\u0055no","uno","http:\/\/i\/1.png","7","mp4","7.5",false,1600000000])", uno},
       {R"(["1","Uno \"A\"\tB","uno","http://i/1.png","7","mp4","7.5",true,-5])", con([](ItemCatalogo& it) {
-         it.n = "Uno \"A\"\tB";
-         it.r_num = true;
-         it.add = -5;
+         it.poner_nombre("Uno \"A\"\tB");
+         it.poner_nota_es_numero(true);
+         it.poner_agregado(-5);
        })},
       {"[\"1\",\"\u00D1and\u00FA \U0001F3AC\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,0]",
        con([](ItemCatalogo& it) {
-         it.n = "\u00D1and\u00FA \U0001F3AC";
-         it.add = 0;
+         it.poner_nombre("\u00D1and\u00FA \U0001F3AC");
+         it.poner_agregado(0);
        })},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,999999999999999999])",
-       con([](ItemCatalogo& it) { it.add = 999'999'999'999'999'999; })},
+       con([](ItemCatalogo& it) { it.poner_agregado(999'999'999'999'999'999); })},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,-9223372036854775808])",
-       con([](ItemCatalogo& it) { it.add = std::numeric_limits<std::int64_t>::min(); })},
+       con([](ItemCatalogo& it) { it.poner_agregado(std::numeric_limits<std::int64_t>::min()); })},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,9223372036854775807])",
-       con([](ItemCatalogo& it) { it.add = std::numeric_limits<std::int64_t>::max(); })},
+       con([](ItemCatalogo& it) { it.poner_agregado(std::numeric_limits<std::int64_t>::max()); })},
       // No record lines.
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,9223372036854775808])", std::nullopt},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,01])", std::nullopt},
@@ -221,8 +221,9 @@ TEST_F(Cache, ListaLargaEnOrdenYUnaLineaMalaLejosCortaLaCopia) {
   std::vector<ItemCatalogo> items;
   for (int i = 0; i < 30000; ++i) {
     const std::string n = i % 3 ? "Película " + std::to_string(i) : "Title \"" + std::to_string(i) + "\"";
-    items.push_back({"vod", std::to_string(i), n, "k" + std::to_string(i), "http://i/" + std::to_string(i) + ".png",
-                     std::to_string(i % 17), "mkv", i % 2 ? "7.5" : "", i % 2 == 0, 1'600'000'000 + i});
+    items.push_back(ItemCatalogo({TipoItem::pelicula, std::to_string(i), n, "k" + std::to_string(i),
+                                  "http://i/" + std::to_string(i) + ".png", std::to_string(i % 17), "mkv",
+                                  i % 2 ? "7.5" : "", i % 2 == 0, 1'600'000'000 + i}));
   }
   cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, items, T0);
   const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
@@ -263,7 +264,7 @@ TEST_F(Cache, CategoriasConNumerosEnormes) {
   EXPECT_EQ(copia->cats, nlohmann::json::parse(R"([{"category_id": "123456789012345678901234567890",
                                                     "category_name": "Cine"}])"));
   ASSERT_EQ(copia->items.size(), 1u);
-  EXPECT_EQ(copia->items[0].cid, "123456789012345678901234567890");
+  EXPECT_EQ(copia->items[0].categoria(), "123456789012345678901234567890");
 }
 
 TEST_F(Cache, RechazaCopiasViejasVaciasOMalFormadas) {
@@ -320,7 +321,7 @@ TEST_F(Cache, ReemplazoAtomicoYTextosQueNoSonJson) {
   cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, R"([{"stream_id": 2, "name": "dos"}])", T0 + 1);
   auto copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0 + 2);
   ASSERT_TRUE(copia);
-  EXPECT_EQ(copia->items.at(0).n, "dos");
+  EXPECT_EQ(copia->items.at(0).nombre(), "dos");
   EXPECT_EQ(archivos(), 1u);  // no temporary file left behind
 
   // A text that is not one JSON value never reaches the file, not even to add members.
@@ -392,9 +393,9 @@ TEST_F(Cache, UnaEntradaDemasiadoHondaSeDescartaSolaYLaListaQueda) {
       const auto items = catalogo::items_de_xtream("live", texto);
       ASSERT_TRUE(items) << hondo;
       ASSERT_EQ(items->size(), 2u) << hondo;
-      EXPECT_EQ((*items)[0].id, "1");
-      EXPECT_EQ((*items)[1].id, "3");
-      EXPECT_EQ((*items)[1].n, "tres [{");
+      EXPECT_EQ((*items)[0].id(), "1");
+      EXPECT_EQ((*items)[1].id(), "3");
+      EXPECT_EQ((*items)[1].nombre(), "tres [{");
     }
   }
   // An entry just inside the bound is kept.

@@ -156,11 +156,11 @@ struct Catalogo {
   std::deque<ItemCatalogo> registros;
   const ItemCatalogo* poner(std::string n, std::string r = "", std::int64_t add = 0, std::string id = "") {
     ItemCatalogo it;
-    it.t = "vod";
-    it.id = id.empty() ? std::to_string(registros.size()) : id;
-    it.n = std::move(n);
-    it.r = std::move(r);
-    it.add = add;
+    it.poner_tipo(TipoItem::pelicula);
+    it.poner_id(id.empty() ? std::to_string(registros.size()) : id);
+    it.poner_nombre(std::move(n));
+    it.poner_nota(std::move(r));
+    it.poner_agregado(add);
     registros.push_back(it);
     return &registros.back();
   }
@@ -168,7 +168,7 @@ struct Catalogo {
 
 std::vector<std::string> nombres(const std::vector<const ItemCatalogo*>& v) {
   std::vector<std::string> out;
-  for (const auto* it : v) out.push_back(it->n);
+  for (const auto* it : v) out.push_back(std::string(it->nombre()));
   return out;
 }
 
@@ -181,15 +181,15 @@ TEST(Sorpresa, SoloEntreLasBienValoradas) {
     pedido = n;
     return std::size_t{0};
   };
-  EXPECT_EQ(catalogo::sorpresa(items, primero)->n, "b");
+  EXPECT_EQ(catalogo::sorpresa(items, primero)->nombre(), "b");
   EXPECT_EQ(pedido, 2u);
-  EXPECT_EQ(catalogo::sorpresa(items, [](std::size_t n) { return n - 1; })->n, "d");
+  EXPECT_EQ(catalogo::sorpresa(items, [](std::size_t n) { return n - 1; })->nombre(), "d");
 
   const std::vector<const ItemCatalogo*> flojas = {c.poner("x", "3"), c.poner("y", "11")};
-  EXPECT_EQ(catalogo::sorpresa(flojas, [](std::size_t n) { return n - 1; })->n, "y");
+  EXPECT_EQ(catalogo::sorpresa(flojas, [](std::size_t n) { return n - 1; })->nombre(), "y");
   EXPECT_EQ(catalogo::sorpresa({}), nullptr);
   for (int i = 0; i < 20; ++i) {
-    const std::string n = catalogo::sorpresa(items)->n;
+    const std::string n = std::string(catalogo::sorpresa(items)->nombre());
     EXPECT_TRUE(n == "b" || n == "d") << n;
   }
 }
@@ -244,19 +244,19 @@ TEST(AgruparCanales, UnaFilaPorCanalMejorCalidadPrimero) {
 
   auto ids = [](const catalogo::Grupo& g) {
     std::vector<std::string> out;
-    for (const auto* it : *g.vars) out.push_back(it->id);
+    for (const auto* it : *g.vars) out.push_back(std::string(it->id()));
     return out;
   };
   const auto filas = catalogo::agrupar_canales(items, sin_prefijo, etiqueta_calidad, evento);
   ASSERT_EQ(filas.size(), 4u);
-  EXPECT_EQ(filas[0].item->id, "6");
+  EXPECT_EQ(filas[0].item->id(), "6");
   EXPECT_EQ(ids(filas[0]), (std::vector<std::string>{"6", "1", "2", "8", "4"}));
   EXPECT_EQ(ids(filas[1]), (std::vector<std::string>{"3"}));
   EXPECT_EQ(ids(filas[2]), (std::vector<std::string>{"5"}));  // events never group
   EXPECT_EQ(ids(filas[3]), (std::vector<std::string>{"7"}));
 
   const auto pref = catalogo::agrupar_canales(items, sin_prefijo, etiqueta_calidad, evento, {{"canal", "4"}, {"otro", "9"}});
-  EXPECT_EQ(pref[0].item->id, "4");
+  EXPECT_EQ(pref[0].item->id(), "4");
   EXPECT_EQ(ids(pref[0]), (std::vector<std::string>{"4", "6", "1", "2", "8"}));
   EXPECT_EQ(ids(pref[1]), (std::vector<std::string>{"3"}));
 

@@ -42,7 +42,7 @@ TEST(Claves, CuentaYProgresoSiguenAlPerfilActivo) {
     EXPECT_EQ(pid, c.pid);
     EXPECT_EQ(catalogo::perfil_activo(cfg).id, c.pid);
     EXPECT_EQ(catalogo::clave_cuenta("http://srv:80", "ana", pid), c.acc);
-    EXPECT_EQ(catalogo::clave_progreso(catalogo::clave(ItemCatalogo{.t = "vod", .id = "12"}), pid), c.kp_vod12);
+    EXPECT_EQ(catalogo::clave_progreso(catalogo::clave(ItemCatalogo({.tipo = TipoItem::pelicula, .id = "12"})), pid), c.kp_vod12);
     EXPECT_EQ(catalogo::clave_progreso(catalogo::clave(Json{{"t", "ep"}, {"id", 7}}), pid), c.kp_ep7);
   }
   // The suffix of p1 is no suffix of p11's keys, and the other way round.

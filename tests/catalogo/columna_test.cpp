@@ -52,7 +52,7 @@ class Columna : public ::testing::Test {
   }
   std::vector<std::string> ids(const columna::Columna& c) {
     std::vector<std::string> r;
-    for (const auto& x : c.entradas) r.push_back(x.it->t + ":" + x.it->id);
+    for (const auto& x : c.entradas) r.push_back(std::string(x.it->tipo_texto()) + ":" + std::string(x.it->id()));
     return r;
   }
 
@@ -107,7 +107,7 @@ TEST_F(Columna, GrupoDeSenalesAlLado) {
   ASSERT_TRUE(r);
   ASSERT_TRUE(r->entradas[0].vars);
   std::vector<std::string> vars;
-  for (const auto* v : *r->entradas[0].vars) vars.push_back(v->n);
+  for (const auto* v : *r->entradas[0].vars) vars.push_back(std::string(v->nombre()));
   EXPECT_EQ(vars, (std::vector<std::string>{"Canal FHD", "Canal HD", "Canal SD"}));
   EXPECT_EQ(columna::subtitulo(r->entradas[0], columna::sub_base(r->entradas[0], "live", nombres), calidad_final),
             "Noticias · FHD · 3 calidades");
@@ -155,9 +155,9 @@ TEST_F(Columna, SubtitulosYTextos) {
   EXPECT_EQ(columna::sub_base(ep, "vod", nombres), "T1 · E3");
   EXPECT_EQ(columna::texto_logo(ep), "E3");
   EXPECT_EQ(columna::texto_logo(zorro), "Z");
-  ItemCatalogo sin_nombre{"vod", "1", "", "", "", "", "", "", false, 0};
+  ItemCatalogo sin_nombre({TipoItem::pelicula, "1", "", "", "", "", "", "", false, 0});
   EXPECT_EQ(columna::texto_logo({&sin_nombre, nullptr, nullptr, {}, {}}), "?");
-  ItemCatalogo acento{"vod", "1", "ángel", "", "", "", "", "", false, 0};
+  ItemCatalogo acento({TipoItem::pelicula, "1", "ángel", "", "", "", "", "", false, 0});
   EXPECT_EQ(columna::texto_logo({&acento, nullptr, nullptr, {}, {}}), "Á");
   EXPECT_EQ(columna::nombre_fila(*vod[0], sin_calidad, nullptr), "Zorro");
   EXPECT_EQ(columna::textos_celda(*vod[0], sin_calidad), (std::pair<std::string, std::string>{"Zorro", "1998"}));

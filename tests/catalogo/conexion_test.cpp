@@ -55,7 +55,7 @@ struct Banco {
   }
   std::vector<std::string> nombres(const std::vector<ItemCatalogo>& items) const {
     std::vector<std::string> v;
-    for (const auto& it : items) v.push_back(it.n);
+    for (const auto& it : items) v.push_back(std::string(it.nombre()));
     return v;
   }
   std::vector<std::string> nombres_del_panel(fakes::Seccion s) const {
@@ -156,7 +156,7 @@ TEST(Conexion, ListasComoLasMandanLosPanelesReales) {
   int latin1 = 0;
   for (std::size_t i = 0; i < c.vivo.items->size(); ++i) {
     const auto& e = b.x.catalogo().entradas(fakes::Seccion::vivo)[i];
-    EXPECT_EQ((*c.vivo.items)[i].id, std::to_string(e.id));
+    EXPECT_EQ((*c.vivo.items)[i].id(), std::to_string(e.id));
     const bool ascii = std::all_of(e.nombre.begin(), e.nombre.end(), [](char ch) { return ch >= 0; });
     latin1 += (e.rareza & 2) && !ascii;
   }
@@ -178,7 +178,7 @@ TEST(Conexion, ListasComoLasMandanLosPanelesReales) {
       {"stream_id": "99999999999999999999", "name": "l"}])"});
   const auto vivo = sesion::descargar(b.cli, c.cuenta, "live", b.cache.ruta(), {});
   std::vector<std::string> ids;
-  for (const auto& it : *vivo.items) ids.push_back(it.id + ":" + it.n);
+  for (const auto& it : *vivo.items) ids.push_back(std::string(it.id()) + ":" + std::string(it.nombre()));
   EXPECT_EQ(ids, (std::vector<std::string>{"12:a", "13:b", "7:i"}));
 }
 
@@ -226,14 +226,14 @@ TEST(Conexion, ContrasenaConSignosEntraYReproduce) {
     EXPECT_EQ(resp.estado, 200) << url;
     return datos;
   };
-  const std::string vivo = abrir(xtream::url_flujo(c.cuenta, "live", (*c.vivo.items)[0].id, "ts"), 188 * 10);
+  const std::string vivo = abrir(xtream::url_flujo(c.cuenta, "live", (*c.vivo.items)[0].id(), "ts"), 188 * 10);
   ASSERT_GE(vivo.size(), 188u * 10);
   EXPECT_EQ(vivo[0], 0x47) << "paquetes MPEG-TS";
   const auto& peli = (*r.at("vod").items)[0];
-  const std::string film = abrir(xtream::url_flujo(c.cuenta, "movie", peli.id, peli.ext), 1 << 30);
-  EXPECT_TRUE(film.find(peli.ext == "mkv" ? "\x1A\x45\xDF\xA3" : "ftyp") < 16) << peli.ext;
+  const std::string film = abrir(xtream::url_flujo(c.cuenta, "movie", peli.id(), peli.extension()), 1 << 30);
+  EXPECT_TRUE(film.find(peli.extension() == "mkv" ? "\x1A\x45\xDF\xA3" : "ftyp") < 16) << peli.extension();
   // HLS: the playlist's segment addresses carry the account encoded, and answer too.
-  const std::string lista = abrir(xtream::url_flujo(c.cuenta, "live", (*c.vivo.items)[0].id, "m3u8"), 1 << 20);
+  const std::string lista = abrir(xtream::url_flujo(c.cuenta, "live", (*c.vivo.items)[0].id(), "m3u8"), 1 << 20);
   const auto seg = lista.find("/hlsr/");
   ASSERT_NE(seg, std::string::npos) << lista;
   EXPECT_NE(lista.find("a%2Bb%2Fc%25d%26e%20f"), std::string::npos) << lista;

@@ -20,8 +20,8 @@ std::vector<std::string> claves_de(const Json& lista) {
 }
 
 TEST(Favoritos, RegistroCopiaOchoCampos) {
-  ItemCatalogo it{.t = "vod", .id = "12", .n = "Straße Ñandú", .k = "otra", .icon = "http://i/x.jpg", .cid = "3",
-                  .ext = "mkv", .r = "7.5", .add = 99};
+  ItemCatalogo it({.tipo = TipoItem::pelicula, .id = "12", .nombre = "Straße Ñandú", .clave = "otra", .icono = "http://i/x.jpg", .categoria = "3",
+                  .extension = "mkv", .nota = "7.5", .agregado = 99});
   Json r = catalogo::registro_favorito(catalogo::datos_item(it), A);
   EXPECT_EQ(r.dump(), R"({"t":"vod","id":"12","n":"Straße Ñandú","icon":"http://i/x.jpg","ext":"mkv","cid":"3",)"
                       R"("k":"strasse ñandú","acc":"http://srv|ana"})");

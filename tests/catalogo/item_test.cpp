@@ -17,30 +17,30 @@
 namespace {
 
 TEST(ItemCatalogo, JsonDeIdaYVuelta) {
-  ItemCatalogo it{"vod", "12", "Matrix", "matrix", "http://i/1.jpg", "3", "mkv", "7.5", true, 1700000000};
+  ItemCatalogo it({TipoItem::pelicula, "12", "Matrix", "matrix", "http://i/1.jpg", "3", "mkv", "7.5", true, 1700000000});
   const nlohmann::json j = catalogo::a_json(it);
   EXPECT_EQ(j, nlohmann::json::parse(R"({"t": "vod", "id": "12", "n": "Matrix", "k": "matrix",
       "icon": "http://i/1.jpg", "cid": "3", "ext": "mkv", "r": 7.5, "add": 1700000000})"));
   EXPECT_EQ(catalogo::item_de_json(j), it);
 
-  it.r = "8,1";
-  it.r_num = false;
+  it.poner_nota("8,1");
+  it.poner_nota_es_numero(false);
   EXPECT_EQ(catalogo::a_json(it)["r"], "8,1");
   EXPECT_EQ(catalogo::item_de_json(catalogo::a_json(it)), it);
 
   const ItemCatalogo raro = catalogo::item_de_json(nlohmann::json::parse(R"({"id": 5, "n": null, "add": "42", "r": 6})"));
-  EXPECT_EQ(raro.id, "5");
-  EXPECT_EQ(raro.n, "");
-  EXPECT_EQ(raro.add, 42);
-  EXPECT_EQ(raro.r, "6");
-  EXPECT_TRUE(raro.r_num);
+  EXPECT_EQ(raro.id(), "5");
+  EXPECT_EQ(raro.nombre(), "");
+  EXPECT_EQ(raro.agregado(), 42);
+  EXPECT_EQ(raro.nota(), "6");
+  EXPECT_TRUE(raro.nota_es_numero());
   EXPECT_EQ(catalogo::item_de_json(nlohmann::json::array()), ItemCatalogo{});
 
   // A recent episode brings its series back with it.
   const ItemCatalogo ep = catalogo::item_de_json(
       nlohmann::json::parse(R"({"t": "ep", "id": "77", "n": "Piloto", "sid": "9", "sn": "Dark"})"));
-  EXPECT_EQ(ep.sid, "9");
-  EXPECT_EQ(ep.sn, "Dark");
+  EXPECT_EQ(ep.serie_id(), "9");
+  EXPECT_EQ(ep.serie_nombre(), "Dark");
 }
 
 TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
@@ -50,13 +50,13 @@ TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
   ASSERT_TRUE(lista);
   const auto& items = *lista;
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].t, "vod");
-  EXPECT_EQ(items[0].id, "8");
-  EXPECT_EQ(items[0].icon, "");  // films read only stream_icon
-  EXPECT_EQ(items[0].r, "6");
-  EXPECT_TRUE(items[0].r_num);
-  EXPECT_EQ(items[0].add, 1900000000);
-  EXPECT_EQ(items[0].ext, "mp4");
+  EXPECT_EQ(items[0].tipo(), TipoItem::pelicula);
+  EXPECT_EQ(items[0].id(), "8");
+  EXPECT_EQ(items[0].icono(), "");  // films read only stream_icon
+  EXPECT_EQ(items[0].nota(), "6");
+  EXPECT_TRUE(items[0].nota_es_numero());
+  EXPECT_EQ(items[0].agregado(), 1900000000);
+  EXPECT_EQ(items[0].extension(), "mp4");
 
   // Other shapes are no list at all, not an empty one.
   for (const char* no : {R"({"user_info": {}})", R"({"0": {"stream_id": 1}, "x": {}})", "", "[", "null", "[] []",
@@ -71,9 +71,9 @@ TEST(ItemsDeXtream, ListasYRespuestasQueNoLoSon) {
                                                         "\"1\": {\"series_id\": \"2\", \"name\": \"B\"}}");
   ASSERT_TRUE(mapa);
   ASSERT_EQ(mapa->size(), 2u);
-  EXPECT_EQ((*mapa)[0].id, "4");
-  EXPECT_EQ((*mapa)[0].n, "Cañón");
-  EXPECT_EQ((*mapa)[1].id, "2");
+  EXPECT_EQ((*mapa)[0].id(), "4");
+  EXPECT_EQ((*mapa)[0].nombre(), "Cañón");
+  EXPECT_EQ((*mapa)[1].id(), "2");
 }
 
 // simdjson cannot hold an integer beyond 64 bits or a number beyond a double: such a number
@@ -89,14 +89,14 @@ TEST(ItemsDeXtream, NumerosDemasiadoGrandesSoloCuestanSuCampo) {
   ASSERT_TRUE(lista);
   ASSERT_EQ(lista->size(), 3u);
   const auto& a = (*lista)[0];
-  EXPECT_EQ(a.id, "5");
-  EXPECT_EQ(a.add, 0);
-  EXPECT_EQ(a.r, "1e999");
-  EXPECT_FALSE(a.r_num);
-  EXPECT_EQ((*lista)[1].n, "123456789012345678901234567890");
-  EXPECT_EQ((*lista)[1].cid, "-99999999999999999999");
-  EXPECT_EQ((*lista)[2].n, "B 18446744073709551616 \" 1e999");  // texts are left alone
-  EXPECT_EQ((*lista)[2].add, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(a.id(), "5");
+  EXPECT_EQ(a.agregado(), 0);
+  EXPECT_EQ(a.nota(), "1e999");
+  EXPECT_FALSE(a.nota_es_numero());
+  EXPECT_EQ((*lista)[1].nombre(), "123456789012345678901234567890");
+  EXPECT_EQ((*lista)[1].categoria(), "-99999999999999999999");
+  EXPECT_EQ((*lista)[2].nombre(), "B 18446744073709551616 \" 1e999");  // texts are left alone
+  EXPECT_EQ((*lista)[2].agregado(), std::numeric_limits<std::int64_t>::min());
 
   // A number that is no JSON number stays an error of the whole answer.
   for (const char* no : {R"([{"stream_id": 1, "added": 0123456789012345678901}])",
@@ -171,9 +171,9 @@ TEST(ItemsDeXtream, UnCaracterDeControlCrudoCuestaSoloSuNombre) {
                                  : catalogo::items_de_xtream("live", xtream::TextoDescargado(lista));
       ASSERT_TRUE(items) << int(c) << un_paso;
       ASSERT_EQ(items->size(), 3u) << int(c);
-      EXPECT_EQ((*items)[1].n, "Do s") << int(c);
-      EXPECT_EQ((*items)[1].cid, "7");
-      EXPECT_EQ((*items)[2].n, "Tres");
+      EXPECT_EQ((*items)[1].nombre(), "Do s") << int(c);
+      EXPECT_EQ((*items)[1].categoria(), "7");
+      EXPECT_EQ((*items)[2].nombre(), "Tres");
     }
   }
 }
@@ -260,7 +260,7 @@ TEST(ItemsDeXtream, ListaLargaRotaEnCualquierSitio) {
   const auto bien = catalogo::items_de_xtream("live", "[" + entradas + "]");
   ASSERT_TRUE(bien);
   ASSERT_EQ(bien->size(), 40000u);
-  EXPECT_EQ((*bien)[39999].n, "a,\"]}[{,b\\");
+  EXPECT_EQ((*bien)[39999].nombre(), "a,\"]}[{,b\\");
   const std::size_t corte = entradas.find("},{", entradas.size() / 2) + 1;  // between two entries
   const std::string mitad = entradas.substr(0, corte), resto = entradas.substr(corte);
   for (const std::string& no : {"[," + entradas + "]", "[" + entradas + ",]", "[" + entradas + ",,{}]",

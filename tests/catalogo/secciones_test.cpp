@@ -17,7 +17,7 @@ using prueba::lista;
 
 std::vector<std::string> ids(const std::vector<const ItemCatalogo*>& v) {
   std::vector<std::string> r;
-  for (const auto* it : v) r.push_back(it->id);
+  for (const auto* it : v) r.push_back(std::string(it->id()));
   return r;
 }
 
@@ -45,7 +45,7 @@ TEST(Secciones, RegistrosDeLasRespuestas) {
     ASSERT_EQ(l->size(), 1u) << c.entrada;
     const ItemCatalogo& it = (*l)[0];
     const std::string campo = c.campo;
-    const std::string v = campo == "id" ? it.id : campo == "n" ? it.n : campo == "icon" ? it.icon : campo == "r" ? it.r : std::to_string(it.add);
+    const std::string v = campo == "id" ? std::string(it.id()) : campo == "n" ? std::string(it.nombre()) : campo == "icon" ? std::string(it.icono()) : campo == "r" ? std::string(it.nota()) : std::to_string(it.agregado());
     EXPECT_EQ(v, c.esperado) << c.entrada;
   }
   EXPECT_TRUE(lista("live", R"([{"stream_id": "", "name": "x"}, 5, {"stream_id": null}])")->empty());
@@ -228,9 +228,9 @@ TEST(Secciones, Sugerencias) {
                                               false).contenido;
   const auto r = secciones::sugerencias(datos);
   ASSERT_EQ(r.size(), 25u);
-  EXPECT_EQ(r[0]->id, "1");
-  EXPECT_EQ(r[23]->id, "24");
-  EXPECT_EQ(r[24]->id, "40");
+  EXPECT_EQ(r[0]->id(), "1");
+  EXPECT_EQ(r[23]->id(), "24");
+  EXPECT_EQ(r[24]->id(), "40");
 }
 
 }  // namespace

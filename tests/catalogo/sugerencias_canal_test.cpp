@@ -19,10 +19,10 @@ struct Vivos {
   Vivos(std::initializer_list<std::tuple<const char*, const char*, const char*>> l) {
     for (auto [id, n, cid] : l) {
       ItemCatalogo it;
-      it.t = "live";
-      it.id = id;
-      it.n = n;
-      it.cid = cid;
+      it.poner_tipo(TipoItem::vivo);
+      it.poner_id(id);
+      it.poner_nombre(n);
+      it.poner_categoria(cid);
       items.push_back(it);
     }
     for (const auto& it : items) ptrs.push_back(&it);
@@ -37,7 +37,7 @@ Json registros(std::initializer_list<std::pair<const char*, const char*>> l) {
 
 std::vector<std::pair<std::string, std::string>> ver(const std::vector<sc::Sugerencia>& s) {
   std::vector<std::pair<std::string, std::string>> r;
-  for (const auto& x : s) r.emplace_back(x.it->id, x.motivo);
+  for (const auto& x : s) r.emplace_back(x.it->id(), x.motivo);
   return r;
 }
 
@@ -76,10 +76,10 @@ TEST(SugerenciasCanal, TopeDeTreinta) {
   std::vector<ItemCatalogo> items;
   for (int i = 0; i < 60; ++i) {
     ItemCatalogo it;
-    it.t = "live";
-    it.id = std::to_string(i);
-    it.n = "Canal " + it.id;
-    it.cid = "a";
+    it.poner_tipo(TipoItem::vivo);
+    it.poner_id(std::to_string(i));
+    it.poner_nombre("Canal " + std::string(it.id()));
+    it.poner_categoria("a");
     items.push_back(it);
   }
   std::vector<const ItemCatalogo*> ptrs;
@@ -97,14 +97,14 @@ TEST(SugerenciasCanal, TopeDeTreinta) {
   for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(s[i].motivo, "Favorito");
   for (std::size_t i = 25; i < 30; ++i) {
     EXPECT_EQ(s[i].motivo, "Misma categoría");
-    EXPECT_EQ(s[i].it->id, std::to_string(i - 24));
+    EXPECT_EQ(s[i].it->id(), std::to_string(i - 24));
   }
 }
 
 TEST(SugerenciasCanal, TiposYIdsRepetidos) {
   Vivos v{{"1", "Uno", "a"}, {"2", "Dos viejo", "a"}, {"2", "Dos nuevo", "a"}, {"3", "Tres", "a"}};
-  v.items[3].t = "vod";
-  v.items[0].t.clear();  // no type counts as live
+  v.items[3].poner_tipo(TipoItem::pelicula);
+  v.items[0].poner_tipo(TipoItem::ninguno);  // no type counts as live
   const Json fav = registros({{"yo", "1"}, {"yo", "2"}, {"yo", "3"}});
   sc::Fuentes f;
   f.vivos = &v.ptrs;
@@ -112,17 +112,17 @@ TEST(SugerenciasCanal, TiposYIdsRepetidos) {
   f.acc = "yo";
   const auto s = sc::sugerir(f);
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[0].it->id, "1");
-  EXPECT_EQ(s[1].it->n, "Dos nuevo");  // the later record of a repeated id
+  EXPECT_EQ(s[0].it->id(), "1");
+  EXPECT_EQ(s[1].it->nombre(), "Dos nuevo");  // the later record of a repeated id
 }
 
 TEST(SugerenciasCanal, Busqueda) {
   std::vector<ItemCatalogo> items;
   auto canal = [&](std::string id, std::string n) {
     ItemCatalogo it;
-    it.t = "live";
-    it.id = std::move(id);
-    it.n = std::move(n);
+    it.poner_tipo(TipoItem::vivo);
+    it.poner_id(std::move(id));
+    it.poner_nombre(std::move(n));
     items.push_back(it);
   };
   canal("1", "ESPN Premium HD");
@@ -135,7 +135,7 @@ TEST(SugerenciasCanal, Busqueda) {
   const busqueda::Indice ix(ptrs, sc::clave);
   auto ids = [](const std::vector<const ItemCatalogo*>& r) {
     std::vector<std::string> v;
-    for (auto* it : r) v.push_back(it->id);
+    for (auto* it : r) v.push_back(std::string(it->id()));
     return v;
   };
   using V = std::vector<std::string>;
@@ -148,12 +148,12 @@ TEST(SugerenciasCanal, Busqueda) {
   EXPECT_EQ(sc::buscar(ix, "noticias", {}).size(), sc::LIMITE);
   const auto sin = sc::buscar(ix, "noticias", {"n0", "n1", "n2"});
   EXPECT_EQ(sin.size(), sc::LIMITE);
-  for (auto* it : sin) EXPECT_TRUE(it->id != "n0" && it->id != "n1" && it->id != "n2");
+  for (auto* it : sin) EXPECT_TRUE(it->id() != "n0" && it->id() != "n1" && it->id() != "n2");
   EXPECT_EQ(sc::buscar(ix, "noticias", {}, 5).size(), 5u);
   // A text the search reads as empty lists every channel left, uncut and in list order.
   const auto todos = sc::buscar(ix, " - ", {"3"});
   EXPECT_EQ(todos.size(), items.size() - 1);
-  EXPECT_EQ(todos.front()->id, "1");
+  EXPECT_EQ(todos.front()->id(), "1");
   EXPECT_TRUE(sc::buscar(ix, "zzzz", {}).empty());
 }
 

@@ -24,10 +24,10 @@ namespace prueba {
 // A live channel record.
 inline ItemCatalogo canal(std::string id, std::string n, std::string cid = "1") {
   ItemCatalogo c;
-  c.t = "live";
-  c.id = std::move(id);
-  c.n = std::move(n);
-  c.cid = std::move(cid);
+  c.poner_tipo(TipoItem::vivo);
+  c.poner_id(std::move(id));
+  c.poner_nombre(std::move(n));
+  c.poner_categoria(std::move(cid));
   return c;
 }
 

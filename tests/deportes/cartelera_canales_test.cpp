@@ -17,7 +17,7 @@ using prueba::canal;
 
 std::vector<std::string> nombres(const cartelera::Canales& cs) {
   std::vector<std::string> r;
-  for (const auto* c : cs) r.push_back(c->n);
+  for (const auto* c : cs) r.push_back(std::string(c->nombre()));
   return r;
 }
 
@@ -66,7 +66,7 @@ TEST_F(Canales, EventosPorSusDosEquipos) {
   };
   for (const auto& c : casos) {
     std::vector<std::string> ids;
-    for (const auto* x : cartelera::eventos_para(c.evento, idx)) ids.push_back(x->id);
+    for (const auto* x : cartelera::eventos_para(c.evento, idx)) ids.push_back(std::string(x->id()));
     EXPECT_EQ(ids, c.ids) << c.evento;
   }
 }
@@ -100,8 +100,8 @@ TEST_F(Canales, ElTopeSeAplicaDespuesDeOrdenar) {
   const auto idx = cartelera::indexar(items);
   const auto r = cartelera::canales_para("Canal A / Canal B", idx);
   ASSERT_EQ(r.size(), cartelera::MAX_CANALES);
-  EXPECT_EQ(r[0]->id, "b");  // found through the last part, still first
-  EXPECT_EQ(r[1]->id, "a0");
+  EXPECT_EQ(r[0]->id(), "b");  // found through the last part, still first
+  EXPECT_EQ(r[1]->id(), "a0");
 }
 
 TEST_F(Canales, HboYMax) {

@@ -28,7 +28,7 @@ std::vector<std::string> filas(const std::vector<EntradaGuia>& es) {
   std::vector<std::string> r;
   for (const auto& e : es) {
     std::string ids;
-    for (const auto* c : e.enlaces) ids += (ids.empty() ? "" : ",") + c->id;
+    for (const auto* c : e.enlaces) ids += (ids.empty() ? "" : ",") + std::string(c->id());
     r.push_back(e.hora + " " + e.evento + " | " + e.competencia + " | " + e.deporte + " | " + ids);
   }
   return r;
@@ -107,7 +107,7 @@ cartelera::IndiceEventos indice(const std::vector<ItemCatalogo>& items) {
 
 std::vector<std::string> etiquetas(const std::vector<std::pair<const ItemCatalogo*, std::string_view>>& r) {
   std::vector<std::string> v;
-  for (const auto& [c, t] : r) v.push_back(c->n + " = " + std::string(t));
+  for (const auto& [c, t] : r) v.push_back(std::string(c->nombre()) + " = " + std::string(t));
   return v;
 }
 

@@ -104,7 +104,7 @@ TEST(GuiaCanales, CadaCanalUnaVezConSuPrimeraEtiqueta) {
 
   const auto max = guia::canales_evento(entrada("20:00", "A vs. B", "Liga", "futbol", "HBO Max"), true, idx, sin_eventos);
   ASSERT_EQ(max.canales.size(), 2u);
-  for (const auto* c : max.canales) EXPECT_EQ(max.etq.at(c->id), "MAX");
+  for (const auto* c : max.canales) EXPECT_EQ(max.etq.at(std::string(c->id())), "MAX");
 }
 
 TEST(GuiaCaidos, UnCanalCaidoQuedaFuera900s) {

@@ -126,7 +126,7 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   EXPECT_EQ(texto(b().linea1()), "VIENDO EN SALA");
   ASSERT_TRUE(b().seguidor());
   const int64_t dur = 40000;
-  tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(peli->id)}, {"titulo", "Película de prueba"},
+  tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(std::string(peli->id()))}, {"titulo", "Película de prueba"},
                    {"pos", 8000}, {"dur", dur}, {"jugando", true}});
   ASSERT_TRUE(bombear_hasta([&] { return texto(b().linea2()) == "Película de prueba"; }, 15000)) << texto(b().linea2());
   EXPECT_TRUE(visible(b().boton_play()));
@@ -179,7 +179,7 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   EXPECT_EQ(estado(), "Trayendo al PC…");
   ASSERT_TRUE(bombear_hasta([&] { return repro("detener").size() == 1; }, 10000));
   ASSERT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 10000));
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == peli->id; }, 20000)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == peli->id(); }, 20000)) << estado();
   EXPECT_EQ(r().retomado_en(), ir);
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
@@ -194,7 +194,7 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
 
   // Sent again, then the TV goes silent: the bar goes once the TV stopped answering.
   ASSERT_NO_FATAL_FAILURE(enviar(peli));
-  tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(peli->id)}, {"titulo", "Otra vez"}, {"pos", 1000},
+  tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(std::string(peli->id()))}, {"titulo", "Otra vez"}, {"pos", 1000},
                    {"dur", dur}, {"jugando", true}});
   ASSERT_TRUE(bombear_hasta([&] { return visible(b().barra()) && texto(b().linea2()) == "Otra vez"; }, 30000))
       << texto(b().linea2());

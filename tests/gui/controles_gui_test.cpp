@@ -237,11 +237,11 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
   tecla("Return");
   ASSERT_TRUE(a->detalle()->item_abierto());
-  EXPECT_EQ((*a->detalle()->item_abierto())["id"], peli.id);
+  EXPECT_EQ((*a->detalle()->item_abierto())["id"], peli.id());
   EXPECT_EQ(a->controles()->zona_lista(), "detalle");
   tecla("Return");
   ASSERT_TRUE(a->reproductor()->actual());
-  EXPECT_EQ(a->reproductor()->actual()->id, peli.id);
+  EXPECT_EQ(a->reproductor()->actual()->id(), peli.id());
   EXPECT_TRUE(reproduciendo(peli));
 
   // Back through the rail to the channels; a row of the list plays with the list as queue.
@@ -261,7 +261,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   const ItemCatalogo canal = *nav().lista_mostrada().entradas.at(2).it;
   tecla("Return");
   ASSERT_TRUE(a->reproductor()->actual());
-  EXPECT_EQ(a->reproductor()->actual()->id, canal.id);
+  EXPECT_EQ(a->reproductor()->actual()->id(), canal.id());
   EXPECT_EQ(a->reproductor()->cola().size(), nav().lista_mostrada().entradas.size());
   EXPECT_EQ(a->reproductor()->indice_cola(), 2);
   tecla("End");
@@ -586,13 +586,13 @@ TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
   // A channel whose picture the panel serves.
   const ItemCatalogo* con_icono = nullptr;
   for (const auto& e : nav().lista_mostrada().entradas)
-    if (!con_icono && !e.it->icon.empty() && e.it->icon.find("/rota/") == std::string::npos) con_icono = e.it;
+    if (!con_icono && !e.it->icono().empty() && e.it->icono().find("/rota/") == std::string::npos) con_icono = e.it;
   ASSERT_TRUE(con_icono);
   const ItemCatalogo& primero = *con_icono;
   const auto sin_icono = [&](const std::string& nombre) {
     auto it = std::make_shared<ItemCatalogo>(primero);
-    it->icon.clear();
-    it->n = nombre;
+    it->poner_icono("");
+    it->poner_nombre(nombre);
     return ItemPtr(it);
   };
   const auto logo = [&](const char* opcion) {

@@ -205,8 +205,8 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->alto_fila() / 2});
   tk::actualizar();
   ASSERT_TRUE(a->reproductor()->actual());
-  EXPECT_EQ(a->reproductor()->actual()->t, "ep");
-  EXPECT_EQ(a->reproductor()->actual()->id, primero);
+  EXPECT_EQ(a->reproductor()->actual()->tipo(), TipoItem::episodio);
+  EXPECT_EQ(a->reproductor()->actual()->id(), primero);
   EXPECT_EQ(a->reproductor()->cola().size(), a->detalle()->cola_episodios().size()) << "the season is the queue";
   EXPECT_FALSE(a->detalle()->item_abierto()) << "playing closes the card";
 }

@@ -44,10 +44,10 @@ class Emergentes_ : public VentanaMedios {
   void ver_primera_pelicula() {
     const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
     auto peli = std::make_shared<ItemCatalogo>();
-    peli->t = "vod";
-    peli->id = std::to_string(e.id);
-    peli->n = e.nombre;
-    peli->ext = e.mkv ? "mkv" : "mp4";
+    peli->poner_tipo(TipoItem::pelicula);
+    peli->poner_id(std::to_string(e.id));
+    peli->poner_nombre(e.nombre);
+    peli->poner_extension(e.mkv ? "mkv" : "mp4");
     r().reproducir(peli);
     ASSERT_TRUE(reproduciendo(peli)) << estado();
   }
@@ -413,7 +413,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   std::map<std::string, std::vector<const ItemCatalogo*>> por_palabra;
   for (const ItemCatalogo* it : vivos) {
     std::string p;
-    for (char c : it->n + " ") {
+    for (char c : std::string(it->nombre()) + " ") {
       if (std::isalpha(static_cast<unsigned char>(c))) {
         p += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         continue;
@@ -447,7 +447,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   long k = -1;
   ASSERT_TRUE(bombear_hasta([&] {
     for (size_t i = 0; i < s->filas.size(); ++i)
-      if (s->filas[i].first->id == meta->id) k = static_cast<long>(i);
+      if (s->filas[i].first->id() == meta->id()) k = static_cast<long>(i);
     return k >= 0;
   }, 20000)) << tk::llamar({s->info, "cget", "-text"}).str();
   EXPECT_EQ(tk::llamar({s->info, "cget", "-text"}).str(),
@@ -459,7 +459,7 @@ TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   tk::actualizar();
   EXPECT_FALSE(tk::existe(w));
   ASSERT_TRUE(elegido);
-  EXPECT_EQ(elegido->id, meta->id);
+  EXPECT_EQ(elegido->id(), meta->id());
   EXPECT_TRUE(reproduciendo(elegido)) << estado();
   // Escape closes a picker without a choice.
   elegido = nullptr;

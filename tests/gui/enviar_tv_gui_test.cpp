@@ -191,7 +191,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   const auto orden = tv.ordenes().at(0);
   EXPECT_EQ(orden.motivo, "");
   EXPECT_EQ(orden.cuerpo.value("accion", ""), "canal");
-  EXPECT_EQ(orden.cuerpo.value("id", 0LL), std::stoll(it->id));
+  EXPECT_EQ(orden.cuerpo.value("id", 0LL), std::stoll(std::string(it->id())));
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
   EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::_nombre_ver(*it));
   EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));

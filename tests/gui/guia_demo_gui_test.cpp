@@ -144,7 +144,7 @@ TEST_F(GuiaDemo, LasSenalesDeUnPartidoSonLasDeSuHoraYSuCompeticion) {
     std::size_t propias = 0;
     for (std::size_t i = 0; i < pn.orden.size(); ++i) {
       EXPECT_TRUE(vistas.insert(textos_de_tarjeta(pn.cards[i])).second) << "two choices look the same: " << textos_de_tarjeta(pn.cards[i]);
-      const std::string& n = pn.orden[i]->n;
+      const std::string& n = std::string(pn.orden[i]->nombre());
       if (!cartelera::es_evento(n)) continue;
       const auto p = piezas_del_evento(n);
       ASSERT_GE(p.size(), 3u) << n;

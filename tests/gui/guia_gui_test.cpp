@@ -212,13 +212,13 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   EXPECT_EQ(texto_de_etiqueta(can), "📺  2 canales  ▴");
   const auto pn = **fila(ev)->pn;
   ASSERT_EQ(pn.cards.size(), 2u);
-  EXPECT_EQ(pn.orden[0]->id, "987654") << "the Chilean feed first";
+  EXPECT_EQ(pn.orden[0]->id(), "987654") << "the Chilean feed first";
   EXPECT_EQ(texto_de_etiqueta(pn.cards[0] + ".col.n"), "ESPN 9 (CHI) FHD");
   EXPECT_EQ(texto_de_etiqueta(pn.cards[0] + ".col.i.q"), "FHD");
 
   // The first channel answers 404: the next one of the match plays by itself, with pictures.
   clic(pn.cards[0] + ".col.i.e");
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == bueno && r()._reproduciendo(); }, 60000))
       << estado();
   EXPECT_EQ(a->navegacion()->seccion(), "live");
   EXPECT_TRUE(r().caidos().contains("987654"));
@@ -246,10 +246,10 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(fila(ev));
   const auto& pn2 = *fila(ev)->pn;
   ASSERT_TRUE(pn2);
-  EXPECT_EQ(pn2->orden.back()->id, "987654");
+  EXPECT_EQ(pn2->orden.back()->id(), "987654");
   EXPECT_NE(texto_de_etiqueta(pn2->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == bueno && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == bueno && r()._reproduciendo(); }, 60000))
       << estado();
   EXPECT_FALSE(a->guia()->con_teclado());
 }

@@ -982,7 +982,7 @@ TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   a->memoria()->toggle_fav(canal);
   a->navegacion()->ir("home");
   InicioPorDentro ini(*a->inicio());
-  const std::string clave = "live:" + canal.id;
+  const std::string clave = "live:" + std::string(canal.id());
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
     const auto& c = ini.filas.at("favs").cards;
     return ini.activo && !c.empty() && c[0]->key == clave;
@@ -1004,7 +1004,7 @@ TEST_F(InicioMedios, CanalDeContinuarViendoSeAbreEnVivo) {
   a->reproductor()->detener("");
   ASSERT_TRUE(abrir_seccion("vod"));
   nav.ir("home");
-  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("cont", "live:" + canal.id));
+  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("cont", "live:" + std::string(canal.id())));
   ASSERT_TRUE(reproduciendo(canal)) << estado();
   EXPECT_EQ(nav.seccion(), "live");
   EXPECT_EQ(nav.ultima_browse(), "live");
@@ -1069,11 +1069,11 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   pulsar(jugar);
   ASSERT_TRUE(reproduciendo(peli)) << estado();
 
-  for (const ItemCatalogo* it : {&canal, &peli}) ASSERT_TRUE(it->icon.starts_with("http")) << it->n << ": " << it->icon;
+  for (const ItemCatalogo* it : {&canal, &peli}) ASSERT_TRUE(it->icono().starts_with("http")) << it->nombre() << ": " << it->icono();
   x.programar(fakes::CARTEL, {.demora = std::chrono::milliseconds(600)}, fakes::Vez::siempre);
   nav.ir("home");
   InicioPorDentro ini(*a->inicio());
-  const std::set<std::string> claves = {"live:" + canal.id, "vod:" + peli.id};
+  const std::set<std::string> claves = {"live:" + std::string(canal.id()), "vod:" + std::string(peli.id())};
   // The keys of the row's cards that show a picture and no initials.
   const auto con_foto = [&](const char* fila) {
     std::set<std::string> r;

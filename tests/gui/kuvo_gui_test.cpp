@@ -125,16 +125,16 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   // A guide match plays.
   const auto& vivos = x.catalogo().entradas(fakes::Seccion::vivo);
   auto it = std::make_shared<ItemCatalogo>();
-  it->t = "live";
-  it->id = std::to_string(vivos.at(0).id);
-  it->n = vivos.at(0).nombre;
+  it->poner_tipo(TipoItem::vivo);
+  it->poner_id(std::to_string(vivos.at(0).id));
+  it->poner_nombre(vivos.at(0).nombre);
   deportes::EntradaGuia em;
   em.hora = "11:30";
   em.evento = "Colo-Colo vs. Everton";
   em.competencia = "Primera División";
   em.deporte = "futbol";
   a->guia()->_ver_desde_guia(it, {it}, em);
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == it->id && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == it->id() && r()._reproduciendo(); }, 60000))
       << estado();
 
   // Ticks every 300 ms, each worth 45 s of the mascot's clock.

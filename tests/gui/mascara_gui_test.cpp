@@ -68,7 +68,7 @@ class MascaraGui : public VentanaMedios {
   void tic() {
     dueno_->despues(500, [this] {
       auto& r = *a->reproductor();
-      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
+      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
       tic();
     });
   }

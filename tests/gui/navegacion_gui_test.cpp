@@ -154,7 +154,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   click(60, fila);
   const ItemCatalogo* primero = nav().lista_mostrada().entradas.at(0).it;
   ASSERT_TRUE(a->reproductor()->actual());
-  EXPECT_EQ(a->reproductor()->actual()->id, primero->id);
+  EXPECT_EQ(a->reproductor()->actual()->id(), primero->id());
   EXPECT_EQ(a->reproductor()->cola().size(), nav().lista_mostrada().entradas.size());
   // The heart zone keeps it as a favourite, and the favourites view shows it.
   const int ancho = tk::llamar({"winfo", "width", b().lista_items()->cv()}).entero();
@@ -162,7 +162,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   EXPECT_TRUE(a->memoria()->_es_fav(*primero));
   nav().ir("fav");
   ASSERT_EQ(nav().lista_mostrada().entradas.size(), 1u);
-  EXPECT_EQ(nav().lista_mostrada().entradas[0].it->id, primero->id);
+  EXPECT_EQ(nav().lista_mostrada().entradas[0].it->id(), primero->id());
   nav().ir("live");
   click(ancho - 10, fila);
   EXPECT_FALSE(a->memoria()->_es_fav(*primero));
@@ -173,7 +173,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   EXPECT_EQ(texto_de(b().lbl_items_t()), "Películas");
   click(80, 100);
   ASSERT_TRUE(a->detalle()->item_abierto());
-  EXPECT_EQ((*a->detalle()->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id);
+  EXPECT_EQ((*a->detalle()->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id());
   EXPECT_EQ(nav().vista(), "ficha");
 
   // The outside titles are drawn as they are and run nothing.
@@ -200,7 +200,7 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   nav()._buscar_cambio();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "search" && !nav().lista_mostrada().entradas.empty(); }));
   EXPECT_EQ(nav()._txt_buscar(), "matrix");
-  EXPECT_EQ(nav().lista_mostrada().entradas[0].it->n, "Matrix (1999)");
+  EXPECT_EQ(nav().lista_mostrada().entradas[0].it->nombre(), "Matrix (1999)");
   EXPECT_EQ(texto_de(b().lbl_items_t()), "Resultados");
   // Opening a result remembers the search as typed, trimmed.
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));

@@ -91,7 +91,7 @@ TEST_F(PerfilDemo, LaListaAbiertaPintaLasMarcasDelPerfilQueSeUsa) {
     // The main profile's favourite and its progress on the first entry, as watching and the
     // heart leave them.
     const ItemCatalogo& it = *a->navegacion()->lista_mostrada().entradas.at(0).it;
-    if (s == "live") buscado = it.n;
+    if (s == "live") buscado = it.nombre();
     if (!a->memoria()->_es_fav(it)) a->memoria()->toggle_fav(it);
     const std::string kp = a->memoria()->_kp(it);
     for (const auto& [clave, valor] : {std::pair{"progreso", 600000}, {"progreso_len", 1200000}}) {

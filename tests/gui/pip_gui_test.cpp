@@ -114,8 +114,8 @@ class ConPip : public VentanaMedios {
         }, 20000))
       return false;
     auto s = EmergentesPorDentro::selector(em());
-    tk::llamar({"set", s->var, c->n});
-    if (!bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id == c->id; }, 20000)) return false;
+    tk::llamar({"set", s->var, c->nombre()});
+    if (!bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id() == c->id(); }, 20000)) return false;
     tk::llamar({"event", "generate", s->entrada, "<KeyPress-Return>"});
     tk::actualizar();
     return !tk::existe(s->top);
@@ -156,11 +156,11 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   // that plays).
   ASSERT_TRUE(fila_video("Ver otro canal a la vez…"));
   ASSERT_TRUE(bombear_hasta([&] { return EmergentesPorDentro::selector(em()) && tk::existe(EmergentesPorDentro::selector(em())->top); }, 10000));
-  EXPECT_EQ(EmergentesPorDentro::selector(em())->excluir.count(c0->id), 1u);
+  EXPECT_EQ(EmergentesPorDentro::selector(em())->excluir.count(std::string(c0->id())), 1u);
   ASSERT_TRUE(elegir(c1));
   ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() != nullptr; }, 5000));
-  const std::string segundo = pip()._pip_it()->id;
-  EXPECT_EQ(segundo, c1->id);
+  const std::string segundo = std::string(pip()._pip_it()->id());
+  EXPECT_EQ(segundo, c1->id());
   EXPECT_EQ(vlc::Jugador::vivos(), jugadores + 1);
   EXPECT_TRUE(estado().starts_with("Segundo canal: ")) << estado();
 
@@ -181,8 +181,8 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
 
   // The swap: the box's channel plays big, the old main one comes back in the box.
   clic(pip().boton("swap"));
-  EXPECT_EQ(r().actual()->id, segundo);
-  ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() && pip()._pip_it()->id == c0->id; }, 10000));
+  EXPECT_EQ(r().actual()->id(), segundo);
+  ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() && pip()._pip_it()->id() == c0->id(); }, 10000));
   EXPECT_FALSE(pip().se_oye());
   EXPECT_TRUE(se_mueve([&] { return caja_de(pip().video2()); })) << "the old main channel plays in the box";
   EXPECT_EQ(vlc::Jugador::vivos(), jugadores + 1) << "the box keeps its one player";
@@ -229,7 +229,7 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   ASSERT_TRUE(fila_video("Varios canales a la vez…"));
   ASSERT_TRUE(bombear_hasta([&] { return !mv().ventana().empty(); }, 20000));
   EXPECT_EQ(mv().n(), 4) << "the grid follows the account's maximum";
-  EXPECT_EQ(mv().canal(0)->id, c0->id);
+  EXPECT_EQ(mv().canal(0)->id(), c0->id());
   // The main player stopped; the first cell opens once the provider's wait is over.
   ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(0); }, 15000));
 
@@ -238,10 +238,10 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
     auto c = canal(static_cast<std::size_t>(i));
     clic(mv().video(i));
     ASSERT_TRUE(bombear_hasta([&] { return EmergentesPorDentro::selector(em()) && tk::existe(EmergentesPorDentro::selector(em())->top); }, 10000));
-    for (int j = 0; j < i; ++j) EXPECT_EQ(EmergentesPorDentro::selector(em())->excluir.count(mv().canal(j)->id), 1u);
+    for (int j = 0; j < i; ++j) EXPECT_EQ(EmergentesPorDentro::selector(em())->excluir.count(std::string(mv().canal(j)->id())), 1u);
     ASSERT_TRUE(elegir(c));
     ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(i); }, 5000));
-    EXPECT_EQ(mv().canal(i)->id, c->id);
+    EXPECT_EQ(mv().canal(i)->id(), c->id());
     EXPECT_EQ(mv().audio(), i) << "the channel just placed is heard";
   }
   for (int i : {0, 1, 2}) EXPECT_TRUE(se_mueve([&] { return caja_de(mv().video(i)); })) << "cell " << i;
@@ -351,7 +351,7 @@ TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   EXPECT_NE(visto.find("Tu cuenta permite 1 conexión a la vez y ya está en uso."), std::string::npos) << visto;
   EXPECT_EQ(pip()._pip_it(), nullptr);
   EXPECT_EQ(vlc::Jugador::vivos(), jugadores);
-  EXPECT_EQ(r().actual()->id, c0->id);
+  EXPECT_EQ(r().actual()->id(), c0->id());
   EXPECT_TRUE(r()._reproduciendo()) << "the main channel plays on";
 
   visto.clear();

@@ -30,9 +30,9 @@ TEST_F(RecordatorioConVideo, LaBandaSobreElVideo) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(0);
   auto canal = std::make_shared<ItemCatalogo>();
-  canal->t = "live";
-  canal->id = std::to_string(e.id);
-  canal->n = e.nombre;
+  canal->poner_tipo(TipoItem::vivo);
+  canal->poner_id(std::to_string(e.id));
+  canal->poner_nombre(e.nombre);
   r().reproducir(canal);
   ASSERT_TRUE(reproduciendo(canal)) << estado();
 

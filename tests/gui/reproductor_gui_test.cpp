@@ -79,10 +79,10 @@ class Reproduccion : public VentanaMedios {
   ItemPtr item(fakes::Seccion s, size_t i) {
     const auto& e = x.catalogo().entradas(s).at(i);
     auto it = std::make_shared<ItemCatalogo>();
-    it->t = s == fakes::Seccion::vivo ? "live" : "vod";
-    it->id = std::to_string(e.id);
-    it->n = e.nombre;
-    if (s != fakes::Seccion::vivo) it->ext = e.mkv ? "mkv" : "mp4";
+    it->poner_tipo(tipo_de_texto(s == fakes::Seccion::vivo ? "live" : "vod"));
+    it->poner_id(std::to_string(e.id));
+    it->poner_nombre(e.nombre);
+    if (s != fakes::Seccion::vivo) it->poner_extension(e.mkv ? "mkv" : "mp4");
     return it;
   }
   std::vector<fakes::PeticionXtream> flujos() {
@@ -101,7 +101,7 @@ TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
   // decoded path and accepts only these credentials).
   const auto f = flujos();
   ASSERT_FALSE(f.empty());
-  EXPECT_EQ(f.front().ruta, "/live/kuvo/prueba/" + CLAVE + "/" + canal->id + ".ts");
+  EXPECT_EQ(f.front().ruta, "/live/kuvo/prueba/" + CLAVE + "/" + std::string(canal->id()) + ".ts");
   EXPECT_EQ(f.front().estado, 200);
   std::vector<unsigned long> antes;
   ASSERT_TRUE(bombear_hasta([&] {
@@ -205,7 +205,7 @@ TEST_F(Reproduccion, UnTsQueResponde404PasaAM3u8) {
   EXPECT_TRUE(f[1].ruta.ends_with(".ts") && f[1].estado == 404) << vistas;
   EXPECT_TRUE(f[2].ruta.ends_with(".m3u8") && f[2].estado == 200) << vistas;
   EXPECT_TRUE(r().intentos_pendientes().empty());
-  EXPECT_EQ(r().caidos().count(canal->id), 0u);
+  EXPECT_EQ(r().caidos().count(std::string(canal->id())), 0u);
 }
 
 TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
@@ -219,7 +219,7 @@ TEST_F(Reproduccion, SiTodoFallaQuedaElAvisoDeFallo) {
   const std::string lbl = a->esqueleto()->browse().lbl_vid();
   EXPECT_EQ(tk::llamar({lbl, "cget", "-text"}).str(), apertura::TXT_FALLO_VIDEO);
   EXPECT_EQ(tk::llamar({"winfo", "manager", lbl}).str(), "place");
-  EXPECT_EQ(r().caidos().count(canal->id), 1u) << "a live channel whose containers all failed is marked down";
+  EXPECT_EQ(r().caidos().count(std::string(canal->id())), 1u) << "a live channel whose containers all failed is marked down";
   // A new start hides the label and clears the failure.
   x.limpiar_guion();
   auto otro = item(fakes::Seccion::vivo, 3);
@@ -282,13 +282,13 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   const auto eps = x.catalogo().episodios(0);
   ASSERT_FALSE(eps.empty());
   auto ep = std::make_shared<ItemCatalogo>();
-  ep->t = "ep";
-  ep->id = std::to_string(eps[0].id);
-  ep->n = eps[0].titulo;
-  ep->ext = eps[0].ext;
-  ep->sid = std::to_string(x.catalogo().entradas(fakes::Seccion::series).at(0).id);
-  ep->sn = "Serie";
-  ep->sub = "T2 \xC2\xB7 E7";
+  ep->poner_tipo(TipoItem::episodio);
+  ep->poner_id(std::to_string(eps[0].id));
+  ep->poner_nombre(eps[0].titulo);
+  ep->poner_extension(eps[0].ext);
+  ep->poner_serie_id(std::to_string(x.catalogo().entradas(fakes::Seccion::series).at(0).id));
+  ep->poner_serie_nombre("Serie");
+  ep->poner_linea("T2 \xC2\xB7 E7");
   r().reproducir(ep);
   ASSERT_TRUE(reproduciendo(ep)) << estado();
   ASSERT_TRUE(bombear_hasta([&] { return r()._intro_mia(); }, 40000)) << "the skip button shows";

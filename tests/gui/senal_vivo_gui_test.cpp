@@ -65,7 +65,7 @@ class SenalEnVivo : public VentanaMedios {
   void tic() {
     dueno_->despues(500, [this] {
       auto& r = *a->reproductor();
-      if (r.jugador() && r.actual() && r.actual()->t == "live" && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
+      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
       tic();
     });
   }
@@ -95,7 +95,7 @@ TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {
   ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") >= 2; }, 20000)) << "the same signal, a fresh connection";
   ASSERT_TRUE(bombear_hasta([&] { return s().exitos_total() > 0; }, 30000)) << estado();
   EXPECT_TRUE(reproduciendo(uno));
-  EXPECT_EQ(a->reproductor()->actual()->id, "101");
+  EXPECT_EQ(a->reproductor()->actual()->id(), "101");
   EXPECT_FALSE(s().panel_recuperacion());
 }
 
@@ -171,9 +171,9 @@ TEST_F(SenalEnVivo, CanalAnterior) {
   a->reproductor()->reproducir(uno);
   a->reproductor()->reproducir(dos);
   s().canal_anterior();
-  EXPECT_EQ(a->reproductor()->actual()->id, "101");
+  EXPECT_EQ(a->reproductor()->actual()->id(), "101");
   s().canal_anterior();
-  EXPECT_EQ(a->reproductor()->actual()->id, "102");
+  EXPECT_EQ(a->reproductor()->actual()->id(), "102");
   EXPECT_TRUE(reproduciendo(dos)) << estado();
 }
 
@@ -198,19 +198,19 @@ TEST_F(SenalEnVivoAgrupada, LaOtraSenalDeUnCanalAgrupadoSigueEnSuGrupo) {
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& es = nav.lista_mostrada().entradas;
     for (std::size_t i = 0; i < es.size() && !fila; ++i)
-      if (es[i].it->t == "live" && es[i].vars && es[i].vars->size() > 1) fila = i;
+      if (es[i].it->tipo() == TipoItem::vivo && es[i].vars && es[i].vars->size() > 1) fila = i;
     return fila.has_value();
   }, 30000)) << "a grouped channel in the live list";
   const columna::Variantes grupo = nav.lista_mostrada().entradas[*fila].vars;
   std::vector<std::string> ids;
-  for (const auto* v : *grupo) ids.push_back(v->id);
+  for (const auto* v : *grupo) ids.push_back(std::string(v->id()));
   nav._click_item(static_cast<long>(*fila), 10, 400);
   ASSERT_TRUE(reproduciendo(*(*grupo)[0])) << estado();
   vivo.modo(ids[0], fakes::VivoFalso::Modo::error, 503);
   vivo.cerrar();
   ASSERT_TRUE(bombear_hasta([&] {
-    return r().actual() && r().actual()->id != ids[0] &&
-           std::find(ids.begin(), ids.end(), r().actual()->id) != ids.end() &&
+    return r().actual() && r().actual()->id() != ids[0] &&
+           std::find(ids.begin(), ids.end(), r().actual()->id()) != ids.end() &&
            estado() == "Reproduciendo: " + Reproductor::_nombre_ver(*r().actual());
   }, 60000)) << estado();
   EXPECT_EQ(a->controles()->variantes_de(r().actual().get()), grupo);

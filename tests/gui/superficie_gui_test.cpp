@@ -171,9 +171,9 @@ class Superficies : public VentanaMedios {
   void reproducir() {
     const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(0);
     auto it = std::make_shared<ItemCatalogo>();
-    it->t = "live";
-    it->id = std::to_string(e.id);
-    it->n = e.nombre;
+    it->poner_tipo(TipoItem::vivo);
+    it->poner_id(std::to_string(e.id));
+    it->poner_nombre(e.nombre);
     a->reproductor()->reproducir(it);
     // Deadlines are generous: under a loaded machine decoding starts late.
     ASSERT_TRUE(reproduciendo(*it, 90000)) << estado();
@@ -525,12 +525,12 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   using V = std::vector<std::string>;
   EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
   auto it = std::make_shared<ItemCatalogo>();
-  it->t = "live";
+  it->poner_tipo(TipoItem::vivo);
   ReproductorPorDentro::actual(*a->reproductor()) = it;
   EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir"}));
   for (const char* t : {"vod", "ep"}) {
     auto peli = std::make_shared<ItemCatalogo>();
-    peli->t = t;
+    peli->poner_tipo(tipo_de_texto(t));
     ReproductorPorDentro::actual(*a->reproductor()) = peli;
     EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir", "Velocidad"})) << t;
   }

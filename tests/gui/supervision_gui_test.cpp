@@ -67,11 +67,11 @@ class Supervisada : public VentanaMedios {
       const bool es_larga = std::find(op_largas().begin(), op_largas().end(), e.id) != op_largas().end();
       if (es_larga != larga || e.mkv) continue;
       auto it = std::make_shared<ItemCatalogo>();
-      it->t = "vod";
-      it->id = std::to_string(e.id);
-      it->n = e.nombre;
-      it->ext = "mp4";
-      it->cid = x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id;
+      it->poner_tipo(TipoItem::pelicula);
+      it->poner_id(std::to_string(e.id));
+      it->poner_nombre(e.nombre);
+      it->poner_extension("mp4");
+      it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
       return it;
     }
     return nullptr;
@@ -85,11 +85,11 @@ class Supervisada : public VentanaMedios {
       const auto vecinas = std::count_if(es.begin(), es.end(), [&](const auto& o) { return o.categoria == e.categoria; });
       if (vecinas < 2) continue;
       auto it = std::make_shared<ItemCatalogo>();
-      it->t = "vod";
-      it->id = std::to_string(e.id);
-      it->n = e.nombre;
-      it->ext = "mp4";
-      it->cid = x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id;
+      it->poner_tipo(TipoItem::pelicula);
+      it->poner_id(std::to_string(e.id));
+      it->poner_nombre(e.nombre);
+      it->poner_extension("mp4");
+      it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
       return it;
     }
     return nullptr;
@@ -266,21 +266,21 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
   ASSERT_FALSE(t1.empty());
   ASSERT_FALSE(t2.empty());
   auto ep = std::make_shared<ItemCatalogo>();
-  ep->t = "ep";
-  ep->id = std::to_string(t1.back().id);
-  ep->n = t1.back().titulo;
-  ep->ext = t1.back().ext;
-  ep->sid = std::to_string(series[*si].id);
-  ep->sn = series[*si].nombre;
+  ep->poner_tipo(TipoItem::episodio);
+  ep->poner_id(std::to_string(t1.back().id));
+  ep->poner_nombre(t1.back().titulo);
+  ep->poner_extension(t1.back().ext);
+  ep->poner_serie_id(std::to_string(series[*si].id));
+  ep->poner_serie_nombre(series[*si].nombre);
   // Saved near its end, so that it ends soon after it resumes.
   a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*ep)] = 24000;
   s()._reproducir_ep_reciente(ep);
   ASSERT_TRUE(bombear_hasta([&] { return r().cola().size() == t1.size(); }, 20000)) << "the season becomes the queue";
   EXPECT_EQ(r().indice_cola(), static_cast<int>(t1.size()) - 1);
-  EXPECT_EQ(r().actual()->id, ep->id);
+  EXPECT_EQ(r().actual()->id(), ep->id());
   ASSERT_TRUE(s().tiene_serie());
   const std::string primero = std::to_string(t2.front().id);
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id == primero; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == primero; }, 60000));
   EXPECT_EQ(r().cola().size(), t2.size());
   EXPECT_EQ(r().indice_cola(), 0);
   EXPECT_EQ(r().cola().front().get(), r().actual().get());

@@ -97,11 +97,11 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
   }, 20000)) << donde_teclado();
   auto s = EmergentesPorDentro::selector(em());
   const auto c = canal(1);
-  tk::llamar({"set", s->var, c->n});
-  ASSERT_TRUE(bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id == c->id; }, 20000));
+  tk::llamar({"set", s->var, c->nombre()});
+  ASSERT_TRUE(bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id() == c->id(); }, 20000));
   teclas({"Return"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(s->top); })) << "Return chose the channel";
-  ASSERT_TRUE(bombear_hasta([&] { return mv.canal(1) && mv.canal(1)->id == c->id; }));
+  ASSERT_TRUE(bombear_hasta([&] { return mv.canal(1) && mv.canal(1)->id() == c->id(); }));
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
 
   const bool mudo_antes = a->superficie()->silenciado();

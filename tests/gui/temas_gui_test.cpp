@@ -262,7 +262,7 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   EXPECT_FALSE(a->tema_pendiente());
   EXPECT_NE(a->esqueleto()->arbol().raiz(), raiz);
   ASSERT_TRUE(r().actual());
-  EXPECT_EQ(r().actual()->id, c0->id);
+  EXPECT_EQ(r().actual()->id(), c0->id());
   EXPECT_TRUE(tk::llamar({"winfo", "ismapped", a->esqueleto()->arbol().ctrl()}).booleano());
   EXPECT_EQ(corazon(), app::C["rojo_h"]) << "the favourite's heart, in the new theme's red";
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme

@@ -125,11 +125,11 @@ class TrailerEnVentana : public VentanaMedios {
     for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
       if (e.mkv || e.id != panel_con_trailers().largas.front()) continue;
       auto it = std::make_shared<ItemCatalogo>();
-      it->t = "vod";
-      it->id = std::to_string(e.id);
-      it->n = e.nombre;
-      it->ext = "mp4";
-      it->cid = x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id;
+      it->poner_tipo(TipoItem::pelicula);
+      it->poner_id(std::to_string(e.id));
+      it->poner_nombre(e.nombre);
+      it->poner_extension("mp4");
+      it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
       return it;
     }
     return nullptr;

@@ -91,7 +91,7 @@ class VentanaMedios : public nucleo::ConDatos {
   // `it` is the current item and the status line says it plays.
   bool reproduciendo(const ItemCatalogo& it, int limite_ms = 60000) {
     const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(it);
-    return nucleo::bombear_hasta([&] { return estado() == esperado && r().actual() && r().actual()->id == it.id; },
+    return nucleo::bombear_hasta([&] { return estado() == esperado && r().actual() && r().actual()->id() == it.id(); },
                                  limite_ms);
   }
   bool reproduciendo(const ItemPtr& it, int limite_ms = 60000) { return reproduciendo(*it, limite_ms); }
@@ -104,9 +104,9 @@ class VentanaMedios : public nucleo::ConDatos {
   }
   static ItemPtr canal(const std::string& id, const std::string& nombre) {
     auto it = std::make_shared<ItemCatalogo>();
-    it->t = "live";
-    it->id = id;
-    it->n = nombre;
+    it->poner_tipo(TipoItem::vivo);
+    it->poner_id(id);
+    it->poner_nombre(nombre);
     return it;
   }
   // Plays `it` and waits until the status line says it plays.

@@ -12,12 +12,12 @@ namespace prueba {
 // The ids of some items, in their order.
 inline std::vector<std::string> ids(const std::vector<const ItemCatalogo*>& l) {
   std::vector<std::string> r;
-  for (const auto* x : l) r.push_back(x->id);
+  for (const auto* x : l) r.push_back(std::string(x->id()));
   return r;
 }
 inline std::vector<std::string> ids(const post_play::FilaSugerencia& f) {
   std::vector<std::string> r;
-  for (const auto& x : f.items) r.push_back(x.id);
+  for (const auto& x : f.items) r.push_back(std::string(x.id()));
   return r;
 }
 

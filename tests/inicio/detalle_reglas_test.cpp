@@ -14,11 +14,11 @@ using dr::Json;
 
 ItemCatalogo item(std::string t, std::string n, std::string r = "", std::string icon = "") {
   ItemCatalogo it;
-  it.t = std::move(t);
-  it.id = "7";
-  it.n = std::move(n);
-  it.r = std::move(r);
-  it.icon = std::move(icon);
+  it.poner_tipo(tipo_de_texto(std::move(t)));
+  it.poner_id("7");
+  it.poner_nombre(std::move(n));
+  it.poner_nota(std::move(r));
+  it.poner_icono(std::move(icon));
   return it;
 }
 

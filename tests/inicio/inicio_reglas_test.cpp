@@ -65,11 +65,11 @@ TEST(ModoInicio, LimitesPorModo) {
 
 ItemCatalogo peli(std::string id, std::int64_t add, std::string icon) {
   ItemCatalogo it;
-  it.t = "vod";
-  it.id = std::move(id);
-  it.n = "Película " + it.id;
-  it.add = add;
-  it.icon = std::move(icon);
+  it.poner_tipo(TipoItem::pelicula);
+  it.poner_id(std::move(id));
+  it.poner_nombre("Película " + std::string(it.id()));
+  it.poner_agregado(add);
+  it.poner_icono(std::move(icon));
   return it;
 }
 
@@ -94,7 +94,7 @@ TEST(PeliHero, SaltaPortadasFallidasYSinPortada) {
       EXPECT_EQ(r, nullptr);
     } else {
       ASSERT_NE(r, nullptr);
-      EXPECT_EQ(r->id, c.esperado);
+      EXPECT_EQ(r->id(), c.esperado);
     }
   }
   EXPECT_EQ(inicio::peli_hero({}, {}), nullptr);
@@ -132,9 +132,9 @@ secciones::Publicado vivo(int n) {
   auto base = std::make_shared<std::vector<ItemCatalogo>>();
   for (int i = 0; i < n; ++i) {
     ItemCatalogo c;
-    c.t = "live";
-    c.id = "C" + std::to_string(i);
-    c.n = "Canal " + std::to_string(i);
+    c.poner_tipo(TipoItem::vivo);
+    c.poner_id("C" + std::to_string(i));
+    c.poner_nombre("Canal " + std::to_string(i));
     base->push_back(c);
   }
   auto c = std::make_shared<secciones::Contenido>();

@@ -20,10 +20,10 @@ struct CatalogoMixto {
   std::vector<const ItemCatalogo*> items;
   const ItemCatalogo& agregar(std::string id, std::string n, std::string cid = "1", std::string t = "vod") {
     ItemCatalogo it;
-    it.t = std::move(t);
-    it.id = std::move(id);
-    it.n = std::move(n);
-    it.cid = std::move(cid);
+    it.poner_tipo(tipo_de_texto(std::move(t)));
+    it.poner_id(std::move(id));
+    it.poner_nombre(std::move(n));
+    it.poner_categoria(std::move(cid));
     guardados.push_back(it);
     items.push_back(&guardados.back());
     return guardados.back();
@@ -59,7 +59,7 @@ TEST(Calzan, TituloOriginalAnioYCopias) {
                         Caso{{{"Mismo", "", ""}, {"Parte", "", "2013"}, {"Mismo", "", ""}}, {"9", "4", "5", "6"}}})
     EXPECT_EQ(ids(ficha_extra::calzan(k.ps, c.items)), k.esperados) << k.ps[0].t << " " << k.ps[0].a;
   EXPECT_EQ(ids(ficha_extra::calzan({{"Parte", "", "2011"}}, c.items, {"2"},
-                                    {}, [](const ItemCatalogo& x) { return x.id != "4"; })),
+                                    {}, [](const ItemCatalogo& x) { return x.id() != "4"; })),
             (std::vector<std::string>{"3", "6"}));
 }
 
@@ -115,9 +115,9 @@ TEST(MasComoEsto, FilasPorEtapas) {
   EXPECT_EQ(ids(final[0])[1], "s14");
   EXPECT_EQ(ids(final[1]), (std::vector<std::string>{"a1", "a2"})) << "saga items are used up";
   for (const auto& x : final[2].items) {
-    EXPECT_NE(x.id, "a1");
-    EXPECT_NE(x.id, "x");
-    EXPECT_NE(x.id, "2") << "a saga item past the cut stays out of the local rows";
+    EXPECT_NE(x.id(), "a1");
+    EXPECT_NE(x.id(), "x");
+    EXPECT_NE(x.id(), "2") << "a saga item past the cut stays out of the local rows";
   }
   EXPECT_EQ(f.pedidas, (std::vector<std::string>{"datos Ciudad Perdida (2010)", "actor Ana", "director Dire"}));
 }
@@ -137,9 +137,9 @@ TEST(MasComoEsto, SinBackEndSinFilasYSeries) {
   llamadas = 0;
   const ItemCatalogo solo = [] {
     ItemCatalogo x;
-    x.t = "series";
-    x.id = "9";
-    x.n = "Serie Sola";
+    x.poner_tipo(TipoItem::serie);
+    x.poner_id("9");
+    x.poner_nombre("Serie Sola");
     return x;
   }();
   f.card = {{"reparto", {"Ana"}}, {"director", {"Dire"}}};

@@ -19,12 +19,12 @@ struct Catalogo {
   const ItemCatalogo& agregar(std::string id, std::string n, std::string cid = "1", std::string r = "",
                               std::int64_t add = 0) {
     ItemCatalogo it;
-    it.t = "vod";
-    it.id = std::move(id);
-    it.n = std::move(n);
-    it.cid = std::move(cid);
-    it.r = std::move(r);
-    it.add = add;
+    it.poner_tipo(TipoItem::pelicula);
+    it.poner_id(std::move(id));
+    it.poner_nombre(std::move(n));
+    it.poner_categoria(std::move(cid));
+    it.poner_nota(std::move(r));
+    it.poner_agregado(add);
     guardados.push_back(it);
     items.push_back(&guardados.back());
     return guardados.back();
@@ -66,12 +66,12 @@ TEST(PostPlay, NotaYClaveDeCopia) {
   };
   for (const auto& c : {Caso{"7.5", 7.5}, Caso{" 8 ", 8.0}, Caso{"", 0.0}, Caso{"7,5", 0.0}, Caso{"abc", 0.0}}) {
     ItemCatalogo it;
-    it.r = c.r;
+    it.poner_nota(c.r);
     EXPECT_DOUBLE_EQ(post_play::_nota(it), c.v) << c.r;
   }
   ItemCatalogo a, b;
-  a.n = "VOD | Los feos (Uglies) (2024) dual";
-  b.n = "Los Feos (Uglies) [2024] 4K";
+  a.poner_nombre("VOD | Los feos (Uglies) (2024) dual");
+  b.poner_nombre("Los Feos (Uglies) [2024] 4K");
   EXPECT_EQ(post_play::_clave_dup(a), post_play::_clave_dup(b));
   EXPECT_EQ(post_play::_clave_dup(a), "los feos uglies|2024");
 }
@@ -89,7 +89,7 @@ TEST(PostPlay, IndiceDeSagas) {
   const post_play::Indice ix(c.items, {});
   auto de = [&](const std::string& base) {
     std::set<std::string> r;
-    for (const auto* x : ix.de_saga(base)) r.insert(x->id);
+    for (const auto* x : ix.de_saga(base)) r.insert(std::string(x->id()));
     return r;
   };
   EXPECT_EQ(de("ciudad perdida"), (std::set<std::string>{"1", "2", "3"}));
@@ -127,7 +127,7 @@ TEST(PostPlay, SugerirSagaYCategoria) {
   EXPECT_EQ(ids(libres[0]), (std::vector<std::string>{"5", "3"}));
   EXPECT_EQ(ids(libres[1]), (std::vector<std::string>{"10", "9"}));
   // A saga candidate beyond the cut is not offered in the category row either.
-  for (const auto& x : libres[1].items) EXPECT_NE(x.id, "4");
+  for (const auto& x : libres[1].items) EXPECT_NE(x.id(), "4");
 }
 
 TEST(PostPlay, TitulosDeLaFilaDeCategoria) {
@@ -156,9 +156,9 @@ TEST(PostPlay, UnIndicePorListaPublicada) {
     auto base = std::make_shared<std::vector<ItemCatalogo>>();
     for (std::size_t i = 0; i < nombres.size(); ++i) {
       ItemCatalogo it;
-      it.t = "vod";
-      it.id = std::to_string(i + 1);
-      it.n = nombres[i];
+      it.poner_tipo(TipoItem::pelicula);
+      it.poner_id(std::to_string(i + 1));
+      it.poner_nombre(nombres[i]);
       base->push_back(it);
     }
     auto c = std::make_shared<secciones::Contenido>();

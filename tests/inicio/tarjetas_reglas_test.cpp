@@ -44,8 +44,8 @@ Partido partido(std::string evento, std::string hora, Estado estado, Fase fase =
 void canales(Partido& p, const std::vector<std::string>& nombres) {
   for (const auto& n : nombres) {
     auto c = std::make_unique<ItemCatalogo>();
-    c->t = "live";
-    c->n = n;
+    c->poner_tipo(TipoItem::vivo);
+    c->poner_nombre(n);
     p.t.canales.push_back(c.get());
     p.canales.push_back(std::move(c));
   }

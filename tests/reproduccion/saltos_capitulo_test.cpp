@@ -18,11 +18,11 @@ using saltos_capitulo::Estado;
 
 ItemCatalogo ep(std::string sid = "77", std::string sub = "T2 \xC2\xB7 E7 \xC2\xB7 Piloto", std::string sn = "Serie") {
   ItemCatalogo it;
-  it.t = "ep";
-  it.id = "1";
-  it.sid = std::move(sid);
-  it.sub = std::move(sub);
-  it.sn = std::move(sn);
+  it.poner_tipo(TipoItem::episodio);
+  it.poner_id("1");
+  it.poner_serie_id(std::move(sid));
+  it.poner_linea(std::move(sub));
+  it.poner_serie_nombre(std::move(sn));
   return it;
 }
 
@@ -66,8 +66,8 @@ TEST(SaltosCapitulo, TextosDeLaBanda) {
 TEST(SaltosCapitulo, AperturaYConsulta) {
   Estado e;
   ItemCatalogo peli;
-  peli.t = "vod";
-  peli.id = "5";
+  peli.poner_tipo(TipoItem::pelicula);
+  peli.poner_id("5");
   e.abrir(&peli, peli, "", 0);
   EXPECT_FALSE(e.activo());
   EXPECT_FALSE(e.salto(5000, 95000, 0, 0, 0));

@@ -91,9 +91,9 @@ TEST(Variantes, ElAlmacenDeGrupos) {
   auto catalogo = std::make_shared<std::vector<ItemCatalogo>>(3);
   const char* nombres[] = {"Canal A HD", "Canal A SD", "Canal B"};
   for (std::size_t i = 0; i < 3; ++i) {
-    (*catalogo)[i].t = "live";
-    (*catalogo)[i].id = std::to_string(i + 1);
-    (*catalogo)[i].n = nombres[i];
+    (*catalogo)[i].poner_tipo(TipoItem::vivo);
+    (*catalogo)[i].poner_id(std::to_string(i + 1));
+    (*catalogo)[i].poner_nombre(nombres[i]);
   }
   const ItemCatalogo* a_hd = &(*catalogo)[0];
   const ItemCatalogo* a_sd = &(*catalogo)[1];
@@ -113,7 +113,7 @@ TEST(Variantes, ElAlmacenDeGrupos) {
   ASSERT_EQ(al.de_canal(copia).lista, grupo);
   const auto senales = al.de_canal(copia).items();
   ASSERT_EQ(senales.size(), 2u);
-  EXPECT_EQ(senales[1]->n, "Canal A SD");
+  EXPECT_EQ(senales[1]->nombre(), "Canal A SD");
 
   // A switch to the second variant: it joins the same list object, so a fallback round over
   // the group goes on, and both views see it.
@@ -121,7 +121,7 @@ TEST(Variantes, ElAlmacenDeGrupos) {
   EXPECT_EQ(al.de_registro(a_sd).lista.get(), grupo.get());
   EXPECT_EQ(al.de_canal(*a_sd).lista.get(), grupo.get());
   ItemCatalogo suelto;
-  suelto.id = "9";
+  suelto.poner_id("9");
   EXPECT_FALSE(al.unir(std::make_shared<const ItemCatalogo>(suelto), suelto)) << "no group to join";
   EXPECT_FALSE(al.de_canal(suelto));
 
@@ -129,16 +129,16 @@ TEST(Variantes, ElAlmacenDeGrupos) {
   {
     auto x = std::make_shared<ItemCatalogo>();
     auto y = std::make_shared<ItemCatalogo>();
-    x->id = "101";
-    y->id = "102";
-    y->n = "Canal Uno SD";
+    x->poner_id("101");
+    y->poner_id("102");
+    y->poner_nombre("Canal Uno SD");
     al.poner_senales(x, {x, y});
   }
   ItemCatalogo por_id;
-  por_id.id = "102";
+  por_id.poner_id("102");
   const auto dos = al.de_canal(por_id).items();
   ASSERT_EQ(dos.size(), 2u);
-  EXPECT_EQ(dos[1]->n, "Canal Uno SD");
+  EXPECT_EQ(dos[1]->nombre(), "Canal Uno SD");
   EXPECT_EQ(al.de_registro(dos[0].get()).lista, al.de_registro(dos[1].get()).lista);
 
   // Full: the old state goes before the new entry is stored, never the new one.
@@ -146,7 +146,7 @@ TEST(Variantes, ElAlmacenDeGrupos) {
   std::vector<std::pair<variantes::Item, variantes::Lista>> muchas;
   for (std::size_t i = 0; i < variantes::Almacen::LIMITE; ++i) {
     auto it = std::make_shared<ItemCatalogo>();
-    it->id = "m" + std::to_string(i);
+    it->poner_id("m" + std::to_string(i));
     muchas.emplace_back(it, std::make_shared<const std::vector<const ItemCatalogo*>>(std::vector<const ItemCatalogo*>{it.get()}));
   }
   al.poner_cola(muchas);

@@ -91,19 +91,19 @@ TEST(EnvioNombres, MiNombreYPrefijo) {
 
 ItemCatalogo item(std::string t, std::string id, std::string n = "Nombre") {
   ItemCatalogo it;
-  it.t = std::move(t);
-  it.id = std::move(id);
-  it.n = std::move(n);
+  it.poner_tipo(tipo_de_texto(std::move(t)));
+  it.poner_id(std::move(id));
+  it.poner_nombre(std::move(n));
   return it;
 }
 
 TEST(EnvioPedido, PorTipoDeItem) {
   ItemCatalogo ep = item("ep", "77", "Piloto");
-  ep.sid = "12";
-  ep.sn = "Serie";
-  ep.sub = "T1 · E2 · 40 min";
+  ep.poner_serie_id("12");
+  ep.poner_serie_nombre("Serie");
+  ep.poner_linea("T1 · E2 · 40 min");
   ItemCatalogo ep_sin = ep;
-  ep_sin.sid = "";
+  ep_sin.poner_serie_id("");
   struct Caso {
     const char* nombre;
     ItemCatalogo it;

@@ -48,8 +48,8 @@ FotoTv foto(std::string tipo, int64_t id, int64_t serie = 0) {
 TEST(Viendo, ItemDelCatalogo) {
   auto item = [](std::string t, std::string id) {
     ItemCatalogo it;
-    it.t = std::move(t);
-    it.id = std::move(id);
+    it.poner_tipo(tipo_de_texto(std::move(t)));
+    it.poner_id(std::move(id));
     return it;
   };
   const ItemCatalogo peli = item("vod", "1234"), peli2 = item("vod", "1234"),

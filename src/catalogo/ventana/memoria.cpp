@@ -222,7 +222,7 @@ std::optional<std::string> Memoria::_ultimo_ep_de_serie(std::string_view sid) co
 
 std::optional<catalogo::Continuar> Memoria::_serie_continuar(const ItemCatalogo& it,
                                                              const catalogo::Json& eps_data) const {
-  return catalogo::serie_continuar(catalogo::datos_item(it), eps_data, _ultimo_ep_de_serie(it.id),
+  return catalogo::serie_continuar(catalogo::datos_item(it), eps_data, _ultimo_ep_de_serie(it.id()),
                                    app_.cfg()->get("progreso"), _perfil_id());
 }
 

@@ -341,10 +341,10 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
     app_.estado("Conéctate para continuar.");
   }
   const ItemPtr& actual = app_.reproductor()->actual();
-  const std::string t_actual = actual ? actual->t : std::string();
+  const TipoItem t_actual = actual ? actual->tipo() : TipoItem::ninguno;
   const bool ocupado = app_.reproductor()->_reproduciendo();
-  if (vista_ == "video" && (t_actual == "vod" || t_actual == "ep") && ocupado) app_.reproductor()->detener();
-  const bool vivo = t_actual == "live" && ocupado;
+  if (vista_ == "video" && actual && es_pelicula(*actual) && ocupado) app_.reproductor()->detener();
+  const bool vivo = t_actual == TipoItem::vivo && ocupado;
   vista_ = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
   if (s == "conexion" && seccion_ != "conexion") {
     app_.barra_tv()->_viendo_parar(true);
@@ -439,8 +439,7 @@ void Navegacion::_mostrar_vista() {
   b.lista_items()->modo_lista();
   olvidar(b.f_orden());
   const ItemPtr& act = app_.reproductor()->actual();
-  const std::string t = act ? act->t : std::string();
-  const bool solo_ver = vista_ == "ficha" || ((t == "vod" || t == "ep") && es_muro_sec(seccion_));
+  const bool solo_ver = vista_ == "ficha" || (act && es_pelicula(*act) && es_muro_sec(seccion_));
   if (!fs && panels_ && !solo_ver) {
     if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
     tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "y"});
@@ -476,7 +475,7 @@ void Navegacion::_sorprender() {
   std::vector<const ItemCatalogo*> pool;
   std::vector<const columna::Entrada*> de;
   for (const auto& e : shown_.entradas) {
-    if (e.it->t == "vod" || e.it->t == "series") {
+    if (e.it->tipo() == TipoItem::pelicula || e.it->tipo() == TipoItem::serie) {
       pool.push_back(e.it);
       de.push_back(&e);
     }
@@ -484,7 +483,7 @@ void Navegacion::_sorprender() {
   const ItemCatalogo* p = catalogo::sorpresa(pool);
   if (!p) return;
   const auto& e = *de[static_cast<std::size_t>(std::find(pool.begin(), pool.end(), p) - pool.begin())];
-  if (p->t == "series") app_.detalle()->abrir_detalle_serie(a_reproducir(e));
+  if (p->tipo() == TipoItem::serie) app_.detalle()->abrir_detalle_serie(a_reproducir(e));
   else app_.detalle()->abrir_detalle_vod(a_reproducir(e));
 }
 
@@ -712,7 +711,7 @@ void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
   for (std::size_t i = shown_.entradas.size(); i < r->size(); ++i) entradas.push_back({(*r)[i], nullptr, nullptr, {}, {}});
   shown_.entradas = std::move(entradas);
   shown_.cuenta = 0;
-  for (const auto& e : shown_.entradas) shown_.cuenta += !e.it->t.empty();
+  for (const auto& e : shown_.entradas) shown_.cuenta += !e.it->vacio();
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()));
@@ -863,7 +862,7 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
   const ItemCatalogo& it = *e.it;
   const int h = dp(56);
   const ItemPtr& act = app_.reproductor()->actual();
-  const bool activo = act && act->id == it.id && act->t == it.t;
+  const bool activo = act && act->id() == it.id() && act->tipo() == it.tipo();
   std::string fondo = activo ? C["azul_sel"] : hov ? C["bg3"] : std::string();
   if (!fondo.empty()) {
     app::rrect(cv, dp(8), y + dp(3), w - dp(8), y + h - dp(3), dp(10), {"-fill", fondo, "-outline", ""});
@@ -872,8 +871,8 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
   }
   app::rrect(cv, dp(18), y + dp(8), dp(58), y + dp(48), dp(8), {"-fill", fondo == C["bg3"] ? C["bg2"] : C["bg3"], "-outline", ""});
   std::shared_ptr<tk::Foto> foto;
-  if (!it.icon.empty()) {
-    foto = app_.imagen(it.icon, app::TamImagen::lado(36), [this] {
+  if (!it.icono().empty()) {
+    foto = app_.imagen(std::string(it.icono()), app::TamImagen::lado(36), [this] {
       if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
     });
   }
@@ -905,7 +904,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
   const ItemCatalogo& it = *e.it;
   const auto [pw, ph] = ui::POSTER;
   const int px = x + (cw - pw) / 2, py = y + 12;
-  const bool vivo = it.t == "live";
+  const bool vivo = it.tipo() == TipoItem::vivo;
   auto [titulo, segunda] = columna::textos_celda(it, [](std::string_view n) { return cartelera::nombre_corto(n); });
   app::rrect(cv, px, py, px + pw, py + ph, 8, {"-fill", C["bg3"], "-outline", ""});
   auto pedir = [this] {
@@ -913,10 +912,10 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
   };
   std::shared_ptr<tk::Foto> foto;
   if (vivo) {
-    if (!it.icon.empty()) foto = app_.imagen(it.icon, app::TamImagen::lado(110), pedir);
+    if (!it.icono().empty()) foto = app_.imagen(std::string(it.icono()), app::TamImagen::lado(110), pedir);
   } else {
     const app::TamImagen tam = app::TamImagen::poster();
-    std::string url = it.icon;
+    std::string url = std::string(it.icono());
     if (url.empty() || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida || app_._es_rota(url))
       url = app_.detalle()->_respaldo_celda(it);
     if (!url.empty() && app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::ausente) {
@@ -945,7 +944,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
     tk::llamar({Obj(cv), "create", "text", px + pw / 2, py + ph / 2, "-text", Obj(ui::_siglas(titulo)), "-fill",
                 C["t3"], "-font", F["titulo"]});
   }
-  const std::string nota = vivo ? std::string() : catalogo::nota_txt(it.r);
+  const std::string nota = vivo ? std::string() : catalogo::nota_txt(it.nota());
   if (!nota.empty()) {
     const std::string t = "★ " + nota;
     const int tw = tk::medir(Obj(F["small_b"]), t) + 12;
@@ -976,7 +975,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
 void Navegacion::_click_item(long i, int x, int w) {
   if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
   const columna::Entrada e = shown_.entradas[static_cast<std::size_t>(i)];
-  const auto accion = columna::accion_click(e.it->t, x, w, dp(46));
+  const auto accion = columna::accion_click(e.it->tipo_texto(), x, w, dp(46));
   if (accion == columna::Accion::favorito) {
     if (e.guardado) app_.memoria()->toggle_fav(*e.guardado);
     else app_.memoria()->toggle_fav(*e.it);
@@ -1002,7 +1001,7 @@ void Navegacion::_click_item(long i, int x, int w) {
       ItemPtr elegido;
       std::vector<std::pair<ItemPtr, columna::Variantes>> vars;
       for (const auto& x2 : shown_.entradas)
-        if (x2.it->t == e.it->t) {
+        if (x2.it->tipo_texto() == e.it->tipo_texto()) {
           cola.push_back(a_item(x2, duenos));
           if (x2.vars) vars.emplace_back(cola.back(), x2.vars);
           if (x2.it == e.it && x2.guardado == e.guardado) elegido = cola.back();

@@ -116,8 +116,9 @@ std::optional<int> PaginaGuia::_caido_hace(const std::string& id) const {
 PaginaGuia::ItemPtr PaginaGuia::_alternativa_guia() {
   const auto& r = *app_.reproductor();
   std::vector<std::string> ids;
-  for (const auto& x : r.cola()) ids.push_back(x ? x->id : std::string());
-  const auto i = guia::alternativa(r.actual() ? &r.actual()->id : nullptr, ids, _cola_guia, _guia_probados,
+  for (const auto& x : r.cola()) ids.push_back(x ? std::string(x->id()) : std::string());
+  const std::string actual = r.actual() ? std::string(r.actual()->id()) : std::string();
+  const auto i = guia::alternativa(r.actual() ? &actual : nullptr, ids, _cola_guia, _guia_probados,
                                    [this](const std::string& id) { return _caido_hace(id).has_value(); });
   return i ? r.cola()[*i] : nullptr;
 }
@@ -126,7 +127,7 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
   if (!it) return;
   _ev_actual = std::move(em);
   _cola_guia.clear();
-  for (const auto& c : canales) _cola_guia.push_back(c->id);
+  for (const auto& c : canales) _cola_guia.push_back(std::string(c->id()));
   _guia_probados.clear();
   app_.navegacion()->ir("live");
   const ColaItems cola = canales;
@@ -636,7 +637,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   }
   std::string flecha;
   bool posibles = !canales.empty();
-  for (const auto& c : canales) posibles = posibles && etq.contains(c->id);
+  for (const auto& c : canales) posibles = posibles && etq.contains(c->id());
   if (!canales.empty()) {
     flecha = fila + ".can";
     tk::llamar({"label", Obj(flecha), "-text", Obj(guia::texto_canales(canales.size(), posibles, false)), "-font",
@@ -690,7 +691,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
       tk::llamar({"pack", "forget", Obj((*pn)->w)});
       if (tk::existe(flecha))
         tk::llamar({Obj(flecha), "configure", "-text", Obj(guia::texto_canales(canales.size(),
-                                                                                std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id); }),
+                                                                                std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id()); }),
                                                                                 false))});
       _guia_pintar(*r);
       return;
@@ -702,7 +703,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
     tk::llamar({"pack", Obj((*pn)->w), "-fill", "x"});
     if (tk::existe(flecha))
       tk::llamar({Obj(flecha), "configure", "-text", Obj(guia::texto_canales(canales.size(),
-                                                                              std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id); }),
+                                                                              std::all_of(canales.begin(), canales.end(), [&](const ItemPtr& c) { return etq.contains(c->id()); }),
                                                                               true))});
     _guia_pintar(*r);
   };
@@ -727,7 +728,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
                                        const ColaItems& canales,
                                        const std::map<std::string, std::string, std::less<>>& etq, Panel& p) {
   std::vector<bool> caido;
-  for (const auto& c : canales) caido.push_back(_caido_hace(c->id).has_value());
+  for (const auto& c : canales) caido.push_back(_caido_hace(std::string(c->id())).has_value());
   for (std::size_t i : guia::orden_tarjetas(caido)) p.orden.push_back(canales[i]);
   p.em = em;
   p.w = padre + ".pn";
@@ -742,7 +743,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
   const std::optional<deportes::EntradaGuia> em_copia = em;
   for (std::size_t n = 0; n < p.orden.size(); ++n) {
     const ItemPtr& it = p.orden[n];
-    const auto caido_min = _caido_hace(it->id);
+    const auto caido_min = _caido_hace(std::string(it->id()));
     const std::string card = p.w + ".c" + std::to_string(n);
     tk::llamar({"frame", Obj(card), "-bg", C["bg2"], "-padx", 10, "-pady", 8, "-highlightthickness", 1,
                 "-highlightbackground", C["line"], "-highlightcolor", C["line"], "-cursor", "hand2"});
@@ -751,7 +752,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
     p.cards.push_back(card);
     p.foco.push_back(false);
     const std::string logo = card + ".logo";
-    auto img = it->icon.empty() ? nullptr : app_.imagen(it->icon, app::TamImagen::lado(44), [this, logo, url = it->icon] {
+    auto img = it->icono().empty() ? nullptr : app_.imagen(std::string(it->icono()), app::TamImagen::lado(44), [this, logo, url = std::string(it->icono())] {
       if (!tk::existe(logo)) return;
       if (auto f = app_.imagen(url, app::TamImagen::lado(44)))
         tk::llamar({Obj(logo), "configure", "-image", Obj(f->nombre()), "-text", "", "-width", 44, "-height", 44});
@@ -766,10 +767,10 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
     const std::string col = card + ".col";
     tk::llamar({"frame", Obj(col), "-bg", C["bg2"], "-cursor", "hand2"});
     tk::llamar({"pack", Obj(col), "-side", "left", "-fill", "x", "-expand", 1});
-    const auto rel = etq.find(it->id);
+    const auto rel = etq.find(it->id());
     const bool con_rel = rel != etq.end();
-    const bool directo = cartelera::es_evento(it->n) && !con_rel;
-    const std::string nombre = guia::nombre_tarjeta(it->n, con_rel);
+    const bool directo = cartelera::es_evento(it->nombre()) && !con_rel;
+    const std::string nombre = guia::nombre_tarjeta(it->nombre(), con_rel);
     tk::llamar({"label", Obj(col + ".n"), "-text", Obj(app::recortar(nombre, F["bold"], 190)), "-font", F["bold"],
                 "-fg", caido_min ? C["t3"] : C["blanco"], "-bg", C["bg2"], "-anchor", "w", "-cursor", "hand2"});
     tk::llamar({"pack", Obj(col + ".n"), "-anchor", "w"});
@@ -782,7 +783,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
     };
     if (directo) badge("rel", "PARTIDO", C["sobre"], C["rojo"]);
     else if (con_rel) badge("rel", guia::insignia(rel->second), C["bg"], C["t2"]);
-    if (const auto q = cartelera::calidad(it->n); !q.empty()) badge("q", q, C["sobre"], C["azul"]);
+    if (const auto q = cartelera::calidad(it->nombre()); !q.empty()) badge("q", q, C["sobre"], C["azul"]);
     tk::llamar({"label", Obj(info + ".e"), "-text", Obj(guia::texto_estado(caido_min)), "-font", F["small"], "-fg",
                 caido_min ? C["error"] : C["rojo"], "-bg", C["bg2"]});
     tk::llamar({"pack", Obj(info + ".e"), "-side", "left"});

@@ -25,7 +25,7 @@
 #include <vector>
 
 class App;
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace tk {
 struct Evento;

@@ -49,8 +49,8 @@ constexpr const char* ERROR_CARGA = "No se pudieron cargar los detalles. Revisa 
 
 ItemCatalogo item_de(const app::Json& j) {
   ItemCatalogo it = catalogo::item_de_json(nlohmann::json(j));
-  if (auto s = j.find("sub"); s != j.end() && s->is_string()) it.sub = s->get<std::string>();
-  if (auto d = j.find("dur_s"); d != j.end() && d->is_number_integer()) it.dur_s = d->get<std::int64_t>();
+  if (auto s = j.find("sub"); s != j.end() && s->is_string()) it.poner_linea(s->get<std::string>());
+  if (auto d = j.find("dur_s"); d != j.end() && d->is_number_integer()) it.poner_duracion_s(d->get<std::int64_t>());
   return it;
 }
 
@@ -120,7 +120,7 @@ void Detalle::_ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
   if (data.is_object()) _fichas[clave] = data;
 }
 
-Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->_acc(), it.t, it.id}; }
+Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->_acc(), std::string(it.tipo_texto()), std::string(it.id())}; }
 
 const Detalle::EntradaExtra* Detalle::extra_de(const ItemCatalogo& it) const {
   auto f = _ficha_extra.find(clave_extra(it));
@@ -216,7 +216,7 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
     auto& fuera = cfg.setdefault("sync_fuera", app::Json::object());
     if (!fuera.is_object()) fuera = app::Json::object();
     if (!fuera[acc].is_object()) fuera[acc] = app::Json::object();
-    fuera[acc][(it.t == "vod" ? "m" : "e") + it.id] = m._ahora_ms();
+    fuera[acc][(it.tipo() == TipoItem::pelicula ? "m" : "e") + std::string(it.id())] = m._ahora_ms();
     m._sync_pronto(1000);
   }
   app_._guardar_config();
@@ -224,7 +224,7 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
   m.refrescar_inicio();
   if (!ficha || !_detalle_it) return;
   const auto reg = _detalle_it;
-  const app::Json* data = ficha_de(it.t, it.id);
+  const app::Json* data = ficha_de(it.tipo_texto(), it.id());
   _detalle_seguro(reg, data ? *data : app::Json{{"info", app::Json::object()}}, app::Json(), false);
 }
 
@@ -253,7 +253,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   t->info = info;
   t->eps = eps;
   t->cargando = cargando;
-  t->es_serie = t->it.t == "series";
+  t->es_serie = t->it.tipo() == TipoItem::serie;
   t->cv = b.f_detalle() + ".cv";
   tk::llamar({"canvas", Obj(t->cv), "-background", Obj(C["bg"]), "-highlightthickness", 0, "-borderwidth", 0,
               "-height", t->es_serie ? dp(390) : dp(200)});
@@ -388,7 +388,7 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
   boton("🎬  Tráiler", false, [this, w] {
     auto x = w.lock();
     if (!x) return;
-    app_.trailer()->_trailer_ver(x->vid, catalogo::titulo_limpio(x->it.n).first, dr::anio_trailer(x->info),
+    app_.trailer()->_trailer_ver(x->vid, catalogo::titulo_limpio(x->it.nombre()).first, dr::anio_trailer(x->info),
                                x->es_serie ? "tv" : "movie");
   }, {"-padx", Obj::lista({10, 0})});
 }
@@ -546,7 +546,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
         [](std::string_view titulo, const app::Json& numero) {
           return catalogo::episodio_limpio(titulo, app::json_texto(numero));
         },
-        app::Json(num), lista, it.cid, it.icon, it.id, it.n);
+        app::Json(num), lista, it.categoria(), it.icono(), it.id(), it.nombre());
   };
   app_.supervision()->poner_serie(Supervision::SerieCtx{t->temporadas, filas});
   for (std::size_t i = 0; i < t->temporadas.size(); ++i) {
@@ -563,7 +563,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
     t->temp_btns.emplace_back(btn, t->temporadas[i].first);
   }
   if (!t->temporadas.empty())
-    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria()->_ultimo_ep_de_serie(it.id)));
+    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria()->_ultimo_ep_de_serie(it.id())));
 }
 
 void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
@@ -576,7 +576,7 @@ void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
       [](std::string_view titulo, const app::Json& numero) {
         return catalogo::episodio_limpio(titulo, app::json_texto(numero));
       },
-      app::Json(num), t.temporadas[i].second, it.cid, it.icon, it.id, it.n);
+      app::Json(num), t.temporadas[i].second, it.categoria(), it.icono(), it.id(), it.nombre());
   lista_eps->set_vacio("No hay episodios disponibles en esta temporada.");
   lista_eps->set_items(static_cast<long>(serie_eps_cola.size()));
 }
@@ -586,7 +586,7 @@ void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, 
   const app::Json& ep = serie_eps_cola[static_cast<std::size_t>(i)];
   const int h = dp(56);
   const ItemPtr& actual = app_.reproductor()->actual();
-  const bool act = actual && actual->id == texto_json(ep, "id") && actual->t == texto_json(ep, "t");
+  const bool act = actual && actual->id() == texto_json(ep, "id") && actual->tipo_texto() == texto_json(ep, "t");
   app::rrect(cv, dp(8), y + dp(3), w - dp(8), y + h - dp(3), dp(10), {"-fill", C[hov ? "bg3" : "bg2"], "-outline", ""});
   if (act)
     tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(15), dp(11), y + h - dp(15), "-fill", C["rojo"],
@@ -724,12 +724,12 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
     const int yy = top + static_cast<int>(j / n) * (ph + 44);
     const std::string tag = "mas_it_" + std::to_string(j);
     app::rrect(cv, px, yy, px + pw, yy + ph, 8, {"-fill", C["bg3"], "-outline", "", "-tags", tag});
-    std::string url = it.icon;
+    std::string url = std::string(it.icono());
     if (url.empty() || app_.imagenes()->estado(url, tam) != app::CacheImagenes::Estado::lista)
       if (std::string r = _respaldo_celda(it, redibujar); !r.empty()) url = r;
     std::shared_ptr<tk::Foto> foto;
     if (!url.empty()) foto = app_.imagen(url, tam, redibujar);
-    const std::string titulo = catalogo::titulo_limpio(it.n).first;
+    const std::string titulo = catalogo::titulo_limpio(it.nombre()).first;
     if (foto)
       tk::llamar({Obj(cv), "create", "image", px + pw / 2, yy + ph / 2, "-image", foto->nombre(), "-tags", Obj(tag)});
     else
@@ -740,7 +740,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
     tira.items.push_back(it);
     atar(tag, [this, it] {
       const app::Json j(catalogo::a_json(it));
-      if (it.t == "series") abrir_detalle_serie(j);
+      if (it.tipo() == TipoItem::serie) abrir_detalle_serie(j);
       else abrir_detalle_vod(j);
     });
   }
@@ -809,7 +809,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
               if (!etapa.empty()) cola.poner([poner, etapa] { poner(etapa); });
             },
             ix.get());
-        const app::Json d = ficha_extra::datos(carpeta, *cli, it.n, es_serie);
+        const app::Json d = ficha_extra::datos(carpeta, *cli, it.nombre(), es_serie);
         EntradaExtra e;
         if (auto p = d.find("poster"); p != d.end() && app::json_verdadero(*p)) e.poster = app::json_texto(*p);
         e.mas = std::move(filas);
@@ -827,17 +827,17 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
 // Fallback covers
 
 std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo) {
-  const bool serie = it.t == "series";
+  const bool serie = it.tipo() == TipoItem::serie;
   const auto carpeta = carpeta_ficha();
-  if (std::string p = ficha_extra::caratula_en_cache(carpeta, it.n, serie); !p.empty()) return p;
-  const ClaveFicha k = clave_ficha(it.t, it.id);
+  if (std::string p = ficha_extra::caratula_en_cache(carpeta, it.nombre(), serie); !p.empty()) return p;
+  const ClaveFicha k = clave_ficha(it.tipo_texto(), it.id());
   if (_respaldo_pedidos.count(k) || _respaldo_pedidos.size() >= dr::MAX_RESPALDOS) return {};
   _respaldo_pedidos.insert(k);
   red::Cliente* cli = app_.cliente_http();
   // Its own two threads, one per permit of the background lane: requests waiting for a permit
   // never hold the job pool that the open card's requests use.
   if (!pool_fondo_) pool_fondo_ = std::make_unique<app::Pool>(2);
-  pool_fondo_->enviar([this, carpeta, cli, n = it.n, serie, al_listo, cola = app_.q().debil(),
+  pool_fondo_->enviar([this, carpeta, cli, n = std::string(it.nombre()), serie, al_listo, cola = app_.q().debil(),
                        vida = app::Vigia(vida_)] {
     bool hay = false;
     try {

@@ -150,7 +150,7 @@ void Inicio::_reconstruir_locales() {
     std::vector<ItemFila> l;
     for (const ItemCatalogo* x : v) {
       ItemFila it;
-      it.key = x->t + ":" + x->id;
+      it.key = std::string(x->tipo_texto()) + ":" + std::string(x->id());
       it.dato = nlohmann::ordered_json(catalogo::a_json(*x));
       l.push_back(std::move(it));
     }
@@ -165,7 +165,7 @@ void Inicio::_reconstruir_locales() {
     auto it = datos.find(s);
     if (it != datos.end() && it->second.cargado) {
       for (const ItemCatalogo* x : it->second.items())
-        if (x->add > 0) v.push_back(x);
+        if (x->agregado() > 0) v.push_back(x);
       // Only the 24 newest are kept: a partial sort keeps a 200,000-film list cheap.
       const std::size_t n = std::min<std::size_t>(24, v.size());
       std::vector<std::pair<std::size_t, const ItemCatalogo*>> orden;
@@ -173,7 +173,7 @@ void Inicio::_reconstruir_locales() {
       for (std::size_t i = 0; i < v.size(); ++i) orden.emplace_back(i, v[i]);
       std::partial_sort(orden.begin(), orden.begin() + static_cast<std::ptrdiff_t>(n), orden.end(),
                         [](const auto& a, const auto& b) {
-                          return a.second->add != b.second->add ? a.second->add > b.second->add : a.first < b.first;
+                          return a.second->agregado() != b.second->agregado() ? a.second->agregado() > b.second->agregado() : a.first < b.first;
                         });
       v.clear();
       for (std::size_t i = 0; i < n; ++i) v.push_back(orden[i].second);

@@ -158,19 +158,19 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
   c({"itemconfigure", h["poster"], "-state", "hidden"});
   std::string t, s;
   if (_peli) {
-    std::string titulo = catalogo::titulo_limpio(_peli->n).first;
-    if (titulo.empty()) titulo = _peli->n;
-    std::string r = _peli->r;
+    std::string titulo = catalogo::titulo_limpio(_peli->nombre()).first;
+    if (titulo.empty()) titulo = _peli->nombre();
+    std::string r = std::string(_peli->nota());
     r.erase(0, r.find_first_not_of(" \t\n"));
     r.erase(r.find_last_not_of(" \t\n") + 1);
     t = std::string(texto::subcadena(titulo, 0, 48));
-    s = "Recién agregada" + (r.empty() || r == "0" ? std::string() : " · ★ " + _peli->r) +
+    s = "Recién agregada" + (r.empty() || r == "0" ? std::string() : " · ★ " + std::string(_peli->nota())) +
         " · abre la ficha para ver el tráiler o reproducirla";
     c({"itemconfigure", h["vacio_t"], "-text", Obj(t)});
     c({"itemconfigure", h["vacio_s"], "-text", Obj(s)});
     c({"itemconfigure", h["b2_t"], "-text", "Ver ficha"});
     const app::TamImagen tam = app::TamImagen::caja(150, 220);
-    const std::string icon = _peli->icon;
+    const std::string icon = std::string(_peli->icono());
     _poster_foto = app.imagen(icon, tam, [this, v = app::Vigia(vida_)] {
       if (v.vivo() && estado_hero == "vacio") _hero_estado("vacio", true);
     });
@@ -368,7 +368,7 @@ void Inicio::ver_partido(const inicio::Partido& t) {
   const auto& caidos = app.reproductor()->caidos();
   const double ahora = plataforma::segundos_epoca();
   const auto caido = [&](const ItemCatalogo* x) {
-    auto it = caidos.find(x->id);
+    auto it = caidos.find(std::string(x->id()));
     return it != caidos.end() && ahora - it->second <= 900;
   };
   std::vector<const ItemCatalogo*> orden = t->canales;
@@ -383,7 +383,7 @@ void Inicio::ver_partido(const inicio::Partido& t) {
   }
   if (cola.empty()) return;
   std::vector<std::string> ids;
-  for (const auto& x : cola) ids.push_back(x->id);
+  for (const auto& x : cola) ids.push_back(std::string(x->id()));
   app.guia()->poner_cola(std::move(ids));
   app.navegacion()->ir("live");
   app.reproductor()->reproducir(cola.front(), &cola);

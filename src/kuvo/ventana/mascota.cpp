@@ -246,8 +246,8 @@ void Mascota::_kuvo_tic() {
   const std::string video = video_();
   const auto& cola = app_.guia()->cola();
   const bool mira = (!activo.is_boolean() || activo.get<bool>()) && ev && !ev->evento.empty() && actual &&
-                    actual->t == "live" && app_.reproductor()->reproduciendo() && tk::mapeado(video) &&
-                    std::find(cola.begin(), cola.end(), actual->id) != cola.end();
+                    actual->tipo() == TipoItem::vivo && app_.reproductor()->reproduciendo() && tk::mapeado(video) &&
+                    std::find(cola.begin(), cola.end(), actual->id()) != cola.end();
   if (!mira) {
     tic_.saltar();
     return;

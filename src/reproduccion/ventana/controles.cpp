@@ -243,7 +243,7 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
 // Signal variants
 
 std::string Controles::clave_canal(const ItemCatalogo& it) const {
-  return catalogo::clave_canal(it.n, [](std::string_view n) { return cartelera::nombre_corto(n); });
+  return catalogo::clave_canal(it.nombre(), [](std::string_view n) { return cartelera::nombre_corto(n); });
 }
 
 std::map<std::string, std::string> Controles::_senales_pref() const {
@@ -256,7 +256,7 @@ void Controles::_preferir_senal(const ItemCatalogo& it, bool quitar) {
   auto m = app_.cfg()->get("senal_pref");
   if (!m.is_object()) m = app::Json::object();
   if (quitar) m.erase(k);
-  else m[k] = it.id;
+  else m[k] = it.id();
   app_.cfg()->set("senal_pref", m);
   app_._guardar_config();
 }
@@ -283,14 +283,14 @@ bool Controles::seguir_variante(const std::shared_ptr<const ItemCatalogo>& v, co
 
 std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
   const auto& it = app_.reproductor()->actual();
-  if (!it || it->t != "live") return nullptr;
+  if (!it || it->tipo() != TipoItem::vivo) return nullptr;
   const auto agrupar = app_.cfg()->get("agrupar_senales", true);
   if (agrupar.is_boolean() && !agrupar.get<bool>()) return nullptr;
   const variantes::Grupo g = vars_.de_registro(it.get());
   if (!g) return nullptr;
   std::vector<std::string> ids;
-  for (const auto* v : *g.lista) ids.push_back(v->id);
-  const auto i = variantes::alternativa(_ronda_vars, g.lista.get(), ids, it->id, app_.reproductor()->caidos(),
+  for (const auto* v : *g.lista) ids.push_back(std::string(v->id()));
+  const auto i = variantes::alternativa(_ronda_vars, g.lista.get(), ids, std::string(it->id()), app_.reproductor()->caidos(),
                                         plataforma::segundos_epoca());
   if (!i) return nullptr;
   const auto v = g.item(*i);
@@ -320,18 +320,18 @@ void Controles::_menu_calidad() {
   std::vector<std::string> ids, tags;
   if (vs)
     for (const auto* v : *vs) {
-      ids.push_back(v->id);
-      tags.push_back(cartelera::calidad(v->n));
+      ids.push_back(std::string(v->id()));
+      tags.push_back(cartelera::calidad(v->nombre()));
     }
   std::vector<FilaPanel> filas;
-  for (const auto& f : variantes::filas_calidad(ids, tags, it ? it->id : std::string(), pref)) {
+  for (const auto& f : variantes::filas_calidad(ids, tags, it ? it->id() : std::string(), pref)) {
     FilaPanel p;
     p.t = f.separador ? std::string() : f.texto;  // an empty row is a separator
     p.on = f.marca;
     if (f.mejor) {
       p.cmd = [this, it, g] {
         _preferir_senal(*it, true);
-        if (g.size() > 0 && (*g.lista)[0]->id != it->id) {
+        if (g.size() > 0 && (*g.lista)[0]->id() != it->id()) {
           poner(g.item(0), g);
           _preferir_senal(*it, true);
         }

@@ -28,7 +28,7 @@
 #include <vector>
 
 class App;
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace ui {
 class Btn;

@@ -168,8 +168,8 @@ bool Controles::_tecla(const tk::Evento& e) {
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
   t.tipo = !act ? teclado::Tipo::nada
-           : (act->t == "vod" || act->t == "ep") ? teclado::Tipo::pelicula
-           : act->t == "live"                   ? teclado::Tipo::vivo
+           : (act->tipo() == TipoItem::pelicula || act->tipo() == TipoItem::episodio) ? teclado::Tipo::pelicula
+           : act->tipo() == TipoItem::vivo                   ? teclado::Tipo::vivo
                                                  : teclado::Tipo::nada;
   teclado::Preguntas p;
   p.nav_activa = [this](bool tab) { return _nav_activa(tab); };

@@ -117,7 +117,7 @@ void Multivista::abrir(ItemPtr primero) {
   const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion()->ui_info());
   if (v_) soltar_vista(std::move(v_));
   app_.emergentes()->cerrar_emergente("multi");
-  if (!primero && r.actual() && r.actual()->t == "live") primero = r.actual();
+  if (!primero && r.actual() && r.actual()->tipo() == TipoItem::vivo) primero = r.actual();
   app_.emergentes()->_cancelar_reconexion();
   // The streams stopped here still hold the account's connections for a moment.
   bool soltadas = false;
@@ -390,7 +390,7 @@ void Multivista::elegir_canal(int i) {
   if (!abierta()) return;
   std::vector<std::string> excluir;
   for (const auto& c : v_->celdas)
-    if (c.it) excluir.push_back(c.it->id);
+    if (c.it) excluir.push_back(std::string(c.it->id()));
   app_.emergentes()->elegir_canal_ventana("Canal para el cuadro " + std::to_string(i + 1), excluir,
                                         [this, w = std::weak_ptr<Vista>(v_), i](ItemPtr it) {
                                           auto v = w.lock();

@@ -219,14 +219,14 @@ void Pip::mostrar_aviso(const std::string& texto) {
 void Pip::_pip_intercambiar() {
   auto& r = *app_.reproductor();
   ItemPtr chico = _pip_it_, grande = r.actual();
-  if (!chico || !grande || grande->t != "live") return;
+  if (!chico || !grande || grande->tipo() != TipoItem::vivo) return;
   ColaItems cola = r.cola();
   _pip_cerrar();
   if (cola.empty()) cola = {chico};
   r.reproducir(chico, &cola);
   tiempo_->despues(2500, [this, chico, grande] {
     auto& rr = *app_.reproductor();
-    if (rr.actual() && rr.actual()->id == chico->id && !_pip_it_) _pip_abrir(grande, true);
+    if (rr.actual() && rr.actual()->id() == chico->id() && !_pip_it_) _pip_abrir(grande, true);
   });
   app_.estado("Ahora en grande: " + Reproductor::_nombre_ver(*chico));
 }

@@ -126,7 +126,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   _guardar_progreso_actual();
   _dur_ext = 0;
   _dur_pedida = nullptr;
-  app_.guia()->seguir_cola_si_contiene(it->id);
+  app_.guia()->seguir_cola_si_contiene(std::string(it->id()));
   if (const std::string v = video(); !v.empty()) {
     tk::llamar_si_vive({"focus", Obj(v)});
   }
@@ -144,7 +144,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     _retomado_en = r.desde_ms;
     _retomado = r.retomado;
   }
-  if (actual_ && actual_->t == "live" && it->t == "live" && actual_->id != it->id)
+  if (actual_ && actual_->tipo() == TipoItem::vivo && it->tipo() == TipoItem::vivo && actual_->id() != it->id())
     _canal_prev = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
   actual_ = it;
   app_.supervision()->vigilar();
@@ -160,7 +160,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     ColaItems nueva;
     nueva.reserve(cola_dada->size());
     for (const auto& e : *cola_dada)
-      if (e && apertura::reproducible(e->t)) nueva.push_back(e);
+      if (e && apertura::reproducible(e->tipo_texto())) nueva.push_back(e);
     cola_ = std::move(nueva);
     auto pos = std::find_if(cola_.begin(), cola_.end(), [&](const ItemPtr& e) { return e.get() == it.get(); });
     cola_idx_ = pos == cola_.end() ? -1 : static_cast<int>(pos - cola_.begin());
@@ -169,7 +169,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     cola_idx_ = 0;
   }
   _error_reproduccion = false;
-  intentos = apertura::intentos(it->t, it->ext, app_.sesion()->formatos());
+  intentos = apertura::intentos(it->tipo_texto(), it->extension(), app_.sesion()->formatos());
   if (!_salto_auto) app_.memoria()->_agregar_reciente(*it);
   app_.supervision()->_actualizar_ctrl_info();
   if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
@@ -178,7 +178,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
 
 std::string Reproductor::_url(const ItemCatalogo& it, std::string_view ext) const {
   auto [user, pwd] = app_.cuenta().par();
-  return apertura::url(app_.sesion()->base(), it.t, user, pwd, it.id, ext);
+  return apertura::url(app_.sesion()->base(), it.tipo_texto(), user, pwd, it.id(), ext);
 }
 
 std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) const {
@@ -186,8 +186,8 @@ std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) c
   if (!it) return std::nullopt;
   std::vector<std::string> ids;
   ids.reserve(cola_.size());
-  for (const auto& e : cola_) ids.push_back(e->id);
-  return apertura::senal(it->id, ids, app_.guia()->cola());
+  for (const auto& e : cola_) ids.push_back(std::string(e->id()));
+  return apertura::senal(it->id(), ids, app_.guia()->cola());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,11 +206,11 @@ void Reproductor::_intentar() {
     _xid_vlc = xid;
     const std::string ua = app_.ua_ok().get();
     const int tok = ++token_play_;
-    const bool en_vivo = actual_->t == "live";
+    const bool en_vivo = actual_->tipo() == TipoItem::vivo;
     tk::llamar_si_vive({"place", "forget", Obj(lbl_vid())});
     const auto sn = _senal();
     const std::string rec = en_vivo ? app_.senal()->_maq_texto().value_or("") : "";
-    app_.estado(apertura::texto_abriendo(rec, sn, actual_->n, ext));
+    app_.estado(apertura::texto_abriendo(rec, sn, actual_->nombre(), ext));
     if (video_visible()) app_.senal()->_banda(_nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
     app_.supervision()->_actualizar_play_icon(true);
     // The job reads the play token without the lock as a cheap early exit: only the UI
@@ -238,17 +238,17 @@ void Reproductor::_intentar() {
     return;
   }
   // No container left: the fallback chain.
-  const bool vivo = actual_ && actual_->t == "live";
+  const bool vivo = actual_ && actual_->tipo() == TipoItem::vivo;
   if (apertura::a_la_escalera(app_.senal()->en_recuperacion(), vivo)) {
     app_.senal()->fallo_de_conexion();
     return;
   }
-  if (vivo) _caidos[actual_->id] = plataforma::segundos_epoca();
+  if (vivo) _caidos[std::string(actual_->id())] = plataforma::segundos_epoca();
   ItemPtr guia = app_.guia()->_alternativa_guia();
   ItemPtr variante = guia ? nullptr : app_.controles()->_alternativa_variante();
   switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal()->recuperando())) {
     case apertura::PasoCadena::variante: {
-      app_.estado(apertura::texto_variante(cartelera::calidad(variante->n)));
+      app_.estado(apertura::texto_variante(cartelera::calidad(variante->nombre())));
       ColaItems c = cola_;
       const int idx = cola_idx_;
       reabrir(variante, &c);
@@ -256,7 +256,7 @@ void Reproductor::_intentar() {
       return;
     }
     case apertura::PasoCadena::guia: {
-      app_.estado(apertura::texto_guia(_senal(), _senal(guia.get()), cartelera::nombre_corto(guia->n)));
+      app_.estado(apertura::texto_guia(_senal(), _senal(guia.get()), cartelera::nombre_corto(guia->nombre())));
       ColaItems c = cola_;
       reabrir(guia, &c);
       return;
@@ -438,7 +438,7 @@ void Reproductor::_vigilar(int token, int n) {
   p.ahora_s = plataforma::segundos_epoca();
   p.espera_desde = _vlc_espera_desde;
   p.espera_max_s = app::VLC_ESPERA_MAX;
-  p.vivo = actual_ && actual_->t == "live";
+  p.vivo = actual_ && actual_->tipo() == TipoItem::vivo;
   p.n = n;
   p.plazo_vivo = p.vivo ? app_.senal()->_plazo_senal() : 0;
   if (!p.ocupado && mp_) {
@@ -577,7 +577,7 @@ void Reproductor::play_pausa() {
   const std::optional<apertura::Estado> st = apertura::estado_de(mp_->estado());
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
-    if (actual_->t == "live") {
+    if (actual_->tipo() == TipoItem::vivo) {
       detener("Pausado (toca play para volver al directo).");
     } else {
       mp_->pausa(true);
@@ -640,8 +640,8 @@ void Reproductor::adoptar_cola(ColaItems c, int idx, const ItemPtr& empezado) {
 }
 
 std::string Reproductor::_nombre_ver(const ItemCatalogo& it) {
-  if (it.t == "live") return cartelera::es_evento(it.n) ? it.n : cartelera::nombre_corto(it.n);
-  return catalogo::titulo_limpio(it.n).first;
+  if (it.tipo() == TipoItem::vivo) return cartelera::es_evento(it.nombre()) ? std::string(it.nombre()) : cartelera::nombre_corto(std::string(it.nombre()));
+  return catalogo::titulo_limpio(it.nombre()).first;
 }
 
 bool Reproductor::_reproduciendo() {
@@ -756,18 +756,18 @@ void Reproductor::_buscar_dur() {
   ItemPtr it = actual_;
   if (!it || _dur_pedida.get() == it.get()) return;
   _dur_pedida = it;
-  if (it->dur_s > 0) {
-    _dur_ext = it->dur_s * 1000;
+  if (it->duracion_s() > 0) {
+    _dur_ext = it->duracion_s() * 1000;
     return;
   }
-  if (it->t != "vod") return;
-  if (const app::Json* f = app_.detalle()->ficha_de("vod", it->id)) {
+  if (it->tipo() != TipoItem::pelicula) return;
+  if (const app::Json* f = app_.detalle()->ficha_de("vod", it->id())) {
     _aplicar_dur(*f, it);
     return;
   }
-  const auto clave = app_.detalle()->clave_ficha("vod", it->id);
+  const auto clave = app_.detalle()->clave_ficha("vod", it->id());
   Sesion* s = app_.sesion();
-  app_.ejecutar([s, id = it->id] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
+  app_.ejecutar([s, id = std::string(it->id())] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
                 [this, it, clave, vida = app::Vigia(vida_)](apertura::Json data) {
                   if (!vida.vivo()) return;
                   app_.detalle()->_ficha_guardar(clave, data);
@@ -796,11 +796,11 @@ double Reproductor::_dur_aprox() {
 // Programme on air
 
 void Reproductor::_cargar_epg(const ItemPtr& it) {
-  if (!it || it->t != "live") return;
+  if (!it || it->tipo() != TipoItem::vivo) return;
   Sesion* s = app_.sesion();
   auto web = guia_web;
   app_.ejecutar(
-      [s, web, id = it->id, nombre = it->n]() -> apertura::Json {
+      [s, web, id = std::string(it->id()), nombre = std::string(it->nombre())]() -> apertura::Json {
         apertura::Json r;
         try {
           r = s->api({{"action", "get_short_epg"}, {"stream_id", id}, {"limit", "2"}});

@@ -49,7 +49,7 @@ void Reproductor::_intro_guardar() {
 }
 
 void Reproductor::_intro_tick() {
-  if (!_intro.activo() || !actual_ || actual_->t != "ep" || app_.cerrando()) {
+  if (!_intro.activo() || !actual_ || actual_->tipo() != TipoItem::episodio || app_.cerrando()) {
     // Stopped or moved on: no offer outlives its episode.
     if (_intro_mia()) _intro_ocultar();
     return;
@@ -88,7 +88,7 @@ void Reproductor::_intro_tick() {
     ItemPtr sig;
     if (cola_idx_ >= 0 && cola_idx_ + 1 < static_cast<int>(cola_.size())) sig = cola_[static_cast<size_t>(cola_idx_) + 1];
     if (!sig) return std::nullopt;
-    return std::pair{sig->sub, sig->n};
+    return std::pair{std::string(sig->linea()), std::string(sig->nombre())};
   });
   if (v.guardar) _intro_guardar();
   switch (v.que) {
@@ -183,7 +183,7 @@ void Reproductor::_intro_ocultar() {
 }
 
 void Reproductor::_intro_saltar() {
-  if (!mp_ || !actual_ || actual_->t != "ep") return;
+  if (!mp_ || !actual_ || actual_->tipo() != TipoItem::episodio) return;
   // A click while the worker is busy still jumps, by the length the tick last read.
   const int64_t ln = _vlc_ocupado() ? _intro_ln : std::max<int64_t>(0, mp_->longitud());
   const auto a = _intro.saltar(_intro_mia(), ln, _dur_ext, plataforma::ms_epoca());

@@ -296,7 +296,7 @@ void SenalVivo::_vigilar_corte(int st) {
 
 void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto) {
   auto& r = *app_.reproductor();
-  if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.actual() || r.actual()->t != "live" || !r.jugador()) return;
+  if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.actual() || r.actual()->tipo() != TipoItem::vivo || !r.jugador()) return;
   std::optional<vigilante_vivo::Contadores> c;
   try {
     const auto st = apertura::estado_de(r.jugador()->estado());
@@ -353,12 +353,12 @@ void SenalVivo::_revisar_solo_audio(int token) {
   std::string categoria;
   if (app_.navegacion()) {
     const auto& cn = app_.navegacion()->nombres_cat();
-    if (auto f = cn.find({"live", it.cid}); f != cn.end()) categoria = f->second;
+    if (auto f = cn.find({"live", std::string(it.categoria())}); f != cn.end()) categoria = f->second;
   }
-  const bool ya = _solo_audio_avisado.count(it.id) > 0;
-  const auto d = vigilante_vivo::solo_audio(ancho, c, it.n, categoria, ya, r._senal());
+  const bool ya = _solo_audio_avisado.count(std::string(it.id())) > 0;
+  const auto d = vigilante_vivo::solo_audio(ancho, c, it.nombre(), categoria, ya, r._senal());
   if (!d) return;
-  _solo_audio_avisado.insert(it.id);
+  _solo_audio_avisado.insert(std::string(it.id()));
   if (video_mapeado())
     _banda(std::string(vigilante_vivo::TXT_SOLO_AUDIO), d->sub, 12, false,
            d->con_accion ? std::function<void()>([this] { siguiente(); }) : std::function<void()>());
@@ -384,13 +384,13 @@ std::vector<ItemPtr> SenalVivo::_senales_lista() const {
   if (!r.actual()) return {};
   const auto& cg = app_.guia()->cola();
   const auto en_guia = [&](const std::string& id) { return std::find(cg.begin(), cg.end(), id) != cg.end(); };
-  if (en_guia(r.actual()->id)) {
+  if (en_guia(std::string(r.actual()->id()))) {
     std::vector<ItemPtr> l;
     for (const auto& e : r.cola())
-      if (e && en_guia(e->id)) l.push_back(e);
+      if (e && en_guia(std::string(e->id()))) l.push_back(e);
     if (l.size() > 1) return l;
   }
-  if (r.actual()->t == "live" && agrupar()) {
+  if (r.actual()->tipo() == TipoItem::vivo && agrupar()) {
     if (auto v = _vars_de(*r.actual()); v && v->size() >= 2) return *v;
   }
   return {r.actual()};
@@ -399,7 +399,7 @@ std::vector<ItemPtr> SenalVivo::_senales_lista() const {
 std::string SenalVivo::_nombre_senal_lista(const std::vector<ItemPtr>& lista, int k) {
   if (lista.empty()) return {};
   const auto& it = lista[static_cast<size_t>(std::clamp(k, 0, static_cast<int>(lista.size()) - 1))];
-  const std::string n = it ? it->n : std::string();
+  const std::string n = it ? std::string(it->nombre()) : std::string();
   const std::string corto = cartelera::nombre_corto(n);
   const std::string cal = cartelera::calidad(n);
   if (lista.size() > 1 && !cal.empty() && corto.find(cal) == std::string::npos) return corto + " " + cal;
@@ -409,12 +409,12 @@ std::string SenalVivo::_nombre_senal_lista(const std::vector<ItemPtr>& lista, in
 reconexion::Maquina& SenalVivo::_maq_get() {
   const auto lista = _senales_lista();
   std::vector<std::string> ids;
-  for (const auto& e : lista) ids.push_back(e->id);
+  for (const auto& e : lista) ids.push_back(std::string(e->id()));
   if (!_maq || _maq_ids != ids) {
     int inicio = 0;
     const auto& actual = app_.reproductor()->actual();
     for (size_t i = 0; i < lista.size(); ++i)
-      if (actual && lista[i]->id == actual->id) {
+      if (actual && lista[i]->id() == actual->id()) {
         inicio = static_cast<int>(i);
         break;
       }
@@ -499,7 +499,7 @@ void SenalVivo::_maq_paso(int gen, int tok) {
 
 void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
   auto& r = *app_.reproductor();
-  if (!_maq || !r.actual() || r.actual()->t != "live") return;
+  if (!_maq || !r.actual() || r.actual()->tipo() != TipoItem::vivo) return;
   _recuperando = _maq->en_recuperacion();
   switch (a.tipo) {
     case TipoAccion::abrir: {
@@ -510,7 +510,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
       const ColaItems cola = r.cola();
       const int idx = r.indice_cola();
       const auto& cg = app_.guia()->cola();
-      const bool variante = std::find(cg.begin(), cg.end(), senal->id) == cg.end() && _maq_lista.size() > 1;
+      const bool variante = std::find(cg.begin(), cg.end(), senal->id()) == cg.end() && _maq_lista.size() > 1;
       // The variant joins the group of the signal it replaces, so the same list (and machine)
       // comes back, and the quality menu and the fallback see the group too.
       if (variante && !app_.controles()->seguir_variante(senal, *r.actual())) poner_variantes(senal, _maq_lista);
@@ -546,7 +546,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
 
 void SenalVivo::_reconectar(double) {
   const auto& r = *app_.reproductor();
-  if (!r.actual() || r.actual()->t != "live") return;
+  if (!r.actual() || r.actual()->tipo() != TipoItem::vivo) return;
   ++_recon_n;
   ++_cortes_total;
   auto& m = _maq_get();
@@ -569,7 +569,7 @@ void SenalVivo::_maq_panel_mostrar() {
   const size_t n = _maq_lista.size();
   const auto& r = *app_.reproductor();
   const auto& cg = app_.guia()->cola();
-  const bool guia = r.actual() && std::find(cg.begin(), cg.end(), r.actual()->id) != cg.end();
+  const bool guia = r.actual() && std::find(cg.begin(), cg.end(), r.actual()->id()) != cg.end();
   OpcionesBanda o;
   o.botones.emplace_back("Reintentar ahora", [this] {
     _maq_boton([](reconexion::Maquina& m, int64_t t) { return m.reintentar(t); });

@@ -450,7 +450,7 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
   };
   filas.push_back(std::move(dormir));
   const auto& r = *app_.reproductor();
-  if (r.jugador() && r.actual() && (r.actual()->t == "vod" || r.actual()->t == "ep")) {
+  if (r.jugador() && r.actual() && (r.actual()->tipo() == TipoItem::pelicula || r.actual()->tipo() == TipoItem::episodio)) {
     FilaPanel vel;
     vel.t = "Velocidad";
     vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes()->_filas_velocidad()}; };

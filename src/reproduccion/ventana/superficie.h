@@ -41,7 +41,7 @@
 class App;
 class Arbol;
 class BarraCtrl;
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace mascara {
 class Mascara;

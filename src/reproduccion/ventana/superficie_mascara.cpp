@@ -193,7 +193,7 @@ void Superficie::_mascara_tam(double tam) {
 }
 
 void Superficie::_mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo) {
-  const std::string url = it ? it->icon : std::string();
+  const std::string url = it ? std::string(it->icono()) : std::string();
   if (url.rfind("http", 0) != 0) return;
   const std::filesystem::path copia = app_.imagenes() ? app_.imagenes()->_disco_ruta(url) : std::filesystem::path();
   const std::string agente = app_.ua_ok().get();

@@ -83,8 +83,8 @@ void Supervision::_tick() {
       const int st = r.jugador()->estado();
       const auto e = apertura::estado_de(st);
       _actualizar_play_icon(apertura::jugando(e));
-      if (e == E::cargando) app_.estado("Cargando: " + it->n + "…");
-      if (it->t == "live") {
+      if (e == E::cargando) app_.estado("Cargando: " + std::string(it->nombre()) + "…");
+      if (it->tipo() == TipoItem::vivo) {
         app_.senal()->_vigilar_corte(st);
       } else if (es_pelicula(*it)) {
         double ln = static_cast<double>(r.jugador()->longitud());
@@ -112,7 +112,7 @@ void Supervision::_tick() {
               }
               texto(c->lbl_t2(), app::fmt_t(ln));
             }
-            if (it->t == "vod" && nativa) _fin_vigilar(tm, static_cast<int64_t>(ln));
+            if (it->tipo() == TipoItem::pelicula && nativa) _fin_vigilar(tm, static_cast<int64_t>(ln));
           }
           if (e == E::terminado && _fin_token != r.token()) fin_de_titulo(st);
         }
@@ -141,9 +141,9 @@ void Supervision::fin_de_titulo(int) {
   if (const auto& j = r.jugador()) en.posicion = j->posicion();
   en.error = r.error_reproduccion();
   en.tick_bueno = _tick_token == r.token();
-  en.tipo = it->t;
+  en.tipo = it->tipo_texto();
   en.hay_siguiente = r.indice_cola() >= 0 && r.indice_cola() + 1 < static_cast<int>(r.cola().size());
-  if (!en.hay_siguiente && it->t == "ep") {
+  if (!en.hay_siguiente && it->tipo() == TipoItem::episodio) {
     try {
       en.hay_temporada = _ep_siguiente_temporada(*it).has_value();
     } catch (...) {
@@ -216,11 +216,11 @@ void Supervision::_actualizar_ctrl_info() {
     else
       ocultar(q);
   }
-  const std::string nombre = it->t == "live" ? (cartelera::es_evento(it->n) ? it->n : cartelera::nombre_corto(it->n))
-                                             : catalogo::titulo_limpio(it->n).first;
+  const std::string nombre = it->tipo() == TipoItem::vivo ? (cartelera::es_evento(std::string(it->nombre())) ? std::string(it->nombre()) : cartelera::nombre_corto(std::string(it->nombre())))
+                                             : catalogo::titulo_limpio(it->nombre()).first;
   texto(c.lbl_nombre(), app::recortar(nombre, app::F["medio"], app::dp(300)));
   _actualizar_logo();
-  if (it->t == "live") {
+  if (it->tipo() == TipoItem::vivo) {
     if (!c.lbl_badge().empty() && !c.lbl_sub().empty())
       tk::llamar({"pack", Obj(c.lbl_badge()), "-side", "left", "-padx", tk::Obj::lista({0, 8}), "-before", Obj(c.lbl_sub())});
     ocultar(ruta(c.btn_atras()));
@@ -256,7 +256,7 @@ void Supervision::_actualizar_sub() {
   auto* c = app_.controles()->barra();
   if (!r.actual() || !c) return;
   std::vector<std::string> partes;
-  if (r.actual()->t == "live" && !r.programa().empty()) partes.push_back("Ahora: " + r.programa());
+  if (r.actual()->tipo() == TipoItem::vivo && !r.programa().empty()) partes.push_back("Ahora: " + r.programa());
   else if (std::string s = _sub_ctrl(*r.actual()); !s.empty()) partes.push_back(std::move(s));
   if (!r.resolucion().empty()) partes.push_back(r.resolucion());
   std::string linea;
@@ -265,10 +265,10 @@ void Supervision::_actualizar_sub() {
 }
 
 std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
-  if (!it.sub.empty()) return it.sub;
-  const std::string sec = it.t == "ep" ? "series" : it.t;
+  if (!it.linea().empty()) return std::string(it.linea());
+  const std::string sec = it.tipo() == TipoItem::episodio ? "series" : std::string(it.tipo_texto());
   const auto& n = app_.navegacion()->nombres_cat();
-  if (auto f = n.find({sec, it.cid}); f != n.end()) return f->second;
+  if (auto f = n.find({sec, std::string(it.categoria())}); f != n.end()) return f->second;
   return {};
 }
 
@@ -277,13 +277,13 @@ void Supervision::_actualizar_logo() {
   const ItemPtr it = app_.reproductor()->actual();
   if (!it || !pb || pb->lbl_logo().empty()) return;
   std::shared_ptr<tk::Foto> foto;
-  if (!it->icon.empty())
-    foto = app_.imagen(it->icon, app::TamImagen::lado(46), [this, vida = app::Vigia(vida_)] {
+  if (!it->icono().empty())
+    foto = app_.imagen(std::string(it->icono()), app::TamImagen::lado(46), [this, vida = app::Vigia(vida_)] {
       if (vida.vivo()) _actualizar_logo();
     });
   std::string pri;
-  if (!foto && !it->n.empty())
-    pri = tk::llamar({"string", "toupper", tk::llamar({"string", "index", Obj(it->n), 0})}).str();
+  if (!foto && !it->nombre().empty())
+    pri = tk::llamar({"string", "toupper", tk::llamar({"string", "index", Obj(it->nombre()), 0})}).str();
   pb->mostrar_logo(std::move(foto), pri.empty() ? std::string("?") : pri);
 }
 
@@ -329,7 +329,7 @@ void Supervision::saltar(int seg) {
 
 void Supervision::_seek_cb(double v, bool final) {
   auto& r = *app_.reproductor();
-  if (!r.jugador() || !r.actual() || r.actual()->t == "live") return;
+  if (!r.jugador() || !r.actual() || r.actual()->tipo() == TipoItem::vivo) return;
   try {
     double L = static_cast<double>(r.jugador()->longitud());
     if (L <= 0) L = r._dur_aprox();
@@ -353,12 +353,12 @@ void Supervision::_seek_cb(double v, bool final) {
 std::optional<std::pair<Supervision::Json, Supervision::Json>> Supervision::_ep_siguiente_temporada(
     const ItemCatalogo& it) const {
   if (!_serie_ctx || _serie_ctx->temporadas.empty()) return std::nullopt;
-  return fin_titulo::siguiente_temporada(_serie_ctx->temporadas, _serie_ctx->filas, it.id);
+  return fin_titulo::siguiente_temporada(_serie_ctx->temporadas, _serie_ctx->filas, std::string(it.id()));
 }
 
 bool Supervision::_temporada_siguiente() {
   const ItemPtr it = app_.reproductor()->actual();
-  if (!it || it->t != "ep") return false;
+  if (!it || it->tipo() != TipoItem::episodio) return false;
   std::optional<std::pair<Json, Json>> sig;
   try {
     sig = _ep_siguiente_temporada(*it);
@@ -473,7 +473,7 @@ void Supervision::_fin_panel(bool termino) {
               Obj(app::F["small_b"]), "-fg", Obj(app::C["t2"]), "-bg", Obj(app::C["bg2"]), "-anchor", "w"});
   tk::llamar({"pack", Obj(izq + ".a"), "-anchor", "w"});
   tk::llamar({"label", Obj(izq + ".b"), "-text",
-              Obj(app::recortar(catalogo::titulo_limpio(peli.n).first, app::F["medio"], app::dp(420))), "-font",
+              Obj(app::recortar(catalogo::titulo_limpio(peli.nombre()).first, app::F["medio"], app::dp(420))), "-font",
               Obj(app::F["medio"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"]), "-anchor", "w"});
   tk::llamar({"pack", Obj(izq + ".b"), "-anchor", "w"});
   auto vida = app::Vigia(vida_);
@@ -545,16 +545,16 @@ void Supervision::_fin_panel(bool termino) {
       tk::llamar({"frame", Obj(card), "-bg", Obj(app::C["bg2"]), "-cursor", "hand2"});
       tk::llamar({"pack", Obj(card), "-side", "left", "-padx", tk::Obj::lista({0, app::dp(10)})});
       std::shared_ptr<tk::Foto> foto;
-      if (!x.icon.empty()) {
-        app_.imagenes()->visible(x.icon);
-        foto = app_.imagen(x.icon, app::TamImagen::poster(), [d, top, pintar_debil] {
+      if (!x.icono().empty()) {
+        app_.imagenes()->visible(std::string(x.icono()));
+        foto = app_.imagen(std::string(x.icono()), app::TamImagen::poster(), [d, top, pintar_debil] {
           d->despues(0, [pintar_debil] {
             if (auto p = pintar_debil.lock()) (*p)();
           });
         });
       }
       const std::string img = card + ".img";
-      const std::string titulo = catalogo::titulo_limpio(x.n).first;
+      const std::string titulo = catalogo::titulo_limpio(x.nombre()).first;
       if (foto)
         tk::llamar({"label", Obj(img), "-image", Obj(foto->nombre()), "-bg", Obj(app::C["bg2"]), "-bd", 0});
       else
@@ -645,7 +645,7 @@ void Supervision::_vod_cortado() {
 void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm) {
   auto& r = *app_.reproductor();
   if (!r.actual()) return;
-  const std::pair<std::string, std::string> k{r.actual()->t, r.actual()->id};
+  const std::pair<std::string, std::string> k{r.actual()->tipo_texto(), r.actual()->id()};
   if (_vig_item != k) {
     _vig_item = k;
     _vig = vigilante_vod::VigilanteVod();
@@ -704,11 +704,11 @@ bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::
 
 void Supervision::_abrir_reciente(const ItemPtr& it) {
   if (!it) return;
-  if (it->t == "series") {
+  if (it->tipo() == TipoItem::serie) {
     app_.detalle()->abrir_detalle_serie(app::Json(catalogo::a_json(*it)));
-  } else if (it->t == "vod") {
+  } else if (it->tipo() == TipoItem::pelicula) {
     app_.detalle()->abrir_detalle_vod(app::Json(catalogo::a_json(*it)));
-  } else if (it->t == "ep") {
+  } else if (it->tipo() == TipoItem::episodio) {
     _reproducir_ep_reciente(it);
   } else {
     // A live channel plays in the live section, as from its own list, whatever was browsed last.
@@ -736,13 +736,13 @@ void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
   filas.push_back({.t = std::string(retomar_logica::TXT_QUITAR), .cmd = [this, it, vida] {
                      if (vida.vivo()) app_.detalle()->_quitar_seguir(*it, false);
                    }});
-  const std::string titulo = app::recortar(catalogo::titulo_limpio(it->n).first, app::F["bold"], app::dp(260));
+  const std::string titulo = app::recortar(catalogo::titulo_limpio(it->nombre()).first, app::F["bold"], app::dp(260));
   app_.emergentes()->_panel(titulo, std::move(filas), xy);
 }
 
 void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
   if (!it) return;
-  if (it->t == "ep") {
+  if (it->tipo() == TipoItem::episodio) {
     _reproducir_ep_reciente(it, desde_cero);
     return;
   }
@@ -762,7 +762,7 @@ void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   app_.detalle()->_ocultar_detalle();
   const ColaItems cola{it};
   app_.reproductor()->reproducir(it, &cola, desde_cero);
-  const std::string sid = it->sid;
+  const std::string sid = std::string(it->serie_id());
   if (sid.empty()) return;
   if (const app::Json* f = app_.detalle()->ficha_de("series", sid); f && app::json_verdadero(*f)) {
     aplicar_serie(it, *f);
@@ -782,9 +782,9 @@ void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
 void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
   auto& r = *app_.reproductor();
   // The user has moved on: another title, or another kind of item with the same id.
-  if (!r.actual() || r.actual()->id != empezado->id || r.actual()->t != empezado->t) return;
+  if (!r.actual() || r.actual()->id() != empezado->id() || r.actual()->tipo() != empezado->tipo()) return;
   auto temporadas = xtream::temporadas_de(data);
-  const std::string cid = empezado->cid, icon = empezado->icon, sid = empezado->sid, sn = empezado->sn;
+  const std::string cid = std::string(empezado->categoria()), icon = std::string(empezado->icono()), sid = std::string(empezado->serie_id()), sn = std::string(empezado->serie_nombre());
   fin_titulo::HacerFilas filas = [cid, icon, sid, sn](const std::string& clave, const Json& eps) {
     return xtream::ep_filas(
         [](std::string_view titulo, const Json& numero) { return catalogo::episodio_limpio(titulo, app::json_texto(numero)); }, Json(clave), eps,
@@ -793,7 +793,7 @@ void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
   for (const auto& [clave, eps] : temporadas) {
     const Json f = filas(clave, eps);
     for (std::size_t i = 0; i < f.size(); ++i) {
-      if (!f[i].is_object() || app::json_texto(f[i].value("id", Json())) != empezado->id) continue;
+      if (!f[i].is_object() || app::json_texto(f[i].value("id", Json())) != empezado->id()) continue;
       ColaItems cola;
       for (const auto& e : f) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(e)));
       _serie_ctx = SerieCtx{temporadas, filas};

@@ -121,7 +121,7 @@ void Trailer::fin_curso() {
 
 void Trailer::pausar() {
   auto& rp = *app_.reproductor();
-  if (!rp.actual() || (rp.actual()->t != "vod" && rp.actual()->t != "ep") || !rp.jugador() || rp._vlc_ocupado()) return;
+  if (!rp.actual() || (rp.actual()->tipo() != TipoItem::pelicula && rp.actual()->tipo() != TipoItem::episodio) || !rp.jugador() || rp._vlc_ocupado()) return;
   using E = apertura::Estado;
   const auto st = apertura::estado_de(rp.jugador()->estado());
   if (st != E::reproduciendo && st != E::cargando && st != E::abriendo) return;

@@ -16,7 +16,7 @@
 #include <string>
 
 class App;
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace trailer {
 class Curso;

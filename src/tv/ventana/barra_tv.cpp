@@ -308,7 +308,7 @@ void BarraTv::_viendo_refrescar() {
 
 void BarraTv::_viendo_caratula(const FotoTv& f, bool forzar) {
   const ItemCatalogo* it = _viendo_item(f);
-  const std::string url = it ? it->icon : std::string();
+  const std::string url = it ? std::string(it->icono()) : std::string();
   auto clave = std::tuple{f.tipo, f.id, f.serie, url};
   if (_viendo_clave && *_viendo_clave == clave && !forzar) return;
   _viendo_clave = clave;
@@ -487,7 +487,7 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
                         [](std::string_view titulo, const app::Json& numero) {
                           return catalogo::episodio_limpio(titulo, app::json_texto(numero));
                         },
-                        app::Json(clave), eps, it->cid, it->icon, sid, it->n);
+                        app::Json(clave), eps, it->categoria(), it->icono(), sid, it->nombre());
                     if (!filas.is_array()) continue;
                     for (const auto& fila : filas) {
                       if (!fila.is_object() || app::json_texto(fila.value("id", app::Json())) != ep) continue;
@@ -650,11 +650,11 @@ void BarraTv::armar() {
   tk::llamar({"label", Obj(lc), "-bg", Obj(C["bg3"]), "-fg", Obj(C["t3"]), "-text", Obj(app::ic("tv")), "-font",
               Obj(F["icon_xl"]), "-width", vivo ? 8 : 10, "-height", vivo ? 3 : 7});
   tk::llamar({"pack", Obj(lc), "-side", "left", "-padx", Obj::lista({0, 16})});
-  if (const ItemCatalogo* it = _viendo_item(f); it && !it->icon.empty()) {
+  if (const ItemCatalogo* it = _viendo_item(f); it && !it->icono().empty()) {
     const app::TamImagen tam = vivo ? app::TamImagen::lado(110) : app::TamImagen::caja(160, 240);
     auto poner = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> wp = poner;
-    *poner = [this, lc, tam, url = it->icon, wp, wm = std::weak_ptr<Mando>(m)] {
+    *poner = [this, lc, tam, url = std::string(it->icono()), wp, wm = std::weak_ptr<Mando>(m)] {
       auto self = wp.lock();
       auto im = app_.imagen(url, tam, [self] {
         if (self && *self) (*self)();

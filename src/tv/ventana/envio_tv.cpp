@@ -164,15 +164,15 @@ int64_t EnvioTv::_posicion(const ItemPtr& it) {
 
 std::optional<enviar_tv::Pedido> EnvioTv::_pedido_tv(const ItemPtr& it) {
   if (!it) return std::nullopt;
-  const bool titulo = it->t == "vod" || it->t == "ep";
-  return envio::pedido_tv(*it, titulo ? _posicion(it) : 0, it->t == "live" ? Reproductor::_nombre_ver(*it) : "");
+  const bool titulo = it->tipo() == TipoItem::pelicula || it->tipo() == TipoItem::episodio;
+  return envio::pedido_tv(*it, titulo ? _posicion(it) : 0, it->tipo() == TipoItem::vivo ? Reproductor::_nombre_ver(*it) : "");
 }
 
 std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
   try {
     if (app_.pip()) app_.pip()->_pip_cerrar();
     auto& r = *app_.reproductor();
-    if (!it || !suelta_.antes(it->t, r.actual() != nullptr, r._reproduciendo())) return {};
+    if (!it || !suelta_.antes(it->tipo_texto(), r.actual() != nullptr, r._reproduciendo())) return {};
     ItemPtr recordado = r.actual();
     r._guardar_progreso_actual();
     r.descartar_pendientes();
@@ -193,7 +193,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
 void EnvioTv::_soltar_al_enviar(const ItemPtr& it) {
   try {
     auto& r = *app_.reproductor();
-    if (suelta_.al_enviar(it ? it->t : "", r.actual() != nullptr, r._reproduciendo())) r.detener("");
+    if (suelta_.al_enviar(it ? it->tipo_texto() : "", r.actual() != nullptr, r._reproduciendo())) r.detener("");
   } catch (...) {
     app_._log_exc_lim("soltar_al_enviar");
   }
@@ -206,10 +206,10 @@ EnvioTv::PreparadoCasa EnvioTv::_preparar_casa(const cast_casa::DispositivoCasa&
   PreparadoCasa p;
   p.dv = dv;
   p.it = it;
-  p.vivo = it->t == "live";
-  p.titulo = p.vivo ? Reproductor::_nombre_ver(*it) : it->n;
-  p.imagen = it->icon;
-  p.ext = envio::ext_casa(it->t, it->ext);
+  p.vivo = it->tipo() == TipoItem::vivo;
+  p.titulo = p.vivo ? Reproductor::_nombre_ver(*it) : it->nombre();
+  p.imagen = it->icono();
+  p.ext = envio::ext_casa(it->tipo_texto(), it->extension());
   const int64_t pos = p.vivo ? 0 : _posicion(it);
   p.desde_s = static_cast<int>(pos / 1000);
   p.url = app_.reproductor()->_url(*it, p.ext);
@@ -338,7 +338,7 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   auto v = std::make_shared<Ventana>();
   v->it = it;
   v->pedido = _pedido_tv(it);
-  v->etiqueta = v->pedido ? v->pedido->etiqueta : it->n;
+  v->etiqueta = v->pedido ? v->pedido->etiqueta : it->nombre();
   app_.emergentes()->cerrar_emergente("tv");
   v_ = v;
   v->top = ".enviar_tv" + std::to_string(++serie_);
@@ -510,7 +510,7 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
            [this, wv, t] {
              if (auto x = wv.lock()) elegir(x, t);
            });
-  if (v->it->t != "series")
+  if (v->it->tipo() != TipoItem::serie)
     for (const auto& dv : v->casa)
       fila((dv.tipo == cast_casa::TipoCasa::cast ? "📡  " : "🖥  ") + dv.nombre,
            std::string(dv.tipo == cast_casa::TipoCasa::cast ? "Chromecast · " : "Smart TV · ") + "clic para enviar",
@@ -715,7 +715,7 @@ void EnvioTv::enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::Di
   if (v->ocupado) return;
   v->ocupado = true;
   std::string t = "Enviando a " + dv.nombre + "…";
-  if (v->it->t == "live" && dv.tipo == cast_casa::TipoCasa::cast) t += " (preparando la señal, ~10 s)";
+  if (v->it->tipo() == TipoItem::vivo && dv.tipo == cast_casa::TipoCasa::cast) t += " (preparando la señal, ~10 s)";
   mensaje(v, t, "t2");
   PreparadoCasa p;
   try {
@@ -760,7 +760,7 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
         if (hechas.is_array())
           for (const auto& f : hechas) filas.push_back(f);
       }
-      const auto ult = app_.memoria()->_ultimo_ep_de_serie(serie.id);
+      const auto ult = app_.memoria()->_ultimo_ep_de_serie(serie.id());
       auto item_de = [&](const nlohmann::ordered_json& f) {
         auto it = std::make_shared<ItemCatalogo>();
         auto txt = [&](const char* k) {
@@ -768,23 +768,23 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
           if (i == f.end() || i->is_null()) return std::string();
           return i->is_string() ? i->get<std::string>() : i->dump();
         };
-        it->t = "ep";
-        it->id = txt("id");
-        it->sid = txt("sid");
-        it->n = txt("n");
-        it->sn = txt("sn");
-        it->sub = txt("sub");
-        it->ext = txt("ext");
-        it->icon = txt("icon");
+        it->poner_tipo(TipoItem::episodio);
+        it->poner_id(txt("id"));
+        it->poner_serie_id(txt("sid"));
+        it->poner_nombre(txt("n"));
+        it->poner_serie_nombre(txt("sn"));
+        it->poner_linea(txt("sub"));
+        it->poner_extension(txt("ext"));
+        it->poner_icono(txt("icon"));
         return it;
       };
       double pos = 0;
       if (ult) {
         for (const auto& f : filas) {
           auto it = item_de(f);
-          if (it->id != *ult) continue;
+          if (it->id() != *ult) continue;
           auto& r = *app_.reproductor();
-          if (r.actual() && r.actual()->id == it->id && r.jugador() && !r._vlc_ocupado()) {
+          if (r.actual() && r.actual()->id() == it->id() && r.jugador() && !r._vlc_ocupado()) {
             try {
               pos = static_cast<double>(std::max<int64_t>(0, r.jugador()->tiempo()));
             } catch (...) {

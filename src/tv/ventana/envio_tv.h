@@ -32,7 +32,7 @@
 #include <vector>
 
 class App;
-struct ItemCatalogo;
+class ItemCatalogo;
 
 namespace app {
 class Pool;
