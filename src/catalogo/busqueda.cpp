@@ -350,6 +350,7 @@ struct Indice::Tabla final : Fuente {
   std::string vocab;                    // the distinct words in byte order, each followed by '\n'
   std::vector<std::uint32_t> vocab_ini; // word id to its start in vocab; one more at the end
   std::vector<std::uint64_t> con_signo; // per block of 64 words, per a-z, 0-9: which words hold it
+  std::vector<std::uint64_t> con_tercero; // the same by the third character alone (36: any other)
   std::vector<std::uint32_t> pares;     // per pair of characters, the words holding it, ascending
   std::vector<std::uint32_t> pares_ini; // PARES + 1 offsets into pares
   std::vector<std::uint32_t> post;      // per word, the records holding it, ascending
@@ -454,11 +455,11 @@ struct Indice::Tabla final : Fuente {
         }
         return true;
       };
-      // One edit leaves w's first or second character first or second in the word: with d 1
-      // only those runs of the sorted words are looked at.
-      std::vector<std::uint64_t> en_tramo;
-      if (d == 1) {
-        en_tramo.assign(bloques, 0);
+      // Within d edits one of w's first d + 1 characters stays among the first d + 1 of the
+      // word: only the runs of the sorted words starting so (and, with d 2, the words holding
+      // one of them third) are looked at.
+      std::vector<std::uint64_t> en_tramo(bloques, 0);
+      {
         auto tramo = [&](std::uint32_t a, std::uint32_t z) {
           while (a < z) {
             const std::uint32_t fin = std::min<std::uint32_t>(z, (a / 64 + 1) * 64), n_bits = fin - a;
@@ -466,15 +467,19 @@ struct Indice::Tabla final : Fuente {
             a = fin;
           }
         };
-        for (const std::size_t c : {byte_de(w[0]), byte_de(w[1])}) {
+        for (std::size_t k = 0; k <= static_cast<std::size_t>(d); ++k) {
+          const std::size_t c = byte_de(w[k]);
           tramo(dos_ini[c << 8], dos_ini[(c + 1) << 8]);
           for (std::size_t primero = 0; primero < 256; ++primero) {
             tramo(dos_ini[(primero << 8) | c], dos_ini[((primero << 8) | c) + 1]);
           }
+          if (d == 2) {
+            for (std::size_t b = 0; b < bloques; ++b) en_tramo[b] |= con_tercero[b * SIGNOS + signo(w[k])];
+          }
         }
       }
       for (std::size_t b = 0; b < bloques; ++b) {
-        if (d == 1 && !en_tramo[b]) continue;
+        if (!en_tramo[b]) continue;
         std::uint64_t una = 0, dos = 0, tres = 0;
         for (std::uint64_t m = letras_w; m; m &= m - 1) {
           const std::uint64_t falta = ~con_signo[b * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))];
@@ -482,7 +487,7 @@ struct Indice::Tabla final : Fuente {
           dos |= una & falta;
           una |= falta;
         }
-        std::uint64_t posibles = d == 1 ? ~dos & en_tramo[b] : ~tres;
+        std::uint64_t posibles = (d == 1 ? ~dos : ~tres) & en_tramo[b];
         if (b + 1 == bloques && palabras() % 64) posibles &= (1ull << (palabras() % 64)) - 1;
         for (; posibles; posibles &= posibles - 1) {
           const auto v = static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(posibles)));
@@ -769,6 +774,11 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
     t->dos_ini[k] = v;
   }
   t->con_signo.assign((nv + 63) / 64 * SIGNOS, 0);
+  t->con_tercero.assign(t->con_signo.size(), 0);
+  for (std::uint32_t v = 0; v < nv; ++v) {
+    const std::string_view x = t->palabra(v);
+    if (x.size() > 2) t->con_tercero[v / 64 * SIGNOS + signo(x[2])] |= 1ull << (v % 64);
+  }
   for (std::uint32_t v = 0; v < nv; ++v) {
     for (std::uint64_t m = letras_de(t->palabra(v)); m; m &= m - 1) {
       t->con_signo[v / 64 * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))] |= 1ull << (v % 64);

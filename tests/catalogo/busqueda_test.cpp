@@ -329,7 +329,7 @@ TEST(Indice, TecleadoYPegadoComoLaBusquedaSimple) {
     const std::string otra = k % 2 ? " " + comunes[k] : "";
     for (const std::string& mal : {"x" + p.substr(1), p.substr(1), "o" + p, p.substr(1, 1) + p.substr(0, 1) + p.substr(2),
                                    p.substr(0, 1) + "z" + p.substr(2), p.substr(2), "ka" + p, "lo" + p.substr(1),
-                                   p.substr(1, 1) + "e" + p.substr(2)}) {
+                                   p.substr(1, 1) + "e" + p.substr(2), "xq" + p.substr(2)}) {
       textos.push_back(mal + otra);
     }
   }
