@@ -340,6 +340,7 @@ constexpr std::size_t signo(char c) {
   return 36;
 }
 constexpr std::size_t par_de(char a, char b) { return signo(a) * SIGNOS + signo(b); }
+constexpr std::size_t byte_de(char c) { return static_cast<unsigned char>(c); }
 
 struct Indice::Tabla final : Fuente {
   std::string claves;                   // every normalised search text, one after another
@@ -349,10 +350,13 @@ struct Indice::Tabla final : Fuente {
   std::string vocab;                    // the distinct words in byte order, each followed by '\n'
   std::vector<std::uint32_t> vocab_ini; // word id to its start in vocab; one more at the end
   std::vector<std::uint64_t> con_signo; // per block of 64 words, per a-z, 0-9: which words hold it
+  std::vector<std::uint64_t> con_tercero; // the same by the third character alone (36: any other)
   std::vector<std::uint32_t> pares;     // per pair of characters, the words holding it, ascending
   std::vector<std::uint32_t> pares_ini; // PARES + 1 offsets into pares
   std::vector<std::uint32_t> post;      // per word, the records holding it, ascending
   std::vector<std::uint32_t> post_ini;  // one more than the words: offsets into post
+  std::vector<std::uint32_t> dos_ini;   // per first two bytes (one alone: then 0), the first word id at
+                                        // or past them; one more at the end
 
   // Points of one query word against every distinct word, the words that score, the words
   // that are a proper start of it (where a joined match may begin), and how many records hold
@@ -451,7 +455,31 @@ struct Indice::Tabla final : Fuente {
         }
         return true;
       };
+      // Within d edits one of w's first d + 1 characters stays among the first d + 1 of the
+      // word: only the runs of the sorted words starting so (and, with d 2, the words holding
+      // one of them third) are looked at.
+      std::vector<std::uint64_t> en_tramo(bloques, 0);
+      {
+        auto tramo = [&](std::uint32_t a, std::uint32_t z) {
+          while (a < z) {
+            const std::uint32_t fin = std::min<std::uint32_t>(z, (a / 64 + 1) * 64), n_bits = fin - a;
+            en_tramo[a / 64] |= (n_bits == 64 ? ~0ull : (1ull << n_bits) - 1) << (a % 64);
+            a = fin;
+          }
+        };
+        for (std::size_t k = 0; k <= static_cast<std::size_t>(d); ++k) {
+          const std::size_t c = byte_de(w[k]);
+          tramo(dos_ini[c << 8], dos_ini[(c + 1) << 8]);
+          for (std::size_t primero = 0; primero < 256; ++primero) {
+            tramo(dos_ini[(primero << 8) | c], dos_ini[((primero << 8) | c) + 1]);
+          }
+          if (d == 2) {
+            for (std::size_t b = 0; b < bloques; ++b) en_tramo[b] |= con_tercero[b * SIGNOS + signo(w[k])];
+          }
+        }
+      }
       for (std::size_t b = 0; b < bloques; ++b) {
+        if (!en_tramo[b]) continue;
         std::uint64_t una = 0, dos = 0, tres = 0;
         for (std::uint64_t m = letras_w; m; m &= m - 1) {
           const std::uint64_t falta = ~con_signo[b * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))];
@@ -459,7 +487,7 @@ struct Indice::Tabla final : Fuente {
           dos |= una & falta;
           una |= falta;
         }
-        std::uint64_t posibles = d == 1 ? ~dos : ~tres;
+        std::uint64_t posibles = (d == 1 ? ~dos : ~tres) & en_tramo[b];
         if (b + 1 == bloques && palabras() % 64) posibles &= (1ull << (palabras() % 64)) - 1;
         for (; posibles; posibles &= posibles - 1) {
           const auto v = static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(posibles)));
@@ -736,7 +764,21 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
   }
   t->vocab_ini.push_back(static_cast<std::uint32_t>(t->vocab.size()));
   for (std::uint32_t& v : t->pal) v = id_nuevo[v];
+  t->dos_ini.resize(65537);
+  for (std::uint32_t k = 0, v = 0; k <= 65536; ++k) {
+    for (; v < nv; ++v) {
+      const std::string_view x = t->palabra(v);
+      const std::size_t dos = x.empty() ? 0 : (byte_de(x[0]) << 8) | (x.size() > 1 ? byte_de(x[1]) : 0);
+      if (dos >= k) break;
+    }
+    t->dos_ini[k] = v;
+  }
   t->con_signo.assign((nv + 63) / 64 * SIGNOS, 0);
+  t->con_tercero.assign(t->con_signo.size(), 0);
+  for (std::uint32_t v = 0; v < nv; ++v) {
+    const std::string_view x = t->palabra(v);
+    if (x.size() > 2) t->con_tercero[v / 64 * SIGNOS + signo(x[2])] |= 1ull << (v % 64);
+  }
   for (std::uint32_t v = 0; v < nv; ++v) {
     for (std::uint64_t m = letras_de(t->palabra(v)); m; m &= m - 1) {
       t->con_signo[v / 64 * SIGNOS + static_cast<std::size_t>(std::countr_zero(m))] |= 1ull << (v % 64);

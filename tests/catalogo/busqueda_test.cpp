@@ -321,6 +321,19 @@ TEST(Indice, TecleadoYPegadoComoLaBusquedaSimple) {
   }
   // Whole names pasted at once, with their prefixes, years and accents.
   for (int i = 0; i < 20; ++i) textos.emplace_back((*lista)[elegir(lista->size())].nombre());
+  // Names pasted with a slip at their start, where few or no records hold the words unchanged:
+  // the approximate words are looked for among the words starting like them.
+  const std::vector<std::string> con_errata = {"casa", "papel", "noche", "estrella", "guerra", "spider-man",
+                                               raras[0], raras[1], raras[2], raras[3]};
+  for (std::size_t k = 0; k < con_errata.size(); ++k) {
+    const std::string& p = con_errata[k];
+    const std::string otra = k % 2 ? " " + comunes[k] : "";
+    for (const std::string& mal : {"x" + p.substr(1), p.substr(1), "o" + p, p.substr(1, 1) + p.substr(0, 1) + p.substr(2),
+                                   p.substr(0, 1) + "z" + p.substr(2), p.substr(2), "ka" + p, "lo" + p.substr(1),
+                                   p.substr(1, 1) + "e" + p.substr(2), "xq" + p.substr(2)}) {
+      textos.push_back(mal + otra);
+    }
+  }
 
   for (const std::string& t : textos) {
     const auto simple = busqueda::filtrar(todos, t, clave, 400, true, anio);
