@@ -308,6 +308,9 @@ std::vector<std::string> Reproductor::opciones_vlc() {
   const auto& extra = opciones_extra();
   if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--aout"); }))
     o.push_back("--aout=" + std::string(plataforma::modulo_vlc(salida_sonido())));
+  // A decoder's threads by the pictures it decodes: left to itself it takes one a core.
+  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--avcodec-threads"); }))
+    o.push_back("--avcodec-threads=4");
   for (const auto& e : extra) o.push_back(e);
   return o;
 }
