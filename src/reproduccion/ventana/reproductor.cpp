@@ -20,6 +20,7 @@
 #include "deportes/cartelera.h"
 #include "deportes/epg_web.h"
 #include "deportes/hora_chile.h"
+#include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
 #include "plataforma/salida_sonido.h"
 #include "reproduccion/retomar_logica.h"
@@ -378,6 +379,7 @@ void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j, std::function<
     if (*caja) {
       (*caja)->detener();
       caja->reset();
+      plataforma::devolver_memoria();
     }
     return 0;
   }, std::move(listo));
@@ -548,6 +550,7 @@ void Reproductor::detener(std::string_view msg) {
     _vlc(
         [](vlc::Jugador& j) -> Resultado {
           j.detener();
+          plataforma::devolver_memoria();
           return 0;
         },
         [this](Resultado) { app_._aplicar_tema_pendiente(); });
