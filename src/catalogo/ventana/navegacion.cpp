@@ -372,8 +372,8 @@ constexpr int VISTA_TOPE_MS = 10000;
 }  // namespace
 
 void Navegacion::esperar_primera_vista() {
+  // What still waits from a sign-in before stays queued: each task checks its own session.
   vista_pendiente_ = true;
-  tras_vista_.clear();
   vista_mirar_.cancelar();
   vista_tope_.cancelar();
   vista_tope_ = dueno_->despues(VISTA_TOPE_MS, [this] { _abrir_primera_vista(); });
