@@ -11,7 +11,28 @@ struct Pool::Estado {
   std::condition_variable cv;
   std::deque<Tarea> cola;  // guarded by mtx
   bool apagado = false;    // guarded by mtx
+  std::size_t libres = 0;  // guarded by mtx: workers waiting for a task
 };
+
+void Pool::trabajar(const std::shared_ptr<Estado>& e) {
+  while (true) {
+    Tarea t;
+    {
+      std::unique_lock lock(e->mtx);
+      ++e->libres;
+      e->cv.wait(lock, [&] { return e->apagado || !e->cola.empty(); });
+      --e->libres;
+      if (e->apagado) return;
+      t = std::move(e->cola.front());
+      e->cola.pop_front();
+    }
+    try {
+      t();
+    } catch (...) {
+      // A job's failure ends that job only; the job reports its own errors, and the worker goes on.
+    }
+  }
+}
 
 Pool::Pool(int hilos) : n_(hilos < 1 ? 1 : hilos), e_(std::make_shared<Estado>()) {}
 
@@ -38,27 +59,9 @@ bool Pool::enviar(Tarea tarea) {
     std::lock_guard lock(e_->mtx);
     if (e_->apagado) return false;
     e_->cola.push_back(std::move(tarea));
-    if (hilos_.empty()) {
-      for (int i = 0; i < n_; ++i) {
-        hilos_.emplace_back([e = e_] {
-          while (true) {
-            Tarea t;
-            {
-              std::unique_lock lock(e->mtx);
-              e->cv.wait(lock, [&] { return e->apagado || !e->cola.empty(); });
-              if (e->apagado) return;
-              t = std::move(e->cola.front());
-              e->cola.pop_front();
-            }
-            try {
-              t();
-            } catch (...) {
-              // A job's failure ends that job only; the job reports its own errors, and the worker goes on.
-            }
-          }
-        });
-      }
-    }
+    // A new worker only when no idle one is left for the queue: the pool grows with its work.
+    if (e_->libres < e_->cola.size() && hilos_.size() < static_cast<std::size_t>(n_))
+      hilos_.emplace_back([e = e_] { trabajar(e); });
   }
   e_->cv.notify_one();
   return true;

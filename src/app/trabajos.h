@@ -14,8 +14,9 @@
 
 namespace app {
 
-// A fixed number of worker threads taking tasks first in, first out from an unbounded queue.
-// The threads start with the first task. Any thread may submit.
+// Up to a fixed number of worker threads taking tasks first in, first out from an unbounded
+// queue. A thread starts when a task finds no idle one, so the pool holds as many threads as
+// its busiest moment needed. Any thread may submit.
 class Pool {
  public:
   using Tarea = std::function<void()>;
@@ -40,6 +41,7 @@ class Pool {
 
  private:
   struct Estado;
+  static void trabajar(const std::shared_ptr<Estado>& e);
   // Shut down; the threads are handed over to be joined or left.
   std::vector<std::thread> cerrar();
 

@@ -30,7 +30,8 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
 }
 
 Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const BuscarServidor& buscar,
-                  const std::filesystem::path& cache_dir, const Aviso& aviso) {
+                  const std::filesystem::path& cache_dir, const Aviso& aviso,
+                  const std::function<bool()>& guardar) {
   Conexion c;
   // Checked and written in one form (no final "/"), since stream addresses continue it.
   const auto base = servidor_valido(buscar ? buscar(campos.user, campos.servidor) : campos.servidor);
@@ -44,7 +45,7 @@ Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const Buscar
     c.de_cache = true;
   } else {
     if (aviso) aviso("Descargando canales…");
-    c.vivo = descargar(cli, c.cuenta, "live", cache_dir, {});
+    c.vivo = descargar(cli, c.cuenta, "live", cache_dir, guardar);
   }
   return c;
 }

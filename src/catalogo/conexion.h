@@ -47,9 +47,11 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
 
 // The sign-in: the server from the lookup, the account answer checked, then the live lists
 // from the list cache or, without a usable copy, from the server. Raises ApiError for a
-// refused sign-in and the network's errors as they come.
+// refused sign-in and the network's errors as they come. Downloaded live lists are written
+// to the list cache unless `guardar` says no (then the caller writes them).
 Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const BuscarServidor& buscar,
-                  const std::filesystem::path& cache_dir, const Aviso& aviso);
+                  const std::filesystem::path& cache_dir, const Aviso& aviso,
+                  const std::function<bool()>& guardar = {});
 
 // The reload: every section of MEDIA downloaded again; a section that fails is missing from
 // the result (and keeps what it had).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -93,6 +94,10 @@ void iniciar_vips() {
                       nullptr);
     // Results are always copied out at once; the operation cache would only hold memory.
     vips_cache_set_max(0);
+    // Pictures are small and come from several of the program's workers at once: two
+    // helpers an operation do the work, where one a core would only hold threads. A
+    // setting of the user's own stays.
+    if (!std::getenv("VIPS_CONCURRENCY")) vips_concurrency_set(2);
   });
 }
 

@@ -6,4 +6,6 @@ namespace plataforma {
 
 void acotar_arenas() { mallopt(M_ARENA_MAX, 4); }
 
+void devolver_memoria() { malloc_trim(0); }
+
 }  // namespace plataforma

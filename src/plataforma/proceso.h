@@ -9,4 +9,8 @@ namespace plataforma {
 // arenas keep the memory flat.
 void acotar_arenas();
 
+// Gives the freed pages of every arena back to the system. A stopped player leaves tens of
+// megabytes of decoded pictures freed in the arenas, which would otherwise stay resident.
+void devolver_memoria();
+
 }  // namespace plataforma

@@ -33,6 +33,7 @@
 #include <fstream>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -356,9 +357,10 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   EXPECT_TRUE(mapeado(e.rail().marco()));
   EXPECT_EQ(tk::llamar({e.rail().boton("home")->barra, "cget", "-background"}).str(), app::C["rojo"]);
   EXPECT_EQ(texto(e.barra().lbl_user()), "kuvo");
-  // The live lists reached the list cache; the browse page shows for them.
-  const auto copia = cache::leer(app::CACHE_DIR, x.url(), "kuvo", "live");
-  ASSERT_TRUE(copia);
+  // The live lists reach the list cache once the home has been drawn; the browse page shows
+  // for them.
+  std::optional<cache::Copia> copia;
+  ASSERT_TRUE(bombear_hasta([&] { return (copia = cache::leer(app::CACHE_DIR, x.url(), "kuvo", "live")).has_value(); }));
   EXPECT_EQ(copia->items.size(), 37u);
   EXPECT_TRUE(a->navegacion()->datos().at("live").cargado);
   // Ungrouped, the live list holds every channel of the panel but those of its adult category.

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -77,6 +79,30 @@ TEST(Pool, NuncaMasHilosQueLosFijados) {
   ASSERT_TRUE(soporte::esperar([&] { return hechos == 60; }, soporte::PLAZO, "las 60 tareas hechas"));
   EXPECT_LE(ids.size(), 3u);
   EXPECT_LE(maximo.load(), 3);
+}
+
+// A pool starts a thread only for a task that finds none idle: two tasks held at once bring
+// two threads of the four allowed, and a third one a third.
+TEST(Pool, SusHilosSonLosQueSuTrabajoPide) {
+  const auto hilos = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+  };
+  const auto antes = hilos();
+  app::Pool p(4);
+  EXPECT_EQ(hilos(), antes) << "no thread before the first task";
+  Pestillo pestillo;
+  std::atomic<int> empezadas{0};
+  const auto retenida = [&] {
+    ++empezadas;
+    pestillo.esperar();
+  };
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(p.enviar(retenida));
+  ASSERT_TRUE(soporte::esperar([&] { return empezadas == 2; }, soporte::PLAZO, "las dos tareas empezadas"));
+  EXPECT_EQ(hilos(), antes + 2);
+  ASSERT_TRUE(p.enviar(retenida));
+  ASSERT_TRUE(soporte::esperar([&] { return empezadas == 3; }, soporte::PLAZO, "la tercera tarea empezada"));
+  EXPECT_EQ(hilos(), antes + 3);
+  pestillo.abrir();
 }
 
 TEST(Pool, ApagadoRechazaYDescartaLoQueEspera) {

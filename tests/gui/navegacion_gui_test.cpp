@@ -294,6 +294,50 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   EXPECT_EQ(nav().datos().at("vod").lista->version, desde_cache);
 }
 
+// At a sign-in the films wall comes first. The films are held back by the panel for a moment:
+// while the wall waits for them, the live lists just downloaded are not written to the cache
+// (first sign-in) and the cached channels are not downloaded again (second sign-in); once the
+// wall is drawn, both follow.
+TEST_F(NavegacionApp, AlEntrarElMuroDePeliculasVaAntesQueLaCopiaYElRefresco) {
+  const std::string pelis_txt = R"([{"stream_id": 1, "name": "Matrix", "category_id": "1"}])";
+  const auto copia = [&](const char* s) { return cache::archivo(app::CACHE_DIR, x.url(), "kuvo", s); };
+  const auto pedidas = [&](std::string_view clave) {
+    int n = 0;
+    for (const auto& p : x.peticiones()) n += p.clave == clave;
+    return n;
+  };
+  const auto hasta_el_muro = [&] {
+    x.limpiar_guion();
+    x.programar("get_vod_streams", {.cuerpo = pelis_txt, .demora = std::chrono::milliseconds(2500)});
+    x.programar("get_vod_streams", {.cuerpo = pelis_txt}, fakes::Vez::siempre);
+    x.borrar_peticiones();
+  };
+  struct Caso {
+    const char* nombre;
+    bool con_copia;  // the live lists are in the cache from the sign-in before
+  };
+  for (const Caso& c : {Caso{"primera entrada", false}, Caso{"con las listas guardadas", true}}) {
+    SCOPED_TRACE(c.nombre);
+    a.reset();
+    std::error_code ec;
+    fs::remove(copia("vod"), ec);
+    if (!c.con_copia) fs::remove(copia("live"), ec);
+    ASSERT_EQ(fs::exists(copia("live")), c.con_copia);
+    hasta_el_muro();
+    entrar();
+    nav().ir("vod");
+    ASSERT_TRUE(bombear_hasta([&] { return pedidas("get_vod_streams") == 1; }));
+    // Longer than a page stays before it counts as the first view.
+    bombear_durante(1000);
+    ASSERT_FALSE(pelis().cargado) << "the panel still holds the films back";
+    EXPECT_EQ(fs::exists(copia("live")), c.con_copia) << "no copy before the wall";
+    EXPECT_EQ(pedidas("get_live_streams"), c.con_copia ? 0 : 1) << "no quiet refresh before the wall";
+    ASSERT_TRUE(bombear_hasta([&] { return pelis().cargado && pintada(); }));
+    EXPECT_TRUE(bombear_hasta([&] { return fs::exists(copia("live")) && fs::exists(copia("vod")); }));
+    EXPECT_TRUE(bombear_hasta([&] { return pedidas("get_live_streams") == 1; }));
+  }
+}
+
 // A quiet refresh whose film list is the cached copy's own text but whose categories changed:
 // the section shows the new categories over the records it already had.
 TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {

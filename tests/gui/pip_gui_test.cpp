@@ -214,11 +214,12 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   EXPECT_NEAR(box2.x + box2.w, col.x + col.w - 16, 2);
   EXPECT_NEAR(box2.w, col.w * 0.38, 2);
 
-  // Closing.
+  // Closing: the box lets its player go.
   clic(pip().boton("x"));
   EXPECT_EQ(pip()._pip_it(), nullptr);
   EXPECT_EQ(estado(), "Segundo canal cerrado.");
   EXPECT_EQ(tk::llamar({"winfo", "ismapped", pip().video2()}).entero(), 0);
+  EXPECT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores; }, 20000)) << vlc::Jugador::vivos();
 }
 
 TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {

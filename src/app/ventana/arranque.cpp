@@ -43,6 +43,9 @@ std::string leer_abrir_evento(const std::vector<std::string>& args) {
 
 void cargar_vlc(const std::filesystem::path& local, const std::string& sistema) {
   VLC_PEDIDA = true;
+  // The software rasteriser draws one picture a frame in each video window: two threads do
+  // it, where one a core would only wait. A setting of the user's own stays.
+  ::setenv("LP_NUM_THREADS", "2", 0);
   std::error_code ec;
   std::string archivo = sistema;
   auto propio = local / "libvlc.so.5";

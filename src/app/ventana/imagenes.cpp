@@ -150,9 +150,25 @@ std::shared_ptr<tk::Foto> CacheImagenes::imagen(const std::string& url, const Ta
     if (!foto && cb && mem_.estado(k) == Estado::pendiente) esperan_[k].push_back(std::move(cb));
     return foto;
   }
+  if (retenido_ && !tam.es_poster()) {
+    aparcadas_.emplace_back(url, tam, std::move(cb));
+    return nullptr;
+  }
   Pool* p = tam.es_poster() ? c_.pool_muro : tam.es_caja() ? c_.pool_ficha : c_.pool;
   if (!p || !p->enviar([this, url, tam, cb = std::move(cb)] { _bajar_img(url, tam, cb); })) mem_.soltar(k);
   return nullptr;
+}
+
+void CacheImagenes::retener(bool si) {
+  retenido_ = si;
+  if (si) return;
+  for (auto& [url, tam, cb] : std::exchange(aparcadas_, {})) {
+    Pool* p = tam.es_caja() ? c_.pool_ficha : c_.pool;
+    if (!p || !p->enviar([this, url, tam, cb = std::move(cb)] { _bajar_img(url, tam, cb); })) {
+      mem_.soltar(clave(url, tam));
+      esperan_.erase(clave(url, tam));
+    }
+  }
 }
 
 CacheImagenes::Estado CacheImagenes::estado(const std::string& url, const TamImagen& tam) const {

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,9 @@ class CacheImagenes {
   // before asking for its picture. A poster whose cell left the screen is not fetched.
   void limpiar_visibles();
   void visible(const std::string& url);
+  // While held, fetches of pictures other than posters wait (posters go as their cells show)
+  // and start when the hold ends.
+  void retener(bool si);
 
   // The disk copy of an address, in `carpeta`.
   std::filesystem::path _disco_ruta(std::string_view url) const;
@@ -175,6 +179,9 @@ class CacheImagenes {
   std::set<std::string> img_vis_;  // guarded by vis_mtx_
   // UI thread: the later callers of a pending key, called when its fetch ends.
   std::map<std::string, std::vector<std::function<void()>>> esperan_;
+  // UI thread: the hold and the fetches it keeps back.
+  bool retenido_ = false;
+  std::vector<std::tuple<std::string, TamImagen, std::function<void()>>> aparcadas_;
 };
 
 }  // namespace app

@@ -207,21 +207,28 @@ void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& 
   if (r.agrupada) {
     grupos_vivo_ = {datos_[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
   } else if (agrupa_senales()) {
-    // Not on the sign-in's way: grouped on a worker of its own once the section is shown.
-    app_.ejecutar(
-        [c = datos_[s].lista, prefs = senales_pref()] {
-          auto r = std::make_shared<SeccionPreparada>();
-          agrupar_vivo(*r, *c, prefs);
-          return std::make_pair(c->version, r);
-        },
-        [this](std::pair<std::uint64_t, std::shared_ptr<SeccionPreparada>> g) {
-          if (g.first != estado("live").lista->version) return;
-          if (grupos_vivo_.version == g.first && !grupos_vivo_.grupos.empty()) return;
-          grupos_vivo_ = {g.first, std::move(g.second->preferidas), std::move(g.second->grupos),
-                          std::move(g.second->cortos)};
-        },
-        [](const std::string&) {}, true, app::Vigia(vida_));
+    // Not on the sign-in's way: grouped on a worker of its own once the first view is drawn.
+    tras_primera_vista([this] { _agrupar_vivo_aparte(); });
   }
+}
+
+void Navegacion::_agrupar_vivo_aparte() {
+  const auto& vivo = estado("live");
+  if (!vivo.cargado || !agrupa_senales()) return;
+  if (grupos_vivo_.version == vivo.lista->version && !grupos_vivo_.grupos.empty()) return;
+  app_.ejecutar(
+      [c = vivo.lista, prefs = senales_pref()] {
+        auto r = std::make_shared<SeccionPreparada>();
+        agrupar_vivo(*r, *c, prefs);
+        return std::make_pair(c->version, r);
+      },
+      [this](std::pair<std::uint64_t, std::shared_ptr<SeccionPreparada>> g) {
+        if (g.first != estado("live").lista->version) return;
+        if (grupos_vivo_.version == g.first && !grupos_vivo_.grupos.empty()) return;
+        grupos_vivo_ = {g.first, std::move(g.second->preferidas), std::move(g.second->grupos),
+                        std::move(g.second->cortos)};
+      },
+      [](const std::string&) {}, true, app::Vigia(vida_));
 }
 
 namespace {
@@ -252,9 +259,11 @@ void Navegacion::_cargar_seccion(const std::string& s) {
   } else {
     app_.esqueleto()->mostrar_cargando();
   }
+  // At a sign-in the copy of a downloaded list is written once the first view is drawn.
+  const bool copia_luego = vista_pendiente_;
   app_.ejecutar(
       [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, base, preparar = preparador(s),
-       &cuenta = app_.cuenta()] {
+       &cuenta = app_.cuenta(), copia_luego] {
         SeccionLista r;
         if (auto copia = cache::leer(app::CACHE_DIR, base, user, s)) {
           r.l = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items))};
@@ -264,13 +273,14 @@ void Navegacion::_cargar_seccion(const std::string& s) {
           auto bajado = secciones::bajar(*cli, c, s);
           r.huella = std::move(bajado.huella);
           r.l = secciones::validar_descarga(std::move(bajado));
-          if (cuenta.user() == user)
+          if (!copia_luego && cuenta.user() == user)
             cache::guardar(app::CACHE_DIR, c.base, user, s, r.l.cats.dump(), *r.l.items, r.huella);
         }
         r.p = preparar(r.l.cats, r.l.items);
         return r;
       },
-      [this, s, sid](SeccionLista r) {
+      [this, s, sid, copia_luego, base = app_.sesion()->cuenta().base, user](SeccionLista r) {
+        if (copia_luego && !r.de_cache) guardar_copia(s, base, user, {r.l.cats, r.l.items, r.huella});
         if (sid != app_.sesion()->id_sesion()) return;
         app_.esqueleto()->ocultar_cargando();
         publicar_preparada(s, r.l.cats, r.l.items, std::move(r.p));
@@ -288,6 +298,7 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         if (sid != app_.sesion()->id_sesion()) return;
         app_.esqueleto()->ocultar_cargando();
         datos_[s].cargando = false;
+        if (seccion_ == s) _abrir_primera_vista();
         app_.estado(frase);
         app_.mostrar_error(frase);
         if (seccion_ == s) _refrescar_lista();
@@ -297,6 +308,12 @@ void Navegacion::_cargar_seccion(const std::string& s) {
 
 void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo previo) {
   const int sid = app_.sesion()->id_sesion();
+  if (vista_pendiente_) {
+    tras_primera_vista([this, s, previo = std::move(previo), sid]() mutable {
+      if (sid == app_.sesion()->id_sesion()) _actualizar_desde_red(s, std::move(previo));
+    });
+    return;
+  }
   const std::string user = app_.cuenta().user();
   app_.ejecutar(
       [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, previo = std::move(previo),
@@ -329,6 +346,76 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
       },
       [](const std::string&) {}, true, app::Vigia(vida_));
+}
+
+void Navegacion::guardar_copia(const std::string& s, const std::string& base, const std::string& user,
+                               secciones::Previo l) {
+  tras_primera_vista([this, s, base, user, l = std::move(l)] {
+    app_.ejecutar(
+        [s, base, user, l, &cuenta = app_.cuenta()] {
+          if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, base, user, s, l.cats.dump(), *l.items, l.huella);
+        },
+        [] {}, [](const std::string&) {}, true);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first view of a sign-in
+
+namespace {
+
+// A page (the home) that stays this long is the first view; a section waits for its list.
+constexpr int PAGINA_QUIETA_MS = 500;
+// Whatever happens, what waits runs after this.
+constexpr int VISTA_TOPE_MS = 10000;
+
+}  // namespace
+
+void Navegacion::esperar_primera_vista() {
+  // What still waits from a sign-in before stays queued: each task checks its own session.
+  vista_pendiente_ = true;
+  vista_mirar_.cancelar();
+  vista_tope_.cancelar();
+  vista_tope_ = dueno_->despues(VISTA_TOPE_MS, [this] { _abrir_primera_vista(); });
+  app_.imagenes()->retener(true);
+}
+
+void Navegacion::tras_primera_vista(std::function<void()> f) {
+  if (vista_pendiente_) {
+    tras_vista_.push_back(std::move(f));
+  } else {
+    f();
+  }
+}
+
+void Navegacion::_mirar_primera_vista() {
+  if (!vista_pendiente_) return;
+  vista_mirar_.cancelar();
+  if (es_pagina(seccion_)) {
+    vista_mirar_ = dueno_->despues(PAGINA_QUIETA_MS, [this] {
+      if (es_pagina(seccion_)) _abrir_primera_vista();
+    });
+    return;
+  }
+  if (es_media(seccion_) && !estado(seccion_).cargado) return;
+  // The list draws when Tk is idle: looked at after that.
+  vista_mirar_ = dueno_->en_reposo([this] {
+    const bool construido = app_.esqueleto() && app_.esqueleto()->construido();
+    if (construido && app_.esqueleto()->browse().lista_items()->pendiente()) {
+      vista_mirar_ = dueno_->despues(20, [this] { _mirar_primera_vista(); });
+    } else {
+      _abrir_primera_vista();
+    }
+  });
+}
+
+void Navegacion::_abrir_primera_vista() {
+  if (!vista_pendiente_) return;
+  vista_pendiente_ = false;
+  vista_mirar_.cancelar();
+  vista_tope_.cancelar();
+  app_.imagenes()->retener(false);
+  for (auto& f : std::exchange(tras_vista_, {})) f();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,6 +469,8 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
     _refrescar_cats();
     _refrescar_lista();
   }
+  // A page counts as the first view once drawn and left on screen a moment.
+  if (es_pagina(s)) _mirar_primera_vista();
 }
 
 void Navegacion::mostrar_ficha() {
@@ -841,6 +930,7 @@ void Navegacion::_refrescar_lista() {
     tk::llamar({Obj(b.lbl_items_n()), "configure", "-text", std::to_string(shown_.cuenta)});
   }
   _alias_programar(seccion_, txt, shown_items());
+  _mirar_primera_vista();
 }
 
 std::map<std::string, std::string> Navegacion::senales_pref() const {

@@ -78,6 +78,18 @@ class Navegacion {
   void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
   void _cargar_seccion(const std::string& s);
   void _actualizar_desde_red(const std::string& s, secciones::Previo previo);
+  // Writes lists downloaded for `user` on `base` to the list cache on a worker, after the first
+  // view of a sign-in, unless another user has signed in meanwhile.
+  void guardar_copia(const std::string& s, const std::string& base, const std::string& user, secciones::Previo l);
+
+  // --- the first view of a sign-in
+  // From the sign-in until its first view is drawn (the section shown with its list drawn, or a
+  // page that stayed on screen a moment), what that view does not need waits: the quiet
+  // refresh, the cache copy of downloaded lists, the live grouping, the home's matches and
+  // pictures off screen. `tras_primera_vista` runs f then, or at once when nothing waits.
+  void esperar_primera_vista();
+  bool primera_vista_pendiente() const { return vista_pendiente_; }
+  void tras_primera_vista(std::function<void()> f);
 
   // --- views and layout
   void ir(const std::string& s, bool limpiar_busqueda = true);
@@ -210,6 +222,12 @@ class Navegacion {
     std::unordered_map<std::string, std::string> cortos;
   };
   GruposVivo grupos_vivo_;
+  void _agrupar_vivo_aparte();
+  void _mirar_primera_vista();
+  void _abrir_primera_vista();
+  bool vista_pendiente_ = false;
+  std::vector<std::function<void()>> tras_vista_;
+  tk::Temporizador vista_tope_, vista_mirar_;
   std::map<std::string, double> _img_t0;  // poster address to the time a cell first wanted it
   bool _carrera_prog = false;
 };

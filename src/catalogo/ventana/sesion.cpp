@@ -126,7 +126,9 @@ void Sesion::conectar() {
   app_.ejecutar(
       [cli = cli_, c, buscar = buscar_servidor_, dir = app::CACHE_DIR, aviso = std::move(aviso),
        preparar = app_.navegacion()->preparador("live", false)] {
-        auto r = std::make_shared<const sesion::Conexion>(sesion::conectar(*cli, c, buscar, dir, aviso));
+        // A downloaded copy is written once the first view is drawn.
+        auto r = std::make_shared<const sesion::Conexion>(
+            sesion::conectar(*cli, c, buscar, dir, aviso, [] { return false; }));
         return std::make_pair(r, std::make_shared<SeccionPreparada>(preparar(r->vivo.cats, r->vivo.items)));
       },
       [this, sid](std::pair<std::shared_ptr<const sesion::Conexion>, std::shared_ptr<SeccionPreparada>> r) {
@@ -140,7 +142,13 @@ void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
 }
 
 void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid, SeccionPreparada* vivo_listo) {
-  if (sid != id_sesion_ || !res) return;
+  if (!res) return;
+  const bool vigente = sid == id_sesion_;
+  if (vigente) app_.navegacion()->esperar_primera_vista();
+  if (!res->de_cache)
+    app_.navegacion()->guardar_copia("live", res->cuenta.base, res->cuenta.user,
+                                     {res->vivo.cats, res->vivo.items, res->vivo.huella});
+  if (!vigente) return;
   app_.esqueleto()->ocultar_cargando();
   boton("Conectar");
   {

@@ -354,6 +354,7 @@ class Inicio {
   std::optional<Dibujado> _dibujado;
   int repintados = 0;  // times the match rows were drawn
   inicio::Corridas corridas;
+  bool recalculo_esperando_ = false;  // a run asked for waits for the first view of a sign-in
   std::shared_ptr<inicio::CacheCanales> _canales_cache = std::make_shared<inicio::CacheCanales>();
   std::shared_ptr<const inicio::IndicesGuia> _indices;  // of the last run's live list
 

@@ -51,6 +51,18 @@ std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(
 }
 
 void Inicio::recalcular() {
+  // At a sign-in the matches wait until the first view is drawn.
+  if (app.navegacion()->primera_vista_pendiente()) {
+    if (!recalculo_esperando_) {
+      recalculo_esperando_ = true;
+      app.navegacion()->tras_primera_vista([this, v = app::Vigia(vida_)] {
+        if (!v.vivo()) return;
+        recalculo_esperando_ = false;
+        recalcular();
+      });
+    }
+    return;
+  }
   if (!corridas.pedir(app.sesion()->conectado())) return;
   // The snapshot: every value the run reads, taken here and never changed afterwards.
   inicio::Instantanea in;

@@ -245,11 +245,11 @@ void Pip::_pip_cerrar() {
   _pip_moviendo.reset();
   ++*gen_;
   if (existe()) borde(2);
-  if (mp2)
-    app_.reproductor()->encolar_vlc(mp2, [](vlc::Jugador& j) -> Resultado {
-      j.detener();
-      return 0;
-    });
+  // The box's player is stopped and let go: a closed box holds no player of its own.
+  if (mp2) {
+    mp2->al_primer_cuadro({});
+    app_.reproductor()->soltar_jugador(std::exchange(mp2, nullptr));
+  }
   for (const auto* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_, &pip_aviso_})
     if (!w->empty() && tk::existe(*w)) tk::llamar({"place", "forget", Obj(*w)});
   app_.superficie()->_aplicar_vol();

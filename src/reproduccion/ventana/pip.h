@@ -80,7 +80,7 @@ class Pip {
   ItemPtr _pip_it_;
   bool _pip_sonido = false;
   bool mudo_pedido_ = true;
-  std::shared_ptr<vlc::Jugador> mp2;  // made at the first opening, kept until the window goes
+  std::shared_ptr<vlc::Jugador> mp2;  // made at each opening, let go at the close
   std::string video2_, pip_x_, pip_aud_, pip_swap_, pip_mover_, pip_aviso_;
   std::optional<std::pair<int, int>> drag_xy_, drag_caja_;  // _pip_drag: pointer and box at the press
   std::optional<std::pair<std::string, double>> _pip_moviendo;  // the corner and size Escape puts back

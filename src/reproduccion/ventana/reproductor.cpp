@@ -20,6 +20,7 @@
 #include "deportes/cartelera.h"
 #include "deportes/epg_web.h"
 #include "deportes/hora_chile.h"
+#include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
 #include "plataforma/salida_sonido.h"
 #include "reproduccion/retomar_logica.h"
@@ -308,6 +309,9 @@ std::vector<std::string> Reproductor::opciones_vlc() {
   const auto& extra = opciones_extra();
   if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--aout"); }))
     o.push_back("--aout=" + std::string(plataforma::modulo_vlc(salida_sonido())));
+  // A decoder's threads by the pictures it decodes: left to itself it takes one a core.
+  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--avcodec-threads"); }))
+    o.push_back("--avcodec-threads=4");
   for (const auto& e : extra) o.push_back(e);
   return o;
 }
@@ -375,6 +379,7 @@ void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j, std::function<
     if (*caja) {
       (*caja)->detener();
       caja->reset();
+      plataforma::devolver_memoria();
     }
     return 0;
   }, std::move(listo));
@@ -545,6 +550,7 @@ void Reproductor::detener(std::string_view msg) {
     _vlc(
         [](vlc::Jugador& j) -> Resultado {
           j.detener();
+          plataforma::devolver_memoria();
           return 0;
         },
         [this](Resultado) { app_._aplicar_tema_pendiente(); });
