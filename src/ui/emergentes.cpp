@@ -115,7 +115,16 @@ struct Emergentes::Panel {
   std::vector<Linea> lineas;
 };
 
-Emergentes::Emergentes(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+Emergentes::Emergentes(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  // A live theme change takes every popup down with the old widgets.
+  app.eventos().tema_saliendo.escuchar([this] {
+    try {
+      cerrar_todas();
+    } catch (...) {
+      // Taking down the old tree: a part that fails to stop goes with its widgets.
+    }
+  });
+}
 
 Emergentes::~Emergentes() = default;
 

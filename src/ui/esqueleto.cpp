@@ -66,23 +66,8 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   std::string seccion = app_.navegacion()->seccion();
   if (!esqueleto::seccion_rearmable(seccion)) seccion = "home";
   const std::string txt = app_.navegacion()->txt_buscar();
-  // Nothing may keep pointing into the old widgets.
-  try {
-    if (app_.barra_tv()) app_.barra_tv()->viendo_tick_parar();
-  } catch (...) {
-    // Taking down the old tree: a part that fails to stop goes with its widgets.
-  }
-  try {
-    app_.supervision()->fin_cerrar(false);
-  } catch (...) {
-    // Taking down the old tree: a part that fails to stop goes with its widgets.
-  }
-  try {
-    app_.emergentes()->cerrar_todas();
-  } catch (...) {
-    // Taking down the old tree: a part that fails to stop goes with its widgets.
-  }
-  app_.detalle()->olvidar_item();
+  // Nothing may keep pointing into the old widgets: each part that does lets go of them.
+  app_.eventos().tema_saliendo.avisar();
   // The fonts stay those chosen at start-up: only the colours change.
   const auto poner_tema = [](const std::string& t) {
     ui::poner_tema(t);
@@ -127,20 +112,7 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   }
   if (seccion != "home") app_.navegacion()->ir(seccion, false);
   else app_.navegacion()->ir("home");
-  try {
-    app_.barra_tv()->viendo_refrescar();
-    app_.barra_tv()->viendo_iniciar();
-  } catch (...) {
-    app_.log_exc_lim("rearmar_viendo");
-  }
-  if (app_.reproductor()->actual()) {
-    try {
-      app_.supervision()->actualizar_ctrl_info();
-      app_.supervision()->actualizar_play_icon(false);
-    } catch (...) {
-      app_.log_exc_lim("rearmar_ctrl");
-    }
-  }
+  app_.eventos().tema_cambiado.avisar();
   return true;
 }
 

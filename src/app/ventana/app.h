@@ -42,8 +42,8 @@
 //     -> controles, emergentes, esqueleto, memoria, navegacion, reproductor, sesion, supervision, trailer
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
-//     -> acerca, ajustes, barra_tv, controles, detalle, emergentes, memoria, navegacion, perfiles_ui,
-//        reproductor, sesion, superficie, supervision
+//     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
+//        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
 //     -> ajustes, emergentes, esqueleto
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
@@ -84,11 +84,12 @@
 //        sesion, supervision
 // </mapa>
 // App itself owns the live theme change (the theme held back and its retry, restart): it asks
-// reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild.
+// reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild; the
+// rebuild announces tema_saliendo before the old tree goes and tema_cambiado once the new one stands.
 // Perfiles, the profile sync (memoria) and SelectorTema call it.
-// The events many features answer (a sign-in, a sign-out, a profile switch) are announced by
-// their owner through eventos(); each feature that answers one adds itself in its constructor,
-// so that they run in the order App makes the features.
+// The events many features answer (a sign-in, a sign-out, a profile switch, a theme change) are
+// announced by their owner through eventos(); each feature that answers one adds itself in its
+// constructor, so that they run in the order App makes the features.
 // Reproductor lets neighbours read the current item, its queue and place, the opening's token
 // and the player; they change them only through its methods (reproducir, reabrir, adoptar_cola...).
 // Navegacion lets neighbours read the section, the view, the sections' lists and what the
@@ -170,13 +171,16 @@ class SelectorTema;
 class Ajustes;
 class PaginaConexion;
 
-// What Sesion and Perfiles announce; the listeners are the features' own (see each constructor).
+// What Sesion, Perfiles and the live theme change (Esqueleto) announce; the listeners are the
+// features' own (see each constructor).
 struct EventosVentana {
   app::Oyentes<> entrando;                        // a sign-in begins: what it replaces stops
   app::Oyentes<std::string_view> sesion_abierta;  // signed in (the user), the live lists published
   app::Oyentes<> saliendo;                        // a sign-out, while the session is still open
   app::Oyentes<> sesion_cerrada;                  // the session closed, before the sign-in page shows
   app::Oyentes<> perfil_cambiado;                 // another profile is in use, its settings applied
+  app::Oyentes<> tema_saliendo;                   // a live theme change takes the widget tree down
+  app::Oyentes<> tema_cambiado;                   // the new tree stands, signed in, its page shown again
 };
 
 class App {

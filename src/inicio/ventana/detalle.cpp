@@ -94,6 +94,7 @@ struct Detalle::Tarjeta {
 
 Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<post_play::Indices>()) {
   app.eventos().entrando.escuchar([this] { ocultar_detalle(); });
+  app.eventos().tema_saliendo.escuchar([this] { olvidar_item(); });
 }
 Detalle::~Detalle() {
   // Running requests end within the client's deadline; the queued ones are dropped.

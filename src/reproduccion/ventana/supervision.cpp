@@ -59,6 +59,24 @@ Supervision::Supervision(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
     return std::nullopt;
   };
   fuentes_pc.bloqueada = [] { return plataforma::sesion_bloqueada(); };
+  // A live theme change: the end-of-film card goes with the old widgets; the new control bar
+  // shows what plays.
+  app.eventos().tema_saliendo.escuchar([this] {
+    try {
+      fin_cerrar(false);
+    } catch (...) {
+      // Taking down the old tree: a part that fails to stop goes with its widgets.
+    }
+  });
+  app.eventos().tema_cambiado.escuchar([this] {
+    if (!app_.reproductor()->actual()) return;
+    try {
+      actualizar_ctrl_info();
+      actualizar_play_icon(false);
+    } catch (...) {
+      app_.log_exc_lim("rearmar_ctrl");
+    }
+  });
 }
 
 Supervision::~Supervision() { dueno_->soltar(); }

@@ -82,6 +82,22 @@ BarraTv::BarraTv(App& app)
       dueno_job_(std::make_unique<tk::Dueno>()) {
   // A sign-in or sign-out forgets the TV followed; a new session looks for it a little later.
   app.eventos().entrando.escuchar([this] { viendo_parar(true); });
+  // A live theme change: the bar's tick stops with the old widgets and starts again on the new.
+  app.eventos().tema_saliendo.escuchar([this] {
+    try {
+      viendo_tick_parar();
+    } catch (...) {
+      // Taking down the old tree: a part that fails to stop goes with its widgets.
+    }
+  });
+  app.eventos().tema_cambiado.escuchar([this] {
+    try {
+      viendo_refrescar();
+      viendo_iniciar();
+    } catch (...) {
+      app_.log_exc_lim("rearmar_viendo");
+    }
+  });
   app.eventos().sesion_abierta.escuchar([this](std::string_view) {
     dueno_->despues(1500, [this] {
       if (app_.sesion()->conectado()) viendo_iniciar();
