@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   tk::Dueno dueno;
   std::function<void()> tic = [&] {
     dueno.despues(500, [&] {
-      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
+      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r.vlc_ocupado()) a->senal()->revisar(r.jugador()->estado());
       tic();
     });
   };
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const auto moviendo = [&](int limite_ms) {
     int64_t t0 = -1;
     return banco::hasta([&] {
-      if (!r.jugador() || r._vlc_ocupado()) return false;
+      if (!r.jugador() || r.vlc_ocupado()) return false;
       const int64_t t = r.jugador()->tiempo();
       if (t0 < 0 && t > 0) t0 = t;
       return t0 >= 0 && t > t0 + 1000;

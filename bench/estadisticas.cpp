@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < veces; ++i) {
     tk::actualizar();
     const auto t0 = Reloj::now();
-    s._stats_liga(s.estado().liga);
+    s.stats_liga(s.estado().liga);
     if (!hasta([&] { return !s.estado().cargando && filas_dibujadas(s.lienzo()) > 0; })) {
       std::fprintf(stderr, "la tabla no se dibujó\n");
       return 1;

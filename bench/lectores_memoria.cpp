@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
             deportes::ApiEspn::Config c;
             c.pedir = [&](const red::Peticion& p) { return red::Respuesta{200, {}, t, p.url}; };
             c.aprender = [](const red::Respuesta&, double, double) {};
-            (void)deportes::ApiEspn(c)._espn_json("soccer/chi.1", deportes::Fecha{std::chrono::year{2026} / 10 / 28});
+            (void)deportes::ApiEspn(c).espn_json("soccer/chi.1", deportes::Fecha{std::chrono::year{2026} / 10 / 28});
           });
   }
 

@@ -41,13 +41,13 @@ void BM_PasoDeRueda(benchmark::State& estado) {
   lista->set_items(filas);
   tk::actualizar();
   // Start in the middle, so that the wheel has room both ways.
-  lista->scroll_a(lista->_max_top() / 2);
+  lista->scroll_a(lista->max_top() / 2);
   tk::actualizar();
   long paso = 120;
   // One step: the wheel scrolls, then the idle paint and Tk's own redisplay run.
   for (auto _ : estado) {
     lista->_rueda(paso);
-    if (lista->desplazamiento() <= 0 || lista->desplazamiento() >= lista->_max_top()) paso = -paso;
+    if (lista->desplazamiento() <= 0 || lista->desplazamiento() >= lista->max_top()) paso = -paso;
     tk::actualizar(true);
   }
   estado.counters["filas"] = static_cast<double>(filas);

@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
         r.reproducir(e.canal(c));
         if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("principal: sin imagen");
         t_main.push_back(banco::ms_desde(t0));
-        pip._pip_abrir(e.canal(c + 2));
+        pip.pip_abrir(e.canal(c + 2));
         if (!banco::hasta([&] { return pip.primera_imagen_ms().has_value(); })) throw std::runtime_error("recuadro: sin imagen");
         t_pip.push_back(*pip.primera_imagen_ms());
-        pip._pip_cerrar();
+        pip.pip_cerrar();
         r.detener();
-        banco::hasta([&] { return !r._vlc_ocupado(); });
+        banco::hasta([&] { return !r.vlc_ocupado(); });
       }
 
       // Three cells of the multiview (of four).

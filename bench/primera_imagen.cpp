@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
       if (!banco::hasta([&] { return visto.load(); })) throw std::runtime_error("programa: sin imagen");
       t_prog.push_back(banco::ms_desde(t0));
       r.detener();
-      banco::hasta([&] { return !r._vlc_ocupado(); });
+      banco::hasta([&] { return !r.vlc_ocupado(); });
     }
     const double m_solo = banco::mediana(t_solo), m_prog = banco::mediana(t_prog);
     std::printf("primera_imagen_libvlc_ms %.0f ms\n", m_solo);

@@ -134,7 +134,7 @@ class Ruta {
     t_.peli.push_back(ms_desde(t3));
 
     r.detener();
-    hasta([&] { return !r._vlc_ocupado(); }, 10);
+    hasta([&] { return !r.vlc_ocupado(); }, 10);
     a.reset();
     tk::actualizar();
     app::abrir_registro("/dev/null");

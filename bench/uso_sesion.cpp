@@ -89,17 +89,17 @@ class Uso {
   void detener() {
     Reproductor& r = *a_.reproductor();
     r.detener();
-    hasta([&] { return !r._vlc_ocupado(); }, 20);
+    hasta([&] { return !r.vlc_ocupado(); }, 20);
   }
 
   void ronda(int i) {
     const auto n = static_cast<std::size_t>(i);
     ver(mostrar("live", n), 4000);
     Pip& pip = *a_.pip();
-    pip._pip_abrir(mostrar("live", n + 1));
+    pip.pip_abrir(mostrar("live", n + 1));
     exigir(hasta([&] { return pip.primera_imagen_ms().has_value(); }, 60), "el recuadro no dio imagen");
     esperar(3000);
-    pip._pip_cerrar();
+    pip.pip_cerrar();
     detener();
     ver(mostrar("vod", n * 7), 4000);
     detener();
@@ -115,7 +115,7 @@ class Uso {
     if (i == 2 || i == 4) {
       const std::string tema = i == 2 ? "boca" : "grafito";
       a_.cfg()->set("tema", tema);
-      a_._aplicar_tema(tema);
+      a_.aplicar_tema(tema);
       esperar(3000);
     }
   }

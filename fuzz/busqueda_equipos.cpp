@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   c.bajar = [](const std::string&) { return std::shared_ptr<const imagen::Imagen>(); };
   c.reloj = [] { return 1'800'000'000.0; };
   escudos::Escudos e(c);
-  e._buscar_en_linea("deportes concepcion", "Deportes Concepción");
+  e.buscar_en_linea("deportes concepcion", "Deportes Concepción");
   (void)e.buscar("Deportes Concepción");
   (void)e.deporte_de("Deportes Concepción");
   return 0;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   };
   c.reloj = [] { return 1'800'000'000.0; };
   escudos::Escudos e(c);
-  e._buscar_en_linea("club x", "Club X");
+  e.buscar_en_linea("club x", "Club X");
   (void)e.buscar("Club X");
   return 0;
 }

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   c.hoy = [] { return deportes::Fecha{std::chrono::year{2026} / 10 / 28}; };
   deportes::ApiEspn espn(c);
   const deportes::Fecha dia{std::chrono::year{2026} / 10 / 28};
-  (void)espn._espn_liga("tennis/atp", dia, dia);
-  (void)espn._marcadores_liga("tennis/atp", dia, dia);
-  (void)espn._marcadores_liga("soccer/chi.1", dia, dia);
+  (void)espn.espn_liga("tennis/atp", dia, dia);
+  (void)espn.marcadores_liga("tennis/atp", dia, dia);
+  (void)espn.marcadores_liga("soccer/chi.1", dia, dia);
   if (const auto j = espn.guardada("tennis/atp", dia)) {
     try {
       (void)deportes::_caliente(j.get(), 1'793'228'400.0);

@@ -67,10 +67,10 @@ int principal(const std::vector<std::string>& args, bool reiniciada) {
     ventana = std::make_unique<App>();
     if (std::getenv(FALLO_DE_PRUEBA)) throw std::runtime_error("fallo de prueba al armar la ventana");
     App* v = ventana.get();
-    auto pendientes = caja.publicar([v](const std::string& a) { v->q().poner([v, a] { v->_instancia_pedido(a); }); });
+    auto pendientes = caja.publicar([v](const std::string& a) { v->q().poner([v, a] { v->instancia_pedido(a); }); });
     if (!abrir.empty()) v->sesion()->abrir_al_entrar(abrir);
-    for (const auto& a : pendientes) v->q().poner([v, a] { v->_instancia_pedido(a); });
-    v->after(3000, [v] { v->_borrar_avisos_cerrado(); });
+    for (const auto& a : pendientes) v->q().poner([v, a] { v->instancia_pedido(a); });
+    v->after(3000, [v] { v->borrar_avisos_cerrado(); });
     if (std::getenv(REINICIO_DE_PRUEBA) && !reiniciada) reiniciar_al_conectar(v);
     v->mainloop();
   } catch (...) {

@@ -51,11 +51,11 @@ class CfgPerfil {
 
   // The current box key: "perfil" when set and not empty, else "_".
   std::string clave_caja() const;
+
+ private:
   // The current box, or nullptr; with crear, made when missing.
   Json* _caja(bool crear = false);
   const Json* _caja() const;
-
- private:
   Json doc_;
 };
 

@@ -95,7 +95,7 @@ std::size_t titulos(const std::vector<const ItemCatalogo*>& items);
 
 // ---- texts of rows and cells
 
-// The row's base subtitle (`_sub`).
+// The row's base subtitle (`sub`).
 std::string sub_base(const Entrada& e, std::string_view seccion, const NombresCat& cat_nombre);
 // The base, the quality tag of a channel and the variant count, joined with " · ".
 std::string subtitulo(const Entrada& e, std::string_view base, const catalogo::Lector& calidad);

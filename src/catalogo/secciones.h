@@ -79,7 +79,7 @@ Procesado procesar(const Json& cats, ListaItems items, bool parental);
 inline constexpr std::string_view FILTRO_CIEGO =
     "Control parental: no se pudieron leer las categorías, así que esta sección queda oculta.";
 
-// ---- loading (the window's _cargar_seccion and _actualizar_desde_red)
+// ---- loading (the window's cargar_seccion and actualizar_desde_red)
 
 enum class Carga {
   nada,         // loaded or loading already

@@ -205,7 +205,7 @@ Json Sincronizacion::_sync_familia() const {
               {"ts", entero_de(e_.cfg->get("familia_ts"), 0)}};
 }
 
-void Sincronizacion::_sync_marcar_familia() {
+void Sincronizacion::sync_marcar_familia() {
   e_.cfg->set("familia_ts", _ahora_ms());
   _sync_pronto();
 }
@@ -357,7 +357,7 @@ void Sincronizacion::_sync_unirse() {
 // ---------------------------------------------------------------------------------------------
 // The user's switches
 
-std::vector<BotonSync> Sincronizacion::_botones_sync() const {
+std::vector<BotonSync> Sincronizacion::botones_sync() const {
   const Json r = e_.cfg->get("sync_respaldo");
   const Json& ts = miembro(r, "ts");
   return botones(sync_on(), ts.is_number() ? ts.get<double>() : 0.0, static_cast<double>(e_.reloj_ms()) / 1000.0);

@@ -119,42 +119,19 @@ class Sincronizacion {
   // --- scheduling, clock, request body
   void _sync_pronto(int espera = ProgramaSync::ESPERA_MS);
   std::int64_t _ahora_ms() const;
-  std::string _sync_bu() const;
-  void _sync_reloj(const Json& r);
-  Json _sync_familia() const;
-  void _sync_marcar_familia();
-  // usuario, hwid, prueba, then `campos` (a field of the same name replaces a base one).
-  Json _sync_cuerpo(const Json& campos = Json::object());
-  // Every 2 s while a film or an episode plays with sync on; otherwise it sleeps until
-  // reproduccion_empezo.
-  void _sync_avance_vivo();
+  void sync_marcar_familia();
   // A title started playing: the progress pulse runs again if it slept.
   void reproduccion_empezo();
 
   // --- joining at sign-in and the doorbell
   // A sign-in was verified: the state query goes 3 s later.
   void al_iniciar_sesion();
-  void _sync_conectar();
-  void _sync_canal(const Json& rt);
-  void _sync_reconecto(bool conectado);
-  void _sync_evento(const std::optional<std::string>& ev, const Json& p);
-  void _sync_unirse();
   // Sign-out: the channel stops.
   void cerrar_canal();
 
   // --- the user's switches
-  std::vector<BotonSync> _botones_sync() const;
+  std::vector<BotonSync> botones_sync() const;
   void pulsar(AccionSync a);
-  void _sync_activar();
-  void _sync_respaldar();
-  void _sync_deshacer();
-  void _sync_apagar(bool borrar, std::string msg = {});
-  void _sync_apagar_local(std::string_view msg);
-  void _sync_tema(const std::string& tid);
-  void _sync_fallo(const Json& motivo);
-
-  // --- one exchange
-  void _sync_ahora(bool primera = false, bool activar = false);
 
   // State, UI thread.
   std::string _sync_estado;
@@ -170,6 +147,28 @@ class Sincronizacion {
   const vivo::Canal* canal() const { return _vivo_canal.get(); }
 
  private:
+  friend struct SincronizacionPorDentro;  // the tests reach its own steps
+  std::string _sync_bu() const;
+  void _sync_reloj(const Json& r);
+  Json _sync_familia() const;
+  // usuario, hwid, prueba, then `campos` (a field of the same name replaces a base one).
+  Json _sync_cuerpo(const Json& campos = Json::object());
+  // Every 2 s while a film or an episode plays with sync on; otherwise it sleeps until
+  // reproduccion_empezo.
+  void _sync_avance_vivo();
+  void _sync_conectar();
+  void _sync_canal(const Json& rt);
+  void _sync_reconecto(bool conectado);
+  void _sync_evento(const std::optional<std::string>& ev, const Json& p);
+  void _sync_unirse();
+  void _sync_activar();
+  void _sync_respaldar();
+  void _sync_deshacer();
+  void _sync_apagar(bool borrar, std::string msg = {});
+  void _sync_apagar_local(std::string_view msg);
+  void _sync_tema(const std::string& tid);
+  void _sync_fallo(const Json& motivo);
+  void _sync_ahora(bool primera = false, bool activar = false);
   bool sync_on() const;
   void bucle();
   void ok(const Json& r, const Contexto& c);

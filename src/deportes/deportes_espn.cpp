@@ -265,7 +265,7 @@ std::size_t ApiEspn::claves() const {
   return cache_.size();
 }
 
-ApiEspn::Respuesta ApiEspn::_espn_json(std::string_view ruta, Fecha consulta, double ttl) {
+ApiEspn::Respuesta ApiEspn::espn_json(std::string_view ruta, Fecha consulta, double ttl) {
   const Clave k{std::string(ruta), dia_texto(consulta)};
   // The key's lock is shared with the table: a trim never frees a lock someone holds.
   std::shared_ptr<std::mutex> cerrojo;
@@ -320,7 +320,7 @@ ApiEspn::Respuesta ApiEspn::_espn_json(std::string_view ruta, Fecha consulta, do
   return nueva;
 }
 
-std::vector<EntradaGuia> ApiEspn::_espn_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
+std::vector<EntradaGuia> ApiEspn::espn_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
   try {
     return _espn_liga_(ruta, consulta, dia);
   } catch (...) {
@@ -331,7 +331,7 @@ std::vector<EntradaGuia> ApiEspn::_espn_liga(std::string_view ruta, Fecha consul
 std::vector<EntradaGuia> ApiEspn::_espn_liga_(std::string_view ruta, Fecha consulta, Fecha dia) {
   const Liga* l = liga(ruta);
   if (!l) throw std::out_of_range("liga desconocida");
-  const Respuesta j = _espn_json(ruta, consulta);
+  const Respuesta j = espn_json(ruta, consulta);
   std::vector<EntradaGuia> r;
   for (const auto& k : _eventos_espn(j.get(), dia)) {
     Extra extra;
@@ -384,13 +384,13 @@ std::vector<T> por_ligas(Cuadrilla& obreros, Fecha dia, F una, A a_mano) {
 
 std::vector<EntradaGuia> ApiEspn::espn_dia(Fecha dia) {
   return por_ligas<EntradaGuia>(
-      obreros_, dia, [&](std::string_view ruta, Fecha consulta) { return _espn_liga(ruta, consulta, dia); },
+      obreros_, dia, [&](std::string_view ruta, Fecha consulta) { return espn_liga(ruta, consulta, dia); },
       [&](std::string_view ruta, Fecha consulta) { return sin_pedido(ruta, consulta, TTL_ESPN); });
 }
 
 std::vector<RegistroMarcador> ApiEspn::espn_marcadores(Fecha dia) {
   return por_ligas<RegistroMarcador>(
-      obreros_, dia, [&](std::string_view ruta, Fecha consulta) { return _marcadores_liga(ruta, consulta, dia); },
+      obreros_, dia, [&](std::string_view ruta, Fecha consulta) { return marcadores_liga(ruta, consulta, dia); },
       [&](std::string_view ruta, Fecha consulta) { return sin_pedido(ruta, consulta, _ttl_marcadores(ruta, consulta)); });
 }
 
@@ -399,11 +399,11 @@ double ApiEspn::_ttl_marcadores(std::string_view ruta, Fecha consulta) const {
   return previa && _caliente(previa.get(), c_.ahora()) ? TTL_ESPN_VIVO : TTL_ESPN;
 }
 
-std::vector<RegistroMarcador> ApiEspn::_marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
+std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
   try {
     const Liga* l = liga(ruta);
     if (!l) return {};
-    const Respuesta j = _espn_json(ruta, consulta, _ttl_marcadores(ruta, consulta));
+    const Respuesta j = espn_json(ruta, consulta, _ttl_marcadores(ruta, consulta));
     const Json* raiz = j ? j.get() : o_vacio(nullptr);
 
     std::string liga_logo;

@@ -271,7 +271,7 @@ std::string Escudos::buscar(std::string_view nombre, std::string_view rival) {
   const auto f = fallidos_.find(k);
   if (reloj() - (f == fallidos_.end() ? 0.0 : f->second) <= ESPERA_FALLO) return {};
   buscando_.insert(k);
-  if (!obreros_.enviar([this, k, n = std::string(nombre)] { _buscar_en_linea(k, n); })) buscando_.erase(k);
+  if (!obreros_.enviar([this, k, n = std::string(nombre)] { buscar_en_linea(k, n); })) buscando_.erase(k);
   return {};
 }
 
@@ -341,7 +341,7 @@ void Escudos::guardar_extra() {
   escribir_atomico(c_.extra, texto::escribir_json(todo, {.ensure_ascii = false}));
 }
 
-void Escudos::_buscar_en_linea(const std::string& k, const std::string& nombre) {
+void Escudos::buscar_en_linea(const std::string& k, const std::string& nombre) {
   double falla = ESPERA_FALLO;
   try {
     falla = _ESPERA_ERROR;

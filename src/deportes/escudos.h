@@ -100,7 +100,7 @@ class Escudos {
   std::optional<std::string> deporte_de(std::string_view nombre);
 
   // The search of one name (normally run by the workers); `k` must be in the searching set.
-  void _buscar_en_linea(const std::string& k, const std::string& nombre);
+  void buscar_en_linea(const std::string& k, const std::string& nombre);
   bool buscando(const std::string& k) const;
   std::optional<double> fallido(const std::string& k) const;
 

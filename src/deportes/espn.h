@@ -82,26 +82,26 @@ class ApiEspn {
 
   using Respuesta = std::shared_ptr<const Json>;
   // The answer of a league and day (see the cache rules above), or none.
-  Respuesta _espn_json(std::string_view ruta, Fecha consulta, double ttl = TTL_ESPN);
+  Respuesta espn_json(std::string_view ruta, Fecha consulta, double ttl = TTL_ESPN);
   // The stored answer of a key, whatever its age, without any request.
   Respuesta guardada(std::string_view ruta, Fecha consulta) const;
-  // Whether `_espn_json` with this `ttl` answers from what it holds, with no request.
+  // Whether `espn_json` with this `ttl` answers from what it holds, with no request.
   bool sin_pedido(std::string_view ruta, Fecha consulta, double ttl) const;
   std::size_t claves() const;
 
   // Guide entries of every league for the Chile day `dia` (48 league-days, 8 at a time; those
   // answered from what is held run on the caller's thread, waking no worker).
   std::vector<EntradaGuia> espn_dia(Fecha dia);
-  std::vector<EntradaGuia> _espn_liga(std::string_view ruta, Fecha consulta, Fecha dia);
-  std::vector<EntradaGuia> _espn_liga_(std::string_view ruta, Fecha consulta, Fecha dia);
+  std::vector<EntradaGuia> espn_liga(std::string_view ruta, Fecha consulta, Fecha dia);
 
   // Scoreboard records of every league for the Chile day `dia`; leagues that are hot are
   // read again after 25 s.
   std::vector<RegistroMarcador> espn_marcadores(Fecha dia);
-  std::vector<RegistroMarcador> _marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia);
-  double _ttl_marcadores(std::string_view ruta, Fecha consulta) const;
+  std::vector<RegistroMarcador> marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia);
 
  private:
+  std::vector<EntradaGuia> _espn_liga_(std::string_view ruta, Fecha consulta, Fecha dia);
+  double _ttl_marcadores(std::string_view ruta, Fecha consulta) const;
   using Clave = std::pair<std::string, std::string>;
   struct Guardada {
     double cuando;

@@ -98,7 +98,7 @@ bool Estado::abrir(const void* item, const ItemCatalogo& it, std::string_view ma
   bool guardar = false;
   if (_agr) guardar = aprender(_agr->cerrar(), 0, ahora_pared);
   _item = item;
-  _sub = it.linea();
+  sub = it.linea();
   _sn = it.serie_nombre();
   _agr.emplace();
   _est = {};
@@ -118,7 +118,7 @@ bool Estado::abrir(const void* item, const ItemCatalogo& it, std::string_view ma
 std::optional<Pedido> Estado::consulta(int64_t ln) {
   if (_pedido || _item == nullptr || ln <= 0 || !_k) return std::nullopt;
   _pedido = true;
-  const auto te = temporada_episodio(_sub);
+  const auto te = temporada_episodio(sub);
   if (!te || _sn.empty()) return std::nullopt;
   return Pedido{te->first, te->second, _sn, ln};
 }

@@ -114,7 +114,7 @@ class Estado {
   bool hay_siguiente(const BuscarSiguiente& siguiente);
 
   const void* _item = nullptr;
-  std::string _sub, _sn;
+  std::string sub, _sn;
   std::optional<std::string> _k;
   intro::Mapa _marcas;
   std::optional<intro::AgrupaSaltos> _agr;

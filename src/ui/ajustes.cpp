@@ -430,35 +430,35 @@ void Ajustes::cerrar_sesion() {
 void Ajustes::_alternar_reportes() {
   const bool nuevo = !app::json_verdadero(app_.cfg()->get("reportes_auto", false));
   app_.cfg()->set("reportes_auto", nuevo);
-  app_._guardar_config();
+  app_.guardar_config();
   app_.estado(nuevo ? "Los reportes de errores se enviarán solos (anónimos)."
                     : "Te preguntaremos antes de enviar un reporte de error.");
 }
 
 void Ajustes::_alternar_agrupar() {
   app_.cfg()->set("agrupar_senales", !app::json_verdadero(app_.cfg()->get("agrupar_senales", true)));
-  app_._guardar_config();
+  app_.guardar_config();
   app_.navegacion()->reagrupar_senales();
 }
 
 void Ajustes::_cambiar_modo_inicio(const std::string& modo) {
   app_.cfg()->set("modo_inicio", modo);
-  app_._guardar_config();
+  app_.guardar_config();
   // The stored mode stays even when the repaint fails.
   try {
     if (app_.inicio()) app_.inicio()->cambio_modo_inicio();
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
   }
 }
 
 void Ajustes::_alternar_anim() {
   app_.cfg()->set("anim_tema", !app::json_verdadero(app_.cfg()->get("anim_tema", true)));
-  app_._guardar_config();
+  app_.guardar_config();
   try {
     if (app_.inicio()) app_.inicio()->cambio_animacion();
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
   }
 }
 
@@ -466,7 +466,7 @@ void Ajustes::_alternar_sonidos() {
   const bool nuevo = !app::json_verdadero(app_.cfg()->get("sonidos", true));
   app_.cfg()->set("sonidos", nuevo);
   app::SONIDOS.activar(nuevo);
-  app_._guardar_config();
+  app_.guardar_config();
   app::sonido();
   app_.estado(nuevo ? "Sonidos de navegación activados." : "Sonidos de navegación apagados.");
 }

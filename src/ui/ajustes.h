@@ -48,14 +48,12 @@ class Ajustes {
   // Builds the open window again from the features' state now; nothing when it is closed.
   void refrescar();
 
-  // --- the switches
+ private:
   void _alternar_reportes();
   void _alternar_agrupar();
   void _cambiar_modo_inicio(const std::string& modo);
   void _alternar_anim();
   void _alternar_sonidos();
-
- private:
   struct Abierta;
   void armar();
   void elegir(const std::string& cat);

@@ -27,16 +27,16 @@ Avatares::Avatares(App& app)
         return imagen::a_foto(imagen::escalar(imagen::leer(ruta), k.lado, k.lado));
       }) {}
 
-std::shared_ptr<tk::Foto> Avatares::_img_kuvo(int n, int lado, bool pestanea) { return _kuvos_img({n, lado, pestanea}); }
+std::shared_ptr<tk::Foto> Avatares::img_kuvo(int n, int lado, bool pestanea) { return _kuvos_img({n, lado, pestanea}); }
 
-void Avatares::_pintar_perfil() {
+void Avatares::pintar_perfil() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const BarraSuperior& b = app_.esqueleto()->barra();
   if (!tk::existe(b.av_perfil())) return;
-  const perfiles::RegistroPerfil p = app_.memoria()->_perfil();
+  const perfiles::RegistroPerfil p = app_.memoria()->perfil();
   tk::llamar({Obj(b.av_perfil()), "delete", "all"});
   const int s = app::dp(36);
-  if (auto f = _img_kuvo(p.avatar, s)) {
+  if (auto f = img_kuvo(p.avatar, s)) {
     tk::llamar({Obj(b.av_perfil()), "create", "image", s / 2, s / 2, "-image", Obj(f->nombre())});
   } else {
     const auto n = static_cast<std::size_t>(((p.color % perfiles::N_COLORES) + perfiles::N_COLORES) % perfiles::N_COLORES);
@@ -47,21 +47,21 @@ void Avatares::_pintar_perfil() {
               app_.memoria()->_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
 }
 
-void Avatares::_dibujar_avatar(std::string_view) {
+void Avatares::dibujar_avatar(std::string_view) {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const std::string& av = app_.esqueleto()->barra().av();
   tk::llamar({Obj(av), "delete", "all"});
   const int w = tk::llamar({Obj(av), "cget", "-width"}).entero();
   const int h = tk::llamar({Obj(av), "cget", "-height"}).entero();
-  if (auto f = _img_escudo(app_.tema(), w, h)) {
+  if (auto f = img_escudo(app_.tema(), w, h)) {
     _avatar_img = f;
     tk::llamar({Obj(av), "create", "image", w / 2, h / 2, "-image", Obj(f->nombre())});
   } else {
-    _distintivo(av, app_.tema(), w, h);
+    distintivo(av, app_.tema(), w, h);
   }
 }
 
-std::shared_ptr<tk::Foto> Avatares::_img_escudo(std::string_view tema_id, int w, int h) {
+std::shared_ptr<tk::Foto> Avatares::img_escudo(std::string_view tema_id, int w, int h) {
   const auto ruta = temas::escudo(app::recurso("skins").parent_path(), tema_id);
   if (!ruta) return nullptr;
   try {
@@ -74,7 +74,7 @@ std::shared_ptr<tk::Foto> Avatares::_img_escudo(std::string_view tema_id, int w,
   }
 }
 
-void Avatares::_distintivo(const std::string& cv, std::string_view tema_id, int w, int h) {
+void Avatares::distintivo(const std::string& cv, std::string_view tema_id, int w, int h) {
   const temas::Tema& t = esqueleto::tema_distintivo(tema_id);
   const auto rol = [&t](std::string_view r) {
     for (const auto& c : t.c)

@@ -22,13 +22,13 @@ class Avatares {
  public:
   explicit Avatares(App& app);
 
-  std::shared_ptr<tk::Foto> _img_kuvo(int n, int lado, bool pestanea = false);
+  std::shared_ptr<tk::Foto> img_kuvo(int n, int lado, bool pestanea = false);
   // The current profile on the profile chip; nothing before the top bar exists.
-  void _pintar_perfil();
+  void pintar_perfil();
   // The theme's crest or badge on the account avatar; the name does not change it.
-  void _dibujar_avatar(std::string_view nombre = {});
-  std::shared_ptr<tk::Foto> _img_escudo(std::string_view tema_id, int w, int h);
-  static void _distintivo(const std::string& cv, std::string_view tema_id, int w, int h);
+  void dibujar_avatar(std::string_view nombre = {});
+  std::shared_ptr<tk::Foto> img_escudo(std::string_view tema_id, int w, int h);
+  static void distintivo(const std::string& cv, std::string_view tema_id, int w, int h);
 
  private:
   std::shared_ptr<tk::Foto> _avatar_img;  // the crest the avatar shows, held for Tk

@@ -47,8 +47,15 @@ class BarraScroll : public Atado {
   };
   // The pill on a bar h pixels high.
   static Geo geo_de(int h, double lo, double hi);
-  Geo _geo() const;
 
+  void _dibujar();
+  void _press(int y);
+  void _drag(int y);
+  void _release();
+  void _rueda(const tk::Evento& e);
+
+ private:
+  Geo _geo() const;
   // Handlers and steps.
   void _flash();
   void _programar_ocultar();
@@ -59,13 +66,6 @@ class BarraScroll : public Atado {
   void _set_estado(bool sobre);
   void _motion(int y);
   bool _en_pastilla(double y) const;
-  void _dibujar();
-  void _press(int y);
-  void _drag(int y);
-  void _release();
-  void _rueda(const tk::Evento& e);
-
- private:
   friend struct BarraScrollPorDentro;  // the tests step the fade and put the pointer near
   BarraScroll() = default;
   void _colocar();

@@ -125,24 +125,24 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   tk::llamar({"label", Obj(atajo), "-text", "Ctrl+K", "-font", F["small_b"], "-foreground", C["t2"], "-background",
               C["bg3"], "-padx", 8, "-pady", 2});
   tk::llamar({"pack", Obj(atajo), "-side", "right", "-padx", 8});
-  btn_x_ = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion()->_limpiar_buscar(true); }, 6, 2);
+  btn_x_ = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion()->limpiar_buscar(true); }, 6, 2);
   tk::llamar({"pack", Obj(btn_x_->ruta()), "-side", "right"});
-  btn_busq_ = boton_icono(fb, "recent", "Búsquedas recientes", [this] { app_.navegacion()->_menu_busquedas(); }, 6, 2);
+  btn_busq_ = boton_icono(fb, "recent", "Búsquedas recientes", [this] { app_.navegacion()->menu_busquedas(); }, 6, 2);
   tk::llamar({"pack", Obj(btn_busq_->ruta()), "-side", "right"});
   e_buscar_ = fb + ".e";
   tk::llamar({"entry", Obj(e_buscar_), "-relief", "flat", "-borderwidth", 0, "-highlightthickness", 0, "-width", 46,
               "-foreground", C["t3"], "-background", C["bg2"], "-insertbackground", C["blanco"], "-font", F["ui"]});
   tk::llamar({"pack", Obj(e_buscar_), "-side", "left", "-fill", "y", "-ipady", 4});
-  d.enlazar(e_buscar_, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion()->_ph_in(); });
-  d.enlazar(e_buscar_, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion()->_ph_out(); });
-  d.enlazar(e_buscar_, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion()->_buscar_cambio(e); });
+  d.enlazar(e_buscar_, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion()->ph_in(); });
+  d.enlazar(e_buscar_, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion()->ph_out(); });
+  d.enlazar(e_buscar_, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion()->buscar_cambio(e); });
   // The box's Escape is its own: it must not go on to the window's Escape as well (which
   // would also close an open card).
   d.enlazar(e_buscar_, "<Escape>", [this](const tk::Evento& e) {
-    app_.navegacion()->_limpiar_buscar(true);
+    app_.navegacion()->limpiar_buscar(true);
     e.cortar = true;
   });
-  app_.controles()->_bind_zonas(e_buscar_, d);
+  app_.controles()->bind_zonas(e_buscar_, d);
   // The placeholder is put once this bar is the window's.
 }
 
@@ -171,15 +171,15 @@ void BarraSuperior::_menu_cuenta() const {
   const bool dentro = app_.sesion()->conectado();
   std::vector<std::optional<OpcionMenu>> filas;
   // Profiles, family and the mascot's settings are rows of the settings window.
-  filas.push_back(OpcionMenu{Emergentes::_ico("\uE713", "⚙"), "Ajustes…", [this] { app_.ajustes()->alternar(); }, false});
+  filas.push_back(OpcionMenu{Emergentes::ico("\uE713", "⚙"), "Ajustes…", [this] { app_.ajustes()->alternar(); }, false});
   if (dentro) filas.emplace_back(std::nullopt);
   if (dentro)
-    filas.push_back(OpcionMenu{Emergentes::_ico("\uE77B", "👤"), "Mi cuenta", [this] { app_.acerca()->info_cuenta(); },
+    filas.push_back(OpcionMenu{Emergentes::ico("\uE77B", "👤"), "Mi cuenta", [this] { app_.acerca()->info_cuenta(); },
                                false});
   if (dentro)
-    filas.push_back(OpcionMenu{Emergentes::_ico("\uF3B1", "\u23FB"), "Cerrar sesión",
+    filas.push_back(OpcionMenu{Emergentes::ico("\uF3B1", "\u23FB"), "Cerrar sesión",
                                [this] { app_.sesion()->cerrar_sesion(); }, true});
-  app_.emergentes()->_menu_popup(chip_cuenta_, std::move(filas),
+  app_.emergentes()->menu_popup(chip_cuenta_, std::move(filas),
                                std::pair<std::string, std::string>{dentro ? app_.cuenta().user() : "Sin conexión",
                                                                    "Cuenta de TV"});
 }

@@ -23,8 +23,6 @@ class BarraSuperior {
 
   // "Sin conexión" over "Cuenta de TV" when `user` is empty, else the account name.
   void mostrar_cuenta(std::string_view user);
-  // The account menu, under the account chip; a second call from the chip closes it.
-  void _menu_cuenta() const;
   // The keyboard's places in the bar, in their order: the account chip, the profile chip,
   // the settings button.
   static constexpr int PUESTOS = 3;
@@ -50,6 +48,8 @@ class BarraSuperior {
   const std::shared_ptr<ui::Btn>& btn_busq() const { return btn_busq_; }
 
  private:
+  // The account menu, under the account chip; a second call from the chip closes it.
+  void _menu_cuenta() const;
   App& app_;
   std::string chip_cuenta_, av_, lbl_user_, lbl_tipo_;
   std::string chip_perfil_, av_perfil_, lbl_perfil_, lbl_perfil_sub_;

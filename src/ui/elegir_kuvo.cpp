@@ -55,7 +55,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   tk::llamar({"wm", "overrideredirect", Obj(ventana_), 1});
   tk::llamar({"wm", "transient", Obj(ventana_), "."});
   tk::llamar({"wm", "attributes", Obj(ventana_), "-topmost", 1});
-  const perfiles::RegistroPerfil p = app_.memoria()->_perfil();
+  const perfiles::RegistroPerfil p = app_.memoria()->perfil();
 
   const std::string cab = ventana_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-height", app::dp(40), "-background", C["bg3"]});
@@ -92,7 +92,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
     };
     tk::llamar({Obj(cv), "create", "oval", 2, 2, LADO - 2, LADO - 2, "-tags", "aro"});
     aro();
-    if (auto f = app_.esqueleto()->avatares()._img_kuvo(k, CARA))
+    if (auto f = app_.esqueleto()->avatares().img_kuvo(k, CARA))
       tk::llamar({Obj(cv), "create", "image", LADO / 2, LADO / 2, "-image", Obj(f->nombre()), "-tags", "cara"});
     d.enlazar(cv, "<Enter>", [this, cv, k](const tk::Evento&) {
       tk::llamar({Obj(cv), "itemconfigure", "aro", "-outline", C["blanco"], "-width", 4});
@@ -135,29 +135,29 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
 
 void ElegirKuvo::pestaneo(const std::string& cv, int n) {
   auto& av = app_.esqueleto()->avatares();
-  auto p = av._img_kuvo(n, CARA, true);
+  auto p = av.img_kuvo(n, CARA, true);
   if (!p) return;
   tk::llamar({Obj(cv), "itemconfigure", "cara", "-image", Obj(p->nombre())});
   d_->despues(160, [this, cv, n] {
     if (!tk::existe(cv)) return;
-    if (auto f = app_.esqueleto()->avatares()._img_kuvo(n, CARA)) tk::llamar({Obj(cv), "itemconfigure", "cara", "-image", Obj(f->nombre())});
+    if (auto f = app_.esqueleto()->avatares().img_kuvo(n, CARA)) tk::llamar({Obj(cv), "itemconfigure", "cara", "-image", Obj(f->nombre())});
   });
 }
 
 void ElegirKuvo::cerrar() {
   app_.cfg()->set("avatar_elegido", true);
-  app_._guardar_config();
+  app_.guardar_config();
   quitar();
 }
 
 void ElegirKuvo::elegir(int n) {
   app::sonido();
-  auto lista = perfiles::fijar_avatar(app_.memoria()->_perfiles(), app_.memoria()->_perfil_id(), n);
+  auto lista = perfiles::fijar_avatar(app_.memoria()->_perfiles(), app_.memoria()->perfil_id(), n);
   app_.cfg()->set("perfiles", perfiles::a_json(lista));
   app_.cfg()->set("avatar_elegido", true);
-  app_._guardar_config();
+  app_.guardar_config();
   app_.memoria()->_sync_pronto();
-  app_.esqueleto()->avatares()._pintar_perfil();
+  app_.esqueleto()->avatares().pintar_perfil();
   quitar();
   app_.estado("¡Listo! Ese es tu kuvo.");
 }

@@ -115,7 +115,16 @@ struct Emergentes::Panel {
   std::vector<Linea> lineas;
 };
 
-Emergentes::Emergentes(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+Emergentes::Emergentes(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  // A live theme change takes every popup down with the old widgets.
+  app.eventos().tema_saliendo.escuchar([this] {
+    try {
+      cerrar_todas();
+    } catch (...) {
+      // Taking down the old tree: a part that fails to stop goes with its widgets.
+    }
+  });
+}
 
 Emergentes::~Emergentes() = default;
 
@@ -216,7 +225,7 @@ void Emergentes::_emergentes(bool visibles) {
   std::erase_if(_escondidas, [this](const std::string& w) { return !existe(w); });
 }
 
-void Emergentes::_emergentes_delante(bool si) {
+void Emergentes::emergentes_delante(bool si) {
   for (const auto& w : ventanas_emergentes()) {
     try {
       tk::llamar({"wm", "attributes", Obj(w), "-topmost", si ? 1 : 0});
@@ -227,7 +236,7 @@ void Emergentes::_emergentes_delante(bool si) {
   }
 }
 
-void Emergentes::_foco_perdido() {
+void Emergentes::foco_perdido() {
   try {
     if (!tk::llamar({"focus"}).str().empty()) return;
   } catch (const tk::Error&) {
@@ -235,7 +244,7 @@ void Emergentes::_foco_perdido() {
   }
   if (_fuera_desde == 0.0) _fuera_desde = ahora_s();
   cerrar_menu();
-  _emergentes_delante(false);
+  emergentes_delante(false);
 }
 
 double Emergentes::tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0); }
@@ -268,7 +277,7 @@ Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, 
   return {r.x, r.y};
 }
 
-void Emergentes::_traer(const std::string& top) {
+void Emergentes::traer(const std::string& top) {
   auto poner = [this, top](bool otra_vez) {
     try {
       if (!existe(top)) return;
@@ -619,11 +628,11 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
 // ---------------------------------------------------------------------------------------------
 // The popup menu
 
-std::string Emergentes::_ico(std::string_view mdl2, std::string_view unicode_) {
+std::string Emergentes::ico(std::string_view mdl2, std::string_view unicode_) {
   return std::string(app::MDL2 ? mdl2 : unicode_);
 }
 
-void Emergentes::_menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
+void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
                              std::optional<std::pair<std::string, std::string>> cabecera) {
   if (menu_abierto()) {
     tk::llamar_si_vive({"destroy", Obj(_menu_top)});

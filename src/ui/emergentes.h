@@ -1,5 +1,5 @@
 // The program's popup windows, owned by App as `emergentes`: the one open-menu slot shared by
-// the option panel (`_panel`) and the compact popup menu (`_menu_popup`), closed by a press
+// the option panel (`_panel`) and the compact popup menu (`menu_popup`), closed by a press
 // anywhere outside them; the registry of single named popups and their placement on the main
 // window's monitor; hiding them with the main window and keeping them on top only while the
 // program is active; the player's track, speed and right-click rows; and the channel picker
@@ -78,10 +78,10 @@ class Emergentes {
   // --- following the main window
   // Shows or hides the popups with the main window; puts them in front of it or not.
   void _emergentes(bool visibles);
-  void _emergentes_delante(bool si);
+  void emergentes_delante(bool si);
   // The focus left the program: the moment is noted, the menu closes and the popups stop
   // staying on top.
-  void _foco_perdido();
+  void foco_perdido();
   // When the program went to the background (epoch seconds, 0 when it did not), cleared.
   double tomar_fuera_desde();
   // The same, without clearing it.
@@ -89,12 +89,11 @@ class Emergentes {
 
   // --- placement on the main window's monitor
   app::Area area_app() const;
-  Xy _dentro_monitor(int x, int y, int w, int h, int margen = 0) const;
   // Sizes `top` to at most the work area (with `tamano`) and centres it on the main window
   // (on the work area when the main window is not shown), inside the area; returns its corner.
   Xy centrar_en_app(const std::string& top, int w, int h, bool tamano = true, bool tercio = false);
   // In front with the keyboard, now and again 120 ms and 400 ms later.
-  void _traer(const std::string& top);
+  void traer(const std::string& top);
 
   // --- the keyboard of the windows the program opens for the user
   // `top` takes the keyboard once it is on screen: no window manager gives it to a borderless
@@ -112,7 +111,6 @@ class Emergentes {
   int fila_panel() const { return _panel_i; }
   bool menu_abierto() const;
   void cerrar_menu();
-  void _clic_fuera_menu(const tk::Evento& e);
 
   // --- the option panel, above its anchor (a widget path) or at a screen point (the
   // pointer's when none); it replaces the menu open, and a call on the anchor of the menu open
@@ -121,21 +119,21 @@ class Emergentes {
   void _panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy);
 
   // --- the popup menu under an anchor, with an optional header (title, smaller line)
-  void _menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
+  void menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
                    std::optional<std::pair<std::string, std::string>> cabecera = std::nullopt);
-  static std::string _ico(std::string_view mdl2, std::string_view unicode_);
+  static std::string ico(std::string_view mdl2, std::string_view unicode_);
 
   // --- track, subtitle and speed rows of the main player, the current one marked
   static std::string _nom_pista(std::string_view nombre, std::string_view nada);
-  std::vector<FilaPanel> _filas_audio();
-  std::vector<FilaPanel> _filas_subs();
-  std::vector<FilaPanel> _filas_velocidad();
+  std::vector<FilaPanel> filas_audio();
+  std::vector<FilaPanel> filas_subs();
+  std::vector<FilaPanel> filas_velocidad();
 
   // --- the video's right-click menu, at the event's screen point
-  void _menu_contextual_video(const tk::Evento& e);
+  void menu_contextual_video(const tk::Evento& e);
   // An automatic reconnection still scheduled must not reopen the main channel behind a
   // feature that takes the account's connections.
-  void _cancelar_reconexion();
+  void cancelar_reconexion();
   // Commands of features built elsewhere; a row whose command is unset is not offered.
   struct Comandos {
     std::function<void(ItemPtr)> pip_abrir, enviar_tv, multivista;
@@ -151,15 +149,17 @@ class Emergentes {
   // the chosen channel after the window has closed, never without a choice.
   std::string elegir_canal_ventana(std::string_view titulo, const std::vector<std::string>& excluir,
                                    std::function<void(ItemPtr)> al_elegir);
-  std::string _cat_de(const ItemCatalogo& it) const;
   // The live section's search index, built on a worker for each version of the list; none
   // while it is being built.
   struct IndiceVivo;
-  std::shared_ptr<const IndiceVivo> _indice_vivo();
   // How long a picker waits after the last keystroke before it searches.
   static constexpr int PAUSA_BUSQUEDA_MS = 70;
 
  private:
+  Xy _dentro_monitor(int x, int y, int w, int h, int margen = 0) const;
+  void _clic_fuera_menu(const tk::Evento& e);
+  std::string _cat_de(const ItemCatalogo& it) const;
+  std::shared_ptr<const IndiceVivo> _indice_vivo();
   friend struct EmergentesPorDentro;  // the window tests move the menu's clocks back and read the picker
   // One open picker: its window, widgets, rows and the ids it leaves out.
   struct Selector {
@@ -182,8 +182,8 @@ class Emergentes {
   double _menu_cerrado_t = 0.0;
   bool _menu_clic_global = false;
   int _panel_i = 0;
-  std::function<void(ItemPtr)> _pip_abrir, ventana_enviar_tv, multivista;
-  std::function<void()> _pip_intercambiar, _pip_modo_mover, _pip_cerrar, detener_casa;
+  std::function<void(ItemPtr)> pip_abrir, ventana_enviar_tv, multivista;
+  std::function<void()> pip_intercambiar, pip_modo_mover, pip_cerrar, detener_casa;
   std::function<ItemPtr()> _pip_it;
   std::function<std::optional<std::string>()> _casa;
   double _fuera_desde = 0.0;

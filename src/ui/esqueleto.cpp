@@ -49,12 +49,12 @@ Esqueleto::Esqueleto(App& app)
 
 Esqueleto::~Esqueleto() = default;
 
-void Esqueleto::_crear_ui() {
+void Esqueleto::crear_ui() {
   tk::llamar({"set", Obj(PaginaConexion::var_recordar()), 0});
   instalar(construir());
 }
 
-bool Esqueleto::_rearmar_ui(std::string_view tema) {
+bool Esqueleto::rearmar_ui(std::string_view tema) {
   const std::string viejo = app_.tema();
   // What the new widgets must show again.
   bool recordar = false;
@@ -65,24 +65,9 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   }
   std::string seccion = app_.navegacion()->seccion();
   if (!esqueleto::seccion_rearmable(seccion)) seccion = "home";
-  const std::string txt = app_.navegacion()->_txt_buscar();
-  // Nothing may keep pointing into the old widgets.
-  try {
-    if (app_.barra_tv()) app_.barra_tv()->_viendo_tick_parar();
-  } catch (...) {
-    // Taking down the old tree: a part that fails to stop goes with its widgets.
-  }
-  try {
-    app_.supervision()->_fin_cerrar(false);
-  } catch (...) {
-    // Taking down the old tree: a part that fails to stop goes with its widgets.
-  }
-  try {
-    app_.emergentes()->cerrar_todas();
-  } catch (...) {
-    // Taking down the old tree: a part that fails to stop goes with its widgets.
-  }
-  app_.detalle()->olvidar_item();
+  const std::string txt = app_.navegacion()->txt_buscar();
+  // Nothing may keep pointing into the old widgets: each part that does lets go of them.
+  app_.eventos().tema_saliendo.avisar();
   // The fonts stay those chosen at start-up: only the colours change.
   const auto poner_tema = [](const std::string& t) {
     ui::poner_tema(t);
@@ -90,21 +75,21 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   };
   try {
     poner_tema(std::string(tema));
-    app_._estilos();
+    app_.estilos();
     instalar(construir());
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
     try {
       poner_tema(viejo);
-      app_._estilos();
+      app_.estilos();
     } catch (...) {
-      app_._log_exc();
+      app_.log_exc();
     }
     return false;
   }
   if (!app_.sesion()->conectado()) {
     try {
-      app_._cargar_campos();
+      app_.cargar_campos();
     } catch (const std::exception&) {
       // Stored fields that do not read: the sign-in page starts empty.
     }
@@ -119,28 +104,15 @@ bool Esqueleto::_rearmar_ui(std::string_view tema) {
   try {
     mostrar_cuenta(app_.cuenta().user());
   } catch (...) {
-    app_._log_exc_lim("rearmar_cabecera");
+    app_.log_exc_lim("rearmar_cabecera");
   }
   if (!txt.empty()) {
-    app_.navegacion()->_ph_in();
+    app_.navegacion()->ph_in();
     tk::llamar({Obj(barra().e_buscar()), "insert", 0, Obj(txt)});
   }
   if (seccion != "home") app_.navegacion()->ir(seccion, false);
   else app_.navegacion()->ir("home");
-  try {
-    app_.barra_tv()->_viendo_refrescar();
-    app_.barra_tv()->_viendo_iniciar();
-  } catch (...) {
-    app_._log_exc_lim("rearmar_viendo");
-  }
-  if (app_.reproductor()->actual()) {
-    try {
-      app_.supervision()->_actualizar_ctrl_info();
-      app_.supervision()->_actualizar_play_icon(false);
-    } catch (...) {
-      app_._log_exc_lim("rearmar_ctrl");
-    }
-  }
+  app_.eventos().tema_cambiado.avisar();
   return true;
 }
 
@@ -165,7 +137,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     tk::llamar({"frame", Obj(a->ctrl_), "-background", C["bg2"]});
     tk::llamar({"pack", Obj(a->ctrl_), "-side", "bottom", "-fill", "x"});
     // The watching-on-TV bar joins here, hidden.
-    if (app_.barra_tv()) app_.barra_tv()->_viendo_crear(r, a->status_);
+    if (app_.barra_tv()) app_.barra_tv()->viendo_crear(r, a->status_);
     a->body_ = r + ".body";
     tk::llamar({"frame", Obj(a->body_), "-background", C["bg"]});
     tk::llamar({"pack", Obj(a->body_), "-side", "top", "-fill", "both", "-expand", 1});
@@ -191,13 +163,13 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     a->pg_stats_ = a->contenido_ + ".stats";
     tk::llamar({"frame", Obj(a->pg_stats_), "-background", C["bg"]});
     velo(*a);
-    a->barra_ctrl_ = app_.controles()->_crear_ctrl(a->ctrl_, a->dueno_);
+    a->barra_ctrl_ = app_.controles()->crear_ctrl(a->ctrl_, a->dueno_);
     // The control bar shows only while something is loaded.
     a->dueno_.despues(0, [this, ctrl = a->ctrl_] {
       if (!app_.reproductor()->actual() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
     });
     a->dueno_.despues(8000, [this] {
-      if (app_.pool() && app_.imagenes()) app_.pool()->enviar([c = app_.imagenes()] { c->_disco_podar(); });
+      if (app_.pool() && app_.imagenes()) app_.pool()->enviar([c = app_.imagenes()] { c->disco_podar(); });
     });
   } catch (...) {
     tk::llamar_si_vive({"destroy", Obj(a->raiz_)});
@@ -219,9 +191,9 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
     viejo.reset();
   }
   ++construcciones_;
-  avatares_->_dibujar_avatar();
-  avatares_->_pintar_perfil();
-  app_.navegacion()->_ph_poner();
+  avatares_->dibujar_avatar();
+  avatares_->pintar_perfil();
+  app_.navegacion()->ph_poner();
 }
 
 void Esqueleto::franja(Arbol& a) {
@@ -366,7 +338,7 @@ void Esqueleto::_recuperar_teclado() {
 void Esqueleto::mostrar_cuenta(std::string_view user) {
   if (!arbol_) return;
   arbol_->barra_->mostrar_cuenta(user);
-  avatares_->_dibujar_avatar(user);
-  avatares_->_pintar_perfil();
+  avatares_->dibujar_avatar(user);
+  avatares_->pintar_perfil();
 }
 

@@ -92,15 +92,14 @@ class Esqueleto {
   Esqueleto& operator=(const Esqueleto&) = delete;
 
   // The first build; an error reaches the caller (the window's constructor).
-  void _crear_ui();
+  void crear_ui();
   // The live theme change: palette, styles and a new tree. False when the theme could not be
   // built, in which case the old tree and theme stay and the failure is logged.
-  bool _rearmar_ui(std::string_view tema);
+  bool rearmar_ui(std::string_view tema);
 
   // The loading overlay.
   void mostrar_cargando(std::string_view texto = "Cargando un momento…");
   void ocultar_cargando();
-  void _cancelar_carga();
 
   // Writes the account name into the top bar and repaints its pictures (sign-in, sign-out).
   void mostrar_cuenta(std::string_view user);
@@ -123,6 +122,7 @@ class Esqueleto {
   int construcciones() const { return construcciones_; }
 
  private:
+  void _cancelar_carga();
   std::unique_ptr<Arbol> construir();
   void franja(Arbol& a);
   void velo(Arbol& a);

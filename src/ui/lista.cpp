@@ -104,13 +104,13 @@ void Lista::sel_a(long i) {
   if (n_ == 0) return;
   sel_ = std::clamp(i, 0L, n_ - 1);
   kb_ = true;
-  double y0 = static_cast<double>(sel_ / _cols()) * row_h_;
+  double y0 = static_cast<double>(sel_ / cols()) * row_h_;
   int h = alto();
   if (y0 < top_)
     top_ = y0;
   else if (y0 + row_h_ > top_ + h)
     top_ = y0 + row_h_ - h;
-  top_ = std::min(std::max(0.0, top_), _max_top());
+  top_ = std::min(std::max(0.0, top_), max_top());
   pedir();
 }
 
@@ -118,7 +118,7 @@ void Lista::mover(long d) {
   if (sel_ < 0)
     sel_a(0);
   else
-    sel_a(sel_ + d * _cols());
+    sel_a(sel_ + d * cols());
 }
 
 void Lista::lado(long d) {
@@ -139,7 +139,7 @@ void Lista::activar() {
 }
 
 void Lista::scroll_a(double y) {
-  top_ = std::min(std::max(0.0, y), _max_top());
+  top_ = std::min(std::max(0.0, y), max_top());
   pedir();
 }
 
@@ -163,22 +163,22 @@ void Lista::_rueda(long delta) {
 
 void Lista::_rueda(const tk::Evento& e) { _rueda(static_cast<long>(e.delta)); }
 
-double Lista::_max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h_ - alto()); }
+double Lista::max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h_ - alto()); }
 
-long Lista::_cols() const {
+long Lista::cols() const {
   if (!celda_) return 1;
   return std::max(1L, static_cast<long>(std::floor((ancho() - 2.0 * MARGEN_MURO) / celda_->ancho)));
 }
 
 long Lista::_filas() const {
-  long c = _cols();
+  long c = cols();
   return (n_ + c - 1) / c;
 }
 
 long Lista::_idx(double y, double x) const {
   long i = static_cast<long>(std::floor((y + top_) / row_h_));
   if (celda_) {
-    long c = _cols();
+    long c = cols();
     double slot = (ancho() - 2.0 * MARGEN_MURO) / static_cast<double>(c);
     long col = static_cast<long>(std::floor((x - MARGEN_MURO) / slot));
     if (col < 0 || col >= c) return -1;
@@ -235,14 +235,14 @@ void Lista::_dib() {
       fondo_ = ambiente_en(cv_);
       if (fondo_) tk::llamar({cv, "create", "image", 0, 0, "-image", tk::Obj(fondo_->nombre()), "-anchor", "nw"});
     }
-    top_ = std::min(top_, _max_top());
+    top_ = std::min(top_, max_top());
     if (n_ == 0) {
       if (!vacio_.empty())
         tk::llamar({cv, "create", "text", W / 2, 70, "-text", tk::Obj(vacio_), "-fill", tk::Obj(color("t3")),
                     "-font", tk::Obj(fuente("ui")), "-width", std::max(50, W - 40), "-justify", "center"});
     } else if (celda_) {
       if (antes_muro_) antes_muro_();
-      long c = _cols();
+      long c = cols();
       double slot = (W - 2.0 * MARGEN_MURO) / static_cast<double>(c);
       long r = static_cast<long>(std::floor(top_ / row_h_));
       double y = static_cast<double>(r) * row_h_ - top_;

@@ -61,24 +61,15 @@ class Lista : public Atado {
 
   // Scrolling.
   void scroll_a(double y);
-  void _sb_cmd(const std::vector<tk::Obj>& palabras);
   void _rueda(const tk::Evento& e);
   void _rueda(long delta);
-  double _max_top() const;
+  double max_top() const;
 
   // Geometry and hit test.
-  long _cols() const;
-  long _filas() const;
-  long _idx(double y, double x = 0) const;
-
-  // Pointer handlers.
-  void _mov(int x, int y);
-  void _salir();
-  void _click(int x, int y);
+  long cols() const;
 
   // Painting: pedir queues one idle paint; _dib paints now.
   void pedir();
-  void _dib();
   bool pendiente() const { return _pend; }
   // Paints made so far.
   long pintadas() const { return pintadas_; }
@@ -104,6 +95,14 @@ class Lista : public Atado {
   void set_ambiente(bool si);
 
  private:
+  void _sb_cmd(const std::vector<tk::Obj>& palabras);
+  long _filas() const;
+  long _idx(double y, double x = 0) const;
+  // Pointer handlers.
+  void _mov(int x, int y);
+  void _salir();
+  void _click(int x, int y);
+  void _dib();
   friend struct ListaPorDentro;  // the tests put the pointer over a row without moving it
   Lista() = default;
   int ancho() const;

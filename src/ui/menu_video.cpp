@@ -47,11 +47,11 @@ std::vector<FilaPanel> filas_de(const std::shared_ptr<vlc::Jugador>& mp, bool au
 
 }  // namespace
 
-std::vector<FilaPanel> Emergentes::_filas_audio() { return filas_de(app_.reproductor()->jugador(), true); }
+std::vector<FilaPanel> Emergentes::filas_audio() { return filas_de(app_.reproductor()->jugador(), true); }
 
-std::vector<FilaPanel> Emergentes::_filas_subs() { return filas_de(app_.reproductor()->jugador(), false); }
+std::vector<FilaPanel> Emergentes::filas_subs() { return filas_de(app_.reproductor()->jugador(), false); }
 
-std::vector<FilaPanel> Emergentes::_filas_velocidad() {
+std::vector<FilaPanel> Emergentes::filas_velocidad() {
   auto mp = app_.reproductor()->jugador();
   std::optional<double> tasa;
   if (mp) tasa = mp->tasa_actual();
@@ -64,25 +64,25 @@ std::vector<FilaPanel> Emergentes::_filas_velocidad() {
 }
 
 void Emergentes::conectar(Comandos c) {
-  _pip_abrir = std::move(c.pip_abrir);
+  pip_abrir = std::move(c.pip_abrir);
   ventana_enviar_tv = std::move(c.enviar_tv);
   multivista = std::move(c.multivista);
-  _pip_intercambiar = std::move(c.pip_intercambiar);
-  _pip_modo_mover = std::move(c.pip_modo_mover);
-  _pip_cerrar = std::move(c.pip_cerrar);
+  pip_intercambiar = std::move(c.pip_intercambiar);
+  pip_modo_mover = std::move(c.pip_modo_mover);
+  pip_cerrar = std::move(c.pip_cerrar);
   detener_casa = std::move(c.detener_casa);
   _pip_it = std::move(c.pip_it);
   _casa = std::move(c.casa);
 }
 
-void Emergentes::_cancelar_reconexion() {
+void Emergentes::cancelar_reconexion() {
   auto& s = *app_.senal();
-  if (!s.recuperando() && !s._maq_activa()) return;
+  if (!s.recuperando() && !s.maq_activa()) return;
   app_.reproductor()->descartar_pendientes();
   s.cancelar_reconexion();
 }
 
-void Emergentes::_menu_contextual_video(const tk::Evento& e) {
+void Emergentes::menu_contextual_video(const tk::Evento& e) {
   auto& r = *app_.reproductor();
   const auto mp = r.jugador();
   const auto actual = r.actual();
@@ -113,19 +113,19 @@ void Emergentes::_menu_contextual_video(const tk::Evento& e) {
       case Accion::detener: p.cmd = [this] { app_.reproductor()->detener(); }; break;
       case Accion::pantalla_completa: p.cmd = [this] { app_.superficie()->toggle_fullscreen(); }; break;
       case Accion::mascara: p.cmd = [this] { app_.superficie()->toggle_mascara(); }; break;
-      case Accion::audio: p.sub = sub(f.t, [this] { return _filas_audio(); }); break;
-      case Accion::subtitulos: p.sub = sub(f.t, [this] { return _filas_subs(); }); break;
-      case Accion::formato: p.sub = sub(f.t, [this] { return app_.superficie()->_filas_aspecto(); }); break;
-      case Accion::velocidad: p.sub = sub(f.t, [this] { return _filas_velocidad(); }); break;
+      case Accion::audio: p.sub = sub(f.t, [this] { return filas_audio(); }); break;
+      case Accion::subtitulos: p.sub = sub(f.t, [this] { return filas_subs(); }); break;
+      case Accion::formato: p.sub = sub(f.t, [this] { return app_.superficie()->filas_aspecto(); }); break;
+      case Accion::velocidad: p.sub = sub(f.t, [this] { return filas_velocidad(); }); break;
       case Accion::desde_inicio: p.cmd = [this] { app_.reproductor()->desde_inicio(); }; break;
-      case Accion::pip_intercambiar: p.cmd = _pip_intercambiar; break;
-      case Accion::pip_mover: p.cmd = _pip_modo_mover; break;
-      case Accion::pip_cerrar: p.cmd = _pip_cerrar; break;
+      case Accion::pip_intercambiar: p.cmd = pip_intercambiar; break;
+      case Accion::pip_mover: p.cmd = pip_modo_mover; break;
+      case Accion::pip_cerrar: p.cmd = pip_cerrar; break;
       case Accion::otro_canal:
-        if (_pip_abrir)
+        if (pip_abrir)
           p.cmd = [this, id = std::string(actual->id())] {
             elegir_canal_ventana("Segundo canal", {id}, [this](ItemPtr it) {
-              if (_pip_abrir) _pip_abrir(std::move(it));
+              if (pip_abrir) pip_abrir(std::move(it));
             });
           };
         break;

@@ -34,10 +34,10 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   tk::llamar({"pack", Obj(lbl_cat_t_), "-fill", "x", "-padx", 16, "-pady", Obj::lista({16, 8})});
   lista_cat_ = ui::Lista::crear(
       col_cat_, app::dp(38),
-      [&nav](const std::string& cv, long i, double y, int w, bool r) { nav._dib_cat(cv, i, y, w, r); },
-      [&nav](long i, int x, int w) { nav._click_cat(i, x, w); }, C["bg2"]);
+      [&nav](const std::string& cv, long i, double y, int w, bool r) { nav.dib_cat(cv, i, y, w, r); },
+      [&nav](long i, int x, int w) { nav.click_cat(i, x, w); }, C["bg2"]);
   tk::llamar({"pack", Obj(lista_cat_->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_cat_->al_tocar([this] { app_.controles()->_set_zona_lista("cat", false); });
+  lista_cat_->al_tocar([this] { app_.controles()->set_zona_lista("cat", false); });
 
   col_items_ = pagina_ + ".items";
   tk::llamar({"frame", Obj(col_items_), "-background", C["bg"], "-width", app::dpp(350)});
@@ -59,7 +59,7 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
       {{"recientes", "Recientes"}, {"nota", "Mejor nota"}, {"az", "A-Z"}}};
   for (const auto& [clave, texto] : ORDEN) {
     ui::Btn::Opciones o;
-    o.command = [this, k = std::string(clave)] { app_.navegacion()->_set_orden(k); };
+    o.command = [this, k = std::string(clave)] { app_.navegacion()->set_orden(k); };
     o.font = F["small_b"];
     o.fg = C["t2"];
     o.bg = C["bg3"];
@@ -71,7 +71,7 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
     btn_orden_[clave] = std::move(b);
   }
   ui::Btn::Opciones o;
-  o.command = [this] { app_.navegacion()->_sorprender(); };
+  o.command = [this] { app_.navegacion()->sorprender(); };
   o.font = F["small_b"];
   o.fg = C["sobre"];
   o.bg = C["rojo"];
@@ -82,11 +82,11 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   tk::llamar({"pack", Obj(sorpresa->ruta()), "-side", "left", "-padx", 6});
   lista_items_ = ui::Lista::crear(
       col_items_, app::dp(56),
-      [&nav](const std::string& cv, long i, double y, int w, bool r) { nav._dib_item(cv, i, y, w, r); },
-      [&nav](long i, int x, int w) { nav._click_item(i, x, w); }, C["bg"]);
+      [&nav](const std::string& cv, long i, double y, int w, bool r) { nav.dib_item(cv, i, y, w, r); },
+      [&nav](long i, int x, int w) { nav.click_item(i, x, w); }, C["bg"]);
   lista_items_->antes_de_muro([this] { app_.imagenes()->limpiar_visibles(); });
   tk::llamar({"pack", Obj(lista_items_->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_items_->al_tocar([this] { app_.controles()->_set_zona_lista("items", false); });
+  lista_items_->al_tocar([this] { app_.controles()->set_zona_lista("items", false); });
 
   col_video_ = pagina_ + ".video";
   tk::llamar({"frame", Obj(col_video_), "-background", C["negro"]});
@@ -99,8 +99,8 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   tk::llamar({"place", Obj(lbl_vid_), "-in", Obj(col_video_), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
   d.enlazar(video_, "<Double-Button-1>", [this](const tk::Evento&) { app_.superficie()->toggle_fullscreen(); });
   for (const auto& w : {video_, col_video_})
-    d.enlazar(w, "<Button-3>", [this](const tk::Evento& e) { app_.emergentes()->_menu_contextual_video(e); });
-  d.enlazar(video_, "<Configure>", [this](const tk::Evento& e) { app_.superficie()->_video_resize(e); });
+    d.enlazar(w, "<Button-3>", [this](const tk::Evento& e) { app_.emergentes()->menu_contextual_video(e); });
+  d.enlazar(video_, "<Configure>", [this](const tk::Evento& e) { app_.superficie()->video_resize(e); });
   f_detalle_ = col_video_ + ".detalle";
   tk::llamar({"frame", Obj(f_detalle_), "-background", C["bg"]});
 }

@@ -1,7 +1,7 @@
 // The browse page: the category column, the item column (rows or a poster wall, with its
 // header and sort bar) and the video column that hosts the picture and the detail card. This
 // builds the frames and lists only: the browse views fill the lists, paint and click their
-// rows through Navegacion (_dib_cat, _click_cat, _dib_item, _click_item) and choose which
+// rows through Navegacion (dib_cat, click_cat, dib_item, click_item) and choose which
 // columns show. Built once per tree; UI thread.
 #pragma once
 

@@ -41,7 +41,7 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   const std::string cab = card_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(cab), "-anchor", "w"});
-  _logo_conexion = app_.sesion()->_img_archivo(app::LOGO, 96);
+  _logo_conexion = app_.sesion()->img_archivo(app::LOGO, 96);
   if (_logo_conexion) {
     const std::string logo = cab + ".logo";
     tk::llamar({"label", Obj(logo), "-image", Obj(_logo_conexion->nombre()), "-background", C["bg2"]});

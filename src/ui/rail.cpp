@@ -56,7 +56,7 @@ void Rail::add(const std::string& clave, const char* icono, const char* tip, con
   tk::llamar({"pack", Obj(b.icono), "-side", "left", "-expand", 1, "-fill", "both"});
   ui::Tip::crear(b.icono, tip);
   for (const auto& w : {b.fila, b.icono}) {
-    d.enlazar(w, "<Button-1>", [this, clave](const tk::Evento&) { _rail_click(clave); });
+    d.enlazar(w, "<Button-1>", [this, clave](const tk::Evento&) { rail_click(clave); });
     d.enlazar(w, "<Enter>", [this, clave](const tk::Evento&) { _rail_hover(clave, true); });
     d.enlazar(w, "<Leave>", [this, clave](const tk::Evento&) { _rail_hover(clave, false); });
   }
@@ -84,7 +84,7 @@ void Rail::ajustar_rail() {
   }
 }
 
-void Rail::_rail_click(const std::string& clave) {
+void Rail::rail_click(const std::string& clave) {
   app_.navegacion()->ir(clave);
   // The box takes the keyboard once the click is over: the window's own click handling,
   // which runs after this, gives the keyboard back to the window.
@@ -97,20 +97,20 @@ void Rail::_rail_hover(const std::string& clave, bool dentro) {
   const std::string& fondo = C[dentro ? "bg2" : "rail"];
   tk::llamar({Obj(b->fila), "configure", "-background", fondo});
   tk::llamar({Obj(b->icono), "configure", "-background", fondo, "-foreground", C[dentro ? "blanco" : "t2"]});
-  _rail_bordes();
+  rail_bordes();
 }
 
-void Rail::_marcar_rail(const std::string& sel) {
+void Rail::marcar_rail(const std::string& sel) {
   for (const auto& [k, b] : rail_btn) {
     const bool si = k == sel;
     tk::llamar({Obj(b.fila), "configure", "-background", C[si ? "bg2" : "rail"]});
     tk::llamar({Obj(b.icono), "configure", "-background", C[si ? "bg2" : "rail"], "-foreground", C[si ? "blanco" : "t2"]});
     tk::llamar({Obj(b.barra), "configure", "-background", C[si ? "rojo" : "rail"]});
   }
-  _rail_bordes();
+  rail_bordes();
 }
 
-void Rail::_rail_bordes() {
+void Rail::rail_bordes() {
   for (std::size_t n = 0; n < rail_btn.size(); ++n) {
     const auto& b = rail_btn[n].second;
     const bool anillo = app_.controles()->zona() == "rail" && static_cast<int>(n) == app_.controles()->cursor_rail();

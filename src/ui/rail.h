@@ -23,10 +23,9 @@ class Rail {
 
   Rail(App& app, const std::string& body, tk::Dueno& d);
 
-  void _rail_click(const std::string& clave);
-  void _rail_hover(const std::string& clave, bool dentro);
-  void _marcar_rail(const std::string& sel);
-  void _rail_bordes();
+  void rail_click(const std::string& clave);
+  void marcar_rail(const std::string& sel);
+  void rail_bordes();
   void ajustar_rail();
 
   const Boton* boton(const std::string& clave) const;
@@ -39,6 +38,8 @@ class Rail {
   int ajustadas() const { return filas_ajustadas; }
 
  private:
+  friend struct RailPorDentro;  // the tests reach its own steps
+  void _rail_hover(const std::string& clave, bool dentro);
   std::string rail;
   std::vector<std::pair<std::string, Boton>> rail_btn;
   std::vector<std::string> filas_rail;

@@ -192,7 +192,7 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
   });
   _selector = s;
   filtrar(s);
-  _traer(top);
+  traer(top);
   tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
   // The focus goes into the entry after each raise too.
   for (int ms : {121, 401})

@@ -154,11 +154,11 @@ void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celd
               "-borderwidth", 0, "-cursor", "hand2"});
   tk::llamar({"pack", Obj(cv), "-side", "left", "-padx", Obj::lista({12, 10})});
   partes.push_back(cv);
-  if (auto foto = app_.esqueleto()->avatares()._img_escudo(c.id, lado, lado)) {
+  if (auto foto = app_.esqueleto()->avatares().img_escudo(c.id, lado, lado)) {
     _escudos_tema.push_back(foto);
     tk::llamar({Obj(cv), "create", "image", app::dp(23), app::dp(23), "-image", Obj(foto->nombre())});
   } else {
-    Avatares::_distintivo(cv, c.id, lado, lado);
+    Avatares::distintivo(cv, c.id, lado, lado);
   }
   if (en_uso) {
     const std::string ok = f + ".ok";
@@ -203,9 +203,9 @@ void SelectorTema::elegir(const std::string& tid) {
   const auto guardado = app_.cfg()->get("tema", "");
   if (!guardado.is_string() || guardado.get_ref<const std::string&>() != tid) {
     app_.cfg()->set("tema", tid);
-    app_._guardar_config();
+    app_.guardar_config();
   }
-  app_._aplicar_tema(tid);
+  app_.aplicar_tema(tid);
   if (app_.tema_pendiente() == tid) {
     const temas::Tema* t = temas::buscar(tid);
     app_.estado("El tema " + (t ? std::string(t->nombre) : tid) + " se aplicará cuando detengas la reproducción.");

@@ -39,15 +39,15 @@ class Slider : public Atado {
   void habilitar(bool si);
 
   // Handlers.
-  double _x2v(double x) const;
   void _press(int x);
   void _drag(int x);
   void _release(int x);
-  void _set_hover(bool h);
   void _dibujar();
   bool hover() const { return _hover; }
 
  private:
+  double _x2v(double x) const;
+  void _set_hover(bool h);
   Slider() = default;
   std::string ruta_;
   Orden command_;

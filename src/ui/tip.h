@@ -24,10 +24,6 @@ class Tip : public Atado {
   // The tooltip shown last and not hidden since, or null.
   static std::shared_ptr<Tip> actual();
 
-  void _in();
-  void _out();
-  void _mostrar();
-
   const std::string& w() const { return w_; }
   const std::string& texto() const { return texto_; }
   // The tooltip window while shown, else empty.
@@ -35,6 +31,9 @@ class Tip : public Atado {
   bool esperando() const { return job_.pendiente(); }
 
  private:
+  void _in();
+  void _out();
+  void _mostrar();
   Tip() = default;
   std::string w_, texto_, tw_;
   tk::Temporizador job_;

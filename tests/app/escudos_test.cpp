@@ -151,9 +151,9 @@ TEST(PodaDeEscudos, TreintaDias) {
     std::ofstream(p) << "x";
     fs::last_write_time(p, std::chrono::file_clock::from_sys(ahora - std::chrono::hours(24 * c.dias)));
   }
-  CacheEscudos::_podar_imagenes(tmp.ruta(), ahora_s);
+  CacheEscudos::podar_imagenes(tmp.ruta(), ahora_s);
   for (const auto& c : casos) EXPECT_EQ(fs::exists(tmp.ruta() / (std::string(c.nombre) + ".png")), c.queda) << c.nombre;
-  CacheEscudos::_podar_imagenes(tmp.ruta() / "no_existe", ahora_s);  // no folder: nothing happens
+  CacheEscudos::podar_imagenes(tmp.ruta() / "no_existe", ahora_s);  // no folder: nothing happens
 }
 
 }  // namespace

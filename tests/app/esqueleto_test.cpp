@@ -29,6 +29,8 @@
 #include "gui/navegacion_por_dentro.h"
 #include "gui/sesion_por_dentro.h"
 #include "ui/estilo.h"
+#include "gui/app_por_dentro.h"
+#include "app/rail_por_dentro.h"
 
 #include <fstream>
 #include <algorithm>
@@ -136,19 +138,19 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   EXPECT_EQ(r.ajustadas(), antes);  // same height: no row touched
   // The pointer lights another button but not the marked one.
   const auto* vivo = r.boton("live");
-  r._rail_hover("live", true);
+  RailPorDentro(r).rail_hover("live", true);
   EXPECT_EQ(tk::llamar({vivo->fila, "cget", "-background"}).str(), app::C["bg2"]);
   EXPECT_EQ(tk::llamar({vivo->icono, "cget", "-foreground"}).str(), app::C["blanco"]);
   EXPECT_EQ(tk::llamar({vivo->barra, "cget", "-background"}).str(), app::C["rail"]);
-  r._rail_hover("live", false);
+  RailPorDentro(r).rail_hover("live", false);
   EXPECT_EQ(tk::llamar({vivo->fila, "cget", "-background"}).str(), app::C["rail"]);
   const auto* con = r.boton("conexion");
-  r._rail_hover("conexion", false);
+  RailPorDentro(r).rail_hover("conexion", false);
   EXPECT_EQ(tk::llamar({con->fila, "cget", "-background"}).str(), app::C["bg2"]);
   // The keyboard ring on the fourth button only.
   ControlesPorDentro::zona(*a->controles()) = "rail";
   ControlesPorDentro::cursor_rail(*a->controles()) = 3;
-  r._rail_bordes();
+  r.rail_bordes();
   for (std::size_t i = 0; i < r.botones().size(); ++i) {
     const auto& b = r.botones()[i].second;
     const std::string anillo = tk::llamar({b.fila, "cget", "-highlightbackground"}).str();
@@ -209,13 +211,13 @@ TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
   abrir();
   Esqueleto& e = esq();
   tk::llamar({"set", PaginaConexion::var_recordar(), 1});
-  ASSERT_TRUE(e._rearmar_ui("udechile"));
+  ASSERT_TRUE(e.rearmar_ui("udechile"));
   bombear_durante(50);
   const int cmd1 = comandos(), tim1 = temporizadores();
   const std::string raiz1 = e.arbol().raiz(), user1 = a->esqueleto()->conexion().e_user();
   const int fotos1 = static_cast<int>(tk::llamar({"image", "names"}).elementos().size());
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(e._rearmar_ui(i % 2 ? "udechile" : "apocalipsis"));
-  ASSERT_TRUE(e._rearmar_ui("udechile"));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(e.rearmar_ui(i % 2 ? "udechile" : "apocalipsis"));
+  ASSERT_TRUE(e.rearmar_ui("udechile"));
   bombear_durante(50);
   EXPECT_EQ(comandos(), cmd1);
   EXPECT_EQ(temporizadores(), tim1);
@@ -233,7 +235,7 @@ TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {
   // The crest of the club theme on the avatar.
   EXPECT_EQ(tk::llamar({e.barra().av(), "type", "all"}).str(), "image");
   // The "goteo" strip of the series theme: a band and its drips.
-  ASSERT_TRUE(e._rearmar_ui("apocalipsis"));
+  ASSERT_TRUE(e.rearmar_ui("apocalipsis"));
   const std::string franja = e.arbol().raiz() + ".franja";
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(franja); }));
   EXPECT_EQ(tk::llamar({"winfo", "height", franja}).entero(), 16);
@@ -249,7 +251,7 @@ TEST_F(EsqueletoApp, TemaQueFallaDejaElArbolQueHabia) {
   const std::string raiz = e.arbol().raiz(), tema = a->tema(), bg = app::C["bg"];
   const std::string negro = app::C["negro"];
   app::C.erase("negro");  // the content frame cannot be made
-  EXPECT_FALSE(e._rearmar_ui("boca"));
+  EXPECT_FALSE(e.rearmar_ui("boca"));
   app::C["negro"] = negro;
   EXPECT_EQ(e.arbol().raiz(), raiz);
   EXPECT_TRUE(mapeado(e.conexion().pg_conexion()));
@@ -258,7 +260,7 @@ TEST_F(EsqueletoApp, TemaQueFallaDejaElArbolQueHabia) {
   for (const auto& hijo : tk::llamar({"winfo", "children", "."}).elementos())
     EXPECT_FALSE(hijo.str().starts_with(".u") && hijo.str() != raiz) << hijo.str();
   EXPECT_NE(log().find("unknown color name"), std::string::npos);
-  EXPECT_TRUE(e._rearmar_ui("boca"));
+  EXPECT_TRUE(e.rearmar_ui("boca"));
 }
 
 TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
@@ -269,7 +271,7 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   std::filesystem::create_directories(app::BASE_DIR / "skins");
   std::ofstream(app::BASE_DIR / "skins" / "river.png") << "no es un png";
   ui::poner_tema("river");
-  for (int i = 0; i < 3; ++i) e.avatares()._dibujar_avatar("kuvo");
+  for (int i = 0; i < 3; ++i) e.avatares().dibujar_avatar("kuvo");
   // The badge instead: the circle and the four initials in small_b.
   const std::string av = e.barra().av();
   EXPECT_EQ(tk::llamar({av, "type", "all"}).str(), "oval");
@@ -286,14 +288,14 @@ TEST_F(EsqueletoApp, EscudoIlegibleUnaLineaPorArchivo) {
   p.avatar = 5;
   p.color = 1;
   a->cfg()->set("perfiles", perfiles::a_json(std::vector{p}));
-  e.avatares()._pintar_perfil();
+  e.avatares().pintar_perfil();
   EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "type", "all"}).str(), "oval");
   EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "itemcget", "all", "-fill"}).str(), perfiles::COLORES[1]);
-  EXPECT_EQ(e.avatares()._img_kuvo(5, 50), nullptr);
+  EXPECT_EQ(e.avatares().img_kuvo(5, 50), nullptr);
   app::BASE_DIR = base;
   app::GENERADOS_DIR = generados;
-  EXPECT_EQ(e.avatares()._img_kuvo(5, 50), nullptr);  // remembered failure
-  EXPECT_NE(e.avatares()._img_kuvo(5, 51), nullptr);
+  EXPECT_EQ(e.avatares().img_kuvo(5, 50), nullptr);  // remembered failure
+  EXPECT_NE(e.avatares().img_kuvo(5, 51), nullptr);
 }
 
 // On a loaded machine the sign-in page can take the keyboard while the window is still
@@ -303,7 +305,7 @@ TEST_F(EsqueletoApp, AlFrenteElTecladoSigueEnSuCampo) {
   tk::llamar({"wm", "withdraw", "."});
   ASSERT_TRUE(bombear_hasta([] { return !tk::llamar({"winfo", "ismapped", "."}).booleano(); }));
   tk::llamar({"focus", a->esqueleto()->conexion().e_user()});
-  a->_al_frente();
+  AppPorDentro::al_frente(*a);
   EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"focus", "-lastfor", "."}).str() == a->esqueleto()->conexion().e_user(); }));
   ASSERT_TRUE(teclear(a->esqueleto()->conexion().e_user(), "kuvo"));
   EXPECT_EQ(tk::llamar({a->esqueleto()->conexion().e_user(), "get"}).str(), "kuvo");
@@ -371,18 +373,18 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   const auto visibles = std::count_if(copia->items.begin(), copia->items.end(),
                                       [&](const ItemCatalogo& it) { return !adultas.contains(std::string(it.categoria())); });
   a->cfg()->set("agrupar_senales", false);
-  e.rail()._rail_click("live");
+  e.rail().rail_click("live");
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items()->ruta()); }));
   EXPECT_EQ(texto(e.browse().lbl_items_n()), std::to_string(visibles));
   // The first sign-in offers the cat faces.
   ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }));
   e.elegir().elegir(4);
   EXPECT_FALSE(e.elegir().abierto());
-  EXPECT_EQ(a->memoria()->_perfil().avatar, 4);
+  EXPECT_EQ(a->memoria()->perfil().avatar, 4);
   EXPECT_EQ(a->cfg()->get("avatar_elegido"), true);
   EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "type", "all"}).str(), "image");
   // Nothing written holds the password.
-  a->_flush_config();
+  AppPorDentro::flush_config(*a);
   EXPECT_EQ(nucleo::leer(app::CONFIG_FILE).find("a+b/c%d&e f"), std::string::npos);
   EXPECT_EQ(log().find("a+b/c%d&e f"), std::string::npos);
 }

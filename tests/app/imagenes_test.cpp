@@ -64,7 +64,7 @@ TEST_F(Imagenes, AciertosTamanosYCopiasEnDisco) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->ancho(), 46);
   EXPECT_LE(f->alto(), 46);
-  EXPECT_FALSE(fs::exists(cache->_disco_ruta(url))) << "un logo pequeño no deja copia";
+  EXPECT_FALSE(fs::exists(cache->disco_ruta(url))) << "un logo pequeño no deja copia";
 
   EXPECT_FALSE(cache->imagen(url, TamImagen::lado(600)));
   ASSERT_EQ(esperar(url, TamImagen::lado(600)), Estado::lista);
@@ -75,8 +75,8 @@ TEST_F(Imagenes, AciertosTamanosYCopiasEnDisco) {
   ASSERT_EQ(esperar(url, caja), Estado::lista);
   f = cache->imagen(url, caja);
   EXPECT_EQ(std::make_pair(f->ancho(), f->alto()), std::make_pair(150, 225));
-  EXPECT_EQ(nucleo::leer(cache->_disco_ruta(url)), png(roja(300, 200)).cuerpo);
-  EXPECT_EQ(cache->_disco_ruta(url).filename(), app::sha1_hex(url));
+  EXPECT_EQ(nucleo::leer(cache->disco_ruta(url)), png(roja(300, 200)).cuerpo);
+  EXPECT_EQ(cache->disco_ruta(url).filename(), app::sha1_hex(url));
 
   // Another box of the same address opens from the disk copy.
   const auto antes = pedidas("/a.png");
@@ -137,19 +137,19 @@ TEST_F(Imagenes, FallosMarcasYReintentos) {
     const double ahora = epoca;
     switch (c.marca) {
       case ninguna:
-        EXPECT_FALSE(rotas->_es_rota(url)) << c.nombre;
+        EXPECT_FALSE(rotas->es_rota(url)) << c.nombre;
         break;
       case siete_dias:
         epoca = ahora + 604799;
-        EXPECT_TRUE(rotas->_es_rota(url)) << c.nombre;
+        EXPECT_TRUE(rotas->es_rota(url)) << c.nombre;
         epoca = ahora + 604801;
-        EXPECT_FALSE(rotas->_es_rota(url)) << c.nombre;
+        EXPECT_FALSE(rotas->es_rota(url)) << c.nombre;
         break;
       case diez_minutos:
         epoca = ahora + 599;
-        EXPECT_TRUE(rotas->_es_rota(url)) << c.nombre;
+        EXPECT_TRUE(rotas->es_rota(url)) << c.nombre;
         epoca = ahora + 601;
-        EXPECT_FALSE(rotas->_es_rota(url)) << c.nombre;
+        EXPECT_FALSE(rotas->es_rota(url)) << c.nombre;
         break;
     }
     epoca = ahora;
@@ -191,7 +191,7 @@ TEST_F(Imagenes, CopiaEnDiscoSoloBajoElTope) {
     const std::string url = srv.url(ruta);
     cache->imagen(url, TamImagen::caja(60, 90));
     EXPECT_EQ(esperar(url, TamImagen::caja(60, 90)), Estado::lista) << tam;
-    EXPECT_EQ(fs::exists(cache->_disco_ruta(url)), tam < app::TOPE_IMAGEN) << tam;
+    EXPECT_EQ(fs::exists(cache->disco_ruta(url)), tam < app::TOPE_IMAGEN) << tam;
   }
 }
 
@@ -261,30 +261,30 @@ class Rotas : public ::testing::Test {
 TEST_F(Rotas, LasMarcasDe404SobrevivenAlReinicioYLasOtrasNo) {
   {
     auto r = nuevas();
-    for (int i = 0; i < 10; ++i) r->_rota_marcar("http://x/" + std::to_string(i), true);
-    r->_rota_marcar("http://x/503", false);
-    EXPECT_TRUE(r->_es_rota("http://x/3"));
-    EXPECT_TRUE(r->_es_rota("http://x/503"));
+    for (int i = 0; i < 10; ++i) r->rota_marcar("http://x/" + std::to_string(i), true);
+    r->rota_marcar("http://x/503", false);
+    EXPECT_TRUE(r->es_rota("http://x/3"));
+    EXPECT_TRUE(r->es_rota("http://x/503"));
     EXPECT_EQ(programadas.size(), 1u) << "una ráfaga, una escritura";
     correr_programadas();
     EXPECT_EQ(r->guardados(), 1u);
-    r->_rota_marcar("http://x/0", true);
+    r->rota_marcar("http://x/0", true);
     EXPECT_EQ(programadas.size(), 1u) << "una marca después del guardado programa otro";
     programadas.clear();
   }
   EXPECT_EQ(archivo().size(), 10u);
   EXPECT_EQ(nucleo::leer(tmp.ruta() / "caratulas_rotas2.json").find("\n"), std::string::npos);
   auto r = nuevas();
-  EXPECT_TRUE(r->_es_rota("http://x/9"));
-  EXPECT_FALSE(r->_es_rota("http://x/503"));
-  EXPECT_FALSE(r->_es_rota(""));
+  EXPECT_TRUE(r->es_rota("http://x/9"));
+  EXPECT_FALSE(r->es_rota("http://x/503"));
+  EXPECT_FALSE(r->es_rota(""));
 }
 
 TEST_F(Rotas, ElArchivoGuardaLas4000QueMasDuranEnOrden) {
   auto r = nuevas();
   for (int i = 0; i < 4500; ++i) {
     epoca = 1'700'000'000.0 + i;
-    r->_rota_marcar("http://x/" + std::to_string(i), true);
+    r->rota_marcar("http://x/" + std::to_string(i), true);
   }
   correr_programadas();
   const auto doc = archivo();
@@ -297,11 +297,11 @@ TEST_F(Rotas, ElArchivoGuardaLas4000QueMasDuranEnOrden) {
 
 TEST_F(Rotas, MemoriaSobre4000SeVacia) {
   auto r = nuevas();
-  for (int i = 0; i <= 4000; ++i) r->_rota_marcar("http://t/" + std::to_string(i), false);
-  EXPECT_TRUE(r->_es_rota("http://t/0"));
-  r->_rota_marcar("http://t/nueva", false);
-  EXPECT_FALSE(r->_es_rota("http://t/0"));
-  EXPECT_TRUE(r->_es_rota("http://t/nueva"));
+  for (int i = 0; i <= 4000; ++i) r->rota_marcar("http://t/" + std::to_string(i), false);
+  EXPECT_TRUE(r->es_rota("http://t/0"));
+  r->rota_marcar("http://t/nueva", false);
+  EXPECT_FALSE(r->es_rota("http://t/0"));
+  EXPECT_TRUE(r->es_rota("http://t/nueva"));
 }
 
 TEST_F(Rotas, ArchivosRarosYElArchivoViejo) {
@@ -309,14 +309,14 @@ TEST_F(Rotas, ArchivosRarosYElArchivoViejo) {
   std::ofstream(tmp.ruta() / "caratulas_rotas2.json")
       << R"({"http://a": 1800000000.5, "": 1800000000, "http://b": true, "http://c": "1800000000", "http://d": 1})";
   auto r = nuevas();
-  EXPECT_FALSE(r->_es_rota(""));
+  EXPECT_FALSE(r->es_rota(""));
   EXPECT_TRUE(fs::exists(tmp.ruta() / "caratulas_rotas.json")) << "una dirección vacía no carga nada";
-  EXPECT_TRUE(r->_es_rota("http://a"));
-  for (const char* u : {"http://b", "http://c", "http://d"}) EXPECT_FALSE(r->_es_rota(u)) << u;
+  EXPECT_TRUE(r->es_rota("http://a"));
+  for (const char* u : {"http://b", "http://c", "http://d"}) EXPECT_FALSE(r->es_rota(u)) << u;
   EXPECT_FALSE(fs::exists(tmp.ruta() / "caratulas_rotas.json"));
 
   std::ofstream(tmp.ruta() / "caratulas_rotas2.json", std::ios::trunc) << R"(["http://a"])";
-  EXPECT_FALSE(nuevas()->_es_rota("http://a"));
+  EXPECT_FALSE(nuevas()->es_rota("http://a"));
 }
 
 }  // namespace

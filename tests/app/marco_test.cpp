@@ -60,9 +60,9 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return orden.size() >= 2; }));
   EXPECT_EQ(orden, (std::vector<int>{1, 2}));
 
-  ventana._instancia_pedido("");
+  ventana.instancia_pedido("");
   EXPECT_EQ(ventana.sesion()->evento_pendiente(), "");
-  ventana._instancia_pedido("2026-12-18|21:00|A vs. B");
+  ventana.instancia_pedido("2026-12-18|21:00|A vs. B");
   EXPECT_EQ(ventana.sesion()->evento_pendiente(), "2026-12-18|21:00|A vs. B");
 
   app::ESC = 1.5;

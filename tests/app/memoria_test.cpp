@@ -15,6 +15,8 @@
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "plataforma/secretos.h"
 #include "ui/btn.h"
+#include "app/memoria_por_dentro.h"
+#include "app/perfiles_por_dentro.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -34,7 +36,7 @@ namespace fs = std::filesystem;
 using nucleo::bombear_hasta;
 using nucleo::modal_abierto;
 
-std::string perfiles_ui_hash(const std::string& p) { return Perfiles::_pin_hash(p); }
+std::string perfiles_ui_hash(const std::string& p) { return PerfilesPorDentro::pin_hash(p); }
 
 ino_t inodo(const std::filesystem::path& p) {
   struct stat st {};
@@ -62,7 +64,7 @@ class MemoriaVentana : public nucleo::ConApp {
   // The batch's timer has fired and the writer's thread has put the text on disk.
   bool escrito() {
     if (!bombear_hasta([&] { return !AppPorDentro::guardado_pendiente(*app_); })) return false;
-    app_->_flush_config();
+    AppPorDentro::flush_config(*app_);
     return true;
   }
   // The remembered account signs in by itself at start-up, to a closed port: that attempt
@@ -125,7 +127,7 @@ TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
   const ino_t antes = inodo(app::CONFIG_FILE);
   for (int i = 0; i < 20; ++i) {
     app_->cfg()->set("sigues_horas", i);
-    app_->_guardar_config();
+    app_->guardar_config();
   }
   EXPECT_EQ(inodo(app::CONFIG_FILE), antes) << "nada se escribe al pedir";
   ASSERT_TRUE(escrito());
@@ -133,10 +135,10 @@ TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
   EXPECT_NE(una, antes);
   EXPECT_EQ(Json::parse(nucleo::leer(app::CONFIG_FILE))["sigues_horas"], 19);
 
-  app_->_flush_config();
+  AppPorDentro::flush_config(*app_);
   EXPECT_EQ(inodo(app::CONFIG_FILE), una) << "sin pedido pendiente no escribe";
-  app_->_guardar_config();
-  app_->_flush_config();
+  app_->guardar_config();
+  AppPorDentro::flush_config(*app_);
   EXPECT_NE(inodo(app::CONFIG_FILE), una) << "volcar escribe al instante";
 }
 
@@ -145,14 +147,14 @@ TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
   ItemCatalogo peli({.tipo = TipoItem::pelicula, .id = "12", .nombre = "Coco"});
   EXPECT_EQ(app_->memoria()->_acc(), "http://srv|ana");
   app_->memoria()->toggle_fav(peli);
-  EXPECT_TRUE(app_->memoria()->_es_fav(peli));
+  EXPECT_TRUE(app_->memoria()->es_fav(peli));
   EXPECT_EQ(app_->cfg()->get("favoritos")[0]["acc"], "http://srv|ana");
   EXPECT_TRUE(AppPorDentro::guardado_pendiente(*app_));
 
   app_->cfg()->set("perfil", "p1");
-  app_->memoria()->_recalc_favs();
-  EXPECT_FALSE(app_->memoria()->_es_fav(peli)) << "otro perfil, otros favoritos";
-  EXPECT_EQ(app_->memoria()->_kp(peli), "vod:12~p1");
+  app_->memoria()->recalc_favs();
+  EXPECT_FALSE(app_->memoria()->es_fav(peli)) << "otro perfil, otros favoritos";
+  EXPECT_EQ(app_->memoria()->kp(peli), "vod:12~p1");
 }
 
 TEST_F(MemoriaVentana, BorrarHistorial) {
@@ -161,7 +163,7 @@ TEST_F(MemoriaVentana, BorrarHistorial) {
   const Json antes = app_->cfg()->doc();
 
   con_dialogo([](const std::string& m) { tk::llamar({"destroy", m}); });
-  app_->memoria()->_borrar_historial();
+  MemoriaPorDentro(*app_->memoria()).borrar_historial();
   EXPECT_EQ(app_->cfg()->doc(), antes) << "cancelado: nada cambia";
 
   // A profile switch while the question is open cancels the wipe it asked about.
@@ -169,12 +171,12 @@ TEST_F(MemoriaVentana, BorrarHistorial) {
     app_->cfg()->set("perfil", "p1");
     pulsar(m, "Sí, borrar");
   });
-  app_->memoria()->_borrar_historial();
+  MemoriaPorDentro(*app_->memoria()).borrar_historial();
   EXPECT_EQ(app_->cfg()->get("recientes"), antes["recientes"]);
   app_->cfg()->set("perfil", "");
 
   con_dialogo([](const std::string& m) { pulsar(m, "Sí, borrar"); });
-  app_->memoria()->_borrar_historial();
+  MemoriaPorDentro(*app_->memoria()).borrar_historial();
   EXPECT_EQ(app_->cfg()->get("recientes").size(), 1u);
   EXPECT_EQ(app_->cfg()->get("recientes")[0]["acc"], "http://otro|ana");
   EXPECT_EQ(app_->cfg()->get("progreso"), (Json{{"vod:9~p1", 7000}}));
@@ -200,7 +202,7 @@ TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinElPin) {
     EXPECT_TRUE(nucleo::tecla(app_->perfiles_ui()->entrada_pin(), "<Escape>"));
   };
   t_ = app_->after(10, paso_);
-  app_->memoria()->_borrar_historial();
+  MemoriaPorDentro(*app_->memoria()).borrar_historial();
   EXPECT_TRUE(preguntado);
   EXPECT_TRUE(modal_abierto().empty());
   // The dialog's wait lets the pending save run, which writes the settings' current form;
@@ -264,21 +266,21 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
   }
   EXPECT_TRUE(perfiles::agregar(lista, Json("Uno de más")).second.has_value());
   app_->cfg()->set("perfiles", perfiles::a_json(lista));
-  app_->_guardar_config();
+  app_->guardar_config();
 
   // In every profile: favourites until the list is full, then recents past their count.
   int aceptados = 0, rechazados = 0, vistos = 0;
   for (const auto& perfil : lista) {
     SCOPED_TRACE(perfil.nombre);
     app_->perfiles_ui()->cambiar_perfil(perfil.id, true);
-    ASSERT_EQ(app_->memoria()->_perfil_id(), perfil.id);
+    ASSERT_EQ(app_->memoria()->perfil_id(), perfil.id);
     int rechazos_aqui = 0;
     for (int i = 0; rechazos_aqui < 2; ++i) {
       ASSERT_LT(i, 40) << "la lista nunca se llena";
       const ItemCatalogo it = peli(100000 + aceptados + rechazados, 8000);
       app_->memoria()->toggle_fav(it);
-      app_->_flush_config();
-      if (app_->memoria()->_es_fav(it)) {
+      AppPorDentro::flush_config(*app_);
+      if (app_->memoria()->es_fav(it)) {
         ++aceptados;
       } else {
         ++rechazados;
@@ -286,15 +288,15 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
         EXPECT_EQ(estado(), "Mi lista está llena: quita algún favorito para añadir otro.");
       }
     }
-    for (int i = 0; i < 100; ++i) app_->memoria()->_agregar_reciente(peli(200000 + vistos++, 100));
+    for (int i = 0; i < 100; ++i) app_->memoria()->agregar_reciente(peli(200000 + vistos++, 100));
   }
   EXPECT_GT(aceptados, 0);
   // Taking one out still works, and makes no room for more once full.
   app_->perfiles_ui()->cambiar_perfil("", true);
   app_->memoria()->toggle_fav(peli(0, 2000));
-  EXPECT_FALSE(app_->memoria()->_es_fav(peli(0, 2000)));
-  app_->_guardar_config();
-  app_->_flush_config();
+  EXPECT_FALSE(app_->memoria()->es_fav(peli(0, 2000)));
+  app_->guardar_config();
+  AppPorDentro::flush_config(*app_);
   const Json antes = app_->cfg()->doc();
   const std::string escrito = nucleo::leer(app::CONFIG_FILE);
   EXPECT_LE(escrito.size(), app::TOPE_CONFIG);
@@ -343,8 +345,8 @@ TEST_F(AjustesAlArrancar, UnAvisoCortoDiceQueSeRestablecio) {
   EXPECT_NE(log().find("ajustes ilegibles guardados aparte"), std::string::npos);
 
   // Once: the next start has nothing to say.
-  app_->_guardar_config();
-  app_->_flush_config();
+  app_->guardar_config();
+  AppPorDentro::flush_config(*app_);
   app_.reset();
   arrancar();
   EXPECT_EQ(estado(), "Listo.");
@@ -361,12 +363,12 @@ TEST_F(AjustesAlArrancar, SinSitioEnElDiscoSeDiceUnaVez) {
   tope.rlim_cur = 8;
   ::setrlimit(RLIMIT_FSIZE, &tope);
   app_->cfg()->set("sigues_horas", 5);
-  app_->_guardar_config();
-  app_->_flush_config();
+  app_->guardar_config();
+  AppPorDentro::flush_config(*app_);
   const bool dicho = bool(bombear_hasta([&] { return estado() == "No se pueden guardar los ajustes: el disco está lleno."; }));
   tk::llamar({"set", app_->var_estado(), ""});
-  app_->_guardar_config();
-  app_->_flush_config();
+  app_->guardar_config();
+  AppPorDentro::flush_config(*app_);
   nucleo::tras_la_cola(app_->q());
   ::setrlimit(RLIMIT_FSIZE, &antes);
   ::signal(SIGXFSZ, senal);

@@ -73,7 +73,7 @@ class SesionApp : public nucleo::ConDatos {
     ConDatos::TearDown();
   }
 
-  // The window with "Recordar datos" ticked; `_inicio` has not run yet.
+  // The window with "Recordar datos" ticked; `inicio` has not run yet.
   void abrir() {
     a = std::make_unique<App>();
     pc().poner_recordar(true);
@@ -88,7 +88,7 @@ class SesionApp : public nucleo::ConDatos {
     const auto q = nlohmann::json::parse(p.cuerpo, nullptr, false);
     return q.is_object() ? q.value("accion", "") : "";
   }
-  // `_inicio` has run once the back end has been woken.
+  // `inicio` has run once the back end has been woken.
   bool inicio_hecho() {
     for (const auto& p : be.peticiones())
       if (accion_de(p) == "reglas") return true;
@@ -248,7 +248,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   // The home page's own requests (films and series) are over before the box is counted.
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->estado("vod").cargado && a->navegacion()->estado("series").cargado; }));
   tk::llamar({"frame", ".caja"});
-  const std::string chip = s()._chip(".caja", "", app::C["rojo"], app::C["bg"]);
+  const std::string chip = s().chip(".caja", "", app::C["rojo"], app::C["bg"]);
   tk::llamar({"label", ".caja.venc"});
   tk::llamar({"frame", ".caja.barra"});
   tk::llamar({"label", ".caja.con"});
@@ -266,7 +266,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   x.programar("", {.cuerpo = R"({"user_info": {"auth": 1, "status": "Banned", "exp_date": null,
                                  "active_cons": "0", "max_connections": "2"}})"},
               fakes::Vez::siempre);
-  s()._actualizar_cuenta();
+  s().actualizar_cuenta();
   ASSERT_TRUE(bombear_hasta([&] { return texto(chip) == "●  SUSPENDIDA"; }));
   EXPECT_EQ(tk::llamar({chip, "cget", "-background"}).str(), app::C["error"]);
   EXPECT_EQ(texto(".caja.venc"), "Sin vencimiento");
@@ -282,12 +282,12 @@ TEST_F(SesionApp, CajaDeCuenta) {
   };
   x.programar("", {.cuerpo = R"({"user_info": {"auth": 0}})"});
   const auto n = api();
-  s()._actualizar_cuenta();
+  s().actualizar_cuenta();
   ASSERT_TRUE(bombear_hasta([&] { return api() > n; }));
   bombear_durante(200);
   EXPECT_EQ(texto(chip), "●  SUSPENDIDA");
   NavegacionPorDentro::seccion(*a->navegacion()) = "live";
-  s()._actualizar_cuenta();
+  s().actualizar_cuenta();
   bombear_durante(300);
   EXPECT_EQ(api(), n + 1);
 }
@@ -338,11 +338,11 @@ TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
     a->cfg()->set("user", "kuvo");
     a->cfg()->set("pwd_cif", recordada);
     a->cfg()->set("recordar", true);
-    a->_cargar_campos();
+    a->cargar_campos();
     EXPECT_EQ(campo(pc().e_user()), "kuvo");
     EXPECT_EQ(campo(pc().e_pass()), "") << "sin la clave del servicio todavía";
     if (!antes_del_inicio) {
-      s()._inicio();
+      s().inicio();
       esperar_inicio();
       EXPECT_FALSE(s().conectado());
     }
@@ -352,7 +352,7 @@ TEST_F(SesionApp, ClaveRecordadaQueLlegaTarde) {
       cv.notify_all();
     }
     ASSERT_TRUE(bombear_hasta([&] { return campo(pc().e_pass()) == CLAVE; })) << "la clave recordada no llegó";
-    if (antes_del_inicio) s()._inicio();
+    if (antes_del_inicio) s().inicio();
     ASSERT_TRUE(bombear_hasta([&] { return s().conectado(); })) << "no entró con la clave recordada";
     a.reset();
   }

@@ -78,7 +78,7 @@ TEST_F(Ventana, IconoDelArchivoODibujado) {
   for (const auto& c : casos) {
     const auto antes = log().size();
     app::LOGO_ICONO = c.archivo;
-    app_->_icono_ventana();
+    AppPorDentro::icono_ventana(*app_);
     ASSERT_EQ(AppPorDentro::icono(*app_).size(), 1u) << c.nombre;
     const auto rgba = AppPorDentro::icono(*app_)[0]->leer_rgba();
     auto color = [&](int x, int y) {
@@ -123,7 +123,7 @@ TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
     tk::llamar({"wm", "withdraw", "."});
     tk::llamar({"wm", "geometry", ".", "+300+200"});
     app_->cfg()->set("pantalla_app", c.pantalla_app);
-    app_->_fin_splash();
+    AppPorDentro::fin_splash(*app_);
     EXPECT_TRUE(AppPorDentro::splash(*app_).empty());
     EXPECT_FALSE(tk::existe(".splash"));
     EXPECT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; })) << c.nombre;
@@ -151,21 +151,21 @@ TEST_F(Ventana, ElSplashCuentaDesdeQueEstaEnPantalla) {
 }
 
 TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
-  app_->_fin_splash();
+  AppPorDentro::fin_splash(*app_);
   ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; }));
   const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
 
   // The watch looks when the X server tells of a change of the screens, not on a clock: a look
   // leaves no timer behind.
   const std::size_t relojes = tk::Temporizador::pendientes();
-  app_->_vigilar_pantallas();
+  AppPorDentro::vigilar_pantallas(*app_);
   EXPECT_EQ(tk::Temporizador::pendientes(), relojes);
 
   // The main window's centre on no screen: it comes back to the primary one, maximised.
   tk::llamar({"wm", "attributes", ".", "-zoomed", 0});
   tk::llamar({"wm", "geometry", ".", "400x300+-30000+-30000"});
   ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "rootx", "."}).entero() < -20000; }));
-  app_->_vigilar_pantallas();
+  AppPorDentro::vigilar_pantallas(*app_);
   EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with("+" + std::to_string(a.x1 + 40) + "+" +
                                                                    std::to_string(a.y1 + 30)));
   EXPECT_TRUE(tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano());
@@ -174,7 +174,7 @@ TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
   // Once the close has begun the watch stops.
   AppPorDentro::cerrando(*app_) = true;
   tk::llamar({"wm", "geometry", ".", "+-30000+-30000"});
-  app_->_vigilar_pantallas();
+  AppPorDentro::vigilar_pantallas(*app_);
   EXPECT_TRUE(tk::llamar({"wm", "geometry", "."}).str().ends_with("+-30000+-30000"));
   AppPorDentro::cerrando(*app_) = false;
 }

@@ -9,6 +9,7 @@
 #include "servicio/identidad.h"
 #include "servicio/sincronizar.h"
 #include "soporte/esperar.h"
+#include "catalogo/sincronizacion_por_dentro.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(Sincronizacion, DosEquiposSeCuentanUnFavoritoYUnAvancePorElTimbre) {
   ASSERT_TRUE(hasta({&a}, [&] { return a.s->_sync_estado.starts_with("sincronizado"); }));
   EXPECT_EQ(a.estados.back(), "Perfiles unidos con tus otros equipos. No se borró nada.");
   EXPECT_TRUE(be.activo("ana"));
-  b.s->_sync_conectar();
+  SincronizacionPorDentro(*b.s).sync_conectar();
   ASSERT_TRUE(hasta({&a, &b}, [&] {
     return b.s->_sync_estado.starts_with("sincronizado") && a.s->canal() && a.s->canal()->conectado() &&
            b.s->canal() && b.s->canal()->conectado();
@@ -177,7 +178,7 @@ TEST(Sincronizacion, DosEquiposSeCuentanUnFavoritoYUnAvancePorElTimbre) {
   EXPECT_EQ(b.estados.back(), catalogo::APAGADO_FUERA);
   EXPECT_FALSE(b.cfg.get("sync_sombra").contains("http://srv:8080|ana"));
   EXPECT_EQ(b.s->_sync_estado, "");
-  EXPECT_EQ(b.s->_botones_sync(), (std::vector<catalogo::BotonSync>{{"Activar…", AccionSync::activar}}));
+  EXPECT_EQ(b.s->botones_sync(), (std::vector<catalogo::BotonSync>{{"Activar…", AccionSync::activar}}));
   // And on again from A: B joins again through the channel it kept open.
   a.s->pulsar(AccionSync::activar);
   ASSERT_TRUE(hasta({&a, &b}, [&] { return b.cfg.get("sync_on") == true && b.s->_sync_estado.starts_with("sincronizado"); }));
@@ -203,7 +204,7 @@ TEST(Sincronizacion, ElPulsoDelAvanceDuermeSinPeliculaYVuelveConUna) {
         return;
       }
   };
-  a.s->_sync_conectar();
+  SincronizacionPorDentro(*a.s).sync_conectar();
   ASSERT_EQ(pulsos(), 1);
   disparar_pulso();
   EXPECT_EQ(pulsos(), 0) << "nada que seguir: el pulso duerme";
@@ -254,18 +255,18 @@ TEST(Sincronizacion, PosesionYRed) {
   fakes::BackEndFalso be;
   Equipo a(be, "pc");
   a.cfg.set("sync_on", true);
-  a.s->_sync_ahora();
+  SincronizacionPorDentro(*a.s).sync_ahora();
   ASSERT_TRUE(hasta({&a}, [&] { return !a.s->_sync_corriendo; }));
   // The same user name on another server makes another proof, which the back end refuses.
   Equipo c(be, "pc3");
   c.cfg.set("sync_on", true);
   c.base = "http://otro";
-  c.s->_sync_ahora();
+  SincronizacionPorDentro(*c.s).sync_ahora();
   ASSERT_TRUE(hasta({&c}, [&] { return !c.s->_sync_corriendo && !c.s->_sync_estado.empty(); }));
   EXPECT_EQ(c.s->_sync_estado, "no se pudo confirmar la cuenta");
   Equipo d(be, "pc", "https://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/x");
   d.cfg.set("sync_on", true);
-  d.s->_sync_ahora();
+  SincronizacionPorDentro(*d.s).sync_ahora();
   ASSERT_TRUE(hasta({&d}, [&] { return !d.s->_sync_corriendo && !d.s->_sync_estado.empty(); }));
   EXPECT_EQ(d.s->_sync_estado, "sin conexión: se reintentará");
   // The body never holds the password.
@@ -280,7 +281,7 @@ TEST(Sincronizacion, SombraDeLaCuentaQueHizoElIntercambio) {
   Equipo a(be, "pc");
   a.cfg.set("sync_on", true);
   a.cfg.set("sync_sombra", Json{{"ana", {{"perfiles", Json::object()}}}});  // an old entry of the same user elsewhere
-  a.s->_sync_ahora(true, true);
+  SincronizacionPorDentro(*a.s).sync_ahora(true, true);
   // Another account signs in while the request is out.
   a.base = "http://otro:80";
   ASSERT_TRUE(hasta({&a}, [&] { return a.s->_sync_estado.starts_with("sincronizado"); }));
@@ -294,14 +295,14 @@ TEST(Sincronizacion, CanalNuevoCuandoCambiaLaClave) {
   fakes::BackEndFalso be;
   Equipo a(be, "pc");
   const std::string url = be.canal().url();
-  a.s->_sync_canal({{"url", url}, {"key", "k1"}, {"canal", "c"}});
+  SincronizacionPorDentro(*a.s).sync_canal({{"url", url}, {"key", "k1"}, {"canal", "c"}});
   const vivo::Canal* primero = a.s->canal();
   ASSERT_NE(primero, nullptr);
-  a.s->_sync_canal({{"url", url}, {"key", "k1"}, {"canal", "c"}});
+  SincronizacionPorDentro(*a.s).sync_canal({{"url", url}, {"key", "k1"}, {"canal", "c"}});
   EXPECT_EQ(a.s->canal(), primero);
-  a.s->_sync_canal({{"url", url}, {"key", "k2"}, {"canal", "c"}});
+  SincronizacionPorDentro(*a.s).sync_canal({{"url", url}, {"key", "k2"}, {"canal", "c"}});
   EXPECT_EQ(a.s->canal()->key(), "k2");
-  a.s->_sync_canal({{"url", url}, {"canal", "c"}});  // incomplete: kept
+  SincronizacionPorDentro(*a.s).sync_canal({{"url", url}, {"canal", "c"}});  // incomplete: kept
   EXPECT_EQ(a.s->canal()->key(), "k2");
   a.s->cerrar_canal();
   EXPECT_EQ(a.s->canal(), nullptr);
@@ -347,13 +348,13 @@ TEST(SincronizacionTextos, BotonesYEstados) {
 TEST(SincronizacionTextos, CuerpoRelojYFamilia) {
   fakes::BackEndFalso be;
   Equipo a(be, "pc");
-  const Json c = a.s->_sync_cuerpo({{"accion", "estado"}});
+  const Json c = SincronizacionPorDentro(*a.s).sync_cuerpo({{"accion", "estado"}});
   std::vector<std::string> claves;
   for (auto it = c.begin(); it != c.end(); ++it) claves.push_back(it.key());
   EXPECT_EQ(claves, (std::vector<std::string>{"usuario", "hwid", "prueba", "accion"}));
   EXPECT_EQ(c["prueba"], servicio::prueba("http://srv:8080", "ana", "clave"));
-  EXPECT_EQ(a.s->_sync_cuerpo({{"usuario", "otro"}})["usuario"], "otro");
-  EXPECT_EQ(a.s->_sync_familia(), Json::parse(R"({"pin": "", "parental": true, "ts": 0})"));
+  EXPECT_EQ(SincronizacionPorDentro(*a.s).sync_cuerpo({{"usuario", "otro"}})["usuario"], "otro");
+  EXPECT_EQ(SincronizacionPorDentro(*a.s).sync_familia(), Json::parse(R"({"pin": "", "parental": true, "ts": 0})"));
 
   const std::int64_t pc = a.s->_ahora_ms();
   struct Caso {
@@ -361,11 +362,11 @@ TEST(SincronizacionTextos, CuerpoRelojYFamilia) {
   };
   for (const Caso& k : {Caso{4000, 5000, 4000}, Caso{2500, 5000, 5000}, Caso{0, -10'000, -10'000}}) {
     a.cfg.set("sync_desfase", k.guardado);
-    a.s->_sync_reloj({{"t", pc + k.adelanto}});
+    SincronizacionPorDentro(*a.s).sync_reloj({{"t", pc + k.adelanto}});
     EXPECT_NEAR(static_cast<double>(a.cfg.get("sync_desfase").get<std::int64_t>()), static_cast<double>(k.esperado), 200.0);
   }
-  a.s->_sync_reloj({{"t", 0}});
-  a.s->_sync_reloj(Json::array());
+  SincronizacionPorDentro(*a.s).sync_reloj({{"t", 0}});
+  SincronizacionPorDentro(*a.s).sync_reloj(Json::array());
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(ConcurrenciaEspn, UnaPeticionPorClaveYClavesEnParalelo) {
   std::atomic<int> nulas{0};
   for (int i = 0; i < 8; ++i)
     hilos.emplace_back([&, i] {
-      if (!espn._espn_json(i % 2 ? "soccer/chi.1" : "soccer/arg.1", DIA)) ++nulas;
+      if (!espn.espn_json(i % 2 ? "soccer/chi.1" : "soccer/arg.1", DIA)) ++nulas;
     });
   for (auto& h : hilos) h.join();
   EXPECT_EQ(nulas.load(), 0);
@@ -99,7 +99,7 @@ TEST(ConcurrenciaEspn, RecorteConCerrojosTomados) {
         // Half the threads sweep new days (forcing trims), half keep asking three days whose
         // answers soon are the oldest and are trimmed while their locks are held or waited on.
         const int dia = t % 2 ? (t * 1000 + i) : (i % 3);
-        (void)espn._espn_json("soccer/chi.1", Fecha{d0 + days{dia}});
+        (void)espn.espn_json("soccer/chi.1", Fecha{d0 + days{dia}});
       }
     });
   for (auto& h : hilos) h.join();

@@ -150,7 +150,7 @@ struct Busqueda {
   // Runs the search of a name as buscar would, on this thread.
   void buscar_ya(const std::string& nombre) {
     const std::string k = escudos::limpio(nombre);
-    e._buscar_en_linea(k, nombre);
+    e.buscar_en_linea(k, nombre);
   }
 };
 

@@ -88,35 +88,35 @@ TEST(CacheEspn, VidaPausaTrasFalloYExito) {
 
   // A first request that fails returns nothing, and nothing more is asked for 60 s.
   b.api.fallar(RUTA_CHI, fakes::json("caído", 500));
-  EXPECT_EQ(b.espn._espn_json("soccer/chi.1", DIA), nullptr);
+  EXPECT_EQ(b.espn.espn_json("soccer/chi.1", DIA), nullptr);
   b.pc = b.pc + 59;
-  EXPECT_EQ(b.espn._espn_json("soccer/chi.1", DIA), nullptr);
+  EXPECT_EQ(b.espn.espn_json("soccer/chi.1", DIA), nullptr);
   EXPECT_EQ(b.pedidos(), 1);
 
   b.pc = b.pc + 2;
-  const auto uno = b.espn._espn_json("soccer/chi.1", DIA);
+  const auto uno = b.espn.espn_json("soccer/chi.1", DIA);
   ASSERT_NE(uno, nullptr);
   EXPECT_EQ(b.pedidos(), 2);
 
   // Younger than the life: no request.
   b.pc = b.pc + 1799;
-  EXPECT_EQ(b.espn._espn_json("soccer/chi.1", DIA), uno);
+  EXPECT_EQ(b.espn.espn_json("soccer/chi.1", DIA), uno);
   EXPECT_EQ(b.pedidos(), 2);
   // A shorter life asks again.
-  EXPECT_NE(b.espn._espn_json("soccer/chi.1", DIA, 25), nullptr);
+  EXPECT_NE(b.espn.espn_json("soccer/chi.1", DIA, 25), nullptr);
   EXPECT_EQ(b.pedidos(), 3);
 
   // Old answer, failed 30 s ago: served without a request; 61 s after the failure, asked again.
   b.pc = b.pc + 2000;
   b.api.fallar(RUTA_CHI, fakes::json("{}", 404));
-  const auto vieja = b.espn._espn_json("soccer/chi.1", DIA);
+  const auto vieja = b.espn.espn_json("soccer/chi.1", DIA);
   EXPECT_NE(vieja, nullptr);
   EXPECT_EQ(b.pedidos(), 4);
   b.pc = b.pc + 30;
-  EXPECT_EQ(b.espn._espn_json("soccer/chi.1", DIA), vieja);
+  EXPECT_EQ(b.espn.espn_json("soccer/chi.1", DIA), vieja);
   EXPECT_EQ(b.pedidos(), 4);
   b.pc = b.pc + 31;
-  EXPECT_NE(b.espn._espn_json("soccer/chi.1", DIA), vieja);
+  EXPECT_NE(b.espn.espn_json("soccer/chi.1", DIA), vieja);
   EXPECT_EQ(b.pedidos(), 5);
 }
 
@@ -140,7 +140,7 @@ TEST(CacheEspn, QueCuentaComoFallo) {
   for (const auto& c : casos) {
     Banco b;
     b.api.fijar(RUTA_CHI, c.g);
-    EXPECT_EQ(b.espn._espn_json("soccer/chi.1", DIA) != nullptr, c.guarda) << c.g.cuerpo.substr(0, 80);
+    EXPECT_EQ(b.espn.espn_json("soccer/chi.1", DIA) != nullptr, c.guarda) << c.g.cuerpo.substr(0, 80);
     EXPECT_EQ(b.espn.claves(), c.guarda ? 1u : 0u);
   }
 }
@@ -150,11 +150,11 @@ TEST(CacheEspn, RecorteDeLasMasViejas) {
   b.api.fijar(RUTA_CHI, fakes::json("{}"));
   const sys_days d0{DIA};
   for (int i = 0; i < 160; ++i) {
-    ASSERT_NE(b.espn._espn_json("soccer/chi.1", Fecha{d0 + days{i}}), nullptr);
+    ASSERT_NE(b.espn.espn_json("soccer/chi.1", Fecha{d0 + days{i}}), nullptr);
     b.pc = b.pc + 1;
   }
   EXPECT_EQ(b.espn.claves(), 160u);
-  ASSERT_NE(b.espn._espn_json("soccer/chi.1", Fecha{d0 + days{160}}), nullptr);
+  ASSERT_NE(b.espn.espn_json("soccer/chi.1", Fecha{d0 + days{160}}), nullptr);
   EXPECT_EQ(b.espn.claves(), 121u);
   EXPECT_EQ(b.espn.guardada("soccer/chi.1", Fecha{d0 + days{39}}), nullptr);
   EXPECT_NE(b.espn.guardada("soccer/chi.1", Fecha{d0 + days{40}}), nullptr);
@@ -312,19 +312,19 @@ TEST(EspnMarcadores, Registros) {
   Banco c;
   c.hoy = Fecha{year{2026} / 10 / 29};
   c.api.marcador("soccer/chi.1", "20261027", prueba::fixture("espn_chi1.json"));
-  const auto ayer = c.espn._marcadores_liga("soccer/chi.1", AYER, DIA);
+  const auto ayer = c.espn.marcadores_liga("soccer/chi.1", AYER, DIA);
   ASSERT_FALSE(ayer.empty());
   EXPECT_EQ(ayer[1].texto, "21:30");
-  EXPECT_TRUE(c.espn._marcadores_liga("soccer/nada", DIA, DIA).empty());
+  EXPECT_TRUE(c.espn.marcadores_liga("soccer/nada", DIA, DIA).empty());
 }
 
 TEST(EspnMarcadores, UnEventoMalFormadoDescartaLaLigaDelDia) {
   Banco b;
   b.api.marcador("soccer/chi.1", "20261028", prueba::fixture("espn_malformado.json"));
   b.api.marcador("soccer/arg.1", "20261028", prueba::fixture("espn_sin_eventos.json"));
-  EXPECT_TRUE(b.espn._marcadores_liga("soccer/chi.1", DIA, DIA).empty());
-  EXPECT_TRUE(b.espn._marcadores_liga("soccer/arg.1", DIA, DIA).empty());
-  EXPECT_TRUE(b.espn._espn_liga("soccer/chi.1", DIA, DIA).empty());
+  EXPECT_TRUE(b.espn.marcadores_liga("soccer/chi.1", DIA, DIA).empty());
+  EXPECT_TRUE(b.espn.marcadores_liga("soccer/arg.1", DIA, DIA).empty());
+  EXPECT_TRUE(b.espn.espn_liga("soccer/chi.1", DIA, DIA).empty());
 }
 
 // With every answer still fresh, a second look reads them on the caller's thread: no worker of

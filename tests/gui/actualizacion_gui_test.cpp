@@ -16,6 +16,8 @@
 #include "ui/pagina_conexion.h"
 
 #include "app/entorno_nucleo.h"
+#include "gui/app_por_dentro.h"
+#include "gui/actualizacion_por_dentro.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +117,7 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
       {"no es un objeto", Json::array(), true, "2.27.0", "2.26.0|" + d},
   };
   for (const auto& p : pasos) {
-    act()._revisar_actualizacion(p.respuesta);
+    ActualizacionPorDentro(act()).revisar_actualizacion(p.respuesta);
     EXPECT_EQ(abierta(), p.ventana) << p.que;
     EXPECT_EQ(act().pendiente() ? act().pendiente()->version : "", p.pendiente) << p.que;
     EXPECT_EQ(aviso_act(), p.marca) << p.que;
@@ -131,44 +133,44 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
   ASSERT_TRUE(nucleo::tecla(aviso, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
   EXPECT_EQ(ventana(), "");
-  act()._revisar_actualizacion(respuesta("2.26.0"));
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0"));
   EXPECT_FALSE(abierta());
   EXPECT_EQ(act().pendiente()->version, "2.26.0");
   // Yesterday's mark: announced again.
   a->cfg()->set("aviso_act", "2.26.0|2000-01-01");
-  act()._revisar_actualizacion(respuesta("2.26.0"));
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0"));
   EXPECT_TRUE(abierta());
   EXPECT_EQ(aviso_act(), "2.26.0|" + d);
   // An answer without an announcement, or with a stale one, clears the pending update.
   ASSERT_TRUE(nucleo::tecla(ventana(), "<Escape>"));
-  act()._revisar_actualizacion(Json::object());
+  ActualizacionPorDentro(act()).revisar_actualizacion(Json::object());
   EXPECT_FALSE(act().pendiente());
-  act()._revisar_actualizacion(respuesta("2.25.2"));
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.25.2"));
   EXPECT_FALSE(act().pendiente());
   EXPECT_FALSE(abierta());
   // A forged "mandatory" outside the signed part is an ordinary notice.
   auto falsa = respuesta("2.28.0");
   falsa["actualizacion"]["obligatoria"] = true;
-  act()._revisar_actualizacion(falsa);
+  ActualizacionPorDentro(act()).revisar_actualizacion(falsa);
   ASSERT_TRUE(abierta());
-  EXPECT_FALSE(act()._act_obligatoria_visible());
+  EXPECT_FALSE(act().act_obligatoria_visible());
   EXPECT_NE(texto_del_arbol(ventana()).find("NUEVA VERSIÓN DISPONIBLE"), std::string::npos);
 }
 
 // Under load the sign-in and its announcement can beat the splash: the window that comes
 // forward when the splash ends leaves the notice above it, with the keyboard.
 TEST_F(VentanasActualizacion, AvisoPrevioAlFinDeLaPresentacionSigueAlFrente) {
-  act()._revisar_actualizacion(respuesta("2.26.0"));
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0"));
   const std::string aviso = ventana();
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", aviso}).booleano(); }));
   tk::llamar({"focus", "-force", "."});
-  a->_fin_splash();
+  AppPorDentro::fin_splash(*a);
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == aviso; })) << tk::llamar({"focus"}).str();
   EXPECT_TRUE(tk::llamar({"wm", "stackorder", aviso, "isabove", "."}).booleano());
   ASSERT_TRUE(nucleo::tecla(aviso, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
   // With no box left the keyboard goes back to the sign-in page's "Usuario".
-  a->_fin_splash();
+  AppPorDentro::fin_splash(*a);
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == a->esqueleto()->conexion().e_user(); })) << tk::llamar({"focus"}).str();
 }
 
@@ -177,7 +179,7 @@ TEST_F(VentanasActualizacion, AvisoPrevioAlFinDeLaPresentacionSigueAlFrente) {
 TEST_F(VentanasActualizacion, DescargaConAvanceYCancelar) {
   // The body trickles so that the window shows amounts on the way (the pause paces the fake).
   srv.responder("/k.exe", {.cuerpo = cuerpo, .trozo = 256 * 1024, .pausa = std::chrono::milliseconds(60)});
-  act()._revisar_actualizacion(respuesta("2.26.0"));
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0"));
   ASSERT_TRUE(abierta());
   ASSERT_TRUE(nucleo::tecla(ventana(), "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(ventana()).find("ACTUALIZAR KUVO TV") != std::string::npos; }));
@@ -197,10 +199,10 @@ TEST_F(VentanasActualizacion, DescargaConAvanceYCancelar) {
 
 TEST_F(VentanasActualizacion, ObligatoriaNoSeReemplazaYFalloConReintento) {
   srv.responder("/k.exe", {.estado = 503, .cuerpo = "no"});
-  act()._revisar_actualizacion(respuesta("2.26.0", true));
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0", true));
   ASSERT_TRUE(abierta());
   const std::string w = ventana();
-  EXPECT_TRUE(act()._act_obligatoria_visible());
+  EXPECT_TRUE(act().act_obligatoria_visible());
   ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find("Revisa tu internet") != std::string::npos; })) << texto_del_arbol(w);
   const std::string t = texto_del_arbol(w);
   EXPECT_NE(t.find("⚠ ACTUALIZACIÓN IMPORTANTE"), std::string::npos) << t;
@@ -210,8 +212,8 @@ TEST_F(VentanasActualizacion, ObligatoriaNoSeReemplazaYFalloConReintento) {
   // No key closes it, and no other update window takes its place.
   ASSERT_TRUE(nucleo::tecla(w, "<Escape>"));
   tk::actualizar();
-  act()._ventana_actualizacion(*act().pendiente(), false);
-  act()._revisar_actualizacion(respuesta("2.27.0"));
+  act().ventana_actualizacion(*act().pendiente(), false);
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.27.0"));
   EXPECT_EQ(ventana(), w);
   EXPECT_TRUE(tk::existe(w));
 
@@ -235,12 +237,12 @@ TEST_F(VentanasActualizacion, VentanaReemplazadaDejaDeDescargar) {
   // Three megabytes at 16 KiB every 100 ms would take about 20 s (the pause paces the fake).
   srv.responder("/k.exe", {.cuerpo = cuerpo, .trozo = 16 * 1024, .pausa = std::chrono::milliseconds(100)});
   srv.responder("/obligatoria.exe", {.estado = 404, .cuerpo = "no"});
-  act()._ventana_actualizacion(*actualizador::revisar(respuesta("2.26.0")["actualizacion"], f.clave_publica(),
+  act().ventana_actualizacion(*actualizador::revisar(respuesta("2.26.0")["actualizacion"], f.clave_publica(),
                                                       plataforma::segundos_epoca()),
                                false);
   ASSERT_TRUE(bombear_hasta([&] { return hay_parciales(); })) << "la descarga no empezó";
-  act()._revisar_actualizacion(respuesta("2.26.0", true, "/obligatoria.exe"));
-  EXPECT_TRUE(act()._act_obligatoria_visible());
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0", true, "/obligatoria.exe"));
+  EXPECT_TRUE(act().act_obligatoria_visible());
   ASSERT_TRUE(bombear_hasta([&] { return !hay_parciales(); }, 8000)) << "la descarga reemplazada siguió";
   std::size_t enviados = 0;
   for (const auto& p : srv.peticiones())

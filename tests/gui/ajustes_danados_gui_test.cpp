@@ -7,6 +7,7 @@
 #include "app/carpetas.h"
 #include "app/secretos.h"
 #include "plataforma/secretos.h"
+#include "gui/app_por_dentro.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,8 +128,8 @@ TEST_F(AjustesDanados, CadaDanoConSuAvisoQueDuraHastaTrasEntrar) {
     EXPECT_EQ(linea_de_estado(), c.aviso) << "el aviso sigue tras entrar";
 
     // Once: the next start has nothing to say, and what was read is still there.
-    a->_guardar_config();
-    a->_flush_config();
+    a->guardar_config();
+    AppPorDentro::flush_config(*a);
     arrancar();
     ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio() || en_la_pagina_de_ingreso(); }, 60000));
     EXPECT_EQ(linea_de_estado(), "Listo.");
@@ -155,7 +156,7 @@ TEST_F(AjustesDanados, UnaClaveDanadaPideLaContrasenaUnaVezYLaVuelveARecordar) {
   tk::llamar({a->esqueleto()->conexion().e_pass(), "insert", 0, x.cuenta().clave});
   ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
-  a->_flush_config();
+  AppPorDentro::flush_config(*a);
 
   // From then on it is remembered again: the next start signs in by itself and says nothing.
   arrancar();

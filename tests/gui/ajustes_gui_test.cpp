@@ -16,6 +16,7 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "gui/app_por_dentro.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -278,7 +279,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   EXPECT_EQ(estado(), "Los reportes de errores se enviarán solos (anónimos).");
 
   // After a restart every value is still there, in the settings and in the rows.
-  a->_flush_config();
+  AppPorDentro::flush_config(*a);
   a.reset();
   ASSERT_NO_FATAL_FAILURE(entrar());
   for (const auto& c : casos) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 struct AppPorDentro {
   static bool& cerrando(App& a) { return a._cerrando; }
@@ -22,4 +23,17 @@ struct AppPorDentro {
   static double splash_desde(const App& a) { return a._splash_t0; }
   static bool vigila_pantallas(const App& a) { return a._vigila_pantallas; }
   static bool guardado_pendiente(const App& a) { return a._cfg_job && a._cfg_job->pendiente(); }
+  // Its own steps, forwarded to the private step of the same name with the leading underscore.
+  template <class... A>
+  static decltype(auto) icono_ventana(App& x, A&&... a) { return x._icono_ventana(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) fin_splash(App& x, A&&... a) { return x._fin_splash(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) al_frente(App& x, A&&... a) { return x._al_frente(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) vigilar_pantallas(App& x, A&&... a) { return x._vigilar_pantallas(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) flush_config(App& x, A&&... a) { return x._flush_config(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) cmd_propio(A&&... a) { return App::_cmd_propio(std::forward<A>(a)...); }
 };

@@ -7,6 +7,7 @@
 #include "app/ventana/app.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "tk/tk.h"
+#include "gui/senal_vivo_por_dentro.h"
 
 #include <string>
 #include <vector>
@@ -28,19 +29,19 @@ class Banda : public nucleo::ConApp {
 };
 
 TEST_F(Banda, SeOcultaSolaYLosClicsHacenSuAccion) {
-  s()._banda("Hola", "", 0.3);
+  s().banda("Hola", "", 0.3);
   ASSERT_TRUE(bombear_hasta([&] { return s().banda_visible(); }));
   EXPECT_TRUE(bombear_hasta([&] { return !s().banda_visible(); })) << "hidden after 0.3 s";
 
   // A later notice cancels the earlier auto-hide.
-  s()._banda("Uno", "", 0.2);
-  s()._banda("Dos", "", 0);
+  s().banda("Uno", "", 0.2);
+  s().banda("Dos", "", 0);
   nucleo::bombear_durante(600);
   EXPECT_TRUE(s().banda_visible());
 
   int clics = 0;
   bool visible_al_clic = true;
-  s()._banda("Con acción", "sub", 0, false, [&] {
+  s().banda("Con acción", "sub", 0, false, [&] {
     ++clics;
     visible_al_clic = s().banda_visible();
   });
@@ -50,7 +51,7 @@ TEST_F(Banda, SeOcultaSolaYLosClicsHacenSuAccion) {
   EXPECT_EQ(clics, 1);
   EXPECT_FALSE(visible_al_clic) << "hidden first, then the action";
 
-  s()._banda("Sin acción", "", 0);
+  s().banda("Sin acción", "", 0);
   clic(w(".caja.tx.t"));
   EXPECT_EQ(clics, 1);
   EXPECT_TRUE(s().banda_visible());
@@ -61,7 +62,7 @@ TEST_F(Banda, BotonesQueSeConservanMientrasSusTextosNoCambian) {
   const auto mostrar = [&](const std::string& marca) {
     OpcionesBanda o;
     o.botones = {{"A", [&, marca] { hechos.push_back("A" + marca); }}, {"B", [&, marca] { hechos.push_back("B" + marca); }}};
-    s()._banda("Panel", "", 0, true, [&] { hechos.push_back("accion"); }, std::move(o));
+    s().banda("Panel", "", 0, true, [&] { hechos.push_back("accion"); }, std::move(o));
   };
   mostrar("1");
   const std::string b1 = w(".caja.tx.bts.b1");
@@ -76,11 +77,11 @@ TEST_F(Banda, BotonesQueSeConservanMientrasSusTextosNoCambian) {
   clic(b1);
   EXPECT_EQ(hechos, (std::vector<std::string>{"B2"}));
   EXPECT_FALSE(s().banda_visible());
-  s()._banda_bt(7);  // outside the list: only hides
+  SenalVivoPorDentro(s()).banda_bt(7);  // outside the list: only hides
   EXPECT_EQ(hechos.size(), 1u);
 
   // No buttons: no row; the window destroyed from outside is built again with its buttons.
-  s()._banda("Solo", "", 0);
+  s().banda("Solo", "", 0);
   EXPECT_EQ(tk::llamar({"winfo", "ismapped", w(".caja.tx.bts")}).entero(), 0);
   tk::llamar({"destroy", s().ventana_banda()});
   mostrar("3");
@@ -91,14 +92,14 @@ TEST_F(Banda, BarraDeProgresoTituloCortadoYLugar) {
   for (auto [p, esperado] : {std::pair{-0.2, "0"}, std::pair{0.0, "0"}, std::pair{0.4, "0.4"}, std::pair{1.7, "1"}}) {
     OpcionesBanda o;
     o.progreso = p;
-    s()._banda("Saltar intro", "", 0, false, {}, std::move(o));
+    s().banda("Saltar intro", "", 0, false, {}, std::move(o));
     const std::string info = tk::llamar({"place", "info", w(".caja.tx.pb.f")}).str();
     EXPECT_NE(info.find("-relwidth " + std::string(esperado) + " "), std::string::npos) << p << ": " << info;
   }
-  s()._banda_prog(0.5);
+  SenalVivoPorDentro(s()).banda_prog(0.5);
   EXPECT_NE(tk::llamar({"place", "info", w(".caja.tx.pb.f")}).str().find("-relwidth 0.5"), std::string::npos);
 
-  s()._banda(std::string(400, 'M'), "", 0);
+  s().banda(std::string(400, 'M'), "", 0);
   const std::string t = tk::llamar({w(".caja.tx.t"), "cget", "-text"}).str();
   EXPECT_TRUE(t.ends_with("…"));
   EXPECT_LT(t.size(), 400u);
@@ -106,11 +107,11 @@ TEST_F(Banda, BarraDeProgresoTituloCortadoYLugar) {
 
   // The video frame is not on screen before sign-in: top right of the main window. The main
   // window may still be taking its size, so the placement is asked again until it holds.
-  s()._banda("Aviso", "", 0);
+  s().banda("Aviso", "", 0);
   ASSERT_TRUE(bombear_hasta([&] { return s().banda_visible(); }));
   std::string geo, esperado;
   EXPECT_TRUE(bombear_hasta([&] {
-    s()._banda_poner();
+    SenalVivoPorDentro(s()).banda_poner();
     tk::actualizar();
     const int W = entero({"winfo", "reqwidth", s().ventana_banda()});
     const int x = entero({"winfo", "rootx", "."}) + entero({"winfo", "width", "."}) - W - 28;

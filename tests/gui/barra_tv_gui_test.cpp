@@ -15,6 +15,7 @@
 #include "tv/ventana/barra_tv.h"
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
+#include "gui/envio_tv_por_dentro.h"
 
 #include <memory>
 #include <string>
@@ -61,11 +62,11 @@ class BarraTvPrueba : public VentanaMedios {
   // Pairs this PC with the fake TV the way the send window does, and stores it.
   void emparejar() {
     const enviar_tv::TvEncontrado t{"tv-sala", "Kuvo · Sala", "127.0.0.1", tv->puerto_http()};
-    const std::string mi = e()._mi_id_remoto();
+    const std::string mi = e().mi_id_remoto();
     ASSERT_TRUE(enviar_tv::pedir_codigo(t, mi, "PC Prueba").value("ok", false));
     const auto par = enviar_tv::confirmar(t, mi, tv->codigo());
     ASSERT_TRUE(par.tv) << par.error;
-    e()._guardar_tvs({envio::registro_de(*par.tv)});
+    EnvioTvPorDentro(e()).guardar_tvs({envio::registro_de(*par.tv)});
   }
 
   // The film through "ENVIAR A…": the paired TV's row sends it.
@@ -183,7 +184,7 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   EXPECT_EQ(r().retomado_en(), ir);
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
-    if (r()._vlc_ocupado()) return false;
+    if (r().vlc_ocupado()) return false;
     t = r().jugador()->tiempo();
     return t >= ir;
   }, 20000)) << t;

@@ -35,6 +35,7 @@
 #include "ui/tip.h"
 #include "controles_por_dentro.h"
 #include "ventana_medios.h"
+#include "gui/navegacion_por_dentro.h"
 
 #include <nlohmann/json.hpp>
 
@@ -226,7 +227,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla("Left");
   EXPECT_EQ(a->controles()->zona_lista(), "cat") << "from the first column back to the categories";
   tecla("Right");
-  const long cols = b().lista_items()->_cols();
+  const long cols = b().lista_items()->cols();
   ASSERT_GE(cols, 2);
   tecla("Down");
   EXPECT_EQ(b().lista_items()->seleccion(), cols);
@@ -291,21 +292,21 @@ TEST_F(Controles_, TeclasDelReproductor) {
   Reproductor& r = *a->reproductor();
   int64_t antes = -1;
   ASSERT_TRUE(bombear_hasta([&] {
-    if (r._vlc_ocupado()) return false;
+    if (r.vlc_ocupado()) return false;
     antes = r.jugador()->tiempo();
     return antes >= 0;
   }));
   tecla("Right");
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
-    if (r._vlc_ocupado()) return false;
+    if (r.vlc_ocupado()) return false;
     t = r.jugador()->tiempo();
     return t >= antes + 9000;
   }, 15000)) << antes << " -> " << t;
   // Space pauses and plays again.
   const auto estado_mp = [&] {
     std::optional<apertura::Estado> e;
-    if (!r._vlc_ocupado()) e = apertura::estado_de(r.jugador()->estado());
+    if (!r.vlc_ocupado()) e = apertura::estado_de(r.jugador()->estado());
     return e;
   };
   // The key is only taken while no player call is pending.
@@ -319,7 +320,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
     }
     return false;
   };
-  const std::string nombre = Reproductor::_nombre_ver(*peli);
+  const std::string nombre = Reproductor::nombre_ver(*peli);
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::pausado));
   EXPECT_EQ(estado(), "En pausa: " + nombre) << "the status line follows the pause";
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));
@@ -338,7 +339,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
 TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   const auto canal = reproducir_primero("live");
   ASSERT_TRUE(canal);
-  a->senal()->_banda_ocultar();
+  a->senal()->banda_ocultar();
   preparar_teclado();
   a->superficie()->toggle_fullscreen(true);
   tk::actualizar(true);
@@ -448,7 +449,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
     tk::actualizar(true);
     ASSERT_EQ(nav().seccion(), "search");
     for (const char* k : {"n", "o", "t"}) tecla(k);
-    EXPECT_EQ(nav()._txt_buscar(), "not");
+    EXPECT_EQ(nav().txt_buscar(), "not");
     tk::llamar({e_buscar(), "delete", 0, "end"});
   }
 }
@@ -464,7 +465,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   };
   nav().ir("search");
   tk::actualizar(true);
-  ASSERT_TRUE(nav()._es_muro());
+  ASSERT_TRUE(NavegacionPorDentro::es_muro(nav()));
   clic(barra.btn_paneles()->ruta());
   EXPECT_EQ(estado(), "Los paneles se ocultarán junto al video.");
   EXPECT_FALSE(mapeado(b().col_video())) << "the wall stays as it was";
@@ -497,7 +498,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
 // The recent-searches menu lists what was searched, and its button's tooltip does not come up
 // over the open menu when the pointer is back on the button.
 TEST_F(Controles_, ElMenuDeBusquedasNoQuedaBajoSuAyuda) {
-  for (const char* t : {"uno", "dos", "tres", "cuatro"}) nav()._guardar_busqueda(t);
+  for (const char* t : {"uno", "dos", "tres", "cuatro"}) NavegacionPorDentro::guardar_busqueda(nav(), t);
   const std::string btn = a->esqueleto()->barra().btn_busq()->ruta();
   tk::llamar({"event", "generate", btn, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::llamar({"event", "generate", btn, "<ButtonRelease-1>", "-x", 3, "-y", 3});
@@ -570,10 +571,10 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;
   a->perfiles_ui()->cambiar_perfil(nico, true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == nico; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == nico; }));
   EXPECT_EQ(corazon(), vacio) << "en un perfil sin favoritos";
   a->perfiles_ui()->cambiar_perfil("", true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id().empty(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
   EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
 }
 
@@ -643,7 +644,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   tk::llamar({e_buscar(), "insert", 0, "algo"});
   tk::actualizar();
   tecla("Escape");
-  EXPECT_EQ(nav()._txt_buscar(), "");
+  EXPECT_EQ(nav().txt_buscar(), "");
   EXPECT_TRUE(a->detalle()->item_abierto()) << "the card stays open";
   tecla("Escape");
   EXPECT_FALSE(a->detalle()->item_abierto());
@@ -655,7 +656,7 @@ TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   tk::actualizar(true);
   const auto& l = b().lista_items();
-  ASSERT_GT(l->_max_top(), 0) << "the list is longer than its window";
+  ASSERT_GT(l->max_top(), 0) << "the list is longer than its window";
   EXPECT_EQ(l->desplazamiento(), 0);
   rueda(l->cv(), false);
   EXPECT_GT(l->desplazamiento(), 0);

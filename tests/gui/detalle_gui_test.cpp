@@ -26,6 +26,7 @@
 #include "ui/pagina_conexion.h"
 #include "vlc_prueba.h"
 #include "soporte/esperar.h"
+#include "gui/detalle_por_dentro.h"
 
 #include <nlohmann/json.hpp>
 #include <tcl.h>
@@ -143,9 +144,9 @@ class DetalleApp : public nucleo::ConDatos {
 TEST_F(DetalleApp, ElIndiceDeSugerenciasSeArmaEnElFondoTrasCargarLasPeliculas) {
   entrar(x);
   a_seccion("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->_indice_sug("vod", false) != nullptr; }, 15000));
-  EXPECT_EQ(a->detalle()->_indice_sug("vod", false), a->detalle()->_indice_sug("vod", true)) << "built once";
-  EXPECT_EQ(a->detalle()->_indice_sug("live", false), nullptr);
+  ASSERT_TRUE(bombear_hasta([&] { return DetallePorDentro(*a->detalle()).indice_sug("vod", false) != nullptr; }, 15000));
+  EXPECT_EQ(DetallePorDentro(*a->detalle()).indice_sug("vod", false), DetallePorDentro(*a->detalle()).indice_sug("vod", true)) << "built once";
+  EXPECT_EQ(DetallePorDentro(*a->detalle()).indice_sug("live", false), nullptr);
 }
 
 // The settings window is always on top: a card opened in the main window behind it closes it
@@ -176,7 +177,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   EXPECT_TRUE(dibujado(cv(), "Drama"));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
   // Closed and opened again: complete at once, from the cache, with no request.
-  a->detalle()->_ocultar_detalle();
+  a->detalle()->ocultar_detalle();
   EXPECT_EQ(nav().vista(), "muro");
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }));
@@ -239,7 +240,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   // Closed before the answer: nothing shows, the answer is kept for the next opening.
   primer_poster();
   ASSERT_TRUE(a->detalle()->item_abierto());
-  a->detalle()->_ocultar_detalle();
+  a->detalle()->ocultar_detalle();
   ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle()->ficha_de("vod", "1"); }, 60000));
   bombear_durante(300);
   EXPECT_FALSE(a->detalle()->item_abierto());
@@ -251,7 +252,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
 
   // Signed out before the answer: neither shown nor kept.
   a->detalle()->olvidar_fichas();
-  a->detalle()->_ocultar_detalle();
+  a->detalle()->ocultar_detalle();
   primer_poster();
   a->sesion()->cerrar_sesion();
   bombear_durante(2500);

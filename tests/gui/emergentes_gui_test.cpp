@@ -109,7 +109,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   const std::string p1 = em().ultimo_menu();
   ASSERT_TRUE(bombear_hasta([&] { return visible(p1); }));
   // The popup menu takes the slot: the panel goes.
-  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}, std::nullopt,
+  em().menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}, std::nullopt,
                             OpcionMenu{"·", "Cerrar sesión", {}, true}},
                    std::pair<std::string, std::string>{"kuvo", "Cuenta"});
   const std::string m1 = em().ultimo_menu();
@@ -136,21 +136,21 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   EXPECT_FALSE(em().menu_abierto());
   // A click on the anchor of the open menu closes it on the press, and its release does not
   // open it again (the anchor acts on the release).
-  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  em().menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
   pasado_el_margen();
   tk::llamar({"event", "generate", ancla1, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::actualizar();
   EXPECT_FALSE(em().menu_abierto());
-  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  em().menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
   EXPECT_FALSE(em().menu_abierto());
   EmergentesPorDentro::atrasar_cierre(em(), 1.0);
-  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  em().menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
   ASSERT_TRUE(em().menu_abierto());
   // Choosing a row: the menu is gone before its command runs.
   const std::string m2 = em().ultimo_menu();
   bool menu_al_correr = true;
   tk::llamar({"destroy", m2});
-  em()._menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] {
+  em().menu_popup(ancla1, {OpcionMenu{"·", "Ajustes", [&] {
                               menu_al_correr = em().menu_abierto();
                               ++hechos;
                             }, false}});
@@ -159,7 +159,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   EXPECT_TRUE(bombear_hasta([&] { return hechos == 1; }));
   EXPECT_FALSE(menu_al_correr);
   // Escape closes without running anything.
-  em()._menu_popup(ancla2, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
+  em().menu_popup(ancla2, {OpcionMenu{"·", "Ajustes", [&] { ++hechos; }, false}});
   ASSERT_TRUE(tecla("Escape"));
   EXPECT_FALSE(em().menu_abierto());
   nucleo::bombear_durante(50);
@@ -357,7 +357,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
   // libVLC lists the film's tracks once it has read them.
   ASSERT_TRUE(bombear_hasta([&] {
-    if (r()._vlc_ocupado()) return false;
+    if (r().vlc_ocupado()) return false;
     auto l = r().jugador()->pistas_audio();
     return l && l->size() == 3;
   }, 20000));
@@ -503,7 +503,7 @@ TEST_F(Emergentes_, ElPunteroQuietoSobreElSelectorNoLeQuitaLaSeleccionALasFlecha
 
 TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  em()._menu_popup(a->esqueleto()->barra().chip_cuenta(), {OpcionMenu{"·", "Ajustes", [] {}, false}});
+  em().menu_popup(a->esqueleto()->barra().chip_cuenta(), {OpcionMenu{"·", "Ajustes", [] {}, false}});
   ASSERT_TRUE(em().menu_abierto());
   // The keyboard back in the main window, the menu still open.
   ASSERT_TRUE(bombear_hasta([&] {
@@ -589,7 +589,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   // before is replaced, and the chevron again closes it instead of opening a second one.
   const auto hijos = tk::llamar({"winfo", "children", b.chip_cuenta()}).elementos();
   const std::string chev = hijos.back().str();
-  em()._menu_popup(b.btn_busq()->ruta(), {OpcionMenu{"·", "Otro", [] {}, false}});
+  em().menu_popup(b.btn_busq()->ruta(), {OpcionMenu{"·", "Otro", [] {}, false}});
   const std::string otro = em().ultimo_menu();
   pasado_el_margen();
   presionar(chev);

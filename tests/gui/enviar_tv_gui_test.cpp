@@ -172,7 +172,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
 
   // The menu opens the window, which finds the TV; it is not paired yet.
   ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
-  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), Reproductor::_nombre_ver(*it));
+  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), Reproductor::nombre_ver(*it));
   std::string f = fila("📺  Sala");
   ASSERT_FALSE(f.empty()) << "the fake TV is listed under its name without the prefix";
   EXPECT_EQ(derecha(f), "Clic para emparejar (una sola vez)");
@@ -193,11 +193,11 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   EXPECT_EQ(orden.cuerpo.value("accion", ""), "canal");
   EXPECT_EQ(orden.cuerpo.value("id", 0LL), std::stoll(std::string(it->id())));
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
-  EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::_nombre_ver(*it));
-  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+  EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::nombre_ver(*it));
+  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r()._reproduciendo(); }, 10000));
 
   // The key is stored protected: neither the settings nor any other file holds it in clear.
-  const auto tvs = e()._tvs();
+  const auto tvs = e().tvs();
   ASSERT_EQ(tvs.size(), 1u);
   const std::string clave = tvs[0]["clave"];
   ASSERT_EQ(clave.size(), 64u);
@@ -222,7 +222,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   ASSERT_TRUE(bombear_hasta([&] { return !mensaje().empty() && mensaje() != "Enviando…"; }, 10000));
   EXPECT_EQ(tk::llamar({top() + ".msg", "cget", "-fg"}).str(), app::C["error"]);
   EXPECT_TRUE(reproduciendo(it)) << estado();
-  EXPECT_EQ(e()._tvs().size(), 1u);
+  EXPECT_EQ(e().tvs().size(), 1u);
 
   // A refused signature is no proof of anything: the stored TV stays, and the next search
   // offers to pair it again.
@@ -231,7 +231,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   ASSERT_TRUE(bombear_hasta([&] { return envios(tv).size() == 3; }, 15000)) << mensaje();
   ASSERT_TRUE(bombear_hasta([&] { return !mensaje().empty() && mensaje() != "Enviando…"; }, 10000));
   EXPECT_TRUE(reproduciendo(it)) << estado();
-  EXPECT_EQ(e()._tvs().size(), 1u);
+  EXPECT_EQ(e().tvs().size(), 1u);
   presionar(tk::llamar({"winfo", "children", top() + ".pie"}).elementos().at(0).str());  // "Buscar de nuevo"
   ASSERT_TRUE(bombear_hasta([&] {
     const std::string g = fila("📺  Sala", 1000);
@@ -249,9 +249,9 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   ASSERT_TRUE(bombear_hasta([&] { return dlna.acciones().size() == 2; }, 15000)) << mensaje();
   EXPECT_EQ(dlna.acciones(), (std::vector<std::string>{"SetAVTransportURI", "Play"}));
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
-  EXPECT_EQ(estado(), "Transmitiendo en Tele DLNA: " + Reproductor::_nombre_ver(*it));
+  EXPECT_EQ(estado(), "Transmitiendo en Tele DLNA: " + Reproductor::nombre_ver(*it));
   EXPECT_EQ(e().casa_nombre(), "Tele DLNA");
-  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r()._reproduciendo(); }, 10000));
 
   // The banner's "Detener" ends it, and the status line no longer tells a cast that runs.
   e().ventana_enviar_tv(it);
@@ -287,7 +287,7 @@ TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
   EXPECT_EQ(mensaje(), "Enviando a Sala Cast… (preparando la señal, ~10 s)");
   // The bridge needs three finished segments of the live stream before the receiver loads.
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 60000)) << mensaje();
-  EXPECT_EQ(estado(), "Transmitiendo en Sala Cast: " + Reproductor::_nombre_ver(*it) +
+  EXPECT_EQ(estado(), "Transmitiendo en Sala Cast: " + Reproductor::nombre_ver(*it) +
                           " · este PC hace de puente: déjalo encendido");
   std::string url;
   for (const auto& m : cast.recibidos())
@@ -299,7 +299,7 @@ TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
   EXPECT_EQ(lista.estado, 200);
   EXPECT_TRUE(lista.cuerpo.starts_with("#EXTM3U")) << lista.cuerpo;
   EXPECT_NE(lista.cuerpo.find("#EXT-X-TARGETDURATION:6\n"), std::string::npos) << lista.cuerpo;
-  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r()._reproduciendo(); }, 10000));
 
   // The receiver's playlist plays: libVLC shows pictures from it.
   tk::llamar({"toplevel", ".receptor", "-width", 320, "-height", 180, "-bg", "black"});

@@ -45,7 +45,7 @@ struct Linea {
 class EscenaDemo : public con_demo::ConDemo {
  protected:
   void tema(const std::string& tid) {
-    a->_aplicar_tema(tid);
+    a->aplicar_tema(tid);
     ASSERT_TRUE(bombear_hasta([&] { return a->tema() == tid && a->esqueleto() && a->esqueleto()->construido(); }));
     ASSERT_TRUE(ui::escena(tid)) << "the build drew the scene of " << tid;
   }

@@ -21,6 +21,8 @@
 #include "ui/esqueleto.h"
 #include "ui/rail.h"
 #include "ventana_medios.h"
+#include "gui/app_por_dentro.h"
+#include "gui/pagina_estadisticas_por_dentro.h"
 
 #include <atomic>
 #include <initializer_list>
@@ -221,7 +223,7 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
   // The game ends: the next refresh shows the fetched table again and slows down.
   marcador_vivo(Json{{"events", Json::array()}});
   reloj = reloj + 31;
-  s()._stats_vivo(st().liga);
+  PaginaEstadisticasPorDentro(s()).stats_vivo(st().liga);
   ASSERT_TRUE(bombear_hasta([&] { return st().vivos == 0 && st().tabla == st().oficial; }, 20000));
   EXPECT_FALSE(dibuja("EN VIVO"));
   EXPECT_EQ(s().espera_vivo(), 120000);
@@ -307,7 +309,7 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
   EXPECT_EQ(tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str(), "Cobreloa");
 
   // After a restart the page opens on the starred team's league with that team chosen.
-  a->_flush_config();
+  AppPorDentro::flush_config(*a);
   a.reset();
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(abrir_pagina());
@@ -412,7 +414,7 @@ TEST_F(Estadisticas, LaTablaDeUnaLigaDejadaSeDescarta) {
   api.retener();
   ASSERT_NO_FATAL_FAILURE(abrir_pagina());
   ASSERT_TRUE(bombear_hasta([&] { return st().cargando; }));
-  s()._stats_liga(*est::liga("nba"));
+  s().stats_liga(*est::liga("nba"));
   api.soltar();
   ASSERT_TRUE(bombear_hasta([&] { return cargada("nba"); }, 30000));
   EXPECT_TRUE(dibuja("Lakers"));

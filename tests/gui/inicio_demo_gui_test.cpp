@@ -38,7 +38,7 @@ TEST_F(InicioDemo, UnPerfilInfantilVeLosPartidosConSenal) {
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;
   a->perfiles_ui()->cambiar_perfil(nico);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == nico; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == nico; }));
   EXPECT_GT(partidos(), 0u) << "the child profile's home has match rows";
 }
 

@@ -22,6 +22,8 @@
 #include "tk/tk.h"
 #include "ui/emergentes.h"
 #include "ventana_medios.h"
+#include "gui/pagina_guia_por_dentro.h"
+#include "gui/mascota_por_dentro.h"
 
 #include <algorithm>
 #include <atomic>
@@ -102,7 +104,7 @@ class Kuvo : public VentanaMedios {
 TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   // The timing dialog: the 15-minute summary, then important moments only; the interval chosen
   // before is kept, as a whole number.
-  m()._elegir_kuvo_cuando();
+  MascotaPorDentro(m()).elegir_kuvo_cuando();
   std::string top = dialogo("kuvo_cuando");
   ASSERT_TRUE(tk::existe(top));
   EXPECT_EQ(fondo(top + ".cuerpo.f2"), app::C["rojo"]) << "nothing stored: the 8-minute row";
@@ -116,7 +118,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   EXPECT_TRUE(a->cfg()->get("kuvo_cada").is_number_integer());
   EXPECT_EQ(a->cfg()->get("kuvo_cada"), 15);
   EXPECT_EQ(estado(), "El kuvo aparecerá: solo momentos importantes");
-  m()._elegir_kuvo_cuando();
+  MascotaPorDentro(m()).elegir_kuvo_cuando();
   top = dialogo("kuvo_cuando");
   EXPECT_EQ(fondo(top + ".cuerpo.f0"), app::C["rojo"]) << "reopened on the stored choice";
   ASSERT_TRUE(nucleo::tecla(top, "<Escape>"));
@@ -133,7 +135,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   em.evento = "Colo-Colo vs. Everton";
   em.competencia = "Primera División";
   em.deporte = "futbol";
-  a->guia()->_ver_desde_guia(it, {it}, em);
+  a->guia()->ver_desde_guia(it, {it}, em);
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == it->id() && r()._reproduciendo(); }, 60000))
       << estado();
 
@@ -182,7 +184,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
     EXPECT_EQ(h.str().find(".kuvopase"), std::string::npos) << "no window left: " << h.str();
 
   // The sports dialog: basketball only. A football goal then brings no pass.
-  m()._elegir_kuvo_deportes();
+  MascotaPorDentro(m()).elegir_kuvo_deportes();
   top = dialogo("kuvo_dep");
   ASSERT_TRUE(tk::existe(top));
   const std::string grilla = top + ".cuerpo.grilla";
@@ -245,7 +247,7 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
   pm.estado = "in";
   pm.reloj = "67'";
   m().probar_pase([this] { return reloj_; });
-  m()._kuvo_correr("¡Gol!", {pm}, true);
+  MascotaPorDentro(m()).kuvo_correr("¡Gol!", {pm}, true);
   ASSERT_TRUE(m().pase_en_curso());
   const std::string w = m().ventana_pase();
   ASSERT_EQ(m().con_alfa(), alfa);
@@ -316,7 +318,7 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
   if (alfa) {
     // The seated frame shown, laid over the card's picture at the bottom left: an opaque pixel
     // of it in the middle of opaque ones.
-    const imagen::Imagen& f = m()._kuvo_cuadros().second.at(static_cast<std::size_t>(m().cuadro_actual() - 100)).rgba;
+    const imagen::Imagen& f = MascotaPorDentro(m()).kuvo_cuadros().second.at(static_cast<std::size_t>(m().cuadro_actual() - 100)).rgba;
     bool hallado = false;
     for (int y = 3; y < f.alto() - 3 && !hallado; y += 2)
       for (int x = 3; x < f.ancho() - 3 && !hallado; x += 2) {

@@ -29,6 +29,8 @@
 #include "ui/selector_tema.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
+#include "gui/app_por_dentro.h"
+#include "gui/superficie_por_dentro.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,7 +70,7 @@ class MascaraGui : public VentanaMedios {
   void tic() {
     dueno_->despues(500, [this] {
       auto& r = *a->reproductor();
-      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
+      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r.vlc_ocupado()) a->senal()->revisar(r.jugador()->estado());
       tic();
     });
   }
@@ -303,7 +305,7 @@ void MascaraGui::recorrido() {
     const app::Area area = app::_area_trabajo(".", app::Punto{1, 1});
     const int w = tk::llamar({"winfo", "width", m()->top()}).entero(), h = tk::llamar({"winfo", "height", m()->top()}).entero();
     m()->mover_a(-30000, 10);
-    a->_vigilar_pantallas();
+    AppPorDentro::vigilar_pantallas(*a);
     EXPECT_EQ(m()->posicion(), std::pair(area.x2 - w - 24, area.y2 - h - 24));
   }
 
@@ -372,7 +374,7 @@ TEST_F(MascaraGui, UnTemaElegidoConLaMascaraEsperaASuCierre) {
   EXPECT_EQ(a->tema(), "grafito");
   EXPECT_EQ(a->esqueleto()->arbol().raiz(), raiz);
   // Closing the mini-player stops the channel; the window comes back in the new theme.
-  a->superficie()->_mascara_salir(true);
+  SuperficiePorDentro(*a->superficie()).mascara_salir(true);
   EXPECT_EQ(m(), nullptr);
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
   EXPECT_NE(a->esqueleto()->arbol().raiz(), raiz);
@@ -389,7 +391,7 @@ TEST_F(MascaraGui, UnaInstalacionNuevaAbreLaMascaraDelTemaNeutro) {
   ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
   EXPECT_EQ(m()->tema(), "grafito");
   EXPECT_TRUE(hueco_se_mueve());
-  a->superficie()->_mascara_salir();
+  SuperficiePorDentro(*a->superficie()).mascara_salir();
   a->selector_tema().elegir("grafito");
   EXPECT_EQ(a->cfg()->get("tema"), "grafito");
   EXPECT_EQ(a->tema(), "grafito");

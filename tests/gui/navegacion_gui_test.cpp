@@ -24,6 +24,7 @@
 #include "ui/pagina_conexion.h"
 #include "ui/barra_superior.h"
 #include "vlc_prueba.h"
+#include "gui/navegacion_por_dentro.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,13 +160,13 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   // The heart zone keeps it as a favourite, and the favourites view shows it.
   const int ancho = tk::llamar({"winfo", "width", b().lista_items()->cv()}).entero();
   click(ancho - 10, fila);
-  EXPECT_TRUE(a->memoria()->_es_fav(*primero));
+  EXPECT_TRUE(a->memoria()->es_fav(*primero));
   nav().ir("fav");
   ASSERT_EQ(nav().lista_mostrada().entradas.size(), 1u);
   EXPECT_EQ(nav().lista_mostrada().entradas[0].it->id(), primero->id());
   nav().ir("live");
   click(ancho - 10, fila);
-  EXPECT_FALSE(a->memoria()->_es_fav(*primero));
+  EXPECT_FALSE(a->memoria()->es_fav(*primero));
 
   // A poster of the wall opens the film's card.
   nav().ir("vod");
@@ -182,7 +183,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   bool visto = false;
   for (const auto& t : textos(b().lista_items()->cv())) visto |= t.find("touch") != std::string::npos;
   EXPECT_TRUE(visto);
-  nav()._click_cat(2, 0, 200);  // the category named like a command
+  nav().click_cat(2, 0, 200);  // the category named like a command
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   EXPECT_EQ(nav().lista_mostrada().entradas.size(), 2u);
   EXPECT_FALSE(fs::exists(marca_));
@@ -195,21 +196,21 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   nav().ir("home");
   // Typed into the box on the home screen: the search view opens with the text kept.
   const std::string e = a->esqueleto()->barra().e_buscar();
-  nav()._ph_in();
+  nav().ph_in();
   tk::llamar({e, "insert", 0, "  MATRIX "});
-  nav()._buscar_cambio();
+  nav().buscar_cambio();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "search" && !nav().lista_mostrada().entradas.empty(); }));
-  EXPECT_EQ(nav()._txt_buscar(), "matrix");
+  EXPECT_EQ(nav().txt_buscar(), "matrix");
   EXPECT_EQ(nav().lista_mostrada().entradas[0].it->nombre(), "Matrix (1999)");
   EXPECT_EQ(texto_de(b().lbl_items_t()), "Resultados");
   // Opening a result remembers the search as typed, trimmed.
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   click(80, 100);
-  EXPECT_EQ(nav()._busquedas(), (std::vector<std::string>{"MATRIX"}));
+  EXPECT_EQ(NavegacionPorDentro::busquedas(nav()), (std::vector<std::string>{"MATRIX"}));
   // Escape empties the box and brings the placeholder back.
-  nav()._limpiar_buscar(true);
+  nav().limpiar_buscar(true);
   EXPECT_TRUE(nav().buscar_muestra_ayuda());
-  EXPECT_EQ(nav()._txt_buscar(), "");
+  EXPECT_EQ(nav().txt_buscar(), "");
   EXPECT_EQ(tk::llamar({e, "get"}).str(), "Buscar en esta sección…");
   // Signed out, a browse view sends back to the sign-in page.
   a->sesion()->cerrar_sesion();
@@ -224,7 +225,7 @@ TEST_F(NavegacionApp, UnaBusquedaPegadaMuyLargaSeMuestraAcortada) {
   std::string pegado;
   while (pegado.size() < 5000) pegado += "zqxw ";
   const std::string e = a->esqueleto()->barra().e_buscar();
-  nav()._ph_in();
+  nav().ph_in();
   tk::llamar({"clipboard", "clear"});
   tk::llamar({"clipboard", "append", "--", pegado});
   ASSERT_TRUE(nucleo::tecla(e, "<<Paste>>"));

@@ -5,8 +5,18 @@
 #include "catalogo/ventana/navegacion.h"
 
 #include <string>
+#include <utility>
 
 struct NavegacionPorDentro {
   static std::string& seccion(Navegacion& n) { return n.seccion_; }
   static EstadoSeccion& estado(Navegacion& n, const std::string& s) { return n.datos_[s]; }
+  // Its own steps, forwarded to the private step of the same name with the leading underscore.
+  template <class... A>
+  static decltype(auto) es_muro(Navegacion& x, A&&... a) { return x._es_muro(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) busquedas(Navegacion& x, A&&... a) { return x._busquedas(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) guardar_busqueda(Navegacion& x, A&&... a) { return x._guardar_busqueda(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) poner_busqueda(Navegacion& x, A&&... a) { return x._poner_busqueda(std::forward<A>(a)...); }
 };

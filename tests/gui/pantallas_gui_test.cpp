@@ -5,6 +5,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/monitores.h"
 #include "tk/tk.h"
+#include "gui/app_por_dentro.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -39,7 +40,7 @@ bool desenchufar_y_enchufar() {
 class Pantallas : public nucleo::ConApp {};
 
 TEST_F(Pantallas, UnaPantallaQueSeVaYVuelveTraeLaVentanaALaPrincipal) {
-  app_->_fin_splash();
+  AppPorDentro::fin_splash(*app_);
   ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; }));
   const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
   const std::string al_volver = "+" + std::to_string(a.x1 + 40) + "+" + std::to_string(a.y1 + 30);

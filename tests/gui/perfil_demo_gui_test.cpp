@@ -20,6 +20,7 @@
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
 #include "ui/rail.h"
+#include "gui/navegacion_por_dentro.h"
 
 #include <cmath>
 #include <string>
@@ -41,7 +42,7 @@ class PerfilDemo : public con_demo::ConDemo {
   }
   void cambiar(const std::string& pid) {
     a->perfiles_ui()->cambiar_perfil(pid);
-    ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == pid; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == pid; }));
     tk::actualizar();
   }
   const ui::Lista& items() { return *a->esqueleto()->browse().lista_items(); }
@@ -82,7 +83,7 @@ TEST_F(PerfilDemo, LaListaAbiertaPintaLasMarcasDelPerfilQueSeUsa) {
         // The search section, and the name typed in its box.
         if (a->navegacion()->seccion() != "search") a->navegacion()->ir("search");
         if (tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str() != buscado)
-          a->navegacion()->_poner_busqueda(buscado);
+          NavegacionPorDentro::poner_busqueda(*a->navegacion(), buscado);
       } else if (a->navegacion()->seccion() != s) {
         a->navegacion()->ir(s);
       }
@@ -92,8 +93,8 @@ TEST_F(PerfilDemo, LaListaAbiertaPintaLasMarcasDelPerfilQueSeUsa) {
     // heart leave them.
     const ItemCatalogo& it = *a->navegacion()->lista_mostrada().entradas.at(0).it;
     if (s == "live") buscado = it.nombre();
-    if (!a->memoria()->_es_fav(it)) a->memoria()->toggle_fav(it);
-    const std::string kp = a->memoria()->_kp(it);
+    if (!a->memoria()->es_fav(it)) a->memoria()->toggle_fav(it);
+    const std::string kp = a->memoria()->kp(it);
     for (const auto& [clave, valor] : {std::pair{"progreso", 600000}, {"progreso_len", 1200000}}) {
       nlohmann::json m = a->cfg()->get(clave);
       if (!m.is_object()) m = nlohmann::json::object();

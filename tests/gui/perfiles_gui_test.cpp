@@ -13,6 +13,7 @@
 #include "plataforma/carpetas.h"
 #include "red/http.h"
 #include "ui/barra_superior.h"
+#include "app/perfiles_por_dentro.h"
 
 #include <chrono>
 #include <functional>
@@ -155,7 +156,7 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   ASSERT_EQ(a->memoria()->_perfiles().size(), 2u);
   EXPECT_TRUE(pf().abierta()) << "crear no cambia de perfil";
   EXPECT_EQ(fichas().size(), 2u);
-  EXPECT_EQ(a->memoria()->_perfil_id(), "");
+  EXPECT_EQ(a->memoria()->perfil_id(), "");
   EXPECT_TRUE(a->cfg()->get("sync_creados").contains("nico"));
   EXPECT_FALSE(con_texto(pf().ventana(), "Quitar un perfil").empty());
 
@@ -169,22 +170,22 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   // A favourite of the main profile is not Nico's.
   const ItemCatalogo* canal = a->navegacion()->datos().at("live").items().at(0);
   a->memoria()->toggle_fav(*canal);
-  ASSERT_TRUE(a->memoria()->_es_fav(*canal));
+  ASSERT_TRUE(a->memoria()->es_fav(*canal));
   abrir_por_chip();
   ASSERT_EQ(fichas().size(), 2u);
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == "p1"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == "p1"; }));
   EXPECT_FALSE(pf().abierta());
   EXPECT_EQ(estado(), "Hola, Nico. Estás en tu perfil.");
-  EXPECT_FALSE(a->memoria()->_es_fav(*canal));
+  EXPECT_FALSE(a->memoria()->es_fav(*canal));
   EXPECT_EQ(tk::llamar({a->esqueleto()->barra().lbl_perfil(), "cget", "-text"}).str(), "Nico");
 
   // Back with the keyboard: the cursor starts on Nico's tile, Left moves it to the main one.
   abrir_por_chip();
   ASSERT_TRUE(nucleo::tecla(pf().ventana(), "<Left>"));
   ASSERT_TRUE(nucleo::tecla(pf().ventana(), "<Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id().empty(); }));
-  EXPECT_TRUE(a->memoria()->_es_fav(*canal));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
+  EXPECT_TRUE(a->memoria()->es_fav(*canal));
 }
 
 TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos) {
@@ -198,7 +199,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
               fakes::Vez::siempre);
   entrar_con([](app::CfgPerfil& c) {
     c.set("parental", false);
-    c.set("pin_parental", Perfiles::_pin_hash("2468"));
+    c.set("pin_parental", PerfilesPorDentro::pin_hash("2468"));
   });
   ASSERT_TRUE(bombear_hasta([&] { return hay_adultos(); })) << "con el control parental apagado se ven";
 
@@ -207,7 +208,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   ASSERT_EQ(fichas().size(), 2u);
   // Entering a child profile asks nothing and reloads without adult content.
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id() == "p1"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == "p1"; }));
   EXPECT_TRUE(pf().dialogo_pin().empty());
   ASSERT_TRUE(bombear_hasta([&] { return lista_cargada() && !hay_adultos(); }));
 
@@ -222,7 +223,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
     });
     tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
     EXPECT_TRUE(preguntado);
-    EXPECT_EQ(a->memoria()->_perfil_id(), "p1");
+    EXPECT_EQ(a->memoria()->perfil_id(), "p1");
   }
   EXPECT_EQ(errores_, 3) << "cada PIN errado se dice";
 
@@ -240,7 +241,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
   EXPECT_TRUE(espera.starts_with("Demasiados intentos. Espera ")) << espera;
   EXPECT_EQ(fondo, app::C["error"]);
-  EXPECT_EQ(a->memoria()->_perfil_id(), "p1");
+  EXPECT_EQ(a->memoria()->perfil_id(), "p1");
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
 
   // Once the wait is over the right PIN lets the household back to the main profile.
@@ -248,7 +249,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   abrir_por_chip();
   con_pin([&](const std::string& e) { escribir_pin(e, "2468"); });
   tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->_perfil_id().empty(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
   ASSERT_TRUE(bombear_hasta([&] { return lista_cargada() && hay_adultos(); }));
 }
 
@@ -269,7 +270,7 @@ TEST_F(PerfilesGui, PuertaDelPin) {
   };
   for (const auto& c : casos) {
     a->cfg()->set("perfil", c.desde);
-    a->cfg()->set("pin_parental", c.pin ? Perfiles::_pin_hash("1111") : "");
+    a->cfg()->set("pin_parental", c.pin ? PerfilesPorDentro::pin_hash("1111") : "");
     bool preguntado = false;
     con_pin([&](const std::string& e) {
       preguntado = true;
@@ -280,7 +281,7 @@ TEST_F(PerfilesGui, PuertaDelPin) {
     t_.cancelar();
     EXPECT_EQ(preguntado, c.pregunta) << c.desde << " -> " << c.hacia;
     // A cancelled PIN leaves the profile as it was; otherwise the switch happened.
-    EXPECT_EQ(a->memoria()->_perfil_id(), c.pregunta ? c.desde : c.hacia) << c.desde << " -> " << c.hacia;
+    EXPECT_EQ(a->memoria()->perfil_id(), c.pregunta ? c.desde : c.hacia) << c.desde << " -> " << c.hacia;
   }
 }
 
@@ -405,7 +406,7 @@ TEST_F(PerfilesGui, BienvenidaTrasSieteSegundosGuardaLosDeportes) {
   ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); }));
   nucleo::bombear_durante(Perfiles::BIENVENIDA_MS + 500);
   EXPECT_TRUE(pf().bienvenida().empty());
-  pf()._bienvenida(true);
+  PerfilesPorDentro(pf()).bienvenida(true);
   EXPECT_EQ(tk::llamar({pf().bienvenida() + ".cab.t", "cget", "-text"}).str(), "MIS DEPORTES");
   EXPECT_EQ(tk::llamar({pf().bienvenida() + ".c.g.ctenis", "cget", "-background"}).str(), app::C["rojo"]);
 }

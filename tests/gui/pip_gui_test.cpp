@@ -103,7 +103,7 @@ class ConPip : public VentanaMedios {
       tk::Evento e;
       e.X = v.x + 40;
       e.Y = v.y + 40;
-      em()._menu_contextual_video(e);
+      em().menu_contextual_video(e);
     }, texto);
   }
   // In the channel picker, the name of `c` typed and Return on the row that finds it.
@@ -247,8 +247,8 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   }
   for (int i : {0, 1, 2}) EXPECT_TRUE(se_mueve([&] { return caja_de(mv().video(i)); })) << "cell " << i;
   // One heard: cell 2 (the test's sound output keeps no mute state to read back).
-  for (int i : {0, 1}) EXPECT_EQ(tk::llamar({mv().nom(i), "cget", "-text"}).str(), Reproductor::_nombre_ver(*mv().canal(i)));
-  EXPECT_EQ(tk::llamar({mv().nom(2), "cget", "-text"}).str(), "♪  " + Reproductor::_nombre_ver(*mv().canal(2)) + "   · se escucha");
+  for (int i : {0, 1}) EXPECT_EQ(tk::llamar({mv().nom(i), "cget", "-text"}).str(), Reproductor::nombre_ver(*mv().canal(i)));
+  EXPECT_EQ(tk::llamar({mv().nom(2), "cget", "-text"}).str(), "♪  " + Reproductor::nombre_ver(*mv().canal(2)) + "   · se escucha");
 
   // Removing the heard cell releases its player and its threads; the lowest cell is heard.
   const int antes = procesos::hilos();
@@ -347,7 +347,7 @@ TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
     t = a->after(20, cerrar);
   };
   t = a->after(20, cerrar);
-  pip()._pip_abrir(canal(1));
+  pip().pip_abrir(canal(1));
   EXPECT_NE(visto.find("DOS CANALES A LA VEZ"), std::string::npos) << visto;
   EXPECT_NE(visto.find("Tu cuenta permite 1 conexión a la vez y ya está en uso."), std::string::npos) << visto;
   EXPECT_EQ(pip()._pip_it(), nullptr);

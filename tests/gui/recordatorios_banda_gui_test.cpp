@@ -6,6 +6,7 @@
 #include "deportes/hora_chile.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/senal_vivo.h"
+#include "gui/recordatorios_por_dentro.h"
 
 #include <cstdio>
 #include <string>
@@ -48,9 +49,9 @@ TEST_F(RecordatorioConVideo, LaBandaSobreElVideo) {
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
     tk::llamar({"focus", "-force", "."});
     tk::actualizar();
-    return rec._app_activa();
+    return RecordatoriosPorDentro(rec).app_activa();
   })) << "the window in front";
-  rec._recordar_tic();
+  RecordatoriosPorDentro(rec).recordar_tic();
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->senal()->banda_visible(); }));
   EXPECT_TRUE(a->senal()->banda_titulo().starts_with("En ")) << a->senal()->banda_titulo();
   EXPECT_NE(a->senal()->banda_titulo().find(" min: A vs. B"), std::string::npos);

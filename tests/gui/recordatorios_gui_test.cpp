@@ -14,6 +14,7 @@
 #include "soporte/leer_archivo.h"
 #include "sistema/aviso.h"
 #include "ui/emergentes.h"
+#include "gui/recordatorios_por_dentro.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -60,7 +61,7 @@ class Recordatorios_ : public nucleo::ConApp {
 TEST_F(Recordatorios_, PilaDeTresAvisos) {
   std::vector<std::string> t;
   for (int i = 0; i < 4; ++i)
-    t.push_back(r()._toast("Aviso " + std::to_string(i), "sub", "Listo", [] {}, 45, i == 3 ? "🔔 AVISO DIARIO" : "🔔 RECORDATORIO"));
+    t.push_back(RecordatoriosPorDentro(r()).toast("Aviso " + std::to_string(i), "sub", "Listo", [] {}, 45, i == 3 ? "🔔 AVISO DIARIO" : "🔔 RECORDATORIO"));
   tk::actualizar();
   EXPECT_FALSE(tk::existe(t[0])) << "a fourth closes the oldest";
   ASSERT_EQ(r().toasts(), (std::vector<std::string>{t[1], t[2], t[3]}));
@@ -80,7 +81,7 @@ TEST_F(Recordatorios_, PilaDeTresAvisos) {
   EXPECT_EQ(y(t[3]), y_nuevo);
 
   // Its own timer closes a toast; one closed before does nothing later.
-  const std::string corto = r()._toast("Corto", "", "Listo", [] {}, 1);
+  const std::string corto = RecordatoriosPorDentro(r()).toast("Corto", "", "Listo", [] {}, 1);
   EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(corto); }, 5000));
 }
 
@@ -161,10 +162,10 @@ TEST_F(RecordatoriosConCuenta, UnAvisoConOtroProgramaDelanteMarcaLaBarra) {
     XGetWindowAttributes(d, otra, &at);
     if (at.map_state == IsViewable) XSetInputFocus(d, otra, RevertToParent, CurrentTime);
     XSync(d, False);
-    return !r._app_activa();
+    return !RecordatoriosPorDentro(r).app_activa();
   }, 10000));
 
-  r._recordar_tic();
+  RecordatoriosPorDentro(r).recordar_tic();
   ASSERT_EQ(r.toasts().size(), 1u);
   EXPECT_TRUE(marcada()) << "read back from the main window";
   const std::string t = r.toasts().back();
@@ -184,12 +185,12 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   ASSERT_EQ(hora_chile::minutos(), 12 * 60);
   const std::string k = hoy_iso() + "|12:10|Colo-Colo vs. Everton";
   ASSERT_TRUE(r.rec_alternar(k, "Colo-Colo vs. Everton"));
-  r._recordar_tic();
+  RecordatoriosPorDentro(r).recordar_tic();
   ASSERT_EQ(r.toasts().size(), 1u);
   const std::string t = r.toasts().back();
   EXPECT_EQ(tk::llamar({t + ".c.f.tx.t", "cget", "-text"}).str(), "En 10 min: Colo-Colo vs. Everton");
   EXPECT_EQ(tk::llamar({t + ".c.f.tx.s", "cget", "-text"}).str(), "Hoy 12:10");
-  r._recordar_tic();
+  RecordatoriosPorDentro(r).recordar_tic();
   EXPECT_EQ(r.toasts().size(), 1u) << "a second tick shows nothing new";
   const Json l = a->cfg()->get("recordatorios");
   EXPECT_TRUE(l[0].value("a10", false));
@@ -202,7 +203,7 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   EXPECT_FALSE(a->guia()->foco());
 
   // A key handed over by another start opens its match's day and row.
-  a->_instancia_pedido(k);
+  a->instancia_pedido(k);
   ASSERT_TRUE(a->guia()->foco());
   EXPECT_EQ(std::get<2>(*a->guia()->foco()), "Colo-Colo vs. Everton");
   EXPECT_EQ(std::get<1>(*a->guia()->foco()), "12:10");
@@ -212,7 +213,7 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
 TEST_F(RecordatoriosConCuenta, UnaClaveAntesDeEntrarEsperaALaSesion) {
   abrir();
   const std::string k = hoy_iso() + "|21:00|Colo-Colo vs. Everton";
-  a->_instancia_pedido(k);
+  a->instancia_pedido(k);
   tk::actualizar();
   EXPECT_EQ(a->navegacion()->seccion(), "conexion") << "nothing opens before the sign-in";
   EXPECT_EQ(a->sesion()->evento_pendiente(), k);
@@ -242,7 +243,7 @@ TEST_F(RecordatoriosConCuenta, SinGestorSeDiceAlMarcarElPrimero) {
   const std::string sin_gestor = "Los recordatorios solo sonarán con Kuvo abierto";
   a->cfg()->set("recordatorios", Json::array());
   tk::llamar({"set", a->var_estado(), ""});
-  a->_borrar_avisos_cerrado();
+  a->borrar_avisos_cerrado();
   ASSERT_TRUE(bombear_hasta([&] {
     const auto o = fakes::ordenes_systemd(registro);
     return std::any_of(o.begin(), o.end(), [](const auto& v) { return v.size() > 2 && v[2] == "is-system-running"; });
@@ -267,7 +268,7 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   // Two marks whose early notices are given: one start notice each.
   a->cfg()->set("recordatorios", Json::array({Json{{"k", hoy_iso() + "|12:30|A vs. B"}, {"ev", "A vs. B"}, {"a10", true}},
                                             Json{{"k", hoy_iso() + "|13:00|C vs. D"}, {"ev", "C vs. D"}, {"a10", true}}}));
-  auto hilo = r._dejar_avisos();
+  auto hilo = r.dejar_avisos();
   ASSERT_TRUE(hilo);
   ASSERT_TRUE(hilo->esperar(Recordatorios::ESPERA_CIERRE));
   auto o = fakes::ordenes_systemd(registro);
@@ -291,7 +292,7 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
     EXPECT_EQ(o[i][o[i].size() - 2], "--aviso");
   }
 
-  a->_borrar_avisos_cerrado();
+  a->borrar_avisos_cerrado();
   ASSERT_TRUE(bombear_hasta([&] { return fakes::ordenes_systemd(registro).size() >= 5; }));
   o = fakes::ordenes_systemd(registro);
   EXPECT_EQ(o[2], (std::vector<std::string>{"systemctl", "--user", "stop", "--", "kuvotv-aviso-1.timer"}));
@@ -300,7 +301,7 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
 
   // With no user manager the program says once that reminders need it open.
   ::setenv("KUVO_PRUEBA_SYSTEMD_GESTOR", "offline", 1);
-  a->_borrar_avisos_cerrado();
+  a->borrar_avisos_cerrado();
   EXPECT_TRUE(bombear_hasta([&] {
     return tk::llamar({"set", a->var_estado()}).str().starts_with("Los recordatorios solo sonarán con Kuvo abierto");
   }));
@@ -309,13 +310,13 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   // A close whose timers could not be made: the next start says the same.
   tk::llamar({"set", a->var_estado(), ""});
   ::setenv("KUVO_PRUEBA_SYSTEMD_FALLA", "1", 1);
-  hilo = r._dejar_avisos();
+  hilo = r.dejar_avisos();
   ASSERT_TRUE(hilo);
   ASSERT_TRUE(hilo->esperar(Recordatorios::ESPERA_CIERRE));
   ::unsetenv("KUVO_PRUEBA_SYSTEMD_FALLA");
   const auto marca = dir / "estado" / "KuvoTV" / "avisos" / "sin_programar";
   EXPECT_TRUE(std::filesystem::exists(marca)) << "the close leaves word for the next start";
-  a->_borrar_avisos_cerrado();
+  a->borrar_avisos_cerrado();
   ASSERT_TRUE(bombear_hasta([&] { return !std::filesystem::exists(marca); }));
   nucleo::bombear_durante(300);
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "") << "said once per run";

@@ -26,6 +26,7 @@
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
+#include "gui/reproductor_por_dentro.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -124,7 +125,7 @@ TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
 
 TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   auto peli = item(fakes::Seccion::peliculas, 0);
-  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*peli)] = 20000;
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->kp(*peli)] = 20000;
   r().reproducir(peli);
   EXPECT_EQ(r().resume_time(), 20000);
   EXPECT_TRUE(r().retomado());
@@ -132,7 +133,7 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   ASSERT_TRUE(bombear_hasta([&] { return estado() == "Continuando desde 00:20"; }, 20000)) << estado();
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
-    if (r()._vlc_ocupado()) return false;
+    if (r().vlc_ocupado()) return false;
     t = r().jugador()->tiempo();
     return t >= 20000;
   }, 10000)) << t;
@@ -140,7 +141,7 @@ TEST_F(Reproduccion, UnaPeliculaSigueDondeQuedo) {
   // Leaving it near the end saves "finished".
   a->supervision()->fijar_posicion((fakes::medios::SEGUNDOS_PELICULA - 5) * 1000, fakes::medios::SEGUNDOS_PELICULA * 1000);
   r().detener();
-  EXPECT_EQ(a->cfg()->get("progreso")[a->memoria()->_kp(*peli)], 0);
+  EXPECT_EQ(a->cfg()->get("progreso")[a->memoria()->kp(*peli)], 0);
 }
 
 // A film opened while a channel plays connects over a clear frame, not over the channel's last
@@ -183,7 +184,7 @@ TEST_F(Reproduccion, UnTituloNuevoNoConectaSobreLaImagenAnterior) {
       p = pixeles(video());
       return !p.empty() && no_negros(p) < p.size() / 5;
     }, 4000)) << no_negros(p) << " of " << p.size() << " pixels still lit";
-    EXPECT_TRUE(r()._vlc_ocupado() || r().jugador()->tiempo() <= 0) << "the film had not started yet";
+    EXPECT_TRUE(r().vlc_ocupado() || r().jugador()->tiempo() <= 0) << "the film had not started yet";
     r().detener();
   }
 }
@@ -235,7 +236,7 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   r().reproducir(cola[0], &cola);
   ASSERT_TRUE(reproduciendo(cola[0])) << estado();
   const auto jugador = r().jugador();
-  const int gen = r()._vlc_gen();
+  const int gen = ReproductorPorDentro::vlc_gen(r());
   bombear_durante(500);
   const int hilos_antes = procesos::hilos();
   for (int i = 1; i <= 50; ++i) {
@@ -248,11 +249,11 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   ASSERT_TRUE(reproduciendo(ultimo, 30000)) << estado();
   bombear_durante(1000);
   EXPECT_EQ(r().jugador(), jugador) << "the same player";
-  EXPECT_EQ(r()._vlc_gen(), gen) << "no worker was abandoned";
+  EXPECT_EQ(ReproductorPorDentro::vlc_gen(r()), gen) << "no worker was abandoned";
   EXPECT_EQ(jugador.use_count(), 2) << "nothing else holds a player";
   EXPECT_LE(procesos::hilos(), hilos_antes + 6) << "threads before " << hilos_antes;
   // Only the last attempt's watchdog ran: the status names the last channel.
-  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*ultimo));
+  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::nombre_ver(*ultimo));
 }
 
 // A skip-marks service on loopback gives the episode an intro from 2 s to 26 s (most of the
@@ -291,7 +292,7 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   ep->poner_linea("T2 \xC2\xB7 E7");
   r().reproducir(ep);
   ASSERT_TRUE(reproduciendo(ep)) << estado();
-  ASSERT_TRUE(bombear_hasta([&] { return r()._intro_mia(); }, 40000)) << "the skip button shows";
+  ASSERT_TRUE(bombear_hasta([&] { return r().intro_mia(); }, 40000)) << "the skip button shows";
   const auto pet = skipdb.peticiones();
   ASSERT_EQ(pet.size(), 1u);
   EXPECT_EQ(param(pet[0].consulta, "season"), "2");
@@ -299,17 +300,17 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   EXPECT_EQ(tk::llamar({r().ventana_skip() + ".t", "cget", "-text"}).str(), "\xE2\x8F\xAD Saltar intro");
   EXPECT_EQ(tk::llamar({r().ventana_skip() + ".s", "cget", "-text"}).str(), "Clic o Enter");
   tk::llamar({"event", "generate", r().ventana_skip() + ".t", "<ButtonRelease-1>"});
-  EXPECT_FALSE(r()._intro_mia());
+  EXPECT_FALSE(r().intro_mia());
   EXPECT_EQ(estado(), "Intro saltada");
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
-    if (r()._vlc_ocupado()) return false;
+    if (r().vlc_ocupado()) return false;
     t = r().jugador()->tiempo();
     return t >= 25000;
   })) << t;
   // Used: no second offer, and no second request, for the rest of this opening.
   bombear_durante(1500);
-  EXPECT_FALSE(r()._intro_mia());
+  EXPECT_FALSE(r().intro_mia());
   EXPECT_EQ(skipdb.peticiones().size(), 1u);
 }
 

@@ -21,6 +21,7 @@
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
+#include "gui/senal_vivo_por_dentro.h"
 
 #include <algorithm>
 #include <atomic>
@@ -65,7 +66,7 @@ class SenalEnVivo : public VentanaMedios {
   void tic() {
     dueno_->despues(500, [this] {
       auto& r = *a->reproductor();
-      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r._vlc_ocupado()) a->senal()->_revisar(r.jugador()->estado());
+      if (r.jugador() && r.actual() && r.actual()->tipo() == TipoItem::vivo && !r.vlc_ocupado()) a->senal()->revisar(r.jugador()->estado());
       tic();
     });
   }
@@ -86,7 +87,7 @@ TEST_F(SenalEnVivo, UnFlujoCongeladoSeReabrePorLaEscalera) {
   ASSERT_EQ(vivo.peticiones("101"), 1);
   // The counters the watch reads are live (libVLC runs with --stats).
   EXPECT_TRUE(bombear_hasta([&] {
-    const auto f = s()._flujo_vlc();
+    const auto f = s().flujo_vlc();
     return f && f->displayed_pictures > 0 && f->read_bytes > 0;
   }, 10000));
   vivo.congelar();
@@ -122,7 +123,7 @@ TEST_F(SenalEnVivo, LasNegativasTraenElPanelDeRecuperacion) {
   EXPECT_EQ(vivo.peticiones("101"), antes) << "nothing is asked while the panel waits";
   // "Reintentar ahora" opens the signal again; the server has come back.
   vivo.modo("", fakes::VivoFalso::Modo::normal);
-  s()._banda_bt(0);
+  SenalVivoPorDentro(s()).banda_bt(0);
   EXPECT_FALSE(s().panel_recuperacion());
   EXPECT_NE(s().banda_titulo(), "La señal no responde") << "the opening's own notice replaces the panel";
   ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("101") > antes; }, 20000));
@@ -140,9 +141,9 @@ TEST_F(SenalEnVivo, ConDosSenalesSePruebaLaSegunda) {
   ASSERT_TRUE(bombear_hasta([&] { return vivo.peticiones("102") > 0; }, 60000)) << estado();
   ASSERT_TRUE(reproduciendo(dos)) << estado();
   // The variant knows its list from beside it; the catalogue's record is untouched.
-  ASSERT_TRUE(s()._vars_de(*dos));
-  EXPECT_EQ(s()._vars_de(*dos)->size(), 2u);
-  EXPECT_EQ(s()._senales_lista().size(), 2u);
+  ASSERT_TRUE(SenalVivoPorDentro(s()).vars_de(*dos));
+  EXPECT_EQ(SenalVivoPorDentro(s()).vars_de(*dos)->size(), 2u);
+  EXPECT_EQ(SenalVivoPorDentro(s()).senales_lista().size(), 2u);
   // 4.5 s after the picture the pill offers the chosen signal back.
   ASSERT_TRUE(bombear_hasta([&] { return s().banda_visible() && s().banda_titulo().starts_with("↺ Volver a "); },
                             15000))
@@ -204,17 +205,17 @@ TEST_F(SenalEnVivoAgrupada, LaOtraSenalDeUnCanalAgrupadoSigueEnSuGrupo) {
   const columna::Variantes grupo = nav.lista_mostrada().entradas[*fila].vars;
   std::vector<std::string> ids;
   for (const auto* v : *grupo) ids.push_back(std::string(v->id()));
-  nav._click_item(static_cast<long>(*fila), 10, 400);
+  nav.click_item(static_cast<long>(*fila), 10, 400);
   ASSERT_TRUE(reproduciendo(*(*grupo)[0])) << estado();
   vivo.modo(ids[0], fakes::VivoFalso::Modo::error, 503);
   vivo.cerrar();
   ASSERT_TRUE(bombear_hasta([&] {
     return r().actual() && r().actual()->id() != ids[0] &&
            std::find(ids.begin(), ids.end(), r().actual()->id()) != ids.end() &&
-           estado() == "Reproduciendo: " + Reproductor::_nombre_ver(*r().actual());
+           estado() == "Reproduciendo: " + Reproductor::nombre_ver(*r().actual());
   }, 60000)) << estado();
   EXPECT_EQ(a->controles()->variantes_de(r().actual().get()), grupo);
-  EXPECT_EQ(s()._senales_lista().size(), ids.size());
+  EXPECT_EQ(SenalVivoPorDentro(s()).senales_lista().size(), ids.size());
   BarraCtrl* b = a->controles()->barra();
   ASSERT_TRUE(b && b->btn_calidad());
   EXPECT_EQ(tk::llamar({"winfo", "manager", b->btn_calidad()->ruta()}).str(), "pack") << "the quality button stays";
@@ -229,7 +230,7 @@ TEST_F(SenalEnVivo, DISABLED_UnCanalSanoUnMinutoNoReconecta) {
   EXPECT_EQ(s().cortes_total(), 0);
   EXPECT_FALSE(s().hay_escalera());
   EXPECT_EQ(vivo.peticiones("101"), 1);
-  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::_nombre_ver(*uno));
+  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::nombre_ver(*uno));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "ui/pagina_browse.h"
 #include "reproductor_por_dentro.h"
 #include "ventana_medios.h"
+#include "gui/app_por_dentro.h"
+#include "gui/superficie_por_dentro.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -37,24 +39,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
-
-// The frame's remembered size, timers and aspect key, which these tests set and read directly.
-struct SuperficiePorDentro {
-  explicit SuperficiePorDentro(Superficie& s)
-      : prev_w(s._prev_video_w), prev_h(s._prev_video_h), aspecto(s.aspecto_), aspecto_job(s._aspecto_job),
-        reenganchar_job(s._reenganchar_job), prev_geom(s._prev_geom), fs_job(s._fs_job) {}
-  int& prev_w;
-  int& prev_h;
-  std::string& aspecto;
-  tk::Temporizador& aspecto_job;
-  tk::Temporizador& reenganchar_job;
-  std::optional<formato_imagen::Rect>& prev_geom;
-  tk::Temporizador& fs_job;
-};
 
 namespace {
 
@@ -189,7 +178,7 @@ class Superficies : public VentanaMedios {
   // Waits until the picture stands where `esperada` (given the frame's size) says.
   bool imagen_en(const std::function<Bordes(int w, int h)>& esperada, Bordes* vista, int limite_ms = 30000) {
     return bombear_hasta([&] {
-      if (a->reproductor()->_vlc_ocupado()) return false;
+      if (a->reproductor()->vlc_ocupado()) return false;
       const auto c = captura_de(video());
       if (c.w <= 1) return false;
       *vista = c.bordes();
@@ -227,7 +216,7 @@ TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {
     std::string marco;
     std::optional<std::string> puesto;
     EXPECT_TRUE(bombear_hasta([&] {
-      if (a->reproductor()->_vlc_ocupado()) return false;
+      if (a->reproductor()->vlc_ocupado()) return false;
       marco = std::to_string(winfo("width", video())) + ":" + std::to_string(winfo("height", video()));
       puesto = a->reproductor()->jugador()->aspecto_puesto();
       if (puesto != marco) return false;
@@ -290,7 +279,7 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
     }
   }
   // The format is kept with the settings.
-  a->_flush_config();
+  AppPorDentro::flush_config(*a);
   EXPECT_EQ(a->cfg()->get("aspecto"), "zoom133");
   // The A key's cycle wraps to the first.
   s().ciclar_aspecto();
@@ -402,12 +391,12 @@ TEST_F(Superficies, ElVolumenSobreviveAUnReinicioYElMudoNo) {
   EXPECT_EQ(s().volumen(), 80);
   s().cambiar_vol(-5);
   EXPECT_EQ(estado(), "Volumen: 75%");
-  s()._vol_cb(0.625, true);  // an exact half: to the even neighbour
+  s().vol_cb(0.625, true);  // an exact half: to the even neighbour
   EXPECT_EQ(s().volumen(), 62);
   s().toggle_mute();
   EXPECT_TRUE(s().silenciado());
-  a->_guardar_config();
-  a->_flush_config();
+  a->guardar_config();
+  AppPorDentro::flush_config(*a);
   a.reset();
   ASSERT_NO_FATAL_FAILURE(abrir());
   EXPECT_EQ(s().volumen(), 62);
@@ -445,15 +434,15 @@ TEST_F(Superficies, SoloLasVentanasAjenasDirectasSePasanDeUnMarcoAOtro) {
   auto id = [](const char* w) { return std::stoul(tk::llamar({"winfo", "id", w}).str(), nullptr, 0); };
   const unsigned long origen = id(".origen"), destino = id(".destino");
   // Tk's own children are never taken.
-  EXPECT_TRUE(s()._hijos_vlc(origen).empty());
-  s()._vlc_a(origen, destino, 120, 90);
+  EXPECT_TRUE(SuperficiePorDentro(s()).hijos_vlc(origen).empty());
+  SuperficiePorDentro(s()).vlc_a(origen, destino, 120, 90);
   EXPECT_EQ(tk::llamar({"winfo", "parent", ".origen.hijo"}).str(), ".origen");
   Display* d = XOpenDisplay(nullptr);
   ASSERT_NE(d, nullptr);
   const unsigned long ajena = ventana_ajena(d, origen);
   const unsigned long nieta = ventana_ajena(d, ajena);
-  EXPECT_EQ(s()._hijos_vlc(origen), std::vector<unsigned long>{ajena}) << "a grandchild is not listed";
-  s()._vlc_a(origen, destino, 120, 90);
+  EXPECT_EQ(SuperficiePorDentro(s()).hijos_vlc(origen), std::vector<unsigned long>{ajena}) << "a grandchild is not listed";
+  SuperficiePorDentro(s()).vlc_a(origen, destino, 120, 90);
   Window raiz = 0, padre = 0, *hijos = nullptr;
   unsigned n = 0;
   ASSERT_NE(XQueryTree(d, ajena, &raiz, &padre, &hijos, &n), 0);
@@ -467,7 +456,7 @@ TEST_F(Superficies, SoloLasVentanasAjenasDirectasSePasanDeUnMarcoAOtro) {
   unsigned w = 0, h = 0, borde = 0, prof = 0;
   XGetGeometry(d, ajena, &raiz, &x, &y, &w, &h, &borde, &prof);
   EXPECT_EQ(std::vector<int>({x, y, static_cast<int>(w), static_cast<int>(h)}), std::vector<int>({0, 0, 120, 90}));
-  EXPECT_TRUE(s()._hijos_vlc(origen).empty());
+  EXPECT_TRUE(SuperficiePorDentro(s()).hijos_vlc(origen).empty());
   XCloseDisplay(d);
 }
 
@@ -482,36 +471,36 @@ TEST_F(Superficies, ElMarcoIgnoraCambiosDeHastaCuatroPixelesYLosDeSusHijos) {
   e.W = v;
   dentro().prev_w = w - 4;
   dentro().prev_h = h - 3;
-  s()._video_resize(e);
+  s().video_resize(e);
   EXPECT_EQ(dentro().prev_w, w - 4);
   EXPECT_FALSE(dentro().aspecto_job.pendiente());
   dentro().prev_h = h - 5;
-  s()._video_resize(e);
+  s().video_resize(e);
   EXPECT_EQ(std::pair(dentro().prev_w, dentro().prev_h), std::pair(w, h));
   EXPECT_TRUE(dentro().aspecto_job.pendiente()) << "stretch follows the frame";
   dentro().aspecto_job.cancelar();
   // A format that does not follow the frame is not applied again.
   dentro().aspecto = "16:9";
   dentro().prev_w = w - 5;
-  s()._video_resize(e);
+  s().video_resize(e);
   EXPECT_FALSE(dentro().aspecto_job.pendiente());
   // The root's binding sees its children's events too: only its own count, and only when
   // larger than 100 × 100.
   dentro().reenganchar_job.cancelar();
   tk::Evento hijo;
   hijo.W = v;
-  s()._on_root_configure(hijo);
+  s().on_root_configure(hijo);
   EXPECT_FALSE(dentro().reenganchar_job.pendiente());
   tk::Evento raiz;
   raiz.W = ".";
-  s()._on_root_configure(raiz);
+  s().on_root_configure(raiz);
   EXPECT_TRUE(dentro().reenganchar_job.pendiente());
   dentro().reenganchar_job.cancelar();
   tk::llamar({"wm", "minsize", ".", 1, 1});
   tk::llamar({"wm", "geometry", ".", "90x600"});
   EXPECT_TRUE(bombear_hasta([&] { return winfo("width", ".") == 90; }, 30000));
   dentro().reenganchar_job.cancelar();
-  s()._on_root_configure(raiz);
+  s().on_root_configure(raiz);
   EXPECT_FALSE(dentro().reenganchar_job.pendiente());
 }
 
@@ -519,7 +508,7 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   auto textos = [&] {
     std::vector<std::string> r;
-    for (const auto& f : s()._filas_mas()) r.push_back(f.t);
+    for (const auto& f : SuperficiePorDentro(s()).filas_mas()) r.push_back(f.t);
     return r;
   };
   using V = std::vector<std::string>;
@@ -534,7 +523,7 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
     ReproductorPorDentro::actual(*a->reproductor()) = peli;
     EXPECT_EQ(textos(), (V{"Guardar captura de imagen", "Temporizador para dormir", "Velocidad"})) << t;
   }
-  const auto filas = s()._filas_mas();
+  const auto filas = SuperficiePorDentro(s()).filas_mas();
   const auto [titulo, dormir] = filas[1].sub();
   EXPECT_EQ(titulo, "Apagar en…");
   EXPECT_FALSE(dormir.empty());
@@ -542,7 +531,7 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   ReproductorPorDentro::actual(*a->reproductor()) = nullptr;
   // The format panel: the nine long texts in order, the current one marked; a row sets it.
   dentro().aspecto = "4:3";
-  const auto formatos = s()._filas_aspecto();
+  const auto formatos = s().filas_aspecto();
   ASSERT_EQ(formatos.size(), app::ASPECTOS.size());
   for (size_t i = 0; i < formatos.size(); ++i) {
     EXPECT_EQ(formatos[i].t, app::ASPECTOS_TXT.at(app::ASPECTOS[i].first));

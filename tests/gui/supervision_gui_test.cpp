@@ -23,6 +23,7 @@
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
 #include "ventana_medios.h"
+#include "gui/supervision_por_dentro.h"
 
 #include <nlohmann/json.hpp>
 
@@ -99,7 +100,7 @@ class Supervisada : public VentanaMedios {
     visto_ = {};
     return bombear_hasta([&] {
       ++visto_.veces;
-      if (r()._vlc_ocupado()) {
+      if (r().vlc_ocupado()) {
         ++visto_.ocupado;
         return false;
       }
@@ -119,10 +120,10 @@ class Supervisada : public VentanaMedios {
     return s;
   }
   // The player's time once nothing is pending on the worker; -1 otherwise.
-  int64_t tiempo() { return r()._vlc_ocupado() ? -1 : r().jugador()->tiempo(); }
+  int64_t tiempo() { return r().vlc_ocupado() ? -1 : r().jugador()->tiempo(); }
   int64_t progreso(const ItemCatalogo& it) {
     const auto p = a->cfg()->get("progreso");
-    const std::string k = a->memoria()->_kp(it);
+    const std::string k = a->memoria()->kp(it);
     return p.is_object() && p.contains(k) && p[k].is_number() ? p[k].get<int64_t>() : -1;
   }
   std::vector<fakes::PeticionXtream> flujos() {
@@ -156,7 +157,7 @@ namespace {
 TEST_F(Supervisada, UnaPeliculaCortadaA20sSigueDondeSeCorto) {
   auto peli = pelicula(true);
   ASSERT_TRUE(peli);
-  const std::string k = a->memoria()->_kp(*peli);
+  const std::string k = a->memoria()->kp(*peli);
   fakes::Falla corte;
   corte.cortar_en = bytes_hasta(20);
   corte.trozo = 16 * 1024;
@@ -273,8 +274,8 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
   ep->poner_serie_id(std::to_string(series[*si].id));
   ep->poner_serie_nombre(series[*si].nombre);
   // Saved near its end, so that it ends soon after it resumes.
-  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*ep)] = 24000;
-  s()._reproducir_ep_reciente(ep);
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->kp(*ep)] = 24000;
+  s().reproducir_ep_reciente(ep);
   ASSERT_TRUE(bombear_hasta([&] { return r().cola().size() == t1.size(); }, 20000)) << "the season becomes the queue";
   EXPECT_EQ(r().indice_cola(), static_cast<int>(t1.size()) - 1);
   EXPECT_EQ(r().actual()->id(), ep->id());
@@ -300,19 +301,19 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   }, 20000));
   auto peli = pelicula_con_vecinas();
   ASSERT_TRUE(peli);
-  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*peli)] = 22000;
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->kp(*peli)] = 22000;
   r().reproducir(peli);
   ASSERT_TRUE(en_marcha(peli)) << estado();
   // 2,399,999 ms: no suggestions are asked for.
-  s()._fin_vigilar(0, 2399999);
+  SupervisionPorDentro(s()).fin_vigilar(0, 2399999);
   EXPECT_FALSE(s().fin_calculado());
-  s()._fin_vigilar(0, 2400000);
+  SupervisionPorDentro(s()).fin_vigilar(0, 2400000);
   EXPECT_EQ(s().fin_calculado(), r().token());
   ASSERT_TRUE(bombear_hasta([&] { return s().sugerencias_fin().has_value(); }, 20000));
   ASSERT_FALSE(s().sugerencias_fin()->empty());
-  s()._fin_vigilar(2303999, 2400000);
+  SupervisionPorDentro(s()).fin_vigilar(2303999, 2400000);
   EXPECT_TRUE(s().ventana_fin().empty()) << "before the credits";
-  s()._fin_vigilar(2304000, 2400000);
+  SupervisionPorDentro(s()).fin_vigilar(2304000, 2400000);
   ASSERT_FALSE(s().ventana_fin().empty());
   const std::string cab = s().ventana_fin() + ".caja.cab.izq";
   EXPECT_EQ(tk::llamar({cab + ".a", "cget", "-text"}).str(), "¿Qué ves después?");
@@ -328,7 +329,7 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   EXPECT_EQ(tk::llamar({"winfo", "exists", credito}).entero(), 0) << "the credits card made way";
   EXPECT_EQ(progreso(*peli), 0);
   // Escape dismisses it.
-  s()._fin_cerrar();
+  s().fin_cerrar();
   EXPECT_TRUE(s().ventana_fin().empty());
   EXPECT_TRUE(s().fin_fuera());
 }
@@ -338,7 +339,7 @@ TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
 TEST_F(Supervisada, LaPosicionGuardadaSobreviveAUnServidorQueFalla) {
   auto peli = pelicula(true);
   ASSERT_TRUE(peli);
-  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->_kp(*peli)] = 50000;
+  a->cfg()->setdefault("progreso", app::Json::object())[a->memoria()->kp(*peli)] = 50000;
   fakes::Falla corte;
   corte.cortar_en = bytes_hasta(4);
   corte.trozo = 16 * 1024;

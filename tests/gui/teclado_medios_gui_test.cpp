@@ -17,6 +17,7 @@
 #include "teclado_x.h"
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
+#include "gui/pip_por_dentro.h"
 
 #include <chrono>
 #include <cstdint>
@@ -172,7 +173,7 @@ TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
   ASSERT_TRUE(reproduciendo(peli)) << estado();
   ASSERT_TRUE(bombear_hasta([&] {
     auto& j = *r().jugador();
-    return !r()._vlc_ocupado() && j.longitud() > 0 && j.tiempo() > 0;
+    return !r().vlc_ocupado() && j.longitud() > 0 && j.tiempo() > 0;
   }, 30000));
   const int64_t antes = r().jugador()->tiempo();
   ASSERT_LT(antes, 15000);
@@ -183,7 +184,7 @@ TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
     return r().jugador()->tiempo() - antes - pasado.count();
   };
   teclas({"Right"});
-  EXPECT_TRUE(bombear_hasta([&] { return !r()._vlc_ocupado() && adelanto() > 5000; }, 10000))
+  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && adelanto() > 5000; }, 10000))
       << "Right did not skip ahead: at " << r().jugador()->tiempo() << " ms; " << donde_teclado();
 }
 
@@ -192,9 +193,9 @@ TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
 TEST_F(TecladoMedios, ElRecuadroSeSilenciaConMYSuRuedaNoTocaElVolumen) {
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   Pip& pip = *a->pip();
-  pip._pip_abrir(canal(1), true);
+  pip.pip_abrir(canal(1), true);
   ASSERT_TRUE(bombear_hasta([&] { return pip.primera_imagen_ms().has_value(); }, 45000)) << pip.aviso();
-  pip._pip_audio();
+  PipPorDentro(pip).pip_audio();
   ASSERT_TRUE(pip.se_oye());
   EXPECT_FALSE(pip.caja_muda());
   tk::llamar({"focus", "-force", "."});

@@ -31,6 +31,7 @@
 #include "ui/esqueleto.h"
 #include "ui/selector_tema.h"
 #include "ventana_medios.h"
+#include "gui/superficie_por_dentro.h"
 
 #include <algorithm>
 #include <iterator>
@@ -161,12 +162,12 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   ASSERT_FALSE(tk::existe(bienvenida));
   a->navegacion()->ir("live");
   const std::string buscar = a->esqueleto()->barra().e_buscar();
-  a->navegacion()->_ph_in();
+  a->navegacion()->ph_in();
   tk::llamar({buscar, "insert", 0, "  Canal "});
   // A first change, so that what one change leaves can be counted from there.
   ASSERT_NO_FATAL_FAILURE(elegir("udechile"));
   ASSERT_EQ(a->tema(), "udechile");
-  EXPECT_EQ(a->navegacion()->_txt_buscar(), "canal") << tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str();
+  EXPECT_EQ(a->navegacion()->txt_buscar(), "canal") << tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str();
   ASSERT_NO_FATAL_FAILURE(guardado("udechile"));
   const Rastros antes = en_reposo();
   const std::string raiz = a->esqueleto()->arbol().raiz();
@@ -205,7 +206,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   EXPECT_EQ(app::C["bg"], color("boca", "bg"));
   EXPECT_EQ(a->cfg()->get("tema"), "boca");
   EXPECT_EQ(a->navegacion()->seccion(), "live");
-  EXPECT_EQ(a->navegacion()->_txt_buscar(), "canal") << tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str();
+  EXPECT_EQ(a->navegacion()->txt_buscar(), "canal") << tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str();
   EXPECT_EQ(tk::llamar({".", "cget", "-background"}).str(), color("boca", "bg"));
   // No widget keeps a colour of the old theme that the new one does not have.
   std::set<std::string> viejos;
@@ -268,11 +269,11 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaEsperaAQueSeDetenga) {
   // Playing again: an unknown id leaves the waiting theme as it is; a request for the theme
   // shown drops it.
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
-  a->_aplicar_tema("boca");
+  a->aplicar_tema("boca");
   EXPECT_EQ(a->tema_pendiente(), "boca");
-  a->_aplicar_tema("no-existe");
+  a->aplicar_tema("no-existe");
   EXPECT_EQ(a->tema_pendiente(), "boca");
-  a->_aplicar_tema("river");
+  a->aplicar_tema("river");
   EXPECT_FALSE(a->tema_pendiente());
 }
 
@@ -298,7 +299,7 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaLoDiceYLaMascaraLlevaElDeLaPantalla) 
   a->superficie()->toggle_mascara();
   ASSERT_NE(a->superficie()->mascara(), nullptr) << estado();
   EXPECT_EQ(a->superficie()->mascara()->tema(), "grafito") << "the mask of the theme on screen";
-  a->superficie()->_mascara_salir();
+  SuperficiePorDentro(*a->superficie()).mascara_salir();
   r().detener();
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
   a->ajustes()->ventana_ajustes(std::string(ajustes::CATEGORIAS[1]));
@@ -358,7 +359,7 @@ TEST_F(TemaEnCaliente, UnaDetencionQueLlegaTardeTraeElTemaCuandoOcurre) {
 TEST_F(TemaEnCaliente, ConElSegundoCanalAbiertoTambienEspera) {
   const auto c0 = canal(0);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
-  a->pip()->_pip_abrir(canal(1));
+  a->pip()->pip_abrir(canal(1));
   ASSERT_TRUE(bombear_hasta([&] { return a->pip()->_pip_it() != nullptr; }, 20000));
   ASSERT_NO_FATAL_FAILURE(elegir("colocolo"));
   EXPECT_EQ(a->tema_pendiente(), "colocolo");
@@ -396,11 +397,11 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
   const std::string raiz = a->esqueleto()->arbol().raiz(), negro = app::C["negro"];
   app::C.erase("negro");  // the content frame cannot be made
   a->cfg()->set("tema", "boca");
-  a->_aplicar_tema("boca");
+  a->aplicar_tema("boca");
   app::C["negro"] = negro;
   t.cancelar();
   ASSERT_EQ(lanzadas.size(), 1u);
-  EXPECT_EQ(lanzadas[0], App::_cmd_propio());
+  EXPECT_EQ(lanzadas[0], AppPorDentro::cmd_propio());
   EXPECT_NE(texto.find("TEMA DEL EQUIPO"), std::string::npos) << texto;
   EXPECT_NE(texto.find("El tema se aplicará la próxima vez que abras la app."), std::string::npos) << texto;
   // Still running in the old tree and theme; the choice kept for the next start, and saves
@@ -410,7 +411,7 @@ TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {
   EXPECT_EQ(a->tema(), "grafito");
   EXPECT_EQ(a->cfg()->get("tema"), "boca");
   a->cfg()->set("volumen_prueba", 7);
-  a->_guardar_config();
+  a->guardar_config();
   ASSERT_TRUE(bombear_hasta([&] { return config_en_disco().find("volumen_prueba") != std::string::npos; }));
 }
 

@@ -134,7 +134,7 @@ class TrailerEnVentana : public VentanaMedios {
     }
     return nullptr;
   }
-  int estado_vlc() { return r()._vlc_ocupado() || !r().jugador() ? -1 : r().jugador()->estado(); }
+  int estado_vlc() { return r().vlc_ocupado() || !r().jugador() ? -1 : r().jugador()->estado(); }
 
   // The film section's first card, complete.
   void abrir_tarjeta() {

@@ -90,7 +90,7 @@ class VentanaMedios : public nucleo::ConDatos {
   Reproductor& r() { return *a->reproductor(); }
   // `it` is the current item and the status line says it plays.
   bool reproduciendo(const ItemCatalogo& it, int limite_ms = 60000) {
-    const std::string esperado = "Reproduciendo: " + Reproductor::_nombre_ver(it);
+    const std::string esperado = "Reproduciendo: " + Reproductor::nombre_ver(it);
     return nucleo::bombear_hasta([&] { return estado() == esperado && r().actual() && r().actual()->id() == it.id(); },
                                  limite_ms);
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "soporte/esperar.h"
+#include "tv/chromecast_por_dentro.h"
 
 #include <functional>
 
@@ -182,7 +183,7 @@ TEST(Chromecast, ErroresFatalesTerminanLaSesion) {
     ASSERT_TRUE(soporte::esperar([&] { return !tv.conectado(); }));
     EXPECT_TRUE(soporte::esperar([&] {
       try {
-        cc._enviar("receiver-0", cast_casa::NS_HB, Json{{"type", "PING"}});
+        ChromecastPorDentro(cc).enviar("receiver-0", cast_casa::NS_HB, Json{{"type", "PING"}});
         return false;
       } catch (const std::system_error&) {
         return true;

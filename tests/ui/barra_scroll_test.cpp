@@ -7,6 +7,7 @@
 #include "entorno_tk.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The bar's inner state, which the tests read, and its fade, which they step by hand.
@@ -26,6 +27,15 @@ struct BarraScrollPorDentro {
     b._anim();
     return true;
   }
+  // Its own steps, forwarded to the private step of the same name with the leading underscore.
+  template <class... A>
+  static decltype(auto) geo(BarraScroll& x, A&&... a) { return x._geo(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) ocultar(BarraScroll& x, A&&... a) { return x._ocultar(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) poner_objetivo(BarraScroll& x, A&&... a) { return x._objetivo(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) host_motion(BarraScroll& x, A&&... a) { return x._host_motion(std::forward<A>(a)...); }
 };
 }  // namespace ui
 
@@ -128,7 +138,7 @@ TEST_F(BarraTest, FundidoEntradaYSalida) {
             ui::_mezcla(app::C.at("bg"), app::C.at("line"), 1.0));
   EXPECT_EQ(tk::llamar({tk::Obj(barra->ruta()), "itemcget", ids[0], "-width"}).real(), 6.0);
 
-  barra->_objetivo(0.0);
+  Por::poner_objetivo(*barra, 0.0);
   std::vector<double> salida = fundido();
   const std::vector<double> espera_out = {0.6, 0.36, 0.216, 0.1296, 0.07776, 0.046656, 0.0};
   ASSERT_EQ(salida.size(), espera_out.size());
@@ -144,8 +154,8 @@ TEST_F(BarraTest, CabeTodoSeApagaEIgnoraLoDemas) {
   fundido();
   EXPECT_FALSE(colocada());
   generar(barra->ruta(), "<Button-1>", 6, 100);
-  barra->_host_motion(entero({"winfo", "rootx", tk::Obj(host)}) + 490,
-                      entero({"winfo", "rooty", tk::Obj(host)}) + 100);
+  Por::host_motion(*barra, entero({"winfo", "rootx", tk::Obj(host)}) + 490,
+                   entero({"winfo", "rooty", tk::Obj(host)}) + 100);
   EXPECT_FALSE(Por::cerca(*barra));
   EXPECT_TRUE(ordenes.empty());
   EXPECT_EQ(Por::alfa(*barra), 0.0);
@@ -162,10 +172,10 @@ TEST_F(BarraTest, ZonaCercanaDelBordeDerecho) {
   const std::vector<Caso> casos = {{460, 100, true},  {502, 100, true},  {459, 100, false}, {503, 100, false},
                                    {480, 0, true},    {480, 300, true},  {480, -1, false},  {480, 301, false}};
   for (const auto& c : casos) {
-    barra->_host_motion(hx + c.rx, hy + c.ry);
+    Por::host_motion(*barra, hx + c.rx, hy + c.ry);
     EXPECT_EQ(Por::cerca(*barra), c.cerca) << c.rx << "," << c.ry;
   }
-  barra->_host_motion(hx + 480, hy + 50);
+  Por::host_motion(*barra, hx + 480, hy + 50);
   EXPECT_TRUE(colocada());
   EXPECT_GT(Por::alfa(*barra), 0.0);
 }
@@ -199,7 +209,7 @@ TEST_F(BarraTest, PulsarYArrastrar) {
     generar(barra->ruta(), "<ButtonRelease-1>", 6, c.y);
   }
   barra->set(0.5, 0.75);
-  auto g = barra->_geo();
+  auto g = Por::geo(*barra);
   ordenes.clear();
   generar(barra->ruta(), "<Button-1>", 6, static_cast<int>(g.y0) - 3);
   EXPECT_EQ(ordenes, std::vector<std::string>{"scroll -1 pages"});
@@ -241,11 +251,11 @@ TEST_F(BarraTest, RuedaSobreLaBarra) {
 TEST_F(BarraTest, OcultarSeReprogramaMientrasElPunteroEstaCerca) {
   mostrar();
   Por::poner_cerca(*barra, true);
-  barra->_ocultar();
+  Por::ocultar(*barra);
   EXPECT_TRUE(Por::ocultar_pendiente(*barra));
   EXPECT_EQ(Por::objetivo(*barra), 1.0);
   Por::poner_cerca(*barra, false);
-  barra->_ocultar();
+  Por::ocultar(*barra);
   EXPECT_EQ(Por::objetivo(*barra), 0.0);
 }
 

@@ -7,6 +7,7 @@
 #include "entorno_tk.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The pointer put over a row without a motion event, to show that the next motion ends the
@@ -14,6 +15,12 @@
 namespace ui {
 struct ListaPorDentro {
   static void poner_bajo_puntero(Lista& l, long i) { l.hover_ = i; }
+  // Its own steps, forwarded to the private step of the same name with the leading underscore.
+  static void sb_cmd(Lista& x, const std::vector<tk::Obj>& palabras) { x._sb_cmd(palabras); }
+  template <class... A>
+  static decltype(auto) filas(Lista& x, A&&... a) { return x._filas(std::forward<A>(a)...); }
+  template <class... A>
+  static decltype(auto) idx(Lista& x, A&&... a) { return x._idx(std::forward<A>(a)...); }
 };
 }  // namespace ui
 
@@ -167,7 +174,7 @@ TEST_F(ListaTest, ColumnasYRanurasDelMuro) {
     l->set_items(10);
     l->modo_muro(c.celda, 100, celdas_cb());
     pintar();
-    EXPECT_EQ(l->_cols(), c.cols) << c.celda;
+    EXPECT_EQ(l->cols(), c.cols) << c.celda;
     ASSERT_GE(celdas.size(), c.xs.size()) << c.celda;
     for (std::size_t k = 0; k < c.xs.size(); ++k) {
       EXPECT_EQ(celdas[k].i, static_cast<long>(k));
@@ -185,7 +192,7 @@ TEST_F(ListaTest, ClicEnMargenOHuecoDaMenosUno) {
   l->set_items(10);
   l->modo_muro(150, 70, celdas_cb());  // 3 columns of 162.67, 4 rows
   pintar();
-  EXPECT_EQ(l->_filas(), 4);
+  EXPECT_EQ(ui::ListaPorDentro::filas(*l), 4);
   struct Caso {
     int x, y;
     long idx;
@@ -198,7 +205,7 @@ TEST_F(ListaTest, ClicEnMargenOHuecoDaMenosUno) {
       {200, 220, -1}, {400, 220, -1},  // its empty slots
       {10, 290, -1},  // below the last row
   };
-  for (const auto& c : casos) EXPECT_EQ(l->_idx(c.y, c.x), c.idx) << c.x << "," << c.y;
+  for (const auto& c : casos) EXPECT_EQ(ui::ListaPorDentro::idx(*l, c.y, c.x), c.idx) << c.x << "," << c.y;
   generar(l->cv(), "<Button-1>", 3, 10);
   generar(l->cv(), "<Button-1>", 200, 220);
   EXPECT_EQ(zonas, 2);
@@ -373,13 +380,13 @@ TEST_F(ListaTest, OrdenesDeLaBarra) {
   auto l = lista(30);
   l->set_items(100);  // 3000 high
   bombear();
-  l->_sb_cmd({"moveto", "0.5"});
+  ui::ListaPorDentro::sb_cmd(*l, {"moveto", "0.5"});
   EXPECT_DOUBLE_EQ(l->desplazamiento(), 1500);
-  l->_sb_cmd({"scroll", 1, "pages"});
+  ui::ListaPorDentro::sb_cmd(*l, {"scroll", 1, "pages"});
   EXPECT_DOUBLE_EQ(l->desplazamiento(), 1800);
-  l->_sb_cmd({"scroll", -2, "units"});
+  ui::ListaPorDentro::sb_cmd(*l, {"scroll", -2, "units"});
   EXPECT_DOUBLE_EQ(l->desplazamiento(), 1740);
-  l->_sb_cmd({"otra", 1});
+  ui::ListaPorDentro::sb_cmd(*l, {"otra", 1});
   EXPECT_DOUBLE_EQ(l->desplazamiento(), 1740);
   // The bar's own wheel reaches the list through the same command.
   tk::Evento e;

@@ -23,7 +23,7 @@ nlohmann::ordered_json App::_leer_config() {
   if (const std::size_t n = app::limpiar_temporales(app::CONFIG_FILE))
     app::log_error("ajustes: " + std::to_string(n) + " archivos temporales de guardados cortados, quitados");
   app::InformeConfig informe;
-  nlohmann::ordered_json doc = app::leer_config(app::CONFIG_FILE, [this] { _log_exc(); }, &informe);
+  nlohmann::ordered_json doc = app::leer_config(app::CONFIG_FILE, [this] { log_exc(); }, &informe);
   _cfg_largo = informe.largo;
   for (const auto& p : app::apartar_rechazados(informe)) app::log_error("ajustes ilegibles guardados aparte: " + p.string());
   _avisos_inicio = app::aviso_config(informe);
@@ -40,7 +40,7 @@ void App::_aviso_inicio(std::string_view texto) {
   if (!var_estado().empty()) estado(_avisos_inicio);
 }
 
-void App::_guardar_config() {
+void App::guardar_config() {
   if (_cfg_cerrada) return;
   if (!_cfg_job) {
     _cfg_job = std::make_unique<app::GuardadoPendiente>(app::armar_de(*this), [this] { _escribir_config(); });
@@ -70,15 +70,15 @@ void App::_escribir_config() {
           try {
             std::rethrow_exception(e);
           } catch (const app::ConfigDemasiadoGrande&) {
-            _log_exc();
+            log_exc();
             aviso = "Los ajustes no caben en su archivo y no se guardaron: quita favoritos para hacer sitio.";
           } catch (const std::system_error& se) {
-            _log_exc();
+            log_exc();
             const int e = se.code().value();
             if (e == ENOSPC || e == EDQUOT || e == EFBIG)
               aviso = "No se pueden guardar los ajustes: el disco está lleno.";
           } catch (...) {
-            _log_exc();
+            log_exc();
           }
           if (aviso.empty() || _aviso_guardado || var_estado().empty()) return;
           _aviso_guardado = true;
@@ -88,7 +88,7 @@ void App::_escribir_config() {
     }
     _cfg_escritor->escribir(std::move(texto));
   } catch (...) {
-    _log_exc();
+    log_exc();
   }
 }
 
@@ -97,7 +97,7 @@ bool App::_recordar() const {
   return app::json_verdadero(cfg_->get("recordar", false));
 }
 
-void App::_cargar_campos() {
+void App::cargar_campos() {
   const app::CamposGuardados c = app::campos_guardados(*cfg_);
   _aviso_clave();
   if (const PaginaConexion* p = pagina_conexion()) {
@@ -105,7 +105,7 @@ void App::_cargar_campos() {
     p->poner_clave(c.pwd);
     p->poner_recordar(c.recordar);
   }
-  if (app::migrar_credenciales(*cfg_, _recordar())) _guardar_config();
+  if (app::migrar_credenciales(*cfg_, _recordar())) guardar_config();
   if (c.pwd.empty() && plataforma::clave_pendiente()) _clave_tardia(0);
 }
 
@@ -126,7 +126,7 @@ void App::_clave_tardia(int intento) {
   sesion_->clave_recordada_lista();
 }
 
-void App::_guardar_credenciales(std::string_view user, std::string_view pwd) {
+void App::guardar_credenciales(std::string_view user, std::string_view pwd) {
   app::guardar_credenciales(*cfg_, _recordar(), user, pwd);
   _aviso_clave();
 }
@@ -153,5 +153,5 @@ void App::olvidar_cuenta() {
   }
   app::guardar_credenciales(*cfg_, false, {}, {});
   cfg_->set("recordar", false);
-  _guardar_config();
+  guardar_config();
 }

@@ -114,7 +114,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   _icono_ventana();
   _splash_t0 = ahora_s();
   _mostrar_splash();
-  _estilos();
+  estilos();
   // The settings, read once: the features read them from their first use on.
   cfg_ = std::make_unique<app::CfgPerfil>(_leer_config());
   pool_ = std::make_unique<app::Pool>(4);
@@ -163,18 +163,18 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   acerca_ = std::make_unique<Acerca>(*this);
   envio_tv_ = std::make_unique<EnvioTv>(*this);
   envio_tv_->al_enviar([b = barra_tv_.get()](const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> p) {
-    b->_viendo_seguir(tv, std::move(p));
+    b->viendo_seguir(tv, std::move(p));
   });
-  detalle_->al_enviar_serie([e = envio_tv_.get()](const ItemCatalogo& it) { e->_enviar_serie_al_tv(it); });
+  detalle_->al_enviar_serie([e = envio_tv_.get()](const ItemCatalogo& it) { e->enviar_serie_al_tv(it); });
   pip_ = std::make_unique<Pip>(*this);
   multivista_ = std::make_unique<Multivista>(*this);
   Emergentes::Comandos cmd;
-  cmd.pip_abrir = [p = pip_.get()](Emergentes::ItemPtr it) { p->_pip_abrir(std::move(it)); };
+  cmd.pip_abrir = [p = pip_.get()](Emergentes::ItemPtr it) { p->pip_abrir(std::move(it)); };
   cmd.enviar_tv = [e = envio_tv_.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
   cmd.multivista = [m = multivista_.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
-  cmd.pip_intercambiar = [p = pip_.get()] { p->_pip_intercambiar(); };
-  cmd.pip_modo_mover = [p = pip_.get()] { p->_pip_modo_mover(); };
-  cmd.pip_cerrar = [p = pip_.get()] { p->_pip_cerrar(); };
+  cmd.pip_intercambiar = [p = pip_.get()] { p->pip_intercambiar(); };
+  cmd.pip_modo_mover = [p = pip_.get()] { p->pip_modo_mover(); };
+  cmd.pip_cerrar = [p = pip_.get()] { p->pip_cerrar(); };
   cmd.detener_casa = [e = envio_tv_.get()] { e->detener_casa_pedido(); };
   cmd.pip_it = [p = pip_.get()] { return p->_pip_it(); };
   cmd.casa = [e = envio_tv_.get()] { return e->casa_nombre(); };
@@ -182,7 +182,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   perfiles_ui_ = std::make_unique<Perfiles>(*this);
   mascota_ = std::make_unique<Mascota>(*this);
   ajustes_ = std::make_unique<Ajustes>(*this);
-  navegacion_->_enganchar();
+  navegacion_->enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the
   // built-in hosts that never resolve.
   for (auto [clave, entorno, destino] : {std::tuple{"servidor", "KUVO_SERVIDOR", &app::SERVIDOR},
@@ -223,22 +223,22 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
                            aspecto.is_string() ? aspecto.get<std::string>() : std::string("auto"));
   // The error hook, then the features' own set-up.
   tk::al_error([this](const std::string& m) { _tk_error(m); });
-  esqueleto_->_crear_ui();
-  stats_->_crear_pagina_stats();
+  esqueleto_->crear_ui();
+  stats_->crear_pagina_stats();
   mascota_->arrancar();
-  reproductor_->_iniciar_vlc();
-  controles_->_atajos();
-  _cargar_campos();
+  reproductor_->iniciar_vlc();
+  controles_->atajos();
+  cargar_campos();
   if (!_avisos_inicio.empty()) estado(_avisos_inicio);
   // Window events and activity times.
   _eventos_ventana();
   // Timers.
-  dueno_->despues(60000, [this] { sesion_->_tic_regreso(); });
+  dueno_->despues(60000, [this] { sesion_->tic_regreso(); });
   actualizacion_->limpiar_instaladores();
   cola_lista_ = true;
   despertador_->timbre()();
   dueno_->despues(500, [this] { supervision_->_tick(); });
-  dueno_->despues(250, [this] { sesion_->_inicio(); });
+  dueno_->despues(250, [this] { sesion_->inicio(); });
   const double pasado = (ahora_s() - _splash_t0) * 1000.0;
   dueno_->despues(std::max(0, static_cast<int>(app::SPLASH_MS - pasado)), [this] { _fin_splash(); });
   ganchos.quitar = false;
@@ -246,8 +246,8 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
 
 void App::_eventos_ventana() {
   auto propio = [](const tk::Evento& e) { return e.W == "."; };
-  dueno_->enlazar(".", "<Configure>", [this](const tk::Evento& e) { superficie_->_on_root_configure(e); }, false);
-  dueno_->enlazar(".", "<Map>", [this](const tk::Evento& e) { superficie_->_on_window_map(e); }, false);
+  dueno_->enlazar(".", "<Configure>", [this](const tk::Evento& e) { superficie_->on_root_configure(e); }, false);
+  dueno_->enlazar(".", "<Map>", [this](const tk::Evento& e) { superficie_->on_window_map(e); }, false);
   tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { cerrar(); })});
   if (_cierre_pedido) after(0, [this] { cerrar(); });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
@@ -262,21 +262,21 @@ void App::_eventos_ventana() {
       });
   });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) barra_tv_->_viendo_parar();
+    if (propio(e)) barra_tv_->viendo_parar();
   });
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) after(400, [this] { barra_tv_->_viendo_alvolver(); });
+    if (propio(e)) after(400, [this] { barra_tv_->viendo_alvolver(); });
   });
-  dueno_->enlazar(".", "<FocusOut>", [this](const tk::Evento&) { after(150, [this] { emergentes_->_foco_perdido(); }); });
+  dueno_->enlazar(".", "<FocusOut>", [this](const tk::Evento&) { after(150, [this] { emergentes_->foco_perdido(); }); });
   dueno_->enlazar(".", "<FocusIn>", [this](const tk::Evento&) {
-    emergentes_->_emergentes_delante(true);
-    sesion_->_al_volver();
+    emergentes_->emergentes_delante(true);
+    sesion_->al_volver();
     _despertar_escena();
   });
   sesion_->marcar_despierto(ahora_s());
-  controles_->_actividad(tk::Evento{});
+  controles_->actividad(tk::Evento{});
   const auto actividad = [this](const tk::Evento& e) {
-    controles_->_actividad(e);
+    controles_->actividad(e);
     _despertar_escena();
   };
   dueno_->enlazar("all", "<Motion>", actividad);
@@ -373,7 +373,7 @@ void App::_vaciar_cola() {
     try {
       (*tarea)();
     } catch (...) {
-      _log_exc();
+      log_exc();
     }
   }
 }

@@ -42,8 +42,8 @@
 //     -> controles, emergentes, esqueleto, memoria, navegacion, reproductor, sesion, supervision, trailer
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
-//     -> acerca, ajustes, barra_tv, controles, detalle, emergentes, memoria, navegacion, perfiles_ui,
-//        reproductor, sesion, superficie, supervision
+//     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
+//        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
 //     -> ajustes, emergentes, esqueleto
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
@@ -84,11 +84,12 @@
 //        sesion, supervision
 // </mapa>
 // App itself owns the live theme change (the theme held back and its retry, restart): it asks
-// reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild.
+// reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild; the
+// rebuild announces tema_saliendo before the old tree goes and tema_cambiado once the new one stands.
 // Perfiles, the profile sync (memoria) and SelectorTema call it.
-// The events many features answer (a sign-in, a sign-out, a profile switch) are announced by
-// their owner through eventos(); each feature that answers one adds itself in its constructor,
-// so that they run in the order App makes the features.
+// The events many features answer (a sign-in, a sign-out, a profile switch, a theme change) are
+// announced by their owner through eventos(); each feature that answers one adds itself in its
+// constructor, so that they run in the order App makes the features.
 // Reproductor lets neighbours read the current item, its queue and place, the opening's token
 // and the player; they change them only through its methods (reproducir, reabrir, adoptar_cola...).
 // Navegacion lets neighbours read the section, the view, the sections' lists and what the
@@ -170,13 +171,16 @@ class SelectorTema;
 class Ajustes;
 class PaginaConexion;
 
-// What Sesion and Perfiles announce; the listeners are the features' own (see each constructor).
+// What Sesion, Perfiles and the live theme change (Esqueleto) announce; the listeners are the
+// features' own (see each constructor).
 struct EventosVentana {
   app::Oyentes<> entrando;                        // a sign-in begins: what it replaces stops
   app::Oyentes<std::string_view> sesion_abierta;  // signed in (the user), the live lists published
   app::Oyentes<> saliendo;                        // a sign-out, while the session is still open
   app::Oyentes<> sesion_cerrada;                  // the session closed, before the sign-in page shows
   app::Oyentes<> perfil_cambiado;                 // another profile is in use, its settings applied
+  app::Oyentes<> tema_saliendo;                   // a live theme change takes the widget tree down
+  app::Oyentes<> tema_cambiado;                   // the new tree stands, signed in, its page shown again
 };
 
 class App {
@@ -211,11 +215,9 @@ class App {
   // The text without the signed-in account's user name and password. Any thread.
   std::string limpiar(std::string_view texto) const;
   // Inside a catch block, any thread: logs the error being handled, cleaned.
-  void _log_exc() const;
+  void log_exc() const;
   // The same, at most once every `cada` seconds for the place `clave`.
-  void _log_exc_lim(std::string_view clave, double cada = 60) const;
-  // Errors escaping a window callback: logged, reported with the current section.
-  void _tk_error(const std::string& detalle);
+  void log_exc_lim(std::string_view clave, double cada = 60) const;
   // The status line shows the cleaned text. UI thread, once the widget tree exists.
   void estado(std::string_view texto);
   // The Tcl variable of the status line; "" until the widget tree names its own.
@@ -232,25 +234,11 @@ class App {
   void mostrar_error(std::string_view msg);
 
   // --- look
-  void _fuentes();
-  void _icono_ventana();
-  void _estilos();
-
-  // --- splash and screen watch
-  void _mostrar_splash();
-  void _fin_splash();
-  void _al_frente();
-  void _asegurar_maximizada();
-  // One look at where the window and the mask mini-player stand; the watch looks when the X
-  // server tells of a change of the screens (every 2 s on a server that cannot tell).
-  void _vigilar_pantallas();
-  void _seguir_pantallas();
-  void _pantallas_cambiaron();
-  void _rescatar_a_principal();
+  void estilos();
 
   // --- pictures, broken covers, crests
   std::shared_ptr<tk::Foto> imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb = {});
-  bool _es_rota(std::string_view url);
+  bool es_rota(std::string_view url);
   std::shared_ptr<tk::Foto> _escudo(const std::string& url, int lado, std::function<void()> cb = {});
 
   // --- shutdown: saves, hides, releases the media library and ends the process
@@ -260,23 +248,15 @@ class App {
   // The settings file, read once; saves batched (400 ms), made into text on the UI thread and
   // written by a thread of their own (app/almacen_app.cpp); the remembered account of the
   // sign-in page.
-  nlohmann::ordered_json _leer_config();
-  void _guardar_config();
-  void _flush_config();
-  void _escribir_config();
-  void _cargar_campos();
-  void _clave_tardia(int intento);
-  void _guardar_credenciales(std::string_view user, std::string_view pwd);
+  void guardar_config();
+  void cargar_campos();
+  void guardar_credenciales(std::string_view user, std::string_view pwd);
   // Forgets the remembered account: the settings lose it, the box is cleared, the fields emptied.
   void olvidar_cuenta();
   bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
   // True once the settings come so near the longest file the reader takes that what the user
   // adds (favourites) must be refused, or it would be lost.
   bool ajustes_llenos() const;
-  // One short notice at start (damaged settings reset, a key file repaired): shown in the
-  // status line with the others of this start, and logged.
-  void _aviso_inicio(std::string_view texto);
-  void _aviso_clave();
 
   // --- themes (tema_vivo.cpp): the theme in use, the chooser, the live change and restart
   // The theme the window is drawn in; its one cell is ui::tema_actual, which also fills C.
@@ -288,23 +268,21 @@ class App {
   // screen, with picture-in-picture or the mask open, or under the mandatory update window
   // (only the last held theme waits). The caller has stored it under "tema" already. A tree
   // that cannot be built ends in a restart in that theme.
-  void _aplicar_tema(const std::string& tid);
+  void aplicar_tema(const std::string& tid);
   // The end of something that held a theme: the held theme is tried again 400 ms later.
-  void _aplicar_tema_pendiente();
-  bool _act_obligatoria_visible() const;
+  void aplicar_tema_pendiente();
+  bool act_obligatoria_visible() const;
   const std::optional<std::string>& tema_pendiente() const { return _tema_pend; }
   // Writes the settings and closes the store, starts a new copy of the program with this one's
   // arguments (it waits for this copy's instance lock) and closes this one. When the new copy
   // cannot be started, says so and keeps running.
   void reiniciar();
-  // This process's command line: its executable as started, then its arguments.
-  static std::vector<std::string> _cmd_propio();
 
   // --- reminders (src/perfiles)
   // A later start's request: the window comes forward and a reminder key opens its match
   // (after the sign-in when none is signed in yet).
-  void _instancia_pedido(const std::string& abrir);
-  void _borrar_avisos_cerrado();
+  void instancia_pedido(const std::string& abrir);
+  void borrar_avisos_cerrado();
 
   // --- the core services and the features. A feature not made yet (the home before the
   // widget tree) reads as null.
@@ -348,6 +326,30 @@ class App {
   const PaginaConexion* pagina_conexion() const;
 
  private:
+  // Errors escaping a window callback: logged, reported with the current section.
+  void _tk_error(const std::string& detalle);
+  void _fuentes();
+  void _icono_ventana();
+  void _mostrar_splash();
+  void _fin_splash();
+  void _al_frente();
+  void _asegurar_maximizada();
+  // One look at where the window and the mask mini-player stand; the watch looks when the X
+  // server tells of a change of the screens (every 2 s on a server that cannot tell).
+  void _vigilar_pantallas();
+  void _seguir_pantallas();
+  void _pantallas_cambiaron();
+  void _rescatar_a_principal();
+  nlohmann::ordered_json _leer_config();
+  void _flush_config();
+  void _escribir_config();
+  void _clave_tardia(int intento);
+  // One short notice at start (damaged settings reset, a key file repaired): shown in the
+  // status line with the others of this start, and logged.
+  void _aviso_inicio(std::string_view texto);
+  void _aviso_clave();
+  // This process's command line: its executable as started, then its arguments.
+  static std::vector<std::string> _cmd_propio();
   friend struct AppPorDentro;  // tests stand in for the close, the media library and the restart
 
   void _vaciar_cola();

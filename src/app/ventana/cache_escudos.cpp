@@ -107,7 +107,7 @@ void CacheEscudos::_esc_lista(const std::string& url, int lado, const MemoriaFot
   if (mem_.llegar(clave(url, lado), res) == MemoriaFotos::Llegada::foto) avisar(cb);
 }
 
-void CacheEscudos::_podar_imagenes(const fs::path& carpeta, double ahora) {
+void CacheEscudos::podar_imagenes(const fs::path& carpeta, double ahora) {
   try {
     const auto limite = std::chrono::system_clock::from_time_t(0) +
                         std::chrono::duration_cast<std::chrono::system_clock::duration>(

@@ -48,7 +48,7 @@ class CacheEscudos {
 
   // Deletes the files of `carpeta` modified more than 30 days before `ahora` (seconds since
   // the epoch); the first file-system error ends the pass.
-  static void _podar_imagenes(const std::filesystem::path& carpeta, double ahora);
+  static void podar_imagenes(const std::filesystem::path& carpeta, double ahora);
 
  private:
   MemoriaFotos::Carga _esc_cargar(const std::string& url, int lado) const;

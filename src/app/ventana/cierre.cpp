@@ -44,15 +44,15 @@ void App::cerrar() {
   _cerrando = true;
   _recordar_lugar();
   try {
-    reproductor_->_guardar_progreso_actual();
-    _guardar_config();
+    reproductor_->guardar_progreso_actual();
+    guardar_config();
     _flush_config();
   } catch (...) {
-    _log_exc();
+    log_exc();
   }
   tk::llamar_si_vive({"wm", "withdraw", "."});
   if (trailer_) trailer_->al_cerrar_programa();
-  auto avisos = recordatorios_->_dejar_avisos();
+  auto avisos = recordatorios_->dejar_avisos();
   if (liberar_vlc) plataforma::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
   if (avisos) avisos->esperar(Recordatorios::ESPERA_CIERRE);
   for (auto* p : {pool_.get(), pool_esc_.get()}) {

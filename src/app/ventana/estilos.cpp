@@ -111,7 +111,7 @@ void App::_icono_ventana() {
       for (int lado : {256, 64, 48, 32, 16}) fotos.push_back(imagen::a_foto(imagen::escalar(im, lado, lado)));
       _icono = std::move(fotos);
     } catch (...) {
-      _log_exc();
+      log_exc();
     }
   }
   if (_icono.empty()) _icono.push_back(imagen::a_foto(icono_dibujado()));
@@ -120,7 +120,7 @@ void App::_icono_ventana() {
   tk::llamar(orden);
 }
 
-void App::_estilos() {
+void App::estilos() {
   try {
     tk::llamar({"ttk::style", "theme", "use", "clam"});
   } catch (const tk::Error&) {

@@ -185,7 +185,7 @@ void CacheImagenes::visible(const std::string& url) {
   img_vis_.insert(url);
 }
 
-fs::path CacheImagenes::_disco_ruta(std::string_view url) const { return c_.carpeta / sha1_hex(url); }
+fs::path CacheImagenes::disco_ruta(std::string_view url) const { return c_.carpeta / sha1_hex(url); }
 
 void CacheImagenes::_bajar_img(const std::string& url, const TamImagen& tam, const std::function<void()>& cb) {
   if (tam.es_poster()) {
@@ -237,13 +237,13 @@ MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImage
   const bool grande = tam.grande();
   try {
     std::string bytes;
-    if (tam.es_caja()) bytes = leer_copia(_disco_ruta(url), TOPE_IMAGEN);
+    if (tam.es_caja()) bytes = leer_copia(disco_ruta(url), TOPE_IMAGEN);
     if (bytes.empty()) {
       Bajada b = bajar_imagen(url, c_.agente ? c_.agente() : std::string(), grande ? 4000 : 8000, 8000);
-      if (grande && c_.rotas && b.estado != 200) c_.rotas->_rota_marcar(url, caratulas_rotas::no_existe(b.estado));
+      if (grande && c_.rotas && b.estado != 200) c_.rotas->rota_marcar(url, caratulas_rotas::no_existe(b.estado));
       if (b.estado == 200 && !b.cuerpo.empty()) {
         bytes = std::move(b.cuerpo);
-        if (tam.es_caja() && bytes.size() < TOPE_IMAGEN) guardar_copia(_disco_ruta(url), bytes);
+        if (tam.es_caja() && bytes.size() < TOPE_IMAGEN) guardar_copia(disco_ruta(url), bytes);
       }
     }
     if (!bytes.empty()) {
@@ -260,7 +260,7 @@ MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImage
     }
   } catch (const red::ErrorRed& e) {
     if (grande) {
-      if (c_.rotas) c_.rotas->_rota_marcar(url, false);
+      if (c_.rotas) c_.rotas->rota_marcar(url, false);
     } else if (fallo_pasajero(e)) {
       r.tipo = MemoriaFotos::Carga::reintentar;
     }
@@ -283,7 +283,7 @@ void CacheImagenes::_img_lista(const std::string& url, const TamImagen& tam, con
   for (const auto& f : otros) avisar(f);
 }
 
-void CacheImagenes::_disco_podar() {
+void CacheImagenes::disco_podar() {
   if (c_.pool) c_.pool->enviar([carpeta = c_.carpeta] { podar(carpeta, MAX_DISCO); });
 }
 

@@ -160,9 +160,9 @@ class CacheImagenes {
   void retener(bool si);
 
   // The disk copy of an address, in `carpeta`.
-  std::filesystem::path _disco_ruta(std::string_view url) const;
+  std::filesystem::path disco_ruta(std::string_view url) const;
   // Prunes the disk copies to MAX_DISCO files, on `pool`.
-  void _disco_podar();
+  void disco_podar();
   // Deletes the oldest files (by modification time, then path) above `maximo`.
   static void podar(const std::filesystem::path& carpeta, std::size_t maximo);
 

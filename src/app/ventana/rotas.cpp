@@ -92,7 +92,7 @@ Rotas::Rotas(fs::path carpeta, Programar programar, std::chrono::milliseconds es
 
 Rotas::~Rotas() = default;
 
-bool Rotas::_es_rota(std::string_view url) {
+bool Rotas::es_rota(std::string_view url) {
   if (url.empty()) return false;
   std::lock_guard lock(e_->mtx);
   const double ahora = e_->reloj();
@@ -105,7 +105,7 @@ bool Rotas::_es_rota(std::string_view url) {
   return false;
 }
 
-void Rotas::_rota_marcar(const std::string& url, bool no_existe) {
+void Rotas::rota_marcar(const std::string& url, bool no_existe) {
   {
     std::lock_guard lock(e_->mtx);
     const double ahora = e_->reloj();

@@ -34,10 +34,10 @@ class Rotas {
   Rotas& operator=(const Rotas&) = delete;
 
   // Whether the address carries a mark still in force.
-  bool _es_rota(std::string_view url);
+  bool es_rota(std::string_view url);
   // no_existe: a persistent mark of 7 days, saved a moment later; else a memory mark of 10
   // minutes.
-  void _rota_marcar(const std::string& url, bool no_existe);
+  void rota_marcar(const std::string& url, bool no_existe);
 
   // Saves finished so far (tests wait on it).
   std::size_t guardados() const;

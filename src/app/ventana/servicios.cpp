@@ -23,7 +23,7 @@ void App::_ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTr
         if (dueno.vivo()) ok();
       };
     } catch (...) {
-      if (!silencioso) _log_exc();
+      if (!silencioso) log_exc();
       entrega = [err = std::move(err), msg = app::traducir_error(std::current_exception()), dueno] {
         if (dueno.vivo()) err(msg);
       };
@@ -32,7 +32,7 @@ void App::_ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTr
   });
 }
 
-void App::_log_exc() const {
+void App::log_exc() const {
   try {
     app::log_error(limpiar(app::detalle_excepcion()));
   } catch (...) {
@@ -40,7 +40,7 @@ void App::_log_exc() const {
   }
 }
 
-void App::_log_exc_lim(std::string_view clave, double cada) const {
+void App::log_exc_lim(std::string_view clave, double cada) const {
   try {
     app::log_error_lim(clave, limpiar(app::detalle_excepcion()), cada);
   } catch (...) {
@@ -57,7 +57,7 @@ std::shared_ptr<tk::Foto> App::imagen(const std::string& url, const app::TamImag
   return imagenes_->imagen(url, tam, std::move(cb));
 }
 
-bool App::_es_rota(std::string_view url) { return rotas_->_es_rota(url); }
+bool App::es_rota(std::string_view url) { return rotas_->es_rota(url); }
 
 std::shared_ptr<tk::Foto> App::_escudo(const std::string& url, int lado, std::function<void()> cb) {
   return escudos_->_escudo(url, lado, std::move(cb));

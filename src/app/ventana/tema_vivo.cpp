@@ -38,7 +38,7 @@ constexpr int MIRADAS = 5;
 void volver_a_mirar(App& a, int token, int quedan) {
   a.after(REINTENTO_MS, [&a, token, quedan] {
     if (!a.tema_pendiente() || a.reproductor()->token() != token) return;
-    a._aplicar_tema(std::string(*a.tema_pendiente()));
+    a.aplicar_tema(std::string(*a.tema_pendiente()));
     if (a.tema_pendiente() && quedan > 1 && a.reproductor()->reproduciendo()) volver_a_mirar(a, token, quedan - 1);
   });
 }
@@ -49,15 +49,15 @@ const std::string& App::tema() const { return ui::tema_actual(); }
 
 void App::elegir_tema() { selector_tema_->abrir(); }
 
-bool App::_act_obligatoria_visible() const {
+bool App::act_obligatoria_visible() const {
   try {
-    return actualizacion_ && actualizacion_->_act_obligatoria_visible();
+    return actualizacion_ && actualizacion_->act_obligatoria_visible();
   } catch (...) {
     return false;
   }
 }
 
-void App::_aplicar_tema(const std::string& tid) {
+void App::aplicar_tema(const std::string& tid) {
   if (_cerrando || !temas::existe(tid)) return;
   if (tid == tema()) {
     _tema_pend.reset();
@@ -67,7 +67,7 @@ void App::_aplicar_tema(const std::string& tid) {
   const bool reproduciendo = reproductor_->reproduciendo();
   const bool completa = superficie_->fullscreen();
   const bool con_pip = pip_ && pip_->_pip_it() != nullptr;
-  const bool obligada = _act_obligatoria_visible();
+  const bool obligada = act_obligatoria_visible();
   const bool con_mascara = superficie_->mascara() != nullptr;
   if (perfiles::tema_espera(reproduciendo, completa, con_pip, obligada, con_mascara)) {
     _tema_pend = tid;
@@ -75,7 +75,7 @@ void App::_aplicar_tema(const std::string& tid) {
   }
   _tema_pend.reset();
   const auto t0 = std::chrono::steady_clock::now();
-  if (esqueleto_->_rearmar_ui(tid)) {
+  if (esqueleto_->rearmar_ui(tid)) {
     char linea[96];
     std::snprintf(linea, sizeof linea, " en %.0f ms",
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -87,11 +87,11 @@ void App::_aplicar_tema(const std::string& tid) {
   reiniciar();
 }
 
-void App::_aplicar_tema_pendiente() {
+void App::aplicar_tema_pendiente() {
   if (!_tema_pend) return;
   dueno_->despues(REINTENTO_MS, [this] {
     if (!_tema_pend) return;
-    _aplicar_tema(std::string(*_tema_pend));
+    aplicar_tema(std::string(*_tema_pend));
     if (_tema_pend && reproductor_->reproduciendo()) volver_a_mirar(*this, reproductor_->token(), MIRADAS);
   });
 }
@@ -119,11 +119,11 @@ void App::reiniciar() {
   // new copy may read config.json no save of this copy reaches it.
   try {
     _recordar_lugar();
-    reproductor_->_guardar_progreso_actual();
-    _guardar_config();
+    reproductor_->guardar_progreso_actual();
+    guardar_config();
     _flush_config();
   } catch (...) {
-    _log_exc();
+    log_exc();
   }
   _cfg_job.reset();
   _cfg_escritor.reset();  // writes what still waits, then its thread ends
@@ -136,7 +136,7 @@ void App::reiniciar() {
     if (cmd.empty()) throw std::runtime_error("sin línea de órdenes propia");
     lanzar_copia(cmd);
   } catch (...) {
-    _log_exc();
+    log_exc();
     _cfg_cerrada = false;
     recordatorios_->sin_tareas(false);
     instancia::tomar();

@@ -91,7 +91,7 @@ void App::_mostrar_splash() {
     if (tk::llamar({"winfo", "ismapped", top}).booleano()) _splash_t0 = plataforma::segundos_epoca();
     _splash = top;
   } catch (...) {
-    _log_exc();
+    log_exc();
     if (tk::existe(top)) tk::llamar_si_vive({"destroy", top});
     _splash.clear();
   }
@@ -143,7 +143,7 @@ void App::_seguir_pantallas() {
       return;
     }
   } catch (...) {
-    _log_exc();
+    log_exc();
   }
   // A server that cannot tell of changes is asked again and again.
   app::log_info("el servidor X no avisa de cambios de pantalla: se miran cada 2 s");
@@ -221,14 +221,14 @@ void App::_rescatar_a_principal() {
     maximizar(true);
   }
   cfg_->set("pantalla_app", nlohmann::ordered_json::array({px, py}));
-  after(100, [this] { superficie_->_reenganchar_vlc(); });
-  after(300, [this] { superficie_->_aplicar_aspecto(); });
+  after(100, [this] { superficie_->reenganchar_vlc(); });
+  after(300, [this] { superficie_->aplicar_aspecto(); });
 }
 
 // A later start handed over its request: the window comes forward (unless the mask
 // mini-player stands in for it), and a reminder key opens its match in the guide, or waits
 // for the sign-in.
-void App::_instancia_pedido(const std::string& abrir) {
+void App::instancia_pedido(const std::string& abrir) {
   try {
     _al_frente();
   } catch (const std::exception&) {

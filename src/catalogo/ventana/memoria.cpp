@@ -41,12 +41,12 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
                  std::move(ok), [err = std::move(err)](const std::string&) { err(); }, true);
   };
   e.al_ui = [d = app.q().debil()](std::function<void()> f) { d.poner(std::move(f)); };
-  e.guardar = [&app] { app._guardar_config(); };
+  e.guardar = [&app] { app.guardar_config(); };
   e.estado = [&app](std::string_view t) { app.estado(t); };
   e.registrar = [](std::string_view t) { app::log_info(t); };
   e.reloj_ms = [] { return catalogo::reloj_ms(); };
   e.cerrando = [&app] { return app.cerrando(); };
-  e.perfil_id = [&m] { return m._perfil_id(); };
+  e.perfil_id = [&m] { return m.perfil_id(); };
   e.items = [&app] {
     std::vector<catalogo::Json> r;
     for (const char* s : {"live", "vod", "series"}) {
@@ -91,18 +91,18 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
     const auto [tiempo, largo] = app.supervision()->ultima_posicion();
     return catalogo::Reproduccion{catalogo::Json(catalogo::a_json(*a)), tiempo, largo, false};
   };
-  e.recalc_favs = [&m] { m._recalc_favs(); };
+  e.recalc_favs = [&m] { m.recalc_favs(); };
   e.refrescar = [&m] { m.mostrar_cambios(); };
   e.recargar = [&app] { app.sesion()->recargar(); };
   e.tema_existe = [](const std::string& tid) { return temas::buscar(tid) != nullptr; };
-  e.aplicar_tema = [&app](const std::string& tid) { app._aplicar_tema(tid); };
-  e.pintar_perfil = [&app] { app.esqueleto()->avatares()._pintar_perfil(); };
+  e.aplicar_tema = [&app](const std::string& tid) { app.aplicar_tema(tid); };
+  e.pintar_perfil = [&app] { app.esqueleto()->avatares().pintar_perfil(); };
   e.repintar_abiertos = [&app](bool perfiles_cambiaron) {
     if (!perfiles_cambiaron || !app.perfiles_ui() || !app.perfiles_ui()->abierta()) return;
     try {
       app.perfiles_ui()->ventana_perfiles();
     } catch (...) {
-      app._log_exc_lim("sync_perfiles_ventana");
+      app.log_exc_lim("sync_perfiles_ventana");
     }
   };
   e.perfil_activo_quitado = [&app] {
@@ -115,29 +115,29 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
 
 Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {
   app.eventos().sesion_abierta.escuchar([this](std::string_view) {
-    _recalc_favs();
+    recalc_favs();
     sync->al_iniciar_sesion();
   });
   app.eventos().sesion_cerrada.escuchar([this] { sync->cerrar_canal(); });
 }
 
 std::string Memoria::_acc() const {
-  return catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), _perfil_id());
+  return catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), perfil_id());
 }
 
-std::string Memoria::_kp(const ItemCatalogo& it) const {
-  return catalogo::clave_progreso(catalogo::clave(it), _perfil_id());
+std::string Memoria::kp(const ItemCatalogo& it) const {
+  return catalogo::clave_progreso(catalogo::clave(it), perfil_id());
 }
 
-std::string Memoria::_kp(const catalogo::Json& it) const {
-  return catalogo::clave_progreso(catalogo::clave(it), _perfil_id());
+std::string Memoria::kp(const catalogo::Json& it) const {
+  return catalogo::clave_progreso(catalogo::clave(it), perfil_id());
 }
 
 std::vector<perfiles::RegistroPerfil> Memoria::_perfiles() const { return catalogo::lista_perfiles(*app_.cfg()); }
 
-std::string Memoria::_perfil_id() const { return catalogo::perfil_id(*app_.cfg()); }
+std::string Memoria::perfil_id() const { return catalogo::perfil_id(*app_.cfg()); }
 
-perfiles::RegistroPerfil Memoria::_perfil() const { return catalogo::perfil_activo(*app_.cfg()); }
+perfiles::RegistroPerfil Memoria::perfil() const { return catalogo::perfil_activo(*app_.cfg()); }
 
 bool Memoria::_parental() const { return catalogo::parental(*app_.cfg()); }
 
@@ -157,7 +157,7 @@ void Memoria::mostrar_cambios() {
 }
 
 // The heart follows: a new account or profile changes what the title on screen is.
-void Memoria::_recalc_favs() {
+void Memoria::recalc_favs() {
   fav_keys = catalogo::claves_favoritas(app_.cfg()->get("favoritos"), _acc());
   actualizar_fav_btn();
 }
@@ -174,8 +174,8 @@ void Memoria::alternar(const catalogo::DatosItem& it) {
     return;
   }
   catalogo::alternar_favorito(app_.cfg()->setdefault("favoritos", catalogo::Json::array()), it, _acc());
-  _recalc_favs();
-  app_._guardar_config();
+  recalc_favs();
+  app_.guardar_config();
   _sync_pronto();
   if (pantallas.pedir_lista) pantallas.pedir_lista();
   if (app_.navegacion()->seccion() == "fav" && pantallas.refrescar_lista) pantallas.refrescar_lista();
@@ -187,7 +187,7 @@ std::optional<catalogo::DatosItem> Memoria::actual() const {
   return catalogo::datos_item(*a);
 }
 
-void Memoria::_fav_actual() {
+void Memoria::fav_actual() {
   if (auto a = actual()) alternar(*a);
 }
 
@@ -202,7 +202,7 @@ void Memoria::actualizar_fav_btn() {
   }
 }
 
-void Memoria::_agregar_reciente(const catalogo::Json& it) {
+void Memoria::agregar_reciente(const catalogo::Json& it) {
   if (!it.is_object() || it.empty()) return;
   agregar(catalogo::datos_item(it));
 }
@@ -212,18 +212,18 @@ void Memoria::agregar(const catalogo::DatosItem& it) {
   cfg.set("recientes", catalogo::agregar_reciente(cfg.get("recientes"), it, _acc(), _ahora_ms()));
   _sync_pronto();
   // Saved with the batch like every other change, so a crash does not lose what was watched.
-  app_._guardar_config();
+  app_.guardar_config();
 }
 
-std::optional<std::string> Memoria::_ultimo_ep_de_serie(std::string_view sid) const {
+std::optional<std::string> Memoria::ultimo_ep_de_serie(std::string_view sid) const {
   auto a = actual();
   return catalogo::ultimo_ep_de_serie(app_.cfg()->get("recientes"), _acc(), sid, a ? &*a : nullptr);
 }
 
-std::optional<catalogo::Continuar> Memoria::_serie_continuar(const ItemCatalogo& it,
+std::optional<catalogo::Continuar> Memoria::serie_continuar(const ItemCatalogo& it,
                                                              const catalogo::Json& eps_data) const {
-  return catalogo::serie_continuar(catalogo::datos_item(it), eps_data, _ultimo_ep_de_serie(it.id()),
-                                   app_.cfg()->get("progreso"), _perfil_id());
+  return catalogo::serie_continuar(catalogo::datos_item(it), eps_data, ultimo_ep_de_serie(it.id()),
+                                   app_.cfg()->get("progreso"), perfil_id());
 }
 
 bool Memoria::_verificar_pin(std::string_view titulo, std::string_view texto) {
@@ -233,7 +233,7 @@ bool Memoria::_verificar_pin(std::string_view titulo, std::string_view texto) {
 void Memoria::cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui()->cambiar_perfil(pid, forzar); }
 
 void Memoria::_borrar_historial() {
-  const perfiles::RegistroPerfil p = _perfil();
+  const perfiles::RegistroPerfil p = perfil();
   if (p.infantil && app::json_verdadero(app_.cfg()->get("pin_parental")) &&
       !_verificar_pin("Borrar historial", "Escribe el PIN parental para borrar el historial de este perfil.")) {
     return;
@@ -245,13 +245,13 @@ void Memoria::_borrar_historial() {
   }
   // The dialog's event loop keeps the program running: what was confirmed is this profile's
   // history of this account, so a switch or sign-out meanwhile cancels the wipe.
-  if (_acc() != acc || _perfil_id() != p.id) return;
+  if (_acc() != acc || perfil_id() != p.id) return;
   const bool sync_on = sync_encendido();
   std::optional<std::int64_t> marca;
   if (sync_on) marca = _ahora_ms();
   catalogo::borrar_historial(*app_.cfg(), acc, p.id, marca);
   if (sync_on) _sync_pronto(500);
-  app_._guardar_config();
+  app_.guardar_config();
   if (pantallas.refrescar_inicio) {
     try {
       pantallas.refrescar_inicio();
@@ -269,7 +269,7 @@ bool Memoria::sync_encendido() const { return app::json_verdadero(app_.cfg()->ge
 std::string Memoria::estado_sync() const { return sync ? sync->_sync_estado : std::string(); }
 
 std::vector<catalogo::BotonSync> Memoria::botones_sync() const {
-  return sync ? sync->_botones_sync() : std::vector<catalogo::BotonSync>{};
+  return sync ? sync->botones_sync() : std::vector<catalogo::BotonSync>{};
 }
 
 void Memoria::pulsar_sync(catalogo::AccionSync a) {

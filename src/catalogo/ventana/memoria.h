@@ -32,11 +32,11 @@ class Memoria {
   std::string _acc() const;
   static std::string _clave(const ItemCatalogo& it) { return catalogo::clave(it); }
   static std::string _clave(const catalogo::Json& it) { return catalogo::clave(it); }
-  std::string _kp(const ItemCatalogo& it) const;
-  std::string _kp(const catalogo::Json& it) const;
+  std::string kp(const ItemCatalogo& it) const;
+  std::string kp(const catalogo::Json& it) const;
   std::vector<perfiles::RegistroPerfil> _perfiles() const;
-  std::string _perfil_id() const;
-  perfiles::RegistroPerfil _perfil() const;
+  std::string perfil_id() const;
+  perfiles::RegistroPerfil perfil() const;
   bool _parental() const;
 
   // --- profile sync: one exchange for a burst of changes, and the corrected clock
@@ -50,34 +50,33 @@ class Memoria {
 
   // --- favourites
   // Reads the favourites of the current account key again and repaints the heart.
-  void _recalc_favs();
-  bool _es_fav(const ItemCatalogo& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
-  bool _es_fav(const catalogo::Json& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
+  void recalc_favs();
+  bool es_fav(const ItemCatalogo& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
+  bool es_fav(const catalogo::Json& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
   void toggle_fav(const ItemCatalogo& it) { alternar(catalogo::datos_item(it)); }
   void toggle_fav(const catalogo::Json& it);
   // The control bar's heart: the item playing in or out of the favourites.
-  void _fav_actual();
+  void fav_actual();
   void actualizar_fav_btn();
 
   // --- recents and continue-watching
   // Records `it` as watched now among the account's recents, and saves.
-  void _agregar_reciente(const ItemCatalogo& it) { agregar(catalogo::datos_item(it)); }
-  void _agregar_reciente(const catalogo::Json& it);
+  void agregar_reciente(const ItemCatalogo& it) { agregar(catalogo::datos_item(it)); }
+  void agregar_reciente(const catalogo::Json& it);
   // The id of the series' episode watched last, or none.
-  std::optional<std::string> _ultimo_ep_de_serie(std::string_view sid) const;
+  std::optional<std::string> ultimo_ep_de_serie(std::string_view sid) const;
   // Where the series card's "Continuar" goes, from the series' episodes.
-  std::optional<catalogo::Continuar> _serie_continuar(const ItemCatalogo& it, const catalogo::Json& eps_data) const;
+  std::optional<catalogo::Continuar> serie_continuar(const ItemCatalogo& it, const catalogo::Json& eps_data) const;
 
   // For the settings window: the current profile, whether adult content is hidden, and
   // profile sync's row (its status text, its buttons and what they do).
-  perfiles::RegistroPerfil perfil_actual() const { return _perfil(); }
+  perfiles::RegistroPerfil perfil_actual() const { return perfil(); }
   bool adultos_ocultos() const { return _parental(); }
   std::string estado_sync() const;
   std::vector<catalogo::BotonSync> botones_sync() const;
   void pulsar_sync(catalogo::AccionSync a);
 
   // --- history
-  void _borrar_historial();
   void borrar_historial() { _borrar_historial(); }
 
   // What screens built elsewhere do after a change here; each may be empty until its screen
@@ -104,6 +103,8 @@ class Memoria {
   }
 
  private:
+  friend struct MemoriaPorDentro;  // the tests reach its own steps
+  void _borrar_historial();
   std::unique_ptr<catalogo::Sincronizacion> sync;
   std::unordered_set<std::string> fav_keys;  // item keys of the current account key's favourites
   Pantallas pantallas;

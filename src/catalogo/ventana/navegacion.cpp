@@ -113,12 +113,12 @@ void Navegacion::vaciar_datos() {
   cat_nombre_.clear();
 }
 
-void Navegacion::_enganchar() {
+void Navegacion::enganchar() {
   app_.memoria()->conectar_lista(
       [this] {
         if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
       },
-      [this] { _refrescar_lista(); });
+      [this] { refrescar_lista(); });
 }
 
 const secciones::EstadoSeccion& Navegacion::estado(const std::string& s) const {
@@ -130,13 +130,13 @@ const secciones::EstadoSeccion& Navegacion::estado(const std::string& s) const {
 // ---------------------------------------------------------------------------------------------
 // Sections
 
-void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items) {
-  _procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
+void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items) {
+  procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
 }
 
 bool Navegacion::parental_activo() const { return app_.memoria() ? app_.memoria()->_parental() : true; }
 
-void Navegacion::_procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
+void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
   auto r = secciones::procesar(cats, items, parental_activo());
   publicar(s, cats, std::move(items), std::move(r));
 }
@@ -199,7 +199,7 @@ Navegacion::Preparador Navegacion::preparador(const std::string& s, bool agrupar
 
 void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r) {
   if (r.parental != parental_activo()) {
-    _procesar_datos(s, cats, std::move(items));
+    procesar_datos(s, cats, std::move(items));
     return;
   }
   publicar(s, cats, std::move(items), std::move(r.p));
@@ -243,7 +243,7 @@ struct SeccionLista {
 
 }  // namespace
 
-void Navegacion::_cargar_seccion(const std::string& s) {
+void Navegacion::cargar_seccion(const std::string& s) {
   const std::string user = app_.cuenta().user();
   const std::string base = app_.sesion()->base();
   // Whether a copy is there is a look at the folder; reading and processing it (a large
@@ -285,13 +285,13 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         app_.esqueleto()->ocultar_cargando();
         publicar_preparada(s, r.l.cats, r.l.items, std::move(r.p));
         if (r.de_cache) {
-          _actualizar_desde_red(s, {r.l.cats, r.l.items, std::move(r.huella)});
+          actualizar_desde_red(s, {r.l.cats, r.l.items, std::move(r.huella)});
         } else {
           app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
         }
         if (seccion_ == s) {
-          _refrescar_cats();
-          _refrescar_lista();
+          refrescar_cats();
+          refrescar_lista();
         }
       },
       [this, s, sid](const std::string& frase) {
@@ -301,12 +301,12 @@ void Navegacion::_cargar_seccion(const std::string& s) {
         if (seccion_ == s) _abrir_primera_vista();
         app_.estado(frase);
         app_.mostrar_error(frase);
-        if (seccion_ == s) _refrescar_lista();
+        if (seccion_ == s) refrescar_lista();
       },
       false, app::Vigia(vida_));
 }
 
-void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo previo) {
+void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo previo) {
   const int sid = app_.sesion()->id_sesion();
   if (vista_pendiente_) {
     tras_primera_vista([this, s, previo = std::move(previo), sid]() mutable {
@@ -336,10 +336,10 @@ void Navegacion::_actualizar_desde_red(const std::string& s, secciones::Previo p
       [this, s, sid](std::optional<SeccionLista> l) {
         if (!l || sid != app_.sesion()->id_sesion()) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
-        if (s == "live") app_.memoria()->_recalc_favs();
+        if (s == "live") app_.memoria()->recalc_favs();
         if (seccion_ == s) {
-          _refrescar_cats();
-          _refrescar_lista();
+          refrescar_cats();
+          refrescar_lista();
         } else if (seccion_ == "home" && s != "live") {
           app_.memoria()->refrescar_inicio();
         }
@@ -434,12 +434,12 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
   const bool vivo = t_actual == TipoItem::vivo && ocupado;
   vista_ = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
   if (s == "conexion" && seccion_ != "conexion") {
-    app_.barra_tv()->_viendo_parar(true);
+    app_.barra_tv()->viendo_parar(true);
   } else if (s != "conexion" && seccion_ == "conexion" && app_.sesion()->conectado()) {
-    dueno_->despues(1000, [this] { app_.barra_tv()->_viendo_iniciar(); });
+    dueno_->despues(1000, [this] { app_.barra_tv()->viendo_iniciar(); });
   }
-  if (limpiar_busqueda && s != seccion_) _limpiar_buscar(false);
-  app_.detalle()->_ocultar_detalle();
+  if (limpiar_busqueda && s != seccion_) limpiar_buscar(false);
+  app_.detalle()->ocultar_detalle();
   const bool construido = app_.esqueleto() && app_.esqueleto()->construido();
   if (s != seccion_) {
     app_.controles()->poner_zona_lista(es_media(s) ? "cat" : "items");
@@ -447,27 +447,27 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
       app_.esqueleto()->browse().lista_cat()->marcar_teclado(false);
       app_.esqueleto()->browse().lista_items()->marcar_teclado(false);
     }
-    if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
+    if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
     if (seccion_ == "home" && app_.inicio()) app_.inicio()->ocultar();
   }
   seccion_ = s;
-  if (es_media(s)) _cargar_seccion(s);
+  if (es_media(s)) cargar_seccion(s);
   if (!es_pagina(s)) ultima_browse_ = s;
   if (!construido) return;
-  app_.esqueleto()->rail()._marcar_rail(s);
-  _mostrar_vista();
+  app_.esqueleto()->rail().marcar_rail(s);
+  mostrar_vista();
   if (s == "home") {
-    app_.sesion()->_actualizar_cuenta();
+    app_.sesion()->actualizar_cuenta();
     if (app_.inicio()) app_.inicio()->refrescar_home();
   } else if (s == "conexion") {
     app_.esqueleto()->conexion().foco_inicial();
   } else if (s == "guia") {
-    app_.guia()->_mostrar_guia();
+    app_.guia()->mostrar_guia();
   } else if (s == "stats") {
-    app_.stats()->_mostrar_stats();
+    app_.stats()->mostrar_stats();
   } else if (!es_pagina(s)) {
-    _refrescar_cats();
-    _refrescar_lista();
+    refrescar_cats();
+    refrescar_lista();
   }
   // A page counts as the first view once drawn and left on screen a moment.
   if (es_pagina(s)) _mirar_primera_vista();
@@ -475,13 +475,13 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
 
 void Navegacion::mostrar_ficha() {
   vista_ = "ficha";
-  _mostrar_vista();
+  mostrar_vista();
 }
 
 void Navegacion::dejar_ficha() {
   if (vista_ != "ficha") return;
   vista_ = "muro";
-  _mostrar_vista();
+  mostrar_vista();
 }
 
 void Navegacion::pasar_a_video() {
@@ -490,7 +490,7 @@ void Navegacion::pasar_a_video() {
 
 bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == "muro" && !app_.superficie()->fullscreen(); }
 
-void Navegacion::_mostrar_vista() {
+void Navegacion::mostrar_vista() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const Arbol& a = app_.esqueleto()->arbol();
   const PaginaBrowse& b = app_.esqueleto()->browse();
@@ -540,16 +540,16 @@ void Navegacion::toggle_paneles() {
   panels_ = !panels_;
   const std::string items = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().col_items() : "";
   const bool antes = !items.empty() && gestionado(items);
-  _mostrar_vista();
+  mostrar_vista();
   // A page, the wall or full screen shows no side columns: the choice waits for the video.
   if (!items.empty() && gestionado(items) == antes)
     app_.estado(panels_ ? "Los paneles se mostrarán junto al video." : "Los paneles se ocultarán junto al video.");
 }
 
-void Navegacion::_set_orden(const std::string& k) {
+void Navegacion::set_orden(const std::string& k) {
   orden_vod = k;
   _pintar_orden();
-  _refrescar_lista();
+  refrescar_lista();
 }
 
 void Navegacion::_pintar_orden() {
@@ -560,7 +560,7 @@ void Navegacion::_pintar_orden() {
   }
 }
 
-void Navegacion::_sorprender() {
+void Navegacion::sorprender() {
   std::vector<const ItemCatalogo*> pool;
   std::vector<const columna::Entrada*> de;
   for (const auto& e : shown_.entradas) {
@@ -584,7 +584,7 @@ std::string Navegacion::e_buscar() const {
   return app_.esqueleto()->barra().e_buscar();
 }
 
-void Navegacion::_ph_poner() {
+void Navegacion::ph_poner() {
   const std::string e = e_buscar();
   if (e.empty()) return;
   tk::llamar({Obj(e), "delete", 0, "end"});
@@ -593,7 +593,7 @@ void Navegacion::_ph_poner() {
   _ph_on = true;
 }
 
-void Navegacion::_ph_in() {
+void Navegacion::ph_in() {
   const std::string e = e_buscar();
   if (!_ph_on || e.empty()) return;
   tk::llamar({Obj(e), "delete", 0, "end"});
@@ -601,42 +601,42 @@ void Navegacion::_ph_in() {
   _ph_on = false;
 }
 
-void Navegacion::_ph_out() {
+void Navegacion::ph_out() {
   const std::string e = e_buscar();
-  if (!e.empty() && tk::llamar({Obj(e), "get"}).str().empty()) _ph_poner();
+  if (!e.empty() && tk::llamar({Obj(e), "get"}).str().empty()) ph_poner();
 }
 
-std::string Navegacion::_txt_buscar() const {
+std::string Navegacion::txt_buscar() const {
   const std::string e = e_buscar();
   if (_ph_on || e.empty()) return {};
   return texto::plegar(texto::recortar(tk::llamar({Obj(e), "get"}).str()));
 }
 
-void Navegacion::_limpiar_buscar(bool refrescar) {
+void Navegacion::limpiar_buscar(bool refrescar) {
   const std::string e = e_buscar();
   if (!e.empty()) tk::llamar({Obj(e), "delete", 0, "end"});
-  _ph_poner();
+  ph_poner();
   if (!refrescar) return;
   tk::llamar_si_vive({"focus", "."});
   app_.controles()->dejar_buscar();
-  if (seccion_ != "home" && seccion_ != "conexion") _refrescar_lista();
+  if (seccion_ != "home" && seccion_ != "conexion") refrescar_lista();
 }
 
-void Navegacion::_buscar_cambio(const tk::Evento&) {
+void Navegacion::buscar_cambio(const tk::Evento&) {
   _buscar_job.cancelar();
-  if (app_.sesion()->conectado() && !_txt_buscar().empty()) _indice_busqueda();
+  if (app_.sesion()->conectado() && !txt_buscar().empty()) _indice_busqueda();
   _buscar_job = dueno_->despues(120, [this] { _buscar_aplicar(); });
 }
 
 void Navegacion::_buscar_aplicar() {
   _buscar_job = {};
   if (!app_.sesion()->conectado()) return;
-  const std::string txt = _txt_buscar();
+  const std::string txt = txt_buscar();
   if (seccion_ == "home" || seccion_ == "conexion") {
     if (!txt.empty()) ir("search", false);
     return;
   }
-  _refrescar_lista();
+  refrescar_lista();
 }
 
 IndiceCatalogo::Clave Navegacion::clave_actual() const {
@@ -675,7 +675,7 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
 void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
   _ix = std::move(ix);
   _ix_armando.reset();
-  if (seccion_ == "search" && !_txt_buscar().empty()) _refrescar_lista();
+  if (seccion_ == "search" && !txt_buscar().empty()) refrescar_lista();
 }
 
 bool Navegacion::empezar_carga(const std::string& s) {
@@ -690,7 +690,7 @@ void Navegacion::_cargar_cacheadas() {
     const std::string s(m);
     const auto& d = estado(s);
     if (d.cargado || d.cargando) continue;
-    if (cache::guardado_en(app::CACHE_DIR, app_.sesion()->base(), app_.cuenta().user(), s) > 0) _cargar_seccion(s);
+    if (cache::guardado_en(app::CACHE_DIR, app_.sesion()->base(), app_.cuenta().user(), s) > 0) cargar_seccion(s);
   }
 }
 
@@ -705,17 +705,17 @@ void Navegacion::_guardar_busqueda(std::string_view txt) {
   app::Json b = app_.cfg()->get("busquedas");
   if (!busquedas::guardar(b, app_.memoria()->_acc(), txt)) return;
   app_.cfg()->set("busquedas", std::move(b));
-  app_._guardar_config();
+  app_.guardar_config();
 }
 
 void Navegacion::_borrar_busquedas() {
   app::Json b = app_.cfg()->get("busquedas");
   if (!busquedas::borrar(b, app_.memoria()->_acc())) return;
   app_.cfg()->set("busquedas", std::move(b));
-  app_._guardar_config();
+  app_.guardar_config();
 }
 
-void Navegacion::_menu_busquedas() {
+void Navegacion::menu_busquedas() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const std::string m = ".busquedas_menu";
   if (tk::existe(m)) tk::llamar({"destroy", m});
@@ -745,11 +745,11 @@ void Navegacion::_menu_busquedas() {
 void Navegacion::_poner_busqueda(const std::string& r) {
   const std::string e = e_buscar();
   if (e.empty()) return;
-  _ph_in();
+  ph_in();
   tk::llamar({Obj(e), "delete", 0, "end"});
   tk::llamar({Obj(e), "insert", 0, Obj(r)});
   tk::llamar({"focus", Obj(e)});
-  _buscar_cambio();
+  buscar_cambio();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -766,7 +766,7 @@ void Navegacion::_alias_programar(const std::string& s, const std::string& txt,
 
 void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
   _alias_job = {};
-  if (_txt_buscar() != txt || seccion_ != s || !app_.sesion()->conectado()) return;
+  if (txt_buscar() != txt || seccion_ != s || !app_.sesion()->conectado()) return;
   auto ix = _ix;
   if (!ix || ix->clave != clave_actual()) return;
   using Extras = std::vector<std::vector<const ItemCatalogo*>>;
@@ -788,7 +788,7 @@ void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
 
 void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
                               const std::vector<std::vector<const ItemCatalogo*>>& extras) {
-  if (_txt_buscar() != txt || seccion_ != s) return;
+  if (txt_buscar() != txt || seccion_ != s) return;
   const std::vector<const ItemCatalogo*>* base = nullptr;
   if (es_media(s)) base = &columna::base_seccion(estado(s), cat_sel[s]);
   auto r = columna::fusionar_alias(s, shown_items(), extras, base);
@@ -817,7 +817,7 @@ std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
 // ---------------------------------------------------------------------------------------------
 // The category column
 
-void Navegacion::_refrescar_cats() {
+void Navegacion::refrescar_cats() {
   const std::string& s = seccion_;
   if (!es_media(s) || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
@@ -842,15 +842,15 @@ long Navegacion::fila_cat_elegida() const {
   return -1;
 }
 
-void Navegacion::_click_cat(long i, int, int) {
+void Navegacion::click_cat(long i, int, int) {
   if (!es_media(seccion_) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   cat_sel[seccion_] = filas_cat_[static_cast<std::size_t>(i)].id;
-  _limpiar_buscar(false);
+  limpiar_buscar(false);
   app_.esqueleto()->browse().lista_cat()->pedir();
-  _refrescar_lista();
+  refrescar_lista();
 }
 
-void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool hov) {
+void Navegacion::dib_cat(const std::string& cv, long i, double y, int w, bool hov) {
   if (i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   const FilaCat& c = filas_cat_[static_cast<std::size_t>(i)];
   const int h = dp(38);
@@ -877,16 +877,16 @@ void Navegacion::_dib_cat(const std::string& cv, long i, double y, int w, bool h
 // The item column
 
 void Navegacion::cambio_de_perfil() {
-  if (!es_pagina(seccion_)) _refrescar_lista();
+  if (!es_pagina(seccion_)) refrescar_lista();
 }
 
 void Navegacion::reagrupar_senales() {
-  if (seccion_ == "live") _refrescar_lista();
+  if (seccion_ == "live") refrescar_lista();
 }
 
-void Navegacion::_refrescar_lista() {
+void Navegacion::refrescar_lista() {
   if (seccion_ == "home" || seccion_ == "conexion") return;
-  const std::string txt = _txt_buscar();
+  const std::string txt = txt_buscar();
   if (seccion_ == "search" && !txt.empty()) _cargar_cacheadas();
   columna::Estado e;
   e.seccion = seccion_;
@@ -938,15 +938,15 @@ std::map<std::string, std::string> Navegacion::senales_pref() const {
   std::map<std::string, std::string> r;
   const app::Json* p = ajuste(*app_.cfg(), "senal_pref");
   if (!p || !p->is_object()) return r;
-  const std::string prefijo = app_.memoria()->_perfil_id() + "|";
+  const std::string prefijo = app_.memoria()->perfil_id() + "|";
   for (auto it = p->begin(); it != p->end(); ++it)
     if (it.key().starts_with(prefijo)) r[it.key().substr(prefijo.size())] = catalogo::texto_de(*it);
   return r;
 }
 
-std::string Navegacion::_sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion_, cat_nombre_); }
+std::string Navegacion::sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion_, cat_nombre_); }
 
-void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool hov) {
+void Navegacion::dib_item(const std::string& cv, long i, double y, int w, bool hov) {
   if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
   const columna::Entrada& e = shown_.entradas[static_cast<std::size_t>(i)];
   const ItemCatalogo& it = *e.it;
@@ -978,11 +978,11 @@ void Navegacion::_dib_item(const std::string& cv, long i, double y, int w, bool 
                                                   [](std::string_view n) { return cartelera::es_evento(n); });
   tk::llamar({Obj(cv), "create", "text", dp(70), y + dp(21), "-anchor", "w", "-text",
               Obj(app::recortar(nombre, fuente, ancho_txt)), "-fill", C["blanco"], "-font", fuente});
-  const std::string sub = columna::subtitulo(e, _sub(e), [](std::string_view n) { return cartelera::calidad(n); });
-  if (!sub.empty())
+  const std::string debajo = columna::subtitulo(e, sub(e), [](std::string_view n) { return cartelera::calidad(n); });
+  if (!debajo.empty())
     tk::llamar({Obj(cv), "create", "text", dp(70), y + dp(38), "-anchor", "w", "-text",
-                Obj(app::recortar(sub, F["small"], ancho_txt)), "-fill", C["t3"], "-font", F["small"]});
-  const bool fav = e.guardado ? app_.memoria()->_es_fav(*e.guardado) : app_.memoria()->_es_fav(it);
+                Obj(app::recortar(debajo, F["small"], ancho_txt)), "-fill", C["t3"], "-font", F["small"]});
+  const bool fav = e.guardado ? app_.memoria()->es_fav(*e.guardado) : app_.memoria()->es_fav(it);
   if (fav || hov)
     tk::llamar({Obj(cv), "create", "text", w - dp(26), y + h / 2, "-text", fav ? "♥" : "♡", "-fill",
                 fav ? C["rojo_h"] : C["t2"], "-font", F["medio"]});
@@ -1006,14 +1006,14 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
   } else {
     const app::TamImagen tam = app::TamImagen::poster();
     std::string url = std::string(it.icono());
-    if (url.empty() || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida || app_._es_rota(url))
-      url = app_.detalle()->_respaldo_celda(it);
+    if (url.empty() || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida || app_.es_rota(url))
+      url = app_.detalle()->respaldo_celda(it);
     if (!url.empty() && app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::ausente) {
       if (_img_t0.size() > 5000) _img_t0.clear();
       const double ahora = plataforma::segundos_epoca();
       const double t0 = _img_t0.emplace(url, ahora).first->second;
       if (ahora - t0 > 2) {
-        std::string r = app_.detalle()->_respaldo_celda(it);
+        std::string r = app_.detalle()->respaldo_celda(it);
         if (!r.empty()) url = std::move(r);
       } else if (!_carrera_prog) {
         _carrera_prog = true;
@@ -1042,7 +1042,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
     tk::llamar({Obj(cv), "create", "text", px + pw - tw / 2 - 5, py + 15, "-text", t, "-fill", "#EAB308", "-font",
                 F["small_b"]});
   }
-  const std::string kp = app_.memoria()->_kp(it);
+  const std::string kp = app_.memoria()->kp(it);
   const auto num = [&kp](const app::Json* m) {
     if (!m || !m->is_object()) return 0.0;
     auto f = m->find(kp);
@@ -1062,7 +1062,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
                 "-font", F["small"]});
 }
 
-void Navegacion::_click_item(long i, int x, int w) {
+void Navegacion::click_item(long i, int x, int w) {
   if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
   const columna::Entrada e = shown_.entradas[static_cast<std::size_t>(i)];
   const auto accion = columna::accion_click(e.it->tipo_texto(), x, w, dp(46));
@@ -1071,7 +1071,7 @@ void Navegacion::_click_item(long i, int x, int w) {
     else app_.memoria()->toggle_fav(*e.it);
     return;
   }
-  if (columna::recuerda_busqueda(accion, seccion_, _txt_buscar()))
+  if (columna::recuerda_busqueda(accion, seccion_, txt_buscar()))
     _guardar_busqueda(tk::llamar({Obj(e_buscar()), "get"}).str());
   const app::Json item = a_reproducir(e);
   switch (accion) {
@@ -1082,10 +1082,10 @@ void Navegacion::_click_item(long i, int x, int w) {
       app_.detalle()->abrir_detalle_serie(item);
       break;
     case columna::Accion::episodio:
-      app_.supervision()->_reproducir_ep_reciente(item);
+      app_.supervision()->reproducir_ep_reciente(item);
       break;
     default: {
-      app_.detalle()->_ocultar_detalle();
+      app_.detalle()->ocultar_detalle();
       const auto duenos = duenos_de(shown_);
       ColaItems cola;
       ItemPtr elegido;

@@ -55,14 +55,13 @@ class Navegacion {
   Navegacion& operator=(const Navegacion&) = delete;
 
   // Connects what the favourites and recents redraw (the window's memory exists by now).
-  void _enganchar();
+  void enganchar();
 
-  static EstadoSeccion _datos_vacios() { return {}; }
   // Every section's lists, chosen category and category names forgotten, as before a sign-in.
   void vaciar_datos();
 
   // --- sections and their loading
-  void _procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items);
+  void procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items);
   // Shows lists processed off the UI thread (secciones::procesar with parental_activo()).
   void publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r);
   // Whether the parental filter applies to what is processed now.
@@ -75,9 +74,9 @@ class Navegacion {
   bool agrupa_senales() const;
   // Shows a prepared section; one processed under another parental filter is processed again.
   void publicar_preparada(const std::string& s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r);
-  void _procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
-  void _cargar_seccion(const std::string& s);
-  void _actualizar_desde_red(const std::string& s, secciones::Previo previo);
+  void procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
+  void cargar_seccion(const std::string& s);
+  void actualizar_desde_red(const std::string& s, secciones::Previo previo);
   // Writes lists downloaded for `user` on `base` to the list cache on a worker, after the first
   // view of a sign-in, unless another user has signed in meanwhile.
   void guardar_copia(const std::string& s, const std::string& base, const std::string& user, secciones::Previo l);
@@ -93,55 +92,37 @@ class Navegacion {
 
   // --- views and layout
   void ir(const std::string& s, bool limpiar_busqueda = true);
-  void _mostrar_vista();
-  bool _es_muro() const;
+  void mostrar_vista();
   void toggle_paneles();
-  void _set_orden(const std::string& k);
-  void _pintar_orden();
-  void _sorprender();
+  void set_orden(const std::string& k);
+  void sorprender();
 
   // --- the search box
-  void _ph_poner();
-  void _ph_in();
-  void _ph_out();
-  std::string _txt_buscar() const;
-  void _limpiar_buscar(bool refrescar);
-  void _buscar_cambio(const tk::Evento& e = {});
-  void _buscar_aplicar();
-  // The index of exactly the current lists, or null while it is being built.
-  std::shared_ptr<const IndiceCatalogo> _indice_busqueda();
-  void _indice_listo(const IndiceCatalogo::Clave& clave, std::shared_ptr<const IndiceCatalogo> ix);
-  void _cargar_cacheadas();
+  void ph_poner();
+  void ph_in();
+  void ph_out();
+  std::string txt_buscar() const;
+  void limpiar_buscar(bool refrescar);
+  void buscar_cambio(const tk::Evento& e = {});
   IndiceCatalogo::Clave clave_actual() const;
 
   // --- recent searches
-  std::vector<std::string> _busquedas() const;
-  void _guardar_busqueda(std::string_view txt);
-  void _menu_busquedas();
-  void _poner_busqueda(const std::string& r);
-  void _borrar_busquedas();
-
-  // --- other names and trending suggestions
-  void _alias_programar(const std::string& s, const std::string& txt, const std::vector<const ItemCatalogo*>& items);
-  void _alias_lanzar(const std::string& s, const std::string& txt);
-  void _alias_listo(const std::string& s, const std::string& txt,
-                    const std::vector<std::vector<const ItemCatalogo*>>& extras);
+  void menu_busquedas();
 
   // --- the category and item columns
-  void _refrescar_cats();
-  void _click_cat(long i, int x, int w);
+  void refrescar_cats();
+  void click_cat(long i, int x, int w);
   // The category row showing the section's chosen category, or -1.
   long fila_cat_elegida() const;
-  void _dib_cat(const std::string& cv, long i, double y, int w, bool hov);
-  void _refrescar_lista();
+  void dib_cat(const std::string& cv, long i, double y, int w, bool hov);
+  void refrescar_lista();
   // After a profile switch: the open list draws the new profile's hearts, progress and signals.
   void cambio_de_perfil();
   // The signal-grouping switch changed: the live list regroups at once while it shows.
   void reagrupar_senales();
-  void _dib_item(const std::string& cv, long i, double y, int w, bool hov);
-  void _dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov);
-  std::string _sub(const columna::Entrada& e) const;
-  void _click_item(long i, int x, int w);
+  void dib_item(const std::string& cv, long i, double y, int w, bool hov);
+  std::string sub(const columna::Entrada& e) const;
+  void click_item(long i, int x, int w);
 
   // The records the column shows, in display order.
   std::vector<const ItemCatalogo*> shown_items() const;
@@ -169,7 +150,7 @@ class Navegacion {
   void dejar_ficha();
   // A title starts: in a wall or media section the view becomes the video frame. A film
   // stopped in the video view gives the view back to the wall. Both show at the next
-  // _mostrar_vista().
+  // mostrar_vista().
   void pasar_a_video();
   void volver_al_muro() { vista_ = "muro"; }
   // Leaving full screen brings the panels back beside the video.
@@ -180,6 +161,23 @@ class Navegacion {
   void carga_fallida(const std::string& s) { datos_[s].cargando = false; }
 
  private:
+  static EstadoSeccion _datos_vacios() { return {}; }
+  bool _es_muro() const;
+  void _pintar_orden();
+  void _buscar_aplicar();
+  // The index of exactly the current lists, or null while it is being built.
+  std::shared_ptr<const IndiceCatalogo> _indice_busqueda();
+  void _indice_listo(const IndiceCatalogo::Clave& clave, std::shared_ptr<const IndiceCatalogo> ix);
+  void _cargar_cacheadas();
+  std::vector<std::string> _busquedas() const;
+  void _guardar_busqueda(std::string_view txt);
+  void _poner_busqueda(const std::string& r);
+  void _borrar_busquedas();
+  void _alias_programar(const std::string& s, const std::string& txt, const std::vector<const ItemCatalogo*>& items);
+  void _alias_lanzar(const std::string& s, const std::string& txt);
+  void _alias_listo(const std::string& s, const std::string& txt,
+                    const std::vector<std::vector<const ItemCatalogo*>>& extras);
+  void _dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov);
   friend struct NavegacionPorDentro;  // the window tests put a section or its load in place
 
   std::string vista_ = "muro";

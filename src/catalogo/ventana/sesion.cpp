@@ -138,7 +138,7 @@ void Sesion::conectar() {
 }
 
 void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
-  app_.navegacion()->_procesar_datos(seccion, l.cats, l.items);
+  app_.navegacion()->procesar_datos(seccion, l.cats, l.items);
 }
 
 void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid, SeccionPreparada* vivo_listo) {
@@ -165,13 +165,13 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   if (vivo_listo) {
     app_.navegacion()->publicar_preparada("live", res->vivo.cats, vivo, std::move(*vivo_listo));
   } else {
-    app_.navegacion()->_procesar_datos("live", res->vivo.cats, vivo);
+    app_.navegacion()->procesar_datos("live", res->vivo.cats, vivo);
   }
-  if (res->de_cache) app_.navegacion()->_actualizar_desde_red("live", {res->vivo.cats, vivo, res->vivo.huella});
+  if (res->de_cache) app_.navegacion()->actualizar_desde_red("live", {res->vivo.cats, vivo, res->vivo.huella});
   // Before the home is shown: it shows the favourites counted again from the new lists.
   app_.eventos().sesion_abierta.avisar(res->cuenta.user);
-  app_._guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
-  app_._guardar_config();
+  app_.guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
+  app_.guardar_config();
   app_.navegacion()->ir("home");
   // Who is watching, when someone else may be; else the first sign-in of the run offers the
   // cat faces once, until one is chosen or dismissed.
@@ -241,11 +241,11 @@ void Sesion::recargar() {
         _recargando = false;
         if (sid != id_sesion_) return;
         for (const auto& [s, l] : *r) procesar(s, l);
-        if (r->contains("live")) app_.memoria()->_recalc_favs();
+        if (r->contains("live")) app_.memoria()->recalc_favs();
         auto& nav = *app_.navegacion();
         if (nav.seccion() == "live" || nav.seccion() == "vod" || nav.seccion() == "series") {
-          nav._refrescar_cats();
-          nav._refrescar_lista();
+          nav.refrescar_cats();
+          nav.refrescar_lista();
         }
         app_.estado("Listas actualizadas.");
         const auto cuantos = [&](const char* s) -> std::optional<std::size_t> {
@@ -261,10 +261,10 @@ void Sesion::recargar() {
 // ---------------------------------------------------------------------------------------------
 // Start-up and coming back
 
-void Sesion::_inicio() {
+void Sesion::inicio() {
   // Its answer is not read: a silent job with nothing to hand back.
   app_.ejecutar([url = servicio::URL_SERVICIO()] { servicio::calentar(url); }, [] {}, [](const std::string&) {}, true);
-  if (app_.pool()) app_.pool()->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::_podar_imagenes(carpeta, t); });
+  if (app_.pool()) app_.pool()->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::podar_imagenes(carpeta, t); });
   _ofrecer_reporte();
   inicio_hecho_ = true;
   if (_entrada_recordada()) {
@@ -284,22 +284,22 @@ void Sesion::clave_recordada_lista() {
   if (inicio_hecho_ && !conectado_ && _entrada_recordada()) conectar();
 }
 
-void Sesion::_tic_regreso() {
+void Sesion::tic_regreso() {
   const double t = ahora();
   if (t - _tic_t > AUSENCIA_S) _poner_al_dia(t - _tic_t);
   else if (conectado_ && app_.guia()->listados_viejos()) app_.guia()->pedir_guia();
   _tic_t = t;
-  if (!app_.cerrando()) dueno_->despues(60000, [this] { _tic_regreso(); });
+  if (!app_.cerrando()) dueno_->despues(60000, [this] { tic_regreso(); });
 }
 
-void Sesion::_al_volver() {
+void Sesion::al_volver() {
   const double fuera = app_.emergentes()->tomar_fuera_desde();
   if (fuera != 0.0) _poner_al_dia(ahora() - fuera);
 }
 
 void Sesion::_poner_al_dia(double fuera) {
   if (fuera <= AUSENCIA_S || !conectado_) return;
-  _actualizar_cuenta();
+  actualizar_cuenta();
   if (app_.guia()->listados_viejos()) app_.guia()->pedir_guia();
 }
 
@@ -347,7 +347,7 @@ std::optional<long long> Sesion::_dias_cuenta() const { return sesion::dias_cuen
 
 std::string Sesion::_color_dias(long long dias) const { return sesion::color_dias(dias, app::C["error"], app::C["rojo"]); }
 
-std::string Sesion::_chip(const std::string& padre, std::string_view texto, std::string_view bg, std::string_view fg,
+std::string Sesion::chip(const std::string& padre, std::string_view texto, std::string_view bg, std::string_view fg,
                           std::string_view font) {
   const std::string w = tk::nombre_nuevo((padre == "." ? "" : padre) + ".chip");
   tk::llamar({"label", w, "-text", texto, "-background", bg, "-foreground", fg, "-font", app::F[std::string(font)],
@@ -365,7 +365,7 @@ std::string Sesion::_barra_dias(const std::string& padre, double frac, std::stri
   return w;
 }
 
-void Sesion::_home_aplicar_cuenta() {
+void Sesion::home_aplicar_cuenta() {
   if (_home_vals.empty()) return;
   const auto w = [&](const char* k) {
     auto it = _home_vals.find(k);
@@ -390,13 +390,13 @@ void Sesion::_home_aplicar_cuenta() {
   }
 }
 
-void Sesion::_actualizar_cuenta() {
+void Sesion::actualizar_cuenta() {
   const int gen = ++_cuenta_gen;
   if (!conectado_ || app_.navegacion()->seccion() != "home") return;
   const int sid = id_sesion_;
   const auto otra_vez = [this, gen] {
     dueno_->despues(cuenta_cada_ms, [this, gen] {
-      if (gen == _cuenta_gen) _actualizar_cuenta();
+      if (gen == _cuenta_gen) actualizar_cuenta();
     });
   };
   app_.ejecutar(
@@ -406,20 +406,20 @@ void Sesion::_actualizar_cuenta() {
         auto it = r.is_object() ? r.find("user_info") : r.end();
         if (it != r.end() && it->is_object() && sesion::cuenta_aceptada(*it)) {
           ui_info_ = std::move(*it);
-          _home_aplicar_cuenta();
+          home_aplicar_cuenta();
         }
         otra_vez();
       },
       [otra_vez](const std::string&) { otra_vez(); }, true, app::Vigia(vida_));
 }
 
-std::shared_ptr<tk::Foto> Sesion::_img_archivo(const std::filesystem::path& ruta, int lado) {
+std::shared_ptr<tk::Foto> Sesion::img_archivo(const std::filesystem::path& ruta, int lado) {
   std::error_code ec;
   if (ruta.empty() || !std::filesystem::exists(ruta, ec)) return nullptr;
   try {
     return imagen::a_foto(imagen::reducir_para_caber(imagen::leer(ruta), lado, lado));
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
     return nullptr;
   }
 }

@@ -53,7 +53,7 @@ class Sesion {
   // the box that shows them; they are filled at once.
   void poner_caja_cuenta(std::map<std::string, std::string> widgets) {
     _home_vals = std::move(widgets);
-    _home_aplicar_cuenta();
+    home_aplicar_cuenta();
   }
   const std::map<std::string, std::string>& caja_cuenta() const { return _home_vals; }
   // Chile civil time of an epoch instant; the window sets the program's clock here.
@@ -68,50 +68,50 @@ class Sesion {
   std::shared_ptr<const xtream::Cliente> cliente() const { return cli_; }
 
   // --- sign-in and sign-out; UI thread
-  sesion::Campos _leer_campos() const;
   void conectar();
   // `vivo_listo`: the live section already processed on the sign-in's worker.
   void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid,
                   SeccionPreparada* vivo_listo = nullptr);
-  void _conexion_fallida(const std::string& msg, int sid);
   // A cancelled sign-in: its late result is dropped.
   void cancelar_intento() { ++id_sesion_; }
   void cerrar_sesion();
   void recargar();
 
   // --- start-up and coming back; UI thread
-  void _inicio();
+  void inicio();
   // The remembered password reached its field after the start: signs in as the start would have.
   void clave_recordada_lista();
-  void _tic_regreso();
-  void _al_volver();
-  void _poner_al_dia(double fuera);
-  void _ofrecer_reporte();
+  void tic_regreso();
+  void al_volver();
   // A reminder key handed over before the sign-in: the next sign-in opens its match in the
   // guide (a later key replaces it).
   void abrir_al_entrar(std::string clave) { _evento_pend = std::move(clave); }
   const std::string& evento_pendiente() const { return _evento_pend; }
 
   // --- the home account box; UI thread
-  // State text, state colour and expiry text of `ui_info`.
-  std::tuple<std::string, std::string, std::string> _estado_cuenta() const;
-  std::optional<long long> _dias_cuenta() const;
-  std::string _color_dias(long long dias) const;
   // A new label in `padre`, not placed; its path.
-  std::string _chip(const std::string& padre, std::string_view texto, std::string_view bg, std::string_view fg,
+  std::string chip(const std::string& padre, std::string_view texto, std::string_view bg, std::string_view fg,
                     std::string_view font = "small_b");
   // A new days bar (canvas ancho × 6) in `padre`, not placed; its path.
-  std::string _barra_dias(const std::string& padre, double frac, std::string_view color, int ancho = 170,
-                          std::string_view fondo = {});
-  void _home_aplicar_cuenta();
-  void _actualizar_cuenta();
+  void home_aplicar_cuenta();
+  void actualizar_cuenta();
 
   // The PNG at `ruta` shrunk to fit a square of `lado` pixels, proportions kept and never
   // enlarged; nothing when there is no such file, and nothing after logging when it cannot be
   // read.
-  std::shared_ptr<tk::Foto> _img_archivo(const std::filesystem::path& ruta, int lado);
+  std::shared_ptr<tk::Foto> img_archivo(const std::filesystem::path& ruta, int lado);
 
  private:
+  sesion::Campos _leer_campos() const;
+  void _conexion_fallida(const std::string& msg, int sid);
+  void _poner_al_dia(double fuera);
+  void _ofrecer_reporte();
+  // State text, state colour and expiry text of `ui_info`.
+  std::tuple<std::string, std::string, std::string> _estado_cuenta() const;
+  std::optional<long long> _dias_cuenta() const;
+  std::string _color_dias(long long dias) const;
+  std::string _barra_dias(const std::string& padre, double frac, std::string_view color, int ancho = 170,
+                          std::string_view fondo = {});
   friend struct SesionPorDentro;  // tests point the session at a fake server without signing in
 
   std::string base_;
@@ -142,7 +142,7 @@ class Sesion {
   // The credentials of the sign-in under way; UI thread.
   sesion::Campos intento_;
   bool primera_hecha_ = false;  // a sign-in of this run has succeeded
-  bool inicio_hecho_ = false;   // _inicio has run
+  bool inicio_hecho_ = false;   // inicio has run
   // The accepted account that `api` speaks for, replaced whole at each sign-in.
   mutable std::mutex mtx_;
   std::shared_ptr<const xtream::Cuenta> abierta_;  // guarded by mtx_

@@ -110,7 +110,7 @@ int PaginaEstadisticas::espera_vivo() const { return _st_vivo_job->pendiente() ?
 // ---------------------------------------------------------------------------------------------
 // Frame and showing
 
-void PaginaEstadisticas::_crear_pagina_stats() {
+void PaginaEstadisticas::crear_pagina_stats() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const bool primera = pg_stats.empty();
   pg_stats = app_.esqueleto()->arbol().pg_stats();
@@ -210,11 +210,11 @@ void PaginaEstadisticas::_stats_tabla_resize(int ancho) {
   _stats_tabla();
 }
 
-void PaginaEstadisticas::_mostrar_stats() {
-  if (!construida()) _crear_pagina_stats();
+void PaginaEstadisticas::mostrar_stats() {
+  if (!construida()) crear_pagina_stats();
   if (!construida()) return;
   if (!_st.tabla && !_st.cargando) {
-    _stats_liga(_st.liga);
+    stats_liga(_st.liga);
     return;
   }
   _stats_pintar();
@@ -237,7 +237,7 @@ void PaginaEstadisticas::cambio_de_perfil() {
   // A load of the previous profile may still run: its answer names another league or is
   // taken as this one's, and the page must not keep waiting for it.
   _st.cargando = false;
-  if (app_.navegacion() && app_.navegacion()->seccion() == "stats") _mostrar_stats();
+  if (app_.navegacion() && app_.navegacion()->seccion() == "stats") mostrar_stats();
 }
 
 void PaginaEstadisticas::abrir_con_busqueda(const std::string& q) {
@@ -249,7 +249,7 @@ void PaginaEstadisticas::abrir_con_busqueda(const std::string& q) {
 // ---------------------------------------------------------------------------------------------
 // Loading and the live table
 
-void PaginaEstadisticas::_stats_liga(const est::LigaEstadisticas& l) {
+void PaginaEstadisticas::stats_liga(const est::LigaEstadisticas& l) {
   _st.liga = l;
   _st.deporte = l.deporte;
   _st.tabla = nullptr;
@@ -370,7 +370,7 @@ void PaginaEstadisticas::_stats_equipo(const est::FilaPosiciones& f) {
 void PaginaEstadisticas::_stats_ir_equipo(const est::EquipoEncontrado& g) {
   if (!g.liga) return;
   _st_pedido = g.id;
-  _stats_liga(*g.liga);
+  stats_liga(*g.liga);
 }
 
 void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
@@ -387,7 +387,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
     app_.cfg()->set("stats_fav", std::move(n));
     app_.estado(f.nombre + " es tu equipo ★");
   }
-  app_._guardar_config();
+  app_.guardar_config();
   _stats_pintar();
 }
 
@@ -399,18 +399,18 @@ void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
   try {
     const std::string e = app_.esqueleto()->barra().e_buscar();
     // The name is typed text, not the box's grey hint: a click in the box must keep it.
-    app_.navegacion()->_ph_in();
+    app_.navegacion()->ph_in();
     tk::llamar({Obj(e), "delete", 0, "end"});
     tk::llamar({Obj(e), "insert", 0, Obj(nombre)});
     // What the box's key release does, run here: a generated key goes to the widget that holds
     // the keyboard, which need not be the box.
-    app_.navegacion()->_buscar_cambio();
+    app_.navegacion()->buscar_cambio();
   } catch (const std::exception&) {
     // The search box went with a rebuild: the name is not typed.
   }
 }
 
-bool PaginaEstadisticas::_stats_tecla(const std::string& k) {
+bool PaginaEstadisticas::stats_tecla(const std::string& k) {
   if (!construida()) return false;
   const bool lista_copa = _st.liga.copa && !_st.grupos;
   const auto fs = est::filas(_st.tabla.get());

@@ -57,10 +57,9 @@ class PaginaEstadisticas {
 
   // --- frame and showing
   // Builds the page, hidden, in the widget tree.
-  void _crear_pagina_stats();
+  void crear_pagina_stats();
   // Draws the page (building it first), or loads its league while it has no table.
-  void _mostrar_stats();
-  void _stats_pintar();
+  void mostrar_stats();
   // A profile switch: the new profile's starred league, nothing loading, shown again when
   // the page is on screen.
   void cambio_de_perfil();
@@ -68,25 +67,11 @@ class PaginaEstadisticas {
   void abrir_con_busqueda(const std::string& q);
 
   // --- loading and the live table
-  void _stats_liga(const estadisticas::LigaEstadisticas& l);
-  void _stats_vivo(const estadisticas::LigaEstadisticas& l);
-
-  // --- teams
-  void _stats_equipo(const estadisticas::FilaPosiciones& f);
-  void _stats_ir_equipo(const estadisticas::EquipoEncontrado& g);
-  void _stats_fav(const estadisticas::FilaPosiciones& f);
-
-  // --- drawing
-  void _stats_izq();
-  void _stats_tabla();
-  void _stats_tabs(int y);
-  void _stats_copa(int W);
-  void _stats_panel();
+  void stats_liga(const estadisticas::LigaEstadisticas& l);
 
   // --- search hand-off and keys
-  void _stats_buscar(const std::string& nombre);
   // A key while the page is on view; true when the page used it.
-  bool _stats_tecla(const std::string& k);
+  bool stats_tecla(const std::string& k);
 
   // --- the left column by keyboard: a cursor over its search entry, the sport chips, the
   // starred team's shortcut and the competitions (or the search results), in that order
@@ -119,6 +104,18 @@ class PaginaEstadisticas {
   int espera_vivo() const;
 
  private:
+  friend struct PaginaEstadisticasPorDentro;  // the tests reach its own steps
+  void _stats_pintar();
+  void _stats_vivo(const estadisticas::LigaEstadisticas& l);
+  void _stats_equipo(const estadisticas::FilaPosiciones& f);
+  void _stats_ir_equipo(const estadisticas::EquipoEncontrado& g);
+  void _stats_fav(const estadisticas::FilaPosiciones& f);
+  void _stats_izq();
+  void _stats_tabla();
+  void _stats_tabs(int y);
+  void _stats_copa(int W);
+  void _stats_panel();
+  void _stats_buscar(const std::string& nombre);
   std::shared_ptr<estadisticas::Estadisticas> datos() const;
   void _stats_tabla_resize(int ancho);
   void _buscar_remota(const std::string& q);

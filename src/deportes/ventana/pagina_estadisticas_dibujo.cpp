@@ -141,7 +141,7 @@ void PaginaEstadisticas::_stats_izq() {
     for (const est::LigaEstadisticas* l : b.ligas)
       resultado(l->nombre, [this, var, l] {
         tk::llamar({"set", Obj(var), ""});
-        _stats_liga(*l);
+        stats_liga(*l);
       }, false);
     for (const est::FilaPosiciones* r : b.equipos)
       resultado(r->pos + "º  " + r->nombre, [this, var, fila = *r] {
@@ -212,7 +212,7 @@ void PaginaEstadisticas::_stats_izq() {
     etiqueta("TU EQUIPO", F["small_b"], C["rojo_h"], std::pair{6, 2}, st_izq);
     const est::LigaEstadisticas* l = est::liga(app::texto_miembro(f, "liga"));
     resultado("★  " + app::texto_miembro(f, "nombre"), [this, l] {
-      if (l) _stats_liga(*l);
+      if (l) stats_liga(*l);
     }, l && l->id == _st.liga.id);
   }
   etiqueta("COMPETICIONES", F["small_b"], C["rojo_h"], std::pair{10, 2}, st_izq);
@@ -248,12 +248,12 @@ void PaginaEstadisticas::_stats_izq() {
     const std::string fuente = sel ? F["bold"] : F["ui"];
     const std::string t = app::recortar((l.id == fav_liga ? "★ " : "") + l.nombre, fuente, A);
     auto b = ui::Btn::crear(dentro, t,
-                            {.command = [this, l] { _stats_liga(l); }, .font = fuente,
+                            {.command = [this, l] { stats_liga(l); }, .font = fuente,
                              .fg = sel ? C["blanco"] : C["t2"], .bg = sel ? C["azul_sel"] : C["bg2"],
                              .hover = C["bg3"], .padx = 12, .pady = 6, .mas = {"-anchor", "w"}});
     tk::llamar({"pack", Obj(b->ruta()), "-fill", "x", "-pady", 2});
     rueda.push_back(b->ruta());
-    puestos_.push_back({b->ruta(), "liga:" + l.id, [this, l] { _stats_liga(l); }, true});
+    puestos_.push_back({b->ruta(), "liga:" + l.id, [this, l] { stats_liga(l); }, true});
   }
   for (const auto& w : rueda)
     d_izq_->enlazar_rueda(w, [cv](const tk::Evento& e) {
@@ -415,7 +415,7 @@ void PaginaEstadisticas::_stats_tabla() {
   if (_st.error || !t) {
     crear(cv, {"text", dp(10), dp(20), "-text", "No pudimos traer esta tabla ahora.", "-anchor", "w", "-fill", C["t2"],
                "-font", F["medio"]});
-    auto b = ui::Btn::crear(cv, "Reintentar", {.command = [this, l = liga] { _stats_liga(l); }, .font = F["bold"], .padx = 16});
+    auto b = ui::Btn::crear(cv, "Reintentar", {.command = [this, l = liga] { stats_liga(l); }, .font = F["bold"], .padx = 16});
     crear(cv, {"window", 10, 60, "-window", Obj(b->ruta()), "-anchor", "w"});
     return;
   }

@@ -113,7 +113,7 @@ std::optional<int> PaginaGuia::_caido_hace(const std::string& id) const {
   return guia::caido_hace(it == c.end() ? std::nullopt : std::optional<double>(it->second), ahora_s());
 }
 
-PaginaGuia::ItemPtr PaginaGuia::_alternativa_guia() {
+PaginaGuia::ItemPtr PaginaGuia::alternativa_guia() {
   const auto& r = *app_.reproductor();
   std::vector<std::string> ids;
   for (const auto& x : r.cola()) ids.push_back(x ? std::string(x->id()) : std::string());
@@ -139,7 +139,7 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
 
 std::shared_ptr<deportes::ApiEspn> PaginaGuia::api_espn() const { return deportes::api_del_programa(); }
 
-void PaginaGuia::_mostrar_guia(bool forzar) {
+void PaginaGuia::mostrar_guia(bool forzar) {
   if (forzar) {
     memo_.olvidar_espn();
     ++gen_espn_;
@@ -305,7 +305,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
     tk::llamar({"pack", Obj(cab + ".tit.s"), "-anchor", "w", "-pady", Obj::lista({2, 0})});
   }
   auto act = ui::Btn::crear(cab, "⟳  Actualizar",
-                            {.command = [this] { _mostrar_guia(true); }, .font = F["small_b"], .fg = C["blanco"],
+                            {.command = [this] { mostrar_guia(true); }, .font = F["small_b"], .fg = C["blanco"],
                              .bg = C["bg2"], .hover = C["bg3"], .padx = 14, .pady = 6});
   const auto primero = tk::llamar({"pack", "slaves", Obj(cab)}).elementos();
   tk::llamar({"pack", Obj(act->ruta()), "-side", "right", "-before", primero.front()});
@@ -871,7 +871,7 @@ void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
               "-highlightcolor", Obj(c)});
 }
 
-void PaginaGuia::_guia_quitar_foco() {
+void PaginaGuia::guia_quitar_foco() {
   const auto& f = _guia_f;
   if (_guia_kb && f && static_cast<std::size_t>(*f) < _guia_reg.size()) {
     try {
@@ -899,7 +899,7 @@ void PaginaGuia::_guia_quitar_foco() {
 void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
   if (_guia_reg.empty()) return;
   f = std::min(f, _guia_reg.size() - 1);
-  _guia_quitar_foco();
+  guia_quitar_foco();
   _guia_f = static_cast<int>(f);
   _guia_c = c ? std::optional<int>(static_cast<int>(*c)) : std::nullopt;
   _guia_kb = true;
@@ -930,7 +930,7 @@ void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
   }
 }
 
-bool PaginaGuia::_guia_tecla(const std::string& k) {
+bool PaginaGuia::guia_tecla(const std::string& k) {
   // A registry whose widgets are gone (the page was drawn without a list since) is empty.
   if (!_guia_reg.empty() && !tk::existe(_guia_lista)) _guia_reg.clear();
   guia::EstadoTeclado e;
@@ -979,7 +979,7 @@ bool PaginaGuia::_guia_tecla(const std::string& k) {
   return true;
 }
 
-void PaginaGuia::_guia_esc() {
+void PaginaGuia::guia_esc() {
   const auto& f = _guia_f;
   if (!f || static_cast<std::size_t>(*f) >= _guia_reg.size() || !tk::existe(_guia_lista)) return;
   Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];

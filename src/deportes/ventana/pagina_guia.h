@@ -69,23 +69,20 @@ class PaginaGuia {
   void seguir_cola_si_contiene(const std::string& id);
   void olvidar_probados() { _guia_probados.clear(); }  // a picture came
   // The next channel of the queue to try after the current one failed, or none.
-  ItemPtr _alternativa_guia();
-  void _ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em);
+  ItemPtr alternativa_guia();
   // The guide event last chosen, whatever plays now (none before the first choice).
   const std::optional<deportes::EntradaGuia>& evento_elegido() const { return _ev_actual; }
   // The crest address known for a team name, else "" (an online lookup may start).
   std::string buscar_escudo(std::string_view nombre, std::string_view rival);
 
   // --- data
-  void _mostrar_guia(bool forzar = false);
+  void mostrar_guia(bool forzar = false);
   void pedir_guia();
   // The listings are over 30 minutes old (or were never fetched).
   bool listados_viejos() const;
   guia::EntradasPtr entradas_guia(guia::Fecha f);
 
   // --- page
-  void _dibujar_guia(const std::string& estado = "");
-  void _llenar_guia();
   // A reminder opens the guide on its match ("AAAA-MM-DD|HH:MM|evento"); a key that does not
   // split does nothing.
   void abrir_evento_guia(const std::string& clave);
@@ -95,11 +92,9 @@ class PaginaGuia {
   void cambio_de_perfil();
 
   // --- keyboard
-  bool _guia_tecla(const std::string& k);
-  void _guia_esc();
-  void _guia_quitar_foco();
-  void _guia_enfocar(std::size_t f, std::optional<std::size_t> c = std::nullopt);
-  std::size_t _guia_primero() const;
+  bool guia_tecla(const std::string& k);
+  void guia_esc();
+  void guia_quitar_foco();
   void contenido_foco() { _guia_enfocar(_guia_primero()); }
   // The keyboard cursor is on the guide's list (till a click, another zone or a new section).
   bool con_teclado() const { return _guia_kb; }
@@ -121,6 +116,12 @@ class PaginaGuia {
   std::optional<int> tarjeta_teclado() const { return _guia_c; }
 
  private:
+  friend struct PaginaGuiaPorDentro;  // the tests reach its own steps
+  void _ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em);
+  void _dibujar_guia(const std::string& estado = "");
+  void _llenar_guia();
+  void _guia_enfocar(std::size_t f, std::optional<std::size_t> c = std::nullopt);
+  std::size_t _guia_primero() const;
   friend struct GuiaPorDentro;  // the window tests read the rows and their channel panels
   // The channel cards of an unfolded row, in the order they play.
   struct Panel {

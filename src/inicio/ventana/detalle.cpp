@@ -93,7 +93,8 @@ struct Detalle::Tarjeta {
 };
 
 Detalle::Detalle(App& app) : app_(app), indices_(std::make_shared<post_play::Indices>()) {
-  app.eventos().entrando.escuchar([this] { _ocultar_detalle(); });
+  app.eventos().entrando.escuchar([this] { ocultar_detalle(); });
+  app.eventos().tema_saliendo.escuchar([this] { olvidar_item(); });
 }
 Detalle::~Detalle() {
   // Running requests end within the client's deadline; the queued ones are dropped.
@@ -115,7 +116,7 @@ const app::Json* Detalle::ficha_de(std::string_view t, std::string_view id) cons
   return f == _fichas.end() ? nullptr : &f->second;
 }
 
-void Detalle::_ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
+void Detalle::ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
   if (_fichas.size() > 300) _fichas.clear();
   if (data.is_object()) _fichas[clave] = data;
 }
@@ -156,7 +157,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   app_.ejecutar([s, extra] { return s->api(extra); },
                 [this, reg, clave, sid, serie, sigue](app::Json data) {
                   if (app_.sesion()->id_sesion() != sid) return;
-                  _ficha_guardar(clave, data);
+                  ficha_guardar(clave, data);
                   if (sigue()) _detalle_seguro(reg, data, serie ? dr::eps_de(data) : app::Json(), false);
                 },
                 [this, reg, sigue](const std::string&) {
@@ -173,8 +174,8 @@ void Detalle::_detalle_seguro(const std::shared_ptr<const app::Json>& it, const 
     _construir_detalle(it, dr::info_normalizada(data),
                        serie ? (eps.is_object() ? eps : app::Json::object()) : app::Json(), cargando);
   } catch (...) {
-    app_._log_exc();
-    _ocultar_detalle();
+    app_.log_exc();
+    ocultar_detalle();
     app_.mostrar_error("No se pudo mostrar la ficha de este contenido.");
   }
 }
@@ -187,7 +188,7 @@ void Detalle::_mostrar_detalle() {
   app_.navegacion()->mostrar_ficha();
 }
 
-void Detalle::_ocultar_detalle() {
+void Detalle::ocultar_detalle() {
   _detalle_it = nullptr;
   if (app_.esqueleto() && app_.esqueleto()->construido()) {
     const PaginaBrowse& b = app_.esqueleto()->browse();
@@ -199,9 +200,9 @@ void Detalle::_ocultar_detalle() {
   app_.navegacion()->dejar_ficha();
 }
 
-void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
+void Detalle::quitar_seguir(const ItemCatalogo& it, bool ficha) {
   auto& m = *app_.memoria();
-  const std::string k = m._kp(it), clave = m._clave(it), acc = m._acc();
+  const std::string k = m.kp(it), clave = m._clave(it), acc = m._acc();
   auto& cfg = *app_.cfg();
   cfg.setdefault("progreso", app::Json::object())[k] = 0;
   if (auto& l = cfg.setdefault("progreso_len", app::Json::object()); l.is_object()) l.erase(k);
@@ -219,7 +220,7 @@ void Detalle::_quitar_seguir(const ItemCatalogo& it, bool ficha) {
     fuera[acc][(it.tipo() == TipoItem::pelicula ? "m" : "e") + std::string(it.id())] = m._ahora_ms();
     m._sync_pronto(1000);
   }
-  app_._guardar_config();
+  app_.guardar_config();
   app_.estado("Quitado de Continuar viendo.");
   m.refrescar_inicio();
   if (!ficha || !_detalle_it) return;
@@ -267,7 +268,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   oc.padx = 8;
   oc.pady = 4;
   oc.tip = "Volver";
-  oc.command = [this] { _ocultar_detalle(); };
+  oc.command = [this] { ocultar_detalle(); };
   t->cerrar = ui::Btn::crear(t->cv, app::ic("close"), oc);
   t->act_f = t->cv + ".act";
   tk::llamar({"frame", Obj(t->act_f), "-background", Obj(C["bg"])});
@@ -286,7 +287,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
         if (!loc.empty()) _ficha_extra[kx] = EntradaExtra{"", std::move(loc), true};
       }
     } catch (...) {
-      app_._log_exc();
+      app_.log_exc();
     }
   }
   const EntradaExtra* extra = extra_de(t->it);
@@ -331,21 +332,21 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
   if (!t->es_serie) {
     std::int64_t visto = 0;
     const app::Json prog = app_.cfg()->get("progreso", app::Json::object());
-    if (auto f = prog.is_object() ? prog.find(app_.memoria()->_kp(it)) : prog.end(); prog.is_object() && f != prog.end() &&
+    if (auto f = prog.is_object() ? prog.find(app_.memoria()->kp(it)) : prog.end(); prog.is_object() && f != prog.end() &&
                                                                                   f->is_number())
       visto = f->get<std::int64_t>();
     if (visto > 15000) {
       boton("▶  CONTINUAR · " + app::fmt_t(static_cast<double>(visto)), true, [jugar, it] { jugar(it, false); },
             despues);
       boton("Desde el inicio", false, [jugar, it] { jugar(it, true); }, despues);
-      boton("Quitar de seguir viendo", false, [this, it] { _quitar_seguir(it); }, despues);
+      boton("Quitar de seguir viendo", false, [this, it] { quitar_seguir(it); }, despues);
     } else {
       boton("▶  REPRODUCIR", true, [jugar, it] { jugar(it, false); }, despues);
     }
   } else {
     const app::Json& eps_data = t->eps;
     std::optional<catalogo::Continuar> cont;
-    if (eps_data.is_object() && !eps_data.empty()) cont = app_.memoria()->_serie_continuar(it, eps_data);
+    if (eps_data.is_object() && !eps_data.empty()) cont = app_.memoria()->serie_continuar(it, eps_data);
     if (cont) {
       std::string n_ep = texto_json(cont->fila, "badge");
       n_ep = n_ep.empty() ? std::string() : n_ep.substr(1);
@@ -369,14 +370,14 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
       }, despues);
     }
   }
-  const bool fav = app_.memoria()->_es_fav(it);
+  const bool fav = app_.memoria()->es_fav(it);
   t->b_fav = boton(fav ? "✓ EN MI LISTA" : "+ MI LISTA", false, {}, {});
   t->b_fav->set_colores({}, C[fav ? "rojo_h" : "blanco"]);
   t->b_fav->command = [this, w] {
     auto x = w.lock();
     if (!x) return;
     app_.memoria()->toggle_fav(x->it);
-    const bool si = app_.memoria()->_es_fav(x->it);
+    const bool si = app_.memoria()->es_fav(x->it);
     x->b_fav->set_texto(si ? "✓ EN MI LISTA" : "+ MI LISTA");
     x->b_fav->set_colores({}, C[si ? "rojo_h" : "blanco"]);
   };
@@ -388,7 +389,7 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
   boton("🎬  Tráiler", false, [this, w] {
     auto x = w.lock();
     if (!x) return;
-    app_.trailer()->_trailer_ver(x->vid, catalogo::titulo_limpio(x->it.nombre()).first, dr::anio_trailer(x->info),
+    app_.trailer()->trailer_ver(x->vid, catalogo::titulo_limpio(x->it.nombre()).first, dr::anio_trailer(x->info),
                                x->es_serie ? "tv" : "movie");
   }, {"-padx", Obj::lista({10, 0})});
 }
@@ -533,7 +534,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
       [this](long i, int, int) { _click_ep(i); }, C["bg"]);
   lista_eps->set_ambiente(false);
   tk::llamar({"pack", Obj(lista_eps->ruta()), "-fill", "both", "-expand", 1});
-  lista_eps->al_tocar([this] { app_.controles()->_set_zona_lista("eps", false); });
+  lista_eps->al_tocar([this] { app_.controles()->set_zona_lista("eps", false); });
 
   t->temporadas = dr::temporadas(t->eps);
   serie_eps_cola = app::Json::array();
@@ -563,7 +564,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
     t->temp_btns.emplace_back(btn, t->temporadas[i].first);
   }
   if (!t->temporadas.empty())
-    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria()->_ultimo_ep_de_serie(it.id())));
+    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria()->ultimo_ep_de_serie(it.id())));
 }
 
 void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
@@ -726,7 +727,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
     app::rrect(cv, px, yy, px + pw, yy + ph, 8, {"-fill", C["bg3"], "-outline", "", "-tags", tag});
     std::string url = std::string(it.icono());
     if (url.empty() || app_.imagenes()->estado(url, tam) != app::CacheImagenes::Estado::lista)
-      if (std::string r = _respaldo_celda(it, redibujar); !r.empty()) url = r;
+      if (std::string r = respaldo_celda(it, redibujar); !r.empty()) url = r;
     std::shared_ptr<tk::Foto> foto;
     if (!url.empty()) foto = app_.imagen(url, tam, redibujar);
     const std::string titulo = catalogo::titulo_limpio(it.nombre()).first;
@@ -826,7 +827,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
 // ---------------------------------------------------------------------------------------------
 // Fallback covers
 
-std::string Detalle::_respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo) {
+std::string Detalle::respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo) {
   const bool serie = it.tipo() == TipoItem::serie;
   const auto carpeta = carpeta_ficha();
   if (std::string p = ficha_extra::caratula_en_cache(carpeta, it.nombre(), serie); !p.empty()) return p;

@@ -55,29 +55,26 @@ class Detalle {
   // The cached Xtream info answer of the signed-in account's item, or null.
   const app::Json* ficha_de(std::string_view t, std::string_view id) const;
   // Stores an answer that is an object; the cache is emptied whole above 300 entries.
-  void _ficha_guardar(const ClaveFicha& clave, const app::Json& data);
+  void ficha_guardar(const ClaveFicha& clave, const app::Json& data);
   // How many answers the cache holds, and forgetting them all.
   std::size_t fichas_guardadas() const { return _fichas.size(); }
   void olvidar_fichas() { _fichas.clear(); }
 
   void abrir_detalle_vod(const app::Json& it);
   void abrir_detalle_serie(const app::Json& it);
-  void _mostrar_detalle();
   // Hides the open card and forgets its item; harmless when none is open.
-  void _ocultar_detalle();
+  void ocultar_detalle();
   // The item record whose card is open (the very record of its opening), null when none.
   const std::shared_ptr<const app::Json>& item_abierto() const { return _detalle_it; }
   // The widget tree is being rebuilt, and the card goes with it: its item is forgotten.
   void olvidar_item() { _detalle_it = nullptr; }
   // Removes a film or episode from "Continuar viendo"; `ficha` rebuilds the open card.
-  void _quitar_seguir(const ItemCatalogo& it, bool ficha = true);
+  void quitar_seguir(const ItemCatalogo& it, bool ficha = true);
 
   // The series card's episode list (none before the first series card) and the rows of the
   // season shown (the play queue).
   const std::shared_ptr<ui::Lista>& episodios() const { return lista_eps; }
   const app::Json& cola_episodios() const { return serie_eps_cola; }
-  // Plays episode row i of the season shown, with that season as the queue.
-  void _click_ep(long i);
 
   // --- extra information
   struct EntradaExtra {
@@ -87,12 +84,6 @@ class Detalle {
   };
   // The row tab of "Más como esto" clicked last, on any card.
   const std::optional<std::string>& motivo_elegido() const { return _mas_motivo; }
-  void _pedir_ficha_extra(const ItemCatalogo& it, bool es_serie);
-  void _dib_mas_como_esto(const std::string& cv, const std::vector<post_play::FilaSugerencia>& filas, int y, int w,
-                          std::function<void()> redibujar, int x = 40, bool grande = false, bool solo_tabs = false);
-  // The suggestion index of "vod" or "series" for its current list; built here unless
-  // `construir` is false. Any thread.
-  std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
   // The suggestion indexes, shared with the end-of-film suggestions.
   const std::shared_ptr<post_play::Indices>& indices() const { return indices_; }
   // Builds that index for the current list on a worker, so that the first card and the end of
@@ -102,7 +93,7 @@ class Detalle {
   // --- fallback covers
   // The back end's poster of a cell's title from the caches, else "" and (once per title, at
   // most 400 a run) a background request whose poster calls `al_listo` or repaints the list.
-  std::string _respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo = {});
+  std::string respaldo_celda(const ItemCatalogo& it, std::function<void()> al_listo = {});
 
   // The info-card cache folder.
   static std::filesystem::path carpeta_ficha();
@@ -112,6 +103,16 @@ class Detalle {
   struct Tarjeta;
 
  private:
+  friend struct DetallePorDentro;  // the tests reach its own steps
+  void _mostrar_detalle();
+  // Plays episode row i of the season shown, with that season as the queue.
+  void _click_ep(long i);
+  void _pedir_ficha_extra(const ItemCatalogo& it, bool es_serie);
+  void _dib_mas_como_esto(const std::string& cv, const std::vector<post_play::FilaSugerencia>& filas, int y, int w,
+                          std::function<void()> redibujar, int x = 40, bool grande = false, bool solo_tabs = false);
+  // The suggestion index of "vod" or "series" for its current list; built here unless
+  // `construir` is false. Any thread.
+  std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
   std::shared_ptr<const app::Json> _detalle_it;  // see item_abierto
   std::map<ClaveFicha, app::Json> _fichas;
   std::shared_ptr<ui::Lista> lista_eps;

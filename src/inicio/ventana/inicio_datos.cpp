@@ -70,7 +70,7 @@ void Inicio::recalcular() {
   try {
     in.espn = entradas_guia(in.dia);
   } catch (...) {
-    app._log_exc();
+    app.log_exc();
   }
   in.vivo = app.navegacion()->estado("live").lista;
   in.idx = _indices && _indices->vivo == in.vivo ? _indices : nullptr;
@@ -126,7 +126,7 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progres
   double p = 0;
   if (progreso) {
     const auto prog = app.cfg()->get("progreso", nlohmann::ordered_json::object());
-    const auto k = app.memoria()->_kp(it);
+    const auto k = app.memoria()->kp(it);
     if (prog.is_object()) {
       auto v = prog.find(k);
       if (v != prog.end() && v->is_number()) p = v->get<double>();

@@ -153,7 +153,7 @@ void Inicio::_part_tic() {
         if (dy != 0.0) c({"move", p.item, 0, dy});
       }
     } catch (...) {
-      app._log_exc_lim("inicio_particulas");
+      app.log_exc_lim("inicio_particulas");
     }
   }
   // Otherwise still, the clock sleeps: what can set them moving again (the pointer, a key, the

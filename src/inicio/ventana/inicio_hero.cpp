@@ -425,7 +425,7 @@ void Inicio::_fondo_hero() {
     _fondo_poner(imagen::a_foto(img));
     h_img_clave = clave;
   } catch (...) {
-    app._log_exc();
+    app.log_exc();
   }
 }
 
@@ -551,7 +551,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   tk::llamar({"pack", Obj(cab), "-side", "top", "-anchor", "w", "-fill", "x"});
   tk::llamar({"pack", Obj(rotulo(cab + ".t", "TU CUENTA DE TV", F["small_b"], C["t3"], C["bg2"])), "-side", "left"});
   std::map<std::string, std::string> vals;
-  vals["estado"] = app.sesion()->_chip(cab, "", C["rojo"], C["bg"], "small_b");
+  vals["estado"] = app.sesion()->chip(cab, "", C["rojo"], C["bg"], "small_b");
   tk::llamar({"pack", Obj(vals["estado"]), "-side", "left", "-padx", Obj::lista({10, 0})});
   vals["venc"] = rotulo(txt + ".venc", "", F["bold"], C["blanco"], C["bg2"]);
   tk::llamar({"pack", Obj(vals["venc"]), "-anchor", "w"});
@@ -559,7 +559,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   tk::llamar({"pack", Obj(vals["barra_f"]), "-anchor", "w", "-pady", Obj::lista({2, 3})});
   const std::string fila = marco(txt + ".fila", C["bg2"]);
   tk::llamar({"pack", Obj(fila), "-anchor", "w"});
-  tk::llamar({"pack", Obj(rotulo(fila + ".ic", Emergentes::_ico("\uE716", "👥"), F["icon"], C["t3"], C["bg2"])),
+  tk::llamar({"pack", Obj(rotulo(fila + ".ic", Emergentes::ico("\uE716", "👥"), F["icon"], C["t3"], C["bg2"])),
               "-side", "left", "-padx", Obj::lista({0, 6})});
   tk::llamar({"pack", Obj(rotulo(fila + ".t", "Conexiones", F["small"], C["t2"], C["bg2"])), "-side", "left", "-padx",
               Obj::lista({0, 6})});
@@ -568,7 +568,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   tk::llamar({"pack", Obj(vals["con"]), "-side", "left"});
   app.sesion()->poner_caja_cuenta(std::move(vals));
   // Every widget of the box, the first days bar included, opens the account popup; a bar drawn
-  // later takes its frame's binding (Sesion::_home_aplicar_cuenta).
+  // later takes its frame's binding (Sesion::home_aplicar_cuenta).
   auto enlaces = std::make_shared<EnlacesCaja>();
   ui::atar(caja, enlaces);
   std::function<void(const std::string&)> ligar = [&](const std::string& w) {
@@ -633,10 +633,10 @@ void Inicio::_home_cargar_vod() {
           if (sid != app.sesion()->id_sesion()) return;
           // Processed again when the parental filter changed while it was being prepared.
           app.navegacion()->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
-          if (r.cache) app.navegacion()->_actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
+          if (r.cache) app.navegacion()->actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
           if (app.navegacion()->seccion() == s) {
-            app.navegacion()->_refrescar_cats();
-            app.navegacion()->_refrescar_lista();
+            app.navegacion()->refrescar_cats();
+            app.navegacion()->refrescar_lista();
           }
           refrescar_vod();
         },

@@ -94,7 +94,7 @@ void Inicio::tarjeta_evento(const std::vector<Obj>& a) {
     if (_hover_c != t) c({"configure", "-cursor", ""});
   } else if (accion == "menu" && a.size() >= 4) {
     auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
-    app.supervision()->_menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
+    app.supervision()->menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
   }
 }
 
@@ -270,9 +270,9 @@ void Inicio::_card_set(const Tarjeta& t) {
   const std::string nombre = inicio::nombre_tarjeta(tt, catalogo::texto_de(d, "n"));
   std::string url = catalogo::texto_de(d, "icon");
   if (poster && (tt == "vod" || tt == "series")) {
-    const bool rota = app._es_rota(url);
+    const bool rota = app.es_rota(url);
     if (url.empty() || rota || app.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
-      const std::string respaldo = app.detalle()->_respaldo_celda(catalogo::item_de_json(d), llego);
+      const std::string respaldo = app.detalle()->respaldo_celda(catalogo::item_de_json(d), llego);
       if (!respaldo.empty()) {
         url = respaldo;
       } else if (rota) {
@@ -375,7 +375,7 @@ void Inicio::_card_click(const Tarjeta& t) {
     case inicio::AccionTarjeta::pelicula:
       return app.detalle()->abrir_detalle_vod(t->item.dato);
     case inicio::AccionTarjeta::reciente:
-      return app.supervision()->_abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
+      return app.supervision()->abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
   }
 }
 

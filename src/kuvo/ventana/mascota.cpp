@@ -306,7 +306,7 @@ void Mascota::_alternar_kuvo() {
   const auto v = app_.cfg()->get("kuvo", true);
   const bool nuevo = !(!v.is_boolean() || v.get<bool>());
   app_.cfg()->set("kuvo", nuevo);
-  app_._guardar_config();
+  app_.guardar_config();
   app_.estado(nuevo ? "El kuvo mostrará otros partidos mientras ves uno." : "El kuvo no mostrará otros partidos.");
 }
 
@@ -331,7 +331,7 @@ const Mascota::Cuadros& Mascota::_kuvo_cuadros() {
       }
     }
   } catch (const std::exception&) {
-    app_._log_exc_lim("kuvo_cuadros", 3600);
+    app_.log_exc_lim("kuvo_cuadros", 3600);
     r = {};
   }
   if (r.first.empty() || r.second.empty()) r = {};
@@ -689,7 +689,7 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
     app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                     tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
     dl.d().enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(false); }, false);
-    app_.emergentes()->_traer(top);
+    app_.emergentes()->traer(top);
   } catch (...) {
     destruir(top);
     throw;
@@ -738,7 +738,7 @@ void Mascota::_elegir_kuvo_deportes() {
     nlohmann::json lista = nlohmann::json::array();
     for (const auto& k : (*yo)->deportes) lista.push_back(k);  // a set: sorted, no duplicates
     app_.cfg()->set("kuvo_deportes", lista);
-    app_._guardar_config();
+    app_.guardar_config();
     app_.memoria()->sincronizar_pronto();
     app_.estado("El kuvo mostrará: " + _texto_kuvo_deportes());
   };
@@ -787,7 +787,7 @@ void Mascota::_elegir_kuvo_cuando() {
     if (vida.expired() || !*yo) return;
     app_.cfg()->set("kuvo_modo", (*yo)->cuando.modo);
     app_.cfg()->set("kuvo_cada", (*yo)->cuando.cada);  // a whole number: never "15.0"
-    app_._guardar_config();
+    app_.guardar_config();
     // The next working tick starts quietly with the new choice; a read still running then
     // finds no last-pass time and shows nothing.
     tic_.olvidar_pase();

@@ -38,12 +38,6 @@ class Mascota {
 
   // Arms the first tick; once, when the browse page first stands.
   void arrancar();
-  void _kuvo_tic();
-  void _alternar_kuvo();
-
-  // One pass across the video.
-  void _kuvo_correr(const std::string& titulo, const std::vector<deportes::RegistroMarcador>& partidos, bool gol = false,
-                    const std::string& liga = "", bool liga_fila = false);
 
   // One frame of the mascot: its picture (as a photo and as RGBA) and its outline as runs.
   struct Cuadro {
@@ -52,13 +46,7 @@ class Mascota {
     std::vector<kuvo::Tramo> forma;
   };
   using Cuadros = std::pair<std::vector<Cuadro>, std::vector<Cuadro>>;
-  // Loaded once: (trotting, seated); two empty lists when a file is missing or unreadable.
-  const Cuadros& _kuvo_cuadros();
 
-  std::string _texto_kuvo_deportes() const;
-  void _elegir_kuvo_deportes();
-  std::string _texto_kuvo_cuando() const;
-  void _elegir_kuvo_cuando();
   // For the settings window: the switch, the two settings texts and their dialogs.
   void alternar_otros_partidos() { _alternar_kuvo(); }
   std::string texto_deportes() const { return _texto_kuvo_deportes(); }
@@ -83,6 +71,18 @@ class Mascota {
   const kuvo::Tic& tic() const { return tic_; }
 
  private:
+  friend struct MascotaPorDentro;  // the tests reach its own steps
+  void _kuvo_tic();
+  void _alternar_kuvo();
+  // One pass across the video.
+  void _kuvo_correr(const std::string& titulo, const std::vector<deportes::RegistroMarcador>& partidos, bool gol = false,
+                    const std::string& liga = "", bool liga_fila = false);
+  // Loaded once: (trotting, seated); two empty lists when a file is missing or unreadable.
+  const Cuadros& _kuvo_cuadros();
+  std::string _texto_kuvo_deportes() const;
+  void _elegir_kuvo_deportes();
+  std::string _texto_kuvo_cuando() const;
+  void _elegir_kuvo_cuando();
   struct Pasada;
   void _paso(const std::shared_ptr<Pasada>& p);
   // The per-pixel-alpha pass: the card with the frame `cu` over it, to the window.

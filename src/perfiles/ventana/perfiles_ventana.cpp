@@ -145,7 +145,7 @@ void Perfiles::ventana_perfiles(bool inicio) {
     cerrar_ventana();
   });
   tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", d_top_->script([this] { cerrar_ventana(); })});
-  app_.emergentes()->_traer(top_);
+  app_.emergentes()->traer(top_);
   tk::llamar({"raise", Obj(top_)});
   try {
     tk::llamar({"focus", "-force", Obj(top_)});
@@ -187,7 +187,7 @@ void Perfiles::armar() {
   const std::string fila = top_ + ".fichas";
   tk::llamar({"frame", Obj(fila), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(fila), "-padx", 24, "-pady", Obj::lista({10, 6})});
-  const std::string actual = app_.memoria()->_perfil_id();
+  const std::string actual = app_.memoria()->perfil_id();
   const auto lista = app_.memoria()->_perfiles();
   int k = 0;
   for (const auto& p : lista) {
@@ -199,7 +199,7 @@ void Perfiles::armar() {
     const std::string cv = f + ".av";
     tk::llamar({"canvas", Obj(cv), "-width", LADO, "-height", LADO, "-background", C["bg2"], "-highlightthickness", 0,
                 "-cursor", "hand2"});
-    if (auto img = app_.esqueleto()->avatares()._img_kuvo(p.avatar, LADO - 14)) {
+    if (auto img = app_.esqueleto()->avatares().img_kuvo(p.avatar, LADO - 14)) {
       tk::llamar({Obj(cv), "create", "oval", 2, 2, LADO - 2, LADO - 2, "-fill", C["bg2"], "-tags", "disco"});
       tk::llamar({Obj(cv), "create", "image", LADO / 2, LADO / 2, "-image", Obj(img->nombre())});
     } else {
@@ -390,7 +390,7 @@ void Perfiles::clic(const std::string& pid, const std::string& nombre) {
   }
   if (pid.empty()) return;
   const auto lista = app_.memoria()->_perfiles();
-  const std::string actual = app_.memoria()->_perfil_id();
+  const std::string actual = app_.memoria()->perfil_id();
   const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (hay_pin && (perfiles::buscar(lista, actual).infantil || perfiles::buscar(lista, pid).infantil)) {
     const bool ok = _verificar_pin("Quitar perfil", "Escribe el PIN parental para quitar este perfil.");
@@ -418,10 +418,10 @@ void Perfiles::crear() {
   }
   app_.cfg()->set("perfiles", perfiles::a_json(lista));
   catalogo::anotar_creado(*app_.cfg(), lista.back(), app_.memoria()->_ahora_ms());
-  app_._guardar_config();
+  app_.guardar_config();
   app_.memoria()->_sync_pronto();
   agregar_ = false;
-  app_.esqueleto()->avatares()._pintar_perfil();
+  app_.esqueleto()->avatares().pintar_perfil();
   armar();
 }
 
@@ -430,7 +430,7 @@ void Perfiles::crear() {
 
 void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   Memoria& m = *app_.memoria();
-  const std::string actual = m._perfil_id();
+  const std::string actual = m.perfil_id();
   auto lista = m._perfiles();
   if (pid == actual) return;
   const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
@@ -439,13 +439,13 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     return;
   }
   // The PIN dialog's event loop keeps the program running: a sync may have changed the list.
-  if (m._perfil_id() != actual) return;
+  if (m.perfil_id() != actual) return;
   lista = m._perfiles();
   if (app_.reproductor()->actual()) {
     try {
       app_.reproductor()->detener();
     } catch (...) {
-      app_._log_exc();
+      app_.log_exc();
     }
   }
   const bool parental_antes = m._parental();
@@ -459,13 +459,13 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     tema_nuevo = tema;
     app_.cfg()->set("tema", tema);
   }
-  app_._guardar_config();
+  app_.guardar_config();
   try {
-    app_.esqueleto()->avatares()._pintar_perfil();
+    app_.esqueleto()->avatares().pintar_perfil();
   } catch (...) {
-    app_._log_exc_lim("pintar_perfil");
+    app_.log_exc_lim("pintar_perfil");
   }
-  m._recalc_favs();
+  m.recalc_favs();
   _aplicar_ajustes_perfil();
   app_.eventos().perfil_cambiado.avisar();
   if (m._parental() != parental_antes) {
@@ -483,7 +483,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     m.actualizar_fav_btn();
   }
   app_.estado("Hola, " + nombre + ". Estás en tu perfil.");
-  if (tema_nuevo) app_._aplicar_tema(*tema_nuevo);
+  if (tema_nuevo) app_.aplicar_tema(*tema_nuevo);
 }
 
 void Perfiles::tras_perfil_quitado_fuera() {
@@ -491,11 +491,11 @@ void Perfiles::tras_perfil_quitado_fuera() {
     try {
       app_.reproductor()->detener();
     } catch (...) {
-      app_._log_exc();
+      app_.log_exc();
     }
   }
   app_.cfg()->set("perfil_ts", ahora_s());
-  app_.memoria()->_recalc_favs();
+  app_.memoria()->recalc_favs();
   _aplicar_ajustes_perfil();
   app_.memoria()->actualizar_fav_btn();
 }
@@ -511,7 +511,7 @@ void Perfiles::_aplicar_ajustes_perfil() {
         app_.superficie()->adoptar_aspecto(id);
         if (auto* b = app_.controles()->barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(it->second);
       } catch (...) {
-        app_._log_exc();
+        app_.log_exc();
       }
     }
   }
@@ -519,7 +519,7 @@ void Perfiles::_aplicar_ajustes_perfil() {
     try {
       app_.inicio()->ambiente();
     } catch (...) {
-      app_._log_exc();
+      app_.log_exc();
     }
   }
   // The statistics page and its per-profile league come with that page; nothing to reset yet.
@@ -528,7 +528,7 @@ void Perfiles::_aplicar_ajustes_perfil() {
 void Perfiles::_quitar_perfil(const std::string& pid) {
   if (pid.empty()) return;
   Memoria& m = *app_.memoria();
-  if (pid == m._perfil_id()) cambiar_perfil("", true);
+  if (pid == m.perfil_id()) cambiar_perfil("", true);
   if (app::json_verdadero(app_.cfg()->get("sync_on", false))) {
     const perfiles::RegistroPerfil q = perfiles::buscar(m._perfiles(), pid);
     if (q.id == pid) {
@@ -537,8 +537,8 @@ void Perfiles::_quitar_perfil(const std::string& pid) {
     }
   }
   catalogo::quitar_perfil_local(*app_.cfg(), pid);
-  m._recalc_favs();
-  app_._guardar_config();
+  m.recalc_favs();
+  app_.guardar_config();
 }
 
 std::pair<std::vector<std::string>, std::optional<std::string>> Perfiles::mi_equipo() const {
@@ -574,14 +574,14 @@ bool Perfiles::_verificar_pin(std::string_view titulo, std::string_view texto, s
       // The older, quick hash is replaced on the first right PIN, here and, through sync,
       // on the household's other devices.
       app_.cfg()->set("pin_parental", pin::nuevo(*r));
-      app_.memoria()->sincronizacion()._sync_marcar_familia();
+      app_.memoria()->sincronizacion().sync_marcar_familia();
     }
-    app_._guardar_config();
+    app_.guardar_config();
     return true;
   }
   in.fallo(ahora_s());
   app_.cfg()->set("pin_intentos", in.a_json());
-  app_._guardar_config();
+  app_.guardar_config();
   app_.popup_modal(titulo_error.empty() ? titulo : titulo_error, "El PIN no es correcto.", "error");
   return false;
 }
@@ -686,7 +686,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
       }
       app_.cfg()->set("pin_parental", "");
       app_.cfg()->doc().erase("pin_intentos");
-      app_._guardar_config();
+      app_.guardar_config();
       app_.estado("PIN borrado. Puedes poner uno nuevo en Ajustes › Familia.");
       *resultado = std::string(PIN_OLVIDADO);
       if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
@@ -742,7 +742,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
 // The parental switch
 
 void Perfiles::_alternar_parental() {
-  if (app_.memoria()->_perfil().infantil) {
+  if (app_.memoria()->perfil().infantil) {
     app_.popup_modal("Control parental", "Este es un perfil infantil: el contenido para adultos siempre está oculto.",
                      "info");
     return;
@@ -762,8 +762,8 @@ void Perfiles::_alternar_parental() {
     }
   }
   const bool ahora = verdadero(app_.cfg()->get("parental"), true);
-  app_._guardar_config();
-  app_.memoria()->sincronizacion()._sync_marcar_familia();
+  app_.guardar_config();
+  app_.memoria()->sincronizacion().sync_marcar_familia();
   app_.estado(ahora ? "Control parental activado." : "Control parental desactivado.");
   app_.sesion()->recargar();
 }
@@ -774,8 +774,8 @@ void Perfiles::_cambiar_pin() {
   if (!p) return;
   const bool habia = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   app_.cfg()->set("pin_parental", _pin_hash(*p));
-  app_._guardar_config();
-  app_.memoria()->sincronizacion()._sync_marcar_familia();
+  app_.guardar_config();
+  app_.memoria()->sincronizacion().sync_marcar_familia();
   app_.estado(habia ? "PIN parental cambiado." : "PIN parental guardado.");
 }
 
@@ -823,7 +823,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
   auto cerrar = [this, top, sel](bool guardar) {
     if (guardar) app_.cfg()->set("deportes_pref", Json(*sel));
     app_.cfg()->set("bienvenida_ok", true);
-    app_._guardar_config();
+    app_.guardar_config();
     destruir_ventana(top);
     if (bien_top_ == top) bien_top_.clear();
     if (guardar) {
@@ -831,7 +831,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
       try {
         if (app_.inicio()) app_.inicio()->refrescar_home();
       } catch (...) {
-        app_._log_exc();
+        app_.log_exc();
       }
     }
   };
@@ -902,7 +902,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
   app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                    tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
   d.enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(false); });
-  app_.emergentes()->_traer(top);
+  app_.emergentes()->traer(top);
 }
 
 // ---------------------------------------------------------------------------------------------

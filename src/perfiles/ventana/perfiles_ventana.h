@@ -48,7 +48,6 @@ class Perfiles {
   void cambiar_perfil(const std::string& pid, bool forzar = false);
   // The active profile was deleted on another device; the settings already name the main one.
   void tras_perfil_quitado_fuera();
-  void _quitar_perfil(const std::string& pid);
   // The user's team for the current profile: names that recognise it in event texts, and the
   // name notices call the club by.
   std::pair<std::vector<std::string>, std::optional<std::string>> mi_equipo() const;
@@ -56,24 +55,17 @@ class Perfiles {
   // --- parental PIN
   static constexpr std::string_view PIN_OLVIDADO = "olvidado";
   bool _verificar_pin(std::string_view titulo, std::string_view texto, std::string_view titulo_error = {});
-  std::optional<std::string> _pedir_pin(std::string_view titulo, std::string_view texto, bool olvido = false,
-                                        bool clave = false);
-  // The stored form of a new PIN.
-  static std::string _pin_hash(std::string_view p);
   // The PIN or password dialog open now, "" when none; its entry and its wait line.
   const std::string& dialogo_pin() const { return pin_top_; }
   std::string entrada_pin() const;
   std::string linea_espera() const;
 
   // --- the parental switch and the PIN row of a menu
-  void _alternar_parental();
-  void _cambiar_pin();
   // For the settings window's family rows.
   void alternar_control_parental() { _alternar_parental(); }
   void cambiar_pin() { _cambiar_pin(); }
 
   // --- welcome dialog
-  void _bienvenida(bool forzar = false, int intento = 0);
   // "MIS DEPORTES" at once, whatever the welcome's own schedule says.
   void elegir_mis_deportes() { _bienvenida(true); }
   const std::string& bienvenida() const { return bien_top_; }
@@ -85,6 +77,15 @@ class Perfiles {
   static constexpr int BIENVENIDA_MS = 7000;
 
  private:
+  friend struct PerfilesPorDentro;  // the tests reach its own steps
+  void _quitar_perfil(const std::string& pid);
+  std::optional<std::string> _pedir_pin(std::string_view titulo, std::string_view texto, bool olvido = false,
+                                        bool clave = false);
+  // The stored form of a new PIN.
+  static std::string _pin_hash(std::string_view p);
+  void _alternar_parental();
+  void _cambiar_pin();
+  void _bienvenida(bool forzar = false, int intento = 0);
   void armar();
   void centrar();
   void cerrar_ventana();

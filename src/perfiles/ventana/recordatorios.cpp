@@ -107,7 +107,7 @@ bool Recordatorios::rec_alternar(const std::string& k, const std::string& ev) {
   const bool marcado = nueva.size() == vieja.size();
   if (marcado) nueva.push_back(Json{{"k", k}, {"ev", ev}});
   app_.cfg()->set("recordatorios", std::move(nueva));
-  app_._guardar_config();
+  app_.guardar_config();
   app_.estado(marcado ? "Te aviso 10 min antes y al empezar · " + ev : std::string("Recordatorio quitado"));
   if (marcado && sin_gestor_) _decir_una_vez();
   return marcado;
@@ -120,12 +120,12 @@ void Recordatorios::_recordar_tic() {
   try {
     _aviso_equipo();
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
   }
   try {
     _aviso_diario();
   } catch (...) {
-    app_._log_exc_lim("aviso_diario");
+    app_.log_exc_lim("aviso_diario");
   }
   const Json lista = app_.cfg()->get("recordatorios", Json::array());
   if (!lista.is_array() || lista.empty()) return;
@@ -133,7 +133,7 @@ void Recordatorios::_recordar_tic() {
   // The flags are stored before the notices, so a notice that fails is not given again.
   if (r.cambio) {
     app_.cfg()->set("recordatorios", std::move(r.lista));
-    app_._guardar_config();
+    app_.guardar_config();
   }
   for (const auto& a : r.avisos) _avisar_partido(a.ev, a.hora, a.faltan);
 }
@@ -158,7 +158,7 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   if (activa && video_visible && app_.reproductor()->_reproduciendo()) {
     OpcionesBanda o;
     o.img = _logo();
-    app_.senal()->_banda(titulo, hora + " · haz clic aquí para ver los canales", 12, false, accion, std::move(o));
+    app_.senal()->banda(titulo, hora + " · haz clic aquí para ver los canales", 12, false, accion, std::move(o));
     return;
   }
   _toast(titulo, "Hoy " + hora + (faltan == 0 ? " · ya empieza" : ""), "Ver canales", accion);
@@ -243,7 +243,7 @@ void Recordatorios::_aviso_equipo() {
   OpcionesBanda o;
   o.img = _logo();
   o.deslizar = true;
-  app_.senal()->_banda(relevancia::titulo_aviso(*eq.club, falta),
+  app_.senal()->banda(relevancia::titulo_aviso(*eq.club, falta),
                      hasta_barra(e->evento) + " · " + e->hora + " · clic para ver los canales", 20, false,
                      [this] { _abrir_guia_hoy(false); }, std::move(o));
 }
@@ -262,7 +262,7 @@ void Recordatorios::_aviso_diario() {
   const auto* e = relevancia::aviso_diario_elegir(entradas, eq.nombres, hora_chile::minutos());
   if (!e) return;
   app_.cfg()->set("aviso_diario_ultimo", hoy);
-  app_._guardar_config();
+  app_.guardar_config();
   _toast(relevancia::texto_aviso_diario(*eq.club, e->hora), hasta_barra(e->evento), "Ver canales",
          [this] { _abrir_guia_hoy(false); }, 25, "🔔 AVISO DIARIO");
 }
@@ -275,7 +275,7 @@ void Recordatorios::_alternar_aviso_diario() {
     return;
   }
   app_.cfg()->set("aviso_diario", !on);
-  app_._guardar_config();
+  app_.guardar_config();
   app_.estado(!on ? "Te avisaré una vez al día si juega tu equipo." : "Aviso diario apagado.");
 }
 
@@ -478,12 +478,12 @@ void Recordatorios::ventana_recordatorios() {
   dueno_.enlazar(w, "<Escape>", [w](const tk::Evento&) {
     if (tk::existe(w)) tk::llamar({"destroy", Obj(w)});
   });
-  em._traer(w);
+  em.traer(w);
 }
 
 // --- closed-program reminders
 
-std::optional<plataforma::HiloSuelto> Recordatorios::_dejar_avisos() {
+std::optional<plataforma::HiloSuelto> Recordatorios::dejar_avisos() {
   std::vector<Json> listas;
   try {
     if (_sin_tareas || !verdadero(app_.cfg()->get("aviso_cerrado", true))) return std::nullopt;
@@ -498,7 +498,7 @@ std::optional<plataforma::HiloSuelto> Recordatorios::_dejar_avisos() {
     if (std::all_of(listas.begin(), listas.end(), [](const Json& l) { return !l.is_array() || l.empty(); }))
       return std::nullopt;
   } catch (...) {
-    app_._log_exc_lim("avisos_cerrado");
+    app_.log_exc_lim("avisos_cerrado");
     return std::nullopt;
   }
   tareas::Ejecutor* ej = ejecutor_ ? ejecutor_ : &tareas::ejecutor_del_sistema();
@@ -522,12 +522,12 @@ std::optional<plataforma::HiloSuelto> Recordatorios::_dejar_avisos() {
         plataforma::escribir_atomico(tareas::carpeta_datos() / SIN_PROGRAMAR, "1");
       }
     } catch (...) {
-      app->_log_exc_lim("avisos_cerrado");
+      app->log_exc_lim("avisos_cerrado");
     }
   });
 }
 
-void Recordatorios::_borrar_avisos_cerrado() {
+void Recordatorios::borrar_avisos_cerrado() {
   tareas::Ejecutor* ej = ejecutor_ ? ejecutor_ : &tareas::ejecutor_del_sistema();
   std::weak_ptr<int> vida = vida_;
   App* app = &app_;
@@ -539,7 +539,7 @@ void Recordatorios::_borrar_avisos_cerrado() {
       fallo = fs::remove(tareas::carpeta_datos() / SIN_PROGRAMAR, ec);
       gestor = !fallo && tareas::hay_gestor(*ej);
     } catch (...) {
-      app->_log_exc_lim("avisos_cerrado");
+      app->log_exc_lim("avisos_cerrado");
     }
     if (!gestor)
       app->q().poner([vida, app, fallo] {
@@ -568,7 +568,7 @@ void Recordatorios::_decir_una_vez() {
 void Recordatorios::_alternar_aviso_cerrado() {
   const bool on = !verdadero(app_.cfg()->get("aviso_cerrado", true));
   app_.cfg()->set("aviso_cerrado", on);
-  app_._guardar_config();
+  app_.guardar_config();
   app_.estado(on ? "Te avisaré los partidos marcados aunque cierres Kuvo (sin dejarlo corriendo)."
                  : "Los avisos de partidos solo llegarán con Kuvo abierto.");
 }
@@ -577,4 +577,4 @@ void Recordatorios::abrir_evento_guia(const std::string& clave) {
   app_.guia()->abrir_evento_guia(clave);
 }
 
-void App::_borrar_avisos_cerrado() { recordatorios_->_borrar_avisos_cerrado(); }
+void App::borrar_avisos_cerrado() { recordatorios_->borrar_avisos_cerrado(); }

@@ -46,32 +46,20 @@ class Recordatorios {
   static int _min_hora(const std::string& h);
 
   // --- notices
-  void _recordar_tic();
-  void _avisar_partido(const std::string& ev, const std::string& hora, int faltan = 0);
-  void _parpadear_barra();
-  void _aviso_equipo();
-  std::vector<relevancia::EntradaAviso> _entradas_hoy();
-  void _aviso_diario();
-  void _alternar_aviso_diario();
-  std::string _toast(const std::string& titulo, const std::string& sub, const std::string& boton,
-                     std::function<void()> accion, int seg = 45, const std::string& etiqueta = "🔔 RECORDATORIO");
-  void _toast_colocar();
   // A toast for a neighbour's notice: `boton` only closes it.
   void avisar(const std::string& titulo, const std::string& sub, const std::string& boton, int seg,
               const std::string& etiqueta) {
     _toast(titulo, sub, boton, [] {}, seg, etiqueta);
   }
-  bool _app_activa() const;
   const std::vector<std::string>& toasts() const { return _toasts; }
   void ventana_recordatorios();
 
   // --- closed-program reminders and the hand-off
   // At close: plans every profile's marks and makes their timers on a thread of its own,
   // which the close waits for at most ESPERA_CIERRE; nullopt when there is nothing to do.
-  std::optional<plataforma::HiloSuelto> _dejar_avisos();
+  std::optional<plataforma::HiloSuelto> dejar_avisos();
   static constexpr std::chrono::milliseconds ESPERA_CIERRE{4000};
-  void _borrar_avisos_cerrado();
-  void _alternar_aviso_cerrado();
+  void borrar_avisos_cerrado();
   // The settings window's switches of the closed-program and daily notices.
   void alternar_aviso_cerrado() { _alternar_aviso_cerrado(); }
   void alternar_aviso_diario() { _alternar_aviso_diario(); }
@@ -82,6 +70,19 @@ class Recordatorios {
   void usar_ejecutor(tareas::Ejecutor* e) { ejecutor_ = e; }
 
  private:
+  friend struct RecordatoriosPorDentro;  // the tests reach its own steps
+  void _recordar_tic();
+  void _avisar_partido(const std::string& ev, const std::string& hora, int faltan = 0);
+  void _parpadear_barra();
+  void _aviso_equipo();
+  std::vector<relevancia::EntradaAviso> _entradas_hoy();
+  void _aviso_diario();
+  void _alternar_aviso_diario();
+  std::string _toast(const std::string& titulo, const std::string& sub, const std::string& boton,
+                     std::function<void()> accion, int seg = 45, const std::string& etiqueta = "🔔 RECORDATORIO");
+  void _toast_colocar();
+  bool _app_activa() const;
+  void _alternar_aviso_cerrado();
   void _abrir_guia_hoy(bool traer);
   void _decir_una_vez();
   // No user manager answered: the sentence waits until a match is marked.

@@ -59,7 +59,7 @@ void BarraCtrl::mostrar_logo(std::shared_ptr<tk::Foto> foto, const std::string& 
   logo_foto_ = std::move(foto);
 }
 
-std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::Dueno&) {
+std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Dueno&) {
   auto b = std::make_shared<BarraCtrl>();
   b->ctrl_ = ctrl;
   const auto frame = [](const std::string& w, std::vector<Obj> mas = {}) {
@@ -86,7 +86,7 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   ui::Slider::Opciones so;
   so.height = dp(16);
   so.command = [this](double v, bool final) {
-    if (app_.supervision()) app_.supervision()->_seek_cb(v, final);
+    if (app_.supervision()) app_.supervision()->seek_cb(v, final);
   };
   b->seek_ = ui::Slider::crear(f1, std::move(so));
   tk::llamar({"pack", Obj(b->seek_->ruta()), "-side", "left", "-fill", "x", "-expand", 1});
@@ -192,11 +192,11 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   pack(b->btn_sub_, "right", {"-padx", Obj::lista({2, 4})});
   b->btn_aud_ = boton(b->der_, "♫", F["small_b"], 8, 6, "Pista de Audio", [this] { _menu_audio(); }, true);
   pack(b->btn_aud_, "right", {"-padx", Obj::lista({2, 2})});
-  b->btn_mas_ = boton(b->der_, app::ic("more"), F["icon_l"], 8, 6, "Más opciones: velocidad, captura", [s] { s->_menu_mas(); });
+  b->btn_mas_ = boton(b->der_, app::ic("more"), F["icon_l"], 8, 6, "Más opciones: velocidad, captura", [s] { s->menu_mas(); });
   pack(b->btn_mas_, "right");
   b->btn_calidad_ = boton(b->der_, "Calidad", F["small_b"], 10, 6, "Elegir otra calidad de este canal",
                          [this] { _menu_calidad(); }, true);
-  b->btn_aspecto_ = boton(b->der_, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->_menu_aspecto(); }, true);
+  b->btn_aspecto_ = boton(b->der_, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->menu_aspecto(); }, true);
   b->btn_tv_ = boton(b->der_, "📺 Al TV", F["small_b"], 10, 6,
                     "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [this] {
                       if (app_.reproductor()->actual())
@@ -213,12 +213,12 @@ std::shared_ptr<BarraCtrl> Controles::_crear_ctrl(const std::string& ctrl, tk::D
   ui::Slider::Opciones vo;
   vo.height = dp(24);
   vo.mas = {"-width", dp(110)};
-  vo.command = [s](double v, bool final) { s->_vol_cb(v, final); };
+  vo.command = [s](double v, bool final) { s->vol_cb(v, final); };
   b->vol_sl_ = ui::Slider::crear(b->der_, std::move(vo));
   tk::llamar({"pack", Obj(b->vol_sl_->ruta()), "-side", "right"});
   b->btn_mute_ = boton(b->der_, app::ic("vol"), F["icon"], 8, 6, "Silenciar (M)", [s] { s->toggle_mute(); });
   pack(b->btn_mute_, "right");
-  b->btn_fav_ = boton(b->der_, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria()->_fav_actual(); });
+  b->btn_fav_ = boton(b->der_, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria()->fav_actual(); });
   pack(b->btn_fav_, "right");
 
   // Initial state.
@@ -248,17 +248,17 @@ std::string Controles::clave_canal(const ItemCatalogo& it) const {
 
 std::map<std::string, std::string> Controles::_senales_pref() const {
   const auto v = app_.cfg()->get("senal_pref");
-  return variantes::preferencias(v, app_.memoria()->_perfil_id());
+  return variantes::preferencias(v, app_.memoria()->perfil_id());
 }
 
 void Controles::_preferir_senal(const ItemCatalogo& it, bool quitar) {
-  const std::string k = variantes::clave_pref(app_.memoria()->_perfil_id(), clave_canal(it));
+  const std::string k = variantes::clave_pref(app_.memoria()->perfil_id(), clave_canal(it));
   auto m = app_.cfg()->get("senal_pref");
   if (!m.is_object()) m = app::Json::object();
   if (quitar) m.erase(k);
   else m[k] = it.id();
   app_.cfg()->set("senal_pref", m);
-  app_._guardar_config();
+  app_.guardar_config();
 }
 
 void Controles::poner_variantes(
@@ -281,7 +281,7 @@ bool Controles::seguir_variante(const std::shared_ptr<const ItemCatalogo>& v, co
   return vars_.unir(v, de);
 }
 
-std::shared_ptr<const ItemCatalogo> Controles::_alternativa_variante() {
+std::shared_ptr<const ItemCatalogo> Controles::alternativa_variante() {
   const auto& it = app_.reproductor()->actual();
   if (!it || it->tipo() != TipoItem::vivo) return nullptr;
   const auto agrupar = app_.cfg()->get("agrupar_senales", true);
@@ -349,11 +349,11 @@ void Controles::_menu_calidad() {
 void Controles::_menu_subtitulos() {
   if (!app_.reproductor()->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes()->_panel("Subtítulos", app_.emergentes()->_filas_subs(), b && b->btn_sub() ? b->btn_sub()->ruta() : std::string());
+  app_.emergentes()->_panel("Subtítulos", app_.emergentes()->filas_subs(), b && b->btn_sub() ? b->btn_sub()->ruta() : std::string());
 }
 
 void Controles::_menu_audio() {
   if (!app_.reproductor()->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes()->_panel("Audio", app_.emergentes()->_filas_audio(), b && b->btn_aud() ? b->btn_aud()->ruta() : std::string());
+  app_.emergentes()->_panel("Audio", app_.emergentes()->filas_audio(), b && b->btn_aud() ? b->btn_aud()->ruta() : std::string());
 }

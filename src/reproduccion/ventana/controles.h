@@ -95,17 +95,12 @@ class Controles {
 
   // --- the control bar
   // Builds the bar into the frame `ctrl` of a tree being built; its callbacks belong to `d`.
-  std::shared_ptr<BarraCtrl> _crear_ctrl(const std::string& ctrl, tk::Dueno& d);
+  std::shared_ptr<BarraCtrl> crear_ctrl(const std::string& ctrl, tk::Dueno& d);
   // The bar of the tree on screen, or null before the first build.
   BarraCtrl* barra() const;
 
   // --- signal variants and the option menus
-  std::map<std::string, std::string> _senales_pref() const;
-  void _preferir_senal(const ItemCatalogo& it, bool quitar = false);
-  std::shared_ptr<const ItemCatalogo> _alternativa_variante();
-  void _menu_calidad();
-  void _menu_subtitulos();
-  void _menu_audio();
+  std::shared_ptr<const ItemCatalogo> alternativa_variante();
   // The one store of the channels' variants. The list views give each row's group here when
   // they make a queue; the quality menu and the fallback read a record's own group
   // (`variantes_de`), the reconnection ladder the group of the channel (`senales_de`: by its
@@ -122,17 +117,12 @@ class Controles {
   void terminar_ronda() { _ronda_vars.reset(); }
 
   // --- application-wide bindings
-  void _atajos();
+  void atajos();
   bool _tecla(const tk::Evento& e);  // true: "break"
-  void _click_global(const tk::Evento& e);
-  void _rueda_global(const tk::Evento& e);
-  bool _evento_ajeno(const tk::Evento& e) const;
   void _recuperar_teclado();
   // The sign-in page is the one shown.
   bool en_ingreso() const;
-  void _foco_buscar();
-  void _actividad(const tk::Evento& e);
-  void _escape();
+  void actividad(const tk::Evento& e);
   // Epoch seconds of the user's last key, and of the last key, click or pointer move.
   double ultima_tecla() const { return _ultima_tecla; }
   double ultima_actividad() const { return _ultima_actividad; }
@@ -151,16 +141,9 @@ class Controles {
   void dejar_buscar() { _zona = "contenido"; }
   // The zone `d` steps (+1, -1) from `desde`, the zone a text box of it holds the keyboard for.
   void ciclo_desde(const std::string& desde, int d);
-  bool _nav_activa(bool tab = false) const;
-  bool _nav_tecla(const std::string& k, const tk::Evento& e);
-  void _hint_flechas();
-  void _zona_ciclo(int d);
   void zona_ir(const std::string& z);
-  void _bind_zonas(const std::string& entry, tk::Dueno& d);
-  void _tab_global(const tk::Evento& e);
-  void _zona_clic(const std::string& w);
-  void _flash_video();
-  void _quitar_flash();
+  void bind_zonas(const std::string& entry, tk::Dueno& d);
+  void quitar_flash();
 
   // --- content focus and list navigation
   // The browse list the keyboard cursor is in or goes to: "cat", "items", "eps" or "detalle".
@@ -168,15 +151,32 @@ class Controles {
   // Where the cursor goes when the content next takes the keyboard (a new section, a card
   // built); the lists' own cursors are left as they are.
   void poner_zona_lista(std::string z) { _zona_lista = std::move(z); }
+  void set_zona_lista(const std::string& z, bool kb = true);
+
+ private:
+  std::map<std::string, std::string> _senales_pref() const;
+  void _preferir_senal(const ItemCatalogo& it, bool quitar = false);
+  void _menu_calidad();
+  void _menu_subtitulos();
+  void _menu_audio();
+  void _click_global(const tk::Evento& e);
+  void _rueda_global(const tk::Evento& e);
+  bool _evento_ajeno(const tk::Evento& e) const;
+  void _foco_buscar();
+  void _escape();
+  bool _nav_activa(bool tab = false) const;
+  bool _nav_tecla(const std::string& k, const tk::Evento& e);
+  void _hint_flechas();
+  void _zona_ciclo(int d);
+  void _tab_global(const tk::Evento& e);
+  void _zona_clic(const std::string& w);
+  void _flash_video();
   void _contenido_foco();
   void _contenido_sin_foco();
   void _foco_lista_inicial();
-  void _set_zona_lista(const std::string& z, bool kb = true);
   std::shared_ptr<ui::Lista> _lista_eps_viva() const;
   bool _nav_rail(const std::string& k);
   bool _nav_browse(const std::string& k);
-
- private:
   friend struct ControlesPorDentro;  // the window tests set the activity clocks and the zones
   // The keyboard zones, with their state before the first keyboard use.
   std::string _zona = "contenido";

@@ -96,7 +96,7 @@ bool Controles::mapeado(const std::string& w) const {
 // ---------------------------------------------------------------------------------------------
 // Bindings
 
-void Controles::_atajos() {
+void Controles::atajos() {
   tk::Dueno& d = *dueno_;
   // Alt+key too: Tk's own Alt binding on `all` (menu-bar traversal, and this window has no
   // menu bar) would otherwise keep Alt+arrows from the player.
@@ -164,7 +164,7 @@ bool Controles::_tecla(const tk::Evento& e) {
   if (_zona == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.navegacion()->seccion() == "stats")
     return app_.stats()->columna_tecla("space");
-  t.banda_skip = app_.reproductor()->_intro_mia();
+  t.banda_skip = app_.reproductor()->intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
   t.tipo = !act ? teclado::Tipo::nada
@@ -174,7 +174,7 @@ bool Controles::_tecla(const tk::Evento& e) {
   teclado::Preguntas p;
   p.nav_activa = [this](bool tab) { return _nav_activa(tab); };
   p.nav = [this, &e](const std::string& k) { return _nav_tecla(k, e); };
-  p.pip = [this](const std::string& k) { return app_.pip()->_pip_tecla_mover(k); };
+  p.pip = [this](const std::string& k) { return app_.pip()->pip_tecla_mover(k); };
   const teclado::Accion a = teclado::decidir(t, p);
   ejecutar_tecla(static_cast<int>(a));
   return teclado::corta(a);
@@ -188,7 +188,7 @@ bool Controles::ejecutar_tecla(int accion) {
     case A::ninguna:
     case A::usada:
       return false;
-    case A::saltar_intro: r._intro_saltar(); break;
+    case A::saltar_intro: r.intro_saltar(); break;
     case A::play_pausa: r.play_pausa(); break;
     case A::pantalla_completa: s.toggle_fullscreen(); break;
     case A::escape: _escape(); break;
@@ -211,27 +211,27 @@ void Controles::_escape() {
   teclado::EstadoEscape e;
   e.tooltip = ui::Tip::actual() != nullptr;
   e.menu = app_.emergentes()->menu_abierto();
-  e.banda_skip = app_.reproductor()->_intro_mia();
+  e.banda_skip = app_.reproductor()->intro_mia();
   e.pantalla_completa = app_.superficie()->fullscreen();
   e.zona = _zona;
   e.seccion = app_.navegacion()->seccion();
   e.guia_kb = app_.guia()->con_teclado();
   e.detalle = detalle_abierto();
-  e.hay_busqueda = !app_.navegacion()->_txt_buscar().empty();
+  e.hay_busqueda = !app_.navegacion()->txt_buscar().empty();
   switch (teclado::paso_escape(e)) {
     case teclado::PasoEscape::tooltip: ui::Tip::ocultar(); break;
     case teclado::PasoEscape::menu: app_.emergentes()->cerrar_menu(); break;
-    case teclado::PasoEscape::banda_skip: app_.reproductor()->_intro_descartar(); break;
+    case teclado::PasoEscape::banda_skip: app_.reproductor()->intro_descartar(); break;
     case teclado::PasoEscape::pantalla: app_.superficie()->toggle_fullscreen(false); break;
     case teclado::PasoEscape::rail: zona_ir("contenido"); break;
-    case teclado::PasoEscape::guia: app_.guia()->_guia_esc(); break;
+    case teclado::PasoEscape::guia: app_.guia()->guia_esc(); break;
     case teclado::PasoEscape::detalle: {
       const bool era_cat = _zona_lista == "cat";
-      app_.detalle()->_ocultar_detalle();
-      _set_zona_lista("items", !era_cat);
+      app_.detalle()->ocultar_detalle();
+      set_zona_lista("items", !era_cat);
       break;
     }
-    case teclado::PasoEscape::buscar: app_.navegacion()->_limpiar_buscar(true); break;
+    case teclado::PasoEscape::buscar: app_.navegacion()->limpiar_buscar(true); break;
     case teclado::PasoEscape::nada: break;
   }
 }
@@ -264,11 +264,11 @@ void Controles::_click_global(const tk::Evento& e) {
   _zona = en_entry ? "search" : "contenido";
   _zona_clic(e.W);
   if (app_.esqueleto()->construido()) {
-    app_.esqueleto()->rail()._rail_bordes();
+    app_.esqueleto()->rail().rail_bordes();
     app_.esqueleto()->barra().marcar_teclado(-1);
   }
   app_.stats()->columna_foco(false);
-  if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
+  if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
 }
 
 void Controles::_rueda_global(const tk::Evento& e) {
@@ -329,7 +329,7 @@ void Controles::_foco_buscar() {
   }
 }
 
-void Controles::_actividad(const tk::Evento&) { _ultima_actividad = plataforma::segundos_epoca(); }
+void Controles::actividad(const tk::Evento&) { _ultima_actividad = plataforma::segundos_epoca(); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard zones
@@ -375,9 +375,9 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
       zona_ir("columna");
       return true;
     }
-    return app_.stats()->_stats_tecla(k);
+    return app_.stats()->stats_tecla(k);
   }
-  if (s == "guia") return app_.guia()->_guia_tecla(k);
+  if (s == "guia") return app_.guia()->guia_tecla(k);
   return _nav_browse(k);
 }
 
@@ -386,7 +386,7 @@ void Controles::_hint_flechas() {
   if (_hint_visto || (visto.is_boolean() && visto.get<bool>())) return;
   _hint_visto = true;
   app_.cfg()->set("hint_flechas", true);
-  app_._guardar_config();
+  app_.guardar_config();
   app_.estado("Usa ↑↓←→ y Enter para navegar · Tab cambia de zona · Esc vuelve · Ctrl+↑↓ volumen");
 }
 
@@ -404,7 +404,7 @@ void Controles::ciclo_desde(const std::string& desde, int d) {
 void Controles::zona_ir(const std::string& z) {
   _zona = z;
   _zona_player = false;
-  if (app_.guia()->con_teclado()) app_.guia()->_guia_quitar_foco();
+  if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
   if (!app_.esqueleto()->construido()) return;
   Rail& rail = app_.esqueleto()->rail();
   if (z == "rail") {
@@ -430,7 +430,7 @@ void Controles::zona_ir(const std::string& z) {
     tk::llamar_si_vive({"focus", "."});
     _contenido_foco();
   }
-  rail._rail_bordes();
+  rail.rail_bordes();
   app_.esqueleto()->barra().marcar_teclado(z == "barra" ? 0 : -1);
   app_.stats()->columna_foco(z == "columna");
 }
@@ -439,10 +439,10 @@ void Controles::zona_reproductor() {
   _zona = "contenido";
   _zona_player = true;
   _contenido_sin_foco();
-  if (app_.esqueleto()->construido()) app_.esqueleto()->rail()._rail_bordes();
+  if (app_.esqueleto()->construido()) app_.esqueleto()->rail().rail_bordes();
 }
 
-void Controles::_bind_zonas(const std::string& entry, tk::Dueno& d) {
+void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
   const auto ligar = [&](const char* s, std::function<void()> f) {
     try {
       d.enlazar(entry, s, [f = std::move(f)](const tk::Evento& e) {
@@ -511,7 +511,7 @@ void Controles::_zona_clic(const std::string& w) {
   const auto visto = app_.cfg()->get("hint_player", false);
   if (!(visto.is_boolean() && visto.get<bool>())) {
     app_.cfg()->set("hint_player", true);
-    app_._guardar_config();
+    app_.guardar_config();
     app_.estado("↑↓ volumen · ←→ canal (clic en las listas para navegar)");
   }
 }
@@ -525,7 +525,7 @@ void Controles::_flash_video() {
     const int x = num({"winfo", "rootx", Obj(b.col_video())}) - num({"winfo", "rootx", Obj(cont)});
     const int y = num({"winfo", "rooty", Obj(b.col_video())}) - num({"winfo", "rooty", Obj(cont)});
     const int w = num({"winfo", "width", Obj(b.col_video())}), h = num({"winfo", "height", Obj(b.col_video())});
-    _quitar_flash();
+    quitar_flash();
     if (app_.superficie()->fullscreen()) return;
     const int tiras[4][4] = {{x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y, 2, h}, {x + w - 2, y, 2, h}};
     for (int i = 0; i < 4; ++i) {
@@ -536,13 +536,13 @@ void Controles::_flash_video() {
       tk::llamar({"raise", Obj(f)});
       _flash_tiras.push_back(f);
     }
-    _flash_job = dueno_->despues(1000, [this] { _quitar_flash(); });
+    _flash_job = dueno_->despues(1000, [this] { quitar_flash(); });
   } catch (const tk::Error&) {
     // The ring's window went meanwhile: no flash to show.
   }
 }
 
-void Controles::_quitar_flash() {
+void Controles::quitar_flash() {
   _flash_job.cancelar();
   _flash_job = {};
   for (const auto& f : _flash_tiras) {
@@ -568,7 +568,7 @@ std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
   return nullptr;
 }
 
-void Controles::_set_zona_lista(const std::string& z, bool kb) {
+void Controles::set_zona_lista(const std::string& z, bool kb) {
   _zona_lista = z;
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
@@ -599,8 +599,8 @@ void Controles::_contenido_foco() {
   if (s == "stats" || s == "conexion") return;
   if (!app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  if (detalle_abierto()) _set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
-  else _set_zona_lista(es_media(s) && mapeado(b.col_cat()) ? "cat" : "items");
+  if (detalle_abierto()) set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
+  else set_zona_lista(es_media(s) && mapeado(b.col_cat()) ? "cat" : "items");
   _foco_lista_inicial();
 }
 
@@ -620,7 +620,7 @@ bool Controles::_nav_rail(const std::string& k) {
     if (n > 0) {
       const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(_rail_i, 0, n - 1))].first;
       _zona = "contenido";
-      rail._rail_click(clave);
+      rail.rail_click(clave);
       if (clave == "search") {
         _zona = "search";
       } else if (clave == "conexion") {
@@ -637,7 +637,7 @@ bool Controles::_nav_rail(const std::string& k) {
   } else {
     _rail_i = teclado::rail_mover(_rail_i, n, k);
   }
-  if (app_.esqueleto()->construido()) app_.esqueleto()->rail()._rail_bordes();
+  if (app_.esqueleto()->construido()) app_.esqueleto()->rail().rail_bordes();
   return true;
 }
 
@@ -659,8 +659,8 @@ bool Controles::_nav_browse(const std::string& k) {
       const ColaItems cola{it};
       app_.reproductor()->reproducir(it, &cola);
     } else if (k == "left") {
-      app_.detalle()->_ocultar_detalle();
-      _set_zona_lista("items");
+      app_.detalle()->ocultar_detalle();
+      set_zona_lista("items");
       _foco_lista_inicial();
     }
     return true;
@@ -670,42 +670,42 @@ bool Controles::_nav_browse(const std::string& k) {
   const auto& items = b.lista_items();
   const bool muro = items->en_muro();
   if (k == "up" || k == "down") {
-    _set_zona_lista(z);
+    set_zona_lista(z);
     l->mover(k == "up" ? -1 : 1);
   } else if (k == "prior" || k == "next") {
-    _set_zona_lista(z);
+    set_zona_lista(z);
     l->pagina(k == "prior" ? -1 : 1);
   } else if (k == "home" || k == "end") {
-    _set_zona_lista(z);
+    set_zona_lista(z);
     if (l->cuantos() > 0) l->sel_a(k == "home" ? 0 : l->cuantos() - 1);
   } else if (k == "left") {
-    if (z == "items" && muro && items->seleccion() >= 0 && items->seleccion() % items->_cols() > 0) {
+    if (z == "items" && muro && items->seleccion() >= 0 && items->seleccion() % items->cols() > 0) {
       items->lado(-1);
     } else if (z == "items" && hay_cat) {
-      _set_zona_lista("cat");
+      set_zona_lista("cat");
       _foco_lista_inicial();
     } else if (z == "eps") {
-      app_.detalle()->_ocultar_detalle();
-      _set_zona_lista("items");
+      app_.detalle()->ocultar_detalle();
+      set_zona_lista("items");
       _foco_lista_inicial();
     }
   } else if (k == "right") {
     if (z == "cat") {
-      _set_zona_lista("items");
+      set_zona_lista("items");
       items->sel_a(std::max(0L, items->seleccion()));
     } else if (z == "items" && muro) {
       items->lado(1);
     } else if (z == "items" && card) {
       auto eps = _lista_eps_viva();
-      _set_zona_lista(eps ? "eps" : "detalle");
+      set_zona_lista(eps ? "eps" : "detalle");
       if (eps) eps->sel_a(std::max(0L, eps->seleccion()));
     }
   } else if (activar) {
-    _set_zona_lista(z);
+    set_zona_lista(z);
     if (l->seleccion() < 0) l->sel_a(0);
     l->activar();
     if (z == "cat") {
-      _set_zona_lista("items");
+      set_zona_lista("items");
       items->sel_a(0);
     }
   }

@@ -118,11 +118,11 @@ void Multivista::abrir(ItemPtr primero) {
   if (v_) soltar_vista(std::move(v_));
   app_.emergentes()->cerrar_emergente("multi");
   if (!primero && r.actual() && r.actual()->tipo() == TipoItem::vivo) primero = r.actual();
-  app_.emergentes()->_cancelar_reconexion();
+  app_.emergentes()->cancelar_reconexion();
   // The streams stopped here still hold the account's connections for a moment.
   bool soltadas = false;
   if (app_.pip() && app_.pip()->_pip_it()) {
-    app_.pip()->_pip_cerrar();
+    app_.pip()->pip_cerrar();
     soltadas = true;
   }
   if (r._reproduciendo()) {
@@ -167,7 +167,7 @@ void Multivista::abrir(ItemPtr primero) {
           true, app::Vigia(vida_));
     }
   }
-  app_.emergentes()->_traer(v->top);
+  app_.emergentes()->traer(v->top);
   app_.estado("Multivista: clic en un cuadro vacío para elegir otro canal");
 }
 
@@ -263,7 +263,7 @@ void Multivista::pintar() {
     tk::llamar({Obj(c.marco), "configure", "-highlightthickness", sel ? 3 : 1, "-highlightbackground",
                 Obj(C.at(sel ? "rojo" : "line")), "-highlightcolor", Obj(C.at(sel ? "rojo" : "line"))});
     if (c.it) {
-      std::string t = (sel ? "♪  " : "") + Reproductor::_nombre_ver(*c.it) + (sel ? "   · se escucha" : "");
+      std::string t = (sel ? "♪  " : "") + Reproductor::nombre_ver(*c.it) + (sel ? "   · se escucha" : "");
       if (c.fallo) t += "   · sin señal";
       tk::llamar({Obj(c.nom), "configure", "-text", Obj(t), "-foreground", Obj(C.at(c.fallo ? "error" : "blanco"))});
     } else {
@@ -304,7 +304,7 @@ void Multivista::poner(int i, ItemPtr it) {
     });
   });
   const auto& f = app_.sesion()->formatos();
-  const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
+  const std::string url = r.url(*it, f.empty() ? std::string("ts") : f.front());
   const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(c.video)}).str(), nullptr, 0);
   const std::string ua = app_.ua_ok().get();
   r.encolar_vlc(c.mp, [url, xid, ua](vlc::Jugador& j) -> Resultado {
@@ -334,12 +334,12 @@ void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
   auto& c = v->celdas[static_cast<std::size_t>(i)];
   if (c.gen != gen || !c.mp || c.imagen) return;
   apertura::Pasada p;
-  p.ocupado = app_.reproductor()->_vlc_ocupado();
+  p.ocupado = app_.reproductor()->vlc_ocupado();
   p.ahora_s = plataforma::segundos_monotonos();
   p.espera_max_s = 1e9;  // the main player's watchdog deals with a stuck worker
   p.vivo = true;
   p.n = n;
-  p.plazo_vivo = app_.senal()->_plazo_senal();
+  p.plazo_vivo = app_.senal()->plazo_senal();
   if (!p.ocupado) {
     p.estado = apertura::estado_de(c.mp->estado());
     if (p.estado == apertura::Estado::reproduciendo) p.progreso = c.mp->tiempo() > 0 || c.mp->tamano().first > 0;

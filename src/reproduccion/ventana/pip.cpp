@@ -91,11 +91,11 @@ void Pip::crear_widgets() {
   };
   etiqueta(pip_x_, "✕", "bold", "sobre", "rojo", "hand2", 7);
   etiqueta(pip_aud_, "🔇", "bold", "blanco", "bg2", "hand2", 6);
-  d_->enlazar(pip_x_, "<Button-1>", [this](const tk::Evento&) { _pip_cerrar(); }, false);
+  d_->enlazar(pip_x_, "<Button-1>", [this](const tk::Evento&) { pip_cerrar(); }, false);
   d_->enlazar(pip_aud_, "<Button-1>", [this](const tk::Evento&) { _pip_audio(); }, false);
   etiqueta(pip_swap_, "⇄", "bold", "blanco", "bg2", "hand2", 7);
   etiqueta(pip_mover_, "⠿  mover", "small_b", "blanco", "bg2", "fleur", 8);
-  d_->enlazar(pip_swap_, "<Button-1>", [this](const tk::Evento&) { _pip_intercambiar(); }, false);
+  d_->enlazar(pip_swap_, "<Button-1>", [this](const tk::Evento&) { pip_intercambiar(); }, false);
   ui::Tip::crear(pip_swap_, "Ver este canal en grande");
   ui::Tip::crear(pip_mover_, "Arrastra para mover · rueda del mouse para el tamaño");
   d_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, "ini"); }, false);
@@ -107,14 +107,14 @@ void Pip::crear_widgets() {
               "-background", Obj(C.at("negro")), "-wraplength", 220, "-justify", "center"});
 }
 
-void Pip::_pip_abrir(ItemPtr it, bool forzar) {
+void Pip::pip_abrir(ItemPtr it, bool forzar) {
   if (!it) return;
   auto& r = *app_.reproductor();
   if (!forzar && !_pip_it_ && _conexiones_libres() < 1) {
     app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion()->ui_info()), "info", 240);
     return;
   }
-  app_.emergentes()->_cancelar_reconexion();
+  app_.emergentes()->cancelar_reconexion();
   if (!mp2) {
     // Without a media library there is no box: said in the status line, nothing is set.
     mp2 = vlc::Jugador::crear(r.instancia());
@@ -137,10 +137,10 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   _pip_it_ = it;
   _pip_sonido = false;
   tk::llamar({Obj(pip_aud_), "configure", "-text", "🔇", "-background", Obj(app::C["bg2"])});
-  app_.superficie()->_aplicar_vol();
+  app_.superficie()->aplicar_vol();
   tk::llamar({"place", "forget", Obj(pip_aviso_)});
   const auto& f = app_.sesion()->formatos();
-  const std::string url = r._url(*it, f.empty() ? std::string("ts") : f.front());
+  const std::string url = r.url(*it, f.empty() ? std::string("ts") : f.front());
   const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(video2_)}).str(), nullptr, 0);
   const std::string ua = app_.ua_ok().get();
   const int g = ++*gen_;
@@ -156,7 +156,7 @@ void Pip::_pip_abrir(ItemPtr it, bool forzar) {
   });
   // An older opening's watchdog passes end by themselves: they carry their generation.
   tiempo_->despues(apertura::PASADA_MS, [this, g] { mirar(g, 0); });
-  app_.estado("Segundo canal: " + Reproductor::_nombre_ver(*it) + " · toca 🔇 para escucharlo");
+  app_.estado("Segundo canal: " + Reproductor::nombre_ver(*it) + " · toca 🔇 para escucharlo");
 }
 
 void Pip::al_primer_cuadro(int gen) {
@@ -177,13 +177,13 @@ void Pip::mirar(int gen, int n) {
   if (gen != gen_->load() || !_pip_it_ || !mp2 || app_.cerrando()) return;
   if (imagen_) return;
   apertura::Pasada p;
-  p.ocupado = app_.reproductor()->_vlc_ocupado();
+  p.ocupado = app_.reproductor()->vlc_ocupado();
   p.ahora_s = plataforma::segundos_monotonos();
   p.espera_desde = espera_desde_;
   p.espera_max_s = app::VLC_ESPERA_MAX;
   p.vivo = true;
   p.n = n;
-  p.plazo_vivo = app_.senal()->_plazo_senal();
+  p.plazo_vivo = app_.senal()->plazo_senal();
   if (!p.ocupado) {
     p.estado = apertura::estado_de(mp2->estado());
     if (p.estado == apertura::Estado::reproduciendo) p.progreso = mp2->tiempo() > 0 || mp2->tamano().first > 0;
@@ -205,7 +205,7 @@ void Pip::mirar(int gen, int n) {
       break;
   }
   // Nothing else is tried in the box: it says so and the main channel plays on.
-  mostrar_aviso("Sin señal en " + Reproductor::_nombre_ver(*_pip_it_) + ".\nCierra el recuadro o elige otro canal.");
+  mostrar_aviso("Sin señal en " + Reproductor::nombre_ver(*_pip_it_) + ".\nCierra el recuadro o elige otro canal.");
   app_.estado("El segundo canal no responde.");
 }
 
@@ -216,30 +216,30 @@ void Pip::mostrar_aviso(const std::string& texto) {
   tk::llamar({"raise", Obj(pip_aviso_)});
 }
 
-void Pip::_pip_intercambiar() {
+void Pip::pip_intercambiar() {
   auto& r = *app_.reproductor();
   ItemPtr chico = _pip_it_, grande = r.actual();
   if (!chico || !grande || grande->tipo() != TipoItem::vivo) return;
   ColaItems cola = r.cola();
-  _pip_cerrar();
+  pip_cerrar();
   if (cola.empty()) cola = {chico};
   r.reproducir(chico, &cola);
   tiempo_->despues(2500, [this, chico, grande] {
     auto& rr = *app_.reproductor();
-    if (rr.actual() && rr.actual()->id() == chico->id() && !_pip_it_) _pip_abrir(grande, true);
+    if (rr.actual() && rr.actual()->id() == chico->id() && !_pip_it_) pip_abrir(grande, true);
   });
-  app_.estado("Ahora en grande: " + Reproductor::_nombre_ver(*chico));
+  app_.estado("Ahora en grande: " + Reproductor::nombre_ver(*chico));
 }
 
 void Pip::_pip_audio() {
   if (!_pip_it_) return;
   _pip_sonido = !_pip_sonido;
-  app_.superficie()->_aplicar_vol();
+  app_.superficie()->aplicar_vol();
   tk::llamar({Obj(pip_aud_), "configure", "-text", _pip_sonido ? "🔊" : "🔇", "-background",
               Obj(app::C[_pip_sonido ? "rojo" : "bg2"])});
 }
 
-void Pip::_pip_cerrar() {
+void Pip::pip_cerrar() {
   if (!_pip_it_) return;
   _pip_it_ = nullptr;
   _pip_moviendo.reset();
@@ -252,9 +252,9 @@ void Pip::_pip_cerrar() {
   }
   for (const auto* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_, &pip_aviso_})
     if (!w->empty() && tk::existe(*w)) tk::llamar({"place", "forget", Obj(*w)});
-  app_.superficie()->_aplicar_vol();
+  app_.superficie()->aplicar_vol();
   app_.estado("Segundo canal cerrado.");
-  app_._aplicar_tema_pendiente();
+  app_.aplicar_tema_pendiente();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,7 +303,7 @@ void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
   const double W = static_cast<double>(tk::llamar({"winfo", "width", Obj(col)}).entero());
   const double H = static_cast<double>(tk::llamar({"winfo", "height", Obj(col)}).entero());
   app_.cfg()->set("pip_pos", pip_reglas::esquina_de_centro(cx, cy, W, H));
-  app_._guardar_config();
+  app_.guardar_config();
   _pip_colocar();
 }
 
@@ -319,11 +319,11 @@ void Pip::_pip_tamano(const tk::Evento& e) {
   const long n = ui::pasos_de(e, "pip");
   if (n == 0) return;
   app_.cfg()->set("pip_tam", pip_reglas::tam_rueda(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO), n));
-  app_._guardar_config();
+  app_.guardar_config();
   _pip_colocar();
 }
 
-void Pip::_pip_modo_mover() {
+void Pip::pip_modo_mover() {
   if (!_pip_it_) return;
   const auto pos = app_.cfg()->get("pip_pos", "se");
   const auto tam = app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO);
@@ -331,10 +331,10 @@ void Pip::_pip_modo_mover() {
                             tam.is_number() ? tam.get<double>() : pip_reglas::tam_guardado(tam)};
   borde(4);
   app_.estado("Recuadro: flechas para moverlo · + / − tamaño · Enter listo · Esc cancelar");
-  app_.senal()->_banda("Mover el recuadro", "Flechas: esquina · + / −: tamaño · Enter: listo · Esc: cancelar", 8);
+  app_.senal()->banda("Mover el recuadro", "Flechas: esquina · + / −: tamaño · Enter: listo · Esc: cancelar", 8);
 }
 
-bool Pip::_pip_tecla_mover(const std::string& k) {
+bool Pip::pip_tecla_mover(const std::string& k) {
   if (!_pip_it_) {
     _pip_moviendo.reset();
     return false;
@@ -348,7 +348,7 @@ bool Pip::_pip_tecla_mover(const std::string& k) {
     app_.cfg()->set("pip_tam", pip_reglas::tam_tecla(tam, -1));
   } else if (k == "return" || k == "kp_enter") {
     _pip_moviendo.reset();
-    app_._guardar_config();
+    app_.guardar_config();
     app_.estado("Recuadro guardado");
   } else if (k == "escape") {
     if (_pip_moviendo) {

@@ -38,27 +38,20 @@ class Pip {
   bool se_oye() const { return _pip_it_ && _pip_sonido; }
   bool modo_mover() const { return _pip_moviendo.has_value(); }
 
-  // Connections the account has left for a second stream.
-  int64_t _conexiones_libres() const;
   // Opens `it` in the box (`forzar`: past the connection check).
-  void _pip_abrir(ItemPtr it, bool forzar = false);
+  void pip_abrir(ItemPtr it, bool forzar = false);
   // The box's channel goes to the main player and the main channel to the box.
-  void _pip_intercambiar();
-  // Switches which player is heard.
-  void _pip_audio();
+  void pip_intercambiar();
   // The box's player muted unless it is the one heard and the window is not muted.
   void aplicar_mudo();
   // The mute last given to the box's player.
   bool caja_muda() const { return mudo_pedido_; }
   // Stops the box's player and hides the box; harmless when none is open.
-  void _pip_cerrar();
+  void pip_cerrar();
 
-  void _pip_colocar();
-  void _pip_arrastre(const tk::Evento& e, std::string_view fase);
-  void _pip_tamano(const tk::Evento& e);
-  void _pip_modo_mover();
+  void pip_modo_mover();
   // A key while the box is being moved with the keyboard; true when it was used.
-  bool _pip_tecla_mover(const std::string& k);
+  bool pip_tecla_mover(const std::string& k);
 
   // The widgets, for the window's tests: the box, its four buttons, its failure line.
   std::string video2() const { return video2_; }
@@ -69,6 +62,14 @@ class Pip {
   std::string aviso() const;
 
  private:
+  friend struct PipPorDentro;  // the tests reach its own steps
+  // Connections the account has left for a second stream.
+  int64_t _conexiones_libres() const;
+  // Switches which player is heard.
+  void _pip_audio();
+  void _pip_colocar();
+  void _pip_arrastre(const tk::Evento& e, std::string_view fase);
+  void _pip_tamano(const tk::Evento& e);
   bool existe() const;
   void crear_widgets();
   void mirar(int gen, int n);

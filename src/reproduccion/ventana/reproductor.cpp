@@ -56,7 +56,7 @@ const std::vector<epg_web::Fuente>& fuentes_xmltv() {
 
 Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   trabajador_ = std::make_unique<trabajador::Trabajador>([d = app_.q().debil()](std::function<void()> f) { return d.poner(std::move(f)); },
-                                                         [&app] { app._log_exc(); });
+                                                         [&app] { app.log_exc(); });
   guia_web = [](const std::string& nombre)
       -> std::optional<std::pair<std::vector<apertura::Programa>, std::string>> {
     auto c = epg_web::consultar(app::CACHE_DIR, nombre, 0, fuentes_xmltv(), epg_web::cargador());
@@ -108,7 +108,7 @@ bool Reproductor::video_visible() const {
 
 void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_cero) {
   if (!it) return;
-  app_.supervision()->_fin_cerrar(false);
+  app_.supervision()->fin_cerrar(false);
   if (!_salto_auto) {
     app_.senal()->reiniciar_escalera();
     app_.supervision()->olvidar_vigilado();
@@ -123,8 +123,8 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   }
   auto& nav = *app_.navegacion();
   nav.pasar_a_video();
-  app_.detalle()->_ocultar_detalle();
-  _guardar_progreso_actual();
+  app_.detalle()->ocultar_detalle();
+  guardar_progreso_actual();
   _dur_ext = 0;
   _dur_pedida = nullptr;
   app_.guia()->seguir_cola_si_contiene(std::string(it->id()));
@@ -136,7 +136,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   _retomado = false;
   if (es_pelicula(*it)) {
     auto& prog = app_.cfg()->setdefault("progreso", app::Json::object());
-    const std::string k = app_.memoria()->_kp(*it);
+    const std::string k = app_.memoria()->kp(*it);
     int64_t p = 0;
     if (prog.is_object() && prog.contains(k)) p = apertura::entero_de(prog[k]);
     const auto r = apertura::retomar(p, desde_cero, _salto_auto, _sin_pildora);
@@ -154,7 +154,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   _intro_abrir(it);
   epg.clear();
   _res.clear();
-  nav._mostrar_vista();
+  nav.mostrar_vista();
   // A film started by the mouse takes the keys a keyboard start gives it (seek, from the start).
   if (es_pelicula(*it) && !_salto_auto) app_.controles()->zona_reproductor();
   if (cola_dada) {
@@ -171,13 +171,13 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   }
   _error_reproduccion = false;
   intentos = apertura::intentos(it->tipo_texto(), it->extension(), app_.sesion()->formatos());
-  if (!_salto_auto) app_.memoria()->_agregar_reciente(*it);
-  app_.supervision()->_actualizar_ctrl_info();
+  if (!_salto_auto) app_.memoria()->agregar_reciente(*it);
+  app_.supervision()->actualizar_ctrl_info();
   if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
   _intentar();
 }
 
-std::string Reproductor::_url(const ItemCatalogo& it, std::string_view ext) const {
+std::string Reproductor::url(const ItemCatalogo& it, std::string_view ext) const {
   auto [user, pwd] = app_.cuenta().par();
   return apertura::url(app_.sesion()->base(), it.tipo_texto(), user, pwd, it.id(), ext);
 }
@@ -199,7 +199,7 @@ void Reproductor::_intentar() {
     if (!actual_ || !mp_) return;
     const std::string ext = intentos.front();
     intentos.erase(intentos.begin());
-    std::string url = _url(*actual_, ext);
+    std::string dir = url(*actual_, ext);
     tk::actualizar(true);
     const std::string v = video();
     if (v.empty()) return;
@@ -210,17 +210,17 @@ void Reproductor::_intentar() {
     const bool en_vivo = actual_->tipo() == TipoItem::vivo;
     tk::llamar_si_vive({"place", "forget", Obj(lbl_vid())});
     const auto sn = _senal();
-    const std::string rec = en_vivo ? app_.senal()->_maq_texto().value_or("") : "";
+    const std::string rec = en_vivo ? app_.senal()->maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->nombre(), ext));
-    if (video_visible()) app_.senal()->_banda(_nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
-    app_.supervision()->_actualizar_play_icon(true);
+    if (video_visible()) app_.senal()->banda(nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
+    app_.supervision()->actualizar_play_icon(true);
     // The job reads the play token without the lock as a cheap early exit: only the UI
     // thread writes it, and _abierto checks it again.
     token_hilo_->store(tok);
     auto token = token_hilo_;
     app::Vigia vida(vida_);
     _vlc(
-        [url = std::move(url), xid, ua, tok, en_vivo, token, cola = app_.q().debil(), v](vlc::Jugador& j) -> Resultado {
+        [dir = std::move(dir), xid, ua, tok, en_vivo, token, cola = app_.q().debil(), v](vlc::Jugador& j) -> Resultado {
           if (token->load() != tok) return std::nullopt;
           j.detener();
           // The stopped player leaves its last picture in the frame: the frame paints itself
@@ -230,7 +230,7 @@ void Reproductor::_intentar() {
             tk::llamar_si_vive({"event", "generate", Obj(v), "<Expose>"});
           });
           if (en_vivo) j.tasa(1.0f);
-          return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500", ":http-reconnect=true"}, xid);
+          return j.abrir(dir, {":http-user-agent=" + ua, ":network-caching=1500", ":http-reconnect=true"}, xid);
         },
         [this, tok, vida](Resultado r) {
           if (!vida.vivo()) return;
@@ -245,8 +245,8 @@ void Reproductor::_intentar() {
     return;
   }
   if (vivo) _caidos[std::string(actual_->id())] = plataforma::segundos_epoca();
-  ItemPtr guia = app_.guia()->_alternativa_guia();
-  ItemPtr variante = guia ? nullptr : app_.controles()->_alternativa_variante();
+  ItemPtr guia = app_.guia()->alternativa_guia();
+  ItemPtr variante = guia ? nullptr : app_.controles()->alternativa_variante();
   switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal()->recuperando())) {
     case apertura::PasoCadena::variante: {
       app_.estado(apertura::texto_variante(cartelera::calidad(variante->nombre())));
@@ -263,7 +263,7 @@ void Reproductor::_intentar() {
       return;
     }
     case apertura::PasoCadena::reconectar:
-      app_.senal()->_reconectar(plataforma::segundos_epoca());
+      app_.senal()->reconectar(plataforma::segundos_epoca());
       return;
     case apertura::PasoCadena::escalera:
     case apertura::PasoCadena::fallo:
@@ -275,14 +275,14 @@ void Reproductor::_intentar() {
   });
   _error_reproduccion = true;
   app_.estado(apertura::TXT_FALLO_ESTADO);
-  app_.senal()->_banda_ocultar();
+  app_.senal()->banda_ocultar();
   if (const std::string l = lbl_vid(); !l.empty()) {
     tk::llamar({l, "configure", "-text", Obj(apertura::TXT_FALLO_VIDEO), "-foreground", app::C["error"], "-justify",
                 "center"});
     tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto()->browse().col_video()), "-relx", 0.5, "-rely", 0.5,
                 "-anchor", "center"});
   }
-  app_.supervision()->_actualizar_play_icon(false);
+  app_.supervision()->actualizar_play_icon(false);
 }
 
 void Reproductor::_abierto(int tok, Resultado r) {
@@ -329,10 +329,10 @@ void Reproductor::nuevo_jugador() {
   mp_ = vlc::Jugador::crear(instance);
   if (!mp_) throw std::runtime_error("No se pudo crear el reproductor de VLC");
   mp_->entradas_propias(false);
-  app_.superficie()->_aplicar_vol();
+  app_.superficie()->aplicar_vol();
 }
 
-void Reproductor::_iniciar_vlc() {
+void Reproductor::iniciar_vlc() {
   if (!app::VLC_PEDIDA) return;
   try {
     if (app::VLC_ERROR) throw std::runtime_error(*app::VLC_ERROR);
@@ -346,7 +346,7 @@ void Reproductor::_iniciar_vlc() {
     if (!instance) throw std::runtime_error("No se pudo iniciar VLC");
     nuevo_jugador();
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
     mp_.reset();
     instance.reset();
     dueno_->despues(400, [this] {
@@ -385,10 +385,10 @@ void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j, std::function<
   }, std::move(listo));
 }
 
-bool Reproductor::_vlc_ocupado() const { return trabajador_->ocupado(); }
+bool Reproductor::vlc_ocupado() const { return trabajador_->ocupado(); }
 
 void Reproductor::reenganchar_salida(unsigned long id) {
-  if (id == 0 || !mp_ || _xid_vlc == id || _vlc_ocupado()) return;
+  if (id == 0 || !mp_ || _xid_vlc == id || vlc_ocupado()) return;
   _xid_vlc = id;
   mp_->salida(id);
 }
@@ -410,7 +410,7 @@ void Reproductor::_vlc_atascado() {
   try {
     nuevo_jugador();
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
     mp_.reset();
   }
   jugador_suelto(std::move(viejo));
@@ -420,7 +420,7 @@ void Reproductor::_vlc_atascado() {
     if (!vida.vivo() || !it || app_.cerrando()) return;
     reproducir(it, c ? &*c : nullptr);
   };
-  app_.senal()->_banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
+  app_.senal()->banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
 }
 
 void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
@@ -439,13 +439,13 @@ void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
 void Reproductor::_vigilar(int token, int n) {
   if (token != token_play_ || app_.cerrando()) return;
   apertura::Pasada p;
-  p.ocupado = _vlc_ocupado();
+  p.ocupado = vlc_ocupado();
   p.ahora_s = plataforma::segundos_epoca();
   p.espera_desde = _vlc_espera_desde;
   p.espera_max_s = app::VLC_ESPERA_MAX;
   p.vivo = actual_ && actual_->tipo() == TipoItem::vivo;
   p.n = n;
-  p.plazo_vivo = p.vivo ? app_.senal()->_plazo_senal() : 0;
+  p.plazo_vivo = p.vivo ? app_.senal()->plazo_senal() : 0;
   if (!p.ocupado && mp_) {
     p.estado = apertura::estado_de(mp_->estado());
     if (p.vivo && p.estado == apertura::Estado::reproduciendo) {
@@ -464,22 +464,22 @@ void Reproductor::_vigilar(int token, int n) {
     case apertura::Decision::primer_cuadro: {
       app_.senal()->olvidar_espera_buffer();
       app_.controles()->terminar_ronda();
-      if (p.vivo) app_.senal()->_maq_exito();
+      if (p.vivo) app_.senal()->maq_exito();
       app_.guia()->olvidar_probados();
-      const std::string nombre = _nombre_ver(*actual_);
+      const std::string nombre = nombre_ver(*actual_);
       app_.estado("Reproduciendo: " + nombre);
       if (video_visible()) {
-        if (p.vivo) app_.senal()->_banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
-        else app_.senal()->_banda_ocultar();
+        if (p.vivo) app_.senal()->banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
+        else app_.senal()->banda_ocultar();
       }
-      app_.superficie()->_aplicar_aspecto();
-      app_.superficie()->_aplicar_vol();
+      app_.superficie()->aplicar_aspecto();
+      app_.superficie()->aplicar_vol();
       _cargar_epg(actual_);
       dueno_->despues(1500, [this] { _leer_resolucion(); });
-      if (app_.navegacion()->seccion() == "home") dueno_->despues(3000, [this] { app_.sesion()->_actualizar_cuenta(); });
+      if (app_.navegacion()->seccion() == "home") dueno_->despues(3000, [this] { app_.sesion()->actualizar_cuenta(); });
       if (p.vivo) {
-        dueno_->despues(7000, [this, token] { app_.senal()->_revisar_solo_audio(token); });
-        dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal()->_revisar_sin_nada(token); });
+        dueno_->despues(7000, [this, token] { app_.senal()->revisar_solo_audio(token); });
+        dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal()->revisar_sin_nada(token); });
       }
       if (_resume_time > 0) {
         const int64_t t = _resume_time;
@@ -497,12 +497,12 @@ void Reproductor::_vigilar(int token, int n) {
       if (p.vivo) {
         const std::string seg = " " + std::to_string(r.restantes) + " s";
         std::string txt;
-        if (auto rec = app_.senal()->_maq_texto()) txt = *rec + seg;
+        if (auto rec = app_.senal()->maq_texto()) txt = *rec + seg;
         else if (auto sn = _senal())
           txt = "Conectando señal " + std::to_string(sn->first) + " de " + std::to_string(sn->second) + "…" + seg;
         if (!txt.empty()) {
           app_.estado(txt);
-          if (video_visible()) app_.senal()->_banda(_nombre_ver(*actual_), txt, 0);
+          if (video_visible()) app_.senal()->banda(nombre_ver(*actual_), txt, 0);
         }
       }
       dueno_->despues(apertura::PASADA_MS, [this, token, n] { _vigilar(token, n + 1); });
@@ -523,7 +523,7 @@ void Reproductor::_leer_resolucion(int quedan) {
         if (tok != token_play_ || r != 0) return;
         if (auto res = apertura::resolucion(static_cast<int>(tam->first), static_cast<int>(tam->second))) {
           _res = *res;
-          app_.supervision()->_actualizar_sub();
+          app_.supervision()->actualizar_sub();
           return;
         }
         // The size is not known yet: a few more tries for the same item.
@@ -538,11 +538,11 @@ void Reproductor::_leer_resolucion(int quedan) {
 // Stop, pause and queue stepping
 
 void Reproductor::detener(std::string_view msg) {
-  if (app_.pip()) app_.pip()->_pip_cerrar();
-  app_.supervision()->_fin_cerrar(false);
-  app_._aplicar_tema_pendiente();
-  app_.senal()->_banda_ocultar();
-  _guardar_progreso_actual();
+  if (app_.pip()) app_.pip()->pip_cerrar();
+  app_.supervision()->fin_cerrar(false);
+  app_.aplicar_tema_pendiente();
+  app_.senal()->banda_ocultar();
+  guardar_progreso_actual();
   ++token_play_;
   token_hilo_->store(token_play_);
   if (mp_) {
@@ -553,17 +553,17 @@ void Reproductor::detener(std::string_view msg) {
           plataforma::devolver_memoria();
           return 0;
         },
-        [this](Resultado) { app_._aplicar_tema_pendiente(); });
+        [this](Resultado) { app_.aplicar_tema_pendiente(); });
     app_.estado(msg);
   }
-  app_.supervision()->_actualizar_play_icon(false);
+  app_.supervision()->actualizar_play_icon(false);
   auto& nav = *app_.navegacion();
   const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion()) != ui::MURO.end();
   if (actual_ && es_pelicula(*actual_) && nav.vista() == "video" && !app_.superficie()->fullscreen() && muro) {
     actual_ = nullptr;
     nav.volver_al_muro();
-    app_.supervision()->_actualizar_ctrl_info();
-    nav._mostrar_vista();
+    app_.supervision()->actualizar_ctrl_info();
+    nav.mostrar_vista();
     if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
   }
 }
@@ -574,12 +574,12 @@ void Reproductor::soltar() {
   cola_.clear();
   cola_idx_ = -1;
   app_.memoria()->actualizar_fav_btn();
-  app_.supervision()->_actualizar_ctrl_info();
-  _barra();
+  app_.supervision()->actualizar_ctrl_info();
+  barra();
 }
 
 void Reproductor::play_pausa() {
-  if (!mp_ || !actual_ || _vlc_ocupado()) return;
+  if (!mp_ || !actual_ || vlc_ocupado()) return;
   const std::optional<apertura::Estado> st = apertura::estado_de(mp_->estado());
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
@@ -588,11 +588,11 @@ void Reproductor::play_pausa() {
     } else {
       mp_->pausa(true);
       // The line would go on saying it plays.
-      app_.estado("En pausa: " + _nombre_ver(*actual_));
+      app_.estado("En pausa: " + nombre_ver(*actual_));
     }
   } else if (st == E::pausado) {
     mp_->pausa(false);
-    app_.estado("Reproduciendo: " + _nombre_ver(*actual_));
+    app_.estado("Reproduciendo: " + nombre_ver(*actual_));
   } else {
     ColaItems c = cola_;
     const int idx = cola_idx_;
@@ -645,7 +645,7 @@ void Reproductor::adoptar_cola(ColaItems c, int idx, const ItemPtr& empezado) {
     actual_ = cola_[static_cast<std::size_t>(idx)];
 }
 
-std::string Reproductor::_nombre_ver(const ItemCatalogo& it) {
+std::string Reproductor::nombre_ver(const ItemCatalogo& it) {
   if (it.tipo() == TipoItem::vivo) return cartelera::es_evento(it.nombre()) ? std::string(it.nombre()) : cartelera::nombre_corto(std::string(it.nombre()));
   return catalogo::titulo_limpio(it.nombre()).first;
 }
@@ -661,7 +661,7 @@ bool Reproductor::_reproduciendo() {
   }
 }
 
-void Reproductor::_barra() {
+void Reproductor::barra() {
   if (app_.superficie()->fullscreen() || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const std::string ctrl = app_.esqueleto()->arbol().ctrl();
   if (actual_) {
@@ -674,17 +674,17 @@ void Reproductor::_barra() {
 // ---------------------------------------------------------------------------------------------
 // Resume points and durations
 
-void Reproductor::_guardar_progreso_actual() {
+void Reproductor::guardar_progreso_actual() {
   auto& sup = *app_.supervision();
   const auto [tiempo, largo] = sup.ultima_posicion();
   const auto g = apertura::progreso_a_guardar(actual_ && es_pelicula(*actual_), tiempo, largo);
   if (g) {
-    const std::string k = app_.memoria()->_kp(*actual_);
+    const std::string k = app_.memoria()->kp(*actual_);
     auto& cfg = *app_.cfg();
     cfg.setdefault("progreso", app::Json::object())[k] = *g;
     if (*g != 0) cfg.setdefault("progreso_len", app::Json::object())[k] = largo;
     cfg.setdefault("progreso_ts", app::Json::object())[k] = app_.memoria()->_ahora_ms();
-    app_._guardar_config();
+    app_.guardar_config();
     app_.memoria()->_sync_pronto();
   }
   sup.fijar_posicion(0, 0);
@@ -723,7 +723,7 @@ void Reproductor::_pildora_desde_inicio(int64_t t) {
   _retomado = false;
   if (!retomar_logica::mostrar_desde_inicio(t, retomado, 0)) return;
   ItemPtr it = actual_;
-  app_.senal()->_banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
+  app_.senal()->banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
                      [this, it, vida = app::Vigia(vida_)] {
                        if (vida.vivo() && actual_.get() == it.get() && !app_.cerrando()) desde_inicio();
                      });
@@ -735,7 +735,7 @@ void Reproductor::desde_inicio() {
   _resume_time = 0;
   _retomado_en = 0;
   _retomado = false;
-  app_.senal()->_banda_ocultar();
+  app_.senal()->banda_ocultar();
   try {
     if (mp_->longitud() > 0)
       _vlc([](vlc::Jugador& j) -> Resultado {
@@ -748,14 +748,14 @@ void Reproductor::desde_inicio() {
         return 0;
       });
   } catch (...) {
-    app_._log_exc_lim("desde_inicio");
+    app_.log_exc_lim("desde_inicio");
   }
   app_.supervision()->mover_posicion(0);
-  app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->_kp(*it)] = 0;
-  app_._guardar_config();
+  app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->kp(*it)] = 0;
+  app_.guardar_config();
   app_.memoria()->_sync_pronto();
   app_.estado(retomar_logica::TXT_AVISO);
-  app_.senal()->_banda("↺ " + std::string(retomar_logica::TXT_AVISO), "", 2);
+  app_.senal()->banda("↺ " + std::string(retomar_logica::TXT_AVISO), "", 2);
 }
 
 void Reproductor::_buscar_dur() {
@@ -776,7 +776,7 @@ void Reproductor::_buscar_dur() {
   app_.ejecutar([s, id = std::string(it->id())] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
                 [this, it, clave, vida = app::Vigia(vida_)](apertura::Json data) {
                   if (!vida.vivo()) return;
-                  app_.detalle()->_ficha_guardar(clave, data);
+                  app_.detalle()->ficha_guardar(clave, data);
                   _aplicar_dur(data, it);
                 },
                 [](const std::string&) {}, true);
@@ -787,7 +787,7 @@ void Reproductor::_aplicar_dur(const apertura::Json& data, const ItemPtr& it) {
   if (actual_.get() == it.get() && ms > 0) _dur_ext = ms;
 }
 
-double Reproductor::_dur_aprox() {
+double Reproductor::dur_aprox() {
   _buscar_dur();
   if (_dur_ext > 0) return static_cast<double>(_dur_ext);
   if (!mp_) return 0;
@@ -832,10 +832,10 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
         try {
           if (auto e = apertura::epg_de_respuesta(r)) {
             epg = *e;
-            app_.supervision()->_actualizar_sub();
+            app_.supervision()->actualizar_sub();
           }
         } catch (...) {
-          app_._log_exc_lim("epg");
+          app_.log_exc_lim("epg");
         }
       },
       [](const std::string&) {}, true);
@@ -844,7 +844,7 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
 // ---------------------------------------------------------------------------------------------
 // Sleep timer
 
-void Reproductor::_apagar_en(int minutos) {
+void Reproductor::apagar_en(int minutos) {
   _apagar_job.cancelar();
   _apagar_t = 0;
   if (minutos != 0) {
@@ -859,4 +859,4 @@ void Reproductor::_apagar_en(int minutos) {
   }
 }
 
-std::vector<apertura::FilaApagar> Reproductor::_filas_apagar() { return apertura::filas_apagar(_apagar_t, plataforma::segundos_epoca()); }
+std::vector<apertura::FilaApagar> Reproductor::filas_apagar() { return apertura::filas_apagar(_apagar_t, plataforma::segundos_epoca()); }

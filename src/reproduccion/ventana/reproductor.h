@@ -11,7 +11,7 @@
 //
 // The worker and the players. Every libVLC call that may block runs on the one worker, in
 // submission order (`_vlc`). The UI thread reads the player directly (state, time, size) only
-// while nothing is pending (`_vlc_ocupado`). A call that keeps the worker busy past
+// while nothing is pending (`vlc_ocupado`). A call that keeps the worker busy past
 // VLC_ESPERA_MAX is abandoned together with its worker and its player: that player becomes
 // the stuck call's alone (it is released on that thread, or never, when the call never ends),
 // and the next calls go to a new worker and a new player, so no UI read and no later call can
@@ -71,7 +71,7 @@ class Reproductor {
   // Returns once the first open call is queued.
   void reproducir(ItemPtr it, const ColaItems* cola = nullptr, bool desde_cero = false);
   // The stream address; it carries the account's password: never log or show it.
-  std::string _url(const ItemCatalogo& it, std::string_view ext) const;
+  std::string url(const ItemCatalogo& it, std::string_view ext) const;
   // Where `it` (the current item when null) stands among its channel's signals, as
   // apertura::senal counts them; none without an item.
   std::optional<std::pair<int, int>> _senal(const ItemCatalogo* it = nullptr) const;
@@ -115,8 +115,6 @@ class Reproductor {
   int indice_cola() const { return cola_idx_; }
 
   // --- open attempts and the fallback chain
-  void _intentar();
-  void _abierto(int tok, trabajador::Resultado r);
   // The opening attempt: a result or a timer carrying an older one is late.
   int token() const { return token_play_; }
   // Live id -> epoch s when all its containers failed.
@@ -128,7 +126,7 @@ class Reproductor {
   void reenganchar_salida(unsigned long id);
 
   // --- the media library and its worker
-  void _iniciar_vlc();
+  void iniciar_vlc();
   // Queues `fn` on the worker with the current player; `listo` gets its value (or FALLO) on
   // the UI thread, unless the worker is abandoned or shut down first. With no player `fn`
   // is not run.
@@ -142,9 +140,7 @@ class Reproductor {
   // runs on the UI thread once it has stopped (not when the worker is abandoned first).
   void soltar_jugador(std::shared_ptr<vlc::Jugador> j, std::function<void()> parado = {});
   // Whether a call is pending on the worker (the UI thread must not read the player then).
-  bool _vlc_ocupado() const;
-  void _vlc_atascado();
-  int _vlc_gen() const;
+  bool vlc_ocupado() const;
   // At close, on a thread of its own: stops and releases the player on the worker after what
   // is queued, waiting a bounded time; a player still in a running call is left alone.
   void liberar_vlc(std::chrono::milliseconds limite = std::chrono::milliseconds(1400));
@@ -160,9 +156,7 @@ class Reproductor {
   static std::vector<std::string>& opciones_extra();
 
   // --- first-picture watchdog
-  void _vigilar(int token, int n);
   // The picture size as its label; retried `quedan` times a second apart while unknown.
-  void _leer_resolucion(int quedan = 5);
   const std::string& resolucion() const { return _res; }  // "" while unknown
 
   // --- stop, pause, queue
@@ -171,25 +165,20 @@ class Reproductor {
   void soltar();
   void play_pausa();
   void siguiente(int d);
-  static std::string _nombre_ver(const ItemCatalogo& it);
+  static std::string nombre_ver(const ItemCatalogo& it);
   // Whether the main player plays, opens, buffers or is paused.
   bool _reproduciendo();
   bool reproduciendo() { return _reproduciendo(); }  // for neighbours
   // Packs the control bar under the video while an item is current, else takes it away; full
   // screen leaves it alone.
-  void _barra();
+  void barra();
 
   // --- resume points and durations
-  void _guardar_progreso_actual();
-  void _reanudar(int64_t t, int tok, int n = 0);
-  void _pildora_desde_inicio(int64_t t);
+  void guardar_progreso_actual();
   void desde_inicio();
-  void _buscar_dur();
-  void _aplicar_dur(const apertura::Json& data, const ItemPtr& it);
-  double _dur_aprox();
+  double dur_aprox();
 
   // --- programme on air
-  void _cargar_epg(const ItemPtr& it);
   // The public guides' lookup by channel name (blocking, off the UI thread); tests replace it.
   using GuiaWeb =
       std::function<std::optional<std::pair<std::vector<apertura::Programa>, std::string>>(const std::string& nombre)>;
@@ -198,24 +187,35 @@ class Reproductor {
 
   // --- sleep timer
   // The sleep timer: stops playback in `minutos` (0 cancels it); its menu's rows.
-  void _apagar_en(int minutos);
-  std::vector<apertura::FilaApagar> _filas_apagar();
+  void apagar_en(int minutos);
+  std::vector<apertura::FilaApagar> filas_apagar();
   bool temporizador_activo() const { return _apagar_t > 0; }
 
   // --- skip offers of episodes: the button over the video
-  void _intro_abrir(const ItemPtr& it);
-  // One pass every 500 ms while an episode is current.
-  void _intro_tick();
   // A seek made by the user (keys, seek bar).
-  void _intro_salto(int64_t desde, int64_t hasta);
-  void _intro_saltar();
+  void intro_salto(int64_t desde, int64_t hasta);
+  void intro_saltar();
   // The user sends the skip offer away; whether the skip button is on view.
-  void _intro_descartar();
-  bool _intro_mia() const;
+  void intro_descartar();
+  bool intro_mia() const;
   // The skip button's top-level window ("" before the first offer).
   const std::string& ventana_skip() const { return boton_skip; }
 
  private:
+  void _intentar();
+  void _abierto(int tok, trabajador::Resultado r);
+  void _vlc_atascado();
+  int _vlc_gen() const;
+  void _vigilar(int token, int n);
+  void _leer_resolucion(int quedan = 5);
+  void _reanudar(int64_t t, int tok, int n = 0);
+  void _pildora_desde_inicio(int64_t t);
+  void _buscar_dur();
+  void _aplicar_dur(const apertura::Json& data, const ItemPtr& it);
+  void _cargar_epg(const ItemPtr& it);
+  void _intro_abrir(const ItemPtr& it);
+  // One pass every 500 ms while an episode is current.
+  void _intro_tick();
   friend struct ReproductorPorDentro;  // the window tests make an item current without opening it
 
   ItemPtr actual_;

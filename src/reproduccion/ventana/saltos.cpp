@@ -33,7 +33,7 @@ int64_t ms_mono() {
 void Reproductor::_intro_abrir(const ItemPtr& it) {
   if (!it) return;
   if (_intro.item() != it.get()) {
-    if (_intro_mia()) _intro_ocultar();
+    if (intro_mia()) _intro_ocultar();
     _intro_ln = 0;
   }
   const auto txt = app_.cfg()->get("intro_marcas", "");
@@ -45,18 +45,18 @@ void Reproductor::_intro_abrir(const ItemPtr& it) {
 
 void Reproductor::_intro_guardar() {
   app_.cfg()->set("intro_marcas", intro::escribir(_intro.marcas()));
-  app_._guardar_config();
+  app_.guardar_config();
 }
 
 void Reproductor::_intro_tick() {
   if (!_intro.activo() || !actual_ || actual_->tipo() != TipoItem::episodio || app_.cerrando()) {
     // Stopped or moved on: no offer outlives its episode.
-    if (_intro_mia()) _intro_ocultar();
+    if (intro_mia()) _intro_ocultar();
     return;
   }
   intro_job_ = dueno_->despues(PASO_MS, [this] { _intro_tick(); });
   // The player is read only while the worker holds nothing of it.
-  if (!mp_ || _vlc_ocupado()) return;
+  if (!mp_ || vlc_ocupado()) return;
   const int st = mp_->estado();
   const int64_t tm = mp_->tiempo();
   const int64_t ln = std::max<int64_t>(0, mp_->longitud());
@@ -82,7 +82,7 @@ void Reproductor::_intro_tick() {
   e.ahora_mono = ms_mono();
   e.ahora_pared = plataforma::ms_epoca();
   e.inicio = _intro.item() == actual_.get() ? _retomado_en : 0;
-  e.banda_nuestra = _intro_mia();
+  e.banda_nuestra = intro_mia();
   e.banda_visible = e.banda_nuestra;
   const auto v = _intro.tick(e, [this]() -> std::optional<std::pair<std::string, std::string>> {
     ItemPtr sig;
@@ -106,12 +106,12 @@ void Reproductor::_intro_tick() {
   }
 }
 
-void Reproductor::_intro_salto(int64_t desde, int64_t hasta) {
+void Reproductor::intro_salto(int64_t desde, int64_t hasta) {
   const int64_t inicio = _intro.item() == actual_.get() ? _retomado_en : 0;
   if (_intro.salto(desde, hasta, ms_mono(), inicio, plataforma::ms_epoca())) _intro_guardar();
 }
 
-bool Reproductor::_intro_mia() const {
+bool Reproductor::intro_mia() const {
   if (boton_skip.empty()) return false;
   try {
     return tk::llamar({"winfo", "exists", Obj(boton_skip)}).entero() != 0 &&
@@ -142,11 +142,11 @@ void Reproductor::_intro_mostrar(const saltos_capitulo::Vista& v) {
       for (const auto& w : {top, top + ".t", top + ".s"})
         dueno_->enlazar(w, "<ButtonRelease-1>", [this](const tk::Evento&) {
           _intro_ocultar();
-          _intro_saltar();
+          intro_saltar();
         }, false);
-      dueno_->enlazar(top, "<Return>", [this](const tk::Evento&) { _intro_saltar(); }, false);
-      dueno_->enlazar(top, "<KP_Enter>", [this](const tk::Evento&) { _intro_saltar(); }, false);
-      dueno_->enlazar(top, "<Escape>", [this](const tk::Evento&) { _intro_descartar(); }, false);
+      dueno_->enlazar(top, "<Return>", [this](const tk::Evento&) { intro_saltar(); }, false);
+      dueno_->enlazar(top, "<KP_Enter>", [this](const tk::Evento&) { intro_saltar(); }, false);
+      dueno_->enlazar(top, "<Escape>", [this](const tk::Evento&) { intro_descartar(); }, false);
       boton_skip = top;
     }
     tk::llamar({Obj(top + ".t"), "configure", "-text", Obj(v.titulo)});
@@ -182,11 +182,11 @@ void Reproductor::_intro_ocultar() {
   tk::llamar_si_vive({"wm", "withdraw", Obj(boton_skip)});
 }
 
-void Reproductor::_intro_saltar() {
+void Reproductor::intro_saltar() {
   if (!mp_ || !actual_ || actual_->tipo() != TipoItem::episodio) return;
   // A click while the worker is busy still jumps, by the length the tick last read.
-  const int64_t ln = _vlc_ocupado() ? _intro_ln : std::max<int64_t>(0, mp_->longitud());
-  const auto a = _intro.saltar(_intro_mia(), ln, _dur_ext, plataforma::ms_epoca());
+  const int64_t ln = vlc_ocupado() ? _intro_ln : std::max<int64_t>(0, mp_->longitud());
+  const auto a = _intro.saltar(intro_mia(), ln, _dur_ext, plataforma::ms_epoca());
   if (a.ocultar) _intro_ocultar();
   switch (a.como) {
     case saltos_capitulo::Como::nada:
@@ -213,6 +213,6 @@ void Reproductor::_intro_saltar() {
   if (!a.estado.empty()) app_.estado(a.estado);
 }
 
-void Reproductor::_intro_descartar() {
-  if (_intro.descartar(_intro_mia())) _intro_ocultar();
+void Reproductor::intro_descartar() {
+  if (_intro.descartar(intro_mia())) _intro_ocultar();
 }

@@ -94,7 +94,7 @@ void SenalVivo::_banda_construir() {
   _banda_bt_cmds.clear();
 }
 
-void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double seg, bool error,
+void SenalVivo::banda(const std::string& titulo, const std::string& sub, double seg, bool error,
                        std::function<void()> accion, OpcionesBanda mas) {
   if (_banda_top.empty() || !tk::existe(_banda_top)) _banda_construir();
   const std::string& top = _banda_top;
@@ -151,7 +151,7 @@ void SenalVivo::_banda(const std::string& titulo, const std::string& sub, double
     _banda_img_ref.reset();
   }
   _banda_job.cancelar();
-  if (seg > 0) _banda_job = dueno_->despues(static_cast<int>(seg * 1000), [this] { _banda_ocultar(); });
+  if (seg > 0) _banda_job = dueno_->despues(static_cast<int>(seg * 1000), [this] { banda_ocultar(); });
   tk::llamar({"update", "idletasks"});
   _banda_poner();
   // It follows the window the picture is in: a window whose master is withdrawn stays hidden.
@@ -222,11 +222,11 @@ void SenalVivo::banda_reubicar() {
 
 void SenalVivo::_banda_bt(int k) {
   const auto cmds = _banda_bt_cmds;
-  _banda_ocultar();
+  banda_ocultar();
   if (k >= 0 && static_cast<size_t>(k) < cmds.size() && cmds[static_cast<size_t>(k)]) cmds[static_cast<size_t>(k)]();
 }
 
-void SenalVivo::_banda_ocultar() {
+void SenalVivo::banda_ocultar() {
   if (!_banda_top.empty() && tk::existe(_banda_top)) tk::llamar_si_vive({"wm", "withdraw", Obj(_banda_top)});
 }
 
@@ -242,7 +242,7 @@ std::optional<int> SenalVivo::borde_banda() const {
 void SenalVivo::pulsar_banda() {
   if (!_banda_accion) return;
   auto f = _banda_accion;
-  _banda_ocultar();
+  banda_ocultar();
   f();
 }
 
@@ -258,7 +258,7 @@ bool SenalVivo::banda_visible() const {
 // =============================================================================================
 // The watch
 
-std::optional<vigilante_vivo::Contadores> SenalVivo::_flujo_vlc() {
+std::optional<vigilante_vivo::Contadores> SenalVivo::flujo_vlc() {
   auto& mp = app_.reproductor()->jugador();
   if (!mp) return std::nullopt;
   std::array<int64_t, 6> s{};
@@ -271,7 +271,7 @@ std::optional<vigilante_vivo::Contadores> SenalVivo::_flujo_vlc() {
   return vigilante_vivo::lectura(ok, {s[0], s[1], s[2], s[3], s[4], s[5]});
 }
 
-void SenalVivo::_vigilar_corte(int st) {
+void SenalVivo::vigilar_corte(int st) {
   auto& r = *app_.reproductor();
   vigilante_vivo::Pasada p;
   p.ahora_ms = _ms();
@@ -283,20 +283,20 @@ void SenalVivo::_vigilar_corte(int st) {
   p.maq = _maq.get();
   p.tiempo = [&r] { return r.jugador() ? r.jugador()->tiempo() : int64_t{0}; };
   p.mudo = [&r] { return r.jugador() ? r.jugador()->mudo() : -1; };
-  p.flujo = [this] { return _flujo_vlc(); };
+  p.flujo = [this] { return flujo_vlc(); };
   p.senales = [this] { return static_cast<int>(_senales_lista().size()); };
   const auto s = vigilante_vivo::vigilar(vig, _recuperando, p);
-  if (s.recuperado && r.actual()) app_.estado("Reproduciendo: " + Reproductor::_nombre_ver(*r.actual()));
+  if (s.recuperado && r.actual()) app_.estado("Reproduciendo: " + Reproductor::nombre_ver(*r.actual()));
   if (s.estado) app_.estado(*s.estado);
   if (s.accion == vigilante_vivo::Accion::reconectar) {
     if (!s.registro.empty()) app::log_info(s.registro);
-    _reconectar();
+    reconectar();
   }
 }
 
-void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto) {
+void SenalVivo::revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto) {
   auto& r = *app_.reproductor();
-  if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.actual() || r.actual()->tipo() != TipoItem::vivo || !r.jugador()) return;
+  if (token != r.token() || app_.cerrando() || r.vlc_ocupado() || !r.actual() || r.actual()->tipo() != TipoItem::vivo || !r.jugador()) return;
   std::optional<vigilante_vivo::Contadores> c;
   try {
     const auto st = apertura::estado_de(r.jugador()->estado());
@@ -313,29 +313,29 @@ void SenalVivo::_revisar_sin_nada(int token, std::optional<std::pair<int64_t, in
   const auto d = vigilante_vivo::sin_nada(visto, c->decoded_video, c->decoded_audio, r._senal(),
                                           vars ? static_cast<int>(vars->size()) : 0);
   using T = vigilante_vivo::SinNada::Tipo;
-  const std::string nombre = Reproductor::_nombre_ver(*r.actual());
+  const std::string nombre = Reproductor::nombre_ver(*r.actual());
   switch (d.tipo) {
     case T::nada:
       return;
     case T::otra_mirada:
-      dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token, v = d.visto] { _revisar_sin_nada(token, v); });
+      dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token, v = d.visto] { revisar_sin_nada(token, v); });
       return;
     case T::cambiar:
       app::log_info("señal sin imagen ni audio: se pasa a la siguiente");
-      if (video_mapeado()) _banda(nombre, d.texto, 4);
+      if (video_mapeado()) banda(nombre, d.texto, 4);
       app_.estado(d.texto);
       r.abandonar_senal();
       return;
     case T::avisar:
-      if (video_mapeado()) _banda(nombre, std::string(vigilante_vivo::TXT_SIN_NADA_UNA), 10);
+      if (video_mapeado()) banda(nombre, std::string(vigilante_vivo::TXT_SIN_NADA_UNA), 10);
       app_.estado(vigilante_vivo::TXT_SIN_NADA_ESTADO);
       return;
   }
 }
 
-void SenalVivo::_revisar_solo_audio(int token) {
+void SenalVivo::revisar_solo_audio(int token) {
   auto& r = *app_.reproductor();
-  if (token != r.token() || app_.cerrando() || r._vlc_ocupado() || !r.jugador()) return;
+  if (token != r.token() || app_.cerrando() || r.vlc_ocupado() || !r.jugador()) return;
   vigilante_vivo::Contadores c;
   int ancho = 0;
   try {
@@ -360,7 +360,7 @@ void SenalVivo::_revisar_solo_audio(int token) {
   if (!d) return;
   _solo_audio_avisado.insert(std::string(it.id()));
   if (video_mapeado())
-    _banda(std::string(vigilante_vivo::TXT_SOLO_AUDIO), d->sub, 12, false,
+    banda(std::string(vigilante_vivo::TXT_SOLO_AUDIO), d->sub, 12, false,
            d->con_accion ? std::function<void()>([this] { siguiente(); }) : std::function<void()>());
   app_.estado(d->estado);
 }
@@ -427,17 +427,17 @@ reconexion::Maquina& SenalVivo::_maq_get() {
   return *_maq;
 }
 
-bool SenalVivo::_maq_activa() const {
+bool SenalVivo::maq_activa() const {
   return _maq && (_maq->en_recuperacion() || _maq->esperando() ||
                   (_maq->fase == reconexion::F_TODAS && _maq->panel_auto));
 }
 
-int SenalVivo::_plazo_senal() const {
+int SenalVivo::plazo_senal() const {
   if (_maq && _maq->en_recuperacion()) return std::max(1, static_cast<int>(_maq->plazo_ms() / 1000));
   return app::SENAL_SEG;
 }
 
-std::optional<std::string> SenalVivo::_maq_texto() const {
+std::optional<std::string> SenalVivo::maq_texto() const {
   if (_maq && _maq->en_recuperacion()) return _maq->texto_conectando();
   return std::nullopt;
 }
@@ -459,11 +459,11 @@ void SenalVivo::_maq_cancelar() {
   _maq_job.cancelar();
   if (_maq_panel) {
     _maq_panel = false;
-    _banda_ocultar();
+    banda_ocultar();
   }
 }
 
-void SenalVivo::_maq_exito() {
+void SenalVivo::maq_exito() {
   if (!_maq || _maq->fase != reconexion::CONECTANDO) return;
   _maq->primer_cuadro(_ms());
   _recuperando = _maq->recuperando;
@@ -526,7 +526,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
       });
       const std::string txt = _maq->texto_conectando();
       app_.estado(txt);
-      if (video_mapeado()) _banda(Reproductor::_nombre_ver(*r.actual()), txt, 0);
+      if (video_mapeado()) banda(Reproductor::nombre_ver(*r.actual()), txt, 0);
       _maq_programar();
       return;
     }
@@ -544,7 +544,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
   }
 }
 
-void SenalVivo::_reconectar(double) {
+void SenalVivo::reconectar(double) {
   const auto& r = *app_.reproductor();
   if (!r.actual() || r.actual()->tipo() != TipoItem::vivo) return;
   ++_recon_n;
@@ -581,7 +581,7 @@ void SenalVivo::_maq_panel_mostrar() {
   o.botones.emplace_back(guia ? "Ver la guía" : "Volver", [this, guia] { _maq_salir(guia); });
   _maq_panel = true;
   app_.estado("La señal no responde · " + sub);
-  _banda("La señal no responde", sub, 0, true, {}, std::move(o));
+  banda("La señal no responde", sub, 0, true, {}, std::move(o));
 }
 
 void SenalVivo::_maq_boton(const std::function<reconexion::Accion(reconexion::Maquina&, int64_t)>& fn) {
@@ -600,7 +600,7 @@ void SenalVivo::_maq_pildora(int tok) {
       _maq->fase != reconexion::REPRODUCIENDO)
     return;
   if (!video_mapeado()) return;
-  _banda("↺ Volver a " + _nombre_senal_lista(_maq_lista, *_maq->volver_a), "La señal original falló · clic para volver",
+  banda("↺ Volver a " + _nombre_senal_lista(_maq_lista, *_maq->volver_a), "La señal original falló · clic para volver",
          12, false, [this] { _maq_volver(); });
 }
 

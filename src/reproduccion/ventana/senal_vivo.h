@@ -5,12 +5,12 @@
 // replaces the one on screen. Its buttons are rebuilt only when their texts change, so the
 // recovery panel's countdown does not flicker.
 //
-// The watch: `_revisar` (the playback tick's entry, every 500 ms while a live channel is
+// The watch: `revisar` (the playback tick's entry, every 500 ms while a live channel is
 // current) runs the rule vigilante_vivo::vigilar over the player's state, time, mute state and
-// media counters, and hands a stall to `_reconectar`. The first-picture watchdog arms the two
-// probes, `_revisar_sin_nada` and `_revisar_solo_audio`.
+// media counters, and hands a stall to `reconectar`. The first-picture watchdog arms the two
+// probes, `revisar_sin_nada` and `revisar_solo_audio`.
 //
-// The ladder: `_reconectar` gets (or makes) the reconnection machine of the channel's list of
+// The ladder: `reconectar` gets (or makes) the reconnection machine of the channel's list of
 // signals and carries out its answers: open a signal again through `reproducir` (with
 // `_salto_auto` raised so the machine survives), release the connection and wait on one
 // timer, or show the recovery panel with its countdown. A grouped channel's variants come
@@ -36,7 +36,7 @@
 
 class App;
 
-// The rarer options of a notice; titulo, sub, seg, error and accion are `_banda`'s own.
+// The rarer options of a notice; titulo, sub, seg, error and accion are `banda`'s own.
 struct OpcionesBanda {
   std::shared_ptr<tk::Foto> img;
   bool deslizar = false;
@@ -54,17 +54,17 @@ class SenalVivo {
   // --- the on-video band
   // Shows a notice. seg: hide after so many seconds (0: stays). accion: a click hides the
   // band, then runs it.
-  void _banda(const std::string& titulo, const std::string& sub = "", double seg = 4, bool error = false,
+  void banda(const std::string& titulo, const std::string& sub = "", double seg = 4, bool error = false,
               std::function<void()> accion = {}, OpcionesBanda mas = {});
   // Places the band again over the video (the video frame moved or changed size).
   void banda_reubicar();
   // Hides the band; harmless when it is not up.
-  void _banda_ocultar();
+  void banda_ocultar();
   bool banda_visible() const;
   // What a click on the band does: hides it and runs the notice's action, if it has one.
   void pulsar_banda();
   // For neighbours: a notice on the band, and the band's top edge on the screen while it shows.
-  void avisar(const std::string& titulo, const std::string& sub, double seg) { _banda(titulo, sub, seg); }
+  void avisar(const std::string& titulo, const std::string& sub, double seg) { banda(titulo, sub, seg); }
   std::optional<int> borde_banda() const;
   // The notice's texts as last shown, and the band's window ("" before the first notice).
   const std::string& banda_titulo() const { return _banda_titulo; }
@@ -72,22 +72,18 @@ class SenalVivo {
   const std::string& ventana_banda() const { return _banda_top; }
   // The texts of the band's buttons, in order.
   const std::vector<std::string>& botones_banda() const { return _banda_bt_clave; }
-  // Sets the progress bar (0..1) and places the band again; the button k's action.
-  void _banda_prog(double p);
-  void _banda_poner();
-  void _banda_bt(int k);
 
   // --- the watch
   // One pass; `st` is the player state the tick read (libvlc_state_t).
-  void _vigilar_corte(int st);
-  void _revisar(int st) { _vigilar_corte(st); }
+  void vigilar_corte(int st);
+  void revisar(int st) { vigilar_corte(st); }
   // The first-picture probes, armed by the playback engine for the attempt `token`.
-  void _revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto = std::nullopt);
-  void _revisar_solo_audio(int token);
+  void revisar_sin_nada(int token, std::optional<std::pair<int64_t, int64_t>> visto = std::nullopt);
+  void revisar_solo_audio(int token);
   // The click action of the audio-only notice: the next signal.
   void siguiente();
   // The six counters of the stream; none when unreadable, refused or all zero.
-  std::optional<vigilante_vivo::Contadores> _flujo_vlc();
+  std::optional<vigilante_vivo::Contadores> flujo_vlc();
   // A picture came: no buffering wait is under way.
   void olvidar_espera_buffer() { _buf_desde.reset(); }
   // Whether the audio-only notice was already shown for the channel `id` in this run.
@@ -114,20 +110,18 @@ class SenalVivo {
   // recovery panel is up, and the playback attempt the ladder stopped itself.
   bool hay_escalera() const { return _maq != nullptr; }
   // Whether the machine is recovering, waiting, or counting down to its automatic retry.
-  bool _maq_activa() const;
+  bool maq_activa() const;
   bool panel_recuperacion() const { return _maq_panel; }
   std::optional<int> token_reconexion() const { return _recon_tok; }
-  // The signals of the current channel, its variants when grouped.
-  std::vector<ItemPtr> _senales_lista() const;
   // The wait for a first picture of a live signal, in seconds (the ladder's own while it
   // recovers).
-  int _plazo_senal() const;
+  int plazo_senal() const;
   // The ladder's "connecting" line for the band while it recovers; none otherwise.
-  std::optional<std::string> _maq_texto() const;
+  std::optional<std::string> maq_texto() const;
   // A picture came back: the machine ends its recovery.
-  void _maq_exito();
+  void maq_exito();
   // A stall of the current live channel: the ladder's next step.
-  void _reconectar(double ahora = 0);
+  void reconectar(double ahora = 0);
   // A connection failure of the attempt in progress, from the playback engine.
   void fallo_de_conexion();
 
@@ -137,10 +131,17 @@ class SenalVivo {
   // --- variants of grouped channels, kept in the controls' store
   // `it` and each of `vars` get `vars` as their variants.
   void poner_variantes(const ItemPtr& it, std::vector<ItemPtr> vars);
-  // The channel's variants as the ladder sees them (through `it`'s record, else its id).
-  std::shared_ptr<const std::vector<ItemPtr>> _vars_de(const ItemCatalogo& it) const;
 
  private:
+  friend struct SenalVivoPorDentro;  // the tests reach its own steps
+  // Sets the progress bar (0..1) and places the band again; the button k's action.
+  void _banda_prog(double p);
+  void _banda_poner();
+  void _banda_bt(int k);
+  // The signals of the current channel, its variants when grouped.
+  std::vector<ItemPtr> _senales_lista() const;
+  // The channel's variants as the ladder sees them (through `it`'s record, else its id).
+  std::shared_ptr<const std::vector<ItemPtr>> _vars_de(const ItemCatalogo& it) const;
   static std::string _nombre_senal_lista(const std::vector<ItemPtr>& lista, int k);
   reconexion::Maquina& _maq_get();
   void _maq_cancelar();

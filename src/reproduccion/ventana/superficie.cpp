@@ -89,7 +89,7 @@ void Superficie::limpiar_video() {
 // ---------------------------------------------------------------------------------------------
 // Output binding
 
-void Superficie::_reenganchar_vlc() {
+void Superficie::reenganchar_vlc() {
   auto& r = *app_.reproductor();
   const std::string v = video();
   if (!r.jugador() || v.empty()) return;
@@ -98,11 +98,11 @@ void Superficie::_reenganchar_vlc() {
     if (!tk::existe(v)) return;
     r.reenganchar_salida(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
   } catch (const std::exception& e) {
-    app::log_error(app_.limpiar(std::string("_reenganchar_vlc: ") + e.what()));
+    app::log_error(app_.limpiar(std::string("reenganchar_vlc: ") + e.what()));
   }
 }
 
-void Superficie::_video_resize(const tk::Evento&) {
+void Superficie::video_resize(const tk::Evento&) {
   const std::string v = video();
   if (v.empty()) return;
   const int w = std::max(1, entero({"winfo", "width", Obj(v)})), h = std::max(1, entero({"winfo", "height", Obj(v)}));
@@ -110,29 +110,29 @@ void Superficie::_video_resize(const tk::Evento&) {
   _prev_video_w = w;
   _prev_video_h = h;
   app_.senal()->banda_reubicar();
-  _reenganchar_vlc();
+  reenganchar_vlc();
   if (fi::sigue_al_marco(aspecto_)) {
     _aspecto_job.cancelar();
-    _aspecto_job = dueno_->despues(150, [this] { _aplicar_aspecto(); });
+    _aspecto_job = dueno_->despues(150, [this] { aplicar_aspecto(); });
   }
 }
 
-void Superficie::_on_root_configure(const tk::Evento& e) {
+void Superficie::on_root_configure(const tk::Evento& e) {
   // The root's binding also sees every widget inside it.
   if (e.W != ".") return;
   const int w = entero({"winfo", "width", "."}), h = entero({"winfo", "height", "."});
   if (w > 100 && h > 100) {
     _reenganchar_job.cancelar();
-    _reenganchar_job = dueno_->despues(150, [this] { _reenganchar_vlc(); });
+    _reenganchar_job = dueno_->despues(150, [this] { reenganchar_vlc(); });
   }
   app_.senal()->banda_reubicar();
 }
 
-void Superficie::_on_window_map(const tk::Evento& e) {
+void Superficie::on_window_map(const tk::Evento& e) {
   if (e.W != ".") return;
-  dueno_->despues(100, [this] { _reenganchar_vlc(); });
-  dueno_->despues(200, [this] { app_.navegacion()->_mostrar_vista(); });
-  dueno_->despues(300, [this] { _aplicar_aspecto(); });
+  dueno_->despues(100, [this] { reenganchar_vlc(); });
+  dueno_->despues(200, [this] { app_.navegacion()->mostrar_vista(); });
+  dueno_->despues(300, [this] { aplicar_aspecto(); });
 }
 
 std::vector<unsigned long> Superficie::_hijos_vlc(unsigned long ventana) {
@@ -157,10 +157,10 @@ void Superficie::_vlc_a(unsigned long origen, unsigned long destino, int w, int 
 // ---------------------------------------------------------------------------------------------
 // Volume
 
-void Superficie::_vol_cb(double v, bool final) {
+void Superficie::vol_cb(double v, bool final) {
   volumen_ = fi::volumen_de_deslizador(v);
   silenciado_ = false;
-  _aplicar_vol();
+  aplicar_vol();
   if (final) {
     if (const std::string w = video(); !w.empty() && tk::existe(w)) tk::llamar({"focus", Obj(w)});
   }
@@ -177,7 +177,7 @@ void avisar_volumen(App& app, bool sin_estado, const std::string& texto) {
   const std::string& t = app.senal()->banda_titulo();
   const bool nuestro = t.starts_with("Volumen: ") || t == "Mudo";
   if (app.senal()->banda_visible() && !nuestro) return;
-  app.senal()->_banda(texto, "", 1.5);
+  app.senal()->banda(texto, "", 1.5);
 }
 
 }  // namespace
@@ -186,18 +186,18 @@ void Superficie::cambiar_vol(int d) {
   volumen_ = fi::volumen_mas(volumen_, d);
   silenciado_ = false;
   if (auto* b = barra(); b && b->vol_sl()) b->vol_sl()->set(volumen_ / 100.0);
-  _aplicar_vol();
+  aplicar_vol();
   app_.estado("Volumen: " + std::to_string(volumen_) + "%");
   avisar_volumen(app_, fullscreen_ || _mascara, "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::toggle_mute() {
   silenciado_ = !silenciado_;
-  _aplicar_vol();
+  aplicar_vol();
   avisar_volumen(app_, fullscreen_ || _mascara, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
 }
 
-void Superficie::_aplicar_vol() {
+void Superficie::aplicar_vol() {
   if (auto& mp = app_.reproductor()->jugador()) {
     // While the corner box is heard the main player stays muted.
     mp->volumen(volumen_, silenciado_ || (app_.pip() && app_.pip()->se_oye()));
@@ -214,7 +214,7 @@ void Superficie::_aplicar_vol() {
 // ---------------------------------------------------------------------------------------------
 // Picture formats
 
-std::vector<FilaPanel> Superficie::_filas_aspecto() {
+std::vector<FilaPanel> Superficie::filas_aspecto() {
   std::vector<FilaPanel> filas;
   for (const auto& [k, e] : app::ASPECTOS) {
     FilaPanel f;
@@ -226,9 +226,9 @@ std::vector<FilaPanel> Superficie::_filas_aspecto() {
   return filas;
 }
 
-void Superficie::_menu_aspecto() {
+void Superficie::menu_aspecto() {
   auto* b = barra();
-  app_.emergentes()->_panel("Formato de pantalla", _filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
+  app_.emergentes()->_panel("Formato de pantalla", filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
 }
 
 void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto_)); }
@@ -238,13 +238,13 @@ void Superficie::set_aspecto(std::string_view clave) {
   if (auto* b = barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(etiqueta(clave));
   if (auto t = app::ASPECTOS_TXT.find(clave); t != app::ASPECTOS_TXT.end())
     app_.estado("Pantalla: " + std::string(t->second));
-  _aplicar_aspecto();
-  app_._guardar_config();
+  aplicar_aspecto();
+  app_.guardar_config();
 }
 
 void Superficie::adoptar_aspecto(std::string_view clave) {
   aspecto_ = std::string(clave);
-  _aplicar_aspecto();
+  aplicar_aspecto();
 }
 
 void Superficie::leer_ajustes(int volumen, std::string_view aspecto) {
@@ -254,14 +254,14 @@ void Superficie::leer_ajustes(int volumen, std::string_view aspecto) {
     if (aspecto == clave) aspecto_ = std::string(clave);
 }
 
-void Superficie::_aplicar_aspecto() {
+void Superficie::aplicar_aspecto() {
   auto& r = *app_.reproductor();
   if (!r.jugador()) return;
   // The picture settings take the player's input lock, which a pending stop may hold for
   // long: the UI thread does not wait on it, it comes back.
-  if (r._vlc_ocupado()) {
+  if (r.vlc_ocupado()) {
     _aspecto_job.cancelar();
-    _aspecto_job = dueno_->despues(150, [this] { _aplicar_aspecto(); });
+    _aspecto_job = dueno_->despues(150, [this] { aplicar_aspecto(); });
     return;
   }
   try {
@@ -275,9 +275,9 @@ void Superficie::_aplicar_aspecto() {
     const fi::Ajuste a = fi::ajuste(aspecto_, w, h, vw, vh);
     r.jugador()->formato(a.aspecto, a.recorte);
     // The retry does not cancel what the slot held.
-    if (a.esperar_tamano) _aspecto_job = dueno_->despues(800, [this] { _aplicar_aspecto(); });
+    if (a.esperar_tamano) _aspecto_job = dueno_->despues(800, [this] { aplicar_aspecto(); });
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
   }
 }
 
@@ -287,7 +287,7 @@ void Superficie::_aplicar_aspecto() {
 void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   const auto meta = fi::objetivo(forzar, fullscreen_, monotono_s(), _fs_ult);
   if (!meta || *meta == fullscreen_) return;
-  if (app_.controles()) app_.controles()->_quitar_flash();
+  if (app_.controles()) app_.controles()->quitar_flash();
   if (*meta && !app_.sesion()->conectado()) {
     app_.estado("Conéctate para continuar.");
     return;
@@ -313,7 +313,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
       olvidar(app_.esqueleto()->rail().marco());
     }
     olvidar(app_.barra_tv()->barra());
-    app_.barra_tv()->_viendo_tick_parar();
+    app_.barra_tv()->viendo_tick_parar();
     if (auto g = app::_obtener_geom_monitor_actual(".")) {
       _fs_custom_override = true;
       tk::llamar({"wm", "geometry", ".", fi::texto_geometria({g->x, g->y, g->ancho, g->alto})});
@@ -325,11 +325,11 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     _fs.movido = monotono_s();
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
     if (p.size() == 2) _fs.pos = {p[0].entero(), p[1].entero()};
-    app_.navegacion()->_mostrar_vista();
+    app_.navegacion()->mostrar_vista();
     tk::actualizar(true);
-    _reenganchar_vlc();
-    dueno_->despues(60, [this] { _reenganchar_vlc(); });
-    dueno_->despues(160, [this] { _reenganchar_vlc(); });
+    reenganchar_vlc();
+    dueno_->despues(60, [this] { reenganchar_vlc(); });
+    dueno_->despues(160, [this] { reenganchar_vlc(); });
     _fs_job.cancelar();
     _fs_job = dueno_->despues(220, [this] { _fs_poll(); });
   } else {
@@ -343,15 +343,15 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
       const Arbol& a = app_.esqueleto()->arbol();
       _fs_volver_filas(a);
     }
-    app_.reproductor()->_barra();
-    app_.barra_tv()->_viendo_refrescar();
+    app_.reproductor()->barra();
+    app_.barra_tv()->viendo_refrescar();
     if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("full"));
-    app_.navegacion()->_mostrar_vista();
-    if (arbol) app_.esqueleto()->rail()._marcar_rail(app_.navegacion()->seccion());
+    app_.navegacion()->mostrar_vista();
+    if (arbol) app_.esqueleto()->rail().marcar_rail(app_.navegacion()->seccion());
     tk::actualizar(true);
-    _reenganchar_vlc();
-    dueno_->despues(60, [this] { _reenganchar_vlc(); });
-    dueno_->despues(160, [this] { _reenganchar_vlc(); });
+    reenganchar_vlc();
+    dueno_->despues(60, [this] { reenganchar_vlc(); });
+    dueno_->despues(160, [this] { reenganchar_vlc(); });
     if (arbol) {
       const PaginaBrowse& b = app_.esqueleto()->browse();
       b.lista_cat()->pedir();
@@ -359,7 +359,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     }
     // The poll ends by itself at its next run.
   }
-  dueno_->despues(300, [this] { _aplicar_aspecto(); });
+  dueno_->despues(300, [this] { aplicar_aspecto(); });
   tk::llamar({"focus", "."});
 }
 
@@ -444,8 +444,8 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
   dormir.t = "Temporizador para dormir";
   dormir.sub = [this] {
     std::vector<FilaPanel> sub;
-    for (const auto& f : app_.reproductor()->_filas_apagar())
-      sub.push_back(FilaPanel{f.t, [this, m = f.minutos] { app_.reproductor()->_apagar_en(m); }, f.on, {}});
+    for (const auto& f : app_.reproductor()->filas_apagar())
+      sub.push_back(FilaPanel{f.t, [this, m = f.minutos] { app_.reproductor()->apagar_en(m); }, f.on, {}});
     return std::pair{std::string("Apagar en…"), std::move(sub)};
   };
   filas.push_back(std::move(dormir));
@@ -453,13 +453,13 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
   if (r.jugador() && r.actual() && (r.actual()->tipo() == TipoItem::pelicula || r.actual()->tipo() == TipoItem::episodio)) {
     FilaPanel vel;
     vel.t = "Velocidad";
-    vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes()->_filas_velocidad()}; };
+    vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes()->filas_velocidad()}; };
     filas.push_back(std::move(vel));
   }
   return filas;
 }
 
-void Superficie::_menu_mas() {
+void Superficie::menu_mas() {
   auto* b = barra();
   app_.emergentes()->_panel("Más opciones", _filas_mas(), b && b->btn_mas() ? b->btn_mas()->ruta() : "");
 }
@@ -486,7 +486,7 @@ std::optional<std::filesystem::path> Superficie::captura() {
       }
       if (errno != EEXIST || n >= 1000) throw std::runtime_error(std::string("captura: ") + std::strerror(errno));
     }
-    const bool hecho = !r._vlc_ocupado() && r.jugador()->captura(ruta.string()) && png_escrito(ruta);
+    const bool hecho = !r.vlc_ocupado() && r.jugador()->captura(ruta.string()) && png_escrito(ruta);
     if (!hecho) {
       std::error_code ec;
       std::filesystem::remove(ruta, ec);
@@ -497,7 +497,7 @@ std::optional<std::filesystem::path> Superficie::captura() {
     app_.estado("Captura guardada en: " + ruta.string());
     return ruta;
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
     return std::nullopt;
   }
 }

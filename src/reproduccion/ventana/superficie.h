@@ -57,57 +57,63 @@ class Superficie {
 
   // --- output binding
   // Points the player at the video frame again (the window moved, was mapped or changed).
-  void _reenganchar_vlc();
+  void reenganchar_vlc();
   // The video frame's <Configure>: a format that follows the frame is applied again.
-  void _video_resize(const tk::Evento& e);
-  void _on_root_configure(const tk::Evento& e);
-  void _on_window_map(const tk::Evento& e);
-  // libVLC's own windows directly inside the X window `ventana` (Tk's own left out), and
-  // moving them into `destino` at 0, 0, `w` × `h`. Errors reach the caller.
-  std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
-  void _vlc_a(unsigned long origen, unsigned long destino, int w, int h);
+  void video_resize(const tk::Evento& e);
+  void on_root_configure(const tk::Evento& e);
+  void on_window_map(const tk::Evento& e);
 
   // Clears the video frame of the last picture a stopped player left in it.
   void limpiar_video();
 
   // --- volume
-  void _vol_cb(double v, bool final);
+  void vol_cb(double v, bool final);
   void cambiar_vol(int d);
   void toggle_mute();
   // Gives the player the current volume and mute state.
-  void _aplicar_vol();
+  void aplicar_vol();
   int volumen() const { return volumen_; }  // percent; 0-100
   bool silenciado() const { return silenciado_; }
   // The stored volume and picture format at start (an unknown format is "auto").
   void leer_ajustes(int volumen, std::string_view aspecto);
 
   // --- picture formats
-  void _menu_aspecto();
+  void menu_aspecto();
   // The rows of the format menu, the current one marked.
-  std::vector<FilaPanel> _filas_aspecto();
+  std::vector<FilaPanel> filas_aspecto();
   void ciclar_aspecto();
   // The user's choice: applied, told on the status line and saved.
   void set_aspecto(std::string_view clave);
   // A format that comes from the settings (a profile switch): applied, neither told nor saved.
   void adoptar_aspecto(std::string_view clave);
   // Gives the player the current format (again when the worker was busy).
-  void _aplicar_aspecto();
+  void aplicar_aspecto();
   const std::string& aspecto() const { return aspecto_; }  // a key of app::ASPECTOS
 
   // --- full screen
   void toggle_fullscreen(std::optional<bool> forzar = std::nullopt);
-  void _fs_poll();
   bool fullscreen() const { return fullscreen_; }
   // Whether full screen gave the window its monitor's rectangle itself.
   bool fs_a_medida() const { return _fs_custom_override; }
 
   // --- snapshot and the extra menu
-  void _menu_mas();
+  void menu_mas();
   // --- the mask mini-player (superficie_mascara.cpp). Entering withdraws the main window and
   // lends the video frame to the mask; leaving gives both back and saves the mask's place and
   // size ("mascara_pos", "mascara_tam"). A watcher pass every 150 ms keeps the picture fitted,
   // the label current and the main window withdrawn (shown again, it ends mask mode).
   void toggle_mascara();
+  // The open mask, or none.
+  mascara::Mascara* mascara() const { return _mascara.get(); }
+  // The file written, or none (nothing playing, or the snapshot failed: logged).
+  std::optional<std::filesystem::path> captura();
+
+ private:
+  // libVLC's own windows directly inside the X window `ventana` (Tk's own left out), and
+  // moving them into `destino` at 0, 0, `w` × `h`. Errors reach the caller.
+  std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
+  void _vlc_a(unsigned long origen, unsigned long destino, int w, int h);
+  void _fs_poll();
   void _mascara_entrar();
   void _mascara_salir(bool detener = false, bool completa = false);
   void _mascara_tam(double tam);
@@ -116,13 +122,7 @@ class Superficie {
   // one on screen while another waits for playback to stop.
   std::string _mascara_tema() const;
   void _vlc_al_contenedor();
-  // The open mask, or none.
-  mascara::Mascara* mascara() const { return _mascara.get(); }
   std::vector<FilaPanel> _filas_mas();
-  // The file written, or none (nothing playing, or the snapshot failed: logged).
-  std::optional<std::filesystem::path> captura();
-
- private:
   friend struct SuperficiePorDentro;  // the window tests' view of the frame's timers and sizes
   int _prev_video_w = 0, _prev_video_h = 0;  // the frame's size when last acted on
   tk::Temporizador _reenganchar_job;           // the re-binding after the window's last move

@@ -71,7 +71,7 @@ void Superficie::_mascara_entrar() {
     app_.estado("Elige un canal y luego abre el mini reproductor (Ctrl+M).");
     return;
   }
-  if (app_.pip()) app_.pip()->_pip_cerrar();
+  if (app_.pip()) app_.pip()->pip_cerrar();
   if (fullscreen_) toggle_fullscreen(false);
 
   const double tam = mascara::tam_normal(app_.cfg()->get("mascara_tam", 0.75).is_number()
@@ -113,7 +113,7 @@ void Superficie::_mascara_entrar() {
   o.al_mover = [this] {
     if (app_.senal()) app_.senal()->banda_reubicar();
   };
-  o.titulo = Reproductor::_nombre_ver(*r.actual());
+  o.titulo = Reproductor::nombre_ver(*r.actual());
   o.tam = tam;
   o.pos = pos;
   o.dpi = dpi;
@@ -133,9 +133,9 @@ void Superficie::_mascara_entrar() {
     app_.estado("No se pudo abrir el mini reproductor.");
     return;
   }
-  _mascara_titulo = Reproductor::_nombre_ver(*r.actual());
+  _mascara_titulo = Reproductor::nombre_ver(*r.actual());
   _mascara_logo(r.actual(), _mascara_titulo);
-  if (!r._vlc_ocupado()) {
+  if (!r.vlc_ocupado()) {
     try {
       _mascara->poner_pausa(!apertura::jugando(apertura::estado_de(r.jugador()->estado())));
     } catch (const std::exception&) {
@@ -158,7 +158,7 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
     const auto [x, y] = m->posicion();
     app_.cfg()->set("mascara_pos", nlohmann::ordered_json::array({x, y}));
     app_.cfg()->set("mascara_tam", m->tam());
-    app_._guardar_config();
+    app_.guardar_config();
   } catch (const std::exception&) {
     // The mask's place is not saved; the settings keep the last one.
   }
@@ -179,23 +179,23 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
   }
   dueno_->despues(150, [this] { _vlc_al_contenedor(); });
   dueno_->despues(450, [this] { _vlc_al_contenedor(); });
-  dueno_->despues(80, [this] { _reenganchar_vlc(); });
-  dueno_->despues(200, [this] { _aplicar_aspecto(); });
+  dueno_->despues(80, [this] { reenganchar_vlc(); });
+  dueno_->despues(200, [this] { aplicar_aspecto(); });
   app_.senal()->banda_reubicar();
   if (detener) app_.reproductor()->detener("Mini reproductor cerrado.");
   else if (completa) dueno_->despues(120, [this] { toggle_fullscreen(true); });
-  else app_._aplicar_tema_pendiente();
+  else app_.aplicar_tema_pendiente();
 }
 
 void Superficie::_mascara_tam(double tam) {
   app_.cfg()->set("mascara_tam", tam);
-  app_._guardar_config();
+  app_.guardar_config();
 }
 
 void Superficie::_mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo) {
   const std::string url = it ? std::string(it->icono()) : std::string();
   if (url.rfind("http", 0) != 0) return;
-  const std::filesystem::path copia = app_.imagenes() ? app_.imagenes()->_disco_ruta(url) : std::filesystem::path();
+  const std::filesystem::path copia = app_.imagenes() ? app_.imagenes()->disco_ruta(url) : std::filesystem::path();
   const std::string agente = app_.ua_ok().get();
   app_.ejecutar(
       [url, copia, agente]() -> std::optional<imagen::Imagen> {
@@ -237,7 +237,7 @@ void Superficie::_mascara_vigia() {
     if (!_mascara->minimizada()) {
       _mascara->ajustar_video();
       auto& r = *app_.reproductor();
-      const std::string t = r.actual() ? Reproductor::_nombre_ver(*r.actual()) : std::string();
+      const std::string t = r.actual() ? Reproductor::nombre_ver(*r.actual()) : std::string();
       if (t != _mascara_titulo) {
         _mascara_titulo = t;
         _mascara->poner_titulo(t);

@@ -59,6 +59,24 @@ Supervision::Supervision(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
     return std::nullopt;
   };
   fuentes_pc.bloqueada = [] { return plataforma::sesion_bloqueada(); };
+  // A live theme change: the end-of-film card goes with the old widgets; the new control bar
+  // shows what plays.
+  app.eventos().tema_saliendo.escuchar([this] {
+    try {
+      fin_cerrar(false);
+    } catch (...) {
+      // Taking down the old tree: a part that fails to stop goes with its widgets.
+    }
+  });
+  app.eventos().tema_cambiado.escuchar([this] {
+    if (!app_.reproductor()->actual()) return;
+    try {
+      actualizar_ctrl_info();
+      actualizar_play_icon(false);
+    } catch (...) {
+      app_.log_exc_lim("rearmar_ctrl");
+    }
+  });
 }
 
 Supervision::~Supervision() { dueno_->soltar(); }
@@ -78,14 +96,14 @@ void Supervision::_tick() {
     // With nothing current the tick sleeps, after one watch pass that sees no player.
     dormir = !r.actual();
     if (_t1h_n % 10 == 0 || dormir) _vigilar_pc();
-    if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
+    if (r.jugador() && r.actual() && !r.vlc_ocupado()) {
       const ItemPtr it = r.actual();
       const int st = r.jugador()->estado();
       const auto e = apertura::estado_de(st);
-      _actualizar_play_icon(apertura::jugando(e));
+      actualizar_play_icon(apertura::jugando(e));
       if (e == E::cargando) app_.estado("Cargando: " + std::string(it->nombre()) + "…");
       if (it->tipo() == TipoItem::vivo) {
-        app_.senal()->_vigilar_corte(st);
+        app_.senal()->vigilar_corte(st);
       } else if (es_pelicula(*it)) {
         double ln = static_cast<double>(r.jugador()->longitud());
         const int64_t tm = r.jugador()->tiempo();
@@ -93,13 +111,13 @@ void Supervision::_tick() {
         _vigilar_vod(st, tm);
         if (tok == r.token() && r.actual() == it) {
           const bool nativa = ln > 0;
-          if (!nativa && (e == E::reproduciendo || e == E::pausado)) ln = r._dur_aprox();
+          if (!nativa && (e == E::reproduciendo || e == E::pausado)) ln = r.dur_aprox();
           if (ln > 0 && tm >= 0) {
             _last_length = static_cast<long long>(ln);
             _last_time = tm;
             _tick_token = tok;
             if (e == E::reproduciendo) {
-              const std::string k = app_.memoria()->_kp(*it);
+              const std::string k = app_.memoria()->kp(*it);
               if (auto c = _vod_corte.find(k); c != _vod_corte.end() && fin_titulo::juega_otra_vez(c->second, tm)) {
                 _vod_corte.erase(c);
                 _vod_reint.erase(k);
@@ -119,7 +137,7 @@ void Supervision::_tick() {
       }
     }
   } catch (...) {
-    app_._log_exc_lim("tick");
+    app_.log_exc_lim("tick");
   }
   if (!app_.cerrando() && !dormir) tic_ = dueno_->despues(500, [this] { _tick(); });
 }
@@ -131,7 +149,7 @@ void Supervision::vigilar() {
 void Supervision::fin_de_titulo(int) {
   auto& r = *app_.reproductor();
   const ItemPtr it = r.actual();
-  const std::string k = app_.memoria()->_kp(*it);
+  const std::string k = app_.memoria()->kp(*it);
   fin_titulo::Entrada en;
   en.terminado = true;
   en.token_play = r.token();
@@ -147,7 +165,7 @@ void Supervision::fin_de_titulo(int) {
     try {
       en.hay_temporada = _ep_siguiente_temporada(*it).has_value();
     } catch (...) {
-      app_._log_exc_lim("temporada");
+      app_.log_exc_lim("temporada");
     }
   }
   en.listas = _fin_listas();
@@ -157,7 +175,7 @@ void Supervision::fin_de_titulo(int) {
   _fin_token = r.token();
   if (d.borrar_progreso) {
     app_.cfg()->setdefault("progreso", app::Json::object())[k] = 0;
-    app_._guardar_config();
+    app_.guardar_config();
   }
   app::Vigia vida(vida_);
   switch (d.fin) {
@@ -184,9 +202,9 @@ void Supervision::fin_de_titulo(int) {
 // ---------------------------------------------------------------------------------------------
 // Control bar
 
-void Supervision::_actualizar_ctrl_info() {
+void Supervision::actualizar_ctrl_info() {
   auto& r = *app_.reproductor();
-  r._barra();
+  r.barra();
   auto* pb = app_.controles()->barra();
   if (!pb) return;
   auto& c = *pb;
@@ -246,12 +264,12 @@ void Supervision::_actualizar_ctrl_info() {
     texto(c.lbl_t1(), "00:00");
   }
   texto(c.lbl_t2(), "");
-  _actualizar_sub();
+  actualizar_sub();
   // A rebuilt bar starts with an empty heart: the item's mark is painted again here.
   app_.memoria()->actualizar_fav_btn();
 }
 
-void Supervision::_actualizar_sub() {
+void Supervision::actualizar_sub() {
   auto& r = *app_.reproductor();
   auto* c = app_.controles()->barra();
   if (!r.actual() || !c) return;
@@ -287,7 +305,7 @@ void Supervision::_actualizar_logo() {
   pb->mostrar_logo(std::move(foto), pri.empty() ? std::string("?") : pri);
 }
 
-void Supervision::_actualizar_play_icon(bool reproduciendo) {
+void Supervision::actualizar_play_icon(bool reproduciendo) {
   if (auto* m = app_.superficie() ? app_.superficie()->mascara() : nullptr) m->poner_pausa(!reproduciendo);
   try {
     auto* c = app_.controles()->barra();
@@ -307,14 +325,14 @@ void Supervision::saltar(int seg) {
       const int64_t t = r.jugador()->tiempo();
       if (t < 0) return;
       const int64_t destino = t + seg * 1000LL;
-      r._intro_salto(t, destino);
+      r.intro_salto(t, destino);
       r._vlc([d = std::max<int64_t>(0, destino)](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_tiempo(d);
         return 0;
       });
       return;
     }
-    const double d = r._dur_aprox();
+    const double d = r.dur_aprox();
     if (d > 0) {
       const double p = std::clamp(r.jugador()->posicion() + seg * 1000.0 / d, 0.0, 0.99);
       r._vlc([p](vlc::Jugador& j) -> trabajador::Resultado {
@@ -327,15 +345,15 @@ void Supervision::saltar(int seg) {
   }
 }
 
-void Supervision::_seek_cb(double v, bool final) {
+void Supervision::seek_cb(double v, bool final) {
   auto& r = *app_.reproductor();
   if (!r.jugador() || !r.actual() || r.actual()->tipo() == TipoItem::vivo) return;
   try {
     double L = static_cast<double>(r.jugador()->longitud());
-    if (L <= 0) L = r._dur_aprox();
+    if (L <= 0) L = r.dur_aprox();
     if (auto* c = app_.controles()->barra(); c && L > 0) texto(c->lbl_t1(), app::fmt_t(v * L));
     if (final) {
-      if (L > 0) r._intro_salto(_last_time, static_cast<int64_t>(v * L));
+      if (L > 0) r.intro_salto(_last_time, static_cast<int64_t>(v * L));
       r._vlc([v](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(v);
         return 0;
@@ -363,7 +381,7 @@ bool Supervision::_temporada_siguiente() {
   try {
     sig = _ep_siguiente_temporada(*it);
   } catch (...) {
-    app_._log_exc_lim("temporada");
+    app_.log_exc_lim("temporada");
     return false;
   }
   if (!sig) return false;
@@ -439,7 +457,7 @@ void Supervision::_fin_termino() {
   _fin_panel(true);
 }
 
-void Supervision::_fin_cerrar(bool fuera) {
+void Supervision::fin_cerrar(bool fuera) {
   _fin_fuera = fuera;
   if (!_fin_top.empty()) {
     try {
@@ -455,7 +473,7 @@ void Supervision::_fin_panel(bool termino) {
   const std::vector<post_play::Fila> filas = _fin_sug.value_or(std::vector<post_play::Fila>{});
   if (filas.empty()) return;
   const ItemCatalogo peli = _fin_it ? *_fin_it : ItemCatalogo{};
-  _fin_cerrar(false);
+  fin_cerrar(false);
   const std::string top = tk::nombre_nuevo(".fin");
   _fin_top = top;
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
@@ -488,11 +506,11 @@ void Supervision::_fin_panel(bool termino) {
   };
   auto volver = boton("Volver al catálogo", [this, vida] {
     if (!vida.vivo()) return;
-    _fin_cerrar(true);
+    fin_cerrar(true);
     app_.reproductor()->detener();
   });
   auto otro = boton(termino ? "Cerrar" : "Ver créditos", [this, vida] {
-    if (vida.vivo()) _fin_cerrar(true);
+    if (vida.vivo()) fin_cerrar(true);
   });
   tk::llamar({"pack", Obj(volver->ruta()), "-side", "right"});
   tk::llamar({"pack", Obj(otro->ruta()), "-side", "right", "-padx", tk::Obj::lista({0, 8})});
@@ -506,7 +524,7 @@ void Supervision::_fin_panel(bool termino) {
   auto botones = std::make_shared<std::vector<std::shared_ptr<ui::Btn>>>(std::vector{volver, otro});
   auto elegir = [this, vida](const ItemCatalogo& x) {
     if (!vida.vivo()) return;
-    _fin_cerrar(true);
+    fin_cerrar(true);
     if (app_.reproductor()->actual()) app_.reproductor()->detener();
     app_.detalle()->abrir_detalle_vod(catalogo::a_json(x));
   };
@@ -570,7 +588,7 @@ void Supervision::_fin_panel(bool termino) {
   };
   (*pintar)();
   d->enlazar(top, "<Escape>", [this, vida](const tk::Evento&) {
-    if (vida.vivo()) _fin_cerrar(true);
+    if (vida.vivo()) fin_cerrar(true);
   });
   auto ubicar = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> ubicar_debil = ubicar;
@@ -612,10 +630,10 @@ void Supervision::_vod_cortado() {
   auto& r = *app_.reproductor();
   const ItemPtr it = r.actual();
   if (!it) return;
-  const std::string k = app_.memoria()->_kp(*it);
+  const std::string k = app_.memoria()->kp(*it);
   app_.cfg()->setdefault("progreso", app::Json::object())[k] = _last_time;
   app_.cfg()->setdefault("progreso_len", app::Json::object())[k] = _last_length;
-  app_._guardar_config();
+  app_.guardar_config();
   const int n = _vod_reint.count(k) ? _vod_reint[k] : 0;
   _vod_corte[k] = _last_time;
   std::optional<ColaItems> cola;
@@ -628,7 +646,7 @@ void Supervision::_vod_cortado() {
       _vod_reint.clear();
       _vod_corte.clear();
     }
-    app_.senal()->_banda_ocultar();
+    app_.senal()->banda_ocultar();
     if (autom) r.reabrir(it, cola ? &*cola : nullptr);
     else r.reproducir(it, cola ? &*cola : nullptr);
   };
@@ -638,7 +656,7 @@ void Supervision::_vod_cortado() {
     dueno_->despues(1500, [reintentar] { reintentar(true); });
   } else {
     app_.estado("Se cortó la conexión · Clic para reintentar");
-    app_.senal()->_banda("Se cortó la conexión", "Clic para reintentar", 0, true, [reintentar] { reintentar(false); });
+    app_.senal()->banda("Se cortó la conexión", "Clic para reintentar", 0, true, [reintentar] { reintentar(false); });
   }
 }
 
@@ -651,10 +669,10 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
     _vig = vigilante_vod::VigilanteVod();
   }
   const auto e = st ? apertura::estado_de(*st) : std::nullopt;
-  const bool quiere = apertura::jugando(e) && !r.error_reproduccion() && !r._vlc_ocupado();
+  const bool quiere = apertura::jugando(e) && !r.error_reproduccion() && !r.vlc_ocupado();
   int64_t bytes = 0;
   if (quiere)
-    if (auto f = app_.senal()->_flujo_vlc()) bytes = f->read_bytes;
+    if (auto f = app_.senal()->flujo_vlc()) bytes = f->read_bytes;
   const int64_t pos = std::max<int64_t>(0, tm.value_or(0));
   const auto a = _vig.ver(pos, bytes, quiere, true, false, e == E::terminado, monotono_ms());
   if (a == vigilante_vod::Accion(vigilante_vod::NADA)) return;
@@ -669,12 +687,12 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
     r.marcar_fallo();
     _vig_item.reset();
     app_.estado("El servidor dejó de enviar este título · Clic para reintentar");
-    app_.senal()->_banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
+    app_.senal()->banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
                        [this, it, cola, vida = app::Vigia(vida_)] {
                          if (!vida.vivo()) return;
                          auto& r = *app_.reproductor();
                          if (r.actual().get() != it.get() || app_.cerrando()) return;
-                         app_.senal()->_banda_ocultar();
+                         app_.senal()->banda_ocultar();
                          r.reproducir(it, cola ? &*cola : nullptr);
                        });
     return;
@@ -702,14 +720,14 @@ bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::
 
 }  // namespace
 
-void Supervision::_abrir_reciente(const ItemPtr& it) {
+void Supervision::abrir_reciente(const ItemPtr& it) {
   if (!it) return;
   if (it->tipo() == TipoItem::serie) {
     app_.detalle()->abrir_detalle_serie(app::Json(catalogo::a_json(*it)));
   } else if (it->tipo() == TipoItem::pelicula) {
     app_.detalle()->abrir_detalle_vod(app::Json(catalogo::a_json(*it)));
   } else if (it->tipo() == TipoItem::episodio) {
-    _reproducir_ep_reciente(it);
+    reproducir_ep_reciente(it);
   } else {
     // A live channel plays in the live section, as from its own list, whatever was browsed last.
     app_.navegacion()->ir("live");
@@ -718,10 +736,10 @@ void Supervision::_abrir_reciente(const ItemPtr& it) {
   }
 }
 
-void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
+void Supervision::menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
   if (!it || !es_pelicula(*it)) return;
   const auto prog = app_.cfg()->get("progreso", app::Json::object());
-  const std::string k = app_.memoria()->_kp(*it);
+  const std::string k = app_.memoria()->kp(*it);
   int64_t pos = 0;
   if (prog.is_object() && prog.contains(k)) pos = apertura::entero_de(prog[k]);
   auto vida = app::Vigia(vida_);
@@ -734,7 +752,7 @@ void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
                      if (vida.vivo()) _reproducir_reciente(it, true);
                    }});
   filas.push_back({.t = std::string(retomar_logica::TXT_QUITAR), .cmd = [this, it, vida] {
-                     if (vida.vivo()) app_.detalle()->_quitar_seguir(*it, false);
+                     if (vida.vivo()) app_.detalle()->quitar_seguir(*it, false);
                    }});
   const std::string titulo = app::recortar(catalogo::titulo_limpio(it->nombre()).first, app::F["bold"], app::dp(260));
   app_.emergentes()->_panel(titulo, std::move(filas), xy);
@@ -743,23 +761,23 @@ void Supervision::_menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
 void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
   if (!it) return;
   if (it->tipo() == TipoItem::episodio) {
-    _reproducir_ep_reciente(it, desde_cero);
+    reproducir_ep_reciente(it, desde_cero);
     return;
   }
   auto& nav = *app_.navegacion();
   if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
     nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "vod");
-  app_.detalle()->_ocultar_detalle();
+  app_.detalle()->ocultar_detalle();
   const ColaItems cola{it};
   app_.reproductor()->reproducir(it, &cola, desde_cero);
 }
 
-void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
+void Supervision::reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   if (!it) return;
   auto& nav = *app_.navegacion();
   if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
     nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "series");
-  app_.detalle()->_ocultar_detalle();
+  app_.detalle()->ocultar_detalle();
   const ColaItems cola{it};
   app_.reproductor()->reproducir(it, &cola, desde_cero);
   const std::string sid = std::string(it->serie_id());
@@ -773,7 +791,7 @@ void Supervision::_reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
                 [this, it, clave, vida = app::Vigia(vida_)](app::Json data) {
                   if (!vida.vivo()) return;
-                  app_.detalle()->_ficha_guardar(clave, data);
+                  app_.detalle()->ficha_guardar(clave, data);
                   aplicar_serie(it, data);
                 },
                 [](const std::string&) {}, true, app::Vigia(vida_));

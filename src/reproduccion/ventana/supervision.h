@@ -55,21 +55,16 @@ class Supervision {
   // --- control bar
   // The control bar for the current item: shown or hidden, its name, subtitle, times, badge,
   // logo and seek bar.
-  void _actualizar_ctrl_info();
+  void actualizar_ctrl_info();
   // The bar's subtitle line alone (the programme on air or the episode changed).
-  void _actualizar_sub();
-  std::string _sub_ctrl(const ItemCatalogo& it) const;
-  void _actualizar_logo();
+  void actualizar_sub();
   // The play/pause button's icon for the player's state.
-  void _actualizar_play_icon(bool reproduciendo);
+  void actualizar_play_icon(bool reproduciendo);
   void saltar(int seg);
   // The seek bar moved to `v` (a fraction of the length); `final` when the drag ended.
-  void _seek_cb(double v, bool final);
+  void seek_cb(double v, bool final);
 
   // --- idle and locked-session watch
-  void _vigilar_pc();
-  void _sigues_popup();
-  void _alternar_sigues();
   // The settings row's switch: the next value of the idle question's cycle.
   void alternar_pregunta_sigues() { _alternar_sigues(); }
 
@@ -82,16 +77,10 @@ class Supervision {
   void poner_serie(SerieCtx ctx) { _serie_ctx = std::move(ctx); }
   bool tiene_serie() const { return _serie_ctx.has_value(); }
   const std::optional<SerieCtx>& serie() const { return _serie_ctx; }
-  std::optional<std::pair<Json, Json>> _ep_siguiente_temporada(const ItemCatalogo& it) const;
-  bool _temporada_siguiente();
 
   // --- end-of-title watch and the what-to-watch-next card
-  void _fin_vigilar(int64_t tm, int64_t ln);
-  bool _fin_listas() const;
-  void _fin_termino();
   // Closes the what-to-watch-next card; `fuera`: the user sent it away for this title.
-  void _fin_cerrar(bool fuera = true);
-  void _fin_panel(bool termino);
+  void fin_cerrar(bool fuera = true);
   // The attempt whose suggestions were asked for, the suggestions once they came, whether the
   // user sent the card away, and the card's window ("" when none is up).
   std::optional<int> fin_calculado() const { return _fin_calc; }
@@ -100,8 +89,6 @@ class Supervision {
   const std::string& ventana_fin() const { return _fin_top; }
 
   // --- film stall handling
-  void _vod_cortado();
-  void _vigilar_vod(std::optional<int> st, std::optional<int64_t> tm);
   // The automatic retries made after cuts of the title with progress key `k`; none before
   // its first cut.
   std::optional<int> reintentos_vod(const std::string& k) const {
@@ -115,16 +102,30 @@ class Supervision {
   // --- continue-watching playback
   // A click on a recents or continue-watching entry: a film or series opens its card, an
   // episode plays, a channel plays in its section.
-  void _abrir_reciente(const ItemPtr& it);
+  void abrir_reciente(const ItemPtr& it);
   // The entry's menu (play or resume, from the start, remove) at the screen point `xy`.
-  void _menu_seguir(const ItemPtr& it, std::pair<int, int> xy);
-  void _reproducir_reciente(const ItemPtr& it, bool desde_cero = false);
+  void menu_seguir(const ItemPtr& it, std::pair<int, int> xy);
   // Plays an episode from continue-watching at once; its series (cached or fetched) then gives
   // the queue and the next season.
-  void _reproducir_ep_reciente(const ItemPtr& it, bool desde_cero = false);
-  void _reproducir_ep_reciente(const Json& ep) { _reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
+  void reproducir_ep_reciente(const ItemPtr& it, bool desde_cero = false);
+  void reproducir_ep_reciente(const Json& ep) { reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
 
  private:
+  friend struct SupervisionPorDentro;  // the tests reach its own steps
+  std::string _sub_ctrl(const ItemCatalogo& it) const;
+  void _actualizar_logo();
+  void _vigilar_pc();
+  void _sigues_popup();
+  void _alternar_sigues();
+  std::optional<std::pair<Json, Json>> _ep_siguiente_temporada(const ItemCatalogo& it) const;
+  bool _temporada_siguiente();
+  void _fin_vigilar(int64_t tm, int64_t ln);
+  bool _fin_listas() const;
+  void _fin_termino();
+  void _fin_panel(bool termino);
+  void _vod_cortado();
+  void _vigilar_vod(std::optional<int> st, std::optional<int64_t> tm);
+  void _reproducir_reciente(const ItemPtr& it, bool desde_cero = false);
   int _t1h_n = 0;
   tk::Temporizador tic_;  // the next tick; none while it sleeps
   int _fin_token = -1;   // the token_play whose end was handled

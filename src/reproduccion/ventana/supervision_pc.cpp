@@ -35,7 +35,7 @@ void Supervision::_vigilar_pc() {
   if (app_.cerrando()) return;
   auto& r = *app_.reproductor();
   std::optional<E> e;
-  if (r.jugador() && r.actual() && !r._vlc_ocupado()) {
+  if (r.jugador() && r.actual() && !r.vlc_ocupado()) {
     e = apertura::estado_de(r.jugador()->estado());
   }
   if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg()));
@@ -48,7 +48,7 @@ void Supervision::_vigilar_pc() {
   p.caja_abierta = !_sig_win.empty();
   const auto a = _vig_pc->pasada(p);
   if (a.soltar_pausa) {
-    r._guardar_progreso_actual();
+    r.guardar_progreso_actual();
     r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
       j.detener();
       return 0;
@@ -141,6 +141,6 @@ void Supervision::_sigues_popup() {
 
 void Supervision::_alternar_sigues() {
   app_.cfg()->set("sigues_horas", vigilancia_pc::Vigilancia::siguientes_horas(horas_sigues(*app_.cfg())));
-  app_._guardar_config();
+  app_.guardar_config();
 }
 

@@ -134,7 +134,7 @@ void Acerca::acerca_de() {
       e.cortar = true;
       cerrar();
     });
-    _logo_acerca = app_.sesion()->_img_archivo(app::LOGO, 170);
+    _logo_acerca = app_.sesion()->img_archivo(app::LOGO, 170);
     if (_logo_acerca) {
       tk::llamar({"label", Obj(top + ".logo"), "-image", Obj(_logo_acerca->nombre()), "-background", Obj(C["bg2"]),
                   "-borderwidth", 0});
@@ -158,7 +158,7 @@ void Acerca::acerca_de() {
       arriba(enlace, 4);
       d.enlazar(enlace, "<Button-1>", [this, top, info = *anuncio](const tk::Evento&) {
         destruir(top);
-        app_.actualizacion()->_ventana_actualizacion(info, info.obligatoria);
+        app_.actualizacion()->ventana_actualizacion(info, info.obligatoria);
       });
     }
     tk::llamar({"pack", Obj(etiqueta(top + ".creditos", "Reproducción con libVLC (VideoLAN, LGPL) · Hecho en Chile",

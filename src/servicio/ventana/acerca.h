@@ -39,12 +39,12 @@ class Acerca {
   // The privacy policy and the component notices in the long-text window.
   void politica_privacidad();
   void licencias_terceros();
+
+ private:
   // A modal read-only window of a title line, a meta line and sections of paragraphs; returns
   // at once with the window's path.
   std::string _ventana_texto(const std::string& cabecera, const std::string& titulo, const std::string& meta,
                              const Secciones& secciones);
-
- private:
   App& app_;
   std::shared_ptr<tk::Foto> _logo_acerca;
 };

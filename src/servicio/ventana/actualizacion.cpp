@@ -120,25 +120,25 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
                                      : std::string(actualizador::CLAVE_ACT_DEFECTO),
                                  plataforma::segundos_epoca());
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
     info.reset();
   }
   _act = info;
   if (!info) return;
   if (info->obligatoria) {
     app_.reproductor()->detener();
-    _ventana_actualizacion(*info, true);
+    ventana_actualizacion(*info, true);
     return;
   }
   const std::string m = marca(info->version);
   const auto visto = app_.cfg()->get("aviso_act");
   if ((visto.is_string() && visto.get<std::string>() == m) || (!_act_win.empty() && tk::existe(_act_win))) return;
   app_.cfg()->set("aviso_act", m);
-  app_._guardar_config();
+  app_.guardar_config();
   _aviso_actualizacion(*info);
 }
 
-bool Actualizacion::_act_obligatoria_visible() const {
+bool Actualizacion::act_obligatoria_visible() const {
   return _obligatoria && !_act_win.empty() && tk::existe(_act_win);
 }
 
@@ -163,7 +163,7 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
   auto cerrar_aviso = [this, w, info](bool abrir) {
     if (_act_win != w) return;
     _cerrar_ventana();
-    if (abrir) _ventana_actualizacion(info, false);
+    if (abrir) ventana_actualizacion(info, false);
   };
   tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script([cerrar_aviso] { cerrar_aviso(false); })});
   ventana_dueno_->enlazar(w, "<Escape>", [cerrar_aviso](const tk::Evento&) { cerrar_aviso(false); });
@@ -187,10 +187,10 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
 
 void Actualizacion::abrir_pendiente() {
   // A copy: the window may outlive a later check that replaces the record.
-  if (_act) _ventana_actualizacion(InfoActualizacion(*_act), _act->obligatoria);
+  if (_act) ventana_actualizacion(InfoActualizacion(*_act), _act->obligatoria);
 }
 
-void Actualizacion::_ventana_actualizacion(const InfoActualizacion& info, bool obligatoria) {
+void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool obligatoria) {
   if (!_act_win.empty() && tk::existe(_act_win)) {
     if (_obligatoria) return;
   }
@@ -308,7 +308,7 @@ void Actualizacion::_iniciar() {
         } catch (const actualizador::ActError& e) {
           r.error = e.what();
         } catch (...) {
-          app_._log_exc();
+          app_.log_exc();
           r.error = M_DESCARGA;
         }
         return std::make_shared<const Resultado>(std::move(r));
@@ -354,7 +354,7 @@ void Actualizacion::_lanzar(int g, const std::string& copia) {
     _fallo(g, e.what());
     return;
   } catch (...) {
-    app_._log_exc();
+    app_.log_exc();
     tk::llamar({"pack", Obj(btn_), "-side", "right"});
     _fallo(g, M_INICIO);
     return;

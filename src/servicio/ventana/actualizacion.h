@@ -46,16 +46,14 @@ class Actualizacion {
 
   // Asks the back end for the announcement and checks the answer on the UI thread.
   void pedir_anuncio();
-  // The check of a back-end answer: an object that may carry `actualizacion` and `sin_conexion`.
-  void _revisar_actualizacion(const nlohmann::ordered_json& respuesta);
   // Opens the download window (does nothing while a mandatory one is open).
-  void _ventana_actualizacion(const actualizador::InfoActualizacion& info, bool obligatoria);
+  void ventana_actualizacion(const actualizador::InfoActualizacion& info, bool obligatoria);
 
   // The update found by the last check, or none.
   const std::optional<actualizador::InfoActualizacion>& pendiente() const { return _act; }
   // The update window open now ("" when none), and whether it is the mandatory one.
   const std::string& ventana() const { return _act_win; }
-  bool _act_obligatoria_visible() const;
+  bool act_obligatoria_visible() const;
   // The download window of the pending update, as mandatory as it was announced; nothing
   // without one.
   void abrir_pendiente();
@@ -67,6 +65,9 @@ class Actualizacion {
   void cancelar_descarga();
 
  private:
+  friend struct ActualizacionPorDentro;  // the tests reach its own steps
+  // The check of a back-end answer: an object that may carry `actualizacion` and `sin_conexion`.
+  void _revisar_actualizacion(const nlohmann::ordered_json& respuesta);
   struct Intento {
     std::atomic<bool> cancel{false};  // UI thread writes, worker reads
     std::atomic<int> gen{0};          // UI thread writes, worker reads

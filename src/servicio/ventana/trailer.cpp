@@ -31,7 +31,7 @@ Trailer::Trailer(App& app) : app_(app) {}
 
 Trailer::~Trailer() = default;
 
-void Trailer::_trailer_ver(const std::string& vid, const std::string& titulo, const std::string& anio,
+void Trailer::trailer_ver(const std::string& vid, const std::string& titulo, const std::string& anio,
                            const std::string& tipo) {
   _trailer_anio = anio;
   _trailer_tipo = tipo;
@@ -121,7 +121,7 @@ void Trailer::fin_curso() {
 
 void Trailer::pausar() {
   auto& rp = *app_.reproductor();
-  if (!rp.actual() || (rp.actual()->tipo() != TipoItem::pelicula && rp.actual()->tipo() != TipoItem::episodio) || !rp.jugador() || rp._vlc_ocupado()) return;
+  if (!rp.actual() || (rp.actual()->tipo() != TipoItem::pelicula && rp.actual()->tipo() != TipoItem::episodio) || !rp.jugador() || rp.vlc_ocupado()) return;
   using E = apertura::Estado;
   const auto st = apertura::estado_de(rp.jugador()->estado());
   if (st != E::reproduciendo && st != E::cargando && st != E::abriendo) return;
@@ -133,7 +133,7 @@ void Trailer::reanudar() {
   auto p = std::move(pausado_);
   pausado_.reset();
   auto& rp = *app_.reproductor();
-  if (!p || rp.actual() != p || !rp.jugador() || rp._vlc_ocupado()) return;
+  if (!p || rp.actual() != p || !rp.jugador() || rp.vlc_ocupado()) return;
   if (apertura::estado_de(rp.jugador()->estado()) == apertura::Estado::pausado) rp.play_pausa();
 }
 
@@ -148,7 +148,7 @@ void Trailer::_trailer_sin(const std::string& texto) {
   }
   // Without the video on screen a toast carries it, so that the click is seen to answer.
   if (visible)
-    app_.senal()->_banda("Tráiler", texto, 6);
+    app_.senal()->banda("Tráiler", texto, 6);
   else if (app_.recordatorios())
     app_.recordatorios()->avisar("Tráiler", texto, "Entendido", 8, "🎬 TRÁILER");
 }

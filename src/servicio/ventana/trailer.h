@@ -31,12 +31,8 @@ class Trailer {
   Trailer& operator=(const Trailer&) = delete;
 
   // vid: the catalogue's id or ""; tipo: "movie" or "tv".
-  void _trailer_ver(const std::string& vid, const std::string& titulo, const std::string& anio,
+  void trailer_ver(const std::string& vid, const std::string& titulo, const std::string& anio,
                     const std::string& tipo);
-  // True when the trailer window shows, or was switched to, `vid`.
-  bool _trailer_abrir(const std::string& vid, const std::string& titulo);
-  // The notice: status line, then the band over the video when the video shows.
-  void _trailer_sin(const std::string& texto);
   // The program is closing: its trailer window goes with it.
   void al_cerrar_programa();
   // True while the trailer window shows the trailer of a press (until its end reaches the UI).
@@ -45,6 +41,10 @@ class Trailer {
   const trailer::Reproductor* reproductor() const { return _trailer.get(); }
 
  private:
+  // True when the trailer window shows, or was switched to, `vid`.
+  bool _trailer_abrir(const std::string& vid, const std::string& titulo);
+  // The notice: status line, then the band over the video when the video shows.
+  void _trailer_sin(const std::string& texto);
   void buscar(int n);
   void terminado(int n, const std::string& vid, const std::string& motivo);
   void fin_curso();

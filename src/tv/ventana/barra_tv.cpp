@@ -81,13 +81,29 @@ BarraTv::BarraTv(App& app)
       dueno_bar_(std::make_unique<tk::Dueno>()),
       dueno_job_(std::make_unique<tk::Dueno>()) {
   // A sign-in or sign-out forgets the TV followed; a new session looks for it a little later.
-  app.eventos().entrando.escuchar([this] { _viendo_parar(true); });
+  app.eventos().entrando.escuchar([this] { viendo_parar(true); });
+  // A live theme change: the bar's tick stops with the old widgets and starts again on the new.
+  app.eventos().tema_saliendo.escuchar([this] {
+    try {
+      viendo_tick_parar();
+    } catch (...) {
+      // Taking down the old tree: a part that fails to stop goes with its widgets.
+    }
+  });
+  app.eventos().tema_cambiado.escuchar([this] {
+    try {
+      viendo_refrescar();
+      viendo_iniciar();
+    } catch (...) {
+      app_.log_exc_lim("rearmar_viendo");
+    }
+  });
   app.eventos().sesion_abierta.escuchar([this](std::string_view) {
     dueno_->despues(1500, [this] {
-      if (app_.sesion()->conectado()) _viendo_iniciar();
+      if (app_.sesion()->conectado()) viendo_iniciar();
     });
   });
-  app.eventos().saliendo.escuchar([this] { _viendo_parar(true); });
+  app.eventos().saliendo.escuchar([this] { viendo_parar(true); });
 }
 
 BarraTv::~BarraTv() {
@@ -109,17 +125,17 @@ bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() ==
 // ---------------------------------------------------------------------------------------------
 // Following
 
-void BarraTv::_viendo_iniciar() {
+void BarraTv::viendo_iniciar() {
   if (!app_.sesion()->conectado() || app_.cerrando() || iconica() || barra_tv_.empty() ||
       app_.navegacion()->seccion() == "conexion")
     return;
   try {
     std::vector<enviar_tv::TvEmparejado> tvs;
-    for (const auto& r : app_.envio_tv()->_tvs()) {
+    for (const auto& r : app_.envio_tv()->tvs()) {
       auto tv = envio::tv_de(r);
       if (!tv.id.empty() && tv.clave.size() == 64) tvs.push_back(std::move(tv));
     }
-    const std::string mi = app_.envio_tv()->_mi_id_remoto();
+    const std::string mi = app_.envio_tv()->mi_id_remoto();
     const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
     if (tvs.empty()) return;
     if (!_viendo_seg || _viendo_seg->cuenta() != cuenta || _viendo_seg->mi_id() != mi) {
@@ -151,7 +167,7 @@ void BarraTv::_viendo_iniciar() {
         d.poner([this, w, id, t] {
           if (w.expired()) return;
           app_.cfg()->set("ultimo_envio_tv", viendo::registro_envio(id, static_cast<double>(t)));
-          app_._guardar_config();
+          app_.guardar_config();
         });
       };
       e.registrar = [](const std::string& linea) { app::log_error(linea); };
@@ -163,31 +179,31 @@ void BarraTv::_viendo_iniciar() {
     }
     if (!_viendo_seg->activo()) _viendo_seg->iniciar(tvs);
   } catch (...) {
-    app_._log_exc_lim("viendo_iniciar");
+    app_.log_exc_lim("viendo_iniciar");
   }
 }
 
-void BarraTv::_viendo_parar(bool olvidar) {
+void BarraTv::viendo_parar(bool olvidar) {
   if (_viendo_seg) _viendo_seg->parar();
   if (olvidar) {
     _viendo_seg.reset();
     ++seg_n_;
     _viendo_vistas.clear();
-    _viendo_refrescar();
+    viendo_refrescar();
   } else {
-    _viendo_tick_parar();
+    viendo_tick_parar();
   }
 }
 
-void BarraTv::_viendo_alvolver() {
-  _viendo_iniciar();
+void BarraTv::viendo_alvolver() {
+  viendo_iniciar();
   _viendo_tick();
 }
 
 void BarraTv::_viendo_cambio(const std::vector<VistaTv>& lista, uint64_t seg) {
   if (seg != seg_n_ || !_viendo_seg || !_viendo_seg->activo()) return;
   _viendo_vistas = lista;
-  _viendo_refrescar();
+  viendo_refrescar();
   const auto& reg = app_.emergentes()->emergente();
   if (const auto i = reg.find("mando"); i != reg.end() && m_ && m_->top == i->second && tk::existe(m_->top)) {
     if (!(m_->sl && m_->sl->arrastrando())) armar();
@@ -208,22 +224,22 @@ const ItemCatalogo* BarraTv::_viendo_item(const FotoTv& f) const {
   return viendo::item(f, i->second.items());
 }
 
-void BarraTv::_viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<FotoTv> provisional) {
+void BarraTv::viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<FotoTv> provisional) {
   try {
-    if (!_viendo_seg || !_viendo_seg->activo()) _viendo_iniciar();
+    if (!_viendo_seg || !_viendo_seg->activo()) viendo_iniciar();
     if (_viendo_seg) _viendo_seg->seguir(tv, true, -1, std::move(provisional));
   } catch (...) {
-    app_._log_exc_lim("viendo_seguir");
+    app_.log_exc_lim("viendo_seguir");
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // The bar
 
-void BarraTv::_viendo_crear(const std::string& padre, const std::string& status) {
+void BarraTv::viendo_crear(const std::string& padre, const std::string& status) {
   status_ = status;
   dueno_bar_ = std::make_unique<tk::Dueno>();
-  _viendo_tick_parar();
+  viendo_tick_parar();
   auto& C = app::C;
   auto& F = app::F;
   barra_tv_ = padre + ".barra_tv";
@@ -269,7 +285,7 @@ void BarraTv::_viendo_crear(const std::string& padre, const std::string& status)
 
 std::string BarraTv::boton_play() const { return _bt_play ? _bt_play->ruta() : std::string(); }
 
-void BarraTv::_viendo_refrescar() {
+void BarraTv::viendo_refrescar() {
   if (barra_tv_.empty() || !tk::existe(barra_tv_)) return;
   std::optional<VistaTv> v;
   if (app_.sesion()->conectado() && !app_.superficie()->fullscreen() && app_.navegacion()->seccion() != "conexion")
@@ -277,7 +293,7 @@ void BarraTv::_viendo_refrescar() {
   if (!control_tv::mostrar_barra(v.has_value(), true, 0)) {
     if (mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")
       tk::llamar({"pack", "forget", Obj(barra_tv_)});
-    _viendo_tick_parar();
+    viendo_tick_parar();
     return;
   }
   const FotoTv& f = v->foto;
@@ -328,7 +344,7 @@ void BarraTv::_viendo_caratula(const FotoTv& f, bool forzar) {
 }
 
 void BarraTv::_viendo_tick() {
-  _viendo_tick_parar();
+  viendo_tick_parar();
   const auto v = _viendo_actual();
   if (!v || !mapeado(barra_tv_) || iconica()) return;
   const FotoTv& f = v->foto;
@@ -342,7 +358,7 @@ void BarraTv::_viendo_tick() {
   dueno_job_->despues(2000, [this] { _viendo_tick(); });
 }
 
-void BarraTv::_viendo_tick_parar() { dueno_job_ = std::make_unique<tk::Dueno>(); }
+void BarraTv::viendo_tick_parar() { dueno_job_ = std::make_unique<tk::Dueno>(); }
 
 void BarraTv::_viendo_clic() {
   const auto v = _viendo_actual();
@@ -378,14 +394,14 @@ void BarraTv::_viendo_play_barra() {
   if (!v) return;
   const bool jug = v->foto.jugando;
   _bt_play->set_texto(app::ic(jug ? "play" : "pause"));
-  _viendo_orden(jug ? "pausa" : "play", {}, [this] { _viendo_refrescar(); });
+  _viendo_orden(jug ? "pausa" : "play", {}, [this] { viendo_refrescar(); });
 }
 
 void BarraTv::_viendo_tecla(const std::string& k) {
   const auto v = _viendo_actual();
   if (!v) return;
   // This PC's id and the account are read here, on the UI thread that owns the settings.
-  const std::string mi = app_.envio_tv()->_mi_id_remoto();
+  const std::string mi = app_.envio_tv()->mi_id_remoto();
   const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
   lanzar([tv = v->tv, mi, cuenta, k] {
     try {
@@ -471,7 +487,7 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
     return;
   }
   if (f.tipo == "pelicula") {
-    app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->_kp(*it)] = pos;
+    app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->kp(*it)] = pos;
     app_.reproductor()->reproducir(it);
     return;
   }
@@ -498,7 +514,7 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
                         if (app::json_texto(e.value("id", app::Json())) == ep && !elegido) elegido = x;
                         cola.push_back(x);
                       }
-                      app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->_kp(*elegido)] = pos;
+                      app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->kp(*elegido)] = pos;
                       app_.reproductor()->reproducir(elegido, &cola);
                       return;
                     }
@@ -581,7 +597,7 @@ void BarraTv::ventana_mando_tv() {
   });
   m->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
   armar();
-  app_.emergentes()->_traer(top);
+  app_.emergentes()->traer(top);
 }
 
 void BarraTv::armar() {
@@ -634,7 +650,7 @@ void BarraTv::armar() {
       auto b = boton(fs, nombre_tv(o.tv),
                      [this, id = o.tv.id, wm = std::weak_ptr<Mando>(m)] {
                        _viendo_sel = id;
-                       _viendo_refrescar();
+                       viendo_refrescar();
                        // Rebuilt once this button's own press is over.
                        if (auto x = wm.lock()) x->dueno->en_reposo([this] { armar(); });
                      },
@@ -845,16 +861,16 @@ void BarraTv::menu_pistas(const std::string& ancla, const std::string& que,
   std::vector<std::optional<OpcionMenu>> filas;
   for (const auto& p : pistas) {
     const bool marca = std::find(marcadas.begin(), marcadas.end(), p.i) != marcadas.end();
-    filas.push_back(OpcionMenu{marca ? Emergentes::_ico(MARCA_MDL2, "✓") : std::string(), viendo::nombre_pista(p),
+    filas.push_back(OpcionMenu{marca ? Emergentes::ico(MARCA_MDL2, "✓") : std::string(), viendo::nombre_pista(p),
                                [this, que, i = p.i] { _viendo_orden(que, Json{{"i", i}}); }});
   }
-  app_.emergentes()->_menu_popup(ancla, std::move(filas));
+  app_.emergentes()->menu_popup(ancla, std::move(filas));
 }
 
 void BarraTv::menu_vel(const std::string& ancla, double vel) {
   std::vector<std::optional<OpcionMenu>> filas;
   for (const double s : control_tv::VELOCIDADES) {
-    filas.push_back(OpcionMenu{s == vel ? Emergentes::_ico(MARCA_MDL2, "✓") : std::string(),
+    filas.push_back(OpcionMenu{s == vel ? Emergentes::ico(MARCA_MDL2, "✓") : std::string(),
                                control_tv::etiqueta_vel(s), [this, s, wm = std::weak_ptr<Mando>(m_)] {
                                  auto x = wm.lock();
                                  if (!x) return;
@@ -865,7 +881,7 @@ void BarraTv::menu_vel(const std::string& ancla, double vel) {
                                  if (x == m_) armar();
                                }});
   }
-  app_.emergentes()->_menu_popup(ancla, std::move(filas));
+  app_.emergentes()->menu_popup(ancla, std::move(filas));
 }
 
 void BarraTv::detener_tv() {

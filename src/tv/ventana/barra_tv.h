@@ -57,29 +57,25 @@ class BarraTv {
 
   // --- following (UI thread)
   // Starts following the paired TVs (signed in, off the sign-in page, window not iconified).
-  void _viendo_iniciar();
+  void viendo_iniciar();
   // Stops following; `olvidar` also forgets the TVs' views and hides the bar.
-  void _viendo_parar(bool olvidar = false);
+  void viendo_parar(bool olvidar = false);
   // The window came back from the icon: following and the progress line start again.
-  void _viendo_alvolver();
+  void viendo_alvolver();
   // After an accepted send to `tv`; `provisional` is what the bar shows until the TV reports.
-  void _viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> provisional);
+  void viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> provisional);
   // The view the bar shows, or none; keeps the choice up to date.
-  std::optional<control_tv::VistaTv> _viendo_actual();
   const std::vector<control_tv::VistaTv>& vistas() const { return _viendo_vistas; }
   // The follower, or none while nothing is followed.
   std::shared_ptr<control_tv::Seguidor> seguidor() const { return _viendo_seg; }
 
   // --- the bar (UI thread)
   // Builds the bar, hidden, in the widget tree's frame `padre` next to the status line.
-  void _viendo_crear(const std::string& padre, const std::string& status);
+  void viendo_crear(const std::string& padre, const std::string& status);
   // Shows or hides the bar for the current view and draws its texts.
-  void _viendo_refrescar();
+  void viendo_refrescar();
   // Draws the progress line and plans its next pass.
-  void _viendo_tick();
-  void _viendo_tick_parar();
-  // A click on the bar opens the remote window.
-  void _viendo_clic();
+  void viendo_tick_parar();
   // The bar's frame ("" before it exists), for full screen to take it away.
   const std::string& barra() const { return barra_tv_; }
   // The play/pause button of the bar and the two text lines, for the window tests.
@@ -88,14 +84,6 @@ class BarraTv {
   std::string linea2() const { return _bt_l2; }
   std::string lienzo() const { return _bt_cv; }
 
-  // --- orders (UI thread)
-  void _viendo_orden(const std::string& que, const nlohmann::ordered_json& datos = {},
-                     std::function<void()> falla = {});
-  void _viendo_play_barra();
-  void _viendo_tecla(const std::string& k);
-  void _viendo_traer(const control_tv::VistaTv& v);
-  void _abrir_de_foto(const control_tv::FotoTv& f);
-
   // --- the remote window (UI thread)
   void ventana_mando_tv();
   // The open remote window ("" when none).
@@ -103,6 +91,16 @@ class BarraTv {
   std::string mando_slider() const;
 
  private:
+  std::optional<control_tv::VistaTv> _viendo_actual();
+  void _viendo_tick();
+  // A click on the bar opens the remote window.
+  void _viendo_clic();
+  void _viendo_orden(const std::string& que, const nlohmann::ordered_json& datos = {},
+                     std::function<void()> falla = {});
+  void _viendo_play_barra();
+  void _viendo_tecla(const std::string& k);
+  void _viendo_traer(const control_tv::VistaTv& v);
+  void _abrir_de_foto(const control_tv::FotoTv& f);
   struct Mando;
 
   void _viendo_cambio(const std::vector<control_tv::VistaTv>& lista, uint64_t seg);

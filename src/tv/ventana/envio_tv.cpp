@@ -117,19 +117,19 @@ EnvioTv::~EnvioTv() {
 // ---------------------------------------------------------------------------------------------
 // Paired TVs and this PC's id
 
-std::vector<envio::Registro> EnvioTv::_tvs() const { return envio::leer_tvs(app_.cfg()->get("tvs"), desproteger); }
+std::vector<envio::Registro> EnvioTv::tvs() const { return envio::leer_tvs(app_.cfg()->get("tvs"), desproteger); }
 
 void EnvioTv::_guardar_tvs(const std::vector<envio::Registro>& lista) {
   auto valor = envio::guardar_tvs(lista, proteger);
   app_.cfg()->set("tvs", std::move(valor));
-  app_._guardar_config();
+  app_.guardar_config();
 }
 
-std::string EnvioTv::_mi_id_remoto() {
+std::string EnvioTv::mi_id_remoto() {
   const auto v = app_.cfg()->get("remoto_id");
   if (v.is_null() || (v.is_string() && v.get<std::string>().empty()) || (v.is_boolean() && !v.get<bool>())) {
     app_.cfg()->set("remoto_id", enviar_tv::nuevo_id());
-    app_._guardar_config();
+    app_.guardar_config();
   }
   const auto r = app_.cfg()->get("remoto_id");
   return r.is_string() ? r.get<std::string>() : r.dump();
@@ -148,14 +148,14 @@ int64_t EnvioTv::_posicion(const ItemPtr& it) {
   int64_t pos = 0;
   auto& r = *app_.reproductor();
   try {
-    if (it && r.actual().get() == it.get() && r.jugador() && !r._vlc_ocupado()) pos = std::max<int64_t>(0, r.jugador()->tiempo());
+    if (it && r.actual().get() == it.get() && r.jugador() && !r.vlc_ocupado()) pos = std::max<int64_t>(0, r.jugador()->tiempo());
   } catch (...) {
     pos = 0;
   }
   if (pos == 0 && it) {
     const auto prog = app_.cfg()->get("progreso");
     if (prog.is_object()) {
-      const auto v = prog.find(app_.memoria()->_kp(*it));
+      const auto v = prog.find(app_.memoria()->kp(*it));
       if (v != prog.end() && v->is_number()) pos = std::max<int64_t>(0, static_cast<int64_t>(v->get<double>()));
     }
   }
@@ -165,16 +165,16 @@ int64_t EnvioTv::_posicion(const ItemPtr& it) {
 std::optional<enviar_tv::Pedido> EnvioTv::_pedido_tv(const ItemPtr& it) {
   if (!it) return std::nullopt;
   const bool titulo = it->tipo() == TipoItem::pelicula || it->tipo() == TipoItem::episodio;
-  return envio::pedido_tv(*it, titulo ? _posicion(it) : 0, it->tipo() == TipoItem::vivo ? Reproductor::_nombre_ver(*it) : "");
+  return envio::pedido_tv(*it, titulo ? _posicion(it) : 0, it->tipo() == TipoItem::vivo ? Reproductor::nombre_ver(*it) : "");
 }
 
 std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
   try {
-    if (app_.pip()) app_.pip()->_pip_cerrar();
+    if (app_.pip()) app_.pip()->pip_cerrar();
     auto& r = *app_.reproductor();
     if (!it || !suelta_.antes(it->tipo_texto(), r.actual() != nullptr, r._reproduciendo())) return {};
     ItemPtr recordado = r.actual();
-    r._guardar_progreso_actual();
+    r.guardar_progreso_actual();
     r.descartar_pendientes();
     r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
       j.detener();
@@ -185,7 +185,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
       if (suelta_.retomar(app_.reproductor()->actual() == recordado)) app_.reproductor()->reproducir(recordado);
     };
   } catch (...) {
-    app_._log_exc_lim("soltar_antes_de_enviar");
+    app_.log_exc_lim("soltar_antes_de_enviar");
     return {};
   }
 }
@@ -195,7 +195,7 @@ void EnvioTv::_soltar_al_enviar(const ItemPtr& it) {
     auto& r = *app_.reproductor();
     if (suelta_.al_enviar(it ? it->tipo_texto() : "", r.actual() != nullptr, r._reproduciendo())) r.detener("");
   } catch (...) {
-    app_._log_exc_lim("soltar_al_enviar");
+    app_.log_exc_lim("soltar_al_enviar");
   }
 }
 
@@ -207,15 +207,15 @@ EnvioTv::PreparadoCasa EnvioTv::_preparar_casa(const cast_casa::DispositivoCasa&
   p.dv = dv;
   p.it = it;
   p.vivo = it->tipo() == TipoItem::vivo;
-  p.titulo = p.vivo ? Reproductor::_nombre_ver(*it) : it->nombre();
+  p.titulo = p.vivo ? Reproductor::nombre_ver(*it) : it->nombre();
   p.imagen = it->icono();
   p.ext = envio::ext_casa(it->tipo_texto(), it->extension());
   const int64_t pos = p.vivo ? 0 : _posicion(it);
   p.desde_s = static_cast<int>(pos / 1000);
-  p.url = app_.reproductor()->_url(*it, p.ext);
+  p.url = app_.reproductor()->url(*it, p.ext);
   if (p.vivo) {
-    p.url_m3u8 = app_.reproductor()->_url(*it, "m3u8");
-    p.url_ts = app_.reproductor()->_url(*it, "ts");
+    p.url_m3u8 = app_.reproductor()->url(*it, "m3u8");
+    p.url_ts = app_.reproductor()->url(*it, "ts");
   }
   p.agente = app_.ua_ok().get();
   return p;
@@ -382,12 +382,12 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   tk::llamar({"frame", Obj(v->pie), "-bg", Obj(app::C["bg2"])});
   tk::llamar({"pack", Obj(v->pie), "-fill", "x", "-padx", 24, "-pady", Obj::lista({8, 18})});
 
-  v->mi_id = _mi_id_remoto();
+  v->mi_id = mi_id_remoto();
   v->mi_nombre = mi_nombre();
   v->cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
   v->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
   buscar(v);
-  app_.emergentes()->_traer(top);
+  app_.emergentes()->traer(top);
 }
 
 void EnvioTv::colocar(const std::shared_ptr<Ventana>& v) {
@@ -460,7 +460,7 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
   }
 
   std::set<std::string> emparejados;
-  for (const auto& r : _tvs())
+  for (const auto& r : tvs())
     if (auto id = envio::tv_de(r).id; !reemparejar_.contains(id)) emparejados.insert(id);
   if (const auto n = casa_nombre()) {
     const std::string f = v->cuerpo + ".banda";
@@ -543,7 +543,7 @@ void EnvioTv::buscar(const std::shared_ptr<Ventana>& v) {
   mensaje(v, "");
   armar(v);
   auto op = destinos_;
-  for (const auto& r : _tvs())
+  for (const auto& r : tvs())
     if (auto t = envio::tv_de(r); !t.ip.empty()) op.tv.extras.push_back(t.ip);
   using Lista = std::vector<cast_casa::DispositivoCasa>;
   using Hallazgo = std::pair<std::vector<enviar_tv::TvEncontrado>, Lista>;
@@ -592,7 +592,7 @@ void EnvioTv::buscar(const std::shared_ptr<Ventana>& v) {
 
 void EnvioTv::elegir(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEncontrado& t) {
   if (v->ocupado) return;
-  for (const auto& r : _tvs()) {
+  for (const auto& r : tvs()) {
     auto tv = envio::tv_de(r);
     if (tv.id != t.id || reemparejar_.contains(tv.id)) continue;
     tv.ip = t.ip;
@@ -646,10 +646,10 @@ void EnvioTv::confirmar(const std::shared_ptr<Ventana>& v, const std::string& en
                     return;
                   }
                   try {
-                    _guardar_tvs(envio::sin_tv(_tvs(), r.tv->id, envio::registro_de(*r.tv)));
+                    _guardar_tvs(envio::sin_tv(tvs(), r.tv->id, envio::registro_de(*r.tv)));
                     reemparejar_.erase(r.tv->id);
                   } catch (...) {
-                    app_._log_exc_lim("enviar_tv_emparejar");
+                    app_.log_exc_lim("enviar_tv_emparejar");
                   }
                   v->par.reset();
                   enviar_a(v, *r.tv);
@@ -685,10 +685,10 @@ void EnvioTv::enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmp
           if (abierta(v)) tk::llamar({"destroy", Obj(v->top)});
           // The TV took an order signed with its key at this address: it is the TV paired.
           try {
-            auto [act, cambio] = envio::actualizar_direcciones(_tvs(), {{tv.id, tv.nombre, tv.ip, tv.puerto}});
+            auto [act, cambio] = envio::actualizar_direcciones(tvs(), {{tv.id, tv.nombre, tv.ip, tv.puerto}});
             if (cambio) _guardar_tvs(act);
           } catch (...) {
-            app_._log_exc_lim("enviar_tv_direcciones");
+            app_.log_exc_lim("enviar_tv_direcciones");
           }
           _soltar_al_enviar(it);
           app_.estado("Enviado a " + envio::sin_prefijo(tv.nombre) + ": " + pedido.etiqueta);
@@ -748,7 +748,7 @@ void EnvioTv::enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::Di
                 true, app::Vigia(vida_));
 }
 
-void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
+void EnvioTv::enviar_serie_al_tv(const ItemCatalogo& serie) {
   auto item_serie = std::make_shared<const ItemCatalogo>(serie);
   ItemPtr ep;
   try {
@@ -760,7 +760,7 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
         if (hechas.is_array())
           for (const auto& f : hechas) filas.push_back(f);
       }
-      const auto ult = app_.memoria()->_ultimo_ep_de_serie(serie.id());
+      const auto ult = app_.memoria()->ultimo_ep_de_serie(serie.id());
       auto item_de = [&](const nlohmann::ordered_json& f) {
         auto it = std::make_shared<ItemCatalogo>();
         auto txt = [&](const char* k) {
@@ -784,7 +784,7 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
           auto it = item_de(f);
           if (it->id() != *ult) continue;
           auto& r = *app_.reproductor();
-          if (r.actual() && r.actual()->id() == it->id() && r.jugador() && !r._vlc_ocupado()) {
+          if (r.actual() && r.actual()->id() == it->id() && r.jugador() && !r.vlc_ocupado()) {
             try {
               pos = static_cast<double>(std::max<int64_t>(0, r.jugador()->tiempo()));
             } catch (...) {
@@ -798,7 +798,7 @@ void EnvioTv::_enviar_serie_al_tv(const ItemCatalogo& serie) {
       if (const auto i = enviar_tv::ep_para_enviar(filas, ult, pos)) ep = item_de(filas[*i]);
     }
   } catch (...) {
-    app_._log_exc_lim("enviar_serie_al_tv");
+    app_.log_exc_lim("enviar_serie_al_tv");
     ep.reset();
   }
   ventana_enviar_tv(ep ? ep : item_serie);

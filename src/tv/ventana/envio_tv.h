@@ -54,22 +54,15 @@ class EnvioTv {
 
   // --- paired TVs and this PC's link id (also for the watching-on-TV bar)
   // The paired TVs of the settings, in their stored order.
-  std::vector<envio::Registro> _tvs() const;
-  // Throws before touching the settings when a record has no key or protection fails.
-  void _guardar_tvs(const std::vector<envio::Registro>& lista);
+  std::vector<envio::Registro> tvs() const;
   // This PC's link id with the TVs, made and stored at the first call.
-  std::string _mi_id_remoto();
+  std::string mi_id_remoto();
   // "PC " + this computer's name, as the TV shows it while pairing.
   static std::string mi_nombre();
 
   // --- orders and the release of this PC's stream
-  std::optional<enviar_tv::Pedido> _pedido_tv(const ItemPtr& it);
-  // The position a film or episode is sent at: the player's time when `it` is the very record
-  // playing, else its stored resume point.
-  int64_t _posicion(const ItemPtr& it);
   // Releases the stream for a send of `it`; what takes it back after a failure, or nothing.
   std::function<void()> _soltar_antes_de_enviar(const ItemPtr& it);
-  void _soltar_al_enviar(const ItemPtr& it);
 
   // --- casting
   struct Casa;
@@ -81,9 +74,6 @@ class EnvioTv {
     bool vivo = false;
     int desde_s = 0;
   };
-  PreparadoCasa _preparar_casa(const cast_casa::DispositivoCasa& dv, const ItemPtr& it);
-  // Blocks (worker thread): (the cast runs, the sentence for the user).
-  std::pair<bool, std::string> _enviar_casa(const PreparadoCasa& p);
   // Ends the running cast in the background; any thread.
   void detener_casa();
   // The user's "Detener" (UI thread): ends the cast and says so on the status line, which still
@@ -97,7 +87,7 @@ class EnvioTv {
   // --- the window
   void ventana_enviar_tv(ItemPtr it);
   // The series card's "Al TV": the episode in progress, the next one, or the card itself.
-  void _enviar_serie_al_tv(const ItemCatalogo& serie);
+  void enviar_serie_al_tv(const ItemCatalogo& serie);
   // The window open now ("" when none).
   std::string ventana() const;
 
@@ -116,6 +106,17 @@ class EnvioTv {
   void al_enviar(AlSeguir f) { viendo_seguir = std::move(f); }
 
  private:
+  friend struct EnvioTvPorDentro;  // the tests reach its own steps
+  // Throws before touching the settings when a record has no key or protection fails.
+  void _guardar_tvs(const std::vector<envio::Registro>& lista);
+  std::optional<enviar_tv::Pedido> _pedido_tv(const ItemPtr& it);
+  // The position a film or episode is sent at: the player's time when `it` is the very record
+  // playing, else its stored resume point.
+  int64_t _posicion(const ItemPtr& it);
+  void _soltar_al_enviar(const ItemPtr& it);
+  PreparadoCasa _preparar_casa(const cast_casa::DispositivoCasa& dv, const ItemPtr& it);
+  // Blocks (worker thread): (the cast runs, the sentence for the user).
+  std::pair<bool, std::string> _enviar_casa(const PreparadoCasa& p);
   Destinos destinos_;
   AlSeguir viendo_seguir;
   struct Ventana;

@@ -1,0 +1,34 @@
+// The frame's remembered size, timers and aspect key, which the tests set and read directly,
+// and its own steps.
+#pragma once
+
+#include "reproduccion/formato_imagen.h"
+#include "reproduccion/ventana/superficie.h"
+#include "tk/tk.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+struct SuperficiePorDentro {
+  explicit SuperficiePorDentro(Superficie& s)
+      : s_(s), prev_w(s._prev_video_w), prev_h(s._prev_video_h), aspecto(s.aspecto_), aspecto_job(s._aspecto_job),
+        reenganchar_job(s._reenganchar_job), prev_geom(s._prev_geom), fs_job(s._fs_job) {}
+  Superficie& s_;
+  int& prev_w;
+  int& prev_h;
+  std::string& aspecto;
+  tk::Temporizador& aspecto_job;
+  tk::Temporizador& reenganchar_job;
+  std::optional<formato_imagen::Rect>& prev_geom;
+  tk::Temporizador& fs_job;
+  // Its own steps, forwarded to the private step of the same name with the leading underscore.
+  template <class... A>
+  decltype(auto) hijos_vlc(A&&... a) { return s_._hijos_vlc(std::forward<A>(a)...); }
+  template <class... A>
+  decltype(auto) vlc_a(A&&... a) { return s_._vlc_a(std::forward<A>(a)...); }
+  template <class... A>
+  decltype(auto) mascara_salir(A&&... a) { return s_._mascara_salir(std::forward<A>(a)...); }
+  template <class... A>
+  decltype(auto) filas_mas(A&&... a) { return s_._filas_mas(std::forward<A>(a)...); }
+};
