@@ -135,7 +135,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   em.evento = "Colo-Colo vs. Everton";
   em.competencia = "Primera División";
   em.deporte = "futbol";
-  a->guia()->ver_desde_guia(it, {it}, em);
+  PaginaGuiaPorDentro(*a->guia()).ver_desde_guia(it, {it}, em);
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == it->id() && r()._reproduciendo(); }, 60000))
       << estado();
 

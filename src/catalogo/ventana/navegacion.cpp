@@ -310,7 +310,7 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
   const int sid = app_.sesion()->id_sesion();
   if (vista_pendiente_) {
     tras_primera_vista([this, s, previo = std::move(previo), sid]() mutable {
-      if (sid == app_.sesion()->id_sesion()) _actualizar_desde_red(s, std::move(previo));
+      if (sid == app_.sesion()->id_sesion()) actualizar_desde_red(s, std::move(previo));
     });
     return;
   }
