@@ -7,7 +7,8 @@
 // Lines: `<reader>_entrada <MB> MB`, `<reader>_pico <MB> MB` and `ratio_<reader> <x>` (peak over
 // input), plus `cache_basura_s <s> s` (the time to refuse 128 MiB of garbage records). In the
 // sanitizer build the peak is the heap counted on every allocation; elsewhere it is the peak
-// resident size of a child process that reads the input, above what it held before.
+// resident size of a child process that reads the input a second time, above what it held
+// before (the first read pages in the reader's code and is not counted).
 // Time lines, each the median of five: `cartelera_200k_atributos_ms` and
 // `cartelera_200k_cierres_ms` (a listings page with 200,000 attributes in one tag, or 200,000
 // end tags that close nothing, decoded and read until refused) and `sync_40k_favoritos_ms`
@@ -26,6 +27,7 @@
 #include "tv/cast_dlna.h"
 #include "tv/cast_mensajes.h"
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <zlib.h>
 #include <unistd.h>
@@ -56,6 +58,10 @@ double pico(const std::function<void()>& f) {
   if (::pipe(tubo) != 0) return -1;
   const pid_t hijo = ::fork();
   if (hijo == 0) {
+    // A first read pages in the reader's code and tables and is not counted; what it freed goes
+    // back to the system, so the second read's peak is the memory the reading itself holds.
+    f();
+    ::malloc_trim(0);
     cifras::olvidar_pico();
     const long antes = cifras::estado_kb("VmRSS:");
     f();
