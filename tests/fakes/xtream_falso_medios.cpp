@@ -61,10 +61,6 @@ void ffmpeg(const fs::path& carpeta, const std::vector<std::string>& argumentos)
   }
 }
 
-void ffmpeg(const CarpetaTemporal& carpeta, const std::vector<std::string>& argumentos) {
-  ffmpeg(carpeta.ruta(), argumentos);
-}
-
 // Shared by the live loop and the films: small H.264 + AAC, a keyframe every second, so HLS
 // segments and seeks land on whole seconds.
 std::vector<std::string> fuentes(const char* patron, int segundos, int cuadros = 25, int kbps = 300) {
@@ -187,37 +183,60 @@ std::unique_ptr<const Medios> leer_medios(const fs::path& carpeta) {
   return m;
 }
 
+// Where made media are kept between processes: the form's folder, else the one the test
+// programs name in KUVO_MEDIOS_PRUEBA, else none (each process makes its own).
+fs::path carpeta_guardada(const Forma& f) {
+  if (!f.cache.empty()) return f.cache;
+  const char* e = std::getenv("KUVO_MEDIOS_PRUEBA");
+  return e ? fs::path(e) : fs::path();
+}
+
+// Makes media with `hacer` into a folder and reads them back with `leer`. Kept: in a folder
+// under `cache` named `nombre`, made once (whole, then renamed into place) and read by every
+// later process; a name says everything that decides what is made, so a stale folder is never
+// read (its "vN" goes up when the making changes).
+template <class Hacer, class Leer>
+auto guardado(const fs::path& cache, const std::string& nombre, Hacer hacer, Leer leer_de) {
+  if (cache.empty()) {
+    CarpetaTemporal carpeta;
+    hacer(carpeta.ruta());
+    return leer_de(carpeta.ruta());
+  }
+  const fs::path listo = cache / nombre;
+  if (!fs::is_directory(listo)) {
+    fs::create_directories(cache);
+    CarpetaTemporal obra(cache);
+    hacer(obra.ruta());
+    std::error_code ec;
+    // Another process may have finished first: its folder is as good as this one.
+    fs::rename(obra.ruta(), listo, ec);
+    if (ec && !fs::is_directory(listo)) throw std::runtime_error("no se pudo guardar " + listo.string());
+  }
+  return leer_de(listo);
+}
+
+fs::path cache_actual() {
+  std::lock_guard l(forma_m);
+  return carpeta_guardada(forma_actual);
+}
+
 std::unique_ptr<const Medios> generar() {
   Forma f;
   {
     std::lock_guard l(forma_m);
     f = forma_actual;
   }
-  if (f.cache.empty()) {
-    CarpetaTemporal carpeta;
-    hacer(carpeta.ruta(), f);
-    return leer_medios(carpeta.ruta());
-  }
-  // Any change of what is made gives another folder, so a stale cache is never read.
-  const fs::path listo = f.cache / ("medios-v1-" + std::to_string(f.segundos_pelicula) + "s-" +
-                                    std::to_string(f.cuadros) + "fps-" + std::to_string(f.kbps) + "k");
-  if (!fs::is_directory(listo)) {
-    fs::create_directories(f.cache);
-    CarpetaTemporal obra(f.cache);
-    hacer(obra.ruta(), f);
-    std::error_code ec;
-    // Another process may have finished first: its folder is as good as this one.
-    fs::rename(obra.ruta(), listo, ec);
-    if (ec && !fs::is_directory(listo)) throw std::runtime_error("no se pudo guardar " + listo.string());
-  }
-  return leer_medios(listo);
+  return guardado(
+      carpeta_guardada(f),
+      "medios-v1-" + std::to_string(f.segundos_pelicula) + "s-" + std::to_string(f.cuadros) + "fps-" +
+          std::to_string(f.kbps) + "k",
+      [&](const fs::path& carpeta) { hacer(carpeta, f); }, leer_medios);
 }
 
 constexpr unsigned N_COLORES = 12;
 
 // Every poster and logo in one ffmpeg run: one frame per colour, the hue turned 30° each frame.
-std::unique_ptr<const std::vector<std::string>> generar_carteles() {
-  CarpetaTemporal carpeta;
+void hacer_carteles(const fs::path& carpeta) {
   auto fuente = [](const char* tam) {
     return std::string("color=c=0x1E88E5:size=") + tam + ":rate=25:duration=" + std::to_string(N_COLORES * 0.04) +
            ",hue=h=n*30,drawbox=x=12:y=12:w=iw-24:h=ih-24:color=white@0.5:t=6";
@@ -244,6 +263,9 @@ std::unique_ptr<const std::vector<std::string>> generar_carteles() {
                    "-f",
                    "image2",
                    (carpeta / "logo%d.png").string()});
+}
+
+std::unique_ptr<const std::vector<std::string>> leer_carteles(const fs::path& carpeta) {
   auto v = std::make_unique<std::vector<std::string>>();
   for (const char* tipo : {"cartel", "logo"})
     for (unsigned i = 1; i <= N_COLORES; ++i) v->push_back(leer(carpeta / (tipo + std::to_string(i) + ".png")));
@@ -317,12 +339,14 @@ const std::string& pelicula_larga() {
   static std::unique_ptr<const std::string> hecha;  // guarded by m
   std::lock_guard l(m);
   if (!hecha) {
-    CarpetaTemporal carpeta;
-    const std::string mp4 = (carpeta / "larga.mp4").string();
-    auto args = fuentes("testsrc2", SEGUNDOS_LARGA);
-    args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", mp4});
-    ffmpeg(carpeta, args);
-    hecha = std::make_unique<const std::string>(leer(mp4));
+    hecha = guardado(
+        cache_actual(), "larga-v1",
+        [](const fs::path& carpeta) {
+          auto args = fuentes("testsrc2", SEGUNDOS_LARGA);
+          args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", (carpeta / "larga.mp4").string()});
+          ffmpeg(carpeta, args);
+        },
+        [](const fs::path& carpeta) { return std::make_unique<const std::string>(leer(carpeta / "larga.mp4")); });
   }
   return *hecha;
 }
@@ -332,20 +356,23 @@ const DosAudios& pelicula_dos_audios() {
   static std::unique_ptr<const DosAudios> hecha;  // guarded by m
   std::lock_guard l(m);
   if (!hecha) {
-    CarpetaTemporal carpeta;
-    const std::string mp4 = (carpeta / "dos.mp4").string(), mkv = (carpeta / "dos.mkv").string();
-    auto args = fuentes("testsrc2", SEGUNDOS_PELICULA);
-    // A second tone an octave up, its own audio track.
-    args.insert(args.begin() + 8, {"-f", "lavfi", "-i",
-                                   "sine=frequency=880:sample_rate=48000:duration=" + std::to_string(SEGUNDOS_PELICULA)});
-    args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-metadata:s:a:0", "language=spa",
-                             "-metadata:s:a:1", "language=eng", "-movflags", "+faststart", "-f", "mp4", mp4});
-    ffmpeg(carpeta, args);
-    ffmpeg(carpeta, {"-i", mp4, "-map", "0", "-c", "copy", "-f", "matroska", mkv});
-    auto d = std::make_unique<DosAudios>();
-    d->mp4 = leer(mp4);
-    d->mkv = leer(mkv);
-    hecha = std::move(d);
+    hecha = guardado(
+        cache_actual(), "dos-audios-v1",
+        [](const fs::path& carpeta) {
+          const std::string mp4 = (carpeta / "dos.mp4").string(), mkv = (carpeta / "dos.mkv").string();
+          auto args = fuentes("testsrc2", SEGUNDOS_PELICULA);
+          // A second tone an octave up, its own audio track.
+          args.insert(args.begin() + 8, {"-f", "lavfi", "-i",
+                                         "sine=frequency=880:sample_rate=48000:duration=" +
+                                             std::to_string(SEGUNDOS_PELICULA)});
+          args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-metadata:s:a:0", "language=spa",
+                                   "-metadata:s:a:1", "language=eng", "-movflags", "+faststart", "-f", "mp4", mp4});
+          ffmpeg(carpeta, args);
+          ffmpeg(carpeta, {"-i", mp4, "-map", "0", "-c", "copy", "-f", "matroska", mkv});
+        },
+        [](const fs::path& carpeta) {
+          return std::make_unique<const DosAudios>(DosAudios{leer(carpeta / "dos.mp4"), leer(carpeta / "dos.mkv")});
+        });
   }
   return *hecha;
 }
@@ -354,7 +381,7 @@ const std::string& cartel(bool logo, unsigned color) {
   static std::mutex m;
   static std::unique_ptr<const std::vector<std::string>> hechos;  // guarded by m
   std::lock_guard l(m);
-  if (!hechos) hechos = generar_carteles();
+  if (!hechos) hechos = guardado(cache_actual(), "carteles-v1", hacer_carteles, leer_carteles);
   return (*hechos)[(logo ? N_COLORES : 0) + color % N_COLORES];
 }
 

@@ -1,5 +1,6 @@
 // Test media of the fake Xtream panel, made by ffmpeg the first time they are asked for and kept
-// in memory for the rest of the process.
+// in memory for the rest of the process; the test programs also keep them on disk in the build
+// tree, so that each of them makes them once and not once per test.
 #pragma once
 
 #include <array>
@@ -45,7 +46,8 @@ struct Forma {
   int cuadros = 25;                           // frames per second (a keyframe every second)
   int kbps = 300;                             // video bit rate
   // Not empty: the media are kept there, in a folder named by the form, made once (written
-  // whole, then renamed into place) and read back by every later process.
+  // whole, then renamed into place) and read back by every later process. Empty: the folder
+  // named by $KUVO_MEDIOS_PRUEBA if set, else none.
   std::filesystem::path cache;
 };
 // False once medios() has made its media: the form can no longer change.

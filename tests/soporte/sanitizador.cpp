@@ -47,12 +47,16 @@ extern "C" const char* __lsan_default_suppressions() {
 #include <initializer_list>
 
 // Every test program, and every program it starts, runs the systemd commands of the reminders
-// through the recording stand-in, never the user's own systemd; and the sports hosts are a
-// closed port on this machine unless a test serves them.
+// through the recording stand-in, never the user's own systemd; the sports hosts are a closed
+// port on this machine unless a test serves them.
 namespace {
 [[maybe_unused]] const bool entorno_de_prueba = [] {
   ::setenv("KUVO_PRUEBA_SYSTEMD", KUVO_DATOS_PRUEBA "/../fakes/systemd_falso.sh", 0);
   for (const char* v : {"KUVO_DEPORTES", "KUVO_CARTELERA"}) ::setenv(v, "http://127.0.0.1:9", 0);
+#ifdef KUVO_BINARIOS
+  // The fake panel's videos, made once per build tree instead of once per test.
+  ::setenv("KUVO_MEDIOS_PRUEBA", KUVO_BINARIOS "/medios_prueba", 0);
+#endif
   return true;
 }();
 }  // namespace
