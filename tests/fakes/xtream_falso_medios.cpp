@@ -183,13 +183,16 @@ std::unique_ptr<const Medios> leer_medios(const fs::path& carpeta) {
   return m;
 }
 
-// Where made media are kept between processes: the form's folder, else the one the test
-// programs name in KUVO_MEDIOS_PRUEBA, else none (each process makes its own).
-fs::path carpeta_guardada(const Forma& f) {
-  if (!f.cache.empty()) return f.cache;
+// Where made media are kept between processes: the folder the test programs name in
+// KUVO_MEDIOS_PRUEBA, else none (each process makes its own).
+fs::path cache_de_pruebas() {
   const char* e = std::getenv("KUVO_MEDIOS_PRUEBA");
   return e ? fs::path(e) : fs::path();
 }
+
+// The videos: the form's folder first (the demo's), so that it holds its one set of videos and
+// the rest goes to the test programs' folder.
+fs::path carpeta_guardada(const Forma& f) { return f.cache.empty() ? cache_de_pruebas() : f.cache; }
 
 // Makes media with `hacer` into a folder and reads them back with `leer`. Kept: in a folder
 // under `cache` named `nombre`, made once (whole, then renamed into place) and read by every
@@ -213,11 +216,6 @@ auto guardado(const fs::path& cache, const std::string& nombre, Hacer hacer, Lee
     if (ec && !fs::is_directory(listo)) throw std::runtime_error("no se pudo guardar " + listo.string());
   }
   return leer_de(listo);
-}
-
-fs::path cache_actual() {
-  std::lock_guard l(forma_m);
-  return carpeta_guardada(forma_actual);
 }
 
 std::unique_ptr<const Medios> generar() {
@@ -340,7 +338,7 @@ const std::string& pelicula_larga() {
   std::lock_guard l(m);
   if (!hecha) {
     hecha = guardado(
-        cache_actual(), "larga-v1",
+        cache_de_pruebas(), "larga-v1",
         [](const fs::path& carpeta) {
           auto args = fuentes("testsrc2", SEGUNDOS_LARGA);
           args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", (carpeta / "larga.mp4").string()});
@@ -357,7 +355,7 @@ const DosAudios& pelicula_dos_audios() {
   std::lock_guard l(m);
   if (!hecha) {
     hecha = guardado(
-        cache_actual(), "dos-audios-v1",
+        cache_de_pruebas(), "dos-audios-v1",
         [](const fs::path& carpeta) {
           const std::string mp4 = (carpeta / "dos.mp4").string(), mkv = (carpeta / "dos.mkv").string();
           auto args = fuentes("testsrc2", SEGUNDOS_PELICULA);
@@ -381,7 +379,7 @@ const std::string& cartel(bool logo, unsigned color) {
   static std::mutex m;
   static std::unique_ptr<const std::vector<std::string>> hechos;  // guarded by m
   std::lock_guard l(m);
-  if (!hechos) hechos = guardado(cache_actual(), "carteles-v1", hacer_carteles, leer_carteles);
+  if (!hechos) hechos = guardado(cache_de_pruebas(), "carteles-v1", hacer_carteles, leer_carteles);
   return (*hechos)[(logo ? N_COLORES : 0) + color % N_COLORES];
 }
 
