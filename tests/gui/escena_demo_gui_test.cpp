@@ -111,14 +111,19 @@ class EscenaDemo : public con_demo::ConDemo {
     donde = aqui;
     return peor;
   }
-  // Reads until a reading is undisturbed; `lineas_ahora` gives the lines as they lie then.
+  // Reads until a reading is undisturbed; `lineas_ahora` and `fondo_ahora` give the lines and
+  // the background pictures as they lie then. On a loaded machine the page may go on drawing for
+  // a while (logos arriving, the list drawn again with new items, the hero turning): the page
+  // gets its events between readings, so it can settle.
   double peor_contraste(const std::string& cv, const std::function<std::vector<Linea>()>& lineas_ahora,
-                        const std::string& color, const std::vector<int>& fondo) {
-    for (int i = 0; i < 20; ++i) {
+                        const std::string& color, const std::function<std::vector<int>()>& fondo_ahora) {
+    std::optional<double> r;
+    const bool leida = bombear_hasta([&] {
       const auto ls = lineas_ahora();
-      if (ls.empty()) continue;
-      if (const auto r = una_lectura(cv, ls, color, fondo)) return *r;
-    }
+      if (!ls.empty()) r = una_lectura(cv, ls, color, fondo_ahora());
+      return r.has_value();
+    });
+    if (leida) return *r;
     ADD_FAILURE() << "no undisturbed reading";
     return 0;
   }
@@ -142,10 +147,13 @@ TEST_F(EscenaDemo, LasLineasSecundariasSeLeenSobreLaEscenaDeUnClub) {
     return subs.size() >= 3;
   })) << subs.size();
   // The scene's piece is the list's lowest item.
-  const int pieza = tk::llamar({cv, "find", "all"}).elementos().at(0).entero();
-  ASSERT_EQ(tk::llamar({cv, "type", pieza}).str(), "image");
-  EXPECT_GE(peor_contraste(cv, [&] { return lineas(cv, app::C["t3"], 0.45, 0.78); }, app::C["t3"], {pieza}),
-            0.9 * de_la_paleta("t3")) << "the channels' sub-lines: " << donde;
+  const auto pieza = [&] { return tk::llamar({cv, "find", "all"}).elementos().at(0).entero(); };
+  ASSERT_EQ(tk::llamar({cv, "type", pieza()}).str(), "image");
+  EXPECT_GE(peor_contraste(
+                cv, [&] { return lineas(cv, app::C["t3"], 0.45, 0.78); }, app::C["t3"],
+                [&] { return std::vector<int>{pieza()}; }),
+            0.9 * de_la_paleta("t3"))
+      << "the channels' sub-lines: " << donde;
 
   // The hero's lines over the theme's banner.
   ASSERT_TRUE(bombear_hasta([&] {
@@ -154,10 +162,13 @@ TEST_F(EscenaDemo, LasLineasSecundariasSeLeenSobreLaEscenaDeUnClub) {
     auto p = InicioPorDentro(*a->inicio());
     return p.h_img && !lineas(p.cv, app::C["t2"], 0, 1, "hd").empty();
   }, 60000));
-  const auto p = InicioPorDentro(*a->inicio());
-  std::vector<int> fondo = {p.h.at("fondo")};
-  for (const auto& i : tk::llamar({p.cv, "find", "withtag", "amb"}).elementos()) fondo.push_back(i.entero());
-  EXPECT_GE(peor_contraste(p.cv, [&] { return lineas(p.cv, app::C["t2"], 0, 1, "hd"); }, app::C["t2"], fondo),
+  const std::string hcv = InicioPorDentro(*a->inicio()).cv;
+  const auto fondo = [&] {
+    std::vector<int> f = {InicioPorDentro(*a->inicio()).h.at("fondo")};
+    for (const auto& i : tk::llamar({hcv, "find", "withtag", "amb"}).elementos()) f.push_back(i.entero());
+    return f;
+  };
+  EXPECT_GE(peor_contraste(hcv, [&] { return lineas(hcv, app::C["t2"], 0, 1, "hd"); }, app::C["t2"], fondo),
             0.9 * de_la_paleta("t2"))
       << "the hero's lines: " << donde;
 }
