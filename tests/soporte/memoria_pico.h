@@ -1,14 +1,15 @@
 // The most heap memory a piece of code holds at once, above what was held when it started,
 // counted exactly: the sanitizer's allocator calls a hook on every allocation and release of
-// every thread (C and C++ alike, libraries included). Only the sanitizer build has the hooks:
-// elsewhere disponible() is false and a test of a bound skips.
+// every thread (C and C++ alike, libraries included). Only the sanitizer build has the hooks
+// (its test code is compiled without the checks, so the build says so itself): elsewhere
+// disponible() is false and a test of a bound skips.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(KUVO_ENLAZA_ASAN)
 #define KUVO_MEMORIA_PICO 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
