@@ -473,10 +473,16 @@ class Ventanas {
   // Bytes of the text read so far.
   std::size_t leidos() const { return pos_; }
 
-  // The next window, padded for the reader; false once the list has ended or is broken.
-  bool siguiente(std::string& ventana) {
+  // The next window, padded for the reader, its bytes that are no UTF-8 read as Latin-1;
+  // false once the list has ended or is broken. `llana` tells whether no entry of the window
+  // nests deeper than `maximo`, as anidamiento_aceptable counts: true when the walk finds no
+  // level above it and no backslash outside a text (where the parser may see a text the walk
+  // does not).
+  bool siguiente(std::string& ventana, std::size_t maximo, bool& llana) {
     if (roto_ || fin_) return false;
     const std::size_t desde = pos_;
+    std::size_t hondo = 0;
+    bool barra = false;
     // A window's records are made before those without an id are dropped: few entries at
     // first, more as the text read grows, so that their room stays below the text's size.
     const std::size_t entradas_max = std::clamp<std::size_t>(desde / 256, 256, ENTRADAS);
@@ -487,12 +493,14 @@ class Ventanas {
         j = cierre_de_texto(j);
         if (j == t_.size()) break;
       } else if (c == '[' || c == '{') {
-        ++nivel;
+        hondo = std::max(hondo, ++nivel);
       } else if (c == ']' || c == '}') {
         if (nivel == 0) break;
         --nivel;
       } else if (c == ',' && nivel == 0 && (++comas >= entradas_max || j - desde >= BYTES)) {
         break;
+      } else if (c == '\\') {
+        barra = true;
       }
     }
     if (j >= t_.size()) return romper();
@@ -511,7 +519,13 @@ class Ventanas {
     if (!unica && std::all_of(trozo.begin(), trozo.end(), es_blanco)) return romper();
     ventana.clear();
     ventana.reserve(trozo.size() + 2 + texto::RELLENO_LISTA);
-    ventana.append(1, abre_).append(trozo).append(1, abre_ == '[' ? ']' : '}');
+    ventana.append(1, abre_);
+    // Cuts fall on commas, so a byte sequence is never split and each window is mended alone.
+    if (simdjson::validate_utf8(trozo.data(), trozo.size())) ventana.append(trozo);
+    else texto::agregar_utf8_latin1(ventana, trozo);
+    ventana.append(1, abre_ == '[' ? ']' : '}');
+    ventana.reserve(ventana.size() + texto::RELLENO_LISTA);
+    llana = hondo <= maximo && !barra;
     return true;
   }
 
@@ -553,16 +567,13 @@ class Ventanas {
 // by one with a parser of its own. An entry that nests too deep, or lacks a usable id, is
 // dropped at once; text that is not JSON costs the list.
 std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json) {
-  std::string reparado;
-  if (!simdjson::validate_utf8(json.data(), json.size())) {
-    reparado = texto::reparar_utf8_latin1(json);
-    json = reparado;
-  }
+  constexpr std::size_t HONDURA = texto::PROFUNDIDAD_MAX - 1;
   Ventanas ventanas(json);
   std::string ventana;
   std::vector<std::string_view> partes;
   std::vector<ItemCatalogo> out, ronda;
-  while (ventanas.siguiente(ventana)) {
+  bool llana = false;
+  while (ventanas.siguiente(ventana, HONDURA, llana)) {
     std::size_t legibles = ventana.capacity();
     if (!partir_entradas(ventana, legibles, partes)) {
       // Raw control characters in a name (which simdjson refuses) cost only those characters.
@@ -571,6 +582,7 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
       ventana = std::move(*reparada);
       ventana.reserve(ventana.size() + texto::RELLENO_LISTA);
       legibles = ventana.capacity();
+      llana = false;
       if (!partir_entradas(ventana, legibles, partes)) return std::nullopt;
     }
     ronda.clear();
@@ -579,7 +591,9 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
         [&](texto::LectorLista& lector, std::size_t i, ItemCatalogo& it) {
           const std::string_view parte = partes[i];
           od::document doc;
-          const auto e = texto::abrir_entrada(lector, parte, legibles - static_cast<std::size_t>(parte.data() - ventana.data()), doc);
+          const std::size_t resto = legibles - static_cast<std::size_t>(parte.data() - ventana.data());
+          const auto e = llana ? texto::abrir_lista(lector, parte, resto, doc)
+                               : texto::abrir_entrada(lector, parte, resto, doc, HONDURA);
           if (e == simdjson::DEPTH_ERROR) return true;
           od::object o;
           return !e && !doc.get_object().get(o) && leer_entrada(o, tipo, it) != Leida::rota;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace texto {
@@ -323,27 +324,37 @@ bool utf8_valido(std::string_view s) {
 
 std::string reparar_utf8(std::string_view s) { return filtrar(s, false); }
 
-std::string reparar_utf8_latin1(std::string_view s) {
+void agregar_utf8_latin1(std::string& r, std::string_view s) {
   const auto* p = reinterpret_cast<const uint8_t*>(s.data());
   const int64_t n = int64_t(s.size());
-  std::string r;
-  r.reserve(s.size() + s.size() / 8);
-  int64_t k = 0;
+  // Bytes kept as they are go over in runs, from `tramo` to where the next invalid byte stands.
+  int64_t k = 0, tramo = 0;
   while (k < n) {
-    const int64_t ini = k;
+    for (uint64_t w; k + 8 <= n; k += 8) {
+      std::memcpy(&w, p + k, 8);
+      if (w & 0x8080808080808080ull) break;
+    }
+    if (k >= n) break;
     if (p[k] < 0x80) {
       ++k;
-    } else {
-      UChar32 c;
-      U8_NEXT(p, k, n, c);
-      if (c < 0) {
-        agregar_utf8(r, char32_t(p[ini]));
-        k = ini + 1;
-        continue;
-      }
+      continue;
     }
-    r.append(s.data() + ini, std::size_t(k - ini));
+    const int64_t ini = k;
+    UChar32 c;
+    U8_NEXT(p, k, n, c);
+    if (c < 0) {
+      r.append(s.data() + tramo, std::size_t(ini - tramo));
+      agregar_utf8(r, char32_t(p[ini]));
+      k = tramo = ini + 1;
+    }
   }
+  r.append(s.data() + tramo, std::size_t(n - tramo));
+}
+
+std::string reparar_utf8_latin1(std::string_view s) {
+  std::string r;
+  r.reserve(s.size() + s.size() / 8);
+  agregar_utf8_latin1(r, s);
   return r;
 }
 

@@ -60,6 +60,7 @@ std::string reparar_utf8(std::string_view s);
 // The same repair for text from servers that mix in single-byte names: each byte of an invalid
 // sequence is read as Latin-1 (ISO 8859-1), so "Espa\xF1a" becomes "España".
 std::string reparar_utf8_latin1(std::string_view s);
+void agregar_utf8_latin1(std::string& destino, std::string_view s);  // the same, appended
 std::u32string decodificar_utf8(std::string_view s);
 std::string codificar_utf8(std::u32string_view s);
 void agregar_utf8(std::string& destino, char32_t c);  // U+FFFD for surrogates and > U+10FFFF

@@ -3,15 +3,20 @@
 #include "catalogo/cache.h"
 #include "catalogo/xtream.h"
 #include "soporte/memoria_pico.h"
+#include "texto/json.h"
+#include "texto/unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +181,76 @@ TEST(ItemsDeXtream, UnCaracterDeControlCrudoCuestaSoloSuNombre) {
       EXPECT_EQ((*items)[2].nombre(), "Tres");
     }
   }
+}
+
+// Bytes that are no UTF-8 are read as Latin-1 and an entry nesting deeper than the bound is
+// dropped alone, as when the whole text was mended first and each entry's depth counted apart:
+// the records are those of the mended text, the refusals the same.
+TEST(ItemsDeXtream, LatinUnoYHonduraDanLoQueDabaElTextoEnmendado) {
+  auto anidado = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  const std::string hondo = anidado(300), corchetes(300, '[');
+  using Registros = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<std::string, std::optional<Registros>> casos[] = {
+      {"[{\"stream_id\": 1, \"name\": \"Espa\xf1" "a\"}, {\"stream_id\": 2, \"name\": \"Canción\"}]",
+       Registros{{"1", "España"}, {"2", "Canción"}}},
+      // Cut sequences just before the closing quote.
+      {"[{\"stream_id\": 1, \"name\": \"a\xc3\"}, {\"stream_id\": 2, \"name\": \"\xe2\x82\"}]",
+       Registros{{"1", "aÃ"}, {"2", "â\u0082"}}},
+      {"{\"0\": {\"stream_id\": 5, \"name\": \"\xd1u\"}, \"1\": {\"stream_id\": 6, \"name\": \"x\", \"o\": \"\xff\"}}",
+       Registros{{"5", "Ñu"}, {"6", "x"}}},
+      {"[{\"stream_id\": 1, \"name\": \"\xe9\"}, {\"stream_id\": 2, \"name\": \"\xe9\", \"x\": " + hondo +
+           "}, {\"stream_id\": 3, \"name\": \"ok\"}]",
+       Registros{{"1", "é"}, {"3", "ok"}}},
+      // Brackets inside a text do not nest, also after an escaped quote.
+      {R"([{"stream_id": 4, "name": ")" + corchetes + R"("}])", Registros{{"4", corchetes}}},
+      {R"([{"stream_id": 4, "name": "a\")" + corchetes + R"("}])", Registros{{"4", "a\"" + corchetes}}},
+      // An escaped backslash ends the text: what follows nests.
+      {R"([{"stream_id": 1, "name": "a\\", "x": )" + hondo + R"(}, {"stream_id": 2, "name": "b"}])",
+       Registros{{"2", "b"}}},
+      // The bound itself: 255 levels with the entry's own braces kept, 256 dropped.
+      {R"([{"stream_id": 7, "name": "j", "x": )" + anidado(texto::PROFUNDIDAD_MAX - 2) + R"(}, {"stream_id": 8, "name": "k", "x": )" +
+           anidado(texto::PROFUNDIDAD_MAX - 1) + "}]",
+       Registros{{"7", "j"}}},
+      {"[{\"stream_id\": 1, \"name\": \"Ni\xf1o\x01x\"}]", Registros{{"1", "Niño x"}}},
+      // A backslash outside a text, Latin-1 outside a text or in a number: no list.
+      {R"([{"stream_id": 1, "name": "a", "x": \")" + corchetes + R"("}])", std::nullopt},
+      {"[{\"stream_id\": 1}\xf1]", std::nullopt},
+      {"[{\"stream_id\": 1\xf1}]", std::nullopt},
+  };
+  for (const auto& [lista, esperado] : casos) {
+    SCOPED_TRACE(testing::PrintToString(lista.substr(0, 80)));
+    const auto items = catalogo::items_de_xtream("live", lista);
+    EXPECT_EQ(catalogo::items_de_xtream("live", xtream::TextoDescargado(lista)), items);
+    EXPECT_EQ(catalogo::items_de_xtream("live", texto::reparar_utf8_latin1(lista)), items);
+    ASSERT_EQ(items.has_value(), esperado.has_value());
+    if (!items) continue;
+    Registros leidos;
+    for (const ItemCatalogo& it : *items) leidos.emplace_back(std::string(it.id()), std::string(it.nombre()));
+    EXPECT_EQ(leidos, *esperado);
+  }
+  // A long list read in many windows, Latin-1 names in some stretches only, deep entries here
+  // and there: the records of the mended text.
+  std::string lista = "[";
+  std::size_t hondas = 0;
+  for (std::size_t i = 0; i < 30000; ++i) {
+    if (i) lista += ", ";
+    const bool latin1 = (i / 3000) % 2 == 1 && i % 7 == 0;
+    lista += "{\"stream_id\": " + std::to_string(i) + ", \"name\": \"" + (latin1 ? "Espa\xf1" "a " : "Canción ") +
+             std::to_string(i) + "\"";
+    if (i % 997 == 5) {
+      lista += ", \"x\": " + hondo;
+      ++hondas;
+    }
+    lista += "}";
+  }
+  lista += "]";
+  const auto items = catalogo::items_de_xtream("vod", xtream::TextoDescargado(lista));
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->size(), 30000 - hondas);
+  EXPECT_EQ(catalogo::items_de_xtream("vod", texto::reparar_utf8_latin1(lista)), items);
+  const auto it = std::find_if(items->begin(), items->end(), [](const ItemCatalogo& x) { return x.id() == "3003"; });
+  ASSERT_NE(it, items->end());
+  EXPECT_EQ(it->nombre(), "España 3003");
 }
 
 TEST(ItemsDeXtream, UnValorQueNoEsJsonCuestaLaLista) {

@@ -231,14 +231,32 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   bombear_durante(400);
   EXPECT_EQ(items(cv), antes);
 
-  // The hero's background is made again for a new height at the same width, and only then.
+  // The hero's background is made again for a new height at the same width, and only then
+  // (on a worker: the page waits for it only here).
+  ASSERT_TRUE(bombear_hasta([&] { return !por_dentro().h_img_pedida; }));
   ASSERT_TRUE(por_dentro().h_img);
   const auto foto = por_dentro().h_img;
   por_dentro().fondo_hero();
+  EXPECT_FALSE(por_dentro().h_img_pedida);
   EXPECT_EQ(por_dentro().h_img, foto);
   por_dentro().hero_h -= 40;
   por_dentro().fondo_hero();
+  ASSERT_TRUE(bombear_hasta([&] { return !por_dentro().h_img_pedida; }));
   ASSERT_NE(por_dentro().h_img, foto);
+  EXPECT_EQ(por_dentro().h_img->alto(), por_dentro().hero_h);
+  // The page does not wait for a new one; one made while the home is away waits for the home
+  // and is put as it shows, with no second making.
+  const auto foto2 = por_dentro().h_img;
+  por_dentro().hero_h -= 20;
+  por_dentro().fondo_hero();
+  EXPECT_TRUE(por_dentro().h_img_pedida);
+  EXPECT_EQ(por_dentro().h_img, foto2);
+  a->navegacion()->ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return !por_dentro().h_img_pedida; }));
+  EXPECT_EQ(por_dentro().h_img, foto2);
+  volver();
+  EXPECT_FALSE(por_dentro().h_img_pedida);
+  ASSERT_NE(por_dentro().h_img, foto2);
   EXPECT_EQ(por_dentro().h_img->alto(), por_dentro().hero_h);
 
   // A tick that brings the same matches within the same minute draws nothing; a change of what

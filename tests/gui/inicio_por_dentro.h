@@ -13,7 +13,8 @@ struct InicioPorDentro {
   explicit InicioPorDentro(Inicio& i)
       : pagina(i), m(i.m), hero_h(i.hero_h), gap(i.gap), hero_base(i.hero_base), tam(i.tam), cv(i.cv), W(i.W),
         activo(i.activo), gen(i.gen), job_marc(i.job_marc), job_pulso(i.job_pulso), tarjetas(i.tarjetas), hero(i.hero),
-        corridas(i.corridas), h(i.h), estado_hero(i.estado_hero), h_idx(i.h_idx), h_img(i.h_img), total(i.total),
+        corridas(i.corridas), h(i.h), estado_hero(i.estado_hero), h_idx(i.h_idx), h_img(i.h_img), h_img_pedida(i.h_img_pedida),
+        total(i.total),
         filas(i.filas), kb(i.kb), foco(i.foco), _aro(i._aro), sy_meta(i.sy_meta), _ult_p(i._ult_p),
         sy_job(i.sy_job), _part(i._part), job_part(i.job_part), _hover_c(i._hover_c), repintados(i.repintados) {}
 
@@ -36,6 +37,7 @@ struct InicioPorDentro {
   decltype(Inicio::estado_hero)& estado_hero;
   decltype(Inicio::h_idx)& h_idx;
   decltype(Inicio::h_img)& h_img;
+  decltype(Inicio::h_img_pedida)& h_img_pedida;
   decltype(Inicio::total)& total;
   decltype(Inicio::filas)& filas;
   decltype(Inicio::kb)& kb;

@@ -197,6 +197,14 @@ TEST(Unicode, Utf8InvalidoLeidoComoLatin1) {
   for (const auto& [entrada, esperado] : casos) {
     EXPECT_EQ(texto::reparar_utf8_latin1(entrada), esperado) << testing::PrintToString(entrada);
     EXPECT_TRUE(texto::utf8_valido(texto::reparar_utf8_latin1(entrada)));
+    // Plain text runs are taken several bytes at a time: the bad bytes at every place of such
+    // a run, and appended after what the destination holds.
+    for (std::size_t antes = 0; antes < 18; ++antes) {
+      const std::string previo(antes, 'p'), despues(17 - antes, 'q');
+      std::string destino = "<";
+      texto::agregar_utf8_latin1(destino, previo + entrada + despues + entrada);
+      EXPECT_EQ(destino, "<" + previo + esperado + despues + esperado) << testing::PrintToString(entrada) << antes;
+    }
   }
 }
 

@@ -371,6 +371,9 @@ class Inicio {
   std::map<std::string, std::shared_ptr<tk::Foto>> _mezclas;  // by picture, place and background
   // What the background was made for: theme, width and height.
   std::optional<std::tuple<std::string, int, int>> h_img_clave;
+  // The one being made on a worker, and one made while the home was away, put when it shows.
+  std::optional<std::tuple<std::string, int, int>> h_img_pedida;
+  std::optional<std::pair<std::tuple<std::string, int, int>, std::shared_ptr<const imagen::Imagen>>> _fondo_listo;
   const ItemCatalogo* _peli = nullptr;
   secciones::Publicado _peli_lista;  // keeps _peli alive
   std::optional<std::string> _hero_rec_k;

@@ -42,6 +42,27 @@ using tk::Obj;
 
 namespace {
 
+// The hero's background: a left-to-right blend of two colours with rounded corners, drawn at
+// three times the size and scaled down for soft edges.
+imagen::Imagen fondo_degradado(imagen::Color izq, imagen::Color der, int w, int hh) {
+  imagen::Imagen img(w, hh);
+  std::uint8_t* p = img.datos();
+  for (int x = 0; x < w; ++x) {
+    const double t = w > 1 ? static_cast<double>(x) / (w - 1) : 0;
+    const auto mix = [t](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(std::lround(a + (b - a) * t)); };
+    const std::uint8_t px[4] = {mix(izq.r, der.r), mix(izq.g, der.g), mix(izq.b, der.b), 255};
+    for (int y = 0; y < hh; ++y) std::copy(px, px + 4, p + (static_cast<std::size_t>(y) * w + x) * 4);
+  }
+  imagen::Imagen masc(3 * w, 3 * hh, imagen::Color{0, 0, 0, 255});
+  {
+    imagen::Lienzo l(masc);
+    l.rect_redondeado(0, 0, 3 * w, 3 * hh, 42, imagen::relleno({255, 255, 255, 255}));
+  }
+  const imagen::Imagen a = imagen::escalar(masc, w, hh);
+  for (std::size_t i = 0; i < img.bytes(); i += 4) img.datos()[i + 3] = a.datos()[i];
+  return img;
+}
+
 // Where a picture's alpha is neither full nor none, Tk reads the screen back to blend it each
 // time any part of it is drawn again. The hero's background is soft only in its corners: it is
 // shown as an opaque body without them and four small corner pieces, so a change inside the
@@ -404,29 +425,43 @@ void Inicio::_fondo_hero() {
     ambiente();
     return;
   }
+  if (_fondo_listo && _fondo_listo->first == clave) {
+    const auto img = std::move(_fondo_listo->second);
+    _fondo_listo.reset();
+    try {
+      _fondo_poner(imagen::a_foto(*img));
+      h_img_clave = clave;
+      // The match shown, if any, is blended again over the new background.
+      if (estado_hero == "datos" && !hero.empty()) _hero_poner(hero[std::min(h_idx, hero.size() - 1)]);
+    } catch (...) {
+      app.log_exc();
+    }
+    return;
+  }
+  // Made on a worker, so that the page (a sign-in's first choice least of all) does not wait
+  // for it; only the last one asked for is put, and while the home is away it waits for it.
+  if (h_img_pedida == clave) return;
+  imagen::Color izq, der;
   try {
-    const auto izq = imagen::color_hex(ui::_mezcla(C["bg2"], C["bg"], 0.25)).value_or(imagen::Color{});
-    const auto der = imagen::color_hex(ui::_mezcla(C["bg2"], C["rojo"], 0.26)).value_or(imagen::Color{});
-    imagen::Imagen img(w, hh);
-    std::uint8_t* p = img.datos();
-    for (int x = 0; x < w; ++x) {
-      const double t = w > 1 ? static_cast<double>(x) / (w - 1) : 0;
-      const auto mix = [t](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(std::lround(a + (b - a) * t)); };
-      const std::uint8_t px[4] = {mix(izq.r, der.r), mix(izq.g, der.g), mix(izq.b, der.b), 255};
-      for (int y = 0; y < hh; ++y) std::copy(px, px + 4, p + (static_cast<std::size_t>(y) * w + x) * 4);
-    }
-    imagen::Imagen masc(3 * w, 3 * hh, imagen::Color{0, 0, 0, 255});
-    {
-      imagen::Lienzo l(masc);
-      l.rect_redondeado(0, 0, 3 * w, 3 * hh, 42, imagen::relleno({255, 255, 255, 255}));
-    }
-    const imagen::Imagen a = imagen::escalar(masc, w, hh);
-    for (std::size_t i = 0; i < img.bytes(); i += 4) img.datos()[i + 3] = a.datos()[i];
-    _fondo_poner(imagen::a_foto(img));
-    h_img_clave = clave;
+    izq = imagen::color_hex(ui::_mezcla(C["bg2"], C["bg"], 0.25)).value_or(imagen::Color{});
+    der = imagen::color_hex(ui::_mezcla(C["bg2"], C["rojo"], 0.26)).value_or(imagen::Color{});
   } catch (...) {
     app.log_exc();
+    return;
   }
+  h_img_pedida = clave;
+  app.ejecutar(
+      [izq, der, w, hh] { return std::make_shared<const imagen::Imagen>(fondo_degradado(izq, der, w, hh)); },
+      [this, clave](std::shared_ptr<const imagen::Imagen> img) {
+        if (h_img_pedida != clave) return;
+        h_img_pedida.reset();
+        _fondo_listo = std::make_pair(clave, std::move(img));
+        if (activo) _fondo_hero();
+      },
+      [this, clave](const std::string&) {
+        if (h_img_pedida == clave) h_img_pedida.reset();
+      },
+      true, app::Vigia(vida_));
 }
 
 void Inicio::_fondo_poner(const std::shared_ptr<tk::Foto>& f) {
