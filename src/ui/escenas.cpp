@@ -28,6 +28,9 @@ const std::string& tema_actual() { return celda_tema(); }
 void poner_tema(std::string_view id) {
   temas::aplicar(app::C, id);
   celda_tema() = std::string(id);
+  // The theme left behind needs none of its pictures (most of them window-sized) until it is
+  // chosen again; the widgets still showing one keep it alive until they go.
+  std::erase_if(ESC_CACHE(), [&](const auto& kv) { return kv.first.tema != id; });
 }
 
 fs::path carpeta_escenas() { return app::recurso("assets/escenas"); }

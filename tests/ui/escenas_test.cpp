@@ -198,6 +198,26 @@ TEST_F(EscenasTest, LimitesDeLaMemoria) {
   EXPECT_FALSE(imagenes_tk().contains(nombre));
 }
 
+// A theme change lets the old theme's pictures go (photos still shown stay alive through their
+// holders); the new theme's are kept, and the old ones are made again if it comes back.
+TEST_F(EscenasTest, CambiarDeTemaSueltaLasImagenesDelAnterior) {
+  auto& memo = ui::ESC_CACHE();
+  std::string f = marco(0, 0, 100, 100);
+  auto mostrada = ui::ambiente_en(f);
+  ASSERT_NE(mostrada, nullptr);
+  ASSERT_NE(ui::imagen_escena("boca", 640, 360), nullptr);
+  const std::string suelta = ui::imagen_escena("boca", 640, 360)->nombre();
+  ASSERT_NE(ui::imagen_escena("udechile", 300, 86, "hero"), nullptr);
+  ui::poner_tema("udechile");
+  for (const auto& [clave, valor] : memo) EXPECT_EQ(clave.tema, "udechile") << clave.tipo;
+  EXPECT_EQ(memo.size(), 1u);
+  EXPECT_FALSE(imagenes_tk().contains(suelta));
+  EXPECT_TRUE(imagenes_tk().contains(mostrada->nombre()));
+  ui::poner_tema("boca");
+  EXPECT_TRUE(memo.empty());
+  EXPECT_NE(ui::imagen_escena("boca", 640, 360), nullptr);
+}
+
 TEST_F(EscenasTest, LimiteDeTrozos) {
   auto& memo = ui::ESC_CACHE();
   std::string a = marco(0, 0, 100, 100);
