@@ -350,7 +350,7 @@ std::vector<EntradaGuia> ApiEspn::_espn_liga_(std::string_view ruta, Fecha consu
 namespace {
 
 // The tasks of one day: each league for the day before, then for the day itself. Those that
-// `a_mano` answers without a request run here: waking the crew for them costs more than they do.
+// `a_mano` takes run here: waking the crew for them costs more than they do.
 template <class T, class F, class A>
 std::vector<T> por_ligas(Cuadrilla& obreros, Fecha dia, F una, A a_mano) {
   const Fecha ayer{sys_days{dia} - days{1}};
@@ -391,7 +391,12 @@ std::vector<EntradaGuia> ApiEspn::espn_dia(Fecha dia) {
 std::vector<RegistroMarcador> ApiEspn::espn_marcadores(Fecha dia) {
   return por_ligas<RegistroMarcador>(
       obreros_, dia, [&](std::string_view ruta, Fecha consulta) { return marcadores_liga(ruta, consulta, dia); },
-      [&](std::string_view ruta, Fecha consulta) { return sin_pedido(ruta, consulta, _ttl_marcadores(ruta, consulta)); });
+      [&](std::string_view ruta, Fecha consulta) {
+        // A league in play is read again every 25 s, a few leagues at each refresh of the home:
+        // the caller's thread, already awake, does them one after the other.
+        const double ttl = _ttl_marcadores(ruta, consulta);
+        return ttl == TTL_ESPN_VIVO || sin_pedido(ruta, consulta, ttl);
+      });
 }
 
 double ApiEspn::_ttl_marcadores(std::string_view ruta, Fecha consulta) const {

@@ -146,4 +146,25 @@ ResultadoTic tic(const Json& lista, double ahora_ts, const ATs& a_ts) {
   return r;
 }
 
+std::optional<double> proximo(const Json& lista, const ATs& a_ts) {
+  if (!lista.is_array()) return std::nullopt;
+  std::optional<double> r;
+  const auto antes = [&r](double t) {
+    if (!r || t < *r) r = t;
+  };
+  for (const Json& rec : lista) {
+    std::optional<local_seconds> ini;
+    if (rec.is_object())
+      if (auto it = rec.find("k"); it != rec.end() && it->is_string() && partir(it->get_ref<const std::string&>()))
+        ini = inicio(it->get_ref<const std::string&>());
+    if (!ini) return 0.0;
+    const double t = a_ts(*ini);
+    // The drop needs more than OLVIDO_S gone: the first whole second past it.
+    antes(t + OLVIDO_S + 1);
+    if (verdadero(rec, "avisado")) continue;
+    antes(verdadero(rec, "a10") ? t : t - ANTES_S);
+  }
+  return r;
+}
+
 }  // namespace recordatorios

@@ -62,4 +62,9 @@ struct ResultadoTic {
 
 ResultadoTic tic(const Json& lista, double ahora_ts, const ATs& a_ts);
 
+// The first instant (epoch seconds) at which `tic` would change the list or give a notice: a
+// record's early notice, its start notice or its drop, whichever comes first; 0 when a key does
+// not read (due at once); nullopt for a list with nothing left to do.
+std::optional<double> proximo(const Json& lista, const ATs& a_ts);
+
 }  // namespace recordatorios

@@ -1,5 +1,7 @@
 #include "tk/tk.h"
 
+#include "tk/espera.h"
+
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
@@ -227,6 +229,7 @@ void encauzar_errores_x(Tk_Window principal) {
 void iniciar(std::string_view clase) {
   if (interp_) return;
   hilo_ui_ = std::this_thread::get_id();
+  detalle::esperar_en_cada_hilo();
   Tcl_FindExecutable(nullptr);
   interp_ = Tcl_CreateInterp();
   if (Tcl_Init(interp_) != TCL_OK) {

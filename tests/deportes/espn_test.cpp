@@ -365,4 +365,20 @@ TEST(EspnMarcadores, LigaCalienteSeReleeA25Segundos) {
   EXPECT_EQ(b.pedidos(), 2);  // the listings keep the 30-minute life
 }
 
+// A league in play is read again on the caller's thread: the home's refresh wakes no worker.
+TEST(EspnMarcadores, LaLigaEnJuegoSeReleeSinDespertarALaCuadrilla) {
+  Banco b;
+  b.api.marcador("soccer/chi.1", "20261028", prueba::fixture("espn_chi1.json"));  // a match in play
+  std::set<std::string> otros = hilos();
+  (void)b.espn.espn_marcadores(DIA);
+  ASSERT_EQ(b.pedidos(), 1);
+  ASSERT_GT(hilos().size(), otros.size()) << "the first look starts the crew";
+  const long antes = cambios_sin(otros);
+  b.pc = b.pc + 26;
+  const auto r = b.espn.espn_marcadores(DIA);
+  EXPECT_EQ(b.pedidos(), 2);
+  EXPECT_EQ(cambios_sin(otros), antes) << "a worker of the crew woke";
+  EXPECT_FALSE(r.empty());
+}
+
 }  // namespace

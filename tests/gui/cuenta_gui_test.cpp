@@ -151,15 +151,24 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
   EXPECT_EQ(texto_de(caja("con")), "2 de 3");
   x.programar("", {.cuerpo = respuesta_cuenta(vence, 1, 3)}, fakes::Vez::siempre);
   ASSERT_TRUE(bombear_hasta([&] { return texto_de(caja("con")) == "1 de 3"; }));
-  // The account's address (user and password in it) never reaches the log.
-  for (const char* rastro : {"password=prueba", "/kuvo/prueba"}) EXPECT_EQ(log().find(rastro), std::string::npos) << log();
-
-  // The rounds slow down (the one already due still comes), so the bar stays while it is clicked.
-  SesionPorDentro::cuenta_cada_ms(*a->sesion()) = 3'600'000;
   const auto barra = [&] {
     const auto b = tk::llamar({"winfo", "children", caja("barra_f")}).elementos();
     return b.empty() ? std::string() : b[0].str();
   };
+  // Rounds that bring the same account draw nothing: the bar is the one already shown.
+  {
+    const std::string igual = barra();
+    const std::size_t vistas = x.peticiones().size();
+    ASSERT_TRUE(bombear_hasta([&] { return x.peticiones().size() >= vistas + 3; }));
+    EXPECT_EQ(barra(), igual);
+  }
+  // The account's address (user and password in it) never reaches the log.
+  for (const char* rastro : {"password=prueba", "/kuvo/prueba"}) EXPECT_EQ(log().find(rastro), std::string::npos) << log();
+
+  // The rounds slow down (the one already due still comes, a day longer), so the bar stays
+  // while it is clicked.
+  x.programar("", {.cuerpo = respuesta_cuenta(vence + 86400, 1, 3)}, fakes::Vez::siempre);
+  SesionPorDentro::cuenta_cada_ms(*a->sesion()) = 3'600'000;
   const std::string antes_de_la_ultima = barra();
   ASSERT_TRUE(bombear_hasta([&] { return barra() != antes_de_la_ultima && !barra().empty(); }));
   // A click anywhere on the box (the whole tree of it, the bar redrawn by the last round too)

@@ -209,6 +209,30 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   EXPECT_EQ(std::get<1>(*a->guia()->foco()), "12:10");
 }
 
+// The tick sleeps until a mark's notice is due: no timer waits while nothing is marked, the
+// early notice comes at its instant by the program's own timer, and unmarking leaves none.
+TEST_F(RecordatoriosConCuenta, ElTicDuermeHastaQueUnAvisoToca) {
+  entrar();
+  auto& r = *a->recordatorios();
+  RecordatoriosPorDentro por_dentro(r);
+  ASSERT_FALSE(por_dentro.avisos_de_equipo()) << "with a team of one's own the 30 s tick stays";
+  por_dentro.recordar_tic();
+  EXPECT_FALSE(por_dentro.tic_armado()) << "nothing marked";
+  // The program's clock put back to 11:59:57 Chile time: the 12:10 match's early notice is 3 s ahead.
+  mediodia::desplazamiento() -= (hora_chile::minutos() - 12 * 60) * 60.0 +
+                                        std::fmod(hora_chile::ahora_ts(), 60.0) + 3;
+  const double marcado = hora_chile::ahora_ts();
+  const std::string k = hoy_iso() + "|12:10|Colo-Colo vs. Everton";
+  ASSERT_TRUE(r.rec_alternar(k, "Colo-Colo vs. Everton"));
+  EXPECT_TRUE(por_dentro.tic_armado());
+  ASSERT_TRUE(bombear_hasta([&] { return !r.toasts().empty(); }, 15000)) << "the early notice came by itself";
+  EXPECT_GE(hora_chile::ahora_ts() - marcado, 2.9) << "not before its instant";
+  EXPECT_EQ(tk::llamar({r.toasts().back() + ".c.f.tx.t", "cget", "-text"}).str(), "En 10 min: Colo-Colo vs. Everton");
+  EXPECT_TRUE(por_dentro.tic_armado()) << "the start notice is next";
+  EXPECT_FALSE(r.rec_alternar(k, "Colo-Colo vs. Everton"));
+  EXPECT_FALSE(por_dentro.tic_armado()) << "nothing marked any more";
+}
+
 // A key handed over by another start before the sign-in waits for it, then opens its match once.
 TEST_F(RecordatoriosConCuenta, UnaClaveAntesDeEntrarEsperaALaSesion) {
   abrir();

@@ -16,5 +16,10 @@ struct RecordatoriosPorDentro {
   template <class... A>
   decltype(auto) app_activa(A&&... a) { return x_._app_activa(std::forward<A>(a)...); }
 
+  template <class... A>
+  decltype(auto) avisos_de_equipo(A&&... a) { return x_._avisos_de_equipo(std::forward<A>(a)...); }
+  // Whether the next tick waits on a timer.
+  bool tic_armado() const { return x_.tic_.pendiente(); }
+
   Recordatorios& x_;
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono;
@@ -125,6 +127,37 @@ TEST(Tic, CambioDeHoraEntreAhoraYElPartido) {
   auto r = recordatorios::tic(lista, ahora, a_ts_con_cambio);
   EXPECT_TRUE(r.avisos.empty());
   EXPECT_FALSE(r.cambio);
+}
+
+// The tick may sleep until `proximo`: a tick a second earlier changes nothing, a tick then
+// changes the list or gives a notice; along a record's life and for lists of several.
+TEST(Proximo, ElTicAntesNoHaceNadaYEnElInstanteSi) {
+  const local_seconds partido = local_days{year{2026} / 3 / 14} + 21h;
+  const Json a = Json{{"k", "2026-03-14|21:00|A vs. B"}};
+  const Json b = Json{{"k", "2026-03-14|22:30|C vs. D"}, {"a10", true}};
+  // Steps: the early notice (unless given), the start notice, the drop.
+  for (auto [lista, esperados] : std::vector<std::pair<Json, int>>{
+           {Json::array({a}), 3}, {Json::array({a, b}), 5}, {Json::array({b, a}), 5}}) {
+    int pasos = 0;
+    double ahora = ts(partido - 2h);
+    while (auto p = recordatorios::proximo(lista, a_ts_con_cambio)) {
+      ASSERT_LT(++pasos, 10) << lista.dump();
+      ASSERT_GT(*p, ahora) << lista.dump();
+      const auto antes = recordatorios::tic(lista, *p - 1, a_ts_con_cambio);
+      EXPECT_FALSE(antes.cambio) << lista.dump();
+      EXPECT_TRUE(antes.avisos.empty()) << lista.dump();
+      const auto en = recordatorios::tic(lista, *p, a_ts_con_cambio);
+      ASSERT_TRUE(en.cambio) << lista.dump();
+      lista = en.lista;
+      ahora = *p;
+    }
+    EXPECT_TRUE(lista.empty()) << "each record is dropped in the end";
+    EXPECT_EQ(pasos, esperados);
+  }
+  // Due at once: an unreadable key, or an early notice whose time went by without a tick.
+  EXPECT_EQ(recordatorios::proximo(Json::array({a, Json{{"ev", "sin clave"}}}), a_ts_con_cambio), 0.0);
+  EXPECT_EQ(recordatorios::proximo(Json::array({a}), a_ts_con_cambio), ts(partido - 600s));
+  EXPECT_EQ(recordatorios::proximo(Json::array(), a_ts_con_cambio), std::nullopt);
 }
 
 }  // namespace

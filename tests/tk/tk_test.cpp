@@ -13,9 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <source_location>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -396,6 +400,67 @@ TEST_F(Tk, UnDescriptorConAlgoQueLeerDespiertaAlBucle) {
   EXPECT_EQ(lecturas, 3);
   ::close(tubo[0]);
   ::close(tubo[1]);
+}
+
+
+// Voluntary and forced context switches of each thread of this process but the calling one.
+std::map<std::string, long> cambios_de_otros_hilos() {
+  std::map<std::string, long> r;
+  const std::string propio = std::to_string(::gettid());
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string tid = e.path().filename().string();
+    if (tid == propio) continue;
+    std::ifstream f(e.path() / "status");
+    long n = 0;
+    for (std::string l; std::getline(f, l);)
+      if (l.starts_with("voluntary_ctxt_switches:") || l.starts_with("nonvoluntary_ctxt_switches:"))
+        n += std::atol(l.c_str() + l.find(':') + 1);
+    r[tid] = n;
+  }
+  return r;
+}
+
+// The loop sleeps in the kernel itself: waiting for its timers wakes no other thread, and a
+// thread that queues Tcl work for the loop and alerts it wakes it.
+TEST_F(Tk, ElBucleDuermeSinDespertarAOtroHilo) {
+  ASSERT_TRUE(pasaron_los_pendientes());
+  const auto antes = cambios_de_otros_hilos();
+  constexpr int ESPERAS = 6;
+  tk::Dueno d;
+  for (int i = 0; i < ESPERAS; ++i) {
+    tk::llamar({"set", "::kuvo_espera", "0"});
+    d.despues(40, [] { tk::llamar({"set", "::kuvo_espera", "1"}); });
+    tk::llamar({"vwait", "::kuvo_espera"});
+  }
+  const auto despues = cambios_de_otros_hilos();
+  long otros = 0;
+  for (const auto& [tid, n] : despues) {
+    const auto a = antes.find(tid);
+    otros += n - (a == antes.end() ? 0 : a->second);
+  }
+  // A helper thread between the loop and the kernel wakes at least twice per wait.
+  EXPECT_LT(otros, ESPERAS) << "despertares de otros hilos en " << ESPERAS << " esperas";
+  EXPECT_EQ(despues.size(), antes.size()) << "hilos nuevos mientras el bucle esperaba";
+
+  struct Aviso {
+    Tcl_Event cabecera;
+  };
+  tk::llamar({"set", "::kuvo_espera", "0"});
+  d.despues(5000, [] { tk::llamar({"set", "::kuvo_espera", "tarde"}); });
+  const Tcl_ThreadId ui = Tcl_GetCurrentThread();
+  std::thread otro([ui] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // paces the loop into its sleep
+    auto* ev = reinterpret_cast<Aviso*>(ckalloc(sizeof(Aviso)));
+    ev->cabecera.proc = [](Tcl_Event*, int) {
+      tk::llamar({"set", "::kuvo_espera", "1"});
+      return 1;
+    };
+    Tcl_ThreadQueueEvent(ui, &ev->cabecera, TCL_QUEUE_TAIL);
+    Tcl_ThreadAlert(ui);
+  });
+  tk::llamar({"vwait", "::kuvo_espera"});
+  otro.join();
+  EXPECT_EQ(tk::llamar({"set", "::kuvo_espera"}).str(), "1") << "el aviso de otro hilo no despertó al bucle";
 }
 
 }  // namespace

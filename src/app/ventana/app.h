@@ -34,7 +34,7 @@
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
 //     -> controles, esqueleto, inicio, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
-//     -> controles, esqueleto, navegacion
+//     -> controles, esqueleto, navegacion, recordatorios
 //   Navegacion: sections, lists, search, poster wall.
 //     -> barra_tv, controles, detalle, esqueleto, guia, inicio, memoria, reproductor, sesion, stats,
 //        superficie, supervision

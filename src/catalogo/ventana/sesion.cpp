@@ -372,6 +372,12 @@ void Sesion::home_aplicar_cuenta() {
     return it != _home_vals.end() && tk::existe(it->second) ? it->second : std::string();
   };
   const auto [txt, color, vence] = _estado_cuenta();
+  const auto dias = _dias_cuenta();
+  // A round that brings what the box already shows draws nothing.
+  std::string clave = txt + '\n' + color + '\n' + vence + '\n' + sesion::conexiones(ui_info_) + '\n' +
+                      (dias ? std::to_string(*dias) : "-") + '\n' + app::C["bg"] + app::C["bg2"] + app::C["error"] + app::C["rojo"];
+  if (clave == cuenta_dibujada_) return;
+  cuenta_dibujada_ = std::move(clave);
   if (auto e = w("estado"); !e.empty()) {
     tk::llamar({e, "configure", "-text", "●  " + texto::mayusculas(txt), "-background", color, "-foreground",
                 app::C["bg"]});
@@ -381,7 +387,7 @@ void Sesion::home_aplicar_cuenta() {
   const auto f = w("barra_f");
   if (f.empty()) return;
   for (const auto& hijo : tk::llamar({"winfo", "children", f}).elementos()) tk::llamar({"destroy", hijo});
-  if (const auto dias = _dias_cuenta()) {
+  if (dias) {
     const std::string col = txt == "Activa" ? _color_dias(*dias) : app::C["error"];
     const std::string barra = _barra_dias(f, static_cast<double>(*dias) / 30.0, col);
     tk::llamar({"pack", barra, "-side", "left", "-anchor", "w"});

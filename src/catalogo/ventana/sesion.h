@@ -53,6 +53,7 @@ class Sesion {
   // the box that shows them; they are filled at once.
   void poner_caja_cuenta(std::map<std::string, std::string> widgets) {
     _home_vals = std::move(widgets);
+    cuenta_dibujada_.clear();
     home_aplicar_cuenta();
   }
   const std::map<std::string, std::string>& caja_cuenta() const { return _home_vals; }
@@ -128,6 +129,7 @@ class Sesion {
   // The back end's per-user server lookup (servicio::servidor).
   sesion::BuscarServidor buscar_servidor_;
   std::map<std::string, std::string> _home_vals;  // see poner_caja_cuenta
+  std::string cuenta_dibujada_;                   // what the box shows, as home_aplicar_cuenta last drew it
   void mensaje(std::string_view texto, std::string_view color);
   // The start signs in by itself: the account is remembered and both fields are filled.
   bool _entrada_recordada() const;

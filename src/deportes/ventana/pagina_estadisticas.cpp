@@ -10,6 +10,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/estadisticas_pagina.h"
 #include "mascaras/temas.h"
+#include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
@@ -388,6 +389,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
     app_.estado(f.nombre + " es tu equipo ★");
   }
   app_.guardar_config();
+  if (Recordatorios* r = app_.recordatorios()) r->despertar();  // the own-team notices follow the team
   _stats_pintar();
 }
 

@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,8 @@ namespace {
 
 constexpr int TIC_MS = 30000;
 constexpr int PRIMER_TIC_MS = 20000;
+// The longest sleep between ticks while a mark waits: a server-corrected clock may move meanwhile.
+constexpr double ESPERA_MAX_S = 600;
 constexpr std::size_t MAX_TOASTS = 3;
 // Left in the notice folder by a close whose timers were not all made.
 constexpr const char* SIN_PROGRAMAR = "sin_programar";
@@ -78,6 +81,9 @@ std::string hasta_barra(const std::string& s) {
 
 Recordatorios::Recordatorios(App& app) : app_(app) {
   tic_ = dueno_.despues(PRIMER_TIC_MS, [this] { _recordar_tic(); });
+  // Another profile's marks, or another theme's team: the next tick is set anew.
+  app.eventos().perfil_cambiado.escuchar([this] { despertar(); });
+  app.eventos().tema_cambiado.escuchar([this] { despertar(); });
 }
 
 Recordatorios::~Recordatorios() = default;
@@ -110,12 +116,37 @@ bool Recordatorios::rec_alternar(const std::string& k, const std::string& ev) {
   app_.guardar_config();
   app_.estado(marcado ? "Te aviso 10 min antes y al empezar · " + ev : std::string("Recordatorio quitado"));
   if (marcado && sin_gestor_) _decir_una_vez();
+  despertar();
   return marcado;
+}
+
+void Recordatorios::despertar() {
+  if (tic_hecho_) _armar_tic();
+}
+
+bool Recordatorios::_avisos_de_equipo() const {
+  const auto eq = relevancia::mi_equipo(app_.tema(), app_.cfg()->get("stats_fav", Json::object()).value("nombre", ""));
+  return !eq.nombres.empty() && eq.club && !eq.club->empty();
+}
+
+// The own-team and daily notices follow today's matches and the hour: while a team is known
+// they keep the 30 s tick. Otherwise the tick sleeps until a mark's next notice or drop, and
+// with nothing marked no timer waits at all.
+void Recordatorios::_armar_tic() {
+  tic_.cancelar();
+  double espera = _avisos_de_equipo() ? TIC_MS / 1000.0 : ESPERA_MAX_S;
+  const auto proximo = recordatorios::proximo(app_.cfg()->get("recordatorios", Json::array()), a_ts_chile);
+  if (!proximo && espera == ESPERA_MAX_S) return;
+  if (proximo) espera = std::min(espera, std::max(0.0, *proximo - hora_chile::ahora_ts()));
+  // Rounded up, so that the tick does not come a moment before its instant.
+  tic_ = dueno_.despues(static_cast<int>(std::ceil(espera * 1000)) + 1, [this] { _recordar_tic(); });
 }
 
 // --- the tick and its notices
 
 void Recordatorios::_recordar_tic() {
+  tic_hecho_ = true;
+  // Armed first, so that nothing failing later in the tick stops it.
   tic_ = dueno_.despues(TIC_MS, [this] { _recordar_tic(); });
   try {
     _aviso_equipo();
@@ -128,13 +159,17 @@ void Recordatorios::_recordar_tic() {
     app_.log_exc_lim("aviso_diario");
   }
   const Json lista = app_.cfg()->get("recordatorios", Json::array());
-  if (!lista.is_array() || lista.empty()) return;
+  if (!lista.is_array() || lista.empty()) {
+    _armar_tic();
+    return;
+  }
   auto r = recordatorios::tic(lista, hora_chile::ahora_ts(), a_ts_chile);
   // The flags are stored before the notices, so a notice that fails is not given again.
   if (r.cambio) {
     app_.cfg()->set("recordatorios", std::move(r.lista));
     app_.guardar_config();
   }
+  _armar_tic();
   for (const auto& a : r.avisos) _avisar_partido(a.ev, a.hora, a.faltan);
 }
 

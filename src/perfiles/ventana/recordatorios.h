@@ -1,5 +1,5 @@
 // Match reminders in the main window, owned by App as `recordatorios`: the marks of the active
-// profile (the settings key "recordatorios"), the 30 s tick and its notices (a band over the
+// profile (the settings key "recordatorios"), the tick and its notices (a band over the
 // playing video, else a toast), the own-team and daily notices, the toast stack, the
 // reminders window, the timers left at close and removed at the next start, and the way a
 // reminder key handed over by another start opens its match in the guide.
@@ -43,6 +43,8 @@ class Recordatorios {
   bool rec_activo(const std::string& k) const;
   // Marks or unmarks the match and says so in the status line; true when now marked.
   bool rec_alternar(const std::string& k, const std::string& ev);
+  // The marks, the team or the profile changed: the next tick is set for what is now due.
+  void despertar();
   static int _min_hora(const std::string& h);
 
   // --- notices
@@ -72,6 +74,8 @@ class Recordatorios {
  private:
   friend struct RecordatoriosPorDentro;  // the tests reach its own steps
   void _recordar_tic();
+  bool _avisos_de_equipo() const;
+  void _armar_tic();
   void _avisar_partido(const std::string& ev, const std::string& hora, int faltan = 0);
   void _parpadear_barra();
   void _aviso_equipo();
@@ -91,7 +95,8 @@ class Recordatorios {
 
   App& app_;
   tk::Dueno dueno_;
-  tk::Temporizador tic_;
+  tk::Temporizador tic_;  // none while nothing can be due
+  bool tic_hecho_ = false;  // the first tick has come: changes may set the next one
   std::vector<std::string> _toasts;  // oldest first; may list closed windows until pruned
   int n_toast_ = 0;
   std::set<std::string> _equipo_avisados;
