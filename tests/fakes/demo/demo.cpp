@@ -1,6 +1,7 @@
 #include "fakes/demo/demo.h"
 
 #include "deportes/cartelera.h"
+#include "deportes/espn.h"
 #include "deportes/estadisticas.h"
 #include "deportes/hora_chile.h"
 #include "fakes/api_deportes_falsa.h"
@@ -288,11 +289,13 @@ void servir_estadisticas(fakes::ApiDeportesFalsa& api) {
     return respuesta_json({{"items", items}});
   });
   semilla = 0;
+  std::set<std::string> con_marcador = {fakes::ruta_marcador("soccer/chi.1")};
   for (const auto& l : estadisticas::LIGAS()) {
     ++semilla;
     if (l.ranking) {
       api.fijar(fakes::ruta_sitio(l.ruta, "rankings"), fakes::json(ranking_tenis(l, semilla).dump()));
     } else if (l.copa) {
+      con_marcador.insert(fakes::ruta_marcador(l.ruta));
       api.fijar(fakes::ruta_marcador(l.ruta), fakes::json(copa_demo(l, semilla, anio).dump()));
       // The season's scoreboards add nothing to the current one.
       for (int a : {anio - 1, anio})
@@ -303,6 +306,11 @@ void servir_estadisticas(fakes::ApiDeportesFalsa& api) {
       api.fijar(fakes::ruta_posiciones(l.ruta), fakes::json(posiciones(l, semilla).dump()));
     }
   }
+  // The real service answers every league, with an empty day when it has no match: so does the
+  // demo, or the program would ask again each minute for the leagues it got nothing from.
+  for (const auto& l : deportes::LIGAS_ESPN())
+    if (const std::string ruta = fakes::ruta_marcador(l.ruta); !con_marcador.contains(ruta))
+      api.fijar(ruta, fakes::json(R"({"events": []})"));
 }
 
 }  // namespace
