@@ -51,7 +51,7 @@ class Dialogo : public nucleo::ConApp {
       }
     };
     t = app_->after(10, paso);
-    const bool r = app_->popup_modal("Título", "Mensaje", tipo);
+    const bool r = app_->popup_modal("Título", "Mensaje", tipo_dialogo(tipo));
     t.cancelar();
     if (i < pasos.size()) return std::nullopt;
     return r;
@@ -128,7 +128,7 @@ TEST_F(Dialogo, AspectoDeLaPregunta) {
     };
     mirar();
   });
-  EXPECT_FALSE(app_->popup_modal("¿Borrar el año de señal?", "Texto", "ask", 220, "Sí, borrar", "Cancelar"));
+  EXPECT_FALSE(app_->popup_modal("¿Borrar el año de señal?", "Texto", TipoDialogo::pregunta, 220, "Sí, borrar", "Cancelar"));
   EXPECT_EQ(v.titulo, "▶ ¿BORRAR EL AÑO DE SEÑAL?");
   EXPECT_EQ(v.color_titulo, app::C["blanco"]);
   EXPECT_EQ(v.color_msg, app::C["blanco"]);

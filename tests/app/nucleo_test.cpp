@@ -200,7 +200,7 @@ TEST_F(Nucleo, UnDialogoAbiertoPorLaColaDejaCorrerLoQueSigue) {
   app_->q().poner([&] {
     orden.push_back("A");
     app_->after(20, mirar);
-    respuesta = app_->popup_modal("Pregunta", "¿Seguimos?", "ask");
+    respuesta = app_->popup_modal("Pregunta", "¿Seguimos?", TipoDialogo::pregunta);
     orden.push_back("A fin");
   });
   app_->q().poner([&] { orden.push_back(modal_abierto().empty() ? "B" : "B con diálogo"); });

@@ -69,9 +69,6 @@ class Sesion {
 
   // --- sign-in and sign-out; UI thread
   void conectar();
-  // `vivo_listo`: the live section already processed on the sign-in's worker.
-  void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid,
-                  SeccionPreparada* vivo_listo = nullptr);
   // A cancelled sign-in: its late result is dropped.
   void cancelar_intento() { ++id_sesion_; }
   void cerrar_sesion();
@@ -111,6 +108,10 @@ class Sesion {
   std::optional<long long> _dias_cuenta() const;
   std::string _color_dias(long long dias) const;
   std::string _barra_dias(const std::string& padre, double frac, std::string_view color, int ancho = 170,
+  // A sign-in's answer opens the session. `vivo_listo`: the live section already processed on
+  // the sign-in's worker.
+  void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid,
+                  SeccionPreparada* vivo_listo = nullptr);
                           std::string_view fondo = {});
   friend struct SesionPorDentro;  // tests point the session at a fake server without signing in
 

@@ -43,7 +43,6 @@ class Recordatorios {
   bool rec_activo(const std::string& k) const;
   // Marks or unmarks the match and says so in the status line; true when now marked.
   bool rec_alternar(const std::string& k, const std::string& ev);
-  static int _min_hora(const std::string& h);
 
   // --- notices
   // A toast for a neighbour's notice: `boton` only closes it.
