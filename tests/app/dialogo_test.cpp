@@ -5,6 +5,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
+#include "catalogo/ventana/sesion.h"
 #include "gui/app_por_dentro.h"
 #include "ui/dialogo_act.h"
 #include "ui/emergentes.h"
@@ -140,7 +141,7 @@ TEST_F(Dialogo, AspectoDeLaPregunta) {
 }
 
 TEST_F(Dialogo, MostrarErrorLimpiaLaLineaDeEstadoYElDialogo) {
-  app_->poner_cuenta("usuario1", "secreto");
+  app_->sesion()->poner_credenciales("usuario1", "secreto");
   std::string titulo, mensaje;
   std::function<void()> mirar = [&] {
     const std::string m = modal_abierto();

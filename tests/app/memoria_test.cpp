@@ -75,7 +75,7 @@ class MemoriaVentana : public nucleo::ConApp {
       return SesionPorDentro::inicio_hecho(*app_->sesion()) && tk::llamar({boton, "cget", "-text"}).str() == "Conectar";
     }));
     SesionPorDentro::base(*app_->sesion()) = "http://srv";
-    app_->poner_cuenta("ana", "x");
+    app_->sesion()->poner_credenciales("ana", "x");
     SesionPorDentro::conectado(*app_->sesion()) = true;
   }
   // Runs `f` on the dialog once it is up, from inside its wait.
@@ -253,7 +253,7 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
   app::escribir_config(app::CONFIG_FILE, app::texto_config(doc));
   arrancar();
   SesionPorDentro::base(*app_->sesion()) = "http://srv";
-  app_->poner_cuenta("ana", "x");
+  app_->sesion()->poner_credenciales("ana", "x");
   SesionPorDentro::conectado(*app_->sesion()) = true;
   ASSERT_EQ(app_->memoria()->clave_cuenta(), acc);
 

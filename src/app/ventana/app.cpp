@@ -346,8 +346,13 @@ tk::Temporizador App::after(int ms, std::function<void()> f) { return dueno_->de
 
 void App::mainloop() { tk::bucle(); }
 
+const app::Cuenta& App::cuenta() const {
+  static const app::Cuenta ninguna;
+  return sesion_ ? sesion_->credenciales() : ninguna;
+}
+
 std::string App::limpiar(std::string_view texto) const {
-  auto [user, pwd] = _cuenta.par();
+  auto [user, pwd] = cuenta().par();
   return app::limpiar(texto, user, pwd);
 }
 

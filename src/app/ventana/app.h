@@ -5,9 +5,9 @@
 // not counted). The test command fails when a call is not in the table or this map is not the
 // table's (scripts/comprobar_cableado.sh --escribir rewrites it).
 // <mapa>
-//   App: the core: the UI queue, the worker pools and ejecutar, timers, logging and the status line, the
-//     account that logs hide, the modal dialog, the splash and screen watch, fonts, styles and icon, the
-//     picture and crest caches, the settings and their saves, the close, the live theme change (the theme
+//   App: the core: the UI queue, the worker pools and ejecutar, timers, logging (which hides the session's
+//     account) and the status line, the modal dialog, the splash and screen watch, fonts, styles and icon,
+//     the picture and crest caches, the settings and their saves, the close, the live theme change (the theme
 //     held back, its retry, the restart) and the listener lists of the window's events.
 //     -> actualizacion, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema, sesion,
 //        superficie, trailer
@@ -18,8 +18,9 @@
 //     -> sesion
 //   Memoria: keys, favourites, recents, continue-watching, the history wipe, the profile sync.
 //     -> esqueleto, navegacion, perfiles_ui, reproductor, sesion, supervision
-//   Sesion: sign-in, session id, catalogue loads, reload, the catch-up on return, the reminder key waiting
-//     for the sign-in, the home account box.
+//   Sesion: sign-in, the typed user name and password (the one copy the others ask for), session id,
+//     catalogue loads, reload, the catch-up on return, the reminder key waiting for the sign-in, the home
+//     account box.
 //     -> emergentes, esqueleto, guia, memoria, navegacion, perfiles_ui, recordatorios, superficie
 //   Reproductor: the current item and queue, libVLC's worker and player, resume points, sleep timer, skips.
 //     -> controles, detalle, esqueleto, guia, memoria, navegacion, pip, senal, sesion, superficie,
@@ -143,13 +144,13 @@ namespace plataforma {
 class CambiosPantallas;
 }
 
-class Inicio;
 // The kinds of the program's dialog: a notice, an error, a question (two buttons) and the plain
 // look any other word of tipo_dialogo gets.
 enum class TipoDialogo : std::uint8_t { info, error, pregunta, simple };
 // The kind named "info", "error" or "ask"; simple for any other word.
 TipoDialogo tipo_dialogo(std::string_view palabra);
 
+class Inicio;
 class Memoria;
 class Sesion;
 class Navegacion;
@@ -215,9 +216,8 @@ class App {
 
   // --- logging, status line, dialogs
   // The user and pwd of the session, which limpiar hides; workers may read them through
-  // this reference. The sign-in sets them.
-  const app::Cuenta& cuenta() const { return _cuenta; }
-  void poner_cuenta(std::string user, std::string pwd) { _cuenta.poner(std::move(user), std::move(pwd)); }
+  // this reference. The session owns them (Sesion::credenciales); empty before it exists.
+  const app::Cuenta& cuenta() const;
   // The text without the signed-in account's user name and password. Any thread.
   std::string limpiar(std::string_view texto) const;
   // Inside a catch block, any thread: logs the error being handled, cleaned.
@@ -419,7 +419,6 @@ class App {
 
   bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
   std::mutex _trabajos_mtx;
-  app::Cuenta _cuenta;
   std::string _var_estado;
   bool _modal_res = false;  // the answer of the dialog closed last
   std::vector<std::shared_ptr<tk::Foto>> _icono;  // the window's icon, largest first

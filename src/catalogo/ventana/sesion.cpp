@@ -34,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -110,8 +111,7 @@ void Sesion::conectar() {
   }
   app_.eventos().entrando.avisar();
   const int sid = ++id_sesion_;
-  intento_ = c;
-  app_.poner_cuenta(c.user, c.pwd);
+  poner_credenciales(c.user, c.pwd);
   boton("Conectando…");
   mensaje("", "t2");
   app_.esqueleto()->mostrar_cargando("Conectando con el servidor…");
@@ -197,7 +197,7 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
   app_.superficie()->toggle_fullscreen(false);
   if (conectado_) {
     const xtream::Cuenta abierta = cuenta();
-    if (abierta.user != intento_.user || abierta.pwd != intento_.pwd) cerrar_sesion();
+    if (std::pair{abierta.user, abierta.pwd} != credenciales_.par()) cerrar_sesion();
   }
   app_.esqueleto()->ocultar_cargando();
   boton("Conectar");
