@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   }
   PaginaEstadisticas& s = *a->stats();
   // The first showing fetches the table; the measured loads find it in the reader's memory.
-  a->navegacion()->ir("stats");
+  a->navegacion()->ir(Seccion::estadisticas);
   if (!hasta([&] { return s.estado().tabla && !s.estado().cargando && filas_dibujadas(s.lienzo()) > 0; })) {
     std::fprintf(stderr, "la tabla no llegó a dibujarse\n");
     return 1;

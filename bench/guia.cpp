@@ -108,17 +108,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The first opening downloads the listings; the measured ones draw what is held.
-  a->navegacion()->ir("guia");
+  a->navegacion()->ir(Seccion::guia);
   if (!hasta([&] { return !a->guia()->pidiendo() && !GuiaPorDentro::registro(*a->guia()).empty(); })) {
     std::fprintf(stderr, "la Guía no llegó a dibujarse\n");
     return 1;
   }
   std::vector<double> ms;
   for (int i = 0; i < veces; ++i) {
-    a->navegacion()->ir("home");
+    a->navegacion()->ir(Seccion::inicio);
     tk::actualizar();
     const auto t0 = Reloj::now();
-    a->navegacion()->ir("guia");
+    a->navegacion()->ir(Seccion::guia);
     if (GuiaPorDentro::registro(*a->guia()).empty()) {
       std::fprintf(stderr, "la lista no se dibujó\n");
       return 1;

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> ms;
   for (int i = 0; i < veces; ++i) {
-    if (!hasta([&] { return a->navegacion()->seccion() == "conexion"; })) {
+    if (!hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; })) {
       std::fprintf(stderr, "la sesión no se cerró\n");
       return 1;
     }
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const bool ok = hasta([&] {
-      if (!a->sesion()->conectado() || a->navegacion()->seccion() != "home" || !a->inicio()) return false;
+      if (!a->sesion()->conectado() || a->navegacion()->seccion() != Seccion::inicio || !a->inicio()) return false;
       const InicioPorDentro h(*a->inicio());
       return h.estado_hero == "datos" && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
     });
@@ -134,9 +134,9 @@ int main(int argc, char** argv) {
   std::printf("inicio_primera_pintura_ms %.0f ms\n", ms[ms.size() / 2]);
 
   // The wheel over a home whose nine rows are all full.
-  if (!hasta([&] { return a->navegacion()->seccion() == "conexion"; }) || !entrar() ||
+  if (!hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; }) || !entrar() ||
       !hasta([&] {
-        if (!a->sesion()->conectado() || a->navegacion()->seccion() != "home" || !a->inicio()) return false;
+        if (!a->sesion()->conectado() || a->navegacion()->seccion() != Seccion::inicio || !a->inicio()) return false;
         const InicioPorDentro i(*a->inicio());
         return i.estado_hero == "datos" && i.filas.at("vod").cards.size() >= 20 && !i.filas.at("live").cards.empty() &&
                !i.corridas.trabajando;

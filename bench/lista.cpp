@@ -46,7 +46,7 @@ void BM_PasoDeRueda(benchmark::State& estado) {
   long paso = 120;
   // One step: the wheel scrolls, then the idle paint and Tk's own redisplay run.
   for (auto _ : estado) {
-    lista->_rueda(paso);
+    lista->rueda(paso);
     if (lista->desplazamiento() <= 0 || lista->desplazamiento() >= lista->max_top()) paso = -paso;
     tk::actualizar(true);
   }

@@ -121,7 +121,7 @@ class Entorno {
     const std::string v = a->esqueleto()->browse().video();
     if (!hasta([&] {
           if (tk::llamar({"winfo", "ismapped", v}).entero() == 1) return true;
-          if (a->navegacion()->seccion() != "live") a->navegacion()->ir("live");
+          if (a->navegacion()->seccion() != Seccion::vivo) a->navegacion()->ir(Seccion::vivo);
           return false;
         }))
       throw std::runtime_error("el video no está en pantalla");

@@ -92,7 +92,7 @@ class Ruta {
     r.jugador()->al_primer_cuadro([&visto] { visto = true; });
 
     // Zapping: the channels' list, a click on a row (another channel each round).
-    a->navegacion()->ir("live");
+    a->navegacion()->ir(Seccion::vivo);
     auto& lista = *a->esqueleto()->browse().lista_items();
     exigir(hasta([&] {
              tk::actualizar(true);
@@ -111,7 +111,7 @@ class Ruta {
     t_.zapeo.push_back(ms_desde(t2));
 
     // A film: the wall of films, a poster's card, its play button.
-    a->navegacion()->ir("vod");
+    a->navegacion()->ir(Seccion::peliculas);
     exigir(hasta([&] {
              tk::actualizar(true);
              return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente();
@@ -143,7 +143,7 @@ class Ruta {
  private:
   // Home, hero settled, the rows of films and series drawn with their pictures.
   static bool lleno(App& a) {
-    if (!a.sesion()->conectado() || a.navegacion()->seccion() != "home" || !a.inicio()) return false;
+    if (!a.sesion()->conectado() || a.navegacion()->seccion() != Seccion::inicio || !a.inicio()) return false;
     const InicioPorDentro h(*a.inicio());
     if (h.estado_hero == "esqueleto" || h.corridas.trabajando) return false;
     for (const char* f : {"vod", "series"}) {

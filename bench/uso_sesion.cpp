@@ -66,7 +66,7 @@ class Uso {
 
   // A section's list shown; its i-th title.
   std::shared_ptr<const ItemCatalogo> mostrar(const char* sec, std::size_t i) {
-    a_.navegacion()->ir(sec);
+    a_.navegacion()->ir(*seccion_de(sec));
     auto& lista = *a_.esqueleto()->browse().lista_items();
     exigir(hasta([&] {
              return a_.navegacion()->estado(sec).cargado && !a_.navegacion()->lista_mostrada().entradas.empty() &&
@@ -104,7 +104,7 @@ class Uso {
     ver(mostrar("vod", n * 7), 4000);
     detener();
     mostrar("series", n * 3);
-    a_.navegacion()->ir("home");
+    a_.navegacion()->ir(Seccion::inicio);
     esperar(2000);
     // Two profile switches and two theme changes in the whole session, with nothing playing
     // (a theme chosen while something plays waits for the stop).

@@ -180,7 +180,7 @@ inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::
   const auto t0 = reloj::now();
   pulsar_enter(*a);
   exigir(hasta([&] { return a->sesion()->conectado(); }, 120), "no se conectó");
-  a->navegacion()->ir("vod");
+  a->navegacion()->ir(Seccion::peliculas);
   auto& lista = *a->esqueleto()->browse().lista_items();
   exigir(hasta([&] {
            return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() &&

@@ -25,7 +25,7 @@ struct Listas {
   std::string huella;  // of the entry answer the records were read from, when known
 };
 
-// What a sign-in hands to `_conectado`.
+// What a sign-in hands to the session it opens.
 struct Conexion {
   xtream::Cuenta cuenta;  // the server that accepted the account, with it
   app::Json ui_info;      // its `user_info`

@@ -183,9 +183,9 @@ std::function<void(std::function<void()>)> Sincronizacion::en_ui() {
 
 bool Sincronizacion::sync_on() const { return verdadero(e_.cfg->get("sync_on", false)); }
 
-void Sincronizacion::_sync_pronto(int espera) { programa_.pronto(sync_activo(*e_.cfg, e_.conectado()), espera); }
+void Sincronizacion::pedir_pronto(int espera) { programa_.pronto(sync_activo(*e_.cfg, e_.conectado()), espera); }
 
-std::int64_t Sincronizacion::_ahora_ms() const { return ahora_ms(*e_.cfg, e_.reloj_ms()); }
+std::int64_t Sincronizacion::ahora_corregido_ms() const { return ahora_ms(*e_.cfg, e_.reloj_ms()); }
 
 std::string Sincronizacion::_sync_bu() const { return e_.base() + "|" + e_.usuario(); }
 
@@ -206,8 +206,8 @@ Json Sincronizacion::_sync_familia() const {
 }
 
 void Sincronizacion::sync_marcar_familia() {
-  e_.cfg->set("familia_ts", _ahora_ms());
-  _sync_pronto();
+  e_.cfg->set("familia_ts", ahora_corregido_ms());
+  pedir_pronto();
 }
 
 std::string Sincronizacion::prueba_memo() {
@@ -247,9 +247,9 @@ void Sincronizacion::_sync_avance_vivo() {
     if (!d["progreso_len"].is_object()) d["progreso_len"] = Json::object();
     if (!d["progreso_ts"].is_object()) d["progreso_ts"] = Json::object();
     d["progreso_len"][k] = rep->largo;
-    d["progreso_ts"][k] = _ahora_ms();
+    d["progreso_ts"][k] = ahora_corregido_ms();
     _av_ult = ahora;
-    _sync_pronto(urgente ? 500 : 1000);
+    pedir_pronto(urgente ? 500 : 1000);
   } catch (const std::exception& ex) {
     if (e_.registrar) e_.registrar(std::string("avance en vivo: ") + ex.what());
   }
@@ -327,7 +327,7 @@ void Sincronizacion::_sync_reconecto(bool conectado) {
   }
   if (_vivo_cayo && sync_on() && !e_.cerrando()) {
     _vivo_cayo = false;
-    _sync_pronto(300);
+    pedir_pronto(300);
   }
 }
 
@@ -341,7 +341,7 @@ void Sincronizacion::_sync_evento(const std::optional<std::string>& ev, const Js
   }
   if (ev == "activado" && !sync_on()) return _sync_unirse();
   if (ev == "cambio" || ev == "activado") {
-    if (sync_on() && sp::entero(miembro(p, "v")) > _sync_version) _sync_pronto(300);
+    if (sync_on() && sp::entero(miembro(p, "v")) > _sync_version) pedir_pronto(300);
   }
 }
 
@@ -477,7 +477,7 @@ void Sincronizacion::_sync_ahora(bool primera, bool activar) {
     const Json sombras = e_.cfg->get("sync_sombra", Json::object());
     const Json& sombra = miembro(sombras, c.bu);
     const Json familia = _sync_familia();
-    doc = sp::saliente(c.locs, sombra.is_object() ? &sombra : nullptr, _ahora_ms(),
+    doc = sp::saliente(c.locs, sombra.is_object() ? &sombra : nullptr, ahora_corregido_ms(),
                        e_.cfg->get("sync_borrados", Json::object()), &familia, e_.cfg->get("sync_creados", Json::object()));
   } catch (const std::exception& ex) {
     if (e_.registrar) e_.registrar(std::string("sincronizar: ") + ex.what());
@@ -512,7 +512,7 @@ void Sincronizacion::ok(const Json& r, const Contexto& c) {
   _sync_canal(miembro(r, "rt"));
   if (const Json& a = miembro(r, "activo"); a.is_boolean() && !a.get<bool>()) return _sync_apagar_local(APAGADO_FUERA);
   _sync_version = sp::entero(miembro(r, "version"));
-  if (!(sp::locales(e_.cfg->doc(), c.bu, c.activo) == c.locs)) return _sync_pronto();
+  if (!(sp::locales(e_.cfg->doc(), c.bu, c.activo) == c.locs)) return pedir_pronto();
   fusionar_respuesta(r, c);
 }
 

@@ -117,8 +117,8 @@ class Sincronizacion {
   Sincronizacion& operator=(const Sincronizacion&) = delete;
 
   // --- scheduling, clock, request body
-  void _sync_pronto(int espera = ProgramaSync::ESPERA_MS);
-  std::int64_t _ahora_ms() const;
+  void pedir_pronto(int espera = ProgramaSync::ESPERA_MS);
+  std::int64_t ahora_corregido_ms() const;
   void sync_marcar_familia();
   // A title started playing: the progress pulse runs again if it slept.
   void reproduccion_empezo();

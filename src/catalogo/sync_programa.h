@@ -1,6 +1,7 @@
 // The scheduler through which every local change asks for a profile-sync exchange
-// (`_sync_pronto`), and the clock corrected by the back end's offset (`_ahora_ms`) from which
-// every time stamp compared across devices is taken. UI thread.
+// (`Sincronizacion::pedir_pronto`), and the clock corrected by the back end's offset
+// (`Sincronizacion::ahora_corregido_ms`) from which every time stamp compared across devices is
+// taken. UI thread.
 #pragma once
 
 #include "app/almacen_config.h"
@@ -33,7 +34,7 @@ class ProgramaSync {
   std::function<void()> intercambio_;
 };
 
-// Whether `_sync_pronto` may schedule: "sync_on" set and an account signed in.
+// Whether `Sincronizacion::pedir_pronto` may schedule: "sync_on" set and an account signed in.
 bool sync_activo(const app::CfgPerfil& cfg, bool conectado);
 
 // The PC clock in epoch ms.

@@ -240,7 +240,7 @@ std::size_t Estadisticas::direcciones() const {
   return cache_.size();
 }
 
-Estadisticas::Respuesta Estadisticas::_pedir(const std::string& url, double ttl) {
+Estadisticas::Respuesta Estadisticas::consultar(const std::string& url, double ttl) {
   {
     std::lock_guard<std::mutex> l(m_);
     if (const auto it = cache_.find(url); it != cache_.end() && reloj() - it->second.cuando < ttl) return it->second.j;
@@ -324,7 +324,7 @@ std::vector<EquipoEncontrado> parsear_busqueda(const Json* j) {
 
 std::vector<EquipoEncontrado> Estadisticas::buscar_equipos(std::string_view q) {
   if (norm(q).size() < 3) return {};
-  const Respuesta j = _pedir(c_.busqueda + "/apis/common/v3/search?type=team&limit=12&query=" +
+  const Respuesta j = consultar(c_.busqueda + "/apis/common/v3/search?type=team&limit=12&query=" +
                                  cita(texto::recortar(q), "/"),
                              TTL_BUSQUEDA);
   if (vacio(j.get())) return {};

@@ -2,7 +2,7 @@
 // calendar, the phases of a cup, the games in play with the provisional table they make, and
 // the local and online searches.
 //
-// Fetching: every request goes through Estadisticas::_pedir, which keeps the decoded answer of
+// Fetching: every request goes through Estadisticas::consultar, which keeps the decoded answer of
 // an address in memory for the caller's life (600 s for tables, calendars and cups, 25 s for
 // games in play, an hour for searches). Only a 200 answer whose body is JSON counts: anything
 // else returns none and leaves the stored answer untouched, and an expired answer is never
@@ -254,7 +254,7 @@ class Estadisticas {
   std::string BASE() const;
 
   // The answer of `url` younger than `ttl`, else a fresh one; none on any failure.
-  Respuesta _pedir(const std::string& url, double ttl = TTL);
+  Respuesta consultar(const std::string& url, double ttl = TTL);
   std::size_t direcciones() const;
 
   Tabla tabla(const LigaEstadisticas& l);

@@ -128,7 +128,7 @@ std::pair<std::vector<PartidoEquipo>, std::optional<PartidoEquipo>> resumen(cons
 std::vector<PartidoEquipo> Estadisticas::calendario(const LigaEstadisticas& l, std::string_view equipo_id) {
   if (l.ranking || l.ruta.starts_with("racing") || equipo_id.empty()) return {};
   // The id comes from outside answers: one encoded path segment, never a path of its own.
-  const Respuesta j = _pedir(BASE() + "site/v2/sports/" + l.ruta + "/teams/" + cita(equipo_id) + "/schedule");
+  const Respuesta j = consultar(BASE() + "site/v2/sports/" + l.ruta + "/teams/" + cita(equipo_id) + "/schedule");
   if (vacio(j.get())) return {};
   try {
     return parsear_calendario(*j, equipo_id);
@@ -253,7 +253,7 @@ std::vector<FaseCopa> parsear_copa(const std::vector<const Json*>& eventos, std:
 
 std::optional<std::vector<FaseCopa>> Estadisticas::copa(const LigaEstadisticas& l) {
   const std::string base = BASE() + "site/v2/sports/" + l.ruta + "/scoreboard";
-  const Respuesta actual = _pedir(base);
+  const Respuesta actual = consultar(base);
   if (vacio(actual.get())) return std::nullopt;
   try {
     const Json* se = o_vacio(miembro(primero(miembro(actual.get(), "leagues")), "season"));
@@ -266,7 +266,7 @@ std::optional<std::vector<FaseCopa>> Estadisticas::copa(const LigaEstadisticas& 
     std::vector<Respuesta> anios;  // keeps the events below alive
     std::vector<const Json*> eventos;
     for (Entero a = std::max(std::min(desde, hasta), hasta - 1); a <= hasta; ++a) {
-      anios.push_back(_pedir(base + "?dates=" + std::to_string(a) + "&limit=400"));
+      anios.push_back(consultar(base + "?dates=" + std::to_string(a) + "&limit=400"));
       if (anios.back()) {
         const auto ev = lista(miembro(o_vacio(anios.back().get()), "events"));
         eventos.insert(eventos.end(), ev.begin(), ev.end());
@@ -305,7 +305,7 @@ std::vector<PartidoEnJuego> parsear_en_juego(const Json& j) {
 
 std::vector<PartidoEnJuego> Estadisticas::en_juego(const LigaEstadisticas& l) {
   if (!l.ruta.starts_with("soccer/") || l.copa) return {};
-  const Respuesta j = _pedir(BASE() + "site/v2/sports/" + l.ruta + "/scoreboard", TTL_EN_JUEGO);
+  const Respuesta j = consultar(BASE() + "site/v2/sports/" + l.ruta + "/scoreboard", TTL_EN_JUEGO);
   if (vacio(j.get())) return {};
   try {
     return parsear_en_juego(*j);

@@ -180,7 +180,7 @@ const FilaPosiciones* equipo_del_tema(std::string_view nombre_tema, const TablaP
 
 Tabla Estadisticas::tabla(const LigaEstadisticas& l) {
   const std::string url = BASE() + (l.ranking ? "site/v2/sports/" + l.ruta + "/rankings" : "v2/sports/" + l.ruta + "/standings");
-  const Respuesta j = _pedir(url);
+  const Respuesta j = consultar(url);
   if (vacio(j.get())) return nullptr;
   try {
     return std::make_shared<const TablaPosiciones>(l.ranking ? parsear_ranking(l, *j) : parsear_tabla(l, *j));

@@ -196,14 +196,14 @@ ArteZonas _club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto
                     c_boton, c_play, op.rotulo_color, encima);
 }
 
-void _agarre(Lienzo& L, std::string_view fase, double y, const Rgb& piel, const Rgb& piel_o,
+void _agarre(Lienzo& L, CapaAgarre capa, double y, const Rgb& piel, const Rgb& piel_o,
              std::pair<double, double> bordes, const OpcionesAgarre& op) {
   using mascaras_arte::m;
   const double lw = std::max(1, static_cast<int>(2 * L.e));
   const double pi = std::numbers::pi;
   for (const int s : {-1, 1}) {
     const double bx = s < 0 ? bordes.first : bordes.second;
-    if (fase == "atras") {
+    if (capa == CapaAgarre::brazos) {
       const auto [hdx, hy] = op.hombros ? *op.hombros : std::pair<double, double>{200, y - 210};
       const Punto hombro{410 + s * hdx, hy}, muneca{bx + 6 * s, y + 12}, codo{bx + 48 * s, (hy + y) / 2 + 24};
       const Gris brazo = L.mascara([&](Trazo& d, Lienzo& l) {

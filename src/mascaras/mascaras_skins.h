@@ -11,6 +11,7 @@
 #include "mascaras/mascaras_arte.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -98,9 +99,11 @@ struct OpcionesAgarre {
   std::optional<std::pair<double, double>> hombros;        // (hdx, hy)
   std::optional<std::pair<Rgb, Rgb>> manga;                // (light, dark)
 };
-// Hands holding a piece by its edges bordes at height y: fase "atras" (arms and hand backs,
-// before the piece) or any other value (fingers, after it).
-void _agarre(Lienzo& L, std::string_view fase, double y, const Rgb& piel, const Rgb& piel_o,
+// The two layers of hands holding a piece: the arms and hand backs, drawn before the piece,
+// and the fingers, drawn after it.
+enum class CapaAgarre : std::uint8_t { brazos, dedos };
+// Hands holding a piece by its edges bordes at height y, one layer.
+void _agarre(Lienzo& L, CapaAgarre capa, double y, const Rgb& piel, const Rgb& piel_o,
              std::pair<double, double> bordes, const OpcionesAgarre& op = {});
 
 }  // namespace mascaras_skins

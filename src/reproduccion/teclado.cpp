@@ -57,17 +57,17 @@ PasoEscape paso_escape(const EstadoEscape& e) {
   if (e.banda_skip) return PasoEscape::banda_skip;
   if (e.pantalla_completa) return PasoEscape::pantalla;
   if (e.zona == "rail" || e.zona == "barra" || e.zona == "columna") return PasoEscape::rail;
-  if (e.seccion == "guia" && e.guia_kb) return PasoEscape::guia;
+  if (e.seccion == Seccion::guia && e.guia_kb) return PasoEscape::guia;
   if (e.detalle) return PasoEscape::detalle;
-  if (e.seccion != "home" && e.seccion != "conexion" && e.seccion != "guia" && e.hay_busqueda)
+  if (e.seccion != Seccion::inicio && e.seccion != Seccion::conexion && e.seccion != Seccion::guia && e.hay_busqueda)
     return PasoEscape::buscar;
   return PasoEscape::nada;
 }
 
 bool nav_activa(const EstadoNav& e, bool tab) {
-  if (e.pantalla_completa || e.seccion == "conexion") return false;
+  if (e.pantalla_completa || e.seccion == Seccion::conexion) return false;
   if (e.zona_player && !tab) return false;
-  if (e.seccion == "home" || e.seccion == "guia") return true;
+  if (e.seccion == Seccion::inicio || e.seccion == Seccion::guia) return true;
   return e.panels;
 }
 

@@ -12,6 +12,8 @@
 // Pure functions; any thread.
 #pragma once
 
+#include "catalogo/seccion.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -83,7 +85,7 @@ struct EstadoEscape {
   bool banda_skip = false;
   bool pantalla_completa = false;
   std::string zona;  // "rail", "search", "barra", "columna", "contenido"
-  std::string seccion;
+  Seccion seccion = Seccion::conexion;
   bool guia_kb = false;
   bool detalle = false;  // the detail card is on screen
   bool hay_busqueda = false;  // the search text is not empty
@@ -93,7 +95,7 @@ PasoEscape paso_escape(const EstadoEscape& e);
 // Whether the navigation keys navigate.
 struct EstadoNav {
   bool pantalla_completa = false;
-  std::string seccion;
+  Seccion seccion = Seccion::conexion;
   bool zona_player = false;
   bool panels = true;
 };

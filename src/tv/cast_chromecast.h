@@ -68,12 +68,11 @@ class Chromecast {
   std::optional<std::string> transporte() const;
   std::optional<std::string> sesion() const;
 
+ private:
+  friend struct ChromecastPorDentro;  // the tests reach its own steps
   // One request: `carga` plus the next `requestId`; the reply's payload, or none after `espera` s.
   std::optional<nlohmann::ordered_json> _pedir(std::string_view destino, std::string_view ns,
                                                const nlohmann::ordered_json& carga, double espera = 8);
-
- private:
-  friend struct ChromecastPorDentro;  // the tests reach its own steps
   // One frame from "sender-0"; throws std::system_error when it cannot be written in time.
   void _enviar(std::string_view destino, std::string_view ns, const nlohmann::ordered_json& carga);
   struct Impl;

@@ -386,7 +386,7 @@ ajustes::Acciones Ajustes::acciones() {
   r.info_cuenta = [&a] { a.acerca()->info_cuenta(); };
   r.perfiles = [&a] { a.perfiles_ui()->ventana_perfiles(); };
   r.recargar = [&a] { a.sesion()->recargar(); };
-  r.cambiar_cuenta = [&a] { a.navegacion()->ir("conexion"); };
+  r.cambiar_cuenta = [&a] { a.navegacion()->ir(Seccion::conexion); };
   r.cerrar_sesion = [this] { cerrar_sesion(); };
   r.elegir_tema = [&a] { a.elegir_tema(); };
   r.alternar_anim = [this] { _alternar_anim(); };
@@ -418,7 +418,7 @@ void Ajustes::cerrar_sesion() {
   if (!app_.popup_modal("CERRAR SESIÓN",
                         "Se cierra tu sesión y se borra la sesión guardada en este PC. Para volver tendrás que "
                         "escribir tu usuario y contraseña.",
-                        "ask", 240, "Cerrar sesión", "Cancelar"))
+                        TipoDialogo::pregunta, 240, "Cerrar sesión", "Cancelar"))
     return;
   app_.olvidar_cuenta();
   app_.sesion()->cerrar_sesion();

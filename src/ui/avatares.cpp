@@ -44,7 +44,7 @@ void Avatares::pintar_perfil() {
   }
   tk::llamar({Obj(b.lbl_perfil()), "configure", "-text", Obj(p.nombre)});
   tk::llamar({Obj(b.lbl_perfil_sub()), "configure", "-text",
-              app_.memoria()->_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
+              app_.memoria()->lista_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
 }
 
 void Avatares::dibujar_avatar(std::string_view) {

@@ -36,7 +36,7 @@ std::shared_ptr<BarraScroll> BarraScroll::crear(std::string_view parent, Orden c
   d.enlazar(r, "<Button-1>", manejador(p, [](BarraScroll& s, const tk::Evento& e) { s._press(e.y); }));
   d.enlazar(r, "<B1-Motion>", manejador(p, [](BarraScroll& s, const tk::Evento& e) { s._drag(e.y); }));
   d.enlazar(r, "<ButtonRelease-1>", manejador(p, [](BarraScroll& s, const tk::Evento&) { s._release(); }));
-  d.enlazar_rueda(r, manejador(p, [](BarraScroll& s, const tk::Evento& e) { s._rueda(e); }));
+  d.enlazar_rueda(r, manejador(p, [](BarraScroll& s, const tk::Evento& e) { s.rueda(e); }));
   d.enlazar(r, "<Configure>", manejador(p, [](BarraScroll& s, const tk::Evento&) { s._dibujar(); }));
   return b;
 }
@@ -234,7 +234,7 @@ void BarraScroll::_release() {
   _dibujar();
 }
 
-void BarraScroll::_rueda(const tk::Evento& e) {
+void BarraScroll::rueda(const tk::Evento& e) {
   long n = pasos_de(e, "scrollbar");
   if (command && n != 0) command({"scroll", static_cast<int>(-3 * n), "units"});
   _flash();

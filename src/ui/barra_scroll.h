@@ -48,15 +48,16 @@ class BarraScroll : public Atado {
   // The pill on a bar h pixels high.
   static Geo geo_de(int h, double lo, double hi);
 
-  void _dibujar();
-  void _press(int y);
-  void _drag(int y);
-  void _release();
-  void _rueda(const tk::Evento& e);
+  // A wheel turn over the bar scrolls what it follows.
+  void rueda(const tk::Evento& e);
 
  private:
   Geo _geo() const;
   // Handlers and steps.
+  void _dibujar();
+  void _press(int y);
+  void _drag(int y);
+  void _release();
   void _flash();
   void _programar_ocultar();
   void _ocultar();

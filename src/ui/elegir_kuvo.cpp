@@ -152,11 +152,11 @@ void ElegirKuvo::cerrar() {
 
 void ElegirKuvo::elegir(int n) {
   app::sonido();
-  auto lista = perfiles::fijar_avatar(app_.memoria()->_perfiles(), app_.memoria()->perfil_id(), n);
+  auto lista = perfiles::fijar_avatar(app_.memoria()->lista_perfiles(), app_.memoria()->perfil_id(), n);
   app_.cfg()->set("perfiles", perfiles::a_json(lista));
   app_.cfg()->set("avatar_elegido", true);
   app_.guardar_config();
-  app_.memoria()->_sync_pronto();
+  app_.memoria()->sincronizar_pronto();
   app_.esqueleto()->avatares().pintar_perfil();
   quitar();
   app_.estado("¡Listo! Ese es tu kuvo.");

@@ -204,7 +204,7 @@ void Emergentes::quitar_marco(const std::string& top) {
 // ---------------------------------------------------------------------------------------------
 // Following the main window
 
-void Emergentes::_emergentes(bool visibles) {
+void Emergentes::mostrar_emergentes(bool visibles) {
   if (!visibles) cerrar_menu();
   for (const auto& w : ventanas_emergentes()) {
     try {
@@ -419,7 +419,7 @@ void Emergentes::instalar_clic_global() {
 // ---------------------------------------------------------------------------------------------
 // The option panel
 
-void Emergentes::_panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla) {
+void Emergentes::panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla) {
   auto p = std::make_shared<Panel>();
   p->titulo = titulo;
   p->filas = std::move(filas);
@@ -427,7 +427,7 @@ void Emergentes::_panel(std::string_view titulo, std::vector<FilaPanel> filas, c
   abrir_panel(std::move(p));
 }
 
-void Emergentes::_panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy) {
+void Emergentes::panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy) {
   auto p = std::make_shared<Panel>();
   p->titulo = titulo;
   p->filas = std::move(filas);

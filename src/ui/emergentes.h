@@ -1,5 +1,5 @@
 // The program's popup windows, owned by App as `emergentes`: the one open-menu slot shared by
-// the option panel (`_panel`) and the compact popup menu (`menu_popup`), closed by a press
+// the option panel (`panel`) and the compact popup menu (`menu_popup`), closed by a press
 // anywhere outside them; the registry of single named popups and their placement on the main
 // window's monitor; hiding them with the main window and keeping them on top only while the
 // program is active; the player's track, speed and right-click rows; and the channel picker
@@ -77,7 +77,7 @@ class Emergentes {
 
   // --- following the main window
   // Shows or hides the popups with the main window; puts them in front of it or not.
-  void _emergentes(bool visibles);
+  void mostrar_emergentes(bool visibles);
   void emergentes_delante(bool si);
   // The focus left the program: the moment is noted, the menu closes and the popups stop
   // staying on top.
@@ -115,8 +115,8 @@ class Emergentes {
   // --- the option panel, above its anchor (a widget path) or at a screen point (the
   // pointer's when none); it replaces the menu open, and a call on the anchor of the menu open
   // (or closed less than 0.5 s ago) only closes it.
-  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla);
-  void _panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy);
+  void panel(std::string_view titulo, std::vector<FilaPanel> filas, const std::string& ancla);
+  void panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy);
 
   // --- the popup menu under an anchor, with an optional header (title, smaller line)
   void menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
@@ -124,7 +124,6 @@ class Emergentes {
   static std::string ico(std::string_view mdl2, std::string_view unicode_);
 
   // --- track, subtitle and speed rows of the main player, the current one marked
-  static std::string _nom_pista(std::string_view nombre, std::string_view nada);
   std::vector<FilaPanel> filas_audio();
   std::vector<FilaPanel> filas_subs();
   std::vector<FilaPanel> filas_velocidad();

@@ -59,12 +59,12 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   // What the new widgets must show again.
   bool recordar = false;
   try {
-    recordar = app_._recordar();
+    recordar = app_.recordar_cuenta();
   } catch (...) {
     recordar = app::json_verdadero(app_.cfg()->get("recordar", false));
   }
-  std::string seccion = app_.navegacion()->seccion();
-  if (!esqueleto::seccion_rearmable(seccion)) seccion = "home";
+  Seccion seccion = app_.navegacion()->seccion();
+  if (!esqueleto::seccion_rearmable(seccion)) seccion = Seccion::inicio;
   const std::string txt = app_.navegacion()->txt_buscar();
   // Nothing may keep pointing into the old widgets: each part that does lets go of them.
   app_.eventos().tema_saliendo.avisar();
@@ -98,7 +98,7 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   conexion().poner_recordar(recordar);
   tk::actualizar(true);
   if (!app_.sesion()->conectado()) {
-    app_.navegacion()->ir("conexion");
+    app_.navegacion()->ir(Seccion::conexion);
     return true;
   }
   try {
@@ -110,8 +110,8 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
     app_.navegacion()->ph_in();
     tk::llamar({Obj(barra().e_buscar()), "insert", 0, Obj(txt)});
   }
-  if (seccion != "home") app_.navegacion()->ir(seccion, false);
-  else app_.navegacion()->ir("home");
+  if (seccion != Seccion::inicio) app_.navegacion()->ir(seccion, false);
+  else app_.navegacion()->ir(Seccion::inicio);
   app_.eventos().tema_cambiado.avisar();
   return true;
 }
@@ -319,7 +319,7 @@ void Esqueleto::_cancelar_carga() {
       // The sign-in page went with a rebuild.
     }
   }
-  if (c.ir_conexion) app_.navegacion()->ir("conexion");
+  if (c.ir_conexion) app_.navegacion()->ir(Seccion::conexion);
   app_.estado("Carga cancelada.");
 }
 

@@ -60,11 +60,6 @@ std::string archivo_cara(int n, bool pestanea) {
   return "kuvo_" + std::to_string(n) + (pestanea ? "_p" : "") + ".png";
 }
 
-bool seccion_rearmable(std::string_view seccion) {
-  for (std::string_view s : {"home", "live", "vod", "series", "search", "fav", "recent", "guia", "stats"}) {
-    if (s == seccion) return true;
-  }
-  return false;
-}
+bool seccion_rearmable(Seccion seccion) { return seccion != Seccion::conexion; }
 
 }  // namespace esqueleto

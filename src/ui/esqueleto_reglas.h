@@ -10,6 +10,7 @@
 // All of it runs on the UI thread; nothing here keeps state beyond the objects given.
 #pragma once
 
+#include "catalogo/seccion.h"
 #include "mascaras/temas.h"
 
 #include <functional>
@@ -98,7 +99,7 @@ std::string archivo_cara(int n, bool pestanea);
 
 // --- live theme change
 // Whether a new widget tree goes back to this section: the home, the browse sections, the
-// search, the guide and the statistics do; any other (the sign-in page) becomes the home.
-bool seccion_rearmable(std::string_view seccion);
+// search, the guide and the statistics do; the sign-in page becomes the home.
+bool seccion_rearmable(Seccion seccion);
 
 }  // namespace esqueleto

@@ -156,12 +156,12 @@ void Lista::_sb_cmd(const std::vector<tk::Obj>& p) {
   }
 }
 
-void Lista::_rueda(long delta) {
+void Lista::rueda(long delta) {
   double paso = celda_ ? PASO_MURO : 2.0 * row_h_;
   scroll_a(top_ - static_cast<double>(delta) / 120.0 * paso);
 }
 
-void Lista::_rueda(const tk::Evento& e) { _rueda(static_cast<long>(e.delta)); }
+void Lista::rueda(const tk::Evento& e) { rueda(static_cast<long>(e.delta)); }
 
 double Lista::max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h_ - alto()); }
 

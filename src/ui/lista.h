@@ -61,8 +61,8 @@ class Lista : public Atado {
 
   // Scrolling.
   void scroll_a(double y);
-  void _rueda(const tk::Evento& e);
-  void _rueda(long delta);
+  void rueda(const tk::Evento& e);
+  void rueda(long delta);
   double max_top() const;
 
   // Geometry and hit test.

@@ -12,12 +12,7 @@
 #include "reproduccion/ventana/vlc.h"
 #include "ui/estilo.h"
 
-std::string Emergentes::_nom_pista(std::string_view nombre, std::string_view nada) {
-  return pistas::_nom_pista(nombre, nada);
-}
-
 namespace {
-
 
 std::vector<FilaPanel> filas_de(const std::shared_ptr<vlc::Jugador>& mp, bool audio) {
   std::optional<std::vector<pistas::Pista>> lista;
@@ -148,5 +143,5 @@ void Emergentes::menu_contextual_video(const tk::Evento& e) {
     if (f.a != Accion::separador && !p.cmd && !p.sub) continue;
     filas.push_back(std::move(p));
   }
-  _panel("Opciones", std::move(filas), std::optional<Xy>(Xy{e.X, e.Y}));
+  panel("Opciones", std::move(filas), std::optional<Xy>(Xy{e.X, e.Y}));
 }

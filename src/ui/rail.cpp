@@ -85,7 +85,7 @@ void Rail::ajustar_rail() {
 }
 
 void Rail::rail_click(const std::string& clave) {
-  app_.navegacion()->ir(clave);
+  if (const auto s = seccion_de(clave)) app_.navegacion()->ir(*s);
   // The box takes the keyboard once the click is over: the window's own click handling,
   // which runs after this, gives the keyboard back to the window.
   if (clave == "search") app_.after(0, [&app = app_] { app.controles()->zona_ir("search"); });
@@ -93,16 +93,16 @@ void Rail::rail_click(const std::string& clave) {
 
 void Rail::_rail_hover(const std::string& clave, bool dentro) {
   const Boton* b = boton(clave);
-  if (!b || clave == app_.navegacion()->seccion()) return;
+  if (!b || clave == palabra(app_.navegacion()->seccion())) return;
   const std::string& fondo = C[dentro ? "bg2" : "rail"];
   tk::llamar({Obj(b->fila), "configure", "-background", fondo});
   tk::llamar({Obj(b->icono), "configure", "-background", fondo, "-foreground", C[dentro ? "blanco" : "t2"]});
   rail_bordes();
 }
 
-void Rail::marcar_rail(const std::string& sel) {
+void Rail::marcar_rail(Seccion sel) {
   for (const auto& [k, b] : rail_btn) {
-    const bool si = k == sel;
+    const bool si = k == palabra(sel);
     tk::llamar({Obj(b.fila), "configure", "-background", C[si ? "bg2" : "rail"]});
     tk::llamar({Obj(b.icono), "configure", "-background", C[si ? "bg2" : "rail"], "-foreground", C[si ? "blanco" : "t2"]});
     tk::llamar({Obj(b.barra), "configure", "-background", C[si ? "rojo" : "rail"]});

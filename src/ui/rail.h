@@ -5,6 +5,8 @@
 // Built once per tree; UI thread.
 #pragma once
 
+#include "catalogo/seccion.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +26,7 @@ class Rail {
   Rail(App& app, const std::string& body, tk::Dueno& d);
 
   void rail_click(const std::string& clave);
-  void marcar_rail(const std::string& sel);
+  void marcar_rail(Seccion sel);
   void rail_bordes();
   void ajustar_rail();
 

@@ -54,7 +54,7 @@ std::vector<sugerencias_canal::Sugerencia> Emergentes::sugerencias_canal(const s
   const app::Json rec = app_.cfg()->get("recientes", app::Json::array());
   f.favoritos = &fav;
   f.recientes = &rec;
-  f.acc = app_.memoria()->_acc();
+  f.acc = app_.memoria()->clave_cuenta();
   f.actual = app_.reproductor()->actual().get();
   f.excluir = excluir;
   return sugerencias_canal::sugerir(f);

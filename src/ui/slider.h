@@ -38,14 +38,14 @@ class Slider : public Atado {
   bool habilitado() const { return habilitado_; }
   void habilitar(bool si);
 
+  bool hover() const { return _hover; }
+
+ private:
   // Handlers.
   void _press(int x);
   void _drag(int x);
   void _release(int x);
   void _dibujar();
-  bool hover() const { return _hover; }
-
- private:
   double _x2v(double x) const;
   void _set_hover(bool h);
   Slider() = default;

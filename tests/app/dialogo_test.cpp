@@ -5,6 +5,7 @@
 #include "app/ventana/app.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
+#include "catalogo/ventana/sesion.h"
 #include "gui/app_por_dentro.h"
 #include "ui/dialogo_act.h"
 #include "ui/emergentes.h"
@@ -51,7 +52,7 @@ class Dialogo : public nucleo::ConApp {
       }
     };
     t = app_->after(10, paso);
-    const bool r = app_->popup_modal("Título", "Mensaje", tipo);
+    const bool r = app_->popup_modal("Título", "Mensaje", tipo_dialogo(tipo));
     t.cancelar();
     if (i < pasos.size()) return std::nullopt;
     return r;
@@ -128,7 +129,7 @@ TEST_F(Dialogo, AspectoDeLaPregunta) {
     };
     mirar();
   });
-  EXPECT_FALSE(app_->popup_modal("¿Borrar el año de señal?", "Texto", "ask", 220, "Sí, borrar", "Cancelar"));
+  EXPECT_FALSE(app_->popup_modal("¿Borrar el año de señal?", "Texto", TipoDialogo::pregunta, 220, "Sí, borrar", "Cancelar"));
   EXPECT_EQ(v.titulo, "▶ ¿BORRAR EL AÑO DE SEÑAL?");
   EXPECT_EQ(v.color_titulo, app::C["blanco"]);
   EXPECT_EQ(v.color_msg, app::C["blanco"]);
@@ -140,7 +141,7 @@ TEST_F(Dialogo, AspectoDeLaPregunta) {
 }
 
 TEST_F(Dialogo, MostrarErrorLimpiaLaLineaDeEstadoYElDialogo) {
-  app_->poner_cuenta("usuario1", "secreto");
+  app_->sesion()->poner_credenciales("usuario1", "secreto");
   std::string titulo, mensaje;
   std::function<void()> mirar = [&] {
     const std::string m = modal_abierto();

@@ -40,16 +40,16 @@ TEST_F(Escudos, DosLadosDosEntradasUnArchivo) {
   srv.responder("/e.png", png(imagen::Imagen(400, 200, imagen::Color{0, 90, 200, 255})));
   const std::string url = srv.url("/e.png");
   int cbs = 0;
-  EXPECT_FALSE(cache->_escudo(url, 22, [&] { ++cbs; }));
-  EXPECT_FALSE(cache->_escudo(url, 22, [&] { cbs += 100; })) << "una carga por clave";
+  EXPECT_FALSE(cache->foto(url, 22, [&] { ++cbs; }));
+  EXPECT_FALSE(cache->foto(url, 22, [&] { cbs += 100; })) << "una carga por clave";
   esperar();
-  auto f22 = cache->_escudo(url, 22);
+  auto f22 = cache->foto(url, 22);
   ASSERT_TRUE(f22);
   EXPECT_EQ(std::make_pair(f22->ancho(), f22->alto()), std::make_pair(22, 11));
   EXPECT_EQ(cbs, 1);
-  cache->_escudo(url, 34, [&] { ++cbs; });
+  cache->foto(url, 34, [&] { ++cbs; });
   esperar();
-  EXPECT_EQ(cache->_escudo(url, 34)->ancho(), 34);
+  EXPECT_EQ(cache->foto(url, 34)->ancho(), 34);
   EXPECT_EQ(cbs, 2);
   EXPECT_EQ(cache->en_memoria(), 2u);
   EXPECT_EQ(pedidas("/e.png"), 1u) << "el segundo lado sale del disco";
@@ -75,9 +75,9 @@ TEST_F(Escudos, RecortaElBordeTransparente) {
     im.poner(2, 2, imagen::Color{250, 0, 0, static_cast<std::uint8_t>(c.alfa_suelto)});
     const std::string ruta = "/t" + std::to_string(c.alfa_suelto) + ".png";
     srv.responder(ruta, png(im));
-    cache->_escudo(srv.url(ruta), 200);
+    cache->foto(srv.url(ruta), 200);
     esperar();
-    auto f = cache->_escudo(srv.url(ruta), 200);
+    auto f = cache->foto(srv.url(ruta), 200);
     ASSERT_TRUE(f) << c.nombre;
     EXPECT_EQ(std::make_pair(f->ancho(), f->alto()), std::make_pair(c.ancho, c.alto)) << c.nombre;
   }
@@ -103,37 +103,37 @@ TEST_F(Escudos, FallosYReintentos) {
   for (const auto& c : casos) {
     const std::string url = srv.url(c.ruta);
     int cbs = 0;
-    cache->_escudo(url, 30, [&] { ++cbs; });
+    cache->foto(url, 30, [&] { ++cbs; });
     esperar();
     EXPECT_EQ(cbs, 0) << c.nombre << ": sin imagen no hay aviso";
-    EXPECT_FALSE(cache->_escudo(url, 30)) << c.nombre;
+    EXPECT_FALSE(cache->foto(url, 30)) << c.nombre;
     EXPECT_EQ(pedidas(c.ruta), 1u) << c.nombre << ": ni repintar vuelve a pedir";
     monotono += app::REINTENTO_S + 1;
-    cache->_escudo(url, 30);
+    cache->foto(url, 30);
     if (!c.recordada) esperar();
     EXPECT_EQ(pedidas(c.ruta), c.recordada ? 1u : 2u) << c.nombre;
   }
   EXPECT_EQ(cache->en_memoria(), 2u);
-  for (const char* u : {"ftp://127.0.0.1/e.png", ""}) EXPECT_FALSE(cache->_escudo(u, 30));
+  for (const char* u : {"ftp://127.0.0.1/e.png", ""}) EXPECT_FALSE(cache->foto(u, 30));
   EXPECT_EQ(pools[0]->en_cola(), 0u);
 }
 
 TEST_F(Escudos, LaMemoriaGuarda1500YSueltaLas500MasViejas) {
   auto url = [&](int i) { return srv.url("/nada?i=" + std::to_string(i)); };
-  for (int i = 0; i <= static_cast<int>(CacheEscudos::MAX_MEMORIA); ++i) cache->_escudo(url(i), 20);
+  for (int i = 0; i <= static_cast<int>(CacheEscudos::MAX_MEMORIA); ++i) cache->foto(url(i), 20);
   for (std::size_t n = 0; n <= CacheEscudos::MAX_MEMORIA; ++n) esperar();
   ASSERT_EQ(cache->en_memoria(), CacheEscudos::MAX_MEMORIA + 1);
-  cache->_escudo(url(9999), 20);
+  cache->foto(url(9999), 20);
   esperar();
   EXPECT_EQ(cache->en_memoria(), 1002u);
-  EXPECT_FALSE(cache->_escudo(url(499), 20));
+  EXPECT_FALSE(cache->foto(url(499), 20));
 }
 
 TEST_F(Escudos, UnAvisoQueFallaNoImpideGuardar) {
   srv.responder("/e.png", png(imagen::Imagen(10, 10, imagen::Color{1, 2, 3, 255})));
-  cache->_escudo(srv.url("/e.png"), 10, [] { throw std::runtime_error("falla"); });
+  cache->foto(srv.url("/e.png"), 10, [] { throw std::runtime_error("falla"); });
   esperar();
-  EXPECT_TRUE(cache->_escudo(srv.url("/e.png"), 10));
+  EXPECT_TRUE(cache->foto(srv.url("/e.png"), 10));
 }
 
 TEST(PodaDeEscudos, TreintaDias) {

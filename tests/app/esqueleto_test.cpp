@@ -159,14 +159,14 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   // Signed out, a click lands on the sign-in page.
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
   // Signed in (its lists already there), a click goes to the section and shows its page.
   SesionPorDentro::conectado(*a->sesion()) = true;
   NavegacionPorDentro::estado(*a->navegacion(), "live").cargado = true;
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
-  EXPECT_EQ(a->navegacion()->seccion(), "live");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(esq().browse().col_video()); }));
   EXPECT_TRUE(mapeado(esq().browse().lbl_vid()));
   EXPECT_EQ(texto(esq().browse().lbl_vid()), "Elige un canal para comenzar");
@@ -200,11 +200,11 @@ TEST_F(EsqueletoApp, VeloDeCargaYCancelacion) {
   EXPECT_FALSE(mapeado(velo));
   EXPECT_EQ(a->sesion()->id_sesion(), sid + 1);
   EXPECT_EQ(texto(a->esqueleto()->conexion().btn_conectar()->ruta()), "Conectar");
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Carga cancelada.");
   bombear_durante(3500);  // the late answer changes nothing
   EXPECT_FALSE(a->sesion()->conectado());
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
 }
 
 TEST_F(EsqueletoApp, DiezCambiosDeTemaNoDejanRastros) {

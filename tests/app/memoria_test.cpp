@@ -75,7 +75,7 @@ class MemoriaVentana : public nucleo::ConApp {
       return SesionPorDentro::inicio_hecho(*app_->sesion()) && tk::llamar({boton, "cget", "-text"}).str() == "Conectar";
     }));
     SesionPorDentro::base(*app_->sesion()) = "http://srv";
-    app_->poner_cuenta("ana", "x");
+    app_->sesion()->poner_credenciales("ana", "x");
     SesionPorDentro::conectado(*app_->sesion()) = true;
   }
   // Runs `f` on the dialog once it is up, from inside its wait.
@@ -145,7 +145,7 @@ TEST_F(MemoriaVentana, UnaRafagaUnaEscritura) {
 TEST_F(MemoriaVentana, FavoritoDeLaCuentaYPerfil) {
   ASSERT_NO_FATAL_FAILURE(iniciar_sesion());
   ItemCatalogo peli({.tipo = TipoItem::pelicula, .id = "12", .nombre = "Coco"});
-  EXPECT_EQ(app_->memoria()->_acc(), "http://srv|ana");
+  EXPECT_EQ(app_->memoria()->clave_cuenta(), "http://srv|ana");
   app_->memoria()->toggle_fav(peli);
   EXPECT_TRUE(app_->memoria()->es_fav(peli));
   EXPECT_EQ(app_->cfg()->get("favoritos")[0]["acc"], "http://srv|ana");
@@ -253,12 +253,12 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
   app::escribir_config(app::CONFIG_FILE, app::texto_config(doc));
   arrancar();
   SesionPorDentro::base(*app_->sesion()) = "http://srv";
-  app_->poner_cuenta("ana", "x");
+  app_->sesion()->poner_credenciales("ana", "x");
   SesionPorDentro::conectado(*app_->sesion()) = true;
-  ASSERT_EQ(app_->memoria()->_acc(), acc);
+  ASSERT_EQ(app_->memoria()->clave_cuenta(), acc);
 
   // Profiles up to their count; one more is refused with its reason.
-  perfiles::Lista lista = app_->memoria()->_perfiles();
+  perfiles::Lista lista = app_->memoria()->lista_perfiles();
   for (std::size_t i = lista.size(); i < perfiles::MAX; ++i) {
     auto [nueva, motivo] = perfiles::agregar(lista, Json("Perfil " + std::to_string(i)));
     ASSERT_FALSE(motivo) << *motivo;

@@ -5,6 +5,7 @@
 #include "app/errores.h"
 #include "app/trabajos.h"
 #include "app/ventana/app.h"
+#include "catalogo/ventana/sesion.h"
 #include "red/http.h"
 #include "soporte/pestillo.h"
 
@@ -50,7 +51,7 @@ using Nucleo = nucleo::ConApp;
 
 TEST_F(Nucleo, LaColaBajoCargaCorreTodoYSaltaLoQueFalla) {
   constexpr int HILOS = 6, CADA = 300;
-  app_->poner_cuenta("usuario1", "clave-larga");
+  app_->sesion()->poner_credenciales("usuario1", "clave-larga");
   std::map<int, std::vector<int>> vistos;
   std::vector<std::thread> hilos;
   for (int h = 0; h < HILOS; ++h)
@@ -164,7 +165,7 @@ TEST_F(Nucleo, ElDuenoQueSeFueNoRecibeNada) {
 }
 
 TEST_F(Nucleo, UnErrorEnUnaLlamadaDeLaVentanaQuedaLimpioEnElRegistro) {
-  app_->poner_cuenta("usuario1", "clave secreta");
+  app_->sesion()->poner_credenciales("usuario1", "clave secreta");
   EXPECT_EQ(estado(), "Listo.");
   tk::Dueno d;
   tk::llamar({"button", ".prueba_falla", "-command", d.script([] {
@@ -200,7 +201,7 @@ TEST_F(Nucleo, UnDialogoAbiertoPorLaColaDejaCorrerLoQueSigue) {
   app_->q().poner([&] {
     orden.push_back("A");
     app_->after(20, mirar);
-    respuesta = app_->popup_modal("Pregunta", "¿Seguimos?", "ask");
+    respuesta = app_->popup_modal("Pregunta", "¿Seguimos?", TipoDialogo::pregunta);
     orden.push_back("A fin");
   });
   app_->q().poner([&] { orden.push_back(modal_abierto().empty() ? "B" : "B con diálogo"); });

@@ -113,7 +113,7 @@ class SesionApp : public nucleo::ConDatos {
 TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   abrir();
   esperar_inicio();  // nothing remembered: the sign-in page stays
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
   const int antes = s().id_sesion();
 
   escribir("  kuvo ", "\t" + CLAVE + " ");
@@ -131,7 +131,7 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   EXPECT_EQ(s().formatos(), (std::vector<std::string>{"m3u8", "ts"}));
   EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectar");
   EXPECT_EQ(texto(pc().lbl_conn_msg()), "");
-  EXPECT_EQ(a->navegacion()->seccion(), "home");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
   EXPECT_TRUE(a->navegacion()->datos().at("live").cargado);
   EXPECT_EQ(a->cfg()->get("user"), "kuvo");  // "Recordar datos" was ticked
   EXPECT_TRUE(a->cfg()->get("pwd_cif").is_string());
@@ -185,7 +185,7 @@ TEST_F(SesionApp, FallosEnElFormulario) {
     EXPECT_EQ(tk::llamar({pc().lbl_conn_msg(), "cget", "-foreground"}).str(), app::C["error"]);
     EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectar");
     EXPECT_FALSE(s().conectado());
-    EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+    EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
   }
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Usuario o contraseña incorrectos.");
 
@@ -214,7 +214,7 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   EXPECT_FALSE(s().conectado());
   EXPECT_EQ(s().base(), "");
   EXPECT_TRUE(s().ui_info().empty());
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
 
   // A reload overtaken by a sign-out processes nothing. The home page loads the films and
   // series itself first.
@@ -235,9 +235,9 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   EXPECT_EQ(recargas, 1);
 
   // Signed out, a reload shows the sign-in page instead.
-  NavegacionPorDentro::seccion(*a->navegacion()) = "home";
+  NavegacionPorDentro::seccion(*a->navegacion()) = Seccion::inicio;
   s().recargar();
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
   EXPECT_FALSE(SesionPorDentro::recargando(s()));
 }
 
@@ -286,7 +286,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   ASSERT_TRUE(bombear_hasta([&] { return api() > n; }));
   bombear_durante(200);
   EXPECT_EQ(texto(chip), "●  SUSPENDIDA");
-  NavegacionPorDentro::seccion(*a->navegacion()) = "live";
+  NavegacionPorDentro::seccion(*a->navegacion()) = Seccion::vivo;
   s().actualizar_cuenta();
   bombear_durante(300);
   EXPECT_EQ(api(), n + 1);

@@ -159,9 +159,9 @@ TEST(Sincronizacion, DosEquiposSeCuentanUnFavoritoYUnAvancePorElTimbre) {
   a.cfg.doc()["favoritos"] = Json::array({{{"t", "live"}, {"id", "9"}, {"n", "Nueve"}, {"acc", "http://srv:8080|ana"}}});
   a.cfg.doc()["progreso"]["vod:12"] = 90'000;
   a.cfg.doc()["progreso_len"]["vod:12"] = 600'000;
-  a.cfg.doc()["progreso_ts"]["vod:12"] = a.s->_ahora_ms();
+  a.cfg.doc()["progreso_ts"]["vod:12"] = a.s->ahora_corregido_ms();
   const int enviados_b = b.enviados;
-  a.s->_sync_pronto();
+  a.s->pedir_pronto();
   ASSERT_TRUE(hasta({&a, &b}, [&] { return favoritos_de(b).size() == 1 && b.cfg.get("progreso").contains("vod:12"); }));
   EXPECT_EQ(favoritos_de(b)[0]["n"], "Nueve");
   EXPECT_EQ(b.cfg.get("progreso")["vod:12"], 90'000);
@@ -356,7 +356,7 @@ TEST(SincronizacionTextos, CuerpoRelojYFamilia) {
   EXPECT_EQ(SincronizacionPorDentro(*a.s).sync_cuerpo({{"usuario", "otro"}})["usuario"], "otro");
   EXPECT_EQ(SincronizacionPorDentro(*a.s).sync_familia(), Json::parse(R"({"pin": "", "parental": true, "ts": 0})"));
 
-  const std::int64_t pc = a.s->_ahora_ms();
+  const std::int64_t pc = a.s->ahora_corregido_ms();
   struct Caso {
     std::int64_t guardado, adelanto, esperado;
   };

@@ -88,17 +88,17 @@ TEST(PedirEstadisticas, VidaDelCacheYFallosSinGuardar) {
   b.api.fijar(ruta, fakes::json(R"({"standings": {}})"));
 
   const double t0 = b.pc;
-  const auto uno = b.est._pedir(url);
+  const auto uno = b.est.consultar(url);
   ASSERT_NE(uno, nullptr);
   b.pc = t0 + 599.9;
-  EXPECT_EQ(b.est._pedir(url), uno);
+  EXPECT_EQ(b.est.consultar(url), uno);
   EXPECT_EQ(b.api.pedidos(ruta), 1);
   // A shorter life asks again, even within the ten minutes.
   b.pc = t0 + 25;
-  EXPECT_NE(b.est._pedir(url, 25), uno);
+  EXPECT_NE(b.est.consultar(url, 25), uno);
   EXPECT_EQ(b.api.pedidos(ruta), 2);
   b.pc = t0 + 625;
-  const auto tres = b.est._pedir(url);
+  const auto tres = b.est.consultar(url);
   EXPECT_NE(tres, uno);
   EXPECT_EQ(b.api.pedidos(ruta), 3);
 
@@ -106,9 +106,9 @@ TEST(PedirEstadisticas, VidaDelCacheYFallosSinGuardar) {
   // call asks again.
   b.pc = b.pc + 600;
   b.api.fallar(ruta, fakes::json("{}", 404));
-  EXPECT_EQ(b.est._pedir(url), nullptr);
-  EXPECT_EQ(b.est._pedir(url, 1e9), tres);
-  EXPECT_NE(b.est._pedir(url), nullptr);
+  EXPECT_EQ(b.est.consultar(url), nullptr);
+  EXPECT_EQ(b.est.consultar(url, 1e9), tres);
+  EXPECT_NE(b.est.consultar(url), nullptr);
   EXPECT_EQ(b.api.pedidos(ruta), 5);
 }
 
@@ -141,14 +141,14 @@ TEST(PedirEstadisticas, SoloUnDoscientosConJsonCuenta) {
   for (const auto& c : casos) {
     BancoEstadisticas b;
     b.api.fijar("/x", c.g);
-    EXPECT_EQ(b.est._pedir(b.api.url("/x")) != nullptr, c.guarda) << c.g.estado << " " << c.g.cuerpo.substr(0, 80);
+    EXPECT_EQ(b.est.consultar(b.api.url("/x")) != nullptr, c.guarda) << c.g.estado << " " << c.g.cuerpo.substr(0, 80);
     EXPECT_EQ(b.est.direcciones(), c.guarda ? 1u : 0u);
   }
   // Nobody listening.
   Estadisticas::Config c;
   c.base = "http://127.0.0.1:1";
   Estadisticas sin_servidor(c);
-  EXPECT_EQ(sin_servidor._pedir(sin_servidor.BASE() + "v2/sports/soccer/chi.1/standings"), nullptr);
+  EXPECT_EQ(sin_servidor.consultar(sin_servidor.BASE() + "v2/sports/soccer/chi.1/standings"), nullptr);
   EXPECT_EQ(sin_servidor.tabla(L("chi.1")), nullptr);
 }
 
@@ -156,21 +156,21 @@ TEST(PedirEstadisticas, CacheAcotadoPorEdad) {
   BancoEstadisticas b;
   b.api.fijar("/x", fakes::json("{}"));
   for (std::size_t i = 0; i < estadisticas::MAX_DIRECCIONES; ++i) {
-    ASSERT_NE(b.est._pedir(b.api.url("/x?q=" + std::to_string(i))), nullptr);
+    ASSERT_NE(b.est.consultar(b.api.url("/x?q=" + std::to_string(i))), nullptr);
     b.pc = b.pc + 1;
   }
   EXPECT_EQ(b.est.direcciones(), estadisticas::MAX_DIRECCIONES);
   // Full: the oldest goes, the rest are still served from memory.
-  ASSERT_NE(b.est._pedir(b.api.url("/x?q=nueva")), nullptr);
+  ASSERT_NE(b.est.consultar(b.api.url("/x?q=nueva")), nullptr);
   EXPECT_EQ(b.est.direcciones(), estadisticas::MAX_DIRECCIONES);
   const int antes = b.api.pedidos("/x");
-  EXPECT_NE(b.est._pedir(b.api.url("/x?q=1")), nullptr);
+  EXPECT_NE(b.est.consultar(b.api.url("/x?q=1")), nullptr);
   EXPECT_EQ(b.api.pedidos("/x"), antes);
-  EXPECT_NE(b.est._pedir(b.api.url("/x?q=0")), nullptr);
+  EXPECT_NE(b.est.consultar(b.api.url("/x?q=0")), nullptr);
   EXPECT_EQ(b.api.pedidos("/x"), antes + 1);
   // An hour later every old answer is useless: one new one clears them.
   b.pc = b.pc + estadisticas::TTL_BUSQUEDA;
-  ASSERT_NE(b.est._pedir(b.api.url("/x?q=otra")), nullptr);
+  ASSERT_NE(b.est.consultar(b.api.url("/x?q=otra")), nullptr);
   EXPECT_EQ(b.est.direcciones(), 1u);
 }
 

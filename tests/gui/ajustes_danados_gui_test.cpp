@@ -54,7 +54,7 @@ class AjustesDanados : public con_inicio::ConInicio {
     const std::string w = a->esqueleto()->arbol().status();
     return tk::llamar({"set", tk::llamar({w, "cget", "-textvariable"})}).str();
   }
-  bool en_el_inicio() const { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }
+  bool en_el_inicio() const { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }
   bool en_la_pagina_de_ingreso() const {
     const std::string pg = a->esqueleto()->conexion().pg_conexion();
     return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano();

@@ -351,7 +351,7 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
   ASSERT_TRUE(tras_rearmar([&] { return !boton("Cerrar sesión", "Cerrar sesión").empty(); }));
   responder("Cerrar sesión");
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::conexion; }));
   // The window, when the sign-in page leaves it open, tells it at its next rebuild.
   if (!aj().ventana().empty()) {
     clic(izq() + ".c0");
@@ -367,7 +367,7 @@ TEST_F(AjustesGui, CerrarSesionBorraLaSesionGuardada) {
   pc.poner_recordar(true);
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
   a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
   const auto guardado = [] {
     try {
       return Json::parse(nucleo::leer(app::CONFIG_FILE));
@@ -381,7 +381,7 @@ TEST_F(AjustesGui, CerrarSesionBorraLaSesionGuardada) {
   ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
   responder("Cerrar sesión");
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::conexion; }));
   ASSERT_TRUE(bombear_hasta([&] {
     const Json c = guardado();
     return !c.contains("pwd_cif") && !c.contains("user") && c.value("recordar", true) == false;
@@ -395,7 +395,7 @@ TEST_F(AjustesGui, CerrarSesionBorraLaSesionGuardada) {
   a = std::make_unique<App>();
   ASSERT_TRUE(bombear_hasta([&] { return SesionPorDentro::inicio_hecho(*a->sesion()); }));
   tk::actualizar();
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
   EXPECT_EQ(a->sesion()->id_sesion(), 0) << "no sign-in started";
   EXPECT_EQ(a->esqueleto()->conexion().usuario(), "");
   EXPECT_EQ(a->esqueleto()->conexion().clave(), "");

@@ -114,7 +114,7 @@ class BarraTvPrueba : public VentanaMedios {
 TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(emparejar());
-  a->navegacion()->ir("vod");
+  a->navegacion()->ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] {
     const auto i = a->navegacion()->datos().find("vod");
     return i != a->navegacion()->datos().end() && i->second.cargado && !i->second.items().empty();

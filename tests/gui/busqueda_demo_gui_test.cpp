@@ -33,8 +33,8 @@ class BusquedaDemo : public con_demo::ConDemo {
 
 TEST_F(BusquedaDemo, UnEquipoBuscadoConElRankingAbiertoYSusPartidosComoEscritos) {
   ASSERT_TRUE(bombear_hasta([&] {
-    if (a->navegacion()->seccion() != "stats") clic(a->esqueleto()->rail().boton("stats")->fila);
-    return a->navegacion()->seccion() == "stats" && !st().cargando;
+    if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton("stats")->fila);
+    return a->navegacion()->seccion() == Seccion::estadisticas && !st().cargando;
   }, 30000));
   // The ATP ranking open, through the tennis chip.
   std::string w = con_texto(s().izquierda(), "Tenis");
@@ -60,7 +60,7 @@ TEST_F(BusquedaDemo, UnEquipoBuscadoConElRankingAbiertoYSusPartidosComoEscritos)
   // Its matches: the program-wide search shows the name as typed text, with its results.
   ASSERT_TRUE(bombear_hasta([&] { return !con_texto(s().panel(), "Ver sus partidos en la Guía").empty(); }));
   clic(con_texto(s().panel(), "Ver sus partidos en la Guía"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "search"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::busqueda; }));
   EXPECT_EQ(tk::llamar({caja(), "get"}).str(), "Boca Juniors");
   EXPECT_EQ(tk::llamar({caja(), "cget", "-foreground"}).str(), app::C["blanco"]) << "typed text, not the grey hint";
   ASSERT_TRUE(bombear_hasta([&] { return !a->navegacion()->lista_mostrada().entradas.empty(); }, 20000))

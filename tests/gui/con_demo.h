@@ -70,8 +70,8 @@ class ConDemo : public nucleo::ConDatos {
     ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado(); }, 60000)) << estado();
     // The home, as the rail's first button gives it.
     ASSERT_TRUE(nucleo::bombear_hasta([&] {
-      if (a->navegacion()->seccion() != "home") a->navegacion()->ir("home");
-      return a->navegacion()->seccion() == "home";
+      if (a->navegacion()->seccion() != Seccion::inicio) a->navegacion()->ir(Seccion::inicio);
+      return a->navegacion()->seccion() == Seccion::inicio;
     }, 30000));
   }
   void TearDown() override {

@@ -86,7 +86,7 @@ class ConInicio : public nucleo::ConDatos {
       ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->inicio() && InicioPorDentro(*a->inicio()).gen > 0; }));
       al_mostrar();
     }
-    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+    ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
   }
 
   fakes::XtreamFalso x{[] {

@@ -121,7 +121,7 @@ class Controles_ : public VentanaMedios {
   }
   // Opens `seccion` and plays its first entry alone; the item once it plays, else null.
   std::shared_ptr<const ItemCatalogo> reproducir_primero(const std::string& seccion) {
-    nav().ir(seccion);
+    nav().ir(*seccion_de(seccion));
     if (!bombear_hasta([&] { return nav().datos().at(seccion).cargado && pintada(); })) return nullptr;
     auto it = std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(0).it);
     const ColaItems cola{it};
@@ -141,7 +141,7 @@ class Controles_ : public VentanaMedios {
 }  // namespace
 
 TEST_F(Controles_, TabRecorreLasZonas) {
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   tecla("Tab");
@@ -192,9 +192,9 @@ TEST_F(Controles_, TabRecorreLasZonas) {
 
 TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   // Both sections loaded first, so that their columns are filled when the keys reach them.
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   // Into the rail, up to the first button and no further, then down to the films.
@@ -208,7 +208,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->controles()->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
   rail_a("vod");
   tecla("Return");
-  EXPECT_EQ(nav().seccion(), "vod");
+  EXPECT_EQ(nav().seccion(), Seccion::peliculas);
   EXPECT_EQ(a->controles()->zona(), "contenido");
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
@@ -250,7 +250,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   ASSERT_EQ(a->controles()->zona(), "rail") << "focus on " << foco();
   rail_a("live");
   tecla("Return");
-  ASSERT_EQ(nav().seccion(), "live");
+  ASSERT_EQ(nav().seccion(), Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   EXPECT_EQ(a->controles()->zona_lista(), "cat");
   tecla("Right");
@@ -381,7 +381,7 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   ASSERT_FALSE(fila.empty()) << "sin la fila «Cerrar sesión»";
   tk::llamar({"event", "generate", fila, "<ButtonPress-1>", "-x", 3, "-y", 3});
   tk::actualizar();
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && nav().seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && nav().seccion() == Seccion::conexion; }));
 
   EXPECT_FALSE(a->reproductor()->actual());
   tk::actualizar(true);
@@ -394,7 +394,7 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   a->reproductor()->play_pausa();
   nucleo::bombear_durante(1500);
   for (const auto& p : x.peticiones()) ADD_FAILURE() << "petición tras cerrar sesión: " << p.ruta;
-  EXPECT_FALSE(a->reproductor()->_reproduciendo());
+  EXPECT_FALSE(a->reproductor()->reproduciendo());
 }
 
 // The status line keeps no stale "Detenido.": a sign-in typed on the page, by Return in the
@@ -411,7 +411,7 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
 
   ASSERT_TRUE(reproducir_primero("live"));
   a->sesion()->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == Seccion::conexion; }));
   EXPECT_NE(estado(), "Detenido.") << "sign-in page after the sign-out";
 
   tk::llamar({a->esqueleto()->conexion().e_pass(), "delete", 0, "end"});
@@ -425,7 +425,7 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   tk::llamar({"event", "generate", a->esqueleto()->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
   ASSERT_TRUE(bombear_hasta([&] {
     if (vistos.empty() || vistos.back() != estado()) vistos.push_back(estado());
-    return a->sesion()->conectado() && nav().seccion() == "home";
+    return a->sesion()->conectado() && nav().seccion() == Seccion::inicio;
   }, 60000));
   for (const auto& v : vistos) EXPECT_NE(v, "Detenido.") << "while signing in and on the home";
   EXPECT_NE(estado(), "Detenido.");
@@ -436,7 +436,7 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
 TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
   for (const bool con_teclas : {false, true}) {
     SCOPED_TRACE(con_teclas ? "Enter en el riel" : "clic en el riel");
-    nav().ir("home");
+    nav().ir(Seccion::inicio);
     preparar_teclado();
     if (con_teclas) {
       ControlesPorDentro::zona(*a->controles()) = "rail";
@@ -447,7 +447,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
       tk::llamar({"event", "generate", fila, "<Button-1>", "-x", 3, "-y", 3});
     }
     tk::actualizar(true);
-    ASSERT_EQ(nav().seccion(), "search");
+    ASSERT_EQ(nav().seccion(), Seccion::busqueda);
     for (const char* k : {"n", "o", "t"}) tecla(k);
     EXPECT_EQ(nav().txt_buscar(), "not");
     tk::llamar({e_buscar(), "delete", 0, "end"});
@@ -463,7 +463,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
     for (const char* ev : {"<ButtonPress-1>", "<ButtonRelease-1>"}) tk::llamar({"event", "generate", w, ev, "-x", 3, "-y", 3});
     tk::actualizar(true);
   };
-  nav().ir("search");
+  nav().ir(Seccion::busqueda);
   tk::actualizar(true);
   ASSERT_TRUE(NavegacionPorDentro::es_muro(nav()));
   clic(barra.btn_paneles()->ruta());
@@ -479,7 +479,7 @@ TEST_F(Controles_, LosControlesSinEfectoDicenPorQue) {
   EXPECT_TRUE(a->ajustes()->ventana().empty());
 
   a->sesion()->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == Seccion::conexion; }));
   a->estado("");
   clic(barra.btn_full()->ruta());
   EXPECT_FALSE(a->superficie()->fullscreen());
@@ -526,7 +526,7 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
     ItemPtr uno, otro, tercero;
   };
   const auto canales = [&] {
-    nav().ir("live");
+    nav().ir(Seccion::vivo);
     EXPECT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
     const auto copia = [&](std::size_t i) {
       return std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(i).it);
@@ -566,7 +566,7 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), lleno) << "tras reiniciar";
 
-  auto [lista, error] = perfiles::agregar(a->memoria()->_perfiles(), "Nico");
+  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico");
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;
@@ -582,7 +582,7 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
 // letter of the name, upper-cased, for a channel without a picture; each new title replaces
 // what the box showed before.
 TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   // A channel whose picture the panel serves.
   const ItemCatalogo* con_icono = nullptr;
@@ -617,7 +617,7 @@ TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
 }
 
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   preparar_teclado();
   // Ctrl+K in the box, with the cursor at the start: the text stays, all of it selected.
@@ -652,7 +652,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
 }
 
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   tk::actualizar(true);
   const auto& l = b().lista_items();

@@ -121,7 +121,7 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
   // The panel now says 20 days left and 2 of 3 connections: the next round shows it.
   const long long vence = static_cast<long long>(plataforma::segundos_epoca()) + 20 * 86400 + 3600;
   SesionPorDentro::cuenta_cada_ms(*a->sesion()) = 200;
-  a->navegacion()->ir("home");
+  a->navegacion()->ir(Seccion::inicio);
   x.programar("", {.cuerpo = respuesta_cuenta(vence, 2, 3)}, fakes::Vez::siempre);
   ASSERT_TRUE(bombear_hasta([&] { return texto_de(caja("con")) == "2 de 3"; }));
   EXPECT_TRUE(texto_de(caja("venc")).starts_with("Vence el "));
@@ -214,10 +214,10 @@ TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
 
   // Signed out, the same call shows the sign-in page and no dialog.
   a->sesion()->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "conexion"; }));
-  a->navegacion()->ir("home");
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; }));
+  a->navegacion()->ir(Seccion::inicio);
   a->acerca()->info_cuenta();
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion);
   EXPECT_TRUE(nucleo::modal_abierto().empty());
 }
 

@@ -109,10 +109,10 @@ class DetalleApp : public nucleo::ConDatos {
       tk::llamar({e, "insert", 0, t});
     }
     a->sesion()->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }, 60000));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == Seccion::inicio; }, 60000));
   }
   void a_seccion(const std::string& s) {
-    nav().ir(s);
+    nav().ir(*seccion_de(s));
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
       return nav().datos().at(s).cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
@@ -169,7 +169,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   primer_poster();
   ASSERT_TRUE(a->detalle()->item_abierto());
   EXPECT_EQ((*a->detalle()->item_abierto())["id"], "1");
-  EXPECT_EQ(nav().vista(), "ficha");
+  EXPECT_EQ(nav().vista(), Vista::ficha);
   // At once, before the answer: the item's own title and the placeholder synopsis.
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Cargando detalles…"); }, 1200));
   EXPECT_TRUE(dibujado(cv(), "Noche Eterna"));
@@ -178,7 +178,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
   // Closed and opened again: complete at once, from the cache, with no request.
   a->detalle()->ocultar_detalle();
-  EXPECT_EQ(nav().vista(), "muro");
+  EXPECT_EQ(nav().vista(), Vista::muro);
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
@@ -245,7 +245,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   bombear_durante(300);
   EXPECT_FALSE(a->detalle()->item_abierto());
   EXPECT_FALSE(mapeado(b().f_detalle()));
-  EXPECT_EQ(nav().vista(), "muro");
+  EXPECT_EQ(nav().vista(), Vista::muro);
   primer_poster();
   EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Tarde."); }));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
@@ -259,7 +259,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   EXPECT_FALSE(a->detalle()->item_abierto());
   EXPECT_FALSE(mapeado(b().f_detalle()));
   EXPECT_EQ(a->detalle()->fichas_guardadas(), 0u);
-  EXPECT_EQ(nav().seccion(), "conexion");
+  EXPECT_EQ(nav().seccion(), Seccion::conexion);
 }
 
 TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {

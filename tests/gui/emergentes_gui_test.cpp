@@ -105,7 +105,7 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   const std::string ancla2 = a->esqueleto()->barra().chip_cuenta();
   int hechos = 0;
   std::vector<FilaPanel> f = {{"Uno", [&] { ++hechos; }, false, {}}};
-  em()._panel("Panel", f, std::optional<Emergentes::Xy>(Emergentes::Xy{200, 200}));
+  em().panel("Panel", f, std::optional<Emergentes::Xy>(Emergentes::Xy{200, 200}));
   const std::string p1 = em().ultimo_menu();
   ASSERT_TRUE(bombear_hasta([&] { return visible(p1); }));
   // The popup menu takes the slot: the panel goes.
@@ -119,13 +119,13 @@ TEST_F(Emergentes_, UnMenuALaVezYUnClicAfueraLoCierra) {
   EXPECT_EQ(tk::llamar({m1 + ".c.f2.t", "cget", "-foreground"}).str(), app::C["error"]);
   // A panel from another anchor replaces the menu; the same anchor again only closes it, and
   // a third call opens it again.
-  em()._panel("Otro", f, ancla2);
+  em().panel("Otro", f, ancla2);
   EXPECT_FALSE(tk::existe(m1));
   const std::string p2 = em().ultimo_menu();
   EXPECT_TRUE(visible(p2));
-  em()._panel("Otro", f, ancla2);
+  em().panel("Otro", f, ancla2);
   EXPECT_FALSE(em().menu_abierto());
-  em()._panel("Otro", f, ancla2);
+  em().panel("Otro", f, ancla2);
   EXPECT_TRUE(em().menu_abierto());
   // A press inside the grace after opening leaves it; a press outside after it closes it.
   const std::string lejos = a->esqueleto()->browse().video();
@@ -176,7 +176,7 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
                     }};
   const std::vector<FilaPanel> raiz = {fila("A"), FilaPanel{"nota", {}, false, {}}, FilaPanel{}, con_sub, fila("C")};
   const std::string ancla = a->esqueleto()->barra().chip_cuenta();
-  em()._panel("Raíz", raiz, ancla);
+  em().panel("Raíz", raiz, ancla);
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(filas(), (std::vector<std::string>{"A", "nota", "—", "Más", "C"}));
   EXPECT_EQ(marca(3), "›");
@@ -223,7 +223,7 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
   EXPECT_FALSE(em().menu_abierto());
   EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z"}; }));
   // The pointer over a row takes the keyboard position there; a press chooses it.
-  em()._panel("Raíz", raiz, std::optional<Emergentes::Xy>(Emergentes::Xy{300, 300}));
+  em().panel("Raíz", raiz, std::optional<Emergentes::Xy>(Emergentes::Xy{300, 300}));
   const std::string p = em().ultimo_menu();
   tk::llamar({"event", "generate", p + ".c.f4.t", "<Enter>"});
   tk::actualizar();
@@ -233,7 +233,7 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
   ASSERT_TRUE(tecla("Return"));
   EXPECT_TRUE(bombear_hasta([&] { return hecho == std::vector<std::string>{"Z", "C"}; }));
   // A panel of passive lines only: no keyboard position, Escape closes it.
-  em()._panel("Solo notas", {FilaPanel{"Este contenido trae una sola pista", {}, false, {}}}, ancla);
+  em().panel("Solo notas", {FilaPanel{"Este contenido trae una sola pista", {}, false, {}}}, ancla);
   ASSERT_TRUE(tecla("Return"));
   ASSERT_TRUE(tecla("Down"));
   EXPECT_TRUE(em().menu_abierto());
@@ -276,7 +276,7 @@ TEST_F(Emergentes_, LasEmergentesSeEscondenYVuelvenConLaVentana) {
   tk::llamar({"wm", "withdraw", ".oculta"});
   // A decorated window is none of the manager's.
   tk::llamar({"toplevel", ".decorada"});
-  em()._panel("Opciones", {FilaPanel{"Uno", [] {}, false, {}}}, std::optional<Emergentes::Xy>(Emergentes::Xy{50, 50}));
+  em().panel("Opciones", {FilaPanel{"Uno", [] {}, false, {}}}, std::optional<Emergentes::Xy>(Emergentes::Xy{50, 50}));
   const std::string menu = em().ultimo_menu();
   ASSERT_TRUE(bombear_hasta([&] { return visible(sel) && visible(menu) && visible(".decorada"); }));
   const auto ventanas = em().ventanas_emergentes();
@@ -607,7 +607,7 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
   soltar(b.lbl_user());
   ASSERT_TRUE(em().menu_abierto());
   presionar(fila_salida());
-  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::conexion; }));
   EXPECT_FALSE(em().menu_abierto());
   tk::actualizar(true);
   EXPECT_TRUE(visible(a->esqueleto()->conexion().pg_conexion()));

@@ -194,7 +194,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   EXPECT_EQ(orden.cuerpo.value("id", 0LL), std::stoll(std::string(it->id())));
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
   EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::nombre_ver(*it));
-  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r().reproduciendo(); }, 10000));
 
   // The key is stored protected: neither the settings nor any other file holds it in clear.
   const auto tvs = e().tvs();
@@ -251,7 +251,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
   EXPECT_EQ(estado(), "Transmitiendo en Tele DLNA: " + Reproductor::nombre_ver(*it));
   EXPECT_EQ(e().casa_nombre(), "Tele DLNA");
-  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r().reproduciendo(); }, 10000));
 
   // The banner's "Detener" ends it, and the status line no longer tells a cast that runs.
   e().ventana_enviar_tv(it);
@@ -299,7 +299,7 @@ TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
   EXPECT_EQ(lista.estado, 200);
   EXPECT_TRUE(lista.cuerpo.starts_with("#EXTM3U")) << lista.cuerpo;
   EXPECT_NE(lista.cuerpo.find("#EXT-X-TARGETDURATION:6\n"), std::string::npos) << lista.cuerpo;
-  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r()._reproduciendo(); }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r().reproduciendo(); }, 10000));
 
   // The receiver's playlist plays: libVLC shows pictures from it.
   tk::llamar({"toplevel", ".receptor", "-width", 320, "-height", 180, "-bg", "black"});

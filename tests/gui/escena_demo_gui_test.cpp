@@ -137,7 +137,7 @@ TEST_F(EscenaDemo, LasLineasSecundariasSeLeenSobreLaEscenaDeUnClub) {
 
   // The channel list's sub-lines where the crowd of the stands lies behind them.
   ASSERT_TRUE(bombear_hasta([&] {
-    if (a->navegacion()->seccion() != "live") a->navegacion()->ir("live");
+    if (a->navegacion()->seccion() != Seccion::vivo) a->navegacion()->ir(Seccion::vivo);
     return a->navegacion()->lista_mostrada().entradas.size() > 20;
   }, 60000));
   const std::string cv = a->esqueleto()->browse().lista_items()->cv();
@@ -157,7 +157,7 @@ TEST_F(EscenaDemo, LasLineasSecundariasSeLeenSobreLaEscenaDeUnClub) {
 
   // The hero's lines over the theme's banner.
   ASSERT_TRUE(bombear_hasta([&] {
-    if (a->navegacion()->seccion() != "home") a->navegacion()->ir("home");
+    if (a->navegacion()->seccion() != Seccion::inicio) a->navegacion()->ir(Seccion::inicio);
     if (!a->inicio()) return false;
     auto p = InicioPorDentro(*a->inicio());
     return p.h_img && !lineas(p.cv, app::C["t2"], 0, 1, "hd").empty();

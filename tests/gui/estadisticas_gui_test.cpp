@@ -155,7 +155,7 @@ class Estadisticas : public VentanaMedios {
     a->stats()->fijar_datos(std::make_shared<est::Estadisticas>(std::move(c)));
     a->cfg()->set("tema", "");
     clic(a->esqueleto()->rail().boton("stats")->fila);
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "stats"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::estadisticas; }));
   }
 
   PaginaEstadisticas& s() { return *a->stats(); }
@@ -305,7 +305,7 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
 
   // The panel's search button hands the name to the program-wide search.
   clic(widget_con(s().panel(), "Ver sus partidos en la Guía"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "search"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::busqueda; }));
   EXPECT_EQ(tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str(), "Cobreloa");
 
   // After a restart the page opens on the starred team's league with that team chosen.

@@ -43,10 +43,10 @@ class GuiaDemo : public con_demo::ConDemo {
     ASSERT_TRUE(b);
     // The end of the lists' first load shows the home: the user clicks again.
     ASSERT_TRUE(bombear_hasta([&] {
-      if (a->navegacion()->seccion() != "guia") clic(b->fila);
-      return a->navegacion()->seccion() == "guia" && eventos() > 0 && !g().pidiendo();
+      if (a->navegacion()->seccion() != Seccion::guia) clic(b->fila);
+      return a->navegacion()->seccion() == Seccion::guia && eventos() > 0 && !g().pidiendo();
     }, 60000))
-        << eventos() << " pidiendo=" << g().pidiendo() << " " << a->navegacion()->seccion() << " " << estado();
+        << eventos() << " pidiendo=" << g().pidiendo() << " " << palabra(a->navegacion()->seccion()) << " " << estado();
   }
   // The day tab whose label does not start with "Hoy" and comes first.
   void manana() {
@@ -179,7 +179,7 @@ TEST_F(GuiaDemo, LasCampanasSiguenAlPerfilQueSeUsa) {
     if (r->es_ev && r->evento == ev) clic(r->fila + ".rec");
   ASSERT_EQ(campana(), "🔔 Te aviso");
   a->perfiles_ui()->cambiar_perfil("p1");
-  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   EXPECT_EQ(campana(), "🔔 Recordarme") << "Ana has marked nothing";
   a->perfiles_ui()->cambiar_perfil("");
   EXPECT_EQ(campana(), "🔔 Te aviso");

@@ -134,8 +134,8 @@ class Guia : public VentanaMedios {
     clic(b->fila);
     // Until every answer is in, the list may be drawn again, with new rows.
     ASSERT_TRUE(bombear_hasta(
-        [&] { return a->navegacion()->seccion() == "guia" && filas().size() == 3 && !g().pidiendo(); }, 30000))
-        << filas().size() << " " << a->navegacion()->seccion() << " pidiendo=" << g().pidiendo()
+        [&] { return a->navegacion()->seccion() == Seccion::guia && filas().size() == 3 && !g().pidiendo(); }, 30000))
+        << filas().size() << " " << palabra(a->navegacion()->seccion()) << " pidiendo=" << g().pidiendo()
         << " peticiones=" << api.pedidos("/cartelera.html") << " " << estado() << " hijos="
         << tk::llamar({"winfo", "children", a->esqueleto()->arbol().pg_guia() + ".c"}).str();
   }
@@ -218,9 +218,9 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
 
   // The first channel answers 404: the next one of the match plays by itself, with pictures.
   clic(pn.cards[0] + ".col.i.e");
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == bueno && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == bueno && r().reproduciendo(); }, 60000))
       << estado();
-  EXPECT_EQ(a->navegacion()->seccion(), "live");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::vivo);
   EXPECT_TRUE(r().caidos().contains("987654"));
   std::vector<unsigned long> antes;
   ASSERT_TRUE(bombear_hasta([&] {
@@ -235,7 +235,7 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   // Back to the guide with the keyboard: the first key marks the first row, Right unfolds its
   // channels (the failed one now last), Return plays the focused card.
   r().detener();
-  a->navegacion()->ir("guia");
+  a->navegacion()->ir(Seccion::guia);
   ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
   ASSERT_TRUE(nucleo::tecla(".", "<Down>"));
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->con_teclado() && a->guia()->fila_teclado() == 0; }));
@@ -249,7 +249,7 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   EXPECT_EQ(pn2->orden.back()->id(), "987654");
   EXPECT_NE(texto_de_etiqueta(pn2->cards.back() + ".col.i.e").find("✗ caído"), std::string::npos);
   ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == bueno && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == bueno && r().reproduciendo(); }, 60000))
       << estado();
   EXPECT_FALSE(a->guia()->con_teclado());
 }

@@ -21,7 +21,7 @@ class InicioDemo : public con_demo::ConDemo {
   std::size_t partidos() {
     EXPECT_TRUE(bombear_hasta([&] {
       auto p = por_dentro();
-      return a->navegacion()->seccion() == "home" && p.tarjetas && !p.tarjetas->empty() && p.estado_hero == "datos";
+      return a->navegacion()->seccion() == Seccion::inicio && p.tarjetas && !p.tarjetas->empty() && p.estado_hero == "datos";
     }, 60000)) << "hero: " << por_dentro().estado_hero;
     auto p = por_dentro();
     return p.tarjetas ? p.tarjetas->size() : 0;
@@ -33,7 +33,7 @@ TEST_F(InicioDemo, UnPerfilInfantilVeLosPartidosConSenal) {
   // The household's switch off: entering the child profile downloads the lists again under
   // its filter.
   a->cfg()->set("parental", false);
-  auto [lista, error] = perfiles::agregar(a->memoria()->_perfiles(), "Nico", true);
+  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico", true);
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;

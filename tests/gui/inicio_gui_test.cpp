@@ -148,8 +148,8 @@ class InicioApp : public con_inicio::ConInicio {
   }
   // Back on the home after an action left it.
   void volver() {
-    a->navegacion()->ir("home");
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "home" && por_dentro().activo; }));
+    a->navegacion()->ir(Seccion::inicio);
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio && por_dentro().activo; }));
     tk::actualizar();
   }
   std::string estado() { return tk::llamar({"set", a->var_estado()}).str(); }
@@ -322,7 +322,7 @@ TEST_F(InicioApp, CerrarSesionDetieneLosRelojes) {
   EXPECT_TRUE(ini().relojes_armados());
   const int gen = por_dentro().gen;
   a->sesion()->cerrar_sesion();
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == "conexion"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; }));
   EXPECT_FALSE(por_dentro().activo);
   EXPECT_FALSE(ini().relojes_armados());
   EXPECT_GT(por_dentro().gen, gen);
@@ -453,8 +453,8 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   const Caso casos[] = {
       {"tecla reciente", [&] { tecla_reciente(); }, [] {}, false},
       {"20 s sin actividad", [&] { ControlesPorDentro::ultima_actividad(*a->controles()) = plataforma::segundos_epoca() - 25; }, [] {}, true},
-      {"inicio oculto", [&] { if (a->navegacion()->seccion() == "home") a->navegacion()->ir("live"); },
-       [&] { a->navegacion()->ir("home"); }, true},
+      {"inicio oculto", [&] { if (a->navegacion()->seccion() == Seccion::inicio) a->navegacion()->ir(Seccion::vivo); },
+       [&] { a->navegacion()->ir(Seccion::inicio); }, true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.que);
@@ -712,13 +712,13 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
     if (t->tipo == "partido" && t->item.partido->canales.empty()) sin_senal = t;
   ASSERT_TRUE(sin_senal);
   clic_centro(*sin_senal);
-  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // So does the see-all card.
   ASSERT_EQ(por_dentro().filas.at("live").cards.back()->tipo, "todos");
   clic_centro(*por_dentro().filas.at("live").cards.back());
-  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // A film's cover opens its detail card.
@@ -897,7 +897,7 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
   EXPECT_GT(pixeles_de(campana, app::C["rojo_h"]), 4);
   EXPECT_EQ(pixeles_de(campana, app::C["t3"]), 0);
-  EXPECT_EQ(a->navegacion()->seccion(), "home");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
   clic(xy.at(0).real(), xy.at(1).real());
   EXPECT_EQ(estado(), "Recordatorio quitado");
   EXPECT_FALSE(a->recordatorios()->rec_activo(*t->rec_k));
@@ -962,10 +962,10 @@ class InicioMedios : public VentanaMedios {
   testing::AssertionResult abrir_seccion(const std::string& s) {
     Navegacion& nav = *a->navegacion();
     ui::Lista& lista = *a->esqueleto()->browse().lista_items();
-    nav.ir(s);
+    nav.ir(*seccion_de(s));
     return nucleo::bombear_hasta([&] {
       tk::actualizar(true);
-      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+      return palabra(nav.seccion()) == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
     });
   }
   // Clicks, as a user, the home card of row `fila` whose key is `clave`, once it shows.
@@ -998,7 +998,7 @@ TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return vivos.cargado && !vivos.items().empty(); }));
   const ItemCatalogo canal = *vivos.items().at(1);
   a->memoria()->toggle_fav(canal);
-  a->navegacion()->ir("home");
+  a->navegacion()->ir(Seccion::inicio);
   InicioPorDentro ini(*a->inicio());
   const std::string clave = "live:" + std::string(canal.id());
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
@@ -1021,11 +1021,11 @@ TEST_F(InicioMedios, CanalDeContinuarViendoSeAbreEnVivo) {
   ASSERT_TRUE(reproduciendo(canal)) << estado();
   a->reproductor()->detener("");
   ASSERT_TRUE(abrir_seccion("vod"));
-  nav.ir("home");
+  nav.ir(Seccion::inicio);
   ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("cont", "live:" + std::string(canal.id())));
   ASSERT_TRUE(reproduciendo(canal)) << estado();
-  EXPECT_EQ(nav.seccion(), "live");
-  EXPECT_EQ(nav.ultima_browse(), "live");
+  EXPECT_EQ(nav.seccion(), Seccion::vivo);
+  EXPECT_EQ(nav.ultima_browse(), Seccion::vivo);
 }
 
 // A descendant of `raiz` on screen whose text is `texto`, or "".
@@ -1055,10 +1055,10 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   Navegacion& nav = *a->navegacion();
   ui::Lista& lista = *a->esqueleto()->browse().lista_items();
   const auto abrir_seccion = [&](const std::string& s) {
-    nav.ir(s);
+    nav.ir(*seccion_de(s));
     return nucleo::bombear_hasta([&] {
       tk::actualizar(true);
-      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+      return palabra(nav.seccion()) == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
     });
   };
 
@@ -1089,7 +1089,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
 
   for (const ItemCatalogo* it : {&canal, &peli}) ASSERT_TRUE(it->icono().starts_with("http")) << it->nombre() << ": " << it->icono();
   x.programar(fakes::CARTEL, {.demora = std::chrono::milliseconds(600)}, fakes::Vez::siempre);
-  nav.ir("home");
+  nav.ir(Seccion::inicio);
   InicioPorDentro ini(*a->inicio());
   const std::set<std::string> claves = {"live:" + std::string(canal.id()), "vod:" + std::string(peli.id())};
   // The keys of the row's cards that show a picture and no initials.

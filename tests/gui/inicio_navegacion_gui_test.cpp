@@ -200,11 +200,11 @@ TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
   tecla("Return");
   ASSERT_TRUE(por_dentro().kb);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
-  EXPECT_EQ(a->navegacion()->seccion(), "home");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
   // "Más partidos" opens the sports guide.
   tecla("Right");
   tecla("Return");
-  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   // Off the home, the keys are not the home's.
   tk::Evento e;
   EXPECT_FALSE(ini().tecla("down", e));

@@ -136,7 +136,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   em.competencia = "Primera División";
   em.deporte = "futbol";
   PaginaGuiaPorDentro(*a->guia()).ver_desde_guia(it, {it}, em);
-  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == it->id() && r()._reproduciendo(); }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == it->id() && r().reproduciendo(); }, 60000))
       << estado();
 
   // Ticks every 300 ms, each worth 45 s of the mascot's clock.

@@ -79,11 +79,11 @@ class NavegacionApp : public nucleo::ConDatos {
     const std::string pg = a->esqueleto()->conexion().pg_conexion();
     ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000))
         << "state " << tk::llamar({"wm", "state", "."}).str() << ", mapped " << tk::llamar({"winfo", "ismapped", "."}).str()
-        << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << nav().seccion()
+        << ", manager " << tk::llamar({"winfo", "manager", pg}).str() << ", section " << palabra(nav().seccion())
         << ", parent mapped " << tk::llamar({"winfo", "ismapped", tk::llamar({"winfo", "parent", pg}).str()}).str();
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion()->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == Seccion::inicio; }));
   }
   // Clicks the item list at (x, y) of its canvas, as the pointer does.
   void click(int x, int y) {
@@ -110,7 +110,7 @@ class NavegacionApp : public nucleo::ConDatos {
 TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   entrar(false);
   // The live list: every channel of the panel, the rows beside the video column.
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
   EXPECT_EQ(nav().datos().at("live").items().size(), 37u);
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat()->cv(), "Todos los canales"); }));
@@ -129,7 +129,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
                                           {"fav", false, true, false, false},
                                           {"recent", false, true, false, false},
                                           {"search", false, true, false, false}}) {
-    nav().ir(v.s);
+    nav().ir(*seccion_de(v.s));
     ASSERT_TRUE(bombear_hasta([&] { return nav().datos().count(v.s) == 0 || nav().datos().at(v.s).cargado; })) << v.s;
     tk::actualizar();
     EXPECT_TRUE(mapeado(b().pagina())) << v.s;
@@ -142,14 +142,14 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   const Arbol& arbol = a->esqueleto()->arbol();
   for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
            {"home", arbol.pg_home()}, {"guia", arbol.pg_guia()}, {"stats", arbol.pg_stats()}}) {
-    nav().ir(s);
+    nav().ir(*seccion_de(s));
     tk::actualizar();
     EXPECT_TRUE(mapeado(pagina)) << s;
     EXPECT_FALSE(mapeado(b().pagina())) << s;
   }
 
   // A click on a channel row plays it, with the channels shown as the queue.
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   const int fila = tk::llamar({"winfo", "reqheight", b().lista_items()->cv()}).entero() > 0 ? b().lista_items()->alto_fila() / 2 : 20;
   click(60, fila);
@@ -161,24 +161,24 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   const int ancho = tk::llamar({"winfo", "width", b().lista_items()->cv()}).entero();
   click(ancho - 10, fila);
   EXPECT_TRUE(a->memoria()->es_fav(*primero));
-  nav().ir("fav");
+  nav().ir(Seccion::favoritos);
   ASSERT_EQ(nav().lista_mostrada().entradas.size(), 1u);
   EXPECT_EQ(nav().lista_mostrada().entradas[0].it->id(), primero->id());
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   click(ancho - 10, fila);
   EXPECT_FALSE(a->memoria()->es_fav(*primero));
 
   // A poster of the wall opens the film's card.
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   EXPECT_EQ(texto_de(b().lbl_items_t()), "Películas");
   click(80, 100);
   ASSERT_TRUE(a->detalle()->item_abierto());
   EXPECT_EQ((*a->detalle()->item_abierto())["id"], nav().lista_mostrada().entradas.at(0).it->id());
-  EXPECT_EQ(nav().vista(), "ficha");
+  EXPECT_EQ(nav().vista(), ::Vista::ficha);
 
   // The outside titles are drawn as they are and run nothing.
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return pintada(); }));
   bool visto = false;
   for (const auto& t : textos(b().lista_items()->cv())) visto |= t.find("touch") != std::string::npos;
@@ -191,15 +191,15 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
 
 TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   entrar();
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
-  nav().ir("home");
+  nav().ir(Seccion::inicio);
   // Typed into the box on the home screen: the search view opens with the text kept.
   const std::string e = a->esqueleto()->barra().e_buscar();
   nav().ph_in();
   tk::llamar({e, "insert", 0, "  MATRIX "});
   nav().buscar_cambio();
-  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == "search" && !nav().lista_mostrada().entradas.empty(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == Seccion::busqueda && !nav().lista_mostrada().entradas.empty(); }));
   EXPECT_EQ(nav().txt_buscar(), "matrix");
   EXPECT_EQ(nav().lista_mostrada().entradas[0].it->nombre(), "Matrix (1999)");
   EXPECT_EQ(texto_de(b().lbl_items_t()), "Resultados");
@@ -214,8 +214,8 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   EXPECT_EQ(tk::llamar({e, "get"}).str(), "Buscar en esta sección…");
   // Signed out, a browse view sends back to the sign-in page.
   a->sesion()->cerrar_sesion();
-  nav().ir("vod");
-  EXPECT_EQ(nav().seccion(), "conexion");
+  nav().ir(Seccion::peliculas);
+  EXPECT_EQ(nav().seccion(), Seccion::conexion);
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
 }
 
@@ -235,7 +235,7 @@ TEST_F(NavegacionApp, UnaBusquedaPegadaMuyLargaSeMuestraAcortada) {
   ASSERT_TRUE(bombear_hasta([&] {
     for (const auto& t : textos(b().lista_items()->cv()))
       if (t.starts_with("Sin resultados para «")) vacio = t;
-    return nav().seccion() == "search" && !vacio.empty();
+    return nav().seccion() == Seccion::busqueda && !vacio.empty();
   }));
   EXPECT_TRUE(nav().lista_mostrada().entradas.empty());
   EXPECT_TRUE(vacio.starts_with("Sin resultados para «zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw zqxw…».\n"
@@ -247,7 +247,7 @@ TEST_F(NavegacionApp, UnaBusquedaPegadaMuyLargaSeMuestraAcortada) {
 // made with the section on the sign-in's worker equal to a fresh one over the shown records.
 TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
   entrar(false);
-  nav().ir("live");
+  nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
   const auto esperados = catalogo::agrupar_canales(
       nav().datos().at("live").items(), [](std::string_view n) { return cartelera::nombre_corto(n); },
@@ -267,7 +267,7 @@ TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
 
 TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   entrar();
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
   const auto version = nav().datos().at("vod").lista->version;
   // Signed in again: the films come from the cache at once, and the equal answer of the
@@ -279,9 +279,9 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
     tk::llamar({w, "insert", 0, t});
   }
   a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == Seccion::inicio; }));
   x.borrar_peticiones();
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   // Read and processed on a worker, behind the skeleton.
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; })) << "processed from the cache";
   const auto desde_cache = nav().datos().at("vod").lista->version;
@@ -326,7 +326,7 @@ TEST_F(NavegacionApp, AlEntrarElMuroDePeliculasVaAntesQueLaCopiaYElRefresco) {
     ASSERT_EQ(fs::exists(copia("live")), c.con_copia);
     hasta_el_muro();
     entrar();
-    nav().ir("vod");
+    nav().ir(Seccion::peliculas);
     ASSERT_TRUE(bombear_hasta([&] { return pedidas("get_vod_streams") == 1; }));
     // Longer than a page stays before it counts as the first view.
     bombear_durante(1000);
@@ -343,7 +343,7 @@ TEST_F(NavegacionApp, AlEntrarElMuroDePeliculasVaAntesQueLaCopiaYElRefresco) {
 // the section shows the new categories over the records it already had.
 TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
   entrar();
-  nav().ir("vod");
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return pelis().cargado; }));
   const std::vector<ItemCatalogo> antes = *pelis().lista->base;
   a->sesion()->cerrar_sesion();
@@ -352,8 +352,8 @@ TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
               {.cuerpo = R"([{"category_id": "1", "category_name": "Estrenos"}, {"category_id": "2", "category_name": "Clásicos"}])"},
               fakes::Vez::siempre);
   a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == "home"; }));
-  nav().ir("vod");
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == Seccion::inicio; }));
+  nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& c = pelis().cats();
     return !c.empty() && c.front().n == "Estrenos";
@@ -380,15 +380,15 @@ TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
     t = a->after(20, cerrar);
   };
   t = a->after(20, cerrar);
-  nav().ir("series");
+  nav().ir(Seccion::series);
   ASSERT_TRUE(bombear_hasta([&] { return !nav().datos().at("series").cargando && dialogos == 1; }));
   EXPECT_FALSE(nav().datos().at("series").cargado);
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "El servidor no devolvió datos válidos.");
   EXPECT_EQ(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
   // Entering the section again tries again.
   x.limpiar_guion();
-  nav().ir("home");
-  nav().ir("series");
+  nav().ir(Seccion::inicio);
+  nav().ir(Seccion::series);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("series").cargado; }));
   EXPECT_EQ(nav().datos().at("series").items().size(), 5u);
   EXPECT_GT(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
@@ -420,7 +420,7 @@ TEST_F(NavegacionApp, ControlParentalCambiadoMientrasSePreparaUnaSeccion) {
     // films before entrar returns.
     x.borrar_peticiones();
     entrar(c.parental_antes);
-    if (c.a_peliculas) nav().ir("vod");
+    if (c.a_peliculas) nav().ir(Seccion::peliculas);
     ASSERT_TRUE(bombear_hasta([&] {
       for (const auto& p : x.peticiones())
         if (p.clave == "get_vod_streams") return true;

@@ -8,7 +8,7 @@
 #include <utility>
 
 struct NavegacionPorDentro {
-  static std::string& seccion(Navegacion& n) { return n.seccion_; }
+  static Seccion& seccion(Navegacion& n) { return n.seccion_; }
   static EstadoSeccion& estado(Navegacion& n, const std::string& s) { return n.datos_[s]; }
   // Its own steps, forwarded to the private step of the same name with the leading underscore.
   template <class... A>

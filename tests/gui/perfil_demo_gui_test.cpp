@@ -81,13 +81,13 @@ TEST_F(PerfilDemo, LaListaAbiertaPintaLasMarcasDelPerfilQueSeUsa) {
     ASSERT_TRUE(bombear_hasta([&] {
       if (s == "search") {
         // The search section, and the name typed in its box.
-        if (a->navegacion()->seccion() != "search") a->navegacion()->ir("search");
+        if (a->navegacion()->seccion() != Seccion::busqueda) a->navegacion()->ir(Seccion::busqueda);
         if (tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str() != buscado)
           NavegacionPorDentro::poner_busqueda(*a->navegacion(), buscado);
-      } else if (a->navegacion()->seccion() != s) {
-        a->navegacion()->ir(s);
+      } else if (palabra(a->navegacion()->seccion()) != s) {
+        a->navegacion()->ir(*seccion_de(s));
       }
-      return a->navegacion()->seccion() == s && !a->navegacion()->lista_mostrada().entradas.empty();
+      return palabra(a->navegacion()->seccion()) == s && !a->navegacion()->lista_mostrada().entradas.empty();
     }, 60000)) << a->navegacion()->lista_mostrada().vacio;
     // The main profile's favourite and its progress on the first entry, as watching and the
     // heart leave them.
@@ -146,7 +146,7 @@ TEST_F(PerfilDemo, LasCampanasDelInicioSonLasDelPerfil) {
   tk::actualizar();
   ASSERT_EQ(color(), app::C["rojo_h"]);
   ASSERT_NO_FATAL_FAILURE(cambiar("p1"));
-  EXPECT_EQ(a->navegacion()->seccion(), "home");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
   EXPECT_EQ(color(), app::C["t3"]) << "Ana has marked nothing";
   ASSERT_NO_FATAL_FAILURE(cambiar(""));
   EXPECT_EQ(color(), app::C["rojo_h"]);
@@ -155,17 +155,17 @@ TEST_F(PerfilDemo, LasCampanasDelInicioSonLasDelPerfil) {
 TEST_F(PerfilDemo, UnPerfilInfantilVeLaGuiaConLosCanalesDeLaCuenta) {
   // The household's switch off: the child profile's lists come again under its filter.
   a->cfg()->set("parental", false);
-  auto [lista, error] = perfiles::agregar(a->memoria()->_perfiles(), "Nico", true);
+  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico", true);
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const auto* b = a->esqueleto()->rail().boton("guia");
   ASSERT_TRUE(b);
   const auto abrir_guia = [&] {
     ASSERT_TRUE(bombear_hasta([&] {
-      if (a->navegacion()->seccion() != "guia") clic(a->esqueleto()->rail().boton("guia")->fila);
+      if (a->navegacion()->seccion() != Seccion::guia) clic(a->esqueleto()->rail().boton("guia")->fila);
       std::size_t n = 0;
       for (const auto& r : GuiaPorDentro::registro(*a->guia())) n += r->es_ev;
-      return a->navegacion()->seccion() == "guia" && n > 0 && !a->guia()->pidiendo();
+      return a->navegacion()->seccion() == Seccion::guia && n > 0 && !a->guia()->pidiendo();
     }, 60000));
   };
   const auto con_canales = [&] {
@@ -192,10 +192,10 @@ TEST_F(PerfilDemo, LasEstadisticasSiguenAlEquipoDelPerfil) {
     if (l.id != ligas.front().id && otra.empty()) otra = l.id;
   const auto en = [&](const std::string& id) {
     const auto& st = a->stats()->estado();
-    return a->navegacion()->seccion() == "stats" && st.liga.id == id && !st.cargando;
+    return a->navegacion()->seccion() == Seccion::estadisticas && st.liga.id == id && !st.cargando;
   };
   ASSERT_TRUE(bombear_hasta([&] {
-    if (a->navegacion()->seccion() != "stats") clic(a->esqueleto()->rail().boton("stats")->fila);
+    if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton("stats")->fila);
     return en(ligas.front().id);
   }, 30000)) << a->stats()->estado().liga.id;
   // The main profile has starred a team of another league than the first.

@@ -55,7 +55,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion()->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
   }
 
   Perfiles& pf() { return *a->perfiles_ui(); }
@@ -153,7 +153,7 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), pf().ventana());
 
   crear_perfil("Nico", false);
-  ASSERT_EQ(a->memoria()->_perfiles().size(), 2u);
+  ASSERT_EQ(a->memoria()->lista_perfiles().size(), 2u);
   EXPECT_TRUE(pf().abierta()) << "crear no cambia de perfil";
   EXPECT_EQ(fichas().size(), 2u);
   EXPECT_EQ(a->memoria()->perfil_id(), "");
@@ -344,8 +344,8 @@ TEST_F(PerfilesGui, QuitarUnPerfilDesdeLaVentana) {
   };
   t_ = a->after(10, paso_);
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_EQ(a->memoria()->_perfiles().size(), 2u);
-  EXPECT_EQ(a->memoria()->_perfiles()[1].id, "p11");
+  ASSERT_EQ(a->memoria()->lista_perfiles().size(), 2u);
+  EXPECT_EQ(a->memoria()->lista_perfiles()[1].id, "p11");
   EXPECT_EQ(a->cfg()->get("sync_quitados"), Json::parse(R"(["ana"])"));
   EXPECT_FALSE(a->cfg()->doc()["por_perfil"].contains("p1"));
   EXPECT_TRUE(pf().abierta()) << "quedan dos: sigue en modo quitar";
@@ -354,7 +354,7 @@ TEST_F(PerfilesGui, QuitarUnPerfilDesdeLaVentana) {
   // A new profile takes the freed id and finds nothing of Ana's.
   pulsar(con_texto(pf().ventana(), "Listo"));
   crear_perfil("Ana", false);
-  EXPECT_EQ(a->memoria()->_perfiles().back().id, "p1");
+  EXPECT_EQ(a->memoria()->lista_perfiles().back().id, "p1");
   EXPECT_EQ(a->cfg()->get("sync_quitados"), Json::array());
   a->cfg()->set("perfil", "p1");
   EXPECT_TRUE(a->cfg()->get("deportes_pref").is_null());
@@ -436,7 +436,7 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
   app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "OtroPC");
   entrar_con({});
   ASSERT_TRUE(bombear_hasta([&] {
-    for (const auto& p : a->memoria()->_perfiles())
+    for (const auto& p : a->memoria()->lista_perfiles())
       if (p.nombre == "Lupe") return true;
     return false;
   }, 60000));

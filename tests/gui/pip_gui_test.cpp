@@ -158,8 +158,8 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   ASSERT_TRUE(bombear_hasta([&] { return EmergentesPorDentro::selector(em()) && tk::existe(EmergentesPorDentro::selector(em())->top); }, 10000));
   EXPECT_EQ(EmergentesPorDentro::selector(em())->excluir.count(std::string(c0->id())), 1u);
   ASSERT_TRUE(elegir(c1));
-  ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() != nullptr; }, 5000));
-  const std::string segundo = std::string(pip()._pip_it()->id());
+  ASSERT_TRUE(bombear_hasta([&] { return pip().canal() != nullptr; }, 5000));
+  const std::string segundo = std::string(pip().canal()->id());
   EXPECT_EQ(segundo, c1->id());
   EXPECT_EQ(vlc::Jugador::vivos(), jugadores + 1);
   EXPECT_TRUE(estado().starts_with("Segundo canal: ")) << estado();
@@ -182,7 +182,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   // The swap: the box's channel plays big, the old main one comes back in the box.
   clic(pip().boton("swap"));
   EXPECT_EQ(r().actual()->id(), segundo);
-  ASSERT_TRUE(bombear_hasta([&] { return pip()._pip_it() && pip()._pip_it()->id() == c0->id(); }, 10000));
+  ASSERT_TRUE(bombear_hasta([&] { return pip().canal() && pip().canal()->id() == c0->id(); }, 10000));
   EXPECT_FALSE(pip().se_oye());
   EXPECT_TRUE(se_mueve([&] { return caja_de(pip().video2()); })) << "the old main channel plays in the box";
   EXPECT_EQ(vlc::Jugador::vivos(), jugadores + 1) << "the box keeps its one player";
@@ -216,7 +216,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
 
   // Closing: the box lets its player go.
   clic(pip().boton("x"));
-  EXPECT_EQ(pip()._pip_it(), nullptr);
+  EXPECT_EQ(pip().canal(), nullptr);
   EXPECT_EQ(estado(), "Segundo canal cerrado.");
   EXPECT_EQ(tk::llamar({"winfo", "ismapped", pip().video2()}).entero(), 0);
   EXPECT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores; }, 20000)) << vlc::Jugador::vivos();
@@ -272,7 +272,7 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   tk::actualizar();
   EXPECT_TRUE(mv().ventana().empty());
   ASSERT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores; }, 20000)) << vlc::Jugador::vivos();
-  EXPECT_FALSE(r()._reproduciendo());
+  EXPECT_FALSE(r().reproduciendo());
 }
 
 // A box that shows one colour only: no picture left in it.
@@ -327,7 +327,7 @@ TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejos) {
   EXPECT_EQ(vivos_al_destruir, jugadores) << "players still there when the cell's window went";
   EXPECT_TRUE(bombear_hasta([&] { return liso(caja_de(video())); }, 10000)) << "no stopped picture in the main window";
   EXPECT_EQ(estado(), "Multivista cerrada.");
-  EXPECT_FALSE(r()._reproduciendo());
+  EXPECT_FALSE(r().reproduciendo());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pantallas, MultivistaSale, ::testing::Values(false, true),
@@ -350,16 +350,16 @@ TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   pip().pip_abrir(canal(1));
   EXPECT_NE(visto.find("DOS CANALES A LA VEZ"), std::string::npos) << visto;
   EXPECT_NE(visto.find("Tu cuenta permite 1 conexión a la vez y ya está en uso."), std::string::npos) << visto;
-  EXPECT_EQ(pip()._pip_it(), nullptr);
+  EXPECT_EQ(pip().canal(), nullptr);
   EXPECT_EQ(vlc::Jugador::vivos(), jugadores);
   EXPECT_EQ(r().actual()->id(), c0->id());
-  EXPECT_TRUE(r()._reproduciendo()) << "the main channel plays on";
+  EXPECT_TRUE(r().reproduciendo()) << "the main channel plays on";
 
   visto.clear();
   a->multivista()->multivista(c0);
   EXPECT_NE(visto.find("VARIOS CANALES A LA VEZ"), std::string::npos) << visto;
   EXPECT_NE(visto.find("Tu cuenta permite una conexión a la vez."), std::string::npos) << visto;
   EXPECT_TRUE(mv().ventana().empty());
-  EXPECT_TRUE(r()._reproduciendo());
+  EXPECT_TRUE(r().reproduciendo());
   t.cancelar();
 }

@@ -58,7 +58,7 @@ TEST_F(RecordatorioConVideo, LaBandaSobreElVideo) {
   EXPECT_EQ(a->senal()->banda_sub(), std::string(hh) + " · haz clic aquí para ver los canales");
   EXPECT_TRUE(rec.toasts().empty());
   a->senal()->pulsar_banda();
-  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
 }
 
 }  // namespace

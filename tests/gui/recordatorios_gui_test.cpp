@@ -170,7 +170,7 @@ TEST_F(RecordatoriosConCuenta, UnAvisoConOtroProgramaDelanteMarcaLaBarra) {
   EXPECT_TRUE(marcada()) << "read back from the main window";
   const std::string t = r.toasts().back();
   clic(boton(t + ".c.b", "Ver canales"));
-  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   EXPECT_FALSE(marcada());
   XDestroyWindow(d, otra);
   XCloseDisplay(d);
@@ -198,7 +198,7 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   EXPECT_TRUE(tk::existe(boton(t + ".c.b", "Más tarde")));
   clic(boton(t + ".c.b", "Ver canales"));
   EXPECT_FALSE(tk::existe(t));
-  EXPECT_EQ(a->navegacion()->seccion(), "guia");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   EXPECT_EQ(a->guia()->dia(), hora_chile::hoy());
   EXPECT_FALSE(a->guia()->foco());
 
@@ -239,12 +239,12 @@ TEST_F(RecordatoriosConCuenta, UnaClaveAntesDeEntrarEsperaALaSesion) {
   const std::string k = hoy_iso() + "|21:00|Colo-Colo vs. Everton";
   a->instancia_pedido(k);
   tk::actualizar();
-  EXPECT_EQ(a->navegacion()->seccion(), "conexion") << "nothing opens before the sign-in";
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::conexion) << "nothing opens before the sign-in";
   EXPECT_EQ(a->sesion()->evento_pendiente(), k);
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
   a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "guia"; }))
-      << a->navegacion()->seccion();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::guia; }))
+      << palabra(a->navegacion()->seccion());
   EXPECT_EQ(a->guia()->dia(), hora_chile::hoy());
   EXPECT_EQ(a->sesion()->evento_pendiente(), "") << "the key opens its match once";
 }

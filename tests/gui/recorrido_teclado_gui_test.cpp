@@ -114,7 +114,7 @@ class RecorridoTeclado : public VentanaMedios {
     for (int i = 0; i < 12 && c().cursor_rail() != destino; ++i) pulsar({c().cursor_rail() < destino ? "Down" : "Up"});
     ASSERT_EQ(c().cursor_rail(), destino) << clave;
     pulsar({"Return"});
-    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == clave; })) << clave;
+    ASSERT_TRUE(bombear_hasta([&] { return palabra(a->navegacion()->seccion()) == clave; })) << clave;
   }
   // The window `w` holds the keyboard; Escape closes it and the main window has it again.
   void escape_cierra(const std::string& w) {
@@ -144,7 +144,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   ASSERT_EQ(tk::llamar({"focus"}).str(), pc.e_pass());
   procesos::xdotool({"type", "--delay", "30", x.cuenta().clave});
   pulsar({"Return"});
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }, 60000))
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }, 60000))
       << estado();
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 

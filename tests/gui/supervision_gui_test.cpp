@@ -294,7 +294,7 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
 // The test media is short, so the long film's length and credits are given to the watch
 // directly; the end is the short film's own.
 TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
-  a->navegacion()->ir("vod");
+  a->navegacion()->ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] {
     auto d = a->navegacion()->datos().find("vod");
     return d != a->navegacion()->datos().end() && d->second.cargado && !d->second.items().empty();

@@ -66,7 +66,7 @@ class TecladoGui : public con_inicio::ConInicio {
     a->cfg()->set("bienvenida_ok", true);
     nucleo::escribir_cuenta(*a, "kuvo", "prueba");
     a->sesion()->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == "home"; }));
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
     tk::llamar({"focus", "-force", "."});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   }

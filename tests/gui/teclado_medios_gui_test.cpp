@@ -155,11 +155,11 @@ TEST_F(TecladoMedios, EnviarACierraConEscapeTrasUnClicDentro) {
 // it, as after a start by the keyboard, with no click on the video first.
 TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
   Navegacion& nav = *a->navegacion();
-  nav.ir("vod");
+  nav.ir(Seccion::peliculas);
   const auto& lista = *a->esqueleto()->browse().lista_items();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
-    return nav.seccion() == "vod" && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
+    return nav.seccion() == Seccion::peliculas && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
            !lista.pendiente();
   }, 30000));
   tk::llamar({"focus", "-force", "."});

@@ -160,7 +160,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   }, 60000));
   ASSERT_TRUE(nucleo::tecla(bienvenida, "<Escape>"));
   ASSERT_FALSE(tk::existe(bienvenida));
-  a->navegacion()->ir("live");
+  a->navegacion()->ir(Seccion::vivo);
   const std::string buscar = a->esqueleto()->barra().e_buscar();
   a->navegacion()->ph_in();
   tk::llamar({buscar, "insert", 0, "  Canal "});
@@ -205,7 +205,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   EXPECT_FALSE(tk::existe(raiz));
   EXPECT_EQ(app::C["bg"], color("boca", "bg"));
   EXPECT_EQ(a->cfg()->get("tema"), "boca");
-  EXPECT_EQ(a->navegacion()->seccion(), "live");
+  EXPECT_EQ(a->navegacion()->seccion(), Seccion::vivo);
   EXPECT_EQ(a->navegacion()->txt_buscar(), "canal") << tk::llamar({a->esqueleto()->barra().e_buscar(), "get"}).str();
   EXPECT_EQ(tk::llamar({".", "cget", "-background"}).str(), color("boca", "bg"));
   // No widget keeps a colour of the old theme that the new one does not have.
@@ -343,7 +343,7 @@ TEST_F(TemaEnCaliente, UnaDetencionQueLlegaTardeTraeElTemaCuandoOcurre) {
   ASSERT_NO_FATAL_FAILURE(elegir("river"));
   ASSERT_EQ(a->tema_pendiente(), "river");
   auto puerta = std::make_shared<soporte::Pestillo>();
-  r()._vlc([puerta](vlc::Jugador&) -> trabajador::Resultado {
+  r().encargar_vlc([puerta](vlc::Jugador&) -> trabajador::Resultado {
     puerta->esperar();
     return 0;
   });
@@ -360,14 +360,14 @@ TEST_F(TemaEnCaliente, ConElSegundoCanalAbiertoTambienEspera) {
   const auto c0 = canal(0);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   a->pip()->pip_abrir(canal(1));
-  ASSERT_TRUE(bombear_hasta([&] { return a->pip()->_pip_it() != nullptr; }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return a->pip()->canal() != nullptr; }, 20000));
   ASSERT_NO_FATAL_FAILURE(elegir("colocolo"));
   EXPECT_EQ(a->tema_pendiente(), "colocolo");
   EXPECT_EQ(a->tema(), "grafito");
   // The stop closes the box too; the theme follows.
   r().detener();
   ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "colocolo"; })) << estado();
-  EXPECT_EQ(a->pip()->_pip_it(), nullptr);
+  EXPECT_EQ(a->pip()->canal(), nullptr);
 }
 
 TEST_F(TemaEnCaliente, UnArbolQueNoSeArmaReiniciaYSiNoPuedeLoDice) {

@@ -138,7 +138,7 @@ class TrailerEnVentana : public VentanaMedios {
 
   // The film section's first card, complete.
   void abrir_tarjeta() {
-    a->navegacion()->ir("vod");
+    a->navegacion()->ir(Seccion::peliculas);
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
       auto& n = *a->navegacion();

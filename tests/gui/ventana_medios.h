@@ -80,7 +80,7 @@ class VentanaMedios : public nucleo::ConDatos {
     });
     ASSERT_TRUE(nucleo::bombear_hasta([&] {
       if (tk::llamar({"winfo", "ismapped", video()}).entero() == 1) return true;
-      if (a->navegacion()->seccion() != "live") a->navegacion()->ir("live");
+      if (a->navegacion()->seccion() != Seccion::vivo) a->navegacion()->ir(Seccion::vivo);
       return false;
     }, 30000));
   }

@@ -119,7 +119,7 @@ TEST(Teclado, CadenaDeEscapeEnOrden) {
   teclado::EstadoEscape e;
   e.tooltip = e.menu = e.banda_skip = e.pantalla_completa = true;
   e.zona = "rail";
-  e.seccion = "guia";
+  e.seccion = Seccion::guia;
   e.guia_kb = e.detalle = e.hay_busqueda = true;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::tooltip);
   e.tooltip = false;
@@ -141,11 +141,11 @@ TEST(Teclado, CadenaDeEscapeEnOrden) {
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::detalle);
   e.detalle = false;
   // The guide, the home page and the sign-in page keep their search text.
-  for (const char* s : {"guia", "home", "conexion"}) {
+  for (const Seccion s : {Seccion::guia, Seccion::inicio, Seccion::conexion}) {
     e.seccion = s;
-    EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::nada) << s;
+    EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::nada) << palabra(s);
   }
-  e.seccion = "vod";
+  e.seccion = Seccion::peliculas;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::buscar);
   e.hay_busqueda = false;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::nada);
@@ -157,21 +157,21 @@ TEST(Teclado, CadenaDeEscapeEnOrden) {
 TEST(Teclado, CuandoNavegan) {
   struct C {
     bool fs;
-    const char* seccion;
+    Seccion seccion;
     bool player, panels, tab, esperado;
   };
-  for (const C& c : std::vector<C>{{true, "live", false, true, false, false},
-                                   {true, "home", false, true, true, false},
-                                   {false, "conexion", false, true, true, false},
-                                   {false, "live", true, true, false, false},
-                                   {false, "live", true, true, true, true},
-                                   {false, "home", false, false, false, true},
-                                   {false, "guia", false, false, false, true},
-                                   {false, "vod", false, false, false, false},
-                                   {false, "vod", false, false, true, false},
-                                   {false, "vod", false, true, false, true}}) {
+  for (const C& c : std::vector<C>{{true, Seccion::vivo, false, true, false, false},
+                                   {true, Seccion::inicio, false, true, true, false},
+                                   {false, Seccion::conexion, false, true, true, false},
+                                   {false, Seccion::vivo, true, true, false, false},
+                                   {false, Seccion::vivo, true, true, true, true},
+                                   {false, Seccion::inicio, false, false, false, true},
+                                   {false, Seccion::guia, false, false, false, true},
+                                   {false, Seccion::peliculas, false, false, false, false},
+                                   {false, Seccion::peliculas, false, false, true, false},
+                                   {false, Seccion::peliculas, false, true, false, true}}) {
     EXPECT_EQ(teclado::nav_activa({c.fs, c.seccion, c.player, c.panels}, c.tab), c.esperado)
-        << c.seccion << " fs=" << c.fs << " player=" << c.player << " panels=" << c.panels << " tab=" << c.tab;
+        << palabra(c.seccion) << " fs=" << c.fs << " player=" << c.player << " panels=" << c.panels << " tab=" << c.tab;
   }
 }
 

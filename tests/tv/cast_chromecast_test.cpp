@@ -139,8 +139,8 @@ TEST(Chromecast, PingsYLatidos) {
   }));
   EXPECT_TRUE(tv.esperar([](const auto& v) { return cuantos(v, "PING") >= 3; }));
   // A reply that comes after its request gave up is dropped and confuses nothing.
-  EXPECT_EQ(cc._pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "NADA"}}, 0.05), std::nullopt);
-  const auto r = cc._pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "GET_STATUS"}}, 2);
+  EXPECT_EQ(ChromecastPorDentro(cc).pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "NADA"}}, 0.05), std::nullopt);
+  const auto r = ChromecastPorDentro(cc).pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "GET_STATUS"}}, 2);
   ASSERT_TRUE(r);
   EXPECT_EQ((*r)["requestId"], 2);
 }
@@ -157,7 +157,7 @@ TEST(Chromecast, SinPongElDispositivoSePierde) {
   Chromecast cc("127.0.0.1", tv.puerto(), e);
   cc.conectar();
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(cc._pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "NADA"}}, 30), std::nullopt);
+  EXPECT_EQ(ChromecastPorDentro(cc).pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "NADA"}}, 30), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
   EXPECT_GE(cuantos(tv.recibidos(), "PING"), 3u);
   EXPECT_TRUE(soporte::esperar([&] { return !tv.conectado(); }));
@@ -167,7 +167,7 @@ TEST(Chromecast, SinPongElDispositivoSePierde) {
   Chromecast cc2("127.0.0.1", vivo.puerto(), e);
   cc2.conectar();
   ASSERT_TRUE(vivo.esperar([](const auto& v) { return cuantos(v, "PING") >= 8; }));
-  EXPECT_TRUE(cc2._pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "GET_STATUS"}}, 2));
+  EXPECT_TRUE(ChromecastPorDentro(cc2).pedir("receiver-0", cast_casa::NS_REC, Json{{"type", "GET_STATUS"}}, 2));
 }
 
 // A fatal TLS error or an oversized frame ends the session instead of spinning: the channel

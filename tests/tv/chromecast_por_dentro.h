@@ -13,6 +13,8 @@ struct ChromecastPorDentro {
 
   template <class... A>
   decltype(auto) enviar(A&&... a) { return x_._enviar(std::forward<A>(a)...); }
+  template <class... A>
+  decltype(auto) pedir(A&&... a) { return x_._pedir(std::forward<A>(a)...); }
 
   Chromecast& x_;
 };

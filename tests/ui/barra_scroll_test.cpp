@@ -232,7 +232,7 @@ TEST_F(BarraTest, RuedaSobreLaBarra) {
   barra->set(0.0, 0.5);
   tk::Evento e;
   e.delta = 120;
-  barra->_rueda(e);
+  barra->rueda(e);
   EXPECT_TRUE(e.cortar);
   EXPECT_EQ(ordenes, std::vector<std::string>{"scroll -3 units"});
   bombear();  // the bar is on screen now
@@ -242,7 +242,7 @@ TEST_F(BarraTest, RuedaSobreLaBarra) {
   ordenes.clear();
   tk::Evento medio;
   medio.delta = 60;
-  barra->_rueda(medio);
+  barra->rueda(medio);
   EXPECT_TRUE(ordenes.empty());
   EXPECT_TRUE(medio.cortar);
   EXPECT_TRUE(colocada());

@@ -370,7 +370,7 @@ TEST_F(ListaTest, Rueda) {
     l->set_items(100);
     if (c.muro) l->modo_muro(150, 100, celdas_cb());
     l->scroll_a(c.desde);
-    l->_rueda(c.delta);
+    l->rueda(c.delta);
     EXPECT_DOUBLE_EQ(l->desplazamiento(), c.espera) << c.muro << " " << c.desde << " " << c.delta;
     tk::llamar({"destroy", tk::Obj(l->ruta())});
   }
@@ -392,7 +392,7 @@ TEST_F(ListaTest, OrdenesDeLaBarra) {
   tk::Evento e;
   e.delta = -120;
   ui::RUEDA_EST().erase("scrollbar");
-  l->sb()->_rueda(e);
+  l->sb()->rueda(e);
   EXPECT_DOUBLE_EQ(l->desplazamiento(), 1830);
 }
 

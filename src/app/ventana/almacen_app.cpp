@@ -58,7 +58,7 @@ void App::_flush_config() {
 void App::_escribir_config() {
   if (_cfg_cerrada) return;
   try {
-    app::claves_al_escribir(*cfg_, _recordar(), superficie_->volumen(), superficie_->aspecto());
+    app::claves_al_escribir(*cfg_, recordar_cuenta(), superficie_->volumen(), superficie_->aspecto());
     std::string texto = app::texto_config(cfg_->doc());
     _cfg_largo = texto.size();
     if (!_cfg_escritor) {
@@ -92,7 +92,7 @@ void App::_escribir_config() {
   }
 }
 
-bool App::_recordar() const {
+bool App::recordar_cuenta() const {
   if (const PaginaConexion* p = pagina_conexion()) return p->recordar();
   return app::json_verdadero(cfg_->get("recordar", false));
 }
@@ -105,7 +105,7 @@ void App::cargar_campos() {
     p->poner_clave(c.pwd);
     p->poner_recordar(c.recordar);
   }
-  if (app::migrar_credenciales(*cfg_, _recordar())) guardar_config();
+  if (app::migrar_credenciales(*cfg_, recordar_cuenta())) guardar_config();
   if (c.pwd.empty() && plataforma::clave_pendiente()) _clave_tardia(0);
 }
 
@@ -127,7 +127,7 @@ void App::_clave_tardia(int intento) {
 }
 
 void App::guardar_credenciales(std::string_view user, std::string_view pwd) {
-  app::guardar_credenciales(*cfg_, _recordar(), user, pwd);
+  app::guardar_credenciales(*cfg_, recordar_cuenta(), user, pwd);
   _aviso_clave();
 }
 

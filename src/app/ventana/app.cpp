@@ -176,7 +176,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   cmd.pip_modo_mover = [p = pip_.get()] { p->pip_modo_mover(); };
   cmd.pip_cerrar = [p = pip_.get()] { p->pip_cerrar(); };
   cmd.detener_casa = [e = envio_tv_.get()] { e->detener_casa_pedido(); };
-  cmd.pip_it = [p = pip_.get()] { return p->_pip_it(); };
+  cmd.pip_it = [p = pip_.get()] { return p->canal(); };
   cmd.casa = [e = envio_tv_.get()] { return e->casa_nombre(); };
   emergentes_->conectar(std::move(cmd));
   perfiles_ui_ = std::make_unique<Perfiles>(*this);
@@ -237,7 +237,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   actualizacion_->limpiar_instaladores();
   cola_lista_ = true;
   despertador_->timbre()();
-  dueno_->despues(500, [this] { supervision_->_tick(); });
+  dueno_->despues(500, [this] { supervision_->tick(); });
   dueno_->despues(250, [this] { sesion_->inicio(); });
   const double pasado = (ahora_s() - _splash_t0) * 1000.0;
   dueno_->despues(std::max(0, static_cast<int>(app::SPLASH_MS - pasado)), [this] { _fin_splash(); });
@@ -251,10 +251,10 @@ void App::_eventos_ventana() {
   tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { cerrar(); })});
   if (_cierre_pedido) after(0, [this] { cerrar(); });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) emergentes_->_emergentes(false);
+    if (propio(e)) emergentes_->mostrar_emergentes(false);
   });
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
-    if (propio(e)) emergentes_->_emergentes(true);
+    if (propio(e)) emergentes_->mostrar_emergentes(true);
   });
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
     if (propio(e) && inicio_) after(300, [this] {
@@ -346,8 +346,13 @@ tk::Temporizador App::after(int ms, std::function<void()> f) { return dueno_->de
 
 void App::mainloop() { tk::bucle(); }
 
+const app::Cuenta& App::cuenta() const {
+  static const app::Cuenta ninguna;
+  return sesion_ ? sesion_->credenciales() : ninguna;
+}
+
 std::string App::limpiar(std::string_view texto) const {
-  auto [user, pwd] = _cuenta.par();
+  auto [user, pwd] = cuenta().par();
   return app::limpiar(texto, user, pwd);
 }
 
@@ -356,7 +361,7 @@ void App::_tk_error(const std::string& detalle_) {
     // Inside the binding's handler the failed callback's exception is still being handled.
     std::string txt = limpiar(std::current_exception() ? app::detalle_excepcion() : detalle_);
     app::log_error(txt);
-    app::guardar_reporte(txt, navegacion_ ? navegacion_->seccion() : std::string());
+    app::guardar_reporte(txt, navegacion_ ? palabra(navegacion_->seccion()) : std::string_view());
   } catch (...) {
     // The error handler itself failed (no log, no disk): the status line below still tells.
   }

@@ -5,9 +5,9 @@
 // not counted). The test command fails when a call is not in the table or this map is not the
 // table's (scripts/comprobar_cableado.sh --escribir rewrites it).
 // <mapa>
-//   App: the core: the UI queue, the worker pools and ejecutar, timers, logging and the status line, the
-//     account that logs hide, the modal dialog, the splash and screen watch, fonts, styles and icon, the
-//     picture and crest caches, the settings and their saves, the close, the live theme change (the theme
+//   App: the core: the UI queue, the worker pools and ejecutar, timers, logging (which hides the session's
+//     account) and the status line, the modal dialog, the splash and screen watch, fonts, styles and icon,
+//     the picture and crest caches, the settings and their saves, the close, the live theme change (the theme
 //     held back, its retry, the restart) and the listener lists of the window's events.
 //     -> actualizacion, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema, sesion,
 //        superficie, trailer
@@ -18,8 +18,9 @@
 //     -> sesion
 //   Memoria: keys, favourites, recents, continue-watching, the history wipe, the profile sync.
 //     -> esqueleto, navegacion, perfiles_ui, reproductor, sesion, supervision
-//   Sesion: sign-in, session id, catalogue loads, reload, the catch-up on return, the reminder key waiting
-//     for the sign-in, the home account box.
+//   Sesion: sign-in, the typed user name and password (the one copy the others ask for), session id,
+//     catalogue loads, reload, the catch-up on return, the reminder key waiting for the sign-in, the home
+//     account box.
 //     -> emergentes, esqueleto, guia, memoria, navegacion, perfiles_ui, recordatorios, superficie
 //   Reproductor: the current item and queue, libVLC's worker and player, resume points, sleep timer, skips.
 //     -> controles, detalle, esqueleto, guia, memoria, navegacion, pip, senal, sesion, superficie,
@@ -143,6 +144,12 @@ namespace plataforma {
 class CambiosPantallas;
 }
 
+// The kinds of the program's dialog: a notice, an error, a question (two buttons) and the plain
+// look any other word of tipo_dialogo gets.
+enum class TipoDialogo : std::uint8_t { info, error, pregunta, simple };
+// The kind named "info", "error" or "ask"; simple for any other word.
+TipoDialogo tipo_dialogo(std::string_view palabra);
+
 class Inicio;
 class Memoria;
 class Sesion;
@@ -209,9 +216,8 @@ class App {
 
   // --- logging, status line, dialogs
   // The user and pwd of the session, which limpiar hides; workers may read them through
-  // this reference. The sign-in sets them.
-  const app::Cuenta& cuenta() const { return _cuenta; }
-  void poner_cuenta(std::string user, std::string pwd) { _cuenta.poner(std::move(user), std::move(pwd)); }
+  // this reference. The session owns them (Sesion::credenciales); empty before it exists.
+  const app::Cuenta& cuenta() const;
   // The text without the signed-in account's user name and password. Any thread.
   std::string limpiar(std::string_view texto) const;
   // Inside a catch block, any thread: logs the error being handled, cleaned.
@@ -223,13 +229,13 @@ class App {
   // The Tcl variable of the status line; "" until the widget tree names its own.
   const std::string& var_estado() const { return _var_estado; }
   void usar_var_estado(std::string var) { _var_estado = std::move(var); }
-  // The program's own dialog; returns the answer once it has closed. tipo: "info", "error"
-  // or "ask" (buttons si and no).
-  bool popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo = "info",
+  // The program's own dialog; returns the answer once it has closed. A question has the
+  // buttons si and no.
+  bool popup_modal(std::string_view titulo, std::string_view mensaje, TipoDialogo tipo = TipoDialogo::info,
                    int alto = 220, std::string_view si = "Reanudar", std::string_view no = "Empezar de Cero");
   // The same for a message the caller has cleaned itself (its own wording, with the outside
   // values cleaned one by one): shown as given.
-  bool popup_modal_limpio(std::string_view titulo, std::string_view mensaje, std::string_view tipo = "info",
+  bool popup_modal_limpio(std::string_view titulo, std::string_view mensaje, TipoDialogo tipo = TipoDialogo::info,
                           int alto = 220);
   void mostrar_error(std::string_view msg);
 
@@ -239,7 +245,7 @@ class App {
   // --- pictures, broken covers, crests
   std::shared_ptr<tk::Foto> imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb = {});
   bool es_rota(std::string_view url);
-  std::shared_ptr<tk::Foto> _escudo(const std::string& url, int lado, std::function<void()> cb = {});
+  std::shared_ptr<tk::Foto> foto_escudo(const std::string& url, int lado, std::function<void()> cb = {});
 
   // --- shutdown: saves, hides, releases the media library and ends the process
   [[noreturn]] void cerrar();
@@ -253,7 +259,7 @@ class App {
   void guardar_credenciales(std::string_view user, std::string_view pwd);
   // Forgets the remembered account: the settings lose it, the box is cleared, the fields emptied.
   void olvidar_cuenta();
-  bool _recordar() const;  // the "Recordar datos" box; the stored "recordar" before it exists
+  bool recordar_cuenta() const;  // the "Recordar datos" box; the stored "recordar" before it exists
   // True once the settings come so near the longest file the reader takes that what the user
   // adds (favourites) must be refused, or it would be lost.
   bool ajustes_llenos() const;
@@ -357,7 +363,7 @@ class App {
                  app::Vigia dueno);
   void _eventos_ventana();
   void _despertar_escena();
-  bool _popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
+  bool _popup_modal(std::string_view titulo, std::string_view mensaje, TipoDialogo tipo, int alto,
                     std::string_view si, std::string_view no, bool limpio);
   // What a close keeps of the window's place, into the settings.
   void _recordar_lugar();
@@ -413,7 +419,6 @@ class App {
 
   bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
   std::mutex _trabajos_mtx;
-  app::Cuenta _cuenta;
   std::string _var_estado;
   bool _modal_res = false;  // the answer of the dialog closed last
   std::vector<std::shared_ptr<tk::Foto>> _icono;  // the window's icon, largest first

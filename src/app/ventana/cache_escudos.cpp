@@ -36,7 +36,7 @@ std::shared_ptr<tk::Foto> CacheEscudos::local(const std::string& url, int lado) 
   return foto;
 }
 
-std::shared_ptr<tk::Foto> CacheEscudos::_escudo(const std::string& url, int lado, std::function<void()> cb) {
+std::shared_ptr<tk::Foto> CacheEscudos::foto(const std::string& url, int lado, std::function<void()> cb) {
   if (url.starts_with("file://")) return local(url, lado);
   if (!url.starts_with("http")) return nullptr;
   bool cargar = false;

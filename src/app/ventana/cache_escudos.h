@@ -41,7 +41,7 @@ class CacheEscudos {
   // starts unless one runs for the key, it failed before, or it waits out a failure that may
   // pass. `cb` runs on the UI thread only when this load puts a picture into memory. A
   // "file://" address (our own drawings beside the crest directory) is read at once.
-  std::shared_ptr<tk::Foto> _escudo(const std::string& url, int lado, std::function<void()> cb = {});
+  std::shared_ptr<tk::Foto> foto(const std::string& url, int lado, std::function<void()> cb = {});
   // The disk copy of an address.
   std::filesystem::path archivo(std::string_view url) const;
   std::size_t en_memoria() const { return mem_.size(); }

@@ -20,25 +20,35 @@ struct Tipo {
   bool enter;
 };
 
-Tipo tipo_de(std::string_view tipo) {
-  if (tipo == "info") return {"ℹ ", "blanco", "t2", true};
-  if (tipo == "error") return {"⚠ ", "error", "blanco", true};
-  if (tipo == "ask") return {"▶ ", "blanco", "blanco", false};
+Tipo tipo_de(TipoDialogo tipo) {
+  switch (tipo) {
+    case TipoDialogo::info: return {"ℹ ", "blanco", "t2", true};
+    case TipoDialogo::error: return {"⚠ ", "error", "blanco", true};
+    case TipoDialogo::pregunta: return {"▶ ", "blanco", "blanco", false};
+    case TipoDialogo::simple: break;
+  }
   return {"ℹ ", "blanco", "blanco", true};
 }
 
 }  // namespace
 
-bool App::popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
+TipoDialogo tipo_dialogo(std::string_view palabra) {
+  if (palabra == "info") return TipoDialogo::info;
+  if (palabra == "error") return TipoDialogo::error;
+  if (palabra == "ask") return TipoDialogo::pregunta;
+  return TipoDialogo::simple;
+}
+
+bool App::popup_modal(std::string_view titulo, std::string_view mensaje, TipoDialogo tipo, int alto,
                       std::string_view si, std::string_view no) {
   return _popup_modal(titulo, mensaje, tipo, alto, si, no, false);
 }
 
-bool App::popup_modal_limpio(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto) {
+bool App::popup_modal_limpio(std::string_view titulo, std::string_view mensaje, TipoDialogo tipo, int alto) {
   return _popup_modal(titulo, mensaje, tipo, alto, "Reanudar", "Empezar de Cero", true);
 }
 
-bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::string_view tipo, int alto,
+bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDialogo tipo, int alto,
                        std::string_view si, std::string_view no, bool limpio) {
   using tk::Obj;
   auto& C = app::C;
@@ -101,7 +111,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
       o.padx = padx;
       return ui::Btn::crear(fila, texto, std::move(o))->ruta();
     };
-    if (tipo == "ask") {
+    if (tipo == TipoDialogo::pregunta) {
       tk::llamar({"pack", boton(no, false, "bg3", "line", C["blanco"], 15), "-side", "right", "-padx",
                   Obj::lista({10, 0})});
       tk::llamar({"pack", boton(si, true, "rojo", "rojo_h", C["sobre"], 20), "-side", "right"});
@@ -125,5 +135,5 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, std::s
 
 void App::mostrar_error(std::string_view msg) {
   estado(msg);
-  popup_modal("Error", msg, "error");
+  popup_modal("Error", msg, TipoDialogo::error);
 }

@@ -59,6 +59,6 @@ std::shared_ptr<tk::Foto> App::imagen(const std::string& url, const app::TamImag
 
 bool App::es_rota(std::string_view url) { return rotas_->es_rota(url); }
 
-std::shared_ptr<tk::Foto> App::_escudo(const std::string& url, int lado, std::function<void()> cb) {
-  return escudos_->_escudo(url, lado, std::move(cb));
+std::shared_ptr<tk::Foto> App::foto_escudo(const std::string& url, int lado, std::function<void()> cb) {
+  return escudos_->foto(url, lado, std::move(cb));
 }

@@ -66,7 +66,7 @@ void App::aplicar_tema(const std::string& tid) {
   // All five are asked, in this order, every time.
   const bool reproduciendo = reproductor_->reproduciendo();
   const bool completa = superficie_->fullscreen();
-  const bool con_pip = pip_ && pip_->_pip_it() != nullptr;
+  const bool con_pip = pip_ && pip_->canal() != nullptr;
   const bool obligada = act_obligatoria_visible();
   const bool con_mascara = superficie_->mascara() != nullptr;
   if (perfiles::tema_espera(reproduciendo, completa, con_pip, obligada, con_mascara)) {
@@ -140,7 +140,7 @@ void App::reiniciar() {
     _cfg_cerrada = false;
     recordatorios_->sin_tareas(false);
     instancia::tomar();
-    popup_modal("Tema del equipo", "El tema se aplicará la próxima vez que abras la app.", "info");
+    popup_modal("Tema del equipo", "El tema se aplicará la próxima vez que abras la app.", TipoDialogo::info);
     return;
   }
   cerrar();

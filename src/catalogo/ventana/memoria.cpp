@@ -71,13 +71,13 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
                            "Se activa en todos los equipos de tu cuenta (PC, celular y TV), casi al instante: favoritos, "
                            "Mi lista, recientes, Seguir viendo y el tema de cada perfil. Los perfiles con el mismo nombre "
                            "se juntan y no se borra nada.\n\nPuedes deshacerlo durante 7 días.",
-                           "ask", 300, "Activar", "Ahora no");
+                           TipoDialogo::pregunta, 300, "Activar", "Ahora no");
   };
   e.confirmar_borrar = [&app] {
     return app.popup_modal("APAGAR Y BORRAR DE LA NUBE",
                            "Se apaga la sincronización en todos tus equipos y se borra la copia de tus perfiles "
                            "guardada en la nube. Lo que hay en cada equipo se queda ahí.\n\nNo se puede deshacer.",
-                           "ask", 280, "Apagar y borrar", "Cancelar");
+                           TipoDialogo::pregunta, 280, "Apagar y borrar", "Cancelar");
   };
   e.canal = [](const catalogo::Json& rt, vivo::Canal::AlEvento ev, vivo::Canal::AlEstado est) {
     return std::make_unique<vivo::Canal>(catalogo::texto_de(rt.value("url", catalogo::Json())),
@@ -121,7 +121,7 @@ Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(ent
   app.eventos().sesion_cerrada.escuchar([this] { sync->cerrar_canal(); });
 }
 
-std::string Memoria::_acc() const {
+std::string Memoria::clave_cuenta() const {
   return catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), perfil_id());
 }
 
@@ -133,32 +133,32 @@ std::string Memoria::kp(const catalogo::Json& it) const {
   return catalogo::clave_progreso(catalogo::clave(it), perfil_id());
 }
 
-std::vector<perfiles::RegistroPerfil> Memoria::_perfiles() const { return catalogo::lista_perfiles(*app_.cfg()); }
+std::vector<perfiles::RegistroPerfil> Memoria::lista_perfiles() const { return catalogo::lista_perfiles(*app_.cfg()); }
 
 std::string Memoria::perfil_id() const { return catalogo::perfil_id(*app_.cfg()); }
 
 perfiles::RegistroPerfil Memoria::perfil() const { return catalogo::perfil_activo(*app_.cfg()); }
 
-bool Memoria::_parental() const { return catalogo::parental(*app_.cfg()); }
+bool Memoria::adultos_ocultos() const { return catalogo::parental(*app_.cfg()); }
 
-void Memoria::_sync_pronto(int espera) { sync->_sync_pronto(espera); }
+void Memoria::sincronizar_pronto(int espera) { sync->pedir_pronto(espera); }
 
-std::int64_t Memoria::_ahora_ms() const { return sync->_ahora_ms(); }
+std::int64_t Memoria::ahora_sync_ms() const { return sync->ahora_corregido_ms(); }
 
 void Memoria::mostrar_cambios() {
-  const std::string& s = app_.navegacion()->seccion();
-  if (s == "fav" || s == "recent") {
+  const Seccion s = app_.navegacion()->seccion();
+  if (s == Seccion::favoritos || s == Seccion::recientes) {
     if (pantallas.refrescar_lista) pantallas.refrescar_lista();
-  } else if (s == "home") {
+  } else if (s == Seccion::inicio) {
     if (pantallas.refrescar_inicio) pantallas.refrescar_inicio();
-  } else if (s != "conexion" && pantallas.pedir_lista) {
+  } else if (s != Seccion::conexion && pantallas.pedir_lista) {
     pantallas.pedir_lista();
   }
 }
 
 // The heart follows: a new account or profile changes what the title on screen is.
 void Memoria::recalc_favs() {
-  fav_keys = catalogo::claves_favoritas(app_.cfg()->get("favoritos"), _acc());
+  fav_keys = catalogo::claves_favoritas(app_.cfg()->get("favoritos"), clave_cuenta());
   actualizar_fav_btn();
 }
 
@@ -173,12 +173,12 @@ void Memoria::alternar(const catalogo::DatosItem& it) {
     app_.estado("Mi lista está llena: quita algún favorito para añadir otro.");
     return;
   }
-  catalogo::alternar_favorito(app_.cfg()->setdefault("favoritos", catalogo::Json::array()), it, _acc());
+  catalogo::alternar_favorito(app_.cfg()->setdefault("favoritos", catalogo::Json::array()), it, clave_cuenta());
   recalc_favs();
   app_.guardar_config();
-  _sync_pronto();
+  sincronizar_pronto();
   if (pantallas.pedir_lista) pantallas.pedir_lista();
-  if (app_.navegacion()->seccion() == "fav" && pantallas.refrescar_lista) pantallas.refrescar_lista();
+  if (app_.navegacion()->seccion() == Seccion::favoritos && pantallas.refrescar_lista) pantallas.refrescar_lista();
 }
 
 std::optional<catalogo::DatosItem> Memoria::actual() const {
@@ -209,15 +209,15 @@ void Memoria::agregar_reciente(const catalogo::Json& it) {
 
 void Memoria::agregar(const catalogo::DatosItem& it) {
   app::CfgPerfil& cfg = *app_.cfg();
-  cfg.set("recientes", catalogo::agregar_reciente(cfg.get("recientes"), it, _acc(), _ahora_ms()));
-  _sync_pronto();
+  cfg.set("recientes", catalogo::agregar_reciente(cfg.get("recientes"), it, clave_cuenta(), ahora_sync_ms()));
+  sincronizar_pronto();
   // Saved with the batch like every other change, so a crash does not lose what was watched.
   app_.guardar_config();
 }
 
 std::optional<std::string> Memoria::ultimo_ep_de_serie(std::string_view sid) const {
   auto a = actual();
-  return catalogo::ultimo_ep_de_serie(app_.cfg()->get("recientes"), _acc(), sid, a ? &*a : nullptr);
+  return catalogo::ultimo_ep_de_serie(app_.cfg()->get("recientes"), clave_cuenta(), sid, a ? &*a : nullptr);
 }
 
 std::optional<catalogo::Continuar> Memoria::serie_continuar(const ItemCatalogo& it,
@@ -227,7 +227,7 @@ std::optional<catalogo::Continuar> Memoria::serie_continuar(const ItemCatalogo& 
 }
 
 bool Memoria::_verificar_pin(std::string_view titulo, std::string_view texto) {
-  return app_.perfiles_ui()->_verificar_pin(titulo, texto);
+  return app_.perfiles_ui()->comprobar_pin(titulo, texto);
 }
 
 void Memoria::cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui()->cambiar_perfil(pid, forzar); }
@@ -238,19 +238,19 @@ void Memoria::_borrar_historial() {
       !_verificar_pin("Borrar historial", "Escribe el PIN parental para borrar el historial de este perfil.")) {
     return;
   }
-  const std::string acc = _acc();
-  if (!app_.popup_modal("BORRAR HISTORIAL", catalogo::pregunta_borrar_historial(p.nombre, sync_encendido()), "ask", 250,
+  const std::string acc = clave_cuenta();
+  if (!app_.popup_modal("BORRAR HISTORIAL", catalogo::pregunta_borrar_historial(p.nombre, sync_encendido()), TipoDialogo::pregunta, 250,
                         "Sí, borrar", "Cancelar")) {
     return;
   }
   // The dialog's event loop keeps the program running: what was confirmed is this profile's
   // history of this account, so a switch or sign-out meanwhile cancels the wipe.
-  if (_acc() != acc || perfil_id() != p.id) return;
+  if (clave_cuenta() != acc || perfil_id() != p.id) return;
   const bool sync_on = sync_encendido();
   std::optional<std::int64_t> marca;
-  if (sync_on) marca = _ahora_ms();
+  if (sync_on) marca = ahora_sync_ms();
   catalogo::borrar_historial(*app_.cfg(), acc, p.id, marca);
-  if (sync_on) _sync_pronto(500);
+  if (sync_on) sincronizar_pronto(500);
   app_.guardar_config();
   if (pantallas.refrescar_inicio) {
     try {
@@ -259,8 +259,8 @@ void Memoria::_borrar_historial() {
       // The home's refresh failing must not undo the change already saved.
     }
   }
-  const std::string sec = app_.navegacion()->seccion();
-  if ((sec == "fav" || sec == "recent") && pantallas.refrescar_lista) pantallas.refrescar_lista();
+  const Seccion sec = app_.navegacion()->seccion();
+  if ((sec == Seccion::favoritos || sec == Seccion::recientes) && pantallas.refrescar_lista) pantallas.refrescar_lista();
   app_.estado(catalogo::estado_historial_borrado(p.nombre, sync_on));
 }
 

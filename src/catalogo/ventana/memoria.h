@@ -29,22 +29,21 @@ class Memoria {
   // --- keys and profile state, derived anew at every call
   // The signed-in account's key; an item's progress key under the current profile; the
   // profiles, the current one and its id; whether parental filtering applies.
-  std::string _acc() const;
-  static std::string _clave(const ItemCatalogo& it) { return catalogo::clave(it); }
-  static std::string _clave(const catalogo::Json& it) { return catalogo::clave(it); }
+  std::string clave_cuenta() const;
+  static std::string clave_item(const ItemCatalogo& it) { return catalogo::clave(it); }
+  static std::string clave_item(const catalogo::Json& it) { return catalogo::clave(it); }
   std::string kp(const ItemCatalogo& it) const;
   std::string kp(const catalogo::Json& it) const;
-  std::vector<perfiles::RegistroPerfil> _perfiles() const;
+  std::vector<perfiles::RegistroPerfil> lista_perfiles() const;
   std::string perfil_id() const;
   perfiles::RegistroPerfil perfil() const;
-  bool _parental() const;
+  bool adultos_ocultos() const;
 
   // --- profile sync: one exchange for a burst of changes, and the corrected clock
   // Asks profile sync for an exchange `espera` ms from now (a burst of changes makes one).
-  void _sync_pronto(int espera = catalogo::ProgramaSync::ESPERA_MS);
-  void sincronizar_pronto() { _sync_pronto(); }  // for neighbours
+  void sincronizar_pronto(int espera = catalogo::ProgramaSync::ESPERA_MS);
   // Epoch ms of profile sync's corrected clock.
-  std::int64_t _ahora_ms() const;
+  std::int64_t ahora_sync_ms() const;
   // Profile sync itself: exchanges, the doorbell, the user's switches.
   catalogo::Sincronizacion& sincronizacion() const { return *sync; }
 
@@ -71,7 +70,6 @@ class Memoria {
   // For the settings window: the current profile, whether adult content is hidden, and
   // profile sync's row (its status text, its buttons and what they do).
   perfiles::RegistroPerfil perfil_actual() const { return perfil(); }
-  bool adultos_ocultos() const { return _parental(); }
   std::string estado_sync() const;
   std::vector<catalogo::BotonSync> botones_sync() const;
   void pulsar_sync(catalogo::AccionSync a);

@@ -50,9 +50,9 @@ using tk::Obj;
 namespace {
 
 bool es_media(std::string_view s) { return s == "live" || s == "vod" || s == "series"; }
-bool es_pagina(std::string_view s) { return s == "home" || s == "conexion" || s == "guia" || s == "stats"; }
-bool es_muro_sec(std::string_view s) {
-  return s == "vod" || s == "series" || s == "search" || s == "fav" || s == "recent";
+bool es_muro_sec(Seccion s) {
+  return s == Seccion::peliculas || s == Seccion::series || s == Seccion::busqueda || s == Seccion::favoritos ||
+         s == Seccion::recientes;
 }
 
 std::string texto_carga(std::string_view s) {
@@ -134,7 +134,7 @@ void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats
   procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
 }
 
-bool Navegacion::parental_activo() const { return app_.memoria() ? app_.memoria()->_parental() : true; }
+bool Navegacion::parental_activo() const { return app_.memoria() ? app_.memoria()->adultos_ocultos() : true; }
 
 void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
   auto r = secciones::procesar(cats, items, parental_activo());
@@ -289,7 +289,7 @@ void Navegacion::cargar_seccion(const std::string& s) {
         } else {
           app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
         }
-        if (seccion_ == s) {
+        if (palabra(seccion_) == s) {
           refrescar_cats();
           refrescar_lista();
         }
@@ -298,10 +298,10 @@ void Navegacion::cargar_seccion(const std::string& s) {
         if (sid != app_.sesion()->id_sesion()) return;
         app_.esqueleto()->ocultar_cargando();
         datos_[s].cargando = false;
-        if (seccion_ == s) _abrir_primera_vista();
+        if (palabra(seccion_) == s) _abrir_primera_vista();
         app_.estado(frase);
         app_.mostrar_error(frase);
-        if (seccion_ == s) refrescar_lista();
+        if (palabra(seccion_) == s) refrescar_lista();
       },
       false, app::Vigia(vida_));
 }
@@ -337,10 +337,10 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
         if (!l || sid != app_.sesion()->id_sesion()) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
         if (s == "live") app_.memoria()->recalc_favs();
-        if (seccion_ == s) {
+        if (palabra(seccion_) == s) {
           refrescar_cats();
           refrescar_lista();
-        } else if (seccion_ == "home" && s != "live") {
+        } else if (seccion_ == Seccion::inicio && s != "live") {
           app_.memoria()->refrescar_inicio();
         }
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
@@ -397,7 +397,7 @@ void Navegacion::_mirar_primera_vista() {
     });
     return;
   }
-  if (es_media(seccion_) && !estado(seccion_).cargado) return;
+  if (es_media(seccion_) && !estado(std::string(palabra(seccion_))).cargado) return;
   // The list draws when Tk is idle: looked at after that.
   vista_mirar_ = dueno_->en_reposo([this] {
     const bool construido = app_.esqueleto() && app_.esqueleto()->construido();
@@ -421,21 +421,24 @@ void Navegacion::_abrir_primera_vista() {
 // ---------------------------------------------------------------------------------------------
 // Views and layout
 
-void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
-  std::string s = destino;
-  if (s != "conexion" && !app_.sesion()->conectado()) {
-    s = "conexion";
+void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
+  Seccion s = destino;
+  if (s != Seccion::conexion && !app_.sesion()->conectado()) {
+    s = Seccion::conexion;
     app_.estado("Conéctate para continuar.");
   }
   const ItemPtr& actual = app_.reproductor()->actual();
   const TipoItem t_actual = actual ? actual->tipo() : TipoItem::ninguno;
-  const bool ocupado = app_.reproductor()->_reproduciendo();
-  if (vista_ == "video" && actual && es_pelicula(*actual) && ocupado) app_.reproductor()->detener();
+  const bool ocupado = app_.reproductor()->reproduciendo();
+  if (vista_ == Vista::video && actual && es_pelicula(*actual) && ocupado) app_.reproductor()->detener();
   const bool vivo = t_actual == TipoItem::vivo && ocupado;
-  vista_ = s == "live" || (vivo && (s == "fav" || s == "recent" || s == "search")) ? "video" : "muro";
-  if (s == "conexion" && seccion_ != "conexion") {
+  vista_ = s == Seccion::vivo ||
+                   (vivo && (s == Seccion::favoritos || s == Seccion::recientes || s == Seccion::busqueda))
+               ? Vista::video
+               : Vista::muro;
+  if (s == Seccion::conexion && seccion_ != Seccion::conexion) {
     app_.barra_tv()->viendo_parar(true);
-  } else if (s != "conexion" && seccion_ == "conexion" && app_.sesion()->conectado()) {
+  } else if (s != Seccion::conexion && seccion_ == Seccion::conexion && app_.sesion()->conectado()) {
     dueno_->despues(1000, [this] { app_.barra_tv()->viendo_iniciar(); });
   }
   if (limpiar_busqueda && s != seccion_) limpiar_buscar(false);
@@ -448,22 +451,22 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
       app_.esqueleto()->browse().lista_items()->marcar_teclado(false);
     }
     if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
-    if (seccion_ == "home" && app_.inicio()) app_.inicio()->ocultar();
+    if (seccion_ == Seccion::inicio && app_.inicio()) app_.inicio()->ocultar();
   }
   seccion_ = s;
-  if (es_media(s)) cargar_seccion(s);
+  if (es_media(s)) cargar_seccion(std::string(palabra(s)));
   if (!es_pagina(s)) ultima_browse_ = s;
   if (!construido) return;
   app_.esqueleto()->rail().marcar_rail(s);
   mostrar_vista();
-  if (s == "home") {
+  if (s == Seccion::inicio) {
     app_.sesion()->actualizar_cuenta();
     if (app_.inicio()) app_.inicio()->refrescar_home();
-  } else if (s == "conexion") {
+  } else if (s == Seccion::conexion) {
     app_.esqueleto()->conexion().foco_inicial();
-  } else if (s == "guia") {
+  } else if (s == Seccion::guia) {
     app_.guia()->mostrar_guia();
-  } else if (s == "stats") {
+  } else if (s == Seccion::estadisticas) {
     app_.stats()->mostrar_stats();
   } else if (!es_pagina(s)) {
     refrescar_cats();
@@ -474,21 +477,21 @@ void Navegacion::ir(const std::string& destino, bool limpiar_busqueda) {
 }
 
 void Navegacion::mostrar_ficha() {
-  vista_ = "ficha";
+  vista_ = Vista::ficha;
   mostrar_vista();
 }
 
 void Navegacion::dejar_ficha() {
-  if (vista_ != "ficha") return;
-  vista_ = "muro";
+  if (vista_ != Vista::ficha) return;
+  vista_ = Vista::muro;
   mostrar_vista();
 }
 
 void Navegacion::pasar_a_video() {
-  if (es_muro_sec(seccion_) || es_media(seccion_)) vista_ = "video";
+  if (es_muro_sec(seccion_) || es_media(seccion_)) vista_ = Vista::video;
 }
 
-bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == "muro" && !app_.superficie()->fullscreen(); }
+bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == Vista::muro && !app_.superficie()->fullscreen(); }
 
 void Navegacion::mostrar_vista() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
@@ -504,7 +507,10 @@ void Navegacion::mostrar_vista() {
     tk::llamar({"pack", "forget", Obj(rail)});
   }
   if (es_pagina(seccion_)) {
-    const std::string p = seccion_ == "home" ? a.pg_home() : seccion_ == "conexion" ? a.conexion().pg_conexion() : seccion_ == "guia" ? a.pg_guia() : a.pg_stats();
+    const std::string p = seccion_ == Seccion::inicio     ? a.pg_home()
+                          : seccion_ == Seccion::conexion ? a.conexion().pg_conexion()
+                          : seccion_ == Seccion::guia     ? a.pg_guia()
+                                                          : a.pg_stats();
     tk::llamar({"pack", Obj(p), "-fill", "both", "-expand", 1});
     return;
   }
@@ -517,7 +523,7 @@ void Navegacion::mostrar_vista() {
                              });
     if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
     tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "both", "-expand", 1});
-    if (seccion_ == "vod" || seccion_ == "series") {
+    if (seccion_ == Seccion::peliculas || seccion_ == Seccion::series) {
       tk::llamar({"pack", Obj(b.f_orden()), "-side", "right", "-padx", Obj::lista({0, 10})});
       _pintar_orden();
     } else {
@@ -528,7 +534,7 @@ void Navegacion::mostrar_vista() {
   b.lista_items()->modo_lista();
   olvidar(b.f_orden());
   const ItemPtr& act = app_.reproductor()->actual();
-  const bool solo_ver = vista_ == "ficha" || (act && es_pelicula(*act) && es_muro_sec(seccion_));
+  const bool solo_ver = vista_ == Vista::ficha || (act && es_pelicula(*act) && es_muro_sec(seccion_));
   if (!fs && panels_ && !solo_ver) {
     if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
     tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "y"});
@@ -619,7 +625,7 @@ void Navegacion::limpiar_buscar(bool refrescar) {
   if (!refrescar) return;
   tk::llamar_si_vive({"focus", "."});
   app_.controles()->dejar_buscar();
-  if (seccion_ != "home" && seccion_ != "conexion") refrescar_lista();
+  if (seccion_ != Seccion::inicio && seccion_ != Seccion::conexion) refrescar_lista();
 }
 
 void Navegacion::buscar_cambio(const tk::Evento&) {
@@ -632,8 +638,8 @@ void Navegacion::_buscar_aplicar() {
   _buscar_job = {};
   if (!app_.sesion()->conectado()) return;
   const std::string txt = txt_buscar();
-  if (seccion_ == "home" || seccion_ == "conexion") {
-    if (!txt.empty()) ir("search", false);
+  if (seccion_ == Seccion::inicio || seccion_ == Seccion::conexion) {
+    if (!txt.empty()) ir(Seccion::busqueda, false);
     return;
   }
   refrescar_lista();
@@ -675,7 +681,7 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
 void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
   _ix = std::move(ix);
   _ix_armando.reset();
-  if (seccion_ == "search" && !txt_buscar().empty()) refrescar_lista();
+  if (seccion_ == Seccion::busqueda && !txt_buscar().empty()) refrescar_lista();
 }
 
 bool Navegacion::empezar_carga(const std::string& s) {
@@ -698,19 +704,19 @@ void Navegacion::_cargar_cacheadas() {
 // Recent searches
 
 std::vector<std::string> Navegacion::_busquedas() const {
-  return busquedas::lista(app_.cfg()->get("busquedas"), app_.memoria()->_acc());
+  return busquedas::lista(app_.cfg()->get("busquedas"), app_.memoria()->clave_cuenta());
 }
 
 void Navegacion::_guardar_busqueda(std::string_view txt) {
   app::Json b = app_.cfg()->get("busquedas");
-  if (!busquedas::guardar(b, app_.memoria()->_acc(), txt)) return;
+  if (!busquedas::guardar(b, app_.memoria()->clave_cuenta(), txt)) return;
   app_.cfg()->set("busquedas", std::move(b));
   app_.guardar_config();
 }
 
 void Navegacion::_borrar_busquedas() {
   app::Json b = app_.cfg()->get("busquedas");
-  if (!busquedas::borrar(b, app_.memoria()->_acc())) return;
+  if (!busquedas::borrar(b, app_.memoria()->clave_cuenta())) return;
   app_.cfg()->set("busquedas", std::move(b));
   app_.guardar_config();
 }
@@ -766,7 +772,7 @@ void Navegacion::_alias_programar(const std::string& s, const std::string& txt,
 
 void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
   _alias_job = {};
-  if (txt_buscar() != txt || seccion_ != s || !app_.sesion()->conectado()) return;
+  if (txt_buscar() != txt || palabra(seccion_) != s || !app_.sesion()->conectado()) return;
   auto ix = _ix;
   if (!ix || ix->clave != clave_actual()) return;
   using Extras = std::vector<std::vector<const ItemCatalogo*>>;
@@ -788,7 +794,7 @@ void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
 
 void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
                               const std::vector<std::vector<const ItemCatalogo*>>& extras) {
-  if (txt_buscar() != txt || seccion_ != s) return;
+  if (txt_buscar() != txt || palabra(seccion_) != s) return;
   const std::vector<const ItemCatalogo*>* base = nullptr;
   if (es_media(s)) base = &columna::base_seccion(estado(s), cat_sel[s]);
   auto r = columna::fusionar_alias(s, shown_items(), extras, base);
@@ -818,16 +824,21 @@ std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
 // The category column
 
 void Navegacion::refrescar_cats() {
-  const std::string& s = seccion_;
-  if (!es_media(s) || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const std::string s(palabra(seccion_));
+  if (!es_media(seccion_) || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  const std::string titulo = s == "live" ? "Categorías en vivo" : s == "vod" ? "Categorías de películas" : "Categorías de series";
+  const Seccion k = seccion_;
+  const std::string titulo = k == Seccion::vivo        ? "Categorías en vivo"
+                             : k == Seccion::peliculas ? "Categorías de películas"
+                                                       : "Categorías de series";
   tk::llamar({Obj(b.lbl_cat_t()), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
   const auto& d = estado(s);
   filas_cat_.clear();
   b.lista_cat()->set_vacio(d.cargado ? "" : "Cargando…");
   if (d.cargado) {
-    const std::string todos = s == "live" ? "Todos los canales" : s == "vod" ? "Todas las películas" : "Todas las series";
+    const std::string todos = k == Seccion::vivo        ? "Todos los canales"
+                              : k == Seccion::peliculas ? "Todas las películas"
+                                                        : "Todas las series";
     filas_cat_.push_back({std::nullopt, todos, d.items().size()});
     for (const auto& f : d.cats()) filas_cat_.push_back({f.id, f.n, f.count});
   }
@@ -835,7 +846,7 @@ void Navegacion::refrescar_cats() {
 }
 
 long Navegacion::fila_cat_elegida() const {
-  auto c = cat_sel.find(seccion_);
+  auto c = cat_sel.find(std::string(palabra(seccion_)));
   const std::optional<std::string> id = c == cat_sel.end() ? std::nullopt : c->second;
   for (std::size_t i = 0; i < filas_cat_.size(); ++i)
     if (filas_cat_[i].id == id) return static_cast<long>(i);
@@ -844,7 +855,7 @@ long Navegacion::fila_cat_elegida() const {
 
 void Navegacion::click_cat(long i, int, int) {
   if (!es_media(seccion_) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
-  cat_sel[seccion_] = filas_cat_[static_cast<std::size_t>(i)].id;
+  cat_sel[std::string(palabra(seccion_))] = filas_cat_[static_cast<std::size_t>(i)].id;
   limpiar_buscar(false);
   app_.esqueleto()->browse().lista_cat()->pedir();
   refrescar_lista();
@@ -854,7 +865,7 @@ void Navegacion::dib_cat(const std::string& cv, long i, double y, int w, bool ho
   if (i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   const FilaCat& c = filas_cat_[static_cast<std::size_t>(i)];
   const int h = dp(38);
-  const bool elegida = es_media(seccion_) && c.id == cat_sel[seccion_];
+  const bool elegida = es_media(seccion_) && c.id == cat_sel[std::string(palabra(seccion_))];
   if (elegida) {
     app::rrect(cv, dp(8), y + dp(2), w - dp(8), y + h - dp(2), dp(8), {"-fill", C["azul_sel"], "-outline", ""});
     tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(9), dp(11), y + h - dp(9), "-fill", C["rojo"], "-outline", ""});
@@ -867,7 +878,7 @@ void Navegacion::dib_cat(const std::string& cv, long i, double y, int w, bool ho
   app::rrect(cv, x1, y + dp(9), x2, y + h - dp(9), dp(9), {"-fill", elegida ? C["azul"] : C["bg3"], "-outline", ""});
   tk::llamar({Obj(cv), "create", "text", (x1 + x2) / 2, y + h / 2, "-text", cuenta, "-fill",
               elegida ? std::string("#FFFFFF") : C["t2"], "-font", F["small_b"]});
-  const std::string nombre = (seccion_ != "live" && c.id) ? catalogo::categoria_limpia(c.n) : c.n;
+  const std::string nombre = (seccion_ != Seccion::vivo && c.id) ? catalogo::categoria_limpia(c.n) : c.n;
   tk::llamar({Obj(cv), "create", "text", dp(22), y + h / 2, "-anchor", "w", "-text",
               Obj(app::recortar(nombre, F["ui"], x1 - dp(34))), "-fill", elegida || hov ? C["blanco"] : C["t2"],
               "-font", F["ui"]});
@@ -881,32 +892,32 @@ void Navegacion::cambio_de_perfil() {
 }
 
 void Navegacion::reagrupar_senales() {
-  if (seccion_ == "live") refrescar_lista();
+  if (seccion_ == Seccion::vivo) refrescar_lista();
 }
 
 void Navegacion::refrescar_lista() {
-  if (seccion_ == "home" || seccion_ == "conexion") return;
+  if (seccion_ == Seccion::inicio || seccion_ == Seccion::conexion) return;
   const std::string txt = txt_buscar();
-  if (seccion_ == "search" && !txt.empty()) _cargar_cacheadas();
+  if (seccion_ == Seccion::busqueda && !txt.empty()) _cargar_cacheadas();
   columna::Estado e;
-  e.seccion = seccion_;
+  e.seccion = palabra(seccion_);
   e.txt = txt;
   e.datos = &datos_;
-  if (es_media(seccion_)) e.cat_sel = cat_sel[seccion_];
+  if (es_media(seccion_)) e.cat_sel = cat_sel[e.seccion];
   e.cat_nombre = &cat_nombre_;
   e.orden = orden_vod;
   const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
   e.agrupar = !agrupar.is_boolean() || agrupar.get<bool>();
   e.favoritos = ajuste(*app_.cfg(), "favoritos");
   e.recientes = ajuste(*app_.cfg(), "recientes");
-  e.acc = app_.memoria()->_acc();
+  e.acc = app_.memoria()->clave_cuenta();
   e.preferidas = senales_pref();
   const auto& vivo = estado("live");
   if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
   e.corto = cortos_recordados(grupos_vivo_.cortos);
   e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
   e.es_evento = [](std::string_view n) { return cartelera::es_evento(n); };
-  if (seccion_ == "live" && e.agrupar && !e.cat_sel && txt.empty()) {
+  if (seccion_ == Seccion::vivo && e.agrupar && !e.cat_sel && txt.empty()) {
     if (grupos_vivo_.grupos.empty() || grupos_vivo_.preferidas != e.preferidas) {
       grupos_vivo_.grupos = catalogo::agrupar_canales(vivo.items(), e.corto, e.calidad, e.es_evento, e.preferidas);
       grupos_vivo_.preferidas = e.preferidas;
@@ -914,7 +925,7 @@ void Navegacion::refrescar_lista() {
     e.grupos_vivo = &grupos_vivo_.grupos;
   }
   std::shared_ptr<const IndiceCatalogo> ix;
-  if (seccion_ == "search" && !txt.empty()) {
+  if (seccion_ == Seccion::busqueda && !txt.empty()) {
     ix = _indice_busqueda();
     if (ix) e.indice = ix->ix.get();
   }
@@ -929,7 +940,7 @@ void Navegacion::refrescar_lista() {
     tk::llamar({Obj(b.lbl_items_t()), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});
     tk::llamar({Obj(b.lbl_items_n()), "configure", "-text", std::to_string(shown_.cuenta)});
   }
-  _alias_programar(seccion_, txt, shown_items());
+  _alias_programar(e.seccion, txt, shown_items());
   _mirar_primera_vista();
 }
 
@@ -944,7 +955,7 @@ std::map<std::string, std::string> Navegacion::senales_pref() const {
   return r;
 }
 
-std::string Navegacion::sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion_, cat_nombre_); }
+std::string Navegacion::sub(const columna::Entrada& e) const { return columna::sub_base(e, palabra(seccion_), cat_nombre_); }
 
 void Navegacion::dib_item(const std::string& cv, long i, double y, int w, bool hov) {
   if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
@@ -1071,7 +1082,7 @@ void Navegacion::click_item(long i, int x, int w) {
     else app_.memoria()->toggle_fav(*e.it);
     return;
   }
-  if (columna::recuerda_busqueda(accion, seccion_, txt_buscar()))
+  if (columna::recuerda_busqueda(accion, palabra(seccion_), txt_buscar()))
     _guardar_busqueda(tk::llamar({Obj(e_buscar()), "get"}).str());
   const app::Json item = a_reproducir(e);
   switch (accion) {

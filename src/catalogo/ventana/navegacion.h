@@ -8,6 +8,7 @@
 
 #include "catalogo/busqueda.h"
 #include "catalogo/columna.h"
+#include "catalogo/seccion.h"
 #include "catalogo/secciones.h"
 #include "tk/tk.h"
 
@@ -91,7 +92,7 @@ class Navegacion {
   void tras_primera_vista(std::function<void()> f);
 
   // --- views and layout
-  void ir(const std::string& s, bool limpiar_busqueda = true);
+  void ir(Seccion s, bool limpiar_busqueda = true);
   void mostrar_vista();
   void toggle_paneles();
   void set_orden(const std::string& k);
@@ -128,11 +129,10 @@ class Navegacion {
   std::vector<const ItemCatalogo*> shown_items() const;
 
   // --- what the neighbours read
-  // The section on view ("conexion", "home", "live", "search"...), the browse page's view
-  // ("muro", "video", "ficha") and the last media section browsed.
-  const std::string& seccion() const { return seccion_; }
-  const std::string& vista() const { return vista_; }
-  const std::string& ultima_browse() const { return ultima_browse_; }
+  // The section on view, the browse page's view and the last section browsed there.
+  Seccion seccion() const { return seccion_; }
+  Vista vista() const { return vista_; }
+  Seccion ultima_browse() const { return ultima_browse_; }
   // Every section's state; `estado` gives an empty one for a section never loaded.
   const std::map<std::string, EstadoSeccion>& datos() const { return datos_; }
   const secciones::EstadoSeccion& estado(const std::string& s) const;
@@ -152,7 +152,7 @@ class Navegacion {
   // stopped in the video view gives the view back to the wall. Both show at the next
   // mostrar_vista().
   void pasar_a_video();
-  void volver_al_muro() { vista_ = "muro"; }
+  void volver_al_muro() { vista_ = Vista::muro; }
   // Leaving full screen brings the panels back beside the video.
   void restaurar_paneles() { panels_ = true; }
   // A load of `s` run by another page: `empezar_carga` marks it as loading unless it is
@@ -180,10 +180,10 @@ class Navegacion {
   void _dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov);
   friend struct NavegacionPorDentro;  // the window tests put a section or its load in place
 
-  std::string vista_ = "muro";
+  Vista vista_ = Vista::muro;
   std::string orden_vod = "recientes";
-  std::string seccion_ = "conexion";
-  std::string ultima_browse_ = "live";
+  Seccion seccion_ = Seccion::conexion;
+  Seccion ultima_browse_ = Seccion::vivo;
   std::map<std::string, EstadoSeccion> datos_;
   std::map<std::string, std::optional<std::string>> cat_sel;
   columna::NombresCat cat_nombre_;

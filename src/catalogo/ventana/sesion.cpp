@@ -34,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -101,7 +102,7 @@ void Sesion::conectar() {
     c = _leer_campos();
   } catch (const sesion::CamposIncompletos& e) {
     mensaje(e.what(), "error");
-    app_.navegacion()->ir("conexion");
+    app_.navegacion()->ir(Seccion::conexion);
     return;
   }
   if (const PaginaConexion* p = app_.pagina_conexion()) {
@@ -110,8 +111,7 @@ void Sesion::conectar() {
   }
   app_.eventos().entrando.avisar();
   const int sid = ++id_sesion_;
-  intento_ = c;
-  app_.poner_cuenta(c.user, c.pwd);
+  poner_credenciales(c.user, c.pwd);
   boton("Conectando…");
   mensaje("", "t2");
   app_.esqueleto()->mostrar_cargando("Conectando con el servidor…");
@@ -172,7 +172,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   app_.eventos().sesion_abierta.avisar(res->cuenta.user);
   app_.guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
   app_.guardar_config();
-  app_.navegacion()->ir("home");
+  app_.navegacion()->ir(Seccion::inicio);
   // Who is watching, when someone else may be; else the first sign-in of the run offers the
   // cat faces once, until one is chosen or dismissed.
   const bool quien = app_.perfiles_ui()->al_conectar();
@@ -197,13 +197,13 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
   app_.superficie()->toggle_fullscreen(false);
   if (conectado_) {
     const xtream::Cuenta abierta = cuenta();
-    if (abierta.user != intento_.user || abierta.pwd != intento_.pwd) cerrar_sesion();
+    if (std::pair{abierta.user, abierta.pwd} != credenciales_.par()) cerrar_sesion();
   }
   app_.esqueleto()->ocultar_cargando();
   boton("Conectar");
   mensaje(msg, "error");
   app_.estado(msg);
-  app_.navegacion()->ir("conexion");
+  app_.navegacion()->ir(Seccion::conexion);
 }
 
 void Sesion::cerrar_sesion() {
@@ -211,18 +211,18 @@ void Sesion::cerrar_sesion() {
   app_.superficie()->toggle_fullscreen(false);
   app_.eventos().saliendo.avisar();
   // A password typed without "Recordar datos" does not outlive its session.
-  if (const PaginaConexion* p = app_.pagina_conexion(); p && !app_._recordar()) p->borrar_clave();
+  if (const PaginaConexion* p = app_.pagina_conexion(); p && !app_.recordar_cuenta()) p->borrar_clave();
   conectado_ = false;
   ++id_sesion_;
   ++_cuenta_gen;
   app_.eventos().sesion_cerrada.avisar();
   app_.navegacion()->vaciar_datos();
-  app_.navegacion()->ir("conexion");
+  app_.navegacion()->ir(Seccion::conexion);
 }
 
 void Sesion::recargar() {
   if (!conectado_) {
-    app_.navegacion()->ir("conexion");
+    app_.navegacion()->ir(Seccion::conexion);
     return;
   }
   if (_recargando) return;
@@ -243,7 +243,7 @@ void Sesion::recargar() {
         for (const auto& [s, l] : *r) procesar(s, l);
         if (r->contains("live")) app_.memoria()->recalc_favs();
         auto& nav = *app_.navegacion();
-        if (nav.seccion() == "live" || nav.seccion() == "vod" || nav.seccion() == "series") {
+        if (nav.seccion() == Seccion::vivo || nav.seccion() == Seccion::peliculas || nav.seccion() == Seccion::series) {
           nav.refrescar_cats();
           nav.refrescar_lista();
         }
@@ -270,7 +270,7 @@ void Sesion::inicio() {
   if (_entrada_recordada()) {
     conectar();
   } else {
-    app_.navegacion()->ir("conexion");
+    app_.navegacion()->ir(Seccion::conexion);
   }
 }
 
@@ -327,7 +327,7 @@ void Sesion::_ofrecer_reporte() {
       !app_.popup_modal("Reporte de error",
                         "La última vez el programa se cerró por un error. ¿Enviamos un reporte anónimo para "
                         "corregirlo? No lleva tu usuario ni tu contraseña.",
-                        "ask", 240, "Enviar", "No enviar")) {
+                        TipoDialogo::pregunta, 240, "Enviar", "No enviar")) {
     return;
   }
   app_.ejecutar([r = std::move(*rep)] { return servicio::enviar_reporte(r); },
@@ -398,7 +398,7 @@ void Sesion::home_aplicar_cuenta() {
 
 void Sesion::actualizar_cuenta() {
   const int gen = ++_cuenta_gen;
-  if (!conectado_ || app_.navegacion()->seccion() != "home") return;
+  if (!conectado_ || app_.navegacion()->seccion() != Seccion::inicio) return;
   const int sid = id_sesion_;
   const auto otra_vez = [this, gen] {
     dueno_->despues(cuenta_cada_ms, [this, gen] {

@@ -4,6 +4,7 @@
 // Owned by App as `sesion`; UI thread unless a method says otherwise.
 #pragma once
 
+#include "app/compartido.h"
 #include "app/json_valor.h"
 #include "catalogo/conexion.h"
 #include "catalogo/sesion_reglas.h"
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class App;
@@ -61,6 +63,12 @@ class Sesion {
   void usar_hora(sesion::DeTs de_ts) { de_ts_ = std::move(de_ts); }
   const sesion::DeTs& de_ts() const { return de_ts_; }
 
+  // The user name and password typed for the sign-in under way or last made: the one copy
+  // the window, the logs' cleaning and the workers read (App::cuenta hands it on). Set by
+  // conectar; tests set it without a server.
+  const app::Cuenta& credenciales() const { return credenciales_; }
+  void poner_credenciales(std::string user, std::string pwd) { credenciales_.poner(std::move(user), std::move(pwd)); }
+
   // --- the Xtream server; any thread but the UI's, which it would block
   // The account of the open session (or of the last one), as one whole value.
   xtream::Cuenta cuenta() const;
@@ -70,9 +78,6 @@ class Sesion {
 
   // --- sign-in and sign-out; UI thread
   void conectar();
-  // `vivo_listo`: the live section already processed on the sign-in's worker.
-  void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid,
-                  SeccionPreparada* vivo_listo = nullptr);
   // A cancelled sign-in: its late result is dropped.
   void cancelar_intento() { ++id_sesion_; }
   void cerrar_sesion();
@@ -104,6 +109,10 @@ class Sesion {
 
  private:
   sesion::Campos _leer_campos() const;
+  // A sign-in's answer opens the session. `vivo_listo`: the live section already processed on
+  // the sign-in's worker.
+  void _conectado(const std::shared_ptr<const sesion::Conexion>& res, int sid,
+                  SeccionPreparada* vivo_listo = nullptr);
   void _conexion_fallida(const std::string& msg, int sid);
   void _poner_al_dia(double fuera);
   void _ofrecer_reporte();
@@ -141,8 +150,7 @@ class Sesion {
   std::unique_ptr<tk::Dueno> dueno_;  // this group's timers
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // jobs of a group that has gone are dropped
   std::shared_ptr<const xtream::Cliente> cli_;
-  // The credentials of the sign-in under way; UI thread.
-  sesion::Campos intento_;
+  app::Cuenta credenciales_;
   bool primera_hecha_ = false;  // a sign-in of this run has succeeded
   bool inicio_hecho_ = false;   // inicio has run
   // The accepted account that `api` speaks for, replaced whole at each sign-in.

@@ -238,11 +238,11 @@ void PaginaEstadisticas::cambio_de_perfil() {
   // A load of the previous profile may still run: its answer names another league or is
   // taken as this one's, and the page must not keep waiting for it.
   _st.cargando = false;
-  if (app_.navegacion() && app_.navegacion()->seccion() == "stats") mostrar_stats();
+  if (app_.navegacion() && app_.navegacion()->seccion() == Seccion::estadisticas) mostrar_stats();
 }
 
 void PaginaEstadisticas::abrir_con_busqueda(const std::string& q) {
-  app_.navegacion()->ir("stats");
+  app_.navegacion()->ir(Seccion::estadisticas);
   if (!construida()) return;
   tk::llamar({"set", Obj(st_q), Obj(q)});
 }
@@ -321,7 +321,7 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
     _st_vivo_ms = pag::espera_vivo_ms(v);
     *_st_vivo_job = d_largo_->despues(_st_vivo_ms, [this, l] { _stats_vivo(l); });
   };
-  if (!app_.navegacion() || app_.navegacion()->seccion() != "stats") {
+  if (!app_.navegacion() || app_.navegacion()->seccion() != Seccion::estadisticas) {
     armar(pag::Vivo::oculto);
     return;
   }
@@ -339,7 +339,7 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
                         break;
                       }
                   }
-                  if (app_.navegacion()->seccion() == "stats") _stats_tabla();
+                  if (app_.navegacion()->seccion() == Seccion::estadisticas) _stats_tabla();
                   armar(_st.vivos ? pag::Vivo::aplicado : pag::Vivo::sin_juegos);
                 },
                 [armar](const std::string&) { armar(pag::Vivo::fallo); }, true, app::Vigia(vida_));
@@ -397,7 +397,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
 // Search hand-off and keys
 
 void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
-  app_.navegacion()->ir("search");
+  app_.navegacion()->ir(Seccion::busqueda);
   try {
     const std::string e = app_.esqueleto()->barra().e_buscar();
     // The name is typed text, not the box's grey hint: a click in the box must keep it.

@@ -64,7 +64,7 @@ int crear(const std::string& cv, std::vector<Obj> args) {
 void PaginaEstadisticas::escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel) {
   auto& fotos = de_panel ? fotos_panel_ : fotos_tabla_;
   // Only the fetch's first asker is called back: it serves every drawing waiting then.
-  auto f = app_._escudo(url, lado, [this, vida = std::weak_ptr<int>(vida_), url, lado] {
+  auto f = app_.foto_escudo(url, lado, [this, vida = std::weak_ptr<int>(vida_), url, lado] {
     if (!vida.expired()) llego_escudo(url, lado);
   });
   if (f) {
@@ -77,7 +77,7 @@ void PaginaEstadisticas::escudo_en(const std::string& w, int item, const std::st
 }
 
 void PaginaEstadisticas::llego_escudo(const std::string& url, int lado) {
-  auto f = app_._escudo(url, lado);
+  auto f = app_.foto_escudo(url, lado);
   if (!f) return;
   for (auto* esperas : {&esperas_tabla_, &esperas_panel_}) {
     auto& fotos = esperas == &esperas_panel_ ? fotos_panel_ : fotos_tabla_;

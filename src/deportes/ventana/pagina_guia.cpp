@@ -129,7 +129,7 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
   _cola_guia.clear();
   for (const auto& c : canales) _cola_guia.push_back(std::string(c->id()));
   _guia_probados.clear();
-  app_.navegacion()->ir("live");
+  app_.navegacion()->ir(Seccion::vivo);
   const ColaItems cola = canales;
   app_.reproductor()->reproducir(std::move(it), &cola);
 }
@@ -176,15 +176,15 @@ void PaginaGuia::pedir_guia() {
         _guia_motivo.clear();
         ++_guia_datos_v;
         _guia_ts = ahora_s();
-        const std::string& s = app_.navegacion()->seccion();
-        if (s == "guia") _dibujar_guia();
-        else if (s == "home" && app_.inicio()) app_.inicio()->datos_nuevos();
+        const Seccion s = app_.navegacion()->seccion();
+        if (s == Seccion::guia) _dibujar_guia();
+        else if (s == Seccion::inicio && app_.inicio()) app_.inicio()->datos_nuevos();
       },
       [this](const std::string& mensaje) {
         _guia_pidiendo = false;
         const bool de_pagina = mensaje == cartelera::ERROR_PAGINA || mensaje == cartelera::ERROR_FORMATO;
         _guia_motivo = de_pagina ? mensaje : std::string();
-        if (app_.navegacion()->seccion() == "guia") _dibujar_guia("error");
+        if (app_.navegacion()->seccion() == Seccion::guia) _dibujar_guia("error");
       },
       true, app::Vigia(vida_));
 }
@@ -219,9 +219,9 @@ guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
                     --_espn_pidiendo;
                     if (gen != gen_espn_) return;  // asked before a refresh or a sign-out
                     memo_.llego(f, std::move(*l), ahora_s());
-                    const std::string& s = app_.navegacion()->seccion();
-                    if (s == "guia" && _guia_dia == f) _llenar_guia();
-                    else if (s == "home" && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
+                    const Seccion s = app_.navegacion()->seccion();
+                    if (s == Seccion::guia && _guia_dia == f) _llenar_guia();
+                    else if (s == Seccion::inicio && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
                   },
                   [this](const std::string&) { --_espn_pidiendo; }, true, app::Vigia(vida_));
   }
@@ -721,7 +721,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
 }
 
 std::shared_ptr<tk::Foto> PaginaGuia::_escudo(const std::string& url, int lado, std::function<void()> cb) {
-  return app_._escudo(url, lado, std::move(cb));
+  return app_.foto_escudo(url, lado, std::move(cb));
 }
 
 std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes::EntradaGuia& em,
@@ -818,13 +818,13 @@ void PaginaGuia::abrir_evento_guia(const std::string& clave) {
   if (!c) return;
   _guia_foco = std::tuple{c->dia, c->hora, c->ev, ahora_s()};
   _guia_dia = c->dia;
-  app_.navegacion()->ir("guia");
+  app_.navegacion()->ir(Seccion::guia);
 }
 
 void PaginaGuia::abrir_dia(guia::Fecha dia) {
   _guia_foco.reset();
   _guia_dia = dia;
-  app_.navegacion()->ir("guia");
+  app_.navegacion()->ir(Seccion::guia);
 }
 
 void PaginaGuia::_guia_abrir_foco() {

@@ -121,7 +121,7 @@ void Detalle::ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
   if (data.is_object()) _fichas[clave] = data;
 }
 
-Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->_acc(), std::string(it.tipo_texto()), std::string(it.id())}; }
+Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->clave_cuenta(), std::string(it.tipo_texto()), std::string(it.id())}; }
 
 const Detalle::EntradaExtra* Detalle::extra_de(const ItemCatalogo& it) const {
   auto f = _ficha_extra.find(clave_extra(it));
@@ -136,8 +136,8 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   const bool serie = accion == "get_series_info";
   // The settings window stays on top: a card opened behind it would be hidden under it.
   app_.emergentes()->cerrar_emergente("ajustes");
-  if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
-    nav.ir(texto_json(it, "t") == "series" ? "series" : "vod");
+  if (nav.seccion() == Seccion::inicio || nav.seccion() == Seccion::guia || nav.seccion() == Seccion::conexion)
+    nav.ir(texto_json(it, "t") == "series" ? Seccion::series : Seccion::peliculas);
   auto reg = std::make_shared<const app::Json>(it);
   const std::string t = texto_json(it, "t"), id = texto_json(it, "id");
   const ClaveFicha clave = clave_ficha(t, id);
@@ -202,7 +202,7 @@ void Detalle::ocultar_detalle() {
 
 void Detalle::quitar_seguir(const ItemCatalogo& it, bool ficha) {
   auto& m = *app_.memoria();
-  const std::string k = m.kp(it), clave = m._clave(it), acc = m._acc();
+  const std::string k = m.kp(it), clave = m.clave_item(it), acc = m.clave_cuenta();
   auto& cfg = *app_.cfg();
   cfg.setdefault("progreso", app::Json::object())[k] = 0;
   if (auto& l = cfg.setdefault("progreso_len", app::Json::object()); l.is_object()) l.erase(k);
@@ -217,8 +217,8 @@ void Detalle::quitar_seguir(const ItemCatalogo& it, bool ficha) {
     auto& fuera = cfg.setdefault("sync_fuera", app::Json::object());
     if (!fuera.is_object()) fuera = app::Json::object();
     if (!fuera[acc].is_object()) fuera[acc] = app::Json::object();
-    fuera[acc][(it.tipo() == TipoItem::pelicula ? "m" : "e") + std::string(it.id())] = m._ahora_ms();
-    m._sync_pronto(1000);
+    fuera[acc][(it.tipo() == TipoItem::pelicula ? "m" : "e") + std::string(it.id())] = m.ahora_sync_ms();
+    m.sincronizar_pronto(1000);
   }
   app_.guardar_config();
   app_.estado("Quitado de Continuar viendo.");
@@ -283,7 +283,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
         std::map<std::string, std::string> cats;
         for (const auto& [k, n] : app_.navegacion()->nombres_cat())
           if (k.first == sec) cats[k.second] = n;
-        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria()->_parental(), 8, ix.get());
+        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria()->adultos_ocultos(), 8, ix.get());
         if (!loc.empty()) _ficha_extra[kx] = EntradaExtra{"", std::move(loc), true};
       }
     } catch (...) {
@@ -783,7 +783,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   std::map<std::string, std::string> cats;
   for (const auto& [c, n] : app_.navegacion()->nombres_cat())
     if (c.first == sec) cats[c.second] = n;
-  const bool parental = app_.memoria()->_parental();
+  const bool parental = app_.memoria()->adultos_ocultos();
   const auto carpeta = carpeta_ficha();
   red::Cliente* cli = app_.cliente_http();
   const auto reg = _detalle_it;

@@ -405,7 +405,7 @@ bool Inicio::relojes_armados() const {
 }
 
 bool Inicio::_visible() const {
-  return activo && app.navegacion()->seccion() == "home" && tk::existe(cv) &&
+  return activo && app.navegacion()->seccion() == Seccion::inicio && tk::existe(cv) &&
          tk::llamar({"winfo", "ismapped", Obj(cv)}).booleano();
 }
 

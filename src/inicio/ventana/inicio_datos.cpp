@@ -43,7 +43,7 @@ std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(
         [api = api_espn(), dia] { return std::make_shared<const std::vector<deportes::EntradaGuia>>(api->espn_dia(dia)); },
         [this, dia](std::shared_ptr<const std::vector<deportes::EntradaGuia>> l) {
           espn_ = {dia, plataforma::segundos_epoca(), std::move(l), false};
-          if (activo && app.navegacion()->seccion() == "home" && dia == hora_chile::hoy()) datos_nuevos();
+          if (activo && app.navegacion()->seccion() == Seccion::inicio && dia == hora_chile::hoy()) datos_nuevos();
         },
         [this](const std::string&) { espn_.pidiendo = false; }, true, app::Vigia(vida_));
   }
@@ -105,7 +105,7 @@ void Inicio::recalcular() {
           tarjetas = r->tarjetas;
           hero = r->hero;
           _indices = r->idx;
-          if (activo && app.navegacion()->seccion() == "home" && !_sin_cambios()) _pintar_datos();
+          if (activo && app.navegacion()->seccion() == Seccion::inicio && !_sin_cambios()) _pintar_datos();
         }
         if (fin.otra) recalcular();
       },
@@ -114,7 +114,7 @@ void Inicio::recalcular() {
         if (!corridas.err()) return;
         tarjetas.emplace();
         hero.clear();
-        if (activo && app.navegacion()->seccion() == "home") _pintar_datos();
+        if (activo && app.navegacion()->seccion() == Seccion::inicio) _pintar_datos();
       },
       true, app::Vigia(vida_));
 }
@@ -136,7 +136,7 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progres
 }
 
 void Inicio::_reconstruir_locales() {
-  const std::string a = app.memoria()->_acc();
+  const std::string a = app.memoria()->clave_cuenta();
   for (const auto& [clave, fila, tope, progreso] :
        {std::tuple{"recientes", "cont", 20u, true}, std::tuple{"favoritos", "favs", 30u, false}}) {
     std::vector<ItemFila> l;

@@ -115,7 +115,7 @@ void Inicio::_part_tic() {
     if (app.reproductor() && app.esqueleto() && app.esqueleto()->construido()) {
       const std::string v = app.esqueleto()->browse().video();
       video = tk::existe(v) && tk::llamar({"winfo", "ismapped", Obj(v)}).booleano() &&
-              app.reproductor()->_reproduciendo();
+              app.reproductor()->reproduciendo();
     }
     bool activa = false;
     try {

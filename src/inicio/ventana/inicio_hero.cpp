@@ -261,7 +261,7 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     if (vida.vivo()) _hero_img_llego(t);
   };
   std::shared_ptr<tk::Foto> logo;
-  if (!v.liga_logo.empty()) logo = app._escudo(v.liga_logo, dp(22), llego);
+  if (!v.liga_logo.empty()) logo = app.foto_escudo(v.liga_logo, dp(22), llego);
   if (logo) {
     fotos.push_back(logo);
     // Over the background's opaque body, which is known pixel by pixel.
@@ -314,7 +314,7 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     c({"itemconfigure", tri[2], "-text", Obj(app::SIN_ESCUDO), "-font", Obj(F["titulo"])});
     const std::string& url = lado == 0 ? v.logo1 : v.logo2;
     std::shared_ptr<tk::Foto> esc;
-    if (!url.empty()) esc = app._escudo(url, static_cast<int>(D * 0.74), llego);
+    if (!url.empty()) esc = app.foto_escudo(url, static_cast<int>(D * 0.74), llego);
     if (esc) {
       fotos.push_back(esc);
       // Over its circle's fill, well inside the circle's edge.
@@ -377,11 +377,11 @@ void Inicio::_mas_partidos() {
   if (modo_de(app) == "Peliculas") {
     const ItemCatalogo* p = _peli;
     const secciones::Publicado vivo = _peli_lista;  // keeps p alive across the section change
-    app.navegacion()->ir("vod");
+    app.navegacion()->ir(Seccion::peliculas);
     if (p) app.detalle()->abrir_detalle_vod(nlohmann::ordered_json(catalogo::a_json(*p)));
     return;
   }
-  app.navegacion()->ir("guia");
+  app.navegacion()->ir(Seccion::guia);
 }
 
 void Inicio::ver_partido(const inicio::Partido& t) {
@@ -406,7 +406,7 @@ void Inicio::ver_partido(const inicio::Partido& t) {
   std::vector<std::string> ids;
   for (const auto& x : cola) ids.push_back(std::string(x->id()));
   app.guia()->poner_cola(std::move(ids));
-  app.navegacion()->ir("live");
+  app.navegacion()->ir(Seccion::vivo);
   app.reproductor()->reproducir(cola.front(), &cola);
 }
 
@@ -633,7 +633,7 @@ void Inicio::refrescar_home() {
 }
 
 void Inicio::_home_cargar_vod() {
-  if (!app.sesion()->conectado() || app.navegacion()->seccion() != "home") return;
+  if (!app.sesion()->conectado() || app.navegacion()->seccion() != Seccion::inicio) return;
   const int sid = app.sesion()->id_sesion();
   const std::string user = app.cuenta().user();
   struct Carga {
@@ -669,7 +669,7 @@ void Inicio::_home_cargar_vod() {
           // Processed again when the parental filter changed while it was being prepared.
           app.navegacion()->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
           if (r.cache) app.navegacion()->actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
-          if (app.navegacion()->seccion() == s) {
+          if (palabra(app.navegacion()->seccion()) == s) {
             app.navegacion()->refrescar_cats();
             app.navegacion()->refrescar_lista();
           }

@@ -239,7 +239,7 @@ void Inicio::_card_set(const Tarjeta& t) {
     const std::string st = v.cara ? "normal" : "hidden";
     for (const auto& [n, url] : {std::pair{std::string("1"), v.logo1}, std::pair{std::string("2"), v.logo2}}) {
       std::shared_ptr<tk::Foto> esc;
-      if (!url.empty() && v.cara) esc = app._escudo(url, dp(44), llego);
+      if (!url.empty() && v.cara) esc = app.foto_escudo(url, dp(44), llego);
       poner("o" + n, {{"-state", st}});
       t->fotos["i" + n] = esc;
       poner("i" + n, {{"-image", esc ? esc->nombre() : vacio}, {"-state", st}});

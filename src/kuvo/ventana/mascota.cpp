@@ -575,9 +575,9 @@ void Mascota::_escudo(const std::shared_ptr<Pasada>& p, std::string url, int x, 
     auto poner = [this, w, url, x, y] {
       auto q = w.lock();
       if (!q || !tk::existe(q->top)) return;
-      if (auto im = app_._escudo(url, LADO_ESCUDO)) _pegar_escudo(q, *im, x, y);
+      if (auto im = app_.foto_escudo(url, LADO_ESCUDO)) _pegar_escudo(q, *im, x, y);
     };
-    if (auto im = app_._escudo(url, LADO_ESCUDO, poner)) _pegar_escudo(p, *im, x, y);
+    if (auto im = app_.foto_escudo(url, LADO_ESCUDO, poner)) _pegar_escudo(p, *im, x, y);
     return;
   }
   const std::string item =
@@ -585,12 +585,12 @@ void Mascota::_escudo(const std::shared_ptr<Pasada>& p, std::string url, int x, 
   auto poner = [this, w, url, item] {
     auto q = w.lock();
     if (!q || !tk::existe(q->cv)) return;
-    if (auto im = app_._escudo(url, LADO_ESCUDO)) {
+    if (auto im = app_.foto_escudo(url, LADO_ESCUDO)) {
       q->escudos.push_back(im);
       tk::llamar({Obj(q->cv), "itemconfigure", Obj(item), "-image", Obj(im->nombre())});
     }
   };
-  if (auto im = app_._escudo(url, LADO_ESCUDO, poner)) {
+  if (auto im = app_.foto_escudo(url, LADO_ESCUDO, poner)) {
     p->escudos.push_back(im);
     tk::llamar({Obj(p->cv), "itemconfigure", Obj(item), "-image", Obj(im->nombre())});
   }

@@ -188,7 +188,7 @@ void Perfiles::armar() {
   tk::llamar({"frame", Obj(fila), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(fila), "-padx", 24, "-pady", Obj::lista({10, 6})});
   const std::string actual = app_.memoria()->perfil_id();
-  const auto lista = app_.memoria()->_perfiles();
+  const auto lista = app_.memoria()->lista_perfiles();
   int k = 0;
   for (const auto& p : lista) {
     const std::string f = fila + ".f" + std::to_string(k++);
@@ -389,21 +389,21 @@ void Perfiles::clic(const std::string& pid, const std::string& nombre) {
     return;
   }
   if (pid.empty()) return;
-  const auto lista = app_.memoria()->_perfiles();
+  const auto lista = app_.memoria()->lista_perfiles();
   const std::string actual = app_.memoria()->perfil_id();
   const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (hay_pin && (perfiles::buscar(lista, actual).infantil || perfiles::buscar(lista, pid).infantil)) {
-    const bool ok = _verificar_pin("Quitar perfil", "Escribe el PIN parental para quitar este perfil.");
+    const bool ok = comprobar_pin("Quitar perfil", "Escribe el PIN parental para quitar este perfil.");
     recuperar_grab();
     if (!ok) return;
   }
   const bool si = app_.popup_modal("Quitar perfil",
                                    "¿Quitar el perfil " + nombre + "? Se borran sus favoritos, recientes y avances.",
-                                   "ask", 230, "Quitar", "Cancelar");
+                                   TipoDialogo::pregunta, 230, "Quitar", "Cancelar");
   recuperar_grab();
   if (!si) return;
   _quitar_perfil(pid);
-  quitar_ = app_.memoria()->_perfiles().size() > 1;
+  quitar_ = app_.memoria()->lista_perfiles().size() > 1;
   armar();
 }
 
@@ -411,15 +411,15 @@ void Perfiles::crear() {
   if (entrada_.empty() || !tk::existe(entrada_)) return;
   const std::string tecleado = tk::llamar({Obj(entrada_), "get"}).str();
   const bool infantil = tk::llamar({"set", Obj(var_inf_)}).entero() != 0;
-  auto [lista, msg] = perfiles::agregar(app_.memoria()->_perfiles(), Json(tecleado), infantil);
+  auto [lista, msg] = perfiles::agregar(app_.memoria()->lista_perfiles(), Json(tecleado), infantil);
   if (msg) {
     tk::llamar({Obj(lbl_err_), "configure", "-text", Obj(*msg)});
     return;
   }
   app_.cfg()->set("perfiles", perfiles::a_json(lista));
-  catalogo::anotar_creado(*app_.cfg(), lista.back(), app_.memoria()->_ahora_ms());
+  catalogo::anotar_creado(*app_.cfg(), lista.back(), app_.memoria()->ahora_sync_ms());
   app_.guardar_config();
-  app_.memoria()->_sync_pronto();
+  app_.memoria()->sincronizar_pronto();
   agregar_ = false;
   app_.esqueleto()->avatares().pintar_perfil();
   armar();
@@ -431,16 +431,16 @@ void Perfiles::crear() {
 void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   Memoria& m = *app_.memoria();
   const std::string actual = m.perfil_id();
-  auto lista = m._perfiles();
+  auto lista = m.lista_perfiles();
   if (pid == actual) return;
   const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (!forzar && perfiles::requiere_pin(lista, actual, pid, hay_pin) &&
-      !_verificar_pin("Cambiar de perfil", "Escribe el PIN parental para salir del perfil infantil.")) {
+      !comprobar_pin("Cambiar de perfil", "Escribe el PIN parental para salir del perfil infantil.")) {
     return;
   }
   // The PIN dialog's event loop keeps the program running: a sync may have changed the list.
   if (m.perfil_id() != actual) return;
-  lista = m._perfiles();
+  lista = m.lista_perfiles();
   if (app_.reproductor()->actual()) {
     try {
       app_.reproductor()->detener();
@@ -448,7 +448,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
       app_.log_exc();
     }
   }
-  const bool parental_antes = m._parental();
+  const bool parental_antes = m.adultos_ocultos();
   auto [nueva, tema] = perfiles::cambiar(lista, actual, app_.tema(), pid);
   app_.cfg()->set("perfiles", perfiles::a_json(nueva));
   app_.cfg()->set("perfil", pid);
@@ -468,11 +468,11 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   m.recalc_favs();
   _aplicar_ajustes_perfil();
   app_.eventos().perfil_cambiado.avisar();
-  if (m._parental() != parental_antes) {
+  if (m.adultos_ocultos() != parental_antes) {
     app_.sesion()->recargar();
   } else {
-    const std::string& s = app_.navegacion()->seccion();
-    if (s == "home") {
+    const Seccion s = app_.navegacion()->seccion();
+    if (s == Seccion::inicio) {
       // The whole home again, as on arriving there: its cards' bells are the profile's too.
       if (app_.inicio()) app_.inicio()->refrescar_home();
     } else {
@@ -530,10 +530,10 @@ void Perfiles::_quitar_perfil(const std::string& pid) {
   Memoria& m = *app_.memoria();
   if (pid == m.perfil_id()) cambiar_perfil("", true);
   if (app::json_verdadero(app_.cfg()->get("sync_on", false))) {
-    const perfiles::RegistroPerfil q = perfiles::buscar(m._perfiles(), pid);
+    const perfiles::RegistroPerfil q = perfiles::buscar(m.lista_perfiles(), pid);
     if (q.id == pid) {
-      catalogo::anotar_quitado(*app_.cfg(), q, m._ahora_ms());
-      d_->despues(100, [this] { app_.memoria()->_sync_pronto(); });
+      catalogo::anotar_quitado(*app_.cfg(), q, m.ahora_sync_ms());
+      d_->despues(100, [this] { app_.memoria()->sincronizar_pronto(); });
     }
   }
   catalogo::quitar_perfil_local(*app_.cfg(), pid);
@@ -560,7 +560,7 @@ std::string Perfiles::entrada_pin() const { return pin_top_.empty() || !tk::exis
 
 std::string Perfiles::linea_espera() const { return pin_top_.empty() || !tk::existe(pin_top_) ? "" : pin_espera_; }
 
-bool Perfiles::_verificar_pin(std::string_view titulo, std::string_view texto, std::string_view titulo_error) {
+bool Perfiles::comprobar_pin(std::string_view titulo, std::string_view texto, std::string_view titulo_error) {
   if (texto_cfg(*app_.cfg(), "pin_parental").empty()) return true;
   const auto r = _pedir_pin(titulo, texto, true, false);
   if (!r) return false;
@@ -582,7 +582,7 @@ bool Perfiles::_verificar_pin(std::string_view titulo, std::string_view texto, s
   in.fallo(ahora_s());
   app_.cfg()->set("pin_intentos", in.a_json());
   app_.guardar_config();
-  app_.popup_modal(titulo_error.empty() ? titulo : titulo_error, "El PIN no es correcto.", "error");
+  app_.popup_modal(titulo_error.empty() ? titulo : titulo_error, "El PIN no es correcto.", TipoDialogo::error);
   return false;
 }
 
@@ -672,7 +672,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
       const std::string real = app_.cuenta().pwd();
       const bool bien = pwd && !real.empty() && pwd->size() == real.size() &&
                         CRYPTO_memcmp(pwd->data(), real.data(), real.size()) == 0;
-      if (pwd && !bien) app_.popup_modal("Restablecer el PIN", "La contraseña no es correcta.", "error");
+      if (pwd && !bien) app_.popup_modal("Restablecer el PIN", "La contraseña no es correcta.", TipoDialogo::error);
       if (!bien) {
         try {
           if (tk::existe(top)) {
@@ -744,19 +744,19 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
 void Perfiles::_alternar_parental() {
   if (app_.memoria()->perfil().infantil) {
     app_.popup_modal("Control parental", "Este es un perfil infantil: el contenido para adultos siempre está oculto.",
-                     "info");
+                     TipoDialogo::info);
     return;
   }
   const bool on = verdadero(app_.cfg()->get("parental"), true);
   if (on) {
-    if (!_verificar_pin("Control parental", "Escribe tu PIN para mostrar el contenido para adultos.")) return;
+    if (!comprobar_pin("Control parental", "Escribe tu PIN para mostrar el contenido para adultos.")) return;
     app_.cfg()->set("parental", false);
   } else {
     app_.cfg()->set("parental", true);
     if (app_.popup_modal("Control parental",
                          "Contenido para adultos oculto.\n\n¿Quieres poner un PIN de 4 números para que nadie más "
                          "pueda desactivarlo?",
-                         "ask", 240, "Poner PIN", "Sin PIN")) {
+                         TipoDialogo::pregunta, 240, "Poner PIN", "Sin PIN")) {
       if (auto p = _pedir_pin("Elige tu PIN", "4 números. Te lo pediremos para volver a mostrar ese contenido."))
         app_.cfg()->set("pin_parental", _pin_hash(*p));
     }
@@ -769,7 +769,7 @@ void Perfiles::_alternar_parental() {
 }
 
 void Perfiles::_cambiar_pin() {
-  if (!_verificar_pin("Cambiar PIN", "Escribe tu PIN actual.", "Control parental")) return;
+  if (!comprobar_pin("Cambiar PIN", "Escribe tu PIN actual.", "Control parental")) return;
   auto p = _pedir_pin("PIN nuevo", "4 números. Te lo pediremos para desactivar el control parental.");
   if (!p) return;
   const bool habia = !texto_cfg(*app_.cfg(), "pin_parental").empty();
@@ -910,7 +910,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
 
 bool Perfiles::al_conectar() {
   d_->despues(BIENVENIDA_MS, [this] { _bienvenida(); });
-  if (app_.memoria()->_perfiles().size() < 2) return false;
+  if (app_.memoria()->lista_perfiles().size() < 2) return false;
   double ts = 0;
   if (const Json v = app_.cfg()->get("perfil_ts"); v.is_number()) ts = v.get<double>();
   if (ahora_s() - ts <= QUIEN_CADA_S) return false;

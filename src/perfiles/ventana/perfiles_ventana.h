@@ -54,7 +54,7 @@ class Perfiles {
 
   // --- parental PIN
   static constexpr std::string_view PIN_OLVIDADO = "olvidado";
-  bool _verificar_pin(std::string_view titulo, std::string_view texto, std::string_view titulo_error = {});
+  bool comprobar_pin(std::string_view titulo, std::string_view texto, std::string_view titulo_error = {});
   // The PIN or password dialog open now, "" when none; its entry and its wait line.
   const std::string& dialogo_pin() const { return pin_top_; }
   std::string entrada_pin() const;

@@ -94,8 +94,6 @@ std::string Recordatorios::rec_clave(std::chrono::year_month_day dia, const std:
   return recordatorios::rec_clave(dia, hora, ev);
 }
 
-int Recordatorios::_min_hora(const std::string& h) { return recordatorios::_min_hora(h); }
-
 bool Recordatorios::rec_activo(const std::string& k) const {
   const Json l = app_.cfg()->get("recordatorios", Json::array());
   if (!l.is_array()) return false;
@@ -190,7 +188,7 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
     // The picture went with a rebuild: it counts as hidden.
   }
   auto accion = [this] { _abrir_guia_hoy(true); };
-  if (activa && video_visible && app_.reproductor()->_reproduciendo()) {
+  if (activa && video_visible && app_.reproductor()->reproduciendo()) {
     OpcionesBanda o;
     o.img = _logo();
     app_.senal()->banda(titulo, hora + " · haz clic aquí para ver los canales", 12, false, accion, std::move(o));

@@ -45,7 +45,6 @@ class Recordatorios {
   bool rec_alternar(const std::string& k, const std::string& ev);
   // The marks, the team or the profile changed: the next tick is set for what is now due.
   void despertar();
-  static int _min_hora(const std::string& h);
 
   // --- notices
   // A toast for a neighbour's notice: `boton` only closes it.

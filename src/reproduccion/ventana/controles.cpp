@@ -343,17 +343,17 @@ void Controles::_menu_calidad() {
     filas.push_back(std::move(p));
   }
   BarraCtrl* b = barra();
-  app_.emergentes()->_panel("Calidad", std::move(filas), b && b->btn_calidad() ? b->btn_calidad()->ruta() : std::string());
+  app_.emergentes()->panel("Calidad", std::move(filas), b && b->btn_calidad() ? b->btn_calidad()->ruta() : std::string());
 }
 
 void Controles::_menu_subtitulos() {
   if (!app_.reproductor()->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes()->_panel("Subtítulos", app_.emergentes()->filas_subs(), b && b->btn_sub() ? b->btn_sub()->ruta() : std::string());
+  app_.emergentes()->panel("Subtítulos", app_.emergentes()->filas_subs(), b && b->btn_sub() ? b->btn_sub()->ruta() : std::string());
 }
 
 void Controles::_menu_audio() {
   if (!app_.reproductor()->jugador()) return;
   BarraCtrl* b = barra();
-  app_.emergentes()->_panel("Audio", app_.emergentes()->filas_audio(), b && b->btn_aud() ? b->btn_aud()->ruta() : std::string());
+  app_.emergentes()->panel("Audio", app_.emergentes()->filas_audio(), b && b->btn_aud() ? b->btn_aud()->ruta() : std::string());
 }

@@ -118,8 +118,6 @@ class Controles {
 
   // --- application-wide bindings
   void atajos();
-  bool _tecla(const tk::Evento& e);  // true: "break"
-  void _recuperar_teclado();
   // The sign-in page is the one shown.
   bool en_ingreso() const;
   void actividad(const tk::Evento& e);
@@ -154,6 +152,8 @@ class Controles {
   void set_zona_lista(const std::string& z, bool kb = true);
 
  private:
+  bool _tecla(const tk::Evento& e);  // true: "break"
+  void _recuperar_teclado();
   std::map<std::string, std::string> _senales_pref() const;
   void _preferir_senal(const ItemCatalogo& it, bool quitar = false);
   void _menu_calidad();

@@ -74,7 +74,6 @@ std::string padre(const std::string& w) {
   }
 }
 
-bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::MEDIA.end(), s) != app::MEDIA.end(); }
 
 }  // namespace
 
@@ -162,7 +161,7 @@ bool Controles::_tecla(const tk::Evento& e) {
     return true;
   }
   if (_zona == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
-      app_.navegacion()->seccion() == "stats")
+      app_.navegacion()->seccion() == Seccion::estadisticas)
     return app_.stats()->columna_tecla("space");
   t.banda_skip = app_.reproductor()->intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
@@ -240,7 +239,7 @@ bool Controles::detalle_abierto() const {
   if (!app_.esqueleto()->construido()) return false;
   // Until the card draws itself its open state is the card view with its item.
   return mapeado(app_.esqueleto()->browse().f_detalle()) ||
-         (app_.detalle()->item_abierto() && app_.navegacion()->vista() == "ficha");
+         (app_.detalle()->item_abierto() && app_.navegacion()->vista() == Vista::ficha);
 }
 
 bool Controles::_evento_ajeno(const tk::Evento& e) const {
@@ -280,8 +279,8 @@ void Controles::_rueda_global(const tk::Evento& e) {
     volumen();
     return;
   }
-  if (app_.navegacion()->seccion() == "home" && app_.inicio() && app_.inicio()->rueda(e)) return;
-  if (app_.navegacion()->seccion() == "guia" && app_.guia()->rueda(e)) return;
+  if (app_.navegacion()->seccion() == Seccion::inicio && app_.inicio() && app_.inicio()->rueda(e)) return;
+  if (app_.navegacion()->seccion() == Seccion::guia && app_.guia()->rueda(e)) return;
   std::string w;
   try {
     w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
@@ -292,7 +291,7 @@ void Controles::_rueda_global(const tk::Evento& e) {
   const PaginaBrowse& b = app_.esqueleto()->browse();
   for (; !w.empty(); w = padre(w)) {
     if (auto l = ui::Lista::de_lienzo(w)) {
-      l->_rueda(e);
+      l->rueda(e);
       return;
     }
     if (w == b.video() || w == b.col_video() || w == b.f_detalle()) {
@@ -314,7 +313,7 @@ void Controles::_recuperar_teclado() {
 }
 
 bool Controles::en_ingreso() const {
-  return app_.esqueleto()->construido() && app_.navegacion()->seccion() == "conexion" &&
+  return app_.esqueleto()->construido() && app_.navegacion()->seccion() == Seccion::conexion &&
          mapeado(app_.esqueleto()->conexion().pg_conexion());
 }
 
@@ -361,15 +360,15 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
     else if (k == "down") zona_ir("contenido");
     return true;
   }
-  const std::string& s = app_.navegacion()->seccion();
-  if (_zona == "columna" && s == "stats") {
+  const Seccion s = app_.navegacion()->seccion();
+  if (_zona == "columna" && s == Seccion::estadisticas) {
     if (k == "right") zona_ir("contenido");
     else app_.stats()->columna_tecla(k);
     return true;
   }
   if (_zona == "search" || _zona == "columna") _zona = "contenido";
-  if (s == "home") return app_.inicio() && app_.inicio()->tecla(k, e);
-  if (s == "stats") {
+  if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(k, e);
+  if (s == Seccion::estadisticas) {
     // Left from the table goes to the column, as from the items to the categories.
     if (k == "left") {
       zona_ir("columna");
@@ -377,7 +376,7 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
     }
     return app_.stats()->stats_tecla(k);
   }
-  if (s == "guia") return app_.guia()->guia_tecla(k);
+  if (s == Seccion::guia) return app_.guia()->guia_tecla(k);
   return _nav_browse(k);
 }
 
@@ -392,7 +391,7 @@ void Controles::_hint_flechas() {
 
 void Controles::_zona_ciclo(int d) {
   const bool con_rail = app_.esqueleto()->construido() && mapeado(app_.esqueleto()->rail().marco());
-  const bool con_columna = app_.navegacion()->seccion() == "stats" && mapeado(app_.stats()->izquierda());
+  const bool con_columna = app_.navegacion()->seccion() == Seccion::estadisticas && mapeado(app_.stats()->izquierda());
   zona_ir(teclado::zona_ciclo(_zona, d, con_rail, con_columna));
 }
 
@@ -410,7 +409,7 @@ void Controles::zona_ir(const std::string& z) {
   if (z == "rail") {
     _rail_i = 0;
     for (std::size_t i = 0; i < rail.botones().size(); ++i)
-      if (rail.botones()[i].first == app_.navegacion()->seccion()) _rail_i = static_cast<int>(i);
+      if (rail.botones()[i].first == palabra(app_.navegacion()->seccion())) _rail_i = static_cast<int>(i);
     tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
   } else if (z == "barra" || z == "columna") {
@@ -587,16 +586,16 @@ void Controles::_contenido_sin_foco() {
 }
 
 void Controles::_contenido_foco() {
-  const std::string& s = app_.navegacion()->seccion();
-  if (s == "home") {
+  const Seccion s = app_.navegacion()->seccion();
+  if (s == Seccion::inicio) {
     if (app_.inicio()) app_.inicio()->foco_encender();
     return;
   }
-  if (s == "guia") {
+  if (s == Seccion::guia) {
     app_.guia()->contenido_foco();
     return;
   }
-  if (s == "stats" || s == "conexion") return;
+  if (s == Seccion::estadisticas || s == Seccion::conexion) return;
   if (!app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   if (detalle_abierto()) set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
@@ -644,7 +643,7 @@ bool Controles::_nav_rail(const std::string& k) {
 bool Controles::_nav_browse(const std::string& k) {
   if (!app_.esqueleto()->construido()) return true;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  const std::string& s = app_.navegacion()->seccion();
+  const Seccion s = app_.navegacion()->seccion();
   const bool hay_cat = es_media(s) && mapeado(b.col_cat());
   const bool card = detalle_abierto();
   std::string z = _zona_lista;

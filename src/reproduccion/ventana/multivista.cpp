@@ -66,7 +66,7 @@ std::string Multivista::nom(int i) const { return abierta() ? v_->celdas.at(stat
 void Multivista::multivista(ItemPtr primero) {
   const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion()->ui_info());
   if (maximo < 2) {
-    app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_una_conexion(), "info", 230);
+    app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_una_conexion(), TipoDialogo::info, 230);
     return;
   }
   if (!_multi_verificado) {
@@ -101,10 +101,10 @@ void Multivista::verificar(ItemPtr primero) {
         const app::Json& info = app_.sesion()->ui_info();
         const bool puente = app_.envio_tv() && app_.envio_tv()->casa_con_puente();
         const int propias = pip_reglas::propias(app_.reproductor()->actual() != nullptr,
-                                                app_.pip() && app_.pip()->_pip_it() != nullptr, puente);
+                                                app_.pip() && app_.pip()->canal() != nullptr, puente);
         const auto l = pip_reglas::libres_multivista(info, pip_reglas::maximo_multivista(info), propias);
         if (l.libres < 2) {
-          app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_pocas_libres(l), "info", 250);
+          app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_pocas_libres(l), TipoDialogo::info, 250);
           return;
         }
         otra_vez();
@@ -121,11 +121,11 @@ void Multivista::abrir(ItemPtr primero) {
   app_.emergentes()->cancelar_reconexion();
   // The streams stopped here still hold the account's connections for a moment.
   bool soltadas = false;
-  if (app_.pip() && app_.pip()->_pip_it()) {
+  if (app_.pip() && app_.pip()->canal()) {
     app_.pip()->pip_cerrar();
     soltadas = true;
   }
-  if (r._reproduciendo()) {
+  if (r.reproduciendo()) {
     r.detener("");
     soltadas = true;
   }
@@ -416,7 +416,7 @@ void Multivista::menu(int i, const tk::Evento& e) {
       case F::salir: filas.push_back({"Salir de la multivista", [this] { cerrar(); }}); break;
     }
   }
-  app_.emergentes()->_panel("Cuadro", std::move(filas), std::optional<Emergentes::Xy>(Emergentes::Xy{e.X, e.Y}));
+  app_.emergentes()->panel("Cuadro", std::move(filas), std::optional<Emergentes::Xy>(Emergentes::Xy{e.X, e.Y}));
 }
 
 void Multivista::clic(int i, const tk::Evento&) {
@@ -482,7 +482,7 @@ void Multivista::cerrar() {
   if (!v_) return;
   soltar_vista(std::move(v_));
   // The main player was stopped when the multiview opened and stays so: its last picture goes.
-  if (!app_.reproductor()->_reproduciendo()) {
+  if (!app_.reproductor()->reproduciendo()) {
     app_.superficie()->limpiar_video();
     app_.estado("Multivista cerrada.");
   }

@@ -98,9 +98,9 @@ void Pip::crear_widgets() {
   d_->enlazar(pip_swap_, "<Button-1>", [this](const tk::Evento&) { pip_intercambiar(); }, false);
   ui::Tip::crear(pip_swap_, "Ver este canal en grande");
   ui::Tip::crear(pip_mover_, "Arrastra para mover · rueda del mouse para el tamaño");
-  d_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, "ini"); }, false);
-  d_->enlazar(pip_mover_, "<B1-Motion>", [this](const tk::Evento& e) { _pip_arrastre(e, "mov"); }, false);
-  d_->enlazar(pip_mover_, "<ButtonRelease-1>", [this](const tk::Evento& e) { _pip_arrastre(e, "fin"); }, false);
+  d_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::inicio); }, false);
+  d_->enlazar(pip_mover_, "<B1-Motion>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::mover); }, false);
+  d_->enlazar(pip_mover_, "<ButtonRelease-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::soltar); }, false);
   d_->enlazar_rueda(pip_mover_, [this](const tk::Evento& e) { _pip_tamano(e); });
   // The box's own failure line, over its middle.
   tk::llamar({"label", Obj(pip_aviso_), "-text", "", "-font", Obj(F.at("small_b")), "-foreground", Obj(C.at("error")),
@@ -111,7 +111,7 @@ void Pip::pip_abrir(ItemPtr it, bool forzar) {
   if (!it) return;
   auto& r = *app_.reproductor();
   if (!forzar && !_pip_it_ && _conexiones_libres() < 1) {
-    app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion()->ui_info()), "info", 240);
+    app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion()->ui_info()), TipoDialogo::info, 240);
     return;
   }
   app_.emergentes()->cancelar_reconexion();
@@ -279,9 +279,9 @@ void Pip::_pip_colocar() {
   if (!aviso().empty()) tk::llamar({"raise", Obj(pip_aviso_)});
 }
 
-void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
+void Pip::_pip_arrastre(const tk::Evento& e, Arrastre paso) {
   if (!existe()) return;
-  if (fase == "ini") {
+  if (paso == Arrastre::inicio) {
     drag_xy_ = std::pair{e.X, e.Y};
     drag_caja_ = std::pair{static_cast<int>(tk::llamar({"winfo", "x", Obj(video2_)}).entero()),
                            static_cast<int>(tk::llamar({"winfo", "y", Obj(video2_)}).entero())};
@@ -290,7 +290,7 @@ void Pip::_pip_arrastre(const tk::Evento& e, std::string_view fase) {
   if (!drag_xy_ || !drag_caja_) return;
   const int x = drag_caja_->first + (e.X - drag_xy_->first);
   const int y = drag_caja_->second + (e.Y - drag_xy_->second);
-  if (fase == "mov") {
+  if (paso == Arrastre::mover) {
     tk::llamar({"place", Obj(video2_), "-relx", 0, "-rely", 0, "-x", x, "-y", y, "-anchor", "nw"});
     for (const auto* w : {&pip_x_, &pip_aud_, &pip_swap_, &pip_mover_}) tk::llamar({"raise", Obj(*w)});
     return;

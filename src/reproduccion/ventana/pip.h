@@ -11,6 +11,7 @@
 #include "tk/tk.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ class Pip {
   Pip& operator=(const Pip&) = delete;
 
   // The channel in the box; none while no box is open.
-  ItemPtr _pip_it() const { return _pip_it_; }
+  ItemPtr canal() const { return _pip_it_; }
   // The box is the player that is heard (the main player then stays muted).
   bool se_oye() const { return _pip_it_ && _pip_sonido; }
   bool modo_mover() const { return _pip_moviendo.has_value(); }
@@ -68,7 +69,9 @@ class Pip {
   // Switches which player is heard.
   void _pip_audio();
   void _pip_colocar();
-  void _pip_arrastre(const tk::Evento& e, std::string_view fase);
+  // A drag of the box by its handle: the press, each move, the release (which stores the corner).
+  enum class Arrastre : std::uint8_t { inicio, mover, soltar };
+  void _pip_arrastre(const tk::Evento& e, Arrastre paso);
   void _pip_tamano(const tk::Evento& e);
   bool existe() const;
   void crear_widgets();

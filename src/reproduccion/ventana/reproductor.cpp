@@ -118,7 +118,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     app_.popup_modal("VLC NO DISPONIBLE",
                      "La biblioteca de VLC no está cargada, así que no se puede reproducir.\n\nRevisa que VLC y su "
                      "biblioteca (libvlc) estén instalados.",
-                     "error");
+                     TipoDialogo::error);
     return;
   }
   auto& nav = *app_.navegacion();
@@ -182,7 +182,7 @@ std::string Reproductor::url(const ItemCatalogo& it, std::string_view ext) const
   return apertura::url(app_.sesion()->base(), it.tipo_texto(), user, pwd, it.id(), ext);
 }
 
-std::optional<std::pair<int, int>> Reproductor::_senal(const ItemCatalogo* it) const {
+std::optional<std::pair<int, int>> Reproductor::posicion_senal(const ItemCatalogo* it) const {
   if (!it) it = actual_.get();
   if (!it) return std::nullopt;
   std::vector<std::string> ids;
@@ -209,7 +209,7 @@ void Reproductor::_intentar() {
     const int tok = ++token_play_;
     const bool en_vivo = actual_->tipo() == TipoItem::vivo;
     tk::llamar_si_vive({"place", "forget", Obj(lbl_vid())});
-    const auto sn = _senal();
+    const auto sn = posicion_senal();
     const std::string rec = en_vivo ? app_.senal()->maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->nombre(), ext));
     if (video_visible()) app_.senal()->banda(nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
@@ -219,7 +219,7 @@ void Reproductor::_intentar() {
     token_hilo_->store(tok);
     auto token = token_hilo_;
     app::Vigia vida(vida_);
-    _vlc(
+    encargar_vlc(
         [dir = std::move(dir), xid, ua, tok, en_vivo, token, cola = app_.q().debil(), v](vlc::Jugador& j) -> Resultado {
           if (token->load() != tok) return std::nullopt;
           j.detener();
@@ -257,7 +257,7 @@ void Reproductor::_intentar() {
       return;
     }
     case apertura::PasoCadena::guia: {
-      app_.estado(apertura::texto_guia(_senal(), _senal(guia.get()), cartelera::nombre_corto(guia->nombre())));
+      app_.estado(apertura::texto_guia(posicion_senal(), posicion_senal(guia.get()), cartelera::nombre_corto(guia->nombre())));
       ColaItems c = cola_;
       reabrir(guia, &c);
       return;
@@ -269,7 +269,7 @@ void Reproductor::_intentar() {
     case apertura::PasoCadena::fallo:
       break;
   }
-  _vlc([](vlc::Jugador& j) -> Resultado {
+  encargar_vlc([](vlc::Jugador& j) -> Resultado {
     j.detener();
     return 0;
   });
@@ -354,12 +354,12 @@ void Reproductor::iniciar_vlc() {
                        "No se pudo cargar VLC.\n\n• Instala VLC desde videolan.org o con el gestor de paquetes de tu "
                        "sistema.\n• Debe ser de 64 bits, como este programa.\n• Instala también la biblioteca libvlc "
                        "(paquete libvlc5 o vlc).\n\nPodrás conectar y ver listas, pero no reproducir.",
-                       "error", 320);
+                       TipoDialogo::error, 320);
     });
   }
 }
 
-void Reproductor::_vlc(std::function<Resultado(vlc::Jugador&)> fn, std::function<void(Resultado)> listo) {
+void Reproductor::encargar_vlc(std::function<Resultado(vlc::Jugador&)> fn, std::function<void(Resultado)> listo) {
   if (!mp_) return;
   trabajador_->enviar([j = mp_, fn = std::move(fn)]() -> Resultado { return fn(*j); }, std::move(listo));
 }
@@ -476,7 +476,7 @@ void Reproductor::_vigilar(int token, int n) {
       app_.superficie()->aplicar_vol();
       _cargar_epg(actual_);
       dueno_->despues(1500, [this] { _leer_resolucion(); });
-      if (app_.navegacion()->seccion() == "home") dueno_->despues(3000, [this] { app_.sesion()->actualizar_cuenta(); });
+      if (app_.navegacion()->seccion() == Seccion::inicio) dueno_->despues(3000, [this] { app_.sesion()->actualizar_cuenta(); });
       if (p.vivo) {
         dueno_->despues(7000, [this, token] { app_.senal()->revisar_solo_audio(token); });
         dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal()->revisar_sin_nada(token); });
@@ -498,7 +498,7 @@ void Reproductor::_vigilar(int token, int n) {
         const std::string seg = " " + std::to_string(r.restantes) + " s";
         std::string txt;
         if (auto rec = app_.senal()->maq_texto()) txt = *rec + seg;
-        else if (auto sn = _senal())
+        else if (auto sn = posicion_senal())
           txt = "Conectando señal " + std::to_string(sn->first) + " de " + std::to_string(sn->second) + "…" + seg;
         if (!txt.empty()) {
           app_.estado(txt);
@@ -514,7 +514,7 @@ void Reproductor::_leer_resolucion(int quedan) {
   if (!mp_ || !actual_) return;
   // Read on the worker, after whatever it is doing: the UI thread never touches the player.
   auto tam = std::make_shared<std::pair<unsigned, unsigned>>();
-  _vlc(
+  encargar_vlc(
       [tam](vlc::Jugador& j) -> Resultado {
         *tam = j.tamano();
         return 0;
@@ -547,7 +547,7 @@ void Reproductor::detener(std::string_view msg) {
   token_hilo_->store(token_play_);
   if (mp_) {
     // A busy worker may carry the stop out long after this call: a held theme waits for it.
-    _vlc(
+    encargar_vlc(
         [](vlc::Jugador& j) -> Resultado {
           j.detener();
           plataforma::devolver_memoria();
@@ -558,8 +558,8 @@ void Reproductor::detener(std::string_view msg) {
   }
   app_.supervision()->actualizar_play_icon(false);
   auto& nav = *app_.navegacion();
-  const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), nav.seccion()) != ui::MURO.end();
-  if (actual_ && es_pelicula(*actual_) && nav.vista() == "video" && !app_.superficie()->fullscreen() && muro) {
+  const bool muro = std::find(ui::MURO.begin(), ui::MURO.end(), palabra(nav.seccion())) != ui::MURO.end();
+  if (actual_ && es_pelicula(*actual_) && nav.vista() == Vista::video && !app_.superficie()->fullscreen() && muro) {
     actual_ = nullptr;
     nav.volver_al_muro();
     app_.supervision()->actualizar_ctrl_info();
@@ -650,7 +650,7 @@ std::string Reproductor::nombre_ver(const ItemCatalogo& it) {
   return catalogo::titulo_limpio(it.nombre()).first;
 }
 
-bool Reproductor::_reproduciendo() {
+bool Reproductor::reproduciendo() {
   if (!mp_) return false;
   try {
     auto st = apertura::estado_de(mp_->estado());
@@ -683,9 +683,9 @@ void Reproductor::guardar_progreso_actual() {
     auto& cfg = *app_.cfg();
     cfg.setdefault("progreso", app::Json::object())[k] = *g;
     if (*g != 0) cfg.setdefault("progreso_len", app::Json::object())[k] = largo;
-    cfg.setdefault("progreso_ts", app::Json::object())[k] = app_.memoria()->_ahora_ms();
+    cfg.setdefault("progreso_ts", app::Json::object())[k] = app_.memoria()->ahora_sync_ms();
     app_.guardar_config();
-    app_.memoria()->_sync_pronto();
+    app_.memoria()->sincronizar_pronto();
   }
   sup.fijar_posicion(0, 0);
 }
@@ -695,7 +695,7 @@ void Reproductor::_reanudar(int64_t t, int tok, int n) {
   const int64_t ln = mp_->longitud();
   switch (apertura::como_saltar(ln, n, _dur_ext)) {
     case apertura::Salto::tiempo:
-      _vlc([t](vlc::Jugador& j) -> Resultado {
+      encargar_vlc([t](vlc::Jugador& j) -> Resultado {
         j.poner_tiempo(t);
         return 0;
       });
@@ -706,7 +706,7 @@ void Reproductor::_reanudar(int64_t t, int tok, int n) {
       return;
     case apertura::Salto::fraccion: {
       const double f = std::min(0.99, static_cast<double>(t) / static_cast<double>(_dur_ext));
-      _vlc([f](vlc::Jugador& j) -> Resultado {
+      encargar_vlc([f](vlc::Jugador& j) -> Resultado {
         j.poner_posicion(f);
         return 0;
       });
@@ -738,12 +738,12 @@ void Reproductor::desde_inicio() {
   app_.senal()->banda_ocultar();
   try {
     if (mp_->longitud() > 0)
-      _vlc([](vlc::Jugador& j) -> Resultado {
+      encargar_vlc([](vlc::Jugador& j) -> Resultado {
         j.poner_tiempo(0);
         return 0;
       });
     else
-      _vlc([](vlc::Jugador& j) -> Resultado {
+      encargar_vlc([](vlc::Jugador& j) -> Resultado {
         j.poner_posicion(0.0);
         return 0;
       });
@@ -753,7 +753,7 @@ void Reproductor::desde_inicio() {
   app_.supervision()->mover_posicion(0);
   app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->kp(*it)] = 0;
   app_.guardar_config();
-  app_.memoria()->_sync_pronto();
+  app_.memoria()->sincronizar_pronto();
   app_.estado(retomar_logica::TXT_AVISO);
   app_.senal()->banda("↺ " + std::string(retomar_logica::TXT_AVISO), "", 2);
 }

@@ -10,7 +10,7 @@
 // guide match, another signal of the same channel, live reconnection, the failure label).
 //
 // The worker and the players. Every libVLC call that may block runs on the one worker, in
-// submission order (`_vlc`). The UI thread reads the player directly (state, time, size) only
+// submission order (`encargar_vlc`). The UI thread reads the player directly (state, time, size) only
 // while nothing is pending (`vlc_ocupado`). A call that keeps the worker busy past
 // VLC_ESPERA_MAX is abandoned together with its worker and its player: that player becomes
 // the stuck call's alone (it is released on that thread, or never, when the call never ends),
@@ -74,7 +74,7 @@ class Reproductor {
   std::string url(const ItemCatalogo& it, std::string_view ext) const;
   // Where `it` (the current item when null) stands among its channel's signals, as
   // apertura::senal counts them; none without an item.
-  std::optional<std::pair<int, int>> _senal(const ItemCatalogo* it = nullptr) const;
+  std::optional<std::pair<int, int>> posicion_senal(const ItemCatalogo* it = nullptr) const;
 
   // Opens `it` again on the program's own account (a reconnection, a stalled title, another
   // signal): it is not recorded as a new choice and the reconnection ladder carries on.
@@ -130,7 +130,7 @@ class Reproductor {
   // Queues `fn` on the worker with the current player; `listo` gets its value (or FALLO) on
   // the UI thread, unless the worker is abandoned or shut down first. With no player `fn`
   // is not run.
-  void _vlc(std::function<trabajador::Resultado(vlc::Jugador&)> fn, std::function<void(trabajador::Resultado)> listo = {});
+  void encargar_vlc(std::function<trabajador::Resultado(vlc::Jugador&)> fn, std::function<void(trabajador::Resultado)> listo = {});
   // The same worker for another player of the program (the corner box, the multiview's
   // cells): its calls keep their order among the main player's.
   void encolar_vlc(std::shared_ptr<vlc::Jugador> j, std::function<trabajador::Resultado(vlc::Jugador&)> fn,
@@ -167,8 +167,7 @@ class Reproductor {
   void siguiente(int d);
   static std::string nombre_ver(const ItemCatalogo& it);
   // Whether the main player plays, opens, buffers or is paused.
-  bool _reproduciendo();
-  bool reproduciendo() { return _reproduciendo(); }  // for neighbours
+  bool reproduciendo();
   // Packs the control bar under the video while an item is current, else takes it away; full
   // screen leaves it alone.
   void barra();

@@ -196,13 +196,13 @@ void Reproductor::intro_saltar() {
       if (cola_idx_ >= 0 && cola_idx_ + 1 < static_cast<int>(cola_.size())) siguiente(1);
       return;
     case saltos_capitulo::Como::tiempo:
-      _vlc([d = a.destino](vlc::Jugador& j) -> trabajador::Resultado {
+      encargar_vlc([d = a.destino](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_tiempo(d);
         return 0;
       });
       break;
     case saltos_capitulo::Como::posicion:
-      _vlc([f = a.posicion](vlc::Jugador& j) -> trabajador::Resultado {
+      encargar_vlc([f = a.posicion](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(f);
         return 0;
       });

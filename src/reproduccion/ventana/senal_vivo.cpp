@@ -310,7 +310,7 @@ void SenalVivo::revisar_sin_nada(int token, std::optional<std::pair<int64_t, int
     return;
   }
   const auto vars = agrupar() ? _vars_de(*r.actual()) : nullptr;
-  const auto d = vigilante_vivo::sin_nada(visto, c->decoded_video, c->decoded_audio, r._senal(),
+  const auto d = vigilante_vivo::sin_nada(visto, c->decoded_video, c->decoded_audio, r.posicion_senal(),
                                           vars ? static_cast<int>(vars->size()) : 0);
   using T = vigilante_vivo::SinNada::Tipo;
   const std::string nombre = Reproductor::nombre_ver(*r.actual());
@@ -356,7 +356,7 @@ void SenalVivo::revisar_solo_audio(int token) {
     if (auto f = cn.find({"live", std::string(it.categoria())}); f != cn.end()) categoria = f->second;
   }
   const bool ya = _solo_audio_avisado.count(std::string(it.id())) > 0;
-  const auto d = vigilante_vivo::solo_audio(ancho, c, it.nombre(), categoria, ya, r._senal());
+  const auto d = vigilante_vivo::solo_audio(ancho, c, it.nombre(), categoria, ya, r.posicion_senal());
   if (!d) return;
   _solo_audio_avisado.insert(std::string(it.id()));
   if (video_mapeado())
@@ -520,7 +520,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
     }
     case TipoAccion::esperar: {
       _recon_tok = r.token();
-      r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+      r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
         j.detener();
         return 0;
       });
@@ -532,7 +532,7 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
     }
     case TipoAccion::todas:
       _recon_tok = r.token();
-      r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+      r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
         j.detener();
         return 0;
       });
@@ -592,7 +592,7 @@ void SenalVivo::_maq_boton(const std::function<reconexion::Accion(reconexion::Ma
 void SenalVivo::_maq_salir(bool guia) {
   _maq_cancelar();
   app_.reproductor()->detener("Detenido.");
-  app_.navegacion()->ir(guia ? "guia" : "live");
+  app_.navegacion()->ir(guia ? Seccion::guia : Seccion::vivo);
 }
 
 void SenalVivo::_maq_pildora(int tok) {

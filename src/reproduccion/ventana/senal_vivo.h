@@ -100,9 +100,6 @@ class SenalVivo {
   void cancelar_reconexion();
 
   // --- the reconnection ladder
-  // Monotonic milliseconds, from the real clock unless `poner_reloj` replaced it (tests move
-  // it forward).
-  int64_t _ms() const;
   static int64_t reloj_real();
   void poner_reloj(std::function<int64_t()> reloj) { reloj_ms = std::move(reloj); }
   bool en_recuperacion() const { return _maq && _maq->en_recuperacion(); }
@@ -134,6 +131,9 @@ class SenalVivo {
 
  private:
   friend struct SenalVivoPorDentro;  // the tests reach its own steps
+  // Monotonic milliseconds, from the real clock unless `poner_reloj` replaced it (tests move
+  // it forward).
+  int64_t _ms() const;
   // Sets the progress bar (0..1) and places the band again; the button k's action.
   void _banda_prog(double p);
   void _banda_poner();

@@ -228,7 +228,7 @@ std::vector<FilaPanel> Superficie::filas_aspecto() {
 
 void Superficie::menu_aspecto() {
   auto* b = barra();
-  app_.emergentes()->_panel("Formato de pantalla", filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
+  app_.emergentes()->panel("Formato de pantalla", filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
 }
 
 void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto_)); }
@@ -461,7 +461,7 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
 
 void Superficie::menu_mas() {
   auto* b = barra();
-  app_.emergentes()->_panel("Más opciones", _filas_mas(), b && b->btn_mas() ? b->btn_mas()->ruta() : "");
+  app_.emergentes()->panel("Más opciones", _filas_mas(), b && b->btn_mas() ? b->btn_mas()->ruta() : "");
 }
 
 std::optional<std::filesystem::path> Superficie::captura() {

@@ -86,7 +86,7 @@ ItemCatalogo Supervision::item_de(const Json& j) { return catalogo::item_de_json
 // ---------------------------------------------------------------------------------------------
 // Playback tick
 
-void Supervision::_tick() {
+void Supervision::tick() {
   // Each tick owns the chain, so that a wake-up never starts a second one.
   tic_.cancelar();
   bool dormir = false;
@@ -139,11 +139,11 @@ void Supervision::_tick() {
   } catch (...) {
     app_.log_exc_lim("tick");
   }
-  if (!app_.cerrando() && !dormir) tic_ = dueno_->despues(500, [this] { _tick(); });
+  if (!app_.cerrando() && !dormir) tic_ = dueno_->despues(500, [this] { tick(); });
 }
 
 void Supervision::vigilar() {
-  if (!app_.cerrando() && !tic_.pendiente()) tic_ = dueno_->despues(500, [this] { _tick(); });
+  if (!app_.cerrando() && !tic_.pendiente()) tic_ = dueno_->despues(500, [this] { tick(); });
 }
 
 void Supervision::fin_de_titulo(int) {
@@ -326,7 +326,7 @@ void Supervision::saltar(int seg) {
       if (t < 0) return;
       const int64_t destino = t + seg * 1000LL;
       r.intro_salto(t, destino);
-      r._vlc([d = std::max<int64_t>(0, destino)](vlc::Jugador& j) -> trabajador::Resultado {
+      r.encargar_vlc([d = std::max<int64_t>(0, destino)](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_tiempo(d);
         return 0;
       });
@@ -335,7 +335,7 @@ void Supervision::saltar(int seg) {
     const double d = r.dur_aprox();
     if (d > 0) {
       const double p = std::clamp(r.jugador()->posicion() + seg * 1000.0 / d, 0.0, 0.99);
-      r._vlc([p](vlc::Jugador& j) -> trabajador::Resultado {
+      r.encargar_vlc([p](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(p);
         return 0;
       });
@@ -354,7 +354,7 @@ void Supervision::seek_cb(double v, bool final) {
     if (auto* c = app_.controles()->barra(); c && L > 0) texto(c->lbl_t1(), app::fmt_t(v * L));
     if (final) {
       if (L > 0) r.intro_salto(_last_time, static_cast<int64_t>(v * L));
-      r._vlc([v](vlc::Jugador& j) -> trabajador::Resultado {
+      r.encargar_vlc([v](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(v);
         return 0;
       });
@@ -414,7 +414,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     std::map<std::string, std::string> cats;
     for (const auto& [clave, nombre] : app_.navegacion()->nombres_cat())
       if (clave.first == "vod") cats[clave.second] = nombre;
-    const bool parental = app_.memoria()->_parental();
+    const bool parental = app_.memoria()->adultos_ocultos();
     auto peli = r.actual();
     auto indices = app_.detalle()->indices();
     red::Cliente* cli = app_.cliente_http();
@@ -680,7 +680,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
   std::optional<ColaItems> cola;
   if (!r.cola().empty()) cola = r.cola();
   if (a == vigilante_vod::Accion(vigilante_vod::RENDIRSE)) {
-    r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+    r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
       j.detener();
       return 0;
     });
@@ -714,12 +714,6 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
 // ---------------------------------------------------------------------------------------------
 // Continue-watching playback
 
-namespace {
-
-bool es_media(const std::string& s) { return std::find(app::MEDIA.begin(), app::MEDIA.end(), s) != app::MEDIA.end(); }
-
-}  // namespace
-
 void Supervision::abrir_reciente(const ItemPtr& it) {
   if (!it) return;
   if (it->tipo() == TipoItem::serie) {
@@ -730,7 +724,7 @@ void Supervision::abrir_reciente(const ItemPtr& it) {
     reproducir_ep_reciente(it);
   } else {
     // A live channel plays in the live section, as from its own list, whatever was browsed last.
-    app_.navegacion()->ir("live");
+    app_.navegacion()->ir(Seccion::vivo);
     const ColaItems cola{it};
     app_.reproductor()->reproducir(it, &cola);
   }
@@ -755,7 +749,7 @@ void Supervision::menu_seguir(const ItemPtr& it, std::pair<int, int> xy) {
                      if (vida.vivo()) app_.detalle()->quitar_seguir(*it, false);
                    }});
   const std::string titulo = app::recortar(catalogo::titulo_limpio(it->nombre()).first, app::F["bold"], app::dp(260));
-  app_.emergentes()->_panel(titulo, std::move(filas), xy);
+  app_.emergentes()->panel(titulo, std::move(filas), xy);
 }
 
 void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
@@ -765,8 +759,8 @@ void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
     return;
   }
   auto& nav = *app_.navegacion();
-  if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
-    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "vod");
+  if (nav.seccion() == Seccion::inicio || nav.seccion() == Seccion::guia || nav.seccion() == Seccion::conexion)
+    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : Seccion::peliculas);
   app_.detalle()->ocultar_detalle();
   const ColaItems cola{it};
   app_.reproductor()->reproducir(it, &cola, desde_cero);
@@ -775,8 +769,8 @@ void Supervision::_reproducir_reciente(const ItemPtr& it, bool desde_cero) {
 void Supervision::reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   if (!it) return;
   auto& nav = *app_.navegacion();
-  if (nav.seccion() == "home" || nav.seccion() == "guia" || nav.seccion() == "conexion")
-    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : "series");
+  if (nav.seccion() == Seccion::inicio || nav.seccion() == Seccion::guia || nav.seccion() == Seccion::conexion)
+    nav.ir(es_media(nav.ultima_browse()) ? nav.ultima_browse() : Seccion::series);
   app_.detalle()->ocultar_detalle();
   const ColaItems cola{it};
   app_.reproductor()->reproducir(it, &cola, desde_cero);

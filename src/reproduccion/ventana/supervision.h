@@ -37,7 +37,7 @@ class Supervision {
   // --- playback tick
   // One pass every 500 ms while a title is current: the control bar's times, the watches of
   // live and film playback, the end of the title. With none, the tick sleeps until vigilar.
-  void _tick();
+  void tick();
   // A title became current: the tick runs again if it slept.
   void vigilar();
   // (play time, length) in ms of the current film or episode at the last tick that read both.

@@ -49,7 +49,7 @@ void Supervision::_vigilar_pc() {
   const auto a = _vig_pc->pasada(p);
   if (a.soltar_pausa) {
     r.guardar_progreso_actual();
-    r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+    r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
       j.detener();
       return 0;
     });

@@ -107,12 +107,12 @@ Acerca::~Acerca() = default;
 void Acerca::info_cuenta() {
   Sesion& s = *app_.sesion();
   if (!s.conectado()) {
-    app_.navegacion()->ir("conexion");
+    app_.navegacion()->ir(Seccion::conexion);
     return;
   }
   // Only the server's values are cleaned: the wording stays whole and the user sees their name.
   const auto [user, pwd] = app_.cuenta().par();
-  app_.popup_modal_limpio("Mi cuenta", sesion::mensaje_cuenta(s.ui_info(), user, pwd, s.de_ts()), "info", 340);
+  app_.popup_modal_limpio("Mi cuenta", sesion::mensaje_cuenta(s.ui_info(), user, pwd, s.de_ts()), TipoDialogo::info, 340);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -127,7 +127,7 @@ bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() ==
 
 void BarraTv::viendo_iniciar() {
   if (!app_.sesion()->conectado() || app_.cerrando() || iconica() || barra_tv_.empty() ||
-      app_.navegacion()->seccion() == "conexion")
+      app_.navegacion()->seccion() == Seccion::conexion)
     return;
   try {
     std::vector<enviar_tv::TvEmparejado> tvs;
@@ -288,7 +288,7 @@ std::string BarraTv::boton_play() const { return _bt_play ? _bt_play->ruta() : s
 void BarraTv::viendo_refrescar() {
   if (barra_tv_.empty() || !tk::existe(barra_tv_)) return;
   std::optional<VistaTv> v;
-  if (app_.sesion()->conectado() && !app_.superficie()->fullscreen() && app_.navegacion()->seccion() != "conexion")
+  if (app_.sesion()->conectado() && !app_.superficie()->fullscreen() && app_.navegacion()->seccion() != Seccion::conexion)
     v = _viendo_actual();
   if (!control_tv::mostrar_barra(v.has_value(), true, 0)) {
     if (mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")

@@ -172,11 +172,11 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
   try {
     if (app_.pip()) app_.pip()->pip_cerrar();
     auto& r = *app_.reproductor();
-    if (!it || !suelta_.antes(it->tipo_texto(), r.actual() != nullptr, r._reproduciendo())) return {};
+    if (!it || !suelta_.antes(it->tipo_texto(), r.actual() != nullptr, r.reproduciendo())) return {};
     ItemPtr recordado = r.actual();
     r.guardar_progreso_actual();
     r.descartar_pendientes();
-    r._vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+    r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
       j.detener();
       return 0;
     });
@@ -193,7 +193,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
 void EnvioTv::_soltar_al_enviar(const ItemPtr& it) {
   try {
     auto& r = *app_.reproductor();
-    if (suelta_.al_enviar(it ? it->tipo_texto() : "", r.actual() != nullptr, r._reproduciendo())) r.detener("");
+    if (suelta_.al_enviar(it ? it->tipo_texto() : "", r.actual() != nullptr, r.reproduciendo())) r.detener("");
   } catch (...) {
     app_.log_exc_lim("soltar_al_enviar");
   }
