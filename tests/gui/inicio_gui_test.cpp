@@ -251,7 +251,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   por_dentro().fondo_hero();
   EXPECT_TRUE(por_dentro().h_img_pedida);
   EXPECT_EQ(por_dentro().h_img, foto2);
-  a->navegacion()->ir("vod");
+  a->navegacion()->ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return !por_dentro().h_img_pedida; }));
   EXPECT_EQ(por_dentro().h_img, foto2);
   volver();
