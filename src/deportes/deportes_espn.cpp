@@ -365,6 +365,7 @@ std::vector<T> por_ligas(Cuadrilla& obreros, Fecha dia, F una, A a_mano) {
         try {
           tarea();
         } catch (...) {
+          // As on the crew: a league that fails leaves its slot empty, the others still count.
         }
       } else {
         tareas.push_back(tarea);
