@@ -153,7 +153,8 @@ void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, List
   d.cargando = false;
   if (r.filtro_ciego) app_.estado(secciones::FILTRO_CIEGO);
   // The suggestion index of films and series is built a moment later, off the UI thread.
-  if (const auto sec = seccion_de(s); sec == Seccion::peliculas || sec == Seccion::series) dueno_->despues(3000, [this, s] { app_.detalle()->preparar_indice(s); });
+  if (const auto sec = seccion_de(s); sec == Seccion::peliculas || sec == Seccion::series)
+    dueno_->despues(3000, [this, s] { app_.detalle()->preparar_indice(s); });
 }
 
 namespace {
@@ -659,7 +660,8 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
   if (_ix && _ix->clave == clave) return _ix;
   if (_ix_armando != clave) {
     _ix_armando = clave;
-    std::array<secciones::Publicado, 3> listas = {estado(clave_seccion(Seccion::vivo)).lista, estado(clave_seccion(Seccion::peliculas)).lista,
+    std::array<secciones::Publicado, 3> listas = {estado(clave_seccion(Seccion::vivo)).lista,
+                                                  estado(clave_seccion(Seccion::peliculas)).lista,
                                                   estado(clave_seccion(Seccion::series)).lista};
     app_.ejecutar(
         [listas, clave]() -> std::shared_ptr<const IndiceCatalogo> {
