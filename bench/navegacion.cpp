@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
       d.cargado = true;
       procesar[s].push_back(ms_desde(t1));
       columna::Estado e;
-      e.seccion = s;
+      e.seccion = *seccion_de(s);
       e.datos = &datos;
       e.cat_nombre = &nombres;
       e.corto = corto;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   const std::string frase = "la casa de papel";
   for (std::size_t n = 1; n <= frase.size(); ++n) {
     columna::Estado e;
-    e.seccion = "search";
+    e.seccion = Seccion::busqueda;
     e.txt = frase.substr(0, n);
     e.datos = &datos;
     e.cat_nombre = &nombres;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,21 +13,36 @@ namespace columna {
 
 namespace {
 
-bool es_media(std::string_view s) { return s == "live" || s == "vod" || s == "series"; }
+constexpr Seccion MEDIA[] = {Seccion::vivo, Seccion::peliculas, Seccion::series};
 
-std::string nombre_cat(const NombresCat* m, const std::string& s, const std::string& id) {
+// The section lists and category names are keyed by the section's word.
+std::string clave_seccion(Seccion s) { return std::string(palabra(s)); }
+
+std::string nombre_cat(const NombresCat* m, Seccion s, const std::string& id) {
   if (!m) return {};
-  auto it = m->find({s, id});
+  auto it = m->find({clave_seccion(s), id});
   return it == m->end() ? std::string() : it->second;
+}
+
+// The section whose categories the record's category is among: an episode's is its series'.
+std::optional<Seccion> seccion_del_tipo(TipoItem t) {
+  switch (t) {
+    case TipoItem::vivo: return Seccion::vivo;
+    case TipoItem::pelicula: return Seccion::peliculas;
+    case TipoItem::serie:
+    case TipoItem::episodio: return Seccion::series;
+    case TipoItem::ninguno: break;
+  }
+  return std::nullopt;
 }
 
 std::string titulo_categoria(const Estado& e) {
   if (!e.cat_sel) {
-    if (e.seccion == "live") return "Todos";
-    return e.seccion == "vod" ? "Películas" : "Series";
+    if (e.seccion == Seccion::vivo) return "Todos";
+    return e.seccion == Seccion::peliculas ? "Películas" : "Series";
   }
   std::string n = nombre_cat(e.cat_nombre, e.seccion, *e.cat_sel);
-  return e.seccion == "live" ? n : catalogo::categoria_limpia(n);
+  return e.seccion == Seccion::vivo ? n : catalogo::categoria_limpia(n);
 }
 
 const std::vector<const ItemCatalogo*> NINGUNO;
@@ -46,7 +62,7 @@ void de_guardados(Columna& c, const std::vector<const catalogo::Json*>& regs) {
 
 // True when it counted the entries itself.
 bool seccion_media(const Estado& e, Columna& c) {
-  const auto& d = e.datos->at(e.seccion);
+  const auto& d = e.datos->at(clave_seccion(e.seccion));
   c.titulo = titulo_categoria(e);
   if (!d.cargado) {
     c.vacio = "Cargando…";
@@ -57,7 +73,7 @@ bool seccion_media(const Estado& e, Columna& c) {
   const auto& base = base_seccion(d, e.cat_sel);
   std::vector<const ItemCatalogo*> items =
       e.txt.empty() ? base : busqueda::filtrar(base, e.txt, busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
-  if (e.seccion == "live") {
+  if (e.seccion == Seccion::vivo) {
     if (e.agrupar) {
       if (e.grupos_vivo && !e.cat_sel && e.txt.empty()) {
         c.entradas.reserve(e.grupos_vivo->size());
@@ -72,7 +88,7 @@ bool seccion_media(const Estado& e, Columna& c) {
   // Counted in list order, before any sort: the records are then read one after another.
   c.cuenta = static_cast<std::size_t>(
       std::count_if(items.begin(), items.end(), [](const ItemCatalogo* it) { return !it->vacio(); }));
-  if (e.seccion != "live" && e.txt.empty()) items = catalogo::ordenar(items, e.orden);
+  if (e.seccion != Seccion::vivo && e.txt.empty()) items = catalogo::ordenar(items, e.orden);
   c.entradas.reserve(items.size());
   for (const auto* it : items) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
   return true;
@@ -96,9 +112,9 @@ void busqueda_global(const Estado& e, Columna& c) {
   } else {
     std::vector<const ItemCatalogo*> todos;
     std::vector<std::string> faltan;
-    for (const char* s : {"live", "vod", "series"}) {
-      const auto& d = e.datos->at(s);
-      if (!d.cargado) faltan.push_back(std::string(s) == "live" ? "canales" : std::string(s) == "vod" ? "películas" : "series");
+    for (const Seccion s : MEDIA) {
+      const auto& d = e.datos->at(clave_seccion(s));
+      if (!d.cargado) faltan.push_back(s == Seccion::vivo ? "canales" : s == Seccion::peliculas ? "películas" : "series");
       if (!e.indice) todos.insert(todos.end(), d.items().begin(), d.items().end());
     }
     r = e.indice ? busqueda::filtrar_indice(*e.indice, e.txt, LIMITE_BUSQUEDA, true, busqueda::anio_item)
@@ -110,7 +126,7 @@ void busqueda_global(const Estado& e, Columna& c) {
       c.vacio += ". Ábrelas una vez desde el menú.)";
     }
   }
-  for (const char* s : {"live", "vod", "series"}) c.vivos.push_back(e.datos->at(s).lista);
+  for (const Seccion s : MEDIA) c.vivos.push_back(e.datos->at(clave_seccion(s)).lista);
   c.entradas.reserve(r.size());
   for (const auto* it : r) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
 }
@@ -134,20 +150,20 @@ std::vector<const catalogo::Json*> lista_favs(const catalogo::Json& favoritos, s
 }
 
 std::optional<Columna> contenido(const Estado& e) {
-  const std::string& s = e.seccion;
-  if (s == "home" || s == "conexion") return std::nullopt;
+  const Seccion s = e.seccion;
+  if (s == Seccion::inicio || s == Seccion::conexion) return std::nullopt;
   Columna c;
   bool contadas = false;
   if (es_media(s)) {
     contadas = seccion_media(e, c);
-  } else if (s == "fav") {
+  } else if (s == Seccion::favoritos) {
     c.titulo = "Favoritos y Mi lista";
     c.vacio = "Aún no tienes favoritos.\nToca el corazón de un canal, o «Mi lista» en una película o serie.";
     auto favs = e.favoritos ? lista_favs(*e.favoritos, e.acc, e.txt) : std::vector<const catalogo::Json*>{};
     std::stable_partition(favs.begin(), favs.end(),
-                          [](const catalogo::Json* f) { return catalogo::texto_de(*f, "t") == "live"; });
+                          [](const catalogo::Json* f) { return tipo_de_texto(catalogo::texto_de(*f, "t")) == TipoItem::vivo; });
     de_guardados(c, favs);
-  } else if (s == "recent") {
+  } else if (s == Seccion::recientes) {
     c.titulo = "Vistos recientemente";
     c.vacio = "Aún no has reproducido nada.";
     std::vector<const catalogo::Json*> propios;
@@ -155,7 +171,7 @@ std::optional<Columna> contenido(const Estado& e) {
       for (const auto& r : *e.recientes)
         if (r.is_object() && catalogo::texto_de(r, "acc") == e.acc) propios.push_back(&r);
     de_guardados(c, busqueda::filtrar(propios, e.txt, [](const catalogo::Json& r) { return catalogo::texto_de(r, "n"); }));
-  } else if (s == "search") {
+  } else if (s == Seccion::busqueda) {
     busqueda_global(e, c);
   }
   if (!contadas)
@@ -170,10 +186,10 @@ std::size_t titulos(const std::vector<const ItemCatalogo*>& items) {
 }
 
 std::optional<std::vector<const ItemCatalogo*>> fusionar_alias(
-    std::string_view seccion, const std::vector<const ItemCatalogo*>& shown,
+    Seccion seccion, const std::vector<const ItemCatalogo*>& shown,
     const std::vector<std::vector<const ItemCatalogo*>>& extras, const std::vector<const ItemCatalogo*>* base) {
   std::unordered_set<const ItemCatalogo*> permitidos;
-  const bool busqueda = seccion == "search";
+  const bool busqueda = seccion == Seccion::busqueda;
   if (!busqueda && base) permitidos.insert(base->begin(), base->end());
   std::vector<std::vector<const ItemCatalogo*>> filtradas;
   for (const auto& l : extras) {
@@ -188,12 +204,12 @@ std::optional<std::vector<const ItemCatalogo*>> fusionar_alias(
   return r;
 }
 
-std::string sub_base(const Entrada& e, std::string_view seccion, const NombresCat& cat_nombre) {
+std::string sub_base(const Entrada& e, Seccion seccion, const NombresCat& cat_nombre) {
   if (!e.sub.empty()) return e.sub;
   const ItemCatalogo& it = *e.it;
-  const std::string tipo = it.tipo() == TipoItem::episodio ? "series" : std::string(it.tipo_texto());
-  const std::string nombre = nombre_cat(&cat_nombre, tipo, std::string(it.categoria()));
-  if (seccion == "search" || seccion == "fav" || seccion == "recent") {
+  const auto sec = seccion_del_tipo(it.tipo());
+  const std::string nombre = sec ? nombre_cat(&cat_nombre, *sec, std::string(it.categoria())) : std::string();
+  if (seccion == Seccion::busqueda || seccion == Seccion::favoritos || seccion == Seccion::recientes) {
     std::string palabra = it.tipo() == TipoItem::pelicula ? "Película" : it.tipo() == TipoItem::serie ? "Serie" : it.tipo() == TipoItem::episodio ? "Episodio" : "Canal";
     return nombre.empty() ? palabra : palabra + " · " + nombre;
   }
@@ -239,16 +255,16 @@ std::optional<double> progreso(double visto_ms, double largo_ms) {
   return std::min(1.0, visto_ms / largo_ms);
 }
 
-Accion accion_click(std::string_view tipo, int x, int ancho, int zona) {
+Accion accion_click(TipoItem tipo, int x, int ancho, int zona) {
   if (x > ancho - zona) return Accion::favorito;
-  if (tipo == "vod") return Accion::ficha_pelicula;
-  if (tipo == "series") return Accion::ficha_serie;
-  if (tipo == "ep") return Accion::episodio;
+  if (tipo == TipoItem::pelicula) return Accion::ficha_pelicula;
+  if (tipo == TipoItem::serie) return Accion::ficha_serie;
+  if (tipo == TipoItem::episodio) return Accion::episodio;
   return Accion::reproducir;
 }
 
-bool recuerda_busqueda(Accion a, std::string_view seccion, std::string_view txt) {
-  return a != Accion::favorito && seccion == "search" && !txt.empty();
+bool recuerda_busqueda(Accion a, Seccion seccion, std::string_view txt) {
+  return a != Accion::favorito && seccion == Seccion::busqueda && !txt.empty();
 }
 
 }  // namespace columna

@@ -7,6 +7,7 @@
 #include "catalogo/busqueda.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/claves.h"
+#include "catalogo/seccion.h"
 #include "catalogo/secciones.h"
 
 #include <cstddef>
@@ -43,11 +44,11 @@ struct Columna {
   std::shared_ptr<const std::vector<catalogo::Json>> guardados;
 };
 
-// (section, category id) to the category's name as sent.
+// (section's word, category id) to the category's name as sent.
 using NombresCat = std::map<std::pair<std::string, std::string>, std::string>;
 
 struct Estado {
-  std::string seccion;
+  Seccion seccion = Seccion::inicio;
   std::string txt;  // the search text, trimmed and case-folded
   const std::map<std::string, secciones::EstadoSeccion>* datos = nullptr;
   std::optional<std::string> cat_sel;  // of `seccion`
@@ -69,7 +70,7 @@ struct Estado {
 
 inline constexpr std::size_t LIMITE_BUSQUEDA = 400;
 
-// The column for the state; nothing for "home" and "conexion", which leave it as it is.
+// The column for the state; nothing for the home page and the sign-in, which leave it as it is.
 std::optional<Columna> contenido(const Estado& e);
 
 // The favourites of `acc`, filtered by `txt` (stored order without a text).
@@ -87,16 +88,16 @@ const std::vector<const ItemCatalogo*>& base_seccion(const secciones::EstadoSecc
 // or series section: only records of `base`, by identity), appended to `shown` without
 // repeats. Nothing when nothing new came.
 std::optional<std::vector<const ItemCatalogo*>> fusionar_alias(
-    std::string_view seccion, const std::vector<const ItemCatalogo*>& shown,
+    Seccion seccion, const std::vector<const ItemCatalogo*>& shown,
     const std::vector<std::vector<const ItemCatalogo*>>& extras, const std::vector<const ItemCatalogo*>* base);
 
-// How many of the entries are titles (type other than "live"; no type counts as "live").
+// How many of the entries are titles (a kind other than a channel; no kind counts as one).
 std::size_t titulos(const std::vector<const ItemCatalogo*>& items);
 
 // ---- texts of rows and cells
 
 // The row's base subtitle (`sub`).
-std::string sub_base(const Entrada& e, std::string_view seccion, const NombresCat& cat_nombre);
+std::string sub_base(const Entrada& e, Seccion seccion, const NombresCat& cat_nombre);
 // The base, the quality tag of a channel and the variant count, joined with " · ".
 std::string subtitulo(const Entrada& e, std::string_view base, const catalogo::Lector& calidad);
 // The name a row shows: an event channel whole, another channel's short name, a title
@@ -114,8 +115,8 @@ std::optional<double> progreso(double visto_ms, double largo_ms);
 enum class Accion { favorito, ficha_pelicula, ficha_serie, episodio, reproducir };
 // `x` and `ancho` are the click's position and the canvas width; `zona` the heart zone's
 // width (46 dp). A cell passes x = 0.
-Accion accion_click(std::string_view tipo, int x, int ancho, int zona);
+Accion accion_click(TipoItem tipo, int x, int ancho, int zona);
 // Whether the click remembers the search text (search view with a text, not the heart).
-bool recuerda_busqueda(Accion a, std::string_view seccion, std::string_view txt);
+bool recuerda_busqueda(Accion a, Seccion seccion, std::string_view txt);
 
 }  // namespace columna

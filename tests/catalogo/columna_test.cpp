@@ -63,7 +63,7 @@ class Columna : public ::testing::Test {
 
 TEST_F(Columna, SeccionesDelCatalogo) {
   struct Caso {
-    std::string seccion;
+    Seccion seccion;
     std::optional<std::string> cat;
     std::string txt, orden;
     bool agrupar;
@@ -72,17 +72,17 @@ TEST_F(Columna, SeccionesDelCatalogo) {
   };
   const std::string sin = "No hay resultados. Intenta otra categoría.";
   const Caso casos[] = {
-      {"live", {}, "", "recientes", true, {"live:2", "live:4"}, "Todos", sin},
-      {"live", {}, "", "recientes", false, {"live:1", "live:2", "live:3", "live:4"}, "Todos", sin},
-      {"live", "1", "", "recientes", false, {"live:1", "live:2", "live:3", "live:4"}, "Noticias", sin},
-      {"vod", {}, "", "recientes", true, {"vod:10", "vod:12", "vod:11"}, "Películas", sin},
-      {"vod", "7", "", "nota", true, {"vod:11", "vod:12", "vod:10"}, "Acción", sin},
-      {"vod", "7", "", "az", true, {"vod:11", "vod:12", "vod:10"}, "Acción", sin},
+      {Seccion::vivo, {}, "", "recientes", true, {"live:2", "live:4"}, "Todos", sin},
+      {Seccion::vivo, {}, "", "recientes", false, {"live:1", "live:2", "live:3", "live:4"}, "Todos", sin},
+      {Seccion::vivo, "1", "", "recientes", false, {"live:1", "live:2", "live:3", "live:4"}, "Noticias", sin},
+      {Seccion::peliculas, {}, "", "recientes", true, {"vod:10", "vod:12", "vod:11"}, "Películas", sin},
+      {Seccion::peliculas, "7", "", "nota", true, {"vod:11", "vod:12", "vod:10"}, "Acción", sin},
+      {Seccion::peliculas, "7", "", "az", true, {"vod:11", "vod:12", "vod:10"}, "Acción", sin},
       // A search text keeps the relevance order, whatever the sort mode.
-      {"vod", "7", "zorro", "az", true, {"vod:10"}, "Acción", sin},
-      {"vod", "8", "", "recientes", true, {}, "Vacía", sin},
-      {"series", {}, "", "recientes", true, {}, "Series", "Cargando…"},
-      {"guia", {}, "", "recientes", true, {}, "", ""},
+      {Seccion::peliculas, "7", "zorro", "az", true, {"vod:10"}, "Acción", sin},
+      {Seccion::peliculas, "8", "", "recientes", true, {}, "Vacía", sin},
+      {Seccion::series, {}, "", "recientes", true, {}, "Series", "Cargando…"},
+      {Seccion::guia, {}, "", "recientes", true, {}, "", ""},
   };
   for (const auto& c : casos) {
     e.seccion = c.seccion;
@@ -92,26 +92,26 @@ TEST_F(Columna, SeccionesDelCatalogo) {
     e.agrupar = c.agrupar;
     const auto r = columna::contenido(e);
     ASSERT_TRUE(r);
-    EXPECT_EQ(ids(*r), c.ids) << c.seccion << c.orden << c.txt;
-    EXPECT_EQ(r->titulo, c.titulo) << c.seccion;
-    EXPECT_EQ(r->vacio, c.vacio) << c.seccion;
+    EXPECT_EQ(ids(*r), c.ids) << palabra(c.seccion) << c.orden << c.txt;
+    EXPECT_EQ(r->titulo, c.titulo) << palabra(c.seccion);
+    EXPECT_EQ(r->vacio, c.vacio) << palabra(c.seccion);
     EXPECT_EQ(r->cuenta, c.ids.size());
   }
-  e.seccion = "home";
+  e.seccion = Seccion::inicio;
   EXPECT_FALSE(columna::contenido(e)) << "home and sign-in leave the column as it is";
 }
 
 TEST_F(Columna, GrupoDeSenalesAlLado) {
-  e.seccion = "live";
+  e.seccion = Seccion::vivo;
   const auto r = columna::contenido(e);
   ASSERT_TRUE(r);
   ASSERT_TRUE(r->entradas[0].vars);
   std::vector<std::string> vars;
   for (const auto* v : *r->entradas[0].vars) vars.push_back(std::string(v->nombre()));
   EXPECT_EQ(vars, (std::vector<std::string>{"Canal FHD", "Canal HD", "Canal SD"}));
-  EXPECT_EQ(columna::subtitulo(r->entradas[0], columna::sub_base(r->entradas[0], "live", nombres), calidad_final),
+  EXPECT_EQ(columna::subtitulo(r->entradas[0], columna::sub_base(r->entradas[0], Seccion::vivo, nombres), calidad_final),
             "Noticias · FHD · 3 calidades");
-  EXPECT_EQ(columna::subtitulo(r->entradas[1], columna::sub_base(r->entradas[1], "live", nombres), calidad_final), "Noticias");
+  EXPECT_EQ(columna::subtitulo(r->entradas[1], columna::sub_base(r->entradas[1], Seccion::vivo, nombres), calidad_final), "Noticias");
 }
 
 TEST_F(Columna, FavoritosRecientesYBusqueda) {
@@ -122,18 +122,18 @@ TEST_F(Columna, FavoritosRecientesYBusqueda) {
       {"t": "vod", "id": "12", "n": "Matrix", "acc": "otra|ana"}])");
   e.favoritos = &favs;
   e.recientes = &recs;
-  e.seccion = "fav";
+  e.seccion = Seccion::favoritos;
   auto r = columna::contenido(e);
   EXPECT_EQ(ids(*r), (std::vector<std::string>{"live:4", "vod:10", "series:3"}));
   EXPECT_EQ(r->titulo, "Favoritos y Mi lista");
   ASSERT_TRUE(r->entradas[0].guardado);
   EXPECT_EQ((*r->entradas[0].guardado)["n"], "Otro");
-  e.seccion = "recent";
+  e.seccion = Seccion::recientes;
   r = columna::contenido(e);
   EXPECT_EQ(ids(*r), (std::vector<std::string>{"ep:55"}));
-  EXPECT_EQ(columna::sub_base(r->entradas[0], "recent", nombres), "Episodio");
+  EXPECT_EQ(columna::sub_base(r->entradas[0], Seccion::recientes, nombres), "Episodio");
 
-  e.seccion = "search";
+  e.seccion = Seccion::busqueda;
   e.txt = "matrix";
   r = columna::contenido(e);
   EXPECT_EQ(ids(*r), (std::vector<std::string>{"vod:12"}));
@@ -149,10 +149,10 @@ TEST_F(Columna, FavoritosRecientesYBusqueda) {
 TEST_F(Columna, SubtitulosYTextos) {
   const auto& vod = datos["vod"].items();
   columna::Entrada zorro{vod[0], nullptr, nullptr, {}, {}};
-  EXPECT_EQ(columna::sub_base(zorro, "vod", nombres), "★ 5 · ★ ACCIÓN VOD ★");
-  EXPECT_EQ(columna::sub_base(zorro, "search", nombres), "Película · ★ ACCIÓN VOD ★");
+  EXPECT_EQ(columna::sub_base(zorro, Seccion::peliculas, nombres), "★ 5 · ★ ACCIÓN VOD ★");
+  EXPECT_EQ(columna::sub_base(zorro, Seccion::busqueda, nombres), "Película · ★ ACCIÓN VOD ★");
   columna::Entrada ep{vod[0], nullptr, nullptr, "E3", "T1 · E3"};
-  EXPECT_EQ(columna::sub_base(ep, "vod", nombres), "T1 · E3");
+  EXPECT_EQ(columna::sub_base(ep, Seccion::peliculas, nombres), "T1 · E3");
   EXPECT_EQ(columna::texto_logo(ep), "E3");
   EXPECT_EQ(columna::texto_logo(zorro), "Z");
   ItemCatalogo sin_nombre({TipoItem::pelicula, "1", "", "", "", "", "", "", false, 0});
@@ -175,20 +175,22 @@ TEST_F(Columna, SubtitulosYTextos) {
 
 TEST(ColumnaClick, ZonaDelCorazonYAcciones) {
   using A = columna::Accion;
+  using T = TipoItem;
   struct Caso {
-    const char* t;
+    TipoItem t;
     int x;
     A r;
   };
   // Width 400, heart zone 46: x 354 is outside it, 355 inside.
-  for (const auto& c : {Caso{"vod", 354, A::ficha_pelicula}, Caso{"vod", 355, A::favorito}, Caso{"series", 0, A::ficha_serie},
-                        Caso{"ep", 10, A::episodio}, Caso{"live", 10, A::reproducir}, Caso{"", 10, A::reproducir}}) {
-    EXPECT_EQ(columna::accion_click(c.t, c.x, 400, 46), c.r) << c.t << c.x;
+  for (const auto& c : {Caso{T::pelicula, 354, A::ficha_pelicula}, Caso{T::pelicula, 355, A::favorito},
+                        Caso{T::serie, 0, A::ficha_serie}, Caso{T::episodio, 10, A::episodio}, Caso{T::vivo, 10, A::reproducir},
+                        Caso{T::ninguno, 10, A::reproducir}}) {
+    EXPECT_EQ(columna::accion_click(c.t, c.x, 400, 46), c.r) << texto_de_tipo(c.t) << c.x;
   }
-  EXPECT_TRUE(columna::recuerda_busqueda(A::reproducir, "search", "ma"));
-  EXPECT_FALSE(columna::recuerda_busqueda(A::favorito, "search", "ma"));
-  EXPECT_FALSE(columna::recuerda_busqueda(A::reproducir, "vod", "ma"));
-  EXPECT_FALSE(columna::recuerda_busqueda(A::reproducir, "search", ""));
+  EXPECT_TRUE(columna::recuerda_busqueda(A::reproducir, Seccion::busqueda, "ma"));
+  EXPECT_FALSE(columna::recuerda_busqueda(A::favorito, Seccion::busqueda, "ma"));
+  EXPECT_FALSE(columna::recuerda_busqueda(A::reproducir, Seccion::peliculas, "ma"));
+  EXPECT_FALSE(columna::recuerda_busqueda(A::reproducir, Seccion::busqueda, ""));
 }
 
 TEST_F(Columna, OtrosNombresSeUnenSinRepetir) {
@@ -196,13 +198,13 @@ TEST_F(Columna, OtrosNombresSeUnenSinRepetir) {
   const auto& vivos = datos["live"].items();
   const std::vector<const ItemCatalogo*> shown = {vod[0]};
   // The search view never gains a channel; an item already shown is not added again.
-  auto r = columna::fusionar_alias("search", shown, {{vivos[0], vod[0], vod[2]}, {vod[2], vod[1]}}, nullptr);
+  auto r = columna::fusionar_alias(Seccion::busqueda, shown, {{vivos[0], vod[0], vod[2]}, {vod[2], vod[1]}}, nullptr);
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, (std::vector<const ItemCatalogo*>{vod[0], vod[2], vod[1]}));
-  EXPECT_FALSE(columna::fusionar_alias("search", shown, {{vod[0], vivos[1]}}, nullptr)) << "nothing new";
+  EXPECT_FALSE(columna::fusionar_alias(Seccion::busqueda, shown, {{vod[0], vivos[1]}}, nullptr)) << "nothing new";
   // In a section only records of the list it shows, by identity.
   const std::vector<const ItemCatalogo*> base = {vod[0], vod[1]};
-  r = columna::fusionar_alias("vod", shown, {{vod[2], vod[1]}}, &base);
+  r = columna::fusionar_alias(Seccion::peliculas, shown, {{vod[2], vod[1]}}, &base);
   EXPECT_EQ(*r, (std::vector<const ItemCatalogo*>{vod[0], vod[1]}));
   EXPECT_EQ(columna::titulos({vivos[0], vod[0], vod[1]}), 2u);
 }

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using app::C;
 using app::dp;
@@ -49,15 +50,17 @@ using tk::Obj;
 
 namespace {
 
-bool es_media(std::string_view s) { return s == "live" || s == "vod" || s == "series"; }
+// The section lists are keyed by the section's word, as the list cache and the server name them.
+std::string clave_seccion(Seccion s) { return std::string(palabra(s)); }
+
 bool es_muro_sec(Seccion s) {
   return s == Seccion::peliculas || s == Seccion::series || s == Seccion::busqueda || s == Seccion::favoritos ||
          s == Seccion::recientes;
 }
 
-std::string texto_carga(std::string_view s) {
-  if (s == "live") return "Descargando canales…";
-  return s == "vod" ? "Descargando películas…" : "Descargando series…";
+std::string texto_carga(std::optional<Seccion> s) {
+  if (s == Seccion::vivo) return "Descargando canales…";
+  return s == Seccion::peliculas ? "Descargando películas…" : "Descargando series…";
 }
 
 // The player's item as the player and the stores take it, with a grouped channel's variants.
@@ -150,7 +153,8 @@ void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, List
   d.cargando = false;
   if (r.filtro_ciego) app_.estado(secciones::FILTRO_CIEGO);
   // The suggestion index of films and series is built a moment later, off the UI thread.
-  if (s == "vod" || s == "series") dueno_->despues(3000, [this, s] { app_.detalle()->preparar_indice(s); });
+  if (const auto sec = seccion_de(s); sec == Seccion::peliculas || sec == Seccion::series)
+    dueno_->despues(3000, [this, s] { app_.detalle()->preparar_indice(s); });
 }
 
 namespace {
@@ -186,7 +190,7 @@ bool Navegacion::agrupa_senales() const {
 }
 
 Navegacion::Preparador Navegacion::preparador(const std::string& s, bool agrupar) const {
-  const bool agrupa = agrupar && s == "live" && agrupa_senales();
+  const bool agrupa = agrupar && seccion_de(s) == Seccion::vivo && agrupa_senales();
   return [parental = parental_activo(), agrupa, prefs = agrupa ? senales_pref() : std::map<std::string, std::string>{}](
              const nlohmann::json& cats, const ListaItems& items) {
     SeccionPreparada r;
@@ -203,7 +207,7 @@ void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& 
     return;
   }
   publicar(s, cats, std::move(items), std::move(r.p));
-  if (s != "live") return;
+  if (seccion_de(s) != Seccion::vivo) return;
   if (r.agrupada) {
     grupos_vivo_ = {datos_[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
   } else if (agrupa_senales()) {
@@ -213,7 +217,7 @@ void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& 
 }
 
 void Navegacion::_agrupar_vivo_aparte() {
-  const auto& vivo = estado("live");
+  const auto& vivo = estado(clave_seccion(Seccion::vivo));
   if (!vivo.cargado || !agrupa_senales()) return;
   if (grupos_vivo_.version == vivo.lista->version && !grupos_vivo_.grupos.empty()) return;
   app_.ejecutar(
@@ -223,7 +227,7 @@ void Navegacion::_agrupar_vivo_aparte() {
         return std::make_pair(c->version, r);
       },
       [this](std::pair<std::uint64_t, std::shared_ptr<SeccionPreparada>> g) {
-        if (g.first != estado("live").lista->version) return;
+        if (g.first != estado(clave_seccion(Seccion::vivo)).lista->version) return;
         if (grupos_vivo_.version == g.first && !grupos_vivo_.grupos.empty()) return;
         grupos_vivo_ = {g.first, std::move(g.second->preferidas), std::move(g.second->grupos),
                         std::move(g.second->cortos)};
@@ -254,8 +258,8 @@ void Navegacion::cargar_seccion(const std::string& s) {
   datos_[s].cargando = true;
   const int sid = app_.sesion()->id_sesion();
   if (carga == secciones::Carga::descargar) {
-    app_.esqueleto()->mostrar_cargando(texto_carga(s));
-    app_.estado(texto_carga(s));
+    app_.esqueleto()->mostrar_cargando(texto_carga(seccion_de(s)));
+    app_.estado(texto_carga(seccion_de(s)));
   } else {
     app_.esqueleto()->mostrar_cargando();
   }
@@ -336,11 +340,12 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
       [this, s, sid](std::optional<SeccionLista> l) {
         if (!l || sid != app_.sesion()->id_sesion()) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
-        if (s == "live") app_.memoria()->recalc_favs();
-        if (palabra(seccion_) == s) {
+        const auto sec = seccion_de(s);
+        if (sec == Seccion::vivo) app_.memoria()->recalc_favs();
+        if (sec == seccion_) {
           refrescar_cats();
           refrescar_lista();
-        } else if (seccion_ == Seccion::inicio && s != "live") {
+        } else if (seccion_ == Seccion::inicio && sec != Seccion::vivo) {
           app_.memoria()->refrescar_inicio();
         }
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
@@ -646,7 +651,8 @@ void Navegacion::_buscar_aplicar() {
 }
 
 IndiceCatalogo::Clave Navegacion::clave_actual() const {
-  return {estado("live").lista->version, estado("vod").lista->version, estado("series").lista->version};
+  return {estado(clave_seccion(Seccion::vivo)).lista->version, estado(clave_seccion(Seccion::peliculas)).lista->version,
+          estado(clave_seccion(Seccion::series)).lista->version};
 }
 
 std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
@@ -654,7 +660,9 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
   if (_ix && _ix->clave == clave) return _ix;
   if (_ix_armando != clave) {
     _ix_armando = clave;
-    std::array<secciones::Publicado, 3> listas = {estado("live").lista, estado("vod").lista, estado("series").lista};
+    std::array<secciones::Publicado, 3> listas = {estado(clave_seccion(Seccion::vivo)).lista,
+                                                  estado(clave_seccion(Seccion::peliculas)).lista,
+                                                  estado(clave_seccion(Seccion::series)).lista};
     app_.ejecutar(
         [listas, clave]() -> std::shared_ptr<const IndiceCatalogo> {
           try {
@@ -761,18 +769,17 @@ void Navegacion::_poner_busqueda(const std::string& r) {
 // ---------------------------------------------------------------------------------------------
 // Other names and trending suggestions
 
-void Navegacion::_alias_programar(const std::string& s, const std::string& txt,
-                                  const std::vector<const ItemCatalogo*>& items) {
+void Navegacion::_alias_programar(Seccion s, const std::string& txt, const std::vector<const ItemCatalogo*>& items) {
   _alias_job.cancelar();
   _alias_job = {};
-  if ((s != "vod" && s != "series" && s != "search") || txt.empty()) return;
+  if ((s != Seccion::peliculas && s != Seccion::series && s != Seccion::busqueda) || txt.empty()) return;
   if (!busqueda::pide_alias(txt, columna::titulos(items))) return;
   _alias_job = dueno_->despues(580, [this, s, txt] { _alias_lanzar(s, txt); });
 }
 
-void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
+void Navegacion::_alias_lanzar(Seccion s, const std::string& txt) {
   _alias_job = {};
-  if (txt_buscar() != txt || palabra(seccion_) != s || !app_.sesion()->conectado()) return;
+  if (txt_buscar() != txt || seccion_ != s || !app_.sesion()->conectado()) return;
   auto ix = _ix;
   if (!ix || ix->clave != clave_actual()) return;
   using Extras = std::vector<std::vector<const ItemCatalogo*>>;
@@ -792,11 +799,11 @@ void Navegacion::_alias_lanzar(const std::string& s, const std::string& txt) {
       [](const std::string&) {}, true, app::Vigia(vida_));
 }
 
-void Navegacion::_alias_listo(const std::string& s, const std::string& txt,
+void Navegacion::_alias_listo(Seccion s, const std::string& txt,
                               const std::vector<std::vector<const ItemCatalogo*>>& extras) {
-  if (txt_buscar() != txt || palabra(seccion_) != s) return;
+  if (txt_buscar() != txt || seccion_ != s) return;
   const std::vector<const ItemCatalogo*>* base = nullptr;
-  if (es_media(s)) base = &columna::base_seccion(estado(s), cat_sel[s]);
+  if (es_media(s)) base = &columna::base_seccion(estado(clave_seccion(s)), cat_sel[clave_seccion(s)]);
   auto r = columna::fusionar_alias(s, shown_items(), extras, base);
   if (!r) return;
   // The matches belong to the lists the search index holds: keep them alive with the column.
@@ -900,10 +907,10 @@ void Navegacion::refrescar_lista() {
   const std::string txt = txt_buscar();
   if (seccion_ == Seccion::busqueda && !txt.empty()) _cargar_cacheadas();
   columna::Estado e;
-  e.seccion = palabra(seccion_);
+  e.seccion = seccion_;
   e.txt = txt;
   e.datos = &datos_;
-  if (es_media(seccion_)) e.cat_sel = cat_sel[e.seccion];
+  if (es_media(seccion_)) e.cat_sel = cat_sel[clave_seccion(seccion_)];
   e.cat_nombre = &cat_nombre_;
   e.orden = orden_vod;
   const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
@@ -912,7 +919,7 @@ void Navegacion::refrescar_lista() {
   e.recientes = ajuste(*app_.cfg(), "recientes");
   e.acc = app_.memoria()->clave_cuenta();
   e.preferidas = senales_pref();
-  const auto& vivo = estado("live");
+  const auto& vivo = estado(clave_seccion(Seccion::vivo));
   if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
   e.corto = cortos_recordados(grupos_vivo_.cortos);
   e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
@@ -955,7 +962,7 @@ std::map<std::string, std::string> Navegacion::senales_pref() const {
   return r;
 }
 
-std::string Navegacion::sub(const columna::Entrada& e) const { return columna::sub_base(e, palabra(seccion_), cat_nombre_); }
+std::string Navegacion::sub(const columna::Entrada& e) const { return columna::sub_base(e, seccion_, cat_nombre_); }
 
 void Navegacion::dib_item(const std::string& cv, long i, double y, int w, bool hov) {
   if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
@@ -1076,13 +1083,13 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
 void Navegacion::click_item(long i, int x, int w) {
   if (i < 0 || static_cast<std::size_t>(i) >= shown_.entradas.size()) return;
   const columna::Entrada e = shown_.entradas[static_cast<std::size_t>(i)];
-  const auto accion = columna::accion_click(e.it->tipo_texto(), x, w, dp(46));
+  const auto accion = columna::accion_click(e.it->tipo(), x, w, dp(46));
   if (accion == columna::Accion::favorito) {
     if (e.guardado) app_.memoria()->toggle_fav(*e.guardado);
     else app_.memoria()->toggle_fav(*e.it);
     return;
   }
-  if (columna::recuerda_busqueda(accion, palabra(seccion_), txt_buscar()))
+  if (columna::recuerda_busqueda(accion, seccion_, txt_buscar()))
     _guardar_busqueda(tk::llamar({Obj(e_buscar()), "get"}).str());
   const app::Json item = a_reproducir(e);
   switch (accion) {

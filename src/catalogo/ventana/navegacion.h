@@ -173,9 +173,9 @@ class Navegacion {
   void _guardar_busqueda(std::string_view txt);
   void _poner_busqueda(const std::string& r);
   void _borrar_busquedas();
-  void _alias_programar(const std::string& s, const std::string& txt, const std::vector<const ItemCatalogo*>& items);
-  void _alias_lanzar(const std::string& s, const std::string& txt);
-  void _alias_listo(const std::string& s, const std::string& txt,
+  void _alias_programar(Seccion s, const std::string& txt, const std::vector<const ItemCatalogo*>& items);
+  void _alias_lanzar(Seccion s, const std::string& txt);
+  void _alias_listo(Seccion s, const std::string& txt,
                     const std::vector<std::vector<const ItemCatalogo*>>& extras);
   void _dib_celda(const std::string& cv, long i, int x, int y, int cw, bool hov);
   friend struct NavegacionPorDentro;  // the window tests put a section or its load in place
