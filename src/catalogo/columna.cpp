@@ -13,8 +13,6 @@ namespace columna {
 
 namespace {
 
-constexpr Seccion MEDIA[] = {Seccion::vivo, Seccion::peliculas, Seccion::series};
-
 // The section lists and category names are keyed by the section's word.
 std::string clave_seccion(Seccion s) { return std::string(palabra(s)); }
 
@@ -112,7 +110,7 @@ void busqueda_global(const Estado& e, Columna& c) {
   } else {
     std::vector<const ItemCatalogo*> todos;
     std::vector<std::string> faltan;
-    for (const Seccion s : MEDIA) {
+    for (const Seccion s : SECCIONES_MEDIA) {
       const auto& d = e.datos->at(clave_seccion(s));
       if (!d.cargado) faltan.push_back(s == Seccion::vivo ? "canales" : s == Seccion::peliculas ? "películas" : "series");
       if (!e.indice) todos.insert(todos.end(), d.items().begin(), d.items().end());
@@ -126,7 +124,7 @@ void busqueda_global(const Estado& e, Columna& c) {
       c.vacio += ". Ábrelas una vez desde el menú.)";
     }
   }
-  for (const Seccion s : MEDIA) c.vivos.push_back(e.datos->at(clave_seccion(s)).lista);
+  for (const Seccion s : SECCIONES_MEDIA) c.vivos.push_back(e.datos->at(clave_seccion(s)).lista);
   c.entradas.reserve(r.size());
   for (const auto* it : r) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
 }

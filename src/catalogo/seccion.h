@@ -49,8 +49,13 @@ constexpr std::optional<Seccion> seccion_de(std::string_view p) {
   return std::nullopt;
 }
 
-// The three sections whose lists come from the server.
-constexpr bool es_media(Seccion s) { return s == Seccion::vivo || s == Seccion::peliculas || s == Seccion::series; }
+// The three sections whose lists come from the server, in the order they are loaded.
+inline constexpr std::array<Seccion, 3> SECCIONES_MEDIA = {Seccion::vivo, Seccion::peliculas, Seccion::series};
+constexpr bool es_media(Seccion s) {
+  for (const Seccion m : SECCIONES_MEDIA)
+    if (m == s) return true;
+  return false;
+}
 // The sections that are pages of their own rather than the browse page.
 constexpr bool es_pagina(Seccion s) {
   return s == Seccion::inicio || s == Seccion::conexion || s == Seccion::guia || s == Seccion::estadisticas;
