@@ -1,5 +1,5 @@
-// The mascot in the real main window, against the fake panel and the fake sports API: a guide
-// match plays, the timing dialog picks important moments only, and a goal in another match
+// The mascot in the real main window, against the fake panel and the fake sports API: its tick
+// sleeps while nothing plays and wakes when a guide match plays, the timing dialog picks important moments only, and a goal in another match
 // between two reads sends Kuvo across the video with its card; the pass window goes after
 // about 6.1 s and leaves nothing behind. Then the sports dialog picks basketball only, and a
 // second football goal brings no pass. The tick runs on its own timer, faster, with a clock
@@ -124,6 +124,17 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   ASSERT_TRUE(nucleo::tecla(top, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }));
 
+  // Ticks every 300 ms, each worth 45 s of the mascot's clock. Nothing plays yet: the tick
+  // sleeps, and the guide match's start wakes it.
+  const auto t0 = std::chrono::steady_clock::now();
+  m().probar([t0] {
+    return 2e9 + 150.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }, 300);
+  ASSERT_TRUE(bombear_hasta([&] { return m().dormida(); }, 10000)) << "nothing plays";
+  nucleo::bombear_durante(1000);
+  EXPECT_TRUE(m().dormida());
+  EXPECT_EQ(m().completadas(), 0) << "no read while asleep";
+
   // A guide match plays.
   const auto& vivos = x.catalogo().entradas(fakes::Seccion::vivo);
   auto it = std::make_shared<ItemCatalogo>();
@@ -139,11 +150,7 @@ TEST_F(Kuvo, UnGolEnOtroPartidoTraeLaPasadaYLosDialogosEligen) {
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == it->id() && r().reproduciendo(); }, 60000))
       << estado();
 
-  // Ticks every 300 ms, each worth 45 s of the mascot's clock.
-  const auto t0 = std::chrono::steady_clock::now();
-  m().probar([t0] {
-    return 2e9 + 150.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }, 300);
+  EXPECT_FALSE(m().dormida()) << "the title's start woke the tick";
   ASSERT_TRUE(bombear_hasta([&] { return m().completadas() >= 3; }, 30000)) << "reads applied";
   EXPECT_EQ(m().pases(), 0) << "the same score twice: no moment, and no summary in this mode";
 

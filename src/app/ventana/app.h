@@ -178,8 +178,8 @@ class SelectorTema;
 class Ajustes;
 class PaginaConexion;
 
-// What Sesion, Perfiles and the live theme change (Esqueleto) announce; the listeners are the
-// features' own (see each constructor).
+// What Sesion, Perfiles, the live theme change (Esqueleto) and the player announce; the
+// listeners are the features' own (see each constructor).
 struct EventosVentana {
   app::Oyentes<> entrando;                        // a sign-in begins: what it replaces stops
   app::Oyentes<std::string_view> sesion_abierta;  // signed in (the user), the live lists published
@@ -188,6 +188,7 @@ struct EventosVentana {
   app::Oyentes<> perfil_cambiado;                 // another profile is in use, its settings applied
   app::Oyentes<> tema_saliendo;                   // a live theme change takes the widget tree down
   app::Oyentes<> tema_cambiado;                   // the new tree stands, signed in, its page shown again
+  app::Oyentes<> titulo_empezado;                 // a title became the player's current one
 };
 
 class App {

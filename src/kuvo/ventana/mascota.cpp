@@ -205,7 +205,13 @@ struct Mascota::Pasada {
   std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
 };
 
-Mascota::Mascota(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {}
+Mascota::Mascota(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {
+  app.eventos().titulo_empezado.escuchar([this] {
+    if (!arrancado_ || !dormida_) return;
+    dormida_ = false;
+    _armar_tic();
+  });
+}
 
 Mascota::~Mascota() {
   if (pasada_) destruir(pasada_->top);
@@ -221,6 +227,7 @@ void Mascota::probar(std::function<double()> reloj, int periodo_ms) {
   reloj_ = std::move(reloj);
   periodo_ms_ = periodo_ms;
   d_->soltar();
+  dormida_ = false;
   _armar_tic();
 }
 
@@ -238,6 +245,12 @@ void Mascota::_armar_tic() {
 // The tick
 
 void Mascota::_kuvo_tic() {
+  // With no title in the player an idle window would wake every 45 s for nothing.
+  if (!app_.reproductor()->actual()) {
+    tic_.saltar();
+    dormida_ = true;
+    return;
+  }
   _armar_tic();  // first, so that a failing tick never stops the ticking
   auto& cfg = *app_.cfg();
   const auto activo = cfg.get("kuvo", true);

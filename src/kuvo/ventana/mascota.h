@@ -1,5 +1,5 @@
 // The mascot on screen. While a live match opened from the sports guide plays, a tick every
-// 45 s reads the day's scoreboards on a worker and, back on the UI thread, the mascot's rules
+// 45 s (asleep while the player has no current title) reads the day's scoreboards on a worker and, back on the UI thread, the mascot's rules
 // decide whether Kuvo crosses the bottom of the video with a card of other matches (important
 // moments, or a summary every few minutes). One pass is a borderless window moved every 16 ms
 // for 6.1 s and destroyed at its end: where a compositor runs, a 32-bit window painted with the
@@ -69,6 +69,7 @@ class Mascota {
   bool con_alfa() const;
   const imagen::Imagen* tarjeta() const;
   const kuvo::Tic& tic() const { return tic_; }
+  bool dormida() const { return dormida_; }  // the tick waits for a title to play
 
  private:
   friend struct MascotaPorDentro;  // the tests reach its own steps
@@ -108,6 +109,7 @@ class Mascota {
   std::function<double()> reloj_, reloj_pase_;
   int periodo_ms_ = PERIODO_MS;
   bool arrancado_ = false;
+  bool dormida_ = false;  // no tick armed: nothing was current at the last one
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late reads check it
 
   std::string _kuvo_top;  // the latest pass window; never cleared

@@ -149,6 +149,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     _canal_prev = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
   actual_ = it;
   app_.supervision()->vigilar();
+  app_.eventos().titulo_empezado.avisar();
   app_.memoria()->sincronizacion().reproduccion_empezo();
   app_.memoria()->actualizar_fav_btn();
   _intro_abrir(it);
