@@ -5,9 +5,10 @@
 # made) with its batch's header paths and macros, read from the tree's compile_commands.json.
 #   scripts/comprobar_aislados.sh <batched tree> [tree compiled file by file] [jobs]
 # The first file of a batch has no neighbour before it, and a file that the second tree has
-# compiled by itself is already proved: neither is parsed again. The standard library, the test
-# framework and the JSON library come precompiled, once per command line, so a missing include
-# of theirs goes unseen: every other header a file uses it must include itself.
+# compiled by itself is already proved: neither is parsed again. The standard library comes
+# precompiled, once per command line, with the JSON library and the test framework for a file
+# whose own includes reach them (the closure of its quoted includes, read as text), so a missing
+# include of theirs goes unseen: every other header a file uses it must include itself.
 set -euo pipefail
 lotes=${1:?"uso: $0 <árbol en lotes> [árbol archivo por archivo] [trabajos]"}
 sueltos=${2:-}
@@ -21,7 +22,7 @@ trap 'rm -rf "$tmp"' EXIT
 import concurrent.futures, json, os, re, shlex, subprocess, sys
 
 lotes, sueltos, tmp, trabajos = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-PRECOMPILADAS = """#include <algorithm>
+ESTANDAR = """#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -33,10 +34,12 @@ PRECOMPILADAS = """#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <gtest/gtest.h>
-#include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 """
+JSON = "#include <nlohmann/json.hpp>\n"
+PRUEBAS = "#include <gtest/gtest.h>\n#include <gmock/gmock.h>\n"
+# What each kind of file gets precompiled: the bigger header costs more to load than a small
+# file takes to parse, so each file gets the smallest one that covers what it includes.
+PRECOMPILADAS = {"std": ESTANDAR, "json": ESTANDAR + JSON, "pruebas": ESTANDAR + JSON + PRUEBAS}
 
 def sin_salida(orden, fuente):
     """The command line without its launcher, its input, its output and its dependency file."""
@@ -74,6 +77,54 @@ def lo_que_ve(orden):
         i += 1
     return tuple(r)
 
+INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)[>"]')
+alcance = {}
+
+def alcanza(ruta, rutas):
+    """Which of the precompiled libraries the quoted includes of this file reach: "pruebas",
+    "json" or "std"."""
+    ruta = os.path.realpath(ruta)
+    if ruta in alcance:
+        return alcance[ruta]
+    alcance[ruta] = "std"  # a cycle of includes adds nothing
+    r = "std"
+    try:
+        lineas = open(ruta, errors="replace").read().splitlines()
+    except OSError:
+        lineas = []
+    for l in lineas:
+        m = INCLUDE.match(l)
+        if not m:
+            continue
+        tipo, nombre = m.groups()
+        if tipo == "<":
+            if nombre.startswith(("gtest/", "gmock/")):
+                r = "pruebas"
+            elif nombre.startswith("nlohmann/") and r == "std":
+                r = "json"
+            continue
+        for d in [os.path.dirname(ruta)] + rutas:
+            c = os.path.join(d, nombre)
+            if os.path.isfile(c):
+                sub = alcanza(c, rutas)
+                if sub == "pruebas" or (sub == "json" and r == "std"):
+                    r = sub
+                break
+    alcance[ruta] = r
+    return r
+
+def rutas_de(orden, carpeta):
+    r, i = [], 0
+    while i < len(orden):
+        a = orden[i]
+        if a in ("-I", "-isystem", "-iquote") and i + 1 < len(orden):
+            r.append(orden[i + 1])
+            i += 1
+        elif a.startswith("-I") and len(a) > 2:
+            r.append(a[2:])
+        i += 1
+    return [os.path.join(carpeta, d) for d in r]
+
 # A source built twice with the same view (a library and its copy for the build's generators,
 # compiled with other optimisation) is parsed once.
 grupos, trabajo, vistos = {}, [], set()
@@ -83,29 +134,33 @@ for e in json.load(open(lotes)):
     base = sin_salida(shlex.split(e["command"]), e["file"])
     clave = "\0".join(base)
     if clave not in grupos:
-        grupos[clave] = (len(grupos), base, e["directory"])
+        grupos[clave] = (len(grupos), base, e["directory"], rutas_de(base, e["directory"]))
     archivos = [m.group(1) for m in (re.match(r'#include "(.+\.(?:cpp|cc|cxx))"', l.strip()) for l in open(e["file"])) if m]
     vista = lo_que_ve(base)
     for f in archivos[1:]:
         if os.path.realpath(f) not in ya_solos and (os.path.realpath(f), vista) not in vistos:
             vistos.add((os.path.realpath(f), vista))
-            trabajo.append((grupos[clave][0], f))
+            n = grupos[clave][0]
+            trabajo.append((n, alcanza(os.path.join(e["directory"], f), grupos[clave][3]), f))
 
 por_numero = {g[0]: g for g in grupos.values()}
-usados = sorted({n for n, _ in trabajo})
+usados = sorted({(n, k) for n, k, _ in trabajo})
 
-def precompilar(n):
-    _, base, carpeta = por_numero[n]
-    d = os.path.join(tmp, str(n))
-    os.makedirs(d)
-    open(os.path.join(d, "comun.h"), "w").write(PRECOMPILADAS)
-    subprocess.run(base + ["-x", "c++-header", os.path.join(d, "comun.h"), "-o", os.path.join(d, "comun.h.gch")],
-                   cwd=carpeta, capture_output=True)
+def cabecera(n, k):
+    return os.path.join(tmp, f"{n}_{k}", "comun.h")
+
+def precompilar(uso):
+    n, k = uso
+    _, base, carpeta, _ = por_numero[n]
+    h = cabecera(n, k)
+    os.makedirs(os.path.dirname(h))
+    open(h, "w").write(PRECOMPILADAS[k])
+    subprocess.run(base + ["-x", "c++-header", h, "-o", h + ".gch"], cwd=carpeta, capture_output=True)
 
 def analizar(t):
-    n, f = t
-    _, base, carpeta = por_numero[n]
-    r = subprocess.run(base + ["-include", os.path.join(tmp, str(n), "comun.h"), "-fsyntax-only", f],
+    n, k, f = t
+    _, base, carpeta, _ = por_numero[n]
+    r = subprocess.run(base + ["-include", cabecera(n, k), "-fsyntax-only", f],
                        cwd=carpeta, capture_output=True, text=True)
     return f, r.returncode, r.stderr
 
