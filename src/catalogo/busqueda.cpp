@@ -1,5 +1,7 @@
 #include "catalogo/busqueda.h"
 
+#include "texto/unicode.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -96,10 +98,6 @@ bool cerca_de(std::basic_string_view<C> a, std::basic_string_view<C> b, int maxi
     std::swap(prev, cur);
   }
   return prev[lb] <= maximo;
-}
-
-bool es_ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::uint64_t letras_de(std::string_view palabra) {
@@ -884,7 +882,7 @@ int anio_item(const ItemCatalogo& it) {
 }
 
 bool _cerca(std::string_view a, std::string_view b, int maximo) {
-  if (es_ascii(a) && es_ascii(b)) return cerca_de(a, b, maximo);
+  if (texto::es_ascii(a) && texto::es_ascii(b)) return cerca_de(a, b, maximo);
   const std::u32string ua = texto::decodificar_utf8(a), ub = texto::decodificar_utf8(b);
   return cerca_de(std::u32string_view(ua), std::u32string_view(ub), maximo);
 }

@@ -57,13 +57,6 @@ bool plegar_latin1(std::string_view t, bool completa, std::string& out) {
   return true;
 }
 
-bool es_ascii(std::string_view s) {
-  for (unsigned char c : s) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string norma(std::string_view t, const ReglasNorma& reglas) {

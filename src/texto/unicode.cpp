@@ -14,13 +14,13 @@
 
 namespace texto {
 
-namespace {
-
 bool es_ascii(std::string_view s) {
   for (const char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
+
+namespace {
 
 // ICU reads ill-formed UTF-8 its own way; make it well-formed first so every function
 // agrees with decodificar_utf8.

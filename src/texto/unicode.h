@@ -53,6 +53,9 @@ std::string_view recortar_der(std::string_view s);
 // The words: runs of Unicode white space (es_espacio) separate them, and none is empty.
 std::vector<std::string_view> palabras(std::string_view s);
 
+// Whether every byte is below 0x80 (the fast paths that need no decoding).
+bool es_ascii(std::string_view s);
+
 // UTF-8 helpers. Invalid sequences decode to one U+FFFD per maximal ill-formed part (the
 // Unicode standard's recommended practice).
 bool utf8_valido(std::string_view s);

@@ -24,8 +24,6 @@ namespace reglas = emergentes_reglas;
 
 namespace {
 
-double ahora_s() { return plataforma::segundos_epoca(); }
-
 reglas::Caja caja(const app::Area& a) { return {a.x1, a.y1, a.x2, a.y2}; }
 
 // The widget path lies in the window `top` (is it or one of its children).
@@ -242,7 +240,7 @@ void Emergentes::foco_perdido() {
   } catch (const tk::Error&) {
     // No focus to read: the main window takes it below.
   }
-  if (_fuera_desde == 0.0) _fuera_desde = ahora_s();
+  if (_fuera_desde == 0.0) _fuera_desde = plataforma::segundos_epoca();
   cerrar_menu();
   emergentes_delante(false);
 }
@@ -401,9 +399,9 @@ void Emergentes::cerrar_menu() {
 
 void Emergentes::_clic_fuera_menu(const tk::Evento& e) {
   if (!menu_abierto()) return;
-  if (ahora_s() - _menu_abierto_t < 0.3) return;
+  if (plataforma::segundos_epoca() - _menu_abierto_t < 0.3) return;
   if (dentro_de(e.W, _menu_top)) return;
-  if (_menu_ancla && dentro_de(e.W, *_menu_ancla)) _menu_cerrado_t = ahora_s();
+  if (_menu_ancla && dentro_de(e.W, *_menu_ancla)) _menu_cerrado_t = plataforma::segundos_epoca();
   cerrar_menu();
 }
 
@@ -447,7 +445,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
     tk::llamar_si_vive({"destroy", Obj(_menu_top)});
     if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla) return;
   }
-  if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla && ahora_s() - _menu_cerrado_t < 0.5)
+  if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla && plataforma::segundos_epoca() - _menu_cerrado_t < 0.5)
     return;
 
   _menu_ancla = p->ancla;
@@ -620,7 +618,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   auto [x0, y0] = reglas::posicion_panel(p->atras ? esquina : std::nullopt, ra, punto, w, hh);
   auto [x, y] = _dentro_monitor(x0, y0, w, hh, 4);
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
-  _menu_abierto_t = ahora_s();
+  _menu_abierto_t = plataforma::segundos_epoca();
   instalar_clic_global();
   dar_teclado(top);
 }
@@ -638,7 +636,7 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
     tk::llamar_si_vive({"destroy", Obj(_menu_top)});
     if (_menu_ancla == ancla) return;
   }
-  if (_menu_ancla == ancla && ahora_s() - _menu_cerrado_t < 0.5) return;
+  if (_menu_ancla == ancla && plataforma::segundos_epoca() - _menu_cerrado_t < 0.5) return;
   _menu_ancla = ancla;
   auto& C = app::C;
   auto& F = app::F;
@@ -714,7 +712,7 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
   }
   auto [x, y] = reglas::posicion_menu(caja(area_app()), ra, w, h);
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
-  _menu_abierto_t = ahora_s();
+  _menu_abierto_t = plataforma::segundos_epoca();
   instalar_clic_global();
   d.enlazar(top, "<Escape>", [cerrar](const tk::Evento& e) {
     e.cortar = true;

@@ -61,8 +61,6 @@
 
 namespace {
 
-double ahora_s() { return plataforma::segundos_epoca(); }
-
 // The setting "volumen" as a whole number: a decimal is cut toward zero, a text must hold a
 // whole number (blanks around it allowed); anything else gives the default.
 int volumen_de(const nlohmann::ordered_json& v) {
@@ -112,7 +110,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   tk::llamar({".", "configure", "-background", app::C["bg"]});
   _fuentes();
   _icono_ventana();
-  _splash_t0 = ahora_s();
+  _splash_t0 = plataforma::segundos_epoca();
   _mostrar_splash();
   estilos();
   // The settings, read once: the features read them from their first use on.
@@ -239,7 +237,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   despertador_->timbre()();
   dueno_->despues(500, [this] { supervision_->tick(); });
   dueno_->despues(250, [this] { sesion_->inicio(); });
-  const double pasado = (ahora_s() - _splash_t0) * 1000.0;
+  const double pasado = (plataforma::segundos_epoca() - _splash_t0) * 1000.0;
   dueno_->despues(std::max(0, static_cast<int>(app::SPLASH_MS - pasado)), [this] { _fin_splash(); });
   ganchos.quitar = false;
 }
@@ -273,7 +271,7 @@ void App::_eventos_ventana() {
     sesion_->al_volver();
     _despertar_escena();
   });
-  sesion_->marcar_despierto(ahora_s());
+  sesion_->marcar_despierto(plataforma::segundos_epoca());
   controles_->actividad(tk::Evento{});
   const auto actividad = [this](const tk::Evento& e) {
     controles_->actividad(e);

@@ -55,8 +55,6 @@ std::string env_o(const char* nombre, std::string defecto) {
   return defecto;
 }
 
-double ahora_s() { return plataforma::segundos_epoca(); }
-
 }  // namespace
 
 PaginaGuia::PaginaGuia(App& app)
@@ -110,7 +108,7 @@ void PaginaGuia::seguir_cola_si_contiene(const std::string& id) {
 std::optional<int> PaginaGuia::_caido_hace(const std::string& id) const {
   const auto& c = app_.reproductor()->caidos();
   const auto it = c.find(id);
-  return guia::caido_hace(it == c.end() ? std::nullopt : std::optional<double>(it->second), ahora_s());
+  return guia::caido_hace(it == c.end() ? std::nullopt : std::optional<double>(it->second), plataforma::segundos_epoca());
 }
 
 PaginaGuia::ItemPtr PaginaGuia::alternativa_guia() {
@@ -145,7 +143,7 @@ void PaginaGuia::mostrar_guia(bool forzar) {
     ++gen_espn_;
   }
   const bool hay = _guia_datos && !_guia_datos->empty();
-  if (!forzar && guia::cartelera_fresca(hay, _guia_ts, ahora_s())) {
+  if (!forzar && guia::cartelera_fresca(hay, _guia_ts, plataforma::segundos_epoca())) {
     _dibujar_guia();
     return;
   }
@@ -175,7 +173,7 @@ void PaginaGuia::pedir_guia() {
         _guia_datos = std::move(d);
         _guia_motivo.clear();
         ++_guia_datos_v;
-        _guia_ts = ahora_s();
+        _guia_ts = plataforma::segundos_epoca();
         const Seccion s = app_.navegacion()->seccion();
         if (s == Seccion::guia) _dibujar_guia();
         else if (s == Seccion::inicio && app_.inicio()) app_.inicio()->datos_nuevos();
@@ -189,7 +187,7 @@ void PaginaGuia::pedir_guia() {
       true, app::Vigia(vida_));
 }
 
-bool PaginaGuia::listados_viejos() const { return ahora_s() - _guia_ts > guia::VIDA; }
+bool PaginaGuia::listados_viejos() const { return plataforma::segundos_epoca() - _guia_ts > guia::VIDA; }
 
 void PaginaGuia::_indice_guia() {
   const auto& datos = app_.navegacion()->datos();
@@ -212,13 +210,13 @@ void PaginaGuia::_indice_guia() {
 
 guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
   const guia::Fecha hoy = hora_chile::hoy();
-  if (memo_.pedir(f, ahora_s())) {
+  if (memo_.pedir(f, plataforma::segundos_epoca())) {
     ++_espn_pidiendo;
     app_.ejecutar([api = api_espn(), f] { return std::make_shared<guia::Entradas>(api->espn_dia(f)); },
                   [this, f, gen = gen_espn_](std::shared_ptr<guia::Entradas> l) {
                     --_espn_pidiendo;
                     if (gen != gen_espn_) return;  // asked before a refresh or a sign-out
-                    memo_.llego(f, std::move(*l), ahora_s());
+                    memo_.llego(f, std::move(*l), plataforma::segundos_epoca());
                     const Seccion s = app_.navegacion()->seccion();
                     if (s == Seccion::guia && _guia_dia == f) _llenar_guia();
                     else if (s == Seccion::inicio && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
@@ -600,7 +598,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   reg->evento = em.evento;
   _guia_reg.push_back(reg);
   if (_guia_foco && _guia_dia && std::get<0>(*_guia_foco) == *_guia_dia && std::get<1>(*_guia_foco) == em.hora &&
-      std::get<2>(*_guia_foco) == em.evento && ahora_s() - std::get<3>(*_guia_foco) < 120) {
+      std::get<2>(*_guia_foco) == em.evento && plataforma::segundos_epoca() - std::get<3>(*_guia_foco) < 120) {
     _guia_foco_ent = reg;
     _guia_foco_alt = nullptr;
     _guia_foco_bloque = bloque;
@@ -816,7 +814,7 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
 void PaginaGuia::abrir_evento_guia(const std::string& clave) {
   const auto c = recordatorios::partir(clave);
   if (!c) return;
-  _guia_foco = std::tuple{c->dia, c->hora, c->ev, ahora_s()};
+  _guia_foco = std::tuple{c->dia, c->hora, c->ev, plataforma::segundos_epoca()};
   _guia_dia = c->dia;
   app_.navegacion()->ir(Seccion::guia);
 }

@@ -19,6 +19,7 @@
 #include "perfiles/perfiles.h"
 #include "perfiles/pin.h"
 #include "perfiles/sync_perfiles.h"
+#include "plataforma/reloj.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/superficie.h"
@@ -34,7 +35,6 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -46,10 +46,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int LADO = 112;
-
-double ahora_s() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 std::string texto_cfg(const app::CfgPerfil& cfg, std::string_view k) {
   const Json v = cfg.get(k);
@@ -452,7 +448,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   auto [nueva, tema] = perfiles::cambiar(lista, actual, app_.tema(), pid);
   app_.cfg()->set("perfiles", perfiles::a_json(nueva));
   app_.cfg()->set("perfil", pid);
-  app_.cfg()->set("perfil_ts", ahora_s());
+  app_.cfg()->set("perfil_ts", plataforma::segundos_epoca());
   const std::string nombre = perfiles::buscar(nueva, pid).nombre;
   std::optional<std::string> tema_nuevo;
   if (tema != app_.tema() && temas::buscar(tema) != nullptr) {
@@ -494,7 +490,7 @@ void Perfiles::tras_perfil_quitado_fuera() {
       app_.log_exc();
     }
   }
-  app_.cfg()->set("perfil_ts", ahora_s());
+  app_.cfg()->set("perfil_ts", plataforma::segundos_epoca());
   app_.memoria()->recalc_favs();
   _aplicar_ajustes_perfil();
   app_.memoria()->actualizar_fav_btn();
@@ -579,7 +575,7 @@ bool Perfiles::comprobar_pin(std::string_view titulo, std::string_view texto, st
     app_.guardar_config();
     return true;
   }
-  in.fallo(ahora_s());
+  in.fallo(plataforma::segundos_epoca());
   app_.cfg()->set("pin_intentos", in.a_json());
   app_.guardar_config();
   app_.popup_modal(titulo_error.empty() ? titulo : titulo_error, "El PIN no es correcto.", TipoDialogo::error);
@@ -622,7 +618,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
               C["bg2"]});
   tk::llamar({"pack", Obj(espera), "-pady", Obj::lista({6, 0})});
   auto segundos = [this] {
-    return pin::Intentos::de_json(app_.cfg()->get("pin_intentos")).espera(ahora_s());
+    return pin::Intentos::de_json(app_.cfg()->get("pin_intentos")).espera(plataforma::segundos_epoca());
   };
   auto cuenta = std::make_shared<std::function<void()>>();
   *cuenta = [&d, espera, segundos, w = std::weak_ptr<std::function<void()>>(cuenta)] {
@@ -913,7 +909,7 @@ bool Perfiles::al_conectar() {
   if (app_.memoria()->lista_perfiles().size() < 2) return false;
   double ts = 0;
   if (const Json v = app_.cfg()->get("perfil_ts"); v.is_number()) ts = v.get<double>();
-  if (ahora_s() - ts <= QUIEN_CADA_S) return false;
+  if (plataforma::segundos_epoca() - ts <= QUIEN_CADA_S) return false;
   ventana_perfiles(true);
   return true;
 }
