@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -87,17 +89,46 @@ struct Motor {
   std::string fallo;
 };
 
+// The folders the loader looks in for the program's own libraries (its RUNPATH among them), as
+// the loader lists them. The module is looked up here rather than by dlopen: an interposed
+// dlopen (the address sanitizer's) searches its own folders instead of the program's.
+std::vector<std::string> carpetas_de_busqueda() {
+  std::vector<std::string> r;
+  void* programa = ::dlopen(nullptr, RTLD_NOW);
+  if (!programa) return r;
+  Dl_serinfo tam;
+  if (::dlinfo(programa, RTLD_DI_SERINFOSIZE, &tam) == 0) {
+    std::vector<std::max_align_t> espacio(tam.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(espacio.data());
+    if (::dlinfo(programa, RTLD_DI_SERINFOSIZE, info) == 0 && ::dlinfo(programa, RTLD_DI_SERINFO, info) == 0)
+      for (unsigned i = 0; i < info->dls_cnt; ++i) r.emplace_back(info->dls_serpath[i].dls_name);
+  }
+  ::dlclose(programa);
+  return r;
+}
+
 // The engine's module, opened once by the first picture of any thread. It is found beside the
 // program (its RUNPATH); without it every picture fails with the reason.
 const Motor& cargar_motor() {
   static Motor m;
   static std::once_flag hecho;
   std::call_once(hecho, [] {
-    void* modulo = ::dlopen(motor::MODULO, RTLD_NOW | RTLD_LOCAL);
+    std::string ruta;
+    for (const auto& carpeta : carpetas_de_busqueda()) {
+      const std::string r = carpeta + "/" + motor::MODULO;
+      if (::access(r.c_str(), R_OK) == 0) {
+        ruta = r;
+        break;
+      }
+    }
+    if (ruta.empty()) {
+      m.fallo = std::string("no se encontró el motor de imágenes (") + motor::MODULO + ")";
+      return;
+    }
+    void* modulo = ::dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!modulo) {
       const char* por_que = ::dlerror();
-      m.fallo = std::string("no se encontró el motor de imágenes (") + motor::MODULO +
-                "): " + (por_que ? por_que : "sin detalle");
+      m.fallo = "no se pudo abrir el motor de imágenes (" + ruta + "): " + (por_que ? por_que : "sin detalle");
       return;
     }
     auto entrada = reinterpret_cast<motor::Entrada>(::dlsym(modulo, motor::ENTRADA));

@@ -3,10 +3,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -47,25 +49,6 @@ cairo_status_t leer_trozo(void* cierre, unsigned char* datos, unsigned int n) {
   return CAIRO_STATUS_SUCCESS;
 }
 
-Superficie superficie_de(const Imagen& img) {
-  Superficie s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.ancho(), img.alto()));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) throw Error("no se pudo crear la superficie");
-  cairo_surface_flush(s.get());
-  unsigned char* base = cairo_image_surface_get_data(s.get());
-  const int paso = cairo_image_surface_get_stride(s.get());
-  for (int y = 0; y < img.alto(); ++y) {
-    const std::uint8_t* o = img.datos() + static_cast<std::size_t>(y) * img.paso();
-    auto* d = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * paso);
-    for (int x = 0; x < img.ancho(); ++x, o += 4) {
-      const unsigned a = o[3];
-      auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
-      d[x] = a << 24 | pre(o[0]) << 16 | pre(o[1]) << 8 | pre(o[2]);
-    }
-  }
-  cairo_surface_mark_dirty(s.get());
-  return s;
-}
-
 // ARGB32 (premultiplied, native words) to straight RGBA.
 Imagen imagen_de(cairo_surface_t* s) {
   cairo_surface_flush(s);
@@ -91,26 +74,103 @@ Imagen imagen_de(cairo_surface_t* s) {
   return res;
 }
 
-// One pass of Cairo's best filter.
-Superficie paso_escala(cairo_surface_t* origen, int ancho, int alto) {
-  Superficie s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ancho, alto));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) throw Error("no se pudo crear la superficie");
-  cairo_t* cr = cairo_create(s.get());
-  cairo_scale(cr, static_cast<double>(ancho) / cairo_image_surface_get_width(origen),
-              static_cast<double>(alto) / cairo_image_surface_get_height(origen));
-  cairo_set_source_surface(cr, origen, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-  // The edges repeat the border pixels instead of fading into nothing.
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  const cairo_status_t estado = cairo_status(cr);
-  cairo_destroy(cr);
-  if (estado != CAIRO_STATUS_SUCCESS) throw Error("no se pudo escalar la imagen");
-  return s;
+double lanczos3(double x) {
+  x = std::abs(x);
+  if (x < 1e-9) return 1;
+  if (x >= 3) return 0;
+  const double px = std::numbers::pi * x;
+  return 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+}
+
+// The weights of one axis: output pixel i samples the source around (i + 0.5) × s, with the
+// kernel stretched by s when it shrinks; the weights past the edges go to the border pixel.
+struct Pesos {
+  std::vector<int> desde, taps;  // of each output pixel: its first source index and how many
+  std::vector<float> w;          // `ancho` a pixel
+  int ancho = 0;
+};
+
+Pesos pesos(int origen, int destino) {
+  const double s = static_cast<double>(origen) / destino;
+  const double escala = std::max(1.0, s);
+  const double radio = 3 * escala;
+  Pesos p;
+  p.ancho = static_cast<int>(std::ceil(radio)) * 2 + 1;
+  p.desde.resize(destino);
+  p.taps.resize(destino);
+  p.w.assign(static_cast<std::size_t>(destino) * p.ancho, 0.f);
+  std::vector<double> w(static_cast<std::size_t>(origen));
+  for (int i = 0; i < destino; ++i) {
+    const double centro = (i + 0.5) * s - 0.5;
+    const int d = static_cast<int>(std::floor(centro - radio)) + 1;
+    int lo = origen, hi = -1;
+    double suma = 0;
+    std::fill(w.begin(), w.end(), 0.0);
+    for (int k = 0; k < p.ancho; ++k) {
+      const double v = lanczos3((d + k - centro) / escala);
+      const int x = std::clamp(d + k, 0, origen - 1);
+      w[static_cast<std::size_t>(x)] += v;
+      suma += v;
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    p.desde[i] = lo;
+    p.taps[i] = hi - lo + 1;
+    for (int x = lo; x <= hi; ++x)
+      p.w[static_cast<std::size_t>(i) * p.ancho + (x - lo)] = static_cast<float>(w[static_cast<std::size_t>(x)] / suma);
+  }
+  return p;
 }
 
 }  // namespace
+
+Imagen escalar_sin_motor(const Imagen& img, int ancho, int alto) {
+  if (img.vacia()) throw Error("imagen vacía");
+  if (ancho <= 0 || alto <= 0) throw Error("tamaño de destino vacío");
+  if (ancho == img.ancho() && alto == img.alto()) return img;
+  const int W = img.ancho(), H = img.alto();
+  // Colours weighted by alpha, so that transparent pixels lend none.
+  std::vector<float> pre(static_cast<std::size_t>(W) * H * 4);
+  for (std::size_t i = 0; i < pre.size(); i += 4) {
+    const float a = img.datos()[i + 3] / 255.f;
+    for (int c = 0; c < 3; ++c) pre[i + c] = img.datos()[i + c] * a;
+    pre[i + 3] = img.datos()[i + 3];
+  }
+  const Pesos px = pesos(W, ancho), py = pesos(H, alto);
+  std::vector<float> fila(static_cast<std::size_t>(ancho) * H * 4);
+  for (int y = 0; y < H; ++y) {
+    const float* o = &pre[static_cast<std::size_t>(y) * W * 4];
+    float* d = &fila[static_cast<std::size_t>(y) * ancho * 4];
+    for (int i = 0; i < ancho; ++i, d += 4) {
+      const float* w = &px.w[static_cast<std::size_t>(i) * px.ancho];
+      const float* p = o + static_cast<std::size_t>(px.desde[i]) * 4;
+      float acc[4] = {0, 0, 0, 0};
+      for (int k = 0; k < px.taps[i]; ++k, p += 4)
+        for (int c = 0; c < 4; ++c) acc[c] += w[k] * p[c];
+      std::copy(acc, acc + 4, d);
+    }
+  }
+  Imagen res(ancho, alto);
+  std::vector<float> acc(static_cast<std::size_t>(ancho) * 4);
+  for (int j = 0; j < alto; ++j) {
+    std::fill(acc.begin(), acc.end(), 0.f);
+    const float* w = &py.w[static_cast<std::size_t>(j) * py.ancho];
+    for (int k = 0; k < py.taps[j]; ++k) {
+      const float* o = &fila[static_cast<std::size_t>(py.desde[j] + k) * ancho * 4];
+      for (std::size_t t = 0; t < acc.size(); ++t) acc[t] += w[k] * o[t];
+    }
+    std::uint8_t* d = res.datos() + static_cast<std::size_t>(j) * res.paso();
+    for (int i = 0; i < ancho; ++i, d += 4) {
+      const float* v = &acc[static_cast<std::size_t>(i) * 4];
+      // The colour from the alpha as it came out: clamping it first would brighten an overshoot.
+      const float a = v[3];
+      for (int c = 0; c < 3; ++c)
+        d[c] = a < 0.5f ? 0 : static_cast<std::uint8_t>(std::lround(std::clamp(v[c] * 255.f / a, 0.f, 255.f)));
+      d[3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.f, 255.f)));
+    }
+  }
+  return res;
+}
 
 Imagen decodificar_png_sin_motor(std::span<const std::uint8_t> bytes, std::uint64_t max_pixeles) {
   static constexpr std::uint8_t FIRMA[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -134,20 +194,6 @@ Imagen leer_png_sin_motor(const std::filesystem::path& archivo, std::uint64_t ma
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (f.bad()) throw Error("no se pudo leer " + archivo.string());
   return decodificar_png_sin_motor(bytes, max_pixeles);
-}
-
-Imagen escalar_sin_motor(const Imagen& img, int ancho, int alto) {
-  if (img.vacia()) throw Error("imagen vacía");
-  if (ancho <= 0 || alto <= 0) throw Error("tamaño de destino vacío");
-  if (ancho == img.ancho() && alto == img.alto()) return img;
-  Superficie s = superficie_de(img);
-  int w = img.ancho(), h = img.alto();
-  do {
-    w = std::max(ancho, (w + 3) / 4);
-    h = std::max(alto, (h + 3) / 4);
-    s = paso_escala(s.get(), w, h);
-  } while (w != ancho || h != alto);
-  return imagen_de(s.get());
 }
 
 }  // namespace imagen

@@ -1,6 +1,6 @@
 // Pictures for the first window, made without the picture engine so that the splash does not
-// wait for its module: a PNG read through Cairo and resampled with Cairo's best filter (close
-// to the engine's, not the same pixels).
+// wait for its module: a PNG read through Cairo, and a Lanczos-3 resampling of our own (close
+// to the engine's, not always the same pixels).
 #pragma once
 
 #include "imagen/imagen.h"
@@ -16,8 +16,8 @@ namespace imagen {
 Imagen decodificar_png_sin_motor(std::span<const std::uint8_t> bytes, std::uint64_t max_pixeles = MAX_PIXELES);
 Imagen leer_png_sin_motor(const std::filesystem::path& archivo, std::uint64_t max_pixeles = MAX_PIXELES);
 
-// To exactly ancho × alto, colours weighted by alpha; a large reduction goes in steps of at
-// most four times, which the filter handles well.
+// To exactly ancho × alto, colours weighted by alpha; the source is sampled at pixel centres
+// and its border pixels repeat past the edges.
 Imagen escalar_sin_motor(const Imagen& img, int ancho, int alto);
 
 }  // namespace imagen
