@@ -1,6 +1,7 @@
 // From exec to the first top-level window on screen: the program (its splash) against a bare
 // Tk program of our own that shows one label (bench_tk_pelado), alternated N times (15 by
-// default), each start with a fresh home and XDG folders. Prints the medians as
+// default), each start with a fresh home and XDG folders (the runtime one in memory, as a
+// desktop session's). Prints the medians as
 // "arranque_ventana_ms", "arranque_tk_pelado_ms" and their ratio "razon_arranque_tk". Needs an
 // X display (xvfb-run -a bench_arranque); writes only into a temporary folder of its own.
 #include "cifras.h"
@@ -35,11 +36,14 @@ void vaciar(Display* d) {
 // Starts `programa` with its own home under `base` and waits for the first top-level window
 // that is mapped: the milliseconds from just before the fork, or nothing when the child ended
 // first or took over 30 s.
-std::optional<double> medir(Display* d, const fs::path& programa, const fs::path& base) {
+// `ejecucion` stands for the session's runtime folder, in memory as a desktop session's is.
+std::optional<double> medir(Display* d, const fs::path& programa, const fs::path& base, const fs::path& ejecucion) {
   const fs::path casa = base / "casa";
   fs::remove_all(casa);
-  for (const char* sub : {"config", "datos", "cache", "estado", "ejecucion"}) fs::create_directories(casa / sub);
-  fs::permissions(casa / "ejecucion", fs::perms::owner_all);
+  fs::remove_all(ejecucion);
+  for (const char* sub : {"config", "datos", "cache", "estado"}) fs::create_directories(casa / sub);
+  fs::create_directories(ejecucion);
+  fs::permissions(ejecucion, fs::perms::owner_all);
   vaciar(d);
   const auto t0 = Reloj::now();
   const pid_t hijo = fork();
@@ -49,7 +53,7 @@ std::optional<double> medir(Display* d, const fs::path& programa, const fs::path
     setenv("XDG_DATA_HOME", (casa / "datos").c_str(), 1);
     setenv("XDG_CACHE_HOME", (casa / "cache").c_str(), 1);
     setenv("XDG_STATE_HOME", (casa / "estado").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (casa / "ejecucion").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", ejecucion.c_str(), 1);
     // No session bus: the program's keyring and notices stay away from the user's.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kuvo-bench-bus", 1);
     execl(programa.c_str(), programa.c_str(), static_cast<char*>(nullptr));
@@ -102,11 +106,14 @@ int main(int argc, char** argv) {
   // The top-level windows are the root's children: their maps are told to whoever listens there.
   XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
   CarpetaTemporal tmp;
+  std::error_code ec;
+  CarpetaTemporal memoria(fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path());
+  const fs::path ejecucion = memoria / "ejecucion";
   std::vector<double> programa, pelado;
   for (int i = 0; i < veces; ++i) {
-    if (auto ms = medir(d, programa_medido, tmp.ruta())) programa.push_back(*ms);
+    if (auto ms = medir(d, programa_medido, tmp.ruta(), ejecucion)) programa.push_back(*ms);
     else return 1;
-    if (auto ms = medir(d, KUVO_TK_PELADO, tmp.ruta())) pelado.push_back(*ms);
+    if (auto ms = medir(d, KUVO_TK_PELADO, tmp.ruta(), ejecucion)) pelado.push_back(*ms);
     else return 1;
   }
   XCloseDisplay(d);
