@@ -5,8 +5,7 @@
 #include <tk.h>
 
 int main(int argc, char** argv) {
-  (void)argc;
-  Tcl_FindExecutable(argv[0]);
+  Tcl_FindExecutable(argc > 0 ? argv[0] : NULL);
   Tcl_Interp* interp = Tcl_CreateInterp();
   if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK ||
       Tcl_Eval(interp, "label .l -text {Kuvo TV}; pack .l; update") != TCL_OK) {
