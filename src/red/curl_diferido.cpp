@@ -44,6 +44,7 @@ F real(const char* nombre) {
 // The options and queries take one more argument: a long, a curl_off_t, an object or function
 // pointer, all passed in one integer register, so it goes on as a pointer-sized word.
 using Palabra = void*;
+static_assert(sizeof(curl_off_t) <= sizeof(Palabra) && sizeof(long) <= sizeof(Palabra));
 
 }  // namespace
 
