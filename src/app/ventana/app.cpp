@@ -111,10 +111,11 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   // The saved theme before anything is drawn (cfg does not exist yet).
   ui::poner_tema(temas::tema_guardado(app::CONFIG_FILE));
   tk::llamar({".", "configure", "-background", app::C["bg"]});
-  _fuentes();
   _splash_t0 = ahora_s();
   _mostrar_splash();
-  // The main window's icon while it is still withdrawn: the splash needs none.
+  // The font table and the main window's icon while it is still withdrawn: the splash needs
+  // neither.
+  _fuentes();
   _icono_ventana();
   estilos();
   // The settings, read once: the features read them from their first use on.

@@ -54,7 +54,11 @@ std::string color_defecto(std::string_view rol) {
   return "#000000";
 }
 
-std::string familia(const std::string& fuente) { return tk::llamar({"font", "actual", fuente, "-family"}).str(); }
+// The family the text font's face of that weight resolves to: the splash comes before the font
+// table is made.
+std::string familia(const char* peso) {
+  return tk::llamar({"font", "actual", Obj::lista({tk::familia_texto(), 10, peso}), "-family"}).str();
+}
 
 }  // namespace
 
@@ -80,10 +84,10 @@ void App::_mostrar_splash() {
     tk::llamar({"label", top + ".logo", "-image", _splash_img->nombre(), "-background", bg, "-borderwidth", 0});
     tk::llamar({"pack", top + ".logo", "-pady", Obj::lista({34, 14})});
     tk::llamar({"label", top + ".nombre", "-text", std::string(app::NOMBRE_APP), "-font",
-                Obj::lista({familia(app::F["bold"]), 24, "bold"}), "-foreground", blanco, "-background", bg});
+                Obj::lista({familia("bold"), 24, "bold"}), "-foreground", blanco, "-background", bg});
     tk::llamar({"pack", top + ".nombre"});
     tk::llamar({"label", top + ".eslogan", "-text", std::string(app::ESLOGAN), "-font",
-                Obj::lista({familia(app::F["ui"]), 13, "normal"}), "-foreground", rojo, "-background", bg});
+                Obj::lista({familia("normal"), 13, "normal"}), "-foreground", rojo, "-background", bg});
     tk::llamar({"pack", top + ".eslogan"});
     tk::llamar({"frame", top + ".barra", "-height", 4, "-background", rojo});
     tk::llamar({"pack", top + ".barra", "-side", "bottom", "-fill", "x"});
