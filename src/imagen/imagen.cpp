@@ -84,6 +84,10 @@ std::vector<std::uint8_t> Imagen::soltar() && {
 
 namespace {
 
+// The engine numbers the formats as Formato does.
+static_assert(static_cast<int>(Formato::jpeg) == 0 && static_cast<int>(Formato::png) == 1 &&
+              static_cast<int>(Formato::gif) == 2 && static_cast<int>(Formato::webp) == 3);
+
 struct Motor {
   const motor::Tabla* tabla = nullptr;
   std::string fallo;
