@@ -137,31 +137,34 @@ Imagen escalar_sin_motor(const Imagen& img, int ancho, int alto) {
     pre[i + 3] = img.datos()[i + 3];
   }
   const Pesos px = pesos(W, ancho), py = pesos(H, alto);
-  std::vector<float> fila(static_cast<std::size_t>(ancho) * H * 4);
-  for (int y = 0; y < H; ++y) {
-    const float* o = &pre[static_cast<std::size_t>(y) * W * 4];
-    float* d = &fila[static_cast<std::size_t>(y) * ancho * 4];
-    for (int i = 0; i < ancho; ++i, d += 4) {
-      const float* w = &px.w[static_cast<std::size_t>(i) * px.ancho];
-      const float* p = o + static_cast<std::size_t>(px.desde[i]) * 4;
-      float acc[4] = {0, 0, 0, 0};
-      for (int k = 0; k < px.taps[i]; ++k, p += 4)
-        for (int c = 0; c < 4; ++c) acc[c] += w[k] * p[c];
-      std::copy(acc, acc + 4, d);
+  // Rows first: each output row is a weighted sum of whole source rows, which runs over
+  // contiguous memory; then each row is resampled along x.
+  std::vector<float> filas(static_cast<std::size_t>(W) * alto * 4);
+  const std::size_t largo = static_cast<std::size_t>(W) * 4;
+  for (int j = 0; j < alto; ++j) {
+    float* d = &filas[static_cast<std::size_t>(j) * largo];
+    const float* w = &py.w[static_cast<std::size_t>(j) * py.ancho];
+    for (int k = 0; k < py.taps[j]; ++k) {
+      const float* o = &pre[static_cast<std::size_t>(py.desde[j] + k) * largo];
+      const float peso = w[k];
+      for (std::size_t t = 0; t < largo; ++t) d[t] += peso * o[t];
     }
   }
   Imagen res(ancho, alto);
-  std::vector<float> acc(static_cast<std::size_t>(ancho) * 4);
   for (int j = 0; j < alto; ++j) {
-    std::fill(acc.begin(), acc.end(), 0.f);
-    const float* w = &py.w[static_cast<std::size_t>(j) * py.ancho];
-    for (int k = 0; k < py.taps[j]; ++k) {
-      const float* o = &fila[static_cast<std::size_t>(py.desde[j] + k) * ancho * 4];
-      for (std::size_t t = 0; t < acc.size(); ++t) acc[t] += w[k] * o[t];
-    }
+    const float* o = &filas[static_cast<std::size_t>(j) * largo];
     std::uint8_t* d = res.datos() + static_cast<std::size_t>(j) * res.paso();
     for (int i = 0; i < ancho; ++i, d += 4) {
-      const float* v = &acc[static_cast<std::size_t>(i) * 4];
+      const float* w = &px.w[static_cast<std::size_t>(i) * px.ancho];
+      const float* p = o + static_cast<std::size_t>(px.desde[i]) * 4;
+      // The four channels of a pixel as one vector.
+      using Canales = float __attribute__((vector_size(16)));
+      Canales v = {0, 0, 0, 0};
+      for (int k = 0; k < px.taps[i]; ++k, p += 4) {
+        Canales q;
+        std::memcpy(&q, p, sizeof q);
+        v += w[k] * q;
+      }
       // The colour from the alpha as it came out: clamping it first would brighten an overshoot.
       const float a = v[3];
       for (int c = 0; c < 3; ++c)
