@@ -139,6 +139,6 @@ int main(int argc, char** argv) {
   app::ACTUALIZADOR = actualizador::cargar();
   app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());
   app::abrir_registro(app::LOG_FILE);
-  app::cargar_vlc(app::VLC_LOCAL);
+  app::preparar_vlc(app::VLC_LOCAL);
   return principal(args, reiniciada);
 }
