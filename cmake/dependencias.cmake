@@ -11,6 +11,11 @@ target_link_libraries(dep_tcltk INTERFACE ${TK_LIBRARY} ${TCL_LIBRARY} X11::X11)
 
 pkg_check_modules(VLC REQUIRED IMPORTED_TARGET libvlc)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# The program opens libcurl on its first call (src/red/curl_diferido.cpp): its code takes the
+# headers alone.
+add_library(dep_curl_cabeceras INTERFACE)
+target_include_directories(dep_curl_cabeceras SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+target_compile_options(dep_curl_cabeceras INTERFACE ${CURL_CFLAGS_OTHER})
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)

@@ -96,6 +96,13 @@ endfunction()
 # source tree's committed assets/; the install puts both under <prefix>/share/kuvotv.
 set(KUVO_GENERADOS ${PROJECT_BINARY_DIR})
 
+# The picture engine's module (src/imagen) is built into KUVO_MOTOR_CARPETA, as it is installed
+# beside the program, and every program of the build looks there; the generators of a
+# sanitized or slow build look in KUVO_MOTOR_CARPETA_GEN, for their own copy.
+set(KUVO_MOTOR_CARPETA ${PROJECT_BINARY_DIR}/lib/kuvotv)
+set(KUVO_MOTOR_CARPETA_GEN ${PROJECT_BINARY_DIR}/generadores/lib)
+set(CMAKE_BUILD_RPATH ${KUVO_MOTOR_CARPETA})
+
 # Whether the build's own code is slow or instrumented: then generators get copies of the rule
 # libraries compiled for them.
 if(KUVO_SANITIZE OR KUVO_TSAN OR KUVO_FUZZ OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
@@ -182,6 +189,8 @@ function(kuvo_generador nombre)
   target_include_directories(${nombre} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   if(KUVO_GENERADOR_APARTE)
     _kuvo_sin_sanitizar(${nombre})
+    set_target_properties(${nombre} PROPERTIES BUILD_RPATH ${KUVO_MOTOR_CARPETA_GEN})
+    add_dependencies(${nombre} kuvo_imagen_vips_gen)
   endif()
   set(salidas ${ARG_SALIDAS})
   set(tocar)

@@ -54,6 +54,15 @@ int principal(const std::vector<std::string>& args, bool reiniciada) {
   if (reiniciada) instancia::esperar_marca(ESPERA_REINICIO_S);
   if (!instancia::ser_unica(abrir)) return 0;
 
+  // Tk starts before the first thread does: Xlib reads the keyboard's compose tables a
+  // character at a time, and the C library locks each of those reads once a process has a
+  // second thread. A failure here is the window's to report, as it builds.
+  try {
+    if (!tk::iniciado()) tk::iniciar("KuvoTV");
+  } catch (const tk::Error&) {
+    // The window tries again and reports it through the fatal path.
+  }
+
   app::CajaPedidos caja;
   instancia::Servidor servidor([&caja](const std::string& a) { caja.pedido(a); });
   try {
@@ -130,6 +139,6 @@ int main(int argc, char** argv) {
   app::ACTUALIZADOR = actualizador::cargar();
   app::preparar_carpetas(plataforma::carpeta_programa(), plataforma::carpeta_datos());
   app::abrir_registro(app::LOG_FILE);
-  app::cargar_vlc(app::VLC_LOCAL);
+  app::preparar_vlc(app::VLC_LOCAL);
   return principal(args, reiniciada);
 }

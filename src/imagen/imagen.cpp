@@ -1,23 +1,23 @@
 #include "imagen/imagen.h"
 
+#include "imagen/motor.h"
 #include "plataforma/archivos.h"
 
-#include <vips/vips8>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
 namespace imagen {
-
-using vips::VImage;
-using vips::VInterpolate;
 
 std::optional<Color> color_hex(std::string_view t) {
   if (t.empty() || t[0] != '#') return std::nullopt;
@@ -80,74 +80,111 @@ std::vector<std::uint8_t> Imagen::soltar() && {
   return std::move(px_);
 }
 
-// --- libvips plumbing ------------------------------------------------------------------------
+// --- the picture engine ----------------------------------------------------------------------
 
 namespace {
 
-void iniciar_vips() {
-  static std::once_flag hecho;
-  std::call_once(hecho, [] {
-    if (VIPS_INIT("kuvotv") != 0) throw Error("no se pudo iniciar libvips");
-    // Damaged pictures from outside are refused through exceptions; libvips' own warnings
-    // about them would only fill the terminal.
-    g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
-                      nullptr);
-    // Results are always copied out at once; the operation cache would only hold memory.
-    vips_cache_set_max(0);
-    // Pictures are small and come from several of the program's workers at once: two
-    // helpers an operation do the work, where one a core would only hold threads. A
-    // setting of the user's own stays.
-    if (!std::getenv("VIPS_CONCURRENCY")) vips_concurrency_set(2);
-  });
+// The engine numbers the formats as Formato does.
+static_assert(static_cast<int>(Formato::jpeg) == 0 && static_cast<int>(Formato::png) == 1 &&
+              static_cast<int>(Formato::gif) == 2 && static_cast<int>(Formato::webp) == 3);
+
+struct Motor {
+  const motor::Tabla* tabla = nullptr;
+  std::string fallo;
+};
+
+// The folders the loader looks in for the program's own libraries (its RUNPATH among them), as
+// the loader lists them. The module is looked up here rather than by dlopen: an interposed
+// dlopen (the address sanitizer's) searches its own folders instead of the program's.
+std::vector<std::string> carpetas_de_busqueda() {
+  std::vector<std::string> r;
+  void* programa = ::dlopen(nullptr, RTLD_NOW);
+  if (!programa) return r;
+  Dl_serinfo tam;
+  if (::dlinfo(programa, RTLD_DI_SERINFOSIZE, &tam) == 0) {
+    std::vector<std::max_align_t> espacio(tam.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(espacio.data());
+    if (::dlinfo(programa, RTLD_DI_SERINFOSIZE, info) == 0 && ::dlinfo(programa, RTLD_DI_SERINFO, info) == 0)
+      for (unsigned i = 0; i < info->dls_cnt; ++i) r.emplace_back(info->dls_serpath[i].dls_name);
+  }
+  ::dlclose(programa);
+  return r;
 }
 
-// Runs f, turning libvips' errors into ours.
-template <class F>
-auto con_vips(const char* que, F&& f) {
-  iniciar_vips();
+// The engine's module, opened once by the first picture of any thread. It is found beside the
+// program (its RUNPATH); without it every picture fails with the reason.
+const Motor& cargar_motor() {
+  static Motor m;
+  static std::once_flag hecho;
+  std::call_once(hecho, [] {
+    std::string ruta;
+    for (const auto& carpeta : carpetas_de_busqueda()) {
+      const std::string r = carpeta + "/" + motor::MODULO;
+      if (::access(r.c_str(), R_OK) == 0) {
+        ruta = r;
+        break;
+      }
+    }
+    if (ruta.empty()) {
+      m.fallo = std::string("no se encontró el motor de imágenes (") + motor::MODULO + ")";
+      return;
+    }
+    void* modulo = ::dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!modulo) {
+      const char* por_que = ::dlerror();
+      m.fallo = "no se pudo abrir el motor de imágenes (" + ruta + "): " + (por_que ? por_que : "sin detalle");
+      return;
+    }
+    auto entrada = reinterpret_cast<motor::Entrada>(::dlsym(modulo, motor::ENTRADA));
+    if (!entrada) {
+      m.fallo = std::string("el motor de imágenes no es de este programa (") + motor::MODULO + ")";
+      return;
+    }
+    char error[256] = "";
+    const motor::Tabla* t = entrada(error, sizeof error);
+    if (!t) {
+      m.fallo = std::string("no se pudo iniciar el motor de imágenes: ") + error;
+    } else if (t->version != motor::VERSION) {
+      m.fallo = std::string("el motor de imágenes es de otra versión del programa (") + motor::MODULO + ")";
+    } else {
+      m.tabla = t;
+    }
+  });
+  return m;
+}
+
+const motor::Tabla& tabla() {
+  const Motor& m = cargar_motor();
+  if (!m.tabla) throw Error(m.fallo);
+  return *m.tabla;
+}
+
+// The engine's room for its results: a vector of ours.
+std::uint8_t* en_vector(void* destino, std::size_t n) noexcept {
   try {
-    return f();
-  } catch (const vips::VError& e) {
-    throw Error(std::string(que) + ": " + e.what());
+    auto* v = static_cast<std::vector<std::uint8_t>*>(destino);
+    v->resize(n);
+    return v->data();
+  } catch (...) {
+    return nullptr;
   }
+}
+
+// Calls the engine: f(table, error, size of error) answers 0 when it went well; its message
+// otherwise becomes our Error.
+template <class F>
+void con_motor(F&& f) {
+  const motor::Tabla& t = tabla();
+  char error[512] = "";
+  if (f(t, error, sizeof error) != 0) throw Error(error[0] ? error : "error del motor de imágenes");
 }
 
 void exigir_no_vacia(const Imagen& img) {
   if (img.vacia()) throw Error("imagen vacía");
 }
 
-// A view of the picture's own memory; valid while img lives and is not changed.
-VImage vista(const Imagen& img) {
-  exigir_no_vacia(img);
-  VImage v = VImage::new_from_memory(const_cast<std::uint8_t*>(img.datos()), img.bytes(), img.ancho(),
-                                     img.alto(), 4, VIPS_FORMAT_UCHAR);
-  return v.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-}
-
-// Evaluates a 4-band image straight into a new picture.
-Imagen materializar(VImage im) {
-  if (im.format() != VIPS_FORMAT_UCHAR) {
-    // cast truncates; round first so 254.6 stays 255 rather than 254.
-    im = im.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR);
-  }
-  if (im.bands() != 4) throw Error("la imagen no quedó en RGBA");
-  Imagen res(im.width(), im.height());
-  VImage destino = VImage::new_from_memory(res.datos(), res.bytes(), res.ancho(), res.alto(), 4,
-                                           VIPS_FORMAT_UCHAR);
-  im.write(destino);
-  return res;
-}
-
-// Any decoded image to 8-bit sRGB with alpha.
-VImage a_rgba(VImage im) {
-  const bool rgb8 = im.format() == VIPS_FORMAT_UCHAR && im.bands() >= 3 &&
-                    im.interpretation() != VIPS_INTERPRETATION_CMYK;
-  if (!rgb8) im = im.colourspace(VIPS_INTERPRETATION_sRGB);
-  if (im.format() != VIPS_FORMAT_UCHAR) im = im.cast(VIPS_FORMAT_UCHAR);
-  if (im.bands() == 3) im = im.bandjoin_const({255});
-  if (im.bands() > 4) im = im.extract_band(0, VImage::option()->set("n", 4));
-  return im;
-}
+// A picture the engine made of the size the caller asked for.
+Imagen imagen_de(int ancho, int alto, std::vector<std::uint8_t> px) { return Imagen(ancho, alto, std::move(px)); }
 
 std::optional<Formato> olfatear(std::span<const std::uint8_t> b) {
   auto empieza = [&](std::string_view m, std::size_t en = 0) {
@@ -160,41 +197,6 @@ std::optional<Formato> olfatear(std::span<const std::uint8_t> b) {
   return std::nullopt;
 }
 
-// A lazy image: libvips has read the header only.
-VImage abrir(std::span<const std::uint8_t> bytes, Formato f) {
-  VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
-  auto* opciones = VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR);
-  VImage im;
-  try {
-    switch (f) {
-      case Formato::jpeg: im = VImage::jpegload_buffer(blob, opciones); break;
-      case Formato::png: im = VImage::pngload_buffer(blob, opciones); break;
-      case Formato::gif: im = VImage::gifload_buffer(blob, opciones); break;
-      case Formato::webp: im = VImage::webpload_buffer(blob, opciones); break;
-    }
-  } catch (...) {
-    vips_area_unref(VIPS_AREA(blob));
-    throw;
-  }
-  vips_area_unref(VIPS_AREA(blob));
-  return im;
-}
-
-void exigir_tope(const VImage& im, std::uint64_t max_pixeles) {
-  const std::uint64_t n = static_cast<std::uint64_t>(im.width()) * static_cast<std::uint64_t>(im.height());
-  if (n > max_pixeles)
-    throw Error("imagen demasiado grande: " + std::to_string(im.width()) + "×" +
-                std::to_string(im.height()));
-}
-
-std::vector<std::uint8_t> a_bytes(VipsBlob* blob) {
-  std::size_t n = 0;
-  const auto* datos = static_cast<const std::uint8_t*>(vips_blob_get(blob, &n));
-  std::vector<std::uint8_t> v(datos, datos + n);
-  vips_area_unref(VIPS_AREA(blob));
-  return v;
-}
-
 void escribir_atomico(const std::filesystem::path& archivo, const std::vector<std::uint8_t>& bytes) {
   try {
     plataforma::escribir_atomico(archivo, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
@@ -203,112 +205,32 @@ void escribir_atomico(const std::filesystem::path& archivo, const std::vector<st
   }
 }
 
-// Resampling along one axis. Output pixel i samples the source at the edge coordinate
-// x0 + (i + 0.5) × s: pixel centres, so a box cut from the picture keeps its place. Downsizing is
-// Lanczos-3 (reduce), after a block shrink for large factors; upsizing is bicubic.
-VImage eje(VImage im, bool horizontal, double x0, double s, int n) {
-  auto largo = [&](const VImage& i) { return horizontal ? i.width() : i.height(); };
-  auto cortar = [&](const VImage& i, int desde, int cuantos) {
-    return horizontal ? i.crop(desde, 0, cuantos, i.height()) : i.crop(0, desde, i.width(), cuantos);
-  };
-  auto bicubico = [] { return VInterpolate::new_from_name("bicubic"); };
-  const int L = largo(im);
-  const double x1 = x0 + s * n;
-
-  if (s < 1) {
-    // Affine maps index x to X = x / s + o; the centre rule above gives this o.
-    const double o = -(x0 - 0.5) / s - 0.5;
-    auto* op = VImage::option()
-                   ->set("interpolate", bicubico())
-                   ->set("extend", VIPS_EXTEND_COPY)
-                   ->set(horizontal ? "odx" : "ody", o)
-                   ->set("oarea", horizontal ? std::vector<int>{0, 0, n, im.height()}
-                                             : std::vector<int>{0, 0, im.width(), n});
-    return im.affine(horizontal ? std::vector<double>{1 / s, 0, 0, 1} : std::vector<double>{1, 0, 0, 1 / s},
-                     op);
-  }
-
-  if (s == 1 && x0 == std::floor(x0)) return cortar(im, static_cast<int>(x0), n);
-
-  // Take real neighbours for the kernel where the picture has them, a whole number of output
-  // pixels on each side so the grid stays put.
-  const double margen = 3 * s + 3;
-  const int k = static_cast<int>(std::min(std::ceil(margen / s), std::floor(x0 / s)));
-  const int kd = static_cast<int>(std::min(std::ceil(margen / s), std::floor((L - x1) / s + 1e-9)));
-  double inicio = x0 - k * s;
-  const double fin = x1 + std::max(kd, 0) * s;
-  int ci = static_cast<int>(std::floor(inicio));
-  const int ce = std::min(L, static_cast<int>(std::ceil(fin - 1e-9)));
-  im = cortar(im, ci, std::max(1, ce - ci));
-  inicio -= ci;
-
-  const int bloque = static_cast<int>(std::floor(s / 2));
-  if (bloque >= 2 && largo(im) >= bloque) {
-    im = horizontal ? im.shrinkh(bloque) : im.shrinkv(bloque);
-    inicio /= bloque;
-    s /= bloque;
-  }
-  ci = static_cast<int>(std::floor(inicio));
-  if (ci > 0) im = cortar(im, ci, largo(im) - ci);
-  auto reducir = [&](const VImage& i) {
-    auto* o = VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3);  // each call takes its options
-    return horizontal ? i.reduceh(s, o) : i.reducev(s, o);
-  };
-  // libvips 8.14 centres reduce's output over its input: it samples (L − out × s) / 2 pixels
-  // off the grid above. Building the operation reads no pixels, so ask it for out.
-  const double desvio = s != 1 ? (largo(im) - largo(reducir(im)) * s) / 2 : 0;
-  // result(u) = im(u + d), so that the grid starts at inicio.
-  const double d = (inicio - ci) - desvio;
-  if (std::abs(d) > 1e-6) {
-    im = im.affine({1, 0, 0, 1}, VImage::option()
-                                     ->set("interpolate", bicubico())
-                                     ->set("extend", VIPS_EXTEND_COPY)
-                                     ->set("oarea", std::vector<int>{0, 0, im.width(), im.height()})
-                                     ->set(horizontal ? "odx" : "ody", -d));
-  }
-  if (s != 1) im = reducir(im);
-  if (largo(im) < k + n) {
-    im = horizontal ? im.embed(0, 0, k + n, im.height(), VImage::option()->set("extend", VIPS_EXTEND_COPY))
-                    : im.embed(0, 0, im.width(), k + n, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-  }
-  return cortar(im, k, n);
-}
-
-// libpng in libvips 8.14 hands back a truncated PNG with the missing rows blank, whatever
-// fail_on says; refuse one whose chunks do not reach IEND.
-bool png_completo(std::span<const std::uint8_t> b) {
-  std::size_t p = 8;
-  while (p + 12 <= b.size()) {
-    const std::uint64_t largo = std::uint64_t{b[p]} << 24 | std::uint64_t{b[p + 1]} << 16 |
-                                std::uint64_t{b[p + 2]} << 8 | b[p + 3];
-    if (std::memcmp(&b[p + 4], "IEND", 4) == 0) return true;
-    p += 12 + largo;
-  }
-  return false;
-}
-
 }  // namespace
+
+void preparar_motor() { cargar_motor(); }
 
 // --- decoding and writing -----------------------------------------------------------------------
 
 Cabecera leer_cabecera(std::span<const std::uint8_t> bytes) {
   auto f = olfatear(bytes);
   if (!f) throw Error("formato de imagen no admitido");
-  return con_vips("cabecera", [&] {
-    VImage im = abrir(bytes, *f);
-    return Cabecera{*f, im.width(), im.height()};
+  Cabecera c{*f, 0, 0};
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.cabecera(bytes.data(), bytes.size(), static_cast<int>(*f), &c.ancho, &c.alto, e, n);
   });
+  return c;
 }
 
 Imagen decodificar(std::span<const std::uint8_t> bytes, std::uint64_t max_pixeles) {
   auto f = olfatear(bytes);
   if (!f) throw Error("formato de imagen no admitido");
-  return con_vips("decodificar", [&] {
-    VImage im = abrir(bytes, *f);
-    exigir_tope(im, max_pixeles);
-    if (*f == Formato::png && !png_completo(bytes)) throw Error("PNG incompleto");
-    return materializar(a_rgba(im));
+  std::vector<std::uint8_t> px;
+  int ancho = 0, alto = 0;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.decodificar(bytes.data(), bytes.size(), static_cast<int>(*f), max_pixeles, en_vector, &px, &ancho,
+                         &alto, e, n);
   });
+  return imagen_de(ancho, alto, std::move(px));
 }
 
 Imagen leer(const std::filesystem::path& archivo, std::uint64_t max_pixeles) {
@@ -320,18 +242,41 @@ Imagen leer(const std::filesystem::path& archivo, std::uint64_t max_pixeles) {
 }
 
 std::vector<std::uint8_t> codificar_png(const Imagen& img) {
-  return con_vips("png", [&] {
-    return a_bytes(vista(img).pngsave_buffer());
+  exigir_no_vacia(img);
+  std::vector<std::uint8_t> res;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.codificar_png(img.datos(), img.ancho(), img.alto(), en_vector, &res, e, n);
   });
+  return res;
 }
 
 std::vector<std::uint8_t> codificar_webp(const Imagen& img, int calidad, bool sin_perdida) {
-  return con_vips("webp", [&] {
-    return a_bytes(vista(img).webpsave_buffer(VImage::option()
-                                                  ->set("Q", std::clamp(calidad, 0, 100))
-                                                  ->set("lossless", sin_perdida)
-                                                  ->set("alpha_q", 100)));
+  exigir_no_vacia(img);
+  std::vector<std::uint8_t> res;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.codificar_webp(img.datos(), img.ancho(), img.alto(), calidad, sin_perdida ? 1 : 0, en_vector, &res, e,
+                            n);
   });
+  return res;
+}
+
+std::vector<std::uint8_t> codificar_webp_maestra(const Imagen& img) {
+  exigir_no_vacia(img);
+  std::vector<std::uint8_t> res;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.codificar_webp_maestra(img.datos(), img.ancho(), img.alto(), en_vector, &res, e, n);
+  });
+  return res;
+}
+
+std::vector<std::uint8_t> codificar_png_1bit(std::span<const std::uint8_t> gris, int ancho, int alto) {
+  if (ancho <= 0 || alto <= 0 || gris.size() != static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto))
+    throw Error("los datos no miden ancho × alto");
+  std::vector<std::uint8_t> res;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.codificar_png_1bit(gris.data(), ancho, alto, en_vector, &res, e, n);
+  });
+  return res;
 }
 
 void guardar_png(const Imagen& img, const std::filesystem::path& archivo) {
@@ -358,19 +303,12 @@ Imagen recortar_escalar(const Imagen& img, double x0, double y0, double x1, doub
   if (x0 == 0 && y0 == 0 && x1 == img.ancho() && y1 == img.alto() && ancho == img.ancho() &&
       alto == img.alto())
     return img;
-  return con_vips("escalar", [&] {
-    VImage im = vista(img).premultiply();
-    // The larger reduction first keeps the second pass small.
-    const double sx = (x1 - x0) / ancho, sy = (y1 - y0) / alto;
-    if (sx >= sy) {
-      im = eje(im, true, x0, sx, ancho);
-      im = eje(im, false, y0, sy, alto);
-    } else {
-      im = eje(im, false, y0, sy, alto);
-      im = eje(im, true, x0, sx, ancho);
-    }
-    return materializar(im.unpremultiply());
+  std::vector<std::uint8_t> px;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.recortar_escalar(img.datos(), img.ancho(), img.alto(), x0, y0, x1, y1, ancho, alto, en_vector, &px, e,
+                              n);
   });
+  return imagen_de(ancho, alto, std::move(px));
 }
 
 Imagen reducir_para_caber(const Imagen& img, int ancho, int alto) {
@@ -417,10 +355,11 @@ Imagen recortar(const Imagen& img, int x, int y, int ancho, int alto) {
 Imagen desenfocar(const Imagen& img, double sigma) {
   exigir_no_vacia(img);
   if (sigma <= 0) return img;
-  return con_vips("desenfocar", [&] {
-    VImage im = vista(img).premultiply().gaussblur(sigma, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
-    return materializar(im.unpremultiply());
+  std::vector<std::uint8_t> px;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.desenfocar(img.datos(), img.ancho(), img.alto(), sigma, en_vector, &px, e, n);
   });
+  return imagen_de(img.ancho(), img.alto(), std::move(px));
 }
 
 void componer(Imagen& abajo, const Imagen& arriba, int x, int y) {
@@ -430,12 +369,12 @@ void componer(Imagen& abajo, const Imagen& arriba, int x, int y) {
   const int x1 = std::min(x + arriba.ancho(), abajo.ancho()), y1 = std::min(y + arriba.alto(), abajo.alto());
   if (x0 >= x1 || y0 >= y1) return;
   const int w = x1 - x0, h = y1 - y0;
-  const Imagen zona = con_vips("componer", [&] {
-    VImage base = vista(abajo).crop(x0, y0, w, h);
-    VImage encima = vista(arriba).crop(x0 - x, y0 - y, w, h);
-    return materializar(base.composite2(
-        encima, VIPS_BLEND_MODE_OVER, VImage::option()->set("compositing_space", VIPS_INTERPRETATION_sRGB)));
+  const Imagen base = recortar(abajo, x0, y0, w, h), encima = recortar(arriba, x0 - x, y0 - y, w, h);
+  std::vector<std::uint8_t> px;
+  con_motor([&](const motor::Tabla& t, char* e, std::size_t n) {
+    return t.componer(base.datos(), encima.datos(), w, h, en_vector, &px, e, n);
   });
+  const Imagen zona = imagen_de(w, h, std::move(px));
   copiar_bloque(zona, 0, 0, abajo, x0, y0, w, h);
 }
 

@@ -1,6 +1,7 @@
 // The program's picture: 8-bit RGBA with straight (not premultiplied) alpha, rows packed
-// top to bottom. Decoding, writing and resampling go through libvips; every function here is
-// safe to call from any thread on different pictures.
+// top to bottom. Decoding, writing and resampling go through libvips, in a module of its own
+// (libkuvo_imagen_vips.so beside the program) opened on the first of them; without it they
+// throw Error. Every function here is safe to call from any thread on different pictures.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +77,10 @@ Imagen leer(const std::filesystem::path& archivo, std::uint64_t max_pixeles = MA
 std::vector<std::uint8_t> codificar_png(const Imagen& img);
 // calidad 0-100; sin_perdida keeps every pixel. Alpha is kept either way.
 std::vector<std::uint8_t> codificar_webp(const Imagen& img, int calidad = 90, bool sin_perdida = false);
+// The mask masters' encodings: WebP at quality 92 and effort 6, and a one-bit grey PNG of one
+// byte a pixel (0 or 255) at the highest compression; both without metadata.
+std::vector<std::uint8_t> codificar_webp_maestra(const Imagen& img);
+std::vector<std::uint8_t> codificar_png_1bit(std::span<const std::uint8_t> gris, int ancho, int alto);
 // Written through a temporary file in the same folder and renamed over the target.
 void guardar_png(const Imagen& img, const std::filesystem::path& archivo);
 void guardar_webp(const Imagen& img, const std::filesystem::path& archivo, int calidad = 90,
@@ -103,6 +108,10 @@ Imagen desenfocar(const Imagen& img, double sigma);
 // Lays arriba over abajo with its top-left corner at (x, y) by the "over" rule; parts
 // outside abajo are dropped.
 void componer(Imagen& abajo, const Imagen& arriba, int x, int y);
+
+// Opens the picture engine now (a worker's call, so that the first picture does not wait for
+// it); quiet when it cannot, the pictures themselves then tell why.
+void preparar_motor();
 
 // Premultiplied RGBA (each colour times alpha / 255, rounded) and back.
 Imagen premultiplicar(const Imagen& img);

@@ -8,14 +8,13 @@
 #include "texto/json.h"
 
 #include <nlohmann/json.hpp>
-#include <vips/vips8>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace mascara {
 
@@ -38,37 +37,13 @@ fs::path ruta(const fs::path& carpeta, std::string_view tema, std::string_view s
 // To the nearest integer, an exact half going to the even one.
 int cercano(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-void iniciar_vips() {
-  static std::once_flag hecho;
-  std::call_once(hecho, [] {
-    if (VIPS_INIT("kuvotv") != 0) throw imagen::Error("no se pudo iniciar libvips");
-    vips_cache_set_max(0);
-  });
-}
+std::string a_texto(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-std::string a_texto(VipsBlob* blob) {
-  std::size_t n = 0;
-  const auto* d = static_cast<const char*>(vips_blob_get(blob, &n));
-  std::string s(d, n);
-  vips_area_unref(VIPS_AREA(blob));
-  return s;
-}
-
-std::string webp_maestra(const Imagen& im) {
-  iniciar_vips();
-  vips::VImage v = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(im.datos()), im.bytes(), im.ancho(),
-                                                 im.alto(), 4, VIPS_FORMAT_UCHAR);
-  return a_texto(v.webpsave_buffer(
-      vips::VImage::option()->set("Q", 92)->set("alpha_q", 100)->set("effort", 6)->set("strip", true)));
-}
+std::string webp_maestra(const Imagen& im) { return a_texto(imagen::codificar_webp_maestra(im)); }
 
 std::string png_1bit(const Gris& g) {
-  iniciar_vips();
-  vips::VImage v = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(g.datos()),
-                                                 static_cast<std::size_t>(g.ancho()) * g.alto(), g.ancho(), g.alto(),
-                                                 1, VIPS_FORMAT_UCHAR);
-  return a_texto(v.pngsave_buffer(
-      vips::VImage::option()->set("bitdepth", 1)->set("compression", 9)->set("strip", true)));
+  return a_texto(imagen::codificar_png_1bit(
+      {g.datos(), static_cast<std::size_t>(g.ancho()) * static_cast<std::size_t>(g.alto())}, g.ancho(), g.alto()));
 }
 
 std::string cadena_json(const std::string& s) { return nlohmann::json(s).dump(-1, ' ', true); }

@@ -11,6 +11,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
+#include "imagen/imagen.h"
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
@@ -108,14 +109,19 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   // The saved theme before anything is drawn (cfg does not exist yet).
   ui::poner_tema(temas::tema_guardado(app::CONFIG_FILE));
   tk::llamar({".", "configure", "-background", app::C["bg"]});
-  _fuentes();
-  _icono_ventana();
   _splash_t0 = plataforma::segundos_epoca();
   _mostrar_splash();
+  // The font table and the main window's icon while it is still withdrawn: the splash needs
+  // neither.
+  _fuentes();
+  _icono_ventana();
   estilos();
   // The settings, read once: the features read them from their first use on.
   cfg_ = std::make_unique<app::CfgPerfil>(_leer_config());
   pool_ = std::make_unique<app::Pool>(4);
+  // The picture engine's module loads beside the rest of the build, so that the first
+  // picture does not wait for it.
+  pool_->enviar([] { imagen::preparar_motor(); });
   pool_ficha_ = std::make_unique<app::Pool>(2);
   pool_muro_ = std::make_unique<app::Pool>(4);
   pool_esc_ = std::make_unique<app::Pool>(3);

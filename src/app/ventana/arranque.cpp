@@ -41,7 +41,12 @@ std::string leer_abrir_evento(const std::vector<std::string>& args) {
   return *std::next(it);
 }
 
-void cargar_vlc(const std::filesystem::path& local, const std::string& sistema) {
+namespace {
+// The copy preparar_vlc chose and abrir_vlc has not opened yet.
+std::optional<std::string> vlc_por_abrir;
+}  // namespace
+
+void preparar_vlc(const std::filesystem::path& local, const std::string& sistema) {
   VLC_PEDIDA = true;
   // The software rasteriser draws one picture a frame in each video window: two threads do
   // it, where one a core would only wait. A setting of the user's own stays.
@@ -53,6 +58,13 @@ void cargar_vlc(const std::filesystem::path& local, const std::string& sistema) 
     archivo = propio.string();
     ::setenv("VLC_PLUGIN_PATH", (local / "plugins").c_str(), 1);
   }
+  vlc_por_abrir = archivo;
+}
+
+void abrir_vlc() {
+  if (!vlc_por_abrir) return;
+  const std::string archivo = *vlc_por_abrir;
+  vlc_por_abrir.reset();
   ::dlerror();
   void* h = ::dlopen(archivo.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (!h) {
@@ -65,6 +77,11 @@ void cargar_vlc(const std::filesystem::path& local, const std::string& sistema) 
     return;
   }
   VLC_ERROR.reset();  // the handle stays open for the life of the process
+}
+
+void cargar_vlc(const std::filesystem::path& local, const std::string& sistema) {
+  preparar_vlc(local, sistema);
+  abrir_vlc();
 }
 
 void CajaPedidos::pedido(const std::string& abrir) {

@@ -34,8 +34,14 @@ inline constexpr std::string_view SIN_PANTALLA =
 std::string leer_abrir_evento(const std::vector<std::string>& args);
 
 // Loads libVLC: the program's own copy in VLC_LOCAL when there is one (with its plugins
-// folder), else the system's `sistema`. Sets VLC_ERROR.
+// folder), else the system's `sistema`. Sets VLC_ERROR. The same as preparar_vlc, then abrir_vlc.
 void cargar_vlc(const std::filesystem::path& local, const std::string& sistema = "libvlc.so.5");
+// What must come before any thread exists: the environment libVLC reads, and which copy to
+// open. The start-up road opens it later, with the player, so that the first window does not
+// wait for it.
+void preparar_vlc(const std::filesystem::path& local, const std::string& sistema = "libvlc.so.5");
+// Opens the copy preparar_vlc chose, once; sets VLC_ERROR. Nothing when none was chosen.
+void abrir_vlc();
 
 // Hand-off requests that arrive before the main window exists wait here, in arrival order;
 // once it is published they are delivered at once. Safe from any thread.

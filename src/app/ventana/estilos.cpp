@@ -6,6 +6,7 @@
 #include "app/ventana/dibujo.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
+#include "imagen/sin_motor.h"
 #include "tk/tk.h"
 #include "ui/escenas.h"
 #include "ui/estilo.h"
@@ -106,9 +107,11 @@ void App::_icono_ventana() {
   std::error_code ec;
   if (std::filesystem::exists(app::LOGO_ICONO, ec)) {
     try {
-      const auto im = imagen::leer(app::LOGO_ICONO);
+      // Without the picture engine: its module loads on a worker meanwhile.
+      const auto im = imagen::leer_png_sin_motor(app::LOGO_ICONO);
       std::vector<std::shared_ptr<tk::Foto>> fotos;
-      for (int lado : {256, 64, 48, 32, 16}) fotos.push_back(imagen::a_foto(imagen::escalar(im, lado, lado)));
+      for (int lado : {256, 64, 48, 32, 16})
+        fotos.push_back(imagen::a_foto(imagen::escalar_sin_motor(im, lado, lado)));
       _icono = std::move(fotos);
     } catch (...) {
       log_exc();

@@ -19,6 +19,7 @@
 #include "ui/pagina_conexion.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
+#include "imagen/sin_motor.h"
 #include "mascaras/temas.h"
 #include "tk/tk.h"
 #include "ui/estilo.h"
@@ -53,7 +54,11 @@ std::string color_defecto(std::string_view rol) {
   return "#000000";
 }
 
-std::string familia(const std::string& fuente) { return tk::llamar({"font", "actual", fuente, "-family"}).str(); }
+// The family the text font's face of that weight resolves to: the splash comes before the font
+// table is made.
+std::string familia(const char* peso) {
+  return tk::llamar({"font", "actual", Obj::lista({tk::familia_texto(), 10, peso}), "-family"}).str();
+}
 
 }  // namespace
 
@@ -73,15 +78,16 @@ void App::_mostrar_splash() {
     app::Area a = app::_area_trabajo(top, p);
     auto [x, y] = app::_clamp_area(a, div_piso(a.x1 + a.x2 - w, 2), div_piso(a.y1 + a.y2 - h, 2), w, h, 0);
     tk::llamar({"wm", "geometry", top, std::to_string(w) + "x" + std::to_string(h) + posicion(x, y)});
-    auto logo = imagen::leer(app::LOGO);
-    _splash_img = imagen::a_foto(imagen::escalar(logo, app::dp(260), app::dp(260)));
+    // Without the picture engine, whose module would keep the splash waiting.
+    auto logo = imagen::leer_png_sin_motor(app::LOGO);
+    _splash_img = imagen::a_foto(imagen::escalar_sin_motor(logo, app::dp(260), app::dp(260)));
     tk::llamar({"label", top + ".logo", "-image", _splash_img->nombre(), "-background", bg, "-borderwidth", 0});
     tk::llamar({"pack", top + ".logo", "-pady", Obj::lista({34, 14})});
     tk::llamar({"label", top + ".nombre", "-text", std::string(app::NOMBRE_APP), "-font",
-                Obj::lista({familia(app::F["bold"]), 24, "bold"}), "-foreground", blanco, "-background", bg});
+                Obj::lista({familia("bold"), 24, "bold"}), "-foreground", blanco, "-background", bg});
     tk::llamar({"pack", top + ".nombre"});
     tk::llamar({"label", top + ".eslogan", "-text", std::string(app::ESLOGAN), "-font",
-                Obj::lista({familia(app::F["ui"]), 13, "normal"}), "-foreground", rojo, "-background", bg});
+                Obj::lista({familia("normal"), 13, "normal"}), "-foreground", rojo, "-background", bg});
     tk::llamar({"pack", top + ".eslogan"});
     tk::llamar({"frame", top + ".barra", "-height", 4, "-background", rojo});
     tk::llamar({"pack", top + ".barra", "-side", "bottom", "-fill", "x"});

@@ -335,6 +335,7 @@ void Reproductor::nuevo_jugador() {
 
 void Reproductor::iniciar_vlc() {
   if (!app::VLC_PEDIDA) return;
+  app::abrir_vlc();
   try {
     if (app::VLC_ERROR) throw std::runtime_error(*app::VLC_ERROR);
     std::string falta;
