@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 
 namespace {
 
@@ -46,6 +47,13 @@ F real(const char* nombre) {
 using Palabra = void*;
 static_assert(sizeof(curl_off_t) <= sizeof(Palabra) && sizeof(long) <= sizeof(Palabra));
 
+// The variable part starts after an option's kind, an enum. Its type is an int of full width,
+// which a call passes as it is, so starting the list after it is sound; clang warns on any enum.
+template <class E>
+constexpr bool sin_promocion = std::is_same_v<std::underlying_type_t<E>, int> ||
+                               std::is_same_v<std::underlying_type_t<E>, unsigned>;
+static_assert(sin_promocion<CURLoption> && sin_promocion<CURLINFO> && sin_promocion<CURLSHoption>);
+
 }  // namespace
 
 extern "C" {
@@ -74,6 +82,11 @@ CURLcode curl_easy_perform(CURL* curl) {
   KUVO_CURL(curl_easy_perform);
   return f(curl);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 
 CURLcode curl_easy_setopt(CURL* curl, CURLoption opcion, ...) {
   KUVO_CURL(curl_easy_setopt);
@@ -111,6 +124,10 @@ CURLSHcode curl_share_setopt(CURLSH* sh, CURLSHoption opcion, ...) {
   va_end(ap);
   return f(sh, opcion, v);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 CURLSHcode curl_share_cleanup(CURLSH* sh) {
   KUVO_CURL(curl_share_cleanup);
