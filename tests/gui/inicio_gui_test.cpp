@@ -776,6 +776,8 @@ TEST_F(InicioApp, LaRotacionDelHeroNoLeeLaPantalla) {
   api.demorar(std::chrono::milliseconds(0));
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
+  // The background and its corners are made on a worker: on a busy machine after the rest.
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().h_img && !por_dentro().h_img_pedida; }, 60000));
   const std::string cv = por_dentro().cv;
   std::set<std::string> esquinas;
   for (int i = 0; i < 4; ++i) esquinas.insert(tk::llamar({cv, "itemcget", por_dentro().h.at("esq" + std::to_string(i)), "-image"}).str());
