@@ -233,12 +233,16 @@ Imagen decodificar(std::span<const std::uint8_t> bytes, std::uint64_t max_pixele
   return imagen_de(ancho, alto, std::move(px));
 }
 
-Imagen leer(const std::filesystem::path& archivo, std::uint64_t max_pixeles) {
+std::vector<std::uint8_t> leer_bytes(const std::filesystem::path& archivo) {
   std::ifstream f(archivo, std::ios::binary);
   if (!f) throw Error("no se pudo abrir " + archivo.string());
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (f.bad()) throw Error("no se pudo leer " + archivo.string());
-  return decodificar(bytes, max_pixeles);
+  return bytes;
+}
+
+Imagen leer(const std::filesystem::path& archivo, std::uint64_t max_pixeles) {
+  return decodificar(leer_bytes(archivo), max_pixeles);
 }
 
 std::vector<std::uint8_t> codificar_png(const Imagen& img) {

@@ -73,6 +73,8 @@ Cabecera leer_cabecera(std::span<const std::uint8_t> bytes);
 // another one, the data is damaged or truncated, or the picture is larger than max_pixeles.
 Imagen decodificar(std::span<const std::uint8_t> bytes, std::uint64_t max_pixeles = MAX_PIXELES);
 Imagen leer(const std::filesystem::path& archivo, std::uint64_t max_pixeles = MAX_PIXELES);
+// The whole file as it is; Error when it cannot be opened or read.
+std::vector<std::uint8_t> leer_bytes(const std::filesystem::path& archivo);
 
 std::vector<std::uint8_t> codificar_png(const Imagen& img);
 // calidad 0-100; sin_perdida keeps every pixel. Alpha is kept either way.

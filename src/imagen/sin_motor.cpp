@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -192,11 +190,7 @@ Imagen decodificar_png_sin_motor(std::span<const std::uint8_t> bytes, std::uint6
 }
 
 Imagen leer_png_sin_motor(const std::filesystem::path& archivo, std::uint64_t max_pixeles) {
-  std::ifstream f(archivo, std::ios::binary);
-  if (!f) throw Error("no se pudo abrir " + archivo.string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw Error("no se pudo leer " + archivo.string());
-  return decodificar_png_sin_motor(bytes, max_pixeles);
+  return decodificar_png_sin_motor(leer_bytes(archivo), max_pixeles);
 }
 
 }  // namespace imagen
