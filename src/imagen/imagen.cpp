@@ -19,6 +19,19 @@
 
 namespace imagen {
 
+namespace {
+
+// libvips' start writes its install folder into the environment when it finds none there, and
+// the module starts on whichever thread asks first for a picture: a write to the environment
+// then races with every other thread's reads of it (a crash seen in the window's cursor set-up).
+// Named before main, while the process has one thread, it is only read.
+[[maybe_unused]] const bool entorno_del_motor = [] {
+  ::setenv("VIPSHOME", KUVO_VIPS_PREFIJO, 0);
+  return true;
+}();
+
+}  // namespace
+
 std::optional<Color> color_hex(std::string_view t) {
   if (t.empty() || t[0] != '#') return std::nullopt;
   t.remove_prefix(1);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using imagen::Color;
@@ -114,9 +116,18 @@ TEST(SinMotor, LoQueNoEsUnPngEnteroSeRechaza) {
   EXPECT_THROW(imagen::leer_png_sin_motor("/nonexistent/logo.png"), imagen::Error);
 }
 
-// Pictures go through the engine's module: the program itself does not load libvips.
+// Pictures go through the engine's module: the program itself does not load libvips. Its start,
+// on whichever thread asks first, leaves the environment as it was: other threads read it
+// meanwhile (each test runs in a process of its own, so the engine starts here).
 TEST(SinMotor, LasImagenesPasanPorElModuloDelMotor) {
+  std::vector<const char*> antes;
+  for (char** e = environ; *e; ++e) antes.push_back(*e);
+  char** const lista = environ;
   imagen::decodificar(imagen::codificar_png(degradado(4, 4)));
+  EXPECT_EQ(environ, lista) << "a variable was added";
+  std::vector<const char*> despues;
+  for (char** e = environ; *e; ++e) despues.push_back(*e);
+  EXPECT_EQ(despues, antes) << "a variable was written";
   std::ifstream f("/proc/self/maps");
   const std::string mapas((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_NE(mapas.find("/libkuvo_imagen_vips.so"), std::string::npos);
