@@ -118,10 +118,11 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   estilos();
   // The settings, read once: the features read them from their first use on.
   cfg_ = std::make_unique<app::CfgPerfil>(_leer_config());
+  // The picture engine's module loads now that the splash is up, here and before any worker
+  // can ask for a picture: a worker still opening it when a short run ends would hold the
+  // loader's lock through the exit.
+  imagen::preparar_motor();
   pool_ = std::make_unique<app::Pool>(4);
-  // The picture engine's module loads beside the rest of the build, so that the first
-  // picture does not wait for it.
-  pool_->enviar([] { imagen::preparar_motor(); });
   pool_ficha_ = std::make_unique<app::Pool>(2);
   pool_muro_ = std::make_unique<app::Pool>(4);
   pool_esc_ = std::make_unique<app::Pool>(3);
