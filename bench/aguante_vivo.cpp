@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
     else if (a == "--cada" && i + 1 < argc) cada = std::stod(argv[++i]);
   }
   banco::Entorno ent;
-  // Plain X11 output: Mesa's software GL would only slow a soak under Xvfb.
-  Reproductor::opciones_extra().push_back("--vout=xcb_x11");
+  // Plain X11 output: Mesa's software GL would only slow a soak under Xvfb. (Naming the output
+  // does not reach a player drawn into our window; with no GL provider, the GL outputs drop out.)
+  for (const char* o : {"--gl=none", "--gles2=none"}) Reproductor::opciones_extra().push_back(o);
   fakes::VivoFalso vivo;
   auto a = ent.ventana();
   SesionPorDentro::base(*a->sesion()) = vivo.url();

@@ -54,6 +54,8 @@ class MascaraGui : public VentanaMedios {
   MascaraGui() : VentanaMedios(panel_vivo(2)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    if (salida_gl_)
+      std::erase_if(Reproductor::opciones_extra(), [](const std::string& o) { return o.starts_with("--gl"); });
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
     SesionPorDentro::base(*a->sesion()) = vivo.url();
     SesionPorDentro::formatos(*a->sesion()) = {"ts"};
@@ -75,6 +77,8 @@ class MascaraGui : public VentanaMedios {
     });
   }
   mascara::Mascara* m() { return a->superficie()->mascara(); }
+  // libVLC's own choice of output (OpenGL here) instead of the tests' plain X11 one.
+  bool salida_gl_ = false;
   void ctrl_m() {
     tk::llamar({"focus", "-force", m() ? m()->top() : std::string(".")});
     tk::actualizar();
@@ -397,9 +401,16 @@ TEST_F(MascaraGui, UnaInstalacionNuevaAbreLaMascaraDelTemaNeutro) {
   EXPECT_EQ(a->tema(), "grafito");
 }
 
+// With libVLC's plain X11 output a paused picture is not drawn again once the mask's window
+// changes above it; the program leaves libVLC its default output, which keeps it.
+class MascaraGuiConGl : public MascaraGui {
+ protected:
+  MascaraGuiConGl() { salida_gl_ = true; }
+};
+
 // Space in the mask pauses: the last picture stays in the hole and the play button turns to
 // play; the volume keys and the wheel tell the new volume over the picture.
-TEST_F(MascaraGui, EnPausaQuedaElCuadroYElBotonLoMuestra) {
+TEST_F(MascaraGuiConGl, EnPausaQuedaElCuadroYElBotonLoMuestra) {
   ASSERT_NO_FATAL_FAILURE(reproducir(canal("101", "Canal Uno HD"), 90000));
   a->superficie()->toggle_mascara();
   ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
