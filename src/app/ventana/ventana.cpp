@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <string>
 
 namespace {
@@ -69,6 +70,11 @@ void App::_mostrar_splash() {
   const std::string bg = color_defecto("bg"), blanco = color_defecto("blanco"), rojo = color_defecto("rojo");
   const std::string top = ".splash";
   try {
+    // Without the picture engine, whose module would keep the splash waiting; on this thread
+    // when no other can be had.
+    auto logo = std::async(std::launch::async | std::launch::deferred, [lado = app::dp(260)] {
+      return imagen::escalar_sin_motor(imagen::leer_png_sin_motor(app::LOGO), lado, lado);
+    });
     tk::llamar({"toplevel", top, "-background", bg});
     tk::llamar({"wm", "overrideredirect", top, 1});
     tk::llamar({"wm", "attributes", top, "-topmost", 1});
@@ -78,16 +84,15 @@ void App::_mostrar_splash() {
     app::Area a = app::_area_trabajo(top, p);
     auto [x, y] = app::_clamp_area(a, div_piso(a.x1 + a.x2 - w, 2), div_piso(a.y1 + a.y2 - h, 2), w, h, 0);
     tk::llamar({"wm", "geometry", top, std::to_string(w) + "x" + std::to_string(h) + posicion(x, y)});
-    // Without the picture engine, whose module would keep the splash waiting.
-    auto logo = imagen::leer_png_sin_motor(app::LOGO);
-    _splash_img = imagen::a_foto(imagen::escalar_sin_motor(logo, app::dp(260), app::dp(260)));
-    tk::llamar({"label", top + ".logo", "-image", _splash_img->nombre(), "-background", bg, "-borderwidth", 0});
-    tk::llamar({"pack", top + ".logo", "-pady", Obj::lista({34, 14})});
+    // The texts' fonts are opened while the logo is read and scaled on a thread of its own.
     tk::llamar({"label", top + ".nombre", "-text", std::string(app::NOMBRE_APP), "-font",
                 Obj::lista({familia("bold"), 24, "bold"}), "-foreground", blanco, "-background", bg});
-    tk::llamar({"pack", top + ".nombre"});
     tk::llamar({"label", top + ".eslogan", "-text", std::string(app::ESLOGAN), "-font",
                 Obj::lista({familia("normal"), 13, "normal"}), "-foreground", rojo, "-background", bg});
+    _splash_img = imagen::a_foto(logo.get());
+    tk::llamar({"label", top + ".logo", "-image", _splash_img->nombre(), "-background", bg, "-borderwidth", 0});
+    tk::llamar({"pack", top + ".logo", "-pady", Obj::lista({34, 14})});
+    tk::llamar({"pack", top + ".nombre"});
     tk::llamar({"pack", top + ".eslogan"});
     tk::llamar({"frame", top + ".barra", "-height", 4, "-background", rojo});
     tk::llamar({"pack", top + ".barra", "-side", "bottom", "-fill", "x"});
