@@ -119,6 +119,19 @@ TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
   EXPECT_LT(y(".splash.logo"), y(".splash.nombre"));
   EXPECT_LT(y(".splash.nombre"), y(".splash.eslogan"));
   EXPECT_LT(y(".splash.eslogan"), y(".splash.barra"));
+  // Each text names the family its face resolves to, at its size and weight.
+  struct Texto {
+    const char* w;
+    int tam;
+    const char* peso;
+  };
+  for (const Texto& t : {Texto{".splash.nombre", 24, "bold"}, Texto{".splash.eslogan", 13, "normal"}}) {
+    const auto fuente = tk::llamar({t.w, "cget", "-font"}).elementos();
+    ASSERT_EQ(fuente.size(), 3u) << t.w;
+    EXPECT_EQ(fuente[0].str(), tk::llamar({"font", "actual", tk::llamar({t.w, "cget", "-font"}), "-family"}).str());
+    EXPECT_EQ(fuente[1].entero(), t.tam) << t.w;
+    EXPECT_EQ(fuente[2].str(), t.peso) << t.w;
+  }
 
   const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
   struct Caso {
