@@ -27,6 +27,11 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2 fontco
 pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext xrandr xscrnsaver)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# libsecret, GIO and libcanberra are opened on their first use (plataforma/biblioteca_diferida.h):
+# the code takes their headers alone.
+add_library(dep_glib_cabeceras INTERFACE)
+target_include_directories(dep_glib_cabeceras SYSTEM INTERFACE ${SECRET_INCLUDE_DIRS} ${CANBERRA_INCLUDE_DIRS})
+target_compile_options(dep_glib_cabeceras INTERFACE ${SECRET_CFLAGS_OTHER} ${CANBERRA_CFLAGS_OTHER})
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 

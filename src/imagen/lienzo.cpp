@@ -1,12 +1,13 @@
 #include "imagen/lienzo.h"
 
 #include <cairo.h>
-#include <glib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 namespace imagen {
 
@@ -117,12 +118,37 @@ struct Lienzo::Impl {
 };
 
 namespace {
-// Valid UTF-8 for Cairo, which refuses anything else.
+// Bytes of the whole character that starts at s[i], or 0: a nul byte, a stray or missing
+// continuation, an overlong form, a surrogate or a code point above U+10FFFF.
+std::size_t caracter_entero(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char c = b(0);
+  if (c >= 0x01 && c <= 0x7f) return 1;
+  std::size_t n = 0;
+  unsigned char bajo = 0x80, alto = 0xbf;  // the second byte's range
+  if (c >= 0xc2 && c <= 0xdf) n = 2;
+  else if (c >= 0xe0 && c <= 0xef) n = 3, bajo = c == 0xe0 ? 0xa0 : 0x80, alto = c == 0xed ? 0x9f : 0xbf;
+  else if (c >= 0xf0 && c <= 0xf4) n = 4, bajo = c == 0xf0 ? 0x90 : 0x80, alto = c == 0xf4 ? 0x8f : 0xbf;
+  if (n == 0 || s.size() - i < n || b(1) < bajo || b(1) > alto) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (b(k) < 0x80 || b(k) > 0xbf) return 0;
+  return n;
+}
+
+// Valid UTF-8 for Cairo, which refuses anything else: each byte that does not start a whole
+// character becomes U+FFFD, and the rest is kept.
 std::string utf8_valido(std::string_view s) {
-  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return std::string(s);
-  gchar* v = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
-  std::string r(v);
-  g_free(v);
+  std::string r;
+  r.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (const std::size_t n = caracter_entero(s, i)) {
+      r.append(s, i, n);
+      i += n;
+    } else {
+      r += "\xef\xbf\xbd";
+      ++i;
+    }
+  }
   return r;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "plataforma/secretos.h"
 
 #include "plataforma/archivos.h"
+#include "plataforma/biblioteca_diferida.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/hilo_suelto.h"
 #include "texto/hex.h"
@@ -117,6 +118,15 @@ Clave archivo_clave(const fs::path& carpeta) {
 
 // --- Secret Service ---------------------------------------------------------------------------
 
+// libsecret and GLib, opened by the first call to the service: without them the service fails
+// and the key file is used.
+BibliotecaDiferida& libsecret() {
+  static BibliotecaDiferida b("libsecret-1.so.0");
+  return b;
+}
+
+#define KUVO_SECRET(nombre) static const auto nombre = libsecret().funcion<decltype(::nombre)>(#nombre)
+
 const SecretSchema* esquema() {
   static const SecretSchema e = {
       "org.kuvotv.KuvoTV.Clave", SECRET_SCHEMA_NONE, {{"uso", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}}};
@@ -194,6 +204,10 @@ std::shared_ptr<Llamada> buscar_en_servicio() {
       hallada = sustituto(error);
       if (error) return r;
     } else {
+      KUVO_SECRET(secret_password_lookup_sync);
+      KUVO_SECRET(secret_password_free);
+      KUVO_SECRET(g_error_free);
+      if (!secret_password_lookup_sync || !secret_password_free || !g_error_free) return r;
       GError* error = nullptr;
       gchar* s = secret_password_lookup_sync(esquema(), nullptr, &error, "uso", "secretos", nullptr);
       if (s) {
@@ -224,6 +238,9 @@ std::shared_ptr<Llamada> guardar_en_servicio(const Clave& c) {
     if (sustituto) {
       if (sustituto(h)) r.r = Respuesta::clave;
     } else {
+      KUVO_SECRET(secret_password_store_sync);
+      KUVO_SECRET(g_error_free);
+      if (!secret_password_store_sync || !g_error_free) return r;
       GError* error = nullptr;
       const gboolean ok = secret_password_store_sync(esquema(), SECRET_COLLECTION_DEFAULT, "Kuvo TV", h.c_str(),
                                                      nullptr, &error, "uso", "secretos", nullptr);

@@ -1,5 +1,7 @@
 #include "plataforma/sonido.h"
 
+#include "plataforma/biblioteca_diferida.h"
+
 #include <canberra.h>
 
 #include <condition_variable>
@@ -11,6 +13,15 @@
 namespace plataforma {
 
 namespace {
+
+// libcanberra, opened by the first sound on the sounds' own thread; without it sounds are
+// silent.
+BibliotecaDiferida& libcanberra() {
+  static BibliotecaDiferida b("libcanberra.so.0");
+  return b;
+}
+
+#define KUVO_CA(nombre) static const auto nombre = libcanberra().funcion<decltype(::nombre)>(#nombre)
 
 // One thread owns the libcanberra context: opening it may wait for a sound server, and the
 // UI thread must not.
@@ -36,6 +47,13 @@ class Reproductor {
 
  private:
   void bucle() {
+    KUVO_CA(ca_context_create);
+    KUVO_CA(ca_context_change_props);
+    KUVO_CA(ca_context_cancel);
+    KUVO_CA(ca_context_play);
+    KUVO_CA(ca_context_destroy);
+    const bool hay = ca_context_create && ca_context_change_props && ca_context_cancel && ca_context_play &&
+                     ca_context_destroy;
     ca_context* ctx = nullptr;
     for (;;) {
       std::string ruta;
@@ -46,6 +64,7 @@ class Reproductor {
         ruta = std::move(*pendiente_);
         pendiente_.reset();
       }
+      if (!hay) continue;
       if (!ctx && ca_context_create(&ctx) == CA_SUCCESS)
         ca_context_change_props(ctx, CA_PROP_APPLICATION_NAME, "Kuvo TV", nullptr);
       if (!ctx) continue;

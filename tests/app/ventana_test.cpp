@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +108,30 @@ TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
   EXPECT_EQ(tk::llamar({"winfo", "width", ".splash"}).entero(), app::dp(420));
   EXPECT_EQ(tk::llamar({"winfo", "height", ".splash"}).entero(), app::dp(440));
   EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "withdrawn");
+  // The logo at its size on top, then the name, the slogan and the bar at the bottom.
+  std::vector<std::string> partes;
+  for (const auto& p : tk::llamar({"pack", "slaves", ".splash"}).elementos()) partes.push_back(p.str());
+  EXPECT_EQ(partes, (std::vector<std::string>{".splash.logo", ".splash.nombre", ".splash.eslogan", ".splash.barra"}));
+  const tk::Obj logo = tk::llamar({".splash.logo", "cget", "-image"});
+  EXPECT_EQ(tk::llamar({"image", "width", logo}).entero(), app::dp(260));
+  EXPECT_EQ(tk::llamar({"image", "height", logo}).entero(), app::dp(260));
+  const auto y = [](const char* w) { return tk::llamar({"winfo", "y", w}).entero(); };
+  EXPECT_LT(y(".splash.logo"), y(".splash.nombre"));
+  EXPECT_LT(y(".splash.nombre"), y(".splash.eslogan"));
+  EXPECT_LT(y(".splash.eslogan"), y(".splash.barra"));
+  // Each text names the family its face resolves to, at its size and weight.
+  struct Texto {
+    const char* w;
+    int tam;
+    const char* peso;
+  };
+  for (const Texto& t : {Texto{".splash.nombre", 24, "bold"}, Texto{".splash.eslogan", 13, "normal"}}) {
+    const auto fuente = tk::llamar({t.w, "cget", "-font"}).elementos();
+    ASSERT_EQ(fuente.size(), 3u) << t.w;
+    EXPECT_EQ(fuente[0].str(), tk::llamar({"font", "actual", tk::llamar({t.w, "cget", "-font"}), "-family"}).str());
+    EXPECT_EQ(fuente[1].entero(), t.tam) << t.w;
+    EXPECT_EQ(fuente[2].str(), t.peso) << t.w;
+  }
 
   const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
   struct Caso {

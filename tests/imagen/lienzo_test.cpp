@@ -118,6 +118,34 @@ TEST(Lienzo, TextoYMedida) {
   EXPECT_EQ(img.pixel(195, 35), ROJO);
 }
 
+// Each byte that does not start a whole UTF-8 character is drawn as U+FFFD, one per byte; whole
+// characters are drawn as they are.
+TEST(Lienzo, TextoQueNoEsUtf8SeDibujaConUnReemplazoPorByte) {
+  Imagen img(10, 10);
+  Lienzo l(img);
+  const imagen::Fuente f{"DejaVu Sans", 20};
+  const std::string R = "\xef\xbf\xbd";  // U+FFFD
+  struct Caso {
+    std::string entrada, como;
+  };
+  const Caso casos[] = {
+      {"\xff\xfe", R + R},
+      {"a\xe2\x82" "b", "a" + R + R + "b"},          // a character cut short
+      {"\xf0\x9f\x98", R + R + R},                  // cut short at the end
+      {"\xed\xa0\x80", R + R + R},                  // a surrogate
+      {"\xc0\xaf", R + R},                          // an overlong form
+      {"\xf4\x90\x80\x80", R + R + R + R},          // above U+10FFFF
+      {std::string("a\0b", 3), "a" + R + "b"},       // a nul byte
+      {"x\x80\xbfy", "x" + R + R + "y"},              // stray continuations
+      {"\xc2\xa1 \xe2\x82\xac \xf0\x9d\x84\x9e \xef\xbf\xbd", "\xc2\xa1 \xe2\x82\xac \xf0\x9d\x84\x9e \xef\xbf\xbd"},
+  };
+  for (const Caso& c : casos) {
+    const double esperado = l.medir(c.como, f).ancho;
+    EXPECT_GT(esperado, 0);
+    EXPECT_DOUBLE_EQ(l.medir(c.entrada, f).ancho, esperado) << c.como;
+  }
+}
+
 TEST(Lienzo, LimpiarReemplazaTodo) {
   Imagen img(4, 4, ROJO);
   {

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <string>
 
 namespace {
@@ -54,10 +55,14 @@ std::string color_defecto(std::string_view rol) {
   return "#000000";
 }
 
-// The family the text font's face of that weight resolves to: the splash comes before the font
-// table is made.
-std::string familia(const char* peso) {
-  return tk::llamar({"font", "actual", Obj::lista({tk::familia_texto(), 10, peso}), "-family"}).str();
+// A label in the family that the text font's face of that weight resolves to: the splash comes
+// before the font table is made. The label's own font answers, so no other font is opened.
+void etiqueta_splash(const std::string& w, std::string_view texto, const std::string& familia, int tam,
+                     const char* peso, const std::string& color, const std::string& fondo) {
+  tk::llamar({"label", w, "-text", std::string(texto), "-font", Obj::lista({familia, tam, peso}), "-foreground", color,
+              "-background", fondo});
+  const std::string real = tk::llamar({"font", "actual", Obj::lista({familia, tam, peso}), "-family"}).str();
+  if (real != familia) tk::llamar({w, "configure", "-font", Obj::lista({real, tam, peso})});
 }
 
 }  // namespace
@@ -69,6 +74,11 @@ void App::_mostrar_splash() {
   const std::string bg = color_defecto("bg"), blanco = color_defecto("blanco"), rojo = color_defecto("rojo");
   const std::string top = ".splash";
   try {
+    // Without the picture engine, whose module would keep the splash waiting; on this thread
+    // when no other can be had.
+    auto logo = std::async(std::launch::async | std::launch::deferred, [lado = app::dp(260)] {
+      return imagen::escalar_sin_motor(imagen::leer_png_sin_motor(app::LOGO), lado, lado);
+    });
     tk::llamar({"toplevel", top, "-background", bg});
     tk::llamar({"wm", "overrideredirect", top, 1});
     tk::llamar({"wm", "attributes", top, "-topmost", 1});
@@ -78,16 +88,14 @@ void App::_mostrar_splash() {
     app::Area a = app::_area_trabajo(top, p);
     auto [x, y] = app::_clamp_area(a, div_piso(a.x1 + a.x2 - w, 2), div_piso(a.y1 + a.y2 - h, 2), w, h, 0);
     tk::llamar({"wm", "geometry", top, std::to_string(w) + "x" + std::to_string(h) + posicion(x, y)});
-    // Without the picture engine, whose module would keep the splash waiting.
-    auto logo = imagen::leer_png_sin_motor(app::LOGO);
-    _splash_img = imagen::a_foto(imagen::escalar_sin_motor(logo, app::dp(260), app::dp(260)));
+    // The texts' fonts are opened while the logo is read and scaled on a thread of its own.
+    const std::string familia = tk::familia_texto();
+    etiqueta_splash(top + ".nombre", app::NOMBRE_APP, familia, 24, "bold", blanco, bg);
+    etiqueta_splash(top + ".eslogan", app::ESLOGAN, familia, 13, "normal", rojo, bg);
+    _splash_img = imagen::a_foto(logo.get());
     tk::llamar({"label", top + ".logo", "-image", _splash_img->nombre(), "-background", bg, "-borderwidth", 0});
     tk::llamar({"pack", top + ".logo", "-pady", Obj::lista({34, 14})});
-    tk::llamar({"label", top + ".nombre", "-text", std::string(app::NOMBRE_APP), "-font",
-                Obj::lista({familia("bold"), 24, "bold"}), "-foreground", blanco, "-background", bg});
     tk::llamar({"pack", top + ".nombre"});
-    tk::llamar({"label", top + ".eslogan", "-text", std::string(app::ESLOGAN), "-font",
-                Obj::lista({familia("normal"), 13, "normal"}), "-foreground", rojo, "-background", bg});
     tk::llamar({"pack", top + ".eslogan"});
     tk::llamar({"frame", top + ".barra", "-height", 4, "-background", rojo});
     tk::llamar({"pack", top + ".barra", "-side", "bottom", "-fill", "x"});
