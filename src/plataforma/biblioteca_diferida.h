@@ -29,7 +29,7 @@ class BibliotecaDiferida {
   void* buscar(const char* simbolo);
 
   const char* nombre_;
-  void* h_ = nullptr;  // written once, under the once flag of abrir
+  void* h_ = nullptr;  // written once, by abrir under its lock
   std::string fallo_;  // likewise
   bool abierta_ = false;
 };
