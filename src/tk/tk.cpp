@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -224,6 +225,27 @@ void encauzar_errores_x(Tk_Window principal) {
   errores_tk_ = XSetErrorHandler(error_x);
 }
 
+// X reports a key at the window under the pointer when that lies inside the window with the
+// keyboard. A window rebuilt in the meantime is gone by the time Tk reads the key, and Tk drops
+// what comes for a window it no longer knows: the key goes to the main window instead, from
+// where Tk hands it to the widget that has the keyboard, as it does with any key. Its release
+// follows it; the release of a key pressed in a window that closed on it stays dropped.
+std::bitset<256> teclas_desviadas_;
+
+int tecla_sin_ventana(ClientData, XEvent* e) {
+  if ((e->type != KeyPress && e->type != KeyRelease) || e->xany.display != pantalla_tk_ || !interp_) return 0;
+  const unsigned codigo = e->xkey.keycode & 0xFF;
+  const bool desviada = teclas_desviadas_[codigo];
+  if (e->type == KeyRelease) teclas_desviadas_[codigo] = false;
+  if (Tk_IdToWindow(e->xany.display, e->xany.window)) return 0;
+  if (e->type == KeyRelease && !desviada) return 0;
+  Tk_Window principal = Tk_MainWindow(interp_);
+  if (!principal || Tk_WindowId(principal) == None) return 0;
+  e->xkey.window = Tk_WindowId(principal);
+  if (e->type == KeyPress) teclas_desviadas_[codigo] = true;
+  return 0;
+}
+
 }  // namespace
 
 void iniciar(std::string_view clase) {
@@ -249,6 +271,7 @@ void iniciar(std::string_view clase) {
   }
   if (Tk_Window principal = Tk_MainWindow(interp_)) {
     encauzar_errores_x(principal);
+    Tk_CreateGenericHandler(tecla_sin_ventana, nullptr);
     // Each new showing of a photo asks for white and black by name and lets them go: held for
     // the process, they come from Tk's own table instead of a round trip to the X server.
     Tk_GetColor(interp_, principal, "white");

@@ -7,6 +7,7 @@
 #include <tk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -269,6 +270,71 @@ TEST_F(Tk, UnaVentanaCerradaNoTerminaElProgramaDesdeOtraConexion) {
   XSync(propia, False);
   Tk_DeleteErrorHandler(trampa);
   EXPECT_EQ(atrapados, 1);
+}
+
+// A key sent by the X server to the window `id`, as it reports one typed there.
+void tecla_en(Display* d, Window id, int tipo) {
+  XKeyEvent k{};
+  k.type = tipo;
+  k.display = d;
+  k.window = id;
+  k.root = DefaultRootWindow(d);
+  k.time = CurrentTime;
+  k.same_screen = True;
+  k.keycode = XKeysymToKeycode(d, XK_Escape);
+  XSendEvent(d, id, False, tipo == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&k));
+}
+
+Window id_de(const std::string& w) { return static_cast<Window>(std::stoul(tk::llamar({"winfo", "id", w}).str(), nullptr, 0)); }
+
+// X reports a key at the window under the pointer when it lies inside the window that has the
+// keyboard. A window rebuilt before Tk reads the key is gone by then: the key and its release
+// still reach the widget with the keyboard, in either toplevel. The release of a key that
+// closed its own window reaches nothing.
+TEST_F(Tk, UnaTeclaSobreUnaVentanaQueSeRehaceLlegaAlTeclado) {
+  Display* d = Tk_Display(Tk_MainWindow(tk::interp()));
+  tk::llamar({"toplevel", ".otra"});
+  tk::llamar({"entry", ".otra.e"});
+  tk::llamar({"pack", ".otra.e"});
+  for (const std::string w : {".", ".otra"}) {
+    SCOPED_TRACE(w);
+    const std::string bajo = (w == "." ? "" : w) + ".bajo";
+    tk::llamar({"frame", bajo, "-width", 60, "-height", 40});
+    tk::llamar({"pack", bajo});
+    const std::string foco = w == "." ? "." : ".otra.e";
+    tk::llamar({"focus", "-force", foco});
+    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == foco; }));
+    tk::Dueno dueno;
+    std::vector<std::string> vistas;
+    dueno.enlazar(foco, "<KeyPress>", [&](const tk::Evento& e) { vistas.push_back("press " + e.W); });
+    dueno.enlazar(foco, "<KeyRelease>", [&](const tk::Evento& e) { vistas.push_back("release " + e.W); });
+    const Window id = id_de(bajo);
+    tecla_en(d, id, KeyPress);
+    tecla_en(d, id, KeyRelease);
+    // The key is in this program's queue before the window under it goes.
+    XSync(d, False);
+    tk::llamar({"destroy", bajo});
+    EXPECT_TRUE(bombear_hasta([&] { return vistas.size() >= 2; })) << "the key was lost";
+    EXPECT_TRUE(pasaron_los_pendientes());
+    EXPECT_EQ(vistas, (std::vector<std::string>{"press " + foco, "release " + foco}));
+  }
+
+  tk::llamar({"focus", "-force", ".otra.e"});
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == ".otra.e"; }));
+  tk::Dueno dueno;
+  std::vector<std::string> vistas;
+  dueno.enlazar(".otra", "<KeyPress>", [&](const tk::Evento&) {
+    vistas.push_back("press");
+    tk::llamar({"destroy", ".otra"});
+    tk::llamar({"focus", "-force", "."});
+  });
+  dueno.enlazar(".", "<KeyRelease>", [&](const tk::Evento&) { vistas.push_back("release"); });
+  const Window id = id_de(".otra.e");
+  tecla_en(d, id, KeyPress);
+  tecla_en(d, id, KeyRelease);
+  EXPECT_TRUE(bombear_hasta([&] { return !vistas.empty(); }));
+  EXPECT_TRUE(pasaron_los_pendientes());
+  EXPECT_EQ(vistas, std::vector<std::string>{"press"});
 }
 
 // Counts clearly coloured pixels (not grey) in a window's on-screen image.
