@@ -48,7 +48,8 @@ endfunction()
 
 # kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n] [PANTALLA_PROPIA]): one GoogleTest
 # program per folder of tests/, labelled with the folder; PROCESADORES is how many cores ctest
-# counts for each test; PANTALLA_PROPIA runs each test on an X display of its own.
+# counts for each test; PANTALLA_PROPIA runs each test on an X display of its own. Without it,
+# ctest runs each suite as one test, in one process (cmake/pruebas_por_suite.cmake).
 # The test command runs them all under Xvfb. (The discovery script splits list values, so each
 # test gets a single label.)
 function(kuvo_pruebas nombre)
@@ -74,10 +75,23 @@ function(kuvo_pruebas nombre)
   if(NOT ARG_PROCESADORES)
     set(ARG_PROCESADORES 1)
   endif()
-  gtest_discover_tests(pruebas_${nombre}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${nombre} TIMEOUT 300 PROCESSORS ${ARG_PROCESADORES})
+  if(ARG_PANTALLA_PROPIA)
+    # A window test per process, each on its display.
+    gtest_discover_tests(pruebas_${nombre}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${nombre} TIMEOUT 300 PROCESSORS ${ARG_PROCESADORES})
+  else()
+    set(incluir ${CMAKE_CURRENT_BINARY_DIR}/pruebas_${nombre}_suites.cmake)
+    file(GENERATE OUTPUT ${incluir} CONTENT
+"set(PROGRAMA \"$<TARGET_FILE:pruebas_${nombre}>\")
+set(ETIQUETA ${nombre})
+set(PROCESADORES ${ARG_PROCESADORES})
+set(DIRECTORIO \"${CMAKE_CURRENT_BINARY_DIR}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/pruebas_por_suite.cmake\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${incluir})
+  endif()
 endfunction()
 
 # kuvo_ventana(DEPS <targets...>): the window floor as one library: the widget kit (src/ui) and

@@ -1,0 +1,30 @@
+# Included by ctest before it lists the tests (see kuvo_pruebas): one ctest test per suite of a
+# test program, named by its label and filter ("texto/Json.*"; two programs may hold suites of
+# one name). Starting a test program under the sanitizers costs more than most of its cases, so
+# each suite's cases share one process.
+# Reads PROGRAMA (the test program), ETIQUETA (its label), PROCESADORES and DIRECTORIO (where
+# its tests run).
+if(NOT EXISTS "${PROGRAMA}")
+  get_filename_component(nombre "${PROGRAMA}" NAME)
+  add_test("${nombre}_SIN_CONSTRUIR" "${nombre}_SIN_CONSTRUIR")
+  return()
+endif()
+execute_process(COMMAND "${PROGRAMA}" --gtest_list_tests WORKING_DIRECTORY "${DIRECTORIO}" TIMEOUT 60
+                OUTPUT_VARIABLE lista ERROR_VARIABLE errores RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "${PROGRAMA} --gtest_list_tests: ${r}\n${lista}${errores}")
+endif()
+string(REPLACE "\n" ";" lineas "${lista}")
+foreach(linea IN LISTS lineas)
+  # A suite's line starts at the margin and ends in a dot (then, for a typed suite, a comment);
+  # its cases are indented under it. A suite turned off runs only when asked for.
+  if(linea MATCHES "^(.*/)?DISABLED_")
+    continue()
+  endif()
+  if(linea MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(filtro "${CMAKE_MATCH_1}.*")
+    add_test("${ETIQUETA}/${filtro}" "${PROGRAMA}" "--gtest_filter=${filtro}")
+    set_tests_properties("${ETIQUETA}/${filtro}" PROPERTIES WORKING_DIRECTORY "${DIRECTORIO}" LABELS "${ETIQUETA}"
+                         TIMEOUT 300 PROCESSORS "${PROCESADORES}")
+  endif()
+endforeach()
