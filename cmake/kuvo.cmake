@@ -59,7 +59,8 @@ function(kuvo_pruebas nombre)
     return()
   endif()
   kuvo_aparte_del_lote(${fuentes})
-  add_executable(pruebas_${nombre} ${fuentes} ${PROJECT_SOURCE_DIR}/tests/soporte/sanitizador.cpp)
+  add_executable(pruebas_${nombre} ${fuentes} ${PROJECT_SOURCE_DIR}/tests/soporte/sanitizador.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/soporte/vigia_salida.cpp)
   target_compile_definitions(pruebas_${nombre} PRIVATE KUVO_DATOS_PRUEBA="${PROJECT_SOURCE_DIR}/tests/data"
                              KUVO_BINARIOS="${CMAKE_BINARY_DIR}")
   target_link_libraries(pruebas_${nombre} PRIVATE ${ARG_DEPS} kuvo_pruebas_comun GTest::gtest GTest::gmock GTest::gtest_main)
