@@ -22,7 +22,7 @@ using namespace std::chrono;
 using deportes::ApiEspn;
 using deportes::Fecha;
 
-constexpr Fecha DIA{year{2026} / 10 / 28};
+constexpr Fecha HOY{year{2026} / 10 / 28};
 
 using soporte::esperar;
 
@@ -30,7 +30,7 @@ ApiEspn::Config config_fake(const fakes::ApiDeportesFalsa& api) {
   ApiEspn::Config c;
   c.base = api.url();
   c.aprender = [](const red::Respuesta&, double, double) {};
-  c.hoy = [] { return DIA; };
+  c.hoy = [] { return HOY; };
   return c;
 }
 
@@ -46,7 +46,7 @@ TEST(ConcurrenciaEspn, UnaPeticionPorClaveYClavesEnParalelo) {
   std::atomic<int> nulas{0};
   for (int i = 0; i < 8; ++i)
     hilos.emplace_back([&, i] {
-      if (!espn.espn_json(i % 2 ? "soccer/chi.1" : "soccer/arg.1", DIA)) ++nulas;
+      if (!espn.espn_json(i % 2 ? "soccer/chi.1" : "soccer/arg.1", HOY)) ++nulas;
     });
   for (auto& h : hilos) h.join();
   EXPECT_EQ(nulas.load(), 0);
@@ -59,8 +59,8 @@ TEST(ConcurrenciaEspn, OchoLigasALaVezEnUnDia) {
   fakes::ApiDeportesFalsa api;
   api.demorar(milliseconds(30));
   ApiEspn espn(config_fake(api));
-  std::thread a([&] { (void)espn.espn_dia(DIA); });
-  std::thread b([&] { (void)espn.espn_marcadores(DIA); });
+  std::thread a([&] { (void)espn.espn_dia(HOY); });
+  std::thread b([&] { (void)espn.espn_marcadores(HOY); });
   a.join();
   b.join();
   EXPECT_EQ(api.pedidos(), 48);  // the second caller waited on each key, then found its failure pause
@@ -91,7 +91,7 @@ TEST(ConcurrenciaEspn, RecorteConCerrojosTomados) {
     return red::Respuesta{200, {}, "{}", p.url};
   };
   ApiEspn espn(c);
-  const sys_days d0{DIA};
+  const sys_days d0{HOY};
   std::vector<std::thread> hilos;
   for (int t = 0; t < 6; ++t)
     hilos.emplace_back([&, t] {

@@ -13,7 +13,6 @@ namespace {
 
 using estadisticas::Entero;
 using estadisticas::FilaPosiciones;
-using estadisticas::Json;
 using estadisticas::PartidoEnJuego;
 using estadisticas::TablaPosiciones;
 using prueba::BancoEstadisticas;
@@ -74,7 +73,7 @@ TEST(CalendarioEstadisticas, Goles) {
       {R"({"score": "nan"})", "-"},      {R"({"score": [2]})", "-"},
   };
   for (const auto& [e, s] : casos) {
-    const Json j = Json::parse(e);
+    const estadisticas::Json j = estadisticas::Json::parse(e);
     EXPECT_EQ(opt(estadisticas::_gol(&j)), s) << e;
   }
 }
@@ -224,7 +223,7 @@ TEST(CopaEstadisticas, FallosYRespuestasRaras) {
   EXPECT_EQ((*fases)[1].partidos.at(0).local, "Copia actual");
   EXPECT_EQ((*fases)[1].partidos.at(0).gl, "9");
   EXPECT_EQ(c.n_avisos(), 0u);
-  const Json raras = estadistica("raras.json")["copa"];
+  const estadisticas::Json raras = estadistica("raras.json")["copa"];
   for (const auto& rara : raras) {
     BancoEstadisticas d;
     d.api.fijar(ruta, fakes::json(rara.dump()));
@@ -263,7 +262,7 @@ TEST(CopaEstadisticas, TextosDeRondasNotasYGoles) {
       {R"({"score": ""})", ""},  {R"x({"score": "1 (4)"})x", "1 (4)"},  {R"({"score": 0})", "0"},
   };
   for (const auto& [x, g] : goles) {
-    const Json j = Json::parse(x);
+    const estadisticas::Json j = estadisticas::Json::parse(x);
     EXPECT_EQ(estadisticas::_gol_txt(&j), g) << x;
   }
 }

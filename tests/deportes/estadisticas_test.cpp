@@ -14,7 +14,6 @@ namespace {
 
 using estadisticas::Estadisticas;
 using estadisticas::FilaPosiciones;
-using estadisticas::Json;
 using estadisticas::TablaPosiciones;
 using prueba::BancoEstadisticas;
 using prueba::estadistica;
@@ -75,7 +74,7 @@ TEST(CatalogoEstadisticas, NormTemporadaYLogo) {
       {R"("https://x/a.png")", ""},
   };
   for (const auto& [e, s] : logos) {
-    const Json j = Json::parse(e);
+    const estadisticas::Json j = estadisticas::Json::parse(e);
     EXPECT_EQ(estadisticas::_logo(&j), s) << e;
   }
   EXPECT_EQ(estadisticas::_logo(nullptr), "");
@@ -262,7 +261,7 @@ TEST(TablaEstadisticas, GruposConferenciasYPilotos) {
   EXPECT_EQ(f1.grupos[1].filas[0].valores, std::vector<std::string>{"800"});
 
   // A single child is a table without a group name.
-  const Json uno = Json::parse(R"({"children": [{"name": "Group A", "standings": {"entries": [{}]}}]})");
+  const estadisticas::Json uno = estadisticas::Json::parse(R"({"children": [{"name": "Group A", "standings": {"entries": [{}]}}]})");
   const auto t1 = estadisticas::parsear_tabla(L("chi.1"), uno);
   ASSERT_EQ(t1.grupos.size(), 1u);
   EXPECT_EQ(t1.grupos[0].nombre, "");
@@ -301,12 +300,12 @@ TEST(TablaEstadisticas, Ranking) {
   EXPECT_EQ(pts, (std::vector<std::string>{"9590", "8300", "0", "0"}));
   EXPECT_EQ(g.filas[0].logo, "https://example.org/ita.png");
 
-  Json largo = {{"rankings", Json::array({{{"ranks", Json::array()}}})}};
+  estadisticas::Json largo = {{"rankings", estadisticas::Json::array({{{"ranks", estadisticas::Json::array()}}})}};
   for (int i = 0; i < 250; ++i) largo["rankings"][0]["ranks"].push_back({{"points", 1000 - i}});
   const auto t2 = estadisticas::parsear_ranking(L("wta"), largo);
   ASSERT_EQ(t2.grupos.at(0).filas.size(), 100u);
   EXPECT_EQ(t2.grupos[0].filas[99].pos, "100");
-  EXPECT_TRUE(estadisticas::parsear_ranking(L("atp"), Json::parse(R"({"rankings": []})")).grupos.empty());
+  EXPECT_TRUE(estadisticas::parsear_ranking(L("atp"), estadisticas::Json::parse(R"({"rankings": []})")).grupos.empty());
 }
 
 TEST(TablaEstadisticas, PideLaRutaDeCadaLigaYSoloGuardaRespuestas) {
@@ -335,7 +334,7 @@ TEST(TablaEstadisticas, PideLaRutaDeCadaLigaYSoloGuardaRespuestas) {
 }
 
 TEST(TablaEstadisticas, RespuestasRarasDanNadaYUnAviso) {
-  const Json raras = estadistica("raras.json");
+  const estadisticas::Json raras = estadistica("raras.json");
   for (const char* lector : {"tabla", "ranking"})
     for (const auto& r : raras[lector]) {
       BancoEstadisticas b;
@@ -440,7 +439,7 @@ TEST(BuscarEstadisticas, EquiposEnLinea) {
   b.api.fijar(ruta, "query", "vacia", fakes::json("{}"));
   EXPECT_TRUE(b.est.buscar_equipos("vacia").empty());
   EXPECT_EQ(b.n_avisos(), 0u);
-  const Json raras = estadistica("raras.json")["busqueda"];
+  const estadisticas::Json raras = estadistica("raras.json")["busqueda"];
   for (const auto& rara : raras) {
     b.api.fijar(ruta, "query", "rara", fakes::json(rara.dump()));
     b.pc = b.pc + 4000;

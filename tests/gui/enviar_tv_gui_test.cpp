@@ -14,13 +14,12 @@
 #include "tv/ventana/envio_tv.h"
 #include "red/http.h"
 #include "reproduccion/ventana/vlc.h"
+#include "soporte/leer_archivo.h"
 #include "ui/emergentes.h"
 
 #include <array>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,12 +54,7 @@ struct RenderizadorFalso {
   }
 };
 
-std::string leer(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using soporte::leer;
 
 // One mDNS answer naming a Cast device "Sala Cast" on 127.0.0.1 at `puerto`.
 std::string mdns_cast(int puerto) {

@@ -13,7 +13,7 @@
 namespace {
 
 
-std::function<int(double)> escala(double esc) {
+std::function<int(double)> escala_de(double esc) {
   return [esc](double n) { return static_cast<int>(std::nearbyint(n * esc)); };
 }
 
@@ -54,7 +54,7 @@ TEST(SelectorTema, RejillaSegunElAreaDeTrabajo) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.que);
-    const selector_tema::Rejilla r = selector_tema::rejilla(selector_tema::agrupar(ui::GRUPOS_TEMA, tabla()), c.w, c.h, escala(c.esc));
+    const selector_tema::Rejilla r = selector_tema::rejilla(selector_tema::agrupar(ui::GRUPOS_TEMA, tabla()), c.w, c.h, escala_de(c.esc));
     EXPECT_EQ(r.cols, c.cols);
     EXPECT_EQ(r.filas, c.filas);
     EXPECT_EQ(r.ch, c.ch);
@@ -66,7 +66,7 @@ TEST(SelectorTema, RejillaSegunElAreaDeTrabajo) {
 }
 
 TEST(SelectorTema, CadaGrupoEmpiezaFilaBajoSuEncabezado) {
-  const selector_tema::Rejilla r = selector_tema::rejilla(selector_tema::agrupar(ui::GRUPOS_TEMA, tabla()), 1000, 900, escala(1.0));
+  const selector_tema::Rejilla r = selector_tema::rejilla(selector_tema::agrupar(ui::GRUPOS_TEMA, tabla()), 1000, 900, escala_de(1.0));
   const std::vector<selector_tema::Encabezado> esperados = {
       {"NEUTRO", 0}, {"CLUBES DE CHILE", 2}, {"CLUBES DEL MUNDO", 6}, {"SERIES", 9}};
   EXPECT_EQ(r.encabezados, esperados);
@@ -86,7 +86,7 @@ TEST(SelectorTema, GruposFiltradosYLosQueNadieAgrupa) {
   EXPECT_EQ(selector_tema::agrupar(grupos, t), esperados);
   // With the groups as shipped every theme has its group: no "Otros".
   for (const auto& g : selector_tema::agrupar(ui::GRUPOS_TEMA, tabla())) EXPECT_NE(g.nombre, "Otros");
-  EXPECT_EQ(selector_tema::rejilla(selector_tema::agrupar(grupos, t), 1200, 900, escala(1.0)).encabezados.back(), (selector_tema::Encabezado{"OTROS", 4}));
+  EXPECT_EQ(selector_tema::rejilla(selector_tema::agrupar(grupos, t), 1200, 900, escala_de(1.0)).encabezados.back(), (selector_tema::Encabezado{"OTROS", 4}));
 }
 
 TEST(SelectorTema, NombreCorto) {
