@@ -18,7 +18,7 @@ terminar() {
   kill -KILL "$1" 2>/dev/null
   wait "$1" 2>/dev/null
 }
-trap 'terminar "$gestor"; terminar $xvfb; rm -rf "$dir"' EXIT
+trap 'terminar "$gestor"; terminar "$xvfb"; rm -rf "$dir"' EXIT
 # Up to 60 s for Xvfb to name its display; its own failure ends the wait at once.
 intentos=1200
 while [ ! -s "$dir/pantalla" ]; do
