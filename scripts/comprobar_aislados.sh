@@ -9,6 +9,9 @@
 # precompiled, once per command line, with the JSON library and the test framework for a file
 # whose own includes reach them (the closure of its quoted includes, read as text), so a missing
 # include of theirs goes unseen: every other header a file uses it must include itself.
+# The parse is clang's, with the tree's own flags: its precompiled headers keep the templates
+# they instantiate, where GCC's make every file instantiate them again, and it takes half the
+# time. Both read the same standard library headers, so a missing include shows alike.
 set -euo pipefail
 lotes=${1:?"uso: $0 <árbol en lotes> [árbol archivo por archivo] [trabajos]"}
 sueltos=${2:-}
@@ -19,9 +22,12 @@ trabajos=${3:-$(nproc)}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 /usr/bin/python3 - "$lotes/compile_commands.json" "${sueltos:+$sueltos/compile_commands.json}" "$tmp" "$trabajos" <<'FIN'
-import concurrent.futures, json, os, re, shlex, subprocess, sys
+import concurrent.futures, json, os, re, shlex, shutil, subprocess, sys
 
 lotes, sueltos, tmp, trabajos = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+COMPILADOR = "clang++-16"
+if not shutil.which(COMPILADOR):
+    sys.exit(f"comprobar_aislados: falta {COMPILADOR} (scripts/instalar_dependencias.sh lo instala)")
 ESTANDAR = """#include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,24 +42,25 @@ ESTANDAR = """#include <algorithm>
 #include <vector>
 """
 JSON = "#include <nlohmann/json.hpp>\n"
-PRUEBAS = "#include <gtest/gtest.h>\n#include <gmock/gmock.h>\n"
+PRUEBAS = "#include <gtest/gtest.h>\n"
 # What each kind of file gets precompiled: the bigger header costs more to load than a small
 # file takes to parse, so each file gets the smallest one that covers what it includes.
 PRECOMPILADAS = {"std": ESTANDAR, "json": ESTANDAR + JSON, "pruebas": ESTANDAR + JSON + PRUEBAS}
 
 def sin_salida(orden, fuente):
-    """The command line without its launcher, its input, its output and its dependency file."""
+    """The command line without its launcher, its input, its output and its dependency file,
+    for the parsing compiler. GCC's own warning switches are unknown to it."""
     if orden and orden[0].endswith("ccache"):
         orden = orden[1:]
-    r, saltar = [], False
-    for a in orden:
+    r, saltar = [COMPILADOR], False
+    for a in orden[1:]:
         if saltar:
             saltar = False
         elif a in ("-o", "-MF", "-MT"):
             saltar = True
         elif a not in ("-c", "-MD", "-MMD", fuente):
             r.append(a)
-    return r
+    return r + ["-Wno-unknown-warning-option"]
 
 ya_solos = set()
 if sueltos:
@@ -155,12 +162,15 @@ def precompilar(uso):
     h = cabecera(n, k)
     os.makedirs(os.path.dirname(h))
     open(h, "w").write(PRECOMPILADAS[k])
-    subprocess.run(base + ["-x", "c++-header", h, "-o", h + ".gch"], cwd=carpeta, capture_output=True)
+    r = subprocess.run(base + ["-fpch-instantiate-templates", "-x", "c++-header", h, "-o", h + ".pch"],
+                       cwd=carpeta, capture_output=True, text=True)
+    if r.returncode:
+        sys.exit(f"comprobar_aislados: no se pudo precompilar {h}:\n{r.stderr}")
 
 def analizar(t):
     n, k, f = t
     _, base, carpeta, _ = por_numero[n]
-    r = subprocess.run(base + ["-include", cabecera(n, k), "-fsyntax-only", f],
+    r = subprocess.run(base + ["-include-pch", cabecera(n, k) + ".pch", "-fsyntax-only", f],
                        cwd=carpeta, capture_output=True, text=True)
     return f, r.returncode, r.stderr
 

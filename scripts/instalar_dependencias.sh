@@ -16,6 +16,8 @@ PAQUETES=(
   fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-bebas-neue
   fonts-fantasma fonts-b612 fonts-klaudia-berenika fonts-courier-prime fonts-comfortaa fonts-ferrite-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the parse of each batched file on its own (scripts/comprobar_aislados.sh)
+  clang-16
   xvfb xauth xdotool xcompmgr openbox x11-utils ffmpeg openssl ca-certificates curl python3 gdb
 )
 

@@ -62,7 +62,8 @@ std::size_t tam_bytes(int ancho, int alto) {
 
 Imagen::Imagen(int ancho, int alto, Color relleno)
     : ancho_(ancho), alto_(alto), px_(tam_bytes(ancho, alto)) {
-  rellenar(relleno);
+  // The pixels start zeroed: transparent black needs no pass.
+  if (relleno.r || relleno.g || relleno.b || relleno.a) rellenar(relleno);
 }
 
 Imagen::Imagen(int ancho, int alto, std::vector<std::uint8_t> rgba)
@@ -83,8 +84,14 @@ void Imagen::poner(int x, int y, Color c) {
 }
 
 void Imagen::rellenar(Color c) {
-  for (std::size_t i = 0; i < px_.size(); i += 4) {
-    px_[i] = c.r, px_[i + 1] = c.g, px_[i + 2] = c.b, px_[i + 3] = c.a;
+  if (px_.empty()) return;
+  // One pixel, then the filled part doubled in block copies.
+  const std::uint8_t p[4] = {c.r, c.g, c.b, c.a};
+  std::copy_n(p, 4, px_.data());
+  for (std::size_t hecho = 4; hecho < px_.size();) {
+    const std::size_t n = std::min(hecho, px_.size() - hecho);
+    std::copy_n(px_.data(), n, px_.data() + hecho);
+    hecho += n;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -90,6 +91,26 @@ TEST(Imagen, TamanoYDatosCoinciden) {
   EXPECT_EQ(b.ancho(), 3);
   auto bytes = std::move(b).soltar();
   EXPECT_EQ(bytes.size(), 24u);
+}
+
+// A fill reaches every pixel whatever the count (it is laid down in doubling copies), and a
+// second fill, transparent black too, replaces the first everywhere.
+TEST(Imagen, RellenoLlegaACadaPixel) {
+  const Color azul{10, 20, 200, 255}, nada{0, 0, 0, 0};
+  const auto todos = [](const Imagen& im, Color c) {
+    for (int y = 0; y < im.alto(); ++y)
+      for (int x = 0; x < im.ancho(); ++x)
+        if (im.pixel(x, y) != c) return false;
+    return true;
+  };
+  for (const auto& [w, h] : {std::pair{0, 0}, {1, 1}, {3, 5}, {7, 1}, {64, 33}}) {
+    SCOPED_TRACE(std::to_string(w) + "×" + std::to_string(h));
+    EXPECT_TRUE(todos(Imagen(w, h), nada));
+    Imagen im(w, h, azul);
+    EXPECT_TRUE(todos(im, azul));
+    im.rellenar(nada);
+    EXPECT_TRUE(todos(im, nada));
+  }
 }
 
 TEST(Codecs, IdaYVueltaSinPerdida) {
