@@ -4,7 +4,11 @@
 // - GCC 12's runtime takes a dynamic TLS block of theirs that happens to start 16 bytes into a
 //   page for a pre-2.25 glibc header and reads garbage as its range, so the leak check's tracer
 //   crashed at exit now and then. Its TLS interceptor is off.
-extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0:intercept_tls_get_addr=0"; }
+// Freed memory stays poisoned through the next 32 MB of frees rather than 256: a window test
+// frees far more than that, and recycling sooner saves it a sixth of its time in fresh pages.
+extern "C" const char* __asan_default_options() {
+  return "alloc_dealloc_mismatch=0:intercept_tls_get_addr=0:quarantine_size_mb=32";
+}
 
 // Allocations that outside libraries keep for the life of the process are not our leaks.
 extern "C" const char* __lsan_default_suppressions() {
