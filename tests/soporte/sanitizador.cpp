@@ -5,7 +5,7 @@
 //   page for a pre-2.25 glibc header and reads garbage as its range, so the leak check's tracer
 //   crashed at exit now and then. Its TLS interceptor is off.
 // Freed memory stays poisoned through the next 32 MB of frees rather than 256: a window test
-// frees far more than that, and recycling sooner saves it a sixth of its time in fresh pages.
+// frees far more than that, and memory used again sooner saves it a sixth of its CPU time.
 extern "C" const char* __asan_default_options() {
   return "alloc_dealloc_mismatch=0:intercept_tls_get_addr=0:quarantine_size_mb=32";
 }
