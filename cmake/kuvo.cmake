@@ -16,18 +16,17 @@ function(kuvo_biblioteca nombre)
 endfunction()
 
 # kuvo_codigo_de_prueba(): in the sanitizer builds, the test code, fakes, fuzz harnesses and
-# benchmarks of the calling folder compile without optimisation, and under AddressSanitizer
-# without its checks of their own reads and writes or the undefined-behaviour checks, which more
-# than halves their compile. The program's own code keeps its optimisation and both sanitizers,
-# and is where the tests spend their time; every allocation, the test code's too, still goes
-# through the sanitizer's allocator, so a leak or a use after free in the program is still
-# caught. Under ThreadSanitizer the test code stays instrumented: a race needs both sides seen.
+# benchmarks of the calling folder compile without optimisation. They keep both sanitizers: a
+# template or inline function of the program that they call has a copy in their objects too,
+# and the linker may keep theirs for the whole program. Their stack variables are not checked
+# after their scope ends, which saves part of the compile; the program's own code keeps that
+# check and its optimisation.
 macro(kuvo_codigo_de_prueba)
   if(KUVO_SANITIZE OR KUVO_TSAN)
     add_compile_options(-O0)
   endif()
   if(KUVO_SANITIZE)
-    add_compile_options(-fno-sanitize=address,undefined)
+    add_compile_options(-fno-sanitize-address-use-after-scope)
   endif()
 endmacro()
 
