@@ -24,7 +24,8 @@ foreach(linea IN LISTS lineas)
   if(linea MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(filtro "${CMAKE_MATCH_1}.*")
     add_test("${ETIQUETA}/${filtro}" "${PROGRAMA}" "--gtest_filter=${filtro}")
-    # A limit for the suite, not a case: the slowest suites take minutes on two loaded cores.
+    # A limit for the suite (the slowest take minutes on two loaded cores); each case has its
+    # own, set by the test programs' case watcher (tests/soporte/vigia_salida.cpp).
     set_tests_properties("${ETIQUETA}/${filtro}" PROPERTIES WORKING_DIRECTORY "${DIRECTORIO}" LABELS "${ETIQUETA}"
                          TIMEOUT 1200 PROCESSORS "${PROCESADORES}")
   endif()

@@ -39,7 +39,9 @@ Cuenta de demostración (servidor Xtream de prueba en este equipo):
 FIN
 # The program signs in to the demo server: only the user name and password are typed. Its
 # back end, sports API, listings page and XMLTV folder are the demo's; the demo's HTTPS hosts
-# are trusted through a bundle of the system's store and the demo's own CA.
+# are trusted through a bundle of the system's store and the demo's own CA. Every variable that
+# may name a trust bundle names that one: the program reads the first set, and whatever the
+# environment held before would leave the demo's hosts untrusted.
 KUVO_SERVIDOR="$KUVO_DEMO_SERVIDOR" KUVO_BACKEND="$KUVO_DEMO_BACKEND" KUVO_DEPORTES="$KUVO_DEMO_DEPORTES" \
-  KUVO_CARTELERA="$KUVO_DEMO_CARTELERA" KUVO_XMLTV="$KUVO_DEMO_XMLTV" SSL_CERT_FILE="$KUVO_DEMO_CONFIANZA" \
-  ./build-demo/kuvotv "$@"
+  KUVO_CARTELERA="$KUVO_DEMO_CARTELERA" KUVO_XMLTV="$KUVO_DEMO_XMLTV" REQUESTS_CA_BUNDLE="$KUVO_DEMO_CONFIANZA" \
+  CURL_CA_BUNDLE="$KUVO_DEMO_CONFIANZA" SSL_CERT_FILE="$KUVO_DEMO_CONFIANZA" ./build-demo/kuvotv "$@"

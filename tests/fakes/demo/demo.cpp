@@ -449,6 +449,12 @@ Demo::Demo(Opciones opciones) : impl_(std::make_unique<Impl>(std::move(opciones)
     }
     return respuesta_json(nlohmann::json::object());
   });
+  // How many requests reached the back end over HTTPS, for a check that the program trusts it.
+  be.responder("/demo/peticiones", [&be = i.backend.servidor()](const fakes::Registro&) {
+    int n = 0;
+    for (const auto& p : be.peticiones()) n += p.ruta.starts_with("/demo/") ? 0 : 1;
+    return respuesta_json({{"peticiones", n}});
+  });
   // The XMLTV folder, made once for today.
   const long long ahora = std::chrono::duration_cast<std::chrono::seconds>(
                               std::chrono::system_clock::now().time_since_epoch())
