@@ -1,22 +1,45 @@
-// A test program whose tests are over but which does not end (an exit handler, a thread or the
-// leak check stuck) would hold its test until ctest's limit and say nothing. When the tests
-// end, a watcher process is started beside it: if the program is still alive a minute later,
-// the watcher writes each of its threads' state and stacks on stderr and kills it. A process
-// of its own, so that it still runs while the leak check has every thread of the program
-// stopped.
+// Two watchers of a test program, each a process of its own, so that it still runs while the
+// program is stuck or the leak check has every thread of the program stopped; both write each
+// of the program's threads' state and stacks on stderr and kill it.
+// - A case that runs past its bound (KUVO_LIMITE_CASO seconds, 240 unless set) would hold the
+//   whole suite until ctest's limit for it: the program tells the case watcher, started with
+//   the first case, when each case starts and ends.
+// - A program whose tests are over but which does not end (an exit handler, a thread or the
+//   leak check stuck) would say nothing: the exit watcher, started when the tests end, acts if
+//   the program is still alive a minute later.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* kGuion = R"guion(p=$1
+// Prints the threads of process $p (with gdb's stacks where gdb is installed), then kills it.
+constexpr const char* kVolcado = R"guion(volcar() {
+  {
+    echo "$1; sus hilos:"
+    for t in /proc/"$p"/task/*; do
+      echo "== hilo ${t##*/} $(cat "$t/comm" 2>/dev/null) estado $(cut -d' ' -f3 "$t/stat" 2>/dev/null) en $(cat "$t/wchan" 2>/dev/null)"
+      cat "$t/stack" 2>/dev/null
+    done
+    echo "== sus procesos hijos:"
+    ps -o pid,stat,etimes,args --ppid "$p" 2>/dev/null | awk -v yo=$$ '$1 != yo' | cut -c1-200
+    if command -v gdb >/dev/null 2>&1; then
+      gdb -batch -nx -p "$p" -ex "thread apply all bt" 2>&1
+    fi
+  } >&2
+  kill -KILL "$p"
+}
+)guion";
+
+constexpr const char* kSalida = R"guion(p=$1
 i=0
 while kill -0 "$p" 2>/dev/null; do
   i=$((i + 1))
@@ -24,30 +47,68 @@ while kill -0 "$p" 2>/dev/null; do
   sleep 0.1
 done
 kill -0 "$p" 2>/dev/null || exit 0
-{
-  echo "vigia_salida: el programa de pruebas $p sigue vivo un minuto después de sus pruebas; sus hilos:"
-  for t in /proc/"$p"/task/*; do
-    echo "== hilo ${t##*/} $(cat "$t/comm" 2>/dev/null) estado $(cut -d' ' -f3 "$t/stat" 2>/dev/null) en $(cat "$t/wchan" 2>/dev/null)"
-    cat "$t/stack" 2>/dev/null
-  done
-  echo "== sus procesos hijos:"
-  ps -o pid,stat,etimes,args --ppid "$p" 2>/dev/null
-  if command -v gdb >/dev/null 2>&1; then
-    gdb -batch -nx -p "$p" -ex "thread apply all bt" 2>&1
-  fi
-} >&2
-kill -KILL "$p"
+volcar "vigia_salida: el programa de pruebas $p sigue vivo un minuto después de sus pruebas"
 )guion";
 
+// Reads a line per change on its input: the case that starts, or an empty line when it ends.
+// The input ends when the program does.
+constexpr const char* kCaso = R"guion(p=$1
+limite=$2
+caso=
+while :; do
+  r=0
+  IFS= read -r -t "$limite" linea || r=$?
+  if [ "$r" -eq 0 ]; then
+    caso=$linea
+    continue
+  fi
+  [ "$r" -gt 128 ] || exit 0
+  [ -n "$caso" ] || continue
+  kill -0 "$p" 2>/dev/null || exit 0
+  volcar "vigia_salida: el caso $caso del programa de pruebas $p pasó de $limite s"
+  exit 0
+done
+)guion";
+
+// Starts bash with the dump function and `guion`, with `entrada` (or nothing) as its input.
+void lanzar(const char* guion, const std::string& extra, int entrada) {
+  static const std::string dump = kVolcado;
+  const std::string texto = dump + guion;
+  const std::string pid = std::to_string(::getpid());
+  char* argv[] = {const_cast<char*>("bash"),        const_cast<char*>("-c"),
+                  const_cast<char*>(texto.c_str()), const_cast<char*>("vigia_salida"),
+                  const_cast<char*>(pid.c_str()),   const_cast<char*>(extra.c_str()),
+                  nullptr};
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  if (entrada >= 0) posix_spawn_file_actions_adddup2(&acciones, entrada, 0);
+  pid_t hijo = 0;
+  // Never waited for: each ends with the program, or a tenth of a second after it.
+  (void)::posix_spawn(&hijo, "/bin/bash", &acciones, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&acciones);
+}
+
 class VigiaSalida : public testing::EmptyTestEventListener {
-  void OnTestProgramEnd(const testing::UnitTest&) override {
-    const std::string pid = std::to_string(::getpid());
-    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(kGuion),
-                    const_cast<char*>("vigia_salida"), const_cast<char*>(pid.c_str()), nullptr};
-    pid_t hijo = 0;
-    // Never waited for: it outlives this process by a tenth of a second at most.
-    (void)::posix_spawn(&hijo, "/bin/sh", nullptr, nullptr, argv, environ);
+  int aviso_ = -1;  // the case watcher's input; a socket, so that a write to it never raises SIGPIPE
+
+  void avisar(const std::string& linea) {
+    if (aviso_ >= 0) (void)::send(aviso_, linea.data(), linea.size(), MSG_NOSIGNAL);
   }
+
+  void OnTestProgramStart(const testing::UnitTest&) override {
+    int limite = 240;
+    if (const char* e = std::getenv("KUVO_LIMITE_CASO"); e && std::atoi(e) > 0) limite = std::atoi(e);
+    int par[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) return;
+    lanzar(kCaso, std::to_string(limite), par[1]);
+    ::close(par[1]);
+    aviso_ = par[0];
+  }
+  void OnTestStart(const testing::TestInfo& t) override {
+    avisar(std::string(t.test_suite_name()) + "." + t.name() + "\n");
+  }
+  void OnTestEnd(const testing::TestInfo&) override { avisar("\n"); }
+  void OnTestProgramEnd(const testing::UnitTest&) override { lanzar(kSalida, "", -1); }
 };
 
 [[maybe_unused]] const bool vigia_puesto = [] {
