@@ -1,6 +1,7 @@
 #include "servicio/servicio.h"
 
 #include "app/constantes.h"
+#include "app/registro.h"
 #include "catalogo/sesion_reglas.h"
 #include "red/http.h"
 #include "texto/json.h"
@@ -48,12 +49,18 @@ std::string servidor(std::string_view usuario, std::string_view defecto, const s
   return std::string(defecto);
 }
 
-void calentar(const std::string& url, const Tiempos& tiempos) {
+std::optional<std::string> calentar(const std::string& url, const Tiempos& tiempos) {
   try {
     pedir(url, {{"accion", "reglas"}}, tiempos, TOPE);
+  } catch (const red::ErrorRed& e) {
+    if (e.tipo == red::TipoError::tls) {
+      app::log_error(std::string("Servicio de Kuvo TV: sin conexión segura (") + e.what() + ")");
+      return std::string(AVISO_SIN_CONFIANZA);
+    }
   } catch (const std::exception&) {
     // Warming only: the real request reports its own failure.
   }
+  return std::nullopt;
 }
 
 nlohmann::ordered_json reglas(const std::string& url, const Tiempos& tiempos) {

@@ -31,8 +31,14 @@ struct Tiempos {
 std::string servidor(std::string_view usuario, std::string_view defecto, const std::string& url = URL_SERVICIO(),
                      const Tiempos& tiempos = {});
 
-// Wakes the back end; its answer is not read and no failure reaches the caller.
-void calentar(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
+// What the user is told, once at start, when the back end's certificate is not trusted: every
+// feature that asks it fails from then on.
+inline constexpr std::string_view AVISO_SIN_CONFIANZA =
+    "No se pudo establecer una conexión segura con el servicio de Kuvo TV: las fichas, los tráileres, "
+    "las actualizaciones y la sincronización no funcionarán. Revisa la fecha del equipo y sus certificados.";
+// Wakes the back end; its answer is not read. Its only failure that reaches the caller is an
+// untrusted connection: then AVISO_SIN_CONFIANZA, with the detail in the log. Never throws.
+std::optional<std::string> calentar(const std::string& url = URL_SERVICIO(), const Tiempos& tiempos = {});
 
 // The remote rules record that each guide load hands to the listing's aliases, the relevance
 // rules and the Chile clock: the answer's `reglas` object, an empty object on any failure.

@@ -6,6 +6,7 @@
 #include "deportes/hora_chile.h"
 #include "deportes/relevancia.h"
 #include "fakes/servidor_falso.h"
+#include "red/http.h"
 #include "texto/json.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,29 @@ TEST(Servicio, EnvioDelReporte) {
   EXPECT_EQ(texto::leer_json(be.peticiones().at(0).cuerpo), Json({{"accion", "reporte"}, {"reporte", rep}}));
   const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
   EXPECT_FALSE(servicio::enviar_reporte(rep, cerrado));
-  servicio::calentar(cerrado);  // never throws
+  EXPECT_EQ(servicio::calentar(cerrado), std::nullopt);  // never throws
 
   // The built-in address names no back end: nothing leaves the machine for it.
   EXPECT_FALSE(servicio::enviar_reporte(rep, "https://backend.kuvotv.invalid/functions/v1/servicio"));
   EXPECT_EQ(servicio::servidor("ana", "http://d.cl", "https://BACKEND.KUVOTV.INVALID/f"), "http://d.cl");
+}
+
+// The warm-up at start is where an untrusted back end is told: once, in plain words, and only
+// for a failed handshake; a back end that is trusted or absent says nothing.
+TEST(Servicio, CalentarDiceSiElServicioNoEsDeConfianza) {
+  fakes::ServidorFalso be(fakes::ServidorFalso::Modo::https);
+  be.responder("/functions/v1/servicio", fakes::Guion{.tipo = "application/json", .cuerpo = "{}"});
+  const std::string url = be.url("/functions/v1/servicio");
+  const std::string antes = red::bundle();
+  red::poner_bundle("/etc/ssl/certs/ca-certificates.crt");
+  EXPECT_EQ(servicio::calentar(url), std::string(servicio::AVISO_SIN_CONFIANZA));
+  EXPECT_TRUE(be.peticiones().empty());
+  red::poner_bundle(be.ca_pem());
+  EXPECT_EQ(servicio::calentar(url), std::nullopt);
+  EXPECT_EQ(be.peticiones().size(), 1u);
+  red::poner_bundle(antes);
+  const std::string cerrado = "https://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/f";
+  EXPECT_EQ(servicio::calentar(cerrado), std::nullopt);
 }
 
 // The rules record of a guide load: only an object under `reglas` counts; the relevance rules

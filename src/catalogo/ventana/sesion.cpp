@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -262,8 +263,12 @@ void Sesion::recargar() {
 // Start-up and coming back
 
 void Sesion::inicio() {
-  // Its answer is not read: a silent job with nothing to hand back.
-  app_.ejecutar([url = servicio::URL_SERVICIO()] { servicio::calentar(url); }, [] {}, [](const std::string&) {}, true);
+  // Its answer is not read; a back end that cannot be trusted is told once, here.
+  app_.ejecutar([url = servicio::URL_SERVICIO()] { return servicio::calentar(url); },
+                [this](const std::optional<std::string>& aviso) {
+                  if (aviso) app_.estado(*aviso);
+                },
+                [](const std::string&) {}, true, app::Vigia(vida_));
   if (app_.pool()) app_.pool()->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::podar_imagenes(carpeta, t); });
   _ofrecer_reporte();
   inicio_hecho_ = true;
