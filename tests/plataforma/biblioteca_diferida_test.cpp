@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -38,9 +39,7 @@ TEST(BibliotecaDiferida, LaQueFaltaDaFuncionesNulasYLoDiceUnaVez) {
   EXPECT_NE(b.fallo().find("libkuvo-no-existe.so.7"), std::string::npos) << b.fallo();
 }
 
-// A library the program does not link is mapped by its first use only, once for every thread
-// that asks at the same time; a function it lacks is null and the rest still work.
-TEST(BibliotecaDiferida, SeAbreEnSuPrimerUsoUnaVezParaTodosLosHilos) {
+void abrir_en_su_primer_uso() {
   ASSERT_FALSE(mapeada("libsecret-1.so")) << "the test program links libsecret";
   BibliotecaDiferida b("libsecret-1.so.0");
   EXPECT_FALSE(mapeada("libsecret-1.so"));
@@ -61,6 +60,20 @@ TEST(BibliotecaDiferida, SeAbreEnSuPrimerUsoUnaVezParaTodosLosHilos) {
   const std::string dicho = testing::internal::GetCapturedStderr();
   EXPECT_NE(dicho.find("secret_funcion_que_no_hay"), std::string::npos) << dicho;
   EXPECT_NE(b.funcion<Liberar>("secret_password_free"), nullptr);
+}
+
+// A library the program does not link is mapped by its first use only, once for every thread
+// that asks at the same time; a function it lacks is null and the rest still work. Another case
+// of this program may have used the library already (the secret store does): the check runs in
+// a fresh start of the program with this case alone.
+TEST(BibliotecaDiferida, SeAbreEnSuPrimerUsoUnaVezParaTodosLosHilos) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        abrir_en_su_primer_uso();
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
