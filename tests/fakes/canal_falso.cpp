@@ -1,10 +1,14 @@
 #include "fakes/canal_falso.h"
 
+#include "fakes/certificados.h"
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <deque>
 #include <future>
 #include <functional>
@@ -34,6 +38,11 @@ struct Sesion;
 struct CanalFalso::Impl {
   asio::io_context ioc;
   tcp::acceptor aceptor{ioc};
+  // With TLS, clients reach the acceptor above through this one: each connection's handshake
+  // is taken here and its bytes relayed to the plain WebSocket session.
+  std::unique_ptr<asio::ssl::context> ssl;
+  std::unique_ptr<ArchivoTemporal> ca;
+  tcp::acceptor aceptor_tls{ioc};
   std::thread hilo;
   mutable std::mutex mtx;
   int conexiones = 0;
@@ -47,6 +56,7 @@ struct CanalFalso::Impl {
   std::set<std::shared_ptr<Sesion>> sesiones;  // io thread
 
   void aceptar();
+  void aceptar_tls();
   template <class F>
   void en_cada(F f);
 };
@@ -219,6 +229,55 @@ void CanalFalso::Impl::aceptar() {
   });
 }
 
+namespace {
+
+// One TLS connection and its relay to the plain acceptor; it ends when either side closes.
+struct Tunel : std::enable_shared_from_this<Tunel> {
+  asio::ssl::stream<tcp::socket> fuera;
+  tcp::socket dentro;
+  std::array<char, 16384> de_fuera{}, de_dentro{};
+
+  Tunel(tcp::socket s, asio::ssl::context& ctx) : fuera(std::move(s), ctx), dentro(fuera.get_executor()) {}
+
+  void empezar(tcp::endpoint destino) {
+    auto self = shared_from_this();
+    fuera.async_handshake(asio::ssl::stream_base::server, [self, destino](error_code ec) {
+      if (ec) return self->cerrar();
+      self->dentro.async_connect(destino, [self](error_code ec2) {
+        if (ec2) return self->cerrar();
+        self->pasar(self->fuera, self->dentro, self->de_fuera);
+        self->pasar(self->dentro, self->fuera, self->de_dentro);
+      });
+    });
+  }
+  template <class De, class A>
+  void pasar(De& de, A& a, std::array<char, 16384>& buf) {
+    auto self = shared_from_this();
+    de.async_read_some(asio::buffer(buf), [self, &de, &a, &buf](error_code ec, std::size_t n) {
+      if (ec) return self->cerrar();
+      asio::async_write(a, asio::buffer(buf.data(), n), [self, &de, &a, &buf](error_code ec2, std::size_t) {
+        if (ec2) return self->cerrar();
+        self->pasar(de, a, buf);
+      });
+    });
+  }
+  void cerrar() {
+    error_code ec;
+    fuera.lowest_layer().close(ec);
+    dentro.close(ec);
+  }
+};
+
+}  // namespace
+
+void CanalFalso::Impl::aceptar_tls() {
+  aceptor_tls.async_accept([this](error_code ec, tcp::socket sock) {
+    if (ec) return;
+    std::make_shared<Tunel>(std::move(sock), *ssl)->empezar(aceptor.local_endpoint());
+    aceptar_tls();
+  });
+}
+
 template <class F>
 void CanalFalso::Impl::en_cada(F f) {
   asio::post(ioc, [this, f] {
@@ -227,13 +286,25 @@ void CanalFalso::Impl::en_cada(F f) {
   });
 }
 
-CanalFalso::CanalFalso() : impl_(std::make_unique<Impl>()) {
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
-  impl_->aceptor.open(ep.protocol());
-  impl_->aceptor.set_option(asio::socket_base::reuse_address(true));
-  impl_->aceptor.bind(ep);
-  impl_->aceptor.listen();
+CanalFalso::CanalFalso(bool tls) : impl_(std::make_unique<Impl>()) {
+  const auto escuchar = [](tcp::acceptor& a) {
+    const tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+    a.open(ep.protocol());
+    a.set_option(asio::socket_base::reuse_address(true));
+    a.bind(ep);
+    a.listen();
+  };
+  escuchar(impl_->aceptor);
   impl_->aceptar();
+  if (tls) {
+    escuchar(impl_->aceptor_tls);
+    const Certificados c = crear_certificados();
+    impl_->ca = std::make_unique<ArchivoTemporal>(c.ca_pem);
+    impl_->ssl = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    impl_->ssl->use_certificate_chain(asio::buffer(c.certificado_pem));
+    impl_->ssl->use_private_key(asio::buffer(c.clave_pem), asio::ssl::context::pem);
+    impl_->aceptar_tls();
+  }
   impl_->hilo = std::thread([this] { impl_->ioc.run(); });
 }
 
@@ -245,8 +316,12 @@ CanalFalso::~CanalFalso() {
 }
 
 std::string CanalFalso::url(std::string_view ruta) const {
+  if (impl_->ssl)
+    return "wss://127.0.0.1:" + std::to_string(impl_->aceptor_tls.local_endpoint().port()) + std::string(ruta);
   return "ws://127.0.0.1:" + std::to_string(impl_->aceptor.local_endpoint().port()) + std::string(ruta);
 }
+
+std::string CanalFalso::ca_pem() const { return impl_->ca ? impl_->ca->ruta().string() : std::string(); }
 
 namespace {
 

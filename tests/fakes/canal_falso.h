@@ -1,5 +1,5 @@
 // A realtime broadcast service on 127.0.0.1 for tests, over Boost.Beast: it accepts WebSocket
-// connections, answers joins ("phx_join", "ok" unless told to refuse) and heartbeats, and
+// connections (plain, or over TLS), answers joins ("phx_join", "ok" unless told to refuse) and heartbeats, and
 // broadcasts to the connections joined to a topic. Faults on demand: a ping, a message in
 // fragments with a ping between them, a close, a frame that announces an enormous length.
 // Every method may be called from any thread.
@@ -16,13 +16,17 @@ namespace fakes {
 
 class CanalFalso {
  public:
-  CanalFalso();
+  // With `tls`, connections are served over TLS with a CA of its own (ca_pem), as a back end's
+  // realtime channel is; the WebSocket inside is the same.
+  explicit CanalFalso(bool tls = false);
   ~CanalFalso();
   CanalFalso(const CanalFalso&) = delete;
   CanalFalso& operator=(const CanalFalso&) = delete;
 
-  // "ws://127.0.0.1:<port>" + ruta.
+  // "ws://127.0.0.1:<port>" + ruta ("wss://" with TLS).
   std::string url(std::string_view ruta = "/realtime/v1/websocket") const;
+  // With TLS: the CA file a client must trust to reach it; else empty.
+  std::string ca_pem() const;
 
   // A "broadcast" on "realtime:" + canal, whose payload is {event, payload}.
   void difundir(const std::string& canal, const std::string& evento, const nlohmann::ordered_json& payload);

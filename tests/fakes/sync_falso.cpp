@@ -75,6 +75,7 @@ Json BackEndFalso::fusionar(const Json& cuenta, const Json& entrante) {
 }
 
 struct BackEndFalso::Impl {
+  explicit Impl(bool timbre_tls) : canal(timbre_tls) {}
   ServidorFalso https{ServidorFalso::Modo::https};
   CanalFalso canal;
   mutable std::mutex mtx;
@@ -133,7 +134,7 @@ struct BackEndFalso::Impl {
   }
 };
 
-BackEndFalso::BackEndFalso() : impl_(std::make_unique<Impl>()) {
+BackEndFalso::BackEndFalso(bool timbre_tls) : impl_(std::make_unique<Impl>(timbre_tls)) {
   impl_->https.responder("/functions/v1/sincronizar", [this](const Registro& reg) {
     Guion g;
     g.tipo = "application/json";

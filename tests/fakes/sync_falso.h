@@ -21,7 +21,8 @@ namespace fakes {
 
 class BackEndFalso {
  public:
-  BackEndFalso();
+  // With `timbre_tls`, its realtime channel is served over TLS (canal().ca_pem()).
+  explicit BackEndFalso(bool timbre_tls = false);
   ~BackEndFalso();
   BackEndFalso(const BackEndFalso&) = delete;
   BackEndFalso& operator=(const BackEndFalso&) = delete;

@@ -424,7 +424,7 @@ struct Demo::Impl {
   }()) {}
 
   fakes::XtreamFalso panel;
-  fakes::BackEndFalso backend;
+  fakes::BackEndFalso backend{true};  // its doorbell over TLS, as the program asks of a back end
   fakes::FichaFalsa fichas{backend.servidor()};
   fakes::TrailerFalso trailers{backend.servidor()};
   fakes::ApiDeportesFalsa deportes;
@@ -470,10 +470,13 @@ Demo::Demo(Opciones opciones) : impl_(std::make_unique<Impl>(std::move(opciones)
   pagina.tipo = "text/html; charset=utf-8";
   pagina.cuerpo = cartelera_demo(i.panel.catalogo());
   i.deportes.fijar("/cartelera.html", pagina);
-  // The program trusts the system's store and the demo's CA, in one bundle.
+  // The program trusts the system's store and the demo's CAs (its back end's and its
+  // doorbell's), in one bundle.
   std::string tienda = leer(TIENDA_SISTEMA);
   if (!tienda.empty() && tienda.back() != '\n') tienda += '\n';
-  i.confianza = std::make_unique<fakes::ArchivoTemporal>(tienda + leer(i.backend.ca_pem()));
+  std::string timbre = leer(i.backend.canal().ca_pem());
+  if (!timbre.empty() && timbre.back() != '\n') timbre += '\n';
+  i.confianza = std::make_unique<fakes::ArchivoTemporal>(tienda + timbre + leer(i.backend.ca_pem()));
 }
 
 Demo::~Demo() = default;

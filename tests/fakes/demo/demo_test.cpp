@@ -3,9 +3,15 @@
 #include "fakes/demo/demo.h"
 
 #include "deportes/estadisticas.h"
+#include "perfiles/vivo.h"
+#include "red/http.h"
+#include "soporte/esperar.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -54,6 +60,40 @@ TEST(Demo, CadaLigaDeLasEstadisticasTraeSusDatos) {
   const auto juegos = e.en_juego(*est::liga("chi.1"));
   ASSERT_EQ(juegos.size(), 2u);
   EXPECT_NE(*est::en_vivo(chile, juegos), *chile) << "the matches in play are teams of the table";
+}
+
+// The back end and its realtime doorbell answer over TLS to a client that trusts the demo's
+// bundle, as the program does: a change made by another device rings within moments.
+TEST(Demo, ElTimbreLlegaPorTlsConLaConfianzaDeLaDemo) {
+  using namespace std::chrono_literals;
+  demo::Demo d(pequena());
+  red::Cliente cliente;
+  red::Opciones o;
+  o.bundle = d.confianza();
+  const auto sincronizar = [&](const std::string& accion, const std::string& hwid) {
+    const nlohmann::json q = {{"accion", accion}, {"usuario", "ana"}, {"prueba", std::string(64, 'a')},
+                              {"hwid", hwid}};
+    return nlohmann::json::parse(
+        cliente.post(d.backend() + "/functions/v1/sincronizar", q.dump(), "application/json", o).cuerpo);
+  };
+  const nlohmann::json rt = sincronizar("estado", "uno").at("rt");
+  const std::string url = rt.at("url");
+  ASSERT_EQ(url.rfind("wss://", 0), 0u) << url;
+
+  std::atomic<bool> unido{false};
+  std::atomic<int> activados{0};
+  vivo::Opciones vo;
+  vo.bundle = d.confianza();
+  vivo::Canal canal(
+      url, rt.at("key"), rt.at("canal"),
+      [&](const std::optional<std::string>& evento, const vivo::Json&) {
+        if (evento == "activado") ++activados;
+      },
+      [&](bool si) { unido = si; }, vo);
+  canal.iniciar();
+  ASSERT_TRUE(soporte::esperar([&] { return unido.load(); }, 20s, "la unión al canal por TLS"));
+  sincronizar("activar", "dos");
+  EXPECT_TRUE(soporte::esperar([&] { return activados.load() == 1; }, 10s, "el timbre del otro equipo"));
 }
 
 }  // namespace
