@@ -1,6 +1,7 @@
 #include "servicio/trailer.h"
 
 #include "app/constantes.h"
+#include "app/registro.h"
 #include "app/trabajos.h"
 #include "plataforma/procesos.h"
 #include "plataforma/ventanas_ajenas.h"
@@ -447,18 +448,22 @@ unsigned long Reproductor::buscar_ventana() {
 void Reproductor::vigilar(int n) {
   std::unique_lock l(m_);
   if (n != gen_ || parar_) return;
+  bool sin_ventana = false;
   if (nav_->superpuesto)
-    vigilar_ventana(n, l);
+    sin_ventana = vigilar_ventana(n, l);
   else
     vigilar_latido(n, l);
   if (n != gen_ || parar_) return;
   l.unlock();
-  cerrar("cerrado");
+  if (sin_ventana)
+    app::log_error("Tráiler: el navegador " + nav_->programa +
+                   " terminó antes de mostrar su ventana (su salida de error dice por qué)");
+  cerrar(sin_ventana ? std::string(SIN_VENTANA) : "cerrado");
 }
 
 // A window that never appears counts as closed after `aparecer`, or as soon as every browser process
-// we started has ended.
-void Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
+// we started has ended: then true.
+bool Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
   using namespace std::chrono_literals;
   const auto limite = std::chrono::steady_clock::now() + plazos_.aparecer;
   unsigned long w = 0;
@@ -466,10 +471,11 @@ void Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
     l.unlock();
     w = buscar_ventana();
     l.lock();
-    if (w || n != gen_ || parar_ || std::chrono::steady_clock::now() >= limite || !alguno_vivo()) break;
+    if (w || n != gen_ || parar_ || std::chrono::steady_clock::now() >= limite) break;
+    if (!alguno_vivo()) return true;
     cv_.wait_for(l, 100ms);
   }
-  if (!w || n != gen_ || parar_) return;
+  if (!w || n != gen_ || parar_) return false;
   ventana_ = w;
   const Rect r = rect_;
   l.unlock();
@@ -483,6 +489,7 @@ void Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
     if (!sigue) break;
     cv_.wait_for(l, 100ms);
   }
+  return false;
 }
 
 // With the desktop's browser the page is the only sign of life: it asks for "actual" every

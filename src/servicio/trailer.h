@@ -150,6 +150,9 @@ struct Plazos {
   std::chrono::milliseconds silencio{10'000};
 };
 
+// The end reported when the browser ended before its window appeared (its reason is logged).
+inline constexpr std::string_view SIN_VENTANA = "sin_ventana";
+
 class Reproductor {
  public:
   using AlCerrar = std::function<void(const std::string& motivo)>;
@@ -180,7 +183,7 @@ class Reproductor {
  private:
   void servidor();
   void vigilar(int n);
-  void vigilar_ventana(int n, std::unique_lock<std::mutex>& l);
+  bool vigilar_ventana(int n, std::unique_lock<std::mutex>& l);
   void vigilar_latido(int n, std::unique_lock<std::mutex>& l);
   unsigned long buscar_ventana();
   void limpiar_cerrojo() const;

@@ -19,6 +19,7 @@
 #include "ventana_medios.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -291,11 +292,29 @@ TEST_F(TrailerEnVentana, CerrarElProgramaCierraLaVentanaDelTrailer) {
   EXPECT_TRUE(soporte::esperar([&] { return anotado("fin"); }, 5s)) << "it was asked to close";
 }
 
+// A browser that ends before its window appears: the card says the trailer could not be
+// opened, in the status line and a toast.
+TEST_F(TrailerEnVentana, UnNavegadorQueTerminaAlAbrirLoDiceLaTarjeta) {
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("dQw4w9WgXcQ")}, fakes::Vez::siempre);
+  trailer::NAVEGADOR = "/bin/false";
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
+  boton_trailer();
+  const std::string aviso = "No se pudo abrir el tráiler: el navegador se cerró antes de mostrarlo.";
+  EXPECT_TRUE(bombear_hasta([&] { return estado() == aviso; }, 10000)) << estado();
+  EXPECT_FALSE(a->trailer()->reproductor()->abierto());
+  const auto& toasts = a->recordatorios()->toasts();
+  ASSERT_FALSE(toasts.empty()) << "no toast for the failed start";
+  EXPECT_EQ(tk::llamar({toasts.back() + ".c.f.tx.t", "cget", "-text"}).str(), "Tráiler");
+}
+
 // The real browser, where it is installed: the page comes from the loopback server, which is
 // what gives the window its title. The video itself needs the internet and is not awaited.
+// Chromium does not start as root unless told to give up its sandbox, which the program never
+// does: as root the case checks that the browser's end is told as a trailer not opened.
 TEST(TrailerChromium, LaPaginaCargaDesdeElServidorLocal) {
   const auto chromium = plataforma::en_ruta("chromium");
   if (!chromium) GTEST_SKIP() << "Chromium no está instalado en esta máquina";
+  const bool root = ::geteuid() == 0;
   CarpetaTemporal dir;
   std::mutex m;
   std::vector<std::string> motivos;
@@ -305,17 +324,24 @@ TEST(TrailerChromium, LaPaginaCargaDesdeElServidorLocal) {
       std::lock_guard l(m);
       motivos.push_back(s);
     }));
-    unsigned long v = 0;
-    ASSERT_TRUE(soporte::esperar([&] {
-      for (const auto& w : plataforma::ventanas_clientes())
-        if (w.titulo == trailer::TITULO_VENTANA) v = w.id;
-      return v != 0;
-    }, 30s)) << "a window titled by the page";
-    r.cerrar();
-    EXPECT_FALSE(plataforma::ventana_visible(v));
+    if (root) {
+      EXPECT_TRUE(soporte::esperar([&] {
+        std::lock_guard l(m);
+        return !motivos.empty();
+      }, 30s, "el fin del navegador"));
+    } else {
+      unsigned long v = 0;
+      ASSERT_TRUE(soporte::esperar([&] {
+        for (const auto& w : plataforma::ventanas_clientes())
+          if (w.titulo == trailer::TITULO_VENTANA) v = w.id;
+        return v != 0;
+      }, 30s)) << "a window titled by the page";
+      r.cerrar();
+      EXPECT_FALSE(plataforma::ventana_visible(v));
+    }
   }
   std::lock_guard l(m);
-  EXPECT_EQ(motivos, std::vector<std::string>{"cerrado"});
+  EXPECT_EQ(motivos, std::vector<std::string>{root ? std::string(trailer::SIN_VENTANA) : "cerrado"});
 }
 
 }  // namespace

@@ -407,7 +407,7 @@ TEST_F(ReproductorTrailer, SinChromiumLaPaginaQueCallaCuentaComoCerrada) {
 }
 
 // The overlaid mode starts Chromium with its own profile, and the profile's lock goes only
-// when the process it names is gone. A browser that ends without a window counts as closed.
+// when the process it names is gone. A browser that ends without a window is told as such.
 TEST_F(ReproductorTrailer, ChromiumConPerfilPropioYCerrojoHuerfano) {
   std::array<char, 256> host{};
   ASSERT_EQ(::gethostname(host.data(), host.size() - 1), 0);
@@ -432,7 +432,7 @@ TEST_F(ReproductorTrailer, ChromiumConPerfilPropioYCerrojoHuerfano) {
     EXPECT_EQ(fs::is_symlink(dir_ / "perfil" / "SingletonLock"), c.queda) << c.destino;
     ASSERT_TRUE(soporte::esperar([&] { return !r->abierto() && motivos().size() > antes; }, 5s))
         << "the browser ended without a window";
-    EXPECT_EQ(motivos().back(), c.destino + ":cerrado");
+    EXPECT_EQ(motivos().back(), c.destino + ":" + std::string(trailer::SIN_VENTANA));
   }
   const auto i = inicios();
   ASSERT_FALSE(i.empty());

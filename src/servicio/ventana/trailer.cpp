@@ -19,6 +19,7 @@
 namespace {
 
 const std::string SIN_NAVEGADOR = "Para ver tráilers dentro de la app hace falta Chromium.";
+const std::string NO_SE_ABRIO = "No se pudo abrir el tráiler: el navegador se cerró antes de mostrarlo.";
 const std::string SIN_CONEXION = "No se pudo buscar el tráiler ahora. Revisa tu conexión.";
 
 std::string no_encontrado(const std::string& titulo) {
@@ -105,6 +106,7 @@ bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) 
 void Trailer::terminado(int n, const std::string& vid, const std::string& motivo) {
   if (n != mostrado_) return;
   mostrado_ = 0;
+  if (motivo == trailer::SIN_VENTANA) _trailer_sin(NO_SE_ABRIO);
   if (motivo.starts_with("error:") && n == n_ && curso_) {
     curso_->tras_error(vid);
     buscar(n);
