@@ -460,11 +460,7 @@ void Supervision::_fin_termino() {
 void Supervision::fin_cerrar(bool fuera) {
   _fin_fuera = fuera;
   if (!_fin_top.empty()) {
-    try {
-      if (tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero()) tk::llamar({"destroy", Obj(_fin_top)});
-    } catch (const tk::Error&) {
-      // The window went by itself.
-    }
+    tk::llamar_si_vive({"destroy", Obj(_fin_top)});  // The window went by itself.
   }
   _fin_top.clear();
 }
