@@ -82,8 +82,8 @@ std::vector<FilaTasa> filas_velocidad(std::optional<double> actual) {
 bool esta_reproduciendo(int estado_vlc) { return estado_vlc >= 1 && estado_vlc <= 3; }
 
 std::vector<FilaMenu> filas_menu_video(const EstadoMenu& e) {
-  const bool vivo = e.tipo == "live";
-  const bool titulo = e.tipo == "vod" || e.tipo == "ep";
+  const bool vivo = e.tipo == TipoItem::vivo;
+  const bool titulo = e.tipo == TipoItem::pelicula || e.tipo == TipoItem::episodio;
   std::vector<FilaMenu> f;
   if (vivo && e.canal_prev) f.push_back({Accion::volver_canal, "Volver a " + *e.canal_prev + "  (Retroceso)"});
   f.push_back({Accion::play_pausa, e.reproduciendo ? "Pausar" : "Reproducir"});

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogo/item.h"
+
 namespace pistas {
 
 // The label of a track name as libVLC gives it (bytes, possibly invalid UTF-8, which is
@@ -84,7 +86,7 @@ enum class Accion {
 
 // What the menu is built from, read from the window at the right click.
 struct EstadoMenu {
-  std::string tipo;                        // the current item's t: "live", "vod", "ep", ...
+  TipoItem tipo = TipoItem::ninguno;       // the current item's kind
   bool reproduciendo = false;              // Opening, Buffering or Playing
   bool pantalla_completa = false;
   std::int64_t posicion_ms = 0;            // the player's time, 0 when unreadable

@@ -159,7 +159,7 @@ void Supervision::fin_de_titulo(int) {
   if (const auto& j = r.jugador()) en.posicion = j->posicion();
   en.error = r.error_reproduccion();
   en.tick_bueno = _tick_token == r.token();
-  en.tipo = it->tipo_texto();
+  en.tipo = it->tipo();
   en.hay_siguiente = r.indice_cola() >= 0 && r.indice_cola() + 1 < static_cast<int>(r.cola().size());
   if (!en.hay_siguiente && it->tipo() == TipoItem::episodio) {
     try {
