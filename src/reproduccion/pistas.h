@@ -18,7 +18,7 @@ namespace pistas {
 // repaired): `nada` for the entry that stands for no track ("Disable" and its Spanish forms),
 // else the first bracketed part capitalised ("Track 1 - [Spanish]" -> "Spanish"), else the name
 // trimmed with a leading word "track" and blanks made "Pista " ("Track 2" -> "Pista 2").
-std::string _nom_pista(std::string_view nombre, std::string_view nada);
+std::string nom_pista(std::string_view nombre, std::string_view nada);
 
 // One entry of a track description: libVLC's id and its name bytes.
 struct Pista {

@@ -39,7 +39,7 @@ TEST(Pistas, NombreDeLaPista) {
       {"[\xC3]", "\xEF\xBF\xBD"},                  // a cut sequence inside the brackets
       {"Track 1 - [Spa", "Pista 1 - [Spa"},        // no closing bracket
   };
-  for (const auto& c : casos) EXPECT_EQ(pistas::_nom_pista(c.nombre, "Sin sonido"), c.esperado) << c.nombre;
+  for (const auto& c : casos) EXPECT_EQ(pistas::nom_pista(c.nombre, "Sin sonido"), c.esperado) << c.nombre;
 }
 
 TEST(Pistas, FilasDeUnaListaDePistas) {

@@ -267,7 +267,7 @@ void Recordatorios::_aviso_equipo() {
   const auto* e = relevancia::aviso_equipo(entradas, eq.nombres, ahora_min, _equipo_avisados);
   if (!e) return;
   _equipo_avisados.insert(relevancia::clave_aviso(*e));
-  const int m = recordatorios::_min_hora(e->hora);
+  const int m = recordatorios::min_hora(e->hora);
   const int falta = (m < 0 ? 0 : m) - ahora_min;
   OpcionesBanda o;
   o.img = _logo();
