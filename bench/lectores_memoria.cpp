@@ -128,9 +128,9 @@ double ms_de(F&& f) {
 // its table read (here refused).
 void leer_cartelera(const std::string& pagina) {
   const std::string t = cartelera::decodificar(pagina, "text/html; charset=utf-8");
-  if (cartelera::_desde_datos(t)) std::abort();
+  if (cartelera::desde_datos(t)) std::abort();
   try {
-    (void)cartelera::_desde_tabla(t);
+    (void)cartelera::desde_tabla(t);
   } catch (const cartelera::ErrorCartelera&) {
     return;
   }
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
   medir("cartelera_honda",
         "self.__next_f.push([1,\"[{\\\"fecha\\\":\\\"2026-01-02\\\",\\\"emisiones\\\":" + std::string(105000, '[') +
             std::string(105000, ']') + "}]\"])",
-        [](const std::string& t) { (void)cartelera::_desde_datos(t); });
+        [](const std::string& t) { (void)cartelera::desde_datos(t); });
   {
     std::string x = "<tv><programme";
     for (int i = 0; i < 200000; ++i) x += " a" + std::to_string(i) + "=\"\"";

@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
                                                "text/html; charset=windows-1252", "application/octet-stream"};
   const std::string_view cuerpo(reinterpret_cast<const char*>(datos) + 1, largo - 1);
   const std::string html = cartelera::decodificar(cuerpo, TIPOS[datos[0] % 5]);
-  cartelera::_desde_datos(html);
+  cartelera::desde_datos(html);
   try {
-    cartelera::_desde_tabla(html);
+    cartelera::desde_tabla(html);
   } catch (const cartelera::ErrorCartelera&) {
     // A table refused unread: the page's own fault, as the reader says.
   }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   cast_casa::leer_mdns(d);
   if (largo > 0) {
     try {
-      cast_casa::_nombre_dns(d, datos[0] % largo);
+      cast_casa::nombre_dns(d, datos[0] % largo);
     } catch (const std::out_of_range&) {
     }
   }

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
   std::string bufer(reinterpret_cast<const char*>(datos), largo);
   try {
-    for (const auto& m : cast_casa::_cortar_tramas(bufer)) cast_casa::leer_mensaje_cast(m);
+    for (const auto& m : cast_casa::cortar_tramas(bufer)) cast_casa::leer_mensaje_cast(m);
   } catch (const cast_casa::ErrorMensajeCast&) {
   }
   try {

@@ -5,6 +5,6 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
-  cast_casa::_location_ssdp(std::string_view(reinterpret_cast<const char*>(datos), largo));
+  cast_casa::location_ssdp(std::string_view(reinterpret_cast<const char*>(datos), largo));
   return 0;
 }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   const auto a = escudos::leer_ambiguedad(texto, "/carpeta/assets");
   (void)escudos::leer_extra(texto);
   for (const auto& [k, v] : d) {
-    (void)escudos::_id_logo(v);
+    (void)escudos::id_logo(v);
     (void)escudos::aceptable(escudos::limpio(k), v);
   }
   for (const auto& [k, por] : a.amb) (void)escudos::limpio(k);

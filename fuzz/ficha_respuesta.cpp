@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     std::set<std::string> claves;
     for (const auto& x : fila.items) {
       if (x.id() == "1") __builtin_trap();  // the card's own title
-      if (!claves.insert(post_play::_clave_dup(x)).second && fila.motivo.rfind("Con ", 0) == 0) __builtin_trap();
+      if (!claves.insert(post_play::clave_dup(x)).second && fila.motivo.rfind("Con ", 0) == 0) __builtin_trap();
     }
   }
   return 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     try {
       const auto f = control_tv::foto_de(r["repro"]);
       control_tv::clave_foto(f);
-      control_tv::posicion(f.pos, f.dur, f.vel, f.jugando, f.cargando, f.tipo == "vivo", 1234.5);
+      control_tv::posicion(f.pos, f.dur, f.vel, f.jugando, f.cargando, f.tipo == TipoItem::vivo, 1234.5);
       control_tv::etiqueta_vel(f.vel);
       control_tv::reloj(double(f.dur));
     } catch (const std::invalid_argument&) {

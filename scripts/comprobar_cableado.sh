@@ -1,10 +1,17 @@
 #!/bin/sh
 # Checks the window floor's wiring against its table, src/app/ventana/cableado.txt: each feature,
-# what it owns, its files and the neighbours it may call. It reads the calls in the window code
-# (src/main.cpp, src/ui, every src/<folder>/ventana/) and fails when
+# what it owns, its files, the neighbours it may call and the ones App hands it. It reads the
+# window code (src/main.cpp, src/ui, every src/<folder>/ventana/) as the compiler's tokens do:
+# comments and string literals are blanked, and a call may be split over lines or spaced
+# (`app_` then `.guia()`, `guia ()`). It fails when
 #  - a file calls a neighbour (`x.sesion()`, `x->guia()`, or App's own `guia_->`) that its
-#    feature's line does not list, or a file with such calls belongs to no feature;
-#  - a feature lists a neighbour none of its files calls, or a file pattern that matches nothing;
+#    feature's "calls" line does not list;
+#  - App's constructor hands a feature a neighbour in a lambda (`[p = pip_.get()]` inside the
+#    call on that feature, `emergentes_->conectar(...)`; a lambda held by App itself when no
+#    feature receives it) that the feature's "gets" line does not list;
+#  - a window file belongs to no feature, or to two;
+#  - a feature lists a neighbour none of its files calls or is handed, or a file pattern that
+#    matches nothing;
 #  - the map at the top of src/app/ventana/app.h is not the one the table makes.
 # Usage: comprobar_cableado.sh [project folder] [--escribir]; --escribir rewrites the map in
 # app.h from the table instead of comparing it. Exits 1 and lists every fault when there is one.
@@ -54,8 +61,67 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
     }
     return r linea "\n"
   }
-  # The table: "feature <Class> <accessor>..." opens an entry; "owns", "files" and "calls"
-  # lines belong to the entry above them and may repeat.
+  # The text of a file as the compiler reads its tokens: comments and string and character
+  # literals become blanks (a literal keeps its quotes), and every line break stays, so that the line of a
+  # match can be counted.
+  function leer(archivo,    l, fuera, c, p, q, d, n) {
+    texto = ""
+    modo = ""
+    while ((getline l < archivo) > 0) {
+      fuera = ""
+      while (l != "") {
+        if (modo == "bloque") {
+          if (!(p = index(l, "*/"))) { l = ""; break }
+          l = substr(l, p + 2); modo = ""; fuera = fuera " "; continue
+        }
+        if (modo == "crudo") {
+          if (!(p = index(l, cierre))) { l = ""; break }
+          l = substr(l, p + length(cierre)); modo = ""; fuera = fuera "\"\""; continue
+        }
+        if (!match(l, /\/\/|\/\*|R"|"|'\''/)) { fuera = fuera l; break }
+        p = RSTART; c = substr(l, p, RLENGTH)
+        if (c == "R\"" && p > 1 && substr(l, p - 1, 1) ~ /[A-Za-z0-9_]/) { fuera = fuera substr(l, 1, p + 1); l = substr(l, p + 2); continue }
+        if (c == "'\''" && p > 1 && substr(l, p - 1, 1) ~ /[0-9A-Fa-f]/) { fuera = fuera substr(l, 1, p); l = substr(l, p + 1); continue }
+        fuera = fuera substr(l, 1, p - 1)
+        if (c == "//") { l = ""; break }
+        if (c == "/*") { modo = "bloque"; l = substr(l, p + 2); continue }
+        if (c == "R\"") {
+          q = index(substr(l, p + 2), "(")
+          cierre = ")" substr(l, p + 2, q - 1) "\""
+          modo = "crudo"; l = substr(l, p + 2 + q); fuera = fuera " "; continue
+        }
+        # A quoted literal, escapes and all.
+        n = length(l)
+        for (q = p + 1; q <= n; q++) {
+          d = substr(l, q, 1)
+          if (d == "\\") { q++; continue }
+          if (d == c) break
+        }
+        fuera = fuera c c
+        l = substr(l, q + 1)
+      }
+      texto = texto fuera "\n"
+    }
+    close(archivo)
+  }
+  # The line of the character at `pos` of texto.
+  function linea_de(pos,    t) {
+    t = substr(texto, 1, pos)
+    return gsub(/\n/, "", t) + 1
+  }
+  # Where statements end in texto: every ";", "{" or "}" outside parentheses (the body of a
+  # lambda inside a call is part of the statement of that call).
+  function limites(    i, n, c, hondo) {
+    nlim = 0; hondo = 0; n = length(texto)
+    for (i = 1; i <= n; i++) {
+      c = substr(texto, i, 1)
+      if (c == "(") hondo++
+      else if (c == ")") hondo--
+      else if (hondo == 0 && (c == ";" || c == "{" || c == "}")) lim[++nlim] = i
+    }
+  }
+  # The table: "feature <Class> <accessor>..." opens an entry; "owns", "files", "calls" and
+  # "gets" lines belong to the entry above them and may repeat.
   FNR == NR {
     sub(/#.*/, "")
     if (NF == 0) next
@@ -69,6 +135,7 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
     if ($1 == "owns") { t = $0; sub(/^[ \t]*owns[ \t]+/, "", t); posee[ne] = posee[ne] (posee[ne] == "" ? "" : " ") t }
     else if ($1 == "files") { for (i = 2; i <= NF; i++) { np[ne]++; pat[ne, np[ne]] = $i; usado_pat[ne, np[ne]] = 0 } }
     else if ($1 == "calls") { for (i = 2; i <= NF; i++) { nl[ne]++; llama[ne, nl[ne]] = $i; puede[ne, $i] = 1 } }
+    else if ($1 == "gets") { for (i = 2; i <= NF; i++) { ng[ne]++; recibe[ne, ng[ne]] = $i; puede_recibir[ne, $i] = 1 } }
     else fallo("cableado.txt:" FNR ": clave desconocida " $1)
     next
   }
@@ -78,11 +145,16 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
         c = llama[e, j]
         if (c != "*" && !(c in dueno_acc)) fallo("cableado.txt: " nombre[e] " llama a " c ", que no es una feature")
       }
+      for (j = 1; j <= ng[e]; j++)
+        if (!(recibe[e, j] in dueno_acc)) fallo("cableado.txt: " nombre[e] " recibe " recibe[e, j] ", que no es una feature")
     }
     accs = ""
     for (a in dueno_acc) accs = accs (accs == "" ? "" : "|") a
-    llamada = "[][A-Za-z_0-9)]+(\\.|->)(" accs ")\\(\\)"
-    campo = "(^|[^A-Za-z_0-9.>])(" accs ")_(->|\\.)"
+    sp = "[[:space:]]*"
+    llamada = "[][A-Za-z_0-9)]" sp "(\\.|->)" sp "(" accs ")" sp "\\(" sp "\\)"
+    campo = "(^|[^A-Za-z_0-9.>[:space:]])" sp "(" accs ")_" sp "(->|\\.)"
+    captura = "[[,]" sp "[A-Za-z_][A-Za-z_0-9]*" sp "=" sp "(" accs ")_" sp "\\." sp "get" sp "\\(" sp "\\)"
+    receptor_re = "(^|[^A-Za-z_0-9.>[:space:]])" sp "(" accs ")_" sp "->"
     while ((getline rel < lista) > 0) {
       e = 0
       for (k = 1; k <= ne; k++)
@@ -92,32 +164,54 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
             e = k
             usado_pat[k, j] = 1
           }
-      n = 0
-      while ((getline linea < (src rel)) > 0) {
-        n++
-        sub(/(^|[ \t])\/\/.*/, "", linea)
-        resto = linea
-        # The earliest call or field of the line, one after another.
-        while (1) {
-          p1 = match(resto, llamada); s1 = RSTART; l1 = RLENGTH
-          p2 = match(resto, campo); s2 = RSTART; l2 = RLENGTH
-          if (!p1 && !p2) break
-          if (p1 && (!p2 || s1 <= s2)) {
-            trozo = substr(resto, s1, l1); resto = substr(resto, s1 + l1)
-            sub(/\(\)$/, "", trozo); sub(/.*(\.|->)/, "", trozo)
-          } else {
-            trozo = substr(resto, s2, l2); resto = substr(resto, s2 + l2)
-            sub(/_(->|\.)$/, "", trozo); sub(/^[^A-Za-z_]/, "", trozo)
-          }
-          destino = dueno_acc[trozo]
-          if (!e) { if (!(rel in sin_dueno)) fallo(rel ":" n ": llama a " primario[destino] " y no es de ninguna feature de cableado.txt"); sin_dueno[rel] = 1; continue }
-          if (destino == e) continue
-          llamado[e, destino] = 1
-          if (!puede[e, "*"] && !puede[e, primario[destino]])
-            fallo(rel ":" n ": " nombre[e] " llama a " primario[destino] ", que cableado.txt no le permite")
+      if (!e) fallo(rel ": no es de ninguna feature de cableado.txt")
+      leer(src rel)
+      # The earliest call or field of the text, one after another.
+      resto = texto
+      pos = 0
+      while (1) {
+        p1 = match(resto, llamada); s1 = RSTART; l1 = RLENGTH
+        p2 = match(resto, campo); s2 = RSTART; l2 = RLENGTH
+        if (!p1 && !p2) break
+        if (p1 && (!p2 || s1 <= s2)) {
+          trozo = substr(resto, s1, l1); ini = s1; resto = substr(resto, s1 + l1); pos += s1 + l1 - 1
+          sub(/[[:space:]]*\([[:space:]]*\)$/, "", trozo); sub(/.*(\.|->)[[:space:]]*/, "", trozo)
+        } else {
+          trozo = substr(resto, s2, l2); ini = s2; resto = substr(resto, s2 + l2); pos += s2 + l2 - 1
+          sub(/_[[:space:]]*(->|\.)$/, "", trozo); sub(/^[^A-Za-z_]*/, "", trozo)
         }
+        sub(/[[:space:]].*$/, "", trozo)
+        destino = dueno_acc[trozo]
+        if (!e || destino == e) continue
+        llamado[e, destino] = 1
+        if (!puede[e, "*"] && !puede[e, primario[destino]])
+          fallo(rel ":" linea_de(pos) ": " nombre[e] " llama a " primario[destino] ", que cableado.txt no le permite")
       }
-      close(src rel)
+      # The neighbours handed to a feature in a lambda: the statement that holds the capture
+      # names its receiver first (`barra_tv_->al_enviar([b = ...])`), or App holds it.
+      resto = texto
+      pos = 0
+      limites_hechos = 0
+      while (match(resto, captura)) {
+        trozo = substr(resto, RSTART, RLENGTH)
+        ini = pos + RSTART
+        resto = substr(resto, RSTART + RLENGTH); pos = ini + RLENGTH - 1
+        sub(/_[[:space:]]*\.[[:space:]]*get.*$/, "", trozo); sub(/.*=[[:space:]]*/, "", trozo)
+        dado = dueno_acc[trozo]
+        if (!limites_hechos) { limites(); limites_hechos = 1 }
+        desde = 0
+        for (k = 1; k <= nlim && lim[k] < ini; k++) desde = lim[k]
+        frase = substr(texto, desde + 1, ini - desde - 1)
+        quien = 1
+        if (match(frase, receptor_re)) {
+          r = substr(frase, RSTART, RLENGTH); sub(/_[[:space:]]*->$/, "", r); sub(/^[^A-Za-z_]*/, "", r)
+          quien = dueno_acc[r]
+        }
+        if (quien == dado) continue
+        recibido[quien, dado] = 1
+        if (!puede_recibir[quien, primario[dado]])
+          fallo(rel ":" linea_de(ini) ": App le da a " nombre[quien] " una orden de " primario[dado] ", que la linea gets de cableado.txt no lista")
+      }
     }
     for (e = 1; e <= ne; e++) {
       for (j = 1; j <= np[e]; j++) if (!usado_pat[e, j]) fallo("cableado.txt: " nombre[e] ": ningun archivo es " pat[e, j])
@@ -126,6 +220,11 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
         if (c != "*" && (c in dueno_acc) && !llamado[e, dueno_acc[c]])
           fallo("cableado.txt: " nombre[e] " puede llamar a " c ", y ninguno de sus archivos lo hace")
       }
+      for (j = 1; j <= ng[e]; j++) {
+        c = recibe[e, j]
+        if ((c in dueno_acc) && !recibido[e, dueno_acc[c]])
+          fallo("cableado.txt: " nombre[e] " recibe " c ", y App no se lo da")
+      }
     }
     # The map for app.h.
     for (e = 1; e <= ne; e++) {
@@ -133,6 +232,9 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
       for (j = 1; j <= nl[e]; j++) vecinos = vecinos (j > 1 ? ", " : "") (llama[e, j] == "*" ? "every feature" : llama[e, j])
       printf "%s", envolver("//   " nombre[e] ": ", "//     ", posee[e]) > mapa
       printf "%s", envolver("//     -> ", "//        ", (vecinos == "" ? "(none)" : vecinos)) > mapa
+      dados = ""
+      for (j = 1; j <= ng[e]; j++) dados = dados (j > 1 ? ", " : "") recibe[e, j]
+      if (dados != "") printf "%s", envolver("//     <- App hands it: ", "//        ", dados) > mapa
     }
     close(mapa)
     exit (fallos ? 1 : 0)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Reads the C++ files under src/, tests/, bench/ and fuzz/ and fails on two kinds of residue:
 #  - a comment that states a rule as another language's or library's function ("re.sub",
-#    "str.isdigit", Pillow, Python): the program's rules are said in its own words;
+#    "re.IGNORECASE", "str.isdigit", "os.path.join", "json.loads", Pillow or PIL, Python in
+#    either case): the program's rules are said in its own words;
 #  - a parameter or value silenced with a cast to void ("(void)x;") without a reason on its
 #    line: an unused parameter goes unnamed or [[maybe_unused]], and -Wunused-parameter (on
 #    with -Wall -Wextra, an error with -Werror) keeps the rest honest.
@@ -38,7 +39,8 @@ find $carpetas -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name
         codigo = substr(linea, 1, i + q - 2)
         break
       }
-      if (comentario ~ /(^|[^A-Za-z0-9_])(re|str)\.[a-z_]+/ || comentario ~ /(^|[^A-Za-z0-9_])(Pillow|Python|unicodedata\.|json\.dumps)/) {
+      if (comentario ~ /(^|[^A-Za-z0-9_.\/])(re|str|os|json|math|shutil)\.[A-Za-z_]+/ ||
+          comentario ~ /(^|[^A-Za-z0-9_])([Pp]illow|PIL|[Pp]ython)([^A-Za-z0-9_]|$)/ || comentario ~ /unicodedata\./) {
         printf "%s:%d: comentario en palabras de otro lenguaje: %s\n", FILENAME, FNR, $0; fallos++
       }
       if (codigo ~ /^[ \t]*\(void\)[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*;[ \t]*$/ && comentario == "") {

@@ -25,9 +25,6 @@ class Oyentes {
     }
   }
 
-  // Drops every listener (their owners are going).
-  void vaciar() { lista_.clear(); }
-
  private:
   std::vector<std::function<void(Args...)>> lista_;
 };

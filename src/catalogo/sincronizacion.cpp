@@ -1,6 +1,7 @@
 #include "catalogo/sincronizacion.h"
 
 #include "app/json_valor.h"
+#include "app/registro.h"
 #include "app/trabajos.h"
 #include "catalogo/claves.h"
 #include "catalogo/historial.h"
@@ -537,11 +538,13 @@ void Sincronizacion::fusionar_respuesta(const Json& r, const Contexto& c) {
       if (e_.refrescar) e_.refrescar();
     } catch (...) {
       // A screen's refresh failing must not stop the profile's repaint below.
+      if (e_.registrar) e_.registrar("refresco tras sincronizar: " + app::detalle_excepcion());
     }
     try {
       if (e_.pintar_perfil) e_.pintar_perfil();
     } catch (...) {
       // The profile chip's repaint failed: the next change paints it again.
+      if (e_.registrar) e_.registrar("perfil tras sincronizar: " + app::detalle_excepcion());
     }
     if (e_.repintar_abiertos) e_.repintar_abiertos(f.perfiles_cambiaron);
   }

@@ -82,7 +82,7 @@ Canales elegir(const std::vector<std::string_view>& claves, const IndicePlatafor
     const auto it = idx.find(std::string(clave));
     if (it == idx.end()) continue;
     for (const ItemCatalogo* c : it->second)
-      if (ids.insert(c->id()).second) vistos.emplace_back(_preferencia(*c), c);
+      if (ids.insert(c->id()).second) vistos.emplace_back(preferencia(*c), c);
   }
   std::stable_sort(vistos.begin(), vistos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Canales r;
@@ -179,7 +179,7 @@ std::vector<std::string> _palabras(std::string_view texto) {
   return r;
 }
 
-Preferencia _preferencia(const ItemCatalogo& canal) {
+Preferencia preferencia(const ItemCatalogo& canal) {
   std::string n = texto::mayusculas(canal.nombre());
   const int feed = n.find("(CHI)") != std::string::npos || n.starts_with("CHI") ? 0 : 1;
   const int calidad = n.find("FHD") != std::string::npos ? 0 : n.find("HD") != std::string::npos ? 1 : 2;

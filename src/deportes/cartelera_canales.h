@@ -52,7 +52,7 @@ struct Preferencia {
   std::string nombre;  // upper-cased
   auto operator<=>(const Preferencia&) const = default;
 };
-Preferencia _preferencia(const ItemCatalogo& canal);
+Preferencia preferencia(const ItemCatalogo& canal);
 
 // Records are referred to by pointer: the caller keeps its channel list alive with the index.
 using Canales = std::vector<const ItemCatalogo*>;

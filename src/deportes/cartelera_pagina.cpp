@@ -235,7 +235,7 @@ Emision _limpiar(const Json& e) {
   return Emision{std::move(v[0]), std::move(v[1]), std::move(v[2]), std::move(v[3])};
 }
 
-std::optional<std::vector<DiaCartelera>> _desde_datos(std::string_view html) {
+std::optional<std::vector<DiaCartelera>> desde_datos(std::string_view html) {
   // The literal's pieces cannot overlap, so possessive repeats match exactly what plain ones
   // would, without backtracking over a long string.
   static const texto::Regex push(R"re(self\.__next_f\.push\(\[1,\s*("(?:[^"\\]++|\\.)*+")\]\))re");
@@ -277,7 +277,7 @@ std::optional<std::vector<DiaCartelera>> _desde_datos(std::string_view html) {
   return dias;
 }
 
-std::optional<std::vector<DiaCartelera>> _desde_tabla(std::string_view html) {
+std::optional<std::vector<DiaCartelera>> desde_tabla(std::string_view html) {
   Tabla t;
   t.alimentar(html);
   if (t.filas.empty()) return std::nullopt;
@@ -314,8 +314,8 @@ std::vector<DiaCartelera> obtener(const OrigenCartelera& origen) {
   p.opciones.bundle = origen.bundle;
   const red::Respuesta r = cliente.enviar(p);
   const std::string texto = decodificar(r.cuerpo, r.cabeceras.valor("Content-Type").value_or(""));
-  if (auto d = _desde_datos(texto)) return std::move(*d);
-  if (auto d = _desde_tabla(texto)) return std::move(*d);
+  if (auto d = desde_datos(texto)) return std::move(*d);
+  if (auto d = desde_tabla(texto)) return std::move(*d);
   throw ErrorCartelera(std::string(ERROR_FORMATO));
 }
 

@@ -11,7 +11,7 @@
 // one side's key words are found among the other event's words (Spanish place names also by
 // their English form when merging sources); tennis compares each side's last key word only.
 //
-// Every function here is pure except the two memos of _claves and _palabras_eq, which are
+// Every function here is pure except the two memos of _claves and palabras_eq, which are
 // safe from any thread. The scoreboard fetches live in espn.h, the crests in escudos.h.
 #pragma once
 
@@ -58,7 +58,7 @@ const std::vector<FilaClaves>& _CLAVES();
 const std::vector<std::string>& _FUTBOL();
 
 // Whether `texto`, lower-cased, holds one of `claves` (each trimmed) as a whole word.
-bool _calza(std::string_view texto, const std::vector<std::string>& claves);
+bool calza(std::string_view texto, const std::vector<std::string>& claves);
 // The sport of the first keyword row with a hit, else `defecto` (none when given none).
 std::optional<std::string> clasificar(std::string_view competencia,
                                       std::optional<std::string> defecto = std::string("futbol"));
@@ -128,7 +128,7 @@ struct Competicion {
   std::string evento;
 };
 // Throws for an answer of the wrong shape (see espn.h); an absent answer gives nothing.
-std::vector<Competicion> _eventos_espn(const Json* j, Fecha dia);
+std::vector<Competicion> eventos_espn(const Json* j, Fecha dia);
 // "2026-10-28T23:00Z" and other ISO 8601 date-times with an offset, as epoch seconds.
 std::optional<double> instante_iso(std::string_view t);
 
@@ -150,8 +150,8 @@ std::string _sigla(const Json& x);
 std::string _hhmm(hora_chile::FechaHora t);
 // Minutes of "HH:MM": hours from the first two characters, minutes from the fourth and fifth
 // (blanks around each and a sign allowed); none when unreadable.
-std::optional<int> _min_hora(std::string_view h);
-inline std::optional<int> _min(std::string_view h) { return _min_hora(h); }
+std::optional<int> min_hora(std::string_view h);
+inline std::optional<int> _min(std::string_view h) { return min_hora(h); }
 
 // The fields the time rules read of a guide event.
 struct Horario {
@@ -184,7 +184,7 @@ struct Lado {
 inline Lado lado(const EntradaGuia& e) { return {e.hora, e.evento, e.deporte}; }
 inline Lado lado(const RegistroMarcador& r) { return {r.hora, r.evento, r.deporte}; }
 
-bool _equipos_iguales(const Lado& a, const Lado& b);
+bool equipos_iguales(const Lado& a, const Lado& b);
 // The record of the same teams that starts closest to the entry, within `tolerancia` minutes
 // (the first in list order on a tie), or nullptr.
 const RegistroMarcador* marcador_de(const EntradaGuia& entrada, const std::vector<RegistroMarcador>& marcadores,
@@ -193,7 +193,7 @@ const RegistroMarcador* marcador_de(const EntradaGuia& entrada, const std::vecto
 // The word signature of an event under one version of the alias tables: its words and their
 // English equivalents. Shared, read-only results from a memo.
 using Firma = std::vector<std::string>;  // sorted, unique
-std::shared_ptr<const Firma> _palabras_eq(std::string_view evento,
+std::shared_ptr<const Firma> palabras_eq(std::string_view evento,
                                           const std::shared_ptr<const cartelera::TablasAlias>& tablas);
 bool _mismo(const EntradaGuia& a, const EntradaGuia& b, const std::shared_ptr<const cartelera::TablasAlias>& tablas);
 // The sources of one day merged into one entry per event, sorted by hour (empty last); the
@@ -220,8 +220,8 @@ inline constexpr std::string_view EQUIPO = "EQUIPO";
 inline constexpr std::string_view POSIBLE = "POSIBLE";
 
 using Palabras = std::unordered_set<std::string>;
-Palabras _distintivas(std::string_view t, const std::vector<const Palabras*>& fuera);
-cartelera::Canales _por_equipo(std::string_view evento, const std::vector<const cartelera::CanalEvento*>& fijos,
+Palabras distintivas(std::string_view t, const std::vector<const Palabras*>& fuera);
+cartelera::Canales por_equipo(std::string_view evento, const std::vector<const cartelera::CanalEvento*>& fijos,
                                std::string_view liga);
 // Channels likely to carry the event though the account does not name it, with their tag,
 // "CANCHA" and "TORNEO" (today only), then "EQUIPO", then "POSIBLE" when nothing else is known.

@@ -99,7 +99,7 @@ const std::vector<std::string>& _FUTBOL() {
   return f;
 }
 
-bool _calza(std::string_view texto, const std::vector<std::string>& claves) {
+bool calza(std::string_view texto, const std::vector<std::string>& claves) {
   return calza_minusculas(texto::minusculas(texto), claves);
 }
 
@@ -131,10 +131,10 @@ std::string deporte_evento(std::string_view liga, std::string_view cat, std::str
                            const DeporteDe& deporte_de) {
   if (auto d = clasificar(liga, std::nullopt)) return *d;
   if (auto d = clasificar(cat, std::nullopt)) return *d;
-  if (_calza(liga, _FUTBOL())) return "futbol";
+  if (calza(liga, _FUTBOL())) return "futbol";
   if (auto d = deporte_por_equipos(titulo, deporte_de)) return *d;
   if (auto d = clasificar(titulo, std::nullopt)) return *d;
-  return _calza(titulo, _FUTBOL()) ? "futbol" : "otros";
+  return calza(titulo, _FUTBOL()) ? "futbol" : "otros";
 }
 
 EntradaGuia _entrada(std::string hora, std::string evento, std::string competencia, std::string deporte,

@@ -61,7 +61,7 @@ std::shared_ptr<const Claves> _claves(std::string_view evento) {
   });
 }
 
-bool _equipos_iguales(const Lado& a, const Lado& b) {
+bool equipos_iguales(const Lado& a, const Lado& b) {
   const bool tenis = a.deporte == "tenis" || b.deporte == "tenis";
   const auto de_b = palabras_de(b.evento);
   if (cubre(a.evento, tenis, [&](const std::string& w) { return de_b.contains(w); })) return true;
@@ -80,7 +80,7 @@ const RegistroMarcador* marcador_de(const EntradaGuia& entrada, const std::vecto
     const auto hm = _min(r.hora);
     if (!hm) continue;
     const int dif = std::abs(*ha - *hm);
-    if (dif > tolerancia || !_equipos_iguales(lado(entrada), lado(r))) continue;
+    if (dif > tolerancia || !equipos_iguales(lado(entrada), lado(r))) continue;
     if (!mejor || dif < mejor_dif) {
       mejor = &r;
       mejor_dif = dif;
@@ -115,7 +115,7 @@ hora_chile::FechaHora instante_hora(std::string_view hora, hora_chile::FechaHora
   return dia + hours(h) + minutes(m);
 }
 
-std::shared_ptr<const Firma> _palabras_eq(std::string_view evento,
+std::shared_ptr<const Firma> palabras_eq(std::string_view evento,
                                           const std::shared_ptr<const cartelera::TablasAlias>& tablas) {
   static Memo<FirmaGuardada> memo(4096);
   const std::string clave =
@@ -140,7 +140,7 @@ std::shared_ptr<const Firma> _palabras_eq(std::string_view evento,
 bool _mismo(const EntradaGuia& a, const EntradaGuia& b, const std::shared_ptr<const cartelera::TablasAlias>& tablas) {
   const bool tenis = a.deporte == "tenis" || b.deporte == "tenis";
   const auto cubre_eq = [&](const EntradaGuia& x, const EntradaGuia& y) {
-    const auto firma = _palabras_eq(y.evento, tablas);
+    const auto firma = palabras_eq(y.evento, tablas);
     const auto en = [&](const std::string& w) { return std::binary_search(firma->begin(), firma->end(), w); };
     return cubre(x.evento, tenis, [&](const std::string& w) {
       if (en(w)) return true;
@@ -162,7 +162,7 @@ std::vector<EntradaGuia> unir(const std::vector<std::vector<EntradaGuia>>& lista
   std::unordered_map<std::string, std::vector<std::size_t>> por_palabra;
   for (std::size_t li = 0; li < listas.size(); ++li) {
     for (const EntradaGuia& x : listas[li]) {
-      const auto firma = _palabras_eq(x.evento, tablas);
+      const auto firma = palabras_eq(x.evento, tablas);
       std::set<std::size_t> candidatos;
       for (const auto& w : *firma)
         if (const auto it = por_palabra.find(w); it != por_palabra.end())

@@ -136,7 +136,7 @@ bool contiene_todas(const std::unordered_set<std::string>& ws, const Palabras& p
 
 }  // namespace
 
-Palabras _distintivas(std::string_view t, const std::vector<const Palabras*>& fuera) {
+Palabras distintivas(std::string_view t, const std::vector<const Palabras*>& fuera) {
   Palabras r;
   const std::string n = cartelera::norm(t);
   for (const auto w : texto::palabras(n)) {
@@ -148,7 +148,7 @@ Palabras _distintivas(std::string_view t, const std::vector<const Palabras*>& fu
   return r;
 }
 
-cartelera::Canales _por_equipo(std::string_view evento, const std::vector<const cartelera::CanalEvento*>& fijos,
+cartelera::Canales por_equipo(std::string_view evento, const std::vector<const cartelera::CanalEvento*>& fijos,
                                std::string_view liga) {
   static const texto::Regex parentesis(R"(\(.*?\))");
   static const texto::Regex vs(R"(\s+vs\.?\s+)", texto::ignorar_mayusculas);
@@ -198,8 +198,8 @@ std::vector<std::pair<const ItemCatalogo*, std::string_view>> relacionados(const
   };
   const auto es_evento = [](const cartelera::CanalEvento& e) { return cartelera::es_evento(e.canal->nombre()); };
 
-  const Palabras torneo = _distintivas(em.torneo.value_or(""), {&NO_TORNEO()});
-  const Palabras cancha = _distintivas(em.cancha.value_or(""), {&NO_CANCHA(), &NO_TORNEO()});
+  const Palabras torneo = distintivas(em.torneo.value_or(""), {&NO_TORNEO()});
+  const Palabras cancha = distintivas(em.cancha.value_or(""), {&NO_CANCHA(), &NO_TORNEO()});
   if (!torneo.empty() && es_hoy) {
     std::vector<const ItemCatalogo*> en_cancha, en_torneo;
     const std::size_t minimo = std::min<std::size_t>(2, torneo.size());
@@ -219,7 +219,7 @@ std::vector<std::pair<const ItemCatalogo*, std::string_view>> relacionados(const
     std::vector<const cartelera::CanalEvento*> fijos;
     for (const auto& e : idx_ev)
       if (!es_evento(e) && e.palabras.contains(l->second)) fijos.push_back(&e);
-    for (const auto* c : _por_equipo(em.evento, fijos, l->second)) poner(c, EQUIPO);
+    for (const auto* c : por_equipo(em.evento, fijos, l->second)) poner(c, EQUIPO);
   }
 
   if (r.empty() && !hay_exactos) {

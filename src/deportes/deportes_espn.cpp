@@ -89,7 +89,7 @@ std::optional<double> instante_iso(std::string_view t) {
   return local - desfase;
 }
 
-std::vector<Competicion> _eventos_espn(const Json* j, Fecha dia) {
+std::vector<Competicion> eventos_espn(const Json* j, Fecha dia) {
   std::vector<Competicion> r;
   if (!j) return r;
   for (const Json* e : suelto::lista(miembro(j, "events"))) {
@@ -173,7 +173,7 @@ bool _caliente(const Json* j, double ahora) {
   return false;
 }
 
-std::optional<int> _min_hora(std::string_view h) {
+std::optional<int> min_hora(std::string_view h) {
   const auto leer = [](std::string_view s) -> std::optional<int> {
     s = texto::recortar(s);
     bool negativo = false;
@@ -194,14 +194,14 @@ std::optional<int> _min_hora(std::string_view h) {
 
 bool es_vigente(const Horario& e, bool es_hoy, int ahora_min) {
   if (e.estado == "in" || !es_hoy) return true;
-  const auto m = _min_hora(e.hora);
+  const auto m = min_hora(e.hora);
   if (!m) return true;
   return *m >= ahora_min - hora_chile::duracion_min(e.deporte, e.competencia);
 }
 
 bool en_juego(const Horario& e, bool es_hoy, int ahora_min) {
   if (e.estado == "in") return es_hoy;
-  const auto m = _min_hora(e.hora);
+  const auto m = min_hora(e.hora);
   if (!es_hoy || !m) return false;
   return ahora_min - hora_chile::duracion_min(e.deporte, e.competencia) <= *m && *m <= ahora_min;
 }
@@ -333,7 +333,7 @@ std::vector<EntradaGuia> ApiEspn::_espn_liga_(std::string_view ruta, Fecha consu
   if (!l) throw std::out_of_range("liga desconocida");
   const Respuesta j = espn_json(ruta, consulta);
   std::vector<EntradaGuia> r;
-  for (const auto& k : _eventos_espn(j.get(), dia)) {
+  for (const auto& k : eventos_espn(j.get(), dia)) {
     Extra extra;
     if (l->deporte == "tenis") {
       const Json* n = miembro(k.e, "name");
@@ -425,7 +425,7 @@ std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fe
     const Fecha hoy = c_.hoy();
 
     std::vector<RegistroMarcador> r;
-    for (const auto& k : _eventos_espn(j.get(), dia)) {
+    for (const auto& k : eventos_espn(j.get(), dia)) {
       if (k.evento.empty()) continue;
       const Json* st = estado_de(k.e, k.c);
       const Json* tipo = o_vacio(miembro(st, "type"));

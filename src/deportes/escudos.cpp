@@ -104,7 +104,7 @@ std::string limpio(std::string_view t) {
   return r;
 }
 
-std::string _id_logo(std::string_view u) {
+std::string id_logo(std::string_view u) {
   static const texto::Regex re(R"(teamlogos/([a-z]+/500/[^/.]+))");
   const auto m = re.buscar(u);
   return m ? std::string(m->grupo(1)) : std::string();
@@ -243,7 +243,7 @@ std::set<std::string> Escudos::paises(std::string_view nombre) {
     return r;
   }
   const auto& pais = _amb_cargar().pais;
-  if (const auto it = pais.find(_id_logo(_buscar_simple(k))); it != pais.end() && !it->second.empty())
+  if (const auto it = pais.find(id_logo(_buscar_simple(k))); it != pais.end() && !it->second.empty())
     return {it->second};
   return {};
 }

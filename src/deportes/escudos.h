@@ -52,7 +52,7 @@ inline constexpr std::uint64_t MAX_PIXELES_ESCUDO = 16'000'000;
 
 std::string limpio(std::string_view t);
 // "soccer/500/86" of ".../teamlogos/soccer/500/86.png", else empty.
-std::string _id_logo(std::string_view u);
+std::string id_logo(std::string_view u);
 // Whether a search result's display name carries the searched name's important words (all
 // of one or two, all but one of three or more).
 bool aceptable(std::string_view k, std::string_view nombre_espn);

@@ -181,7 +181,7 @@ std::vector<FaseCopa> parsear_copa(const std::vector<const Json*>& eventos,
 std::vector<PartidoCopa> ordenar_fase(const std::vector<PartidoCopa>& partidos);
 std::string nombre_ronda(std::string_view slug);
 std::string traducir_nota_partido(std::string_view n);
-std::string _gol_txt(const Json* x);
+std::string gol_txt(const Json* x);
 
 // ---- Live provisional table ----
 

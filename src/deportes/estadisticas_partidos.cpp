@@ -140,7 +140,7 @@ std::vector<PartidoEquipo> Estadisticas::calendario(const LigaEstadisticas& l, s
 
 // ---- Cups ----
 
-std::string _gol_txt(const Json* x) {
+std::string gol_txt(const Json* x) {
   const Json* s = miembro(x, "score");
   if (s && s->is_object()) return texto_de(miembro(s, "displayValue"));
   if (s && s->is_number_integer()) return texto_de(s);
@@ -236,8 +236,8 @@ std::vector<FaseCopa> parsear_copa(const std::vector<const Json*>& eventos, std:
     p.logo_visita = _logo(eq_visita);
     p.estado = texto_de(miembro(st, "state"));
     if (p.estado != "pre") {
-      p.gl = _gol_txt(casa);
-      p.gv = _gol_txt(visita);
+      p.gl = gol_txt(casa);
+      p.gv = gol_txt(visita);
     }
     p.detalle = texto_de(miembro(st, "shortDetail"));
     p.nota = traducir_nota_partido(texto_de(miembro(primero(miembro(c, "notes")), "headline")));
@@ -292,7 +292,7 @@ std::vector<PartidoEnJuego> parsear_en_juego(const Json& j) {
     if (texto_de(miembro(tipo, "state")) != "in") continue;
     const auto [casa, visita] = lados(lista(miembro(c, "competitors")), false);
     if (vacio(casa) || vacio(visita)) continue;
-    const auto goles = [](const Json* x) { return digitos(_gol_txt(x)).value_or(0); };
+    const auto goles = [](const Json* x) { return digitos(gol_txt(x)).value_or(0); };
     const Json* corto = miembro(tipo, "shortDetail");
     r.push_back({texto_de(miembro(o_vacio(miembro(casa, "team")), "id")),
                  texto_de(miembro(o_vacio(miembro(visita, "team")), "id")), goles(casa), goles(visita),

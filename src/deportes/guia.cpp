@@ -165,7 +165,7 @@ std::string texto_canales(std::size_t n, bool todos_posibles, bool abierto) {
 bool hay_campana(bool en_juego, std::string_view hora, Fecha dia, Fecha hoy, bool vigente, int ahora_min) {
   if (en_juego || hora.empty()) return false;
   if (sys_days(dia) > sys_days(hoy)) return true;
-  const auto m = deportes::_min_hora(hora);
+  const auto m = deportes::min_hora(hora);
   return vigente && m && *m > ahora_min;
 }
 

@@ -337,7 +337,7 @@ void fijar_hosts_confiables(std::string host_api, std::string sufijo_backend) {
   g_confiables.publicar(std::make_shared<const Confiables>(Confiables{std::move(host_api), std::move(sufijo_backend)}));
 }
 
-bool _host_ok(std::string_view h) {
+bool host_ok(std::string_view h) {
   const auto c = g_confiables.leer();
   if (!c || h.empty()) return false;
   if (!c->host_api.empty() && h == c->host_api) return true;
@@ -346,7 +346,7 @@ bool _host_ok(std::string_view h) {
 
 void aprender(const red::Respuesta& r, double t0, double t1) {
   try {
-    if (!_host_ok(host_de(r.url))) return;
+    if (!host_ok(host_de(r.url))) return;
     const auto date = r.cabeceras.valor("Date");
     if (!date || date->empty()) return;
     const time_t fecha = curl_getdate(date->c_str(), nullptr);

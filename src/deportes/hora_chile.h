@@ -97,7 +97,7 @@ std::optional<double> desfase_de_date(std::optional<double> date_seg, std::int64
 // The hosts whose Date headers are trusted: the sports API's host (exact match) and the
 // domain suffix shared by the back end's function hosts (must begin with a dot; empty: none).
 void fijar_hosts_confiables(std::string host_api, std::string sufijo_backend);
-bool _host_ok(std::string_view h);
+bool host_ok(std::string_view h);
 
 void aprender(const red::Respuesta& r, double t0, double t1);
 

@@ -434,7 +434,7 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
   const bool serie = it.tipo() == TipoItem::serie;
   std::optional<post_play::Indice> propio;
   const post_play::Indice& idx = indice ? *indice : propio.emplace(items, cat_nombre);
-  const std::string yo = post_play::_clave_dup(it);
+  const std::string yo = post_play::clave_dup(it);
   auto vale = [&](const ItemCatalogo& x) {
     if (x.id() == it.id()) return false;
     const post_play::Indice::PorId* d = idx.de(std::string(x.id()));
@@ -444,7 +444,7 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
   MapaTitulos por = [&idx](const std::string& k) { return idx.por_titulo(k); };
   const auto clave_de = [&idx](const ItemCatalogo& x) {
     const auto* d = idx.de(std::string(x.id()));
-    return d ? d->clave : post_play::_clave_dup(x);
+    return d ? d->clave : post_play::clave_dup(x);
   };
 
   const std::vector<FilaSugerencia> local = post_play::sugerir(it, items, cat_nombre, vistos, parental, 8, &idx);

@@ -94,7 +94,7 @@ double _nota(const ItemCatalogo& it) {
   return v;
 }
 
-std::string _clave_dup(const ItemCatalogo& it) {
+std::string clave_dup(const ItemCatalogo& it) {
   const auto [t, a] = catalogo::titulo_limpio(it.nombre());
   return cartelera::norm(t) + "|" + a;
 }
@@ -194,7 +194,7 @@ std::vector<FilaSugerencia> sugerir(const ItemCatalogo& actual, const std::vecto
   if (!indice) indice = &propio.emplace(items, cat_nombre);
   maximo = std::max<std::size_t>(maximo, 1);
   const std::string base = saga(actual.nombre());
-  const std::string dup = _clave_dup(actual);
+  const std::string dup = clave_dup(actual);
   const bool cont = es_continuacion(actual.nombre());
   auto acepta = [&](const ItemCatalogo& x, const Indice::PorId* d) {
     if (x.id() == actual.id()) return false;

@@ -49,7 +49,7 @@ bool es_continuacion(std::string_view nombre);
 // The rating as a number: 0 when missing, zero or unreadable.
 double _nota(const ItemCatalogo& it);
 // Normalised clean title, "|", year: two items with the same key are copies of one work.
-std::string _clave_dup(const ItemCatalogo& it);
+std::string clave_dup(const ItemCatalogo& it);
 
 // A row of suggestions: the reason shown as its tab, and the titles (copies of the
 // catalogue's records) in display order.

@@ -63,7 +63,7 @@ using EsTuEquipo = std::function<bool(const deportes::RegistroMarcador&, const s
 // Minute of the day of "HH:MM" (characters 1-2 and 4-5, the third is not looked at); none
 // when unreadable. No range check.
 std::optional<int> _min(std::string_view h);
-bool _misma_comp(std::string_view competencia_a, std::string_view competencia_b);
+bool misma_comp(std::string_view competencia_a, std::string_view competencia_b);
 // Team keys (normalised, at least two characters) of a record: its side names, then the two
 // sides of its title after any "Liga:" prefix and without bracketed notes.
 std::vector<std::string> equipos(const deportes::RegistroMarcador& e);
@@ -117,7 +117,7 @@ struct Marcador {
 std::optional<Marcador> sets_ganados(std::string_view sets, bool terminado);
 Marcador puntaje(const deportes::RegistroMarcador& m);  // {-1, -1} without a usable score
 std::optional<long long> reloj_seg(std::string_view r);
-bool _fin_periodo(const deportes::RegistroMarcador& m);
+bool fin_periodo(const deportes::RegistroMarcador& m);
 FotoPartido foto(const deportes::RegistroMarcador& m, const FotoPartido* antes);
 
 struct Momentos {

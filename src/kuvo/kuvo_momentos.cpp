@@ -131,7 +131,7 @@ std::optional<long long> reloj_seg(std::string_view r) {
   return *min * 60 + *seg;
 }
 
-bool _fin_periodo(const RegistroMarcador& m) {
+bool fin_periodo(const RegistroMarcador& m) {
   const std::string d = texto::minusculas(m.detalle);
   return d.starts_with("end of") || d == "halftime";
 }
@@ -146,7 +146,7 @@ FotoPartido foto(const RegistroMarcador& m, const FotoPartido* antes) {
   f.periodo = periodo_de(m.periodo);
   f.estado = m.estado;
   f.lider = lider != 0 ? lider : antes ? antes->lider : 0;
-  f.fin = _fin_periodo(m);
+  f.fin = fin_periodo(m);
   f.apretado = antes && antes->apretado;
   f.entrada = antes ? antes->entrada : -1;
   return f;

@@ -92,9 +92,9 @@ relevancia::EventoDeportivo evento_de(const RegistroMarcador& m) {
 
 }  // namespace
 
-std::optional<int> _min(std::string_view h) { return deportes::_min_hora(h); }
+std::optional<int> _min(std::string_view h) { return deportes::min_hora(h); }
 
-bool _misma_comp(std::string_view a, std::string_view b) { return relevancia::norm(a) == relevancia::norm(b); }
+bool misma_comp(std::string_view a, std::string_view b) { return relevancia::norm(a) == relevancia::norm(b); }
 
 std::vector<std::string> equipos(const RegistroMarcador& e) {
   return equipos_de(e.evento, {e.nombre_local, e.nombre_visita});
@@ -139,7 +139,7 @@ std::vector<const RegistroMarcador*> candidatos(const EntradaGuia& actual,
     if (elegidos.empty() ? m.deporte != actual.deporte : !elegidos.contains(m.deporte)) continue;
     if (mismo_partido(m, actual)) continue;
     const auto r = relevancia::evaluar(*tablas, evento_de(m), ctx);
-    const bool misma = _misma_comp(m.competencia, actual.competencia);
+    const bool misma = misma_comp(m.competencia, actual.competencia);
     if (m.deporte == "futbol" && r.nivel >= 4 && !misma) continue;
     quedan.push_back({Clave{m.deporte == actual.deporte ? 0 : 1, misma ? 0 : 1, r.clave}, &m});
   }

@@ -84,7 +84,7 @@ ArteZonas apocalipsis(Lienzo& L, std::string_view encima) {
   OpcionesAgarre atras;
   atras.venas = Rgb{70, 40, 50};
   atras.hombros = {220, 230};
-  _agarre(L, CapaAgarre::brazos, 400, PIEL, PIELO, bordes, atras);
+  agarre(L, CapaAgarre::brazos, 400, PIEL, PIELO, bordes, atras);
 
   L.capa([](Trazo& d, Lienzo& l) { rect_r(d, l, 150, 190, 670, 650, 40); }, OX, OXO);
   for (const Mancha& s : manchas_zombi())
@@ -108,7 +108,7 @@ ArteZonas apocalipsis(Lienzo& L, std::string_view encima) {
   dedos.ancho = 22;
   dedos.unas = Rgb{196, 180, 110};
   dedos.sangre = true;
-  _agarre(L, CapaAgarre::dedos, 400, PIEL, PIELO, bordes, dedos);
+  agarre(L, CapaAgarre::dedos, 400, PIEL, PIELO, bordes, dedos);
 
   _cinta(L, 590, SA, {60, 0, 4});
   return L.terminar(pts, {410, 696, 72}, {722, 470, 560}, {98, 520}, {680, 220}, {410, 590}, {90, 50, 30}, SA,

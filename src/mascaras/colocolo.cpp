@@ -71,7 +71,7 @@ ArteZonas colocolo(Lienzo& L, std::string_view encima) {
     mascaras_skins::OpcionesAgarre op;
     op.hombros = {{220, 260}};
     op.manga = {{NE, NEO}};
-    _agarre(L, CapaAgarre::brazos, AGARRE_Y, PIEL, PIELO, BORDES, op);
+    agarre(L, CapaAgarre::brazos, AGARRE_Y, PIEL, PIELO, BORDES, op);
   }
   // 4. Long hair, with the gap for the neck below y 230.
   L.capa(
@@ -150,7 +150,7 @@ ArteZonas colocolo(Lienzo& L, std::string_view encima) {
     op.largos = {44, 50, 46, 36};
     op.ancho = 21;
     op.unas = UNAS;
-    _agarre(L, CapaAgarre::dedos, AGARRE_Y, PIEL, PIELO, BORDES, op);
+    agarre(L, CapaAgarre::dedos, AGARRE_Y, PIEL, PIELO, BORDES, op);
   }
   // 21. Black ribbon.
   _cinta(L, CINTA_Y, NE, NEO);

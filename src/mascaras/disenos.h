@@ -16,7 +16,7 @@
 // A design function: ArteZonas fn(Lienzo& L, std::string_view encima). L is a fresh canvas of
 // the design's size at the requested scale (made here); encima is the action key of the
 // button under the pointer ("" for none), handed unchanged to the finish. The function lays
-// its pieces back to front and returns what L.terminar (or _club_fin) returns. It keeps no
+// its pieces back to front and returns what L.terminar (or club_fin) returns. It keeps no
 // state; errors are not caught.
 #pragma once
 

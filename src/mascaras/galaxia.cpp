@@ -68,7 +68,7 @@ ArteZonas galaxia(Lienzo& L, std::string_view encima) {
   OpcionesAgarre atras;
   atras.dedos = 3;
   atras.hombros = {120, 250};
-  _agarre(L, CapaAgarre::brazos, 300, GRIS, GRISO, bordes, atras);
+  agarre(L, CapaAgarre::brazos, 300, GRIS, GRISO, bordes, atras);
 
   L.capa(nave, {236, 240, 250}, {110, 120, 146}, 80);
   L.capa([](Trazo& d, Lienzo& l) { elipse(d, l, 170, 170, 650, 650); }, {30, 40, 70}, {8, 12, 24});
@@ -86,7 +86,7 @@ ArteZonas galaxia(Lienzo& L, std::string_view encima) {
   dedos.dedos = 3;
   dedos.largos = {66, 74, 62};
   dedos.ancho = 15;
-  _agarre(L, CapaAgarre::dedos, 300, GRIS, GRISO, bordes, dedos);
+  agarre(L, CapaAgarre::dedos, 300, GRIS, GRISO, bordes, dedos);
 
   L.capa([](Trazo& d, Lienzo& l) { rect_r(d, l, 290, 540, 530, 576, 16); }, {40, 80, 160}, {14, 30, 70});
   return L.terminar(pts, {410, 632, 70}, {652, 340, 430}, {168, 430}, {640, 160}, {410, 558}, {40, 70, 130}, AZ,

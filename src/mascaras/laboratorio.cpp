@@ -80,7 +80,7 @@ ArteZonas laboratorio(Lienzo& L, std::string_view encima) {
   atras.hombros = {200, 270};
   atras.manga = std::pair{BATA, BATAO};
   const Rgb guante{70, 120, 210}, guante_o{20, 50, 120};
-  _agarre(L, CapaAgarre::brazos, 330, guante, guante_o, bordes, atras);
+  agarre(L, CapaAgarre::brazos, 330, guante, guante_o, bordes, atras);
 
   L.capa([](Trazo& d, Lienzo& l) { rect_r(d, l, 180, 236, 640, 680, 96); }, {210, 218, 228}, {96, 106, 120}, 90);
   L.capa([](Trazo& d, Lienzo& l) { rect(d, l, 200, 610, 620, 664); }, AM, {150, 120, 20});
@@ -97,7 +97,7 @@ ArteZonas laboratorio(Lienzo& L, std::string_view encima) {
 
   OpcionesAgarre dedos;
   dedos.largos = {46, 52, 48, 38};
-  _agarre(L, CapaAgarre::dedos, 330, guante, guante_o, bordes, dedos);
+  agarre(L, CapaAgarre::dedos, 330, guante, guante_o, bordes, dedos);
 
   L.capa([](Trazo& d, Lienzo& l) { rect_r(d, l, 270, 560, 550, 594, 10); }, {24, 30, 28}, {6, 8, 8});
   return L.terminar(pts, {410, 712, 70}, {735, 360, 450}, {85, 405}, {640, 210}, {410, 577}, {40, 120, 80}, AM,

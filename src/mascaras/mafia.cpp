@@ -49,7 +49,7 @@ ArteZonas mafia(Lienzo& L, std::string_view encima) {
   OpcionesAgarre atras;
   atras.hombros = {230, 280};
   atras.manga = std::pair{Rgb{60, 60, 70}, Rgb{18, 18, 22}};
-  _agarre(L, CapaAgarre::brazos, 430, {44, 44, 48}, {10, 10, 12}, bordes, atras);
+  agarre(L, CapaAgarre::brazos, 430, {44, 44, 48}, {10, 10, 12}, bordes, atras);
 
   L.capa([](Trazo& d, Lienzo& l) { d.poligono(l.Ps(mascaras_arte::pts_arco(170, 200, 650, 690))); }, MA, MAO, 50);
   for (const double dx : {-200.0, -180.0, 180.0, 200.0})
@@ -61,7 +61,7 @@ ArteZonas mafia(Lienzo& L, std::string_view encima) {
   // The fingers in front are lighter than the hand backs behind the cabinet.
   OpcionesAgarre dedos;
   dedos.largos = {40, 44, 42, 34};
-  _agarre(L, CapaAgarre::dedos, 430, {52, 52, 58}, {10, 10, 12}, bordes, dedos);
+  agarre(L, CapaAgarre::dedos, 430, {52, 52, 58}, {10, 10, 12}, bordes, dedos);
 
   L.capa([](Trazo& d, Lienzo& l) { rect_r(d, l, 270, 556, 550, 590, 8); }, DE, DE_OSC);
   return L.terminar(pts, {410, 640, 72}, {700, 380, 470}, {120, 430}, {640, 230}, {410, 573}, MAO, DE, "#2A1606",

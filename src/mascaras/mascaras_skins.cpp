@@ -188,7 +188,7 @@ void _cinta(Lienzo& L, double y, const Rgb& c, const Rgb& co, double x0, double 
       c, co);
 }
 
-ArteZonas _club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto cerrar, const Rgb& c_boton,
+ArteZonas club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto cerrar, const Rgb& c_boton,
                     std::optional<Rgb> c_play, std::string_view encima, const OpcionesClubFin& op) {
   if (op.cinta) _cinta(L, 590, op.cinta->c, op.cinta->co, op.cinta->x0, op.cinta->x1);
   poner_escudo(L, nombre, op.escudo[0], op.escudo[1], op.escudo[2], op.escudo[3], op.filo, op.filo_osc);
@@ -196,7 +196,7 @@ ArteZonas _club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto
                     c_boton, c_play, op.rotulo_color, encima);
 }
 
-void _agarre(Lienzo& L, CapaAgarre capa, double y, const Rgb& piel, const Rgb& piel_o,
+void agarre(Lienzo& L, CapaAgarre capa, double y, const Rgb& piel, const Rgb& piel_o,
              std::pair<double, double> bordes, const OpcionesAgarre& op) {
   using mascaras_arte::m;
   const double lw = std::max(1, static_cast<int>(2 * L.e));

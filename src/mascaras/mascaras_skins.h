@@ -83,7 +83,7 @@ struct OpcionesClubFin {
 };
 // Ribbon (when given), crest and the finish with the club button places and the label on the
 // ribbon at (410, 590).
-ArteZonas _club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto cerrar,
+ArteZonas club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto cerrar,
                     const Rgb& c_boton, std::optional<Rgb> c_play, std::string_view encima,
                     const OpcionesClubFin& op = {});
 
@@ -103,7 +103,7 @@ struct OpcionesAgarre {
 // and the fingers, drawn after it.
 enum class CapaAgarre : std::uint8_t { brazos, dedos };
 // Hands holding a piece by its edges bordes at height y, one layer.
-void _agarre(Lienzo& L, CapaAgarre capa, double y, const Rgb& piel, const Rgb& piel_o,
+void agarre(Lienzo& L, CapaAgarre capa, double y, const Rgb& piel, const Rgb& piel_o,
              std::pair<double, double> bordes, const OpcionesAgarre& op = {});
 
 }  // namespace mascaras_skins

@@ -62,7 +62,7 @@ ArteZonas palestino(Lienzo& L, std::string_view encima) {
   // Zones at 1.0: hole (210, 300, 610, 530), label (410, 590), previous / play / next at
   // (338, 690), (410, 690), (482, 690), volume (712, 350) and (712, 440), back (108, 395),
   // close (680, 130).
-  return _club_fin(L, pts, "palestino", CERRAR, RO, VE, encima, op);
+  return club_fin(L, pts, "palestino", CERRAR, RO, VE, encima, op);
 }
 
 }  // namespace mascaras_skins

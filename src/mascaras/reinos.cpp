@@ -78,7 +78,7 @@ ArteZonas reinos(Lienzo& L, std::string_view encima) {
   OpcionesAgarre atras;
   atras.dedos = 3;
   atras.hombros = {110, 250};
-  _agarre(L, CapaAgarre::brazos, 340, HIE, HIEO, bordes, atras);
+  agarre(L, CapaAgarre::brazos, 340, HIE, HIEO, bordes, atras);
 
   L.capa([](Trazo& d, Lienzo& l) { d.poligono(l.Ps(mascaras_arte::pts_escudo(170, 230, 650, 600, 50, 120))); }, ORO2,
          ORO_OSC);
@@ -95,7 +95,7 @@ ArteZonas reinos(Lienzo& L, std::string_view encima) {
   dedos.largos = {40, 44, 38};
   dedos.ancho = 22;
   dedos.garras = Rgb{240, 248, 255};
-  _agarre(L, CapaAgarre::dedos, 340, HIE, HIEO, bordes, dedos);
+  agarre(L, CapaAgarre::dedos, 340, HIE, HIEO, bordes, dedos);
 
   L.capa([](Trazo& d, Lienzo& l) { rect_r(d, l, 290, 530, 530, 566, 10); }, {60, 80, 120}, {20, 30, 60});
   return L.terminar(pts, {410, 690, 72}, {690, 380, 470}, {130, 430}, {650, 250}, {410, 548}, {70, 96, 140}, ORO2,

@@ -86,7 +86,7 @@ ArteZonas river(Lienzo& L, std::string_view encima) {
   // Zones at 1.0: hole (210, 300, 610, 530), label (410, 590), previous / play / next at
   // (338, 690), (410, 690), (482, 690), volume (712, 350) and (712, 440), back (108, 395),
   // close (690, 150).
-  return _club_fin(L, pts, "river", CERRAR, ROO, RO, encima, op);
+  return club_fin(L, pts, "river", CERRAR, ROO, RO, encima, op);
 }
 
 }  // namespace mascaras_skins

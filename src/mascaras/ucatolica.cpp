@@ -63,7 +63,7 @@ ArteZonas ucatolica(Lienzo& L, std::string_view encima) {
     mascaras_skins::OpcionesAgarre op;
     op.hombros = {{220, 250}};
     op.manga = {{MALLA, MALLAO}};
-    _agarre(L, CapaAgarre::brazos, AGARRE_Y, ACERO, ACEROO, BORDES, op);
+    agarre(L, CapaAgarre::brazos, AGARRE_Y, ACERO, ACEROO, BORDES, op);
   }
   // 4. Helm: a rounded box under a flat dome (the upper half of an ellipse), with glass.
   L.capa(
@@ -105,7 +105,7 @@ ArteZonas ucatolica(Lienzo& L, std::string_view encima) {
     mascaras_skins::OpcionesAgarre op;
     op.largos = {44, 50, 46, 36};
     op.ancho = 21;
-    _agarre(L, CapaAgarre::dedos, AGARRE_Y, ACERO, ACEROO, BORDES, op);
+    agarre(L, CapaAgarre::dedos, AGARRE_Y, ACERO, ACEROO, BORDES, op);
   }
   // 14. Blue ribbon.
   _cinta(L, CINTA_Y, AZ, AZO);

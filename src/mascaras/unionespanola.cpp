@@ -46,7 +46,7 @@ ArteZonas unionespanola(Lienzo& L, std::string_view encima) {
   // Zones at 1.0: hole (210, 300, 610, 530), label (410, 590), previous / play / next at
   // (338, 690), (410, 690), (482, 690), volume (712, 350) and (712, 440), back (108, 395),
   // close (700, 120).
-  return _club_fin(L, pts, "unionespanola", CERRAR, RO, ORO, encima, op);
+  return club_fin(L, pts, "unionespanola", CERRAR, RO, ORO, encima, op);
 }
 
 }  // namespace mascaras_skins

@@ -70,7 +70,7 @@ std::string rec_clave(year_month_day dia, std::string_view hora, std::string_vie
   return k;
 }
 
-int _min_hora(std::string_view h) {
+int min_hora(std::string_view h) {
   auto hh = dos_digitos(corte(h, 0, 2));
   auto mm = dos_digitos(corte(h, 3, 2));
   if (!hh || !mm) return -1;

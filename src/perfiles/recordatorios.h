@@ -31,7 +31,7 @@ std::string rec_clave(std::chrono::year_month_day dia, std::string_view hora, st
 
 // Minutes since midnight of characters 1-2 (hours) and 4-5 (minutes); -1 when either pair is
 // not a number. The third character is not looked at and no range is checked.
-int _min_hora(std::string_view h);
+int min_hora(std::string_view h);
 
 struct Clave {
   std::chrono::year_month_day dia;

@@ -208,7 +208,7 @@ Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::in
 
 std::string _acc(std::string_view bu, std::string_view pid) { return std::string(bu) + perfiles::sufijo(pid); }
 
-std::optional<std::pair<std::string, std::string>> _de_perfil(std::string_view clave_prog, std::string_view pid) {
+std::optional<std::pair<std::string, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid) {
   const std::size_t tilde = clave_prog.find('~');
   const std::string_view antes = clave_prog.substr(0, tilde);
   const std::string_view despues = tilde == std::string_view::npos ? std::string_view() : clave_prog.substr(tilde + 1);
@@ -221,7 +221,7 @@ std::optional<std::pair<std::string, std::string>> _de_perfil(std::string_view c
   return std::make_pair(std::string(tipo), std::string(id));
 }
 
-std::vector<std::string> _dep_de(const Json& cfg, std::string_view pid) {
+std::vector<std::string> dep_de(const Json& cfg, std::string_view pid) {
   const Json& caja = miembro(miembro(cfg, "por_perfil"), caja_de(pid));
   const Json& v = caja.is_object() && caja.contains("kuvo_deportes") ? caja.at("kuvo_deportes")
                                                                        : miembro(cfg, "kuvo_deportes");
@@ -267,7 +267,7 @@ Locales locales(const Json& cfg, std::string_view bu, std::string_view activo) {
     }
     if (progreso.is_object()) {
       for (auto it = progreso.begin(); it != progreso.end(); ++it) {
-        auto de = _de_perfil(it.key(), p.id);
+        auto de = de_perfil(it.key(), p.id);
         if (!de) continue;
         auto [tipo, id] = *de;
         auto t = titulos.find({tipo, id});
@@ -307,7 +307,7 @@ Locales locales(const Json& cfg, std::string_view bu, std::string_view activo) {
     }
     l.activo = p.id == activo;
     l.tema = l.activo ? (hay(miembro(cfg, "tema")) ? texto_de(miembro(cfg, "tema")) : std::string()) : p.tema;
-    l.dep = _dep_de(cfg, p.id);
+    l.dep = dep_de(cfg, p.id);
     l.fuera = objeto(miembro(miembro(cfg, "sync_fuera"), a), "sync_fuera");
     l.hist = entero(miembro(cfg, "sync_hist"), a);
     r.push_back(std::move(l));
@@ -449,7 +449,7 @@ std::optional<Json> _item(const std::optional<Json>& it, std::string_view acc) {
   return r;
 }
 
-void _aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const BuscarItem& buscar_item) {
+void aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const BuscarItem& buscar_item) {
   std::vector<Json> propios, otros;
   for (const Json& e : lista_de(cfg, "recientes")) (texto_de(miembro(e, "acc")) == a ? propios : otros).push_back(e);
   std::map<ClaveItem, const Json*> indice;
@@ -491,7 +491,7 @@ void _aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const Busc
   cfg["recientes"] = std::move(r);
 }
 
-void _aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const Json& o) {
+void aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const Json& o) {
   const std::string suf = perfiles::sufijo(pid);
   for (const char* k : {"progreso", "progreso_len", "progreso_ts"}) {
     if (!cfg[k].is_object()) cfg[k] = Json::object();
@@ -548,7 +548,7 @@ void _aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const 
   }
 }
 
-void _aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, const Json& o) {
+void aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, const Json& o) {
   const std::int64_t hist = entero(o, "hist");
   const Json fuera = objeto(miembro(o, "fuera"), "fuera");
   if (hist == 0 && fuera.empty()) return;
@@ -558,7 +558,7 @@ void _aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, cons
     std::vector<std::string> claves;
     for (auto it = prog.begin(); it != prog.end(); ++it) claves.push_back(it.key());
     for (const std::string& kp : claves) {
-      auto de = _de_perfil(kp, pid);
+      auto de = de_perfil(kp, pid);
       if (!de) continue;
       const std::string item = (de->first == "vod" ? "m" : "e") + de->second;
       if (entero(miembro(cfg, "progreso_ts"), kp) > tope(item)) continue;
@@ -667,9 +667,9 @@ int aplicar(const Json& doc, Json& cfg, std::string_view bu, const BuscarItem& b
       cfg["sync_pend"].erase(a);
     }
 
-    _aplicar_recientes(cfg, a, o, buscar_item);
-    _aplicar_avance(cfg, a, p.id, o);
-    _aplicar_borrados(cfg, a, p.id, o);
+    aplicar_recientes(cfg, a, o, buscar_item);
+    aplicar_avance(cfg, a, p.id, o);
+    aplicar_borrados(cfg, a, p.id, o);
     if (const Json& dep = miembro(o, "dep"); dep.is_array()) {
       std::vector<std::string> v;
       for (const Json& d : dep) {

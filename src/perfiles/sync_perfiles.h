@@ -69,9 +69,9 @@ Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::in
 // `bu` (server base "|" user name) and the profile suffix.
 std::string _acc(std::string_view bu, std::string_view pid);
 // (type, id) when the progress key is a film ("vod") or episode ("ep") position of `pid`.
-std::optional<std::pair<std::string, std::string>> _de_perfil(std::string_view clave_prog, std::string_view pid);
+std::optional<std::pair<std::string, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid);
 // A profile's mascot sports ("kuvo_deportes" of its box, else the household's), sorted, unique.
-std::vector<std::string> _dep_de(const Json& cfg, std::string_view pid);
+std::vector<std::string> dep_de(const Json& cfg, std::string_view pid);
 void fijar_dep(Json& cfg, std::string_view pid, const std::vector<std::string>& v);
 
 // --- the local snapshot
@@ -111,9 +111,9 @@ using BuscarItem = std::function<std::optional<Json>(std::string_view t, std::st
 std::vector<std::string> _vivos(const Json& conj, const std::vector<std::string>& orden_local);
 // A favourites/recents record of the item for account key `acc`; none for none.
 std::optional<Json> _item(const std::optional<Json>& it, std::string_view acc);
-void _aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const BuscarItem& buscar_item);
-void _aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const Json& o);
-void _aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, const Json& o);
+void aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const BuscarItem& buscar_item);
+void aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const Json& o);
+void aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, const Json& o);
 
 // The number of the document's live profiles that ended with a local profile. `locs`: the
 // snapshot of the profiles that still exist; `quitados`: keys removed here, not brought back.

@@ -52,7 +52,7 @@ Decision decidir(const Entrada& e) {
   if (!(e.last_time > CORTE_MIN_MS || e.last_length - e.last_time < CASI_FIN_MS)) return d;
   if (e.hay_siguiente) d.fin = Fin::siguiente;
   else if (e.hay_temporada) d.fin = Fin::temporada;
-  else if (e.tipo == "vod" && e.listas) d.fin = Fin::tarjeta;
+  else if (e.tipo == TipoItem::pelicula && e.listas) d.fin = Fin::tarjeta;
   else d.fin = Fin::detener;
   return d;
 }

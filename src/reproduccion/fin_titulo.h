@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogo/item.h"
+
 namespace fin_titulo {
 
 using Json = nlohmann::ordered_json;
@@ -42,7 +44,7 @@ struct Entrada {
   std::optional<double> posicion;  // 0..1; none when unreadable
   bool error = false;              // a playback error is flagged
   bool tick_bueno = false;         // this playback had a tick with a valid length and time
-  std::string_view tipo;           // "vod" or "ep"
+  TipoItem tipo = TipoItem::ninguno;  // a film or an episode
   bool hay_siguiente = false;      // the queue has an entry after the current one
   bool hay_temporada = false;      // a next season with episodes exists
   bool listas = false;             // suggestions are ready and not dismissed

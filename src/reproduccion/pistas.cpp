@@ -23,7 +23,7 @@ bool es_blanco_ascii(char c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 
 }  // namespace
 
-std::string _nom_pista(std::string_view nombre, std::string_view nada) {
+std::string nom_pista(std::string_view nombre, std::string_view nada) {
   const std::string reparado = texto::reparar_utf8(nombre);
   const std::string_view limpio = texto::recortar(reparado);
   const std::string bajo = texto::minusculas(limpio);
@@ -54,7 +54,7 @@ std::vector<FilaPista> filas_pistas(const std::optional<std::vector<Pista>>& lis
   if (!lista || lista->empty()) return {FilaPista{std::string(vacio), false, std::nullopt}};
   std::vector<FilaPista> filas;
   filas.reserve(lista->size());
-  for (const auto& p : *lista) filas.push_back({_nom_pista(p.nombre, nada), actual && *actual == p.id, p.id});
+  for (const auto& p : *lista) filas.push_back({nom_pista(p.nombre, nada), actual && *actual == p.id, p.id});
   return filas;
 }
 
@@ -82,8 +82,8 @@ std::vector<FilaTasa> filas_velocidad(std::optional<double> actual) {
 bool esta_reproduciendo(int estado_vlc) { return estado_vlc >= 1 && estado_vlc <= 3; }
 
 std::vector<FilaMenu> filas_menu_video(const EstadoMenu& e) {
-  const bool vivo = e.tipo == "live";
-  const bool titulo = e.tipo == "vod" || e.tipo == "ep";
+  const bool vivo = e.tipo == TipoItem::vivo;
+  const bool titulo = e.tipo == TipoItem::pelicula || e.tipo == TipoItem::episodio;
   std::vector<FilaMenu> f;
   if (vivo && e.canal_prev) f.push_back({Accion::volver_canal, "Volver a " + *e.canal_prev + "  (Retroceso)"});
   f.push_back({Accion::play_pausa, e.reproduciendo ? "Pausar" : "Reproducir"});

@@ -10,13 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogo/item.h"
+
 namespace pistas {
 
 // The label of a track name as libVLC gives it (bytes, possibly invalid UTF-8, which is
 // repaired): `nada` for the entry that stands for no track ("Disable" and its Spanish forms),
 // else the first bracketed part capitalised ("Track 1 - [Spanish]" -> "Spanish"), else the name
 // trimmed with a leading word "track" and blanks made "Pista " ("Track 2" -> "Pista 2").
-std::string _nom_pista(std::string_view nombre, std::string_view nada);
+std::string nom_pista(std::string_view nombre, std::string_view nada);
 
 // One entry of a track description: libVLC's id and its name bytes.
 struct Pista {
@@ -84,7 +86,7 @@ enum class Accion {
 
 // What the menu is built from, read from the window at the right click.
 struct EstadoMenu {
-  std::string tipo;                        // the current item's t: "live", "vod", "ep", ...
+  TipoItem tipo = TipoItem::ninguno;       // the current item's kind
   bool reproduciendo = false;              // Opening, Buffering or Playing
   bool pantalla_completa = false;
   std::int64_t posicion_ms = 0;            // the player's time, 0 when unreadable

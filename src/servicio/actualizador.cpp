@@ -169,7 +169,7 @@ std::vector<std::int64_t> _ver(std::string_view v) {
   return r;
 }
 
-std::optional<std::string> _b64d(std::string_view x) {
+std::optional<std::string> b64d(std::string_view x) {
   return texto::decodificar_base64(x, texto::Alfabeto::url, false, true);
 }
 
@@ -183,8 +183,8 @@ std::optional<InfoActualizacion> revisar(const Json& act, std::string_view clave
     const auto punto = firma.find('.');
     if (punto == std::string::npos || firma.find('.', punto + 1) != std::string::npos) return std::nullopt;
     const auto k = texto::decodificar_base64(clave, texto::Alfabeto::estandar, true);
-    const auto sig = _b64d(std::string_view(firma).substr(punto + 1));
-    const auto datos = _b64d(std::string_view(firma).substr(0, punto));
+    const auto sig = b64d(std::string_view(firma).substr(punto + 1));
+    const auto datos = b64d(std::string_view(firma).substr(0, punto));
     if (!k || !sig || !datos || !verificar(*k, *sig, *datos)) return std::nullopt;
 
     // Signed from here on.
@@ -258,7 +258,7 @@ fs::path _ruta(const InfoActualizacion& info, const fs::path& carpeta) {
   return carpeta / ("KuvoTV-Setup-" + info.version + ".exe");
 }
 
-std::string _sha_archivo(const fs::path& ruta) {
+std::string sha_archivo(const fs::path& ruta) {
   Fd f(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));
   if (f.fd < 0) throw std::system_error(errno, std::generic_category(), ruta.string());
   Sha256 h;
@@ -279,7 +279,7 @@ fs::path descargar(const InfoActualizacion& info, const Progreso& progreso, cons
   const fs::path ruta = _ruta(info, op.carpeta);
   std::error_code ec;
   if (fs::is_regular_file(ruta, ec) && fs::file_size(ruta, ec) == static_cast<std::uintmax_t>(info.tamano) && !ec &&
-      _sha_archivo(ruta) == info.sha256) {
+      sha_archivo(ruta) == info.sha256) {
     if (progreso) progreso(info.tamano, info.tamano);
     return ruta;
   }

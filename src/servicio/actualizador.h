@@ -22,7 +22,7 @@
 // checked, however the user-writable folder changes meanwhile. `instalar` starts that copy
 // detached with "--silent --actualizar=1" and the running program's prefix.
 //
-// Threads: `revisar`, `_ver`, `_b64d` and `notas_texto` are pure, any thread. `descargar`
+// Threads: `revisar`, `_ver`, `b64d` and `notas_texto` are pure, any thread. `descargar`
 // and `preparar` block on the network and the disk: workers only; their callbacks run on
 // the calling thread. `instalar` only creates the process. Failures the user should read
 // are ActError, whose text is shown word for word.
@@ -76,7 +76,7 @@ bool cargar();
 // trailing zeros dropped; compare the vectors lexicographically.
 std::vector<std::int64_t> _ver(std::string_view v);
 // Base64url with the padding put back; nullopt when it does not decode.
-std::optional<std::string> _b64d(std::string_view x);
+std::optional<std::string> b64d(std::string_view x);
 
 // The validated record, or nullopt for anything missing, malformed, unsigned, tampered,
 // expired, over-large or not newer than `version_actual` (VERSION_APP when empty).
@@ -135,6 +135,6 @@ void instalar(const fs::path& copia, const std::optional<fs::path>& prefijo);
 // copies; leaves everything else. Never throws.
 void limpiar(const fs::path& carpeta = CARPETA(), std::string_view version_actual = "");
 
-std::string _sha_archivo(const fs::path& ruta);
+std::string sha_archivo(const fs::path& ruta);
 
 }  // namespace actualizador

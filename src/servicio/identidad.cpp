@@ -63,7 +63,7 @@ std::map<fs::path, std::string> g_id_local;  // guarded by g_mtx
 
 }  // namespace
 
-std::string _id_local(const fs::path& carpeta_datos) {
+std::string id_local(const fs::path& carpeta_datos) {
   std::lock_guard lock(g_mtx);
   if (auto it = g_id_local.find(carpeta_datos); it != g_id_local.end()) return it->second;
   const fs::path ruta = carpeta_datos / "hwid_local";
@@ -81,7 +81,7 @@ std::string _id_local(const fs::path& carpeta_datos) {
 
 std::string hwid(const fs::path& carpeta_datos, const fs::path& machine_id) {
   std::string base(texto::recortar(leer(machine_id)));
-  if (base.empty()) base = "local-" + _id_local(carpeta_datos);
+  if (base.empty()) base = "local-" + id_local(carpeta_datos);
   return sha256_hex(std::string(PREFIJO_HWID) + base).substr(0, 32);
 }
 

@@ -32,7 +32,7 @@ std::string hwid(const std::filesystem::path& carpeta_datos,
 
 // The local id of that data folder: read from "hwid_local" (32 lower-case hex digits, blanks
 // around allowed), else a new random one written there. Remembered for the process.
-std::string _id_local(const std::filesystem::path& carpeta_datos);
+std::string id_local(const std::filesystem::path& carpeta_datos);
 
 // 64 lower-case hex digits.
 std::string prueba(std::string_view servidor, std::string_view usuario, std::string_view pwd);

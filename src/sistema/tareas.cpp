@@ -3,7 +3,6 @@
 #include "perfiles/recordatorios.h"
 #include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
-#include "texto/escapar_xml.h"
 #include "texto/json.h"
 
 #include <nlohmann/json.hpp>
@@ -204,35 +203,6 @@ bool es_tarea_propia(std::string_view nombre) {
   if (s.ends_with(".timer")) s.resize(s.size() - 6);
   if (!s.starts_with(PREFIJO) || s.size() == PREFIJO.size() || s.size() > PREFIJO.size() + 9) return false;
   return std::all_of(s.begin() + static_cast<long>(PREFIJO.size()), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string armar_xml(local_time<microseconds> inicio_local, std::string_view comando, std::string_view argumentos) {
-  const local_seconds ini = floor<seconds>(inicio_local);
-  const local_seconds fin = ini + minutes{VIDA_TAREA_MIN};
-  std::string x;
-  x += "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n";
-  x += "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\r\n";
-  x += "  <RegistrationInfo><Description>Aviso de partido de Kuvo TV (se borra solo al abrir la app)</Description>"
-       "</RegistrationInfo>\r\n";
-  x += "  <Triggers><TimeTrigger><StartBoundary>" + fecha_hora(ini, 'T') + "</StartBoundary><EndBoundary>" +
-       fecha_hora(fin, 'T') + "</EndBoundary><Enabled>true</Enabled></TimeTrigger></Triggers>\r\n";
-  x += "  <Principals><Principal id=\"Author\"><LogonType>InteractiveToken</LogonType><RunLevel>LeastPrivilege"
-       "</RunLevel></Principal></Principals>\r\n";
-  x += "  <Settings>\r\n";
-  const std::pair<const char*, const char*> ajustes[] = {
-      {"MultipleInstancesPolicy", "Parallel"}, {"DisallowStartIfOnBatteries", "false"},
-      {"StopIfGoingOnBatteries", "false"},     {"AllowHardTerminate", "true"},
-      {"StartWhenAvailable", "false"},         {"RunOnlyIfNetworkAvailable", "false"},
-      {"AllowStartOnDemand", "true"},          {"Enabled", "true"},
-      {"Hidden", "false"},                     {"RunOnlyIfIdle", "false"},
-      {"WakeToRun", "false"},                  {"ExecutionTimeLimit", "PT2M"},
-      {"DeleteExpiredTaskAfter", "PT0S"},      {"Priority", "7"}};
-  for (const auto& [n, v] : ajustes) x += std::string("    <") + n + ">" + v + "</" + n + ">\r\n";
-  x += "  </Settings>\r\n";
-  x += "  <Actions Context=\"Author\"><Exec><Command>" + texto::escapar_xml(comando) + "</Command><Arguments>" +
-       texto::escapar_xml(argumentos) + "</Arguments></Exec></Actions>\r\n";
-  x += "</Task>\r\n";
-  return x;
 }
 
 std::vector<std::string> comando_crear(const RegistroTarea& t, const std::vector<std::string>& entorno) {

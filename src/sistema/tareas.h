@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 
 inline constexpr std::size_t MAX_TAREAS = 12;
 inline constexpr double HOLGURA_S = 45;
-inline constexpr int VIDA_TAREA_MIN = 20;
 inline constexpr std::string_view PREFIJO = "kuvotv-aviso-";
 // Test-only: a program run in place of systemd-run and systemctl, given their name first.
 inline constexpr const char* SYSTEMD_DE_PRUEBA = "KUVO_PRUEBA_SYSTEMD";
@@ -55,12 +54,6 @@ std::vector<EntradaPlanTareas> planificar(const std::vector<nlohmann::ordered_js
 std::string nombre_tarea(int n);  // "kuvotv-aviso-3"
 // Whether `nombre` (blanks, quotes and a ".timer" ending aside) is one of ours.
 bool es_tarea_propia(std::string_view nombre);
-
-// The task definition of a scheduled notice: start and end (20 minutes later) written as
-// wall times of the computer's clock, without fraction or zone. Kept as the record of what a
-// task is; the timers below are made from the same start, command and arguments.
-std::string armar_xml(std::chrono::local_time<std::chrono::microseconds> inicio_local, std::string_view comando,
-                      std::string_view argumentos);
 
 // One timer to make.
 struct RegistroTarea {

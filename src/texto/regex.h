@@ -21,10 +21,10 @@ class ErrorRegex : public std::runtime_error {
 
 enum Bandera : unsigned {
   ninguna = 0,
-  ignorar_mayusculas = 1u << 0,  // re.IGNORECASE
-  multilinea = 1u << 1,          // re.MULTILINE
-  punto_todo = 1u << 2,          // re.DOTALL
-  extendido = 1u << 3,           // re.VERBOSE
+  ignorar_mayusculas = 1u << 0,  // a letter matches its other case too
+  multilinea = 1u << 1,          // ^ and $ match at each line's start and end
+  punto_todo = 1u << 2,          // . matches a line break too
+  extendido = 1u << 3,           // blanks and # comments in the pattern are ignored
 };
 constexpr Bandera operator|(Bandera a, Bandera b) { return Bandera(unsigned(a) | unsigned(b)); }
 

@@ -57,7 +57,7 @@ struct Srv {
 
 std::string_view texto(TipoCasa tipo) { return tipo == TipoCasa::cast ? "cast" : "dlna"; }
 
-std::pair<std::string, std::size_t> _nombre_dns(std::string_view datos, std::size_t i) {
+std::pair<std::string, std::size_t> nombre_dns(std::string_view datos, std::size_t i) {
   std::string nombre;
   bool primera = true;
   bool salto = false;
@@ -83,7 +83,7 @@ std::pair<std::string, std::size_t> _nombre_dns(std::string_view datos, std::siz
   return {nombre, salto ? reanudar : i};
 }
 
-std::string _consulta_mdns() {
+std::string consulta_mdns() {
   std::string q = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
   for (std::string_view etiqueta : {"_googlecast", "_tcp", "local"}) {
     q += static_cast<char>(etiqueta.size());
@@ -99,7 +99,7 @@ std::map<std::string, DispositivoCasa> leer_mdns(std::string_view d) {
     const std::size_t preguntas = u16(d, 4);
     const std::size_t registros = std::size_t{u16(d, 6)} + u16(d, 8) + u16(d, 10);
     std::size_t i = 12;
-    for (std::size_t q = 0; q < preguntas; ++q) i = _nombre_dns(d, i).second + 4;
+    for (std::size_t q = 0; q < preguntas; ++q) i = nombre_dns(d, i).second + 4;
 
     std::vector<std::string> ptr;
     std::map<std::string, Srv> srv;
@@ -107,7 +107,7 @@ std::map<std::string, DispositivoCasa> leer_mdns(std::string_view d) {
     std::map<std::string, std::string> a;
     for (std::size_t r = 0; r < registros; ++r) {
       std::string dueno;
-      std::tie(dueno, i) = _nombre_dns(d, i);
+      std::tie(dueno, i) = nombre_dns(d, i);
       if (i + 10 > d.size()) return {};
       const std::uint16_t tipo = u16(d, i);
       const std::size_t largo = u16(d, i + 8);
@@ -115,13 +115,13 @@ std::map<std::string, DispositivoCasa> leer_mdns(std::string_view d) {
       const std::string_view datos = d.substr(std::min(i, d.size()), largo);
       switch (tipo) {
         case TIPO_PTR: {
-          std::string destino = _nombre_dns(d, i).first;
+          std::string destino = nombre_dns(d, i).first;
           if (std::find(ptr.begin(), ptr.end(), destino) == ptr.end()) ptr.push_back(std::move(destino));
           break;
         }
         case TIPO_SRV:
           if (datos.size() < 6) return {};
-          srv[dueno] = Srv{u16(d, i + 4), _nombre_dns(d, i + 6).first};
+          srv[dueno] = Srv{u16(d, i + 4), nombre_dns(d, i + 6).first};
           break;
         case TIPO_TXT:
           txt[dueno] = leer_txt(datos);
@@ -179,7 +179,7 @@ std::vector<DispositivoCasa> descubrir_chromecast(int ms, const DestinoBusqueda&
     }
   }
 
-  detalle::Reenvio consulta(_consulta_mdns(), destino.grupo, destino.puerto, REENVIO_S);
+  detalle::Reenvio consulta(consulta_mdns(), destino.grupo, destino.puerto, REENVIO_S);
   const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
   std::vector<std::string> orden;
   std::map<std::string, DispositivoCasa> vistos;

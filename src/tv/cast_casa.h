@@ -68,11 +68,11 @@ std::vector<DispositivoCasa> descubrir_chromecast(int ms = 2500, const DestinoBu
 std::map<std::string, DispositivoCasa> leer_mdns(std::string_view datagrama);
 
 // The 40-byte query: PTR "_googlecast._tcp.local", class IN with the unicast-reply bit.
-std::string _consulta_mdns();
+std::string consulta_mdns();
 
 // The name that starts at `i` (labels joined by ".", UTF-8 with U+FFFD for bad bytes) and the
 // index after it where it stands. At most 64 labels and pointers are followed, so a pointer
 // loop ends. Throws std::out_of_range when a length byte or a pointer runs past the end.
-std::pair<std::string, std::size_t> _nombre_dns(std::string_view datos, std::size_t i);
+std::pair<std::string, std::size_t> nombre_dns(std::string_view datos, std::size_t i);
 
 }  // namespace cast_casa

@@ -106,7 +106,7 @@ struct Chromecast::Impl : std::enable_shared_from_this<Impl> {
       if (ec) return self->terminar();  // end of stream, a fatal TLS error or a cancel
       self->entrada.append(self->trozo.data(), n);
       try {
-        for (const std::string& m : _cortar_tramas(self->entrada)) {
+        for (const std::string& m : cortar_tramas(self->entrada)) {
           MensajeCast msg = leer_mensaje_cast(m);
           if (!msg.carga.is_object()) throw ErrorMensajeCast("carga Cast que no es un objeto");
           self->atender(msg);

@@ -214,7 +214,7 @@ std::optional<DispositivoCasa> describir(const std::string& loc, std::optional<s
 
 }  // namespace
 
-std::string _busqueda_ssdp() {
+std::string busqueda_ssdp() {
   return "M-SEARCH * HTTP/1.1\r\n"
          "HOST: 239.255.255.250:1900\r\n"
          "MAN: \"ssdp:discover\"\r\n"
@@ -222,7 +222,7 @@ std::string _busqueda_ssdp() {
          "ST: " + std::string(ST_AVTRANSPORT) + "\r\n\r\n";
 }
 
-std::optional<std::string> _location_ssdp(std::string_view respuesta) {
+std::optional<std::string> location_ssdp(std::string_view respuesta) {
   for (std::size_t ini = 0; ini < respuesta.size();) {
     const std::size_t fin = std::min(respuesta.find('\n', ini), respuesta.size());
     std::string_view linea = respuesta.substr(ini, fin - ini);
@@ -247,14 +247,14 @@ std::vector<DispositivoCasa> descubrir_dlna(int ms, const DestinoBusqueda& desti
   {
     detalle::Udp s;
     s.ttl_multicast(2);
-    detalle::Reenvio busqueda(_busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_SSDP_S);
+    detalle::Reenvio busqueda(busqueda_ssdp(), destino.grupo, destino.puerto, REENVIO_SSDP_S);
     const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
     std::set<std::string> vistas;
     while (Reloj::now() < fin) {
       busqueda.tocar(s);
       // Never waits past the end of the search.
       for ([[maybe_unused]] auto& [i, dg] : detalle::Udp::recibir_de({&s}, fin, ESPERA_PASO_SSDP, DATAGRAMA_SSDP)) {
-        auto loc = _location_ssdp(dg.datos);
+        auto loc = location_ssdp(dg.datos);
         if (loc && ubicacion_en_casa(*loc) && vistas.insert(*loc).second) ubicaciones.push_back(std::move(*loc));
       }
     }
@@ -274,7 +274,7 @@ std::optional<DispositivoCasa> describir_dlna(const std::string& loc, std::optio
   return describir(loc, xml, ESPERA_DESCRIPCION * 4);
 }
 
-std::string _sobre_soap(std::string_view accion, std::string_view cuerpo) {
+std::string sobre_soap(std::string_view accion, std::string_view cuerpo) {
   std::string r =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -317,7 +317,7 @@ RespuestaDlna _soap(const DispositivoCasa& dev, std::string_view accion, std::st
   red::Peticion p;
   p.metodo = "POST";
   p.url = *dev.control;
-  p.cuerpo = _sobre_soap(accion, cuerpo);
+  p.cuerpo = sobre_soap(accion, cuerpo);
   p.tipo_contenido = "text/xml; charset=\"utf-8\"";
   p.cabeceras.poner("SOAPACTION", "\"" + std::string(ST_AVTRANSPORT) + "#" + std::string(accion) + "\"");
   p.opciones.conexion = ESPERA_SOAP;

@@ -64,8 +64,8 @@ bool dlna_detener(const DispositivoCasa& dev);
 std::string didl(std::string_view titulo, std::string_view url, std::string_view mime);
 
 // Wire texts, for the tests of their exact bytes.
-std::string _busqueda_ssdp();
-std::optional<std::string> _location_ssdp(std::string_view respuesta);  // none: no LOCATION or not UTF-8
-std::string _sobre_soap(std::string_view accion, std::string_view cuerpo);
+std::string busqueda_ssdp();
+std::optional<std::string> location_ssdp(std::string_view respuesta);  // none: no LOCATION or not UTF-8
+std::string sobre_soap(std::string_view accion, std::string_view cuerpo);
 
 }  // namespace cast_casa

@@ -92,7 +92,7 @@ MensajeCast leer_mensaje_cast(std::string_view m) {
   return r;
 }
 
-std::vector<std::string> _cortar_tramas(std::string& bufer) {
+std::vector<std::string> cortar_tramas(std::string& bufer) {
   std::vector<std::string> r;
   std::size_t i = 0;
   while (bufer.size() - i >= 4) {

@@ -53,6 +53,6 @@ MensajeCast leer_mensaje_cast(std::string_view m);
 
 // Takes every whole frame off the front of `bufer` and returns their messages; a partial frame
 // stays. Throws ErrorMensajeCast for an announced length above MAX_MENSAJE_CAST.
-std::vector<std::string> _cortar_tramas(std::string& bufer);
+std::vector<std::string> cortar_tramas(std::string& bufer);
 
 }  // namespace cast_casa

@@ -129,10 +129,26 @@ std::vector<Pista> pistas(const Json& o, const char* k) {
 
 }  // namespace
 
+TipoItem tipo_de_tv(std::string_view palabra) {
+  if (palabra == "vivo") return TipoItem::vivo;
+  if (palabra == "pelicula") return TipoItem::pelicula;
+  if (palabra == "episodio") return TipoItem::episodio;
+  return TipoItem::ninguno;
+}
+
+std::string_view texto_tv(TipoItem t) {
+  switch (t) {
+    case TipoItem::vivo: return "vivo";
+    case TipoItem::pelicula: return "pelicula";
+    case TipoItem::episodio: return "episodio";
+    default: return "";
+  }
+}
+
 FotoTv foto_de(const Json& o) {
   FotoTv f;
   if (!o.is_object()) return f;
-  if (const Json* v = miembro(o, "tipo")) f.tipo = valores::texto(*v);
+  if (const Json* v = miembro(o, "tipo")) f.tipo = tipo_de_tv(valores::texto(*v));
   f.id = entero_o_cero(o, "id");
   f.serie = entero_o_cero(o, "serie");
   f.ep = entero_o_cero(o, "ep");
@@ -161,11 +177,11 @@ std::optional<FotoTv> foto_provisional(std::string_view accion, const Json& dato
   f.id = entero_o_cero(d, "id");
   const Json* tipo = miembro(d, "tipo");
   if (accion == "canal") {
-    f.tipo = "vivo";
+    f.tipo = TipoItem::vivo;
   } else if (accion == "vod" && tipo && tipo->is_string() && tipo->get_ref<const std::string&>() == "pelicula") {
-    f.tipo = "pelicula";
+    f.tipo = TipoItem::pelicula;
   } else if (accion == "vod" && miembro(d, "ep")) {
-    f.tipo = "episodio";
+    f.tipo = TipoItem::episodio;
     f.serie = f.id;
     f.ep = entero_o_cero(d, "ep");
   } else {
@@ -181,7 +197,7 @@ std::optional<FotoTv> foto_provisional(std::string_view accion, const Json& dato
 }
 
 std::string clave_foto(const FotoTv& f) {
-  return f.tipo + ":" + std::to_string(f.id) + ":" + std::to_string(f.serie) + ":" + std::to_string(f.ep);
+  return std::string(texto_tv(f.tipo)) + ":" + std::to_string(f.id) + ":" + std::to_string(f.serie) + ":" + std::to_string(f.ep);
 }
 
 // --- Jump accumulator and bar deadline --------------------------------------------------
@@ -192,7 +208,7 @@ int64_t AcumuladorSaltos::tomar() { return std::exchange(pendiente, 0); }
 
 int64_t pos_vista(const VistaTv& v, double ahora_ms) {
   const FotoTv& f = v.foto;
-  return posicion(f.pos, f.dur, f.vel, f.jugando, f.cargando, f.tipo == "vivo", ahora_ms - v.llego);
+  return posicion(f.pos, f.dur, f.vel, f.jugando, f.cargando, f.tipo == TipoItem::vivo, ahora_ms - v.llego);
 }
 
 void PlazoBarra::enviado(double t, std::optional<std::string> vieja, std::optional<std::string> nueva) {

@@ -11,6 +11,7 @@
 // its owner. The follower `Seguidor` is described where it is declared.
 #pragma once
 
+#include "catalogo/item.h"
 #include "tv/enviar_tv.h"
 
 #include <cstdint>
@@ -70,7 +71,7 @@ struct Pista {
 };
 
 struct FotoTv {
-  std::string tipo = "pelicula";  // "vivo", "pelicula", "episodio"
+  TipoItem tipo = TipoItem::pelicula;  // vivo, pelicula or episodio; ninguno for a word we do not know
   int64_t id = 0;                 // channel or film; the series for an episode
   int64_t serie = 0;
   int64_t ep = 0;
@@ -90,6 +91,10 @@ struct FotoTv {
 // The TV's `repro` value with defaults for what is missing; anything but an object gives the
 // defaults. Throws std::invalid_argument, with no partial result, when a value cannot be
 // converted (a non-numeric text in a number, a list in `id`, a null track `i`, `audios` 7).
+// The kind as the TV's messages name it ("vivo", "pelicula", "episodio"; ninguno for any other
+// word), and back ("" for the other kinds).
+TipoItem tipo_de_tv(std::string_view palabra);
+std::string_view texto_tv(TipoItem t);
 FotoTv foto_de(const nlohmann::ordered_json& o);
 // What the bar shows right after an accepted send, before the TV reports; nothing for orders
 // that open no player (a series card, a key). Throws like foto_de for a non-numeric id or ep.

@@ -69,8 +69,8 @@ nlohmann::ordered_json registro_envio(const std::string& id, double t) {
 }
 
 std::pair<std::string, std::string> donde(const FotoTv& f) {
-  const std::string s = f.tipo == "vivo" ? "live" : f.tipo == "pelicula" ? "vod" : "series";
-  return {s, std::to_string(f.tipo == "episodio" ? f.serie : f.id)};
+  const std::string s = f.tipo == TipoItem::vivo ? "live" : f.tipo == TipoItem::pelicula ? "vod" : "series";
+  return {s, std::to_string(f.tipo == TipoItem::episodio ? f.serie : f.id)};
 }
 
 const ItemCatalogo* item(const FotoTv& f, const std::vector<const ItemCatalogo*>& items) {

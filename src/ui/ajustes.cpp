@@ -90,11 +90,8 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   auto ab = std::make_shared<Abierta>();
   ab_ = ab;
   // The main window's last focus, even when a menu holds the keyboard now.
-  try {
-    ab->volver = tk::llamar({"focus", "-lastfor", "."}).str();
-  } catch (const tk::Error&) {
-    // No focus history: the window gives the keyboard back to the main window.
-  }
+  // No focus history: the window gives the keyboard back to the main window.
+  if (auto r = tk::llamar_si_vive({"focus", "-lastfor", "."})) ab->volver = r->str();
   const std::string top = ".ajustes" + std::to_string(++serie_);
   ab->top = top;
   tk::llamar({"toplevel", Obj(top), "-background", Obj(C["bg2"]), "-highlightthickness", 1, "-highlightbackground",

@@ -235,11 +235,8 @@ void Emergentes::emergentes_delante(bool si) {
 }
 
 void Emergentes::foco_perdido() {
-  try {
-    if (!tk::llamar({"focus"}).str().empty()) return;
-  } catch (const tk::Error&) {
-    // No focus to read: the main window takes it below.
-  }
+  // No focus to read: the main window takes it below.
+  if (auto r = tk::llamar_si_vive({"focus"}); r && !r->str().empty()) return;
   if (_fuera_desde == 0.0) _fuera_desde = plataforma::segundos_epoca();
   cerrar_menu();
   emergentes_delante(false);
@@ -257,11 +254,8 @@ Emergentes::Xy Emergentes::_dentro_monitor(int x, int y, int w, int h, int marge
 }
 
 Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, bool tamano, bool tercio) {
-  try {
-    tk::llamar({"update", "idletasks"});
-  } catch (const tk::Error&) {
-    // A pending redraw that failed: the sizes read below are then the last ones drawn.
-  }
+  // A pending redraw that failed: the sizes read below are then the last ones drawn.
+  tk::llamar_si_vive({"update", "idletasks"});
   std::optional<reglas::Rect> principal;
   try {
     if (winfo("viewable", ".") && tk::llamar({"wm", "state", "."}).str() != "iconic" && winfo("rootx", ".") > -30000)
@@ -589,11 +583,9 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   });
   d.enlazar(top, "<FocusOut>", [this, top, cerrar](const tk::Evento&) {
     dueno_->despues(120, [top, cerrar] {
-      try {
-        if (tk::existe(top) && tk::llamar({"focus"}).str().empty()) cerrar();
-      } catch (const tk::Error&) {
-        // The panel went meanwhile: nothing to close.
-      }
+      // The panel went meanwhile: nothing to close.
+      if (!tk::existe(top)) return;
+      if (auto r = tk::llamar_si_vive({"focus"}); r && r->str().empty()) cerrar();
     });
   });
 

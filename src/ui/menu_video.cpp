@@ -83,7 +83,7 @@ void Emergentes::menu_contextual_video(const tk::Evento& e) {
   const auto actual = r.actual();
   if (!mp || !actual) return;
   pistas::EstadoMenu est;
-  est.tipo = actual->tipo_texto();
+  est.tipo = actual->tipo();
   est.reproduciendo = pistas::esta_reproduciendo(mp->estado());
   est.pantalla_completa = app_.superficie()->fullscreen();
   est.posicion_ms = std::max<int64_t>(0, mp->tiempo());

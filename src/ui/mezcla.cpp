@@ -47,7 +47,7 @@ std::string _mezcla(std::string_view a, std::string_view b, double t) {
   return buf;
 }
 
-imagen::Imagen _afiche(const imagen::Imagen& im, int ancho, int alto,
+imagen::Imagen afiche(const imagen::Imagen& im, int ancho, int alto,
                        std::optional<std::string_view> color) {
   imagen::Imagen r = imagen::cubrir(im, ancho, alto);
   if (!color) return r;

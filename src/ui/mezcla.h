@@ -22,7 +22,7 @@ std::string _mezcla(std::string_view a, std::string_view b, double t);
 
 // im cover-fitted to exactly ancho × alto. With a colour, the picture also fades into that
 // colour towards its left and bottom edges, for text laid over it. Any thread.
-imagen::Imagen _afiche(const imagen::Imagen& im, int ancho, int alto,
+imagen::Imagen afiche(const imagen::Imagen& im, int ancho, int alto,
                        std::optional<std::string_view> color = std::nullopt);
 
 // Short initials of a name: "Le Havre" gives "LH", "Boca" gives "BOC".

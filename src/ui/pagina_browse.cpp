@@ -105,10 +105,3 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   tk::llamar({"frame", Obj(f_detalle_), "-background", C["bg"]});
 }
 
-void PaginaBrowse::mostrar_columnas() {
-  for (const auto& c : {col_cat_, col_items_})
-    if (tk::llamar({"winfo", "manager", Obj(c)}).str().empty())
-      tk::llamar({"pack", Obj(c), "-side", "left", "-fill", "y"});
-  if (tk::llamar({"winfo", "manager", Obj(col_video_)}).str().empty())
-    tk::llamar({"pack", Obj(col_video_), "-side", "left", "-fill", "both", "-expand", 1});
-}

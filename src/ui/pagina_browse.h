@@ -24,7 +24,6 @@ class PaginaBrowse {
   PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d);
 
   // The three columns side by side, for a page shown before the browse views lay it out.
-  void mostrar_columnas();
 
   // The widgets, to read: the page's frame, then each column's.
   const std::string& pagina() const { return pagina_; }

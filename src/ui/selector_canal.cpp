@@ -206,11 +206,8 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
 void Emergentes::filtrar(const std::shared_ptr<Selector>& s) {
   s->busqueda.cancelar();
   std::string txt;
-  try {
-    txt = std::string(texto::recortar(tk::llamar({"set", Obj(s->var)}).str()));
-  } catch (const tk::Error&) {
-    // The variable went with the picker: an empty search.
-  }
+  // The variable went with the picker: an empty search.
+  if (auto r = tk::llamar_si_vive({"set", Obj(s->var)})) txt = std::string(texto::recortar(r->str()));
   s->filas.clear();
   s->lista = lista_viva(app_);
   s->esperando_indice = false;
@@ -255,11 +252,8 @@ void Emergentes::pintar(const std::shared_ptr<Selector>& s) {
   }
   if (s->filas.empty()) {
     std::string txt;
-    try {
-      txt = std::string(texto::recortar(tk::llamar({"set", Obj(s->var)}).str()));
-    } catch (const tk::Error&) {
-      // The variable went with the picker: an empty search.
-    }
+    // The variable went with the picker: an empty search.
+    if (auto r = tk::llamar_si_vive({"set", Obj(s->var)})) txt = std::string(texto::recortar(r->str()));
     const char* vacio = txt.empty() ? "Escribe el nombre del canal que quieres." : "No hay canales que calcen.";
     if (s->esperando_indice) vacio = "";
     tk::llamar({Obj(cv), "create", "text", cw / 2, 40, "-text", vacio, "-font", Obj(F["ui"]), "-fill", Obj(C["t3"])});

@@ -83,7 +83,7 @@ void Tip::_mostrar() {
     tk::actualizar(true);
     int tw = entero({"winfo", "reqwidth", tk::Obj(hecha)});
     int th = entero({"winfo", "reqheight", tk::Obj(hecha)});
-    auto [cx, cy] = app::_clamp_area(area, x, y, tw, th, 4);
+    auto [cx, cy] = app::clamp_area(area, x, y, tw, th, 4);
     tk::llamar({"wm", "geometry", tk::Obj(hecha),
                 tk::Obj("+" + std::to_string(cx) + "+" + std::to_string(cy))});
     tw_ = hecha;

@@ -29,7 +29,7 @@ TEST(ClampArea, Casos) {
            {{0, 0, 1920, 1040}, 10.7, 20.2, 100, 100, 0, {10, 20}},
            {{0, 0, 1920, 1040}, -10.7, 5, 100, 100, -20, {-10, 5}},
        }) {
-    EXPECT_EQ(app::_clamp_area(c.area, c.x, c.y, c.w, c.h, c.margen), c.esperado) << c.x << "," << c.y;
+    EXPECT_EQ(app::clamp_area(c.area, c.x, c.y, c.w, c.h, c.margen), c.esperado) << c.x << "," << c.y;
   }
 }
 
@@ -59,8 +59,8 @@ TEST_F(Monitores, AreaDelMonitorQueTieneElPunto) {
   EXPECT_EQ(app::_area_trabajo(".", app::Punto{g.x + 5.0, g.y + 5.0}), esperada) << "el punto gana al widget";
   EXPECT_EQ(app::_area_trabajo("", app::Punto{-100000, -100000}), esperada) << "fuera de todo: el más cercano";
   EXPECT_EQ(app::_area_trabajo("."), esperada);
-  EXPECT_TRUE(app::_pantalla_existe({g.x + 1.0, g.y + 1.0}));
-  EXPECT_FALSE(app::_pantalla_existe({-100000, -100000}));
+  EXPECT_TRUE(app::pantalla_existe({g.x + 1.0, g.y + 1.0}));
+  EXPECT_FALSE(app::pantalla_existe({-100000, -100000}));
   auto geo = app::_obtener_geom_monitor_actual(".");
   ASSERT_TRUE(geo);
   EXPECT_EQ(*geo, (app::Geometria{g.x, g.y, g.w, g.h}));

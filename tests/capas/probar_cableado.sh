@@ -48,6 +48,37 @@ d=$(arbol sin_dueno)
 printf 'void f(App& a) { a.guia()->pedir(); }\n' >"$d/src/ui/suelto.cpp"
 espera 1 "un archivo de la ventana sin feature" "$d"
 
+d=$(arbol partida)
+printf 'void PaginaGuia::g() {\n  app_\n      .sesion()->conectado();\n}\n' >>"$d/src/deportes/ventana/pagina_guia.cpp"
+espera 1 "una llamada partida en dos lineas" "$d"
+
+d=$(arbol espaciada)
+printf 'void PaginaGuia::g() { app_.sesion ()->conectado(); }\n' >>"$d/src/deportes/ventana/pagina_guia.cpp"
+espera 1 "una llamada con un blanco antes del parentesis" "$d"
+
+d=$(arbol en_texto)
+printf 'const char* t = "app_.sesion()"; /* app_.sesion() */ auto r = R"(app_.sesion())";\n' >>"$d/src/deportes/ventana/pagina_guia.cpp"
+espera 0 "una llamada dentro de un texto o un comentario" "$d"
+
+d=$(arbol orden_no_listada)
+printf 'App::App() { guia_->al_pedir([s = sesion_.get()] { s->f(); }); }\n' >>"$d/src/app/ventana/app.cpp"
+espera 1 "una orden que App da a una feature sin linea gets" "$d"
+
+d=$(arbol orden_listada)
+printf 'App::App() { guia_->al_pedir([s = sesion_.get()] { s->f(); }); }\n' >>"$d/src/app/ventana/app.cpp"
+printf '  gets  sesion\n' >>"$d/src/app/ventana/cableado.txt"
+sh "$comprobar" "$d" --escribir >/dev/null
+espera 0 "una orden que la tabla lista" "$d"
+
+d=$(arbol orden_no_dada)
+printf '  gets  sesion\n' >>"$d/src/app/ventana/cableado.txt"
+sh "$comprobar" "$d" --escribir >/dev/null
+espera 1 "una orden de la tabla que App no da" "$d"
+
+d=$(arbol sin_dueno_ni_llamadas)
+printf 'int f() { return 1; }\n' >"$d/src/ui/suelto.cpp"
+espera 1 "un archivo de la ventana sin feature, aunque no llame a nadie" "$d"
+
 d=$(arbol mapa_viejo)
 sed -i 's/owns  the guide page./owns  the guide page and its rows./' "$d/src/app/ventana/cableado.txt"
 espera 1 "un mapa que no es el de la tabla" "$d"

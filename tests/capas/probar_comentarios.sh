@@ -22,6 +22,11 @@ espera 1 "Pillow en un comentario" "$(arbol pillow '/* as Pillow does */')"
 espera 1 "Python en un bloque de varias líneas" "$(arbol python '/*
  * what Python gives
  */')"
+espera 1 "una bandera de otro lenguaje, en mayúsculas" "$(arbol bandera 'enum B { ignorar = 1 };  // re.IGNORECASE')"
+espera 1 "os.path.join en un comentario" "$(arbol ruta '// Joins the parts as os.path.join does.')"
+espera 1 "json.loads en un comentario" "$(arbol json '// Reads numbers as json.loads does.')"
+espera 1 "PIL en un comentario" "$(arbol pil '// Scales as PIL'"'"'s resize.')"
+espera 1 "python en minúsculas" "$(arbol python_min '// Escapes like python'"'"'s json.')"
 espera 1 "valor acallado sin motivo" "$(arbol void 'void f(int x) {
   (void)x;
 }')"

@@ -125,9 +125,9 @@ TEST_F(Canales, PalabrasYPreferencia) {
   EXPECT_EQ(cartelera::_palabras("El Real Madrid"), (std::vector<std::string>{"real", "madrid"}));
   EXPECT_EQ(cartelera::_palabras("Fútbol: Colo-Colo 2 vs 1 Audax"),
             (std::vector<std::string>{"futbol", "colo", "colo", "audax"}));
-  EXPECT_EQ(cartelera::_preferencia(canal("1", "Chilevisión")).feed, 0);
-  EXPECT_EQ(cartelera::_preferencia(canal("1", "ESPN UHD")).calidad, 1);
-  EXPECT_EQ(cartelera::_preferencia(canal("1", "espn fhd (chi)")), (cartelera::Preferencia{0, 0, "ESPN FHD (CHI)"}));
+  EXPECT_EQ(cartelera::preferencia(canal("1", "Chilevisión")).feed, 0);
+  EXPECT_EQ(cartelera::preferencia(canal("1", "ESPN UHD")).calidad, 1);
+  EXPECT_EQ(cartelera::preferencia(canal("1", "espn fhd (chi)")), (cartelera::Preferencia{0, 0, "ESPN FHD (CHI)"}));
 }
 
 TEST_F(Canales, ReglasRemotasDeAlias) {

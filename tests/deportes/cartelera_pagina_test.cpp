@@ -54,7 +54,7 @@ std::vector<Emision> filas_del_fixture() {
 }
 
 TEST(Cartelera, DatosRepartidosEnVariosPush) {
-  const auto d = cartelera::_desde_datos(prueba::fixture("cartelera_datos.html"));
+  const auto d = cartelera::desde_datos(prueba::fixture("cartelera_datos.html"));
   ASSERT_TRUE(d);
   EXPECT_EQ(*d, dias_del_fixture());
 }
@@ -92,7 +92,7 @@ TEST(Cartelera, FormaDeLosPush) {
       {"self.__next_f.push([1,\"" + dia("2026-01-02") + " [[[[ {\"])", 2026},
   };
   for (const auto& c : casos) {
-    const auto d = cartelera::_desde_datos(c.pagina);
+    const auto d = cartelera::desde_datos(c.pagina);
     ASSERT_EQ(d.has_value(), c.anio.has_value()) << c.pagina;
     if (d) {
       EXPECT_EQ(int((*d)[0].fecha.year()), *c.anio) << c.pagina;
@@ -128,20 +128,20 @@ TEST(Cartelera, LimpiarUnaEmision) {
 }
 
 TEST(Cartelera, TablaDeHoy) {
-  const auto d = cartelera::_desde_tabla(prueba::fixture("cartelera_tabla.html"));
+  const auto d = cartelera::desde_tabla(prueba::fixture("cartelera_tabla.html"));
   ASSERT_TRUE(d);
   ASSERT_EQ(d->size(), 1u);
   EXPECT_EQ((*d)[0].fecha, hora_chile::hoy());
   EXPECT_EQ((*d)[0].emisiones, filas_del_fixture());
-  EXPECT_FALSE(cartelera::_desde_datos(prueba::fixture("cartelera_tabla.html")));
+  EXPECT_FALSE(cartelera::desde_datos(prueba::fixture("cartelera_tabla.html")));
 }
 
 TEST(Cartelera, NiDatosNiTabla) {
   const std::string pagina = prueba::fixture("cartelera_vacia.html");
-  EXPECT_FALSE(cartelera::_desde_datos(pagina));
-  EXPECT_FALSE(cartelera::_desde_tabla(pagina));
+  EXPECT_FALSE(cartelera::desde_datos(pagina));
+  EXPECT_FALSE(cartelera::desde_tabla(pagina));
   // Rows left open at the end of the page are not closed for us.
-  EXPECT_FALSE(cartelera::_desde_tabla("<table><tbody><tr><td>1</td><td>2</td><td>3</td><td>4</td>"));
+  EXPECT_FALSE(cartelera::desde_tabla("<table><tbody><tr><td>1</td><td>2</td><td>3</td><td>4</td>"));
 }
 
 TEST(Cartelera, TablaEnredadaSeRechazaSinLeerla) {
@@ -159,7 +159,7 @@ TEST(Cartelera, TablaEnredadaSeRechazaSinLeerla) {
                                     "<table><tbody>" + fila + repetir("</x></b >", 100000) + "</tbody></table>"}) {
     const auto t0 = std::chrono::steady_clock::now();
     try {
-      (void)cartelera::_desde_tabla(pagina);
+      (void)cartelera::desde_tabla(pagina);
       ADD_FAILURE() << "leída";
     } catch (const cartelera::ErrorCartelera& e) {
       EXPECT_EQ(e.what(), cartelera::ERROR_PAGINA);
@@ -175,7 +175,7 @@ TEST(Cartelera, TablaEnredadaSeRechazaSinLeerla) {
                            "</script><style>p{}</style></head><body><p>uno<p>dos</b></i></span>" +
                            "<table><tbody>" + atributos_bien + "><td>1</td><td>2<br></td><td>3</td><td>4</td></tr>" +
                            repetir(fila, 5000) + "</tbody></table></body></html>";
-  const auto d = cartelera::_desde_tabla(bien);
+  const auto d = cartelera::desde_tabla(bien);
   ASSERT_TRUE(d);
   EXPECT_EQ((*d)[0].emisiones.size(), 5001u);
 }

@@ -54,7 +54,7 @@ TEST(Clasificar, EjemplosPorPalabraCompleta) {
 TEST(Clasificar, CadaClaveSeEncuentraYCadaEmojiEsUnCaracter) {
   for (const auto& f : deportes::_CLAVES())
     for (const auto& k : f.claves) {
-      EXPECT_TRUE(deportes::_calza(k, {k})) << k;
+      EXPECT_TRUE(deportes::calza(k, {k})) << k;
       EXPECT_NE(deportes::deporte(f.deporte), nullptr) << f.deporte;
     }
   for (const auto& d : deportes::DEPORTES()) {
@@ -200,7 +200,7 @@ TEST(Sigla, Ejemplos) {
 TEST(ReglasDeHora, MinutosVigenciaYEnJuego) {
   const std::vector<std::pair<std::string, std::optional<int>>> minutos{
       {"07:30", 450}, {"23:59", 1439}, {"7:30", std::nullopt}, {"", std::nullopt}, {"24:10", 1450}, {"12h30", 750}};
-  for (const auto& [h, m] : minutos) EXPECT_EQ(deportes::_min_hora(h), m) << h;
+  for (const auto& [h, m] : minutos) EXPECT_EQ(deportes::min_hora(h), m) << h;
 
   const int ahora = 1200;  // 20:00, football lasts 120 minutes
   struct Caso {
@@ -275,7 +275,7 @@ TEST(MarcadorDe, EquiposIguales) {
       {"Final: Colo-Colo - Universidad de Chile", "Colo Colo vs. Universidad de Chile", "futbol", true},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(deportes::_equipos_iguales({"", c.a, c.dep}, {"", c.b, ""}), c.igual) << c.a << " / " << c.b;
+    EXPECT_EQ(deportes::equipos_iguales({"", c.a, c.dep}, {"", c.b, ""}), c.igual) << c.a << " / " << c.b;
 }
 
 TEST(Buscar, TextoYDeporte) {

@@ -61,8 +61,8 @@ TEST(Escudos, Limpio) {
                                                                {"1. FC Köln", "1 fc koln"},
                                                                {"¡¿…!?", ""}};
   for (const auto& [t, l] : casos) EXPECT_EQ(escudos::limpio(t), l) << t;
-  EXPECT_EQ(escudos::_id_logo("https://x/i/teamlogos/soccer/500/86.png?w=40"), "soccer/500/86");
-  EXPECT_EQ(escudos::_id_logo("https://x/otro.png"), "");
+  EXPECT_EQ(escudos::id_logo("https://x/i/teamlogos/soccer/500/86.png?w=40"), "soccer/500/86");
+  EXPECT_EQ(escudos::id_logo("https://x/otro.png"), "");
 }
 
 TEST(Escudos, Aceptable) {

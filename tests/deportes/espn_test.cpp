@@ -186,36 +186,36 @@ TEST(EventosEspn, CorteEnLaMedianocheDeChile) {
   // 02:30 UTC on 1 March 2025 is 23:30 of 28 February in Chile (summer time).
   const deportes::Json j = deportes::Json::parse(R"({"events": [{"name": "X", "date": "2025-03-01T02:30Z", "competitions": [{}]},
                                              {"name": "Y", "date": "2025-03-01T03:30Z", "competitions": [{}]}]})");
-  const auto feb = deportes::_eventos_espn(&j, Fecha{year{2025} / 2 / 28});
+  const auto feb = deportes::eventos_espn(&j, Fecha{year{2025} / 2 / 28});
   ASSERT_EQ(feb.size(), 1u);
   EXPECT_EQ(feb[0].evento, "X");
-  const auto mar = deportes::_eventos_espn(&j, Fecha{year{2025} / 3 / 1});
+  const auto mar = deportes::eventos_espn(&j, Fecha{year{2025} / 3 / 1});
   ASSERT_EQ(mar.size(), 1u);
   EXPECT_EQ(mar[0].evento, "Y");  // 00:30 in Chile belongs to the new day
-  EXPECT_TRUE(deportes::_eventos_espn(nullptr, DIA).empty());
+  EXPECT_TRUE(deportes::eventos_espn(nullptr, DIA).empty());
 }
 
 TEST(EventosEspn, LecturaDeFormasVariadas) {
   const deportes::Json chi = deportes::Json::parse(prueba::fixture("espn_chi1.json"));
   std::vector<std::string> eventos;
-  for (const auto& k : deportes::_eventos_espn(&chi, DIA)) eventos.push_back(k.evento);
+  for (const auto& k : deportes::eventos_espn(&chi, DIA)) eventos.push_back(k.evento);
   EXPECT_EQ(eventos, (std::vector<std::string>{"Colo-Colo vs. Universidad de Chile", "Cobresal vs. Everton",
                                                "Palestino vs. Ñublense"}));
 
   const deportes::Json atp = deportes::Json::parse(prueba::fixture("espn_atp.json"));
   eventos.clear();
-  for (const auto& k : deportes::_eventos_espn(&atp, DIA)) eventos.push_back(k.evento);
+  for (const auto& k : deportes::eventos_espn(&atp, DIA)) eventos.push_back(k.evento);
   EXPECT_EQ(eventos, (std::vector<std::string>{"Pedro Sur vs. Luis Norte", "Ana Este vs. Marta Oeste",
                                                "X Uno vs. Y Dos", "Z Tres vs. W Cuatro"}));
 
   const deportes::Json nba = deportes::Json::parse(prueba::fixture("espn_nba.json"));
   eventos.clear();
-  for (const auto& k : deportes::_eventos_espn(&nba, DIA)) eventos.push_back(k.evento);
+  for (const auto& k : deportes::eventos_espn(&nba, DIA)) eventos.push_back(k.evento);
   EXPECT_EQ(eventos, (std::vector<std::string>{"Los Angeles Lakers vs. Boston Celtics", "Exhibition: TBD at Warriors",
                                                "PHX @ DEN"}));
 
   const deportes::Json mal = deportes::Json::parse(prueba::fixture("espn_malformado.json"));
-  EXPECT_THROW(deportes::_eventos_espn(&mal, DIA), std::exception);
+  EXPECT_THROW(deportes::eventos_espn(&mal, DIA), std::exception);
 }
 
 TEST(EspnDia, LigasEnOrdenSinRepetidos) {

@@ -263,7 +263,7 @@ TEST(CopaEstadisticas, TextosDeRondasNotasYGoles) {
   };
   for (const auto& [x, g] : goles) {
     const estadisticas::Json j = estadisticas::Json::parse(x);
-    EXPECT_EQ(estadisticas::_gol_txt(&j), g) << x;
+    EXPECT_EQ(estadisticas::gol_txt(&j), g) << x;
   }
 }
 

@@ -72,8 +72,8 @@ TEST(PostPlay, NotaYClaveDeCopia) {
   ItemCatalogo a, b;
   a.poner_nombre("VOD | Los feos (Uglies) (2024) dual");
   b.poner_nombre("Los Feos (Uglies) [2024] 4K");
-  EXPECT_EQ(post_play::_clave_dup(a), post_play::_clave_dup(b));
-  EXPECT_EQ(post_play::_clave_dup(a), "los feos uglies|2024");
+  EXPECT_EQ(post_play::clave_dup(a), post_play::clave_dup(b));
+  EXPECT_EQ(post_play::clave_dup(a), "los feos uglies|2024");
 }
 
 TEST(PostPlay, IndiceDeSagas) {

@@ -56,9 +56,9 @@ TEST(Momentos, PuntajeRelojYFinDePeriodo) {
   for (const auto& [r, s] : relojes) EXPECT_EQ(kuvo::reloj_seg(r), s) << r;
 
   for (const char* d : {"Halftime", "HALFTIME", "End of 3rd Quarter", "end of period"})
-    EXPECT_TRUE(kuvo::_fin_periodo(leido("basquetbol", "in", "", nullptr, "", d))) << d;
+    EXPECT_TRUE(kuvo::fin_periodo(leido("basquetbol", "in", "", nullptr, "", d))) << d;
   for (const char* d : {"", "Halftime break", "3rd Quarter"})
-    EXPECT_FALSE(kuvo::_fin_periodo(leido("basquetbol", "in", "", nullptr, "", d))) << d;
+    EXPECT_FALSE(kuvo::fin_periodo(leido("basquetbol", "in", "", nullptr, "", d))) << d;
 }
 
 TEST(Momentos, FotoGuardaElUltimoLider) {

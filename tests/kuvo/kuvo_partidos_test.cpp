@@ -78,9 +78,9 @@ TEST(Partidos, MismoEquipo) {
 }
 
 TEST(Partidos, MismoPartidoYMismaCompeticion) {
-  EXPECT_TRUE(kuvo::_misma_comp("", ""));
-  EXPECT_TRUE(kuvo::_misma_comp("Primera División", "primera  division"));
-  EXPECT_FALSE(kuvo::_misma_comp("Primera División", "Primera B"));
+  EXPECT_TRUE(kuvo::misma_comp("", ""));
+  EXPECT_TRUE(kuvo::misma_comp("Primera División", "primera  division"));
+  EXPECT_FALSE(kuvo::misma_comp("Primera División", "Primera B"));
 
   EXPECT_TRUE(kuvo::mismo_partido(reg("Fórmula 1: GP de Mónaco"), viendo("formula 1 gp de monaco")));
   EXPECT_TRUE(kuvo::mismo_partido(reg(""), reg("")));

@@ -123,14 +123,14 @@ TEST_F(Escudos, AjusteYAlcanceDeLaPlaca) {
 TEST(Agarre, FasesYDedos) {
   skins::Lienzo L({820, 760}, 0.5, 1);
   const auto vacio = L.im;
-  skins::_agarre(L, skins::CapaAgarre::dedos, 380, {222, 170, 116}, {140, 92, 54}, {176, 644}, {.dedos = 0});
+  skins::agarre(L, skins::CapaAgarre::dedos, 380, {222, 170, 116}, {140, 92, 54}, {176, 644}, {.dedos = 0});
   EXPECT_EQ(L.im, vacio);
-  skins::_agarre(L, skins::CapaAgarre::brazos, 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
+  skins::agarre(L, skins::CapaAgarre::brazos, 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
   EXPECT_EQ(L.im.pixel(static_cast<int>(610 * L.e), static_cast<int>(175 * L.e)).a, 255);  // right shoulder
   EXPECT_EQ(L.im.pixel(static_cast<int>(654 * L.e), static_cast<int>(400 * L.e)).a, 255);  // right hand back
   EXPECT_EQ(L.im.pixel(static_cast<int>(410 * L.e), static_cast<int>(380 * L.e)).a, 0);    // the middle
   const auto brazos = L.im;
-  skins::_agarre(L, skins::CapaAgarre::dedos, 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
+  skins::agarre(L, skins::CapaAgarre::dedos, 380, {222, 170, 116}, {140, 92, 54}, {176, 644});
   EXPECT_EQ(L.im.pixel(static_cast<int>(620 * L.e), static_cast<int>(375 * L.e)).a, 255);  // top right finger
   EXPECT_NE(L.im, brazos);
 }

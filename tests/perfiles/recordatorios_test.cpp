@@ -27,7 +27,7 @@ TEST(MinHora, Casos) {
                                          {"7:05", -1},
                                          {"", -1},
                                          {"ab:cd", -1}}) {
-    EXPECT_EQ(recordatorios::_min_hora(c.h), c.min) << c.h;
+    EXPECT_EQ(recordatorios::min_hora(c.h), c.min) << c.h;
   }
 }
 

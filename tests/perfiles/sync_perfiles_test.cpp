@@ -163,12 +163,12 @@ TEST(SyncClaves, DePerfilYDeportes) {
       {"ep:9~", "", Par({"ep", "9"})},         {"live:3", "", std::nullopt},    {"vod12", "", std::nullopt},
       {"vod:", "", std::nullopt},              {"vod:12~p1~x", "p1", std::nullopt},
   };
-  for (const auto& c : casos) EXPECT_EQ(sp::_de_perfil(c.clave, c.pid), c.par) << c.clave << "/" << c.pid;
+  for (const auto& c : casos) EXPECT_EQ(sp::de_perfil(c.clave, c.pid), c.par) << c.clave << "/" << c.pid;
 
   Json cfg = Json::parse(R"({"kuvo_deportes": ["tenis", "futbol", "tenis"],
                              "por_perfil": {"p1": {"kuvo_deportes": []}}})");
-  EXPECT_TRUE(sp::_dep_de(cfg, "p1").empty());
-  EXPECT_EQ(sp::_dep_de(cfg, ""), (std::vector<std::string>{"futbol", "tenis"}));
+  EXPECT_TRUE(sp::dep_de(cfg, "p1").empty());
+  EXPECT_EQ(sp::dep_de(cfg, ""), (std::vector<std::string>{"futbol", "tenis"}));
   Json sin = Json::object();
   sp::fijar_dep(sin, "", {"b", "a", "b"});
   EXPECT_EQ(sin, Json::parse(R"({"por_perfil": {"_": {"kuvo_deportes": ["a", "b"]}}})"));
@@ -396,7 +396,7 @@ TEST(SyncAplicar, RecientesDelDocumento) {
     {"t": "vod", "id": "B", "acc": "http://srv|ana"},
     {"t": "live", "id": "1", "acc": "http://otro|ana"},
     {"t": "ep", "id": "C", "ts": 0, "acc": "http://srv|ana"}]})");
-  sp::_aplicar_recientes(cfg, BU, Json::parse(R"({"rec": {"5": 1000, "6": 900, "404": 2000}})"), catalogo);
+  sp::aplicar_recientes(cfg, BU, Json::parse(R"({"rec": {"5": 1000, "6": 900, "404": 2000}})"), catalogo);
   std::vector<std::string> orden;
   for (const Json& r : cfg["recientes"]) orden.push_back(sync_perfiles::texto_de(r["id"]) + "@" + r.value("ts", Json()).dump());
   EXPECT_EQ(orden, (std::vector<std::string>{"5@1000", "B@998", "C@997", "A@950", "6@900", "1@null"}));
@@ -410,7 +410,7 @@ TEST(SyncAplicar, AvanceDelDocumento) {
     "m2": {"ts": 99, "pos": 7},
     "e3": {"ts": 50, "pos": 40, "dur": 60, "titulo": "Ep Á", "serieId": 77, "serieTitulo": "S"},
     "s12": {"ts": 500}, "x5": {"ts": 500}, "m": {"ts": 500}}})");
-  sp::_aplicar_avance(cfg, "http://srv|ana~p1", "p1", o);
+  sp::aplicar_avance(cfg, "http://srv|ana~p1", "p1", o);
   EXPECT_EQ(cfg["progreso"], Json::parse(R"({"vod:1~p1": 0, "ep:3~p1": 40})"));
   EXPECT_EQ(cfg["progreso_len"], Json::parse(R"({"vod:1~p1": 9, "ep:3~p1": 60})"));
   ASSERT_EQ(cfg["recientes"].size(), 2u);
@@ -419,7 +419,7 @@ TEST(SyncAplicar, AvanceDelDocumento) {
   Json mucho = Json::object();
   for (int i = 0; i < 100; ++i) mucho["avance"]["m" + std::to_string(i)] = {{"ts", i + 1}, {"pos", 1}};
   Json c2 = Json::object();
-  sp::_aplicar_avance(c2, "a", "", mucho);
+  sp::aplicar_avance(c2, "a", "", mucho);
   EXPECT_EQ(c2["progreso"].size(), sp::MAX_AVANCE);
   EXPECT_FALSE(c2["progreso"].contains("vod:0"));
 }
@@ -433,9 +433,9 @@ TEST(SyncAplicar, BorradosDeOtrosEquipos) {
                   {"t": "live", "id": "9", "ts": 30, "acc": "A~p1"}, {"t": "series", "id": "9", "ts": 1, "acc": "A~p1"},
                   {"t": "vod", "id": "1", "ts": 1, "acc": "B~p1"}]})");
   Json cfg = base;
-  sp::_aplicar_borrados(cfg, "A~p1", "p1", Json::parse(R"({"hist": 0, "fuera": {}})"));
+  sp::aplicar_borrados(cfg, "A~p1", "p1", Json::parse(R"({"hist": 0, "fuera": {}})"));
   EXPECT_EQ(cfg, base);
-  sp::_aplicar_borrados(cfg, "A~p1", "p1", Json::parse(R"({"hist": 25, "fuera": {"m1": 100, "m2": 100, "c9": 30, "z1": 999}})"));
+  sp::aplicar_borrados(cfg, "A~p1", "p1", Json::parse(R"({"hist": 25, "fuera": {"m1": 100, "m2": 100, "c9": 30, "z1": 999}})"));
   // vod:4~p1 has no save time: it counts as saved at 0 and goes with any stamp.
   EXPECT_EQ(cfg["progreso"], Json::parse(R"({"vod:2~p1": 5, "vod:1": 5})"));
   EXPECT_EQ(cfg["progreso_len"], Json::object());

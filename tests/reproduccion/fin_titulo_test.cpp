@@ -27,7 +27,7 @@ Entrada fin_de(double tiempo, double largo = 90 * MIN) {
   e.last_length = largo;
   e.last_time = tiempo;
   e.tick_bueno = true;
-  e.tipo = "vod";
+  e.tipo = TipoItem::pelicula;
   return e;
 }
 
@@ -55,13 +55,13 @@ TEST(FinTitulo, TablaDeDecisiones) {
       {"real end with suggestions ready: the card",
        con(fin_de(90 * MIN - 20000), [](Entrada& e) { e.listas = true; }), {true, Fin::tarjeta, false, true}},
       {"an episode gets no card",
-       con(fin_de(40 * MIN - 1000, 40 * MIN), [](Entrada& e) { e.tipo = "ep"; e.listas = true; }),
+       con(fin_de(40 * MIN - 1000, 40 * MIN), [](Entrada& e) { e.tipo = TipoItem::episodio; e.listas = true; }),
        {true, Fin::detener, false, true}},
       {"real end with a next queue entry",
        con(fin_de(90 * MIN - 1000), [](Entrada& e) { e.hay_siguiente = true; e.hay_temporada = true; }),
        {true, Fin::siguiente, false, true}},
       {"last entry of a season with a next season",
-       con(fin_de(40 * MIN - 1000, 40 * MIN), [](Entrada& e) { e.tipo = "ep"; e.hay_temporada = true; }),
+       con(fin_de(40 * MIN - 1000, 40 * MIN), [](Entrada& e) { e.tipo = TipoItem::episodio; e.hay_temporada = true; }),
        {true, Fin::temporada, false, true}},
       {"an error end keeps the position and nothing follows",
        con(fin_de(90 * MIN - 1000), [](Entrada& e) { e.error = true; e.hay_siguiente = true; }),

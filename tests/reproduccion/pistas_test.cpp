@@ -39,7 +39,7 @@ TEST(Pistas, NombreDeLaPista) {
       {"[\xC3]", "\xEF\xBF\xBD"},                  // a cut sequence inside the brackets
       {"Track 1 - [Spa", "Pista 1 - [Spa"},        // no closing bracket
   };
-  for (const auto& c : casos) EXPECT_EQ(pistas::_nom_pista(c.nombre, "Sin sonido"), c.esperado) << c.nombre;
+  for (const auto& c : casos) EXPECT_EQ(pistas::nom_pista(c.nombre, "Sin sonido"), c.esperado) << c.nombre;
 }
 
 TEST(Pistas, FilasDeUnaListaDePistas) {
@@ -90,7 +90,7 @@ TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
     return antes;
   };
   pistas::EstadoMenu vivo;
-  vivo.tipo = "live";
+  vivo.tipo = TipoItem::vivo;
   vivo.reproduciendo = true;
   vivo.canal_prev = "Canal 13 HD";
   EXPECT_EQ(textos(vivo), con({"Volver a Canal 13 HD  (Retroceso)", "Pausar"},
@@ -109,28 +109,31 @@ TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
                             "Guardar captura de imagen"}));
   // A film: speed; never the live rows, even with a previous channel or a box remembered.
   pistas::EstadoMenu peli;
-  peli.tipo = "vod";
+  peli.tipo = TipoItem::pelicula;
   peli.canal_prev = "Canal 13";
   peli.pip_abierto = true;
   EXPECT_EQ(textos(peli), con({"Reproducir"}, {"Velocidad", "Enviar a TV / Chromecast…", "—", "Guardar captura de imagen"}));
   // Any other item: neither speed nor sending.
   pistas::EstadoMenu otro;
-  otro.tipo = "series";
+  otro.tipo = TipoItem::serie;
   EXPECT_EQ(textos(otro), con({"Reproducir"}, {"—", "Guardar captura de imagen"}));
 }
 
 TEST(MenuVideo, VerDesdeElInicio) {
   const std::string fila = "↺  Ver desde el inicio  (Inicio)";
   struct Caso {
-    std::string tipo;
+    TipoItem tipo;
     std::int64_t pos, retomado;
     bool muestra;
   };
   const Caso casos[] = {
-      {"vod", 0, 0, false},          {"vod", 45000, 0, false},   // from the start, at 0:45
-      {"vod", 60000, 0, false},      {"vod", 61000, 0, true},    // at 1:01
-      {"ep", 10000, 300000, true},   // resumed at minute 5, now at 0:10 after a seek
-      {"ep", 10000, 60000, false},   {"live", 600000, 600000, false},
+      {TipoItem::pelicula, 0, 0, false},
+      {TipoItem::pelicula, 45000, 0, false},  // from the start, at 0:45
+      {TipoItem::pelicula, 60000, 0, false},
+      {TipoItem::pelicula, 61000, 0, true},  // at 1:01
+      {TipoItem::episodio, 10000, 300000, true},  // resumed at minute 5, now at 0:10 after a seek
+      {TipoItem::episodio, 10000, 60000, false},
+      {TipoItem::vivo, 600000, 600000, false},
   };
   for (const auto& c : casos) {
     pistas::EstadoMenu e;
@@ -138,7 +141,7 @@ TEST(MenuVideo, VerDesdeElInicio) {
     e.posicion_ms = c.pos;
     e.retomado_ms = c.retomado;
     const auto t = textos(e);
-    EXPECT_EQ(std::find(t.begin(), t.end(), fila) != t.end(), c.muestra) << c.tipo << " " << c.pos << " " << c.retomado;
+    EXPECT_EQ(std::find(t.begin(), t.end(), fila) != t.end(), c.muestra) << texto_de_tipo(c.tipo) << " " << c.pos << " " << c.retomado;
   }
 }
 

@@ -63,7 +63,7 @@ TEST(Anuncio, QueAnunciosCuentan) {
 
   // A payload byte changed after signing.
   const std::string buena = f.firmar(carga().dump());
-  std::string datos = *actualizador::_b64d(buena.substr(0, buena.find('.')));
+  std::string datos = *actualizador::b64d(buena.substr(0, buena.find('.')));
   datos[datos.find("2.26.0")] = '3';
   const std::string alterada = texto::codificar_base64(datos, texto::Alfabeto::url, false) + buena.substr(buena.find('.'));
 

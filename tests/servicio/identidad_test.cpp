@@ -65,7 +65,7 @@ TEST(Identidad, IdLocalSinMaquina) {
   for (const auto& caso : casos) {
     CarpetaTemporal c;
     std::ofstream(c.ruta() / "hwid_local") << caso.guardado;
-    const std::string id = servicio::_id_local(c.ruta());
+    const std::string id = servicio::id_local(c.ruta());
     EXPECT_EQ(id == bueno, caso.se_conserva) << caso.guardado;
     EXPECT_EQ(id.size(), 32u);
     if (!caso.se_conserva) {
@@ -76,9 +76,9 @@ TEST(Identidad, IdLocalSinMaquina) {
   // A folder that cannot be written: an id for this process all the same.
   CarpetaTemporal c;
   fs::permissions(c.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string id = servicio::_id_local(c.ruta() / "sub");
+  const std::string id = servicio::id_local(c.ruta() / "sub");
   EXPECT_EQ(id.size(), 32u);
-  EXPECT_EQ(id, servicio::_id_local(c.ruta() / "sub"));
+  EXPECT_EQ(id, servicio::id_local(c.ruta() / "sub"));
 }
 
 }  // namespace

@@ -102,14 +102,8 @@ TEST(Planificar, LasDoceMasCercanas) {
   EXPECT_EQ(p[2].faltan, 10);
 }
 
-TEST(Tarea, XmlYComandoAlCruzarMedianoche) {
+TEST(Tarea, ComandoAlCruzarMedianoche) {
   const local_time<microseconds> ini = local_days{HOY} + 23h + 50min + 750ms;
-  const std::string x = tareas::armar_xml(ini, "/opt/a&b/kuvotv", "--aviso abc");
-  EXPECT_NE(x.find("<StartBoundary>2026-11-26T23:50:00</StartBoundary><EndBoundary>2026-11-27T00:10:00</EndBoundary>"),
-            std::string::npos);
-  EXPECT_NE(x.find("<Command>/opt/a&amp;b/kuvotv</Command>"), std::string::npos);
-  EXPECT_NE(x.find("<ExecutionTimeLimit>PT2M</ExecutionTimeLimit>"), std::string::npos);
-
   const tareas::RegistroTarea t{tareas::nombre_tarea(3), floor<seconds>(ini), {"/opt/kuvotv", "--aviso", "eyJldiI6"}};
   EXPECT_EQ(tareas::comando_crear(t, {"DISPLAY=:5"}),
             (std::vector<std::string>{"systemd-run", "--user", "--unit=kuvotv-aviso-3",

@@ -34,11 +34,11 @@ DispositivoCasa dlna(std::string nombre, std::string control, std::string ip, st
 }
 
 TEST(Dlna, TextosDelCable) {
-  const std::string m = cast_casa::_busqueda_ssdp();
+  const std::string m = cast_casa::busqueda_ssdp();
   EXPECT_EQ(m, "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 2\r\n"
                "ST: urn:schemas-upnp-org:service:AVTransport:1\r\n\r\n");
   EXPECT_EQ(m.size(), 128u);
-  EXPECT_EQ(cast_casa::_sobre_soap("Play", "<Speed>1</Speed>"),
+  EXPECT_EQ(cast_casa::sobre_soap("Play", "<Speed>1</Speed>"),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
             "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:Play "
             "xmlns:u=\"urn:schemas-upnp-org:service:AVTransport:1\"><InstanceID>0</InstanceID><Speed>1</Speed>"
@@ -60,7 +60,7 @@ TEST(Dlna, LocationDeUnaRespuesta) {
       {"HTTP/1.1 200 OK\r\nX-Location: http://10.0.0.2/\r\n", std::nullopt},
       {"HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.2/\xff\r\n", std::nullopt},  // not UTF-8: skipped, not fatal
   };
-  for (const auto& [d, esperado] : casos) EXPECT_EQ(cast_casa::_location_ssdp(d), esperado) << d;
+  for (const auto& [d, esperado] : casos) EXPECT_EQ(cast_casa::location_ssdp(d), esperado) << d;
 }
 
 TEST(Dlna, Descripciones) {
@@ -173,7 +173,7 @@ TEST(Dlna, BuscarYReproducirEnUnRenderizador) {
   EXPECT_EQ(r, esperado);
   const auto busquedas = tv.ssdp.recibidos();
   ASSERT_FALSE(busquedas.empty());
-  for (const auto& b : busquedas) EXPECT_EQ(b, cast_casa::_busqueda_ssdp());
+  for (const auto& b : busquedas) EXPECT_EQ(b, cast_casa::busqueda_ssdp());
   std::size_t descripciones = 0;
   for (const auto& p : tv.http.peticiones()) descripciones += p.ruta == "/desc/d.xml";
   EXPECT_EQ(descripciones, 1u);  // one read however many answers named it
@@ -188,7 +188,7 @@ TEST(Dlna, BuscarYReproducirEnUnRenderizador) {
   EXPECT_EQ(soap[0].cabeceras.valor("SOAPACTION"), "\"" + AVT + "#SetAVTransportURI\"");
   EXPECT_EQ(soap[0].cabeceras.valor("Content-Type"), "text/xml; charset=\"utf-8\"");
   EXPECT_EQ(soap[0].cuerpo,
-            cast_casa::_sobre_soap("SetAVTransportURI",
+            cast_casa::sobre_soap("SetAVTransportURI",
                                    "<CurrentURI>http://srv.example/movie/u/p/7.mp4?a=1&amp;b=2</CurrentURI>"
                                    "<CurrentURIMetaData>" +
                                        texto::escapar_xml(cast_casa::didl("Tom & Jerry", url, "video/mp4")) +
@@ -196,7 +196,7 @@ TEST(Dlna, BuscarYReproducirEnUnRenderizador) {
   EXPECT_NE(soap[0].cuerpo.find("Tom &amp;amp; Jerry"), std::string::npos);
   EXPECT_NE(soap[0].cuerpo.find("a=1&amp;amp;b=2&lt;/res&gt;"), std::string::npos);
   EXPECT_EQ(soap[1].cabeceras.valor("SOAPACTION"), "\"" + AVT + "#Play\"");
-  EXPECT_EQ(soap[1].cuerpo, cast_casa::_sobre_soap("Play", "<Speed>1</Speed>"));
+  EXPECT_EQ(soap[1].cuerpo, cast_casa::sobre_soap("Play", "<Speed>1</Speed>"));
   EXPECT_TRUE(cast_casa::dlna_detener(r.at(0)));
 }
 

@@ -71,23 +71,23 @@ DispositivoCasa cast(std::string nombre, std::string modelo, std::string ip, int
 }
 
 TEST(Mdns, ConsultaDe40Bytes) {
-  const std::string q = cast_casa::_consulta_mdns();
+  const std::string q = cast_casa::consulta_mdns();
   EXPECT_EQ(q, std::string(12, '\0').replace(5, 1, "\x01") + "\x0b_googlecast\x04_tcp\x05local" + std::string(1, '\0') +
                    dos_bytes(12) + dos_bytes(0x8001));
   EXPECT_EQ(q.size(), 40u);
 }
 
 TEST(Mdns, NombresConPunterosYBucles) {
-  using cast_casa::_nombre_dns;
+  using cast_casa::nombre_dns;
   const std::string d = nombre("tv.local") + "\x04sala\xC0\x00"s + "\x03" "abc\xC0\x15"s;
-  EXPECT_EQ(_nombre_dns(d, 0), std::make_pair(std::string("tv.local"), std::size_t{10}));
-  EXPECT_EQ(_nombre_dns(d, 10), std::make_pair(std::string("sala.tv.local"), std::size_t{17}));
+  EXPECT_EQ(nombre_dns(d, 0), std::make_pair(std::string("tv.local"), std::size_t{10}));
+  EXPECT_EQ(nombre_dns(d, 10), std::make_pair(std::string("sala.tv.local"), std::size_t{17}));
   // A pointer to itself ends after 64 steps with what was read, two bytes after the pointer.
-  EXPECT_EQ(_nombre_dns(d, 17), std::make_pair(std::string("abc"), std::size_t{23}));
-  EXPECT_EQ(_nombre_dns(std::string(1, '\0'), 0), std::make_pair(std::string(), std::size_t{1}));
-  EXPECT_EQ(_nombre_dns(std::string("\x02\xC3\xB1\x01\xff", 5) + '\0', 0).first, "ñ.\xEF\xBF\xBD");
-  EXPECT_THROW(_nombre_dns("\x03" "abc", 0), std::out_of_range);
-  EXPECT_THROW(_nombre_dns("\xC0", 0), std::out_of_range);
+  EXPECT_EQ(nombre_dns(d, 17), std::make_pair(std::string("abc"), std::size_t{23}));
+  EXPECT_EQ(nombre_dns(std::string(1, '\0'), 0), std::make_pair(std::string(), std::size_t{1}));
+  EXPECT_EQ(nombre_dns(std::string("\x02\xC3\xB1\x01\xff", 5) + '\0', 0).first, "ñ.\xEF\xBF\xBD");
+  EXPECT_THROW(nombre_dns("\x03" "abc", 0), std::out_of_range);
+  EXPECT_THROW(nombre_dns("\xC0", 0), std::out_of_range);
 }
 
 TEST(Mdns, RegistrosDeUnDatagrama) {
@@ -200,7 +200,7 @@ TEST(Mdns, BusquedaContraUnRespondedor) {
   EXPECT_EQ(r, esperado);
   const auto recibidos = resp.recibidos();
   ASSERT_FALSE(recibidos.empty());
-  for (const auto& q : recibidos) EXPECT_EQ(q, cast_casa::_consulta_mdns());
+  for (const auto& q : recibidos) EXPECT_EQ(q, cast_casa::consulta_mdns());
 
   fakes::RespondedorUdp mudo([](const std::string&) { return std::vector<std::string>{}; });
   EXPECT_TRUE(cast_casa::descubrir_chromecast(0, {"127.0.0.1", mudo.puerto(), 0}).empty());

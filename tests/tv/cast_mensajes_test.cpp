@@ -103,21 +103,21 @@ TEST(MensajeCast, TramasPartidasJuntasYDemasiadoLargas) {
   const std::string a = mensaje_cast("sender-0", "receiver-0", cast_casa::NS_HB, Json{{"type", "PING"}});
   const std::string b = mensaje_cast("sender-0", "receiver-0", cast_casa::NS_HB, Json{{"type", "PONG"}});
   std::string bufer = a + b.substr(0, 7);
-  auto tramas = cast_casa::_cortar_tramas(bufer);
+  auto tramas = cast_casa::cortar_tramas(bufer);
   ASSERT_EQ(tramas.size(), 1u);
   EXPECT_EQ(tramas[0], a.substr(4));
   EXPECT_EQ(bufer, b.substr(0, 7));
   bufer += b.substr(7) + a;
-  tramas = cast_casa::_cortar_tramas(bufer);
+  tramas = cast_casa::cortar_tramas(bufer);
   ASSERT_EQ(tramas.size(), 2u);
   EXPECT_EQ(leer_mensaje_cast(tramas[0]).carga["type"], "PONG");
   EXPECT_EQ(leer_mensaje_cast(tramas[1]).carga["type"], "PING");
   EXPECT_TRUE(bufer.empty());
 
   std::string justa = bytes({0, 1, 0, 0}) + std::string(65536, '\0');
-  EXPECT_EQ(cast_casa::_cortar_tramas(justa).size(), 1u);
+  EXPECT_EQ(cast_casa::cortar_tramas(justa).size(), 1u);
   std::string larga = bytes({0, 1, 0, 1});
-  EXPECT_THROW(cast_casa::_cortar_tramas(larga), ErrorMensajeCast);
+  EXPECT_THROW(cast_casa::cortar_tramas(larga), ErrorMensajeCast);
 }
 
 }  // namespace

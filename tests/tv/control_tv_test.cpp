@@ -111,7 +111,7 @@ TEST(FotoTv, DeLoQueMandaElTv) {
   EXPECT_EQ(control_tv::foto_de(Json()), defecto);
   EXPECT_EQ(control_tv::foto_de(Json::array({1})), defecto);
   EXPECT_EQ(control_tv::foto_de(Json(7)), defecto);
-  EXPECT_EQ(defecto.tipo, "pelicula");
+  EXPECT_EQ(defecto.tipo, TipoItem::pelicula);
   EXPECT_EQ(defecto.vel, 1.0);
 
   const control_tv::FotoTv f = control_tv::foto_de(Json{{"id", "123"}, {"pos", 61234.9}, {"vel", 0}, {"dur", nullptr}, {"jugando", "no"}});
@@ -145,7 +145,7 @@ TEST(FotoTv, ProvisionalYClave) {
   for (const auto& [nombre, detalle] : nombres) {
     const auto f = control_tv::foto_provisional("canal", Json{{"id", "12"}}, "Canal 12", nombre);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->tipo, "vivo");
+    EXPECT_EQ(f->tipo, TipoItem::vivo);
     EXPECT_EQ(f->id, 12);
     EXPECT_TRUE(f->cargando);
     EXPECT_FALSE(f->jugando);
@@ -158,7 +158,7 @@ TEST(FotoTv, ProvisionalYClave) {
   EXPECT_EQ(e->pos, 0);
   EXPECT_EQ(e->titulo, "");
   EXPECT_EQ(control_tv::clave_foto(control_tv::foto_de(Json{{"tipo", "episodio"}, {"id", 77}, {"serie", 77}, {"ep", 901}})), clave_foto(*e));
-  EXPECT_EQ(control_tv::foto_provisional("vod", Json{{"tipo", "pelicula"}, {"id", 5}, {"ep", 3}}, "", "TV")->tipo, "pelicula");
+  EXPECT_EQ(control_tv::foto_provisional("vod", Json{{"tipo", "pelicula"}, {"id", 5}, {"ep", 3}}, "", "TV")->tipo, TipoItem::pelicula);
   EXPECT_EQ(control_tv::foto_provisional("vod", Json{{"tipo", "serie"}, {"id", 77}, {"pos", 0}}, "", "TV"), std::nullopt);
   EXPECT_EQ(control_tv::foto_provisional("tecla", Json{{"k", "canal+"}}, "", "TV"), std::nullopt);
   EXPECT_THROW(control_tv::foto_provisional("canal", Json{{"id", "x"}}, "", "TV"), std::invalid_argument);
@@ -180,7 +180,7 @@ TEST(SaltosYVista, AcumuladorYPosicion) {
   v.foto = control_tv::foto_de(Json{{"pos", 60000}, {"dur", 3600000}, {"jugando", true}});
   v.llego = 1000;
   EXPECT_EQ(control_tv::pos_vista(v, 3500), 62500);
-  v.foto.tipo = "vivo";
+  v.foto.tipo = TipoItem::vivo;
   EXPECT_EQ(control_tv::pos_vista(v, 3500), 0);
 }
 

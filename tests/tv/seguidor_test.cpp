@@ -176,7 +176,7 @@ TEST_F(SeguidorTest, EnvioEnPausaSeSigueAlIniciar) {
   ASSERT_EQ(v.size(), 1u);
   EXPECT_FALSE(v[0].provisional);
   EXPECT_EQ(v[0].version, 2);
-  EXPECT_EQ(v[0].foto.tipo, "vivo");
+  EXPECT_EQ(v[0].foto.tipo, TipoItem::vivo);
 }
 
 TEST_F(SeguidorTest, FallosSeguidosOcultanYTerminan) {

@@ -37,9 +37,9 @@ TEST(Viendo, UltimoEnvioDeLosAjustes) {
   EXPECT_EQ(viendo::registro_envio("a1b2", 2.5).dump(), R"({"id":"a1b2","t":2.5})");
 }
 
-FotoTv foto(std::string tipo, int64_t id, int64_t serie = 0) {
+FotoTv foto(TipoItem tipo, int64_t id, int64_t serie = 0) {
   FotoTv f;
-  f.tipo = std::move(tipo);
+  f.tipo = tipo;
   f.id = id;
   f.serie = serie;
   return f;
@@ -58,18 +58,18 @@ TEST(Viendo, ItemDelCatalogo) {
     FotoTv f;
     std::string seccion, id;
   } casos[] = {
-      {foto("vivo", 1234), "live", "1234"},
-      {foto("pelicula", 1234), "vod", "1234"},
+      {foto(TipoItem::vivo, 1234), "live", "1234"},
+      {foto(TipoItem::pelicula, 1234), "vod", "1234"},
       // An episode maps to its series, whatever its own id.
-      {foto("episodio", 9001, 77), "series", "77"},
-      {foto("otra", 77, 5), "series", "77"},
+      {foto(TipoItem::episodio, 9001, 77), "series", "77"},
+      {foto(TipoItem::ninguno, 77, 5), "series", "77"},
   };
-  for (const auto& c : casos) EXPECT_EQ(viendo::donde(c.f), std::pair(c.seccion, c.id)) << c.f.tipo;
+  for (const auto& c : casos) EXPECT_EQ(viendo::donde(c.f), std::pair(c.seccion, c.id)) << control_tv::texto_tv(c.f.tipo);
   // The first match in list order; nothing when the list lacks it or is empty.
-  EXPECT_EQ(viendo::item(foto("pelicula", 1234), {&serie, &peli, &peli2}), &peli);
-  EXPECT_EQ(viendo::item(foto("episodio", 9001, 77), {&peli, &serie}), &serie);
-  EXPECT_EQ(viendo::item(foto("pelicula", 4321), {&peli}), nullptr);
-  EXPECT_EQ(viendo::item(foto("pelicula", 1234), {}), nullptr);
+  EXPECT_EQ(viendo::item(foto(TipoItem::pelicula, 1234), {&serie, &peli, &peli2}), &peli);
+  EXPECT_EQ(viendo::item(foto(TipoItem::episodio, 9001, 77), {&peli, &serie}), &serie);
+  EXPECT_EQ(viendo::item(foto(TipoItem::pelicula, 4321), {&peli}), nullptr);
+  EXPECT_EQ(viendo::item(foto(TipoItem::pelicula, 1234), {}), nullptr);
 }
 
 VistaTv vista(std::string id) {

@@ -129,7 +129,7 @@ imagen::Imagen cuadros(int w, int h) {
 
 TEST(Afiche, CubreElCentro) {
   imagen::Imagen src = cuadros(1000, 1000);
-  imagen::Imagen r = ui::_afiche(src, 150, 225);
+  imagen::Imagen r = ui::afiche(src, 150, 225);
   ASSERT_EQ(r.ancho(), 150);
   ASSERT_EQ(r.alto(), 225);
   // The kept region runs from a sixth to five sixths of the width.
@@ -139,7 +139,7 @@ TEST(Afiche, CubreElCentro) {
 
 TEST(Afiche, FundidoHaciaElColor) {
   imagen::Imagen src(300, 450, imagen::Color{0, 0, 0, 255});
-  imagen::Imagen r = ui::_afiche(src, 150, 225, "#FF0000");
+  imagen::Imagen r = ui::afiche(src, 150, 225, "#FF0000");
   ASSERT_EQ(r.ancho(), 150);
   // Left edge: only the colour.
   EXPECT_EQ(r.pixel(0, 0).r, 255);

@@ -173,17 +173,17 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   detalle_->al_enviar_serie([e = envio_tv_.get()](const ItemCatalogo& it) { e->enviar_serie_al_tv(it); });
   pip_ = std::make_unique<Pip>(*this);
   multivista_ = std::make_unique<Multivista>(*this);
-  Emergentes::Comandos cmd;
-  cmd.pip_abrir = [p = pip_.get()](Emergentes::ItemPtr it) { p->pip_abrir(std::move(it)); };
-  cmd.enviar_tv = [e = envio_tv_.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); };
-  cmd.multivista = [m = multivista_.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); };
-  cmd.pip_intercambiar = [p = pip_.get()] { p->pip_intercambiar(); };
-  cmd.pip_modo_mover = [p = pip_.get()] { p->pip_modo_mover(); };
-  cmd.pip_cerrar = [p = pip_.get()] { p->pip_cerrar(); };
-  cmd.detener_casa = [e = envio_tv_.get()] { e->detener_casa_pedido(); };
-  cmd.pip_it = [p = pip_.get()] { return p->canal(); };
-  cmd.casa = [e = envio_tv_.get()] { return e->casa_nombre(); };
-  emergentes_->conectar(std::move(cmd));
+  emergentes_->conectar({
+      .pip_abrir = [p = pip_.get()](Emergentes::ItemPtr it) { p->pip_abrir(std::move(it)); },
+      .enviar_tv = [e = envio_tv_.get()](Emergentes::ItemPtr it) { e->ventana_enviar_tv(std::move(it)); },
+      .multivista = [m = multivista_.get()](Emergentes::ItemPtr it) { m->multivista(std::move(it)); },
+      .pip_intercambiar = [p = pip_.get()] { p->pip_intercambiar(); },
+      .pip_modo_mover = [p = pip_.get()] { p->pip_modo_mover(); },
+      .pip_cerrar = [p = pip_.get()] { p->pip_cerrar(); },
+      .detener_casa = [e = envio_tv_.get()] { e->detener_casa_pedido(); },
+      .pip_it = [p = pip_.get()] { return p->canal(); },
+      .casa = [e = envio_tv_.get()] { return e->casa_nombre(); },
+  });
   perfiles_ui_ = std::make_unique<Perfiles>(*this);
   mascota_ = std::make_unique<Mascota>(*this);
   ajustes_ = std::make_unique<Ajustes>(*this);

@@ -8,9 +8,12 @@
 //   App: the core: the UI queue, the worker pools and ejecutar, timers, logging (which hides the session's
 //     account) and the status line, the modal dialog, the splash and screen watch, fonts, styles and icon,
 //     the picture and crest caches, the settings and their saves, the close, the live theme change (the theme
-//     held back, its retry, the restart) and the listener lists of the window's events.
+//     held back, its retry, the restart) and the listener lists of the window's events. Also the start-up
+//     pieces (command line, optional components, hand-off box), the UI scale, monitors and work areas, the
+//     drawing helpers and the broken-cover memory.
 //     -> actualizacion, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema, sesion,
 //        superficie, trailer
+//     <- App hands it: reproductor
 //   Composicion: App's constructor, destructor and accessors: they make every feature in order, connect the
 //     commands some features hand each other, and take them down.
 //     -> every feature
@@ -41,6 +44,7 @@
 //        superficie, supervision
 //   Detalle: the detail card and the item it shows.
 //     -> controles, emergentes, esqueleto, memoria, navegacion, reproductor, sesion, supervision, trailer
+//     <- App hands it: envio_tv
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
 //     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
@@ -53,6 +57,7 @@
 //        senal, sesion, stats, superficie, supervision
 //   Emergentes: popup registry and placement, the video menus, the channel chooser.
 //     -> guia, memoria, navegacion, reproductor, senal, superficie
+//     <- App hands it: envio_tv, multivista, pip
 //   Recordatorios: marks per profile, the 30 s reminder tick, toasts, the reminders window, timers left at
 //     close.
 //     -> emergentes, esqueleto, guia, inicio, reproductor, senal, sesion
@@ -68,6 +73,7 @@
 //   EnvioTv: the "ENVIAR A…" window, paired TVs, the running cast and the release of the stream around a
 //     send.
 //     -> emergentes, memoria, pip, reproductor, supervision
+//     <- App hands it: barra_tv
 //   Pip: the corner box with a second live channel, its player, place and keyboard mode.
 //     -> emergentes, envio_tv, esqueleto, reproductor, senal, sesion, superficie
 //   Multivista: the 2-4 channel window, its cells and players.
@@ -83,6 +89,16 @@
 //   Inicio: the home page, made by the widget tree for each tree.
 //     -> acerca, controles, detalle, esqueleto, guia, memoria, navegacion, recordatorios, reproductor,
 //        sesion, supervision
+//   Kit: the widget kit every feature builds with: buttons, lists, sliders, scroll bars, the wheel, tooltips,
+//     colour mixing, styles, theme scenes, and the lifetimes that tie a kit object to its widget. It calls no
+//     feature.
+//     -> (none)
+//   Aviso: the one window of the notice process a reminder timer starts; nothing else of the program exists
+//     there.
+//     -> (none)
+//   Activos: the programs the build runs to draw the assets (logo, icon, click sound, avatars, theme scenes);
+//     they are not part of the running window.
+//     -> (none)
 // </mapa>
 // App itself owns the live theme change (the theme held back and its retry, restart): it asks
 // reproductor, superficie, pip and actualizacion whether to hold, and esqueleto to rebuild; the

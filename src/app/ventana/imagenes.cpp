@@ -251,7 +251,7 @@ MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImage
       if (tam.es_caja()) {
         std::optional<std::string_view> color;
         if (!tam.color.empty()) color = tam.color;
-        im = ui::_afiche(im, tam.ancho, tam.alto, color);
+        im = ui::afiche(im, tam.ancho, tam.alto, color);
       } else {
         im = imagen::reducir_para_caber(im, tam.ancho, tam.ancho);
       }

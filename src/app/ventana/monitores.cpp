@@ -76,14 +76,14 @@ Area _area_trabajo(std::string_view widget, std::optional<Punto> punto) {
   return {0, 0, 1280, 720};
 }
 
-std::pair<int, int> _clamp_area(const Area& area, double x, double y, int w, int h, int margen) {
+std::pair<int, int> clamp_area(const Area& area, double x, double y, int w, int h, int margen) {
   int xi = truncar(x), yi = truncar(y);
   xi = std::max(area.x1 + margen, std::min(xi, area.x2 - w - margen));
   yi = std::max(area.y1 + margen, std::min(yi, area.y2 - h - margen));
   return {xi, yi};
 }
 
-bool _pantalla_existe(Punto punto) {
+bool pantalla_existe(Punto punto) {
   try {
     return plataforma::monitor_en(truncar(punto.x), truncar(punto.y)).has_value();
   } catch (...) {

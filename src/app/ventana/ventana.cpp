@@ -86,7 +86,7 @@ void App::_mostrar_splash() {
     auto puntero = tk::llamar({"winfo", "pointerxy", top}).elementos();
     app::Punto p{static_cast<double>(puntero.at(0).entero()), static_cast<double>(puntero.at(1).entero())};
     app::Area a = app::_area_trabajo(top, p);
-    auto [x, y] = app::_clamp_area(a, div_piso(a.x1 + a.x2 - w, 2), div_piso(a.y1 + a.y2 - h, 2), w, h, 0);
+    auto [x, y] = app::clamp_area(a, div_piso(a.x1 + a.x2 - w, 2), div_piso(a.y1 + a.y2 - h, 2), w, h, 0);
     tk::llamar({"wm", "geometry", top, std::to_string(w) + "x" + std::to_string(h) + posicion(x, y)});
     // The texts' fonts are opened while the logo is read and scaled on a thread of its own.
     const std::string familia = tk::familia_texto();
@@ -127,7 +127,7 @@ void App::_fin_splash() {
   const auto p = cfg_->get("pantalla_app");
   if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number()) {
     app::Punto punto{p[0].get<double>(), p[1].get<double>()};
-    if (app::_pantalla_existe(punto)) {
+    if (app::pantalla_existe(punto)) {
       app::Area a = app::_area_trabajo(".", punto);
       tk::llamar_si_vive({"wm", "geometry", ".", posicion(a.x1 + 40, a.y1 + 30)});
     }
@@ -193,13 +193,13 @@ void App::_vigilar_pantallas() {
       const int x = tk::llamar({"winfo", "rootx", "."}).entero(), y = tk::llamar({"winfo", "rooty", "."}).entero();
       const int w = tk::llamar({"winfo", "width", "."}).entero(), h = tk::llamar({"winfo", "height", "."}).entero();
       app::Punto centro{static_cast<double>(x + div_piso(w, 2)), static_cast<double>(y + div_piso(h, 2))};
-      if (!app::_pantalla_existe(centro)) _rescatar_a_principal();
+      if (!app::pantalla_existe(centro)) _rescatar_a_principal();
     }
     if (auto* m = superficie_->mascara(); m && tk::existe(m->top()) && tk::llamar({"winfo", "ismapped", m->top()}).entero()) {
       const int w = tk::llamar({"winfo", "width", m->top()}).entero();
       const int h = tk::llamar({"winfo", "height", m->top()}).entero();
       app::Punto centro{static_cast<double>(m->x() + div_piso(w, 2)), static_cast<double>(m->y() + div_piso(h, 2))};
-      if (!app::_pantalla_existe(centro)) {
+      if (!app::pantalla_existe(centro)) {
         app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
         app::log_info("la pantalla de la máscara se desconectó: pasa a la principal");
         m->mover_a(a.x2 - w - 24, a.y2 - h - 24);

@@ -257,6 +257,7 @@ void Memoria::_borrar_historial() {
       pantallas.refrescar_inicio();
     } catch (...) {
       // The home's refresh failing must not undo the change already saved.
+      app_.log_exc();
     }
   }
   const Seccion sec = app_.navegacion()->seccion();

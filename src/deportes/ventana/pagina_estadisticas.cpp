@@ -241,12 +241,6 @@ void PaginaEstadisticas::cambio_de_perfil() {
   if (app_.navegacion() && app_.navegacion()->seccion() == Seccion::estadisticas) mostrar_stats();
 }
 
-void PaginaEstadisticas::abrir_con_busqueda(const std::string& q) {
-  app_.navegacion()->ir(Seccion::estadisticas);
-  if (!construida()) return;
-  tk::llamar({"set", Obj(st_q), Obj(q)});
-}
-
 // ---------------------------------------------------------------------------------------------
 // Loading and the live table
 

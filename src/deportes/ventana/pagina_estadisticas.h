@@ -63,8 +63,6 @@ class PaginaEstadisticas {
   // A profile switch: the new profile's starred league, nothing loading, shown again when
   // the page is on screen.
   void cambio_de_perfil();
-  // Opens the page with `q` in its search entry (the guide's hand-off).
-  void abrir_con_busqueda(const std::string& q);
 
   // --- loading and the live table
   void stats_liga(const estadisticas::LigaEstadisticas& l);

@@ -798,11 +798,8 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
       d_lista_->enlazar(w, "<Leave>", [card](const tk::Evento&) {
         if (!tk::existe(card)) return;
         bool foco = false;
-        try {
-          foco = tk::llamar({Obj(card), "cget", "-highlightthickness"}).entero() == 2;
-        } catch (const tk::Error&) {
-          // The card has gone: it counts as without the focus.
-        }
+        // The card has gone: it counts as without the focus.
+        if (auto r = tk::llamar_si_vive({Obj(card), "cget", "-highlightthickness"})) foco = r->entero() == 2;
         const std::string c = foco ? C["rojo"] : C["line"];
         tk::llamar({Obj(card), "configure", "-highlightbackground", Obj(c), "-highlightcolor", Obj(c)});
       }, false);

@@ -38,12 +38,6 @@ std::string_view Inicio::TITULO(std::string_view fila) {
   return {};
 }
 
-std::string_view Inicio::TIPO(std::string_view fila) {
-  for (const auto& f : FILAS)
-    if (f.clave == fila) return f.tipo;
-  return {};
-}
-
 std::string_view Inicio::VACIO_DE(std::string_view fila) {
   for (const auto& [k, t] : VACIO)
     if (k == fila) return t;

@@ -59,7 +59,7 @@ class Inicio {
   static constexpr std::array<std::pair<std::string_view, Tam>, 4> TAM = {{
       {"partido", {292, 172}}, {"canal", {214, 112}}, {"poster", {132, 238}}, {"todos", {150, 172}}}};
 
-  // The rows top to bottom, with their TITULO and TIPO.
+  // The rows top to bottom, with their title and kind of card.
   static constexpr std::array<Fila, 9> FILAS = {{
       {"live", "En vivo ahora", "partido"},
       {"luego", "Más tarde hoy", "partido"},
@@ -78,7 +78,6 @@ class Inicio {
   static constexpr int PULSO_MS = 650;
 
   static std::string_view TITULO(std::string_view fila);
-  static std::string_view TIPO(std::string_view fila);
   static std::string_view VACIO_DE(std::string_view fila);
 
   // `padre`: the frame of the home page below the header strip.

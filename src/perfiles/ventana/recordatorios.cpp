@@ -173,11 +173,7 @@ void Recordatorios::_recordar_tic() {
 
 void Recordatorios::_avisar_partido(const std::string& ev, const std::string& hora, int faltan) {
   const std::string titulo = faltan ? "En " + std::to_string(faltan) + " min: " + ev : "Empieza " + ev;
-  try {
-    tk::llamar({"bell"});
-  } catch (const tk::Error&) {
-    // A display without a bell: the notice itself still shows.
-  }
+  tk::llamar_si_vive({"bell"});  // A display without a bell: the notice itself still shows.
   const bool activa = _app_activa();
   if (!activa) _parpadear_barra();
   bool video_visible = false;
@@ -271,7 +267,7 @@ void Recordatorios::_aviso_equipo() {
   const auto* e = relevancia::aviso_equipo(entradas, eq.nombres, ahora_min, _equipo_avisados);
   if (!e) return;
   _equipo_avisados.insert(relevancia::clave_aviso(*e));
-  const int m = recordatorios::_min_hora(e->hora);
+  const int m = recordatorios::min_hora(e->hora);
   const int falta = (m < 0 ? 0 : m) - ahora_min;
   OpcionesBanda o;
   o.img = _logo();
@@ -534,7 +530,7 @@ std::optional<plataforma::HiloSuelto> Recordatorios::dejar_avisos() {
     app_.log_exc_lim("avisos_cerrado");
     return std::nullopt;
   }
-  tareas::Ejecutor* ej = ejecutor_ ? ejecutor_ : &tareas::ejecutor_del_sistema();
+  tareas::Ejecutor* ej = &tareas::ejecutor_del_sistema();
   std::vector<std::string> entorno;
   for (const char* v : {"DISPLAY", "XAUTHORITY"})
     if (const char* x = std::getenv(v); x && *x) entorno.push_back(std::string(v) + "=" + x);
@@ -561,7 +557,7 @@ std::optional<plataforma::HiloSuelto> Recordatorios::dejar_avisos() {
 }
 
 void Recordatorios::borrar_avisos_cerrado() {
-  tareas::Ejecutor* ej = ejecutor_ ? ejecutor_ : &tareas::ejecutor_del_sistema();
+  tareas::Ejecutor* ej = &tareas::ejecutor_del_sistema();
   std::weak_ptr<int> vida = vida_;
   App* app = &app_;
   app_.pool()->enviar([ej, vida, app] {

@@ -24,9 +24,6 @@ class App;
 namespace plataforma {
 class HiloSuelto;
 }
-namespace tareas {
-class Ejecutor;
-}
 namespace relevancia {
 struct EntradaAviso;
 }
@@ -67,8 +64,6 @@ class Recordatorios {
   // The program restarts itself: this close leaves no timers.
   void sin_tareas(bool si) { _sin_tareas = si; }
   void abrir_evento_guia(const std::string& clave);
-  // The command runner of the timers; tests give their own.
-  void usar_ejecutor(tareas::Ejecutor* e) { ejecutor_ = e; }
 
  private:
   friend struct RecordatoriosPorDentro;  // the tests reach its own steps
@@ -102,7 +97,6 @@ class Recordatorios {
   bool _sin_tareas = false;
   bool fallo_dicho_ = false;  // the sentence about timers was shown in this run
   bool sin_gestor_ = false;   // no user manager answered at start
-  tareas::Ejecutor* ejecutor_ = nullptr;
   std::shared_ptr<tk::Foto> logo_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

@@ -116,11 +116,8 @@ void Controles::atajos() {
   }
   d.enlazar("Toplevel", "<Destroy>", [this](const tk::Evento& e) {
     bool top = false;
-    try {
-      top = tk::llamar({"winfo", "toplevel", Obj(e.W)}).str() == e.W;
-    } catch (const tk::Error&) {
-      // The window has gone already: it is not a toplevel of ours.
-    }
+    // The window has gone already: it is not a toplevel of ours.
+    if (auto r = tk::llamar_si_vive({"winfo", "toplevel", Obj(e.W)})) top = r->str() == e.W;
     if (top) dueno_->despues(40, [this] { _recuperar_teclado(); });
   });
   for (const char* s : {"<Control-m>", "<Control-M>"})

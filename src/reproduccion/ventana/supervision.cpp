@@ -159,7 +159,7 @@ void Supervision::fin_de_titulo(int) {
   if (const auto& j = r.jugador()) en.posicion = j->posicion();
   en.error = r.error_reproduccion();
   en.tick_bueno = _tick_token == r.token();
-  en.tipo = it->tipo_texto();
+  en.tipo = it->tipo();
   en.hay_siguiente = r.indice_cola() >= 0 && r.indice_cola() + 1 < static_cast<int>(r.cola().size());
   if (!en.hay_siguiente && it->tipo() == TipoItem::episodio) {
     try {
@@ -460,11 +460,7 @@ void Supervision::_fin_termino() {
 void Supervision::fin_cerrar(bool fuera) {
   _fin_fuera = fuera;
   if (!_fin_top.empty()) {
-    try {
-      if (tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero()) tk::llamar({"destroy", Obj(_fin_top)});
-    } catch (const tk::Error&) {
-      // The window went by itself.
-    }
+    tk::llamar_si_vive({"destroy", Obj(_fin_top)});  // The window went by itself.
   }
   _fin_top.clear();
 }

@@ -143,11 +143,8 @@ void Trailer::_trailer_sin(const std::string& texto) {
   app_.estado(texto);
   const std::string v = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : "";
   bool visible = false;
-  try {
-    visible = !v.empty() && tk::llamar({"winfo", "ismapped", v}).entero() != 0;
-  } catch (const tk::Error&) {
-    // The picture went with a rebuild: it counts as hidden.
-  }
+  // The picture went with a rebuild: it counts as hidden.
+  if (auto r = v.empty() ? std::nullopt : tk::llamar_si_vive({"winfo", "ismapped", v})) visible = r->entero() != 0;
   // Without the video on screen a toast carries it, so that the click is seen to answer.
   if (visible)
     app_.senal()->banda("Tráiler", texto, 6);

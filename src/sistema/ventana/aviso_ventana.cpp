@@ -141,11 +141,7 @@ std::string mostrar(const DatosAviso& d, int segundos) {
   tk::llamar({"wm", "deiconify", "."});
   tk::llamar({"raise", "."});
   tk::llamar({"focus", "-force", "."});
-  try {
-    tk::llamar({"bell"});
-  } catch (const tk::Error&) {
-    // A display without a bell: the notice itself still shows.
-  }
+  tk::llamar_si_vive({"bell"});  // A display without a bell: the notice itself still shows.
   dueno.despues(static_cast<int>(std::min<long long>(segundos * 1000LL, 1 << 30)), [&fin] { fin("tiempo"); });
   tk::bucle();
   fin(res);

@@ -305,7 +305,7 @@ void BarraTv::viendo_refrescar() {
     tk::llamar({"pack", Obj(_bt_play->ruta()), "-side", "right", "-padx", 6, "-before", Obj(_bt_col)});
   }
   std::string det = f.detalle;
-  if (det.empty() && f.tipo == "vivo") det = "En vivo";
+  if (det.empty() && f.tipo == TipoItem::vivo) det = "En vivo";
   std::string linea = f.titulo.empty() ? "Reproduciendo" : f.titulo;
   if (!det.empty()) linea += "  ·  " + det;
   tk::llamar({Obj(_bt_l2), "configure", "-text", Obj(app::recortar(linea, app::F["ui"], app::dp(700)))});
@@ -350,7 +350,7 @@ void BarraTv::_viendo_tick() {
   const FotoTv& f = v->foto;
   const int w = tk::llamar({"winfo", "width", Obj(_bt_cv)}).entero();
   tk::llamar({Obj(_bt_cv), "delete", "all"});
-  if (f.tipo != "vivo" && f.dur > 0 && !v->provisional) {
+  if (f.tipo != TipoItem::vivo && f.dur > 0 && !v->provisional) {
     const double frac = control_tv::fraccion(control_tv::pos_vista(*v, ahora_mono()), f.dur);
     tk::llamar({Obj(_bt_cv), "create", "rectangle", 0, 0, static_cast<int>(w * frac), 3, "-fill",
                 Obj(app::C["rojo"]), "-outline", ""});
@@ -482,11 +482,11 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
     return;
   }
   auto it = std::make_shared<const ItemCatalogo>(*hallado);
-  if (f.tipo == "vivo") {
+  if (f.tipo == TipoItem::vivo) {
     app_.reproductor()->reproducir(it);
     return;
   }
-  if (f.tipo == "pelicula") {
+  if (f.tipo == TipoItem::pelicula) {
     app_.cfg()->setdefault("progreso", app::Json::object())[app_.memoria()->kp(*it)] = pos;
     app_.reproductor()->reproducir(it);
     return;
@@ -614,7 +614,7 @@ void BarraTv::armar() {
     m->o = {};
     m->ver = v->version;
   }
-  const bool vivo = f.tipo == "vivo";
+  const bool vivo = f.tipo == TipoItem::vivo;
   auto& C = app::C;
   auto& F = app::F;
   tk::destruir_hijos(m->cuerpo);

@@ -147,7 +147,7 @@ class BarraTv {
   std::string barra_tv_, _bt_cv, fila_, _bt_img, _bt_col, _bt_l1, _bt_l2, status_;
   std::shared_ptr<ui::Btn> _bt_play;
   std::unique_ptr<tk::Dueno> dueno_job_;  // the progress line's timer
-  std::optional<std::tuple<std::string, int64_t, int64_t, std::string>> _viendo_clave;
+  std::optional<std::tuple<TipoItem, int64_t, int64_t, std::string>> _viendo_clave;
   std::shared_ptr<tk::Foto> _viendo_img;
 
   std::shared_ptr<Mando> m_;  // the remote window open now, or the last one

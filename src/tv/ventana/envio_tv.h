@@ -60,10 +60,6 @@ class EnvioTv {
   // "PC " + this computer's name, as the TV shows it while pairing.
   static std::string mi_nombre();
 
-  // --- orders and the release of this PC's stream
-  // Releases the stream for a send of `it`; what takes it back after a failure, or nothing.
-  std::function<void()> _soltar_antes_de_enviar(const ItemPtr& it);
-
   // --- casting
   struct Casa;
   // What a cast needs from the UI thread, gathered before the worker starts.
@@ -107,6 +103,8 @@ class EnvioTv {
 
  private:
   friend struct EnvioTvPorDentro;  // the tests reach its own steps
+  // Releases the stream for a send of `it`; what takes it back after a failure, or nothing.
+  std::function<void()> _soltar_antes_de_enviar(const ItemPtr& it);
   // Throws before touching the settings when a record has no key or protection fails.
   void _guardar_tvs(const std::vector<envio::Registro>& lista);
   std::optional<enviar_tv::Pedido> _pedido_tv(const ItemPtr& it);
