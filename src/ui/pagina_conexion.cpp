@@ -70,7 +70,8 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   const std::string recordar = card_ + ".recordar";
   tk::llamar({"checkbutton", Obj(recordar), "-text", "Recordar datos", "-variable", Obj(var_recordar()), "-background",
               C["bg2"], "-foreground", C["t2"], "-selectcolor", C["bg3"], "-activebackground", C["bg2"],
-              "-activeforeground", C["blanco"], "-font", F["small"], "-borderwidth", 0, "-highlightthickness", 0});
+              "-activeforeground", C["blanco"], "-font", F["small"], "-borderwidth", 0, "-highlightthickness", 2,
+              "-highlightbackground", C["bg2"], "-highlightcolor", C["rojo"]});
   tk::llamar({"pack", Obj(recordar), "-anchor", "w", "-pady", Obj::lista({10, 14})});
   ui::Btn::Opciones o;
   o.command = [this] { app_.sesion()->conectar(); };
