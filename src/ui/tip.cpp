@@ -129,13 +129,10 @@ void poner_anillo(std::string_view w) {
     if (!padre.empty()) fuera = tk::llamar({tk::Obj(padre), "cget", "-bg"}).str();
     // The accent, unless the widget or its ground wears it (a chosen chip or row): then the
     // text colour, whichever stands out more from both.
-    std::string mejor;
-    double lejos = -1;
-    for (const std::string& c : {color("rojo"), color("blanco")}) {
-      const double d = std::min(distancia(c, propio), distancia(c, fuera));
-      if (d > lejos + (mejor.empty() ? 0 : 40)) mejor = c, lejos = d;
-    }
-    tk::llamar({ruta, "configure", "-highlightcolor", tk::Obj(mejor)});
+    const auto lejos = [&](const std::string& c) { return std::min(distancia(c, propio), distancia(c, fuera)); };
+    const std::string acento = color("rojo"), texto = color("blanco");
+    const double d = lejos(acento);
+    tk::llamar({ruta, "configure", "-highlightcolor", tk::Obj(d >= 80 || d >= lejos(texto) ? acento : texto)});
   } catch (const tk::Error&) {
     // The widget went meanwhile.
   }

@@ -243,17 +243,15 @@ class ContratoTeclado : public con_inicio::ConInicio {
                          throw std::runtime_error("Tab never reached" + falta);
                        }
                        tecla("Tab");
+                       bombear_hasta([&] { return foco() != x; }, 1000);
                        return false;
                      }, 30000});
     pasos.push_back({"Shift+Tab vuelve al anterior", [w, vistos] {
                        if (vistos->size() < 2) return true;
                        const std::string antes = (*vistos)[vistos->size() - 2], ahora = vistos->back();
-                       if (foco() == ahora) {
-                         tecla("shift+Tab");
-                         return false;
-                       }
-                       if (foco() != antes && !dentro(foco(), *w))
-                         throw std::runtime_error("Shift+Tab left the window for '" + foco() + "'");
+                       tecla("shift+Tab");
+                       bombear_hasta([&] { return foco() != ahora; }, 1000);
+                       if (foco() != antes) throw std::runtime_error("Shift+Tab went to '" + foco() + "', not '" + antes + "'");
                        return true;
                      }});
     for (const auto& p : f.mas) pasos.push_back(p);
