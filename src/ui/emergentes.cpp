@@ -359,7 +359,9 @@ void Emergentes::tomar_teclado(const std::string& top, bool insistir) {
     if (!dentro_de(f, top) || (f == top && !p->second.primero.empty())) {
       std::string ultimo = tk::llamar({"focus", "-lastfor", Obj(top)}).str();
       if (!dentro_de(ultimo, top) || !visible(ultimo) || ultimo == top) ultimo = top;
-      if (ultimo == top && dentro_de(p->second.primero, top) && visible(p->second.primero)) ultimo = p->second.primero;
+      // Its widgets may map a moment after the window itself: the first one still takes it.
+      if (ultimo == top && dentro_de(p->second.primero, top) && tk::existe(p->second.primero))
+        ultimo = p->second.primero;
       tk::llamar({"focus", "-force", Obj(ultimo)});
     }
     foco_x_a(top);
@@ -430,6 +432,8 @@ void Emergentes::contrato_teclado(const std::string& top, Contrato c) {
   if (c.aceptar)
     for (const char* s : {"<Return>", "<KP_Enter>"}) d->enlazar(top, s, tecla(c.aceptar));
   if (c.cancelar) d->enlazar(top, "<Escape>", tecla(c.cancelar));
+  // The window's own keys would make it a stop of Tab as well.
+  tk::llamar_si_vive({Obj(top), "configure", "-takefocus", 0});
   dar_teclado(top, c.primero);
 }
 

@@ -117,8 +117,6 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
       const std::string otro = boton(no, false, "bg3", "line", C["blanco"], 15);
       tk::llamar({"pack", otro, "-side", "right", "-padx", Obj::lista({10, 0})});
       tk::llamar({"pack", defecto, "-side", "right"});
-      // Tab goes from the default button on to the other one.
-      tk::llamar({"raise", otro});
     } else {
       defecto = boton("Aceptar", true, "azul", "azul_sel", "#FFFFFF", 30);
       tk::llamar({"pack", defecto});
