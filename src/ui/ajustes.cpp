@@ -221,11 +221,17 @@ void Ajustes::armar() {
   auto ab = ab_;
   auto& C = app::C;
   auto& F = app::F;
-  // A focus on a rail entry or a row button is lost with its widget: it goes to the search box.
+  // A focus on a rail entry or a row button is lost with its widget: a row button's comes back
+  // to the same button of the same row, anything else goes to the search box.
   bool foco_perdido = false;
+  std::string fila_foco, texto_foco;
   try {
     const std::string f = tk::llamar({"focus"}).str();
     foco_perdido = !f.empty() && (dentro_de(f, ab->izq) || dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
+    if (foco_perdido && dentro_de(f, ab->der)) {
+      fila_foco = tk::llamar({"winfo", "parent", Obj(f)}).str();
+      texto_foco = tk::llamar({Obj(f), "cget", "-text"}).str();
+    }
   } catch (const tk::Error&) {
     // The focused widget went with the rebuild: nothing to bring back.
   }
@@ -313,7 +319,17 @@ void Ajustes::armar() {
     tk::llamar({"pack", Obj(tx + ".d"), "-anchor", "w"});
   }
   try {
+    std::string boton;
+    if (!fila_foco.empty() && existe(fila_foco)) {
+      // The row's button showing the same text, or, when its text changed, its first one.
+      for (const auto& h : tk::llamar({"winfo", "children", Obj(fila_foco)}).elementos()) {
+        if (tk::llamar({h, "cget", "-takefocus"}).str() != "1") continue;
+        if (boton.empty()) boton = h.str();
+        if (tk::llamar({h, "cget", "-text"}).str() == texto_foco) boton = h.str();
+      }
+    }
     if (!foco_rail.empty()) tk::llamar({"focus", Obj(foco_rail)});
+    else if (!boton.empty()) tk::llamar({"focus", Obj(boton)});
     else if (foco_perdido) tk::llamar({"focus", Obj(ab->entrada)});
   } catch (const tk::Error&) {
     // The widget went with the rebuild: the window keeps the keyboard.

@@ -35,6 +35,7 @@ class BarraSuperior {
 
   // The widgets, to read.
   const std::string& chip_cuenta() const { return chip_cuenta_; }
+  const std::string& chip_perfil() const { return chip_perfil_; }
   const std::string& av() const { return av_; }
   const std::string& lbl_user() const { return lbl_user_; }
   const std::string& lbl_tipo() const { return lbl_tipo_; }

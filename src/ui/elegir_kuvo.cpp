@@ -117,7 +117,6 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   auto b = ui::Btn::crear(pie, primera ? "Ahora no" : "Cancelar", std::move(o));
   tk::llamar({"pack", Obj(b->ruta())});
   ui::hacer_accesible(b->ruta());
-  d.enlazar(ventana_, "<Escape>", [this](const tk::Evento&) { cerrar(); });
 
   tk::actualizar(true);
   const int w = tk::llamar({"winfo", "reqwidth", Obj(ventana_)}).entero();
@@ -125,7 +124,10 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   app_.emergentes()->centrar_en_app(ventana_, w, h);
   tk::llamar({"wm", "deiconify", Obj(ventana_)});
   const std::string v = ventana_;
-  app_.emergentes()->dar_teclado(v);
+  // The face worn now has the keyboard first: its ring shows, and Return keeps it.
+  const int actual = p.avatar >= 0 && p.avatar < perfiles::AVATARES ? p.avatar : 0;
+  app_.emergentes()->contrato_teclado(
+      v, {.cancelar = [this] { cerrar(); }, .primero = grid + ".c" + std::to_string(actual)});
   for (int espera : {0, 120, 400}) {
     d.despues(espera, [v] {
       if (tk::existe(v)) tk::llamar({"raise", Obj(v)});

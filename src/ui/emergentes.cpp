@@ -295,18 +295,34 @@ void Emergentes::traer(const std::string& top) {
 // ---------------------------------------------------------------------------------------------
 // The keyboard of the program's windows
 
-void Emergentes::dar_teclado(const std::string& top) {
+void Emergentes::dar_teclado(const std::string& top, const std::string& primero) {
   if (!existe(top) || top == ".") return;
   std::erase_if(teclado_, [this](const auto& e) { return !existe(e.first); });
   if (!teclado_enlazado_) {
     teclado_enlazado_ = true;
-    for (const char* s : {"<Map>", "<Visibility>"})
-      dueno_->enlazar(ETIQUETA_TECLADO, s, [this](const tk::Evento& e) { tomar_teclado(e.W); });
+    dueno_->enlazar(ETIQUETA_TECLADO, "<Visibility>", [this](const tk::Evento& e) { tomar_teclado(e.W); });
+    // Shown again (with the main window, after it was hidden): it takes the keyboard again,
+    // unless another of these windows holds it.
+    dueno_->enlazar(ETIQUETA_TECLADO, "<Map>", [this](const tk::Evento& e) {
+      auto p = teclado_.find(e.W);
+      if (p == teclado_.end()) return;
+      try {
+        const std::string f = tk::llamar({"focus"}).str();
+        bool otra = false;
+        for (const auto& [w, t] : teclado_)
+          if (w != e.W && dentro_de(f, w) && visible(w)) otra = true;
+        if (!otra) p->second.pendiente = true;
+      } catch (const tk::Error&) {
+        // The window went meanwhile.
+      }
+      tomar_teclado(e.W);
+    });
     dueno_->enlazar(ETIQUETA_TECLADO, "<Destroy>", [this](const tk::Evento& e) { devolver_teclado(e.W); });
   }
   for (auto& [w, t] : teclado_) t.pendiente = false;
   auto [p, nuevo] = teclado_.try_emplace(top);
   p->second.pendiente = true;
+  if (!primero.empty()) p->second.primero = primero;
   if (nuevo) {
     try {
       std::string f = tk::llamar({"focus"}).str();
@@ -334,13 +350,18 @@ void Emergentes::tomar_teclado(const std::string& top, bool insistir) {
       if (insistir && dentro_de(f, top)) foco_x_a(top);
       return;
     }
-    if (!dentro_de(f, top)) {
+    if (!dentro_de(f, top) || (f == top && !p->second.primero.empty())) {
       std::string ultimo = tk::llamar({"focus", "-lastfor", Obj(top)}).str();
-      if (!dentro_de(ultimo, top) || !visible(ultimo)) ultimo = top;
+      if (!dentro_de(ultimo, top) || !visible(ultimo) || ultimo == top) ultimo = top;
+      // Its widgets may map a moment after the window itself: the first one still takes it.
+      if (ultimo == top && dentro_de(p->second.primero, top) && tk::existe(p->second.primero))
+        ultimo = p->second.primero;
       tk::llamar({"focus", "-force", Obj(ultimo)});
     }
     foco_x_a(top);
     p->second.pendiente = false;
+    tomado_ = top;
+    tomado_t_ = plataforma::segundos_epoca();
   } catch (const tk::Error&) {
     // The popup went before it could take the keyboard.
   }
@@ -379,6 +400,35 @@ void Emergentes::devolver_teclado(const std::string& top) {
   } catch (const tk::Error&) {
     // The window went meanwhile: the keyboard stays where it is.
   }
+}
+
+bool Emergentes::teclado_recien_tomado() const {
+  if (tomado_.empty() || plataforma::segundos_epoca() - tomado_t_ > 0.25 || !visible(tomado_)) return false;
+  try {
+    return dentro_de(tk::llamar({"focus"}).str(), tomado_);
+  } catch (const tk::Error&) {
+    return false;
+  }
+}
+
+void Emergentes::contrato_teclado(const std::string& top, Contrato c) {
+  if (!existe(top) || top == ".") return;
+  // Windows gone since the last call drop their keys here, outside any of their handlers.
+  std::erase_if(contratos_, [this](const auto& e) { return !existe(e.first); });
+  auto& d = contratos_[top];
+  d = std::make_unique<tk::Dueno>();
+  auto tecla = [](std::function<void()> f) {
+    return [f = std::move(f)](const tk::Evento& e) {
+      e.cortar = true;
+      f();
+    };
+  };
+  if (c.aceptar)
+    for (const char* s : {"<Return>", "<KP_Enter>"}) d->enlazar(top, s, tecla(c.aceptar));
+  if (c.cancelar) d->enlazar(top, "<Escape>", tecla(c.cancelar));
+  // The window's own keys would make it a stop of Tab as well.
+  tk::llamar_si_vive({Obj(top), "configure", "-takefocus", 0});
+  dar_teclado(top, c.primero);
 }
 
 // ---------------------------------------------------------------------------------------------

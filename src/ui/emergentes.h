@@ -100,9 +100,22 @@ class Emergentes {
   // window, and without one nothing gives it at all. When `top` goes while it holds the
   // keyboard, the keyboard goes back to where it was before `top` took it (the main window when
   // that is gone too). Calling it again for an open window gives it the keyboard again.
-  void dar_teclado(const std::string& top);
+  void dar_teclado(const std::string& top, const std::string& primero = {});
   // The same give-back now, for a window that leaves the screen some time before it goes.
   void devolver_teclado(const std::string& top);
+  // The whole keyboard contract of a window the program opens, on top of dar_teclado:
+  // `primero` has the keyboard first, so that its ring shows; Return anywhere in the window does
+  // `aceptar` (a focused button or field that takes Return itself keeps it), Escape does
+  // `cancelar`; an empty one leaves its key alone. The key that acts is used up: the window
+  // under it never sees it, even when the action closed this one.
+  struct Contrato {
+    std::function<void()> aceptar, cancelar;
+    std::string primero;
+  };
+  void contrato_teclado(const std::string& top, Contrato c);
+  // A window the program opened took the keyboard during the event being handled now (a click
+  // that opened it): the main window's own handling of that click must leave it there.
+  bool teclado_recien_tomado() const;
 
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).
@@ -191,10 +204,14 @@ class Emergentes {
   struct Teclado {
     std::string volver;  // the widget that had it, "" for the main window
     std::string volver_top;  // its window, for when the widget itself is gone by then
+    std::string primero;     // the widget that takes it first, "" for the window itself
     bool pendiente = true;
   };
   std::map<std::string, Teclado> teclado_;
+  std::map<std::string, std::unique_ptr<tk::Dueno>> contratos_;  // the keys of each window's contract
   bool teclado_enlazado_ = false;
+  std::string tomado_;       // the window that took the keyboard last
+  double tomado_t_ = 0.0;    // and when
   void tomar_teclado(const std::string& top, bool insistir = false);
   struct Panel;
   void abrir_panel(std::shared_ptr<Panel> p);

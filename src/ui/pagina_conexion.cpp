@@ -70,7 +70,8 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   const std::string recordar = card_ + ".recordar";
   tk::llamar({"checkbutton", Obj(recordar), "-text", "Recordar datos", "-variable", Obj(var_recordar()), "-background",
               C["bg2"], "-foreground", C["t2"], "-selectcolor", C["bg3"], "-activebackground", C["bg2"],
-              "-activeforeground", C["blanco"], "-font", F["small"], "-borderwidth", 0, "-highlightthickness", 0});
+              "-activeforeground", C["blanco"], "-font", F["small"], "-borderwidth", 0, "-highlightthickness", 2,
+              "-highlightbackground", C["bg2"], "-highlightcolor", C["rojo"]});
   tk::llamar({"pack", Obj(recordar), "-anchor", "w", "-pady", Obj::lista({10, 14})});
   ui::Btn::Opciones o;
   o.command = [this] { app_.sesion()->conectar(); };
@@ -97,7 +98,8 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
               C["bg2"], "-wraplength", app::dp(340), "-justify", "left"});
   tk::llamar({"pack", Obj(lbl_conn_msg_), "-anchor", "w", "-pady", Obj::lista({12, 0})});
 
-  for (const auto& e : {e_user_, e_pass_})
+  // On the box too: its own Return would tick it over before the sign-in reads it.
+  for (const auto& e : {e_user_, e_pass_, recordar})
     d.enlazar(e, "<Return>", [this](const tk::Evento& ev) {
       ev.cortar = true;
       app_.sesion()->conectar();
@@ -149,8 +151,12 @@ void PaginaConexion::foco_inicial() const {
     // The page counts as shown once packed: Tk maps it only when next idle.
     if (tk::llamar({"winfo", "manager", Obj(pg_conexion_)}).str().empty()) return;
     if (!tk::llamar({"grab", "current"}).str().empty()) return;
-    if (!tk::llamar({Obj(e_user_), "get"}).str().empty()) return;
-    tk::llamar({"focus", Obj(e_user_)});
+    // The keyboard already on the page stays where the user put it; from elsewhere (the top
+    // bar's chip after signing out) it comes to the first field to fill.
+    const std::string f = tk::llamar({"focus"}).str();
+    if (f == pg_conexion_ || f.starts_with(pg_conexion_ + ".")) return;
+    const bool hay_usuario = !tk::llamar({Obj(e_user_), "get"}).str().empty();
+    tk::llamar({"focus", Obj(hay_usuario ? e_pass_ : e_user_)});
   } catch (const tk::Error&) {
     // The page went meanwhile: nothing to focus.
   }

@@ -3,6 +3,9 @@
 #include "app/ventana/monitores.h"
 #include "ui/estilo.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -97,6 +100,44 @@ void Tip::_mostrar() {
   }
 }
 
+namespace {
+
+// How far apart two colours look, 0 to about 440 (0..255 a channel).
+double distancia(const std::string& a, const std::string& b) {
+  try {
+    const auto x = tk::llamar({"winfo", "rgb", ".", tk::Obj(a)}).elementos();
+    const auto y = tk::llamar({"winfo", "rgb", ".", tk::Obj(b)}).elementos();
+    double s = 0;
+    for (std::size_t i = 0; i < 3 && i < x.size() && i < y.size(); ++i) {
+      const double d = (std::stod(x[i].str()) - std::stod(y[i].str())) / 257.0;
+      s += d * d;
+    }
+    return std::sqrt(s);
+  } catch (const std::exception&) {
+    return 1000;
+  }
+}
+
+}  // namespace
+
+void poner_anillo(std::string_view w) {
+  const tk::Obj ruta{std::string(w)};
+  try {
+    const std::string propio = tk::llamar({ruta, "cget", "-bg"}).str();
+    std::string fuera = propio;
+    const std::string padre = tk::llamar({"winfo", "parent", ruta}).str();
+    if (!padre.empty()) fuera = tk::llamar({tk::Obj(padre), "cget", "-bg"}).str();
+    // The accent, unless the widget or its ground wears it (a chosen chip or row): then the
+    // text colour, whichever stands out more from both.
+    const auto lejos = [&](const std::string& c) { return std::min(distancia(c, propio), distancia(c, fuera)); };
+    const std::string acento = color("rojo"), texto = color("blanco");
+    const double d = lejos(acento);
+    tk::llamar({ruta, "configure", "-highlightcolor", tk::Obj(d >= 80 || d >= lejos(texto) ? acento : texto)});
+  } catch (const tk::Error&) {
+    // The widget went meanwhile.
+  }
+}
+
 std::string hacer_accesible(std::string_view w, std::function<void()> accion) {
   std::string ruta(w);
   try {
@@ -130,6 +171,8 @@ std::string hacer_accesible(std::string_view w, std::function<void()> accion) {
     }
   };
   for (const char* tecla : {"<Return>", "<KP_Enter>", "<space>"}) acc->dueno().enlazar(ruta, tecla, activar);
+  // Its colours change with its state: the ring is chosen again each time it takes the focus.
+  acc->dueno().enlazar(ruta, "<FocusIn>", [ruta](const tk::Evento&) { poner_anillo(ruta); });
   return ruta;
 }
 

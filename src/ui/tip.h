@@ -42,6 +42,9 @@ class Tip : public Atado {
 // Puts the label w in the Tab order with a focus ring in the palette's "rojo"; Return, keypad
 // Enter and space run accion, or, without one, click the widget at (3, 3). Returns w.
 std::string hacer_accesible(std::string_view w, std::function<void()> accion = nullptr);
+// The focus ring of `w` in a colour that stands out from the widget and from its ground, on
+// every palette: the accent, or the text colour where the accent is what the widget wears.
+void poner_anillo(std::string_view w);
 
 // The close cross of panel and window headers: brightens under the pointer or the focus and
 // is keyboard accessible. Callers give it its caption and bind <Button-1> to their close.

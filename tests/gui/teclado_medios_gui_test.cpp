@@ -113,6 +113,44 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
 }
 
+// A cell's right-click menu ("Cuadro") closed by Escape, and by its row "Quitar de la
+// multivista": each time the multiview has the keyboard again, M does not reach the hidden main
+// player and Escape leaves the multiview.
+TEST_F(TecladoMedios, DISABLED_LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Multivista& mv = *a->multivista();
+  for (const char* cierre : {"Escape", "Quitar de la multivista"}) {
+    SCOPED_TRACE(cierre);
+    mv.multivista(canal(0));
+    ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+    const std::string multi = mv.ventana();
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+    tk::actualizar();
+    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, mv.video(0)}).entero(); };
+    xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+             "click", "3"});
+    ASSERT_TRUE(bombear_hasta([&] { return em().menu_abierto() && con_teclado(em().ultimo_menu()); })) << donde_teclado();
+    const std::string panel = em().ultimo_menu();
+    if (std::string_view(cierre) == "Escape") {
+      teclas({"Escape"});
+    } else {
+      const std::string fila = con_texto(panel, cierre);
+      ASSERT_FALSE(fila.empty());
+      clic_x(fila);
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return !em().menu_abierto(); }));
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+    const bool mudo_antes = a->superficie()->silenciado();
+    teclas({"m"});
+    nucleo::bombear_durante(300);
+    EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+    teclas({"Escape"});
+    EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
+    if (!mv.ventana().empty()) mv.cerrar();
+    ASSERT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); }));
+  }
+}
+
 // Each click on "Buscar de nuevo" rebuilds the window's rows under the pointer; Escape typed
 // afterwards still closes it.
 TEST_F(TecladoMedios, EnviarACierraConEscapeTrasUnClicDentro) {

@@ -179,6 +179,22 @@ TEST_F(TipTest, AccesibleConAccionCortaLaTecla) {
   EXPECT_EQ(atajos, 0);
 }
 
+// A widget that wears the accent (a chosen chip or category) gets a ring in another colour
+// when it takes the focus, on its own ground and on an accent ground alike.
+TEST_F(TipTest, ElAnilloSeVeSobreElColorDeAcento) {
+  for (const char* fondo : {"bg2", "rojo"}) {
+    SCOPED_TRACE(fondo);
+    tk::llamar({tk::Obj(top), "configure", "-bg", tk::Obj(app::C.at(fondo))});
+    std::string l = etiqueta();
+    tk::llamar({tk::Obj(l), "configure", "-bg", tk::Obj(app::C.at("rojo"))});
+    ui::hacer_accesible(l, [] {});
+    tk::llamar({"event", "generate", tk::Obj(l), "<FocusIn>", "-detail", "NotifyAncestor"});
+    bombear();
+    EXPECT_NE(tk::llamar({tk::Obj(l), "cget", "-highlightcolor"}).str(), app::C.at("rojo"));
+    tk::llamar({"destroy", tk::Obj(l)});
+  }
+}
+
 TEST_F(TipTest, AccesibleSobreUnWidgetQueNoLoAdmite) {
   std::string c = top + ".c";
   tk::llamar({"ttk::frame", tk::Obj(c)});

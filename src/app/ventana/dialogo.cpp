@@ -9,6 +9,7 @@
 #include "ui/esqueleto.h"
 #include "ui/btn.h"
 #include "ui/estilo.h"
+#include "ui/tip.h"
 
 #include <memory>
 #include <string>
@@ -17,17 +18,16 @@ namespace {
 
 struct Tipo {
   std::string_view prefijo, titulo, mensaje;
-  bool enter;
 };
 
 Tipo tipo_de(TipoDialogo tipo) {
   switch (tipo) {
-    case TipoDialogo::info: return {"ℹ ", "blanco", "t2", true};
-    case TipoDialogo::error: return {"⚠ ", "error", "blanco", true};
-    case TipoDialogo::pregunta: return {"▶ ", "blanco", "blanco", false};
+    case TipoDialogo::info: return {"ℹ ", "blanco", "t2"};
+    case TipoDialogo::error: return {"⚠ ", "error", "blanco"};
+    case TipoDialogo::pregunta: return {"▶ ", "blanco", "blanco"};
     case TipoDialogo::simple: break;
   }
-  return {"ℹ ", "blanco", "blanco", true};
+  return {"ℹ ", "blanco", "blanco"};
 }
 
 }  // namespace
@@ -72,7 +72,6 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
     if (principal != "withdrawn" && principal != "iconic") tk::llamar({"wm", "transient", top, "."});
     tk::llamar({"wm", "attributes", top, "-topmost", 1});
     tk::llamar({"raise", top});
-    emergentes_->dar_teclado(top);
 
     const std::string cab = top + ".cab";
     tk::llamar({"frame", cab, "-background", C["bg3"], "-height", app::dp(40)});
@@ -99,8 +98,6 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
       _modal_res = v;
       if (tk::existe(top)) tk::llamar({"destroy", top});
     };
-    d.enlazar(top, "<Escape>", [responder](const tk::Evento&) { responder(false); });
-    if (k.enter) d.enlazar(top, "<Return>", [responder](const tk::Evento&) { responder(true); });
     auto boton = [&](std::string_view texto, bool v, const char* bg, const char* hover, std::string fg, int padx) {
       ui::Btn::Opciones o;
       o.command = [responder, v] { responder(v); };
@@ -109,15 +106,24 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
       o.hover = C[hover];
       o.fg = std::move(fg);
       o.padx = padx;
-      return ui::Btn::crear(fila, texto, std::move(o))->ruta();
+      const std::string b = ui::Btn::crear(fila, texto, std::move(o))->ruta();
+      return ui::hacer_accesible(b, [responder, v] { responder(v); });
     };
+    // The answer "yes" is the default button: it has the keyboard first, and Return gives it
+    // from anywhere in the dialog.
+    std::string defecto;
     if (tipo == TipoDialogo::pregunta) {
-      tk::llamar({"pack", boton(no, false, "bg3", "line", C["blanco"], 15), "-side", "right", "-padx",
-                  Obj::lista({10, 0})});
-      tk::llamar({"pack", boton(si, true, "rojo", "rojo_h", C["sobre"], 20), "-side", "right"});
+      defecto = boton(si, true, "rojo", "rojo_h", C["sobre"], 20);
+      const std::string otro = boton(no, false, "bg3", "line", C["blanco"], 15);
+      tk::llamar({"pack", otro, "-side", "right", "-padx", Obj::lista({10, 0})});
+      tk::llamar({"pack", defecto, "-side", "right"});
     } else {
-      tk::llamar({"pack", boton("Aceptar", true, "azul", "azul_sel", "#FFFFFF", 30)});
+      defecto = boton("Aceptar", true, "azul", "azul_sel", "#FFFFFF", 30);
+      tk::llamar({"pack", defecto});
     }
+    emergentes_->contrato_teclado(top, {.aceptar = [responder] { responder(true); },
+                                        .cancelar = [responder] { responder(false); },
+                                        .primero = defecto});
     try {
       tk::llamar({"grab", "set", top});
     } catch (const tk::Error&) {

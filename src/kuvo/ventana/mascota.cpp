@@ -701,8 +701,8 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
     tk::actualizar(true);
     app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                     tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
-    dl.d().enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(false); }, false);
     app_.emergentes()->traer(top);
+    app_.emergentes()->contrato_teclado(top, {.cancelar = [cerrar] { cerrar(false); }});
   } catch (...) {
     destruir(top);
     throw;
@@ -795,6 +795,15 @@ void Mascota::_elegir_kuvo_cuando() {
       pintar();
       ui::hacer_accesible(w, elegir);
     }
+    // Up and Down go through the list as Tab does, no further than its ends.
+    for (int k = 0; k < n; ++k)
+      for (const auto& [tecla, otra] : {std::pair{"<Up>", k - 1}, std::pair{"<Down>", k + 1}}) {
+        const std::string destino = otra >= 0 && otra < n ? cuerpo + ".f" + std::to_string(otra) : std::string();
+        dl.d().enlazar(cuerpo + ".f" + std::to_string(k), tecla, [destino](const tk::Evento& e) {
+          e.cortar = true;
+          if (!destino.empty()) tk::llamar_si_vive({"focus", Obj(destino)});
+        });
+      }
   };
   auto guardar_fn = [this, vida, yo] {
     if (vida.expired() || !*yo) return;

@@ -135,13 +135,9 @@ void Perfiles::ventana_perfiles(bool inicio) {
   quitar_ = agregar_ = false;
   d_top_ = std::make_unique<tk::Dueno>();
   armar();
-  // The window's own Escape: it does not go on to the main window's Escape as well.
-  d_top_->enlazar(top_, "<Escape>", [this](const tk::Evento& e) {
-    e.cortar = true;
-    cerrar_ventana();
-  });
   tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", d_top_->script([this] { cerrar_ventana(); })});
   app_.emergentes()->traer(top_);
+  app_.emergentes()->contrato_teclado(top_, {.cancelar = [this] { cerrar_ventana(); }});
   tk::llamar({"raise", Obj(top_)});
   try {
     tk::llamar({"focus", "-force", Obj(top_)});
@@ -697,13 +693,10 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
   tk::llamar({"pack", Obj(bs), "-pady", Obj::lista({14, 0})});
   auto aceptar = ui::Btn::crear(bs, "Aceptar", boton(listo, true));
   tk::llamar({"pack", Obj(aceptar->ruta()), "-side", "left", "-padx", 4});
+  ui::hacer_accesible(aceptar->ruta(), listo);
   auto cancelar = ui::Btn::crear(bs, "Cancelar", boton([top] { destruir_ventana(top); }, false));
   tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "left", "-padx", 4});
-  d.enlazar(e, "<Return>", [listo](const tk::Evento& ev) {
-    ev.cortar = true;
-    listo();
-  });
-  d.enlazar(top, "<Escape>", [top](const tk::Evento&) { destruir_ventana(top); });
+  ui::hacer_accesible(cancelar->ruta(), [top] { destruir_ventana(top); });
   tk::llamar({"wm", "protocol", Obj(top), "WM_DELETE_WINDOW", d.script([top] { destruir_ventana(top); })});
 
   pin_top_ = top;
@@ -720,7 +713,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
       tk::llamar({"tkwait", "visibility", Obj(top)});
       tk::llamar({"grab", "set", Obj(top)});
     }
-    app_.emergentes()->dar_teclado(top);
+    app_.emergentes()->contrato_teclado(top, {.aceptar = listo, .cancelar = [top] { destruir_ventana(top); }, .primero = e});
     tk::llamar({"focus", "-force", Obj(e)});
   } catch (...) {
     destruir_ventana(top);
@@ -897,8 +890,8 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
   tk::actualizar(true);
   app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                    tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
-  d.enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(false); });
   app_.emergentes()->traer(top);
+  app_.emergentes()->contrato_teclado(top, {.aceptar = [cerrar] { cerrar(true); }, .cancelar = [cerrar] { cerrar(false); }});
 }
 
 // ---------------------------------------------------------------------------------------------

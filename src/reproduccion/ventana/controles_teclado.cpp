@@ -253,6 +253,8 @@ bool Controles::_evento_ajeno(const tk::Evento& e) const {
 void Controles::_click_global(const tk::Evento& e) {
   // A click in a secondary window leaves its focus and the zones alone.
   if (_evento_ajeno(e)) return;
+  // The click opened a window that has the keyboard now: it keeps it.
+  if (app_.emergentes()->teclado_recien_tomado()) return;
   const bool en_entry = clase(e.W) == "Entry";
   if (!en_entry) {
     tk::llamar_si_vive({"focus", "."});

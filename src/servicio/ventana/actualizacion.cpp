@@ -13,7 +13,9 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/dialogo_act.h"
+#include "ui/emergentes.h"
 #include "ui/estilo.h"
+#include "ui/tip.h"
 
 #include <nlohmann/json.hpp>
 
@@ -72,7 +74,10 @@ std::shared_ptr<ui::Btn> boton(const std::string& padre, const std::string& text
   o.fg = app::C[rojo ? "sobre" : "blanco"];
   o.font = app::F["bold"];
   o.padx = padx;
-  return ui::Btn::crear(padre, texto, o);
+  auto b = ui::Btn::crear(padre, texto, o);
+  // Tab reaches it, Return or Space presses it.
+  ui::hacer_accesible(b->ruta(), o.command);
+  return b;
 }
 
 }  // namespace
@@ -166,9 +171,8 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
     if (abrir) ventana_actualizacion(info, false);
   };
   tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script([cerrar_aviso] { cerrar_aviso(false); })});
-  ventana_dueno_->enlazar(w, "<Escape>", [cerrar_aviso](const tk::Evento&) { cerrar_aviso(false); });
-  ventana_dueno_->enlazar(w, "<Return>", [cerrar_aviso](const tk::Evento&) { cerrar_aviso(true); });
-  ventana_dueno_->enlazar(w, "<KP_Enter>", [cerrar_aviso](const tk::Evento&) { cerrar_aviso(true); });
+  app_.emergentes()->contrato_teclado(
+      w, {.aceptar = [cerrar_aviso] { cerrar_aviso(true); }, .cancelar = [cerrar_aviso] { cerrar_aviso(false); }});
   cabecera(w, "↓ NUEVA VERSIÓN DISPONIBLE", app::C["blanco"]);
   std::string texto = std::string(app::NOMBRE_APP) + " " + info.version + " está lista.";
   if (const std::string n = ui::notas_act(info); !n.empty()) texto += "\n\n" + n;
@@ -213,7 +217,7 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
     tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(salir)});
   } else {
     tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(cancelar)});
-    ventana_dueno_->enlazar(w, "<Escape>", [cancelar](const tk::Evento&) { cancelar(); });
+    app_.emergentes()->contrato_teclado(w, {.cancelar = cancelar});
   }
   if (obligatoria)
     cabecera(w, "⚠ ACTUALIZACIÓN IMPORTANTE", app::C["error"]);

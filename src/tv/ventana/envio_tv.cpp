@@ -385,9 +385,9 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   v->mi_id = mi_id_remoto();
   v->mi_nombre = mi_nombre();
   v->cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
-  v->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
   buscar(v);
   app_.emergentes()->traer(top);
+  app_.emergentes()->contrato_teclado(top, {.cancelar = cerrar});
 }
 
 void EnvioTv::colocar(const std::shared_ptr<Ventana>& v) {

@@ -1,0 +1,460 @@
+// The keyboard contract of every window the program opens, walked as a table in the real window
+// with keys typed through the X server (bare, or under the window manager that
+// KUVO_PRUEBAS_GESTOR starts): the window takes the keyboard when it shows, however it was
+// opened; Tab and Shift+Tab reach each of its buttons and fields with a ring that stands out;
+// Return gives its default button, Escape its cancel; the keyboard then goes back to the window
+// under it, and the key that closed it never reaches that window.
+#include "con_inicio.h"
+
+#include "app/json_valor.h"
+#include "kuvo/ventana/mascota.h"
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "reproduccion/ventana/controles.h"
+#include "servicio/ventana/acerca.h"
+#include "soporte/procesos.h"
+#include "teclado_x.h"
+#include "ui/ajustes.h"
+#include "ui/barra_superior.h"
+#include "ui/elegir_kuvo.h"
+#include "ui/emergentes.h"
+#include "ui/pagina_conexion.h"
+#include "ui/selector_tema.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nucleo::bombear_hasta;
+using teclado_x::con_teclado;
+using teclado_x::donde_teclado;
+
+std::string foco() { return tk::llamar({"focus"}).str(); }
+
+bool dentro(const std::string& w, const std::string& top) {
+  return w == top || (w.size() > top.size() && w.compare(0, top.size() + 1, top + ".") == 0);
+}
+
+// The open top-level child of the main window whose name starts with `prefijo`, or "".
+std::string ventana_que_empieza(const std::string& prefijo) {
+  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+    if (w.str().starts_with(prefijo) && tk::mapeado(w.str())) return w.str();
+  return {};
+}
+
+// The widgets under `w` that Tab stops at, in no order.
+void paradas(const std::string& w, std::set<std::string>& r) {
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+    if (tk::llamar({"winfo", "toplevel", h}).str() != tk::llamar({"winfo", "toplevel", w}).str()) continue;
+    if (!tk::llamar({"winfo", "viewable", h}).booleano()) continue;
+    try {
+      if (tk::llamar({h, "cget", "-takefocus"}).str() == "1") r.insert(h.str());
+    } catch (const tk::Error&) {
+    }
+    paradas(h.str(), r);
+  }
+}
+
+// The widget under `raiz` that shows `texto` and takes the focus, "" when none.
+std::string boton_con(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    try {
+      if (tk::llamar({h, "cget", "-text"}).str() == texto && tk::llamar({h, "cget", "-takefocus"}).str() == "1")
+        return h.str();
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = boton_con(h.str(), texto); !r.empty()) return r;
+  }
+  return {};
+}
+
+double distancia(const std::string& a, const std::string& b) {
+  const auto x = tk::llamar({"winfo", "rgb", ".", a}).elementos();
+  const auto y = tk::llamar({"winfo", "rgb", ".", b}).elementos();
+  double s = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double d = (std::stod(x[i].str()) - std::stod(y[i].str())) / 257.0;
+    s += d * d;
+  }
+  return std::sqrt(s);
+}
+
+// The focused widget `w` shows a ring that can be told from the widget and from its ground.
+testing::AssertionResult anillo_visible(const std::string& w) {
+  if (tk::llamar({w, "cget", "-highlightthickness"}).entero() <= 0) return testing::AssertionFailure() << w << ": no ring";
+  const std::string anillo = tk::llamar({w, "cget", "-highlightcolor"}).str();
+  const std::string propio = tk::llamar({w, "cget", "-bg"}).str();
+  const std::string fuera = tk::llamar({tk::llamar({"winfo", "parent", w}), "cget", "-bg"}).str();
+  if (distancia(anillo, propio) < 60 || distancia(anillo, fuera) < 60)
+    return testing::AssertionFailure() << w << ": ring " << anillo << " on " << propio << " / " << fuera;
+  return testing::AssertionSuccess();
+}
+
+// Steps run from the event loop's timers, so that they go on inside a dialog that waits for
+// its answer before its opener returns; each waits for its condition until its deadline.
+class Guion {
+ public:
+  struct Paso {
+    std::string que;
+    std::function<bool()> listo;
+    int limite_ms = 15000;
+  };
+  void poner(std::vector<Paso> pasos, std::function<void()> al_fallar) {
+    pasos_ = std::move(pasos);
+    al_fallar_ = std::move(al_fallar);
+    i_ = 0;
+    terminado_ = false;
+    fallo_.clear();
+    d_ = std::make_unique<tk::Dueno>();
+    empezar_ = true;
+    d_->despues(10, [this] { tic(); });
+  }
+  bool terminado() const { return terminado_; }
+  const std::string& fallo() const { return fallo_; }
+  // Runs `f` from a timer of its own: a dialog that waits for its answer there leaves the
+  // steps going.
+  void aparte(std::function<void()> f) { d_->despues(0, std::move(f)); }
+
+ private:
+  void tic() {
+    if (terminado_) return;
+    if (i_ >= pasos_.size()) {
+      terminado_ = true;
+      return;
+    }
+    const Paso& p = pasos_[i_];
+    if (empezar_) {
+      desde_ = std::chrono::steady_clock::now();
+      empezar_ = false;
+    }
+    bool ok = false;
+    try {
+      ok = p.listo();
+    } catch (const std::exception& e) {
+      fallo_ = p.que + ": " + e.what();
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - desde_);
+    if (fallo_.empty() && !ok && ms.count() > p.limite_ms) fallo_ = p.que + " (" + donde_teclado() + ")";
+    if (!fallo_.empty()) {
+      terminado_ = true;
+      if (al_fallar_) al_fallar_();
+      return;
+    }
+    if (ok) {
+      ++i_;
+      empezar_ = true;
+    }
+    d_->despues(ok ? 60 : 20, [this] { tic(); });
+  }
+  std::vector<Paso> pasos_;
+  std::function<void()> al_fallar_;
+  std::size_t i_ = 0;
+  bool terminado_ = true, empezar_ = true;
+  std::string fallo_;
+  std::chrono::steady_clock::time_point desde_;
+  std::unique_ptr<tk::Dueno> d_;
+};
+
+class ContratoTeclado : public con_inicio::ConInicio {
+ protected:
+  void TearDown() override {
+    guion_.reset();
+    ConInicio::TearDown();
+  }
+  // Signed in, on the home, with the keyboard in the main window.
+  void en_el_inicio() {
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    a->cfg()->set("bienvenida_ok", true);
+    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+    a->sesion()->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  }
+  // The settings window open on `cat`, with the keyboard.
+  std::string ajustes_en(const char* cat) {
+    a->ajustes()->ventana_ajustes(cat);
+    std::string aj;
+    EXPECT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+        << donde_teclado();
+    return aj;
+  }
+  static void tecla(const char* k) { teclado_x::teclas({k}); }
+
+  // One row of the table: how the window opens (from a timer: it may wait for its answer),
+  // where it is once open, the key that closes it, and what must hold after.
+  struct Fila {
+    std::string nombre;
+    std::function<void()> abrir;
+    std::function<std::string()> ventana;
+    const char* cierra = "Escape";
+    std::function<std::string()> debajo;  // the window that has the keyboard after
+    std::function<bool()> despues;         // what the closing key did (and nothing else)
+    std::string primero;                   // the widget that must have the keyboard first, if any
+    std::vector<Guion::Paso> mas = {};     // the window's own keys, before it closes
+  };
+
+  // The whole contract of one row; the steps add their checks as they go.
+  void comprobar(const Fila& f) {
+    SCOPED_TRACE(f.nombre);
+    auto w = std::make_shared<std::string>();
+    auto vistos = std::make_shared<std::vector<std::string>>();
+    auto tabs = std::make_shared<int>(0);
+    auto tecla_antes = std::make_shared<double>(0);
+    const auto todas = std::make_shared<std::set<std::string>>();
+    std::vector<Guion::Paso> pasos;
+    pasos.push_back({"abrir", [this, &f] {
+                       guion_->aparte([&f] { f.abrir(); });
+                       return true;
+                     }});
+    pasos.push_back({"la ventana se muestra", [w, &f] { return !(*w = f.ventana()).empty() && tk::mapeado(*w); }});
+    auto inicial = std::make_shared<std::string>();
+    pasos.push_back({"toma el teclado al mostrarse", [w, inicial] {
+                       if (!con_teclado(*w)) return false;
+                       *inicial = foco();
+                       return true;
+                     }});
+    pasos.push_back({"el primero tiene el teclado", [w, &f] { return f.primero.empty() || foco() == *w + f.primero; }});
+    // Tab goes round every stop of the window, each with a ring that shows.
+    pasos.push_back({"Tab recorre la ventana", [w, vistos, tabs, todas] {
+                       if (*tabs == 0) paradas(*w, *todas);
+                       const std::string x = foco();
+                       if (!dentro(x, *w)) throw std::runtime_error("Tab left the window for '" + x + "'");
+                       if (todas->count(x)) {
+                         auto r = anillo_visible(x);
+                         if (!r) throw std::runtime_error(r.message());
+                       }
+                       if (vistos->empty() || vistos->back() != x) vistos->push_back(x);
+                       const bool todo = std::all_of(todas->begin(), todas->end(), [&](const std::string& p) {
+                         return std::find(vistos->begin(), vistos->end(), p) != vistos->end();
+                       });
+                       if (todo) return true;
+                       if (++*tabs > static_cast<int>(todas->size()) * 2 + 4) {
+                         std::string falta;
+                         for (const auto& p : *todas)
+                           if (std::find(vistos->begin(), vistos->end(), p) == vistos->end()) falta += " " + p;
+                         throw std::runtime_error("Tab never reached" + falta);
+                       }
+                       tecla("Tab");
+                       bombear_hasta([&] { return foco() != x; }, 1000);
+                       return false;
+                     }, 30000});
+    pasos.push_back({"Shift+Tab vuelve al anterior", [w, vistos] {
+                       if (vistos->size() < 2) return true;
+                       const std::string antes = (*vistos)[vistos->size() - 2], ahora = vistos->back();
+                       tecla("shift+Tab");
+                       bombear_hasta([&] { return foco() != ahora; }, 1000);
+                       if (foco() != antes) throw std::runtime_error("Shift+Tab went to '" + foco() + "', not '" + antes + "'");
+                       return true;
+                     }});
+    for (const auto& p : f.mas) pasos.push_back(p);
+    // Back on the first stop (Return must act on the default button, whichever it is).
+    pasos.push_back({"vuelta al primero", [inicial] {
+                       const std::string destino = *inicial;
+                       if (destino.empty() || !tk::existe(destino) || foco() == destino) return true;
+                       tk::llamar({"focus", destino});
+                       return false;
+                     }});
+    pasos.push_back({std::string("la tecla que cierra: ") + f.cierra, [w, tecla_antes, this, &f] {
+                       *tecla_antes = a->controles()->ultima_tecla();
+                       tecla(f.cierra);
+                       return true;
+                     }});
+    pasos.push_back({"se cierra", [w] { return !tk::existe(*w) || !tk::mapeado(*w); }});
+    pasos.push_back({"el teclado vuelve a la ventana de debajo", [&f] { return con_teclado(f.debajo()); }});
+    pasos.push_back({"la tecla no llega a la ventana de debajo", [tecla_antes, this] {
+                       nucleo::bombear_durante(150);
+                       if (a->controles()->ultima_tecla() != *tecla_antes)
+                         throw std::runtime_error("the main window saw the closing key");
+                       return true;
+                     }});
+    pasos.push_back({"lo que hace la tecla", [&f] { return !f.despues || f.despues(); }});
+    guion_ = std::make_unique<Guion>();
+    guion_->poner(std::move(pasos), [this] { a->emergentes()->cerrar_todas(); });
+    ASSERT_TRUE(bombear_hasta([&] { return guion_->terminado(); }, 120000));
+    EXPECT_EQ(guion_->fallo(), "") << f.nombre;
+  }
+  std::unique_ptr<Guion> guion_;
+};
+
+// The settings window's children and dialogs, the account menu and its dialog, the profiles
+// window opened by a click, the face chooser, the theme chooser: one table, one contract.
+TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio());
+  Emergentes& em = *a->emergentes();
+  const auto principal = [] { return std::string("."); };
+  const auto modal = [] { return ventana_que_empieza(".modal"); };
+  std::string aj;
+  const auto ajustes = [&] { return aj; };
+
+  aj = ajustes_en("Cuenta");
+  // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
+  // The row's button, by keys: the settings rows are made again after each action.
+  const auto salir = [&] {
+    const std::string b = boton_con(aj, "Cerrar sesión");
+    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
+    tk::llamar({"focus", b});
+    tecla("Return");
+  };
+  // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
+  comprobar({"CERRAR SESIÓN, Escape", salir, modal, "Escape", ajustes, [&] { return a->sesion()->conectado(); },
+             ""});
+  // The settings window itself: every category and row reached, the chosen category's ring too.
+  comprobar({"AJUSTES", [] {}, ajustes, "Escape", principal, {}, ""});
+
+  aj = ajustes_en("Familia");
+  comprobar({"PIN", [&] { a->perfiles_ui()->cambiar_pin(); }, [&] { return a->perfiles_ui()->dialogo_pin(); },
+             "Escape", ajustes, {}, ""});
+  comprobar({"CUÁNDO APARECE EL KUVO", [&] { a->mascota()->elegir_cuando(); },
+             [&] {
+               auto& r = em.emergente();
+               return r.count("kuvo_cuando") && tk::existe(r["kuvo_cuando"]) ? r["kuvo_cuando"] : std::string();
+             },
+             "Escape", ajustes, {}, "",
+             {{"Down y Up recorren la lista", [&] {
+                 const std::string c = em.emergente()["kuvo_cuando"];
+                 std::string f0, f1;
+                 std::function<void(const std::string&)> buscar = [&](const std::string& w) {
+                   for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+                     if (h.str().ends_with(".f0")) f0 = h.str();
+                     if (h.str().ends_with(".f1")) f1 = h.str();
+                     buscar(h.str());
+                   }
+                 };
+                 buscar(c);
+                 if (f0.empty() || f1.empty()) throw std::runtime_error("no rows in the list");
+                 tk::llamar({"focus", f0});
+                 tecla("Down");
+                 if (!bombear_hasta([&] { return foco() == f1; }, 3000)) throw std::runtime_error("Down: " + foco());
+                 tecla("Up");
+                 if (!bombear_hasta([&] { return foco() == f0; }, 3000)) throw std::runtime_error("Up: " + foco());
+                 return true;
+               }}}});
+  comprobar({"LICENCIAS", [&] { a->acerca()->licencias_terceros(); }, [] { return ventana_que_empieza(".texto"); },
+             "Return", ajustes, {}, ""});
+  comprobar({"ACERCA DE", [&] { a->acerca()->acerca_de(); }, [] { return ventana_que_empieza(".dialogo_act"); },
+             "Return", ajustes, {}, ""});
+  tk::llamar({"destroy", aj});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
+  // does not open the menu again.
+  for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+    tecla("Tab");
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(a->controles()->zona(), "barra");
+  comprobar({"MI CUENTA",
+             [&] {
+               tecla("Return");
+               nucleo::bombear_durante(300);
+               tecla("Down");
+               tecla("Down");
+               tecla("Return");
+             },
+             modal, "Return", principal, [&] { return !em.menu_abierto(); }, ""});
+
+  // The profiles window opened by a click on the profile chip.
+  const std::string chip = a->esqueleto()->barra().chip_perfil();
+  comprobar({"PERFILES por clic",
+             [&] {
+               tk::actualizar();
+               const auto e = [&](const char* q) { return tk::llamar({"winfo", q, chip}).entero(); };
+               procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                                  std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+             },
+             [&] { return a->perfiles_ui()->abierta() ? a->perfiles_ui()->ventana() : std::string(); }, "Escape",
+             principal, {}, ""});
+
+  // The theme chooser.
+  comprobar({"TEMAS", [&] { a->selector_tema().abrir(); }, [&] { return a->selector_tema().ventana(); }, "Escape",
+             principal, {}, ""});
+
+  // Signing out from the settings by keys alone: Return confirms, and the keyboard is in the
+  // sign-in fields.
+  aj = ajustes_en("Cuenta");
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  comprobar({"CERRAR SESIÓN, Return", salir, modal, "Return", principal, [&] {
+               const std::string f = foco();
+               return !a->sesion()->conectado() && (f == pc.e_user() || f == pc.e_pass());
+             }, ""});
+}
+
+// The face chooser of a first sign-in opens with its current face holding the keyboard, so that
+// Return chooses it at once; then the welcome dialog, closed by Escape.
+TEST_F(ContratoTeclado, LasCarasYLaBienvenida) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("avatar_elegido", false);
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  auto& elegir = a->esqueleto()->elegir();
+  Perfiles& pf = *a->perfiles_ui();
+  comprobar({"ELIGE TU KUVO",
+             [&] {
+               nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+               a->sesion()->conectar();
+             },
+             [&] { return elegir.abierto() ? elegir.ventana() : std::string(); }, "Return",
+             // The welcome dialog may come right after and take the keyboard in turn.
+             [&] { return tk::existe(pf.bienvenida()) ? pf.bienvenida() : std::string("."); }, [] { return true; },
+             ".caras.c0"});
+  EXPECT_TRUE(a->cfg()->get("avatar_elegido").is_boolean() && a->cfg()->get("avatar_elegido").get<bool>())
+      << "Return chose the face";
+  comprobar({"BIENVENIDO A KUVO TV", [] {}, [&] { return tk::existe(pf.bienvenida()) ? pf.bienvenida() : std::string(); },
+             "Escape", [&] { return a->ajustes()->ventana().empty() ? std::string(".") : a->ajustes()->ventana(); },
+             {}, ""});
+}
+
+// The sign-in page by keys alone: "Recordar datos" ticked with Space is remembered after Return
+// signs in; the account menu's "Cerrar sesión" puts the keyboard in the sign-in fields.
+TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado(".") && foco() == pc.e_user(); })) << donde_teclado();
+  procesos::xdotool({"type", "--delay", "20", x.cuenta().usuario});
+  tecla("Tab");
+  procesos::xdotool({"type", "--delay", "20", x.cuenta().clave});
+  const std::string recordar = pc.card() + ".recordar";
+  for (int i = 0; i < 4 && foco() != recordar; ++i) {
+    tecla("Tab");
+    nucleo::bombear_durante(80);
+  }
+  ASSERT_EQ(foco(), recordar) << "Tab reached the box";
+  tecla("space");
+  ASSERT_TRUE(bombear_hasta([&] { return pc.recordar(); })) << "Space ticked the box";
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); })) << "Return signed in";
+  EXPECT_TRUE(pc.recordar()) << "Return left the box ticked";
+  EXPECT_TRUE(bombear_hasta([&] { return app::json_verdadero(a->cfg()->get("recordar", false)); }))
+      << "the data are remembered";
+
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio; }));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+    tecla("Tab");
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(a->controles()->zona(), "barra");
+  tecla("Return");
+  Emergentes& em = *a->emergentes();
+  ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
+  for (const char* k : {"Down", "Down", "Down", "Return"}) {
+    tecla(k);
+    nucleo::bombear_durante(80);
+  }
+  ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado(); })) << "signed out";
+  EXPECT_TRUE(bombear_hasta([&] {
+    const std::string f = foco();
+    return con_teclado(".") && (f == pc.e_user() || f == pc.e_pass());
+  })) << "the keyboard is in the sign-in fields; " << donde_teclado();
+}
+
+}  // namespace
