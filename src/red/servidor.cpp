@@ -210,7 +210,9 @@ struct Servidor::Impl {
     int fd = -1;
     std::thread hilo;
     std::atomic<bool> terminada{false};
-    std::atomic<Reloj::rep> leyendo_desde{0};  // when the request being read began; 0: none
+    // Since when the connection has been on its request (from its accept, or from its last
+    // answer); 0: none yet.
+    std::atomic<Reloj::rep> leyendo_desde{0};
   };
   std::mutex mc;
   std::condition_variable libre;   // a connection ended, or the server is stopping
@@ -266,12 +268,12 @@ struct Servidor::Impl {
     for (std::size_t n = 0; n < max && !parando.load(); ++n) {
       if (n > 0 && !f.pendiente() && !esperar_fd(c.fd, POLLIN, plano->espera_entre_peticiones().count())) break;
       const auto ahora = Reloj::now();
-      c.leyendo_desde = std::max<Reloj::rep>(ahora.time_since_epoch().count(), 1);
+      if (n > 0) c.leyendo_desde = std::max<Reloj::rep>(ahora.time_since_epoch().count(), 1);
       f.plazo(ahora + plazo_peticion);
       bool cerrada = false;
       // Reading ends once the handler runs; the answer is bounded by the time-out per write.
       const bool ok = plano->atender(f, n + 1 == max, cerrada);
-      c.leyendo_desde = 0;
+      c.leyendo_desde = std::max<Reloj::rep>(Reloj::now().time_since_epoch().count(), 1);
       f.plazo(Reloj::time_point::max());
       if (!ok || cerrada) break;
     }
@@ -320,6 +322,8 @@ struct Servidor::Impl {
       }
       auto& c = conexiones.emplace_back();
       c.fd = fd;
+      // Set here, not by its thread: a burst accepted before their threads run can make room.
+      c.leyendo_desde = std::max<Reloj::rep>(Reloj::now().time_since_epoch().count(), 1);
       c.hilo = std::thread([this, &c] { atender(c); });
     }
   }

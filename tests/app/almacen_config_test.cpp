@@ -105,6 +105,7 @@ TEST_F(AlmacenConfig, LecturaConRespaldo) {
       // Bad bytes inside a text cost that text's bytes, logged once, not the file.
       {"principal con UTF-8 inválido", "{\"de\": \"principal\", \"n\": \"\xff\"}", bueno, "principal", 1},
       {"principal con un tabulador crudo", "{\"de\": \"principal\", \"n\": \"a\tb\"}", bueno, "principal", 1},
+      {"principal con medio emoji", R"({"de": "principal", "n": "Canal \ud83d cortado", "m": "\x"})", bueno, "principal", 1},
       {"principal vacío", "", bueno, "bak", 1},
       {"con BOM", "\xEF\xBB\xBF{\"de\": \"principal\"}", bueno, "principal", 0},
       {"ninguno", std::nullopt, std::nullopt, "", 0},
