@@ -11,7 +11,8 @@
 // before (the first read pages in the reader's code and is not counted).
 // Time lines, each the median of five: `cartelera_200k_atributos_ms` and
 // `cartelera_200k_cierres_ms` (a listings page with 200,000 attributes in one tag, or 200,000
-// end tags that close nothing, decoded and read until refused) and `sync_40k_favoritos_ms`
+// end tags that close nothing, decoded and read until refused), `cartelera_p_100k_ms` and
+// `cartelera_p_660k_ms` (N <div>, N <p> each closing the one before, N </p>) and `sync_40k_favoritos_ms`
 // (the outgoing profile-sync document of 40,000 favourites against a shadow of 40,000, built
 // and written).
 #include "cifras.h"
@@ -147,6 +148,14 @@ void tiempos() {
   for (int i = 0; i < 200000; ++i) cierres += "</td>";
   cierres += "</tbody></table></body></html>";
   std::printf("cartelera_200k_cierres_ms %.1f ms\n", ms_de([&] { leer_cartelera(cierres); }));
+  // Each <p> closed by the next, the end tags then closing nothing deep in the page.
+  for (const std::size_t m : {100'000, 660'000}) {
+    std::string p;
+    for (std::size_t i = 0; i < m; ++i) p += "<div>";
+    for (std::size_t i = 0; i < m; ++i) p += "<p>";
+    for (std::size_t i = 0; i < m; ++i) p += "</p>";
+    std::printf("cartelera_p_%zuk_ms %.1f ms\n", m / 1000, ms_de([&] { leer_cartelera(p); }));
+  }
 
   // 40,000 favourites, half of them new to a shadow of 40,000 (a third removed earlier).
   using Json = nlohmann::ordered_json;
@@ -199,6 +208,14 @@ int main(int argc, char** argv) {
                          "\"stream_id\":" + n + ",\"stream_icon\":\"http://img.example.com/p/" + n + ".jpg\",\"rating\":\"7.1\","
                          "\"rating_5based\":3.5,\"added\":\"1700000000\",\"category_id\":\"12\",\"container_extension\":\"mkv\","
                          "\"custom_sid\":\"\",\"direct_source\":\"\"}";
+                },
+                "[", "]"),
+        [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
+  // Near the list's cap: 24,000 entries with names of 10 KB.
+  medir("lista_casi_tope",
+        repetir(247'000'000,
+                [](std::size_t i) {
+                  return "{\"stream_id\":" + std::to_string(i) + ",\"name\":\"" + std::string(10240, 'a' + char(i % 26)) + "\"}";
                 },
                 "[", "]"),
         [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });

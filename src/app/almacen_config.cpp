@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -216,7 +218,41 @@ std::string aviso_config(const InformeConfig& informe) {
   return que + " y se restablecieron. El archivo se guardó aparte.";
 }
 
+namespace {
+
+// When this process started, by the wall clock, in nanoseconds (a little early, never late);
+// nothing when it cannot be told.
+std::optional<long long> inicio_del_proceso() {
+  std::string stat;
+  try {
+    const auto t = leer_archivo("/proc/self/stat");
+    if (!t) return std::nullopt;
+    stat = *t;
+  } catch (...) {
+    return std::nullopt;
+  }
+  // The fields after the name in parentheses: the 20th of them is the start, in clock ticks
+  // since boot.
+  std::size_t p = stat.rfind(')');
+  if (p == std::string::npos) return std::nullopt;
+  for (int campo = 0; campo < 20 && p != std::string::npos; ++campo) p = stat.find(' ', p + 1);
+  if (p == std::string::npos) return std::nullopt;
+  const long long ticks = std::strtoll(stat.c_str() + p + 1, nullptr, 10);
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  timespec real{}, arranque{};
+  if (ticks <= 0 || hz <= 0 || ::clock_gettime(CLOCK_REALTIME, &real) != 0 ||
+      ::clock_gettime(CLOCK_BOOTTIME, &arranque) != 0)
+    return std::nullopt;
+  auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; };
+  return ns(real) - ns(arranque) + ticks / hz * 1'000'000'000LL + ticks % hz * (1'000'000'000LL / hz);
+}
+
+}  // namespace
+
 std::size_t limpiar_temporales(const fs::path& archivo) {
+  // A file named with this process's PID is an earlier run's when it is older than this run:
+  // where every run gets the same PID (a PID namespace), the PID alone cannot tell.
+  const std::optional<long long> inicio = inicio_del_proceso();
   std::size_t quitados = 0;
   const fs::path carpeta = archivo.parent_path().empty() ? fs::path(".") : archivo.parent_path();
   std::error_code ec;
@@ -240,8 +276,17 @@ std::size_t limpiar_temporales(const fs::path& archivo) {
     auto digitos = [](std::string_view d) { return d.find_first_not_of("0123456789") == std::string_view::npos; };
     if (!digitos(pid_txt) || !digitos(serie) || pid_txt.size() > 9) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(std::string(pid_txt)));
-    // A live writer (this process too) still owns its file.
-    if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (pid <= 0) continue;
+    if (pid == ::getpid()) {
+      // The margin covers the coarse clock of file times.
+      constexpr long long MARGEN = 50'000'000;
+      struct stat st {};
+      if (!inicio || ::lstat(it->path().c_str(), &st) != 0) continue;
+      const long long escrito = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+      if (escrito >= *inicio - MARGEN) continue;  // this run's own
+    } else if (::kill(pid, 0) == 0 || errno != ESRCH) {
+      continue;  // a live writer still owns its file
+    }
     if (::unlink(it->path().c_str()) == 0) ++quitados;
   }
   return quitados;

@@ -575,16 +575,22 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
   bool llana = false;
   while (ventanas.siguiente(ventana, HONDURA, llana)) {
     std::size_t legibles = ventana.capacity();
-    if (!partir_entradas(ventana, legibles, partes)) {
-      // Raw control characters in a name (which simdjson refuses) cost only those characters.
-      auto reparada = texto::reparar_textos_json(ventana);
-      if (!reparada) return std::nullopt;
-      ventana = std::move(*reparada);
+    // Raw control characters or a bad escape in a name (which simdjson refuses) cost only
+    // those characters: the window is mended once and read again.
+    bool reparada = false;
+    auto reparar = [&] {
+      auto r = reparada ? std::optional<std::string>() : texto::reparar_textos_json(ventana);
+      reparada = true;
+      if (!r) return false;
+      ventana = std::move(*r);
       ventana.reserve(ventana.size() + texto::RELLENO_LISTA);
       legibles = ventana.capacity();
       llana = false;
-      if (!partir_entradas(ventana, legibles, partes)) return std::nullopt;
-    }
+      return true;
+    };
+  leer_ventana:
+    if (!partir_entradas(ventana, legibles, partes) && (!reparar() || !partir_entradas(ventana, legibles, partes)))
+      return std::nullopt;
     ronda.clear();
     const bool bien = llenar_en_paralelo(
         ronda, partes.size(), [] { return texto::LectorLista(); },
@@ -599,7 +605,10 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
           return !e && !doc.get_object().get(o) && leer_entrada(o, tipo, it) != Leida::rota;
         },
         Ventanas::BLOQUE);
-    if (!bien) return std::nullopt;
+    if (!bien) {
+      if (!reparar()) return std::nullopt;
+      goto leer_ventana;
+    }
     // Dropped entries left records without a section.
     const auto guardados = static_cast<std::size_t>(
         std::count_if(ronda.begin(), ronda.end(), [](const ItemCatalogo& it) { return !it.vacio(); }));
@@ -623,7 +632,7 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
 // The same records in one On-Demand pass on this thread, each entry read where the walk
 // stands, with no entry dropped for its depth.
 std::optional<std::vector<ItemCatalogo>> entradas_un_paso(std::string_view tipo, std::string_view json,
-                                                          std::size_t legibles) {
+                                                          std::size_t legibles, bool reparado = false) {
   TextoLista texto(json, legibles);
   texto::LectorLista lector;
   od::document doc;
@@ -638,7 +647,11 @@ std::optional<std::vector<ItemCatalogo>> entradas_un_paso(std::string_view tipo,
     if (e.get_object().get(o)) continue;
     ItemCatalogo it;
     const Leida l = leer_entrada(o, tipo, it);
-    if (l == Leida::rota) return std::nullopt;
+    if (l == Leida::rota) {
+      // A bad escape in a name: the text mended once, and read again from the start.
+      if (reparado || !texto.reparar()) return std::nullopt;
+      return entradas_un_paso(tipo, texto.texto(), texto.legibles_desde(texto.texto().data()), true);
+    }
     if (l == Leida::hecha) out.push_back(std::move(it));
   }
   return out;

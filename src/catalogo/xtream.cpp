@@ -156,6 +156,7 @@ std::string Cliente::texto(const Cuenta& cuenta, const red::Parametros& extra) c
 
 TextoDescargado Cliente::lista(const Cuenta& cuenta, const red::Parametros& extra) const {
   red::Peticion p = peticion(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
+  p.opciones.avance = limites_.avance_texto;
   const auto tope = static_cast<std::size_t>(limites_.tope_texto);
   int rechazo = 0;
   for (const std::string& ua : orden_agentes(ua_ok_.get())) {

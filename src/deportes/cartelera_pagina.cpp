@@ -171,8 +171,7 @@ void Tabla::alimentar(std::string_view html) {
   sax.cdataBlock = &Impl::al_texto;  // script and style contents are text
   htmlParserCtxtPtr ctx = htmlCreatePushParserCtxt(&sax, impl_.get(), nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
   if (!ctx) return;
-  htmlCtxtUseOptions(ctx, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                              HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC);
+  htmlCtxtUseOptions(ctx, texto::HTML_OPCIONES);
   // The page is fed whole and the parser is not closed: elements left open at the end are not
   // closed for us, as a plain tokenizer would not.
   impl_->ctx = ctx;

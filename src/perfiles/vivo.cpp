@@ -172,7 +172,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     ws_.control_callback([this](websocket::frame_type, beast::string_view) { oido(); });
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "KuvoTV"); }));
-    ws_.read_message_max(c_.op.tope);
+    ws_.read_message_max(0);  // the cap is kept by `leer`
     const bool defecto = d_.puerto == (d_.tls ? "443" : "80");
     const std::string host = (d_.host.find(':') != std::string::npos ? "[" + d_.host + "]" : d_.host) +
                              (defecto ? std::string() : ":" + d_.puerto);
@@ -214,11 +214,20 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     });
   }
 
+  // A message is read in parts, at most one byte past the cap: one over it is refused with a
+  // Close (1009) by our own close, which reads and drops what the peer still sends until its
+  // Close comes (bounded by the handshake time-out). The stream's own refusal would close the
+  // socket with the rest unread, and the reset that follows overtakes the Close.
   void leer() {
     auto self = this->shared_from_this();
-    ws_.async_read(buf_, [self](error_code ec, std::size_t) {
+    ws_.async_read_some(buf_, c_.op.tope + 1 - std::min(buf_.size(), c_.op.tope), [self](error_code ec, std::size_t) {
       if (ec || self->cerrada_) return self->terminar();
       self->oido();
+      if (self->buf_.size() > self->c_.op.tope) {
+        self->buf_.clear();
+        return self->cerrar_ws(websocket::close_code::too_big);
+      }
+      if (!self->ws_.is_message_done()) return self->leer();
       const bool texto = self->ws_.got_text();
       std::string m = beast::buffers_to_string(self->buf_.data());
       self->buf_.consume(self->buf_.size());

@@ -112,6 +112,7 @@ struct Transferencia {
   std::uint64_t recibidos = 0;
   bool conectado = false;
   Reloj::time_point ultima = Reloj::now();  // last byte moved
+  std::optional<Reloj::time_point> avance;  // the body's last byte other than a blank
   curl_off_t bajados = -1;
   curl_off_t subidos = -1;
   bool descartar = false;  // the body of a redirect being followed
@@ -127,6 +128,7 @@ struct Transferencia {
     ultima = Reloj::now();
     bajados = subidos = -1;
     descartar = false;
+    avance.reset();
   }
 };
 
@@ -234,6 +236,9 @@ size_t cuerpo(Transferencia& t, char* datos, size_t n) {
     return 0;
   }
   if (t.descartar || n == 0) return n;
+  if (t.op.avance.count() > 0 &&
+      (!t.avance || std::any_of(datos, datos + n, [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; })))
+    t.avance = t.ultima;
   if (!t.trozo) {
     // Never past the cap, which the body cannot pass: doubling while small, then the cap at
     // once, so that growing never holds two large buffers. Pages of the room not written are
@@ -276,6 +281,10 @@ int al_progreso(void* u, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t 
   }
   if (t.conectado && t.op.lectura.count() > 0 && ahora - t.ultima >= t.op.lectura) {
     t.motivo = TipoError::tiempo_lectura;
+    return 1;
+  }
+  if (t.avance && ahora - *t.avance >= t.op.avance) {
+    t.motivo = TipoError::plazo;
     return 1;
   }
   return 0;

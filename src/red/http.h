@@ -66,6 +66,9 @@ struct Opciones {
   std::chrono::milliseconds conexion{10'000};  // TCP connect and TLS handshake; 0: libcurl's 300 s
   std::chrono::milliseconds lectura{30'000};   // longest time without a byte once connected; 0: none
   std::chrono::milliseconds plazo{0};          // the whole request, redirects included; 0: none
+  // Longest time, once the body has begun, without a byte of it other than blanks (a trickle of
+  // them keeps every other bound alive); 0: none. Passing it is a deadline (TipoError::plazo).
+  std::chrono::milliseconds avance{0};
   bool redirecciones = true;
   int max_redirecciones = 10;
   std::uint64_t tope = TOPE_POR_OMISION;  // body bytes; 0: no cap (live streams)

@@ -15,10 +15,12 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace red {
@@ -197,12 +199,54 @@ std::optional<std::string> PeticionEntrante::parametro(std::string_view nombre) 
   return std::nullopt;
 }
 
+namespace {
+
+// "0100007F:1F90": an IPv4 address as the kernel's table of TCP sockets writes it.
+std::string en_tabla(const sockaddr_in& a) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%08X:%04X", static_cast<unsigned>(a.sin_addr.s_addr), static_cast<unsigned>(ntohs(a.sin_port)));
+  return t;
+}
+
+// Whether the peer of an accepted loopback connection is a socket of this user: the peer's
+// end is the row whose local address is our remote one and the other way round.
+bool del_usuario(int fd) {
+  sockaddr_in local{}, par{};
+  socklen_t ll = sizeof local, lp = sizeof par;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0 ||
+      ::getpeername(fd, reinterpret_cast<sockaddr*>(&par), &lp) != 0 || local.sin_family != AF_INET)
+    return false;
+  const std::string suyo = en_tabla(par), nuestro = en_tabla(local);
+  std::FILE* f = std::fopen("/proc/net/tcp", "re");
+  if (!f) return false;
+  char linea[512];
+  bool suya = false;
+  while (std::fgets(linea, sizeof linea, f)) {
+    char l[64], r[64];
+    unsigned estado = 0, uid = 0;
+    unsigned long colas[2];
+    unsigned tr = 0, cuando = 0, re = 0;
+    if (std::sscanf(linea, " %*d: %63s %63s %X %lX:%lX %X:%X %X %u", l, r, &estado, &colas[0], &colas[1], &tr,
+                    &cuando, &re, &uid) != 9)
+      continue;
+    if (suyo == l && nuestro == r) {
+      suya = uid == ::getuid();
+      break;
+    }
+  }
+  std::fclose(f);
+  return suya;
+}
+
+}  // namespace
+
 struct Servidor::Impl {
   std::unique_ptr<httplib::Server> svr;
   ServidorPlano* plano = nullptr;  // svr, when it serves plain HTTP
   bool tls = false;
   std::thread hilo;
   std::size_t tope_conexiones = 8;
+  bool solo_del_usuario = false;
   std::chrono::milliseconds plazo_peticion{10'000};
 
   // The plain server's open connections, each on its thread.
@@ -210,7 +254,9 @@ struct Servidor::Impl {
     int fd = -1;
     std::thread hilo;
     std::atomic<bool> terminada{false};
-    std::atomic<Reloj::rep> leyendo_desde{0};  // when the request being read began; 0: none
+    // Since when the connection has been on its request (from its accept, or from its last
+    // answer); 0: none yet.
+    std::atomic<Reloj::rep> leyendo_desde{0};
   };
   std::mutex mc;
   std::condition_variable libre;   // a connection ended, or the server is stopping
@@ -266,12 +312,12 @@ struct Servidor::Impl {
     for (std::size_t n = 0; n < max && !parando.load(); ++n) {
       if (n > 0 && !f.pendiente() && !esperar_fd(c.fd, POLLIN, plano->espera_entre_peticiones().count())) break;
       const auto ahora = Reloj::now();
-      c.leyendo_desde = std::max<Reloj::rep>(ahora.time_since_epoch().count(), 1);
+      if (n > 0) c.leyendo_desde = std::max<Reloj::rep>(ahora.time_since_epoch().count(), 1);
       f.plazo(ahora + plazo_peticion);
       bool cerrada = false;
       // Reading ends once the handler runs; the answer is bounded by the time-out per write.
       const bool ok = plano->atender(f, n + 1 == max, cerrada);
-      c.leyendo_desde = 0;
+      c.leyendo_desde = std::max<Reloj::rep>(Reloj::now().time_since_epoch().count(), 1);
       f.plazo(Reloj::time_point::max());
       if (!ok || cerrada) break;
     }
@@ -297,6 +343,10 @@ struct Servidor::Impl {
         }
         break;  // shut down by `detener`
       }
+      if (solo_del_usuario && !del_usuario(fd)) {
+        ::close(fd);
+        continue;
+      }
       int si = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
       std::unique_lock l(mc);
@@ -320,6 +370,8 @@ struct Servidor::Impl {
       }
       auto& c = conexiones.emplace_back();
       c.fd = fd;
+      // Set here, not by its thread: a burst accepted before their threads run can make room.
+      c.leyendo_desde = std::max<Reloj::rep>(Reloj::now().time_since_epoch().count(), 1);
       c.hilo = std::thread([this, &c] { atender(c); });
     }
   }
@@ -471,6 +523,8 @@ void Servidor::ruta(const std::string& metodo, const std::string& patron, Maneja
   if (todos || metodo == "OPTIONS") alguno = (s.Options(patron, h), true);
   if (!alguno) throw std::invalid_argument("Método HTTP no admitido: " + metodo);
 }
+
+void Servidor::solo_del_usuario() { impl_->solo_del_usuario = true; }
 
 int Servidor::iniciar(int puerto, const std::string& direccion) {
   auto& i = *impl_;

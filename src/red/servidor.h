@@ -77,6 +77,10 @@ class Servidor {
   // also answers HEAD); `patron` is a regular expression the whole path must match.
   void ruta(const std::string& metodo, const std::string& patron, Manejador manejador);
 
+  // Plain HTTP on the loopback: connections from other users' processes (the owner of the
+  // peer's socket, as the system lists it) are closed unread. Before `iniciar`.
+  void solo_del_usuario();
+
   // Binds `direccion` (port 0: any free one), starts serving and returns the port.
   // Throws std::runtime_error when the port cannot be bound.
   int iniciar(int puerto = 0, const std::string& direccion = "127.0.0.1");

@@ -303,6 +303,7 @@ Reproductor::~Reproductor() {
 void Reproductor::servidor() {
   if (srv_) return;
   auto s = std::make_unique<red::Servidor>(4);
+  s->solo_del_usuario();  // the page and its token are for this user's browser alone
   s->ruta("GET", ".*", [this](const red::PeticionEntrante& q, red::RespuestaSaliente& r) {
     r.tipo.clear();
     r.estado = 404;

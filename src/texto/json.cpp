@@ -667,23 +667,89 @@ std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto, s
   return v;
 }
 
+namespace {
+
+int valor_hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of the four hex digits at t[i], or -1.
+long hex4(std::string_view t, std::size_t i) {
+  if (i + 4 > t.size()) return -1;
+  long v = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const int d = valor_hex(t[i + k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// Bytes of the UTF-8 character that starts with b (the text is valid UTF-8 here).
+std::size_t largo_utf8(unsigned char b) { return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+}  // namespace
+
 std::optional<std::string> reparar_textos_json(std::string_view json) {
+  static constexpr std::string_view FFFD = "\xEF\xBF\xBD";
   const bool utf8_roto = !utf8_valido(json);
-  std::string out = utf8_roto ? reparar_utf8(json) : std::string(json);
+  const std::string arreglado = utf8_roto ? reparar_utf8(json) : std::string();
+  const std::string_view t = utf8_roto ? std::string_view(arreglado) : json;
+  std::string out;
+  out.reserve(t.size());
   bool cambiado = utf8_roto;
   bool en_texto = false;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
+  for (std::size_t i = 0; i < t.size();) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
     if (en_texto && c < 0x20) {
-      out[i] = ' ';
+      out += ' ';
       cambiado = true;
+      ++i;
     } else if (en_texto && c == '\\') {
-      // The escaped character is skipped; a backslash before a raw control character is no
-      // escape and goes with it.
-      if (i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x20) ++i;
-      else out[i] = ' ';
-    } else if (c == '"') {
-      en_texto = !en_texto;
+      // A backslash before a raw control character (or at the end) is no escape: a blank. A
+      // bad escape, a cut \u or a lone surrogate half becomes U+FFFD, as a bad byte does.
+      const char e = i + 1 < t.size() ? t[i + 1] : '\0';
+      if (static_cast<unsigned char>(e) < 0x20) {
+        out += ' ';
+        cambiado = true;
+        ++i;
+      } else if (std::strchr("\"\\/bfnrt", e) != nullptr) {
+        out.append(t, i, 2);
+        i += 2;
+      } else if (e == 'u') {
+        const long v = hex4(t, i + 2);
+        std::size_t largo = 6;
+        bool bueno = v >= 0 && (v < 0xD800 || v > 0xDFFF);
+        if (v >= 0xD800 && v <= 0xDBFF && t.substr(i + 6, 2) == "\\u") {
+          const long baja = hex4(t, i + 8);
+          if (baja >= 0xDC00 && baja <= 0xDFFF) {
+            bueno = true;
+            largo = 12;
+          }
+        }
+        if (v < 0) {
+          largo = 2;
+          while (largo < 6 && i + largo < t.size() && valor_hex(t[i + largo]) >= 0) ++largo;
+        }
+        if (bueno) {
+          out.append(t, i, largo);
+        } else {
+          out += FFFD;
+          cambiado = true;
+        }
+        i += largo;
+      } else {
+        out += FFFD;
+        cambiado = true;
+        i += 1 + largo_utf8(static_cast<unsigned char>(e));
+      }
+    } else {
+      if (c == '"') en_texto = !en_texto;
+      out += static_cast<char>(c);
+      ++i;
     }
   }
   if (!cambiado) return std::nullopt;

@@ -6,7 +6,9 @@
 #include <string>
 #include <unordered_map>
 
+#include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 #include <pugixml.hpp>
 
@@ -120,9 +122,47 @@ bool vacio_html(std::string_view nombre) {
   return std::find(std::begin(VACIOS), std::end(VACIOS), nombre) != std::end(VACIOS);
 }
 
-}  // namespace
+// The HTML parser's own run over the page, counting what its end tags cost: each end tag that
+// matches no open element (whether the page or the parser's implied end tags left it so) is
+// searched for through every open element. False once that work passes a budget linear in
+// the page; the run stops there.
+bool cierres_acotados(std::string_view h) {
+  struct Cuenta {
+    std::size_t abiertos = 0, trabajo = 0, tope = 0;
+    htmlParserCtxtPtr ctx = nullptr;
+    bool excedido = false;
+  } c;
+  c.tope = 4 * h.size() + (1u << 20);
+  htmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof sax);
+  sax.initialized = XML_SAX2_MAGIC;  // so that errors reach serror
+  sax.startElement = [](void* yo, const xmlChar*, const xmlChar**) { ++static_cast<Cuenta*>(yo)->abiertos; };
+  sax.endElement = [](void* yo, const xmlChar*) {
+    auto* k = static_cast<Cuenta*>(yo);
+    if (k->abiertos > 0) --k->abiertos;
+  };
+  sax.serror = [](void* yo, xmlErrorPtr e) {
+    auto* k = static_cast<Cuenta*>(yo);
+    if (!e || e->code != XML_ERR_TAG_NAME_MISMATCH || k->excedido) return;
+    k->trabajo += k->abiertos + 1;
+    if (k->trabajo > k->tope) {
+      k->excedido = true;
+      xmlStopParser(k->ctx);
+    }
+  };
+  htmlParserCtxtPtr ctx = htmlCreatePushParserCtxt(&sax, &c, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+  if (!ctx) return false;
+  htmlCtxtUseOptions(ctx, HTML_OPCIONES);
+  c.ctx = ctx;
+  for (std::size_t i = 0; i < h.size() && !c.excedido; i += 1 << 20) {
+    const std::string_view trozo = h.substr(i, 1 << 20);
+    htmlParseChunk(ctx, trozo.data(), static_cast<int>(trozo.size()), 0);
+  }
+  htmlFreeParserCtxt(ctx);
+  return !c.excedido;
+}
 
-bool html_acotado(std::string_view h) {
+bool etiquetas_acotadas(std::string_view h) {
   const std::size_t n = h.size(), nada = std::string_view::npos;
   std::unordered_map<std::string, std::size_t> abiertos;  // open elements by name
   std::size_t sueltos = 0;
@@ -202,6 +242,16 @@ bool html_acotado(std::string_view h) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+static_assert(HTML_OPCIONES == (HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                               HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC));
+
+bool html_acotado(std::string_view h) {
+  if (!etiquetas_acotadas(h)) return false;
+  return cierres_acotados(h);
 }
 
 bool leer_xml(std::string_view texto, pugi::xml_document& doc) {

@@ -48,9 +48,16 @@ class VigiaXml {
 // End tags that close no element open before them, at most, in an HTML page.
 inline constexpr std::size_t HTML_CIERRES_SUELTOS_MAX = 1024;
 
-// Whether an HTML page stays within what an HTML parser reads in time linear in the page: a
-// tag carries at most XML_ATRIBUTOS_MAX attributes, and at most HTML_CIERRES_SUELTOS_MAX end
-// tags close nothing open (by name; script and style contents are no tags). One pass.
+// The options libxml2's HTML parser reads pages with: recover, no error or warning reports, no
+// network, no implied html and body elements, the declared encoding ignored.
+inline constexpr int HTML_OPCIONES = (1 << 0) | (1 << 5) | (1 << 6) | (1 << 11) | (1 << 13) | (1 << 21);
+
+// Whether an HTML page stays within what the HTML parser (read with HTML_OPCIONES) reads in time
+// linear in the page: a tag carries at most XML_ATRIBUTOS_MAX attributes, at most
+// HTML_CIERRES_SUELTOS_MAX end tags close nothing open (by name; script and style contents are
+// no tags), and the end tags that close nothing once the parser's implied end tags are counted
+// (a <p> closed by the next <p>) search at most a few times the page's size through the open
+// elements, found by a run of the parser itself.
 bool html_acotado(std::string_view html);
 
 // A whole document into `doc`: false when the watcher refuses it or it is not XML.

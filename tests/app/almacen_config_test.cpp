@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -105,6 +106,7 @@ TEST_F(AlmacenConfig, LecturaConRespaldo) {
       // Bad bytes inside a text cost that text's bytes, logged once, not the file.
       {"principal con UTF-8 inválido", "{\"de\": \"principal\", \"n\": \"\xff\"}", bueno, "principal", 1},
       {"principal con un tabulador crudo", "{\"de\": \"principal\", \"n\": \"a\tb\"}", bueno, "principal", 1},
+      {"principal con medio emoji", R"({"de": "principal", "n": "Canal \ud83d cortado", "m": "\x"})", bueno, "principal", 1},
       {"principal vacío", "", bueno, "bak", 1},
       {"con BOM", "\xEF\xBB\xBF{\"de\": \"principal\"}", bueno, "principal", 0},
       {"ninguno", std::nullopt, std::nullopt, "", 0},
@@ -277,6 +279,31 @@ TEST_F(AlmacenConfig, TemporalesDeGuardadosCortadosSeQuitanSalvoLosDeUnEscritorV
   ::waitpid(vivo, nullptr, 0);
   for (const auto& n : se_van) EXPECT_FALSE(fs::exists(dir_ / n)) << n;
   for (const auto& n : quedan) EXPECT_TRUE(fs::exists(dir_ / n)) << n;
+}
+
+// Where every run gets the same PID (a new PID namespace, as in containers), a killed run's
+// temporary files go at the next start and this run's stay.
+TEST_F(AlmacenConfig, TemporalesDeUnaCorridaAnteriorConElMismoPid) {
+  if (const char* en = std::getenv("KUVO_PRUEBA_LIMPIAR_EN")) {
+    // Here as PID 1 of a new namespace, where the earlier run was PID 1 too.
+    const fs::path d = en;
+    escribir(d / "config.json.1.1.tmp", "{}");
+    const bool bien = ::getpid() == 1 && app::limpiar_temporales(d / "config.json") == 1;
+    std::fflush(nullptr);
+    ::_exit(bien ? 0 : 1);
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "unshare --pid needs root";
+  escribir(dir_ / "config.json.1.0.tmp", "{}");
+  const auto antes = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(dir_ / "config.json.1.0.tmp", antes);
+  const std::string yo = fs::read_symlink("/proc/self/exe").string();
+  const std::string orden = "KUVO_PRUEBA_LIMPIAR_EN='" + dir_.string() + "' unshare --pid --fork '" + yo +
+                            "' --gtest_filter=AlmacenConfig.TemporalesDeUnaCorridaAnteriorConElMismoPid >/dev/null 2>&1";
+  const int r = std::system(orden.c_str());
+  ASSERT_TRUE(WIFEXITED(r));
+  EXPECT_EQ(WEXITSTATUS(r), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "config.json.1.0.tmp")) << "the earlier run's";
+  EXPECT_TRUE(fs::exists(dir_ / "config.json.1.1.tmp")) << "this run's";
 }
 
 TEST_F(AlmacenConfig, EscritorEnSuHiloEscribeElUltimoEnOrden) {

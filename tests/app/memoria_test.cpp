@@ -19,12 +19,17 @@
 #include "app/perfiles_por_dentro.h"
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -374,6 +379,30 @@ TEST_F(AjustesAlArrancar, SinSitioEnElDiscoSeDiceUnaVez) {
   ::signal(SIGXFSZ, senal);
   EXPECT_TRUE(dicho);
   EXPECT_EQ(estado(), "") << "una vez";
+}
+
+// A data folder that is read-only (a read-only file system mounted over it, in a mount
+// namespace of this test alone): every save fails, and the user hears it once, in the same
+// words as a full disk.
+TEST_F(AjustesAlArrancar, CarpetaDeSoloLecturaSeDiceComoElDiscoLleno) {
+  if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting over the data folder needs root";
+    const std::string yo = fs::read_symlink("/proc/self/exe").string();
+    const std::string orden = "KUVO_PRUEBA_SOLO_LECTURA=1 unshare --mount --propagation private '" + yo +
+                              "' --gtest_filter=AjustesAlArrancar.CarpetaDeSoloLecturaSeDiceComoElDiscoLleno >/dev/null 2>&1";
+    EXPECT_EQ(std::system(orden.c_str()), 0);
+    return;
+  }
+  arrancar();
+  const fs::path carpeta = app::CONFIG_FILE.parent_path();
+  ASSERT_EQ(::mount("kuvo", carpeta.c_str(), "tmpfs", MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  app_->cfg()->set("sigues_horas", 5);
+  app_->guardar_config();
+  AppPorDentro::flush_config(*app_);
+  const bool dicho = bool(bombear_hasta([&] { return estado() == "No se pueden guardar los ajustes: el disco está lleno."; }));
+  app_.reset();
+  ::umount(carpeta.c_str());
+  EXPECT_TRUE(dicho) << estado();
 }
 
 }  // namespace

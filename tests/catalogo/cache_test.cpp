@@ -89,6 +89,16 @@ TEST_F(Cache, GuardaYLeeLosRegistros) {
   EXPECT_EQ(copia->items[3].nota(), "0");  // a text "0" is a rating as sent
 }
 
+TEST_F(Cache, MedioEmojiEnUnNombreSeGuardaConUFFFD) {
+  // A list whose name holds half an emoji is stored and read back whole.
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS,
+                 R"([{"stream_id": 1, "name": "Uno"}, {"stream_id": 2, "name": "Canal \ud83d cortado"}, {"stream_id": 3}])", T0);
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0);
+  ASSERT_TRUE(copia);
+  ASSERT_EQ(copia->items.size(), 3u);
+  EXPECT_EQ(copia->items[1].nombre(), "Canal \uFFFD cortado");
+}
+
 TEST_F(Cache, RegistrosDeIdaYVuelta) {
   std::vector<ItemCatalogo> items = {
       ItemCatalogo({TipoItem::pelicula, "1", "Comillas \" y \\ barra\nsalto", "comillas", "http:\\/\\/x", "3", "mkv", "7.5", true, -5}),

@@ -143,6 +143,15 @@ TEST(Conexion, ServidorQueGoteaTerminaEnSuPlazo) {
   c.x.programar("get_live_streams", {.cuerpo = std::string(100, ' ') + "[]", .trozo = 1, .pausa = 200ms});
   EXPECT_EQ(c.frase("prueba"), "El servidor tardó demasiado en responder.");
   EXPECT_GE(xtream::Limites{}.plazo_texto, 4 * xtream::Limites{}.plazo_json);
+  // A list that brings nothing but blanks is given up well before its deadline, in the same words.
+  lim = {};
+  lim.avance_texto = 1s;
+  Banco d({}, lim);
+  d.x.programar("get_live_streams", {.cuerpo = "[" + std::string(600, ' ') + "]", .trozo = 1, .pausa = 100ms});
+  const auto t1 = std::chrono::steady_clock::now();
+  EXPECT_EQ(d.frase("prueba"), "El servidor tardó demasiado en responder.");
+  EXPECT_LT(std::chrono::steady_clock::now() - t1, 20s) << "sixty seconds of blanks";
+  EXPECT_EQ(xtream::Limites{}.avance_texto, 30s);
 }
 
 TEST(Conexion, ListasComoLasMandanLosPanelesReales) {

@@ -183,6 +183,31 @@ TEST(ItemsDeXtream, UnCaracterDeControlCrudoCuestaSoloSuNombre) {
   }
 }
 
+TEST(ItemsDeXtream, UnEscapeMaloCuestaSoloSuNombre) {
+  // Half an emoji (a lone surrogate escape), a bad escape or a cut \u in one name: that escape
+  // becomes U+FFFD and every entry stays.
+  const std::pair<const char*, const char*> casos[] = {
+      {R"(Canal \ud83d cortado)", "Canal \uFFFD cortado"},
+      {R"(Canal \ude00)", "Canal \uFFFD"},
+      {R"(a\xb)", "a\uFFFDb"},
+      {R"(a\u12)", "a\uFFFD"},
+  };
+  for (const auto& [nombre, leido] : casos) {
+    const std::string lista = std::string(R"([{"stream_id": 1, "name": "Uno"}, {"stream_id": 2, "name": ")") + nombre +
+                              R"(", "category_id": "7"}, {"stream_id": 3, "name": "Tres \u00e9"}])";
+    for (const bool un_paso : {false, true}) {
+      SCOPED_TRACE(std::string(nombre) + (un_paso ? " un paso" : ""));
+      const auto items = un_paso ? catalogo::items_de_xtream_un_paso("live", lista)
+                                 : catalogo::items_de_xtream("live", xtream::TextoDescargado(lista));
+      ASSERT_TRUE(items);
+      ASSERT_EQ(items->size(), 3u);
+      EXPECT_EQ((*items)[1].nombre(), leido);
+      EXPECT_EQ((*items)[1].categoria(), "7");
+      EXPECT_EQ((*items)[2].nombre(), "Tres \u00e9");
+    }
+  }
+}
+
 // Bytes that are no UTF-8 are read as Latin-1 and an entry nesting deeper than the bound is
 // dropped alone, as when the whole text was mended first and each entry's depth counted apart:
 // the records are those of the mended text, the refusals the same.
@@ -257,8 +282,7 @@ TEST(ItemsDeXtream, UnValorQueNoEsJsonCuestaLaLista) {
   // Text that is not JSON where the records read it, or around the list, is no list at all.
   for (const char* no : {R"([{"stream_id": 1, "name": tru}])", R"([{"stream_id": 1, "name": "a"])",
                          R"([{"stream_id": 1, "name": "a"}] x)", R"({"0": {"stream_id": 1}} {})",
-                         R"([{"stream_id": 1, "name" "a"}])", R"([{"stream_id": 1, "rating": nul}])",
-                         R"([{"stream_id": 1}, {"stream_id": 2, "name": "a\q"}])"}) {
+                         R"([{"stream_id": 1, "name" "a"}])", R"([{"stream_id": 1, "rating": nul}])"}) {
     EXPECT_FALSE(catalogo::items_de_xtream("live", no)) << no;
     EXPECT_FALSE(catalogo::items_de_xtream("live", xtream::TextoDescargado(no))) << no;
   }

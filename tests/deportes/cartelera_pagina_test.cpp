@@ -156,7 +156,9 @@ TEST(Cartelera, TablaEnredadaSeRechazaSinLeerla) {
   for (int i = 0; i < 200000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
   atributos += ">" + fila + "</tbody></table>";
   for (const std::string& pagina : {atributos, "<table><tbody>" + fila + repetir("</td>", 200000) + "</tbody></table>",
-                                    "<table><tbody>" + fila + repetir("</x></b >", 100000) + "</tbody></table>"}) {
+                                    "<table><tbody>" + fila + repetir("</x></b >", 100000) + "</tbody></table>",
+                                    // Each <p> closed by the next: the end tags close nothing, deep down.
+                                    repetir("<div>", 100000) + repetir("<p>", 100000) + repetir("</p>", 100000)}) {
     const auto t0 = std::chrono::steady_clock::now();
     try {
       (void)cartelera::desde_tabla(pagina);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace fakes {
@@ -198,11 +199,17 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     });
   }
   void enorme() {
-    // 0x81, 127 and a 64-bit length of 2^62: what a broken or hostile peer might send.
-    static const unsigned char bytes[] = {0x81, 0x7f, 0x40, 0, 0, 0, 0, 0, 0, 0, 'h', 'o', 'l', 'a'};
+    // A text frame that announces 64 MiB, and 1 MiB of it: more than the client reads before it
+    // refuses the frame, so bytes are still unread when it sends its Close.
+    static const std::string bytes = [] {
+      std::string b = {'\x81', '\x7f', 0, 0, 0, 0, '\x04', 0, 0, 0};
+      return b.append(1u << 20, 'h');
+    }();
+    // Straight to the socket, and the rest given up once the client's Close is answered: the
+    // stream answers it while these still go out.
     encolar([this](std::function<void()> listo) {
-      asio::async_write(ws.next_layer(), asio::buffer(bytes, sizeof bytes),
-                        [f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+      asio::async_write(beast::get_lowest_layer(ws).socket(), asio::buffer(bytes),
+                        [self = shared_from_this(), listo](error_code, std::size_t) { listo(); });
     });
   }
 

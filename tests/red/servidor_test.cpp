@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -44,6 +51,39 @@ TEST(Servidor, PeticionesQueGoteanNoBloquean) {
   }, 20s, "que el servidor corte cada petición que gotea"));
   // A good request on a connection of its own still gets its answer after a trickling one is cut.
   EXPECT_EQ(cli.enviar(p).estado, 200);
+}
+
+// Another local user's process (one that read the page's address off the process list) gets
+// nothing from a server kept to this user; this user's own requests are answered.
+TEST(Servidor, SoloDelUsuarioCierraAOtrosUsuarios) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a peer of another user needs root to become nobody";
+  red::Servidor srv;
+  srv.solo_del_usuario();
+  srv.ruta("GET", "/", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) { r.cuerpo = "hola"; });
+  const int puerto = srv.iniciar();
+  // The child only makes system calls: 0 when it got an answer, 1 when it got none.
+  auto pedir_como = [&](uid_t uid) {
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+      if (uid != ::getuid() && (::setgid(65534) != 0 || ::setuid(uid) != 0)) ::_exit(3);
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<std::uint16_t>(puerto));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ::_exit(2);
+      static const char peticion[] = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+      (void)::send(fd, peticion, sizeof peticion - 1, MSG_NOSIGNAL);
+      char b[16] = {};
+      const ssize_t n = ::recv(fd, b, sizeof b - 1, 0);
+      ::_exit(n > 0 && std::strncmp(b, "HTTP/1.1 200", 12) == 0 ? 0 : 1);
+    }
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+  };
+  EXPECT_EQ(pedir_como(65534), 1) << "nobody";
+  EXPECT_EQ(pedir_como(::getuid()), 0);
 }
 
 TEST(Servidor, RutasConGruposConsultaYCuerpo) {

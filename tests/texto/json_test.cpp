@@ -340,6 +340,13 @@ TEST(Json, RepararTextosSoloTocaLosBytesMalos) {
       {"fuera de los textos", "{\r\n\t\"n\": \"x\ty\"\r\n}", "{\r\n\t\"n\": \"x y\"\r\n}"},
       {"comilla escapada", "[\"a\\\"\tb\"]", "[\"a\\\" b\"]"},
       {"barra antes de un control", "[\"a\\\x01\"]", R"(["a  "])"},
+      // A bad escape, a cut \u and a lone half of a surrogate pair become U+FFFD; a whole pair
+      // and the good escapes stay.
+      {"medio emoji", R"(["Canal \ud83d cortado", "\ud83d\ude00"])", "[\"Canal \xEF\xBF\xBD cortado\", \"\\ud83d\\ude00\"]"},
+      {"mitad baja sola", R"(["a\uDE00b\ud83d\u0041"])", "[\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\\u0041\"]"},
+      {"escape inválido", R"(["a\xb", "\\x\n\u00e9"])", "[\"a\xEF\xBF\xBD" "b\", \"\\\\x\\n\\u00e9\"]"},
+      {"\\u cortado", R"(["a\u12", "\u"])", "[\"a\xEF\xBF\xBD\", \"\xEF\xBF\xBD\"]"},
+      {"escape de un carácter largo", "[\"a\\\xC3\xB1" "b\"]", "[\"a\xEF\xBF\xBD" "b\"]"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -75,7 +75,8 @@ void App::_escribir_config() {
           } catch (const std::system_error& se) {
             log_exc();
             const int e = se.code().value();
-            if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+            // A full disk, or a data folder that is read-only or not the user's.
+            if (e == ENOSPC || e == EDQUOT || e == EFBIG || e == EROFS || e == EACCES || e == EPERM)
               aviso = "No se pueden guardar los ajustes: el disco está lleno.";
           } catch (...) {
             log_exc();
