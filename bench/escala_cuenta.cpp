@@ -71,20 +71,20 @@ std::vector<double> teclear_en_muro(App& a, const std::string& texto) {
                        "la caja de búsqueda no tomó el teclado");
   bombeo::hasta([] { return false; }, std::chrono::milliseconds(400));
   auto& lista = *a.esqueleto()->browse().lista_items();
+  // Each filtering writes the list's title again: a mark left there says when it has run.
+  const std::string titulo = a.esqueleto()->browse().lbl_items_t();
+  const std::string marca = "\x01";
   std::vector<double> ms;
   for (const char c : texto) {
-    const auto& col = a.navegacion()->lista_mostrada();
-    const auto* antes = col.entradas.data();
-    const std::size_t n = col.entradas.size();
+    tk::llamar({titulo, "configure", "-text", marca});
     const std::string k = c == ' ' ? std::string("space") : std::string(1, c);
     const auto t0 = reloj::now();
     tk::llamar({"event", "generate", e, "<KeyPress>", "-keysym", k});
     tk::llamar({"event", "generate", e, "<KeyRelease>", "-keysym", k});
     ventana_demo::exigir(ventana_demo::hasta([&] {
-                           const auto& ahora = a.navegacion()->lista_mostrada().entradas;
-                           return (ahora.data() != antes || ahora.size() != n) && !lista.pendiente();
+                           return tk::llamar({titulo, "cget", "-text"}).str() != marca && !lista.pendiente();
                          }, 30),
-                         "la lista no se estrechó");
+                         ("la lista no se estrechó tras «" + k + "»").c_str());
     ms.push_back(cifras::ms_desde(t0) - PAUSA_BUSCAR_MS);
     bombeo::hasta([] { return false; }, std::chrono::milliseconds(80));
   }
