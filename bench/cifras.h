@@ -48,6 +48,17 @@ inline long estado_kb(const char* campo) {
 
 inline double estado_mb(const char* campo) { return static_cast<double>(estado_kb(campo)) / 1024.0; }
 
+// The machine's load average over the last minute, as a line of its own: the figures beside
+// it were taken under that load.
+inline void imprimir_carga() {
+  double uno = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &uno) != 1) uno = -1;
+    std::fclose(f);
+  }
+  std::printf("carga_media_1min %.2f\n", uno);
+}
+
 // The kernel forgets the peak so far: VmHWM starts again from what is held now.
 inline void olvidar_pico() { std::ofstream("/proc/self/clear_refs") << "5"; }
 

@@ -5,22 +5,36 @@
 //                                 with a fresh data folder (every list comes from the panel)
 //   retorno_a_muro_tibio_ms_<n>k  the same with the lists that sign-in cached
 //   rss_pico_mb_<n>k              the window's peak resident memory over the cold sign-in
+//   rss_pico_tibio_mb_<n>k        the same over the warm sign-in
 //   bytes_por_titulo_<n>k         the records the window keeps, per title: each record and the
-//                                 text it holds apart, and the section's pointer to it
+//                                 text it holds apart, and the section's pointer to it, over the
+//                                 sections the sign-in loads (live and films)
+//   bytes_por_titulo_todo_<n>k    the same over the whole catalogue (series loaded too)
+//   busqueda_muro_ms_<n>k         "operacion faro" typed into the films wall's search box at a
+//   busqueda_muro_max_ms_<n>k     typist's pace: each key to its narrowed list drawn, less the
+//                                 box's pause (120 ms); median and slowest key
+// and, over the sizes measured, rss_por_titulo: the resident memory's growth per title between
+// the two largest, with every list loaded, viewed and searched. The load average closes.
 // Medians of --veces rounds (1 by default). Needs an X display (xvfb-run -a
 // bench_escala_cuenta); writes only into temporary folders of its own.
 #include "cifras.h"
 #include "ventana_demo.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/procesos.h"
+#include "ui/barra_superior.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:alloc_dealloc_mismatch=0"; }
@@ -28,6 +42,9 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0:alloc_d
 namespace {
 
 constexpr int TAMANOS_MIL[] = {35, 70, 140, 280, 560};
+
+// The box waits this long after a key before it filters.
+constexpr double PAUSA_BUSCAR_MS = 120;
 
 double bytes_por_titulo(const App& a) {
   std::size_t titulos = 0, bytes = 0;
@@ -40,8 +57,58 @@ double bytes_por_titulo(const App& a) {
   return titulos ? static_cast<double>(bytes) / static_cast<double>(titulos) : -1;
 }
 
-// One size, in this process.
-int medir(int mil, int veces) {
+// `texto` typed into the films wall's search box: the box is clicked, the hand goes to the
+// keys, then each key comes once the list shows the one before. Per key, the time until the
+// list holds its narrowing and is drawn, less the box's pause.
+std::vector<double> teclear_en_muro(App& a, const std::string& texto) {
+  using reloj = std::chrono::steady_clock;
+  const std::string e = a.esqueleto()->barra().e_buscar();
+  ventana_demo::exigir(ventana_demo::hasta([&] {
+                         tk::llamar({"focus", "-force", e});
+                         tk::actualizar();
+                         return tk::llamar({"focus"}).str() == e;
+                       }, 10),
+                       "la caja de búsqueda no tomó el teclado");
+  bombeo::hasta([] { return false; }, std::chrono::milliseconds(400));
+  auto& lista = *a.esqueleto()->browse().lista_items();
+  // Each filtering writes the list's title again: a mark left there says when it has run.
+  const std::string titulo = a.esqueleto()->browse().lbl_items_t();
+  const std::string marca = "\x01";
+  std::vector<double> ms;
+  for (const char c : texto) {
+    tk::llamar({titulo, "configure", "-text", marca});
+    const std::string k = c == ' ' ? std::string("space") : std::string(1, c);
+    const auto t0 = reloj::now();
+    tk::llamar({"event", "generate", e, "<KeyPress>", "-keysym", k});
+    tk::llamar({"event", "generate", e, "<KeyRelease>", "-keysym", k});
+    ventana_demo::exigir(ventana_demo::hasta([&] {
+                           return tk::llamar({titulo, "cget", "-text"}).str() != marca && !lista.pendiente();
+                         }, 30),
+                         ("la lista no se estrechó tras «" + k + "»").c_str());
+    ms.push_back(cifras::ms_desde(t0) - PAUSA_BUSCAR_MS);
+    bombeo::hasta([] { return false; }, std::chrono::milliseconds(80));
+  }
+  ventana_demo::exigir(a.navegacion()->txt_buscar() == texto, "la caja no tiene lo tecleado");
+  return ms;
+}
+
+// Every list loaded, viewed and searched, as a while of use leaves the window: the resident
+// memory then (MB) and the records' bytes per title over the whole catalogue.
+std::pair<double, double> todo_cargado(App& a) {
+  a.navegacion()->cargar_seccion("series");
+  ventana_demo::exigir(ventana_demo::hasta([&] { return a.navegacion()->estado("series").cargado; }, 120),
+                       "las series no llegaron");
+  auto& lista = *a.esqueleto()->browse().lista_items();
+  for (const Seccion s : {Seccion::series, Seccion::vivo, Seccion::busqueda, Seccion::peliculas}) {
+    a.navegacion()->ir(s, false);
+    ventana_demo::exigir(ventana_demo::hasta([&] { return !lista.pendiente(); }, 60), "la vista no se dibujó");
+  }
+  bombeo::hasta([] { return false; }, std::chrono::seconds(2));
+  return {cifras::estado_mb("VmRSS:"), bytes_por_titulo(a)};
+}
+
+// One size, in this process; `rss` receives the resident memory with everything loaded.
+int medir(int mil, int veces, const std::string& rss) {
   demo::Opciones o;
   const int n = mil * 1000;
   o.catalogo = {n * 50 / 280, n * 200 / 280, n * 30 / 280, 1};
@@ -49,19 +116,33 @@ int medir(int mil, int veces) {
   const ventana_demo::DemoAparte d(o);
   const CarpetaTemporal tmp;
   ventana_demo::preparar_programa(d, tmp / "previo");
-  std::vector<double> frio, tibio, pico, bytes;
+  std::vector<double> frio, tibio, pico, pico_tibio, bytes, bytes_todo, teclas, lentas, rss_todo;
   for (int i = 0; i < veces; ++i) {
     const auto datos = tmp / ("KuvoTV" + std::to_string(i));
     const auto f = ventana_demo::entrar_hasta_el_muro(d, datos, [&](App& a) { bytes.push_back(bytes_por_titulo(a)); });
     frio.push_back(f.ms);
     pico.push_back(f.pico);
-    tibio.push_back(ventana_demo::entrar_hasta_el_muro(d, datos).ms);
+    const auto t = ventana_demo::entrar_hasta_el_muro(d, datos, [&](App& a) {
+      const auto ms = teclear_en_muro(a, "operacion faro");
+      teclas.insert(teclas.end(), ms.begin(), ms.end());
+      lentas.push_back(*std::max_element(ms.begin(), ms.end()));
+      const auto [mb, b] = todo_cargado(a);
+      rss_todo.push_back(mb);
+      bytes_todo.push_back(b);
+    });
+    tibio.push_back(t.ms);
+    pico_tibio.push_back(t.pico);
   }
   std::printf("retorno_a_muro_frio_ms_%dk %.0f ms\n", mil, cifras::mediana(frio));
   std::printf("retorno_a_muro_tibio_ms_%dk %.0f ms\n", mil, cifras::mediana(tibio));
   std::printf("rss_pico_mb_%dk %.0f MB\n", mil, cifras::mediana(pico));
+  std::printf("rss_pico_tibio_mb_%dk %.0f MB\n", mil, cifras::mediana(pico_tibio));
   std::printf("bytes_por_titulo_%dk %.0f B\n", mil, cifras::mediana(bytes));
+  std::printf("bytes_por_titulo_todo_%dk %.0f B\n", mil, cifras::mediana(bytes_todo));
+  std::printf("busqueda_muro_ms_%dk %.0f ms\n", mil, cifras::mediana(teclas));
+  std::printf("busqueda_muro_max_ms_%dk %.0f ms\n", mil, cifras::mediana(lentas));
   std::fflush(stdout);
+  if (!rss.empty()) std::ofstream(rss) << cifras::mediana(rss_todo) << "\n";
   return 0;
 }
 
@@ -69,9 +150,18 @@ int medir(int mil, int veces) {
 
 int main(int argc, char** argv) {
   int veces = 1;
+  std::vector<int> tamanos(std::begin(TAMANOS_MIL), std::end(TAMANOS_MIL));
   int solo = 0;
-  for (int i = 1; i < argc; ++i)
+  std::string rss;
+  for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--tamano") && i + 1 < argc) solo = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--rss") && i + 1 < argc) rss = argv[++i];
+    if (!std::strcmp(argv[i], "--tamanos") && i + 1 < argc) {
+      tamanos.clear();
+      std::istringstream in(argv[++i]);
+      for (std::string t; std::getline(in, t, ',');) tamanos.push_back(std::atoi(t.c_str()));
+    }
+  }
   if (!cifras::leer_veces(argc, argv, veces,
                           "uso: bench_escala_cuenta [--veces N] [--tamano MIL]\n"
                           "La entrada de la ventana real en cuentas de 35, 70, 140, 280 y 560 mil títulos,\n"
@@ -79,21 +169,40 @@ int main(int argc, char** argv) {
                           "  retorno_a_muro_frio_ms_<n>k   de Enter al muro de películas, carpeta nueva\n"
                           "  retorno_a_muro_tibio_ms_<n>k  lo mismo con las listas guardadas\n"
                           "  rss_pico_mb_<n>k              memoria residente máxima de la entrada en frío\n"
-                          "  bytes_por_titulo_<n>k         lo que ocupan los registros, por título\n"
-                          "--tamano MIL mide solo ese tamaño en este proceso.\n"
+                          "  rss_pico_tibio_mb_<n>k        lo mismo en la entrada en tibio\n"
+                          "  bytes_por_titulo_<n>k         lo que ocupan los registros, por título (vivo y películas)\n"
+                          "  bytes_por_titulo_todo_<n>k    lo mismo en todo el catálogo\n"
+                          "  busqueda_muro_ms_<n>k         tecla a lista estrechada en el muro, sin la pausa (mediana)\n"
+                          "  busqueda_muro_max_ms_<n>k     lo mismo, la tecla más lenta\n"
+                          "  rss_por_titulo                crecimiento de la memoria residente por título\n"
+                          "                                entre los dos tamaños mayores, todo cargado\n"
+                          "--tamanos 280,560 mide solo esos; --tamano MIL mide solo ese en este proceso.\n"
                           "Necesita una pantalla X (xvfb-run -a). Escribe solo en carpetas temporales propias.\n"))
     return 0;
   try {
-    if (solo > 0) return medir(solo, veces);
+    if (solo > 0) return medir(solo, veces, rss);
     int fallos = 0;
-    for (const int mil : TAMANOS_MIL) {
-      const pid_t p = procesos::lanzar({"/proc/self/exe", "--tamano", std::to_string(mil), "--veces", std::to_string(veces)});
+    const CarpetaTemporal tmp;
+    std::vector<std::pair<int, double>> memorias;
+    for (const int mil : tamanos) {
+      const std::string f = (tmp / ("rss_" + std::to_string(mil))).string();
+      const pid_t p = procesos::lanzar(
+          {"/proc/self/exe", "--tamano", std::to_string(mil), "--veces", std::to_string(veces), "--rss", f});
       const auto rc = p < 0 ? std::nullopt : procesos::estado_al_salir(p, std::chrono::minutes(30));
-      if (!rc || *rc != 0) {
+      double mb = -1;
+      if (!rc || *rc != 0 || !(std::ifstream(f) >> mb)) {
         std::fprintf(stderr, "bench_escala_cuenta: el tamaño %dk falló\n", mil);
         ++fallos;
+      } else {
+        memorias.emplace_back(mil, mb);
       }
     }
+    if (memorias.size() >= 2) {
+      const auto [a, ma] = memorias[memorias.size() - 2];
+      const auto [b, mb] = memorias.back();
+      std::printf("rss_por_titulo %.0f B\n", (mb - ma) * 1048576.0 / ((b - a) * 1000.0));
+    }
+    cifras::imprimir_carga();
     return fallos ? 1 : 0;
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "bench_escala_cuenta: %s\n", ex.what());

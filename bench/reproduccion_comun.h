@@ -147,8 +147,9 @@ struct CpuViendo {
 };
 
 // The signed-in main window plays the fake panel's first channel for `segundos`, its event loop
-// with every timer it keeps: the process's CPU meanwhile and the video frame's size.
-inline CpuViendo cpu_viendo_un_canal(Entorno& e, int segundos) {
+// with every timer it keeps: the process's CPU meanwhile and the video frame's size. `marca`,
+// when given, is called as that time starts (false) and as it ends (true).
+inline CpuViendo cpu_viendo_un_canal(Entorno& e, int segundos, const std::function<void(bool)>& marca = {}) {
   auto a = e.ventana();
   Reproductor& r = *a->reproductor();
   std::atomic<bool> visto{false};
@@ -159,9 +160,11 @@ inline CpuViendo cpu_viendo_un_canal(Entorno& e, int segundos) {
   bucle_durante(3000);
   const std::string video = a->esqueleto()->browse().video();
   CpuViendo c{0, tk::llamar({"winfo", "width", video}).entero(), tk::llamar({"winfo", "height", video}).entero()};
+  if (marca) marca(false);
   const double c0 = cpu_s();
   bucle_durante(segundos * 1000);
   c.pct = (cpu_s() - c0) / segundos * 100.0;
+  if (marca) marca(true);
   return c;
 }
 

@@ -370,6 +370,7 @@ struct Indice::Tabla final : Fuente {
   struct Hallazgos {
     std::vector<std::string> palabras;
     std::vector<std::uint32_t> pos;
+    std::shared_ptr<const Indice::Parte> parte;  // where they were looked for; null: everywhere
   };
   mutable std::mutex cerrojo;  // guards recientes and previos
   mutable std::deque<std::tuple<std::string, bool, std::shared_ptr<const Pesos>>> recientes;
@@ -522,7 +523,7 @@ struct Indice::Tabla final : Fuente {
   // The smallest kept set of hits that holds every record q finds without approximate words:
   // that of a text with as many words or fewer, each a start of q's word in its place (one
   // letter alone only unchanged, since one letter is not looked for inside words).
-  std::shared_ptr<const Hallazgos> previo_de(const Consulta& q) const {
+  std::shared_ptr<const Hallazgos> previo_de(const Consulta& q, const Indice::Parte* parte) const {
     auto cabe = [&](const Hallazgos& h) {
       if (h.palabras.empty() || h.palabras.size() > q.palabras.size()) return false;
       for (std::size_t j = 0; j < h.palabras.size(); ++j) {
@@ -535,18 +536,21 @@ struct Indice::Tabla final : Fuente {
     const std::lock_guard bloqueo(cerrojo);
     std::shared_ptr<const Hallazgos> mejor_previo;
     for (const auto& h : previos) {
-      if (cabe(*h) && (!mejor_previo || h->pos.size() < mejor_previo->pos.size())) mejor_previo = h;
+      const bool suyo = !h->parte || h->parte.get() == parte;
+      if (suyo && cabe(*h) && (!mejor_previo || h->pos.size() < mejor_previo->pos.size())) mejor_previo = h;
     }
     return mejor_previo;
   }
 
-  void guardar_previo(const Consulta& q, const std::vector<Hallado>& hallados) const {
+  void guardar_previo(const Consulta& q, const std::vector<Hallado>& hallados,
+                      const std::shared_ptr<const Indice::Parte>& parte) const {
     auto h = std::make_shared<Hallazgos>();
     h->palabras.assign(q.palabras.begin(), q.palabras.end());
+    h->parte = parte;
     h->pos.reserve(hallados.size());
     for (const Hallado& x : hallados) h->pos.push_back(x.pos);
     const std::lock_guard bloqueo(cerrojo);
-    std::erase_if(previos, [&](const auto& p) { return p->palabras == h->palabras; });
+    std::erase_if(previos, [&](const auto& p) { return p->palabras == h->palabras && p->parte == h->parte; });
     previos.push_front(std::move(h));
     if (previos.size() > 8) previos.pop_back();
   }
@@ -563,8 +567,10 @@ struct Indice::Tabla final : Fuente {
   }
 
   // puntuar, keeping the hits of a text without approximate words for the texts typed after
-  // it when `guardar`.
-  std::vector<Hallado> hallar(const Consulta& q, bool aprox, std::size_t cupo, bool guardar) const {
+  // it when `guardar`; with `parte`, over its records alone (the places stay the index's).
+  std::vector<Hallado> hallar(const Consulta& q, bool aprox, std::size_t cupo, bool guardar,
+                              const std::shared_ptr<const Indice::Parte>& parte = nullptr) const {
+    const Indice::Parte* en = parte.get();
     const std::size_t nq = q.palabras.size(), n = tamano();
     std::vector<std::shared_ptr<const Pesos>> pesos;
     for (std::size_t j = 0; j < nq; ++j) pesos.push_back(pesos_de(q.palabras[j], q.letras[j], aprox));
@@ -616,6 +622,7 @@ struct Indice::Tabla final : Fuente {
       constexpr std::size_t LEJOS = 16, CERCA = 8;
       const std::size_t m = lista.size();
       for (std::size_t k = 0; k < m; ++k) {
+        if (en && !en->tiene(lista[k])) continue;
         if (k + LEJOS < m) {
           __builtin_prefetch(&pal_ini[lista[k + LEJOS]]);
           __builtin_prefetch(&ini[lista[k + LEJOS]]);
@@ -630,7 +637,7 @@ struct Indice::Tabla final : Fuente {
     auto evaluar_marcados = [&](const std::vector<std::uint64_t>& marcas) {
       std::vector<std::uint32_t> lista;
       for (std::size_t b = 0; b < marcas.size(); ++b) {
-        for (std::uint64_t m = marcas[b]; m; m &= m - 1) {
+        for (std::uint64_t m = en ? marcas[b] & en->marcas[b] : marcas[b]; m; m &= m - 1) {
           lista.push_back(static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(m))));
         }
       }
@@ -661,7 +668,7 @@ struct Indice::Tabla final : Fuente {
     }
 
     const Pesos& rara = *pesos[orden[0]];
-    const auto previo = aprox ? nullptr : previo_de(q);
+    const auto previo = aprox ? nullptr : previo_de(q, en);
     if (previo && previo->pos.size() <= rara.registros) {
       evaluar_lista(previo->pos);
     } else if (rara.registros < n) {
@@ -681,10 +688,12 @@ struct Indice::Tabla final : Fuente {
         for (std::size_t b = 0; b < marcas.size(); ++b) marcas[b] &= otras[b];
       }
       evaluar_marcados(marcas);
+    } else if (en) {
+      for (std::uint32_t i : en->pos) evaluar(i);
     } else {
       for (std::size_t i = 0; i < n; ++i) evaluar(static_cast<std::uint32_t>(i));
     }
-    if (!aprox && guardar) guardar_previo(q, todo);
+    if (!aprox && guardar) guardar_previo(q, todo, parte);
     return todo;
   }
 
@@ -708,6 +717,23 @@ struct Indice::Tabla final : Fuente {
 };
 
 namespace {
+
+// The records of a part as a list of their own, numbered by their place in it.
+class FuenteParte final : public Fuente {
+ public:
+  FuenteParte(const Indice::Tabla& t, std::shared_ptr<const Indice::Parte> p) : t_(t), p_(std::move(p)) {}
+  std::size_t tamano() const override { return p_->pos.size(); }
+  std::string_view clave(std::size_t i) const override { return t_.clave(p_->pos[i]); }
+  std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t cupo) const override {
+    auto h = t_.hallar(q, aprox, cupo, true, p_);
+    for (Hallado& x : h) x.pos = p_->lugar(x.pos);
+    return h;
+  }
+
+ private:
+  const Indice::Tabla& t_;
+  std::shared_ptr<const Indice::Parte> p_;
+};
 
 // A record's search text, normalised: what the index holds of each record.
 std::string clave_plegada(const ItemCatalogo& it, const ClaveItem& clave) { return cartelera::norm(clave(it)); }
@@ -836,7 +862,9 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
 }  // namespace
 
 Indice::Indice(std::vector<const ItemCatalogo*> items, const ClaveItem& clave)
-    : items_(std::move(items)), tabla_(construir(items_, clave)) {}
+    : items_(std::move(items)), tabla_(construir(items_, clave)) {
+  marcar_tramos();
+}
 
 Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave) : listas_(std::move(listas)) {
   for (const auto& l : listas_) {
@@ -844,6 +872,52 @@ Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave) : listas_
     for (const ItemCatalogo& it : *l) items_.push_back(&it);
   }
   tabla_ = construir(items_, clave);
+  marcar_tramos();
+}
+
+void Indice::marcar_tramos() {
+  const std::less<const ItemCatalogo*> antes;
+  for (std::uint32_t i = 0, n = static_cast<std::uint32_t>(items_.size()); i < n;) {
+    std::uint32_t j = i + 1;
+    while (j < n && antes(items_[j - 1], items_[j])) ++j;
+    tramos_.emplace_back(i, j);
+    i = j;
+  }
+}
+
+std::shared_ptr<const Indice::Parte> Indice::parte(const std::vector<const ItemCatalogo*>& items) const {
+  const std::size_t n = items_.size();
+  auto p = std::make_shared<Parte>();
+  p->pos.reserve(items.size());
+  p->marcas.assign((n + 63) / 64, 0);
+  const std::less<const ItemCatalogo*> antes;
+  std::size_t siguiente = 0;
+  for (const ItemCatalogo* it : items) {
+    // A view's records mostly follow one another in the index.
+    std::size_t i = siguiente;
+    if (i >= n || items_[i] != it) {
+      i = n;
+      for (const auto& [a, z] : tramos_) {
+        const auto b = items_.begin();
+        const auto k = std::lower_bound(b + a, b + z, it, antes);
+        if (k != b + z && *k == it) {
+          i = static_cast<std::size_t>(k - b);
+          break;
+        }
+      }
+    }
+    if (i >= n || (!p->pos.empty() && i <= p->pos.back())) return nullptr;
+    p->pos.push_back(static_cast<std::uint32_t>(i));
+    p->marcas[i / 64] |= 1ull << (i % 64);
+    siguiente = i + 1;
+  }
+  p->antes.resize(p->marcas.size());
+  std::uint32_t cuenta = 0;
+  for (std::size_t b = 0; b < p->marcas.size(); ++b) {
+    p->antes[b] = cuenta;
+    cuenta += static_cast<std::uint32_t>(std::popcount(p->marcas[b]));
+  }
+  return p;
 }
 
 Indice::~Indice() = default;
@@ -859,6 +933,18 @@ std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, std::string_vi
   std::vector<const ItemCatalogo*> out;
   out.reserve(pos.size());
   for (std::size_t i : pos) out.push_back(ix.items_[i]);
+  return out;
+}
+
+std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, const std::shared_ptr<const Indice::Parte>& parte,
+                                                std::string_view texto, std::optional<std::size_t> limite,
+                                                bool ordenar, const AnioItem& anio) {
+  detalle::AnioPos anio_pos;
+  if (anio) anio_pos = [&](std::size_t i) { return anio(*ix.items_[parte->pos[i]]); };
+  const auto pos = rankear(FuenteParte(*ix.tabla_, parte), texto, limite, ordenar, anio_pos);
+  std::vector<const ItemCatalogo*> out;
+  out.reserve(pos.size());
+  for (std::size_t i : pos) out.push_back(ix.items_[parte->pos[i]]);
   return out;
 }
 

@@ -18,13 +18,16 @@
 // the text) first.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "catalogo/item.h"
@@ -110,18 +113,45 @@ class Indice {
 
   const std::vector<const ItemCatalogo*>& items() const { return items_; }
 
+  // Some of the records, as a list view shows them: their places in the index, ascending, and
+  // a bit per record. Searching a part finds what searching those records alone finds.
+  struct Parte {
+    std::vector<std::uint32_t> pos;
+    std::vector<std::uint64_t> marcas;
+    std::vector<std::uint32_t> antes;  // per block of 64 records, how many earlier ones are in
+    bool tiene(std::uint32_t i) const { return (marcas[i / 64] >> (i % 64)) & 1; }
+    // The place within the part of the index's record i, which is in it.
+    std::uint32_t lugar(std::uint32_t i) const {
+      return antes[i / 64] + static_cast<std::uint32_t>(std::popcount(marcas[i / 64] & ((1ull << (i % 64)) - 1)));
+    }
+  };
+  // The part holding exactly `items`, records of the index in its order; null when one is not
+  // among the index's records or they come in another order.
+  std::shared_ptr<const Parte> parte(const std::vector<const ItemCatalogo*>& items) const;
+
   struct Tabla;
 
  private:
   friend std::vector<const ItemCatalogo*> filtrar_indice(const Indice&, std::string_view, std::optional<std::size_t>,
                                                          bool, const AnioItem&);
+  friend std::vector<const ItemCatalogo*> filtrar_indice(const Indice&, const std::shared_ptr<const Parte>&,
+                                                         std::string_view, std::optional<std::size_t>, bool,
+                                                         const AnioItem&);
+  void marcar_tramos();
   std::vector<ListaItems> listas_;
   std::vector<const ItemCatalogo*> items_;
+  // Runs of items_ in ascending address order, where a record's place is found by halving.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> tramos_;
   std::unique_ptr<const Tabla> tabla_;
 };
 
 // The same list as filtrar over the index's records and search texts.
 std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, std::string_view texto,
+                                                std::optional<std::size_t> limite = std::nullopt, bool ordenar = true,
+                                                const AnioItem& anio = {});
+// The same list as filtrar over the part's records alone, in the part's order.
+std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, const std::shared_ptr<const Indice::Parte>& parte,
+                                                std::string_view texto,
                                                 std::optional<std::size_t> limite = std::nullopt, bool ordenar = true,
                                                 const AnioItem& anio = {});
 

@@ -69,8 +69,11 @@ bool seccion_media(const Estado& e, Columna& c) {
   c.vacio = "No hay resultados. Intenta otra categoría.";
   c.vivos.push_back(d.lista);
   const auto& base = base_seccion(d, e.cat_sel);
-  std::vector<const ItemCatalogo*> items =
-      e.txt.empty() ? base : busqueda::filtrar(base, e.txt, busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
+  std::vector<const ItemCatalogo*> items;
+  if (e.txt.empty()) items = base;
+  else if (e.indice && e.parte)
+    items = busqueda::filtrar_indice(*e.indice, e.parte, e.txt, std::nullopt, true, busqueda::anio_item);
+  else items = busqueda::filtrar(base, e.txt, busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
   if (e.seccion == Seccion::vivo) {
     if (e.agrupar) {
       if (e.grupos_vivo && !e.cat_sel && e.txt.empty()) {

@@ -61,6 +61,9 @@ struct Estado {
   std::map<std::string, std::string> preferidas;  // channel key to preferred variant id
   // The catalogue-wide index of exactly the current lists, or null while there is none.
   const busqueda::Indice* indice = nullptr;
+  // Its part holding the records a films, series or live view lists before its text; with
+  // both, that view's text is looked for there.
+  std::shared_ptr<const busqueda::Indice::Parte> parte;
   catalogo::Lector corto, calidad;
   catalogo::Prueba es_evento;
   // The grouping of the whole live section, when the caller keeps one for these lists and

@@ -352,6 +352,74 @@ TEST(Indice, TecleadoYPegadoComoLaBusquedaSimple) {
 
 namespace {
 
+// A part of the index (a section, one of its categories) finds exactly what the plain scan of
+// its records alone finds, also while texts are typed into several parts and the whole index
+// in turn: the hits kept for one part never stand for another's.
+TEST(Indice, UnaParteComoLaBusquedaSimpleDeSusRegistros) {
+  const std::vector<std::string> palabras = {"operaci\u00F3n", "faro", "casa", "papel", "noche", "estrella",
+                                             "guerra", "2", "3", "mar", "marte", "le\u00F3n"};
+  std::mt19937 azar(41);
+  auto elegir = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(azar); };
+  std::vector<std::shared_ptr<std::vector<ItemCatalogo>>> secciones;
+  for (const TipoItem tipo : {TipoItem::vivo, TipoItem::pelicula, TipoItem::serie}) {
+    auto l = std::make_shared<std::vector<ItemCatalogo>>();
+    for (int i = 0; i < 900; ++i) {
+      ItemCatalogo it;
+      it.poner_tipo(tipo);
+      std::string n;
+      for (std::size_t k = 0, m = 1 + elegir(3); k < m; ++k) n += (k ? " " : "") + palabras[elegir(palabras.size())];
+      if (tipo != TipoItem::vivo && elegir(2)) n += " (" + std::to_string(1990 + elegir(30)) + ")";
+      it.poner_nombre(n);
+      l->push_back(std::move(it));
+    }
+    secciones.push_back(std::move(l));
+  }
+  const busqueda::Indice ix(std::vector<ListaItems>(secciones.begin(), secciones.end()), busqueda::clave_item);
+  auto de = [](const std::vector<ItemCatalogo>& l, std::size_t cada, std::size_t resto) {
+    std::vector<const ItemCatalogo*> r;
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (i % cada == resto) r.push_back(&l[i]);
+    return r;
+  };
+  std::vector<std::vector<const ItemCatalogo*>> vistas = {de(*secciones[1], 1, 0), de(*secciones[1], 7, 3),
+                                                          de(*secciones[2], 1, 0), de(*secciones[0], 3, 1), {}};
+  // Records of two sections, in the index's order.
+  vistas.push_back(de(*secciones[0], 5, 0));
+  for (const auto* it : de(*secciones[2], 4, 2)) vistas.back().push_back(it);
+  std::vector<std::shared_ptr<const busqueda::Indice::Parte>> partes;
+  for (const auto& v : vistas) {
+    partes.push_back(ix.parte(v));
+    ASSERT_TRUE(partes.back());
+    ASSERT_EQ(partes.back()->pos.size(), v.size());
+  }
+
+  std::vector<std::string> tecleados;
+  for (const std::string t : {"operacion faro", "casa papel 2", "mar", "marte 3", "estrela", "leon noche"})
+    for (std::size_t n = 1; n <= t.size(); ++n) tecleados.push_back(t.substr(0, n));
+  for (std::size_t k = 0; k < tecleados.size(); ++k) {
+    const std::string& t = tecleados[k];
+    // Each text in a part chosen in turn, then the whole index now and then.
+    const std::size_t v = (k * 7 + elegir(3)) % vistas.size();
+    for (auto limite : {std::optional<std::size_t>{}, std::optional<std::size_t>{7}}) {
+      const auto simple = busqueda::filtrar(vistas[v], t, busqueda::clave_item, limite, true, busqueda::anio_item);
+      ASSERT_EQ(busqueda::filtrar_indice(ix, partes[v], t, limite, true, busqueda::anio_item), simple)
+          << "texto «" << t << "» en la vista " << v;
+    }
+    if (k % 5 == 0) {
+      ASSERT_EQ(busqueda::filtrar_indice(ix, t, std::nullopt, true, busqueda::anio_item),
+                busqueda::filtrar(ix.items(), t, busqueda::clave_item, std::nullopt, true, busqueda::anio_item))
+          << t;
+    }
+  }
+
+  // Records out of the index's order, or not among its records, make no part.
+  std::vector<const ItemCatalogo*> al_reves = {&(*secciones[1])[5], &(*secciones[1])[2]};
+  EXPECT_FALSE(ix.parte(al_reves));
+  const ItemCatalogo ajeno;
+  EXPECT_FALSE(ix.parte({&(*secciones[1])[0], &ajeno}));
+  EXPECT_FALSE(ix.parte({&(*secciones[1])[0], &(*secciones[1])[0]}));
+}
+
 // Several threads search one index at once (the alias worker beside the UI thread).
 TEST(Indice, BusquedasSimultaneas) {
   auto lista = std::make_shared<std::vector<ItemCatalogo>>();

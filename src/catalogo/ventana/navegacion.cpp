@@ -606,6 +606,8 @@ void Navegacion::ph_poner() {
 
 void Navegacion::ph_in() {
   const std::string e = e_buscar();
+  // The box is about to be typed in: the index of the lists is made meanwhile.
+  if (app_.sesion()->conectado() && !e.empty()) _indice_busqueda();
   if (!_ph_on || e.empty()) return;
   tk::llamar({Obj(e), "delete", 0, "end"});
   tk::llamar({Obj(e), "configure", "-foreground", C["blanco"]});
@@ -684,6 +686,13 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
         [](const std::string&) {}, true, app::Vigia(vida_));
   }
   return nullptr;
+}
+
+std::shared_ptr<const busqueda::Indice::Parte> Navegacion::_parte_indice(const IndiceCatalogo& ix, Seccion s,
+                                                                          const std::optional<std::string>& cat) {
+  if (!_parte.parte || _parte.clave != ix.clave || _parte.seccion != s || _parte.cat != cat)
+    _parte = {ix.clave, s, cat, ix.ix->parte(columna::base_seccion(estado(clave_seccion(s)), cat))};
+  return _parte.parte;
 }
 
 void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
@@ -932,9 +941,10 @@ void Navegacion::refrescar_lista() {
     e.grupos_vivo = &grupos_vivo_.grupos;
   }
   std::shared_ptr<const IndiceCatalogo> ix;
-  if (seccion_ == Seccion::busqueda && !txt.empty()) {
+  if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt.empty()) {
     ix = _indice_busqueda();
     if (ix) e.indice = ix->ix.get();
+    if (ix && es_media(seccion_)) e.parte = _parte_indice(*ix, seccion_, e.cat_sel);
   }
   auto c = columna::contenido(e);
   if (!c) return;

@@ -167,6 +167,9 @@ class Navegacion {
   void _buscar_aplicar();
   // The index of exactly the current lists, or null while it is being built.
   std::shared_ptr<const IndiceCatalogo> _indice_busqueda();
+  // The index's part holding what the section's view lists (the chosen category or all).
+  std::shared_ptr<const busqueda::Indice::Parte> _parte_indice(const IndiceCatalogo& ix, Seccion s,
+                                                               const std::optional<std::string>& cat);
   void _indice_listo(const IndiceCatalogo::Clave& clave, std::shared_ptr<const IndiceCatalogo> ix);
   void _cargar_cacheadas();
   std::vector<std::string> _busquedas() const;
@@ -194,6 +197,13 @@ class Navegacion {
   tk::Temporizador _alias_job;
   std::shared_ptr<const IndiceCatalogo> _ix;
   std::optional<IndiceCatalogo::Clave> _ix_armando;
+  struct ParteIndice {
+    IndiceCatalogo::Clave clave{};
+    Seccion seccion = Seccion::inicio;
+    std::optional<std::string> cat;
+    std::shared_ptr<const busqueda::Indice::Parte> parte;
+  };
+  ParteIndice _parte;  // the last part a view's text was looked for in
   // The raw lists last processed from the cache or the server, per section, for the quiet
   // refresh's comparison.
   std::map<std::string, secciones::Previo> previos;
