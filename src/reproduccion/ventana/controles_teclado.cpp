@@ -14,6 +14,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/supervision.h"
@@ -31,6 +32,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using app::C;
 using tk::Obj;
@@ -104,7 +107,9 @@ void Controles::atajos() {
       if (_tecla(e)) e.cortar = true;
     }, false);
   for (const char* s : {"<<NextWindow>>", "<<PrevWindow>>"}) tk::llamar({"bind", "all", s, ""});
-  for (const char* s : {"<Tab>", "<ISO_Left_Tab>", "<Shift-Tab>"}) {
+  std::vector<std::string> tab = teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::zonas));
+  tab.emplace_back("<Shift-Tab>");
+  for (const std::string& s : tab) {
     try {
       d.enlazar("all", s, [this](const tk::Evento& e) {
         _tab_global(e);
@@ -123,7 +128,7 @@ void Controles::atajos() {
     }
     if (top) dueno_->despues(40, [this] { _recuperar_teclado(); });
   });
-  for (const char* s : {"<Control-m>", "<Control-M>"})
+  for (const std::string& s : teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::mascara)))
     d.enlazar("all", s, [this](const tk::Evento& e) {
       if (!en_ingreso()) app_.superficie()->toggle_mascara();
       e.cortar = true;
@@ -131,7 +136,7 @@ void Controles::atajos() {
   // Ctrl+K also on the entry classes, in place of their own Ctrl+K (delete to the end of the
   // line), which would run first and lose the typed text.
   for (const char* destino : {"all", "Entry", "TEntry"})
-    for (const char* s : {"<Control-k>", "<Control-K>"})
+    for (const std::string& s : teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::buscar)))
       d.enlazar(destino, s, [this](const tk::Evento& e) {
         if (!en_ingreso()) _foco_buscar();
         e.cortar = true;
