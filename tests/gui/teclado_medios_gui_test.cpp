@@ -218,3 +218,29 @@ TEST_F(TecladoMedios, ElRecuadroSeSilenciaConMYSuRuedaNoTocaElVolumen) {
   nucleo::bombear_durante(200);
   EXPECT_EQ(a->superficie()->volumen(), vol) << "the wheel over the box changed the window's volume";
 }
+
+// Three wheel steps at once over the box's handle, then over its picture, each way: the box
+// changes size and the window's volume stays, though the box shrinks from under the pointer.
+TEST_F(TecladoMedios, LaRuedaSobreElRecuadroSoloCambiaSuTamano) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Pip& pip = *a->pip();
+  pip.pip_abrir(canal(1), true);
+  ASSERT_TRUE(bombear_hasta([&] { return pip.primera_imagen_ms().has_value(); }, 45000)) << pip.aviso();
+  const int vol = a->superficie()->volumen();
+  for (const std::string donde : {"mover", "imagen"}) {
+    for (const char* boton : {"5", "4"}) {
+      SCOPED_TRACE(donde + ", botón " + boton);
+      tk::actualizar();
+      const std::string w = donde == "mover" ? pip.boton("mover") : pip.video2();
+      const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+      const double tam = a->cfg()->get("pip_tam", 0.32).get<double>();
+      xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+               "click", "--repeat", "3", "--delay", "80", boton});
+      ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("pip_tam", 0.32).get<double>() != tam; })) << "the wheel sized the box";
+      nucleo::bombear_durante(400);
+      EXPECT_EQ(a->superficie()->volumen(), vol) << "a wheel step over the box changed the window's volume";
+      // The next turn of the wheel starts afresh.
+      nucleo::bombear_durante(700);
+    }
+  }
+}

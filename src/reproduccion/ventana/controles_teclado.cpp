@@ -280,6 +280,7 @@ void Controles::_rueda_global(const tk::Evento& e) {
     const long n = ui::pasos_de(e, "vol");
     if (n != 0) app_.superficie()->cambiar_vol(static_cast<int>(5 * n));
   };
+  if (app_.pip() && app_.pip()->rueda_seguida(e)) return;
   if (app_.superficie()->fullscreen()) {
     volumen();
     return;
