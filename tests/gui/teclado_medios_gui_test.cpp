@@ -1,7 +1,7 @@
 // The keyboard alone in the real window playing from the loopback live server, on a bare display:
 // keys typed through the X server reach the multiview after its channel picker has filled a
-// cell, the ENVIAR A… window after a click inside it, a film started with the mouse, and the
-// sound of the corner box.
+// cell and after a cell's menu, the ENVIAR A… window after a click inside it, a film started
+// with the mouse, and the sound and the wheel of the corner box.
 #include "ventana_medios.h"
 
 #include "app/config.h"
@@ -109,6 +109,47 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
   teclas({"m"});
   nucleo::bombear_durante(300);
   EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+  teclas({"Escape"});
+  EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
+}
+
+// A cell's right-click menu takes the keyboard and gives it back to the multiview however it
+// closes, by Escape or by its "Quitar de la multivista": M typed then does not reach the main
+// player, and Escape leaves the multiview.
+TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Multivista& mv = *a->multivista();
+  mv.multivista(canal(0));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+  const std::string multi = mv.ventana();
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+  for (const bool quitar : {false, true}) {
+    SCOPED_TRACE(quitar ? "Quitar de la multivista" : "Escape");
+    tk::actualizar();
+    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, mv.video(0)}).entero(); };
+    xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+             "click", "3"});
+    std::string menu;
+    ASSERT_TRUE(bombear_hasta([&] {
+      menu = em().ultimo_menu();
+      return em().menu_abierto() && tk::mapeado(menu) && con_teclado(menu);
+    }, 20000)) << donde_teclado();
+    if (quitar) {
+      const std::string fila = con_texto(menu, "Quitar de la multivista");
+      ASSERT_FALSE(fila.empty());
+      clic_x(fila);
+      ASSERT_TRUE(bombear_hasta([&] { return !mv.canal(0); })) << "the cell was emptied";
+    } else {
+      teclas({"Escape"});
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return !em().menu_abierto(); }));
+    EXPECT_FALSE(mv.ventana().empty()) << "the key that closed the menu also left the multiview";
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+    const bool mudo_antes = a->superficie()->silenciado();
+    teclas({"m"});
+    nucleo::bombear_durante(300);
+    EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+  }
   teclas({"Escape"});
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
 }
