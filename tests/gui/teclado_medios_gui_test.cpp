@@ -5,6 +5,13 @@
 #include "ventana_medios.h"
 
 #include "app/config.h"
+#include "app/constantes.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "inicio/ventana/detalle.h"
+#include "servicio/ventana/trailer.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/lista.h"
@@ -284,4 +291,49 @@ TEST_F(TecladoMedios, LaRuedaSobreElRecuadroSoloCambiaSuTamano) {
       nucleo::bombear_durante(700);
     }
   }
+}
+
+// A film's card by the keyboard alone: Right walks a ring that shows through its buttons,
+// Return on "+ MI LISTA" adds the film to the list, Space on "Tráiler" asks for its trailer,
+// and Left from the first button leaves the card as before.
+TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
+  Navegacion& nav = *a->navegacion();
+  nav.ir(Seccion::peliculas);
+  const auto& lista = *a->esqueleto()->browse().lista_items();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return nav.seccion() == Seccion::peliculas && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
+           !lista.pendiente();
+  }, 30000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
+  ASSERT_FALSE(a->memoria()->es_fav(peli));
+  teclas({"Home", "Return"});
+  const std::string card = a->esqueleto()->browse().f_detalle();
+  std::string jugar;
+  ASSERT_TRUE(bombear_hasta([&] { return !(jugar = con_texto(card, "▶  REPRODUCIR")).empty(); }, 20000));
+  const auto anillo = [&](const std::string& texto) {
+    const std::string w = con_texto(card, texto);
+    return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
+  };
+  teclas({"Right", "Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); })) << "the ring is on the first button";
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
+  EXPECT_FALSE(anillo("▶  REPRODUCIR"));
+  teclas({"Return"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->memoria()->es_fav(peli); })) << "Return added the film to the list";
+  EXPECT_FALSE(r().actual()) << "Return on the button did not play the film";
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("🎬  Tráiler"); }));
+  const std::string antes = estado();
+  teclas({"space"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->trailer()->mostrando() || estado() != antes; }, 20000))
+      << "Space asked for the trailer; " << estado();
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  teclas({"Left", "Left", "Left"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() < 0 && con_texto(card, "▶  REPRODUCIR").empty(); }))
+      << "Left from the first button left the card";
 }

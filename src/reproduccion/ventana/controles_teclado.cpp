@@ -168,6 +168,10 @@ bool Controles::_tecla(const tk::Evento& e) {
   if (_zona == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.navegacion()->seccion() == Seccion::estadisticas)
     return app_.stats()->columna_tecla("space");
+  // Space on a ringed button of the detail card is its press, as Return is.
+  if (_zona == "contenido" && _zona_lista == "detalle" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
+      app_.detalle()->cursor_teclado() >= 0 && detalle_abierto())
+    return app_.detalle()->tecla("space");
   t.banda_skip = app_.reproductor()->intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
@@ -575,6 +579,7 @@ std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
 
 void Controles::set_zona_lista(const std::string& z, bool kb) {
   _zona_lista = z;
+  if (z != "detalle" || !kb) app_.detalle()->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (!l) continue;
@@ -585,6 +590,7 @@ void Controles::set_zona_lista(const std::string& z, bool kb) {
 
 void Controles::_contenido_sin_foco() {
   if (app_.inicio()) app_.inicio()->sin_teclado();
+  app_.detalle()->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (l) l->marcar_teclado(false);
@@ -659,6 +665,8 @@ bool Controles::_nav_browse(const std::string& k) {
   const bool activar = k == "return" || k == "kp_enter";
 
   if (z == "detalle") {
+    // The card's buttons and tabs first: Right and Left through them, Return on the one ringed.
+    if (app_.detalle()->tecla(k)) return true;
     if (activar && app_.detalle()->item_abierto()) {
       auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle()->item_abierto()));
       const ColaItems cola{it};
