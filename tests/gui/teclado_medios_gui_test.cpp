@@ -9,6 +9,7 @@
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "inicio/ventana/detalle.h"
+#include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/trailer.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
@@ -130,6 +131,9 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
   ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
   const std::string multi = mv.ventana();
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+  // A second channel, so that a cell can be taken away.
+  mv.poner(1, canal(1));
+  ASSERT_TRUE(mv.canal(1));
   for (const bool quitar : {false, true}) {
     SCOPED_TRACE(quitar ? "Quitar de la multivista" : "Escape");
     tk::actualizar();
@@ -307,18 +311,27 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
   }, 30000));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
-  ASSERT_FALSE(a->memoria()->es_fav(peli));
-  teclas({"Home", "Return"});
+  // Return on the first category, then on its first film, opens the film's card.
   const std::string card = a->esqueleto()->browse().f_detalle();
-  std::string jugar;
-  ASSERT_TRUE(bombear_hasta([&] { return !(jugar = con_texto(card, "▶  REPRODUCIR")).empty(); }, 20000));
+  const auto abierta = [&] { return !con_texto(card, "▶  REPRODUCIR").empty(); };
+  teclas({"Home", "Return"});
+  if (!bombear_hasta(abierta, 3000)) {
+    ASSERT_EQ(a->controles()->zona_lista(), "items");
+    teclas({"Return"});
+  }
+  ASSERT_TRUE(bombear_hasta(abierta, 20000)) << a->controles()->zona_lista();
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  const app::Json peli = *a->detalle()->item_abierto();
+  ASSERT_FALSE(a->memoria()->es_fav(peli));
   const auto anillo = [&](const std::string& texto) {
     const std::string w = con_texto(card, texto);
     return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
   };
-  teclas({"Right", "Right"});
-  ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); })) << "the ring is on the first button";
+  // The card has the keyboard as it opens: the first Right rings its first button.
+  ASSERT_EQ(a->controles()->zona_lista(), "detalle");
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
+      << "the ring is on the first button; at " << a->detalle()->cursor_teclado() << "; " << donde_teclado();
   teclas({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
   EXPECT_FALSE(anillo("▶  REPRODUCIR"));
