@@ -1,6 +1,7 @@
 #include "reproduccion/pistas.h"
 
 #include "reproduccion/retomar_logica.h"
+#include "reproduccion/teclas.h"
 #include "texto/unicode.h"
 
 #include <cmath>
@@ -85,18 +86,18 @@ std::vector<FilaMenu> filas_menu_video(const EstadoMenu& e) {
   const bool vivo = e.tipo == TipoItem::vivo;
   const bool titulo = e.tipo == TipoItem::pelicula || e.tipo == TipoItem::episodio;
   std::vector<FilaMenu> f;
-  if (vivo && e.canal_prev) f.push_back({Accion::volver_canal, "Volver a " + *e.canal_prev + "  (Retroceso)"});
+  if (vivo && e.canal_prev) f.push_back({Accion::volver_canal, "Volver a " + *e.canal_prev + "  (" + teclas::nombre(teclas::Que::canal_previo) + ")"});
   f.push_back({Accion::play_pausa, e.reproduciendo ? "Pausar" : "Reproducir"});
   f.push_back({Accion::detener, "Detener"});
   f.push_back({Accion::pantalla_completa, e.pantalla_completa ? "Salir de pantalla completa" : "Pantalla completa"});
-  f.push_back({Accion::mascara, "Mini reproductor con máscara (Ctrl+M)"});
+  f.push_back({Accion::mascara, "Mini reproductor con máscara (" + teclas::nombre(teclas::Que::mascara) + ")"});
   f.push_back({Accion::separador, ""});
   f.push_back({Accion::audio, "Audio"});
   f.push_back({Accion::subtitulos, "Subtítulos"});
   f.push_back({Accion::formato, "Formato de pantalla"});
   if (titulo) f.push_back({Accion::velocidad, "Velocidad"});
   if (titulo && (retomar_logica::boton_en_controles(e.posicion_ms) || e.retomado_ms > retomar_logica::UMBRAL_MS))
-    f.push_back({Accion::desde_inicio, "↺  " + std::string(retomar_logica::TXT_OPCION) + "  (Inicio)"});
+    f.push_back({Accion::desde_inicio, "↺  " + std::string(retomar_logica::TXT_OPCION) + "  (" + teclas::nombre(teclas::Que::desde_inicio) + ")"});
   if (vivo && e.pip_abierto) {
     f.push_back({Accion::pip_intercambiar, "Segundo canal en grande  ⇄"});
     f.push_back({Accion::pip_mover, "Mover o achicar el recuadro (flechas)"});

@@ -1,5 +1,7 @@
 #include "reproduccion/teclado.h"
 
+#include "reproduccion/teclas.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -31,20 +33,30 @@ Accion decidir(const Tecla& t, const Preguntas& p) {
       p.nav_activa(k == "tab" || k == "iso_left_tab") && p.nav && p.nav(k))
     return Accion::usada;
   const bool vod = t.tipo == Tipo::pelicula;
-  if (k == "space") return Accion::play_pausa;
-  if (k == "f" || k == "f11") return Accion::pantalla_completa;
-  if (k == "escape") return Accion::escape;
-  if (k == "m") return Accion::mudo;
-  if (k == "up") return Accion::vol_mas;
-  if (k == "down") return Accion::vol_menos;
-  if (k == "right") return vod ? Accion::adelantar : Accion::siguiente;
-  if (k == "left") return vod ? Accion::atrasar : Accion::anterior;
-  if (k == "next" || k == "n") return Accion::siguiente;
-  if (k == "prior" || k == "p") return Accion::anterior;
-  if (k == "backspace") return t.tipo == Tipo::vivo ? Accion::canal_previo : Accion::ninguna;
-  if (k == "a") return Accion::aspecto;
-  if (k == "home") return vod ? Accion::desde_inicio : Accion::ninguna;
-  if (k == "t") return Accion::paneles;
+  const teclas::Tecla* f = teclas::buscar(teclas::Donde::ventana, k, t.estado);
+  if (!f) return Accion::ninguna;
+  using Q = teclas::Que;
+  switch (f->que) {
+    case Q::play_pausa: return Accion::play_pausa;
+    case Q::pantalla_completa: return Accion::pantalla_completa;
+    case Q::escape: return Accion::escape;
+    case Q::mudo: return Accion::mudo;
+    case Q::vol_mas: return Accion::vol_mas;
+    case Q::vol_menos: return Accion::vol_menos;
+    case Q::adelante: return vod ? Accion::adelantar : Accion::siguiente;
+    case Q::atras: return vod ? Accion::atrasar : Accion::anterior;
+    case Q::siguiente: return Accion::siguiente;
+    case Q::anterior: return Accion::anterior;
+    case Q::canal_previo: return t.tipo == Tipo::vivo ? Accion::canal_previo : Accion::ninguna;
+    case Q::aspecto: return Accion::aspecto;
+    case Q::desde_inicio: return vod ? Accion::desde_inicio : Accion::ninguna;
+    case Q::paneles: return Accion::paneles;
+    // Bound on their own, before any key reaches here; the mask's never come.
+    case Q::zonas:
+    case Q::buscar:
+    case Q::mascara:
+    case Q::volver: return Accion::ninguna;
+  }
   return Accion::ninguna;
 }
 

@@ -7,8 +7,9 @@
 // a focused text entry take it away from the main window; Return with the skip button on view
 // skips; the picture-in-picture box in its keyboard mode may take it; a navigation key without
 // Control or Alt goes to the keyboard zones while they navigate and when the zone uses it;
-// anything left is a player key, whatever modifiers are held. Modifier bits are X11's:
-// Control 0x4, Alt (Mod1) 0x8; Shift, Caps Lock and NumLock (Mod2) never matter.
+// anything left is a player key of the key table (reproduccion/teclas.h), whatever modifiers
+// are held. Modifier bits are X11's: Control 0x4, Alt (Mod1) 0x8; Shift, Caps Lock and
+// NumLock (Mod2) never matter.
 // Pure functions; any thread.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/superficie.h"
 #include "catalogo/ventana/sesion.h"
 #include "servicio/ventana/acerca.h"
@@ -105,10 +106,10 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
 
   btn_ajustes_ = boton_icono(top, "settings", "Ajustes", [this] { app_.ajustes()->alternar(); }, 10, 6, C["bg"]);
   tk::llamar({"pack", Obj(btn_ajustes_->ruta()), "-side", "right", "-padx", Obj::lista({0, 10})});
-  btn_full_ = boton_icono(top, "full", "Pantalla completa (F)", [this] { app_.superficie()->toggle_fullscreen(); }, 10, 6,
+  btn_full_ = boton_icono(top, "full", ("Pantalla completa (" + teclas::nombre(teclas::Que::pantalla_completa) + ")").c_str(), [this] { app_.superficie()->toggle_fullscreen(); }, 10, 6,
                          C["bg"]);
   tk::llamar({"pack", Obj(btn_full_->ruta()), "-side", "right"});
-  btn_paneles_ = boton_icono(top, "panel", "Mostrar/ocultar paneles (T)", [this] { app_.navegacion()->toggle_paneles(); },
+  btn_paneles_ = boton_icono(top, "panel", ("Mostrar/ocultar paneles (" + teclas::nombre(teclas::Que::paneles) + ")").c_str(), [this] { app_.navegacion()->toggle_paneles(); },
                             10, 6, C["bg"]);
   tk::llamar({"pack", Obj(btn_paneles_->ruta()), "-side", "right"});
 
@@ -122,7 +123,7 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
               "-background", C["bg2"]});
   tk::llamar({"pack", Obj(lupa), "-side", "left", "-padx", Obj::lista({12, 6})});
   const std::string atajo = fb + ".atajo";
-  tk::llamar({"label", Obj(atajo), "-text", "Ctrl+K", "-font", F["small_b"], "-foreground", C["t2"], "-background",
+  tk::llamar({"label", Obj(atajo), "-text", Obj(teclas::nombre(teclas::Que::buscar)), "-font", F["small_b"], "-foreground", C["t2"], "-background",
               C["bg3"], "-padx", 8, "-pady", 2});
   tk::llamar({"pack", Obj(atajo), "-side", "right", "-padx", 8});
   btn_x_ = boton_icono(fb, "close", "Limpiar búsqueda", [this] { app_.navegacion()->limpiar_buscar(true); }, 6, 2);

@@ -1,10 +1,18 @@
 // The keyboard alone in the real window playing from the loopback live server, on a bare display:
 // keys typed through the X server reach the multiview after its channel picker has filled a
-// cell, the ENVIAR A… window after a click inside it, a film started with the mouse, and the
-// sound of the corner box.
+// cell and after a cell's menu, the ENVIAR A… window after a click inside it, a film started
+// with the mouse, and the sound and the wheel of the corner box.
 #include "ventana_medios.h"
 
 #include "app/config.h"
+#include "app/constantes.h"
+#include "catalogo/ventana/memoria.h"
+#include "catalogo/ventana/navegacion.h"
+#include "inicio/ventana/detalle.h"
+#include "reproduccion/ventana/controles.h"
+#include "servicio/ventana/trailer.h"
+#include "ui/esqueleto.h"
+#include "ui/pagina_browse.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/lista.h"
@@ -113,42 +121,48 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
 }
 
-// A cell's right-click menu ("Cuadro") closed by Escape, and by its row "Quitar de la
-// multivista": each time the multiview has the keyboard again, M does not reach the hidden main
-// player and Escape leaves the multiview.
-TEST_F(TecladoMedios, DISABLED_LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
+// A cell's right-click menu takes the keyboard and gives it back to the multiview however it
+// closes, by Escape or by its "Quitar de la multivista": M typed then does not reach the main
+// player, and Escape leaves the multiview.
+TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   Multivista& mv = *a->multivista();
-  for (const char* cierre : {"Escape", "Quitar de la multivista"}) {
-    SCOPED_TRACE(cierre);
-    mv.multivista(canal(0));
-    ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
-    const std::string multi = mv.ventana();
-    ASSERT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+  mv.multivista(canal(0));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+  const std::string multi = mv.ventana();
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+  // A second channel, so that a cell can be taken away.
+  mv.poner(1, canal(1));
+  ASSERT_TRUE(mv.canal(1));
+  for (const bool quitar : {false, true}) {
+    SCOPED_TRACE(quitar ? "Quitar de la multivista" : "Escape");
     tk::actualizar();
     const auto e = [&](const char* q) { return tk::llamar({"winfo", q, mv.video(0)}).entero(); };
     xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
              "click", "3"});
-    ASSERT_TRUE(bombear_hasta([&] { return em().menu_abierto() && con_teclado(em().ultimo_menu()); })) << donde_teclado();
-    const std::string panel = em().ultimo_menu();
-    if (std::string_view(cierre) == "Escape") {
-      teclas({"Escape"});
-    } else {
-      const std::string fila = con_texto(panel, cierre);
+    std::string menu;
+    ASSERT_TRUE(bombear_hasta([&] {
+      menu = em().ultimo_menu();
+      return em().menu_abierto() && tk::mapeado(menu) && con_teclado(menu);
+    }, 20000)) << donde_teclado();
+    if (quitar) {
+      const std::string fila = con_texto(menu, "Quitar de la multivista");
       ASSERT_FALSE(fila.empty());
       clic_x(fila);
+      ASSERT_TRUE(bombear_hasta([&] { return !mv.canal(0); })) << "the cell was emptied";
+    } else {
+      teclas({"Escape"});
     }
     ASSERT_TRUE(bombear_hasta([&] { return !em().menu_abierto(); }));
+    EXPECT_FALSE(mv.ventana().empty()) << "the key that closed the menu also left the multiview";
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
     const bool mudo_antes = a->superficie()->silenciado();
     teclas({"m"});
     nucleo::bombear_durante(300);
     EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
-    teclas({"Escape"});
-    EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
-    if (!mv.ventana().empty()) mv.cerrar();
-    ASSERT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); }));
   }
+  teclas({"Escape"});
+  EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
 }
 
 // Each click on "Buscar de nuevo" rebuilds the window's rows under the pointer; Escape typed
@@ -255,4 +269,84 @@ TEST_F(TecladoMedios, ElRecuadroSeSilenciaConMYSuRuedaNoTocaElVolumen) {
   ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("pip_tam", 0.32).get<double>() != tam; })) << "the wheel sized the box";
   nucleo::bombear_durante(200);
   EXPECT_EQ(a->superficie()->volumen(), vol) << "the wheel over the box changed the window's volume";
+}
+
+// Three wheel steps at once over the box's handle, then over its picture, each way: the box
+// changes size and the window's volume stays, though the box shrinks from under the pointer.
+TEST_F(TecladoMedios, LaRuedaSobreElRecuadroSoloCambiaSuTamano) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Pip& pip = *a->pip();
+  pip.pip_abrir(canal(1), true);
+  ASSERT_TRUE(bombear_hasta([&] { return pip.primera_imagen_ms().has_value(); }, 45000)) << pip.aviso();
+  const int vol = a->superficie()->volumen();
+  for (const std::string donde : {"mover", "imagen"}) {
+    for (const char* boton : {"5", "4"}) {
+      SCOPED_TRACE(donde + ", botón " + boton);
+      tk::actualizar();
+      const std::string w = donde == "mover" ? pip.boton("mover") : pip.video2();
+      const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+      const double tam = a->cfg()->get("pip_tam", 0.32).get<double>();
+      xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+               "click", "--repeat", "3", "--delay", "80", boton});
+      ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("pip_tam", 0.32).get<double>() != tam; })) << "the wheel sized the box";
+      nucleo::bombear_durante(400);
+      EXPECT_EQ(a->superficie()->volumen(), vol) << "a wheel step over the box changed the window's volume";
+      // The next turn of the wheel starts afresh.
+      nucleo::bombear_durante(700);
+    }
+  }
+}
+
+// A film's card by the keyboard alone: Right walks a ring that shows through its buttons,
+// Return on "+ MI LISTA" adds the film to the list, Space on "Tráiler" asks for its trailer,
+// and Left from the first button leaves the card as before.
+TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
+  Navegacion& nav = *a->navegacion();
+  nav.ir(Seccion::peliculas);
+  const auto& lista = *a->esqueleto()->browse().lista_items();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return nav.seccion() == Seccion::peliculas && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
+           !lista.pendiente();
+  }, 30000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  // Return on the first category, then on its first film, opens the film's card.
+  const std::string card = a->esqueleto()->browse().f_detalle();
+  const auto abierta = [&] { return !con_texto(card, "▶  REPRODUCIR").empty(); };
+  teclas({"Home", "Return"});
+  if (!bombear_hasta(abierta, 3000)) {
+    ASSERT_EQ(a->controles()->zona_lista(), "items");
+    teclas({"Return"});
+  }
+  ASSERT_TRUE(bombear_hasta(abierta, 20000)) << a->controles()->zona_lista();
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  const app::Json peli = *a->detalle()->item_abierto();
+  ASSERT_FALSE(a->memoria()->es_fav(peli));
+  const auto anillo = [&](const std::string& texto) {
+    const std::string w = con_texto(card, texto);
+    return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
+  };
+  // The card has the keyboard as it opens: the first Right rings its first button.
+  ASSERT_EQ(a->controles()->zona_lista(), "detalle");
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
+      << "the ring is on the first button; at " << a->detalle()->cursor_teclado() << "; " << donde_teclado();
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
+  EXPECT_FALSE(anillo("▶  REPRODUCIR"));
+  teclas({"Return"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->memoria()->es_fav(peli); })) << "Return added the film to the list";
+  EXPECT_FALSE(r().actual()) << "Return on the button did not play the film";
+  teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("🎬  Tráiler"); }));
+  const std::string antes = estado();
+  teclas({"space"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->trailer()->mostrando() || estado() != antes; }, 20000))
+      << "Space asked for the trailer; " << estado();
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  teclas({"Left", "Left", "Left"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() < 0 && con_texto(card, "▶  REPRODUCIR").empty(); }))
+      << "Left from the first button left the card";
 }

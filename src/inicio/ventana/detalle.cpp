@@ -132,6 +132,7 @@ void Detalle::abrir_detalle_vod(const app::Json& it) { _abrir_ficha(it, "get_vod
 void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, "get_series_info"); }
 
 void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
+  kb_i_ = -1;
   auto& nav = *app_.navegacion();
   const bool serie = accion == "get_series_info";
   // The settings window stays on top: a card opened behind it would be hidden under it.
@@ -190,6 +191,7 @@ void Detalle::_mostrar_detalle() {
 
 void Detalle::ocultar_detalle() {
   _detalle_it = nullptr;
+  kb_i_ = -1;
   if (app_.esqueleto() && app_.esqueleto()->construido()) {
     const PaginaBrowse& b = app_.esqueleto()->browse();
     if (a_la_vista(b.f_detalle())) {
@@ -315,6 +317,8 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
     o.padx = prim ? 20 : 18;
     o.pady = 10;
     o.command = std::move(cmd);
+    // Room for the keyboard's ring, in the card's colour while the ring is elsewhere.
+    o.mas = {"-highlightthickness", 2, "-highlightbackground", Obj(C["bg"]), "-highlightcolor", Obj(C["bg"])};
     auto b = ui::Btn::crear(t->act_f, texto, o);
     std::vector<tk::Obj> args{"pack", Obj(b->ruta()), "-side", "left"};
     args.insert(args.end(), pad.begin(), pad.end());
@@ -386,6 +390,10 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
       if (enviar_serie_al_tv) enviar_serie_al_tv(it);
     }, {"-padx", Obj::lista({10, 0})});
   t->vid = dr::id_trailer(texto_json(t->info, "youtube_trailer"));
+  // A card built again for the same title keeps the keyboard's place.
+  t->d.en_reposo([this, w] {
+    if (w.lock() == tarjeta_) pintar_teclado();
+  });
   boton("🎬  Tráiler", false, [this, w] {
     auto x = w.lock();
     if (!x) return;
@@ -501,7 +509,8 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
     const std::string f = t->nav + "." + clave, l = f + ".l", r = f + ".r";
     tk::llamar({"frame", Obj(f), "-background", Obj(C["bg"]), "-cursor", "hand2"});
     tk::llamar({"label", Obj(l), "-text", Obj(texto), "-font", Obj(F["bold"]), "-background", Obj(C["bg"]), "-cursor",
-                "hand2", "-padx", 2, "-pady", 2});
+                "hand2", "-padx", 2, "-pady", 2, "-highlightthickness", 2, "-highlightbackground", Obj(C["bg"]),
+                "-highlightcolor", Obj(C["bg"])});
     tk::llamar({"pack", Obj(l), "-anchor", "w"});
     tk::llamar({"frame", Obj(r), "-height", 3, "-background", Obj(C["bg"])});
     tk::llamar({"pack", Obj(r), "-fill", "x", "-pady", Obj::lista({5, 0})});
@@ -616,6 +625,70 @@ void Detalle::_click_ep(long i) {
   for (const auto& f : serie_eps_cola) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
   const ItemPtr elegido = cola[static_cast<std::size_t>(i)];
   app_.reproductor()->reproducir(elegido, &cola);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard over the card's buttons
+
+std::vector<std::pair<std::string, std::function<void()>>> Detalle::paradas() {
+  std::vector<std::pair<std::string, std::function<void()>>> r;
+  auto t = tarjeta_;
+  if (!t) return r;
+  for (const auto& b : t->botones)
+    if (b && tk::existe(b->ruta())) r.emplace_back(b->ruta(), [b] {
+      if (b->command) b->command();
+    });
+  std::weak_ptr<Tarjeta> w = t;
+  for (const char* clave : {"eps", "mas"}) {
+    auto p = t->pest.find(clave);
+    if (p == t->pest.end() || !tk::mapeado(p->second[1])) continue;
+    r.emplace_back(p->second[1], [this, w, clave = std::string(clave)] {
+      if (auto x = w.lock()) mostrar(*x, clave);
+    });
+  }
+  return r;
+}
+
+void Detalle::pintar_teclado() {
+  const auto ps = paradas();
+  if (kb_i_ >= static_cast<int>(ps.size())) kb_i_ = static_cast<int>(ps.size()) - 1;
+  for (std::size_t i = 0; i < ps.size(); ++i) {
+    const char* color = static_cast<int>(i) == kb_i_ ? "blanco" : "bg";
+    tk::llamar_si_vive({Obj(ps[i].first), "configure", "-highlightbackground", Obj(C[color]), "-highlightcolor",
+                        Obj(C[color])});
+  }
+}
+
+bool Detalle::tecla(const std::string& k) {
+  if (!tarjeta_) return false;
+  const int n = static_cast<int>(paradas().size());
+  if (n == 0) return false;
+  if (k == "right") {
+    kb_i_ = std::min(n - 1, kb_i_ + 1);
+  } else if (k == "left") {
+    // From the first button Left leaves the card, as before the buttons took the keyboard.
+    if (kb_i_ <= 0) {
+      sin_teclado();
+      return false;
+    }
+    --kb_i_;
+  } else if (k == "return" || k == "kp_enter" || k == "space") {
+    if (kb_i_ < 0) return false;
+    auto ps = paradas();
+    auto accion = ps.at(static_cast<std::size_t>(std::min(kb_i_, n - 1))).second;
+    accion();
+    return true;
+  } else {
+    return false;
+  }
+  pintar_teclado();
+  return true;
+}
+
+void Detalle::sin_teclado() {
+  if (kb_i_ < 0) return;
+  kb_i_ = -1;
+  pintar_teclado();
 }
 
 void Detalle::mostrar(Tarjeta& t, const std::string& v) {

@@ -100,6 +100,16 @@ class Detalle {
   // What the series card's "Al TV" opens (the send-to-TV window of a series).
   void al_enviar_serie(std::function<void(const ItemCatalogo&)> f) { enviar_serie_al_tv = std::move(f); }
 
+  // The keyboard over the open card's buttons and tabs, in the order they show: Right and Left
+  // move a ring through them, Return or Space presses the one ringed. True when the key was
+  // used; Left from the first button and Return before any ring are left to the caller (they
+  // close the card and play its title).
+  bool tecla(const std::string& k);
+  // The ring goes; the next Right starts at the first button.
+  void sin_teclado();
+  // The button or tab ringed, -1 when none.
+  int cursor_teclado() const { return kb_i_; }
+
   struct Tarjeta;
 
  private:
@@ -138,6 +148,9 @@ class Detalle {
   void mostrar(Tarjeta& t, const std::string& v);
   void nav_refrescar(Tarjeta& t);
   void dib_mas(Tarjeta& t);
+  std::vector<std::pair<std::string, std::function<void()>>> paradas();
+  void pintar_teclado();
+  int kb_i_ = -1;  // see cursor_teclado
   const EntradaExtra* extra_de(const ItemCatalogo& it) const;
   ClaveFicha clave_extra(const ItemCatalogo& it) const;
 

@@ -7,6 +7,7 @@
 #include "plataforma/monitores.h"
 #include "plataforma/ventana_argb.h"
 #include "plataforma/ventana_forma.h"
+#include "reproduccion/teclas.h"
 
 #include <algorithm>
 #include <atomic>
@@ -360,13 +361,20 @@ void Mascara::_accion(const std::string& nombre, double arg) {
 }
 
 void Mascara::_tecla(const tk::Evento& e) {
-  std::string k = e.K;
-  std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (k == "escape" || (k == "m" && (e.estado & 4))) return _accion("volver");
-  static const std::map<std::string, std::string> mapa{
-      {"space", "play"}, {"up", "vol_mas"}, {"down", "vol_menos"}, {"right", "sig"}, {"left", "ant"}, {"n", "sig"},
-      {"next", "sig"},   {"p", "ant"},      {"prior", "ant"},      {"f", "doble"},  {"f11", "doble"}, {"m", "mute"}};
-  if (auto it = mapa.find(k); it != mapa.end()) _accion(it->second);
+  const teclas::Tecla* t = teclas::buscar(teclas::Donde::mascara, e.K, e.estado);
+  if (!t) return;
+  using Q = teclas::Que;
+  switch (t->que) {
+    case Q::volver: return _accion("volver");
+    case Q::play_pausa: return _accion("play");
+    case Q::vol_mas: return _accion("vol_mas");
+    case Q::vol_menos: return _accion("vol_menos");
+    case Q::siguiente: return _accion("sig");
+    case Q::anterior: return _accion("ant");
+    case Q::pantalla_completa: return _accion("doble");
+    case Q::mudo: return _accion("mute");
+    default: return;
+  }
 }
 
 void Mascara::_mover(const tk::Evento& e) {

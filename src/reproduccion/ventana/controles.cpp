@@ -13,6 +13,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/cartelera.h"
 #include "plataforma/reloj.h"
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/supervision.h"
@@ -154,7 +155,7 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
   frame(b->cen_);
   tk::llamar({"grid", Obj(b->cen_), "-row", 0, "-column", 1});
   Reproductor* r = app_.reproductor();
-  b->btn_prev_ = boton(b->cen_, app::ic("prev"), F["icon_l"], 12, 6, "Anterior (P)", [r] { r->siguiente(-1); });
+  b->btn_prev_ = boton(b->cen_, app::ic("prev"), F["icon_l"], 12, 6, "Anterior (" + teclas::nombre(teclas::Que::anterior) + ")", [r] { r->siguiente(-1); });
   pack(b->btn_prev_, "left");
   b->btn_atras_ = boton(b->cen_, "-10s", F["small_b"], 6, 6, "Retroceder 10 s", [this] { app_.supervision()->saltar(-10); });
   {
@@ -166,27 +167,27 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
     o.fg = C["sobre"];
     o.bg = C["rojo"];
     o.hover = C["rojo_h"];
-    o.tip = "Reproducir / Pausa (Espacio)";
+    o.tip = "Reproducir / Pausa (" + teclas::nombre(teclas::Que::play_pausa) + ")";
     b->btn_play_ = ui::Btn::crear(b->cen_, app::ic("play"), std::move(o));
     pack(b->btn_play_, "left", {"-padx", 8});
   }
   b->btn_adel_ = boton(b->cen_, "+10s", F["small_b"], 6, 6, "Adelantar 10 s", [this] { app_.supervision()->saltar(10); });
-  b->btn_inicio_ = boton(b->cen_, "↺", F["small_b"], 8, 6, "Ver desde el inicio (Inicio)", [r] { r->desde_inicio(); });
+  b->btn_inicio_ = boton(b->cen_, "↺", F["small_b"], 8, 6, "Ver desde el inicio (" + teclas::nombre(teclas::Que::desde_inicio) + ")", [r] { r->desde_inicio(); });
   b->btn_stop_ = boton(b->cen_, app::ic("stop"), F["icon_l"], 12, 6, "Detener", [r] { r->detener(); });
   pack(b->btn_stop_, "left");
-  b->btn_next_ = boton(b->cen_, app::ic("next"), F["icon_l"], 12, 6, "Siguiente (N)", [r] { r->siguiente(1); });
+  b->btn_next_ = boton(b->cen_, app::ic("next"), F["icon_l"], 12, 6, "Siguiente (" + teclas::nombre(teclas::Que::siguiente) + ")", [r] { r->siguiente(1); });
   pack(b->btn_next_, "left");
 
   b->der_ = f2 + ".der";
   frame(b->der_);
   tk::llamar({"grid", Obj(b->der_), "-row", 0, "-column", 2, "-sticky", "e"});
   Superficie* s = app_.superficie();
-  b->btn_full_ = boton(b->der_, app::ic("full"), F["icon_l"], 10, 6, "Pantalla completa (F)", [s] { s->toggle_fullscreen(); });
+  b->btn_full_ = boton(b->der_, app::ic("full"), F["icon_l"], 10, 6, "Pantalla completa (" + teclas::nombre(teclas::Que::pantalla_completa) + ")", [s] { s->toggle_fullscreen(); });
   pack(b->btn_full_, "right");
-  b->btn_mini_ = boton(b->der_, app::ic("mini"), F["icon"], 8, 6, "Mini reproductor con la máscara del skin (Ctrl+M)",
+  b->btn_mini_ = boton(b->der_, app::ic("mini"), F["icon"], 8, 6, "Mini reproductor con la máscara del skin (" + teclas::nombre(teclas::Que::mascara) + ")",
                       [s] { s->toggle_mascara(); });
   pack(b->btn_mini_, "right");
-  b->btn_panel_ = boton(b->der_, app::ic("panel"), F["icon"], 8, 6, "Paneles (T)", [this] { app_.navegacion()->toggle_paneles(); });
+  b->btn_panel_ = boton(b->der_, app::ic("panel"), F["icon"], 8, 6, "Paneles (" + teclas::nombre(teclas::Que::paneles) + ")", [this] { app_.navegacion()->toggle_paneles(); });
   pack(b->btn_panel_, "right");
   b->btn_sub_ = boton(b->der_, "CC", F["small_b"], 8, 6, "Subtítulos", [this] { _menu_subtitulos(); }, true);
   pack(b->btn_sub_, "right", {"-padx", Obj::lista({2, 4})});
@@ -196,7 +197,7 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
   pack(b->btn_mas_, "right");
   b->btn_calidad_ = boton(b->der_, "Calidad", F["small_b"], 10, 6, "Elegir otra calidad de este canal",
                          [this] { _menu_calidad(); }, true);
-  b->btn_aspecto_ = boton(b->der_, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (A)", [s] { s->menu_aspecto(); }, true);
+  b->btn_aspecto_ = boton(b->der_, "Auto", F["small_b"], 10, 6, "Tipo de pantalla (" + teclas::nombre(teclas::Que::aspecto) + ")", [s] { s->menu_aspecto(); }, true);
   b->btn_tv_ = boton(b->der_, "📺 Al TV", F["small_b"], 10, 6,
                     "Enviar lo que estás viendo al TV (Kuvo abierto en el TV, mismo Wi-Fi)", [this] {
                       if (app_.reproductor()->actual())
@@ -216,7 +217,7 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
   vo.command = [s](double v, bool final) { s->vol_cb(v, final); };
   b->vol_sl_ = ui::Slider::crear(b->der_, std::move(vo));
   tk::llamar({"pack", Obj(b->vol_sl_->ruta()), "-side", "right"});
-  b->btn_mute_ = boton(b->der_, app::ic("vol"), F["icon"], 8, 6, "Silenciar (M)", [s] { s->toggle_mute(); });
+  b->btn_mute_ = boton(b->der_, app::ic("vol"), F["icon"], 8, 6, "Silenciar (" + teclas::nombre(teclas::Que::mudo) + ")", [s] { s->toggle_mute(); });
   pack(b->btn_mute_, "right");
   b->btn_fav_ = boton(b->der_, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria()->fav_actual(); });
   pack(b->btn_fav_, "right");

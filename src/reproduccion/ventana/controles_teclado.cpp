@@ -14,6 +14,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/teclado.h"
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/supervision.h"
@@ -31,6 +32,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using app::C;
 using tk::Obj;
@@ -104,7 +107,9 @@ void Controles::atajos() {
       if (_tecla(e)) e.cortar = true;
     }, false);
   for (const char* s : {"<<NextWindow>>", "<<PrevWindow>>"}) tk::llamar({"bind", "all", s, ""});
-  for (const char* s : {"<Tab>", "<ISO_Left_Tab>", "<Shift-Tab>"}) {
+  std::vector<std::string> tab = teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::zonas));
+  tab.emplace_back("<Shift-Tab>");
+  for (const std::string& s : tab) {
     try {
       d.enlazar("all", s, [this](const tk::Evento& e) {
         _tab_global(e);
@@ -120,7 +125,7 @@ void Controles::atajos() {
     if (auto r = tk::llamar_si_vive({"winfo", "toplevel", Obj(e.W)})) top = r->str() == e.W;
     if (top) dueno_->despues(40, [this] { _recuperar_teclado(); });
   });
-  for (const char* s : {"<Control-m>", "<Control-M>"})
+  for (const std::string& s : teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::mascara)))
     d.enlazar("all", s, [this](const tk::Evento& e) {
       if (!en_ingreso()) app_.superficie()->toggle_mascara();
       e.cortar = true;
@@ -128,7 +133,7 @@ void Controles::atajos() {
   // Ctrl+K also on the entry classes, in place of their own Ctrl+K (delete to the end of the
   // line), which would run first and lose the typed text.
   for (const char* destino : {"all", "Entry", "TEntry"})
-    for (const char* s : {"<Control-k>", "<Control-K>"})
+    for (const std::string& s : teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::buscar)))
       d.enlazar(destino, s, [this](const tk::Evento& e) {
         if (!en_ingreso()) _foco_buscar();
         e.cortar = true;
@@ -160,6 +165,10 @@ bool Controles::_tecla(const tk::Evento& e) {
   if (_zona == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.navegacion()->seccion() == Seccion::estadisticas)
     return app_.stats()->columna_tecla("space");
+  // Space on a ringed button of the detail card is its press, as Return is.
+  if (_zona == "contenido" && _zona_lista == "detalle" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
+      app_.detalle()->cursor_teclado() >= 0 && detalle_abierto())
+    return app_.detalle()->tecla("space");
   t.banda_skip = app_.reproductor()->intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
@@ -274,6 +283,7 @@ void Controles::_rueda_global(const tk::Evento& e) {
     const long n = ui::pasos_de(e, "vol");
     if (n != 0) app_.superficie()->cambiar_vol(static_cast<int>(5 * n));
   };
+  if (app_.pip() && app_.pip()->rueda_seguida(e)) return;
   if (app_.superficie()->fullscreen()) {
     volumen();
     return;
@@ -568,6 +578,7 @@ std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
 
 void Controles::set_zona_lista(const std::string& z, bool kb) {
   _zona_lista = z;
+  if (z != "detalle" || !kb) app_.detalle()->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (!l) continue;
@@ -578,6 +589,7 @@ void Controles::set_zona_lista(const std::string& z, bool kb) {
 
 void Controles::_contenido_sin_foco() {
   if (app_.inicio()) app_.inicio()->sin_teclado();
+  app_.detalle()->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
     auto l = lista_de(nombre);
     if (l) l->marcar_teclado(false);
@@ -652,6 +664,8 @@ bool Controles::_nav_browse(const std::string& k) {
   const bool activar = k == "return" || k == "kp_enter";
 
   if (z == "detalle") {
+    // The card's buttons and tabs first: Right and Left through them, Return on the one ringed.
+    if (app_.detalle()->tecla(k)) return true;
     if (activar && app_.detalle()->item_abierto()) {
       auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle()->item_abierto()));
       const ColaItems cola{it};

@@ -416,7 +416,31 @@ void Multivista::menu(int i, const tk::Evento& e) {
       case F::salir: filas.push_back({"Salir de la multivista", [this] { cerrar(); }}); break;
     }
   }
-  app_.emergentes()->panel("Cuadro", std::move(filas), std::optional<Emergentes::Xy>(Emergentes::Xy{e.X, e.Y}));
+  Emergentes& em = *app_.emergentes();
+  em.panel("Cuadro", std::move(filas), std::optional<Emergentes::Xy>(Emergentes::Xy{e.X, e.Y}));
+  // However the menu goes (a row, Escape, a click elsewhere), the keyboard comes back here and
+  // never to the main window hidden below.
+  const std::string p = em.ultimo_menu();
+  if (p.empty() || !tk::existe(p)) return;
+  v_->d->enlazar(p, "<Destroy>", [this, p, w = std::weak_ptr<Vista>(v_)](const tk::Evento& ev) {
+    auto v = w.lock();
+    if (ev.W != p || !v) return;
+    v->d->despues(0, [this, w] { recobrar_teclado(w); });
+  });
+}
+
+void Multivista::recobrar_teclado(const std::weak_ptr<Vista>& w) {
+  auto v = w.lock();
+  if (!v || v != v_ || !abierta()) return;
+  std::string f;
+  try {
+    f = tk::llamar({"focus"}).str();
+    // A window the menu's row opened (the channel picker) keeps it.
+    if (!f.empty() && tk::llamar({"winfo", "toplevel", Obj(f)}).str() != ".") return;
+  } catch (const tk::Error&) {
+    // The focused widget went meanwhile: the multiview takes the keyboard.
+  }
+  app_.emergentes()->dar_teclado(v->top);
 }
 
 void Multivista::clic(int i, const tk::Evento&) {

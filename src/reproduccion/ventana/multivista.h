@@ -68,6 +68,9 @@ class Multivista {
   void mirar(const std::weak_ptr<Vista>& v, int i, int gen, int n);
   void al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int gen);
   bool abierta() const;
+  // The keyboard back to the window `v` after its cell's menu, unless another window of the
+  // program holds it.
+  void recobrar_teclado(const std::weak_ptr<Vista>& v);
   // Closes the window `v` once its cells' players have stopped.
   void soltar_vista(std::shared_ptr<Vista> v);
 

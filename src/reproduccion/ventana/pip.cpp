@@ -101,10 +101,13 @@ void Pip::crear_widgets() {
   d_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::inicio); }, false);
   d_->enlazar(pip_mover_, "<B1-Motion>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::mover); }, false);
   d_->enlazar(pip_mover_, "<ButtonRelease-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::soltar); }, false);
-  d_->enlazar_rueda(pip_mover_, [this](const tk::Evento& e) { _pip_tamano(e); });
+  // The wheel anywhere over the box sizes it, its picture and buttons alike.
+  for (const std::string* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_})
+    d_->enlazar_rueda(*w, [this](const tk::Evento& e) { _pip_tamano(e); });
   // The box's own failure line, over its middle.
   tk::llamar({"label", Obj(pip_aviso_), "-text", "", "-font", Obj(F.at("small_b")), "-foreground", Obj(C.at("error")),
               "-background", Obj(C.at("negro")), "-wraplength", 220, "-justify", "center"});
+  d_->enlazar_rueda(pip_aviso_, [this](const tk::Evento& e) { _pip_tamano(e); });
 }
 
 void Pip::pip_abrir(ItemPtr it, bool forzar) {
@@ -314,13 +317,23 @@ void Pip::aplicar_mudo() {
 }
 
 void Pip::_pip_tamano(const tk::Evento& e) {
-  // The wheel over the handle is the box's alone: not the window's volume too.
+  // The wheel over the box is the box's alone: not the window's volume too.
   e.cortar = true;
+  rueda_t_ = plataforma::segundos_monotonos();
   const long n = ui::pasos_de(e, "pip");
   if (n == 0) return;
   app_.cfg()->set("pip_tam", pip_reglas::tam_rueda(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO), n));
   app_.guardar_config();
   _pip_colocar();
+}
+
+bool Pip::rueda_seguida(const tk::Evento& e) {
+  // The box shrinks towards its far corner: the next steps of the same turn find the main
+  // picture under the pointer.
+  constexpr double PAUSA_S = 0.6;
+  if (!_pip_it_ || !existe() || rueda_t_ < 0 || plataforma::segundos_monotonos() - rueda_t_ > PAUSA_S) return false;
+  _pip_tamano(e);
+  return true;
 }
 
 void Pip::pip_modo_mover() {

@@ -1,7 +1,7 @@
 // The second live channel in a corner box over the main picture: the account's free
 // connections, opening the box (or putting another channel in it), the sound switch, the swap
-// with the main channel, closing, and where the box stands (dragging, the wheel over its
-// handle, the keyboard mode). The box's player is made at the first opening and kept for the
+// with the main channel, closing, and where the box stands (dragging, the wheel over it,
+// the keyboard mode). The box's player is made at the first opening and kept for the
 // window's life; every call on it that may block goes to the playback engine's worker, in
 // order with the main player's. Its first picture is watched as the main player's is: a box
 // that cannot play says so inside itself. UI thread.
@@ -50,6 +50,10 @@ class Pip {
   // Stops the box's player and hides the box; harmless when none is open.
   void pip_cerrar();
 
+  // A wheel step of the window's: while a turn of the wheel that began over the box goes on,
+  // it sizes the box (true), though the box has meanwhile moved from under the pointer.
+  bool rueda_seguida(const tk::Evento& e);
+
   void pip_modo_mover();
   // A key while the box is being moved with the keyboard; true when it was used.
   bool pip_tecla_mover(const std::string& k);
@@ -86,6 +90,7 @@ class Pip {
   bool mudo_pedido_ = true;
   std::shared_ptr<vlc::Jugador> mp2;  // made at each opening, let go at the close
   std::string video2_, pip_x_, pip_aud_, pip_swap_, pip_mover_, pip_aviso_;
+  double rueda_t_ = -1.0;  // monotonic seconds of the box's last wheel step
   std::optional<std::pair<int, int>> drag_xy_, drag_caja_;  // _pip_drag: pointer and box at the press
   std::optional<std::pair<std::string, double>> _pip_moviendo;  // the corner and size Escape puts back
   // The opening whose first picture is awaited; the libVLC thread reads it to post its

@@ -15,6 +15,7 @@
 #include "mascaras/ventana/mascara_ventana.h"
 #include "plataforma/monitores.h"
 #include "reproduccion/apertura.h"
+#include "reproduccion/teclas.h"
 #include "plataforma/ventana_forma.h"
 #include "red/http.h"
 #include "reproduccion/ventana/pip.h"
@@ -68,7 +69,7 @@ void Superficie::_mascara_entrar() {
     return;
   }
   if (!r.jugador() || !r.actual()) {
-    app_.estado("Elige un canal y luego abre el mini reproductor (Ctrl+M).");
+    app_.estado("Elige un canal y luego abre el mini reproductor (" + teclas::nombre(teclas::Que::mascara) + ").");
     return;
   }
   if (app_.pip()) app_.pip()->pip_cerrar();

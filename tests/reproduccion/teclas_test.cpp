@@ -1,0 +1,99 @@
+// The key table read as the window reads it: every key of a row presses that row and no other,
+// the main window's dispatcher does what each row says, and the names and patterns it gives.
+#include "reproduccion/teclado.h"
+#include "reproduccion/teclas.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace {
+
+// What a row of the main window does, by what plays.
+teclado::Accion esperada(teclas::Que q, teclado::Tipo tipo) {
+  using A = teclado::Accion;
+  using Q = teclas::Que;
+  const bool vod = tipo == teclado::Tipo::pelicula;
+  switch (q) {
+    case Q::play_pausa: return A::play_pausa;
+    case Q::pantalla_completa: return A::pantalla_completa;
+    case Q::escape: return A::escape;
+    case Q::mudo: return A::mudo;
+    case Q::vol_mas: return A::vol_mas;
+    case Q::vol_menos: return A::vol_menos;
+    case Q::adelante: return vod ? A::adelantar : A::siguiente;
+    case Q::atras: return vod ? A::atrasar : A::anterior;
+    case Q::siguiente: return A::siguiente;
+    case Q::anterior: return A::anterior;
+    case Q::canal_previo: return tipo == teclado::Tipo::vivo ? A::canal_previo : A::ninguna;
+    case Q::aspecto: return A::aspecto;
+    case Q::desde_inicio: return vod ? A::desde_inicio : A::ninguna;
+    case Q::paneles: return A::paneles;
+    case Q::zonas:
+    case Q::buscar:
+    case Q::mascara:
+    case Q::volver: return A::ninguna;
+  }
+  return A::ninguna;
+}
+
+std::string mayusculas(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+TEST(Teclas, CadaTeclaDeLaTablaHaceLoQueDiceSuFila) {
+  std::set<std::pair<int, std::string>> vistas;  // (place, modifier bits and symbol)
+  for (const teclas::Tecla& t : teclas::tabla()) {
+    ASSERT_FALSE(teclas::simbolos(t).empty());
+    for (const std::string& s : teclas::simbolos(t)) {
+      SCOPED_TRACE(teclas::nombre(t) + " (" + s + ")");
+      // One key, one row in each place, in any case.
+      EXPECT_TRUE(vistas.insert({static_cast<int>(t.donde), std::to_string(t.mods) + mayusculas(s)}).second)
+          << "the key is in two rows";
+      EXPECT_EQ(teclas::buscar(t.donde, s, t.mods), &t);
+      EXPECT_EQ(teclas::buscar(t.donde, mayusculas(s), t.mods | teclado::MOD_SHIFT), &t);
+      if (t.donde != teclas::Donde::ventana || t.mods != 0 || teclado::es_nav(teclado::minusculas(s))) continue;
+      // The dispatcher, with the keyboard zones away, as each row says.
+      for (const teclado::Tipo tipo : {teclado::Tipo::nada, teclado::Tipo::vivo, teclado::Tipo::pelicula}) {
+        teclado::Tecla k;
+        k.k = s;
+        k.tipo = tipo;
+        EXPECT_EQ(teclado::decidir(k, {}), esperada(t.que, tipo)) << static_cast<int>(tipo);
+      }
+    }
+  }
+  // A key without Control presses no row that asks for it.
+  EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "m", 0)->que, teclas::Que::mudo);
+  EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "m", teclas::CONTROL)->que, teclas::Que::mascara);
+  EXPECT_EQ(teclas::buscar(teclas::Donde::mascara, "M", teclas::CONTROL | teclado::MOD_SHIFT)->que, teclas::Que::volver);
+  EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "x", 0), nullptr);
+}
+
+TEST(Teclas, NombresYPatrones) {
+  using Q = teclas::Que;
+  const std::vector<std::pair<Q, std::string>> nombres = {
+      {Q::play_pausa, "Espacio"}, {Q::pantalla_completa, "F"}, {Q::mascara, "Ctrl+M"}, {Q::desde_inicio, "Inicio"},
+      {Q::siguiente, "N"},        {Q::buscar, "Ctrl+K"},     {Q::escape, "Esc"},
+  };
+  for (const auto& [q, n] : nombres) EXPECT_EQ(teclas::nombre(q), n);
+  EXPECT_EQ(teclas::patrones(teclas::de(teclas::Donde::ventana, Q::mascara)),
+            (std::vector<std::string>{"<Control-m>", "<Control-M>"}));
+  EXPECT_EQ(teclas::patrones(teclas::de(teclas::Donde::ventana, Q::zonas)),
+            (std::vector<std::string>{"<KeyPress-Tab>", "<KeyPress-ISO_Left_Tab>"}));
+  // The README names the keys in its own words, each row once.
+  const std::string r = teclas::readme(96);
+  for (const char* trozo : {"Space plays or pauses", "N or Page Down the next item", "Up and Down change the volume",
+                            "Escape and Ctrl+M go back to the main window"})
+    EXPECT_NE(r.find(trozo), std::string::npos) << trozo;
+  for (std::size_t i = 0, j; i < r.size(); i = j + 1) {
+    j = r.find('\n', i);
+    if (j == std::string::npos) j = r.size();
+    EXPECT_LE(j - i, 96U);
+  }
+}
