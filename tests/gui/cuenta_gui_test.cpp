@@ -183,7 +183,7 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
     al_modal([&](const std::string& m) { visto = texto_de(m + ".cuerpo.m"); });
     clic(w);
     ASSERT_TRUE(bombear_hasta([&] { return !visto.empty(); }));
-    EXPECT_NE(visto.find("CUENTA DE TV\nUsuario: kuvo\nEstado: Active  ·  Vence: "), std::string::npos) << visto;
+    EXPECT_NE(visto.find("CUENTA DE TV\nUsuario: kuvo\nEstado: Activa  ·  Vence: "), std::string::npos) << visto;
     EXPECT_NE(visto.find("\nConexiones activas: 1 de 3"), std::string::npos) << visto;
     EXPECT_EQ(visto.find("prueba"), std::string::npos);
   }
@@ -208,7 +208,7 @@ TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
   clic(fila);
   ASSERT_TRUE(bombear_hasta([&] { return !visto.empty(); }));
   EXPECT_EQ(titulo, "ℹ MI CUENTA");
-  EXPECT_EQ(visto, "CUENTA DE TV\nUsuario: kuvo\nEstado: Active  ·  Vence: Sin vencimiento\nConexiones activas: 0 de 1");
+  EXPECT_EQ(visto, "CUENTA DE TV\nUsuario: kuvo\nEstado: Activa  ·  Vence: Sin vencimiento\nConexiones activas: 0 de 1");
   EXPECT_FALSE(a->emergentes()->menu_abierto());
   EXPECT_TRUE(tk::llamar({"grab", "current"}).str().empty());
 
