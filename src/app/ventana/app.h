@@ -9,8 +9,8 @@
 //     account) and the status line, the modal dialog, the splash and screen watch, fonts, styles and icon,
 //     the picture and crest caches, the settings and their saves, the close, the live theme change (the theme
 //     held back, its retry, the restart) and the listener lists of the window's events.
-//     -> actualizacion, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema, sesion,
-//        superficie, trailer
+//     -> actualizacion, ajustes, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema,
+//        sesion, superficie, trailer
 //   Composicion: App's constructor, destructor and accessors: they make every feature in order, connect the
 //     commands some features hand each other, and take them down.
 //     -> every feature
@@ -46,7 +46,7 @@
 //     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
 //        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
-//     -> ajustes, emergentes, esqueleto
+//     -> ajustes, emergentes, esqueleto, memoria
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
 //     cursor, list zone, player zone).
 //     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, pip, reproductor,

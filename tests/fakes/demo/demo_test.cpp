@@ -2,12 +2,16 @@
 // with data rather than an error or an empty state.
 #include "fakes/demo/demo.h"
 
+#include "deportes/epg_web.h"
 #include "deportes/estadisticas.h"
+#include "fakes/xtream_falso.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -54,6 +58,35 @@ TEST(Demo, CadaLigaDeLasEstadisticasTraeSusDatos) {
   const auto juegos = e.en_juego(*est::liga("chi.1"));
   ASSERT_EQ(juegos.size(), 2u);
   EXPECT_NE(*est::en_vivo(chile, juegos), *chile) << "the matches in play are teams of the table";
+}
+
+// The demo's listings file finds each channel of the account by its name, as a real file
+// does: for the channels of Chile, Argentina and Mexico (prefixed "CL| ", "AR| ", "MX| ", whose
+// sources the demo serves) and those without a prefix, the program's matching gives the
+// channel's own entry and no other.
+TEST(Demo, ElArchivoDeGuiaNombraLosCanalesComoLaCuenta) {
+  fakes::OpcionesCatalogo op;
+  op.canales = 120;
+  const fakes::CatalogoXtream cat(op);
+  const long long ahora = 2'000'000'000;
+  const epg_web::GuiaWeb g = epg_web::_leer_bytes(demo::xmltv_demo(cat, ahora), ahora);
+  int vistos = 0;
+  for (const auto& c : cat.entradas(fakes::Seccion::vivo)) {
+    const std::string_view n = c.nombre;
+    const std::size_t barra = n.find("| ");
+    const std::string_view pais = barra == std::string_view::npos ? "" : n.substr(0, barra);
+    if (pais != "" && pais != "CL" && pais != "AR" && pais != "MX") continue;
+    const auto a = epg_web::analizar(n);
+    if (!a) continue;
+    const epg_web::Fuente* fuente = nullptr;
+    for (const auto& f : epg_web::FUENTES())
+      if (!fuente && epg_web::aplica(f, *a)) fuente = &f;
+    ASSERT_NE(fuente, nullptr) << n;
+    const auto ids = epg_web::mapear_en(n, g.canales, *fuente);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "c" + std::to_string(c.id)), ids.end()) << n;
+    vistos += !pais.empty();
+  }
+  EXPECT_GT(vistos, 10);
 }
 
 }  // namespace
