@@ -251,6 +251,8 @@ void Sesion::recargar() {
         app_.estado("Listas actualizadas.");
         const auto cuantos = [&](const char* s) -> std::optional<std::size_t> {
           if (!r->contains(s)) return std::nullopt;
+          // The channels as the live lists count them.
+          if (std::string_view(s) == "live") return nav.cuenta_canales();
           return nav.estado(s).items().size();
         };
         app_.recordatorios()->avisar("Listas al día", sesion::resumen_recarga(cuantos("live"), cuantos("vod"), cuantos("series")),
