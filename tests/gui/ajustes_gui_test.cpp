@@ -442,7 +442,7 @@ TEST_F(AjustesGui, UnIngresoFallidoDejaLaSesionAbierta) {
   ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cambiar de cuenta", "Cambiar")));
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; }));
-  if (!aj().ventana().empty()) aj().cerrar();
+  if (!aj().ventana().empty()) tk::llamar({"event", "generate", aj().ventana(), "<KeyPress-Escape>"});
   const PaginaConexion& pc = a->esqueleto()->conexion();
   nucleo::escribir_cuenta(*a, "otro", "mala");
   ASSERT_TRUE(nucleo::tecla(pc.e_pass(), "<Return>"));
@@ -611,7 +611,8 @@ TEST_F(AjustesGui, ActualizarListasTerminaConSuAviso) {
   EXPECT_EQ(tk::llamar({tx + ".e", "cget", "-text"}).str(), "⟳ ACTUALIZADO");
   EXPECT_EQ(tk::llamar({tx + ".t", "cget", "-text"}).str(), "Listas al día");
   const std::string sub = tk::llamar({tx + ".s", "cget", "-text"}).str();
-  EXPECT_TRUE(sub.starts_with("12 canales · ") && sub.ends_with(" · 3 series")) << sub;
+  // The panel's 12 signals are 10 channels: one comes in three qualities, counted once as the list shows it.
+  EXPECT_TRUE(sub.starts_with("10 canales · ") && sub.ends_with(" · 3 series")) << sub;
   const auto botones = tk::llamar({"winfo", "children", t + ".c.b"}).elementos();
   ASSERT_EQ(botones.size(), 1u) << "no \"Más tarde\"";
   EXPECT_EQ(tk::llamar({botones[0], "cget", "-text"}).str(), "Listo");

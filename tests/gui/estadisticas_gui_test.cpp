@@ -322,6 +322,8 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
 // football table left behind, with a line under the title that fits what the list shows; and
 // nothing pops up over the results while the pointer rests on the search box.
 TEST_F(Estadisticas, CadaDeporteMuestraSuPrimeraCompeticion) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
   ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1"); }, 20000));
   const std::string futbol = tk::llamar({s().titulo(), "cget", "-text"}).str();
   const auto sub = [&] {
@@ -343,7 +345,9 @@ TEST_F(Estadisticas, CadaDeporteMuestraSuPrimeraCompeticion) {
     ASSERT_TRUE(bombear_hasta([&] { return !st().cargando; }, 20000));
     const std::string titulo = tk::llamar({s().titulo(), "cget", "-text"}).str();
     EXPECT_NE(titulo.find(primera), std::string::npos) << titulo;
-    if (d != "Fútbol") EXPECT_NE(titulo, futbol);
+    if (d != "Fútbol") {
+      EXPECT_NE(titulo, futbol);
+    }
     // A ranking lists players: no team to click.
     EXPECT_EQ(sub().find("clic en un equipo") != std::string::npos, !st().liga.ranking) << sub();
   }

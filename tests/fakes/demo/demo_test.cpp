@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,7 +71,12 @@ TEST(Demo, ElArchivoDeGuiaNombraLosCanalesComoLaCuenta) {
   op.canales = 120;
   const fakes::CatalogoXtream cat(op);
   const long long ahora = 2'000'000'000;
-  const epg_web::GuiaWeb g = epg_web::_leer_bytes(demo::xmltv_demo(cat, ahora), ahora);
+  std::vector<std::string> lineas;
+  {
+    std::istringstream x(demo::xmltv_demo(cat, ahora));
+    for (std::string l; std::getline(x, l);) lineas.push_back(l);
+  }
+  const epg_web::GuiaWeb g = epg_web::parsear(lineas, ahora);
   int vistos = 0;
   for (const auto& c : cat.entradas(fakes::Seccion::vivo)) {
     const std::string_view n = c.nombre;
