@@ -219,19 +219,18 @@ EstadoCuenta estado_cuenta(const app::Json& ui_info, double ahora, const DeTs& d
     r.vence = buf;
     vencida = t->first < t->second;
   }
-  if (estado == "active" && !vencida) {
-    r.texto = "Activa";
-    r.color = std::string(app::OK_VERDE);
-  } else if (vencida || estado == "expired") {
-    r.texto = "Vencida";
-  } else if (estado == "banned") {
-    r.texto = "Suspendida";
-  } else if (estado == "disabled") {
-    r.texto = "Deshabilitada";
-  } else {
-    r.texto = primera_mayuscula(estado);
-  }
+  r.texto = vencida ? std::string("Vencida") : palabra_estado(estado);
+  if (r.texto == "Activa") r.color = std::string(app::OK_VERDE);
   return r;
+}
+
+std::string palabra_estado(std::string_view estado) {
+  const std::string e = texto::minusculas(estado);
+  if (e == "active") return "Activa";
+  if (e == "expired") return "Vencida";
+  if (e == "banned") return "Suspendida";
+  if (e == "disabled") return "Deshabilitada";
+  return primera_mayuscula(e);
 }
 
 std::optional<long long> dias_cuenta(const app::Json& ui_info, double ahora, const DeTs& de_ts) {
@@ -270,7 +269,10 @@ std::string mensaje_cuenta(const app::Json& ui_info, std::string_view user, std:
       // A date out of range: the expiry stays unknown.
     }
   }
-  return "CUENTA DE TV\nUsuario: " + std::string(user) + "\nEstado: " + valor("status") + "  ·  Vence: " + vence +
+  // The state in the program's own word, as the home's account box says it.
+  const app::Json* st = dado(ui_info, "status");
+  const std::string estado = st ? app::limpiar(palabra_estado(app::json_texto(*st)), user, pwd) : std::string("-");
+  return "CUENTA DE TV\nUsuario: " + std::string(user) + "\nEstado: " + estado + "  ·  Vence: " + vence +
          "\nConexiones activas: " + valor("active_cons") + " de " + valor("max_connections");
 }
 

@@ -96,6 +96,9 @@ struct EstadoCuenta {
   std::string vence;  // "Vence el dd-mm-aaaa" or "Sin vencimiento"
 };
 
+// The program's word for a server's account status: "Activa", "Vencida", "Suspendida",
+// "Deshabilitada", else the status with its first letter in upper case.
+std::string palabra_estado(std::string_view estado);
 // The account's state at the instant `ahora` (epoch seconds of the PC clock).
 EstadoCuenta estado_cuenta(const app::Json& ui_info, double ahora, const DeTs& de_ts, std::string_view error);
 // Whole days left, rounded down, at least 0; nothing without a usable expiry.
@@ -109,8 +112,8 @@ std::string conexiones(const app::Json& ui_info);
 int ancho_dias(double frac, int ancho);
 
 // The four lines of the account popup ("CUENTA DE TV", the user, state and expiry,
-// connections). The user name is shown whole; the values the server sent (status and counts,
-// "-" when missing) are cleaned of `user` and `pwd` one by one, so the fixed wording is never
+// connections). The user name is shown whole; the values the server sent (the status in the
+// program's word, and counts; "-" when missing) are cleaned of `user` and `pwd` one by one, so the fixed wording is never
 // touched. The expiry: "dd-mm-aaaa" of `vencimiento` in Chile civil time, "Sin vencimiento"
 // without one or when the conversion fails.
 std::string mensaje_cuenta(const app::Json& ui_info, std::string_view user, std::string_view pwd, const DeTs& de_ts);

@@ -42,10 +42,12 @@ Vista vista(const EntradaPartido& t, const BuscarEscudo& buscar) {
   v.nom2 = m && !m->nombre_visita.empty() ? m->nombre_visita : ls.size() > 1 ? ls[1] : "";
   // A score the scoreboard carries before the start (0 - 0) is not shown.
   const std::string marc = v.estado == "pre" || !m ? "" : m->marcador;
+  // One start time on the card: the scoreboard's, whose status line tells it too, else the guide's.
+  const std::string& hora = m && !m->hora.empty() ? m->hora : e.hora;
   std::string texto = m && !m->texto.empty() ? m->texto
                       : v.estado == "in"     ? "En juego"
                       : v.estado == "post"   ? "Finalizado"
-                      : !e.hora.empty()      ? "Hoy " + e.hora
+                      : !hora.empty()        ? "Hoy " + hora
                                              : "";
   const bool hay_fase = t.info.fase != relevancia::Fase::ninguna;
   if (hay_fase) texto = t.info.fase == relevancia::Fase::por_comenzar ? "Por comenzar" : "Demorado";
@@ -58,7 +60,7 @@ Vista vista(const EntradaPartido& t, const BuscarEscudo& buscar) {
     v.badge_bg = "bg3";
     v.badge_fg = "t2";
   } else {
-    v.badge = hay_fase ? texto::mayusculas(texto) : !e.hora.empty() ? e.hora : "--:--";
+    v.badge = hay_fase ? texto::mayusculas(texto) : !hora.empty() ? hora : "--:--";
     v.badge_bg = "bg3";
     v.badge_fg = "blanco";
   }

@@ -135,11 +135,11 @@ ResultadoTic tic(const Json& lista, double ahora_ts, const ATs& a_ts) {
       rec["avisado"] = true;
       rec["a10"] = true;
       r.cambio = true;
-      r.avisos.push_back({c->ev, c->hora, 0});
+      r.avisos.push_back({c->ev, c->hora, 0, rec.value("k", "")});
     } else if (falta <= ANTES_S && !avisado && !verdadero(rec, "a10")) {
       rec["a10"] = true;
       r.cambio = true;
-      if (falta > 60) r.avisos.push_back({c->ev, c->hora, minutos_faltan(falta)});
+      if (falta > 60) r.avisos.push_back({c->ev, c->hora, minutos_faltan(falta), rec.value("k", "")});
     }
     r.lista.push_back(std::move(rec));
   }

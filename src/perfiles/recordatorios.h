@@ -52,6 +52,7 @@ struct Aviso {
   std::string ev;
   std::string hora;  // the hour field's first five characters
   int faltan = 0;    // 0: the start notice
+  std::string clave;  // the record's key: the match the notice opens in the guide
 };
 
 struct ResultadoTic {

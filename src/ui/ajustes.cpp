@@ -11,6 +11,7 @@
 #include "catalogo/ventana/memoria.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
+#include "deportes/hora_chile.h"
 #include "inicio/ventana/inicio.h"
 #include "kuvo/ventana/mascota.h"
 #include "perfiles/perfiles.h"
@@ -58,6 +59,7 @@ bool dentro_de(const std::string& hijo, const std::string& w) {
 struct Ajustes::Abierta {
   std::string top, izq, marco, cv, der, entrada, var;
   std::string cat;
+  int ancho = 0;                   // the window's width
   std::optional<std::string> kb;   // the rail entry that takes the focus at the next rebuild
   std::string volver;              // where the keyboard goes back when the window is closed
   tk::Dueno d;                     // the window's bindings, the trace and the rebuild timer
@@ -105,6 +107,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   tk::llamar_si_vive({"wm", "attributes", Obj(top), "-topmost", 1});
   const app::Area area = em.area_app();
   const auto [w, h] = ajustes::tamano(area.ancho(), area.alto(), app::dp(900), app::dp(620));
+  ab->ancho = w;
   ab->cat = ajustes::categoria_inicial(cat ? std::optional<std::string_view>(*cat) : std::nullopt);
 
   // Header: title, close mark, search box.
@@ -279,6 +282,14 @@ void Ajustes::armar() {
   tk::llamar({"label", Obj(ab->der + ".titulo"), "-text", Obj(v.encabezado), "-font", Obj(F["titulo"]), "-foreground",
               Obj(C["blanco"]), "-background", Obj(C["bg2"]), "-anchor", "w", "-justify", "left"});
   tk::llamar({"pack", Obj(ab->der + ".titulo"), "-fill", "x", "-pady", Obj::lista({0, 8})});
+  // The width inside a row: the rows' own once laid out, else what the window's size leaves them.
+  int ancho = 0;
+  try {
+    const int cv_w = tk::llamar({"winfo", "width", Obj(ab->cv)}).entero();
+    ancho = cv_w > 1 ? cv_w - 16 - 28 : ab->ancho - app::dp(230) - 22 - app::dp(14) - 16 - 28;
+  } catch (const tk::Error&) {
+    ancho = ab->ancho - app::dp(230) - 22 - app::dp(14) - 16 - 28;
+  }
   int k = 0;
   for (std::size_t n : v.filas) {
     const ajustes::FilaAjuste& fila = tabla[n];
@@ -286,7 +297,9 @@ void Ajustes::armar() {
     const std::string bg3 = C["bg3"];
     tk::llamar({"frame", Obj(f), "-background", Obj(bg3), "-padx", 14, "-pady", 9});
     tk::llamar({"pack", Obj(f), "-fill", "x", "-pady", 4});
-    // The buttons first, right to left, so that the text column takes what they leave.
+    // The buttons are made right to left, as they stand when they share the text's line.
+    std::vector<std::string> botones;
+    int ancho_botones = 0;
     for (auto b = fila.botones.rbegin(); b != fila.botones.rend(); ++b) {
       ui::Btn::Opciones o;
       o.font = F["small_b"];
@@ -301,7 +314,8 @@ void Ajustes::armar() {
         tras_accion();
       };
       auto btn = ui::Btn::crear(f, b->texto, o);
-      tk::llamar({"pack", Obj(btn->ruta()), "-side", "right", "-padx", Obj::lista({8, 0})});
+      botones.push_back(btn->ruta());
+      ancho_botones += tk::llamar({"winfo", "reqwidth", Obj(btn->ruta())}).entero() + 8;
       std::weak_ptr<ui::Btn> bd = btn;
       ui::hacer_accesible(btn->ruta(), [bd] {
         if (auto b = bd.lock(); b && b->command) b->command();
@@ -309,7 +323,6 @@ void Ajustes::armar() {
     }
     const std::string tx = f + ".tx";
     tk::llamar({"frame", Obj(tx), "-background", Obj(bg3)});
-    tk::llamar({"pack", Obj(tx), "-side", "left", "-fill", "x", "-expand", 1});
     tk::llamar({"label", Obj(tx + ".t"), "-text", Obj(fila.titulo), "-font", Obj(F["bold"]), "-foreground",
                 Obj(C["blanco"]), "-background", Obj(bg3), "-anchor", "w"});
     tk::llamar({"label", Obj(tx + ".d"), "-text", Obj(ajustes::detalle_mostrado(fila, v.busqueda)), "-font",
@@ -317,6 +330,38 @@ void Ajustes::armar() {
                 "left", "-wraplength", app::dp(460)});
     tk::llamar({"pack", Obj(tx + ".t"), "-anchor", "w"});
     tk::llamar({"pack", Obj(tx + ".d"), "-anchor", "w"});
+    const int ancho_texto = std::max(tk::llamar({"winfo", "reqwidth", Obj(tx + ".t")}).entero(),
+                                     tk::llamar({"winfo", "reqwidth", Obj(tx + ".d")}).entero());
+    if (ancho_botones + ancho_texto <= ancho) {
+      // One line: the buttons first, so that the text column takes what they leave.
+      for (const auto& b : botones) tk::llamar({"pack", Obj(b), "-side", "right", "-padx", Obj::lista({8, 0})});
+      tk::llamar({"pack", Obj(tx), "-side", "left", "-fill", "x", "-expand", 1});
+      continue;
+    }
+    // Too many for one line beside the text: the text whole on top, the buttons on lines of
+    // their own under it, to the right, as many a line as fit.
+    tk::llamar({"pack", Obj(tx), "-side", "top", "-fill", "x"});
+    std::vector<std::vector<std::string>> lineas(1);
+    int ocupado = 0;
+    for (auto b = botones.rbegin(); b != botones.rend(); ++b) {
+      const int bw = tk::llamar({"winfo", "reqwidth", Obj(*b)}).entero() + 8;
+      if (!lineas.back().empty() && ocupado + bw > ancho) {
+        lineas.emplace_back();
+        ocupado = 0;
+      }
+      lineas.back().push_back(*b);
+      ocupado += bw;
+    }
+    for (std::size_t l = 0; l < lineas.size(); ++l) {
+      const std::string ln = f + ".l" + std::to_string(l);
+      tk::llamar({"frame", Obj(ln), "-background", Obj(bg3)});
+      tk::llamar({"pack", Obj(ln), "-side", "top", "-anchor", "e", "-pady", Obj::lista({6, 0})});
+      for (const auto& b : lineas[l]) {
+        tk::llamar({"pack", Obj(b), "-in", Obj(ln), "-side", "left", "-padx", Obj::lista({8, 0})});
+      }
+    }
+    // Made before their lines, the buttons would lie under them.
+    for (const auto& b : botones) tk::llamar({"raise", Obj(b)});
   }
   try {
     std::string boton;
@@ -388,6 +433,8 @@ ajustes::Estado Ajustes::estado() const {
   e.tema = app_.tema();
   e.tema_pendiente = app_.tema_pendiente();
   if (const auto& act = app_.actualizacion()->pendiente()) e.version_nueva = act->version;
+  e.revision_fallida = app_.actualizacion()->revision_fallida();
+  if (const auto t = app_.actualizacion()->revisada()) e.revisada_a = hora_chile::hhmm(*t);
   e.kuvo_deportes = app_.mascota()->texto_deportes();
   e.kuvo_cuando = app_.mascota()->texto_cuando();
   return e;
@@ -435,6 +482,8 @@ void Ajustes::cerrar_sesion() {
     return;
   app_.olvidar_cuenta();
   app_.sesion()->cerrar_sesion();
+  // Its rows are those of the closed session: the sign-in page is what the user sees next.
+  cerrar();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -175,6 +175,12 @@ std::vector<FilaAjuste> filas(const Estado& e, const Acciones& a) {
     if (e.version_nueva) {
       detalle += " · hay una nueva: " + *e.version_nueva;
       bs.push_back(boton("Actualizar", a.actualizar));
+    } else if (e.revision_fallida) {
+      // A check that never reached the back end finds nothing: the row does not call it "al día".
+      detalle += " · no se pudo revisar si hay una nueva";
+      if (e.revisada_a) detalle += " (al día a las " + *e.revisada_a + ")";
+    } else if (e.revisada_a) {
+      detalle += " · al día (revisado a las " + *e.revisada_a + ")";
     } else {
       detalle += " · al día";
     }

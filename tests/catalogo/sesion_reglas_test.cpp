@@ -231,7 +231,7 @@ TEST(SesionReglas, MensajeDeLaCuenta) {
   };
   const std::vector<Caso> casos = {
       {"completo", {{"status", "Active"}, {"exp_date", "1767236400"}, {"active_cons", "1"}, {"max_connections", 3}},
-       "ana", "secreta", lineas("Active  ·  Vence: 01-01-2026", "1 de 3")},
+       "ana", "secreta", lineas("Activa  ·  Vence: 01-01-2026", "1 de 3")},
       {"sin campos", Json::object(), "ana", "secreta", lineas("-  ·  Vence: Sin vencimiento", "- de -")},
       {"nulos", {{"status", nullptr}, {"active_cons", nullptr}}, "ana", "x1", lineas("-  ·  Vence: Sin vencimiento", "- de -")},
       {"vencimiento 0 es una fecha", {{"exp_date", 0}}, "ana", "secreta", lineas("-  ·  Vence: 31-12-1969", "- de -")},
@@ -241,12 +241,13 @@ TEST(SesionReglas, MensajeDeLaCuenta) {
        lineas("-  ·  Vence: Sin vencimiento", "- de -")},
       {"número con fracción", {{"exp_date", 1767236400.9}}, "ana", "secreta", lineas("-  ·  Vence: 01-01-2026", "- de -")},
       {"clave dentro del texto fijo", {{"status", "Active"}, {"active_cons", 1}, {"max_connections", 2}}, "ana", "de",
-       lineas("Active  ·  Vence: Sin vencimiento", "1 de 2")},
-      {"clave CUENTA", {{"status", "Active"}}, "ana", "CUENTA", lineas("Active  ·  Vence: Sin vencimiento", "- de -")},
+       lineas("Activa  ·  Vence: Sin vencimiento", "1 de 2")},
+      {"clave CUENTA", {{"status", "Active"}}, "ana", "CUENTA", lineas("Activa  ·  Vence: Sin vencimiento", "- de -")},
+      {"estado en palabras del programa", {{"status", "Banned"}}, "ana", "x", lineas("Suspendida  ·  Vence: Sin vencimiento", "- de -")},
       {"clave en un valor del servidor", {{"status", "Active secreta"}}, "ana", "secreta",
        lineas("Active ***  ·  Vence: Sin vencimiento", "- de -")},
       {"usuario corto entero", {{"status", "Active"}}, "al", "secreta",
-       lineas("Active  ·  Vence: Sin vencimiento", "- de -", "al")},
+       lineas("Activa  ·  Vence: Sin vencimiento", "- de -", "al")},
       {"usuario que es palabra del texto", {{"status", "Activa"}}, "TV", "secreta",
        lineas("Activa  ·  Vence: Sin vencimiento", "- de -", "TV")},
   };

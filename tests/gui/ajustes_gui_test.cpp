@@ -5,8 +5,17 @@
 #include "con_inicio.h"
 
 #include "app/carpetas.h"
+#include "app/ventana/arranque.h"
 #include "app/ventana/dibujo.h"
+#include "catalogo/sesion_reglas.h"
 #include "catalogo/ventana/memoria.h"
+#include "deportes/hora_chile.h"
+#include "fakes/servidor_falso.h"
+#include "gui/gestos.h"
+#include "plataforma/reloj.h"
+#include "servicio/ventana/actualizacion.h"
+#include "ui/rail.h"
+#include "ui/selector_tema.h"
 #include "fakes/sync_falso.h"
 #include "gui/sesion_por_dentro.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -22,6 +31,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +39,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+using gestos::texto_de;
 using nucleo::bombear_hasta;
 
 class AjustesGui : public con_inicio::ConInicio {
@@ -67,8 +78,22 @@ class AjustesGui : public con_inicio::ConInicio {
     const std::string f = fila(titulo);
     if (f.empty()) return {};
     for (const auto& h : tk::llamar({"winfo", "children", f}).elementos())
-      if (h.str() != f + ".tx" && tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+      if (tk::llamar({"winfo", "class", h}).str() == "Label" && tk::llamar({h, "cget", "-text"}).str() == texto)
+        return h.str();
     return {};
+  }
+  // The buttons of a row, in the order they stand on screen (left to right, line by line).
+  std::vector<std::string> botones(const std::string& titulo) {
+    const std::string f = fila(titulo);
+    std::vector<std::pair<std::pair<int, int>, std::string>> r;
+    if (f.empty()) return {};
+    for (const auto& h : tk::llamar({"winfo", "children", f}).elementos())
+      if (tk::llamar({"winfo", "class", h}).str() == "Label")
+        r.push_back({{tk::llamar({"winfo", "rooty", h}).entero(), tk::llamar({"winfo", "rootx", h}).entero()}, h.str()});
+    std::sort(r.begin(), r.end());
+    std::vector<std::string> w;
+    for (const auto& [pos, b] : r) w.push_back(b);
+    return w;
   }
   static void clic(const std::string& w) {
     ASSERT_FALSE(w.empty());
@@ -338,6 +363,141 @@ TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
   EXPECT_TRUE(tras_rearmar([&] { return !boton(fila_sync, "Activar…").empty(); }));
 }
 
+// Every part of a row is on screen whole: its title, its state and each of its buttons, inside
+// the window and drawn at the width it asks for.
+testing::AssertionResult entero_en(const std::string& w, const std::string& top) {
+  const auto n = [](std::initializer_list<tk::Obj> a) { return tk::llamar(a).entero(); };
+  const int x = n({"winfo", "rootx", w}), ancho = n({"winfo", "width", w});
+  const int x0 = n({"winfo", "rootx", top}), x1 = x0 + n({"winfo", "width", top});
+  if (!tk::llamar({"winfo", "viewable", w}).booleano()) return testing::AssertionFailure() << w << " not shown";
+  if (ancho < n({"winfo", "reqwidth", w}))
+    return testing::AssertionFailure() << w << " cut: " << ancho << " of " << n({"winfo", "reqwidth", w});
+  if (x < x0 || x + ancho > x1) return testing::AssertionFailure() << w << " at " << x << "+" << ancho << " out of " << x0 << ".." << x1;
+  return testing::AssertionSuccess();
+}
+
+TEST_F(AjustesGui, LaFilaDeSincronizacionSeLeeEntera) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  // Sync on, joined an hour ago: the row offers its four buttons.
+  a->cfg()->set("sync_on", true);
+  a->cfg()->set("sync_respaldo", Json{{"ts", plataforma::segundos_epoca() - 3600}});
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  const std::string fila_sync = "Perfiles en todos mis equipos";
+  const auto bs = botones(fila_sync);
+  ASSERT_EQ(bs.size(), 4u);
+  tk::actualizar(true);
+  const std::string top = aj().ventana();
+  EXPECT_TRUE(detalle(fila_sync).starts_with("sí · ")) << detalle(fila_sync);
+  for (const std::string& w : {fila(fila_sync) + ".tx.t", fila(fila_sync) + ".tx.d"}) EXPECT_TRUE(entero_en(w, top));
+  std::vector<std::string> textos;
+  for (const auto& b : bs) {
+    EXPECT_TRUE(entero_en(b, top));
+    textos.push_back(tk::llamar({b, "cget", "-text"}).str());
+  }
+  EXPECT_EQ(textos, (std::vector<std::string>{"Sincronizar ahora", "Deshacer la unión", "Apagar en todos mis equipos",
+                                              "Apagar y borrar de la nube"}));
+  // A row of one button keeps it beside its text.
+  const std::string una = fila("Actualizar listas");
+  ASSERT_EQ(botones("Actualizar listas").size(), 1u);
+  EXPECT_EQ(tk::llamar({"winfo", "rooty", botones("Actualizar listas")[0]}).entero() < tk::llamar({"winfo", "rooty", una + ".tx.d"}).entero() + tk::llamar({"winfo", "height", una + ".tx.d"}).entero(), true);
+  EXPECT_TRUE(entero_en(una + ".tx.t", top));
+}
+
+// The version row tells a check that could not be made from one that found nothing.
+TEST_F(AjustesGui, LaVersionDiceSiNoSePudoRevisar) {
+  struct Quitar {
+    bool antes = app::ACTUALIZADOR;
+    ~Quitar() { app::ACTUALIZADOR = antes; }
+  } quitar;
+  app::ACTUALIZADOR = true;
+  fakes::ServidorFalso be;
+  std::atomic<bool> responde{false};
+  be.responder("/functions/v1/servicio", [&](const fakes::Registro& r) {
+    fakes::Guion g;
+    g.tipo = "application/json";
+    const auto q = Json::parse(r.cuerpo, nullptr, false);
+    if (!responde && q.is_object() && q.value("accion", "") == "version") g.estado = 503;
+    g.cuerpo = "{}";
+    return g;
+  });
+  app::BACKEND = be.url();
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_TRUE(bombear_hasta([&] { return a->actualizacion()->revision_fallida(); }, 30000));
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
+  EXPECT_EQ(detalle("Versión"), std::string(app::VERSION_APP) + " · no se pudo revisar si hay una nueva");
+  // The back end answers the next check: the row says when.
+  responde = true;
+  a->actualizacion()->pedir_anuncio();
+  ASSERT_TRUE(bombear_hasta([&] { return a->actualizacion()->revisada().has_value(); }, 30000));
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
+  EXPECT_EQ(detalle("Versión"), std::string(app::VERSION_APP) + " · al día (revisado a las " +
+                                    hora_chile::hhmm(*a->actualizacion()->revisada()) + ")");
+  EXPECT_FALSE(a->actualizacion()->revision_fallida());
+}
+
+// A wrong account typed on the sign-in page reached from "Cambiar de cuenta" is refused and
+// leaves the open session as it was: the same account in the top bar, the home a click away.
+TEST_F(AjustesGui, UnIngresoFallidoDejaLaSesionAbierta) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Cambiar de cuenta", "Cambiar")));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; }));
+  if (!aj().ventana().empty()) tk::llamar({"event", "generate", aj().ventana(), "<KeyPress-Escape>"});
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  nucleo::escribir_cuenta(*a, "otro", "mala");
+  ASSERT_TRUE(nucleo::tecla(pc.e_pass(), "<Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return texto_de(pc.lbl_conn_msg()) == sesion::CUENTA_RECHAZADA; }, 30000))
+      << texto_de(pc.lbl_conn_msg());
+  EXPECT_TRUE(a->sesion()->conectado());
+  EXPECT_EQ(a->cuenta().user(), "kuvo");
+  EXPECT_EQ(texto_de(a->esqueleto()->barra().lbl_user()), "kuvo");
+  gestos::clic(a->esqueleto()->rail().boton("home")->fila);
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio; }))
+      << palabra(a->navegacion()->seccion());
+}
+
+// A theme that lands while the window is open (chosen elsewhere, or arriving from another
+// computer) leaves the user where they were: the window, on its page, in the new colours.
+TEST_F(AjustesGui, UnTemaQueLlegaDejaLosAjustesDondeEstaban) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
+  const std::string nuevo = a->tema() == "boca" ? "river" : "boca";
+  a->aplicar_tema(nuevo);
+  ASSERT_EQ(a->tema(), nuevo);
+  tk::actualizar();
+  ASSERT_FALSE(aj().ventana().empty()) << "the settings window was closed";
+  EXPECT_EQ(aj().categoria(), "Apariencia");
+  EXPECT_EQ(encabezado(), "Apariencia");
+  EXPECT_EQ(tk::llamar({aj().ventana(), "cget", "-background"}).str(), app::C["bg2"]);
+}
+
+// A theme chosen here goes to the user's other computers as soon as a favourite would: the
+// back end hears of it within seconds, not at the next minute's exchange.
+TEST_F(AjustesGui, UnTemaElegidoSeSincronizaEnSegundos) {
+  fakes::BackEndFalso be;
+  const std::string url = be.url_sync();
+  app::BACKEND = url.substr(0, url.find("/functions/"));
+  red::poner_bundle(be.ca_pem());
+  struct Quitar {
+    ~Quitar() { red::poner_bundle({}); }
+  } quitar;
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  responder("Activar");
+  ASSERT_NO_FATAL_FAILURE(clic(boton("Perfiles en todos mis equipos", "Activar…")));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->estado_sync().starts_with("sincronizado"); }, 30000));
+  const std::size_t antes = be.peticiones().size();
+  const std::string nuevo = a->tema() == "boca" ? "river" : "boca";
+  a->selector_tema().elegir(nuevo);
+  // Well before the minute's exchange.
+  EXPECT_TRUE(bombear_hasta([&] {
+    const auto p = be.peticiones();
+    for (std::size_t i = antes; i < p.size(); ++i)
+      if (p[i].dump().find("\"" + nuevo + "\"") != std::string::npos) return true;
+    return false;
+  }, 20000)) << "the theme did not go out";
+}
+
 TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
   ASSERT_NO_FATAL_FAILURE(entrar());
   ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
@@ -352,11 +512,8 @@ TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
   responder("Cerrar sesión");
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cerrar sesión", "Cerrar sesión")));
   ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::conexion; }));
-  // The window, when the sign-in page leaves it open, tells it at its next rebuild.
-  if (!aj().ventana().empty()) {
-    clic(izq() + ".c0");
-    EXPECT_EQ(detalle("Mi cuenta"), "Sin conexión");
-  }
+  // The window of the closed session goes: the sign-in page is what shows.
+  EXPECT_TRUE(aj().ventana().empty());
 }
 
 // The sign-out of this window forgets the remembered account on disk, as its row and its
@@ -454,7 +611,8 @@ TEST_F(AjustesGui, ActualizarListasTerminaConSuAviso) {
   EXPECT_EQ(tk::llamar({tx + ".e", "cget", "-text"}).str(), "⟳ ACTUALIZADO");
   EXPECT_EQ(tk::llamar({tx + ".t", "cget", "-text"}).str(), "Listas al día");
   const std::string sub = tk::llamar({tx + ".s", "cget", "-text"}).str();
-  EXPECT_TRUE(sub.starts_with("12 canales · ") && sub.ends_with(" · 3 series")) << sub;
+  // The panel's 12 signals are 10 channels: one comes in three qualities, counted once as the list shows it.
+  EXPECT_TRUE(sub.starts_with("10 canales · ") && sub.ends_with(" · 3 series")) << sub;
   const auto botones = tk::llamar({"winfo", "children", t + ".c.b"}).elementos();
   ASSERT_EQ(botones.size(), 1u) << "no \"Más tarde\"";
   EXPECT_EQ(tk::llamar({botones[0], "cget", "-text"}).str(), "Listo");

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -73,6 +74,7 @@ class Cuenta_ : public con_inicio::ConInicio {
         pedidos_.push_back(q);
       }
       if (accion == "servidor") g.cuerpo = nlohmann::json({{"servidor", x.url()}}).dump();
+      else if (accion == "reporte" && !reporte_ok_) g.estado = 503;
       else if (accion == "reporte") g.cuerpo = R"({"ok": true})";
       else if (accion == "reglas") g.cuerpo = R"({"reglas": {"alias_eq": {"metropolitano": "santiago"}}})";
       else g.cuerpo = "{}";
@@ -104,6 +106,7 @@ class Cuenta_ : public con_inicio::ConInicio {
   // Written by the back end's thread: they outlive the back end.
   std::mutex m_;
   std::vector<nlohmann::json> pedidos_;
+  std::atomic<bool> reporte_ok_{true};
   fakes::ServidorFalso be;
   tk::Dueno d_;
   tk::Temporizador t_;
@@ -183,7 +186,7 @@ TEST_F(Cuenta_, LaCajaMuestraLaCuentaYSeRenuevaCuandoElPanelCambia) {
     al_modal([&](const std::string& m) { visto = texto_de(m + ".cuerpo.m"); });
     clic(w);
     ASSERT_TRUE(bombear_hasta([&] { return !visto.empty(); }));
-    EXPECT_NE(visto.find("CUENTA DE TV\nUsuario: kuvo\nEstado: Active  ·  Vence: "), std::string::npos) << visto;
+    EXPECT_NE(visto.find("CUENTA DE TV\nUsuario: kuvo\nEstado: Activa  ·  Vence: "), std::string::npos) << visto;
     EXPECT_NE(visto.find("\nConexiones activas: 1 de 3"), std::string::npos) << visto;
     EXPECT_EQ(visto.find("prueba"), std::string::npos);
   }
@@ -208,7 +211,7 @@ TEST_F(Cuenta_, MiCuentaDelMenuAbreLaVentanaDeLaCuenta) {
   clic(fila);
   ASSERT_TRUE(bombear_hasta([&] { return !visto.empty(); }));
   EXPECT_EQ(titulo, "ℹ MI CUENTA");
-  EXPECT_EQ(visto, "CUENTA DE TV\nUsuario: kuvo\nEstado: Active  ·  Vence: Sin vencimiento\nConexiones activas: 0 de 1");
+  EXPECT_EQ(visto, "CUENTA DE TV\nUsuario: kuvo\nEstado: Activa  ·  Vence: Sin vencimiento\nConexiones activas: 0 de 1");
   EXPECT_FALSE(a->emergentes()->menu_abierto());
   EXPECT_TRUE(tk::llamar({"grab", "current"}).str().empty());
 
@@ -327,6 +330,35 @@ TEST_F(Cuenta_, ElReporteDeUnCierrePorErrorSeEnviaLimpio) {
   EXPECT_EQ(rep.at("error").at("detalle"), "Fallo al abrir [link]");
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado()}).str() == "Reporte enviado. ¡Gracias!"; }));
   EXPECT_FALSE(std::filesystem::exists(app::REPORTE_PENDIENTE));
+}
+
+// A send that the back end does not take keeps the report for the next start, which sends it.
+TEST_F(Cuenta_, UnReporteQueNoSeEnvioQuedaParaLaProximaVez) {
+  {
+    std::ofstream f(app::REPORTE_PENDIENTE);
+    f << nlohmann::json({{"error", "Fallo"}, {"seccion", "live"}, {"v", std::string(app::VERSION_APP)}}).dump();
+  }
+  const std::string guardado = nucleo::leer(app::REPORTE_PENDIENTE);
+  reporte_ok_ = false;
+  al_modal([](const std::string& m) {
+    for (const auto& w : tk::llamar({"winfo", "children", m + ".botones"}).elementos())
+      if (texto_de(w.str()) == "Enviar") clic(w.str());
+  });
+  a = std::make_unique<App>();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado()}).str() == "No se pudo enviar el reporte."; }));
+  ASSERT_TRUE(std::filesystem::exists(app::REPORTE_PENDIENTE));
+  EXPECT_EQ(nucleo::leer(app::REPORTE_PENDIENTE), guardado);
+
+  a.reset();
+  reporte_ok_ = true;
+  al_modal([](const std::string& m) {
+    for (const auto& w : tk::llamar({"winfo", "children", m + ".botones"}).elementos())
+      if (texto_de(w.str()) == "Enviar") clic(w.str());
+  });
+  a = std::make_unique<App>();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", a->var_estado()}).str() == "Reporte enviado. ¡Gracias!"; }));
+  EXPECT_FALSE(std::filesystem::exists(app::REPORTE_PENDIENTE));
+  EXPECT_EQ(pedidos("reporte").size(), 2u);
 }
 
 }  // namespace

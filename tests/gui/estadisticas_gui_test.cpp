@@ -318,6 +318,44 @@ TEST_F(Estadisticas, LigasEnVivoEquiposCopasTeclasYTuEquipo) {
   EXPECT_TRUE(dibuja("Celtics  ★"));
 }
 
+// Each sport chip shows that sport: its first competition's table under its name, never the
+// football table left behind, with a line under the title that fits what the list shows; and
+// nothing pops up over the results while the pointer rests on the search box.
+TEST_F(Estadisticas, CadaDeporteMuestraSuPrimeraCompeticion) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1"); }, 20000));
+  const std::string futbol = tk::llamar({s().titulo(), "cget", "-text"}).str();
+  const auto sub = [&] {
+    std::vector<std::pair<std::string, std::string>> r;
+    textos_bajo(tk::llamar({"winfo", "parent", s().titulo()}).str(), r);
+    for (const auto& [t, w] : r)
+      if (t.starts_with("Datos de ESPN")) return t;
+    return std::string("(sin línea)");
+  };
+  EXPECT_NE(sub().find("clic en un equipo"), std::string::npos) << sub();
+  for (const std::string d : {"Tenis", "Básquetbol", "Fútbol"}) {
+    SCOPED_TRACE(d);
+    clic(widget_con(s().izquierda(), d));
+    ASSERT_TRUE(bombear_hasta([&] { return st().deporte == d; }));
+    EXPECT_EQ(st().liga.deporte, d);
+    std::string primera;
+    for (const est::LigaEstadisticas& l : est::LIGAS())
+      if (l.deporte == d && primera.empty()) primera = l.nombre;
+    ASSERT_TRUE(bombear_hasta([&] { return !st().cargando; }, 20000));
+    const std::string titulo = tk::llamar({s().titulo(), "cget", "-text"}).str();
+    EXPECT_NE(titulo.find(primera), std::string::npos) << titulo;
+    if (d != "Fútbol") {
+      EXPECT_NE(titulo, futbol);
+    }
+    // A ranking lists players: no team to click.
+    EXPECT_EQ(sub().find("clic en un equipo") != std::string::npos, !st().liga.ranking) << sub();
+  }
+  const std::string entrada = tk::llamar({"winfo", "parent", s().izquierda()}).str() + ".e";
+  ASSERT_TRUE(tk::existe(entrada));
+  EXPECT_EQ(tk::llamar({"bind", entrada, "<Enter>"}).str(), "") << "the label above names the box";
+}
+
 // The left column by the keyboard alone, keys typed through the X server. Tab comes to it after
 // the top bar, its ring on the open competition; Up and Down walk the search entry, the sport
 // chips and the competitions, scrolling the list to the ringed one; Space or Return picks; a
@@ -373,7 +411,7 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   pulsar({"space"});
   ASSERT_TRUE(bombear_hasta([&] { return st().deporte == "Básquetbol" && !lugar("NBA").empty(); }));
   EXPECT_EQ(s().columna_cursor(), lugar("Básquetbol"));
-  EXPECT_EQ(st().liga.id, "chi.1") << "the open table stays";
+  EXPECT_EQ(st().liga.deporte, "Básquetbol") << "the sport's first competition opens";
 
   // A competition by Return: its table comes with the keyboard.
   ASSERT_TRUE(bajar_hasta("NBA"));

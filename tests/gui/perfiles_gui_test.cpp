@@ -92,7 +92,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     return r;
   }
   void crear_perfil(const std::string& nombre, bool infantil) {
-    pulsar(con_texto(pf().ventana(), "＋ Agregar perfil"));
+    pulsar(con_texto(pf().ventana(), "+ Agregar perfil"));
     const std::string e = pf().ventana() + ".pie.e";
     ASSERT_TRUE(tk::existe(e));
     tk::llamar({e, "insert", 0, nombre});

@@ -200,7 +200,10 @@ TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
   EXPECT_FALSE(tk::existe(t));
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   EXPECT_EQ(a->guia()->dia(), hora_chile::hoy());
-  EXPECT_FALSE(a->guia()->foco());
+  // The toast opens its match, channels unfolded, as the reminders window does.
+  ASSERT_TRUE(a->guia()->foco());
+  EXPECT_EQ(std::get<2>(*a->guia()->foco()), "Colo-Colo vs. Everton");
+  EXPECT_EQ(std::get<1>(*a->guia()->foco()), "12:10");
 
   // A key handed over by another start opens its match's day and row.
   a->instancia_pedido(k);

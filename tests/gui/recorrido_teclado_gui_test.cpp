@@ -205,11 +205,11 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto(); }));
   ASSERT_NO_FATAL_FAILURE(escape_cierra(em.ultimo_menu()));
   EXPECT_EQ(c().zona(), "barra");
-  // In the profiles window Tab reaches "＋ Agregar perfil"; a name typed and Return add one.
+  // In the profiles window Tab reaches "+ Agregar perfil"; a name typed and Return add one.
   pulsar({"Right", "Return"});
   Perfiles& pf = *a->perfiles_ui();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
-  const std::string agregar = mostrando(pf.ventana(), "＋ Agregar perfil");
+  const std::string agregar = mostrando(pf.ventana(), "+ Agregar perfil");
   ASSERT_FALSE(agregar.empty());
   for (int i = 0; i < 8 && tk::llamar({"focus"}).str() != agregar; ++i) pulsar({"Tab"});
   ASSERT_EQ(tk::llamar({"focus"}).str(), agregar) << "Tab reached the button";

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -272,11 +273,16 @@ TEST_F(TrailerEnVentana, SinTrailerElAviso) {
     const auto& toasts = a->recordatorios()->toasts();
     ASSERT_FALSE(toasts.empty()) << "no toast for " << c.aviso;
     EXPECT_EQ(tk::llamar({toasts.back() + ".c.f.tx.t", "cget", "-text"}).str(), "Tráiler");
-    // The toast cuts a long line to its width, ending it with "…".
-    std::string sub = tk::llamar({toasts.back() + ".c.f.tx.s", "cget", "-text"}).str();
-    if (sub.ends_with("…")) sub.resize(sub.size() - std::string("…").size());
-    EXPECT_GE(sub.size(), 20u) << sub;
-    EXPECT_TRUE(c.aviso.starts_with(sub)) << sub;
+    // The toast says the whole sentence, on as many lines as its width needs, all inside it.
+    const std::string s = toasts.back() + ".c.f.tx.s";
+    EXPECT_EQ(tk::llamar({s, "cget", "-text"}).str(), c.aviso);
+    tk::actualizar(true);
+    const auto n = [](std::initializer_list<tk::Obj> a) { return tk::llamar(a).entero(); };
+    EXPECT_GE(n({"winfo", "width", s}), n({"winfo", "reqwidth", s}));
+    EXPECT_GE(n({"winfo", "height", s}), n({"winfo", "reqheight", s}));
+    EXPECT_LE(n({"winfo", "rootx", s}) + n({"winfo", "width", s}),
+              n({"winfo", "rootx", toasts.back()}) + n({"winfo", "width", toasts.back()}));
+    EXPECT_LE(n({"winfo", "rootx", toasts.back()}) + n({"winfo", "width", toasts.back()}), n({"winfo", "screenwidth", s}));
   }
   EXPECT_TRUE(registro().empty()) << "no browser was started";
 }

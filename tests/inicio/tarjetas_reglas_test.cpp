@@ -41,6 +41,12 @@ Partido partido(std::string evento, std::string hora, Estado estado, Fase fase =
   return p;
 }
 
+// The same match with the scoreboard's own start time.
+Partido con_hora(Partido p, std::string hora) {
+  p.t.m->hora = std::move(hora);
+  return p;
+}
+
 void canales(Partido& p, const std::vector<std::string>& nombres) {
   for (const auto& n : nombres) {
     auto c = std::make_unique<ItemCatalogo>();
@@ -77,6 +83,11 @@ TEST(VistaPartido, InsigniaSubtituloYCentro) {
       {"post sin texto", partido("A vs. B", "", Estado::post, Fase::ninguna, ""), "FINAL", "bg3", "t2", "Finalizado",
        "VS", true},
       {"sin nada", partido("A vs. B", "", Estado::pre), "--:--", "bg3", "blanco", "", "VS", true},
+      // The scoreboard's start, which its status line tells, is the card's one time.
+      {"pre con hora del marcador",
+       con_hora(partido("A vs. B", "21:42", Estado::pre, Fase::ninguna, "", "Hoy 21:47"), "21:47"), "21:47", "bg3", "blanco", "Hoy 21:47", "VS", true},
+      {"pre sin texto del marcador", con_hora(partido("A vs. B", "21:42", Estado::pre, Fase::ninguna, ""), "21:47"),
+       "21:47", "bg3", "blanco", "Hoy 21:47", "VS", true},
       // The centre holds a score of 8 characters at most.
       {"8 caracteres", partido("A vs. B", "", Estado::in, Fase::ninguna, "10 - 100", "x"), "●  EN VIVO", "rojo", "sobre",
        "10 - 100 · x", "10 - 100", true},

@@ -134,6 +134,14 @@ TEST(TablaAjustes, DetallesSegunElEstado) {
        "Lo que vio Ana: Seguir viendo y canales recientes · en todos tus equipos"},
       {"Versión", [](Mesa&) {}, "2.25.2 · al día"},
       {"Versión", [](Mesa& m) { m.e.version_nueva = "2.26.0"; }, "2.25.2 · hay una nueva: 2.26.0"},
+      {"Versión", [](Mesa& m) { m.e.revisada_a = "09:05"; }, "2.25.2 · al día (revisado a las 09:05)"},
+      {"Versión", [](Mesa& m) { m.e.revision_fallida = true; }, "2.25.2 · no se pudo revisar si hay una nueva"},
+      {"Versión",
+       [](Mesa& m) {
+         m.e.revision_fallida = true;
+         m.e.revisada_a = "09:05";
+       },
+       "2.25.2 · no se pudo revisar si hay una nueva (al día a las 09:05)"},
       {"Reportes de errores", [](Mesa&) {}, "Enviarlos solos: no"},
       {"Reportes de errores", [](Mesa& m) { m.cfg.set("reportes_auto", true); }, "Enviarlos solos: sí"},
       {"Tema", [](Mesa&) {}, "Kuvo TV (neutro)"},

@@ -11,8 +11,8 @@
 //     held back, its retry, the restart) and the listener lists of the window's events. Also the start-up
 //     pieces (command line, optional components, hand-off box), the UI scale, monitors and work areas, the
 //     drawing helpers and the broken-cover memory.
-//     -> actualizacion, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema, sesion,
-//        superficie, trailer
+//     -> actualizacion, ajustes, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema,
+//        sesion, superficie, trailer
 //     <- App hands it: reproductor
 //   Composicion: App's constructor, destructor and accessors: they make every feature in order, connect the
 //     commands some features hand each other, and take them down.
@@ -50,7 +50,7 @@
 //     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
 //        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
-//     -> ajustes, emergentes, esqueleto
+//     -> ajustes, emergentes, esqueleto, memoria
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
 //     cursor, list zone, player zone).
 //     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, pip, reproductor,

@@ -15,6 +15,7 @@
 #include "servicio/ventana/actualizacion.h"
 #include "sistema/instancia.h"
 #include "tk/tk.h"
+#include "ui/ajustes.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/selector_tema.h"
@@ -74,8 +75,11 @@ void App::aplicar_tema(const std::string& tid) {
     return;
   }
   _tema_pend.reset();
+  // The settings window goes with the old widgets: it comes back on the same page, in the new colours.
+  const std::string cat_ajustes = ajustes_ ? ajustes_->categoria() : std::string();
   const auto t0 = std::chrono::steady_clock::now();
   if (esqueleto_->rearmar_ui(tid)) {
+    if (!cat_ajustes.empty()) ajustes_->ventana_ajustes(cat_ajustes);
     char linea[96];
     std::snprintf(linea, sizeof linea, " en %.0f ms",
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

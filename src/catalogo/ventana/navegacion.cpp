@@ -855,10 +855,31 @@ void Navegacion::refrescar_cats() {
     const std::string todos = k == Seccion::vivo        ? "Todos los canales"
                               : k == Seccion::peliculas ? "Todas las películas"
                                                         : "Todas las series";
-    filas_cat_.push_back({std::nullopt, todos, d.items().size()});
+    filas_cat_.push_back({std::nullopt, todos, k == Seccion::vivo ? cuenta_canales() : d.items().size()});
     for (const auto& f : d.cats()) filas_cat_.push_back({f.id, f.n, f.count});
   }
   b.lista_cat()->set_items(static_cast<long>(filas_cat_.size()), true);
+}
+
+std::size_t Navegacion::cuenta_canales() {
+  const auto& vivo = estado(clave_seccion(Seccion::vivo));
+  const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
+  std::size_t n = 0;
+  if (agrupar.is_boolean() && !agrupar.get<bool>()) {
+    for (const auto* it : vivo.items()) n += !it->vacio();
+    return n;
+  }
+  // The same grouping the list of all channels shows, kept for the next look.
+  if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
+  const auto pref = senales_pref();
+  if (grupos_vivo_.grupos.empty() || grupos_vivo_.preferidas != pref) {
+    grupos_vivo_.grupos = catalogo::agrupar_canales(
+        vivo.items(), cortos_recordados(grupos_vivo_.cortos), [](std::string_view c) { return cartelera::calidad(c); },
+        [](std::string_view c) { return cartelera::es_evento(c); }, pref);
+    grupos_vivo_.preferidas = pref;
+  }
+  for (const auto& g : grupos_vivo_.grupos) n += !g.item->vacio();
+  return n;
 }
 
 long Navegacion::fila_cat_elegida() const {

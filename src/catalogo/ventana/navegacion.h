@@ -112,6 +112,9 @@ class Navegacion {
 
   // --- the category and item columns
   void refrescar_cats();
+  // The live channels as the lists count them: with the signals of one channel grouped (the
+  // setting "agrupar_senales"), each channel once; without records that are no channel.
+  std::size_t cuenta_canales();
   void click_cat(long i, int x, int w);
   // The category row showing the section's chosen category, or -1.
   long fila_cat_elegida() const;

@@ -196,9 +196,10 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
 void Sesion::_conexion_fallida(const std::string& msg, int sid) {
   if (sid != id_sesion_) return;
   app_.superficie()->toggle_fullscreen(false);
+  // A failed attempt leaves the open session as it was: its account stays the one in use.
   if (conectado_) {
     const xtream::Cuenta abierta = cuenta();
-    if (std::pair{abierta.user, abierta.pwd} != credenciales_.par()) cerrar_sesion();
+    poner_credenciales(abierta.user, abierta.pwd);
   }
   app_.esqueleto()->ocultar_cargando();
   boton("Conectar");
@@ -251,6 +252,8 @@ void Sesion::recargar() {
         app_.estado("Listas actualizadas.");
         const auto cuantos = [&](const char* s) -> std::optional<std::size_t> {
           if (!r->contains(s)) return std::nullopt;
+          // The channels as the live lists count them.
+          if (std::string_view(s) == "live") return nav.cuenta_canales();
           return nav.estado(s).items().size();
         };
         app_.recordatorios()->avisar("Listas al día", sesion::resumen_recarga(cuantos("live"), cuantos("vod"), cuantos("series")),
@@ -316,8 +319,11 @@ void Sesion::_ofrecer_reporte() {
     texto.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     if (f.bad()) return;
   }
-  std::error_code ec;
-  std::filesystem::remove(app::REPORTE_PENDIENTE, ec);
+  // The file stays until the back end has taken the report, or the user has turned it down.
+  const auto borrar = [] {
+    std::error_code ec;
+    std::filesystem::remove(app::REPORTE_PENDIENTE, ec);
+  };
   // Before the first sign-in the account is the one remembered in the sign-in fields.
   auto [user, pwd] = app_.cuenta().par();
   if (user.empty() && pwd.empty()) {
@@ -327,16 +333,23 @@ void Sesion::_ofrecer_reporte() {
     }
   }
   auto rep = sesion::reporte_a_enviar(texto, app::VERSION_APP, sesion::sistema(), user, pwd);
-  if (!rep) return;
+  if (!rep) {
+    borrar();
+    return;
+  }
   if (!app::json_verdadero(app_.cfg()->get("reportes_auto", false)) &&
       !app_.popup_modal("Reporte de error",
                         "La última vez el programa se cerró por un error. ¿Enviamos un reporte anónimo para "
                         "corregirlo? No lleva tu usuario ni tu contraseña.",
                         TipoDialogo::pregunta, 240, "Enviar", "No enviar")) {
+    borrar();
     return;
   }
   app_.ejecutar([r = std::move(*rep)] { return servicio::enviar_reporte(r); },
-                [this](bool ok) { app_.estado(ok ? "Reporte enviado. ¡Gracias!" : "No se pudo enviar el reporte."); },
+                [this, borrar](bool ok) {
+                  if (ok) borrar();
+                  app_.estado(ok ? "Reporte enviado. ¡Gracias!" : "No se pudo enviar el reporte.");
+                },
                 [](const std::string&) {}, true, app::Vigia(vida_));
 }
 

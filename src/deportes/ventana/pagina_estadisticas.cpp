@@ -18,7 +18,6 @@
 #include "ui/esqueleto.h"
 #include "ui/estilo.h"
 #include "ui/rueda.h"
-#include "ui/tip.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,7 +136,6 @@ void PaginaEstadisticas::crear_pagina_stats() {
   tk::llamar({"label", Obj(st_tit), "-text", "", "-font", F["titulo"], "-foreground", C["blanco"], "-background",
               C["bg"], "-anchor", "w"});
   tk::llamar({"pack", Obj(st_tit), "-fill", "x"});
-  _st_sub_txt = "Datos de ESPN · clic en un equipo para ver su detalle · clic derecho: marcarlo como tu equipo ★";
   st_sub = centro + ".sub";
   tk::llamar({"label", Obj(st_sub), "-text", Obj(_st_sub_txt), "-font", F["small"], "-foreground", C["t3"],
               "-background", C["bg"], "-anchor", "w"});
@@ -165,7 +163,7 @@ void PaginaEstadisticas::crear_pagina_stats() {
   tk::llamar({"entry", Obj(st_entrada), "-textvariable", Obj(st_q), "-font", F["ui"], "-background", C["bg3"],
               "-foreground", C["blanco"], "-insertbackground", C["blanco"], "-relief", "flat"});
   tk::llamar({"pack", Obj(st_entrada), "-fill", "x", "-padx", 20, "-ipady", 7});
-  ui::Tip::crear(st_entrada, "Buscar equipo o liga");
+  // No tooltip: the label above says what the box is for, and one below would cover the first result.
   // Keys leave the entry for the column under it, or by Tab for the zones beside it.
   for (const char* k : {"<Down>", "<Return>", "<KP_Enter>"})
     d_pagina_->enlazar(st_entrada, k, [this](const tk::Evento& e) {
@@ -196,9 +194,9 @@ void PaginaEstadisticas::crear_pagina_stats() {
     _st = Estado{};
     _st.deporte = l.deporte;
     _st.liga = l;
-  } else {
-    _stats_pintar();
   }
+  _poner_sub();
+  if (!primera) _stats_pintar();
 }
 
 void PaginaEstadisticas::_stats_tabla_resize(int ancho) {
@@ -209,6 +207,33 @@ void PaginaEstadisticas::_stats_tabla_resize(int ancho) {
     // The subtitle has gone with the page: nothing to fit.
   }
   _stats_tabla();
+}
+
+void PaginaEstadisticas::_poner_sub() {
+  // A ranking lists players: there is no team to click on it.
+  _st_sub_txt = _st.liga.ranking
+                    ? "Datos de ESPN"
+                    : "Datos de ESPN · clic en un equipo para ver su detalle · clic derecho: marcarlo como tu equipo ★";
+  try {
+    if (!tk::existe(st_sub)) return;
+    const int ancho = tk::existe(st_cv) ? tk::llamar({"winfo", "width", Obj(st_cv)}).entero() : 0;
+    const int w = ancho > 1 ? std::max(dp(120), ancho - dp(8)) : 100000;
+    tk::llamar({Obj(st_sub), "configure", "-text", Obj(app::recortar(_st_sub_txt, F["small"], w))});
+  } catch (const tk::Error&) {
+    // The subtitle has gone with the page: nothing to write.
+  }
+}
+
+void PaginaEstadisticas::_elegir_deporte(const std::string& d) {
+  _st.deporte = d;
+  if (_st.liga.deporte != d) {
+    for (const est::LigaEstadisticas& l : est::LIGAS())
+      if (l.deporte == d) {
+        stats_liga(l);
+        return;
+      }
+  }
+  _stats_izq();
 }
 
 void PaginaEstadisticas::mostrar_stats() {
@@ -247,6 +272,7 @@ void PaginaEstadisticas::cambio_de_perfil() {
 void PaginaEstadisticas::stats_liga(const est::LigaEstadisticas& l) {
   _st.liga = l;
   _st.deporte = l.deporte;
+  _poner_sub();
   _st.tabla = nullptr;
   _st.equipo.reset();
   _st.partidos.reset();

@@ -109,6 +109,10 @@ class PaginaEstadisticas {
   void _stats_ir_equipo(const estadisticas::EquipoEncontrado& g);
   void _stats_fav(const estadisticas::FilaPosiciones& f);
   void _stats_izq();
+  // A sport chip: that sport's competitions, and its first one shown unless one of it is.
+  void _elegir_deporte(const std::string& d);
+  // The line under the title, for the kind of list the league shows.
+  void _poner_sub();
   void _stats_tabla();
   void _stats_tabs(int y);
   void _stats_copa(int W);

@@ -174,18 +174,11 @@ void PaginaEstadisticas::_stats_izq() {
     const std::string d = deps[orden[i]];
     const bool sel = d == _st.deporte;
     auto b = ui::Btn::crear(chips, d,
-                            {.command =
-                                 [this, d] {
-                                   _st.deporte = d;
-                                   _stats_izq();
-                                 },
+                            {.command = [this, d] { _elegir_deporte(d); },
                              .font = F["small_b"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
                              .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 10, .pady = 5});
     chip_w.push_back(b->ruta());
-    puestos_.push_back({b->ruta(), "chip:" + d, [this, d] {
-      _st.deporte = d;
-      _stats_izq();
-    }});
+    puestos_.push_back({b->ruta(), "chip:" + d, [this, d] { _elegir_deporte(d); }});
     tk::llamar({"grid", Obj(b->ruta()), "-row", static_cast<int>(i / 2), "-column", static_cast<int>(i % 2), "-padx",
                 Obj::lista({0, 6}), "-pady", 3, "-sticky", "w"});
   }

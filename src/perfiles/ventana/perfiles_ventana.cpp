@@ -314,7 +314,7 @@ void Perfiles::armar() {
       ui::hacer_accesible(kuvo->ruta());
     }
     if (n < perfiles::MAX && !quitar_) {
-      auto mas = ui::Btn::crear(bs, "＋ Agregar perfil", boton([this] {
+      auto mas = ui::Btn::crear(bs, "+ Agregar perfil", boton([this] {
         agregar_ = true;
         armar();
       }, true));

@@ -168,10 +168,11 @@ void Recordatorios::_recordar_tic() {
     app_.guardar_config();
   }
   _armar_tic();
-  for (const auto& a : r.avisos) _avisar_partido(a.ev, a.hora, a.faltan);
+  for (const auto& a : r.avisos) _avisar_partido(a.ev, a.hora, a.faltan, a.clave);
 }
 
-void Recordatorios::_avisar_partido(const std::string& ev, const std::string& hora, int faltan) {
+void Recordatorios::_avisar_partido(const std::string& ev, const std::string& hora, int faltan,
+                                    const std::string& clave) {
   const std::string titulo = faltan ? "En " + std::to_string(faltan) + " min: " + ev : "Empieza " + ev;
   tk::llamar_si_vive({"bell"});  // A display without a bell: the notice itself still shows.
   const bool activa = _app_activa();
@@ -183,7 +184,11 @@ void Recordatorios::_avisar_partido(const std::string& ev, const std::string& ho
   } catch (const tk::Error&) {
     // The picture went with a rebuild: it counts as hidden.
   }
-  auto accion = [this] { _abrir_guia_hoy(true); };
+  // The guide opens on the match, its channels unfolded, as the reminders window opens it.
+  auto accion = [this, clave] {
+    _traer();
+    abrir_evento_guia(clave);
+  };
   if (activa && video_visible && app_.reproductor()->reproduciendo()) {
     OpcionesBanda o;
     o.img = _logo();
@@ -209,17 +214,19 @@ void atencion_principal(bool si) {
 
 void Recordatorios::_parpadear_barra() { atencion_principal(true); }
 
-void Recordatorios::_abrir_guia_hoy(bool traer) {
-  if (traer) {
-    atencion_principal(false);
-    try {
-      if (tk::llamar({"wm", "state", "."}).str() == "iconic") tk::llamar({"wm", "deiconify", "."});
-      tk::llamar({"raise", "."});
-      tk::llamar({"focus", "-force", "."});
-    } catch (const tk::Error&) {
-      // A window manager that refuses: the notice still shows over the desktop.
-    }
+void Recordatorios::_traer() {
+  atencion_principal(false);
+  try {
+    if (tk::llamar({"wm", "state", "."}).str() == "iconic") tk::llamar({"wm", "deiconify", "."});
+    tk::llamar({"raise", "."});
+    tk::llamar({"focus", "-force", "."});
+  } catch (const tk::Error&) {
+    // A window manager that refuses: the notice still shows over the desktop.
   }
+}
+
+void Recordatorios::_abrir_guia_hoy(bool traer) {
+  if (traer) _traer();
   app_.guia()->abrir_dia(hora_chile::hoy());
 }
 
@@ -341,8 +348,9 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
               Obj(app::C["rojo_h"]), "-bg", Obj(bg2)});
   tk::llamar({"label", Obj(tx + ".t"), "-text", Obj(app::recortar(titulo, app::F["bold"], ancho)), "-font",
               Obj(app::F["bold"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(bg2)});
-  tk::llamar({"label", Obj(tx + ".s"), "-text", Obj(app::recortar(sub, app::F["small"], ancho)), "-font",
-              Obj(app::F["small"]), "-fg", Obj(app::C["t2"]), "-bg", Obj(bg2)});
+  // The line under the title is a sentence of its own: it wraps rather than lose its end.
+  tk::llamar({"label", Obj(tx + ".s"), "-text", Obj(sub), "-font", Obj(app::F["small"]), "-fg", Obj(app::C["t2"]),
+              "-bg", Obj(bg2), "-wraplength", ancho, "-justify", "left"});
   for (const char* s : {".e", ".t", ".s"}) tk::llamar({"pack", Obj(tx + s), "-anchor", "w"});
   auto cerrar = [w] {
     if (tk::existe(w)) tk::llamar_si_vive({"destroy", Obj(w)});

@@ -70,7 +70,7 @@ class Recordatorios {
   void _recordar_tic();
   bool _avisos_de_equipo() const;
   void _armar_tic();
-  void _avisar_partido(const std::string& ev, const std::string& hora, int faltan = 0);
+  void _avisar_partido(const std::string& ev, const std::string& hora, int faltan, const std::string& clave);
   void _parpadear_barra();
   void _aviso_equipo();
   std::vector<relevancia::EntradaAviso> _entradas_hoy();
@@ -82,6 +82,8 @@ class Recordatorios {
   bool _app_activa() const;
   void _alternar_aviso_cerrado();
   void _abrir_guia_hoy(bool traer);
+  // The main window brought to the front, its taskbar flag taken away.
+  void _traer();
   void _decir_una_vez();
   // No user manager answered: the sentence waits until a match is marked.
   void _sin_gestor();

@@ -108,13 +108,23 @@ void Actualizacion::pedir_anuncio() {
   app_.ejecutar([url = servicio::URL_SERVICIO()] { return servicio::version(url); },
                 [this](std::optional<app::Json> r) {
                   if (r) _revisar_actualizacion(*r);
+                  else revision_fallida_ = true;
                 },
-                [](const std::string&) {}, true, app::Vigia(vida_));
+                [this](const std::string&) { revision_fallida_ = true; }, true, app::Vigia(vida_));
 }
 
 void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respuesta) {
-  if (!app::ACTUALIZADOR || !respuesta.is_object()) return;
-  if (const auto s = respuesta.find("sin_conexion"); s != respuesta.end() && app::json_verdadero(*s)) return;
+  if (!app::ACTUALIZADOR) return;
+  if (!respuesta.is_object()) {
+    revision_fallida_ = true;
+    return;
+  }
+  if (const auto s = respuesta.find("sin_conexion"); s != respuesta.end() && app::json_verdadero(*s)) {
+    revision_fallida_ = true;
+    return;
+  }
+  revision_fallida_ = false;
+  revisada_ = hora_chile::ahora_ts();
   std::optional<InfoActualizacion> info;
   try {
     const auto act = respuesta.find("actualizacion");

@@ -57,6 +57,10 @@ class Actualizacion {
   // The download window of the pending update, as mandatory as it was announced; nothing
   // without one.
   void abrir_pendiente();
+  // The last check: whether it could not be made, and when (Chile epoch seconds) the last one
+  // that got its answer was, if any in this run.
+  bool revision_fallida() const { return revision_fallida_; }
+  std::optional<double> revisada() const { return revisada_; }
   // Sign-out: the pending update is forgotten.
   void olvidar() { _act.reset(); }
   // Removes old installers on a worker; once, at start.
@@ -86,6 +90,8 @@ class Actualizacion {
 
   App& app_;
   std::optional<actualizador::InfoActualizacion> _act;
+  bool revision_fallida_ = false;
+  std::optional<double> revisada_;
   std::string _act_win;       // the open notice or download window, "" when none
   bool _obligatoria = false;  // of the open download window
   // The open download window: its record, attempt state and widgets.

@@ -396,8 +396,13 @@ std::string xmltv_demo(const fakes::CatalogoXtream& catalogo, long long ahora) {
   const long long hora0 = ahora - ahora % 3600 - 3 * 3600;
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
   const auto& vivos = catalogo.entradas(fakes::Seccion::vivo);
+  // A listings file names a channel as its broadcaster does, without the panel's "AR| " prefix.
+  const auto sin_prefijo = [](const std::string& n) {
+    const std::size_t barra = n.find("| ");
+    return barra != std::string::npos && barra <= 4 ? n.substr(barra + 2) : n;
+  };
   for (const auto& c : vivos)
-    x += "<channel id=\"c" + std::to_string(c.id) + "\"><display-name>" + escapar_xml(c.nombre) +
+    x += "<channel id=\"c" + std::to_string(c.id) + "\"><display-name>" + escapar_xml(sin_prefijo(c.nombre)) +
          "</display-name></channel>\n";
   for (const auto& c : vivos) {
     for (int h = 0; h < 40; ++h) {

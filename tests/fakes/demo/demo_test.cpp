@@ -2,7 +2,9 @@
 // with data rather than an error or an empty state.
 #include "fakes/demo/demo.h"
 
+#include "deportes/epg_web.h"
 #include "deportes/estadisticas.h"
+#include "fakes/xtream_falso.h"
 #include "perfiles/vivo.h"
 #include "red/http.h"
 #include "soporte/esperar.h"
@@ -10,10 +12,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -94,6 +100,40 @@ TEST(Demo, ElTimbreLlegaPorTlsConLaConfianzaDeLaDemo) {
   ASSERT_TRUE(soporte::esperar([&] { return unido.load(); }, 20s, "la unión al canal por TLS"));
   sincronizar("activar", "dos");
   EXPECT_TRUE(soporte::esperar([&] { return activados.load() == 1; }, 10s, "el timbre del otro equipo"));
+}
+
+// The demo's listings file finds each channel of the account by its name, as a real file
+// does: for the channels of Chile, Argentina and Mexico (prefixed "CL| ", "AR| ", "MX| ", whose
+// sources the demo serves) and those without a prefix, the program's matching gives the
+// channel's own entry and no other.
+TEST(Demo, ElArchivoDeGuiaNombraLosCanalesComoLaCuenta) {
+  fakes::OpcionesCatalogo op;
+  op.canales = 120;
+  const fakes::CatalogoXtream cat(op);
+  const long long ahora = 2'000'000'000;
+  std::vector<std::string> lineas;
+  {
+    std::istringstream x(demo::xmltv_demo(cat, ahora));
+    for (std::string l; std::getline(x, l);) lineas.push_back(l);
+  }
+  const epg_web::GuiaWeb g = epg_web::parsear(lineas, ahora);
+  int vistos = 0;
+  for (const auto& c : cat.entradas(fakes::Seccion::vivo)) {
+    const std::string_view n = c.nombre;
+    const std::size_t barra = n.find("| ");
+    const std::string_view pais = barra == std::string_view::npos ? "" : n.substr(0, barra);
+    if (pais != "" && pais != "CL" && pais != "AR" && pais != "MX") continue;
+    const auto a = epg_web::analizar(n);
+    if (!a) continue;
+    const epg_web::Fuente* fuente = nullptr;
+    for (const auto& f : epg_web::FUENTES())
+      if (!fuente && epg_web::aplica(f, *a)) fuente = &f;
+    ASSERT_NE(fuente, nullptr) << n;
+    const auto ids = epg_web::mapear_en(n, g.canales, *fuente);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "c" + std::to_string(c.id)), ids.end()) << n;
+    vistos += !pais.empty();
+  }
+  EXPECT_GT(vistos, 10);
 }
 
 }  // namespace
