@@ -1,5 +1,6 @@
 #include "ui/titulo.h"
 
+#include "plataforma/ventana_forma.h"
 #include "plataforma/ventanas_x.h"
 #include "tk/tk.h"
 
@@ -9,14 +10,17 @@ namespace ui {
 
 namespace {
 
+// Tk keeps each top-level window inside a wrapper window of its own, and the wrapper is what
+// window managers read: the parent of the window's own X window.
 void nombrar(const std::string& top) {
   if (!tk::existe(top)) return;
-  const std::string marco = tk::llamar({"wm", "frame", tk::Obj(top)}).str();
+  const std::string id = tk::llamar({"winfo", "id", tk::Obj(top)}).str();
   const std::string texto = tk::llamar({"wm", "title", tk::Obj(top)}).str();
   try {
-    plataforma::nombrar_ventana_x(std::stoul(marco, nullptr, 0), texto);
+    if (const unsigned long envoltura = plataforma::padre_x(std::stoul(id, nullptr, 0)))
+      plataforma::nombrar_ventana_x(envoltura, texto);
   } catch (const std::exception&) {
-    // A frame id that is no number: the window has gone.
+    // An id that is no number: the window has gone.
   }
 }
 

@@ -1,7 +1,7 @@
 // A top-level window's title, set so that window managers read it right: Tk writes WM_NAME
 // with the UTF-8 bytes typed as Latin-1, so a "·" reads "Â·"; the platform layer writes it
-// again in a form that says what it holds, now and whenever the window is mapped (Tk
-// writes it afresh at the first map). UI thread.
+// again on Tk's wrapper window in a form that says what it holds, now and whenever the window
+// is mapped (Tk writes it afresh at the first map). UI thread.
 #pragma once
 
 #include <string>

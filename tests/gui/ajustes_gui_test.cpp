@@ -494,7 +494,19 @@ TEST_F(AjustesGui, ElTituloDeLaVentanaSeLeeBienEnX) {
     ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
     ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", aj().ventana()}).booleano(); }, 5000));
     tk::actualizar();
-    const auto marco = std::stoul(tk::llamar({"wm", "frame", aj().ventana()}).str(), nullptr, 0);
+    // The window that window managers read: Tk's wrapper, the parent of the window's own.
+    unsigned long marco = 0;
+    if (Display* d = XOpenDisplay(nullptr)) {
+      Window raiz = 0, padre = 0;
+      Window* hijos = nullptr;
+      unsigned n = 0;
+      if (XQueryTree(d, std::stoul(tk::llamar({"winfo", "id", aj().ventana()}).str(), nullptr, 0), &raiz, &padre, &hijos,
+                     &n))
+        marco = padre;
+      if (hijos) XFree(hijos);
+      XCloseDisplay(d);
+    }
+    ASSERT_NE(marco, 0u);
     EXPECT_EQ(propiedad_texto(marco, "WM_NAME"), (std::pair<std::string, std::string>{"STRING", "Ajustes \xB7 Kuvo TV"}));
     EXPECT_EQ(propiedad_texto(marco, "_NET_WM_NAME"),
               (std::pair<std::string, std::string>{"UTF8_STRING", "Ajustes · Kuvo TV"}));
