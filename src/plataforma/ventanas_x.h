@@ -4,6 +4,8 @@
 // thread.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace plataforma {
@@ -19,5 +21,10 @@ unsigned long foco_x();
 // Gives the keyboard to the X window `ventana`, which must be on screen; when it goes away the
 // keyboard goes to its parent. Nothing without a display or when the window is not shown.
 void dar_foco_x(unsigned long ventana);
+
+// The title of the top-level X window `ventana` as window managers and pagers read it:
+// _NET_WM_NAME in UTF-8, and WM_NAME in Latin-1 (STRING) when every character has a Latin-1
+// form, else as compound text. Nothing without a display.
+void nombrar_ventana_x(unsigned long ventana, std::string_view utf8);
 
 }  // namespace plataforma

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <stdexcept>
@@ -34,6 +36,7 @@ constexpr std::size_t MAX_DESCRIPCIONES = 32;
 constexpr std::uint64_t TOPE_DESCRIPCION = 256u << 10;
 constexpr std::chrono::milliseconds ESPERA_SOAP = 6s;
 constexpr std::size_t TOPE_FALLO = 16u << 10;  // of a refusal's body
+constexpr int INTENTOS_SEEK = 4;
 
 constexpr std::string_view NS_DISPOSITIVO = "urn:schemas-upnp-org:device-1-0";
 
@@ -352,12 +355,32 @@ std::string didl(std::string_view titulo, std::string_view url, std::string_view
   return r;
 }
 
+std::string tiempo_dlna(int s) {
+  s = std::max(0, s);
+  char b[32];
+  std::snprintf(b, sizeof b, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  return b;
+}
+
 RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
-                     const std::string& titulo) {
+                     const std::string& titulo, int desde_s) {
   const std::string argumentos = "<CurrentURI>" + texto::escapar_xml(url) + "</CurrentURI><CurrentURIMetaData>" +
                                  texto::escapar_xml(didl(titulo, url, mime)) + "</CurrentURIMetaData>";
   if (auto r = _soap(dev, "SetAVTransportURI", argumentos); !r) return r;
-  return _soap(dev, "Play", "<Speed>1</Speed>");
+  auto r = _soap(dev, "Play", "<Speed>1</Speed>");
+  if (!r || desde_s <= 0) return r;
+  // A renderer still opening the stream refuses a jump; the cast plays from the start rather
+  // than fail when it never takes one.
+  const std::string ir = "<Unit>REL_TIME</Unit><Target>" + tiempo_dlna(desde_s) + "</Target>";
+  for (int i = 0; i < INTENTOS_SEEK; ++i) {
+    if (i) std::this_thread::sleep_for(std::chrono::seconds(1));
+    try {
+      if (_soap(dev, "Seek", ir)) break;
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return r;
 }
 
 bool dlna_detener(const DispositivoCasa& dev) {

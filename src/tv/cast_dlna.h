@@ -55,9 +55,13 @@ RespuestaDlna _soap(const DispositivoCasa& dev, std::string_view accion, std::st
 // The errorCode of a SOAP fault's UPnPError detail; none when the body holds no such code.
 std::optional<int> leer_error_upnp(std::string_view cuerpo);
 
-// SetAVTransportURI, then Play when it was accepted. Throws as `_soap`.
+// SetAVTransportURI, then Play when it was accepted; with `desde_s` > 0, then a Seek there
+// (REL_TIME), asked again a few times a second apart while the renderer is still starting. The
+// answer is Play's: a renderer that cannot jump still plays. Throws as `_soap`.
 RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
-                              const std::string& titulo);
+                              const std::string& titulo, int desde_s = 0);
+// The Seek target of `s` seconds: "H:MM:SS", hours unbounded.
+std::string tiempo_dlna(int s);
 // Stop; false on any fault, never throws.
 bool dlna_detener(const DispositivoCasa& dev);
 

@@ -28,6 +28,7 @@
 #include "ui/estilo.h"
 #include "ui/rueda.h"
 #include "ui/tip.h"
+#include "ui/titulo.h"
 
 #include <algorithm>
 #include <functional>
@@ -100,7 +101,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
               Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
   tk::llamar({"wm", "withdraw", Obj(top)});
   em.emergente()["ajustes"] = top;
-  tk::llamar({"wm", "title", Obj(top), "Ajustes · Kuvo TV"});
+  ui::titular(ab->d, top, "Ajustes · Kuvo TV");
   tk::llamar({"wm", "transient", Obj(top), "."});
   tk::llamar({"wm", "resizable", Obj(top), 0, 0});
   em.quitar_marco(top);

@@ -34,6 +34,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +175,28 @@ std::vector<long> pistas_motif(unsigned long ventana) {
       datos) {
     const long* v = reinterpret_cast<const long*>(datos);
     r.assign(v, v + n);
+    XFree(datos);
+  }
+  XCloseDisplay(d);
+  return r;
+}
+
+// A text property of an X window: its type's name and its bytes; ("", "") when it has none.
+std::pair<std::string, std::string> propiedad_texto(unsigned long ventana, const char* nombre) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return {};
+  std::pair<std::string, std::string> r;
+  Atom tipo = 0;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* datos = nullptr;
+  if (XGetWindowProperty(d, ventana, XInternAtom(d, nombre, False), 0, 1024, False, AnyPropertyType, &tipo, &formato, &n,
+                         &resto, &datos) == Success && datos) {
+    if (char* t = tipo ? XGetAtomName(d, tipo) : nullptr) {
+      r.first = t;
+      XFree(t);
+    }
+    r.second.assign(reinterpret_cast<const char*>(datos), n);
     XFree(datos);
   }
   XCloseDisplay(d);
@@ -618,6 +641,34 @@ TEST_F(AjustesGui, ActualizarListasTerminaConSuAviso) {
   EXPECT_EQ(tk::llamar({botones[0], "cget", "-text"}).str(), "Listo");
   ASSERT_NO_FATAL_FAILURE(clic(botones[0].str()));
   EXPECT_FALSE(tk::existe(t));
+}
+
+// The settings window's title as window managers and pagers read it: WM_NAME in Latin-1, typed
+// as such, and _NET_WM_NAME in UTF-8; after a second opening too (Tk writes it at each first map).
+TEST_F(AjustesGui, ElTituloDeLaVentanaSeLeeBienEnX) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", aj().ventana()}).booleano(); }, 5000));
+    tk::actualizar();
+    // The window that window managers read: Tk's wrapper, the parent of the window's own.
+    unsigned long marco = 0;
+    if (Display* d = XOpenDisplay(nullptr)) {
+      Window raiz = 0, padre = 0;
+      Window* hijos = nullptr;
+      unsigned n = 0;
+      if (XQueryTree(d, std::stoul(tk::llamar({"winfo", "id", aj().ventana()}).str(), nullptr, 0), &raiz, &padre, &hijos,
+                     &n))
+        marco = padre;
+      if (hijos) XFree(hijos);
+      XCloseDisplay(d);
+    }
+    ASSERT_NE(marco, 0u);
+    EXPECT_EQ(propiedad_texto(marco, "WM_NAME"), (std::pair<std::string, std::string>{"STRING", "Ajustes \xB7 Kuvo TV"}));
+    EXPECT_EQ(propiedad_texto(marco, "_NET_WM_NAME"),
+              (std::pair<std::string, std::string>{"UTF8_STRING", "Ajustes · Kuvo TV"}));
+  }
 }
 
 }  // namespace

@@ -356,6 +356,13 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   EXPECT_EQ(a->senal()->banda_titulo(), "Mudo");
   tecla("m");
   EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
+
+  // Over the band of a channel just opened the newest feedback shows too.
+  a->senal()->banda_ocultar();
+  a->senal()->banda(Reproductor::nombre_ver(*canal), "En vivo");
+  ASSERT_TRUE(a->senal()->banda_visible());
+  tecla("Up");
+  EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(vol) + "%");
   a->superficie()->toggle_fullscreen(false);
 }
 
@@ -576,6 +583,33 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   a->perfiles_ui()->cambiar_perfil("", true);
   ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
   EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
+}
+
+// A film's bar in windows narrower than the screen: every button of its right-hand group and
+// of its middle is whole on screen, none pressed to a sliver (the heart went first); the title on
+// the left gives way.
+TEST_F(Controles_, LaBarraDeUnTituloNoApretaSusBotones) {
+  nav().ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
+  const auto peli = std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(0).it);
+  r().reproducir(peli);
+  ASSERT_TRUE(reproduciendo(*peli));
+  const BarraCtrl& barra = *a->esqueleto()->arbol().barra_ctrl();
+  for (int ancho : {1435, 1280, 1920}) {
+    SCOPED_TRACE(ancho);
+    tk::llamar({"wm", "geometry", ".", std::to_string(ancho) + "x900"});
+    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "width", "."}).entero() == ancho; }, 10000));
+    for (int i = 0; i < 5; ++i) tk::actualizar();
+    const int64_t borde = tk::llamar({"winfo", "rootx", "."}).entero() + ancho;
+    for (const std::string& grupo : {barra.der(), barra.cen()})
+      for (const auto& h : tk::llamar({"winfo", "children", grupo}).elementos()) {
+        const std::string w = h.str();
+        if (!mapeado(w)) continue;
+        EXPECT_GE(tk::llamar({"winfo", "width", w}).entero(), tk::llamar({"winfo", "reqwidth", w}).entero()) << w;
+        EXPECT_LE(tk::llamar({"winfo", "rootx", w}).entero() + tk::llamar({"winfo", "width", w}).entero(), borde) << w;
+      }
+    EXPECT_TRUE(mapeado(barra.btn_fav()->ruta()));
+  }
 }
 
 // The control bar's logo box shows the channel's picture once it has arrived, and the first

@@ -3,7 +3,7 @@
 // found and paired with the code it shows, a live channel is sent (the TV checks the signed
 // order, this PC lets its stream go), a refused send brings the channel back, a refused
 // signature leads to a new pairing without losing the stored TV, and a DLNA renderer is told to
-// play.
+// play; a film cast resumes on the device and is stopped from the bar that stays on every page.
 #include "ventana_medios.h"
 
 #include "app/carpetas.h"
@@ -17,6 +17,7 @@
 #include "soporte/leer_archivo.h"
 #include "ui/emergentes.h"
 
+#include <algorithm>
 #include <array>
 
 #include <filesystem>
@@ -152,6 +153,21 @@ class EnviarTv : public VentanaMedios {
     return r;
   }
 
+  // The widget on screen under `raiz` whose text reads `texto`; "" when none.
+  static std::string a_la_vista(const std::string& raiz, const std::string& texto) {
+    for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+      const std::string w = h.str();
+      if (!tk::llamar({"winfo", "ismapped", w}).entero()) continue;
+      try {
+        if (tk::llamar({w, "cget", "-text"}).str() == texto) return w;
+      } catch (const tk::Error&) {
+        // A widget without text.
+      }
+      if (std::string r = a_la_vista(w, texto); !r.empty()) return r;
+    }
+    return "";
+  }
+
   fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
 };
 
@@ -279,6 +295,13 @@ TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
   EXPECT_EQ(derecha(f), "Chromecast · clic para enviar");
   presionar(f);
   EXPECT_EQ(mensaje(), "Enviando a Sala Cast… (preparando la señal, ~10 s)");
+  // Once the panel is found to have no HLS, the window says that the bridge is starting.
+  EXPECT_TRUE(bombear_hasta([&] { return mensaje() == "Iniciando el puente de este PC hacia Sala Cast… (~10 s)"; }, 10000))
+      << mensaje();
+  const auto antes_de_cargar = cast.recibidos();
+  EXPECT_TRUE(std::none_of(antes_de_cargar.begin(), antes_de_cargar.end(),
+                           [](const auto& m) { return m.carga.value("type", "") == "LOAD"; }))
+      << "said before the device loads";
   // The bridge needs three finished segments of the live stream before the receiver loads.
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 60000)) << mensaje();
   EXPECT_EQ(estado(), "Transmitiendo en Sala Cast: " + Reproductor::nombre_ver(*it) +
@@ -313,5 +336,93 @@ TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
     return std::any_of(v.begin(), v.end(), [](const auto& m) { return m.carga.value("type", "") == "STOP"; });
   }));
 }
+
+
+// A film cast to a home device resumes there where the user was, and once the local player has
+// closed and the films wall is back, the bar above the status line stops the cast: for a DLNA
+// renderer (which is told to jump) and for a Cast device (whose LOAD carries the position).
+class PeliculaEnviada : public EnviarTv, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
+  const bool dlna_sino_cast = GetParam();
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  RenderizadorFalso dlna;
+  fakes::CastFalso cast;
+  fakes::RespondedorUdp mdns([&](const std::string&) { return std::vector<std::string>{mdns_cast(cast.puerto())}; });
+  if (dlna_sino_cast)
+    apuntar(nullptr, &dlna);
+  else
+    apuntar(nullptr, nullptr, &mdns);
+  auto& nav = *a->navegacion();
+  nav.ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto i = nav.datos().find("vod");
+    return i != nav.datos().end() && i->second.cargado && !i->second.items().empty();
+  }, 30000));
+  const auto peli = std::make_shared<const ItemCatalogo>(*nav.datos().at("vod").items().at(0));
+  r().reproducir(peli);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return nav.vista() == Vista::video && !r().vlc_ocupado() && r().jugador()->tiempo() >= 4000; },
+                            30000));
+
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  const std::string tele = dlna_sino_cast ? "Tele DLNA" : "Sala Cast";
+  const std::string f = fila((dlna_sino_cast ? "🖥  " : "📡  ") + tele);
+  ASSERT_FALSE(f.empty()) << mensaje();
+  presionar(f);
+  ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 30000)) << mensaje();
+  EXPECT_EQ(estado(), "Transmitiendo en " + tele + ": " + std::string(peli->nombre()));
+
+  // Where the user was, not 0.
+  if (dlna_sino_cast) {
+    ASSERT_TRUE(bombear_hasta([&] { return dlna.acciones().size() >= 3; }, 10000));
+    EXPECT_EQ(dlna.acciones(), (std::vector<std::string>{"SetAVTransportURI", "Play", "Seek"}));
+    std::string objetivo;
+    for (const auto& p : dlna.http.peticiones())
+      if (p.ruta == "/avt" && p.cuerpo.find("<u:Seek ") != std::string::npos) objetivo = p.cuerpo;
+    EXPECT_NE(objetivo.find("<Unit>REL_TIME</Unit>"), std::string::npos) << objetivo;
+    const auto t = objetivo.find("<Target>0:00:");
+    ASSERT_NE(t, std::string::npos) << objetivo;
+    EXPECT_GE(std::stoi(objetivo.substr(t + 13, 2)), 4) << objetivo;
+  } else {
+    double desde = -1;
+    for (const auto& m : cast.recibidos())
+      if (m.carga.value("type", "") == "LOAD") desde = m.carga.value("currentTime", -1.0);
+    EXPECT_GE(desde, 4) << "the LOAD resumes";
+  }
+
+  // The local player has closed and the wall is back; a bar of the main window is the way to
+  // stop the TV, found as the user finds it: by what it says.
+  ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && nav.vista() != Vista::video; }, 10000));
+  const std::string dice = "📡  Transmitiendo en " + tele + ": " + std::string(peli->nombre());
+  std::string etiqueta;
+  ASSERT_TRUE(bombear_hasta([&] { return !(etiqueta = a_la_vista(".", dice)).empty(); }, 5000)) << "nothing on screen says it";
+  const std::string barra = tk::llamar({"winfo", "parent", etiqueta}).str();
+  const std::string boton = a_la_vista(barra, "Detener");
+  ASSERT_FALSE(boton.empty()) << "the bar has its stop button";
+  // It stays on other pages too.
+  nav.ir(Seccion::vivo);
+  tk::actualizar();
+  EXPECT_EQ(a_la_vista(".", dice), etiqueta);
+  nav.ir(Seccion::peliculas);
+  tk::actualizar();
+  ASSERT_EQ(a_la_vista(barra, "Detener"), boton);
+  EXPECT_GT(tk::llamar({"winfo", "width", boton}).entero(), 20) << "the button shows whole";
+  presionar(boton);
+  EXPECT_EQ(estado(), "Transmisión detenida en " + tele + ".");
+  EXPECT_EQ(e().casa_nombre(), std::nullopt);
+  tk::actualizar();
+  EXPECT_EQ(a_la_vista(".", dice), "") << "gone with the cast";
+  if (dlna_sino_cast) {
+    EXPECT_TRUE(bombear_hasta([&] { return !dlna.acciones().empty() && dlna.acciones().back() == "Stop"; }, 10000));
+  } else {
+    EXPECT_TRUE(cast.esperar([](const auto& v) {
+      return std::any_of(v.begin(), v.end(), [](const auto& m) { return m.carga.value("type", "") == "STOP"; });
+    }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinos, PeliculaEnviada, ::testing::Values(true, false),
+                         [](const auto& i) { return i.param ? std::string("Dlna") : std::string("Cast"); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "plataforma/ventana_argb.h"
 #include "plataforma/ventana_forma.h"
 #include "reproduccion/teclas.h"
+#include "ui/titulo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -86,7 +87,7 @@ Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<
                   "-cursor", "fleur"});
       tk::llamar({"place", Obj(lbl_), "-x", 0, "-y", 0});
     }
-    tk::llamar({"wm", "title", Obj(top_), titulo_.empty() ? std::string("Kuvo TV") : titulo_ + " · Kuvo TV"});
+    ui::titular(*dueno_, top_, titulo_.empty() ? std::string("Kuvo TV") : titulo_ + " · Kuvo TV");
     tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
     tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", dueno_->script([this] { _accion("volver"); })});
 
@@ -245,7 +246,7 @@ void Mascara::_pintar(const std::optional<std::string>& encima, bool forzar) {
 void Mascara::poner_titulo(const std::string& t, std::optional<imagen::Imagen> logo) {
   titulo_ = t;
   logo_ = std::move(logo);
-  tk::llamar_si_vive({"wm", "title", Obj(top_), t.empty() ? std::string("Kuvo TV") : t + " · Kuvo TV"});
+  ui::retitular(top_, t.empty() ? std::string("Kuvo TV") : t + " · Kuvo TV");
   _pintar(encima_, true);
 }
 

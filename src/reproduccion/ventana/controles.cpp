@@ -60,7 +60,7 @@ void BarraCtrl::mostrar_logo(std::shared_ptr<tk::Foto> foto, const std::string& 
   logo_foto_ = std::move(foto);
 }
 
-std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Dueno&) {
+std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Dueno& d) {
   auto b = std::make_shared<BarraCtrl>();
   b->ctrl_ = ctrl;
   const auto frame = [](const std::string& w, std::vector<Obj> mas = {}) {
@@ -221,6 +221,17 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
   pack(b->btn_mute_, "right");
   b->btn_fav_ = boton(b->der_, app::ic("fav"), F["icon_l"], 8, 6, "Favorito", [this] { app_.memoria()->fav_actual(); });
   pack(b->btn_fav_, "right");
+  // The right-hand group never gets less than it asks for: pack would squeeze its last button
+  // to a sliver, so the title on the left gives way instead. Its needs change with the title's
+  // buttons, and a squeezed group changes the size of its heart, so both report.
+  const auto entero_der = [f2, der = b->der_](const tk::Evento&) {
+    if (!tk::existe(der) || !tk::existe(f2)) return;
+    const int64_t pide = tk::llamar({"winfo", "reqwidth", Obj(der)}).entero();
+    if (tk::llamar({"grid", "columnconfigure", Obj(f2), 2, "-minsize"}).entero() != pide)
+      tk::llamar({"grid", "columnconfigure", Obj(f2), 2, "-minsize", pide});
+  };
+  d.enlazar(b->der_, "<Configure>", entero_der);
+  d.enlazar(b->btn_fav_->ruta(), "<Configure>", entero_der);
 
   // Initial state.
   const int vol = std::clamp(s->volumen(), 0, 100);

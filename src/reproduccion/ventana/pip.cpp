@@ -240,6 +240,9 @@ void Pip::_pip_audio() {
   app_.superficie()->aplicar_vol();
   tk::llamar({Obj(pip_aud_), "configure", "-text", _pip_sonido ? "🔊" : "🔇", "-background",
               Obj(app::C[_pip_sonido ? "rojo" : "bg2"])});
+  // The hint of the opening no longer holds once the box is heard.
+  app_.estado("Segundo canal: " + Reproductor::nombre_ver(*_pip_it_) +
+              (_pip_sonido ? " · se escucha (toca 🔊 para silenciarlo)" : " · toca 🔇 para escucharlo"));
 }
 
 void Pip::pip_cerrar() {

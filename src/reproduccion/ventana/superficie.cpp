@@ -6,6 +6,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
 #include "tv/ventana/barra_tv.h"
+#include "tv/ventana/envio_tv.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
@@ -171,12 +172,11 @@ BarraCtrl* Superficie::barra() const { return app_.controles() ? app_.controles(
 namespace {
 
 // Full screen and the mask mini-player hide the status line and the control bar: the band over
-// the video tells the new volume, unless it carries another notice.
+// the video tells the new volume, over the channel's name too (the newest word shows), but
+// never over a notice whose buttons the user may still want.
 void avisar_volumen(App& app, bool sin_estado, const std::string& texto) {
   if (!sin_estado || !app.senal()) return;
-  const std::string& t = app.senal()->banda_titulo();
-  const bool nuestro = t.starts_with("Volumen: ") || t == "Mudo";
-  if (app.senal()->banda_visible() && !nuestro) return;
+  if (app.senal()->banda_visible() && !app.senal()->botones_banda().empty()) return;
   app.senal()->banda(texto, "", 1.5);
 }
 
@@ -314,6 +314,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     }
     olvidar(app_.barra_tv()->barra());
     app_.barra_tv()->viendo_tick_parar();
+    if (app_.envio_tv()) app_.envio_tv()->casa_barra_refrescar();
     if (auto g = app::_obtener_geom_monitor_actual(".")) {
       _fs_custom_override = true;
       tk::llamar({"wm", "geometry", ".", fi::texto_geometria({g->x, g->y, g->ancho, g->alto})});
@@ -345,6 +346,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     }
     app_.reproductor()->barra();
     app_.barra_tv()->viendo_refrescar();
+    if (app_.envio_tv()) app_.envio_tv()->casa_barra_refrescar();
     if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("full"));
     app_.navegacion()->mostrar_vista();
     if (arbol) app_.esqueleto()->rail().marcar_rail(app_.navegacion()->seccion());

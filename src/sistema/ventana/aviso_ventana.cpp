@@ -5,6 +5,7 @@
 #include "plataforma/monitores.h"
 #include "sistema/aviso.h"
 #include "tk/tk.h"
+#include "ui/titulo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ std::string mostrar(const DatosAviso& d, int segundos) {
   tk::llamar({"wm", "withdraw", "."});
   tk::llamar({"wm", "overrideredirect", ".", 1});
   tk::llamar({"wm", "attributes", ".", "-topmost", 1});
-  tk::llamar({"wm", "title", ".", "Kuvo TV · aviso"});
+  ui::titular(dueno, ".", "Kuvo TV · aviso");
   tk::llamar({".", "configure", "-bg", Obj(C["rojo"])});
   double esc = 1.0;
   try {

@@ -13,6 +13,7 @@
 #include "red/http.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/vlc.h"
 #include "texto/unicode.h"
@@ -101,6 +102,7 @@ struct EnvioTv::Ventana {
 
 struct EnvioTv::Casa {
   cast_casa::DispositivoCasa dev;
+  std::string titulo;
   std::shared_ptr<cast_casa::Chromecast> cc;
   std::shared_ptr<cast_casa::PuenteHLS> puente;
 };
@@ -226,11 +228,12 @@ std::pair<bool, std::string> EnvioTv::_enviar_casa(const PreparadoCasa& p) {
   const auto& dv = p.dv;
   auto nueva = std::make_shared<Casa>();
   nueva->dev = dv;
+  nueva->titulo = p.titulo;
   std::shared_ptr<cast_casa::Chromecast> cc;
   std::shared_ptr<cast_casa::PuenteHLS> puente;
   try {
     if (dv.tipo == cast_casa::TipoCasa::dlna) {
-      const auto r = cast_casa::dlna_reproducir(dv, p.url, envio::mime(p.ext), p.titulo);
+      const auto r = cast_casa::dlna_reproducir(dv, p.url, envio::mime(p.ext), p.titulo, p.desde_s);
       if (!r) return {false, envio::texto_dlna_rechazo(dv.nombre, r.codigo)};
     } else {
       cc = std::make_shared<cast_casa::Chromecast>(dv.ip, dv.puerto_o_omision());
@@ -245,6 +248,13 @@ std::pair<bool, std::string> EnvioTv::_enviar_casa(const PreparadoCasa& p) {
         if (sondear_hls(p.url_m3u8, p.agente)) {
           url = p.url_m3u8;
         } else {
+          // The bridge needs about ten seconds of the stream before the device can load it.
+          app_.q().poner([this, nombre = dv.nombre, w = std::weak_ptr<int>(vida_)] {
+            if (w.expired()) return;
+            const std::string t = "Iniciando el puente de este PC hacia " + nombre + "… (~10 s)";
+            if (abierta(v_) && v_->ocupado) mensaje(v_, t, "t2");
+            app_.estado(t);
+          });
           puente = std::make_shared<cast_casa::PuenteHLS>(cast_casa::ip_hacia(dv.ip), p.agente);
           puente->iniciar(p.url_ts);
           if (!puente->esperar_listo()) {
@@ -306,7 +316,52 @@ void EnvioTv::detener_casa() {
 void EnvioTv::detener_casa_pedido() {
   const auto n = casa_nombre();
   detener_casa();
+  casa_barra_refrescar();
   if (n) app_.estado("Transmisión detenida en " + *n + ".");
+}
+
+void EnvioTv::casa_barra_crear(const std::string& padre, const std::string& status) {
+  auto& C = app::C;
+  barra_casa_ = padre + ".barra_casa";
+  status_casa_ = status;
+  tk::llamar({"frame", Obj(barra_casa_), "-background", Obj(C["bg3"]), "-highlightthickness", 1,
+              "-highlightbackground", Obj(C["line"]), "-highlightcolor", Obj(C["line"]), "-takefocus", 0});
+  barra_casa_l_ = barra_casa_ + ".t";
+  tk::llamar({"label", Obj(barra_casa_l_), "-text", "", "-font", Obj(app::F["bold"]), "-foreground", Obj(C["blanco"]),
+              "-background", Obj(C["bg3"]), "-anchor", "w"});
+  ui::Btn::Opciones o;
+  o.command = [this] { detener_casa_pedido(); };
+  o.bg = C["rojo"];
+  o.hover = C["rojo_h"];
+  o.fg = C["sobre"];
+  o.font = app::F["small_b"];
+  o.padx = 12;
+  barra_casa_btn_ = ui::Btn::crear(barra_casa_, "Detener", o);
+  tk::llamar({"pack", Obj(barra_casa_btn_->ruta()), "-side", "right", "-padx", 10, "-pady", 6});
+  tk::llamar({"pack", Obj(barra_casa_l_), "-side", "left", "-fill", "x", "-expand", 1, "-padx", 12});
+  casa_barra_refrescar();
+}
+
+std::string EnvioTv::casa_barra_boton() const { return barra_casa_btn_ ? barra_casa_btn_->ruta() : std::string(); }
+
+void EnvioTv::casa_barra_refrescar() {
+  if (barra_casa_.empty() || !tk::existe(barra_casa_)) return;
+  std::optional<std::string> texto;
+  {
+    std::lock_guard l(casa_mtx_);
+    if (_casa) texto = "📡  Transmitiendo en " + _casa->dev.nombre + (_casa->titulo.empty() ? "" : ": " + _casa->titulo);
+  }
+  const bool empacada = tk::llamar({"winfo", "manager", Obj(barra_casa_)}).str() == "pack";
+  if (!texto || app_.superficie()->fullscreen()) {
+    if (empacada) tk::llamar({"pack", "forget", Obj(barra_casa_)});
+    return;
+  }
+  tk::llamar({Obj(barra_casa_l_), "configure", "-text", Obj(app::recortar(*texto, app::F["bold"], app::dp(900)))});
+  if (empacada) return;
+  if (!status_casa_.empty() && tk::existe(status_casa_))
+    tk::llamar({"pack", Obj(barra_casa_), "-side", "bottom", "-fill", "x", "-after", Obj(status_casa_)});
+  else
+    tk::llamar({"pack", Obj(barra_casa_), "-side", "bottom", "-fill", "x"});
 }
 
 std::optional<std::string> EnvioTv::casa_nombre() const {
@@ -734,6 +789,7 @@ void EnvioTv::enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::Di
                     retomar = std::move(v->retomar);
                     v->retomar.reset();
                   }
+                  casa_barra_refrescar();
                   if (!r.first) {
                     if (retomar && *retomar) (*retomar)();
                     if (abierta(v)) mensaje(v, r.second, "error");

@@ -38,6 +38,10 @@ namespace app {
 class Pool;
 }
 
+namespace ui {
+class Btn;
+}
+
 namespace cast_casa {
 class Chromecast;
 class PuenteHLS;
@@ -79,6 +83,14 @@ class EnvioTv {
   std::optional<std::string> casa_nombre() const;
   // A cast runs through the local bridge, which holds one of the account's connections.
   bool casa_con_puente() const;
+
+  // --- the running cast's bar: above the status line on every page, so the cast can be
+  // stopped once the player that started it is gone; hidden in full screen.
+  void casa_barra_crear(const std::string& padre, const std::string& status);
+  void casa_barra_refrescar();
+  const std::string& casa_barra() const { return barra_casa_; }
+  // Its "Detener" button ("" before the bar is made).
+  std::string casa_barra_boton() const;
 
   // --- the window
   void ventana_enviar_tv(ItemPtr it);
@@ -138,4 +150,7 @@ class EnvioTv {
   std::shared_ptr<Casa> _casa;  // guarded by casa_mtx_: written by the casting worker
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
   int serie_ = 0;  // names new windows
+  // The cast bar (UI thread): its frame, its label, the status line it sits on, its button.
+  std::string barra_casa_, barra_casa_l_, status_casa_;
+  std::shared_ptr<ui::Btn> barra_casa_btn_;
 };
