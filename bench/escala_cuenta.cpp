@@ -86,6 +86,7 @@ std::vector<double> teclear_en_muro(App& a, const std::string& texto) {
                          }, 30),
                          ("la lista no se estrechó tras «" + k + "»").c_str());
     ms.push_back(cifras::ms_desde(t0) - PAUSA_BUSCAR_MS);
+    std::fprintf(stderr, "(«%s» %.0f ms)\n", a.navegacion()->txt_buscar().c_str(), ms.back());
     bombeo::hasta([] { return false; }, std::chrono::milliseconds(80));
   }
   ventana_demo::exigir(a.navegacion()->txt_buscar() == texto, "la caja no tiene lo tecleado");

@@ -681,7 +681,14 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
           }
         },
         [this, clave](std::shared_ptr<const IndiceCatalogo> ix) {
-          if (ix) _indice_listo(clave, std::move(ix));
+          if (ix) {
+            _indice_listo(clave, std::move(ix));
+          } else if (_ix_armando == clave) {
+            // Without an index the lists are scanned as they stand.
+            _ix_armando.reset();
+            _ix_fallido = clave;
+            if (es_media(seccion_) && !txt_buscar().empty()) refrescar_lista();
+          }
         },
         [](const std::string&) {}, true, app::Vigia(vida_));
   }
@@ -689,16 +696,17 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
 }
 
 std::shared_ptr<const busqueda::Indice::Parte> Navegacion::_parte_indice(const IndiceCatalogo& ix, Seccion s,
-                                                                          const std::optional<std::string>& cat) {
+                                                                          const std::optional<std::string>& cat,
+                                                                          const EstadoSeccion& d) {
   if (!_parte.parte || _parte.clave != ix.clave || _parte.seccion != s || _parte.cat != cat)
-    _parte = {ix.clave, s, cat, ix.ix->parte(columna::base_seccion(estado(clave_seccion(s)), cat))};
+    _parte = {ix.clave, s, cat, ix.ix->parte(columna::base_seccion(d, cat))};
   return _parte.parte;
 }
 
 void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
   _ix = std::move(ix);
   _ix_armando.reset();
-  if (seccion_ == Seccion::busqueda && !txt_buscar().empty()) refrescar_lista();
+  if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt_buscar().empty()) refrescar_lista();
 }
 
 bool Navegacion::empezar_carga(const std::string& s) {
@@ -962,13 +970,32 @@ void Navegacion::refrescar_lista() {
     e.grupos_vivo = &grupos_vivo_.grupos;
   }
   std::shared_ptr<const IndiceCatalogo> ix;
+  std::map<std::string, EstadoSeccion> previas;
   if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt.empty()) {
     ix = _indice_busqueda();
+    if (!ix && _ix) {
+      // The lists were replaced (a quiet refresh) and their index is being made: meanwhile
+      // the text is looked for in the lists before them, which the last index holds.
+      ix = _ix;
+      if (es_media(seccion_)) {
+        previas = datos_;
+        const std::size_t k = seccion_ == Seccion::vivo ? 0 : seccion_ == Seccion::peliculas ? 1 : 2;
+        previas[clave_seccion(seccion_)].lista = ix->listas[k];
+        e.datos = &previas;
+      }
+    }
     if (ix) e.indice = ix->ix.get();
-    if (ix && es_media(seccion_)) e.parte = _parte_indice(*ix, seccion_, e.cat_sel);
+    if (ix && es_media(seccion_)) e.parte = _parte_indice(*ix, seccion_, e.cat_sel, e.datos->at(clave_seccion(seccion_)));
+    // A big list searched without the index would hold the window for seconds: the list
+    // shown stays until the index being made narrows it.
+    const std::pair<Seccion, std::optional<std::string>> vista{seccion_, e.cat_sel};
+    if (!ix && es_media(seccion_) && _mostrada == vista && _ix_armando && _ix_fallido != _ix_armando &&
+        columna::base_seccion(estado(clave_seccion(seccion_)), e.cat_sel).size() > GRANDE_SIN_INDICE)
+      return;
   }
   auto c = columna::contenido(e);
   if (!c) return;
+  _mostrada = {seccion_, es_media(seccion_) ? e.cat_sel : std::nullopt};
   if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
   shown_ = std::move(*c);
   if (app_.esqueleto() && app_.esqueleto()->construido()) {

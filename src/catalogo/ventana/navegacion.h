@@ -170,9 +170,11 @@ class Navegacion {
   void _buscar_aplicar();
   // The index of exactly the current lists, or null while it is being built.
   std::shared_ptr<const IndiceCatalogo> _indice_busqueda();
-  // The index's part holding what the section's view lists (the chosen category or all).
+  // The index's part holding what the section's view lists from `d`, the lists the index was
+  // made of (the chosen category or all).
   std::shared_ptr<const busqueda::Indice::Parte> _parte_indice(const IndiceCatalogo& ix, Seccion s,
-                                                               const std::optional<std::string>& cat);
+                                                               const std::optional<std::string>& cat,
+                                                               const EstadoSeccion& d);
   void _indice_listo(const IndiceCatalogo::Clave& clave, std::shared_ptr<const IndiceCatalogo> ix);
   void _cargar_cacheadas();
   std::vector<std::string> _busquedas() const;
@@ -200,6 +202,7 @@ class Navegacion {
   tk::Temporizador _alias_job;
   std::shared_ptr<const IndiceCatalogo> _ix;
   std::optional<IndiceCatalogo::Clave> _ix_armando;
+  std::optional<IndiceCatalogo::Clave> _ix_fallido;  // lists whose index could not be made
   struct ParteIndice {
     IndiceCatalogo::Clave clave{};
     Seccion seccion = Seccion::inicio;
@@ -207,6 +210,10 @@ class Navegacion {
     std::shared_ptr<const busqueda::Indice::Parte> parte;
   };
   ParteIndice _parte;  // the last part a view's text was looked for in
+  // The section and category the item column shows.
+  std::optional<std::pair<Seccion, std::optional<std::string>>> _mostrada;
+  // Records past which a view's text waits for the index rather than scan them all.
+  static constexpr std::size_t GRANDE_SIN_INDICE = 50000;
   // The raw lists last processed from the cache or the server, per section, for the quiet
   // refresh's comparison.
   std::map<std::string, secciones::Previo> previos;
