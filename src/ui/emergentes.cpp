@@ -639,6 +639,9 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
     });
   });
 
+  // Off the screen until it is placed: mapped first at the corner, a panel opened under a
+  // press (a sub-panel by the mouse) could stay there.
+  tk::llamar({"wm", "withdraw", Obj(top)});
   tk::llamar({"update", "idletasks"});
   const int w = winfo("reqwidth", top), hh = winfo("reqheight", top);
   std::optional<reglas::Rect> ra;
@@ -660,6 +663,8 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   auto [x0, y0] = reglas::posicion_panel(p->atras ? esquina : std::nullopt, ra, punto, w, hh);
   auto [x, y] = _dentro_monitor(x0, y0, w, hh, 4);
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
+  tk::llamar({"wm", "deiconify", Obj(top)});
+  tk::llamar({"update", "idletasks"});
   _menu_abierto_t = plataforma::segundos_epoca();
   instalar_clic_global();
   dar_teclado(top);

@@ -5,6 +5,8 @@
 // a typo.
 #include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
+#include "soporte/procesos.h"
+#include <cstdio>
 
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
@@ -620,3 +622,44 @@ TEST_F(Emergentes_, ElMenuDeLaCuentaSeAbreDesdeElChipYCierraLaSesion) {
 }
 
 }  // namespace
+
+// The video's menu and its Audio and Formato de pantalla rows pressed with the pointer, through
+// the X server, windowed and in full screen: each sub-panel opens with its bottom-left corner
+// on the menu's, never at the screen's corner.
+TEST_F(Emergentes_, LosSubpanelesDelMenuDelVideoSeAbrenJuntoAlMenu) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
+  const auto e = [](const std::string& w, const char* q) { return static_cast<int>(tk::llamar({"winfo", q, w}).entero()); };
+  for (const bool pantalla : {false, true}) {
+    a->superficie()->toggle_fullscreen(pantalla);
+    ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen() == pantalla; }));
+    for (const std::string fila : {"Audio", "Formato de pantalla"}) {
+      SCOPED_TRACE(fila + (pantalla ? ", pantalla completa" : ", en ventana"));
+      nucleo::bombear_durante(500);
+      tk::actualizar(true);
+      const std::string v = video();
+      procesos::xdotool({"mousemove", std::to_string(e(v, "rootx") + 200), std::to_string(e(v, "rooty") + 150), "click", "3"});
+      ASSERT_TRUE(bombear_hasta([&] { return em().menu_abierto() && visible(em().ultimo_menu()); }));
+      const std::string padre = em().ultimo_menu();
+      std::string t;
+      for (const auto& h : tk::llamar({"winfo", "children", padre + ".c"}).elementos())
+        if (tk::existe(h.str() + ".t") && tk::llamar({h.str() + ".t", "cget", "-text"}).str() == fila) t = h.str() + ".t";
+      ASSERT_FALSE(t.empty());
+      tk::actualizar();
+      const int x0 = e(padre, "rootx"), y0 = e(padre, "rooty") + e(padre, "height");
+      procesos::xdotool({"mousemove", std::to_string(e(t, "rootx") + 10), std::to_string(e(t, "rooty") + 5), "click", "1"});
+      ASSERT_TRUE(bombear_hasta([&] { return em().ultimo_menu() != padre && visible(em().ultimo_menu()); }));
+      const std::string sub = em().ultimo_menu();
+      EXPECT_EQ(titulo(), fila);
+      // Given time to settle where the window system put it.
+      nucleo::bombear_durante(500);
+      EXPECT_TRUE(bombear_hasta([&] {
+        tk::actualizar();
+        return e(sub, "rootx") == x0 && e(sub, "rooty") + e(sub, "height") == y0;
+      }, 5000)) << "at " << e(sub, "rootx") << "," << e(sub, "rooty") << ", the menu's corner at " << x0 << "," << y0;
+      procesos::xdotool({"key", "Escape"});
+      ASSERT_TRUE(bombear_hasta([&] { return !em().menu_abierto(); }));
+    }
+  }
+  a->superficie()->toggle_fullscreen(false);
+}
