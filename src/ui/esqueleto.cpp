@@ -5,7 +5,6 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "tv/ventana/barra_tv.h"
-#include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/sesion.h"
@@ -139,8 +138,6 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     tk::llamar({"pack", Obj(a->ctrl_), "-side", "bottom", "-fill", "x"});
     // The watching-on-TV bar joins here, hidden.
     if (app_.barra_tv()) app_.barra_tv()->viendo_crear(r, a->status_);
-    // So does the running cast's bar, shown while a cast runs.
-    if (app_.envio_tv()) app_.envio_tv()->casa_barra_crear(r, a->status_);
     a->body_ = r + ".body";
     tk::llamar({"frame", Obj(a->body_), "-background", C["bg"]});
     tk::llamar({"pack", Obj(a->body_), "-side", "top", "-fill", "both", "-expand", 1});

@@ -47,8 +47,8 @@
 //     <- App hands it: envio_tv
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
-//     -> acerca, ajustes, barra_tv, controles, emergentes, envio_tv, memoria, navegacion, perfiles_ui,
-//        reproductor, sesion, superficie
+//     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
+//        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
 //     -> ajustes, emergentes, esqueleto, memoria
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
@@ -72,7 +72,7 @@
 //     -> actualizacion, emergentes, navegacion, sesion
 //   EnvioTv: the "ENVIAR A…" window, paired TVs, the running cast and the release of the stream around a
 //     send.
-//     -> emergentes, memoria, pip, reproductor, superficie, supervision
+//     -> emergentes, esqueleto, memoria, pip, reproductor, superficie, supervision
 //     <- App hands it: barra_tv
 //   Pip: the corner box with a second live channel, its player, place and keyboard mode.
 //     -> emergentes, envio_tv, esqueleto, reproductor, senal, sesion, superficie

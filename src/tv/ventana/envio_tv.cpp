@@ -23,6 +23,7 @@
 #include "tv/cast_puente.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
+#include "ui/esqueleto.h"
 #include "ui/estilo.h"
 #include "ui/tip.h"
 
@@ -320,10 +321,9 @@ void EnvioTv::detener_casa_pedido() {
   if (n) app_.estado("Transmisión detenida en " + *n + ".");
 }
 
-void EnvioTv::casa_barra_crear(const std::string& padre, const std::string& status) {
+void EnvioTv::casa_barra_armar(const std::string& padre) {
   auto& C = app::C;
   barra_casa_ = padre + ".barra_casa";
-  status_casa_ = status;
   tk::llamar({"frame", Obj(barra_casa_), "-background", Obj(C["bg3"]), "-highlightthickness", 1,
               "-highlightbackground", Obj(C["line"]), "-highlightcolor", Obj(C["line"]), "-takefocus", 0});
   barra_casa_l_ = barra_casa_ + ".t";
@@ -339,18 +339,26 @@ void EnvioTv::casa_barra_crear(const std::string& padre, const std::string& stat
   barra_casa_btn_ = ui::Btn::crear(barra_casa_, "Detener", o);
   tk::llamar({"pack", Obj(barra_casa_btn_->ruta()), "-side", "right", "-padx", 10, "-pady", 6});
   tk::llamar({"pack", Obj(barra_casa_l_), "-side", "left", "-fill", "x", "-expand", 1, "-padx", 12});
-  casa_barra_refrescar();
 }
 
 std::string EnvioTv::casa_barra_boton() const { return barra_casa_btn_ ? barra_casa_btn_->ruta() : std::string(); }
 
 void EnvioTv::casa_barra_refrescar() {
-  if (barra_casa_.empty() || !tk::existe(barra_casa_)) return;
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const Arbol& arbol = app_.esqueleto()->arbol();
+  const std::string& padre = arbol.raiz();
+  if (!tk::existe(padre)) return;
   std::optional<std::string> texto;
   {
     std::lock_guard l(casa_mtx_);
     if (_casa) texto = "📡  Transmitiendo en " + _casa->dev.nombre + (_casa->titulo.empty() ? "" : ": " + _casa->titulo);
   }
+  // Made at the first cast shown in this widget tree (a theme change builds a new one).
+  if (barra_casa_.empty() || !tk::existe(barra_casa_) || !barra_casa_.starts_with(padre + ".")) {
+    if (!texto) return;
+    casa_barra_armar(padre);
+  }
+  status_casa_ = arbol.status();
   const bool empacada = tk::llamar({"winfo", "manager", Obj(barra_casa_)}).str() == "pack";
   if (!texto || app_.superficie()->fullscreen()) {
     if (empacada) tk::llamar({"pack", "forget", Obj(barra_casa_)});

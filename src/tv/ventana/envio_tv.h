@@ -86,7 +86,6 @@ class EnvioTv {
 
   // --- the running cast's bar: above the status line on every page, so the cast can be
   // stopped once the player that started it is gone; hidden in full screen.
-  void casa_barra_crear(const std::string& padre, const std::string& status);
   void casa_barra_refrescar();
   const std::string& casa_barra() const { return barra_casa_; }
   // Its "Detener" button ("" before the bar is made).
@@ -150,7 +149,9 @@ class EnvioTv {
   std::shared_ptr<Casa> _casa;  // guarded by casa_mtx_: written by the casting worker
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
   int serie_ = 0;  // names new windows
-  // The cast bar (UI thread): its frame, its label, the status line it sits on, its button.
+  void casa_barra_armar(const std::string& padre);
+  // The cast bar (UI thread), made in the window's widget tree at its first cast: its frame and
+  // label, the status line it sits on, its button.
   std::string barra_casa_, barra_casa_l_, status_casa_;
   std::shared_ptr<ui::Btn> barra_casa_btn_;
 };
