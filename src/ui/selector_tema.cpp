@@ -6,7 +6,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
-#include "catalogo/ventana/memoria.h"
 #include "mascaras/temas.h"
 #include "tk/tk.h"
 #include "ui/ajustes.h"
@@ -205,8 +204,6 @@ void SelectorTema::elegir(const std::string& tid) {
   if (!guardado.is_string() || guardado.get_ref<const std::string&>() != tid) {
     app_.cfg()->set("tema", tid);
     app_.guardar_config();
-    // A profile's theme is synced: it goes out as soon as a favourite would.
-    if (app_.memoria()) app_.memoria()->sincronizar_pronto();
   }
   app_.aplicar_tema(tid);
   if (app_.tema_pendiente() == tid) {

@@ -15,7 +15,6 @@
 #include "plataforma/reloj.h"
 #include "servicio/ventana/actualizacion.h"
 #include "ui/rail.h"
-#include "ui/selector_tema.h"
 #include "fakes/sync_falso.h"
 #include "gui/sesion_por_dentro.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -492,33 +491,6 @@ TEST_F(AjustesGui, UnTemaQueLlegaDejaLosAjustesDondeEstaban) {
   EXPECT_EQ(aj().categoria(), "Apariencia");
   EXPECT_EQ(encabezado(), "Apariencia");
   EXPECT_EQ(tk::llamar({aj().ventana(), "cget", "-background"}).str(), app::C["bg2"]);
-}
-
-// A theme chosen here goes to the user's other computers as soon as a favourite would: the
-// back end hears of it within seconds, not at the next minute's exchange.
-TEST_F(AjustesGui, UnTemaElegidoSeSincronizaEnSegundos) {
-  fakes::BackEndFalso be;
-  const std::string url = be.url_sync();
-  app::BACKEND = url.substr(0, url.find("/functions/"));
-  red::poner_bundle(be.ca_pem());
-  struct Quitar {
-    ~Quitar() { red::poner_bundle({}); }
-  } quitar;
-  ASSERT_NO_FATAL_FAILURE(entrar());
-  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
-  responder("Activar");
-  ASSERT_NO_FATAL_FAILURE(clic(boton("Perfiles en todos mis equipos", "Activar…")));
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->estado_sync().starts_with("sincronizado"); }, 30000));
-  const std::size_t antes = be.peticiones().size();
-  const std::string nuevo = a->tema() == "boca" ? "river" : "boca";
-  a->selector_tema().elegir(nuevo);
-  // Well before the minute's exchange.
-  EXPECT_TRUE(bombear_hasta([&] {
-    const auto p = be.peticiones();
-    for (std::size_t i = antes; i < p.size(); ++i)
-      if (p[i].dump().find("\"" + nuevo + "\"") != std::string::npos) return true;
-    return false;
-  }, 20000)) << "the theme did not go out";
 }
 
 TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {
