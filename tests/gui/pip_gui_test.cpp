@@ -269,16 +269,14 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   ASSERT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores + 2; }, 20000)) << vlc::Jugador::vivos();
   EXPECT_TRUE(bombear_hasta([&] { return procesos::hilos() < antes; }, 20000)) << procesos::hilos() << " of " << antes;
 
-  // Escape leaves: every player released once, and the channel that played before plays
-  // again in the main window. Keys go to the window that has the keyboard, which the
-  // multiview took when it opened.
+  // Escape leaves: every player released once, the main player stays stopped. Keys go to the
+  // window that has the keyboard, which the multiview took when it opened.
   tk::llamar({"focus", "-force", mv().video(0)});
   tk::llamar({"event", "generate", mv().video(0), "<KeyPress-Escape>"});
   tk::actualizar();
   EXPECT_TRUE(mv().ventana().empty());
   ASSERT_TRUE(bombear_hasta([&] { return vlc::Jugador::vivos() == jugadores; }, 20000)) << vlc::Jugador::vivos();
-  EXPECT_TRUE(reproduciendo(c0, 30000)) << estado();
-  EXPECT_TRUE(se_mueve([&] { return caja_de(video()); })) << "the main picture moves again";
+  EXPECT_FALSE(r().reproduciendo());
 }
 
 // A box that shows one colour only: no picture left in it.
@@ -287,9 +285,8 @@ bool liso(const Caja& c) {
   return !p.empty() && std::all_of(p.begin(), p.end(), [&](unsigned long x) { return x == p[0]; });
 }
 
-// A channel removed from its cell leaves no picture behind; leaving gives back the channel that
-// played before, moving, and leaving a multiview opened over a stopped player leaves no
-// stopped picture in the main window and says what happened. Under a compositor too, which
+// A channel removed from its cell leaves no picture behind, and leaving the multiview leaves
+// no stopped picture in the main window and says what happened. Under a compositor too, which
 // keeps every window's last pixels when nothing draws over them.
 class MultivistaSale : public Recuadro, public ::testing::WithParamInterface<bool> {
  protected:
@@ -300,18 +297,18 @@ class MultivistaSale : public Recuadro, public ::testing::WithParamInterface<boo
   Compositor compositor_;
 };
 
-TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejosYDevuelvenElCanal) {
+TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejos) {
   if (GetParam()) {
     ASSERT_TRUE(compositor_.arrancar());
   }
-  auto c0 = canal(0), c1 = canal(1), c2 = canal(2);
+  auto c0 = canal(0), c1 = canal(1);
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   ASSERT_TRUE(se_mueve([&] { return caja_de(video()); }));
   const int jugadores = vlc::Jugador::vivos();
-  mv().multivista(c1);
+  mv().multivista(c0);
   ASSERT_TRUE(bombear_hasta([&] { return !mv().ventana().empty(); }, 20000));
   ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(0); }, 15000));
-  mv().poner(1, c2);
+  mv().poner(1, c1);
   ASSERT_TRUE(se_mueve([&] { return caja_de(mv().video(1)); })) << "cell 1 plays";
   ASSERT_TRUE(se_mueve([&] { return caja_de(mv().video(0)); })) << "cell 0 plays";
 
@@ -320,7 +317,7 @@ TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejosYDevuelvenElCanal) {
   EXPECT_TRUE(se_mueve([&] { return caja_de(mv().video(0)); })) << "the other cell plays on";
 
   // Leaving: the window goes off the screen at once, but a cell's window is destroyed only
-  // once its player has stopped and gone; then the main window plays what it played before.
+  // once its player has stopped and gone.
   const std::string top = mv().ventana(), celda = mv().video(0);
   int vivos_al_destruir = -1;
   tk::Dueno d;
@@ -332,17 +329,6 @@ TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejosYDevuelvenElCanal) {
   EXPECT_FALSE(tk::existe(top) && tk::llamar({"winfo", "ismapped", top}).entero()) << "off the screen at once";
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }, 20000)) << "the window goes";
   EXPECT_EQ(vivos_al_destruir, jugadores) << "players still there when the cell's window went";
-  EXPECT_TRUE(reproduciendo(c0, 30000)) << estado();
-  EXPECT_TRUE(se_mueve([&] { return caja_de(video()); })) << "the channel given back moves";
-
-  // Over a stopped player: nothing starts, and its last picture goes.
-  r().detener();
-  ASSERT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r().reproduciendo(); }, 10000));
-  mv().multivista(c1);
-  ASSERT_TRUE(bombear_hasta([&] { return mv().con_jugador(0); }, 20000));
-  ASSERT_TRUE(se_mueve([&] { return caja_de(mv().video(0)); })) << "cell 0 plays";
-  mv().cerrar();
-  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top) && vlc::Jugador::vivos() == jugadores; }, 20000));
   EXPECT_TRUE(bombear_hasta([&] { return liso(caja_de(video())); }, 10000)) << "no stopped picture in the main window";
   EXPECT_EQ(estado(), "Multivista cerrada.");
   EXPECT_FALSE(r().reproduciendo());

@@ -126,7 +126,6 @@ void Multivista::abrir(ItemPtr primero) {
     soltadas = true;
   }
   if (r.reproduciendo()) {
-    if (!antes_ && r.actual()) antes_ = Antes{r.actual(), r.cola()};
     r.detener("");
     soltadas = true;
   }
@@ -456,7 +455,7 @@ void Multivista::clic(int i, const tk::Evento&) {
 
 void Multivista::grande(int i) {
   ItemPtr it = canal(i);
-  cerrar_vista(it == nullptr);
+  cerrar();
   if (it) app_.reproductor()->reproducir(it);
 }
 
@@ -469,7 +468,7 @@ void Multivista::liberar() {
     }
 }
 
-void Multivista::soltar_vista(std::shared_ptr<Vista> v, std::function<void()> despues) {
+void Multivista::soltar_vista(std::shared_ptr<Vista> v) {
   // The window leaves the screen and gives the keyboard back at once, but its cells' windows
   // go only once their players have stopped: a player still drawing into a window that is gone
   // meets X errors.
@@ -484,14 +483,12 @@ void Multivista::soltar_vista(std::shared_ptr<Vista> v, std::function<void()> de
   };
   auto c = std::make_shared<Cierre>();
   c->v = std::move(v);
-  auto destruir = [this, c, despues = std::move(despues), vida = app::Vigia(vida_)] {
+  auto destruir = [this, c, vida = app::Vigia(vida_)] {
     // After the event being handled, never under it; once.
     const auto v = std::exchange(c->v, nullptr);
     if (!v) return;
     if (tk::existe(v->top)) tk::llamar_si_vive({"destroy", Obj(v->top)});
-    if (!vida.vivo()) return;
-    app_.emergentes()->volver_a_incluir(v->top);
-    if (despues) despues();
+    if (vida.vivo()) app_.emergentes()->volver_a_incluir(v->top);
   };
   for (auto& celda : c->v->celdas)
     if (celda.mp) {
@@ -505,23 +502,10 @@ void Multivista::soltar_vista(std::shared_ptr<Vista> v, std::function<void()> de
   app_.after(c->quedan ? ESPERA_CIERRE_MS : 0, destruir);
 }
 
-void Multivista::cerrar() { cerrar_vista(true); }
-
-void Multivista::cerrar_vista(bool devolver) {
+void Multivista::cerrar() {
   if (!v_) return;
-  auto antes = std::exchange(antes_, std::nullopt);
-  if (!devolver) antes.reset();
-  // What played before opens once the cells have let the account's connections go, unless
-  // the user started something else or opened the multiview again meanwhile.
-  std::function<void()> despues;
-  if (antes)
-    despues = [this, antes = std::move(*antes)] {
-      auto& r = *app_.reproductor();
-      if (v_ || r.reproduciendo()) return;
-      r.reproducir(antes.it, antes.cola.empty() ? nullptr : &antes.cola);
-    };
-  soltar_vista(std::move(v_), std::move(despues));
-  // Until then, or for good when nothing played before, the stopped picture goes.
+  soltar_vista(std::move(v_));
+  // The main player was stopped when the multiview opened and stays so: its last picture goes.
   if (!app_.reproductor()->reproduciendo()) {
     app_.superficie()->limpiar_video();
     app_.estado("Multivista cerrada.");

@@ -10,7 +10,6 @@
 #include "catalogo/item.h"
 #include "tk/tk.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +41,6 @@ class Multivista {
   void clic(int i, const tk::Evento& e);
   void grande(int i);
   void liberar();
-  // Leaves; what the main player played before the multiview opened plays again.
   void cerrar();
 
   // What the window shows, for its tests: "" when no multiview is open.
@@ -73,18 +71,11 @@ class Multivista {
   // The keyboard back to the window `v` after its cell's menu, unless another window of the
   // program holds it.
   void recobrar_teclado(const std::weak_ptr<Vista>& v);
-  // Closes the window `v` once its cells' players have stopped; then `despues` runs.
-  void soltar_vista(std::shared_ptr<Vista> v, std::function<void()> despues = {});
-  void cerrar_vista(bool devolver);
+  // Closes the window `v` once its cells' players have stopped.
+  void soltar_vista(std::shared_ptr<Vista> v);
 
   App& app_;
   std::shared_ptr<Vista> v_;  // the window open now, or none
-  // What the main player played when the multiview stopped it, with its queue.
-  struct Antes {
-    ItemPtr it;
-    std::vector<ItemPtr> cola;
-  };
-  std::optional<Antes> antes_;
   bool _multi_verificado = false;
   int serie_ = 0;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
