@@ -125,8 +125,19 @@ TEST_F(TecladoMedios, DISABLED_LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro
     ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
     const std::string multi = mv.ventana();
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
+    // A second channel in the second cell, through its picker: the one whose menu opens.
+    clic_x(mv.video(1));
+    ASSERT_TRUE(bombear_hasta([&] {
+      auto s = EmergentesPorDentro::selector(em());
+      return s && tk::mapeado(s->top) && con_teclado(s->top);
+    }, 20000)) << donde_teclado();
+    auto s = EmergentesPorDentro::selector(em());
+    tk::llamar({"set", s->var, canal(1)->nombre()});
+    ASSERT_TRUE(bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id() == canal(1)->id(); }, 20000));
+    teclas({"Return"});
+    ASSERT_TRUE(bombear_hasta([&] { return mv.canal(1) != nullptr && con_teclado(multi); })) << donde_teclado();
     tk::actualizar();
-    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, mv.video(0)}).entero(); };
+    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, mv.video(1)}).entero(); };
     xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
              "click", "3"});
     ASSERT_TRUE(bombear_hasta([&] { return em().menu_abierto() && con_teclado(em().ultimo_menu()); })) << donde_teclado();
