@@ -221,7 +221,11 @@ class ContratoTeclado : public con_inicio::ConInicio {
                        *inicial = foco();
                        return true;
                      }});
-    pasos.push_back({"el primero tiene el teclado", [w, &f] { return f.primero.empty() || foco() == *w + f.primero; }});
+    pasos.push_back({"el primero tiene el teclado", [w, inicial, &f] {
+                       if (f.primero.empty()) return true;
+                       *inicial = foco();
+                       return *inicial == *w + f.primero;
+                     }});
     // Tab goes round every stop of the window, each with a ring that shows.
     pasos.push_back({"Tab recorre la ventana", [w, vistos, tabs, todas] {
                        if (*tabs == 0) paradas(*w, *todas);

@@ -113,9 +113,9 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
     // from anywhere in the dialog.
     std::string defecto;
     if (tipo == TipoDialogo::pregunta) {
+      tk::llamar({"pack", boton(no, false, "bg3", "line", C["blanco"], 15), "-side", "right", "-padx",
+                  Obj::lista({10, 0})});
       defecto = boton(si, true, "rojo", "rojo_h", C["sobre"], 20);
-      const std::string otro = boton(no, false, "bg3", "line", C["blanco"], 15);
-      tk::llamar({"pack", otro, "-side", "right", "-padx", Obj::lista({10, 0})});
       tk::llamar({"pack", defecto, "-side", "right"});
     } else {
       defecto = boton("Aceptar", true, "azul", "azul_sel", "#FFFFFF", 30);
