@@ -22,10 +22,11 @@ class Accesible : public Atado {
 
 }  // namespace
 
-std::shared_ptr<Tip> Tip::crear(std::string_view w, std::string_view texto) {
+std::shared_ptr<Tip> Tip::crear(std::string_view w, std::string_view texto, bool encima) {
   std::shared_ptr<Tip> t(new Tip());
   t->w_ = w;
   t->texto_ = texto;
+  t->encima_ = encima;
   atar(t->w_, t);
   auto in = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._in(); });
   auto out = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._out(); });
@@ -86,6 +87,7 @@ void Tip::_mostrar() {
     tk::actualizar(true);
     int tw = entero({"winfo", "reqwidth", tk::Obj(hecha)});
     int th = entero({"winfo", "reqheight", tk::Obj(hecha)});
+    if (encima_) y = wy - th - 6;
     auto [cx, cy] = app::clamp_area(area, x, y, tw, th, 4);
     tk::llamar({"wm", "geometry", tk::Obj(hecha),
                 tk::Obj("+" + std::to_string(cx) + "+" + std::to_string(cy))});

@@ -12,13 +12,14 @@
 namespace ui {
 
 // A small frameless box that explains a widget, shown 600 ms after the pointer or the focus
-// reaches it, below the widget or above it in the lowest 40 % of the work area. It lives as
-// long as the widget; callers need not keep it.
+// reaches it, below the widget or above it in the lowest 40 % of the work area; `encima` puts
+// it above always, for a box whose results open right under it. It lives as long as the
+// widget; callers need not keep it.
 class Tip : public Atado {
  public:
   static constexpr int RETRASO_MS = 600;
 
-  static std::shared_ptr<Tip> crear(std::string_view w, std::string_view texto);
+  static std::shared_ptr<Tip> crear(std::string_view w, std::string_view texto, bool encima = false);
   // Hides the tooltip on view, if any.
   static void ocultar();
   // The tooltip shown last and not hidden since, or null.
@@ -36,6 +37,7 @@ class Tip : public Atado {
   void _mostrar();
   Tip() = default;
   std::string w_, texto_, tw_;
+  bool encima_ = false;
   tk::Temporizador job_;
 };
 

@@ -88,7 +88,8 @@ TEST_F(Dialogo, Respuestas) {
       {"otro tipo: Return", "aviso", {tecla("Return")}, true},
       {"ask: el botón si", "ask", {pulsar("Reanudar")}, true},
       {"ask: el botón no", "ask", {pulsar("Empezar de Cero")}, false},
-      {"ask: Return no responde, Escape sí", "ask", {tecla("Return"), tecla("Escape")}, false},
+      {"ask: Return da el botón si", "ask", {tecla("Return")}, true},
+      {"ask: Escape da el no", "ask", {tecla("Escape")}, false},
   };
   for (const auto& c : casos) {
     AppPorDentro::respuesta_modal(*app_) = !c.esperado;

@@ -20,12 +20,14 @@
 #include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
 #include "ui/rail.h"
+#include "ui/tip.h"
 #include "ventana_medios.h"
 #include "gui/app_por_dentro.h"
 #include "gui/pagina_estadisticas_por_dentro.h"
 
 #include <atomic>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,7 +355,17 @@ TEST_F(Estadisticas, CadaDeporteMuestraSuPrimeraCompeticion) {
   }
   const std::string entrada = tk::llamar({"winfo", "parent", s().izquierda()}).str() + ".e";
   ASSERT_TRUE(tk::existe(entrada));
-  EXPECT_EQ(tk::llamar({"bind", entrada, "<Enter>"}).str(), "") << "the label above names the box";
+  // Its tooltip opens above it, clear of the results listed right under it.
+  tk::llamar({"focus", "-force", entrada});
+  std::shared_ptr<ui::Tip> tip;
+  ASSERT_TRUE(bombear_hasta([&] {
+    tip = ui::Tip::actual();
+    return tip && tip->w() == entrada && !tip->tw().empty() && tk::mapeado(tip->tw());
+  }, 5000));
+  EXPECT_EQ(tip->texto(), "Buscar equipo o liga");
+  tk::actualizar();
+  const auto raiz = [](const std::string& w, const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+  EXPECT_LE(raiz(tip->tw(), "rooty") + raiz(tip->tw(), "height"), raiz(entrada, "rooty")) << "the tooltip covers the results";
 }
 
 // The left column by the keyboard alone, keys typed through the X server. Tab comes to it after

@@ -18,6 +18,7 @@
 #include "ui/esqueleto.h"
 #include "ui/estilo.h"
 #include "ui/rueda.h"
+#include "ui/tip.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,7 +164,8 @@ void PaginaEstadisticas::crear_pagina_stats() {
   tk::llamar({"entry", Obj(st_entrada), "-textvariable", Obj(st_q), "-font", F["ui"], "-background", C["bg3"],
               "-foreground", C["blanco"], "-insertbackground", C["blanco"], "-relief", "flat"});
   tk::llamar({"pack", Obj(st_entrada), "-fill", "x", "-padx", 20, "-ipady", 7});
-  // No tooltip: the label above says what the box is for, and one below would cover the first result.
+  // Above the box: the results open right under it.
+  ui::Tip::crear(st_entrada, "Buscar equipo o liga", true);
   // Keys leave the entry for the column under it, or by Tab for the zones beside it.
   for (const char* k : {"<Down>", "<Return>", "<KP_Enter>"})
     d_pagina_->enlazar(st_entrada, k, [this](const tk::Evento& e) {
