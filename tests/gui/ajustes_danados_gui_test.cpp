@@ -8,12 +8,14 @@
 #include "app/secretos.h"
 #include "plataforma/secretos.h"
 #include "gui/app_por_dentro.h"
+#include "gui/vlc_prueba.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -178,6 +180,51 @@ TEST_F(AjustesDanados, UnaClaveQueOtrosLeianSeCorrigeYSeSigueEntrando) {
   arrancar();
   ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
   EXPECT_EQ(linea_de_estado(), "Listo.");
+}
+
+// With libVLC loaded, as the start-up road loads it, a sign-in's quiet stop of the player
+// blanks the status line: the start's notice is shown again once the sign-in has settled.
+class AjustesDanadosConVlc : public AjustesDanados {
+ protected:
+  void SetUp() override {
+    AjustesDanados::SetUp();
+    preparar_vlc_prueba();
+    ASSERT_FALSE(app::VLC_ERROR) << *app::VLC_ERROR;
+  }
+  void TearDown() override {
+    AjustesDanados::TearDown();
+    Reproductor::opciones_extra().clear();
+  }
+};
+
+TEST_F(AjustesDanadosConVlc, ElAvisoDelInicioSeVeTrasLaEntradaAutomatica) {
+  const fs::path bak = app::CONFIG_FILE.string() + ".bak";
+  const fs::path clave = tmp.ruta() / plataforma::ARCHIVO_CLAVE;
+  struct Caso {
+    const char* nombre;
+    std::function<void()> preparar;
+    std::string aviso;
+  };
+  const Caso casos[] = {
+      {"la copia anterior", [&] {
+         escribir(app::CONFIG_FILE, "{roto");
+         escribir(bak, recordada().dump());
+       }, "Tus ajustes estaban dañados: se recuperó la copia anterior."},
+      {"una clave que otros leían", [&] {
+         fs::remove(bak);
+         escribir(app::CONFIG_FILE, recordada().dump());
+         ASSERT_EQ(::chmod(clave.c_str(), 0644), 0);
+       }, "El archivo de clave de tus datos no era privado: ya se corrigió."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    a.reset();
+    c.preparar();
+    arrancar();
+    ASSERT_NE(a->reproductor()->jugador(), nullptr) << "el reproductor de VLC está listo";
+    ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
+    EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == c.aviso; }, 10000)) << linea_de_estado();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <string>
 #include <system_error>
+#include <utility>
 
 nlohmann::ordered_json App::_leer_config() {
   if (const std::size_t n = app::limpiar_temporales(app::CONFIG_FILE))
@@ -35,9 +36,20 @@ bool App::ajustes_llenos() const { return _cfg_largo > app::TOPE_CONFIG - app::R
 void App::_aviso_inicio(std::string_view texto) {
   if (texto.empty()) return;
   app::log_error(texto);
+  if (_entrada_asentada) {
+    if (!var_estado().empty()) estado(texto);
+    return;
+  }
   if (!_avisos_inicio.empty()) _avisos_inicio += ' ';
   _avisos_inicio += texto;
   if (!var_estado().empty()) estado(_avisos_inicio);
+}
+
+void App::avisos_tras_entrar(std::string_view motivo) {
+  _entrada_asentada = true;
+  if (_avisos_inicio.empty() || var_estado().empty()) return;
+  const std::string avisos = std::exchange(_avisos_inicio, std::string());
+  estado(motivo.empty() ? avisos : std::string(motivo) + " " + avisos);
 }
 
 void App::guardar_config() {
@@ -83,7 +95,7 @@ void App::_escribir_config() {
           }
           if (aviso.empty() || _aviso_guardado || var_estado().empty()) return;
           _aviso_guardado = true;
-          estado(aviso);
+          _aviso_inicio(aviso);
         });
       });
     }

@@ -246,6 +246,9 @@ class App {
   // The Tcl variable of the status line; "" until the widget tree names its own.
   const std::string& var_estado() const { return _var_estado; }
   void usar_var_estado(std::string var) { _var_estado = std::move(var); }
+  // A sign-in has settled (`motivo`: why it failed, "" when it opened): the notices of this
+  // start, which the sign-in may have wiped from the status line, show there again, once.
+  void avisos_tras_entrar(std::string_view motivo = {});
   // The program's own dialog; returns the answer once it has closed. A question has the
   // buttons si and no.
   bool popup_modal(std::string_view titulo, std::string_view mensaje, TipoDialogo tipo = TipoDialogo::info,
@@ -456,9 +459,10 @@ class App {
   std::function<int(const std::vector<std::string>& cmd)> lanzar_copia;
   std::unique_ptr<app::GuardadoPendiente> _cfg_job;    // made by the first save request
   std::unique_ptr<app::EscritorConfig> _cfg_escritor;  // the disk writes; made by the first save
-  // UI thread: the notices of this start, the length of the settings text last read or
-  // written, and whether the user was told that saves fail.
+  // UI thread: the notices of this start (kept until a sign-in has settled), the length of
+  // the settings text last read or written, and whether the user was told that saves fail.
   std::string _avisos_inicio;
+  bool _entrada_asentada = false;
   std::uint64_t _cfg_largo = 0;
   bool _aviso_guardado = false;
 

@@ -183,6 +183,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
     });
   }
   primera_hecha_ = true;
+  app_.avisos_tras_entrar();
   // A reminder key handed over before the sign-in opens its match now.
   if (!_evento_pend.empty()) {
     dueno_->despues(900, [this] {
@@ -205,6 +206,7 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
   boton("Conectar");
   mensaje(msg, "error");
   app_.estado(msg);
+  app_.avisos_tras_entrar(msg);
   app_.navegacion()->ir(Seccion::conexion);
 }
 
