@@ -83,12 +83,13 @@ bool nav_activa(const EstadoNav& e, bool tab) {
   return e.panels;
 }
 
-std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna) {
+std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna, bool con_controles) {
   std::vector<std::string> orden;
   if (con_rail) orden.emplace_back("rail");
   orden.emplace_back("search");
   orden.emplace_back("barra");
   if (con_columna) orden.emplace_back("columna");
+  if (con_controles) orden.emplace_back("controles");
   orden.emplace_back("contenido");
   const int n = static_cast<int>(orden.size());
   int pos = n - 1;

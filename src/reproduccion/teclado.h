@@ -106,7 +106,8 @@ bool nav_activa(const EstadoNav& e, bool tab);
 // chips and buttons), columna (the statistics page's left column, while that page shows),
 // contenido, wrapping; a zone not on screen is left out; a zone outside the cycle counts as
 // the last.
-std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna = false);
+std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna = false,
+                       bool con_controles = false);
 
 // The rail cursor after "up", "down", "home" or "end" over `n` buttons (no wrap); other keys
 // leave it.

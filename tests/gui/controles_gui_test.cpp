@@ -719,3 +719,58 @@ TEST_F(Controles_, CadaPulsacionCuentaComoActividad) {
     EXPECT_GT(ControlesPorDentro::ultima_actividad(*a->controles()), 0.0);
   }
 }
+
+// Keyboard only, the control bar's buttons: Shift+Tab from the content while a film plays
+// rings the bar's first button, Left and Right move the ring (white, on the bar's colour of
+// every palette), Return or Space presses the one ringed, Up gives the arrows back to the
+// player.
+TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
+  const auto peli = reproducir_primero("vod");
+  ASSERT_TRUE(peli);
+  preparar_teclado();
+  BarraCtrl* bar = a->controles()->barra();
+  ASSERT_TRUE(bar);
+  tecla("ISO_Left_Tab", 0x1);
+  ASSERT_EQ(a->controles()->zona(), "controles");
+  ASSERT_FALSE(a->controles()->boton_teclado().empty()) << "no button ringed";
+  // Right or Left until `b` is ringed; false when the ring never reaches it.
+  const auto hasta = [&](const std::shared_ptr<ui::Btn>& b) {
+    for (const char* k : {"Right", "Left"})
+      for (int i = 0; i < 24 && a->controles()->boton_teclado() != b->ruta(); ++i) tecla(k);
+    return a->controles()->boton_teclado() == b->ruta();
+  };
+  const auto anillo = [&](const std::shared_ptr<ui::Btn>& b) {
+    return tk::llamar({b->ruta(), "cget", "-highlightcolor"}).str();
+  };
+  ASSERT_TRUE(hasta(bar->btn_fav()));
+  EXPECT_EQ(anillo(bar->btn_fav()), app::C["blanco"]);
+  EXPECT_EQ(anillo(bar->btn_full()), app::C["bg2"]) << "one ring at a time";
+  EXPECT_EQ(tk::llamar({bar->btn_fav()->ruta(), "cget", "-highlightthickness"}).entero(), 2);
+  const int vol = a->superficie()->volumen();
+  ASSERT_FALSE(a->memoria()->es_fav(*peli));
+  tecla("space");
+  EXPECT_TRUE(a->memoria()->es_fav(*peli)) << "Space on ♡ keeps the film";
+  EXPECT_EQ(a->superficie()->volumen(), vol) << "the arrows in the bar leave the volume alone";
+
+  ASSERT_TRUE(hasta(bar->btn_aud()));
+  tecla("Return");
+  EXPECT_TRUE(a->emergentes()->menu_abierto()) << "Return on ♫ opens the audio panel";
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return !a->emergentes()->menu_abierto(); }));
+
+  preparar_teclado();
+  tecla("ISO_Left_Tab", 0x1);
+  ASSERT_TRUE(hasta(bar->btn_full()));
+  tecla("Return");
+  EXPECT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen(); })) << "Return on ⛶";
+  tecla("Escape");
+  EXPECT_TRUE(bombear_hasta([&] { return !a->superficie()->fullscreen(); }));
+
+  // Up leaves the bar: the arrows are the player's again, and no ring stays.
+  tecla("Up");
+  EXPECT_TRUE(a->controles()->zona_player());
+  EXPECT_TRUE(a->controles()->boton_teclado().empty());
+  EXPECT_EQ(anillo(bar->btn_full()), app::C["bg2"]);
+  tecla("Up");
+  EXPECT_EQ(a->superficie()->volumen(), std::min(100, vol + 5));
+}

@@ -182,6 +182,7 @@ TEST(Teclado, CicloDeZonas) {
     bool rail;
     const char* destino;
     bool columna = false;
+    bool controles = false;
   };
   for (const C& c : std::vector<C>{{"contenido", 1, true, "rail"},
                                    {"rail", 1, true, "search"},
@@ -207,9 +208,18 @@ TEST(Teclado, CicloDeZonas) {
                                    {"columna", -1, false, "barra", true},
                                    // Left on another page, the column counts as the last zone.
                                    {"columna", 1, true, "rail"},
-                                   {"columna", -1, true, "barra"}}) {
-    EXPECT_EQ(teclado::zona_ciclo(c.zona, c.d, c.rail, c.columna), c.destino)
-        << c.zona << " " << c.d << " rail=" << c.rail << " columna=" << c.columna;
+                                   {"columna", -1, true, "barra"},
+                                   // The control bar's buttons come just before the content, so
+                                   // that Tab from the content still goes to the rail.
+                                   {"contenido", -1, true, "controles", false, true},
+                                   {"controles", 1, true, "contenido", false, true},
+                                   {"barra", 1, true, "controles", false, true},
+                                   {"contenido", 1, true, "rail", false, true},
+                                   {"columna", 1, true, "controles", true, true},
+                                   // With nothing playing the bar is no stop.
+                                   {"controles", 1, true, "rail"}}) {
+    EXPECT_EQ(teclado::zona_ciclo(c.zona, c.d, c.rail, c.columna, c.controles), c.destino)
+        << c.zona << " " << c.d << " rail=" << c.rail << " columna=" << c.columna << " controles=" << c.controles;
   }
 }
 

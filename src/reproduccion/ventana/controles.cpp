@@ -143,6 +143,8 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
       o.hover = C["line"];
       o.fg = C["blanco"];
     }
+    // Room for the keyboard's ring, in the bar's colour while the ring is elsewhere.
+    o.mas = {"-highlightthickness", 2, "-highlightbackground", Obj(C["bg2"]), "-highlightcolor", Obj(C["bg2"])};
     return ui::Btn::crear(padre, texto, std::move(o));
   };
   const auto pack = [](const std::shared_ptr<ui::Btn>& btn, std::string_view lado, std::vector<Obj> mas = {}) {
@@ -168,6 +170,7 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
     o.bg = C["rojo"];
     o.hover = C["rojo_h"];
     o.tip = "Reproducir / Pausa (" + teclas::nombre(teclas::Que::play_pausa) + ")";
+    o.mas = {"-highlightthickness", 2, "-highlightbackground", Obj(C["bg2"]), "-highlightcolor", Obj(C["bg2"])};
     b->btn_play_ = ui::Btn::crear(b->cen_, app::ic("play"), std::move(o));
     pack(b->btn_play_, "left", {"-padx", 8});
   }

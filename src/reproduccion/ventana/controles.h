@@ -127,7 +127,8 @@ class Controles {
 
   // --- keyboard zones
   // The zone that has the keyboard: "rail", "search", "barra" (the top bar), "columna" (the
-  // statistics page's left column) or "contenido".
+  // statistics page's left column), "controles" (the control bar's buttons, while something
+  // plays) or "contenido".
   const std::string& zona() const { return _zona; }
   // The rail button the keyboard cursor is on, while the zone is the rail.
   int cursor_rail() const { return _rail_i; }
@@ -142,6 +143,8 @@ class Controles {
   void zona_ir(const std::string& z);
   void bind_zonas(const std::string& entry, tk::Dueno& d);
   void quitar_flash();
+  // The control bar's button ringed by the keyboard, empty when none.
+  std::string boton_teclado() const;
 
   // --- content focus and list navigation
   // The browse list the keyboard cursor is in or goes to: "cat", "items", "eps" or "detalle".
@@ -177,6 +180,9 @@ class Controles {
   std::shared_ptr<ui::Lista> _lista_eps_viva() const;
   bool _nav_rail(const std::string& k);
   bool _nav_browse(const std::string& k);
+  std::vector<std::shared_ptr<ui::Btn>> _paradas_barra() const;
+  void _pintar_barra();
+  bool _tecla_barra(const std::string& k);
   friend struct ControlesPorDentro;  // the window tests set the activity clocks and the zones
   // The keyboard zones, with their state before the first keyboard use.
   std::string _zona = "contenido";
@@ -184,6 +190,7 @@ class Controles {
   std::string _zona_lista = "items";
   bool _hint_visto = false;  // the arrows hint was shown this run
   bool _zona_player = false;
+  int _ctrl_i = -1;  // the control bar's button ringed, -1 when none
   double _ultima_tecla = 0.0;
   double _ultima_actividad = 0.0;
   std::optional<variantes::Ronda> _ronda_vars;  // the current fallback round

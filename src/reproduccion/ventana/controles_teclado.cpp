@@ -21,6 +21,7 @@
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
 #include "ui/barra_superior.h"
+#include "ui/btn.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
@@ -165,6 +166,9 @@ bool Controles::_tecla(const tk::Evento& e) {
   if (_zona == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.navegacion()->seccion() == Seccion::estadisticas)
     return app_.stats()->columna_tecla("space");
+  if (_zona == "controles" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && _ctrl_i >= 0 &&
+      _nav_activa())
+    return _tecla_barra("space");
   // Space on a ringed button of the detail card is its press, as Return is.
   if (_zona == "contenido" && _zona_lista == "detalle" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.detalle()->cursor_teclado() >= 0 && detalle_abierto())
@@ -269,6 +273,10 @@ void Controles::_click_global(const tk::Evento& e) {
     tk::llamar_si_vive({"focus", "."});
   }
   _zona = en_entry ? "search" : "contenido";
+  if (_ctrl_i >= 0) {
+    _ctrl_i = -1;
+    _pintar_barra();
+  }
   _zona_clic(e.W);
   if (app_.esqueleto()->construido()) {
     app_.esqueleto()->rail().rail_bordes();
@@ -343,6 +351,7 @@ void Controles::actividad(const tk::Evento&) { _ultima_actividad = plataforma::s
 // Keyboard zones
 
 bool Controles::_nav_activa(bool tab) const {
+  if (_zona == "controles" && !app_.superficie()->fullscreen()) return true;
   teclado::EstadoNav e;
   e.pantalla_completa = app_.superficie()->fullscreen();
   e.seccion = app_.navegacion()->seccion();
@@ -359,6 +368,7 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
   }
   if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
   if (_zona == "rail") return _nav_rail(k);
+  if (_zona == "controles") return _tecla_barra(k);
   if (_zona == "barra") {
     if (!app_.esqueleto()->construido()) return true;
     const BarraSuperior& barra = app_.esqueleto()->barra();
@@ -401,7 +411,9 @@ void Controles::_hint_flechas() {
 void Controles::_zona_ciclo(int d) {
   const bool con_rail = app_.esqueleto()->construido() && mapeado(app_.esqueleto()->rail().marco());
   const bool con_columna = app_.navegacion()->seccion() == Seccion::estadisticas && mapeado(app_.stats()->izquierda());
-  zona_ir(teclado::zona_ciclo(_zona, d, con_rail, con_columna));
+  // The bar's buttons act on what plays: without it they are no stop of the keyboard.
+  const bool con_controles = app_.reproductor()->actual() && !_paradas_barra().empty();
+  zona_ir(teclado::zona_ciclo(_zona, d, con_rail, con_columna, con_controles));
 }
 
 void Controles::ciclo_desde(const std::string& desde, int d) {
@@ -413,6 +425,8 @@ void Controles::zona_ir(const std::string& z) {
   _zona = z;
   _zona_player = false;
   if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
+  _ctrl_i = z == "controles" ? 0 : -1;
+  _pintar_barra();
   if (!app_.esqueleto()->construido()) return;
   Rail& rail = app_.esqueleto()->rail();
   if (z == "rail") {
@@ -421,7 +435,7 @@ void Controles::zona_ir(const std::string& z) {
       if (rail.botones()[i].first == palabra(app_.navegacion()->seccion())) _rail_i = static_cast<int>(i);
     tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
-  } else if (z == "barra" || z == "columna") {
+  } else if (z == "barra" || z == "columna" || z == "controles") {
     tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
   } else if (z == "search") {
@@ -446,6 +460,8 @@ void Controles::zona_ir(const std::string& z) {
 void Controles::zona_reproductor() {
   _zona = "contenido";
   _zona_player = true;
+  _ctrl_i = -1;
+  _pintar_barra();
   _contenido_sin_foco();
   if (app_.esqueleto()->construido()) app_.esqueleto()->rail().rail_bordes();
 }
@@ -721,5 +737,67 @@ bool Controles::_nav_browse(const std::string& k) {
       items->sel_a(0);
     }
   }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard over the control bar's buttons
+
+std::vector<std::shared_ptr<ui::Btn>> Controles::_paradas_barra() const {
+  std::vector<std::pair<int, std::shared_ptr<ui::Btn>>> r;
+  BarraCtrl* b = barra();
+  if (!b) return {};
+  for (const auto& btn : {b->btn_prev_, b->btn_atras_, b->btn_play_, b->btn_adel_, b->btn_inicio_, b->btn_stop_,
+                          b->btn_next_, b->btn_fav_, b->btn_mute_, b->btn_aspecto_, b->btn_tv_, b->btn_calidad_,
+                          b->btn_mas_, b->btn_aud_, b->btn_sub_, b->btn_panel_, b->btn_mini_, b->btn_full_}) {
+    if (!btn || !btn->vivo() || !mapeado(btn->ruta())) continue;
+    try {
+      r.emplace_back(tk::llamar({"winfo", "rootx", Obj(btn->ruta())}).entero(), btn);
+    } catch (const tk::Error&) {
+      // The button went meanwhile: no stop.
+    }
+  }
+  // In the order they show, left to right.
+  std::stable_sort(r.begin(), r.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::shared_ptr<ui::Btn>> v;
+  for (auto& [x, btn] : r) v.push_back(std::move(btn));
+  return v;
+}
+
+void Controles::_pintar_barra() {
+  const auto ps = _paradas_barra();
+  if (_ctrl_i >= static_cast<int>(ps.size())) _ctrl_i = static_cast<int>(ps.size()) - 1;
+  for (std::size_t i = 0; i < ps.size(); ++i) {
+    const char* color = static_cast<int>(i) == _ctrl_i ? "blanco" : "bg2";
+    tk::llamar_si_vive({Obj(ps[i]->ruta()), "configure", "-highlightbackground", Obj(C[color]), "-highlightcolor",
+                        Obj(C[color])});
+  }
+}
+
+std::string Controles::boton_teclado() const {
+  if (_ctrl_i < 0) return {};
+  const auto ps = _paradas_barra();
+  return _ctrl_i < static_cast<int>(ps.size()) ? ps[static_cast<std::size_t>(_ctrl_i)]->ruta() : std::string();
+}
+
+bool Controles::_tecla_barra(const std::string& k) {
+  const auto ps = _paradas_barra();
+  const int n = static_cast<int>(ps.size());
+  if (k == "up") {
+    // Up from the bar to the picture: the arrows are the player's again.
+    zona_reproductor();
+    return true;
+  }
+  if (n == 0) return true;
+  if (k == "left" || k == "right" || k == "home" || k == "end") {
+    _ctrl_i = k == "home" ? 0
+              : k == "end" ? n - 1
+                           : std::clamp(_ctrl_i + (k == "left" ? -1 : 1), 0, n - 1);
+  } else if (k == "return" || k == "kp_enter" || k == "space") {
+    auto btn = ps.at(static_cast<std::size_t>(std::clamp(_ctrl_i, 0, n - 1)));
+    if (btn->command) btn->command();
+    return true;
+  }
+  _pintar_barra();
   return true;
 }
