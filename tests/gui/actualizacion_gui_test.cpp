@@ -191,7 +191,10 @@ TEST_F(VentanasActualizacion, DescargaConAvanceYCancelar) {
   ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find("Instalando…") != std::string::npos; }, 60000))
       << texto_del_arbol(w);
   EXPECT_EQ(texto_del_arbol(w).find("Cancelar"), std::string::npos) << "sin botón mientras arranca el instalador";
-  EXPECT_TRUE(fs::exists(carpeta() / "KuvoTV-Setup-2.26.0.exe"));
+  // Named as the shell installer it is, with no other platform's ending.
+  EXPECT_TRUE(fs::exists(carpeta() / "KuvoTV-Setup-2.26.0.sh"));
+  for (const auto& e : fs::directory_iterator(carpeta()))
+    EXPECT_EQ(e.path().string().find(".exe"), std::string::npos) << e.path();
   ASSERT_TRUE(nucleo::tecla(w, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); }));
   EXPECT_EQ(ventana(), "");
