@@ -255,7 +255,7 @@ std::string notas_texto(const InfoActualizacion& info) {
 fs::path CARPETA() { return plataforma::carpeta_local() / "actualizaciones"; }
 
 fs::path _ruta(const InfoActualizacion& info, const fs::path& carpeta) {
-  return carpeta / ("KuvoTV-Setup-" + info.version + ".exe");
+  return carpeta / ("KuvoTV-Setup-" + info.version + ".sh");
 }
 
 std::string sha_archivo(const fs::path& ruta) {
@@ -457,7 +457,7 @@ void instalar(const fs::path& copia, const std::optional<fs::path>& prefijo) {
 
 void limpiar(const fs::path& carpeta, std::string_view version_actual) {
   try {
-    static const texto::Regex RE(R"(KuvoTV-Setup-([0-9]+(?:\.[0-9]+)*)\.exe(\..*\.part|\.part)?)");
+    static const texto::Regex RE(R"(KuvoTV-Setup-([0-9]+(?:\.[0-9]+)*)\.(?:sh|exe)(\..*\.part|\.part)?)");
     const auto actual = _ver(version_actual.empty() ? app::VERSION_APP : version_actual);
     std::error_code ec;
     for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {

@@ -14,7 +14,7 @@
 // An announcement counts when its version is newer than the running one.
 //
 // The installer. `descargar` streams it over HTTPS (every redirect hop must stay on https)
-// into "<carpeta>/KuvoTV-Setup-<version>.exe", through a temporary ".part" file of its own
+// into "<carpeta>/KuvoTV-Setup-<version>.sh", through a temporary ".part" file of its own
 // that is gone whatever the outcome, checking the size as it arrives and the SHA-256 at the
 // end; a complete, matching file already there is reused without a request. `preparar`
 // copies the file through one open descriptor into a fresh private folder (mode 0700, the

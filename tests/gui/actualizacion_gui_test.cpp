@@ -188,10 +188,15 @@ TEST_F(VentanasActualizacion, DescargaConAvanceYCancelar) {
   ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find(" MB\n") != std::string::npos; }))
       << "ningún avance: " << texto_del_arbol(w);
   EXPECT_NE(texto_del_arbol(w).find(" de 2,9 MB"), std::string::npos) << texto_del_arbol(w);
+  EXPECT_TRUE(tk::llamar({"winfo", "viewable", w}).booleano()) << "la ventana del avance no se ve";
+  EXPECT_TRUE(tk::llamar({"wm", "stackorder", w, "isabove", "."}).booleano());
   ASSERT_TRUE(bombear_hasta([&] { return texto_del_arbol(w).find("Instalando…") != std::string::npos; }, 60000))
       << texto_del_arbol(w);
   EXPECT_EQ(texto_del_arbol(w).find("Cancelar"), std::string::npos) << "sin botón mientras arranca el instalador";
-  EXPECT_TRUE(fs::exists(carpeta() / "KuvoTV-Setup-2.26.0.exe"));
+  // Named as the shell installer it is, with no other platform's ending.
+  EXPECT_TRUE(fs::exists(carpeta() / "KuvoTV-Setup-2.26.0.sh"));
+  for (const auto& e : fs::directory_iterator(carpeta()))
+    EXPECT_EQ(e.path().string().find(".exe"), std::string::npos) << e.path();
   ASSERT_TRUE(nucleo::tecla(w, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); }));
   EXPECT_EQ(ventana(), "");

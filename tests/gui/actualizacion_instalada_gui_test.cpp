@@ -20,6 +20,7 @@
 
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,7 +106,10 @@ class ActualizacionInstalada : public ::testing::Test {
     const auto hacer = [&](const std::string& config, const std::string& carpeta) {
       return procesos::lanzar({"cpack", "--config", bin + "/" + config, "-B", (p->dir / carpeta).string()});
     };
+    // Made as by a builder whose umask lets everyone write, so the archives carry such modes.
+    const mode_t mascara = ::umask(0);
     const pid_t pa = hacer("CPackConfig.cmake", "a"), pb = hacer("CPackConfigSiguiente.cmake", "b");
+    ::umask(mascara);
     const auto ea = procesos::estado_al_salir(pa, 600s), eb = procesos::estado_al_salir(pb, 600s);
     const auto unico = [](const fs::path& carpeta) {
       std::error_code ec;
@@ -225,6 +229,22 @@ std::vector<std::string> llegados(int fd) {
     }
   }
   return r;
+}
+
+// Whoever runs the installer, root included, gets the modes of a normal installation: folders
+// and programs 0755, data 0644, and nothing writable by others.
+TEST_F(ActualizacionInstalada, DISABLED_InstalaConLosModosDeSiempre) {
+  ASSERT_EQ(correr({"sh", instaladores->a.string(), "--prefix=" + prefijo().string(), "--silent"}, entorno), 0);
+  const auto modo = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  EXPECT_EQ(modo(prefijo()), fs::perms(0755));
+  EXPECT_EQ(modo(prefijo() / "bin" / "kuvotv"), fs::perms(0755));
+  std::size_t datos = 0;
+  for (const auto& e : fs::recursive_directory_iterator(prefijo() / "share")) {
+    const bool carpeta = e.is_directory();
+    datos += !carpeta;
+    EXPECT_EQ(modo(e.path()), fs::perms(carpeta ? 0755 : 0644)) << e.path();
+  }
+  EXPECT_GT(datos, 0u) << "sin archivos de datos";
 }
 
 TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {

@@ -241,7 +241,7 @@ class Descarga : public ::testing::Test {
     op.bundle = srv.ca_pem();
     op.libre = [this](const fs::path&) { return libre; };
   }
-  fs::path ruta() const { return op.carpeta / "KuvoTV-Setup-2.26.0.exe"; }
+  fs::path ruta() const { return op.carpeta / "KuvoTV-Setup-2.26.0.sh"; }
   std::size_t pedidos(const std::string& r) const {
     std::size_t n = 0;
     for (const auto& p : srv.peticiones()) n += p.ruta == r;
@@ -302,7 +302,7 @@ TEST_F(Descarga, FallosNoDejanArchivoParcial) {
       const fs::path r = actualizador::descargar(info, {}, {}, op);
       EXPECT_EQ(c.mensaje, "") << c.que;
       EXPECT_EQ(soporte::leer(r), cuerpo) << c.que;
-      EXPECT_EQ(nombres(op.carpeta), std::vector<std::string>{"KuvoTV-Setup-2.26.0.exe"}) << c.que;
+      EXPECT_EQ(nombres(op.carpeta), std::vector<std::string>{"KuvoTV-Setup-2.26.0.sh"}) << c.que;
     } catch (const ActError& e) {
       EXPECT_EQ(e.what(), c.mensaje) << c.que;
       EXPECT_EQ(nombres(op.carpeta), std::vector<std::string>{}) << c.que;
