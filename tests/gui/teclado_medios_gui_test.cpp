@@ -137,7 +137,7 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
   for (const bool quitar : {false, true}) {
     SCOPED_TRACE(quitar ? "Quitar de la multivista" : "Escape");
     tk::actualizar();
-    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, mv.video(1)}).entero(); };
+    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, mv.video(0)}).entero(); };
     xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
              "click", "3"});
     std::string menu;
