@@ -76,4 +76,4 @@ demo=
 [ "$estado" -eq 0 ] || falla "scripts/demo.sh terminó con el código $estado"
 [ -f "$tmp/datos/KuvoTV/config.json" ] || falla "el cierre no guardó los ajustes"
 [ ! -e "$tmp/datos/KuvoTV/reporte_pendiente.json" ] || falla "el cierre dejó un informe de fallo"
-echo "comprobar_demo: la demo se construyó, su servidor respondió, el programa abrió su ventana, llegó a su servicio por HTTPS ($peticiones peticiones) y se cerró bien"
+echo "comprobar_demo: la demo se construyó, su servidor respondió, el programa abrió su ventana, llegó a su servicio por HTTPS (peticiones: $peticiones) y se cerró bien"
