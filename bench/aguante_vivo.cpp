@@ -96,5 +96,6 @@ int main(int argc, char** argv) {
   std::printf("hilos_final %d count\n", procesos::hilos());
   std::printf("rss_mb_inicio %.1f MB\n", rss0);
   std::printf("rss_mb_final %.1f MB\n", cifras::estado_mb("VmRSS:"));
+  cifras::imprimir_carga();
   return 0;
 }

@@ -121,5 +121,6 @@ int main(int argc, char** argv) {
   std::printf("arranque_ventana_ms %.1f ms\n", v);
   std::printf("arranque_tk_pelado_ms %.1f ms\n", t);
   std::printf("razon_arranque_tk %.2f x\n", v / t);
+  cifras::imprimir_carga();
   return 0;
 }

@@ -86,5 +86,6 @@ int main(int argc, char** argv) {
   std::printf("busqueda_canal_escaneo_ms %.2f ms\n", me);
   std::printf("busqueda_canal_escaneo_max_ms %.2f ms\n", *std::max_element(escaneo.begin(), escaneo.end()));
   std::printf("ratio_busqueda_canal %.1f\n", mi > 0 ? me / mi : 0.0);
+  cifras::imprimir_carga();
   return 0;
 }

@@ -376,5 +376,6 @@ int main(int argc, char** argv) {
   std::printf("sin_indice_ms %.0f ms\n", percentil(sin_indice, 0.5));
   std::printf("rss_mb %.0f MB\n", static_cast<double>(memoria_kb("VmHWM:")) / 1024);
   std::fprintf(stderr, "(%zu registros, %zu teclas, %zu resultados en total)\n", total, tiempos.size(), encontrados);
+  cifras::imprimir_carga();
   return 0;
 }

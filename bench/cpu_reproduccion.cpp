@@ -54,5 +54,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_cpu_reproduccion: %s\n", ex.what());
     return 1;
   }
+  cifras::imprimir_carga();
   return 0;
 }

@@ -113,5 +113,6 @@ int main(int argc, char** argv) {
   }
   std::printf("estadisticas_tabla_ms %.1f ms\n", cifras::mediana(ms));
   a.reset();
+  cifras::imprimir_carga();
   return 0;
 }

@@ -139,5 +139,6 @@ int main(int argc, char** argv) {
     }
   std::printf("guia_filtro_ms %.2f ms\n", cifras::mediana(filtro));
   a.reset();
+  cifras::imprimir_carga();
   return 0;
 }

@@ -183,5 +183,6 @@ int main(int argc, char** argv) {
     }
   std::printf("inicio_paso_rueda_ms %.2f ms\n", mediana(pasos));
   a.reset();
+  cifras::imprimir_carga();
   return 0;
 }

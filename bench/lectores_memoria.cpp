@@ -301,5 +301,6 @@ int main(int argc, char** argv) {
 
   tiempos();
   fs::remove_all(tmp);
+  cifras::imprimir_carga();
   return 0;
 }

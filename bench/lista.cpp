@@ -2,6 +2,7 @@
 // list paints what shows and Tk redraws the canvas. A list of 200,000 rows must cost what one of 20 costs, well
 // under the 16 ms of a frame. Needs an X display (xvfb-run -a bench_lista). Prints one figure
 // a line as "name value unit"; `--help` says which.
+#include "cifras.h"
 #include "tk/tk.h"
 #include "ui/lista.h"
 
@@ -92,5 +93,6 @@ int main(int argc, char** argv) {
   Cifras cifras;
   benchmark::RunSpecifiedBenchmarks(&cifras);
   benchmark::Shutdown();
+  cifras::imprimir_carga();
   return 0;
 }

@@ -73,5 +73,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_mascara_abrir: %s\n", ex.what());
     return 1;
   }
+  cifras::imprimir_carga();
   return 0;
 }

@@ -43,5 +43,6 @@ int main(int argc, char** argv) {
     std::printf("mascara_maestra_ms_%s %.1f ms\n", id.c_str(), cifras::mediana(t));
     std::fflush(stdout);
   }
+  cifras::imprimir_carga();
   return 0;
 }

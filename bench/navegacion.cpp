@@ -139,5 +139,6 @@ int main(int argc, char** argv) {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   std::printf("rss_mb %.0f MB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+  cifras::imprimir_carga();
   return 0;
 }

@@ -108,5 +108,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_pip: %s\n", ex.what());
     return 1;
   }
+  cifras::imprimir_carga();
   return 0;
 }

@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_primera_imagen: %s\n", ex.what());
     return 1;
   }
+  cifras::imprimir_carga();
   return 0;
 }

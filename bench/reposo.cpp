@@ -145,5 +145,6 @@ int main(int argc, char** argv) {
   std::sort(hilos.rbegin(), hilos.rend());
   for (const auto& [n, h] : hilos) std::fprintf(stderr, "  %-28s %.2f /s\n", h.c_str(), static_cast<double>(n) / s);
   std::printf("despertares_reposo_por_s %.2f /s\n", static_cast<double>(total) / s);
+  cifras::imprimir_carga();
   return 0;
 }

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -88,13 +89,26 @@ class Entorno {
     fakes::XtreamFalso::preparar_medios();
   }
 
+  // A panel served by another process, so that this one's CPU is the player's alone: the
+  // window signs in to it and plays its first channel.
+  struct PanelAparte {
+    std::string panel, backend, usuario, clave, url_vivo, canal_id, canal_nombre;
+  };
+  std::optional<PanelAparte> aparte;
+
   std::string url_vivo(std::size_t i) const {
+    if (aparte && i == 0) return aparte->url_vivo;
     return x.url_flujo(fakes::Seccion::vivo, x.catalogo().entradas(fakes::Seccion::vivo).at(i).id, "ts");
   }
   ItemPtr canal(std::size_t i) const {
-    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
     auto it = std::make_shared<ItemCatalogo>();
     it->poner_tipo(TipoItem::vivo);
+    if (aparte && i == 0) {
+      it->poner_id(aparte->canal_id);
+      it->poner_nombre(aparte->canal_nombre);
+      return it;
+    }
+    const auto& e = x.catalogo().entradas(fakes::Seccion::vivo).at(i);
     it->poner_id(std::to_string(e.id));
     it->poner_nombre(e.nombre);
     return it;
@@ -103,12 +117,14 @@ class Entorno {
   // The main window, signed in to the fake panel, on the live section with the video shown.
   std::unique_ptr<App> ventana() {
     fakes::backend_hacia(be, x.url());
-    app::BACKEND = be.url();
-    app::SERVIDOR = x.url();
+    app::BACKEND = aparte ? aparte->backend : be.url();
+    app::SERVIDOR = aparte ? aparte->panel : x.url();
     auto a = std::make_unique<App>();
     if (!a->reproductor()->jugador()) throw std::runtime_error("sin reproductor");
     const PaginaConexion& pc = a->esqueleto()->conexion();
-    for (auto [e, t] : {std::pair{pc.e_user(), x.cuenta().usuario}, std::pair{pc.e_pass(), x.cuenta().clave}}) {
+    const std::string usuario = aparte ? aparte->usuario : x.cuenta().usuario;
+    const std::string clave = aparte ? aparte->clave : x.cuenta().clave;
+    for (auto [e, t] : {std::pair{pc.e_user(), usuario}, std::pair{pc.e_pass(), clave}}) {
       tk::llamar({e, "delete", 0, "end"});
       tk::llamar({e, "insert", 0, t});
     }
@@ -129,7 +145,7 @@ class Entorno {
   }
 
   CarpetaTemporal tmp;
-  fakes::XtreamFalso x{[] {
+  static fakes::OpcionesXtream opciones_panel() {
     fakes::OpcionesXtream op;
     op.cuenta.formatos = {"ts", "m3u8"};
     op.cuenta.max_conexiones = 4;  // the corner box and the multiview's cells
@@ -137,7 +153,8 @@ class Entorno {
     op.catalogo.peliculas = 1;
     op.catalogo.series = 1;
     return op;
-  }()};
+  }
+  fakes::XtreamFalso x{opciones_panel()};
   fakes::ServidorFalso be;
 };
 

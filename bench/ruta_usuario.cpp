@@ -202,5 +202,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_ruta_usuario: %s\n", ex.what());
     return 1;
   }
+  cifras::imprimir_carga();
   return 0;
 }

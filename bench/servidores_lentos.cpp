@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     if (!r.abrir("dQw4w9WgXcQ", "T", {0, 0, 640, 360}, [](const std::string&) {})) return 1;
     std::printf("trailer_16_lentas_ms %.1f ms\n", con_lentos(r.direccion()));
   }
+  cifras::imprimir_carga();
   std::fflush(stdout);
   return 0;
 }

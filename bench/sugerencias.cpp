@@ -74,5 +74,6 @@ int main(int argc, char** argv) {
   std::printf("indice_sugerencias_14000 %.2f ms\n", indice);
   std::printf("sugerir_mediana %.3f ms\n", mediana(locales));
   std::printf("mas_como_esto_mediana %.3f ms\n", mediana(etapas));
+  cifras::imprimir_carga();
   return 0;
 }

@@ -167,5 +167,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_uso_sesion: %s\n", ex.what());
     return 1;
   }
+  cifras::imprimir_carga();
   return 0;
 }

@@ -75,5 +75,6 @@ int main(int argc, char** argv) {
   std::printf("pagina_conexion_lista_ms %.1f ms\n", mediana(lista));
   std::printf("pagina_conexion_ms %.1f ms\n", mediana(pagina));
   app::abrir_registro("/dev/null");
+  cifras::imprimir_carga();
   return 0;
 }
