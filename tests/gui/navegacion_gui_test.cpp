@@ -114,8 +114,10 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
   EXPECT_EQ(nav().datos().at("live").items().size(), 37u);
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat()->cv(), "Todos los canales"); }));
-  EXPECT_TRUE(dibujado(b().lista_cat()->cv(), "37"));
-  EXPECT_EQ(texto_de(b().lbl_items_n()), std::to_string(nav().lista_mostrada().entradas.size()));
+  // The category counts the channels as the list shows them: a channel's quality signals once.
+  const std::string mostrados = std::to_string(nav().lista_mostrada().entradas.size());
+  EXPECT_TRUE(dibujado(b().lista_cat()->cv(), mostrados)) << mostrados;
+  EXPECT_EQ(texto_de(b().lbl_items_n()), mostrados);
   EXPECT_FALSE(nav().lista_mostrada().entradas.empty());
 
   // Each view as the router's table says.

@@ -25,8 +25,6 @@
 #include "plataforma/salida_sonido.h"
 #include "app/registro.h"
 #include "reproduccion/retomar_logica.h"
-#include "reproduccion/salida_video.h"
-#include "reproduccion/ventana/renderizador_gl.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
@@ -316,12 +314,6 @@ std::vector<std::string> Reproductor::opciones_vlc() {
   // A decoder's threads by the pictures it decodes: left to itself it takes one a core.
   if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--avcodec-threads"); }))
     o.push_back("--avcodec-threads=4");
-  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--gl"); })) {
-    const auto gl = renderizador_gl::nombre();
-    const auto v = salida_video::opciones(gl);
-    if (!v.empty()) app::log_info("Video por X11: el renderizador OpenGL es de software (" + *gl + ")");
-    o.insert(o.end(), v.begin(), v.end());
-  }
   for (const auto& e : extra) o.push_back(e);
   return o;
 }
