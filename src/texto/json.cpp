@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "texto/hex.h"
 #include "texto/unicode.h"
 
 namespace texto {
@@ -669,19 +670,12 @@ std::optional<nlohmann::ordered_json> leer_primer_json(std::string_view texto, s
 
 namespace {
 
-int valor_hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The value of the four hex digits at t[i], or -1.
 long hex4(std::string_view t, std::size_t i) {
   if (i + 4 > t.size()) return -1;
   long v = 0;
   for (std::size_t k = 0; k < 4; ++k) {
-    const int d = valor_hex(t[i + k]);
+    const int d = texto::cifra_hex(t[i + k]);
     if (d < 0) return -1;
     v = v * 16 + d;
   }
@@ -732,7 +726,7 @@ std::optional<std::string> reparar_textos_json(std::string_view json) {
         }
         if (v < 0) {
           largo = 2;
-          while (largo < 6 && i + largo < t.size() && valor_hex(t[i + largo]) >= 0) ++largo;
+          while (largo < 6 && i + largo < t.size() && texto::cifra_hex(t[i + largo]) >= 0) ++largo;
         }
         if (bueno) {
           out.append(t, i, largo);

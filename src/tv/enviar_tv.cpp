@@ -175,13 +175,6 @@ std::string url_http(std::string_view ip, int puerto, std::string_view ruta) {
 
 namespace {
 
-int valor_hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Must match the companion app's prefix.
 constexpr std::string_view PREFIJO_CUENTA = "KuvoTV-cuenta:";
 static_assert(PREFIJO_CUENTA.size() == 14 && PREFIJO_CUENTA.back() == ':');
@@ -320,8 +313,8 @@ std::optional<std::string> bytes_clave(std::string_view clave) {
   if (clave.size() != 64) return std::nullopt;
   std::string r(32, '\0');
   for (std::size_t i = 0; i < 32; ++i) {
-    const int a = valor_hex(clave[2 * i]);
-    const int b = valor_hex(clave[2 * i + 1]);
+    const int a = texto::cifra_hex(clave[2 * i]);
+    const int b = texto::cifra_hex(clave[2 * i + 1]);
     if (a < 0 || b < 0) return std::nullopt;
     r[i] = char(a * 16 + b);
   }
