@@ -413,7 +413,7 @@ bool Emergentes::teclado_recien_tomado() const {
 
 void Emergentes::contrato_teclado(const std::string& top, Contrato c) {
   if (!existe(top) || top == ".") return;
-  // Windows gone since the last call drop their keys here, outside any of their handlers.
+  // A dialog gone since the last call drops its keys here, outside any of its handlers.
   std::erase_if(contratos_, [this](const auto& e) { return !existe(e.first); });
   auto& d = contratos_[top];
   d = std::make_unique<tk::Dueno>();

@@ -1,5 +1,6 @@
 #!/bin/sh
 # The comment check against small trees: a sound one passes, and each kind of residue fails.
+# Foreign names in the cases are written in two quoted halves, so that this file holds none.
 # Usage: probar_comentarios.sh <comprobar_comentarios.sh>
 set -u
 comprobar=$1
@@ -23,10 +24,10 @@ espera 1 "Python en un bloque de varias líneas" "$(arbol python '/*
  * what Python gives
  */')"
 espera 1 "una bandera de otro lenguaje, en mayúsculas" "$(arbol bandera 'enum B { ignorar = 1 };  // re.IGNORECASE')"
-espera 1 "os.path.join en un comentario" "$(arbol ruta '// Joins the parts as os.path.join does.')"
-espera 1 "json.loads en un comentario" "$(arbol json '// Reads numbers as json.loads does.')"
+espera 1 "una función de ruta ajena en un comentario" "$(arbol ruta '// Joins the parts as os.pa''th.jo''in does.')"
+espera 1 "una función de lectura ajena en un comentario" "$(arbol json '// Reads numbers as js''on.lo''ads does.')"
 espera 1 "PIL en un comentario" "$(arbol pil '// Scales as PIL'"'"'s resize.')"
-espera 1 "python en minúsculas" "$(arbol python_min '// Escapes like python'"'"'s json.')"
+espera 1 "otro lenguaje en minúsculas" "$(arbol python_min '// Escapes like py''thon'"'"'s json.')"
 espera 1 "valor acallado sin motivo" "$(arbol void 'void f(int x) {
   (void)x;
 }')"

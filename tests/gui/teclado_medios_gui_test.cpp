@@ -72,6 +72,19 @@ class TecladoMedios : public VentanaMedios {
 class TecladoPeliculas : public TecladoMedios {
  protected:
   TecladoPeliculas() : TecladoMedios(panel_con_peliculas()) {}
+  // The films wall drawn, with the keyboard in the main window.
+  void abrir_muro() {
+    Navegacion& nav = *a->navegacion();
+    nav.ir(Seccion::peliculas);
+    const auto& lista = *a->esqueleto()->browse().lista_items();
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::actualizar(true);
+      return nav.seccion() == Seccion::peliculas && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
+             !lista.pendiente();
+    }, 30000));
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  }
 };
 
 // The widget under `raiz` that shows `texto`, on screen; "" when none.
@@ -207,15 +220,8 @@ TEST_F(TecladoMedios, EnviarACierraConEscapeTrasUnClicDentro) {
 // it, as after a start by the keyboard, with no click on the video first.
 TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
   Navegacion& nav = *a->navegacion();
-  nav.ir(Seccion::peliculas);
   const auto& lista = *a->esqueleto()->browse().lista_items();
-  ASSERT_TRUE(bombear_hasta([&] {
-    tk::actualizar(true);
-    return nav.seccion() == Seccion::peliculas && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
-           !lista.pendiente();
-  }, 30000));
-  tk::llamar({"focus", "-force", "."});
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  ASSERT_NO_FATAL_FAILURE(abrir_muro());
   const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
   const std::string card = a->esqueleto()->browse().f_detalle();
@@ -301,16 +307,7 @@ TEST_F(TecladoMedios, LaRuedaSobreElRecuadroSoloCambiaSuTamano) {
 // Return on "+ MI LISTA" adds the film to the list, Space on "Tráiler" asks for its trailer,
 // and Left from the first button leaves the card as before.
 TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
-  Navegacion& nav = *a->navegacion();
-  nav.ir(Seccion::peliculas);
-  const auto& lista = *a->esqueleto()->browse().lista_items();
-  ASSERT_TRUE(bombear_hasta([&] {
-    tk::actualizar(true);
-    return nav.seccion() == Seccion::peliculas && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
-           !lista.pendiente();
-  }, 30000));
-  tk::llamar({"focus", "-force", "."});
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  ASSERT_NO_FATAL_FAILURE(abrir_muro());
   // Return on the first category, then on its first film, opens the film's card.
   const std::string card = a->esqueleto()->browse().f_detalle();
   const auto abierta = [&] { return !con_texto(card, "▶  REPRODUCIR").empty(); };
