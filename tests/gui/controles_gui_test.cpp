@@ -654,6 +654,8 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   preparar_teclado();
+  const long todos = b().lista_items()->cuantos();
+  ASSERT_GT(todos, 0);
   // Ctrl+K in the box, with the cursor at the start: the text stays, all of it selected.
   foco_en_buscar();  // the placeholder leaves the box as it takes the focus
   tk::llamar({e_buscar(), "delete", 0, "end"});
@@ -670,6 +672,11 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   EXPECT_EQ(foco(), e_buscar());
 
   // One Escape in the box empties it and leaves an open card alone; the next closes the card.
+  // The click waits for the whole wall again: "matrix" may have filtered it, or not yet.
+  // The box filters on a key's release.
+  tk::llamar({e_buscar(), "delete", 0, "end"});
+  tk::llamar({"event", "generate", e_buscar(), "<KeyRelease>", "-keysym", "BackSpace"});
+  ASSERT_TRUE(bombear_hasta([&] { return b().lista_items()->cuantos() == todos && pintada(); }));
   tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
   tk::actualizar();
   ASSERT_TRUE(a->detalle()->item_abierto());

@@ -106,7 +106,7 @@ void fondos(const std::string& w, std::vector<std::pair<std::string, std::string
 
 class TemaEnCaliente : public VentanaMedios {
  protected:
-  TemaEnCaliente() : VentanaMedios(panel_vivo(6, 4)) {}
+  TemaEnCaliente() : VentanaMedios(panel_vivo(6, 4)) { con_bienvenida = true; }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir());

@@ -72,6 +72,8 @@ class VentanaMedios : public nucleo::ConDatos {
     nucleo::escribir_cuenta(*a, x.cuenta().usuario, x.cuenta().clave);
     // The cat-face chooser of a first sign-in would lie over the video and take the keyboard.
     a->cfg()->set("avatar_elegido", true);
+    // So would the welcome dialog, seconds after the sign-in.
+    if (!con_bienvenida) a->cfg()->set("bienvenida_ok", true);
     a->sesion()->conectar();
     ASSERT_TRUE(nucleo::bombear_hasta([&] { return a->sesion()->conectado(); }, 60000));
     // No public guide is reached from the tests.
@@ -115,6 +117,7 @@ class VentanaMedios : public nucleo::ConDatos {
     ASSERT_TRUE(reproduciendo(it, limite_ms)) << estado();
   }
 
+  bool con_bienvenida = false;
   fakes::XtreamFalso x;
   fakes::ServidorFalso be;
   std::unique_ptr<App> a;
