@@ -66,6 +66,12 @@ bool visible(const std::string& w) {
   }
 }
 
+// The first stop of Tab inside `top` that is on screen, "" when none is yet.
+std::string primera_parada(const std::string& top) {
+  const std::string n = tk::llamar({"tk_focusNext", Obj(top)}).str();
+  return n != top && dentro_de(n, top) && visible(n) ? n : std::string();
+}
+
 // The X window of `top` and the one Tk wraps it in; Tk follows the keyboard through the latter.
 std::pair<unsigned long, unsigned long> ids_x(const std::string& top) {
   const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(top)}).str(), nullptr, 0);
@@ -347,15 +353,23 @@ void Emergentes::tomar_teclado(const std::string& top, bool insistir) {
     const std::string f = tk::llamar({"focus"}).str();
     // Soon after it showed, a window that has the program's keyboard gets the screen's too.
     if (!p->second.pendiente) {
-      if (insistir && dentro_de(f, top)) foco_x_a(top);
+      if (insistir && dentro_de(f, top)) {
+        // Its widgets may map a moment after the window itself: the first stop still takes it.
+        if (f == top && p->second.parada)
+          if (const std::string n = primera_parada(top); !n.empty()) tk::llamar({"focus", Obj(n)});
+        foco_x_a(top);
+      }
       return;
     }
-    if (!dentro_de(f, top) || (f == top && !p->second.primero.empty())) {
+    if (!dentro_de(f, top) || (f == top && (!p->second.primero.empty() || p->second.parada))) {
       std::string ultimo = tk::llamar({"focus", "-lastfor", Obj(top)}).str();
       if (!dentro_de(ultimo, top) || !visible(ultimo) || ultimo == top) ultimo = top;
       // Its widgets may map a moment after the window itself: the first one still takes it.
       if (ultimo == top && dentro_de(p->second.primero, top) && tk::existe(p->second.primero))
         ultimo = p->second.primero;
+      // A window held by itself shows no ring: its first stop of Tab takes it instead.
+      if (ultimo == top && p->second.parada)
+        if (const std::string n = primera_parada(top); !n.empty()) ultimo = n;
       tk::llamar({"focus", "-force", Obj(ultimo)});
     }
     foco_x_a(top);
@@ -429,6 +443,7 @@ void Emergentes::contrato_teclado(const std::string& top, Contrato c) {
   // The window's own keys would make it a stop of Tab as well.
   tk::llamar_si_vive({Obj(top), "configure", "-takefocus", 0});
   dar_teclado(top, c.primero);
+  if (auto p = teclado_.find(top); p != teclado_.end()) p->second.parada = c.primero.empty();
 }
 
 // ---------------------------------------------------------------------------------------------

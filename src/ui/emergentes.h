@@ -104,7 +104,8 @@ class Emergentes {
   // The same give-back now, for a window that leaves the screen some time before it goes.
   void devolver_teclado(const std::string& top);
   // The whole keyboard contract of a window the program opens, on top of dar_teclado:
-  // `primero` has the keyboard first, so that its ring shows; Return anywhere in the window does
+  // `primero` has the keyboard first (the window's first stop of Tab when it is empty), so that
+  // its ring shows; Return anywhere in the window does
   // `aceptar` (a focused button or field that takes Return itself keeps it), Escape does
   // `cancelar`; an empty one leaves its key alone. The key that acts is used up: the window
   // under it never sees it, even when the action closed this one.
@@ -205,6 +206,7 @@ class Emergentes {
     std::string volver;  // the widget that had it, "" for the main window
     std::string volver_top;  // its window, for when the widget itself is gone by then
     std::string primero;     // the widget that takes it first, "" for the window itself
+    bool parada = false;     // without `primero`, the window's first stop of Tab takes it
     bool pendiente = true;
   };
   std::map<std::string, Teclado> teclado_;

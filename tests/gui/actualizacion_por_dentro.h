@@ -11,6 +11,8 @@ struct ActualizacionPorDentro {
 
   template <class... A>
   decltype(auto) revisar_actualizacion(A&&... a) { return x_._revisar_actualizacion(std::forward<A>(a)...); }
+  template <class... A>
+  decltype(auto) aviso_actualizacion(A&&... a) { return x_._aviso_actualizacion(std::forward<A>(a)...); }
 
   Actualizacion& x_;
 };

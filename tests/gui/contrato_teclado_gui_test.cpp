@@ -4,11 +4,18 @@
 // opened; Tab and Shift+Tab reach each of its buttons and fields with a ring that stands out;
 // Return gives its default button, Escape its cancel; the keyboard then goes back to the window
 // under it, and the key that closed it never reaches that window.
-#include "con_inicio.h"
+#include "inicio_teclado.h"
 
+#include "actualizacion_por_dentro.h"
 #include "app/json_valor.h"
+#include "catalogo/ventana/memoria.h"
 #include "kuvo/ventana/mascota.h"
 #include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/recordatorios.h"
+#include "reproduccion/ventana/reproductor.h"
+#include "servicio/actualizador.h"
+#include "servicio/ventana/actualizacion.h"
+#include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
@@ -19,6 +26,8 @@
 #include "ui/emergentes.h"
 #include "ui/pagina_conexion.h"
 #include "ui/selector_tema.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -35,18 +44,12 @@ namespace {
 using nucleo::bombear_hasta;
 using teclado_x::con_teclado;
 using teclado_x::donde_teclado;
+using inicio_teclado::ventana_que_empieza;
 
 std::string foco() { return tk::llamar({"focus"}).str(); }
 
 bool dentro(const std::string& w, const std::string& top) {
   return w == top || (w.size() > top.size() && w.compare(0, top.size() + 1, top + ".") == 0);
-}
-
-// The open top-level child of the main window whose name starts with `prefijo`, or "".
-std::string ventana_que_empieza(const std::string& prefijo) {
-  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
-    if (w.str().starts_with(prefijo) && tk::mapeado(w.str())) return w.str();
-  return {};
 }
 
 // The widgets under `w` that Tab stops at, in no order.
@@ -162,21 +165,11 @@ class Guion {
   std::unique_ptr<tk::Dueno> d_;
 };
 
-class ContratoTeclado : public con_inicio::ConInicio {
+class ContratoTeclado : public inicio_teclado::InicioConTeclado {
  protected:
   void TearDown() override {
     guion_.reset();
-    ConInicio::TearDown();
-  }
-  // Signed in, on the home, with the keyboard in the main window.
-  void en_el_inicio() {
-    ASSERT_NO_FATAL_FAILURE(abrir());
-    a->cfg()->set("bienvenida_ok", true);
-    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-    a->sesion()->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
-    tk::llamar({"focus", "-force", "."});
-    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    InicioConTeclado::TearDown();
   }
   // The settings window open on `cat`, with the keyboard.
   std::string ajustes_en(const char* cat) {
@@ -199,6 +192,7 @@ class ContratoTeclado : public con_inicio::ConInicio {
     std::function<bool()> despues;         // what the closing key did (and nothing else)
     std::string primero;                   // the widget that must have the keyboard first, if any
     std::vector<Guion::Paso> mas = {};     // the window's own keys, before it closes
+    bool en_parada = true;                 // it opens with the keyboard on one of its stops
   };
 
   // The whole contract of one row; the steps add their checks as they go.
@@ -216,8 +210,15 @@ class ContratoTeclado : public con_inicio::ConInicio {
                      }});
     pasos.push_back({"la ventana se muestra", [w, &f] { return !(*w = f.ventana()).empty() && tk::mapeado(*w); }});
     auto inicial = std::make_shared<std::string>();
-    pasos.push_back({"toma el teclado al mostrarse", [w, inicial] {
+    // On one of its stops, whose ring shows: the window itself holding it shows none (unless it
+    // has no stop at all).
+    pasos.push_back({"toma el teclado al mostrarse, en una parada", [w, inicial, &f] {
                        if (!con_teclado(*w)) return false;
+                       if (f.en_parada && foco() == *w) {
+                         std::set<std::string> s;
+                         paradas(*w, s);
+                         if (!s.empty()) return false;
+                       }
                        *inicial = foco();
                        return true;
                      }});
@@ -291,7 +292,7 @@ class ContratoTeclado : public con_inicio::ConInicio {
 // The settings window's children and dialogs, the account menu and its dialog, the profiles
 // window opened by a click, the face chooser, the theme chooser: one table, one contract.
 TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
-  ASSERT_NO_FATAL_FAILURE(en_el_inicio());
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   Emergentes& em = *a->emergentes();
   const auto principal = [] { return std::string("."); };
   const auto modal = [] { return ventana_que_empieza(".modal"); };
@@ -348,6 +349,34 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
   tk::llamar({"destroy", aj});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 
+  // The reminders of matches, from the settings' "Ver".
+  aj = ajustes_en("Deportes y avisos");
+  comprobar({"RECORDATORIOS DE PARTIDOS", [&] { a->recordatorios()->ventana_recordatorios(); },
+             [] { return ventana_que_empieza(".recordatorios"); }, "Escape", ajustes, {}, ""});
+  tk::llamar({"destroy", aj});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  // The windows a channel opens: sending it to a TV, and the channel picker.
+  const auto canal = [&] {
+    return std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("live").lista->items.at(0));
+  };
+  comprobar({"ENVIAR A…", [&] { a->envio_tv()->ventana_enviar_tv(canal()); }, [&] { return a->envio_tv()->ventana(); },
+             "Escape", principal, {}, ""});
+  auto elegido = std::make_shared<int>(0);
+  comprobar({"ELEGIR CANAL", [&, elegido] { em.elegir_canal_ventana("Segundo canal", {}, [elegido](Emergentes::ItemPtr) { ++*elegido; }); },
+             [] { return ventana_que_empieza(".canal"); }, "Escape", principal, [elegido] { return *elegido == 0; }, ""});
+
+  // The update's notice ("Más tarde" by Escape) and its window, whose download cannot start.
+  actualizador::InfoActualizacion info;
+  info.version = "99.0.0";
+  info.url = "http://127.0.0.1:9/kuvotv.run";
+  info.sha256 = std::string(64, '0');
+  info.tamano = 1000;
+  comprobar({"NUEVA VERSIÓN DISPONIBLE", [&] { ActualizacionPorDentro(*a->actualizacion()).aviso_actualizacion(info); },
+             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, ""});
+  comprobar({"ACTUALIZAR KUVO TV", [&] { a->actualizacion()->ventana_actualizacion(info, false); },
+             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, ""});
+
   // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
   // does not open the menu again.
   for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
@@ -378,8 +407,9 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
              principal, {}, ""});
 
   // The theme chooser.
+  // Its own keyboard is mended apart; the window itself holds it when it opens.
   comprobar({"TEMAS", [&] { a->selector_tema().abrir(); }, [&] { return a->selector_tema().ventana(); }, "Escape",
-             principal, {}, ""});
+             principal, {}, "", {}, false});
 
   // Signing out from the settings by keys alone: Return confirms, and the keyboard is in the
   // sign-in fields.
@@ -413,6 +443,39 @@ TEST_F(ContratoTeclado, LasCarasYLaBienvenida) {
   comprobar({"BIENVENIDO A KUVO TV", [] {}, [&] { return tk::existe(pf.bienvenida()) ? pf.bienvenida() : std::string(); },
              "Escape", [&] { return a->ajustes()->ventana().empty() ? std::string(".") : a->ajustes()->ventana(); },
              {}, ""});
+}
+
+// A child profile's settings: "Cambiar" on the parental row only says why it cannot, and Return
+// on that notice's "Aceptar" gives the keyboard back to the settings without playing the item
+// the main window has under its own keyboard.
+TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  a->cfg()->set("perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"},
+                                                      {"id": "p1", "nombre": "Peque", "infantil": true}])"));
+  a->perfiles_ui()->cambiar_perfil("p1", true);
+  ASSERT_TRUE(bombear_hasta([&] {
+    return a->memoria()->perfil().infantil && a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio;
+  }));
+  // An item of the home holds the main window's keyboard, so that a Return that leaked would play it.
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  for (int i = 0; i < 6 && a->controles()->zona() != "contenido"; ++i) {
+    tecla("Tab");
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(a->controles()->zona(), "contenido");
+  tecla("Down");
+  nucleo::bombear_durante(200);
+  const std::string aj = ajustes_en("Familia");
+  const auto modal = [] { return ventana_que_empieza(".modal"); };
+  comprobar({"CONTROL PARENTAL",
+             [&] {
+               const std::string b = boton_con(aj, "Cambiar");
+               if (b.empty()) throw std::runtime_error("no \"Cambiar\" button");
+               tk::llamar({"focus", b});
+               tecla("Return");
+             },
+             modal, "Return", [&] { return aj; }, [&] { return !a->reproductor()->actual(); }, ""});
 }
 
 // The sign-in page by keys alone: "Recordar datos" ticked with Space is remembered after Return

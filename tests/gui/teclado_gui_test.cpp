@@ -1,7 +1,7 @@
 // The keyboard alone in the real window, on a bare display (no window manager gives any window
 // the keyboard there): keys typed through the X server, as a user types them, reach each window
 // the program opens, and when it closes they reach the window under it again.
-#include "con_inicio.h"
+#include "inicio_teclado.h"
 
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/controles.h"
@@ -28,18 +28,13 @@ using teclado_x::con_teclado;
 using teclado_x::donde_teclado;
 using teclado_x::teclas;
 
-// The open top-level child of the main window whose name starts with `prefijo`, or "".
-std::string ventana_que_empieza(const std::string& prefijo) {
-  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
-    if (w.str().starts_with(prefijo) && tk::mapeado(w.str())) return w.str();
-  return {};
-}
+using inicio_teclado::ventana_que_empieza;
 
-class TecladoGui : public con_inicio::ConInicio {
+class TecladoGui : public inicio_teclado::InicioConTeclado {
  protected:
   void TearDown() override {
     paso_.reset();
-    ConInicio::TearDown();
+    InicioConTeclado::TearDown();
   }
   // Runs `f` once the window named by `ventana` is on screen, from inside the wait of a dialog
   // that does not return until it closes; the dialog is closed after a deadline regardless.
@@ -59,16 +54,6 @@ class TecladoGui : public con_inicio::ConInicio {
       if (++*intentos < 2000) paso_->despues(10, [this] { paso_f_(); });
     };
     paso_->despues(10, [this] { paso_f_(); });
-  }
-  // Signed in, on the home, with the keyboard in the main window.
-  void en_el_inicio_con_teclado() {
-    ASSERT_NO_FATAL_FAILURE(abrir());
-    a->cfg()->set("bienvenida_ok", true);
-    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-    a->sesion()->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
-    tk::llamar({"focus", "-force", "."});
-    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   }
   std::unique_ptr<tk::Dueno> paso_;
   std::function<void()> paso_f_;

@@ -512,10 +512,10 @@ void Recordatorios::ventana_recordatorios() {
   dueno_.enlazar(w, "<Destroy>", [armar, w](const tk::Evento& e) mutable {
     if (e.W == w) armar.reset();
   });
-  dueno_.enlazar(w, "<Escape>", [w](const tk::Evento&) {
-    if (tk::existe(w)) tk::llamar({"destroy", Obj(w)});
-  });
   em.traer(w);
+  em.contrato_teclado(w, {.cancelar = [w] {
+                            if (tk::existe(w)) tk::llamar({"destroy", Obj(w)});
+                          }});
 }
 
 // --- closed-program reminders

@@ -126,14 +126,7 @@ void Acerca::acerca_de() {
   armar_o_destruir(top, [&] {
     tk::Dueno& d = Enlaces::de(top);
     const auto cerrar = [top] { destruir(top); };
-    d.enlazar(top, "<Escape>", [cerrar](const tk::Evento& e) {
-      e.cortar = true;
-      cerrar();
-    });
-    d.enlazar(top, "<Return>", [cerrar](const tk::Evento& e) {
-      e.cortar = true;
-      cerrar();
-    });
+    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar});
     _logo_acerca = app_.sesion()->img_archivo(app::LOGO, 170);
     if (_logo_acerca) {
       tk::llamar({"label", Obj(top + ".logo"), "-image", Obj(_logo_acerca->nombre()), "-background", Obj(C["bg2"]),
@@ -215,12 +208,8 @@ std::string Acerca::_ventana_texto(const std::string& cabecera, const std::strin
   armar_o_destruir(top, [&] {
     app_.emergentes()->centrar_en_app(top, w, h);
     tk::Dueno& d = Enlaces::de(top);
-    const auto cerrar = [top](const tk::Evento& e) {
-      e.cortar = true;
-      destruir(top);
-    };
-    d.enlazar(top, "<Escape>", cerrar);
-    d.enlazar(top, "<Return>", cerrar);
+    const auto cerrar = [top] { destruir(top); };
+    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar});
 
     const std::string cab = top + ".cab";
     tk::llamar({"frame", Obj(cab), "-background", Obj(C["bg3"]), "-height", dp(44)});
