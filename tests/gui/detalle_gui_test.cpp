@@ -13,6 +13,7 @@
 #include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
 #include "gui/gestos.h"
+#include "gui/teclado_x.h"
 #include "inicio/ficha_extra.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
@@ -345,3 +347,75 @@ TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box around the canvas items tagged `tag`.
+std::vector<int> caja(const std::string& cv, const std::string& tag) {
+  std::vector<int> r;
+  for (const auto& v : tk::llamar({cv, "bbox", tag}).elementos()) r.push_back(v.entero());
+  return r;
+}
+
+// The keyboard's ring is drawn around the items tagged `tag`, and around nothing else.
+bool anillo_en(const std::string& cv, const std::string& tag) {
+  const auto anillo = caja(cv, "kb_anillo"), t = caja(cv, tag);
+  if (anillo.size() != 4 || t.size() != 4) return false;
+  if (tk::llamar({cv, "find", "withtag", "kb_anillo"}).elementos().size() != 1) return false;
+  return anillo[0] < t[0] && anillo[1] < t[1] && anillo[2] > t[2] && anillo[3] > t[3] && anillo[2] - anillo[0] < t[2] - t[0] + 12;
+}
+
+// The title written under the tile tagged `tag`: its last text.
+std::string titulo_de(const std::string& cv, const std::string& tag) {
+  std::string r;
+  for (const auto& id : tk::llamar({cv, "find", "withtag", tag}).elementos())
+    if (tk::llamar({cv, "type", id}).str() == "text") r = tk::llamar({cv, "itemcget", id, "-text"}).str();
+  return r;
+}
+
+}  // namespace
+
+// "Más como esto" by the keyboard alone, keys typed through the X server: Down goes from the
+// card's buttons to the first tile with a ring around it, Right moves the ring to the next tile,
+// Up goes back to the first button, and Return on a tile opens that title's card.
+TEST_F(DetalleApp, MasComoEstoConElTeclado) {
+  x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Sinopsis.")}, fakes::Vez::siempre);
+  ficha.tarjeta("Noche Eterna", "movie", {{"fuente", "x"}, {"reparto", {"Ana"}}});
+  ficha.persona("Ana", "actor", {{{"t", "Con Ana Uno"}, {"a", 2001}}, {{"t", "Con Ana Dos"}, {"a", "2002"}}});
+  a = std::make_unique<App>();
+  a->cfg()->set("avatar_elegido", true);
+  a->cfg()->set("bienvenida_ok", true);
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto()->conexion().pg_conexion()); }, 60000));
+  entrar(x);
+  a_seccion("vod");
+  primer_poster();
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Más de la saga") && !caja(cv(), "mas_it_1").empty(); }, 60000));
+  ASSERT_TRUE(a->detalle()->item_abierto());
+  const auto abierta = (*a->detalle()->item_abierto())["id"];
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  ASSERT_EQ(a->controles()->zona_lista(), "detalle");
+
+  teclado_x::teclas({"Down"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo_en(cv(), "mas_it_0"); })) << "Down rang the first tile";
+  teclado_x::teclas({"Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo_en(cv(), "mas_it_1"); })) << "Right moved the ring to the next tile";
+  teclado_x::teclas({"Up"});
+  ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() == 0; })) << "Up went back to the first button";
+  EXPECT_TRUE(caja(cv(), "kb_anillo").empty()) << "no tile keeps a ring";
+  teclado_x::teclas({"Down", "Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return anillo_en(cv(), "mas_it_1"); }));
+  const std::string titulo = titulo_de(cv(), "mas_it_1");
+  ASSERT_FALSE(titulo.empty());
+  teclado_x::teclas({"Return"});
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto& it = a->detalle()->item_abierto();
+    return it && (*it)["id"] != abierta;
+  })) << "Return opened the card of " << titulo;
+  // The tile writes the title cut to its width.
+  std::string corto = titulo;
+  if (corto.ends_with("…")) corto.resize(corto.size() - std::string("…").size());
+  EXPECT_TRUE((*a->detalle()->item_abierto())["n"].get<std::string>().starts_with(corto))
+      << (*a->detalle()->item_abierto())["n"] << " / " << titulo;
+  EXPECT_FALSE(a->reproductor()->actual()) << "Return on a tile did not play the film";
+}

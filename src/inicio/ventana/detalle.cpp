@@ -65,6 +65,9 @@ std::string texto_json(const app::Json& o, const char* k) {
   return f == o.end() || f->is_null() ? std::string() : app::json_texto(*f);
 }
 
+// The canvas tag of the keyboard's ring around a tile of "Más como esto".
+constexpr const char* ANILLO = "kb_anillo";
+
 int abajo(const std::string& cv, const Obj& id) {
   const auto b = tk::llamar({Obj(cv), "bbox", id}).elementos();
   return b.size() == 4 ? b[3].entero() : 0;
@@ -630,21 +633,39 @@ void Detalle::_click_ep(long i) {
 // ---------------------------------------------------------------------------------------------
 // The keyboard over the card's buttons
 
-std::vector<std::pair<std::string, std::function<void()>>> Detalle::paradas() {
-  std::vector<std::pair<std::string, std::function<void()>>> r;
+std::vector<Detalle::Parada> Detalle::paradas() {
+  std::vector<Parada> r;
   auto t = tarjeta_;
   if (!t) return r;
   for (const auto& b : t->botones)
-    if (b && tk::existe(b->ruta())) r.emplace_back(b->ruta(), [b] {
+    if (b && tk::existe(b->ruta())) r.push_back({b->ruta(), {}, [b] {
       if (b->command) b->command();
-    });
+    }});
   std::weak_ptr<Tarjeta> w = t;
   for (const char* clave : {"eps", "mas"}) {
     auto p = t->pest.find(clave);
     if (p == t->pest.end() || !tk::mapeado(p->second[1])) continue;
-    r.emplace_back(p->second[1], [this, w, clave = std::string(clave)] {
+    r.push_back({p->second[1], {}, [this, w, clave = std::string(clave)] {
       if (auto x = w.lock()) mostrar(*x, clave);
-    });
+    }});
+  }
+  // "Más como esto" on the strip drawn now: its row tabs, then its tiles.
+  for (const std::string& cv : {t->cv, t->cv_mas}) {
+    auto f = tiras_.find(cv);
+    if (cv.empty() || f == tiras_.end() || !tk::mapeado(cv)) continue;
+    auto hay = [&cv](const std::string& tag) { return !tk::llamar({Obj(cv), "find", "withtag", Obj(tag)}).elementos().empty(); };
+    auto poner = [&](const std::string& tag) {
+      if (!hay(tag)) return;
+      r.push_back({cv, tag, [this, k = cv + "|" + tag] {
+        auto c = tira_cmd_.find(k);
+        if (c != tira_cmd_.end() && c->second) {
+          auto copia = c->second;
+          copia();
+        }
+      }});
+    };
+    for (std::size_t i = 0; i < f->second.motivos.size(); ++i) poner("mas_tab_" + std::to_string(i));
+    for (std::size_t j = 0; j < f->second.items.size(); ++j) poner("mas_it_" + std::to_string(j));
   }
   return r;
 }
@@ -652,17 +673,39 @@ std::vector<std::pair<std::string, std::function<void()>>> Detalle::paradas() {
 void Detalle::pintar_teclado() {
   const auto ps = paradas();
   if (kb_i_ >= static_cast<int>(ps.size())) kb_i_ = static_cast<int>(ps.size()) - 1;
+  auto t = tarjeta_;
+  if (t)
+    for (const std::string& cv : {t->cv, t->cv_mas})
+      if (!cv.empty() && tk::existe(cv)) tk::llamar({Obj(cv), "delete", ANILLO});
   for (std::size_t i = 0; i < ps.size(); ++i) {
-    const char* color = static_cast<int>(i) == kb_i_ ? "blanco" : "bg";
-    tk::llamar_si_vive({Obj(ps[i].first), "configure", "-highlightbackground", Obj(C[color]), "-highlightcolor",
-                        Obj(C[color])});
+    const bool en = static_cast<int>(i) == kb_i_;
+    if (ps[i].etiqueta.empty()) {
+      const char* color = en ? "blanco" : "bg";
+      tk::llamar_si_vive({Obj(ps[i].w), "configure", "-highlightbackground", Obj(C[color]), "-highlightcolor",
+                          Obj(C[color])});
+      continue;
+    }
+    if (!en) continue;
+    // A tile's ring: a frame drawn around its items on the canvas.
+    const auto b = tk::llamar({Obj(ps[i].w), "bbox", Obj(ps[i].etiqueta)}).elementos();
+    if (b.size() != 4) continue;
+    const int m = 3;
+    tk::llamar({Obj(ps[i].w), "create", "rectangle", b[0].entero() - m, b[1].entero() - m, b[2].entero() + m,
+                b[3].entero() + m, "-outline", Obj(C["blanco"]), "-width", 2, "-tags", ANILLO});
   }
 }
 
 bool Detalle::tecla(const std::string& k) {
   if (!tarjeta_) return false;
-  const int n = static_cast<int>(paradas().size());
+  const auto ps = paradas();
+  const int n = static_cast<int>(ps.size());
   if (n == 0) return false;
+  const auto primera_tesela = [&] {
+    for (int i = 0; i < n; ++i)
+      if (ps[static_cast<std::size_t>(i)].etiqueta.starts_with("mas_it_")) return i;
+    return -1;
+  };
+  const bool en_tira = kb_i_ >= 0 && kb_i_ < n && !ps[static_cast<std::size_t>(kb_i_)].etiqueta.empty();
   if (k == "right") {
     kb_i_ = std::min(n - 1, kb_i_ + 1);
   } else if (k == "left") {
@@ -672,10 +715,16 @@ bool Detalle::tecla(const std::string& k) {
       return false;
     }
     --kb_i_;
+  } else if (k == "down") {
+    const int i = primera_tesela();
+    if (i < 0 || en_tira) return true;
+    kb_i_ = i;
+  } else if (k == "up") {
+    if (!en_tira) return kb_i_ >= 0;
+    kb_i_ = 0;
   } else if (k == "return" || k == "kp_enter" || k == "space") {
     if (kb_i_ < 0) return false;
-    auto ps = paradas();
-    auto accion = ps.at(static_cast<std::size_t>(std::min(kb_i_, n - 1))).second;
+    auto accion = ps.at(static_cast<std::size_t>(std::min(kb_i_, n - 1))).accion;
     accion();
     return true;
   } else {
@@ -818,6 +867,8 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
       else abrir_detalle_vod(j);
     });
   }
+  // Drawn again (a picture arrived): the keyboard's ring goes back around its tile.
+  if (kb_i_ >= 0) pintar_teclado();
 }
 
 namespace {

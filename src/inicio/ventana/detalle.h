@@ -100,10 +100,12 @@ class Detalle {
   // What the series card's "Al TV" opens (the send-to-TV window of a series).
   void al_enviar_serie(std::function<void(const ItemCatalogo&)> f) { enviar_serie_al_tv = std::move(f); }
 
-  // The keyboard over the open card's buttons and tabs, in the order they show: Right and Left
-  // move a ring through them, Return or Space presses the one ringed. True when the key was
-  // used; Left from the first button and Return before any ring are left to the caller (they
-  // close the card and play its title).
+  // The keyboard over the open card's buttons and tabs, then the row tabs and tiles of "Más
+  // como esto", in the order they show: Right and Left move a ring through them, Down goes from
+  // the buttons to the first tile and Up back to the first button, Return or Space presses the
+  // one ringed (a tile opens its title's card). True when the key was used; Left from the first
+  // button and Return before any ring are left to the caller (they close the card and play its
+  // title).
   bool tecla(const std::string& k);
   // The ring goes; the next Right starts at the first button.
   void sin_teclado();
@@ -148,7 +150,13 @@ class Detalle {
   void mostrar(Tarjeta& t, const std::string& v);
   void nav_refrescar(Tarjeta& t);
   void dib_mas(Tarjeta& t);
-  std::vector<std::pair<std::string, std::function<void()>>> paradas();
+  // A stop of the card's keyboard: a button or tab (`w`), or a tile or row tab of "Más como
+  // esto" (the canvas `w` and the tag `etiqueta` of its items), and what pressing it does.
+  struct Parada {
+    std::string w, etiqueta;
+    std::function<void()> accion;
+  };
+  std::vector<Parada> paradas();
   void pintar_teclado();
   int kb_i_ = -1;  // see cursor_teclado
   const EntradaExtra* extra_de(const ItemCatalogo& it) const;
