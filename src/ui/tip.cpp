@@ -130,11 +130,18 @@ void poner_anillo(std::string_view w) {
     const std::string padre = tk::llamar({"winfo", "parent", ruta}).str();
     if (!padre.empty()) fuera = tk::llamar({tk::Obj(padre), "cget", "-bg"}).str();
     // The accent, unless the widget or its ground wears it (a chosen chip or row): then the
-    // text colour, whichever stands out more from both.
+    // palette's colour that stands out most from both (on a white accent beside white text,
+    // one of the greys).
     const auto lejos = [&](const std::string& c) { return std::min(distancia(c, propio), distancia(c, fuera)); };
-    const std::string acento = color("rojo"), texto = color("blanco");
-    const double d = lejos(acento);
-    tk::llamar({ruta, "configure", "-highlightcolor", tk::Obj(d >= 80 || d >= lejos(texto) ? acento : texto)});
+    std::string elegido = color("rojo");
+    double d = lejos(elegido);
+    if (d < 80)
+      for (const char* rol : {"blanco", "rojo_h", "azul", "azul_sel", "t2", "t3"})
+        if (const std::string c = color(rol); lejos(c) > d) {
+          elegido = c;
+          d = lejos(c);
+        }
+    tk::llamar({ruta, "configure", "-highlightcolor", tk::Obj(elegido)});
   } catch (const tk::Error&) {
     // The widget went meanwhile.
   }
@@ -162,6 +169,8 @@ std::string hacer_accesible(std::string_view w, std::function<void()> accion) {
     e.cortar = true;
     if (accion) {
       accion();
+      // The action may have changed its colours (a chip picked): its ring is chosen again.
+      if (tk::existe(ruta)) poner_anillo(ruta);
       return;
     }
     // A whole click, so that widgets acting on the release (the flat button) act too.

@@ -10,6 +10,7 @@
 #include "app/json_valor.h"
 #include "catalogo/ventana/memoria.h"
 #include "kuvo/ventana/mascota.h"
+#include "mascaras/temas.h"
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -476,6 +477,62 @@ TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
                tecla("Return");
              },
              modal, "Return", [&] { return aj; }, [&] { return !a->reproductor()->actual(); }, ""});
+}
+
+// The ring stands out on every theme's palette, also where the widget wears the accent: the
+// chosen settings category, "+ Agregar perfil", and a sport chip just picked with Space.
+TEST_F(ContratoTeclado, ElAnilloSeVeEnCadaTema) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  Perfiles& pf = *a->perfiles_ui();
+  // `w` takes the keyboard by a key's way (Tk's focus, so that it hears FocusIn) and shows its ring.
+  const auto con_anillo = [&](const std::string& w) -> testing::AssertionResult {
+    if (w.empty()) return testing::AssertionFailure() << "no widget";
+    tk::llamar({"focus", w});
+    if (!bombear_hasta([&] { return foco() == w; }, 3000)) return testing::AssertionFailure() << "no focus: " << foco();
+    nucleo::bombear_durante(50);
+    return anillo_visible(w);
+  };
+  for (const auto& t : temas::TEMAS) {
+    const std::string tid(t.id);
+    SCOPED_TRACE(tid);
+    a->cfg()->set("tema", tid);
+    a->aplicar_tema(tid);
+    ASSERT_TRUE(bombear_hasta([&] { return a->tema() == tid && a->esqueleto()->construido(); }));
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+    const std::string aj = ajustes_en("Apariencia");
+    EXPECT_TRUE(con_anillo(boton_con(aj, "Apariencia"))) << "the chosen category";
+    tk::llamar({"destroy", aj});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+    pf.ventana_perfiles();
+    ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
+    EXPECT_TRUE(con_anillo(boton_con(pf.ventana(), "+ Agregar perfil")));
+    pf.cerrar_todo();
+    ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta() && con_teclado("."); })) << donde_teclado();
+
+    pf.elegir_mis_deportes();
+    std::string v;
+    ASSERT_TRUE(bombear_hasta([&] { return !(v = pf.bienvenida()).empty() && tk::existe(v) && con_teclado(v); }))
+        << donde_teclado();
+    std::string chip;
+    std::function<void(const std::string&)> buscar = [&](const std::string& w) {
+      for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+        if (chip.empty() && h.str().find(".g.c") != std::string::npos) chip = h.str();
+        buscar(h.str());
+      }
+    };
+    buscar(v);
+    ASSERT_FALSE(chip.empty()) << "no sport chip";
+    ASSERT_TRUE(con_anillo(chip));
+    const std::string antes = tk::llamar({chip, "cget", "-bg"}).str();
+    tecla("space");
+    ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({chip, "cget", "-bg"}).str() != antes; })) << "Space picked it";
+    EXPECT_TRUE(anillo_visible(chip)) << "the picked chip";
+    tk::llamar({"destroy", v});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  }
 }
 
 // The sign-in page by keys alone: "Recordar datos" ticked with Space is remembered after Return
