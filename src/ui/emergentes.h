@@ -105,9 +105,8 @@ class Emergentes {
   void devolver_teclado(const std::string& top);
   // The whole keyboard contract of a window the program opens, on top of dar_teclado:
   // `primero` has the keyboard first (the window's first stop of Tab when it is empty), so that
-  // its ring shows; Return anywhere in the window does
-  // `aceptar` (a focused button or field that takes Return itself keeps it), Escape does
-  // `cancelar`; an empty one leaves its key alone. The key that acts is used up: the window
+  // its ring shows; Return anywhere in the window does `aceptar` (a focused button or field that
+  // takes Return itself keeps it), Escape does `cancelar`; an empty one leaves its key alone. The key that acts is used up: the window
   // under it never sees it, even when the action closed this one.
   struct Contrato {
     std::function<void()> aceptar, cancelar;
