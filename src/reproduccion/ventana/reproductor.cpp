@@ -22,9 +22,12 @@
 #include "deportes/hora_chile.h"
 #include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
+#include "plataforma/ventana_forma.h"
 #include "plataforma/salida_sonido.h"
 #include "app/registro.h"
 #include "reproduccion/retomar_logica.h"
+#include "reproduccion/salida_video.h"
+#include "reproduccion/ventana/renderizador_gl.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
@@ -211,6 +214,7 @@ void Reproductor::_intentar() {
     const int tok = ++token_play_;
     const bool en_vivo = actual_->tipo() == TipoItem::vivo;
     tk::llamar_si_vive({"place", "forget", Obj(lbl_vid())});
+    _quieto_quitar();
     const auto sn = posicion_senal();
     const std::string rec = en_vivo ? app_.senal()->maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->nombre(), ext));
@@ -299,6 +303,16 @@ void Reproductor::_abierto(int tok, Resultado r) {
 // ---------------------------------------------------------------------------------------------
 // The media library and its worker
 
+namespace {
+
+// Whether the process's instance draws through libVLC's X11 output.
+bool& por_x11() {
+  static bool x11 = false;
+  return x11;
+}
+
+}  // namespace
+
 std::vector<std::string>& Reproductor::opciones_extra() {
   static std::vector<std::string> extra;
   return extra;
@@ -314,6 +328,12 @@ std::vector<std::string> Reproductor::opciones_vlc() {
   // A decoder's threads by the pictures it decodes: left to itself it takes one a core.
   if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--avcodec-threads"); }))
     o.push_back("--avcodec-threads=4");
+  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--gl"); })) {
+    const auto gl = renderizador_gl::nombre();
+    const auto v = salida_video::opciones(gl);
+    if (!v.empty()) app::log_info("Video por X11: el renderizador OpenGL es de software (" + *gl + ")");
+    o.insert(o.end(), v.begin(), v.end());
+  }
   for (const auto& e : extra) o.push_back(e);
   return o;
 }
@@ -344,7 +364,11 @@ void Reproductor::iniciar_vlc() {
     // One instance for the process, kept to its end: a later window (tests) reuses it, and
     // libVLC's modules are never unloaded under a thread that may still run their code.
     static auto* del_proceso = new std::shared_ptr<vlc::Instancia>();  // never destroyed
-    if (!*del_proceso) *del_proceso = vlc::Instancia::crear(opciones_vlc());
+    if (!*del_proceso) {
+      const auto o = opciones_vlc();
+      por_x11() = salida_video::por_x11(o);
+      *del_proceso = vlc::Instancia::crear(o);
+    }
     instance = *del_proceso;
     if (!instance) throw std::runtime_error("No se pudo iniciar VLC");
     nuevo_jugador();
@@ -549,6 +573,7 @@ void Reproductor::detener(std::string_view msg) {
   ++token_play_;
   token_hilo_->store(token_play_);
   if (mp_) {
+    _quieto_mostrar();
     // A busy worker may carry the stop out long after this call: a held theme waits for it.
     encargar_vlc(
         [](vlc::Jugador& j) -> Resultado {
@@ -573,12 +598,39 @@ void Reproductor::detener(std::string_view msg) {
 
 void Reproductor::soltar() {
   detener("");
+  _quieto_quitar();
   actual_ = nullptr;
   cola_.clear();
   cola_idx_ = -1;
   app_.memoria()->actualizar_fav_btn();
   app_.supervision()->actualizar_ctrl_info();
   barra();
+}
+
+void Reproductor::_quieto_mostrar() {
+  if (!por_x11()) return;
+  try {
+    const std::string v = video();
+    if (v.empty() || !tk::existe(v)) return;
+    const auto p = plataforma::leer_pixeles(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
+    if (p.rgba.empty()) return;
+    _quieto_quitar();
+    quieto_ = v + ".quieto";
+    // No background of its own for the toolkit to paint, and no geometry manager: lent to the
+    // mask the video frame is sized and shown behind the toolkit's back, and so is this.
+    tk::llamar({"frame", Obj(quieto_), "-background", "", "-borderwidth", 0, "-highlightthickness", 0});
+    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(quieto_)}).str(), nullptr, 0);
+    tk::actualizar(true);  // the window is made on the display before another connection shows it
+    plataforma::mostrar_fondo(id, p);
+  } catch (const std::exception& e) {
+    app::log_error(std::string("cuadro quieto: ") + e.what());
+  }
+}
+
+void Reproductor::_quieto_quitar() {
+  // Destroyed, not forgotten: the window may have been shown behind the toolkit's back.
+  if (!quieto_.empty() && tk::existe(quieto_)) tk::llamar_si_vive({"destroy", Obj(quieto_)});
+  quieto_.clear();
 }
 
 void Reproductor::play_pausa() {

@@ -257,6 +257,10 @@ class Reproductor {
   tk::Temporizador intro_job_;
   void jugador_suelto(std::shared_ptr<vlc::Jugador> j);
   std::optional<unsigned long> _xid_vlc;  // the X window the player draws into
+  // The last picture, held in the video frame after a stop where libVLC's output takes it away.
+  void _quieto_mostrar();
+  void _quieto_quitar();
+  std::string quieto_;
   std::map<std::string, double> _caidos;  // live id -> epoch s when all its containers failed
 
   App& app_;
