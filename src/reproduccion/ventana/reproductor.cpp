@@ -573,7 +573,6 @@ void Reproductor::detener(std::string_view msg) {
   ++token_play_;
   token_hilo_->store(token_play_);
   if (mp_) {
-    _quieto_mostrar();
     // A busy worker may carry the stop out long after this call: a held theme waits for it.
     encargar_vlc(
         [](vlc::Jugador& j) -> Resultado {
@@ -639,6 +638,8 @@ void Reproductor::play_pausa() {
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
     if (actual_->tipo() == TipoItem::vivo) {
+      // A paused channel is stopped; its last picture stays on view.
+      _quieto_mostrar();
       detener("Pausado (toca play para volver al directo).");
     } else {
       mp_->pausa(true);
