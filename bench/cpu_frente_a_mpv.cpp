@@ -9,6 +9,8 @@
 // bench_cpu_frente_a_mpv); skips with a message where mpv is not installed (apt install mpv).
 #include "reproduccion_comun.h"
 
+#include "reproduccion/salida_video.h"
+#include "reproduccion/ventana/renderizador_gl.h"
 #include "reproduccion/ventana/vlc.h"
 #include "soporte/procesos.h"
 
@@ -109,6 +111,10 @@ int solo_vlc(const std::string& url, int w, int h, const std::vector<std::string
   app::cargar_vlc(app::VLC_LOCAL);
   if (app::VLC_ERROR) throw std::runtime_error("libVLC: " + *app::VLC_ERROR);
   std::vector<std::string> o = {"--no-video-title-show", "--quiet", "--aout=adummy", "--avcodec-hw=none"};
+  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--gl"); })) {
+    const auto v = salida_video::opciones(renderizador_gl::nombre());
+    o.insert(o.end(), v.begin(), v.end());
+  }
   o.insert(o.end(), extra.begin(), extra.end());
   const std::string marco = banco::marco_propio(w, h);
   auto inst = vlc::Instancia::crear(o);

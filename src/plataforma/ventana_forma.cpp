@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace plataforma {
 
@@ -143,6 +144,115 @@ void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w
     if (at.x != x || at.y != y || at.width != static_cast<int>(ancho) || at.height != static_cast<int>(alto))
       XMoveResizeWindow(d, hijo, x, y, ancho, alto);
     if (at.map_state == IsUnmapped) XMapWindow(d, hijo);
+  }
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
+namespace {
+
+// The bit shift and width of a colour mask of the visual.
+std::pair<int, int> corrimiento(unsigned long mascara) {
+  int s = 0, n = 0;
+  while (mascara && !(mascara & 1)) {
+    mascara >>= 1;
+    ++s;
+  }
+  while (mascara & 1) {
+    mascara >>= 1;
+    ++n;
+  }
+  return {s, n};
+}
+
+unsigned char canal(unsigned long p, std::pair<int, int> c) {
+  if (c.second == 0) return 0;
+  const unsigned long v = (p >> c.first) & ((1ul << c.second) - 1);
+  return static_cast<unsigned char>(c.second >= 8 ? v >> (c.second - 8) : v * 255 / ((1ul << c.second) - 1));
+}
+
+}  // namespace
+
+Pixeles leer_pixeles(unsigned long ventana) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  Pixeles r;
+  if (!d || ventana == 0) return r;
+  auto previo = XSetErrorHandler(sin_error);
+  XWindowAttributes at{}, ar{};
+  XImage* im = nullptr;
+  int x0 = 0, y0 = 0, ix = 0, iy = 0, iw = 0, ih = 0;
+  Window hijo = 0;
+  const Window raiz = DefaultRootWindow(d);
+  // Read from the screen, not the window: a window cut to a shape (the mask's hole) refuses
+  // to be read whole.
+  if (XGetWindowAttributes(d, ventana, &at) && at.map_state == IsViewable && at.width > 0 && at.height > 0 &&
+      XGetWindowAttributes(d, raiz, &ar) && ar.visual && ar.visual->c_class == TrueColor &&
+      XTranslateCoordinates(d, ventana, raiz, 0, 0, &x0, &y0, &hijo)) {
+    ix = std::max(x0, 0);
+    iy = std::max(y0, 0);
+    iw = std::min(x0 + at.width, ar.width) - ix;
+    ih = std::min(y0 + at.height, ar.height) - iy;
+    if (iw > 0 && ih > 0)
+      im = XGetImage(d, raiz, ix, iy, static_cast<unsigned>(iw), static_cast<unsigned>(ih), AllPlanes, ZPixmap);
+  }
+  XSync(d, False);
+  XSetErrorHandler(previo);
+  if (!im) return r;
+  const auto cr = corrimiento(ar.visual->red_mask), cg = corrimiento(ar.visual->green_mask),
+             cb = corrimiento(ar.visual->blue_mask);
+  r.ancho = at.width;
+  r.alto = at.height;
+  r.rgba.assign(static_cast<std::size_t>(r.ancho) * static_cast<std::size_t>(r.alto) * 4, 0);
+  for (int y = 0; y < ih; ++y) {
+    unsigned char* o = r.rgba.data() + (static_cast<std::size_t>(iy - y0 + y) * r.ancho + (ix - x0)) * 4;
+    for (int x = 0; x < iw; ++x) {
+      const unsigned long p = XGetPixel(im, x, y);
+      *o++ = canal(p, cr);
+      *o++ = canal(p, cg);
+      *o++ = canal(p, cb);
+      *o++ = 255;
+    }
+  }
+  for (std::size_t i = 3; i < r.rgba.size(); i += 4) r.rgba[i] = 255;
+  XDestroyImage(im);
+  return r;
+}
+
+void mostrar_fondo(unsigned long ventana, const Pixeles& p) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0 || p.ancho <= 0 || p.alto <= 0) return;
+  auto previo = XSetErrorHandler(sin_error);
+  XWindowAttributes at{};
+  if (XGetWindowAttributes(d, ventana, &at) && at.visual && at.visual->c_class == TrueColor) {
+    const auto cr = corrimiento(at.visual->red_mask), cg = corrimiento(at.visual->green_mask),
+               cb = corrimiento(at.visual->blue_mask);
+    const unsigned w = static_cast<unsigned>(p.ancho), h = static_cast<unsigned>(p.alto);
+    if (XImage* im = XCreateImage(d, at.visual, static_cast<unsigned>(at.depth), ZPixmap, 0, nullptr, w, h, 32, 0)) {
+      im->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(im->bytes_per_line) * h));
+      if (im->data) {
+        auto poner = [](unsigned char v, std::pair<int, int> c) {
+          return c.second == 0 ? 0ul : (static_cast<unsigned long>(v) >> std::max(0, 8 - c.second)) << c.first;
+        };
+        const unsigned char* o = p.rgba.data();
+        for (int y = 0; y < p.alto; ++y)
+          for (int x = 0; x < p.ancho; ++x, o += 4) XPutPixel(im, x, y, poner(o[0], cr) | poner(o[1], cg) | poner(o[2], cb));
+        const Pixmap pm = XCreatePixmap(d, ventana, w, h, static_cast<unsigned>(at.depth));
+        const GC gc = XCreateGC(d, pm, 0, nullptr);
+        XPutImage(d, pm, gc, im, 0, 0, 0, 0, w, h);
+        XFreeGC(d, gc);
+        XSetWindowBackgroundPixmap(d, ventana, pm);
+        XFreePixmap(d, pm);
+      }
+      XDestroyImage(im);
+    }
+    int ev = 0, er = 0;
+    if (XShapeQueryExtension(d, &ev, &er)) XShapeCombineRectangles(d, ventana, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XMoveResizeWindow(d, ventana, 0, 0, static_cast<unsigned>(p.ancho), static_cast<unsigned>(p.alto));
+    XRaiseWindow(d, ventana);
+    XMapWindow(d, ventana);
+    XClearWindow(d, ventana);
   }
   XSync(d, False);
   XSetErrorHandler(previo);

@@ -30,6 +30,19 @@ void sin_decorados(unsigned long ventana, bool fija = false);
 // only moved or resized where it differs. Throws std::runtime_error when there is no display.
 void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h);
 
+// What the screen shows now where `ventana` stands, as RGBA rows (ancho × alto × 4 bytes;
+// black off the screen); empty when it is not on view or gone, or there is no display.
+struct Pixeles {
+  int ancho = 0, alto = 0;
+  std::vector<unsigned char> rgba;
+};
+Pixeles leer_pixeles(unsigned long ventana);
+// `p` becomes the background of `ventana`, which is shown at its parent's corner in p's size,
+// above its siblings: the server itself paints it at every exposure, whatever the toolkit
+// knows of the window; the pointer passes through it to what lies under it. Nothing without
+// a display.
+void mostrar_fondo(unsigned long ventana, const Pixeles& p);
+
 // Paints `ventana` over with its own background and asks its owner to draw its content again:
 // what a stopped player drew there is gone. Nothing without a display.
 void limpiar(unsigned long ventana);

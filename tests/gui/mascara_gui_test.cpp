@@ -77,7 +77,7 @@ class MascaraGui : public VentanaMedios {
     });
   }
   mascara::Mascara* m() { return a->superficie()->mascara(); }
-  // libVLC's own choice of output (OpenGL here) instead of the tests' plain X11 one.
+  // The program's own choice of output instead of the tests' plain X11 one.
   bool salida_gl_ = false;
   void ctrl_m() {
     tk::llamar({"focus", "-force", m() ? m()->top() : std::string(".")});
@@ -401,8 +401,9 @@ TEST_F(MascaraGui, UnaInstalacionNuevaAbreLaMascaraDelTemaNeutro) {
   EXPECT_EQ(a->tema(), "grafito");
 }
 
-// With libVLC's plain X11 output a paused picture is not drawn again once the mask's window
-// changes above it; the program leaves libVLC its default output, which keeps it.
+// The program's own choice of output (on this display's software renderer, libVLC's X11 one,
+// which takes its window away at a stop) instead of the tests' fixed one: pausing a channel
+// stops it, and the last picture stays in the hole all the same.
 class MascaraGuiConGl : public MascaraGui {
  protected:
   MascaraGuiConGl() { salida_gl_ = true; }

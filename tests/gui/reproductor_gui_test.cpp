@@ -95,6 +95,15 @@ class Reproduccion : public VentanaMedios {
   }
 };
 
+// The display's GL here is Mesa's software rasteriser: the program's own choice of outputs
+// leaves libVLC no GL provider, so that it draws through X11.
+TEST_F(Reproduccion, ConUnRenderizadorDeSoftwareElVideoVaPorX11) {
+  Reproductor::opciones_extra().clear();
+  const auto o = Reproductor::opciones_vlc();
+  EXPECT_NE(std::find(o.begin(), o.end(), "--gl=none"), o.end());
+  EXPECT_NE(std::find(o.begin(), o.end(), "--gles2=none"), o.end());
+}
+
 TEST_F(Reproduccion, UnCanalEnVivoMuestraImagenQueSeMueve) {
   auto canal = item(fakes::Seccion::vivo, 0);
   r().reproducir(canal);

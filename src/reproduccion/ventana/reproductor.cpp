@@ -22,9 +22,12 @@
 #include "deportes/hora_chile.h"
 #include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
+#include "plataforma/ventana_forma.h"
 #include "plataforma/salida_sonido.h"
 #include "app/registro.h"
 #include "reproduccion/retomar_logica.h"
+#include "reproduccion/salida_video.h"
+#include "reproduccion/ventana/renderizador_gl.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/esqueleto.h"
@@ -211,6 +214,7 @@ void Reproductor::_intentar() {
     const int tok = ++token_play_;
     const bool en_vivo = actual_->tipo() == TipoItem::vivo;
     tk::llamar_si_vive({"place", "forget", Obj(lbl_vid())});
+    _quieto_quitar();
     const auto sn = posicion_senal();
     const std::string rec = en_vivo ? app_.senal()->maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->nombre(), ext));
@@ -299,6 +303,16 @@ void Reproductor::_abierto(int tok, Resultado r) {
 // ---------------------------------------------------------------------------------------------
 // The media library and its worker
 
+namespace {
+
+// Whether the process's instance draws through libVLC's X11 output.
+bool& por_x11() {
+  static bool x11 = false;
+  return x11;
+}
+
+}  // namespace
+
 std::vector<std::string>& Reproductor::opciones_extra() {
   static std::vector<std::string> extra;
   return extra;
@@ -314,6 +328,12 @@ std::vector<std::string> Reproductor::opciones_vlc() {
   // A decoder's threads by the pictures it decodes: left to itself it takes one a core.
   if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--avcodec-threads"); }))
     o.push_back("--avcodec-threads=4");
+  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--gl"); })) {
+    const auto gl = renderizador_gl::nombre();
+    const auto v = salida_video::opciones(gl);
+    if (!v.empty()) app::log_info("Video por X11: el renderizador OpenGL es de software (" + *gl + ")");
+    o.insert(o.end(), v.begin(), v.end());
+  }
   for (const auto& e : extra) o.push_back(e);
   return o;
 }
@@ -344,7 +364,11 @@ void Reproductor::iniciar_vlc() {
     // One instance for the process, kept to its end: a later window (tests) reuses it, and
     // libVLC's modules are never unloaded under a thread that may still run their code.
     static auto* del_proceso = new std::shared_ptr<vlc::Instancia>();  // never destroyed
-    if (!*del_proceso) *del_proceso = vlc::Instancia::crear(opciones_vlc());
+    if (!*del_proceso) {
+      const auto o = opciones_vlc();
+      por_x11() = salida_video::por_x11(o);
+      *del_proceso = vlc::Instancia::crear(o);
+    }
     instance = *del_proceso;
     if (!instance) throw std::runtime_error("No se pudo iniciar VLC");
     nuevo_jugador();
@@ -573,6 +597,7 @@ void Reproductor::detener(std::string_view msg) {
 
 void Reproductor::soltar() {
   detener("");
+  _quieto_quitar();
   actual_ = nullptr;
   cola_.clear();
   cola_idx_ = -1;
@@ -581,12 +606,40 @@ void Reproductor::soltar() {
   barra();
 }
 
+void Reproductor::_quieto_mostrar() {
+  if (!por_x11()) return;
+  try {
+    const std::string v = video();
+    if (v.empty() || !tk::existe(v)) return;
+    const auto p = plataforma::leer_pixeles(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
+    if (p.rgba.empty()) return;
+    _quieto_quitar();
+    quieto_ = v + ".quieto";
+    // No background of its own for the toolkit to paint, and no geometry manager: lent to the
+    // mask the video frame is sized and shown behind the toolkit's back, and so is this.
+    tk::llamar({"frame", Obj(quieto_), "-background", "", "-borderwidth", 0, "-highlightthickness", 0});
+    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(quieto_)}).str(), nullptr, 0);
+    tk::actualizar(true);  // the window is made on the display before another connection shows it
+    plataforma::mostrar_fondo(id, p);
+  } catch (const std::exception& e) {
+    app::log_error(std::string("cuadro quieto: ") + e.what());
+  }
+}
+
+void Reproductor::_quieto_quitar() {
+  // Destroyed, not forgotten: the window may have been shown behind the toolkit's back.
+  if (!quieto_.empty() && tk::existe(quieto_)) tk::llamar_si_vive({"destroy", Obj(quieto_)});
+  quieto_.clear();
+}
+
 void Reproductor::play_pausa() {
   if (!mp_ || !actual_ || vlc_ocupado()) return;
   const std::optional<apertura::Estado> st = apertura::estado_de(mp_->estado());
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
     if (actual_->tipo() == TipoItem::vivo) {
+      // A paused channel is stopped; its last picture stays on view.
+      _quieto_mostrar();
       detener("Pausado (toca play para volver al directo).");
     } else {
       mp_->pausa(true);

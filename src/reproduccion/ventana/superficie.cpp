@@ -79,6 +79,7 @@ std::string Superficie::video() const {
 
 void Superficie::limpiar_video() {
   try {
+    app_.reproductor()->quitar_cuadro_quieto();
     const std::string v = video();
     if (v.empty() || !tk::existe(v)) return;
     plataforma::limpiar(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
