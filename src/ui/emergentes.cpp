@@ -402,6 +402,17 @@ void Emergentes::devolver_teclado(const std::string& top) {
   }
 }
 
+bool Emergentes::retomar_teclado(const std::string& antes) {
+  for (auto& [w, t] : teclado_) {
+    if (!dentro_de(antes, w) || !visible(w)) continue;
+    tk::llamar_si_vive({"raise", Obj(w)});
+    t.pendiente = true;
+    tomar_teclado(w);
+    return true;
+  }
+  return false;
+}
+
 bool Emergentes::teclado_recien_tomado() const {
   if (tomado_.empty() || plataforma::segundos_epoca() - tomado_t_ > 0.25 || !visible(tomado_)) return false;
   try {

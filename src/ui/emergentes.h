@@ -113,6 +113,9 @@ class Emergentes {
     std::string primero;
   };
   void contrato_teclado(const std::string& top, Contrato c);
+  // The window given the keyboard that holds the widget `antes`, still on screen, takes the
+  // keyboard again (the main window coming forward took it); false when there is none.
+  bool retomar_teclado(const std::string& antes);
   // A window the program opened took the keyboard during the event being handled now (a click
   // that opened it): the main window's own handling of that click must leave it there.
   bool teclado_recien_tomado() const;

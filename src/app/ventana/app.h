@@ -358,7 +358,9 @@ class App {
   void _icono_ventana();
   void _mostrar_splash();
   void _fin_splash();
-  void _al_frente();
+  // `teclado` is the widget that had the keyboard before: a window the program opened over
+  // this one keeps it.
+  void _al_frente(const std::string& teclado);
   void _asegurar_maximizada();
   // One look at where the window and the mask mini-player stand; the watch looks when the X
   // server tells of a change of the screens (every 2 s on a server that cannot tell).
