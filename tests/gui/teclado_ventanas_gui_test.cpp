@@ -3,11 +3,15 @@
 // KUVO_PRUEBAS_GESTOR starts): the windows that open at start, before the main window first
 // shows, take the keyboard without a click.
 #include "con_inicio.h"
+#include "ventana_medios.h"
 
 #include "app/json_valor.h"
 #include "perfiles/ventana/perfiles_ventana.h"
+#include "soporte/procesos.h"
 #include "teclado_x.h"
+#include "ui/ajustes.h"
 #include "ui/elegir_kuvo.h"
+#include "ui/selector_tema.h"
 
 #include <fstream>
 #include <functional>
@@ -25,9 +29,31 @@ bool dentro(const std::string& w, const std::string& top) {
   return w == top || (w.size() > top.size() && w.compare(0, top.size() + 1, top + ".") == 0);
 }
 
+// A click of the pointer through the X server, on the middle of `w`.
+void clic_x(const std::string& w) {
+  tk::actualizar(true);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+  procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                     std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+}
+
+// The widget under `raiz` that shows `texto`, "" when none.
+std::string con_texto(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    try {
+      if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
+  }
+  return {};
+}
+
+void tecla_x(const char* k) { teclado_x::teclas({k}); }
+
 class TecladoVentanas : public con_inicio::ConInicio {
  protected:
-  static void tecla(const char* k) { teclado_x::teclas({k}); }
+  static void tecla(const char* k) { tecla_x(k); }
   // The program starts with the fake panel's account remembered, so that it signs in by itself
   // behind its splash; `mas` adds to the stored settings.
   void arrancar_recordada(const nlohmann::json& mas) {
@@ -83,6 +109,44 @@ TEST_F(TecladoVentanas, LasVentanasDelArranqueTomanElTeclado) {
     }
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << "the keyboard goes back; " << donde_teclado();
   }
+}
+
+// A theme picked by the pointer in the theme chooser while a channel plays is held back until
+// the playing stops, and the settings window under the chooser has the keyboard again: the next
+// Escape closes it.
+class TemaMientrasSuena : public VentanaMedios {
+ protected:
+  TemaMientrasSuena() : VentanaMedios(panel_vivo(1)) {}
+};
+
+TEST_F(TemaMientrasSuena, ElegidoConElPunteroDevuelveElTecladoAAjustes) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  a->ajustes()->ventana_ajustes("Apariencia");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+  // As a user who reads the window before pointing at it.
+  nucleo::bombear_durante(600);
+  const std::string elegir = con_texto(aj, "Elegir…");
+  ASSERT_FALSE(elegir.empty());
+  clic_x(elegir);
+  std::string sel;
+  ASSERT_TRUE(bombear_hasta([&] { return !(sel = a->selector_tema().ventana()).empty() && con_teclado(sel); }))
+      << donde_teclado();
+  const std::string tile = a->selector_tema().tile("boca");
+  ASSERT_FALSE(tile.empty());
+  clic_x(tile);
+  ASSERT_TRUE(bombear_hasta([&] { return a->selector_tema().ventana().empty(); })) << "the click chose";
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  ASSERT_TRUE(bombear_hasta([&] { return tk::existe(aj) && con_teclado(aj); }, 5000))
+      << "the settings have the keyboard again; " << donde_teclado();
+  nucleo::bombear_durante(600);
+  ASSERT_TRUE(con_teclado(aj)) << "and keep it; " << donde_teclado();
+  tecla_x("Escape");
+  EXPECT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() || !tk::mapeado(aj); }, 5000))
+      << "Escape closed the settings";
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << donde_teclado();
+  EXPECT_TRUE(r().reproduciendo()) << "the channel plays on";
 }
 
 }  // namespace
