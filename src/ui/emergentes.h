@@ -229,6 +229,12 @@ class Emergentes {
   std::map<std::string, std::string> _emergentes_unicas;
   std::set<std::string> sin_marco_;  // popups framed off through the window manager
   std::set<std::string> _escondidas;
+  // Windows placed while the main window was not shown yet: centred on it once it shows.
+  struct PorCentrar {
+    int w, h;
+    bool tamano, tercio;
+  };
+  std::map<std::string, PorCentrar> por_centrar_;
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;        // the slot's handler and timers
   std::unique_ptr<tk::Dueno> menu_dueno_;   // the bindings of the panel or menu open now

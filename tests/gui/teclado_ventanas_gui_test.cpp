@@ -7,15 +7,18 @@
 
 #include "app/json_valor.h"
 #include "perfiles/ventana/perfiles_ventana.h"
+#include "reproduccion/ventana/controles.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
 #include "ui/ajustes.h"
+#include "ui/barra_superior.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/selector_tema.h"
 
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -147,6 +150,85 @@ TEST_F(TemaMientrasSuena, ElegidoConElPunteroDevuelveElTecladoAAjustes) {
       << "Escape closed the settings";
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << donde_teclado();
   EXPECT_TRUE(r().reproduciendo()) << "the channel plays on";
+}
+
+// The profiles window lands centred on the main window each time it opens: as "who is
+// watching" at start, placed while the main window was still behind the splash, then again
+// and again by a click on the profile chip and by keys, with the main window moved meanwhile.
+TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
+  ASSERT_NO_FATAL_FAILURE(arrancar_recordada(
+      {{"perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])")},
+       {"perfil_ts", 0}}));
+  Perfiles& pf = *a->perfiles_ui();
+  const auto centro = [](const std::string& w) {
+    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+    return std::pair{e("rootx") + e("width") / 2, e("rooty") + e("height") / 2};
+  };
+  const auto centrada = [&](const std::string& w) {
+    const auto [px, py] = centro(w);
+    const auto [mx, my] = centro(".");
+    EXPECT_NEAR(px, mx, 40) << "centred across the main window; " << tk::llamar({"wm", "geometry", w}).str();
+    EXPECT_NEAR(py, my, 40) << "centred down the main window; " << tk::llamar({"wm", "geometry", w}).str();
+  };
+  // The main window not filling the screen, as on a bare X display.
+  tk::llamar({"wm", "geometry", ".", "1400x850+0+0"});
+  std::string w;
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::mapeado(w = pf.ventana()); }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(".") && con_teclado(w); }, 60000)) << donde_teclado();
+  nucleo::bombear_durante(500);
+  {
+    SCOPED_TRACE("at start");
+    centrada(w);
+  }
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); }, 5000));
+  const std::string chip = a->esqueleto()->barra().chip_perfil();
+  struct Vez {
+    bool por_clic;        // else by keys from the top bar
+    const char* cierra;   // "Escape", or "" for a click on its cross
+    const char* geometria;  // where the main window is meanwhile, "" to leave it
+  };
+  const Vez veces[] = {{true, "Escape", ""},       {true, "", ""},     {true, "Escape", "1200x800+300+200"},
+                       {false, "Escape", ""},      {true, "", "1100x760+60+40"}, {false, "", ""}};
+  int n = 0;
+  for (const Vez& v : veces) {
+    SCOPED_TRACE("opening " + std::to_string(++n));
+    if (*v.geometria) {
+      tk::llamar({"wm", "geometry", ".", v.geometria});
+      ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"wm", "geometry", "."}).str() == v.geometria; }, 5000))
+          << tk::llamar({"wm", "geometry", "."}).str();
+    }
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    if (v.por_clic) {
+      clic_x(chip);
+    } else {
+      for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+        tecla("Tab");
+        nucleo::bombear_durante(150);
+      }
+      ASSERT_EQ(a->controles()->zona(), "barra");
+      const BarraSuperior& barra = a->esqueleto()->barra();
+      for (int i = 0; i < 4 && barra.cursor() != 1; ++i) {
+        tecla(barra.cursor() > 1 ? "Left" : "Right");
+        nucleo::bombear_durante(100);
+      }
+      ASSERT_EQ(barra.cursor(), 1) << "the ring on the profile chip";
+      tecla("Return");
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::mapeado(w = pf.ventana()) && con_teclado(w); }, 10000))
+        << donde_teclado();
+    // Placed once it is on screen; a moment later it is still where it was put.
+    nucleo::bombear_durante(500);
+    centrada(w);
+    if (*v.cierra) {
+      tecla(v.cierra);
+    } else {
+      clic_x(con_texto(w, "✕"));
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); }, 5000));
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << donde_teclado();
+  }
 }
 
 }  // namespace
