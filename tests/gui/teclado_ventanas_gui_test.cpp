@@ -231,4 +231,30 @@ TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
   }
 }
 
+// In the settings, Tab goes through a row's buttons as they read, left to right: from
+// "Cambiar" of the parental control to its "Poner PIN…", then on to the next row.
+TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  a->ajustes()->ventana_ajustes("Familia");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+  const std::string cambiar = con_texto(aj, "Cambiar"), pin = con_texto(aj, "Poner PIN…"), abrir = con_texto(aj, "Abrir");
+  ASSERT_FALSE(cambiar.empty() || pin.empty() || abrir.empty());
+  tk::actualizar(true);
+  ASSERT_LT(tk::llamar({"winfo", "rootx", cambiar}).entero(), tk::llamar({"winfo", "rootx", pin}).entero());
+  tk::llamar({"focus", cambiar});
+  for (const std::string& siguiente : {pin, abrir}) {
+    const std::string antes = foco();
+    tecla("Tab");
+    ASSERT_TRUE(bombear_hasta([&] { return foco() != antes; }, 3000));
+    EXPECT_EQ(foco(), siguiente) << "after " << antes;
+  }
+  tecla("shift+Tab");
+  EXPECT_TRUE(bombear_hasta([&] { return foco() == pin; }, 3000)) << "Shift+Tab back: " << foco();
+}
+
 }  // namespace
