@@ -9,6 +9,7 @@
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/multivista.h"
+#include "gestos.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
 #include "ui/ajustes.h"
@@ -300,6 +301,33 @@ TEST_F(MultivistaPorTeclado, SeAbreDesdeLaBarraYSeDejaConEscape) {
   tecla_x("Escape");
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+}
+
+// A theme chosen while a channel plays waits for the playing to stop; the multiview opened then
+// stops the main channel but plays on itself: the theme waits for it too, instead of a rebuild
+// that would take the multiview away, and comes once the multiview is left.
+TEST_F(MultivistaPorTeclado, UnTemaEnEsperaNoSeLlevaLaMultivista) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  a->selector_tema().abrir();
+  ASSERT_FALSE(a->selector_tema().ventana().empty());
+  const std::string tile = a->selector_tema().tile("boca");
+  ASSERT_FALSE(tile.empty());
+  gestos::clic(tile + ".esc");
+  ASSERT_EQ(a->tema_pendiente(), "boca");
+  Multivista& mv = *a->multivista();
+  mv.multivista(canal(0));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+  const std::string multi = mv.ventana();
+  ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo(); }, 20000)) << "the main channel stopped";
+  // Longer than the wait before a held theme is tried again.
+  nucleo::bombear_durante(1500);
+  EXPECT_EQ(mv.ventana(), multi) << "the multiview is still open";
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  EXPECT_NE(a->tema(), "boca");
+  mv.cerrar();
+  EXPECT_TRUE(bombear_hasta([&] { return a->tema() == "boca" && !a->tema_pendiente(); }, 30000))
+      << "the theme comes once the multiview is left";
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 //     held back, its retry, the restart) and the listener lists of the window's events. Also the start-up
 //     pieces (command line, optional components, hand-off box), the UI scale, monitors and work areas, the
 //     drawing helpers and the broken-cover memory.
-//     -> actualizacion, ajustes, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema,
-//        sesion, superficie, trailer
+//     -> actualizacion, ajustes, emergentes, esqueleto, multivista, pip, recordatorios, reproductor,
+//        selector_tema, sesion, superficie, trailer
 //     <- App hands it: reproductor
 //   Composicion: App's constructor, destructor and accessors: they make every feature in order, connect the
 //     commands some features hand each other, and take them down.
@@ -361,7 +361,7 @@ class App {
   void _fin_splash();
   // `teclado` is the widget that had the keyboard before: a window the program opened over
   // this one keeps it.
-  void _al_frente(const std::string& teclado);
+  void _al_frente(const std::string& teclado = {});
   void _asegurar_maximizada();
   // One look at where the window and the mask mini-player stand; the watch looks when the X
   // server tells of a change of the screens (every 2 s on a server that cannot tell).
