@@ -199,9 +199,9 @@ TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
   for (const Vez& v : veces) {
     SCOPED_TRACE("opening " + std::to_string(++n));
     if (*v.geometria) {
+      // A window manager may keep the window maximised: it is measured where it ends up.
       tk::llamar({"wm", "geometry", ".", v.geometria});
-      ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"wm", "geometry", "."}).str() == v.geometria; }, 5000))
-          << tk::llamar({"wm", "geometry", "."}).str();
+      bombear_hasta([&] { return tk::llamar({"wm", "geometry", "."}).str() == v.geometria; }, 2000);
     }
     tk::llamar({"focus", "-force", "."});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
