@@ -337,6 +337,8 @@ void Ajustes::armar() {
       // One line: the buttons first, so that the text column takes what they leave.
       for (const auto& b : botones) tk::llamar({"pack", Obj(b), "-side", "right", "-padx", Obj::lista({8, 0})});
       tk::llamar({"pack", Obj(tx), "-side", "left", "-fill", "x", "-expand", 1});
+      // Tab follows the stacking order: left to right, as they read.
+      for (auto b = botones.rbegin(); b != botones.rend(); ++b) tk::llamar({"raise", Obj(*b)});
       continue;
     }
     // Too many for one line beside the text: the text whole on top, the buttons on lines of
@@ -361,8 +363,9 @@ void Ajustes::armar() {
         tk::llamar({"pack", Obj(b), "-in", Obj(ln), "-side", "left", "-padx", Obj::lista({8, 0})});
       }
     }
-    // Made before their lines, the buttons would lie under them.
-    for (const auto& b : botones) tk::llamar({"raise", Obj(b)});
+    // Made before their lines, the buttons would lie under them; raised left to right, Tab
+    // reaches them as they read.
+    for (auto b = botones.rbegin(); b != botones.rend(); ++b) tk::llamar({"raise", Obj(*b)});
   }
   try {
     std::string boton;

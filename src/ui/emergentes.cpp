@@ -210,6 +210,10 @@ void Emergentes::quitar_marco(const std::string& top) {
 
 void Emergentes::mostrar_emergentes(bool visibles) {
   if (!visibles) cerrar_menu();
+  if (visibles) {
+    for (const auto& [w, c] : std::exchange(por_centrar_, {}))
+      if (existe(w)) centrar_en_app(w, c.w, c.h, c.tamano, c.tercio);
+  }
   for (const auto& w : ventanas_emergentes()) {
     try {
       if (visibles && _escondidas.count(w)) {
@@ -269,6 +273,8 @@ Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, 
   } catch (const tk::Error&) {
     principal.reset();
   }
+  if (principal) por_centrar_.erase(top);
+  else por_centrar_[top] = {w, h, tamano, tercio};
   const reglas::Rect r = reglas::centrar(caja(area_app()), principal, w, h, tamano, tercio);
   const std::string pos = "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
   tk::llamar({"wm", "geometry", Obj(top), tamano ? std::to_string(r.w) + "x" + std::to_string(r.h) + pos : pos});
@@ -414,6 +420,17 @@ void Emergentes::devolver_teclado(const std::string& top) {
   } catch (const tk::Error&) {
     // The window went meanwhile: the keyboard stays where it is.
   }
+}
+
+bool Emergentes::retomar_teclado(const std::string& antes) {
+  for (auto& [w, t] : teclado_) {
+    if (!dentro_de(antes, w) || !visible(w)) continue;
+    tk::llamar_si_vive({"raise", Obj(w)});
+    t.pendiente = true;
+    tomar_teclado(w);
+    return true;
+  }
+  return false;
 }
 
 bool Emergentes::teclado_recien_tomado() const {

@@ -113,6 +113,9 @@ class Emergentes {
     std::string primero;
   };
   void contrato_teclado(const std::string& top, Contrato c);
+  // The window given the keyboard that holds the widget `antes`, still on screen, takes the
+  // keyboard again (the main window coming forward took it); false when there is none.
+  bool retomar_teclado(const std::string& antes);
   // A window the program opened took the keyboard during the event being handled now (a click
   // that opened it): the main window's own handling of that click must leave it there.
   bool teclado_recien_tomado() const;
@@ -227,6 +230,12 @@ class Emergentes {
   std::map<std::string, std::string> _emergentes_unicas;
   std::set<std::string> sin_marco_;  // popups framed off through the window manager
   std::set<std::string> _escondidas;
+  // Windows placed while the main window was not shown yet: centred on it once it shows.
+  struct PorCentrar {
+    int w, h;
+    bool tamano, tercio;
+  };
+  std::map<std::string, PorCentrar> por_centrar_;
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;        // the slot's handler and timers
   std::unique_ptr<tk::Dueno> menu_dueno_;   // the bindings of the panel or menu open now

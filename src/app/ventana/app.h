@@ -11,8 +11,8 @@
 //     held back, its retry, the restart) and the listener lists of the window's events. Also the start-up
 //     pieces (command line, optional components, hand-off box), the UI scale, monitors and work areas, the
 //     drawing helpers and the broken-cover memory.
-//     -> actualizacion, ajustes, emergentes, esqueleto, pip, recordatorios, reproductor, selector_tema,
-//        sesion, superficie, trailer
+//     -> actualizacion, ajustes, emergentes, esqueleto, multivista, pip, recordatorios, reproductor,
+//        selector_tema, sesion, superficie, trailer
 //     <- App hands it: reproductor
 //   Composicion: App's constructor, destructor and accessors: they make every feature in order, connect the
 //     commands some features hand each other, and take them down.
@@ -34,7 +34,8 @@
 //   SenalVivo: live-signal watchdog, reconnection ladder, the on-video band.
 //     -> controles, esqueleto, guia, navegacion, reproductor, superficie
 //   Superficie: video frame, volume, aspect, full screen, the mask.
-//     -> barra_tv, controles, emergentes, envio_tv, esqueleto, navegacion, pip, reproductor, senal, sesion
+//     -> barra_tv, controles, emergentes, envio_tv, esqueleto, multivista, navegacion, pip, reproductor,
+//        senal, sesion
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
 //     -> controles, esqueleto, inicio, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
@@ -358,7 +359,9 @@ class App {
   void _icono_ventana();
   void _mostrar_splash();
   void _fin_splash();
-  void _al_frente();
+  // `teclado` is the widget that had the keyboard before: a window the program opened over
+  // this one keeps it.
+  void _al_frente(const std::string& teclado = {});
   void _asegurar_maximizada();
   // One look at where the window and the mask mini-player stand; the watch looks when the X
   // server tells of a change of the screens (every 2 s on a server that cannot tell).

@@ -9,6 +9,7 @@
 #include "perfiles/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "plataforma/procesos.h"
+#include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/superficie.h"
@@ -65,7 +66,8 @@ void App::aplicar_tema(const std::string& tid) {
     return;
   }
   // All five are asked, in this order, every time.
-  const bool reproduciendo = reproductor_->reproduciendo();
+  // The multiview plays too: the rebuild would take its cells away.
+  const bool reproduciendo = reproductor_->reproduciendo() || (multivista_ && !multivista_->ventana().empty());
   const bool completa = superficie_->fullscreen();
   const bool con_pip = pip_ && pip_->canal() != nullptr;
   const bool obligada = act_obligatoria_visible();

@@ -15,6 +15,7 @@
 #include "plataforma/reloj.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/superficie.h"
+#include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
 #include "imagen/foto.h"
@@ -112,6 +113,8 @@ void App::_mostrar_splash() {
 }
 
 void App::_fin_splash() {
+  // A window opened behind the splash (who is watching, the cat faces) had the keyboard.
+  const std::string teclado = tk::llamar_si_vive({"focus"}).value_or(Obj()).str();
   if (!_splash.empty()) {
     try {
       // Without a window manager the splash may hold the focus implicitly (the pointer is
@@ -140,7 +143,7 @@ void App::_fin_splash() {
     // A window manager that refuses the mark: the check 80 ms later maximises it again.
   }
   after(80, [this] { _asegurar_maximizada(); });
-  _al_frente();
+  _al_frente(teclado);
   if (!_vigila_pantallas) {
     _vigila_pantallas = true;
     _seguir_pantallas();
@@ -244,7 +247,7 @@ void App::_rescatar_a_principal() {
 // for the sign-in.
 void App::instancia_pedido(const std::string& abrir) {
   try {
-    _al_frente();
+    _al_frente(tk::llamar({"focus"}).str());
   } catch (const std::exception&) {
     // The window cannot come forward now (closing, or the mask stands in): the request is still served.
   }
@@ -255,7 +258,7 @@ void App::instancia_pedido(const std::string& abrir) {
 
 // The window comes forward with the keyboard; a modal box already open (an update notice that
 // beat the splash, say) stays above it and keeps the keyboard.
-void App::_al_frente() {
+void App::_al_frente(const std::string& teclado) {
   // While the mask mini-player is open the window stays away.
   const std::string st = tk::llamar({"wm", "state", "."}).str();
   if (st == "iconic" || (st == "withdrawn" && !superficie_->mascara())) tk::llamar({"wm", "deiconify", "."});
@@ -266,6 +269,7 @@ void App::_al_frente() {
   const Obj dueno = modal.empty() ? tk::llamar({"focus", "-lastfor", "."}) : Obj(modal.front());
   if (!modal.empty()) tk::llamar({"raise", dueno});
   tk::llamar({"focus", "-force", dueno});
+  if (modal.empty() && emergentes_->retomar_teclado(teclado)) return;
   // A field given the keyboard while the window was still withdrawn (the sign-in page shown
   // under the splash) only waited for the window to map, and the force above dropped that.
   if (modal.empty() && esqueleto_ && esqueleto_->construido()) esqueleto_->conexion().foco_inicial();

@@ -254,7 +254,15 @@ bool Controles::detalle_abierto() const {
 
 bool Controles::_evento_ajeno(const tk::Evento& e) const {
   try {
-    const std::string top = tk::llamar({"winfo", "toplevel", Obj(e.W)}).str();
+    // A widget its own handler took away (a chosen tile closes its window): its nearest
+    // ancestor still there tells; none below the root means a window of its own.
+    std::string w = e.W;
+    while (!tk::existe(w)) {
+      const auto p = w.rfind('.');
+      if (p == std::string::npos || p == 0) return true;
+      w.resize(p);
+    }
+    const std::string top = tk::llamar({"winfo", "toplevel", Obj(w)}).str();
     if (top == ".") return false;
     const std::string& banda = app_.reproductor()->ventana_skip();
     return banda.empty() || top != banda;

@@ -488,7 +488,10 @@ void Multivista::soltar_vista(std::shared_ptr<Vista> v) {
     const auto v = std::exchange(c->v, nullptr);
     if (!v) return;
     if (tk::existe(v->top)) tk::llamar_si_vive({"destroy", Obj(v->top)});
-    if (vida.vivo()) app_.emergentes()->volver_a_incluir(v->top);
+    if (!vida.vivo()) return;
+    app_.emergentes()->volver_a_incluir(v->top);
+    // A theme chosen meanwhile waited for the cells to stop.
+    app_.aplicar_tema_pendiente();
   };
   for (auto& celda : c->v->celdas)
     if (celda.mp) {

@@ -15,6 +15,7 @@
 #include "plataforma/ventana_forma.h"
 #include "plataforma/ventanas_x.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -459,6 +460,11 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
     vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes()->filas_velocidad()}; };
     filas.push_back(std::move(vel));
   }
+  // The video's right-click menu offers it too; here the keyboard reaches it from the bar.
+  if (r.actual() && r.actual()->tipo() == TipoItem::vivo && app_.multivista())
+    filas.push_back(FilaPanel{"Varios canales a la vez…", [this] {
+      if (auto it = app_.reproductor()->actual(); it && app_.multivista()) app_.multivista()->multivista(it);
+    }, false, {}});
   return filas;
 }
 

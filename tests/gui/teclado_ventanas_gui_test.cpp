@@ -1,0 +1,334 @@
+// The keyboard of the windows the program opens, in the real window against the fake panel
+// with keys typed through the X server (bare, or under the window manager that
+// KUVO_PRUEBAS_GESTOR starts): the windows that open at start, before the main window first
+// shows, take the keyboard without a click.
+#include "con_inicio.h"
+#include "ventana_medios.h"
+
+#include "app/json_valor.h"
+#include "perfiles/ventana/perfiles_ventana.h"
+#include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/multivista.h"
+#include "gestos.h"
+#include "soporte/procesos.h"
+#include "teclado_x.h"
+#include "ui/ajustes.h"
+#include "ui/btn.h"
+#include "ui/barra_superior.h"
+#include "ui/elegir_kuvo.h"
+#include "ui/emergentes.h"
+#include "ui/esqueleto.h"
+#include "ui/selector_tema.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace {
+
+using nucleo::bombear_hasta;
+using teclado_x::con_teclado;
+using teclado_x::donde_teclado;
+
+std::string foco() { return tk::llamar({"focus"}).str(); }
+
+bool dentro(const std::string& w, const std::string& top) {
+  return w == top || (w.size() > top.size() && w.compare(0, top.size() + 1, top + ".") == 0);
+}
+
+// A click of the pointer through the X server, on the middle of `w`.
+void clic_x(const std::string& w) {
+  tk::actualizar(true);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+  procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                     std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+}
+
+// The widget under `raiz` that shows `texto`, "" when none.
+std::string con_texto(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    try {
+      if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
+  }
+  return {};
+}
+
+void tecla_x(const char* k) { teclado_x::teclas({k}); }
+
+class TecladoVentanas : public con_inicio::ConInicio {
+ protected:
+  static void tecla(const char* k) { tecla_x(k); }
+  // The program starts with the fake panel's account remembered, so that it signs in by itself
+  // behind its splash; `mas` adds to the stored settings.
+  void arrancar_recordada(const nlohmann::json& mas) {
+    nlohmann::json c = {{"recordar", true},         {"user", x.cuenta().usuario}, {"pwd", x.cuenta().clave},
+                        {"bienvenida_ok", true},    {"avatar_elegido", true}};
+    c.update(mas);
+    std::ofstream(app::CONFIG_FILE) << c.dump();
+    a = std::make_unique<App>();
+  }
+};
+
+// The face chooser of a first sign-in and the "who is watching" window, both opened by a sign-in
+// at start while the main window is still behind the splash: each has the keyboard once it shows,
+// Tab moves inside it, and Return or Escape acts on it.
+TEST_F(TecladoVentanas, LasVentanasDelArranqueTomanElTeclado) {
+  struct Caso {
+    const char* nombre;
+    nlohmann::json cfg;
+    bool caras;        // the face chooser, else the profiles window
+    const char* tecla;  // the key that acts on it
+  };
+  const nlohmann::json dos = nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])");
+  const Caso casos[] = {
+      {"ELIGE TU KUVO, Return", {{"avatar_elegido", false}}, true, "Return"},
+      {"ELIGE TU KUVO, Escape", {{"avatar_elegido", false}}, true, "Escape"},
+      {"¿QUIÉN ESTÁ VIENDO?, Return", {{"perfiles", dos}, {"perfil_ts", 0}}, false, "Return"},
+      {"¿QUIÉN ESTÁ VIENDO?, Escape", {{"perfiles", dos}, {"perfil_ts", 0}}, false, "Escape"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    a.reset();
+    ASSERT_NO_FATAL_FAILURE(arrancar_recordada(c.cfg));
+    const auto ventana = [&]() -> std::string {
+      if (c.caras) return a->esqueleto()->elegir().abierto() ? a->esqueleto()->elegir().ventana() : std::string();
+      return a->perfiles_ui()->abierta() ? a->perfiles_ui()->ventana() : std::string();
+    };
+    std::string w;
+    ASSERT_TRUE(bombear_hasta([&] { return !(w = ventana()).empty() && tk::mapeado(w); }, 60000));
+    ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(".") && a->navegacion()->seccion() == Seccion::inicio; }, 60000));
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(w); }, 5000)) << "the window takes the keyboard; " << donde_teclado();
+    // Still there a moment later: nothing of the main window's own showing takes it back.
+    nucleo::bombear_durante(600);
+    ASSERT_TRUE(con_teclado(w)) << donde_teclado();
+    const std::string antes = foco();
+    tecla("Tab");
+    EXPECT_TRUE(bombear_hasta([&] { return foco() != antes; }, 3000)) << "Tab moves";
+    EXPECT_TRUE(dentro(foco(), w)) << "Tab stays in the window: " << foco();
+    tk::llamar({"focus", antes});
+    tecla(c.tecla);
+    EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(w) || !tk::mapeado(w); }, 5000)) << c.tecla << " closes it";
+    if (c.caras) {
+      EXPECT_TRUE(app::json_verdadero(a->cfg()->get("avatar_elegido", false))) << "the face chooser has its answer";
+    }
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << "the keyboard goes back; " << donde_teclado();
+  }
+}
+
+// A theme picked by the pointer in the theme chooser while a channel plays is held back until
+// the playing stops, and the settings window under the chooser has the keyboard again: the next
+// Escape closes it.
+class TemaMientrasSuena : public VentanaMedios {
+ protected:
+  TemaMientrasSuena() : VentanaMedios(panel_vivo(1)) {}
+};
+
+TEST_F(TemaMientrasSuena, ElegidoConElPunteroDevuelveElTecladoAAjustes) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  a->ajustes()->ventana_ajustes("Apariencia");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+  // As a user who reads the window before pointing at it.
+  nucleo::bombear_durante(600);
+  const std::string elegir = con_texto(aj, "Elegir…");
+  ASSERT_FALSE(elegir.empty());
+  clic_x(elegir);
+  std::string sel;
+  ASSERT_TRUE(bombear_hasta([&] { return !(sel = a->selector_tema().ventana()).empty() && con_teclado(sel); }))
+      << donde_teclado();
+  const std::string tile = a->selector_tema().tile("boca");
+  ASSERT_FALSE(tile.empty());
+  clic_x(tile);
+  ASSERT_TRUE(bombear_hasta([&] { return a->selector_tema().ventana().empty(); })) << "the click chose";
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  ASSERT_TRUE(bombear_hasta([&] { return tk::existe(aj) && con_teclado(aj); }, 5000))
+      << "the settings have the keyboard again; " << donde_teclado();
+  nucleo::bombear_durante(600);
+  ASSERT_TRUE(con_teclado(aj)) << "and keep it; " << donde_teclado();
+  tecla_x("Escape");
+  EXPECT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() || !tk::mapeado(aj); }, 5000))
+      << "Escape closed the settings";
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << donde_teclado();
+  EXPECT_TRUE(r().reproduciendo()) << "the channel plays on";
+}
+
+// The profiles window lands centred on the main window each time it opens: as "who is
+// watching" at start, placed while the main window was still behind the splash, then again
+// and again by a click on the profile chip and by keys, with the main window moved meanwhile.
+TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
+  ASSERT_NO_FATAL_FAILURE(arrancar_recordada(
+      {{"perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])")},
+       {"perfil_ts", 0}}));
+  Perfiles& pf = *a->perfiles_ui();
+  const auto centro = [](const std::string& w) {
+    const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+    return std::pair{e("rootx") + e("width") / 2, e("rooty") + e("height") / 2};
+  };
+  const auto centrada = [&](const std::string& w) {
+    const auto [px, py] = centro(w);
+    const auto [mx, my] = centro(".");
+    EXPECT_NEAR(px, mx, 40) << "centred across the main window; " << tk::llamar({"wm", "geometry", w}).str();
+    EXPECT_NEAR(py, my, 40) << "centred down the main window; " << tk::llamar({"wm", "geometry", w}).str();
+  };
+  // The main window not filling the screen, as on a bare X display.
+  tk::llamar({"wm", "geometry", ".", "1400x850+0+0"});
+  std::string w;
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::mapeado(w = pf.ventana()); }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(".") && con_teclado(w); }, 60000)) << donde_teclado();
+  nucleo::bombear_durante(500);
+  {
+    SCOPED_TRACE("at start");
+    centrada(w);
+  }
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); }, 5000));
+  const std::string chip = a->esqueleto()->barra().chip_perfil();
+  struct Vez {
+    bool por_clic;        // else by keys from the top bar
+    const char* cierra;   // "Escape", or "" for a click on its cross
+    const char* geometria;  // where the main window is meanwhile, "" to leave it
+  };
+  const Vez veces[] = {{true, "Escape", ""},       {true, "", ""},     {true, "Escape", "1200x800+300+200"},
+                       {false, "Escape", ""},      {true, "", "1100x760+60+40"}, {false, "", ""}};
+  int n = 0;
+  for (const Vez& v : veces) {
+    SCOPED_TRACE("opening " + std::to_string(++n));
+    if (*v.geometria) {
+      // A window manager may keep the window maximised: it is measured where it ends up.
+      tk::llamar({"wm", "geometry", ".", v.geometria});
+      bombear_hasta([&] { return tk::llamar({"wm", "geometry", "."}).str() == v.geometria; }, 2000);
+    }
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    if (v.por_clic) {
+      clic_x(chip);
+    } else {
+      for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+        tecla("Tab");
+        nucleo::bombear_durante(150);
+      }
+      ASSERT_EQ(a->controles()->zona(), "barra");
+      const BarraSuperior& barra = a->esqueleto()->barra();
+      for (int i = 0; i < 4 && barra.cursor() != 1; ++i) {
+        tecla(barra.cursor() > 1 ? "Left" : "Right");
+        nucleo::bombear_durante(100);
+      }
+      ASSERT_EQ(barra.cursor(), 1) << "the ring on the profile chip";
+      tecla("Return");
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::mapeado(w = pf.ventana()) && con_teclado(w); }, 10000))
+        << donde_teclado();
+    // Placed once it is on screen; a moment later it is still where it was put.
+    nucleo::bombear_durante(500);
+    centrada(w);
+    if (*v.cierra) {
+      tecla(v.cierra);
+    } else {
+      clic_x(con_texto(w, "✕"));
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); }, 5000));
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << donde_teclado();
+  }
+}
+
+// In the settings, Tab goes through a row's buttons as they read, left to right: from
+// "Cambiar" of the parental control to its "Poner PIN…", then on to the next row.
+TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  a->ajustes()->ventana_ajustes("Familia");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+  const std::string cambiar = con_texto(aj, "Cambiar"), pin = con_texto(aj, "Poner PIN…"), abrir = con_texto(aj, "Abrir");
+  ASSERT_FALSE(cambiar.empty() || pin.empty() || abrir.empty());
+  tk::actualizar(true);
+  ASSERT_LT(tk::llamar({"winfo", "rootx", cambiar}).entero(), tk::llamar({"winfo", "rootx", pin}).entero());
+  tk::llamar({"focus", cambiar});
+  for (const std::string& siguiente : {pin, abrir}) {
+    const std::string antes = foco();
+    tecla("Tab");
+    ASSERT_TRUE(bombear_hasta([&] { return foco() != antes; }, 3000));
+    EXPECT_EQ(foco(), siguiente) << "after " << antes;
+  }
+  tecla("shift+Tab");
+  EXPECT_TRUE(bombear_hasta([&] { return foco() == pin; }, 3000)) << "Shift+Tab back: " << foco();
+}
+
+// The multiview by keys alone: from the control bar's "⋯" on a live channel, its "Varios
+// canales a la vez…" opens it with the keyboard, and Escape leaves it.
+class MultivistaPorTeclado : public VentanaMedios {
+ protected:
+  MultivistaPorTeclado() : VentanaMedios(panel_vivo(4, 4)) {}
+};
+
+TEST_F(MultivistaPorTeclado, SeAbreDesdeLaBarraYSeDejaConEscape) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Controles& c = *a->controles();
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  for (int i = 0; i < 8 && c.zona() != "controles"; ++i) {
+    tecla_x("Tab");
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(c.zona(), "controles");
+  const std::string mas = a->esqueleto()->arbol().barra_ctrl()->btn_mas()->ruta();
+  for (int i = 0; i < 20 && c.boton_teclado() != mas; ++i) {
+    tecla_x("Right");
+    nucleo::bombear_durante(80);
+  }
+  ASSERT_EQ(c.boton_teclado(), mas) << "the ring on \"⋯\"";
+  tecla_x("Return");
+  Emergentes& em = *a->emergentes();
+  ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
+  const std::string fila = con_texto(em.ultimo_menu(), "Varios canales a la vez…");
+  ASSERT_FALSE(fila.empty()) << "the panel offers the multiview";
+  Multivista& mv = *a->multivista();
+  // Up from the first row goes round to the last one, the multiview's.
+  tecla_x("Up");
+  nucleo::bombear_durante(100);
+  tecla_x("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(mv.ventana()); })) << donde_teclado();
+  tecla_x("Escape");
+  EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+}
+
+// A theme chosen while a channel plays waits for the playing to stop; the multiview opened then
+// stops the main channel but plays on itself: the theme waits for it too, instead of a rebuild
+// that would take the multiview away, and comes once the multiview is left.
+TEST_F(MultivistaPorTeclado, UnTemaEnEsperaNoSeLlevaLaMultivista) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  a->selector_tema().abrir();
+  ASSERT_FALSE(a->selector_tema().ventana().empty());
+  const std::string tile = a->selector_tema().tile("boca");
+  ASSERT_FALSE(tile.empty());
+  gestos::clic(tile + ".esc");
+  ASSERT_EQ(a->tema_pendiente(), "boca");
+  Multivista& mv = *a->multivista();
+  mv.multivista(canal(0));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+  const std::string multi = mv.ventana();
+  ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo(); }, 20000)) << "the main channel stopped";
+  // Longer than the wait before a held theme is tried again.
+  nucleo::bombear_durante(1500);
+  EXPECT_EQ(mv.ventana(), multi) << "the multiview is still open";
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  EXPECT_NE(a->tema(), "boca");
+  mv.cerrar();
+  EXPECT_TRUE(bombear_hasta([&] { return a->tema() == "boca" && !a->tema_pendiente(); }, 30000))
+      << "the theme comes once the multiview is left";
+}
+
+}  // namespace
+
