@@ -50,7 +50,7 @@
 //     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
 //        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
-//     -> ajustes, emergentes, esqueleto
+//     -> ajustes, emergentes, esqueleto, memoria
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
 //     cursor, list zone, player zone).
 //     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, pip, reproductor,
