@@ -96,6 +96,9 @@
 //   Aviso: the one window of the notice process a reminder timer starts; nothing else of the program exists
 //     there.
 //     -> (none)
+//   AvanceInstalacion: the one window of the installer's progress process; nothing else of the program exists
+//     there.
+//     -> (none)
 //   Activos: the programs the build runs to draw the assets (logo, icon, click sound, avatars, theme scenes);
 //     they are not part of the running window.
 //     -> (none)
