@@ -252,7 +252,8 @@ TEST_F(ActualizacionInstalada, DISABLED_InstalaConLosModosDeSiempre) {
 // window of its own, which goes once the installation is done.
 TEST_F(ActualizacionInstalada, DISABLED_ElInstaladorSilenciosoMuestraSuAvance) {
   const auto ventana = [] { return procesos::xdotool({"search", "--onlyvisible", "--name", "^Instalando Kuvo TV$"}); };
-  ASSERT_EQ(ventana(), "");
+  // The window of an installation before this one lingers a moment after its end.
+  ASSERT_TRUE(soporte::esperar([&] { return ventana().empty(); }, 30s));
   const pid_t p = procesos::lanzar({"sh", instaladores->a.string(), "--prefix=" + prefijo().string(), "--silent"}, entorno);
   bool vista = false;
   std::optional<int> fin;
