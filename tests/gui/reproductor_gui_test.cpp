@@ -321,15 +321,14 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
 }
 
 // Zaps on a display without a window manager, with libVLC's own output: from 3.5 s to 6.5 s
-// after each, while the channel band goes from over the picture, the video area never shows a
-// whole black frame. Off until mended: when the band is withdrawn (or moved away), libVLC's
-// OpenGL window goes wholly black until its next picture, in most zaps.
+// after each, while the channel band leaves the picture, the video area never shows a whole
+// black frame.
 class ReproduccionConGl : public Reproduccion {
  protected:
   ReproduccionConGl() { salida_gl_ = true; }
 };
 
-TEST_F(ReproduccionConGl, DISABLED_TrasUnCambioDeCanalElVideoNoPasaPorNegro) {
+TEST_F(ReproduccionConGl, TrasUnCambioDeCanalElVideoNoPasaPorNegro) {
   ColaItems cola;
   for (size_t i = 0; i < 2; ++i) cola.push_back(item(fakes::Seccion::vivo, i));
   r().reproducir(cola[0], &cola);

@@ -87,6 +87,12 @@ void Superficie::limpiar_video() {
   }
 }
 
+void Superficie::imagen_en_video(bool hay) {
+  const std::string v = video();
+  if (v.empty() || !tk::existe(v)) return;
+  tk::llamar_si_vive({Obj(v), "configure", "-background", hay ? std::string() : app::C["negro"]});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output binding
 
