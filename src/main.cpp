@@ -16,6 +16,7 @@
 #include "sistema/certificados.h"
 #include "sistema/instancia.h"
 #include "sistema/ventana/aviso_ventana.h"
+#include "sistema/ventana/avance_instalacion.h"
 
 #include <chrono>
 #include <cstdio>
@@ -123,6 +124,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // The installer's one-step swap of the installed tree and the new one; nothing else runs.
   if (args.size() == 3 && args[0] == "--intercambiar") return plataforma::intercambiar(args[1], args[2]) == 0 ? 0 : 3;
+  // The installer's progress window, fed by the installer on standard input; nothing else runs.
+  if (args.size() == 1 && args[0] == "--avance-instalacion") {
+    tk::preparar_x();
+    return plataforma::hay_pantalla() ? avance_instalacion::main() : 1;
+  }
   tk::preparar_x();
   plataforma::acotar_arenas();
   if (app::tiene_aviso(args)) return aviso::main(args, aviso::mostrar);

@@ -6,6 +6,7 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
+#include "catalogo/ventana/memoria.h"
 #include "mascaras/temas.h"
 #include "tk/tk.h"
 #include "ui/ajustes.h"
@@ -204,6 +205,8 @@ void SelectorTema::elegir(const std::string& tid) {
   if (!guardado.is_string() || guardado.get_ref<const std::string&>() != tid) {
     app_.cfg()->set("tema", tid);
     app_.guardar_config();
+    // The theme is synced with the profile: it goes out as soon as a favourite does.
+    app_.memoria()->sincronizar_pronto();
   }
   app_.aplicar_tema(tid);
   if (app_.tema_pendiente() == tid) {

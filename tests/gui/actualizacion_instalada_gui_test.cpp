@@ -14,6 +14,7 @@
 #include "fakes/xtream_falso.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
+#include "soporte/esperar.h"
 #include "soporte/procesos.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,25 @@ TEST_F(ActualizacionInstalada, DISABLED_InstalaConLosModosDeSiempre) {
     EXPECT_EQ(modo(e.path()), fs::perms(carpeta ? 0755 : 0644)) << e.path();
   }
   EXPECT_GT(datos, 0u) << "sin archivos de datos";
+}
+
+// Under --silent on a display, as the program starts it, the installer shows its progress in a
+// window of its own, which goes once the installation is done.
+TEST_F(ActualizacionInstalada, DISABLED_ElInstaladorSilenciosoMuestraSuAvance) {
+  const auto ventana = [] { return procesos::xdotool({"search", "--onlyvisible", "--name", "^Instalando Kuvo TV$"}); };
+  // The window of an installation before this one lingers a moment after its end.
+  ASSERT_TRUE(soporte::esperar([&] { return ventana().empty(); }, 30s));
+  const pid_t p = procesos::lanzar({"sh", instaladores->a.string(), "--prefix=" + prefijo().string(), "--silent"}, entorno);
+  bool vista = false;
+  std::optional<int> fin;
+  ASSERT_TRUE(soporte::esperar([&] {
+    vista = vista || !ventana().empty();
+    return (fin = procesos::estado_al_salir(p, 0ms)).has_value();
+  }, 300s)) << "el instalador no terminó";
+  EXPECT_EQ(*fin, 0);
+  EXPECT_TRUE(vista || soporte::esperar([&] { return !ventana().empty(); }, 1s)) << "no se vio la ventana del avance";
+  EXPECT_TRUE(soporte::esperar([&] { return ventana().empty(); }, 30s)) << "la ventana del avance quedó abierta";
+  EXPECT_EQ(instalada(), std::string(app::VERSION_APP) + "\n");
 }
 
 TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {

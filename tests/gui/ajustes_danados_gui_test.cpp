@@ -10,10 +10,14 @@
 #include "gui/app_por_dentro.h"
 #include "gui/vlc_prueba.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -225,6 +229,35 @@ TEST_F(AjustesDanadosConVlc, ElAvisoDelInicioSeVeTrasLaEntradaAutomatica) {
     ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
     EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == c.aviso; }, 10000)) << linea_de_estado();
   }
+}
+
+// A data folder that turned read-only (the same folder mounted again read-only, in a mount
+// namespace of this test alone) under a remembered account: the start signs in by itself, and
+// once the sign-in has settled the status line says, in the words of a full disk, that the
+// settings cannot be saved.
+TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatica) {
+  const char* que = "AjustesDanadosConVlc.UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatica";
+  if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting over the data folder needs root";
+    const std::string yo = fs::read_symlink("/proc/self/exe").string();
+    const std::string orden = "KUVO_PRUEBA_SOLO_LECTURA=1 unshare --mount --propagation private '" + yo +
+                              "' --gtest_filter=" + que + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(orden.c_str()), 0) << "run it alone for its output: KUVO_PRUEBA_SOLO_LECTURA=1 unshare "
+                                                "--mount --propagation private ... --gtest_filter=" << que;
+    return;
+  }
+  a.reset();
+  escribir(app::CONFIG_FILE, recordada().dump());
+  const fs::path carpeta = app::CONFIG_FILE.parent_path();
+  ASSERT_EQ(::mount(carpeta.c_str(), carpeta.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  ASSERT_EQ(::mount(nullptr, carpeta.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  arrancar();
+  ASSERT_NE(a->reproductor()->jugador(), nullptr) << "el reproductor de VLC está listo";
+  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000)) << linea_de_estado();
+  EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == "No se pueden guardar los ajustes: el disco está lleno."; },
+                            10000)) << linea_de_estado();
+  a.reset();
+  ::umount(carpeta.c_str());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "plataforma/carpetas.h"
 #include "red/http.h"
 #include "ui/barra_superior.h"
+#include "ui/selector_tema.h"
 #include "app/perfiles_por_dentro.h"
 
 #include <chrono>
@@ -442,6 +443,48 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
   }, 60000));
   abrir_por_chip();
   EXPECT_FALSE(con_texto(pf().ventana(), "Lupe").empty());
+}
+
+// A theme picked in one program goes out to the back end within seconds, as a new favourite
+// does, not at the next minute's exchange; a second program signed in to the same account
+// then comes up in it.
+TEST_F(PerfilesGui, UnTemaElegidoSaleEnSegundosYLlegaAlOtro) {
+  fakes::BackEndFalso be;
+  const std::string url = be.url_sync();
+  app::BACKEND = url.substr(0, url.find("/functions/"));
+  red::poner_bundle(be.ca_pem());
+  be.poner_activo("kuvo", true);
+  struct Quitar {
+    ~Quitar() { red::poner_bundle({}); }
+  } quitar;
+  const auto tema_en_la_nube = [&] {
+    const auto doc = be.documento("kuvo");
+    const auto p = doc.find("perfiles");
+    if (p == doc.end() || !p->contains("")) return std::string();
+    const auto& t = (*p)[""].value("tema", nlohmann::ordered_json());
+    return t.is_string() ? t.get<std::string>() : std::string();
+  };
+
+  entrar_con([](app::CfgPerfil& c) { c.set("tema", "grafito"); });
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("sync_on") == true; }, 60000)) << log();
+  ASSERT_TRUE(bombear_hasta([&] { return !tema_en_la_nube().empty(); }, 60000)) << "the first exchange";
+  ASSERT_EQ(tema_en_la_nube(), "grafito");
+  // The chooser's tile clicked, as the user does.
+  a->elegir_tema();
+  SelectorTema& sel = a->selector_tema();
+  ASSERT_TRUE(bombear_hasta([&] { return !sel.ventana().empty() && tk::llamar({"winfo", "ismapped", sel.ventana()}).booleano(); }));
+  const std::string nombre = sel.tile("udechile") + ".col.n";
+  ASSERT_TRUE(tk::existe(nombre));
+  tk::llamar({"event", "generate", nombre, "<Button-1>", "-x", 3, "-y", 3});
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(bombear_hasta([&] { return tema_en_la_nube() == "udechile"; }, 15000))
+      << "still " << tema_en_la_nube() << " after the theme was picked";
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15));
+  a.reset();
+
+  app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "OtroPC");
+  entrar_con({});
+  EXPECT_TRUE(bombear_hasta([&] { return a->tema() == "udechile"; }, 60000)) << a->tema();
 }
 
 }  // namespace

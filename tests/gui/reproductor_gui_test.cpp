@@ -75,8 +75,13 @@ class Reproduccion : public VentanaMedios {
   Reproduccion() : VentanaMedios(panel_de_reproduccion()) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    if (salida_gl_)
+      std::erase_if(Reproductor::opciones_extra(), [](const std::string& o) { return o.starts_with("--gl"); });
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
+  // libVLC's own choice of output (OpenGL here), as the program plays, instead of the tests'
+  // plain X11 one.
+  bool salida_gl_ = false;
 
   ItemPtr item(fakes::Seccion s, size_t i) {
     const auto& e = x.catalogo().entradas(s).at(i);
@@ -322,6 +327,43 @@ TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
   bombear_durante(1500);
   EXPECT_FALSE(r().intro_mia());
   EXPECT_EQ(skipdb.peticiones().size(), 1u);
+}
+
+// Zaps on a display without a window manager, with libVLC's own output: from 3.5 s to 6.5 s
+// after each, while the channel band leaves the picture, the video area never shows a whole
+// black frame.
+class ReproduccionConGl : public Reproduccion {
+ protected:
+  ReproduccionConGl() { salida_gl_ = true; }
+};
+
+TEST_F(ReproduccionConGl, TrasUnCambioDeCanalElVideoNoPasaPorNegro) {
+  ColaItems cola;
+  for (size_t i = 0; i < 2; ++i) cola.push_back(item(fakes::Seccion::vivo, i));
+  r().reproducir(cola[0], &cola);
+  ASSERT_TRUE(reproduciendo(cola[0])) << estado();
+  std::string negros;
+  int leidos = 0;
+  for (int z = 1; z <= 4; ++z) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto ms = [&] {
+      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+    };
+    r().siguiente(1);
+    ASSERT_TRUE(reproduciendo(cola[static_cast<size_t>(z % 2)], 30000)) << estado();
+    ASSERT_LT(ms(), 3500) << "the picture came too late to watch the band's time";
+    ASSERT_TRUE(bombear_hasta([&] { return ms() >= 3500; }, 5000));
+    while (ms() < 6500) {
+      const auto p = pixeles(video());
+      ++leidos;
+      const bool negro = !p.empty() && std::all_of(p.begin(), p.end(), [](unsigned long c) {
+        return ((c >> 16) & 0xFF) < 16 && ((c >> 8) & 0xFF) < 16 && (c & 0xFF) < 16;
+      });
+      if (negro) negros += " " + std::to_string(z) + "@" + std::to_string(ms());
+      bombear_durante(10);
+    }
+  }
+  EXPECT_TRUE(negros.empty()) << "black frames (zap@ms):" << negros << " of " << leidos;
 }
 
 }  // namespace

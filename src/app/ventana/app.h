@@ -51,7 +51,7 @@
 //     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
 //        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
-//     -> ajustes, emergentes, esqueleto
+//     -> ajustes, emergentes, esqueleto, memoria
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
 //     cursor, list zone, player zone).
 //     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, pip, reproductor,
@@ -95,6 +95,9 @@
 //     feature.
 //     -> (none)
 //   Aviso: the one window of the notice process a reminder timer starts; nothing else of the program exists
+//     there.
+//     -> (none)
+//   AvanceInstalacion: the one window of the installer's progress process; nothing else of the program exists
 //     there.
 //     -> (none)
 //   Activos: the programs the build runs to draw the assets (logo, icon, click sound, avatars, theme scenes);

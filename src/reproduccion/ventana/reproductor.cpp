@@ -127,6 +127,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   }
   auto& nav = *app_.navegacion();
   nav.pasar_a_video();
+  app_.superficie()->imagen_en_video(false);
   app_.detalle()->ocultar_detalle();
   guardar_progreso_actual();
   _dur_ext = 0;
@@ -281,6 +282,7 @@ void Reproductor::_intentar() {
   });
   _error_reproduccion = true;
   app_.estado(apertura::TXT_FALLO_ESTADO);
+  app_.superficie()->imagen_en_video(false);
   app_.senal()->banda_ocultar();
   if (const std::string l = lbl_vid(); !l.empty()) {
     tk::llamar({l, "configure", "-text", Obj(apertura::TXT_FALLO_VIDEO), "-foreground", app::C["error"], "-justify",
@@ -499,6 +501,7 @@ void Reproductor::_vigilar(int token, int n) {
         if (p.vivo) app_.senal()->banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
         else app_.senal()->banda_ocultar();
       }
+      app_.superficie()->imagen_en_video(true);
       app_.superficie()->aplicar_aspecto();
       app_.superficie()->aplicar_vol();
       _cargar_epg(actual_);
@@ -569,6 +572,7 @@ void Reproductor::detener(std::string_view msg) {
   app_.supervision()->fin_cerrar(false);
   app_.aplicar_tema_pendiente();
   app_.senal()->banda_ocultar();
+  app_.superficie()->imagen_en_video(false);
   guardar_progreso_actual();
   ++token_play_;
   token_hilo_->store(token_play_);

@@ -89,6 +89,19 @@ void Superficie::limpiar_video() {
   }
 }
 
+void Superficie::imagen_en_video(bool hay) {
+  const std::string v = video();
+  if (v.empty() || !tk::existe(v)) return;
+  try {
+    // An output in a window of its own (libVLC's plain X11 one) leaves the frame's black to
+    // fill what its picture does not cover.
+    if (hay && !_hijos_vlc(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0)).empty()) hay = false;
+    tk::llamar({Obj(v), "configure", "-background", hay ? std::string() : app::C["negro"]});
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("imagen_en_video: ") + e.what()));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output binding
 

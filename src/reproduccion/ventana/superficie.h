@@ -65,6 +65,11 @@ class Superficie {
 
   // Clears the video frame of the last picture a stopped player left in it.
   void limpiar_video();
+  // While a picture is up, the video frame draws no background of its own when libVLC draws
+  // into the frame itself (its OpenGL output): the frame's black, drawn again whenever a
+  // window over it went (the channel band), covered the picture until the next one. Without a
+  // picture the frame is black again.
+  void imagen_en_video(bool hay);
 
   // --- volume
   void vol_cb(double v, bool final);
