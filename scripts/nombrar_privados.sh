@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Gives the private names of src/ one spelling: a private field ends in "_" (ancho_), a private
+# method begins with "_" (_pintar). Then it applies scripts/nombres_privados.map, the fields
+# whose name said too little, renamed to say what they hold. Safe to run again on any tree:
+# a name already right is left alone, and a renaming of the map whose old name is gone is
+# skipped.
+#   scripts/nombrar_privados.sh [test tree, default build-pruebas] [jobs]
+# The tree must be configured (scripts/configurar_pruebas.sh): the renaming is clang-tidy's,
+# over every batch of the tree's compile_commands.json, so every use of a name is renamed with
+# it, tests' uses through their doors too; a class declared in a test keeps its names.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+arbol=${1:-$raiz/build-pruebas}
+trabajos=${2:-$(( ($(nproc) + 1) / 2 ))}
+[ -f "$arbol/compile_commands.json" ] || { echo "$arbol no tiene compile_commands.json" >&2; exit 2; }
+for h in clang-tidy-14 clang-apply-replacements-14; do
+  command -v "$h" >/dev/null || { echo "nombrar_privados: falta $h" >&2; exit 2; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+/usr/bin/python3 - "$raiz" "$arbol/compile_commands.json" "$tmp" "$trabajos" <<'FIN'
+import concurrent.futures, json, os, subprocess, sys, yaml
+
+raiz, base, tmp, trabajos = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+fuentes = raiz + "/src/"
+CONFIG = ("{Checks: '-*,readability-identifier-naming', CheckOptions: ["
+          "{key: readability-identifier-naming.PrivateMemberSuffix, value: '_'},"
+          "{key: readability-identifier-naming.PrivateMethodPrefix, value: '_'}]}")
+entradas = json.load(open(base))
+arbol = os.path.dirname(base)
+
+def uno(i, e):
+    salida = f"{tmp}/{i}.yaml"
+    r = subprocess.run(["clang-tidy-14", "-p", arbol, "--quiet", f"--config={CONFIG}",
+                        f"--header-filter=^{fuentes}", "--extra-arg=-Wno-unknown-warning-option",
+                        "--extra-arg=-Wno-error", f"--export-fixes={salida}", e["file"]],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if r.returncode != 0 and not os.path.exists(salida):
+        return f"{e['file']}: clang-tidy {r.returncode}\n{r.stderr[-2000:]}"
+    return None
+
+with concurrent.futures.ThreadPoolExecutor(trabajos) as p:
+    fallos = [f for f in p.map(lambda a: uno(*a), enumerate(entradas)) if f]
+if fallos:
+    sys.exit("nombrar_privados: " + "\n".join(fallos))
+
+# Only names declared in the program: a test's own class keeps its spelling.
+listos = f"{tmp}/listos"
+os.mkdir(listos)
+n = 0
+for nombre in os.listdir(tmp):
+    if not nombre.endswith(".yaml"):
+        continue
+    d = yaml.safe_load(open(f"{tmp}/{nombre}")) or {}
+    diags = [x for x in d.get("Diagnostics") or []
+             if x["DiagnosticMessage"]["FilePath"].startswith(fuentes)]
+    for x in diags:
+        x["DiagnosticMessage"]["Replacements"] = [
+            r for r in x["DiagnosticMessage"].get("Replacements") or []
+            if r["FilePath"].startswith(raiz + "/")]
+    if diags:
+        d["Diagnostics"] = diags
+        yaml.safe_dump(d, open(f"{listos}/{nombre}", "w"))
+        n += len(diags)
+print(f"nombrar_privados: {n} avisos de clang-tidy")
+if n:
+    subprocess.run(["clang-apply-replacements-14", listos], check=True)
+FIN
+
+# The map: "<old> <new> <file>..." (paths from the project folder, globs allowed). Each old
+# name is replaced as a whole word in those files only, and only when the new one is not
+# already a word there.
+while read -r viejo nuevo archivos; do
+  case $viejo in ''|'#'*) continue;; esac
+  lista=$(cd "$raiz" && for a in $archivos; do [ -f "$a" ] && echo "$a"; done)
+  [ -n "$lista" ] || { echo "nombrar_privados: $viejo: no existe $archivos" >&2; continue; }
+  con=$(cd "$raiz" && grep -lw -- "$viejo" $lista || true)
+  [ -n "$con" ] || continue
+  if (cd "$raiz" && grep -qw -- "$nuevo" $lista); then
+    echo "nombrar_privados: $viejo -> $nuevo saltado: $nuevo ya está en $archivos" >&2
+    continue
+  fi
+  (cd "$raiz" && sed -i "s/\\b$viejo\\b/$nuevo/g" $con)
+  echo "$viejo -> $nuevo"
+done <"$raiz/scripts/nombres_privados.map"
