@@ -68,19 +68,29 @@ if n:
     subprocess.run(["clang-apply-replacements-14", listos], check=True)
 FIN
 
-# The map: "<old> <new> <file>..." (paths from the project folder, globs allowed). Each old
-# name is replaced as a whole word in those files only, and only when the new one is not
-# already a word there.
+# The map (its own head says how it is read).
+cd "$raiz"
 while read -r viejo nuevo archivos; do
   case $viejo in ''|'#'*) continue;; esac
-  lista=$(cd "$raiz" && for a in $archivos; do [ -f "$a" ] && echo "$a"; done)
-  [ -n "$lista" ] || { echo "nombrar_privados: $viejo: no existe $archivos" >&2; continue; }
-  con=$(cd "$raiz" && grep -lw -- "$viejo" $lista || true)
-  [ -n "$con" ] || continue
-  if (cd "$raiz" && grep -qw -- "$nuevo" $lista); then
-    echo "nombrar_privados: $viejo -> $nuevo saltado: $nuevo ya está en $archivos" >&2
-    continue
-  fi
-  (cd "$raiz" && sed -i "s/\\b$viejo\\b/$nuevo/g" $con)
-  echo "$viejo -> $nuevo"
-done <"$raiz/scripts/nombres_privados.map"
+  VIEJO=$viejo NUEVO=$nuevo perl -e '
+    my ($viejo, $nuevo) = ($ENV{VIEJO}, $ENV{NUEVO});
+    my $texto = qr/"(?:[^"\\\n]|\\.)*"/;
+    my (%archivo, $hay, $ya);
+    for my $a (map { glob } @ARGV) {
+      open(my $f, "<", $a) or next;
+      local $/; $archivo{$a} = <$f>;
+      (my $sin = $archivo{$a}) =~ s/$texto//g;
+      $hay = 1 if $sin =~ /\b\Q$viejo\E\b/;
+      $ya = $a if $sin =~ /\b\Q$nuevo\E\b/;
+    }
+    die "nombrar_privados: $viejo: no existe @ARGV\n" unless %archivo;
+    exit 0 unless $hay;
+    die "nombrar_privados: $viejo -> $nuevo saltado: $nuevo ya está en $ya\n" if $ya;
+    for my $a (keys %archivo) {
+      (my $t = $archivo{$a}) =~ s{($texto)|\b\Q$viejo\E\b}{defined $1 ? $1 : $nuevo}ge;
+      next if $t eq $archivo{$a};
+      open(my $f, ">", $a) or die "$a: $!\n"; print $f $t;
+    }
+    print "$viejo -> $nuevo\n";
+  ' $archivos || true
+done <scripts/nombres_privados.map
