@@ -151,7 +151,6 @@ std::string _hhmm(hora_chile::FechaHora t);
 // Minutes of "HH:MM": hours from the first two characters, minutes from the fourth and fifth
 // (blanks around each and a sign allowed); none when unreadable.
 std::optional<int> min_hora(std::string_view h);
-inline std::optional<int> _min(std::string_view h) { return min_hora(h); }
 
 // The fields the time rules read of a guide event.
 struct Horario {

@@ -72,12 +72,12 @@ bool equipos_iguales(const Lado& a, const Lado& b) {
 
 const RegistroMarcador* marcador_de(const EntradaGuia& entrada, const std::vector<RegistroMarcador>& marcadores,
                                     int tolerancia) {
-  const auto ha = _min(entrada.hora);
+  const auto ha = min_hora(entrada.hora);
   if (!ha) return nullptr;
   const RegistroMarcador* mejor = nullptr;
   int mejor_dif = 0;
   for (const auto& r : marcadores) {
-    const auto hm = _min(r.hora);
+    const auto hm = min_hora(r.hora);
     if (!hm) continue;
     const int dif = std::abs(*ha - *hm);
     if (dif > tolerancia || !equipos_iguales(lado(entrada), lado(r))) continue;
@@ -150,7 +150,7 @@ bool _mismo(const EntradaGuia& a, const EntradaGuia& b, const std::shared_ptr<co
     });
   };
   if (cubre_eq(a, b) || cubre_eq(b, a)) {
-    const auto ha = _min(a.hora), hb = _min(b.hora);
+    const auto ha = min_hora(a.hora), hb = min_hora(b.hora);
     return !ha || !hb || std::abs(*ha - *hb) <= 180;
   }
   return !a.evento.empty() && cartelera::norm(a.evento) == cartelera::norm(b.evento);
