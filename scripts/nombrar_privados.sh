@@ -55,7 +55,8 @@ for nombre in os.listdir(tmp):
         continue
     d = yaml.safe_load(open(f"{tmp}/{nombre}")) or {}
     diags = [x for x in d.get("Diagnostics") or []
-             if x["DiagnosticMessage"]["FilePath"].startswith(fuentes)]
+             if x["DiagnosticMessage"]["FilePath"].startswith(fuentes)
+             and x.get("DiagnosticName") == "readability-identifier-naming"]
     for x in diags:
         x["DiagnosticMessage"]["Replacements"] = [
             r for r in x["DiagnosticMessage"].get("Replacements") or []
@@ -64,7 +65,7 @@ for nombre in os.listdir(tmp):
         d["Diagnostics"] = diags
         yaml.safe_dump(d, open(f"{listos}/{nombre}", "w"))
         n += len(diags)
-print(f"nombrar_privados: {n} avisos de clang-tidy")
+print(f"nombrar_privados: {n} nombres privados fuera de la regla (contados en cada lote que los ve)")
 if n:
     subprocess.run(["clang-apply-replacements-14", listos], check=True)
 
@@ -106,7 +107,7 @@ if vivos:
         d["Replacements"] = [r for r in d.get("Replacements") or [] if r["FilePath"].startswith(raiz + "/")]
         yaml.safe_dump(d, open(f"{renombres}/{nombre}", "w"))
     subprocess.run(["clang-apply-replacements-14", renombres], check=True)
-    print("nombrar_privados: " + " ".join(vivos) + " renombradas")
+    print("nombrar_privados: buscados por nombre completo: " + " ".join(vivos))
 FIN
 
 # The map (its own head says how it is read).
