@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
       std::snprintf(hora, sizeof hora, "%02d:%02d", (i * 1440 / 300) / 60, (i * 1440 / 300) % 60);
       const std::string ev = std::string(EQUIPOS[i % 14]) + " vs. " + EQUIPOS[(i * 5 + d + 1) % 14];
       em.push_back({{"hora", hora}, {"competencia", LIGAS[i % 10]}, {"evento", ev}, {"plataforma", "ESPN " + std::to_string(i % 4)}});
-      semana.push_back(deportes::_entrada(hora, ev, LIGAS[i % 10], deportes::clasificar(LIGAS[i % 10]).value_or("futbol")));
+      semana.push_back(deportes::entrada_guia(hora, ev, LIGAS[i % 10], deportes::clasificar(LIGAS[i % 10]).value_or("futbol")));
     }
     dias.push_back({{"fecha", iso(f)}, {"emisiones", em}});
   }

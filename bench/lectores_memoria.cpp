@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
     x += "/></tv>";
     medir("xmltv_atributos", gzip(x), [](const std::string& t) {
       try {
-        (void)epg_web::_leer_bytes(t, 1'700'000'000);
+        (void)epg_web::leer_guia_bytes(t, 1'700'000'000);
       } catch (const std::exception&) {
       }
     });
@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     medir("upnp_dispositivos", d + "</root>",
           [](const std::string& t) { (void)cast_casa::describir_dlna("http://192.168.1.20/d.xml", t); });
   }
-  medir("cast_carga", cast_casa::_cadena(6, std::string(20000, '[') + std::string(20000, ']')),
+  medir("cast_carga", cast_casa::cadena_proto(6, std::string(20000, '[') + std::string(20000, ']')),
         [](const std::string& t) { (void)cast_casa::leer_mensaje_cast(t); });
 
   tiempos();

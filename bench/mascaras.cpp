@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < veces; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       if (id == "insignia") mascara::generar_insignia("#4C5260", "#78AAFF", {}, mascara::ESCALA_MAESTRA, {}, true);
-      else mascara::_dibujar(id, mascara::ESCALA_MAESTRA, 1);
+      else mascara::dibujar_mascara(id, mascara::ESCALA_MAESTRA, 1);
       t.push_back(cifras::ms_desde(t0));
     }
     std::printf("mascara_maestra_ms_%s %.1f ms\n", id.c_str(), cifras::mediana(t));

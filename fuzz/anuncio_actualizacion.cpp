@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const auto r = actualizador::revisar(act, pub, 1'800'000'000.0, (datos[0] & 2) ? "0.1" : "");
   if (!r) return 0;
   const bool sano = r->url.starts_with("https://") && r->sha256.size() == 64 && r->tamano >= 1 &&
-                    r->tamano <= actualizador::TAM_MAX && actualizador::_ver(r->version) > actualizador::_ver("0.1") &&
+                    r->tamano <= actualizador::TAM_MAX && actualizador::partes_version(r->version) > actualizador::partes_version("0.1") &&
                     r->version.find_first_not_of("0123456789.") == std::string::npos && r->notas.size() <= 8000 &&
                     actualizador::notas_texto(*r).size() <= 4 * 900;
   if (!sano) __builtin_trap();

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   t->grupos.push_back({"", {}});
   for (const auto& j : juegos)
     for (const auto& id : {j.local, j.visita})
-      t->grupos[0].filas.push_back(estadisticas::_fila("9", id, id, "", {"99999999999999", "-", "+", "", "-5", "7"}));
+      t->grupos[0].filas.push_back(estadisticas::nueva_fila("9", id, id, "", {"99999999999999", "-", "+", "", "-5", "7"}));
   (void)estadisticas::en_vivo(t, juegos);
   return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   const hora_chile::FechaHora ahora{std::chrono::local_days{std::chrono::year{2026} / 10 / 29} + std::chrono::hours{2}};
   const auto es = deportes::eventos_cuenta(items, cat, ahora, true);
   std::vector<deportes::EntradaGuia> otras;
-  for (const auto& it : items) otras.push_back(deportes::_entrada(std::string(it.nombre().substr(0, 5)), std::string(it.nombre()), std::string(it.nombre()), "tenis"));
+  for (const auto& it : items) otras.push_back(deportes::entrada_guia(std::string(it.nombre().substr(0, 5)), std::string(it.nombre()), std::string(it.nombre()), "tenis"));
   const auto unidas = deportes::unir({otras, es});
   const auto idx = cartelera::indexar_eventos(items, cat);
   for (std::size_t i = 0; i < unidas.size() && i < 20; ++i) {

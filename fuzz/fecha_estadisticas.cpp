@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   (void)estadisticas::pagina::cuando(t);
   estadisticas::TablaPosiciones tabla;
   tabla.columnas = {"Pts"};
-  tabla.grupos = {{"", {estadisticas::_fila("1", t, t, "", {t})}}};
+  tabla.grupos = {{"", {estadisticas::nueva_fila("1", t, t, "", {t})}}};
   (void)estadisticas::pagina::buscar_izq(t.empty() ? std::string("a") : t, &tabla, t, {});
   (void)estadisticas::pagina::fichas(tabla.grupos[0].filas[0], tabla.columnas);
   return 0;

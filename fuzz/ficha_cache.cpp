@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const std::string poster = ficha_extra::caratula_en_cache(carpeta, "Los feos (2024)");
   ficha_extra::olvidar();
   // No back end: only the file can answer.
-  const auto r = ficha_extra::_pedir(carpeta, k, "https://backend.kuvotv.invalid/functions/v1/ficha", sesion);
+  const auto r = ficha_extra::pedir_ficha(carpeta, k, "https://backend.kuvotv.invalid/functions/v1/ficha", sesion);
   if (r && !r->is_object()) __builtin_trap();
   if (!poster.empty() && !ficha_extra::leer_cache(std::string_view(reinterpret_cast<const char*>(datos), largo)))
     __builtin_trap();

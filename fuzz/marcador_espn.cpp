@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   (void)espn.marcadores_liga("soccer/chi.1", dia, dia);
   if (const auto j = espn.guardada("tennis/atp", dia)) {
     try {
-      (void)deportes::_caliente(j.get(), 1'793'228'400.0);
+      (void)deportes::esta_caliente(j.get(), 1'793'228'400.0);
     } catch (const std::exception&) {
     }
   }

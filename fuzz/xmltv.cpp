@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const std::string_view resto(reinterpret_cast<const char*>(datos) + 1, largo - 1);
   const std::string bytes = datos[0] & 1 ? std::string(resto) : gzip(resto);
   try {
-    const epg_web::GuiaWeb g = epg_web::_leer_bytes(bytes, 1'700'000'000);
+    const epg_web::GuiaWeb g = epg_web::leer_guia_bytes(bytes, 1'700'000'000);
     for (const auto& [canal, programas] : g.programas) {
       for (const auto& p : programas) {
         if (p.titulo.empty()) __builtin_trap();

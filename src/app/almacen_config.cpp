@@ -353,34 +353,34 @@ bool TemporizadorUnico::cancelar() {
 }
 
 EscritorConfig::EscritorConfig(std::filesystem::path archivo, AlFallarEn al_fallar)
-    : archivo_(std::move(archivo)), al_fallar_(std::move(al_fallar)), hilo_([this] { trabajar(); }) {}
+    : archivo_(std::move(archivo)), al_fallar_(std::move(al_fallar)), hilo_([this] { _trabajar(); }) {}
 
 EscritorConfig::~EscritorConfig() {
   {
-    std::lock_guard l(m_);
+    std::lock_guard l(cerrojo_);
     fin_ = true;
   }
-  cv_.notify_all();
+  aviso_.notify_all();
   hilo_.join();
 }
 
 void EscritorConfig::escribir(std::string texto) {
   {
-    std::lock_guard l(m_);
+    std::lock_guard l(cerrojo_);
     pendiente_ = std::move(texto);
   }
-  cv_.notify_all();
+  aviso_.notify_all();
 }
 
 void EscritorConfig::esperar() {
-  std::unique_lock l(m_);
-  cv_.wait(l, [this] { return !pendiente_ && !escribiendo_; });
+  std::unique_lock l(cerrojo_);
+  aviso_.wait(l, [this] { return !pendiente_ && !escribiendo_; });
 }
 
-void EscritorConfig::trabajar() {
-  std::unique_lock l(m_);
+void EscritorConfig::_trabajar() {
+  std::unique_lock l(cerrojo_);
   for (;;) {
-    cv_.wait(l, [this] { return pendiente_ || fin_; });
+    aviso_.wait(l, [this] { return pendiente_ || fin_; });
     if (!pendiente_) return;  // told to end with nothing left
     const std::string texto = std::move(*pendiente_);
     pendiente_.reset();
@@ -393,7 +393,7 @@ void EscritorConfig::trabajar() {
     }
     l.lock();
     escribiendo_ = false;
-    cv_.notify_all();
+    aviso_.notify_all();
   }
 }
 

@@ -157,12 +157,12 @@ class EscritorConfig {
   void esperar();
 
  private:
-  void trabajar();
+  void _trabajar();
 
   const std::filesystem::path archivo_;
   const AlFallarEn al_fallar_;
-  std::mutex m_;
-  std::condition_variable cv_;
+  std::mutex cerrojo_;
+  std::condition_variable aviso_;
   std::optional<std::string> pendiente_;  // guarded by m_
   bool escribiendo_ = false;              // guarded by m_
   bool fin_ = false;                      // guarded by m_

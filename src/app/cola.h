@@ -47,7 +47,7 @@ class ColaUI {
   class Debil {
    public:
     bool poner(Tarea t) const {
-      auto e = e_.lock();
+      auto e = estado_.lock();
       if (!e) return false;
       e->poner(std::move(t));
       return true;
@@ -55,26 +55,26 @@ class ColaUI {
 
    private:
     friend class ColaUI;
-    explicit Debil(std::weak_ptr<detalle::EstadoCola> e) : e_(std::move(e)) {}
-    std::weak_ptr<detalle::EstadoCola> e_;
+    explicit Debil(std::weak_ptr<detalle::EstadoCola> e) : estado_(std::move(e)) {}
+    std::weak_ptr<detalle::EstadoCola> estado_;
   };
 
-  ColaUI() : e_(std::make_shared<detalle::EstadoCola>()) {}
+  ColaUI() : estado_(std::make_shared<detalle::EstadoCola>()) {}
   ColaUI(const ColaUI&) = delete;
   ColaUI& operator=(const ColaUI&) = delete;
 
   // Never refuses.
-  void poner(Tarea t) { e_->poner(std::move(t)); }
+  void poner(Tarea t) { estado_->poner(std::move(t)); }
   // The oldest item, taken out; nothing when the queue is empty. No lock is held while the
   // caller runs it, so it may put more items or open a nested event loop.
-  std::optional<Tarea> tomar() { return e_->tomar(); }
-  Debil debil() const { return Debil(e_); }
+  std::optional<Tarea> tomar() { return estado_->tomar(); }
+  Debil debil() const { return Debil(estado_); }
   // What wakes the taker when an item arrives (any thread may ring it). Set once on the
   // taker's thread before the queue is handed to any other thread.
-  void al_poner(std::function<void()> timbre) { e_->timbre = std::move(timbre); }
+  void al_poner(std::function<void()> timbre) { estado_->timbre = std::move(timbre); }
 
  private:
-  std::shared_ptr<detalle::EstadoCola> e_;
+  std::shared_ptr<detalle::EstadoCola> estado_;
 };
 
 }  // namespace app

@@ -12,22 +12,22 @@ namespace app {
 class TextoCompartido {
  public:
   TextoCompartido() = default;
-  TextoCompartido(std::string_view v) : v_(v) {}
+  TextoCompartido(std::string_view v) : valor_(v) {}
   TextoCompartido& operator=(std::string_view v) {
     std::lock_guard lock(mtx_);
-    v_ = v;
+    valor_ = v;
     return *this;
   }
   std::string get() const {
     std::lock_guard lock(mtx_);
-    return v_;
+    return valor_;
   }
   operator std::string() const { return get(); }
   friend bool operator==(const TextoCompartido& a, std::string_view b) { return a.get() == b; }
 
  private:
   mutable std::mutex mtx_;
-  std::string v_;  // guarded by mtx_
+  std::string valor_;  // guarded by mtx_
 };
 
 // User name and password of the account in use; empty before sign-in. The sign-in code

@@ -95,34 +95,34 @@ struct Registro::Impl {
   }
 };
 
-Registro::Registro(std::filesystem::path archivo, std::uintmax_t limite) : p_(new Impl) {
-  p_->ruta = std::move(archivo);
-  p_->limite = limite;
-  p_->abrir();
+Registro::Registro(std::filesystem::path archivo, std::uintmax_t limite) : impl_(new Impl) {
+  impl_->ruta = std::move(archivo);
+  impl_->limite = limite;
+  impl_->abrir();
 }
 
-Registro::Registro() : p_(new Impl) {}
+Registro::Registro() : impl_(new Impl) {}
 
 Registro::~Registro() {
-  if (p_->f) std::fclose(p_->f);
-  delete p_;
+  if (impl_->f) std::fclose(impl_->f);
+  delete impl_;
 }
 
 void Registro::escribir(Nivel nivel, std::string_view mensaje) {
   if (nivel < Nivel::error) return;
   try {
     std::string linea = marca_tiempo() + "  " + std::string(mensaje);
-    std::lock_guard lock(p_->mtx);
-    if (!p_->f) {
+    std::lock_guard lock(impl_->mtx);
+    if (!impl_->f) {
       std::fprintf(stderr, "kuvotv: %s\n", linea.c_str());
       return;
     }
     // The line's length as the rotation counts it: its characters and one line end.
-    p_->rotar_si_hace_falta(texto::longitud(linea) + 1);
-    if (!p_->f) return;
+    impl_->rotar_si_hace_falta(texto::longitud(linea) + 1);
+    if (!impl_->f) return;
     std::string datos = con_crlf(linea);
-    std::fwrite(datos.data(), 1, datos.size(), p_->f);
-    std::fflush(p_->f);
+    std::fwrite(datos.data(), 1, datos.size(), impl_->f);
+    std::fflush(impl_->f);
   } catch (...) {
     // A record that cannot be written is lost; the program goes on.
   }

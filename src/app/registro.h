@@ -32,7 +32,7 @@ class Registro {
 
  private:
   struct Impl;
-  Impl* p_;
+  Impl* impl_;
 };
 
 // The process's log, set up once at start-up (before that, records go to stderr).

@@ -10,7 +10,7 @@
 
 namespace app {
 
-std::string _dpapi(std::string_view datos, bool cifrar) {
+std::string dpapi(std::string_view datos, bool cifrar) {
   if (datos.empty()) return {};
   try {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(datos.data()), datos.size());
@@ -27,7 +27,7 @@ std::string _dpapi(std::string_view datos, bool cifrar) {
 }
 
 std::string cifrar_txt(std::string_view txt) {
-  std::string protegido = _dpapi(txt, true);
+  std::string protegido = dpapi(txt, true);
   if (protegido.empty()) return {};
   return texto::codificar_base64(protegido);
 }
@@ -36,7 +36,7 @@ std::string descifrar_txt(std::string_view b64) {
   if (b64.empty()) return {};
   auto bytes = texto::decodificar_base64(b64);
   if (!bytes) return {};
-  std::string claro = _dpapi(*bytes, false);
+  std::string claro = dpapi(*bytes, false);
   if (!texto::utf8_valido(claro)) return {};
   return claro;
 }

@@ -8,7 +8,7 @@
 namespace app {
 
 // Protects (cifrar) or unprotects bytes; empty on empty input or any failure.
-std::string _dpapi(std::string_view datos, bool cifrar);
+std::string dpapi(std::string_view datos, bool cifrar);
 
 // The stored form of `txt`; empty for an empty text or when protection fails.
 std::string cifrar_txt(std::string_view txt);

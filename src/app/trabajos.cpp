@@ -14,7 +14,7 @@ struct Pool::Estado {
   std::size_t libres = 0;  // guarded by mtx: workers waiting for a task
 };
 
-void Pool::trabajar(const std::shared_ptr<Estado>& e) {
+void Pool::_trabajar(const std::shared_ptr<Estado>& e) {
   while (true) {
     Tarea t;
     {
@@ -34,53 +34,53 @@ void Pool::trabajar(const std::shared_ptr<Estado>& e) {
   }
 }
 
-Pool::Pool(int hilos) : n_(hilos < 1 ? 1 : hilos), e_(std::make_shared<Estado>()) {}
+Pool::Pool(int hilos) : num_hilos_(hilos < 1 ? 1 : hilos), estado_(std::make_shared<Estado>()) {}
 
 Pool::~Pool() {
-  for (auto& h : cerrar()) {
+  for (auto& h : _cerrar()) {
     if (h.joinable()) h.join();
   }
 }
 
-std::vector<std::thread> Pool::cerrar() {
+std::vector<std::thread> Pool::_cerrar() {
   std::vector<std::thread> hilos;
   {
-    std::lock_guard lock(e_->mtx);
-    e_->apagado = true;
-    e_->cola.clear();
+    std::lock_guard lock(estado_->mtx);
+    estado_->apagado = true;
+    estado_->cola.clear();
     hilos.swap(hilos_);
   }
-  e_->cv.notify_all();
+  estado_->cv.notify_all();
   return hilos;
 }
 
 bool Pool::enviar(Tarea tarea) {
   {
-    std::lock_guard lock(e_->mtx);
-    if (e_->apagado) return false;
-    e_->cola.push_back(std::move(tarea));
+    std::lock_guard lock(estado_->mtx);
+    if (estado_->apagado) return false;
+    estado_->cola.push_back(std::move(tarea));
     // A new worker only when no idle one is left for the queue: the pool grows with its work.
-    if (e_->libres < e_->cola.size() && hilos_.size() < static_cast<std::size_t>(n_))
-      hilos_.emplace_back([e = e_] { trabajar(e); });
+    if (estado_->libres < estado_->cola.size() && hilos_.size() < static_cast<std::size_t>(num_hilos_))
+      hilos_.emplace_back([e = estado_] { _trabajar(e); });
   }
-  e_->cv.notify_one();
+  estado_->cv.notify_one();
   return true;
 }
 
 void Pool::apagar() {
-  std::lock_guard lock(e_->mtx);
-  e_->apagado = true;
-  e_->cola.clear();
-  e_->cv.notify_all();
+  std::lock_guard lock(estado_->mtx);
+  estado_->apagado = true;
+  estado_->cola.clear();
+  estado_->cv.notify_all();
 }
 
 void Pool::abandonar() {
-  for (auto& h : cerrar()) h.detach();
+  for (auto& h : _cerrar()) h.detach();
 }
 
 std::size_t Pool::en_cola() const {
-  std::lock_guard lock(e_->mtx);
-  return e_->cola.size();
+  std::lock_guard lock(estado_->mtx);
+  return estado_->cola.size();
 }
 
 }  // namespace app

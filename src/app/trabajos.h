@@ -36,17 +36,17 @@ class Pool {
   // will ever wait for them.
   void abandonar();
 
-  int hilos() const { return n_; }
+  int hilos() const { return num_hilos_; }
   std::size_t en_cola() const;
 
  private:
   struct Estado;
-  static void trabajar(const std::shared_ptr<Estado>& e);
+  static void _trabajar(const std::shared_ptr<Estado>& e);
   // Shut down; the threads are handed over to be joined or left.
-  std::vector<std::thread> cerrar();
+  std::vector<std::thread> _cerrar();
 
-  int n_;
-  std::shared_ptr<Estado> e_;  // shared with the threads, which may outlive an abandoned pool
+  int num_hilos_;
+  std::shared_ptr<Estado> estado_;  // shared with the threads, which may outlive an abandoned pool
   std::vector<std::thread> hilos_;  // guarded by e_->mtx
 };
 
@@ -57,11 +57,11 @@ class Vigia {
  public:
   Vigia() = default;
   template <class T>
-  Vigia(const std::shared_ptr<T>& dueno) : w_(std::static_pointer_cast<const void>(dueno)), dado_(true) {}
-  bool vivo() const { return !dado_ || !w_.expired(); }
+  Vigia(const std::shared_ptr<T>& dueno) : vigilado_(std::static_pointer_cast<const void>(dueno)), dado_(true) {}
+  bool vivo() const { return !dado_ || !vigilado_.expired(); }
 
  private:
-  std::weak_ptr<const void> w_;
+  std::weak_ptr<const void> vigilado_;
   bool dado_ = false;
 };
 

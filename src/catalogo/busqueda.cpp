@@ -721,18 +721,18 @@ namespace {
 // The records of a part as a list of their own, numbered by their place in it.
 class FuenteParte final : public Fuente {
  public:
-  FuenteParte(const Indice::Tabla& t, std::shared_ptr<const Indice::Parte> p) : t_(t), p_(std::move(p)) {}
-  std::size_t tamano() const override { return p_->pos.size(); }
-  std::string_view clave(std::size_t i) const override { return t_.clave(p_->pos[i]); }
+  FuenteParte(const Indice::Tabla& t, std::shared_ptr<const Indice::Parte> p) : tabla_indice_(t), parte_(std::move(p)) {}
+  std::size_t tamano() const override { return parte_->pos.size(); }
+  std::string_view clave(std::size_t i) const override { return tabla_indice_.clave(parte_->pos[i]); }
   std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t cupo) const override {
-    auto h = t_.hallar(q, aprox, cupo, true, p_);
-    for (Hallado& x : h) x.pos = p_->lugar(x.pos);
+    auto h = tabla_indice_.hallar(q, aprox, cupo, true, parte_);
+    for (Hallado& x : h) x.pos = parte_->lugar(x.pos);
     return h;
   }
 
  private:
-  const Indice::Tabla& t_;
-  std::shared_ptr<const Indice::Parte> p_;
+  const Indice::Tabla& tabla_indice_;
+  std::shared_ptr<const Indice::Parte> parte_;
 };
 
 // A record's search text, normalised: what the index holds of each record.
@@ -863,7 +863,7 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
 
 Indice::Indice(std::vector<const ItemCatalogo*> items, const ClaveItem& clave)
     : items_(std::move(items)), tabla_(construir(items_, clave)) {
-  marcar_tramos();
+  _marcar_tramos();
 }
 
 Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave) : listas_(std::move(listas)) {
@@ -872,10 +872,10 @@ Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave) : listas_
     for (const ItemCatalogo& it : *l) items_.push_back(&it);
   }
   tabla_ = construir(items_, clave);
-  marcar_tramos();
+  _marcar_tramos();
 }
 
-void Indice::marcar_tramos() {
+void Indice::_marcar_tramos() {
   const std::less<const ItemCatalogo*> antes;
   for (std::uint32_t i = 0, n = static_cast<std::uint32_t>(items_.size()); i < n;) {
     std::uint32_t j = i + 1;
@@ -967,7 +967,7 @@ int anio_item(const ItemCatalogo& it) {
   return a >= 1900 && a <= 2099 ? a : 0;
 }
 
-bool _cerca(std::string_view a, std::string_view b, int maximo) {
+bool cerca_en_letras(std::string_view a, std::string_view b, int maximo) {
   if (texto::es_ascii(a) && texto::es_ascii(b)) return cerca_de(a, b, maximo);
   const std::u32string ua = texto::decodificar_utf8(a), ub = texto::decodificar_utf8(b);
   return cerca_de(std::u32string_view(ua), std::u32string_view(ub), maximo);

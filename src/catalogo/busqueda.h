@@ -42,7 +42,7 @@ int anio_item(const ItemCatalogo& it);
 
 // True when the two texts are at most `maximo` edits apart (insertion, deletion, substitution,
 // swap of two neighbouring characters; optimal string alignment), comparing code points.
-bool _cerca(std::string_view a, std::string_view b, int maximo);
+bool cerca_en_letras(std::string_view a, std::string_view b, int maximo);
 
 // True when the normalised text holds at least 4 letters a-z and 0, 1 or 2 titles were found.
 bool pide_alias(std::string_view texto, std::size_t n_titulos);
@@ -137,7 +137,7 @@ class Indice {
   friend std::vector<const ItemCatalogo*> filtrar_indice(const Indice&, const std::shared_ptr<const Parte>&,
                                                          std::string_view, std::optional<std::size_t>, bool,
                                                          const AnioItem&);
-  void marcar_tramos();
+  void _marcar_tramos();
   std::vector<ListaItems> listas_;
   std::vector<const ItemCatalogo*> items_;
   // Runs of items_ in ascending address order, where a record's place is found by halving.

@@ -458,14 +458,14 @@ bool partir_entradas(std::string_view texto, std::size_t legibles, std::vector<s
 // when every window is, with nothing blank between two commas.
 class Ventanas {
  public:
-  explicit Ventanas(std::string_view t) : t_(t) {
+  explicit Ventanas(std::string_view t) : texto_(t) {
     std::size_t i = 0;
-    while (i < t_.size() && es_blanco(t_[i])) ++i;
-    if (i == t_.size() || (t_[i] != '[' && t_[i] != '{')) {
+    while (i < texto_.size() && _es_blanco(texto_[i])) ++i;
+    if (i == texto_.size() || (texto_[i] != '[' && texto_[i] != '{')) {
       roto_ = true;
       return;
     }
-    abre_ = t_[i];
+    abre_ = texto_[i];
     pos_ = i + 1;
   }
 
@@ -487,11 +487,11 @@ class Ventanas {
     // first, more as the text read grows, so that their room stays below the text's size.
     const std::size_t entradas_max = std::clamp<std::size_t>(desde / 256, 256, ENTRADAS);
     std::size_t nivel = 0, comas = 0, j = pos_;
-    for (; j < t_.size(); ++j) {
-      const char c = t_[j];
+    for (; j < texto_.size(); ++j) {
+      const char c = texto_[j];
       if (c == '"') {
-        j = cierre_de_texto(j);
-        if (j == t_.size()) break;
+        j = _cierre_de_texto(j);
+        if (j == texto_.size()) break;
       } else if (c == '[' || c == '{') {
         hondo = std::max(hondo, ++nivel);
       } else if (c == ']' || c == '}') {
@@ -503,20 +503,20 @@ class Ventanas {
         barra = true;
       }
     }
-    if (j >= t_.size()) return romper();
-    const std::string_view trozo = t_.substr(desde, j - desde);
-    const bool ultima = t_[j] != ',';
+    if (j >= texto_.size()) return _romper();
+    const std::string_view trozo = texto_.substr(desde, j - desde);
+    const bool ultima = texto_[j] != ',';
     if (ultima) {
-      if (t_[j] != (abre_ == '[' ? ']' : '}')) return romper();
-      for (std::size_t k = j + 1; k < t_.size(); ++k)
-        if (!es_blanco(t_[k])) return romper();
+      if (texto_[j] != (abre_ == '[' ? ']' : '}')) return _romper();
+      for (std::size_t k = j + 1; k < texto_.size(); ++k)
+        if (!_es_blanco(texto_[k])) return _romper();
       fin_ = true;
     }
     pos_ = j + 1;
     // Only a list of one window may be empty: otherwise a comma has nothing on one side.
     const bool unica = ultima && primera_;
     primera_ = false;
-    if (!unica && std::all_of(trozo.begin(), trozo.end(), es_blanco)) return romper();
+    if (!unica && std::all_of(trozo.begin(), trozo.end(), _es_blanco)) return _romper();
     ventana.clear();
     ventana.reserve(trozo.size() + 2 + texto::RELLENO_LISTA);
     ventana.append(1, abre_);
@@ -536,27 +536,27 @@ class Ventanas {
  private:
   static constexpr std::size_t ENTRADAS = 8192, BYTES = 16u << 20;
 
-  static bool es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  static bool _es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   // The closing quote of the text opened at i; the end when it never closes.
-  std::size_t cierre_de_texto(std::size_t i) const {
+  std::size_t _cierre_de_texto(std::size_t i) const {
     for (std::size_t k = i + 1;;) {
-      const void* q = std::memchr(t_.data() + k, '"', t_.size() - k);
-      if (!q) return t_.size();
-      k = static_cast<std::size_t>(static_cast<const char*>(q) - t_.data());
+      const void* q = std::memchr(texto_.data() + k, '"', texto_.size() - k);
+      if (!q) return texto_.size();
+      k = static_cast<std::size_t>(static_cast<const char*>(q) - texto_.data());
       std::size_t barras = 0;
-      while (k - barras > i + 1 && t_[k - barras - 1] == '\\') ++barras;
+      while (k - barras > i + 1 && texto_[k - barras - 1] == '\\') ++barras;
       if (barras % 2 == 0) return k;
       ++k;
     }
   }
 
-  bool romper() {
+  bool _romper() {
     roto_ = true;
     return false;
   }
 
-  std::string_view t_;
+  std::string_view texto_;
   std::size_t pos_ = 0;
   char abre_ = '[';
   bool primera_ = true, fin_ = false, roto_ = false;

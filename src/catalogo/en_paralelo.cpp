@@ -36,7 +36,7 @@ struct Tarea {
 class Ayudantes {
  public:
   explicit Ayudantes(std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) hilos_.emplace_back([this] { servir(); });
+    for (std::size_t i = 0; i < n; ++i) hilos_.emplace_back([this] { _servir(); });
   }
   ~Ayudantes() {
     {
@@ -59,7 +59,7 @@ class Ayudantes {
   }
 
  private:
-  void servir() {
+  void _servir() {
     for (;;) {
       std::shared_ptr<Tarea> t;
       {

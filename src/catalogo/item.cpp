@@ -125,7 +125,7 @@ ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo
   if (largo == 0 && !episodio) return;  // nothing to hold apart
   if (largo > 0xFFFF) banderas_ |= ANCHO_4;
   else if (largo > 0xFF) banderas_ |= ANCHO_2;
-  const std::size_t w = ancho(), ini = cabeza();
+  const std::size_t w = _ancho(), ini = _cabeza();
   bloque_ = std::make_unique_for_overwrite<char[]>(ini + largo);
   char* const b = bloque_.get();
   if (episodio) std::memcpy(b + n * w, &d.duracion_s, sizeof d.duracion_s);
@@ -151,24 +151,24 @@ ItemCatalogo& ItemCatalogo::operator=(const ItemCatalogo& o) {
   return *this;
 }
 
-std::size_t ItemCatalogo::fin(std::size_t i) const {
-  const auto* b = reinterpret_cast<const unsigned char*>(bloque_.get()) + i * ancho();
+std::size_t ItemCatalogo::_fin(std::size_t i) const {
+  const auto* b = reinterpret_cast<const unsigned char*>(bloque_.get()) + i * _ancho();
   std::size_t v = b[0];
   if (banderas_ & (ANCHO_2 | ANCHO_4)) v |= std::size_t{b[1]} << 8;
   if (banderas_ & ANCHO_4) v |= std::size_t{b[2]} << 16 | std::size_t{b[3]} << 24;
   return v;
 }
 
-std::string_view ItemCatalogo::texto(Campo c) const {
-  if (!bloque_ || c >= campos()) return {};
-  const std::size_t desde = c == 0 ? 0 : fin(c - 1u);
-  return {bloque_.get() + cabeza() + desde, fin(c) - desde};
+std::string_view ItemCatalogo::_texto(Campo c) const {
+  if (!bloque_ || c >= _campos()) return {};
+  const std::size_t desde = c == 0 ? 0 : _fin(c - 1u);
+  return {bloque_.get() + _cabeza() + desde, _fin(c) - desde};
 }
 
 std::int64_t ItemCatalogo::duracion_s() const {
   if (!(banderas_ & EPISODIO)) return 0;
   std::int64_t v;
-  std::memcpy(&v, bloque_.get() + campos() * ancho(), sizeof v);
+  std::memcpy(&v, bloque_.get() + _campos() * _ancho(), sizeof v);
   return v;
 }
 
@@ -189,7 +189,7 @@ ItemCatalogo::Datos ItemCatalogo::datos() const {
           .duracion_s = duracion_s()};
 }
 
-std::size_t ItemCatalogo::bytes_aparte() const { return bloque_ ? cabeza() + (campos() ? fin(campos() - 1) : 0) : 0; }
+std::size_t ItemCatalogo::bytes_aparte() const { return bloque_ ? _cabeza() + (_campos() ? _fin(_campos() - 1) : 0) : 0; }
 
 bool ItemCatalogo::operator==(const ItemCatalogo& o) const {
   return tipo_ == o.tipo_ && agregado_ == o.agregado_ && nota_es_numero() == o.nota_es_numero() && id() == o.id() &&
@@ -199,7 +199,7 @@ bool ItemCatalogo::operator==(const ItemCatalogo& o) const {
 }
 
 // The new block is made before the old one goes, so `v` may be a view into this record.
-void ItemCatalogo::cambiar(Campo c, std::string_view v) {
+void ItemCatalogo::_cambiar(Campo c, std::string_view v) {
   Datos d = datos();  // the key stays what it was when the name changes
   std::string_view* const destino[] = {&d.id,   &d.nombre,   &d.clave,    &d.icono,        &d.categoria,
                                        &d.extension, &d.nota, &d.serie_id, &d.serie_nombre, &d.linea};
@@ -207,19 +207,19 @@ void ItemCatalogo::cambiar(Campo c, std::string_view v) {
   *this = ItemCatalogo(d);
 }
 
-void ItemCatalogo::poner_id(std::string_view v) { cambiar(ID, v); }
-void ItemCatalogo::poner_nombre(std::string_view v) { cambiar(NOMBRE, v); }
-void ItemCatalogo::poner_clave(std::string_view v) { cambiar(CLAVE, v); }
-void ItemCatalogo::poner_icono(std::string_view v) { cambiar(ICONO, v); }
-void ItemCatalogo::poner_categoria(std::string_view v) { cambiar(CATEGORIA, v); }
-void ItemCatalogo::poner_extension(std::string_view v) { cambiar(EXTENSION, v); }
-void ItemCatalogo::poner_nota(std::string_view v) { cambiar(NOTA, v); }
+void ItemCatalogo::poner_id(std::string_view v) { _cambiar(ID, v); }
+void ItemCatalogo::poner_nombre(std::string_view v) { _cambiar(NOMBRE, v); }
+void ItemCatalogo::poner_clave(std::string_view v) { _cambiar(CLAVE, v); }
+void ItemCatalogo::poner_icono(std::string_view v) { _cambiar(ICONO, v); }
+void ItemCatalogo::poner_categoria(std::string_view v) { _cambiar(CATEGORIA, v); }
+void ItemCatalogo::poner_extension(std::string_view v) { _cambiar(EXTENSION, v); }
+void ItemCatalogo::poner_nota(std::string_view v) { _cambiar(NOTA, v); }
 void ItemCatalogo::poner_nota_es_numero(bool v) {
   banderas_ = static_cast<std::uint8_t>(v ? banderas_ | NOTA_NUMERO : banderas_ & ~NOTA_NUMERO);
 }
-void ItemCatalogo::poner_serie_id(std::string_view v) { cambiar(SERIE_ID, v); }
-void ItemCatalogo::poner_serie_nombre(std::string_view v) { cambiar(SERIE_NOMBRE, v); }
-void ItemCatalogo::poner_linea(std::string_view v) { cambiar(LINEA, v); }
+void ItemCatalogo::poner_serie_id(std::string_view v) { _cambiar(SERIE_ID, v); }
+void ItemCatalogo::poner_serie_nombre(std::string_view v) { _cambiar(SERIE_NOMBRE, v); }
+void ItemCatalogo::poner_linea(std::string_view v) { _cambiar(LINEA, v); }
 void ItemCatalogo::poner_duracion_s(std::int64_t v) {
   Datos d = datos();
   d.duracion_s = v;

@@ -63,23 +63,23 @@ class ItemCatalogo {
   std::string_view tipo_texto() const { return texto_de_tipo(tipo_); }
   bool vacio() const { return tipo_ == TipoItem::ninguno; }
 
-  std::string_view id() const { return texto(ID); }
-  std::string_view nombre() const { return (banderas_ & SIN_NOMBRE) ? NOMBRE_FALTA : texto(NOMBRE); }
+  std::string_view id() const { return _texto(ID); }
+  std::string_view nombre() const { return (banderas_ & SIN_NOMBRE) ? NOMBRE_FALTA : _texto(NOMBRE); }
   std::string_view clave() const {
-    return (banderas_ & CLAVE_PROPIA) ? texto(CLAVE) : (banderas_ & SIN_NOMBRE) ? CLAVE_FALTA : texto(NOMBRE);
+    return (banderas_ & CLAVE_PROPIA) ? _texto(CLAVE) : (banderas_ & SIN_NOMBRE) ? CLAVE_FALTA : _texto(NOMBRE);
   }
 
   // What a list reader names an entry that came without a name, and its key.
   static constexpr std::string_view NOMBRE_FALTA = "Sin nombre", CLAVE_FALTA = "sin nombre";
-  std::string_view icono() const { return texto(ICONO); }
-  std::string_view categoria() const { return texto(CATEGORIA); }
-  std::string_view extension() const { return texto(EXTENSION); }
-  std::string_view nota() const { return texto(NOTA); }
+  std::string_view icono() const { return _texto(ICONO); }
+  std::string_view categoria() const { return _texto(CATEGORIA); }
+  std::string_view extension() const { return _texto(EXTENSION); }
+  std::string_view nota() const { return _texto(NOTA); }
   bool nota_es_numero() const { return banderas_ & NOTA_NUMERO; }
   std::int64_t agregado() const { return agregado_; }
-  std::string_view serie_id() const { return texto(SERIE_ID); }
-  std::string_view serie_nombre() const { return texto(SERIE_NOMBRE); }
-  std::string_view linea() const { return texto(LINEA); }
+  std::string_view serie_id() const { return _texto(SERIE_ID); }
+  std::string_view serie_nombre() const { return _texto(SERIE_NOMBRE); }
+  std::string_view linea() const { return _texto(LINEA); }
   std::int64_t duracion_s() const;
 
   // All of it, as views into this record.
@@ -118,12 +118,12 @@ class ItemCatalogo {
     SIN_NOMBRE = 32,   // the name is NOMBRE_FALTA, held by no block (a hostile list's entries are only ids)
   };
 
-  std::size_t campos() const { return (banderas_ & EPISODIO) ? TODOS : BASICOS; }
-  std::size_t ancho() const { return (banderas_ & ANCHO_4) ? 4 : (banderas_ & ANCHO_2) ? 2 : 1; }
-  std::size_t cabeza() const { return campos() * ancho() + ((banderas_ & EPISODIO) ? sizeof(std::int64_t) : 0); }
-  std::size_t fin(std::size_t i) const;
-  std::string_view texto(Campo c) const;
-  void cambiar(Campo c, std::string_view v);
+  std::size_t _campos() const { return (banderas_ & EPISODIO) ? TODOS : BASICOS; }
+  std::size_t _ancho() const { return (banderas_ & ANCHO_4) ? 4 : (banderas_ & ANCHO_2) ? 2 : 1; }
+  std::size_t _cabeza() const { return _campos() * _ancho() + ((banderas_ & EPISODIO) ? sizeof(std::int64_t) : 0); }
+  std::size_t _fin(std::size_t i) const;
+  std::string_view _texto(Campo c) const;
+  void _cambiar(Campo c, std::string_view v);
 
   std::unique_ptr<char[]> bloque_;
   std::int64_t agregado_ = 0;

@@ -109,7 +109,7 @@ Fusion fusionar(const app::CfgPerfil& vivo_cfg, const Json& r, const Contexto& c
 
   // Stamps the back end now holds are dropped; one renewed meanwhile stays for next time.
   for (const auto& l : c.locs) {
-    const std::string a = sp::_acc(c.bu, l.perfil.id);
+    const std::string a = sp::clave_de_cuenta(c.bu, l.perfil.id);
     Json& fuera = cfg.doc()["sync_fuera"];
     if (fuera.is_object() && fuera.contains(a) && fuera[a].is_object()) {
       for (auto it = l.fuera.begin(); it != l.fuera.end(); ++it) {
@@ -153,13 +153,13 @@ Fusion fusionar(const app::CfgPerfil& vivo_cfg, const Json& r, const Contexto& c
 // ---------------------------------------------------------------------------------------------
 
 Sincronizacion::Sincronizacion(Entorno e)
-    : e_(std::move(e)),
-      programa_(e_.armar, [this] { _sync_ahora(); }),
-      t_bucle_(e_.armar),
-      t_pulso_(e_.armar),
-      t_conectar_(e_.armar) {
+    : entorno_(std::move(e)),
+      programa_(entorno_.armar, [this] { _sync_ahora(); }),
+      t_bucle_(entorno_.armar),
+      t_pulso_(entorno_.armar),
+      t_conectar_(entorno_.armar) {
   // A reply that comes back after this object has gone is dropped.
-  e_.enviar = [enviar = std::move(e_.enviar), vida = app::Vigia(vida_)](
+  entorno_.enviar = [enviar = std::move(entorno_.enviar), vida = app::Vigia(vida_)](
                   Json cuerpo, std::function<void(Json)> ok, std::function<void()> err) {
     enviar(
         std::move(cuerpo),
@@ -172,63 +172,63 @@ Sincronizacion::Sincronizacion(Entorno e)
   };
 }
 
-Sincronizacion::~Sincronizacion() { _vivo_canal.reset(); }
+Sincronizacion::~Sincronizacion() { vivo_canal_.reset(); }
 
-std::function<void(std::function<void()>)> Sincronizacion::en_ui() {
-  return [al_ui = e_.al_ui, vida = app::Vigia(vida_)](std::function<void()> f) {
+std::function<void(std::function<void()>)> Sincronizacion::_en_ui() {
+  return [al_ui = entorno_.al_ui, vida = app::Vigia(vida_)](std::function<void()> f) {
     al_ui([vida, f = std::move(f)] {
       if (vida.vivo()) f();
     });
   };
 }
 
-bool Sincronizacion::sync_on() const { return verdadero(e_.cfg->get("sync_on", false)); }
+bool Sincronizacion::_sync_on() const { return verdadero(entorno_.cfg->get("sync_on", false)); }
 
-void Sincronizacion::pedir_pronto(int espera) { programa_.pronto(sync_activo(*e_.cfg, e_.conectado()), espera); }
+void Sincronizacion::pedir_pronto(int espera) { programa_.pronto(sync_activo(*entorno_.cfg, entorno_.conectado()), espera); }
 
-std::int64_t Sincronizacion::ahora_corregido_ms() const { return ahora_ms(*e_.cfg, e_.reloj_ms()); }
+std::int64_t Sincronizacion::ahora_corregido_ms() const { return ahora_ms(*entorno_.cfg, entorno_.reloj_ms()); }
 
-std::string Sincronizacion::_sync_bu() const { return e_.base() + "|" + e_.usuario(); }
+std::string Sincronizacion::_sync_bu() const { return entorno_.base() + "|" + entorno_.usuario(); }
 
 void Sincronizacion::_sync_reloj(const Json& r) {
   const Json& t = miembro(r, "t");
   if (!verdadero(t)) return;
-  const std::int64_t reloj = e_.reloj_ms();
+  const std::int64_t reloj = entorno_.reloj_ms();
   const std::int64_t d = sp::entero(t) - reloj;
-  if (std::llabs(d - entero_de(e_.cfg->get("sync_desfase"), 0)) > 2000) e_.cfg->set("sync_desfase", d);
-  if (e_.reloj_chile) e_.reloj_chile(e_.cfg->get("sync_desfase"), static_cast<double>(reloj + d) / 1000.0);
+  if (std::llabs(d - entero_de(entorno_.cfg->get("sync_desfase"), 0)) > 2000) entorno_.cfg->set("sync_desfase", d);
+  if (entorno_.reloj_chile) entorno_.reloj_chile(entorno_.cfg->get("sync_desfase"), static_cast<double>(reloj + d) / 1000.0);
 }
 
 Json Sincronizacion::_sync_familia() const {
-  const Json pin = e_.cfg->get("pin_parental");
+  const Json pin = entorno_.cfg->get("pin_parental");
   return Json{{"pin", verdadero(pin) ? sp::texto_de(pin) : std::string()},
-              {"parental", verdadero(e_.cfg->get("parental", true))},
-              {"ts", entero_de(e_.cfg->get("familia_ts"), 0)}};
+              {"parental", verdadero(entorno_.cfg->get("parental", true))},
+              {"ts", entero_de(entorno_.cfg->get("familia_ts"), 0)}};
 }
 
 void Sincronizacion::sync_marcar_familia() {
-  e_.cfg->set("familia_ts", ahora_corregido_ms());
+  entorno_.cfg->set("familia_ts", ahora_corregido_ms());
   pedir_pronto();
 }
 
-std::string Sincronizacion::prueba_memo() {
+std::string Sincronizacion::_prueba_memo() {
   // The derivation is slow on purpose: once per account and password, kept in memory only.
-  std::string clave = e_.base() + "\n" + e_.usuario() + "\n" + e_.pwd();
-  if (prueba_.first != clave) prueba_ = {clave, e_.prueba(e_.base(), e_.usuario(), e_.pwd())};
+  std::string clave = entorno_.base() + "\n" + entorno_.usuario() + "\n" + entorno_.pwd();
+  if (prueba_.first != clave) prueba_ = {clave, entorno_.prueba(entorno_.base(), entorno_.usuario(), entorno_.pwd())};
   return prueba_.second;
 }
 
 Json Sincronizacion::_sync_cuerpo(const Json& campos) {
-  Json c = {{"usuario", e_.usuario()}, {"hwid", e_.hwid()}, {"prueba", prueba_memo()}};
+  Json c = {{"usuario", entorno_.usuario()}, {"hwid", entorno_.hwid()}, {"prueba", _prueba_memo()}};
   for (auto it = campos.begin(); it != campos.end(); ++it) c[it.key()] = *it;
   return c;
 }
 
 void Sincronizacion::_sync_avance_vivo() {
-  if (e_.cerrando()) return;
-  const auto rep = e_.reproduccion ? e_.reproduccion() : std::nullopt;
+  if (entorno_.cerrando()) return;
+  const auto rep = entorno_.reproduccion ? entorno_.reproduccion() : std::nullopt;
   const std::string t = rep ? sp::texto_de(miembro(rep->actual, "t")) : std::string();
-  if (!sync_on() || !e_.conectado() || !rep || (t != "vod" && t != "ep")) {
+  if (!_sync_on() || !entorno_.conectado() || !rep || (t != "vod" && t != "ep")) {
     _av_prev.reset();
     _pulso_dormido = true;
     return;
@@ -236,14 +236,14 @@ void Sincronizacion::_sync_avance_vivo() {
   t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
   try {
     const auto prev = _av_prev;
-    const double ahora = static_cast<double>(e_.reloj_ms()) / 1000.0;
+    const double ahora = static_cast<double>(entorno_.reloj_ms()) / 1000.0;
     _av_prev = {rep->pos, rep->pausado};
     const std::int64_t esperado = rep->pausado ? 0 : PULSO_MS;
     const bool urgente = prev && (prev->second != rep->pausado || std::llabs(rep->pos - prev->first - esperado) > 10'000);
     if (!urgente && (rep->pausado || ahora - _av_ult < 30)) return;
     if (rep->largo <= 0 || rep->pos <= 15'000 || rep->largo - rep->pos < 30'000) return;
-    const std::string k = clave_progreso(clave(rep->actual), perfil_id(*e_.cfg));
-    Json& d = e_.cfg->doc();
+    const std::string k = clave_progreso(clave(rep->actual), perfil_id(*entorno_.cfg));
+    Json& d = entorno_.cfg->doc();
     d["progreso"][k] = rep->pos;
     if (!d["progreso_len"].is_object()) d["progreso_len"] = Json::object();
     if (!d["progreso_ts"].is_object()) d["progreso_ts"] = Json::object();
@@ -252,7 +252,7 @@ void Sincronizacion::_sync_avance_vivo() {
     _av_ult = ahora;
     pedir_pronto(urgente ? 500 : 1000);
   } catch (const std::exception& ex) {
-    if (e_.registrar) e_.registrar(std::string("avance en vivo: ") + ex.what());
+    if (entorno_.registrar) entorno_.registrar(std::string("avance en vivo: ") + ex.what());
   }
 }
 
@@ -264,20 +264,20 @@ void Sincronizacion::al_iniciar_sesion() {
 }
 
 void Sincronizacion::reproduccion_empezo() {
-  if (!_sync_bucle_vivo || !_pulso_dormido || e_.cerrando()) return;
+  if (!_sync_bucle_vivo || !_pulso_dormido || entorno_.cerrando()) return;
   _pulso_dormido = false;
   t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
 }
 
 void Sincronizacion::_sync_conectar() {
-  if (!e_.conectado()) return;
+  if (!entorno_.conectado()) return;
   if (!_sync_bucle_vivo) {
     _sync_bucle_vivo = true;
     t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
   } else {
     reproduccion_empezo();
   }
-  e_.enviar(
+  entorno_.enviar(
       _sync_cuerpo({{"accion", "estado"}}),
       [this](Json r) {
         if (!r.is_object() || !verdadero(miembro(r, "ok"))) return _sync_fallo(miembro(r, "motivo"));
@@ -287,9 +287,9 @@ void Sincronizacion::_sync_conectar() {
         _sync_reloj(r);
         _sync_canal(miembro(r, "rt"));
         const bool activo = verdadero(miembro(r, "activo"));
-        if (activo && !sync_on()) {
+        if (activo && !_sync_on()) {
           _sync_unirse();
-        } else if (!activo && sync_on()) {
+        } else if (!activo && _sync_on()) {
           _sync_apagar_local(APAGADO_FUERA);
         } else if (activo) {
           _sync_ahora();
@@ -304,20 +304,20 @@ void Sincronizacion::_sync_canal(const Json& rt) {
   const std::string key = sp::texto_de(rt["key"]);
   const std::string nombre = sp::texto_de(rt["canal"]);
   // A new key or address under the same name is a new channel: the old key may be revoked.
-  if (_vivo_canal && _vivo_canal->canal() == nombre && _vivo_canal->key() == key && url_canal_ == url) return;
-  if (_vivo_canal) _vivo_canal->detener();
-  auto ui = en_ui();
-  _vivo_canal = e_.canal(
+  if (vivo_canal_ && vivo_canal_->canal() == nombre && vivo_canal_->key() == key && url_canal_ == url) return;
+  if (vivo_canal_) vivo_canal_->detener();
+  auto ui = _en_ui();
+  vivo_canal_ = entorno_.canal(
       rt,
       [this, ui](const std::optional<std::string>& ev, const Json& p) { ui([this, ev, p] { _sync_evento(ev, p); }); },
       [this, ui](bool c) { ui([this, c] { _sync_reconecto(c); }); });
   url_canal_ = url;
-  if (_vivo_canal) _vivo_canal->iniciar();
+  if (vivo_canal_) vivo_canal_->iniciar();
 }
 
 void Sincronizacion::cerrar_canal() {
-  if (_vivo_canal) _vivo_canal->detener();
-  _vivo_canal.reset();
+  if (vivo_canal_) vivo_canal_->detener();
+  vivo_canal_.reset();
   url_canal_.clear();
 }
 
@@ -326,32 +326,32 @@ void Sincronizacion::_sync_reconecto(bool conectado) {
     _vivo_cayo = true;
     return;
   }
-  if (_vivo_cayo && sync_on() && !e_.cerrando()) {
+  if (_vivo_cayo && _sync_on() && !entorno_.cerrando()) {
     _vivo_cayo = false;
     pedir_pronto(300);
   }
 }
 
 void Sincronizacion::_sync_evento(const std::optional<std::string>& ev, const Json& p) {
-  if (e_.cerrando() || !e_.conectado()) return;
+  if (entorno_.cerrando() || !entorno_.conectado()) return;
   const std::string o = sp::texto_de(miembro(p, "o"));
   if (!o.empty() && _sync_origen && o == *_sync_origen) return;
   if (ev == "apagado") {
-    if (sync_on()) _sync_apagar_local(APAGADO_FUERA);
+    if (_sync_on()) _sync_apagar_local(APAGADO_FUERA);
     return;
   }
-  if (ev == "activado" && !sync_on()) return _sync_unirse();
+  if (ev == "activado" && !_sync_on()) return _sync_unirse();
   if (ev == "cambio" || ev == "activado") {
-    if (sync_on() && sp::entero(miembro(p, "v")) > _sync_version) pedir_pronto(300);
+    if (_sync_on() && sp::entero(miembro(p, "v")) > _sync_version) pedir_pronto(300);
   }
 }
 
 void Sincronizacion::_sync_unirse() {
   _sync_respaldar();
-  e_.cfg->set("sync_on", true);
+  entorno_.cfg->set("sync_on", true);
   _sync_estado = "juntando…";
-  e_.guardar();
-  e_.estado("Tus perfiles ahora se sincronizan con tus otros equipos (se activó en otro equipo).");
+  entorno_.guardar();
+  entorno_.estado("Tus perfiles ahora se sincronizan con tus otros equipos (se activó en otro equipo).");
   _sync_ahora(true);
 }
 
@@ -359,9 +359,9 @@ void Sincronizacion::_sync_unirse() {
 // The user's switches
 
 std::vector<BotonSync> Sincronizacion::botones_sync() const {
-  const Json r = e_.cfg->get("sync_respaldo");
+  const Json r = entorno_.cfg->get("sync_respaldo");
   const Json& ts = miembro(r, "ts");
-  return botones(sync_on(), ts.is_number() ? ts.get<double>() : 0.0, static_cast<double>(e_.reloj_ms()) / 1000.0);
+  return botones(_sync_on(), ts.is_number() ? ts.get<double>() : 0.0, static_cast<double>(entorno_.reloj_ms()) / 1000.0);
 }
 
 void Sincronizacion::pulsar(AccionSync a) {
@@ -376,36 +376,36 @@ void Sincronizacion::pulsar(AccionSync a) {
       return _sync_apagar(false);
     case AccionSync::apagar_borrar:
       // Deleting the cloud copy cannot be undone from any device.
-      if (!e_.confirmar_borrar || !e_.confirmar_borrar()) return;
+      if (!entorno_.confirmar_borrar || !entorno_.confirmar_borrar()) return;
       return _sync_apagar(true);
   }
 }
 
 void Sincronizacion::_sync_activar() {
-  if (!e_.confirmar_activar || !e_.confirmar_activar()) return;
+  if (!entorno_.confirmar_activar || !entorno_.confirmar_activar()) return;
   _sync_respaldar();
-  e_.cfg->set("sync_on", true);
+  entorno_.cfg->set("sync_on", true);
   _sync_estado = "juntando…";
-  e_.guardar();
+  entorno_.guardar();
   _sync_ahora(true, true);
 }
 
 void Sincronizacion::_sync_respaldar() {
-  Json r = {{"ts", static_cast<double>(e_.reloj_ms()) / 1000.0}};
+  Json r = {{"ts", static_cast<double>(entorno_.reloj_ms()) / 1000.0}};
   for (const char* k : RESPALDADAS) {
-    if (e_.cfg->contains(k)) r[k] = e_.cfg->get(k);
+    if (entorno_.cfg->contains(k)) r[k] = entorno_.cfg->get(k);
   }
-  e_.cfg->set("sync_respaldo", r);
+  entorno_.cfg->set("sync_respaldo", r);
 }
 
 void Sincronizacion::_sync_deshacer() {
-  const Json r = e_.cfg->get("sync_respaldo", Json::object());
+  const Json r = entorno_.cfg->get("sync_respaldo", Json::object());
   for (const char* k : RESPALDADAS) {
-    if (r.is_object() && r.contains(k) && !r[k].is_null()) e_.cfg->set(k, r[k]);
+    if (r.is_object() && r.contains(k) && !r[k].is_null()) entorno_.cfg->set(k, r[k]);
   }
-  e_.cfg->pop("sync_respaldo", nullptr);
+  entorno_.cfg->pop("sync_respaldo", nullptr);
   _sync_apagar(false, "Listo: este equipo volvió a como estaba y la sincronización quedó apagada en todos tus equipos.");
-  if (e_.recalc_favs) e_.recalc_favs();
+  if (entorno_.recalc_favs) entorno_.recalc_favs();
 }
 
 void Sincronizacion::_sync_apagar(bool borrar, std::string msg) {
@@ -419,7 +419,7 @@ void Sincronizacion::_sync_apagar(bool borrar, std::string msg) {
                                      "así que tus otros equipos siguen sincronizando y sus datos no se borraron."
                                    : "La sincronización se apagó solo en este equipo: no se pudo llegar a la nube, "
                                      "así que tus otros equipos siguen sincronizando.";
-  if (!e_.conectado()) {
+  if (!entorno_.conectado()) {
     _sync_apagar_local(borrar ? "La sincronización se apagó solo en este equipo. Conéctate para apagarla en todos "
                                 "tus equipos y borrar los datos de la nube."
                               : "La sincronización se apagó solo en este equipo. Conéctate para apagarla en todos "
@@ -429,34 +429,34 @@ void Sincronizacion::_sync_apagar(bool borrar, std::string msg) {
   const Json cuerpo = _sync_cuerpo({{"accion", borrar ? "borrar" : "apagar"}});
   _sync_apagar_local(borrar ? "Apagando la sincronización y borrando los datos de la nube…"
                             : "Apagando la sincronización en todos tus equipos…");
-  e_.enviar(
+  entorno_.enviar(
       cuerpo,
-      [this, msg, fallo](Json r) { e_.estado(r.is_object() && verdadero(miembro(r, "ok")) ? msg : fallo); },
-      [this, fallo] { e_.estado(fallo); });
+      [this, msg, fallo](Json r) { entorno_.estado(r.is_object() && verdadero(miembro(r, "ok")) ? msg : fallo); },
+      [this, fallo] { entorno_.estado(fallo); });
 }
 
 void Sincronizacion::_sync_apagar_local(std::string_view msg) {
-  e_.cfg->set("sync_on", false);
-  Json& sombras = e_.cfg->doc()["sync_sombra"];
+  entorno_.cfg->set("sync_on", false);
+  Json& sombras = entorno_.cfg->doc()["sync_sombra"];
   if (sombras.is_object()) {
     sombras.erase(_sync_bu());
   } else if (sombras.is_null()) {
-    e_.cfg->doc().erase("sync_sombra");
+    entorno_.cfg->doc().erase("sync_sombra");
   }
   _sync_estado.clear();
-  e_.guardar();
-  e_.estado(msg);
+  entorno_.guardar();
+  entorno_.estado(msg);
 }
 
 void Sincronizacion::_sync_tema(const std::string& tid) {
-  e_.cfg->set("tema", tid);
-  e_.guardar();
-  if (e_.aplicar_tema) e_.aplicar_tema(tid);
+  entorno_.cfg->set("tema", tid);
+  entorno_.guardar();
+  if (entorno_.aplicar_tema) entorno_.aplicar_tema(tid);
 }
 
 void Sincronizacion::_sync_fallo(const Json& motivo) {
   _sync_estado = texto_fallo(motivo);
-  if (e_.registrar) e_.registrar("sincronizar: " + (verdadero(motivo) ? sp::texto_de(motivo) : std::string("sin red")));
+  if (entorno_.registrar) entorno_.registrar("sincronizar: " + (verdadero(motivo) ? sp::texto_de(motivo) : std::string("sin red")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,45 +465,45 @@ void Sincronizacion::_sync_fallo(const Json& motivo) {
 void Sincronizacion::_sync_ahora(bool primera, bool activar) {
   if (!_sync_bucle) {
     _sync_bucle = true;
-    t_bucle_.armar(BUCLE_MS, [this] { bucle(); });
+    t_bucle_.armar(BUCLE_MS, [this] { _bucle(); });
   }
-  if (!sync_on() || !e_.conectado() || _sync_corriendo) return;
+  if (!_sync_on() || !entorno_.conectado() || _sync_corriendo) return;
   Contexto c;
   c.bu = _sync_bu();
-  c.activo = e_.perfil_id();
+  c.activo = entorno_.perfil_id();
   c.primera = primera;
   Json doc;
   try {
-    c.locs = sp::locales(e_.cfg->doc(), c.bu, c.activo);
-    const Json sombras = e_.cfg->get("sync_sombra", Json::object());
+    c.locs = sp::locales(entorno_.cfg->doc(), c.bu, c.activo);
+    const Json sombras = entorno_.cfg->get("sync_sombra", Json::object());
     const Json& sombra = miembro(sombras, c.bu);
     const Json familia = _sync_familia();
     doc = sp::saliente(c.locs, sombra.is_object() ? &sombra : nullptr, ahora_corregido_ms(),
-                       e_.cfg->get("sync_borrados", Json::object()), &familia, e_.cfg->get("sync_creados", Json::object()));
+                       entorno_.cfg->get("sync_borrados", Json::object()), &familia, entorno_.cfg->get("sync_creados", Json::object()));
   } catch (const std::exception& ex) {
-    if (e_.registrar) e_.registrar(std::string("sincronizar: ") + ex.what());
+    if (entorno_.registrar) entorno_.registrar(std::string("sincronizar: ") + ex.what());
     return;
   }
   Json campos = {{"doc", std::move(doc)}, {"primera", primera}};
   if (activar) campos["accion"] = "activar";
   const Json cuerpo = _sync_cuerpo(campos);
   _sync_corriendo = true;
-  e_.enviar(
-      cuerpo, [this, c](Json r) { ok(r, c); },
+  entorno_.enviar(
+      cuerpo, [this, c](Json r) { _ok(r, c); },
       [this] {
         _sync_corriendo = false;
         _sync_fallo(nullptr);
       });
 }
 
-void Sincronizacion::bucle() {
-  if (e_.cerrando()) return;
-  const bool unido = _vivo_canal && _vivo_canal->conectado();
+void Sincronizacion::_bucle() {
+  if (entorno_.cerrando()) return;
+  const bool unido = vivo_canal_ && vivo_canal_->conectado();
   _sync_ahora();
-  t_bucle_.armar(unido ? BUCLE_VIVO_MS : BUCLE_MS, [this] { bucle(); });
+  t_bucle_.armar(unido ? BUCLE_VIVO_MS : BUCLE_MS, [this] { _bucle(); });
 }
 
-void Sincronizacion::ok(const Json& r, const Contexto& c) {
+void Sincronizacion::_ok(const Json& r, const Contexto& c) {
   _sync_corriendo = false;
   if (!r.is_object() || !verdadero(miembro(r, "ok"))) return _sync_fallo(miembro(r, "motivo"));
   if (const Json& o = miembro(r, "origen"); o.is_string() && !o.get_ref<const std::string&>().empty()) {
@@ -513,46 +513,46 @@ void Sincronizacion::ok(const Json& r, const Contexto& c) {
   _sync_canal(miembro(r, "rt"));
   if (const Json& a = miembro(r, "activo"); a.is_boolean() && !a.get<bool>()) return _sync_apagar_local(APAGADO_FUERA);
   _sync_version = sp::entero(miembro(r, "version"));
-  if (!(sp::locales(e_.cfg->doc(), c.bu, c.activo) == c.locs)) return pedir_pronto();
-  fusionar_respuesta(r, c);
+  if (!(sp::locales(entorno_.cfg->doc(), c.bu, c.activo) == c.locs)) return pedir_pronto();
+  _fusionar_respuesta(r, c);
 }
 
-void Sincronizacion::fusionar_respuesta(const Json& r, const Contexto& c) {
+void Sincronizacion::_fusionar_respuesta(const Json& r, const Contexto& c) {
   Fusion f;
   try {
-    f = fusionar(*e_.cfg, r, c, e_.items ? e_.items() : std::vector<Json>{});
+    f = fusionar(*entorno_.cfg, r, c, entorno_.items ? entorno_.items() : std::vector<Json>{});
   } catch (const std::exception& ex) {
     // Nothing was applied: the settings are as they were, and the next exchange tries again.
     _sync_fallo("respuesta");
-    if (e_.registrar) e_.registrar(std::string("sincronizar: respuesta no aplicable: ") + ex.what());
+    if (entorno_.registrar) entorno_.registrar(std::string("sincronizar: respuesta no aplicable: ") + ex.what());
     return;
   }
-  e_.cfg->doc() = std::move(f.cfg.doc());
-  if (f.activo_quitado && e_.perfil_activo_quitado) e_.perfil_activo_quitado();
-  if (f.parental_cambio && e_.recargar) e_.recargar();
-  _sync_estado = texto_sincronizado(f.n, e_.hora ? e_.hora() : std::string());
-  e_.guardar();
+  entorno_.cfg->doc() = std::move(f.cfg.doc());
+  if (f.activo_quitado && entorno_.perfil_activo_quitado) entorno_.perfil_activo_quitado();
+  if (f.parental_cambio && entorno_.recargar) entorno_.recargar();
+  _sync_estado = texto_sincronizado(f.n, entorno_.hora ? entorno_.hora() : std::string());
+  entorno_.guardar();
   if (f.cambio) {
-    if (e_.recalc_favs) e_.recalc_favs();
+    if (entorno_.recalc_favs) entorno_.recalc_favs();
     try {
-      if (e_.refrescar) e_.refrescar();
+      if (entorno_.refrescar) entorno_.refrescar();
     } catch (...) {
       // A screen's refresh failing must not stop the profile's repaint below.
-      if (e_.registrar) e_.registrar("refresco tras sincronizar: " + app::detalle_excepcion());
+      if (entorno_.registrar) entorno_.registrar("refresco tras sincronizar: " + app::detalle_excepcion());
     }
     try {
-      if (e_.pintar_perfil) e_.pintar_perfil();
+      if (entorno_.pintar_perfil) entorno_.pintar_perfil();
     } catch (...) {
       // The profile chip's repaint failed: the next change paints it again.
-      if (e_.registrar) e_.registrar("perfil tras sincronizar: " + app::detalle_excepcion());
+      if (entorno_.registrar) entorno_.registrar("perfil tras sincronizar: " + app::detalle_excepcion());
     }
-    if (e_.repintar_abiertos) e_.repintar_abiertos(f.perfiles_cambiaron);
+    if (entorno_.repintar_abiertos) entorno_.repintar_abiertos(f.perfiles_cambiaron);
   }
-  if (!f.nuevo_tema.empty() && f.nuevo_tema != sp::texto_de(e_.cfg->get("tema")) &&
-      (!e_.tema_existe || e_.tema_existe(f.nuevo_tema))) {
+  if (!f.nuevo_tema.empty() && f.nuevo_tema != sp::texto_de(entorno_.cfg->get("tema")) &&
+      (!entorno_.tema_existe || entorno_.tema_existe(f.nuevo_tema))) {
     _sync_tema(f.nuevo_tema);
   }
-  if (c.primera) e_.estado("Perfiles unidos con tus otros equipos. No se borró nada.");
+  if (c.primera) entorno_.estado("Perfiles unidos con tus otros equipos. No se borró nada.");
 }
 
 }  // namespace catalogo

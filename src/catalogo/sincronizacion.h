@@ -144,7 +144,7 @@ class Sincronizacion {
   bool _vivo_cayo = false;
   std::optional<std::pair<std::int64_t, bool>> _av_prev;
   double _av_ult = 0;
-  const vivo::Canal* canal() const { return _vivo_canal.get(); }
+  const vivo::Canal* canal() const { return vivo_canal_.get(); }
 
  private:
   friend struct SincronizacionPorDentro;  // the tests reach its own steps
@@ -169,21 +169,21 @@ class Sincronizacion {
   void _sync_tema(const std::string& tid);
   void _sync_fallo(const Json& motivo);
   void _sync_ahora(bool primera = false, bool activar = false);
-  bool sync_on() const;
-  void bucle();
-  void ok(const Json& r, const Contexto& c);
-  void fusionar_respuesta(const Json& r, const Contexto& c);
-  std::string prueba_memo();
+  bool _sync_on() const;
+  void _bucle();
+  void _ok(const Json& r, const Contexto& c);
+  void _fusionar_respuesta(const Json& r, const Contexto& c);
+  std::string _prueba_memo();
   // Runs f later on the UI thread unless this object has gone by then.
-  std::function<void(std::function<void()>)> en_ui();
+  std::function<void(std::function<void()>)> _en_ui();
 
-  Entorno e_;
+  Entorno entorno_;
   ProgramaSync programa_;
   app::TemporizadorUnico t_bucle_, t_pulso_, t_conectar_;
   std::pair<std::string, std::string> prueba_;  // (server, user and password; proof), memory only
   std::string url_canal_;                        // the address the open channel was made for
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
-  std::unique_ptr<vivo::Canal> _vivo_canal;  // last: stopped before the rest goes
+  std::unique_ptr<vivo::Canal> vivo_canal_;  // last: stopped before the rest goes
 };
 
 }  // namespace catalogo

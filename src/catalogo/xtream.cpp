@@ -114,7 +114,7 @@ void TextoDescargado::quitar_inicio(std::size_t n) {
   largo_ -= n;
 }
 
-red::Peticion Cliente::peticion(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+red::Peticion Cliente::_peticion(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
                                 std::chrono::milliseconds plazo) const {
   red::Peticion p;
   p.url = url_api(cuenta.base);
@@ -126,9 +126,9 @@ red::Peticion Cliente::peticion(const Cuenta& cuenta, const red::Parametros& ext
   return p;
 }
 
-std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+std::string Cliente::_pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
                            std::chrono::milliseconds plazo) const {
-  red::Peticion p = peticion(cuenta, extra, tope, plazo);
+  red::Peticion p = _peticion(cuenta, extra, tope, plazo);
   int rechazo = 0;
   for (const std::string& ua : orden_agentes(ua_ok_.get())) {
     p.cabeceras.poner("User-Agent", ua);
@@ -147,15 +147,15 @@ std::string Cliente::pedir(const Cuenta& cuenta, const red::Parametros& extra, s
 }
 
 app::Json Cliente::api(const Cuenta& cuenta, const red::Parametros& extra) const {
-  return leer(pedir(cuenta, extra, limites_.tope_json, limites_.plazo_json));
+  return leer(_pedir(cuenta, extra, limites_.tope_json, limites_.plazo_json));
 }
 
 std::string Cliente::texto(const Cuenta& cuenta, const red::Parametros& extra) const {
-  return pedir(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
+  return _pedir(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
 }
 
 TextoDescargado Cliente::lista(const Cuenta& cuenta, const red::Parametros& extra) const {
-  red::Peticion p = peticion(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
+  red::Peticion p = _peticion(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
   p.opciones.avance = limites_.avance_texto;
   const auto tope = static_cast<std::size_t>(limites_.tope_texto);
   int rechazo = 0;

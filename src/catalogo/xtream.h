@@ -139,9 +139,9 @@ class Cliente {
   const Limites& limites() const { return limites_; }
 
  private:
-  std::string pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+  std::string _pedir(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
                     std::chrono::milliseconds plazo) const;
-  red::Peticion peticion(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
+  red::Peticion _peticion(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,
                          std::chrono::milliseconds plazo) const;
 
   red::Cliente& http_;

@@ -171,7 +171,7 @@ void aplicar_reglas(const nlohmann::ordered_json& reglas) {
   vigentes().publicar(std::move(nuevas));
 }
 
-std::vector<std::string> _palabras(std::string_view texto) {
+std::vector<std::string> palabras_texto(std::string_view texto) {
   std::vector<std::string> r;
   const std::string n = norm(texto);
   for (const auto w : texto::palabras(n))
@@ -203,7 +203,7 @@ Canales eventos_para(std::string_view evento, const IndiceEventos& idx_ev) {
   if (lados.size() != 2) return {};
   std::array<std::vector<std::string>, 2> claves;
   for (std::size_t i = 0; i < 2; ++i) {
-    auto todas = _palabras(lados[i]);
+    auto todas = palabras_texto(lados[i]);
     for (const auto& w : todas)
       if (!GENERICAS().contains(w)) claves[i].push_back(w);
     if (claves[i].empty()) claves[i] = std::move(todas);

@@ -43,7 +43,7 @@ const TablasAlias& BASE();  // the built-in tables
 void aplicar_reglas(const nlohmann::ordered_json& reglas);
 
 // The words of three or more characters of the normalised text, in order, repeats kept.
-std::vector<std::string> _palabras(std::string_view texto);
+std::vector<std::string> palabras_texto(std::string_view texto);
 
 // Sort key of channel lists: Chilean feed first, then "FHD", then "HD", then the name.
 struct Preferencia {

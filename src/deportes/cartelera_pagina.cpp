@@ -222,7 +222,7 @@ std::optional<year_month_day> fecha_iso(std::string_view s) {
   return r;
 }
 
-Emision _limpiar(const Json& e) {
+Emision limpiar_evento(const Json& e) {
   std::array<std::string, 4> v;
   for (std::size_t i = 0; i < CAMPOS.size(); ++i) {
     const auto it = e.find(std::string(CAMPOS[i]));
@@ -266,7 +266,7 @@ std::optional<std::vector<DiaCartelera>> desde_datos(std::string_view html) {
     // Only a list holds broadcasts; anything else (null, a number, a text) counts as none.
     if (const auto em = d.find("emisiones"); em != d.end() && em->is_array())
       for (const auto& e : *em)
-        if (e.is_object()) dia.emisiones.push_back(_limpiar(e));
+        if (e.is_object()) dia.emisiones.push_back(limpiar_evento(e));
     std::stable_sort(dia.emisiones.begin(), dia.emisiones.end(),
                      [](const Emision& a, const Emision& b) { return a.hora < b.hora; });
     dias.push_back(std::move(dia));

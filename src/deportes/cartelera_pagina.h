@@ -61,7 +61,7 @@ std::optional<std::vector<DiaCartelera>> desde_datos(std::string_view html);
 // One day dated today (Chile) with the rows of the visible table, or none.
 std::optional<std::vector<DiaCartelera>> desde_tabla(std::string_view html);
 // One broadcast object of the block as a record: the four fields as trimmed texts.
-Emision _limpiar(const nlohmann::ordered_json& e);
+Emision limpiar_evento(const nlohmann::ordered_json& e);
 // An ISO 8601 calendar date: "AAAA-MM-DD", "AAAAMMDD" or a week date ("AAAA-Www-D" and its
 // shorter and basic forms).
 std::optional<std::chrono::year_month_day> fecha_iso(std::string_view texto);

@@ -4,42 +4,42 @@
 
 namespace deportes {
 
-Cuadrilla::Cuadrilla(int hilos, std::size_t tope) : n_(hilos < 1 ? 1 : hilos), tope_(tope) {}
+Cuadrilla::Cuadrilla(int hilos, std::size_t tope) : num_hilos_(hilos < 1 ? 1 : hilos), tope_(tope) {}
 
 Cuadrilla::~Cuadrilla() {
   std::vector<std::thread> hilos;
   {
-    std::lock_guard<std::mutex> l(m_);
+    std::lock_guard<std::mutex> l(cerrojo_);
     fin_ = true;
     cola_.clear();
     hilos.swap(hilos_);
   }
-  cv_.notify_all();
+  aviso_.notify_all();
   for (auto& h : hilos) h.join();
 }
 
 bool Cuadrilla::enviar(Tarea tarea) {
   {
-    std::lock_guard<std::mutex> l(m_);
+    std::lock_guard<std::mutex> l(cerrojo_);
     if (fin_ || (tope_ > 0 && cola_.size() >= tope_)) return false;
     cola_.push_back(std::move(tarea));
-    if (hilos_.size() < static_cast<std::size_t>(n_)) hilos_.emplace_back([this] { trabajar(); });
+    if (hilos_.size() < static_cast<std::size_t>(num_hilos_)) hilos_.emplace_back([this] { _trabajar(); });
   }
-  cv_.notify_one();
+  aviso_.notify_one();
   return true;
 }
 
 std::size_t Cuadrilla::en_cola() const {
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_);
   return cola_.size();
 }
 
-void Cuadrilla::trabajar() {
+void Cuadrilla::_trabajar() {
   while (true) {
     Tarea t;
     {
-      std::unique_lock<std::mutex> l(m_);
-      cv_.wait(l, [this] { return fin_ || !cola_.empty(); });
+      std::unique_lock<std::mutex> l(cerrojo_);
+      aviso_.wait(l, [this] { return fin_ || !cola_.empty(); });
       if (fin_) return;
       t = std::move(cola_.front());
       cola_.pop_front();

@@ -33,12 +33,12 @@ class Cuadrilla {
   void todas(const std::vector<Tarea>& tareas);
 
  private:
-  void trabajar();
+  void _trabajar();
 
-  const int n_;
+  const int num_hilos_;
   const std::size_t tope_;
-  mutable std::mutex m_;
-  std::condition_variable cv_;
+  mutable std::mutex cerrojo_;
+  std::condition_variable aviso_;
   std::deque<Tarea> cola_;          // guarded by m_
   std::vector<std::thread> hilos_;  // guarded by m_
   bool fin_ = false;                // guarded by m_

@@ -92,7 +92,7 @@ struct Extra {
   std::optional<std::string> torneo;
   std::optional<std::string> cancha;
 };
-EntradaGuia _entrada(std::string hora, std::string evento, std::string competencia, std::string deporte,
+EntradaGuia entrada_guia(std::string hora, std::string evento, std::string competencia, std::string deporte,
                      std::string plataforma = {}, const cartelera::Canales& enlaces = {}, Extra extra = {});
 
 // One match of a day's scoreboards.
@@ -138,16 +138,16 @@ std::string estado_es(std::string_view estado, const Json& periodo = nullptr, co
                       const Json& detalle = "", std::string_view deporte = "futbol", std::string_view hora = "",
                       bool hoy = true);
 std::string linea_marcador(const Json& local, const Json& visita);
-std::string _sets(const std::vector<const Json*>& lados);
-std::string _logo(const Json& x);
-std::string _nombre(const Json& x);
+std::string sets_partido(const std::vector<const Json*>& lados);
+std::string logo_equipo(const Json& x);
+std::string nombre_equipo(const Json& x);
 std::string sigla(std::string_view nombre, std::string_view oficial = "");
-std::string _sigla(const Json& x);
+std::string sigla_equipo(const Json& x);
 
 // ---- Time rules of the guide ----
 
 // A Chile wall time as "HH:MM".
-std::string _hhmm(hora_chile::FechaHora t);
+std::string texto_hhmm(hora_chile::FechaHora t);
 // Minutes of "HH:MM": hours from the first two characters, minutes from the fourth and fifth
 // (blanks around each and a sign allowed); none when unreadable.
 std::optional<int> min_hora(std::string_view h);
@@ -172,7 +172,7 @@ hora_chile::FechaHora instante_hora(std::string_view hora, hora_chile::FechaHora
 
 using Claves = std::array<std::vector<std::string>, 2>;
 // The side key words of «A vs. B», or none. Shared, read-only results from a memo.
-std::shared_ptr<const Claves> _claves(std::string_view evento);
+std::shared_ptr<const Claves> claves_evento(std::string_view evento);
 
 // What the matching reads of an event: a guide entry or a record.
 struct Lado {
@@ -194,7 +194,7 @@ const RegistroMarcador* marcador_de(const EntradaGuia& entrada, const std::vecto
 using Firma = std::vector<std::string>;  // sorted, unique
 std::shared_ptr<const Firma> palabras_eq(std::string_view evento,
                                           const std::shared_ptr<const cartelera::TablasAlias>& tablas);
-bool _mismo(const EntradaGuia& a, const EntradaGuia& b, const std::shared_ptr<const cartelera::TablasAlias>& tablas);
+bool mismo_evento(const EntradaGuia& a, const EntradaGuia& b, const std::shared_ptr<const cartelera::TablasAlias>& tablas);
 // The sources of one day merged into one entry per event, sorted by hour (empty last); the
 // list at position `seguro` decides the sport.
 std::vector<EntradaGuia> unir(const std::vector<std::vector<EntradaGuia>>& listas, std::size_t seguro = 1);

@@ -137,7 +137,7 @@ std::string deporte_evento(std::string_view liga, std::string_view cat, std::str
   return calza(titulo, _FUTBOL()) ? "futbol" : "otros";
 }
 
-EntradaGuia _entrada(std::string hora, std::string evento, std::string competencia, std::string deporte,
+EntradaGuia entrada_guia(std::string hora, std::string evento, std::string competencia, std::string deporte,
                      std::string plataforma, const cartelera::Canales& enlaces, Extra extra) {
   return EntradaGuia{std::move(hora),       std::move(evento), std::move(competencia),
                      std::move(plataforma), std::move(deporte), enlaces,

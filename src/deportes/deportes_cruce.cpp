@@ -26,7 +26,7 @@ std::unordered_set<std::string> palabras_de(std::string_view evento) {
 // (tennis) or any key word is found.
 template <class Esta>
 bool cubre(std::string_view x, bool tenis, Esta esta) {
-  const auto k = _claves(x);
+  const auto k = claves_evento(x);
   if (!k) return false;
   for (const auto& l : *k) {
     if (tenis ? !esta(l.back()) : std::none_of(l.begin(), l.end(), esta)) return false;
@@ -42,7 +42,7 @@ struct FirmaGuardada {
 
 }  // namespace
 
-std::shared_ptr<const Claves> _claves(std::string_view evento) {
+std::shared_ptr<const Claves> claves_evento(std::string_view evento) {
   static Memo<Claves> memo(4096);
   return memo.obtener(std::string(evento), [&]() -> std::shared_ptr<const Claves> {
     static const texto::Regex parentesis(R"(\(.*?\))");
@@ -51,7 +51,7 @@ std::shared_ptr<const Claves> _claves(std::string_view evento) {
     if (lados.size() != 2) return nullptr;
     Claves c;
     for (std::size_t i = 0; i < 2; ++i) {
-      auto todas = cartelera::_palabras(lados[i]);
+      auto todas = cartelera::palabras_texto(lados[i]);
       for (const auto& w : todas)
         if (!cartelera::GENERICAS().contains(w)) c[i].push_back(w);
       if (c[i].empty()) c[i] = std::move(todas);
@@ -137,7 +137,7 @@ std::shared_ptr<const Firma> palabras_eq(std::string_view evento,
   return std::shared_ptr<const Firma>(g, &g->firma);
 }
 
-bool _mismo(const EntradaGuia& a, const EntradaGuia& b, const std::shared_ptr<const cartelera::TablasAlias>& tablas) {
+bool mismo_evento(const EntradaGuia& a, const EntradaGuia& b, const std::shared_ptr<const cartelera::TablasAlias>& tablas) {
   const bool tenis = a.deporte == "tenis" || b.deporte == "tenis";
   const auto cubre_eq = [&](const EntradaGuia& x, const EntradaGuia& y) {
     const auto firma = palabras_eq(y.evento, tablas);
@@ -169,13 +169,13 @@ std::vector<EntradaGuia> unir(const std::vector<std::vector<EntradaGuia>>& lista
           candidatos.insert(it->second.begin(), it->second.end());
       std::optional<std::size_t> igual;
       for (const std::size_t c : candidatos)
-        if (_mismo(r[c], x, tablas)) {
+        if (mismo_evento(r[c], x, tablas)) {
           igual = c;
           break;
         }
       if (!igual && firma->empty())
         for (std::size_t c = 0; c < r.size() && !igual; ++c)
-          if (_mismo(r[c], x, tablas)) igual = c;
+          if (mismo_evento(r[c], x, tablas)) igual = c;
       if (!igual) {
         r.push_back(x);
         for (const auto& w : *firma) por_palabra[w].push_back(r.size() - 1);

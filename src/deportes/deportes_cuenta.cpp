@@ -76,13 +76,13 @@ std::vector<EntradaGuia> eventos_cuenta(const cartelera::Canales& items, const c
     const auto ini = hora_chile::de_ts(ts);
     if (Fecha{floor<days>(ini)} != Fecha{hoy} && !(madrugada && jornada(ini) == jornada(ahora))) continue;
     const std::string& liga = partes.size() > 2 ? partes[2] : cat;
-    auto clave = std::make_pair(_hhmm(ini), cartelera::norm(partes[1]));
+    auto clave = std::make_pair(texto_hhmm(ini), cartelera::norm(partes[1]));
     if (const auto e = por_titulo.find(clave); e != por_titulo.end()) {
       r[e->second].enlaces.push_back(it);
       continue;
     }
     por_titulo.emplace(std::move(clave), r.size());
-    r.push_back(_entrada(_hhmm(ini), partes[1], liga, deporte_evento(liga, cat, partes[1], deporte_de), {}, {it}));
+    r.push_back(entrada_guia(texto_hhmm(ini), partes[1], liga, deporte_evento(liga, cat, partes[1], deporte_de), {}, {it}));
   }
   return r;
 }
@@ -157,7 +157,7 @@ cartelera::Canales por_equipo(std::string_view evento, const std::vector<const c
   cartelera::Canales r;
   for (const auto& lado_txt : lados) {
     std::vector<std::string> claves;
-    for (auto& w : cartelera::_palabras(lado_txt))
+    for (auto& w : cartelera::palabras_texto(lado_txt))
       if (!cartelera::GENERICAS().contains(w)) claves.push_back(std::move(w));
     if (claves.empty()) continue;
     const auto presente = [](const std::string& k, const std::unordered_set<std::string>& ws) {

@@ -62,7 +62,7 @@ double reloj_sistema() { return plataforma::segundos_epoca(); }
 
 }  // namespace
 
-std::string _hhmm(hora_chile::FechaHora t) {
+std::string texto_hhmm(hora_chile::FechaHora t) {
   const hh_mm_ss<minutes> h{floor<minutes>(t - floor<days>(t))};
   char b[8];
   std::snprintf(b, sizeof b, "%02d:%02d", static_cast<int>(h.hours().count()), static_cast<int>(h.minutes().count()));
@@ -99,7 +99,7 @@ std::vector<Competicion> eventos_espn(const Json* j, Fecha dia) {
       const auto ini = hora_chile::de_ts(*ts);
       if (fecha_de(ini) != dia) continue;
       Competicion k{e, c, ini, suelto::lista(miembro(c, "competitors")), {}, {}};
-      for (const Json* x : k.lados) k.nombres.push_back(_nombre(*x));
+      for (const Json* x : k.lados) k.nombres.push_back(nombre_equipo(*x));
       const bool dos = k.nombres.size() == 2 && !k.nombres[0].empty() && !k.nombres[1].empty();
       if (dos) {
         const auto del_lado = [&](std::string_view cual, std::size_t si_no) {
@@ -159,7 +159,7 @@ std::string ruta_marcador(std::string_view ruta) {
   return "/apis/site/v2/sports/" + std::string(ruta) + "/scoreboard";
 }
 
-bool _caliente(const Json* j, double ahora) {
+bool esta_caliente(const Json* j, double ahora) {
   if (!j) return false;
   for (const Json* e : suelto::lista(miembro(j, "events"))) {
     for (const Json* c : competiciones(e)) {
@@ -208,34 +208,34 @@ bool en_juego(const Horario& e, bool es_hoy, int ahora_min) {
 
 // ---- ApiEspn ----
 
-ApiEspn::ApiEspn(Config c) : c_(std::move(c)) {
-  if (!c_.pedir) {
+ApiEspn::ApiEspn(Config c) : config_(std::move(c)) {
+  if (!config_.pedir) {
     auto cliente = std::make_shared<red::Cliente>();
-    c_.pedir = [cliente](const red::Peticion& p) { return cliente->enviar(p); };
+    config_.pedir = [cliente](const red::Peticion& p) { return cliente->enviar(p); };
   }
-  if (!c_.ahora) c_.ahora = [] { return hora_chile::ahora_ts(); };
-  if (!c_.hoy) c_.hoy = [] { return hora_chile::hoy(); };
-  if (!c_.aprender) c_.aprender = [](const red::Respuesta& r, double t0, double t1) { hora_chile::aprender(r, t0, t1); };
+  if (!config_.ahora) config_.ahora = [] { return hora_chile::ahora_ts(); };
+  if (!config_.hoy) config_.hoy = [] { return hora_chile::hoy(); };
+  if (!config_.aprender) config_.aprender = [](const red::Respuesta& r, double t0, double t1) { hora_chile::aprender(r, t0, t1); };
 }
 
 ApiEspn::ApiEspn() : ApiEspn(Config{}) {}
 
 ApiEspn::~ApiEspn() = default;
 
-double ApiEspn::reloj() const { return c_.reloj ? c_.reloj() : reloj_sistema(); }
+double ApiEspn::_reloj() const { return config_.reloj ? config_.reloj() : reloj_sistema(); }
 
-std::optional<Json> ApiEspn::pedir(std::string_view ruta, const std::string& dia) {
+std::optional<Json> ApiEspn::_pedir(std::string_view ruta, const std::string& dia) {
   red::Peticion p;
-  p.url = c_.base + ruta_marcador(ruta);
+  p.url = config_.base + ruta_marcador(ruta);
   p.parametros = {{"dates", dia}};
   p.opciones.conexion = std::chrono::milliseconds(5000);
   p.opciones.lectura = std::chrono::milliseconds(10000);
   p.opciones.tope = TOPE_RESPUESTA;
-  p.opciones.bundle = c_.bundle;
+  p.opciones.bundle = config_.bundle;
   try {
-    const double t0 = reloj();
-    const red::Respuesta r = c_.pedir(p);
-    c_.aprender(r, t0, reloj());
+    const double t0 = _reloj();
+    const red::Respuesta r = config_.pedir(p);
+    config_.aprender(r, t0, _reloj());
     if (r.estado >= 400) return std::nullopt;
     Json j = texto::leer_json(r.cuerpo, TOPE_RESPUESTA);
     if (!j.is_object()) return std::nullopt;
@@ -246,22 +246,22 @@ std::optional<Json> ApiEspn::pedir(std::string_view ruta, const std::string& dia
 }
 
 ApiEspn::Respuesta ApiEspn::guardada(std::string_view ruta, Fecha consulta) const {
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_);
   const auto it = cache_.find(Clave{std::string(ruta), dia_texto(consulta)});
   return it == cache_.end() ? nullptr : it->second.j;
 }
 
 bool ApiEspn::sin_pedido(std::string_view ruta, Fecha consulta, double ttl) const {
   const Clave k{std::string(ruta), dia_texto(consulta)};
-  std::lock_guard<std::mutex> l(m_);
-  const double ahora = reloj();
+  std::lock_guard<std::mutex> l(cerrojo_);
+  const double ahora = _reloj();
   if (const auto it = cache_.find(k); it != cache_.end() && ahora - it->second.cuando < ttl) return true;
   const auto f = fallos_.find(k);
   return f != fallos_.end() && ahora - f->second < ESPERA_FALLO;
 }
 
 std::size_t ApiEspn::claves() const {
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_);
   return cache_.size();
 }
 
@@ -270,7 +270,7 @@ ApiEspn::Respuesta ApiEspn::espn_json(std::string_view ruta, Fecha consulta, dou
   // The key's lock is shared with the table: a trim never frees a lock someone holds.
   std::shared_ptr<std::mutex> cerrojo;
   {
-    std::lock_guard<std::mutex> l(m_);
+    std::lock_guard<std::mutex> l(cerrojo_);
     auto& c = locks_[k];
     if (!c) c = std::make_shared<std::mutex>();
     cerrojo = c;
@@ -279,25 +279,25 @@ ApiEspn::Respuesta ApiEspn::espn_json(std::string_view ruta, Fecha consulta, dou
   Respuesta previa;
   double cuando = 0, fallo = 0;
   {
-    std::lock_guard<std::mutex> l(m_);
+    std::lock_guard<std::mutex> l(cerrojo_);
     if (const auto it = cache_.find(k); it != cache_.end()) {
       previa = it->second.j;
       cuando = it->second.cuando;
     }
     if (const auto it = fallos_.find(k); it != fallos_.end()) fallo = it->second;
   }
-  if (previa && reloj() - cuando < ttl) return previa;
-  if (reloj() - fallo < ESPERA_FALLO) return previa;
+  if (previa && _reloj() - cuando < ttl) return previa;
+  if (_reloj() - fallo < ESPERA_FALLO) return previa;
 
-  auto j = pedir(ruta, k.second);
-  std::lock_guard<std::mutex> l(m_);
+  auto j = _pedir(ruta, k.second);
+  std::lock_guard<std::mutex> l(cerrojo_);
   if (!j) {
-    fallos_[k] = reloj();
+    fallos_[k] = _reloj();
     return previa;
   }
   fallos_.erase(k);
   auto nueva = std::make_shared<const Json>(std::move(*j));
-  const double ahora = reloj();
+  const double ahora = _reloj();
   if (auto it = cache_.find(k); it != cache_.end()) {
     it->second.cuando = ahora;
     it->second.j = nueva;
@@ -322,13 +322,13 @@ ApiEspn::Respuesta ApiEspn::espn_json(std::string_view ruta, Fecha consulta, dou
 
 std::vector<EntradaGuia> ApiEspn::espn_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
   try {
-    return _espn_liga_(ruta, consulta, dia);
+    return _espn_liga(ruta, consulta, dia);
   } catch (...) {
     return {};
   }
 }
 
-std::vector<EntradaGuia> ApiEspn::_espn_liga_(std::string_view ruta, Fecha consulta, Fecha dia) {
+std::vector<EntradaGuia> ApiEspn::_espn_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
   const Liga* l = liga(ruta);
   if (!l) throw std::out_of_range("liga desconocida");
   const Respuesta j = espn_json(ruta, consulta);
@@ -342,7 +342,7 @@ std::vector<EntradaGuia> ApiEspn::_espn_liga_(std::string_view ruta, Fecha consu
       extra.cancha = vacio(cancha) ? std::string() : texto_de(cancha);
     }
     if (k.evento.empty()) continue;
-    r.push_back(_entrada(_hhmm(k.ini), k.evento, std::string(l->nombre), std::string(l->deporte), {}, {}, extra));
+    r.push_back(entrada_guia(texto_hhmm(k.ini), k.evento, std::string(l->nombre), std::string(l->deporte), {}, {}, extra));
   }
   return r;
 }
@@ -402,7 +402,7 @@ std::vector<RegistroMarcador> ApiEspn::espn_marcadores(Fecha dia) {
 
 double ApiEspn::_ttl_marcadores(std::string_view ruta, Fecha consulta) const {
   const Respuesta previa = guardada(ruta, consulta);
-  return previa && _caliente(previa.get(), c_.ahora()) ? TTL_ESPN_VIVO : TTL_ESPN;
+  return previa && esta_caliente(previa.get(), config_.ahora()) ? TTL_ESPN_VIVO : TTL_ESPN;
 }
 
 std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia) {
@@ -422,7 +422,7 @@ std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fe
       }
     }
     const std::string slug(ruta.substr(ruta.find('/') == std::string_view::npos ? ruta.size() : ruta.find('/') + 1));
-    const Fecha hoy = c_.hoy();
+    const Fecha hoy = config_.hoy();
 
     std::vector<RegistroMarcador> r;
     for (const auto& k : eventos_espn(j.get(), dia)) {
@@ -453,9 +453,9 @@ std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fe
       if (cara && estado != "pre") {
         const Json* a = miembro(local, "score");
         const Json* b = miembro(visita, "score");
-        marcador = l->deporte == "tenis" ? _sets(k.lados) : linea_marcador(a ? *a : Json(), b ? *b : Json());
+        marcador = l->deporte == "tenis" ? sets_partido(k.lados) : linea_marcador(a ? *a : Json(), b ? *b : Json());
       }
-      const std::string hora = _hhmm(k.ini);
+      const std::string hora = texto_hhmm(k.ini);
       const Json* det = miembro(tipo, "detail");
       if (vacio(det)) det = miembro(tipo, "description");
       const std::string detalle = vacio(det) ? std::string() : texto_de(det);
@@ -480,12 +480,12 @@ std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fe
       m.slug = slug;
       m.cara_a_cara = cara;
       if (cara) {
-        m.logo_local = _logo(*local);
-        m.logo_visita = _logo(*visita);
-        m.nombre_local = _nombre(*local);
-        m.nombre_visita = _nombre(*visita);
-        m.sigla_local = _sigla(*local);
-        m.sigla_visita = _sigla(*visita);
+        m.logo_local = logo_equipo(*local);
+        m.logo_visita = logo_equipo(*visita);
+        m.nombre_local = nombre_equipo(*local);
+        m.nombre_visita = nombre_equipo(*visita);
+        m.sigla_local = sigla_equipo(*local);
+        m.sigla_visita = sigla_equipo(*visita);
       }
       m.marcador = std::move(marcador);
       m.estado = estado;

@@ -151,7 +151,7 @@ std::string linea_marcador(const Json& local, const Json& visita) {
   return a + " \u2013 " + b;
 }
 
-std::string _sets(const std::vector<const Json*>& lados) {
+std::string sets_partido(const std::vector<const Json*>& lados) {
   std::vector<std::vector<std::string>> listas;
   for (std::size_t i = 0; i < lados.size() && i < 2; ++i) {
     std::vector<std::string> l;
@@ -173,7 +173,7 @@ std::string _sets(const std::vector<const Json*>& lados) {
   return r;
 }
 
-std::string _logo(const Json& x) {
+std::string logo_equipo(const Json& x) {
   const Json* logo = miembro(o_vacio(miembro(&x, "team")), "logo");
   if (!suelto::vacio(logo)) return texto_de(logo);
   const Json* atleta = o_vacio(miembro(&x, "athlete"));
@@ -185,7 +185,7 @@ std::string _logo(const Json& x) {
   return suelto::vacio(bandera) ? std::string() : texto_de(bandera);
 }
 
-std::string _nombre(const Json& x) {
+std::string nombre_equipo(const Json& x) {
   const Json* equipo = miembro(&x, "team");
   const Json* quien = suelto::vacio(equipo) ? miembro(&x, "athlete") : equipo;
   return texto_de(miembro(o_vacio(quien), "displayName"));
@@ -221,9 +221,9 @@ std::string sigla(std::string_view nombre, std::string_view oficial) {
   return texto::mayusculas(r);
 }
 
-std::string _sigla(const Json& x) {
+std::string sigla_equipo(const Json& x) {
   const Json* equipo = miembro(&x, "team");
-  return sigla(_nombre(x), texto_de(miembro(o_vacio(equipo), "abbreviation")));
+  return sigla(nombre_equipo(x), texto_de(miembro(o_vacio(equipo), "abbreviation")));
 }
 
 }  // namespace deportes

@@ -55,7 +55,7 @@ struct Analisis {
 // (channel id, display name) of an XMLTV file, in file order.
 using CanalXmltv = std::pair<std::string, std::string>;
 
-Claves _claves(std::string_view t);
+Claves claves_texto(std::string_view t);
 std::optional<std::string> pais_fuente(std::string_view nombre);
 // None for an event channel, a time-shifted copy, or a name that leaves no key.
 std::optional<Analisis> analizar(std::string_view nombre);
@@ -115,8 +115,8 @@ GuiaWeb leer_gzip(const FuenteBytes& fuente, std::int64_t ahora);
 // The same for XMLTV text given as lines, each taken as ended by a line feed.
 GuiaWeb parsear(const std::vector<std::string>& lineas, std::int64_t ahora);
 
-GuiaWeb _leer(const std::filesystem::path& ruta, std::int64_t ahora);
-GuiaWeb _leer_bytes(std::string_view datos, std::int64_t ahora);
+GuiaWeb leer_guia(const std::filesystem::path& ruta, std::int64_t ahora);
+GuiaWeb leer_guia_bytes(std::string_view datos, std::int64_t ahora);
 
 // How source files are fetched.
 struct Descarga {
@@ -138,12 +138,12 @@ class Cargador {
     std::shared_ptr<const GuiaWeb> guia;
     double cuando;
   };
-  std::shared_ptr<const GuiaWeb> cargar_sin_cerrojo(const Fuente& f, const std::filesystem::path& carpeta,
+  std::shared_ptr<const GuiaWeb> _cargar_sin_cerrojo(const Fuente& f, const std::filesystem::path& carpeta,
                                                     double ahora, bool& fallo);
 
   const Descarga descarga_;
-  std::mutex m_;
-  std::condition_variable cv_;
+  std::mutex cerrojo_;
+  std::condition_variable aviso_;
   std::map<std::string, Cargada> cargadas_;  // guarded by m_
   std::map<std::string, double> fallos_;     // guarded by m_
   std::set<std::string> en_curso_;           // guarded by m_

@@ -59,7 +59,7 @@ GuiaWeb descargar(const Fuente& f, const Descarga& d, std::int64_t ahora, std::s
   if (error.empty() && !aceptable(r)) error = "http " + std::to_string(r.estado);
   if (!error.empty()) throw ErrorXmltv(error);
   // The body is kept for the cache file anyway; its text is read from it as it inflates.
-  return _leer_bytes(cuerpo, ahora);
+  return leer_guia_bytes(cuerpo, ahora);
 }
 
 void escribir(const fs::path& ruta, const std::string& datos) {
@@ -76,7 +76,7 @@ Cargador::Cargador(Descarga descarga) : descarga_(std::move(descarga)) {}
 
 std::shared_ptr<const GuiaWeb> Cargador::cargar(const Fuente& f, const fs::path& carpeta, double ahora) {
   if (ahora == 0) ahora = reloj_pc();
-  std::unique_lock<std::mutex> l(m_);
+  std::unique_lock<std::mutex> l(cerrojo_);
   while (true) {
     const auto c = cargadas_.find(f.id);
     if (c != cargadas_.end() && ahora - c->second.cuando < VIGENCIA_ARCHIVO_S) return c->second.guia;
@@ -84,7 +84,7 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar(const Fuente& f, const fs::path&
     if (ahora - (fa == fallos_.end() ? 0.0 : fa->second) < PAUSA_FALLO_S)
       return c == cargadas_.end() ? nullptr : c->second.guia;
     if (!en_curso_.contains(f.id)) break;
-    cv_.wait(l);  // the load running now decides for us too
+    aviso_.wait(l);  // the load running now decides for us too
   }
   en_curso_.insert(f.id);
   const bool en_memoria = cargadas_.contains(f.id);
@@ -93,7 +93,7 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar(const Fuente& f, const fs::path&
   bool fallo = false;
   std::shared_ptr<const GuiaWeb> guia;
   try {
-    guia = cargar_sin_cerrojo(f, carpeta, ahora, fallo);
+    guia = _cargar_sin_cerrojo(f, carpeta, ahora, fallo);
   } catch (...) {
     fallo = true;
   }
@@ -103,7 +103,7 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar(const Fuente& f, const fs::path&
     const fs::path ruta = carpeta / f.archivo;
     try {
       if (modificado(ruta)) {
-        guia = std::make_shared<const GuiaWeb>(_leer(ruta, ahora_corregido(ahora)));
+        guia = std::make_shared<const GuiaWeb>(leer_guia(ruta, ahora_corregido(ahora)));
         cuando = ahora - VIGENCIA_ARCHIVO_S + GRACIA_S;
       }
     } catch (const std::exception&) {
@@ -115,18 +115,18 @@ std::shared_ptr<const GuiaWeb> Cargador::cargar(const Fuente& f, const fs::path&
   en_curso_.erase(f.id);
   if (fallo) fallos_[f.id] = ahora;
   if (guia) cargadas_[f.id] = Cargada{guia, cuando};
-  cv_.notify_all();
+  aviso_.notify_all();
   const auto c = cargadas_.find(f.id);
   return c == cargadas_.end() ? nullptr : c->second.guia;
 }
 
-std::shared_ptr<const GuiaWeb> Cargador::cargar_sin_cerrojo(const Fuente& f, const fs::path& carpeta, double ahora,
+std::shared_ptr<const GuiaWeb> Cargador::_cargar_sin_cerrojo(const Fuente& f, const fs::path& carpeta, double ahora,
                                                             bool& fallo) {
   const fs::path ruta = carpeta / f.archivo;
   const std::int64_t corregido = ahora_corregido(ahora);
   try {
     if (const auto t = modificado(ruta); t && ahora - *t <= VIGENCIA_ARCHIVO_S)
-      return std::make_shared<const GuiaWeb>(_leer(ruta, corregido));
+      return std::make_shared<const GuiaWeb>(leer_guia(ruta, corregido));
     std::string cuerpo;
     GuiaWeb guia = descargar(f, descarga_, corregido, cuerpo);
     fs::create_directories(carpeta);

@@ -70,7 +70,7 @@ std::int64_t segundos_corregidos(double ahora) { return static_cast<std::int64_t
 
 }  // namespace
 
-Claves _claves(std::string_view t) {
+Claves claves_texto(std::string_view t) {
   const Tablas& tb = tablas();
   std::string s = " " + cartelera::norm(t) + " ";
   for (const auto& [de, a] : tb.frases) reemplazar_todo(s, de, a);
@@ -127,7 +127,7 @@ std::optional<Analisis> analizar(std::string_view nombre) {
     return true;
   });
   if (auto p = pais_fuente(n)) pais = std::move(p);
-  Claves k = _claves(cartelera::base_canal(n));
+  Claves k = claves_texto(cartelera::base_canal(n));
   if (k.empty()) return std::nullopt;
   return Analisis{pais.value_or("cl"), std::move(k)};
 }
@@ -138,7 +138,7 @@ double confianza(const Claves& cuenta, const Claves& fuente) {
   if (cuenta.size() == 1 && fuente.size() == 1) {
     const std::string& a = *cuenta.begin();
     const std::string& b = *fuente.begin();
-    if (a.size() >= 6 && b.size() >= 6 && !tiene_digito(a) && !tiene_digito(b) && busqueda::_cerca(a, b, 1)) return 0.85;
+    if (a.size() >= 6 && b.size() >= 6 && !tiene_digito(a) && !tiene_digito(b) && busqueda::cerca_en_letras(a, b, 1)) return 0.85;
   }
   return 0.0;
 }
@@ -156,7 +156,7 @@ std::vector<std::string> mapear_en(std::string_view nombre_cuenta, const std::ve
   std::vector<std::string> ids;
   for (const auto& [cid, nombre] : canales) {
     if (const auto q = pais_fuente(nombre); q && *q != f.pais) continue;
-    const double s = confianza(c->claves, _claves(tablas().paren.sustituir(nombre, " ")));
+    const double s = confianza(c->claves, claves_texto(tablas().paren.sustituir(nombre, " ")));
     if (s > mejor + 1e-9) {
       mejor = s;
       ids = {cid};

@@ -41,36 +41,36 @@ using Crudo = std::function<std::size_t(char*, std::size_t)>;
 class Inflador {
  public:
   explicit Inflador(const FuenteBytes& fuente) : fuente_(fuente) {
-    std::memset(&z_, 0, sizeof z_);
-    if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) throw ErrorXmltv("zlib no inicia");
+    std::memset(&flujo_, 0, sizeof flujo_);
+    if (inflateInit2(&flujo_, 16 + MAX_WBITS) != Z_OK) throw ErrorXmltv("zlib no inicia");
   }
-  ~Inflador() { inflateEnd(&z_); }
+  ~Inflador() { inflateEnd(&flujo_); }
   Inflador(const Inflador&) = delete;
   Inflador& operator=(const Inflador&) = delete;
 
   std::size_t leer(char* destino, std::size_t n) {
-    z_.next_out = reinterpret_cast<Bytef*>(destino);
-    z_.avail_out = static_cast<uInt>(n);
-    while (z_.avail_out == n) {
-      if (z_.avail_in == 0 && !fin_) {
+    flujo_.next_out = reinterpret_cast<Bytef*>(destino);
+    flujo_.avail_out = static_cast<uInt>(n);
+    while (flujo_.avail_out == n) {
+      if (flujo_.avail_in == 0 && !fin_) {
         const std::size_t k = fuente_(entrada_.data(), entrada_.size());
         fin_ = k == 0;
-        z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
-        z_.avail_in = static_cast<uInt>(k);
+        flujo_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
+        flujo_.avail_in = static_cast<uInt>(k);
       }
       if (!en_miembro_) {
-        while (z_.avail_in > 0 && *z_.next_in == 0 && miembros_ > 0) {
-          ++z_.next_in;
-          --z_.avail_in;
+        while (flujo_.avail_in > 0 && *flujo_.next_in == 0 && miembros_ > 0) {
+          ++flujo_.next_in;
+          --flujo_.avail_in;
         }
-        if (z_.avail_in == 0) {
+        if (flujo_.avail_in == 0) {
           if (fin_) return 0;
           continue;
         }
-        if (inflateReset(&z_) != Z_OK) throw ErrorXmltv("zlib");
+        if (inflateReset(&flujo_) != Z_OK) throw ErrorXmltv("zlib");
         en_miembro_ = true;
       }
-      const int r = inflate(&z_, Z_NO_FLUSH);
+      const int r = inflate(&flujo_, Z_NO_FLUSH);
       if (r == Z_STREAM_END) {
         en_miembro_ = false;
         ++miembros_;
@@ -80,12 +80,12 @@ class Inflador {
         throw ErrorXmltv("no es un archivo gzip válido");
       }
     }
-    return n - z_.avail_out;
+    return n - flujo_.avail_out;
   }
 
  private:
   const FuenteBytes& fuente_;
-  z_stream z_;
+  z_stream flujo_;
   std::array<char, 65536> entrada_;
   bool fin_ = false;
   bool en_miembro_ = false;
@@ -105,7 +105,7 @@ class Texto {
       listo_.clear();
       pos_ = 0;
       if (fin_) return 0;
-      llenar();
+      _llenar();
     }
     const std::size_t k = std::min(n, listo_.size() - pos_);
     std::memcpy(destino, listo_.data() + pos_, k);
@@ -118,17 +118,17 @@ class Texto {
     while (!fin_) {
       listo_.clear();
       pos_ = 0;
-      llenar();
+      _llenar();
     }
   }
 
  private:
-  void llenar() {
+  void _llenar() {
     std::array<char, 65536> b;
     const std::size_t k = crudo_(b.data(), b.size());
     if (k == 0) {
       fin_ = true;
-      limpiar(resto_);
+      _limpiar(resto_);
       resto_.clear();
       return;
     }
@@ -142,11 +142,11 @@ class Texto {
       if (c < 0xF8 && largo > i) corte = resto_.size() - i;
       break;
     }
-    limpiar(std::string_view(resto_).substr(0, corte));
+    _limpiar(std::string_view(resto_).substr(0, corte));
     resto_.erase(0, corte);
   }
 
-  void limpiar(std::string_view bytes) {
+  void _limpiar(std::string_view bytes) {
     std::string reparado;
     if (!texto::utf8_valido(bytes)) {
       reparado = texto::reparar_utf8(bytes);
@@ -207,20 +207,20 @@ class Analizador {
     const int prof = xmlTextReaderDepth(r);
     switch (xmlTextReaderNodeType(r)) {
       case XML_READER_TYPE_ELEMENT:
-        elemento(r, prof);
+        _elemento(r, prof);
         break;
       case XML_READER_TYPE_END_ELEMENT:
-        fin_elemento(prof);
+        _fin_elemento(prof);
         break;
       case XML_READER_TYPE_TEXT:
       case XML_READER_TYPE_CDATA:
       case XML_READER_TYPE_WHITESPACE:
       case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-        agregar(vista(xmlTextReaderConstValue(r)));
+        _agregar(vista(xmlTextReaderConstValue(r)));
         break;
       case XML_READER_TYPE_ENTITY_REFERENCE:
         // A reference the file does not define is kept as written.
-        agregar("&" + std::string(vista(xmlTextReaderConstName(r))) + ";");
+        _agregar("&" + std::string(vista(xmlTextReaderConstName(r))) + ";");
         break;
       default:
         break;
@@ -236,45 +236,45 @@ class Analizador {
  private:
   enum class Campo { nada, nombre, titulo, desc };
 
-  void elemento(xmlTextReaderPtr r, int prof) {
+  void _elemento(xmlTextReaderPtr r, int prof) {
     if (campo_ != Campo::nada) return;
     const std::string_view nombre = vista(xmlTextReaderConstName(r));
     const bool vacio = xmlTextReaderIsEmptyElement(r) == 1;
     if (prog_prof_ >= 0) {
-      if (nombre == "title" && !titulo_) empezar(Campo::titulo, prof, vacio);
-      else if (nombre == "desc" && desc_.empty()) empezar(Campo::desc, prof, vacio);
+      if (nombre == "title" && !titulo_) _empezar(Campo::titulo, prof, vacio);
+      else if (nombre == "desc" && desc_.empty()) _empezar(Campo::desc, prof, vacio);
       return;
     }
     if (nombre == "programme") {
-      abrir(r, prof);
-      if (vacio) cerrar();
+      _abrir(r, prof);
+      if (vacio) _cerrar();
     } else if (nombre == "channel") {
       canal_id_ = vacio ? std::nullopt : atributo(r, "id");
       canal_prof_ = prof;
     } else if (nombre == "display-name" && canal_id_) {
-      empezar(Campo::nombre, prof, vacio);
+      _empezar(Campo::nombre, prof, vacio);
     }
   }
 
-  void fin_elemento(int prof) {
+  void _fin_elemento(int prof) {
     if (campo_ != Campo::nada) {
-      if (prof == campo_prof_) terminar_campo();
+      if (prof == campo_prof_) _terminar_campo();
     } else if (prog_prof_ >= 0) {
-      if (prof == prog_prof_) cerrar();
+      if (prof == prog_prof_) _cerrar();
     } else if (canal_id_ && prof == canal_prof_) {
       canal_id_.reset();
     }
   }
 
-  void empezar(Campo c, int prof, bool vacio) {
+  void _empezar(Campo c, int prof, bool vacio) {
     campo_ = c;
     campo_prof_ = prof;
     valor_.clear();
     largo_ = false;
-    if (vacio) terminar_campo();
+    if (vacio) _terminar_campo();
   }
 
-  void agregar(std::string_view t) {
+  void _agregar(std::string_view t) {
     if (campo_ == Campo::nada || largo_) return;
     if (valor_.size() + t.size() > TOPE_VALOR) {
       largo_ = true;
@@ -285,7 +285,7 @@ class Analizador {
   }
 
   // A value too long to read counts as absent.
-  void terminar_campo() {
+  void _terminar_campo() {
     const Campo c = std::exchange(campo_, Campo::nada);
     if (largo_) return;
     std::string v(texto::recortar(valor_));
@@ -299,7 +299,7 @@ class Analizador {
     }
   }
 
-  void abrir(xmlTextReaderPtr r, int prof) {
+  void _abrir(xmlTextReaderPtr r, int prof) {
     const auto hora = [&](const char* nombre) {
       const auto v = atributo(r, nombre);
       return v ? tiempo(*v) : std::nullopt;
@@ -316,7 +316,7 @@ class Analizador {
     desc_.clear();
   }
 
-  void cerrar() {
+  void _cerrar() {
     if (prog_prof_ >= 0 && titulo_ && !titulo_->empty())
       guia_.programas[canal_].push_back(ProgramaEpg{std::move(*titulo_), std::move(desc_), inicio_, fin_});
     prog_prof_ = -1;
@@ -414,7 +414,7 @@ GuiaWeb parsear(const std::vector<std::string>& lineas, std::int64_t ahora) {
   return leer_texto(t, ahora);
 }
 
-GuiaWeb _leer(const std::filesystem::path& ruta, std::int64_t ahora) {
+GuiaWeb leer_guia(const std::filesystem::path& ruta, std::int64_t ahora) {
   std::ifstream f(ruta, std::ios::binary);
   if (!f) throw ErrorXmltv("no se puede abrir " + ruta.filename().string());
   return leer_gzip(
@@ -426,7 +426,7 @@ GuiaWeb _leer(const std::filesystem::path& ruta, std::int64_t ahora) {
       ahora);
 }
 
-GuiaWeb _leer_bytes(std::string_view datos, std::int64_t ahora) {
+GuiaWeb leer_guia_bytes(std::string_view datos, std::int64_t ahora) {
   return leer_gzip([&datos](char* b, std::size_t n) { return de_memoria(datos, b, n); }, ahora);
 }
 

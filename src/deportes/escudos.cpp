@@ -178,44 +178,44 @@ std::unordered_map<std::string, std::string> leer_extra(std::string_view json) {
 
 // ---- Escudos ----
 
-Escudos::Escudos(Config c) : c_(std::move(c)) {
-  if (!c_.pedir) {
+Escudos::Escudos(Config c) : config_(std::move(c)) {
+  if (!config_.pedir) {
     auto cliente = std::make_shared<red::Cliente>();
-    c_.pedir = [cliente](const red::Peticion& p) { return cliente->enviar(p); };
+    config_.pedir = [cliente](const red::Peticion& p) { return cliente->enviar(p); };
   }
-  if (!c_.bajar) {
-    c_.bajar = [this](const std::string& url) { return bajar_escudo(url, c_.bundle, &cerrar_); };
+  if (!config_.bajar) {
+    config_.bajar = [this](const std::string& url) { return bajar_escudo(url, config_.bundle, &cerrar_); };
   }
 }
 
 Escudos::~Escudos() { cerrar_ = true; }
 
-double Escudos::reloj() const { return c_.reloj ? c_.reloj() : reloj_sistema(); }
+double Escudos::_reloj() const { return config_.reloj ? config_.reloj() : reloj_sistema(); }
 
 const Escudos::Mapa& Escudos::_cargar() {
-  std::call_once(d_una_, [this] { d_ = leer_directorio(leer_archivo(c_.ruta), c_.ruta.parent_path()); });
-  return d_;
+  std::call_once(d_una_, [this] { mapa_ = leer_directorio(leer_archivo(config_.ruta), config_.ruta.parent_path()); });
+  return mapa_;
 }
 
 const Escudos::Amb& Escudos::_amb_cargar() {
   std::call_once(amb_una_, [this] {
-    if (!c_.ruta.empty())
-      amb_ = leer_ambiguedad(leer_archivo(c_.ruta.parent_path() / "escudos_amb.json"), c_.ruta.parent_path());
+    if (!config_.ruta.empty())
+      amb_ = leer_ambiguedad(leer_archivo(config_.ruta.parent_path() / "escudos_amb.json"), config_.ruta.parent_path());
   });
   return amb_;
 }
 
 void Escudos::_extra_cargar() {
   std::call_once(extra_una_, [this] {
-    auto leido = leer_extra(leer_archivo(c_.extra));
-    std::lock_guard<std::mutex> l(m_);
+    auto leido = leer_extra(leer_archivo(config_.extra));
+    std::lock_guard<std::mutex> l(cerrojo_memoria_);
     for (auto& [k, v] : leido) extra_.emplace(k, std::move(v));
   });
 }
 
-std::string Escudos::extra_de(const std::string& k) {
+std::string Escudos::_extra_de(const std::string& k) {
   _extra_cargar();
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_memoria_);
   const auto it = extra_.find(k);
   return it == extra_.end() ? std::string() : it->second;
 }
@@ -231,7 +231,7 @@ std::string Escudos::_buscar_simple(const std::string& k) {
   const auto& d = _cargar();
   if (const auto it = d.find(k); it != d.end()) return it->second;
   if (const auto it = d.find(sin_ruido(k)); it != d.end() && !it->second.empty()) return it->second;
-  return extra_de(k);
+  return _extra_de(k);
 }
 
 std::set<std::string> Escudos::paises(std::string_view nombre) {
@@ -265,11 +265,11 @@ std::string Escudos::buscar(std::string_view nombre, std::string_view rival) {
   if (const auto it = d.find(k); it != d.end()) return it->second;
   if (const auto it = d.find(sin_ruido(k)); it != d.end()) return it->second;
   _extra_cargar();
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_memoria_);
   if (const auto it = extra_.find(k); it != extra_.end()) return it->second;
-  if (!c_.en_linea || texto::longitud(k) < 3 || buscando_.contains(k)) return {};
+  if (!config_.en_linea || texto::longitud(k) < 3 || buscando_.contains(k)) return {};
   const auto f = fallidos_.find(k);
-  if (reloj() - (f == fallidos_.end() ? 0.0 : f->second) <= ESPERA_FALLO) return {};
+  if (_reloj() - (f == fallidos_.end() ? 0.0 : f->second) <= ESPERA_FALLO) return {};
   buscando_.insert(k);
   if (!obreros_.enviar([this, k, n = std::string(nombre)] { buscar_en_linea(k, n); })) buscando_.erase(k);
   return {};
@@ -283,7 +283,7 @@ std::optional<std::string> Escudos::deporte_de(std::string_view nombre) {
   if (const auto it = d.find(k); it != d.end()) u = it->second;
   if (u.empty())
     if (const auto it = d.find(sin_ruido(k)); it != d.end()) u = it->second;
-  if (u.empty()) u = extra_de(k);
+  if (u.empty()) u = _extra_de(k);
   static const texto::Regex re(R"(teamlogos/([a-z]+)/)");
   const auto m = re.buscar(u);
   if (!m) return std::nullopt;
@@ -291,34 +291,34 @@ std::optional<std::string> Escudos::deporte_de(std::string_view nombre) {
 }
 
 bool Escudos::buscando(const std::string& k) const {
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_memoria_);
   return buscando_.contains(k);
 }
 
 std::optional<double> Escudos::fallido(const std::string& k) const {
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_memoria_);
   const auto it = fallidos_.find(k);
   if (it == fallidos_.end()) return std::nullopt;
   return it->second;
 }
 
-red::Respuesta Escudos::pedir(red::Peticion p) {
+red::Respuesta Escudos::_pedir(red::Peticion p) {
   p.opciones.tope = TOPE_RESPUESTA;
-  p.opciones.bundle = c_.bundle;
+  p.opciones.bundle = config_.bundle;
   p.opciones.cancelar = &cerrar_;
-  return c_.pedir(p);
+  return config_.pedir(p);
 }
 
 // The back end's crest, when its picture comes down within the caps; else empty.
-std::string Escudos::crest_backend(const std::string& nombre) {
-  if (c_.base_backend.empty()) return {};
+std::string Escudos::_crest_backend(const std::string& nombre) {
+  if (config_.base_backend.empty()) return {};
   try {
     red::Peticion p;
-    p.url = c_.base_backend + "/functions/v1/ficha";
+    p.url = config_.base_backend + "/functions/v1/ficha";
     p.parametros = {{"equipo", nombre}};
     p.opciones.conexion = std::chrono::milliseconds(10000);
     p.opciones.lectura = std::chrono::milliseconds(10000);
-    const red::Respuesta r = pedir(std::move(p));
+    const red::Respuesta r = _pedir(std::move(p));
     if (r.estado >= 400) return {};
     const Json j = texto::leer_json(r.cuerpo);
     if (suelto::vacio(&j)) return {};
@@ -326,19 +326,19 @@ std::string Escudos::crest_backend(const std::string& nombre) {
     const auto e = j.find("escudo");
     if (e == j.end() || !e->is_string() || !e->get_ref<const std::string&>().starts_with("https://")) return {};
     const std::string url = e->get<std::string>();
-    return c_.bajar(url) ? url : std::string();
+    return config_.bajar(url) ? url : std::string();
   } catch (...) {
     return {};
   }
 }
 
-void Escudos::guardar_extra() {
+void Escudos::_guardar_extra() {
   Json todo = Json::object();
   {
-    std::lock_guard<std::mutex> l(m_);
+    std::lock_guard<std::mutex> l(cerrojo_memoria_);
     for (const auto& [k, v] : extra_) todo[k] = v;
   }
-  escribir_atomico(c_.extra, texto::escribir_json(todo, {.ensure_ascii = false}));
+  escribir_atomico(config_.extra, texto::escribir_json(todo, {.ensure_ascii = false}));
 }
 
 void Escudos::buscar_en_linea(const std::string& k, const std::string& nombre) {
@@ -346,12 +346,12 @@ void Escudos::buscar_en_linea(const std::string& k, const std::string& nombre) {
   try {
     falla = _ESPERA_ERROR;
     red::Peticion p;
-    p.url = c_.base_busqueda + "/apis/search/v2";
+    p.url = config_.base_busqueda + "/apis/search/v2";
     p.parametros = {{"query", nombre}, {"limit", "8"}, {"type", "team"}};
     p.cabeceras.poner("User-Agent", "KuvoTV");
     p.opciones.conexion = std::chrono::milliseconds(12000);
     p.opciones.lectura = std::chrono::milliseconds(12000);
-    const red::Respuesta r = pedir(std::move(p));
+    const red::Respuesta r = _pedir(std::move(p));
     std::optional<Json> j;
     if (r.estado < 400) j = texto::leer_json(r.cuerpo);
     if (!j || !j->is_object()) throw std::runtime_error("respuesta no válida");
@@ -371,25 +371,25 @@ void Escudos::buscar_en_linea(const std::string& k, const std::string& nombre) {
       }
       if (!url.empty()) break;
     }
-    if (url.empty()) url = crest_backend(nombre);
+    if (url.empty()) url = _crest_backend(nombre);
 
     std::lock_guard<std::mutex> guarda(cerrojo_);
     if (!url.empty()) {
       _extra_cargar();
       {
-        std::lock_guard<std::mutex> l(m_);
+        std::lock_guard<std::mutex> l(cerrojo_memoria_);
         extra_.emplace(k, url);
       }
-      if (!c_.extra.empty()) guardar_extra();
+      if (!config_.extra.empty()) _guardar_extra();
     } else {
-      std::lock_guard<std::mutex> l(m_);
-      fallidos_[k] = reloj() - (ESPERA_FALLO - falla);
+      std::lock_guard<std::mutex> l(cerrojo_memoria_);
+      fallidos_[k] = _reloj() - (ESPERA_FALLO - falla);
     }
   } catch (...) {
-    std::lock_guard<std::mutex> l(m_);
-    fallidos_[k] = reloj() - (ESPERA_FALLO - falla);
+    std::lock_guard<std::mutex> l(cerrojo_memoria_);
+    fallidos_[k] = _reloj() - (ESPERA_FALLO - falla);
   }
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_memoria_);
   buscando_.erase(k);
 }
 

@@ -113,17 +113,17 @@ class Escudos {
   void _extra_cargar();
   std::optional<std::string> _clave_amb(const std::string& k);
   std::string _buscar_simple(const std::string& k);
-  std::string extra_de(const std::string& k);
-  double reloj() const;
-  red::Respuesta pedir(red::Peticion p);
-  std::string crest_backend(const std::string& nombre);
-  void guardar_extra();
+  std::string _extra_de(const std::string& k);
+  double _reloj() const;
+  red::Respuesta _pedir(red::Peticion p);
+  std::string _crest_backend(const std::string& nombre);
+  void _guardar_extra();
 
-  Config c_;
+  Config config_;
   std::once_flag d_una_, amb_una_, extra_una_;
-  Mapa d_;   // written once under d_una_
+  Mapa mapa_;   // written once under d_una_
   Amb amb_;  // written once under amb_una_
-  mutable std::mutex m_;
+  mutable std::mutex cerrojo_memoria_;
   Mapa extra_;                               // guarded by m_
   std::unordered_set<std::string> buscando_;  // guarded by m_
   std::unordered_map<std::string, double> fallidos_;  // guarded by m_

@@ -55,7 +55,7 @@ inline constexpr int HILOS_ESPN = 8;
 std::string ruta_marcador(std::string_view ruta);
 // Whether an answer shows a game in play or one not started within 1200 s of `ahora`
 // (epoch seconds, server-corrected).
-bool _caliente(const Json* j, double ahora);
+bool esta_caliente(const Json* j, double ahora);
 
 class ApiEspn {
  public:
@@ -100,7 +100,7 @@ class ApiEspn {
   std::vector<RegistroMarcador> marcadores_liga(std::string_view ruta, Fecha consulta, Fecha dia);
 
  private:
-  std::vector<EntradaGuia> _espn_liga_(std::string_view ruta, Fecha consulta, Fecha dia);
+  std::vector<EntradaGuia> _espn_liga(std::string_view ruta, Fecha consulta, Fecha dia);
   double _ttl_marcadores(std::string_view ruta, Fecha consulta) const;
   using Clave = std::pair<std::string, std::string>;
   struct Guardada {
@@ -108,11 +108,11 @@ class ApiEspn {
     Respuesta j;
     std::uint64_t orden;  // order of first entry, for equal times
   };
-  double reloj() const;
-  std::optional<Json> pedir(std::string_view ruta, const std::string& dia);
+  double _reloj() const;
+  std::optional<Json> _pedir(std::string_view ruta, const std::string& dia);
 
-  Config c_;
-  mutable std::mutex m_;
+  Config config_;
+  mutable std::mutex cerrojo_;
   std::map<Clave, Guardada> cache_;                     // guarded by m_
   std::map<Clave, double> fallos_;                      // guarded by m_
   std::map<Clave, std::shared_ptr<std::mutex>> locks_;  // guarded by m_; each held across its request

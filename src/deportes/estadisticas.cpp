@@ -140,7 +140,7 @@ std::string temporada(std::string_view s) {
   return m ? std::string(m->grupo()) : std::string();
 }
 
-std::string _logo(const Json* o) {
+std::string logo_de(const Json* o) {
   if (!o || !o->is_object()) return {};
   if (const Json* logos = miembro(o, "logos"); logos && logos->is_array() && !logos->empty()) {
     const Json& primero = logos->front();
@@ -157,7 +157,7 @@ std::string _logo(const Json* o) {
   return {};
 }
 
-FilaPosiciones _fila(std::string pos, std::string id, std::string nombre, std::string logo,
+FilaPosiciones nueva_fila(std::string pos, std::string id, std::string nombre, std::string logo,
                      std::vector<std::string> valores, std::string zona, std::string color, Entero gf) {
   FilaPosiciones f;
   f.pos = std::move(pos);
@@ -214,53 +214,53 @@ std::string cita(std::string_view s, std::string_view seguros) {
 
 // ---- Fetching ----
 
-Estadisticas::Estadisticas(Config c) : c_(std::move(c)) {
-  if (!c_.pedir) {
+Estadisticas::Estadisticas(Config c) : config_(std::move(c)) {
+  if (!config_.pedir) {
     auto cliente = std::make_shared<red::Cliente>();
-    c_.pedir = [cliente](const red::Peticion& p) { return cliente->enviar(p); };
+    config_.pedir = [cliente](const red::Peticion& p) { return cliente->enviar(p); };
   }
-  if (!c_.hoy) c_.hoy = [] { return hora_chile::hoy(); };
+  if (!config_.hoy) config_.hoy = [] { return hora_chile::hoy(); };
 }
 
 Estadisticas::Estadisticas() : Estadisticas(Config{}) {}
 
-std::string Estadisticas::BASE() const { return c_.base + "/apis/"; }
+std::string Estadisticas::BASE() const { return config_.base + "/apis/"; }
 
-double Estadisticas::reloj() const {
-  if (c_.reloj) return c_.reloj();
+double Estadisticas::_reloj() const {
+  if (config_.reloj) return config_.reloj();
   return plataforma::segundos_epoca();
 }
 
-void Estadisticas::registrar(const std::string& que) const {
-  if (c_.registrar) c_.registrar("estadísticas: " + que + " con forma inesperada");
+void Estadisticas::_registrar(const std::string& que) const {
+  if (config_.registrar) config_.registrar("estadísticas: " + que + " con forma inesperada");
 }
 
 std::size_t Estadisticas::direcciones() const {
-  std::lock_guard<std::mutex> l(m_);
+  std::lock_guard<std::mutex> l(cerrojo_);
   return cache_.size();
 }
 
 Estadisticas::Respuesta Estadisticas::consultar(const std::string& url, double ttl) {
   {
-    std::lock_guard<std::mutex> l(m_);
-    if (const auto it = cache_.find(url); it != cache_.end() && reloj() - it->second.cuando < ttl) return it->second.j;
+    std::lock_guard<std::mutex> l(cerrojo_);
+    if (const auto it = cache_.find(url); it != cache_.end() && _reloj() - it->second.cuando < ttl) return it->second.j;
   }
   red::Peticion p;
   p.url = url;
   p.opciones.conexion = std::chrono::milliseconds(6000);
   p.opciones.lectura = std::chrono::milliseconds(12000);
   p.opciones.tope = TOPE_RESPUESTA;
-  p.opciones.bundle = c_.bundle;
+  p.opciones.bundle = config_.bundle;
   Respuesta j;
   try {
-    const red::Respuesta r = c_.pedir(p);
+    const red::Respuesta r = config_.pedir(p);
     if (r.estado != 200) return nullptr;
     j = std::make_shared<const Json>(texto::leer_json(r.cuerpo, TOPE_RESPUESTA));
   } catch (const std::exception&) {
     return nullptr;
   }
-  std::lock_guard<std::mutex> l(m_);
-  const double ahora = reloj();
+  std::lock_guard<std::mutex> l(cerrojo_);
+  const double ahora = _reloj();
   cache_[url] = Guardada{ahora, j};
   if (cache_.size() > MAX_DIRECCIONES) {
     // No caller serves an answer older than the longest life, so those go first.
@@ -324,14 +324,14 @@ std::vector<EquipoEncontrado> parsear_busqueda(const Json* j) {
 
 std::vector<EquipoEncontrado> Estadisticas::buscar_equipos(std::string_view q) {
   if (norm(q).size() < 3) return {};
-  const Respuesta j = consultar(c_.busqueda + "/apis/common/v3/search?type=team&limit=12&query=" +
+  const Respuesta j = consultar(config_.busqueda + "/apis/common/v3/search?type=team&limit=12&query=" +
                                  cita(texto::recortar(q), "/"),
                              TTL_BUSQUEDA);
   if (vacio(j.get())) return {};
   try {
     return parsear_busqueda(j.get());
   } catch (const std::exception&) {
-    registrar("búsqueda de equipos");
+    _registrar("búsqueda de equipos");
     return {};
   }
 }

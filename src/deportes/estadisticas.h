@@ -74,7 +74,7 @@ std::string norm(std::string_view s);
 std::string temporada(std::string_view s);
 // The picture of a team, athlete or country object: logos[0].href, a "http" logo text, the
 // flag's href, a "http" flag text; else "". Anything that is not an object gives "".
-std::string _logo(const Json* o);
+std::string logo_de(const Json* o);
 
 // ---- Tables and rankings ----
 
@@ -93,7 +93,7 @@ struct FilaPosiciones {
   bool operator==(const FilaPosiciones&) const = default;
 };
 
-FilaPosiciones _fila(std::string pos, std::string id, std::string nombre, std::string logo,
+FilaPosiciones nueva_fila(std::string pos, std::string id, std::string nombre, std::string logo,
                      std::vector<std::string> valores, std::string zona = {}, std::string color = {}, Entero gf = 0);
 
 struct GrupoPosiciones {
@@ -143,7 +143,7 @@ struct PartidoEquipo {
 
 // Sorted by `fecha` (stable; empty dates first). Throws suelto::FormaInvalida.
 std::vector<PartidoEquipo> parsear_calendario(const Json& j, std::string_view equipo_id);
-std::optional<Entero> _gol(const Json* lado);
+std::optional<Entero> goles_lado(const Json* lado);
 // "G", "E", "P", or "" when unfinished or a score is missing.
 std::string resultado(const PartidoEquipo& p);
 // The last `n` finished matches, newest first, and the first unfinished one.
@@ -269,15 +269,15 @@ class Estadisticas {
   std::vector<EquipoEncontrado> buscar_equipos(std::string_view q);
 
  private:
-  double reloj() const;
-  void registrar(const std::string& que) const;
+  double _reloj() const;
+  void _registrar(const std::string& que) const;
 
   struct Guardada {
     double cuando;
     Respuesta j;
   };
-  Config c_;
-  mutable std::mutex m_;
+  Config config_;
+  mutable std::mutex cerrojo_;
   std::map<std::string, Guardada> cache_;  // guarded by m_; address -> last good answer
 };
 

@@ -60,7 +60,7 @@ std::pair<const Json*, const Json*> lados(const std::vector<const Json*>& l, boo
 
 // ---- Team calendars ----
 
-std::optional<Entero> _gol(const Json* lado) {
+std::optional<Entero> goles_lado(const Json* lado) {
   const Json* s = miembro(lado, "score");
   if (!s) return std::nullopt;
   if (s->is_object()) {
@@ -97,11 +97,11 @@ std::vector<PartidoEquipo> parsear_calendario(const Json& j, std::string_view eq
     const Json* nombre = miembro(equipo, "shortDisplayName");
     if (vacio(nombre)) nombre = miembro(equipo, "displayName");
     p.rival = texto_de(nombre);
-    p.rival_logo = _logo(equipo);
+    p.rival_logo = logo_de(equipo);
     p.local = texto_de(miembro(propio, "homeAway")) == "home";
     if (p.terminado) {
-      p.gf = _gol(propio);
-      p.gc = _gol(rival);
+      p.gf = goles_lado(propio);
+      p.gc = goles_lado(rival);
     }
     p.fecha = texto_de(miembro(e, "date"));
     r.push_back(std::move(p));
@@ -133,7 +133,7 @@ std::vector<PartidoEquipo> Estadisticas::calendario(const LigaEstadisticas& l, s
   try {
     return parsear_calendario(*j, equipo_id);
   } catch (const std::exception&) {
-    registrar("calendario");
+    _registrar("calendario");
     return {};
   }
 }
@@ -232,8 +232,8 @@ std::vector<FaseCopa> parsear_copa(const std::vector<const Json*>& eventos, std:
     const Json* eq_visita = o_vacio(miembro(visita, "team"));
     p.local = texto_de(miembro(eq_casa, "shortDisplayName"));
     p.visita = texto_de(miembro(eq_visita, "shortDisplayName"));
-    p.logo_local = _logo(eq_casa);
-    p.logo_visita = _logo(eq_visita);
+    p.logo_local = logo_de(eq_casa);
+    p.logo_visita = logo_de(eq_visita);
     p.estado = texto_de(miembro(st, "state"));
     if (p.estado != "pre") {
       p.gl = gol_txt(casa);
@@ -257,7 +257,7 @@ std::optional<std::vector<FaseCopa>> Estadisticas::copa(const LigaEstadisticas& 
   if (vacio(actual.get())) return std::nullopt;
   try {
     const Json* se = o_vacio(miembro(primero(miembro(actual.get(), "leagues")), "season"));
-    const Entero anio = static_cast<int>(c_.hoy().year());
+    const Entero anio = static_cast<int>(config_.hoy().year());
     const auto cuatro = [&](const char* campo) {
       return digitos(texto::subcadena(texto_de(miembro(se, campo)), 0, 4)).value_or(anio);
     };
@@ -276,7 +276,7 @@ std::optional<std::vector<FaseCopa>> Estadisticas::copa(const LigaEstadisticas& 
     eventos.insert(eventos.end(), ev.begin(), ev.end());
     return parsear_copa(eventos, anio_de(miembro(se, "year")));
   } catch (const std::exception&) {
-    registrar("copa");
+    _registrar("copa");
     return std::nullopt;
   }
 }
@@ -310,7 +310,7 @@ std::vector<PartidoEnJuego> Estadisticas::en_juego(const LigaEstadisticas& l) {
   try {
     return parsear_en_juego(*j);
   } catch (const std::exception&) {
-    registrar("partidos en juego");
+    _registrar("partidos en juego");
     return {};
   }
 }

@@ -122,8 +122,8 @@ TablaPosiciones parsear_tabla(const LigaEstadisticas& l, const Json& j) {
       if (pos.empty()) pos = std::to_string(k + 1);
       std::vector<std::string> valores;
       for (const auto& [_, nombre] : cols) valores.push_back(stat(nombre));
-      g.filas.push_back(_fila(std::move(pos), texto_de(miembro(sujeto, "id")), texto_de(miembro(sujeto, "displayName")),
-                              _logo(sujeto), std::move(valores), std::move(zona), std::move(color),
+      g.filas.push_back(nueva_fila(std::move(pos), texto_de(miembro(sujeto, "id")), texto_de(miembro(sujeto, "displayName")),
+                              logo_de(sujeto), std::move(valores), std::move(zona), std::move(color),
                               digitos(stat("pointsFor")).value_or(0)));
     }
     std::stable_sort(g.filas.begin(), g.filas.end(),
@@ -144,8 +144,8 @@ TablaPosiciones parsear_ranking(const LigaEstadisticas& l, const Json& j) {
     const Json* r = ranks[k];
     const Json* actual = miembro(r, "current");
     const Json* atleta = o_vacio(miembro(r, "athlete"));
-    g.filas.push_back(_fila(actual && !actual->is_null() ? texto_de(actual) : std::to_string(k + 1),
-                            texto_de(miembro(atleta, "id")), texto_de(miembro(atleta, "displayName")), _logo(atleta),
+    g.filas.push_back(nueva_fila(actual && !actual->is_null() ? texto_de(actual) : std::to_string(k + 1),
+                            texto_de(miembro(atleta, "id")), texto_de(miembro(atleta, "displayName")), logo_de(atleta),
                             {std::to_string(puntos_ranking(miembro(r, "points")))}));
   }
   TablaPosiciones t;
@@ -185,7 +185,7 @@ Tabla Estadisticas::tabla(const LigaEstadisticas& l) {
   try {
     return std::make_shared<const TablaPosiciones>(l.ranking ? parsear_ranking(l, *j) : parsear_tabla(l, *j));
   } catch (const std::exception&) {
-    registrar(l.ranking ? "ranking" : "tabla");
+    _registrar(l.ranking ? "ranking" : "tabla");
     return nullptr;
   }
 }

@@ -55,7 +55,7 @@ Entradas unir_dia(const std::vector<cartelera::DiaCartelera>* datos, Fecha f, co
     for (const auto& d : *datos) {
       if (d.fecha != f) continue;
       for (const auto& e : d.emisiones)
-        enc.push_back(deportes::_entrada(e.hora, e.evento, e.competencia,
+        enc.push_back(deportes::entrada_guia(e.hora, e.evento, e.competencia,
                                          deportes::clasificar(e.competencia).value_or("futbol"), e.plataforma));
     }
   return deportes::unir({enc, espn, cuenta});

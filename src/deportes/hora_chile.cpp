@@ -135,7 +135,7 @@ std::string host_de(const std::string& url) {
 
 }  // namespace
 
-Cortes _cortes(int anio) {
+Cortes cambios_de_hora(int anio) {
   const int i = anio - PRIMER_ANIO;
   if (i >= 0 && i < static_cast<int>(g_cortes_cache.size())) {
     const std::uint8_t v = g_cortes_cache[i].load(std::memory_order_relaxed);
@@ -158,7 +158,7 @@ int offset_min(double ts) {
     return m;
   }
   const int anio = static_cast<int>(year_month_day{dia_utc(ts)}.year());
-  const Cortes c = _cortes(anio);
+  const Cortes c = cambios_de_hora(anio);
   if (ts < c.baja || ts >= c.sube) return VERANO;
   return BASE;
 }

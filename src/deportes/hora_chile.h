@@ -37,7 +37,7 @@ struct Cortes {
   double baja;
   double sube;
 };
-Cortes _cortes(int anio);
+Cortes cambios_de_hora(int anio);
 
 // Offset in force at an instant (epoch seconds, fractions allowed): the remote list when one
 // is installed and the instant is at or after its first entry, else the built-in rule.

@@ -21,14 +21,14 @@ class Memo {
   template <class F>
   std::shared_ptr<const V> obtener(const std::string& clave, F calcular) {
     {
-      std::lock_guard<std::mutex> l(m_);
+      std::lock_guard<std::mutex> l(cerrojo_);
       if (const auto it = indice_.find(clave); it != indice_.end()) {
         orden_.splice(orden_.begin(), orden_, it->second);
         return it->second->second;
       }
     }
     std::shared_ptr<const V> v = calcular();
-    std::lock_guard<std::mutex> l(m_);
+    std::lock_guard<std::mutex> l(cerrojo_);
     if (const auto it = indice_.find(clave); it != indice_.end()) {
       it->second->second = v;
       orden_.splice(orden_.begin(), orden_, it->second);
@@ -45,7 +45,7 @@ class Memo {
 
  private:
   const std::size_t maximo_;
-  std::mutex m_;
+  std::mutex cerrojo_;
   std::list<std::pair<std::string, std::shared_ptr<const V>>> orden_;  // guarded by m_; newest first
   std::unordered_map<std::string, typename decltype(orden_)::iterator> indice_;  // guarded by m_
 };

@@ -12,26 +12,26 @@ template <class T>
 class Publicado {
  public:
   Publicado() = default;
-  explicit Publicado(std::shared_ptr<const T> v) : v_(std::move(v)) {}
+  explicit Publicado(std::shared_ptr<const T> v) : valor_(std::move(v)) {}
   Publicado(const Publicado&) = delete;
   Publicado& operator=(const Publicado&) = delete;
 
   std::shared_ptr<const T> leer() const {
-    std::lock_guard<std::mutex> l(m_);
-    return v_;
+    std::lock_guard<std::mutex> l(cerrojo_);
+    return valor_;
   }
   // Publishes `v` and returns the value it replaced (released by the caller, outside the lock).
   std::shared_ptr<const T> publicar(std::shared_ptr<const T> v) {
     {
-      std::lock_guard<std::mutex> l(m_);
-      v_.swap(v);
+      std::lock_guard<std::mutex> l(cerrojo_);
+      valor_.swap(v);
     }
     return v;
   }
 
  private:
-  mutable std::mutex m_;
-  std::shared_ptr<const T> v_;  // guarded by m_
+  mutable std::mutex cerrojo_;
+  std::shared_ptr<const T> valor_;  // guarded by m_
 };
 
 }  // namespace deportes

@@ -153,104 +153,104 @@ std::string utf8_valido(std::string_view s) {
 }
 }  // namespace
 
-Lienzo::Lienzo(Imagen& destino) : p_(std::make_unique<Impl>(destino)) {}
+Lienzo::Lienzo(Imagen& destino) : impl_(std::make_unique<Impl>(destino)) {}
 
 Lienzo::~Lienzo() { terminar(); }
 
-void Lienzo::terminar() { p_->volcar(); }
+void Lienzo::terminar() { impl_->volcar(); }
 
 void Lienzo::suavizado(bool si) {
-  p_->suave = si;
-  cairo_set_antialias(p_->cr, si ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  impl_->suave = si;
+  cairo_set_antialias(impl_->cr, si ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
 void Lienzo::limpiar(Color c) {
-  cairo_save(p_->cr);
-  cairo_set_operator(p_->cr, CAIRO_OPERATOR_SOURCE);
-  p_->fuente_color(c);
-  cairo_paint(p_->cr);
-  cairo_restore(p_->cr);
+  cairo_save(impl_->cr);
+  cairo_set_operator(impl_->cr, CAIRO_OPERATOR_SOURCE);
+  impl_->fuente_color(c);
+  cairo_paint(impl_->cr);
+  cairo_restore(impl_->cr);
 }
 
 void Lienzo::rectangulo(double x0, double y0, double x1, double y1, const Estilo& e) {
-  cairo_rectangle(p_->cr, x0, y0, x1 - x0, y1 - y0);
-  p_->pintar(e);
+  cairo_rectangle(impl_->cr, x0, y0, x1 - x0, y1 - y0);
+  impl_->pintar(e);
 }
 
 void Lienzo::rect_redondeado(double x0, double y0, double x1, double y1, double radio, const Estilo& e) {
   const double r = std::clamp(radio, 0.0, std::min(x1 - x0, y1 - y0) / 2);
   const double pi = std::numbers::pi;
-  cairo_t* cr = p_->cr;
+  cairo_t* cr = impl_->cr;
   cairo_new_sub_path(cr);
   cairo_arc(cr, x1 - r, y0 + r, r, -pi / 2, 0);
   cairo_arc(cr, x1 - r, y1 - r, r, 0, pi / 2);
   cairo_arc(cr, x0 + r, y1 - r, r, pi / 2, pi);
   cairo_arc(cr, x0 + r, y0 + r, r, pi, 3 * pi / 2);
   cairo_close_path(cr);
-  p_->pintar(e);
+  impl_->pintar(e);
 }
 
 void Lienzo::elipse(double x0, double y0, double x1, double y1, const Estilo& e) {
-  cairo_new_sub_path(p_->cr);
-  p_->trayecto_arco(x0, y0, x1, y1, 0, 360);
-  cairo_close_path(p_->cr);
-  p_->pintar(e);
+  cairo_new_sub_path(impl_->cr);
+  impl_->trayecto_arco(x0, y0, x1, y1, 0, 360);
+  cairo_close_path(impl_->cr);
+  impl_->pintar(e);
 }
 
 void Lienzo::poligono(const std::vector<Punto>& puntos, const Estilo& e) {
   if (puntos.size() < 2) return;
-  cairo_move_to(p_->cr, puntos[0].x, puntos[0].y);
-  for (std::size_t i = 1; i < puntos.size(); ++i) cairo_line_to(p_->cr, puntos[i].x, puntos[i].y);
-  cairo_close_path(p_->cr);
-  p_->pintar(e);
+  cairo_move_to(impl_->cr, puntos[0].x, puntos[0].y);
+  for (std::size_t i = 1; i < puntos.size(); ++i) cairo_line_to(impl_->cr, puntos[i].x, puntos[i].y);
+  cairo_close_path(impl_->cr);
+  impl_->pintar(e);
 }
 
 void Lienzo::arco(double x0, double y0, double x1, double y1, double inicio, double fin, Color c, double grosor) {
-  p_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
-  p_->pintar(borde(c, grosor));
+  impl_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
+  impl_->pintar(borde(c, grosor));
 }
 
 void Lienzo::sector(double x0, double y0, double x1, double y1, double inicio, double fin, const Estilo& e) {
-  p_->centro(x0, y0, x1, y1);
-  p_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
-  cairo_close_path(p_->cr);
-  p_->pintar(e);
+  impl_->centro(x0, y0, x1, y1);
+  impl_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
+  cairo_close_path(impl_->cr);
+  impl_->pintar(e);
 }
 
 void Lienzo::cuerda(double x0, double y0, double x1, double y1, double inicio, double fin, const Estilo& e) {
-  cairo_new_sub_path(p_->cr);
-  p_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
-  cairo_close_path(p_->cr);
-  p_->pintar(e);
+  cairo_new_sub_path(impl_->cr);
+  impl_->trayecto_arco(x0, y0, x1, y1, inicio, fin);
+  cairo_close_path(impl_->cr);
+  impl_->pintar(e);
 }
 
 void Lienzo::linea(const std::vector<Punto>& puntos, Color c, double grosor) {
   if (puntos.size() < 2) return;
-  cairo_move_to(p_->cr, puntos[0].x, puntos[0].y);
-  for (std::size_t i = 1; i < puntos.size(); ++i) cairo_line_to(p_->cr, puntos[i].x, puntos[i].y);
-  p_->pintar(borde(c, grosor));
+  cairo_move_to(impl_->cr, puntos[0].x, puntos[0].y);
+  for (std::size_t i = 1; i < puntos.size(); ++i) cairo_line_to(impl_->cr, puntos[i].x, puntos[i].y);
+  impl_->pintar(borde(c, grosor));
 }
 
 void Lienzo::texto(double x, double y, std::string_view utf8, const Fuente& f, Color c) {
   const std::string t = utf8_valido(utf8);
-  p_->fuente(f);
+  impl_->fuente(f);
   cairo_font_extents_t fe;
-  cairo_font_extents(p_->cr, &fe);
-  p_->fuente_color(c);
-  cairo_move_to(p_->cr, x, y + fe.ascent);
-  cairo_show_text(p_->cr, t.c_str());
-  cairo_new_path(p_->cr);
-  p_->revisar();
+  cairo_font_extents(impl_->cr, &fe);
+  impl_->fuente_color(c);
+  cairo_move_to(impl_->cr, x, y + fe.ascent);
+  cairo_show_text(impl_->cr, t.c_str());
+  cairo_new_path(impl_->cr);
+  impl_->revisar();
 }
 
 Medida Lienzo::medir(std::string_view utf8, const Fuente& f) {
   const std::string t = utf8_valido(utf8);
-  p_->fuente(f);
+  impl_->fuente(f);
   cairo_font_extents_t fe;
-  cairo_font_extents(p_->cr, &fe);
+  cairo_font_extents(impl_->cr, &fe);
   cairo_text_extents_t te;
-  cairo_text_extents(p_->cr, t.c_str(), &te);
-  p_->revisar();
+  cairo_text_extents(impl_->cr, t.c_str(), &te);
+  impl_->revisar();
   return {te.x_advance, fe.ascent, fe.descent};
 }
 

@@ -80,7 +80,7 @@ class Lienzo {
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> p_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace imagen

@@ -149,7 +149,7 @@ red::Opciones opciones(const Tiempos& t) {
 
 std::string URL_FICHA() { return app::BACKEND + "/functions/v1/ficha"; }
 
-std::string _clave(std::string_view nombre) { return cartelera::norm(catalogo::titulo_limpio(nombre).first); }
+std::string clave_de_ficha(std::string_view nombre) { return cartelera::norm(catalogo::titulo_limpio(nombre).first); }
 
 std::string clave_ficha(std::string_view nombre, bool serie) {
   const auto [t, a] = catalogo::titulo_limpio(nombre);
@@ -223,7 +223,7 @@ void podar(const fs::path& carpeta, std::size_t maximo, double vida) {
   for (std::size_t i = 0; i + maximo < vivos.size(); ++i) fs::remove(vivos[i].second, ec);
 }
 
-std::optional<Json> _pedir(const fs::path& carpeta, const std::string& k, const std::string& url, red::Cliente& sesion,
+std::optional<Json> pedir_ficha(const fs::path& carpeta, const std::string& k, const std::string& url, red::Cliente& sesion,
                            bool prioridad, bool exige_imdb, const Tiempos& tiempos) {
   bool repetir = false;
   if (exige_imdb) {
@@ -279,7 +279,7 @@ Json datos(const fs::path& carpeta, red::Cliente& sesion, std::string_view nombr
   const auto [t, a] = catalogo::titulo_limpio(nombre);
   const std::string url =
       red::construir_url(URL_FICHA(), {{"t", t}, {"a", a}, {"tipo", serie ? "tv" : "movie"}});
-  auto r = _pedir(carpeta, clave_ficha(nombre, serie), url, sesion, prioridad);
+  auto r = pedir_ficha(carpeta, clave_ficha(nombre, serie), url, sesion, prioridad);
   if (!r || r->empty()) return Json::object();
   return std::move(*r);
 }
@@ -287,7 +287,7 @@ Json datos(const fs::path& carpeta, red::Cliente& sesion, std::string_view nombr
 std::string imdb(const fs::path& carpeta, red::Cliente& sesion, std::string_view nombre) {
   const auto [t, a] = catalogo::titulo_limpio(nombre);
   const std::string url = red::construir_url(URL_FICHA(), {{"t", t}, {"a", a}, {"tipo", "tv"}});
-  const auto r = _pedir(carpeta, clave_ficha(nombre, true), url, sesion, true, true);
+  const auto r = pedir_ficha(carpeta, clave_ficha(nombre, true), url, sesion, true, true);
   return imdb_de(r ? &*r : nullptr);
 }
 
@@ -297,7 +297,7 @@ std::vector<ObraFicha> persona(const fs::path& carpeta, red::Cliente& sesion, st
   red::Parametros q{{"persona", std::string(nombre)}, {"rol", rol}};
   if (serie) q.emplace_back("tipo", "tv");
   const std::string k = "p|" + rol + "|" + texto::minusculas(nombre) + (serie ? "|tv" : "");
-  const auto r = _pedir(carpeta, k, red::construir_url(URL_FICHA(), q), sesion);
+  const auto r = pedir_ficha(carpeta, k, red::construir_url(URL_FICHA(), q), sesion);
   if (!r) return {};
   auto f = r->find("titulos");
   return partes(f == r->end() ? nullptr : &*f);
@@ -392,7 +392,7 @@ std::vector<const ItemCatalogo*> calzan(const std::vector<ObraFicha>& ps, const 
   std::unordered_map<std::string, ListaPtr> propio;
   if (!por) {
     for (const ItemCatalogo* x : items)
-      if (x) propio[_clave(x->nombre())].push_back(x);
+      if (x) propio[clave_de_ficha(x->nombre())].push_back(x);
     por = [&propio](const std::string& k) -> const ListaPtr* {
       auto f = propio.find(k);
       return f == propio.end() ? nullptr : &f->second;
@@ -403,7 +403,7 @@ std::vector<const ItemCatalogo*> calzan(const std::vector<ObraFicha>& ps, const 
   for (const ObraFicha& w : ps) {
     const std::optional<int> aw = anio_inicial(w.a);
     for (const std::string* titulo : {&w.t, &w.o}) {
-      const ListaPtr* l = por(_clave(*titulo));
+      const ListaPtr* l = por(clave_de_ficha(*titulo));
       if (!l) continue;
       for (const ItemCatalogo* x : *l) {
         if (excluir.count(std::string(x->id())) || (vale && !vale(*x))) continue;

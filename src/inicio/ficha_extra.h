@@ -67,7 +67,7 @@ struct ObraFicha {
 };
 
 // cartelera::norm of the clean title of a catalogue name.
-std::string _clave(std::string_view nombre);
+std::string clave_de_ficha(std::string_view nombre);
 // The request key of a card: "f|movie|<title key>|<year>" or "f|tv|...".
 std::string clave_ficha(std::string_view nombre, bool serie);
 // The cache file of a request key.
@@ -87,7 +87,7 @@ std::optional<Json> leer_cache(std::string_view texto);
 // The answer for the key `k` from memory, a fresh file, or one GET of `url`; none when there
 // is none (failure, paused background lane, no back end). Throws for a folder that cannot be
 // made and for an answer that is JSON but not an object.
-std::optional<Json> _pedir(const std::filesystem::path& carpeta, const std::string& k, const std::string& url,
+std::optional<Json> pedir_ficha(const std::filesystem::path& carpeta, const std::string& k, const std::string& url,
                            red::Cliente& sesion, bool prioridad = true, bool exige_imdb = false,
                            const Tiempos& tiempos = {});
 // The card of a title; an empty object when there is none.

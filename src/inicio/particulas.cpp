@@ -8,9 +8,9 @@ namespace particulas {
 
 using inicio::Figura;
 
-Azar::Azar(std::uint32_t semilla) : g_(semilla) {}
+Azar::Azar(std::uint32_t semilla) : generador_(semilla) {}
 
-double Azar::u() { return static_cast<double>(g_()) / 4294967296.0; }
+double Azar::u() { return static_cast<double>(generador_()) / 4294967296.0; }
 
 int Azar::entero(int a, int b) { return a + static_cast<int>(u() * (static_cast<double>(b) - a + 1)); }
 

@@ -47,7 +47,7 @@ class Azar {
   int elegir(std::span<const int> de);  // one element, equal weight per position
 
  private:
-  std::mt19937 g_;
+  std::mt19937 generador_;
 };
 
 struct Extension {

@@ -82,7 +82,7 @@ bool misma_saga(std::string_view base, std::string_view b) {
   return base.size() > b.size() && empieza_con(base, b) && base[b.size()] == ' ' && letras(b) >= 5;
 }
 
-double _nota(const ItemCatalogo& it) {
+double nota_item(const ItemCatalogo& it) {
   std::string_view s = it.nota();
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -102,14 +102,14 @@ std::string clave_dup(const ItemCatalogo& it) {
 std::shared_ptr<const Indice> Indices::de(const std::string& sec, const secciones::Publicado& lista,
                                          const std::map<std::string, std::string>& cats, bool construir) {
   {
-    std::lock_guard g(m_);
+    std::lock_guard g(cerrojo_);
     auto f = por_sec_.find(sec);
     if (f != por_sec_.end() && f->second.first == lista.get()) return f->second.second;
   }
   if (!construir || !lista || lista->items.empty()) return nullptr;
   // The index holds the list, so its address cannot be reused while it is cached.
   auto ix = std::make_shared<const Indice>(lista->items, cats, lista);
-  std::lock_guard g(m_);
+  std::lock_guard g(cerrojo_);
   por_sec_[sec] = {lista.get(), ix};
   return ix;
 }
@@ -140,7 +140,7 @@ Indice::Indice(std::vector<const ItemCatalogo*> items, std::map<std::string, std
   }
   for (auto& [cid, l] : por_cat_)
     std::stable_sort(l.begin(), l.end(), [](const ItemCatalogo* a, const ItemCatalogo* b) {
-      const double na = _nota(*a), nb = _nota(*b);
+      const double na = nota_item(*a), nb = nota_item(*b);
       if (na != nb) return na > nb;
       return a->agregado() > b->agregado();
     });

@@ -47,7 +47,7 @@ std::string saga(std::string_view nombre);
 bool misma_saga(std::string_view base, std::string_view b);
 bool es_continuacion(std::string_view nombre);
 // The rating as a number: 0 when missing, zero or unreadable.
-double _nota(const ItemCatalogo& it);
+double nota_item(const ItemCatalogo& it);
 // Normalised clean title, "|", year: two items with the same key are copies of one work.
 std::string clave_dup(const ItemCatalogo& it);
 
@@ -109,7 +109,7 @@ class Indices {
                                    const std::map<std::string, std::string>& cats, bool construir = true);
 
  private:
-  std::mutex m_;
+  std::mutex cerrojo_;
   std::map<std::string, std::pair<const void*, std::shared_ptr<const Indice>>> por_sec_;  // guarded by m_
 };
 

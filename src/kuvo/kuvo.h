@@ -62,7 +62,7 @@ using EsTuEquipo = std::function<bool(const deportes::RegistroMarcador&, const s
 
 // Minute of the day of "HH:MM" (characters 1-2 and 4-5, the third is not looked at); none
 // when unreadable. No range check.
-std::optional<int> _min(std::string_view h);
+std::optional<int> minutos_del_dia(std::string_view h);
 bool misma_comp(std::string_view competencia_a, std::string_view competencia_b);
 // Team keys (normalised, at least two characters) of a record: its side names, then the two
 // sides of its title after any "Liga:" prefix and without bracketed notes.

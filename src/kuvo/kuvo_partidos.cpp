@@ -92,7 +92,7 @@ relevancia::EventoDeportivo evento_de(const RegistroMarcador& m) {
 
 }  // namespace
 
-std::optional<int> _min(std::string_view h) { return deportes::min_hora(h); }
+std::optional<int> minutos_del_dia(std::string_view h) { return deportes::min_hora(h); }
 
 bool misma_comp(std::string_view a, std::string_view b) { return relevancia::norm(a) == relevancia::norm(b); }
 
@@ -157,7 +157,7 @@ Resumen resumen_de(const std::vector<const RegistroMarcador*>& mismos, int ahora
   std::vector<std::pair<int, const RegistroMarcador*>> luego;
   for (const auto* m : mismos) {
     if (m->estado != "pre") continue;
-    const auto ini = _min(m->hora);
+    const auto ini = minutos_del_dia(m->hora);
     if (ini && *ini >= ahora_min && *ini <= ahora_min + 180) luego.emplace_back(*ini, m);
   }
   std::stable_sort(luego.begin(), luego.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

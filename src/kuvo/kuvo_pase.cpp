@@ -157,7 +157,7 @@ std::uint64_t Tic::empezar(double ahora, int cada_min) {
   return ++emitido_;
 }
 
-void Tic::soltar_lecturas() {
+void Tic::_soltar_lecturas() {
   std::erase_if(lecturas_, [&](const std::shared_ptr<const Lectura>& l) {
     const auto* a = l->candidatos.data();
     const auto* b = a + l->candidatos.size();
@@ -181,7 +181,7 @@ std::optional<Pase> Tic::completar(std::uint64_t n, std::shared_ptr<const Lectur
     // The last pass time was cleared while this read ran: no decision without it; the
     // moments wait for the next working tick, which sets both clocks again.
     pend_ = std::move(todos);
-    soltar_lecturas();
+    _soltar_lecturas();
     return std::nullopt;
   }
   Decision d = decidir(todos, ahora, *pase_, *res_, v.modo, v.cada, !l->vivos.empty() || !l->luego.empty());
@@ -197,7 +197,7 @@ std::optional<Pase> Tic::completar(std::uint64_t n, std::shared_ptr<const Lectur
     for (std::size_t i : vivos ? l->vivos : l->luego) p->partidos.push_back(l->candidatos.at(i));
   }
   if (p) pase_ = res_ = ahora;
-  soltar_lecturas();
+  _soltar_lecturas();
   return p;
 }
 

@@ -135,7 +135,7 @@ class Tic {
   std::optional<double> resumen() const { return res_; }
 
  private:
-  void soltar_lecturas();
+  void _soltar_lecturas();
 
   Fotos antes_;
   bool hay_antes_ = false;

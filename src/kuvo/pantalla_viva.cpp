@@ -2,7 +2,7 @@
 
 namespace pantalla_viva {
 
-std::int64_t LogicaSigues::umbral() const {
+std::int64_t LogicaSigues::_umbral() const {
   return fijo_ > 0 ? fijo_ : static_cast<std::int64_t>(horas * 3600000);
 }
 
@@ -13,7 +13,7 @@ EstadoSigues LogicaSigues::ver(std::int64_t ahora_ms, bool activo) {
   }
   if (ref_ < 0) ref_ = ahora_ms;
   if (pregunta_ < 0) {
-    if (ahora_ms - ref_ < umbral()) return SIN_PREGUNTA;
+    if (ahora_ms - ref_ < _umbral()) return SIN_PREGUNTA;
     pregunta_ = ahora_ms;
   }
   const std::int64_t t = ahora_ms - pregunta_;

@@ -38,7 +38,7 @@ class LogicaSigues {
   EstadoSigues ver(std::int64_t ahora_ms, bool activo);
 
  private:
-  std::int64_t umbral() const;
+  std::int64_t _umbral() const;
   std::int64_t cuenta_;
   std::int64_t fijo_;
   std::int64_t ref_ = -1;

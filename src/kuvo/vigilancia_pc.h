@@ -47,7 +47,7 @@ inline constexpr std::int64_t RESPUESTA_MS = 1500;
 
 class Vigilancia {
  public:
-  explicit Vigilancia(Fuentes f, int horas = 3) : f_(std::move(f)), sig_(horas) {}
+  explicit Vigilancia(Fuentes f, int horas = 3) : fuentes_(std::move(f)), sig_(horas) {}
 
   Acciones pasada(const Pasada& p);
   // One countdown step of the open box: `reproduciendo` as the player is now.
@@ -59,7 +59,7 @@ class Vigilancia {
   static int siguientes_horas(int h);
 
  private:
-  Fuentes f_;
+  Fuentes fuentes_;
   pantalla_viva::PausaLarga pausa_;
   pantalla_viva::LogicaBloqueo bloqueo_;
   pantalla_viva::LogicaSigues sig_;

@@ -110,7 +110,7 @@ ArteZonas apocalipsis(Lienzo& L, std::string_view encima) {
   dedos.sangre = true;
   agarre(L, CapaAgarre::dedos, 400, PIEL, PIELO, bordes, dedos);
 
-  _cinta(L, 590, SA, {60, 0, 4});
+  pintar_cinta(L, 590, SA, {60, 0, 4});
   return L.terminar(pts, {410, 696, 72}, {722, 470, 560}, {98, 520}, {680, 220}, {410, 590}, {90, 50, 30}, SA,
                     "#FFFFFF", encima);
 }

@@ -153,7 +153,7 @@ ArteZonas colocolo(Lienzo& L, std::string_view encima) {
     agarre(L, CapaAgarre::dedos, AGARRE_Y, PIEL, PIELO, BORDES, op);
   }
   // 21. Black ribbon.
-  _cinta(L, CINTA_Y, NE, NEO);
+  pintar_cinta(L, CINTA_Y, NE, NEO);
   // 22. Crest on the shield's point, with a black rim.
   poner_escudo(L, "colocolo", CRESTA[0], CRESTA[1], CRESTA[2], CRESTA[3], NE, NEO, CRESTA_GROSOR);
   // 23. Finish.

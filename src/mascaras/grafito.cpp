@@ -71,7 +71,7 @@ ArteZonas grafito(Lienzo& L, std::string_view encima) {
         },
         PELO_OSC);
   }
-  _cinta(L, 578, {44, 48, 58}, {14, 16, 20});
+  pintar_cinta(L, 578, {44, 48, 58}, {14, 16, 20});
   return L.terminar(pts, {410, 646, 70}, {668, 380, 480}, {152, 430}, {640, 260}, {410, 578}, {60, 66, 80}, AC,
                     "#FFFFFF", encima);
 }

@@ -118,7 +118,7 @@ std::optional<ArteZonas> cargar_pre(std::string_view tema, double escala, const 
   return ArteZonas{std::move(arte), std::move(r)};
 }
 
-ArteZonas _dibujar(std::string_view tema, double escala, std::optional<std::uint64_t> semilla) {
+ArteZonas dibujar_mascara(std::string_view tema, double escala, std::optional<std::uint64_t> semilla) {
   if (tema == "udechile") return mascara_chuncho::generar(escala, {}, semilla);
   return mascaras_skins::generar(tema, escala, {}, semilla);
 }
@@ -157,7 +157,7 @@ std::pair<int, int> guardar_maestra(const ArteZonas& az, std::string_view tema, 
 
 std::pair<int, int> pregenerar(std::string_view tema, const fs::path& carpeta, std::optional<std::uint64_t> semilla) {
   fs::create_directories(carpeta);
-  return guardar_maestra(_dibujar(tema, ESCALA_MAESTRA, semilla), tema, carpeta);
+  return guardar_maestra(dibujar_mascara(tema, ESCALA_MAESTRA, semilla), tema, carpeta);
 }
 
 ArteZonas generar(const Skin& skin, double escala, const fs::path& carpeta, std::string_view encima) {
@@ -167,7 +167,7 @@ ArteZonas generar(const Skin& skin, double escala, const fs::path& carpeta, std:
     for (const std::string_view tema : {std::string_view(skin.id), std::string_view("grafito")})
       if (tiene_mascara(tema, carpeta))
         if (auto m = cargar_pre(tema, escala, carpeta)) return std::move(*m);
-    return _dibujar(skin.id, escala);
+    return dibujar_mascara(skin.id, escala);
   }
   if (skin.forma == "chuncho") return mascara_chuncho::generar(escala, encima);
   if (!skin.c1 || !skin.c2) throw std::invalid_argument("una insignia necesita sus dos colores");
@@ -179,7 +179,7 @@ ArteZonas generar_insignia(std::string_view c1_txt, std::string_view c2_txt, con
   using mascaras_arte::Trazo;
   const Insignia& I = INSIGNIA;
   const int W = static_cast<int>(I.tam[0] * e), H = static_cast<int>(I.tam[1] * e);
-  const Rgb c1 = _hexa(c1_txt), c2 = _hexa(c2_txt);
+  const Rgb c1 = color_hexa(c1_txt), c2 = color_hexa(c2_txt);
   auto ps = [e](Puntos p) {
     for (auto& q : p) q = {q.x * e, q.y * e};
     return p;
@@ -193,7 +193,7 @@ ArteZonas generar_insignia(std::string_view c1_txt, std::string_view c2_txt, con
     t.elipse(300 * e, 20 * e, 460 * e, 180 * e);
     t.poligono(ps({{250, 470}, {510, 470}, {380, 545}}));
   }
-  Imagen cuerpo = _metal(sil, _mezcla(c1, {255, 255, 255}, 0.25), _mezcla(c1, {0, 0, 0}, 0.55), e);
+  Imagen cuerpo = brillo_metal(sil, mezcla_rgb(c1, {255, 255, 255}, 0.25), mezcla_rgb(c1, {0, 0, 0}, 0.55), e);
   const auto opaco = [](const Rgb& c) {
     return imagen::Color{static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]), 255};
   };
@@ -209,7 +209,7 @@ ArteZonas generar_insignia(std::string_view c1_txt, std::string_view c2_txt, con
   Pincel d(cuerpo);
   for (const Boton& b : I.botones) {
     const Rgb color = b.accion == "cerrar" ? Rgb{180, 30, 40} : c2;
-    _boton(d, b.x * e, b.y * e, b.r * e, color, b.icono, e, !encima.empty() && encima == b.accion);
+    pintar_boton(d, b.x * e, b.y * e, b.r * e, color, b.icono, e, !encima.empty() && encima == b.accion);
   }
   Gris hueco(W, H);
   Trazo(hueco).rect_redondeado(h[0] * e, h[1] * e, h[2] * e, h[3] * e, static_cast<int>(I.radio_hueco * e));

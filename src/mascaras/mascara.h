@@ -36,7 +36,7 @@ std::optional<ArteZonas> cargar_pre(std::string_view tema, double escala,
 Zonas zonas_de_json(std::string_view texto, double k);
 
 // The design of tema at escala: the owl for "udechile", else the design table.
-ArteZonas _dibujar(std::string_view tema, double escala,
+ArteZonas dibujar_mascara(std::string_view tema, double escala,
                    std::optional<std::uint64_t> semilla = std::nullopt);
 
 // Writes tema's master into carpeta (created when missing); returns the art's size.

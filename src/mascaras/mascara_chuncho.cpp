@@ -232,7 +232,7 @@ mascara::ArteZonas generar(double e, std::string_view encima, std::optional<std:
     mascara::Pincel d(L.im);
     for (const Boton& b : FORMA.botones) {
       const Rgb& c = b.accion == "cerrar" ? ROJO_CERRAR : b.accion == "play" ? BLANCO : ROJO;
-      mascara::_boton(d, b.x * L.e, b.y * L.e, b.r * L.e, c, b.icono, L.e, encima == b.accion);
+      mascara::pintar_boton(d, b.x * L.e, b.y * L.e, b.r * L.e, c, b.icono, L.e, encima == b.accion);
     }
   }
   // 11. Crest between the ribbon and the transport row, with a white rim; laid after the

@@ -10,7 +10,7 @@ namespace mascara {
 using imagen::Imagen;
 using mascaras_arte::Trazo;
 
-Rgb _hexa(std::string_view c) {
+Rgb color_hexa(std::string_view c) {
   while (!c.empty() && c.front() == '#') c.remove_prefix(1);
   Rgb r{};
   for (int i = 0; i < 3; ++i) {
@@ -30,12 +30,12 @@ Rgb _hexa(std::string_view c) {
   return r;
 }
 
-Rgb _mezcla(const Rgb& a, const Rgb& b, double t) { return mascaras_arte::m(a, b, t); }
+Rgb mezcla_rgb(const Rgb& a, const Rgb& b, double t) { return mascaras_arte::m(a, b, t); }
 
-Imagen _degradado(int w, int h, const Rgb& c0, const Rgb& c1) {
+Imagen degradado_lineal(int w, int h, const Rgb& c0, const Rgb& c1) {
   Imagen im(w, h, imagen::Color{0, 0, 0, 255});
   for (int y = 0; y < h; ++y) {
-    const Rgb c = _mezcla(c0, c1, static_cast<double>(y) / std::max(1, h - 1));
+    const Rgb c = mezcla_rgb(c0, c1, static_cast<double>(y) / std::max(1, h - 1));
     std::uint8_t* p = im.datos() + static_cast<std::size_t>(y) * im.paso();
     for (int x = 0; x < w; ++x, p += 4)
       for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::clamp(c[k], 0, 255));
@@ -43,10 +43,10 @@ Imagen _degradado(int w, int h, const Rgb& c0, const Rgb& c1) {
   return im;
 }
 
-Imagen _metal(const Gris& mk, const Rgb& claro, const Rgb& oscuro, double e) {
+Imagen brillo_metal(const Gris& mk, const Rgb& claro, const Rgb& oscuro, double e) {
   using namespace mascaras_arte;
   const int w = mk.ancho(), h = mk.alto();
-  Imagen capa = _degradado(w, h, claro, oscuro);
+  Imagen capa = degradado_lineal(w, h, claro, oscuro);
   const Gris emb = desenfocar(mk, 6 * e);
   const int d = static_cast<int>(4 * e);
   const Gris luz = desplazar(emb, -d, -d), sombra = desplazar(emb, d, d);
@@ -146,15 +146,15 @@ void Pincel::linea(Punto a, Punto b, const Rgb& c, double ancho) {
 
 // --- the button -------------------------------------------------------------------------------
 
-void _boton(Pincel& d, double cx, double cy, double r, const Rgb& color_dado, std::string_view icono, double e,
+void pintar_boton(Pincel& d, double cx, double cy, double r, const Rgb& color_dado, std::string_view icono, double e,
             bool encima, bool sombra) {
   const Rgb blanco{255, 255, 255}, negro{0, 0, 0};
-  const Rgb color = encima ? _mezcla(color_dado, blanco, 0.25) : color_dado;
+  const Rgb color = encima ? mezcla_rgb(color_dado, blanco, 0.25) : color_dado;
   const Rgb ic = color[0] + color[1] + color[2] > 560 ? Rgb{30, 30, 36} : blanco;
   for (int k = 6; sombra && k >= 1; --k)
-    d.elipse(cx - r - k * e, cy - r - k * e, cx + r + k * e, cy + r + k * e, _mezcla(color, negro, 0.08 * k));
-  d.elipse(cx - r, cy - r, cx + r, cy + r, color, _mezcla(color, blanco, 0.5), std::max(1, static_cast<int>(2 * e)));
-  d.elipse(cx - 0.7 * r, cy - 0.85 * r, cx + 0.7 * r, cy - 0.05 * r, _mezcla(color, blanco, 0.35));
+    d.elipse(cx - r - k * e, cy - r - k * e, cx + r + k * e, cy + r + k * e, mezcla_rgb(color, negro, 0.08 * k));
+  d.elipse(cx - r, cy - r, cx + r, cy + r, color, mezcla_rgb(color, blanco, 0.5), std::max(1, static_cast<int>(2 * e)));
+  d.elipse(cx - 0.7 * r, cy - 0.85 * r, cx + 0.7 * r, cy - 0.05 * r, mezcla_rgb(color, blanco, 0.35));
   const double s = 0.45 * r;
   const double lw = std::max(2, static_cast<int>(3 * e));
   auto P = [&](double x, double y) { return Punto{cx + x * s, cy + y * s}; };

@@ -15,13 +15,13 @@ using mascaras_arte::Rgb;
 
 // "#RRGGBB" (any number of leading '#', digits in either case, extra characters ignored).
 // Throws std::invalid_argument for a missing or non-hexadecimal pair.
-Rgb _hexa(std::string_view c);
+Rgb color_hexa(std::string_view c);
 // a + (b − a) × t per channel, truncated toward zero; not clamped.
-Rgb _mezcla(const Rgb& a, const Rgb& b, double t);
+Rgb mezcla_rgb(const Rgb& a, const Rgb& b, double t);
 // w × h, row i the mix of c0 and c1 at i / max(1, h − 1): c0 on top, c1 at the bottom.
-imagen::Imagen _degradado(int w, int h, const Rgb& c0, const Rgb& c1);
+imagen::Imagen degradado_lineal(int w, int h, const Rgb& c0, const Rgb& c1);
 // Gradient with an emboss on the lower-right edges and a sheen at the top, alpha = mascara.
-imagen::Imagen _metal(const Gris& mascara, const Rgb& claro, const Rgb& oscuro, double e);
+imagen::Imagen brillo_metal(const Gris& mascara, const Rgb& claro, const Rgb& oscuro, double e);
 
 // Opaque hard-edged painting on an RGBA picture: what a shape covers takes the colour with
 // alpha 255. Coordinates in the picture's pixels.
@@ -48,7 +48,7 @@ class Pincel {
 // dark rim, body, gloss and the icon ("play", "pausa", "ant", "sig", "cerrar", "volver",
 // "vmas", "vmenos", "vol"; any other name draws none). encima lightens it. Without sombra the
 // dark rim outside r is left out, so a button already drawn can take another icon in place.
-void _boton(Pincel& d, double cx, double cy, double r, const Rgb& color, std::string_view icono,
+void pintar_boton(Pincel& d, double cx, double cy, double r, const Rgb& color, std::string_view icono,
             double e, bool encima, bool sombra = true);
 
 }  // namespace mascara

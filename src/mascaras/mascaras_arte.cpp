@@ -13,7 +13,7 @@ namespace mascara {
 
 Gris::Gris(int ancho, int alto, std::uint8_t valor)
     : ancho_(std::max(0, ancho)), alto_(std::max(0, alto)),
-      v_(static_cast<std::size_t>(ancho_) * alto_, valor) {}
+      pixeles_(static_cast<std::size_t>(ancho_) * alto_, valor) {}
 
 }  // namespace mascara
 
@@ -143,7 +143,7 @@ Puntos Lienzo::Ps(const Puntos& pts) const {
 
 void Trazo::poligono(const Puntos& p, int v) {
   if (p.size() < 2) return;
-  pintar(d_, v, [&](cairo_t* c) {
+  pintar(destino_, v, [&](cairo_t* c) {
     cairo_move_to(c, std::nearbyint(p[0].x), std::nearbyint(p[0].y));
     for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(c, std::nearbyint(p[i].x), std::nearbyint(p[i].y));
     cairo_close_path(c);
@@ -151,12 +151,12 @@ void Trazo::poligono(const Puntos& p, int v) {
 }
 
 void Trazo::elipse(double x0, double y0, double x1, double y1, int v) {
-  pintar(d_, v, [&](cairo_t* c) { camino_elipse(c, x0, y0, x1, y1); });
+  pintar(destino_, v, [&](cairo_t* c) { camino_elipse(c, x0, y0, x1, y1); });
 }
 
 void Trazo::elipse_borde(double x0, double y0, double x1, double y1, double ancho, int v) {
   pintar(
-      d_, v,
+      destino_, v,
       [&](cairo_t* c) {
         camino_elipse(c, x0, y0, x1, y1);
         camino_elipse(c, x0 + ancho, y0 + ancho, x1 - ancho, y1 - ancho);
@@ -165,12 +165,12 @@ void Trazo::elipse_borde(double x0, double y0, double x1, double y1, double anch
 }
 
 void Trazo::rectangulo(double x0, double y0, double x1, double y1, int v) {
-  pintar(d_, v, [&](cairo_t* c) { cairo_rectangle(c, x0, y0, x1 - x0, y1 - y0); });
+  pintar(destino_, v, [&](cairo_t* c) { cairo_rectangle(c, x0, y0, x1 - x0, y1 - y0); });
 }
 
 void Trazo::rectangulo_borde(double x0, double y0, double x1, double y1, double ancho, int v) {
   pintar(
-      d_, v,
+      destino_, v,
       [&](cairo_t* c) {
         cairo_rectangle(c, x0, y0, x1 - x0, y1 - y0);
         if (x1 - x0 > 2 * ancho && y1 - y0 > 2 * ancho)
@@ -180,13 +180,13 @@ void Trazo::rectangulo_borde(double x0, double y0, double x1, double y1, double 
 }
 
 void Trazo::rect_redondeado(double x0, double y0, double x1, double y1, double radio, int v) {
-  pintar(d_, v, [&](cairo_t* c) { camino_rect_redondeado(c, x0, y0, x1, y1, radio); });
+  pintar(destino_, v, [&](cairo_t* c) { camino_rect_redondeado(c, x0, y0, x1, y1, radio); });
 }
 
 void Trazo::rect_redondeado_borde(double x0, double y0, double x1, double y1, double radio, double ancho,
                                   int v) {
   pintar(
-      d_, v,
+      destino_, v,
       [&](cairo_t* c) {
         camino_rect_redondeado(c, x0, y0, x1, y1, radio);
         camino_rect_redondeado(c, x0 + ancho, y0 + ancho, x1 - ancho, y1 - ancho, std::max(0.0, radio - ancho));
@@ -197,7 +197,7 @@ void Trazo::rect_redondeado_borde(double x0, double y0, double x1, double y1, do
 void Trazo::linea(const Puntos& p, double ancho, int v) {
   if (p.size() < 2 || ancho <= 0) return;
   pintar(
-      d_, v,
+      destino_, v,
       [&](cairo_t* c) {
         cairo_move_to(c, p[0].x, p[0].y);
         for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(c, p[i].x, p[i].y);
@@ -207,18 +207,18 @@ void Trazo::linea(const Puntos& p, double ancho, int v) {
 
 void Trazo::arco(double x0, double y0, double x1, double y1, double ini, double fin, double ancho, int v) {
   if (ancho <= 0) return;
-  pintar(d_, v, [&](cairo_t* c) { camino_arco(c, x0, y0, x1, y1, ini, fin); }, ancho);
+  pintar(destino_, v, [&](cairo_t* c) { camino_arco(c, x0, y0, x1, y1, ini, fin); }, ancho);
 }
 
 void Trazo::cuerda(double x0, double y0, double x1, double y1, double ini, double fin, int v) {
-  pintar(d_, v, [&](cairo_t* c) {
+  pintar(destino_, v, [&](cairo_t* c) {
     camino_arco(c, x0, y0, x1, y1, ini, fin);
     cairo_close_path(c);
   });
 }
 
 void Trazo::sector(double x0, double y0, double x1, double y1, double ini, double fin, int v) {
-  pintar(d_, v, [&](cairo_t* c) {
+  pintar(destino_, v, [&](cairo_t* c) {
     cairo_move_to(c, (x0 + x1) / 2, (y0 + y1) / 2);
     camino_arco(c, x0, y0, x1, y1, ini, fin);
     cairo_close_path(c);
@@ -699,7 +699,7 @@ ArteZonas Lienzo::terminar(const Puntos& pts_hueco, const Transporte& t, const V
   for (const Entrada& b : botones) {
     const std::string_view accion = b.accion;
     const Rgb color = accion == "cerrar" ? Rgb{180, 30, 40} : accion == "play" ? c_play.value_or(c_boton) : c_boton;
-    mascara::_boton(pincel, b.x * e, b.y * e, b.r * e, color, b.icono, e, !encima.empty() && encima == accion);
+    mascara::pintar_boton(pincel, b.x * e, b.y * e, b.r * e, color, b.icono, e, !encima.empty() && encima == accion);
   }
   // The silhouette gets a NEGRO rim; the art inside its reach turns opaque over NEGRO.
   Gris sil = alfa(im);

@@ -55,8 +55,8 @@ Rgb m(const Rgb& a, const Rgb& b, double t);
 // Angles are degrees, clockwise from 3 o'clock (y grows downward).
 class Trazo {
  public:
-  explicit Trazo(Gris& destino) : d_(destino) {}
-  Gris& destino() { return d_; }
+  explicit Trazo(Gris& destino) : destino_(destino) {}
+  Gris& destino() { return destino_; }
 
   void poligono(const Puntos& p, int v = 255);
   // The ellipse inscribed in the box.
@@ -79,7 +79,7 @@ class Trazo {
   void sector(double x0, double y0, double x1, double y1, double ini, double fin, int v = 255);
 
  private:
-  Gris& d_;
+  Gris& destino_;
 };
 
 class Lienzo;

@@ -180,7 +180,7 @@ void poner_escudo(Lienzo& L, std::string_view nombre, double cx, double cy, doub
   mascaras_arte::componer(L.im, luz);
 }
 
-void _cinta(Lienzo& L, double y, const Rgb& c, const Rgb& co, double x0, double x1) {
+void pintar_cinta(Lienzo& L, double y, const Rgb& c, const Rgb& co, double x0, double x1) {
   L.capa(
       [&](Trazo& d, Lienzo& l) {
         d.poligono(l.Ps({{x0, y - 22}, {x1, y - 22}, {x1 + 22, y}, {x1, y + 22}, {x0, y + 22}, {x0 - 22, y}}));
@@ -190,7 +190,7 @@ void _cinta(Lienzo& L, double y, const Rgb& c, const Rgb& co, double x0, double 
 
 ArteZonas club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto cerrar, const Rgb& c_boton,
                     std::optional<Rgb> c_play, std::string_view encima, const OpcionesClubFin& op) {
-  if (op.cinta) _cinta(L, 590, op.cinta->c, op.cinta->co, op.cinta->x0, op.cinta->x1);
+  if (op.cinta) pintar_cinta(L, 590, op.cinta->c, op.cinta->co, op.cinta->x0, op.cinta->x1);
   poner_escudo(L, nombre, op.escudo[0], op.escudo[1], op.escudo[2], op.escudo[3], op.filo, op.filo_osc);
   return L.terminar(pts, CLUB_BOTONES.transporte, CLUB_BOTONES.volumen, CLUB_BOTONES.volver, cerrar, {410, 590},
                     c_boton, c_play, op.rotulo_color, encima);

@@ -69,7 +69,7 @@ void poner_escudo(Lienzo& L, std::string_view nombre, double cx, double cy, doub
                   const Rgb& filo = ORO, const Rgb& filo_osc = ORO_OSC, double grosor = 9);
 
 // The ribbon band centred on height y, straight from x0 to x1, pointed 22 units beyond.
-void _cinta(Lienzo& L, double y, const Rgb& c, const Rgb& co, double x0 = 250, double x1 = 570);
+void pintar_cinta(Lienzo& L, double y, const Rgb& c, const Rgb& co, double x0 = 250, double x1 = 570);
 
 struct Cinta {
   Rgb c, co;

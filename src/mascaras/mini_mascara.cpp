@@ -324,7 +324,7 @@ Imagen componer(const Imagen& arte, const Zonas& zonas, double esc, std::string_
       const int sx = b.x, sy = static_cast<int>(b.y + 0.7 * b.r);
       if (sx < 0 || sy < 0 || sx >= marco.ancho() || sy >= marco.alto()) continue;
       const imagen::Color c = arte.pixel(sx, sy);
-      _boton(d, b.x, b.y, b.r, Rgb{c.r, c.g, c.b}, "play", esc, false, false);
+      pintar_boton(d, b.x, b.y, b.r, Rgb{c.r, c.g, c.b}, "play", esc, false, false);
     }
   }
   const int alto = alto_rotulo(esc);

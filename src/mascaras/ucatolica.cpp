@@ -108,7 +108,7 @@ ArteZonas ucatolica(Lienzo& L, std::string_view encima) {
     agarre(L, CapaAgarre::dedos, AGARRE_Y, ACERO, ACEROO, BORDES, op);
   }
   // 14. Blue ribbon.
-  _cinta(L, CINTA_Y, AZ, AZO);
+  pintar_cinta(L, CINTA_Y, AZ, AZO);
   // 15. Crest on the shield's point, with a blue rim.
   poner_escudo(L, "ucatolica", CRESTA[0], CRESTA[1], CRESTA[2], CRESTA[3], AZ, AZO, CRESTA_GROSOR);
   // 16. Finish.

@@ -21,11 +21,11 @@ class Gris {
 
   int ancho() const { return ancho_; }
   int alto() const { return alto_; }
-  bool vacia() const { return v_.empty(); }
-  std::uint8_t* datos() { return v_.data(); }
-  const std::uint8_t* datos() const { return v_.data(); }
-  std::uint8_t* fila(int y) { return v_.data() + static_cast<std::size_t>(y) * ancho_; }
-  const std::uint8_t* fila(int y) const { return v_.data() + static_cast<std::size_t>(y) * ancho_; }
+  bool vacia() const { return pixeles_.empty(); }
+  std::uint8_t* datos() { return pixeles_.data(); }
+  const std::uint8_t* datos() const { return pixeles_.data(); }
+  std::uint8_t* fila(int y) { return pixeles_.data() + static_cast<std::size_t>(y) * ancho_; }
+  const std::uint8_t* fila(int y) const { return pixeles_.data() + static_cast<std::size_t>(y) * ancho_; }
   std::uint8_t at(int x, int y) const { return fila(y)[x]; }
   void poner(int x, int y, std::uint8_t v) { fila(y)[x] = v; }
 
@@ -33,7 +33,7 @@ class Gris {
 
  private:
   int ancho_ = 0, alto_ = 0;
-  std::vector<std::uint8_t> v_;
+  std::vector<std::uint8_t> pixeles_;
 };
 
 // A button of the zones: centre, radius, the action it fires and the icon drawn on it.

@@ -206,7 +206,7 @@ Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::in
   return r;
 }
 
-std::string _acc(std::string_view bu, std::string_view pid) { return std::string(bu) + perfiles::sufijo(pid); }
+std::string clave_de_cuenta(std::string_view bu, std::string_view pid) { return std::string(bu) + perfiles::sufijo(pid); }
 
 std::optional<std::pair<std::string, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid) {
   const std::size_t tilde = clave_prog.find('~');
@@ -254,7 +254,7 @@ Locales locales(const Json& cfg, std::string_view bu, std::string_view activo) {
   const Json pend_todo = objeto(miembro(cfg, "sync_pend"), "sync_pend");
   const Json& progreso = miembro(cfg, "progreso");
   for (const perfiles::RegistroPerfil& p : perfiles::leer(miembro(cfg, "perfiles"))) {
-    const std::string a = _acc(bu, p.id);
+    const std::string a = clave_de_cuenta(bu, p.id);
     DatosPerfilLocal l;
     l.perfil = p;
     // Titles of the positions come from this profile's recents; the later of two wins.
@@ -325,7 +325,7 @@ const DatosPerfilLocal* buscar_local(const Locales& locs, std::string_view pid) 
 // ---------------------------------------------------------------------------------------------
 // The outgoing document
 
-Json _attrs(const perfiles::RegistroPerfil& p, std::string_view tema, std::vector<std::string> dep) {
+Json atributos_perfil(const perfiles::RegistroPerfil& p, std::string_view tema, std::vector<std::string> dep) {
   std::sort(dep.begin(), dep.end());
   Json o = Json::object();
   o["nombre"] = p.nombre;
@@ -355,7 +355,7 @@ Json saliente(const Locales& locs, const Json* sombra, std::int64_t ahora, const
       if (!it->is_object()) throw std::invalid_argument("entrada de la sombra inválida");
       s = &*it;
     }
-    Json o = _attrs(l.perfil, l.tema, l.dep);
+    Json o = atributos_perfil(l.perfil, l.tema, l.dep);
     std::vector<std::string> dep_s;
     if (s && miembro(*s, "dep").is_array()) {
       for (const Json& d : s->at("dep")) dep_s.push_back(texto_de(d));
@@ -410,7 +410,7 @@ Json saliente(const Locales& locs, const Json* sombra, std::int64_t ahora, const
 // ---------------------------------------------------------------------------------------------
 // Applying a merged document
 
-std::vector<std::string> _vivos(const Json& conj, const std::vector<std::string>& orden_local) {
+std::vector<std::string> vivos_en_orden(const Json& conj, const std::vector<std::string>& orden_local) {
   constexpr std::int64_t FUERA = 1 << 30;
   std::map<std::string, std::int64_t> pos;
   for (std::size_t i = 0; i < orden_local.size(); ++i) pos[orden_local[i]] = static_cast<std::int64_t>(i);
@@ -437,7 +437,7 @@ std::vector<std::string> _vivos(const Json& conj, const std::vector<std::string>
   return r;
 }
 
-std::optional<Json> _item(const std::optional<Json>& it, std::string_view acc) {
+std::optional<Json> elemento_de(const std::optional<Json>& it, std::string_view acc) {
   if (!it || !hay(*it)) return std::nullopt;
   if (!it->contains("t") || !it->contains("id")) throw std::invalid_argument("artículo sin t o id");
   Json r = Json::object();
@@ -467,7 +467,7 @@ void aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const Busca
     if (auto i = indice.find({"live", id}); i != indice.end()) {
       r = *i->second;
     } else {
-      r = _item(buscar_item("live", id), a);
+      r = elemento_de(buscar_item("live", id), a);
     }
     if (!r) continue;
     (*r)["ts"] = ms;
@@ -626,7 +626,7 @@ int aplicar(const Json& doc, Json& cfg, std::string_view bu, const BuscarItem& b
       p.tema = std::string(texto::subcadena(t.get_ref<const std::string&>(), 0, 40));
     }
 
-    const std::string a = _acc(bu, p.id);
+    const std::string a = clave_de_cuenta(bu, p.id);
     const DatosPerfilLocal* loc = buscar_local(locs, p.id);
     static const std::vector<std::string> ninguno;
     std::map<ClaveItem, const Json*> viejos;
@@ -642,16 +642,16 @@ int aplicar(const Json& doc, Json& cfg, std::string_view bu, const BuscarItem& b
     std::vector<std::string> pend_fav, pend_mi;
     auto tomar = [&](const std::string& t, const std::string& id) -> std::optional<Json> {
       if (auto v = viejos.find({t, id}); v != viejos.end()) return *v->second;
-      return _item(buscar_item(t, id), a);
+      return elemento_de(buscar_item(t, id), a);
     };
-    for (const std::string& id : _vivos(miembro(o, "fav"), loc ? loc->fav : ninguno)) {
+    for (const std::string& id : vivos_en_orden(miembro(o, "fav"), loc ? loc->fav : ninguno)) {
       if (auto r = tomar("live", id)) {
         nuevos.push_back(std::move(*r));
       } else {
         pend_fav.push_back(id);
       }
     }
-    for (const std::string& clave_mi : _vivos(miembro(o, "mi"), loc ? loc->mi : ninguno)) {
+    for (const std::string& clave_mi : vivos_en_orden(miembro(o, "mi"), loc ? loc->mi : ninguno)) {
       const std::string t = !clave_mi.empty() && clave_mi[0] == 'm' ? "vod" : "series";
       if (auto r = tomar(t, clave_mi.empty() ? std::string() : clave_mi.substr(1))) {
         nuevos.push_back(std::move(*r));

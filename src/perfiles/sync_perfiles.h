@@ -67,7 +67,7 @@ std::set<std::string> muertos(const Json& doc);
 // ones gone stamped [alta, ahora], the rest copied. Alive ids first, then the shadow's others.
 Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::int64_t ahora);
 // `bu` (server base "|" user name) and the profile suffix.
-std::string _acc(std::string_view bu, std::string_view pid);
+std::string clave_de_cuenta(std::string_view bu, std::string_view pid);
 // (type, id) when the progress key is a film ("vod") or episode ("ep") position of `pid`.
 std::optional<std::pair<std::string, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid);
 // A profile's mascot sports ("kuvo_deportes" of its box, else the household's), sorted, unique.
@@ -96,7 +96,7 @@ Locales locales(const Json& cfg, std::string_view bu, std::string_view activo);
 const DatosPerfilLocal* buscar_local(const Locales& locs, std::string_view pid);
 
 // --- the outgoing document
-Json _attrs(const perfiles::RegistroPerfil& p, std::string_view tema = "", std::vector<std::string> dep = {});
+Json atributos_perfil(const perfiles::RegistroPerfil& p, std::string_view tema = "", std::vector<std::string> dep = {});
 std::int64_t alta(std::string_view k, const Json* s, bool hay_sombra, std::int64_t creado, std::int64_t ahora);
 // `sombra`: the last merged document, or none. `borrados`: key -> [name, ms] removed here;
 // `creados`: key -> ms created here; `familia`: the family block, or none.
@@ -108,9 +108,9 @@ Json saliente(const Locales& locs, const Json* sombra, std::int64_t ahora, const
 using BuscarItem = std::function<std::optional<Json>(std::string_view t, std::string_view id)>;
 
 // The live keys of a change set, newest alta first; equal ones in local order, unknown after.
-std::vector<std::string> _vivos(const Json& conj, const std::vector<std::string>& orden_local);
+std::vector<std::string> vivos_en_orden(const Json& conj, const std::vector<std::string>& orden_local);
 // A favourites/recents record of the item for account key `acc`; none for none.
-std::optional<Json> _item(const std::optional<Json>& it, std::string_view acc);
+std::optional<Json> elemento_de(const std::optional<Json>& it, std::string_view acc);
 void aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const BuscarItem& buscar_item);
 void aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const Json& o);
 void aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, const Json& o);

@@ -107,17 +107,17 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
  public:
   template <class... Args>
   ConexionWs(Canal::Impl& c, Destino d, Args&&... args)
-      : c_(c), d_(std::move(d)), ws_(std::forward<Args>(args)...), resolver_(c.ioc), latido_(c.ioc), silencio_(c.ioc) {}
+      : canal_(c), destino_(std::move(d)), ws_(std::forward<Args>(args)...), resolver_(c.ioc), latido_(c.ioc), silencio_(c.ioc) {}
 
   void empezar() {
     auto self = this->shared_from_this();
-    resolver_.async_resolve(d_.host, d_.puerto, [self](error_code ec, tcp::resolver::results_type r) {
-      if (ec || self->cerrada_) return self->terminar();
+    resolver_.async_resolve(destino_.host, destino_.puerto, [self](error_code ec, tcp::resolver::results_type r) {
+      if (ec || self->cerrada_) return self->_terminar();
       auto& capa = beast::get_lowest_layer(self->ws_);
-      capa.expires_after(self->c_.op.tiempos.conexion);
+      capa.expires_after(self->canal_.op.tiempos.conexion);
       capa.async_connect(r, [self](error_code ec2, const tcp::endpoint&) {
-        if (ec2 || self->cerrada_) return self->terminar();
-        self->tls();
+        if (ec2 || self->cerrada_) return self->_terminar();
+        self->_tls();
       });
     });
   }
@@ -125,92 +125,92 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   void escribir(std::string texto) override {
     if (cerrada_) return;
     cola_.push_back(std::move(texto));
-    if (!escribiendo_) siguiente();
+    if (!escribiendo_) _siguiente();
   }
 
-  void cerrar() override { terminar(); }
+  void cerrar() override { _terminar(); }
 
   void salir() override {
     if (cerrada_ || saliendo_) return;
-    if (!establecida_) return terminar();
+    if (!establecida_) return _terminar();
     saliendo_ = true;
     latido_.cancel();
-    escribir(mensaje_salida(c_.canal, ++c_.ref));  // the close follows once it is written
+    escribir(mensaje_salida(canal_.canal, ++canal_.ref));  // the close follows once it is written
   }
 
  private:
-  void tls() {
+  void _tls() {
     if constexpr (std::is_same_v<Flujo, beast::ssl_stream<beast::tcp_stream>>) {
       SSL* ssl = ws_.next_layer().native_handle();
       X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
       error_code ec;
-      asio::ip::make_address(d_.host, ec);
+      asio::ip::make_address(destino_.host, ec);
       const bool ip = !ec;
-      if (ip ? X509_VERIFY_PARAM_set1_ip_asc(param, d_.host.c_str()) != 1
-             : (X509_VERIFY_PARAM_set1_host(param, d_.host.c_str(), d_.host.size()) != 1 ||
-                SSL_set_tlsext_host_name(ssl, d_.host.c_str()) != 1)) {
-        return terminar();
+      if (ip ? X509_VERIFY_PARAM_set1_ip_asc(param, destino_.host.c_str()) != 1
+             : (X509_VERIFY_PARAM_set1_host(param, destino_.host.c_str(), destino_.host.size()) != 1 ||
+                SSL_set_tlsext_host_name(ssl, destino_.host.c_str()) != 1)) {
+        return _terminar();
       }
       auto self = this->shared_from_this();
       ws_.next_layer().async_handshake(asio::ssl::stream_base::client, [self](error_code ec2) {
-        if (ec2 || self->cerrada_) return self->terminar();
-        self->saludo();
+        if (ec2 || self->cerrada_) return self->_terminar();
+        self->_saludo();
       });
     } else {
-      saludo();
+      _saludo();
     }
   }
 
-  void saludo() {
+  void _saludo() {
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout t{};
-    t.handshake_timeout = c_.op.tiempos.conexion;
+    t.handshake_timeout = canal_.op.tiempos.conexion;
     // Silence is timed here, not by the stream, which would drop the connection without a Close.
     t.idle_timeout = websocket::stream_base::none();
     t.keep_alive_pings = false;
     ws_.set_option(t);
-    ws_.control_callback([this](websocket::frame_type, beast::string_view) { oido(); });
+    ws_.control_callback([this](websocket::frame_type, beast::string_view) { _oido(); });
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "KuvoTV"); }));
     ws_.read_message_max(0);  // the cap is kept by `leer`
-    const bool defecto = d_.puerto == (d_.tls ? "443" : "80");
-    const std::string host = (d_.host.find(':') != std::string::npos ? "[" + d_.host + "]" : d_.host) +
-                             (defecto ? std::string() : ":" + d_.puerto);
+    const bool defecto = destino_.puerto == (destino_.tls ? "443" : "80");
+    const std::string host = (destino_.host.find(':') != std::string::npos ? "[" + destino_.host + "]" : destino_.host) +
+                             (defecto ? std::string() : ":" + destino_.puerto);
     auto self = this->shared_from_this();
-    ws_.async_handshake(host, d_.objetivo, [self](error_code ec) {
-      if (ec || self->cerrada_) return self->terminar();
-      self->unirse();
+    ws_.async_handshake(host, destino_.objetivo, [self](error_code ec) {
+      if (ec || self->cerrada_) return self->_terminar();
+      self->_unirse();
     });
   }
 
-  void unirse() {
+  void _unirse() {
     establecida_ = true;
-    c_.establecida();
-    escribir(mensaje_union(c_.canal, ++c_.ref));
-    latir();
-    oido();
-    leer();
+    canal_.establecida();
+    escribir(mensaje_union(canal_.canal, ++canal_.ref));
+    _latir();
+    _oido();
+    _leer();
   }
 
   // The server was heard: the silence limit starts again. When it runs out, the connection
   // ends with a Close (bounded by the handshake time-out), as any other end does.
-  void oido() {
+  void _oido() {
     if (cerrada_ || cerrando_) return;
-    silencio_.expires_after(c_.op.tiempos.silencio);
+    silencio_.expires_after(canal_.op.tiempos.silencio);
     auto self = this->shared_from_this();
     silencio_.async_wait([self](error_code ec) {
       if (ec || self->cerrada_ || self->cerrando_) return;
-      self->cerrar_ws(websocket::close_code::going_away);
+      self->_cerrar_ws(websocket::close_code::going_away);
     });
   }
 
-  void latir() {
+  void _latir() {
     auto self = this->shared_from_this();
-    latido_.expires_after(c_.op.tiempos.latido);
+    latido_.expires_after(canal_.op.tiempos.latido);
     latido_.async_wait([self](error_code ec) {
-      if (ec || self->cerrada_ || !self->c_.vivo) return;
-      self->escribir(mensaje_latido(++self->c_.ref));
-      self->latir();
+      if (ec || self->cerrada_ || !self->canal_.vivo) return;
+      self->escribir(mensaje_latido(++self->canal_.ref));
+      self->_latir();
     });
   }
 
@@ -218,53 +218,53 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   // Close (1009) by our own close, which reads and drops what the peer still sends until its
   // Close comes (bounded by the handshake time-out). The stream's own refusal would close the
   // socket with the rest unread, and the reset that follows overtakes the Close.
-  void leer() {
+  void _leer() {
     auto self = this->shared_from_this();
-    ws_.async_read_some(buf_, c_.op.tope + 1 - std::min(buf_.size(), c_.op.tope), [self](error_code ec, std::size_t) {
-      if (ec || self->cerrada_) return self->terminar();
-      self->oido();
-      if (self->buf_.size() > self->c_.op.tope) {
+    ws_.async_read_some(buf_, canal_.op.tope + 1 - std::min(buf_.size(), canal_.op.tope), [self](error_code ec, std::size_t) {
+      if (ec || self->cerrada_) return self->_terminar();
+      self->_oido();
+      if (self->buf_.size() > self->canal_.op.tope) {
         self->buf_.clear();
-        return self->cerrar_ws(websocket::close_code::too_big);
+        return self->_cerrar_ws(websocket::close_code::too_big);
       }
-      if (!self->ws_.is_message_done()) return self->leer();
+      if (!self->ws_.is_message_done()) return self->_leer();
       const bool texto = self->ws_.got_text();
       std::string m = beast::buffers_to_string(self->buf_.data());
       self->buf_.consume(self->buf_.size());
-      if (texto) self->c_.recibido(m, self);
-      if (self->cerrada_) return self->terminar();
-      if (!self->c_.vivo) self->salir();
-      self->leer();  // until the peer's Close arrives
+      if (texto) self->canal_.recibido(m, self);
+      if (self->cerrada_) return self->_terminar();
+      if (!self->canal_.vivo) self->salir();
+      self->_leer();  // until the peer's Close arrives
     });
   }
 
-  void siguiente() {
+  void _siguiente() {
     escribiendo_ = true;
     ws_.text(true);
     auto self = this->shared_from_this();
     ws_.async_write(asio::buffer(cola_.front()), [self](error_code ec, std::size_t) {
       self->cola_.pop_front();
-      if (ec) return self->terminar();
+      if (ec) return self->_terminar();
       if (self->cola_.empty()) {
         self->escribiendo_ = false;
-        if (self->saliendo_) self->cerrar_ws(websocket::close_code::normal);
+        if (self->saliendo_) self->_cerrar_ws(websocket::close_code::normal);
       } else {
-        self->siguiente();
+        self->_siguiente();
       }
     });
   }
 
   // The close handshake is bounded by the stream's handshake time-out.
-  void cerrar_ws(websocket::close_code codigo) {
+  void _cerrar_ws(websocket::close_code codigo) {
     if (cerrada_ || cerrando_) return;
     cerrando_ = true;
     silencio_.cancel();
     latido_.cancel();
     auto self = this->shared_from_this();
-    ws_.async_close(codigo, [self](error_code) { self->terminar(); });
+    ws_.async_close(codigo, [self](error_code) { self->_terminar(); });
   }
 
-  void terminar() {
+  void _terminar() {
     if (cerrada_) return;
     cerrada_ = true;
     latido_.cancel();
@@ -272,11 +272,11 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     resolver_.cancel();
     error_code ec;
     beast::get_lowest_layer(ws_).socket().close(ec);
-    c_.terminada(this);
+    canal_.terminada(this);
   }
 
-  Canal::Impl& c_;
-  Destino d_;
+  Canal::Impl& canal_;
+  Destino destino_;
   websocket::stream<Flujo> ws_;
   tcp::resolver resolver_;
   asio::steady_timer latido_;

@@ -18,18 +18,18 @@ class BibliotecaDiferida {
   // The library's function `simbolo` (also one of the libraries it brings), or nullptr.
   template <class F>
   F* funcion(const char* simbolo) {
-    return reinterpret_cast<F*>(buscar(simbolo));
+    return reinterpret_cast<F*>(_buscar(simbolo));
   }
   bool disponible();
   // Why it could not be opened; empty while it is open or not yet asked for.
   std::string fallo();
 
  private:
-  void* abrir();
-  void* buscar(const char* simbolo);
+  void* _abrir();
+  void* _buscar(const char* simbolo);
 
   const char* nombre_;
-  void* h_ = nullptr;  // written once, by abrir under its lock
+  void* manejador_ = nullptr;  // written once, by abrir under its lock
   std::string fallo_;  // likewise
   bool abierta_ = false;
 };

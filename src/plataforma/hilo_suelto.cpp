@@ -14,8 +14,8 @@ struct HiloSuelto::Estado {
 
 HiloSuelto HiloSuelto::lanzar(std::function<void()> f) {
   HiloSuelto h;
-  h.e_ = std::make_shared<Estado>();
-  std::thread([e = h.e_, f = std::move(f)] {
+  h.estado_ = std::make_shared<Estado>();
+  std::thread([e = h.estado_, f = std::move(f)] {
     try {
       f();
     } catch (...) {
@@ -29,9 +29,9 @@ HiloSuelto HiloSuelto::lanzar(std::function<void()> f) {
 }
 
 bool HiloSuelto::esperar(std::chrono::milliseconds limite) const {
-  if (!e_) return true;
-  std::unique_lock lock(e_->mtx);
-  return e_->cv.wait_for(lock, limite, [&] { return e_->fin; });
+  if (!estado_) return true;
+  std::unique_lock lock(estado_->mtx);
+  return estado_->cv.wait_for(lock, limite, [&] { return estado_->fin; });
 }
 
 }  // namespace plataforma

@@ -20,7 +20,7 @@ class HiloSuelto {
 
  private:
   struct Estado;
-  std::shared_ptr<Estado> e_;
+  std::shared_ptr<Estado> estado_;
 };
 
 }  // namespace plataforma

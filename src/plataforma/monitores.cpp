@@ -119,23 +119,23 @@ CambiosPantallas::CambiosPantallas() {
   }
   XRRSelectInput(d, DefaultRootWindow(d), RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
   XFlush(d);
-  d_ = d;
+  pantalla_ = d;
 }
 
 CambiosPantallas::~CambiosPantallas() {
-  if (d_) XCloseDisplay(d_);
+  if (pantalla_) XCloseDisplay(pantalla_);
 }
 
-int CambiosPantallas::descriptor() const { return d_ ? ConnectionNumber(d_) : -1; }
+int CambiosPantallas::descriptor() const { return pantalla_ ? ConnectionNumber(pantalla_) : -1; }
 
 bool CambiosPantallas::atender() {
-  if (!d_) return false;
+  if (!pantalla_) return false;
   bool cambio = false;
   // XPending reads what the descriptor holds; the loop empties Xlib's queue too, so the
   // descriptor only turns readable again for new word.
-  while (XPending(d_) > 0) {
+  while (XPending(pantalla_) > 0) {
     XEvent e;
-    XNextEvent(d_, &e);
+    XNextEvent(pantalla_, &e);
     XRRUpdateConfiguration(&e);
     if (e.type == base_eventos_ + RRScreenChangeNotify || e.type == base_eventos_ + RRNotify) cambio = true;
   }

@@ -40,13 +40,13 @@ class CambiosPantallas {
   CambiosPantallas(const CambiosPantallas&) = delete;
   CambiosPantallas& operator=(const CambiosPantallas&) = delete;
 
-  bool activo() const { return d_ != nullptr; }
+  bool activo() const { return pantalla_ != nullptr; }
   int descriptor() const;  // -1 when not active
   // Reads every event that has come; true when one of them tells of a change of the screens.
   bool atender();
 
  private:
-  _XDisplay* d_ = nullptr;
+  _XDisplay* pantalla_ = nullptr;
   int base_eventos_ = 0;
 };
 

@@ -27,26 +27,26 @@ BibliotecaDiferida& libcanberra() {
 // UI thread must not.
 class Reproductor {
  public:
-  Reproductor() : hilo_([this] { bucle(); }) {}
+  Reproductor() : hilo_([this] { _bucle(); }) {}
   ~Reproductor() {
     {
-      std::lock_guard l(m_);
+      std::lock_guard l(cerrojo_);
       fin_ = true;
     }
-    cv_.notify_all();
+    aviso_.notify_all();
     hilo_.join();
   }
 
   void pedir(std::string ruta) {
     {
-      std::lock_guard l(m_);
+      std::lock_guard l(cerrojo_);
       pendiente_ = std::move(ruta);  // a newer request replaces one not yet played
     }
-    cv_.notify_all();
+    aviso_.notify_all();
   }
 
  private:
-  void bucle() {
+  void _bucle() {
     KUVO_CA(ca_context_create);
     KUVO_CA(ca_context_change_props);
     KUVO_CA(ca_context_cancel);
@@ -58,8 +58,8 @@ class Reproductor {
     for (;;) {
       std::string ruta;
       {
-        std::unique_lock l(m_);
-        cv_.wait(l, [&] { return fin_ || pendiente_; });
+        std::unique_lock l(cerrojo_);
+        aviso_.wait(l, [&] { return fin_ || pendiente_; });
         if (fin_) break;
         ruta = std::move(*pendiente_);
         pendiente_.reset();
@@ -74,10 +74,10 @@ class Reproductor {
     if (ctx) ca_context_destroy(ctx);
   }
 
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::optional<std::string> pendiente_;  // guarded by m_
-  bool fin_ = false;                      // guarded by m_
+  std::mutex cerrojo_;
+  std::condition_variable aviso_;
+  std::optional<std::string> pendiente_;  // guarded by cerrojo_
+  bool fin_ = false;                      // guarded by cerrojo_
   std::thread hilo_;
 };
 

@@ -123,26 +123,26 @@ struct PintorArgb::Estado {
   }
 };
 
-PintorArgb::PintorArgb(unsigned long ventana) : e_(std::make_unique<Estado>()) { e_->ventana = ventana; }
+PintorArgb::PintorArgb(unsigned long ventana) : estado_(std::make_unique<Estado>()) { estado_->ventana = ventana; }
 
 PintorArgb::~PintorArgb() {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = detalle::conexion_x();
   if (!d) return;
   auto previo = XSetErrorHandler(detalle::ignorar_error_x);
-  e_->soltar_shm(d);
-  if (e_->gc) XFreeGC(d, e_->gc);
+  estado_->soltar_shm(d);
+  if (estado_->gc) XFreeGC(d, estado_->gc);
   XSync(d, False);
   XSetErrorHandler(previo);
 }
 
-bool PintorArgb::compartida() const { return e_->por_shm; }
+bool PintorArgb::compartida() const { return estado_->por_shm; }
 
 void PintorArgb::pintar(const std::uint8_t* bgra, int w, int h) {
   if (w <= 0 || h <= 0) return;
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = conexion_argb();
-  Estado& e = *e_;
+  Estado& e = *estado_;
   auto previo = XSetErrorHandler(detalle::ignorar_error_x);
   if (!e.leida) {
     XWindowAttributes at{};

@@ -40,7 +40,7 @@ class PintorArgb {
 
  private:
   struct Estado;
-  std::unique_ptr<Estado> e_;
+  std::unique_ptr<Estado> estado_;
 };
 
 }  // namespace plataforma

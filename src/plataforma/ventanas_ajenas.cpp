@@ -17,21 +17,21 @@ namespace {
 // any moment, so every call here runs under this guard and syncs before letting go.
 class Guardia {
  public:
-  Guardia() : l_(detalle::cerrojo_x()), d_(detalle::conexion_x()) {
-    if (d_) previo_ = XSetErrorHandler(detalle::ignorar_error_x);
+  Guardia() : cerrojo_(detalle::cerrojo_x()), pantalla_(detalle::conexion_x()) {
+    if (pantalla_) previo_ = XSetErrorHandler(detalle::ignorar_error_x);
   }
   ~Guardia() {
-    if (!d_) return;
-    XSync(d_, False);
+    if (!pantalla_) return;
+    XSync(pantalla_, False);
     XSetErrorHandler(previo_);
   }
   Guardia(const Guardia&) = delete;
   Guardia& operator=(const Guardia&) = delete;
-  Display* d() const { return d_; }
+  Display* d() const { return pantalla_; }
 
  private:
-  std::lock_guard<std::mutex> l_;
-  Display* d_;
+  std::lock_guard<std::mutex> cerrojo_;
+  Display* pantalla_;
   XErrorHandler previo_ = nullptr;
 };
 

@@ -28,12 +28,12 @@ class Cabeceras {
   bool tiene(std::string_view nombre) const;
   std::optional<std::string> valor(std::string_view nombre) const;  // the first one
   std::vector<std::string> todos(std::string_view nombre) const;
-  const std::vector<std::pair<std::string, std::string>>& lista() const { return v_; }
-  bool vacia() const { return v_.empty(); }
-  void limpiar() { v_.clear(); }
+  const std::vector<std::pair<std::string, std::string>>& lista() const { return pares_; }
+  bool vacia() const { return pares_.empty(); }
+  void limpiar() { pares_.clear(); }
 
  private:
-  std::vector<std::pair<std::string, std::string>> v_;
+  std::vector<std::pair<std::string, std::string>> pares_;
 };
 
 }  // namespace red

@@ -89,16 +89,16 @@ class ListaCurl {
   ListaCurl() = default;
   ListaCurl(const ListaCurl&) = delete;
   ListaCurl& operator=(const ListaCurl&) = delete;
-  ~ListaCurl() { curl_slist_free_all(l_); }
+  ~ListaCurl() { curl_slist_free_all(lista_); }
   void agregar(const std::string& s) {
-    curl_slist* n = curl_slist_append(l_, s.c_str());
+    curl_slist* n = curl_slist_append(lista_, s.c_str());
     if (!n) throw std::bad_alloc();
-    l_ = n;
+    lista_ = n;
   }
-  curl_slist* get() const { return l_; }
+  curl_slist* get() const { return lista_; }
 
  private:
-  curl_slist* l_ = nullptr;
+  curl_slist* lista_ = nullptr;
 };
 
 // State of one transfer, shared with the libcurl callbacks (all on the calling thread).

@@ -118,16 +118,16 @@ class FlujoPlano : public httplib::Stream {
   void plazo(Reloj::time_point limite) { limite_ = limite; }
   bool pendiente() const { return inicio_ < fin_; }  // bytes already read and not yet taken
 
-  bool is_readable() const override { return inicio_ < fin_ || esperar_lectura(); }
+  bool is_readable() const override { return inicio_ < fin_ || _esperar_lectura(); }
   bool is_writable() const override {
     return esperar_fd(fd_, POLLOUT, por_escritura_.count());
   }
 
   ssize_t read(char* ptr, size_t size) override {
     if (inicio_ == fin_) {
-      if (!esperar_lectura()) return -1;
-      if (size >= sizeof buf_) return recibir(ptr, size);
-      const ssize_t n = recibir(buf_, sizeof buf_);
+      if (!_esperar_lectura()) return -1;
+      if (size >= sizeof buf_) return _recibir(ptr, size);
+      const ssize_t n = _recibir(buf_, sizeof buf_);
       if (n <= 0) return n;
       inicio_ = 0;
       fin_ = static_cast<std::size_t>(n);
@@ -159,12 +159,12 @@ class FlujoPlano : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
  private:
-  bool esperar_lectura() const {
+  bool _esperar_lectura() const {
     const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite_ - Reloj::now());
     if (resta.count() <= 0) return false;
     return esperar_fd(fd_, POLLIN, std::min(resta, por_lectura_).count());
   }
-  ssize_t recibir(char* ptr, size_t size) {
+  ssize_t _recibir(char* ptr, size_t size) {
     for (;;) {
       const ssize_t n = ::recv(fd_, ptr, size, 0);
       if (n >= 0 || errno != EINTR) return n;

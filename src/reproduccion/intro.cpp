@@ -253,27 +253,27 @@ void guardar_cfg(nlohmann::ordered_json& cfg, const Mapa& marcas) { cfg["intro_m
 std::optional<Obs> AgrupaSaltos::salto(int64_t desde, int64_t hasta, int64_t ahora_ms, std::string_view origen) {
   if (origen == REMOTO) return std::nullopt;
   if (hasta <= desde) return cerrar();
-  if (_d >= 0 && ahora_ms - _ult < JUNTAR_MS) {
-    _h = hasta;
-    _ult = ahora_ms;
+  if (desde_ >= 0 && ahora_ms - ult_ < JUNTAR_MS) {
+    hasta_ = hasta;
+    ult_ = ahora_ms;
     return std::nullopt;
   }
   auto previo = cerrar();
-  _d = desde;
-  _h = hasta;
-  _ult = ahora_ms;
+  desde_ = desde;
+  hasta_ = hasta;
+  ult_ = ahora_ms;
   return previo;
 }
 
 std::optional<Obs> AgrupaSaltos::vencido(int64_t ahora_ms) {
-  if (_d >= 0 && ahora_ms - _ult >= JUNTAR_MS) return cerrar();
+  if (desde_ >= 0 && ahora_ms - ult_ >= JUNTAR_MS) return cerrar();
   return std::nullopt;
 }
 
 std::optional<Obs> AgrupaSaltos::cerrar() {
   std::optional<Obs> r;
-  if (_d >= 0) r = Obs{_d, _h};
-  _d = -1;
+  if (desde_ >= 0) r = Obs{desde_, hasta_};
+  desde_ = -1;
   return r;
 }
 

@@ -77,9 +77,9 @@ class AgrupaSaltos {
   std::optional<Obs> cerrar();
 
  private:
-  int64_t _d = -1;
-  int64_t _h = 0;
-  int64_t _ult = 0;
+  int64_t desde_ = -1;
+  int64_t hasta_ = 0;
+  int64_t ult_ = 0;
 };
 
 }  // namespace intro

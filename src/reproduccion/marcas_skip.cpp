@@ -113,20 +113,20 @@ std::string clave(std::string_view imdb, int64_t temporada, int64_t episodio) {
 }
 
 std::optional<Marcas> Cache::get(const std::string& k) {
-  std::lock_guard bloqueo(_l);
-  const auto it = std::find_if(_m.begin(), _m.end(), [&](const auto& e) { return e.first == k; });
-  if (it == _m.end()) return std::nullopt;
-  std::rotate(it, it + 1, _m.end());
-  return _m.back().second;
+  std::lock_guard bloqueo(cerrojo_);
+  const auto it = std::find_if(marcas_.begin(), marcas_.end(), [&](const auto& e) { return e.first == k; });
+  if (it == marcas_.end()) return std::nullopt;
+  std::rotate(it, it + 1, marcas_.end());
+  return marcas_.back().second;
 }
 
 void Cache::put(const std::string& k, const Marcas& v) {
-  std::lock_guard bloqueo(_l);
-  const auto it = std::find_if(_m.begin(), _m.end(), [&](const auto& e) { return e.first == k; });
-  if (it != _m.end()) _m.erase(it);
-  _m.emplace_back(k, v);
-  if (_m.size() > _tope) _m.erase(_m.begin(), _m.end() - static_cast<std::ptrdiff_t>(_tope));
-  _n = _m.size();
+  std::lock_guard bloqueo(cerrojo_);
+  const auto it = std::find_if(marcas_.begin(), marcas_.end(), [&](const auto& e) { return e.first == k; });
+  if (it != marcas_.end()) marcas_.erase(it);
+  marcas_.emplace_back(k, v);
+  if (marcas_.size() > tope_) marcas_.erase(marcas_.begin(), marcas_.end() - static_cast<std::ptrdiff_t>(tope_));
+  cuantas_ = marcas_.size();
 }
 
 Cache& cache_global() {

@@ -74,16 +74,16 @@ std::string clave(std::string_view imdb, int64_t temporada, int64_t episodio);
 // Answers kept for the run, least recently used first. Safe across threads.
 class Cache {
  public:
-  explicit Cache(size_t tope = TOPE_CACHE) : _tope(tope) {}
+  explicit Cache(size_t tope = TOPE_CACHE) : tope_(tope) {}
   std::optional<Marcas> get(const std::string& k);
   void put(const std::string& k, const Marcas& v);
-  size_t size() const { return _n; }
+  size_t size() const { return cuantas_; }
 
  private:
-  size_t _tope;
-  std::mutex _l;
-  std::vector<std::pair<std::string, Marcas>> _m;  // guarded by _l
-  std::atomic<size_t> _n{0};  // entries, read without the lock
+  size_t tope_;
+  std::mutex cerrojo_;
+  std::vector<std::pair<std::string, Marcas>> marcas_;  // guarded by _l
+  std::atomic<size_t> cuantas_{0};  // entries, read without the lock
 };
 
 // The module-wide cache that `consultar` uses by default.

@@ -90,14 +90,14 @@ Maquina::Maquina(int n_, int inicio, int64_t limite_ms_, int64_t inestable_ms_, 
       nombres([](int i) { return "la señal " + std::to_string(i + 1); }) {}
 
 int64_t Maquina::plazo_ms() const {
-  if (probando_otra && !_volviendo) return limite_ms;
-  if (recuperando || _volviendo || _intento_panel) return recuperar_ms;
+  if (probando_otra && !volviendo_) return limite_ms;
+  if (recuperando || volviendo_ || intento_panel_) return recuperar_ms;
   return limite_ms;
 }
 
 std::string Maquina::texto_conectando() const {
-  if (_volviendo) return "Volviendo a " + nombres(indice) + "…";
-  const bool recup = recuperando || _intento_panel;
+  if (volviendo_) return "Volviendo a " + nombres(indice) + "…";
+  const bool recup = recuperando || intento_panel_;
   if (recup && probando_otra) return "Probando otra señal…";
   if (recup) {
     std::string t = "Reconectando…";
@@ -108,43 +108,43 @@ std::string Maquina::texto_conectando() const {
 }
 
 std::optional<int64_t> Maquina::segundos_para_auto(int64_t ahora) const {
-  if (fase != F_TODAS || !panel_auto || _auto_en < 0) return std::nullopt;
-  const int64_t resto = _auto_en - ahora + 999;
+  if (fase != F_TODAS || !panel_auto || auto_en_ < 0) return std::nullopt;
+  const int64_t resto = auto_en_ - ahora + 999;
   return resto < 0 ? 0 : resto / 1000;
 }
 
 Accion Maquina::_pedir(int64_t ahora, std::optional<int> caido, bool recup) {
-  _reintento_en = -1;
+  reintento_en_ = -1;
   if (!recup) probando_otra = false;
   fase = CONECTANDO;
   alterno = false;
   inestable = false;
-  _buf_desde = -1;
+  buf_desde_ = -1;
   desde = ahora;
   return abrir(indice, false, caido);
 }
 
 void Maquina::_limpiar_modos() {
   recuperando = false;
-  _volviendo = false;
-  _intento_panel = false;
+  volviendo_ = false;
+  intento_panel_ = false;
   panel_auto = false;
   probando_otra = false;
-  _paso = 0;
-  _auto_en = -1;
+  paso_ = 0;
+  auto_en_ = -1;
 }
 
 std::optional<int> Maquina::_sig_no_probada() const {
   for (int k = 1; k < n; ++k) {
     const int i = (indice + k) % n;
-    if (!_probados.contains(i)) return i;
+    if (!probados_.contains(i)) return i;
   }
   return std::nullopt;
 }
 
 Accion Maquina::_falla_senal(int64_t ahora) {
   const int fallida = indice;
-  _probados.insert(fallida);
+  probados_.insert(fallida);
   const auto sig = _sig_no_probada();
   if (!sig) {
     fase = F_TODAS;
@@ -158,26 +158,26 @@ Accion Maquina::_falla_senal(int64_t ahora) {
 }
 
 int Maquina::_otra_de() {
-  const int k = 1 + _otra_ptr % (n - 1);
-  ++_otra_ptr;
-  return (_origen + k) % n;
+  const int k = 1 + otra_ptr_ % (n - 1);
+  ++otra_ptr_;
+  return (origen_ + k) % n;
 }
 
 Accion Maquina::_escalera(int64_t ahora) {
-  _volviendo = false;
-  _intento_panel = false;
+  volviendo_ = false;
+  intento_panel_ = false;
   if (recuperando) {
-    if (ahora - _episodio_desde >= PANEL_MS) return _a_panel(ahora);
+    if (ahora - episodio_desde_ >= PANEL_MS) return _a_panel(ahora);
   } else {
     recuperando = true;
-    _episodio_desde = ahora;
-    _paso = 0;
-    _origen = indice;
-    _otra_ptr = 0;
+    episodio_desde_ = ahora;
+    paso_ = 0;
+    origen_ = indice;
+    otra_ptr_ = 0;
   }
-  const auto [otra, espera] = plan(_paso, n > 1);
-  ++_paso;
-  indice = otra ? _otra_de() : _origen;
+  const auto [otra, espera] = plan(paso_, n > 1);
+  ++paso_;
+  indice = otra ? _otra_de() : origen_;
   probando_otra = otra;
   ++intento;
   aviso.reset();
@@ -185,67 +185,67 @@ Accion Maquina::_escalera(int64_t ahora) {
   if (espera <= 0) return _pedir(ahora, std::nullopt, true);
   fase = CONECTANDO;
   desde = ahora;
-  _buf_desde = -1;
-  _reintento_en = ahora + espera;
+  buf_desde_ = -1;
+  reintento_en_ = ahora + espera;
   return ESPERAR;
 }
 
 Accion Maquina::_a_panel(int64_t ahora) {
   recuperando = false;
-  _intento_panel = false;
-  _volviendo = false;
+  intento_panel_ = false;
+  volviendo_ = false;
   probando_otra = false;
-  _paso = 0;
+  paso_ = 0;
   fase = F_TODAS;
   aviso.reset();
-  _reintento_en = -1;
-  _buf_desde = -1;
+  reintento_en_ = -1;
+  buf_desde_ = -1;
   inestable = false;
   panel_auto = true;
-  _panel_desde = ahora;
-  _auto_en = ahora + AUTO_MS;
-  _auto_n = 0;
+  panel_desde_ = ahora;
+  auto_en_ = ahora + AUTO_MS;
+  auto_n_ = 0;
   return todas();
 }
 
 Accion Maquina::_intento_de_panel(int64_t ahora, std::optional<bool> otra) {
-  const bool o = otra.value_or(_auto_n % 2 == 1) && n > 1;
-  ++_auto_n;
-  indice = o ? _otra_de() : _origen;
-  _intento_panel = true;
+  const bool o = otra.value_or(auto_n_ % 2 == 1) && n > 1;
+  ++auto_n_;
+  indice = o ? _otra_de() : origen_;
+  intento_panel_ = true;
   probando_otra = o;
   ++intento;
   aviso.reset();
-  _auto_en = -1;
+  auto_en_ = -1;
   return _pedir(ahora, std::nullopt, true);
 }
 
 Accion Maquina::_volver_al_panel(int64_t ahora) {
-  _intento_panel = false;
+  intento_panel_ = false;
   probando_otra = false;
   fase = F_TODAS;
   aviso.reset();
-  _reintento_en = -1;
-  _buf_desde = -1;
-  _auto_en = (ahora + AUTO_MS - _panel_desde) <= AUTO_TOTAL_MS ? ahora + AUTO_MS : -1;
+  reintento_en_ = -1;
+  buf_desde_ = -1;
+  auto_en_ = (ahora + AUTO_MS - panel_desde_) <= AUTO_TOTAL_MS ? ahora + AUTO_MS : -1;
   return todas();
 }
 
 Accion Maquina::_volver_a_previa(int64_t ahora) {
-  _volviendo = false;
-  indice = _previa;
+  volviendo_ = false;
+  indice = previa_;
   return _escalera(ahora);
 }
 
 Accion Maquina::_fallo_intento(int64_t ahora) {
-  if (_volviendo) return _volver_a_previa(ahora);
-  if (_intento_panel) return _volver_al_panel(ahora);
+  if (volviendo_) return _volver_a_previa(ahora);
+  if (intento_panel_) return _volver_al_panel(ahora);
   if (recuperando) return _escalera(ahora);
   return _falla_senal(ahora);
 }
 
 Accion Maquina::iniciar(int64_t ahora) {
-  _probados.clear();
+  probados_.clear();
   aviso.reset();
   _limpiar_modos();
   intento = 0;
@@ -262,31 +262,31 @@ void Maquina::adoptar(int64_t ahora) {
 void Maquina::primer_cuadro(int64_t ahora) {
   if (fase != CONECTANDO && fase != REPRODUCIENDO) return;
   if (fase == CONECTANDO) {
-    _andando_desde = ahora;
+    andando_desde_ = ahora;
     if (volver_a && indice == *volver_a) {
       volver_a.reset();
-    } else if ((recuperando || _intento_panel) && indice != _origen && !volver_a) {
-      volver_a = _origen;
+    } else if ((recuperando || intento_panel_) && indice != origen_ && !volver_a) {
+      volver_a = origen_;
     }
     if (!recuperando) intento = 0;
   }
-  _volviendo = false;
-  _intento_panel = false;
+  volviendo_ = false;
+  intento_panel_ = false;
   panel_auto = false;
   probando_otra = false;
-  _auto_en = -1;
+  auto_en_ = -1;
   fase = REPRODUCIENDO;
   aviso.reset();
-  _buf_desde = -1;
+  buf_desde_ = -1;
   inestable = false;
 }
 
 void Maquina::buffering(int64_t ahora, bool activo) {
   if (fase != REPRODUCIENDO) return;
   if (activo) {
-    if (_buf_desde < 0) _buf_desde = ahora;
+    if (buf_desde_ < 0) buf_desde_ = ahora;
   } else {
-    _buf_desde = -1;
+    buf_desde_ = -1;
     inestable = false;
   }
 }
@@ -295,13 +295,13 @@ Accion Maquina::corte(int64_t ahora) { return _escalera(ahora); }
 
 Accion Maquina::error(int64_t ahora, Error f) {
   if (fase == F_TODAS || fase == F_CUENTA || fase == F_CODEC) return NADA;
-  if (fase == CONECTANDO && _reintento_en >= 0) return NADA;
+  if (fase == CONECTANDO && reintento_en_ >= 0) return NADA;
   const bool grave = f == COD || f == CUENTA;
   if (!grave && fase == REPRODUCIENDO) return _escalera(ahora);
-  if (!grave && (recuperando || _volviendo || _intento_panel)) return _fallo_intento(ahora);
+  if (!grave && (recuperando || volviendo_ || intento_panel_)) return _fallo_intento(ahora);
   if (f == COD) {
     _limpiar_modos();
-    _probados.insert(indice);
+    probados_.insert(indice);
     const auto sig = _sig_no_probada();
     if (!sig) {
       fase = F_CODEC;
@@ -324,21 +324,21 @@ Accion Maquina::error(int64_t ahora, Error f) {
 
 Accion Maquina::tick(int64_t ahora) {
   if (fase == CONECTANDO) {
-    if (_reintento_en >= 0) {
-      return ahora >= _reintento_en ? _pedir(ahora, std::nullopt, true) : NADA;
+    if (reintento_en_ >= 0) {
+      return ahora >= reintento_en_ ? _pedir(ahora, std::nullopt, true) : NADA;
     }
     return ahora - desde >= plazo_ms() ? _fallo_intento(ahora) : NADA;
   }
   if (fase == REPRODUCIENDO) {
-    if (recuperando && _andando_desde >= 0 && ahora - _andando_desde >= RECUPERADO_MS && _buf_desde < 0) {
+    if (recuperando && andando_desde_ >= 0 && ahora - andando_desde_ >= RECUPERADO_MS && buf_desde_ < 0) {
       recuperando = false;
-      _paso = 0;
+      paso_ = 0;
       intento = 0;
     }
-    if (_buf_desde >= 0) {
-      const int64_t t = ahora - _buf_desde;
+    if (buf_desde_ >= 0) {
+      const int64_t t = ahora - buf_desde_;
       if (t >= auto_ms) {
-        _buf_desde = -1;
+        buf_desde_ = -1;
         inestable = false;
         return _escalera(ahora);
       }
@@ -349,7 +349,7 @@ Accion Maquina::tick(int64_t ahora) {
     }
     return NADA;
   }
-  if (fase == F_TODAS && panel_auto && _auto_en >= 0 && ahora >= _auto_en) return _intento_de_panel(ahora);
+  if (fase == F_TODAS && panel_auto && auto_en_ >= 0 && ahora >= auto_en_) return _intento_de_panel(ahora);
   return NADA;
 }
 
@@ -364,7 +364,7 @@ Accion Maquina::saltar(int64_t ahora, int delta) {
 
 Accion Maquina::reintentar(int64_t ahora) {
   if (panel_auto && fase == F_TODAS) return _intento_de_panel(ahora, false);
-  _probados.clear();
+  probados_.clear();
   aviso.reset();
   _limpiar_modos();
   return _pedir(ahora);
@@ -377,11 +377,11 @@ Accion Maquina::probar_otra(int64_t ahora) {
 
 Accion Maquina::volver_a_original(int64_t ahora) {
   if (!volver_a) return NADA;
-  if (_volviendo && fase == CONECTANDO) return NADA;
-  _previa = indice;
+  if (volviendo_ && fase == CONECTANDO) return NADA;
+  previa_ = indice;
   indice = *volver_a;
   _limpiar_modos();
-  _volviendo = true;
+  volviendo_ = true;
   aviso.reset();
   return _pedir(ahora, std::nullopt, true);
 }
@@ -389,10 +389,10 @@ Accion Maquina::volver_a_original(int64_t ahora) {
 SinProgreso::SinProgreso(int64_t umbral, int64_t gracia) : umbral_ms(umbral), gracia_ms(gracia) {}
 
 void SinProgreso::reiniciar() {
-  _ult_v = -1;
-  _ult_a = -1;
-  _progreso = 0;
-  _primer_video = -1;
+  ult_v_ = -1;
+  ult_a_ = -1;
+  progreso_ = 0;
+  primer_video_ = -1;
 }
 
 bool SinProgreso::ver(int64_t video, int64_t audio, int64_t ahora, bool debe_reproducir, bool habilitado) {
@@ -402,18 +402,18 @@ bool SinProgreso::ver(int64_t video, int64_t audio, int64_t ahora, bool debe_rep
   }
   const int64_t v = std::max<int64_t>(video, 0);
   const int64_t a = std::max<int64_t>(audio, 0);
-  if (v < _ult_v) reiniciar();
-  if (v != _ult_v || a != _ult_a) {
-    _ult_v = v;
-    _ult_a = a;
-    _progreso = ahora;
+  if (v < ult_v_) reiniciar();
+  if (v != ult_v_ || a != ult_a_) {
+    ult_v_ = v;
+    ult_a_ = a;
+    progreso_ = ahora;
   }
-  if (v > 0 && _primer_video < 0) _primer_video = ahora;
+  if (v > 0 && primer_video_ < 0) primer_video_ = ahora;
   if (!debe_reproducir) {
-    _progreso = ahora;
+    progreso_ = ahora;
     return false;
   }
-  if (_primer_video < 0 || ahora - _primer_video < gracia_ms || ahora - _progreso < umbral_ms) return false;
+  if (primer_video_ < 0 || ahora - primer_video_ < gracia_ms || ahora - progreso_ < umbral_ms) return false;
   reiniciar();
   return true;
 }
@@ -422,57 +422,57 @@ Tartamudeo::Tartamudeo(int64_t corte_min, int n_, int64_t ventana1, int64_t calm
     : corte_min_ms(corte_min), n(n_), ventana1_ms(ventana1), calma_ms(calma) {}
 
 void Tartamudeo::entrar(int64_t ahora, bool quiere_play) {
-  if (_carga_desde >= 0) return;
-  _carga_desde = ahora;
-  _valida = quiere_play && _base && ahora - _salto_en >= GRACIA_SALTO_MS;
+  if (carga_desde_ >= 0) return;
+  carga_desde_ = ahora;
+  valida_ = quiere_play && base_ && ahora - salto_en_ >= GRACIA_SALTO_MS;
 }
 
-void Tartamudeo::pausa() { _valida = false; }
+void Tartamudeo::pausa() { valida_ = false; }
 
 void Tartamudeo::salto(int64_t ahora) {
-  _salto_en = ahora;
-  _valida = false;
+  salto_en_ = ahora;
+  valida_ = false;
 }
 
 void Tartamudeo::conexion_nueva() {
-  _carga_desde = -1;
-  _valida = false;
-  _base = false;
+  carga_desde_ = -1;
+  valida_ = false;
+  base_ = false;
 }
 
 void Tartamudeo::nuevo_titulo() {
   conexion_nueva();
   nivel = 0;
-  _cortes.clear();
-  _ultimo = -1;
-  _salto_en = -1000000;
+  cortes_.clear();
+  ultimo_ = -1;
+  salto_en_ = -1000000;
 }
 
 int Tartamudeo::salir(int64_t ahora, bool quiere_play) {
-  const bool es_corte = _carga_desde >= 0 && _valida && quiere_play && ahora - _carga_desde >= corte_min_ms;
-  _carga_desde = -1;
-  _valida = false;
-  _base = true;
+  const bool es_corte = carga_desde_ >= 0 && valida_ && quiere_play && ahora - carga_desde_ >= corte_min_ms;
+  carga_desde_ = -1;
+  valida_ = false;
+  base_ = true;
   if (!es_corte) return 0;
-  _ultimo = ahora;
-  _cortes.push_back(ahora);
+  ultimo_ = ahora;
+  cortes_.push_back(ahora);
   if (nivel > 0) {
-    _cortes.clear();
+    cortes_.clear();
     return 0;
   }
-  std::erase_if(_cortes, [&](int64_t t) { return ahora - t > ventana1_ms; });
-  if (static_cast<int>(_cortes.size()) < n) return 0;
+  std::erase_if(cortes_, [&](int64_t t) { return ahora - t > ventana1_ms; });
+  if (static_cast<int>(cortes_.size()) < n) return 0;
   nivel = 1;
-  _cortes.clear();
+  cortes_.clear();
   return 1;
 }
 
 bool Tartamudeo::tick(int64_t ahora) {
-  if (_carga_desde >= 0 || _ultimo < 0 || ahora - _ultimo < calma_ms) return false;
+  if (carga_desde_ >= 0 || ultimo_ < 0 || ahora - ultimo_ < calma_ms) return false;
   const bool subido = nivel > 0;
   nivel = 0;
-  _cortes.clear();
-  _ultimo = -1;
+  cortes_.clear();
+  ultimo_ = -1;
   return subido;
 }
 

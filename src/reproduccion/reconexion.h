@@ -95,10 +95,10 @@ class Maquina {
 
   // Read-only queries.
   int numero() const { return indice + 1; }
-  bool cargando() const { return _buf_desde >= 0; }
-  bool en_recuperacion() const { return recuperando || _volviendo || _intento_panel; }
-  int64_t reintento_en() const { return _reintento_en; }
-  bool esperando() const { return fase == CONECTANDO && _reintento_en >= 0; }
+  bool cargando() const { return buf_desde_ >= 0; }
+  bool en_recuperacion() const { return recuperando || volviendo_ || intento_panel_; }
+  int64_t reintento_en() const { return reintento_en_; }
+  bool esperando() const { return fase == CONECTANDO && reintento_en_ >= 0; }
   int64_t plazo_ms() const;
   std::string texto_conectando() const;
   std::optional<int64_t> segundos_para_auto(int64_t ahora) const;
@@ -135,20 +135,20 @@ class Maquina {
   Accion _volver_a_previa(int64_t ahora);
   Accion _fallo_intento(int64_t ahora);
 
-  int64_t _buf_desde = -1;
-  std::set<int> _probados;
-  int64_t _episodio_desde = -1;
-  int _paso = 0;
-  int _origen = 0;
-  int _otra_ptr = 0;
-  int64_t _reintento_en = -1;
-  int64_t _andando_desde = -1;
-  bool _volviendo = false;
-  int _previa = 0;
-  bool _intento_panel = false;
-  int64_t _panel_desde = 0;
-  int64_t _auto_en = -1;
-  int _auto_n = 0;
+  int64_t buf_desde_ = -1;
+  std::set<int> probados_;
+  int64_t episodio_desde_ = -1;
+  int paso_ = 0;
+  int origen_ = 0;
+  int otra_ptr_ = 0;
+  int64_t reintento_en_ = -1;
+  int64_t andando_desde_ = -1;
+  bool volviendo_ = false;
+  int previa_ = 0;
+  bool intento_panel_ = false;
+  int64_t panel_desde_ = 0;
+  int64_t auto_en_ = -1;
+  int auto_n_ = 0;
 };
 
 // A channel that shows neither new pictures nor new sound. `ahora` is the caller's monotonic
@@ -164,10 +164,10 @@ class SinProgreso {
   int64_t gracia_ms;
 
  private:
-  int64_t _ult_v = -1;
-  int64_t _ult_a = -1;
-  int64_t _progreso = 0;
-  int64_t _primer_video = -1;
+  int64_t ult_v_ = -1;
+  int64_t ult_a_ = -1;
+  int64_t progreso_ = 0;
+  int64_t primer_video_ = -1;
 };
 
 // Short repeated stays in loading of a live channel raise a stutter level (0 or 1).
@@ -192,12 +192,12 @@ class Tartamudeo {
   int nivel = 0;
 
  private:
-  int64_t _carga_desde = -1;
-  bool _valida = false;
-  bool _base = false;
-  int64_t _salto_en = -1000000;
-  std::vector<int64_t> _cortes;
-  int64_t _ultimo = -1;
+  int64_t carga_desde_ = -1;
+  bool valida_ = false;
+  bool base_ = false;
+  int64_t salto_en_ = -1000000;
+  std::vector<int64_t> cortes_;
+  int64_t ultimo_ = -1;
 };
 
 }  // namespace reconexion

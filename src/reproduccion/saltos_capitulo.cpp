@@ -93,95 +93,95 @@ std::string sub_linea(std::string_view tipo, std::string_view sig_txt) {
 }
 
 bool Estado::abrir(const void* item, const ItemCatalogo& it, std::string_view marcas_txt, int64_t ahora_pared) {
-  if (item != nullptr && item == _item) return false;
+  if (item != nullptr && item == item_) return false;
   // The previous item's key is still set; the new item is already current, so no start point.
   bool guardar = false;
-  if (_agr) guardar = aprender(_agr->cerrar(), 0, ahora_pared);
-  _item = item;
-  sub = it.linea();
-  _sn = it.serie_nombre();
-  _agr.emplace();
-  _est = {};
-  _desc.clear();
-  _skip.reset();
-  _pedido = false;
-  _act.reset();
-  _hay_sig.reset();
-  _k.reset();
+  if (agr_) guardar = aprender(agr_->cerrar(), 0, ahora_pared);
+  item_ = item;
+  sub_ = it.linea();
+  sn_ = it.serie_nombre();
+  agr_.emplace();
+  est_ = {};
+  desc_.clear();
+  skip_.reset();
+  pedido_ = false;
+  act_.reset();
+  hay_sig_.reset();
+  clave_.reset();
   if (it.tipo() != TipoItem::episodio || it.serie_id().empty()) return guardar;
-  _k = intro::clave(it.serie_id(), temporada(it.linea()));
+  clave_ = intro::clave(it.serie_id(), temporada(it.linea()));
   // Just learned: the settings are about to hold exactly these marks.
-  if (!guardar) _marcas = intro::leer(marcas_txt);
+  if (!guardar) marcas_ = intro::leer(marcas_txt);
   return guardar;
 }
 
 std::optional<Pedido> Estado::consulta(int64_t ln) {
-  if (_pedido || _item == nullptr || ln <= 0 || !_k) return std::nullopt;
-  _pedido = true;
-  const auto te = temporada_episodio(sub);
-  if (!te || _sn.empty()) return std::nullopt;
-  return Pedido{te->first, te->second, _sn, ln};
+  if (pedido_ || item_ == nullptr || ln <= 0 || !clave_) return std::nullopt;
+  pedido_ = true;
+  const auto te = temporada_episodio(sub_);
+  if (!te || sn_.empty()) return std::nullopt;
+  return Pedido{te->first, te->second, sn_, ln};
 }
 
 void Estado::respuesta(const void* item, std::optional<marcas_skip::Marcas> r) {
-  if (r && item == _item) _skip = std::move(r);
+  if (r && item == item_) skip_ = std::move(r);
 }
 
 bool Estado::salto(int64_t desde, int64_t hasta, int64_t ahora_mono, int64_t inicio, int64_t ahora_pared) {
-  if (!_k) return false;
-  if (_est[0] && hasta > desde) _est[2] = true;
-  if (!_agr) _agr.emplace();
-  return aprender(_agr->salto(desde, hasta, ahora_mono, intro::USUARIO), inicio, ahora_pared);
+  if (!clave_) return false;
+  if (est_[0] && hasta > desde) est_[2] = true;
+  if (!agr_) agr_.emplace();
+  return aprender(agr_->salto(desde, hasta, ahora_mono, intro::USUARIO), inicio, ahora_pared);
 }
 
 bool Estado::aprender(std::optional<intro::Obs> g, int64_t inicio, int64_t ahora_pared) {
-  if (!_k || !g) return false;
+  if (!clave_ || !g) return false;
   const auto o = intro::registrar_salto(g->first, g->second, inicio);
   if (!o) return false;
-  _est[2] = true;
-  _marcas = intro::aprender(_marcas, *_k, *o, ahora_pared);
+  est_[2] = true;
+  marcas_ = intro::aprender(marcas_, *clave_, *o, ahora_pared);
   return true;
 }
 
-bool Estado::hay_siguiente(const BuscarSiguiente& siguiente) {
-  if (_hay_sig) return *_hay_sig;
+bool Estado::_hay_siguiente(const BuscarSiguiente& siguiente) {
+  if (hay_sig_) return *hay_sig_;
   try {
     const auto s = siguiente ? siguiente() : std::nullopt;
-    _hay_sig = s.has_value();
-    if (s) _sig_txt = etiqueta_siguiente(s->first, s->second);
+    hay_sig_ = s.has_value();
+    if (s) sig_txt_ = etiqueta_siguiente(s->first, s->second);
   } catch (...) {
-    _hay_sig = false;
+    hay_sig_ = false;
   }
-  return *_hay_sig;
+  return *hay_sig_;
 }
 
 Vista Estado::tick(const Entrada& e, const BuscarSiguiente& siguiente) {
   Vista v;
-  if (!_k) return v;
-  if (_agr) v.guardar = aprender(_agr->vencido(e.ahora_mono), e.inicio, e.ahora_pared);
-  const intro::Marca* m = intro::buscar(_marcas, *_k);
+  if (!clave_) return v;
+  if (agr_) v.guardar = aprender(agr_->vencido(e.ahora_mono), e.inicio, e.ahora_pared);
+  const intro::Marca* m = intro::buscar(marcas_, *clave_);
   const bool mostrable = e.reproduciendo && e.video_visible;
-  auto act = marcas_skip::boton_activo(e.tm, e.ln, _skip, m);
-  if (act && _desc.contains(act->tipo)) act.reset();
+  auto act = marcas_skip::boton_activo(e.tm, e.ln, skip_, m);
+  if (act && desc_.contains(act->tipo)) act.reset();
   std::optional<double> prog;
   if (!act && mostrable) {
-    const auto [vis, p] = marcas_skip::momento_siguiente(e.tm, e.ln, marcas_skip::inicio_creditos(_skip, e.ln), true,
-                                                         _desc.contains(marcas_skip::CREDITOS));
-    if (vis && hay_siguiente(siguiente)) {
+    const auto [vis, p] = marcas_skip::momento_siguiente(e.tm, e.ln, marcas_skip::inicio_creditos(skip_, e.ln), true,
+                                                         desc_.contains(marcas_skip::CREDITOS));
+    if (vis && _hay_siguiente(siguiente)) {
       act = marcas_skip::Salto{marcas_skip::CREDITOS, 0, 0, 0, false};
       prog = p;
     }
   }
   if (act && mostrable) {
-    if (act->aprendido) _est[0] = true;
-    const auto ant = _act;
-    _act = act;
+    if (act->aprendido) est_[0] = true;
+    const auto ant = act_;
+    act_ = act;
     if (!e.banda_nuestra || (ant && ant->tipo != act->tipo)) {
       // A band of another feature keeps the screen; the offer waits for it to go.
       if (e.banda_nuestra || !e.banda_visible) {
         v.que = Banda::mostrar;
         v.titulo = std::string(titulo(act->tipo));
-        v.sub = sub_linea(act->tipo, _sig_txt);
+        v.sub = sub_linea(act->tipo, sig_txt_);
         v.prog = prog;
       }
       return v;
@@ -193,10 +193,10 @@ Vista Estado::tick(const Entrada& e, const BuscarSiguiente& siguiente) {
     return v;
   }
   if (e.banda_nuestra) v.que = Banda::ocultar;
-  _act.reset();
-  if (m && _est[0] && !_est[1] && !_est[2] && e.tm >= m->fin) {
-    _est[1] = true;
-    _marcas = intro::sin_usar(_marcas, *_k, e.ahora_pared);
+  act_.reset();
+  if (m && est_[0] && !est_[1] && !est_[2] && e.tm >= m->fin) {
+    est_[1] = true;
+    marcas_ = intro::sin_usar(marcas_, *clave_, e.ahora_pared);
     v.guardar = true;
   }
   return v;
@@ -204,12 +204,12 @@ Vista Estado::tick(const Entrada& e, const BuscarSiguiente& siguiente) {
 
 Accion Estado::saltar(bool banda_nuestra, int64_t ln, int64_t dur_ext, int64_t ahora_pared) {
   Accion a;
-  if (!_act || !_k) return a;
-  const auto act = *_act;
-  _est[2] = true;
+  if (!act_ || !clave_) return a;
+  const auto act = *act_;
+  est_[2] = true;
   a.ocultar = banda_nuestra;
   if (act.tipo == marcas_skip::CREDITOS) {
-    _desc.insert(marcas_skip::CREDITOS);
+    desc_.insert(marcas_skip::CREDITOS);
     a.como = Como::siguiente;
     return a;
   }
@@ -224,9 +224,9 @@ Accion Estado::saltar(bool banda_nuestra, int64_t ln, int64_t dur_ext, int64_t a
   } else {
     return a;
   }
-  _desc.insert(act.tipo);
+  desc_.insert(act.tipo);
   if (act.aprendido) {
-    _marcas = intro::usada(_marcas, *_k, ahora_pared);
+    marcas_ = intro::usada(marcas_, *clave_, ahora_pared);
     a.guardar = true;
   }
   a.estado = act.tipo == marcas_skip::RESUMEN ? "Resumen saltado" : "Intro saltada";
@@ -234,7 +234,7 @@ Accion Estado::saltar(bool banda_nuestra, int64_t ln, int64_t dur_ext, int64_t a
 }
 
 bool Estado::descartar(bool banda_nuestra) {
-  if (_act) _desc.insert(_act->tipo);
+  if (act_) desc_.insert(act_->tipo);
   return banda_nuestra;
 }
 

@@ -101,30 +101,30 @@ class Estado {
   // the band (it is ours).
   bool descartar(bool banda_nuestra);
 
-  bool activo() const { return _k.has_value(); }
-  const std::optional<std::string>& clave() const { return _k; }
-  const intro::Mapa& marcas() const { return _marcas; }
-  const std::optional<marcas_skip::Salto>& oferta() const { return _act; }
-  const std::array<bool, 3>& banderas() const { return _est; }
-  const std::optional<marcas_skip::Marcas>& skip() const { return _skip; }
-  const void* item() const { return _item; }
-  bool pedido() const { return _pedido; }
+  bool activo() const { return clave_.has_value(); }
+  const std::optional<std::string>& clave() const { return clave_; }
+  const intro::Mapa& marcas() const { return marcas_; }
+  const std::optional<marcas_skip::Salto>& oferta() const { return act_; }
+  const std::array<bool, 3>& banderas() const { return est_; }
+  const std::optional<marcas_skip::Marcas>& skip() const { return skip_; }
+  const void* item() const { return item_; }
+  bool pedido() const { return pedido_; }
 
  private:
-  bool hay_siguiente(const BuscarSiguiente& siguiente);
+  bool _hay_siguiente(const BuscarSiguiente& siguiente);
 
-  const void* _item = nullptr;
-  std::string sub, _sn;
-  std::optional<std::string> _k;
-  intro::Mapa _marcas;
-  std::optional<intro::AgrupaSaltos> _agr;
-  std::array<bool, 3> _est{};
-  std::set<std::string_view> _desc;
-  std::optional<marcas_skip::Salto> _act;
-  std::optional<bool> _hay_sig;
-  std::string _sig_txt;
-  std::optional<marcas_skip::Marcas> _skip;
-  bool _pedido = false;
+  const void* item_ = nullptr;
+  std::string sub_, sn_;
+  std::optional<std::string> clave_;
+  intro::Mapa marcas_;
+  std::optional<intro::AgrupaSaltos> agr_;
+  std::array<bool, 3> est_{};
+  std::set<std::string_view> desc_;
+  std::optional<marcas_skip::Salto> act_;
+  std::optional<bool> hay_sig_;
+  std::string sig_txt_;
+  std::optional<marcas_skip::Marcas> skip_;
+  bool pedido_ = false;
 };
 
 }  // namespace saltos_capitulo

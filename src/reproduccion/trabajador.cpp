@@ -29,17 +29,17 @@ struct Trabajador::Soltador {
 };
 
 Trabajador::Trabajador(Poner poner, Registrar registrar, int max_colgadas)
-    : c_(std::make_shared<Compartido>()),
+    : compartido_(std::make_shared<Compartido>()),
       pool_(std::make_unique<app::Pool>(1)),
       soltador_(std::make_shared<Soltador>()),
       max_colgadas_(max_colgadas),
       poner_(std::move(poner)),
       registrar_(std::move(registrar)) {
-  c_->dueno = this;
+  compartido_->dueno = this;
 }
 
 Trabajador::~Trabajador() {
-  c_->dueno = nullptr;
+  compartido_->dueno = nullptr;
   if (pool_) pool_->abandonar();
   {
     std::lock_guard l(soltador_->m);
@@ -48,13 +48,13 @@ Trabajador::~Trabajador() {
   soltador_->cv.notify_all();
 }
 
-app::Pool* Trabajador::pool() {
-  if (!pool_ && !apagado_ && c_->colgadas.load() < max_colgadas_) pool_ = std::make_unique<app::Pool>(1);
+app::Pool* Trabajador::_pool() {
+  if (!pool_ && !apagado_ && compartido_->colgadas.load() < max_colgadas_) pool_ = std::make_unique<app::Pool>(1);
   return pool_.get();
 }
 
-void Trabajador::reanudar() {
-  if (esperando_.empty() || !pool()) return;
+void Trabajador::_reanudar() {
+  if (esperando_.empty() || !_pool()) return;
   auto tareas = std::move(esperando_);
   esperando_.clear();
   for (auto& t : tareas) pool_->enviar(std::move(t));
@@ -75,12 +75,12 @@ void Trabajador::soltar(std::shared_ptr<void> o) {
 }
 
 void Trabajador::enviar(std::function<Resultado()> fn, std::function<void(Resultado)> listo) {
-  const int g = c_->gen.load();
+  const int g = compartido_->gen.load();
   {
-    std::lock_guard l(c_->lock);
-    ++c_->pend;
+    std::lock_guard l(compartido_->lock);
+    ++compartido_->pend;
   }
-  auto tarea = [c = c_, g, fn = std::move(fn), listo = std::move(listo), poner = poner_, registrar = registrar_] {
+  auto tarea = [c = compartido_, g, fn = std::move(fn), listo = std::move(listo), poner = poner_, registrar = registrar_] {
     {
       // A call that starts after its worker was abandoned is stuck from the start.
       std::lock_guard l(c->lock);
@@ -114,11 +114,11 @@ void Trabajador::enviar(std::function<Resultado()> fn, std::function<void(Result
     if (listo && g == c->gen.load()) poner([listo, r] { listo(r); });
     // A stuck call came back: calls that waited for a worker may have one now.
     if (era_colgada && poner) poner([c] {
-        if (c->dueno) c->dueno->reanudar();
+        if (c->dueno) c->dueno->_reanudar();
       });
   };
-  reanudar();
-  if (!pool()) {
+  _reanudar();
+  if (!_pool()) {
     if (!apagado_) {
       esperando_.push_back(std::move(tarea));
       return;
@@ -126,8 +126,8 @@ void Trabajador::enviar(std::function<Resultado()> fn, std::function<void(Result
   } else if (pool_->enviar(std::move(tarea))) {
     return;
   }
-  std::lock_guard l(c_->lock);
-  if (g == c_->gen.load()) --c_->pend;
+  std::lock_guard l(compartido_->lock);
+  if (g == compartido_->gen.load()) --compartido_->pend;
 }
 
 void Trabajador::abandonar() {
@@ -137,15 +137,15 @@ void Trabajador::abandonar() {
     // Closing: a pool that does not let go goes with the process.
   }
   {
-    std::lock_guard l(c_->lock);
-    if (c_->en_llamada == c_->gen.load()) ++c_->colgadas;
-    c_->en_llamada = -1;
-    ++c_->gen;
-    c_->pend = 0;
+    std::lock_guard l(compartido_->lock);
+    if (compartido_->en_llamada == compartido_->gen.load()) ++compartido_->colgadas;
+    compartido_->en_llamada = -1;
+    ++compartido_->gen;
+    compartido_->pend = 0;
   }
   esperando_.clear();
   pool_.reset();
-  pool();
+  _pool();
 }
 
 void Trabajador::apagar() {
@@ -161,8 +161,8 @@ bool Trabajador::ultimo(std::function<void()> fn, std::chrono::milliseconds limi
     bool hecho = false;
   };
   auto fin = std::make_shared<Fin>();
-  reanudar();
-  if (!pool() || !pool_->enviar([fin, fn = std::move(fn)] {
+  _reanudar();
+  if (!_pool() || !pool_->enviar([fin, fn = std::move(fn)] {
         try {
           fn();
         } catch (...) {

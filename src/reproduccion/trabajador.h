@@ -50,13 +50,13 @@ class Trabajador {
   // abandoned or shut down in between. Never fails towards the caller.
   void enviar(std::function<Resultado()> fn, std::function<void(Resultado)> listo = {});
   // A call of the current generation is queued or running.
-  bool ocupado() const { return c_->pend.load() > 0; }
-  int generacion() const { return c_->gen.load(); }
+  bool ocupado() const { return compartido_->pend.load() > 0; }
+  int generacion() const { return compartido_->gen.load(); }
   // A new worker in place of the current one; the running call keeps its thread. With
   // max_colgadas calls already stuck, the new worker waits until one of them returns.
   void abandonar();
   // Abandoned calls still running.
-  int colgadas() const { return c_->colgadas.load(); }
+  int colgadas() const { return compartido_->colgadas.load(); }
   // Lets go of `o` on the releasing thread, never on the caller's.
   void soltar(std::shared_ptr<void> o);
   // Refuses every later call and drops the queued ones (at close).
@@ -75,10 +75,10 @@ class Trabajador {
     Trabajador* dueno = nullptr;  // UI thread: the live Trabajador, for the calls that wait
   };
   // The worker; made again once fewer than max_colgadas calls are stuck. None meanwhile.
-  app::Pool* pool();
+  app::Pool* _pool();
   // Hands the calls that waited for a worker to one, when there is one again. UI thread.
-  void reanudar();
-  std::shared_ptr<Compartido> c_;
+  void _reanudar();
+  std::shared_ptr<Compartido> compartido_;
   std::unique_ptr<app::Pool> pool_;  // UI thread replaces it; none while too many are stuck
   struct Soltador;
   std::shared_ptr<Soltador> soltador_;  // one thread, started by the first soltar

@@ -70,27 +70,27 @@ std::vector<Item> Grupo::items() const {
   return r;
 }
 
-void Almacen::recortar(std::size_t llegan) {
+void Almacen::_recortar(std::size_t llegan) {
   if (por_registro_.size() + llegan <= LIMITE) return;
   por_registro_.clear();
   por_id_.clear();
 }
 
-void Almacen::guardar(const Item& it, const Grupo& g) {
+void Almacen::_guardar(const Item& it, const Grupo& g) {
   por_registro_[it.get()] = Entrada{it, g};
   por_id_[std::string(it->id())] = it.get();
 }
 
 void Almacen::poner_cola(const std::vector<std::pair<Item, Lista>>& filas) {
-  recortar(filas.size());
+  _recortar(filas.size());
   for (const auto& [it, l] : filas)
-    if (it && l) guardar(it, Grupo{l, it});
+    if (it && l) _guardar(it, Grupo{l, it});
 }
 
 void Almacen::poner(const Item& it, const Grupo& g) {
   if (!it || !g) return;
-  recortar(1);
-  guardar(it, g);
+  _recortar(1);
+  _guardar(it, g);
 }
 
 void Almacen::poner_senales(const Item& it, const std::vector<Item>& senales) {
@@ -100,10 +100,10 @@ void Almacen::poner_senales(const Item& it, const std::vector<Item>& senales) {
   for (const auto& s : *dueno)
     if (s) l->push_back(s.get());
   const Grupo g{std::move(l), dueno};
-  recortar(1 + senales.size());
-  guardar(it, g);
+  _recortar(1 + senales.size());
+  _guardar(it, g);
   for (const auto& s : *dueno)
-    if (s) guardar(s, g);
+    if (s) _guardar(s, g);
 }
 
 bool Almacen::unir(const Item& v, const ItemCatalogo& de) {

@@ -110,8 +110,8 @@ class Almacen {
     Item item;  // keeps the record (and so the key) alive
     Grupo grupo;
   };
-  void guardar(const Item& it, const Grupo& g);
-  void recortar(std::size_t llegan);
+  void _guardar(const Item& it, const Grupo& g);
+  void _recortar(std::size_t llegan);
   std::map<const ItemCatalogo*, Entrada> por_registro_;
   std::map<std::string, const ItemCatalogo*> por_id_;  // id -> the record stored last with it
 };

@@ -49,16 +49,16 @@ class VigilanteVod {
   void _reloj(int64_t ahora_ms);
   Accion _paso(int64_t pos_ms, int64_t ahora_ms);
 
-  int64_t _pos_ult = -1;
-  int64_t _bytes_ult = -1;
-  int64_t _tick_ult = 0;
-  int64_t _desde = 0;
-  int64_t _avance_desde = -1;
-  int _pasos = 0;
-  bool _mostro = false;
-  bool _rendido = false;
+  int64_t pos_ult_ = -1;
+  int64_t bytes_ult_ = -1;
+  int64_t tick_ult_ = 0;
+  int64_t desde_ = 0;
+  int64_t avance_desde_ = -1;
+  int pasos_ = 0;
+  bool mostro_ = false;
+  bool rendido_ = false;
   // Start of the current stretch without any movement of the position.
-  int64_t _quieto_desde = 0;
+  int64_t quieto_desde_ = 0;
 };
 
 }  // namespace vigilante_vod

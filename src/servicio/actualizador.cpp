@@ -99,19 +99,19 @@ std::string minusculas(std::string s) {
 
 class Sha256 {
  public:
-  Sha256() : c_(EVP_MD_CTX_new()) {
-    if (!c_ || EVP_DigestInit_ex(c_.get(), EVP_sha256(), nullptr) != 1) throw std::runtime_error("sha256");
+  Sha256() : contexto_(EVP_MD_CTX_new()) {
+    if (!contexto_ || EVP_DigestInit_ex(contexto_.get(), EVP_sha256(), nullptr) != 1) throw std::runtime_error("sha256");
   }
-  void sumar(std::string_view d) { EVP_DigestUpdate(c_.get(), d.data(), d.size()); }
+  void sumar(std::string_view d) { EVP_DigestUpdate(contexto_.get(), d.data(), d.size()); }
   std::string hex() {
     std::array<unsigned char, 32> r{};
     unsigned n = 0;
-    EVP_DigestFinal_ex(c_.get(), r.data(), &n);
+    EVP_DigestFinal_ex(contexto_.get(), r.data(), &n);
     return texto::hex(r.data(), n);
   }
 
  private:
-  std::unique_ptr<EVP_MD_CTX, Evp> c_;
+  std::unique_ptr<EVP_MD_CTX, Evp> contexto_;
 };
 
 std::string hex_aleatorio(std::size_t bytes) {
@@ -151,7 +151,7 @@ bool cargar() {
   return c != nullptr;
 }
 
-std::vector<std::int64_t> _ver(std::string_view v) {
+std::vector<std::int64_t> partes_version(std::string_view v) {
   while (!v.empty() && std::string_view(" \t\r\n\f\v").find(v.front()) != std::string_view::npos) v.remove_prefix(1);
   while (!v.empty() && std::string_view(" \t\r\n\f\v").find(v.back()) != std::string_view::npos) v.remove_suffix(1);
   std::vector<std::int64_t> r;
@@ -206,7 +206,7 @@ std::optional<InfoActualizacion> revisar(const Json& act, std::string_view clave
     const std::string v = version.get<std::string>();
     if (!RE_VER.completo(v)) return std::nullopt;
     const std::string_view actual = version_actual.empty() ? app::VERSION_APP : version_actual;
-    if (!(_ver(v) > _ver(actual))) return std::nullopt;
+    if (!(partes_version(v) > partes_version(actual))) return std::nullopt;
 
     InfoActualizacion r;
     r.version = v;
@@ -254,7 +254,7 @@ std::string notas_texto(const InfoActualizacion& info) {
 
 fs::path CARPETA() { return plataforma::carpeta_local() / "actualizaciones"; }
 
-fs::path _ruta(const InfoActualizacion& info, const fs::path& carpeta) {
+fs::path ruta_descarga(const InfoActualizacion& info, const fs::path& carpeta) {
   return carpeta / ("KuvoTV-Setup-" + info.version + ".sh");
 }
 
@@ -276,7 +276,7 @@ std::string sha_archivo(const fs::path& ruta) {
 fs::path descargar(const InfoActualizacion& info, const Progreso& progreso, const Cancelado& cancelado,
                    const Opciones& op) {
   fs::create_directories(op.carpeta);
-  const fs::path ruta = _ruta(info, op.carpeta);
+  const fs::path ruta = ruta_descarga(info, op.carpeta);
   std::error_code ec;
   if (fs::is_regular_file(ruta, ec) && fs::file_size(ruta, ec) == static_cast<std::uintmax_t>(info.tamano) && !ec &&
       sha_archivo(ruta) == info.sha256) {
@@ -458,7 +458,7 @@ void instalar(const fs::path& copia, const std::optional<fs::path>& prefijo) {
 void limpiar(const fs::path& carpeta, std::string_view version_actual) {
   try {
     static const texto::Regex RE(R"(KuvoTV-Setup-([0-9]+(?:\.[0-9]+)*)\.(?:sh|exe)(\..*\.part|\.part)?)");
-    const auto actual = _ver(version_actual.empty() ? app::VERSION_APP : version_actual);
+    const auto actual = partes_version(version_actual.empty() ? app::VERSION_APP : version_actual);
     std::error_code ec;
     for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
       const std::string nombre = it->path().filename().string();
@@ -469,7 +469,7 @@ void limpiar(const fs::path& carpeta, std::string_view version_actual) {
       }
       const auto m = RE.coincidir_completo(nombre);
       if (!m) continue;
-      if (m->participa(2) || !(_ver(m->grupo(1)) > actual)) fs::remove(it->path(), e);
+      if (m->participa(2) || !(partes_version(m->grupo(1)) > actual)) fs::remove(it->path(), e);
     }
   } catch (const std::exception&) {
     // The folder went meanwhile: old installers are cleared next run.

@@ -74,7 +74,7 @@ bool cargar();
 
 // The comparable version: the leading digits of each dot-separated piece (0 for none),
 // trailing zeros dropped; compare the vectors lexicographically.
-std::vector<std::int64_t> _ver(std::string_view v);
+std::vector<std::int64_t> partes_version(std::string_view v);
 // Base64url with the padding put back; nullopt when it does not decode.
 std::optional<std::string> b64d(std::string_view x);
 
@@ -96,7 +96,7 @@ std::string megas(std::int64_t bytes);
 
 // $XDG_STATE_HOME/KuvoTV/actualizaciones.
 fs::path CARPETA();
-fs::path _ruta(const InfoActualizacion& info, const fs::path& carpeta);
+fs::path ruta_descarga(const InfoActualizacion& info, const fs::path& carpeta);
 
 using Progreso = std::function<void(std::int64_t hechos, std::int64_t total)>;
 using Cancelado = std::function<bool()>;

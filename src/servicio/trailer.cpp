@@ -290,24 +290,24 @@ Reproductor::Reproductor(std::filesystem::path perfil_dir, std::optional<Navegad
 
 Reproductor::~Reproductor() {
   {
-    std::lock_guard l(m_);
+    std::lock_guard l(cerrojo_);
     parar_ = true;
     al_cerrar_ = nullptr;
     ++gen_;
   }
-  cv_.notify_all();
+  aviso_.notify_all();
   if (srv_) srv_->detener();
   pool_.reset();
 }
 
-void Reproductor::servidor() {
+void Reproductor::_servidor() {
   if (srv_) return;
   auto s = std::make_unique<red::Servidor>(4);
   s->solo_del_usuario();  // the page and its token are for this user's browser alone
   s->ruta("GET", ".*", [this](const red::PeticionEntrante& q, red::RespuestaSaliente& r) {
     r.tipo.clear();
     r.estado = 404;
-    std::unique_lock l(m_);
+    std::unique_lock l(cerrojo_);
     const auto ruta = leer_ruta(q.cabeceras.todos("Host").size() == 1 ? *q.cabeceras.valor("Host") : std::string(),
                                 q.objetivo, token_, entrada_, puerto_);
     if (!ruta) return;
@@ -340,16 +340,16 @@ void Reproductor::servidor() {
 }
 
 std::string Reproductor::direccion() const {
-  std::lock_guard l(m_);
+  std::lock_guard l(cerrojo_);
   return direccion_;
 }
 
 bool Reproductor::abierto() const {
-  std::lock_guard l(m_);
+  std::lock_guard l(cerrojo_);
   return activo_;
 }
 
-void Reproductor::limpiar_cerrojo() const {
+void Reproductor::_limpiar_cerrojo() const {
   std::error_code ec;
   const auto cerrojo = perfil_dir_ / "SingletonLock";
   const auto destino = std::filesystem::read_symlink(cerrojo, ec);
@@ -362,14 +362,14 @@ void Reproductor::limpiar_cerrojo() const {
 bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect r, AlCerrar al_cerrar) {
   if (!nav_ || !es_id(vid)) return false;
   try {
-    servidor();
+    _servidor();
   } catch (const std::exception&) {
     return false;
   }
   r.w = std::max(r.w, 1);
   r.h = std::max(r.h, 1);
   {
-    std::unique_lock l(m_);
+    std::unique_lock l(cerrojo_);
     if (activo_) {
       actual_ = vid;
       al_cerrar_ = std::move(al_cerrar);
@@ -388,7 +388,7 @@ bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect 
   const std::string direccion = "http://127.0.0.1:" + std::to_string(puerto_) + "/" + entrada + "/t/" + vid;
   std::vector<std::string> args;
   if (nav_->superpuesto) {
-    limpiar_cerrojo();
+    _limpiar_cerrojo();
     std::error_code ec;
     std::filesystem::create_directories(perfil_dir_, ec);
     args = {"--app=" + direccion,
@@ -403,7 +403,7 @@ bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect 
   } else {
     args = {direccion};
   }
-  std::unique_lock l(m_);
+  std::unique_lock l(cerrojo_);
   pagina_id_ = vid;
   pagina_ = pagina(vid, token_, titulo);
   entrada_ = entrada;
@@ -423,21 +423,21 @@ bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect 
   activo_ = true;
   const int n = ++gen_;
   l.unlock();
-  cv_.notify_all();
-  pool_->enviar([this, n] { vigilar(n); });
+  aviso_.notify_all();
+  pool_->enviar([this, n] { _vigilar(n); });
   return true;
 }
 
-bool Reproductor::alguno_vivo() {
+bool Reproductor::_alguno_vivo() {
   std::erase_if(hijos_, [](int pid) { return !plataforma::hijo_vivo(pid); });
   return !hijos_.empty();
 }
 
-unsigned long Reproductor::buscar_ventana() {
+unsigned long Reproductor::_buscar_ventana() {
   std::vector<int> hijos;
   {
-    std::lock_guard l(m_);
-    alguno_vivo();
+    std::lock_guard l(cerrojo_);
+    _alguno_vivo();
     hijos = hijos_;
   }
   for (const auto& v : plataforma::ventanas_clientes())
@@ -446,14 +446,14 @@ unsigned long Reproductor::buscar_ventana() {
   return 0;
 }
 
-void Reproductor::vigilar(int n) {
-  std::unique_lock l(m_);
+void Reproductor::_vigilar(int n) {
+  std::unique_lock l(cerrojo_);
   if (n != gen_ || parar_) return;
   bool sin_ventana = false;
   if (nav_->superpuesto)
-    sin_ventana = vigilar_ventana(n, l);
+    sin_ventana = _vigilar_ventana(n, l);
   else
-    vigilar_latido(n, l);
+    _vigilar_latido(n, l);
   if (n != gen_ || parar_) return;
   l.unlock();
   if (sin_ventana)
@@ -464,17 +464,17 @@ void Reproductor::vigilar(int n) {
 
 // A window that never appears counts as closed after `aparecer`, or as soon as every browser process
 // we started has ended: then true.
-bool Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
+bool Reproductor::_vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
   using namespace std::chrono_literals;
   const auto limite = std::chrono::steady_clock::now() + plazos_.aparecer;
   unsigned long w = 0;
   while (n == gen_ && !parar_) {
     l.unlock();
-    w = buscar_ventana();
+    w = _buscar_ventana();
     l.lock();
     if (w || n != gen_ || parar_ || std::chrono::steady_clock::now() >= limite) break;
-    if (!alguno_vivo()) return true;
-    cv_.wait_for(l, 100ms);
+    if (!_alguno_vivo()) return true;
+    aviso_.wait_for(l, 100ms);
   }
   if (!w || n != gen_ || parar_) return false;
   ventana_ = w;
@@ -488,20 +488,20 @@ bool Reproductor::vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
     const bool sigue = plataforma::ventana_visible(w);
     l.lock();
     if (!sigue) break;
-    cv_.wait_for(l, 100ms);
+    aviso_.wait_for(l, 100ms);
   }
   return false;
 }
 
 // With the desktop's browser the page is the only sign of life: it asks for "actual" every
 // 700 ms while it is open (a hidden tab may slow that to once a second).
-void Reproductor::vigilar_latido(int n, std::unique_lock<std::mutex>& l) {
+void Reproductor::_vigilar_latido(int n, std::unique_lock<std::mutex>& l) {
   using namespace std::chrono_literals;
   const auto inicio = std::chrono::steady_clock::now();
   while (n == gen_ && !parar_) {
     const auto ahora = std::chrono::steady_clock::now();
     if (!latido_ ? ahora - inicio >= plazos_.aparecer : ahora - *latido_ >= plazos_.silencio) break;
-    cv_.wait_for(l, 200ms);
+    aviso_.wait_for(l, 200ms);
   }
 }
 
@@ -514,7 +514,7 @@ void Reproductor::cerrar(const std::string& motivo) {
   AlCerrar cb;
   unsigned long w = 0;
   {
-    std::lock_guard l(m_);
+    std::lock_guard l(cerrojo_);
     cb = std::move(al_cerrar_);
     al_cerrar_ = nullptr;
     ++gen_;
@@ -522,19 +522,19 @@ void Reproductor::cerrar(const std::string& motivo) {
     w = ventana_;
     ventana_ = 0;
   }
-  cv_.notify_all();
+  aviso_.notify_all();
   if (nav_ && nav_->superpuesto) {
-    if (!w) w = buscar_ventana();
+    if (!w) w = _buscar_ventana();
     if (w) {
       plataforma::pedir_cierre(w);
       const auto limite = std::chrono::steady_clock::now() + 3s;
-      std::unique_lock l(m_);
+      std::unique_lock l(cerrojo_);
       while (!parar_ && std::chrono::steady_clock::now() < limite) {
         l.unlock();
         const bool sigue = plataforma::ventana_visible(w);
         l.lock();
         if (!sigue) break;
-        cv_.wait_for(l, 100ms);
+        aviso_.wait_for(l, 100ms);
       }
     }
   }
@@ -550,16 +550,16 @@ void Reproductor::cerrar(const std::string& motivo) {
 void Reproductor::soltar() {
   unsigned long w = 0;
   {
-    std::lock_guard l(m_);
+    std::lock_guard l(cerrojo_);
     al_cerrar_ = nullptr;
     ++gen_;
     activo_ = false;
     w = ventana_;
     ventana_ = 0;
   }
-  cv_.notify_all();
+  aviso_.notify_all();
   if (!nav_ || !nav_->superpuesto) return;
-  if (!w) w = buscar_ventana();
+  if (!w) w = _buscar_ventana();
   if (w) plataforma::pedir_cierre(w);
 }
 

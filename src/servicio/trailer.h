@@ -181,21 +181,21 @@ class Reproductor {
   std::string direccion() const;
 
  private:
-  void servidor();
-  void vigilar(int n);
-  bool vigilar_ventana(int n, std::unique_lock<std::mutex>& l);
-  void vigilar_latido(int n, std::unique_lock<std::mutex>& l);
-  unsigned long buscar_ventana();
-  void limpiar_cerrojo() const;
-  bool alguno_vivo();  // under m_
+  void _servidor();
+  void _vigilar(int n);
+  bool _vigilar_ventana(int n, std::unique_lock<std::mutex>& l);
+  void _vigilar_latido(int n, std::unique_lock<std::mutex>& l);
+  unsigned long _buscar_ventana();
+  void _limpiar_cerrojo() const;
+  bool _alguno_vivo();  // under m_
 
   const std::filesystem::path perfil_dir_;
   const std::optional<Navegador> nav_;
   const Plazos plazos_;
   const std::string token_;  // made once; read by request threads without the lock; only the page knows it
 
-  mutable std::mutex m_;
-  std::condition_variable cv_;  // a raised `gen_` or `parar_`
+  mutable std::mutex cerrojo_;
+  std::condition_variable aviso_;  // a raised `gen_` or `parar_`
   std::unique_ptr<red::Servidor> srv_;  // made by the first abrir (its thread), then read-only
   int puerto_ = 0;                      // the same
   std::string pagina_id_, pagina_;      // guarded by m_: the page of the last browser start

@@ -334,7 +334,7 @@ void Servidor::_bucle() {
         if (r > 0) c.datos.append(buf, static_cast<std::size_t>(r));
         const bool linea = c.datos.find('\n') != std::string::npos || c.datos.size() >= LINEA_MAX;
         if (linea || r == 0) {
-          atender(c.fd, c.datos);
+          _atender(c.fd, c.datos);
           terminada = true;
         } else if (r < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
           terminada = true;
@@ -361,7 +361,7 @@ void Servidor::_bucle() {
   cerrar_todas();
 }
 
-void Servidor::atender(int c, const std::string& datos) {
+void Servidor::_atender(int c, const std::string& datos) {
   auto abrir = leer_mensaje(datos, clave_);
   if (!abrir) return;
   try {

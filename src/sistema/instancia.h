@@ -65,7 +65,7 @@ class Servidor {
 
  private:
   void _bucle();
-  void atender(int conexion, const std::string& datos);
+  void _atender(int conexion, const std::string& datos);
 
   AlPedido al_pedido_;
   fs::path ruta_;

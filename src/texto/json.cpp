@@ -128,7 +128,7 @@ void escribir_real(std::string& d, double x) {
 template <typename J>
 class Escritor {
  public:
-  Escritor(const OpcionesJson& o, std::string& d) : o_(o), d_(d) {
+  Escritor(const OpcionesJson& o, std::string& d) : opciones_(o), salida_(d) {
     if (o.separators) {
       item_ = o.separators->first;
       clave_ = o.separators->second;
@@ -140,16 +140,16 @@ class Escritor {
 
   void valor(const J& v, int nivel) {
     switch (v.type()) {
-      case nlohmann::json::value_t::null: d_ += "null"; break;
-      case nlohmann::json::value_t::boolean: d_ += v.template get<bool>() ? "true" : "false"; break;
-      case nlohmann::json::value_t::number_integer: d_ += std::to_string(v.template get<std::int64_t>()); break;
-      case nlohmann::json::value_t::number_unsigned: d_ += std::to_string(v.template get<std::uint64_t>()); break;
-      case nlohmann::json::value_t::number_float: escribir_real(d_, v.template get<double>()); break;
+      case nlohmann::json::value_t::null: salida_ += "null"; break;
+      case nlohmann::json::value_t::boolean: salida_ += v.template get<bool>() ? "true" : "false"; break;
+      case nlohmann::json::value_t::number_integer: salida_ += std::to_string(v.template get<std::int64_t>()); break;
+      case nlohmann::json::value_t::number_unsigned: salida_ += std::to_string(v.template get<std::uint64_t>()); break;
+      case nlohmann::json::value_t::number_float: escribir_real(salida_, v.template get<double>()); break;
       case nlohmann::json::value_t::string:
-        escribir_cadena(d_, v.template get_ref<const std::string&>(), o_.ensure_ascii);
+        escribir_cadena(salida_, v.template get_ref<const std::string&>(), opciones_.ensure_ascii);
         break;
-      case nlohmann::json::value_t::array: lista(v, nivel); break;
-      case nlohmann::json::value_t::object: objeto(v, nivel); break;
+      case nlohmann::json::value_t::array: _lista(v, nivel); break;
+      case nlohmann::json::value_t::object: _objeto(v, nivel); break;
       case nlohmann::json::value_t::binary:
       case nlohmann::json::value_t::discarded:
         throw std::invalid_argument("valor sin forma JSON");
@@ -157,55 +157,55 @@ class Escritor {
   }
 
  private:
-  void salto(int nivel) {
-    if (!o_.indent) return;
-    d_ += '\n';
-    d_.append(std::size_t(std::max(0, *o_.indent)) * std::size_t(nivel), ' ');
+  void _salto(int nivel) {
+    if (!opciones_.indent) return;
+    salida_ += '\n';
+    salida_.append(std::size_t(std::max(0, *opciones_.indent)) * std::size_t(nivel), ' ');
   }
 
-  void lista(const J& v, int nivel) {
+  void _lista(const J& v, int nivel) {
     if (v.empty()) {
-      d_ += "[]";
+      salida_ += "[]";
       return;
     }
-    d_ += '[';
+    salida_ += '[';
     bool primero = true;
     for (const auto& e : v) {
-      if (!primero) d_ += item_;
+      if (!primero) salida_ += item_;
       primero = false;
-      salto(nivel + 1);
+      _salto(nivel + 1);
       valor(e, nivel + 1);
     }
-    salto(nivel);
-    d_ += ']';
+    _salto(nivel);
+    salida_ += ']';
   }
 
-  void objeto(const J& v, int nivel) {
+  void _objeto(const J& v, int nivel) {
     if (v.empty()) {
-      d_ += "{}";
+      salida_ += "{}";
       return;
     }
     std::vector<std::pair<const std::string*, const J*>> miembros;
     miembros.reserve(v.size());
     for (auto it = v.begin(); it != v.end(); ++it) miembros.emplace_back(&it.key(), &it.value());
-    if (o_.sort_keys)
+    if (opciones_.sort_keys)
       std::stable_sort(miembros.begin(), miembros.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    d_ += '{';
+    salida_ += '{';
     bool primero = true;
     for (const auto& [clave, val] : miembros) {
-      if (!primero) d_ += item_;
+      if (!primero) salida_ += item_;
       primero = false;
-      salto(nivel + 1);
-      escribir_cadena(d_, *clave, o_.ensure_ascii);
-      d_ += clave_;
+      _salto(nivel + 1);
+      escribir_cadena(salida_, *clave, opciones_.ensure_ascii);
+      salida_ += clave_;
       valor(*val, nivel + 1);
     }
-    salto(nivel);
-    d_ += '}';
+    _salto(nivel);
+    salida_ += '}';
   }
 
-  const OpcionesJson& o_;
-  std::string& d_;
+  const OpcionesJson& opciones_;
+  std::string& salida_;
   std::string item_;
   std::string clave_;
 };
@@ -418,16 +418,16 @@ class Constructor {
 
   J raiz;
 
-  bool null() { return poner(J(nullptr)); }
-  bool boolean(bool v) { return poner(J(v)); }
-  bool number_integer(J::number_integer_t v) { return poner(J(v)); }
-  bool number_unsigned(J::number_unsigned_t v) { return poner(J(v)); }
-  bool number_float(J::number_float_t v, const J::string_t&) { return poner(J(v)); }
-  bool string(J::string_t& v) { return poner(J(std::move(v))); }
-  bool binary(J::binary_t& v) { return poner(J(std::move(v))); }
+  bool null() { return _poner(J(nullptr)); }
+  bool boolean(bool v) { return _poner(J(v)); }
+  bool number_integer(J::number_integer_t v) { return _poner(J(v)); }
+  bool number_unsigned(J::number_unsigned_t v) { return _poner(J(v)); }
+  bool number_float(J::number_float_t v, const J::string_t&) { return _poner(J(v)); }
+  bool string(J::string_t& v) { return _poner(J(std::move(v))); }
+  bool binary(J::binary_t& v) { return _poner(J(std::move(v))); }
   bool start_object(std::size_t) {
-    J* o = poner_y_dar(J(J::value_t::object));
-    o->get_ref<J::object_t&>().reserve(siguiente());
+    J* o = _poner_y_dar(J(J::value_t::object));
+    o->get_ref<J::object_t&>().reserve(_siguiente());
     abiertos_.push_back({o, {}});
     return true;
   }
@@ -445,16 +445,16 @@ class Constructor {
         std::size_t n = 64;
         while (n < 2 * std::max(miembros.capacity(), miembros.size() + 1)) n *= 2;
         a.indice.assign(n, 0);
-        for (std::size_t j = 0; j < miembros.size(); ++j) *hueco(a, miembros, miembros[j].first) = static_cast<std::uint32_t>(j + 1);
+        for (std::size_t j = 0; j < miembros.size(); ++j) *_hueco(a, miembros, miembros[j].first) = static_cast<std::uint32_t>(j + 1);
       }
-      std::uint32_t* h = hueco(a, miembros, k);
+      std::uint32_t* h = _hueco(a, miembros, k);
       if (*h != 0) {
         i = *h - 1;
       } else if (2 * (miembros.size() + 1) > a.indice.size()) {
         // More members than the plan promised: a table twice the size.
         a.indice.assign(a.indice.size() * 2, 0);
-        for (std::size_t j = 0; j < miembros.size(); ++j) *hueco(a, miembros, miembros[j].first) = static_cast<std::uint32_t>(j + 1);
-        *hueco(a, miembros, k) = static_cast<std::uint32_t>(i + 1);
+        for (std::size_t j = 0; j < miembros.size(); ++j) *_hueco(a, miembros, miembros[j].first) = static_cast<std::uint32_t>(j + 1);
+        *_hueco(a, miembros, k) = static_cast<std::uint32_t>(i + 1);
       } else {
         *h = static_cast<std::uint32_t>(i + 1);
       }
@@ -468,8 +468,8 @@ class Constructor {
     return true;
   }
   bool start_array(std::size_t) {
-    J* a = poner_y_dar(J(J::value_t::array));
-    a->get_ref<J::array_t&>().reserve(siguiente());
+    J* a = _poner_y_dar(J(J::value_t::array));
+    a->get_ref<J::array_t&>().reserve(_siguiente());
     abiertos_.push_back({a, {}});
     return true;
   }
@@ -489,7 +489,7 @@ class Constructor {
   };
 
   // The slot of key k in the index: the one holding it, or the free one where it would go.
-  static std::uint32_t* hueco(Abierto& a, const J::object_t::Container& miembros, const std::string& k) {
+  static std::uint32_t* _hueco(Abierto& a, const J::object_t::Container& miembros, const std::string& k) {
     const std::size_t mascara = a.indice.size() - 1;
     for (std::size_t h = std::hash<std::string>{}(k) & mascara;; h = (h + 1) & mascara) {
       std::uint32_t& s = a.indice[h];
@@ -499,9 +499,9 @@ class Constructor {
 
   // The size the plan found for the next array or object (0 past its end: a text the parser
   // is about to refuse).
-  std::size_t siguiente() { return abiertos_cuenta_ < miembros_.size() ? miembros_[abiertos_cuenta_++] : 0; }
+  std::size_t _siguiente() { return abiertos_cuenta_ < miembros_.size() ? miembros_[abiertos_cuenta_++] : 0; }
 
-  J* poner_y_dar(J&& v) {
+  J* _poner_y_dar(J&& v) {
     if (abiertos_.empty()) {
       raiz = std::move(v);
       return &raiz;
@@ -515,8 +515,8 @@ class Constructor {
     *destino_ = std::move(v);
     return destino_;
   }
-  bool poner(J&& v) {
-    poner_y_dar(std::move(v));
+  bool _poner(J&& v) {
+    _poner_y_dar(std::move(v));
     return true;
   }
 

@@ -325,31 +325,31 @@ Regex::Regex(std::string_view patron, Bandera banderas) {
     p->nombres.emplace_back(reinterpret_cast<const char*>(e + 2), std::size_t(e[0] << 8 | e[1]));
   }
   std::sort(p->nombres.begin(), p->nombres.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  p_ = std::move(p);
+  compilado_ = std::move(p);
 }
 
 std::optional<Coincidencia> Regex::buscar(std::string_view texto, std::size_t desde) const {
   std::vector<std::size_t> ov;
-  if (!ejecutar(*p_, texto, desde, 0, &ov)) return std::nullopt;
-  return Coincidencia(p_, texto, std::move(ov));
+  if (!ejecutar(*compilado_, texto, desde, 0, &ov)) return std::nullopt;
+  return Coincidencia(compilado_, texto, std::move(ov));
 }
 
 std::optional<Coincidencia> Regex::coincidir(std::string_view texto, std::size_t desde) const {
   std::vector<std::size_t> ov;
-  if (!ejecutar(*p_, texto, desde, PCRE2_ANCHORED, &ov)) return std::nullopt;
-  return Coincidencia(p_, texto, std::move(ov));
+  if (!ejecutar(*compilado_, texto, desde, PCRE2_ANCHORED, &ov)) return std::nullopt;
+  return Coincidencia(compilado_, texto, std::move(ov));
 }
 
 std::optional<Coincidencia> Regex::coincidir_completo(std::string_view texto) const {
   std::vector<std::size_t> ov;
-  if (!ejecutar(*p_, texto, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, &ov)) return std::nullopt;
-  return Coincidencia(p_, texto, std::move(ov));
+  if (!ejecutar(*compilado_, texto, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, &ov)) return std::nullopt;
+  return Coincidencia(compilado_, texto, std::move(ov));
 }
 
-bool Regex::encuentra(std::string_view texto) const { return ejecutar(*p_, texto, 0, 0, nullptr); }
-bool Regex::empieza(std::string_view texto) const { return ejecutar(*p_, texto, 0, PCRE2_ANCHORED, nullptr); }
+bool Regex::encuentra(std::string_view texto) const { return ejecutar(*compilado_, texto, 0, 0, nullptr); }
+bool Regex::empieza(std::string_view texto) const { return ejecutar(*compilado_, texto, 0, PCRE2_ANCHORED, nullptr); }
 bool Regex::completo(std::string_view texto) const {
-  return ejecutar(*p_, texto, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, nullptr);
+  return ejecutar(*compilado_, texto, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, nullptr);
 }
 
 // After an empty match the next one may not be empty at the same place; after
@@ -359,9 +359,9 @@ void Regex::recorrer(std::string_view texto, const std::function<bool(const Coin
   bool vacia = false;
   while (pos <= texto.size()) {
     std::vector<std::size_t> ov;
-    if (!ejecutar(*p_, texto, pos, vacia ? PCRE2_NOTEMPTY_ATSTART : 0, &ov)) return;
+    if (!ejecutar(*compilado_, texto, pos, vacia ? PCRE2_NOTEMPTY_ATSTART : 0, &ov)) return;
     const std::size_t ini = ov[0], fin = ov[1];
-    if (!f(Coincidencia(p_, texto, std::move(ov)))) return;
+    if (!f(Coincidencia(compilado_, texto, std::move(ov)))) return;
     vacia = fin <= ini;
     pos = std::max(fin, pos);
   }
@@ -377,7 +377,7 @@ std::vector<Coincidencia> Regex::todas(std::string_view texto) const {
 }
 
 std::vector<std::string> Regex::hallar_todo(std::string_view texto) const {
-  const std::size_t g = p_->grupos == 0 ? 0 : 1;
+  const std::size_t g = compilado_->grupos == 0 ? 0 : 1;
   std::vector<std::string> r;
   recorrer(texto, [&](const Coincidencia& m) {
     r.emplace_back(m.grupo(g));
@@ -388,7 +388,7 @@ std::vector<std::string> Regex::hallar_todo(std::string_view texto) const {
 
 std::string Regex::sustituir(std::string_view texto, std::string_view plantilla_texto, std::size_t max,
                              std::size_t* hechas) const {
-  const std::vector<Pieza> piezas = plantilla(plantilla_texto, *p_);
+  const std::vector<Pieza> piezas = plantilla(plantilla_texto, *compilado_);
   return sustituir(
       texto,
       [&](const Coincidencia& m) {
@@ -446,9 +446,9 @@ std::vector<std::string> Regex::dividir(std::string_view texto, std::size_t max)
   return r;
 }
 
-std::size_t Regex::cantidad_grupos() const { return p_->grupos; }
-std::vector<std::pair<std::string, std::size_t>> Regex::nombres() const { return p_->nombres; }
-const std::string& Regex::patron() const { return p_->fuente; }
+std::size_t Regex::cantidad_grupos() const { return compilado_->grupos; }
+std::vector<std::pair<std::string, std::size_t>> Regex::nombres() const { return compilado_->nombres; }
+const std::string& Regex::patron() const { return compilado_->fuente; }
 
 std::string Regex::escapar(std::string_view texto) {
   static constexpr std::string_view especiales = "()[]{}?*+-|^$\\.&~# \t\n\r\v\f";

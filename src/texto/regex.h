@@ -126,7 +126,7 @@ class Regex {
   static std::string escapar(std::string_view texto);
 
  private:
-  std::shared_ptr<const detalle::Patron> p_;
+  std::shared_ptr<const detalle::Patron> compilado_;
 };
 
 }  // namespace texto

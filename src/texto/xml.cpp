@@ -273,7 +273,7 @@ constexpr int OPCIONES = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNI
 LectorXml::LectorXml(Fuente fuente, const char* codificacion) : fuente_(std::move(fuente)) {
   [[maybe_unused]] static const bool iniciado = (xmlInitParser(), true);
   const int opciones = OPCIONES | (codificacion ? XML_PARSE_IGNORE_ENC : 0);
-  lector_ = xmlReaderForIO(&LectorXml::leer, nullptr, this, nullptr, codificacion, opciones);
+  lector_ = xmlReaderForIO(&LectorXml::_leer, nullptr, this, nullptr, codificacion, opciones);
 }
 
 LectorXml::~LectorXml() {
@@ -286,7 +286,7 @@ void LectorXml::relanzar() const {
 
 // Nothing may unwind through libxml2's C frames: a failure is kept and the reader told of an
 // error.
-int LectorXml::leer(void* yo, char* b, int n) {
+int LectorXml::_leer(void* yo, char* b, int n) {
   auto* l = static_cast<LectorXml*>(yo);
   if (l->error_ || l->vigia_.rechazado()) return -1;
   if (n <= 0) return 0;

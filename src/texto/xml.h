@@ -83,7 +83,7 @@ class LectorXml {
   void relanzar() const;
 
  private:
-  static int leer(void* yo, char* b, int n);
+  static int _leer(void* yo, char* b, int n);
   Fuente fuente_;
   VigiaXml vigia_;
   std::exception_ptr error_;

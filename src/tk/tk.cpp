@@ -116,56 +116,56 @@ int numero(Tcl_Obj* o) {
 
 // ---------------------------------------------------------------- Obj
 
-Obj::Obj() : o_(Tcl_NewObj()) { Tcl_IncrRefCount(o_); }
-Obj::Obj(const char* s) : o_(Tcl_NewStringObj(s, -1)) { Tcl_IncrRefCount(o_); }
-Obj::Obj(std::string_view s) : o_(Tcl_NewStringObj(s.data(), static_cast<int>(s.size()))) {
-  Tcl_IncrRefCount(o_);
+Obj::Obj() : obj_(Tcl_NewObj()) { Tcl_IncrRefCount(obj_); }
+Obj::Obj(const char* s) : obj_(Tcl_NewStringObj(s, -1)) { Tcl_IncrRefCount(obj_); }
+Obj::Obj(std::string_view s) : obj_(Tcl_NewStringObj(s.data(), static_cast<int>(s.size()))) {
+  Tcl_IncrRefCount(obj_);
 }
 Obj::Obj(const std::string& s) : Obj(std::string_view(s)) {}
-Obj::Obj(int v) : o_(Tcl_NewIntObj(v)) { Tcl_IncrRefCount(o_); }
-Obj::Obj(long v) : o_(Tcl_NewLongObj(v)) { Tcl_IncrRefCount(o_); }
-Obj::Obj(long long v) : o_(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(v))) { Tcl_IncrRefCount(o_); }
-Obj::Obj(double v) : o_(Tcl_NewDoubleObj(v)) { Tcl_IncrRefCount(o_); }
-Obj::Obj(const Obj& o) : o_(o.o_) { Tcl_IncrRefCount(o_); }
-Obj::Obj(Obj&& o) noexcept : o_(o.o_) { o.o_ = nullptr; }
+Obj::Obj(int v) : obj_(Tcl_NewIntObj(v)) { Tcl_IncrRefCount(obj_); }
+Obj::Obj(long v) : obj_(Tcl_NewLongObj(v)) { Tcl_IncrRefCount(obj_); }
+Obj::Obj(long long v) : obj_(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(v))) { Tcl_IncrRefCount(obj_); }
+Obj::Obj(double v) : obj_(Tcl_NewDoubleObj(v)) { Tcl_IncrRefCount(obj_); }
+Obj::Obj(const Obj& o) : obj_(o.obj_) { Tcl_IncrRefCount(obj_); }
+Obj::Obj(Obj&& o) noexcept : obj_(o.obj_) { o.obj_ = nullptr; }
 Obj& Obj::operator=(const Obj& o) {
   if (this != &o) {
-    Tcl_IncrRefCount(o.o_);
-    if (o_) Tcl_DecrRefCount(o_);
-    o_ = o.o_;
+    Tcl_IncrRefCount(o.obj_);
+    if (obj_) Tcl_DecrRefCount(obj_);
+    obj_ = o.obj_;
   }
   return *this;
 }
 Obj& Obj::operator=(Obj&& o) noexcept {
   if (this != &o) {
-    if (o_) Tcl_DecrRefCount(o_);
-    o_ = o.o_;
-    o.o_ = nullptr;
+    if (obj_) Tcl_DecrRefCount(obj_);
+    obj_ = o.obj_;
+    o.obj_ = nullptr;
   }
   return *this;
 }
 Obj::~Obj() {
-  if (o_) Tcl_DecrRefCount(o_);
+  if (obj_) Tcl_DecrRefCount(obj_);
 }
 
 Obj Obj::lista(const std::vector<Obj>& elementos) {
   std::vector<Tcl_Obj*> v;
   v.reserve(elementos.size());
-  for (const auto& e : elementos) v.push_back(e.o_);
+  for (const auto& e : elementos) v.push_back(e.obj_);
   return Obj::de(Tcl_NewListObj(static_cast<int>(v.size()), v.data()));
 }
 
 Obj Obj::de(Tcl_Obj* o) {
   Obj r;
   Tcl_IncrRefCount(o);
-  Tcl_DecrRefCount(r.o_);
-  r.o_ = o;
+  Tcl_DecrRefCount(r.obj_);
+  r.obj_ = o;
   return r;
 }
 
 std::string Obj::str() const {
   int n = 0;
-  const char* s = Tcl_GetStringFromObj(o_, &n);
+  const char* s = Tcl_GetStringFromObj(obj_, &n);
   if (!std::memchr(s, 0xED, static_cast<size_t>(n)) && !std::memchr(s, 0xC0, static_cast<size_t>(n)))
     return std::string(s, static_cast<size_t>(n));
   return utf8_de_tcl(s, n);
@@ -173,26 +173,26 @@ std::string Obj::str() const {
 
 int Obj::entero() const {
   int v = 0;
-  if (Tcl_GetIntFromObj(nullptr, o_, &v) != TCL_OK) throw Error("no es un entero: " + str());
+  if (Tcl_GetIntFromObj(nullptr, obj_, &v) != TCL_OK) throw Error("no es un entero: " + str());
   return v;
 }
 
 double Obj::real() const {
   double v = 0;
-  if (Tcl_GetDoubleFromObj(nullptr, o_, &v) != TCL_OK) throw Error("no es un número: " + str());
+  if (Tcl_GetDoubleFromObj(nullptr, obj_, &v) != TCL_OK) throw Error("no es un número: " + str());
   return v;
 }
 
 bool Obj::booleano() const {
   int v = 0;
-  if (Tcl_GetBooleanFromObj(nullptr, o_, &v) != TCL_OK) throw Error("no es un booleano: " + str());
+  if (Tcl_GetBooleanFromObj(nullptr, obj_, &v) != TCL_OK) throw Error("no es un booleano: " + str());
   return v != 0;
 }
 
 std::vector<Obj> Obj::elementos() const {
   int n = 0;
   Tcl_Obj** v = nullptr;
-  if (Tcl_ListObjGetElements(nullptr, o_, &n, &v) != TCL_OK) throw Error("no es una lista: " + str());
+  if (Tcl_ListObjGetElements(nullptr, obj_, &n, &v) != TCL_OK) throw Error("no es una lista: " + str());
   std::vector<Obj> r;
   r.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) r.push_back(Obj::de(v[i]));
@@ -466,7 +466,7 @@ struct Dueno::Impl {
       e->token = Tcl_CreateTimerHandler(ms < 0 ? 0 : ms, disparar, e.get());
     temporizadores.emplace(e.get(), e);
     Temporizador t;
-    t.e_ = std::move(e);
+    t.estado_ = std::move(e);
     return t;
   }
 
@@ -534,60 +534,60 @@ struct Dueno::Impl {
 };
 
 void Temporizador::cancelar() {
-  if (!e_ || !e_->pendiente) return;
-  Dueno::Impl* d = e_->dueno;
-  auto guardia = e_;
-  Dueno::Impl::quitar_timer(*e_);
-  if (d) d->temporizadores.erase(e_.get());
+  if (!estado_ || !estado_->pendiente) return;
+  Dueno::Impl* d = estado_->dueno;
+  auto guardia = estado_;
+  Dueno::Impl::quitar_timer(*estado_);
+  if (d) d->temporizadores.erase(estado_.get());
 }
 
-bool Temporizador::pendiente() const { return e_ && e_->pendiente; }
+bool Temporizador::pendiente() const { return estado_ && estado_->pendiente; }
 
 std::size_t Temporizador::pendientes() { return temporizadores_pendientes_; }
 
 // ---------------------------------------------------------------- Dueno
 
-Dueno::Dueno() : p_(std::make_unique<Impl>()) {}
+Dueno::Dueno() : impl_(std::make_unique<Impl>()) {}
 Dueno::~Dueno() { soltar(); }
 
-void Dueno::soltar() { p_->soltar(); }
+void Dueno::soltar() { impl_->soltar(); }
 
 Obj Dueno::script(std::function<void()> f) {
   exigir_hilo_ui();
-  auto& l = p_->nueva();
+  auto& l = impl_->nueva();
   l.simple = std::move(f);
-  return p_->script_de(l);
+  return impl_->script_de(l);
 }
 
 Obj Dueno::script_args(std::function<Obj(const std::vector<Obj>&)> f) {
   exigir_hilo_ui();
-  auto& l = p_->nueva();
+  auto& l = impl_->nueva();
   l.con_args = std::move(f);
-  return p_->script_de(l);
+  return impl_->script_de(l);
 }
 
 Temporizador Dueno::despues(int ms, std::function<void()> f) {
-  return p_->programar(ms, false, std::move(f));
+  return impl_->programar(ms, false, std::move(f));
 }
 
 Temporizador Dueno::en_reposo(std::function<void()> f) {
-  return p_->programar(0, true, std::move(f));
+  return impl_->programar(0, true, std::move(f));
 }
 
 void Dueno::enlazar(std::string_view destino, std::string_view secuencia,
                     std::function<void(const Evento&)> f, bool agregar) {
-  p_->enlazar({}, Obj(), destino, secuencia, std::move(f), 0, agregar);
+  impl_->enlazar({}, Obj(), destino, secuencia, std::move(f), 0, agregar);
 }
 
 void Dueno::enlazar_lienzo(std::string_view lienzo, const Obj& etiqueta, std::string_view secuencia,
                            std::function<void(const Evento&)> f) {
-  p_->enlazar(lienzo, etiqueta, {}, secuencia, std::move(f), 0, true);
+  impl_->enlazar(lienzo, etiqueta, {}, secuencia, std::move(f), 0, true);
 }
 
 void Dueno::enlazar_rueda(std::string_view destino, std::function<void(const Evento&)> f) {
-  p_->enlazar({}, Obj(), destino, "<MouseWheel>", f, 0, true);
-  p_->enlazar({}, Obj(), destino, "<Button-4>", f, 120, true);
-  p_->enlazar({}, Obj(), destino, "<Button-5>", std::move(f), -120, true);
+  impl_->enlazar({}, Obj(), destino, "<MouseWheel>", f, 0, true);
+  impl_->enlazar({}, Obj(), destino, "<Button-4>", f, 120, true);
+  impl_->enlazar({}, Obj(), destino, "<Button-5>", std::move(f), -120, true);
 }
 
 // ---------------------------------------------------------------- photos
@@ -741,15 +741,15 @@ void al_leer_despertador(ClientData datos, int) {
 }  // namespace
 
 Despertador::Despertador(std::function<void()> al_despertar)
-    : e_(std::make_shared<Estado>()), al_despertar_(std::move(al_despertar)) {
+    : estado_(std::make_shared<Estado>()), al_despertar_(std::move(al_despertar)) {
   exigir_hilo_ui();
-  e_->fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (e_->fd < 0) throw Error("tk: no se pudo crear el despertador");
-  Tcl_CreateFileHandler(e_->fd, TCL_READABLE, al_leer_despertador, this);
+  estado_->fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (estado_->fd < 0) throw Error("tk: no se pudo crear el despertador");
+  Tcl_CreateFileHandler(estado_->fd, TCL_READABLE, al_leer_despertador, this);
 }
 
 Despertador::~Despertador() {
-  if (interp_) Tcl_DeleteFileHandler(e_->fd);
+  if (interp_) Tcl_DeleteFileHandler(estado_->fd);
 }
 
 void Despertador::atender() {
@@ -758,8 +758,8 @@ void Despertador::atender() {
   // where the work will find it. With the mark down first, a ring between the two would be
   // read away while its mark stayed up, and every later ring would be swallowed.
   std::uint64_t n = 0;
-  [[maybe_unused]] auto r = ::read(e_->fd, &n, sizeof n);
-  e_->sonando.store(false);
+  [[maybe_unused]] auto r = ::read(estado_->fd, &n, sizeof n);
+  estado_->sonando.store(false);
   try {
     al_despertar_();
   } catch (...) {
@@ -768,7 +768,7 @@ void Despertador::atender() {
 }
 
 std::function<void()> Despertador::timbre() const {
-  return [w = std::weak_ptr<Estado>(e_)] {
+  return [w = std::weak_ptr<Estado>(estado_)] {
     if (auto e = w.lock()) e->sonar();
   };
 }

@@ -65,10 +65,10 @@ class Obj {
   double real() const;
   bool booleano() const;
   std::vector<Obj> elementos() const;
-  Tcl_Obj* crudo() const { return o_; }
+  Tcl_Obj* crudo() const { return obj_; }
 
  private:
-  Tcl_Obj* o_;
+  Tcl_Obj* obj_;
 };
 
 // XInitThreads(): first thing in main, before any other thread or X call (libVLC draws
@@ -131,7 +131,7 @@ class Temporizador {
  private:
   friend class Dueno;
   struct Estado;
-  std::shared_ptr<Estado> e_;
+  std::shared_ptr<Estado> estado_;
 };
 
 // Owner of callbacks. Every command, timer and binding made through a Dueno is taken away
@@ -166,7 +166,7 @@ class Dueno {
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> p_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Wakes the event loop from any thread. Made on the UI thread with the work to do there;
@@ -186,7 +186,7 @@ class Despertador {
   struct Estado;
 
  private:
-  std::shared_ptr<Estado> e_;
+  std::shared_ptr<Estado> estado_;
   std::function<void()> al_despertar_;
 };
 

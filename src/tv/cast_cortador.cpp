@@ -118,7 +118,7 @@ std::optional<int> leer_pmt(std::string_view pkt) {
 Cortador::Cortador(double objetivo, double maximo, std::size_t guardar)
     : objetivo_(objetivo), maximo_(maximo), guardar_(guardar) {}
 
-bool Cortador::es_clave(std::string_view pkt, const InfoPaquete& info) const {
+bool Cortador::_es_clave(std::string_view pkt, const InfoPaquete& info) const {
   return info.pusi && pid_video_ && info.pid == *pid_video_ && (info.ra || abre_con_clave(pkt, tipo_video_));
 }
 
@@ -146,9 +146,9 @@ void Cortador::_abrir(double ahora) {
   ini_reloj_ = ahora;
 }
 
-void Cortador::cerrar_segmento(double duracion) {
+void Cortador::_cerrar_segmento(double duracion) {
   auto datos = std::make_shared<const std::string>(std::move(*actual_));
-  std::lock_guard l(m_);
+  std::lock_guard l(cerrojo_);
   segs_.push_back({seq_++, std::clamp(duracion, 0.5, maximo_ * 2), std::move(datos)});
   if (segs_.size() > guardar_) segs_.erase(segs_.begin(), segs_.end() - static_cast<std::ptrdiff_t>(guardar_));
 }
@@ -191,7 +191,7 @@ void Cortador::alimentar(std::string_view datos, std::optional<double> ahora) {
         }
     }
     if (info.pcr) ult_pcr_ = a_ticks(*info.pcr);
-    const bool clave = es_clave(pkt, info);
+    const bool clave = _es_clave(pkt, info);
 
     if (!actual_) {
       if (!clave || !pat_ || !pmt_) continue;
@@ -205,7 +205,7 @@ void Cortador::alimentar(std::string_view datos, std::optional<double> ahora) {
       // A PCR that stalls, or a stream of huge packets, must not grow a segment without end.
       const bool forzado = actual_->size() + PAQUETE_TS > TOPE_SEGMENTO || abierto >= maximo_ * 2;
       if ((clave && alcanza(objetivo_)) || alcanza(maximo_) || forzado) {
-        cerrar_segmento(forzado ? std::max(largo, abierto) : largo);
+        _cerrar_segmento(forzado ? std::max(largo, abierto) : largo);
         _abrir(t);
       }
     }
@@ -217,7 +217,7 @@ void Cortador::alimentar(std::string_view datos, std::optional<double> ahora) {
 std::optional<std::string> Cortador::lista(std::string_view base, std::size_t ventana, std::size_t retener) const {
   std::vector<Segmento> segs;
   {
-    std::lock_guard l(m_);
+    std::lock_guard l(cerrojo_);
     segs = segs_;
   }
   if (segs.size() <= retener) return std::nullopt;
@@ -236,19 +236,19 @@ std::optional<std::string> Cortador::lista(std::string_view base, std::size_t ve
 }
 
 std::shared_ptr<const std::string> Cortador::segmento(std::uint64_t seq) const {
-  std::lock_guard l(m_);
+  std::lock_guard l(cerrojo_);
   for (const auto& s : segs_)
     if (s.seq == seq) return s.datos;
   return nullptr;
 }
 
 std::size_t Cortador::terminados() const {
-  std::lock_guard l(m_);
+  std::lock_guard l(cerrojo_);
   return segs_.size();
 }
 
 std::vector<Segmento> Cortador::segmentos() const {
-  std::lock_guard l(m_);
+  std::lock_guard l(cerrojo_);
   return segs_;
 }
 

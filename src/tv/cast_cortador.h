@@ -89,8 +89,8 @@ class Cortador {
   double _largo(double ahora) const;
   bool _largo_pcr(double segundos) const;  // the PCR moves forward and spans `segundos`
   void _abrir(double ahora);
-  void cerrar_segmento(double duracion);
-  bool es_clave(std::string_view pkt, const InfoPaquete& info) const;
+  void _cerrar_segmento(double duracion);
+  bool _es_clave(std::string_view pkt, const InfoPaquete& info) const;
 
   const double objetivo_;
   const double maximo_;
@@ -108,7 +108,7 @@ class Cortador {
   std::optional<double> ini_reloj_;
   std::string resto_;
 
-  mutable std::mutex m_;
+  mutable std::mutex cerrojo_;
   std::vector<Segmento> segs_;  // guarded by m_, oldest first
   std::uint64_t seq_ = 0;       // guarded by m_
 };

@@ -69,19 +69,19 @@ class Ambito {
   void entrar(pugi::xml_node n) {
     // Backwards, so that the first of two declarations of one prefix is the one in force.
     for (pugi::xml_attribute a = n.last_attribute(); a; a = a.previous_attribute())
-      if (const auto p = declara(a)) m_[std::string(*p)].emplace_back(a.value());
+      if (const auto p = declara(a)) mapa_[std::string(*p)].emplace_back(a.value());
   }
   void salir(pugi::xml_node n) {
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-      if (const auto p = declara(a)) m_[std::string(*p)].pop_back();
+      if (const auto p = declara(a)) mapa_[std::string(*p)].pop_back();
   }
   // The namespace of the name of `n`, a child of the innermost open element or that element.
   std::string_view de(pugi::xml_node n) const {
     const std::string_view p = prefijo(n.name());
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
       if (declara(a) == p) return a.value();
-    const auto it = m_.find(p);
-    return it == m_.end() || it->second.empty() ? std::string_view() : std::string_view(it->second.back());
+    const auto it = mapa_.find(p);
+    return it == mapa_.end() || it->second.empty() ? std::string_view() : std::string_view(it->second.back());
   }
   bool es(pugi::xml_node n, std::string_view local) const {
     return n.type() == pugi::node_element && nombre_local(n) == local && de(n) == NS_DISPOSITIVO;
@@ -98,7 +98,7 @@ class Ambito {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
-  std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> m_;
+  std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> mapa_;
 };
 
 std::string recortado(std::string_view s, std::size_t caracteres) {
@@ -314,7 +314,7 @@ std::optional<int> leer_error_upnp(std::string_view cuerpo) {
   return std::nullopt;
 }
 
-RespuestaDlna _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo) {
+RespuestaDlna pedir_soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo) {
   if (!dev.control || !ip_de_control(*dev.control))
     throw std::invalid_argument("el dispositivo no tiene un punto de control en la red de casa");
   red::Peticion p;
@@ -366,8 +366,8 @@ RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url
                      const std::string& titulo, int desde_s) {
   const std::string argumentos = "<CurrentURI>" + texto::escapar_xml(url) + "</CurrentURI><CurrentURIMetaData>" +
                                  texto::escapar_xml(didl(titulo, url, mime)) + "</CurrentURIMetaData>";
-  if (auto r = _soap(dev, "SetAVTransportURI", argumentos); !r) return r;
-  auto r = _soap(dev, "Play", "<Speed>1</Speed>");
+  if (auto r = pedir_soap(dev, "SetAVTransportURI", argumentos); !r) return r;
+  auto r = pedir_soap(dev, "Play", "<Speed>1</Speed>");
   if (!r || desde_s <= 0) return r;
   // A renderer still opening the stream refuses a jump; the cast plays from the start rather
   // than fail when it never takes one.
@@ -375,7 +375,7 @@ RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url
   for (int i = 0; i < INTENTOS_SEEK; ++i) {
     if (i) std::this_thread::sleep_for(std::chrono::seconds(1));
     try {
-      if (_soap(dev, "Seek", ir)) break;
+      if (pedir_soap(dev, "Seek", ir)) break;
     } catch (const std::exception&) {
       break;
     }
@@ -385,7 +385,7 @@ RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url
 
 bool dlna_detener(const DispositivoCasa& dev) {
   try {
-    return _soap(dev, "Stop", "").ok;
+    return pedir_soap(dev, "Stop", "").ok;
   } catch (const std::exception&) {
     return false;
   }

@@ -50,7 +50,7 @@ struct RespuestaDlna {
 
 // Throws red::ErrorRed when the renderer cannot be reached in 6 s, std::invalid_argument when
 // `dev` has no control point of the home network.
-RespuestaDlna _soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo);
+RespuestaDlna pedir_soap(const DispositivoCasa& dev, std::string_view accion, std::string_view cuerpo);
 
 // The errorCode of a SOAP fault's UPnPError detail; none when the body holds no such code.
 std::optional<int> leer_error_upnp(std::string_view cuerpo);

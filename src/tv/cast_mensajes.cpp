@@ -30,7 +30,7 @@ std::uint64_t leer_varint(std::string_view m, std::size_t& i) {
 
 }  // namespace
 
-std::string _varint(std::uint64_t n) {
+std::string entero_varint(std::uint64_t n) {
   std::string r;
   do {
     std::uint8_t b = n & 0x7F;
@@ -41,9 +41,9 @@ std::string _varint(std::uint64_t n) {
   return r;
 }
 
-std::string _cadena(int campo, std::string_view s) {
+std::string cadena_proto(int campo, std::string_view s) {
   std::string r(1, static_cast<char>(campo * 8 + 2));
-  r += _varint(s.size());
+  r += entero_varint(s.size());
   r += s;
   return r;
 }
@@ -51,11 +51,11 @@ std::string _cadena(int campo, std::string_view s) {
 std::string mensaje_cast(std::string_view origen, std::string_view destino, std::string_view ns,
                          const nlohmann::ordered_json& carga) {
   std::string m("\x08\x00", 2);
-  m += _cadena(CAMPO_ORIGEN, origen);
-  m += _cadena(CAMPO_DESTINO, destino);
-  m += _cadena(CAMPO_NS, ns);
+  m += cadena_proto(CAMPO_ORIGEN, origen);
+  m += cadena_proto(CAMPO_DESTINO, destino);
+  m += cadena_proto(CAMPO_NS, ns);
   m += std::string("\x28\x00", 2);
-  m += _cadena(CAMPO_CARGA, texto::escribir_json(carga));
+  m += cadena_proto(CAMPO_CARGA, texto::escribir_json(carga));
   const auto n = static_cast<std::uint32_t>(m.size());
   std::string trama = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
                        static_cast<char>(n)};

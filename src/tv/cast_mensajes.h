@@ -40,9 +40,9 @@ struct MensajeCast {
   nlohmann::ordered_json carga;  // any JSON value; an empty object when there is none
 };
 
-std::string _varint(std::uint64_t n);
+std::string entero_varint(std::uint64_t n);
 // Tag (campo × 8 + 2, `campo` below 16), varint of the byte length, the bytes.
-std::string _cadena(int campo, std::string_view s);
+std::string cadena_proto(int campo, std::string_view s);
 
 // The whole frame: length prefix and message.
 std::string mensaje_cast(std::string_view origen, std::string_view destino, std::string_view ns,

@@ -242,7 +242,7 @@ class Seguidor {
 
  private:
   struct Nucleo;
-  std::shared_ptr<Nucleo> n_;
+  std::shared_ptr<Nucleo> nucleo_;
 };
 
 }  // namespace control_tv

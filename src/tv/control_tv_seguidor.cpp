@@ -513,14 +513,14 @@ struct Seguidor::Nucleo : std::enable_shared_from_this<Nucleo> {
 
 Seguidor::Seguidor(std::shared_ptr<ApiTv> api, std::string mi_id, std::string cuenta, AlCambiar al_cambiar,
                    Lanzar lanzar, Entorno entorno)
-    : n_(std::make_shared<Nucleo>()) {
-  n_->api = std::move(api);
-  n_->mi_id = std::move(mi_id);
-  n_->cuenta = std::move(cuenta);
-  n_->al_cambiar = std::move(al_cambiar);
-  n_->lanzar = std::move(lanzar);
-  n_->e = std::move(entorno);
-  auto& e = n_->e;
+    : nucleo_(std::make_shared<Nucleo>()) {
+  nucleo_->api = std::move(api);
+  nucleo_->mi_id = std::move(mi_id);
+  nucleo_->cuenta = std::move(cuenta);
+  nucleo_->al_cambiar = std::move(al_cambiar);
+  nucleo_->lanzar = std::move(lanzar);
+  nucleo_->e = std::move(entorno);
+  auto& e = nucleo_->e;
   if (!e.ahora_ms) {
     e.ahora_ms = [] {
       return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -530,7 +530,7 @@ Seguidor::Seguidor(std::shared_ptr<ApiTv> api, std::string mi_id, std::string cu
     e.reloj_ms = [] { return plataforma::ms_epoca(); };
   }
   if (!e.crear_timer) {
-    e.crear_timer = [lanzar = n_->lanzar](double ms, std::function<void()> fn) {
+    e.crear_timer = [lanzar = nucleo_->lanzar](double ms, std::function<void()> fn) {
       auto p = std::make_shared<Parada>();
       lanzar([p, ms, fn = std::move(fn)] {
         std::unique_lock l(p->m);
@@ -546,55 +546,55 @@ Seguidor::Seguidor(std::shared_ptr<ApiTv> api, std::string mi_id, std::string cu
 
 Seguidor::~Seguidor() { parar(); }
 
-const std::string& Seguidor::mi_id() const { return n_->mi_id; }
-const std::string& Seguidor::cuenta() const { return n_->cuenta; }
-bool Seguidor::activo() const { return n_->activo(); }
-bool Seguidor::vigente(int gen) const { return n_->vigente(gen); }
+const std::string& Seguidor::mi_id() const { return nucleo_->mi_id; }
+const std::string& Seguidor::cuenta() const { return nucleo_->cuenta; }
+bool Seguidor::activo() const { return nucleo_->activo(); }
+bool Seguidor::vigente(int gen) const { return nucleo_->vigente(gen); }
 
 int Seguidor::generacion() const {
-  std::lock_guard l(n_->lock);
-  return n_->gen;
+  std::lock_guard l(nucleo_->lock);
+  return nucleo_->gen;
 }
 
-std::vector<VistaTv> Seguidor::vistas() const { return n_->lista(); }
+std::vector<VistaTv> Seguidor::vistas() const { return nucleo_->lista(); }
 
-void Seguidor::quitar(const std::string& id) { n_->quitar(id); }
+void Seguidor::quitar(const std::string& id) { nucleo_->quitar(id); }
 
 void Seguidor::iniciar(const std::vector<TvEmparejado>& tvs) {
   int g = 0;
   {
-    std::lock_guard l(n_->lock);
-    g = ++n_->gen;
-    n_->ev = std::make_shared<Parada>();
-    n_->tvs.clear();
+    std::lock_guard l(nucleo_->lock);
+    g = ++nucleo_->gen;
+    nucleo_->ev = std::make_shared<Parada>();
+    nucleo_->tvs.clear();
     for (const auto& tv : tvs) {
-      if (!tv.ip.empty()) n_->tvs.push_back(tv);
+      if (!tv.ip.empty()) nucleo_->tvs.push_back(tv);
     }
   }
-  n_->lanzar([n = n_, g] { n->sondear(g); });
+  nucleo_->lanzar([n = nucleo_, g] { n->sondear(g); });
 }
 
 void Seguidor::parar() {
   std::vector<std::function<void()>> cancelar;
   {
-    std::lock_guard l(n_->lock);
-    ++n_->gen;
-    n_->ev->poner();
-    n_->hilos.clear();
-    for (auto& [id, t] : n_->timers) {
+    std::lock_guard l(nucleo_->lock);
+    ++nucleo_->gen;
+    nucleo_->ev->poner();
+    nucleo_->hilos.clear();
+    for (auto& [id, t] : nucleo_->timers) {
       if (t.cancelar) cancelar.push_back(std::move(t.cancelar));
     }
-    n_->timers.clear();
+    nucleo_->timers.clear();
   }
   for (auto& c : cancelar) c();
 }
 
 void Seguidor::seguir(const TvEmparejado& tv, bool con_gracia, int64_t v_ini, std::optional<FotoTv> provisional) {
-  n_->seguir(tv, con_gracia, v_ini, std::move(provisional));
+  nucleo_->seguir(tv, con_gracia, v_ini, std::move(provisional));
 }
 
 Respuesta Seguidor::ordenar(const TvEmparejado& tv, const std::string& que, const Json& datos) {
-  return n_->api->repro(tv, n_->mi_id, n_->cuenta, que, datos);
+  return nucleo_->api->repro(tv, nucleo_->mi_id, nucleo_->cuenta, que, datos);
 }
 
 }  // namespace control_tv

@@ -122,7 +122,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   auto x = ui::Equis::crear(cab, {"-text", "✕", "-font", Obj(F["bold"]), "-foreground", Obj(C["t2"]), "-background",
                                   Obj(C["bg3"]), "-cursor", "hand2"});
   tk::llamar({"pack", Obj(x->ruta()), "-side", "right", "-padx", 12});
-  ab->d.enlazar(x->ruta(), "<Button-1>", [this](const tk::Evento&) { cerrar(); });
+  ab->d.enlazar(x->ruta(), "<Button-1>", [this](const tk::Evento&) { _cerrar(); });
   const std::string caja = cab + ".b";
   tk::llamar({"frame", Obj(caja), "-background", Obj(C["bg"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
@@ -185,7 +185,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   });
   ab->d.enlazar(top, "<Escape>", [this](const tk::Evento& e) {
     e.cortar = true;
-    cerrar();
+    _cerrar();
   });
   // The variable and the pending rebuild go with the window.
   ab->d.enlazar(top, "<Destroy>", [debil](const tk::Evento& e) {
@@ -195,10 +195,10 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     tk::llamar_si_vive({"unset", "-nocomplain", Obj(ab->var)});
   });
   tk::llamar({"trace", "add", "variable", Obj(ab->var), "write", ab->d.script_args([this, debil](const std::vector<Obj>&) {
-                if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) armar();
+                if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) _armar();
                 return Obj();
               })});
-  armar();
+  _armar();
   tk::llamar({"wm", "geometry", Obj(top), Obj(std::to_string(w) + "x" + std::to_string(h))});
   em.centrar_en_app(top, w, h);
   tk::llamar({"wm", "deiconify", Obj(top)});
@@ -220,7 +220,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   return top;
 }
 
-void Ajustes::armar() {
+void Ajustes::_armar() {
   if (!ab_ || !existe(ab_->top)) return;
   auto ab = ab_;
   auto& C = app::C;
@@ -260,7 +260,7 @@ void Ajustes::armar() {
     tk::llamar({"pack", Obj(l), "-fill", "x", "-padx", 8, "-pady", Obj::lista({i == 0 ? 8 : 2, 0})});
     d.enlazar(l, "<Button-1>", [this, cat](const tk::Evento&) {
       if (ab_) ab_->kb.reset();
-      elegir(cat);
+      _elegir(cat);
     });
     if (!marcada) {
       d.enlazar(l, "<Enter>", [l](const tk::Evento&) { tk::llamar({Obj(l), "configure", "-background", Obj(app::C["bg2"])}); });
@@ -268,7 +268,7 @@ void Ajustes::armar() {
     }
     ui::hacer_accesible(l, [this, cat] {
       if (ab_) ab_->kb = cat;
-      elegir(cat);
+      _elegir(cat);
     });
     if (ab->kb && *ab->kb == cat) {
       ab->kb.reset();
@@ -278,7 +278,7 @@ void Ajustes::armar() {
   }
 
   // The rows.
-  const auto tabla = ajustes::filas(estado(), acciones());
+  const auto tabla = ajustes::filas(_estado(), _acciones());
   const auto v = ajustes::vista(tabla, ab->cat, texto);
   tk::llamar({"label", Obj(ab->der + ".titulo"), "-text", Obj(v.encabezado), "-font", Obj(F["titulo"]), "-foreground",
               Obj(C["blanco"]), "-background", Obj(C["bg2"]), "-anchor", "w", "-justify", "left"});
@@ -312,7 +312,7 @@ void Ajustes::armar() {
       auto cmd = b->cmd;
       o.command = [this, cmd] {
         if (cmd) cmd();
-        tras_accion();
+        _tras_accion();
       };
       auto btn = ui::Btn::crear(f, b->texto, o);
       botones.push_back(btn->ruta());
@@ -385,41 +385,41 @@ void Ajustes::armar() {
   }
 }
 
-void Ajustes::elegir(const std::string& cat) {
+void Ajustes::_elegir(const std::string& cat) {
   if (!ab_ || !existe(ab_->top)) return;
   ab_->cat = cat;
   if (!tk::llamar({"set", Obj(ab_->var)}).str().empty())
     tk::llamar({"set", Obj(ab_->var), ""});  // the trace rebuilds
   else
-    armar();
+    _armar();
 }
 
 void Ajustes::refrescar() {
-  if (ab_ && existe(ab_->top)) armar();
+  if (ab_ && existe(ab_->top)) _armar();
 }
 
-void Ajustes::tras_accion() {
+void Ajustes::_tras_accion() {
   auto ab = ab_;
   if (!ab || !existe(ab->top)) return;
   std::weak_ptr<Abierta> debil = ab;
   ab->rearmar.cancelar();
   ab->rearmar = ab->d.despues(ESPERA_REARMAR_MS, [this, debil] {
-    if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) armar();
+    if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) _armar();
   });
 }
 
 void Ajustes::repintar() {
-  if (ab_ && existe(ab_->top)) armar();
+  if (ab_ && existe(ab_->top)) _armar();
 }
 
-void Ajustes::cerrar() {
+void Ajustes::_cerrar() {
   if (!ab_) return;
   const std::string top = ab_->top, volver = ab_->volver;
   if (existe(top)) tk::llamar({"destroy", Obj(top)});
   tk::llamar_si_vive({"focus", "-force", Obj(existe(volver) ? volver : std::string("."))});
 }
 
-ajustes::Estado Ajustes::estado() const {
+ajustes::Estado Ajustes::_estado() const {
   ajustes::Estado e;
   e.cfg = app_.cfg();
   e.conectado = app_.sesion()->conectado();
@@ -444,14 +444,14 @@ ajustes::Estado Ajustes::estado() const {
   return e;
 }
 
-ajustes::Acciones Ajustes::acciones() {
+ajustes::Acciones Ajustes::_acciones() {
   App& a = app_;
   ajustes::Acciones r;
   r.info_cuenta = [&a] { a.acerca()->info_cuenta(); };
   r.perfiles = [&a] { a.perfiles_ui()->ventana_perfiles(); };
   r.recargar = [&a] { a.sesion()->recargar(); };
   r.cambiar_cuenta = [&a] { a.navegacion()->ir(Seccion::conexion); };
-  r.cerrar_sesion = [this] { cerrar_sesion(); };
+  r.cerrar_sesion = [this] { _cerrar_sesion(); };
   r.elegir_tema = [&a] { a.elegir_tema(); };
   r.alternar_anim = [this] { _alternar_anim(); };
   r.alternar_sonidos = [this] { _alternar_sonidos(); };
@@ -478,7 +478,7 @@ ajustes::Acciones Ajustes::acciones() {
 
 // Signing out here forgets the saved session on this PC, as the row says: it asks first, and
 // the next start shows the sign-in page.
-void Ajustes::cerrar_sesion() {
+void Ajustes::_cerrar_sesion() {
   if (!app_.popup_modal("CERRAR SESIÓN",
                         "Se cierra tu sesión y se borra la sesión guardada en este PC. Para volver tendrás que "
                         "escribir tu usuario y contraseña.",
@@ -487,7 +487,7 @@ void Ajustes::cerrar_sesion() {
   app_.olvidar_cuenta();
   app_.sesion()->cerrar_sesion();
   // Its rows are those of the closed session: the sign-in page is what the user sees next.
-  cerrar();
+  _cerrar();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -55,13 +55,13 @@ class Ajustes {
   void _alternar_anim();
   void _alternar_sonidos();
   struct Abierta;
-  void armar();
-  void elegir(const std::string& cat);
-  void tras_accion();
-  void cerrar();
-  ajustes::Estado estado() const;
-  ajustes::Acciones acciones();
-  void cerrar_sesion();
+  void _armar();
+  void _elegir(const std::string& cat);
+  void _tras_accion();
+  void _cerrar();
+  ajustes::Estado _estado() const;
+  ajustes::Acciones _acciones();
+  void _cerrar_sesion();
 
   App& app_;
   std::shared_ptr<Abierta> ab_;  // the window open now, or the last one (then gone)

@@ -20,14 +20,14 @@ using app::F;
 using tk::Obj;
 
 Avatares::Avatares(App& app)
-    : app_(app), _kuvos_img([](const esqueleto::ClaveCara& k) -> std::shared_ptr<tk::Foto> {
+    : app_(app), kuvos_img_([](const esqueleto::ClaveCara& k) -> std::shared_ptr<tk::Foto> {
         const auto ruta = app::recurso("assets/avatares") / esqueleto::archivo_cara(k.n, k.pestanea);
         std::error_code ec;
         if (!std::filesystem::exists(ruta, ec)) return nullptr;
         return imagen::a_foto(imagen::escalar(imagen::leer(ruta), k.lado, k.lado));
       }) {}
 
-std::shared_ptr<tk::Foto> Avatares::img_kuvo(int n, int lado, bool pestanea) { return _kuvos_img({n, lado, pestanea}); }
+std::shared_ptr<tk::Foto> Avatares::img_kuvo(int n, int lado, bool pestanea) { return kuvos_img_({n, lado, pestanea}); }
 
 void Avatares::pintar_perfil() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
@@ -54,7 +54,7 @@ void Avatares::dibujar_avatar(std::string_view) {
   const int w = tk::llamar({Obj(av), "cget", "-width"}).entero();
   const int h = tk::llamar({Obj(av), "cget", "-height"}).entero();
   if (auto f = img_escudo(app_.tema(), w, h)) {
-    _avatar_img = f;
+    avatar_img_ = f;
     tk::llamar({Obj(av), "create", "image", w / 2, h / 2, "-image", Obj(f->nombre())});
   } else {
     distintivo(av, app_.tema(), w, h);

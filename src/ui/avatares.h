@@ -31,8 +31,8 @@ class Avatares {
   static void distintivo(const std::string& cv, std::string_view tema_id, int w, int h);
 
  private:
-  std::shared_ptr<tk::Foto> _avatar_img;  // the crest the avatar shows, held for Tk
+  std::shared_ptr<tk::Foto> avatar_img_;  // the crest the avatar shows, held for Tk
   App& app_;
-  esqueleto::CacheCaras<tk::Foto> _kuvos_img;
+  esqueleto::CacheCaras<tk::Foto> kuvos_img_;
   std::set<std::string> escudos_malos_;  // crest files already reported
 };

@@ -22,9 +22,9 @@ std::shared_ptr<BarraScroll> BarraScroll::crear(std::string_view parent, Orden c
                                                 std::string_view bg) {
   std::shared_ptr<BarraScroll> b(new BarraScroll());
   b->ruta_ = nuevo_hijo(parent, "barra");
-  b->command = std::move(command);
-  b->_bg = bg.empty() ? color("bg") : std::string(bg);
-  tk::llamar({"canvas", tk::Obj(b->ruta_), "-width", ANCHO, "-bg", tk::Obj(b->_bg),
+  b->command_ = std::move(command);
+  b->bg_ = bg.empty() ? color("bg") : std::string(bg);
+  tk::llamar({"canvas", tk::Obj(b->ruta_), "-width", ANCHO, "-bg", tk::Obj(b->bg_),
               "-highlightthickness", 0, "-bd", 0});
   atar(b->ruta_, b);
   BarraScroll* p = b.get();
@@ -50,8 +50,8 @@ BarraScroll::Orden BarraScroll::yview_de(std::string host) {
 }
 
 void BarraScroll::vincular(std::string_view h) {
-  host = h;
-  std::string arriba = tk::llamar({"winfo", "toplevel", tk::Obj(host)}).str();
+  host_ = h;
+  std::string arriba = tk::llamar({"winfo", "toplevel", tk::Obj(host_)}).str();
   d_.enlazar(arriba, "<Motion>",
              manejador(this, [](BarraScroll& s, const tk::Evento& e) { s._host_motion(e.X, e.Y); }));
 }
@@ -68,11 +68,11 @@ tk::Obj BarraScroll::script_set() {
 void BarraScroll::set(const tk::Obj& l, const tk::Obj& h) { set(l.real(), h.real()); }
 
 void BarraScroll::set(double l, double h) {
-  bool movio = std::abs(l - lo) > 0.00001;
-  lo = l;
-  hi = h;
-  _cabe = (hi - lo) >= 0.999;
-  if (_cabe)
+  bool movio = std::abs(l - lo_) > 0.00001;
+  lo_ = l;
+  hi_ = h;
+  cabe_ = (hi_ - lo_) >= 0.999;
+  if (cabe_)
     _objetivo(0.0);
   else if (movio)
     _flash();
@@ -80,19 +80,19 @@ void BarraScroll::set(double l, double h) {
 }
 
 void BarraScroll::_flash() {
-  if (_cabe) return;
+  if (cabe_) return;
   _objetivo(1.0);
   _programar_ocultar();
 }
 
 void BarraScroll::_programar_ocultar() {
-  _job_ocultar.cancelar();
-  _job_ocultar = d_.despues(OCULTAR_MS, llamada(this, [](BarraScroll& s) { s._ocultar(); }));
+  job_ocultar_.cancelar();
+  job_ocultar_ = d_.despues(OCULTAR_MS, llamada(this, [](BarraScroll& s) { s._ocultar(); }));
 }
 
 void BarraScroll::_ocultar() {
-  _job_ocultar = {};
-  if (_cerca || _sobre || _arrastre) {
+  job_ocultar_ = {};
+  if (cerca_ || sobre_ || arrastre_) {
     _programar_ocultar();
     return;
   }
@@ -105,30 +105,30 @@ void BarraScroll::_colocar() {
 }
 
 void BarraScroll::_objetivo(double v) {
-  obj = v;
-  if (v > 0 && !_puesta) {
-    _puesta = true;
+  obj_ = v;
+  if (v > 0 && !puesta_) {
+    puesta_ = true;
     try {
       _colocar();
     } catch (const tk::Error&) {
       // The bar's parent went meanwhile: nothing to place.
     }
   }
-  if (!_job_anim.pendiente()) _anim();
+  if (!job_anim_.pendiente()) _anim();
 }
 
 void BarraScroll::_anim() {
-  _job_anim = {};
-  double d = obj - a;
+  job_anim_ = {};
+  double d = obj_ - opacidad_;
   if (std::abs(d) < 0.06)
-    a = obj;
+    opacidad_ = obj_;
   else
-    a += 0.4 * d;
+    opacidad_ += 0.4 * d;
   _dibujar();
-  if (a != obj) {
-    _job_anim = d_.despues(PASO_MS, llamada(this, [](BarraScroll& s) { s._anim(); }));
-  } else if (a == 0 && _puesta) {
-    _puesta = false;
+  if (opacidad_ != obj_) {
+    job_anim_ = d_.despues(PASO_MS, llamada(this, [](BarraScroll& s) { s._anim(); }));
+  } else if (opacidad_ == 0 && puesta_) {
+    puesta_ = false;
     tk::llamar({"place", "forget", tk::Obj(ruta_)});
   }
 }
@@ -136,10 +136,10 @@ void BarraScroll::_anim() {
 void BarraScroll::_host_motion(int X, int Y) {
   bool cerca;
   try {
-    if (host.empty()) return;
-    tk::Obj h(host);
-    if (!tk::llamar({"winfo", "ismapped", h}).booleano() || _cabe) {
-      _cerca = false;
+    if (host_.empty()) return;
+    tk::Obj h(host_);
+    if (!tk::llamar({"winfo", "ismapped", h}).booleano() || cabe_) {
+      cerca_ = false;
       return;
     }
     int rx = X - entero({"winfo", "rootx", h});
@@ -150,16 +150,16 @@ void BarraScroll::_host_motion(int X, int Y) {
   } catch (const tk::Error&) {
     return;
   }
-  if (cerca != _cerca) {
-    _cerca = cerca;
+  if (cerca != cerca_) {
+    cerca_ = cerca;
     if (!cerca) _programar_ocultar();
   }
   if (cerca) _flash();
 }
 
 void BarraScroll::_set_estado(bool sobre) {
-  _sobre = sobre;
-  if (!sobre) _hover = false;
+  sobre_ = sobre;
+  if (!sobre) hover_ = false;
   if (sobre)
     _flash();
   else
@@ -169,8 +169,8 @@ void BarraScroll::_set_estado(bool sobre) {
 
 void BarraScroll::_motion(int y) {
   bool h = _en_pastilla(y);
-  if (h != _hover) {
-    _hover = h;
+  if (h != hover_) {
+    hover_ = h;
     _dibujar();
   }
 }
@@ -189,16 +189,16 @@ BarraScroll::Geo BarraScroll::geo_de(int h, double lo, double hi) {
 }
 
 BarraScroll::Geo BarraScroll::_geo() const {
-  return geo_de(entero({"winfo", "height", tk::Obj(ruta_)}), lo, hi);
+  return geo_de(entero({"winfo", "height", tk::Obj(ruta_)}), lo_, hi_);
 }
 
 void BarraScroll::_dibujar() {
   tk::Obj cv(ruta_);
   tk::llamar({cv, "delete", "all"});
-  if (a <= 0.02 || _cabe) return;
+  if (opacidad_ <= 0.02 || cabe_) return;
   Geo g = _geo();
-  bool activo = _hover || _arrastre;
-  std::string col = _mezcla(_bg, color(activo ? "rojo" : "line"), std::min(1.0, a));
+  bool activo = hover_ || arrastre_;
+  std::string col = mezcla_color(bg_, color(activo ? "rojo" : "line"), std::min(1.0, opacidad_));
   double gr = activo ? GROSOR + 2 : GROSOR;
   double x = ANCHO - 3 - gr / 2;
   double r = gr / 2;
@@ -207,36 +207,36 @@ void BarraScroll::_dibujar() {
 }
 
 void BarraScroll::_press(int y) {
-  if (_cabe || !command) return;
+  if (cabe_ || !command_) return;
   Geo g = _geo();
   if (g.y0 - TOLERANCIA <= y && y <= g.y1 + TOLERANCIA) {
-    _arrastre = true;
-    _dy = y - g.y0;
+    arrastre_ = true;
+    dy_ = y - g.y0;
     _dibujar();
     return;
   }
-  command({"scroll", y < g.y0 ? -1 : 1, "pages"});
+  command_({"scroll", y < g.y0 ? -1 : 1, "pages"});
 }
 
 void BarraScroll::_drag(int y) {
-  if (!_arrastre || !command) return;
+  if (!arrastre_ || !command_) return;
   Geo g = _geo();
   double libre = std::max(1.0, g.pista - g.alto);
-  double frac = std::clamp((y - _dy - g.pad) / libre, 0.0, 1.0);
-  command({"moveto", frac * (1 - (hi - lo))});
+  double frac = std::clamp((y - dy_ - g.pad) / libre, 0.0, 1.0);
+  command_({"moveto", frac * (1 - (hi_ - lo_))});
   _flash();
 }
 
 void BarraScroll::_release() {
-  if (!_arrastre) return;
-  _arrastre = false;
+  if (!arrastre_) return;
+  arrastre_ = false;
   _programar_ocultar();
   _dibujar();
 }
 
 void BarraScroll::rueda(const tk::Evento& e) {
   long n = pasos_de(e, "scrollbar");
-  if (command && n != 0) command({"scroll", static_cast<int>(-3 * n), "units"});
+  if (command_ && n != 0) command_({"scroll", static_cast<int>(-3 * n), "units"});
   _flash();
   e.cortar = true;
 }

@@ -40,7 +40,7 @@ class BarraScroll : public Atado {
   void set(const tk::Obj& lo, const tk::Obj& hi);
   // A script for the host's -yscrollcommand.
   tk::Obj script_set();
-  std::pair<double, double> get() const { return {lo, hi}; }
+  std::pair<double, double> get() const { return {lo_, hi_}; }
 
   struct Geo {
     double y0, y1, pista, alto, pad;
@@ -72,19 +72,19 @@ class BarraScroll : public Atado {
   void _colocar();
   std::string ruta_;
 
-  Orden command;
-  std::string _bg;
-  double lo = 0.0, hi = 1.0;
-  double a = 0.0, obj = 0.0;  // the pill's opacity now and the one it fades to
-  tk::Temporizador _job_anim, _job_ocultar;
-  bool _puesta = false;
-  bool _cabe = true;
-  bool _cerca = false;
-  bool _sobre = false;
-  bool _hover = false;
-  bool _arrastre = false;
-  double _dy = 0;
-  std::string host;
+  Orden command_;
+  std::string bg_;
+  double lo_ = 0.0, hi_ = 1.0;
+  double opacidad_ = 0.0, obj_ = 0.0;  // the pill's opacity now and the one it fades to
+  tk::Temporizador job_anim_, job_ocultar_;
+  bool puesta_ = false;
+  bool cabe_ = true;
+  bool cerca_ = false;
+  bool sobre_ = false;
+  bool hover_ = false;
+  bool arrastre_ = false;
+  double dy_ = 0;
+  std::string host_;
 };
 
 }  // namespace ui

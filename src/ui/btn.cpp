@@ -24,14 +24,14 @@ void preparar_clase() {
 std::shared_ptr<Btn> Btn::crear(std::string_view parent, std::string_view text, Opciones o) {
   std::shared_ptr<Btn> b(new Btn());
   b->ruta_ = nuevo_hijo(parent, "btn");
-  b->_fg = o.fg.empty() ? color("blanco") : o.fg;
-  b->_bg = o.bg.empty() ? color("bg2") : o.bg;
-  b->_hv = o.hover.empty() ? color("bg3") : o.hover;
+  b->fg_ = o.fg.empty() ? color("blanco") : o.fg;
+  b->bg_ = o.bg.empty() ? color("bg2") : o.bg;
+  b->hv_ = o.hover.empty() ? color("bg3") : o.hover;
   std::vector<tk::Obj> args = {"label",   tk::Obj(b->ruta_),
                                "-text",   tk::Obj(text),
                                "-font",   tk::Obj(o.font.empty() ? fuente("ui") : o.font),
-                               "-fg",     tk::Obj(b->_fg),
-                               "-bg",     tk::Obj(b->_bg),
+                               "-fg",     tk::Obj(b->fg_),
+                               "-bg",     tk::Obj(b->bg_),
                                "-padx",   tk::Obj(o.padx),
                                "-pady",   tk::Obj(o.pady),
                                "-cursor", "hand2"};
@@ -57,25 +57,25 @@ std::shared_ptr<Btn> Btn::crear(std::string_view parent, std::string_view text, 
 void Btn::set_texto(std::string_view t) { tk::llamar({tk::Obj(ruta_), "configure", "-text", tk::Obj(t)}); }
 
 void Btn::set_colores(std::string_view bg, std::string_view fg, std::string_view hover) {
-  if (!bg.empty()) _bg = bg;
-  if (!fg.empty()) _fg = fg;
-  if (!hover.empty()) _hv = hover;
-  tk::llamar({tk::Obj(ruta_), "configure", "-bg", tk::Obj(_dentro ? _hv : _bg), "-fg", tk::Obj(_fg)});
+  if (!bg.empty()) bg_ = bg;
+  if (!fg.empty()) fg_ = fg;
+  if (!hover.empty()) hv_ = hover;
+  tk::llamar({tk::Obj(ruta_), "configure", "-bg", tk::Obj(dentro_ ? hv_ : bg_), "-fg", tk::Obj(fg_)});
 }
 
 void Btn::_enter() {
-  _dentro = true;
-  tk::llamar({tk::Obj(ruta_), "configure", "-bg", tk::Obj(_hv)});
+  dentro_ = true;
+  tk::llamar({tk::Obj(ruta_), "configure", "-bg", tk::Obj(hv_)});
 }
 
 void Btn::_leave() {
-  _dentro = false;
-  tk::llamar({tk::Obj(ruta_), "configure", "-bg", tk::Obj(_bg)});
+  dentro_ = false;
+  tk::llamar({tk::Obj(ruta_), "configure", "-bg", tk::Obj(bg_)});
 }
 
 void Btn::_soltar(const tk::Evento& e) {
-  bool armado = _pulsado;
-  _pulsado = false;
+  bool armado = pulsado_;
+  pulsado_ = false;
   bool adentro = false;
   try {
     int w = tk::llamar({"winfo", "width", tk::Obj(ruta_)}).entero();

@@ -40,13 +40,13 @@ class Btn : public Atado {
   std::function<void()> command;
 
   // Handler of the bind class's press: this button is armed until the next release.
-  void armar_pulsacion() { _pulsado = true; }
+  void armar_pulsacion() { pulsado_ = true; }
 
-  bool dentro() const { return _dentro; }
-  bool pulsado() const { return _pulsado; }
-  const std::string& fg() const { return _fg; }
-  const std::string& bg() const { return _bg; }
-  const std::string& hv() const { return _hv; }
+  bool dentro() const { return dentro_; }
+  bool pulsado() const { return pulsado_; }
+  const std::string& fg() const { return fg_; }
+  const std::string& bg() const { return bg_; }
+  const std::string& hv() const { return hv_; }
 
   // The bind class that arms every button on a left press.
   static constexpr std::string_view CLASE = "KuvoBtn";
@@ -58,9 +58,9 @@ class Btn : public Atado {
   void _soltar(const tk::Evento& e);
 
   std::string ruta_;
-  std::string _fg, _bg, _hv;
-  bool _dentro = false;
-  bool _pulsado = false;
+  std::string fg_, bg_, hv_;
+  bool dentro_ = false;
+  bool pulsado_ = false;
 };
 
 }  // namespace ui

@@ -32,22 +32,22 @@ ElegirKuvo::~ElegirKuvo() = default;
 
 bool ElegirKuvo::abierto() const { return !ventana_.empty() && tk::existe(ventana_); }
 
-void ElegirKuvo::quitar() {
-  d_.reset();
+void ElegirKuvo::_quitar() {
+  dueno_.reset();
   if (abierto()) tk::llamar({"destroy", Obj(ventana_)});
   ventana_.clear();
 }
 
 void ElegirKuvo::alternar() {
-  if (abierto()) quitar();
+  if (abierto()) _quitar();
   else elegir_kuvo(false);
 }
 
 void ElegirKuvo::elegir_kuvo(bool primera) {
-  quitar();
+  _quitar();
   ventana_ = tk::nombre_nuevo(".kuvos");
-  d_ = std::make_unique<tk::Dueno>();
-  tk::Dueno& d = *d_;
+  dueno_ = std::make_unique<tk::Dueno>();
+  tk::Dueno& d = *dueno_;
   tk::llamar({"toplevel", Obj(ventana_), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",
               C["line"], "-highlightcolor", C["line"]});
   // Kept off the screen until it is placed: no flash at the screen's corner.
@@ -96,7 +96,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
       tk::llamar({Obj(cv), "create", "image", LADO / 2, LADO / 2, "-image", Obj(f->nombre()), "-tags", "cara"});
     d.enlazar(cv, "<Enter>", [this, cv, k](const tk::Evento&) {
       tk::llamar({Obj(cv), "itemconfigure", "aro", "-outline", C["blanco"], "-width", 4});
-      pestaneo(cv, k);
+      _pestaneo(cv, k);
     });
     d.enlazar(cv, "<Leave>", [aro](const tk::Evento&) { aro(); });
     d.enlazar(cv, "<Button-1>", [this, k](const tk::Evento&) { elegir(k); });
@@ -135,12 +135,12 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   }
 }
 
-void ElegirKuvo::pestaneo(const std::string& cv, int n) {
+void ElegirKuvo::_pestaneo(const std::string& cv, int n) {
   auto& av = app_.esqueleto()->avatares();
   auto p = av.img_kuvo(n, CARA, true);
   if (!p) return;
   tk::llamar({Obj(cv), "itemconfigure", "cara", "-image", Obj(p->nombre())});
-  d_->despues(160, [this, cv, n] {
+  dueno_->despues(160, [this, cv, n] {
     if (!tk::existe(cv)) return;
     if (auto f = app_.esqueleto()->avatares().img_kuvo(n, CARA)) tk::llamar({Obj(cv), "itemconfigure", "cara", "-image", Obj(f->nombre())});
   });
@@ -149,7 +149,7 @@ void ElegirKuvo::pestaneo(const std::string& cv, int n) {
 void ElegirKuvo::cerrar() {
   app_.cfg()->set("avatar_elegido", true);
   app_.guardar_config();
-  quitar();
+  _quitar();
 }
 
 void ElegirKuvo::elegir(int n) {
@@ -160,6 +160,6 @@ void ElegirKuvo::elegir(int n) {
   app_.guardar_config();
   app_.memoria()->sincronizar_pronto();
   app_.esqueleto()->avatares().pintar_perfil();
-  quitar();
+  _quitar();
   app_.estado("¡Listo! Ese es tu kuvo.");
 }

@@ -29,8 +29,8 @@ class ElegirKuvo {
 
  private:
   std::string ventana_;
-  void quitar();
-  void pestaneo(const std::string& cv, int n);
+  void _quitar();
+  void _pestaneo(const std::string& cv, int n);
   App& app_;
-  std::unique_ptr<tk::Dueno> d_;  // the open window's bindings and timers
+  std::unique_ptr<tk::Dueno> dueno_;  // the open window's bindings and timers
 };

@@ -132,7 +132,7 @@ Emergentes::Emergentes(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
 
 Emergentes::~Emergentes() = default;
 
-bool Emergentes::existe(const std::string& w) const {
+bool Emergentes::_existe(const std::string& w) const {
   try {
     return !w.empty() && tk::existe(w);
   } catch (const tk::Error&) {
@@ -144,24 +144,24 @@ bool Emergentes::existe(const std::string& w) const {
 // Registry
 
 void Emergentes::cerrar_emergente(const std::string& nombre) {
-  auto p = _emergentes_unicas.find(nombre);
-  if (p == _emergentes_unicas.end()) return;
+  auto p = emergentes_unicas_.find(nombre);
+  if (p == emergentes_unicas_.end()) return;
   const std::string w = p->second;
-  _emergentes_unicas.erase(p);
-  if (existe(w)) tk::llamar_si_vive({"destroy", Obj(w)});
+  emergentes_unicas_.erase(p);
+  if (_existe(w)) tk::llamar_si_vive({"destroy", Obj(w)});
 }
 
 void Emergentes::cerrar_todas() {
-  _menu_top.clear();
-  _emergentes_unicas.clear();
+  menu_top_.clear();
+  emergentes_unicas_.clear();
   for (const auto& w : ventanas_emergentes()) {
     tk::llamar_si_vive({"destroy", Obj(w)});
   }
 }
 
 void Emergentes::alternar_emergente(const std::string& nombre, const std::function<void()>& abrir) {
-  auto p = _emergentes_unicas.find(nombre);
-  if (p != _emergentes_unicas.end() && existe(p->second)) {
+  auto p = emergentes_unicas_.find(nombre);
+  if (p != emergentes_unicas_.end() && _existe(p->second)) {
     cerrar_emergente(nombre);
     return;
   }
@@ -176,7 +176,7 @@ std::vector<std::string> Emergentes::ventanas_emergentes() const {
   } catch (const tk::Error&) {
     return r;
   }
-  std::set<std::string> fuera = _no_emergentes;
+  std::set<std::string> fuera = no_emergentes_;
   if (const auto* m = app_.superficie()->mascara()) fuera.insert(m->top());
   for (const auto& h : hijos) {
     const std::string w = h.str();
@@ -193,7 +193,7 @@ std::vector<std::string> Emergentes::ventanas_emergentes() const {
 }
 
 void Emergentes::quitar_marco(const std::string& top) {
-  std::erase_if(sin_marco_, [this](const std::string& w) { return !existe(w); });
+  std::erase_if(sin_marco_, [this](const std::string& w) { return !_existe(w); });
   sin_marco_.insert(top);
   try {
     // Idle tasks make the window's wrapper, which is what the window manager reads.
@@ -212,17 +212,17 @@ void Emergentes::mostrar_emergentes(bool visibles) {
   if (!visibles) cerrar_menu();
   if (visibles) {
     for (const auto& [w, c] : std::exchange(por_centrar_, {}))
-      if (existe(w)) centrar_en_app(w, c.w, c.h, c.tamano, c.tercio);
+      if (_existe(w)) centrar_en_app(w, c.w, c.h, c.tamano, c.tercio);
   }
   for (const auto& w : ventanas_emergentes()) {
     try {
-      if (visibles && _escondidas.count(w)) {
-        _escondidas.erase(w);
+      if (visibles && escondidas_.count(w)) {
+        escondidas_.erase(w);
         tk::llamar({"wm", "deiconify", Obj(w)});
         tk::llamar({"raise", Obj(w)});
         tk::llamar({"wm", "attributes", Obj(w), "-topmost", 1});
       } else if (!visibles && winfo("viewable", w)) {
-        _escondidas.insert(w);
+        escondidas_.insert(w);
         tk::llamar({"wm", "withdraw", Obj(w)});
       }
     } catch (const tk::Error&) {
@@ -230,7 +230,7 @@ void Emergentes::mostrar_emergentes(bool visibles) {
     }
   }
   // Marks of windows gone since.
-  std::erase_if(_escondidas, [this](const std::string& w) { return !existe(w); });
+  std::erase_if(escondidas_, [this](const std::string& w) { return !_existe(w); });
 }
 
 void Emergentes::emergentes_delante(bool si) {
@@ -247,17 +247,17 @@ void Emergentes::emergentes_delante(bool si) {
 void Emergentes::foco_perdido() {
   // No focus to read: the main window takes it below.
   if (auto r = tk::llamar_si_vive({"focus"}); r && !r->str().empty()) return;
-  if (_fuera_desde == 0.0) _fuera_desde = plataforma::segundos_epoca();
+  if (fuera_desde_ == 0.0) fuera_desde_ = plataforma::segundos_epoca();
   cerrar_menu();
   emergentes_delante(false);
 }
 
-double Emergentes::tomar_fuera_desde() { return std::exchange(_fuera_desde, 0.0); }
+double Emergentes::tomar_fuera_desde() { return std::exchange(fuera_desde_, 0.0); }
 
 // ---------------------------------------------------------------------------------------------
 // Placement
 
-app::Area Emergentes::area_app() const { return app::_area_trabajo("."); }
+app::Area Emergentes::area_app() const { return app::area_de_trabajo("."); }
 
 Emergentes::Xy Emergentes::_dentro_monitor(int x, int y, int w, int h, int margen) const {
   return reglas::dentro(caja(area_app()), x, y, w, h, margen);
@@ -284,10 +284,10 @@ Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, 
 void Emergentes::traer(const std::string& top) {
   auto poner = [this, top](bool otra_vez) {
     try {
-      if (!existe(top)) return;
+      if (!_existe(top)) return;
       // The main window went away since the first try: the popup comes back with it.
-      if (otra_vez && (_escondidas.count(top) || !winfo("viewable", "."))) {
-        _escondidas.insert(top);
+      if (otra_vez && (escondidas_.count(top) || !winfo("viewable", "."))) {
+        escondidas_.insert(top);
         tk::llamar({"wm", "withdraw", Obj(top)});
         return;
       }
@@ -308,11 +308,11 @@ void Emergentes::traer(const std::string& top) {
 // The keyboard of the program's windows
 
 void Emergentes::dar_teclado(const std::string& top, const std::string& primero) {
-  if (!existe(top) || top == ".") return;
-  std::erase_if(teclado_, [this](const auto& e) { return !existe(e.first); });
+  if (!_existe(top) || top == ".") return;
+  std::erase_if(teclado_, [this](const auto& e) { return !_existe(e.first); });
   if (!teclado_enlazado_) {
     teclado_enlazado_ = true;
-    dueno_->enlazar(ETIQUETA_TECLADO, "<Visibility>", [this](const tk::Evento& e) { tomar_teclado(e.W); });
+    dueno_->enlazar(ETIQUETA_TECLADO, "<Visibility>", [this](const tk::Evento& e) { _tomar_teclado(e.W); });
     // Shown again (with the main window, after it was hidden): it takes the keyboard again,
     // unless another of these windows holds it.
     dueno_->enlazar(ETIQUETA_TECLADO, "<Map>", [this](const tk::Evento& e) {
@@ -327,7 +327,7 @@ void Emergentes::dar_teclado(const std::string& top, const std::string& primero)
       } catch (const tk::Error&) {
         // The window went meanwhile.
       }
-      tomar_teclado(e.W);
+      _tomar_teclado(e.W);
     });
     dueno_->enlazar(ETIQUETA_TECLADO, "<Destroy>", [this](const tk::Evento& e) { devolver_teclado(e.W); });
   }
@@ -347,12 +347,12 @@ void Emergentes::dar_teclado(const std::string& top, const std::string& primero)
       // The popup went before it could take the keyboard.
     }
   }
-  tomar_teclado(top);
+  _tomar_teclado(top);
   // Also later, in case the window came on screen without an event that says so.
-  for (int ms : {60, 200, 500, 1200}) dueno_->despues(ms, [this, top] { tomar_teclado(top, true); });
+  for (int ms : {60, 200, 500, 1200}) dueno_->despues(ms, [this, top] { _tomar_teclado(top, true); });
 }
 
-void Emergentes::tomar_teclado(const std::string& top, bool insistir) {
+void Emergentes::_tomar_teclado(const std::string& top, bool insistir) {
   auto p = teclado_.find(top);
   if (p == teclado_.end() || !visible(top)) return;
   try {
@@ -427,7 +427,7 @@ bool Emergentes::retomar_teclado(const std::string& antes) {
     if (!dentro_de(antes, w) || !visible(w)) continue;
     tk::llamar_si_vive({"raise", Obj(w)});
     t.pendiente = true;
-    tomar_teclado(w);
+    _tomar_teclado(w);
     return true;
   }
   return false;
@@ -443,9 +443,9 @@ bool Emergentes::teclado_recien_tomado() const {
 }
 
 void Emergentes::contrato_teclado(const std::string& top, Contrato c) {
-  if (!existe(top) || top == ".") return;
+  if (!_existe(top) || top == ".") return;
   // A dialog gone since the last call drops its keys here, outside any of its handlers.
-  std::erase_if(contratos_, [this](const auto& e) { return !existe(e.first); });
+  std::erase_if(contratos_, [this](const auto& e) { return !_existe(e.first); });
   auto& d = contratos_[top];
   d = std::make_unique<tk::Dueno>();
   auto tecla = [](std::function<void()> f) {
@@ -466,24 +466,24 @@ void Emergentes::contrato_teclado(const std::string& top, Contrato c) {
 // ---------------------------------------------------------------------------------------------
 // The open-menu slot
 
-bool Emergentes::menu_abierto() const { return existe(_menu_top); }
+bool Emergentes::menu_abierto() const { return _existe(menu_top_); }
 
 void Emergentes::cerrar_menu() {
   if (!menu_abierto()) return;
-  tk::llamar_si_vive({"destroy", Obj(_menu_top)});
+  tk::llamar_si_vive({"destroy", Obj(menu_top_)});
 }
 
 void Emergentes::_clic_fuera_menu(const tk::Evento& e) {
   if (!menu_abierto()) return;
-  if (plataforma::segundos_epoca() - _menu_abierto_t < 0.3) return;
-  if (dentro_de(e.W, _menu_top)) return;
-  if (_menu_ancla && dentro_de(e.W, *_menu_ancla)) _menu_cerrado_t = plataforma::segundos_epoca();
+  if (plataforma::segundos_epoca() - menu_abierto_t_ < 0.3) return;
+  if (dentro_de(e.W, menu_top_)) return;
+  if (menu_ancla_ && dentro_de(e.W, *menu_ancla_)) menu_cerrado_t_ = plataforma::segundos_epoca();
   cerrar_menu();
 }
 
-void Emergentes::instalar_clic_global() {
-  if (_menu_clic_global) return;
-  _menu_clic_global = true;
+void Emergentes::_instalar_clic_global() {
+  if (menu_clic_global_) return;
+  menu_clic_global_ = true;
   // One line per button: Tk runs only the most specific binding of a tag, and other features
   // bind <Button-1> on "all"; the wheel's buttons 4 and 5 of X11 are no press.
   for (const char* s : {"<Button-1>", "<Button-2>", "<Button-3>"})
@@ -498,7 +498,7 @@ void Emergentes::panel(std::string_view titulo, std::vector<FilaPanel> filas, co
   p->titulo = titulo;
   p->filas = std::move(filas);
   if (!ancla.empty()) p->ancla = ancla;
-  abrir_panel(std::move(p));
+  _abrir_panel(std::move(p));
 }
 
 void Emergentes::panel(std::string_view titulo, std::vector<FilaPanel> filas, std::optional<Xy> xy) {
@@ -506,27 +506,27 @@ void Emergentes::panel(std::string_view titulo, std::vector<FilaPanel> filas, st
   p->titulo = titulo;
   p->filas = std::move(filas);
   p->xy = xy;
-  abrir_panel(std::move(p));
+  _abrir_panel(std::move(p));
 }
 
-void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
+void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
   std::optional<Xy> esquina;
   if (menu_abierto()) {
     try {
-      const reglas::Rect v = rect_de(_menu_top);
+      const reglas::Rect v = rect_de(menu_top_);
       esquina = Xy{v.x, v.y + v.h};
     } catch (const tk::Error&) {
       // The menu went meanwhile: no corner to open from.
     }
-    tk::llamar_si_vive({"destroy", Obj(_menu_top)});
-    if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla) return;
+    tk::llamar_si_vive({"destroy", Obj(menu_top_)});
+    if (!p->atras && !p->paso_atras && p->ancla && menu_ancla_ == p->ancla) return;
   }
-  if (!p->atras && !p->paso_atras && p->ancla && _menu_ancla == p->ancla && plataforma::segundos_epoca() - _menu_cerrado_t < 0.5)
+  if (!p->atras && !p->paso_atras && p->ancla && menu_ancla_ == p->ancla && plataforma::segundos_epoca() - menu_cerrado_t_ < 0.5)
     return;
 
-  _menu_ancla = p->ancla;
+  menu_ancla_ = p->ancla;
   p->top = ".panel" + std::to_string(++serie_);
-  _menu_top = p->top;
+  menu_top_ = p->top;
   menu_dueno_ = std::make_unique<tk::Dueno>();
   auto& d = *menu_dueno_;
   const std::string& top = p->top;
@@ -575,9 +575,9 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
       hijo->atras = [this, padre] {
         auto otra = std::make_shared<Panel>(*padre);
         otra->paso_atras = true;
-        abrir_panel(std::move(otra));
+        _abrir_panel(std::move(otra));
       };
-      abrir_panel(std::move(hijo));
+      _abrir_panel(std::move(hijo));
     } else if (f.cmd) {
       cerrar();
       dueno_->despues(10, [cmd = f.cmd] { cmd(); });
@@ -611,7 +611,7 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
     p->lineas.push_back({{fila, txt, marca}, k});
     for (const auto& w : p->lineas.back().w) {
       d.enlazar(w, "<Enter>", [this, marcar, i](const tk::Evento&) {
-        _panel_i = i;
+        panel_i_ = i;
         marcar(i);
       });
       d.enlazar(w, "<Leave>", [marcar](const tk::Evento&) { marcar(-1); });
@@ -619,20 +619,20 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
     }
   }
 
-  _panel_i = 0;
+  panel_i_ = 0;
   for (std::size_t i = 0; i < p->lineas.size(); ++i)
     if (p->filas[p->lineas[i].fila].on) {
-      _panel_i = static_cast<int>(i);
+      panel_i_ = static_cast<int>(i);
       break;
     }
-  if (!p->lineas.empty()) marcar(_panel_i);
+  if (!p->lineas.empty()) marcar(panel_i_);
 
   auto mover = [this, debil, marcar](int paso) {
     auto p = debil.lock();
     if (!p || p->lineas.empty()) return;
     const int n = static_cast<int>(p->lineas.size());
-    _panel_i = ((_panel_i + paso) % n + n) % n;
-    marcar(_panel_i);
+    panel_i_ = ((panel_i_ + paso) % n + n) % n;
+    marcar(panel_i_);
   };
   d.enlazar(top, "<Up>", [mover](const tk::Evento& e) {
     e.cortar = true;
@@ -646,13 +646,13 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
     e.cortar = true;
     auto p = debil.lock();
     if (!p || p->lineas.empty()) return;
-    elegir(p->lineas[static_cast<std::size_t>(std::clamp(_panel_i, 0, static_cast<int>(p->lineas.size()) - 1))].fila);
+    elegir(p->lineas[static_cast<std::size_t>(std::clamp(panel_i_, 0, static_cast<int>(p->lineas.size()) - 1))].fila);
   });
   d.enlazar(top, "<Right>", [this, debil, elegir](const tk::Evento& e) {
     e.cortar = true;
     auto p = debil.lock();
     if (!p || p->lineas.empty()) return;
-    const auto& l = p->lineas[static_cast<std::size_t>(std::clamp(_panel_i, 0, static_cast<int>(p->lineas.size()) - 1))];
+    const auto& l = p->lineas[static_cast<std::size_t>(std::clamp(panel_i_, 0, static_cast<int>(p->lineas.size()) - 1))];
     if (p->filas[l.fila].sub) elegir(l.fila);
   });
   d.enlazar(top, "<Left>", [atras = p->atras](const tk::Evento& e) {
@@ -697,8 +697,8 @@ void Emergentes::abrir_panel(std::shared_ptr<Panel> p) {
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
   tk::llamar({"wm", "deiconify", Obj(top)});
   tk::llamar({"update", "idletasks"});
-  _menu_abierto_t = plataforma::segundos_epoca();
-  instalar_clic_global();
+  menu_abierto_t_ = plataforma::segundos_epoca();
+  _instalar_clic_global();
   dar_teclado(top);
 }
 
@@ -712,15 +712,15 @@ std::string Emergentes::ico(std::string_view mdl2, std::string_view unicode_) {
 void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<OpcionMenu>> opciones,
                              std::optional<std::pair<std::string, std::string>> cabecera) {
   if (menu_abierto()) {
-    tk::llamar_si_vive({"destroy", Obj(_menu_top)});
-    if (_menu_ancla == ancla) return;
+    tk::llamar_si_vive({"destroy", Obj(menu_top_)});
+    if (menu_ancla_ == ancla) return;
   }
-  if (_menu_ancla == ancla && plataforma::segundos_epoca() - _menu_cerrado_t < 0.5) return;
-  _menu_ancla = ancla;
+  if (menu_ancla_ == ancla && plataforma::segundos_epoca() - menu_cerrado_t_ < 0.5) return;
+  menu_ancla_ = ancla;
   auto& C = app::C;
   auto& F = app::F;
   const std::string top = ".menu" + std::to_string(++serie_);
-  _menu_top = top;
+  menu_top_ = top;
   menu_dueno_ = std::make_unique<tk::Dueno>();
   auto& d = *menu_dueno_;
   const std::string caja_w = marco_flotante(top, 6);
@@ -791,8 +791,8 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
   }
   auto [x, y] = reglas::posicion_menu(caja(area_app()), ra, w, h);
   tk::llamar({"wm", "geometry", Obj(top), "+" + std::to_string(x) + "+" + std::to_string(y)});
-  _menu_abierto_t = plataforma::segundos_epoca();
-  instalar_clic_global();
+  menu_abierto_t_ = plataforma::segundos_epoca();
+  _instalar_clic_global();
   d.enlazar(top, "<Escape>", [cerrar](const tk::Evento& e) {
     e.cortar = true;
     cerrar();

@@ -56,7 +56,7 @@ class Emergentes {
   Emergentes& operator=(const Emergentes&) = delete;
 
   // --- registry of single popups: name -> window path. An entry outlives its window.
-  std::map<std::string, std::string>& emergente() { return _emergentes_unicas; }
+  std::map<std::string, std::string>& emergente() { return emergentes_unicas_; }
   void cerrar_emergente(const std::string& nombre);
   // Closes the named window when it is open, else calls `abrir`.
   void alternar_emergente(const std::string& nombre, const std::function<void()>& abrir);
@@ -64,8 +64,8 @@ class Emergentes {
   std::vector<std::string> ventanas_emergentes() const;
   // Top-level windows the popup manager leaves alone (toasts, the mask mini-player), from
   // `dejar_fuera` until `volver_a_incluir`.
-  void dejar_fuera(const std::string& top) { _no_emergentes.insert(top); }
-  void volver_a_incluir(const std::string& top) { _no_emergentes.erase(top); }
+  void dejar_fuera(const std::string& top) { no_emergentes_.insert(top); }
+  void volver_a_incluir(const std::string& top) { no_emergentes_.erase(top); }
   // Asks the window manager to draw no frame around `top` and to let it be neither moved nor
   // resized, for a popup that must take typing without a grab (an override-redirect window
   // would not reliably get the keyboard). Call while `top` is withdrawn, before it first shows;
@@ -85,7 +85,7 @@ class Emergentes {
   // When the program went to the background (epoch seconds, 0 when it did not), cleared.
   double tomar_fuera_desde();
   // The same, without clearing it.
-  double fuera_desde() const { return _fuera_desde; }
+  double fuera_desde() const { return fuera_desde_; }
 
   // --- placement on the main window's monitor
   app::Area area_app() const;
@@ -122,9 +122,9 @@ class Emergentes {
 
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).
-  const std::string& ultimo_menu() const { return _menu_top; }
+  const std::string& ultimo_menu() const { return menu_top_; }
   // The panel's row under keyboard focus.
-  int fila_panel() const { return _panel_i; }
+  int fila_panel() const { return panel_i_; }
   bool menu_abierto() const;
   void cerrar_menu();
 
@@ -189,19 +189,19 @@ class Emergentes {
     tk::Temporizador busqueda;  // the pending search after a keystroke
     std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
   };
-  std::shared_ptr<Selector> _selector;  // the picker open now, or its last state; none before the first
-  std::set<std::string> _no_emergentes;
-  std::string _menu_top;                   // the last panel or menu opened; cleared by cerrar_todas
-  std::optional<std::string> _menu_ancla;  // its anchor; none for a point
-  double _menu_abierto_t = 0.0;
-  double _menu_cerrado_t = 0.0;
-  bool _menu_clic_global = false;
-  int _panel_i = 0;
-  std::function<void(ItemPtr)> pip_abrir, ventana_enviar_tv, multivista;
-  std::function<void()> pip_intercambiar, pip_modo_mover, pip_cerrar, detener_casa;
-  std::function<ItemPtr()> _pip_it;
-  std::function<std::optional<std::string>()> _casa;
-  double _fuera_desde = 0.0;
+  std::shared_ptr<Selector> selector_;  // the picker open now, or its last state; none before the first
+  std::set<std::string> no_emergentes_;
+  std::string menu_top_;                   // the last panel or menu opened; cleared by cerrar_todas
+  std::optional<std::string> menu_ancla_;  // its anchor; none for a point
+  double menu_abierto_t_ = 0.0;
+  double menu_cerrado_t_ = 0.0;
+  bool menu_clic_global_ = false;
+  int panel_i_ = 0;
+  std::function<void(ItemPtr)> pip_abrir_, ventana_enviar_tv_, multivista_;
+  std::function<void()> pip_intercambiar_, pip_modo_mover_, pip_cerrar_, detener_casa_;
+  std::function<ItemPtr()> pip_it_;
+  std::function<std::optional<std::string>()> casa_;
+  double fuera_desde_ = 0.0;
   // The windows given the keyboard: where it goes back when they close; whether they are yet
   // to take it (a window asked for later takes the turn).
   struct Teclado {
@@ -216,20 +216,20 @@ class Emergentes {
   bool teclado_enlazado_ = false;
   std::string tomado_;       // the window that took the keyboard last
   double tomado_t_ = 0.0;    // and when
-  void tomar_teclado(const std::string& top, bool insistir = false);
+  void _tomar_teclado(const std::string& top, bool insistir = false);
   struct Panel;
-  void abrir_panel(std::shared_ptr<Panel> p);
-  void instalar_clic_global();
-  bool existe(const std::string& w) const;
+  void _abrir_panel(std::shared_ptr<Panel> p);
+  void _instalar_clic_global();
+  bool _existe(const std::string& w) const;
   // The picker's inner operations.
-  void filtrar(const std::shared_ptr<Selector>& s);
-  void pintar(const std::shared_ptr<Selector>& s);
-  bool tecla(const std::shared_ptr<Selector>& s, const tk::Evento& e);
-  void elegir(const std::shared_ptr<Selector>& s, long i);
+  void _filtrar(const std::shared_ptr<Selector>& s);
+  void _pintar(const std::shared_ptr<Selector>& s);
+  bool _tecla(const std::shared_ptr<Selector>& s, const tk::Evento& e);
+  void _elegir(const std::shared_ptr<Selector>& s, long i);
 
-  std::map<std::string, std::string> _emergentes_unicas;
+  std::map<std::string, std::string> emergentes_unicas_;
   std::set<std::string> sin_marco_;  // popups framed off through the window manager
-  std::set<std::string> _escondidas;
+  std::set<std::string> escondidas_;
   // Windows placed while the main window was not shown yet: centred on it once it shows.
   struct PorCentrar {
     int w, h;

@@ -51,7 +51,7 @@ Esqueleto::~Esqueleto() = default;
 
 void Esqueleto::crear_ui() {
   tk::llamar({"set", Obj(PaginaConexion::var_recordar()), 0});
-  instalar(construir());
+  _instalar(_construir());
 }
 
 bool Esqueleto::rearmar_ui(std::string_view tema) {
@@ -76,7 +76,7 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   try {
     poner_tema(std::string(tema));
     app_.estilos();
-    instalar(construir());
+    _instalar(_construir());
   } catch (...) {
     app_.log_exc();
     try {
@@ -116,7 +116,7 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   return true;
 }
 
-std::unique_ptr<Arbol> Esqueleto::construir() {
+std::unique_ptr<Arbol> Esqueleto::_construir() {
   auto a = std::make_unique<Arbol>();
   // Each tree gets a root frame of its own name, so that the new one can stand beside the old.
   a->raiz_ = tk::nombre_nuevo(".u");
@@ -128,7 +128,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     tk::llamar({"frame", Obj(a->top_), "-height", app::dp(58), "-background", C["bg"]});
     tk::llamar({"pack", "propagate", Obj(a->top_), 0});
     tk::llamar({"pack", Obj(a->top_), "-side", "top", "-fill", "x"});
-    franja(*a);
+    _franja(*a);
     a->status_ = r + ".status";
     tk::llamar({"label", Obj(a->status_), "-textvariable", Obj(VAR_ESTADO), "-background", C["rail"], "-foreground",
                 C["t3"], "-font", F["small"], "-anchor", "w", "-padx", 12, "-pady", 2});
@@ -162,7 +162,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
     // The statistics page builds its own widgets in this frame.
     a->pg_stats_ = a->contenido_ + ".stats";
     tk::llamar({"frame", Obj(a->pg_stats_), "-background", C["bg"]});
-    velo(*a);
+    _velo(*a);
     a->barra_ctrl_ = app_.controles()->crear_ctrl(a->ctrl_, a->dueno_);
     // The control bar shows only while something is loaded.
     a->dueno_.despues(0, [this, ctrl = a->ctrl_] {
@@ -178,7 +178,7 @@ std::unique_ptr<Arbol> Esqueleto::construir() {
   return a;
 }
 
-void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
+void Esqueleto::_instalar(std::unique_ptr<Arbol> nuevo) {
   std::unique_ptr<Arbol> viejo = std::move(arbol_);
   arbol_ = std::move(nuevo);
   tk::llamar({"pack", Obj(arbol_->raiz_), "-fill", "both", "-expand", 1});
@@ -196,7 +196,7 @@ void Esqueleto::instalar(std::unique_ptr<Arbol> nuevo) {
   app_.navegacion()->ph_poner();
 }
 
-void Esqueleto::franja(Arbol& a) {
+void Esqueleto::_franja(Arbol& a) {
   const ui::Escena* e = ui::escena(app_.tema());
   if (!e || e->colores.size() < 2) return;
   if (e->estilo == "goteo") {
@@ -232,7 +232,7 @@ void gotear(const std::string& cv, const std::string& col) {
   }
 }
 
-void Esqueleto::velo(Arbol& a) {
+void Esqueleto::_velo(Arbol& a) {
   a.f_loading_ = a.raiz_ + ".loading";
   tk::llamar({"frame", Obj(a.f_loading_), "-background", C["bg3"], "-padx", 50, "-pady", 35, "-highlightthickness", 2,
               "-highlightbackground", C["azul_sel"], "-highlightcolor", C["azul_sel"]});

@@ -123,10 +123,10 @@ class Esqueleto {
 
  private:
   void _cancelar_carga();
-  std::unique_ptr<Arbol> construir();
-  void franja(Arbol& a);
-  void velo(Arbol& a);
-  void instalar(std::unique_ptr<Arbol> nuevo);
+  std::unique_ptr<Arbol> _construir();
+  void _franja(Arbol& a);
+  void _velo(Arbol& a);
+  void _instalar(std::unique_ptr<Arbol> nuevo);
   void _recuperar_teclado();
 
   App& app_;

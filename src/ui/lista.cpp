@@ -27,32 +27,32 @@ std::shared_ptr<Lista> Lista::crear(std::string_view parent, int row_h, Dibujar 
   l->al_click_ = std::move(al_click);
   l->row_h_lista_ = row_h;
   tk::llamar({"frame", tk::Obj(l->ruta_), "-bg", tk::Obj(bg)});
-  l->cv_ = l->ruta_ + ".cv";
-  tk::llamar({"canvas", tk::Obj(l->cv_), "-bg", tk::Obj(bg), "-highlightthickness", 0, "-bd", 0});
-  tk::llamar({"pack", tk::Obj(l->cv_), "-fill", "both", "-expand", 1});
+  l->lienzo_ = l->ruta_ + ".cv";
+  tk::llamar({"canvas", tk::Obj(l->lienzo_), "-bg", tk::Obj(bg), "-highlightthickness", 0, "-bd", 0});
+  tk::llamar({"pack", tk::Obj(l->lienzo_), "-fill", "both", "-expand", 1});
   atar(l->ruta_, l);
-  atar(l->cv_, l);
+  atar(l->lienzo_, l);
   std::weak_ptr<Lista> w = l;
-  l->sb_ = BarraScroll::crear(l->ruta_, [w](const std::vector<tk::Obj>& p) {
+  l->barra_ = BarraScroll::crear(l->ruta_, [w](const std::vector<tk::Obj>& p) {
     if (auto s = w.lock(); s && s->vivo()) s->_sb_cmd(p);
   }, bg);
-  l->sb_->vincular(l->cv_);
+  l->barra_->vincular(l->lienzo_);
   Lista* p = l.get();
   auto& d = l->d_;
-  d.enlazar(l->cv_, "<Configure>", manejador(p, [](Lista& s, const tk::Evento&) { s.pedir(); }));
-  d.enlazar(l->cv_, "<Motion>", manejador(p, [](Lista& s, const tk::Evento& e) { s._mov(e.x, e.y); }));
-  d.enlazar(l->cv_, "<Leave>", manejador(p, [](Lista& s, const tk::Evento&) { s._salir(); }));
-  d.enlazar(l->cv_, "<Button-1>", manejador(p, [](Lista& s, const tk::Evento& e) { s._click(e.x, e.y); }));
+  d.enlazar(l->lienzo_, "<Configure>", manejador(p, [](Lista& s, const tk::Evento&) { s.pedir(); }));
+  d.enlazar(l->lienzo_, "<Motion>", manejador(p, [](Lista& s, const tk::Evento& e) { s._mov(e.x, e.y); }));
+  d.enlazar(l->lienzo_, "<Leave>", manejador(p, [](Lista& s, const tk::Evento&) { s._salir(); }));
+  d.enlazar(l->lienzo_, "<Button-1>", manejador(p, [](Lista& s, const tk::Evento& e) { s._click(e.x, e.y); }));
   return l;
 }
 
 std::shared_ptr<Lista> Lista::de_lienzo(std::string_view cv) {
   auto l = buscar<Lista>(cv);
-  return l && l->cv_ == cv ? l : nullptr;
+  return l && l->lienzo_ == cv ? l : nullptr;
 }
 
-int Lista::ancho() const { return tk::llamar({"winfo", "width", tk::Obj(cv_)}).entero(); }
-int Lista::alto() const { return tk::llamar({"winfo", "height", tk::Obj(cv_)}).entero(); }
+int Lista::_ancho() const { return tk::llamar({"winfo", "width", tk::Obj(lienzo_)}).entero(); }
+int Lista::_alto() const { return tk::llamar({"winfo", "height", tk::Obj(lienzo_)}).entero(); }
 
 void Lista::modo_muro(int ancho_celda, int alto_celda, DibujarCelda d) {
   if (celda_ && celda_->ancho == ancho_celda) return;
@@ -71,15 +71,15 @@ void Lista::modo_lista() {
 }
 
 void Lista::marcar_teclado(bool si) {
-  if (kb_ == si) return;
-  kb_ = si;
+  if (con_teclado_ == si) return;
+  con_teclado_ = si;
   pedir();
 }
 
 void Lista::set_vacio(std::string texto) {
   if (texto == vacio_) return;
   vacio_ = std::move(texto);
-  if (n_ == 0) pedir();
+  if (cuantos_ == 0) pedir();
 }
 
 void Lista::set_ambiente(bool si) {
@@ -89,9 +89,9 @@ void Lista::set_ambiente(bool si) {
 }
 
 void Lista::set_items(long cuantos, bool conservar) {
-  n_ = std::max(0L, cuantos);
+  cuantos_ = std::max(0L, cuantos);
   if (conservar) {
-    sel_ = std::min(sel_, n_ - 1);
+    sel_ = std::min(sel_, cuantos_ - 1);
   } else {
     top_ = 0;
     sel_ = -1;
@@ -101,11 +101,11 @@ void Lista::set_items(long cuantos, bool conservar) {
 }
 
 void Lista::sel_a(long i) {
-  if (n_ == 0) return;
-  sel_ = std::clamp(i, 0L, n_ - 1);
-  kb_ = true;
+  if (cuantos_ == 0) return;
+  sel_ = std::clamp(i, 0L, cuantos_ - 1);
+  con_teclado_ = true;
   double y0 = static_cast<double>(sel_ / cols()) * row_h_;
-  int h = alto();
+  int h = _alto();
   if (y0 < top_)
     top_ = y0;
   else if (y0 + row_h_ > top_ + h)
@@ -130,12 +130,12 @@ void Lista::lado(long d) {
 
 void Lista::pagina(long d) {
   long k = celda_ ? 0 : 1;
-  long filas = static_cast<long>(std::floor(static_cast<double>(alto()) / row_h_));
+  long filas = static_cast<long>(std::floor(static_cast<double>(_alto()) / row_h_));
   mover(d * std::max(1L, filas - k));
 }
 
 void Lista::activar() {
-  if (sel_ >= 0 && sel_ < n_ && al_click_) al_click_(sel_, 0, ancho());
+  if (sel_ >= 0 && sel_ < cuantos_ && al_click_) al_click_(sel_, 0, _ancho());
 }
 
 void Lista::scroll_a(double y) {
@@ -152,7 +152,7 @@ void Lista::_sb_cmd(const std::vector<tk::Obj>& p) {
   } else if (orden == "scroll" && p.size() >= 2) {
     long n = p[1].entero();
     bool unidades = p.size() >= 3 && p[2].str() == "units";
-    scroll_a(top_ + static_cast<double>(n) * (unidades ? row_h_ : alto()));
+    scroll_a(top_ + static_cast<double>(n) * (unidades ? row_h_ : _alto()));
   }
 }
 
@@ -163,39 +163,39 @@ void Lista::rueda(long delta) {
 
 void Lista::rueda(const tk::Evento& e) { rueda(static_cast<long>(e.delta)); }
 
-double Lista::max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h_ - alto()); }
+double Lista::max_top() const { return std::max(0.0, static_cast<double>(_filas()) * row_h_ - _alto()); }
 
 long Lista::cols() const {
   if (!celda_) return 1;
-  return std::max(1L, static_cast<long>(std::floor((ancho() - 2.0 * MARGEN_MURO) / celda_->ancho)));
+  return std::max(1L, static_cast<long>(std::floor((_ancho() - 2.0 * MARGEN_MURO) / celda_->ancho)));
 }
 
 long Lista::_filas() const {
   long c = cols();
-  return (n_ + c - 1) / c;
+  return (cuantos_ + c - 1) / c;
 }
 
 long Lista::_idx(double y, double x) const {
   long i = static_cast<long>(std::floor((y + top_) / row_h_));
   if (celda_) {
     long c = cols();
-    double slot = (ancho() - 2.0 * MARGEN_MURO) / static_cast<double>(c);
+    double slot = (_ancho() - 2.0 * MARGEN_MURO) / static_cast<double>(c);
     long col = static_cast<long>(std::floor((x - MARGEN_MURO) / slot));
     if (col < 0 || col >= c) return -1;
     i = i * c + col;
   }
-  return i >= 0 && i < n_ ? i : -1;
+  return i >= 0 && i < cuantos_ ? i : -1;
 }
 
 void Lista::_mov(int x, int y) {
-  if (kb_) {
-    kb_ = false;
+  if (con_teclado_) {
+    con_teclado_ = false;
     pedir();
   }
   long i = _idx(y, x);
   if (i != hover_) {
     hover_ = i;
-    tk::llamar({tk::Obj(cv_), "configure", "-cursor", i >= 0 ? "hand2" : ""});
+    tk::llamar({tk::Obj(lienzo_), "configure", "-cursor", i >= 0 ? "hand2" : ""});
     pedir();
   }
 }
@@ -212,31 +212,31 @@ void Lista::_click(int x, int y) {
   if (zona_cb_) zona_cb_();
   if (i >= 0) {
     sel_ = i;
-    if (al_click_) al_click_(i, celda_ ? 0 : x, ancho());
+    if (al_click_) al_click_(i, celda_ ? 0 : x, _ancho());
   }
 }
 
 void Lista::pedir() {
-  if (_pend) return;
-  _pend = true;
+  if (pend_) return;
+  pend_ = true;
   d_.en_reposo(llamada(this, [](Lista& s) { s._dib(); }));
 }
 
 void Lista::_dib() {
-  _pend = false;
+  pend_ = false;
   ++pintadas_;
   try {
-    tk::Obj cv(cv_);
+    tk::Obj cv(lienzo_);
     tk::llamar({cv, "delete", "all"});
     fondo_.reset();
-    int W = ancho(), H = alto();
+    int W = _ancho(), H = _alto();
     if (W <= 1) return;
     if (ambiente_) {
-      fondo_ = ambiente_en(cv_);
+      fondo_ = ambiente_en(lienzo_);
       if (fondo_) tk::llamar({cv, "create", "image", 0, 0, "-image", tk::Obj(fondo_->nombre()), "-anchor", "nw"});
     }
     top_ = std::min(top_, max_top());
-    if (n_ == 0) {
+    if (cuantos_ == 0) {
       if (!vacio_.empty())
         tk::llamar({cv, "create", "text", W / 2, 70, "-text", tk::Obj(vacio_), "-fill", tk::Obj(color("t3")),
                     "-font", tk::Obj(fuente("ui")), "-width", std::max(50, W - 40), "-justify", "center"});
@@ -247,12 +247,12 @@ void Lista::_dib() {
       long r = static_cast<long>(std::floor(top_ / row_h_));
       double y = static_cast<double>(r) * row_h_ - top_;
       auto pintar = celda_->dibujar;  // a callback may switch modes meanwhile
-      while (r * c < n_ && y < H) {
+      while (r * c < cuantos_ && y < H) {
         for (long col = 0; col < c; ++col) {
           long i = r * c + col;
-          if (i >= n_) break;
-          bool resaltado = i == hover_ || (kb_ && i == sel_);
-          pintar(cv_, i, static_cast<int>(MARGEN_MURO + col * slot), static_cast<int>(y),
+          if (i >= cuantos_) break;
+          bool resaltado = i == hover_ || (con_teclado_ && i == sel_);
+          pintar(lienzo_, i, static_cast<int>(MARGEN_MURO + col * slot), static_cast<int>(y),
                  static_cast<int>(slot), resaltado);
         }
         ++r;
@@ -261,11 +261,11 @@ void Lista::_dib() {
     } else {
       long i = static_cast<long>(std::floor(top_ / row_h_));
       double y = static_cast<double>(i) * row_h_ - top_;
-      while (i < n_ && y < H) {
-        bool foco = kb_ && i == sel_;
-        if (dibujar_) dibujar_(cv_, i, y, W, i == hover_ || foco);
+      while (i < cuantos_ && y < H) {
+        bool foco = con_teclado_ && i == sel_;
+        if (dibujar_) dibujar_(lienzo_, i, y, W, i == hover_ || foco);
         if (foco)
-          app::rrect(cv_, 6, y + 2, W - 6, y + row_h_ - 2, 10,
+          app::rrect(lienzo_, 6, y + 2, W - 6, y + row_h_ - 2, 10,
                      {"-fill", "", "-outline", tk::Obj(color("rojo")), "-width", 2});
         ++i;
         y += row_h_;
@@ -273,9 +273,9 @@ void Lista::_dib() {
     }
     double tot = static_cast<double>(_filas()) * row_h_;
     if (tot <= H)
-      sb_->set(0.0, 1.0);
+      barra_->set(0.0, 1.0);
     else
-      sb_->set(top_ / tot, (top_ + H) / tot);
+      barra_->set(top_ / tot, (top_ + H) / tot);
   } catch (const tk::Error&) {
     // The list went during the repaint.
   }

@@ -40,8 +40,8 @@ class Lista : public Atado {
   static std::shared_ptr<Lista> de_lienzo(std::string_view cv);
 
   const std::string& ruta() const { return ruta_; }
-  const std::string& cv() const { return cv_; }
-  const std::shared_ptr<BarraScroll>& sb() const { return sb_; }
+  const std::string& cv() const { return lienzo_; }
+  const std::shared_ptr<BarraScroll>& sb() const { return barra_; }
 
   // Modes.
   void modo_muro(int ancho, int alto, DibujarCelda dibujar);
@@ -50,7 +50,7 @@ class Lista : public Atado {
   // A new sequence of `cuantos` items. conservar keeps the scroll position and the selection
   // (moved to the last item when it lay beyond).
   void set_items(long cuantos, bool conservar = false);
-  long cuantos() const { return n_; }
+  long cuantos() const { return cuantos_; }
 
   // Selection and keyboard moves.
   void sel_a(long i);
@@ -70,7 +70,7 @@ class Lista : public Atado {
 
   // Painting: pedir queues one idle paint; _dib paints now.
   void pedir();
-  bool pendiente() const { return _pend; }
+  bool pendiente() const { return pend_; }
   // Paints made so far.
   long pintadas() const { return pintadas_; }
 
@@ -81,7 +81,7 @@ class Lista : public Atado {
   long seleccion() const { return sel_; }
   bool en_muro() const { return celda_.has_value(); }
   // Whether the selection shows the keyboard's focus ring; a change repaints.
-  bool teclado() const { return kb_; }
+  bool teclado() const { return con_teclado_; }
   void marcar_teclado(bool si);
   // The text an empty list shows.
   void set_vacio(std::string texto);
@@ -105,8 +105,8 @@ class Lista : public Atado {
   void _dib();
   friend struct ListaPorDentro;  // the tests put the pointer over a row without moving it
   Lista() = default;
-  int ancho() const;
-  int alto() const;
+  int _ancho() const;
+  int _alto() const;
 
   // Wall mode: the cell width and how a cell is painted.
   struct Celda {
@@ -122,15 +122,15 @@ class Lista : public Atado {
   long hover_ = -1;
   std::string vacio_;
   long sel_ = -1;
-  bool kb_ = false;
+  bool con_teclado_ = false;
   std::function<void()> zona_cb_;
   std::optional<Celda> celda_;
   std::function<void()> antes_muro_;
   bool ambiente_ = true;
-  std::string ruta_, cv_;
-  std::shared_ptr<BarraScroll> sb_;
-  long n_ = 0;
-  bool _pend = false;
+  std::string ruta_, lienzo_;
+  std::shared_ptr<BarraScroll> barra_;
+  long cuantos_ = 0;
+  bool pend_ = false;
   long pintadas_ = 0;
   std::shared_ptr<tk::Foto> fondo_;  // the background piece on the canvas now
 };

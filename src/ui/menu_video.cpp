@@ -59,15 +59,15 @@ std::vector<FilaPanel> Emergentes::filas_velocidad() {
 }
 
 void Emergentes::conectar(Comandos c) {
-  pip_abrir = std::move(c.pip_abrir);
-  ventana_enviar_tv = std::move(c.enviar_tv);
-  multivista = std::move(c.multivista);
-  pip_intercambiar = std::move(c.pip_intercambiar);
-  pip_modo_mover = std::move(c.pip_modo_mover);
-  pip_cerrar = std::move(c.pip_cerrar);
-  detener_casa = std::move(c.detener_casa);
-  _pip_it = std::move(c.pip_it);
-  _casa = std::move(c.casa);
+  pip_abrir_ = std::move(c.pip_abrir);
+  ventana_enviar_tv_ = std::move(c.enviar_tv);
+  multivista_ = std::move(c.multivista);
+  pip_intercambiar_ = std::move(c.pip_intercambiar);
+  pip_modo_mover_ = std::move(c.pip_modo_mover);
+  pip_cerrar_ = std::move(c.pip_cerrar);
+  detener_casa_ = std::move(c.detener_casa);
+  pip_it_ = std::move(c.pip_it);
+  casa_ = std::move(c.casa);
 }
 
 void Emergentes::cancelar_reconexion() {
@@ -90,8 +90,8 @@ void Emergentes::menu_contextual_video(const tk::Evento& e) {
   est.retomado_ms = r.retomado_en();
   if (r.canal_prev() && r.canal_prev()->first)
     est.canal_prev = app::recortar(r.canal_prev()->first->nombre(), app::F["ui"], app::dp(220));
-  est.pip_abierto = _pip_it && _pip_it();
-  if (_casa) est.casa = _casa();
+  est.pip_abierto = pip_it_ && pip_it_();
+  if (casa_) est.casa = casa_();
 
   using pistas::Accion;
   auto sub = [](std::string titulo, std::function<std::vector<FilaPanel>()> filas) {
@@ -113,28 +113,28 @@ void Emergentes::menu_contextual_video(const tk::Evento& e) {
       case Accion::formato: p.sub = sub(f.t, [this] { return app_.superficie()->filas_aspecto(); }); break;
       case Accion::velocidad: p.sub = sub(f.t, [this] { return filas_velocidad(); }); break;
       case Accion::desde_inicio: p.cmd = [this] { app_.reproductor()->desde_inicio(); }; break;
-      case Accion::pip_intercambiar: p.cmd = pip_intercambiar; break;
-      case Accion::pip_mover: p.cmd = pip_modo_mover; break;
-      case Accion::pip_cerrar: p.cmd = pip_cerrar; break;
+      case Accion::pip_intercambiar: p.cmd = pip_intercambiar_; break;
+      case Accion::pip_mover: p.cmd = pip_modo_mover_; break;
+      case Accion::pip_cerrar: p.cmd = pip_cerrar_; break;
       case Accion::otro_canal:
-        if (pip_abrir)
+        if (pip_abrir_)
           p.cmd = [this, id = std::string(actual->id())] {
             elegir_canal_ventana("Segundo canal", {id}, [this](ItemPtr it) {
-              if (pip_abrir) pip_abrir(std::move(it));
+              if (pip_abrir_) pip_abrir_(std::move(it));
             });
           };
         break;
       case Accion::enviar_tv:
-        if (ventana_enviar_tv)
+        if (ventana_enviar_tv_)
           p.cmd = [this, actual_ahora] {
-            if (auto it = actual_ahora(); it && ventana_enviar_tv) ventana_enviar_tv(it);
+            if (auto it = actual_ahora(); it && ventana_enviar_tv_) ventana_enviar_tv_(it);
           };
         break;
-      case Accion::detener_casa: p.cmd = detener_casa; break;
+      case Accion::detener_casa: p.cmd = detener_casa_; break;
       case Accion::multivista:
-        if (multivista)
+        if (multivista_)
           p.cmd = [this, actual_ahora] {
-            if (auto it = actual_ahora(); it && multivista) multivista(it);
+            if (auto it = actual_ahora(); it && multivista_) multivista_(it);
           };
         break;
       case Accion::captura: p.cmd = [this] { app_.superficie()->captura(); }; break;

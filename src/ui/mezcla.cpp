@@ -38,7 +38,7 @@ int rampa(int i, int n) {
 
 }  // namespace
 
-std::string _mezcla(std::string_view a, std::string_view b, double t) {
+std::string mezcla_color(std::string_view a, std::string_view b, double t) {
   auto x = canales(a), y = canales(b);
   char buf[8];
   int v[3];
@@ -75,7 +75,7 @@ imagen::Imagen afiche(const imagen::Imagen& im, int ancho, int alto,
   return r;
 }
 
-std::string _siglas(std::string_view nombre) {
+std::string siglas_de(std::string_view nombre) {
   static constexpr std::array<std::string_view, 7> VACIAS = {"de", "del", "la", "el",
                                                              "fc", "cf", "club"};
   // Parenthesised parts become a blank.

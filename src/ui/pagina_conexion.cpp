@@ -41,10 +41,10 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   const std::string cab = card_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(cab), "-anchor", "w"});
-  _logo_conexion = app_.sesion()->img_archivo(app::LOGO, 96);
-  if (_logo_conexion) {
+  logo_conexion_ = app_.sesion()->img_archivo(app::LOGO, 96);
+  if (logo_conexion_) {
     const std::string logo = cab + ".logo";
-    tk::llamar({"label", Obj(logo), "-image", Obj(_logo_conexion->nombre()), "-background", C["bg2"]});
+    tk::llamar({"label", Obj(logo), "-image", Obj(logo_conexion_->nombre()), "-background", C["bg2"]});
     tk::llamar({"pack", Obj(logo), "-side", "left", "-padx", Obj::lista({0, 16})});
   }
   const std::string tcab = cab + ".t";
@@ -129,7 +129,7 @@ void PaginaConexion::ajustar() {
     const int alto = tk::llamar({"winfo", "height", Obj(pg_conexion_)}).entero();
     if (alto < esqueleto::ALTO_MINIMO) return;
     const int pedido = tk::llamar({"winfo", "reqheight", Obj(card_)}).entero();
-    if (auto compacto = esqueleto::decidir_compacto(comp, alto, pedido)) {
+    if (auto compacto = esqueleto::decidir_compacto(comp_, alto, pedido)) {
       const auto hijos = tk::llamar({"pack", "slaves", Obj(card_)}).elementos();
       if (hijos.size() < 2) return;
       tk::llamar({Obj(card_), "configure", "-pady", *compacto ? 8 : 30});

@@ -62,9 +62,9 @@ class PaginaConexion {
   std::string _campo(const std::string& padre, const char* texto, bool clave);
   App& app_;
   std::string pg_conexion_, card_, lbl_ing_;
-  std::shared_ptr<tk::Foto> _logo_conexion;
+  std::shared_ptr<tk::Foto> logo_conexion_;
   std::string e_user_, e_pass_;
   std::shared_ptr<ui::Btn> btn_conectar_;
   std::string lbl_conn_msg_;
-  esqueleto::Compacto comp;
+  esqueleto::Compacto comp_;
 };

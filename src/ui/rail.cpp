@@ -17,32 +17,32 @@ using app::F;
 using tk::Obj;
 
 Rail::Rail(App& app, const std::string& body, tk::Dueno& d) : app_(app) {
-  rail = body + ".rail";
-  tk::llamar({"frame", Obj(rail), "-background", C["rail"], "-width", app::dp(62)});
-  tk::llamar({"pack", "propagate", Obj(rail), 0});
-  tk::llamar({"pack", Obj(rail), "-side", "left", "-fill", "y"});
-  const std::string espacio = rail + ".espacio";
+  rail_ = body + ".rail";
+  tk::llamar({"frame", Obj(rail_), "-background", C["rail"], "-width", app::dp(62)});
+  tk::llamar({"pack", "propagate", Obj(rail_), 0});
+  tk::llamar({"pack", Obj(rail_), "-side", "left", "-fill", "y"});
+  const std::string espacio = rail_ + ".espacio";
   tk::llamar({"frame", Obj(espacio), "-height", 8, "-background", C["rail"]});
   tk::llamar({"pack", Obj(espacio), "-side", "top"});
-  add("home", "home", "Inicio", "top", d);
-  add("guia", "guia", "Guía Deportiva · partidos y dónde verlos", "top", d);
-  add("search", "search", "Buscar", "top", d);
-  add("fav", "fav", "Favoritos", "top", d);
-  add("recent", "recent", "Recientes", "top", d);
-  const std::string sep = rail + ".sep";
+  _add("home", "home", "Inicio", "top", d);
+  _add("guia", "guia", "Guía Deportiva · partidos y dónde verlos", "top", d);
+  _add("search", "search", "Buscar", "top", d);
+  _add("fav", "fav", "Favoritos", "top", d);
+  _add("recent", "recent", "Recientes", "top", d);
+  const std::string sep = rail_ + ".sep";
   tk::llamar({"frame", Obj(sep), "-height", 1, "-background", C["line"]});
   tk::llamar({"pack", Obj(sep), "-side", "top", "-fill", "x", "-padx", 14, "-pady", 6});
-  add("live", "tv", "TV en vivo", "top", d);
-  add("vod", "movie", "Películas", "top", d);
-  add("series", "series", "Series", "top", d);
-  add("stats", "stats", "Estadísticas · tablas, rankings y tu equipo", "top", d);
-  add("conexion", "settings", "Conexión", "bottom", d);
-  d.enlazar(rail, "<Configure>", [this](const tk::Evento&) { ajustar_rail(); }, false);
+  _add("live", "tv", "TV en vivo", "top", d);
+  _add("vod", "movie", "Películas", "top", d);
+  _add("series", "series", "Series", "top", d);
+  _add("stats", "stats", "Estadísticas · tablas, rankings y tu equipo", "top", d);
+  _add("conexion", "settings", "Conexión", "bottom", d);
+  d.enlazar(rail_, "<Configure>", [this](const tk::Evento&) { ajustar_rail(); }, false);
 }
 
-void Rail::add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d) {
+void Rail::_add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d) {
   Boton b;
-  b.fila = rail + ".b" + std::to_string(rail_btn.size());
+  b.fila = rail_ + ".b" + std::to_string(rail_btn_.size());
   tk::llamar({"frame", Obj(b.fila), "-background", C["rail"], "-height", app::dp(52), "-highlightthickness", 2,
               "-highlightbackground", C["rail"], "-highlightcolor", C["rail"]});
   tk::llamar({"pack", "propagate", Obj(b.fila), 0});
@@ -60,24 +60,24 @@ void Rail::add(const std::string& clave, const char* icono, const char* tip, con
     d.enlazar(w, "<Enter>", [this, clave](const tk::Evento&) { _rail_hover(clave, true); });
     d.enlazar(w, "<Leave>", [this, clave](const tk::Evento&) { _rail_hover(clave, false); });
   }
-  filas_rail.push_back(b.fila);
-  rail_btn.emplace_back(clave, std::move(b));
+  filas_rail_.push_back(b.fila);
+  rail_btn_.emplace_back(clave, std::move(b));
 }
 
 const Rail::Boton* Rail::boton(const std::string& clave) const {
-  for (const auto& [k, b] : rail_btn)
+  for (const auto& [k, b] : rail_btn_)
     if (k == clave) return &b;
   return nullptr;
 }
 
 void Rail::ajustar_rail() {
   try {
-    const int alto = tk::llamar({"winfo", "height", Obj(rail)}).entero();
-    const int h = esqueleto::alto_fila_rail(alto, static_cast<int>(filas_rail.size()), [](double n) { return app::dp(n); });
-    for (const auto& f : filas_rail) {
+    const int alto = tk::llamar({"winfo", "height", Obj(rail_)}).entero();
+    const int h = esqueleto::alto_fila_rail(alto, static_cast<int>(filas_rail_.size()), [](double n) { return app::dp(n); });
+    for (const auto& f : filas_rail_) {
       if (tk::llamar({Obj(f), "cget", "-height"}).entero() == h) continue;
       tk::llamar({Obj(f), "configure", "-height", h});
-      ++filas_ajustadas;
+      ++filas_ajustadas_;
     }
   } catch (const tk::Error&) {
     // The rail went during the layout.
@@ -101,7 +101,7 @@ void Rail::_rail_hover(const std::string& clave, bool dentro) {
 }
 
 void Rail::marcar_rail(Seccion sel) {
-  for (const auto& [k, b] : rail_btn) {
+  for (const auto& [k, b] : rail_btn_) {
     const bool si = k == palabra(sel);
     tk::llamar({Obj(b.fila), "configure", "-background", C[si ? "bg2" : "rail"]});
     tk::llamar({Obj(b.icono), "configure", "-background", C[si ? "bg2" : "rail"], "-foreground", C[si ? "blanco" : "t2"]});
@@ -111,8 +111,8 @@ void Rail::marcar_rail(Seccion sel) {
 }
 
 void Rail::rail_bordes() {
-  for (std::size_t n = 0; n < rail_btn.size(); ++n) {
-    const auto& b = rail_btn[n].second;
+  for (std::size_t n = 0; n < rail_btn_.size(); ++n) {
+    const auto& b = rail_btn_[n].second;
     const bool anillo = app_.controles()->zona() == "rail" && static_cast<int>(n) == app_.controles()->cursor_rail();
     const std::string color = anillo ? C["rojo"] : tk::llamar({Obj(b.fila), "cget", "-background"}).str();
     tk::llamar({Obj(b.fila), "configure", "-highlightbackground", Obj(color)});

@@ -33,20 +33,20 @@ class Rail {
   const Boton* boton(const std::string& clave) const;
 
   // The rail's frame.
-  const std::string& marco() const { return rail; }
+  const std::string& marco() const { return rail_; }
   // Section key and its button, in the keyboard order: 0 is "home", 9 is "conexion".
-  const std::vector<std::pair<std::string, Boton>>& botones() const { return rail_btn; }
+  const std::vector<std::pair<std::string, Boton>>& botones() const { return rail_btn_; }
   // Rows given a new height so far.
-  int ajustadas() const { return filas_ajustadas; }
+  int ajustadas() const { return filas_ajustadas_; }
 
  private:
   friend struct RailPorDentro;  // the tests reach its own steps
   void _rail_hover(const std::string& clave, bool dentro);
-  std::string rail;
-  std::vector<std::pair<std::string, Boton>> rail_btn;
-  std::vector<std::string> filas_rail;
-  int filas_ajustadas = 0;
+  std::string rail_;
+  std::vector<std::pair<std::string, Boton>> rail_btn_;
+  std::vector<std::string> filas_rail_;
+  int filas_ajustadas_ = 0;
 
-  void add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d);
+  void _add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d);
   App& app_;
 };

@@ -82,7 +82,7 @@ std::shared_ptr<const Emergentes::IndiceVivo> Emergentes::_indice_vivo() {
                     if (!r || r->lista != lista_viva(app_)) return;
                     ix_vivo_ = std::move(r);
                     // A picker that waited for the index searches now.
-                    if (_selector && _selector->esperando_indice && existe(_selector->top)) filtrar(_selector);
+                    if (selector_ && selector_->esperando_indice && _existe(selector_->top)) _filtrar(selector_);
                   },
                   [this, v = lista->version](const std::string&) {
                     if (ix_armando_ == v) ix_armando_ = 0;
@@ -105,7 +105,7 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
   s->top = top;
   tk::llamar({"toplevel", Obj(top), "-background", Obj(C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
-  _emergentes_unicas["canal"] = top;
+  emergentes_unicas_["canal"] = top;
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   try {
     tk::llamar({"wm", "transient", Obj(top), "."});
@@ -165,33 +165,33 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
                 if (!s) return Obj();
                 s->busqueda.cancelar();
                 s->busqueda = s->d->despues(PAUSA_BUSQUEDA_MS, [this, debil] {
-                  if (auto s = debil.lock(); s && existe(s->top)) filtrar(s);
+                  if (auto s = debil.lock(); s && _existe(s->top)) _filtrar(s);
                 });
                 return Obj();
               })});
   d.enlazar(s->entrada, "<KeyPress>", [this, debil](const tk::Evento& e) {
-    if (auto s = debil.lock(); s && tecla(s, e)) e.cortar = true;
+    if (auto s = debil.lock(); s && _tecla(s, e)) e.cortar = true;
   });
   d.enlazar(top, "<KeyPress>", [this, debil](const tk::Evento& e) {
     auto s = debil.lock();
     if (!s || e.W == s->entrada) return;
-    if (tecla(s, e)) e.cortar = true;
+    if (_tecla(s, e)) e.cortar = true;
   });
   d.enlazar(s->lienzo, "<Configure>", [this, debil](const tk::Evento&) {
-    if (auto s = debil.lock()) pintar(s);
+    if (auto s = debil.lock()) _pintar(s);
   });
   d.enlazar_rueda(s->lienzo, [this, debil](const tk::Evento& e) {
     auto s = debil.lock();
     if (!s) return;
     const long n = static_cast<long>(s->filas.size());
     s->sel = std::max(0L, std::min(n - 1, s->sel - ui::pasos_de(e, "buscar")));
-    pintar(s);
+    _pintar(s);
   });
   d.enlazar(equis->ruta(), "<Button-1>", [top](const tk::Evento&) {
     if (tk::existe(top)) tk::llamar_si_vive({"destroy", Obj(top)});
   });
-  _selector = s;
-  filtrar(s);
+  selector_ = s;
+  _filtrar(s);
   traer(top);
   tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
   // The focus goes into the entry after each raise too.
@@ -203,7 +203,7 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
   return top;
 }
 
-void Emergentes::filtrar(const std::shared_ptr<Selector>& s) {
+void Emergentes::_filtrar(const std::shared_ptr<Selector>& s) {
   s->busqueda.cancelar();
   std::string txt;
   // The variable went with the picker: an empty search.
@@ -233,11 +233,11 @@ void Emergentes::filtrar(const std::shared_ptr<Selector>& s) {
   tk::llamar_si_vive({Obj(s->info), "configure", "-text", Obj(info)});
   s->sel = 0;
   s->top_i = 0;
-  pintar(s);
+  _pintar(s);
 }
 
-void Emergentes::pintar(const std::shared_ptr<Selector>& s) {
-  if (!existe(s->lienzo)) return;
+void Emergentes::_pintar(const std::shared_ptr<Selector>& s) {
+  if (!_existe(s->lienzo)) return;
   auto& C = app::C;
   auto& F = app::F;
   const std::string& cv = s->lienzo;
@@ -288,7 +288,7 @@ void Emergentes::pintar(const std::shared_ptr<Selector>& s) {
       tk::llamar({Obj(cv), "create", "text", app::dp(16), y + app::dp(31), "-anchor", "w", "-text", Obj(segunda),
                   "-font", Obj(F["small"]), "-fill", Obj(C["t3"]), "-tags", Obj(tag)});
     s->d->enlazar_lienzo(cv, Obj(tag), "<Button-1>", [this, debil, k](const tk::Evento&) {
-      if (auto s = debil.lock()) elegir(s, k);
+      if (auto s = debil.lock()) _elegir(s, k);
     });
     // A pointer that moves over a row selects it. Not on entering: each redraw puts new rows
     // under a still pointer, which would take the selection back from the arrow keys.
@@ -296,23 +296,23 @@ void Emergentes::pintar(const std::shared_ptr<Selector>& s) {
       auto s = debil.lock();
       if (!s || s->sel == k) return;
       s->sel = k;
-      pintar(s);
+      _pintar(s);
     });
   }
 }
 
-bool Emergentes::tecla(const std::shared_ptr<Selector>& s, const tk::Evento& e) {
+bool Emergentes::_tecla(const std::shared_ptr<Selector>& s, const tk::Evento& e) {
   const long n = static_cast<long>(s->filas.size());
   if (e.K == "Down") {
     s->sel = std::max(0L, std::min(s->sel + 1, n - 1));
-    pintar(s);
+    _pintar(s);
   } else if (e.K == "Up") {
     s->sel = std::max(s->sel - 1, 0L);
-    pintar(s);
+    _pintar(s);
   } else if (e.K == "Return" || e.K == "KP_Enter") {
     // A search still waiting for the pause after the last keystroke runs first.
-    if (s->busqueda.pendiente()) filtrar(s);
-    elegir(s, s->sel);
+    if (s->busqueda.pendiente()) _filtrar(s);
+    _elegir(s, s->sel);
   } else if (e.K == "Escape") {
     if (tk::existe(s->top)) tk::llamar_si_vive({"destroy", Obj(s->top)});
   } else {
@@ -321,7 +321,7 @@ bool Emergentes::tecla(const std::shared_ptr<Selector>& s, const tk::Evento& e) 
   return true;
 }
 
-void Emergentes::elegir(const std::shared_ptr<Selector>& s, long i) {
+void Emergentes::_elegir(const std::shared_ptr<Selector>& s, long i) {
   if (i < 0 || i >= static_cast<long>(s->filas.size())) return;
   ItemPtr it(s->lista, s->filas[static_cast<std::size_t>(i)].first);
   auto al_elegir = s->al_elegir;

@@ -50,13 +50,13 @@ void SelectorTema::cerrar() {
   tiles_.clear();
   // Our callbacks go with the window, even the one that is running now (it is kept alive
   // until it returns).
-  d_.reset();
+  dueno_.reset();
 }
 
 void SelectorTema::abrir() {
   cerrar();
-  _escudos_tema.clear();
-  d_ = std::make_unique<tk::Dueno>();
+  escudos_tema_.clear();
+  dueno_ = std::make_unique<tk::Dueno>();
   top_ = tk::nombre_nuevo(".tema");
   tk::llamar({"toplevel", Obj(top_), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground",
               C["line"], "-highlightcolor", C["line"]});
@@ -103,7 +103,7 @@ void SelectorTema::abrir() {
                 Obj::lista({8, 0})});
   }
   int k = 0;
-  for (const auto& c : r.celdas) armar_tile(grid, c, k++);
+  for (const auto& c : r.celdas) _armar_tile(grid, c, k++);
 
   app_.emergentes()->centrar_en_app(top_, r.ancho, r.alto);
   tk::llamar({"wm", "transient", Obj(top_), "."});
@@ -111,7 +111,7 @@ void SelectorTema::abrir() {
   tk::llamar({"wm", "deiconify", Obj(top_)});
   tk::llamar({"raise", Obj(top_)});
   // Stopped here: the window's own Escape (clearing the search box) is not for this one.
-  d_->enlazar(top_, "<Escape>", [this](const tk::Evento& e) {
+  dueno_->enlazar(top_, "<Escape>", [this](const tk::Evento& e) {
     e.cortar = true;
     cerrar();
   });
@@ -122,7 +122,7 @@ void SelectorTema::abrir() {
     tk::llamar({"grab", "set", Obj(top_)});
   } catch (const tk::Error&) {
     // Not viewable yet on a slow display: the focus and grab follow once it is mapped.
-    d_->en_reposo([this, top = top_] {
+    dueno_->en_reposo([this, top = top_] {
       if (ventana() != top) return;
       try {
         tk::llamar({"focus", "-force", Obj(top)});
@@ -134,7 +134,7 @@ void SelectorTema::abrir() {
   }
 }
 
-void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celda& c, int n) {
+void SelectorTema::_armar_tile(const std::string& grid, const selector_tema::Celda& c, int n) {
   const temas::Tema* t = temas::buscar(c.id);
   if (!t) return;
   const selector_tema::Rejilla& r = rejilla_;
@@ -156,7 +156,7 @@ void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celd
   tk::llamar({"pack", Obj(cv), "-side", "left", "-padx", Obj::lista({12, 10})});
   partes.push_back(cv);
   if (auto foto = app_.esqueleto()->avatares().img_escudo(c.id, lado, lado)) {
-    _escudos_tema.push_back(foto);
+    escudos_tema_.push_back(foto);
     tk::llamar({Obj(cv), "create", "image", app::dp(23), app::dp(23), "-image", Obj(foto->nombre())});
   } else {
     Avatares::distintivo(cv, c.id, lado, lado);
@@ -191,7 +191,7 @@ void SelectorTema::armar_tile(const std::string& grid, const selector_tema::Celd
     partes.push_back(chip);
   }
   for (const auto& p : partes) {
-    d_->enlazar(p, "<Button-1>", [this, id = c.id](const tk::Evento&) { elegir(id); });
+    dueno_->enlazar(p, "<Button-1>", [this, id = c.id](const tk::Evento&) { elegir(id); });
   }
   // Tab reaches each card by its crest, Return or Space chooses it.
   ui::hacer_accesible(cv, [this, id = c.id] { elegir(id); });

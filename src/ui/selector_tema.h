@@ -38,15 +38,15 @@ class SelectorTema {
   std::string ventana() const;
   std::string tile(std::string_view tid) const;
   const selector_tema::Rejilla& rejilla() const { return rejilla_; }
-  std::size_t escudos() const { return _escudos_tema.size(); }
+  std::size_t escudos() const { return escudos_tema_.size(); }
 
  private:
-  void armar_tile(const std::string& grid, const selector_tema::Celda& c, int n);
+  void _armar_tile(const std::string& grid, const selector_tema::Celda& c, int n);
 
   App& app_;
   std::string top_;
   std::map<std::string, std::string, std::less<>> tiles_;
   selector_tema::Rejilla rejilla_;
-  std::vector<std::shared_ptr<tk::Foto>> _escudos_tema;  // held while the tiles show them
-  std::unique_ptr<tk::Dueno> d_;
+  std::vector<std::shared_ptr<tk::Foto>> escudos_tema_;  // held while the tiles show them
+  std::unique_ptr<tk::Dueno> dueno_;
 };

@@ -84,7 +84,7 @@ void Slider::_release(int x) {
 }
 
 void Slider::_set_hover(bool h) {
-  _hover = h;
+  hover_ = h;
   _dibujar();
 }
 
@@ -102,7 +102,7 @@ void Slider::_dibujar() {
     tk::llamar({cv, "create", "line", MARGEN, cy, x, cy, "-width", GROSOR, "-fill", tk::Obj(color_),
                 "-capstyle", "round"});
   if (!habilitado_) return;
-  int r = (_hover || arrastrando_) ? 7 : 5;
+  int r = (hover_ || arrastrando_) ? 7 : 5;
   tk::llamar({cv, "create", "oval", x - r, cy - r, x + r, cy + r, "-fill", tk::Obj(ui::color("blanco")),
               "-outline", ""});
 }

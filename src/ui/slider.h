@@ -38,7 +38,7 @@ class Slider : public Atado {
   bool habilitado() const { return habilitado_; }
   void habilitar(bool si);
 
-  bool hover() const { return _hover; }
+  bool hover() const { return hover_; }
 
  private:
   // Handlers.
@@ -55,7 +55,7 @@ class Slider : public Atado {
   double valor_ = 0.0;
   bool habilitado_ = true;
   bool arrastrando_ = false;
-  bool _hover = false;
+  bool hover_ = false;
 };
 
 }  // namespace ui

@@ -24,17 +24,17 @@ class Accesible : public Atado {
 
 std::shared_ptr<Tip> Tip::crear(std::string_view w, std::string_view texto, bool encima) {
   std::shared_ptr<Tip> t(new Tip());
-  t->w_ = w;
+  t->widget_ = w;
   t->texto_ = texto;
   t->encima_ = encima;
-  atar(t->w_, t);
+  atar(t->widget_, t);
   auto in = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._in(); });
   auto out = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._out(); });
-  t->d_.enlazar(t->w_, "<Enter>", in);
-  t->d_.enlazar(t->w_, "<Leave>", out);
-  t->d_.enlazar(t->w_, "<Button-1>", out);
-  t->d_.enlazar(t->w_, "<FocusIn>", in);
-  t->d_.enlazar(t->w_, "<FocusOut>", out);
+  t->d_.enlazar(t->widget_, "<Enter>", in);
+  t->d_.enlazar(t->widget_, "<Leave>", out);
+  t->d_.enlazar(t->widget_, "<Button-1>", out);
+  t->d_.enlazar(t->widget_, "<FocusIn>", in);
+  t->d_.enlazar(t->widget_, "<FocusOut>", out);
   return t;
 }
 
@@ -68,14 +68,14 @@ void Tip::_mostrar() {
       const std::string menu = tk::llamar({"set", "::tk::Priv(popup)"}).str();
       if (!menu.empty() && tk::existe(menu) && tk::llamar({"winfo", "ismapped", tk::Obj(menu)}).booleano()) return;
     }
-    tk::Obj w(w_);
+    tk::Obj w(widget_);
     int wx = entero({"winfo", "rootx", w});
     int wy = entero({"winfo", "rooty", w});
     int x = wx + 8;
     int y = wy + entero({"winfo", "height", w}) + 6;
-    app::Area area = app::_area_trabajo(w_, app::Punto{static_cast<double>(wx), static_cast<double>(wy)});
+    app::Area area = app::area_de_trabajo(widget_, app::Punto{static_cast<double>(wx), static_cast<double>(wy)});
     if (wy > area.y1 + (area.y2 - area.y1) * 0.6) y = wy - 34;
-    hecha = nuevo_hijo(w_, "tip");
+    hecha = nuevo_hijo(widget_, "tip");
     tk::llamar({"toplevel", tk::Obj(hecha)});
     tk::llamar({"wm", "overrideredirect", tk::Obj(hecha), 1});
     tk::llamar({"wm", "attributes", tk::Obj(hecha), "-topmost", 1});
@@ -195,15 +195,15 @@ std::shared_ptr<Equis> Equis::crear(std::string_view parent, const std::vector<t
   tk::llamar(args);
   for (std::size_t i = 0; i + 1 < opciones.size(); i += 2) {
     std::string n = opciones[i].str();
-    if (n == "-fg" || n == "-foreground") x->_fg0 = opciones[i + 1].str();
+    if (n == "-fg" || n == "-foreground") x->fg0_ = opciones[i + 1].str();
   }
-  if (x->_fg0.empty()) x->_fg0 = color("t2");
+  if (x->fg0_.empty()) x->fg0_ = color("t2");
   atar(x->ruta_, x);
   auto claro = manejador(x.get(), [](Equis& s, const tk::Evento&) {
     tk::llamar({tk::Obj(s.ruta_), "configure", "-fg", tk::Obj(color("blanco"))});
   });
   auto reposo = manejador(x.get(), [](Equis& s, const tk::Evento&) {
-    tk::llamar({tk::Obj(s.ruta_), "configure", "-fg", tk::Obj(s._fg0)});
+    tk::llamar({tk::Obj(s.ruta_), "configure", "-fg", tk::Obj(s.fg0_)});
   });
   x->d_.enlazar(x->ruta_, "<Enter>", claro);
   x->d_.enlazar(x->ruta_, "<Leave>", reposo);

@@ -25,7 +25,7 @@ class Tip : public Atado {
   // The tooltip shown last and not hidden since, or null.
   static std::shared_ptr<Tip> actual();
 
-  const std::string& w() const { return w_; }
+  const std::string& w() const { return widget_; }
   const std::string& texto() const { return texto_; }
   // The tooltip window while shown, else empty.
   const std::string& tw() const { return tw_; }
@@ -36,7 +36,7 @@ class Tip : public Atado {
   void _out();
   void _mostrar();
   Tip() = default;
-  std::string w_, texto_, tw_;
+  std::string widget_, texto_, tw_;
   bool encima_ = false;
   tk::Temporizador job_;
 };
@@ -55,12 +55,12 @@ class Equis : public Atado {
   // opciones: label options as "-name", value pairs.
   static std::shared_ptr<Equis> crear(std::string_view parent, const std::vector<tk::Obj>& opciones);
   const std::string& ruta() const { return ruta_; }
-  const std::string& fg0() const { return _fg0; }
+  const std::string& fg0() const { return fg0_; }
 
  private:
   Equis() = default;
   std::string ruta_;
-  std::string _fg0;
+  std::string fg0_;
 };
 
 }  // namespace ui

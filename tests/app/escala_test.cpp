@@ -121,7 +121,7 @@ TEST_F(PasoEscala, VariablesDeEntorno) {
     }
     app::Area area = app::paso_escala(".");
     EXPECT_DOUBLE_EQ(app::ESC, c.esc) << c.escala;
-    app::Area real = app::_area_trabajo(".");
+    app::Area real = app::area_de_trabajo(".");
     EXPECT_EQ(area, c.area.value_or(real)) << c.escala;
     double pan = c.pan >= 0 ? c.pan : app::factor_panel(real, c.esc);
     EXPECT_NEAR(app::PAN, pan, 1e-9) << c.escala;

@@ -55,20 +55,20 @@ TEST_F(Monitores, AreaDelMonitorQueTieneElPunto) {
   const auto& t = lista.front().trabajo;
   app::Area esperada{t.x, t.y, t.x + t.w, t.y + t.h};
   const auto& g = lista.front().geometria;
-  EXPECT_EQ(app::_area_trabajo("", app::Punto{g.x + 5.9, g.y + 5.2}), esperada);
-  EXPECT_EQ(app::_area_trabajo(".", app::Punto{g.x + 5.0, g.y + 5.0}), esperada) << "el punto gana al widget";
-  EXPECT_EQ(app::_area_trabajo("", app::Punto{-100000, -100000}), esperada) << "fuera de todo: el más cercano";
-  EXPECT_EQ(app::_area_trabajo("."), esperada);
+  EXPECT_EQ(app::area_de_trabajo("", app::Punto{g.x + 5.9, g.y + 5.2}), esperada);
+  EXPECT_EQ(app::area_de_trabajo(".", app::Punto{g.x + 5.0, g.y + 5.0}), esperada) << "el punto gana al widget";
+  EXPECT_EQ(app::area_de_trabajo("", app::Punto{-100000, -100000}), esperada) << "fuera de todo: el más cercano";
+  EXPECT_EQ(app::area_de_trabajo("."), esperada);
   EXPECT_TRUE(app::pantalla_existe({g.x + 1.0, g.y + 1.0}));
   EXPECT_FALSE(app::pantalla_existe({-100000, -100000}));
-  auto geo = app::_obtener_geom_monitor_actual(".");
+  auto geo = app::geometria_monitor_actual(".");
   ASSERT_TRUE(geo);
   EXPECT_EQ(*geo, (app::Geometria{g.x, g.y, g.w, g.h}));
 }
 
 TEST_F(Monitores, WidgetDestruidoCaeAlRespaldoYSeAnotaUnaVez) {
-  EXPECT_EQ(app::_area_trabajo(""), (app::Area{0, 0, 1280, 720}));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(app::_area_trabajo(".no_existe"), (app::Area{0, 0, 1280, 720}));
+  EXPECT_EQ(app::area_de_trabajo(""), (app::Area{0, 0, 1280, 720}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(app::area_de_trabajo(".no_existe"), (app::Area{0, 0, 1280, 720}));
   std::ifstream f(dir_ / "errores.log");
   std::string s((std::istreambuf_iterator<char>(f)), {});
   std::size_t veces = 0;

@@ -54,7 +54,7 @@ TEST_F(Secretos, FallosDanTextoVacio) {
       {"largo equivocado", guardado.substr(0, guardado.size() - 1)},
       {"Base64 de otra cosa", texto::codificar_base64("secreto")},
       {"alterado", alterado},
-      {"UTF-8 inválido dentro", texto::codificar_base64(app::_dpapi("\xff\xfe", true))},
+      {"UTF-8 inválido dentro", texto::codificar_base64(app::dpapi("\xff\xfe", true))},
   };
   for (const auto& c : casos) EXPECT_EQ(app::descifrar_txt(c.valor), "") << c.nombre;
 

@@ -133,7 +133,7 @@ TEST_F(Ventana, SplashYLuegoLaVentanaMaximizadaDondeSeCerro) {
     EXPECT_EQ(fuente[2].str(), t.peso) << t.w;
   }
 
-  const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+  const app::Area a = app::area_de_trabajo(".", app::Punto{1, 1});
   struct Caso {
     const char* nombre;
     nlohmann::ordered_json pantalla_app;
@@ -178,7 +178,7 @@ TEST_F(Ventana, ElSplashCuentaDesdeQueEstaEnPantalla) {
 TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
   AppPorDentro::fin_splash(*app_);
   ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; }));
-  const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+  const app::Area a = app::area_de_trabajo(".", app::Punto{1, 1});
 
   // The watch looks when the X server tells of a change of the screens, not on a clock: a look
   // leaves no timer behind.

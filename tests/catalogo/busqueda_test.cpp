@@ -33,7 +33,7 @@ TEST(Cerca, DistanciaDeAlineacionOptima) {
       {"abc", "abcdef", 2, false},   {"", "ab", 2, true},             {"", "", 0, true},
       {"abcdef", "badcfe", 3, true}, {"abcdef", "badcfe", 2, false},
   };
-  for (const auto& c : casos) EXPECT_EQ(busqueda::_cerca(c.a, c.b, c.maximo), c.cerca) << c.a << " / " << c.b;
+  for (const auto& c : casos) EXPECT_EQ(busqueda::cerca_en_letras(c.a, c.b, c.maximo), c.cerca) << c.a << " / " << c.b;
 }
 
 TEST(Filtrar, OrdenPorPuntos) {

@@ -122,8 +122,8 @@ TEST_F(Canales, HboYMax) {
 }
 
 TEST_F(Canales, PalabrasYPreferencia) {
-  EXPECT_EQ(cartelera::_palabras("El Real Madrid"), (std::vector<std::string>{"real", "madrid"}));
-  EXPECT_EQ(cartelera::_palabras("Fútbol: Colo-Colo 2 vs 1 Audax"),
+  EXPECT_EQ(cartelera::palabras_texto("El Real Madrid"), (std::vector<std::string>{"real", "madrid"}));
+  EXPECT_EQ(cartelera::palabras_texto("Fútbol: Colo-Colo 2 vs 1 Audax"),
             (std::vector<std::string>{"futbol", "colo", "colo", "audax"}));
   EXPECT_EQ(cartelera::preferencia(canal("1", "Chilevisión")).feed, 0);
   EXPECT_EQ(cartelera::preferencia(canal("1", "ESPN UHD")).calidad, 1);

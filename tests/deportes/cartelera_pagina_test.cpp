@@ -118,13 +118,13 @@ TEST(Cartelera, FechasIso) {
 }
 
 TEST(Cartelera, LimpiarUnaEmision) {
-  EXPECT_EQ(cartelera::_limpiar(Json::parse(
+  EXPECT_EQ(cartelera::limpiar_evento(Json::parse(
                 R"({"hora": " 20:00 ", "competencia": 5, "evento": 2.0, "plataforma": "ESPN", "otro": "x"})")),
             (Emision{"20:00", "5", "2.0", "ESPN"}));
-  EXPECT_EQ(cartelera::_limpiar(Json::parse(R"({"hora": null, "competencia": 0, "evento": false, "plataforma": ""})")),
+  EXPECT_EQ(cartelera::limpiar_evento(Json::parse(R"({"hora": null, "competencia": 0, "evento": false, "plataforma": ""})")),
             Emision{});
-  EXPECT_EQ(cartelera::_limpiar(Json::parse(R"({"hora": true, "competencia": [1], "evento": {"a": 1}})")), Emision{});
-  EXPECT_EQ(cartelera::_limpiar(Json::object()), Emision{});
+  EXPECT_EQ(cartelera::limpiar_evento(Json::parse(R"({"hora": true, "competencia": [1], "evento": {"a": 1}})")), Emision{});
+  EXPECT_EQ(cartelera::limpiar_evento(Json::object()), Emision{});
 }
 
 TEST(Cartelera, TablaDeHoy) {

@@ -119,7 +119,7 @@ TEST(Relacionados, TorneoCanchaEquipoPosible) {
       canal("8", "MLB LOSANGELES DODGERS"), canal("9", "NBA PPV 2"), canal("10", "BASQUET")};
   const auto idx = indice(items);
 
-  auto tenis = deportes::_entrada("11:00", "Ana Este vs. Marta Oeste", "ATP", "tenis");
+  auto tenis = deportes::entrada_guia("11:00", "Ana Este vs. Marta Oeste", "ATP", "tenis");
   tenis.torneo = "Open Costa Verde 2025";
   tenis.cancha = "Cancha Central";
   EXPECT_EQ(etiquetas(deportes::relacionados(tenis, idx, true)),
@@ -136,23 +136,23 @@ TEST(Relacionados, TorneoCanchaEquipoPosible) {
                                       "11:00 ◘ Costa Verde - Cancha Central ◘ Tenis ◘ = TORNEO",
                                       "15:00 ◘ Costa Verde - Cancha 2 ◘ Tenis ◘ = TORNEO"}));
 
-  const auto mls = deportes::_entrada("20:00", "New York City FC vs. Toronto FC", "MLS", "futbol");
+  const auto mls = deportes::entrada_guia("20:00", "New York City FC vs. Toronto FC", "MLS", "futbol");
   EXPECT_EQ(etiquetas(deportes::relacionados(mls, idx, true)),
             (std::vector<std::string>{"MLS NEW YORK CITY = EQUIPO", "MLS TORONTO = EQUIPO"}));
-  const auto mlb = deportes::_entrada("20:00", "Los Angeles Dodgers (1) vs. Inter (2)", "mlb", "beisbol");
+  const auto mlb = deportes::entrada_guia("20:00", "Los Angeles Dodgers (1) vs. Inter (2)", "mlb", "beisbol");
   EXPECT_EQ(etiquetas(deportes::relacionados(mlb, idx, true)), (std::vector<std::string>{"MLB LOSANGELES DODGERS = EQUIPO"}));
-  EXPECT_TRUE(deportes::relacionados(deportes::_entrada("", "A vs. B", "NBA Playoffs", "futbol"), idx, true).empty());
+  EXPECT_TRUE(deportes::relacionados(deportes::entrada_guia("", "A vs. B", "NBA Playoffs", "futbol"), idx, true).empty());
 
-  const auto nba = deportes::_entrada("20:00", "Lakers vs. Celtics", "Amistoso", "basquetbol");
+  const auto nba = deportes::entrada_guia("20:00", "Lakers vs. Celtics", "Amistoso", "basquetbol");
   EXPECT_EQ(etiquetas(deportes::relacionados(nba, idx, true)),
             (std::vector<std::string>{"NBA PPV 2 = POSIBLE", "BASQUET = POSIBLE"}));
 }
 
 TEST(Unir, NizaEsNiceYVentanaDe180) {
   ItemCatalogo c1 = canal("c1", "16:00 ◘ Nice vs. Marseille"), c2 = canal("c2", "16:00 ◘ Nice vs Marseille HD");
-  auto listado = deportes::_entrada("16:00", "Niza vs. Marsella", "Ligue 1", "futbol", "ESPN 2");
-  auto espn = deportes::_entrada("16:00", "Nice vs Marseille", "Ligue 1", "futbol");
-  auto cuenta = deportes::_entrada("16:00", "Nice vs. Marseille", "Francia", "otros", "", {&c1, &c2});
+  auto listado = deportes::entrada_guia("16:00", "Niza vs. Marsella", "Ligue 1", "futbol", "ESPN 2");
+  auto espn = deportes::entrada_guia("16:00", "Nice vs Marseille", "Ligue 1", "futbol");
+  auto cuenta = deportes::entrada_guia("16:00", "Nice vs. Marseille", "Francia", "otros", "", {&c1, &c2});
   const auto r = deportes::unir({{listado}, {espn}, {cuenta}});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].evento, "Niza vs. Marsella");
@@ -161,7 +161,7 @@ TEST(Unir, NizaEsNiceYVentanaDe180) {
 
   const auto dos = [](std::string h1, std::string h2, std::string e1 = "Equipo Uno vs. Equipo Dos",
                       std::string e2 = "Equipo Uno vs. Equipo Dos") {
-    return deportes::unir({{deportes::_entrada(h1, e1, "", "futbol")}, {deportes::_entrada(h2, e2, "", "futbol")}}).size();
+    return deportes::unir({{deportes::entrada_guia(h1, e1, "", "futbol")}, {deportes::entrada_guia(h2, e2, "", "futbol")}}).size();
   };
   EXPECT_EQ(dos("20:00", "23:00"), 1u);
   EXPECT_EQ(dos("20:00", "23:01"), 2u);
@@ -176,12 +176,12 @@ TEST(Unir, NizaEsNiceYVentanaDe180) {
 
 TEST(Unir, PrimeraListaGanaYSeguroDecideDeporte) {
   ItemCatalogo a = canal("a", "x"), b = canal("b", "y");
-  auto p1 = deportes::_entrada("09:00", "Lara Norte vs. Mia Sur", "Abierto", "tenis", "", {&a});
-  auto p2 = deportes::_entrada("09:00", "Lara Norte vs. Mia Sur", "Otro", "tenis", "Canal 2", {&a, &b});
+  auto p1 = deportes::entrada_guia("09:00", "Lara Norte vs. Mia Sur", "Abierto", "tenis", "", {&a});
+  auto p2 = deportes::entrada_guia("09:00", "Lara Norte vs. Mia Sur", "Otro", "tenis", "Canal 2", {&a, &b});
   p2.torneo = "Abierto Norte";
-  auto e1 = deportes::_entrada("09:00", "Lara Este vs. Mia Oeste", "ATP", "tenis");
-  auto e2 = deportes::_entrada("", "Sin hora vs. Nadie", "X", "combate");
-  auto c1 = deportes::_entrada("09:00", "Norte vs Sur", "EVENTOS", "otros", "", {&b});
+  auto e1 = deportes::entrada_guia("09:00", "Lara Este vs. Mia Oeste", "ATP", "tenis");
+  auto e2 = deportes::entrada_guia("", "Sin hora vs. Nadie", "X", "combate");
+  auto c1 = deportes::entrada_guia("09:00", "Norte vs Sur", "EVENTOS", "otros", "", {&b});
   const auto r = deportes::unir({{p1, p2, e2}, {e1}, {c1}});
   EXPECT_EQ(filas(r), (std::vector<std::string>{"09:00 Lara Norte vs. Mia Sur | Abierto | tenis | a,b",
                                                 "09:00 Lara Este vs. Mia Oeste | ATP | tenis | ",
@@ -189,9 +189,9 @@ TEST(Unir, PrimeraListaGanaYSeguroDecideDeporte) {
   EXPECT_EQ(r[0].plataforma, "Canal 2");
   EXPECT_EQ(r[0].torneo, "Abierto Norte");
 
-  auto l = deportes::_entrada("20:00", "Lakers vs. Celtics", "", "futbol", "Star+");
-  auto s1 = deportes::_entrada("20:00", "Los Angeles Lakers vs. Boston Celtics", "NBA", "basquetbol", "Otra");
-  auto s2 = deportes::_entrada("20:00", "Lakers vs Celtics", "NBA", "otros");
+  auto l = deportes::entrada_guia("20:00", "Lakers vs. Celtics", "", "futbol", "Star+");
+  auto s1 = deportes::entrada_guia("20:00", "Los Angeles Lakers vs. Boston Celtics", "NBA", "basquetbol", "Otra");
+  auto s2 = deportes::entrada_guia("20:00", "Lakers vs Celtics", "NBA", "otros");
   EXPECT_EQ(deportes::unir({{l}, {s1, s2}})[0].deporte, "otros");
   EXPECT_EQ(deportes::unir({{l}, {s1, s2}})[0].plataforma, "Star+");
   EXPECT_EQ(deportes::unir({{l}, {s1}}, 5)[0].deporte, "futbol");

@@ -161,19 +161,19 @@ TEST(Marcador, LineaSetsLogoNombre) {
   const deportes::Json a = deportes::Json::parse(R"({"linescores": [{"value": 6.0}, {"value": 3}, {"value": null}]})");
   const deportes::Json b = deportes::Json::parse(R"({"linescores": [{"value": 4}, {"value": 2.0}]})");
   const deportes::Json c = deportes::Json::parse(R"({"linescores": [{"value": 4}]})");
-  EXPECT_EQ(deportes::_sets({&a, &b}), "6-4 3-2");
-  EXPECT_EQ(deportes::_sets({&a, &b, &c}), "6-4 3-2");
-  EXPECT_EQ(deportes::_sets({&a, &c}), "");
-  EXPECT_EQ(deportes::_sets({&a}), "");
+  EXPECT_EQ(deportes::sets_partido({&a, &b}), "6-4 3-2");
+  EXPECT_EQ(deportes::sets_partido({&a, &b, &c}), "6-4 3-2");
+  EXPECT_EQ(deportes::sets_partido({&a, &c}), "");
+  EXPECT_EQ(deportes::sets_partido({&a}), "");
 
   const deportes::Json logo = deportes::Json::parse(R"({"team": {"logo": "https://l/1.png"}, "athlete": {"flag": {"href": "https://f"}}})");
   const deportes::Json bandera = deportes::Json::parse(R"({"athlete": {"headshot": "texto", "flag": {"href": "https://f"}}})");
   const deportes::Json foto = deportes::Json::parse(R"({"athlete": {"headshot": {"href": "https://h"}, "flag": {"href": "https://f"}}})");
-  EXPECT_EQ(deportes::_logo(logo), "https://l/1.png");
-  EXPECT_EQ(deportes::_logo(bandera), "https://f");
-  EXPECT_EQ(deportes::_logo(foto), "https://h");
-  EXPECT_EQ(deportes::_logo(deportes::Json::object()), "");
-  EXPECT_EQ(deportes::_nombre(deportes::Json::parse(R"({"team": {}, "athlete": {"displayName": "Ana"}})")), "Ana");
+  EXPECT_EQ(deportes::logo_equipo(logo), "https://l/1.png");
+  EXPECT_EQ(deportes::logo_equipo(bandera), "https://f");
+  EXPECT_EQ(deportes::logo_equipo(foto), "https://h");
+  EXPECT_EQ(deportes::logo_equipo(deportes::Json::object()), "");
+  EXPECT_EQ(deportes::nombre_equipo(deportes::Json::parse(R"({"team": {}, "athlete": {"displayName": "Ana"}})")), "Ana");
 }
 
 TEST(Sigla, Ejemplos) {
@@ -193,8 +193,8 @@ TEST(Sigla, Ejemplos) {
       {"", "", ""},
   };
   for (const auto& c : casos) EXPECT_EQ(deportes::sigla(c.nombre, c.oficial), c.esperado) << c.nombre;
-  EXPECT_EQ(deportes::_sigla(deportes::Json::parse(R"({"athlete": {"displayName": "Rafael de la Nadal Parera"}})")), "RNP");
-  EXPECT_EQ(deportes::_sigla(deportes::Json::parse(R"({"athlete": {"displayName": "Alcaraz"}})")), "ALC");
+  EXPECT_EQ(deportes::sigla_equipo(deportes::Json::parse(R"({"athlete": {"displayName": "Rafael de la Nadal Parera"}})")), "RNP");
+  EXPECT_EQ(deportes::sigla_equipo(deportes::Json::parse(R"({"athlete": {"displayName": "Alcaraz"}})")), "ALC");
 }
 
 TEST(ReglasDeHora, MinutosVigenciaYEnJuego) {
@@ -240,7 +240,7 @@ deportes::RegistroMarcador registro(std::string hora, std::string evento, std::s
 }
 
 deportes::EntradaGuia entrada_sin_competencia(std::string hora, std::string evento, std::string deporte = "futbol") {
-  return deportes::_entrada(std::move(hora), std::move(evento), "", std::move(deporte));
+  return deportes::entrada_guia(std::move(hora), std::move(evento), "", std::move(deporte));
 }
 
 TEST(MarcadorDe, HoraYEquipos) {

@@ -121,7 +121,7 @@ TEST(Xmltv, ParseaElArchivoDePrueba) {
   const std::string xml = fixture("guia.xml");
   ASSERT_FALSE(xml.empty());
   comprobar_fixture(epg_web::parsear(lineas(xml), AHORA));
-  comprobar_fixture(epg_web::_leer_bytes(prueba::gzip(xml), AHORA));
+  comprobar_fixture(epg_web::leer_guia_bytes(prueba::gzip(xml), AHORA));
 }
 
 TEST(Xmltv, VentanaDeProgramas) {
@@ -167,20 +167,20 @@ TEST(Xmltv, LecturaEnFlujo) {
   }
   // Several members, cut inside an element, with zero padding after the last, as one file.
   const std::size_t mitad = xml.find("Deportes &amp; Más");
-  comprobar_fixture(epg_web::_leer_bytes(prueba::gzip(xml.substr(0, mitad)) + prueba::gzip(xml.substr(mitad)) +
+  comprobar_fixture(epg_web::leer_guia_bytes(prueba::gzip(xml.substr(0, mitad)) + prueba::gzip(xml.substr(mitad)) +
                                             std::string(16, '\0'),
                                         AHORA));
   // An empty file is an empty guide.
-  EXPECT_TRUE(epg_web::_leer_bytes("", AHORA).canales.empty());
+  EXPECT_TRUE(epg_web::leer_guia_bytes("", AHORA).canales.empty());
 }
 
 TEST(Xmltv, ArchivosDanados) {
   const std::string gz = prueba::gzip(fixture("guia.xml"));
-  EXPECT_THROW(epg_web::_leer_bytes("<?xml version=\"1.0\"?><tv></tv>", AHORA), epg_web::ErrorXmltv);
-  EXPECT_THROW(epg_web::_leer_bytes(gz.substr(0, gz.size() / 2), AHORA), epg_web::ErrorXmltv);
-  EXPECT_THROW(epg_web::_leer_bytes(gz + "basura", AHORA), epg_web::ErrorXmltv);
+  EXPECT_THROW(epg_web::leer_guia_bytes("<?xml version=\"1.0\"?><tv></tv>", AHORA), epg_web::ErrorXmltv);
+  EXPECT_THROW(epg_web::leer_guia_bytes(gz.substr(0, gz.size() / 2), AHORA), epg_web::ErrorXmltv);
+  EXPECT_THROW(epg_web::leer_guia_bytes(gz + "basura", AHORA), epg_web::ErrorXmltv);
   // Bad XML is no failure, but the gzip after it is still checked.
-  EXPECT_THROW(epg_web::_leer_bytes(prueba::gzip("<tv><</tv>") + "basura", AHORA), epg_web::ErrorXmltv);
+  EXPECT_THROW(epg_web::leer_guia_bytes(prueba::gzip("<tv><</tv>") + "basura", AHORA), epg_web::ErrorXmltv);
 }
 
 TEST(Xmltv, ContenidoDanado) {
@@ -209,7 +209,7 @@ TEST(Xmltv, ContenidoDanado) {
   };
   for (const auto& c : casos) {
     const std::string xml = "<tv>\n" + canal("a", "A") + lejos + c.danado + canal("z", "Z") + "</tv>\n";
-    EXPECT_EQ(epg_web::_leer_bytes(prueba::gzip(xml), AHORA).canales, c.esperado) << c.danado;
+    EXPECT_EQ(epg_web::leer_guia_bytes(prueba::gzip(xml), AHORA).canales, c.esperado) << c.danado;
   }
 }
 
@@ -226,10 +226,10 @@ TEST(Xmltv, TopeDeTexto) {
   std::string larga;
   for (int i = 0; i < 1024 * 1024 - 1; ++i) larga += "\xC3\xB1";
   justo += prueba::gzip(larga + "\n");
-  EXPECT_NO_THROW(epg_web::_leer_bytes(justo, AHORA));
+  EXPECT_NO_THROW(epg_web::leer_guia_bytes(justo, AHORA));
   // One character more, even without a line end, is too much.
   try {
-    epg_web::_leer_bytes(justo + prueba::gzip("y"), AHORA);
+    epg_web::leer_guia_bytes(justo + prueba::gzip("y"), AHORA);
     ADD_FAILURE() << "sin error";
   } catch (const epg_web::ErrorXmltv& e) {
     EXPECT_STREQ(e.what(), "archivo demasiado grande");
@@ -241,7 +241,7 @@ TEST(Xmltv, ValorDemasiadoLargoNoSeLee) {
   std::string texto = "<tv>\n<channel id=\"largo\"><display-name>" + largo + "</display-name></channel>\n";
   texto += "<channel id=\"" + largo + "\"><display-name>Id largo</display-name></channel>\n";
   texto += "<channel id=\"tras\"><display-name>Tras la larga</display-name></channel>\n</tv>\n";
-  const auto g = epg_web::_leer_bytes(prueba::gzip(texto), AHORA);
+  const auto g = epg_web::leer_guia_bytes(prueba::gzip(texto), AHORA);
   ASSERT_EQ(g.canales.size(), 1u);
   EXPECT_EQ(g.canales[0].first, "tras");
 }

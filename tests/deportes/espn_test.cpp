@@ -164,7 +164,7 @@ TEST(CacheEspn, Caliente) {
   const double ahora = utc(2026, 10, 28, 23);
   const auto cal = [&](const std::string& texto) {
     const deportes::Json j = deportes::Json::parse(texto);
-    return deportes::_caliente(&j, ahora);
+    return deportes::esta_caliente(&j, ahora);
   };
   const auto pre = [](const std::string& fecha) {
     return R"({"events": [{"competitions": [{"date": ")" + fecha + R"(", "status": {"type": {"state": "pre"}}}]}]})";
@@ -177,7 +177,7 @@ TEST(CacheEspn, Caliente) {
   EXPECT_FALSE(cal(pre("2026-10-28T23:00")));   // no zone: skipped
   EXPECT_FALSE(cal(R"({"events": [{"date": "2026-10-28T23:00Z", "competitions": [{"status": {"type": {"state": "post"}}}]}]})"));
   EXPECT_FALSE(cal("{}"));
-  EXPECT_FALSE(deportes::_caliente(nullptr, ahora));
+  EXPECT_FALSE(deportes::esta_caliente(nullptr, ahora));
   EXPECT_TRUE(cal(R"({"events": [{"competitions": [], "groupings": [{"competitions": [{"status": {"type": {"state": "in"}}}]}]}]})"));
   EXPECT_TRUE(cal(R"({"events": [{"status": {"type": {"state": "in"}}, "competitions": [{"status": {}}]}]})"));
 }

@@ -19,7 +19,7 @@ using est::TablaPosiciones;
 using prueba::L;
 
 FilaPosiciones fila(std::string id, std::string nombre, std::vector<std::string> valores = {}) {
-  return est::_fila(id, id, std::move(nombre), "", std::move(valores));
+  return est::nueva_fila(id, id, std::move(nombre), "", std::move(valores));
 }
 
 TablaPosiciones tabla_chi() {

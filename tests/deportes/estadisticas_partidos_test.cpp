@@ -74,7 +74,7 @@ TEST(CalendarioEstadisticas, Goles) {
   };
   for (const auto& [e, s] : casos) {
     const estadisticas::Json j = estadisticas::Json::parse(e);
-    EXPECT_EQ(opt(estadisticas::_gol(&j)), s) << e;
+    EXPECT_EQ(opt(estadisticas::goles_lado(&j)), s) << e;
   }
 }
 
@@ -128,7 +128,7 @@ TEST(CalendarioEstadisticas, HoraDeChile) {
     const auto d = std::chrono::floor<std::chrono::days>(*t);
     const std::chrono::year_month_day f{d};
     return std::to_string(static_cast<unsigned>(f.day())) + "/" + std::to_string(static_cast<unsigned>(f.month())) +
-           " " + deportes::_hhmm(*t);
+           " " + deportes::texto_hhmm(*t);
   };
   // Summer (-3) and winter (-4): a late UTC start falls on the Chile day before.
   EXPECT_EQ(texto("2026-01-15T01:30Z"), "14/1 22:30");
@@ -301,7 +301,7 @@ TEST(EnJuegoEstadisticas, SoloPartidosEnJuegoConLocal) {
 
 FilaPosiciones fila_con_goles(std::string pos, std::string id, std::vector<std::string> v, Entero gf, std::string zona = {},
                               std::string color = {}) {
-  return estadisticas::_fila(std::move(pos), id, "Equipo " + id, "", std::move(v), std::move(zona), std::move(color), gf);
+  return estadisticas::nueva_fila(std::move(pos), id, "Equipo " + id, "", std::move(v), std::move(zona), std::move(color), gf);
 }
 
 estadisticas::Tabla oficial() {

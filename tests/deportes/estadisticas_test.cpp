@@ -75,9 +75,9 @@ TEST(CatalogoEstadisticas, NormTemporadaYLogo) {
   };
   for (const auto& [e, s] : logos) {
     const estadisticas::Json j = estadisticas::Json::parse(e);
-    EXPECT_EQ(estadisticas::_logo(&j), s) << e;
+    EXPECT_EQ(estadisticas::logo_de(&j), s) << e;
   }
-  EXPECT_EQ(estadisticas::_logo(nullptr), "");
+  EXPECT_EQ(estadisticas::logo_de(nullptr), "");
 }
 
 TEST(PedirEstadisticas, VidaDelCacheYFallosSinGuardar) {
@@ -350,7 +350,7 @@ TEST(TablaEstadisticas, EquipoDelTema) {
   TablaPosiciones t;
   t.grupos.push_back({"", {}});
   for (const char* n : {"U. de Chile", "Colo Colo", "Everton de Viña del Mar", "Everton", "Club Universidad de Chile"})
-    t.grupos[0].filas.push_back(estadisticas::_fila("1", n, n, "", {}));
+    t.grupos[0].filas.push_back(estadisticas::nueva_fila("1", n, n, "", {}));
   const auto nombre = [&](std::string_view tema) {
     const auto* f = estadisticas::equipo_del_tema(tema, &t);
     return f ? f->nombre : std::string("-");
@@ -364,7 +364,7 @@ TEST(TablaEstadisticas, EquipoDelTema) {
   EXPECT_EQ(nombre(""), "-");
   EXPECT_EQ(estadisticas::equipo_del_tema("Colo-Colo", nullptr), nullptr);
   TablaPosiciones u;
-  u.grupos.push_back({"", {estadisticas::_fila("1", "", "U. de Chile", "", {})}});
+  u.grupos.push_back({"", {estadisticas::nueva_fila("1", "", "U. de Chile", "", {})}});
   EXPECT_EQ(estadisticas::equipo_del_tema("Universidad de Chile", &u), nullptr);
 }
 
@@ -386,10 +386,10 @@ TEST(BuscarEstadisticas, LigasYEquiposDeLaTabla) {
   }
 
   TablaPosiciones t;
-  t.grupos.push_back({"Grupo A", {estadisticas::_fila("1", "1", "Deportivo Unión", "", {}),
-                                  estadisticas::_fila("2", "2", "Club Unión", "", {})}});
-  t.grupos.push_back({"Grupo B", {estadisticas::_fila("1", "3", "Unión La Calera", "", {}),
-                                  estadisticas::_fila("2", "4", "Colo-Colo", "", {})}});
+  t.grupos.push_back({"Grupo A", {estadisticas::nueva_fila("1", "1", "Deportivo Unión", "", {}),
+                                  estadisticas::nueva_fila("2", "2", "Club Unión", "", {})}});
+  t.grupos.push_back({"Grupo B", {estadisticas::nueva_fila("1", "3", "Unión La Calera", "", {}),
+                                  estadisticas::nueva_fila("2", "4", "Colo-Colo", "", {})}});
   const auto equipos = [&](std::string_view q) {
     std::vector<std::string> r;
     for (const auto* f : estadisticas::buscar(q, &t).second) r.push_back(f->nombre);

@@ -17,7 +17,7 @@ using guia::Movimiento;
 
 deportes::EntradaGuia entrada(std::string hora, std::string evento, std::string comp, std::string dep,
                               std::string plat = {}) {
-  return deportes::_entrada(std::move(hora), std::move(evento), std::move(comp), std::move(dep), std::move(plat));
+  return deportes::entrada_guia(std::move(hora), std::move(evento), std::move(comp), std::move(dep), std::move(plat));
 }
 
 TEST(GuiaMemo, ElDiaSePideUnaVezYLaRespuestaVaciaCaducaALos300s) {
@@ -75,7 +75,7 @@ TEST(GuiaDatos, LaCarteleraGanaYLaCuentaSoloSumaCanales) {
       {d, {{"20:00", "NBA", "Lakers vs. Celtics", "ESPN 2"}, {"21:00", "Liga de Primera", "Colo Colo vs. Audax Italiano", "TNT Sports"}}},
   };
   const ItemCatalogo ch = prueba::canal("9", "21:00 ◘ Colo Colo vs. Audax Italiano ◘ Liga ◘", "ev");
-  const guia::Entradas cuenta{deportes::_entrada("21:00", "Colo Colo vs. Audax Italiano", "Liga", "futbol", "", {&ch})};
+  const guia::Entradas cuenta{deportes::entrada_guia("21:00", "Colo Colo vs. Audax Italiano", "Liga", "futbol", "", {&ch})};
   const auto l = guia::unir_dia(&datos, d, {}, cuenta);
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0].evento, "Lakers vs. Celtics");
@@ -97,7 +97,7 @@ TEST(GuiaCanales, CadaCanalUnaVezConSuPrimeraEtiqueta) {
                                         prueba::canal("3", "TNT Sports en Max HD")};
   const auto idx = cartelera::indexar(items);
   const cartelera::IndiceEventos sin_eventos;
-  auto con_enlace = deportes::_entrada("20:00", "A vs. B", "Liga", "futbol", "ESPN 2", {&items[0]});
+  auto con_enlace = deportes::entrada_guia("20:00", "A vs. B", "Liga", "futbol", "ESPN 2", {&items[0]});
   const auto r = guia::canales_evento(con_enlace, true, idx, sin_eventos);
   ASSERT_EQ(r.canales.size(), 1u) << "the linked channel that is also the platform's counts once";
   EXPECT_TRUE(r.etq.empty());

@@ -77,7 +77,7 @@ TEST_F(HoraChile, CortesDeCadaAnio) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.anio);
     for (int vez = 0; vez < 2; ++vez) {  // the second read comes from the cache
-      const auto k = hora_chile::_cortes(c.anio);
+      const auto k = hora_chile::cambios_de_hora(c.anio);
       EXPECT_EQ(k.baja, c.baja);
       EXPECT_EQ(k.sube, c.sube);
     }
@@ -92,7 +92,7 @@ TEST_F(HoraChile, CortesDeCadaAnio) {
 }
 
 TEST_F(HoraChile, DeTsAlrededorDeLosCambios) {
-  const auto k = hora_chile::_cortes(2026);
+  const auto k = hora_chile::cambios_de_hora(2026);
   struct Caso {
     double ts;
     const char* esperado;

@@ -14,15 +14,15 @@
 #include <utility>
 
 struct AppPorDentro {
-  static bool& cerrando(App& a) { return a._cerrando; }
-  static std::function<void()>& liberar_vlc(App& a) { return a.liberar_vlc; }
-  static std::function<int(const std::vector<std::string>&)>& lanzar_copia(App& a) { return a.lanzar_copia; }
-  static bool& respuesta_modal(App& a) { return a._modal_res; }
-  static const std::vector<std::shared_ptr<tk::Foto>>& icono(const App& a) { return a._icono; }
-  static const std::string& splash(const App& a) { return a._splash; }
-  static double splash_desde(const App& a) { return a._splash_t0; }
-  static bool vigila_pantallas(const App& a) { return a._vigila_pantallas; }
-  static bool guardado_pendiente(const App& a) { return a._cfg_job && a._cfg_job->pendiente(); }
+  static bool& cerrando(App& a) { return a.cerrando_; }
+  static std::function<void()>& liberar_vlc(App& a) { return a.liberar_vlc_; }
+  static std::function<int(const std::vector<std::string>&)>& lanzar_copia(App& a) { return a.lanzar_copia_; }
+  static bool& respuesta_modal(App& a) { return a.modal_res_; }
+  static const std::vector<std::shared_ptr<tk::Foto>>& icono(const App& a) { return a.icono_; }
+  static const std::string& splash(const App& a) { return a.splash_; }
+  static double splash_desde(const App& a) { return a.splash_t0_; }
+  static bool vigila_pantallas(const App& a) { return a.vigila_pantallas_; }
+  static bool guardado_pendiente(const App& a) { return a.cfg_job_ && a.cfg_job_->pendiente(); }
   // Its own steps, forwarded to the private step of the same name with the leading underscore.
   template <class... A>
   static decltype(auto) icono_ventana(App& x, A&&... a) { return x._icono_ventana(std::forward<A>(a)...); }

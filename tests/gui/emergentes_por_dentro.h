@@ -6,7 +6,7 @@
 #include "ui/emergentes.h"
 
 struct EmergentesPorDentro {
-  static void atrasar_apertura(Emergentes& e, double s) { e._menu_abierto_t -= s; }
-  static void atrasar_cierre(Emergentes& e, double s) { e._menu_cerrado_t -= s; }
-  static const auto& selector(const Emergentes& e) { return e._selector; }
+  static void atrasar_apertura(Emergentes& e, double s) { e.menu_abierto_t_ -= s; }
+  static void atrasar_cierre(Emergentes& e, double s) { e.menu_cerrado_t_ -= s; }
+  static const auto& selector(const Emergentes& e) { return e.selector_; }
 };

@@ -9,5 +9,5 @@
 
 struct GuiaPorDentro {
   using Registro = PaginaGuia::Registro;
-  static const std::vector<std::shared_ptr<Registro>>& registro(const PaginaGuia& g) { return g._guia_reg; }
+  static const std::vector<std::shared_ptr<Registro>>& registro(const PaginaGuia& g) { return g.guia_reg_; }
 };

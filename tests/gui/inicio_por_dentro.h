@@ -11,45 +11,45 @@
 
 struct InicioPorDentro {
   explicit InicioPorDentro(Inicio& i)
-      : pagina(i), m(i.m), hero_h(i.hero_h), gap(i.gap), hero_base(i.hero_base), tam(i.tam), cv(i.cv), W(i.W),
-        activo(i.activo), gen(i.gen), job_marc(i.job_marc), job_pulso(i.job_pulso), tarjetas(i.tarjetas), hero(i.hero),
-        corridas(i.corridas), h(i.h), estado_hero(i.estado_hero), h_idx(i.h_idx), h_img(i.h_img), h_img_pedida(i.h_img_pedida),
-        total(i.total),
-        filas(i.filas), kb(i.kb), foco(i.foco), _aro(i._aro), sy_meta(i.sy_meta), _ult_p(i._ult_p),
-        sy_job(i.sy_job), _part(i._part), job_part(i.job_part), _hover_c(i._hover_c), repintados(i.repintados) {}
+      : pagina(i), m(i.margen_), hero_h(i.hero_h_), gap(i.gap_), hero_base(i.hero_base_), tam(i.tam_), cv(i.lienzo_), W(i.ancho_lienzo_),
+        activo(i.activo_), gen(i.gen_), job_marc(i.job_marc_), job_pulso(i.job_pulso_), tarjetas(i.tarjetas_), hero(i.hero_),
+        corridas(i.corridas_), h(i.items_hero_), estado_hero(i.estado_hero_), h_idx(i.h_idx_), h_img(i.h_img_), h_img_pedida(i.h_img_pedida_),
+        total(i.total_),
+        filas(i.filas_), kb(i.con_teclado_), foco(i.foco_), _aro(i.aro_), sy_meta(i.sy_meta_), _ult_p(i.ult_p_),
+        sy_job(i.sy_job_), _part(i.part_), job_part(i.job_part_), _hover_c(i.hover_c_), repintados(i.repintados_) {}
 
   Inicio& pagina;
-  decltype(Inicio::m)& m;
-  decltype(Inicio::hero_h)& hero_h;
-  decltype(Inicio::gap)& gap;
-  decltype(Inicio::hero_base)& hero_base;
-  decltype(Inicio::tam)& tam;
-  decltype(Inicio::cv)& cv;
-  decltype(Inicio::W)& W;
-  decltype(Inicio::activo)& activo;
-  decltype(Inicio::gen)& gen;
-  decltype(Inicio::job_marc)& job_marc;
-  decltype(Inicio::job_pulso)& job_pulso;
-  decltype(Inicio::tarjetas)& tarjetas;
-  decltype(Inicio::hero)& hero;
-  decltype(Inicio::corridas)& corridas;
-  decltype(Inicio::h)& h;
-  decltype(Inicio::estado_hero)& estado_hero;
-  decltype(Inicio::h_idx)& h_idx;
-  decltype(Inicio::h_img)& h_img;
-  decltype(Inicio::h_img_pedida)& h_img_pedida;
-  decltype(Inicio::total)& total;
-  decltype(Inicio::filas)& filas;
-  decltype(Inicio::kb)& kb;
-  decltype(Inicio::foco)& foco;
-  decltype(Inicio::_aro)& _aro;
-  decltype(Inicio::sy_meta)& sy_meta;
-  decltype(Inicio::_ult_p)& _ult_p;
-  decltype(Inicio::sy_job)& sy_job;
-  decltype(Inicio::_part)& _part;
-  decltype(Inicio::job_part)& job_part;
-  decltype(Inicio::_hover_c)& _hover_c;
-  decltype(Inicio::repintados)& repintados;
+  decltype(Inicio::margen_)& m;
+  decltype(Inicio::hero_h_)& hero_h;
+  decltype(Inicio::gap_)& gap;
+  decltype(Inicio::hero_base_)& hero_base;
+  decltype(Inicio::tam_)& tam;
+  decltype(Inicio::lienzo_)& cv;
+  decltype(Inicio::ancho_lienzo_)& W;
+  decltype(Inicio::activo_)& activo;
+  decltype(Inicio::gen_)& gen;
+  decltype(Inicio::job_marc_)& job_marc;
+  decltype(Inicio::job_pulso_)& job_pulso;
+  decltype(Inicio::tarjetas_)& tarjetas;
+  decltype(Inicio::hero_)& hero;
+  decltype(Inicio::corridas_)& corridas;
+  decltype(Inicio::items_hero_)& h;
+  decltype(Inicio::estado_hero_)& estado_hero;
+  decltype(Inicio::h_idx_)& h_idx;
+  decltype(Inicio::h_img_)& h_img;
+  decltype(Inicio::h_img_pedida_)& h_img_pedida;
+  decltype(Inicio::total_)& total;
+  decltype(Inicio::filas_)& filas;
+  decltype(Inicio::con_teclado_)& kb;
+  decltype(Inicio::foco_)& foco;
+  decltype(Inicio::aro_)& _aro;
+  decltype(Inicio::sy_meta_)& sy_meta;
+  decltype(Inicio::ult_p_)& _ult_p;
+  decltype(Inicio::sy_job_)& sy_job;
+  decltype(Inicio::part_)& _part;
+  decltype(Inicio::job_part_)& job_part;
+  decltype(Inicio::hover_c_)& _hover_c;
+  decltype(Inicio::repintados_)& repintados;
 
   // What a match card shows of a match.
   inicio::Vista vista(const inicio::EntradaPartido& t) const { return pagina._vista(t); }

@@ -306,7 +306,7 @@ void MascaraGui::recorrido() {
   // The screen watch brings a mask whose centre lies on no screen into the primary work
   // area's corner, 24 pixels in.
   {
-    const app::Area area = app::_area_trabajo(".", app::Punto{1, 1});
+    const app::Area area = app::area_de_trabajo(".", app::Punto{1, 1});
     const int w = tk::llamar({"winfo", "width", m()->top()}).entero(), h = tk::llamar({"winfo", "height", m()->top()}).entero();
     m()->mover_a(-30000, 10);
     AppPorDentro::vigilar_pantallas(*a);

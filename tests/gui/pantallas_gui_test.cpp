@@ -42,7 +42,7 @@ class Pantallas : public nucleo::ConApp {};
 TEST_F(Pantallas, UnaPantallaQueSeVaYVuelveTraeLaVentanaALaPrincipal) {
   AppPorDentro::fin_splash(*app_);
   ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; }));
-  const app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+  const app::Area a = app::area_de_trabajo(".", app::Punto{1, 1});
   const std::string al_volver = "+" + std::to_string(a.x1 + 40) + "+" + std::to_string(a.y1 + 30);
 
   // The window stays where its screen was.

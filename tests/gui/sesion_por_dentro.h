@@ -9,7 +9,7 @@ struct SesionPorDentro {
   static std::string& base(Sesion& s) { return s.base_; }
   static bool& conectado(Sesion& s) { return s.conectado_; }
   static std::vector<std::string>& formatos(Sesion& s) { return s.formatos_; }
-  static int& cuenta_cada_ms(Sesion& s) { return s.cuenta_cada_ms; }
-  static bool recargando(const Sesion& s) { return s._recargando; }
+  static int& cuenta_cada_ms(Sesion& s) { return s.cuenta_cada_ms_; }
+  static bool recargando(const Sesion& s) { return s.recargando_; }
   static bool inicio_hecho(const Sesion& s) { return s.inicio_hecho_; }
 };

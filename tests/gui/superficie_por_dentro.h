@@ -12,8 +12,8 @@
 
 struct SuperficiePorDentro {
   explicit SuperficiePorDentro(Superficie& s)
-      : s_(s), prev_w(s._prev_video_w), prev_h(s._prev_video_h), aspecto(s.aspecto_), aspecto_job(s._aspecto_job),
-        reenganchar_job(s._reenganchar_job), prev_geom(s._prev_geom), fs_job(s._fs_job) {}
+      : s_(s), prev_w(s.prev_video_w_), prev_h(s.prev_video_h_), aspecto(s.aspecto_), aspecto_job(s.aspecto_job_),
+        reenganchar_job(s.reenganchar_job_), prev_geom(s.prev_geom_), fs_job(s.fs_job_) {}
   Superficie& s_;
   int& prev_w;
   int& prev_h;

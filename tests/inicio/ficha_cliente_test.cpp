@@ -167,7 +167,7 @@ TEST_F(ClienteFicha, UnBackEndQueGoteaNoRetieneLosCarriles) {
   for (int i = 0; i < 3; ++i)
     hilos.emplace_back([&, i] {
       const std::string k = "f|movie|goteo " + std::to_string(i) + "|";
-      EXPECT_FALSE(ficha_extra::_pedir(carpeta(), k, ficha_extra::URL_FICHA() + "?t=" + std::to_string(i), sesion,
+      EXPECT_FALSE(ficha_extra::pedir_ficha(carpeta(), k, ficha_extra::URL_FICHA() + "?t=" + std::to_string(i), sesion,
                                        true, false, t));
     });
   for (auto& h : hilos) h.join();

@@ -67,7 +67,7 @@ TEST(PostPlay, NotaYClaveDeCopia) {
   for (const auto& c : {Caso{"7.5", 7.5}, Caso{" 8 ", 8.0}, Caso{"", 0.0}, Caso{"7,5", 0.0}, Caso{"abc", 0.0}}) {
     ItemCatalogo it;
     it.poner_nota(c.r);
-    EXPECT_DOUBLE_EQ(post_play::_nota(it), c.v) << c.r;
+    EXPECT_DOUBLE_EQ(post_play::nota_item(it), c.v) << c.r;
   }
   ItemCatalogo a, b;
   a.poner_nombre("VOD | Los feos (Uglies) (2024) dual");

@@ -41,7 +41,7 @@ TEST(Partidos, MinutoDelReloj) {
   const std::vector<std::pair<std::string, std::optional<int>>> casos{
       {"07:30", 450}, {"00:00", 0},          {"12h30", 750},         {"25:99", 1599},
       {"7:30", std::nullopt}, {"", std::nullopt}, {"12:3", 723}, {"ab:cd", std::nullopt}};
-  for (const auto& [h, m] : casos) EXPECT_EQ(kuvo::_min(h), m) << h;
+  for (const auto& [h, m] : casos) EXPECT_EQ(kuvo::minutos_del_dia(h), m) << h;
 }
 
 TEST(Partidos, EquiposDeUnRegistro) {

@@ -206,8 +206,8 @@ TEST(MiniMascara, AnillosSoloEnElBotonEncima) {
 TEST(MiniMascara, EnPausaElBotonDePlayMuestraPlay) {
   imagen::Imagen arte(120, 80, imagen::Color{0, 0, 0, 255});
   mascara::Pincel d(arte);
-  mascara::_boton(d, 40, 40, 20, {30, 60, 200}, "pausa", 1.0, false);
-  mascara::_boton(d, 90, 40, 15, {30, 60, 200}, "sig", 1.0, false);
+  mascara::pintar_boton(d, 40, 40, 20, {30, 60, 200}, "pausa", 1.0, false);
+  mascara::pintar_boton(d, 90, 40, 15, {30, 60, 200}, "sig", 1.0, false);
   mascara::Zonas z;
   z.rotulo = {60, 75};
   z.botones = {{40, 40, 20, "play", "pausa"}, {90, 40, 15, "sig", "sig"}};

@@ -10,17 +10,17 @@ namespace {
 
 
 TEST(Primitivas, ColorDeTexto) {
-  EXPECT_EQ(mascara::_hexa("##1A2B3C"), (mascara::Rgb{26, 43, 60}));
-  EXPECT_EQ(mascara::_hexa("#1a2b3c99"), (mascara::Rgb{26, 43, 60}));
-  for (const char* malo : {"#1A2B", "", "#", "#12345G", "#xx0000"}) EXPECT_THROW(mascara::_hexa(malo), std::invalid_argument) << malo;
+  EXPECT_EQ(mascara::color_hexa("##1A2B3C"), (mascara::Rgb{26, 43, 60}));
+  EXPECT_EQ(mascara::color_hexa("#1a2b3c99"), (mascara::Rgb{26, 43, 60}));
+  for (const char* malo : {"#1A2B", "", "#", "#12345G", "#xx0000"}) EXPECT_THROW(mascara::color_hexa(malo), std::invalid_argument) << malo;
 }
 
 TEST(Primitivas, MezclaYDegradado) {
-  EXPECT_EQ(mascara::_mezcla({200, 150, 150}, {255, 255, 255}, 0.25), (mascara::Rgb{213, 176, 176}));
-  EXPECT_EQ(mascara::_mezcla({0, 0, 0}, {255, 255, 255}, 0.25), (mascara::Rgb{63, 63, 63}));
-  const auto uno = mascara::_degradado(3, 1, {10, 20, 30}, {200, 200, 200});
+  EXPECT_EQ(mascara::mezcla_rgb({200, 150, 150}, {255, 255, 255}, 0.25), (mascara::Rgb{213, 176, 176}));
+  EXPECT_EQ(mascara::mezcla_rgb({0, 0, 0}, {255, 255, 255}, 0.25), (mascara::Rgb{63, 63, 63}));
+  const auto uno = mascara::degradado_lineal(3, 1, {10, 20, 30}, {200, 200, 200});
   EXPECT_EQ(uno.pixel(2, 0), (imagen::Color{10, 20, 30, 255}));
-  const auto dos = mascara::_degradado(4, 2, {10, 20, 30}, {200, 100, 0});
+  const auto dos = mascara::degradado_lineal(4, 2, {10, 20, 30}, {200, 100, 0});
   EXPECT_EQ(dos.pixel(3, 0), (imagen::Color{10, 20, 30, 255}));
   EXPECT_EQ(dos.pixel(0, 1), (imagen::Color{200, 100, 0, 255}));
 }
@@ -38,7 +38,7 @@ TEST(Primitivas, BotonYSuIcono) {
                         Caso{{180, 30, 40}, true, {198, 86, 93}, blanco}}) {
     imagen::Imagen im(200, 200);
     mascara::Pincel d(im);
-    mascara::_boton(d, 100, 100, 40, c.color, "pausa", 1.0, c.encima);
+    mascara::pintar_boton(d, 100, 100, 40, c.color, "pausa", 1.0, c.encima);
     const auto cu = im.pixel(100, 128), ic = im.pixel(100 - 8, 100);
     EXPECT_EQ((mascara::Rgb{cu.r, cu.g, cu.b}), c.cuerpo);
     EXPECT_EQ(cu.a, 255);
@@ -50,7 +50,7 @@ TEST(Primitivas, BotonYSuIcono) {
   // An unknown icon draws none: the centre keeps the body colour.
   imagen::Imagen im(200, 200);
   mascara::Pincel d(im);
-  mascara::_boton(d, 100, 100, 40, {20, 90, 160}, "", 1.0, false);
+  mascara::pintar_boton(d, 100, 100, 40, {20, 90, 160}, "", 1.0, false);
   EXPECT_EQ(im.pixel(100 - 8, 100), (imagen::Color{20, 90, 160, 255}));
 }
 

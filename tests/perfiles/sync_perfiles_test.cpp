@@ -328,7 +328,7 @@ std::optional<Json> catalogo(std::string_view t, std::string_view id) {
 }
 
 TEST(SyncAplicar, VivosEnOrden) {
-  EXPECT_EQ(sp::_vivos(Json::parse(R"({"12": [5, 3], "13": [2, 4], "14": [5, 1], "15": [5, 0], "x": [9]})"),
+  EXPECT_EQ(sp::vivos_en_orden(Json::parse(R"({"12": [5, 3], "13": [2, 4], "14": [5, 1], "15": [5, 0], "x": [9]})"),
                        {"14", "12"}),
             (std::vector<std::string>{"14", "12", "15"}));
 }

@@ -183,10 +183,10 @@ TEST(Anuncio, VersionesComparables) {
                                          {"", {}},
                                          {"0.0", {}},
                                          {"99999999999999999999.1", {1'000'000'000'000'000, 1}}})
-    EXPECT_EQ(actualizador::_ver(c.texto), c.sale) << c.texto;
-  EXPECT_GT(actualizador::_ver("2.25.10"), actualizador::_ver("2.25.9"));
-  EXPECT_GT(actualizador::_ver("2.26"), actualizador::_ver("2.25.2"));
-  EXPECT_FALSE(actualizador::_ver("2.25.2.0") > actualizador::_ver("2.25.2"));
+    EXPECT_EQ(actualizador::partes_version(c.texto), c.sale) << c.texto;
+  EXPECT_GT(actualizador::partes_version("2.25.10"), actualizador::partes_version("2.25.9"));
+  EXPECT_GT(actualizador::partes_version("2.26"), actualizador::partes_version("2.25.2"));
+  EXPECT_FALSE(actualizador::partes_version("2.25.2.0") > actualizador::partes_version("2.25.2"));
 }
 
 TEST(Avance, MegasComoSeMuestran) {

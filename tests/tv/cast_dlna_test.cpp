@@ -243,8 +243,8 @@ TEST(Dlna, FallosDelRenderizador) {
   EXPECT_FALSE(cast_casa::dlna_detener(apagado));
   EXPECT_THROW(cast_casa::dlna_reproducir(apagado, "http://x/1.ts", "video/mp2t", "C"), std::exception);
   // A record whose control point is not at home never gets the stream address.
-  EXPECT_THROW(cast_casa::_soap(dlna("Tele", "http://8.8.8.8/avt", "8.8.8.8", ""), "Play", ""), std::invalid_argument);
-  EXPECT_THROW(cast_casa::_soap(DispositivoCasa{TipoCasa::dlna}, "Play", ""), std::invalid_argument);
+  EXPECT_THROW(cast_casa::pedir_soap(dlna("Tele", "http://8.8.8.8/avt", "8.8.8.8", ""), "Play", ""), std::invalid_argument);
+  EXPECT_THROW(cast_casa::pedir_soap(DispositivoCasa{TipoCasa::dlna}, "Play", ""), std::invalid_argument);
   EXPECT_TRUE(cast_casa::descubrir_dlna(0, {"127.0.0.1", tv.ssdp.puerto(), 0}).empty());
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-using cast_casa::_varint;
+using cast_casa::entero_varint;
 using cast_casa::ErrorMensajeCast;
 using cast_casa::leer_mensaje_cast;
 using cast_casa::mensaje_cast;
@@ -26,7 +26,7 @@ TEST(MensajeCast, Varint) {
       {16384, bytes({0x80, 0x80, 0x01})},
       {UINT64_MAX, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01})},
   };
-  for (const auto& [n, esperado] : casos) EXPECT_EQ(_varint(n), esperado) << n;
+  for (const auto& [n, esperado] : casos) EXPECT_EQ(entero_varint(n), esperado) << n;
 }
 
 TEST(MensajeCast, TramaConnectDe93Bytes) {
@@ -52,8 +52,8 @@ TEST(MensajeCast, IdaYVueltaConTextoNoAscii) {
 }
 
 TEST(MensajeCast, LecturaDeCamposEnCualquierOrdenYFaltas) {
-  using cast_casa::_cadena;
-  const std::string carga = _cadena(6, "{\"a\": 1}");
+  using cast_casa::cadena_proto;
+  const std::string carga = cadena_proto(6, "{\"a\": 1}");
   struct Caso {
     const char* nombre;
     std::string m;
@@ -61,21 +61,21 @@ TEST(MensajeCast, LecturaDeCamposEnCualquierOrdenYFaltas) {
     Json carga;
   };
   const std::vector<Caso> casos = {
-      {"orden 6 4 3 2", carga + _cadena(4, "ns") + _cadena(3, "d") + _cadena(2, "o"), "o", "d", "ns", Json{{"a", 1}}},
-      {"campo repetido: gana el último", _cadena(2, "x") + _cadena(2, "o") + carga, "o", "", "", Json{{"a", 1}}},
-      {"sin carga", _cadena(2, "o"), "o", "", "", Json::object()},
-      {"carga que no es JSON", _cadena(2, "o") + _cadena(6, "{no"), "o", "", "", Json::object()},
-      {"carga no UTF-8", _cadena(6, "\"\xff\""), "", "", "", Json::object()},
-      {"carga que no es objeto", _cadena(6, "[1, 2]"), "", "", "", Json::array({1, 2})},
-      {"carga anidada 20000 niveles", _cadena(6, std::string(20000, '[') + std::string(20000, ']')), "", "", "",
+      {"orden 6 4 3 2", carga + cadena_proto(4, "ns") + cadena_proto(3, "d") + cadena_proto(2, "o"), "o", "d", "ns", Json{{"a", 1}}},
+      {"campo repetido: gana el último", cadena_proto(2, "x") + cadena_proto(2, "o") + carga, "o", "", "", Json{{"a", 1}}},
+      {"sin carga", cadena_proto(2, "o"), "o", "", "", Json::object()},
+      {"carga que no es JSON", cadena_proto(2, "o") + cadena_proto(6, "{no"), "o", "", "", Json::object()},
+      {"carga no UTF-8", cadena_proto(6, "\"\xff\""), "", "", "", Json::object()},
+      {"carga que no es objeto", cadena_proto(6, "[1, 2]"), "", "", "", Json::array({1, 2})},
+      {"carga anidada 20000 niveles", cadena_proto(6, std::string(20000, '[') + std::string(20000, ']')), "", "", "",
        Json::object()},
-      {"binaria (7) no llega", _cadena(7, "{\"a\": 1}"), "", "", "", Json::object()},
-      {"campo 9 se ignora", _cadena(9, "zz") + carga, "", "", "", Json{{"a", 1}}},
-      {"tipo 1 corta la lectura", _cadena(2, "o") + bytes({0x09, 1, 2, 3, 4, 5, 6, 7, 8}) + carga, "o", "", "",
+      {"binaria (7) no llega", cadena_proto(7, "{\"a\": 1}"), "", "", "", Json::object()},
+      {"campo 9 se ignora", cadena_proto(9, "zz") + carga, "", "", "", Json{{"a", 1}}},
+      {"tipo 1 corta la lectura", cadena_proto(2, "o") + bytes({0x09, 1, 2, 3, 4, 5, 6, 7, 8}) + carga, "o", "", "",
        Json::object()},
-      {"largo que pasa del final", _cadena(2, "o") + bytes({0x1A, 0x20}) + "abc", "o", "abc", "", Json::object()},
-      {"texto no UTF-8", _cadena(2, "a\xff"), "a\xEF\xBF\xBD", "", "", Json::object()},
-      {"varint de 10 bytes", bytes({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}) + _cadena(2, "o"),
+      {"largo que pasa del final", cadena_proto(2, "o") + bytes({0x1A, 0x20}) + "abc", "o", "abc", "", Json::object()},
+      {"texto no UTF-8", cadena_proto(2, "a\xff"), "a\xEF\xBF\xBD", "", "", Json::object()},
+      {"varint de 10 bytes", bytes({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}) + cadena_proto(2, "o"),
        "o", "", "", Json::object()},
   };
   for (const auto& c : casos) {

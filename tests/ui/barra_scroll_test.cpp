@@ -13,17 +13,17 @@
 // The bar's inner state, which the tests read, and its fade, which they step by hand.
 namespace ui {
 struct BarraScrollPorDentro {
-  static double alfa(const BarraScroll& b) { return b.a; }
-  static double objetivo(const BarraScroll& b) { return b.obj; }
-  static bool cabe(const BarraScroll& b) { return b._cabe; }
-  static bool cerca(const BarraScroll& b) { return b._cerca; }
-  static void poner_cerca(BarraScroll& b, bool si) { b._cerca = si; }
-  static bool arrastre(const BarraScroll& b) { return b._arrastre; }
-  static bool ocultar_pendiente(const BarraScroll& b) { return b._job_ocultar.pendiente(); }
+  static double alfa(const BarraScroll& b) { return b.opacidad_; }
+  static double objetivo(const BarraScroll& b) { return b.obj_; }
+  static bool cabe(const BarraScroll& b) { return b.cabe_; }
+  static bool cerca(const BarraScroll& b) { return b.cerca_; }
+  static void poner_cerca(BarraScroll& b, bool si) { b.cerca_ = si; }
+  static bool arrastre(const BarraScroll& b) { return b.arrastre_; }
+  static bool ocultar_pendiente(const BarraScroll& b) { return b.job_ocultar_.pendiente(); }
   // Runs the pending fade step at once, as the 16 ms timer would; false when none is pending.
   static bool paso_de_fundido(BarraScroll& b) {
-    if (!b._job_anim.pendiente()) return false;
-    b._job_anim.cancelar();
+    if (!b.job_anim_.pendiente()) return false;
+    b.job_anim_.cancelar();
     b._anim();
     return true;
   }
@@ -135,7 +135,7 @@ TEST_F(BarraTest, FundidoEntradaYSalida) {
   auto ids = tk::llamar({tk::Obj(barra->ruta()), "find", "all"}).elementos();
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(tk::llamar({tk::Obj(barra->ruta()), "itemcget", ids[0], "-fill"}).str(),
-            ui::_mezcla(app::C.at("bg"), app::C.at("line"), 1.0));
+            ui::mezcla_color(app::C.at("bg"), app::C.at("line"), 1.0));
   EXPECT_EQ(tk::llamar({tk::Obj(barra->ruta()), "itemcget", ids[0], "-width"}).real(), 6.0);
 
   Por::poner_objetivo(*barra, 0.0);

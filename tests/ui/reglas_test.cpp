@@ -84,12 +84,12 @@ TEST(Mezcla, RedondeaMitadesAlPar) {
       {"#102030", "#FFFFFF", 0.25, "#4C5864"},
       {"#C23B4E", "#0B1322", 0.4, "#792B3C"},
   };
-  for (const auto& c : casos) EXPECT_EQ(ui::_mezcla(c.a, c.b, c.t), c.espera) << c.a << " " << c.b << " " << c.t;
+  for (const auto& c : casos) EXPECT_EQ(ui::mezcla_color(c.a, c.b, c.t), c.espera) << c.a << " " << c.b << " " << c.t;
 }
 
 TEST(Mezcla, SoloColoresHex) {
   for (const char* malo : {"red", "#12345", "#1234567", "#GG0000", ""})
-    EXPECT_THROW(ui::_mezcla(malo, "#000000", 0.5), std::invalid_argument) << malo;
+    EXPECT_THROW(ui::mezcla_color(malo, "#000000", 0.5), std::invalid_argument) << malo;
 }
 
 TEST(Siglas, Casos) {
@@ -116,7 +116,7 @@ TEST(Siglas, Casos) {
       {"   ", " "},
       {"(sin) (nada)", "("},
   };
-  for (const auto& c : casos) EXPECT_EQ(ui::_siglas(c.nombre), c.espera) << '"' << c.nombre << '"';
+  for (const auto& c : casos) EXPECT_EQ(ui::siglas_de(c.nombre), c.espera) << '"' << c.nombre << '"';
 }
 
 imagen::Imagen cuadros(int w, int h) {

@@ -101,7 +101,7 @@ TEST_F(TipTest, WidgetDestruidoDuranteLaEspera) {
 }
 
 TEST_F(TipTest, DebajoOEncimaSegunElAreaDeTrabajo) {
-  app::Area area = app::_area_trabajo(top, app::Punto{static_cast<double>(x_top), static_cast<double>(y_top)});
+  app::Area area = app::area_de_trabajo(top, app::Punto{static_cast<double>(x_top), static_cast<double>(y_top)});
   int limite = area.y1 + static_cast<int>((area.y2 - area.y1) * 0.6);
   struct Caso {
     const char* nombre;
@@ -133,7 +133,7 @@ TEST_F(TipTest, DebajoOEncimaSegunElAreaDeTrabajo) {
 }
 
 TEST_F(TipTest, QuedaDentroDelAreaEnElBordeDerecho) {
-  app::Area area = app::_area_trabajo(top, app::Punto{static_cast<double>(x_top), static_cast<double>(y_top)});
+  app::Area area = app::area_de_trabajo(top, app::Punto{static_cast<double>(x_top), static_cast<double>(y_top)});
   mover_top(area.x2 - ancho_top, y_top);
   std::string l = etiqueta(ancho_top - 80, 10);
   auto t = ui::Tip::crear(l, "Un texto bastante largo para no caber en el borde");

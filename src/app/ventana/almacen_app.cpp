@@ -25,56 +25,56 @@ nlohmann::ordered_json App::_leer_config() {
     app::log_error("ajustes: " + std::to_string(n) + " archivos temporales de guardados cortados, quitados");
   app::InformeConfig informe;
   nlohmann::ordered_json doc = app::leer_config(app::CONFIG_FILE, [this] { log_exc(); }, &informe);
-  _cfg_largo = informe.largo;
+  cfg_largo_ = informe.largo;
   for (const auto& p : app::apartar_rechazados(informe)) app::log_error("ajustes ilegibles guardados aparte: " + p.string());
-  _avisos_inicio = app::aviso_config(informe);
+  avisos_inicio_ = app::aviso_config(informe);
   return doc;
 }
 
-bool App::ajustes_llenos() const { return _cfg_largo > app::TOPE_CONFIG - app::RESERVA_CONFIG; }
+bool App::ajustes_llenos() const { return cfg_largo_ > app::TOPE_CONFIG - app::RESERVA_CONFIG; }
 
 void App::_aviso_inicio(std::string_view texto) {
   if (texto.empty()) return;
   app::log_error(texto);
-  if (_entrada_asentada) {
+  if (entrada_asentada_) {
     if (!var_estado().empty()) estado(texto);
     return;
   }
-  if (!_avisos_inicio.empty()) _avisos_inicio += ' ';
-  _avisos_inicio += texto;
-  if (!var_estado().empty()) estado(_avisos_inicio);
+  if (!avisos_inicio_.empty()) avisos_inicio_ += ' ';
+  avisos_inicio_ += texto;
+  if (!var_estado().empty()) estado(avisos_inicio_);
 }
 
 void App::avisos_tras_entrar(std::string_view motivo) {
-  _entrada_asentada = true;
-  if (_avisos_inicio.empty() || var_estado().empty()) return;
-  const std::string avisos = std::exchange(_avisos_inicio, std::string());
+  entrada_asentada_ = true;
+  if (avisos_inicio_.empty() || var_estado().empty()) return;
+  const std::string avisos = std::exchange(avisos_inicio_, std::string());
   estado(motivo.empty() ? avisos : std::string(motivo) + " " + avisos);
 }
 
 void App::guardar_config() {
-  if (_cfg_cerrada) return;
-  if (!_cfg_job) {
-    _cfg_job = std::make_unique<app::GuardadoPendiente>(app::armar_de(*this), [this] { _escribir_config(); });
+  if (cfg_cerrada_) return;
+  if (!cfg_job_) {
+    cfg_job_ = std::make_unique<app::GuardadoPendiente>(app::armar_de(*this), [this] { _escribir_config(); });
   }
-  _cfg_job->pedir();
+  cfg_job_->pedir();
 }
 
 void App::_flush_config() {
-  if (_cfg_job) _cfg_job->volcar();
-  if (_cfg_escritor) _cfg_escritor->esperar();
+  if (cfg_job_) cfg_job_->volcar();
+  if (cfg_escritor_) cfg_escritor_->esperar();
 }
 
 // The text is made here, where the settings live; the disk work (sync, backup, rename) is
 // done by the writer's thread.
 void App::_escribir_config() {
-  if (_cfg_cerrada) return;
+  if (cfg_cerrada_) return;
   try {
     app::claves_al_escribir(*cfg_, recordar_cuenta(), superficie_->volumen(), superficie_->aspecto());
     std::string texto = app::texto_config(cfg_->doc());
-    _cfg_largo = texto.size();
-    if (!_cfg_escritor) {
-      _cfg_escritor = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = q_.debil(), this](std::exception_ptr e) {
+    cfg_largo_ = texto.size();
+    if (!cfg_escritor_) {
+      cfg_escritor_ = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = cola_.debil(), this](std::exception_ptr e) {
         d.poner([this, e] {
           // The user hears once that saves fail where waiting will not mend it; other
           // failures (a file held for a moment) are only logged, and the next save tries again.
@@ -93,13 +93,13 @@ void App::_escribir_config() {
           } catch (...) {
             log_exc();
           }
-          if (aviso.empty() || _aviso_guardado || var_estado().empty()) return;
-          _aviso_guardado = true;
+          if (aviso.empty() || aviso_guardado_ || var_estado().empty()) return;
+          aviso_guardado_ = true;
           _aviso_inicio(aviso);
         });
       });
     }
-    _cfg_escritor->escribir(std::move(texto));
+    cfg_escritor_->escribir(std::move(texto));
   } catch (...) {
     log_exc();
   }

@@ -87,15 +87,15 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   if (!tk::iniciado()) tk::iniciar("KuvoTV");
   // Results queued while the window is built wait for its end (cola_lista_).
   despertador_ = std::make_unique<tk::Despertador>([this] { _vaciar_cola(); });
-  q_.al_poner(despertador_->timbre());
+  cola_.al_poner(despertador_->timbre());
   tk::llamar({"wm", "withdraw", "."});
   // Scale, work area, panel factor.
   app::Area area = app::paso_escala(".");
-  _cerrando = false;
+  cerrando_ = false;
   tk::llamar({"wm", "title", ".", std::string(app::NOMBRE_APP)});
   // A close asked for while the window is being built waits for the end of the build: until
   // then the default answer would destroy the root under the code still building it.
-  tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { _cierre_pedido = true; })});
+  tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { cierre_pedido_ = true; })});
   // A polite termination (the desktop logging out, Ctrl+C in a terminal) closes as the window's
   // close button does at that moment.
   senales_ = std::make_unique<tk::Senales>(std::initializer_list<int>{SIGTERM, SIGINT}, [] {
@@ -109,7 +109,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   // The saved theme before anything is drawn (cfg does not exist yet).
   ui::poner_tema(temas::tema_guardado(app::CONFIG_FILE));
   tk::llamar({".", "configure", "-background", app::C["bg"]});
-  _splash_t0 = plataforma::segundos_epoca();
+  splash_t0_ = plataforma::segundos_epoca();
   _mostrar_splash();
   // The font table and the main window's icon while it is still withdrawn: the splash needs
   // neither.
@@ -127,10 +127,10 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   pool_muro_ = std::make_unique<app::Pool>(4);
   pool_esc_ = std::make_unique<app::Pool>(3);
   pool_trabajos_ = std::make_unique<app::Pool>(8);
-  auto al_ui = [d = q_.debil()](std::function<void()> f) { d.poner(std::move(f)); };
+  auto al_ui = [d = cola_.debil()](std::function<void()> f) { d.poner(std::move(f)); };
   auto agente = [this] { return ua_ok_.get(); };
   // The broken-cover saver waits on the window's timer, then writes on a pool.
-  auto programar = [d = q_.debil(), this](std::chrono::milliseconds ms, std::function<void()> f) {
+  auto programar = [d = cola_.debil(), this](std::chrono::milliseconds ms, std::function<void()> f) {
     d.poner([this, ms, f = std::move(f)]() mutable {
       after(static_cast<int>(ms.count()), [this, f = std::move(f)] {
         if (pool_) pool_->enviar(f);
@@ -148,7 +148,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   sesion_ = std::make_unique<Sesion>(*this);
   sesion_->usar_hora(hora_chile::de_ts);
   reproductor_ = std::make_unique<Reproductor>(*this);
-  liberar_vlc = [r = reproductor_.get()] { r->liberar_vlc(); };
+  liberar_vlc_ = [r = reproductor_.get()] { r->liberar_vlc(); };
   supervision_ = std::make_unique<Supervision>(*this);
   senal_ = std::make_unique<SenalVivo>(*this);
   superficie_ = std::make_unique<Superficie>(*this);
@@ -158,7 +158,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   detalle_ = std::make_unique<Detalle>(*this);
   esqueleto_ = std::make_unique<Esqueleto>(*this);
   selector_tema_ = std::make_unique<SelectorTema>(*this);
-  lanzar_copia = &App::lanzar_copia_de_verdad;
+  lanzar_copia_ = &App::_lanzar_copia_de_verdad;
   controles_ = std::make_unique<Controles>(*this);
   emergentes_ = std::make_unique<Emergentes>(*this);
   recordatorios_ = std::make_unique<Recordatorios>(*this);
@@ -218,7 +218,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
     }
   } ganchos;
   // The clock learns on workers; the settings are touched on the UI thread only.
-  hora_chile::instalar_persistir([d = q_.debil(), this](double v) {
+  hora_chile::instalar_persistir([d = cola_.debil(), this](double v) {
     d.poner([this, v] { cfg_->set("hora_desfase_date", v); });
   });
   auto sonidos = cfg_->get("sonidos", true);
@@ -234,7 +234,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   reproductor_->iniciar_vlc();
   controles_->atajos();
   cargar_campos();
-  if (!_avisos_inicio.empty()) estado(_avisos_inicio);
+  if (!avisos_inicio_.empty()) estado(avisos_inicio_);
   // Window events and activity times.
   _eventos_ventana();
   // Timers.
@@ -244,7 +244,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   despertador_->timbre()();
   dueno_->despues(500, [this] { supervision_->tick(); });
   dueno_->despues(250, [this] { sesion_->inicio(); });
-  const double pasado = (plataforma::segundos_epoca() - _splash_t0) * 1000.0;
+  const double pasado = (plataforma::segundos_epoca() - splash_t0_) * 1000.0;
   dueno_->despues(std::max(0, static_cast<int>(app::SPLASH_MS - pasado)), [this] { _fin_splash(); });
   ganchos.quitar = false;
 }
@@ -254,7 +254,7 @@ void App::_eventos_ventana() {
   dueno_->enlazar(".", "<Configure>", [this](const tk::Evento& e) { superficie_->on_root_configure(e); }, false);
   dueno_->enlazar(".", "<Map>", [this](const tk::Evento& e) { superficie_->on_window_map(e); }, false);
   tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", dueno_->script([this] { cerrar(); })});
-  if (_cierre_pedido) after(0, [this] { cerrar(); });
+  if (cierre_pedido_) after(0, [this] { cerrar(); });
   dueno_->enlazar(".", "<Unmap>", [this, propio](const tk::Evento& e) {
     if (propio(e)) emergentes_->mostrar_emergentes(false);
   });
@@ -297,10 +297,10 @@ void App::_eventos_ventana() {
 
 void App::_despertar_escena() {
   // Once the event's own handlers have run, so that the home reads the state they left.
-  if (_escena_pedida) return;
-  _escena_pedida = true;
+  if (escena_pedida_) return;
+  escena_pedida_ = true;
   dueno_->en_reposo([this] {
-    _escena_pedida = false;
+    escena_pedida_ = false;
     if (inicio_) inicio_->despertar_escena();
   });
 }
@@ -327,7 +327,7 @@ App::~App() {
   for (auto* p : {&pool_, &pool_ficha_, &pool_muro_, &pool_esc_}) p->reset();
   std::unique_ptr<app::Pool> trabajos;
   {
-    std::lock_guard lock(_trabajos_mtx);
+    std::lock_guard lock(trabajos_mtx_);
     trabajos = std::move(pool_trabajos_);
   }
   trabajos.reset();
@@ -378,8 +378,8 @@ void App::_tk_error(const std::string& detalle_) {
 }
 
 void App::_vaciar_cola() {
-  if (!cola_lista_ || _cerrando) return;
-  while (auto tarea = q_.tomar()) {
+  if (!cola_lista_ || cerrando_) return;
+  while (auto tarea = cola_.tomar()) {
     try {
       (*tarea)();
     } catch (...) {

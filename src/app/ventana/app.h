@@ -221,7 +221,7 @@ class App {
 
   // --- core: queue, timers, background jobs
   // Whether the close has begun: once true it stays true. UI thread.
-  bool cerrando() const { return _cerrando; }
+  bool cerrando() const { return cerrando_; }
   tk::Temporizador after(int ms, std::function<void()> f);
   void mainloop();  // returns when the window has been destroyed
 
@@ -248,8 +248,8 @@ class App {
   // The status line shows the cleaned text. UI thread, once the widget tree exists.
   void estado(std::string_view texto);
   // The Tcl variable of the status line; "" until the widget tree names its own.
-  const std::string& var_estado() const { return _var_estado; }
-  void usar_var_estado(std::string var) { _var_estado = std::move(var); }
+  const std::string& var_estado() const { return var_estado_; }
+  void usar_var_estado(std::string var) { var_estado_ = std::move(var); }
   // A sign-in has settled (`motivo`: why it failed, "" when it opened): the notices of this
   // start, which the sign-in may have wiped from the status line, show there again, once.
   void avisos_tras_entrar(std::string_view motivo = {});
@@ -302,7 +302,7 @@ class App {
   // The end of something that held a theme: the held theme is tried again 400 ms later.
   void aplicar_tema_pendiente();
   bool act_obligatoria_visible() const;
-  const std::optional<std::string>& tema_pendiente() const { return _tema_pend; }
+  const std::optional<std::string>& tema_pendiente() const { return tema_pend_; }
   // Writes the settings and closes the store, starts a new copy of the program with this one's
   // arguments (it waits for this copy's instance lock) and closes this one. When the new copy
   // cannot be started, says so and keeps running.
@@ -316,7 +316,7 @@ class App {
 
   // --- the core services and the features. A feature not made yet (the home before the
   // widget tree) reads as null.
-  app::ColaUI& q() { return q_; }  // any thread puts; each put wakes the UI thread
+  app::ColaUI& q() { return cola_; }  // any thread puts; each put wakes the UI thread
   app::TextoCompartido& ua_ok() { return ua_ok_; }  // the user agent that worked last
   app::Pool* pool() const { return pool_.get(); }  // small pictures and housekeeping
   app::CacheImagenes* imagenes() const { return imagenes_.get(); }
@@ -393,11 +393,11 @@ class App {
                     std::string_view si, std::string_view no, bool limpio);
   // What a close keeps of the window's place, into the settings.
   void _recordar_lugar();
-  static int lanzar_copia_de_verdad(const std::vector<std::string>& cmd);
+  static int _lanzar_copia_de_verdad(const std::vector<std::string>& cmd);
 
   // The core services and the features, in the order the constructor makes them (the
   // close takes them down in the opposite order).
-  app::ColaUI q_;  // any thread puts; each put wakes the UI thread, which drains it
+  app::ColaUI cola_;  // any thread puts; each put wakes the UI thread, which drains it
   std::unique_ptr<tk::Dueno> dueno_;  // the window's own bindings and timers
   std::unique_ptr<tk::Despertador> despertador_;
   std::unique_ptr<tk::Senales> senales_;
@@ -443,39 +443,39 @@ class App {
   std::unique_ptr<Ajustes> ajustes_;
   std::unique_ptr<Inicio> inicio_;  // made by the widget tree, once the features are
 
-  bool _cerrando = false;  // UI thread; set once by cerrar, never cleared
-  std::mutex _trabajos_mtx;
-  std::string _var_estado;
-  bool _modal_res = false;  // the answer of the dialog closed last
-  std::vector<std::shared_ptr<tk::Foto>> _icono;  // the window's icon, largest first
+  bool cerrando_ = false;  // UI thread; set once by cerrar, never cleared
+  std::mutex trabajos_mtx_;
+  std::string var_estado_;
+  bool modal_res_ = false;  // the answer of the dialog closed last
+  std::vector<std::shared_ptr<tk::Foto>> icono_;  // the window's icon, largest first
   // The splash: when it came on screen (when the window's build began, without one), its
   // window ("" when none is up) and its logo.
-  double _splash_t0 = 0.0;
-  std::string _splash;
-  std::shared_ptr<tk::Foto> _splash_img;
-  bool _vigila_pantallas = false;  // the screen watch runs
-  std::unique_ptr<plataforma::CambiosPantallas> _cambios_pantallas;
-  std::unique_ptr<tk::Lector> _lector_pantallas;
-  std::unique_ptr<tk::Temporizador> _pantallas_job;  // the look after a change, or the next poll
-  bool _escena_pedida = false;  // the home's particles are to wake once the current event is handled
+  double splash_t0_ = 0.0;
+  std::string splash_;
+  std::shared_ptr<tk::Foto> splash_img_;
+  bool vigila_pantallas_ = false;  // the screen watch runs
+  std::unique_ptr<plataforma::CambiosPantallas> cambios_pantallas_;
+  std::unique_ptr<tk::Lector> lector_pantallas_;
+  std::unique_ptr<tk::Temporizador> pantallas_job_;  // the look after a change, or the next poll
+  bool escena_pedida_ = false;  // the home's particles are to wake once the current event is handled
   // The release of the media library (the playback engine's), run on its own thread at close
   // and waited for 1.5 s at most.
-  std::function<void()> liberar_vlc;
+  std::function<void()> liberar_vlc_;
   // Starts the new copy of a restart and returns its process id; throws when it cannot.
-  std::function<int(const std::vector<std::string>& cmd)> lanzar_copia;
-  std::unique_ptr<app::GuardadoPendiente> _cfg_job;    // made by the first save request
-  std::unique_ptr<app::EscritorConfig> _cfg_escritor;  // the disk writes; made by the first save
+  std::function<int(const std::vector<std::string>& cmd)> lanzar_copia_;
+  std::unique_ptr<app::GuardadoPendiente> cfg_job_;    // made by the first save request
+  std::unique_ptr<app::EscritorConfig> cfg_escritor_;  // the disk writes; made by the first save
   // UI thread: the notices of this start (kept until a sign-in has settled), the length of
   // the settings text last read or written, and whether the user was told that saves fail.
-  std::string _avisos_inicio;
-  bool _entrada_asentada = false;
-  std::uint64_t _cfg_largo = 0;
-  bool _aviso_guardado = false;
+  std::string avisos_inicio_;
+  bool entrada_asentada_ = false;
+  std::uint64_t cfg_largo_ = 0;
+  bool aviso_guardado_ = false;
 
-  std::optional<std::string> _tema_pend;  // UI thread: the theme held back, none when none
+  std::optional<std::string> tema_pend_;  // UI thread: the theme held back, none when none
   // After reiniciar has closed the store: no save of this copy reaches the file any more.
-  bool _cfg_cerrada = false;
+  bool cfg_cerrada_ = false;
 
-  bool _cierre_pedido = false;  // a close asked for before the window's own close was wired
+  bool cierre_pedido_ = false;  // a close asked for before the window's own close was wired
   bool cola_lista_ = false;  // UI thread: the window is built, queued results may run
 };

@@ -15,16 +15,16 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-CacheEscudos::CacheEscudos(Config c) : c_(std::move(c)), mem_(MAX_MEMORIA, QUITAR, c_.reloj) {}
+CacheEscudos::CacheEscudos(Config c) : config_(std::move(c)), mem_(MAX_MEMORIA, QUITAR, config_.reloj) {}
 
-std::string CacheEscudos::clave(const std::string& url, int lado) { return url + '\n' + std::to_string(lado); }
+std::string CacheEscudos::_clave(const std::string& url, int lado) { return url + '\n' + std::to_string(lado); }
 
 fs::path CacheEscudos::archivo(std::string_view url) const {
-  return c_.carpeta / (sha1_hex(url).substr(0, 24) + ".png");
+  return config_.carpeta / (sha1_hex(url).substr(0, 24) + ".png");
 }
 
-std::shared_ptr<tk::Foto> CacheEscudos::local(const std::string& url, int lado) {
-  const std::string k = clave(url, lado);
+std::shared_ptr<tk::Foto> CacheEscudos::_local(const std::string& url, int lado) {
+  const std::string k = _clave(url, lado);
   if (const auto it = locales_.find(k); it != locales_.end()) return it->second;
   std::shared_ptr<tk::Foto> foto;
   try {
@@ -37,15 +37,15 @@ std::shared_ptr<tk::Foto> CacheEscudos::local(const std::string& url, int lado) 
 }
 
 std::shared_ptr<tk::Foto> CacheEscudos::foto(const std::string& url, int lado, std::function<void()> cb) {
-  if (url.starts_with("file://")) return local(url, lado);
+  if (url.starts_with("file://")) return _local(url, lado);
   if (!url.starts_with("http")) return nullptr;
   bool cargar = false;
-  auto foto = mem_.consultar(clave(url, lado), cargar);
+  auto foto = mem_.consultar(_clave(url, lado), cargar);
   if (!cargar) return foto;
   auto trabajo = [this, url, lado, cb = std::move(cb)] {
-    c_.al_ui([this, url, lado, res = _esc_cargar(url, lado), cb] { _esc_lista(url, lado, res, cb); });
+    config_.al_ui([this, url, lado, res = _esc_cargar(url, lado), cb] { _esc_lista(url, lado, res, cb); });
   };
-  if (!c_.pool_esc || !c_.pool_esc->enviar(std::move(trabajo))) mem_.soltar(clave(url, lado));
+  if (!config_.pool_esc || !config_.pool_esc->enviar(std::move(trabajo))) mem_.soltar(_clave(url, lado));
   return nullptr;
 }
 
@@ -78,7 +78,7 @@ MemoriaFotos::Carga CacheEscudos::_esc_cargar(const std::string& url, int lado) 
     if (fs::exists(ruta, ec)) {
       im = imagen::leer(ruta, MAX_PIXELES_IMAGEN);
     } else {
-      Bajada b = bajar_imagen(url, c_.agente ? c_.agente() : std::string(), 8000, 8000);
+      Bajada b = bajar_imagen(url, config_.agente ? config_.agente() : std::string(), 8000, 8000);
       if (b.estado != 200 || b.cuerpo.empty()) {
         if (b.estado >= 500) r.tipo = MemoriaFotos::Carga::reintentar;
         return r;
@@ -86,7 +86,7 @@ MemoriaFotos::Carga CacheEscudos::_esc_cargar(const std::string& url, int lado) 
       std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(b.cuerpo.data()), b.cuerpo.size());
       im = imagen::reducir_para_caber(imagen::decodificar(bytes, MAX_PIXELES_IMAGEN), LADO_DISCO, LADO_DISCO);
       try {
-        fs::create_directories(c_.carpeta, ec);
+        fs::create_directories(config_.carpeta, ec);
         imagen::guardar_png(im, ruta);
       } catch (...) {
         // The crest is shown all the same; the next run downloads it again.
@@ -104,7 +104,7 @@ MemoriaFotos::Carga CacheEscudos::_esc_cargar(const std::string& url, int lado) 
 
 void CacheEscudos::_esc_lista(const std::string& url, int lado, const MemoriaFotos::Carga& res,
                               const std::function<void()>& cb) {
-  if (mem_.llegar(clave(url, lado), res) == MemoriaFotos::Llegada::foto) avisar(cb);
+  if (mem_.llegar(_clave(url, lado), res) == MemoriaFotos::Llegada::foto) avisar(cb);
 }
 
 void CacheEscudos::podar_imagenes(const fs::path& carpeta, double ahora) {

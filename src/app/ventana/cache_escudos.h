@@ -54,10 +54,10 @@ class CacheEscudos {
   MemoriaFotos::Carga _esc_cargar(const std::string& url, int lado) const;
   // Only a picture put into memory is announced.
   void _esc_lista(const std::string& url, int lado, const MemoriaFotos::Carga& res, const std::function<void()>& cb);
-  static std::string clave(const std::string& url, int lado);
-  std::shared_ptr<tk::Foto> local(const std::string& url, int lado);
+  static std::string _clave(const std::string& url, int lado);
+  std::shared_ptr<tk::Foto> _local(const std::string& url, int lado);
 
-  Config c_;
+  Config config_;
   MemoriaFotos mem_;
   std::map<std::string, std::shared_ptr<tk::Foto>> locales_;  // UI thread; a failed read keeps nothing
 };

@@ -40,8 +40,8 @@ void App::_recordar_lugar() {
 }
 
 void App::cerrar() {
-  if (_cerrando) terminar();
-  _cerrando = true;
+  if (cerrando_) terminar();
+  cerrando_ = true;
   _recordar_lugar();
   try {
     reproductor_->guardar_progreso_actual();
@@ -53,7 +53,7 @@ void App::cerrar() {
   tk::llamar_si_vive({"wm", "withdraw", "."});
   if (trailer_) trailer_->al_cerrar_programa();
   auto avisos = recordatorios_->dejar_avisos();
-  if (liberar_vlc) plataforma::HiloSuelto::lanzar(liberar_vlc).esperar(std::chrono::milliseconds(1500));
+  if (liberar_vlc_) plataforma::HiloSuelto::lanzar(liberar_vlc_).esperar(std::chrono::milliseconds(1500));
   if (avisos) avisos->esperar(Recordatorios::ESPERA_CIERRE);
   for (auto* p : {pool_.get(), pool_esc_.get()}) {
     try {

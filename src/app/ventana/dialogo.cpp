@@ -52,7 +52,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
                        std::string_view si, std::string_view no, bool limpio) {
   using tk::Obj;
   auto& C = app::C;
-  _modal_res = false;
+  modal_res_ = false;
   if (esqueleto_ && esqueleto_->construido()) esqueleto_->ocultar_cargando();
   const std::string top = tk::nombre_nuevo(".modal");
   const Tipo k = tipo_de(tipo);
@@ -95,7 +95,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
 
     auto responder = [this, top, respuesta](bool v) {
       *respuesta = v;
-      _modal_res = v;
+      modal_res_ = v;
       if (tk::existe(top)) tk::llamar({"destroy", top});
     };
     auto boton = [&](std::string_view texto, bool v, const char* bg, const char* hover, std::string fg, int padx) {

@@ -99,7 +99,7 @@ Area paso_escala(std::string_view raiz) {
   } catch (...) {
     ESC = 1.0;
   }
-  Area area = _area_trabajo(raiz);
+  Area area = area_de_trabajo(raiz);
   if (const char* p = std::getenv("KUVO_PANTALLA"); p && *p) {
     if (auto a = area_fingida(p)) area = *a;
   }

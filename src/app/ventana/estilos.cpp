@@ -103,7 +103,7 @@ imagen::Imagen icono_dibujado() {
 }  // namespace
 
 void App::_icono_ventana() {
-  _icono.clear();
+  icono_.clear();
   std::error_code ec;
   if (std::filesystem::exists(app::LOGO_ICONO, ec)) {
     try {
@@ -112,14 +112,14 @@ void App::_icono_ventana() {
       std::vector<std::shared_ptr<tk::Foto>> fotos;
       for (int lado : {256, 64, 48, 32, 16})
         fotos.push_back(imagen::a_foto(imagen::escalar_sin_motor(im, lado, lado)));
-      _icono = std::move(fotos);
+      icono_ = std::move(fotos);
     } catch (...) {
       log_exc();
     }
   }
-  if (_icono.empty()) _icono.push_back(imagen::a_foto(icono_dibujado()));
+  if (icono_.empty()) icono_.push_back(imagen::a_foto(icono_dibujado()));
   std::vector<Obj> orden = {"wm", "iconphoto", ".", "-default"};
-  for (const auto& f : _icono) orden.emplace_back(f->nombre());
+  for (const auto& f : icono_) orden.emplace_back(f->nombre());
   tk::llamar(orden);
 }
 

@@ -134,9 +134,9 @@ void avisar(const std::function<void()>& cb) {
   }
 }
 
-CacheImagenes::CacheImagenes(Config c) : c_(std::move(c)), mem_(MAX_MEMORIA, QUITAR, c_.reloj) {}
+CacheImagenes::CacheImagenes(Config c) : config_(std::move(c)), mem_(MAX_MEMORIA, QUITAR, config_.reloj) {}
 
-std::string CacheImagenes::clave(const std::string& url, const TamImagen& tam) {
+std::string CacheImagenes::_clave(const std::string& url, const TamImagen& tam) {
   return url + '\n' + std::to_string(tam.ancho) + 'x' + std::to_string(tam.alto) + tam.color;
 }
 
@@ -144,7 +144,7 @@ std::shared_ptr<tk::Foto> CacheImagenes::imagen(const std::string& url, const Ta
                                                 std::function<void()> cb) {
   if (!url.starts_with("http")) return nullptr;
   bool cargar = false;
-  const std::string k = clave(url, tam);
+  const std::string k = _clave(url, tam);
   auto foto = mem_.consultar(k, cargar);
   if (!cargar) {
     if (!foto && cb && mem_.estado(k) == Estado::pendiente) esperan_[k].push_back(std::move(cb));
@@ -154,7 +154,7 @@ std::shared_ptr<tk::Foto> CacheImagenes::imagen(const std::string& url, const Ta
     aparcadas_.emplace_back(url, tam, std::move(cb));
     return nullptr;
   }
-  Pool* p = tam.es_poster() ? c_.pool_muro : tam.es_caja() ? c_.pool_ficha : c_.pool;
+  Pool* p = tam.es_poster() ? config_.pool_muro : tam.es_caja() ? config_.pool_ficha : config_.pool;
   if (!p || !p->enviar([this, url, tam, cb = std::move(cb)] { _bajar_img(url, tam, cb); })) mem_.soltar(k);
   return nullptr;
 }
@@ -163,16 +163,16 @@ void CacheImagenes::retener(bool si) {
   retenido_ = si;
   if (si) return;
   for (auto& [url, tam, cb] : std::exchange(aparcadas_, {})) {
-    Pool* p = tam.es_caja() ? c_.pool_ficha : c_.pool;
+    Pool* p = tam.es_caja() ? config_.pool_ficha : config_.pool;
     if (!p || !p->enviar([this, url, tam, cb = std::move(cb)] { _bajar_img(url, tam, cb); })) {
-      mem_.soltar(clave(url, tam));
-      esperan_.erase(clave(url, tam));
+      mem_.soltar(_clave(url, tam));
+      esperan_.erase(_clave(url, tam));
     }
   }
 }
 
 CacheImagenes::Estado CacheImagenes::estado(const std::string& url, const TamImagen& tam) const {
-  return mem_.estado(clave(url, tam));
+  return mem_.estado(_clave(url, tam));
 }
 
 void CacheImagenes::limpiar_visibles() {
@@ -185,20 +185,20 @@ void CacheImagenes::visible(const std::string& url) {
   img_vis_.insert(url);
 }
 
-fs::path CacheImagenes::disco_ruta(std::string_view url) const { return c_.carpeta / sha1_hex(url); }
+fs::path CacheImagenes::disco_ruta(std::string_view url) const { return config_.carpeta / sha1_hex(url); }
 
 void CacheImagenes::_bajar_img(const std::string& url, const TamImagen& tam, const std::function<void()>& cb) {
   if (tam.es_poster()) {
     std::lock_guard lock(vis_mtx_);
     if (!img_vis_.contains(url)) {
-      c_.al_ui([this, k = clave(url, tam)] {
+      config_.al_ui([this, k = _clave(url, tam)] {
         mem_.soltar(k);
         esperan_.erase(k);
       });
       return;
     }
   }
-  c_.al_ui([this, url, tam, res = cargar(url, tam), cb] { _img_lista(url, tam, res, cb); });
+  config_.al_ui([this, url, tam, res = _cargar(url, tam), cb] { _img_lista(url, tam, res, cb); });
 }
 
 namespace {
@@ -232,15 +232,15 @@ std::span<const std::uint8_t> bytes_de(const std::string& s) {
 
 }  // namespace
 
-MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImagen& tam) const {
+MemoriaFotos::Carga CacheImagenes::_cargar(const std::string& url, const TamImagen& tam) const {
   MemoriaFotos::Carga r;
   const bool grande = tam.grande();
   try {
     std::string bytes;
     if (tam.es_caja()) bytes = leer_copia(disco_ruta(url), TOPE_IMAGEN);
     if (bytes.empty()) {
-      Bajada b = bajar_imagen(url, c_.agente ? c_.agente() : std::string(), grande ? 4000 : 8000, 8000);
-      if (grande && c_.rotas && b.estado != 200) c_.rotas->rota_marcar(url, caratulas_rotas::no_existe(b.estado));
+      Bajada b = bajar_imagen(url, config_.agente ? config_.agente() : std::string(), grande ? 4000 : 8000, 8000);
+      if (grande && config_.rotas && b.estado != 200) config_.rotas->rota_marcar(url, caratulas_rotas::no_existe(b.estado));
       if (b.estado == 200 && !b.cuerpo.empty()) {
         bytes = std::move(b.cuerpo);
         if (tam.es_caja() && bytes.size() < TOPE_IMAGEN) guardar_copia(disco_ruta(url), bytes);
@@ -260,7 +260,7 @@ MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImage
     }
   } catch (const red::ErrorRed& e) {
     if (grande) {
-      if (c_.rotas) c_.rotas->rota_marcar(url, false);
+      if (config_.rotas) config_.rotas->rota_marcar(url, false);
     } else if (fallo_pasajero(e)) {
       r.tipo = MemoriaFotos::Carga::reintentar;
     }
@@ -272,7 +272,7 @@ MemoriaFotos::Carga CacheImagenes::cargar(const std::string& url, const TamImage
 
 void CacheImagenes::_img_lista(const std::string& url, const TamImagen& tam, const MemoriaFotos::Carga& res,
                                const std::function<void()>& cb) {
-  const std::string k = clave(url, tam);
+  const std::string k = _clave(url, tam);
   std::vector<std::function<void()>> otros;
   if (auto i = esperan_.find(k); i != esperan_.end()) {
     otros = std::move(i->second);
@@ -284,7 +284,7 @@ void CacheImagenes::_img_lista(const std::string& url, const TamImagen& tam, con
 }
 
 void CacheImagenes::disco_podar() {
-  if (c_.pool) c_.pool->enviar([carpeta = c_.carpeta] { podar(carpeta, MAX_DISCO); });
+  if (config_.pool) config_.pool->enviar([carpeta = config_.carpeta] { podar(carpeta, MAX_DISCO); });
 }
 
 void CacheImagenes::podar(const fs::path& carpeta, std::size_t maximo) {

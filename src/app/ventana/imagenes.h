@@ -170,10 +170,10 @@ class CacheImagenes {
   void _bajar_img(const std::string& url, const TamImagen& tam, const std::function<void()>& cb);
   void _img_lista(const std::string& url, const TamImagen& tam, const MemoriaFotos::Carga& res,
                   const std::function<void()>& cb);
-  MemoriaFotos::Carga cargar(const std::string& url, const TamImagen& tam) const;
-  static std::string clave(const std::string& url, const TamImagen& tam);
+  MemoriaFotos::Carga _cargar(const std::string& url, const TamImagen& tam) const;
+  static std::string _clave(const std::string& url, const TamImagen& tam);
 
-  Config c_;
+  Config config_;
   MemoriaFotos mem_;
   mutable std::mutex vis_mtx_;
   std::set<std::string> img_vis_;  // guarded by vis_mtx_

@@ -49,7 +49,7 @@ int truncar(double v) { return static_cast<int>(std::trunc(v)); }
 
 }  // namespace
 
-Area _area_trabajo(std::string_view widget, std::optional<Punto> punto) {
+Area area_de_trabajo(std::string_view widget, std::optional<Punto> punto) {
   try {
     std::optional<plataforma::Monitor> m;
     if (punto) {
@@ -91,7 +91,7 @@ bool pantalla_existe(Punto punto) {
   }
 }
 
-std::optional<Geometria> _obtener_geom_monitor_actual(std::string_view widget) {
+std::optional<Geometria> geometria_monitor_actual(std::string_view widget) {
   try {
     auto m = monitor_de_ventana(widget);
     if (!m) return std::nullopt;

@@ -29,13 +29,13 @@ struct Punto {
 // The work area of the monitor that holds `punto` (when given) or the window of `widget` (a
 // Tk path, empty for none), the nearest monitor when off every one. Never fails: falls back
 // to Tk's screen size, else (0, 0, 1280, 720).
-Area _area_trabajo(std::string_view widget, std::optional<Punto> punto = std::nullopt);
+Area area_de_trabajo(std::string_view widget, std::optional<Punto> punto = std::nullopt);
 // Moves a w × h rectangle with its corner at (x, y) inside the area, `margen` pixels in.
 std::pair<int, int> clamp_area(const Area& area, double x, double y, int w, int h, int margen = 0);
 // Whether a connected monitor holds the point.
 bool pantalla_existe(Punto punto);
 // The whole monitor (panels included) that holds most of the window `widget` (a Tk path);
 // nullopt when it cannot be told.
-std::optional<Geometria> _obtener_geom_monitor_actual(std::string_view widget);
+std::optional<Geometria> geometria_monitor_actual(std::string_view widget);
 
 }  // namespace app

@@ -84,21 +84,21 @@ struct Rotas::Estado {
 };
 
 Rotas::Rotas(fs::path carpeta, Programar programar, std::chrono::milliseconds espera, Reloj reloj)
-    : e_(std::make_shared<Estado>()), programar_(std::move(programar)) {
-  e_->carpeta = std::move(carpeta);
-  e_->espera = espera;
-  e_->reloj = reloj ? std::move(reloj) : Reloj(plataforma::segundos_epoca);
+    : estado_(std::make_shared<Estado>()), programar_(std::move(programar)) {
+  estado_->carpeta = std::move(carpeta);
+  estado_->espera = espera;
+  estado_->reloj = reloj ? std::move(reloj) : Reloj(plataforma::segundos_epoca);
 }
 
 Rotas::~Rotas() = default;
 
 bool Rotas::es_rota(std::string_view url) {
   if (url.empty()) return false;
-  std::lock_guard lock(e_->mtx);
-  const double ahora = e_->reloj();
+  std::lock_guard lock(estado_->mtx);
+  const double ahora = estado_->reloj();
   const std::string clave(url);
   // A persistent mark that ran out during the run leaves the decision to a memory mark.
-  for (const auto* marcas : {&e_->cargar(), &e_->temporales}) {
+  for (const auto* marcas : {&estado_->cargar(), &estado_->temporales}) {
     auto it = marcas->find(clave);
     if (it != marcas->end() && it->second > ahora) return true;
   }
@@ -107,28 +107,28 @@ bool Rotas::es_rota(std::string_view url) {
 
 void Rotas::rota_marcar(const std::string& url, bool no_existe) {
   {
-    std::lock_guard lock(e_->mtx);
-    const double ahora = e_->reloj();
+    std::lock_guard lock(estado_->mtx);
+    const double ahora = estado_->reloj();
     if (!no_existe) {
-      if (e_->temporales.size() > MAX_MEMORIA) e_->temporales.clear();
-      e_->temporales[url] = ahora + caratulas_rotas::TEMPORAL;
+      if (estado_->temporales.size() > MAX_MEMORIA) estado_->temporales.clear();
+      estado_->temporales[url] = ahora + caratulas_rotas::TEMPORAL;
       return;
     }
-    e_->cargar()[url] = ahora + caratulas_rotas::SIETE_DIAS;
-    if (e_->guardar) return;
-    e_->guardar = true;
+    estado_->cargar()[url] = ahora + caratulas_rotas::SIETE_DIAS;
+    if (estado_->guardar) return;
+    estado_->guardar = true;
   }
-  auto guardar = [e = e_] { Estado::escribir(e); };
+  auto guardar = [e = estado_] { Estado::escribir(e); };
   if (programar_) {
-    programar_(e_->espera, std::move(guardar));
+    programar_(estado_->espera, std::move(guardar));
   } else {
     guardar();
   }
 }
 
 std::size_t Rotas::guardados() const {
-  std::lock_guard lock(e_->mtx);
-  return e_->guardados;
+  std::lock_guard lock(estado_->mtx);
+  return estado_->guardados;
 }
 
 }  // namespace app

@@ -44,7 +44,7 @@ class Rotas {
 
  private:
   struct Estado;
-  std::shared_ptr<Estado> e_;  // shared with the pending save, which nothing waits for
+  std::shared_ptr<Estado> estado_;  // shared with the pending save, which nothing waits for
   Programar programar_;
 };
 

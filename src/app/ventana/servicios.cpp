@@ -13,9 +13,9 @@
 
 void App::_ejecutar(std::function<std::function<void()>()> trabajo, app::FalloTrabajo err, bool silencioso,
                     app::Vigia dueno) {
-  std::lock_guard lock(_trabajos_mtx);
+  std::lock_guard lock(trabajos_mtx_);
   if (!pool_trabajos_) return;
-  pool_trabajos_->enviar([this, d = q_.debil(), trabajo = std::move(trabajo), err = std::move(err), silencioso,
+  pool_trabajos_->enviar([this, d = cola_.debil(), trabajo = std::move(trabajo), err = std::move(err), silencioso,
                          dueno = std::move(dueno)]() mutable {
     std::function<void()> entrega;
     try {
@@ -49,8 +49,8 @@ void App::log_exc_lim(std::string_view clave, double cada) const {
 }
 
 void App::estado(std::string_view texto) {
-  if (_var_estado.empty()) throw std::logic_error("la línea de estado todavía no existe");
-  tk::llamar({"set", _var_estado, limpiar(texto)});
+  if (var_estado_.empty()) throw std::logic_error("la línea de estado todavía no existe");
+  tk::llamar({"set", var_estado_, limpiar(texto)});
 }
 
 std::shared_ptr<tk::Foto> App::imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb) {

@@ -60,9 +60,9 @@ bool App::act_obligatoria_visible() const {
 }
 
 void App::aplicar_tema(const std::string& tid) {
-  if (_cerrando || !temas::existe(tid)) return;
+  if (cerrando_ || !temas::existe(tid)) return;
   if (tid == tema()) {
-    _tema_pend.reset();
+    tema_pend_.reset();
     return;
   }
   // All five are asked, in this order, every time.
@@ -73,10 +73,10 @@ void App::aplicar_tema(const std::string& tid) {
   const bool obligada = act_obligatoria_visible();
   const bool con_mascara = superficie_->mascara() != nullptr;
   if (perfiles::tema_espera(reproduciendo, completa, con_pip, obligada, con_mascara)) {
-    _tema_pend = tid;
+    tema_pend_ = tid;
     return;
   }
-  _tema_pend.reset();
+  tema_pend_.reset();
   // The settings window goes with the old widgets: it comes back on the same page, in the new colours.
   const std::string cat_ajustes = ajustes_ ? ajustes_->categoria() : std::string();
   const auto t0 = std::chrono::steady_clock::now();
@@ -94,11 +94,11 @@ void App::aplicar_tema(const std::string& tid) {
 }
 
 void App::aplicar_tema_pendiente() {
-  if (!_tema_pend) return;
+  if (!tema_pend_) return;
   dueno_->despues(REINTENTO_MS, [this] {
-    if (!_tema_pend) return;
-    aplicar_tema(std::string(*_tema_pend));
-    if (_tema_pend && reproductor_->reproduciendo()) volver_a_mirar(*this, reproductor_->token(), MIRADAS);
+    if (!tema_pend_) return;
+    aplicar_tema(std::string(*tema_pend_));
+    if (tema_pend_ && reproductor_->reproduciendo()) volver_a_mirar(*this, reproductor_->token(), MIRADAS);
   });
 }
 
@@ -131,19 +131,19 @@ void App::reiniciar() {
   } catch (...) {
     log_exc();
   }
-  _cfg_job.reset();
-  _cfg_escritor.reset();  // writes what still waits, then its thread ends
-  _cfg_cerrada = true;
+  cfg_job_.reset();
+  cfg_escritor_.reset();  // writes what still waits, then its thread ends
+  cfg_cerrada_ = true;
   recordatorios_->sin_tareas(true);
   // The instance lock stays ours until this process ends: the new copy waits for it rather
   // than hand its start over to this closing one.
   try {
     const auto cmd = _cmd_propio();
     if (cmd.empty()) throw std::runtime_error("sin línea de órdenes propia");
-    lanzar_copia(cmd);
+    lanzar_copia_(cmd);
   } catch (...) {
     log_exc();
-    _cfg_cerrada = false;
+    cfg_cerrada_ = false;
     recordatorios_->sin_tareas(false);
     instancia::tomar();
     popup_modal("Tema del equipo", "El tema se aplicará la próxima vez que abras la app.", TipoDialogo::info);
@@ -152,7 +152,7 @@ void App::reiniciar() {
   cerrar();
 }
 
-int App::lanzar_copia_de_verdad(const std::vector<std::string>& cmd) {
+int App::_lanzar_copia_de_verdad(const std::vector<std::string>& cmd) {
   return plataforma::lanzar(cmd.front(), std::vector<std::string>(cmd.begin() + 1, cmd.end()),
                             {std::string(instancia::ENTORNO_REINICIO) + "=" + std::to_string(::getpid())});
 }

@@ -69,7 +69,7 @@ void etiqueta_splash(const std::string& w, std::string_view texto, const std::st
 }  // namespace
 
 void App::_mostrar_splash() {
-  _splash.clear();
+  splash_.clear();
   std::error_code ec;
   if (!std::filesystem::exists(app::LOGO, ec)) return;
   const std::string bg = color_defecto("bg"), blanco = color_defecto("blanco"), rojo = color_defecto("rojo");
@@ -86,15 +86,15 @@ void App::_mostrar_splash() {
     const int w = app::dp(420), h = app::dp(440);
     auto puntero = tk::llamar({"winfo", "pointerxy", top}).elementos();
     app::Punto p{static_cast<double>(puntero.at(0).entero()), static_cast<double>(puntero.at(1).entero())};
-    app::Area a = app::_area_trabajo(top, p);
+    app::Area a = app::area_de_trabajo(top, p);
     auto [x, y] = app::clamp_area(a, div_piso(a.x1 + a.x2 - w, 2), div_piso(a.y1 + a.y2 - h, 2), w, h, 0);
     tk::llamar({"wm", "geometry", top, std::to_string(w) + "x" + std::to_string(h) + posicion(x, y)});
     // The texts' fonts are opened while the logo is read and scaled on a thread of its own.
     const std::string familia = tk::familia_texto();
     etiqueta_splash(top + ".nombre", app::NOMBRE_APP, familia, 24, "bold", blanco, bg);
     etiqueta_splash(top + ".eslogan", app::ESLOGAN, familia, 13, "normal", rojo, bg);
-    _splash_img = imagen::a_foto(logo.get());
-    tk::llamar({"label", top + ".logo", "-image", _splash_img->nombre(), "-background", bg, "-borderwidth", 0});
+    splash_img_ = imagen::a_foto(logo.get());
+    tk::llamar({"label", top + ".logo", "-image", splash_img_->nombre(), "-background", bg, "-borderwidth", 0});
     tk::llamar({"pack", top + ".logo", "-pady", Obj::lista({34, 14})});
     tk::llamar({"pack", top + ".nombre"});
     tk::llamar({"pack", top + ".eslogan"});
@@ -103,35 +103,35 @@ void App::_mostrar_splash() {
     // The constructor goes on for a while before the event loop runs: draw now.
     tk::actualizar();
     // Its time on screen counts from here, not from before its logo was read and drawn.
-    if (tk::llamar({"winfo", "ismapped", top}).booleano()) _splash_t0 = plataforma::segundos_epoca();
-    _splash = top;
+    if (tk::llamar({"winfo", "ismapped", top}).booleano()) splash_t0_ = plataforma::segundos_epoca();
+    splash_ = top;
   } catch (...) {
     log_exc();
     if (tk::existe(top)) tk::llamar_si_vive({"destroy", top});
-    _splash.clear();
+    splash_.clear();
   }
 }
 
 void App::_fin_splash() {
   // A window opened behind the splash (who is watching, the cat faces) had the keyboard.
   const std::string teclado = tk::llamar_si_vive({"focus"}).value_or(Obj()).str();
-  if (!_splash.empty()) {
+  if (!splash_.empty()) {
     try {
       // Without a window manager the splash may hold the focus implicitly (the pointer is
       // over it). Tk 8.6 then keeps a pointer to it after it is destroyed, and the next
       // "focus -force" reads freed memory; an explicit focus first is released cleanly.
-      if (tk::llamar({"winfo", "ismapped", _splash}).entero()) tk::llamar({"focus", "-force", _splash});
-      tk::llamar({"destroy", _splash});
+      if (tk::llamar({"winfo", "ismapped", splash_}).entero()) tk::llamar({"focus", "-force", splash_});
+      tk::llamar({"destroy", splash_});
     } catch (const tk::Error&) {
       // The splash has gone by itself: nothing to take down.
     }
-    _splash.clear();
+    splash_.clear();
   }
   const auto p = cfg_->get("pantalla_app");
   if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number()) {
     app::Punto punto{p[0].get<double>(), p[1].get<double>()};
     if (app::pantalla_existe(punto)) {
-      app::Area a = app::_area_trabajo(".", punto);
+      app::Area a = app::area_de_trabajo(".", punto);
       tk::llamar_si_vive({"wm", "geometry", ".", posicion(a.x1 + 40, a.y1 + 30)});
     }
   }
@@ -144,19 +144,19 @@ void App::_fin_splash() {
   }
   after(80, [this] { _asegurar_maximizada(); });
   _al_frente(teclado);
-  if (!_vigila_pantallas) {
-    _vigila_pantallas = true;
+  if (!vigila_pantallas_) {
+    vigila_pantallas_ = true;
     _seguir_pantallas();
   }
 }
 
 void App::_seguir_pantallas() {
-  _pantallas_job = std::make_unique<tk::Temporizador>();
+  pantallas_job_ = std::make_unique<tk::Temporizador>();
   try {
     auto cambios = std::make_unique<plataforma::CambiosPantallas>();
     if (cambios->activo()) {
-      _lector_pantallas = std::make_unique<tk::Lector>(cambios->descriptor(), [this] { _pantallas_cambiaron(); });
-      _cambios_pantallas = std::move(cambios);
+      lector_pantallas_ = std::make_unique<tk::Lector>(cambios->descriptor(), [this] { _pantallas_cambiaron(); });
+      cambios_pantallas_ = std::move(cambios);
       return;
     }
   } catch (...) {
@@ -164,21 +164,21 @@ void App::_seguir_pantallas() {
   }
   // A server that cannot tell of changes is asked again and again.
   app::log_info("el servidor X no avisa de cambios de pantalla: se miran cada 2 s");
-  *_pantallas_job = after(2000, [this] { _pantallas_cambiaron(); });
+  *pantallas_job_ = after(2000, [this] { _pantallas_cambiaron(); });
 }
 
 void App::_pantallas_cambiaron() {
-  if (_cambios_pantallas) {
+  if (cambios_pantallas_) {
     // Read in any case: word left unread would keep the descriptor readable.
-    if (!_cambios_pantallas->atender() || _cerrando) return;
+    if (!cambios_pantallas_->atender() || cerrando_) return;
     // A change comes as a burst of events: one look once it has settled.
-    _pantallas_job->cancelar();
-    *_pantallas_job = after(300, [this] { _vigilar_pantallas(); });
+    pantallas_job_->cancelar();
+    *pantallas_job_ = after(300, [this] { _vigilar_pantallas(); });
     return;
   }
-  if (_cerrando) return;
+  if (cerrando_) return;
   _vigilar_pantallas();
-  *_pantallas_job = after(2000, [this] { _pantallas_cambiaron(); });
+  *pantallas_job_ = after(2000, [this] { _pantallas_cambiaron(); });
 }
 
 void App::_asegurar_maximizada() {
@@ -190,7 +190,7 @@ void App::_asegurar_maximizada() {
 }
 
 void App::_vigilar_pantallas() {
-  if (_cerrando) return;
+  if (cerrando_) return;
   try {
     if (tk::llamar({"wm", "state", "."}).str() != "iconic" && tk::llamar({"winfo", "ismapped", "."}).entero()) {
       const int x = tk::llamar({"winfo", "rootx", "."}).entero(), y = tk::llamar({"winfo", "rooty", "."}).entero();
@@ -203,7 +203,7 @@ void App::_vigilar_pantallas() {
       const int h = tk::llamar({"winfo", "height", m->top()}).entero();
       app::Punto centro{static_cast<double>(m->x() + div_piso(w, 2)), static_cast<double>(m->y() + div_piso(h, 2))};
       if (!app::pantalla_existe(centro)) {
-        app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+        app::Area a = app::area_de_trabajo(".", app::Punto{1, 1});
         app::log_info("la pantalla de la máscara se desconectó: pasa a la principal");
         m->mover_a(a.x2 - w - 24, a.y2 - h - 24);
       }
@@ -217,13 +217,13 @@ void App::_vigilar_pantallas() {
 
 void App::_rescatar_a_principal() {
   app::log_info("la pantalla de la app se desconectó: pasa a la principal");
-  app::Area a = app::_area_trabajo(".", app::Punto{1, 1});
+  app::Area a = app::area_de_trabajo(".", app::Punto{1, 1});
   const int px = a.x1 + 40, py = a.y1 + 30;
   auto mover = [&] { tk::llamar({"wm", "geometry", ".", posicion(px, py)}); };
   if (superficie_->fullscreen() && superficie_->fs_a_medida()) {
     mover();
     tk::actualizar(true);
-    if (auto g = app::_obtener_geom_monitor_actual("."))
+    if (auto g = app::geometria_monitor_actual("."))
       tk::llamar({"wm", "geometry", ".", std::to_string(g->ancho) + "x" + std::to_string(g->alto) + posicion(g->x, g->y)});
   } else if (superficie_->fullscreen()) {
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});

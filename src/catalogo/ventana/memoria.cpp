@@ -113,12 +113,12 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
 
 }  // namespace
 
-Memoria::Memoria(App& app) : sync(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {
+Memoria::Memoria(App& app) : sync_(std::make_unique<catalogo::Sincronizacion>(entorno_sync(app, *this))), app_(app) {
   app.eventos().sesion_abierta.escuchar([this](std::string_view) {
     recalc_favs();
-    sync->al_iniciar_sesion();
+    sync_->al_iniciar_sesion();
   });
-  app.eventos().sesion_cerrada.escuchar([this] { sync->cerrar_canal(); });
+  app.eventos().sesion_cerrada.escuchar([this] { sync_->cerrar_canal(); });
 }
 
 std::string Memoria::clave_cuenta() const {
@@ -141,35 +141,35 @@ perfiles::RegistroPerfil Memoria::perfil() const { return catalogo::perfil_activ
 
 bool Memoria::adultos_ocultos() const { return catalogo::parental(*app_.cfg()); }
 
-void Memoria::sincronizar_pronto(int espera) { sync->pedir_pronto(espera); }
+void Memoria::sincronizar_pronto(int espera) { sync_->pedir_pronto(espera); }
 
-std::int64_t Memoria::ahora_sync_ms() const { return sync->ahora_corregido_ms(); }
+std::int64_t Memoria::ahora_sync_ms() const { return sync_->ahora_corregido_ms(); }
 
 void Memoria::mostrar_cambios() {
   const Seccion s = app_.navegacion()->seccion();
   if (s == Seccion::favoritos || s == Seccion::recientes) {
-    if (pantallas.refrescar_lista) pantallas.refrescar_lista();
+    if (pantallas_.refrescar_lista) pantallas_.refrescar_lista();
   } else if (s == Seccion::inicio) {
-    if (pantallas.refrescar_inicio) pantallas.refrescar_inicio();
-  } else if (s != Seccion::conexion && pantallas.pedir_lista) {
-    pantallas.pedir_lista();
+    if (pantallas_.refrescar_inicio) pantallas_.refrescar_inicio();
+  } else if (s != Seccion::conexion && pantallas_.pedir_lista) {
+    pantallas_.pedir_lista();
   }
 }
 
 // The heart follows: a new account or profile changes what the title on screen is.
 void Memoria::recalc_favs() {
-  fav_keys = catalogo::claves_favoritas(app_.cfg()->get("favoritos"), clave_cuenta());
+  fav_keys_ = catalogo::claves_favoritas(app_.cfg()->get("favoritos"), clave_cuenta());
   actualizar_fav_btn();
 }
 
 void Memoria::toggle_fav(const catalogo::Json& it) {
   if (!it.is_object() || it.empty()) return;
-  alternar(catalogo::datos_item(it));
+  _alternar(catalogo::datos_item(it));
 }
 
-void Memoria::alternar(const catalogo::DatosItem& it) {
+void Memoria::_alternar(const catalogo::DatosItem& it) {
   // Near the longest settings file that reads back, a new favourite would be lost.
-  if (app_.ajustes_llenos() && fav_keys.count(catalogo::clave(it)) == 0) {
+  if (app_.ajustes_llenos() && fav_keys_.count(catalogo::clave(it)) == 0) {
     app_.estado("Mi lista está llena: quita algún favorito para añadir otro.");
     return;
   }
@@ -177,37 +177,37 @@ void Memoria::alternar(const catalogo::DatosItem& it) {
   recalc_favs();
   app_.guardar_config();
   sincronizar_pronto();
-  if (pantallas.pedir_lista) pantallas.pedir_lista();
-  if (app_.navegacion()->seccion() == Seccion::favoritos && pantallas.refrescar_lista) pantallas.refrescar_lista();
+  if (pantallas_.pedir_lista) pantallas_.pedir_lista();
+  if (app_.navegacion()->seccion() == Seccion::favoritos && pantallas_.refrescar_lista) pantallas_.refrescar_lista();
 }
 
-std::optional<catalogo::DatosItem> Memoria::actual() const {
+std::optional<catalogo::DatosItem> Memoria::_actual() const {
   const auto& a = app_.reproductor()->actual();
   if (!a) return std::nullopt;
   return catalogo::datos_item(*a);
 }
 
 void Memoria::fav_actual() {
-  if (auto a = actual()) alternar(*a);
+  if (auto a = _actual()) _alternar(*a);
 }
 
 void Memoria::actualizar_fav_btn() {
-  auto a = actual();
-  const bool on = a && fav_keys.count(catalogo::clave(*a)) > 0;
-  if (!pantallas.pintar_fav) return;
+  auto a = _actual();
+  const bool on = a && fav_keys_.count(catalogo::clave(*a)) > 0;
+  if (!pantallas_.pintar_fav) return;
   if (on) {
-    pantallas.pintar_fav("\u2665", app::C["rojo_h"]);
+    pantallas_.pintar_fav("\u2665", app::C["rojo_h"]);
   } else {
-    pantallas.pintar_fav(app::ic("fav"), app::C["blanco"]);
+    pantallas_.pintar_fav(app::ic("fav"), app::C["blanco"]);
   }
 }
 
 void Memoria::agregar_reciente(const catalogo::Json& it) {
   if (!it.is_object() || it.empty()) return;
-  agregar(catalogo::datos_item(it));
+  _agregar(catalogo::datos_item(it));
 }
 
-void Memoria::agregar(const catalogo::DatosItem& it) {
+void Memoria::_agregar(const catalogo::DatosItem& it) {
   app::CfgPerfil& cfg = *app_.cfg();
   cfg.set("recientes", catalogo::agregar_reciente(cfg.get("recientes"), it, clave_cuenta(), ahora_sync_ms()));
   sincronizar_pronto();
@@ -216,7 +216,7 @@ void Memoria::agregar(const catalogo::DatosItem& it) {
 }
 
 std::optional<std::string> Memoria::ultimo_ep_de_serie(std::string_view sid) const {
-  auto a = actual();
+  auto a = _actual();
   return catalogo::ultimo_ep_de_serie(app_.cfg()->get("recientes"), clave_cuenta(), sid, a ? &*a : nullptr);
 }
 
@@ -230,7 +230,7 @@ bool Memoria::_verificar_pin(std::string_view titulo, std::string_view texto) {
   return app_.perfiles_ui()->comprobar_pin(titulo, texto);
 }
 
-void Memoria::cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui()->cambiar_perfil(pid, forzar); }
+void Memoria::_cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui()->cambiar_perfil(pid, forzar); }
 
 void Memoria::_borrar_historial() {
   const perfiles::RegistroPerfil p = perfil();
@@ -239,40 +239,40 @@ void Memoria::_borrar_historial() {
     return;
   }
   const std::string acc = clave_cuenta();
-  if (!app_.popup_modal("BORRAR HISTORIAL", catalogo::pregunta_borrar_historial(p.nombre, sync_encendido()), TipoDialogo::pregunta, 250,
+  if (!app_.popup_modal("BORRAR HISTORIAL", catalogo::pregunta_borrar_historial(p.nombre, _sync_encendido()), TipoDialogo::pregunta, 250,
                         "Sí, borrar", "Cancelar")) {
     return;
   }
   // The dialog's event loop keeps the program running: what was confirmed is this profile's
   // history of this account, so a switch or sign-out meanwhile cancels the wipe.
   if (clave_cuenta() != acc || perfil_id() != p.id) return;
-  const bool sync_on = sync_encendido();
+  const bool sync_on = _sync_encendido();
   std::optional<std::int64_t> marca;
   if (sync_on) marca = ahora_sync_ms();
   catalogo::borrar_historial(*app_.cfg(), acc, p.id, marca);
   if (sync_on) sincronizar_pronto(500);
   app_.guardar_config();
-  if (pantallas.refrescar_inicio) {
+  if (pantallas_.refrescar_inicio) {
     try {
-      pantallas.refrescar_inicio();
+      pantallas_.refrescar_inicio();
     } catch (...) {
       // The home's refresh failing must not undo the change already saved.
       app_.log_exc();
     }
   }
   const Seccion sec = app_.navegacion()->seccion();
-  if ((sec == Seccion::favoritos || sec == Seccion::recientes) && pantallas.refrescar_lista) pantallas.refrescar_lista();
+  if ((sec == Seccion::favoritos || sec == Seccion::recientes) && pantallas_.refrescar_lista) pantallas_.refrescar_lista();
   app_.estado(catalogo::estado_historial_borrado(p.nombre, sync_on));
 }
 
-bool Memoria::sync_encendido() const { return app::json_verdadero(app_.cfg()->get("sync_on", false)); }
+bool Memoria::_sync_encendido() const { return app::json_verdadero(app_.cfg()->get("sync_on", false)); }
 
-std::string Memoria::estado_sync() const { return sync ? sync->_sync_estado : std::string(); }
+std::string Memoria::estado_sync() const { return sync_ ? sync_->_sync_estado : std::string(); }
 
 std::vector<catalogo::BotonSync> Memoria::botones_sync() const {
-  return sync ? sync->botones_sync() : std::vector<catalogo::BotonSync>{};
+  return sync_ ? sync_->botones_sync() : std::vector<catalogo::BotonSync>{};
 }
 
 void Memoria::pulsar_sync(catalogo::AccionSync a) {
-  if (sync) sync->pulsar(a);
+  if (sync_) sync_->pulsar(a);
 }

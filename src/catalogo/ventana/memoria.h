@@ -45,14 +45,14 @@ class Memoria {
   // Epoch ms of profile sync's corrected clock.
   std::int64_t ahora_sync_ms() const;
   // Profile sync itself: exchanges, the doorbell, the user's switches.
-  catalogo::Sincronizacion& sincronizacion() const { return *sync; }
+  catalogo::Sincronizacion& sincronizacion() const { return *sync_; }
 
   // --- favourites
   // Reads the favourites of the current account key again and repaints the heart.
   void recalc_favs();
-  bool es_fav(const ItemCatalogo& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
-  bool es_fav(const catalogo::Json& it) const { return fav_keys.count(catalogo::clave(it)) > 0; }
-  void toggle_fav(const ItemCatalogo& it) { alternar(catalogo::datos_item(it)); }
+  bool es_fav(const ItemCatalogo& it) const { return fav_keys_.count(catalogo::clave(it)) > 0; }
+  bool es_fav(const catalogo::Json& it) const { return fav_keys_.count(catalogo::clave(it)) > 0; }
+  void toggle_fav(const ItemCatalogo& it) { _alternar(catalogo::datos_item(it)); }
   void toggle_fav(const catalogo::Json& it);
   // The control bar's heart: the item playing in or out of the favourites.
   void fav_actual();
@@ -60,7 +60,7 @@ class Memoria {
 
   // --- recents and continue-watching
   // Records `it` as watched now among the account's recents, and saves.
-  void agregar_reciente(const ItemCatalogo& it) { agregar(catalogo::datos_item(it)); }
+  void agregar_reciente(const ItemCatalogo& it) { _agregar(catalogo::datos_item(it)); }
   void agregar_reciente(const catalogo::Json& it);
   // The id of the series' episode watched last, or none.
   std::optional<std::string> ultimo_ep_de_serie(std::string_view sid) const;
@@ -86,32 +86,32 @@ class Memoria {
     std::function<void(std::string_view texto, std::string_view color)> pintar_fav;  // the heart
   };
   void conectar_lista(std::function<void()> pedir, std::function<void()> refrescar) {
-    pantallas.pedir_lista = std::move(pedir);
-    pantallas.refrescar_lista = std::move(refrescar);
+    pantallas_.pedir_lista = std::move(pedir);
+    pantallas_.refrescar_lista = std::move(refrescar);
   }
-  void conectar_inicio(std::function<void()> refrescar) { pantallas.refrescar_inicio = std::move(refrescar); }
+  void conectar_inicio(std::function<void()> refrescar) { pantallas_.refrescar_inicio = std::move(refrescar); }
   void conectar_corazon(std::function<void(std::string_view texto, std::string_view color)> pintar) {
-    pantallas.pintar_fav = std::move(pintar);
+    pantallas_.pintar_fav = std::move(pintar);
   }
   // Changes that came from elsewhere (profile sync) reach the screen of the current section.
   void mostrar_cambios();
   // Draws the home rows that need no network again; nothing before the home page connects.
   void refrescar_inicio() const {
-    if (pantallas.refrescar_inicio) pantallas.refrescar_inicio();
+    if (pantallas_.refrescar_inicio) pantallas_.refrescar_inicio();
   }
 
  private:
   friend struct MemoriaPorDentro;  // the tests reach its own steps
   void _borrar_historial();
-  std::unique_ptr<catalogo::Sincronizacion> sync;
-  std::unordered_set<std::string> fav_keys;  // item keys of the current account key's favourites
-  Pantallas pantallas;
-  void alternar(const catalogo::DatosItem& it);
-  void agregar(const catalogo::DatosItem& it);
-  std::optional<catalogo::DatosItem> actual() const;
-  bool sync_encendido() const;
+  std::unique_ptr<catalogo::Sincronizacion> sync_;
+  std::unordered_set<std::string> fav_keys_;  // item keys of the current account key's favourites
+  Pantallas pantallas_;
+  void _alternar(const catalogo::DatosItem& it);
+  void _agregar(const catalogo::DatosItem& it);
+  std::optional<catalogo::DatosItem> _actual() const;
+  bool _sync_encendido() const;
   bool _verificar_pin(std::string_view titulo, std::string_view texto);
-  void cambiar_perfil(const std::string& pid, bool forzar);
+  void _cambiar_perfil(const std::string& pid, bool forzar);
 
   App& app_;
 };

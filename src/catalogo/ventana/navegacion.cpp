@@ -102,7 +102,7 @@ void olvidar(const std::string& w) {
 Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   for (auto m : app::MEDIA) {
     datos_.emplace(std::string(m), _datos_vacios());
-    cat_sel.emplace(std::string(m), std::nullopt);
+    cat_sel_.emplace(std::string(m), std::nullopt);
   }
 }
 
@@ -111,7 +111,7 @@ Navegacion::~Navegacion() = default;
 void Navegacion::vaciar_datos() {
   for (auto m : app::MEDIA) {
     datos_[std::string(m)] = _datos_vacios();
-    cat_sel[std::string(m)] = std::nullopt;
+    cat_sel_[std::string(m)] = std::nullopt;
   }
   cat_nombre_.clear();
 }
@@ -145,7 +145,7 @@ void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats
 }
 
 void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r) {
-  previos[s] = {cats, std::move(items)};
+  previos_[s] = {cats, std::move(items)};
   for (auto& [id, n] : r.nombres) cat_nombre_[{s, id}] = std::move(n);
   auto& d = datos_[s];
   d.lista = std::move(r.contenido);
@@ -191,7 +191,7 @@ bool Navegacion::agrupa_senales() const {
 
 Navegacion::Preparador Navegacion::preparador(const std::string& s, bool agrupar) const {
   const bool agrupa = agrupar && seccion_de(s) == Seccion::vivo && agrupa_senales();
-  return [parental = parental_activo(), agrupa, prefs = agrupa ? senales_pref() : std::map<std::string, std::string>{}](
+  return [parental = parental_activo(), agrupa, prefs = agrupa ? _senales_pref() : std::map<std::string, std::string>{}](
              const nlohmann::json& cats, const ListaItems& items) {
     SeccionPreparada r;
     r.p = secciones::procesar(cats, items, parental);
@@ -221,7 +221,7 @@ void Navegacion::_agrupar_vivo_aparte() {
   if (!vivo.cargado || !agrupa_senales()) return;
   if (grupos_vivo_.version == vivo.lista->version && !grupos_vivo_.grupos.empty()) return;
   app_.ejecutar(
-      [c = vivo.lista, prefs = senales_pref()] {
+      [c = vivo.lista, prefs = _senales_pref()] {
         auto r = std::make_shared<SeccionPreparada>();
         agrupar_vivo(*r, *c, prefs);
         return std::make_pair(c->version, r);
@@ -558,7 +558,7 @@ void Navegacion::toggle_paneles() {
 }
 
 void Navegacion::set_orden(const std::string& k) {
-  orden_vod = k;
+  orden_vod_ = k;
   _pintar_orden();
   refrescar_lista();
 }
@@ -566,7 +566,7 @@ void Navegacion::set_orden(const std::string& k) {
 void Navegacion::_pintar_orden() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   for (const auto& [k, btn] : app_.esqueleto()->browse().botones_orden()) {
-    if (k == orden_vod) btn->set_colores(C["azul_sel"], C["blanco"]);
+    if (k == orden_vod_) btn->set_colores(C["azul_sel"], C["blanco"]);
     else btn->set_colores(C["bg3"], C["t2"]);
   }
 }
@@ -590,43 +590,43 @@ void Navegacion::sorprender() {
 // ---------------------------------------------------------------------------------------------
 // The search box
 
-std::string Navegacion::e_buscar() const {
+std::string Navegacion::_e_buscar() const {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return {};
   return app_.esqueleto()->barra().e_buscar();
 }
 
 void Navegacion::ph_poner() {
-  const std::string e = e_buscar();
+  const std::string e = _e_buscar();
   if (e.empty()) return;
   tk::llamar({Obj(e), "delete", 0, "end"});
   tk::llamar({Obj(e), "insert", 0, "Buscar en esta sección…"});
   tk::llamar({Obj(e), "configure", "-foreground", C["t3"]});
-  _ph_on = true;
+  ph_on_ = true;
 }
 
 void Navegacion::ph_in() {
-  const std::string e = e_buscar();
+  const std::string e = _e_buscar();
   // The box is about to be typed in: the index of the lists is made meanwhile.
   if (app_.sesion()->conectado() && !e.empty()) _indice_busqueda();
-  if (!_ph_on || e.empty()) return;
+  if (!ph_on_ || e.empty()) return;
   tk::llamar({Obj(e), "delete", 0, "end"});
   tk::llamar({Obj(e), "configure", "-foreground", C["blanco"]});
-  _ph_on = false;
+  ph_on_ = false;
 }
 
 void Navegacion::ph_out() {
-  const std::string e = e_buscar();
+  const std::string e = _e_buscar();
   if (!e.empty() && tk::llamar({Obj(e), "get"}).str().empty()) ph_poner();
 }
 
 std::string Navegacion::txt_buscar() const {
-  const std::string e = e_buscar();
-  if (_ph_on || e.empty()) return {};
+  const std::string e = _e_buscar();
+  if (ph_on_ || e.empty()) return {};
   return texto::plegar(texto::recortar(tk::llamar({Obj(e), "get"}).str()));
 }
 
 void Navegacion::limpiar_buscar(bool refrescar) {
-  const std::string e = e_buscar();
+  const std::string e = _e_buscar();
   if (!e.empty()) tk::llamar({Obj(e), "delete", 0, "end"});
   ph_poner();
   if (!refrescar) return;
@@ -636,13 +636,13 @@ void Navegacion::limpiar_buscar(bool refrescar) {
 }
 
 void Navegacion::buscar_cambio(const tk::Evento&) {
-  _buscar_job.cancelar();
+  buscar_job_.cancelar();
   if (app_.sesion()->conectado() && !txt_buscar().empty()) _indice_busqueda();
-  _buscar_job = dueno_->despues(120, [this] { _buscar_aplicar(); });
+  buscar_job_ = dueno_->despues(120, [this] { _buscar_aplicar(); });
 }
 
 void Navegacion::_buscar_aplicar() {
-  _buscar_job = {};
+  buscar_job_ = {};
   if (!app_.sesion()->conectado()) return;
   const std::string txt = txt_buscar();
   if (seccion_ == Seccion::inicio || seccion_ == Seccion::conexion) {
@@ -659,9 +659,9 @@ IndiceCatalogo::Clave Navegacion::clave_actual() const {
 
 std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
   const IndiceCatalogo::Clave clave = clave_actual();
-  if (_ix && _ix->clave == clave) return _ix;
-  if (_ix_armando != clave) {
-    _ix_armando = clave;
+  if (ix_ && ix_->clave == clave) return ix_;
+  if (ix_armando_ != clave) {
+    ix_armando_ = clave;
     std::array<secciones::Publicado, 3> listas = {estado(clave_seccion(Seccion::vivo)).lista,
                                                   estado(clave_seccion(Seccion::peliculas)).lista,
                                                   estado(clave_seccion(Seccion::series)).lista};
@@ -683,10 +683,10 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
         [this, clave](std::shared_ptr<const IndiceCatalogo> ix) {
           if (ix) {
             _indice_listo(clave, std::move(ix));
-          } else if (_ix_armando == clave) {
+          } else if (ix_armando_ == clave) {
             // Without an index the lists are scanned as they stand.
-            _ix_armando.reset();
-            _ix_fallido = clave;
+            ix_armando_.reset();
+            ix_fallido_ = clave;
             if (es_media(seccion_) && !txt_buscar().empty()) refrescar_lista();
           }
         },
@@ -698,14 +698,14 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
 std::shared_ptr<const busqueda::Indice::Parte> Navegacion::_parte_indice(const IndiceCatalogo& ix, Seccion s,
                                                                           const std::optional<std::string>& cat,
                                                                           const EstadoSeccion& d) {
-  if (!_parte.parte || _parte.clave != ix.clave || _parte.seccion != s || _parte.cat != cat)
-    _parte = {ix.clave, s, cat, ix.ix->parte(columna::base_seccion(d, cat))};
-  return _parte.parte;
+  if (!parte_.parte || parte_.clave != ix.clave || parte_.seccion != s || parte_.cat != cat)
+    parte_ = {ix.clave, s, cat, ix.ix->parte(columna::base_seccion(d, cat))};
+  return parte_.parte;
 }
 
 void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
-  _ix = std::move(ix);
-  _ix_armando.reset();
+  ix_ = std::move(ix);
+  ix_armando_.reset();
   if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt_buscar().empty()) refrescar_lista();
 }
 
@@ -774,7 +774,7 @@ void Navegacion::menu_busquedas() {
 }
 
 void Navegacion::_poner_busqueda(const std::string& r) {
-  const std::string e = e_buscar();
+  const std::string e = _e_buscar();
   if (e.empty()) return;
   ph_in();
   tk::llamar({Obj(e), "delete", 0, "end"});
@@ -787,17 +787,17 @@ void Navegacion::_poner_busqueda(const std::string& r) {
 // Other names and trending suggestions
 
 void Navegacion::_alias_programar(Seccion s, const std::string& txt, const std::vector<const ItemCatalogo*>& items) {
-  _alias_job.cancelar();
-  _alias_job = {};
+  alias_job_.cancelar();
+  alias_job_ = {};
   if ((s != Seccion::peliculas && s != Seccion::series && s != Seccion::busqueda) || txt.empty()) return;
   if (!busqueda::pide_alias(txt, columna::titulos(items))) return;
-  _alias_job = dueno_->despues(580, [this, s, txt] { _alias_lanzar(s, txt); });
+  alias_job_ = dueno_->despues(580, [this, s, txt] { _alias_lanzar(s, txt); });
 }
 
 void Navegacion::_alias_lanzar(Seccion s, const std::string& txt) {
-  _alias_job = {};
+  alias_job_ = {};
   if (txt_buscar() != txt || seccion_ != s || !app_.sesion()->conectado()) return;
-  auto ix = _ix;
+  auto ix = ix_;
   if (!ix || ix->clave != clave_actual()) return;
   using Extras = std::vector<std::vector<const ItemCatalogo*>>;
   app_.ejecutar(
@@ -820,12 +820,12 @@ void Navegacion::_alias_listo(Seccion s, const std::string& txt,
                               const std::vector<std::vector<const ItemCatalogo*>>& extras) {
   if (txt_buscar() != txt || seccion_ != s) return;
   const std::vector<const ItemCatalogo*>* base = nullptr;
-  if (es_media(s)) base = &columna::base_seccion(estado(clave_seccion(s)), cat_sel[clave_seccion(s)]);
+  if (es_media(s)) base = &columna::base_seccion(estado(clave_seccion(s)), cat_sel_[clave_seccion(s)]);
   auto r = columna::fusionar_alias(s, shown_items(), extras, base);
   if (!r) return;
   // The matches belong to the lists the search index holds: keep them alive with the column.
-  if (_ix)
-    for (const auto& l : _ix->listas) shown_.vivos.push_back(l);
+  if (ix_)
+    for (const auto& l : ix_->listas) shown_.vivos.push_back(l);
   std::vector<columna::Entrada> entradas = shown_.entradas;
   for (std::size_t i = shown_.entradas.size(); i < r->size(); ++i) entradas.push_back({(*r)[i], nullptr, nullptr, {}, {}});
   shown_.entradas = std::move(entradas);
@@ -879,7 +879,7 @@ std::size_t Navegacion::cuenta_canales() {
   }
   // The same grouping the list of all channels shows, kept for the next look.
   if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
-  const auto pref = senales_pref();
+  const auto pref = _senales_pref();
   if (grupos_vivo_.grupos.empty() || grupos_vivo_.preferidas != pref) {
     grupos_vivo_.grupos = catalogo::agrupar_canales(
         vivo.items(), cortos_recordados(grupos_vivo_.cortos), [](std::string_view c) { return cartelera::calidad(c); },
@@ -891,8 +891,8 @@ std::size_t Navegacion::cuenta_canales() {
 }
 
 long Navegacion::fila_cat_elegida() const {
-  auto c = cat_sel.find(std::string(palabra(seccion_)));
-  const std::optional<std::string> id = c == cat_sel.end() ? std::nullopt : c->second;
+  auto c = cat_sel_.find(std::string(palabra(seccion_)));
+  const std::optional<std::string> id = c == cat_sel_.end() ? std::nullopt : c->second;
   for (std::size_t i = 0; i < filas_cat_.size(); ++i)
     if (filas_cat_[i].id == id) return static_cast<long>(i);
   return -1;
@@ -900,7 +900,7 @@ long Navegacion::fila_cat_elegida() const {
 
 void Navegacion::click_cat(long i, int, int) {
   if (!es_media(seccion_) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
-  cat_sel[std::string(palabra(seccion_))] = filas_cat_[static_cast<std::size_t>(i)].id;
+  cat_sel_[std::string(palabra(seccion_))] = filas_cat_[static_cast<std::size_t>(i)].id;
   limpiar_buscar(false);
   app_.esqueleto()->browse().lista_cat()->pedir();
   refrescar_lista();
@@ -910,7 +910,7 @@ void Navegacion::dib_cat(const std::string& cv, long i, double y, int w, bool ho
   if (i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   const FilaCat& c = filas_cat_[static_cast<std::size_t>(i)];
   const int h = dp(38);
-  const bool elegida = es_media(seccion_) && c.id == cat_sel[std::string(palabra(seccion_))];
+  const bool elegida = es_media(seccion_) && c.id == cat_sel_[std::string(palabra(seccion_))];
   if (elegida) {
     app::rrect(cv, dp(8), y + dp(2), w - dp(8), y + h - dp(2), dp(8), {"-fill", C["azul_sel"], "-outline", ""});
     tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(9), dp(11), y + h - dp(9), "-fill", C["rojo"], "-outline", ""});
@@ -948,15 +948,15 @@ void Navegacion::refrescar_lista() {
   e.seccion = seccion_;
   e.txt = txt;
   e.datos = &datos_;
-  if (es_media(seccion_)) e.cat_sel = cat_sel[clave_seccion(seccion_)];
+  if (es_media(seccion_)) e.cat_sel = cat_sel_[clave_seccion(seccion_)];
   e.cat_nombre = &cat_nombre_;
-  e.orden = orden_vod;
+  e.orden = orden_vod_;
   const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
   e.agrupar = !agrupar.is_boolean() || agrupar.get<bool>();
   e.favoritos = ajuste(*app_.cfg(), "favoritos");
   e.recientes = ajuste(*app_.cfg(), "recientes");
   e.acc = app_.memoria()->clave_cuenta();
-  e.preferidas = senales_pref();
+  e.preferidas = _senales_pref();
   const auto& vivo = estado(clave_seccion(Seccion::vivo));
   if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
   e.corto = cortos_recordados(grupos_vivo_.cortos);
@@ -973,10 +973,10 @@ void Navegacion::refrescar_lista() {
   std::map<std::string, EstadoSeccion> previas;
   if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt.empty()) {
     ix = _indice_busqueda();
-    if (!ix && _ix) {
+    if (!ix && ix_) {
       // The lists were replaced (a quiet refresh) and their index is being made: meanwhile
       // the text is looked for in the lists before them, which the last index holds.
-      ix = _ix;
+      ix = ix_;
       if (es_media(seccion_)) {
         previas = datos_;
         const std::size_t k = seccion_ == Seccion::vivo ? 0 : seccion_ == Seccion::peliculas ? 1 : 2;
@@ -989,13 +989,13 @@ void Navegacion::refrescar_lista() {
     // A big list searched without the index would hold the window for seconds: the list
     // shown stays until the index being made narrows it.
     const std::pair<Seccion, std::optional<std::string>> vista{seccion_, e.cat_sel};
-    if (!ix && es_media(seccion_) && _mostrada == vista && _ix_armando && _ix_fallido != _ix_armando &&
+    if (!ix && es_media(seccion_) && mostrada_ == vista && ix_armando_ && ix_fallido_ != ix_armando_ &&
         columna::base_seccion(estado(clave_seccion(seccion_)), e.cat_sel).size() > GRANDE_SIN_INDICE)
       return;
   }
   auto c = columna::contenido(e);
   if (!c) return;
-  _mostrada = {seccion_, es_media(seccion_) ? e.cat_sel : std::nullopt};
+  mostrada_ = {seccion_, es_media(seccion_) ? e.cat_sel : std::nullopt};
   if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
   shown_ = std::move(*c);
   if (app_.esqueleto() && app_.esqueleto()->construido()) {
@@ -1009,7 +1009,7 @@ void Navegacion::refrescar_lista() {
   _mirar_primera_vista();
 }
 
-std::map<std::string, std::string> Navegacion::senales_pref() const {
+std::map<std::string, std::string> Navegacion::_senales_pref() const {
   // `senal_pref` of the settings: "<profile id>|<channel key>" to the preferred variant's id.
   std::map<std::string, std::string> r;
   const app::Json* p = ajuste(*app_.cfg(), "senal_pref");
@@ -1085,16 +1085,16 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
     if (url.empty() || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida || app_.es_rota(url))
       url = app_.detalle()->respaldo_celda(it);
     if (!url.empty() && app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::ausente) {
-      if (_img_t0.size() > 5000) _img_t0.clear();
+      if (img_t0_.size() > 5000) img_t0_.clear();
       const double ahora = plataforma::segundos_epoca();
-      const double t0 = _img_t0.emplace(url, ahora).first->second;
+      const double t0 = img_t0_.emplace(url, ahora).first->second;
       if (ahora - t0 > 2) {
         std::string r = app_.detalle()->respaldo_celda(it);
         if (!r.empty()) url = std::move(r);
-      } else if (!_carrera_prog) {
-        _carrera_prog = true;
+      } else if (!carrera_prog_) {
+        carrera_prog_ = true;
         dueno_->despues(2100, [this, pedir] {
-          _carrera_prog = false;
+          carrera_prog_ = false;
           pedir();
         });
       }
@@ -1107,7 +1107,7 @@ void Navegacion::_dib_celda(const std::string& cv, long i, int x, int y, int cw,
   if (foto) {
     tk::llamar({Obj(cv), "create", "image", px + pw / 2, py + ph / 2, "-image", foto->nombre()});
   } else {
-    tk::llamar({Obj(cv), "create", "text", px + pw / 2, py + ph / 2, "-text", Obj(ui::_siglas(titulo)), "-fill",
+    tk::llamar({Obj(cv), "create", "text", px + pw / 2, py + ph / 2, "-text", Obj(ui::siglas_de(titulo)), "-fill",
                 C["t3"], "-font", F["titulo"]});
   }
   const std::string nota = vivo ? std::string() : catalogo::nota_txt(it.nota());
@@ -1148,7 +1148,7 @@ void Navegacion::click_item(long i, int x, int w) {
     return;
   }
   if (columna::recuerda_busqueda(accion, seccion_, txt_buscar()))
-    _guardar_busqueda(tk::llamar({Obj(e_buscar()), "get"}).str());
+    _guardar_busqueda(tk::llamar({Obj(_e_buscar()), "get"}).str());
   const app::Json item = a_reproducir(e);
   switch (accion) {
     case columna::Accion::ficha_pelicula:

@@ -144,7 +144,7 @@ class Navegacion {
   const columna::Columna& lista_mostrada() const { return shown_; }
   // Whether the panels show beside the video; whether the search box shows its hint.
   bool paneles() const { return panels_; }
-  bool buscar_muestra_ayuda() const { return _ph_on; }
+  bool buscar_muestra_ayuda() const { return ph_on_; }
 
   // --- what the neighbours change
   // The detail card takes the browse page's view; leaving it, the wall comes back (nothing
@@ -189,42 +189,42 @@ class Navegacion {
   friend struct NavegacionPorDentro;  // the window tests put a section or its load in place
 
   Vista vista_ = Vista::muro;
-  std::string orden_vod = "recientes";
+  std::string orden_vod_ = "recientes";
   Seccion seccion_ = Seccion::conexion;
   Seccion ultima_browse_ = Seccion::vivo;
   std::map<std::string, EstadoSeccion> datos_;
-  std::map<std::string, std::optional<std::string>> cat_sel;
+  std::map<std::string, std::optional<std::string>> cat_sel_;
   columna::NombresCat cat_nombre_;
   columna::Columna shown_;  // what the item column shows
   bool panels_ = true;
-  bool _ph_on = false;
-  tk::Temporizador _buscar_job;
-  tk::Temporizador _alias_job;
-  std::shared_ptr<const IndiceCatalogo> _ix;
-  std::optional<IndiceCatalogo::Clave> _ix_armando;
-  std::optional<IndiceCatalogo::Clave> _ix_fallido;  // lists whose index could not be made
+  bool ph_on_ = false;
+  tk::Temporizador buscar_job_;
+  tk::Temporizador alias_job_;
+  std::shared_ptr<const IndiceCatalogo> ix_;
+  std::optional<IndiceCatalogo::Clave> ix_armando_;
+  std::optional<IndiceCatalogo::Clave> ix_fallido_;  // lists whose index could not be made
   struct ParteIndice {
     IndiceCatalogo::Clave clave{};
     Seccion seccion = Seccion::inicio;
     std::optional<std::string> cat;
     std::shared_ptr<const busqueda::Indice::Parte> parte;
   };
-  ParteIndice _parte;  // the last part a view's text was looked for in
+  ParteIndice parte_;  // the last part a view's text was looked for in
   // The section and category the item column shows.
-  std::optional<std::pair<Seccion, std::optional<std::string>>> _mostrada;
+  std::optional<std::pair<Seccion, std::optional<std::string>>> mostrada_;
   // Records past which a view's text waits for the index rather than scan them all.
   static constexpr std::size_t GRANDE_SIN_INDICE = 50000;
   // The raw lists last processed from the cache or the server, per section, for the quiet
   // refresh's comparison.
-  std::map<std::string, secciones::Previo> previos;
+  std::map<std::string, secciones::Previo> previos_;
 
   struct FilaCat {
     std::optional<std::string> id;
     std::string n;
     std::size_t count = 0;
   };
-  std::map<std::string, std::string> senales_pref() const;
-  std::string e_buscar() const;
+  std::map<std::string, std::string> _senales_pref() const;
+  std::string _e_buscar() const;
 
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;
@@ -246,6 +246,6 @@ class Navegacion {
   bool vista_pendiente_ = false;
   std::vector<std::function<void()>> tras_vista_;
   tk::Temporizador vista_tope_, vista_mirar_;
-  std::map<std::string, double> _img_t0;  // poster address to the time a cell first wanted it
-  bool _carrera_prog = false;
+  std::map<std::string, double> img_t0_;  // poster address to the time a cell first wanted it
+  bool carrera_prog_ = false;
 };

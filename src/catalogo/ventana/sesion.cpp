@@ -68,7 +68,7 @@ Sesion::Sesion(App& app)
 
 Sesion::~Sesion() = default;
 
-double Sesion::ahora() const { return reloj(); }
+double Sesion::_ahora() const { return reloj(); }
 
 // ---------------------------------------------------------------------------------------------
 // The Xtream server
@@ -89,11 +89,11 @@ sesion::Campos Sesion::_leer_campos() const {
   return sesion::leer_campos(app::SERVIDOR, p ? p->usuario() : std::string(), p ? p->clave() : std::string());
 }
 
-void Sesion::mensaje(std::string_view texto, std::string_view color) {
+void Sesion::_mensaje(std::string_view texto, std::string_view color) {
   if (const PaginaConexion* p = app_.pagina_conexion()) p->mensaje(texto, color);
 }
 
-void Sesion::boton(std::string_view texto) {
+void Sesion::_boton(std::string_view texto) {
   if (const PaginaConexion* p = app_.pagina_conexion()) p->texto_boton(texto);
 }
 
@@ -102,7 +102,7 @@ void Sesion::conectar() {
   try {
     c = _leer_campos();
   } catch (const sesion::CamposIncompletos& e) {
-    mensaje(e.what(), "error");
+    _mensaje(e.what(), "error");
     app_.navegacion()->ir(Seccion::conexion);
     return;
   }
@@ -113,8 +113,8 @@ void Sesion::conectar() {
   app_.eventos().entrando.avisar();
   const int sid = ++id_sesion_;
   poner_credenciales(c.user, c.pwd);
-  boton("Conectando…");
-  mensaje("", "t2");
+  _boton("Conectando…");
+  _mensaje("", "t2");
   app_.esqueleto()->mostrar_cargando("Conectando con el servidor…");
 
   // The worker tells the window when the live lists must be downloaded.
@@ -138,7 +138,7 @@ void Sesion::conectar() {
       [this, sid](const std::string& msg) { _conexion_fallida(msg, sid); }, false, app::Vigia(vida_));
 }
 
-void Sesion::procesar(const std::string& seccion, const sesion::Listas& l) {
+void Sesion::_procesar(const std::string& seccion, const sesion::Listas& l) {
   app_.navegacion()->procesar_datos(seccion, l.cats, l.items);
 }
 
@@ -151,7 +151,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
                                      {res->vivo.cats, res->vivo.items, res->vivo.huella});
   if (!vigente) return;
   app_.esqueleto()->ocultar_cargando();
-  boton("Conectar");
+  _boton("Conectar");
   {
     std::lock_guard lock(mtx_);
     abierta_ = std::make_shared<const xtream::Cuenta>(res->cuenta);
@@ -185,10 +185,10 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   primera_hecha_ = true;
   app_.avisos_tras_entrar();
   // A reminder key handed over before the sign-in opens its match now.
-  if (!_evento_pend.empty()) {
+  if (!evento_pend_.empty()) {
     dueno_->despues(900, [this] {
-      if (!conectado_ || _evento_pend.empty()) return;
-      const std::string k = std::exchange(_evento_pend, std::string());
+      if (!conectado_ || evento_pend_.empty()) return;
+      const std::string k = std::exchange(evento_pend_, std::string());
       app_.recordatorios()->abrir_evento_guia(k);
     });
   }
@@ -203,8 +203,8 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
     poner_credenciales(abierta.user, abierta.pwd);
   }
   app_.esqueleto()->ocultar_cargando();
-  boton("Conectar");
-  mensaje(msg, "error");
+  _boton("Conectar");
+  _mensaje(msg, "error");
   app_.estado(msg);
   app_.avisos_tras_entrar(msg);
   app_.navegacion()->ir(Seccion::conexion);
@@ -218,7 +218,7 @@ void Sesion::cerrar_sesion() {
   if (const PaginaConexion* p = app_.pagina_conexion(); p && !app_.recordar_cuenta()) p->borrar_clave();
   conectado_ = false;
   ++id_sesion_;
-  ++_cuenta_gen;
+  ++cuenta_gen_;
   app_.eventos().sesion_cerrada.avisar();
   app_.navegacion()->vaciar_datos();
   app_.navegacion()->ir(Seccion::conexion);
@@ -229,8 +229,8 @@ void Sesion::recargar() {
     app_.navegacion()->ir(Seccion::conexion);
     return;
   }
-  if (_recargando) return;
-  _recargando = true;
+  if (recargando_) return;
+  recargando_ = true;
   app_.estado("Actualizando listas…");
   const int sid = id_sesion_;
   const xtream::Cuenta c = cuenta();
@@ -242,9 +242,9 @@ void Sesion::recargar() {
             sesion::recargar(*cli, c, dir, [&cuenta, user = c.user] { return cuenta.user() == user; }));
       },
       [this, sid](std::shared_ptr<const Resultado> r) {
-        _recargando = false;
+        recargando_ = false;
         if (sid != id_sesion_) return;
-        for (const auto& [s, l] : *r) procesar(s, l);
+        for (const auto& [s, l] : *r) _procesar(s, l);
         if (r->contains("live")) app_.memoria()->recalc_favs();
         auto& nav = *app_.navegacion();
         if (nav.seccion() == Seccion::vivo || nav.seccion() == Seccion::peliculas || nav.seccion() == Seccion::series) {
@@ -261,7 +261,7 @@ void Sesion::recargar() {
         app_.recordatorios()->avisar("Listas al día", sesion::resumen_recarga(cuantos("live"), cuantos("vod"), cuantos("series")),
                                      "Listo", 6, "⟳ ACTUALIZADO");
       },
-      [this](const std::string&) { _recargando = false; }, true, app::Vigia(vida_));
+      [this](const std::string&) { recargando_ = false; }, true, app::Vigia(vida_));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,7 +274,7 @@ void Sesion::inicio() {
                   if (aviso) app_.estado(*aviso);
                 },
                 [](const std::string&) {}, true, app::Vigia(vida_));
-  if (app_.pool()) app_.pool()->enviar([carpeta = app::IMG_DIR, t = ahora()] { app::CacheEscudos::podar_imagenes(carpeta, t); });
+  if (app_.pool()) app_.pool()->enviar([carpeta = app::IMG_DIR, t = _ahora()] { app::CacheEscudos::podar_imagenes(carpeta, t); });
   _ofrecer_reporte();
   inicio_hecho_ = true;
   if (_entrada_recordada()) {
@@ -295,16 +295,16 @@ void Sesion::clave_recordada_lista() {
 }
 
 void Sesion::tic_regreso() {
-  const double t = ahora();
-  if (t - _tic_t > AUSENCIA_S) _poner_al_dia(t - _tic_t);
+  const double t = _ahora();
+  if (t - tic_t_ > AUSENCIA_S) _poner_al_dia(t - tic_t_);
   else if (conectado_ && app_.guia()->listados_viejos()) app_.guia()->pedir_guia();
-  _tic_t = t;
+  tic_t_ = t;
   if (!app_.cerrando()) dueno_->despues(60000, [this] { tic_regreso(); });
 }
 
 void Sesion::al_volver() {
   const double fuera = app_.emergentes()->tomar_fuera_desde();
-  if (fuera != 0.0) _poner_al_dia(ahora() - fuera);
+  if (fuera != 0.0) _poner_al_dia(_ahora() - fuera);
 }
 
 void Sesion::_poner_al_dia(double fuera) {
@@ -359,11 +359,11 @@ void Sesion::_ofrecer_reporte() {
 // The home account box
 
 std::tuple<std::string, std::string, std::string> Sesion::_estado_cuenta() const {
-  auto e = sesion::estado_cuenta(ui_info_, ahora(), de_ts_, app::C["error"]);
+  auto e = sesion::estado_cuenta(ui_info_, _ahora(), de_ts_, app::C["error"]);
   return {std::move(e.texto), std::move(e.color), std::move(e.vence)};
 }
 
-std::optional<long long> Sesion::_dias_cuenta() const { return sesion::dias_cuenta(ui_info_, ahora(), de_ts_); }
+std::optional<long long> Sesion::_dias_cuenta() const { return sesion::dias_cuenta(ui_info_, _ahora(), de_ts_); }
 
 std::string Sesion::_color_dias(long long dias) const { return sesion::color_dias(dias, app::C["error"], app::C["rojo"]); }
 
@@ -386,10 +386,10 @@ std::string Sesion::_barra_dias(const std::string& padre, double frac, std::stri
 }
 
 void Sesion::home_aplicar_cuenta() {
-  if (_home_vals.empty()) return;
+  if (home_vals_.empty()) return;
   const auto w = [&](const char* k) {
-    auto it = _home_vals.find(k);
-    return it != _home_vals.end() && tk::existe(it->second) ? it->second : std::string();
+    auto it = home_vals_.find(k);
+    return it != home_vals_.end() && tk::existe(it->second) ? it->second : std::string();
   };
   const auto [txt, color, vence] = _estado_cuenta();
   const auto dias = _dias_cuenta();
@@ -417,18 +417,18 @@ void Sesion::home_aplicar_cuenta() {
 }
 
 void Sesion::actualizar_cuenta() {
-  const int gen = ++_cuenta_gen;
+  const int gen = ++cuenta_gen_;
   if (!conectado_ || app_.navegacion()->seccion() != Seccion::inicio) return;
   const int sid = id_sesion_;
   const auto otra_vez = [this, gen] {
-    dueno_->despues(cuenta_cada_ms, [this, gen] {
-      if (gen == _cuenta_gen) actualizar_cuenta();
+    dueno_->despues(cuenta_cada_ms_, [this, gen] {
+      if (gen == cuenta_gen_) actualizar_cuenta();
     });
   };
   app_.ejecutar(
       [cli = cli_, c = cuenta()] { return cli->api(c); },
       [this, sid, gen, otra_vez](app::Json r) {
-        if (sid != id_sesion_ || gen != _cuenta_gen) return;
+        if (sid != id_sesion_ || gen != cuenta_gen_) return;
         auto it = r.is_object() ? r.find("user_info") : r.end();
         if (it != r.end() && it->is_object() && sesion::cuenta_aceptada(*it)) {
           ui_info_ = std::move(*it);

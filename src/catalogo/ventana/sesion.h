@@ -50,15 +50,15 @@ class Sesion {
   // catalogue keeps the value it started with and drops its result when it has changed.
   int id_sesion() const { return id_sesion_; }
   // The time of the last wake-up tick, set when the window starts watching.
-  void marcar_despierto(double t) { _tic_t = t; }
+  void marcar_despierto(double t) { tic_t_ = t; }
   // The account box's changing widgets ("estado", "venc", "barra_f", "con"), handed over by
   // the box that shows them; they are filled at once.
   void poner_caja_cuenta(std::map<std::string, std::string> widgets) {
-    _home_vals = std::move(widgets);
+    home_vals_ = std::move(widgets);
     cuenta_dibujada_.clear();
     home_aplicar_cuenta();
   }
-  const std::map<std::string, std::string>& caja_cuenta() const { return _home_vals; }
+  const std::map<std::string, std::string>& caja_cuenta() const { return home_vals_; }
   // Chile civil time of an epoch instant; the window sets the program's clock here.
   void usar_hora(sesion::DeTs de_ts) { de_ts_ = std::move(de_ts); }
   const sesion::DeTs& de_ts() const { return de_ts_; }
@@ -91,8 +91,8 @@ class Sesion {
   void al_volver();
   // A reminder key handed over before the sign-in: the next sign-in opens its match in the
   // guide (a later key replaces it).
-  void abrir_al_entrar(std::string clave) { _evento_pend = std::move(clave); }
-  const std::string& evento_pendiente() const { return _evento_pend; }
+  void abrir_al_entrar(std::string clave) { evento_pend_ = std::move(clave); }
+  const std::string& evento_pendiente() const { return evento_pend_; }
 
   // --- the home account box; UI thread
   // A new label in `padre`, not placed; its path.
@@ -129,22 +129,22 @@ class Sesion {
   app::Json ui_info_ = app::Json::object();
   std::vector<std::string> formatos_ = {"ts", "m3u8"};
   int id_sesion_ = 0;
-  double _tic_t = 0.0;         // time of the last wake-up tick
-  int _cuenta_gen = 0;         // generation of the account box's refresh loop
-  int cuenta_cada_ms = 30000;  // period of that loop; tests shorten it
-  bool _recargando = false;    // a reload is under way
-  std::string _evento_pend;    // see abrir_al_entrar; "" when none waits
+  double tic_t_ = 0.0;         // time of the last wake-up tick
+  int cuenta_gen_ = 0;         // generation of the account box's refresh loop
+  int cuenta_cada_ms_ = 30000;  // period of that loop; tests shorten it
+  bool recargando_ = false;    // a reload is under way
+  std::string evento_pend_;    // see abrir_al_entrar; "" when none waits
   sesion::DeTs de_ts_;
   // The back end's per-user server lookup (servicio::servidor).
   sesion::BuscarServidor buscar_servidor_;
-  std::map<std::string, std::string> _home_vals;  // see poner_caja_cuenta
+  std::map<std::string, std::string> home_vals_;  // see poner_caja_cuenta
   std::string cuenta_dibujada_;                   // what the box shows, as home_aplicar_cuenta last drew it
-  void mensaje(std::string_view texto, std::string_view color);
+  void _mensaje(std::string_view texto, std::string_view color);
   // The start signs in by itself: the account is remembered and both fields are filled.
   bool _entrada_recordada() const;
-  void boton(std::string_view texto);
-  void procesar(const std::string& seccion, const sesion::Listas& l);
-  double ahora() const;
+  void _boton(std::string_view texto);
+  void _procesar(const std::string& seccion, const sesion::Listas& l);
+  double _ahora() const;
 
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;  // this group's timers

@@ -62,39 +62,39 @@ std::shared_ptr<est::Estadisticas> datos_del_programa() {
 
 PaginaEstadisticas::PaginaEstadisticas(App& app)
     : app_(app),
-      _st_vivo_job(std::make_unique<tk::Temporizador>()),
-      _st_cal_job(std::make_unique<tk::Temporizador>()),
-      _st_busca_job(std::make_unique<tk::Temporizador>()),
+      st_vivo_job_(std::make_unique<tk::Temporizador>()),
+      st_cal_job_(std::make_unique<tk::Temporizador>()),
+      st_busca_job_(std::make_unique<tk::Temporizador>()),
       d_pagina_(std::make_unique<tk::Dueno>()),
       d_izq_(std::make_unique<tk::Dueno>()),
       d_tabla_(std::make_unique<tk::Dueno>()),
       d_panel_(std::make_unique<tk::Dueno>()),
       d_largo_(std::make_unique<tk::Dueno>()) {
-  _st.liga = est::LIGAS().front();
-  _st.deporte = _st.liga.deporte;
+  st_.liga = est::LIGAS().front();
+  st_.deporte = st_.liga.deporte;
   app.eventos().perfil_cambiado.escuchar([this] { cambio_de_perfil(); });
 }
 
-PaginaEstadisticas::~PaginaEstadisticas() { quitar_traza(); }
+PaginaEstadisticas::~PaginaEstadisticas() { _quitar_traza(); }
 
-void PaginaEstadisticas::quitar_traza() {
+void PaginaEstadisticas::_quitar_traza() {
   // The trace's command belongs to the build's owner: it must not outlive it.
   if (traza_.empty()) return;
-  tk::llamar_si_vive({"trace", "remove", "variable", Obj(st_q), "write", Obj(traza_)});
+  tk::llamar_si_vive({"trace", "remove", "variable", Obj(st_q_), "write", Obj(traza_)});
   traza_.clear();
 }
 
-std::shared_ptr<est::Estadisticas> PaginaEstadisticas::datos() const {
+std::shared_ptr<est::Estadisticas> PaginaEstadisticas::_datos() const {
   if (!datos_) datos_ = datos_del_programa();
   return datos_;
 }
 
-Json PaginaEstadisticas::fav() const {
+Json PaginaEstadisticas::_fav() const {
   Json f = app_.cfg() ? app_.cfg()->get("stats_fav", Json::object()) : Json::object();
   return f.is_object() ? f : Json::object();
 }
 
-std::string PaginaEstadisticas::tema_nombre() const {
+std::string PaginaEstadisticas::_tema_nombre() const {
   const Json t = app_.cfg() ? app_.cfg()->get("tema", "") : Json("");
   if (!t.is_string()) return {};
   const temas::Tema* e = temas::buscar(t.get<std::string>());
@@ -102,53 +102,53 @@ std::string PaginaEstadisticas::tema_nombre() const {
 }
 
 bool PaginaEstadisticas::construida() const {
-  return app_.esqueleto() && app_.esqueleto()->construido() && pg_stats == app_.esqueleto()->arbol().pg_stats() &&
-         tk::existe(st_cv);
+  return app_.esqueleto() && app_.esqueleto()->construido() && pg_stats_ == app_.esqueleto()->arbol().pg_stats() &&
+         tk::existe(st_cv_);
 }
 
-int PaginaEstadisticas::espera_vivo() const { return _st_vivo_job->pendiente() ? _st_vivo_ms : 0; }
+int PaginaEstadisticas::espera_vivo() const { return st_vivo_job_->pendiente() ? st_vivo_ms_ : 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Frame and showing
 
 void PaginaEstadisticas::crear_pagina_stats() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
-  const bool primera = pg_stats.empty();
-  pg_stats = app_.esqueleto()->arbol().pg_stats();
-  if (!tk::existe(pg_stats)) return;
-  quitar_traza();
+  const bool primera = pg_stats_.empty();
+  pg_stats_ = app_.esqueleto()->arbol().pg_stats();
+  if (!tk::existe(pg_stats_)) return;
+  _quitar_traza();
   d_pagina_ = std::make_unique<tk::Dueno>();
-  tk::destruir_hijos(pg_stats);
-  tk::llamar({Obj(pg_stats), "configure", "-background", C["bg"]});
+  tk::destruir_hijos(pg_stats_);
+  tk::llamar({Obj(pg_stats_), "configure", "-background", C["bg"]});
 
-  const std::string izq = pg_stats + ".izq";
+  const std::string izq = pg_stats_ + ".izq";
   tk::llamar({"frame", Obj(izq), "-background", C["rail"], "-width", dpp(300)});
   tk::llamar({"pack", "propagate", Obj(izq), 0});
   tk::llamar({"pack", Obj(izq), "-side", "left", "-fill", "y"});
-  st_panel = pg_stats + ".panel";
-  tk::llamar({"frame", Obj(st_panel), "-background", C["bg"], "-width", dpp(330)});
-  tk::llamar({"pack", "propagate", Obj(st_panel), 0});
-  tk::llamar({"pack", Obj(st_panel), "-side", "right", "-fill", "y", "-padx", Obj::lista({0, 18}), "-pady", 18});
-  const std::string centro = pg_stats + ".centro";
+  st_panel_ = pg_stats_ + ".panel";
+  tk::llamar({"frame", Obj(st_panel_), "-background", C["bg"], "-width", dpp(330)});
+  tk::llamar({"pack", "propagate", Obj(st_panel_), 0});
+  tk::llamar({"pack", Obj(st_panel_), "-side", "right", "-fill", "y", "-padx", Obj::lista({0, 18}), "-pady", 18});
+  const std::string centro = pg_stats_ + ".centro";
   tk::llamar({"frame", Obj(centro), "-background", C["bg"]});
   tk::llamar({"pack", Obj(centro), "-side", "left", "-fill", "both", "-expand", 1, "-padx", Obj::lista({22, 14}),
               "-pady", Obj::lista({16, 0})});
-  st_tit = centro + ".tit";
-  tk::llamar({"label", Obj(st_tit), "-text", "", "-font", F["titulo"], "-foreground", C["blanco"], "-background",
+  st_tit_ = centro + ".tit";
+  tk::llamar({"label", Obj(st_tit_), "-text", "", "-font", F["titulo"], "-foreground", C["blanco"], "-background",
               C["bg"], "-anchor", "w"});
-  tk::llamar({"pack", Obj(st_tit), "-fill", "x"});
-  st_sub = centro + ".sub";
-  tk::llamar({"label", Obj(st_sub), "-text", Obj(_st_sub_txt), "-font", F["small"], "-foreground", C["t3"],
+  tk::llamar({"pack", Obj(st_tit_), "-fill", "x"});
+  st_sub_ = centro + ".sub";
+  tk::llamar({"label", Obj(st_sub_), "-text", Obj(st_sub_txt_), "-font", F["small"], "-foreground", C["t3"],
               "-background", C["bg"], "-anchor", "w"});
-  tk::llamar({"pack", Obj(st_sub), "-fill", "x", "-pady", Obj::lista({0, 8})});
-  st_cv = centro + ".cv";
-  tk::llamar({"canvas", Obj(st_cv), "-background", C["bg"], "-highlightthickness", 0, "-borderwidth", 0,
+  tk::llamar({"pack", Obj(st_sub_), "-fill", "x", "-pady", Obj::lista({0, 8})});
+  st_cv_ = centro + ".cv";
+  tk::llamar({"canvas", Obj(st_cv_), "-background", C["bg"], "-highlightthickness", 0, "-borderwidth", 0,
               "-yscrollincrement", dp(46)});
-  tk::llamar({"pack", Obj(st_cv), "-fill", "both", "-expand", 1});
-  d_pagina_->enlazar(st_cv, "<Configure>", [this](const tk::Evento& e) { _stats_tabla_resize(e.w); }, false);
-  d_pagina_->enlazar_rueda(st_cv, [this](const tk::Evento& e) {
+  tk::llamar({"pack", Obj(st_cv_), "-fill", "both", "-expand", 1});
+  d_pagina_->enlazar(st_cv_, "<Configure>", [this](const tk::Evento& e) { _stats_tabla_resize(e.w); }, false);
+  d_pagina_->enlazar_rueda(st_cv_, [this](const tk::Evento& e) {
     const long n = ui::pasos_de(e, "st_cv");
-    if (n != 0) tk::llamar({Obj(st_cv), "yview", "scroll", Obj(static_cast<long>(-n)), "units"});
+    if (n != 0) tk::llamar({Obj(st_cv_), "yview", "scroll", Obj(static_cast<long>(-n)), "units"});
   });
 
   tk::llamar({"label", Obj(izq + ".t"), "-text", "Estadísticas", "-font", F["titulo"], "-foreground", C["blanco"],
@@ -158,23 +158,23 @@ void PaginaEstadisticas::crear_pagina_stats() {
               "-background", C["rail"], "-anchor", "w"});
   tk::llamar({"pack", Obj(izq + ".b"), "-fill", "x", "-padx", 20, "-pady", Obj::lista({0, 3})});
   // The entry's text lives in a Tcl variable of the page; outside text is only ever its value.
-  st_q = "::kuvo_stats_q";
-  if (primera) tk::llamar({"set", Obj(st_q), ""});
-  st_entrada = izq + ".e";
-  tk::llamar({"entry", Obj(st_entrada), "-textvariable", Obj(st_q), "-font", F["ui"], "-background", C["bg3"],
+  st_q_ = "::kuvo_stats_q";
+  if (primera) tk::llamar({"set", Obj(st_q_), ""});
+  st_entrada_ = izq + ".e";
+  tk::llamar({"entry", Obj(st_entrada_), "-textvariable", Obj(st_q_), "-font", F["ui"], "-background", C["bg3"],
               "-foreground", C["blanco"], "-insertbackground", C["blanco"], "-relief", "flat"});
-  tk::llamar({"pack", Obj(st_entrada), "-fill", "x", "-padx", 20, "-ipady", 7});
+  tk::llamar({"pack", Obj(st_entrada_), "-fill", "x", "-padx", 20, "-ipady", 7});
   // Above the box: the results open right under it.
-  ui::Tip::crear(st_entrada, "Buscar equipo o liga", true);
+  ui::Tip::crear(st_entrada_, "Buscar equipo o liga", true);
   // Keys leave the entry for the column under it, or by Tab for the zones beside it.
   for (const char* k : {"<Down>", "<Return>", "<KP_Enter>"})
-    d_pagina_->enlazar(st_entrada, k, [this](const tk::Evento& e) {
+    d_pagina_->enlazar(st_entrada_, k, [this](const tk::Evento& e) {
       e.cortar = true;
-      entrada_a_columna();
+      _entrada_a_columna();
     });
   for (const char* k : {"<Tab>", "<ISO_Left_Tab>", "<Shift-Tab>"}) {
     try {
-      d_pagina_->enlazar(st_entrada, k, [this, atras = std::string_view(k) != "<Tab>"](const tk::Evento& e) {
+      d_pagina_->enlazar(st_entrada_, k, [this, atras = std::string_view(k) != "<Tab>"](const tk::Evento& e) {
         e.cortar = true;
         if (app_.controles()) app_.controles()->ciclo_desde("columna", atras ? -1 : 1);
       });
@@ -185,17 +185,17 @@ void PaginaEstadisticas::crear_pagina_stats() {
     _stats_izq();
     return Obj("");
   });
-  tk::llamar({"trace", "add", "variable", Obj(st_q), "write", traza});
+  tk::llamar({"trace", "add", "variable", Obj(st_q_), "write", traza});
   traza_ = traza.str();
-  st_izq = izq + ".cuerpo";
-  tk::llamar({"frame", Obj(st_izq), "-background", C["rail"]});
-  tk::llamar({"pack", Obj(st_izq), "-fill", "both", "-expand", 1, "-padx", 20, "-pady", Obj::lista({12, 10})});
+  st_izq_ = izq + ".cuerpo";
+  tk::llamar({"frame", Obj(st_izq_), "-background", C["rail"]});
+  tk::llamar({"pack", Obj(st_izq_), "-fill", "both", "-expand", 1, "-padx", 20, "-pady", Obj::lista({12, 10})});
 
   if (primera) {
-    const est::LigaEstadisticas& l = pag::liga_inicial(app::texto_miembro(fav(), "liga"));
-    _st = Estado{};
-    _st.deporte = l.deporte;
-    _st.liga = l;
+    const est::LigaEstadisticas& l = pag::liga_inicial(app::texto_miembro(_fav(), "liga"));
+    st_ = Estado{};
+    st_.deporte = l.deporte;
+    st_.liga = l;
   }
   _poner_sub();
   if (!primera) _stats_pintar();
@@ -204,7 +204,7 @@ void PaginaEstadisticas::crear_pagina_stats() {
 void PaginaEstadisticas::_stats_tabla_resize(int ancho) {
   try {
     const int w = std::max(dp(120), ancho - dp(8));
-    tk::llamar({Obj(st_sub), "configure", "-text", Obj(app::recortar(_st_sub_txt, F["small"], w))});
+    tk::llamar({Obj(st_sub_), "configure", "-text", Obj(app::recortar(st_sub_txt_, F["small"], w))});
   } catch (const tk::Error&) {
     // The subtitle has gone with the page: nothing to fit.
   }
@@ -213,22 +213,22 @@ void PaginaEstadisticas::_stats_tabla_resize(int ancho) {
 
 void PaginaEstadisticas::_poner_sub() {
   // A ranking lists players: there is no team to click on it.
-  _st_sub_txt = _st.liga.ranking
+  st_sub_txt_ = st_.liga.ranking
                     ? "Datos de ESPN"
                     : "Datos de ESPN · clic en un equipo para ver su detalle · clic derecho: marcarlo como tu equipo ★";
   try {
-    if (!tk::existe(st_sub)) return;
-    const int ancho = tk::existe(st_cv) ? tk::llamar({"winfo", "width", Obj(st_cv)}).entero() : 0;
+    if (!tk::existe(st_sub_)) return;
+    const int ancho = tk::existe(st_cv_) ? tk::llamar({"winfo", "width", Obj(st_cv_)}).entero() : 0;
     const int w = ancho > 1 ? std::max(dp(120), ancho - dp(8)) : 100000;
-    tk::llamar({Obj(st_sub), "configure", "-text", Obj(app::recortar(_st_sub_txt, F["small"], w))});
+    tk::llamar({Obj(st_sub_), "configure", "-text", Obj(app::recortar(st_sub_txt_, F["small"], w))});
   } catch (const tk::Error&) {
     // The subtitle has gone with the page: nothing to write.
   }
 }
 
 void PaginaEstadisticas::_elegir_deporte(const std::string& d) {
-  _st.deporte = d;
-  if (_st.liga.deporte != d) {
+  st_.deporte = d;
+  if (st_.liga.deporte != d) {
     for (const est::LigaEstadisticas& l : est::LIGAS())
       if (l.deporte == d) {
         stats_liga(l);
@@ -241,8 +241,8 @@ void PaginaEstadisticas::_elegir_deporte(const std::string& d) {
 void PaginaEstadisticas::mostrar_stats() {
   if (!construida()) crear_pagina_stats();
   if (!construida()) return;
-  if (!_st.tabla && !_st.cargando) {
-    stats_liga(_st.liga);
+  if (!st_.tabla && !st_.cargando) {
+    stats_liga(st_.liga);
     return;
   }
   _stats_pintar();
@@ -256,15 +256,15 @@ void PaginaEstadisticas::_stats_pintar() {
 }
 
 void PaginaEstadisticas::cambio_de_perfil() {
-  const est::LigaEstadisticas& l = pag::liga_inicial(app::texto_miembro(fav(), "liga"));
-  _st.liga = l;
-  _st.deporte = l.deporte;
-  _st.tabla = nullptr;
-  _st.equipo.reset();
-  _st.partidos.reset();
+  const est::LigaEstadisticas& l = pag::liga_inicial(app::texto_miembro(_fav(), "liga"));
+  st_.liga = l;
+  st_.deporte = l.deporte;
+  st_.tabla = nullptr;
+  st_.equipo.reset();
+  st_.partidos.reset();
   // A load of the previous profile may still run: its answer names another league or is
   // taken as this one's, and the page must not keep waiting for it.
-  _st.cargando = false;
+  st_.cargando = false;
   if (app_.navegacion() && app_.navegacion()->seccion() == Seccion::estadisticas) mostrar_stats();
 }
 
@@ -272,59 +272,59 @@ void PaginaEstadisticas::cambio_de_perfil() {
 // Loading and the live table
 
 void PaginaEstadisticas::stats_liga(const est::LigaEstadisticas& l) {
-  _st.liga = l;
-  _st.deporte = l.deporte;
+  st_.liga = l;
+  st_.deporte = l.deporte;
   _poner_sub();
-  _st.tabla = nullptr;
-  _st.equipo.reset();
-  _st.partidos.reset();
-  _st.cargando = true;
-  _st.error = false;
-  _st.copa.reset();
-  _st.oficial = nullptr;
-  _st.vivos = 0;
-  _st.grupos = false;
-  if (tk::existe(st_cv)) tk::llamar_si_vive({Obj(st_cv), "yview", "moveto", 0});
+  st_.tabla = nullptr;
+  st_.equipo.reset();
+  st_.partidos.reset();
+  st_.cargando = true;
+  st_.error = false;
+  st_.copa.reset();
+  st_.oficial = nullptr;
+  st_.vivos = 0;
+  st_.grupos = false;
+  if (tk::existe(st_cv_)) tk::llamar_si_vive({Obj(st_cv_), "yview", "moveto", 0});
   _stats_pintar();
   ++cuentas_.cargas;
   const auto fallo = [this, id = l.id](const std::string&) {
-    if (_st.liga.id != id) return;
-    _st.cargando = false;
-    _st.error = true;
+    if (st_.liga.id != id) return;
+    st_.cargando = false;
+    st_.error = true;
     _stats_pintar();
   };
   if (l.copa) {
     using Copa = std::pair<std::vector<est::FaseCopa>, est::Tabla>;
     app_.ejecutar(
-        [d = datos(), l] {
+        [d = _datos(), l] {
           auto r = d->copa(l);
           return Copa{r ? std::move(*r) : std::vector<est::FaseCopa>{}, d->tabla(l)};
         },
         [this, id = l.id](Copa c) {
-          if (_st.liga.id != id) return;
+          if (st_.liga.id != id) return;
           const bool filas = !est::filas(c.second.get()).empty();
-          _st.error = c.first.empty() && !filas;
-          _st.copa = std::move(c.first);
-          _st.tabla = filas ? c.second : nullptr;
-          _st.cargando = false;
+          st_.error = c.first.empty() && !filas;
+          st_.copa = std::move(c.first);
+          st_.tabla = filas ? c.second : nullptr;
+          st_.cargando = false;
           _stats_pintar();
         },
         fallo, true, app::Vigia(vida_));
     return;
   }
-  app_.ejecutar([d = datos(), l] { return d->tabla(l); },
+  app_.ejecutar([d = _datos(), l] { return d->tabla(l); },
                 [this, l](est::Tabla t) {
-                  if (_st.liga.id != l.id) return;
-                  _st.tabla = t;
-                  _st.oficial = t;
-                  _st.cargando = false;
-                  _st.error = est::filas(t.get()).empty();
+                  if (st_.liga.id != l.id) return;
+                  st_.tabla = t;
+                  st_.oficial = t;
+                  st_.cargando = false;
+                  st_.error = est::filas(t.get()).empty();
                   if (t) {
                     _stats_vivo(l);
-                    const Json f = fav();
-                    const std::optional<std::string> pedido = std::exchange(_st_pedido, std::nullopt);
+                    const Json f = _fav();
+                    const std::optional<std::string> pedido = std::exchange(st_pedido_, std::nullopt);
                     const est::FilaPosiciones* r =
-                        pag::fila_a_abrir(t.get(), l, pedido, app::texto_miembro(f, "liga"), app::texto_miembro(f, "id"), tema_nombre());
+                        pag::fila_a_abrir(t.get(), l, pedido, app::texto_miembro(f, "liga"), app::texto_miembro(f, "id"), _tema_nombre());
                     if (r) {
                       _stats_equipo(*r);
                       return;
@@ -336,33 +336,33 @@ void PaginaEstadisticas::stats_liga(const est::LigaEstadisticas& l) {
 }
 
 void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
-  _st_vivo_job->cancelar();
-  _st_vivo_ms = 0;
-  if (_st.liga.id != l.id || !pag::con_vivo(l) || !_st.oficial) return;
+  st_vivo_job_->cancelar();
+  st_vivo_ms_ = 0;
+  if (st_.liga.id != l.id || !pag::con_vivo(l) || !st_.oficial) return;
   const auto armar = [this, l](pag::Vivo v) {
-    _st_vivo_ms = pag::espera_vivo_ms(v);
-    *_st_vivo_job = d_largo_->despues(_st_vivo_ms, [this, l] { _stats_vivo(l); });
+    st_vivo_ms_ = pag::espera_vivo_ms(v);
+    *st_vivo_job_ = d_largo_->despues(st_vivo_ms_, [this, l] { _stats_vivo(l); });
   };
   if (!app_.navegacion() || app_.navegacion()->seccion() != Seccion::estadisticas) {
     armar(pag::Vivo::oculto);
     return;
   }
   ++cuentas_.vivos;
-  app_.ejecutar([d = datos(), l] { return d->en_juego(l); },
+  app_.ejecutar([d = _datos(), l] { return d->en_juego(l); },
                 [this, l, armar](std::vector<est::PartidoEnJuego> juegos) {
-                  if (_st.liga.id != l.id || !_st.oficial) return;
-                  const est::Tabla t = est::en_vivo(_st.oficial, juegos);
-                  _st.vivos = t == _st.oficial ? 0 : static_cast<int>(juegos.size());
-                  _st.tabla = t;
-                  if (_st.equipo) {
+                  if (st_.liga.id != l.id || !st_.oficial) return;
+                  const est::Tabla t = est::en_vivo(st_.oficial, juegos);
+                  st_.vivos = t == st_.oficial ? 0 : static_cast<int>(juegos.size());
+                  st_.tabla = t;
+                  if (st_.equipo) {
                     for (const auto& f : est::filas(t.get()))
-                      if (f.id == _st.equipo->id) {
-                        _st.equipo = f;
+                      if (f.id == st_.equipo->id) {
+                        st_.equipo = f;
                         break;
                       }
                   }
                   if (app_.navegacion()->seccion() == Seccion::estadisticas) _stats_tabla();
-                  armar(_st.vivos ? pag::Vivo::aplicado : pag::Vivo::sin_juegos);
+                  armar(st_.vivos ? pag::Vivo::aplicado : pag::Vivo::sin_juegos);
                 },
                 [armar](const std::string&) { armar(pag::Vivo::fallo); }, true, app::Vigia(vida_));
 }
@@ -371,19 +371,19 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
 // Teams
 
 void PaginaEstadisticas::_stats_equipo(const est::FilaPosiciones& f) {
-  _st.equipo = f;
-  _st.partidos.reset();
+  st_.equipo = f;
+  st_.partidos.reset();
   _stats_tabla();
   _stats_panel();
-  const est::LigaEstadisticas l = _st.liga;
+  const est::LigaEstadisticas l = st_.liga;
   if (l.ranking || l.ruta.starts_with("racing")) return;
-  _st_cal_job->cancelar();
-  *_st_cal_job = d_largo_->despues(300, [this, l, id = f.id] {
+  st_cal_job_->cancelar();
+  *st_cal_job_ = d_largo_->despues(300, [this, l, id = f.id] {
     ++cuentas_.calendarios;
-    app_.ejecutar([d = datos(), l, id] { return d->calendario(l, id); },
+    app_.ejecutar([d = _datos(), l, id] { return d->calendario(l, id); },
                   [this, id](std::vector<est::PartidoEquipo> ps) {
-                    if (!_st.equipo || _st.equipo->id != id) return;
-                    _st.partidos = est::resumen(ps);
+                    if (!st_.equipo || st_.equipo->id != id) return;
+                    st_.partidos = est::resumen(ps);
                     _stats_panel();
                   },
                   [](const std::string&) {}, true, app::Vigia(vida_));
@@ -392,18 +392,18 @@ void PaginaEstadisticas::_stats_equipo(const est::FilaPosiciones& f) {
 
 void PaginaEstadisticas::_stats_ir_equipo(const est::EquipoEncontrado& g) {
   if (!g.liga) return;
-  _st_pedido = g.id;
+  st_pedido_ = g.id;
   stats_liga(*g.liga);
 }
 
 void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
-  const Json actual = fav();
+  const Json actual = _fav();
   if (!app::texto_miembro(actual, "id").empty() && app::texto_miembro(actual, "id") == f.id) {
     app_.cfg()->set("stats_fav", Json::object());
     app_.estado("Quitaste a " + f.nombre + " como tu equipo");
   } else {
     Json n = Json::object();
-    n["liga"] = _st.liga.id;
+    n["liga"] = st_.liga.id;
     n["id"] = f.id;
     n["nombre"] = f.nombre;
     n["logo"] = f.logo;
@@ -436,15 +436,15 @@ void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
 
 bool PaginaEstadisticas::stats_tecla(const std::string& k) {
   if (!construida()) return false;
-  const bool lista_copa = _st.liga.copa && !_st.grupos;
-  const auto fs = est::filas(_st.tabla.get());
-  const std::optional<std::string> eq = _st.equipo ? std::optional<std::string>(_st.equipo->id) : std::nullopt;
+  const bool lista_copa = st_.liga.copa && !st_.grupos;
+  const auto fs = est::filas(st_.tabla.get());
+  const std::optional<std::string> eq = st_.equipo ? std::optional<std::string>(st_.equipo->id) : std::nullopt;
   const pag::Tecla t = pag::tecla(k, lista_copa, fs, eq);
   switch (t.accion) {
     case pag::Tecla::Accion::ninguna:
       return false;
     case pag::Tecla::Accion::desplazar:
-      tk::llamar({Obj(st_cv), "yview", "scroll", t.unidades, "units"});
+      tk::llamar({Obj(st_cv_), "yview", "scroll", t.unidades, "units"});
       return true;
     case pag::Tecla::Accion::panel:
       _stats_panel();
@@ -454,6 +454,6 @@ bool PaginaEstadisticas::stats_tecla(const std::string& k) {
   }
   const bool entrar = k == "return" || k == "kp_enter";
   _stats_equipo(fs[t.pos]);
-  if (!entrar) tk::llamar({Obj(st_cv), "yview", "moveto", t.fraccion});
+  if (!entrar) tk::llamar({Obj(st_cv_), "yview", "moveto", t.fraccion});
   return true;
 }

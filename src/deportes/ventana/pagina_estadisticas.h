@@ -86,12 +86,12 @@ class PaginaEstadisticas {
   // --- read by tests
   // The reader the page asks from now on (tests give one with their own clock).
   void fijar_datos(std::shared_ptr<estadisticas::Estadisticas> d) { datos_ = std::move(d); }
-  const Estado& estado() const { return _st; }
-  const std::string& lienzo() const { return st_cv; }
-  const std::string& panel() const { return st_panel; }
-  const std::string& izquierda() const { return st_izq; }
-  const std::string& titulo() const { return st_tit; }
-  const std::string& var_busqueda() const { return st_q; }
+  const Estado& estado() const { return st_; }
+  const std::string& lienzo() const { return st_cv_; }
+  const std::string& panel() const { return st_panel_; }
+  const std::string& izquierda() const { return st_izq_; }
+  const std::string& titulo() const { return st_tit_; }
+  const std::string& var_busqueda() const { return st_q_; }
   bool construida() const;
   // Requests of each kind started by the page (loads, live fetches, calendars, searches).
   struct Cuentas {
@@ -118,25 +118,25 @@ class PaginaEstadisticas {
   void _stats_copa(int W);
   void _stats_panel();
   void _stats_buscar(const std::string& nombre);
-  std::shared_ptr<estadisticas::Estadisticas> datos() const;
+  std::shared_ptr<estadisticas::Estadisticas> _datos() const;
   void _stats_tabla_resize(int ancho);
   void _buscar_remota(const std::string& q);
-  void quitar_traza();
-  std::string tema_nombre() const;
-  nlohmann::ordered_json fav() const;
+  void _quitar_traza();
+  std::string _tema_nombre() const;
+  nlohmann::ordered_json _fav() const;
   // Puts the crest of `url` on canvas item `item` (or on a label, item -1) now, or when it
   // arrives while this drawing still stands.
-  void escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel);
-  void llego_escudo(const std::string& url, int lado);
+  void _escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel);
+  void _llego_escudo(const std::string& url, int lado);
 
   App& app_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late job answers check it
   mutable std::shared_ptr<estadisticas::Estadisticas> datos_;  // made at the first request
 
-  Estado _st;
+  Estado st_;
 
   // Widgets of the current build.
-  std::string pg_stats, st_izq, st_q, st_tit, _st_sub_txt, st_sub, st_cv, st_panel, st_entrada;
+  std::string pg_stats_, st_izq_, st_q_, st_tit_, st_sub_txt_, st_sub_, st_cv_, st_panel_, st_entrada_;
   std::string traza_;  // the command of the entry's write trace, "" when none
   std::string st_ligas_cv_;  // the competitions' scrolled canvas of the current build
 
@@ -152,19 +152,19 @@ class PaginaEstadisticas {
   bool columna_kb_ = false;
   std::string cursor_clave_;
   int cursor_i_ = -1;
-  void cursor_a(int i);
-  void pintar_cursor();
+  void _cursor_a(int i);
+  void _pintar_cursor();
   // From the search entry to the place under it (the first chip, or the first result).
-  void entrada_a_columna();
+  void _entrada_a_columna();
 
   // Timers and pending requests.
-  std::optional<std::string> _st_pedido;
-  std::unique_ptr<tk::Temporizador> _st_vivo_job;
-  int _st_vivo_ms = 0;
-  std::unique_ptr<tk::Temporizador> _st_cal_job;
-  std::optional<std::string> _st_global_q;
-  std::vector<estadisticas::EquipoEncontrado> _st_global;
-  std::unique_ptr<tk::Temporizador> _st_busca_job;
+  std::optional<std::string> st_pedido_;
+  std::unique_ptr<tk::Temporizador> st_vivo_job_;
+  int st_vivo_ms_ = 0;
+  std::unique_ptr<tk::Temporizador> st_cal_job_;
+  std::optional<std::string> st_global_q_;
+  std::vector<estadisticas::EquipoEncontrado> st_global_;
+  std::unique_ptr<tk::Temporizador> st_busca_job_;
 
   // Callback owners: the page's build, each column's rebuild and the timers.
   std::unique_ptr<tk::Dueno> d_pagina_, d_izq_, d_tabla_, d_panel_, d_largo_;

@@ -61,11 +61,11 @@ int crear(const std::string& cv, std::vector<Obj> args) {
 
 }  // namespace
 
-void PaginaEstadisticas::escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel) {
+void PaginaEstadisticas::_escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel) {
   auto& fotos = de_panel ? fotos_panel_ : fotos_tabla_;
   // Only the fetch's first asker is called back: it serves every drawing waiting then.
   auto f = app_.foto_escudo(url, lado, [this, vida = std::weak_ptr<int>(vida_), url, lado] {
-    if (!vida.expired()) llego_escudo(url, lado);
+    if (!vida.expired()) _llego_escudo(url, lado);
   });
   if (f) {
     fotos.push_back(f);
@@ -76,7 +76,7 @@ void PaginaEstadisticas::escudo_en(const std::string& w, int item, const std::st
   if (url.starts_with("http")) (de_panel ? esperas_panel_ : esperas_tabla_).push_back({w, item, url, lado});
 }
 
-void PaginaEstadisticas::llego_escudo(const std::string& url, int lado) {
+void PaginaEstadisticas::_llego_escudo(const std::string& url, int lado) {
   auto f = app_.foto_escudo(url, lado);
   if (!f) return;
   for (auto* esperas : {&esperas_tabla_, &esperas_panel_}) {
@@ -100,24 +100,24 @@ void PaginaEstadisticas::llego_escudo(const std::string& url, int lado) {
 // Left column
 
 void PaginaEstadisticas::_stats_izq() {
-  if (!tk::existe(st_izq)) return;
+  if (!tk::existe(st_izq_)) return;
   d_izq_ = std::make_unique<tk::Dueno>();
-  tk::destruir_hijos(st_izq);
-  std::string q = tk::llamar({"set", Obj(st_q)}).str();
+  tk::destruir_hijos(st_izq_);
+  std::string q = tk::llamar({"set", Obj(st_q_)}).str();
   const auto ini = q.find_first_not_of(" \t\r\n\f\v");
   q = ini == std::string::npos ? std::string() : q.substr(ini, q.find_last_not_of(" \t\r\n\f\v") - ini + 1);
   const int A = dpp(300) - 40 - 24 - 4;
-  const Json f = fav();
+  const Json f = _fav();
   std::size_t n = 0;
   puestos_.clear();
-  puestos_.push_back({st_entrada, "buscar", [this] {
-    if (tk::existe(st_entrada)) tk::llamar({"focus", Obj(st_entrada)});
+  puestos_.push_back({st_entrada_, "buscar", [this] {
+    if (tk::existe(st_entrada_)) tk::llamar({"focus", Obj(st_entrada_)});
   }});
   st_ligas_cv_.clear();
   const auto resultado = [&](const std::string& texto, std::function<void()> cmd, bool sel) {
     const std::string fuente = sel ? F["bold"] : F["ui"];
     const std::string corto = app::recortar(texto, fuente, A);
-    auto b = ui::Btn::crear(st_izq, corto,
+    auto b = ui::Btn::crear(st_izq_, corto,
                             {.command = cmd, .font = fuente, .fg = sel ? C["blanco"] : C["t2"],
                              .bg = sel ? C["azul_sel"] : C["bg2"], .hover = C["bg3"], .padx = 12, .pady = 7,
                              .mas = {"-anchor", "w"}});
@@ -136,8 +136,8 @@ void PaginaEstadisticas::_stats_izq() {
   };
 
   if (!q.empty()) {
-    const pag::Busqueda b = pag::buscar_izq(q, _st.tabla.get(), _st_global_q, _st_global);
-    const std::string var = st_q;
+    const pag::Busqueda b = pag::buscar_izq(q, st_.tabla.get(), st_global_q_, st_global_);
+    const std::string var = st_q_;
     for (const est::LigaEstadisticas* l : b.ligas)
       resultado(l->nombre, [this, var, l] {
         tk::llamar({"set", Obj(var), ""});
@@ -153,17 +153,17 @@ void PaginaEstadisticas::_stats_izq() {
         tk::llamar({"set", Obj(var), ""});
         _stats_ir_equipo(g);
       }, false);
-    if (!b.guia.empty()) etiqueta(b.guia, F["ui"], C["t3"], std::nullopt, st_izq);
+    if (!b.guia.empty()) etiqueta(b.guia, F["ui"], C["t3"], std::nullopt, st_izq_);
     if (b.remota) {
-      _st_busca_job->cancelar();
-      *_st_busca_job = d_largo_->despues(450, [this, q] { _buscar_remota(q); });
+      st_busca_job_->cancelar();
+      *st_busca_job_ = d_largo_->despues(450, [this, q] { _buscar_remota(q); });
     }
-    pintar_cursor();
+    _pintar_cursor();
     return;
   }
 
   // Sport chips, two a row when they fit.
-  const std::string chips = st_izq + ".chips";
+  const std::string chips = st_izq_ + ".chips";
   tk::llamar({"frame", Obj(chips), "-background", C["rail"]});
   tk::llamar({"pack", Obj(chips), "-fill", "x", "-pady", Obj::lista({0, 8})});
   const auto& deps = est::DEPORTES();
@@ -172,7 +172,7 @@ void PaginaEstadisticas::_stats_izq() {
   for (std::size_t i = 0; i < 5; ++i) {
     if (orden[i] >= deps.size()) continue;
     const std::string d = deps[orden[i]];
-    const bool sel = d == _st.deporte;
+    const bool sel = d == st_.deporte;
     auto b = ui::Btn::crear(chips, d,
                             {.command = [this, d] { _elegir_deporte(d); },
                              .font = F["small_b"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
@@ -202,16 +202,16 @@ void PaginaEstadisticas::_stats_izq() {
 
   // The starred team's shortcut.
   if (!app::texto_miembro(f, "id").empty()) {
-    etiqueta("TU EQUIPO", F["small_b"], C["rojo_h"], std::pair{6, 2}, st_izq);
+    etiqueta("TU EQUIPO", F["small_b"], C["rojo_h"], std::pair{6, 2}, st_izq_);
     const est::LigaEstadisticas* l = est::liga(app::texto_miembro(f, "liga"));
     resultado("★  " + app::texto_miembro(f, "nombre"), [this, l] {
       if (l) stats_liga(*l);
-    }, l && l->id == _st.liga.id);
+    }, l && l->id == st_.liga.id);
   }
-  etiqueta("COMPETICIONES", F["small_b"], C["rojo_h"], std::pair{10, 2}, st_izq);
+  etiqueta("COMPETICIONES", F["small_b"], C["rojo_h"], std::pair{10, 2}, st_izq_);
 
   // The competitions of the chosen sport, under their regions, in a list that scrolls.
-  const std::string marco = st_izq + ".ligas";
+  const std::string marco = st_izq_ + ".ligas";
   tk::llamar({"frame", Obj(marco), "-background", C["rail"]});
   tk::llamar({"pack", Obj(marco), "-fill", "both", "-expand", 1});
   const std::string cv = marco + ".cv";
@@ -232,12 +232,12 @@ void PaginaEstadisticas::_stats_izq() {
   std::optional<std::string> grupo;
   std::vector<std::string> rueda{cv, dentro};
   for (const est::LigaEstadisticas& l : est::LIGAS()) {
-    if (l.deporte != _st.deporte) continue;
+    if (l.deporte != st_.deporte) continue;
     if (!l.grupo.empty() && (!grupo || *grupo != l.grupo)) {
       grupo = l.grupo;
       rueda.push_back(etiqueta(mayusculas(l.grupo), F["small_b"], C["t3"], std::pair{8, 1}, dentro));
     }
-    const bool sel = l.id == _st.liga.id;
+    const bool sel = l.id == st_.liga.id;
     const std::string fuente = sel ? F["bold"] : F["ui"];
     const std::string t = app::recortar((l.id == fav_liga ? "★ " : "") + l.nombre, fuente, A);
     auto b = ui::Btn::crear(dentro, t,
@@ -253,7 +253,7 @@ void PaginaEstadisticas::_stats_izq() {
       const long pasos = ui::pasos_de(e, "st_ligas");
       if (pasos != 0 && tk::existe(cv)) tk::llamar({Obj(cv), "yview", "scroll", Obj(-pasos), "units"});
     });
-  pintar_cursor();
+  _pintar_cursor();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,14 +266,14 @@ void PaginaEstadisticas::columna_foco(bool si) {
     // On the open competition, as the categories' cursor lands on the one shown.
     cursor_clave_.clear();
     for (const char* c : {"liga:", "chip:"}) {
-      const std::string k = c + (c[0] == 'l' ? _st.liga.id : _st.deporte);
+      const std::string k = c + (c[0] == 'l' ? st_.liga.id : st_.deporte);
       for (const Puesto& p : puestos_)
         if (p.clave == k && cursor_clave_.empty()) cursor_clave_ = k;
     }
     if (cursor_clave_.empty() && puestos_.size() > 1) cursor_clave_ = puestos_[1].clave;
     cursor_i_ = -1;
   }
-  pintar_cursor();
+  _pintar_cursor();
 }
 
 std::string PaginaEstadisticas::columna_cursor() const {
@@ -281,14 +281,14 @@ std::string PaginaEstadisticas::columna_cursor() const {
   return puestos_[static_cast<std::size_t>(cursor_i_)].w;
 }
 
-void PaginaEstadisticas::cursor_a(int i) {
+void PaginaEstadisticas::_cursor_a(int i) {
   if (puestos_.empty()) return;
   cursor_i_ = std::clamp(i, 0, static_cast<int>(puestos_.size()) - 1);
   cursor_clave_ = puestos_[static_cast<std::size_t>(cursor_i_)].clave;
-  pintar_cursor();
+  _pintar_cursor();
 }
 
-void PaginaEstadisticas::pintar_cursor() {
+void PaginaEstadisticas::_pintar_cursor() {
   // The place is found again by what it is; one gone from the rebuilt column leaves the cursor
   // at the same height.
   if (columna_kb_ && !puestos_.empty()) {
@@ -333,13 +333,13 @@ void PaginaEstadisticas::pintar_cursor() {
   }
 }
 
-void PaginaEstadisticas::entrada_a_columna() {
+void PaginaEstadisticas::_entrada_a_columna() {
   if (!construida() || puestos_.size() < 2 || !app_.controles()) return;
   columna_kb_ = true;
   cursor_i_ = 1;
   cursor_clave_ = puestos_[1].clave;
   app_.controles()->zona_ir("columna");
-  pintar_cursor();
+  _pintar_cursor();
 }
 
 bool PaginaEstadisticas::columna_tecla(const std::string& k) {
@@ -350,7 +350,7 @@ bool PaginaEstadisticas::columna_tecla(const std::string& k) {
   if (k == "up" || k == "down" || k == "home" || k == "end") {
     const int j = k == "up" ? i - 1 : k == "down" ? i + 1 : k == "home" ? 0 : n - 1;
     if (i == 0 && j != 0) tk::llamar({"focus", "."});
-    cursor_a(j);
+    _cursor_a(j);
     return true;
   }
   if (k != "return" && k != "kp_enter" && k != "space") return false;
@@ -363,12 +363,12 @@ bool PaginaEstadisticas::columna_tecla(const std::string& k) {
 
 void PaginaEstadisticas::_buscar_remota(const std::string& q) {
   ++cuentas_.busquedas;
-  app_.ejecutar([d = datos(), q] { return d->buscar_equipos(q); },
+  app_.ejecutar([d = _datos(), q] { return d->buscar_equipos(q); },
                 [this, q](std::vector<est::EquipoEncontrado> r) {
-                  _st_global = std::move(r);
-                  _st_global_q = q;
-                  if (!tk::existe(st_izq)) return;
-                  std::string ahora = tk::llamar({"set", Obj(st_q)}).str();
+                  st_global_ = std::move(r);
+                  st_global_q_ = q;
+                  if (!tk::existe(st_izq_)) return;
+                  std::string ahora = tk::llamar({"set", Obj(st_q_)}).str();
                   const auto ini = ahora.find_first_not_of(" \t\r\n\f\v");
                   ahora = ini == std::string::npos
                               ? std::string()
@@ -382,30 +382,30 @@ void PaginaEstadisticas::_buscar_remota(const std::string& q) {
 // Standings
 
 void PaginaEstadisticas::_stats_tabla() {
-  if (!tk::existe(st_cv)) return;
-  const std::string cv = st_cv;
+  if (!tk::existe(st_cv_)) return;
+  const std::string cv = st_cv_;
   d_tabla_ = std::make_unique<tk::Dueno>();
   esperas_tabla_.clear();
   fotos_tabla_.clear();
   tk::llamar({Obj(cv), "delete", "all"});
   tk::destruir_hijos(cv);
-  const est::LigaEstadisticas& liga = _st.liga;
-  const est::TablaPosiciones* t = _st.tabla.get();
+  const est::LigaEstadisticas& liga = st_.liga;
+  const est::TablaPosiciones* t = st_.tabla.get();
   std::string titulo = liga.nombre;
   if (t && !t->temporada.empty()) titulo += " " + t->temporada;
-  tk::llamar({Obj(st_tit), "configure", "-text", Obj(titulo)});
+  tk::llamar({Obj(st_tit_), "configure", "-text", Obj(titulo)});
   const int W = std::max(dp(300), tk::llamar({"winfo", "width", Obj(cv)}).entero());
 
-  if (_st.cargando) {
+  if (st_.cargando) {
     crear(cv, {"text", dp(10), dp(20), "-text", "Cargando la tabla…", "-anchor", "w", "-fill", C["t2"], "-font",
                F["medio"]});
     return;
   }
-  if (liga.copa && !_st.error && !(_st.grupos && t)) {
+  if (liga.copa && !st_.error && !(st_.grupos && t)) {
     _stats_copa(W);
     return;
   }
-  if (_st.error || !t) {
+  if (st_.error || !t) {
     crear(cv, {"text", dp(10), dp(20), "-text", "No pudimos traer esta tabla ahora.", "-anchor", "w", "-fill", C["t2"],
                "-font", F["medio"]});
     auto b = ui::Btn::crear(cv, "Reintentar", {.command = [this, l = liga] { stats_liga(l); }, .font = F["bold"], .padx = 16});
@@ -425,11 +425,11 @@ void PaginaEstadisticas::_stats_tabla() {
              F["small_b"]});
   for (std::size_t i = 0; i < n; ++i)
     crear(cv, {"text", x_col(i), dp(12), "-text", Obj(t->columnas[i]), "-fill", C["t3"], "-font", F["small_b"]});
-  const Json f = fav();
+  const Json f = _fav();
   const std::string fav_liga = app::texto_miembro(f, "liga"), fav_id = app::texto_miembro(f, "id");
   int y = dp(30);
-  if (_st.vivos) {
-    const std::string b = pag::texto_vivo(_st.vivos);
+  if (st_.vivos) {
+    const std::string b = pag::texto_vivo(st_.vivos);
     app::rrect(cv, dp(6), y, dp(14) + medir(F["small_b"], b) + dp(16), y + dp(26), dp(13),
                {"-fill", C["envivo"], "-outline", ""});
     crear(cv, {"text", dp(20), y + dp(13), "-text", Obj(b), "-anchor", "w", "-fill", C["envivo_t"], "-font", F["small_b"]});
@@ -444,7 +444,7 @@ void PaginaEstadisticas::_stats_tabla() {
     for (const est::FilaPosiciones& r : g.filas) {
       const std::string tag = "fila_" + r.id + "_" + std::to_string(y);
       const bool tuyo = fav_liga == liga.id && !fav_id.empty() && fav_id == r.id;
-      const bool sel = _st.equipo && _st.equipo->id == r.id;
+      const bool sel = st_.equipo && st_.equipo->id == r.id;
       app::rrect(cv, dp(4), y, W - dp(6), y + dp(40), dp(9),
                  {"-fill", sel ? C["azul_sel"] : tuyo ? C["bg3"] : C["bg2"], "-outline", sel ? C["rojo"] : "",
                   "-width", 2, "-tags", Obj(tag)});
@@ -458,7 +458,7 @@ void PaginaEstadisticas::_stats_tabla() {
                    Obj((r.sube > 0 ? "▲" : "▼") + std::to_string(r.sube > 0 ? r.sube : -r.sube)), "-anchor", "w",
                    "-fill", r.sube > 0 ? C["verde"] : C["baja"], "-font", F["small_b"], "-tags", Obj(tag)});
       const int img = crear(cv, {"image", dp(76), y + dp(20), "-tags", Obj(tag)});
-      escudo_en(cv, img, r.logo, dp(26), false);
+      _escudo_en(cv, img, r.logo, dp(26), false);
       const std::string fuente = tuyo || sel ? F["bold"] : F["ui"];
       const std::string nom = app::recortar(r.nombre + (tuyo ? "  ★" : ""), fuente, std::max(dp(60), borde_cols - dp(98) - dp(10)));
       crear(cv, {"text", dp(98), y + dp(20), "-text", Obj(nom), "-anchor", "w", "-fill", C["blanco"], "-font",
@@ -503,14 +503,14 @@ void PaginaEstadisticas::_stats_tabla() {
 // Cups
 
 void PaginaEstadisticas::_stats_tabs(int y) {
-  const std::string cv = st_cv;
+  const std::string cv = st_cv_;
   int x = dp(6);
   for (const auto& [etq, valor] : {std::pair{"Partidos", false}, std::pair{"Grupos", true}}) {
-    const bool sel = _st.grupos == valor;
+    const bool sel = st_.grupos == valor;
     auto b = ui::Btn::crear(cv, etq,
                             {.command =
                                  [this, v = valor] {
-                                   _st.grupos = v;
+                                   st_.grupos = v;
                                    _stats_tabla();
                                  },
                              .font = F["bold"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
@@ -521,19 +521,19 @@ void PaginaEstadisticas::_stats_tabs(int y) {
 }
 
 void PaginaEstadisticas::_stats_copa(int W) {
-  const std::string cv = st_cv;
+  const std::string cv = st_cv_;
   int y = dp(4);
-  if (_st.tabla) {
+  if (st_.tabla) {
     _stats_tabs(y);
     y += dp(44);
   }
-  if (!_st.copa || _st.copa->empty()) {
+  if (!st_.copa || st_.copa->empty()) {
     crear(cv, {"text", dp(10), y + dp(16), "-text", "Esta copa todavía no tiene partidos de esta temporada.", "-anchor", "w",
                "-fill", C["t2"], "-font", F["medio"]});
     return;
   }
   const int ancho_fecha = medir(F["small"], "00/00 · 00:00");
-  for (const est::FaseCopa& fase : *_st.copa) {
+  for (const est::FaseCopa& fase : *st_.copa) {
     crear(cv, {"text", dp(6), y + dp(16), "-text", Obj(fase.nombre), "-anchor", "w", "-fill", C["rojo_h"], "-font",
                F["bold"]});
     y += dp(34);
@@ -555,9 +555,9 @@ void PaginaEstadisticas::_stats_copa(int W) {
                  Obj(app::recortar(p.visita, F["bold"], std::max(dp(40), W - dp(14) - (cx + dp(70))))), "-anchor", "w",
                  "-fill", C["blanco"], "-font", F["bold"]});
       const int il = crear(cv, {"image", cx - 50, y + dp(19)});
-      escudo_en(cv, il, p.logo_local, dp(22), false);
+      _escudo_en(cv, il, p.logo_local, dp(22), false);
       const int iv = crear(cv, {"image", cx + 50, y + dp(19)});
-      escudo_en(cv, iv, p.logo_visita, dp(22), false);
+      _escudo_en(cv, iv, p.logo_visita, dp(22), false);
       if (!p.nota.empty())
         crear(cv, {"text", dp(16), y + dp(40), "-text", Obj(p.nota), "-anchor", "w", "-fill", C["t3"], "-font", F["small"]});
       y += h + dp(6);
@@ -570,15 +570,15 @@ void PaginaEstadisticas::_stats_copa(int W) {
 // Team panel
 
 void PaginaEstadisticas::_stats_panel() {
-  if (!tk::existe(st_panel)) return;
+  if (!tk::existe(st_panel_)) return;
   d_panel_ = std::make_unique<tk::Dueno>();
   esperas_panel_.clear();
   fotos_panel_.clear();
-  tk::destruir_hijos(st_panel);
-  if (!_st.equipo || !_st.tabla) return;
-  const est::FilaPosiciones& e = *_st.equipo;
+  tk::destruir_hijos(st_panel_);
+  if (!st_.equipo || !st_.tabla) return;
+  const est::FilaPosiciones& e = *st_.equipo;
   const bool comp = app::ESC > 1.01;
-  const std::string caja = st_panel + ".caja";
+  const std::string caja = st_panel_ + ".caja";
   tk::llamar({"frame", Obj(caja), "-background", C["bg2"], "-highlightthickness", 1, "-highlightbackground", C["line"],
               "-highlightcolor", C["line"], "-padx", comp ? 14 : 18, "-pady", comp ? 8 : 16});
   tk::llamar({"pack", Obj(caja), "-fill", "both", "-expand", 1});
@@ -586,13 +586,13 @@ void PaginaEstadisticas::_stats_panel() {
   const std::string esc = caja + ".esc";
   tk::llamar({"label", Obj(esc), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(esc), "-pady", comp ? Obj::lista({2, 3}) : Obj::lista({4, 6})});
-  escudo_en(esc, -1, e.logo, lado, true);
+  _escudo_en(esc, -1, e.logo, lado, true);
   const std::string nom = caja + ".nombre";
   tk::llamar({"label", Obj(nom), "-text", Obj(e.nombre), "-font", F["titulo"], "-foreground", C["blanco"], "-background",
               C["bg2"], "-wraplength", dpp(280), "-justify", "center"});
   tk::llamar({"pack", Obj(nom), "-pady", Obj::lista({0, comp ? 4 : 10})});
   int n = 0;
-  for (const auto& [etq, valor] : pag::fichas(e, _st.tabla->columnas)) {
+  for (const auto& [etq, valor] : pag::fichas(e, st_.tabla->columnas)) {
     const std::string tile = caja + ".f" + std::to_string(n++);
     tk::llamar({"frame", Obj(tile), "-background", C["bg3"], "-padx", 12, "-pady", comp ? 3 : 7});
     tk::llamar({"pack", Obj(tile), "-fill", "x", "-pady", comp ? 2 : 3});
@@ -604,12 +604,12 @@ void PaginaEstadisticas::_stats_panel() {
     tk::llamar({"pack", Obj(tile + ".v"), "-side", "right"});
   }
   const auto lado_txt = [](const est::PartidoEquipo& p) { return std::string(p.local ? "vs " : "en ") + p.rival; };
-  if (_st.partidos && !_st.partidos->first.empty()) {
+  if (st_.partidos && !st_.partidos->first.empty()) {
     tk::llamar({"label", Obj(caja + ".ult"), "-text", "ÚLTIMOS PARTIDOS", "-font", F["small_b"], "-foreground",
                 C["rojo_h"], "-background", C["bg2"]});
     tk::llamar({"pack", Obj(caja + ".ult"), "-anchor", "w", "-pady", Obj::lista({12, 4})});
     int i = 0;
-    for (const est::PartidoEquipo& p : _st.partidos->first) {
+    for (const est::PartidoEquipo& p : st_.partidos->first) {
       const std::string fila = caja + ".p" + std::to_string(i++);
       tk::llamar({"frame", Obj(fila), "-background", C["bg2"]});
       tk::llamar({"pack", Obj(fila), "-fill", "x", "-pady", 2});
@@ -626,8 +626,8 @@ void PaginaEstadisticas::_stats_panel() {
       tk::llamar({"pack", Obj(fila + ".o"), "-side", "left"});
     }
   }
-  if (_st.partidos && _st.partidos->second) {
-    const est::PartidoEquipo& p = *_st.partidos->second;
+  if (st_.partidos && st_.partidos->second) {
+    const est::PartidoEquipo& p = *st_.partidos->second;
     tk::llamar({"label", Obj(caja + ".prox"), "-text", "PRÓXIMO", "-font", F["small_b"], "-foreground", C["rojo_h"],
                 "-background", C["bg2"]});
     tk::llamar({"pack", Obj(caja + ".prox"), "-anchor", "w", "-pady", Obj::lista({12, 2})});
@@ -638,11 +638,11 @@ void PaginaEstadisticas::_stats_panel() {
   const std::string abajo = caja + ".abajo";
   tk::llamar({"frame", Obj(abajo), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(abajo), "-side", "bottom", "-fill", "x"});
-  const bool tuyo = !app::texto_miembro(fav(), "id").empty() && app::texto_miembro(fav(), "id") == e.id;
+  const bool tuyo = !app::texto_miembro(_fav(), "id").empty() && app::texto_miembro(_fav(), "id") == e.id;
   auto estrella = ui::Btn::crear(abajo, tuyo ? "★  Es tu equipo" : "☆  Marcar como tu equipo",
                                  {.command = [this, e] { _stats_fav(e); }, .font = F["bold"], .pady = 8});
   tk::llamar({"pack", Obj(estrella->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});
-  if (!_st.liga.ranking && !_st.liga.ruta.starts_with("racing")) {
+  if (!st_.liga.ranking && !st_.liga.ruta.starts_with("racing")) {
     auto buscar = ui::Btn::crear(abajo, "Ver sus partidos en la Guía",
                                  {.command = [this, nombre = e.nombre] { _stats_buscar(nombre); }, .font = F["bold"],
                                   .fg = C["sobre"], .bg = C["rojo"], .hover = C["rojo_h"], .pady = 8});

@@ -59,11 +59,11 @@ std::string env_o(const char* nombre, std::string defecto) {
 
 PaginaGuia::PaginaGuia(App& app)
     : app_(app),
-      _guia_job(std::make_unique<tk::Temporizador>()),
+      guia_job_(std::make_unique<tk::Temporizador>()),
       d_pagina_(std::make_unique<tk::Dueno>()),
       d_lista_(std::make_unique<tk::Dueno>()),
       d_largo_(std::make_unique<tk::Dueno>()),
-      _guia_sy_job(std::make_unique<tk::Temporizador>()) {
+      guia_sy_job_(std::make_unique<tk::Temporizador>()) {
   escudos::Escudos::Config c;
   c.ruta = app::recurso("assets/escudos.json");
   c.extra = app::DATOS_DIR / "escudos_extra.json";
@@ -86,23 +86,23 @@ std::string PaginaGuia::buscar_escudo(std::string_view nombre, std::string_view 
 // Fallback queue
 
 void PaginaGuia::olvidar_cola() {
-  _cola_guia.clear();
-  _guia_probados.clear();
+  cola_guia_.clear();
+  guia_probados_.clear();
   memo_.olvidar();
   ++gen_espn_;
-  _guia_idx_de = nullptr;
-  _guia_idx.clear();
-  _guia_idx_ev.clear();
+  guia_idx_de_ = nullptr;
+  guia_idx_.clear();
+  guia_idx_ev_.clear();
 }
 
 void PaginaGuia::poner_cola(std::vector<std::string> ids) {
-  _cola_guia = std::move(ids);
-  _guia_probados.clear();
-  _ev_actual.reset();
+  cola_guia_ = std::move(ids);
+  guia_probados_.clear();
+  ev_actual_.reset();
 }
 
 void PaginaGuia::seguir_cola_si_contiene(const std::string& id) {
-  if (std::find(_cola_guia.begin(), _cola_guia.end(), id) == _cola_guia.end()) _cola_guia.clear();
+  if (std::find(cola_guia_.begin(), cola_guia_.end(), id) == cola_guia_.end()) cola_guia_.clear();
 }
 
 std::optional<int> PaginaGuia::_caido_hace(const std::string& id) const {
@@ -116,17 +116,17 @@ PaginaGuia::ItemPtr PaginaGuia::alternativa_guia() {
   std::vector<std::string> ids;
   for (const auto& x : r.cola()) ids.push_back(x ? std::string(x->id()) : std::string());
   const std::string actual = r.actual() ? std::string(r.actual()->id()) : std::string();
-  const auto i = guia::alternativa(r.actual() ? &actual : nullptr, ids, _cola_guia, _guia_probados,
+  const auto i = guia::alternativa(r.actual() ? &actual : nullptr, ids, cola_guia_, guia_probados_,
                                    [this](const std::string& id) { return _caido_hace(id).has_value(); });
   return i ? r.cola()[*i] : nullptr;
 }
 
 void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em) {
   if (!it) return;
-  _ev_actual = std::move(em);
-  _cola_guia.clear();
-  for (const auto& c : canales) _cola_guia.push_back(std::string(c->id()));
-  _guia_probados.clear();
+  ev_actual_ = std::move(em);
+  cola_guia_.clear();
+  for (const auto& c : canales) cola_guia_.push_back(std::string(c->id()));
+  guia_probados_.clear();
   app_.navegacion()->ir(Seccion::vivo);
   const ColaItems cola = canales;
   app_.reproductor()->reproducir(std::move(it), &cola);
@@ -135,15 +135,15 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
 // ---------------------------------------------------------------------------------------------
 // Data
 
-std::shared_ptr<deportes::ApiEspn> PaginaGuia::api_espn() const { return deportes::api_del_programa(); }
+std::shared_ptr<deportes::ApiEspn> PaginaGuia::_api_espn() const { return deportes::api_del_programa(); }
 
 void PaginaGuia::mostrar_guia(bool forzar) {
   if (forzar) {
     memo_.olvidar_espn();
     ++gen_espn_;
   }
-  const bool hay = _guia_datos && !_guia_datos->empty();
-  if (!forzar && guia::cartelera_fresca(hay, _guia_ts, plataforma::segundos_epoca())) {
+  const bool hay = guia_datos_ && !guia_datos_->empty();
+  if (!forzar && guia::cartelera_fresca(hay, guia_ts_, plataforma::segundos_epoca())) {
     _dibujar_guia();
     return;
   }
@@ -152,8 +152,8 @@ void PaginaGuia::mostrar_guia(bool forzar) {
 }
 
 void PaginaGuia::pedir_guia() {
-  if (_guia_pidiendo) return;
-  _guia_pidiendo = true;
+  if (guia_pidiendo_) return;
+  guia_pidiendo_ = true;
   cartelera::OrigenCartelera origen;
   origen.url = env_o("KUVO_CARTELERA", std::string(cartelera::URL));
   app_.ejecutar(
@@ -169,40 +169,40 @@ void PaginaGuia::pedir_guia() {
         }
       },
       [this](std::shared_ptr<const std::vector<cartelera::DiaCartelera>> d) {
-        _guia_pidiendo = false;
-        _guia_datos = std::move(d);
-        _guia_motivo.clear();
-        ++_guia_datos_v;
-        _guia_ts = plataforma::segundos_epoca();
+        guia_pidiendo_ = false;
+        guia_datos_ = std::move(d);
+        guia_motivo_.clear();
+        ++guia_datos_v_;
+        guia_ts_ = plataforma::segundos_epoca();
         const Seccion s = app_.navegacion()->seccion();
         if (s == Seccion::guia) _dibujar_guia();
         else if (s == Seccion::inicio && app_.inicio()) app_.inicio()->datos_nuevos();
       },
       [this](const std::string& mensaje) {
-        _guia_pidiendo = false;
+        guia_pidiendo_ = false;
         const bool de_pagina = mensaje == cartelera::ERROR_PAGINA || mensaje == cartelera::ERROR_FORMATO;
-        _guia_motivo = de_pagina ? mensaje : std::string();
+        guia_motivo_ = de_pagina ? mensaje : std::string();
         if (app_.navegacion()->seccion() == Seccion::guia) _dibujar_guia("error");
       },
       true, app::Vigia(vida_));
 }
 
-bool PaginaGuia::listados_viejos() const { return plataforma::segundos_epoca() - _guia_ts > guia::VIDA; }
+bool PaginaGuia::listados_viejos() const { return plataforma::segundos_epoca() - guia_ts_ > guia::VIDA; }
 
 void PaginaGuia::_indice_guia() {
   const auto& datos = app_.navegacion()->datos();
   const auto it = datos.find("live");
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
-  if (vivo == _guia_idx_de && vivo) return;
-  _guia_idx_de = vivo;
+  if (vivo == guia_idx_de_ && vivo) return;
+  guia_idx_de_ = vivo;
   static const cartelera::Canales nada;
   const cartelera::Canales& items = vivo ? vivo->items : nada;
   std::map<std::string, std::string, std::less<>> nombres;
   if (vivo)
     for (const auto& c : vivo->cats) nombres.emplace(c.id, c.n);
-  _guia_idx = cartelera::indexar(items);
-  _guia_idx_ev = cartelera::indexar_eventos(items, [&nombres](std::string_view cid) {
+  guia_idx_ = cartelera::indexar(items);
+  guia_idx_ev_ = cartelera::indexar_eventos(items, [&nombres](std::string_view cid) {
     const auto n = nombres.find(cid);
     return n == nombres.end() ? std::string() : n->second;
   });
@@ -211,24 +211,24 @@ void PaginaGuia::_indice_guia() {
 guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
   const guia::Fecha hoy = hora_chile::hoy();
   if (memo_.pedir(f, plataforma::segundos_epoca())) {
-    ++_espn_pidiendo;
-    app_.ejecutar([api = api_espn(), f] { return std::make_shared<guia::Entradas>(api->espn_dia(f)); },
+    ++espn_pidiendo_;
+    app_.ejecutar([api = _api_espn(), f] { return std::make_shared<guia::Entradas>(api->espn_dia(f)); },
                   [this, f, gen = gen_espn_](std::shared_ptr<guia::Entradas> l) {
-                    --_espn_pidiendo;
+                    --espn_pidiendo_;
                     if (gen != gen_espn_) return;  // asked before a refresh or a sign-out
                     memo_.llego(f, std::move(*l), plataforma::segundos_epoca());
                     const Seccion s = app_.navegacion()->seccion();
-                    if (s == Seccion::guia && _guia_dia == f) _llenar_guia();
+                    if (s == Seccion::guia && guia_dia_ == f) _llenar_guia();
                     else if (s == Seccion::inicio && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
                   },
-                  [this](const std::string&) { --_espn_pidiendo; }, true, app::Vigia(vida_));
+                  [this](const std::string&) { --espn_pidiendo_; }, true, app::Vigia(vida_));
   }
   _indice_guia();
   const auto& datos = app_.navegacion()->datos();
   const auto it = datos.find("live");
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
-  guia::MemoGuia::Clave k{_guia_datos ? _guia_datos_v : 0, memo_.sello(f).value_or(0), vivo ? vivo->version : 0};
+  guia::MemoGuia::Clave k{guia_datos_ ? guia_datos_v_ : 0, memo_.sello(f).value_or(0), vivo ? vivo->version : 0};
   return memo_.unidas(f, k, [&] {
     guia::Entradas cuenta;
     if (f == hoy && vivo) {
@@ -239,13 +239,13 @@ guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
         return n == nombres.end() ? std::string() : n->second;
       });
     }
-    return guia::unir_dia(_guia_datos.get(), f, *memo_.espn(f), cuenta);
+    return guia::unir_dia(guia_datos_.get(), f, *memo_.espn(f), cuenta);
   });
 }
 
 PaginaGuia::ItemPtr PaginaGuia::_item(const ItemCatalogo* c) const {
-  if (!c || !_guia_idx_de) return nullptr;
-  return ItemPtr(_guia_idx_de, c);  // the live list stays alive with the item
+  if (!c || !guia_idx_de_) return nullptr;
+  return ItemPtr(guia_idx_de_, c);  // the live list stays alive with the item
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,13 +259,13 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   d_lista_ = std::make_unique<tk::Dueno>();
   tk::destruir_hijos(pg);
   // The registry named widgets of the old build: it goes with them.
-  _guia_reg.clear();
-  _guia_kb = false;
-  _guia_f.reset();
-  _guia_c.reset();
-  _guia_sy_job->cancelar();
-  _guia_lista.clear();
-  _guia_buscar.clear();
+  guia_reg_.clear();
+  guia_kb_ = false;
+  guia_f_.reset();
+  guia_c_.reset();
+  guia_sy_job_->cancelar();
+  guia_lista_.clear();
+  guia_buscar_.clear();
 
   const std::string cont = pg + ".c";
   tk::llamar({"frame", Obj(cont), "-bg", C["bg"]});
@@ -308,11 +308,11 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   const auto primero = tk::llamar({"pack", "slaves", Obj(cab)}).elementos();
   tk::llamar({"pack", Obj(act->ruta()), "-side", "right", "-before", primero.front()});
 
-  if (!_guia_datos || _guia_datos->empty()) {
+  if (!guia_datos_ || guia_datos_->empty()) {
     const bool cargando = estado == "cargando";
     tk::llamar({"label", Obj(cont + ".msg"), "-text",
                 Obj(cargando                ? std::string("Cargando la cartelera…")
-                    : !_guia_motivo.empty() ? "No se pudo cargar la cartelera.\n" + _guia_motivo
+                    : !guia_motivo_.empty() ? "No se pudo cargar la cartelera.\n" + guia_motivo_
                                             : std::string("No se pudo cargar la cartelera.\nRevisa tu conexión e intenta con «Actualizar».")),
                 "-justify", "center", "-font", F["ui"], "-fg", cargando ? C["t2"] : C["error"], "-bg", C["bg"]});
     tk::llamar({"pack", Obj(cont + ".msg"), "-pady", 60});
@@ -321,21 +321,21 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
 
   const guia::Fecha hoy = hora_chile::hoy();
   std::vector<guia::Fecha> fechas;
-  for (const auto& d : *_guia_datos)
+  for (const auto& d : *guia_datos_)
     if (fechas.empty() || fechas.back() != d.fecha) fechas.push_back(d.fecha);
-  _guia_dia = guia::elegir_dia(fechas, _guia_dia, hoy);
+  guia_dia_ = guia::elegir_dia(fechas, guia_dia_, hoy);
 
   const std::string barra = cont + ".dias";
   tk::llamar({"frame", Obj(barra), "-bg", C["bg"]});
   tk::llamar({"pack", Obj(barra), "-fill", "x", "-pady", Obj::lista({0, 8})});
   for (const guia::Fecha f : fechas) {
-    const bool sel = f == *_guia_dia;
+    const bool sel = f == *guia_dia_;
     auto b = ui::Btn::crear(barra, guia::etiqueta_dia(f, hoy),
                             {.command =
                                  [this, f] {
-                                   _guia_dia = f;
-                                   _guia_limite = guia::LIMITE;
-                                   _guia_ver_ant = false;
+                                   guia_dia_ = f;
+                                   guia_limite_ = guia::LIMITE;
+                                   guia_ver_ant_ = false;
                                    _dibujar_guia();
                                  },
                              .font = F["small_b"],
@@ -353,28 +353,28 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   tk::llamar({"label", Obj(caja + ".ic"), "-text", Obj(app::ic("search")), "-font", F["icon"], "-fg", C["t3"], "-bg",
               C["bg2"]});
   tk::llamar({"pack", Obj(caja + ".ic"), "-side", "left", "-padx", Obj::lista({10, 4})});
-  _guia_buscar = caja + ".e";
-  tk::llamar({"entry", Obj(_guia_buscar), "-bg", C["bg2"], "-fg", C["blanco"], "-insertbackground", C["blanco"],
+  guia_buscar_ = caja + ".e";
+  tk::llamar({"entry", Obj(guia_buscar_), "-bg", C["bg2"], "-fg", C["blanco"], "-insertbackground", C["blanco"],
               "-relief", "flat", "-font", F["ui"], "-width", 28, "-highlightthickness", 0});
-  tk::llamar({"pack", Obj(_guia_buscar), "-side", "left", "-ipady", 6, "-padx", Obj::lista({0, 10})});
-  tk::llamar({Obj(_guia_buscar), "insert", 0, Obj(_guia_q)});
+  tk::llamar({"pack", Obj(guia_buscar_), "-side", "left", "-ipady", 6, "-padx", Obj::lista({0, 10})});
+  tk::llamar({Obj(guia_buscar_), "insert", 0, Obj(guia_q_)});
   const auto al_escribir = [this] {
-    if (!tk::existe(_guia_buscar)) return;
-    _guia_q = tk::llamar({Obj(_guia_buscar), "get"}).str();
-    _guia_limite = guia::LIMITE;
-    _guia_job->cancelar();
-    *_guia_job = d_largo_->despues(250, [this] { _llenar_guia(); });
+    if (!tk::existe(guia_buscar_)) return;
+    guia_q_ = tk::llamar({Obj(guia_buscar_), "get"}).str();
+    guia_limite_ = guia::LIMITE;
+    guia_job_->cancelar();
+    *guia_job_ = d_largo_->despues(250, [this] { _llenar_guia(); });
   };
-  d_pagina_->enlazar(_guia_buscar, "<KeyRelease>", [al_escribir](const tk::Evento&) { al_escribir(); });
-  d_pagina_->enlazar(_guia_buscar, "<Escape>", [this, al_escribir](const tk::Evento& e) {
-    tk::llamar({Obj(_guia_buscar), "delete", 0, "end"});
+  d_pagina_->enlazar(guia_buscar_, "<KeyRelease>", [al_escribir](const tk::Evento&) { al_escribir(); });
+  d_pagina_->enlazar(guia_buscar_, "<Escape>", [this, al_escribir](const tk::Evento& e) {
+    tk::llamar({Obj(guia_buscar_), "delete", 0, "end"});
     al_escribir();
     tk::llamar({"focus", "."});
     app_.controles()->dejar_buscar();
     e.cortar = true;
   });
   for (const char* k : {"<Down>", "<Return>"})
-    d_pagina_->enlazar(_guia_buscar, k, [this](const tk::Evento& e) {
+    d_pagina_->enlazar(guia_buscar_, k, [this](const tk::Evento& e) {
       app_.controles()->dejar_buscar();
       tk::llamar({"focus", "."});
       contenido_foco();
@@ -383,12 +383,12 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   tk::llamar({"label", Obj(cont + ".pista"), "-text", "Buscar: equipo, liga o deporte", "-font", F["small"], "-fg",
               C["t3"], "-bg", C["bg"]});
   tk::llamar({"pack", Obj(cont + ".pista"), "-anchor", "e"});
-  _guia_chips = cont + ".chips";
-  tk::llamar({"frame", Obj(_guia_chips), "-bg", C["bg"], "-height", 1});
-  tk::llamar({"pack", Obj(_guia_chips), "-fill", "x", "-pady", Obj::lista({4, 6})});
-  _guia_info = cont + ".info";
-  tk::llamar({"label", Obj(_guia_info), "-text", "", "-font", F["small_b"], "-fg", C["t3"], "-bg", C["bg"]});
-  tk::llamar({"pack", Obj(_guia_info), "-anchor", "w", "-pady", Obj::lista({4, 8})});
+  guia_chips_ = cont + ".chips";
+  tk::llamar({"frame", Obj(guia_chips_), "-bg", C["bg"], "-height", 1});
+  tk::llamar({"pack", Obj(guia_chips_), "-fill", "x", "-pady", Obj::lista({4, 6})});
+  guia_info_ = cont + ".info";
+  tk::llamar({"label", Obj(guia_info_), "-text", "", "-font", F["small_b"], "-fg", C["t3"], "-bg", C["bg"]});
+  tk::llamar({"pack", Obj(guia_info_), "-anchor", "w", "-pady", Obj::lista({4, 8})});
   // The footer is packed before the list so that the list takes what is left.
   tk::llamar({"label", Obj(cont + ".pie"), "-text",
               Obj("Fuentes: " + std::string(cartelera::FUENTE) + " · ESPN · canales de tu cuenta"), "-font",
@@ -397,71 +397,71 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   const std::string area = cont + ".area";
   tk::llamar({"frame", Obj(area), "-bg", C["bg"]});
   tk::llamar({"pack", Obj(area), "-fill", "both", "-expand", 1});
-  _guia_cv = area + ".cv";
-  tk::llamar({"canvas", Obj(_guia_cv), "-bg", C["bg"], "-highlightthickness", 0, "-bd", 0});
-  tk::llamar({"pack", Obj(_guia_cv), "-fill", "both", "-expand", 1});
-  auto sb = ui::BarraScroll::crear(area, ui::BarraScroll::yview_de(_guia_cv), C["bg"]);
-  tk::llamar({Obj(_guia_cv), "configure", "-yscrollcommand", sb->script_set()});
-  sb->vincular(_guia_cv);
-  _guia_lista = _guia_cv + ".l";
-  tk::llamar({"frame", Obj(_guia_lista), "-bg", C["bg"]});
-  tk::llamar({Obj(_guia_cv), "create", "window", 0, 0, "-window", Obj(_guia_lista), "-anchor", "nw", "-tags", "lista"});
-  d_pagina_->enlazar(_guia_lista, "<Configure>", [cv = _guia_cv](const tk::Evento&) {
+  guia_cv_ = area + ".cv";
+  tk::llamar({"canvas", Obj(guia_cv_), "-bg", C["bg"], "-highlightthickness", 0, "-bd", 0});
+  tk::llamar({"pack", Obj(guia_cv_), "-fill", "both", "-expand", 1});
+  auto sb = ui::BarraScroll::crear(area, ui::BarraScroll::yview_de(guia_cv_), C["bg"]);
+  tk::llamar({Obj(guia_cv_), "configure", "-yscrollcommand", sb->script_set()});
+  sb->vincular(guia_cv_);
+  guia_lista_ = guia_cv_ + ".l";
+  tk::llamar({"frame", Obj(guia_lista_), "-bg", C["bg"]});
+  tk::llamar({Obj(guia_cv_), "create", "window", 0, 0, "-window", Obj(guia_lista_), "-anchor", "nw", "-tags", "lista"});
+  d_pagina_->enlazar(guia_lista_, "<Configure>", [cv = guia_cv_](const tk::Evento&) {
     tk::llamar({Obj(cv), "configure", "-scrollregion", tk::llamar({Obj(cv), "bbox", "all"})});
   });
-  d_pagina_->enlazar(_guia_cv, "<Configure>", [cv = _guia_cv](const tk::Evento& e) {
+  d_pagina_->enlazar(guia_cv_, "<Configure>", [cv = guia_cv_](const tk::Evento& e) {
     tk::llamar({Obj(cv), "itemconfigure", "lista", "-width", std::max(1, e.w - 16)});
   });
   _llenar_guia();
 }
 
 bool PaginaGuia::rueda(const tk::Evento& e) {
-  if (!tk::existe(_guia_cv)) return false;
+  if (!tk::existe(guia_cv_)) return false;
   std::string w;
   try {
     w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
   } catch (const tk::Error&) {
     return false;
   }
-  if (w.rfind(_guia_cv, 0) != 0) return false;
+  if (w.rfind(guia_cv_, 0) != 0) return false;
   const long n = ui::pasos_de(e, "guia");
-  if (n != 0) tk::llamar({Obj(_guia_cv), "yview", "scroll", static_cast<int>(-n), "units"});
+  if (n != 0) tk::llamar({Obj(guia_cv_), "yview", "scroll", static_cast<int>(-n), "units"});
   return true;
 }
 
 void PaginaGuia::_llenar_guia() {
-  if (!tk::existe(_guia_lista) || !_guia_dia) return;
-  const bool kb_antes = _guia_kb;
-  const std::optional<int> f_antes = _guia_f;
-  _guia_reg.clear();
-  _guia_f.reset();
-  _guia_c.reset();
-  _guia_kb = false;
-  _guia_foco_ent.reset();
-  _guia_foco_alt = nullptr;
+  if (!tk::existe(guia_lista_) || !guia_dia_) return;
+  const bool kb_antes = guia_kb_;
+  const std::optional<int> f_antes = guia_f_;
+  guia_reg_.clear();
+  guia_f_.reset();
+  guia_c_.reset();
+  guia_kb_ = false;
+  guia_foco_ent_.reset();
+  guia_foco_alt_ = nullptr;
   d_lista_ = std::make_unique<tk::Dueno>();
   rellenos_.clear();
   campanas_.clear();
-  tk::destruir_hijos(_guia_lista);
-  tk::destruir_hijos(_guia_chips);
+  tk::destruir_hijos(guia_lista_);
+  tk::destruir_hijos(guia_chips_);
 
-  const guia::Fecha f = *_guia_dia;
+  const guia::Fecha f = *guia_dia_;
   const bool es_hoy = f == hora_chile::hoy();
   const guia::EntradasPtr todas = entradas_guia(f);
-  const auto pos = guia::buscar(*todas, _guia_q);
+  const auto pos = guia::buscar(*todas, guia_q_);
   std::map<std::string, std::size_t> cuenta;
   for (std::size_t i : pos) ++cuenta[(*todas)[i].deporte];
-  if (_guia_dep && !cuenta.contains(*_guia_dep)) _guia_dep.reset();
+  if (guia_dep_ && !cuenta.contains(*guia_dep_)) guia_dep_.reset();
 
   // Chips.
   std::vector<std::string> chips;
   const auto chip = [&](const std::string& texto, std::optional<std::string> dep) {
-    const bool sel = dep == _guia_dep;
-    auto b = ui::Btn::crear(_guia_chips, texto,
+    const bool sel = dep == guia_dep_;
+    auto b = ui::Btn::crear(guia_chips_, texto,
                             {.command =
                                  [this, dep] {
-                                   _guia_dep = dep;
-                                   _guia_limite = guia::LIMITE;
+                                   guia_dep_ = dep;
+                                   guia_limite_ = guia::LIMITE;
                                    _llenar_guia();
                                  },
                              .font = F["small_b"],
@@ -480,8 +480,8 @@ void PaginaGuia::_llenar_guia() {
   fluido_ = {-1, 0};
   const auto fluir = [this, chips] {
     try {
-      if (chips.empty() || !tk::existe(_guia_chips)) return;
-      const int ancho = tk::llamar({"winfo", "width", Obj(_guia_chips)}).entero();
+      if (chips.empty() || !tk::existe(guia_chips_)) return;
+      const int ancho = tk::llamar({"winfo", "width", Obj(guia_chips_)}).entero();
       if (ancho < 50 || fluido_ == std::pair<int, std::size_t>{ancho, chips.size()}) return;
       fluido_ = {ancho, chips.size()};
       int hh = 0;
@@ -494,28 +494,28 @@ void PaginaGuia::_llenar_guia() {
           ++linea;
           x = 0;
         }
-        tk::llamar({"place", Obj(c), "-in", Obj(_guia_chips), "-x", x, "-y", linea * hh});
+        tk::llamar({"place", Obj(c), "-in", Obj(guia_chips_), "-x", x, "-y", linea * hh});
         x += w;
       }
-      tk::llamar({Obj(_guia_chips), "configure", "-height", (linea + 1) * hh});
+      tk::llamar({Obj(guia_chips_), "configure", "-height", (linea + 1) * hh});
     } catch (const tk::Error&) {
       // The chips went with the page: nothing to lay out.
     }
   };
-  d_lista_->enlazar(_guia_chips, "<Configure>", [fluir](const tk::Evento&) { fluir(); }, false);
+  d_lista_->enlazar(guia_chips_, "<Configure>", [fluir](const tk::Evento&) { fluir(); }, false);
   d_lista_->en_reposo(fluir);
 
   std::vector<const deportes::EntradaGuia*> entradas;
   for (std::size_t i : pos)
-    if (!_guia_dep || (*todas)[i].deporte == *_guia_dep) entradas.push_back(&(*todas)[i]);
-  tk::llamar({Obj(_guia_info), "configure", "-text",
+    if (!guia_dep_ || (*todas)[i].deporte == *guia_dep_) entradas.push_back(&(*todas)[i]);
+  tk::llamar({Obj(guia_info_), "configure", "-text",
               Obj(guia::titulo_dia(f) + "  ·  " + std::to_string(entradas.size()) + " eventos")});
   if (entradas.empty()) {
-    const bool filtro = !_guia_q.empty() || _guia_dep;
-    tk::llamar({"label", Obj(_guia_lista + ".vacio"), "-text",
+    const bool filtro = !guia_q_.empty() || guia_dep_;
+    tk::llamar({"label", Obj(guia_lista_ + ".vacio"), "-text",
                 filtro ? "No hay eventos para este filtro." : "No hay eventos informados para este día.", "-font",
                 F["ui"], "-fg", C["t2"], "-bg", C["bg"]});
-    tk::llamar({"pack", Obj(_guia_lista + ".vacio"), "-pady", 40});
+    tk::llamar({"pack", Obj(guia_lista_ + ".vacio"), "-pady", 40});
     return;
   }
   _indice_guia();
@@ -525,23 +525,23 @@ void PaginaGuia::_llenar_guia() {
   };
   std::vector<const deportes::EntradaGuia*> anteriores, vigentes;
   for (const auto* e : entradas) (deportes::es_vigente(horario(*e), es_hoy, ahora_min) ? vigentes : anteriores).push_back(e);
-  const bool ver_ant = _guia_ver_ant;
-  const std::size_t limite = _guia_limite;
+  const bool ver_ant = guia_ver_ant_;
+  const std::size_t limite = guia_limite_;
   const auto boton = [&](const std::string& texto, std::function<void()> cmd, const std::string& fg, int padx,
                          int pady) {
-    auto b = ui::Btn::crear(_guia_lista, texto,
+    auto b = ui::Btn::crear(guia_lista_, texto,
                             {.command = std::move(cmd), .font = F["small_b"], .fg = fg, .bg = C["bg2"],
                              .hover = C["bg3"], .padx = padx, .pady = pady});
     auto r = std::make_shared<Registro>();
     r->es_ev = false;
     r->w = b;
-    _guia_reg.push_back(r);
+    guia_reg_.push_back(r);
     return b;
   };
   if (!anteriores.empty()) {
     auto b = boton(guia::texto_anteriores(anteriores.size(), ver_ant),
                    [this, ver_ant] {
-                     _guia_ver_ant = !ver_ant;
+                     guia_ver_ant_ = !ver_ant;
                      _llenar_guia();
                    },
                    C["t2"], 12, 6);
@@ -555,17 +555,17 @@ void PaginaGuia::_llenar_guia() {
   for (std::size_t n = 0; n < mostrar.size() && n < limite; ++n) {
     const auto& e = *mostrar[n];
     if (n == corte) {
-      const std::string h = _guia_lista + ".encurso";
+      const std::string h = guia_lista_ + ".encurso";
       tk::llamar({"label", Obj(h), "-text", "EN CURSO Y PRÓXIMOS", "-font", F["small_b"], "-fg", C["rojo"], "-bg",
                   C["bg"], "-anchor", "w"});
       tk::llamar({"pack", Obj(h), "-fill", "x", "-pady", Obj::lista({10, 6})});
     }
     const bool vig = deportes::es_vigente(horario(e), es_hoy, ahora_min);
     const bool juego = deportes::en_juego(horario(e), es_hoy, ahora_min);
-    const std::string bloque = _guia_lista + ".b" + std::to_string(++n_widget_);
+    const std::string bloque = guia_lista_ + ".b" + std::to_string(++n_widget_);
     tk::llamar({"frame", Obj(bloque), "-bg", C["bg"]});
     tk::llamar({"pack", Obj(bloque), "-fill", "x", "-pady", Obj::lista({0, 6})});
-    const auto ce = guia::canales_evento(e, es_hoy, _guia_idx, _guia_idx_ev);
+    const auto ce = guia::canales_evento(e, es_hoy, guia_idx_, guia_idx_ev_);
     ColaItems canales;
     for (const auto* c : ce.canales) {
       if (canales.size() == guia::MAX_TARJETAS) break;
@@ -576,15 +576,15 @@ void PaginaGuia::_llenar_guia() {
   if (mostrar.size() > limite) {
     auto b = boton(guia::texto_mas(mostrar.size() - limite),
                    [this, limite] {
-                     _guia_limite = limite + guia::LIMITE;
+                     guia_limite_ = limite + guia::LIMITE;
                      _llenar_guia();
                    },
                    C["blanco"], 14, 7);
     tk::llamar({"pack", Obj(b->ruta()), "-pady", Obj::lista({4, 10})});
   }
-  tk::llamar({Obj(_guia_cv), "yview", "moveto", 0});
-  if (_guia_foco_ent) d_lista_->despues(80, [this] { _guia_abrir_foco(); });
-  if (kb_antes && f_antes && !_guia_reg.empty()) _guia_enfocar(static_cast<std::size_t>(*f_antes));
+  tk::llamar({Obj(guia_cv_), "yview", "moveto", 0});
+  if (guia_foco_ent_) d_lista_->despues(80, [this] { _guia_abrir_foco(); });
+  if (kb_antes && f_antes && !guia_reg_.empty()) _guia_enfocar(static_cast<std::size_t>(*f_antes));
 }
 
 void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGuia& em, const ColaItems& canales,
@@ -596,12 +596,12 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   auto reg = std::make_shared<Registro>();
   reg->fila = fila;
   reg->evento = em.evento;
-  _guia_reg.push_back(reg);
-  if (_guia_foco && _guia_dia && std::get<0>(*_guia_foco) == *_guia_dia && std::get<1>(*_guia_foco) == em.hora &&
-      std::get<2>(*_guia_foco) == em.evento && plataforma::segundos_epoca() - std::get<3>(*_guia_foco) < 120) {
-    _guia_foco_ent = reg;
-    _guia_foco_alt = nullptr;
-    _guia_foco_bloque = bloque;
+  guia_reg_.push_back(reg);
+  if (guia_foco_ && guia_dia_ && std::get<0>(*guia_foco_) == *guia_dia_ && std::get<1>(*guia_foco_) == em.hora &&
+      std::get<2>(*guia_foco_) == em.evento && plataforma::segundos_epoca() - std::get<3>(*guia_foco_) < 120) {
+    guia_foco_ent_ = reg;
+    guia_foco_alt_ = nullptr;
+    guia_foco_bloque_ = bloque;
   }
   tk::llamar({"label", Obj(fila + ".hora"), "-text", Obj(em.hora.empty() ? "--:--" : em.hora), "-font", F["titulo"],
               "-fg", vigente ? C["rojo"] : C["t3"], "-bg", C["bg2"], "-width", 6, "-anchor", "w"});
@@ -612,7 +612,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
     tk::llamar({"pack", Obj(fila + ".plat"), "-side", "right", "-padx", Obj::lista({12, 0})});
   }
   const guia::Fecha hoy = hora_chile::hoy();
-  const guia::Fecha dia = _guia_dia.value_or(hoy);
+  const guia::Fecha dia = guia_dia_.value_or(hoy);
   std::string rec;
   if (guia::hay_campana(en_juego, em.hora, dia, hoy, vigente, hora_chile::minutos())) {
     rec = fila + ".rec";
@@ -707,7 +707,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   };
   reg->alt = alternar;
   reg->pn = pn;
-  if (_guia_foco_ent == reg) _guia_foco_alt = alternar;
+  if (guia_foco_ent_ == reg) guia_foco_alt_ = alternar;
   std::vector<std::string> ws{fila, mid, top};
   for (const auto& p : {fila, mid, top})
     for (const auto& h : hijos(p)) ws.push_back(h);
@@ -811,28 +811,28 @@ std::string PaginaGuia::_panel_canales(const std::string& padre, const deportes:
 void PaginaGuia::abrir_evento_guia(const std::string& clave) {
   const auto c = recordatorios::partir(clave);
   if (!c) return;
-  _guia_foco = std::tuple{c->dia, c->hora, c->ev, plataforma::segundos_epoca()};
-  _guia_dia = c->dia;
+  guia_foco_ = std::tuple{c->dia, c->hora, c->ev, plataforma::segundos_epoca()};
+  guia_dia_ = c->dia;
   app_.navegacion()->ir(Seccion::guia);
 }
 
 void PaginaGuia::abrir_dia(guia::Fecha dia) {
-  _guia_foco.reset();
-  _guia_dia = dia;
+  guia_foco_.reset();
+  guia_dia_ = dia;
   app_.navegacion()->ir(Seccion::guia);
 }
 
 void PaginaGuia::_guia_abrir_foco() {
-  auto ent = std::exchange(_guia_foco_ent, nullptr);
-  _guia_foco.reset();
+  auto ent = std::exchange(guia_foco_ent_, nullptr);
+  guia_foco_.reset();
   if (!ent) return;
   try {
-    if (_guia_foco_alt) std::exchange(_guia_foco_alt, nullptr)();
+    if (guia_foco_alt_) std::exchange(guia_foco_alt_, nullptr)();
     tk::actualizar(true);
-    if (!tk::existe(_guia_foco_bloque) || !tk::existe(_guia_lista)) return;
-    const double y = tk::llamar({"winfo", "y", Obj(_guia_foco_bloque)}).entero();
-    const double h = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
-    tk::llamar({Obj(_guia_cv), "yview", "moveto", std::clamp((y - 12) / h, 0.0, 1.0)});
+    if (!tk::existe(guia_foco_bloque_) || !tk::existe(guia_lista_)) return;
+    const double y = tk::llamar({"winfo", "y", Obj(guia_foco_bloque_)}).entero();
+    const double h = std::max(1, tk::llamar({"winfo", "height", Obj(guia_lista_)}).entero());
+    tk::llamar({Obj(guia_cv_), "yview", "moveto", std::clamp((y - 12) / h, 0.0, 1.0)});
   } catch (const tk::Error&) {
     // The block went with a repaint: nothing to scroll to.
   }
@@ -848,17 +848,17 @@ void PaginaGuia::cambio_de_perfil() {
 bool PaginaGuia::_panel_abierto(const Registro& r) const { return r.pn && *r.pn && tk::mapeado((*r.pn)->w); }
 
 std::size_t PaginaGuia::_guia_primero() const {
-  for (std::size_t i = 0; i < _guia_reg.size(); ++i)
-    if (_guia_reg[i]->es_ev) return i;
+  for (std::size_t i = 0; i < guia_reg_.size(); ++i)
+    if (guia_reg_[i]->es_ev) return i;
   return 0;
 }
 
 void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
   if (!r.es_ev || !tk::existe(r.fila)) return;
   if (!foco) {
-    const auto& f = _guia_f;
-    foco = _guia_kb && !_guia_c && f && static_cast<std::size_t>(*f) < _guia_reg.size() &&
-           _guia_reg[static_cast<std::size_t>(*f)].get() == &r;
+    const auto& f = guia_f_;
+    foco = guia_kb_ && !guia_c_ && f && static_cast<std::size_t>(*f) < guia_reg_.size() &&
+           guia_reg_[static_cast<std::size_t>(*f)].get() == &r;
   }
   const bool abierto = _panel_abierto(r);
   const std::string c = *foco || abierto ? C["rojo"] : C["line"];
@@ -867,10 +867,10 @@ void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
 }
 
 void PaginaGuia::guia_quitar_foco() {
-  const auto& f = _guia_f;
-  if (_guia_kb && f && static_cast<std::size_t>(*f) < _guia_reg.size()) {
+  const auto& f = guia_f_;
+  if (guia_kb_ && f && static_cast<std::size_t>(*f) < guia_reg_.size()) {
     try {
-      Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
+      Registro& r = *guia_reg_[static_cast<std::size_t>(*f)];
       if (!r.es_ev) {
         if (tk::existe(r.w->ruta())) tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 0});
       } else {
@@ -888,18 +888,18 @@ void PaginaGuia::guia_quitar_foco() {
       // A card went with a repaint: the next paint marks the rest.
     }
   }
-  _guia_kb = false;
+  guia_kb_ = false;
 }
 
 void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
-  if (_guia_reg.empty()) return;
-  f = std::min(f, _guia_reg.size() - 1);
+  if (guia_reg_.empty()) return;
+  f = std::min(f, guia_reg_.size() - 1);
   guia_quitar_foco();
-  _guia_f = static_cast<int>(f);
-  _guia_c = c ? std::optional<int>(static_cast<int>(*c)) : std::nullopt;
-  _guia_kb = true;
+  guia_f_ = static_cast<int>(f);
+  guia_c_ = c ? std::optional<int>(static_cast<int>(*c)) : std::nullopt;
+  guia_kb_ = true;
   try {
-    Registro& r = *_guia_reg[f];
+    Registro& r = *guia_reg_[f];
     std::string destino;
     if (!r.es_ev) {
       tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 2, "-highlightbackground", C["rojo"],
@@ -927,14 +927,14 @@ void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
 
 bool PaginaGuia::guia_tecla(const std::string& k) {
   // A registry whose widgets are gone (the page was drawn without a list since) is empty.
-  if (!_guia_reg.empty() && !tk::existe(_guia_lista)) _guia_reg.clear();
+  if (!guia_reg_.empty() && !tk::existe(guia_lista_)) guia_reg_.clear();
   guia::EstadoTeclado e;
-  e.n = _guia_reg.size();
-  e.kb = _guia_kb;
-  if (_guia_f && *_guia_f >= 0) e.f = static_cast<std::size_t>(*_guia_f);
-  if (_guia_c && *_guia_c >= 0) e.c = static_cast<std::size_t>(*_guia_c);
+  e.n = guia_reg_.size();
+  e.kb = guia_kb_;
+  if (guia_f_ && *guia_f_ >= 0) e.f = static_cast<std::size_t>(*guia_f_);
+  if (guia_c_ && *guia_c_ >= 0) e.c = static_cast<std::size_t>(*guia_c_);
   e.primero = _guia_primero();
-  Registro* r = e.f && *e.f < _guia_reg.size() ? _guia_reg[*e.f].get() : nullptr;
+  Registro* r = e.f && *e.f < guia_reg_.size() ? guia_reg_[*e.f].get() : nullptr;
   if (r) {
     e.es_boton = !r->es_ev;
     e.abierto = r->es_ev && _panel_abierto(*r);
@@ -946,7 +946,7 @@ bool PaginaGuia::guia_tecla(const std::string& k) {
     case guia::Accion::nada: break;
     case guia::Accion::enfocar: _guia_enfocar(m.f, m.c); break;
     case guia::Accion::pagina:
-      if (tk::existe(_guia_cv)) tk::llamar({Obj(_guia_cv), "yview", "scroll", m.paginas, "pages"});
+      if (tk::existe(guia_cv_)) tk::llamar({Obj(guia_cv_), "yview", "scroll", m.paginas, "pages"});
       break;
     case guia::Accion::plegar:
       if (r && r->alt) r->alt();
@@ -975,10 +975,10 @@ bool PaginaGuia::guia_tecla(const std::string& k) {
 }
 
 void PaginaGuia::guia_esc() {
-  const auto& f = _guia_f;
-  if (!f || static_cast<std::size_t>(*f) >= _guia_reg.size() || !tk::existe(_guia_lista)) return;
-  Registro& r = *_guia_reg[static_cast<std::size_t>(*f)];
-  if (_guia_c) {
+  const auto& f = guia_f_;
+  if (!f || static_cast<std::size_t>(*f) >= guia_reg_.size() || !tk::existe(guia_lista_)) return;
+  Registro& r = *guia_reg_[static_cast<std::size_t>(*f)];
+  if (guia_c_) {
     _guia_enfocar(static_cast<std::size_t>(*f));
     return;
   }
@@ -986,36 +986,36 @@ void PaginaGuia::guia_esc() {
 }
 
 void PaginaGuia::_guia_ver(const std::string& w) {
-  if (!tk::existe(w) || !tk::existe(_guia_lista) || !tk::existe(_guia_cv)) return;
+  if (!tk::existe(w) || !tk::existe(guia_lista_) || !tk::existe(guia_cv_)) return;
   if (tk::llamar({"winfo", "height", Obj(w)}).entero() <= 1 ||
-      tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero() <= 1)
+      tk::llamar({"winfo", "height", Obj(guia_lista_)}).entero() <= 1)
     tk::actualizar(true);
-  const double y = tk::llamar({"winfo", "rooty", Obj(w)}).entero() - tk::llamar({"winfo", "rooty", Obj(_guia_lista)}).entero();
+  const double y = tk::llamar({"winfo", "rooty", Obj(w)}).entero() - tk::llamar({"winfo", "rooty", Obj(guia_lista_)}).entero();
   const double h = tk::llamar({"winfo", "height", Obj(w)}).entero();
-  const double total = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
-  const double ch = tk::llamar({"winfo", "height", Obj(_guia_cv)}).entero();
-  const double base = _guia_sy_job->pendiente() ? _guia_sy_meta : tk::llamar({Obj(_guia_cv), "canvasy", 0}).real();
+  const double total = std::max(1, tk::llamar({"winfo", "height", Obj(guia_lista_)}).entero());
+  const double ch = tk::llamar({"winfo", "height", Obj(guia_cv_)}).entero();
+  const double base = guia_sy_job_->pendiente() ? guia_sy_meta_ : tk::llamar({Obj(guia_cv_), "canvasy", 0}).real();
   const double nuevo = guia::objetivo_scroll(y, h, base, ch, total);
   if (std::abs(nuevo - base) < 1) return;
-  _guia_sy_meta = nuevo;
+  guia_sy_meta_ = nuevo;
   pasos_ = 0;
-  if (!_guia_sy_job->pendiente()) _guia_sy_paso();
+  if (!guia_sy_job_->pendiente()) _guia_sy_paso();
 }
 
 void PaginaGuia::_guia_sy_paso() {
   try {
-    if (!tk::existe(_guia_cv) || !tk::existe(_guia_lista)) throw tk::Error("gone");
-    const double total = std::max(1, tk::llamar({"winfo", "height", Obj(_guia_lista)}).entero());
-    const double cur = tk::llamar({Obj(_guia_cv), "canvasy", 0}).real();
-    auto p = guia::paso_scroll(cur, _guia_sy_meta);
-    if (++pasos_ >= guia::PASOS_MAX) p = {_guia_sy_meta, true};
-    tk::llamar({Obj(_guia_cv), "yview", "moveto", p.pos / total});
+    if (!tk::existe(guia_cv_) || !tk::existe(guia_lista_)) throw tk::Error("gone");
+    const double total = std::max(1, tk::llamar({"winfo", "height", Obj(guia_lista_)}).entero());
+    const double cur = tk::llamar({Obj(guia_cv_), "canvasy", 0}).real();
+    auto p = guia::paso_scroll(cur, guia_sy_meta_);
+    if (++pasos_ >= guia::PASOS_MAX) p = {guia_sy_meta_, true};
+    tk::llamar({Obj(guia_cv_), "yview", "moveto", p.pos / total});
     if (p.fin) {
-      _guia_sy_job->cancelar();
+      guia_sy_job_->cancelar();
       return;
     }
-    *_guia_sy_job = d_largo_->despues(14, [this] { _guia_sy_paso(); });
+    *guia_sy_job_ = d_largo_->despues(14, [this] { _guia_sy_paso(); });
   } catch (const tk::Error&) {
-    _guia_sy_job->cancelar();
+    guia_sy_job_->cancelar();
   }
 }

@@ -64,14 +64,14 @@ class PaginaGuia {
   // Sign-out: the queue, the tried channels, the day cache, the merge memo and the indexes.
   void olvidar_cola();
   void poner_cola(std::vector<std::string> ids);  // a match played from elsewhere (the home)
-  const std::vector<std::string>& cola() const { return _cola_guia; }
+  const std::vector<std::string>& cola() const { return cola_guia_; }
   // Playback moved to `id`: the queue ends unless `id` is one of its channels.
   void seguir_cola_si_contiene(const std::string& id);
-  void olvidar_probados() { _guia_probados.clear(); }  // a picture came
+  void olvidar_probados() { guia_probados_.clear(); }  // a picture came
   // The next channel of the queue to try after the current one failed, or none.
   ItemPtr alternativa_guia();
   // The guide event last chosen, whatever plays now (none before the first choice).
-  const std::optional<deportes::EntradaGuia>& evento_elegido() const { return _ev_actual; }
+  const std::optional<deportes::EntradaGuia>& evento_elegido() const { return ev_actual_; }
   // The crest address known for a team name, else "" (an online lookup may start).
   std::string buscar_escudo(std::string_view nombre, std::string_view rival);
 
@@ -97,23 +97,23 @@ class PaginaGuia {
   void guia_quitar_foco();
   void contenido_foco() { _guia_enfocar(_guia_primero()); }
   // The keyboard cursor is on the guide's list (till a click, another zone or a new section).
-  bool con_teclado() const { return _guia_kb; }
+  bool con_teclado() const { return guia_kb_; }
   // The wheel over the list scrolls it; false when the pointer is elsewhere.
   bool rueda(const tk::Evento& e);
 
   // --- read by tests
-  const std::string& lista() const { return _guia_lista; }
-  const std::string& buscador() const { return _guia_buscar; }
-  const std::string& chips() const { return _guia_chips; }
-  const std::string& info() const { return _guia_info; }
-  std::optional<guia::Fecha> dia() const { return _guia_dia; }
+  const std::string& lista() const { return guia_lista_; }
+  const std::string& buscador() const { return guia_buscar_; }
+  const std::string& chips() const { return guia_chips_; }
+  const std::string& info() const { return guia_info_; }
+  std::optional<guia::Fecha> dia() const { return guia_dia_; }
   // The row a reminder asked to open: day, hour, event and when it was asked.
-  const std::optional<std::tuple<guia::Fecha, std::string, std::string, double>>& foco() const { return _guia_foco; }
+  const std::optional<std::tuple<guia::Fecha, std::string, std::string, double>>& foco() const { return guia_foco_; }
   // The listings or a day of the sports API are on their way: the list is drawn again then.
-  bool pidiendo() const { return _guia_pidiendo || _espn_pidiendo > 0; }
+  bool pidiendo() const { return guia_pidiendo_ || espn_pidiendo_ > 0; }
   // The keyboard cursor's row and, inside an open panel, its channel card.
-  std::optional<int> fila_teclado() const { return _guia_f; }
-  std::optional<int> tarjeta_teclado() const { return _guia_c; }
+  std::optional<int> fila_teclado() const { return guia_f_; }
+  std::optional<int> tarjeta_teclado() const { return guia_c_; }
 
  private:
   friend struct PaginaGuiaPorDentro;  // the tests reach its own steps
@@ -153,60 +153,60 @@ class PaginaGuia {
   std::optional<int> _caido_hace(const std::string& id) const;
   ItemPtr _item(const ItemCatalogo* c) const;
   void _guia_abrir_foco();
-  std::shared_ptr<deportes::ApiEspn> api_espn() const;
+  std::shared_ptr<deportes::ApiEspn> _api_espn() const;
 
   App& app_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late job answers check it
 
   // Listings, the day cache and the merge memo.
-  std::shared_ptr<const std::vector<cartelera::DiaCartelera>> _guia_datos;
-  std::uint64_t _guia_datos_v = 0;  // bumped by each download
-  double _guia_ts = 0;
-  bool _guia_pidiendo = false;
-  std::string _guia_motivo;  // why the last download gave no listings, when the page says so
+  std::shared_ptr<const std::vector<cartelera::DiaCartelera>> guia_datos_;
+  std::uint64_t guia_datos_v_ = 0;  // bumped by each download
+  double guia_ts_ = 0;
+  bool guia_pidiendo_ = false;
+  std::string guia_motivo_;  // why the last download gave no listings, when the page says so
   guia::MemoGuia memo_;
   std::uint64_t gen_espn_ = 0;  // a forced refresh or sign-out drops answers asked before it
-  int _espn_pidiendo = 0;        // days of the sports API on their way
+  int espn_pidiendo_ = 0;        // days of the sports API on their way
 
   // Channel indexes of the account's live list they were made from.
-  std::shared_ptr<const secciones::Contenido> _guia_idx_de;
-  cartelera::IndicePlataforma _guia_idx;
-  cartelera::IndiceEventos _guia_idx_ev;
+  std::shared_ptr<const secciones::Contenido> guia_idx_de_;
+  cartelera::IndicePlataforma guia_idx_;
+  cartelera::IndiceEventos guia_idx_ev_;
 
   // Fallback.
-  std::vector<std::string> _cola_guia;
-  std::set<std::string> _guia_probados;
-  std::optional<deportes::EntradaGuia> _ev_actual;
+  std::vector<std::string> cola_guia_;
+  std::set<std::string> guia_probados_;
+  std::optional<deportes::EntradaGuia> ev_actual_;
 
   // The keyboard cursor: its row, its card in the row's panel, and whether it shows.
-  std::optional<int> _guia_f;
-  std::optional<int> _guia_c;
-  bool _guia_kb = false;
+  std::optional<int> guia_f_;
+  std::optional<int> guia_c_;
+  bool guia_kb_ = false;
 
   // Page state that outlives a build.
-  std::optional<guia::Fecha> _guia_dia;
-  std::string _guia_q;
-  std::optional<std::string> _guia_dep;
-  bool _guia_ver_ant = false;
-  std::size_t _guia_limite = guia::LIMITE;
-  std::unique_ptr<tk::Temporizador> _guia_job;
-  std::optional<std::tuple<guia::Fecha, std::string, std::string, double>> _guia_foco;
+  std::optional<guia::Fecha> guia_dia_;
+  std::string guia_q_;
+  std::optional<std::string> guia_dep_;
+  bool guia_ver_ant_ = false;
+  std::size_t guia_limite_ = guia::LIMITE;
+  std::unique_ptr<tk::Temporizador> guia_job_;
+  std::optional<std::tuple<guia::Fecha, std::string, std::string, double>> guia_foco_;
 
   // One build of the page and one fill of its list.
   std::unique_ptr<tk::Dueno> d_pagina_;
   std::unique_ptr<tk::Dueno> d_lista_;
   std::unique_ptr<tk::Dueno> d_largo_;  // timers of the page object (debounce, animation)
-  std::string _guia_buscar, _guia_chips, _guia_info, _guia_cv, _guia_lista;
-  std::vector<std::shared_ptr<Registro>> _guia_reg;
-  std::shared_ptr<Registro> _guia_foco_ent;
-  std::function<void()> _guia_foco_alt;
-  std::string _guia_foco_bloque;
+  std::string guia_buscar_, guia_chips_, guia_info_, guia_cv_, guia_lista_;
+  std::vector<std::shared_ptr<Registro>> guia_reg_;
+  std::shared_ptr<Registro> guia_foco_ent_;
+  std::function<void()> guia_foco_alt_;
+  std::string guia_foco_bloque_;
   std::size_t n_widget_ = 0;
   std::pair<int, std::size_t> fluido_{-1, 0};
 
   // Scroll animation.
-  std::unique_ptr<tk::Temporizador> _guia_sy_job;
-  double _guia_sy_meta = 0;
+  std::unique_ptr<tk::Temporizador> guia_sy_job_;
+  double guia_sy_meta_ = 0;
   int pasos_ = 0;
 
   // Crests.

@@ -115,20 +115,20 @@ Detalle::ClaveFicha Detalle::clave_ficha(std::string_view t, std::string_view id
 }
 
 const app::Json* Detalle::ficha_de(std::string_view t, std::string_view id) const {
-  auto f = _fichas.find(clave_ficha(t, id));
-  return f == _fichas.end() ? nullptr : &f->second;
+  auto f = fichas_.find(clave_ficha(t, id));
+  return f == fichas_.end() ? nullptr : &f->second;
 }
 
 void Detalle::ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
-  if (_fichas.size() > 300) _fichas.clear();
-  if (data.is_object()) _fichas[clave] = data;
+  if (fichas_.size() > 300) fichas_.clear();
+  if (data.is_object()) fichas_[clave] = data;
 }
 
-Detalle::ClaveFicha Detalle::clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->clave_cuenta(), std::string(it.tipo_texto()), std::string(it.id())}; }
+Detalle::ClaveFicha Detalle::_clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->clave_cuenta(), std::string(it.tipo_texto()), std::string(it.id())}; }
 
-const Detalle::EntradaExtra* Detalle::extra_de(const ItemCatalogo& it) const {
-  auto f = _ficha_extra.find(clave_extra(it));
-  return f == _ficha_extra.end() ? nullptr : &f->second;
+const Detalle::EntradaExtra* Detalle::_extra_de(const ItemCatalogo& it) const {
+  auto f = ficha_extra_.find(_clave_extra(it));
+  return f == ficha_extra_.end() ? nullptr : &f->second;
 }
 
 void Detalle::abrir_detalle_vod(const app::Json& it) { _abrir_ficha(it, "get_vod_info"); }
@@ -145,7 +145,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   auto reg = std::make_shared<const app::Json>(it);
   const std::string t = texto_json(it, "t"), id = texto_json(it, "id");
   const ClaveFicha clave = clave_ficha(t, id);
-  if (auto f = _fichas.find(clave); f != _fichas.end()) {
+  if (auto f = fichas_.find(clave); f != fichas_.end()) {
     const app::Json data = f->second;
     _detalle_seguro(reg, data, serie ? dr::eps_de(data) : app::Json(), false);
     return;
@@ -153,7 +153,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   _detalle_seguro(reg, app::Json{{"info", app::Json::object()}}, app::Json::object(), true);
   const int sid = app_.sesion()->id_sesion();
   auto sigue = [this, reg, sid] {
-    return app_.sesion()->id_sesion() == sid && _detalle_it.get() == reg.get() &&
+    return app_.sesion()->id_sesion() == sid && detalle_it_.get() == reg.get() &&
            a_la_vista(app_.esqueleto()->browse().f_detalle());
   };
   Sesion* s = app_.sesion();
@@ -193,7 +193,7 @@ void Detalle::_mostrar_detalle() {
 }
 
 void Detalle::ocultar_detalle() {
-  _detalle_it = nullptr;
+  detalle_it_ = nullptr;
   kb_i_ = -1;
   if (app_.esqueleto() && app_.esqueleto()->construido()) {
     const PaginaBrowse& b = app_.esqueleto()->browse();
@@ -228,8 +228,8 @@ void Detalle::quitar_seguir(const ItemCatalogo& it, bool ficha) {
   app_.guardar_config();
   app_.estado("Quitado de Continuar viendo.");
   m.refrescar_inicio();
-  if (!ficha || !_detalle_it) return;
-  const auto reg = _detalle_it;
+  if (!ficha || !detalle_it_) return;
+  const auto reg = detalle_it_;
   const app::Json* data = ficha_de(it.tipo_texto(), it.id());
   _detalle_seguro(reg, data ? *data : app::Json{{"info", app::Json::object()}}, app::Json(), false);
 }
@@ -241,7 +241,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
                                  const app::Json& eps, bool cargando) {
   _mostrar_detalle();
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  _detalle_it = reg;
+  detalle_it_ = reg;
   app_.controles()->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
   for (const auto& l : {b.lista_cat(), b.lista_items()})
     if (l) l->marcar_teclado(false);
@@ -249,8 +249,8 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   tarjeta_.reset();
   tiras_.clear();
   tira_cmd_.clear();
-  _detalle_dib = nullptr;
-  _serie_nav = nullptr;
+  detalle_dib_ = nullptr;
+  serie_nav_ = nullptr;
 
   auto t = std::make_shared<Tarjeta>();
   tarjeta_ = t;
@@ -281,35 +281,35 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   t->v = dr::valores(t->it, info, cargando);
 
   const std::string sec = t->es_serie ? "series" : "vod";
-  const ClaveFicha kx = clave_extra(t->it);
-  if (!_ficha_extra.count(kx)) {
+  const ClaveFicha kx = _clave_extra(t->it);
+  if (!ficha_extra_.count(kx)) {
     try {
       if (auto ix = _indice_sug(sec, false)) {
         std::map<std::string, std::string> cats;
         for (const auto& [k, n] : app_.navegacion()->nombres_cat())
           if (k.first == sec) cats[k.second] = n;
         auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria()->adultos_ocultos(), 8, ix.get());
-        if (!loc.empty()) _ficha_extra[kx] = EntradaExtra{"", std::move(loc), true};
+        if (!loc.empty()) ficha_extra_[kx] = EntradaExtra{"", std::move(loc), true};
       }
     } catch (...) {
       app_.log_exc();
     }
   }
-  const EntradaExtra* extra = extra_de(t->it);
+  const EntradaExtra* extra = _extra_de(t->it);
   if ((!extra || extra->parcial) && !cargando) _pedir_ficha_extra(t->it, t->es_serie);
 
   std::weak_ptr<Tarjeta> w = t;
   t->d.enlazar(t->cv, "<Configure>", [this, w](const tk::Evento&) {
-    if (auto x = w.lock()) dib(*x);
+    if (auto x = w.lock()) _dib(*x);
   });
-  _detalle_dib = [this, w] {
-    if (auto x = w.lock()) dib(*x);
+  detalle_dib_ = [this, w] {
+    if (auto x = w.lock()) _dib(*x);
   };
-  acciones(t);
-  if (t->es_serie) serie(t);
+  _acciones(t);
+  if (t->es_serie) _serie(t);
 }
 
-void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
+void Detalle::_acciones(const std::shared_ptr<Tarjeta>& t) {
   std::weak_ptr<Tarjeta> w = t;
   auto boton = [&](const std::string& texto, bool prim, std::function<void()> cmd, std::vector<tk::Obj> pad) {
     ui::Btn::Opciones o;
@@ -373,7 +373,7 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
       boton(std::string(retomar_logica::TXT_BOTON), false, [reproducir_ep] { reproducir_ep(true); }, despues);
     } else if (eps_data.is_object() && !eps_data.empty()) {
       boton("▶  VER EPISODIO", true, [this] {
-        if (serie_eps_cola.is_array() && !serie_eps_cola.empty()) _click_ep(0);
+        if (serie_eps_cola_.is_array() && !serie_eps_cola_.empty()) _click_ep(0);
       }, despues);
     }
   }
@@ -390,12 +390,12 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
   };
   if (t->es_serie)
     boton("📺  Al TV", false, [this, it] {
-      if (enviar_serie_al_tv) enviar_serie_al_tv(it);
+      if (enviar_serie_al_tv_) enviar_serie_al_tv_(it);
     }, {"-padx", Obj::lista({10, 0})});
   t->vid = dr::id_trailer(texto_json(t->info, "youtube_trailer"));
   // A card built again for the same title keeps the keyboard's place.
   t->d.en_reposo([this, w] {
-    if (w.lock() == tarjeta_) pintar_teclado();
+    if (w.lock() == tarjeta_) _pintar_teclado();
   });
   boton("🎬  Tráiler", false, [this, w] {
     auto x = w.lock();
@@ -408,7 +408,7 @@ void Detalle::acciones(const std::shared_ptr<Tarjeta>& t) {
 // ---------------------------------------------------------------------------------------------
 // Header drawing
 
-void Detalle::dib(Tarjeta& t) {
+void Detalle::_dib(Tarjeta& t) {
   const std::string& cv = t.cv;
   if (!tk::existe(cv)) return;
   tk::llamar({Obj(cv), "delete", "all"});
@@ -416,7 +416,7 @@ void Detalle::dib(Tarjeta& t) {
   if (w <= 1) return;
   std::weak_ptr<Tarjeta> wk = tarjeta_.get() == &t ? tarjeta_ : nullptr;
   auto redib = [this, wk] {
-    if (auto x = wk.lock()) dib(*x);
+    if (auto x = wk.lock()) _dib(*x);
   };
   const dr::Valores& v = t.v;
   if (!v.fondo.empty())
@@ -427,7 +427,7 @@ void Detalle::dib(Tarjeta& t) {
   // The poster: the account's cover once loaded, else the back end's, else the cover unless it failed.
   const app::TamImagen tam = app::TamImagen::caja(pw, ph);
   std::string url;
-  const EntradaExtra* ex = extra_de(t.it);
+  const EntradaExtra* ex = _extra_de(t.it);
   const auto estado = v.cover.empty() ? app::CacheImagenes::Estado::ausente : app_.imagenes()->estado(v.cover, tam);
   if (!v.cover.empty() && estado == app::CacheImagenes::Estado::lista) url = v.cover;
   else if (ex && !ex->poster.empty()) url = ex->poster;
@@ -436,7 +436,7 @@ void Detalle::dib(Tarjeta& t) {
   if (!url.empty()) poster = app_.imagen(url, tam, redib);
   if (poster) tk::llamar({Obj(cv), "create", "image", 40 + pw / 2, 36 + ph / 2, "-image", poster->nombre()});
   else
-    tk::llamar({Obj(cv), "create", "text", 40 + pw / 2, 36 + ph / 2, "-text", Obj(ui::_siglas(v.titulo)), "-fill",
+    tk::llamar({Obj(cv), "create", "text", 40 + pw / 2, 36 + ph / 2, "-text", Obj(ui::siglas_de(v.titulo)), "-fill",
                 C["t3"], "-font", F["grande"]});
   const int x = 40 + pw + 32;
   int y = 36;
@@ -479,13 +479,13 @@ void Detalle::dib(Tarjeta& t) {
   tk::llamar({Obj(cv), "create", "window", w - 14, 12, "-anchor", "ne", "-window", Obj(t.cerrar->ruta())});
   if (!t.es_serie && ex && dr::conteo(ex->mas) >= 3)
     _dib_mas_como_esto(cv, ex->mas, std::max(y + 70, 36 + ph + 34), w, redib);
-  if (t.es_serie && _serie_nav) _serie_nav();
+  if (t.es_serie && serie_nav_) serie_nav_();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Series: tabs, seasons and episodes
 
-void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
+void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
   std::weak_ptr<Tarjeta> w = t;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   auto marco = [](const std::string& r) { tk::llamar({"frame", Obj(r), "-background", Obj(C["bg"])}); };
@@ -506,7 +506,7 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
   tk::llamar({"canvas", Obj(t->cv_mas), "-background", Obj(C["bg"]), "-highlightthickness", 0, "-borderwidth", 0});
   tk::llamar({"pack", Obj(t->cv_mas), "-fill", "both", "-expand", 1});
   t->d.enlazar(t->cv_mas, "<Configure>", [this, w](const tk::Evento&) {
-    if (auto x = w.lock()) dib_mas(*x);
+    if (auto x = w.lock()) _dib_mas(*x);
   });
   for (const auto& [clave, texto] : {std::pair<std::string, std::string>{"eps", "Episodios"}, {"mas", "Más como esto"}}) {
     const std::string f = t->nav + "." + clave, l = f + ".l", r = f + ".r";
@@ -519,17 +519,17 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
     tk::llamar({"pack", Obj(r), "-fill", "x", "-pady", Obj::lista({5, 0})});
     for (const auto& destino : {f, l})
       t->d.enlazar(destino, "<Button-1>", [this, w, clave = clave](const tk::Evento&) {
-        if (auto x = w.lock()) mostrar(*x, clave);
+        if (auto x = w.lock()) _mostrar(*x, clave);
       });
     t->pest[clave] = {f, l, r};
   }
   tk::llamar({"pack", Obj(t->pest["eps"][0]), "-side", "left"});
-  mostrar(*t, "eps");
-  _serie_nav = [this, w] {
-    if (auto x = w.lock()) nav_refrescar(*x);
+  _mostrar(*t, "eps");
+  serie_nav_ = [this, w] {
+    if (auto x = w.lock()) _nav_refrescar(*x);
   };
   t->d.en_reposo([this, w] {
-    if (auto x = w.lock()) nav_refrescar(*x);
+    if (auto x = w.lock()) _nav_refrescar(*x);
   });
 
   t->tabs = t->f_eps + ".tabs";
@@ -538,20 +538,20 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
   t->eps_list_f = t->f_eps + ".lista";
   marco(t->eps_list_f);
   tk::llamar({"pack", Obj(t->eps_list_f), "-fill", "both", "-expand", 1, "-pady", Obj::lista({10, 0})});
-  lista_eps = ui::Lista::crear(
+  lista_eps_ = ui::Lista::crear(
       t->eps_list_f, dp(56),
       [this, w](const std::string& cv, long i, double y, int ancho, bool hov) {
         if (auto x = w.lock()) _dib_ep(*x, cv, i, y, ancho, hov);
       },
       [this](long i, int, int) { _click_ep(i); }, C["bg"]);
-  lista_eps->set_ambiente(false);
-  tk::llamar({"pack", Obj(lista_eps->ruta()), "-fill", "both", "-expand", 1});
-  lista_eps->al_tocar([this] { app_.controles()->set_zona_lista("eps", false); });
+  lista_eps_->set_ambiente(false);
+  tk::llamar({"pack", Obj(lista_eps_->ruta()), "-fill", "both", "-expand", 1});
+  lista_eps_->al_tocar([this] { app_.controles()->set_zona_lista("eps", false); });
 
   t->temporadas = dr::temporadas(t->eps);
-  serie_eps_cola = app::Json::array();
-  lista_eps->set_vacio(t->cargando ? "Cargando episodios…" : "No hay episodios disponibles.");
-  lista_eps->set_items(0);
+  serie_eps_cola_ = app::Json::array();
+  lista_eps_->set_vacio(t->cargando ? "Cargando episodios…" : "No hay episodios disponibles.");
+  lista_eps_->set_items(0);
   t->temp_btns.clear();
   const ItemCatalogo it = t->it;
   fin_titulo::HacerFilas filas = [it](const std::string& num, const app::Json& lista) {
@@ -569,34 +569,34 @@ void Detalle::serie(const std::shared_ptr<Tarjeta>& t) {
     o.fg = C["t2"];
     o.padx = 16;
     o.command = [this, w, i] {
-      if (auto x = w.lock()) sel_temp(*x, i);
+      if (auto x = w.lock()) _sel_temp(*x, i);
     };
     auto btn = ui::Btn::crear(t->tabs, "Temporada " + t->temporadas[i].first, o);
     tk::llamar({"pack", Obj(btn->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
     t->temp_btns.emplace_back(btn, t->temporadas[i].first);
   }
   if (!t->temporadas.empty())
-    sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria()->ultimo_ep_de_serie(it.id())));
+    _sel_temp(*t, dr::temporada_inicial(t->temporadas, app_.memoria()->ultimo_ep_de_serie(it.id())));
 }
 
-void Detalle::sel_temp(Tarjeta& t, std::size_t i) {
-  if (i >= t.temporadas.size() || !lista_eps) return;
+void Detalle::_sel_temp(Tarjeta& t, std::size_t i) {
+  if (i >= t.temporadas.size() || !lista_eps_) return;
   const std::string& num = t.temporadas[i].first;
   for (const auto& [btn, clave] : t.temp_btns)
     btn->set_colores(C[clave == num ? "azul_sel" : "bg2"], C[clave == num ? "blanco" : "t2"]);
   const ItemCatalogo& it = t.it;
-  serie_eps_cola = xtream::ep_filas(
+  serie_eps_cola_ = xtream::ep_filas(
       [](std::string_view titulo, const app::Json& numero) {
         return catalogo::episodio_limpio(titulo, app::json_texto(numero));
       },
       app::Json(num), t.temporadas[i].second, it.categoria(), it.icono(), it.id(), it.nombre());
-  lista_eps->set_vacio("No hay episodios disponibles en esta temporada.");
-  lista_eps->set_items(static_cast<long>(serie_eps_cola.size()));
+  lista_eps_->set_vacio("No hay episodios disponibles en esta temporada.");
+  lista_eps_->set_items(static_cast<long>(serie_eps_cola_.size()));
 }
 
 void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, bool hov) {
-  if (i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola.size()) return;
-  const app::Json& ep = serie_eps_cola[static_cast<std::size_t>(i)];
+  if (i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola_.size()) return;
+  const app::Json& ep = serie_eps_cola_[static_cast<std::size_t>(i)];
   const int h = dp(56);
   const ItemPtr& actual = app_.reproductor()->actual();
   const bool act = actual && actual->id() == texto_json(ep, "id") && actual->tipo_texto() == texto_json(ep, "t");
@@ -623,9 +623,9 @@ void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, 
 }
 
 void Detalle::_click_ep(long i) {
-  if (!serie_eps_cola.is_array() || i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola.size()) return;
+  if (!serie_eps_cola_.is_array() || i < 0 || static_cast<std::size_t>(i) >= serie_eps_cola_.size()) return;
   ColaItems cola;
-  for (const auto& f : serie_eps_cola) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
+  for (const auto& f : serie_eps_cola_) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
   const ItemPtr elegido = cola[static_cast<std::size_t>(i)];
   app_.reproductor()->reproducir(elegido, &cola);
 }
@@ -633,7 +633,7 @@ void Detalle::_click_ep(long i) {
 // ---------------------------------------------------------------------------------------------
 // The keyboard over the card's buttons
 
-std::vector<Detalle::Parada> Detalle::paradas() {
+std::vector<Detalle::Parada> Detalle::_paradas() {
   std::vector<Parada> r;
   auto t = tarjeta_;
   if (!t) return r;
@@ -646,7 +646,7 @@ std::vector<Detalle::Parada> Detalle::paradas() {
     auto p = t->pest.find(clave);
     if (p == t->pest.end() || !tk::mapeado(p->second[1])) continue;
     r.push_back({p->second[1], {}, [this, w, clave = std::string(clave)] {
-      if (auto x = w.lock()) mostrar(*x, clave);
+      if (auto x = w.lock()) _mostrar(*x, clave);
     }});
   }
   // "Más como esto" on the strip drawn now: its row tabs, then its tiles.
@@ -670,8 +670,8 @@ std::vector<Detalle::Parada> Detalle::paradas() {
   return r;
 }
 
-void Detalle::pintar_teclado() {
-  const auto ps = paradas();
+void Detalle::_pintar_teclado() {
+  const auto ps = _paradas();
   if (kb_i_ >= static_cast<int>(ps.size())) kb_i_ = static_cast<int>(ps.size()) - 1;
   auto t = tarjeta_;
   if (t)
@@ -697,7 +697,7 @@ void Detalle::pintar_teclado() {
 
 bool Detalle::tecla(const std::string& k) {
   if (!tarjeta_) return false;
-  const auto ps = paradas();
+  const auto ps = _paradas();
   const int n = static_cast<int>(ps.size());
   if (n == 0) return false;
   const auto primera_tesela = [&] {
@@ -730,17 +730,17 @@ bool Detalle::tecla(const std::string& k) {
   } else {
     return false;
   }
-  pintar_teclado();
+  _pintar_teclado();
   return true;
 }
 
 void Detalle::sin_teclado() {
   if (kb_i_ < 0) return;
   kb_i_ = -1;
-  pintar_teclado();
+  _pintar_teclado();
 }
 
-void Detalle::mostrar(Tarjeta& t, const std::string& v) {
+void Detalle::_mostrar(Tarjeta& t, const std::string& v) {
   t.vista = v;
   tk::llamar({"pack", "forget", Obj(t.f_eps), Obj(t.f_mas)});
   tk::llamar({"pack", Obj(v == "mas" ? t.f_mas : t.f_eps), "-fill", "both", "-expand", 1});
@@ -749,12 +749,12 @@ void Detalle::mostrar(Tarjeta& t, const std::string& v) {
     tk::llamar({Obj(p[1]), "configure", "-foreground", Obj(C[sel ? "blanco" : "t3"])});
     tk::llamar({Obj(p[2]), "configure", "-background", Obj(C[sel ? "rojo" : "bg"])});
   }
-  if (v == "mas") dib_mas(t);
+  if (v == "mas") _dib_mas(t);
 }
 
-void Detalle::nav_refrescar(Tarjeta& t) {
+void Detalle::_nav_refrescar(Tarjeta& t) {
   if (!tk::existe(t.nav)) return;
-  const EntradaExtra* ex = extra_de(t.it);
+  const EntradaExtra* ex = _extra_de(t.it);
   const bool hay = ex && dr::conteo(ex->mas) >= 3;
   const std::string& f = t.pest["mas"][0];
   const bool visto = !tk::llamar({"winfo", "manager", Obj(f)}).str().empty();
@@ -762,20 +762,20 @@ void Detalle::nav_refrescar(Tarjeta& t) {
     tk::llamar({"pack", Obj(f), "-side", "left", "-padx", Obj::lista({28, 0})});
   } else if (!hay && visto) {
     tk::llamar({"pack", "forget", Obj(f)});
-    if (t.vista == "mas") mostrar(t, "eps");
+    if (t.vista == "mas") _mostrar(t, "eps");
   }
-  if (t.vista == "mas") dib_mas(t);
+  if (t.vista == "mas") _dib_mas(t);
 }
 
-void Detalle::dib_mas(Tarjeta& t) {
+void Detalle::_dib_mas(Tarjeta& t) {
   if (!tk::existe(t.cv_mas)) return;
   tk::llamar({Obj(t.cv_mas), "delete", "all"});
-  const EntradaExtra* ex = extra_de(t.it);
+  const EntradaExtra* ex = _extra_de(t.it);
   const int w = tk::llamar({"winfo", "width", Obj(t.cv_mas)}).entero();
   if (!ex || ex->mas.empty() || w <= 1) return;
   std::weak_ptr<Tarjeta> wk = tarjeta_.get() == &t ? tarjeta_ : nullptr;
   _dib_mas_como_esto(t.cv_mas, ex->mas, 4, w, [this, wk] {
-    if (auto x = wk.lock()) dib_mas(*x);
+    if (auto x = wk.lock()) _dib_mas(*x);
   }, 0, true, true);
 }
 
@@ -786,9 +786,9 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
                                  int w, std::function<void()> redibujar, int x, bool grande, bool solo_tabs) {
   if (filas.empty() || !tarjeta_) return;
   std::size_t sel = 0;
-  if (_mas_motivo)
+  if (mas_motivo_)
     for (std::size_t i = 0; i < filas.size(); ++i)
-      if (filas[i].motivo == *_mas_motivo) {
+      if (filas[i].motivo == *mas_motivo_) {
         sel = i;
         break;
       }
@@ -830,7 +830,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
                 "-font", F["small_b"], "-tags", Obj(tag)});
     tira.motivos.push_back(m);
     atar(tag, [this, m, redibujar] {
-      _mas_motivo = m;
+      mas_motivo_ = m;
       if (redibujar) redibujar();
     });
     xt += tw + 8;
@@ -856,7 +856,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
     if (foto)
       tk::llamar({Obj(cv), "create", "image", px + pw / 2, yy + ph / 2, "-image", foto->nombre(), "-tags", Obj(tag)});
     else
-      tk::llamar({Obj(cv), "create", "text", px + pw / 2, yy + ph / 2, "-text", Obj(ui::_siglas(titulo)), "-fill",
+      tk::llamar({Obj(cv), "create", "text", px + pw / 2, yy + ph / 2, "-text", Obj(ui::siglas_de(titulo)), "-fill",
                   C["t3"], "-font", F["titulo"], "-tags", Obj(tag)});
     tk::llamar({Obj(cv), "create", "text", px, yy + ph + 6, "-anchor", "nw", "-text",
                 Obj(app::recortar(titulo, F["small"], pw)), "-fill", C["t2"], "-font", F["small"], "-tags", Obj(tag)});
@@ -868,7 +868,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
     });
   }
   // Drawn again (a picture arrived): the keyboard's ring goes back around its tile.
-  if (kb_i_ >= 0) pintar_teclado();
+  if (kb_i_ >= 0) _pintar_teclado();
 }
 
 namespace {
@@ -898,9 +898,9 @@ void Detalle::preparar_indice(const std::string& sec) {
 }
 
 void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
-  const ClaveFicha k = clave_extra(it);
-  if (_ficha_pend.count(k)) return;
-  _ficha_pend.insert(k);
+  const ClaveFicha k = _clave_extra(it);
+  if (ficha_pend_.count(k)) return;
+  ficha_pend_.insert(k);
   const std::string sec = es_serie ? "series" : "vod";
   secciones::Publicado lista = secciones::vacio();
   if (auto f = app_.navegacion()->datos().find(sec); f != app_.navegacion()->datos().end()) lista = f->second.lista;
@@ -910,16 +910,16 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   const bool parental = app_.memoria()->adultos_ocultos();
   const auto carpeta = carpeta_ficha();
   red::Cliente* cli = app_.cliente_http();
-  const auto reg = _detalle_it;
+  const auto reg = detalle_it_;
   auto indices = indices_;
   auto cola = app_.q().debil();
   auto vida = app::Vigia(vida_);
   auto repintar = [this, reg] {
-    if (reg && _detalle_it.get() == reg.get() && _detalle_dib) _detalle_dib();
+    if (reg && detalle_it_.get() == reg.get() && detalle_dib_) detalle_dib_();
   };
   auto poner = [this, k, vida, repintar](std::vector<post_play::FilaSugerencia> filas) {
     if (!vida.vivo()) return;
-    EntradaExtra& e = _ficha_extra[k];
+    EntradaExtra& e = ficha_extra_[k];
     e.mas = std::move(filas);
     e.parcial = true;
     repintar();
@@ -941,11 +941,11 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
         return e;
       },
       [this, k, repintar](EntradaExtra e) {
-        _ficha_pend.erase(k);
-        _ficha_extra[k] = std::move(e);
+        ficha_pend_.erase(k);
+        ficha_extra_[k] = std::move(e);
         repintar();
       },
-      [this, k](const std::string&) { _ficha_pend.erase(k); }, true, app::Vigia(vida_));
+      [this, k](const std::string&) { ficha_pend_.erase(k); }, true, app::Vigia(vida_));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -956,8 +956,8 @@ std::string Detalle::respaldo_celda(const ItemCatalogo& it, std::function<void()
   const auto carpeta = carpeta_ficha();
   if (std::string p = ficha_extra::caratula_en_cache(carpeta, it.nombre(), serie); !p.empty()) return p;
   const ClaveFicha k = clave_ficha(it.tipo_texto(), it.id());
-  if (_respaldo_pedidos.count(k) || _respaldo_pedidos.size() >= dr::MAX_RESPALDOS) return {};
-  _respaldo_pedidos.insert(k);
+  if (respaldo_pedidos_.count(k) || respaldo_pedidos_.size() >= dr::MAX_RESPALDOS) return {};
+  respaldo_pedidos_.insert(k);
   red::Cliente* cli = app_.cliente_http();
   // Its own two threads, one per permit of the background lane: requests waiting for a permit
   // never hold the job pool that the open card's requests use.

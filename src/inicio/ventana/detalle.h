@@ -57,24 +57,24 @@ class Detalle {
   // Stores an answer that is an object; the cache is emptied whole above 300 entries.
   void ficha_guardar(const ClaveFicha& clave, const app::Json& data);
   // How many answers the cache holds, and forgetting them all.
-  std::size_t fichas_guardadas() const { return _fichas.size(); }
-  void olvidar_fichas() { _fichas.clear(); }
+  std::size_t fichas_guardadas() const { return fichas_.size(); }
+  void olvidar_fichas() { fichas_.clear(); }
 
   void abrir_detalle_vod(const app::Json& it);
   void abrir_detalle_serie(const app::Json& it);
   // Hides the open card and forgets its item; harmless when none is open.
   void ocultar_detalle();
   // The item record whose card is open (the very record of its opening), null when none.
-  const std::shared_ptr<const app::Json>& item_abierto() const { return _detalle_it; }
+  const std::shared_ptr<const app::Json>& item_abierto() const { return detalle_it_; }
   // The widget tree is being rebuilt, and the card goes with it: its item is forgotten.
-  void olvidar_item() { _detalle_it = nullptr; }
+  void olvidar_item() { detalle_it_ = nullptr; }
   // Removes a film or episode from "Continuar viendo"; `ficha` rebuilds the open card.
   void quitar_seguir(const ItemCatalogo& it, bool ficha = true);
 
   // The series card's episode list (none before the first series card) and the rows of the
   // season shown (the play queue).
-  const std::shared_ptr<ui::Lista>& episodios() const { return lista_eps; }
-  const app::Json& cola_episodios() const { return serie_eps_cola; }
+  const std::shared_ptr<ui::Lista>& episodios() const { return lista_eps_; }
+  const app::Json& cola_episodios() const { return serie_eps_cola_; }
 
   // --- extra information
   struct EntradaExtra {
@@ -83,7 +83,7 @@ class Detalle {
     bool parcial = false;
   };
   // The row tab of "Más como esto" clicked last, on any card.
-  const std::optional<std::string>& motivo_elegido() const { return _mas_motivo; }
+  const std::optional<std::string>& motivo_elegido() const { return mas_motivo_; }
   // The suggestion indexes, shared with the end-of-film suggestions.
   const std::shared_ptr<post_play::Indices>& indices() const { return indices_; }
   // Builds that index for the current list on a worker, so that the first card and the end of
@@ -98,7 +98,7 @@ class Detalle {
   // The info-card cache folder.
   static std::filesystem::path carpeta_ficha();
   // What the series card's "Al TV" opens (the send-to-TV window of a series).
-  void al_enviar_serie(std::function<void(const ItemCatalogo&)> f) { enviar_serie_al_tv = std::move(f); }
+  void al_enviar_serie(std::function<void(const ItemCatalogo&)> f) { enviar_serie_al_tv_ = std::move(f); }
 
   // The keyboard over the open card's buttons and tabs, then the row tabs and tiles of "Más
   // como esto", in the order they show: Right and Left move a ring through them, Down goes from
@@ -125,42 +125,42 @@ class Detalle {
   // The suggestion index of "vod" or "series" for its current list; built here unless
   // `construir` is false. Any thread.
   std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
-  std::shared_ptr<const app::Json> _detalle_it;  // see item_abierto
-  std::map<ClaveFicha, app::Json> _fichas;
-  std::shared_ptr<ui::Lista> lista_eps;
-  app::Json serie_eps_cola = app::Json::array();
-  std::map<ClaveFicha, EntradaExtra> _ficha_extra;
-  std::set<ClaveFicha> _ficha_pend;        // items whose job runs
-  std::optional<std::string> _mas_motivo;  // the row tab clicked last, on any card
+  std::shared_ptr<const app::Json> detalle_it_;  // see item_abierto
+  std::map<ClaveFicha, app::Json> fichas_;
+  std::shared_ptr<ui::Lista> lista_eps_;
+  app::Json serie_eps_cola_ = app::Json::array();
+  std::map<ClaveFicha, EntradaExtra> ficha_extra_;
+  std::set<ClaveFicha> ficha_pend_;        // items whose job runs
+  std::optional<std::string> mas_motivo_;  // the row tab clicked last, on any card
   // The header painter and the series tab-bar refresher of the open card; empty without one.
-  std::function<void()> _detalle_dib, _serie_nav;
-  std::set<ClaveFicha> _respaldo_pedidos;
-  std::function<void(const ItemCatalogo&)> enviar_serie_al_tv;
+  std::function<void()> detalle_dib_, serie_nav_;
+  std::set<ClaveFicha> respaldo_pedidos_;
+  std::function<void(const ItemCatalogo&)> enviar_serie_al_tv_;
 
   void _abrir_ficha(const app::Json& it, const std::string& accion);
   void _detalle_seguro(const std::shared_ptr<const app::Json>& it, const app::Json& data, const app::Json& eps,
                        bool cargando);
   void _construir_detalle(const std::shared_ptr<const app::Json>& it, const app::Json& info, const app::Json& eps,
                           bool cargando);
-  void dib(Tarjeta& t);
-  void acciones(const std::shared_ptr<Tarjeta>& t);
-  void serie(const std::shared_ptr<Tarjeta>& t);
-  void sel_temp(Tarjeta& t, std::size_t i);
+  void _dib(Tarjeta& t);
+  void _acciones(const std::shared_ptr<Tarjeta>& t);
+  void _serie(const std::shared_ptr<Tarjeta>& t);
+  void _sel_temp(Tarjeta& t, std::size_t i);
   void _dib_ep(Tarjeta& t, const std::string& cv, long i, double y, int w, bool hov);
-  void mostrar(Tarjeta& t, const std::string& v);
-  void nav_refrescar(Tarjeta& t);
-  void dib_mas(Tarjeta& t);
+  void _mostrar(Tarjeta& t, const std::string& v);
+  void _nav_refrescar(Tarjeta& t);
+  void _dib_mas(Tarjeta& t);
   // A stop of the card's keyboard: a button or tab (`w`), or a tile or row tab of "Más como
   // esto" (the canvas `w` and the tag `etiqueta` of its items), and what pressing it does.
   struct Parada {
     std::string w, etiqueta;
     std::function<void()> accion;
   };
-  std::vector<Parada> paradas();
-  void pintar_teclado();
+  std::vector<Parada> _paradas();
+  void _pintar_teclado();
   int kb_i_ = -1;  // see cursor_teclado
-  const EntradaExtra* extra_de(const ItemCatalogo& it) const;
-  ClaveFicha clave_extra(const ItemCatalogo& it) const;
+  const EntradaExtra* _extra_de(const ItemCatalogo& it) const;
+  ClaveFicha _clave_extra(const ItemCatalogo& it) const;
 
   App& app_;
   std::shared_ptr<Tarjeta> tarjeta_;

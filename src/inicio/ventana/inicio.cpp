@@ -45,59 +45,59 @@ std::string_view Inicio::VACIO_DE(std::string_view fila) {
 }
 
 Inicio::Tam Inicio::tam_de(std::string_view tipo) const {
-  for (const auto& [k, t] : tam)
+  for (const auto& [k, t] : tam_)
     if (k == tipo) return t;
   return {0, 0};
 }
 
-Obj Inicio::c(std::vector<Obj> a) const {
-  a.insert(a.begin(), Obj(cv));
+Obj Inicio::_c(std::vector<Obj> a) const {
+  a.insert(a.begin(), Obj(lienzo_));
   return tk::llamar(a);
 }
 
-void Inicio::forma(int id, double x1, double y1, double x2, double y2, double r) const {
-  c({"coords", id, x1 + r, y1, x2 - r, y1, x2, y1, x2, y1 + r, x2, y2 - r, x2, y2, x2 - r, y2, x1 + r, y2, x1, y2,
+void Inicio::_forma(int id, double x1, double y1, double x2, double y2, double r) const {
+  _c({"coords", id, x1 + r, y1, x2 - r, y1, x2, y1, x2, y1 + r, x2, y2 - r, x2, y2, x2 - r, y2, x1 + r, y2, x1, y2,
      x1, y2 - r, x1, y1 + r, x1, y1});
 }
 
-void Inicio::estado_items(const Obj& tag, bool normal) const {
-  c({"itemconfigure", tag, "-state", normal ? "normal" : "hidden"});
+void Inicio::_estado_items(const Obj& tag, bool normal) const {
+  _c({"itemconfigure", tag, "-state", normal ? "normal" : "hidden"});
 }
 
 Inicio::Inicio(App& app_, std::string padre)
-    : m(dp(M)),
-      hero_h(dp(HERO_H)),
-      gap(dp(GAP)),
-      hero_base(hero_h),
-      tam(TAM),
-      app(app_),
+    : margen_(dp(M)),
+      hero_h_(dp(HERO_H)),
+      gap_(dp(GAP)),
+      hero_base_(hero_h_),
+      tam_(TAM),
+      app_(app_),
       dueno_(std::make_unique<tk::Dueno>()),
       relojes_(std::make_unique<tk::Dueno>()) {
-  for (auto& [k, t] : tam) t = {dp(t.ancho), dp(t.alto)};
-  cv = padre + ".cv";
-  tk::llamar({"canvas", Obj(cv), "-background", C["bg"], "-highlightthickness", 0, "-borderwidth", 0});
-  tk::llamar({"pack", Obj(cv), "-fill", "both", "-expand", 1});
-  sb = ui::BarraScroll::crear(padre, ui::BarraScroll::yview_de(cv), C["bg"]);
-  tk::llamar({Obj(cv), "configure", "-yscrollcommand", sb->script_set()});
-  sb->vincular(cv);
+  for (auto& [k, t] : tam_) t = {dp(t.ancho), dp(t.alto)};
+  lienzo_ = padre + ".cv";
+  tk::llamar({"canvas", Obj(lienzo_), "-background", C["bg"], "-highlightthickness", 0, "-borderwidth", 0});
+  tk::llamar({"pack", Obj(lienzo_), "-fill", "both", "-expand", 1});
+  barra_ = ui::BarraScroll::crear(padre, ui::BarraScroll::yview_de(lienzo_), C["bg"]);
+  tk::llamar({Obj(lienzo_), "configure", "-yscrollcommand", barra_->script_set()});
+  barra_->vincular(lienzo_);
   const std::uint8_t nada[4] = {0, 0, 0, 0};
-  _vacio = tk::Foto::desde_rgba(1, 1, nada);
+  vacio_ = tk::Foto::desde_rgba(1, 1, nada);
   for (const auto& f : FILAS) {
     FilaInicio r;
     r.clave = std::string(f.clave);
     r.tag = "f_" + r.clave;
     r.tipo = std::string(f.tipo);
-    filas.emplace(r.clave, std::move(r));
+    filas_.emplace(r.clave, std::move(r));
   }
   _crear_hero();
   for (const auto& f : FILAS) _crear_meta_fila(std::string(f.clave));
-  _aro = app::rrect(cv, 0, 0, 10, 10, 14, {"-fill", "", "-outline", Obj(C["rojo"]), "-width", 3, "-tags", "foco",
+  aro_ = app::rrect(lienzo_, 0, 0, 10, 10, 14, {"-fill", "", "-outline", Obj(C["rojo"]), "-width", 3, "-tags", "foco",
                                            "-state", "hidden"});
-  if (app.memoria()) app.memoria()->conectar_inicio([&a = app] {
+  if (app_.memoria()) app_.memoria()->conectar_inicio([&a = app_] {
     if (a.inicio()) a.inicio()->refrescar_vod();
   });
-  dueno_->enlazar(cv, "<Configure>", [this](const tk::Evento& e) { _configure(e); }, false);
-  dueno_->enlazar(cv, "<Leave>", [this](const tk::Evento&) { c({"configure", "-cursor", ""}); });
+  dueno_->enlazar(lienzo_, "<Configure>", [this](const tk::Evento& e) { _configure(e); }, false);
+  dueno_->enlazar(lienzo_, "<Leave>", [this](const tk::Evento&) { _c({"configure", "-cursor", ""}); });
   _enlazar_navegacion();
 }
 
@@ -109,55 +109,55 @@ int Inicio::_txt(double x, double y, const std::string& texto, const std::string
                         "-fill", Obj(fill.empty() ? C["blanco"] : fill), "-anchor", Obj(anchor),
                         "-tags", Obj::lista(etiquetas(tags))};
   a.insert(a.end(), mas.begin(), mas.end());
-  return c(std::move(a)).entero();
+  return _c(std::move(a)).entero();
 }
 
 std::array<int, 3> Inicio::_ovalo_escudo(double cx, double cy, double d, const std::vector<std::string>& tags) {
   const Obj t = Obj::lista(etiquetas(tags));
-  const int circ = c({"create", "oval", cx - d / 2, cy - d / 2, cx + d / 2, cy + d / 2, "-fill", Obj(C["bg3"]),
+  const int circ = _c({"create", "oval", cx - d / 2, cy - d / 2, cx + d / 2, cy + d / 2, "-fill", Obj(C["bg3"]),
                       "-outline", Obj(C["line"]), "-width", 1, "-tags", t})
                        .entero();
   const int ini = _txt(cx, cy, "", F["bold"], C["t2"], "center", tags);
-  const int img = c({"create", "image", cx, cy, "-anchor", "center", "-image", Obj(_vacio->nombre()), "-tags", t}).entero();
+  const int img = _c({"create", "image", cx, cy, "-anchor", "center", "-image", Obj(vacio_->nombre()), "-tags", t}).entero();
   return {circ, img, ini};
 }
 
 void Inicio::_crear_hero() {
-  h.clear();
+  items_hero_.clear();
   const std::vector<std::string> hd = {"hero", "hd"};
-  const auto r = [&](const std::vector<Obj>& op) { return app::rrect(cv, 0, 0, 10, 10, 8, op); };
-  h["fondo"] = c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(_vacio->nombre()), "-tags", "hero"}).entero();
+  const auto r = [&](const std::vector<Obj>& op) { return app::rrect(lienzo_, 0, 0, 10, 10, 8, op); };
+  items_hero_["fondo"] = _c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
   for (int i = 0; i < 4; ++i)
-    h["esq" + std::to_string(i)] =
-        c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(_vacio->nombre()), "-tags", "hero"}).entero();
-  h["marco"] = r({"-fill", "", "-outline", Obj(C["line"]), "-width", 1, "-tags", "hero"});
-  h["bdg_r"] = r({"-fill", Obj(C["rojo"]), "-outline", "", "-tags", Obj::lista({"hero", "hd"})});
-  h["bdg_t"] = _txt(0, 0, "", F["small_b"], C["sobre"], "center", hd);
-  h["tu_r"] = r({"-fill", "", "-outline", Obj(C["rojo_h"]), "-width", 1, "-tags", Obj::lista({"hero", "hd"})});
-  h["tu_t"] = _txt(0, 0, "★ TU EQUIPO JUEGA", F["small_b"], C["rojo_h"], "center", hd);
-  h["lg"] = c({"create", "image", 0, 0, "-anchor", "w", "-image", Obj(_vacio->nombre()), "-tags", Obj::lista({"hero", "hd"})})
+    items_hero_["esq" + std::to_string(i)] =
+        _c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
+  items_hero_["marco"] = r({"-fill", "", "-outline", Obj(C["line"]), "-width", 1, "-tags", "hero"});
+  items_hero_["bdg_r"] = r({"-fill", Obj(C["rojo"]), "-outline", "", "-tags", Obj::lista({"hero", "hd"})});
+  items_hero_["bdg_t"] = _txt(0, 0, "", F["small_b"], C["sobre"], "center", hd);
+  items_hero_["tu_r"] = r({"-fill", "", "-outline", Obj(C["rojo_h"]), "-width", 1, "-tags", Obj::lista({"hero", "hd"})});
+  items_hero_["tu_t"] = _txt(0, 0, "★ TU EQUIPO JUEGA", F["small_b"], C["rojo_h"], "center", hd);
+  items_hero_["lg"] = _c({"create", "image", 0, 0, "-anchor", "w", "-image", Obj(vacio_->nombre()), "-tags", Obj::lista({"hero", "hd"})})
                 .entero();
-  h["comp"] = _txt(0, 0, "", F["bold"], C["t2"], "w", hd);
-  h["titulo"] = _txt(0, 0, "", F["hero"], C["blanco"], "w", hd);
-  h["sub"] = _txt(0, 0, "", F["medio"], C["rojo_h"], "w", hd);
-  h["can"] = _txt(0, 0, "", F["small"], C["t2"], "w", hd);
-  e1 = _ovalo_escudo(0, 0, 10, hd);
-  e2 = _ovalo_escudo(0, 0, 10, hd);
-  h["n1"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
-  h["n2"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
-  h["mid"] = _txt(0, 0, "VS", F["score"], C["t3"], "center", hd);
-  h["emoji"] = _txt(0, 0, "", F["emoji"], C["blanco"], "center", hd);
+  items_hero_["comp"] = _txt(0, 0, "", F["bold"], C["t2"], "w", hd);
+  items_hero_["titulo"] = _txt(0, 0, "", F["hero"], C["blanco"], "w", hd);
+  items_hero_["sub"] = _txt(0, 0, "", F["medio"], C["rojo_h"], "w", hd);
+  items_hero_["can"] = _txt(0, 0, "", F["small"], C["t2"], "w", hd);
+  escudo_local_ = _ovalo_escudo(0, 0, 10, hd);
+  escudo_visita_ = _ovalo_escudo(0, 0, 10, hd);
+  items_hero_["n1"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
+  items_hero_["n2"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
+  items_hero_["mid"] = _txt(0, 0, "VS", F["score"], C["t3"], "center", hd);
+  items_hero_["emoji"] = _txt(0, 0, "", F["emoji"], C["blanco"], "center", hd);
   const Obj tsk = Obj::lista({"hero", "sk", "hsk"});
-  h_sk.clear();
-  for (int i = 0; i < 3; ++i) h_sk.push_back(r({"-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}));
+  h_sk_.clear();
+  for (int i = 0; i < 3; ++i) h_sk_.push_back(r({"-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}));
   for (int i = 0; i < 2; ++i)
-    h_sk.push_back(c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}).entero());
-  h["vacio_t"] = _txt(0, 0, "", F["titulo"], C["blanco"], "w", {"hero", "hv"});
-  h["vacio_s"] = _txt(0, 0, "", F["small"], C["t2"], "w", {"hero", "hv"});
-  h["poster"] = c({"create", "image", 0, 0, "-anchor", "ne", "-image", Obj(_vacio->nombre()), "-tags",
+    h_sk_.push_back(_c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}).entero());
+  items_hero_["vacio_t"] = _txt(0, 0, "", F["titulo"], C["blanco"], "w", {"hero", "hv"});
+  items_hero_["vacio_s"] = _txt(0, 0, "", F["small"], C["t2"], "w", {"hero", "hv"});
+  items_hero_["poster"] = _c({"create", "image", 0, 0, "-anchor", "ne", "-image", Obj(vacio_->nombre()), "-tags",
                    Obj::lista({"hero", "hv", "hposter"})})
                     .entero();
-  dueno_->enlazar_lienzo(cv, "hposter", "<Button-1>", [this](const tk::Evento&) { _mas_partidos(); });
+  dueno_->enlazar_lienzo(lienzo_, "hposter", "<Button-1>", [this](const tk::Evento&) { _mas_partidos(); });
   struct Boton {
     const char* k;
     const char* texto;
@@ -166,68 +166,68 @@ void Inicio::_crear_hero() {
   for (const Boton b : {Boton{"b1", "▶  Ver ahora", true}, Boton{"b2", "Más partidos", false},
                         Boton{"b3", "🔔  Recordarme", false}}) {
     const Obj tags = Obj::lista({"hero", b.k, "hb"});
-    h[std::string(b.k) + "_r"] = b.pri ? r({"-fill", Obj(C["rojo"]), "-outline", "", "-width", 1, "-tags", tags})
+    items_hero_[std::string(b.k) + "_r"] = b.pri ? r({"-fill", Obj(C["rojo"]), "-outline", "", "-width", 1, "-tags", tags})
                                        : r({"-fill", Obj(C["bg3"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", tags});
-    h[std::string(b.k) + "_t"] =
+    items_hero_[std::string(b.k) + "_t"] =
         _txt(0, 0, b.texto, F["bold"], b.pri ? C["sobre"] : C["blanco"], "center", {"hero", b.k, "hb"});
   }
-  dots.clear();
+  dots_.clear();
   for (int i = 0; i < 5; ++i)
-    dots.push_back(c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["t3"]), "-outline", "", "-tags",
+    dots_.push_back(_c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["t3"]), "-outline", "", "-tags",
                       Obj::lista({"hero", "dot", "dot" + std::to_string(i)})})
                        .entero());
   for (const Boton b : {Boton{"b1", "", true}, Boton{"b2", "", false}, Boton{"b3", "", false}}) {
     const std::string k = b.k;
-    dueno_->enlazar_lienzo(cv, Obj(k), "<Button-1>", [this, k](const tk::Evento&) {
+    dueno_->enlazar_lienzo(lienzo_, Obj(k), "<Button-1>", [this, k](const tk::Evento&) {
       if (k == "b1") _ver_hero();
       else if (k == "b2") _mas_partidos();
       else _hero_rec();
     });
-    dueno_->enlazar_lienzo(cv, Obj(k), "<Enter>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, true); });
-    dueno_->enlazar_lienzo(cv, Obj(k), "<Leave>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, false); });
+    dueno_->enlazar_lienzo(lienzo_, Obj(k), "<Enter>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, true); });
+    dueno_->enlazar_lienzo(lienzo_, Obj(k), "<Leave>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, false); });
   }
-  for (std::size_t i = 0; i < dots.size(); ++i) {
+  for (std::size_t i = 0; i < dots_.size(); ++i) {
     const Obj t("dot" + std::to_string(i));
-    dueno_->enlazar_lienzo(cv, t, "<Button-1>", [this, i](const tk::Evento&) { _hero_ir(i); });
-    dueno_->enlazar_lienzo(cv, t, "<Enter>", [this](const tk::Evento&) { c({"configure", "-cursor", "hand2"}); });
-    dueno_->enlazar_lienzo(cv, t, "<Leave>", [this](const tk::Evento&) { c({"configure", "-cursor", ""}); });
+    dueno_->enlazar_lienzo(lienzo_, t, "<Button-1>", [this, i](const tk::Evento&) { _hero_ir(i); });
+    dueno_->enlazar_lienzo(lienzo_, t, "<Enter>", [this](const tk::Evento&) { _c({"configure", "-cursor", "hand2"}); });
+    dueno_->enlazar_lienzo(lienzo_, t, "<Leave>", [this](const tk::Evento&) { _c({"configure", "-cursor", ""}); });
   }
-  dueno_->enlazar_lienzo(cv, "hd", "<Button-1>", [this](const tk::Evento&) {
-    if (estado_hero == "datos") _ver_hero();
+  dueno_->enlazar_lienzo(lienzo_, "hd", "<Button-1>", [this](const tk::Evento&) {
+    if (estado_hero_ == "datos") _ver_hero();
   });
 }
 
 void Inicio::_crear_meta_fila(const std::string& k) {
-  FilaInicio& f = filas.at(k);
+  FilaInicio& f = filas_.at(k);
   const std::string mt = "m_" + k;
-  f.t_titulo = _txt(m, 0, std::string(TITULO(k)), F["titulo"], C["blanco"], "w", {mt});
-  f.t_vacio = _txt(m, 0, std::string(VACIO_DE(k)), F["ui"], C["t3"], "w", {mt});
-  f.m_izq = c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+  f.t_titulo = _txt(margen_, 0, std::string(TITULO(k)), F["titulo"], C["blanco"], "w", {mt});
+  f.t_vacio = _txt(margen_, 0, std::string(VACIO_DE(k)), F["ui"], C["t3"], "w", {mt});
+  f.m_izq = _c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
                 .entero();
-  f.m_der = c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+  f.m_der = _c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
                 .entero();
   for (const auto& [lado, glifo, paso] : {std::tuple{"fl_i", "‹", -1}, std::tuple{"fl_d", "›", 1}}) {
     const std::string propia = std::string(lado) + "_" + k;
     const std::vector<std::string> tags = {mt, "fl_" + k, propia};
-    const int cuerpo = app::rrect(cv, 0, 0, 10, 10, 8, {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags",
+    const int cuerpo = app::rrect(lienzo_, 0, 0, 10, 10, 8, {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags",
                                                         Obj::lista(etiquetas(tags))});
     const int t = _txt(0, 0, glifo, F["medio"], C["blanco"], "center", tags);
     const bool izq = std::string_view(lado) == "fl_i";
     (izq ? f.fl_i_r : f.fl_d_r) = cuerpo;
     (izq ? f.fl_i_t : f.fl_d_t) = t;
-    dueno_->enlazar_lienzo(cv, Obj(propia), "<Button-1>", [this, k, p = paso](const tk::Evento&) { _fila_mover(k, p); });
+    dueno_->enlazar_lienzo(lienzo_, Obj(propia), "<Button-1>", [this, k, p = paso](const tk::Evento&) { _fila_mover(k, p); });
     for (const bool dentro : {true, false}) {
-      dueno_->enlazar_lienzo(cv, Obj(propia), dentro ? "<Enter>" : "<Leave>", [this, k, izq, dentro](const tk::Evento&) {
-        const FilaInicio& r = filas.at(k);
-        c({"itemconfigure", izq ? r.fl_i_r : r.fl_d_r, "-fill", Obj(C[dentro ? "bg3" : "bg2"])});
-        c({"configure", "-cursor", dentro ? "hand2" : ""});
+      dueno_->enlazar_lienzo(lienzo_, Obj(propia), dentro ? "<Enter>" : "<Leave>", [this, k, izq, dentro](const tk::Evento&) {
+        const FilaInicio& r = filas_.at(k);
+        _c({"itemconfigure", izq ? r.fl_i_r : r.fl_d_r, "-fill", Obj(C[dentro ? "bg3" : "bg2"])});
+        _c({"configure", "-cursor", dentro ? "hand2" : ""});
       });
     }
   }
-  estado_items(Obj(mt), false);
+  _estado_items(Obj(mt), false);
 }
 
-int Inicio::_hero_alto(int alto_cv) const { return inicio::hero_alto(app::ESC, alto_cv, hero_base, dp(215)); }
+int Inicio::_hero_alto(int alto_cv) const { return inicio::hero_alto(app::ESC, alto_cv, hero_base_, dp(215)); }
 
 // ---------------------------------------------------------------------------------------------
 // Layout
@@ -235,122 +235,122 @@ int Inicio::_hero_alto(int alto_cv) const { return inicio::hero_alto(app::ESC, a
 void Inicio::_configure(const tk::Evento& e) {
   if (e.w < 50) return;
   const int nuevo = _hero_alto(e.h);
-  const bool cambio_alto = std::abs(nuevo - hero_h) > 2;
-  if (cambio_alto) hero_h = nuevo;
-  if (std::abs(e.w - W) < 2 && h_img && !cambio_alto) {
-    c({"configure", "-scrollregion", Obj::lista({0, 0, W, std::max(total, e.h)})});
+  const bool cambio_alto = std::abs(nuevo - hero_h_) > 2;
+  if (cambio_alto) hero_h_ = nuevo;
+  if (std::abs(e.w - ancho_lienzo_) < 2 && h_img_ && !cambio_alto) {
+    _c({"configure", "-scrollregion", Obj::lista({0, 0, ancho_lienzo_, std::max(total_, e.h)})});
     return;
   }
-  W = e.w;
+  ancho_lienzo_ = e.w;
   _layout();
-  job_ancho.cancelar();
-  job_ancho = dueno_->despues(120, [this] { _fondo_hero(); });
+  job_ancho_.cancelar();
+  job_ancho_ = dueno_->despues(120, [this] { _fondo_hero(); });
 }
 
 int Inicio::_ancho_fila(const std::string& k) const {
-  const FilaInicio& f = filas.at(k);
+  const FilaInicio& f = filas_.at(k);
   if (f.cards.empty()) return 0;
   int w = 0;
   for (const auto& t : f.cards) w += t->w;
-  return w + gap * static_cast<int>(f.cards.size() - 1);
+  return w + gap_ * static_cast<int>(f.cards.size() - 1);
 }
 
 void Inicio::_layout() {
-  const int Wl = std::max(W, 640);
-  const int hx0 = m, hy0 = dp(6), hx1 = Wl - m, hy1 = dp(6) + hero_h;
-  hb = {hx0, hy0, hx1, hy1};
-  c({"coords", h["fondo"], hx0, hy0});
+  const int Wl = std::max(ancho_lienzo_, 640);
+  const int hx0 = margen_, hy0 = dp(6), hx1 = Wl - margen_, hy1 = dp(6) + hero_h_;
+  caja_hero_ = {hx0, hy0, hx1, hy1};
+  _c({"coords", items_hero_["fondo"], hx0, hy0});
   _esquinas_colocar();
-  forma(h["marco"], hx0, hy0, hx1, hy1, dp(14));
+  _forma(items_hero_["marco"], hx0, hy0, hx1, hy1, dp(14));
   const int tx = hx0 + dp(40);
   const int D = dp(124);
   const double rc = hx1 - dp(60) - D - dp(66);
-  h_rc = rc;
-  h_D = D;
-  h_txt_ancho = std::max(120, static_cast<int>(rc - D - dp(66) - dp(24) - tx));
-  const auto modo = inicio::modo_hero(hero_h, hero_base, dp(250));
-  _hero_comp = modo != inicio::ModoHero::normal;
+  h_rc_ = rc;
+  diametro_escudo_ = D;
+  h_txt_ancho_ = std::max(120, static_cast<int>(rc - D - dp(66) - dp(24) - tx));
+  const auto modo = inicio::modo_hero(hero_h_, hero_base_, dp(250));
+  hero_comp_ = modo != inicio::ModoHero::normal;
   const auto o = inicio::desplazamientos(modo);
-  h_txt_ancho_sin = std::max(120, static_cast<int>(rc - dp(76) - dp(24) - tx));
+  h_txt_ancho_sin_ = std::max(120, static_cast<int>(rc - dp(76) - dp(24) - tx));
   const double cy = hy0 + dp(o.o_cy);
-  c({"coords", h["lg"], tx, hy0 + dp(42)});
-  c({"coords", h["titulo"], tx, hy0 + dp(o.o_ti)});
-  c({"coords", h["sub"], tx, hy0 + dp(o.o_su)});
-  c({"coords", h["can"], tx, hy0 + dp(o.o_ca)});
+  _c({"coords", items_hero_["lg"], tx, hy0 + dp(42)});
+  _c({"coords", items_hero_["titulo"], tx, hy0 + dp(o.o_ti)});
+  _c({"coords", items_hero_["sub"], tx, hy0 + dp(o.o_su)});
+  _c({"coords", items_hero_["can"], tx, hy0 + dp(o.o_ca)});
   const double cx1 = rc - D / 2.0 - dp(66), cx2 = rc + D / 2.0 + dp(66);
-  for (const auto& [tri, cx] : {std::pair{e1, cx1}, std::pair{e2, cx2}}) {
-    c({"coords", tri[0], cx - D / 2.0, cy - D / 2.0, cx + D / 2.0, cy + D / 2.0});
-    c({"coords", tri[1], cx, cy});
-    c({"coords", tri[2], cx, cy});
+  for (const auto& [tri, cx] : {std::pair{escudo_local_, cx1}, std::pair{escudo_visita_, cx2}}) {
+    _c({"coords", tri[0], cx - D / 2.0, cy - D / 2.0, cx + D / 2.0, cy + D / 2.0});
+    _c({"coords", tri[1], cx, cy});
+    _c({"coords", tri[2], cx, cy});
   }
-  c({"coords", h["n1"], cx1, cy + D / 2.0 + dp(10)});
-  c({"coords", h["n2"], cx2, cy + D / 2.0 + dp(10)});
-  c({"coords", h["mid"], rc, cy});
-  c({"coords", h["emoji"], rc, cy});
+  _c({"coords", items_hero_["n1"], cx1, cy + D / 2.0 + dp(10)});
+  _c({"coords", items_hero_["n2"], cx2, cy + D / 2.0 + dp(10)});
+  _c({"coords", items_hero_["mid"], rc, cy});
+  _c({"coords", items_hero_["emoji"], rc, cy});
   const int by0 = hy1 - dp(o.o_b0), by1 = hy1 - dp(o.o_b1);
-  _hero_tx = tx;
+  hero_tx_ = tx;
   for (const auto& [k, x0, w] : {std::tuple{"b1", tx, dp(160)}, std::tuple{"b2", tx + dp(174), dp(150)},
                                  std::tuple{"b3", tx + dp(338), dp(170)}}) {
     const std::string kk = k;
-    forma(h[kk + "_r"], x0, by0, x0 + w, by1, dp(11));
-    c({"lower", h[kk + "_r"], h[kk + "_t"]});
-    c({"coords", h[kk + "_t"], x0 + w / 2.0, (by0 + by1) / 2.0});
+    _forma(items_hero_[kk + "_r"], x0, by0, x0 + w, by1, dp(11));
+    _c({"lower", items_hero_[kk + "_r"], items_hero_[kk + "_t"]});
+    _c({"coords", items_hero_[kk + "_t"], x0 + w / 2.0, (by0 + by1) / 2.0});
   }
-  _hero_x_bot = tx;
-  for (std::size_t n = 0; n < dots.size(); ++n) {
+  hero_x_bot_ = tx;
+  for (std::size_t n = 0; n < dots_.size(); ++n) {
     const double x = rc - dp(28) + static_cast<double>(n) * dp(14);
-    c({"coords", dots[n], x, hy1 - dp(30), x + dp(8), hy1 - dp(22)});
+    _c({"coords", dots_[n], x, hy1 - dp(30), x + dp(8), hy1 - dp(22)});
   }
-  forma(h_sk[0], tx, hy0 + dp(36), tx + dp(110), hy0 + dp(56), dp(8));
-  forma(h_sk[1], tx, hy0 + dp(84), tx + dp(330), hy0 + dp(116), dp(8));
-  forma(h_sk[2], tx, by0, tx + dp(160), by1, dp(8));
-  c({"coords", h_sk[3], cx1 - D / 2.0, cy - D / 2.0, cx1 + D / 2.0, cy + D / 2.0});
-  c({"coords", h_sk[4], cx2 - D / 2.0, cy - D / 2.0, cx2 + D / 2.0, cy + D / 2.0});
-  c({"coords", h["vacio_t"], tx, hy0 + dp(110)});
-  c({"coords", h["vacio_s"], tx, hy0 + dp(146)});
-  c({"coords", h["poster"], hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
-  _hero_estado(estado_hero, true);
-  if (estado_hero == "datos" && !hero.empty()) _hero_poner(hero[std::min(h_idx, hero.size() - 1)]);
+  _forma(h_sk_[0], tx, hy0 + dp(36), tx + dp(110), hy0 + dp(56), dp(8));
+  _forma(h_sk_[1], tx, hy0 + dp(84), tx + dp(330), hy0 + dp(116), dp(8));
+  _forma(h_sk_[2], tx, by0, tx + dp(160), by1, dp(8));
+  _c({"coords", h_sk_[3], cx1 - D / 2.0, cy - D / 2.0, cx1 + D / 2.0, cy + D / 2.0});
+  _c({"coords", h_sk_[4], cx2 - D / 2.0, cy - D / 2.0, cx2 + D / 2.0, cy + D / 2.0});
+  _c({"coords", items_hero_["vacio_t"], tx, hy0 + dp(110)});
+  _c({"coords", items_hero_["vacio_s"], tx, hy0 + dp(146)});
+  _c({"coords", items_hero_["poster"], hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
+  _hero_estado(estado_hero_, true);
+  if (estado_hero_ == "datos" && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
 
   int y = hy1 + dp(34);
   for (const auto& fd : FILAS) {
     const std::string k(fd.clave);
-    FilaInicio& f = filas.at(k);
+    FilaInicio& f = filas_.at(k);
     const Obj mt("m_" + k);
     if (!f.vis) {
-      estado_items(mt, false);
+      _estado_items(mt, false);
       continue;
     }
-    estado_items(mt, true);
-    c({"itemconfigure", f.t_vacio, "-state", f.cards.empty() && !f.sk ? "normal" : "hidden"});
-    c({"coords", f.t_titulo, m, y + dp(12)});
-    c({"coords", f.t_vacio, m, y + dp(56)});
+    _estado_items(mt, true);
+    _c({"itemconfigure", f.t_vacio, "-state", f.cards.empty() && !f.sk ? "normal" : "hidden"});
+    _c({"coords", f.t_titulo, margen_, y + dp(12)});
+    _c({"coords", f.t_vacio, margen_, y + dp(56)});
     const int y0 = y + dp(40);
     if (y0 != f.y) {
-      c({"move", Obj(f.tag), 0, y0 - f.y});
+      _c({"move", Obj(f.tag), 0, y0 - f.y});
       f.y = y0;
     }
-    c({"coords", f.m_izq, 0, y0 - dp(6), m, y0 + f.h + dp(6)});
-    c({"coords", f.m_der, Wl - m, y0 - dp(6), Wl, y0 + f.h + dp(6)});
-    _mascaras_escena(f, k, y0 - dp(6), y0 + f.h + dp(6), Wl, m);
-    f.meta = std::min(0.0, static_cast<double>(Wl - 2 * m - _ancho_fila(k)));
+    _c({"coords", f.m_izq, 0, y0 - dp(6), margen_, y0 + f.h + dp(6)});
+    _c({"coords", f.m_der, Wl - margen_, y0 - dp(6), Wl, y0 + f.h + dp(6)});
+    _mascaras_escena(f, k, y0 - dp(6), y0 + f.h + dp(6), Wl, margen_);
+    f.meta = std::min(0.0, static_cast<double>(Wl - 2 * margen_ - _ancho_fila(k)));
     for (const auto& [cuerpo, glifo, x] :
-         {std::tuple{f.fl_i_r, f.fl_i_t, Wl - m - dp(66)}, std::tuple{f.fl_d_r, f.fl_d_t, Wl - m - dp(30)}}) {
-      forma(cuerpo, x, y + 1, x + dp(30), y + dp(25), dp(8));
-      c({"lower", cuerpo, glifo});
-      c({"coords", glifo, x + dp(15), y + dp(12)});
+         {std::tuple{f.fl_i_r, f.fl_i_t, Wl - margen_ - dp(66)}, std::tuple{f.fl_d_r, f.fl_d_t, Wl - margen_ - dp(30)}}) {
+      _forma(cuerpo, x, y + 1, x + dp(30), y + dp(25), dp(8));
+      _c({"lower", cuerpo, glifo});
+      _c({"coords", glifo, x + dp(15), y + dp(12)});
     }
-    estado_items(Obj("fl_" + k), f.meta < -1);
+    _estado_items(Obj("fl_" + k), f.meta < -1);
     if (!f.cards.empty() || f.sk) {
-      c({"raise", f.m_izq, Obj(f.tag)});
-      c({"raise", f.m_der, Obj(f.tag)});
+      _c({"raise", f.m_izq, Obj(f.tag)});
+      _c({"raise", f.m_der, Obj(f.tag)});
     }
     y = y0 + f.h + dp(34);
   }
-  c({"raise", "mask"});
-  total = y + dp(10);
-  const int alto = tk::llamar({"winfo", "height", Obj(cv)}).entero();
-  c({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total, alto)})});
+  _c({"raise", "mask"});
+  total_ = y + dp(10);
+  const int alto = tk::llamar({"winfo", "height", Obj(lienzo_)}).entero();
+  _c({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total_, alto)})});
   _foco_validar();
   _foco_pintar();
 }
@@ -359,116 +359,116 @@ void Inicio::_layout() {
 // Visibility and clocks
 
 void Inicio::mostrar() {
-  activo = true;
-  ++gen;
-  kb = false;
-  foco.reset();
+  activo_ = true;
+  ++gen_;
+  con_teclado_ = false;
+  foco_.reset();
   _reconstruir_locales();
-  W = std::max(tk::llamar({"winfo", "width", Obj(cv)}).entero(), 700);
+  ancho_lienzo_ = std::max(tk::llamar({"winfo", "width", Obj(lienzo_)}).entero(), 700);
   _fondo_hero();
-  if (!tarjetas) {
+  if (!tarjetas_) {
     _pintar_esqueletos();
   } else {
     _pintar_datos();
   }
   _layout();
-  c({"yview", "moveto", 0});
-  sy_meta = 0.0;
+  _c({"yview", "moveto", 0});
+  sy_meta_ = 0.0;
   if (espn_.lista == nullptr || plataforma::segundos_epoca() - espn_.ts > 1800) entradas_guia(hora_chile::hoy());
   recalcular();
   _programar(false);
   despertar_escena();
-  const int g = gen;
-  job_vod.cancelar();
-  job_vod = relojes_->despues(900, [this, g] {
-    if (g == gen) _home_cargar_vod();
+  const int g = gen_;
+  job_vod_.cancelar();
+  job_vod_ = relojes_->despues(900, [this, g] {
+    if (g == gen_) _home_cargar_vod();
   });
 }
 
 void Inicio::ocultar() {
-  activo = false;
-  ++gen;
-  kb = false;
+  activo_ = false;
+  ++gen_;
+  con_teclado_ = false;
   _foco_quitar();
-  _dibujado.reset();
-  for (tk::Temporizador* j : {&job_hero, &job_marc, &job_pulso, &job_vod}) j->cancelar();
+  dibujado_.reset();
+  for (tk::Temporizador* j : {&job_hero_, &job_marc_, &job_pulso_, &job_vod_}) j->cancelar();
 }
 
 bool Inicio::relojes_armados() const {
-  return job_hero.pendiente() || job_marc.pendiente() || job_pulso.pendiente() || job_vod.pendiente();
+  return job_hero_.pendiente() || job_marc_.pendiente() || job_pulso_.pendiente() || job_vod_.pendiente();
 }
 
 bool Inicio::_visible() const {
-  return activo && app.navegacion()->seccion() == Seccion::inicio && tk::existe(cv) &&
-         tk::llamar({"winfo", "ismapped", Obj(cv)}).booleano();
+  return activo_ && app_.navegacion()->seccion() == Seccion::inicio && tk::existe(lienzo_) &&
+         tk::llamar({"winfo", "ismapped", Obj(lienzo_)}).booleano();
 }
 
 void Inicio::_programar(bool solo_hero) {
-  const int g = gen;
-  job_hero.cancelar();
-  job_hero = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
+  const int g = gen_;
+  job_hero_.cancelar();
+  job_hero_ = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
   if (solo_hero) return;
-  job_marc.cancelar();
-  job_pulso.cancelar();
-  job_marc = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
-  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
+  job_marc_.cancelar();
+  job_pulso_.cancelar();
+  job_marc_ = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
+  job_pulso_ = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
 }
 
 void Inicio::_pulso_armar() {
-  if (!activo || job_pulso.pendiente()) return;
-  const int g = gen;
-  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
+  if (!activo_ || job_pulso_.pendiente()) return;
+  const int g = gen_;
+  job_pulso_ = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
 }
 
 void Inicio::_tic_hero(int g) {
-  if (g != gen) return;
-  job_hero = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
+  if (g != gen_) return;
+  job_hero_ = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
   if (!_visible()) return;
-  if (hero.size() < 2 || estado_hero != "datos" || _mouse_en_hero()) return;
-  if (kb && foco && foco->first == "hero") return;
-  _hero_ir((h_idx + 1) % hero.size());
+  if (hero_.size() < 2 || estado_hero_ != "datos" || _mouse_en_hero()) return;
+  if (con_teclado_ && foco_ && foco_->first == "hero") return;
+  _hero_ir((h_idx_ + 1) % hero_.size());
 }
 
 bool Inicio::_mouse_en_hero() const {
-  if (!_puntero) return false;
+  if (!puntero_) return false;
   try {
-    const int x = _puntero->first;
-    const double y = _puntero->second + tk::llamar({Obj(cv), "canvasy", 0}).real();
-    return x >= hb[0] && x <= hb[2] && y >= hb[1] && y <= hb[3];
+    const int x = puntero_->first;
+    const double y = puntero_->second + tk::llamar({Obj(lienzo_), "canvasy", 0}).real();
+    return x >= caja_hero_[0] && x <= caja_hero_[2] && y >= caja_hero_[1] && y <= caja_hero_[3];
   } catch (...) {
     return false;
   }
 }
 
 void Inicio::_tic_marc(int g) {
-  if (g != gen) return;
-  job_marc = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
+  if (g != gen_) return;
+  job_marc_ = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
   if (_visible()) {
     recalcular();
   } else {
-    _atrasado = true;
+    atrasado_ = true;
   }
 }
 
 void Inicio::al_restaurar() {
-  if (_atrasado && _visible()) {
-    _atrasado = false;
+  if (atrasado_ && _visible()) {
+    atrasado_ = false;
     recalcular();
   }
 }
 
 void Inicio::_tic_pulso(int g) {
-  if (g != gen) return;
-  bool alguna = estado_hero == "esqueleto";
-  for (const auto& [k, f] : filas) alguna = alguna || f.sk;
+  if (g != gen_) return;
+  bool alguna = estado_hero_ == "esqueleto";
+  for (const auto& [k, f] : filas_) alguna = alguna || f.sk;
   // With no placeholder left the pulse sleeps; the next placeholder wakes it.
   if (!alguna) return;
-  job_pulso = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
+  job_pulso_ = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
   if (!_visible()) return;
-  pulso = !pulso;
-  c({"itemconfigure", "sk", "-fill", pulso ? ui::_mezcla(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
+  pulso_ = !pulso_;
+  _c({"itemconfigure", "sk", "-fill", pulso_ ? ui::mezcla_color(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
 }
 
 void Inicio::datos_nuevos() {
-  if (activo) recalcular();
+  if (activo_) recalcular();
 }

@@ -320,26 +320,26 @@ class Inicio {
 
 
   // The page's sizes in screen pixels, scaled once when the page is made.
-  int m, hero_h, gap, hero_base;
-  std::array<std::pair<std::string_view, Tam>, 4> tam;
+  int margen_, hero_h_, gap_, hero_base_;
+  std::array<std::pair<std::string_view, Tam>, 4> tam_;
 
   // --- links and geometry
-  App& app;
-  std::string cv;
-  std::shared_ptr<ui::BarraScroll> sb;
-  std::shared_ptr<tk::Foto> _vacio;
-  int W = 1000;
+  App& app_;
+  std::string lienzo_;
+  std::shared_ptr<ui::BarraScroll> barra_;
+  std::shared_ptr<tk::Foto> vacio_;
+  int ancho_lienzo_ = 1000;
 
   // --- visibility and clocks
-  bool activo = false;
-  int gen = 0;
-  tk::Temporizador job_hero, job_marc, job_pulso, job_ancho, job_vod;
-  bool pulso = false;
-  bool _atrasado = false;
+  bool activo_ = false;
+  int gen_ = 0;
+  tk::Temporizador job_hero_, job_marc_, job_pulso_, job_ancho_, job_vod_;
+  bool pulso_ = false;
+  bool atrasado_ = false;
 
   // --- match data; the worker's runs and its channel cache (only the run in flight uses it)
-  std::optional<std::vector<inicio::Partido>> tarjetas;
-  std::vector<inicio::Partido> hero;
+  std::optional<std::vector<inicio::Partido>> tarjetas_;
+  std::vector<inicio::Partido> hero_;
   // What the match rows and the hero were last drawn from: a refresh that brings the same
   // matches, with the same bells and watch-now choices, mode, theme and reminders, has nothing
   // to draw.
@@ -350,77 +350,77 @@ class Inicio {
   };
   std::string _lo_que_decide_el_reloj() const;
   Dibujado _lo_que_se_dibuja() const;
-  std::optional<Dibujado> _dibujado;
-  int repintados = 0;  // times the match rows were drawn
-  inicio::Corridas corridas;
+  std::optional<Dibujado> dibujado_;
+  int repintados_ = 0;  // times the match rows were drawn
+  inicio::Corridas corridas_;
   bool recalculo_esperando_ = false;  // a run asked for waits for the first view of a sign-in
-  std::shared_ptr<inicio::CacheCanales> _canales_cache = std::make_shared<inicio::CacheCanales>();
-  std::shared_ptr<const inicio::IndicesGuia> _indices;  // of the last run's live list
+  std::shared_ptr<inicio::CacheCanales> canales_cache_ = std::make_shared<inicio::CacheCanales>();
+  std::shared_ptr<const inicio::IndicesGuia> indices_;  // of the last run's live list
 
   // --- hero
-  std::map<std::string, int> h;
-  std::array<int, 3> e1{}, e2{};  // circle, picture, initials
-  std::vector<int> h_sk, dots;
-  std::string estado_hero = "esqueleto";
-  std::size_t h_idx = 0;
-  std::shared_ptr<tk::Foto> h_img;
-  std::array<std::shared_ptr<tk::Foto>, 4> _esq_fotos;  // its soft corners, when cut apart
-  int _esq_k = 0;                                        // their side
-  imagen::Imagen _fondo_img;                             // what h_img shows
-  std::map<std::string, std::shared_ptr<tk::Foto>> _mezclas;  // by picture, place and background
+  std::map<std::string, int> items_hero_;
+  std::array<int, 3> escudo_local_{}, escudo_visita_{};  // circle, picture, initials
+  std::vector<int> h_sk_, dots_;
+  std::string estado_hero_ = "esqueleto";
+  std::size_t h_idx_ = 0;
+  std::shared_ptr<tk::Foto> h_img_;
+  std::array<std::shared_ptr<tk::Foto>, 4> esq_fotos_;  // its soft corners, when cut apart
+  int esq_k_ = 0;                                        // their side
+  imagen::Imagen fondo_img_;                             // what h_img shows
+  std::map<std::string, std::shared_ptr<tk::Foto>> mezclas_;  // by picture, place and background
   // What the background was made for: theme, width and height.
-  std::optional<std::tuple<std::string, int, int>> h_img_clave;
+  std::optional<std::tuple<std::string, int, int>> h_img_clave_;
   // The one being made on a worker, and one made while the home was away, put when it shows.
-  std::optional<std::tuple<std::string, int, int>> h_img_pedida;
-  std::optional<std::pair<std::tuple<std::string, int, int>, std::shared_ptr<const imagen::Imagen>>> _fondo_listo;
-  const ItemCatalogo* _peli = nullptr;
-  secciones::Publicado _peli_lista;  // keeps _peli alive
-  std::optional<std::string> _hero_rec_k;
-  bool _hero_lejos = false;
-  std::string _hero_b1 = "▶  Ver ahora";
-  std::vector<std::shared_ptr<tk::Foto>> _hero_fotos;  // pictures the hero shows now
-  std::shared_ptr<tk::Foto> _poster_foto;
-  std::map<std::tuple<std::string, int, int, int, int, int, int>, std::shared_ptr<tk::Foto>> _masc_cache;
+  std::optional<std::tuple<std::string, int, int>> h_img_pedida_;
+  std::optional<std::pair<std::tuple<std::string, int, int>, std::shared_ptr<const imagen::Imagen>>> fondo_listo_;
+  const ItemCatalogo* peli_ = nullptr;
+  secciones::Publicado peli_lista_;  // keeps _peli alive
+  std::optional<std::string> hero_rec_k_;
+  bool hero_lejos_ = false;
+  std::string hero_b1_ = "▶  Ver ahora";
+  std::vector<std::shared_ptr<tk::Foto>> hero_fotos_;  // pictures the hero shows now
+  std::shared_ptr<tk::Foto> poster_foto_;
+  std::map<std::tuple<std::string, int, int, int, int, int, int>, std::shared_ptr<tk::Foto>> masc_cache_;
 
   // --- layout results
-  std::array<int, 4> hb{};
-  double h_rc = 0;
-  int h_D = 0, h_txt_ancho = 0, h_txt_ancho_sin = 0;
-  bool _hero_comp = false;
-  std::optional<int> _hero_tx;
-  int _hero_x_bot = 0;
-  int total = 0;
+  std::array<int, 4> caja_hero_{};
+  double h_rc_ = 0;
+  int diametro_escudo_ = 0, h_txt_ancho_ = 0, h_txt_ancho_sin_ = 0;
+  bool hero_comp_ = false;
+  std::optional<int> hero_tx_;
+  int hero_x_bot_ = 0;
+  int total_ = 0;
 
   // --- rows, focus, scrolling
-  std::map<std::string, FilaInicio> filas;
-  bool kb = false;
-  std::optional<std::pair<std::string, int>> foco;
-  int _aro = 0;
-  double sy_meta = 0.0;
+  std::map<std::string, FilaInicio> filas_;
+  bool con_teclado_ = false;
+  std::optional<std::pair<std::string, int>> foco_;
+  int aro_ = 0;
+  double sy_meta_ = 0.0;
 
-  std::optional<ValorFoco> _foco_prev;   // the focus whose element carries the highlight
-  std::optional<std::pair<int, int>> _ult_p;  // screen position of the last pointer motion
-  std::optional<std::pair<int, int>> _puntero;  // where the pointer is over the canvas; absent off it
-  tk::Temporizador sy_job;               // the page scroll's pending step; idle at rest
+  std::optional<ValorFoco> foco_prev_;   // the focus whose element carries the highlight
+  std::optional<std::pair<int, int>> ult_p_;  // screen position of the last pointer motion
+  std::optional<std::pair<int, int>> puntero_;  // where the pointer is over the canvas; absent off it
+  tk::Temporizador sy_job_;               // the page scroll's pending step; idle at rest
 
-  std::vector<ParticulaInicio> _part;
-  bool _part_vivo = false;  // the clock was started; never cleared
-  tk::Temporizador job_part;
-  std::shared_ptr<tk::Foto> _amb_foto;  // the piece the "amb" item shows
+  std::vector<ParticulaInicio> part_;
+  bool part_vivo_ = false;  // the clock was started; never cleared
+  tk::Temporizador job_part_;
+  std::shared_ptr<tk::Foto> amb_foto_;  // the piece the "amb" item shows
 
-  Tarjeta _hover_c;  // the card that shows the hover look
+  Tarjeta hover_c_;  // the card that shows the hover look
 
   void _enlazar_navegacion();
   double _vista_y() const;     // the canvas y at the top of the view
   int _alto_cv() const;
   double _base_scroll() const;  // where new scroll targets start from
 
-  tk::Obj c(std::vector<tk::Obj> a) const;  // `cv` followed by a
-  void forma(int id, double x1, double y1, double x2, double y2, double r) const;  // a rounded body's place
-  void estado_items(const tk::Obj& tag, bool normal) const;
-  std::vector<ItemFila> filas_partido(const std::vector<inicio::Partido>& l) const;
+  tk::Obj _c(std::vector<tk::Obj> a) const;  // `cv` followed by a
+  void _forma(int id, double x1, double y1, double x2, double y2, double r) const;  // a rounded body's place
+  void _estado_items(const tk::Obj& tag, bool normal) const;
+  std::vector<ItemFila> _filas_partido(const std::vector<inicio::Partido>& l) const;
   void _panel_cuenta(const std::string& padre);
-  std::shared_ptr<deportes::ApiEspn> api_espn() const;
+  std::shared_ptr<deportes::ApiEspn> _api_espn() const;
 
   struct DiaEspn {
     deportes::Fecha dia{};
@@ -430,10 +430,10 @@ class Inicio {
   } espn_;
   // Cards: one Tcl command serves every card's pointer events, from the card tag in its
   // binding to the record in this map; both go with the home.
-  void tarjeta_evento(const std::vector<tk::Obj>& a);
-  void enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy = false);
-  std::map<std::string, Tarjeta> _por_tag;
-  std::vector<tk::Obj> _despacho;
+  void _tarjeta_evento(const std::vector<tk::Obj>& a);
+  void _enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy = false);
+  std::map<std::string, Tarjeta> por_tag_;
+  std::vector<tk::Obj> despacho_;
   std::unique_ptr<tk::Dueno> dueno_;
   std::unique_ptr<tk::Dueno> relojes_;  // the clocks' timers, dropped by ocultar
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);

@@ -32,18 +32,18 @@ using app::dp;
 using app::F;
 using tk::Obj;
 
-std::shared_ptr<deportes::ApiEspn> Inicio::api_espn() const { return deportes::api_del_programa(); }
+std::shared_ptr<deportes::ApiEspn> Inicio::_api_espn() const { return deportes::api_del_programa(); }
 
 std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(deportes::Fecha dia) {
   const double ahora = plataforma::segundos_epoca();
   const bool vieja = !espn_.lista || espn_.dia != dia || ahora - espn_.ts > 1800;
   if (vieja && !espn_.pidiendo) {
     espn_.pidiendo = true;
-    app.ejecutar(
-        [api = api_espn(), dia] { return std::make_shared<const std::vector<deportes::EntradaGuia>>(api->espn_dia(dia)); },
+    app_.ejecutar(
+        [api = _api_espn(), dia] { return std::make_shared<const std::vector<deportes::EntradaGuia>>(api->espn_dia(dia)); },
         [this, dia](std::shared_ptr<const std::vector<deportes::EntradaGuia>> l) {
           espn_ = {dia, plataforma::segundos_epoca(), std::move(l), false};
-          if (activo && app.navegacion()->seccion() == Seccion::inicio && dia == hora_chile::hoy()) datos_nuevos();
+          if (activo_ && app_.navegacion()->seccion() == Seccion::inicio && dia == hora_chile::hoy()) datos_nuevos();
         },
         [this](const std::string&) { espn_.pidiendo = false; }, true, app::Vigia(vida_));
   }
@@ -52,10 +52,10 @@ std::shared_ptr<const std::vector<deportes::EntradaGuia>> Inicio::entradas_guia(
 
 void Inicio::recalcular() {
   // At a sign-in the matches wait until the first view is drawn.
-  if (app.navegacion()->primera_vista_pendiente()) {
+  if (app_.navegacion()->primera_vista_pendiente()) {
     if (!recalculo_esperando_) {
       recalculo_esperando_ = true;
-      app.navegacion()->tras_primera_vista([this, v = app::Vigia(vida_)] {
+      app_.navegacion()->tras_primera_vista([this, v = app::Vigia(vida_)] {
         if (!v.vivo()) return;
         recalculo_esperando_ = false;
         recalcular();
@@ -63,28 +63,28 @@ void Inicio::recalcular() {
     }
     return;
   }
-  if (!corridas.pedir(app.sesion()->conectado())) return;
+  if (!corridas_.pedir(app_.sesion()->conectado())) return;
   // The snapshot: every value the run reads, taken here and never changed afterwards.
   inicio::Instantanea in;
   in.dia = hora_chile::hoy();
   try {
     in.espn = entradas_guia(in.dia);
   } catch (...) {
-    app.log_exc();
+    app_.log_exc();
   }
-  in.vivo = app.navegacion()->estado("live").lista;
-  in.idx = _indices && _indices->vivo == in.vivo ? _indices : nullptr;
-  const auto equipo = relevancia::mi_equipo(app.tema());
+  in.vivo = app_.navegacion()->estado("live").lista;
+  in.idx = indices_ && indices_->vivo == in.vivo ? indices_ : nullptr;
+  const auto equipo = relevancia::mi_equipo(app_.tema());
   in.ctx.tu_equipo = equipo.nombres;
-  const auto pref = app.cfg()->get("deportes_pref", nlohmann::ordered_json::array());
+  const auto pref = app_.cfg()->get("deportes_pref", nlohmann::ordered_json::array());
   if (pref.is_array())
     for (const auto& p : pref)
       if (p.is_string()) in.ctx.deportes_pref.insert(p.get<std::string>());
-  in.sesion = app.sesion()->id_sesion();
-  std::shared_ptr<inicio::CacheCanales> cache = std::exchange(_canales_cache, nullptr);
+  in.sesion = app_.sesion()->id_sesion();
+  std::shared_ptr<inicio::CacheCanales> cache = std::exchange(canales_cache_, nullptr);
   if (!cache) cache = std::make_shared<inicio::CacheCanales>();
-  app.ejecutar(
-      [in = std::move(in), cache, api = api_espn()] {
+  app_.ejecutar(
+      [in = std::move(in), cache, api = _api_espn()] {
         inicio::Fuentes f;
         f.marcadores = [api](deportes::Fecha d) { return api->espn_marcadores(d); };
         f.eventos_cuenta = [](const secciones::Publicado& v) {
@@ -98,23 +98,23 @@ void Inicio::recalcular() {
         return std::make_shared<const inicio::Resultado>(inicio::calcular(in, *cache, f));
       },
       [this, sid = in.sesion, cache](std::shared_ptr<const inicio::Resultado> r) {
-        _canales_cache = cache;
-        const bool vigente = sid == app.sesion()->id_sesion() && app.inicio() == this;
-        const auto fin = corridas.ok(vigente, activo);
+        canales_cache_ = cache;
+        const bool vigente = sid == app_.sesion()->id_sesion() && app_.inicio() == this;
+        const auto fin = corridas_.ok(vigente, activo_);
         if (fin.guardar) {
-          tarjetas = r->tarjetas;
-          hero = r->hero;
-          _indices = r->idx;
-          if (activo && app.navegacion()->seccion() == Seccion::inicio && !_sin_cambios()) _pintar_datos();
+          tarjetas_ = r->tarjetas;
+          hero_ = r->hero;
+          indices_ = r->idx;
+          if (activo_ && app_.navegacion()->seccion() == Seccion::inicio && !_sin_cambios()) _pintar_datos();
         }
         if (fin.otra) recalcular();
       },
       [this, cache](const std::string&) {
-        _canales_cache = cache;
-        if (!corridas.err()) return;
-        tarjetas.emplace();
-        hero.clear();
-        if (activo && app.navegacion()->seccion() == Seccion::inicio) _pintar_datos();
+        canales_cache_ = cache;
+        if (!corridas_.err()) return;
+        tarjetas_.emplace();
+        hero_.clear();
+        if (activo_ && app_.navegacion()->seccion() == Seccion::inicio) _pintar_datos();
       },
       true, app::Vigia(vida_));
 }
@@ -125,8 +125,8 @@ void Inicio::recalcular() {
 std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progreso) const {
   double p = 0;
   if (progreso) {
-    const auto prog = app.cfg()->get("progreso", nlohmann::ordered_json::object());
-    const auto k = app.memoria()->kp(it);
+    const auto prog = app_.cfg()->get("progreso", nlohmann::ordered_json::object());
+    const auto k = app_.memoria()->kp(it);
     if (prog.is_object()) {
       auto v = prog.find(k);
       if (v != prog.end() && v->is_number()) p = v->get<double>();
@@ -136,11 +136,11 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progres
 }
 
 void Inicio::_reconstruir_locales() {
-  const std::string a = app.memoria()->clave_cuenta();
+  const std::string a = app_.memoria()->clave_cuenta();
   for (const auto& [clave, fila, tope, progreso] :
        {std::tuple{"recientes", "cont", 20u, true}, std::tuple{"favoritos", "favs", 30u, false}}) {
     std::vector<ItemFila> l;
-    const auto lista = app.cfg()->get(clave, nlohmann::ordered_json::array());
+    const auto lista = app_.cfg()->get(clave, nlohmann::ordered_json::array());
     if (lista.is_array()) {
       for (const auto& r : lista) {
         if (l.size() >= tope) break;
@@ -168,7 +168,7 @@ void Inicio::_reconstruir_locales() {
     }
     return l;
   };
-  const auto& datos = app.navegacion()->datos();
+  const auto& datos = app_.navegacion()->datos();
   _poner_fila("tend", de_items(secciones::sugerencias(datos, "TENDENCIA")));
   _poner_fila("estrenos", de_items(secciones::sugerencias(datos, "ESTRENO")));
   _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {"vod"})));
@@ -195,7 +195,7 @@ void Inicio::_reconstruir_locales() {
 }
 
 void Inicio::refrescar_vod() {
-  if (!activo) return;
+  if (!activo_) return;
   _reconstruir_locales();
   _layout();
 }
@@ -208,29 +208,29 @@ void Inicio::_pintar_esqueletos() {
 }
 
 void Inicio::_esqueleto_fila(const std::string& k) {
-  FilaInicio& f = filas.at(k);
+  FilaInicio& f = filas_.at(k);
   if (!f.cards.empty() || f.sk) return;
   const Tam s = tam_de("partido");
   const double w = s.ancho, hh = s.alto;
   const Obj cuerpo = Obj::lista({Obj(f.tag), "skc", "sk_" + k});
   const Obj dentro = Obj::lista({Obj(f.tag), "sk", "sk_" + k});
   for (int i = 0; i < 5; ++i) {
-    const double x = m + i * (w + gap), y = f.y;
-    app::rrect(cv, x, y, x + w, y + hh, dp(12), {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags", cuerpo});
-    app::rrect(cv, x + dp(14), y + dp(14), x + dp(84), y + dp(32), dp(6), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
+    const double x = margen_ + i * (w + gap_), y = f.y;
+    app::rrect(lienzo_, x, y, x + w, y + hh, dp(12), {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags", cuerpo});
+    app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(84), y + dp(32), dp(6), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
     for (const int dx : {-dp(70), dp(70)})
-      c({"create", "oval", x + w / 2 + dx - dp(28), y + dp(50), x + w / 2 + dx + dp(28), y + dp(106), "-fill", Obj(C["bg3"]),
+      _c({"create", "oval", x + w / 2 + dx - dp(28), y + dp(50), x + w / 2 + dx + dp(28), y + dp(106), "-fill", Obj(C["bg3"]),
          "-outline", "", "-tags", dentro});
-    app::rrect(cv, x + dp(14), y + dp(128), x + dp(190), y + dp(142), dp(5), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
+    app::rrect(lienzo_, x + dp(14), y + dp(128), x + dp(190), y + dp(142), dp(5), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
   }
   f.sk = true;
   _pulso_armar();
   f.vis = true;
   f.h = s.alto;
-  c({"itemconfigure", f.t_vacio, "-state", "hidden"});
+  _c({"itemconfigure", f.t_vacio, "-state", "hidden"});
 }
 
-std::vector<Inicio::ItemFila> Inicio::filas_partido(const std::vector<inicio::Partido>& l) const {
+std::vector<Inicio::ItemFila> Inicio::_filas_partido(const std::vector<inicio::Partido>& l) const {
   std::vector<ItemFila> r;
   for (const auto& p : l) {
     ItemFila it;
@@ -242,11 +242,11 @@ std::vector<Inicio::ItemFila> Inicio::filas_partido(const std::vector<inicio::Pa
 }
 
 void Inicio::cambio_modo_inicio() {
-  if (tarjetas) _pintar_datos();
+  if (tarjetas_) _pintar_datos();
 }
 
 std::string Inicio::_modo_inicio() const {
-  const auto modo_j = app.cfg()->get("modo_inicio", "Deportes");
+  const auto modo_j = app_.cfg()->get("modo_inicio", "Deportes");
   return modo_j.is_string() ? modo_j.get<std::string>() : "Deportes";
 }
 
@@ -256,7 +256,7 @@ std::string Inicio::_lo_que_decide_el_reloj() const {
   const auto hoy = hora_chile::hoy();
   const int ahora = hora_chile::minutos();
   std::string r;
-  for (const auto* l : {tarjetas ? &*tarjetas : nullptr, &hero}) {
+  for (const auto* l : {tarjetas_ ? &*tarjetas_ : nullptr, &hero_}) {
     if (!l) continue;
     for (const auto& t : *l) {
       const inicio::Vista v = _vista(*t);
@@ -269,21 +269,21 @@ std::string Inicio::_lo_que_decide_el_reloj() const {
 }
 
 Inicio::Dibujado Inicio::_lo_que_se_dibuja() const {
-  return {tarjetas ? *tarjetas : std::vector<inicio::Partido>{}, hero, _lo_que_decide_el_reloj(), _modo_inicio(),
-          app.tema(), app.cfg()->get("recordatorios", nlohmann::ordered_json::array()).dump()};
+  return {tarjetas_ ? *tarjetas_ : std::vector<inicio::Partido>{}, hero_, _lo_que_decide_el_reloj(), _modo_inicio(),
+          app_.tema(), app_.cfg()->get("recordatorios", nlohmann::ordered_json::array()).dump()};
 }
 
 bool Inicio::_sin_cambios() const {
-  if (!_dibujado || !tarjetas) return false;
+  if (!dibujado_ || !tarjetas_) return false;
   const Dibujado d = _lo_que_se_dibuja();
-  return inicio::mismos_partidos(d.tarjetas, _dibujado->tarjetas) && inicio::mismos_partidos(d.hero, _dibujado->hero) &&
-         d.reloj == _dibujado->reloj && d.modo == _dibujado->modo && d.tema == _dibujado->tema &&
-         d.recordatorios == _dibujado->recordatorios;
+  return inicio::mismos_partidos(d.tarjetas, dibujado_->tarjetas) && inicio::mismos_partidos(d.hero, dibujado_->hero) &&
+         d.reloj == dibujado_->reloj && d.modo == dibujado_->modo && d.tema == dibujado_->tema &&
+         d.recordatorios == dibujado_->recordatorios;
 }
 
 void Inicio::_pintar_datos() {
-  const std::vector<inicio::Partido> entradas = tarjetas ? *tarjetas : std::vector<inicio::Partido>{};
-  ++repintados;
+  const std::vector<inicio::Partido> entradas = tarjetas_ ? *tarjetas_ : std::vector<inicio::Partido>{};
+  ++repintados_;
   std::vector<relevancia::Par> pares;
   pares.reserve(entradas.size());
   for (const auto& t : entradas) pares.push_back({&t->ev, t->info});
@@ -291,18 +291,18 @@ void Inicio::_pintar_datos() {
   std::vector<inicio::Partido> vivo, luego;
   for (const auto* p : relevancia::en_vivo_rel(pares)) vivo.push_back(entrada_de(p));
   for (const auto* p : relevancia::mas_tarde_rel(pares)) luego.push_back(entrada_de(p));
-  _dibujado = _lo_que_se_dibuja();
-  const std::string modo = _dibujado->modo;
+  dibujado_ = _lo_que_se_dibuja();
+  const std::string modo = dibujado_->modo;
   const inicio::LimitesModo lim = inicio::limites_modo(modo);
   if (vivo.size() > lim.vivo) vivo.resize(lim.vivo);
   if (!lim.luego) luego.clear();
   for (const auto& [k, l] : {std::pair<std::string, const std::vector<inicio::Partido>*>{"live", &vivo}, {"luego", &luego}}) {
-    FilaInicio& f = filas.at(k);
+    FilaInicio& f = filas_.at(k);
     if (f.sk) {
-      c({"delete", Obj("sk_" + k)});
+      _c({"delete", Obj("sk_" + k)});
       f.sk = false;
     }
-    _poner_fila(k, filas_partido(*l), lim.visible_vacio);
+    _poner_fila(k, _filas_partido(*l), lim.visible_vacio);
   }
   hero_estado_datos();
   _layout();

@@ -66,32 +66,32 @@ bool anim_tema(const App& a) {
 void Inicio::cambio_animacion() { ambiente(); }
 
 void Inicio::ambiente() {
-  const ui::Escena* esc = ui::escena(app.tema());
+  const ui::Escena* esc = ui::escena(app_.tema());
   if (!esc) return;
-  const particulas::Extension ext = particulas::extension(tk::llamar({"winfo", "width", Obj(cv)}).entero(),
-                                                          tk::llamar({"winfo", "height", Obj(cv)}).entero());
-  auto foto = ui::ambiente_en(cv, app.tema());
-  c({"delete", "amb"});
+  const particulas::Extension ext = particulas::extension(tk::llamar({"winfo", "width", Obj(lienzo_)}).entero(),
+                                                          tk::llamar({"winfo", "height", Obj(lienzo_)}).entero());
+  auto foto = ui::ambiente_en(lienzo_, app_.tema());
+  _c({"delete", "amb"});
   // Held here too: the scene memo drops its pieces when it fills up.
-  _amb_foto = foto;
+  amb_foto_ = foto;
   if (foto)
-    c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
-  if (!anim_tema(app)) {
-    c({"delete", "part"});
-    _part.clear();
-  } else if (c({"find", "withtag", "part"}).elementos().empty()) {
-    _part.clear();
+    _c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
+  if (!anim_tema(app_)) {
+    _c({"delete", "part"});
+    part_.clear();
+  } else if (_c({"find", "withtag", "part"}).elementos().empty()) {
+    part_.clear();
     for (const auto& p : particulas::generar(esc->part, esc->colores, ext)) {
       std::vector<Obj> a = {"create", tipo_tk(p.f.tipo)};
       for (double x : p.f.xy) a.emplace_back(x);
       for (auto& o : opciones(p.f, "part")) a.push_back(std::move(o));
-      _part.push_back({c(std::move(a)).entero(), p.v});
+      part_.push_back({_c(std::move(a)).entero(), p.v});
     }
   }
-  c({"lower", "part"});
-  c({"lower", "amb"});
-  if (!_part_vivo) {
-    _part_vivo = true;
+  _c({"lower", "part"});
+  _c({"lower", "amb"});
+  if (!part_vivo_) {
+    part_vivo_ = true;
     _part_tic();
   } else {
     despertar_escena();
@@ -100,9 +100,9 @@ void Inicio::ambiente() {
 
 void Inicio::_part_tic() {
   // Each tick owns the chain: whoever runs it re-arms it, so there is one chain per home.
-  job_part.cancelar();
+  job_part_.cancelar();
   try {
-    if (!tk::existe(cv)) return;
+    if (!tk::existe(lienzo_)) return;
   } catch (const tk::Error&) {
     return;
   }
@@ -112,10 +112,10 @@ void Inicio::_part_tic() {
   try {
     const bool minimizada = tk::llamar({"wm", "state", "."}).str() == "iconic";
     bool video = false;
-    if (app.reproductor() && app.esqueleto() && app.esqueleto()->construido()) {
-      const std::string v = app.esqueleto()->browse().video();
+    if (app_.reproductor() && app_.esqueleto() && app_.esqueleto()->construido()) {
+      const std::string v = app_.esqueleto()->browse().video();
       video = tk::existe(v) && tk::llamar({"winfo", "ismapped", Obj(v)}).booleano() &&
-              app.reproductor()->reproduciendo();
+              app_.reproductor()->reproduciendo();
     }
     bool activa = false;
     try {
@@ -124,10 +124,10 @@ void Inicio::_part_tic() {
       activa = false;
     }
     const double ahora = plataforma::segundos_epoca();
-    const double tecla = app.controles() ? app.controles()->ultima_tecla() : 0.0;
-    const double actividad = app.controles() ? app.controles()->ultima_actividad() : ahora;
-    mover = reposo::particulas_mueven(activo, minimizada, video, activa, ahora - tecla, ahora - actividad);
-    tras_tecla = !mover && reposo::particulas_mueven(activo, minimizada, video, activa, reposo::TRAS_TECLA_S + 1,
+    const double tecla = app_.controles() ? app_.controles()->ultima_tecla() : 0.0;
+    const double actividad = app_.controles() ? app_.controles()->ultima_actividad() : ahora;
+    mover = reposo::particulas_mueven(activo_, minimizada, video, activa, ahora - tecla, ahora - actividad);
+    tras_tecla = !mover && reposo::particulas_mueven(activo_, minimizada, video, activa, reposo::TRAS_TECLA_S + 1,
                                                      ahora - actividad);
   } catch (...) {
     mover = false;
@@ -135,55 +135,55 @@ void Inicio::_part_tic() {
   if (mover) {
     // One bad tick must not freeze the scene for the rest of the session: log and go on.
     try {
-      const double h = std::max(tk::llamar({"winfo", "height", Obj(cv)}).entero(), 600);
-      const double y0 = c({"canvasy", 0}).real();
-      for (const ParticulaInicio& p : _part) {
+      const double h = std::max(tk::llamar({"winfo", "height", Obj(lienzo_)}).entero(), 600);
+      const double y0 = _c({"canvasy", 0}).real();
+      for (const ParticulaInicio& p : part_) {
         if (p.v == 0.0) {
           if (particulas::parpadea(azar_general())) {
             // Shown again as it was made, disabled, so a star never takes the pointer.
-            const bool oculto = c({"itemcget", p.item, "-state"}).str() == "hidden";
-            c({"itemconfigure", p.item, "-state", oculto ? "disabled" : "hidden"});
+            const bool oculto = _c({"itemcget", p.item, "-state"}).str() == "hidden";
+            _c({"itemconfigure", p.item, "-state", oculto ? "disabled" : "hidden"});
           }
           continue;
         }
-        c({"move", p.item, particulas::deriva(p.item), p.v});
-        const auto xy = c({"coords", p.item}).elementos();
+        _c({"move", p.item, particulas::deriva(p.item), p.v});
+        const auto xy = _c({"coords", p.item}).elementos();
         if (xy.size() < 2) continue;
         const double dy = particulas::envolver(p.v, xy[1].real(), y0, h);
-        if (dy != 0.0) c({"move", p.item, 0, dy});
+        if (dy != 0.0) _c({"move", p.item, 0, dy});
       }
     } catch (...) {
-      app.log_exc_lim("inicio_particulas");
+      app_.log_exc_lim("inicio_particulas");
     }
   }
   // Otherwise still, the clock sleeps: what can set them moving again (the pointer, a key, the
   // window coming back or taking the focus, the home shown) wakes it.
   if (!mover && !tras_tecla) return;
   try {
-    job_part = dueno_->despues(particulas::espera_ms(mover), [this] { _part_tic(); });
+    job_part_ = dueno_->despues(particulas::espera_ms(mover), [this] { _part_tic(); });
   } catch (const tk::Error&) {
     // The scene went with the home: its clock has nothing to move.
   }
 }
 
 void Inicio::despertar_escena() {
-  if (_part_vivo && !job_part.pendiente()) _part_tic();
+  if (part_vivo_ && !job_part_.pendiente()) _part_tic();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The hovered card's adornment
 
 void Inicio::_adorno(int bg, bool activo_) {
-  c({"delete", "adorno"});
-  const ui::Escena* esc = ui::escena(app.tema());
+  _c({"delete", "adorno"});
+  const ui::Escena* esc = ui::escena(app_.tema());
   if (!esc || !activo_) return;
-  const auto caja = c({"bbox", bg}).elementos();
+  const auto caja = _c({"bbox", bg}).elementos();
   if (caja.size() < 4) return;
   const adornos::Caja k{caja[0].real(), caja[1].real(), caja[2].real(), caja[3].real()};
   for (const auto& f : adornos::adorno(esc->estilo, esc->colores, k)) {
     std::vector<Obj> a = {"create", tipo_tk(f.tipo)};
     for (double x : f.xy) a.emplace_back(x);
     for (auto& o : opciones(f, "adorno")) a.push_back(std::move(o));
-    c(std::move(a));
+    _c(std::move(a));
   }
 }

@@ -128,76 +128,76 @@ std::string modo_de(const App& a) {
 // Hero state
 
 void Inicio::hero_estado_datos() {
-  if (modo_de(app) == "Peliculas") return _hero_estado("vacio", true);
-  if (!hero.empty()) {
-    h_idx = std::min(h_idx, hero.size() - 1);
+  if (modo_de(app_) == "Peliculas") return _hero_estado("vacio", true);
+  if (!hero_.empty()) {
+    h_idx_ = std::min(h_idx_, hero_.size() - 1);
     _hero_estado("datos");
-    _hero_poner(hero[h_idx]);
+    _hero_poner(hero_[h_idx_]);
     return;
   }
   _hero_estado("vacio");
 }
 
 const ItemCatalogo* Inicio::_peli_hero() {
-  const auto& d = app.navegacion()->datos();
+  const auto& d = app_.navegacion()->datos();
   auto it = d.find("vod");
   if (it == d.end()) return nullptr;
-  _peli_lista = it->second.lista;
-  return inicio::peli_hero(_peli_lista->items, [this](const std::string& icon) {
-    return app.imagenes()->estado(icon, app::TamImagen::caja(150, 220)) == app::CacheImagenes::Estado::fallida;
+  peli_lista_ = it->second.lista;
+  return inicio::peli_hero(peli_lista_->items, [this](const std::string& icon) {
+    return app_.imagenes()->estado(icon, app::TamImagen::caja(150, 220)) == app::CacheImagenes::Estado::fallida;
   });
 }
 
 void Inicio::_hero_estado(const std::string& est, bool forzar) {
-  if (est == estado_hero && !forzar) return;
-  estado_hero = est;
-  estado_items(Obj("hd"), est == "datos");
-  estado_items(Obj("hsk"), est == "esqueleto");
-  estado_items(Obj("hv"), est == "vacio");
-  estado_items(Obj("b1"), est == "datos");
-  estado_items(Obj("b2"), est != "esqueleto");
+  if (est == estado_hero_ && !forzar) return;
+  estado_hero_ = est;
+  _estado_items(Obj("hd"), est == "datos");
+  _estado_items(Obj("hsk"), est == "esqueleto");
+  _estado_items(Obj("hv"), est == "vacio");
+  _estado_items(Obj("b1"), est == "datos");
+  _estado_items(Obj("b2"), est != "esqueleto");
   try {
-    const auto xy = c({"coords", h["b2_r"]}).elementos();
-    if (!xy.empty() && _hero_tx) {
+    const auto xy = _c({"coords", items_hero_["b2_r"]}).elementos();
+    if (!xy.empty() && hero_tx_) {
       double menor = xy[0].real();
       for (std::size_t i = 0; i < xy.size(); i += 2) menor = std::min(menor, xy[i].real());
-      c({"move", "b2", *_hero_tx + (est == "vacio" ? 0 : dp(174)) - menor, 0});
+      _c({"move", "b2", *hero_tx_ + (est == "vacio" ? 0 : dp(174)) - menor, 0});
     }
   } catch (const tk::Error&) {
     // The hero went with a repaint: nothing to align.
   }
   if (est != "datos") {
-    estado_items(Obj("b3"), false);
-  } else if (!hero.empty()) {
+    _estado_items(Obj("b3"), false);
+  } else if (!hero_.empty()) {
     _hero_rec_pintar();
   }
-  const std::size_t n = est == "datos" ? hero.size() : 0;
-  for (std::size_t p = 0; p < dots.size(); ++p) c({"itemconfigure", dots[p], "-state", p < n ? "normal" : "hidden"});
-  const bool peliculas = modo_de(app) == "Peliculas";
-  c({"itemconfigure", h["b2_t"], "-text", peliculas ? "Ver películas" : "Más partidos"});
-  _peli = est == "vacio" && peliculas ? _peli_hero() : nullptr;
-  c({"itemconfigure", h["poster"], "-state", "hidden"});
+  const std::size_t n = est == "datos" ? hero_.size() : 0;
+  for (std::size_t p = 0; p < dots_.size(); ++p) _c({"itemconfigure", dots_[p], "-state", p < n ? "normal" : "hidden"});
+  const bool peliculas = modo_de(app_) == "Peliculas";
+  _c({"itemconfigure", items_hero_["b2_t"], "-text", peliculas ? "Ver películas" : "Más partidos"});
+  peli_ = est == "vacio" && peliculas ? _peli_hero() : nullptr;
+  _c({"itemconfigure", items_hero_["poster"], "-state", "hidden"});
   std::string t, s;
-  if (_peli) {
-    std::string titulo = catalogo::titulo_limpio(_peli->nombre()).first;
-    if (titulo.empty()) titulo = _peli->nombre();
-    std::string r = std::string(_peli->nota());
+  if (peli_) {
+    std::string titulo = catalogo::titulo_limpio(peli_->nombre()).first;
+    if (titulo.empty()) titulo = peli_->nombre();
+    std::string r = std::string(peli_->nota());
     r.erase(0, r.find_first_not_of(" \t\n"));
     r.erase(r.find_last_not_of(" \t\n") + 1);
     t = std::string(texto::subcadena(titulo, 0, 48));
-    s = "Recién agregada" + (r.empty() || r == "0" ? std::string() : " · ★ " + std::string(_peli->nota())) +
+    s = "Recién agregada" + (r.empty() || r == "0" ? std::string() : " · ★ " + std::string(peli_->nota())) +
         " · abre la ficha para ver el tráiler o reproducirla";
-    c({"itemconfigure", h["vacio_t"], "-text", Obj(t)});
-    c({"itemconfigure", h["vacio_s"], "-text", Obj(s)});
-    c({"itemconfigure", h["b2_t"], "-text", "Ver ficha"});
+    _c({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
+    _c({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
+    _c({"itemconfigure", items_hero_["b2_t"], "-text", "Ver ficha"});
     const app::TamImagen tam = app::TamImagen::caja(150, 220);
-    const std::string icon = std::string(_peli->icono());
-    _poster_foto = app.imagen(icon, tam, [this, v = app::Vigia(vida_)] {
-      if (v.vivo() && estado_hero == "vacio") _hero_estado("vacio", true);
+    const std::string icon = std::string(peli_->icono());
+    poster_foto_ = app_.imagen(icon, tam, [this, v = app::Vigia(vida_)] {
+      if (v.vivo() && estado_hero_ == "vacio") _hero_estado("vacio", true);
     });
-    if (_poster_foto) {
-      c({"itemconfigure", h["poster"], "-image", Obj(_poster_foto->nombre()), "-state", "normal"});
-    } else if (app.imagenes()->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
+    if (poster_foto_) {
+      _c({"itemconfigure", items_hero_["poster"], "-image", Obj(poster_foto_->nombre()), "-state", "normal"});
+    } else if (app_.imagenes()->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
       _hero_estado("vacio", true);
     }
     return;
@@ -206,21 +206,21 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
   if (peliculas) {
     t = "Tu Inicio de películas y series";
     s = "Sigue donde quedaste o descubre estrenos más abajo. Cámbialo en Ajustes › Apariencia › Mi Inicio.";
-  } else if (corridas.fallo && (!tarjetas || tarjetas->empty())) {
+  } else if (corridas_.fallo && (!tarjetas_ || tarjetas_->empty())) {
     t = "No se pudo cargar la guía de hoy";
     s = "Revisa tu conexión y vuelve a intentar en un momento.";
   } else {
     t = "Hoy no hay partidos con señal en tu cuenta";
     s = "Mira la Guía para ver toda la cartelera, o entra a TV en vivo.";
   }
-  c({"itemconfigure", h["vacio_t"], "-text", Obj(t)});
-  c({"itemconfigure", h["vacio_s"], "-text", Obj(s)});
+  _c({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
+  _c({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
 }
 
 void Inicio::_hero_ir(std::size_t i) {
-  if (hero.empty() || estado_hero != "datos" || i == h_idx) return;
-  h_idx = i % hero.size();
-  _hero_poner(hero[h_idx]);
+  if (hero_.empty() || estado_hero_ != "datos" || i == h_idx_) return;
+  h_idx_ = i % hero_.size();
+  _hero_poner(hero_[h_idx_]);
   _programar(true);
 }
 
@@ -230,68 +230,68 @@ void Inicio::_hero_ir(std::size_t i) {
 void Inicio::_hero_poner(const inicio::Partido& t) {
   const inicio::Vista v = _vista(*t);
   const deportes::EntradaGuia& e = t->e;
-  const int y0 = hb[1];
-  const int tx = _hero_x_bot;
+  const int y0 = caja_hero_[1];
+  const int tx = hero_x_bot_;
   const int ahora = hora_chile::minutos();
   const auto ini = relevancia::minutos(e.hora);
-  _hero_rec_k.reset();
-  if (relevancia::recordable(v.estado, ini, ahora)) _hero_rec_k = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
-  _hero_lejos = _hero_rec_k && !relevancia::puede_ver_ahora(t->ev, ahora, v.estado);
+  hero_rec_k_.reset();
+  if (relevancia::recordable(v.estado, ini, ahora)) hero_rec_k_ = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
+  hero_lejos_ = hero_rec_k_ && !relevancia::puede_ver_ahora(t->ev, ahora, v.estado);
   std::vector<std::shared_ptr<tk::Foto>> fotos;
   const auto medir = [](const std::string& f, std::string_view s) { return tk::medir(Obj(F[f]), s); };
 
-  c({"itemconfigure", h["bdg_t"], "-text", Obj(v.badge)});
+  _c({"itemconfigure", items_hero_["bdg_t"], "-text", Obj(v.badge)});
   const int bw = medir("small_b", v.badge) + dp(20);
-  forma(h["bdg_r"], tx, y0 + dp(30), tx + bw, y0 + dp(54), dp(6));
-  c({"itemconfigure", h["bdg_r"], "-fill", Obj(C[v.badge_bg])});
-  c({"lower", h["bdg_r"], h["bdg_t"]});
-  c({"coords", h["bdg_t"], tx + bw / 2.0, y0 + dp(42)});
-  c({"itemconfigure", h["bdg_t"], "-fill", Obj(C[v.badge_fg])});
+  _forma(items_hero_["bdg_r"], tx, y0 + dp(30), tx + bw, y0 + dp(54), dp(6));
+  _c({"itemconfigure", items_hero_["bdg_r"], "-fill", Obj(C[v.badge_bg])});
+  _c({"lower", items_hero_["bdg_r"], items_hero_["bdg_t"]});
+  _c({"coords", items_hero_["bdg_t"], tx + bw / 2.0, y0 + dp(42)});
+  _c({"itemconfigure", items_hero_["bdg_t"], "-fill", Obj(C[v.badge_fg])});
   int x_sig = tx + bw + dp(10);
   if (v.tu) {
     const int tw = medir("small_b", "★ TU EQUIPO JUEGA") + dp(20);
-    forma(h["tu_r"], x_sig, y0 + dp(30), x_sig + tw, y0 + dp(54), dp(6));
-    c({"coords", h["tu_t"], x_sig + tw / 2.0, y0 + dp(42)});
+    _forma(items_hero_["tu_r"], x_sig, y0 + dp(30), x_sig + tw, y0 + dp(54), dp(6));
+    _c({"coords", items_hero_["tu_t"], x_sig + tw / 2.0, y0 + dp(42)});
     x_sig += tw + dp(10);
   }
-  const bool datos = estado_hero == "datos";
-  for (const char* k : {"tu_r", "tu_t"}) c({"itemconfigure", h[k], "-state", v.tu && datos ? "normal" : "hidden"});
+  const bool datos = estado_hero_ == "datos";
+  for (const char* k : {"tu_r", "tu_t"}) _c({"itemconfigure", items_hero_[k], "-state", v.tu && datos ? "normal" : "hidden"});
 
   const auto llego = [this, t, vida = app::Vigia(vida_)] {
     if (vida.vivo()) _hero_img_llego(t);
   };
   std::shared_ptr<tk::Foto> logo;
-  if (!v.liga_logo.empty()) logo = app.foto_escudo(v.liga_logo, dp(22), llego);
+  if (!v.liga_logo.empty()) logo = app_.foto_escudo(v.liga_logo, dp(22), llego);
   if (logo) {
     fotos.push_back(logo);
     // Over the background's opaque body, which is known pixel by pixel.
     const int lx = x_sig, ly = y0 + dp(42) - logo->alto() / 2;
     logo = _mezclado(logo, "lg " + std::to_string(lx) + " " + std::to_string(ly), [&](int x, int y) -> std::optional<imagen::Color> {
-      const int bx = lx + x - hb[0], by = ly + y - hb[1];
-      if (bx < 0 || by < 0 || bx >= _fondo_img.ancho() || by >= _fondo_img.alto()) return std::nullopt;
-      const imagen::Color b = _fondo_img.pixel(bx, by);
+      const int bx = lx + x - caja_hero_[0], by = ly + y - caja_hero_[1];
+      if (bx < 0 || by < 0 || bx >= fondo_img_.ancho() || by >= fondo_img_.alto()) return std::nullopt;
+      const imagen::Color b = fondo_img_.pixel(bx, by);
       if (b.a != 255) return std::nullopt;
       return b;
     });
   }
-  c({"itemconfigure", h["lg"], "-image", Obj(logo ? logo->nombre() : _vacio->nombre()), "-state",
+  _c({"itemconfigure", items_hero_["lg"], "-image", Obj(logo ? logo->nombre() : vacio_->nombre()), "-state",
      logo && datos ? "normal" : "hidden"});
-  c({"coords", h["lg"], x_sig, y0 + dp(42)});
-  c({"coords", h["comp"], logo ? x_sig + dp(28) : x_sig, y0 + dp(42)});
-  c({"itemconfigure", h["comp"], "-text",
-     Obj(app::recortar(v.comp, F["bold"], std::max(60, h_txt_ancho - (x_sig - tx) - 28)))});
+  _c({"coords", items_hero_["lg"], x_sig, y0 + dp(42)});
+  _c({"coords", items_hero_["comp"], logo ? x_sig + dp(28) : x_sig, y0 + dp(42)});
+  _c({"itemconfigure", items_hero_["comp"], "-text",
+     Obj(app::recortar(v.comp, F["bold"], std::max(60, h_txt_ancho_ - (x_sig - tx) - 28)))});
 
-  const int a_tit = v.cara ? h_txt_ancho : h_txt_ancho_sin;
+  const int a_tit = v.cara ? h_txt_ancho_ : h_txt_ancho_sin_;
   std::string fuente = "hero", titulo = v.titulo;
   if (medir("hero", titulo) > a_tit) {
     fuente = "hero_s";
     if (medir("hero_s", titulo) > a_tit) titulo = app::recortar(titulo, F["hero_s"], a_tit);
   }
-  c({"itemconfigure", h["titulo"], "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
-  c({"itemconfigure", h["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == "in" ? "rojo_h" : "t2"])});
-  c({"itemconfigure", h["can"], "-text", Obj(app::recortar(v.can_hero, F["small"], h_txt_ancho))});
+  _c({"itemconfigure", items_hero_["titulo"], "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
+  _c({"itemconfigure", items_hero_["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == "in" ? "rojo_h" : "t2"])});
+  _c({"itemconfigure", items_hero_["can"], "-text", Obj(app::recortar(v.can_hero, F["small"], h_txt_ancho_))});
 
-  _hero_b1 = t->canales.empty() ? "Ver en la Guía" : "▶  Ver ahora";
+  hero_b1_ = t->canales.empty() ? "Ver en la Guía" : "▶  Ver ahora";
   _hero_rec_pintar();
 
   const bool cara = v.cara;
@@ -300,25 +300,25 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     const auto [txt, i] = inicio::marcador_cabe(
         v.mid, fs.size(), [&](std::size_t f, std::string_view s) { return medir(fs[f], s); },
         [&](std::size_t f) { return tk::alto_linea(Obj(F[fs[f]])); }, dp(132) - dp(14), dp(124));
-    c({"itemconfigure", h["mid"], "-text", Obj(txt), "-font", Obj(F[fs[i]]), "-fill", Obj(C["blanco"]), "-justify", "center"});
+    _c({"itemconfigure", items_hero_["mid"], "-text", Obj(txt), "-font", Obj(F[fs[i]]), "-fill", Obj(C["blanco"]), "-justify", "center"});
   } else {
-    c({"itemconfigure", h["mid"], "-text", "VS", "-font", Obj(F["grande"]), "-fill", Obj(C["t3"]), "-justify", "center"});
+    _c({"itemconfigure", items_hero_["mid"], "-text", "VS", "-font", Obj(F["grande"]), "-fill", Obj(C["t3"]), "-justify", "center"});
   }
-  c({"itemconfigure", h["mid"], "-state", cara && datos ? "normal" : "hidden"});
-  const int D = h_D;
+  _c({"itemconfigure", items_hero_["mid"], "-state", cara && datos ? "normal" : "hidden"});
+  const int D = diametro_escudo_;
   for (int lado = 0; lado < 2; ++lado) {
-    const auto& tri = lado == 0 ? e1 : e2;
-    const int nom = h[lado == 0 ? "n1" : "n2"];
-    for (int id : {tri[0], tri[1], tri[2], nom}) c({"itemconfigure", id, "-state", cara && datos ? "normal" : "hidden"});
+    const auto& tri = lado == 0 ? escudo_local_ : escudo_visita_;
+    const int nom = items_hero_[lado == 0 ? "n1" : "n2"];
+    for (int id : {tri[0], tri[1], tri[2], nom}) _c({"itemconfigure", id, "-state", cara && datos ? "normal" : "hidden"});
     if (!cara) continue;
-    c({"itemconfigure", tri[2], "-text", Obj(app::SIN_ESCUDO), "-font", Obj(F["titulo"])});
+    _c({"itemconfigure", tri[2], "-text", Obj(app::SIN_ESCUDO), "-font", Obj(F["titulo"])});
     const std::string& url = lado == 0 ? v.logo1 : v.logo2;
     std::shared_ptr<tk::Foto> esc;
-    if (!url.empty()) esc = app.foto_escudo(url, static_cast<int>(D * 0.74), llego);
+    if (!url.empty()) esc = app_.foto_escudo(url, static_cast<int>(D * 0.74), llego);
     if (esc) {
       fotos.push_back(esc);
       // Over its circle's fill, well inside the circle's edge.
-      const auto xy = c({"coords", tri[1]}).elementos();
+      const auto xy = _c({"coords", tri[1]}).elementos();
       if (xy.size() == 2) {
         const double cx = xy[0].real(), cy = xy[1].real();
         const int ex = static_cast<int>(std::lround(cx)) - esc->ancho() / 2;
@@ -331,62 +331,62 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
         });
       }
     }
-    c({"itemconfigure", tri[1], "-image", Obj(esc ? esc->nombre() : _vacio->nombre())});
-    c({"itemconfigure", tri[2], "-state", esc || !datos ? "hidden" : "normal"});
+    _c({"itemconfigure", tri[1], "-image", Obj(esc ? esc->nombre() : vacio_->nombre())});
+    _c({"itemconfigure", tri[2], "-state", esc || !datos ? "hidden" : "normal"});
     int lim = D + dp(80);
-    const bool cuenta_b3 = _hero_comp && lado == 0 && c({"itemcget", h["b3_r"], "-state"}).str() != "hidden";
-    const int der = _hero_tx.value_or(tx) + (cuenta_b3 ? dp(338) + dp(170) : dp(174) + dp(150));
-    lim = std::min(lim, std::max(dp(44), static_cast<int>(2 * (h_rc - D / 2.0 - dp(66) - der - dp(10)))));
-    c({"itemconfigure", nom, "-text", Obj(app::recortar(lado == 0 ? v.nom1 : v.nom2, F["small"], lim))});
+    const bool cuenta_b3 = hero_comp_ && lado == 0 && _c({"itemcget", items_hero_["b3_r"], "-state"}).str() != "hidden";
+    const int der = hero_tx_.value_or(tx) + (cuenta_b3 ? dp(338) + dp(170) : dp(174) + dp(150));
+    lim = std::min(lim, std::max(dp(44), static_cast<int>(2 * (h_rc_ - D / 2.0 - dp(66) - der - dp(10)))));
+    _c({"itemconfigure", nom, "-text", Obj(app::recortar(lado == 0 ? v.nom1 : v.nom2, F["small"], lim))});
   }
-  c({"itemconfigure", h["emoji"], "-text", Obj(v.emoji), "-state", !cara && datos ? "normal" : "hidden"});
-  for (std::size_t n = 0; n < dots.size(); ++n) c({"itemconfigure", dots[n], "-fill", Obj(C[n == h_idx ? "blanco" : "t3"])});
-  c({"raise", "hb"});
-  _hero_fotos = std::move(fotos);
+  _c({"itemconfigure", items_hero_["emoji"], "-text", Obj(v.emoji), "-state", !cara && datos ? "normal" : "hidden"});
+  for (std::size_t n = 0; n < dots_.size(); ++n) _c({"itemconfigure", dots_[n], "-fill", Obj(C[n == h_idx_ ? "blanco" : "t3"])});
+  _c({"raise", "hb"});
+  hero_fotos_ = std::move(fotos);
 }
 
 std::shared_ptr<tk::Foto> Inicio::_mezclado(const std::shared_ptr<tk::Foto>& f, const std::string& donde,
                                             const std::function<std::optional<imagen::Color>(int, int)>& debajo) {
-  const std::string clave = f->nombre() + " " + donde + " " + (h_img ? h_img->nombre() : std::string());
-  if (auto it = _mezclas.find(clave); it != _mezclas.end()) return it->second ? it->second : f;
-  if (_mezclas.size() >= 32) _mezclas.clear();
+  const std::string clave = f->nombre() + " " + donde + " " + (h_img_ ? h_img_->nombre() : std::string());
+  if (auto it = mezclas_.find(clave); it != mezclas_.end()) return it->second ? it->second : f;
+  if (mezclas_.size() >= 32) mezclas_.clear();
   std::shared_ptr<tk::Foto> r;
   try {
     if (auto m = sobre_lo_de_abajo(imagen::desde_foto(*f), debajo)) r = imagen::a_foto(*m);
   } catch (const std::exception&) {
     // Shown as it came: Tk blends it itself.
   }
-  _mezclas[clave] = r;
+  mezclas_[clave] = r;
   return r ? r : f;
 }
 
 void Inicio::_hero_img_llego(const inicio::Partido& t) {
-  if (estado_hero == "datos" && !hero.empty() && hero[std::min(h_idx, hero.size() - 1)].get() == t.get()) _hero_poner(t);
+  if (estado_hero_ == "datos" && !hero_.empty() && hero_[std::min(h_idx_, hero_.size() - 1)].get() == t.get()) _hero_poner(t);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Actions
 
 void Inicio::_ver_hero() {
-  if (estado_hero != "datos" || hero.empty()) return;
-  if (_hero_lejos) return _hero_rec();
-  ver_partido(hero[std::min(h_idx, hero.size() - 1)]);
+  if (estado_hero_ != "datos" || hero_.empty()) return;
+  if (hero_lejos_) return _hero_rec();
+  ver_partido(hero_[std::min(h_idx_, hero_.size() - 1)]);
 }
 
 void Inicio::_mas_partidos() {
-  if (modo_de(app) == "Peliculas") {
-    const ItemCatalogo* p = _peli;
-    const secciones::Publicado vivo = _peli_lista;  // keeps p alive across the section change
-    app.navegacion()->ir(Seccion::peliculas);
-    if (p) app.detalle()->abrir_detalle_vod(nlohmann::ordered_json(catalogo::a_json(*p)));
+  if (modo_de(app_) == "Peliculas") {
+    const ItemCatalogo* p = peli_;
+    const secciones::Publicado vivo = peli_lista_;  // keeps p alive across the section change
+    app_.navegacion()->ir(Seccion::peliculas);
+    if (p) app_.detalle()->abrir_detalle_vod(nlohmann::ordered_json(catalogo::a_json(*p)));
     return;
   }
-  app.navegacion()->ir(Seccion::guia);
+  app_.navegacion()->ir(Seccion::guia);
 }
 
 void Inicio::ver_partido(const inicio::Partido& t) {
   if (t->canales.empty()) return _mas_partidos();
-  const auto& caidos = app.reproductor()->caidos();
+  const auto& caidos = app_.reproductor()->caidos();
   const double ahora = plataforma::segundos_epoca();
   const auto caido = [&](const ItemCatalogo* x) {
     auto it = caidos.find(std::string(x->id()));
@@ -395,8 +395,8 @@ void Inicio::ver_partido(const inicio::Partido& t) {
   std::vector<const ItemCatalogo*> orden = t->canales;
   std::stable_sort(orden.begin(), orden.end(), [&](auto* a, auto* b) { return !caido(a) && caido(b); });
   // The records live in the run's live list, which the queue keeps alive through each item.
-  if (!_indices || !_indices->vivo->base) return;
-  const auto& base = _indices->vivo->base;
+  if (!indices_ || !indices_->vivo->base) return;
+  const auto& base = indices_->vivo->base;
   ColaItems cola;
   for (const ItemCatalogo* x : orden) {
     if (x < base->data() || x >= base->data() + base->size()) continue;
@@ -405,107 +405,107 @@ void Inicio::ver_partido(const inicio::Partido& t) {
   if (cola.empty()) return;
   std::vector<std::string> ids;
   for (const auto& x : cola) ids.push_back(std::string(x->id()));
-  app.guia()->poner_cola(std::move(ids));
-  app.navegacion()->ir(Seccion::vivo);
-  app.reproductor()->reproducir(cola.front(), &cola);
+  app_.guia()->poner_cola(std::move(ids));
+  app_.navegacion()->ir(Seccion::vivo);
+  app_.reproductor()->reproducir(cola.front(), &cola);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Background and masks
 
 void Inicio::_fondo_hero() {
-  job_ancho.cancelar();
-  const int w = std::max(W, 640) - 2 * m, hh = hero_h;
+  job_ancho_.cancelar();
+  const int w = std::max(ancho_lienzo_, 640) - 2 * margen_, hh = hero_h_;
   // Keyed by everything the picture depends on: theme, width and height.
-  const auto clave = std::make_tuple(app.tema(), w, hh);
-  if (w < 100 || h_img_clave == clave) return;
-  if (auto f = ui::imagen_escena(app.tema(), w, hh, "hero", 14)) {
+  const auto clave = std::make_tuple(app_.tema(), w, hh);
+  if (w < 100 || h_img_clave_ == clave) return;
+  if (auto f = ui::imagen_escena(app_.tema(), w, hh, "hero", 14)) {
     _fondo_poner(f);
-    h_img_clave = clave;
+    h_img_clave_ = clave;
     ambiente();
     return;
   }
-  if (_fondo_listo && _fondo_listo->first == clave) {
-    const auto img = std::move(_fondo_listo->second);
-    _fondo_listo.reset();
+  if (fondo_listo_ && fondo_listo_->first == clave) {
+    const auto img = std::move(fondo_listo_->second);
+    fondo_listo_.reset();
     try {
       _fondo_poner(imagen::a_foto(*img));
-      h_img_clave = clave;
+      h_img_clave_ = clave;
       // The match shown, if any, is blended again over the new background.
-      if (estado_hero == "datos" && !hero.empty()) _hero_poner(hero[std::min(h_idx, hero.size() - 1)]);
+      if (estado_hero_ == "datos" && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
     } catch (...) {
-      app.log_exc();
+      app_.log_exc();
     }
     return;
   }
   // Made on a worker, so that the page (a sign-in's first choice least of all) does not wait
   // for it; only the last one asked for is put, and while the home is away it waits for it.
-  if (h_img_pedida == clave) return;
+  if (h_img_pedida_ == clave) return;
   imagen::Color izq, der;
   try {
-    izq = imagen::color_hex(ui::_mezcla(C["bg2"], C["bg"], 0.25)).value_or(imagen::Color{});
-    der = imagen::color_hex(ui::_mezcla(C["bg2"], C["rojo"], 0.26)).value_or(imagen::Color{});
+    izq = imagen::color_hex(ui::mezcla_color(C["bg2"], C["bg"], 0.25)).value_or(imagen::Color{});
+    der = imagen::color_hex(ui::mezcla_color(C["bg2"], C["rojo"], 0.26)).value_or(imagen::Color{});
   } catch (...) {
-    app.log_exc();
+    app_.log_exc();
     return;
   }
-  h_img_pedida = clave;
-  app.ejecutar(
+  h_img_pedida_ = clave;
+  app_.ejecutar(
       [izq, der, w, hh] { return std::make_shared<const imagen::Imagen>(fondo_degradado(izq, der, w, hh)); },
       [this, clave](std::shared_ptr<const imagen::Imagen> img) {
-        if (h_img_pedida != clave) return;
-        h_img_pedida.reset();
-        _fondo_listo = std::make_pair(clave, std::move(img));
-        if (activo) _fondo_hero();
+        if (h_img_pedida_ != clave) return;
+        h_img_pedida_.reset();
+        fondo_listo_ = std::make_pair(clave, std::move(img));
+        if (activo_) _fondo_hero();
       },
       [this, clave](const std::string&) {
-        if (h_img_pedida == clave) h_img_pedida.reset();
+        if (h_img_pedida_ == clave) h_img_pedida_.reset();
       },
       true, app::Vigia(vida_));
 }
 
 void Inicio::_fondo_poner(const std::shared_ptr<tk::Foto>& f) {
-  h_img = f;
-  _esq_fotos = {};
-  _esq_k = 0;
-  _fondo_img = {};
+  h_img_ = f;
+  esq_fotos_ = {};
+  esq_k_ = 0;
+  fondo_img_ = {};
   try {
-    _fondo_img = imagen::desde_foto(*f);
-    if (auto partes = sin_esquinas(_fondo_img)) {
-      _fondo_img = partes->cuerpo;
-      h_img = imagen::a_foto(partes->cuerpo);
-      for (std::size_t i = 0; i < 4; ++i) _esq_fotos[i] = imagen::a_foto(partes->esquinas[i]);
-      _esq_k = partes->k;
+    fondo_img_ = imagen::desde_foto(*f);
+    if (auto partes = sin_esquinas(fondo_img_)) {
+      fondo_img_ = partes->cuerpo;
+      h_img_ = imagen::a_foto(partes->cuerpo);
+      for (std::size_t i = 0; i < 4; ++i) esq_fotos_[i] = imagen::a_foto(partes->esquinas[i]);
+      esq_k_ = partes->k;
     }
   } catch (const std::exception&) {
     // Left whole: the picture still shows, blended as before.
   }
-  c({"itemconfigure", h["fondo"], "-image", Obj(h_img->nombre())});
+  _c({"itemconfigure", items_hero_["fondo"], "-image", Obj(h_img_->nombre())});
   for (std::size_t i = 0; i < 4; ++i)
-    c({"itemconfigure", h["esq" + std::to_string(i)], "-image",
-       Obj(_esq_fotos[i] ? _esq_fotos[i]->nombre() : _vacio->nombre())});
+    _c({"itemconfigure", items_hero_["esq" + std::to_string(i)], "-image",
+       Obj(esq_fotos_[i] ? esq_fotos_[i]->nombre() : vacio_->nombre())});
   _esquinas_colocar();
 }
 
 void Inicio::_esquinas_colocar() {
-  if (!h_img) return;
-  const int x1 = hb[0] + h_img->ancho() - _esq_k, y1 = hb[1] + h_img->alto() - _esq_k;
-  const std::array<std::pair<int, int>, 4> xy = {{{hb[0], hb[1]}, {x1, hb[1]}, {hb[0], y1}, {x1, y1}}};
-  for (std::size_t i = 0; i < 4; ++i) c({"coords", h["esq" + std::to_string(i)], xy[i].first, xy[i].second});
+  if (!h_img_) return;
+  const int x1 = caja_hero_[0] + h_img_->ancho() - esq_k_, y1 = caja_hero_[1] + h_img_->alto() - esq_k_;
+  const std::array<std::pair<int, int>, 4> xy = {{{caja_hero_[0], caja_hero_[1]}, {x1, caja_hero_[1]}, {caja_hero_[0], y1}, {x1, y1}}};
+  for (std::size_t i = 0; i < 4; ++i) _c({"coords", items_hero_["esq" + std::to_string(i)], xy[i].first, xy[i].second});
 }
 
 void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int Wl, int Ml) {
   std::shared_ptr<const imagen::Imagen> base;
   int ox = 0, oy = 0, TW = 0, TH = 0;
-  if (ui::escena(app.tema())) {
+  if (ui::escena(app_.tema())) {
     try {
-      const std::string top = tk::llamar({"winfo", "toplevel", Obj(cv)}).str();
+      const std::string top = tk::llamar({"winfo", "toplevel", Obj(lienzo_)}).str();
       TW = tk::llamar({"winfo", "width", Obj(top)}).entero();
       TH = tk::llamar({"winfo", "height", Obj(top)}).entero();
-      ui::imagen_escena(app.tema(), TW, TH);
-      base = ui::fondo_plano(app.tema(), TW, TH);
-      ox = tk::llamar({"winfo", "rootx", Obj(cv)}).entero() - tk::llamar({"winfo", "rootx", Obj(top)}).entero();
-      oy = tk::llamar({"winfo", "rooty", Obj(cv)}).entero() - tk::llamar({"winfo", "rooty", Obj(top)}).entero();
+      ui::imagen_escena(app_.tema(), TW, TH);
+      base = ui::fondo_plano(app_.tema(), TW, TH);
+      ox = tk::llamar({"winfo", "rootx", Obj(lienzo_)}).entero() - tk::llamar({"winfo", "rootx", Obj(top)}).entero();
+      oy = tk::llamar({"winfo", "rooty", Obj(lienzo_)}).entero() - tk::llamar({"winfo", "rooty", Obj(top)}).entero();
     } catch (...) {
       base = nullptr;
     }
@@ -515,8 +515,8 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
     int& item = izq ? f.mi_izq : f.mi_der;
     const int rect = izq ? f.m_izq : f.m_der;
     const auto plano = [&] {
-      if (item) c({"itemconfigure", item, "-state", "hidden"});
-      c({"itemconfigure", rect, "-state", "normal", "-fill", Obj(C["bg"])});
+      if (item) _c({"itemconfigure", item, "-state", "hidden"});
+      _c({"itemconfigure", rect, "-state", "normal", "-fill", Obj(C["bg"])});
     };
     if (!base) {
       plano();
@@ -528,22 +528,22 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
       plano();
       continue;
     }
-    const auto clave = std::make_tuple(app.tema(), TW, TH, bx0, by0, bx1, by1);
-    auto it = _masc_cache.find(clave);
-    if (it == _masc_cache.end()) {
-      if (_masc_cache.size() > 48) _masc_cache.clear();
-      it = _masc_cache.emplace(clave, imagen::a_foto(imagen::recortar(*base, bx0, by0, bx1 - bx0, by1 - by0))).first;
+    const auto clave = std::make_tuple(app_.tema(), TW, TH, bx0, by0, bx1, by1);
+    auto it = masc_cache_.find(clave);
+    if (it == masc_cache_.end()) {
+      if (masc_cache_.size() > 48) masc_cache_.clear();
+      it = masc_cache_.emplace(clave, imagen::a_foto(imagen::recortar(*base, bx0, by0, bx1 - bx0, by1 - by0))).first;
     }
     (izq ? f.ph_izq : f.ph_der) = it->second;
     if (!item) {
-      item = c({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
+      item = _c({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
                 Obj::lista({Obj("m_" + k), "mask"})})
                  .entero();
     } else {
-      c({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});
-      c({"coords", item, x0, y0});
+      _c({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});
+      _c({"coords", item, x0, y0});
     }
-    c({"itemconfigure", rect, "-state", "hidden"});
+    _c({"itemconfigure", rect, "-state", "hidden"});
   }
 }
 
@@ -586,7 +586,7 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   tk::llamar({"pack", Obj(cab), "-side", "top", "-anchor", "w", "-fill", "x"});
   tk::llamar({"pack", Obj(rotulo(cab + ".t", "TU CUENTA DE TV", F["small_b"], C["t3"], C["bg2"])), "-side", "left"});
   std::map<std::string, std::string> vals;
-  vals["estado"] = app.sesion()->chip(cab, "", C["rojo"], C["bg"], "small_b");
+  vals["estado"] = app_.sesion()->chip(cab, "", C["rojo"], C["bg"], "small_b");
   tk::llamar({"pack", Obj(vals["estado"]), "-side", "left", "-padx", Obj::lista({10, 0})});
   vals["venc"] = rotulo(txt + ".venc", "", F["bold"], C["blanco"], C["bg2"]);
   tk::llamar({"pack", Obj(vals["venc"]), "-anchor", "w"});
@@ -601,20 +601,20 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   vals["con"] = rotulo(fila + ".con", "", F["small_b"], C["blanco"], C["bg3"]);
   tk::llamar({vals["con"], "configure", "-padx", 8, "-pady", 1});
   tk::llamar({"pack", Obj(vals["con"]), "-side", "left"});
-  app.sesion()->poner_caja_cuenta(std::move(vals));
+  app_.sesion()->poner_caja_cuenta(std::move(vals));
   // Every widget of the box, the first days bar included, opens the account popup; a bar drawn
   // later takes its frame's binding (Sesion::home_aplicar_cuenta).
   auto enlaces = std::make_shared<EnlacesCaja>();
   ui::atar(caja, enlaces);
   std::function<void(const std::string&)> ligar = [&](const std::string& w) {
-    enlaces->d().enlazar(w, "<Button-1>", [this](const tk::Evento&) { app.acerca()->info_cuenta(); }, false);
+    enlaces->d().enlazar(w, "<Button-1>", [this](const tk::Evento&) { app_.acerca()->info_cuenta(); }, false);
     for (const auto& hijo : tk::llamar({"winfo", "children", Obj(w)}).elementos()) ligar(hijo.str());
   };
   ligar(caja);
 }
 
 void Inicio::refrescar_home() {
-  const std::string cab = app.esqueleto()->arbol().h_cab();
+  const std::string cab = app_.esqueleto()->arbol().h_cab();
   for (const auto& hijo : tk::llamar({"winfo", "children", Obj(cab)}).elementos()) tk::llamar({"destroy", hijo});
   const std::string barra = cab + ".acento", col = cab + ".textos";
   tk::llamar({"frame", Obj(barra), "-background", Obj(C["rojo"]), "-width", dp(4), "-height", dp(36)});
@@ -622,7 +622,7 @@ void Inicio::refrescar_home() {
   tk::llamar({"pack", Obj(barra), "-side", "left", "-fill", "y", "-padx", Obj::lista({0, 14})});
   tk::llamar({"frame", Obj(col), "-background", Obj(C["bg"])});
   tk::llamar({"pack", Obj(col), "-side", "left", "-fill", "x", "-expand", 1});
-  tk::llamar({"label", Obj(col + ".hola"), "-text", Obj("Hola, " + app.cuenta().user()), "-font", Obj(F["grande"]),
+  tk::llamar({"label", Obj(col + ".hola"), "-text", Obj("Hola, " + app_.cuenta().user()), "-font", Obj(F["grande"]),
               "-foreground", Obj(C["blanco"]), "-background", Obj(C["bg"])});
   tk::llamar({"pack", Obj(col + ".hola"), "-anchor", "w"});
   tk::llamar({"label", Obj(col + ".lema"), "-text", Obj(std::string(app::NOMBRE_APP) + " · " + std::string(app::ESLOGAN)),
@@ -633,9 +633,9 @@ void Inicio::refrescar_home() {
 }
 
 void Inicio::_home_cargar_vod() {
-  if (!app.sesion()->conectado() || app.navegacion()->seccion() != Seccion::inicio) return;
-  const int sid = app.sesion()->id_sesion();
-  const std::string user = app.cuenta().user();
+  if (!app_.sesion()->conectado() || app_.navegacion()->seccion() != Seccion::inicio) return;
+  const int sid = app_.sesion()->id_sesion();
+  const std::string user = app_.cuenta().user();
   struct Carga {
     secciones::Json cats;
     ListaItems items;
@@ -644,12 +644,12 @@ void Inicio::_home_cargar_vod() {
     SeccionPreparada procesado;  // made on the worker too
   };
   for (const std::string s : {"vod", "series"}) {
-    if (!app.navegacion()->empezar_carga(s)) continue;
+    if (!app_.navegacion()->empezar_carga(s)) continue;
     // The worker reads only what it is given: the account and the noted user, and the
     // account holder's own locked copy of the signed-in user.
-    app.ejecutar(
-        [cli = app.sesion()->cliente(), c = app.sesion()->cuenta(), s, user, preparar = app.navegacion()->preparador(s),
-         &cuenta = app.cuenta()] {
+    app_.ejecutar(
+        [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, preparar = app_.navegacion()->preparador(s),
+         &cuenta = app_.cuenta()] {
           Carga r;
           if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, s)) {
             r = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),
@@ -665,18 +665,18 @@ void Inicio::_home_cargar_vod() {
           return r;
         },
         [this, s, sid](Carga r) {
-          if (sid != app.sesion()->id_sesion()) return;
+          if (sid != app_.sesion()->id_sesion()) return;
           // Processed again when the parental filter changed while it was being prepared.
-          app.navegacion()->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
-          if (r.cache) app.navegacion()->actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
-          if (palabra(app.navegacion()->seccion()) == s) {
-            app.navegacion()->refrescar_cats();
-            app.navegacion()->refrescar_lista();
+          app_.navegacion()->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
+          if (r.cache) app_.navegacion()->actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
+          if (palabra(app_.navegacion()->seccion()) == s) {
+            app_.navegacion()->refrescar_cats();
+            app_.navegacion()->refrescar_lista();
           }
           refrescar_vod();
         },
         [this, s, sid](const std::string&) {
-          if (sid == app.sesion()->id_sesion()) app.navegacion()->carga_fallida(s);
+          if (sid == app_.sesion()->id_sesion()) app_.navegacion()->carga_fallida(s);
         },
         true, app::Vigia(vida_));
   }

@@ -19,10 +19,10 @@ using tk::Obj;
 namespace dz = desplazamiento;
 
 void Inicio::_enlazar_navegacion() {
-  dueno_->enlazar(cv, "<Motion>", [this](const tk::Evento& e) { _mouse_mov(e); });
+  dueno_->enlazar(lienzo_, "<Motion>", [this](const tk::Evento& e) { _mouse_mov(e); });
   // The rotation asks where the pointer is from these, with no trip to the display.
-  dueno_->enlazar(cv, "<Enter>", [this](const tk::Evento& e) { _puntero = {e.x, e.y}; });
-  dueno_->enlazar(cv, "<Leave>", [this](const tk::Evento&) { _puntero.reset(); });
+  dueno_->enlazar(lienzo_, "<Enter>", [this](const tk::Evento& e) { puntero_ = {e.x, e.y}; });
+  dueno_->enlazar(lienzo_, "<Leave>", [this](const tk::Evento&) { puntero_.reset(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -36,7 +36,7 @@ int Inicio::fondo_de(const TarjetaInicio& t) { return t.ids.at("bg"); }
 std::vector<std::string> Inicio::_filas_foco() const {
   std::vector<std::string> r;
   for (const auto& fd : FILAS) {
-    const FilaInicio& f = filas.at(std::string(fd.clave));
+    const FilaInicio& f = filas_.at(std::string(fd.clave));
     if (f.vis && !f.cards.empty()) r.push_back(f.clave);
   }
   return r;
@@ -49,23 +49,23 @@ std::optional<Inicio::ElemFoco> Inicio::_elem(const std::optional<ValorFoco>& f)
     if (b.empty()) return std::nullopt;
     return ElemFoco{b[static_cast<std::size_t>(std::clamp(f->second, 0, static_cast<int>(b.size()) - 1))], {}, nullptr, 0};
   }
-  auto it = filas.find(f->first);
-  if (it == filas.end() || it->second.cards.empty()) return std::nullopt;
+  auto it = filas_.find(f->first);
+  if (it == filas_.end() || it->second.cards.empty()) return std::nullopt;
   auto& cards = it->second.cards;
   const auto i = static_cast<std::size_t>(std::clamp(f->second, 0, static_cast<int>(cards.size()) - 1));
   return ElemFoco{{}, it->first, cards[i].get(), i};
 }
 
 bool Inicio::_es_foco(const TarjetaInicio& t) {
-  const auto e = _elem(foco);
+  const auto e = _elem(foco_);
   return e && e->card == &t;
 }
 
 std::optional<std::array<double, 4>> Inicio::_bbox_foco(const std::optional<ValorFoco>& f) {
   const auto e = _elem(f);
   if (!e) return std::nullopt;
-  const int id = e->card ? fondo_de(*e->card) : h.at(e->btn + "_r");
-  const auto xy = c({"coords", id}).elementos();
+  const int id = e->card ? fondo_de(*e->card) : items_hero_.at(e->btn + "_r");
+  const auto xy = _c({"coords", id}).elementos();
   if (xy.size() < 2) return std::nullopt;
   std::array<double, 4> b = {xy[0].real(), xy[1].real(), xy[0].real(), xy[1].real()};
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
@@ -76,77 +76,77 @@ std::optional<std::array<double, 4>> Inicio::_bbox_foco(const std::optional<Valo
 }
 
 void Inicio::_foco_validar() {
-  if (!kb || !foco) return;
-  const auto e = _elem(foco);
+  if (!con_teclado_ || !foco_) return;
+  const auto e = _elem(foco_);
   if (!e) {
-    kb = false;
-    foco.reset();
+    con_teclado_ = false;
+    foco_.reset();
     return;
   }
-  const int n = foco->first == "hero" ? static_cast<int>(_hero_btns().size())
-                                      : static_cast<int>(filas.at(foco->first).cards.size());
-  foco->second = std::min(foco->second, n - 1);
+  const int n = foco_->first == "hero" ? static_cast<int>(_hero_btns().size())
+                                      : static_cast<int>(filas_.at(foco_->first).cards.size());
+  foco_->second = std::min(foco_->second, n - 1);
 }
 
 void Inicio::_resaltar(const ValorFoco& f, bool on) {
   const auto e = _elem(f);
   if (!e) return;
   if (e->card) {
-    c({"itemconfigure", fondo_de(*e->card), "-fill", Obj(C[on ? "bg3" : "bg2"])});
+    _c({"itemconfigure", fondo_de(*e->card), "-fill", Obj(C[on ? "bg3" : "bg2"])});
     return;
   }
   const bool pri = e->btn == "b1";
-  c({"itemconfigure", h.at(e->btn + "_r"), "-fill", Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  _c({"itemconfigure", items_hero_.at(e->btn + "_r"), "-fill", Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
 }
 
 void Inicio::sin_teclado() {
-  kb = false;
+  con_teclado_ = false;
   _foco_quitar();
 }
 
 void Inicio::_foco_quitar() {
-  if (_foco_prev) {
+  if (foco_prev_) {
     try {
-      _resaltar(*_foco_prev, false);
+      _resaltar(*foco_prev_, false);
     } catch (const tk::Error&) {
       // The ringed card went with a repaint.
     }
-    _foco_prev.reset();
+    foco_prev_.reset();
   }
   try {
-    c({"itemconfigure", _aro, "-state", "hidden"});
+    _c({"itemconfigure", aro_, "-state", "hidden"});
   } catch (const tk::Error&) {
     // The ring went with the canvas.
   }
 }
 
 void Inicio::_foco_pintar() {
-  const auto b = kb && foco ? _bbox_foco(foco) : std::nullopt;
+  const auto b = con_teclado_ && foco_ ? _bbox_foco(foco_) : std::nullopt;
   if (!b) return _foco_quitar();
-  if (_foco_prev && *_foco_prev != *foco) _resaltar(*_foco_prev, false);
-  _foco_prev = foco;
-  _resaltar(*foco, true);
+  if (foco_prev_ && *foco_prev_ != *foco_) _resaltar(*foco_prev_, false);
+  foco_prev_ = foco_;
+  _resaltar(*foco_, true);
   // Canvas pixels: the ring stands 3 pixels outside the element whatever the scale.
-  forma(_aro, (*b)[0] - 3, (*b)[1] - 3, (*b)[2] + 3, (*b)[3] + 3, 14);
-  c({"itemconfigure", _aro, "-state", "normal"});
-  c({"raise", _aro});
-  c({"raise", "mask"});
+  _forma(aro_, (*b)[0] - 3, (*b)[1] - 3, (*b)[2] + 3, (*b)[3] + 3, 14);
+  _c({"itemconfigure", aro_, "-state", "normal"});
+  _c({"raise", aro_});
+  _c({"raise", "mask"});
 }
 
 void Inicio::_mouse_mov(const tk::Evento& e) {
-  _puntero = {e.x, e.y};
+  puntero_ = {e.x, e.y};
   const std::pair<int, int> p = {e.X, e.Y};
-  if (_ult_p == p) return;
-  _ult_p = p;
-  if (!kb) return;
-  kb = false;
+  if (ult_p_ == p) return;
+  ult_p_ = p;
+  if (!con_teclado_) return;
+  con_teclado_ = false;
   _foco_quitar();
-  const auto actual = c({"find", "withtag", "current"}).elementos();
+  const auto actual = _c({"find", "withtag", "current"}).elementos();
   if (actual.empty()) return;
-  const auto tags = c({"gettags", actual.front()}).elementos();
+  const auto tags = _c({"gettags", actual.front()}).elementos();
   for (const auto& o : tags) {
     // The card under the pointer takes the look the pointer gives cards.
-    if (auto t = _por_tag.find(o.str()); t != _por_tag.end()) return _card_hover(t->second, true);
+    if (auto t = por_tag_.find(o.str()); t != por_tag_.end()) return _card_hover(t->second, true);
   }
 }
 
@@ -154,25 +154,25 @@ std::optional<Inicio::ValorFoco> Inicio::_foco_default() {
   if (!_hero_btns().empty()) return ValorFoco{"hero", 0};
   const auto fs = _filas_foco();
   if (fs.empty()) return std::nullopt;
-  const FilaInicio& f = filas.at(fs.front());
+  const FilaInicio& f = filas_.at(fs.front());
   return ValorFoco{fs.front(), std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)};
 }
 
 void Inicio::foco_encender() {
-  foco = _foco_default();
-  kb = foco.has_value();
-  if (kb) _foco_set(*foco);
+  foco_ = _foco_default();
+  con_teclado_ = foco_.has_value();
+  if (con_teclado_) _foco_set(*foco_);
 }
 
 void Inicio::_foco_set(const ValorFoco& f, bool scroll) {
-  foco = f;
-  kb = true;
-  if (f.first != "hero") filas.at(f.first).foco_i = f.second;
+  foco_ = f;
+  con_teclado_ = true;
+  if (f.first != "hero") filas_.at(f.first).foco_i = f.second;
   if (scroll) {
     if (f.first == "hero") {
       _ver_y(std::nullopt);
     } else {
-      const FilaInicio& r = filas.at(f.first);
+      const FilaInicio& r = filas_.at(f.first);
       // Canvas pixels: the row's title above the cards and a little air below them.
       _ver_y(std::pair<double, double>{r.y - 46, r.y + r.h + 18});
       _fila_ver(f.first, f.second);
@@ -188,7 +188,7 @@ bool Inicio::tecla(const std::string& k, const tk::Evento&) {
   if (!_visible()) return false;
   const bool activar = k == "return" || k == "kp_enter";
   if (activar || dz::dir_de(k)) {
-    if (!kb || !foco) {
+    if (!con_teclado_ || !foco_) {
       foco_encender();
     } else if (activar) {
       _activar();
@@ -209,7 +209,7 @@ bool Inicio::tecla(const std::string& k, const tk::Evento&) {
 }
 
 void Inicio::_activar() {
-  const auto e = _elem(foco);
+  const auto e = _elem(foco_);
   if (!e) return;
   if (!e->card) {
     if (e->btn == "b1") return _ver_hero();
@@ -218,17 +218,17 @@ void Inicio::_activar() {
   }
   if (e->card->item.todos) return _mas_partidos();
   // A copy: the action may rebuild the row.
-  const Tarjeta t = filas.at(e->fila).cards[e->i];
+  const Tarjeta t = filas_.at(e->fila).cards[e->i];
   _card_click(t);
 }
 
 int Inicio::_cercana(const std::string& k, double cx) {
-  const FilaInicio& f = filas.at(k);
+  const FilaInicio& f = filas_.at(k);
   std::vector<std::pair<double, int>> cartas;
   for (const auto& card : f.cards) {
     const TarjetaInicio& t = *card;
     double x = t.x + f.off;
-    const auto xy = c({"coords", fondo_de(t)}).elementos();
+    const auto xy = _c({"coords", fondo_de(t)}).elementos();
     for (std::size_t i = 0; i < xy.size(); i += 2) x = i == 0 ? xy[i].real() : std::min(x, xy[i].real());
     cartas.emplace_back(x, t.w);
   }
@@ -236,11 +236,11 @@ int Inicio::_cercana(const std::string& k, double cx) {
 }
 
 void Inicio::_mover(const std::string& d) {
-  const auto b = _bbox_foco(foco);
-  const double cx = b ? ((*b)[0] + (*b)[2]) / 2 : m;
+  const auto b = _bbox_foco(foco_);
+  const double cx = b ? ((*b)[0] + (*b)[2]) / 2 : margen_;
   std::vector<dz::FilaFoco> fs;
-  for (const auto& k : _filas_foco()) fs.push_back({k, static_cast<int>(filas.at(k).cards.size())});
-  const auto r = dz::mover({foco->first, foco->second}, *dz::dir_de(d), static_cast<int>(_hero_btns().size()), fs,
+  for (const auto& k : _filas_foco()) fs.push_back({k, static_cast<int>(filas_.at(k).cards.size())});
+  const auto r = dz::mover({foco_->first, foco_->second}, *dz::dir_de(d), static_cast<int>(_hero_btns().size()), fs,
                            [&](const std::string& k) { return _cercana(k, cx); });
   if (r.que == dz::Movida::poner) _foco_set({r.foco.fila, r.foco.i});
   else if (r.que == dz::Movida::reiniciar) foco_encender();
@@ -249,75 +249,75 @@ void Inicio::_mover(const std::string& d) {
 void Inicio::_pagina(int d) {
   const double base = _base_scroll();
   _scroll_a(base + d * _alto_cv() * 0.85);
-  if (!kb) return;
-  const double dest = sy_job.pendiente() ? sy_meta : base;
+  if (!con_teclado_) return;
+  const double dest = sy_job_.pendiente() ? sy_meta_ : base;
   if (dest <= 0 && !_hero_btns().empty()) return _foco_set({"hero", 0}, false);
   const auto fs = _filas_foco();
   std::vector<int> ys;
-  for (const auto& k : fs) ys.push_back(filas.at(k).y);
+  for (const auto& k : fs) ys.push_back(filas_.at(k).y);
   const auto j = dz::fila_pagina(ys, dest);
   if (!j) return;
-  const FilaInicio& f = filas.at(fs[*j]);
+  const FilaInicio& f = filas_.at(fs[*j]);
   _foco_set({f.clave, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
 }
 
 void Inicio::_extremo(bool inicio) {
-  _scroll_a(inicio ? 0.0 : static_cast<double>(total));
-  if (!kb) return;
+  _scroll_a(inicio ? 0.0 : static_cast<double>(total_));
+  if (!con_teclado_) return;
   if (inicio) {
     if (const auto d = _foco_default()) _foco_set(*d, false);
     return;
   }
   const auto fs = _filas_foco();
   if (fs.empty()) return;
-  const FilaInicio& f = filas.at(fs.back());
+  const FilaInicio& f = filas_.at(fs.back());
   _foco_set({f.clave, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Wheel and page scroll
 
-double Inicio::_vista_y() const { return c({"canvasy", 0}).real(); }
+double Inicio::_vista_y() const { return _c({"canvasy", 0}).real(); }
 
-int Inicio::_alto_cv() const { return tk::llamar({"winfo", "height", Obj(cv)}).entero(); }
+int Inicio::_alto_cv() const { return tk::llamar({"winfo", "height", Obj(lienzo_)}).entero(); }
 
-double Inicio::_base_scroll() const { return sy_job.pendiente() ? sy_meta : _vista_y(); }
+double Inicio::_base_scroll() const { return sy_job_.pendiente() ? sy_meta_ : _vista_y(); }
 
 bool Inicio::rueda(const tk::Evento& e) {
-  const int x = e.X - tk::llamar({"winfo", "rootx", Obj(cv)}).entero();
-  const int y = e.Y - tk::llamar({"winfo", "rooty", Obj(cv)}).entero();
+  const int x = e.X - tk::llamar({"winfo", "rootx", Obj(lienzo_)}).entero();
+  const int y = e.Y - tk::llamar({"winfo", "rooty", Obj(lienzo_)}).entero();
   const int H = _alto_cv();
-  if (x < 0 || x >= tk::llamar({"winfo", "width", Obj(cv)}).entero() || y < 0 || y >= H) return false;
+  if (x < 0 || x >= tk::llamar({"winfo", "width", Obj(lienzo_)}).entero() || y < 0 || y >= H) return false;
   if (e.estado & 0x1) {
     // Counted first, so that small touchpad turns add up even between rows.
     const long n = ui::pasos_de(e, "inicio_h");
-    const auto k = _fila_en(c({"canvasy", y}).real());
+    const auto k = _fila_en(_c({"canvasy", y}).real());
     if (!k) return true;
     for (long i = 0; i < std::labs(n); ++i) _fila_mover(*k, n > 0 ? -1 : 1);
     return true;
   }
-  if (total <= H) return true;
-  sy_meta = dz::meta_rueda(_base_scroll(), e.delta, dp(96), total, H);
-  if (!sy_job.pendiente()) _sy_paso();
+  if (total_ <= H) return true;
+  sy_meta_ = dz::meta_rueda(_base_scroll(), e.delta, dp(96), total_, H);
+  if (!sy_job_.pendiente()) _sy_paso();
   return true;
 }
 
 void Inicio::_sy_paso() {
   // A relayout may have shortened the page under a running chain; a target the view cannot
   // reach would keep it running.
-  sy_meta = dz::acotar_pagina(sy_meta, total, _alto_cv());
-  const auto p = dz::paso_pagina(_vista_y(), sy_meta);
-  if (p.fin) sy_job = {};
-  c({"yview", "moveto", p.y / std::max(1, total)});
-  if (!p.fin) sy_job = dueno_->despues(dz::PASO_MS, [this] { _sy_paso(); });
+  sy_meta_ = dz::acotar_pagina(sy_meta_, total_, _alto_cv());
+  const auto p = dz::paso_pagina(_vista_y(), sy_meta_);
+  if (p.fin) sy_job_ = {};
+  _c({"yview", "moveto", p.y / std::max(1, total_)});
+  if (!p.fin) sy_job_ = dueno_->despues(dz::PASO_MS, [this] { _sy_paso(); });
 }
 
 void Inicio::_scroll_a(double y) {
   const double base = _base_scroll();
-  const double nuevo = dz::acotar_pagina(y, total, _alto_cv());
+  const double nuevo = dz::acotar_pagina(y, total_, _alto_cv());
   if (std::abs(nuevo - base) < 1) return;
-  sy_meta = nuevo;
-  if (!sy_job.pendiente()) _sy_paso();
+  sy_meta_ = nuevo;
+  if (!sy_job_.pendiente()) _sy_paso();
 }
 
 void Inicio::_ver_y(std::optional<std::pair<double, double>> rango) {
@@ -330,41 +330,41 @@ void Inicio::_ver_y(std::optional<std::pair<double, double>> rango) {
 std::optional<std::string> Inicio::_fila_en(double y) const {
   std::vector<dz::BandaFila> b;
   for (const auto& fd : FILAS) {
-    const FilaInicio& f = filas.at(std::string(fd.clave));
+    const FilaInicio& f = filas_.at(std::string(fd.clave));
     b.push_back({f.clave, f.vis, f.y, f.h});
   }
   return dz::fila_en(b, y);
 }
 
 void Inicio::_fila_mover(const std::string& k, int paso) {
-  FilaInicio& f = filas.at(k);
+  FilaInicio& f = filas_.at(k);
   if (f.meta >= -1) return;
   // The nominal pitch of the row's kind; a see-all card of another width does not change it.
-  const int paso_carta = tam_de(f.tipo).ancho + gap;
+  const int paso_carta = tam_de(f.tipo).ancho + gap_;
   const double base = f.job.pendiente() ? f.tgt.value_or(f.offf) : f.offf;
   f.tgt = dz::meta_mover(base, paso, paso_carta, f.meta);
   if (!f.job.pendiente()) _fila_paso(k);
 }
 
 void Inicio::_fila_ver(const std::string& k, int i) {
-  FilaInicio& f = filas.at(k);
+  FilaInicio& f = filas_.at(k);
   if (f.cards.empty()) return;
   i = std::clamp(i, 0, static_cast<int>(f.cards.size()) - 1);
-  int pos = gap * i;
+  int pos = gap_ * i;
   for (int j = 0; j < i; ++j) pos += f.cards[static_cast<std::size_t>(j)]->w;
   const double act = f.job.pendiente() ? f.tgt.value_or(f.offf) : f.offf;
-  const auto nuevo = dz::meta_ver(act, pos, f.cards[static_cast<std::size_t>(i)]->w, W, m, f.meta);
+  const auto nuevo = dz::meta_ver(act, pos, f.cards[static_cast<std::size_t>(i)]->w, ancho_lienzo_, margen_, f.meta);
   if (!nuevo) return;
   f.tgt = *nuevo;
   if (!f.job.pendiente()) _fila_paso(k);
 }
 
 void Inicio::_fila_paso(const std::string& k) {
-  FilaInicio& f = filas.at(k);
+  FilaInicio& f = filas_.at(k);
   const auto p = dz::paso_fila(f.offf, f.tgt.value_or(f.offf));
-  if (p.dx != 0) c({"move", Obj(f.tag), p.dx, 0});
+  if (p.dx != 0) _c({"move", Obj(f.tag), p.dx, 0});
   f.offf = p.offf;
   f.off = static_cast<int>(dz::redondear(p.offf));
   f.job = p.fin ? tk::Temporizador{} : dueno_->despues(dz::PASO_MS, [this, k] { _fila_paso(k); });
-  if (kb && foco && foco->first == k) _foco_pintar();
+  if (con_teclado_ && foco_ && foco_->first == k) _foco_pintar();
 }

@@ -47,33 +47,33 @@ std::optional<std::string> rating_de(const nlohmann::ordered_json& d) {
 // Sides without a scoreboard crest take the one the sports guide's crest directory knows.
 inicio::Vista Inicio::_vista(const inicio::EntradaPartido& t) const {
   return inicio::vista(t, [this](std::string_view nombre, std::string_view rival) {
-    return app.guia() ? app.guia()->buscar_escudo(nombre, rival) : std::string();
+    return app_.guia() ? app_.guia()->buscar_escudo(nombre, rival) : std::string();
   });
 }
 
 // ---------------------------------------------------------------------------------------------
 // The dispatcher
 
-void Inicio::enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy) {
-  if (_despacho.empty())
-    _despacho = dueno_->script_args([this](const std::vector<Obj>& a) {
-                         tarjeta_evento(a);
+void Inicio::_enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy) {
+  if (despacho_.empty())
+    despacho_ = dueno_->script_args([this](const std::vector<Obj>& a) {
+                         _tarjeta_evento(a);
                          return Obj();
                        }).elementos();
-  std::vector<Obj> palabras = _despacho;
+  std::vector<Obj> palabras = despacho_;
   palabras.emplace_back(accion);
   palabras.emplace_back(tag);
   std::string script = Obj::lista(palabras).str();
   if (xy) script += " %X %Y";
   // Without "+": binding the tag again replaces its script, which is the same text.
-  c({"bind", Obj(tag), Obj(secuencia), Obj(script)});
+  _c({"bind", Obj(tag), Obj(secuencia), Obj(script)});
 }
 
-void Inicio::tarjeta_evento(const std::vector<Obj>& a) {
+void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
   if (a.size() < 2) return;
   const std::string accion = a[0].str();
-  auto it = _por_tag.find(a[1].str());
-  if (it == _por_tag.end()) return;
+  auto it = por_tag_.find(a[1].str());
+  if (it == por_tag_.end()) return;
   const Tarjeta t = it->second;  // the action may rebuild the row
   if (accion == "entra") {
     _card_hover(t, true);
@@ -86,15 +86,15 @@ void Inicio::tarjeta_evento(const std::vector<Obj>& a) {
   } else if (accion == "campana") {
     _card_rec(t);
   } else if (accion == "campana_entra") {
-    c({"configure", "-cursor", "hand2"});
+    _c({"configure", "-cursor", "hand2"});
   } else if (accion == "campana_sale") {
     // The bell lies over its card without the card tag: leaving it may leave the card too,
     // and no leave of the card would follow.
-    if (_hover_c == t) _card_hover(t, false);
-    if (_hover_c != t) c({"configure", "-cursor", ""});
+    if (hover_c_ == t) _card_hover(t, false);
+    if (hover_c_ != t) _c({"configure", "-cursor", ""});
   } else if (accion == "menu" && a.size() >= 4) {
     auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
-    app.supervision()->menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
+    app_.supervision()->menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
   }
 }
 
@@ -102,7 +102,7 @@ void Inicio::tarjeta_evento(const std::vector<Obj>& a) {
 // Construction
 
 Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tipo, int x, int y, int i, ItemFila it) {
-  FilaInicio& f = filas.at(k);
+  FilaInicio& f = filas_.at(k);
   const Tam s = tam_de(tipo);
   if (s.ancho <= 0) throw std::out_of_range("tarjeta sin tamaño: " + tipo);
   auto t = std::make_shared<TarjetaInicio>();
@@ -111,16 +111,16 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tip
   t->rtag = f.tag;
   t->tipo = tipo;
   t->w = s.ancho;
-  t->x = m + i * (tam_de(f.tipo).ancho + gap);
+  t->x = margen_ + i * (tam_de(f.tipo).ancho + gap_);
   t->item = std::move(it);
   const std::vector<std::string> tags = {f.tag, t->tag};
   const Obj lt = Obj::lista({Obj(f.tag), Obj(t->tag)});
   auto& ids = t->ids;
   const int w = s.ancho, h = s.alto, mitad = w / 2;
-  ids["bg"] = app::rrect(cv, x, y, x + w, y + h, dp(12),
+  ids["bg"] = app::rrect(lienzo_, x, y, x + w, y + h, dp(12),
                          {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", lt});
   if (tipo == "partido") {
-    ids["bdg_r"] = app::rrect(cv, x + dp(14), y + dp(14), x + dp(80), y + dp(33), dp(5),
+    ids["bdg_r"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(80), y + dp(33), dp(5),
                               {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
     ids["bdg_t"] = _txt(x + dp(47), y + dp(24), "", F["small_b"], C["blanco"], "center", tags);
     ids["comp"] = _txt(x + dp(90), y + dp(24), "", F["small"], C["t3"], "w", tags);
@@ -137,15 +137,15 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tip
     // The bell lacks the card tag: pressing it never reaches the card.
     const std::string campana = t->tag + "_rec";
     ids["rec"] = _txt(x + w - dp(20), y + dp(24), "", F["bold"], C["t3"], "center", {f.tag, campana});
-    enlazar_tarjeta(campana, "<Button-1>", "campana");
-    enlazar_tarjeta(campana, "<Enter>", "campana_entra");
-    enlazar_tarjeta(campana, "<Leave>", "campana_sale");
-    _por_tag[campana] = t;
+    _enlazar_tarjeta(campana, "<Button-1>", "campana");
+    _enlazar_tarjeta(campana, "<Enter>", "campana_entra");
+    _enlazar_tarjeta(campana, "<Leave>", "campana_sale");
+    por_tag_[campana] = t;
   } else if (tipo == "canal") {
-    ids["caja"] = app::rrect(cv, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
+    ids["caja"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
     ids["ini"] = _txt(x + dp(46), y + dp(46), "", F["medio"], C["t2"], "center", tags);
-    ids["img"] = c({"create", "image", x + dp(46), y + dp(46), "-anchor", "center", "-image", Obj(_vacio->nombre()),
+    ids["img"] = _c({"create", "image", x + dp(46), y + dp(46), "-anchor", "center", "-image", Obj(vacio_->nombre()),
                     "-tags", lt})
                      .entero();
     ids["nom"] = _txt(x + dp(90), y + dp(28), "", F["bold"], C["blanco"], "w", tags);
@@ -153,26 +153,26 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tip
     ids["play"] = _txt(x + w - dp(16), y + h - dp(20), app::ic("play"), F["icon"], C["rojo"], "e", tags);
     ids["nom2"] = _txt(x + dp(14), y + dp(92), "", F["small"], C["t2"], "w", tags);
   } else {
-    ids["caja"] = app::rrect(cv, x + dp(4), y + dp(4), x + w - dp(4), y + dp(190), dp(8),
+    ids["caja"] = app::rrect(lienzo_, x + dp(4), y + dp(4), x + w - dp(4), y + dp(190), dp(8),
                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
     ids["ini"] = _txt(x + mitad, y + dp(97), "", F["grande"], C["t3"], "center", tags);
-    ids["img"] = c({"create", "image", x + mitad, y + dp(97), "-anchor", "center", "-image", Obj(_vacio->nombre()),
+    ids["img"] = _c({"create", "image", x + mitad, y + dp(97), "-anchor", "center", "-image", Obj(vacio_->nombre()),
                     "-tags", lt})
                      .entero();
     ids["nom"] = _txt(x + dp(6), y + dp(204), "", F["bold"], C["blanco"], "w", tags);
     ids["sub"] = _txt(x + dp(6), y + dp(224), "", F["small"], C["t3"], "w", tags);
   }
-  enlazar_tarjeta(t->tag, "<Enter>", "entra");
-  enlazar_tarjeta(t->tag, "<Leave>", "sale");
-  enlazar_tarjeta(t->tag, "<Button-1>", "clic");
-  if (k == "cont") enlazar_tarjeta(t->tag, "<Button-3>", "menu", true);
-  _por_tag[t->tag] = t;
+  _enlazar_tarjeta(t->tag, "<Enter>", "entra");
+  _enlazar_tarjeta(t->tag, "<Leave>", "sale");
+  _enlazar_tarjeta(t->tag, "<Button-1>", "clic");
+  if (k == "cont") _enlazar_tarjeta(t->tag, "<Button-3>", "menu", true);
+  por_tag_[t->tag] = t;
   _card_set(t);
   return t;
 }
 
 std::pair<double, double> Inicio::_xy(const TarjetaInicio& t) const {
-  const auto xy = c({"coords", t.ids.at("bg")}).elementos();
+  const auto xy = _c({"coords", t.ids.at("bg")}).elementos();
   if (xy.size() < 2) return {0, 0};
   double x = xy[0].real(), y = xy[1].real();
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
@@ -191,7 +191,7 @@ void Inicio::_card_set(const Tarjeta& t) {
   const auto poner = [&](const std::string& rol, Opciones op) {
     auto it = t->v.find(rol);
     if (it != t->v.end() && it->second == op) return;
-    std::vector<Obj> a = {Obj(cv), "itemconfigure", t->ids.at(rol)};
+    std::vector<Obj> a = {Obj(lienzo_), "itemconfigure", t->ids.at(rol)};
     for (const auto& [k, v] : op) {
       a.emplace_back(k);
       a.emplace_back(v);
@@ -205,7 +205,7 @@ void Inicio::_card_set(const Tarjeta& t) {
     const Tarjeta t = wt.lock();
     if (t && t->vivo) _card_set(t);
   };
-  const std::string vacio = _vacio->nombre();
+  const std::string vacio = vacio_->nombre();
 
   if (t->tipo == "partido") {
     if (!t->item.partido) return;
@@ -215,7 +215,7 @@ void Inicio::_card_set(const Tarjeta& t) {
     const auto [x0, y0] = _xy(*t);
     poner("bdg_t", {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == "in" ? v.badge_fg : "t2"]}});
     t->rec_k = inicio::clave_recordatorio(v.estado, p.e.hora, p.e.evento, hora_chile::hoy(), hora_chile::minutos());
-    const bool activo_rec = t->rec_k && app.recordatorios()->rec_activo(*t->rec_k);
+    const bool activo_rec = t->rec_k && app_.recordatorios()->rec_activo(*t->rec_k);
     // A one-colour bell: the colour emoji would draw the same whatever its fill, which is what
     // tells a marked reminder from an unmarked one.
     poner("rec", {{"-text", t->rec_k ? "\U0001F56D" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
@@ -224,12 +224,12 @@ void Inicio::_card_set(const Tarjeta& t) {
     if (bw != t->bw || bdg_c != t->bdg_c) {
       t->bw = bw;
       t->bdg_c = bdg_c;
-      c({"delete", t->ids.at("bdg_r")});
-      t->ids["bdg_r"] = app::rrect(cv, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
+      _c({"delete", t->ids.at("bdg_r")});
+      t->ids["bdg_r"] = app::rrect(lienzo_, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
                                    {"-fill", Obj(bdg_c), "-outline", "", "-tags", Obj::lista({Obj(t->rtag), Obj(t->tag)})});
-      c({"lower", t->ids["bdg_r"], t->ids.at("bdg_t")});
-      c({"coords", t->ids.at("bdg_t"), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
-      c({"coords", t->ids.at("comp"), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
+      _c({"lower", t->ids["bdg_r"], t->ids.at("bdg_t")});
+      _c({"coords", t->ids.at("bdg_t"), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
+      _c({"coords", t->ids.at("comp"), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
     }
     const std::string comp = v.tu ? "★ " + v.comp : v.comp;
     poner("comp", {{"-text", app::recortar(comp, F["small"], t->w - dp(14) - bw - dp(8) - dp(12))},
@@ -239,7 +239,7 @@ void Inicio::_card_set(const Tarjeta& t) {
     const std::string st = v.cara ? "normal" : "hidden";
     for (const auto& [n, url] : {std::pair{std::string("1"), v.logo1}, std::pair{std::string("2"), v.logo2}}) {
       std::shared_ptr<tk::Foto> esc;
-      if (!url.empty() && v.cara) esc = app.foto_escudo(url, dp(44), llego);
+      if (!url.empty() && v.cara) esc = app_.foto_escudo(url, dp(44), llego);
       poner("o" + n, {{"-state", st}});
       t->fotos["i" + n] = esc;
       poner("i" + n, {{"-image", esc ? esc->nombre() : vacio}, {"-state", st}});
@@ -270,9 +270,9 @@ void Inicio::_card_set(const Tarjeta& t) {
   const std::string nombre = inicio::nombre_tarjeta(tt, catalogo::texto_de(d, "n"));
   std::string url = catalogo::texto_de(d, "icon");
   if (poster && (tt == "vod" || tt == "series")) {
-    const bool rota = app.es_rota(url);
-    if (url.empty() || rota || app.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
-      const std::string respaldo = app.detalle()->respaldo_celda(catalogo::item_de_json(d), llego);
+    const bool rota = app_.es_rota(url);
+    if (url.empty() || rota || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
+      const std::string respaldo = app_.detalle()->respaldo_celda(catalogo::item_de_json(d), llego);
       if (!respaldo.empty()) {
         url = respaldo;
       } else if (rota) {
@@ -281,10 +281,10 @@ void Inicio::_card_set(const Tarjeta& t) {
     }
   }
   std::shared_ptr<tk::Foto> foto;
-  if (!url.empty()) foto = app.imagen(url, tam, llego);
+  if (!url.empty()) foto = app_.imagen(url, tam, llego);
   t->fotos["img"] = foto;
   poner("img", {{"-image", foto ? foto->nombre() : vacio}});
-  poner("ini", {{"-text", foto ? "" : poster ? ui::_siglas(nombre) : inicio::inicial_canal(nombre)}});
+  poner("ini", {{"-text", foto ? "" : poster ? ui::siglas_de(nombre) : inicio::inicial_canal(nombre)}});
   if (poster) {
     poner("nom", {{"-text", app::recortar(nombre, F["bold"], t->w - dp(10))}});
     poner("sub", {{"-text", rating_de(d).value_or("")}});
@@ -299,7 +299,7 @@ void Inicio::_card_set(const Tarjeta& t) {
 // See-all card, hover, bell, click
 
 Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::size_t) {
-  const FilaInicio& f = filas.at(k);
+  const FilaInicio& f = filas_.at(k);
   const Tam s = tam_de("todos");
   auto t = std::make_shared<TarjetaInicio>();
   t->key = std::string(inicio::CLAVE_TODOS);
@@ -310,50 +310,50 @@ Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::siz
   t->item.key = t->key;
   t->item.todos = true;
   const std::vector<std::string> tags = {f.tag, t->tag};
-  t->ids["bg"] = app::rrect(cv, x, y, x + s.ancho, y + s.alto, dp(12),
+  t->ids["bg"] = app::rrect(lienzo_, x, y, x + s.ancho, y + s.alto, dp(12),
                             {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-width", 1, "-tags",
                              Obj::lista({Obj(f.tag), Obj(t->tag)})});
   _txt(x + s.ancho / 2.0, y + s.alto / 2.0 - dp(12), "›", F["grande"], C["rojo"], "center", tags);
   _txt(x + s.ancho / 2.0, y + s.alto / 2.0 + dp(22), "Ver todos los\npartidos", F["bold"], C["blanco"], "center", tags,
        {"-justify", "center"});
-  enlazar_tarjeta(t->tag, "<Enter>", "entra");
-  enlazar_tarjeta(t->tag, "<Leave>", "sale");
-  enlazar_tarjeta(t->tag, "<Button-1>", "todos");
-  _por_tag[t->tag] = t;
+  _enlazar_tarjeta(t->tag, "<Enter>", "entra");
+  _enlazar_tarjeta(t->tag, "<Leave>", "sale");
+  _enlazar_tarjeta(t->tag, "<Button-1>", "todos");
+  por_tag_[t->tag] = t;
   return t;
 }
 
 void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
-  if (kb && (dentro || _es_foco(*t))) return;
+  if (con_teclado_ && (dentro || _es_foco(*t))) return;
   if (!dentro) {
     // Moving onto an item over the card (a crest, a text, the bell) is no real leave.
     try {
-      const auto p = tk::llamar({"winfo", "pointerxy", Obj(cv)}).elementos();
-      const int rx = tk::llamar({"winfo", "rootx", Obj(cv)}).entero();
-      const int ry = tk::llamar({"winfo", "rooty", Obj(cv)}).entero();
-      const double mx = c({"canvasx", p.at(0).entero() - rx}).real();
-      const double my = c({"canvasy", p.at(1).entero() - ry}).real();
-      const auto b = c({"bbox", t->ids.at("bg")}).elementos();
+      const auto p = tk::llamar({"winfo", "pointerxy", Obj(lienzo_)}).elementos();
+      const int rx = tk::llamar({"winfo", "rootx", Obj(lienzo_)}).entero();
+      const int ry = tk::llamar({"winfo", "rooty", Obj(lienzo_)}).entero();
+      const double mx = _c({"canvasx", p.at(0).entero() - rx}).real();
+      const double my = _c({"canvasy", p.at(1).entero() - ry}).real();
+      const auto b = _c({"bbox", t->ids.at("bg")}).elementos();
       if (b.size() == 4 && inicio::dentro_caja(mx, my, b[0].real(), b[1].real(), b[2].real(), b[3].real())) return;
     } catch (const tk::Error&) {
       // The card or canvas has gone: the pointer counts as outside.
     }
-  } else if (_hover_c == t) {
+  } else if (hover_c_ == t) {
     return;
   }
-  _hover_c = dentro ? t : nullptr;
+  hover_c_ = dentro ? t : nullptr;
   const bool sin_senal = t->tipo == "partido" && t->item.partido && t->item.partido->canales.empty();
-  c({"itemconfigure", t->ids.at("bg"), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
+  _c({"itemconfigure", t->ids.at("bg"), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
   const std::string cursor = dentro ? "hand2" : "";
-  if (c({"cget", "-cursor"}).str() != cursor) c({"configure", "-cursor", Obj(cursor)});
+  if (_c({"cget", "-cursor"}).str() != cursor) _c({"configure", "-cursor", Obj(cursor)});
   _adorno(t->ids.at("bg"), dentro);
 }
 
 void Inicio::_card_rec(const Tarjeta& t) {
   if (!t->rec_k || t->rec_k->empty() || !t->item.partido) return;
-  app.recordatorios()->rec_alternar(*t->rec_k, t->item.partido->e.evento);
+  app_.recordatorios()->rec_alternar(*t->rec_k, t->item.partido->e.evento);
   _card_set(t);
-  if (!hero.empty() && estado_hero == "datos") _hero_rec_pintar();
+  if (!hero_.empty() && estado_hero_ == "datos") _hero_rec_pintar();
 }
 
 void Inicio::_card_click(const Tarjeta& t) {
@@ -371,11 +371,11 @@ void Inicio::_card_click(const Tarjeta& t) {
     case inicio::AccionTarjeta::ver_partido:
       return ver_partido(t->item.partido);
     case inicio::AccionTarjeta::serie:
-      return app.detalle()->abrir_detalle_serie(t->item.dato);
+      return app_.detalle()->abrir_detalle_serie(t->item.dato);
     case inicio::AccionTarjeta::pelicula:
-      return app.detalle()->abrir_detalle_vod(t->item.dato);
+      return app_.detalle()->abrir_detalle_vod(t->item.dato);
     case inicio::AccionTarjeta::reciente:
-      return app.supervision()->abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
+      return app_.supervision()->abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
   }
 }
 
@@ -383,7 +383,7 @@ void Inicio::_card_click(const Tarjeta& t) {
 // Rows
 
 void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio) {
-  FilaInicio& f = filas.at(k);
+  FilaInicio& f = filas_.at(k);
   std::vector<std::string> claves, actuales;
   for (const auto& it : items) claves.push_back(it.key);
   for (const auto& t : f.cards) actuales.push_back(t->key);
@@ -400,64 +400,64 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
   for (const auto& t : f.cards) {
     t->vivo = false;
     for (const std::string& tag : {t->tag, t->tag + "_rec"}) {
-      auto it = _por_tag.find(tag);
-      if (it != _por_tag.end() && it->second == t) _por_tag.erase(it);
+      auto it = por_tag_.find(tag);
+      if (it != por_tag_.end() && it->second == t) por_tag_.erase(it);
     }
   }
-  c({"delete", Obj(f.tag)});
+  _c({"delete", Obj(f.tag)});
   f.cards.clear();
   f.sk = false;  // the row's skeleton carried the row tag too
   const Tam s = tam_de(f.tipo);
   const int n = static_cast<int>(items.size());
   // The row keeps its slide, within the new row's range.
-  int contenido = n > 0 ? n * s.ancho + (n - 1) * gap : 0;
-  if (quiere.extra) contenido += gap + tam_de("todos").ancho;
-  f.meta = inicio::meta_fila(std::max(W, 640), m, contenido);
+  int contenido = n > 0 ? n * s.ancho + (n - 1) * gap_ : 0;
+  if (quiere.extra) contenido += gap_ + tam_de("todos").ancho;
+  f.meta = inicio::meta_fila(std::max(ancho_lienzo_, 640), margen_, contenido);
   f.offf = inicio::desliz_tras_reconstruir(f.offf, f.meta);
   f.off = static_cast<int>(inicio::desliz_tras_reconstruir(f.off, f.meta));
   for (int i = 0; i < n; ++i) {
-    const int x = m + f.off + i * (s.ancho + gap);
+    const int x = margen_ + f.off + i * (s.ancho + gap_);
     f.cards.push_back(_card_crear(k, f.tipo, x, f.y, i, std::move(items[static_cast<std::size_t>(i)])));
   }
-  if (quiere.extra) f.cards.push_back(_card_todos(k, m + f.off + n * (s.ancho + gap), f.y, items.size()));
+  if (quiere.extra) f.cards.push_back(_card_todos(k, margen_ + f.off + n * (s.ancho + gap_), f.y, items.size()));
   f.h = s.alto;
   f.vis = quiere.vis;
   const bool aviso = items.empty() && f.vis;
   if (aviso) f.h = 28;  // canvas pixels, not scaled
-  c({"itemconfigure", f.t_vacio, "-state", aviso ? "normal" : "hidden"});
-  c({"raise", "mask"});
+  _c({"itemconfigure", f.t_vacio, "-state", aviso ? "normal" : "hidden"});
+  _c({"raise", "mask"});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Hero buttons and the hero's reminder
 
 std::vector<std::string> Inicio::_hero_btns() const {
-  return inicio::hero_btns(estado_hero, _hero_rec_k.has_value(), _hero_lejos);
+  return inicio::hero_btns(estado_hero_, hero_rec_k_.has_value(), hero_lejos_);
 }
 
 void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
-  const auto e = kb ? _elem(foco) : std::nullopt;
+  const auto e = con_teclado_ ? _elem(foco_) : std::nullopt;
   const bool lit = dentro || (e && !e->card && e->btn == k);
-  c({"itemconfigure", h[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
-  c({"configure", "-cursor", dentro ? "hand2" : ""});
+  _c({"itemconfigure", items_hero_[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  _c({"configure", "-cursor", dentro ? "hand2" : ""});
 }
 
 void Inicio::_hero_rec_pintar() {
-  const bool activo_rec = _hero_rec_k && app.recordatorios()->rec_activo(*_hero_rec_k);
-  const auto l = inicio::look_hero(_hero_rec_k.has_value(), activo_rec, _hero_lejos, _hero_b1, estado_hero);
-  c({"itemconfigure", h["b1_t"], "-text", Obj(l.b1)});
-  c({"itemconfigure", h["b3_t"], "-text", Obj(l.b3), "-fill", Obj(C[l.b3_color])});
-  estado_items(Obj("b3"), l.b3_visible);
+  const bool activo_rec = hero_rec_k_ && app_.recordatorios()->rec_activo(*hero_rec_k_);
+  const auto l = inicio::look_hero(hero_rec_k_.has_value(), activo_rec, hero_lejos_, hero_b1_, estado_hero_);
+  _c({"itemconfigure", items_hero_["b1_t"], "-text", Obj(l.b1)});
+  _c({"itemconfigure", items_hero_["b3_t"], "-text", Obj(l.b3), "-fill", Obj(C[l.b3_color])});
+  _estado_items(Obj("b3"), l.b3_visible);
 }
 
 void Inicio::_hero_rec() {
-  if (!_hero_rec_k || hero.empty()) return;
-  const std::string k = *_hero_rec_k;
-  app.recordatorios()->rec_alternar(k, hero[std::min(h_idx, hero.size() - 1)]->e.evento);
+  if (!hero_rec_k_ || hero_.empty()) return;
+  const std::string k = *hero_rec_k_;
+  app_.recordatorios()->rec_alternar(k, hero_[std::min(h_idx_, hero_.size() - 1)]->e.evento);
   _hero_rec_pintar();
   // Every card of the same match shows the new state of its bell.
   for (const auto& fd : FILAS) {
-    const std::vector<Tarjeta> cards = filas.at(std::string(fd.clave)).cards;
+    const std::vector<Tarjeta> cards = filas_.at(std::string(fd.clave)).cards;
     for (const auto& t : cards)
       if (t->rec_k && *t->rec_k == k) _card_set(t);
   }

@@ -96,54 +96,54 @@ class Trazo {
 
 class TrazoCanvas final : public Trazo {
  public:
-  explicit TrazoCanvas(std::string cv) : cv_(std::move(cv)) {}
+  explicit TrazoCanvas(std::string cv) : canvas_(std::move(cv)) {}
   int medir(const std::string& fuente, const std::string& t) override { return tk::medir(Obj(fuente), t); }
   void caja(double x0, double y0, double x1, double y1, double r, const std::string& relleno, const std::string& borde,
             int grosor) override {
     std::vector<Obj> op{"-fill", Obj(relleno), "-outline", Obj(borde)};
     if (!borde.empty()) op.insert(op.end(), {"-width", Obj(grosor)});
-    app::rrect(cv_, x0, y0, x1, y1, r, op);
+    app::rrect(canvas_, x0, y0, x1, y1, r, op);
   }
   void texto(double x, double y, const std::string& t, std::string_view ancla, const std::string& color,
              const std::string& fuente) override {
-    tk::llamar({Obj(cv_), "create", "text", x, y, "-text", Obj(t), "-anchor", Obj(ancla), "-fill", Obj(color), "-font",
+    tk::llamar({Obj(canvas_), "create", "text", x, y, "-text", Obj(t), "-anchor", Obj(ancla), "-fill", Obj(color), "-font",
                 Obj(fuente)});
   }
 
  private:
-  std::string cv_;
+  std::string canvas_;
 };
 
 class TrazoLienzo final : public Trazo {
  public:
-  explicit TrazoLienzo(imagen::Imagen& im) : l_(im) {}
+  explicit TrazoLienzo(imagen::Imagen& im) : lienzo_(im) {}
   int medir(const std::string& fuente, const std::string& t) override {
-    return static_cast<int>(std::lround(l_.medir(t, de_tk(fuente)).ancho));
+    return static_cast<int>(std::lround(lienzo_.medir(t, _de_tk(fuente)).ancho));
   }
   void caja(double x0, double y0, double x1, double y1, double r, const std::string& relleno, const std::string& borde,
             int grosor) override {
     imagen::Estilo e;
-    e.relleno = color(relleno);
+    e.relleno = _color(relleno);
     if (!borde.empty()) {
-      e.borde = color(borde);
+      e.borde = _color(borde);
       e.grosor = grosor;
     }
-    l_.rect_redondeado(x0, y0, x1, y1, r, e);
+    lienzo_.rect_redondeado(x0, y0, x1, y1, r, e);
   }
   void texto(double x, double y, const std::string& t, std::string_view ancla, const std::string& c,
              const std::string& fuente) override {
-    const imagen::Fuente& f = de_tk(fuente);
-    const imagen::Medida m = l_.medir(t, f);
+    const imagen::Fuente& f = _de_tk(fuente);
+    const imagen::Medida m = lienzo_.medir(t, f);
     double ax = x, ay = y - m.alto() / 2;
     if (ancla == "nw") ay = y;
     if (ancla == "e") ax = x - m.ancho;
     if (ancla == "center") ax = x - m.ancho / 2;
-    l_.texto(ax, ay, t, f, color(c));
+    lienzo_.texto(ax, ay, t, f, _color(c));
   }
-  void terminar() { l_.terminar(); }
+  void terminar() { lienzo_.terminar(); }
 
  private:
-  static imagen::Color color(const std::string& c) {
+  static imagen::Color _color(const std::string& c) {
     if (auto h = imagen::color_hex(c)) return *h;
     const auto v = tk::llamar({"winfo", "rgb", ".", Obj(c)}).elementos();
     if (v.size() != 3) return {};
@@ -151,7 +151,7 @@ class TrazoLienzo final : public Trazo {
             static_cast<std::uint8_t>(v[2].entero() >> 8), 255};
   }
   // The face, pixel size and weight Tk draws the font with.
-  const imagen::Fuente& de_tk(const std::string& fuente) {
+  const imagen::Fuente& _de_tk(const std::string& fuente) {
     auto [it, nueva] = fuentes_.try_emplace(fuente);
     if (nueva) {
       imagen::Fuente& f = it->second;
@@ -164,7 +164,7 @@ class TrazoLienzo final : public Trazo {
     return it->second;
   }
 
-  imagen::Lienzo l_;
+  imagen::Lienzo lienzo_;
   std::map<std::string, imagen::Fuente> fuentes_;
 };
 
@@ -205,7 +205,7 @@ struct Mascota::Pasada {
   std::unique_ptr<tk::Dueno> d = std::make_unique<tk::Dueno>();
 };
 
-Mascota::Mascota(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {
+Mascota::Mascota(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   app.eventos().titulo_empezado.escuchar([this] {
     if (!arrancado_ || !dormida_) return;
     dormida_ = false;
@@ -217,16 +217,16 @@ Mascota::~Mascota() {
   if (pasada_) destruir(pasada_->top);
 }
 
-std::string Mascota::video_() const {
+std::string Mascota::_video() const {
   return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
 }
 
-double Mascota::ahora() const { return reloj_ ? reloj_() : plataforma::segundos_epoca(); }
+double Mascota::_ahora() const { return reloj_ ? reloj_() : plataforma::segundos_epoca(); }
 
 void Mascota::probar(std::function<double()> reloj, int periodo_ms) {
   reloj_ = std::move(reloj);
   periodo_ms_ = periodo_ms;
-  d_->soltar();
+  dueno_->soltar();
   dormida_ = false;
   _armar_tic();
 }
@@ -238,7 +238,7 @@ void Mascota::arrancar() {
 }
 
 void Mascota::_armar_tic() {
-  d_->despues(periodo_ms_, [this] { _kuvo_tic(); });
+  dueno_->despues(periodo_ms_, [this] { _kuvo_tic(); });
 }
 
 // =============================================================================================
@@ -256,7 +256,7 @@ void Mascota::_kuvo_tic() {
   const auto activo = cfg.get("kuvo", true);
   const auto& ev = app_.guia()->evento_elegido();
   const auto& actual = app_.reproductor()->actual();
-  const std::string video = video_();
+  const std::string video = _video();
   const auto& cola = app_.guia()->cola();
   const bool mira = (!activo.is_boolean() || activo.get<bool>()) && ev && !ev->evento.empty() && actual &&
                     actual->tipo() == TipoItem::vivo && app_.reproductor()->reproduciendo() && tk::mapeado(video) &&
@@ -276,7 +276,7 @@ void Mascota::_kuvo_tic() {
   v.es_tu_equipo = [](const deportes::RegistroMarcador& m, const std::vector<std::string>& n) {
     return relevancia::es_tu_equipo(m.evento, n);
   };
-  const std::uint64_t n = tic_.empezar(ahora(), v.cada);
+  const std::uint64_t n = tic_.empezar(_ahora(), v.cada);
   deportes::EntradaGuia em = *ev;
   app_.ejecutar(
       [api = deportes::api_del_programa(), em, deps, nombres = v.nombres] {
@@ -307,7 +307,7 @@ void Mascota::_completar(std::uint64_t n, std::shared_ptr<const kuvo::Lectura> l
   ++hechas_;
   const auto activo = app_.cfg()->get("kuvo", true);
   if (activo.is_boolean() && !activo.get<bool>()) return;
-  auto p = tic_.completar(n, std::move(l), ahora(), v);
+  auto p = tic_.completar(n, std::move(l), _ahora(), v);
   if (!p) return;
   std::vector<const deportes::RegistroMarcador*> ptrs;
   for (const auto& m : p->partidos) ptrs.push_back(&m);
@@ -327,7 +327,7 @@ void Mascota::_alternar_kuvo() {
 // Sprites
 
 const Mascota::Cuadros& Mascota::_kuvo_cuadros() {
-  if (_kuvo_imgs) return *_kuvo_imgs;
+  if (kuvo_imgs_) return *kuvo_imgs_;
   Cuadros r;
   try {
     for (auto [set, n, lista] : {std::tuple{"trota", kuvo::N_TROTE, &r.first}, std::tuple{"sienta", kuvo::N_SIENTA, &r.second}}) {
@@ -348,8 +348,8 @@ const Mascota::Cuadros& Mascota::_kuvo_cuadros() {
     r = {};
   }
   if (r.first.empty() || r.second.empty()) r = {};
-  _kuvo_imgs = std::move(r);
-  return *_kuvo_imgs;
+  kuvo_imgs_ = std::move(r);
+  return *kuvo_imgs_;
 }
 
 // =============================================================================================
@@ -372,13 +372,13 @@ int Mascota::cuadro_actual() const {
 
 void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes::RegistroMarcador>& partidos, bool gol,
                            const std::string& liga, bool liga_fila) {
-  const std::string video = video_();
+  const std::string video = _video();
   if (!tk::mapeado(video)) return;
   if (pasada_) {
     destruir(pasada_->top);
     pasada_.reset();
   }
-  destruir(_kuvo_top);
+  destruir(kuvo_top_);
   const Cuadros& cuadros = _kuvo_cuadros();
   if (cuadros.first.empty()) {
     std::string sub;
@@ -390,7 +390,7 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
   auto& F = app::F;
   auto p = std::make_shared<Pasada>();
   p->top = ".kuvopase" + std::to_string(++serie_);
-  _kuvo_top = p->top;
+  kuvo_top_ = p->top;
   try {
     const auto& primero = cuadros.first.front();
     const int gw = primero.foto->ancho(), gh = primero.foto->alto();
@@ -527,7 +527,7 @@ void Mascota::_paso(const std::shared_ptr<Pasada>& p) {
   if (!tk::existe(p->top)) return;
   try {
     const double t = (reloj_pase_ ? reloj_pase_() : plataforma::segundos_epoca()) - p->t0;
-    if (t > p->dur || !tk::mapeado(video_())) {
+    if (t > p->dur || !tk::mapeado(_video())) {
       destruir(p->top);
       if (pasada_ == p) pasada_.reset();
       return;

@@ -59,7 +59,7 @@ class Mascota {
   void probar(std::function<double()> reloj, int periodo_ms);
   // The passes' clock (wall-clock seconds); the real one when empty.
   void probar_pase(std::function<double()> reloj) { reloj_pase_ = std::move(reloj); }
-  const std::string& ventana_pase() const { return _kuvo_top; }
+  const std::string& ventana_pase() const { return kuvo_top_; }
   bool pase_en_curso() const;
   int pases() const { return pases_; }          // pass windows made
   int completadas() const { return hechas_; }   // reads applied or dropped
@@ -94,8 +94,8 @@ class Mascota {
   void _completar(std::uint64_t n, std::shared_ptr<const kuvo::Lectura> l, const deportes::EntradaGuia& ev,
                   const std::vector<std::string>& deps, const kuvo::Tic::Valores& v);
   void _armar_tic();
-  double ahora() const;
-  std::string video_() const;  // the browse page's video frame, "" before the tree
+  double _ahora() const;
+  std::string _video() const;  // the browse page's video frame, "" before the tree
   struct Dialogo;
   // The frame both dialogs share; `cuerpo` fills its body, `guardar` runs on "✓  Listo".
   std::string _marco_dialogo(const std::string& clave, const std::string& titulo, const std::string& pregunta,
@@ -104,7 +104,7 @@ class Mascota {
                              std::function<void()> guardar);
 
   App& app_;
-  std::unique_ptr<tk::Dueno> d_;  // the tick's timer
+  std::unique_ptr<tk::Dueno> dueno_;  // the tick's timer
   kuvo::Tic tic_;
   std::function<double()> reloj_, reloj_pase_;
   int periodo_ms_ = PERIODO_MS;
@@ -112,9 +112,9 @@ class Mascota {
   bool dormida_ = false;  // no tick armed: nothing was current at the last one
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // late reads check it
 
-  std::string _kuvo_top;  // the latest pass window; never cleared
+  std::string kuvo_top_;  // the latest pass window; never cleared
   std::shared_ptr<Pasada> pasada_;
-  std::optional<Cuadros> _kuvo_imgs;
+  std::optional<Cuadros> kuvo_imgs_;
   int pases_ = 0, hechas_ = 0;
   int serie_ = 0;
 };

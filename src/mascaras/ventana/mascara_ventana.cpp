@@ -57,10 +57,10 @@ void destruir(const std::string& w) {
 
 }  // namespace
 
-Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<tk::Dueno>()) {
-  tam_ = o_.tam;
-  titulo_ = o_.titulo;
-  const std::string base = (o_.parent == "." ? std::string() : o_.parent) + ".mascara" + std::to_string(++serie);
+Mascara::Mascara(OpcionesMascara o) : opciones_(std::move(o)), dueno_(std::make_unique<tk::Dueno>()) {
+  tam_ = opciones_.tam;
+  titulo_ = opciones_.titulo;
+  const std::string base = (opciones_.parent == "." ? std::string() : opciones_.parent) + ".mascara" + std::to_string(++serie);
   top_ = base;
   vtop_ = base + "v";
   try {
@@ -103,7 +103,7 @@ Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<
     } catch (const std::exception&) {
       // No frame window to strip (no window manager): nothing to undecorate.
     }
-    _armar(o_.pos);
+    _armar(opciones_.pos);
     tk::llamar({"wm", "deiconify", Obj(top_)});
     tk::llamar({"wm", "deiconify", Obj(vtop_)});
     tk::actualizar(true);
@@ -125,7 +125,7 @@ Mascara::Mascara(OpcionesMascara o) : o_(std::move(o)), dueno_(std::make_unique<
 
 Mascara::~Mascara() { cerrar(); }
 
-bool Mascara::es_arte(const std::string& w) const { return w == top_ || w == lbl_; }
+bool Mascara::_es_arte(const std::string& w) const { return w == top_ || w == lbl_; }
 
 void Mascara::_pintar_argb() {
   if (!argb_ || bgra_.empty()) return;
@@ -159,10 +159,10 @@ void Mascara::_enlazar(const std::string& w, bool arte) {
 
 void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   // Everything new is made first; the windows change only once it is all there.
-  const double esc = o_.dpi / 96.0 * tam_;
+  const double esc = opciones_.dpi / 96.0 * tam_;
   Skin skin;
-  skin.id = o_.tema;
-  ArteZonas az = generar(skin, esc, o_.carpeta);
+  skin.id = opciones_.tema;
+  ArteZonas az = generar(skin, esc, opciones_.carpeta);
   const int w = az.arte.ancho(), h = az.arte.alto();
   const Hueco hueco = hueco_video(az.zonas, w, h);
   const auto c = centro_;
@@ -174,7 +174,7 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   const auto lista = plataforma::monitores();
   const auto [nx, ny] = dentro_de_pantalla(lista, esquina.first, esquina.second, w, h);
   const imagen::Imagen marco =
-      componer(az.arte, az.zonas, esc, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia, pausa_);
+      componer(az.arte, az.zonas, esc, titulo_, logo_ ? &*logo_ : nullptr, encima_, opciones_.familia, pausa_);
   const Gris alfa_arte = mascaras_arte::alfa(marco);
 
   esc_ = esc;
@@ -202,7 +202,7 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   _pintar_argb();
   plataforma::dar_forma(id_x(vtop_, "frame"), partes(hueco.forma));
   ajustar_video();
-  if (o_.al_mover) o_.al_mover();
+  if (opciones_.al_mover) opciones_.al_mover();
 }
 
 void Mascara::cambiar_tam(std::optional<double> tam) {
@@ -218,7 +218,7 @@ void Mascara::cambiar_tam(std::optional<double> tam) {
     throw;
   }
   tk::llamar({"raise", Obj(vtop_)});
-  if (auto it = o_.acciones.find("tam"); it != o_.acciones.end() && it->second) it->second(tam_);
+  if (auto it = opciones_.acciones.find("tam"); it != opciones_.acciones.end() && it->second) it->second(tam_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -229,7 +229,7 @@ void Mascara::_pintar(const std::optional<std::string>& encima, bool forzar) {
   encima_ = encima;
   try {
     const imagen::Imagen marco =
-        componer(az_.arte, az_.zonas, esc_, titulo_, logo_ ? &*logo_ : nullptr, encima_, o_.familia, pausa_);
+        componer(az_.arte, az_.zonas, esc_, titulo_, logo_ ? &*logo_ : nullptr, encima_, opciones_.familia, pausa_);
     if (argb_) {
       bgra_ = premultiplicar_bgra(marco);
       ancho_bgra_ = marco.ancho();
@@ -282,7 +282,7 @@ void Mascara::mover_a(double x, double y) {
   y_ = static_cast<int>(std::trunc(y));
   tk::llamar({"wm", "geometry", Obj(top_), lugar(x_, y_)});
   tk::llamar({"wm", "geometry", Obj(vtop_), lugar(x_ + hueco_v_[0], y_ + hueco_v_[1])});
-  if (o_.al_mover) o_.al_mover();
+  if (opciones_.al_mover) opciones_.al_mover();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -349,14 +349,14 @@ void Mascara::cerrar() {
 // Input
 
 void Mascara::_accion(const std::string& nombre, double arg) {
-  if (auto it = o_.acciones.find(nombre); it != o_.acciones.end() && it->second) {
+  if (auto it = opciones_.acciones.find(nombre); it != opciones_.acciones.end() && it->second) {
     it->second(arg);
     return;
   }
   // A close nobody listens to still goes back through "volver", so the owner always learns
   // that the mask is gone; only a mask without owner closes itself.
   if (nombre == "cerrar") {
-    if (auto it = o_.acciones.find("volver"); it != o_.acciones.end() && it->second) it->second(0);
+    if (auto it = opciones_.acciones.find("volver"); it != opciones_.acciones.end() && it->second) it->second(0);
     else cerrar();
   }
 }
@@ -379,14 +379,14 @@ void Mascara::_tecla(const tk::Evento& e) {
 }
 
 void Mascara::_mover(const tk::Evento& e) {
-  if (!es_arte(e.W)) return;
+  if (!_es_arte(e.W)) return;
   const std::optional<std::string> a = arrastre_ ? std::nullopt : boton_en(az_.zonas, e.x, e.y);
   _pintar(a);
   tk::llamar_si_vive({Obj(lbl_), "configure", "-cursor", encima_ ? "hand2" : "fleur"});
 }
 
 void Mascara::_doble(const tk::Evento& e) {
-  if (es_arte(e.W) && boton_en(az_.zonas, e.x, e.y)) return _presionar(e);
+  if (_es_arte(e.W) && boton_en(az_.zonas, e.x, e.y)) return _presionar(e);
   _accion("doble");
 }
 
@@ -399,8 +399,8 @@ void Mascara::_rueda(const tk::Evento& e) {
     return;
   }
   const long n = rueda::pasos_rueda(rueda_vol(), e.delta);
-  auto it = o_.acciones.find("vol_rueda");
-  if (it == o_.acciones.end() || !it->second) return;
+  auto it = opciones_.acciones.find("vol_rueda");
+  if (it == opciones_.acciones.end() || !it->second) return;
   for (long i = 0; i < std::abs(n); ++i) it->second(n > 0 ? 1 : -1);
 }
 
@@ -410,7 +410,7 @@ void Mascara::_presionar(const tk::Evento& e) {
   a.py = e.Y;
   a.mx = x_;
   a.my = y_;
-  if (es_arte(e.W)) a.accion = boton_en(az_.zonas, e.x, e.y);
+  if (_es_arte(e.W)) a.accion = boton_en(az_.zonas, e.x, e.y);
   arrastre_ = a;
 }
 

@@ -93,7 +93,7 @@ class Mascara {
   // The play button shows play while nothing plays, pause while it does; repaints on a change.
   void poner_pausa(bool pausa);
   bool en_pausa() const { return pausa_; }
-  const std::string& tema() const { return o_.tema; }
+  const std::string& tema() const { return opciones_.tema; }
   void mover_a(double x, double y);
   void cambiar_tam(std::optional<double> tam = std::nullopt);
 
@@ -120,9 +120,9 @@ class Mascara {
   void _arrastrar(const tk::Evento& e);
   void _soltar(const tk::Evento& e);
   void _enlazar(const std::string& destino, bool arte);
-  bool es_arte(const std::string& w) const;
+  bool _es_arte(const std::string& w) const;
 
-  OpcionesMascara o_;
+  OpcionesMascara opciones_;
   std::unique_ptr<tk::Dueno> dueno_;
   std::string top_, lbl_, vtop_, video_;
   std::shared_ptr<tk::Foto> foto_;

@@ -92,7 +92,7 @@ void popup(const std::string& top) {
 
 }  // namespace
 
-Perfiles::Perfiles(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()) {
+Perfiles::Perfiles(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   app.eventos().saliendo.escuchar([this] { cerrar_todo(); });
 }
 
@@ -103,7 +103,7 @@ Perfiles::~Perfiles() = default;
 
 bool Perfiles::abierta() const { return !top_.empty() && tk::existe(top_); }
 
-void Perfiles::cerrar_ventana() {
+void Perfiles::_cerrar_ventana() {
   // The bindings go with their window; a handler running now keeps its own callback alive.
   d_armar_.reset();
   d_top_.reset();
@@ -114,9 +114,9 @@ void Perfiles::cerrar_ventana() {
 }
 
 void Perfiles::cerrar_todo() {
-  d_->soltar();
-  d_ = std::make_unique<tk::Dueno>();
-  cerrar_ventana();
+  dueno_->soltar();
+  dueno_ = std::make_unique<tk::Dueno>();
+  _cerrar_ventana();
   d_bien_.reset();
   destruir_ventana(bien_top_);
   bien_top_.clear();
@@ -125,7 +125,7 @@ void Perfiles::cerrar_todo() {
 
 void Perfiles::ventana_perfiles(bool inicio) {
   app_.emergentes()->cerrar_emergente("perfiles");
-  cerrar_ventana();
+  _cerrar_ventana();
   if (app_.esqueleto()->elegir().abierto()) app_.esqueleto()->elegir().cerrar();
   app_.emergentes()->cerrar_emergente("kuvos");
   top_ = tk::nombre_nuevo(".perfiles");
@@ -134,10 +134,10 @@ void Perfiles::ventana_perfiles(bool inicio) {
   inicio_ = inicio;
   quitar_ = agregar_ = false;
   d_top_ = std::make_unique<tk::Dueno>();
-  armar();
-  tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", d_top_->script([this] { cerrar_ventana(); })});
+  _armar();
+  tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", d_top_->script([this] { _cerrar_ventana(); })});
   app_.emergentes()->traer(top_);
-  app_.emergentes()->contrato_teclado(top_, {.cancelar = [this] { cerrar_ventana(); }});
+  app_.emergentes()->contrato_teclado(top_, {.cancelar = [this] { _cerrar_ventana(); }});
   tk::llamar({"raise", Obj(top_)});
   try {
     tk::llamar({"focus", "-force", Obj(top_)});
@@ -151,7 +151,7 @@ void Perfiles::ventana_perfiles(bool inicio) {
   }
 }
 
-void Perfiles::armar() {
+void Perfiles::_armar() {
   if (!abierta()) return;
   // The previous build's handlers go with it (the cursor keys included).
   d_armar_ = std::make_unique<tk::Dueno>();
@@ -166,7 +166,7 @@ void Perfiles::armar() {
   auto equis = ui::Equis::crear(cab, {"-text", "✕", "-font", Obj(F["bold"]), "-foreground", Obj(C["t2"]),
                                       "-background", Obj(C["bg3"]), "-cursor", "hand2"});
   tk::llamar({"pack", Obj(equis->ruta()), "-side", "right", "-padx", 12});
-  d.enlazar(equis->ruta(), "<Button-1>", [this](const tk::Evento&) { cerrar_ventana(); });
+  d.enlazar(equis->ruta(), "<Button-1>", [this](const tk::Evento&) { _cerrar_ventana(); });
 
   tk::llamar({"label", Obj(top_ + ".txt"), "-text",
               quitar_ ? "Elige el perfil que quieres quitar (se borran sus listas). El principal no se puede quitar."
@@ -227,9 +227,9 @@ void Perfiles::armar() {
     }
     const std::size_t i = elegibles_.size();
     for (const auto& w : {f, cv, nom})
-      d.enlazar(w, "<Button-1>", [this, pid = p.id, nombre = p.nombre](const tk::Evento&) { clic(pid, nombre); });
-    d.enlazar(cv, "<Enter>", [this, i](const tk::Evento&) { aro(i, true); });
-    d.enlazar(cv, "<Leave>", [this, i](const tk::Evento&) { aro(i, false); });
+      d.enlazar(w, "<Button-1>", [this, pid = p.id, nombre = p.nombre](const tk::Evento&) { _clic(pid, nombre); });
+    d.enlazar(cv, "<Enter>", [this, i](const tk::Evento&) { _aro(i, true); });
+    d.enlazar(cv, "<Leave>", [this, i](const tk::Evento&) { _aro(i, false); });
     elegibles_.push_back({cv, marca, p.id, p.nombre});
   }
 
@@ -241,17 +241,17 @@ void Perfiles::armar() {
         break;
       }
     }
-    for (const char* t : {"<Left>", "<Up>"}) d.enlazar(top_, t, [this](const tk::Evento& e) { mover(-1), e.cortar = true; }, false);
-    for (const char* t : {"<Right>", "<Down>"}) d.enlazar(top_, t, [this](const tk::Evento& e) { mover(1), e.cortar = true; }, false);
+    for (const char* t : {"<Left>", "<Up>"}) d.enlazar(top_, t, [this](const tk::Evento& e) { _mover(-1), e.cortar = true; }, false);
+    for (const char* t : {"<Right>", "<Down>"}) d.enlazar(top_, t, [this](const tk::Evento& e) { _mover(1), e.cortar = true; }, false);
     for (const char* t : {"<Return>", "<space>"}) {
       d.enlazar(top_, t, [this](const tk::Evento& e) {
         e.cortar = true;
         if (!cur_ || *cur_ >= elegibles_.size()) return;
         const Ficha f = elegibles_[*cur_];
-        clic(f.pid, f.nombre);
+        _clic(f.pid, f.nombre);
       }, false);
     }
-    pintar_cursor();
+    _pintar_cursor();
   } else {
     for (const char* t : {"<Left>", "<Right>", "<Up>", "<Down>", "<Return>", "<space>"})
       tk::llamar({"bind", Obj(top_), t, ""});
@@ -283,18 +283,18 @@ void Perfiles::armar() {
     const std::string bs = pie + ".b";
     tk::llamar({"frame", Obj(bs), "-background", C["bg2"]});
     tk::llamar({"pack", Obj(bs), "-anchor", "w", "-pady", Obj::lista({8, 0})});
-    auto crear_b = ui::Btn::crear(bs, "Crear perfil", boton([this] { crear(); }, true));
+    auto crear_b = ui::Btn::crear(bs, "Crear perfil", boton([this] { _crear(); }, true));
     tk::llamar({"pack", Obj(crear_b->ruta()), "-side", "left", "-padx", Obj::lista({0, 8})});
     ui::hacer_accesible(crear_b->ruta());
     auto cancelar = ui::Btn::crear(bs, "Cancelar", boton([this] {
       agregar_ = false;
-      armar();
+      _armar();
     }, false));
     tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "left"});
     ui::hacer_accesible(cancelar->ruta());
     d.enlazar(entrada_, "<Return>", [this](const tk::Evento& e) {
       e.cortar = true;
-      crear();
+      _crear();
     });
     const std::string e = entrada_;
     d.despues(50, [e] {
@@ -307,8 +307,8 @@ void Perfiles::armar() {
     const std::size_t n = lista.size();
     if (!quitar_) {
       auto kuvo = ui::Btn::crear(bs, "🐱 Cambiar mi kuvo", boton([this] {
-        cerrar_ventana();
-        d_->despues(80, [this] { app_.esqueleto()->elegir().elegir_kuvo(); });
+        _cerrar_ventana();
+        dueno_->despues(80, [this] { app_.esqueleto()->elegir().elegir_kuvo(); });
       }, false));
       tk::llamar({"pack", Obj(kuvo->ruta()), "-side", "left", "-padx", 4});
       ui::hacer_accesible(kuvo->ruta());
@@ -316,7 +316,7 @@ void Perfiles::armar() {
     if (n < perfiles::MAX && !quitar_) {
       auto mas = ui::Btn::crear(bs, "+ Agregar perfil", boton([this] {
         agregar_ = true;
-        armar();
+        _armar();
       }, true));
       tk::llamar({"pack", Obj(mas->ruta()), "-side", "left", "-padx", 4});
       ui::hacer_accesible(mas->ruta());
@@ -324,30 +324,30 @@ void Perfiles::armar() {
     if (n > 1) {
       auto q = ui::Btn::crear(bs, quitar_ ? "Listo" : "Quitar un perfil", boton([this] {
         quitar_ = !quitar_;
-        armar();
+        _armar();
       }, false));
       tk::llamar({"pack", Obj(q->ruta()), "-side", "left", "-padx", 4});
       ui::hacer_accesible(q->ruta());
     }
   }
-  centrar();
+  _centrar();
 }
 
-void Perfiles::centrar() {
+void Perfiles::_centrar() {
   tk::actualizar(true);
   const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(top_)}).entero(), app::dp(560));
   const int h = tk::llamar({"winfo", "reqheight", Obj(top_)}).entero();
   app_.emergentes()->centrar_en_app(top_, w, h);
 }
 
-void Perfiles::aro(std::size_t k, bool puntero) {
+void Perfiles::_aro(std::size_t k, bool puntero) {
   if (k >= elegibles_.size() || !tk::existe(elegibles_[k].lienzo)) return;
   const Ficha& f = elegibles_[k];
   const char* color = puntero ? "blanco" : (f.marca ? "rojo" : nullptr);
   tk::llamar({Obj(f.lienzo), "itemconfigure", "disco", "-outline", color ? C[color] : "", "-width", color ? 4 : 0});
 }
 
-void Perfiles::pintar_cursor() {
+void Perfiles::_pintar_cursor() {
   for (std::size_t k = 0; k < elegibles_.size(); ++k) {
     const Ficha& f = elegibles_[k];
     if (!tk::existe(f.lienzo)) continue;
@@ -357,14 +357,14 @@ void Perfiles::pintar_cursor() {
   }
 }
 
-void Perfiles::mover(int d) {
+void Perfiles::_mover(int d) {
   if (!cur_ || elegibles_.empty()) return;
   const auto n = static_cast<long>(elegibles_.size());
   cur_ = static_cast<std::size_t>(((static_cast<long>(*cur_) + d) % n + n) % n);
-  pintar_cursor();
+  _pintar_cursor();
 }
 
-void Perfiles::recuperar_grab() {
+void Perfiles::_recuperar_grab() {
   if (!abierta()) return;
   try {
     tk::llamar({"grab", "set", Obj(top_)});
@@ -374,9 +374,9 @@ void Perfiles::recuperar_grab() {
   }
 }
 
-void Perfiles::clic(const std::string& pid, const std::string& nombre) {
+void Perfiles::_clic(const std::string& pid, const std::string& nombre) {
   if (!quitar_) {
-    cerrar_ventana();
+    _cerrar_ventana();
     cambiar_perfil(pid);
     return;
   }
@@ -386,20 +386,20 @@ void Perfiles::clic(const std::string& pid, const std::string& nombre) {
   const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (hay_pin && (perfiles::buscar(lista, actual).infantil || perfiles::buscar(lista, pid).infantil)) {
     const bool ok = comprobar_pin("Quitar perfil", "Escribe el PIN parental para quitar este perfil.");
-    recuperar_grab();
+    _recuperar_grab();
     if (!ok) return;
   }
   const bool si = app_.popup_modal("Quitar perfil",
                                    "¿Quitar el perfil " + nombre + "? Se borran sus favoritos, recientes y avances.",
                                    TipoDialogo::pregunta, 230, "Quitar", "Cancelar");
-  recuperar_grab();
+  _recuperar_grab();
   if (!si) return;
   _quitar_perfil(pid);
   quitar_ = app_.memoria()->lista_perfiles().size() > 1;
-  armar();
+  _armar();
 }
 
-void Perfiles::crear() {
+void Perfiles::_crear() {
   if (entrada_.empty() || !tk::existe(entrada_)) return;
   const std::string tecleado = tk::llamar({Obj(entrada_), "get"}).str();
   const bool infantil = tk::llamar({"set", Obj(var_inf_)}).entero() != 0;
@@ -414,7 +414,7 @@ void Perfiles::crear() {
   app_.memoria()->sincronizar_pronto();
   agregar_ = false;
   app_.esqueleto()->avatares().pintar_perfil();
-  armar();
+  _armar();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -525,7 +525,7 @@ void Perfiles::_quitar_perfil(const std::string& pid) {
     const perfiles::RegistroPerfil q = perfiles::buscar(m.lista_perfiles(), pid);
     if (q.id == pid) {
       catalogo::anotar_quitado(*app_.cfg(), q, m.ahora_sync_ms());
-      d_->despues(100, [this] { app_.memoria()->sincronizar_pronto(); });
+      dueno_->despues(100, [this] { app_.memoria()->sincronizar_pronto(); });
     }
   }
   catalogo::quitar_perfil_local(*app_.cfg(), pid);
@@ -778,7 +778,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
                               ocupado, intento)) {
     case bienvenida::Paso::nada: return;
     case bienvenida::Paso::reintentar:
-      d_->despues(bienvenida::ESPERA_MS, [this, intento] { _bienvenida(false, intento + 1); });
+      dueno_->despues(bienvenida::ESPERA_MS, [this, intento] { _bienvenida(false, intento + 1); });
       return;
     case bienvenida::Paso::mostrar: break;
   }
@@ -898,7 +898,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
 // Sign-in
 
 bool Perfiles::al_conectar() {
-  d_->despues(BIENVENIDA_MS, [this] { _bienvenida(); });
+  dueno_->despues(BIENVENIDA_MS, [this] { _bienvenida(); });
   if (app_.memoria()->lista_perfiles().size() < 2) return false;
   double ts = 0;
   if (const Json v = app_.cfg()->get("perfil_ts"); v.is_number()) ts = v.get<double>();

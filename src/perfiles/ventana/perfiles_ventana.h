@@ -86,19 +86,19 @@ class Perfiles {
   void _alternar_parental();
   void _cambiar_pin();
   void _bienvenida(bool forzar = false, int intento = 0);
-  void armar();
-  void centrar();
-  void cerrar_ventana();
-  void clic(const std::string& pid, const std::string& nombre);
-  void pintar_cursor();
-  void mover(int d);
-  void crear();
-  void aro(std::size_t k, bool puntero);
-  void recuperar_grab();
+  void _armar();
+  void _centrar();
+  void _cerrar_ventana();
+  void _clic(const std::string& pid, const std::string& nombre);
+  void _pintar_cursor();
+  void _mover(int d);
+  void _crear();
+  void _aro(std::size_t k, bool puntero);
+  void _recuperar_grab();
   void _aplicar_ajustes_perfil();
 
   App& app_;
-  std::unique_ptr<tk::Dueno> d_;  // timers of this object (the welcome's retries)
+  std::unique_ptr<tk::Dueno> dueno_;  // timers of this object (the welcome's retries)
 
   // One opening of the profiles window: its mode and what its last build made.
   std::string top_;

@@ -271,9 +271,9 @@ void Recordatorios::_aviso_equipo() {
   const auto entradas = _entradas_hoy();
   if (entradas.empty()) return;
   const int ahora_min = hora_chile::minutos();
-  const auto* e = relevancia::aviso_equipo(entradas, eq.nombres, ahora_min, _equipo_avisados);
+  const auto* e = relevancia::aviso_equipo(entradas, eq.nombres, ahora_min, equipo_avisados_);
   if (!e) return;
-  _equipo_avisados.insert(relevancia::clave_aviso(*e));
+  equipo_avisados_.insert(relevancia::clave_aviso(*e));
   const int m = recordatorios::min_hora(e->hora);
   const int falta = (m < 0 ? 0 : m) - ahora_min;
   OpcionesBanda o;
@@ -319,15 +319,15 @@ void Recordatorios::_alternar_aviso_diario() {
 
 std::string Recordatorios::_toast(const std::string& titulo, const std::string& sub, const std::string& boton,
                                   std::function<void()> accion, int seg, const std::string& etiqueta) {
-  std::erase_if(_toasts, [](const std::string& w) { return !tk::existe(w); });
-  while (_toasts.size() >= MAX_TOASTS) {
-    const std::string viejo = _toasts.front();
-    _toasts.erase(_toasts.begin());
+  std::erase_if(toasts_, [](const std::string& w) { return !tk::existe(w); });
+  while (toasts_.size() >= MAX_TOASTS) {
+    const std::string viejo = toasts_.front();
+    toasts_.erase(toasts_.begin());
     tk::llamar_si_vive({"destroy", Obj(viejo)});
   }
   const std::string w = ".toast" + std::to_string(++n_toast_);
   tk::llamar({"toplevel", Obj(w), "-bg", Obj(app::C["rojo"])});
-  _toasts.push_back(w);
+  toasts_.push_back(w);
   app_.emergentes()->dejar_fuera(w);
   tk::llamar({"wm", "overrideredirect", Obj(w), 1});
   tk::llamar({"wm", "attributes", Obj(w), "-topmost", 1});
@@ -399,10 +399,10 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
 }
 
 void Recordatorios::_toast_colocar() {
-  std::erase_if(_toasts, [](const std::string& w) { return !tk::existe(w); });
+  std::erase_if(toasts_, [](const std::string& w) { return !tk::existe(w); });
   const app::Area a = app_.emergentes()->area_app();
   int y = a.y2 - 18;
-  for (auto it = _toasts.rbegin(); it != _toasts.rend(); ++it) {
+  for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it) {
     try {
       tk::actualizar(true);
       const int w = tk::llamar({"winfo", "reqwidth", Obj(*it)}).entero();
@@ -523,7 +523,7 @@ void Recordatorios::ventana_recordatorios() {
 std::optional<plataforma::HiloSuelto> Recordatorios::dejar_avisos() {
   std::vector<Json> listas;
   try {
-    if (_sin_tareas || !verdadero(app_.cfg()->get("aviso_cerrado", true))) return std::nullopt;
+    if (sin_tareas_ || !verdadero(app_.cfg()->get("aviso_cerrado", true))) return std::nullopt;
     const Json& doc = app_.cfg()->doc();
     // Only the boxes of profiles that still exist: a removed profile's marks are dropped.
     std::set<std::string> vivos = {"_"};

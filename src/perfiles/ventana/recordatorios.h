@@ -49,7 +49,7 @@ class Recordatorios {
               const std::string& etiqueta) {
     _toast(titulo, sub, boton, [] {}, seg, etiqueta);
   }
-  const std::vector<std::string>& toasts() const { return _toasts; }
+  const std::vector<std::string>& toasts() const { return toasts_; }
   void ventana_recordatorios();
 
   // --- closed-program reminders and the hand-off
@@ -62,7 +62,7 @@ class Recordatorios {
   void alternar_aviso_cerrado() { _alternar_aviso_cerrado(); }
   void alternar_aviso_diario() { _alternar_aviso_diario(); }
   // The program restarts itself: this close leaves no timers.
-  void sin_tareas(bool si) { _sin_tareas = si; }
+  void sin_tareas(bool si) { sin_tareas_ = si; }
   void abrir_evento_guia(const std::string& clave);
 
  private:
@@ -93,10 +93,10 @@ class Recordatorios {
   tk::Dueno dueno_;
   tk::Temporizador tic_;  // none while nothing can be due
   bool tic_hecho_ = false;  // the first tick has come: changes may set the next one
-  std::vector<std::string> _toasts;  // oldest first; may list closed windows until pruned
+  std::vector<std::string> toasts_;  // oldest first; may list closed windows until pruned
   int n_toast_ = 0;
-  std::set<std::string> _equipo_avisados;
-  bool _sin_tareas = false;
+  std::set<std::string> equipo_avisados_;
+  bool sin_tareas_ = false;
   bool fallo_dicho_ = false;  // the sentence about timers was shown in this run
   bool sin_gestor_ = false;   // no user manager answered at start
   std::shared_ptr<tk::Foto> logo_;

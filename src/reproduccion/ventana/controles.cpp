@@ -257,7 +257,7 @@ std::shared_ptr<BarraCtrl> Controles::crear_ctrl(const std::string& ctrl, tk::Du
 // ---------------------------------------------------------------------------------------------
 // Signal variants
 
-std::string Controles::clave_canal(const ItemCatalogo& it) const {
+std::string Controles::_clave_canal(const ItemCatalogo& it) const {
   return catalogo::clave_canal(it.nombre(), [](std::string_view n) { return cartelera::nombre_corto(n); });
 }
 
@@ -267,7 +267,7 @@ std::map<std::string, std::string> Controles::_senales_pref() const {
 }
 
 void Controles::_preferir_senal(const ItemCatalogo& it, bool quitar) {
-  const std::string k = variantes::clave_pref(app_.memoria()->perfil_id(), clave_canal(it));
+  const std::string k = variantes::clave_pref(app_.memoria()->perfil_id(), _clave_canal(it));
   auto m = app_.cfg()->get("senal_pref");
   if (!m.is_object()) m = app::Json::object();
   if (quitar) m.erase(k);
@@ -305,7 +305,7 @@ std::shared_ptr<const ItemCatalogo> Controles::alternativa_variante() {
   if (!g) return nullptr;
   std::vector<std::string> ids;
   for (const auto* v : *g.lista) ids.push_back(std::string(v->id()));
-  const auto i = variantes::alternativa(_ronda_vars, g.lista.get(), ids, std::string(it->id()), app_.reproductor()->caidos(),
+  const auto i = variantes::alternativa(ronda_vars_, g.lista.get(), ids, std::string(it->id()), app_.reproductor()->caidos(),
                                         plataforma::segundos_epoca());
   if (!i) return nullptr;
   const auto v = g.item(*i);
@@ -313,7 +313,7 @@ std::shared_ptr<const ItemCatalogo> Controles::alternativa_variante() {
   return v;
 }
 
-void Controles::poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g) {
+void Controles::_poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g) {
   Reproductor& r = *app_.reproductor();
   const ColaItems cola = r.cola();
   const int idx = r.indice_cola();
@@ -330,7 +330,7 @@ void Controles::_menu_calidad() {
   std::string pref;
   if (it) {
     const auto prefs = _senales_pref();
-    if (auto p = prefs.find(clave_canal(*it)); p != prefs.end()) pref = p->second;
+    if (auto p = prefs.find(_clave_canal(*it)); p != prefs.end()) pref = p->second;
   }
   std::vector<std::string> ids, tags;
   if (vs)
@@ -347,13 +347,13 @@ void Controles::_menu_calidad() {
       p.cmd = [this, it, g] {
         _preferir_senal(*it, true);
         if (g.size() > 0 && (*g.lista)[0]->id() != it->id()) {
-          poner(g.item(0), g);
+          _poner(g.item(0), g);
           _preferir_senal(*it, true);
         }
         app_.estado("Este canal vuelve a abrir con la mejor calidad.");
       };
     } else if (!f.separador) {
-      p.cmd = [this, g, i = f.indice] { poner(g.item(i), g); };
+      p.cmd = [this, g, i = f.indice] { _poner(g.item(i), g); };
     }
     filas.push_back(std::move(p));
   }

@@ -114,7 +114,7 @@ class Controles {
   // (false when `de` has none).
   bool seguir_variante(const std::shared_ptr<const ItemCatalogo>& v, const ItemCatalogo& de);
   // The first picture ends the current fallback round.
-  void terminar_ronda() { _ronda_vars.reset(); }
+  void terminar_ronda() { ronda_vars_.reset(); }
 
   // --- application-wide bindings
   void atajos();
@@ -122,22 +122,22 @@ class Controles {
   bool en_ingreso() const;
   void actividad(const tk::Evento& e);
   // Epoch seconds of the user's last key, and of the last key, click or pointer move.
-  double ultima_tecla() const { return _ultima_tecla; }
-  double ultima_actividad() const { return _ultima_actividad; }
+  double ultima_tecla() const { return ultima_tecla_; }
+  double ultima_actividad() const { return ultima_actividad_; }
 
   // --- keyboard zones
   // The zone that has the keyboard: "rail", "search", "barra" (the top bar), "columna" (the
   // statistics page's left column), "controles" (the control bar's buttons, while something
   // plays) or "contenido".
-  const std::string& zona() const { return _zona; }
+  const std::string& zona() const { return zona_; }
   // The rail button the keyboard cursor is on, while the zone is the rail.
-  int cursor_rail() const { return _rail_i; }
+  int cursor_rail() const { return rail_i_; }
   // The keyboard is in the player zone (a click on the video or the control bar put it there).
-  bool zona_player() const { return _zona_player; }
+  bool zona_player() const { return zona_player_; }
   // The keyboard to the player zone, where the arrows seek and Home starts over.
   void zona_reproductor();
   // A search box gave the keyboard back to the content: nothing else moves.
-  void dejar_buscar() { _zona = "contenido"; }
+  void dejar_buscar() { zona_ = "contenido"; }
   // The zone `d` steps (+1, -1) from `desde`, the zone a text box of it holds the keyboard for.
   void ciclo_desde(const std::string& desde, int d);
   void zona_ir(const std::string& z);
@@ -148,10 +148,10 @@ class Controles {
 
   // --- content focus and list navigation
   // The browse list the keyboard cursor is in or goes to: "cat", "items", "eps" or "detalle".
-  const std::string& zona_lista() const { return _zona_lista; }
+  const std::string& zona_lista() const { return zona_lista_; }
   // Where the cursor goes when the content next takes the keyboard (a new section, a card
   // built); the lists' own cursors are left as they are.
-  void poner_zona_lista(std::string z) { _zona_lista = std::move(z); }
+  void poner_zona_lista(std::string z) { zona_lista_ = std::move(z); }
   void set_zona_lista(const std::string& z, bool kb = true);
 
  private:
@@ -185,25 +185,25 @@ class Controles {
   bool _tecla_barra(const std::string& k);
   friend struct ControlesPorDentro;  // the window tests set the activity clocks and the zones
   // The keyboard zones, with their state before the first keyboard use.
-  std::string _zona = "contenido";
-  int _rail_i = 0;
-  std::string _zona_lista = "items";
-  bool _hint_visto = false;  // the arrows hint was shown this run
-  bool _zona_player = false;
-  int _ctrl_i = -1;  // the control bar's button ringed, -1 when none
-  double _ultima_tecla = 0.0;
-  double _ultima_actividad = 0.0;
-  std::optional<variantes::Ronda> _ronda_vars;  // the current fallback round
-  void poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g);
-  std::string clave_canal(const ItemCatalogo& it) const;
-  bool ejecutar_tecla(int accion);
-  std::shared_ptr<ui::Lista> lista_de(const std::string& z) const;
-  bool mapeado(const std::string& w) const;
-  bool detalle_abierto() const;
+  std::string zona_ = "contenido";
+  int rail_i_ = 0;
+  std::string zona_lista_ = "items";
+  bool hint_visto_ = false;  // the arrows hint was shown this run
+  bool zona_player_ = false;
+  int ctrl_i_ = -1;  // the control bar's button ringed, -1 when none
+  double ultima_tecla_ = 0.0;
+  double ultima_actividad_ = 0.0;
+  std::optional<variantes::Ronda> ronda_vars_;  // the current fallback round
+  void _poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g);
+  std::string _clave_canal(const ItemCatalogo& it) const;
+  bool _ejecutar_tecla(int accion);
+  std::shared_ptr<ui::Lista> _lista_de(const std::string& z) const;
+  bool _mapeado(const std::string& w) const;
+  bool _detalle_abierto() const;
 
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;  // the application-wide bindings and their timers
-  std::vector<std::string> _flash_tiras;
-  tk::Temporizador _flash_job;
+  std::vector<std::string> flash_tiras_;
+  tk::Temporizador flash_job_;
   variantes::Almacen vars_;
 };

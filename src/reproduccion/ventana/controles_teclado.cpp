@@ -81,7 +81,7 @@ std::string padre(const std::string& w) {
 
 }  // namespace
 
-bool Controles::mapeado(const std::string& w) const {
+bool Controles::_mapeado(const std::string& w) const {
   // Laid out on the page shown: the widget and its parents up to its window are managed. X's
   // own mapped state can flip while the video's X window comes and goes, and a key pressed
   // then would take the wrong way.
@@ -144,7 +144,7 @@ void Controles::atajos() {
 }
 
 bool Controles::_tecla(const tk::Evento& e) {
-  _ultima_tecla = _ultima_actividad = plataforma::segundos_epoca();
+  ultima_tecla_ = ultima_actividad_ = plataforma::segundos_epoca();
   teclado::Tecla t;
   t.k = e.K;
   t.estado = e.estado;
@@ -159,19 +159,19 @@ bool Controles::_tecla(const tk::Evento& e) {
     return true;
   }
   // Space on a place of the top bar or the statistics column is its click, as Return is.
-  if (_zona == "barra" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && app_.esqueleto()->construido()) {
+  if (zona_ == "barra" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && app_.esqueleto()->construido()) {
     app_.esqueleto()->barra().activar(app_.esqueleto()->barra().cursor());
     return true;
   }
-  if (_zona == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
+  if (zona_ == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.navegacion()->seccion() == Seccion::estadisticas)
     return app_.stats()->columna_tecla("space");
-  if (_zona == "controles" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && _ctrl_i >= 0 &&
+  if (zona_ == "controles" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && ctrl_i_ >= 0 &&
       _nav_activa())
     return _tecla_barra("space");
   // Space on a ringed button of the detail card is its press, as Return is.
-  if (_zona == "contenido" && _zona_lista == "detalle" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
-      app_.detalle()->cursor_teclado() >= 0 && detalle_abierto())
+  if (zona_ == "contenido" && zona_lista_ == "detalle" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
+      app_.detalle()->cursor_teclado() >= 0 && _detalle_abierto())
     return app_.detalle()->tecla("space");
   t.banda_skip = app_.reproductor()->intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
@@ -185,11 +185,11 @@ bool Controles::_tecla(const tk::Evento& e) {
   p.nav = [this, &e](const std::string& k) { return _nav_tecla(k, e); };
   p.pip = [this](const std::string& k) { return app_.pip()->pip_tecla_mover(k); };
   const teclado::Accion a = teclado::decidir(t, p);
-  ejecutar_tecla(static_cast<int>(a));
+  _ejecutar_tecla(static_cast<int>(a));
   return teclado::corta(a);
 }
 
-bool Controles::ejecutar_tecla(int accion) {
+bool Controles::_ejecutar_tecla(int accion) {
   using A = teclado::Accion;
   Reproductor& r = *app_.reproductor();
   Superficie& s = *app_.superficie();
@@ -222,10 +222,10 @@ void Controles::_escape() {
   e.menu = app_.emergentes()->menu_abierto();
   e.banda_skip = app_.reproductor()->intro_mia();
   e.pantalla_completa = app_.superficie()->fullscreen();
-  e.zona = _zona;
+  e.zona = zona_;
   e.seccion = app_.navegacion()->seccion();
   e.guia_kb = app_.guia()->con_teclado();
-  e.detalle = detalle_abierto();
+  e.detalle = _detalle_abierto();
   e.hay_busqueda = !app_.navegacion()->txt_buscar().empty();
   switch (teclado::paso_escape(e)) {
     case teclado::PasoEscape::tooltip: ui::Tip::ocultar(); break;
@@ -235,7 +235,7 @@ void Controles::_escape() {
     case teclado::PasoEscape::rail: zona_ir("contenido"); break;
     case teclado::PasoEscape::guia: app_.guia()->guia_esc(); break;
     case teclado::PasoEscape::detalle: {
-      const bool era_cat = _zona_lista == "cat";
+      const bool era_cat = zona_lista_ == "cat";
       app_.detalle()->ocultar_detalle();
       set_zona_lista("items", !era_cat);
       break;
@@ -245,10 +245,10 @@ void Controles::_escape() {
   }
 }
 
-bool Controles::detalle_abierto() const {
+bool Controles::_detalle_abierto() const {
   if (!app_.esqueleto()->construido()) return false;
   // Until the card draws itself its open state is the card view with its item.
-  return mapeado(app_.esqueleto()->browse().f_detalle()) ||
+  return _mapeado(app_.esqueleto()->browse().f_detalle()) ||
          (app_.detalle()->item_abierto() && app_.navegacion()->vista() == Vista::ficha);
 }
 
@@ -280,9 +280,9 @@ void Controles::_click_global(const tk::Evento& e) {
   if (!en_entry) {
     tk::llamar_si_vive({"focus", "."});
   }
-  _zona = en_entry ? "search" : "contenido";
-  if (_ctrl_i >= 0) {
-    _ctrl_i = -1;
+  zona_ = en_entry ? "search" : "contenido";
+  if (ctrl_i_ >= 0) {
+    ctrl_i_ = -1;
     _pintar_barra();
   }
   _zona_clic(e.W);
@@ -339,7 +339,7 @@ void Controles::_recuperar_teclado() {
 
 bool Controles::en_ingreso() const {
   return app_.esqueleto()->construido() && app_.navegacion()->seccion() == Seccion::conexion &&
-         mapeado(app_.esqueleto()->conexion().pg_conexion());
+         _mapeado(app_.esqueleto()->conexion().pg_conexion());
 }
 
 void Controles::_foco_buscar() {
@@ -353,17 +353,17 @@ void Controles::_foco_buscar() {
   }
 }
 
-void Controles::actividad(const tk::Evento&) { _ultima_actividad = plataforma::segundos_epoca(); }
+void Controles::actividad(const tk::Evento&) { ultima_actividad_ = plataforma::segundos_epoca(); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard zones
 
 bool Controles::_nav_activa(bool tab) const {
-  if (_zona == "controles" && !app_.superficie()->fullscreen()) return true;
+  if (zona_ == "controles" && !app_.superficie()->fullscreen()) return true;
   teclado::EstadoNav e;
   e.pantalla_completa = app_.superficie()->fullscreen();
   e.seccion = app_.navegacion()->seccion();
-  e.zona_player = _zona_player;
+  e.zona_player = zona_player_;
   e.panels = app_.navegacion()->paneles();
   return teclado::nav_activa(e, tab);
 }
@@ -375,9 +375,9 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
     return true;
   }
   if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
-  if (_zona == "rail") return _nav_rail(k);
-  if (_zona == "controles") return _tecla_barra(k);
-  if (_zona == "barra") {
+  if (zona_ == "rail") return _nav_rail(k);
+  if (zona_ == "controles") return _tecla_barra(k);
+  if (zona_ == "barra") {
     if (!app_.esqueleto()->construido()) return true;
     const BarraSuperior& barra = app_.esqueleto()->barra();
     const int i = std::max(0, barra.cursor());
@@ -388,12 +388,12 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
     return true;
   }
   const Seccion s = app_.navegacion()->seccion();
-  if (_zona == "columna" && s == Seccion::estadisticas) {
+  if (zona_ == "columna" && s == Seccion::estadisticas) {
     if (k == "right") zona_ir("contenido");
     else app_.stats()->columna_tecla(k);
     return true;
   }
-  if (_zona == "search" || _zona == "columna") _zona = "contenido";
+  if (zona_ == "search" || zona_ == "columna") zona_ = "contenido";
   if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(k, e);
   if (s == Seccion::estadisticas) {
     // Left from the table goes to the column, as from the items to the categories.
@@ -409,38 +409,38 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
 
 void Controles::_hint_flechas() {
   const auto visto = app_.cfg()->get("hint_flechas", false);
-  if (_hint_visto || (visto.is_boolean() && visto.get<bool>())) return;
-  _hint_visto = true;
+  if (hint_visto_ || (visto.is_boolean() && visto.get<bool>())) return;
+  hint_visto_ = true;
   app_.cfg()->set("hint_flechas", true);
   app_.guardar_config();
   app_.estado("Usa ↑↓←→ y Enter para navegar · Tab cambia de zona · Esc vuelve · Ctrl+↑↓ volumen");
 }
 
 void Controles::_zona_ciclo(int d) {
-  const bool con_rail = app_.esqueleto()->construido() && mapeado(app_.esqueleto()->rail().marco());
-  const bool con_columna = app_.navegacion()->seccion() == Seccion::estadisticas && mapeado(app_.stats()->izquierda());
+  const bool con_rail = app_.esqueleto()->construido() && _mapeado(app_.esqueleto()->rail().marco());
+  const bool con_columna = app_.navegacion()->seccion() == Seccion::estadisticas && _mapeado(app_.stats()->izquierda());
   // The bar's buttons act on what plays: without it they are no stop of the keyboard.
   const bool con_controles = app_.reproductor()->actual() && !_paradas_barra().empty();
-  zona_ir(teclado::zona_ciclo(_zona, d, con_rail, con_columna, con_controles));
+  zona_ir(teclado::zona_ciclo(zona_, d, con_rail, con_columna, con_controles));
 }
 
 void Controles::ciclo_desde(const std::string& desde, int d) {
-  _zona = desde;
+  zona_ = desde;
   _zona_ciclo(d);
 }
 
 void Controles::zona_ir(const std::string& z) {
-  _zona = z;
-  _zona_player = false;
+  zona_ = z;
+  zona_player_ = false;
   if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
-  _ctrl_i = z == "controles" ? 0 : -1;
+  ctrl_i_ = z == "controles" ? 0 : -1;
   _pintar_barra();
   if (!app_.esqueleto()->construido()) return;
   Rail& rail = app_.esqueleto()->rail();
   if (z == "rail") {
-    _rail_i = 0;
+    rail_i_ = 0;
     for (std::size_t i = 0; i < rail.botones().size(); ++i)
-      if (rail.botones()[i].first == palabra(app_.navegacion()->seccion())) _rail_i = static_cast<int>(i);
+      if (rail.botones()[i].first == palabra(app_.navegacion()->seccion())) rail_i_ = static_cast<int>(i);
     tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
   } else if (z == "barra" || z == "columna" || z == "controles") {
@@ -466,9 +466,9 @@ void Controles::zona_ir(const std::string& z) {
 }
 
 void Controles::zona_reproductor() {
-  _zona = "contenido";
-  _zona_player = true;
-  _ctrl_i = -1;
+  zona_ = "contenido";
+  zona_player_ = true;
+  ctrl_i_ = -1;
   _pintar_barra();
   _contenido_sin_foco();
   if (app_.esqueleto()->construido()) app_.esqueleto()->rail().rail_bordes();
@@ -486,17 +486,17 @@ void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
     }
   };
   ligar("<Tab>", [this] {
-    _zona = "search";
+    zona_ = "search";
     _zona_ciclo(1);
   });
   for (const char* s : {"<ISO_Left_Tab>", "<Shift-Tab>"})
     ligar(s, [this] {
-      _zona = "search";
+      zona_ = "search";
       _zona_ciclo(-1);
     });
   for (const char* s : {"<Down>", "<Return>"})
     ligar(s, [this] {
-      _zona = "search";
+      zona_ = "search";
       zona_ir("contenido");
     });
 }
@@ -533,11 +533,11 @@ void Controles::_zona_clic(const std::string& w) {
     }
   }
   if (!en_player) {
-    _zona_player = false;
+    zona_player_ = false;
     return;
   }
-  if (_zona_player) return;
-  _zona_player = true;
+  if (zona_player_) return;
+  zona_player_ = true;
   _contenido_sin_foco();
   _flash_video();
   const auto visto = app_.cfg()->get("hint_player", false);
@@ -552,7 +552,7 @@ void Controles::_flash_video() {
   try {
     const PaginaBrowse& b = app_.esqueleto()->browse();
     const std::string& cont = app_.esqueleto()->arbol().contenido();
-    if (!mapeado(b.col_video())) return;
+    if (!_mapeado(b.col_video())) return;
     const auto num = [](std::vector<Obj> a) { return tk::llamar(a).entero(); };
     const int x = num({"winfo", "rootx", Obj(b.col_video())}) - num({"winfo", "rootx", Obj(cont)});
     const int y = num({"winfo", "rooty", Obj(b.col_video())}) - num({"winfo", "rooty", Obj(cont)});
@@ -566,21 +566,21 @@ void Controles::_flash_video() {
       tk::llamar({"frame", Obj(f), "-background", C["rojo"], "-borderwidth", 0, "-highlightthickness", 0});
       tk::llamar({"place", Obj(f), "-x", tiras[i][0], "-y", tiras[i][1], "-width", tiras[i][2], "-height", tiras[i][3]});
       tk::llamar({"raise", Obj(f)});
-      _flash_tiras.push_back(f);
+      flash_tiras_.push_back(f);
     }
-    _flash_job = dueno_->despues(1000, [this] { quitar_flash(); });
+    flash_job_ = dueno_->despues(1000, [this] { quitar_flash(); });
   } catch (const tk::Error&) {
     // The ring's window went meanwhile: no flash to show.
   }
 }
 
 void Controles::quitar_flash() {
-  _flash_job.cancelar();
-  _flash_job = {};
-  for (const auto& f : _flash_tiras) {
+  flash_job_.cancelar();
+  flash_job_ = {};
+  for (const auto& f : flash_tiras_) {
     if (tk::existe(f)) tk::llamar_si_vive({"destroy", Obj(f)});
   }
-  _flash_tiras.clear();
+  flash_tiras_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -591,7 +591,7 @@ std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
   return app_.detalle()->item_abierto() && l && l->vivo() ? l : nullptr;
 }
 
-std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
+std::shared_ptr<ui::Lista> Controles::_lista_de(const std::string& z) const {
   if (!app_.esqueleto()->construido()) return nullptr;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   if (z == "cat") return b.lista_cat();
@@ -601,10 +601,10 @@ std::shared_ptr<ui::Lista> Controles::lista_de(const std::string& z) const {
 }
 
 void Controles::set_zona_lista(const std::string& z, bool kb) {
-  _zona_lista = z;
+  zona_lista_ = z;
   if (z != "detalle" || !kb) app_.detalle()->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
-    auto l = lista_de(nombre);
+    auto l = _lista_de(nombre);
     if (!l) continue;
     const bool quiere = kb && z == nombre;
     l->marcar_teclado(quiere);
@@ -615,7 +615,7 @@ void Controles::_contenido_sin_foco() {
   if (app_.inicio()) app_.inicio()->sin_teclado();
   app_.detalle()->sin_teclado();
   for (const char* nombre : {"cat", "items", "eps"}) {
-    auto l = lista_de(nombre);
+    auto l = _lista_de(nombre);
     if (l) l->marcar_teclado(false);
   }
 }
@@ -633,17 +633,17 @@ void Controles::_contenido_foco() {
   if (s == Seccion::estadisticas || s == Seccion::conexion) return;
   if (!app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  if (detalle_abierto()) set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
-  else set_zona_lista(es_media(s) && mapeado(b.col_cat()) ? "cat" : "items");
+  if (_detalle_abierto()) set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
+  else set_zona_lista(es_media(s) && _mapeado(b.col_cat()) ? "cat" : "items");
   _foco_lista_inicial();
 }
 
 void Controles::_foco_lista_inicial() {
-  const std::string& z = _zona_lista;
+  const std::string& z = zona_lista_;
   if (z == "cat") {
-    if (auto l = lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion()->fila_cat_elegida()));
+    if (auto l = _lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion()->fila_cat_elegida()));
   } else if (z == "items" || z == "eps") {
-    if (auto l = lista_de(z)) l->sel_a(std::max(0L, l->seleccion()));
+    if (auto l = _lista_de(z)) l->sel_a(std::max(0L, l->seleccion()));
   }
 }
 
@@ -652,11 +652,11 @@ bool Controles::_nav_rail(const std::string& k) {
   const int n = static_cast<int>(rail.botones().size());
   if (k == "return" || k == "kp_enter") {
     if (n > 0) {
-      const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(_rail_i, 0, n - 1))].first;
-      _zona = "contenido";
+      const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(rail_i_, 0, n - 1))].first;
+      zona_ = "contenido";
       rail.rail_click(clave);
       if (clave == "search") {
-        _zona = "search";
+        zona_ = "search";
       } else if (clave == "conexion") {
         tk::llamar_si_vive({"focus", Obj(app_.esqueleto()->conexion().e_user())});
       } else {
@@ -669,7 +669,7 @@ bool Controles::_nav_rail(const std::string& k) {
   } else if (k == "right") {
     zona_ir("contenido");
   } else {
-    _rail_i = teclado::rail_mover(_rail_i, n, k);
+    rail_i_ = teclado::rail_mover(rail_i_, n, k);
   }
   if (app_.esqueleto()->construido()) app_.esqueleto()->rail().rail_bordes();
   return true;
@@ -679,9 +679,9 @@ bool Controles::_nav_browse(const std::string& k) {
   if (!app_.esqueleto()->construido()) return true;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   const Seccion s = app_.navegacion()->seccion();
-  const bool hay_cat = es_media(s) && mapeado(b.col_cat());
-  const bool card = detalle_abierto();
-  std::string z = _zona_lista;
+  const bool hay_cat = es_media(s) && _mapeado(b.col_cat());
+  const bool card = _detalle_abierto();
+  std::string z = zona_lista_;
   if (z == "cat" && !hay_cat) z = "items";
   if ((z == "eps" || z == "detalle") && !card) z = "items";
   if (z == "eps" && !_lista_eps_viva()) z = "detalle";
@@ -701,7 +701,7 @@ bool Controles::_nav_browse(const std::string& k) {
     }
     return true;
   }
-  auto l = lista_de(z);
+  auto l = _lista_de(z);
   if (!l) return true;
   const auto& items = b.lista_items();
   const bool muro = items->en_muro();
@@ -758,7 +758,7 @@ std::vector<std::shared_ptr<ui::Btn>> Controles::_paradas_barra() const {
   for (const auto& btn : {b->btn_prev_, b->btn_atras_, b->btn_play_, b->btn_adel_, b->btn_inicio_, b->btn_stop_,
                           b->btn_next_, b->btn_fav_, b->btn_mute_, b->btn_aspecto_, b->btn_tv_, b->btn_calidad_,
                           b->btn_mas_, b->btn_aud_, b->btn_sub_, b->btn_panel_, b->btn_mini_, b->btn_full_}) {
-    if (!btn || !btn->vivo() || !mapeado(btn->ruta())) continue;
+    if (!btn || !btn->vivo() || !_mapeado(btn->ruta())) continue;
     try {
       r.emplace_back(tk::llamar({"winfo", "rootx", Obj(btn->ruta())}).entero(), btn);
     } catch (const tk::Error&) {
@@ -774,18 +774,18 @@ std::vector<std::shared_ptr<ui::Btn>> Controles::_paradas_barra() const {
 
 void Controles::_pintar_barra() {
   const auto ps = _paradas_barra();
-  if (_ctrl_i >= static_cast<int>(ps.size())) _ctrl_i = static_cast<int>(ps.size()) - 1;
+  if (ctrl_i_ >= static_cast<int>(ps.size())) ctrl_i_ = static_cast<int>(ps.size()) - 1;
   for (std::size_t i = 0; i < ps.size(); ++i) {
-    const char* color = static_cast<int>(i) == _ctrl_i ? "blanco" : "bg2";
+    const char* color = static_cast<int>(i) == ctrl_i_ ? "blanco" : "bg2";
     tk::llamar_si_vive({Obj(ps[i]->ruta()), "configure", "-highlightbackground", Obj(C[color]), "-highlightcolor",
                         Obj(C[color])});
   }
 }
 
 std::string Controles::boton_teclado() const {
-  if (_ctrl_i < 0) return {};
+  if (ctrl_i_ < 0) return {};
   const auto ps = _paradas_barra();
-  return _ctrl_i < static_cast<int>(ps.size()) ? ps[static_cast<std::size_t>(_ctrl_i)]->ruta() : std::string();
+  return ctrl_i_ < static_cast<int>(ps.size()) ? ps[static_cast<std::size_t>(ctrl_i_)]->ruta() : std::string();
 }
 
 bool Controles::_tecla_barra(const std::string& k) {
@@ -798,11 +798,11 @@ bool Controles::_tecla_barra(const std::string& k) {
   }
   if (n == 0) return true;
   if (k == "left" || k == "right" || k == "home" || k == "end") {
-    _ctrl_i = k == "home" ? 0
+    ctrl_i_ = k == "home" ? 0
               : k == "end" ? n - 1
-                           : std::clamp(_ctrl_i + (k == "left" ? -1 : 1), 0, n - 1);
+                           : std::clamp(ctrl_i_ + (k == "left" ? -1 : 1), 0, n - 1);
   } else if (k == "return" || k == "kp_enter" || k == "space") {
-    auto btn = ps.at(static_cast<std::size_t>(std::clamp(_ctrl_i, 0, n - 1)));
+    auto btn = ps.at(static_cast<std::size_t>(std::clamp(ctrl_i_, 0, n - 1)));
     if (btn->command) btn->command();
     return true;
   }

@@ -44,21 +44,21 @@ constexpr int ESPERA_CIERRE_MS = 10000;
 Multivista::Multivista(App& app) : app_(app) {}
 
 Multivista::~Multivista() {
-  if (!v_) return;
+  if (!vista_) return;
   liberar();
-  v_->d->soltar();
-  if (tk::existe(v_->top)) tk::llamar_si_vive({"destroy", Obj(v_->top)});
+  vista_->d->soltar();
+  if (tk::existe(vista_->top)) tk::llamar_si_vive({"destroy", Obj(vista_->top)});
 }
 
-bool Multivista::abierta() const { return v_ && tk::existe(v_->top); }
+bool Multivista::_abierta() const { return vista_ && tk::existe(vista_->top); }
 
-std::string Multivista::ventana() const { return abierta() ? v_->top : std::string(); }
-int Multivista::n() const { return abierta() ? static_cast<int>(v_->celdas.size()) : 0; }
-Multivista::ItemPtr Multivista::canal(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).it : nullptr; }
-bool Multivista::con_jugador(int i) const { return abierta() && v_->celdas.at(static_cast<std::size_t>(i)).mp != nullptr; }
-int Multivista::audio() const { return abierta() ? v_->audio : 0; }
-std::string Multivista::video(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).video : std::string(); }
-std::string Multivista::nom(int i) const { return abierta() ? v_->celdas.at(static_cast<std::size_t>(i)).nom : std::string(); }
+std::string Multivista::ventana() const { return _abierta() ? vista_->top : std::string(); }
+int Multivista::n() const { return _abierta() ? static_cast<int>(vista_->celdas.size()) : 0; }
+Multivista::ItemPtr Multivista::canal(int i) const { return _abierta() ? vista_->celdas.at(static_cast<std::size_t>(i)).it : nullptr; }
+bool Multivista::con_jugador(int i) const { return _abierta() && vista_->celdas.at(static_cast<std::size_t>(i)).mp != nullptr; }
+int Multivista::audio() const { return _abierta() ? vista_->audio : 0; }
+std::string Multivista::video(int i) const { return _abierta() ? vista_->celdas.at(static_cast<std::size_t>(i)).video : std::string(); }
+std::string Multivista::nom(int i) const { return _abierta() ? vista_->celdas.at(static_cast<std::size_t>(i)).nom : std::string(); }
 
 // ---------------------------------------------------------------------------------------------
 // Opening: the stored data, the re-read, the window
@@ -69,23 +69,23 @@ void Multivista::multivista(ItemPtr primero) {
     app_.popup_modal(pip_reglas::TITULO_MULTI, pip_reglas::texto_una_conexion(), TipoDialogo::info, 230);
     return;
   }
-  if (!_multi_verificado) {
-    verificar(std::move(primero));
+  if (!multi_verificado_) {
+    _verificar(std::move(primero));
     return;
   }
-  abrir(std::move(primero));
+  _abrir(std::move(primero));
 }
 
-void Multivista::verificar(ItemPtr primero) {
+void Multivista::_verificar(ItemPtr primero) {
   auto otra_vez = [this, primero] {
-    _multi_verificado = true;
+    multi_verificado_ = true;
     try {
       multivista(primero);
     } catch (...) {
-      _multi_verificado = false;
+      multi_verificado_ = false;
       throw;
     }
-    _multi_verificado = false;
+    multi_verificado_ = false;
   };
   Sesion* s = app_.sesion();
   app_.ejecutar(
@@ -112,10 +112,10 @@ void Multivista::verificar(ItemPtr primero) {
       [otra_vez](const std::string&) { otra_vez(); }, true, app::Vigia(vida_));
 }
 
-void Multivista::abrir(ItemPtr primero) {
+void Multivista::_abrir(ItemPtr primero) {
   auto& r = *app_.reproductor();
   const int64_t maximo = pip_reglas::maximo_multivista(app_.sesion()->ui_info());
-  if (v_) soltar_vista(std::move(v_));
+  if (vista_) _soltar_vista(std::move(vista_));
   app_.emergentes()->cerrar_emergente("multi");
   if (!primero && r.actual() && r.actual()->tipo() == TipoItem::vivo) primero = r.actual();
   app_.emergentes()->cancelar_reconexion();
@@ -130,8 +130,8 @@ void Multivista::abrir(ItemPtr primero) {
     soltadas = true;
   }
   auto v = std::make_shared<Vista>();
-  v_ = v;
-  construir(v, nullptr, maximo);
+  vista_ = v;
+  _construir(v, nullptr, maximo);
   if (primero) {
     v->celdas[0].it = primero;
     pintar();
@@ -156,13 +156,13 @@ void Multivista::abrir(ItemPtr primero) {
           },
           [this, w = std::weak_ptr<Vista>(v), primero](int) {
             auto vv = w.lock();
-            if (!vv || vv != v_ || !abierta()) return;
+            if (!vv || vv != vista_ || !_abierta()) return;
             const auto& c = vv->celdas[0];
             if (c.it == primero && !c.mp) poner(0, primero);
           },
           [this, w = std::weak_ptr<Vista>(v), primero](const std::string&) {
             auto vv = w.lock();
-            if (vv && vv == v_ && abierta() && vv->celdas[0].it == primero && !vv->celdas[0].mp) poner(0, primero);
+            if (vv && vv == vista_ && _abierta() && vv->celdas[0].it == primero && !vv->celdas[0].mp) poner(0, primero);
           },
           true, app::Vigia(vida_));
     }
@@ -171,7 +171,7 @@ void Multivista::abrir(ItemPtr primero) {
   app_.estado("Multivista: clic en un cuadro vacío para elegir otro canal");
 }
 
-void Multivista::construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int64_t maximo) {
+void Multivista::_construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int64_t maximo) {
   const int n = pip_reglas::celdas(maximo);
   const auto& C = app::C;
   const auto& F = app::F;
@@ -254,8 +254,8 @@ void Multivista::construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int
 // The cells
 
 void Multivista::pintar() {
-  if (!abierta()) return;
-  auto& v = *v_;
+  if (!_abierta()) return;
+  auto& v = *vista_;
   const auto& C = app::C;
   for (std::size_t i = 0; i < v.celdas.size(); ++i) {
     auto& c = v.celdas[i];
@@ -279,9 +279,9 @@ void Multivista::pintar() {
 
 void Multivista::poner(int i, ItemPtr it) {
   // A choice that comes after its window went opens nothing (and leaks no player).
-  if (!abierta() || !it || i < 0 || i >= static_cast<int>(v_->celdas.size())) return;
+  if (!_abierta() || !it || i < 0 || i >= static_cast<int>(vista_->celdas.size())) return;
   auto& r = *app_.reproductor();
-  auto& c = v_->celdas[static_cast<std::size_t>(i)];
+  auto& c = vista_->celdas[static_cast<std::size_t>(i)];
   if (!c.mp) {
     auto mp = vlc::Jugador::crear(r.instancia());
     if (!mp) {
@@ -296,11 +296,11 @@ void Multivista::poner(int i, ItemPtr it) {
   const int g = ++c.gen;
   c.imagen = false;
   c.fallo = false;
-  std::weak_ptr<Vista> w = v_;
+  std::weak_ptr<Vista> w = vista_;
   c.mp->al_primer_cuadro([this, w, i, g, d = app_.q().debil(), vida = app::Vigia(vida_)] {
     d.poner([this, w, i, g, vida] {
       if (!vida.vivo()) return;
-      if (auto v = w.lock()) al_primer_cuadro(v, i, g);
+      if (auto v = w.lock()) _al_primer_cuadro(v, i, g);
     });
   });
   const auto& f = app_.sesion()->formatos();
@@ -311,14 +311,14 @@ void Multivista::poner(int i, ItemPtr it) {
     j.detener();
     return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500"}, xid);
   });
-  v_->audio = i;
+  vista_->audio = i;
   pintar();
-  v_->d->despues(2500, [this] { pintar(); });
-  v_->d->despues(apertura::PASADA_MS, [this, w, i, g] { mirar(w, i, g, 0); });
+  vista_->d->despues(2500, [this] { pintar(); });
+  vista_->d->despues(apertura::PASADA_MS, [this, w, i, g] { _mirar(w, i, g, 0); });
 }
 
-void Multivista::al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int gen) {
-  if (v != v_ || !abierta()) return;
+void Multivista::_al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int gen) {
+  if (v != vista_ || !_abierta()) return;
   auto& c = v->celdas[static_cast<std::size_t>(i)];
   if (c.gen != gen || !c.mp || c.imagen) return;
   c.imagen = true;
@@ -328,9 +328,9 @@ void Multivista::al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int ge
 }
 
 // The main player's first-picture watchdog on one cell's player.
-void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
+void Multivista::_mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
   auto v = w.lock();
-  if (!v || v != v_ || !abierta()) return;
+  if (!v || v != vista_ || !_abierta()) return;
   auto& c = v->celdas[static_cast<std::size_t>(i)];
   if (c.gen != gen || !c.mp || c.imagen) return;
   apertura::Pasada p;
@@ -346,13 +346,13 @@ void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
   }
   switch (apertura::pasada(p).d) {
     case apertura::Decision::otra_vez_ocupado:
-      v->d->despues(apertura::PASADA_OCUPADO_MS, [this, w, i, gen, n] { mirar(w, i, gen, n); });
+      v->d->despues(apertura::PASADA_OCUPADO_MS, [this, w, i, gen, n] { _mirar(w, i, gen, n); });
       return;
     case apertura::Decision::esperar:
-      v->d->despues(apertura::PASADA_MS, [this, w, i, gen, n] { mirar(w, i, gen, n + 1); });
+      v->d->despues(apertura::PASADA_MS, [this, w, i, gen, n] { _mirar(w, i, gen, n + 1); });
       return;
     case apertura::Decision::primer_cuadro:
-      al_primer_cuadro(v, i, gen);
+      _al_primer_cuadro(v, i, gen);
       return;
     case apertura::Decision::abandonar:
     case apertura::Decision::fallar:
@@ -363,8 +363,8 @@ void Multivista::mirar(const std::weak_ptr<Vista>& w, int i, int gen, int n) {
 }
 
 void Multivista::quitar(int i) {
-  if (!abierta() || i < 0 || i >= static_cast<int>(v_->celdas.size())) return;
-  auto& c = v_->celdas[static_cast<std::size_t>(i)];
+  if (!_abierta() || i < 0 || i >= static_cast<int>(vista_->celdas.size())) return;
+  auto& c = vista_->celdas[static_cast<std::size_t>(i)];
   if (c.mp) {
     c.mp->al_primer_cuadro({});
     // Once the player has stopped, the cell is painted over: its last picture would stay.
@@ -372,7 +372,7 @@ void Multivista::quitar(int i) {
     app_.reproductor()->encolar_vlc(c.mp, [](vlc::Jugador& j) -> Resultado {
       j.detener();
       return 0;
-    }, [xid, w = std::weak_ptr<Vista>(v_)](Resultado) {
+    }, [xid, w = std::weak_ptr<Vista>(vista_)](Resultado) {
       if (!w.expired()) plataforma::limpiar(xid);
     });
     app_.reproductor()->soltar_jugador(std::move(c.mp));
@@ -381,28 +381,28 @@ void Multivista::quitar(int i) {
   ++c.gen;
   c.fallo = false;
   std::vector<bool> con;
-  for (const auto& e : v_->celdas) con.push_back(e.it != nullptr);
-  v_->audio = pip_reglas::audio_tras_quitar(con, v_->audio, i);
+  for (const auto& e : vista_->celdas) con.push_back(e.it != nullptr);
+  vista_->audio = pip_reglas::audio_tras_quitar(con, vista_->audio, i);
   pintar();
 }
 
 void Multivista::elegir_canal(int i) {
-  if (!abierta()) return;
+  if (!_abierta()) return;
   std::vector<std::string> excluir;
-  for (const auto& c : v_->celdas)
+  for (const auto& c : vista_->celdas)
     if (c.it) excluir.push_back(std::string(c.it->id()));
   app_.emergentes()->elegir_canal_ventana("Canal para el cuadro " + std::to_string(i + 1), excluir,
-                                        [this, w = std::weak_ptr<Vista>(v_), i](ItemPtr it) {
+                                        [this, w = std::weak_ptr<Vista>(vista_), i](ItemPtr it) {
                                           auto v = w.lock();
-                                          if (!v || v != v_) return;
+                                          if (!v || v != vista_) return;
                                           poner(i, std::move(it));
                                         });
 }
 
 void Multivista::menu(int i, const tk::Evento& e) {
-  if (!abierta()) return;
+  if (!_abierta()) return;
   int total = 0;
-  for (const auto& c : v_->celdas) total += c.it ? 1 : 0;
+  for (const auto& c : vista_->celdas) total += c.it ? 1 : 0;
   const bool con = canal(i) != nullptr;
   std::vector<FilaPanel> filas;
   for (auto f : pip_reglas::filas_celda(con, total)) {
@@ -422,16 +422,16 @@ void Multivista::menu(int i, const tk::Evento& e) {
   // never to the main window hidden below.
   const std::string p = em.ultimo_menu();
   if (p.empty() || !tk::existe(p)) return;
-  v_->d->enlazar(p, "<Destroy>", [this, p, w = std::weak_ptr<Vista>(v_)](const tk::Evento& ev) {
+  vista_->d->enlazar(p, "<Destroy>", [this, p, w = std::weak_ptr<Vista>(vista_)](const tk::Evento& ev) {
     auto v = w.lock();
     if (ev.W != p || !v) return;
-    v->d->despues(0, [this, w] { recobrar_teclado(w); });
+    v->d->despues(0, [this, w] { _recobrar_teclado(w); });
   });
 }
 
-void Multivista::recobrar_teclado(const std::weak_ptr<Vista>& w) {
+void Multivista::_recobrar_teclado(const std::weak_ptr<Vista>& w) {
   auto v = w.lock();
-  if (!v || v != v_ || !abierta()) return;
+  if (!v || v != vista_ || !_abierta()) return;
   std::string f;
   try {
     f = tk::llamar({"focus"}).str();
@@ -444,9 +444,9 @@ void Multivista::recobrar_teclado(const std::weak_ptr<Vista>& w) {
 }
 
 void Multivista::clic(int i, const tk::Evento&) {
-  if (!abierta()) return;
+  if (!_abierta()) return;
   if (canal(i)) {
-    v_->audio = i;
+    vista_->audio = i;
     pintar();
   } else {
     elegir_canal(i);
@@ -460,15 +460,15 @@ void Multivista::grande(int i) {
 }
 
 void Multivista::liberar() {
-  if (!v_) return;
-  for (auto& c : v_->celdas)
+  if (!vista_) return;
+  for (auto& c : vista_->celdas)
     if (c.mp) {
       c.mp->al_primer_cuadro({});
       app_.reproductor()->soltar_jugador(std::move(c.mp));
     }
 }
 
-void Multivista::soltar_vista(std::shared_ptr<Vista> v) {
+void Multivista::_soltar_vista(std::shared_ptr<Vista> v) {
   // The window leaves the screen and gives the keyboard back at once, but its cells' windows
   // go only once their players have stopped: a player still drawing into a window that is gone
   // meets X errors.
@@ -506,8 +506,8 @@ void Multivista::soltar_vista(std::shared_ptr<Vista> v) {
 }
 
 void Multivista::cerrar() {
-  if (!v_) return;
-  soltar_vista(std::move(v_));
+  if (!vista_) return;
+  _soltar_vista(std::move(vista_));
   // The main player was stopped when the multiview opened and stays so: its last picture goes.
   if (!app_.reproductor()->reproduciendo()) {
     app_.superficie()->limpiar_video();

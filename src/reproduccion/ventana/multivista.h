@@ -62,21 +62,21 @@ class Multivista {
     bool fallo = false;   // that opening showed none in time
   };
   struct Vista;
-  void verificar(ItemPtr primero);
-  void abrir(ItemPtr primero);
-  void construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int64_t maximo);
-  void mirar(const std::weak_ptr<Vista>& v, int i, int gen, int n);
-  void al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int gen);
-  bool abierta() const;
+  void _verificar(ItemPtr primero);
+  void _abrir(ItemPtr primero);
+  void _construir(const std::shared_ptr<Vista>& v, ItemPtr primero, int64_t maximo);
+  void _mirar(const std::weak_ptr<Vista>& v, int i, int gen, int n);
+  void _al_primer_cuadro(const std::shared_ptr<Vista>& v, int i, int gen);
+  bool _abierta() const;
   // The keyboard back to the window `v` after its cell's menu, unless another window of the
   // program holds it.
-  void recobrar_teclado(const std::weak_ptr<Vista>& v);
+  void _recobrar_teclado(const std::weak_ptr<Vista>& v);
   // Closes the window `v` once its cells' players have stopped.
-  void soltar_vista(std::shared_ptr<Vista> v);
+  void _soltar_vista(std::shared_ptr<Vista> v);
 
   App& app_;
-  std::shared_ptr<Vista> v_;  // the window open now, or none
-  bool _multi_verificado = false;
+  std::shared_ptr<Vista> vista_;  // the window open now, or none
+  bool multi_verificado_ = false;
   int serie_ = 0;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

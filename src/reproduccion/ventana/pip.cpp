@@ -34,18 +34,18 @@ double ahora_ms() {
 
 }  // namespace
 
-Pip::Pip(App& app) : app_(app), d_(std::make_unique<tk::Dueno>()), tiempo_(std::make_unique<tk::Dueno>()) {}
+Pip::Pip(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()), tiempo_(std::make_unique<tk::Dueno>()) {}
 
 Pip::~Pip() {
   tiempo_->soltar();
-  d_->soltar();
-  if (mp2) {
-    mp2->al_primer_cuadro({});
-    if (app_.reproductor()) app_.reproductor()->soltar_jugador(std::move(mp2));
+  dueno_->soltar();
+  if (mp2_) {
+    mp2_->al_primer_cuadro({});
+    if (app_.reproductor()) app_.reproductor()->soltar_jugador(std::move(mp2_));
   }
 }
 
-bool Pip::existe() const { return !video2_.empty() && tk::existe(video2_); }
+bool Pip::_existe() const { return !video2_.empty() && tk::existe(video2_); }
 
 std::string Pip::boton(std::string_view cual) const {
   if (cual == "x") return pip_x_;
@@ -66,14 +66,14 @@ std::string Pip::aviso() const {
 
 int64_t Pip::_conexiones_libres() const {
   const bool puente = app_.envio_tv() && app_.envio_tv()->casa_con_puente();
-  const int propias = pip_reglas::propias(app_.reproductor()->actual() != nullptr, _pip_it_ != nullptr, puente);
+  const int propias = pip_reglas::propias(app_.reproductor()->actual() != nullptr, pip_it_ != nullptr, puente);
   return pip_reglas::conexiones_libres(app_.sesion()->ui_info(), propias);
 }
 
-void Pip::crear_widgets() {
+void Pip::_crear_widgets() {
   const std::string col = app_.esqueleto()->browse().col_video();
-  d_->soltar();
-  d_ = std::make_unique<tk::Dueno>();
+  dueno_->soltar();
+  dueno_ = std::make_unique<tk::Dueno>();
   video2_ = col + ".pip";
   pip_x_ = col + ".pip_x";
   pip_aud_ = col + ".pip_aud";
@@ -91,54 +91,54 @@ void Pip::crear_widgets() {
   };
   etiqueta(pip_x_, "✕", "bold", "sobre", "rojo", "hand2", 7);
   etiqueta(pip_aud_, "🔇", "bold", "blanco", "bg2", "hand2", 6);
-  d_->enlazar(pip_x_, "<Button-1>", [this](const tk::Evento&) { pip_cerrar(); }, false);
-  d_->enlazar(pip_aud_, "<Button-1>", [this](const tk::Evento&) { _pip_audio(); }, false);
+  dueno_->enlazar(pip_x_, "<Button-1>", [this](const tk::Evento&) { pip_cerrar(); }, false);
+  dueno_->enlazar(pip_aud_, "<Button-1>", [this](const tk::Evento&) { _pip_audio(); }, false);
   etiqueta(pip_swap_, "⇄", "bold", "blanco", "bg2", "hand2", 7);
   etiqueta(pip_mover_, "⠿  mover", "small_b", "blanco", "bg2", "fleur", 8);
-  d_->enlazar(pip_swap_, "<Button-1>", [this](const tk::Evento&) { pip_intercambiar(); }, false);
+  dueno_->enlazar(pip_swap_, "<Button-1>", [this](const tk::Evento&) { pip_intercambiar(); }, false);
   ui::Tip::crear(pip_swap_, "Ver este canal en grande");
   ui::Tip::crear(pip_mover_, "Arrastra para mover · rueda del mouse para el tamaño");
-  d_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::inicio); }, false);
-  d_->enlazar(pip_mover_, "<B1-Motion>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::mover); }, false);
-  d_->enlazar(pip_mover_, "<ButtonRelease-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::soltar); }, false);
+  dueno_->enlazar(pip_mover_, "<ButtonPress-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::inicio); }, false);
+  dueno_->enlazar(pip_mover_, "<B1-Motion>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::mover); }, false);
+  dueno_->enlazar(pip_mover_, "<ButtonRelease-1>", [this](const tk::Evento& e) { _pip_arrastre(e, Arrastre::soltar); }, false);
   // The wheel anywhere over the box sizes it, its picture and buttons alike.
   for (const std::string* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_})
-    d_->enlazar_rueda(*w, [this](const tk::Evento& e) { _pip_tamano(e); });
+    dueno_->enlazar_rueda(*w, [this](const tk::Evento& e) { _pip_tamano(e); });
   // The box's own failure line, over its middle.
   tk::llamar({"label", Obj(pip_aviso_), "-text", "", "-font", Obj(F.at("small_b")), "-foreground", Obj(C.at("error")),
               "-background", Obj(C.at("negro")), "-wraplength", 220, "-justify", "center"});
-  d_->enlazar_rueda(pip_aviso_, [this](const tk::Evento& e) { _pip_tamano(e); });
+  dueno_->enlazar_rueda(pip_aviso_, [this](const tk::Evento& e) { _pip_tamano(e); });
 }
 
 void Pip::pip_abrir(ItemPtr it, bool forzar) {
   if (!it) return;
   auto& r = *app_.reproductor();
-  if (!forzar && !_pip_it_ && _conexiones_libres() < 1) {
+  if (!forzar && !pip_it_ && _conexiones_libres() < 1) {
     app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion()->ui_info()), TipoDialogo::info, 240);
     return;
   }
   app_.emergentes()->cancelar_reconexion();
-  if (!mp2) {
+  if (!mp2_) {
     // Without a media library there is no box: said in the status line, nothing is set.
-    mp2 = vlc::Jugador::crear(r.instancia());
-    if (!mp2) {
+    mp2_ = vlc::Jugador::crear(r.instancia());
+    if (!mp2_) {
       app_.estado("No se pudo abrir el segundo canal: VLC no está disponible.");
       return;
     }
-    mp2->entradas_propias(false);
-    mp2->al_primer_cuadro([gen = gen_, d = app_.q().debil(), this, vida = app::Vigia(vida_)] {
+    mp2_->entradas_propias(false);
+    mp2_->al_primer_cuadro([gen = gen_, d = app_.q().debil(), this, vida = app::Vigia(vida_)] {
       const int g = gen->load();
       d.poner([this, g, vida] {
-        if (vida.vivo()) al_primer_cuadro(g);
+        if (vida.vivo()) _al_primer_cuadro(g);
       });
     });
   }
   // A live theme change rebuilds the column: the widgets are made again for it.
-  if (!existe()) crear_widgets();
+  if (!_existe()) _crear_widgets();
   _pip_colocar();
   tk::actualizar(true);
-  _pip_it_ = it;
-  _pip_sonido = false;
+  pip_it_ = it;
+  pip_sonido_ = false;
   tk::llamar({Obj(pip_aud_), "configure", "-text", "🔇", "-background", Obj(app::C["bg2"])});
   app_.superficie()->aplicar_vol();
   tk::llamar({"place", "forget", Obj(pip_aviso_)});
@@ -152,32 +152,32 @@ void Pip::pip_abrir(ItemPtr it, bool forzar) {
   espera_desde_.reset();
   t_abrir_ = ahora_ms();
   mudo_pedido_ = true;
-  r.encolar_vlc(mp2, [url, xid, ua](vlc::Jugador& j) -> Resultado {
+  r.encolar_vlc(mp2_, [url, xid, ua](vlc::Jugador& j) -> Resultado {
     j.detener();
     j.silenciar(true);
     return j.abrir(url, {":http-user-agent=" + ua, ":network-caching=1500"}, xid);
   });
   // An older opening's watchdog passes end by themselves: they carry their generation.
-  tiempo_->despues(apertura::PASADA_MS, [this, g] { mirar(g, 0); });
+  tiempo_->despues(apertura::PASADA_MS, [this, g] { _mirar(g, 0); });
   app_.estado("Segundo canal: " + Reproductor::nombre_ver(*it) + " · toca 🔇 para escucharlo");
 }
 
-void Pip::al_primer_cuadro(int gen) {
-  if (gen != gen_->load() || !_pip_it_ || imagen_) return;
+void Pip::_al_primer_cuadro(int gen) {
+  if (gen != gen_->load() || !pip_it_ || imagen_) return;
   imagen_ = true;
   primera_ms_ = ahora_ms() - t_abrir_;
   if (!pip_aviso_.empty() && tk::existe(pip_aviso_)) tk::llamar({"place", "forget", Obj(pip_aviso_)});
   // The mute given before the stream had an audio output may have been dropped: again now.
   const bool mudo = mudo_pedido_ = !se_oye() || app_.superficie()->silenciado();
-  app_.reproductor()->encolar_vlc(mp2, [mudo](vlc::Jugador& j) -> Resultado {
+  app_.reproductor()->encolar_vlc(mp2_, [mudo](vlc::Jugador& j) -> Resultado {
     j.silenciar(mudo);
     return 0;
   });
 }
 
 // The main player's first-picture watchdog, one pass a second, on the box's player.
-void Pip::mirar(int gen, int n) {
-  if (gen != gen_->load() || !_pip_it_ || !mp2 || app_.cerrando()) return;
+void Pip::_mirar(int gen, int n) {
+  if (gen != gen_->load() || !pip_it_ || !mp2_ || app_.cerrando()) return;
   if (imagen_) return;
   apertura::Pasada p;
   p.ocupado = app_.reproductor()->vlc_ocupado();
@@ -188,31 +188,31 @@ void Pip::mirar(int gen, int n) {
   p.n = n;
   p.plazo_vivo = app_.senal()->plazo_senal();
   if (!p.ocupado) {
-    p.estado = apertura::estado_de(mp2->estado());
-    if (p.estado == apertura::Estado::reproduciendo) p.progreso = mp2->tiempo() > 0 || mp2->tamano().first > 0;
+    p.estado = apertura::estado_de(mp2_->estado());
+    if (p.estado == apertura::Estado::reproduciendo) p.progreso = mp2_->tiempo() > 0 || mp2_->tamano().first > 0;
   }
   const auto res = apertura::pasada(p);
   espera_desde_ = res.espera_desde;
   switch (res.d) {
     case apertura::Decision::otra_vez_ocupado:
-      tiempo_->despues(apertura::PASADA_OCUPADO_MS, [this, gen, n] { mirar(gen, n); });
+      tiempo_->despues(apertura::PASADA_OCUPADO_MS, [this, gen, n] { _mirar(gen, n); });
       return;
     case apertura::Decision::primer_cuadro:
-      al_primer_cuadro(gen);
+      _al_primer_cuadro(gen);
       return;
     case apertura::Decision::esperar:
-      tiempo_->despues(apertura::PASADA_MS, [this, gen, n] { mirar(gen, n + 1); });
+      tiempo_->despues(apertura::PASADA_MS, [this, gen, n] { _mirar(gen, n + 1); });
       return;
     case apertura::Decision::abandonar:
     case apertura::Decision::fallar:
       break;
   }
   // Nothing else is tried in the box: it says so and the main channel plays on.
-  mostrar_aviso("Sin señal en " + Reproductor::nombre_ver(*_pip_it_) + ".\nCierra el recuadro o elige otro canal.");
+  _mostrar_aviso("Sin señal en " + Reproductor::nombre_ver(*pip_it_) + ".\nCierra el recuadro o elige otro canal.");
   app_.estado("El segundo canal no responde.");
 }
 
-void Pip::mostrar_aviso(const std::string& texto) {
+void Pip::_mostrar_aviso(const std::string& texto) {
   if (pip_aviso_.empty() || !tk::existe(pip_aviso_)) return;
   tk::llamar({Obj(pip_aviso_), "configure", "-text", Obj(texto)});
   tk::llamar({"place", Obj(pip_aviso_), "-in", Obj(video2_), "-relx", 0.5, "-rely", 0.55, "-anchor", "center"});
@@ -221,7 +221,7 @@ void Pip::mostrar_aviso(const std::string& texto) {
 
 void Pip::pip_intercambiar() {
   auto& r = *app_.reproductor();
-  ItemPtr chico = _pip_it_, grande = r.actual();
+  ItemPtr chico = pip_it_, grande = r.actual();
   if (!chico || !grande || grande->tipo() != TipoItem::vivo) return;
   ColaItems cola = r.cola();
   pip_cerrar();
@@ -229,32 +229,32 @@ void Pip::pip_intercambiar() {
   r.reproducir(chico, &cola);
   tiempo_->despues(2500, [this, chico, grande] {
     auto& rr = *app_.reproductor();
-    if (rr.actual() && rr.actual()->id() == chico->id() && !_pip_it_) pip_abrir(grande, true);
+    if (rr.actual() && rr.actual()->id() == chico->id() && !pip_it_) pip_abrir(grande, true);
   });
   app_.estado("Ahora en grande: " + Reproductor::nombre_ver(*chico));
 }
 
 void Pip::_pip_audio() {
-  if (!_pip_it_) return;
-  _pip_sonido = !_pip_sonido;
+  if (!pip_it_) return;
+  pip_sonido_ = !pip_sonido_;
   app_.superficie()->aplicar_vol();
-  tk::llamar({Obj(pip_aud_), "configure", "-text", _pip_sonido ? "🔊" : "🔇", "-background",
-              Obj(app::C[_pip_sonido ? "rojo" : "bg2"])});
+  tk::llamar({Obj(pip_aud_), "configure", "-text", pip_sonido_ ? "🔊" : "🔇", "-background",
+              Obj(app::C[pip_sonido_ ? "rojo" : "bg2"])});
   // The hint of the opening no longer holds once the box is heard.
-  app_.estado("Segundo canal: " + Reproductor::nombre_ver(*_pip_it_) +
-              (_pip_sonido ? " · se escucha (toca 🔊 para silenciarlo)" : " · toca 🔇 para escucharlo"));
+  app_.estado("Segundo canal: " + Reproductor::nombre_ver(*pip_it_) +
+              (pip_sonido_ ? " · se escucha (toca 🔊 para silenciarlo)" : " · toca 🔇 para escucharlo"));
 }
 
 void Pip::pip_cerrar() {
-  if (!_pip_it_) return;
-  _pip_it_ = nullptr;
-  _pip_moviendo.reset();
+  if (!pip_it_) return;
+  pip_it_ = nullptr;
+  pip_moviendo_.reset();
   ++*gen_;
-  if (existe()) borde(2);
+  if (_existe()) _borde(2);
   // The box's player is stopped and let go: a closed box holds no player of its own.
-  if (mp2) {
-    mp2->al_primer_cuadro({});
-    app_.reproductor()->soltar_jugador(std::exchange(mp2, nullptr));
+  if (mp2_) {
+    mp2_->al_primer_cuadro({});
+    app_.reproductor()->soltar_jugador(std::exchange(mp2_, nullptr));
   }
   for (const auto* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_, &pip_aviso_})
     if (!w->empty() && tk::existe(*w)) tk::llamar({"place", "forget", Obj(*w)});
@@ -266,13 +266,13 @@ void Pip::pip_cerrar() {
 // ---------------------------------------------------------------------------------------------
 // Placing, dragging, the wheel and the keyboard mode
 
-void Pip::borde(int px) {
+void Pip::_borde(int px) {
   tk::llamar({Obj(video2_), "configure", "-highlightthickness", px, "-highlightbackground", Obj(app::C["rojo"]),
               "-highlightcolor", Obj(app::C["rojo"])});
 }
 
 void Pip::_pip_colocar() {
-  if (!existe()) return;
+  if (!_existe()) return;
   const auto& e = pip_reglas::esquina(pip_reglas::esquina_guardada(app_.cfg()->get("pip_pos", "se")));
   const double t = pip_reglas::tam_mostrado(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO));
   tk::llamar({"place", Obj(video2_), "-relx", e.rel_x, "-rely", e.rel_y, "-x", e.dx, "-y", e.dy, "-anchor",
@@ -286,7 +286,7 @@ void Pip::_pip_colocar() {
 }
 
 void Pip::_pip_arrastre(const tk::Evento& e, Arrastre paso) {
-  if (!existe()) return;
+  if (!_existe()) return;
   if (paso == Arrastre::inicio) {
     drag_xy_ = std::pair{e.X, e.Y};
     drag_caja_ = std::pair{static_cast<int>(tk::llamar({"winfo", "x", Obj(video2_)}).entero()),
@@ -314,9 +314,9 @@ void Pip::_pip_arrastre(const tk::Evento& e, Arrastre paso) {
 }
 
 void Pip::aplicar_mudo() {
-  if (!mp2 || !_pip_it_) return;
+  if (!mp2_ || !pip_it_) return;
   mudo_pedido_ = !se_oye() || app_.superficie()->silenciado();
-  mp2->silenciar(mudo_pedido_);
+  mp2_->silenciar(mudo_pedido_);
 }
 
 void Pip::_pip_tamano(const tk::Evento& e) {
@@ -334,25 +334,25 @@ bool Pip::rueda_seguida(const tk::Evento& e) {
   // The box shrinks towards its far corner: the next steps of the same turn find the main
   // picture under the pointer.
   constexpr double PAUSA_S = 0.6;
-  if (!_pip_it_ || !existe() || rueda_t_ < 0 || plataforma::segundos_monotonos() - rueda_t_ > PAUSA_S) return false;
+  if (!pip_it_ || !_existe() || rueda_t_ < 0 || plataforma::segundos_monotonos() - rueda_t_ > PAUSA_S) return false;
   _pip_tamano(e);
   return true;
 }
 
 void Pip::pip_modo_mover() {
-  if (!_pip_it_) return;
+  if (!pip_it_) return;
   const auto pos = app_.cfg()->get("pip_pos", "se");
   const auto tam = app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO);
-  _pip_moviendo = std::pair{pos.is_string() ? pos.get<std::string>() : std::string("se"),
+  pip_moviendo_ = std::pair{pos.is_string() ? pos.get<std::string>() : std::string("se"),
                             tam.is_number() ? tam.get<double>() : pip_reglas::tam_guardado(tam)};
-  borde(4);
+  _borde(4);
   app_.estado("Recuadro: flechas para moverlo · + / − tamaño · Enter listo · Esc cancelar");
   app_.senal()->banda("Mover el recuadro", "Flechas: esquina · + / −: tamaño · Enter: listo · Esc: cancelar", 8);
 }
 
 bool Pip::pip_tecla_mover(const std::string& k) {
-  if (!_pip_it_) {
-    _pip_moviendo.reset();
+  if (!pip_it_) {
+    pip_moviendo_.reset();
     return false;
   }
   const auto tam = app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO);
@@ -363,19 +363,19 @@ bool Pip::pip_tecla_mover(const std::string& k) {
   } else if (k == "minus" || k == "kp_subtract") {
     app_.cfg()->set("pip_tam", pip_reglas::tam_tecla(tam, -1));
   } else if (k == "return" || k == "kp_enter") {
-    _pip_moviendo.reset();
+    pip_moviendo_.reset();
     app_.guardar_config();
     app_.estado("Recuadro guardado");
   } else if (k == "escape") {
-    if (_pip_moviendo) {
-      app_.cfg()->set("pip_pos", _pip_moviendo->first);
-      app_.cfg()->set("pip_tam", _pip_moviendo->second);
+    if (pip_moviendo_) {
+      app_.cfg()->set("pip_pos", pip_moviendo_->first);
+      app_.cfg()->set("pip_tam", pip_moviendo_->second);
     }
-    _pip_moviendo.reset();
+    pip_moviendo_.reset();
   } else {
     return true;
   }
-  if (!_pip_moviendo && existe()) borde(2);
+  if (!pip_moviendo_ && _existe()) _borde(2);
   _pip_colocar();
   return true;
 }

@@ -34,10 +34,10 @@ class Pip {
   Pip& operator=(const Pip&) = delete;
 
   // The channel in the box; none while no box is open.
-  ItemPtr canal() const { return _pip_it_; }
+  ItemPtr canal() const { return pip_it_; }
   // The box is the player that is heard (the main player then stays muted).
-  bool se_oye() const { return _pip_it_ && _pip_sonido; }
-  bool modo_mover() const { return _pip_moviendo.has_value(); }
+  bool se_oye() const { return pip_it_ && pip_sonido_; }
+  bool modo_mover() const { return pip_moviendo_.has_value(); }
 
   // Opens `it` in the box (`forzar`: past the connection check).
   void pip_abrir(ItemPtr it, bool forzar = false);
@@ -77,22 +77,22 @@ class Pip {
   enum class Arrastre : std::uint8_t { inicio, mover, soltar };
   void _pip_arrastre(const tk::Evento& e, Arrastre paso);
   void _pip_tamano(const tk::Evento& e);
-  bool existe() const;
-  void crear_widgets();
-  void mirar(int gen, int n);
-  void al_primer_cuadro(int gen);
-  void mostrar_aviso(const std::string& texto);
-  void borde(int px);
+  bool _existe() const;
+  void _crear_widgets();
+  void _mirar(int gen, int n);
+  void _al_primer_cuadro(int gen);
+  void _mostrar_aviso(const std::string& texto);
+  void _borde(int px);
 
   App& app_;
-  ItemPtr _pip_it_;
-  bool _pip_sonido = false;
+  ItemPtr pip_it_;
+  bool pip_sonido_ = false;
   bool mudo_pedido_ = true;
-  std::shared_ptr<vlc::Jugador> mp2;  // made at each opening, let go at the close
+  std::shared_ptr<vlc::Jugador> mp2_;  // made at each opening, let go at the close
   std::string video2_, pip_x_, pip_aud_, pip_swap_, pip_mover_, pip_aviso_;
   double rueda_t_ = -1.0;  // monotonic seconds of the box's last wheel step
   std::optional<std::pair<int, int>> drag_xy_, drag_caja_;  // _pip_drag: pointer and box at the press
-  std::optional<std::pair<std::string, double>> _pip_moviendo;  // the corner and size Escape puts back
+  std::optional<std::pair<std::string, double>> pip_moviendo_;  // the corner and size Escape puts back
   // The opening whose first picture is awaited; the libVLC thread reads it to post its
   // sighting, the UI thread drops a sighting of an older opening.
   std::shared_ptr<std::atomic<int>> gen_ = std::make_shared<std::atomic<int>>(0);
@@ -100,7 +100,7 @@ class Pip {
   bool imagen_ = false;
   std::optional<double> primera_ms_;
   std::optional<double> espera_desde_;
-  std::unique_ptr<tk::Dueno> d_;        // bindings of the widgets
+  std::unique_ptr<tk::Dueno> dueno_;        // bindings of the widgets
   std::unique_ptr<tk::Dueno> tiempo_;   // the watchdog and the swap's return
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

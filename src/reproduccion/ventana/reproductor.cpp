@@ -61,7 +61,7 @@ const std::vector<epg_web::Fuente>& fuentes_xmltv() {
 Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   trabajador_ = std::make_unique<trabajador::Trabajador>([d = app_.q().debil()](std::function<void()> f) { return d.poner(std::move(f)); },
                                                          [&app] { app.log_exc(); });
-  guia_web = [](const std::string& nombre)
+  guia_web_ = [](const std::string& nombre)
       -> std::optional<std::pair<std::vector<apertura::Programa>, std::string>> {
     auto c = epg_web::consultar(app::CACHE_DIR, nombre, 0, fuentes_xmltv(), epg_web::cargador());
     if (!c) return std::nullopt;
@@ -88,18 +88,18 @@ ItemPtr Reproductor::item_de(const ListaItems& lista, std::size_t i) {
   return ItemPtr(lista, &(*lista)[i]);
 }
 
-std::string Reproductor::video() const {
+std::string Reproductor::_video() const {
   return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
 }
 
-std::string Reproductor::lbl_vid() const {
+std::string Reproductor::_lbl_vid() const {
   return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().lbl_vid() : std::string();
 }
 
-bool Reproductor::video_visible() const {
+bool Reproductor::_video_visible() const {
   // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
   if (app_.superficie() && app_.superficie()->mascara()) return true;
-  const std::string v = video();
+  const std::string v = _video();
   try {
     return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
   } catch (const tk::Error&) {
@@ -113,11 +113,11 @@ bool Reproductor::video_visible() const {
 void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_cero) {
   if (!it) return;
   app_.supervision()->fin_cerrar(false);
-  if (!_salto_auto) {
+  if (!salto_auto_) {
     app_.senal()->reiniciar_escalera();
     app_.supervision()->olvidar_vigilado();
   }
-  _vlc_espera_desde.reset();
+  vlc_espera_desde_.reset();
   if (!mp_) {
     app_.popup_modal("VLC NO DISPONIBLE",
                      "La biblioteca de VLC no está cargada, así que no se puede reproducir.\n\nRevisa que VLC y su "
@@ -130,39 +130,39 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   app_.superficie()->imagen_en_video(false);
   app_.detalle()->ocultar_detalle();
   guardar_progreso_actual();
-  _dur_ext = 0;
-  _dur_pedida = nullptr;
+  dur_ext_ = 0;
+  dur_pedida_ = nullptr;
   app_.guia()->seguir_cola_si_contiene(std::string(it->id()));
-  if (const std::string v = video(); !v.empty()) {
+  if (const std::string v = _video(); !v.empty()) {
     tk::llamar_si_vive({"focus", Obj(v)});
   }
-  _resume_time = 0;
-  _retomado_en = 0;
-  _retomado = false;
+  resume_time_ = 0;
+  retomado_en_ = 0;
+  retomado_ = false;
   if (es_pelicula(*it)) {
     auto& prog = app_.cfg()->setdefault("progreso", app::Json::object());
     const std::string k = app_.memoria()->kp(*it);
     int64_t p = 0;
     if (prog.is_object() && prog.contains(k)) p = apertura::entero_de(prog[k]);
-    const auto r = apertura::retomar(p, desde_cero, _salto_auto, _sin_pildora);
+    const auto r = apertura::retomar(p, desde_cero, salto_auto_, sin_pildora_);
     if (r.borrar && prog.is_object()) prog[k] = 0;
-    _resume_time = r.desde_ms;
-    _retomado_en = r.desde_ms;
-    _retomado = r.retomado;
+    resume_time_ = r.desde_ms;
+    retomado_en_ = r.desde_ms;
+    retomado_ = r.retomado;
   }
   if (actual_ && actual_->tipo() == TipoItem::vivo && it->tipo() == TipoItem::vivo && actual_->id() != it->id())
-    _canal_prev = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
+    canal_prev_ = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
   actual_ = it;
   app_.supervision()->vigilar();
   app_.eventos().titulo_empezado.avisar();
   app_.memoria()->sincronizacion().reproduccion_empezo();
   app_.memoria()->actualizar_fav_btn();
   _intro_abrir(it);
-  epg.clear();
-  _res.clear();
+  epg_.clear();
+  res_.clear();
   nav.mostrar_vista();
   // A film started by the mouse takes the keys a keyboard start gives it (seek, from the start).
-  if (es_pelicula(*it) && !_salto_auto) app_.controles()->zona_reproductor();
+  if (es_pelicula(*it) && !salto_auto_) app_.controles()->zona_reproductor();
   if (cola_dada) {
     ColaItems nueva;
     nueva.reserve(cola_dada->size());
@@ -175,9 +175,9 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     cola_ = {it};
     cola_idx_ = 0;
   }
-  _error_reproduccion = false;
-  intentos = apertura::intentos(it->tipo_texto(), it->extension(), app_.sesion()->formatos());
-  if (!_salto_auto) app_.memoria()->agregar_reciente(*it);
+  error_reproduccion_ = false;
+  intentos_ = apertura::intentos(it->tipo_texto(), it->extension(), app_.sesion()->formatos());
+  if (!salto_auto_) app_.memoria()->agregar_reciente(*it);
   app_.supervision()->actualizar_ctrl_info();
   if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
   _intentar();
@@ -201,25 +201,25 @@ std::optional<std::pair<int, int>> Reproductor::posicion_senal(const ItemCatalog
 // Open attempts and the fallback chain
 
 void Reproductor::_intentar() {
-  if (!intentos.empty()) {
+  if (!intentos_.empty()) {
     if (!actual_ || !mp_) return;
-    const std::string ext = intentos.front();
-    intentos.erase(intentos.begin());
+    const std::string ext = intentos_.front();
+    intentos_.erase(intentos_.begin());
     std::string dir = url(*actual_, ext);
     tk::actualizar(true);
-    const std::string v = video();
+    const std::string v = _video();
     if (v.empty()) return;
     const unsigned long xid = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
-    _xid_vlc = xid;
+    xid_vlc_ = xid;
     const std::string ua = app_.ua_ok().get();
     const int tok = ++token_play_;
     const bool en_vivo = actual_->tipo() == TipoItem::vivo;
-    tk::llamar_si_vive({"place", "forget", Obj(lbl_vid())});
+    tk::llamar_si_vive({"place", "forget", Obj(_lbl_vid())});
     _quieto_quitar();
     const auto sn = posicion_senal();
     const std::string rec = en_vivo ? app_.senal()->maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->nombre(), ext));
-    if (video_visible()) app_.senal()->banda(nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
+    if (_video_visible()) app_.senal()->banda(nombre_ver(*actual_), apertura::sub_conectando(rec, sn), 0);
     app_.supervision()->actualizar_play_icon(true);
     // The job reads the play token without the lock as a cheap early exit: only the UI
     // thread writes it, and _abierto checks it again.
@@ -251,7 +251,7 @@ void Reproductor::_intentar() {
     app_.senal()->fallo_de_conexion();
     return;
   }
-  if (vivo) _caidos[std::string(actual_->id())] = plataforma::segundos_epoca();
+  if (vivo) caidos_[std::string(actual_->id())] = plataforma::segundos_epoca();
   ItemPtr guia = app_.guia()->alternativa_guia();
   ItemPtr variante = guia ? nullptr : app_.controles()->alternativa_variante();
   switch (apertura::paso_cadena(vivo, guia != nullptr, variante != nullptr, app_.senal()->recuperando())) {
@@ -280,11 +280,11 @@ void Reproductor::_intentar() {
     j.detener();
     return 0;
   });
-  _error_reproduccion = true;
+  error_reproduccion_ = true;
   app_.estado(apertura::TXT_FALLO_ESTADO);
   app_.superficie()->imagen_en_video(false);
   app_.senal()->banda_ocultar();
-  if (const std::string l = lbl_vid(); !l.empty()) {
+  if (const std::string l = _lbl_vid(); !l.empty()) {
     tk::llamar({l, "configure", "-text", Obj(apertura::TXT_FALLO_VIDEO), "-foreground", app::C["error"], "-justify",
                 "center"});
     tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto()->browse().col_video()), "-relx", 0.5, "-rely", 0.5,
@@ -349,8 +349,8 @@ plataforma::SalidaSonido Reproductor::salida_sonido() {
   return s;
 }
 
-void Reproductor::nuevo_jugador() {
-  mp_ = vlc::Jugador::crear(instance);
+void Reproductor::_nuevo_jugador() {
+  mp_ = vlc::Jugador::crear(instance_);
   if (!mp_) throw std::runtime_error("No se pudo crear el reproductor de VLC");
   mp_->entradas_propias(false);
   app_.superficie()->aplicar_vol();
@@ -371,13 +371,13 @@ void Reproductor::iniciar_vlc() {
       por_x11() = salida_video::por_x11(o);
       *del_proceso = vlc::Instancia::crear(o);
     }
-    instance = *del_proceso;
-    if (!instance) throw std::runtime_error("No se pudo iniciar VLC");
-    nuevo_jugador();
+    instance_ = *del_proceso;
+    if (!instance_) throw std::runtime_error("No se pudo iniciar VLC");
+    _nuevo_jugador();
   } catch (...) {
     app_.log_exc();
     mp_.reset();
-    instance.reset();
+    instance_.reset();
     dueno_->despues(400, [this] {
       app_.popup_modal("VLC NO DISPONIBLE",
                        "No se pudo cargar VLC.\n\n• Instala VLC desde videolan.org o con el gestor de paquetes de tu "
@@ -417,14 +417,14 @@ void Reproductor::soltar_jugador(std::shared_ptr<vlc::Jugador> j, std::function<
 bool Reproductor::vlc_ocupado() const { return trabajador_->ocupado(); }
 
 void Reproductor::reenganchar_salida(unsigned long id) {
-  if (id == 0 || !mp_ || _xid_vlc == id || vlc_ocupado()) return;
-  _xid_vlc = id;
+  if (id == 0 || !mp_ || xid_vlc_ == id || vlc_ocupado()) return;
+  xid_vlc_ = id;
   mp_->salida(id);
 }
 
 int Reproductor::_vlc_gen() const { return trabajador_->generacion(); }
 
-void Reproductor::jugador_suelto(std::shared_ptr<vlc::Jugador> j) {
+void Reproductor::_jugador_suelto(std::shared_ptr<vlc::Jugador> j) {
   // Whoever holds the last reference releases the player: the stuck call when it returns,
   // or the worker's releasing thread; never the UI thread, which must not wait on it.
   trabajador_->soltar(std::move(j));
@@ -437,19 +437,19 @@ void Reproductor::_vlc_atascado() {
   trabajador_->abandonar();
   auto viejo = std::move(mp_);
   try {
-    nuevo_jugador();
+    _nuevo_jugador();
   } catch (...) {
     app_.log_exc();
     mp_.reset();
   }
-  jugador_suelto(std::move(viejo));
-  _vlc_espera_desde.reset();
+  _jugador_suelto(std::move(viejo));
+  vlc_espera_desde_.reset();
   app_.estado("VLC no responde · Clic para reintentar");
-  _reintento = [this, it, c, vida = app::Vigia(vida_)] {
+  reintento_ = [this, it, c, vida = app::Vigia(vida_)] {
     if (!vida.vivo() || !it || app_.cerrando()) return;
     reproducir(it, c ? &*c : nullptr);
   };
-  app_.senal()->banda("VLC no responde", "Clic para reintentar", 0, true, _reintento);
+  app_.senal()->banda("VLC no responde", "Clic para reintentar", 0, true, reintento_);
 }
 
 void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
@@ -459,7 +459,7 @@ void Reproductor::liberar_vlc(std::chrono::milliseconds limite) {
   const bool hecho = trabajador_->ultimo([j = std::move(j)]() mutable { j.reset(); }, limite);
   (void)hecho;  // a player still in a running call is left to the process's end
   trabajador_->apagar();
-  instance.reset();  // the instance itself goes with its last player
+  instance_.reset();  // the instance itself goes with its last player
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +470,7 @@ void Reproductor::_vigilar(int token, int n) {
   apertura::Pasada p;
   p.ocupado = vlc_ocupado();
   p.ahora_s = plataforma::segundos_epoca();
-  p.espera_desde = _vlc_espera_desde;
+  p.espera_desde = vlc_espera_desde_;
   p.espera_max_s = app::VLC_ESPERA_MAX;
   p.vivo = actual_ && actual_->tipo() == TipoItem::vivo;
   p.n = n;
@@ -482,7 +482,7 @@ void Reproductor::_vigilar(int token, int n) {
     }
   }
   const auto r = apertura::pasada(p);
-  _vlc_espera_desde = r.espera_desde;
+  vlc_espera_desde_ = r.espera_desde;
   switch (r.d) {
     case apertura::Decision::otra_vez_ocupado:
       dueno_->despues(apertura::PASADA_OCUPADO_MS, [this, token, n] { _vigilar(token, n); });
@@ -497,8 +497,8 @@ void Reproductor::_vigilar(int token, int n) {
       app_.guia()->olvidar_probados();
       const std::string nombre = nombre_ver(*actual_);
       app_.estado("Reproduciendo: " + nombre);
-      if (video_visible()) {
-        if (p.vivo) app_.senal()->banda(nombre, epg.empty() ? std::string("En vivo") : epg, 4);
+      if (_video_visible()) {
+        if (p.vivo) app_.senal()->banda(nombre, epg_.empty() ? std::string("En vivo") : epg_, 4);
         else app_.senal()->banda_ocultar();
       }
       app_.superficie()->imagen_en_video(true);
@@ -511,16 +511,16 @@ void Reproductor::_vigilar(int token, int n) {
         dueno_->despues(7000, [this, token] { app_.senal()->revisar_solo_audio(token); });
         dueno_->despues(app::SIN_NADA_SEG * 1000, [this, token] { app_.senal()->revisar_sin_nada(token); });
       }
-      if (_resume_time > 0) {
-        const int64_t t = _resume_time;
-        _resume_time = 0;
+      if (resume_time_ > 0) {
+        const int64_t t = resume_time_;
+        resume_time_ = 0;
         _reanudar(t, token);
         _pildora_desde_inicio(t);
       }
       return;
     }
     case apertura::Decision::fallar:
-      if (r.vaciar_intentos) intentos.clear();
+      if (r.vaciar_intentos) intentos_.clear();
       _intentar();
       return;
     case apertura::Decision::esperar:
@@ -532,7 +532,7 @@ void Reproductor::_vigilar(int token, int n) {
           txt = "Conectando señal " + std::to_string(sn->first) + " de " + std::to_string(sn->second) + "…" + seg;
         if (!txt.empty()) {
           app_.estado(txt);
-          if (video_visible()) app_.senal()->banda(nombre_ver(*actual_), txt, 0);
+          if (_video_visible()) app_.senal()->banda(nombre_ver(*actual_), txt, 0);
         }
       }
       dueno_->despues(apertura::PASADA_MS, [this, token, n] { _vigilar(token, n + 1); });
@@ -552,7 +552,7 @@ void Reproductor::_leer_resolucion(int quedan) {
       [this, tam, tok = token_play_, quedan](Resultado r) {
         if (tok != token_play_ || r != 0) return;
         if (auto res = apertura::resolucion(static_cast<int>(tam->first), static_cast<int>(tam->second))) {
-          _res = *res;
+          res_ = *res;
           app_.supervision()->actualizar_sub();
           return;
         }
@@ -613,7 +613,7 @@ void Reproductor::soltar() {
 void Reproductor::_quieto_mostrar() {
   if (!por_x11()) return;
   try {
-    const std::string v = video();
+    const std::string v = _video();
     if (v.empty() || !tk::existe(v)) return;
     const auto p = plataforma::leer_pixeles(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
     if (p.rgba.empty()) return;
@@ -672,29 +672,29 @@ void Reproductor::siguiente(int d) {
 }
 
 void Reproductor::reabrir(ItemPtr it, const ColaItems* c) {
-  _salto_auto = true;
+  salto_auto_ = true;
   try {
     reproducir(std::move(it), c);
   } catch (...) {
-    _salto_auto = false;
+    salto_auto_ = false;
     throw;
   }
-  _salto_auto = false;
+  salto_auto_ = false;
 }
 
 void Reproductor::paso_de_cola(ItemPtr it, const ColaItems* c) {
-  _sin_pildora = true;
+  sin_pildora_ = true;
   try {
     reproducir(std::move(it), c);
   } catch (...) {
-    _sin_pildora = false;
+    sin_pildora_ = false;
     throw;
   }
-  _sin_pildora = false;
+  sin_pildora_ = false;
 }
 
 void Reproductor::abandonar_senal() {
-  intentos.clear();
+  intentos_.clear();
   _intentar();
 }
 
@@ -753,7 +753,7 @@ void Reproductor::guardar_progreso_actual() {
 void Reproductor::_reanudar(int64_t t, int tok, int n) {
   if (tok != token_play_ || !mp_) return;
   const int64_t ln = mp_->longitud();
-  switch (apertura::como_saltar(ln, n, _dur_ext)) {
+  switch (apertura::como_saltar(ln, n, dur_ext_)) {
     case apertura::Salto::tiempo:
       encargar_vlc([t](vlc::Jugador& j) -> Resultado {
         j.poner_tiempo(t);
@@ -765,7 +765,7 @@ void Reproductor::_reanudar(int64_t t, int tok, int n) {
       dueno_->despues(500, [this, t, tok, n] { _reanudar(t, tok, n + 1); });
       return;
     case apertura::Salto::fraccion: {
-      const double f = std::min(0.99, static_cast<double>(t) / static_cast<double>(_dur_ext));
+      const double f = std::min(0.99, static_cast<double>(t) / static_cast<double>(dur_ext_));
       encargar_vlc([f](vlc::Jugador& j) -> Resultado {
         j.poner_posicion(f);
         return 0;
@@ -779,8 +779,8 @@ void Reproductor::_reanudar(int64_t t, int tok, int n) {
 }
 
 void Reproductor::_pildora_desde_inicio(int64_t t) {
-  const bool retomado = _retomado;
-  _retomado = false;
+  const bool retomado = retomado_;
+  retomado_ = false;
   if (!retomar_logica::mostrar_desde_inicio(t, retomado, 0)) return;
   ItemPtr it = actual_;
   app_.senal()->banda(std::string(retomar_logica::TXT_PILDORA), "", retomar_logica::PILDORA_MS / 1000, false,
@@ -792,9 +792,9 @@ void Reproductor::_pildora_desde_inicio(int64_t t) {
 void Reproductor::desde_inicio() {
   ItemPtr it = actual_;
   if (!mp_ || !it || !es_pelicula(*it)) return;
-  _resume_time = 0;
-  _retomado_en = 0;
-  _retomado = false;
+  resume_time_ = 0;
+  retomado_en_ = 0;
+  retomado_ = false;
   app_.senal()->banda_ocultar();
   try {
     if (mp_->longitud() > 0)
@@ -820,10 +820,10 @@ void Reproductor::desde_inicio() {
 
 void Reproductor::_buscar_dur() {
   ItemPtr it = actual_;
-  if (!it || _dur_pedida.get() == it.get()) return;
-  _dur_pedida = it;
+  if (!it || dur_pedida_.get() == it.get()) return;
+  dur_pedida_ = it;
   if (it->duracion_s() > 0) {
-    _dur_ext = it->duracion_s() * 1000;
+    dur_ext_ = it->duracion_s() * 1000;
     return;
   }
   if (it->tipo() != TipoItem::pelicula) return;
@@ -844,12 +844,12 @@ void Reproductor::_buscar_dur() {
 
 void Reproductor::_aplicar_dur(const apertura::Json& data, const ItemPtr& it) {
   const int64_t ms = apertura::duracion_de_ficha(data);
-  if (actual_.get() == it.get() && ms > 0) _dur_ext = ms;
+  if (actual_.get() == it.get() && ms > 0) dur_ext_ = ms;
 }
 
 double Reproductor::dur_aprox() {
   _buscar_dur();
-  if (_dur_ext > 0) return static_cast<double>(_dur_ext);
+  if (dur_ext_ > 0) return static_cast<double>(dur_ext_);
   if (!mp_) return 0;
   try {
     return apertura::dur_aprox(0, mp_->posicion(), mp_->tiempo());
@@ -864,7 +864,7 @@ double Reproductor::dur_aprox() {
 void Reproductor::_cargar_epg(const ItemPtr& it) {
   if (!it || it->tipo() != TipoItem::vivo) return;
   Sesion* s = app_.sesion();
-  auto web = guia_web;
+  auto web = guia_web_;
   app_.ejecutar(
       [s, web, id = std::string(it->id()), nombre = std::string(it->nombre())]() -> apertura::Json {
         apertura::Json r;
@@ -891,7 +891,7 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
         if (!vida.vivo() || actual_.get() != it.get()) return;
         try {
           if (auto e = apertura::epg_de_respuesta(r)) {
-            epg = *e;
+            epg_ = *e;
             app_.supervision()->actualizar_sub();
           }
         } catch (...) {
@@ -905,13 +905,13 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
 // Sleep timer
 
 void Reproductor::apagar_en(int minutos) {
-  _apagar_job.cancelar();
-  _apagar_t = 0;
+  apagar_job_.cancelar();
+  apagar_t_ = 0;
   if (minutos != 0) {
-    _apagar_t = plataforma::segundos_epoca() + minutos * 60.0;
-    _apagar_job = dueno_->despues(minutos * 60000, [this] {
+    apagar_t_ = plataforma::segundos_epoca() + minutos * 60.0;
+    apagar_job_ = dueno_->despues(minutos * 60000, [this] {
       detener("Temporizador: la reproducción se detuvo.");
-      _apagar_t = 0;
+      apagar_t_ = 0;
     });
     app_.estado("Se apagará en " + std::to_string(minutos) + " minutos.");
   } else {
@@ -919,4 +919,4 @@ void Reproductor::apagar_en(int minutos) {
   }
 }
 
-std::vector<apertura::FilaApagar> Reproductor::filas_apagar() { return apertura::filas_apagar(_apagar_t, plataforma::segundos_epoca()); }
+std::vector<apertura::FilaApagar> Reproductor::filas_apagar() { return apertura::filas_apagar(apagar_t_, plataforma::segundos_epoca()); }

@@ -84,22 +84,22 @@ class Reproductor {
   // The signal being opened is given up: the fallback chain goes on at once.
   void abandonar_senal();
   // The title failed for good (its watches stop); the next `reproducir` clears it.
-  void marcar_fallo() { _error_reproduccion = true; }
-  bool error_reproduccion() const { return _error_reproduccion; }
+  void marcar_fallo() { error_reproduccion_ = true; }
+  bool error_reproduccion() const { return error_reproduccion_; }
   // A reopened title jumps to `ms` at its first picture and counts as resumed there.
   void retomar_en(int64_t ms) {
-    _resume_time = ms;
-    _retomado_en = ms;
+    resume_time_ = ms;
+    retomado_en_ = ms;
   }
   // The ms to jump to at the first picture (0: none), where this opening resumed (it stays
   // after the jump) and whether it resumed.
-  int64_t resume_time() const { return _resume_time; }
-  int64_t retomado_en() const { return _retomado_en; }
-  bool retomado() const { return _retomado; }
+  int64_t resume_time() const { return resume_time_; }
+  int64_t retomado_en() const { return retomado_en_; }
+  bool retomado() const { return retomado_; }
   // The live channel played before the current one, with its queue; none before the second.
-  const std::optional<std::pair<ItemPtr, std::optional<ColaItems>>>& canal_prev() const { return _canal_prev; }
+  const std::optional<std::pair<ItemPtr, std::optional<ColaItems>>>& canal_prev() const { return canal_prev_; }
   // The containers still to try for the current opening, the next first.
-  const std::vector<std::string>& intentos_pendientes() const { return intentos; }
+  const std::vector<std::string>& intentos_pendientes() const { return intentos_; }
   // The episode `empezado` started alone; its season `cola` becomes the queue, with `idx` its
   // place (the current item becomes the queue's own record when it is `empezado`).
   void adoptar_cola(ColaItems cola, int idx, const ItemPtr& empezado);
@@ -120,9 +120,9 @@ class Reproductor {
   // The opening attempt: a result or a timer carrying an older one is late.
   int token() const { return token_play_; }
   // Live id -> epoch s when all its containers failed.
-  const std::map<std::string, double>& caidos() const { return _caidos; }
+  const std::map<std::string, double>& caidos() const { return caidos_; }
   // The signals marked as down are tried again.
-  void olvidar_caidos() { _caidos.clear(); }
+  void olvidar_caidos() { caidos_.clear(); }
   // Points the player at the video frame's X window `id` when it moved to another window and
   // nothing is pending on the worker; 0 (an unmapped frame) is ignored.
   void reenganchar_salida(unsigned long id);
@@ -149,7 +149,7 @@ class Reproductor {
   // The current generation's player; none when unusable.
   const std::shared_ptr<vlc::Jugador>& jugador() const { return mp_; }
   // The media library's instance, for the program's other players.
-  const std::shared_ptr<vlc::Instancia>& instancia() const { return instance; }
+  const std::shared_ptr<vlc::Instancia>& instancia() const { return instance_; }
   // Instance options; the program's own first, then extra ones (tests add "--aout=adummy").
   // Without an audio output among the extra ones, the one this machine can play through.
   static std::vector<std::string> opciones_vlc();
@@ -159,7 +159,7 @@ class Reproductor {
 
   // --- first-picture watchdog
   // The picture size as its label; retried `quedan` times a second apart while unknown.
-  const std::string& resolucion() const { return _res; }  // "" while unknown
+  const std::string& resolucion() const { return res_; }  // "" while unknown
 
   // --- stop, pause, queue
   void detener(std::string_view msg = "Detenido.");
@@ -183,14 +183,14 @@ class Reproductor {
   // The public guides' lookup by channel name (blocking, off the UI thread); tests replace it.
   using GuiaWeb =
       std::function<std::optional<std::pair<std::vector<apertura::Programa>, std::string>>(const std::string& nombre)>;
-  void poner_guia_web(GuiaWeb g) { guia_web = std::move(g); }
-  const std::string& programa() const { return epg; }  // the programme on air, "" when unknown
+  void poner_guia_web(GuiaWeb g) { guia_web_ = std::move(g); }
+  const std::string& programa() const { return epg_; }  // the programme on air, "" when unknown
 
   // --- sleep timer
   // The sleep timer: stops playback in `minutos` (0 cancels it); its menu's rows.
   void apagar_en(int minutos);
   std::vector<apertura::FilaApagar> filas_apagar();
-  bool temporizador_activo() const { return _apagar_t > 0; }
+  bool temporizador_activo() const { return apagar_t_ > 0; }
 
   // --- skip offers of episodes: the button over the video
   // A seek made by the user (keys, seek bar).
@@ -200,7 +200,7 @@ class Reproductor {
   void intro_descartar();
   bool intro_mia() const;
   // The skip button's top-level window ("" before the first offer).
-  const std::string& ventana_skip() const { return boton_skip; }
+  const std::string& ventana_skip() const { return boton_skip_; }
 
  private:
   void _intentar();
@@ -224,47 +224,47 @@ class Reproductor {
   int cola_idx_ = -1;
   int token_play_ = 0;
   std::shared_ptr<vlc::Jugador> mp_;
-  std::vector<std::string> intentos;  // containers still to try, the next first
-  int64_t _resume_time = 0;     // ms to jump to at the first picture; 0: none
+  std::vector<std::string> intentos_;  // containers still to try, the next first
+  int64_t resume_time_ = 0;     // ms to jump to at the first picture; 0: none
   // Where this opening resumed ("resumed at"): stays after the first picture spends _resume_time.
-  int64_t _retomado_en = 0;
-  bool _retomado = false;
-  std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> _canal_prev;
-  bool _error_reproduccion = false;
-  bool _salto_auto = false;   // raised around an automatic reopen
-  bool _sin_pildora = false;  // raised around a queue step
-  std::shared_ptr<vlc::Instancia> instance;
-  std::optional<double> _vlc_espera_desde;
+  int64_t retomado_en_ = 0;
+  bool retomado_ = false;
+  std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> canal_prev_;
+  bool error_reproduccion_ = false;
+  bool salto_auto_ = false;   // raised around an automatic reopen
+  bool sin_pildora_ = false;  // raised around a queue step
+  std::shared_ptr<vlc::Instancia> instance_;
+  std::optional<double> vlc_espera_desde_;
   // The click action of the "VLC no responde" band (plays the remembered item again).
-  std::function<void()> _reintento;
-  std::string _res;
-  int64_t _dur_ext = 0;
-  ItemPtr _dur_pedida;
-  std::string epg;
-  GuiaWeb guia_web;
-  tk::Temporizador _apagar_job;
-  double _apagar_t = 0;
-  saltos_capitulo::Estado _intro;
-  int64_t _intro_ln = 0;  // the episode's length as the tick last read it
-  std::string boton_skip;  // the button's top-level window, once made
+  std::function<void()> reintento_;
+  std::string res_;
+  int64_t dur_ext_ = 0;
+  ItemPtr dur_pedida_;
+  std::string epg_;
+  GuiaWeb guia_web_;
+  tk::Temporizador apagar_job_;
+  double apagar_t_ = 0;
+  saltos_capitulo::Estado intro_;
+  int64_t intro_ln_ = 0;  // the episode's length as the tick last read it
+  std::string boton_skip_;  // the button's top-level window, once made
 
-  std::string video() const;
-  std::string lbl_vid() const;
-  bool video_visible() const;
-  void nuevo_jugador();
+  std::string _video() const;
+  std::string _lbl_vid() const;
+  bool _video_visible() const;
+  void _nuevo_jugador();
   void _intro_guardar();
   void _intro_mostrar(const saltos_capitulo::Vista& v);
   void _intro_ocultar();
   void _intro_prog(double p);
   tk::Temporizador intro_job_;
-  void jugador_suelto(std::shared_ptr<vlc::Jugador> j);
-  std::optional<unsigned long> _xid_vlc;  // the X window the player draws into
+  void _jugador_suelto(std::shared_ptr<vlc::Jugador> j);
+  std::optional<unsigned long> xid_vlc_;  // the X window the player draws into
   // The last picture of a paused channel, held in the video frame where libVLC's output takes
   // it away with the stop.
   void _quieto_mostrar();
   void _quieto_quitar();
   std::string quieto_;
-  std::map<std::string, double> _caidos;  // live id -> epoch s when all its containers failed
+  std::map<std::string, double> caidos_;  // live id -> epoch s when all its containers failed
 
   App& app_;
   std::unique_ptr<trabajador::Trabajador> trabajador_;

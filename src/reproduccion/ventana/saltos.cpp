@@ -32,24 +32,24 @@ int64_t ms_mono() {
 
 void Reproductor::_intro_abrir(const ItemPtr& it) {
   if (!it) return;
-  if (_intro.item() != it.get()) {
+  if (intro_.item() != it.get()) {
     if (intro_mia()) _intro_ocultar();
-    _intro_ln = 0;
+    intro_ln_ = 0;
   }
   const auto txt = app_.cfg()->get("intro_marcas", "");
-  const bool aprendio = _intro.abrir(it.get(), *it, txt.is_string() ? txt.get<std::string>() : std::string(),
+  const bool aprendio = intro_.abrir(it.get(), *it, txt.is_string() ? txt.get<std::string>() : std::string(),
                                      plataforma::ms_epoca());
   if (aprendio) _intro_guardar();
-  if (_intro.activo() && !intro_job_.pendiente()) intro_job_ = dueno_->despues(PASO_MS, [this] { _intro_tick(); });
+  if (intro_.activo() && !intro_job_.pendiente()) intro_job_ = dueno_->despues(PASO_MS, [this] { _intro_tick(); });
 }
 
 void Reproductor::_intro_guardar() {
-  app_.cfg()->set("intro_marcas", intro::escribir(_intro.marcas()));
+  app_.cfg()->set("intro_marcas", intro::escribir(intro_.marcas()));
   app_.guardar_config();
 }
 
 void Reproductor::_intro_tick() {
-  if (!_intro.activo() || !actual_ || actual_->tipo() != TipoItem::episodio || app_.cerrando()) {
+  if (!intro_.activo() || !actual_ || actual_->tipo() != TipoItem::episodio || app_.cerrando()) {
     // Stopped or moved on: no offer outlives its episode.
     if (intro_mia()) _intro_ocultar();
     return;
@@ -60,31 +60,31 @@ void Reproductor::_intro_tick() {
   const int st = mp_->estado();
   const int64_t tm = mp_->tiempo();
   const int64_t ln = std::max<int64_t>(0, mp_->longitud());
-  if (ln > 0) _intro_ln = ln;
-  if (tm < 0 || (ln <= 0 && _dur_ext <= 0)) return;
-  if (const auto p = _intro.consulta(ln)) {
+  if (ln > 0) intro_ln_ = ln;
+  if (tm < 0 || (ln <= 0 && dur_ext_ <= 0)) return;
+  if (const auto p = intro_.consulta(ln)) {
     const std::string imdb = marcas_skip::imdb_forzado();
     if (!imdb.empty() && app_.cliente_http()) {
       red::Cliente* http = app_.cliente_http();
-      const void* item = _intro.item();
+      const void* item = intro_.item();
       app_.ejecutar([http, imdb, p = *p] { return marcas_skip::consultar(*http, imdb, p.temporada, p.episodio, p.duracion_ms); },
                     [this, item, vida = app::Vigia(vida_)](std::optional<marcas_skip::Marcas> r) {
-                      if (vida.vivo()) _intro.respuesta(item, std::move(r));
+                      if (vida.vivo()) intro_.respuesta(item, std::move(r));
                     },
                     [](const std::string&) {}, true);
     }
   }
   saltos_capitulo::Estado::Entrada e;
   e.reproduciendo = st == ESTADO_REPRODUCIENDO;
-  e.video_visible = video_visible();
+  e.video_visible = _video_visible();
   e.tm = tm;
   e.ln = ln;
   e.ahora_mono = ms_mono();
   e.ahora_pared = plataforma::ms_epoca();
-  e.inicio = _intro.item() == actual_.get() ? _retomado_en : 0;
+  e.inicio = intro_.item() == actual_.get() ? retomado_en_ : 0;
   e.banda_nuestra = intro_mia();
   e.banda_visible = e.banda_nuestra;
-  const auto v = _intro.tick(e, [this]() -> std::optional<std::pair<std::string, std::string>> {
+  const auto v = intro_.tick(e, [this]() -> std::optional<std::pair<std::string, std::string>> {
     ItemPtr sig;
     if (cola_idx_ >= 0 && cola_idx_ + 1 < static_cast<int>(cola_.size())) sig = cola_[static_cast<size_t>(cola_idx_) + 1];
     if (!sig) return std::nullopt;
@@ -107,22 +107,22 @@ void Reproductor::_intro_tick() {
 }
 
 void Reproductor::intro_salto(int64_t desde, int64_t hasta) {
-  const int64_t inicio = _intro.item() == actual_.get() ? _retomado_en : 0;
-  if (_intro.salto(desde, hasta, ms_mono(), inicio, plataforma::ms_epoca())) _intro_guardar();
+  const int64_t inicio = intro_.item() == actual_.get() ? retomado_en_ : 0;
+  if (intro_.salto(desde, hasta, ms_mono(), inicio, plataforma::ms_epoca())) _intro_guardar();
 }
 
 bool Reproductor::intro_mia() const {
-  if (boton_skip.empty()) return false;
+  if (boton_skip_.empty()) return false;
   try {
-    return tk::llamar({"winfo", "exists", Obj(boton_skip)}).entero() != 0 &&
-           tk::llamar({"winfo", "viewable", Obj(boton_skip)}).entero() != 0;
+    return tk::llamar({"winfo", "exists", Obj(boton_skip_)}).entero() != 0 &&
+           tk::llamar({"winfo", "viewable", Obj(boton_skip_)}).entero() != 0;
   } catch (const tk::Error&) {
     return false;
   }
 }
 
 void Reproductor::_intro_mostrar(const saltos_capitulo::Vista& v) {
-  const std::string vid = video();
+  const std::string vid = _video();
   if (vid.empty()) return;
   try {
     const std::string top = ".kuvo_skip";
@@ -147,7 +147,7 @@ void Reproductor::_intro_mostrar(const saltos_capitulo::Vista& v) {
       dueno_->enlazar(top, "<Return>", [this](const tk::Evento&) { intro_saltar(); }, false);
       dueno_->enlazar(top, "<KP_Enter>", [this](const tk::Evento&) { intro_saltar(); }, false);
       dueno_->enlazar(top, "<Escape>", [this](const tk::Evento&) { intro_descartar(); }, false);
-      boton_skip = top;
+      boton_skip_ = top;
     }
     tk::llamar({Obj(top + ".t"), "configure", "-text", Obj(v.titulo)});
     tk::llamar({Obj(top + ".s"), "configure", "-text", Obj(v.sub)});
@@ -172,21 +172,21 @@ void Reproductor::_intro_mostrar(const saltos_capitulo::Vista& v) {
 }
 
 void Reproductor::_intro_prog(double p) {
-  if (boton_skip.empty()) return;
-  tk::llamar_si_vive({"place", Obj(boton_skip + ".b.f"), "-x", "0", "-y", "0", "-relheight", "1", "-relwidth",
+  if (boton_skip_.empty()) return;
+  tk::llamar_si_vive({"place", Obj(boton_skip_ + ".b.f"), "-x", "0", "-y", "0", "-relheight", "1", "-relwidth",
                       Obj(std::clamp(p, 0.0, 1.0))});
 }
 
 void Reproductor::_intro_ocultar() {
-  if (boton_skip.empty()) return;
-  tk::llamar_si_vive({"wm", "withdraw", Obj(boton_skip)});
+  if (boton_skip_.empty()) return;
+  tk::llamar_si_vive({"wm", "withdraw", Obj(boton_skip_)});
 }
 
 void Reproductor::intro_saltar() {
   if (!mp_ || !actual_ || actual_->tipo() != TipoItem::episodio) return;
   // A click while the worker is busy still jumps, by the length the tick last read.
-  const int64_t ln = vlc_ocupado() ? _intro_ln : std::max<int64_t>(0, mp_->longitud());
-  const auto a = _intro.saltar(intro_mia(), ln, _dur_ext, plataforma::ms_epoca());
+  const int64_t ln = vlc_ocupado() ? intro_ln_ : std::max<int64_t>(0, mp_->longitud());
+  const auto a = intro_.saltar(intro_mia(), ln, dur_ext_, plataforma::ms_epoca());
   if (a.ocultar) _intro_ocultar();
   switch (a.como) {
     case saltos_capitulo::Como::nada:
@@ -214,5 +214,5 @@ void Reproductor::intro_saltar() {
 }
 
 void Reproductor::intro_descartar() {
-  if (_intro.descartar(intro_mia())) _intro_ocultar();
+  if (intro_.descartar(intro_mia())) _intro_ocultar();
 }

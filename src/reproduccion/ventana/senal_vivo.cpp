@@ -40,7 +40,7 @@ SenalVivo::SenalVivo(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()
 
 SenalVivo::~SenalVivo() { dueno_->soltar(); }
 
-bool SenalVivo::video_mapeado() const {
+bool SenalVivo::_video_mapeado() const {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return false;
   // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
   if (app_.superficie() && app_.superficie()->mascara()) return true;
@@ -52,7 +52,7 @@ bool SenalVivo::video_mapeado() const {
   }
 }
 
-bool SenalVivo::agrupar() const {
+bool SenalVivo::_agrupar() const {
   const app::Json v = app_.cfg()->get("agrupar_senales", true);
   return !v.is_boolean() || v.get<bool>();
 }
@@ -89,20 +89,20 @@ void SenalVivo::_banda_construir() {
       e.cortar = true;
       pulsar_banda();
     }, false);
-  _banda_top = top;
-  _banda_bt_clave.clear();
-  _banda_bt_cmds.clear();
+  banda_top_ = top;
+  banda_bt_clave_.clear();
+  banda_bt_cmds_.clear();
 }
 
 void SenalVivo::banda(const std::string& titulo, const std::string& sub, double seg, bool error,
                        std::function<void()> accion, OpcionesBanda mas) {
-  if (_banda_top.empty() || !tk::existe(_banda_top)) _banda_construir();
-  const std::string& top = _banda_top;
+  if (banda_top_.empty() || !tk::existe(banda_top_)) _banda_construir();
+  const std::string& top = banda_top_;
   const std::string tx = top + ".caja.tx";
-  _banda_accion = std::move(accion);
-  tk::llamar({Obj(top), "configure", "-cursor", _banda_accion ? "hand2" : ""});
-  _banda_titulo = titulo;
-  _banda_sub = sub;
+  banda_accion_ = std::move(accion);
+  tk::llamar({Obj(top), "configure", "-cursor", banda_accion_ ? "hand2" : ""});
+  banda_titulo_ = titulo;
+  banda_sub_ = sub;
   const double ancho = app::dp(520);
   tk::llamar({Obj(tx + ".t"), "configure", "-text", Obj(app::recortar(titulo, app::F["bold"], ancho)), "-fg",
               Obj(app::C[error ? "error" : "blanco"])});
@@ -113,13 +113,13 @@ void SenalVivo::banda(const std::string& titulo, const std::string& sub, double 
     tk::llamar({"pack", Obj(tx + ".s"), "-side", "top", "-anchor", "w", "-fill", "x"});
   }
   std::vector<std::string> textos;
-  _banda_bt_cmds.clear();
+  banda_bt_cmds_.clear();
   for (auto& [t, f] : mas.botones) {
     textos.push_back(t);
-    _banda_bt_cmds.push_back(f);
+    banda_bt_cmds_.push_back(f);
   }
-  if (textos != _banda_bt_clave) {
-    for (size_t k = 0; k < _banda_bt_clave.size(); ++k) {
+  if (textos != banda_bt_clave_) {
+    for (size_t k = 0; k < banda_bt_clave_.size(); ++k) {
       const std::string b = tx + ".bts.b" + num(static_cast<long long>(k));
       if (tk::existe(b)) tk::llamar({"destroy", Obj(b)});
     }
@@ -133,7 +133,7 @@ void SenalVivo::banda(const std::string& titulo, const std::string& sub, double 
         _banda_bt(static_cast<int>(k));
       }, false);
     }
-    _banda_bt_clave = textos;
+    banda_bt_clave_ = textos;
   }
   if (!textos.empty()) tk::llamar({"pack", Obj(tx + ".bts"), "-side", "top", "-anchor", "w", "-pady", Obj("8 0")});
   if (mas.progreso) {
@@ -144,14 +144,14 @@ void SenalVivo::banda(const std::string& titulo, const std::string& sub, double 
   if (mas.img) {
     tk::llamar({Obj(top + ".caja.img"), "configure", "-image", Obj(mas.img->nombre())});
     tk::llamar({"pack", Obj(top + ".caja.img"), "-side", "left", "-padx", Obj("0 12"), "-before", Obj(tx)});
-    _banda_img_ref = std::move(mas.img);
+    banda_img_ref_ = std::move(mas.img);
   } else {
     tk::llamar({"pack", "forget", Obj(top + ".caja.img")});
     tk::llamar({Obj(top + ".caja.img"), "configure", "-image", ""});
-    _banda_img_ref.reset();
+    banda_img_ref_.reset();
   }
-  _banda_job.cancelar();
-  if (seg > 0) _banda_job = dueno_->despues(static_cast<int>(seg * 1000), [this] { banda_ocultar(); });
+  banda_job_.cancelar();
+  if (seg > 0) banda_job_ = dueno_->despues(static_cast<int>(seg * 1000), [this] { banda_ocultar(); });
   tk::llamar({"update", "idletasks"});
   _banda_poner();
   // It follows the window the picture is in: a window whose master is withdrawn stays hidden.
@@ -163,22 +163,22 @@ void SenalVivo::banda(const std::string& titulo, const std::string& sub, double 
   }
   tk::llamar({"wm", "deiconify", Obj(top)});
   tk::llamar({"raise", Obj(top)});
-  if (mas.deslizar && video_mapeado()) {
+  if (mas.deslizar && _video_mapeado()) {
     const std::string v = app_.esqueleto()->browse().video();
     const int x1 = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
     const int y = tk::llamar({"winfo", "y", Obj(top)}).entero();
     for (int k = 1; k <= 8; ++k)
       dueno_->despues(k * 25, [this, x = x1 - (8 - k) * 40, y] {
-        if (_banda_top.empty() || !tk::existe(_banda_top)) return;
-        tk::llamar({"wm", "geometry", Obj(_banda_top), Obj("+" + num(x) + "+" + num(y))});
+        if (banda_top_.empty() || !tk::existe(banda_top_)) return;
+        tk::llamar({"wm", "geometry", Obj(banda_top_), Obj("+" + num(x) + "+" + num(y))});
       });
   }
 }
 
 void SenalVivo::_banda_prog(double p) {
   try {
-    if (_banda_top.empty() || !tk::existe(_banda_top)) return;
-    tk::llamar({"place", Obj(_banda_top + ".caja.tx.pb.f"), "-x", 0, "-y", 0, "-relheight", 1, "-relwidth",
+    if (banda_top_.empty() || !tk::existe(banda_top_)) return;
+    tk::llamar({"place", Obj(banda_top_ + ".caja.tx.pb.f"), "-x", 0, "-y", 0, "-relheight", 1, "-relwidth",
                 std::clamp(p, 0.0, 1.0)});
   } catch (const tk::Error&) {
     // The band went meanwhile: no progress to show.
@@ -186,9 +186,9 @@ void SenalVivo::_banda_prog(double p) {
 }
 
 void SenalVivo::_banda_poner() {
-  if (_banda_top.empty() || !tk::existe(_banda_top)) return;
-  const int w = tk::llamar({"winfo", "reqwidth", Obj(_banda_top)}).entero();
-  const int h = tk::llamar({"winfo", "reqheight", Obj(_banda_top)}).entero();
+  if (banda_top_.empty() || !tk::existe(banda_top_)) return;
+  const int w = tk::llamar({"winfo", "reqwidth", Obj(banda_top_)}).entero();
+  const int h = tk::llamar({"winfo", "reqheight", Obj(banda_top_)}).entero();
   int x = 0, y = 0;
   if (const auto* m = app_.superficie()->mascara()) {
     // Centred in the mask's hole, 10 px above its bottom edge.
@@ -196,7 +196,7 @@ void SenalVivo::_banda_poner() {
     const int wc = std::min(w, std::max(120, x1 - x0 - 16));
     x = m->x() + x0 + static_cast<int>(std::floor((x1 - x0 - wc) / 2.0));
     y = m->y() + y1 - h - 10;
-  } else if (!video_mapeado()) {
+  } else if (!_video_mapeado()) {
     x = tk::llamar({"winfo", "rootx", "."}).entero() + tk::llamar({"winfo", "width", "."}).entero() - w - 28;
     y = tk::llamar({"winfo", "rooty", "."}).entero() + 70;
   } else {
@@ -204,12 +204,12 @@ void SenalVivo::_banda_poner() {
     x = tk::llamar({"winfo", "rootx", Obj(v)}).entero() + 18;
     y = tk::llamar({"winfo", "rooty", Obj(v)}).entero() + tk::llamar({"winfo", "height", Obj(v)}).entero() - h - 18;
   }
-  tk::llamar({"wm", "geometry", Obj(_banda_top), Obj("+" + num(x) + "+" + num(y))});
+  tk::llamar({"wm", "geometry", Obj(banda_top_), Obj("+" + num(x) + "+" + num(y))});
 }
 
 void SenalVivo::banda_reubicar() {
-  _banda_rj.cancelar();
-  _banda_rj = dueno_->despues(90, [this] {
+  banda_rj_.cancelar();
+  banda_rj_ = dueno_->despues(90, [this] {
     if (!banda_visible()) return;
     try {
       tk::llamar({"update", "idletasks"});
@@ -221,18 +221,18 @@ void SenalVivo::banda_reubicar() {
 }
 
 void SenalVivo::_banda_bt(int k) {
-  const auto cmds = _banda_bt_cmds;
+  const auto cmds = banda_bt_cmds_;
   banda_ocultar();
   if (k >= 0 && static_cast<size_t>(k) < cmds.size() && cmds[static_cast<size_t>(k)]) cmds[static_cast<size_t>(k)]();
 }
 
 void SenalVivo::banda_ocultar() {
-  if (!_banda_top.empty() && tk::existe(_banda_top)) tk::llamar_si_vive({"wm", "withdraw", Obj(_banda_top)});
+  if (!banda_top_.empty() && tk::existe(banda_top_)) tk::llamar_si_vive({"wm", "withdraw", Obj(banda_top_)});
 }
 
 std::optional<int> SenalVivo::borde_banda() const {
   try {
-    if (banda_visible()) return tk::llamar({"winfo", "rooty", Obj(_banda_top)}).entero();
+    if (banda_visible()) return tk::llamar({"winfo", "rooty", Obj(banda_top_)}).entero();
   } catch (const tk::Error&) {
     // The band went meanwhile: it has no edge.
   }
@@ -240,16 +240,16 @@ std::optional<int> SenalVivo::borde_banda() const {
 }
 
 void SenalVivo::pulsar_banda() {
-  if (!_banda_accion) return;
-  auto f = _banda_accion;
+  if (!banda_accion_) return;
+  auto f = banda_accion_;
   banda_ocultar();
   f();
 }
 
 bool SenalVivo::banda_visible() const {
   try {
-    return !_banda_top.empty() && tk::existe(_banda_top) &&
-           tk::llamar({"winfo", "viewable", Obj(_banda_top)}).entero() != 0;
+    return !banda_top_.empty() && tk::existe(banda_top_) &&
+           tk::llamar({"winfo", "viewable", Obj(banda_top_)}).entero() != 0;
   } catch (const tk::Error&) {
     return false;
   }
@@ -278,14 +278,14 @@ void SenalVivo::vigilar_corte(int st) {
   p.ahora = static_cast<double>(p.ahora_ms) / 1000.0;
   p.st = apertura::estado_de(st);
   p.token_play = r.token();
-  p.recon_tok = _recon_tok;
+  p.recon_tok = recon_tok_;
   p.error_reproduccion = r.error_reproduccion();
-  p.maq = _maq.get();
+  p.maq = maq_.get();
   p.tiempo = [&r] { return r.jugador() ? r.jugador()->tiempo() : int64_t{0}; };
   p.mudo = [&r] { return r.jugador() ? r.jugador()->mudo() : -1; };
   p.flujo = [this] { return flujo_vlc(); };
   p.senales = [this] { return static_cast<int>(_senales_lista().size()); };
-  const auto s = vigilante_vivo::vigilar(vig, _recuperando, p);
+  const auto s = vigilante_vivo::vigilar(vig_, recuperando_, p);
   if (s.recuperado && r.actual()) app_.estado("Reproduciendo: " + Reproductor::nombre_ver(*r.actual()));
   if (s.estado) app_.estado(*s.estado);
   if (s.accion == vigilante_vivo::Accion::reconectar) {
@@ -309,7 +309,7 @@ void SenalVivo::revisar_sin_nada(int token, std::optional<std::pair<int64_t, int
   } catch (...) {
     return;
   }
-  const auto vars = agrupar() ? _vars_de(*r.actual()) : nullptr;
+  const auto vars = _agrupar() ? _vars_de(*r.actual()) : nullptr;
   const auto d = vigilante_vivo::sin_nada(visto, c->decoded_video, c->decoded_audio, r.posicion_senal(),
                                           vars ? static_cast<int>(vars->size()) : 0);
   using T = vigilante_vivo::SinNada::Tipo;
@@ -322,12 +322,12 @@ void SenalVivo::revisar_sin_nada(int token, std::optional<std::pair<int64_t, int
       return;
     case T::cambiar:
       app::log_info("señal sin imagen ni audio: se pasa a la siguiente");
-      if (video_mapeado()) banda(nombre, d.texto, 4);
+      if (_video_mapeado()) banda(nombre, d.texto, 4);
       app_.estado(d.texto);
       r.abandonar_senal();
       return;
     case T::avisar:
-      if (video_mapeado()) banda(nombre, std::string(vigilante_vivo::TXT_SIN_NADA_UNA), 10);
+      if (_video_mapeado()) banda(nombre, std::string(vigilante_vivo::TXT_SIN_NADA_UNA), 10);
       app_.estado(vigilante_vivo::TXT_SIN_NADA_ESTADO);
       return;
   }
@@ -355,11 +355,11 @@ void SenalVivo::revisar_solo_audio(int token) {
     const auto& cn = app_.navegacion()->nombres_cat();
     if (auto f = cn.find({"live", std::string(it.categoria())}); f != cn.end()) categoria = f->second;
   }
-  const bool ya = _solo_audio_avisado.count(std::string(it.id())) > 0;
+  const bool ya = solo_audio_avisado_.count(std::string(it.id())) > 0;
   const auto d = vigilante_vivo::solo_audio(ancho, c, it.nombre(), categoria, ya, r.posicion_senal());
   if (!d) return;
-  _solo_audio_avisado.insert(std::string(it.id()));
-  if (video_mapeado())
+  solo_audio_avisado_.insert(std::string(it.id()));
+  if (_video_mapeado())
     banda(std::string(vigilante_vivo::TXT_SOLO_AUDIO), d->sub, 12, false,
            d->con_accion ? std::function<void()>([this] { siguiente(); }) : std::function<void()>());
   app_.estado(d->estado);
@@ -372,7 +372,7 @@ void SenalVivo::siguiente() {
 // =============================================================================================
 // The reconnection ladder
 
-int64_t SenalVivo::_ms() const { return reloj_ms ? reloj_ms() : reloj_real(); }
+int64_t SenalVivo::_ms() const { return reloj_ms_ ? reloj_ms_() : reloj_real(); }
 
 int64_t SenalVivo::reloj_real() {
   using namespace std::chrono;
@@ -390,7 +390,7 @@ std::vector<ItemPtr> SenalVivo::_senales_lista() const {
       if (e && en_guia(std::string(e->id()))) l.push_back(e);
     if (l.size() > 1) return l;
   }
-  if (r.actual()->tipo() == TipoItem::vivo && agrupar()) {
+  if (r.actual()->tipo() == TipoItem::vivo && _agrupar()) {
     if (auto v = _vars_de(*r.actual()); v && v->size() >= 2) return *v;
   }
   return {r.actual()};
@@ -410,7 +410,7 @@ reconexion::Maquina& SenalVivo::_maq_get() {
   const auto lista = _senales_lista();
   std::vector<std::string> ids;
   for (const auto& e : lista) ids.push_back(std::string(e->id()));
-  if (!_maq || _maq_ids != ids) {
+  if (!maq_ || maq_ids_ != ids) {
     int inicio = 0;
     const auto& actual = app_.reproductor()->actual();
     for (size_t i = 0; i < lista.size(); ++i)
@@ -418,120 +418,120 @@ reconexion::Maquina& SenalVivo::_maq_get() {
         inicio = static_cast<int>(i);
         break;
       }
-    _maq = std::make_unique<reconexion::Maquina>(static_cast<int>(std::max<size_t>(1, lista.size())), inicio);
-    _maq_ids = ids;
-    _maq->adoptar(_ms());
+    maq_ = std::make_unique<reconexion::Maquina>(static_cast<int>(std::max<size_t>(1, lista.size())), inicio);
+    maq_ids_ = ids;
+    maq_->adoptar(_ms());
   }
-  _maq_lista = lista;
-  _maq->nombres = [lista](int k) { return _nombre_senal_lista(lista, k); };
-  return *_maq;
+  maq_lista_ = lista;
+  maq_->nombres = [lista](int k) { return _nombre_senal_lista(lista, k); };
+  return *maq_;
 }
 
 bool SenalVivo::maq_activa() const {
-  return _maq && (_maq->en_recuperacion() || _maq->esperando() ||
-                  (_maq->fase == reconexion::F_TODAS && _maq->panel_auto));
+  return maq_ && (maq_->en_recuperacion() || maq_->esperando() ||
+                  (maq_->fase == reconexion::F_TODAS && maq_->panel_auto));
 }
 
 int SenalVivo::plazo_senal() const {
-  if (_maq && _maq->en_recuperacion()) return std::max(1, static_cast<int>(_maq->plazo_ms() / 1000));
+  if (maq_ && maq_->en_recuperacion()) return std::max(1, static_cast<int>(maq_->plazo_ms() / 1000));
   return app::SENAL_SEG;
 }
 
 std::optional<std::string> SenalVivo::maq_texto() const {
-  if (_maq && _maq->en_recuperacion()) return _maq->texto_conectando();
+  if (maq_ && maq_->en_recuperacion()) return maq_->texto_conectando();
   return std::nullopt;
 }
 
 void SenalVivo::reiniciar_escalera() {
-  _recuperando = false;
-  _recon_n = 0;
+  recuperando_ = false;
+  recon_n_ = 0;
   _maq_cancelar();
 }
 
 void SenalVivo::cancelar_reconexion() {
-  _recuperando = false;
+  recuperando_ = false;
   _maq_cancelar();
 }
 
 void SenalVivo::_maq_cancelar() {
-  _maq.reset();
-  ++_maq_gen;
-  _maq_job.cancelar();
-  if (_maq_panel) {
-    _maq_panel = false;
+  maq_.reset();
+  ++maq_gen_;
+  maq_job_.cancelar();
+  if (maq_panel_) {
+    maq_panel_ = false;
     banda_ocultar();
   }
 }
 
 void SenalVivo::maq_exito() {
-  if (!_maq || _maq->fase != reconexion::CONECTANDO) return;
-  _maq->primer_cuadro(_ms());
-  _recuperando = _maq->recuperando;
-  _maq_panel = false;
-  ++_exitos_total;
-  if (_maq->volver_a) {
+  if (!maq_ || maq_->fase != reconexion::CONECTANDO) return;
+  maq_->primer_cuadro(_ms());
+  recuperando_ = maq_->recuperando;
+  maq_panel_ = false;
+  ++exitos_total_;
+  if (maq_->volver_a) {
     const int tok = app_.reproductor()->token();
     dueno_->despues(4500, [this, tok] { _maq_pildora(tok); });
   }
 }
 
 void SenalVivo::_maq_programar() {
-  _maq_job.cancelar();
-  if (!_maq) return;
-  const int gen = _maq_gen, tok = app_.reproductor()->token();
+  maq_job_.cancelar();
+  if (!maq_) return;
+  const int gen = maq_gen_, tok = app_.reproductor()->token();
   int64_t espera = -1;
-  if (_maq->esperando()) espera = std::max<int64_t>(50, _maq->reintento_en() - _ms());
-  else if (_maq->fase == reconexion::F_TODAS && _maq->panel_auto) espera = 1000;
+  if (maq_->esperando()) espera = std::max<int64_t>(50, maq_->reintento_en() - _ms());
+  else if (maq_->fase == reconexion::F_TODAS && maq_->panel_auto) espera = 1000;
   if (espera < 0) return;
-  _maq_job = dueno_->despues(static_cast<int>(espera), [this, gen, tok] { _maq_paso(gen, tok); });
+  maq_job_ = dueno_->despues(static_cast<int>(espera), [this, gen, tok] { _maq_paso(gen, tok); });
 }
 
 void SenalVivo::_maq_paso(int gen, int tok) {
-  if (!_maq || gen != _maq_gen || app_.cerrando() || tok != app_.reproductor()->token()) return;
-  const auto a = _maq->tick(_ms());
+  if (!maq_ || gen != maq_gen_ || app_.cerrando() || tok != app_.reproductor()->token()) return;
+  const auto a = maq_->tick(_ms());
   if (a != reconexion::NADA) {
     _aplicar_maq(a);
     return;
   }
-  if (_maq->fase == reconexion::F_TODAS && _maq->panel_auto) _maq_panel_mostrar();
+  if (maq_->fase == reconexion::F_TODAS && maq_->panel_auto) _maq_panel_mostrar();
   _maq_programar();
 }
 
 void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
   auto& r = *app_.reproductor();
-  if (!_maq || !r.actual() || r.actual()->tipo() != TipoItem::vivo) return;
-  _recuperando = _maq->en_recuperacion();
+  if (!maq_ || !r.actual() || r.actual()->tipo() != TipoItem::vivo) return;
+  recuperando_ = maq_->en_recuperacion();
   switch (a.tipo) {
     case TipoAccion::abrir: {
-      _maq_panel = false;
-      if (_maq_lista.empty()) return;
+      maq_panel_ = false;
+      if (maq_lista_.empty()) return;
       const ItemPtr senal =
-          _maq_lista[static_cast<size_t>(std::clamp(a.indice, 0, static_cast<int>(_maq_lista.size()) - 1))];
+          maq_lista_[static_cast<size_t>(std::clamp(a.indice, 0, static_cast<int>(maq_lista_.size()) - 1))];
       const ColaItems cola = r.cola();
       const int idx = r.indice_cola();
       const auto& cg = app_.guia()->cola();
-      const bool variante = std::find(cg.begin(), cg.end(), senal->id()) == cg.end() && _maq_lista.size() > 1;
+      const bool variante = std::find(cg.begin(), cg.end(), senal->id()) == cg.end() && maq_lista_.size() > 1;
       // The variant joins the group of the signal it replaces, so the same list (and machine)
       // comes back, and the quality menu and the fallback see the group too.
-      if (variante && !app_.controles()->seguir_variante(senal, *r.actual())) poner_variantes(senal, _maq_lista);
+      if (variante && !app_.controles()->seguir_variante(senal, *r.actual())) poner_variantes(senal, maq_lista_);
       r.reabrir(senal, &cola);
       if (variante) r.fijar_indice_cola(idx);
       return;
     }
     case TipoAccion::esperar: {
-      _recon_tok = r.token();
+      recon_tok_ = r.token();
       r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
         j.detener();
         return 0;
       });
-      const std::string txt = _maq->texto_conectando();
+      const std::string txt = maq_->texto_conectando();
       app_.estado(txt);
-      if (video_mapeado()) banda(Reproductor::nombre_ver(*r.actual()), txt, 0);
+      if (_video_mapeado()) banda(Reproductor::nombre_ver(*r.actual()), txt, 0);
       _maq_programar();
       return;
     }
     case TipoAccion::todas:
-      _recon_tok = r.token();
+      recon_tok_ = r.token();
       r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
         j.detener();
         return 0;
@@ -547,26 +547,26 @@ void SenalVivo::_aplicar_maq(const reconexion::Accion& a) {
 void SenalVivo::reconectar(double) {
   const auto& r = *app_.reproductor();
   if (!r.actual() || r.actual()->tipo() != TipoItem::vivo) return;
-  ++_recon_n;
-  ++_cortes_total;
+  ++recon_n_;
+  ++cortes_total_;
   auto& m = _maq_get();
   _aplicar_maq(m.corte(_ms()));
 }
 
 void SenalVivo::fallo_de_conexion() {
-  if (!_maq) return;
-  _aplicar_maq(_maq->error(_ms(), reconexion::CONEXION));
+  if (!maq_) return;
+  _aplicar_maq(maq_->error(_ms(), reconexion::CONEXION));
 }
 
 // =============================================================================================
 // The recovery panel and the return pill
 
 void SenalVivo::_maq_panel_mostrar() {
-  if (!_maq) return;
-  const auto s = _maq->segundos_para_auto(_ms());
+  if (!maq_) return;
+  const auto s = maq_->segundos_para_auto(_ms());
   const std::string sub = s ? "Reintento automático en " + num(*s) + " s"
                             : std::string("Puede que el servidor tenga problemas · reintenta en un rato");
-  const size_t n = _maq_lista.size();
+  const size_t n = maq_lista_.size();
   const auto& r = *app_.reproductor();
   const auto& cg = app_.guia()->cola();
   const bool guia = r.actual() && std::find(cg.begin(), cg.end(), r.actual()->id()) != cg.end();
@@ -579,14 +579,14 @@ void SenalVivo::_maq_panel_mostrar() {
       _maq_boton([](reconexion::Maquina& m, int64_t t) { return m.probar_otra(t); });
     });
   o.botones.emplace_back(guia ? "Ver la guía" : "Volver", [this, guia] { _maq_salir(guia); });
-  _maq_panel = true;
+  maq_panel_ = true;
   app_.estado("La señal no responde · " + sub);
   banda("La señal no responde", sub, 0, true, {}, std::move(o));
 }
 
 void SenalVivo::_maq_boton(const std::function<reconexion::Accion(reconexion::Maquina&, int64_t)>& fn) {
-  if (!_maq) return;
-  _aplicar_maq(fn(*_maq, _ms()));
+  if (!maq_) return;
+  _aplicar_maq(fn(*maq_, _ms()));
 }
 
 void SenalVivo::_maq_salir(bool guia) {
@@ -596,17 +596,17 @@ void SenalVivo::_maq_salir(bool guia) {
 }
 
 void SenalVivo::_maq_pildora(int tok) {
-  if (!_maq || tok != app_.reproductor()->token() || app_.cerrando() || !_maq->volver_a ||
-      _maq->fase != reconexion::REPRODUCIENDO)
+  if (!maq_ || tok != app_.reproductor()->token() || app_.cerrando() || !maq_->volver_a ||
+      maq_->fase != reconexion::REPRODUCIENDO)
     return;
-  if (!video_mapeado()) return;
-  banda("↺ Volver a " + _nombre_senal_lista(_maq_lista, *_maq->volver_a), "La señal original falló · clic para volver",
+  if (!_video_mapeado()) return;
+  banda("↺ Volver a " + _nombre_senal_lista(maq_lista_, *maq_->volver_a), "La señal original falló · clic para volver",
          12, false, [this] { _maq_volver(); });
 }
 
 void SenalVivo::_maq_volver() {
-  if (!_maq) return;
-  _aplicar_maq(_maq->volver_a_original(_ms()));
+  if (!maq_) return;
+  _aplicar_maq(maq_->volver_a_original(_ms()));
 }
 
 // =============================================================================================

@@ -67,11 +67,11 @@ class SenalVivo {
   void avisar(const std::string& titulo, const std::string& sub, double seg) { banda(titulo, sub, seg); }
   std::optional<int> borde_banda() const;
   // The notice's texts as last shown, and the band's window ("" before the first notice).
-  const std::string& banda_titulo() const { return _banda_titulo; }
-  const std::string& banda_sub() const { return _banda_sub; }
-  const std::string& ventana_banda() const { return _banda_top; }
+  const std::string& banda_titulo() const { return banda_titulo_; }
+  const std::string& banda_sub() const { return banda_sub_; }
+  const std::string& ventana_banda() const { return banda_top_; }
   // The texts of the band's buttons, in order.
-  const std::vector<std::string>& botones_banda() const { return _banda_bt_clave; }
+  const std::vector<std::string>& botones_banda() const { return banda_bt_clave_; }
 
   // --- the watch
   // One pass; `st` is the player state the tick read (libvlc_state_t).
@@ -85,14 +85,14 @@ class SenalVivo {
   // The six counters of the stream; none when unreadable, refused or all zero.
   std::optional<vigilante_vivo::Contadores> flujo_vlc();
   // A picture came: no buffering wait is under way.
-  void olvidar_espera_buffer() { _buf_desde.reset(); }
+  void olvidar_espera_buffer() { buf_desde_.reset(); }
   // Whether the audio-only notice was already shown for the channel `id` in this run.
-  bool avisado_solo_audio(const std::string& id) const { return _solo_audio_avisado.count(id) > 0; }
+  bool avisado_solo_audio(const std::string& id) const { return solo_audio_avisado_.count(id) > 0; }
   // Cuts seen and pictures back after a cut, over the whole run.
-  int cortes_total() const { return _cortes_total; }
-  int exitos_total() const { return _exitos_total; }
+  int cortes_total() const { return cortes_total_; }
+  int exitos_total() const { return exitos_total_; }
   // Whether a live reconnection is under way.
-  bool recuperando() const { return _recuperando; }
+  bool recuperando() const { return recuperando_; }
   // The user chose what to play: no reconnection goes on and the ladder starts from its first
   // step (a cancelled machine included).
   void reiniciar_escalera();
@@ -101,15 +101,15 @@ class SenalVivo {
 
   // --- the reconnection ladder
   static int64_t reloj_real();
-  void poner_reloj(std::function<int64_t()> reloj) { reloj_ms = std::move(reloj); }
-  bool en_recuperacion() const { return _maq && _maq->en_recuperacion(); }
+  void poner_reloj(std::function<int64_t()> reloj) { reloj_ms_ = std::move(reloj); }
+  bool en_recuperacion() const { return maq_ && maq_->en_recuperacion(); }
   // Whether a reconnection machine exists for the current list of signals, whether its
   // recovery panel is up, and the playback attempt the ladder stopped itself.
-  bool hay_escalera() const { return _maq != nullptr; }
+  bool hay_escalera() const { return maq_ != nullptr; }
   // Whether the machine is recovering, waiting, or counting down to its automatic retry.
   bool maq_activa() const;
-  bool panel_recuperacion() const { return _maq_panel; }
-  std::optional<int> token_reconexion() const { return _recon_tok; }
+  bool panel_recuperacion() const { return maq_panel_; }
+  std::optional<int> token_reconexion() const { return recon_tok_; }
   // The wait for a first picture of a live signal, in seconds (the ladder's own while it
   // recovers).
   int plazo_senal() const;
@@ -153,38 +153,38 @@ class SenalVivo {
   void _maq_salir(bool guia);
   void _maq_pildora(int tok);
   void _maq_volver();
-  bool video_mapeado() const;
-  bool agrupar() const;
+  bool _video_mapeado() const;
+  bool _agrupar() const;
   void _banda_construir();
 
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;
 
   // The band.
-  std::string _banda_top;  // the band window; "" before the first notice
-  std::function<void()> _banda_accion;
-  std::vector<std::function<void()>> _banda_bt_cmds;
-  std::vector<std::string> _banda_bt_clave;
-  std::string _banda_titulo, _banda_sub;
-  tk::Temporizador _banda_job, _banda_rj;
-  std::shared_ptr<tk::Foto> _banda_img_ref;
+  std::string banda_top_;  // the band window; "" before the first notice
+  std::function<void()> banda_accion_;
+  std::vector<std::function<void()>> banda_bt_cmds_;
+  std::vector<std::string> banda_bt_clave_;
+  std::string banda_titulo_, banda_sub_;
+  tk::Temporizador banda_job_, banda_rj_;
+  std::shared_ptr<tk::Foto> banda_img_ref_;
 
   // The watch.
-  vigilante_vivo::Estado vig;
-  std::optional<double>& _buf_desde = vig.buf_desde;
-  std::set<std::string> _solo_audio_avisado;
-  int _cortes_total = 0;  // for the whole run
-  int _exitos_total = 0;  // pictures back after a cut, for the whole run
+  vigilante_vivo::Estado vig_;
+  std::optional<double>& buf_desde_ = vig_.buf_desde;
+  std::set<std::string> solo_audio_avisado_;
+  int cortes_total_ = 0;  // for the whole run
+  int exitos_total_ = 0;  // pictures back after a cut, for the whole run
 
   // The ladder.
-  std::function<int64_t()> reloj_ms;
-  std::unique_ptr<reconexion::Maquina> _maq;
-  std::optional<std::vector<std::string>> _maq_ids;
-  std::vector<ItemPtr> _maq_lista;
-  int _maq_gen = 0;
-  tk::Temporizador _maq_job;
-  bool _maq_panel = false;
-  std::optional<int> _recon_tok;
-  bool _recuperando = false;
-  int _recon_n = 0;  // cuts reported to the ladder since the user's last choice
+  std::function<int64_t()> reloj_ms_;
+  std::unique_ptr<reconexion::Maquina> maq_;
+  std::optional<std::vector<std::string>> maq_ids_;
+  std::vector<ItemPtr> maq_lista_;
+  int maq_gen_ = 0;
+  tk::Temporizador maq_job_;
+  bool maq_panel_ = false;
+  std::optional<int> recon_tok_;
+  bool recuperando_ = false;
+  int recon_n_ = 0;  // cuts reported to the ladder since the user's last choice
 };

@@ -74,14 +74,14 @@ Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
 
 Superficie::~Superficie() = default;
 
-std::string Superficie::video() const {
+std::string Superficie::_video() const {
   return app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : std::string();
 }
 
 void Superficie::limpiar_video() {
   try {
     app_.reproductor()->quitar_cuadro_quieto();
-    const std::string v = video();
+    const std::string v = _video();
     if (v.empty() || !tk::existe(v)) return;
     plataforma::limpiar(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
   } catch (const std::exception& e) {
@@ -90,7 +90,7 @@ void Superficie::limpiar_video() {
 }
 
 void Superficie::imagen_en_video(bool hay) {
-  const std::string v = video();
+  const std::string v = _video();
   if (v.empty() || !tk::existe(v)) return;
   try {
     // An output in a window of its own (libVLC's plain X11 one) leaves the frame's black to
@@ -107,7 +107,7 @@ void Superficie::imagen_en_video(bool hay) {
 
 void Superficie::reenganchar_vlc() {
   auto& r = *app_.reproductor();
-  const std::string v = video();
+  const std::string v = _video();
   if (!r.jugador() || v.empty()) return;
   try {
     tk::actualizar(true);
@@ -119,17 +119,17 @@ void Superficie::reenganchar_vlc() {
 }
 
 void Superficie::video_resize(const tk::Evento&) {
-  const std::string v = video();
+  const std::string v = _video();
   if (v.empty()) return;
   const int w = std::max(1, entero({"winfo", "width", Obj(v)})), h = std::max(1, entero({"winfo", "height", Obj(v)}));
-  if (std::abs(w - _prev_video_w) <= 4 && std::abs(h - _prev_video_h) <= 4) return;
-  _prev_video_w = w;
-  _prev_video_h = h;
+  if (std::abs(w - prev_video_w_) <= 4 && std::abs(h - prev_video_h_) <= 4) return;
+  prev_video_w_ = w;
+  prev_video_h_ = h;
   app_.senal()->banda_reubicar();
   reenganchar_vlc();
   if (fi::sigue_al_marco(aspecto_)) {
-    _aspecto_job.cancelar();
-    _aspecto_job = dueno_->despues(150, [this] { aplicar_aspecto(); });
+    aspecto_job_.cancelar();
+    aspecto_job_ = dueno_->despues(150, [this] { aplicar_aspecto(); });
   }
 }
 
@@ -138,8 +138,8 @@ void Superficie::on_root_configure(const tk::Evento& e) {
   if (e.W != ".") return;
   const int w = entero({"winfo", "width", "."}), h = entero({"winfo", "height", "."});
   if (w > 100 && h > 100) {
-    _reenganchar_job.cancelar();
-    _reenganchar_job = dueno_->despues(150, [this] { reenganchar_vlc(); });
+    reenganchar_job_.cancelar();
+    reenganchar_job_ = dueno_->despues(150, [this] { reenganchar_vlc(); });
   }
   app_.senal()->banda_reubicar();
 }
@@ -178,11 +178,11 @@ void Superficie::vol_cb(double v, bool final) {
   silenciado_ = false;
   aplicar_vol();
   if (final) {
-    if (const std::string w = video(); !w.empty() && tk::existe(w)) tk::llamar({"focus", Obj(w)});
+    if (const std::string w = _video(); !w.empty() && tk::existe(w)) tk::llamar({"focus", Obj(w)});
   }
 }
 
-BarraCtrl* Superficie::barra() const { return app_.controles() ? app_.controles()->barra() : nullptr; }
+BarraCtrl* Superficie::_barra() const { return app_.controles() ? app_.controles()->barra() : nullptr; }
 
 namespace {
 
@@ -200,16 +200,16 @@ void avisar_volumen(App& app, bool sin_estado, const std::string& texto) {
 void Superficie::cambiar_vol(int d) {
   volumen_ = fi::volumen_mas(volumen_, d);
   silenciado_ = false;
-  if (auto* b = barra(); b && b->vol_sl()) b->vol_sl()->set(volumen_ / 100.0);
+  if (auto* b = _barra(); b && b->vol_sl()) b->vol_sl()->set(volumen_ / 100.0);
   aplicar_vol();
   app_.estado("Volumen: " + std::to_string(volumen_) + "%");
-  avisar_volumen(app_, fullscreen_ || _mascara, "Volumen: " + std::to_string(volumen_) + "%");
+  avisar_volumen(app_, fullscreen_ || mascara_, "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::toggle_mute() {
   silenciado_ = !silenciado_;
   aplicar_vol();
-  avisar_volumen(app_, fullscreen_ || _mascara, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
+  avisar_volumen(app_, fullscreen_ || mascara_, silenciado_ ? "Mudo" : "Volumen: " + std::to_string(volumen_) + "%");
 }
 
 void Superficie::aplicar_vol() {
@@ -218,7 +218,7 @@ void Superficie::aplicar_vol() {
     mp->volumen(volumen_, silenciado_ || (app_.pip() && app_.pip()->se_oye()));
   }
   if (app_.pip()) app_.pip()->aplicar_mudo();
-  auto* pb = barra();
+  auto* pb = _barra();
   if (!pb) return;
   auto& c = *pb;
   if (c.btn_mute()) c.btn_mute()->set_texto(app::ic(silenciado_ || volumen_ == 0 ? "mute" : "vol"));
@@ -242,7 +242,7 @@ std::vector<FilaPanel> Superficie::filas_aspecto() {
 }
 
 void Superficie::menu_aspecto() {
-  auto* b = barra();
+  auto* b = _barra();
   app_.emergentes()->panel("Formato de pantalla", filas_aspecto(), b && b->btn_aspecto() ? b->btn_aspecto()->ruta() : "");
 }
 
@@ -250,7 +250,7 @@ void Superficie::ciclar_aspecto() { set_aspecto(fi::siguiente(aspecto_)); }
 
 void Superficie::set_aspecto(std::string_view clave) {
   aspecto_ = std::string(clave);
-  if (auto* b = barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(etiqueta(clave));
+  if (auto* b = _barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(etiqueta(clave));
   if (auto t = app::ASPECTOS_TXT.find(clave); t != app::ASPECTOS_TXT.end())
     app_.estado("Pantalla: " + std::string(t->second));
   aplicar_aspecto();
@@ -275,13 +275,13 @@ void Superficie::aplicar_aspecto() {
   // The picture settings take the player's input lock, which a pending stop may hold for
   // long: the UI thread does not wait on it, it comes back.
   if (r.vlc_ocupado()) {
-    _aspecto_job.cancelar();
-    _aspecto_job = dueno_->despues(150, [this] { aplicar_aspecto(); });
+    aspecto_job_.cancelar();
+    aspecto_job_ = dueno_->despues(150, [this] { aplicar_aspecto(); });
     return;
   }
   try {
     int w = 1, h = 1;
-    if (const std::string v = video(); !v.empty() && tk::existe(v)) {
+    if (const std::string v = _video(); !v.empty() && tk::existe(v)) {
       w = entero({"winfo", "width", Obj(v)});
       h = entero({"winfo", "height", Obj(v)});
     }
@@ -290,7 +290,7 @@ void Superficie::aplicar_aspecto() {
     const fi::Ajuste a = fi::ajuste(aspecto_, w, h, vw, vh);
     r.jugador()->formato(a.aspecto, a.recorte);
     // The retry does not cancel what the slot held.
-    if (a.esperar_tamano) _aspecto_job = dueno_->despues(800, [this] { aplicar_aspecto(); });
+    if (a.esperar_tamano) aspecto_job_ = dueno_->despues(800, [this] { aplicar_aspecto(); });
   } catch (...) {
     app_.log_exc();
   }
@@ -300,7 +300,7 @@ void Superficie::aplicar_aspecto() {
 // Full screen
 
 void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
-  const auto meta = fi::objetivo(forzar, fullscreen_, monotono_s(), _fs_ult);
+  const auto meta = fi::objetivo(forzar, fullscreen_, monotono_s(), fs_ult_);
   if (!meta || *meta == fullscreen_) return;
   if (app_.controles()) app_.controles()->quitar_flash();
   if (*meta && !app_.sesion()->conectado()) {
@@ -309,20 +309,20 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   }
   fullscreen_ = *meta;
   const bool arbol = app_.esqueleto() && app_.esqueleto()->construido();
-  auto* b = barra();
+  auto* b = _barra();
   if (fullscreen_) {
     const int sw = entero({"winfo", "screenwidth", "."}), sh = entero({"winfo", "screenheight", "."});
-    _prev_geom = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
+    prev_geom_ = fi::leer_geometria(tk::llamar({"wm", "geometry", "."}).str(), sw, sh);
     if (arbol) {
       const Arbol& a = app_.esqueleto()->arbol();
       // The window's rows as they stand, to be packed back exactly so on leaving.
-      _fs_filas.clear();
+      fs_filas_.clear();
       std::vector<std::string> quitar{a.top(), a.status(), a.ctrl()};
       quitar.insert(quitar.end(), a.franjas().begin(), a.franjas().end());
       for (const auto& w : tk::llamar({"pack", "slaves", Obj(a.raiz())}).elementos()) {
         const std::string s = w.str();
         const bool nuestra = std::find(quitar.begin(), quitar.end(), s) != quitar.end();
-        _fs_filas.push_back({s, nuestra ? tk::llamar({"pack", "info", Obj(s)}).elementos() : std::vector<Obj>{}});
+        fs_filas_.push_back({s, nuestra ? tk::llamar({"pack", "info", Obj(s)}).elementos() : std::vector<Obj>{}});
       }
       for (const auto& w : quitar) olvidar(w);
       olvidar(app_.esqueleto()->rail().marco());
@@ -330,31 +330,31 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     olvidar(app_.barra_tv()->barra());
     app_.barra_tv()->viendo_tick_parar();
     if (app_.envio_tv()) app_.envio_tv()->casa_barra_refrescar();
-    if (auto g = app::_obtener_geom_monitor_actual(".")) {
-      _fs_custom_override = true;
+    if (auto g = app::geometria_monitor_actual(".")) {
+      fs_custom_override_ = true;
       tk::llamar({"wm", "geometry", ".", fi::texto_geometria({g->x, g->y, g->ancho, g->alto})});
     } else {
-      _fs_custom_override = false;
+      fs_custom_override_ = false;
     }
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 1});
     if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("window"));
-    _fs.movido = monotono_s();
+    fs_.movido = monotono_s();
     const auto p = tk::llamar({"winfo", "pointerxy", "."}).elementos();
-    if (p.size() == 2) _fs.pos = {p[0].entero(), p[1].entero()};
+    if (p.size() == 2) fs_.pos = {p[0].entero(), p[1].entero()};
     app_.navegacion()->mostrar_vista();
     tk::actualizar(true);
     reenganchar_vlc();
     dueno_->despues(60, [this] { reenganchar_vlc(); });
     dueno_->despues(160, [this] { reenganchar_vlc(); });
-    _fs_job.cancelar();
-    _fs_job = dueno_->despues(220, [this] { _fs_poll(); });
+    fs_job_.cancelar();
+    fs_job_ = dueno_->despues(220, [this] { _fs_poll(); });
   } else {
     tk::llamar({"wm", "attributes", ".", "-fullscreen", 0});
-    _fs_custom_override = false;
-    if (_prev_geom) tk::llamar({"wm", "geometry", ".", fi::texto_geometria(*_prev_geom)});
+    fs_custom_override_ = false;
+    if (prev_geom_) tk::llamar({"wm", "geometry", ".", fi::texto_geometria(*prev_geom_)});
     app_.navegacion()->restaurar_paneles();
     tk::llamar({".", "configure", "-cursor", ""});
-    if (const std::string v = video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
+    if (const std::string v = _video(); !v.empty() && tk::existe(v)) tk::llamar({Obj(v), "configure", "-cursor", ""});
     if (arbol) {
       const Arbol& a = app_.esqueleto()->arbol();
       _fs_volver_filas(a);
@@ -381,7 +381,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
 }
 
 void Superficie::_fs_volver_filas(const Arbol& a) {
-  const auto filas = std::exchange(_fs_filas, {});
+  const auto filas = std::exchange(fs_filas_, {});
   if (filas.empty()) {
     // Entered before the tree was there: the rows in the order the tree is built with.
     tk::llamar({"pack", Obj(a.top()), "-side", "top", "-fill", "x", "-before", Obj(a.body())});
@@ -426,9 +426,9 @@ void Superficie::_fs_poll() {
                            entero({"winfo", "width", "."}), entero({"winfo", "height", "."})};
     const std::string ctrl = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->arbol().ctrl() : "";
     const bool visible = tk::mapeado(ctrl);
-    const std::string v = video();
+    const std::string v = _video();
     if (p.size() == 2) {
-      switch (fi::paso_poll(_fs, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), visible)) {
+      switch (fi::paso_poll(fs_, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), visible)) {
         case fi::Barra::mostrar:
           if (!visible && !ctrl.empty()) {
             tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto()->arbol().body())});
@@ -448,7 +448,7 @@ void Superficie::_fs_poll() {
   } catch (const std::exception&) {
     // The window went under the poll: the next pass looks again.
   }
-  _fs_job = dueno_->despues(200, [this] { _fs_poll(); });
+  fs_job_ = dueno_->despues(200, [this] { _fs_poll(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -482,7 +482,7 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
 }
 
 void Superficie::menu_mas() {
-  auto* b = barra();
+  auto* b = _barra();
   app_.emergentes()->panel("Más opciones", _filas_mas(), b && b->btn_mas() ? b->btn_mas()->ruta() : "");
 }
 

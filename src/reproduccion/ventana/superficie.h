@@ -99,7 +99,7 @@ class Superficie {
   void toggle_fullscreen(std::optional<bool> forzar = std::nullopt);
   bool fullscreen() const { return fullscreen_; }
   // Whether full screen gave the window its monitor's rectangle itself.
-  bool fs_a_medida() const { return _fs_custom_override; }
+  bool fs_a_medida() const { return fs_custom_override_; }
 
   // --- snapshot and the extra menu
   void menu_mas();
@@ -109,7 +109,7 @@ class Superficie {
   // the label current and the main window withdrawn (shown again, it ends mask mode).
   void toggle_mascara();
   // The open mask, or none.
-  mascara::Mascara* mascara() const { return _mascara.get(); }
+  mascara::Mascara* mascara() const { return mascara_.get(); }
   // The file written, or none (nothing playing, or the snapshot failed: logged).
   std::optional<std::filesystem::path> captura();
 
@@ -129,27 +129,27 @@ class Superficie {
   void _vlc_al_contenedor();
   std::vector<FilaPanel> _filas_mas();
   friend struct SuperficiePorDentro;  // the window tests' view of the frame's timers and sizes
-  int _prev_video_w = 0, _prev_video_h = 0;  // the frame's size when last acted on
-  tk::Temporizador _reenganchar_job;           // the re-binding after the window's last move
+  int prev_video_w_ = 0, prev_video_h_ = 0;  // the frame's size when last acted on
+  tk::Temporizador reenganchar_job_;           // the re-binding after the window's last move
   int volumen_ = 80;  // percent; 0-100
   bool silenciado_ = false;
   std::string aspecto_ = "auto";  // a key of app::ASPECTOS
-  tk::Temporizador _aspecto_job;  // the pending re-application of the format
+  tk::Temporizador aspecto_job_;  // the pending re-application of the format
   bool fullscreen_ = false;
-  double _fs_ult = 0.0;  // monotonic s of the last unforced switch that passed the guard
-  std::optional<formato_imagen::Rect> _prev_geom;  // the window before the last entry
-  bool _fs_custom_override = false;  // the monitor's rectangle was given to the window
-  formato_imagen::Poll _fs;          // pointer position and last movement inside (monotonic s)
-  tk::Temporizador _fs_job;
+  double fs_ult_ = 0.0;  // monotonic s of the last unforced switch that passed the guard
+  std::optional<formato_imagen::Rect> prev_geom_;  // the window before the last entry
+  bool fs_custom_override_ = false;  // the monitor's rectangle was given to the window
+  formato_imagen::Poll fs_;          // pointer position and last movement inside (monotonic s)
+  tk::Temporizador fs_job_;
   // The window's rows before full screen, in order, with the pack options of those it hid.
-  std::vector<std::pair<std::string, std::vector<tk::Obj>>> _fs_filas;
+  std::vector<std::pair<std::string, std::vector<tk::Obj>>> fs_filas_;
   void _fs_volver_filas(const Arbol& a);
-  BarraCtrl* barra() const;  // the control bar on screen, if any
-  std::string video() const;  // the video frame, "" before the widget tree
+  BarraCtrl* _barra() const;  // the control bar on screen, if any
+  std::string _video() const;  // the video frame, "" before the widget tree
   void _mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, const std::string& titulo);
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;
-  std::unique_ptr<mascara::Mascara> _mascara;  // while mask mode lasts
-  tk::Temporizador _mascara_job;                // the watcher's next pass
-  std::string _mascara_titulo;                  // the name last put on the mask's label
+  std::unique_ptr<mascara::Mascara> mascara_;  // while mask mode lasts
+  tk::Temporizador mascara_job_;                // the watcher's next pass
+  std::string mascara_titulo_;                  // the name last put on the mask's label
 };

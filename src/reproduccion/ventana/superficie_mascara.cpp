@@ -55,12 +55,12 @@ std::string Superficie::_mascara_tema() const {
 }
 
 void Superficie::toggle_mascara() {
-  if (_mascara) _mascara_salir();
+  if (mascara_) _mascara_salir();
   else _mascara_entrar();
 }
 
 void Superficie::_mascara_entrar() {
-  if (_mascara) return;
+  if (mascara_) return;
   auto& r = *app_.reproductor();
   const std::string tema = _mascara_tema();
   const std::filesystem::path carpeta = app::recurso("assets/mascaras");
@@ -127,34 +127,34 @@ void Superficie::_mascara_entrar() {
   }
   o.familia = familia;
   try {
-    _mascara = std::make_unique<mascara::Mascara>(std::move(o));
+    mascara_ = std::make_unique<mascara::Mascara>(std::move(o));
   } catch (const std::exception& e) {
     app::log_error(app_.limpiar(std::string("mascara: ") + e.what()));
-    _mascara.reset();
+    mascara_.reset();
     app_.estado("No se pudo abrir el mini reproductor.");
     return;
   }
-  _mascara_titulo = Reproductor::nombre_ver(*r.actual());
-  _mascara_logo(r.actual(), _mascara_titulo);
+  mascara_titulo_ = Reproductor::nombre_ver(*r.actual());
+  _mascara_logo(r.actual(), mascara_titulo_);
   if (!r.vlc_ocupado()) {
     try {
-      _mascara->poner_pausa(!apertura::jugando(apertura::estado_de(r.jugador()->estado())));
+      mascara_->poner_pausa(!apertura::jugando(apertura::estado_de(r.jugador()->estado())));
     } catch (const std::exception&) {
       // The mask went meanwhile: nothing to mark.
     }
   }
   tk::actualizar(true);
-  _mascara->prestar_video(video());
+  mascara_->prestar_video(_video());
   tk::llamar({"wm", "withdraw", "."});
-  tk::llamar_si_vive({"focus", "-force", Obj(_mascara->top())});
+  tk::llamar_si_vive({"focus", "-force", Obj(mascara_->top())});
   app_.senal()->banda_reubicar();
-  _mascara_job = dueno_->despues(150, [this] { _mascara_vigia(); });
+  mascara_job_ = dueno_->despues(150, [this] { _mascara_vigia(); });
 }
 
 void Superficie::_mascara_salir(bool detener, bool completa) {
-  auto m = std::move(_mascara);
+  auto m = std::move(mascara_);
   if (!m) return;
-  _mascara_job.cancelar();
+  mascara_job_.cancelar();
   try {
     const auto [x, y] = m->posicion();
     app_.cfg()->set("mascara_pos", nlohmann::ordered_json::array({x, y}));
@@ -221,39 +221,39 @@ void Superficie::_mascara_logo(const std::shared_ptr<const ItemCatalogo>& it, co
         return imagen::reducir_para_caber(im, 256, 256);
       },
       [this, titulo](std::optional<imagen::Imagen> logo) {
-        if (logo && _mascara && _mascara_titulo == titulo) _mascara->poner_titulo(titulo, std::move(*logo));
+        if (logo && mascara_ && mascara_titulo_ == titulo) mascara_->poner_titulo(titulo, std::move(*logo));
       },
       [](const std::string&) {}, true);
 }
 
 void Superficie::_mascara_vigia() {
-  if (!_mascara) return;
+  if (!mascara_) return;
   try {
     const std::string st = tk::llamar({"wm", "state", "."}).str();
     if (st != "iconic" && st != "withdrawn") {
       _mascara_salir();
       return;
     }
-    _mascara->seguir_estado();
-    if (!_mascara->minimizada()) {
-      _mascara->ajustar_video();
+    mascara_->seguir_estado();
+    if (!mascara_->minimizada()) {
+      mascara_->ajustar_video();
       auto& r = *app_.reproductor();
       const std::string t = r.actual() ? Reproductor::nombre_ver(*r.actual()) : std::string();
-      if (t != _mascara_titulo) {
-        _mascara_titulo = t;
-        _mascara->poner_titulo(t);
+      if (t != mascara_titulo_) {
+        mascara_titulo_ = t;
+        mascara_->poner_titulo(t);
         _mascara_logo(r.actual(), t);
       }
     }
   } catch (const std::exception& e) {
     app::log_error(app_.limpiar(std::string("mascara vigia: ") + e.what()));
   }
-  _mascara_job = dueno_->despues(150, [this] { _mascara_vigia(); });
+  mascara_job_ = dueno_->despues(150, [this] { _mascara_vigia(); });
 }
 
 void Superficie::_vlc_al_contenedor() {
   try {
-    const std::string v = video();
+    const std::string v = _video();
     if (v.empty() || !tk::existe(v)) return;
     const int w = tk::llamar({"winfo", "width", Obj(v)}).entero(), h = tk::llamar({"winfo", "height", Obj(v)}).entero();
     const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);

@@ -53,12 +53,12 @@ void texto(const std::string& w, const std::string& t) {
 }  // namespace
 
 Supervision::Supervision(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
-  fuentes_pc.ahora_ms = monotono_ms;
-  fuentes_pc.inactividad = []() -> std::optional<std::int64_t> {
+  fuentes_pc_.ahora_ms = monotono_ms;
+  fuentes_pc_.inactividad = []() -> std::optional<std::int64_t> {
     if (auto ms = plataforma::inactividad_ms_leida()) return static_cast<std::int64_t>(*ms);
     return std::nullopt;
   };
-  fuentes_pc.bloqueada = [] { return plataforma::sesion_bloqueada(); };
+  fuentes_pc_.bloqueada = [] { return plataforma::sesion_bloqueada(); };
   // A live theme change: the end-of-film card goes with the old widgets; the new control bar
   // shows what plays.
   app.eventos().tema_saliendo.escuchar([this] {
@@ -81,7 +81,7 @@ Supervision::Supervision(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
 
 Supervision::~Supervision() { dueno_->soltar(); }
 
-ItemCatalogo Supervision::item_de(const Json& j) { return catalogo::item_de_json(nlohmann::json(j)); }
+ItemCatalogo Supervision::_item_de(const Json& j) { return catalogo::item_de_json(nlohmann::json(j)); }
 
 // ---------------------------------------------------------------------------------------------
 // Playback tick
@@ -91,11 +91,11 @@ void Supervision::tick() {
   tic_.cancelar();
   bool dormir = false;
   try {
-    ++_t1h_n;
+    ++t1h_n_;
     auto& r = *app_.reproductor();
     // With nothing current the tick sleeps, after one watch pass that sees no player.
     dormir = !r.actual();
-    if (_t1h_n % 10 == 0 || dormir) _vigilar_pc();
+    if (t1h_n_ % 10 == 0 || dormir) _vigilar_pc();
     if (r.jugador() && r.actual() && !r.vlc_ocupado()) {
       const ItemPtr it = r.actual();
       const int st = r.jugador()->estado();
@@ -113,14 +113,14 @@ void Supervision::tick() {
           const bool nativa = ln > 0;
           if (!nativa && (e == E::reproduciendo || e == E::pausado)) ln = r.dur_aprox();
           if (ln > 0 && tm >= 0) {
-            _last_length = static_cast<long long>(ln);
-            _last_time = tm;
-            _tick_token = tok;
+            last_length_ = static_cast<long long>(ln);
+            last_time_ = tm;
+            tick_token_ = tok;
             if (e == E::reproduciendo) {
               const std::string k = app_.memoria()->kp(*it);
-              if (auto c = _vod_corte.find(k); c != _vod_corte.end() && fin_titulo::juega_otra_vez(c->second, tm)) {
-                _vod_corte.erase(c);
-                _vod_reint.erase(k);
+              if (auto c = vod_corte_.find(k); c != vod_corte_.end() && fin_titulo::juega_otra_vez(c->second, tm)) {
+                vod_corte_.erase(c);
+                vod_reint_.erase(k);
               }
             }
             if (auto* c = app_.controles()->barra()) {
@@ -132,7 +132,7 @@ void Supervision::tick() {
             }
             if (it->tipo() == TipoItem::pelicula && nativa) _fin_vigilar(tm, static_cast<int64_t>(ln));
           }
-          if (e == E::terminado && _fin_token != r.token()) fin_de_titulo(st);
+          if (e == E::terminado && fin_token_ != r.token()) _fin_de_titulo(st);
         }
       }
     }
@@ -146,19 +146,19 @@ void Supervision::vigilar() {
   if (!app_.cerrando() && !tic_.pendiente()) tic_ = dueno_->despues(500, [this] { tick(); });
 }
 
-void Supervision::fin_de_titulo(int) {
+void Supervision::_fin_de_titulo(int) {
   auto& r = *app_.reproductor();
   const ItemPtr it = r.actual();
   const std::string k = app_.memoria()->kp(*it);
   fin_titulo::Entrada en;
   en.terminado = true;
   en.token_play = r.token();
-  en.fin_token = _fin_token;
-  en.last_length = static_cast<double>(_last_length);
-  en.last_time = static_cast<double>(_last_time);
+  en.fin_token = fin_token_;
+  en.last_length = static_cast<double>(last_length_);
+  en.last_time = static_cast<double>(last_time_);
   if (const auto& j = r.jugador()) en.posicion = j->posicion();
   en.error = r.error_reproduccion();
-  en.tick_bueno = _tick_token == r.token();
+  en.tick_bueno = tick_token_ == r.token();
   en.tipo = it->tipo();
   en.hay_siguiente = r.indice_cola() >= 0 && r.indice_cola() + 1 < static_cast<int>(r.cola().size());
   if (!en.hay_siguiente && it->tipo() == TipoItem::episodio) {
@@ -169,10 +169,10 @@ void Supervision::fin_de_titulo(int) {
     }
   }
   en.listas = _fin_listas();
-  if (auto n = _vod_reint.find(k); n != _vod_reint.end()) en.cortes = n->second;
+  if (auto n = vod_reint_.find(k); n != vod_reint_.end()) en.cortes = n->second;
   const fin_titulo::Decision d = fin_titulo::decidir(en);
   if (!d.marcar) return;
-  _fin_token = r.token();
+  fin_token_ = r.token();
   if (d.borrar_progreso) {
     app_.cfg()->setdefault("progreso", app::Json::object())[k] = 0;
     app_.guardar_config();
@@ -353,7 +353,7 @@ void Supervision::seek_cb(double v, bool final) {
     if (L <= 0) L = r.dur_aprox();
     if (auto* c = app_.controles()->barra(); c && L > 0) texto(c->lbl_t1(), app::fmt_t(v * L));
     if (final) {
-      if (L > 0) r.intro_salto(_last_time, static_cast<int64_t>(v * L));
+      if (L > 0) r.intro_salto(last_time_, static_cast<int64_t>(v * L));
       r.encargar_vlc([v](vlc::Jugador& j) -> trabajador::Resultado {
         j.poner_posicion(v);
         return 0;
@@ -370,8 +370,8 @@ void Supervision::seek_cb(double v, bool final) {
 
 std::optional<std::pair<Supervision::Json, Supervision::Json>> Supervision::_ep_siguiente_temporada(
     const ItemCatalogo& it) const {
-  if (!_serie_ctx || _serie_ctx->temporadas.empty()) return std::nullopt;
-  return fin_titulo::siguiente_temporada(_serie_ctx->temporadas, _serie_ctx->filas, std::string(it.id()));
+  if (!serie_ctx_ || serie_ctx_->temporadas.empty()) return std::nullopt;
+  return fin_titulo::siguiente_temporada(serie_ctx_->temporadas, serie_ctx_->filas, std::string(it.id()));
 }
 
 bool Supervision::_temporada_siguiente() {
@@ -386,7 +386,7 @@ bool Supervision::_temporada_siguiente() {
   }
   if (!sig) return false;
   ColaItems cola;
-  for (const auto& f : sig->first) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(f)));
+  for (const auto& f : sig->first) cola.push_back(std::make_shared<const ItemCatalogo>(_item_de(f)));
   dueno_->despues(0, [this, cola] {
     app_.reproductor()->paso_de_cola(cola.front(), &cola);
   });
@@ -400,11 +400,11 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
   auto& r = *app_.reproductor();
   const int tok = r.token();
   if (!post_play::umbral_ms(ln)) return;
-  if (_fin_calc != tok) {
-    _fin_calc = tok;
-    _fin_sug.reset();
-    _fin_it = r.actual();
-    _fin_fuera = false;
+  if (fin_calc_ != tok) {
+    fin_calc_ = tok;
+    fin_sug_.reset();
+    fin_it_ = r.actual();
+    fin_fuera_ = false;
     // Published lists are immutable: the job reads the same one the window shows.
     const auto& datos = app_.navegacion()->datos();
     const auto sec = datos.find("vod");
@@ -432,24 +432,24 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
           return post_play::sugerir(*peli, lista->items, cats, {}, parental, 8, ix.get());
         },
         [this, tok, vida = app::Vigia(vida_)](std::vector<post_play::Fila> filas) {
-          if (vida.vivo() && _fin_calc == tok) _fin_sug = std::move(filas);
+          if (vida.vivo() && fin_calc_ == tok) fin_sug_ = std::move(filas);
         },
         [this, tok, vida = app::Vigia(vida_)](const std::string&) {
-          if (vida.vivo() && _fin_calc == tok) _fin_sug = std::vector<post_play::Fila>{};
+          if (vida.vivo() && fin_calc_ == tok) fin_sug_ = std::vector<post_play::Fila>{};
         },
         false, app::Vigia(vida_));
     return;
   }
   const auto* barra = app_.controles()->barra();
   const auto seek = barra ? barra->seek() : nullptr;
-  const bool abierta = !_fin_top.empty() && tk::llamar({"winfo", "exists", Obj(_fin_top)}).entero();
-  if (post_play::en_creditos(tm, ln) && _fin_sug && !_fin_sug->empty() && !_fin_fuera && !(seek && seek->arrastrando()) &&
+  const bool abierta = !fin_top_.empty() && tk::llamar({"winfo", "exists", Obj(fin_top_)}).entero();
+  if (post_play::en_creditos(tm, ln) && fin_sug_ && !fin_sug_->empty() && !fin_fuera_ && !(seek && seek->arrastrando()) &&
       !abierta)
     _fin_panel(false);
 }
 
 bool Supervision::_fin_listas() const {
-  return _fin_sug && !_fin_sug->empty() && _fin_calc == app_.reproductor()->token() && !_fin_fuera;
+  return fin_sug_ && !fin_sug_->empty() && fin_calc_ == app_.reproductor()->token() && !fin_fuera_;
 }
 
 void Supervision::_fin_termino() {
@@ -458,20 +458,20 @@ void Supervision::_fin_termino() {
 }
 
 void Supervision::fin_cerrar(bool fuera) {
-  _fin_fuera = fuera;
-  if (!_fin_top.empty()) {
-    tk::llamar_si_vive({"destroy", Obj(_fin_top)});  // The window went by itself.
+  fin_fuera_ = fuera;
+  if (!fin_top_.empty()) {
+    tk::llamar_si_vive({"destroy", Obj(fin_top_)});  // The window went by itself.
   }
-  _fin_top.clear();
+  fin_top_.clear();
 }
 
 void Supervision::_fin_panel(bool termino) {
-  const std::vector<post_play::Fila> filas = _fin_sug.value_or(std::vector<post_play::Fila>{});
+  const std::vector<post_play::Fila> filas = fin_sug_.value_or(std::vector<post_play::Fila>{});
   if (filas.empty()) return;
-  const ItemCatalogo peli = _fin_it ? *_fin_it : ItemCatalogo{};
+  const ItemCatalogo peli = fin_it_ ? *fin_it_ : ItemCatalogo{};
   fin_cerrar(false);
   const std::string top = tk::nombre_nuevo(".fin");
-  _fin_top = top;
+  fin_top_ = top;
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
@@ -572,7 +572,7 @@ void Supervision::_fin_panel(bool termino) {
       if (foto)
         tk::llamar({"label", Obj(img), "-image", Obj(foto->nombre()), "-bg", Obj(app::C["bg2"]), "-bd", 0});
       else
-        tk::llamar({"label", Obj(img), "-text", Obj(ui::_siglas(titulo)), "-font", Obj(app::F["titulo"]), "-fg",
+        tk::llamar({"label", Obj(img), "-text", Obj(ui::siglas_de(titulo)), "-font", Obj(app::F["titulo"]), "-fg",
                     Obj(app::C["t3"]), "-bg", Obj(app::C["bg3"]), "-width", pw / 10, "-height", ph / 22});
       tk::llamar({"pack", Obj(img)});
       const std::string lbl = card + ".t";
@@ -627,11 +627,11 @@ void Supervision::_vod_cortado() {
   const ItemPtr it = r.actual();
   if (!it) return;
   const std::string k = app_.memoria()->kp(*it);
-  app_.cfg()->setdefault("progreso", app::Json::object())[k] = _last_time;
-  app_.cfg()->setdefault("progreso_len", app::Json::object())[k] = _last_length;
+  app_.cfg()->setdefault("progreso", app::Json::object())[k] = last_time_;
+  app_.cfg()->setdefault("progreso_len", app::Json::object())[k] = last_length_;
   app_.guardar_config();
-  const int n = _vod_reint.count(k) ? _vod_reint[k] : 0;
-  _vod_corte[k] = _last_time;
+  const int n = vod_reint_.count(k) ? vod_reint_[k] : 0;
+  vod_corte_[k] = last_time_;
   std::optional<ColaItems> cola;
   if (!r.cola().empty()) cola = r.cola();
   auto reintentar = [this, it, cola, vida = app::Vigia(vida_)](bool autom) {
@@ -639,15 +639,15 @@ void Supervision::_vod_cortado() {
     auto& r = *app_.reproductor();
     if (r.actual().get() != it.get() || app_.cerrando()) return;
     if (!autom) {
-      _vod_reint.clear();
-      _vod_corte.clear();
+      vod_reint_.clear();
+      vod_corte_.clear();
     }
     app_.senal()->banda_ocultar();
     if (autom) r.reabrir(it, cola ? &*cola : nullptr);
     else r.reproducir(it, cola ? &*cola : nullptr);
   };
   if (n < 1) {
-    _vod_reint[k] = n + 1;
+    vod_reint_[k] = n + 1;
     app_.estado("Se cortó la conexión · reintentando…");
     dueno_->despues(1500, [reintentar] { reintentar(true); });
   } else {
@@ -660,9 +660,9 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
   auto& r = *app_.reproductor();
   if (!r.actual()) return;
   const std::pair<std::string, std::string> k{r.actual()->tipo_texto(), r.actual()->id()};
-  if (_vig_item != k) {
-    _vig_item = k;
-    _vig = vigilante_vod::VigilanteVod();
+  if (vig_item_ != k) {
+    vig_item_ = k;
+    vig_ = vigilante_vod::VigilanteVod();
   }
   const auto e = st ? apertura::estado_de(*st) : std::nullopt;
   const bool quiere = apertura::jugando(e) && !r.error_reproduccion() && !r.vlc_ocupado();
@@ -670,7 +670,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
   if (quiere)
     if (auto f = app_.senal()->flujo_vlc()) bytes = f->read_bytes;
   const int64_t pos = std::max<int64_t>(0, tm.value_or(0));
-  const auto a = _vig.ver(pos, bytes, quiere, true, false, e == E::terminado, monotono_ms());
+  const auto a = vig_.ver(pos, bytes, quiere, true, false, e == E::terminado, monotono_ms());
   if (a == vigilante_vod::Accion(vigilante_vod::NADA)) return;
   const ItemPtr it = r.actual();
   std::optional<ColaItems> cola;
@@ -681,7 +681,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
       return 0;
     });
     r.marcar_fallo();
-    _vig_item.reset();
+    vig_item_.reset();
     app_.estado("El servidor dejó de enviar este título · Clic para reintentar");
     app_.senal()->banda("El servidor dejó de enviar este título.", "Clic para reintentar", 0, true,
                        [this, it, cola, vida = app::Vigia(vida_)] {
@@ -700,7 +700,7 @@ void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm)
       },
       a);
   app_.estado("Reconectando…");
-  _last_time = desde;
+  last_time_ = desde;
   // A title stalled before its first position is reopened as it was asked for: starting it
   // "from zero" would wipe the point a resumed title was to start from.
   r.reabrir(it, cola ? &*cola : nullptr);
@@ -773,7 +773,7 @@ void Supervision::reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   const std::string sid = std::string(it->serie_id());
   if (sid.empty()) return;
   if (const app::Json* f = app_.detalle()->ficha_de("series", sid); f && app::json_verdadero(*f)) {
-    aplicar_serie(it, *f);
+    _aplicar_serie(it, *f);
     return;
   }
   const auto clave = app_.detalle()->clave_ficha("series", sid);
@@ -782,12 +782,12 @@ void Supervision::reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
                 [this, it, clave, vida = app::Vigia(vida_)](app::Json data) {
                   if (!vida.vivo()) return;
                   app_.detalle()->ficha_guardar(clave, data);
-                  aplicar_serie(it, data);
+                  _aplicar_serie(it, data);
                 },
                 [](const std::string&) {}, true, app::Vigia(vida_));
 }
 
-void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
+void Supervision::_aplicar_serie(const ItemPtr& empezado, const Json& data) {
   auto& r = *app_.reproductor();
   // The user has moved on: another title, or another kind of item with the same id.
   if (!r.actual() || r.actual()->id() != empezado->id() || r.actual()->tipo() != empezado->tipo()) return;
@@ -803,8 +803,8 @@ void Supervision::aplicar_serie(const ItemPtr& empezado, const Json& data) {
     for (std::size_t i = 0; i < f.size(); ++i) {
       if (!f[i].is_object() || app::json_texto(f[i].value("id", Json())) != empezado->id()) continue;
       ColaItems cola;
-      for (const auto& e : f) cola.push_back(std::make_shared<const ItemCatalogo>(item_de(e)));
-      _serie_ctx = SerieCtx{temporadas, filas};
+      for (const auto& e : f) cola.push_back(std::make_shared<const ItemCatalogo>(_item_de(e)));
+      serie_ctx_ = SerieCtx{temporadas, filas};
       r.adoptar_cola(cola, static_cast<int>(i), empezado);
       return;
     }

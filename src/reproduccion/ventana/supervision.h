@@ -41,16 +41,16 @@ class Supervision {
   // A title became current: the tick runs again if it slept.
   void vigilar();
   // (play time, length) in ms of the current film or episode at the last tick that read both.
-  std::pair<long long, long long> ultima_posicion() const { return {_last_time, _last_length}; }
+  std::pair<long long, long long> ultima_posicion() const { return {last_time_, last_length_}; }
   // A jump or a fresh start moved the play time; the length stays.
-  void mover_posicion(long long ms) { _last_time = ms; }
+  void mover_posicion(long long ms) { last_time_ = ms; }
   // Sets both, as a tick that read them would (the resume tests start near the end this way).
   void fijar_posicion(long long ms, long long largo) {
-    _last_time = ms;
-    _last_length = largo;
+    last_time_ = ms;
+    last_length_ = largo;
   }
   // The playback attempt (token_play) whose end was handled; -1 before the first.
-  int fin_atendido() const { return _fin_token; }
+  int fin_atendido() const { return fin_token_; }
 
   // --- control bar
   // The control bar for the current item: shown or hidden, its name, subtitle, times, badge,
@@ -74,30 +74,30 @@ class Supervision {
     fin_titulo::HacerFilas filas;
   };
   // The series card and continue-watching playback leave the series' seasons here.
-  void poner_serie(SerieCtx ctx) { _serie_ctx = std::move(ctx); }
-  bool tiene_serie() const { return _serie_ctx.has_value(); }
-  const std::optional<SerieCtx>& serie() const { return _serie_ctx; }
+  void poner_serie(SerieCtx ctx) { serie_ctx_ = std::move(ctx); }
+  bool tiene_serie() const { return serie_ctx_.has_value(); }
+  const std::optional<SerieCtx>& serie() const { return serie_ctx_; }
 
   // --- end-of-title watch and the what-to-watch-next card
   // Closes the what-to-watch-next card; `fuera`: the user sent it away for this title.
   void fin_cerrar(bool fuera = true);
   // The attempt whose suggestions were asked for, the suggestions once they came, whether the
   // user sent the card away, and the card's window ("" when none is up).
-  std::optional<int> fin_calculado() const { return _fin_calc; }
-  const std::optional<std::vector<post_play::Fila>>& sugerencias_fin() const { return _fin_sug; }
-  bool fin_fuera() const { return _fin_fuera; }
-  const std::string& ventana_fin() const { return _fin_top; }
+  std::optional<int> fin_calculado() const { return fin_calc_; }
+  const std::optional<std::vector<post_play::Fila>>& sugerencias_fin() const { return fin_sug_; }
+  bool fin_fuera() const { return fin_fuera_; }
+  const std::string& ventana_fin() const { return fin_top_; }
 
   // --- film stall handling
   // The automatic retries made after cuts of the title with progress key `k`; none before
   // its first cut.
   std::optional<int> reintentos_vod(const std::string& k) const {
-    auto n = _vod_reint.find(k);
-    return n == _vod_reint.end() ? std::nullopt : std::optional<int>(n->second);
+    auto n = vod_reint_.find(k);
+    return n == vod_reint_.end() ? std::nullopt : std::optional<int>(n->second);
   }
   // The watchdog forgets the title it watched (the user picked another).
-  void olvidar_vigilado() { _vig_item.reset(); }
-  bool vigilando() const { return _vig_item.has_value(); }
+  void olvidar_vigilado() { vig_item_.reset(); }
+  bool vigilando() const { return vig_item_.has_value(); }
 
   // --- continue-watching playback
   // A click on a recents or continue-watching entry: a film or series opens its card, an
@@ -108,7 +108,7 @@ class Supervision {
   // Plays an episode from continue-watching at once; its series (cached or fetched) then gives
   // the queue and the next season.
   void reproducir_ep_reciente(const ItemPtr& it, bool desde_cero = false);
-  void reproducir_ep_reciente(const Json& ep) { reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(item_de(ep))); }
+  void reproducir_ep_reciente(const Json& ep) { reproducir_ep_reciente(std::make_shared<const ItemCatalogo>(_item_de(ep))); }
 
  private:
   friend struct SupervisionPorDentro;  // the tests reach its own steps
@@ -126,29 +126,29 @@ class Supervision {
   void _vod_cortado();
   void _vigilar_vod(std::optional<int> st, std::optional<int64_t> tm);
   void _reproducir_reciente(const ItemPtr& it, bool desde_cero = false);
-  int _t1h_n = 0;
+  int t1h_n_ = 0;
   tk::Temporizador tic_;  // the next tick; none while it sleeps
-  int _fin_token = -1;   // the token_play whose end was handled
-  int _tick_token = -1;  // the token_play of the last tick with a valid length and time
+  int fin_token_ = -1;   // the token_play whose end was handled
+  int tick_token_ = -1;  // the token_play of the last tick with a valid length and time
   // The clock, idle time and lock state of the watch.
-  vigilancia_pc::Fuentes fuentes_pc;
-  std::unique_ptr<vigilancia_pc::Vigilancia> _vig_pc;
-  std::string _sig_win;  // the open "¿SIGUES AHÍ?" box, "" when none
-  std::optional<int> _fin_calc;
-  std::optional<std::vector<post_play::Fila>> _fin_sug;
-  ItemPtr _fin_it;
-  bool _fin_fuera = false;
-  std::string _fin_top;
-  std::map<std::string, int> _vod_reint;     // progress key -> automatic retries made after a cut
-  std::map<std::string, int64_t> _vod_corte;  // progress key -> position of its last cut
-  vigilante_vod::VigilanteVod _vig;
-  std::optional<SerieCtx> _serie_ctx;
-  long long _last_length = 0;  // ms; last valid length of the current film or episode
-  long long _last_time = 0;    // ms; its play time at the same tick
-  std::optional<std::pair<std::string, std::string>> _vig_item;  // (t, id) the watchdog watches
-  static ItemCatalogo item_de(const Json& j);
-  void fin_de_titulo(int st);
-  void aplicar_serie(const ItemPtr& empezado, const Json& data);
+  vigilancia_pc::Fuentes fuentes_pc_;
+  std::unique_ptr<vigilancia_pc::Vigilancia> vig_pc_;
+  std::string sig_win_;  // the open "¿SIGUES AHÍ?" box, "" when none
+  std::optional<int> fin_calc_;
+  std::optional<std::vector<post_play::Fila>> fin_sug_;
+  ItemPtr fin_it_;
+  bool fin_fuera_ = false;
+  std::string fin_top_;
+  std::map<std::string, int> vod_reint_;     // progress key -> automatic retries made after a cut
+  std::map<std::string, int64_t> vod_corte_;  // progress key -> position of its last cut
+  vigilante_vod::VigilanteVod vig_;
+  std::optional<SerieCtx> serie_ctx_;
+  long long last_length_ = 0;  // ms; last valid length of the current film or episode
+  long long last_time_ = 0;    // ms; its play time at the same tick
+  std::optional<std::pair<std::string, std::string>> vig_item_;  // (t, id) the watchdog watches
+  static ItemCatalogo _item_de(const Json& j);
+  void _fin_de_titulo(int st);
+  void _aplicar_serie(const ItemPtr& empezado, const Json& data);
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);

@@ -38,15 +38,15 @@ void Supervision::_vigilar_pc() {
   if (r.jugador() && r.actual() && !r.vlc_ocupado()) {
     e = apertura::estado_de(r.jugador()->estado());
   }
-  if (!_vig_pc) _vig_pc = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc, horas_sigues(*app_.cfg()));
+  if (!vig_pc_) vig_pc_ = std::make_unique<vigilancia_pc::Vigilancia>(fuentes_pc_, horas_sigues(*app_.cfg()));
   vigilancia_pc::Pasada p;
   p.jugador = apertura::jugando(e) ? vigilancia_pc::Jugador::reproduciendo
                          : e == E::pausado ? vigilancia_pc::Jugador::pausado : vigilancia_pc::Jugador::nada;
   p.pelicula = r.actual() && es_pelicula(*r.actual());
   p.temporizador = r.temporizador_activo();
   p.horas = horas_sigues(*app_.cfg());
-  p.caja_abierta = !_sig_win.empty();
-  const auto a = _vig_pc->pasada(p);
+  p.caja_abierta = !sig_win_.empty();
+  const auto a = vig_pc_->pasada(p);
   if (a.soltar_pausa) {
     r.guardar_progreso_actual();
     r.encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
@@ -64,7 +64,7 @@ void Supervision::_vigilar_pc() {
 
 void Supervision::_sigues_popup() {
   const std::string w = app::caja_modal(app_, ".sigues", 480, 230);
-  _sig_win = w;
+  sig_win_ = w;
   const std::string cab = w + ".cab", cuerpo = w + ".cuerpo", pie = w + ".pie";
   tk::llamar({"frame", Obj(cab), "-bg", Obj(app::C["bg3"]), "-height", app::dp(40)});
   tk::llamar({"pack", Obj(cab), "-fill", "x"});
@@ -86,13 +86,13 @@ void Supervision::_sigues_popup() {
   tk::llamar({"pack", Obj(pie), "-fill", "x", "-padx", 20, "-pady", tk::Obj::lista({0, 20})});
   auto vida = app::Vigia(vida_);
   auto cerrar = [this, w] {
-    _sig_win.clear();
+    sig_win_.clear();
     tk::llamar_si_vive({"grab", "release", Obj(w)});
     tk::llamar_si_vive({"destroy", Obj(w)});
   };
   auto sigo = [this, cerrar, vida] {
     if (!vida.vivo()) return;
-    if (_vig_pc) _vig_pc->sigo();
+    if (vig_pc_) vig_pc_->sigo();
     cerrar();
   };
   ui::Btn::Opciones o;
@@ -109,13 +109,13 @@ void Supervision::_sigues_popup() {
   auto paso = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> paso_debil = paso;
   *paso = [this, w, cuenta, cerrar, sigo, vida, btn, paso_debil] {
-    if (!vida.vivo() || _sig_win != w || app_.cerrando()) return;
+    if (!vida.vivo() || sig_win_ != w || app_.cerrando()) return;
     auto& r = *app_.reproductor();
     bool juega = false;
     if (r.jugador() && r.actual()) {
       juega = apertura::jugando(apertura::estado_de(r.jugador()->estado()));
     }
-    const auto res = _vig_pc->paso_caja(juega, r.temporizador_activo());
+    const auto res = vig_pc_->paso_caja(juega, r.temporizador_activo());
     switch (res.paso) {
       case vigilancia_pc::PasoCaja::responder:
         cerrar();

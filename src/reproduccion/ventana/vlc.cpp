@@ -71,7 +71,7 @@ std::shared_ptr<Instancia> Instancia::crear(const std::vector<std::string>& opci
   return std::shared_ptr<Instancia>(new Instancia(p));
 }
 
-Instancia::~Instancia() { tabla().libvlc_release(p_); }
+Instancia::~Instancia() { tabla().libvlc_release(vlc_); }
 
 namespace {
 std::atomic<int> jugadores_vivos{0};
@@ -100,8 +100,8 @@ struct Jugador::Eventos {
 };
 
 Jugador::Jugador(std::shared_ptr<Instancia> inst, libvlc_media_player_t* p)
-    : inst_(std::move(inst)), p_(p), ev_(std::make_unique<Eventos>()) {
-  auto* em = tabla().libvlc_media_player_event_manager(p_);
+    : inst_(std::move(inst)), vlc_(p), ev_(std::make_unique<Eventos>()) {
+  auto* em = tabla().libvlc_media_player_event_manager(vlc_);
   for (auto tipo : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerTimeChanged})
     tabla().libvlc_event_attach(em, tipo, &Eventos::al_evento, ev_.get());
   ++jugadores_vivos;
@@ -115,11 +115,11 @@ std::shared_ptr<Jugador> Jugador::crear(std::shared_ptr<Instancia> inst) {
 }
 
 Jugador::~Jugador() {
-  auto* em = tabla().libvlc_media_player_event_manager(p_);
+  auto* em = tabla().libvlc_media_player_event_manager(vlc_);
   for (auto tipo : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerTimeChanged})
     tabla().libvlc_event_detach(em, tipo, &Eventos::al_evento, ev_.get());
-  tabla().libvlc_media_player_stop(p_);
-  tabla().libvlc_media_player_release(p_);
+  tabla().libvlc_media_player_stop(vlc_);
+  tabla().libvlc_media_player_release(vlc_);
   --jugadores_vivos;
 }
 
@@ -127,10 +127,10 @@ int Jugador::abrir(const std::string& url, const std::vector<std::string>& opcio
   libvlc_media_t* m = tabla().libvlc_media_new_location(inst_->crudo(), url.c_str());
   if (!m) return -1;
   for (const auto& o : opciones) tabla().libvlc_media_add_option(m, o.c_str());
-  tabla().libvlc_media_player_set_xwindow(p_, static_cast<uint32_t>(xid));
-  tabla().libvlc_media_player_set_media(p_, m);
+  tabla().libvlc_media_player_set_xwindow(vlc_, static_cast<uint32_t>(xid));
+  tabla().libvlc_media_player_set_media(vlc_, m);
   tabla().libvlc_media_release(m);
-  return tabla().libvlc_media_player_play(p_);
+  return tabla().libvlc_media_player_play(vlc_);
 }
 
 namespace {
@@ -145,46 +145,46 @@ std::optional<Jugador::Pistas> leer_pistas(libvlc_track_description_t* lista) {
 
 }  // namespace
 
-std::optional<Jugador::Pistas> Jugador::pistas_audio() { return leer_pistas(tabla().libvlc_audio_get_track_description(p_)); }
-std::optional<Jugador::Pistas> Jugador::pistas_subs() { return leer_pistas(tabla().libvlc_video_get_spu_description(p_)); }
-int Jugador::pista_audio() { return tabla().libvlc_audio_get_track(p_); }
-int Jugador::pista_subs() { return tabla().libvlc_video_get_spu(p_); }
-void Jugador::poner_pista_audio(int id) { tabla().libvlc_audio_set_track(p_, id); }
-void Jugador::poner_pista_subs(int id) { tabla().libvlc_video_set_spu(p_, id); }
-float Jugador::tasa_actual() { return tabla().libvlc_media_player_get_rate(p_); }
+std::optional<Jugador::Pistas> Jugador::pistas_audio() { return leer_pistas(tabla().libvlc_audio_get_track_description(vlc_)); }
+std::optional<Jugador::Pistas> Jugador::pistas_subs() { return leer_pistas(tabla().libvlc_video_get_spu_description(vlc_)); }
+int Jugador::pista_audio() { return tabla().libvlc_audio_get_track(vlc_); }
+int Jugador::pista_subs() { return tabla().libvlc_video_get_spu(vlc_); }
+void Jugador::poner_pista_audio(int id) { tabla().libvlc_audio_set_track(vlc_, id); }
+void Jugador::poner_pista_subs(int id) { tabla().libvlc_video_set_spu(vlc_, id); }
+float Jugador::tasa_actual() { return tabla().libvlc_media_player_get_rate(vlc_); }
 
-void Jugador::detener() { tabla().libvlc_media_player_stop(p_); }
-void Jugador::tasa(float r) { tabla().libvlc_media_player_set_rate(p_, r); }
-int Jugador::estado() { return static_cast<int>(tabla().libvlc_media_player_get_state(p_)); }
-int64_t Jugador::tiempo() { return tabla().libvlc_media_player_get_time(p_); }
-int64_t Jugador::longitud() { return tabla().libvlc_media_player_get_length(p_); }
-double Jugador::posicion() { return tabla().libvlc_media_player_get_position(p_); }
-void Jugador::poner_tiempo(int64_t ms) { tabla().libvlc_media_player_set_time(p_, ms); }
-void Jugador::poner_posicion(double f) { tabla().libvlc_media_player_set_position(p_, static_cast<float>(f)); }
-void Jugador::pausa(bool si) { tabla().libvlc_media_player_set_pause(p_, si ? 1 : 0); }
+void Jugador::detener() { tabla().libvlc_media_player_stop(vlc_); }
+void Jugador::tasa(float r) { tabla().libvlc_media_player_set_rate(vlc_, r); }
+int Jugador::estado() { return static_cast<int>(tabla().libvlc_media_player_get_state(vlc_)); }
+int64_t Jugador::tiempo() { return tabla().libvlc_media_player_get_time(vlc_); }
+int64_t Jugador::longitud() { return tabla().libvlc_media_player_get_length(vlc_); }
+double Jugador::posicion() { return tabla().libvlc_media_player_get_position(vlc_); }
+void Jugador::poner_tiempo(int64_t ms) { tabla().libvlc_media_player_set_time(vlc_, ms); }
+void Jugador::poner_posicion(double f) { tabla().libvlc_media_player_set_position(vlc_, static_cast<float>(f)); }
+void Jugador::pausa(bool si) { tabla().libvlc_media_player_set_pause(vlc_, si ? 1 : 0); }
 
 std::pair<unsigned, unsigned> Jugador::tamano() {
   unsigned w = 0, h = 0;
-  if (tabla().libvlc_video_get_size(p_, 0, &w, &h) != 0) return {0, 0};
+  if (tabla().libvlc_video_get_size(vlc_, 0, &w, &h) != 0) return {0, 0};
   return {w, h};
 }
 
 void Jugador::volumen(int v, bool mudo) {
-  tabla().libvlc_audio_set_volume(p_, v);
-  tabla().libvlc_audio_set_mute(p_, mudo ? 1 : 0);
+  tabla().libvlc_audio_set_volume(vlc_, v);
+  tabla().libvlc_audio_set_mute(vlc_, mudo ? 1 : 0);
 }
 
-void Jugador::silenciar(bool si) { tabla().libvlc_audio_set_mute(p_, si ? 1 : 0); }
+void Jugador::silenciar(bool si) { tabla().libvlc_audio_set_mute(vlc_, si ? 1 : 0); }
 
-void Jugador::salida(unsigned long xid) { tabla().libvlc_media_player_set_xwindow(p_, static_cast<uint32_t>(xid)); }
+void Jugador::salida(unsigned long xid) { tabla().libvlc_media_player_set_xwindow(vlc_, static_cast<uint32_t>(xid)); }
 
 void Jugador::formato(const std::optional<std::string>& aspecto, const std::optional<std::string>& recorte) {
   // Cleared first, so that a crop never stacks on a forced aspect.
-  tabla().libvlc_video_set_crop_geometry(p_, nullptr);
-  tabla().libvlc_video_set_aspect_ratio(p_, nullptr);
-  tabla().libvlc_video_set_scale(p_, 0.0f);
-  if (aspecto) tabla().libvlc_video_set_aspect_ratio(p_, aspecto->c_str());
-  if (recorte) tabla().libvlc_video_set_crop_geometry(p_, recorte->c_str());
+  tabla().libvlc_video_set_crop_geometry(vlc_, nullptr);
+  tabla().libvlc_video_set_aspect_ratio(vlc_, nullptr);
+  tabla().libvlc_video_set_scale(vlc_, 0.0f);
+  if (aspecto) tabla().libvlc_video_set_aspect_ratio(vlc_, aspecto->c_str());
+  if (recorte) tabla().libvlc_video_set_crop_geometry(vlc_, recorte->c_str());
 }
 
 namespace {
@@ -198,21 +198,21 @@ std::optional<std::string> tomar_texto(char* t) {
 
 }  // namespace
 
-std::optional<std::string> Jugador::aspecto_puesto() { return tomar_texto(tabla().libvlc_video_get_aspect_ratio(p_)); }
-std::optional<std::string> Jugador::recorte_puesto() { return tomar_texto(tabla().libvlc_video_get_crop_geometry(p_)); }
+std::optional<std::string> Jugador::aspecto_puesto() { return tomar_texto(tabla().libvlc_video_get_aspect_ratio(vlc_)); }
+std::optional<std::string> Jugador::recorte_puesto() { return tomar_texto(tabla().libvlc_video_get_crop_geometry(vlc_)); }
 
 bool Jugador::captura(const std::string& ruta) {
-  return tabla().libvlc_video_take_snapshot(p_, 0, ruta.c_str(), 0, 0) == 0;
+  return tabla().libvlc_video_take_snapshot(vlc_, 0, ruta.c_str(), 0, 0) == 0;
 }
 
 void Jugador::entradas_propias(bool si) {
-  tabla().libvlc_video_set_mouse_input(p_, si ? 1 : 0);
-  tabla().libvlc_video_set_key_input(p_, si ? 1 : 0);
+  tabla().libvlc_video_set_mouse_input(vlc_, si ? 1 : 0);
+  tabla().libvlc_video_set_key_input(vlc_, si ? 1 : 0);
 }
 
 bool Jugador::estadisticas(std::array<int64_t, 6>& seis) {
   seis.fill(0);
-  libvlc_media_t* m = tabla().libvlc_media_player_get_media(p_);
+  libvlc_media_t* m = tabla().libvlc_media_player_get_media(vlc_);
   if (!m) return false;
   libvlc_media_stats_t st{};
   const bool ok = tabla().libvlc_media_get_stats(m, &st) != 0;
@@ -222,7 +222,7 @@ bool Jugador::estadisticas(std::array<int64_t, 6>& seis) {
   return ok;
 }
 
-int Jugador::mudo() { return tabla().libvlc_audio_get_mute(p_); }
+int Jugador::mudo() { return tabla().libvlc_audio_get_mute(vlc_); }
 
 void Jugador::al_primer_cuadro(std::function<void()> f) {
   std::lock_guard lock(ev_->mtx);

@@ -28,11 +28,11 @@ class Instancia {
   ~Instancia();
   Instancia(const Instancia&) = delete;
   Instancia& operator=(const Instancia&) = delete;
-  libvlc_instance_t* crudo() const { return p_; }
+  libvlc_instance_t* crudo() const { return vlc_; }
 
  private:
-  explicit Instancia(libvlc_instance_t* p) : p_(p) {}
-  libvlc_instance_t* p_;
+  explicit Instancia(libvlc_instance_t* p) : vlc_(p) {}
+  libvlc_instance_t* vlc_;
 };
 
 // One media player. Calls that may block (abrir, detener, saltos) belong on the media-library
@@ -93,7 +93,7 @@ class Jugador {
   void poner_pista_audio(int id);
   void poner_pista_subs(int id);
   float tasa_actual();
-  libvlc_media_player_t* crudo() const { return p_; }
+  libvlc_media_player_t* crudo() const { return vlc_; }
   // Players made and not yet released, in the whole process. Any thread.
   static int vivos();
 
@@ -101,7 +101,7 @@ class Jugador {
   Jugador(std::shared_ptr<Instancia> inst, libvlc_media_player_t* p);
   struct Eventos;
   std::shared_ptr<Instancia> inst_;
-  libvlc_media_player_t* p_;
+  libvlc_media_player_t* vlc_;
   std::unique_ptr<Eventos> ev_;
 };
 

@@ -127,9 +127,9 @@ void Acerca::acerca_de() {
     tk::Dueno& d = Enlaces::de(top);
     const auto cerrar = [top] { destruir(top); };
     app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar});
-    _logo_acerca = app_.sesion()->img_archivo(app::LOGO, 170);
-    if (_logo_acerca) {
-      tk::llamar({"label", Obj(top + ".logo"), "-image", Obj(_logo_acerca->nombre()), "-background", Obj(C["bg2"]),
+    logo_acerca_ = app_.sesion()->img_archivo(app::LOGO, 170);
+    if (logo_acerca_) {
+      tk::llamar({"label", Obj(top + ".logo"), "-image", Obj(logo_acerca_->nombre()), "-background", Obj(C["bg2"]),
                   "-borderwidth", 0});
       tk::llamar({"pack", Obj(top + ".logo"), "-side", "top", "-pady", Obj::lista({26, 10})});
     }

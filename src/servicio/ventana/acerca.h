@@ -46,5 +46,5 @@ class Acerca {
   std::string _ventana_texto(const std::string& cabecera, const std::string& titulo, const std::string& meta,
                              const Secciones& secciones);
   App& app_;
-  std::shared_ptr<tk::Foto> _logo_acerca;
+  std::shared_ptr<tk::Foto> logo_acerca_;
 };

@@ -138,7 +138,7 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
     app_.log_exc();
     info.reset();
   }
-  _act = info;
+  act_ = info;
   if (!info) return;
   if (info->obligatoria) {
     app_.reproductor()->detener();
@@ -147,22 +147,22 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
   }
   const std::string m = marca(info->version);
   const auto visto = app_.cfg()->get("aviso_act");
-  if ((visto.is_string() && visto.get<std::string>() == m) || (!_act_win.empty() && tk::existe(_act_win))) return;
+  if ((visto.is_string() && visto.get<std::string>() == m) || (!act_win_.empty() && tk::existe(act_win_))) return;
   app_.cfg()->set("aviso_act", m);
   app_.guardar_config();
   _aviso_actualizacion(*info);
 }
 
 bool Actualizacion::act_obligatoria_visible() const {
-  return _obligatoria && !_act_win.empty() && tk::existe(_act_win);
+  return obligatoria_ && !act_win_.empty() && tk::existe(act_win_);
 }
 
 void Actualizacion::_cerrar_ventana() {
   if (est_) est_->cancel = true;
   est_.reset();
-  const std::string w = _act_win;
-  _act_win.clear();
-  _obligatoria = false;
+  const std::string w = act_win_;
+  act_win_.clear();
+  obligatoria_ = false;
   // Its callbacks go once the running one has returned: this may be one of them.
   if (ventana_dueno_) app_.after(0, [viejo = std::shared_ptr<tk::Dueno>(std::move(ventana_dueno_))] {});
   if (!w.empty() && tk::existe(w)) {
@@ -173,10 +173,10 @@ void Actualizacion::_cerrar_ventana() {
 void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
   _cerrar_ventana();
   const std::string w = ui::toplevel_act(app_, 480, 250);
-  _act_win = w;
+  act_win_ = w;
   ventana_dueno_ = std::make_unique<tk::Dueno>();
   auto cerrar_aviso = [this, w, info](bool abrir) {
-    if (_act_win != w) return;
+    if (act_win_ != w) return;
     _cerrar_ventana();
     if (abrir) ventana_actualizacion(info, false);
   };
@@ -201,18 +201,18 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
 
 void Actualizacion::abrir_pendiente() {
   // A copy: the window may outlive a later check that replaces the record.
-  if (_act) ventana_actualizacion(InfoActualizacion(*_act), _act->obligatoria);
+  if (act_) ventana_actualizacion(InfoActualizacion(*act_), act_->obligatoria);
 }
 
 void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool obligatoria) {
-  if (!_act_win.empty() && tk::existe(_act_win)) {
-    if (_obligatoria) return;
+  if (!act_win_.empty() && tk::existe(act_win_)) {
+    if (obligatoria_) return;
   }
   // The window it replaces stops its download too.
   _cerrar_ventana();
   const std::string w = ui::toplevel_act(app_, 480, 330);
-  _act_win = w;
-  _obligatoria = obligatoria;
+  act_win_ = w;
+  obligatoria_ = obligatoria;
   info_ = info;
   est_ = std::make_shared<Intento>();
   ventana_dueno_ = std::make_unique<tk::Dueno>();
@@ -221,7 +221,7 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
     app_.cerrar();
   };
   auto cancelar = [this, w] {
-    if (_act_win == w) _cerrar_ventana();
+    if (act_win_ == w) _cerrar_ventana();
   };
   if (obligatoria) {
     tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(salir)});
@@ -270,7 +270,7 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
   btn_ = principal->ruta();
   tk::llamar({"pack", Obj(btn_), "-side", "right"});
   auto reintentar = boton(pie, "Reintentar", true, 20, [this, w] {
-    if (_act_win == w) _iniciar();
+    if (act_win_ == w) _iniciar();
   });
   btn_reint_ = reintentar->ruta();
 
@@ -278,12 +278,12 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
   ui::ajustar_alto(app_, w);
   tk::llamar({lbl_est_, "configure", "-text", ""});
   ventana_dueno_->despues(100, [this, w] {
-    if (_act_win == w) _iniciar();
+    if (act_win_ == w) _iniciar();
   });
 }
 
 bool Actualizacion::_vigente(int g) const {
-  return est_ && !_act_win.empty() && tk::existe(_act_win) && !est_->cancel && est_->gen == g;
+  return est_ && !act_win_.empty() && tk::existe(act_win_) && !est_->cancel && est_->gen == g;
 }
 
 void Actualizacion::_estado(const std::string& texto, const char* color) {

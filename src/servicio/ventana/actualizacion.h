@@ -50,9 +50,9 @@ class Actualizacion {
   void ventana_actualizacion(const actualizador::InfoActualizacion& info, bool obligatoria);
 
   // The update found by the last check, or none.
-  const std::optional<actualizador::InfoActualizacion>& pendiente() const { return _act; }
+  const std::optional<actualizador::InfoActualizacion>& pendiente() const { return act_; }
   // The update window open now ("" when none), and whether it is the mandatory one.
-  const std::string& ventana() const { return _act_win; }
+  const std::string& ventana() const { return act_win_; }
   bool act_obligatoria_visible() const;
   // The download window of the pending update, as mandatory as it was announced; nothing
   // without one.
@@ -62,7 +62,7 @@ class Actualizacion {
   bool revision_fallida() const { return revision_fallida_; }
   std::optional<double> revisada() const { return revisada_; }
   // Sign-out: the pending update is forgotten.
-  void olvidar() { _act.reset(); }
+  void olvidar() { act_.reset(); }
   // Removes old installers on a worker; once, at start.
   void limpiar_instaladores();
   // The program is closing: a running download stops at its next piece.
@@ -89,11 +89,11 @@ class Actualizacion {
   void _estado(const std::string& texto, const char* color);
 
   App& app_;
-  std::optional<actualizador::InfoActualizacion> _act;
+  std::optional<actualizador::InfoActualizacion> act_;
   bool revision_fallida_ = false;
   std::optional<double> revisada_;
-  std::string _act_win;       // the open notice or download window, "" when none
-  bool _obligatoria = false;  // of the open download window
+  std::string act_win_;       // the open notice or download window, "" when none
+  bool obligatoria_ = false;  // of the open download window
   // The open download window: its record, attempt state and widgets.
   actualizador::InfoActualizacion info_;
   std::shared_ptr<Intento> est_;

@@ -34,32 +34,32 @@ Trailer::~Trailer() = default;
 
 void Trailer::trailer_ver(const std::string& vid, const std::string& titulo, const std::string& anio,
                            const std::string& tipo) {
-  _trailer_anio = anio;
-  _trailer_tipo = tipo;
+  trailer_anio_ = anio;
+  trailer_tipo_ = tipo;
   titulo_ = titulo;
   curso_ = std::make_unique<trailer::Curso>(vid);
-  ++n_;
+  ++pulsacion_;
   const auto a = curso_->empezar();
   if (a.paso == trailer::Curso::Paso::abrir) {
     if (!_trailer_abrir(a.id, titulo_)) {
       _trailer_sin(SIN_NAVEGADOR);
-      fin_curso();
+      _fin_curso();
     }
   } else {
-    buscar(n_);
+    _buscar(pulsacion_);
   }
 }
 
-void Trailer::buscar(int n) {
+void Trailer::_buscar(int n) {
   app_.estado("Buscando el tráiler oficial de " + titulo_ + "…");
-  const std::string t = titulo_, a = _trailer_anio, tipo = _trailer_tipo, url = trailer::URL_TRAILER();
+  const std::string t = titulo_, a = trailer_anio_, tipo = trailer_tipo_, url = trailer::URL_TRAILER();
   app_.ejecutar(
       [t, a, tipo, url]() -> std::optional<std::string> {
         if (servicio::sin_back_end(url)) throw trailer::ErrorBusqueda("Sin back end.");
         return trailer::buscar(t, a, tipo, url);
       },
       [this, n](std::optional<std::string> id) {
-        if (n != n_ || !curso_) return;
+        if (n != pulsacion_ || !curso_) return;
         const auto paso = curso_->tras_busqueda(id);
         if (paso.paso == trailer::Curso::Paso::abrir) {
           if (_trailer_abrir(paso.id, titulo_)) return;
@@ -67,19 +67,19 @@ void Trailer::buscar(int n) {
         } else {
           _trailer_sin(no_encontrado(titulo_));
         }
-        fin_curso();
+        _fin_curso();
       },
       [this, n](const std::string&) {
-        if (n != n_) return;
+        if (n != pulsacion_) return;
         _trailer_sin(SIN_CONEXION);
-        fin_curso();
+        _fin_curso();
       },
       true, app::Vigia(vida_));
 }
 
 bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) {
-  if (!_trailer)
-    _trailer = std::make_unique<trailer::Reproductor>(plataforma::carpeta_local() / "trailer",
+  if (!trailer_)
+    trailer_ = std::make_unique<trailer::Reproductor>(plataforma::carpeta_local() / "trailer",
                                                       trailer::navegador_del_sistema());
   tk::actualizar(true);
   trailer::Rect r;
@@ -88,40 +88,40 @@ bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) 
   r.y = tk::llamar({"winfo", "rooty", c}).entero();
   r.w = std::max(640, static_cast<int>(tk::llamar({"winfo", "width", c}).entero()));
   r.h = std::max(360, static_cast<int>(tk::llamar({"winfo", "height", c}).entero()));
-  const int n = n_;
+  const int n = pulsacion_;
   std::weak_ptr<int> vida = vida_;
   auto cola = app_.q().debil();
   auto al_cerrar = [this, n, vid, vida, cola](const std::string& motivo) {
     cola.poner([this, n, vid, vida, motivo] {
-      if (vida.lock()) terminado(n, vid, motivo);
+      if (vida.lock()) _terminado(n, vid, motivo);
     });
   };
-  if (!_trailer->abrir(vid, titulo, r, al_cerrar)) return false;
+  if (!trailer_->abrir(vid, titulo, r, al_cerrar)) return false;
   mostrado_ = n;
-  pausar();
+  _pausar();
   app_.estado("Tráiler: " + titulo + " · Esc o × para cerrar");
   return true;
 }
 
-void Trailer::terminado(int n, const std::string& vid, const std::string& motivo) {
+void Trailer::_terminado(int n, const std::string& vid, const std::string& motivo) {
   if (n != mostrado_) return;
   mostrado_ = 0;
   if (motivo == trailer::SIN_VENTANA) _trailer_sin(NO_SE_ABRIO);
-  if (motivo.starts_with("error:") && n == n_ && curso_) {
+  if (motivo.starts_with("error:") && n == pulsacion_ && curso_) {
     curso_->tras_error(vid);
-    buscar(n);
+    _buscar(n);
     return;
   }
-  fin_curso();
+  _fin_curso();
 }
 
 // A course ends without a trailer on screen: the film it paused plays again. While a trailer
 // of an earlier press still shows, the film waits for that one.
-void Trailer::fin_curso() {
-  if (mostrado_ == 0) reanudar();
+void Trailer::_fin_curso() {
+  if (mostrado_ == 0) _reanudar();
 }
 
-void Trailer::pausar() {
+void Trailer::_pausar() {
   auto& rp = *app_.reproductor();
   if (!rp.actual() || (rp.actual()->tipo() != TipoItem::pelicula && rp.actual()->tipo() != TipoItem::episodio) || !rp.jugador() || rp.vlc_ocupado()) return;
   using E = apertura::Estado;
@@ -131,7 +131,7 @@ void Trailer::pausar() {
   pausado_ = rp.actual();
 }
 
-void Trailer::reanudar() {
+void Trailer::_reanudar() {
   auto p = std::move(pausado_);
   pausado_.reset();
   auto& rp = *app_.reproductor();
@@ -153,5 +153,5 @@ void Trailer::_trailer_sin(const std::string& texto) {
 }
 
 void Trailer::al_cerrar_programa() {
-  if (_trailer) _trailer->soltar();
+  if (trailer_) trailer_->soltar();
 }

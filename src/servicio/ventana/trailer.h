@@ -38,24 +38,24 @@ class Trailer {
   // True while the trailer window shows the trailer of a press (until its end reaches the UI).
   bool mostrando() const { return mostrado_ != 0; }
   // The player, once the first trailer opened; for tests.
-  const trailer::Reproductor* reproductor() const { return _trailer.get(); }
+  const trailer::Reproductor* reproductor() const { return trailer_.get(); }
 
  private:
   // True when the trailer window shows, or was switched to, `vid`.
   bool _trailer_abrir(const std::string& vid, const std::string& titulo);
   // The notice: status line, then the band over the video when the video shows.
   void _trailer_sin(const std::string& texto);
-  void buscar(int n);
-  void terminado(int n, const std::string& vid, const std::string& motivo);
-  void fin_curso();
-  void pausar();
-  void reanudar();
+  void _buscar(int n);
+  void _terminado(int n, const std::string& vid, const std::string& motivo);
+  void _fin_curso();
+  void _pausar();
+  void _reanudar();
 
   App& app_;
-  std::unique_ptr<trailer::Reproductor> _trailer;
-  std::string _trailer_anio, _trailer_tipo = "movie";
+  std::unique_ptr<trailer::Reproductor> trailer_;
+  std::string trailer_anio_, trailer_tipo_ = "movie";
   std::unique_ptr<trailer::Curso> curso_;  // the latest press
-  int n_ = 0;                              // which press curso_ is
+  int pulsacion_ = 0;                              // which press curso_ is
   std::string titulo_;                     // its title
   int mostrado_ = 0;                       // the press whose trailer the window shows; 0: none
   std::shared_ptr<const ItemCatalogo> pausado_;  // the film a trailer paused, until it resumes

@@ -108,25 +108,25 @@ BarraTv::BarraTv(App& app)
 
 BarraTv::~BarraTv() {
   vida_.reset();
-  if (_viendo_seg) _viendo_seg->parar();
+  if (viendo_seg_) viendo_seg_->parar();
   // Long polls may hold a worker for up to 35 s: nothing waits for them.
   pool_seg_->abandonar();
   pool_ordenes_->abandonar();
 }
 
-void BarraTv::lanzar(std::function<void()> f) { pool_ordenes_->enviar(std::move(f)); }
+void BarraTv::_lanzar(std::function<void()> f) { pool_ordenes_->enviar(std::move(f)); }
 
-bool BarraTv::mapeado(const std::string& w) const {
+bool BarraTv::_mapeado(const std::string& w) const {
   return !w.empty() && tk::existe(w) && tk::llamar({"winfo", "ismapped", Obj(w)}).entero() == 1;
 }
 
-bool BarraTv::iconica() const { return tk::llamar({"wm", "state", "."}).str() == "iconic"; }
+bool BarraTv::_iconica() const { return tk::llamar({"wm", "state", "."}).str() == "iconic"; }
 
 // ---------------------------------------------------------------------------------------------
 // Following
 
 void BarraTv::viendo_iniciar() {
-  if (!app_.sesion()->conectado() || app_.cerrando() || iconica() || barra_tv_.empty() ||
+  if (!app_.sesion()->conectado() || app_.cerrando() || _iconica() || barra_tv_.empty() ||
       app_.navegacion()->seccion() == Seccion::conexion)
     return;
   try {
@@ -138,8 +138,8 @@ void BarraTv::viendo_iniciar() {
     const std::string mi = app_.envio_tv()->mi_id_remoto();
     const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
     if (tvs.empty()) return;
-    if (!_viendo_seg || _viendo_seg->cuenta() != cuenta || _viendo_seg->mi_id() != mi) {
-      if (_viendo_seg) _viendo_seg->parar();
+    if (!viendo_seg_ || viendo_seg_->cuenta() != cuenta || viendo_seg_->mi_id() != mi) {
+      if (viendo_seg_) viendo_seg_->parar();
       {
         std::lock_guard l(envio_->m);
         envio_->e = viendo::ultimo_envio(app_.cfg()->get("ultimo_envio_tv"));
@@ -175,20 +175,20 @@ void BarraTv::viendo_iniciar() {
       auto lz = [pw](std::function<void()> f) {
         if (auto p = pw.lock()) p->enviar(std::move(f));
       };
-      _viendo_seg = std::make_shared<control_tv::Seguidor>(control_tv::api_red(), mi, cuenta, al_cambiar, lz, e);
+      viendo_seg_ = std::make_shared<control_tv::Seguidor>(control_tv::api_red(), mi, cuenta, al_cambiar, lz, e);
     }
-    if (!_viendo_seg->activo()) _viendo_seg->iniciar(tvs);
+    if (!viendo_seg_->activo()) viendo_seg_->iniciar(tvs);
   } catch (...) {
     app_.log_exc_lim("viendo_iniciar");
   }
 }
 
 void BarraTv::viendo_parar(bool olvidar) {
-  if (_viendo_seg) _viendo_seg->parar();
+  if (viendo_seg_) viendo_seg_->parar();
   if (olvidar) {
-    _viendo_seg.reset();
+    viendo_seg_.reset();
     ++seg_n_;
-    _viendo_vistas.clear();
+    viendo_vistas_.clear();
     viendo_refrescar();
   } else {
     viendo_tick_parar();
@@ -201,20 +201,20 @@ void BarraTv::viendo_alvolver() {
 }
 
 void BarraTv::_viendo_cambio(const std::vector<VistaTv>& lista, uint64_t seg) {
-  if (seg != seg_n_ || !_viendo_seg || !_viendo_seg->activo()) return;
-  _viendo_vistas = lista;
+  if (seg != seg_n_ || !viendo_seg_ || !viendo_seg_->activo()) return;
+  viendo_vistas_ = lista;
   viendo_refrescar();
   const auto& reg = app_.emergentes()->emergente();
-  if (const auto i = reg.find("mando"); i != reg.end() && m_ && m_->top == i->second && tk::existe(m_->top)) {
-    if (!(m_->sl && m_->sl->arrastrando())) armar();
+  if (const auto i = reg.find("mando"); i != reg.end() && mando_ && mando_->top == i->second && tk::existe(mando_->top)) {
+    if (!(mando_->sl && mando_->sl->arrastrando())) _armar();
   }
 }
 
 std::optional<VistaTv> BarraTv::_viendo_actual() {
-  const auto e = viendo::actual(_viendo_vistas, _viendo_sel);
-  _viendo_sel = e.sel;
+  const auto e = viendo::actual(viendo_vistas_, viendo_sel_);
+  viendo_sel_ = e.sel;
   if (!e.indice) return std::nullopt;
-  return _viendo_vistas[*e.indice];
+  return viendo_vistas_[*e.indice];
 }
 
 const ItemCatalogo* BarraTv::_viendo_item(const FotoTv& f) const {
@@ -226,8 +226,8 @@ const ItemCatalogo* BarraTv::_viendo_item(const FotoTv& f) const {
 
 void BarraTv::viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<FotoTv> provisional) {
   try {
-    if (!_viendo_seg || !_viendo_seg->activo()) viendo_iniciar();
-    if (_viendo_seg) _viendo_seg->seguir(tv, true, -1, std::move(provisional));
+    if (!viendo_seg_ || !viendo_seg_->activo()) viendo_iniciar();
+    if (viendo_seg_) viendo_seg_->seguir(tv, true, -1, std::move(provisional));
   } catch (...) {
     app_.log_exc_lim("viendo_seguir");
   }
@@ -247,17 +247,17 @@ void BarraTv::viendo_crear(const std::string& padre, const std::string& status) 
               "-highlightbackground", Obj(C["line"]), "-highlightcolor", Obj(C["line"]), "-cursor", "hand2",
               "-takefocus", 0});
   tk::llamar({"pack", "propagate", Obj(barra_tv_), 0});
-  _bt_cv = barra_tv_ + ".cv";
-  tk::llamar({"canvas", Obj(_bt_cv), "-height", 3, "-background", Obj(C["line"]), "-borderwidth", 0,
+  bt_cv_ = barra_tv_ + ".cv";
+  tk::llamar({"canvas", Obj(bt_cv_), "-height", 3, "-background", Obj(C["line"]), "-borderwidth", 0,
               "-highlightthickness", 0});
-  tk::llamar({"pack", Obj(_bt_cv), "-side", "bottom", "-fill", "x"});
+  tk::llamar({"pack", Obj(bt_cv_), "-side", "bottom", "-fill", "x"});
   fila_ = barra_tv_ + ".fila";
   tk::llamar({"frame", Obj(fila_), "-background", Obj(C["bg3"]), "-cursor", "hand2"});
   tk::llamar({"pack", Obj(fila_), "-fill", "both", "-expand", 1});
-  _bt_img = fila_ + ".img";
-  tk::llamar({"label", Obj(_bt_img), "-background", Obj(C["bg3"]), "-foreground", Obj(C["t3"]), "-font",
+  bt_img_ = fila_ + ".img";
+  tk::llamar({"label", Obj(bt_img_), "-background", Obj(C["bg3"]), "-foreground", Obj(C["t3"]), "-font",
               Obj(F["icon_l"]), "-text", Obj(app::ic("tv")), "-width", 3, "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(_bt_img), "-side", "left", "-padx", Obj::lista({10, 4})});
+  tk::llamar({"pack", Obj(bt_img_), "-side", "left", "-padx", Obj::lista({10, 4})});
   ui::Btn::Opciones o;
   o.command = [this] { _viendo_play_barra(); };
   o.font = F["icon_l"];
@@ -265,25 +265,25 @@ void BarraTv::viendo_crear(const std::string& padre, const std::string& status) 
   o.hover = C["line"];
   o.padx = 12;
   o.tip = "Pausa / Reproducir en el TV";
-  _bt_play = ui::Btn::crear(fila_, app::ic("pause"), o);
-  tk::llamar({"pack", Obj(_bt_play->ruta()), "-side", "right", "-padx", 6});
-  _bt_col = fila_ + ".col";
-  tk::llamar({"frame", Obj(_bt_col), "-background", Obj(C["bg3"]), "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(_bt_col), "-side", "left", "-fill", "both", "-expand", 1, "-padx", 6});
-  _bt_l1 = _bt_col + ".l1";
-  tk::llamar({"label", Obj(_bt_l1), "-text", "", "-font", Obj(F["small_b"]), "-foreground", Obj(C["rojo_h"]),
+  bt_play_ = ui::Btn::crear(fila_, app::ic("pause"), o);
+  tk::llamar({"pack", Obj(bt_play_->ruta()), "-side", "right", "-padx", 6});
+  bt_col_ = fila_ + ".col";
+  tk::llamar({"frame", Obj(bt_col_), "-background", Obj(C["bg3"]), "-cursor", "hand2"});
+  tk::llamar({"pack", Obj(bt_col_), "-side", "left", "-fill", "both", "-expand", 1, "-padx", 6});
+  bt_l1_ = bt_col_ + ".l1";
+  tk::llamar({"label", Obj(bt_l1_), "-text", "", "-font", Obj(F["small_b"]), "-foreground", Obj(C["rojo_h"]),
               "-background", Obj(C["bg3"]), "-anchor", "w", "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(_bt_l1), "-fill", "x", "-pady", Obj::lista({5, 0})});
-  _bt_l2 = _bt_col + ".l2";
-  tk::llamar({"label", Obj(_bt_l2), "-text", "", "-font", Obj(F["ui"]), "-foreground", Obj(C["blanco"]),
+  tk::llamar({"pack", Obj(bt_l1_), "-fill", "x", "-pady", Obj::lista({5, 0})});
+  bt_l2_ = bt_col_ + ".l2";
+  tk::llamar({"label", Obj(bt_l2_), "-text", "", "-font", Obj(F["ui"]), "-foreground", Obj(C["blanco"]),
               "-background", Obj(C["bg3"]), "-anchor", "w", "-cursor", "hand2"});
-  tk::llamar({"pack", Obj(_bt_l2), "-fill", "x"});
-  for (const std::string& w : {barra_tv_, fila_, _bt_col, _bt_img, _bt_l1, _bt_l2})
+  tk::llamar({"pack", Obj(bt_l2_), "-fill", "x"});
+  for (const std::string& w : {barra_tv_, fila_, bt_col_, bt_img_, bt_l1_, bt_l2_})
     dueno_bar_->enlazar(w, "<Button-1>", [this](const tk::Evento&) { _viendo_clic(); });
-  _viendo_clave.reset();
+  viendo_clave_.reset();
 }
 
-std::string BarraTv::boton_play() const { return _bt_play ? _bt_play->ruta() : std::string(); }
+std::string BarraTv::boton_play() const { return bt_play_ ? bt_play_->ruta() : std::string(); }
 
 void BarraTv::viendo_refrescar() {
   if (barra_tv_.empty() || !tk::existe(barra_tv_)) return;
@@ -291,25 +291,25 @@ void BarraTv::viendo_refrescar() {
   if (app_.sesion()->conectado() && !app_.superficie()->fullscreen() && app_.navegacion()->seccion() != Seccion::conexion)
     v = _viendo_actual();
   if (!control_tv::mostrar_barra(v.has_value(), true, 0)) {
-    if (mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")
+    if (_mapeado(barra_tv_) || tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() == "pack")
       tk::llamar({"pack", "forget", Obj(barra_tv_)});
     viendo_tick_parar();
     return;
   }
   const FotoTv& f = v->foto;
-  tk::llamar({Obj(_bt_l1), "configure", "-text", Obj("VIENDO EN " + mayusculas(nombre_tv(v->tv)))});
-  const bool empacado = tk::llamar({"winfo", "manager", Obj(_bt_play->ruta())}).str() == "pack";
+  tk::llamar({Obj(bt_l1_), "configure", "-text", Obj("VIENDO EN " + mayusculas(nombre_tv(v->tv)))});
+  const bool empacado = tk::llamar({"winfo", "manager", Obj(bt_play_->ruta())}).str() == "pack";
   if (v->provisional) {
-    if (empacado) tk::llamar({"pack", "forget", Obj(_bt_play->ruta())});
+    if (empacado) tk::llamar({"pack", "forget", Obj(bt_play_->ruta())});
   } else if (!empacado) {
-    tk::llamar({"pack", Obj(_bt_play->ruta()), "-side", "right", "-padx", 6, "-before", Obj(_bt_col)});
+    tk::llamar({"pack", Obj(bt_play_->ruta()), "-side", "right", "-padx", 6, "-before", Obj(bt_col_)});
   }
   std::string det = f.detalle;
   if (det.empty() && f.tipo == TipoItem::vivo) det = "En vivo";
   std::string linea = f.titulo.empty() ? "Reproduciendo" : f.titulo;
   if (!det.empty()) linea += "  ·  " + det;
-  tk::llamar({Obj(_bt_l2), "configure", "-text", Obj(app::recortar(linea, app::F["ui"], app::dp(700)))});
-  _bt_play->set_texto(app::ic(f.jugando ? "pause" : "play"));
+  tk::llamar({Obj(bt_l2_), "configure", "-text", Obj(app::recortar(linea, app::F["ui"], app::dp(700)))});
+  bt_play_->set_texto(app::ic(f.jugando ? "pause" : "play"));
   _viendo_caratula(f);
   if (tk::llamar({"winfo", "manager", Obj(barra_tv_)}).str() != "pack") {
     if (!status_.empty() && tk::existe(status_))
@@ -326,33 +326,33 @@ void BarraTv::_viendo_caratula(const FotoTv& f, bool forzar) {
   const ItemCatalogo* it = _viendo_item(f);
   const std::string url = it ? std::string(it->icono()) : std::string();
   auto clave = std::tuple{f.tipo, f.id, f.serie, url};
-  if (_viendo_clave && *_viendo_clave == clave && !forzar) return;
-  _viendo_clave = clave;
+  if (viendo_clave_ && *viendo_clave_ == clave && !forzar) return;
+  viendo_clave_ = clave;
   std::shared_ptr<tk::Foto> img;
   if (!url.empty()) {
     img = app_.imagen(url, app::TamImagen::lado(36), [this, w = std::weak_ptr<int>(vida_), f, clave] {
-      if (w.expired() || !_viendo_clave || *_viendo_clave != clave || !tk::existe(_bt_img)) return;
+      if (w.expired() || !viendo_clave_ || *viendo_clave_ != clave || !tk::existe(bt_img_)) return;
       _viendo_caratula(f, true);
     });
   }
   if (img) {
-    _viendo_img = img;
-    tk::llamar({Obj(_bt_img), "configure", "-image", Obj(img->nombre()), "-text", "", "-width", img->ancho()});
+    viendo_img_ = img;
+    tk::llamar({Obj(bt_img_), "configure", "-image", Obj(img->nombre()), "-text", "", "-width", img->ancho()});
   } else {
-    tk::llamar({Obj(_bt_img), "configure", "-image", "", "-text", Obj(app::ic("tv")), "-width", 3});
+    tk::llamar({Obj(bt_img_), "configure", "-image", "", "-text", Obj(app::ic("tv")), "-width", 3});
   }
 }
 
 void BarraTv::_viendo_tick() {
   viendo_tick_parar();
   const auto v = _viendo_actual();
-  if (!v || !mapeado(barra_tv_) || iconica()) return;
+  if (!v || !_mapeado(barra_tv_) || _iconica()) return;
   const FotoTv& f = v->foto;
-  const int w = tk::llamar({"winfo", "width", Obj(_bt_cv)}).entero();
-  tk::llamar({Obj(_bt_cv), "delete", "all"});
+  const int w = tk::llamar({"winfo", "width", Obj(bt_cv_)}).entero();
+  tk::llamar({Obj(bt_cv_), "delete", "all"});
   if (f.tipo != TipoItem::vivo && f.dur > 0 && !v->provisional) {
     const double frac = control_tv::fraccion(control_tv::pos_vista(*v, ahora_mono()), f.dur);
-    tk::llamar({Obj(_bt_cv), "create", "rectangle", 0, 0, static_cast<int>(w * frac), 3, "-fill",
+    tk::llamar({Obj(bt_cv_), "create", "rectangle", 0, 0, static_cast<int>(w * frac), 3, "-fill",
                 Obj(app::C["rojo"]), "-outline", ""});
   }
   dueno_job_->despues(2000, [this] { _viendo_tick(); });
@@ -370,10 +370,10 @@ void BarraTv::_viendo_clic() {
 
 void BarraTv::_viendo_orden(const std::string& que, const Json& datos, std::function<void()> falla) {
   const auto v = _viendo_actual();
-  if (!v || !_viendo_seg) return;
-  auto seg = _viendo_seg;
+  if (!v || !viendo_seg_) return;
+  auto seg = viendo_seg_;
   const auto tv = v->tv;
-  lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), seg, tv, que, datos, falla] {
+  _lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), seg, tv, que, datos, falla] {
     enviar_tv::Respuesta r;
     try {
       r = seg->ordenar(tv, que, datos);
@@ -393,7 +393,7 @@ void BarraTv::_viendo_play_barra() {
   const auto v = _viendo_actual();
   if (!v) return;
   const bool jug = v->foto.jugando;
-  _bt_play->set_texto(app::ic(jug ? "play" : "pause"));
+  bt_play_->set_texto(app::ic(jug ? "play" : "pause"));
   _viendo_orden(jug ? "pausa" : "play", {}, [this] { viendo_refrescar(); });
 }
 
@@ -403,7 +403,7 @@ void BarraTv::_viendo_tecla(const std::string& k) {
   // This PC's id and the account are read here, on the UI thread that owns the settings.
   const std::string mi = app_.envio_tv()->mi_id_remoto();
   const std::string cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
-  lanzar([tv = v->tv, mi, cuenta, k] {
+  _lanzar([tv = v->tv, mi, cuenta, k] {
     try {
       enviar_tv::enviar(tv, mi, cuenta, "tecla", Json{{"k", k}});
     } catch (...) {
@@ -417,7 +417,7 @@ void BarraTv::_viendo_tecla(const std::string& k) {
 
 void BarraTv::_viendo_traer(const VistaTv& v) {
   const auto tv = v.tv;
-  const auto seg = _viendo_seg;
+  const auto seg = viendo_seg_;
   const FotoTv ultima = v.foto;
   // The session at the press: results that arrive after a sign-in or sign-out are dropped,
   // and the account is asked with the credentials of this session only.
@@ -426,7 +426,7 @@ void BarraTv::_viendo_traer(const VistaTv& v) {
   const auto cuenta = app_.sesion()->cuenta();
   app_.emergentes()->cerrar_emergente("mando");
   app_.estado("Trayendo al PC…");
-  lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), tv, seg, ultima, sesion, cli, cuenta] {
+  _lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), tv, seg, ultima, sesion, cli, cuenta] {
     auto en_ui = [d, w, this, sesion](std::function<void()> f) {
       d.poner([w, this, sesion, f = std::move(f)] {
         if (w.expired() || sesion != app_.sesion()->id_sesion()) return;
@@ -528,17 +528,17 @@ void BarraTv::_abrir_de_foto(const FotoTv& f) {
 // ---------------------------------------------------------------------------------------------
 // The remote window
 
-std::string BarraTv::mando() const { return m_abierta() ? m_->top : std::string(); }
-std::string BarraTv::mando_slider() const { return m_abierta() && m_->sl ? m_->sl->ruta() : std::string(); }
-bool BarraTv::m_abierta() const { return m_ && !m_->top.empty() && tk::existe(m_->top); }
+std::string BarraTv::mando() const { return _m_abierta() ? mando_->top : std::string(); }
+std::string BarraTv::mando_slider() const { return _m_abierta() && mando_->sl ? mando_->sl->ruta() : std::string(); }
+bool BarraTv::_m_abierta() const { return mando_ && !mando_->top.empty() && tk::existe(mando_->top); }
 
-std::optional<VistaTv> BarraTv::m_actual() { return _viendo_actual(); }
+std::optional<VistaTv> BarraTv::_m_actual() { return _viendo_actual(); }
 
 void BarraTv::ventana_mando_tv() {
   if (!_viendo_actual()) return;
   app_.emergentes()->cerrar_emergente("mando");
   auto m = std::make_shared<Mando>();
-  m_ = m;
+  mando_ = m;
   m->top = ".mando_tv" + std::to_string(++serie_);
   const std::string& top = m->top;
   auto& C = app::C;
@@ -596,14 +596,14 @@ void BarraTv::ventana_mando_tv() {
     }
   });
   m->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
-  armar();
+  _armar();
   app_.emergentes()->traer(top);
 }
 
-void BarraTv::armar() {
-  auto m = m_;
+void BarraTv::_armar() {
+  auto m = mando_;
   if (!m || !tk::existe(m->top)) return;
-  const auto v = m_actual();
+  const auto v = _m_actual();
   if (!v) {
     tk::llamar({"destroy", Obj(m->top)});
     return;
@@ -641,18 +641,18 @@ void BarraTv::armar() {
     return o;
   };
 
-  if (_viendo_vistas.size() >= 2) {
+  if (viendo_vistas_.size() >= 2) {
     const std::string fs = c + ".fs";
     tk::llamar({"frame", Obj(fs), "-bg", Obj(C["bg2"])});
     tk::llamar({"pack", Obj(fs), "-anchor", "w", "-pady", Obj::lista({0, 8})});
-    for (const auto& o : _viendo_vistas) {
+    for (const auto& o : viendo_vistas_) {
       const bool sel = o.tv.id == v->tv.id;
       auto b = boton(fs, nombre_tv(o.tv),
                      [this, id = o.tv.id, wm = std::weak_ptr<Mando>(m)] {
-                       _viendo_sel = id;
+                       viendo_sel_ = id;
                        viendo_refrescar();
                        // Rebuilt once this button's own press is over.
-                       if (auto x = wm.lock()) x->dueno->en_reposo([this] { armar(); });
+                       if (auto x = wm.lock()) x->dueno->en_reposo([this] { _armar(); });
                      },
                      opciones(sel ? "rojo" : "bg3", sel ? "rojo_h" : "line", sel ? "sobre" : "blanco", "small_b", 12, 4));
       tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
@@ -708,7 +708,7 @@ void BarraTv::armar() {
     ui::Slider::Opciones so;
     so.height = 22;
     so.bg = C["bg2"];
-    so.command = [this](double val, bool soltado) { al_barra(val, soltado); };
+    so.command = [this](double val, bool soltado) { _al_barra(val, soltado); };
     m->sl = ui::Slider::crear(c, so);
     m->vivos_cuerpo.push_back(m->sl);
     tk::llamar({"pack", Obj(m->sl->ruta()), "-fill", "x", "-pady", Obj::lista({14, 0})});
@@ -733,17 +733,17 @@ void BarraTv::armar() {
   izq.tip = vivo ? "Canal anterior" : "Retroceder 10 s";
   auto bi = boton(cen, vivo ? "CH −" : "-10s",
                   vivo ? std::function<void()>([this] { _viendo_tecla("canal-"); })
-                       : std::function<void()>([this] { salto(-control_tv::SALTO_MS); }),
+                       : std::function<void()>([this] { _salto(-control_tv::SALTO_MS); }),
                   izq);
   tk::llamar({"pack", Obj(bi->ruta()), "-side", "left"});
-  m->btn_play = boton(cen, app::ic(jug ? "pause" : "play"), [this] { play_pausa(); },
+  m->btn_play = boton(cen, app::ic(jug ? "pause" : "play"), [this] { _play_pausa(); },
                       opciones("rojo", "rojo_h", "sobre", "icon_xl", 16, 8));
   tk::llamar({"pack", Obj(m->btn_play->ruta()), "-side", "left", "-padx", 10});
   auto der = opciones(nullptr, nullptr, nullptr, "small_b", vivo ? 10 : 8);
   der.tip = vivo ? "Canal siguiente" : "Adelantar 10 s";
   auto bd = boton(cen, vivo ? "CH +" : "+10s",
                   vivo ? std::function<void()>([this] { _viendo_tecla("canal+"); })
-                       : std::function<void()>([this] { salto(control_tv::SALTO_MS); }),
+                       : std::function<void()>([this] { _salto(control_tv::SALTO_MS); }),
                   der);
   tk::llamar({"pack", Obj(bd->ruta()), "-side", "left"});
   m->l_salto = c + ".salto";
@@ -760,13 +760,13 @@ void BarraTv::armar() {
     tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", 4});
   };
   if (f.audios.size() > 1)
-    chip("Audio ▾", [this, f](const std::string& a) { menu_pistas(a, "audio", f.audios, viendo::marcadas_audio(f)); });
+    chip("Audio ▾", [this, f](const std::string& a) { _menu_pistas(a, "audio", f.audios, viendo::marcadas_audio(f)); });
   if (!f.subs.empty())
     chip("Subtítulos ▾",
-         [this, f](const std::string& a) { menu_pistas(a, "sub", viendo::pistas_subs(f), viendo::marcadas_subs(f)); });
+         [this, f](const std::string& a) { _menu_pistas(a, "sub", viendo::pistas_subs(f), viendo::marcadas_subs(f)); });
   if (!vivo) {
     const double vel = m->o.vel.value_or(f.vel);
-    chip("Velocidad " + control_tv::etiqueta_vel(vel) + " ▾", [this, vel](const std::string& a) { menu_vel(a, vel); });
+    chip("Velocidad " + control_tv::etiqueta_vel(vel) + " ▾", [this, vel](const std::string& a) { _menu_vel(a, vel); });
   }
   if (f.sig) chip("Siguiente ⏭", [this](const std::string&) { _viendo_orden("sig"); });
 
@@ -782,7 +782,7 @@ void BarraTv::armar() {
                      },
                      opciones("rojo", "rojo_h", "sobre", "bold", 18));
   tk::llamar({"pack", Obj(traer->ruta()), "-side", "left"});
-  auto det_b = boton(pie, "Detener en " + nombre, [this] { detener_tv(); },
+  auto det_b = boton(pie, "Detener en " + nombre, [this] { _detener_tv(); },
                      opciones("bg3", "line", "blanco", "bold", 18));
   tk::llamar({"pack", Obj(det_b->ruta()), "-side", "left", "-padx", 8});
   tk::llamar({"label", Obj(c + ".nota"), "-text", "Este mando no usa señal: solo la usa el TV.", "-font",
@@ -796,14 +796,14 @@ void BarraTv::armar() {
     app_.emergentes()->centrar_en_app(m->top, w, h, false, true);
     m->centrado = true;
   }
-  tick();
+  _tick();
 }
 
-void BarraTv::tick() {
-  auto m = m_;
+void BarraTv::_tick() {
+  auto m = mando_;
   if (!m) return;
   m->dueno_tick = std::make_unique<tk::Dueno>();
-  const auto v = m_actual();
+  const auto v = _m_actual();
   if (!v || !tk::existe(m->top)) return;
   const FotoTv& f = v->foto;
   if (m->sl && !m->sl->arrastrando() && f.dur > 0 && tk::existe(m->sl->ruta())) {
@@ -813,12 +813,12 @@ void BarraTv::tick() {
     tk::llamar({Obj(m->l_res), "configure", "-text",
                 Obj("−" + control_tv::reloj(static_cast<double>(std::max<int64_t>(f.dur - p, 0))))});
   }
-  m->dueno_tick->despues(1000, [this] { tick(); });
+  m->dueno_tick->despues(1000, [this] { _tick(); });
 }
 
-void BarraTv::al_barra(double val, bool soltado) {
-  auto m = m_;
-  const auto v = m_actual();
+void BarraTv::_al_barra(double val, bool soltado) {
+  auto m = mando_;
+  const auto v = _m_actual();
   if (!m || !v || v->foto.dur <= 0) return;
   const int64_t dur = v->foto.dur;
   const auto ms = static_cast<int64_t>(val * static_cast<double>(dur));
@@ -834,16 +834,16 @@ void BarraTv::al_barra(double val, bool soltado) {
   });
 }
 
-void BarraTv::salto(int64_t d) {
-  auto m = m_;
+void BarraTv::_salto(int64_t d) {
+  auto m = mando_;
   if (!m || !m->saltos) return;
   const int64_t p = m->saltos->tocar(d);
   if (tk::existe(m->l_salto)) tk::llamar({Obj(m->l_salto), "configure", "-text", Obj(control_tv::etiqueta_salto(p))});
 }
 
-void BarraTv::play_pausa() {
-  auto m = m_;
-  const auto v = m_actual();
+void BarraTv::_play_pausa() {
+  auto m = mando_;
+  const auto v = _m_actual();
   if (!m || !v) return;
   const bool jugando = m->o.jug.value_or(v->foto.jugando);
   m->o.jug = !jugando;
@@ -852,11 +852,11 @@ void BarraTv::play_pausa() {
     auto x = wm.lock();
     if (!x) return;
     x->o.jug.reset();
-    if (x == m_ && tk::existe(x->top)) armar();
+    if (x == mando_ && tk::existe(x->top)) _armar();
   });
 }
 
-void BarraTv::menu_pistas(const std::string& ancla, const std::string& que,
+void BarraTv::_menu_pistas(const std::string& ancla, const std::string& que,
                           const std::vector<control_tv::Pista>& pistas, const std::vector<int64_t>& marcadas) {
   std::vector<std::optional<OpcionMenu>> filas;
   for (const auto& p : pistas) {
@@ -867,30 +867,30 @@ void BarraTv::menu_pistas(const std::string& ancla, const std::string& que,
   app_.emergentes()->menu_popup(ancla, std::move(filas));
 }
 
-void BarraTv::menu_vel(const std::string& ancla, double vel) {
+void BarraTv::_menu_vel(const std::string& ancla, double vel) {
   std::vector<std::optional<OpcionMenu>> filas;
   for (const double s : control_tv::VELOCIDADES) {
     filas.push_back(OpcionMenu{s == vel ? Emergentes::ico(MARCA_MDL2, "✓") : std::string(),
-                               control_tv::etiqueta_vel(s), [this, s, wm = std::weak_ptr<Mando>(m_)] {
+                               control_tv::etiqueta_vel(s), [this, s, wm = std::weak_ptr<Mando>(mando_)] {
                                  auto x = wm.lock();
                                  if (!x) return;
                                  x->o.vel = s;
                                  _viendo_orden("vel", Json{{"v", s}}, [wm] {
                                    if (auto y = wm.lock()) y->o.vel.reset();
                                  });
-                                 if (x == m_) armar();
+                                 if (x == mando_) _armar();
                                }});
   }
   app_.emergentes()->menu_popup(ancla, std::move(filas));
 }
 
-void BarraTv::detener_tv() {
-  auto m = m_;
-  const auto v = m_actual();
-  if (!m || !v || !_viendo_seg) return;
-  auto seg = _viendo_seg;
+void BarraTv::_detener_tv() {
+  auto m = mando_;
+  const auto v = _m_actual();
+  if (!m || !v || !viendo_seg_) return;
+  auto seg = viendo_seg_;
   const auto tv = v->tv;
-  lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), wm = std::weak_ptr<Mando>(m), seg, tv] {
+  _lanzar([this, d = app_.q().debil(), w = std::weak_ptr<int>(vida_), wm = std::weak_ptr<Mando>(m), seg, tv] {
     enviar_tv::Respuesta r;
     try {
       r = seg->ordenar(tv, "detener");

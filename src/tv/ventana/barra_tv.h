@@ -65,9 +65,9 @@ class BarraTv {
   // After an accepted send to `tv`; `provisional` is what the bar shows until the TV reports.
   void viendo_seguir(const enviar_tv::TvEmparejado& tv, std::optional<control_tv::FotoTv> provisional);
   // The view the bar shows, or none; keeps the choice up to date.
-  const std::vector<control_tv::VistaTv>& vistas() const { return _viendo_vistas; }
+  const std::vector<control_tv::VistaTv>& vistas() const { return viendo_vistas_; }
   // The follower, or none while nothing is followed.
-  std::shared_ptr<control_tv::Seguidor> seguidor() const { return _viendo_seg; }
+  std::shared_ptr<control_tv::Seguidor> seguidor() const { return viendo_seg_; }
 
   // --- the bar (UI thread)
   // Builds the bar, hidden, in the widget tree's frame `padre` next to the status line.
@@ -80,9 +80,9 @@ class BarraTv {
   const std::string& barra() const { return barra_tv_; }
   // The play/pause button of the bar and the two text lines, for the window tests.
   std::string boton_play() const;
-  std::string linea1() const { return _bt_l1; }
-  std::string linea2() const { return _bt_l2; }
-  std::string lienzo() const { return _bt_cv; }
+  std::string linea1() const { return bt_l1_; }
+  std::string linea2() const { return bt_l2_; }
+  std::string lienzo() const { return bt_cv_; }
 
   // --- the remote window (UI thread)
   void ventana_mando_tv();
@@ -106,22 +106,22 @@ class BarraTv {
   void _viendo_cambio(const std::vector<control_tv::VistaTv>& lista, uint64_t seg);
   const ItemCatalogo* _viendo_item(const control_tv::FotoTv& f) const;
   void _viendo_caratula(const control_tv::FotoTv& f, bool forzar = false);
-  bool mapeado(const std::string& w) const;
-  bool iconica() const;
-  void lanzar(std::function<void()> f);
+  bool _mapeado(const std::string& w) const;
+  bool _iconica() const;
+  void _lanzar(std::function<void()> f);
 
   // remote window
-  std::optional<control_tv::VistaTv> m_actual();
-  void armar();
-  void tick();
-  void al_barra(double val, bool soltado);
-  void salto(int64_t d);
-  void play_pausa();
-  void menu_pistas(const std::string& ancla, const std::string& que, const std::vector<control_tv::Pista>& pistas,
+  std::optional<control_tv::VistaTv> _m_actual();
+  void _armar();
+  void _tick();
+  void _al_barra(double val, bool soltado);
+  void _salto(int64_t d);
+  void _play_pausa();
+  void _menu_pistas(const std::string& ancla, const std::string& que, const std::vector<control_tv::Pista>& pistas,
                    const std::vector<int64_t>& marcadas);
-  void menu_vel(const std::string& ancla, double vel);
-  void detener_tv();
-  bool m_abierta() const;
+  void _menu_vel(const std::string& ancla, double vel);
+  void _detener_tv();
+  bool _m_abierta() const;
 
   App& app_;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
@@ -129,10 +129,10 @@ class BarraTv {
   std::shared_ptr<app::Pool> pool_ordenes_;  // orders and bringing playback back
 
   // following; UI thread
-  std::shared_ptr<control_tv::Seguidor> _viendo_seg;
+  std::shared_ptr<control_tv::Seguidor> viendo_seg_;
   uint64_t seg_n_ = 0;  // number of the current follower; its reports carry it
-  std::vector<control_tv::VistaTv> _viendo_vistas;
-  std::optional<std::string> _viendo_sel;
+  std::vector<control_tv::VistaTv> viendo_vistas_;
+  std::optional<std::string> viendo_sel_;
   // The last send, shared with the follower's threads, which read and write it under its
   // lock; the settings follow on the UI thread.
   struct UltimoEnvio {
@@ -144,12 +144,12 @@ class BarraTv {
   // the bar; UI thread
   std::unique_ptr<tk::Dueno> dueno_;      // timers of following
   std::unique_ptr<tk::Dueno> dueno_bar_;  // the bar's bindings
-  std::string barra_tv_, _bt_cv, fila_, _bt_img, _bt_col, _bt_l1, _bt_l2, status_;
-  std::shared_ptr<ui::Btn> _bt_play;
+  std::string barra_tv_, bt_cv_, fila_, bt_img_, bt_col_, bt_l1_, bt_l2_, status_;
+  std::shared_ptr<ui::Btn> bt_play_;
   std::unique_ptr<tk::Dueno> dueno_job_;  // the progress line's timer
-  std::optional<std::tuple<TipoItem, int64_t, int64_t, std::string>> _viendo_clave;
-  std::shared_ptr<tk::Foto> _viendo_img;
+  std::optional<std::tuple<TipoItem, int64_t, int64_t, std::string>> viendo_clave_;
+  std::shared_ptr<tk::Foto> viendo_img_;
 
-  std::shared_ptr<Mando> m_;  // the remote window open now, or the last one
+  std::shared_ptr<Mando> mando_;  // the remote window open now, or the last one
   int serie_ = 0;             // names new remote windows
 };

@@ -253,7 +253,7 @@ std::pair<bool, std::string> EnvioTv::_enviar_casa(const PreparadoCasa& p) {
           app_.q().poner([this, nombre = dv.nombre, w = std::weak_ptr<int>(vida_)] {
             if (w.expired()) return;
             const std::string t = "Iniciando el puente de este PC hacia " + nombre + "… (~10 s)";
-            if (abierta(v_) && v_->ocupado) mensaje(v_, t, "t2");
+            if (_abierta(ventana_) && ventana_->ocupado) _mensaje(ventana_, t, "t2");
             app_.estado(t);
           });
           puente = std::make_shared<cast_casa::PuenteHLS>(cast_casa::ip_hacia(dv.ip), p.agente);
@@ -285,7 +285,7 @@ std::pair<bool, std::string> EnvioTv::_enviar_casa(const PreparadoCasa& p) {
   }
   {
     std::lock_guard l(casa_mtx_);
-    _casa = nueva;
+    casa_ = nueva;
   }
   app_.q().poner([this, it = p.it, w = std::weak_ptr<int>(vida_)] {
     if (!w.expired()) _soltar_al_enviar(it);
@@ -297,7 +297,7 @@ void EnvioTv::detener_casa() {
   std::shared_ptr<Casa> c;
   {
     std::lock_guard l(casa_mtx_);
-    c.swap(_casa);
+    c.swap(casa_);
   }
   if (!c) return;
   auto parar = [c] {
@@ -321,7 +321,7 @@ void EnvioTv::detener_casa_pedido() {
   if (n) app_.estado("Transmisión detenida en " + *n + ".");
 }
 
-void EnvioTv::casa_barra_armar(const std::string& padre) {
+void EnvioTv::_casa_barra_armar(const std::string& padre) {
   auto& C = app::C;
   barra_casa_ = padre + ".barra_casa";
   tk::llamar({"frame", Obj(barra_casa_), "-background", Obj(C["bg3"]), "-highlightthickness", 1,
@@ -351,12 +351,12 @@ void EnvioTv::casa_barra_refrescar() {
   std::optional<std::string> texto;
   {
     std::lock_guard l(casa_mtx_);
-    if (_casa) texto = "📡  Transmitiendo en " + _casa->dev.nombre + (_casa->titulo.empty() ? "" : ": " + _casa->titulo);
+    if (casa_) texto = "📡  Transmitiendo en " + casa_->dev.nombre + (casa_->titulo.empty() ? "" : ": " + casa_->titulo);
   }
   // Made at the first cast shown in this widget tree (a theme change builds a new one).
   if (barra_casa_.empty() || !tk::existe(barra_casa_) || !barra_casa_.starts_with(padre + ".")) {
     if (!texto) return;
-    casa_barra_armar(padre);
+    _casa_barra_armar(padre);
   }
   status_casa_ = arbol.status();
   const bool empacada = tk::llamar({"winfo", "manager", Obj(barra_casa_)}).str() == "pack";
@@ -374,24 +374,24 @@ void EnvioTv::casa_barra_refrescar() {
 
 std::optional<std::string> EnvioTv::casa_nombre() const {
   std::lock_guard l(casa_mtx_);
-  if (!_casa) return std::nullopt;
-  return _casa->dev.nombre;
+  if (!casa_) return std::nullopt;
+  return casa_->dev.nombre;
 }
 
 bool EnvioTv::casa_con_puente() const {
   std::lock_guard l(casa_mtx_);
-  return _casa && _casa->puente;
+  return casa_ && casa_->puente;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The window
 
-std::string EnvioTv::ventana() const { return v_ && tk::existe(v_->top) ? v_->top : std::string(); }
+std::string EnvioTv::ventana() const { return ventana_ && tk::existe(ventana_->top) ? ventana_->top : std::string(); }
 
-bool EnvioTv::abierta(const std::shared_ptr<Ventana>& v) { return v && tk::existe(v->top); }
+bool EnvioTv::_abierta(const std::shared_ptr<Ventana>& v) { return v && tk::existe(v->top); }
 
-void EnvioTv::mensaje(const std::shared_ptr<Ventana>& v, const std::string& texto, const char* color) {
-  if (!abierta(v) || !tk::existe(v->msg)) return;
+void EnvioTv::_mensaje(const std::shared_ptr<Ventana>& v, const std::string& texto, const char* color) {
+  if (!_abierta(v) || !tk::existe(v->msg)) return;
   if (color) tk::llamar({Obj(v->msg), "configure", "-fg", Obj(app::C[color])});
   tk::llamar({Obj(v->msg), "configure", "-text", Obj(texto)});
 }
@@ -403,7 +403,7 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   v->pedido = _pedido_tv(it);
   v->etiqueta = v->pedido ? v->pedido->etiqueta : it->nombre();
   app_.emergentes()->cerrar_emergente("tv");
-  v_ = v;
+  ventana_ = v;
   v->top = ".enviar_tv" + std::to_string(++serie_);
   const std::string& top = v->top;
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
@@ -448,21 +448,21 @@ void EnvioTv::ventana_enviar_tv(ItemPtr it) {
   v->mi_id = mi_id_remoto();
   v->mi_nombre = mi_nombre();
   v->cuenta = enviar_tv::huella_cuenta(app_.cuenta().user());
-  buscar(v);
+  _buscar(v);
   app_.emergentes()->traer(top);
   app_.emergentes()->contrato_teclado(top, {.cancelar = cerrar});
 }
 
-void EnvioTv::colocar(const std::shared_ptr<Ventana>& v) {
-  if (!abierta(v)) return;
+void EnvioTv::_colocar(const std::shared_ptr<Ventana>& v) {
+  if (!_abierta(v)) return;
   tk::actualizar(true);
   const int w = std::max(tk::llamar({"winfo", "reqwidth", Obj(v->top)}).entero(), app::dp(520));
   const int h = tk::llamar({"winfo", "reqheight", Obj(v->top)}).entero();
   app_.emergentes()->centrar_en_app(v->top, w, h, false, true);
 }
 
-void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
-  if (!abierta(v)) return;
+void EnvioTv::_armar(const std::shared_ptr<Ventana>& v) {
+  if (!_abierta(v)) return;
   tk::destruir_hijos(v->cuerpo);
   tk::destruir_hijos(v->pie);
   v->dueno_cuerpo = std::make_unique<tk::Dueno>();
@@ -498,7 +498,7 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
     tk::llamar({"pack", Obj(e), "-anchor", "w", "-pady", Obj::lista({8, 4}), "-ipady", 4});
     auto conf = [this, wv, e] {
       auto x = wv.lock();
-      if (x && tk::existe(e)) confirmar(x, tk::llamar({Obj(e), "get"}).str());
+      if (x && tk::existe(e)) _confirmar(x, tk::llamar({Obj(e), "get"}).str());
     };
     d.enlazar(e, "<Return>", [conf](const tk::Evento&) { conf(); });
     d.enlazar(e, "<KP_Enter>", [conf](const tk::Evento&) { conf(); });
@@ -515,7 +515,7 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
     auto volver = boton(v->pie, "Volver", false, 18, [this, wv] {
       if (auto x = wv.lock()) {
         x->par.reset();
-        armar(x);
+        _armar(x);
       }
     });
     tk::llamar({"pack", Obj(volver->ruta()), "-side", "left", "-padx", 8});
@@ -534,7 +534,7 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
     tk::llamar({"pack", Obj(f + ".t"), "-side", "left"});
     auto det = boton(f, "Detener", true, 12, [this, wv] {
       detener_casa_pedido();
-      if (auto x = wv.lock()) armar(x);
+      if (auto x = wv.lock()) _armar(x);
     }, "small_b");
     tk::llamar({"pack", Obj(det->ruta()), "-side", "right"});
   }
@@ -571,40 +571,40 @@ void EnvioTv::armar(const std::shared_ptr<Ventana>& v) {
       fila("📺  " + envio::sin_prefijo(t.nombre),
            emparejados.contains(t.id) ? "Emparejado · clic para enviar" : "Clic para emparejar (una sola vez)",
            [this, wv, t] {
-             if (auto x = wv.lock()) elegir(x, t);
+             if (auto x = wv.lock()) _elegir(x, t);
            });
   if (v->it->tipo() != TipoItem::serie)
     for (const auto& dv : v->casa)
       fila((dv.tipo == cast_casa::TipoCasa::cast ? "📡  " : "🖥  ") + dv.nombre,
            std::string(dv.tipo == cast_casa::TipoCasa::cast ? "Chromecast · " : "Smart TV · ") + "clic para enviar",
            [this, wv, dv] {
-             if (auto x = wv.lock()) enviar_casa(x, dv);
+             if (auto x = wv.lock()) _enviar_casa(x, dv);
            });
   auto otra = boton(v->pie, "Buscar de nuevo", false, 18, [this, wv] {
-    if (auto x = wv.lock()) buscar(x);
+    if (auto x = wv.lock()) _buscar(x);
   });
   tk::llamar({"pack", Obj(otra->ruta()), "-side", "left"});
-  colocar(v);
+  _colocar(v);
 }
 
-void EnvioTv::fallo(const std::shared_ptr<Ventana>& v) {
+void EnvioTv::_fallo(const std::shared_ptr<Ventana>& v) {
   v->emp = false;
   v->ocupado = false;
   auto retomar = std::move(v->retomar);
   v->retomar.reset();
   if (retomar && *retomar) (*retomar)();
-  if (!abierta(v)) return;
-  mensaje(v, std::string(MSG_FALLO), "error");
+  if (!_abierta(v)) return;
+  _mensaje(v, std::string(MSG_FALLO), "error");
   if (v->buscando) {
     v->buscando = false;
-    armar(v);
+    _armar(v);
   }
 }
 
-void EnvioTv::buscar(const std::shared_ptr<Ventana>& v) {
+void EnvioTv::_buscar(const std::shared_ptr<Ventana>& v) {
   v->buscando = true;
-  mensaje(v, "");
-  armar(v);
+  _mensaje(v, "");
+  _armar(v);
   auto op = destinos_;
   for (const auto& r : tvs())
     if (auto t = envio::tv_de(r); !t.ip.empty()) op.tv.extras.push_back(t.ip);
@@ -640,72 +640,72 @@ void EnvioTv::buscar(const std::shared_ptr<Ventana>& v) {
       },
       [this, wv = std::weak_ptr<Ventana>(v)](Hallazgo h) {
         auto v = wv.lock();
-        if (!abierta(v)) return;
+        if (!_abierta(v)) return;
         v->casa = std::move(h.second);
         v->buscando = false;
         // Discovery answers are not signed: they steer this window's sends, never the stored TVs.
         v->tvs = std::move(h.first);
-        armar(v);
+        _armar(v);
       },
       [this, wv = std::weak_ptr<Ventana>(v)](const std::string&) {
-        if (auto v = wv.lock(); abierta(v)) fallo(v);
+        if (auto v = wv.lock(); _abierta(v)) _fallo(v);
       },
       true, app::Vigia(vida_));
 }
 
-void EnvioTv::elegir(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEncontrado& t) {
+void EnvioTv::_elegir(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEncontrado& t) {
   if (v->ocupado) return;
   for (const auto& r : tvs()) {
     auto tv = envio::tv_de(r);
     if (tv.id != t.id || reemparejar_.contains(tv.id)) continue;
     tv.ip = t.ip;
     tv.puerto = t.puerto;
-    enviar_a(v, tv);
+    _enviar_a(v, tv);
     return;
   }
-  mensaje(v, "Pidiendo el código al TV…", "t2");
+  _mensaje(v, "Pidiendo el código al TV…", "t2");
   v->ocupado = true;
   app_.ejecutar([t, id = v->mi_id, nombre = v->mi_nombre] { return enviar_tv::pedir_codigo(t, id, nombre); },
                 [this, wv = std::weak_ptr<Ventana>(v), t](enviar_tv::Respuesta r) {
                   auto v = wv.lock();
-                  if (!abierta(v)) return;
+                  if (!_abierta(v)) return;
                   v->ocupado = false;
                   const auto ok = r.find("ok");
                   if (ok != r.end() && ok->is_boolean() && ok->get<bool>()) {
-                    mensaje(v, "");
+                    _mensaje(v, "");
                     v->par = t;
-                    armar(v);
+                    _armar(v);
                     return;
                   }
                   const auto e = r.find("error");
-                  mensaje(v, e != r.end() && e->is_string() ? e->get<std::string>() : std::string(enviar_tv::SIN_TV),
+                  _mensaje(v, e != r.end() && e->is_string() ? e->get<std::string>() : std::string(enviar_tv::SIN_TV),
                           "error");
                 },
                 [this, wv = std::weak_ptr<Ventana>(v)](const std::string&) {
-                  if (auto v = wv.lock(); abierta(v)) fallo(v);
+                  if (auto v = wv.lock(); _abierta(v)) _fallo(v);
                 },
                 true, app::Vigia(vida_));
 }
 
-void EnvioTv::confirmar(const std::shared_ptr<Ventana>& v, const std::string& entrada) {
+void EnvioTv::_confirmar(const std::shared_ptr<Ventana>& v, const std::string& entrada) {
   std::string cod;
   for (const char c : entrada)
     if (c >= '0' && c <= '9' && cod.size() < 4) cod += c;
   if (cod.size() != 4) {
-    mensaje(v, "El código tiene 4 números.");
+    _mensaje(v, "El código tiene 4 números.");
     return;
   }
   if (v->emp || !v->par) return;
   v->emp = true;
-  mensaje(v, "", "t2");
-  mensaje(v, "Emparejando…");
+  _mensaje(v, "", "t2");
+  _mensaje(v, "Emparejando…");
   app_.ejecutar([t = *v->par, id = v->mi_id, cod] { return enviar_tv::confirmar(t, id, cod); },
                 [this, wv = std::weak_ptr<Ventana>(v)](enviar_tv::Emparejamiento r) {
                   auto v = wv.lock();
-                  if (!abierta(v)) return;
+                  if (!_abierta(v)) return;
                   v->emp = false;
                   if (!r.tv) {
-                    mensaje(v, r.error, "error");
+                    _mensaje(v, r.error, "error");
                     return;
                   }
                   try {
@@ -715,18 +715,18 @@ void EnvioTv::confirmar(const std::shared_ptr<Ventana>& v, const std::string& en
                     app_.log_exc_lim("enviar_tv_emparejar");
                   }
                   v->par.reset();
-                  enviar_a(v, *r.tv);
+                  _enviar_a(v, *r.tv);
                 },
                 [this, wv = std::weak_ptr<Ventana>(v)](const std::string&) {
-                  if (auto v = wv.lock(); abierta(v)) fallo(v);
+                  if (auto v = wv.lock(); _abierta(v)) _fallo(v);
                 },
                 true, app::Vigia(vida_));
 }
 
-void EnvioTv::enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmparejado& tv) {
+void EnvioTv::_enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmparejado& tv) {
   if (v->ocupado || !v->pedido) return;
   v->ocupado = true;
-  mensaje(v, "Enviando…", "t2");
+  _mensaje(v, "Enviando…", "t2");
   auto retomar = _soltar_antes_de_enviar(v->it);
   v->retomar = retomar;
   const auto pedido = *v->pedido;
@@ -745,7 +745,7 @@ void EnvioTv::enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmp
         }
         const auto ok = r.find("ok");
         if (ok != r.end() && ok->is_boolean() && ok->get<bool>()) {
-          if (abierta(v)) tk::llamar({"destroy", Obj(v->top)});
+          if (_abierta(v)) tk::llamar({"destroy", Obj(v->top)});
           // The TV took an order signed with its key at this address: it is the TV paired.
           try {
             auto [act, cambio] = envio::actualizar_direcciones(tvs(), {{tv.id, tv.nombre, tv.ip, tv.puerto}});
@@ -755,8 +755,8 @@ void EnvioTv::enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmp
           }
           _soltar_al_enviar(it);
           app_.estado("Enviado a " + envio::sin_prefijo(tv.nombre) + ": " + pedido.etiqueta);
-          if (viendo_seguir)
-            viendo_seguir(tv, control_tv::foto_provisional(pedido.accion, pedido.datos, pedido.etiqueta, tv.nombre));
+          if (viendo_seguir_)
+            viendo_seguir_(tv, control_tv::foto_provisional(pedido.accion, pedido.datos, pedido.etiqueta, tv.nombre));
           return;
         }
         if (retomar && *retomar) (*retomar)();
@@ -764,27 +764,27 @@ void EnvioTv::enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmp
         // An unsigned reply cannot unpair a TV: its next click asks for a new code, and only a
         // pairing the user confirms replaces the stored record.
         if (m != r.end() && m->is_string() && m->get<std::string>() == "Firma") reemparejar_.insert(tv.id);
-        if (!abierta(v)) return;
+        if (!_abierta(v)) return;
         const auto e = r.find("error");
-        mensaje(v, e != r.end() && e->is_string() ? e->get<std::string>() : std::string("No se pudo enviar."), "error");
+        _mensaje(v, e != r.end() && e->is_string() ? e->get<std::string>() : std::string("No se pudo enviar."), "error");
       },
       [this, wv = std::weak_ptr<Ventana>(v)](const std::string&) {
-        if (auto v = wv.lock()) fallo(v);
+        if (auto v = wv.lock()) _fallo(v);
       },
       true, app::Vigia(vida_));
 }
 
-void EnvioTv::enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::DispositivoCasa& dv) {
+void EnvioTv::_enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::DispositivoCasa& dv) {
   if (v->ocupado) return;
   v->ocupado = true;
   std::string t = "Enviando a " + dv.nombre + "…";
   if (v->it->tipo() == TipoItem::vivo && dv.tipo == cast_casa::TipoCasa::cast) t += " (preparando la señal, ~10 s)";
-  mensaje(v, t, "t2");
+  _mensaje(v, t, "t2");
   PreparadoCasa p;
   try {
     p = _preparar_casa(dv, v->it);
   } catch (...) {
-    fallo(v);
+    _fallo(v);
     return;
   }
   v->retomar = _soltar_antes_de_enviar(v->it);
@@ -800,14 +800,14 @@ void EnvioTv::enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::Di
                   casa_barra_refrescar();
                   if (!r.first) {
                     if (retomar && *retomar) (*retomar)();
-                    if (abierta(v)) mensaje(v, r.second, "error");
+                    if (_abierta(v)) _mensaje(v, r.second, "error");
                     return;
                   }
-                  if (abierta(v)) tk::llamar({"destroy", Obj(v->top)});
+                  if (_abierta(v)) tk::llamar({"destroy", Obj(v->top)});
                   app_.estado(r.second);
                 },
                 [this, wv = std::weak_ptr<Ventana>(v)](const std::string&) {
-                  if (auto v = wv.lock()) fallo(v);
+                  if (auto v = wv.lock()) _fallo(v);
                 },
                 true, app::Vigia(vida_));
 }

@@ -110,7 +110,7 @@ class EnvioTv {
   void poner_destinos(Destinos d) { destinos_ = std::move(d); }
   // What follows `tv` after an accepted send, showing `provisional` (the watching-on-TV bar).
   using AlSeguir = std::function<void(const enviar_tv::TvEmparejado&, std::optional<control_tv::FotoTv>)>;
-  void al_enviar(AlSeguir f) { viendo_seguir = std::move(f); }
+  void al_enviar(AlSeguir f) { viendo_seguir_ = std::move(f); }
 
  private:
   friend struct EnvioTvPorDentro;  // the tests reach its own steps
@@ -127,29 +127,29 @@ class EnvioTv {
   // Blocks (worker thread): (the cast runs, the sentence for the user).
   std::pair<bool, std::string> _enviar_casa(const PreparadoCasa& p);
   Destinos destinos_;
-  AlSeguir viendo_seguir;
+  AlSeguir viendo_seguir_;
   struct Ventana;
-  void armar(const std::shared_ptr<Ventana>& v);
-  void buscar(const std::shared_ptr<Ventana>& v);
-  void fallo(const std::shared_ptr<Ventana>& v);
-  void elegir(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEncontrado& t);
-  void confirmar(const std::shared_ptr<Ventana>& v, const std::string& entrada);
-  void enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmparejado& tv);
-  void enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::DispositivoCasa& dv);
-  void mensaje(const std::shared_ptr<Ventana>& v, const std::string& texto, const char* color = nullptr);
-  void colocar(const std::shared_ptr<Ventana>& v);
-  static bool abierta(const std::shared_ptr<Ventana>& v);
+  void _armar(const std::shared_ptr<Ventana>& v);
+  void _buscar(const std::shared_ptr<Ventana>& v);
+  void _fallo(const std::shared_ptr<Ventana>& v);
+  void _elegir(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEncontrado& t);
+  void _confirmar(const std::shared_ptr<Ventana>& v, const std::string& entrada);
+  void _enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmparejado& tv);
+  void _enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::DispositivoCasa& dv);
+  void _mensaje(const std::shared_ptr<Ventana>& v, const std::string& texto, const char* color = nullptr);
+  void _colocar(const std::shared_ptr<Ventana>& v);
+  static bool _abierta(const std::shared_ptr<Ventana>& v);
 
   App& app_;
-  std::shared_ptr<Ventana> v_;  // the window open now, or the last one
+  std::shared_ptr<Ventana> ventana_;  // the window open now, or the last one
   envio::Suelta suelta_;        // UI thread
   std::set<std::string> reemparejar_;  // UI thread: TVs that refused this PC's signature
   std::unique_ptr<app::Pool> pool_busqueda_;
   mutable std::mutex casa_mtx_;
-  std::shared_ptr<Casa> _casa;  // guarded by casa_mtx_: written by the casting worker
+  std::shared_ptr<Casa> casa_;  // guarded by casa_mtx_: written by the casting worker
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
   int serie_ = 0;  // names new windows
-  void casa_barra_armar(const std::string& padre);
+  void _casa_barra_armar(const std::string& padre);
   // The cast bar (UI thread), made in the window's widget tree at its first cast: its frame and
   // label, the status line it sits on, its button.
   std::string barra_casa_, barra_casa_l_, status_casa_;

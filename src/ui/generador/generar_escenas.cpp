@@ -47,12 +47,12 @@ Color alfa(Color c, int a) {
 
 class Azar {
  public:
-  explicit Azar(unsigned semilla) : g_(semilla) {}
-  double real(double a, double b) { return a + (b - a) * (static_cast<double>(g_() % 1000001) / 1000000.0); }
-  int entero(int a, int b) { return a + static_cast<int>(g_() % static_cast<unsigned>(b - a + 1)); }
+  explicit Azar(unsigned semilla) : generador_(semilla) {}
+  double real(double a, double b) { return a + (b - a) * (static_cast<double>(generador_() % 1000001) / 1000000.0); }
+  int entero(int a, int b) { return a + static_cast<int>(generador_() % static_cast<unsigned>(b - a + 1)); }
 
  private:
-  std::mt19937 g_;
+  std::mt19937 generador_;
 };
 
 // Rows from y0 to y1 going from arriba to abajo.
